@@ -37,30 +37,31 @@ TEST(KwColorTest, ParsesColorTexts)
         uint32_t rgb;
     };
     static const Case cases[] = {
-        {"red", false, KwColor::COLOR_RGB, 0xFF0000},
-        {"  RebeccaPurple ", false, KwColor::COLOR_RGB, 0x663399},
-        {"ButtonFace", false, KwColor::COLOR_RGB, 0xF0F0F0}, // system colour default
-        {"transparent", false, KwColor::COLOR_TRANSPARENT, 0xFFFFFFFF},
-        {"currentColor", true, KwColor::COLOR_CURRENT, 0xFE000000},
-        {"#f80", false, KwColor::COLOR_RGB, 0xFF8800},
-        {"#12AbEf", false, KwColor::COLOR_RGB, 0x12ABEF},
-        {"rgb(255, 128, 0)", false, KwColor::COLOR_RGB, 0xFF8000},
-        {"RGB(100%,50%,0%)", false, KwColor::COLOR_RGB, 0xFF8000}, // 256 * p, clamped
-        {"rgb(300,-5,7)", false, KwColor::COLOR_RGB, 0xFF0007},
-        {"rgba(1,2,3,0.5)", true, KwColor::COLOR_RGB, 0x010203},
-        {"rgba(1,2,3,0)", true, KwColor::COLOR_TRANSPARENT, 0xFFFFFFFF},
-        {"cmyk(0, 0, 0, 1)", false, KwColor::COLOR_CMYK, 0x000000},
-        {"cmyk(0%, 100%, 100%, 0%)", false, KwColor::COLOR_CMYK, 0xFF0000},
-        {"device-cmyk(1 0 0 0)", true, KwColor::COLOR_CMYK, 0x00FFFF},
-        {"rgb-icc(10, 20, 30, #CMYK, 0, 0, 0, 0)", false, KwColor::COLOR_CMYK, 0x0A141E},
-        {"rgb-icc(#CMYK, 0, 0, 0, 0)", false, KwColor::COLOR_CMYK, 0xFFFFFF},
-        {"rgb-icc(0,0,0, #Grayscale, 0.5)", false, KwColor::COLOR_GRAY, 0x808080},
-        {"rgb-icc(255,0,0, #Separation, 'PANTONE 185 C', 0.5)", false,
-         KwColor::COLOR_SEPARATION, 0xFF8080},
-        {"rgb-icc(#SpotColor, Gold, 1, 0, 0.2, 1, 0)", false, KwColor::COLOR_SEPARATION, 0xFFCC00},
-        {"rgb-icc(#Registration, 1)", false, KwColor::COLOR_SEPARATION, 0x000000},
-        {"rgb-icc(1,2,3, #Fallback)", false, KwColor::COLOR_RGB, 0x010203},
-        {"rgb-icc(1,2,3, myprofile, 0.1, 0.2)", false, KwColor::COLOR_ICC, 0x010203},
+        { "red", false, KwColor::COLOR_RGB, 0xFF0000 },
+        { "  RebeccaPurple ", false, KwColor::COLOR_RGB, 0x663399 },
+        { "ButtonFace", false, KwColor::COLOR_RGB, 0xF0F0F0 }, // system colour default
+        { "transparent", false, KwColor::COLOR_TRANSPARENT, 0xFFFFFFFF },
+        { "currentColor", true, KwColor::COLOR_CURRENT, 0xFE000000 },
+        { "#f80", false, KwColor::COLOR_RGB, 0xFF8800 },
+        { "#12AbEf", false, KwColor::COLOR_RGB, 0x12ABEF },
+        { "rgb(255, 128, 0)", false, KwColor::COLOR_RGB, 0xFF8000 },
+        { "RGB(100%,50%,0%)", false, KwColor::COLOR_RGB, 0xFF8000 }, // 256 * p, clamped
+        { "rgb(300,-5,7)", false, KwColor::COLOR_RGB, 0xFF0007 },
+        { "rgba(1,2,3,0.5)", true, KwColor::COLOR_RGB, 0x010203 },
+        { "rgba(1,2,3,0)", true, KwColor::COLOR_TRANSPARENT, 0xFFFFFFFF },
+        { "cmyk(0, 0, 0, 1)", false, KwColor::COLOR_CMYK, 0x000000 },
+        { "cmyk(0%, 100%, 100%, 0%)", false, KwColor::COLOR_CMYK, 0xFF0000 },
+        { "device-cmyk(1 0 0 0)", true, KwColor::COLOR_CMYK, 0x00FFFF },
+        { "rgb-icc(10, 20, 30, #CMYK, 0, 0, 0, 0)", false, KwColor::COLOR_CMYK, 0x0A141E },
+        { "rgb-icc(#CMYK, 0, 0, 0, 0)", false, KwColor::COLOR_CMYK, 0xFFFFFF },
+        { "rgb-icc(0,0,0, #Grayscale, 0.5)", false, KwColor::COLOR_GRAY, 0x808080 },
+        { "rgb-icc(255,0,0, #Separation, 'PANTONE 185 C', 0.5)", false, KwColor::COLOR_SEPARATION,
+            0xFF8080 },
+        { "rgb-icc(#SpotColor, Gold, 1, 0, 0.2, 1, 0)", false, KwColor::COLOR_SEPARATION,
+            0xFFCC00 },
+        { "rgb-icc(#Registration, 1)", false, KwColor::COLOR_SEPARATION, 0x000000 },
+        { "rgb-icc(1,2,3, #Fallback)", false, KwColor::COLOR_RGB, 0x010203 },
+        { "rgb-icc(1,2,3, myprofile, 0.1, 0.2)", false, KwColor::COLOR_ICC, 0x010203 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -72,11 +73,9 @@ TEST(KwColorTest, ParsesColorTexts)
 
 TEST(KwColorTest, RefusesWhatIsNoColor)
 {
-    static const char* const texts[] = {"", "nosuchcolour", "#12", "#1234", "#ggg",
-                                        "rgb(1,2)", "rgb(1,2,3", "rgb(1,2,3) x", "rgb(a,b,c)",
-                                        "rgb(1pt,2,3)", "cmyk(1,2,3)", "rgba(1,2,3,0)",
-                                        "rgb-icc(1,2,3)x", "rgb-icc(#Separation)",
-                                        "rgb-icc(#CMYK, 1, 2)", "red blue", "1pt"};
+    static const char* const texts[] = { "", "nosuchcolour", "#12", "#1234", "#ggg", "rgb(1,2)",
+        "rgb(1,2,3", "rgb(1,2,3) x", "rgb(a,b,c)", "rgb(1pt,2,3)", "cmyk(1,2,3)", "rgba(1,2,3,0)",
+        "rgb-icc(1,2,3)x", "rgb-icc(#Separation)", "rgb-icc(#CMYK, 1, 2)", "red blue", "1pt" };
     for (const char* t : texts) {
         SCOPED_TRACE(t);
         EXPECT_TRUE(KwParser::parseColor(UnicodeString::fromUTF8(t), false).isNull());
@@ -101,7 +100,7 @@ TEST(KwColorTest, SeparationParts)
     EXPECT_FALSE(c.hasSeparationTint());
 
     // Constructors for each combination of parts.
-    const float five[5] = {0.5f, 0, 1, 0, 0};
+    const float five[5] = { 0.5f, 0, 1, 0, 0 };
     KwColor rgbAndCmyk(KwColor(0, 0, 255), u"S", 5, five);
     EXPECT_TRUE(rgbAndCmyk.hasSeparationRGB() && rgbAndCmyk.hasSeparationCMYK());
     EXPECT_EQ(rgbAndCmyk.getRGB(), 0x8080FFu); // the RGB alternate, tinted
@@ -113,8 +112,8 @@ TEST(KwColorTest, SeparationParts)
 // toString(false) reads back through parseColor as the same colour.
 TEST(KwColorTest, TextRoundTrips)
 {
-    const float sep[5] = {0.25f, 0.1f, 0.2f, 0.3f, 0.4f};
-    const float icc[3] = {0.1f, 0.2f, 0.3f};
+    const float sep[5] = { 0.25f, 0.1f, 0.2f, 0.3f, 0.4f };
+    const float icc[3] = { 0.1f, 0.2f, 0.3f };
     const KwColor colors[] = {
         KwColor(12, 34, 56),
         KwColor(0.1f, 0.2f, 0.3f, 0.4f),
@@ -171,7 +170,7 @@ TEST(KwColorTest, Conversions)
     EXPECT_EQ(KwColor::cmyk2rgb(0, 0, 0, 0), 0xFFFFFFu);
     EXPECT_EQ(KwColor::cmyk2rgb(0, 0, 0, 1), 0x000000u);
     EXPECT_EQ(KwColor::cmyk2rgb(1, 0, 1, 0), 0x00FF00u);
-    const uint32_t samples[] = {0x000000, 0xFFFFFF, 0xFF0000, 0x336699, 0x808080, 0x0A141E};
+    const uint32_t samples[] = { 0x000000, 0xFFFFFF, 0xFF0000, 0x336699, 0x808080, 0x0A141E };
     for (uint32_t rgb : samples) {
         float c[4];
         KwColor::rgb2cmyk(rgb, c);

@@ -73,43 +73,43 @@ TEST(KwTokenizerTest, TokenStreams)
     };
     static const Case cases[] = {
         // Operators are delimiters; signs are not read with numbers.
-        {"1pt-2pt", 0, 0, "#:1pt - #:2pt"},
-        {"1pt -2pt", 0, 1, "#:1pt #:-2pt"},
-        {"-.5em", 0, 1, "#:-0.5em"},
-        {"- 5", 0, 1, "- #:5"},
-        {"3 * (4 + 2) div 2", 0, 0, "#:3 * ( #:4 + #:2 ) N:div #:2"},
-        {"from-parent(font-size)", 0, 0, "N:from-parent ( N:font-size )"},
+        { "1pt-2pt", 0, 0, "#:1pt - #:2pt" },
+        { "1pt -2pt", 0, 1, "#:1pt #:-2pt" },
+        { "-.5em", 0, 1, "#:-0.5em" },
+        { "- 5", 0, 1, "- #:5" },
+        { "3 * (4 + 2) div 2", 0, 0, "#:3 * ( #:4 + #:2 ) N:div #:2" },
+        { "from-parent(font-size)", 0, 0, "N:from-parent ( N:font-size )" },
         // XSL-FO names may hold "." and "-"; CSS names may start with "-".
-        {"a.b-c _x", 0, 0, "N:a.b-c N:_x"},
-        {"a.b", 1, 0, "N:a . N:b"},
-        {"-kwr-foo -x", 1, 0, "N:-kwr-foo N:-x"},
-        {"-x", 2, 0, "- N:x"},
-        {"-x", 0, 0, "- N:x"},
+        { "a.b-c _x", 0, 0, "N:a.b-c N:_x" },
+        { "a.b", 1, 0, "N:a . N:b" },
+        { "-kwr-foo -x", 1, 0, "N:-kwr-foo N:-x" },
+        { "-x", 2, 0, "- N:x" },
+        { "-x", 0, 0, "- N:x" },
         // Strings, escapes only in CSS.
-        {"'a b' \"c'd\"", 0, 0, "S:a b S:c'd"},
-        {"'a\\41 b'", 0, 0, "S:a\\41 b"},
-        {"'a\\41 b' 'x\\'y'", 1, 0, "S:aAb S:x'y"},
-        {"'open", 0, 0, "S:open"},
+        { "'a b' \"c'd\"", 0, 0, "S:a b S:c'd" },
+        { "'a\\41 b'", 0, 0, "S:a\\41 b" },
+        { "'a\\41 b' 'x\\'y'", 1, 0, "S:aAb S:x'y" },
+        { "'open", 0, 0, "S:open" },
         // Colours: 3 or 6 hex digits; otherwise "#" is a delimiter.
-        {"#fff #A0B0C0", 0, 0, "C:#ffffff C:#a0b0c0"},
-        {"#CMYK", 0, 0, "# N:CMYK"},
-        {"#abcd", 0, 0, "# N:abcd"},
+        { "#fff #A0B0C0", 0, 0, "C:#ffffff C:#a0b0c0" },
+        { "#CMYK", 0, 0, "# N:CMYK" },
+        { "#abcd", 0, 0, "# N:abcd" },
         // Exponents in CSS only.
-        {"1e3 2em", 1, 0, "#:1000 #:2em"},
-        {"1e3", 0, 0, "?:1e3"},
-        {"12foo 3", 0, 0, "?:12foo #:3"},
-        {"2147483648", 0, 0, "#:2147483648"},
-        {"10% 3* 2*3", 0, 0, "#:10% #:3* #:2 * #:3"},
+        { "1e3 2em", 1, 0, "#:1000 #:2em" },
+        { "1e3", 0, 0, "?:1e3" },
+        { "12foo 3", 0, 0, "?:12foo #:3" },
+        { "2147483648", 0, 0, "#:2147483648" },
+        { "10% 3* 2*3", 0, 0, "#:10% #:3* #:2 * #:3" },
         // url(...) is one token in CSS; a function in XSL-FO.
-        {"url( 'a b.png' ) url(x.svg#f)", 1, 0, "U:a b.png U:x.svg#f"},
-        {"url(x)", 0, 0, "N:url ( N:x )"},
+        { "url( 'a b.png' ) url(x.svg#f)", 1, 0, "U:a b.png U:x.svg#f" },
+        { "url(x)", 0, 0, "N:url ( N:x )" },
         // Function calls as one item.
-        {"rgb(1, 2, 3) 2px calc((1px + 2px) * 2)", 1, 2,
-         "?:rgb(1, 2, 3) #:2px ?:calc((1px + 2px) * 2)"},
-        {"f(')' ) x", 1, 2, "?:f(')' ) N:x"},
-        {"a:b;c,d", 1, 0, "N:a : N:b ; N:c , N:d"},
-        {"\xE2\x82\xAC \xF0\x9D\x92\x9C", 0, 0, "N:\xE2\x82\xAC N:\xF0\x9D\x92\x9C"},
-        {"  ", 0, 0, ""},
+        { "rgb(1, 2, 3) 2px calc((1px + 2px) * 2)", 1, 2,
+            "?:rgb(1, 2, 3) #:2px ?:calc((1px + 2px) * 2)" },
+        { "f(')' ) x", 1, 2, "?:f(')' ) N:x" },
+        { "a:b;c,d", 1, 0, "N:a : N:b ; N:c , N:d" },
+        { "\xE2\x82\xAC \xF0\x9D\x92\x9C", 0, 0, "N:\xE2\x82\xAC N:\xF0\x9D\x92\x9C" },
+        { "  ", 0, 0, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -121,7 +121,7 @@ TEST(KwTokenizerTest, DelimiterCodesAndPushBack)
 {
     KwTokenizer t(u"a ( ) * + , - / b", 0);
     EXPECT_EQ(t.nextToken(), KwTokenizer::TOKEN_NAME);
-    const int32_t codes[] = {40, 41, 42, 43, 44, 45, 47};
+    const int32_t codes[] = { 40, 41, 42, 43, 44, 45, 47 };
     for (int32_t c : codes)
         EXPECT_EQ(t.nextToken(), c);
     EXPECT_EQ(t.nextToken(), KwTokenizer::TOKEN_NAME);
@@ -167,15 +167,15 @@ TEST(KwTokenizerTest, SeparatedItems)
         const char* items;
     };
     static const Case cases[] = {
-        {"Arial, 'Times New Roman' , serif", u',', "Arial|Times New Roman|serif"},
-        {"a,,b", u',', "a"},              // two separators: an empty item stops
-        {"a,b,", u',', "a|b"},
-        {"", u',', ""},
-        {"'a,b', \"c,d\"", u',', "a,b|c,d"}, // quotes protect separators
-        {"f(1,2), g", u',', "f(1,2)|g"},     // so do parentheses
-        {"a  b\tc ", u' ', "a|b|c"},
-        {"x_y_z", u'_', "x|y|z"},
-        {"'it''s'", u',', "it''s"},
+        { "Arial, 'Times New Roman' , serif", u',', "Arial|Times New Roman|serif" },
+        { "a,,b", u',', "a" }, // two separators: an empty item stops
+        { "a,b,", u',', "a|b" },
+        { "", u',', "" },
+        { "'a,b', \"c,d\"", u',', "a,b|c,d" }, // quotes protect separators
+        { "f(1,2), g", u',', "f(1,2)|g" }, // so do parentheses
+        { "a  b\tc ", u' ', "a|b|c" },
+        { "x_y_z", u'_', "x|y|z" },
+        { "'it''s'", u',', "it''s" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -28,7 +28,10 @@ KwValue parse(const char* text, int32_t type = 0)
 class Counted : public KwRCObject {
     KW_DECLARE_TYPE(Counted, KwRCObject, 0x10000101u)
 public:
-    explicit Counted(int* deleted) : deleted_(deleted) {}
+    explicit Counted(int* deleted)
+        : deleted_(deleted)
+    {
+    }
     ~Counted() override { ++*deleted_; }
 
 private:
@@ -40,7 +43,7 @@ private:
 TEST(KwValueTest, TypeWordLayoutIsKept)
 {
     EXPECT_EQ(KwValue().getTypeWord(), 0u);
-    EXPECT_EQ(KwValue(40).getTypeWord(), 9u);                  // kind 1, unit 1
+    EXPECT_EQ(KwValue(40).getTypeWord(), 9u); // kind 1, unit 1
     EXPECT_EQ(KwValue(12.0f, KW_UNIT_PT).getTypeWord(), 0x4Au); // kind 2, unit 9
     EXPECT_EQ(KwValue(KwName("auto")).getTypeWord() & 7u, 3u);
     EXPECT_EQ(KwValue(UnicodeString(u"x"), KW_UNIT_URI).getTypeWord(), 4u | (22u << 3));
@@ -58,36 +61,36 @@ TEST(KwValueTest, ParsesEveryUnitAndConvertsToPoints)
         float points;
     };
     static const Case cases[] = {
-        {"12pt", KW_UNIT_PT, 12, 12},
-        {"1in", KW_UNIT_IN, 1, 72},
-        {"2.54cm", KW_UNIT_CM, 2.54f, 72},
-        {"25.4mm", KW_UNIT_MM, 25.4f, 72},
-        {"1pc", KW_UNIT_PC, 1, 12},
-        {"4q", KW_UNIT_Q, 4, 72 / 25.4f},       // four quarter millimetres
-        {"96px", KW_UNIT_PX, 96, 72},           // 0.75 pt each
-        {"1dd", KW_UNIT_DD, 1, 0.376065f * 72 / 25.4f},
-        {"1cc", KW_UNIT_CC, 1, 12 * 0.376065f * 72 / 25.4f},
-        {"1.5PT", KW_UNIT_PT, 1.5f, 1.5f},      // unit texts ignore case
-        {"-3mm", KW_UNIT_MM, -3, -3 * 72 / 25.4f},
-        {"50%", KW_UNIT_PERCENT, 50, NAN},
-        {"2em", KW_UNIT_EM, 2, NAN},
-        {"1.2ex", KW_UNIT_EX, 1.2f, NAN},
-        {"3rem", KW_UNIT_REM, 3, NAN},
-        {"10vw", KW_UNIT_VW, 10, NAN},
-        {"10vh", KW_UNIT_VH, 10, NAN},
-        {"10vmin", KW_UNIT_VMIN, 10, NAN},
-        {"2ch", KW_UNIT_CH, 2, NAN},
-        {"2ic", KW_UNIT_IC, 2, NAN},
-        {"1.5lh", KW_UNIT_LH, 1.5f, NAN},
-        {"1rlh", KW_UNIT_RLH, 1, NAN},
-        {"0.5rfu", KW_UNIT_REFERENCE, 0.5f, NAN},
-        {"3*", KW_UNIT_STRETCH, 3, NAN},
-        {"90deg", KW_UNIT_DEG, 90, NAN},
-        {"100grad", KW_UNIT_GRAD, 100, NAN},
-        {"1rad", KW_UNIT_RAD, 1, NAN},
-        {"0.25turn", KW_UNIT_TURN, 0.25f, NAN},
-        {"1.5", KW_UNIT_NUMBER, 1.5f, NAN},
-        {".5", KW_UNIT_NUMBER, 0.5f, NAN},
+        { "12pt", KW_UNIT_PT, 12, 12 },
+        { "1in", KW_UNIT_IN, 1, 72 },
+        { "2.54cm", KW_UNIT_CM, 2.54f, 72 },
+        { "25.4mm", KW_UNIT_MM, 25.4f, 72 },
+        { "1pc", KW_UNIT_PC, 1, 12 },
+        { "4q", KW_UNIT_Q, 4, 72 / 25.4f }, // four quarter millimetres
+        { "96px", KW_UNIT_PX, 96, 72 }, // 0.75 pt each
+        { "1dd", KW_UNIT_DD, 1, 0.376065f * 72 / 25.4f },
+        { "1cc", KW_UNIT_CC, 1, 12 * 0.376065f * 72 / 25.4f },
+        { "1.5PT", KW_UNIT_PT, 1.5f, 1.5f }, // unit texts ignore case
+        { "-3mm", KW_UNIT_MM, -3, -3 * 72 / 25.4f },
+        { "50%", KW_UNIT_PERCENT, 50, NAN },
+        { "2em", KW_UNIT_EM, 2, NAN },
+        { "1.2ex", KW_UNIT_EX, 1.2f, NAN },
+        { "3rem", KW_UNIT_REM, 3, NAN },
+        { "10vw", KW_UNIT_VW, 10, NAN },
+        { "10vh", KW_UNIT_VH, 10, NAN },
+        { "10vmin", KW_UNIT_VMIN, 10, NAN },
+        { "2ch", KW_UNIT_CH, 2, NAN },
+        { "2ic", KW_UNIT_IC, 2, NAN },
+        { "1.5lh", KW_UNIT_LH, 1.5f, NAN },
+        { "1rlh", KW_UNIT_RLH, 1, NAN },
+        { "0.5rfu", KW_UNIT_REFERENCE, 0.5f, NAN },
+        { "3*", KW_UNIT_STRETCH, 3, NAN },
+        { "90deg", KW_UNIT_DEG, 90, NAN },
+        { "100grad", KW_UNIT_GRAD, 100, NAN },
+        { "1rad", KW_UNIT_RAD, 1, NAN },
+        { "0.25turn", KW_UNIT_TURN, 0.25f, NAN },
+        { "1.5", KW_UNIT_NUMBER, 1.5f, NAN },
+        { ".5", KW_UNIT_NUMBER, 0.5f, NAN },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -110,7 +113,8 @@ TEST(KwValueTest, KindTestsByUnit)
     KwValue pt = parse("1pt"), em = parse("1em"), px = parse("1px"), pc = parse("10%"),
             deg = parse("90deg"), i = parse("7"), n = parse("7.5"), name = parse("auto"),
             str = parse("'x'"), uri = parse("url(a.png)", 1);
-    EXPECT_TRUE(pt.isAbsoluteLength() && !pt.isRelativeLength() && pt.isNumeric() && !pt.isNumber());
+    EXPECT_TRUE(
+        pt.isAbsoluteLength() && !pt.isRelativeLength() && pt.isNumeric() && !pt.isNumber());
     EXPECT_TRUE(em.isRelativeLength() && !em.isAbsoluteLength());
     // Pixels depend on the settings, so they count as relative.
     EXPECT_TRUE(px.isRelativeLength() && !px.isAbsoluteLength());
@@ -130,8 +134,8 @@ TEST(KwValueTest, KindTestsByUnit)
 
 TEST(KwValueTest, ParseGivesUnparsedTextForSeveralTokens)
 {
-    static const char* const texts[] = {"1pt 2pt", "a b", "1pt + 2pt", "(", "", "  ", "12foo",
-                                        "rgb(1,2,3)"};
+    static const char* const texts[]
+        = { "1pt 2pt", "a b", "1pt + 2pt", "(", "", "  ", "12foo", "rgb(1,2,3)" };
     for (const char* t : texts) {
         SCOPED_TRACE(t);
         KwValue v = parse(t);
@@ -193,40 +197,40 @@ TEST(KwValueTest, ArithmeticTable)
         const char* result;
     };
     static const Case cases[] = {
-        {"2", '+', "3", "5"},
-        {"2", '-', "3", "-1"},
-        {"2", '*', "3", "6"},
-        {"7", '/', "2", "3.5"},        // division gives a real
-        {"7", '%', "3", "1"},
-        {"-7", '%', "3", "-1"},        // sign of the dividend
-        {"1.5", '+', "1", "2.5"},
-        {"1pt", '+', "2pt", "3pt"},
-        {"1in", '+', "1in", "2in"},    // equal units stay
-        {"1in", '+', "36pt", "108pt"}, // absolute units meet in points
-        {"1cm", '-', "10mm", "0pt"},
-        {"1em", '+', "1em", "2em"},
-        {"1em", '+', "1pt", "null"},   // relative and absolute do not combine
-        {"1pt", '+', "1", "null"},
-        {"1pt", '+', "auto", "null"},
-        {"90deg", '+', "0.25turn", "180deg"},
-        {"10pt", '*', "2", "20pt"},
-        {"2", '*', "10pt", "20pt"},
-        {"200pt", '*', "10%", "20pt"}, // a length times a percentage
-        {"10%", '*', "2em", "0.2em"},
-        {"10%", '*', "2", "20%"},
-        {"1pt", '*', "1pt", "null"},
-        {"10%", '*', "10%", "null"},
-        {"10pt", '/', "4", "2.5pt"},
-        {"10pt", '/', "4pt", "2.5"},   // a length over a length is a number
-        {"1in", '/', "9pt", "8"},
-        {"2", '/', "1pt", "null"},
-        {"1", '/', "0", "null"},       // no infinities
-        {"1pt", '/', "0pt", "null"},
-        {"5", '%', "0", "null"},
-        {"7pt", '%', "2pt", "1pt"},
-        {"7.5", '%', "2", "1.5"},
-        {"2147483647", '+', "1", "2147483648"}, // leaves the integer range
-        {"'a'", '+', "1", "null"},
+        { "2", '+', "3", "5" },
+        { "2", '-', "3", "-1" },
+        { "2", '*', "3", "6" },
+        { "7", '/', "2", "3.5" }, // division gives a real
+        { "7", '%', "3", "1" },
+        { "-7", '%', "3", "-1" }, // sign of the dividend
+        { "1.5", '+', "1", "2.5" },
+        { "1pt", '+', "2pt", "3pt" },
+        { "1in", '+', "1in", "2in" }, // equal units stay
+        { "1in", '+', "36pt", "108pt" }, // absolute units meet in points
+        { "1cm", '-', "10mm", "0pt" },
+        { "1em", '+', "1em", "2em" },
+        { "1em", '+', "1pt", "null" }, // relative and absolute do not combine
+        { "1pt", '+', "1", "null" },
+        { "1pt", '+', "auto", "null" },
+        { "90deg", '+', "0.25turn", "180deg" },
+        { "10pt", '*', "2", "20pt" },
+        { "2", '*', "10pt", "20pt" },
+        { "200pt", '*', "10%", "20pt" }, // a length times a percentage
+        { "10%", '*', "2em", "0.2em" },
+        { "10%", '*', "2", "20%" },
+        { "1pt", '*', "1pt", "null" },
+        { "10%", '*', "10%", "null" },
+        { "10pt", '/', "4", "2.5pt" },
+        { "10pt", '/', "4pt", "2.5" }, // a length over a length is a number
+        { "1in", '/', "9pt", "8" },
+        { "2", '/', "1pt", "null" },
+        { "1", '/', "0", "null" }, // no infinities
+        { "1pt", '/', "0pt", "null" },
+        { "5", '%', "0", "null" },
+        { "7pt", '%', "2pt", "1pt" },
+        { "7.5", '%', "2", "1.5" },
+        { "2147483647", '+', "1", "2147483648" }, // leaves the integer range
+        { "'a'", '+', "1", "null" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " " + c.op + " " + c.b);
@@ -251,10 +255,10 @@ TEST(KwValueTest, UnaryAndRounding)
         const char* round;
     };
     static const Case cases[] = {
-        {"-2.5pt", "2.5pt", "2.5pt", "-2pt", "-3pt", "-2pt"},
-        {"2.5", "-2.5", "2.5", "3", "2", "3"},
-        {"7", "-7", "7", "7", "7", "7"},
-        {"-0.4em", "0.4em", "0.4em", "0em", "-1em", "0em"},
+        { "-2.5pt", "2.5pt", "2.5pt", "-2pt", "-3pt", "-2pt" },
+        { "2.5", "-2.5", "2.5", "3", "2", "3" },
+        { "7", "-7", "7", "7", "7", "7" },
+        { "-0.4em", "0.4em", "0.4em", "0em", "-1em", "0em" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -302,22 +306,22 @@ TEST(KwValueTest, TextForms)
         const char* valueText;
     };
     const Case cases[] = {
-        {KwValue(-42), "-42", "-42"},
-        {KwValue(0.1f, KW_UNIT_NUMBER), "0.1", "0.1"},
-        {KwValue(12.5f, KW_UNIT_PT), "12.5pt", "12.5pt"},
-        {KwValue(1e-7f, KW_UNIT_MM), "0.0000001mm", "0.0000001mm"},
-        {KwValue(50.0f, KW_UNIT_PERCENT), "50%", "50%"},
-        {KwValue(true), "true", "true"},
-        {KwValue(false), "false", "false"},
-        {KwValue(KwName("bold")), "bold", "bold"},
-        {KwValue(UnicodeString(u"a b"), KW_UNIT_TEXT), "a b", "'a b'"},
-        {KwValue(UnicodeString(u"it's"), KW_UNIT_TEXT), "it's", "\"it's\""},
-        {KwValue(UnicodeString(u"x.png"), KW_UNIT_URI), "x.png", "url('x.png')"},
-        {KwValue(UnicodeString(u"1pt 2pt"), KW_UNIT_NONE), "1pt 2pt", "1pt 2pt"},
-        {KwValue(KwColor(255, 0, 0)), "#ff0000", "#ff0000"},
-        {KwValue(KwLength(3)), "3pt", "3pt"},
-        {KwValue(KwLength::getAuto()), "auto", "auto"},
-        {KwValue(), "", ""},
+        { KwValue(-42), "-42", "-42" },
+        { KwValue(0.1f, KW_UNIT_NUMBER), "0.1", "0.1" },
+        { KwValue(12.5f, KW_UNIT_PT), "12.5pt", "12.5pt" },
+        { KwValue(1e-7f, KW_UNIT_MM), "0.0000001mm", "0.0000001mm" },
+        { KwValue(50.0f, KW_UNIT_PERCENT), "50%", "50%" },
+        { KwValue(true), "true", "true" },
+        { KwValue(false), "false", "false" },
+        { KwValue(KwName("bold")), "bold", "bold" },
+        { KwValue(UnicodeString(u"a b"), KW_UNIT_TEXT), "a b", "'a b'" },
+        { KwValue(UnicodeString(u"it's"), KW_UNIT_TEXT), "it's", "\"it's\"" },
+        { KwValue(UnicodeString(u"x.png"), KW_UNIT_URI), "x.png", "url('x.png')" },
+        { KwValue(UnicodeString(u"1pt 2pt"), KW_UNIT_NONE), "1pt 2pt", "1pt 2pt" },
+        { KwValue(KwColor(255, 0, 0)), "#ff0000", "#ff0000" },
+        { KwValue(KwLength(3)), "3pt", "3pt" },
+        { KwValue(KwLength::getAuto()), "auto", "auto" },
+        { KwValue(), "", "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.str);
@@ -331,8 +335,8 @@ TEST(KwValueTest, TextForms)
 // Every float written by toString reads back as the same float.
 TEST(KwValueTest, RealTextReadsBackExactly)
 {
-    static const float samples[] = {0.1f, 1.0f / 3, 72.0f / 25.4f, 1e-6f, 123456.78f, 3.4e38f,
-                                    -0.07f, 16777217.0f, 1e-45f};
+    static const float samples[] = { 0.1f, 1.0f / 3, 72.0f / 25.4f, 1e-6f, 123456.78f, 3.4e38f,
+        -0.07f, 16777217.0f, 1e-45f };
     for (float f : samples) {
         KwValue v(f, KW_UNIT_PT);
         UnicodeString text = v.toString();
@@ -370,6 +374,10 @@ TEST(KwValueTest, CompoundIsSharedByEveryHolder)
     EXPECT_EQ(utf8(m->get(KwName()).toString()), "2pt");
     EXPECT_EQ(a.getRCObject(), static_cast<KwRCObject*>(m));
 
+    // A compound cannot hold itself (it would never be freed).
+    a.setNamedItem(KwName("self"), a);
+    EXPECT_TRUE(a.getNamedItem(KwName("self")).isNull());
+
     // Setting an item on a plain value does nothing.
     KwValue n(3);
     n.setNamedItem(KwName("x"), KwValue(1));
@@ -378,7 +386,7 @@ TEST(KwValueTest, CompoundIsSharedByEveryHolder)
 
 TEST(KwValueTest, ArraysAndObjects)
 {
-    KwValue arr({parse("1pt"), parse("solid"), KwValue(KwColor(0, 0, 255))});
+    KwValue arr({ parse("1pt"), parse("solid"), KwValue(KwColor(0, 0, 255)) });
     ASSERT_TRUE(arr.isArray());
     EXPECT_EQ(arr.getItemCount(), 3);
     EXPECT_EQ(utf8(arr.toString()), "1pt solid #0000ff");
@@ -386,6 +394,8 @@ TEST(KwValueTest, ArraysAndObjects)
     EXPECT_TRUE(arr.getItem(-1).isNull());
     KwValue copy = arr;
     copy.appendItem(KwValue(4));
+    EXPECT_EQ(arr.getItemCount(), 4);
+    arr.appendItem(arr);
     EXPECT_EQ(arr.getItemCount(), 4);
 
     int deleted = 0;

@@ -18,14 +18,14 @@ TEST(KwWritingModeTest, QueriesByIndex)
         KwDirection paging;
     };
     static const Case cases[8] = {
-        {"lr-tb", false, true, KW_DIR_LR, KW_DIR_TB, KW_DIR_BT, KW_DIR_LR},
-        {"rl-tb", false, false, KW_DIR_RL, KW_DIR_TB, KW_DIR_BT, KW_DIR_RL},
-        {"tb-rl", true, true, KW_DIR_TB, KW_DIR_RL, KW_DIR_LR, KW_DIR_RL},
-        {"bt-rl", true, false, KW_DIR_BT, KW_DIR_RL, KW_DIR_LR, KW_DIR_RL},
-        {"lr-bt", false, true, KW_DIR_LR, KW_DIR_BT, KW_DIR_TB, KW_DIR_LR},
-        {"rl-bt", false, false, KW_DIR_RL, KW_DIR_BT, KW_DIR_TB, KW_DIR_RL},
-        {"tb-lr", true, true, KW_DIR_TB, KW_DIR_LR, KW_DIR_RL, KW_DIR_LR},
-        {"bt-lr", true, false, KW_DIR_BT, KW_DIR_LR, KW_DIR_RL, KW_DIR_LR},
+        { "lr-tb", false, true, KW_DIR_LR, KW_DIR_TB, KW_DIR_BT, KW_DIR_LR },
+        { "rl-tb", false, false, KW_DIR_RL, KW_DIR_TB, KW_DIR_BT, KW_DIR_RL },
+        { "tb-rl", true, true, KW_DIR_TB, KW_DIR_RL, KW_DIR_LR, KW_DIR_RL },
+        { "bt-rl", true, false, KW_DIR_BT, KW_DIR_RL, KW_DIR_LR, KW_DIR_RL },
+        { "lr-bt", false, true, KW_DIR_LR, KW_DIR_BT, KW_DIR_TB, KW_DIR_LR },
+        { "rl-bt", false, false, KW_DIR_RL, KW_DIR_BT, KW_DIR_TB, KW_DIR_RL },
+        { "tb-lr", true, true, KW_DIR_TB, KW_DIR_LR, KW_DIR_RL, KW_DIR_LR },
+        { "bt-lr", true, false, KW_DIR_BT, KW_DIR_LR, KW_DIR_RL, KW_DIR_LR },
     };
     for (int32_t i = 0; i < 8; ++i) {
         const Case& c = cases[i];
@@ -55,16 +55,27 @@ TEST(KwWritingModeTest, FromNamesAndDirections)
         int32_t index;
     };
     static const Case cases[] = {
-        {"lr", "", 0},          {"rl", "", 1},          {"tb", "", 2},
-        {"horizontal-tb", "", 0}, {"vertical-rl", "", 2}, {"vertical-lr", "", 6},
-        {"nonsense", "", 0},
+        { "lr", "", 0 },
+        { "rl", "", 1 },
+        { "tb", "", 2 },
+        { "horizontal-tb", "", 0 },
+        { "vertical-rl", "", 2 },
+        { "vertical-lr", "", 6 },
+        { "nonsense", "", 0 },
         // Two-letter words are block flows with a direction.
-        {"tb", "ltr", 0},       {"tb", "rtl", 1},       {"bt", "ltr", 4},
-        {"bt", "rtl", 5},       {"rl", "ltr", 2},       {"rl", "rtl", 3},
-        {"lr", "ltr", 6},       {"lr", "rtl", 7},
+        { "tb", "ltr", 0 },
+        { "tb", "rtl", 1 },
+        { "bt", "ltr", 4 },
+        { "bt", "rtl", 5 },
+        { "rl", "ltr", 2 },
+        { "rl", "rtl", 3 },
+        { "lr", "ltr", 6 },
+        { "lr", "rtl", 7 },
         // A writing-mode name keeps its block flow and takes the direction.
-        {"tb-rl", "rtl", 3},    {"rl-tb", "ltr", 0},    {"bt-lr", "ltr", 6},
-        {"rl-tb", "inherit", 1},
+        { "tb-rl", "rtl", 3 },
+        { "rl-tb", "ltr", 0 },
+        { "bt-lr", "ltr", 6 },
+        { "rl-tb", "inherit", 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " " + c.direction);
@@ -98,9 +109,9 @@ TEST(KwOrientationTest, Perpendicular)
         bool perpendicular;
         int32_t normalized;
     };
-    static const Case cases[] = {{0, false, 0},    {90, true, 90},    {180, false, 180},
-                                 {270, true, 270}, {-90, true, 270},  {-180, false, 180},
-                                 {-270, true, 90}, {450, true, 90},   {45, false, 45}};
+    static const Case cases[] = { { 0, false, 0 }, { 90, true, 90 }, { 180, false, 180 },
+        { 270, true, 270 }, { -90, true, 270 }, { -180, false, 180 }, { -270, true, 90 },
+        { 450, true, 90 }, { 45, false, 45 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deg);
         EXPECT_EQ(KwOrientation(c.deg).isPerpendicular(), c.perpendicular);
