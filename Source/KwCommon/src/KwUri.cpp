@@ -241,7 +241,7 @@ UnicodeString KwUri::toString() const
 
 bool KwUri::isEmpty() const
 {
-    return parts().isEmpty();
+    return scheme_.empty() && !hasAuthority_ && path_.empty() && !hasQuery_ && !hasFragment_;
 }
 
 UnicodeString KwUri::getLocalPath() const

@@ -19,10 +19,6 @@ struct UriParts {
     bool hasQuery = false;
     bool hasFragment = false;
 
-    bool isEmpty() const
-    {
-        return scheme.empty() && !hasAuthority && path.empty() && !hasQuery && !hasFragment;
-    }
     // The reference text, written so that parsing it gives these parts back.
     std::string recompose(bool withFragment = true) const;
 };
