@@ -5,6 +5,10 @@
 
 #include <KwCommon/KwName.h>
 
+namespace KwCommonNS {
+class KwValue;
+}
+
 namespace RynCommon {
 
 // A name of the SVG vocabulary held as its fixed number
@@ -17,6 +21,8 @@ public:
     SVGName(SVGNameEnum value) : value_(value) {}
     // The name whose text equals the text of the KwName.
     SVGName(KwCommonNS::KwName name);
+    // The name whose text equals the text of the value (KwValue::toString).
+    SVGName(const KwCommonNS::KwValue& value);
 
     operator SVGNameEnum() const { return value_; }
     // The interned name of the text.
