@@ -1,7 +1,7 @@
 #include "FS_ExtraFonts.h"
 
 #include "FS_FontServiceLock.h"
-#include "KwFontServiceLimits.h"
+#include "FS_CatalogLimits.h"
 
 #include <KwCommon/KwLock.h>
 

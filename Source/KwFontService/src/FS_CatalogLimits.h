@@ -1,6 +1,6 @@
 #pragma once
 
-// Bounds that keep the font service finite on hostile or looping input.
+// Bounds of the catalog and the face look-up.
 namespace KwFontService_NS {
 
 // Aliases followed in one face look-up before the chain counts as a cycle;
