@@ -45,6 +45,11 @@ KwPtr<KwElement> KwDocument::createElementNS(KwName ns, KwName qname)
     return createElementNS(ns, qname, local);
 }
 
+KwPtr<KwElement> KwDocument::createElement(KwName name)
+{
+    return createElementNS(KwName(), name, name);
+}
+
 KwPtr<KwNode> KwDocument::createTextNodeElement(const UnicodeString& text, KwNode*)
 {
     return createTextNode(text);

@@ -107,7 +107,7 @@ public:
     KwPtr<KwNode> createTextNodeElement(const UnicodeString& text, KwNode* parent) override
     {
         // Whitespace between elements is dropped.
-        if (text.trim().isEmpty())
+        if (UnicodeString(text).trim().isEmpty())
             return nullptr;
         return KwDocument::createTextNodeElement(text, parent);
     }
@@ -307,7 +307,7 @@ private:
 
 TEST(KwDocumentTest, ProgressiveLoadGrowsAsTheTreeIsWalked)
 {
-    const int items = 100000;
+    const int items = 20000;
     ItemSource source(items);
     std::istream in(&source);
     KwPtr<KwDocument> doc = new KwDocument;

@@ -39,7 +39,7 @@ public:
     // Factory hooks. qname is the element's name as written ("p:local").
     virtual KwPtr<KwElement> createElementNS(KwName ns, KwName qname, KwName localName);
     KwPtr<KwElement> createElementNS(KwName ns, KwName qname);
-    KwPtr<KwElement> createElement(KwName name) { return createElementNS(KwName(), name, name); }
+    KwPtr<KwElement> createElement(KwName name);
     // The node for a run of character data under the parent; the default
     // makes a KwTextNode.
     virtual KwPtr<KwNode> createTextNodeElement(const UnicodeString& text, KwNode* parent);
