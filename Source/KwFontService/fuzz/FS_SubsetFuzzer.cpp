@@ -1,0 +1,34 @@
+// Fuzz entry point: subset, Type 42 and whole-font writers of a face.
+#include "FuzzInput.h"
+
+#include "sfnt/FS_SfntFace.h"
+
+#include <map>
+#include <sstream>
+
+using namespace KwFontService_NS;
+
+namespace {
+class Sink : public FS_GlyphSink {
+public:
+    std::ostream& getGlyphStream(uint16_t) override { return out; }
+    std::ostringstream out;
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInput buf(data, size);
+    std::istream in(&buf);
+    FS_SfntFace face;
+    FS_TableError err;
+    if (!face.readFontFile(in, FS_FILETYPE_TRUETYPE, err))
+        return 0;
+    std::vector<unsigned short> glyphs = { 1, 2, 3, 0xFFFF, 40, 0xFFFE };
+    std::ostringstream a, b, c;
+    face.getEmbedFont(in, glyphs, a, kFsEmbedTablesWithCmap);
+    Sink sink;
+    face.getPSEmbedFont(in, glyphs, b, sink);
+    face.getTableFont(in, c, nullptr);
+    return 0;
+}

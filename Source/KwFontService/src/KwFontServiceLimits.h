@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Bounds that keep the font readers safe on damaged or hostile files. Every
+// cap that a font reader applies is named here and nowhere else.
+namespace KwFontService_NS::FS_Limits {
+
+// The largest table that is read into memory at once. Real fonts stay far
+// below it (large CJK 'glyf' tables are some tens of megabytes).
+inline constexpr uint64_t kMaxTableBytes = 256u * 1024u * 1024u;
+
+// Tables are read in pieces of this size, so that a length in a damaged
+// directory never allocates more than the file can deliver.
+inline constexpr size_t kReadChunkBytes = 1024u * 1024u;
+
+// Faces of a TrueType collection; real collections have a few dozen.
+inline constexpr uint32_t kMaxCollectionFaces = 4096;
+
+// Characters kept from the 'name' table of one face, over all languages.
+// Strings beyond the budget are skipped; the font still opens.
+inline constexpr size_t kMaxNameBytesTotal = 4u * 1024u * 1024u;
+
+// Bytes of the rewritten 'glyf' table of one subset font. Damaged 'loca'
+// entries that point many glyphs at the same large range cannot make the
+// output grow beyond it.
+inline constexpr uint64_t kMaxSubsetGlyfBytes = 512u * 1024u * 1024u;
+
+} // namespace KwFontService_NS::FS_Limits

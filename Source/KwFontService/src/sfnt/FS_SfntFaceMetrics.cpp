@@ -1,0 +1,197 @@
+#include "sfnt/FS_SfntFace.h"
+
+#include <KwFontService/FS_NewTextMetricEx.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+// Glyph mapping, metrics, widths, kerning and embedding status of a face.
+namespace KwFontService_NS {
+
+bool FS_SfntFace::isSymbolic() const
+{
+    return os2_.familyClass[0] == 12 || (os2_.familyClass[0] == 0 && names_.symbolNames());
+}
+
+bool FS_SfntFace::isSerifLike() const
+{
+    return os2_.panose.bytes[0] == 2 && os2_.panose.bytes[1] >= 2 && os2_.panose.bytes[1] <= 10;
+}
+
+bool FS_SfntFace::isScriptLike() const
+{
+    return os2_.panose.bytes[0] == 3;
+}
+
+uint16_t FS_SfntFace::getGlyphID(int codePoint, bool vertical) const
+{
+    uint16_t g = lookupGlyph(codePoint);
+    if (vertical && g != 0xFFFF) {
+        // Vertical forms from 'mort'; GSUB 'vert' substitutes belong to the
+        // layout tables and are applied there.
+        uint16_t v = mort_.verticalGlyph(g);
+        if (v != 0xFFFF)
+            return v;
+    }
+    return g;
+}
+
+bool FS_SfntFace::getGlyphIDs(const icu::UnicodeString& text, uint16_t* out, int& count,
+    bool vertical, int* firstMissing) const
+{
+    count = 0;
+    if (firstMissing)
+        *firstMissing = -1;
+    bool fallbackActive = true;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        UChar32 c = text.char32At(i);
+        uint16_t g;
+        if (c == 0xFFFF) {
+            g = 0xFFFF;
+            fallbackActive = false;
+        } else {
+            g = getGlyphID(c, vertical);
+            if (g == 0xFFFF && fallbackActive) {
+                g = os2_.defaultChar != 0 ? getGlyphID(os2_.defaultChar, vertical) : 0xFFFF;
+                if (firstMissing && *firstMissing == -1)
+                    *firstMissing = i;
+                fallbackActive = false;
+            }
+        }
+        out[count++] = g;
+    }
+    return true;
+}
+
+uint16_t FS_SfntFace::getEudcGlyphID(int codePoint) const
+{
+    uint16_t g = lookupGlyph(codePoint);
+    if (g == 0xFFFF)
+        return g;
+    return hmtx_.advance(g) != 0 ? g : 0xFFFF;
+}
+
+float FS_SfntFace::scaleDivisor(int size) const
+{
+    return size < 0 ? float(unitsPerEm_) : float(os2_.winAscent) + float(os2_.winDescent);
+}
+
+bool FS_SfntFace::getOutlineTextMetrics(FS_NewTextMetricEx& out, int size, bool windowsMode) const
+{
+    float divisor = scaleDivisor(size);
+    float scale = (size == 0 || divisor == 0) ? 0.0f : float(std::abs(size)) / divisor;
+    float winAscent = os2_.winAscent, winDescent = os2_.winDescent;
+    out.ascent = scale * winAscent;
+    out.descent = scale * winDescent;
+    if (windowsMode) {
+        float half = (scale * winDescent + scale * winAscent - scale * float(unitsPerEm_)) * 0.5f;
+        out.internalLeadingA = half;
+        out.internalLeadingD = half;
+    } else {
+        float d = os2_.typoDescender > 0 ? -float(os2_.typoDescender) : float(os2_.typoDescender);
+        float below = winDescent + d;
+        float gap = float(unitsPerEm_) + d - float(os2_.typoAscender);
+        float half = std::min(gap * 0.5f, below);
+        out.internalLeadingA = scale * (half + (winAscent - float(os2_.typoAscender)) - gap);
+        out.internalLeadingD = scale * (below - half);
+        out.typoAscender = scale * float(os2_.typoAscender);
+        out.typoDescender = scale * d;
+        out.typoLineGap = scale * float(os2_.typoLineGap);
+        out.vertTypoAscender = scale * float(vertAscent_);
+        out.vertTypoDescender
+            = scale * (vertDescent_ < 1 ? float(vertDescent_) : -float(vertDescent_));
+        out.vertTypoLineGap = scale * float(vertLineGap_);
+    }
+    out.externalLeading = scale * float(lineGap_);
+    out.aveCharWidth = scale * float(os2_.xAvgCharWidth);
+    out.maxCharWidth = scale * float(int(xMax_) - int(xMin_));
+    out.italicAngle = italicAngle_;
+    out.pitchAndFamily = fixedPitch_ ? 0 : 1;
+    if (isSerifLike())
+        out.pitchAndFamily += 0x10;
+    if (isScriptLike())
+        out.pitchAndFamily |= 0x40;
+    std::copy(std::begin(os2_.unicodeRange), std::end(os2_.unicodeRange), out.unicodeRange);
+    std::copy(std::begin(os2_.codePageRange), std::end(os2_.codePageRange), out.codePageRange);
+    out.bbox[0] = scale * xMin_;
+    out.bbox[1] = scale * yMin_;
+    out.bbox[2] = scale * xMax_;
+    out.bbox[3] = scale * yMax_;
+    out.symbolic = isSymbolic();
+    return true;
+}
+
+float FS_SfntFace::getTextWidth(
+    const icu::UnicodeString& text, int size, bool vertical, int* firstMissing) const
+{
+    float divisor = scaleDivisor(size);
+    if (firstMissing)
+        *firstMissing = -1;
+    double total = 0;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        UChar32 c = text.char32At(i);
+        uint16_t g = getGlyphID(c, vertical);
+        if (g == 0xFFFF) {
+            if (firstMissing && *firstMissing == -1)
+                *firstMissing = i;
+            if (os2_.defaultChar != 0)
+                g = getGlyphID(os2_.defaultChar, vertical);
+            if (g == 0xFFFF)
+                g = 0;
+        }
+        total += hmtx_.advance(g);
+    }
+    if (divisor == 0)
+        return 0.0f;
+    return static_cast<float>(std::abs(size) * (total / divisor));
+}
+
+float FS_SfntFace::getGlyphWidth(uint16_t glyph, int size, bool vertical) const
+{
+    if (glyph == 0xFFFF && os2_.defaultChar != 0)
+        glyph = getGlyphID(os2_.defaultChar, vertical);
+    if (glyph == 0xFFFF)
+        return 0.0f;
+    float width = hmtx_.advance(glyph);
+    if (size == 0)
+        return width;
+    float divisor = scaleDivisor(size);
+    return divisor == 0 ? 0.0f : width / divisor * float(std::abs(size));
+}
+
+float FS_SfntFace::getDefaultCharWidth(int size) const
+{
+    float width = float(hmtx_.mostCommonAdvance());
+    if (size == 0)
+        return width;
+    float divisor = scaleDivisor(size);
+    return divisor == 0 ? 0.0f : width / divisor * float(std::abs(size));
+}
+
+float FS_SfntFace::getXHeight() const
+{
+    return (os2_.xHeight > 0 && unitsPerEm_ > 0) ? float(os2_.xHeight) / float(unitsPerEm_) : 0.0f;
+}
+
+float FS_SfntFace::getPairKerningValue(
+    uint16_t first, uint16_t second, int size, bool vertical) const
+{
+    if (!kern_.hasPairs(vertical))
+        return 0.0f;
+    float v = kern_.value(first, second);
+    if (size < 0)
+        return unitsPerEm_ == 0 ? 0.0f : v / float(unitsPerEm_) * float(-size);
+    return v;
+}
+
+FS_EMBEDSTATUS FS_SfntFace::getEmbedStatus() const
+{
+    unsigned s = os2_.fsType & 0x020E;
+    if (s == 0 || (s & 0x000C))
+        return FS_EMBED_OK;
+    if (s == 0x0002)
+        return FS_EMBED_RESTRICTED;
+    return FS_EMBED_BITMAP_ONLY;
+}
+
+} // namespace KwFontService_NS

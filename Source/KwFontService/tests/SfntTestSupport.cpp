@@ -1,0 +1,108 @@
+#include "SfntTestSupport.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace SfntTest {
+
+using namespace KwFontService_NS;
+
+std::string readFile(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::istringstream streamOf(const std::string& bytes)
+{
+    return std::istringstream(bytes, std::ios::in | std::ios::binary);
+}
+
+bool loadFace(FS_SfntFace& face, const std::string& bytes, FS_TableError& err, FS_FontFileType type)
+{
+    std::istringstream in = streamOf(bytes);
+    return face.readFontFile(in, type, err) && face.loadTables(in, err);
+}
+
+std::string be16(uint16_t v)
+{
+    return { char(v >> 8), char(v) };
+}
+
+std::string be32(uint32_t v)
+{
+    return { char(v >> 24), char(v >> 16), char(v >> 8), char(v) };
+}
+
+static uint32_t get32(const std::string& s, size_t at)
+{
+    return (uint32_t(uint8_t(s[at])) << 24) | (uint32_t(uint8_t(s[at + 1])) << 16)
+        | (uint32_t(uint8_t(s[at + 2])) << 8) | uint8_t(s[at + 3]);
+}
+
+std::map<std::string, std::string> splitSfnt(const std::string& font)
+{
+    std::map<std::string, std::string> tables;
+    size_t n = (uint8_t(font[4]) << 8) | uint8_t(font[5]);
+    for (size_t i = 0; i < n; ++i) {
+        size_t rec = 12 + 16 * i;
+        tables[font.substr(rec, 4)] = font.substr(get32(font, rec + 8), get32(font, rec + 12));
+    }
+    return tables;
+}
+
+// Writes the tables after a directory placed at base (for collections).
+static std::string sfntAt(const std::map<std::string, std::string>& tables, uint32_t version,
+    uint32_t base)
+{
+    std::string dir = be32(version) + be16(uint16_t(tables.size())) + be16(0) + be16(0) + be16(0);
+    std::string data;
+    uint32_t offset = base + 12 + 16 * uint32_t(tables.size());
+    for (const auto& [tag, bytes] : tables) {
+        std::string padded = bytes + std::string((4 - bytes.size() % 4) % 4, '\0');
+        dir += tag + be32(0) + be32(offset) + be32(uint32_t(bytes.size()));
+        data += padded;
+        offset += uint32_t(padded.size());
+    }
+    return dir + data;
+}
+
+std::string buildSfnt(const std::map<std::string, std::string>& tables, uint32_t version)
+{
+    return sfntAt(tables, version, 0);
+}
+
+std::string buildCollection(const std::vector<std::string>& fonts)
+{
+    std::string header = "ttcf" + be32(0x00010000u) + be32(uint32_t(fonts.size()));
+    uint32_t base = 12 + 4 * uint32_t(fonts.size());
+    std::string body;
+    for (const std::string& font : fonts) {
+        header += be32(base + uint32_t(body.size()));
+        std::string part = sfntAt(splitSfnt(font), get32(font, 0), base + uint32_t(body.size()));
+        body += part;
+    }
+    return header + body;
+}
+
+FreeTypeFace::FreeTypeFace(const std::string& bytes, long index)
+{
+    if (FT_Init_FreeType(&lib_) != 0) {
+        lib_ = nullptr;
+        return;
+    }
+    if (FT_New_Memory_Face(lib_, reinterpret_cast<const FT_Byte*>(bytes.data()),
+            FT_Long(bytes.size()), index, &face_)
+        != 0)
+        face_ = nullptr;
+}
+
+FreeTypeFace::~FreeTypeFace()
+{
+    if (face_)
+        FT_Done_Face(face_);
+    if (lib_)
+        FT_Done_FreeType(lib_);
+}
+
+} // namespace SfntTest

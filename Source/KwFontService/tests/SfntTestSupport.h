@@ -1,0 +1,57 @@
+#pragma once
+
+#include "sfnt/FS_SfntFace.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace SfntTest {
+
+inline const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline const char* kLiberationSerif = "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf";
+
+std::string readFile(const char* path);
+
+// A font held in memory as a seekable stream.
+std::istringstream streamOf(const std::string& bytes);
+
+// Reads and loads a face from font bytes; false with err filled on failure.
+bool loadFace(KwFontService_NS::FS_SfntFace& face, const std::string& bytes,
+    KwFontService_NS::FS_TableError& err,
+    KwFontService_NS::FS_FontFileType type = KwFontService_NS::FS_FILETYPE_TRUETYPE);
+
+// Assembles an sfnt font from tables (tag -> bytes), with a correct
+// directory; used to build small and damaged fonts.
+std::string buildSfnt(const std::map<std::string, std::string>& tables,
+    uint32_t version = 0x00010000u);
+// The tables of an sfnt font by tag.
+std::map<std::string, std::string> splitSfnt(const std::string& font);
+// A collection of the given fonts.
+std::string buildCollection(const std::vector<std::string>& fonts);
+
+// Big-endian field writers for building tables.
+std::string be16(uint16_t v);
+std::string be32(uint32_t v);
+
+// One FreeType face over memory; the bytes must outlive it.
+class FreeTypeFace {
+public:
+    FreeTypeFace(const std::string& bytes, long index = 0);
+    ~FreeTypeFace();
+    FreeTypeFace(const FreeTypeFace&) = delete;
+    FreeTypeFace& operator=(const FreeTypeFace&) = delete;
+    FT_Face get() const { return face_; }
+    explicit operator bool() const { return face_ != nullptr; }
+
+private:
+    FT_Library lib_ = nullptr;
+    FT_Face face_ = nullptr;
+};
+
+} // namespace SfntTest
