@@ -1,13 +1,11 @@
-#include <RynCommon/RyUnicodeRange.h>
+#include <KwCommon/KwUnicodeRange.h>
 
 #include <KwCommon/KwChar.h>
 #include <KwCommon/KwUtil.h>
 
 #include <algorithm>
 
-using namespace KwCommonNS;
-
-namespace RynCommon {
+namespace KwCommonNS {
 
 namespace {
 
@@ -20,7 +18,7 @@ const char16_t* skipWhitespace(const char16_t* p)
 
 } // namespace
 
-bool RyUnicodeRange::parseUnicodeRange(URange& range, const char16_t* text, const char16_t** end)
+bool KwUnicodeRange::parseUnicodeRange(URange& range, const char16_t* text, const char16_t** end)
 {
     const char16_t* p = skipWhitespace(text);
     if (*p != u'U') {
@@ -68,13 +66,13 @@ bool RyUnicodeRange::parseUnicodeRange(URange& range, const char16_t* text, cons
     return range.first <= range.last;
 }
 
-bool RyUnicodeRange::parseUnicodeRange(URange& range, const UnicodeString& text)
+bool KwUnicodeRange::parseUnicodeRange(URange& range, const UnicodeString& text)
 {
     UnicodeString copy(text);
     return parseUnicodeRange(range, copy.getTerminatedBuffer(), nullptr);
 }
 
-bool RyUnicodeRange::parseUnicodeRange(const char16_t* text, const char16_t** end)
+bool KwUnicodeRange::parseUnicodeRange(const char16_t* text, const char16_t** end)
 {
     const char16_t* p = text;
     for (;;) {
@@ -94,13 +92,13 @@ bool RyUnicodeRange::parseUnicodeRange(const char16_t* text, const char16_t** en
     return *p == 0;
 }
 
-bool RyUnicodeRange::parseUnicodeRange(const UnicodeString& text)
+bool KwUnicodeRange::parseUnicodeRange(const UnicodeString& text)
 {
     UnicodeString copy(text);
     return parseUnicodeRange(copy.getTerminatedBuffer(), nullptr);
 }
 
-void RyUnicodeRange::addRange(const URange& range)
+void KwUnicodeRange::addRange(const URange& range)
 {
     if (range.first > range.last)
         return;
@@ -120,7 +118,7 @@ void RyUnicodeRange::addRange(const URange& range)
     ranges_.insert(at, merged);
 }
 
-bool RyUnicodeRange::inRange(int c) const
+bool KwUnicodeRange::inRange(int c) const
 {
     auto it = std::upper_bound(ranges_.begin(), ranges_.end(), c,
         [](int value, const URange& r) { return value < r.first; });
@@ -130,4 +128,4 @@ bool RyUnicodeRange::inRange(int c) const
     return c <= it->last;
 }
 
-} // namespace RynCommon
+} // namespace KwCommonNS
