@@ -1,5 +1,6 @@
 #include <OylPlatform/FontFolders.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -58,6 +59,7 @@ std::vector<std::string> listFolderFiles(const std::string& folder, bool recursi
         for (; !ec && it != fs::directory_iterator(); it.increment(ec))
             visit(*it);
     }
+    std::sort(files.begin(), files.end());
     return files;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 struct FT_FaceRec_;
+struct FT_LibraryRec_;
 
 namespace KwCommonNS {
 class KwError;
@@ -192,6 +193,8 @@ private:
     std::unique_ptr<KwUri> file_;
     FS_FontFolder* folder_ = nullptr;
     FT_FaceRec_* ftFace_ = nullptr;
+    // Keeps the FreeType library alive while the face made with it is open.
+    std::shared_ptr<FT_LibraryRec_> ftLibrary_;
     UnicodeString givenFaceName_;
     const FS_FontFileConfig* fileConfig_ = nullptr;
 };

@@ -17,11 +17,11 @@ std::vector<std::string> systemFontFolders();
 const char* defaultFontFile();
 
 // The regular files of a folder (symbolic links to files included), as
-// paths relative to the folder, in the order the file system reports
-// them. With recursive set, the files of every subfolder follow too
-// (symbolic links to folders are not followed, so a cycle cannot arise).
-// A folder that cannot be listed gives an empty list; entries that cannot
-// be read are passed over.
+// paths relative to the folder, sorted by path so that the order is stable
+// as on systems whose listings are sorted. With recursive set, the files of
+// every subfolder are included (symbolic links to folders are not
+// followed, so a cycle cannot arise). A folder that cannot be listed gives
+// an empty list; entries that cannot be read are passed over.
 std::vector<std::string> listFolderFiles(const std::string& folder, bool recursive);
 
 } // namespace OylPlatform

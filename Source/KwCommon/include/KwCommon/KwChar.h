@@ -1,0 +1,77 @@
+#pragma once
+
+#include <KwCommon/KwExport.h>
+
+#include <cstdint>
+
+namespace KwCommonNS {
+
+// Static tests on single Unicode code points (UTF-32 values). Code points
+// outside 0..0x10FFFF answer false to every test and "unknown" to every
+// property query. Unicode properties come from ICU; the numbering of the
+// property values is ICU's (ULineBreak, UEastAsianWidth, UCharCategory).
+class KWCOMMON_API KwChar {
+public:
+    KwChar() = delete;
+
+    // --- Unicode character data ---------------------------------------
+
+    // The line-breaking class of UAX #14 (ICU ULineBreak value).
+    static int32_t getLineBreak(int32_t c);
+    // The East Asian width (ICU UEastAsianWidth value).
+    static int32_t getEastAsianWidth(int32_t c);
+    // The general category (ICU UCharCategory value).
+    static int32_t getCategory(int32_t c);
+    // True when c begins a grapheme cluster on its own, i.e. it is no
+    // extending or spacing mark and no joiner that attaches to the
+    // character before it.
+    static bool isGraphemeCluster(int32_t c);
+    // True when the character database assigns nothing to c.
+    static bool isUndefined(int32_t c);
+
+    // --- White space ----------------------------------------------------
+
+    // Unicode White_Space: space, tab, line ends, no-break and typographic
+    // spaces, ideographic space.
+    static bool isWhitespace(int32_t c);
+    // The end of a NUL-terminated text (0) or white space.
+    static bool isEmptyOrWhitespace(int32_t c);
+    // CSS white space: space, tab, line feed, carriage return, form feed.
+    static bool isCssWhitespace(int32_t c);
+    // CSS newline: line feed, carriage return, form feed.
+    static bool isCssNewline(int32_t c);
+    // 0-9, a-f, A-F.
+    static bool isHexDigit(int32_t c);
+    // 0-9.
+    static bool isAsciiDigit(int32_t c);
+
+    // --- Punctuation ----------------------------------------------------
+
+    // Opening brackets and opening quotation marks (general categories Ps
+    // and Pi).
+    static bool isOpenParenEtc(int32_t c);
+    // Closing brackets and closing quotation marks (general categories Pe
+    // and Pf).
+    static bool isCloseParenEtc(int32_t c);
+    // Bullet characters (U+2022 BULLET and its relatives).
+    static bool isBullet(int32_t c);
+    // True when a followed by b form a unit that a line must not be broken
+    // inside: a doubled dash or ellipsis (two-em dash written as two
+    // characters, "……", "‥‥") and the vertical kana repeat marks
+    // U+3033/U+3034 followed by their lower half U+3035.
+    static bool isInseparableChar(int32_t a, int32_t b);
+
+    // --- Others -------------------------------------------------------
+
+    // A character of one of the Arabic blocks (Arabic, Arabic Supplement,
+    // Arabic Extended-A/B, Arabic Presentation Forms-A/B, Arabic
+    // Mathematical Alphabetic Symbols).
+    static bool isArabic(int32_t c);
+    // Standardized variation selectors U+FE00..U+FE0F and the Mongolian
+    // free variation selectors U+180B..U+180D, U+180F.
+    static bool isVariationSelectorCharacter(int32_t c);
+    // Ideographic variation selectors U+E0100..U+E01EF (VS17..VS256).
+    static bool isIdeographicVariationSelectorCharacter(int32_t c);
+};
+
+} // namespace KwCommonNS

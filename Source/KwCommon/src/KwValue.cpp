@@ -1,0 +1,728 @@
+#include <KwCommon/KwValue.h>
+
+#include "KwValueFormat.h"
+#include "KwValueHolders.h"
+
+#include <KwCommon/KwColor.h>
+#include <KwCommon/KwLength.h>
+#include <KwCommon/KwNamedValueMap.h>
+
+#include <unicode/locid.h>
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace KwCommonNS {
+
+namespace {
+
+constexpr uint32_t typeWord(uint32_t kind, KwUnitType unit)
+{
+    return kind | (static_cast<uint32_t>(unit) << KwValue::UNIT_SHIFT);
+}
+
+constexpr uint32_t otherWord(KwValue::SubKind sub)
+{
+    return KwValue::KIND_OTHER | (static_cast<uint32_t>(sub) << KwValue::SUB_SHIFT);
+}
+
+const UnicodeString kEmptyText;
+
+// A numeric operand of the arithmetic: its number, unit and whether it is an
+// integer value.
+struct Num {
+    double v = 0;
+    KwUnitType u = KW_UNIT_NUMBER;
+    bool isInt = false;
+};
+
+bool isPlain(KwUnitType u)
+{
+    return u == KW_UNIT_NUMBER || u == KW_UNIT_NUMBER2;
+}
+
+bool toPoints(KwUnitType u)
+{
+    return KwUnit::pointsPerUnit(u) > 0;
+}
+
+// A result of the arithmetic: an integer when both operands were integers and
+// the result fits, else a number in the unit.
+KwValue fromNum(double v, KwUnitType u, bool isInt)
+{
+    if (std::isnan(v) || std::isinf(v))
+        return KwValue();
+    if (isInt && v >= std::numeric_limits<int32_t>::min()
+        && v <= std::numeric_limits<int32_t>::max())
+        return KwValue(static_cast<int32_t>(v));
+    return KwValue(static_cast<float>(v), u);
+}
+
+} // namespace
+
+const KwValue KwValue::NULL_VALUE;
+
+bool KwValue::holdsObject() const
+{
+    uint32_t k = type_ & KIND_MASK;
+    return (k == KIND_STRING || k == KIND_COLOR || k == KIND_COMPOUND
+               || (k == KIND_OTHER && !isBoolean()))
+        && p_.obj;
+}
+
+void KwValue::setObject(uint32_t type, KwRCObject* obj)
+{
+    // Take the new reference before dropping the old: obj may be held by
+    // this value already.
+    if (obj)
+        obj->addRef();
+    clear();
+    if (!obj)
+        return;
+    p_.obj = obj;
+    type_ = type;
+}
+
+void KwValue::clear()
+{
+    if (holdsObject())
+        p_.obj->release();
+    p_.obj = nullptr;
+    type_ = 0;
+}
+
+KwValue::KwValue(const KwValue& o)
+    : p_(o.p_)
+    , type_(o.type_)
+{
+    if (holdsObject())
+        p_.obj->addRef();
+}
+
+KwValue::KwValue(KwValue&& o) noexcept
+    : p_(o.p_)
+    , type_(o.type_)
+{
+    o.p_.obj = nullptr;
+    o.type_ = 0;
+}
+
+KwValue& KwValue::operator=(const KwValue& o)
+{
+    if (this != &o) {
+        KwValue copy(o);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+KwValue& KwValue::operator=(KwValue&& o) noexcept
+{
+    if (this != &o) {
+        clear();
+        p_ = o.p_;
+        type_ = o.type_;
+        o.p_.obj = nullptr;
+        o.type_ = 0;
+    }
+    return *this;
+}
+
+KwValue::~KwValue()
+{
+    clear();
+}
+
+KwValue::KwValue(int32_t i)
+    : type_(typeWord(KIND_INTEGER, KW_UNIT_NUMBER))
+{
+    p_.i = i;
+}
+
+KwValue::KwValue(float f, KwUnitType unit)
+{
+    if (unit == KW_UNIT_NONE || static_cast<uint32_t>(unit) > KW_UNIT_MAX)
+        unit = KW_UNIT_NUMBER;
+    p_.f = f;
+    type_ = typeWord(KIND_NUMBER, unit);
+}
+
+KwValue::KwValue(const UnicodeString& text, KwUnitType unit)
+{
+    if (unit != KW_UNIT_DELIMITER && unit != KW_UNIT_TEXT && unit != KW_UNIT_URI)
+        unit = KW_UNIT_NONE;
+    setObject(typeWord(KIND_STRING, unit), new KwValueText(text));
+}
+
+KwValue::KwValue(bool b)
+    : type_(otherWord(SUB_BOOLEAN))
+{
+    p_.i = b ? 1 : 0;
+}
+
+KwValue::KwValue(KwName name)
+    : type_(KIND_NAME)
+{
+    p_.i = name.getID();
+}
+
+KwValue::KwValue(KwNameEnum name)
+    : KwValue(KwName(name))
+{
+}
+
+KwValue::KwValue(const KwLength& length)
+{
+    if (length.isAuto()) {
+        *this = KwValue(KwName("auto"));
+        return;
+    }
+    p_.f = length.getValue();
+    type_ = typeWord(KIND_NUMBER, KW_UNIT_PT);
+}
+
+KwValue::KwValue(const KwColor& color)
+{
+    setObject(KIND_COLOR, new KwValueColor(color));
+}
+
+KwValue::KwValue(KwRCObject* object)
+{
+    if (kw_cast<KwNamedValueMap>(object))
+        setObject(KIND_COMPOUND, object);
+    else if (kw_cast<KwValueArray>(object))
+        setObject(otherWord(SUB_ARRAY), object);
+    else
+        setObject(otherWord(SUB_OBJECT), object);
+}
+
+KwValue::KwValue(const std::vector<KwValue>& items)
+{
+    setObject(otherWord(SUB_ARRAY), new KwValueArray(items));
+}
+
+KwValue KwValue::makeCompound()
+{
+    KwValue v;
+    v.setObject(KIND_COMPOUND, new KwNamedValueMap);
+    return v;
+}
+
+KwValue KwValue::makeArray()
+{
+    KwValue v;
+    v.setObject(otherWord(SUB_ARRAY), new KwValueArray);
+    return v;
+}
+
+KwValue KwValue::fromRaw(uint32_t typeWord, int32_t payload)
+{
+    KwValue v;
+    uint32_t kind = typeWord & KIND_MASK;
+    if (kind > KIND_NAME && typeWord != otherWord(SUB_BOOLEAN))
+        return v;
+    if (kind == KIND_NULL)
+        return v;
+    v.type_ = typeWord & (KIND_MASK | UNIT_MASK | SUB_MASK);
+    v.p_.i = payload;
+    return v;
+}
+
+UnicodeString KwValue::getUnitString() const
+{
+    if (getKind() != KIND_NUMBER)
+        return UnicodeString();
+    return getUnitString(getUnitType());
+}
+
+UnicodeString KwValue::getUnitString(KwUnitType unit)
+{
+    return UnicodeString(KwUnit::getUnitString(unit));
+}
+
+const UnicodeString& KwValue::text() const
+{
+    if (getKind() == KIND_STRING && p_.obj)
+        return static_cast<const KwValueText*>(p_.obj)->text;
+    return kEmptyText;
+}
+
+float KwValue::number() const
+{
+    if (getKind() == KIND_INTEGER)
+        return static_cast<float>(p_.i);
+    if (getKind() == KIND_NUMBER)
+        return p_.f;
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
+bool KwValue::isEmpty() const
+{
+    if (isNull())
+        return true;
+    if (isName())
+        return p_.i == 0;
+    if (isString())
+        return text().isEmpty();
+    return false;
+}
+
+bool KwValue::isNumber() const
+{
+    return isInteger() || isNumberIn(KW_UNIT_NUMBER) || isNumberIn(KW_UNIT_NUMBER2);
+}
+
+bool KwValue::isAbsoluteLength() const
+{
+    return getKind() == KIND_NUMBER && KwUnit::isAbsoluteLength(getUnitType());
+}
+
+bool KwValue::isRelativeLength() const
+{
+    return getKind() == KIND_NUMBER && KwUnit::isRelativeLength(getUnitType());
+}
+
+bool KwValue::isAngle() const
+{
+    return getKind() == KIND_NUMBER && KwUnit::isAngle(getUnitType());
+}
+
+bool KwValue::isTrue() const
+{
+    if (isBoolean())
+        return p_.i != 0;
+    if (isName() || isUnknownString() || isTextString())
+        return getStringValue() == UnicodeString(u"true");
+    return false;
+}
+
+bool KwValue::isFalse() const
+{
+    if (isBoolean())
+        return p_.i == 0;
+    if (isName() || isUnknownString() || isTextString())
+        return getStringValue() == UnicodeString(u"false");
+    return false;
+}
+
+int32_t KwValue::getIntegerValue() const
+{
+    if (isInteger() || isBoolean())
+        return p_.i;
+    if (getKind() != KIND_NUMBER || std::isnan(p_.f))
+        return 0;
+    double r = std::round(static_cast<double>(p_.f));
+    if (r <= std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    if (r >= std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(r);
+}
+
+float KwValue::getRealValue(KwUnitType unit) const
+{
+    if (isBoolean())
+        return static_cast<float>(p_.i);
+    if (!isNumeric())
+        return std::numeric_limits<float>::quiet_NaN();
+    float n = number();
+    KwUnitType own = getUnitType();
+    if (unit == KW_UNIT_NONE || unit == own)
+        return n;
+    if (toPoints(own) && toPoints(unit))
+        return static_cast<float>(n * KwUnit::pointsPerUnit(own) / KwUnit::pointsPerUnit(unit));
+    if (KwUnit::isAngle(own) && (KwUnit::isAngle(unit) || isPlain(unit)))
+        return static_cast<float>(
+            n * KwUnit::radiansPerUnit(own) / (isPlain(unit) ? 1.0 : KwUnit::radiansPerUnit(unit)));
+    if (own == KW_UNIT_PERCENT && isPlain(unit))
+        return n / 100.0f;
+    if (isPlain(own) && unit == KW_UNIT_PERCENT)
+        return n * 100.0f;
+    return n;
+}
+
+KwLength KwValue::getLengthValue() const
+{
+    if (isNull())
+        return KwLength();
+    return KwLength(*this);
+}
+
+KwName KwValue::getNameValue() const
+{
+    if (isName())
+        return KwName::fromRaw(p_.i);
+    if (isString() || isBoolean())
+        return KwName(getStringValue());
+    return KwName();
+}
+
+KwName KwValue::getLowerNameValue() const
+{
+    if (!isName() && !isString() && !isBoolean())
+        return KwName();
+    UnicodeString t = getStringValue();
+    t.toLower(icu::Locale::getRoot());
+    return KwName(t);
+}
+
+UnicodeString KwValue::getStringValue() const
+{
+    if (isString())
+        return text();
+    if (isName())
+        return KwName::fromRaw(p_.i).toString();
+    return toString();
+}
+
+KwColor KwValue::getColorValue() const
+{
+    if (isColor())
+        return static_cast<const KwValueColor*>(p_.obj)->color;
+    if (isName())
+        return KwColor(KwName::fromRaw(p_.i));
+    return KwColor();
+}
+
+KwRCObject* KwValue::getRCObject() const
+{
+    if (isCompound() || isArray() || isObject())
+        return p_.obj;
+    return nullptr;
+}
+
+const KwValue& KwValue::getNamedItem(KwName name) const
+{
+    if (!isCompound())
+        return NULL_VALUE;
+    return static_cast<const KwNamedValueMap*>(p_.obj)->get(name);
+}
+
+void KwValue::setNamedItem(KwName name, const KwValue& value)
+{
+    if (isNull())
+        *this = makeCompound();
+    if (isCompound())
+        static_cast<KwNamedValueMap*>(p_.obj)->set(name, value);
+}
+
+KwNamedValueMap* KwValue::getNamedValueMap() const
+{
+    return isCompound() ? static_cast<KwNamedValueMap*>(p_.obj) : nullptr;
+}
+
+int32_t KwValue::getItemCount() const
+{
+    if (!isArray())
+        return 0;
+    return static_cast<int32_t>(static_cast<const KwValueArray*>(p_.obj)->items.size());
+}
+
+const KwValue& KwValue::getItem(int32_t index) const
+{
+    if (index < 0 || index >= getItemCount())
+        return NULL_VALUE;
+    return static_cast<const KwValueArray*>(p_.obj)->items[static_cast<size_t>(index)];
+}
+
+void KwValue::appendItem(const KwValue& value)
+{
+    if (isNull())
+        *this = makeArray();
+    // An array that held itself would never be freed.
+    if (isArray() && value.p_.obj != p_.obj)
+        static_cast<KwValueArray*>(p_.obj)->items.push_back(value);
+}
+
+// ---- arithmetic ----
+
+namespace {
+
+bool toNum(const KwValue& v, Num& n)
+{
+    if (v.isInteger()) {
+        n.v = v.getIntegerValue();
+        n.u = KW_UNIT_NUMBER;
+        n.isInt = true;
+        return true;
+    }
+    if (v.getKind() == KwValue::KIND_NUMBER) {
+        n.v = v.getRealValue(KW_UNIT_NONE);
+        n.u = v.getUnitType();
+        n.isInt = false;
+        return true;
+    }
+    return false;
+}
+
+// Brings two operands to one unit for addition and comparison: equal units
+// stay; two plain kinds take the first's; lengths that convert go to points;
+// angles go to the first's unit. False when the units do not combine.
+bool commonUnit(Num& a, Num& b)
+{
+    if (a.u == b.u)
+        return true;
+    if (isPlain(a.u) && isPlain(b.u)) {
+        b.u = a.u;
+        return true;
+    }
+    if (toPoints(a.u) && toPoints(b.u)) {
+        a.v *= KwUnit::pointsPerUnit(a.u);
+        b.v *= KwUnit::pointsPerUnit(b.u);
+        a.u = b.u = KW_UNIT_PT;
+        return true;
+    }
+    if (KwUnit::isAngle(a.u) && KwUnit::isAngle(b.u)) {
+        b.v = b.v * KwUnit::radiansPerUnit(b.u) / KwUnit::radiansPerUnit(a.u);
+        b.u = a.u;
+        return true;
+    }
+    return false;
+}
+
+bool isLengthUnit(KwUnitType u)
+{
+    return KwUnit::isAbsoluteLength(u) || KwUnit::isRelativeLength(u);
+}
+
+} // namespace
+
+KwValue& KwValue::operator+=(const KwValue& o)
+{
+    Num a, b;
+    if (!toNum(*this, a) || !toNum(o, b) || !commonUnit(a, b))
+        return *this = KwValue();
+    return *this = fromNum(a.v + b.v, a.u, a.isInt && b.isInt);
+}
+
+KwValue& KwValue::operator-=(const KwValue& o)
+{
+    Num a, b;
+    if (!toNum(*this, a) || !toNum(o, b) || !commonUnit(a, b))
+        return *this = KwValue();
+    return *this = fromNum(a.v - b.v, a.u, a.isInt && b.isInt);
+}
+
+KwValue& KwValue::operator*=(const KwValue& o)
+{
+    Num a, b;
+    if (!toNum(*this, a) || !toNum(o, b))
+        return *this = KwValue();
+    if (isPlain(b.u))
+        return *this = fromNum(a.v * b.v, a.u, a.isInt && b.isInt);
+    if (isPlain(a.u))
+        return *this = fromNum(a.v * b.v, b.u, false);
+    if (isLengthUnit(a.u) && b.u == KW_UNIT_PERCENT)
+        return *this = fromNum(a.v * b.v / 100.0, a.u, false);
+    if (a.u == KW_UNIT_PERCENT && isLengthUnit(b.u))
+        return *this = fromNum(a.v * b.v / 100.0, b.u, false);
+    return *this = KwValue();
+}
+
+KwValue& KwValue::operator/=(const KwValue& o)
+{
+    Num a, b;
+    if (!toNum(*this, a) || !toNum(o, b) || b.v == 0)
+        return *this = KwValue();
+    if (isPlain(b.u))
+        return *this = fromNum(a.v / b.v, a.u, false);
+    if (isPlain(a.u) || !commonUnit(a, b))
+        return *this = KwValue();
+    return *this = fromNum(a.v / b.v, KW_UNIT_NUMBER, false);
+}
+
+KwValue& KwValue::operator%=(const KwValue& o)
+{
+    Num a, b;
+    if (!toNum(*this, a) || !toNum(o, b) || b.v == 0)
+        return *this = KwValue();
+    if (isPlain(b.u))
+        return *this = fromNum(std::fmod(a.v, b.v), a.u, a.isInt && b.isInt);
+    if (isPlain(a.u) || !commonUnit(a, b))
+        return *this = KwValue();
+    return *this = fromNum(std::fmod(a.v, b.v), a.u, false);
+}
+
+KwValue KwValue::operator-() const
+{
+    Num a;
+    if (!toNum(*this, a))
+        return KwValue();
+    return fromNum(-a.v, a.u, a.isInt);
+}
+
+namespace {
+
+template <class F> KwValue roundWith(const KwValue& v, F f)
+{
+    Num a;
+    if (!toNum(v, a))
+        return KwValue();
+    return fromNum(f(a.v), a.u, a.isInt);
+}
+
+} // namespace
+
+KwValue KwValue::abs() const
+{
+    return roundWith(*this, [](double x) { return std::fabs(x); });
+}
+
+KwValue KwValue::ceiling() const
+{
+    return roundWith(*this, [](double x) { return std::ceil(x); });
+}
+
+KwValue KwValue::floor() const
+{
+    return roundWith(*this, [](double x) { return std::floor(x); });
+}
+
+KwValue KwValue::round() const
+{
+    return roundWith(*this, [](double x) { return std::floor(x + 0.5); });
+}
+
+KwValue KwValue::normalizeUnit() const
+{
+    if (getKind() != KIND_NUMBER || !toPoints(getUnitType()) || getUnitType() == KW_UNIT_PT)
+        return *this;
+    return KwValue(getRealValue(KW_UNIT_PT), KW_UNIT_PT);
+}
+
+// ---- equality ----
+
+namespace {
+
+bool comparesByText(const KwValue& v)
+{
+    return v.isName() || v.isBoolean() || v.isUnknownString() || v.isTextString();
+}
+
+} // namespace
+
+bool KwValue::operator==(const KwValue& o) const
+{
+    if (isNumeric() || o.isNumeric()) {
+        if (!isNumeric() || !o.isNumeric() || getUnitType() != o.getUnitType())
+            return false;
+        if (isInteger() && o.isInteger())
+            return p_.i == o.p_.i;
+        return number() == o.number();
+    }
+    if (comparesByText(*this) && comparesByText(o)) {
+        if (isName() && o.isName())
+            return p_.i == o.p_.i;
+        if (isBoolean() && o.isBoolean())
+            return p_.i == o.p_.i;
+        return getStringValue() == o.getStringValue();
+    }
+    if (type_ != o.type_)
+        return false;
+    switch (getKind()) {
+    case KIND_NULL:
+        return true;
+    case KIND_STRING:
+        return text() == o.text();
+    case KIND_COLOR:
+        return getColorValue() == o.getColorValue();
+    case KIND_COMPOUND:
+        return p_.obj == o.p_.obj
+            || *static_cast<const KwNamedValueMap*>(p_.obj)
+            == *static_cast<const KwNamedValueMap*>(o.p_.obj);
+    case KIND_OTHER:
+        if (isArray())
+            return p_.obj == o.p_.obj
+                || static_cast<const KwValueArray*>(p_.obj)->items
+                == static_cast<const KwValueArray*>(o.p_.obj)->items;
+        return p_.obj == o.p_.obj;
+    default:
+        return p_.i == o.p_.i;
+    }
+}
+
+// ---- text ----
+
+namespace {
+
+enum class Notation { Plain, Value, Css };
+
+UnicodeString joinItems(const KwValue& v, Notation how);
+
+UnicodeString textOf(const KwValue& v, Notation how)
+{
+    switch (v.getKind()) {
+    case KwValue::KIND_NULL:
+        return UnicodeString();
+    case KwValue::KIND_INTEGER:
+        return formatInteger(v.getIntegerValue());
+    case KwValue::KIND_NUMBER: {
+        UnicodeString s = formatFloat(v.getRealValue(KW_UNIT_NONE));
+        if (v.getUnitType() != KW_UNIT_NUMBER2)
+            s += v.getUnitString();
+        return s;
+    }
+    case KwValue::KIND_NAME:
+        return v.getNameValue().toString();
+    case KwValue::KIND_STRING:
+        if (how == Notation::Plain)
+            return v.getStringValue();
+        if (v.isTextString())
+            return quoteText(v.getStringValue());
+        if (v.isUriString())
+            return UnicodeString(u"url(") + quoteText(v.getStringValue()) + u")";
+        return v.getStringValue();
+    case KwValue::KIND_COLOR:
+        return how == Notation::Css ? cssColorText(v.getColorValue())
+                                    : v.getColorValue().toString(false);
+    case KwValue::KIND_COMPOUND:
+    case KwValue::KIND_OTHER:
+        if (v.isBoolean())
+            return UnicodeString(v.isTrue() ? u"true" : u"false");
+        if (v.isObject())
+            return UnicodeString(v.getRCObject()->getTypeName(), -1, US_INV);
+        return joinItems(v, how);
+    }
+    return UnicodeString();
+}
+
+UnicodeString joinItems(const KwValue& v, Notation how)
+{
+    UnicodeString s;
+    auto add = [&](const KwValue& item) {
+        UnicodeString t = textOf(item, how);
+        if (t.isEmpty())
+            return;
+        if (!s.isEmpty())
+            s += u' ';
+        s += t;
+    };
+    if (const KwNamedValueMap* m = v.getNamedValueMap()) {
+        for (int32_t i = 0; i < m->size(); ++i)
+            add(m->getValue(i));
+    } else {
+        for (int32_t i = 0; i < v.getItemCount(); ++i)
+            add(v.getItem(i));
+    }
+    return s;
+}
+
+} // namespace
+
+UnicodeString KwValue::toString() const
+{
+    return textOf(*this, Notation::Plain);
+}
+
+UnicodeString KwValue::toValueText() const
+{
+    return textOf(*this, Notation::Value);
+}
+
+UnicodeString KwValue::toCssText() const
+{
+    return textOf(*this, Notation::Css);
+}
+
+} // namespace KwCommonNS
