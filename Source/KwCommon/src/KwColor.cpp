@@ -27,7 +27,8 @@ int clamp255(int v)
 uint32_t tintRgb(uint32_t rgb, float tint)
 {
     float t = KwColor::zeroone(tint);
-    auto ch = [t](int c) { return clamp255(static_cast<int>(std::lround(255.0f - t * (255 - c)))); };
+    auto ch
+        = [t](int c) { return clamp255(static_cast<int>(std::lround(255.0f - t * (255 - c)))); };
     return KwColor::getRGB(ch(KwColor::getR(rgb)), ch(KwColor::getG(rgb)), ch(KwColor::getB(rgb)));
 }
 
@@ -41,9 +42,15 @@ KwColor::KwColor(uint32_t packed)
         word_ = packed & 0xFFFFFF;
 }
 
-KwColor::KwColor(RGBCOLOR c) : KwColor(static_cast<uint32_t>(c)) {}
+KwColor::KwColor(RGBCOLOR c)
+    : KwColor(static_cast<uint32_t>(c))
+{
+}
 
-KwColor::KwColor(int r, int g, int b) : word_(getRGB(r, g, b)) {}
+KwColor::KwColor(int r, int g, int b)
+    : word_(getRGB(r, g, b))
+{
+}
 
 KwColor::KwColor(float c, float m, float y, float k)
     : KwColor(c, m, y, k, cmyk2rgb(c, m, y, k))
@@ -52,13 +59,13 @@ KwColor::KwColor(float c, float m, float y, float k)
 
 KwColor::KwColor(float c, float m, float y, float k, uint32_t packedRgb)
     : word_(kindWord(COLOR_CMYK, packedRgb))
-    , comp_{zeroone(c), zeroone(m), zeroone(y), zeroone(k), 0}
+    , comp_ { zeroone(c), zeroone(m), zeroone(y), zeroone(k), 0 }
     , count_(4)
 {
 }
 
 KwColor::KwColor(float gray)
-    : comp_{zeroone(gray), 0, 0, 0, 0}
+    : comp_ { zeroone(gray), 0, 0, 0, 0 }
     , count_(1)
 {
     int l = round255(gray);
@@ -77,14 +84,19 @@ KwColor::KwColor(KwName name)
         word_ = rgb;
 }
 
-KwColor::KwColor(const KwValue& value) : KwColor(value.getColorValue()) {}
+KwColor::KwColor(const KwValue& value)
+    : KwColor(value.getColorValue())
+{
+}
 
-KwColor::KwColor(const KwColor& alternate, const UnicodeString& name, int count, const float* values)
-    : comp_{1, 0, 0, 0, 0}
+KwColor::KwColor(
+    const KwColor& alternate, const UnicodeString& name, int count, const float* values)
+    : comp_ { 1, 0, 0, 0, 0 }
     , count_(5)
     , name_(name)
 {
-    bool hasAlt = !alternate.isInvalid() && !alternate.isTransparent() && !alternate.isCurrentColor();
+    bool hasAlt
+        = !alternate.isInvalid() && !alternate.isTransparent() && !alternate.isCurrentColor();
     if (count == 1 || count == 5)
         comp_[0] = zeroone(values[0]);
     if (count == 4 || count == 5) {
@@ -103,8 +115,8 @@ KwColor::KwColor(const KwColor& alternate, const UnicodeString& name, int count,
     word_ = kindWord(COLOR_SEPARATION, tintRgb(altRgb_, comp_[0]));
 }
 
-KwColor::KwColor(const UnicodeString& profile, const float* components, int count,
-                 const KwColor& fallback)
+KwColor::KwColor(
+    const UnicodeString& profile, const float* components, int count, const KwColor& fallback)
     : count_(static_cast<uint8_t>(std::clamp(count, 0, 4)))
     , name_(profile)
 {
@@ -119,7 +131,7 @@ KwColor KwColor::fromBGR(uint32_t bgr)
     if (bgr == 0xFFFFFFFFu)
         return getTransparent();
     return KwColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                   static_cast<int>((bgr >> 16) & 0xFF));
+        static_cast<int>((bgr >> 16) & 0xFF));
 }
 
 KwColor::ColorType KwColor::getColorType() const
@@ -182,8 +194,8 @@ void KwColor::adjustSeparationFlags(bool hasRgb, bool tintGiven, bool hasCmyk)
 {
     if (!isSeparation())
         return;
-    sepFlags_ = static_cast<uint8_t>((hasRgb ? SEP_HAS_RGB : 0) | (tintGiven ? SEP_HAS_TINT : 0)
-                                     | (hasCmyk ? SEP_HAS_CMYK : 0));
+    sepFlags_ = static_cast<uint8_t>(
+        (hasRgb ? SEP_HAS_RGB : 0) | (tintGiven ? SEP_HAS_TINT : 0) | (hasCmyk ? SEP_HAS_CMYK : 0));
 }
 
 KwName KwColor::getColorName() const
@@ -233,7 +245,7 @@ void KwColor::rgb2cmyk(uint32_t rgb, float cmyk[4])
     float r = getR(rgb) / 255.0f;
     float g = getG(rgb) / 255.0f;
     float b = getB(rgb) / 255.0f;
-    float k = 1.0f - std::max({r, g, b});
+    float k = 1.0f - std::max({ r, g, b });
     if (k >= 1.0f) {
         cmyk[0] = cmyk[1] = cmyk[2] = 0;
         cmyk[3] = 1;
@@ -254,7 +266,7 @@ uint32_t KwColor::cmyk2rgb(float c, float m, float y, float k)
 {
     float kk = 1.0f - zeroone(k);
     return getRGB(round255((1.0f - zeroone(c)) * kk), round255((1.0f - zeroone(m)) * kk),
-                  round255((1.0f - zeroone(y)) * kk));
+        round255((1.0f - zeroone(y)) * kk));
 }
 
 int KwColor::round255(float f)

@@ -17,6 +17,10 @@ const KwValue& KwNamedValueMap::get(KwName name) const
 
 void KwNamedValueMap::set(KwName name, const KwValue& value)
 {
+    // A map that held itself would never be freed and would make equality and
+    // text conversion recurse without end.
+    if (value.getNamedValueMap() == this)
+        return;
     auto it = index_.find(name.getID());
     if (it != index_.end()) {
         items_[it->second].second = value;

@@ -105,7 +105,8 @@ KwValue rgbIcc(const std::vector<KwValue>& all)
 {
     KwColor fallback;
     size_t at = 0;
-    bool hasFallback = all.size() >= 3 && all[0].isNumeric() && all[1].isNumeric() && all[2].isNumeric();
+    bool hasFallback
+        = all.size() >= 3 && all[0].isNumeric() && all[1].isNumeric() && all[2].isNumeric();
     if (hasFallback) {
         int c[3];
         if (!rgbComponents(all, c))
@@ -157,7 +158,7 @@ KwValue rgbIcc(const std::vector<KwValue>& all)
     }
     if (profile.isEmpty() || profile.startsWith(u"#"))
         return KwValue();
-    float comps[4] = {0, 0, 0, 0};
+    float comps[4] = { 0, 0, 0, 0 };
     int n = 0;
     for (size_t i = v; i < all.size() && n < 4; ++i, ++n) {
         comps[n] = all[i].getRealValue(KW_UNIT_NONE);

@@ -190,8 +190,8 @@ void KwTokenizer::readNumber(int32_t at, bool negative)
         unit = KW_UNIT_PERCENT;
         ++pos_;
     } else if (i < n && text_.charAt(i) == u'*'
-               && (i + 1 >= n || isSpace(text_.charAt(i + 1)) || text_.charAt(i + 1) == u','
-                   || text_.charAt(i + 1) == u')')) {
+        && (i + 1 >= n || isSpace(text_.charAt(i + 1)) || text_.charAt(i + 1) == u','
+            || text_.charAt(i + 1) == u')')) {
         // A stretchable weight such as "1*"; "2*3" stays a product.
         unit = KW_UNIT_STRETCH;
         ++pos_;
@@ -207,8 +207,9 @@ void KwTokenizer::readNumber(int32_t at, bool negative)
             known = false;
     }
     if (!known) {
-        while (pos_ < n && (isAsciiLetter(text_.charAt(pos_)) || isDigit(text_.charAt(pos_))
-                            || text_.charAt(pos_) == u'_' || text_.charAt(pos_) >= 0x80))
+        while (pos_ < n
+            && (isAsciiLetter(text_.charAt(pos_)) || isDigit(text_.charAt(pos_))
+                || text_.charAt(pos_) == u'_' || text_.charAt(pos_) >= 0x80))
             ++pos_;
         tokenType_ = TOKEN_UNPARSED;
         value_ = KwValue(text_.tempSubStringBetween(start_, pos_), KW_UNIT_NONE);

@@ -1,7 +1,7 @@
 #include <KwCommon/KwValue.h>
 
-#include "KwValueHolders.h"
 #include "KwValueFormat.h"
+#include "KwValueHolders.h"
 
 #include <KwCommon/KwColor.h>
 #include <KwCommon/KwLength.h>
@@ -53,7 +53,8 @@ KwValue fromNum(double v, KwUnitType u, bool isInt)
 {
     if (std::isnan(v) || std::isinf(v))
         return KwValue();
-    if (isInt && v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+    if (isInt && v >= std::numeric_limits<int32_t>::min()
+        && v <= std::numeric_limits<int32_t>::max())
         return KwValue(static_cast<int32_t>(v));
     return KwValue(static_cast<float>(v), u);
 }
@@ -91,13 +92,17 @@ void KwValue::clear()
     type_ = 0;
 }
 
-KwValue::KwValue(const KwValue& o) : p_(o.p_), type_(o.type_)
+KwValue::KwValue(const KwValue& o)
+    : p_(o.p_)
+    , type_(o.type_)
 {
     if (holdsObject())
         p_.obj->addRef();
 }
 
-KwValue::KwValue(KwValue&& o) noexcept : p_(o.p_), type_(o.type_)
+KwValue::KwValue(KwValue&& o) noexcept
+    : p_(o.p_)
+    , type_(o.type_)
 {
     o.p_.obj = nullptr;
     o.type_ = 0;
@@ -129,7 +134,8 @@ KwValue::~KwValue()
     clear();
 }
 
-KwValue::KwValue(int32_t i) : type_(typeWord(KIND_INTEGER, KW_UNIT_NUMBER))
+KwValue::KwValue(int32_t i)
+    : type_(typeWord(KIND_INTEGER, KW_UNIT_NUMBER))
 {
     p_.i = i;
 }
@@ -149,17 +155,22 @@ KwValue::KwValue(const UnicodeString& text, KwUnitType unit)
     setObject(typeWord(KIND_STRING, unit), new KwValueText(text));
 }
 
-KwValue::KwValue(bool b) : type_(otherWord(SUB_BOOLEAN))
+KwValue::KwValue(bool b)
+    : type_(otherWord(SUB_BOOLEAN))
 {
     p_.i = b ? 1 : 0;
 }
 
-KwValue::KwValue(KwName name) : type_(KIND_NAME)
+KwValue::KwValue(KwName name)
+    : type_(KIND_NAME)
 {
     p_.i = name.getID();
 }
 
-KwValue::KwValue(KwNameEnum name) : KwValue(KwName(name)) {}
+KwValue::KwValue(KwNameEnum name)
+    : KwValue(KwName(name))
+{
+}
 
 KwValue::KwValue(const KwLength& length)
 {
@@ -322,8 +333,8 @@ float KwValue::getRealValue(KwUnitType unit) const
     if (toPoints(own) && toPoints(unit))
         return static_cast<float>(n * KwUnit::pointsPerUnit(own) / KwUnit::pointsPerUnit(unit));
     if (KwUnit::isAngle(own) && (KwUnit::isAngle(unit) || isPlain(unit)))
-        return static_cast<float>(n * KwUnit::radiansPerUnit(own)
-            / (isPlain(unit) ? 1.0 : KwUnit::radiansPerUnit(unit)));
+        return static_cast<float>(
+            n * KwUnit::radiansPerUnit(own) / (isPlain(unit) ? 1.0 : KwUnit::radiansPerUnit(unit)));
     if (own == KW_UNIT_PERCENT && isPlain(unit))
         return n / 100.0f;
     if (isPlain(own) && unit == KW_UNIT_PERCENT)
@@ -419,7 +430,8 @@ void KwValue::appendItem(const KwValue& value)
 {
     if (isNull())
         *this = makeArray();
-    if (isArray())
+    // An array that held itself would never be freed.
+    if (isArray() && value.p_.obj != p_.obj)
         static_cast<KwValueArray*>(p_.obj)->items.push_back(value);
 }
 
@@ -542,8 +554,7 @@ KwValue KwValue::operator-() const
 
 namespace {
 
-template <class F>
-KwValue roundWith(const KwValue& v, F f)
+template <class F> KwValue roundWith(const KwValue& v, F f)
 {
     Num a;
     if (!toNum(v, a))

@@ -16,7 +16,10 @@ namespace KwCommonNS {
 class KwValueText : public KwRCObject {
     KW_DECLARE_TYPE(KwValueText, KwRCObject, 0x5E1A0C32u)
 public:
-    explicit KwValueText(const UnicodeString& t) : text(t) {}
+    explicit KwValueText(const UnicodeString& t)
+        : text(t)
+    {
+    }
     const UnicodeString text;
 };
 
@@ -24,7 +27,10 @@ public:
 class KwValueColor : public KwRCObject {
     KW_DECLARE_TYPE(KwValueColor, KwRCObject, 0x5E1A0C33u)
 public:
-    explicit KwValueColor(const KwColor& c) : color(c) {}
+    explicit KwValueColor(const KwColor& c)
+        : color(c)
+    {
+    }
     const KwColor color;
 };
 
@@ -33,7 +39,10 @@ class KwValueArray : public KwRCObject {
     KW_DECLARE_TYPE(KwValueArray, KwRCObject, 0x5E1A0C34u)
 public:
     KwValueArray() = default;
-    explicit KwValueArray(const std::vector<KwValue>& v) : items(v) {}
+    explicit KwValueArray(const std::vector<KwValue>& v)
+        : items(v)
+    {
+    }
     std::vector<KwValue> items;
 };
 

@@ -4,13 +4,14 @@ namespace KwCommonNS {
 
 namespace {
 
-constexpr const char* kNames[8] = {"lr-tb", "rl-tb", "tb-rl", "bt-rl", "lr-bt", "rl-bt", "tb-lr", "bt-lr"};
+constexpr const char* kNames[8]
+    = { "lr-tb", "rl-tb", "tb-rl", "bt-rl", "lr-bt", "rl-bt", "tb-lr", "bt-lr" };
 
 // Inline and block progression of each index.
-constexpr KwDirection kInline[8] = {KW_DIR_LR, KW_DIR_RL, KW_DIR_TB, KW_DIR_BT,
-                                    KW_DIR_LR, KW_DIR_RL, KW_DIR_TB, KW_DIR_BT};
-constexpr KwDirection kBlock[8] = {KW_DIR_TB, KW_DIR_TB, KW_DIR_RL, KW_DIR_RL,
-                                   KW_DIR_BT, KW_DIR_BT, KW_DIR_LR, KW_DIR_LR};
+constexpr KwDirection kInline[8]
+    = { KW_DIR_LR, KW_DIR_RL, KW_DIR_TB, KW_DIR_BT, KW_DIR_LR, KW_DIR_RL, KW_DIR_TB, KW_DIR_BT };
+constexpr KwDirection kBlock[8]
+    = { KW_DIR_TB, KW_DIR_TB, KW_DIR_RL, KW_DIR_RL, KW_DIR_BT, KW_DIR_BT, KW_DIR_LR, KW_DIR_LR };
 
 KwDirection opposite(KwDirection d)
 {
@@ -36,14 +37,16 @@ int32_t indexOfName(const UnicodeString& t)
 
 } // namespace
 
-KwWritingMode::KwWritingMode(KwName name) : index_(0)
+KwWritingMode::KwWritingMode(KwName name)
+    : index_(0)
 {
     int32_t i = indexOfName(name.toString());
     if (i >= 0)
         index_ = i;
 }
 
-KwWritingMode::KwWritingMode(KwName blockFlowOrMode, KwName direction) : index_(0)
+KwWritingMode::KwWritingMode(KwName blockFlowOrMode, KwName direction)
+    : index_(0)
 {
     const UnicodeString& t = blockFlowOrMode.toString();
     if (t == u"tb")

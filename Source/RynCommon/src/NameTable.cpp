@@ -1,11 +1,15 @@
 #include "NameTable.h"
 
+#include <KwCommon/KwEmptyString.h>
+
 namespace RynCommon {
 
 NameTable::NameTable(const char16_t* const* texts, int32_t count)
 {
     texts_.reserve(count);
-    for (int32_t i = 0; i < count; ++i)
+    // Entry 0, the empty name, is the library's shared empty text.
+    texts_.push_back(KwCommonNS::KwEmptyString::EMPTY_VALUE);
+    for (int32_t i = 1; i < count; ++i)
         texts_.emplace_back(texts[i]);
 }
 

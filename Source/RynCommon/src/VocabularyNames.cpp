@@ -3,6 +3,8 @@
 
 #include "NameTable.h"
 
+#include <KwCommon/KwValue.h>
+
 using KwCommonNS::KwName;
 
 namespace RynCommon {
@@ -26,6 +28,11 @@ MathMLName::MathMLName(KwName name)
 {
 }
 
+MathMLName::MathMLName(const KwCommonNS::KwValue& value)
+    : value_(static_cast<MathMLNameEnum>(lookUp(mathMLNameTable(), value.toString())))
+{
+}
+
 KwName MathMLName::toRyName(MathMLNameEnum value)
 {
     return nameOf(mathMLNameTable(), value);
@@ -39,6 +46,11 @@ void MathMLName::cleanup()
 
 SVGName::SVGName(KwName name)
     : value_(static_cast<SVGNameEnum>(lookUp(svgNameTable(), name.toString())))
+{
+}
+
+SVGName::SVGName(const KwCommonNS::KwValue& value)
+    : value_(static_cast<SVGNameEnum>(lookUp(svgNameTable(), value.toString())))
 {
 }
 

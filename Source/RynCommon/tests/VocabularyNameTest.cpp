@@ -3,6 +3,8 @@
 
 #include "NameTable.h"
 
+#include <KwCommon/KwValue.h>
+
 #include <gtest/gtest.h>
 
 using namespace RynCommon;
@@ -63,6 +65,10 @@ TEST(VocabularyNameTest, FixedPositions)
         EXPECT_EQ(c.mathML == 0, m.isEmpty());
         EXPECT_EQ(c.svg == 0, s.isEmpty());
     }
+    // Values are looked up by their text.
+    EXPECT_EQ(MML_mfrac, MathMLName(KwCommonNS::KwValue(KwName("mfrac"))));
+    EXPECT_EQ(SVG_clip_path, SVGName(KwCommonNS::KwValue(UnicodeString(u"clip-path"), KwCommonNS::KW_UNIT_NONE)));
+    EXPECT_TRUE(SVGName(KwCommonNS::KwValue(2.5f, KwCommonNS::KW_UNIT_MM)).isEmpty());
     EXPECT_EQ(KwName(""), MathMLName::toRyName(MML_EMPTY));
     EXPECT_EQ(KwName(""), SVGName::toRyName(SVG_EMPTY));
     EXPECT_TRUE(MathMLName() == MML_EMPTY);

@@ -93,8 +93,8 @@ public:
     KwColor(const KwColor& alternate, const UnicodeString& name, int count, const float* values);
     // An ICC-based colour: profile name, up to four components and the
     // fallback colour that gives its display RGB.
-    KwColor(const UnicodeString& profile, const float* components, int count,
-            const KwColor& fallback);
+    KwColor(
+        const UnicodeString& profile, const float* components, int count, const KwColor& fallback);
 
     static KwColor getTransparent() { return KwColor(TRANSPARENT_WORD); }
     static KwColor getInvalidColor() { return KwColor(); }
@@ -177,7 +177,7 @@ public:
 private:
     uint32_t word_ = INVALID_WORD;
     uint32_t altRgb_ = 0;
-    float comp_[5] = {0, 0, 0, 0, 0};
+    float comp_[5] = { 0, 0, 0, 0, 0 };
     uint8_t count_ = 0;
     uint8_t sepFlags_ = 0;
     UnicodeString name_;

@@ -18,7 +18,10 @@ class KWCOMMON_API KwLength {
 public:
     KwLength() = default;
     // A whole number of points.
-    KwLength(int points) : v_(static_cast<float>(points)) {}
+    KwLength(int points)
+        : v_(static_cast<float>(points))
+    {
+    }
     // A number in a unit. Units that do not convert to points (relative
     // lengths, percentages, angles) give auto; KW_UNIT_NONE and
     // KW_UNIT_NUMBER take the number as points.
@@ -49,18 +52,58 @@ public:
     bool isAlmostEqual(const KwLength& o, float eps) const { return std::fabs(v_ - o.v_) <= eps; }
 
     KwLength operator-() const { return fromPoints(-v_); }
-    KwLength& operator+=(const KwLength& o) { v_ += o.v_; return *this; }
-    KwLength& operator-=(const KwLength& o) { v_ -= o.v_; return *this; }
-    KwLength& operator*=(float f) { v_ *= f; return *this; }
-    KwLength& operator/=(float f) { v_ /= f; return *this; }
-    KwLength& operator*=(int f) { v_ *= static_cast<float>(f); return *this; }
-    KwLength& operator/=(int f) { v_ /= static_cast<float>(f); return *this; }
+    KwLength& operator+=(const KwLength& o)
+    {
+        v_ += o.v_;
+        return *this;
+    }
+    KwLength& operator-=(const KwLength& o)
+    {
+        v_ -= o.v_;
+        return *this;
+    }
+    KwLength& operator*=(float f)
+    {
+        v_ *= f;
+        return *this;
+    }
+    KwLength& operator/=(float f)
+    {
+        v_ /= f;
+        return *this;
+    }
+    KwLength& operator*=(int f)
+    {
+        v_ *= static_cast<float>(f);
+        return *this;
+    }
+    KwLength& operator/=(int f)
+    {
+        v_ /= static_cast<float>(f);
+        return *this;
+    }
     // The product is rounded to single precision like every other result.
-    KwLength& operator*=(double f) { v_ = static_cast<float>(v_ * f); return *this; }
-    KwLength& operator/=(double f) { v_ = static_cast<float>(v_ / f); return *this; }
+    KwLength& operator*=(double f)
+    {
+        v_ = static_cast<float>(v_ * f);
+        return *this;
+    }
+    KwLength& operator/=(double f)
+    {
+        v_ = static_cast<float>(v_ / f);
+        return *this;
+    }
     // A float added to or taken from a length counts as points.
-    KwLength& operator+=(float pt) { v_ += pt; return *this; }
-    KwLength& operator-=(float pt) { v_ -= pt; return *this; }
+    KwLength& operator+=(float pt)
+    {
+        v_ += pt;
+        return *this;
+    }
+    KwLength& operator-=(float pt)
+    {
+        v_ -= pt;
+        return *this;
+    }
 
     friend KwLength operator+(KwLength a, const KwLength& b) { return a += b; }
     friend KwLength operator-(KwLength a, const KwLength& b) { return a -= b; }

@@ -26,7 +26,8 @@ public:
     // The value of a name; the null value when absent.
     const KwValue& get(KwName name) const;
     // Sets a name's value; a new name goes to the end, a known one keeps its
-    // place.
+    // place. A value holding this map itself is refused (ignored); callers
+    // must not build longer cycles of compounds either.
     void set(KwName name, const KwValue& value);
     // Removes a name; true when it was present. Later names move up.
     bool remove(KwName name);

@@ -90,9 +90,9 @@ private:
 
     UnicodeString text_;
     int32_t type_;
-    int32_t pos_ = 0;   // where the next token starts being read
+    int32_t pos_ = 0; // where the next token starts being read
     int32_t start_ = 0; // start of the current token
-    int32_t end_ = 0;   // end of the current token
+    int32_t end_ = 0; // end of the current token
     int32_t tokenType_ = TOKEN_END;
     bool pushedBack_ = false;
     KwValue value_;

@@ -100,7 +100,10 @@ public:
 
     uint32_t getTypeWord() const { return type_; }
     Kind getKind() const { return static_cast<Kind>(type_ & KIND_MASK); }
-    KwUnitType getUnitType() const { return static_cast<KwUnitType>((type_ & UNIT_MASK) >> UNIT_SHIFT); }
+    KwUnitType getUnitType() const
+    {
+        return static_cast<KwUnitType>((type_ & UNIT_MASK) >> UNIT_SHIFT);
+    }
     // The text of the value's unit ("pt", "%", ...); empty for others.
     UnicodeString getUnitString() const;
     static UnicodeString getUnitString(KwUnitType unit);
@@ -177,7 +180,8 @@ public:
     KwNamedValueMap* getNamedValueMap() const;
 
     // Array access. Size 0 for other kinds; getItem out of range gives null.
-    // appendItem on a null value first turns it into a new array.
+    // appendItem on a null value first turns it into a new array; an array
+    // is never appended to itself.
     int32_t getItemCount() const;
     const KwValue& getItem(int32_t index) const;
     void appendItem(const KwValue& value);
@@ -231,9 +235,18 @@ public:
     UnicodeString toCssText() const;
 
 private:
-    bool isNumberIn(KwUnitType u) const { return type_ == (KIND_NUMBER | (uint32_t(u) << UNIT_SHIFT)); }
-    bool isStringIn(KwUnitType u) const { return type_ == (KIND_STRING | (uint32_t(u) << UNIT_SHIFT)); }
-    bool isOther(SubKind s) const { return (type_ & (KIND_MASK | SUB_MASK)) == (KIND_OTHER | (uint32_t(s) << SUB_SHIFT)); }
+    bool isNumberIn(KwUnitType u) const
+    {
+        return type_ == (KIND_NUMBER | (uint32_t(u) << UNIT_SHIFT));
+    }
+    bool isStringIn(KwUnitType u) const
+    {
+        return type_ == (KIND_STRING | (uint32_t(u) << UNIT_SHIFT));
+    }
+    bool isOther(SubKind s) const
+    {
+        return (type_ & (KIND_MASK | SUB_MASK)) == (KIND_OTHER | (uint32_t(s) << SUB_SHIFT));
+    }
     bool holdsObject() const;
     void setObject(uint32_t type, KwRCObject* obj);
     void clear();
@@ -245,7 +258,7 @@ private:
         KwRCObject* obj;
         float f;
         int32_t i;
-    } p_{nullptr};
+    } p_ { nullptr };
     uint32_t type_ = 0;
 };
 

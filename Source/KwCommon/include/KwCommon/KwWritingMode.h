@@ -18,7 +18,10 @@ enum KwDirection : int32_t {
 // A reference orientation or glyph orientation in degrees.
 class KWCOMMON_API KwOrientation {
 public:
-    KwOrientation(int32_t degrees = 0) : deg_(degrees) {}
+    KwOrientation(int32_t degrees = 0)
+        : deg_(degrees)
+    {
+    }
     int32_t getDegrees() const { return deg_; }
     // The angle in 0 to 359.
     int32_t getNormalized() const { return ((deg_ % 360) + 360) % 360; }
@@ -43,7 +46,10 @@ private:
 class KWCOMMON_API KwWritingMode {
 public:
     // An index 0-7; others give lr-tb.
-    KwWritingMode(int32_t index = 0) : index_(index >= 0 && index < 8 ? index : 0) {}
+    KwWritingMode(int32_t index = 0)
+        : index_(index >= 0 && index < 8 ? index : 0)
+    {
+    }
     // A writing-mode name: the eight names above, "lr", "rl", "tb" (lr-tb,
     // rl-tb, tb-rl), "horizontal-tb", "vertical-rl", "vertical-lr"; other
     // names give lr-tb.

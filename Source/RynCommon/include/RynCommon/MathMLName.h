@@ -5,6 +5,10 @@
 
 #include <KwCommon/KwName.h>
 
+namespace KwCommonNS {
+class KwValue;
+}
+
 namespace RynCommon {
 
 // A name of the MathML vocabulary held as its fixed number
@@ -14,9 +18,14 @@ namespace RynCommon {
 class RYNCOMMON_API MathMLName {
 public:
     MathMLName() = default;
-    MathMLName(MathMLNameEnum value) : value_(value) {}
+    MathMLName(MathMLNameEnum value)
+        : value_(value)
+    {
+    }
     // The name whose text equals the text of the KwName.
     MathMLName(KwCommonNS::KwName name);
+    // The name whose text equals the text of the value (KwValue::toString).
+    MathMLName(const KwCommonNS::KwValue& value);
 
     operator MathMLNameEnum() const { return value_; }
     // The interned name of the text.

@@ -1,9 +1,13 @@
 #pragma once
 
-#include <RynCommon/SVGNameEnum.h>
 #include <RynCommon/RyExport.h>
+#include <RynCommon/SVGNameEnum.h>
 
 #include <KwCommon/KwName.h>
+
+namespace KwCommonNS {
+class KwValue;
+}
 
 namespace RynCommon {
 
@@ -14,9 +18,14 @@ namespace RynCommon {
 class RYNCOMMON_API SVGName {
 public:
     SVGName() = default;
-    SVGName(SVGNameEnum value) : value_(value) {}
+    SVGName(SVGNameEnum value)
+        : value_(value)
+    {
+    }
     // The name whose text equals the text of the KwName.
     SVGName(KwCommonNS::KwName name);
+    // The name whose text equals the text of the value (KwValue::toString).
+    SVGName(const KwCommonNS::KwValue& value);
 
     operator SVGNameEnum() const { return value_; }
     // The interned name of the text.

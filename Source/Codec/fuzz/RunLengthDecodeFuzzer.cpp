@@ -1,0 +1,11 @@
+#include "FuzzCommon.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CodecNS::FilterPropTD prop;
+    prop.filterType = CodecNS::FT_RUNLENGTH;
+    CodecFuzz::decodeOnly(prop, data, size);
+    if (size <= 4096)
+        CodecFuzz::checkRoundTrip(CodecNS::FT_RUNLENGTH, data, size);
+    return 0;
+}

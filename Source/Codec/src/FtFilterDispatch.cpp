@@ -1,0 +1,134 @@
+#include <Codec/FtFilter.h>
+
+#include <KwGraphicService/LzwDecode.h>
+
+namespace CodecNS {
+
+namespace {
+
+// LZW data goes to the raster image service's decoders. They answer the
+// input bytes consumed; only data consumed to its end is taken.
+int decodeLzw(FtCMemBlockTD& source, FtCMemBlockTD& destination, const FilterParaTD& para)
+{
+    const int32_t length = source.buffer != nullptr ? source.length : 0;
+    void* out = nullptr;
+    int outLength = 0;
+    int consumed;
+    if (para.lzwKind == 0) {
+        consumed = KwGraphicService_NS::DecodePdfData2(reinterpret_cast<const char*>(source.buffer),
+                                                       length, &out, &outLength, para.earlyChange);
+        // Line ends after the data count as consumed.
+        while (consumed > 0 && consumed < length
+               && (source.buffer[consumed] == '\r' || source.buffer[consumed] == '\n'))
+            ++consumed;
+    } else {
+        consumed = KwGraphicService_NS::DecodeGifDataBuf(source.buffer, length, para.columns,
+                                                         para.rows, para.gifInterlaced, &out,
+                                                         &outLength);
+    }
+    int result = consumed;
+    if (consumed == length) {
+        result = FtMemWriteData(destination, out, outLength);
+    }
+    char* buffer = static_cast<char*>(out);
+    KwGraphicService_NS::freeMem(&buffer);
+    return result;
+}
+
+int decodeWithFilter(FtCMemBlockTD& source, FtCMemBlockTD& destination,
+                     FilterPropWithCSTD& prop)
+{
+    switch (prop.filterType) {
+    case FT_FLATE:
+        return FtDecodeFlate(source, destination);
+    case FT_LZW:
+        return decodeLzw(source, destination, prop.para);
+    case FT_ASCIIHEX:
+        return FtDecodeASCIIHex(source, destination);
+    case FT_ASCII85:
+        return FtDecodeASCII85(source, destination);
+    case FT_RUNLENGTH:
+        return FtDecodeRunLength(source, destination);
+    case FT_CCITTFAX:
+    case FT_DCT:
+    case FT_JBIG2:
+    case FT_JPX:
+        // These codecs are not part of this build yet.
+    case FT_UNSUPPORTED:
+        return FT_ERR_UNSUPPORTED;
+    default:
+        return FT_OK;
+    }
+}
+
+} // namespace
+
+int FtDecodeStreamWithCS(FtCMemBlockTD& source, FtCMemBlockTD& destination,
+                         FilterPropWithCSTD& prop)
+{
+    FtMemRewind(source, FT_MODE_READ);
+    FtMemRewind(destination, FT_MODE_WRITE);
+    int result = decodeWithFilter(source, destination, prop);
+    if (result != FT_OK)
+        return result;
+    return FtPredictor(destination, prop.para);
+}
+
+int FtDecodeStream(FtCMemBlockTD& source, FtCMemBlockTD& destination, FilterPropTD& prop)
+{
+    FilterPropWithCSTD withCS;
+    withCS.filterType = prop.filterType;
+    withCS.para = prop.para;
+    withCS.colorCode = FT_CS_NONE;
+    return FtDecodeStreamWithCS(source, destination, withCS);
+}
+
+int FtEncodeStream(FtCMemBlockTD& source, FtCMemBlockTD& destination, FilterPropWithCSTD& prop,
+                   int32_t bufType)
+{
+    switch (prop.filterType) {
+    case FT_FLATE:
+        return FtEncodeFlate(source, destination);
+    case FT_LZW:
+        return FtEncodeLZW(source, destination);
+    case FT_ASCIIHEX:
+        return FtEncodeASCIIHex(source, destination);
+    case FT_ASCII85:
+        return FtEncodeASCII85(source, destination, bufType);
+    case FT_RUNLENGTH:
+        return FtEncodeRunLength(source, destination);
+    case FT_CCITTFAX:
+    case FT_DCT:
+    case FT_JPX:
+        // These codecs are not part of this build yet.
+    case FT_UNSUPPORTED:
+        return FT_ERR_UNSUPPORTED;
+    default:
+        return FT_OK;
+    }
+}
+
+int FtEncodeStreamCS(FtCMemBlockTD& source, FtCMemBlockTD& destination, FilterPropTD& prop,
+                     int32_t bufType)
+{
+    FilterPropWithCSTD withCS;
+    withCS.filterType = prop.filterType;
+    withCS.para = prop.para;
+    switch (prop.para.colors) {
+    case 1:
+        withCS.colorCode = FT_CS_GRAY;
+        break;
+    case 3:
+        withCS.colorCode = FT_CS_RGB;
+        break;
+    case 4:
+        withCS.colorCode = FT_CS_CMYK;
+        break;
+    default:
+        withCS.colorCode = FT_CS_NONE;
+        break;
+    }
+    return FtEncodeStream(source, destination, withCS, bufType);
+}
+
+} // namespace CodecNS
