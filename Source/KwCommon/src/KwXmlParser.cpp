@@ -8,7 +8,6 @@
 #include <libxml/xmlerror.h>
 
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -49,7 +48,54 @@ struct Event {
     UnicodeString target;
     UnicodeString data;
     int32_t severity = SEVERITY_WARNING;
-    KwError error;
+    std::unique_ptr<KwError> error;
+
+    // Makes the slot ready for another event, keeping its allocations.
+    void clear()
+    {
+        type = KwXmlParser::EVENT_NONE;
+        ns = local = prefix = KwName();
+        depth = 0;
+        line = column = -1;
+        attrs.clear();
+        nsDecls.clear();
+        text.remove();
+        target.remove();
+        data.remove();
+        severity = SEVERITY_WARNING;
+        error.reset();
+    }
+};
+
+// Events parsed but not yet pulled. Slots are reused from one parsing step
+// to the next, so that steady parsing allocates little.
+class EventQueue {
+public:
+    bool empty() const { return head_ == count_; }
+    size_t size() const { return count_ - head_; }
+    Event& front() { return slots_[head_]; }
+    Event& back() { return slots_[count_ - 1]; }
+    Event& push()
+    {
+        if (count_ == slots_.size())
+            slots_.emplace_back();
+        Event& e = slots_[count_++];
+        e.clear();
+        return e;
+    }
+    // Moves the front event into the target (whose old content is recycled).
+    void popInto(Event& target)
+    {
+        std::swap(target, slots_[head_++]);
+        if (head_ == count_)
+            head_ = count_ = 0;
+    }
+    void clear() { head_ = count_ = 0; }
+
+private:
+    std::vector<Event> slots_;
+    size_t head_ = 0;
+    size_t count_ = 0;
 };
 
 UnicodeString fromUtf8(const xmlChar* s, size_t len)
@@ -95,9 +141,13 @@ public:
     uint64_t bytesRead = 0;
     uint64_t produced = 0;
     int32_t depth = 0;
-    std::deque<Event> queue;
+    EventQueue queue;
     Event current;
-    std::unordered_map<std::string, KwName> names;
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, KwName, TextHash, std::equal_to<>> names;
 
     UnicodeString encoding;
 
@@ -142,12 +192,12 @@ public:
     {
         if (!s || !*s)
             return KwName();
-        std::string key(reinterpret_cast<const char*>(s));
+        std::string_view key(reinterpret_cast<const char*>(s));
         auto it = names.find(key);
         if (it != names.end())
             return it->second;
-        KwName n(key.c_str());
-        names.emplace(std::move(key), n);
+        KwName n(reinterpret_cast<const char*>(s));
+        names.emplace(std::string(key), n);
         return n;
     }
 
@@ -156,7 +206,7 @@ public:
 
     Event& push(int32_t type)
     {
-        Event& e = queue.emplace_back();
+        Event& e = queue.push();
         e.type = type;
         e.line = line();
         e.column = column();
@@ -168,8 +218,8 @@ public:
     {
         Event& e = push(EVENT_ERROR);
         e.severity = severity;
-        e.error = KwError(code, message, UnicodeString(), line, column,
-                          uri.isEmpty() ? baseUri : uri);
+        e.error = std::make_unique<KwError>(code, message, UnicodeString(), line, column,
+                                            uri.isEmpty() ? baseUri : uri);
         if (severity == SEVERITY_FATAL)
             finished = true;
     }
@@ -451,25 +501,25 @@ int32_t KwXmlParser::next()
             p.freeContext();
             return END_DOCUMENT;
         }
-        Event e = std::move(p.queue.front());
-        p.queue.pop_front();
-        if (e.type != EVENT_ERROR) {
-            p.current = std::move(e);
+        if (p.queue.front().type != EVENT_ERROR) {
+            p.queue.popInto(p.current);
             return p.current.type;
         }
+        Event e;
+        p.queue.popInto(e);
         if (e.severity == SEVERITY_WARNING
                 || (e.severity == SEVERITY_RECOVERABLE && p.recoverableToCallback)) {
             if (e.severity == SEVERITY_RECOVERABLE)
-                e.error.setErrorCode(KWERR_WARNING_XML);
+                e.error->setErrorCode(KWERR_WARNING_XML);
             if (p.callback)
-                p.callback(e.error, p.callbackContext);
+                p.callback(*e.error, p.callbackContext);
             continue;
         }
         // A document that is not well formed ends here.
         p.finished = true;
         p.queue.clear();
         p.freeContext();
-        throw e.error;
+        throw KwError(*e.error);
     }
 }
 

@@ -258,12 +258,14 @@ KwXmlSerializer::~KwXmlSerializer() = default;
 
 KwName KwXmlSerializer::getXmlnsNamespace()
 {
-    return KwName("http://www.w3.org/2000/xmlns/");
+    static const KwName name("http://www.w3.org/2000/xmlns/");
+    return name;
 }
 
 KwName KwXmlSerializer::getXmlNamespace()
 {
-    return KwName("http://www.w3.org/XML/1998/namespace");
+    static const KwName name("http://www.w3.org/XML/1998/namespace");
+    return name;
 }
 
 void KwXmlSerializer::open(const UnicodeString& path)

@@ -1,4 +1,5 @@
 #include <KwCommon/KwColor.h>
+#include <KwCommon/KwParser.h>
 #include <KwCommon/KwTokenizer.h>
 
 #include <gtest/gtest.h>
@@ -210,4 +211,36 @@ TEST(KwTokenizerTest, UrlArgumentUpToClosingParenthesis)
     u.pushBack();
     EXPECT_EQ(utf8(u.nextSeparatedValue(u',')), "x");
     EXPECT_EQ(utf8(u.nextSeparatedValue(u')')), "y");
+}
+
+// Document texts are untrusted: every text, however broken, is read to its
+// end in a bounded number of tokens, and the parsers never fail.
+TEST(KwTokenizerTest, ArbitraryTextEnds)
+{
+    static const char16_t alphabet[] = u"0123.e-+*/%#()'\"\\,;:_ aZu(rl)\xE9\xD800";
+    uint32_t seed = 12345;
+    for (int round = 0; round < 2000; ++round) {
+        UnicodeString text;
+        int32_t len = static_cast<int32_t>(seed % 24);
+        for (int32_t i = 0; i < len; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[(seed >> 16) % (sizeof(alphabet) / sizeof(char16_t) - 1)];
+        }
+        seed = seed * 1103515245u + 12345u;
+        for (int32_t type = 0; type < 3; ++type) {
+            KwTokenizer t(text, type);
+            int32_t tokens = 0;
+            int32_t last = 0;
+            while (t.nextTokenValueSigned(), t.getTokenType() != KwTokenizer::TOKEN_END) {
+                ASSERT_GT(t.getPtr(), last) << utf8(text);
+                last = t.getPtr();
+                ASSERT_LE(++tokens, text.length());
+            }
+            KwTokenizer s(text, type);
+            for (int32_t i = 0; i <= text.length() && !s.nextSeparatedValue(u',').isEmpty(); ++i) {
+            }
+            KwParser::parse(text, type);
+            KwParser::parseColor(text, type != 0);
+        }
+    }
 }

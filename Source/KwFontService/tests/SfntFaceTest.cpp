@@ -304,3 +304,25 @@ TEST(SfntMetricsTest, FontWithoutOS2IsSynthesized)
 }
 
 } // namespace
+
+namespace {
+
+// The fuzz seed is a complete small font, so that fuzzing starts beyond the
+// first table checks.
+TEST(SfntSeedTest, FuzzSeedFontLoads)
+{
+    std::string seed = readFile(OYL_FUZZ_CORPUS_DIR "/FS_SfntFaceFuzzer/seed.ttf");
+    ASSERT_FALSE(seed.empty());
+    FS_SfntFace face;
+    FS_TableError err;
+    ASSERT_TRUE(loadFace(face, seed, err)) << err.detail;
+    EXPECT_EQ(face.getGlyphID('A', false), 1);
+    EXPECT_EQ(face.getGlyphID(0x1F600, false), 1);
+    EXPECT_EQ(face.variationSequence('A', 0xFE00), 1);
+    EXPECT_EQ(face.getPairKerningValue(1, 2, 0, false), -50);
+    EXPECT_EQ(face.getGlyphID('A', true), 2); // vertical form from 'mort'
+    FreeTypeFace ft(seed);
+    EXPECT_TRUE(ft);
+}
+
+} // namespace

@@ -72,8 +72,8 @@ RyCustomStreamBuf::int_type RyCustomStreamBuf::overflow(int_type c)
     return traits_type::not_eof(c);
 }
 
-RyCustomStreamBuf::pos_type RyCustomStreamBuf::seekoff(off_type, std::ios_base::seekdir,
-    std::ios_base::openmode)
+RyCustomStreamBuf::pos_type RyCustomStreamBuf::seekoff(
+    off_type, std::ios_base::seekdir, std::ios_base::openmode)
 {
     return pos_type(written_ + (pptr() - pbase()));
 }

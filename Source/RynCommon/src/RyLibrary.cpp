@@ -1,5 +1,7 @@
 #include "NameTable.h"
 
+#include <RynCommon/RyUri.h>
+
 #include <iterator>
 #include <mutex>
 
@@ -46,6 +48,8 @@ void loadLibrary()
     std::call_once(gLoaded, [] {
         gState.mathMLNames = makeTable(kMathMLNameTexts, std::size(kMathMLNameTexts));
         gState.svgNames = makeTable(kSVGNameTexts, std::size(kSVGNameTexts));
+        // Last: every later network access of the process names the product.
+        RyUri::setUserAgent();
     });
 }
 

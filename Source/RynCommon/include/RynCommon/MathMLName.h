@@ -18,7 +18,10 @@ namespace RynCommon {
 class RYNCOMMON_API MathMLName {
 public:
     MathMLName() = default;
-    MathMLName(MathMLNameEnum value) : value_(value) {}
+    MathMLName(MathMLNameEnum value)
+        : value_(value)
+    {
+    }
     // The name whose text equals the text of the KwName.
     MathMLName(KwCommonNS::KwName name);
     // The name whose text equals the text of the value (KwValue::toString).

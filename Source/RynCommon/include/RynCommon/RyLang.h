@@ -14,15 +14,34 @@ using icu::UnicodeString;
 class RYNCOMMON_API RyLang : public KwCommonNS::KwLang {
 public:
     RyLang() = default;
-    RyLang(const KwCommonNS::KwLang& lang) : KwLang(lang) {}
-    explicit RyLang(const UnicodeString& tag) : KwLang(tag) {}
-    explicit RyLang(const char* tag) : KwLang(tag) {}
-    RyLang(const UnicodeString& language, const UnicodeString& country) : KwLang(language, country)
+    RyLang(const KwCommonNS::KwLang& lang)
+        : KwLang(lang)
     {
     }
-    explicit RyLang(const icu::Locale& locale) : KwLang(locale) {}
-    explicit RyLang(KwCommonNS::KwName name) : KwLang(name) {}
-    explicit RyLang(KwCommonNS::KwNameEnum name) : KwLang(name) {}
+    explicit RyLang(const UnicodeString& tag)
+        : KwLang(tag)
+    {
+    }
+    explicit RyLang(const char* tag)
+        : KwLang(tag)
+    {
+    }
+    RyLang(const UnicodeString& language, const UnicodeString& country)
+        : KwLang(language, country)
+    {
+    }
+    explicit RyLang(const icu::Locale& locale)
+        : KwLang(locale)
+    {
+    }
+    explicit RyLang(KwCommonNS::KwName name)
+        : KwLang(name)
+    {
+    }
+    explicit RyLang(KwCommonNS::KwNameEnum name)
+        : KwLang(name)
+    {
+    }
 
     // A character that may hang before the start of a line: a straight
     // quotation mark or apostrophe, an opening bracket or quotation mark,

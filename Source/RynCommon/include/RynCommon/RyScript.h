@@ -15,10 +15,22 @@ using icu::UnicodeString;
 class RYNCOMMON_API RyScript : public KwCommonNS::KwScript {
 public:
     RyScript() = default;
-    RyScript(UScriptCode code) : KwScript(code) {}
-    explicit RyScript(const UnicodeString& name) : KwScript(name) {}
-    explicit RyScript(KwCommonNS::KwName name) : KwScript(name) {}
-    RyScript(KwCommonNS::KwScript script) : KwScript(script) {}
+    RyScript(UScriptCode code)
+        : KwScript(code)
+    {
+    }
+    explicit RyScript(const UnicodeString& name)
+        : KwScript(name)
+    {
+    }
+    explicit RyScript(KwCommonNS::KwName name)
+        : KwScript(name)
+    {
+    }
+    RyScript(KwCommonNS::KwScript script)
+        : KwScript(script)
+    {
+    }
 
     operator UScriptCode() const { return getUScriptCode(); }
 

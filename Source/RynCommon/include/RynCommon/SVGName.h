@@ -1,7 +1,7 @@
 #pragma once
 
-#include <RynCommon/SVGNameEnum.h>
 #include <RynCommon/RyExport.h>
+#include <RynCommon/SVGNameEnum.h>
 
 #include <KwCommon/KwName.h>
 
@@ -18,7 +18,10 @@ namespace RynCommon {
 class RYNCOMMON_API SVGName {
 public:
     SVGName() = default;
-    SVGName(SVGNameEnum value) : value_(value) {}
+    SVGName(SVGNameEnum value)
+        : value_(value)
+    {
+    }
     // The name whose text equals the text of the KwName.
     SVGName(KwCommonNS::KwName name);
     // The name whose text equals the text of the value (KwValue::toString).
