@@ -21,6 +21,7 @@ namespace KwFontService_NS {
 namespace {
 
 std::atomic<FS_FontCatalog*> g_catalog { nullptr };
+std::atomic<FS_FontObjectMaker> g_maker { nullptr };
 
 } // namespace
 
@@ -127,10 +128,16 @@ FS_BaseFont* FS_FontCatalog::createFontObject(const KwUri& file, FS_FontFolder* 
                                               FS_FontFileType kind)
 {
     try {
-        return makeFontObject(file, folder, kind);
+        FS_FontObjectMaker maker = g_maker.load(std::memory_order_acquire);
+        return maker ? maker(file, folder, kind) : makeFontObject(file, folder, kind);
     } catch (...) {
         return nullptr;
     }
+}
+
+void setFontObjectMakerForTesting(FS_FontObjectMaker maker)
+{
+    g_maker.store(maker, std::memory_order_release);
 }
 
 FS_BaseFont* FS_FontCatalog::addFontFile(FS_FontFolder& folder, const FS_FileName& file,
