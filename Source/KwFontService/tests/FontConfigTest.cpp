@@ -109,7 +109,7 @@ TEST_F(FontConfigTest, ReadsSettingsAndFolders)
           "  <!-- comments and text change nothing -->\n"
           "  <name-processing-mode mode=\"\"/> text\n"
           "  <font-folder path=\"" + fonts() + "\"/>\n"
-          "  <font-folder path=\"" + more() + "/\">\n"
+          "  <font-folder path=\"file://" + more() + "/\">\n"
           "    <font-exclude file=\"Book.TTF\"/>\n"
           "    <font-entry file=\"book.ttf\" font-exclude=\"no\" font-size-adjust=\"50%\"\n"
           "                baseline-adjust=\"10%\"/>\n"
@@ -233,6 +233,9 @@ TEST_F(FontConfigTest, DiagnosticsByCase)
           "Empty value: <font-folder path>" },
         { "relative folder", "<font-config><font-folder path=\"fonts\"/></font-config>", 1033,
           "Relative path is not allowed: <font-folder path=\"fonts\">" },
+        { "folder of another scheme",
+          "<font-config><font-folder path=\"http://example.com/fonts/\"/></font-config>", 1032,
+          "No-file path is not allowed: <font-folder path=\"http://example.com/fonts/\">" },
         { "folder twice in other case",
           folderOpen + f + "/a\"/><font-folder path=\"" + f + "/A\"/></font-config>", 1034,
           "Already registered value: <font-folder path=\"" + f + "/A\">" },
@@ -346,9 +349,11 @@ TEST_F(FontConfigTest, MalformedFilesGiveParserErrors)
         EXPECT_NE(e.getErrorCode(), 0) << "case: " << text;
         EXPECT_FALSE(e.getRawMessage().isEmpty()) << "case: " << text;
     }
-    // An end tag of another element inside font-folder is the reader's own
-    // diagnostic, when the parser lets it through.
+    // An empty file, and a folder in the file's place.
     std::ofstream(path_) << "";
+    EXPECT_NE(loadError().getErrorCode(), 0);
+    std::filesystem::remove(path_);
+    std::filesystem::create_directory(path_);
     EXPECT_NE(loadError().getErrorCode(), 0);
 }
 
