@@ -7,6 +7,8 @@
 
 #include <KwCommon/KwError.h>
 
+#include <OylPlatform/Registry.h>
+
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace KwFontService_NS;
 namespace fs = std::filesystem;
@@ -66,6 +69,7 @@ protected:
     {
         FS_FontCatalog::release();
         setFontObjectMakerForTesting(nullptr);
+        OylPlatform::setRegistrySourceForTesting(nullptr);
         ::unsetenv("KWFS10_FONT_CONFIGFILE");
         fs::remove_all(dir_);
     }
@@ -310,4 +314,74 @@ TEST_F(CatalogTest, FontObjectsTakeTheirFileSettingsAndOutlines)
     FS_FontCatalog::release();
     EXPECT_STREQ(face->family_name, "DejaVu Sans");
     EXPECT_EQ(FT_Load_Char(face, 'A', FT_LOAD_NO_SCALE), 0);
+}
+
+TEST_F(CatalogTest, RegistryListsAddFontsByAbsolutePath)
+{
+    fs::create_directories(dir_ / "installed");
+    link(kLiberation / "LiberationSerif-Bold.ttf", "installed/LiberationSerif-Bold.ttf");
+    link(kLiberation / "LiberationSerif-Italic.ttf", "installed/LiberationSerif-Italic.ttf");
+    link(kLiberation / "LiberationSerif-BoldItalic.ttf", "installed/NotListed.ttf");
+    const std::u16string installed = u"" + (dir_ / "installed/").u16string();
+    using OylPlatform::RegistryValue;
+    OylPlatform::setRegistrySourceForTesting([&](const std::u16string& key)
+                                                 -> std::optional<std::vector<RegistryValue>> {
+        if (key == u"software\\microsoft\\windows nt\\currentversion\\fonts")
+            return std::vector<RegistryValue> {
+                { u"bold", OylPlatform::REG_SZ, installed + u"LiberationSerif-Bold.ttf" },
+                // The system's own fonts are listed by bare file name.
+                { u"bare", OylPlatform::REG_SZ, u"DejaVuSans.ttf" },
+                { u"other type", 4, installed + u"LiberationSerif-Italic.ttf" },
+                { u"missing", OylPlatform::REG_SZ, installed + u"Absent.ttf" },
+                { u"unknown kind", OylPlatform::REG_SZ, installed + u"NotListed.fon" },
+                // Text after the terminator is not part of the path.
+                { u"italic", OylPlatform::REG_SZ,
+                  installed + u"LiberationSerif-Italic.ttf" + u'\0' + u"junk" },
+            };
+        if (key == u"software\\microsoft\\windows nt\\currentversion\\type 1 installer\\type 1 fonts")
+            return std::vector<RegistryValue> {
+                { u"type 1", OylPlatform::REG_MULTI_SZ,
+                  std::u16string(u"T\0", 2) + installed + u"x.pfm" + u'\0' + installed + u"x.pfb" },
+            };
+        return std::nullopt;
+    });
+    write("", "<font-exclude file=\"LiberationSerif-Regular.ttf\"/>");
+    FS_FontCatalog& catalog = build();
+
+    // The folder of the listed fonts joins the list once and is not scanned.
+    ASSERT_EQ(catalog.folders().size(), 3u);
+    EXPECT_EQ(utf8(catalog.folders()[2]->getLocalPath()), (dir_ / "installed/").string());
+    const LookUp kCases[] = {
+        { u"Liberation Serif", 700, false, "LiberationSerif-Bold.ttf" },
+        { u"Liberation Serif", 400, true, "LiberationSerif-Italic.ttf" },
+        { u"NotListed", 400, false, "" },
+    };
+    expectLookUps(catalog, kCases);
+    EXPECT_EQ(catalog.scannedFaces().fonts().size(), 9u);
+
+    // Without the registry switch the lists are not read.
+    FS_FontCatalog::release();
+    std::ofstream(dir_ / "font-config.xml")
+        << "<font-config windows-registry=\"disable\"><font-folder path=\""
+        << (dir_ / "more").string() << "\"/></font-config>";
+    EXPECT_EQ(build().folders().size(), 1u);
+}
+
+TEST(CatalogUniqueNameTest, UniqueNamesGetACounter)
+{
+    // Three font objects of one file ask for the same name in turn.
+    const KwUri file(UnicodeString::fromUTF8((kDejaVu / "DejaVuSans.ttf").string()),
+                     KwUri::URISTR_FILEPATH);
+    FS_ExtraFonts table;
+    std::vector<KwCommonNS::KwPtr<FS_BaseFont>> fonts;
+    const char* kNames[] = { "EUDC-DejaVuSans", "EUDC-DejaVuSans0", "EUDC-DejaVuSans1" };
+    for (const char* expected : kNames) {
+        KwCommonNS::KwPtr<FS_BaseFont> font(new CatalogTestFont(file, nullptr));
+        KwError error;
+        ASSERT_TRUE(font->parseFont(&error, file.getIStream(nullptr, nullptr, false).get()));
+        table.addFontUnique(font, u"EUDC-");
+        EXPECT_EQ(utf8(font->getPostScriptName(0, 0)), expected);
+        EXPECT_EQ(table.findFace(UnicodeString::fromUTF8(expected), FS_FaceStyle()).font, font);
+        fonts.push_back(font);
+    }
 }

@@ -59,6 +59,11 @@ UnicodeString CatalogTestFont::getPostScriptName(FS_LanguageID lang, int)
     return face_->names().getString(SfntNameTable::POSTSCRIPT_NAME, lang);
 }
 
+void CatalogTestFont::setPostScriptName(const UnicodeString& name, int)
+{
+    face_->names().setDefaultPostScriptName(name);
+}
+
 int CatalogTestFont::getWeight(int)
 {
     return face_->getWeight();

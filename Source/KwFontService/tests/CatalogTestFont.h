@@ -25,6 +25,7 @@ public:
     void registerFaceNames(FS_ExtraFonts* table) override;
     UnicodeString getFamilyName(FS_LanguageID lang, int face) override;
     UnicodeString getPostScriptName(FS_LanguageID lang, int face) override;
+    void setPostScriptName(const UnicodeString& name, int face) override;
     int getWeight(int face) override;
     bool isItalic(int face) override;
 
