@@ -114,6 +114,8 @@ TEST_F(FontConfigTest, ReadsSettingsAndFolders)
           "    <font-entry file=\"book.ttf\" font-exclude=\"no\" font-size-adjust=\"50%\"\n"
           "                baseline-adjust=\"10%\"/>\n"
           "    <font-entry file=\"plain.ttf\"/>\n"
+          "    <font-entry file=\"alone.afm\" font-exclude=\"yes\"/>\n"
+          "    <font-entry file=\"Pair.PFM\" glyph-list=\"pair.lst\"/>\n"
           "    <font-entry file=\"latin.ttf\" unicode-range=\"U+0-7F, U+4??\"/>\n"
           "    <font-entry file=\"Latin.ttf\" unicode-range=\"U+20AC\"/>\n"
           "    <font-entry file=\"big.ttf\" font-size-adjust=\"1.5\" baseline-adjust=\"0\"/>\n"
@@ -172,6 +174,12 @@ TEST_F(FontConfigTest, ReadsSettingsAndFolders)
     EXPECT_EQ(utf8(folder.findFileConfig(FS_FileName(u"x.afm"))->glyphList.getLocalPath()),
               more() + "/x.lst");
     EXPECT_TRUE(folder.findFileConfig(FS_FileName(u"y.afm"))->skipGlyphNameMapping);
+    // A Type 1 companion gets a record with the settings made for both.
+    EXPECT_TRUE(folder.isExcluded(FS_FileName(u"alone.afm")));
+    EXPECT_EQ(folder.findFileConfig(FS_FileName(u"alone.pfm")), nullptr);
+    ASSERT_NE(folder.findFileConfig(FS_FileName(u"pair.afm")), nullptr);
+    EXPECT_EQ(utf8(folder.findFileConfig(FS_FileName(u"pair.afm"))->glyphList.getLocalPath()),
+              more() + "/pair.lst");
     EXPECT_TRUE(folder.findFileConfig(FS_FileName(u"z.ttf"))->useZeroGlyphId);
     EXPECT_EQ(folder.findFileConfig(FS_FileName(u"nothing.ttf")), nullptr);
     EXPECT_FALSE(folder.isExcluded(FS_FileName(u"nothing.ttf")));
