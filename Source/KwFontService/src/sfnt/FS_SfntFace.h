@@ -138,7 +138,7 @@ public:
     bool getEmbedFont(std::istream& in, const std::vector<unsigned short>& glyphs,
         std::ostream& out, const uint32_t* tags);
     bool getPSEmbedFont(std::istream& in, const std::vector<unsigned short>& glyphs,
-        std::ostream& out, FS_GlyphSink& sink);
+        std::ostream& out, FS_TTGlyphMap& map);
     // Every table, or the listed ones, unchanged as a stand-alone font.
     bool getTableFont(std::istream& in, std::ostream& out, const uint32_t* tags);
 
