@@ -1,7 +1,7 @@
 #include "FS_ExtraFonts.h"
 
 #include "FS_FontServiceLock.h"
-#include "FS_CatalogLimits.h"
+#include "KwFontServiceLimits.h"
 
 #include <KwCommon/KwLock.h>
 
@@ -76,7 +76,7 @@ FS_FaceRef FS_ExtraFonts::matchFace(const UnicodeString& key, FS_FamilyEntry& fa
 
     // An alias decides the answer for good. A chain longer than the limit
     // is a cycle: matching then goes on in the family reached last.
-    if (aliasDepth < kMaxAliasChain) {
+    if (aliasDepth < FS_Limits::kMaxAliasChain) {
         auto alias = aliases_.find(key);
         if (alias != aliases_.end()) {
             auto target = faceNames_.find(alias->second);

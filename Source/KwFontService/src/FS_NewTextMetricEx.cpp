@@ -1,5 +1,9 @@
 #include <KwFontService/FS_NewTextMetricEx.h>
 
+#include <KwFontService/FS_FontFolder.h>
+
+#include <KwCommon/KwUnicodeRange.h>
+
 #include <OylPlatform/WindowsFontRecords.h>
 
 namespace KwFontService_NS {
@@ -131,6 +135,11 @@ bool FS_NewTextMetricEx::isKoreanEncoding() const
 bool FS_NewTextMetricEx::isChineseTradEncoding() const
 {
     return checkFSCharSet(cp(20)) && !checkFSCharSet(~cp(20));
+}
+
+bool FS_NewTextMetricEx::isInUnicodeRange(int codePoint) const
+{
+    return !fileConfig || !fileConfig->unicodeRange || fileConfig->unicodeRange->inRange(codePoint);
 }
 
 } // namespace KwFontService_NS

@@ -3,8 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Bounds that keep the font readers safe on damaged or hostile files. Every
-// cap that a font reader applies is named here and nowhere else.
+// Bounds that keep the font service safe on damaged or hostile files and
+// settings. Every cap that the service applies is named here and nowhere
+// else.
 namespace KwFontService_NS::FS_Limits {
 
 // The largest table that is read into memory at once. Real fonts stay far
@@ -26,5 +27,16 @@ inline constexpr size_t kMaxNameBytesTotal = 4u * 1024u * 1024u;
 // entries that point many glyphs at the same large range cannot make the
 // output grow beyond it.
 inline constexpr uint64_t kMaxSubsetGlyfBytes = 512u * 1024u * 1024u;
+
+// Aliases followed in one face look-up before the chain counts as a cycle;
+// the look-up then matches in the family reached last.
+inline constexpr int kMaxAliasChain = 64;
+
+// Environment value that names the font configuration file, in bytes,
+// terminator included (a longer value counts as unset).
+inline constexpr unsigned kMaxConfigEnvBytes = 1024;
+
+// Suffix numbers tried when a unique font name is made.
+inline constexpr int kMaxUniqueNameTries = 100000;
 
 } // namespace KwFontService_NS::FS_Limits

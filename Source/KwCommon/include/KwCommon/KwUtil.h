@@ -1,6 +1,7 @@
 #pragma once
 
 #include <KwCommon/KwExport.h>
+#include <KwCommon/KwName.h>
 
 #include <unicode/unistr.h>
 
@@ -9,6 +10,8 @@
 namespace KwCommonNS {
 
 using icu::UnicodeString;
+
+class KwLang;
 
 // Number reading and writing helpers shared by the whole system.
 class KWCOMMON_API KwUtil {
@@ -43,6 +46,27 @@ public:
     // The nearest integer, halves away from zero. Values beyond the 32-bit
     // range answer its nearest bound; not-a-number answers 0.
     static int32_t roundToInteger(double value);
+
+    // The number as text by the XSLT number-to-string rules. The format is
+    // one format token with optional punctuation before and after it, which
+    // is copied. Tokens: decimal digits of any Unicode digit family ("1",
+    // "01", "001" ... give the minimum width with leading zeros), "a" and
+    // "A" (a, b ... z, aa, ab ...), "i" and "I" (roman numerals, 1 to 3999).
+    // A number the sequence cannot show (0 or negative for letters and
+    // roman numerals, beyond 3999 for roman numerals) and any other token
+    // fall back to the token "1". Decimal digits are grouped by the
+    // separator every groupingSize digits when both are given. A negative
+    // number in decimal gets a leading "-". The language and the letter
+    // value do not change the sequences above.
+    static UnicodeString formatNumber(int64_t value, const UnicodeString& format,
+                                      const UnicodeString& groupingSeparator,
+                                      int32_t groupingSize, const KwLang& lang,
+                                      KwName letterValue);
+
+    // The URI inside a text written as url(...) (with or without quotes
+    // inside the parentheses) or in single or double quotes; blanks around
+    // are removed. Other texts come back trimmed.
+    static UnicodeString unquoteUri(const UnicodeString& text);
 };
 
 } // namespace KwCommonNS

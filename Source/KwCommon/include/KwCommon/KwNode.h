@@ -1,0 +1,161 @@
+#pragma once
+
+#include <KwCommon/KwExport.h>
+#include <KwCommon/KwName.h>
+#include <KwCommon/KwObject.h>
+
+#include <unicode/unistr.h>
+
+#include <cstdint>
+
+namespace KwCommonNS {
+
+class KwDocument;
+class KwDocumentLoader;
+
+// A node of an XML document tree. A parent holds one counted reference on
+// each of its children; siblings and the parent are plain links. The owner
+// document must outlive every node it made.
+//
+// A document that is loaded progressively grows while it is navigated: a
+// node that is still loading (isLoading) may not have all its children yet,
+// and asking it for a child (getFirstChild, hasChildNodes, getLastChild) or
+// asking one of its children for the next sibling reads more of the input
+// until the answer is known. Such a read may throw the KwError of a
+// malformed input; the tree read so far stays and every node is then marked
+// loaded. getParentNodeFast, getLastChildFast and the sibling links of a
+// finished node never read.
+class KWCOMMON_API KwNode : public KwRCObject {
+    KW_DECLARE_TYPE(KwNode, KwRCObject, 0x5A1C0D10u)
+public:
+    enum NodeType : int32_t {
+        ELEMENT_NODE = 1,
+        TEXT_NODE = 3,
+        PROCESSING_INSTRUCTION_NODE = 7,
+        COMMENT_NODE = 8,
+        DOCUMENT_NODE = 9,
+    };
+
+    explicit KwNode(KwDocument* owner);
+
+    virtual int32_t getNodeType() const = 0;
+    // The qualified name of an element, the target of a processing
+    // instruction, "#text", "#comment" or "#document".
+    virtual UnicodeString getNodeName() const = 0;
+    virtual KwName getLocalName() const { return KwName(); }
+    virtual KwName getNamespaceUri() const { return KwName(); }
+    virtual KwName getPrefix() const { return KwName(); }
+    // The text of a text node, comment or processing instruction (its data);
+    // empty for elements and documents.
+    virtual UnicodeString getNodeValue() const { return UnicodeString(); }
+    virtual void setNodeValue(const UnicodeString&) {}
+    bool isElementNode() const { return getNodeType() == ELEMENT_NODE; }
+    bool isText() const { return getNodeType() == TEXT_NODE; }
+
+    // The flag word belongs to the classes built on the tree; the library
+    // keeps its own state apart from it.
+    bool getFlag(uint32_t mask) const { return (flags_ & mask) != 0; }
+    void setFlag(uint32_t mask, bool on) { flags_ = on ? (flags_ | mask) : (flags_ & ~mask); }
+    uint32_t getFlags() const { return flags_; }
+
+    // True for nodes that the XML loader built.
+    bool isLoaded() const { return (state_ & STATE_LOADED) != 0; }
+    // True while the loader has not yet reached the end of the node.
+    bool isLoading() const { return (state_ & STATE_LOADING) != 0; }
+    void setLoadDone() { state_ &= ~STATE_LOADING; }
+
+    KwNode* getParentNodeFast() const { return parent_; }
+    KwNode* getParentNode() const { return parent_; }
+    KwNode* getFirstChild() const;
+    // The last child; on a loading node reads to the end of the node first.
+    KwNode* getLastChild() const;
+    // The last child read so far.
+    KwNode* getLastChildFast() const { return last_; }
+    KwNode* getPreviousSibling() const { return prev_; }
+    KwNode* getNextSibling() const;
+    bool hasChildNodes() const { return getFirstChild() != nullptr; }
+    KwDocument* getOwnerDocument() const { return owner_; }
+
+    // The nearest ancestor (not this node) with the local name or of the
+    // class; null when none.
+    KwNode* getAncestorByName(KwName localName) const;
+    KwNode* getAncestorByTypeID(uint32_t typeId) const;
+    // The first child with the local name (any namespace), with the
+    // namespace and local name, or of the class; null when none.
+    KwNode* getChildNodeByName(KwName localName) const;
+    KwNode* getChildNodeByNameNS(KwName ns, KwName localName) const;
+    KwNode* getChildNodeByTypeID(uint32_t typeId) const;
+    // True when the node lies strictly below the other one.
+    bool isDescendantOf(const KwNode* other) const;
+    // True when this node comes before the other one in document order (an
+    // ancestor precedes its descendants); false for the node itself and for
+    // nodes of separate trees.
+    bool isPrecedingOf(const KwNode* other) const;
+    // The deepest node that is this node or an ancestor of it and also the
+    // other node or an ancestor of it; null for separate trees.
+    KwNode* getCommonAncestorOrSelf(const KwNode* other) const;
+
+    // Appends the child (moving it from its parent when it has one) and
+    // returns it. A node cannot become a child of itself or of its own
+    // descendants: such a call changes nothing and returns null.
+    virtual KwNode* appendChild(KwNode* child);
+    // Inserts the node before the reference child (at the end when the
+    // reference is null); returns the node, or null when the reference is
+    // not a child of this node or the insertion would make a cycle.
+    virtual KwNode* insertBefore(KwNode* node, KwNode* reference);
+    // Replaces a child; returns the old child, or null when it is not a
+    // child of this node.
+    virtual KwPtr<KwNode> replaceChild(KwNode* node, KwNode* oldChild);
+    // Removes a child and returns it (null when it is not a child).
+    virtual KwPtr<KwNode> removeChild(KwNode* child);
+    void removeAllChildNodes();
+
+    // Loader hooks. appendChildEx receives each node the loader built, in
+    // document order; appendChildText receives each run of character data
+    // and answers the node it appended (or null). The defaults append, the
+    // text through the owner document's createTextNodeElement.
+    virtual KwNode* appendChildEx(KwNode* child);
+    virtual KwNode* appendChildText(const UnicodeString& text);
+    // Called by the serializer before the node is written.
+    virtual void finishAttributes() {}
+
+    // A copy made through the owner document; with deep, of the subtree.
+    virtual KwPtr<KwNode> cloneNode(bool deep) const = 0;
+
+    // The text of the node and its descendants in document order.
+    UnicodeString getInnerText() const;
+
+    // Where the node was read: the position of the end of its start tag
+    // (-1 when not read from a file).
+    int32_t getSourceLineNumber() const { return line_; }
+    int32_t getSourceColumnNumber() const { return column_; }
+    void setSourceLineNumber(int32_t line) { line_ = line; }
+    void setSourceColumnNumber(int32_t column) { column_ = column; }
+
+protected:
+    ~KwNode() override;
+
+    // Library state bits.
+    enum : uint8_t { STATE_LOADED = 1, STATE_LOADING = 2 };
+
+private:
+    friend class KwDocumentLoader;
+    friend class KwDocument;
+
+    void link(KwNode* child, KwNode* before);
+    void unlink(KwNode* child);
+    bool canTake(const KwNode* child) const;
+
+    KwDocument* owner_;
+    KwNode* parent_ = nullptr;
+    KwNode* first_ = nullptr;
+    KwNode* last_ = nullptr;
+    KwNode* prev_ = nullptr;
+    KwNode* next_ = nullptr;
+    uint32_t flags_ = 0;
+    int32_t line_ = -1;
+    int32_t column_ = -1;
+    uint8_t state_ = 0;
+};
+
+} // namespace KwCommonNS

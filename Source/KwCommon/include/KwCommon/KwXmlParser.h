@@ -1,0 +1,127 @@
+#pragma once
+
+#include <KwCommon/KwError.h>
+#include <KwCommon/KwExport.h>
+#include <KwCommon/KwName.h>
+#include <KwCommon/KwObject.h>
+
+#include <unicode/unistr.h>
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace KwCommonNS {
+
+// Receives the errors a parser reports instead of throwing them (warnings,
+// and recoverable errors when feature FEATURE_RECOVERABLE_TO_CALLBACK is on).
+// It may throw; the exception leaves next() unchanged.
+using KwXmlErrorCallback = void (*)(const KwError& error, void* context);
+
+// A pull parser over XML input. Each call of next() advances to the next
+// event and returns its kind; the accessors describe the current event.
+// Input is read in small steps as events are pulled, so a consumer may act
+// on the start of a document before the end has been read.
+//
+// The input is outside input: external entities and DTDs are read only from
+// local files (never from the network), entity expansion is bounded, and a
+// document that is not well formed throws a KwError (code KWERR_XML_SYNTAX or
+// KWERR_XML_ENTITY_LIMIT) carrying the URI, line and column.
+class KWCOMMON_API KwXmlParser : public KwRCObject {
+    KW_DECLARE_TYPE(KwXmlParser, KwRCObject, 0x5A1C0D01u)
+public:
+    enum EventType : int32_t {
+        EVENT_NONE = 0,      // before the first next()
+        START_ELEMENT = 1,
+        END_ELEMENT = 2,
+        PROCESSING_INSTRUCTION = 3,
+        TEXT = 4,            // character data, CDATA sections included
+        COMMENT = 5,
+        END_DOCUMENT = 6,
+    };
+
+    // Features switched with setFeature.
+    enum Feature : int32_t {
+        // Errors the parser can recover from (namespace errors and the like)
+        // go to the error callback as warnings instead of being thrown.
+        FEATURE_RECOVERABLE_TO_CALLBACK = 3,
+    };
+
+    KwXmlParser();
+    ~KwXmlParser() override;
+
+    // Reads the local file at the path (a "file:" URI text is accepted too).
+    // The other two texts are not used; callers pass empty texts.
+    void setInput(const UnicodeString& path, const UnicodeString& unused1 = UnicodeString(),
+                  const UnicodeString& unused2 = UnicodeString());
+    // Reads the stream; takes it over when owns is true. The base URI names
+    // the document in errors and resolves relative DTD references.
+    void setInput(std::istream* stream, bool owns, const UnicodeString& baseUri);
+    // Reads a UTF-8 text held in memory (copied).
+    void setInputText(const std::string& utf8, const UnicodeString& baseUri);
+
+    // Advances to the next event and returns its kind. Throws KwError for a
+    // malformed document; after the end (or closeStream) returns
+    // END_DOCUMENT again.
+    int32_t next();
+    int32_t getEventType() const;
+
+    // Current element (start and end events): namespace URI and local name
+    // as names, the prefix it was written with (empty for none), and the
+    // depth (1 for the root element). For other events the depth is that of
+    // the node, one more than its parent element.
+    KwName getNamespaceUri() const;
+    KwName getLocalName() const;
+    KwName getPrefix() const;
+    int32_t getDepth() const;
+
+    // Attributes of the current start tag, namespace declarations excluded.
+    int32_t getAttributeCount() const;
+    KwName getAttributeNamespace(int32_t index) const;
+    KwName getAttributePrefix(int32_t index) const;
+    KwName getAttributeLocalName(int32_t index) const;
+    const UnicodeString& getAttributeValue(int32_t index) const;
+    // The value of the attribute; the empty text when absent.
+    UnicodeString getAttributeValue(KwName ns, KwName localName) const;
+
+    // Namespace declarations of the current start tag, in source order. An
+    // empty prefix is the default namespace; an empty URI undeclares it.
+    int32_t getNamespaceCount() const;
+    KwName getNamespaceDeclPrefix(int32_t index) const;
+    KwName getNamespaceDeclUri(int32_t index) const;
+
+    // Text of the current event: character data, the comment's text, or for
+    // a processing instruction its whole text (target, space, data).
+    const UnicodeString& getText() const;
+    const UnicodeString& getPITarget() const;
+    const UnicodeString& getPIData() const;
+
+    // Position of the current event: the end of a start tag, of an end tag,
+    // of a comment or processing instruction, or where a text run starts.
+    // Before the first event and after the end: the parser's position.
+    int32_t getLineNumber() const;
+    int32_t getColumnNumber() const;
+
+    const UnicodeString& getBaseUri() const;
+    // The encoding of the input as declared or detected ("UTF-8" when none).
+    UnicodeString getEncoding() const;
+
+    // Starts reading again from the beginning. Works for paths, memory texts
+    // and seekable streams; throws KWERR_IO otherwise.
+    void rewind();
+    // Stops parsing: the input is released and next() returns END_DOCUMENT.
+    void closeStream();
+    bool isClosed() const;
+
+    void setCallbackError(KwXmlErrorCallback callback, void* context);
+    void setFeature(int32_t feature, bool on);
+    bool getFeature(int32_t feature) const;
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace KwCommonNS

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <KwCommon/KwExport.h>
+#include <KwCommon/KwName.h>
+#include <KwCommon/KwObject.h>
+
+#include <unicode/unistr.h>
+
+#include <iosfwd>
+
+namespace KwCommonNS {
+
+class KwXmlParser;
+class KwXmlSerializer;
+
+class KWCOMMON_API KwXmlUtil {
+public:
+    static KwPtr<KwXmlParser> createXmlParser();
+    static KwPtr<KwXmlSerializer> createXmlSerializer();
+
+    // The namespace of the root element of an XML file; its local name goes
+    // to localName. Reads only up to the root's start tag. Throws KwError
+    // when the input cannot be opened or is not XML.
+    static KwName getRootName(const UnicodeString& path, KwName& localName);
+    static KwName getRootName(std::istream* stream, const UnicodeString& baseUri,
+                              KwName& localName);
+
+    // The qualified name "prefix:local" (the local name alone without a
+    // prefix).
+    static KwName makeQName(KwName prefix, KwName localName);
+};
+
+} // namespace KwCommonNS

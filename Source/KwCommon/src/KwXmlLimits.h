@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Bounds that keep reading of outside XML input finite in time and memory.
+namespace KwCommonNS::KwXmlLimits {
+
+// Bytes read from the input per parsing step. Small enough that a document
+// being built on demand grows in small steps, large enough to keep the
+// per-step overhead low.
+inline constexpr size_t READ_CHUNK = 16 * 1024;
+
+// Characters produced by entity expansion may exceed the input read so far
+// by this factor (beyond the allowance below) before the document is
+// refused as an entity bomb.
+inline constexpr uint64_t MAX_EXPANSION_RATIO = 16;
+// Output that any document may produce regardless of its size.
+inline constexpr uint64_t EXPANSION_ALLOWANCE = 4 * 1024 * 1024;
+
+// Attributes on one start tag; libxml2 bounds names and nesting itself
+// (nesting depth 256 without the huge-document option).
+inline constexpr int32_t MAX_ATTRIBUTES = 4096;
+
+} // namespace KwCommonNS::KwXmlLimits

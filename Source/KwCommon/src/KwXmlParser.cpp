@@ -1,0 +1,707 @@
+#include <KwCommon/KwXmlParser.h>
+
+#include "KwXmlLimits.h"
+
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace KwCommonNS {
+
+namespace {
+
+constexpr int32_t EVENT_ERROR = 100;
+
+enum ErrorSeverity { SEVERITY_WARNING, SEVERITY_RECOVERABLE, SEVERITY_FATAL };
+
+struct Attr {
+    KwName ns;
+    KwName prefix;
+    KwName local;
+    UnicodeString value;
+};
+
+struct NsDecl {
+    KwName prefix;
+    KwName uri;
+};
+
+struct Event {
+    int32_t type = KwXmlParser::EVENT_NONE;
+    KwName ns;
+    KwName local;
+    KwName prefix;
+    int32_t depth = 0;
+    int32_t line = -1;
+    int32_t column = -1;
+    std::vector<Attr> attrs;
+    std::vector<NsDecl> nsDecls;
+    UnicodeString text;
+    UnicodeString target;
+    UnicodeString data;
+    int32_t severity = SEVERITY_WARNING;
+    std::unique_ptr<KwError> error;
+
+    // Makes the slot ready for another event, keeping its allocations.
+    void clear()
+    {
+        type = KwXmlParser::EVENT_NONE;
+        ns = local = prefix = KwName();
+        depth = 0;
+        line = column = -1;
+        attrs.clear();
+        nsDecls.clear();
+        text.remove();
+        target.remove();
+        data.remove();
+        severity = SEVERITY_WARNING;
+        error.reset();
+    }
+};
+
+// Events parsed but not yet pulled. Slots are reused from one parsing step
+// to the next, so that steady parsing allocates little.
+class EventQueue {
+public:
+    bool empty() const { return head_ == count_; }
+    size_t size() const { return count_ - head_; }
+    Event& front() { return slots_[head_]; }
+    Event& back() { return slots_[count_ - 1]; }
+    Event& push()
+    {
+        if (count_ == slots_.size())
+            slots_.emplace_back();
+        Event& e = slots_[count_++];
+        e.clear();
+        return e;
+    }
+    // Moves the front event into the target (whose old content is recycled).
+    void popInto(Event& target)
+    {
+        std::swap(target, slots_[head_++]);
+        if (head_ == count_)
+            head_ = count_ = 0;
+    }
+    void clear() { head_ = count_ = 0; }
+
+private:
+    std::vector<Event> slots_;
+    size_t head_ = 0;
+    size_t count_ = 0;
+};
+
+UnicodeString fromUtf8(const xmlChar* s, size_t len)
+{
+    return UnicodeString::fromUTF8(
+        icu::StringPiece(reinterpret_cast<const char*>(s), static_cast<int32_t>(len)));
+}
+
+UnicodeString fromUtf8(const xmlChar* s)
+{
+    return s ? fromUtf8(s, std::strlen(reinterpret_cast<const char*>(s))) : UnicodeString();
+}
+
+std::string toUtf8(const UnicodeString& s)
+{
+    std::string out;
+    s.toUTF8String(out);
+    return out;
+}
+
+void ignoreMessage(void*, const char*, ...) {}
+
+} // namespace
+
+class KwXmlParser::Impl {
+public:
+    ~Impl() { freeContext(); }
+
+    // Input.
+    enum InputKind { INPUT_NONE, INPUT_PATH, INPUT_STREAM, INPUT_TEXT };
+    InputKind kind = INPUT_NONE;
+    std::string path; // UTF-8 local path
+    std::string text;
+    std::unique_ptr<std::istream> owned;
+    std::istream* in = nullptr;
+    UnicodeString baseUri;
+
+    // Parsing state.
+    xmlParserCtxtPtr ctxt = nullptr;
+    bool started = false;
+    bool finished = false; // no more input will be parsed
+    bool closed = false;
+    uint64_t bytesRead = 0;
+    uint64_t produced = 0;
+    int32_t depth = 0;
+    EventQueue queue;
+    Event current;
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, KwName, TextHash, std::equal_to<>> names;
+
+    UnicodeString encoding;
+
+    // Remembers the input encoding while the context still knows it.
+    void noteEncoding()
+    {
+        if (ctxt && ctxt->encoding)
+            encoding = fromUtf8(ctxt->encoding);
+        else if (ctxt && ctxt->input && ctxt->input->buf && ctxt->input->buf->encoder)
+            encoding = UnicodeString::fromUTF8(ctxt->input->buf->encoder->name);
+        else
+            encoding = u"UTF-8";
+    }
+
+    KwXmlErrorCallback callback = nullptr;
+    void* callbackContext = nullptr;
+    bool recoverableToCallback = false;
+
+    void reset()
+    {
+        freeContext();
+        started = finished = closed = false;
+        bytesRead = produced = 0;
+        depth = 0;
+        queue.clear();
+        current = Event();
+        encoding.remove();
+    }
+
+    void freeContext()
+    {
+        if (!ctxt)
+            return;
+        if (ctxt->myDoc)
+            xmlFreeDoc(ctxt->myDoc);
+        ctxt->myDoc = nullptr;
+        xmlFreeParserCtxt(ctxt);
+        ctxt = nullptr;
+    }
+
+    KwName name(const xmlChar* s)
+    {
+        if (!s || !*s)
+            return KwName();
+        std::string_view key(reinterpret_cast<const char*>(s));
+        auto it = names.find(key);
+        if (it != names.end())
+            return it->second;
+        KwName n(reinterpret_cast<const char*>(s));
+        names.emplace(std::string(key), n);
+        return n;
+    }
+
+    int32_t line() const { return ctxt && ctxt->input ? ctxt->input->line : -1; }
+    int32_t column() const { return ctxt && ctxt->input ? ctxt->input->col : -1; }
+
+    Event& push(int32_t type)
+    {
+        Event& e = queue.push();
+        e.type = type;
+        e.line = line();
+        e.column = column();
+        return e;
+    }
+
+    void pushError(int32_t severity, int32_t code, const UnicodeString& message, int32_t line,
+                   int32_t column, const UnicodeString& uri)
+    {
+        Event& e = push(EVENT_ERROR);
+        e.severity = severity;
+        e.error = std::make_unique<KwError>(code, message, UnicodeString(), line, column,
+                                            uri.isEmpty() ? baseUri : uri);
+        if (severity == SEVERITY_FATAL)
+            finished = true;
+    }
+
+    // Counts characters produced; refuses a document whose output grows far
+    // beyond its input, which only entity expansion can cause.
+    void countProduced(size_t n)
+    {
+        produced += n;
+        if (produced > KwXmlLimits::EXPANSION_ALLOWANCE
+                && produced > bytesRead * KwXmlLimits::MAX_EXPANSION_RATIO && !finished) {
+            pushError(SEVERITY_FATAL, KWERR_XML_ENTITY_LIMIT,
+                      u"Entity expansion exceeds its limit.", line(), column(), UnicodeString());
+            xmlStopParser(ctxt);
+        }
+    }
+
+    void start();
+    bool feed();
+    void fill();
+};
+
+namespace {
+
+KwXmlParser::Impl* implOf(void* ctx)
+{
+    return static_cast<KwXmlParser::Impl*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
+}
+
+void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
+                    int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int,
+                    const xmlChar** attributes)
+{
+    KwXmlParser::Impl* p = implOf(ctx);
+    if (p->finished)
+        return;
+    if (nbAttributes > KwXmlLimits::MAX_ATTRIBUTES) {
+        p->pushError(SEVERITY_FATAL, KWERR_XML_SYNTAX, u"Too many attributes on one element.",
+                     p->line(), p->column(), UnicodeString());
+        xmlStopParser(p->ctxt);
+        return;
+    }
+    if (p->encoding.isEmpty())
+        p->noteEncoding();
+    Event& e = p->push(KwXmlParser::START_ELEMENT);
+    e.local = p->name(localname);
+    e.prefix = p->name(prefix);
+    e.ns = p->name(uri);
+    e.depth = ++p->depth;
+    e.nsDecls.reserve(nbNamespaces);
+    for (int i = 0; i < nbNamespaces; ++i)
+        e.nsDecls.push_back({p->name(namespaces[2 * i]), p->name(namespaces[2 * i + 1])});
+    e.attrs.reserve(nbAttributes);
+    size_t total = 0;
+    for (int i = 0; i < nbAttributes; ++i) {
+        const xmlChar** a = attributes + 5 * i;
+        size_t len = static_cast<size_t>(a[4] - a[3]);
+        total += len;
+        e.attrs.push_back({p->name(a[2]), p->name(a[1]), p->name(a[0]), fromUtf8(a[3], len)});
+    }
+    p->countProduced(total);
+}
+
+void onEndElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri)
+{
+    KwXmlParser::Impl* p = implOf(ctx);
+    if (p->finished)
+        return;
+    Event& e = p->push(KwXmlParser::END_ELEMENT);
+    e.local = p->name(localname);
+    e.prefix = p->name(prefix);
+    e.ns = p->name(uri);
+    e.depth = p->depth--;
+}
+
+void onCharacters(void* ctx, const xmlChar* ch, int len)
+{
+    KwXmlParser::Impl* p = implOf(ctx);
+    if (p->finished || len <= 0)
+        return;
+    // Adjacent pieces of character data form one text event.
+    if (!p->queue.empty() && p->queue.back().type == KwXmlParser::TEXT)
+        p->queue.back().text.append(fromUtf8(ch, static_cast<size_t>(len)));
+    else {
+        Event& e = p->push(KwXmlParser::TEXT);
+        e.depth = p->depth + 1;
+        e.text = fromUtf8(ch, static_cast<size_t>(len));
+    }
+    p->countProduced(static_cast<size_t>(len));
+}
+
+void onComment(void* ctx, const xmlChar* value)
+{
+    KwXmlParser::Impl* p = implOf(ctx);
+    xmlParserCtxtPtr c = static_cast<xmlParserCtxtPtr>(ctx);
+    if (p->finished || c->inSubset)
+        return;
+    Event& e = p->push(KwXmlParser::COMMENT);
+    e.depth = p->depth + 1;
+    e.text = fromUtf8(value);
+}
+
+void onProcessingInstruction(void* ctx, const xmlChar* target, const xmlChar* data)
+{
+    KwXmlParser::Impl* p = implOf(ctx);
+    xmlParserCtxtPtr c = static_cast<xmlParserCtxtPtr>(ctx);
+    if (p->finished || c->inSubset)
+        return;
+    Event& e = p->push(KwXmlParser::PROCESSING_INSTRUCTION);
+    e.depth = p->depth + 1;
+    e.target = fromUtf8(target);
+    e.data = fromUtf8(data);
+    e.text = e.target;
+    if (!e.data.isEmpty())
+        e.text.append(u' ').append(e.data);
+}
+
+void onError(void* ctx, xmlErrorPtr err)
+{
+    if (!ctx || !err)
+        return;
+    KwXmlParser::Impl* p = implOf(ctx);
+    if (!p || p->finished)
+        return;
+    int32_t severity = err->level == XML_ERR_WARNING ? SEVERITY_WARNING
+                     : err->level == XML_ERR_ERROR   ? SEVERITY_RECOVERABLE
+                                                     : SEVERITY_FATAL;
+    UnicodeString message = fromUtf8(reinterpret_cast<const xmlChar*>(err->message));
+    message.trim();
+    int32_t code = KWERR_XML_SYNTAX;
+    if (err->code == XML_ERR_ENTITY_LOOP)
+        code = KWERR_XML_ENTITY_LIMIT;
+    if (severity == SEVERITY_WARNING)
+        code = KWERR_WARNING_XML;
+    p->pushError(severity, code, message, err->line > 0 ? err->line : p->line(),
+                 err->int2 > 0 ? err->int2 : p->column(),
+                 fromUtf8(reinterpret_cast<const xmlChar*>(err->file)));
+}
+
+} // namespace
+
+void KwXmlParser::Impl::start()
+{
+    started = true;
+    if (kind == INPUT_NONE || !in) {
+        pushError(SEVERITY_FATAL, KWERR_IO, u"No input to parse.", -1, -1, UnicodeString());
+        return;
+    }
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof(sax));
+    xmlSAXVersion(&sax, 2);
+    sax.startElementNs = onStartElement;
+    sax.endElementNs = onEndElement;
+    sax.characters = onCharacters;
+    sax.cdataBlock = onCharacters;
+    sax.ignorableWhitespace = onCharacters;
+    sax.comment = onComment;
+    sax.processingInstruction = onProcessingInstruction;
+    sax.serror = onError;
+    sax.warning = ignoreMessage;
+    sax.error = ignoreMessage;
+    sax.fatalError = ignoreMessage;
+    // Callbacks receive the context itself; this object hangs off _private,
+    // which libxml2 also hands to the contexts it makes for entity content.
+    std::string name = path.empty() ? toUtf8(baseUri) : path;
+    ctxt = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, name.empty() ? nullptr : name.c_str());
+    if (!ctxt) {
+        pushError(SEVERITY_FATAL, KWERR_IO, u"Cannot create the XML parser.", -1, -1,
+                  UnicodeString());
+        return;
+    }
+    ctxt->_private = this;
+    // Entities are replaced and the external DTD subset read, but never over
+    // the network: XML_PARSE_NONET limits resolution to local files and the
+    // local catalogs. XML_PARSE_HUGE stays off so that libxml2 keeps its own
+    // bounds on depth, name length and entity amplification.
+    xmlCtxtUseOptions(ctxt, XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_NONET);
+}
+
+bool KwXmlParser::Impl::feed()
+{
+    if (finished || closed)
+        return false;
+    if (!started) {
+        start();
+        if (finished)
+            return true;
+    }
+    char buffer[KwXmlLimits::READ_CHUNK];
+    in->read(buffer, sizeof(buffer));
+    std::streamsize n = in->gcount();
+    bool end = n < static_cast<std::streamsize>(sizeof(buffer)) || in->eof();
+    if (in->bad()) {
+        pushError(SEVERITY_FATAL, KWERR_IO, u"Reading the XML input failed.", line(), column(),
+                  UnicodeString());
+        return true;
+    }
+    bytesRead += static_cast<uint64_t>(n);
+    xmlParseChunk(ctxt, buffer, static_cast<int>(n), end ? 1 : 0);
+    if (end)
+        finished = true;
+    return true;
+}
+
+// Parses until the queue holds a complete event: a text event is complete
+// only when another event follows it or the input has ended.
+void KwXmlParser::Impl::fill()
+{
+    while (queue.empty() || (queue.size() == 1 && queue.front().type == TEXT && !finished)) {
+        if (!feed())
+            break;
+    }
+}
+
+KwXmlParser::KwXmlParser() : impl_(std::make_unique<Impl>()) {}
+
+KwXmlParser::~KwXmlParser() = default;
+
+void KwXmlParser::setInput(const UnicodeString& path, const UnicodeString&, const UnicodeString&)
+{
+    impl_->reset();
+    UnicodeString local = path;
+    if (local.startsWith(u"file://"))
+        local.remove(0, 7);
+    else if (local.startsWith(u"file:"))
+        local.remove(0, 5);
+    impl_->kind = Impl::INPUT_PATH;
+    impl_->path = toUtf8(local);
+    impl_->baseUri = path;
+    auto file = std::make_unique<std::ifstream>(impl_->path, std::ios::binary);
+    if (!file->is_open()) {
+        impl_->in = nullptr;
+        impl_->owned.reset();
+        throw KwError(KWERR_URI_OPEN, UnicodeString(u"Cannot open the file."), UnicodeString(), -1,
+                      -1, path);
+    }
+    impl_->in = file.get();
+    impl_->owned = std::move(file);
+}
+
+void KwXmlParser::setInput(std::istream* stream, bool owns, const UnicodeString& baseUri)
+{
+    impl_->reset();
+    impl_->kind = Impl::INPUT_STREAM;
+    impl_->path.clear();
+    impl_->baseUri = baseUri;
+    impl_->owned.reset(owns ? stream : nullptr);
+    impl_->in = stream;
+}
+
+void KwXmlParser::setInputText(const std::string& utf8, const UnicodeString& baseUri)
+{
+    impl_->reset();
+    impl_->kind = Impl::INPUT_TEXT;
+    impl_->path.clear();
+    impl_->text = utf8;
+    impl_->baseUri = baseUri;
+    auto s = std::make_unique<std::istringstream>(impl_->text);
+    impl_->in = s.get();
+    impl_->owned = std::move(s);
+}
+
+int32_t KwXmlParser::next()
+{
+    Impl& p = *impl_;
+    for (;;) {
+        if (p.closed) {
+            p.current = Event();
+            p.current.type = END_DOCUMENT;
+            return END_DOCUMENT;
+        }
+        p.fill();
+        if (p.queue.empty()) {
+            Event end;
+            end.type = END_DOCUMENT;
+            end.line = p.line();
+            end.column = p.column();
+            p.current = std::move(end);
+            p.freeContext();
+            return END_DOCUMENT;
+        }
+        if (p.queue.front().type != EVENT_ERROR) {
+            p.queue.popInto(p.current);
+            return p.current.type;
+        }
+        Event e;
+        p.queue.popInto(e);
+        if (e.severity == SEVERITY_WARNING
+                || (e.severity == SEVERITY_RECOVERABLE && p.recoverableToCallback)) {
+            if (e.severity == SEVERITY_RECOVERABLE)
+                e.error->setErrorCode(KWERR_WARNING_XML);
+            if (p.callback)
+                p.callback(*e.error, p.callbackContext);
+            continue;
+        }
+        // A document that is not well formed ends here.
+        p.finished = true;
+        p.queue.clear();
+        p.freeContext();
+        throw KwError(*e.error);
+    }
+}
+
+int32_t KwXmlParser::getEventType() const
+{
+    return impl_->current.type;
+}
+
+KwName KwXmlParser::getNamespaceUri() const
+{
+    return impl_->current.ns;
+}
+
+KwName KwXmlParser::getLocalName() const
+{
+    return impl_->current.local;
+}
+
+KwName KwXmlParser::getPrefix() const
+{
+    return impl_->current.prefix;
+}
+
+int32_t KwXmlParser::getDepth() const
+{
+    return impl_->current.depth;
+}
+
+int32_t KwXmlParser::getAttributeCount() const
+{
+    return static_cast<int32_t>(impl_->current.attrs.size());
+}
+
+KwName KwXmlParser::getAttributeNamespace(int32_t index) const
+{
+    return impl_->current.attrs.at(static_cast<size_t>(index)).ns;
+}
+
+KwName KwXmlParser::getAttributePrefix(int32_t index) const
+{
+    return impl_->current.attrs.at(static_cast<size_t>(index)).prefix;
+}
+
+KwName KwXmlParser::getAttributeLocalName(int32_t index) const
+{
+    return impl_->current.attrs.at(static_cast<size_t>(index)).local;
+}
+
+const UnicodeString& KwXmlParser::getAttributeValue(int32_t index) const
+{
+    return impl_->current.attrs.at(static_cast<size_t>(index)).value;
+}
+
+UnicodeString KwXmlParser::getAttributeValue(KwName ns, KwName localName) const
+{
+    for (const Attr& a : impl_->current.attrs) {
+        if (a.ns == ns && a.local == localName)
+            return a.value;
+    }
+    return UnicodeString();
+}
+
+int32_t KwXmlParser::getNamespaceCount() const
+{
+    return static_cast<int32_t>(impl_->current.nsDecls.size());
+}
+
+KwName KwXmlParser::getNamespaceDeclPrefix(int32_t index) const
+{
+    return impl_->current.nsDecls.at(static_cast<size_t>(index)).prefix;
+}
+
+KwName KwXmlParser::getNamespaceDeclUri(int32_t index) const
+{
+    return impl_->current.nsDecls.at(static_cast<size_t>(index)).uri;
+}
+
+const UnicodeString& KwXmlParser::getText() const
+{
+    return impl_->current.text;
+}
+
+const UnicodeString& KwXmlParser::getPITarget() const
+{
+    return impl_->current.target;
+}
+
+const UnicodeString& KwXmlParser::getPIData() const
+{
+    return impl_->current.data;
+}
+
+int32_t KwXmlParser::getLineNumber() const
+{
+    const Event& e = impl_->current;
+    if (e.type == EVENT_NONE || e.type == END_DOCUMENT)
+        return impl_->ctxt ? impl_->line() : e.line;
+    return e.line;
+}
+
+int32_t KwXmlParser::getColumnNumber() const
+{
+    const Event& e = impl_->current;
+    if (e.type == EVENT_NONE || e.type == END_DOCUMENT)
+        return impl_->ctxt ? impl_->column() : e.column;
+    return e.column;
+}
+
+const UnicodeString& KwXmlParser::getBaseUri() const
+{
+    return impl_->baseUri;
+}
+
+UnicodeString KwXmlParser::getEncoding() const
+{
+    if (impl_->encoding.isEmpty())
+        impl_->noteEncoding();
+    return impl_->encoding;
+}
+
+void KwXmlParser::rewind()
+{
+    Impl& p = *impl_;
+    if (p.kind == Impl::INPUT_NONE)
+        return;
+    if (p.kind == Impl::INPUT_PATH) {
+        UnicodeString uri = p.baseUri;
+        setInput(uri);
+        return;
+    }
+    if (p.kind == Impl::INPUT_TEXT) {
+        std::string text = std::move(p.text);
+        UnicodeString uri = p.baseUri;
+        setInputText(text, uri);
+        return;
+    }
+    std::istream* s = p.in;
+    if (!s)
+        throw KwError(KWERR_IO, u"The XML input cannot be read again.", UnicodeString(), -1, -1,
+                      p.baseUri);
+    s->clear();
+    s->seekg(0);
+    if (s->fail())
+        throw KwError(KWERR_IO, u"The XML input cannot be read again.", UnicodeString(), -1, -1,
+                      p.baseUri);
+    std::unique_ptr<std::istream> owned = std::move(p.owned);
+    p.reset();
+    p.owned = std::move(owned);
+    p.in = s;
+}
+
+void KwXmlParser::closeStream()
+{
+    Impl& p = *impl_;
+    p.freeContext();
+    p.queue.clear();
+    p.owned.reset();
+    p.in = nullptr;
+    p.closed = true;
+    p.finished = true;
+}
+
+bool KwXmlParser::isClosed() const
+{
+    return impl_->closed;
+}
+
+void KwXmlParser::setCallbackError(KwXmlErrorCallback callback, void* context)
+{
+    impl_->callback = callback;
+    impl_->callbackContext = context;
+}
+
+void KwXmlParser::setFeature(int32_t feature, bool on)
+{
+    if (feature == FEATURE_RECOVERABLE_TO_CALLBACK)
+        impl_->recoverableToCallback = on;
+}
+
+bool KwXmlParser::getFeature(int32_t feature) const
+{
+    return feature == FEATURE_RECOVERABLE_TO_CALLBACK && impl_->recoverableToCallback;
+}
+
+} // namespace KwCommonNS
