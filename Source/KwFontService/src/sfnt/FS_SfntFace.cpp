@@ -226,7 +226,7 @@ bool FS_SfntFace::loadTables(std::istream& in, FS_TableError& err)
         else if (!mort_.read(in, *mort, err))
             return false;
     }
-    loaded_ = true;
+    setLoaded();
     return true;
 }
 
