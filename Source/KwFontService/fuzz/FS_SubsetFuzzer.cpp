@@ -3,16 +3,19 @@
 
 #include "sfnt/FS_SfntFace.h"
 
-#include <map>
+#include <KwFontService/FS_TTGlyphMap.h>
+
+#include <KwCommon/KwMemStream.h>
+
 #include <sstream>
 
 using namespace KwFontService_NS;
 
 namespace {
-class Sink : public FS_GlyphSink {
+class Sink : public FS_TTGlyphMap {
 public:
-    std::ostream& getGlyphStream(uint16_t) override { return out; }
-    std::ostringstream out;
+    KwCommonNS::KwMemStream& getGlyphStream(unsigned short) override { return out; }
+    KwCommonNS::KwMemStream out;
 };
 } // namespace
 

@@ -2,6 +2,10 @@
 
 #include "sfnt/FS_DataReader.h"
 
+#include <KwFontService/FS_TTGlyphMap.h>
+
+#include <KwCommon/KwMemStream.h>
+
 #include <gtest/gtest.h>
 
 #include FT_OUTLINE_H
@@ -129,10 +133,13 @@ TEST(SfntSubsetTest, WholeFontFromTheDirectory)
     EXPECT_TRUE(whole);
 }
 
-class GlyphCollector : public FS_GlyphSink {
+class GlyphCollector : public FS_TTGlyphMap {
 public:
-    std::ostream& getGlyphStream(uint16_t glyph) override { return streams[glyph]; }
-    std::map<uint16_t, std::ostringstream> streams;
+    KwCommonNS::KwMemStream& getGlyphStream(unsigned short glyph) override
+    {
+        return streams[glyph];
+    }
+    std::map<unsigned short, KwCommonNS::KwMemStream> streams;
 };
 
 TEST(SfntSubsetTest, Type42FormHasAGlyphDirectory)

@@ -1,7 +1,14 @@
 #include "SfntTestSupport.h"
 
+#include <KwCommon/KwMemStream.h>
+#include <KwCommon/KwUri.h>
+
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
+
+#include <unistd.h>
 
 namespace SfntTest {
 
@@ -83,6 +90,46 @@ std::string buildCollection(const std::vector<std::string>& fonts)
         body += part;
     }
     return header + body;
+}
+
+TempFolder::TempFolder()
+{
+    static int serial = 0;
+    dir_ = std::filesystem::temp_directory_path()
+        / ("kwfs-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + "-"
+            + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}
+
+std::string TempFolder::write(const std::string& name, const std::string& bytes) const
+{
+    std::filesystem::path file = dir_ / name;
+    std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    return file.string();
+}
+
+KwCommonNS::KwUri fileUri(const std::string& path)
+{
+    return KwCommonNS::KwUri(icu::UnicodeString::fromUTF8(path), KwCommonNS::KwUri::URISTR_FILEPATH);
+}
+
+std::string bytesOf(KwCommonNS::KwMemStream& stream)
+{
+    std::string out;
+    stream.rdbuf()->appendToString(out);
+    return out;
+}
+
+std::string utf8(const icu::UnicodeString& text)
+{
+    std::string out;
+    return text.toUTF8String(out);
 }
 
 FreeTypeFace::FreeTypeFace(const std::string& bytes, long index)

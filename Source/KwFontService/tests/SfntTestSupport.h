@@ -6,10 +6,16 @@
 #include FT_FREETYPE_H
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace KwCommonNS {
+class KwMemStream;
+class KwUri;
+} // namespace KwCommonNS
 
 namespace SfntTest {
 
@@ -38,6 +44,28 @@ std::string buildCollection(const std::vector<std::string>& fonts);
 // Big-endian field writers for building tables.
 std::string be16(uint16_t v);
 std::string be32(uint32_t v);
+
+// A folder made for one test and removed with everything in it.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    // Writes a file into the folder and answers its path.
+    std::string write(const std::string& name, const std::string& bytes) const;
+    std::string path() const { return dir_.string(); }
+
+private:
+    std::filesystem::path dir_;
+};
+
+// The URI of a local file path.
+KwCommonNS::KwUri fileUri(const std::string& path);
+// Every byte a memory stream holds.
+std::string bytesOf(KwCommonNS::KwMemStream& stream);
+// The UTF-8 form of a text.
+std::string utf8(const icu::UnicodeString& text);
 
 // One FreeType face over memory; the bytes must outlive it.
 class FreeTypeFace {

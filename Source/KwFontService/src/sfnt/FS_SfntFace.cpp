@@ -226,7 +226,7 @@ bool FS_SfntFace::loadTables(std::istream& in, FS_TableError& err)
         else if (!mort_.read(in, *mort, err))
             return false;
     }
-    loaded_ = true;
+    setLoaded();
     return true;
 }
 
@@ -239,11 +239,11 @@ bool FS_SfntFace::getEmbedFont(std::istream& in, const std::vector<unsigned shor
 }
 
 bool FS_SfntFace::getPSEmbedFont(std::istream& in, const std::vector<unsigned short>& glyphs,
-    std::ostream& out, FS_GlyphSink& sink)
+    std::ostream& out, FS_TTGlyphMap& map)
 {
     FS_TableSelection selection;
     return subset_ && subset_->selectTables(in, kFsType42Tables, selection)
-        && subset_->writeType42Font(in, glyphs, out, sink, selection);
+        && subset_->writeType42Font(in, glyphs, out, map, selection);
 }
 
 bool FS_SfntFace::getTableFont(std::istream& in, std::ostream& out, const uint32_t* tags)

@@ -13,6 +13,7 @@
 
 #include <KwCommon/KwLock.h>
 
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -66,8 +67,9 @@ public:
     // attempt are skipped where their results are kept. Sets loaded().
     bool loadTables(std::istream& in, FS_TableError& err);
 
-    bool isLoaded() const { return loaded_; }
-    void setLoaded() { loaded_ = true; }
+    // Tested outside the open lock by the owner, so it is atomic.
+    bool isLoaded() const { return loaded_.load(std::memory_order_acquire); }
+    void setLoaded() { loaded_.store(true, std::memory_order_release); }
     // Serialises loading without a stream (double-checked by the owner).
     KwCommonNS::KwLock& openLock() { return openLock_; }
 
@@ -134,11 +136,16 @@ public:
     FS_EMBEDSTATUS getEmbedStatus() const;
     bool isEmbeddable() const { return getEmbedStatus() == FS_EMBED_OK; }
 
+    // The font that serves this face's end-user-defined characters; not
+    // counted. (null, 0) when there is none.
+    const FS_FaceRef& eudcLink() const { return eudcLink_; }
+    void setEudcLink(const FS_FaceRef& link) { eudcLink_ = link; }
+
     // Embedding (see FS_SubsetDirectory); the stream is the font file.
     bool getEmbedFont(std::istream& in, const std::vector<unsigned short>& glyphs,
         std::ostream& out, const uint32_t* tags);
     bool getPSEmbedFont(std::istream& in, const std::vector<unsigned short>& glyphs,
-        std::ostream& out, FS_GlyphSink& sink);
+        std::ostream& out, FS_TTGlyphMap& map);
     // Every table, or the listed ones, unchanged as a stand-alone font.
     bool getTableFont(std::istream& in, std::ostream& out, const uint32_t* tags);
 
@@ -177,8 +184,9 @@ private:
     FS_KernTable kern_;
     bool macRecordsAllowed_ = false;
     bool useZeroGlyphId_ = false;
-    bool loaded_ = false;
+    std::atomic<bool> loaded_ { false };
     KwCommonNS::KwLock openLock_;
+    FS_FaceRef eudcLink_;
 };
 
 } // namespace KwFontService_NS

@@ -4,6 +4,10 @@
 #include "sfnt/FS_DataReader.h"
 #include "sfnt/FS_StreamRead.h"
 
+#include <KwFontService/FS_TTGlyphMap.h>
+
+#include <KwCommon/KwMemStream.h>
+
 #include <algorithm>
 #include <ostream>
 
@@ -40,6 +44,15 @@ namespace {
             out_.write(reinterpret_cast<const char*>(p), static_cast<std::streamsize>(n));
             length_ += n;
         }
+        // Writes all of a memory stream, read from its start.
+        void write(KwCommonNS::KwMemStream& data)
+        {
+            data.clear();
+            data.seekg(0);
+            char chunk[4096];
+            while (data.read(chunk, sizeof chunk), data.gcount() > 0)
+                write(reinterpret_cast<const uint8_t*>(chunk), static_cast<size_t>(data.gcount()));
+        }
         void padTo4()
         {
             static const uint8_t zeros[3] = {};
@@ -74,20 +87,6 @@ namespace {
     }
 
 } // namespace
-
-uint32_t fsTableChecksum(const uint8_t* data, size_t size)
-{
-    uint32_t sum = 0;
-    size_t i = 0;
-    for (; i + 4 <= size; i += 4)
-        sum += readBE32(data + i);
-    if (i < size) {
-        uint8_t last[4] = {};
-        std::copy(data + i, data + size, last);
-        sum += readBE32(last);
-    }
-    return sum;
-}
 
 FS_SubsetDirectory::FS_SubsetDirectory(
     const std::vector<uint8_t>& offsetTable, const std::vector<uint8_t>& records)
@@ -242,9 +241,11 @@ bool FS_SubsetDirectory::writeSubsetFont(std::istream& in,
 
     size_t entrySize = indexToLocFormat_ == 1 ? 4 : 2;
     size_t n = locaData_.size() / entrySize;
-    std::vector<uint8_t> newLoca(locaData_.size(), 0);
-    std::vector<uint8_t> newGlyf;
+    // The new 'loca' and 'glyf' are written front to back.
+    KwCommonNS::KwMemStream newLoca;
+    KwCommonNS::KwMemStream newGlyf;
     std::vector<uint8_t> bytes;
+    uint8_t entry[4];
     uint64_t position = 0;
     for (size_t i = 0; i < n; ++i) {
         uint32_t length = 0;
@@ -254,22 +255,27 @@ bool FS_SubsetDirectory::writeSubsetFont(std::istream& in,
             length = s.length;
         }
         if (entrySize == 4)
-            writeBE32(&newLoca[i * 4], static_cast<uint32_t>(position));
+            writeBE32(entry, static_cast<uint32_t>(position));
         else
-            writeBE16(&newLoca[i * 2], static_cast<uint16_t>(position / 2));
+            writeBE16(entry, static_cast<uint16_t>(position / 2));
+        newLoca.write(reinterpret_cast<const char*>(entry), static_cast<std::streamsize>(entrySize));
         if (length == 0)
             continue;
         if (position + length > FS_Limits::kMaxSubsetGlyfBytes || !readGlyph(in, s, bytes))
             return false;
-        newGlyf.insert(newGlyf.end(), bytes.begin(), bytes.end());
+        newGlyf.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
         position += length;
     }
+    // Bytes after the last whole entry stay zero.
+    for (size_t i = n * entrySize; i < locaData_.size(); ++i)
+        newLoca.put('\0');
 
     FS_TableRecord& glyf = selection[kGlyf];
-    writeBE32(glyf.data() + 4, fsTableChecksum(newGlyf.data(), newGlyf.size()));
-    writeBE32(glyf.data() + 12, static_cast<uint32_t>(newGlyf.size()));
+    writeBE32(glyf.data() + 4, newGlyf.rdbuf()->calcOTFTableChecksum());
+    writeBE32(glyf.data() + 12, static_cast<uint32_t>(position));
     FS_TableRecord& loca = selection[kLoca];
-    writeBE32(loca.data() + 4, fsTableChecksum(newLoca.data(), newLoca.size()));
+    writeBE32(loca.data() + 4, newLoca.rdbuf()->calcOTFTableChecksum());
 
     setNumTables(selection.size());
     FontWriter w(out);
@@ -283,9 +289,9 @@ bool FS_SubsetDirectory::writeSubsetFont(std::istream& in,
     for (const auto& [tag, rec] : selection) {
         w.padTo4();
         if (tag == kGlyf) {
-            w.write(newGlyf.data(), newGlyf.size());
+            w.write(newGlyf);
         } else if (tag == kLoca) {
-            w.write(newLoca.data(), newLoca.size());
+            w.write(newLoca);
         } else {
             const FS_TableRecord& src = records_.at(tag);
             if (!w.copy(in, recordField(src, 8), recordField(src, 12)))
@@ -296,7 +302,7 @@ bool FS_SubsetDirectory::writeSubsetFont(std::istream& in,
 }
 
 bool FS_SubsetDirectory::writeType42Font(std::istream& in,
-    const std::vector<unsigned short>& glyphs, std::ostream& out, FS_GlyphSink& sink,
+    const std::vector<unsigned short>& glyphs, std::ostream& out, FS_TTGlyphMap& map,
     FS_TableSelection& selection)
 {
     std::vector<bool> set;
@@ -348,7 +354,7 @@ bool FS_SubsetDirectory::writeType42Font(std::istream& in,
                     continue;
                 if (!readGlyph(in, s, bytes))
                     return false;
-                std::ostream& glyphOut = sink.getGlyphStream(static_cast<uint16_t>(g));
+                KwCommonNS::KwMemStream& glyphOut = map.getGlyphStream(static_cast<uint16_t>(g));
                 glyphOut.write(reinterpret_cast<const char*>(bytes.data()),
                     static_cast<std::streamsize>(bytes.size()));
             }

@@ -8,20 +8,13 @@
 
 namespace KwFontService_NS {
 
+class FS_TTGlyphMap;
+
 // One table record exactly as in a table directory: tag, checkSum, offset,
 // length (16 bytes, big-endian).
 using FS_TableRecord = std::array<uint8_t, 16>;
 // Tables chosen for one written font, by tag in ascending order.
 using FS_TableSelection = std::map<uint32_t, FS_TableRecord>;
-
-// Receives the outline data of each glyph of a Type 42 font, one stream per
-// glyph id; implemented by the PostScript output.
-class FS_GlyphSink {
-public:
-    virtual ~FS_GlyphSink() = default;
-    // The stream that receives the data of one glyph; asked once per glyph.
-    virtual std::ostream& getGlyphStream(uint16_t glyph) = 0;
-};
 
 // The copy of a face's offset table and table directory from which subset,
 // Type 42 and table-restricted fonts are written. Glyph ids are kept: the
@@ -52,9 +45,10 @@ public:
         std::ostream& out, FS_TableSelection& selection);
 
     // The Type 42 form: the selected tables of the Type 42 list plus an
-    // empty 'gdir' record; each glyph's outline goes to the sink.
+    // empty 'gdir' record; each glyph's outline goes to the map's stream
+    // for the glyph.
     bool writeType42Font(std::istream& in, const std::vector<unsigned short>& glyphs,
-        std::ostream& out, FS_GlyphSink& sink, FS_TableSelection& selection);
+        std::ostream& out, FS_TTGlyphMap& map, FS_TableSelection& selection);
 
     // The selected tables, unchanged, as a stand-alone font.
     bool writeTables(std::istream& in, std::ostream& out, const FS_TableSelection& selection);
@@ -90,9 +84,5 @@ private:
 extern const uint32_t kFsEmbedTables[];
 extern const uint32_t kFsEmbedTablesWithCmap[];
 extern const uint32_t kFsType42Tables[];
-
-// The standard sfnt table checksum: the sum of big-endian 32-bit words, the
-// last one padded with zero bytes.
-uint32_t fsTableChecksum(const uint8_t* data, size_t size);
 
 } // namespace KwFontService_NS

@@ -1,0 +1,100 @@
+#include "sfnt/FS_TrueTypeCollection.h"
+
+#include "FS_FontCatalog.h"
+#include "sfnt/FS_CollectionHeader.h"
+#include "sfnt/FS_SfntFace.h"
+
+#include <KwCommon/KwUri.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <istream>
+#include <string>
+
+namespace KwFontService_NS {
+
+FS_TrueTypeCollection::FS_TrueTypeCollection(const KwUri& file, FS_FontFolder* folder)
+    : FS_SfntFont(file, folder)
+{
+}
+
+FS_TrueTypeCollection::~FS_TrueTypeCollection()
+{
+    for (FT_FaceRec_* face : ftFaces_) {
+        if (face)
+            FT_Done_Face(face);
+    }
+}
+
+FS_FontFileType FS_TrueTypeCollection::getFontFileType() const
+{
+    return FS_FILETYPE_TTC;
+}
+
+int FS_TrueTypeCollection::getFaceCount() const
+{
+    return static_cast<int>(faces_.size());
+}
+
+FS_SfntFace* FS_TrueTypeCollection::sfntFace(int face)
+{
+    if (face < 0 || face >= getFaceCount())
+        return nullptr;
+    return faces_[size_t(face)].get();
+}
+
+bool FS_TrueTypeCollection::parseFont(KwError* error, std::istream* stream)
+{
+    if (!stream)
+        return false;
+    FS_CollectionHeader header;
+    FS_TableError err;
+    if (!header.read(*stream, err)) {
+        reportTableError(error, err);
+        return false;
+    }
+    faces_.clear();
+    for (size_t i = 0; i < header.offsets().size(); ++i)
+        faces_.push_back(std::make_unique<FS_SfntFace>());
+    bool ok = true;
+    for (size_t i = 0; ok && i < faces_.size(); ++i) {
+        stream->clear();
+        stream->seekg(static_cast<std::streamoff>(header.offsets()[i]), std::ios::beg);
+        ok = readFace(*faces_[i], getFontFileType(), error, *stream);
+    }
+    ftFaces_.assign(faces_.size(), nullptr);
+    return ok;
+}
+
+bool FS_TrueTypeCollection::getFontStream(KwMemStream& out, int face)
+{
+    FS_SfntFace* f = sfntFace(face);
+    return f && writeFaceFont(*f, out);
+}
+
+FT_FaceRec_* FS_TrueTypeCollection::getFTFace(int face)
+{
+    if (!sfntFace(face) || size_t(face) >= ftFaces_.size())
+        return nullptr;
+    if (ftFaces_[size_t(face)])
+        return ftFaces_[size_t(face)];
+    // Every face is made with the library of the first one.
+    std::shared_ptr<FT_LibraryRec_> library = ftLibrary_;
+    FS_FontCatalog* catalog = FS_FontCatalog::current();
+    if (!library && catalog)
+        library = catalog->getFreeTypeLibraryRef();
+    if (!library)
+        return nullptr;
+    // Narrow paths are UTF-8 on this platform.
+    std::string path;
+    getFileUri().getLocalPath().toUTF8String(path);
+    FT_Face opened = nullptr;
+    if (FT_New_Face(library.get(), path.c_str(), FT_Long(face), &opened) != 0)
+        return nullptr;
+    ftFaces_[size_t(face)] = opened;
+    ftLibrary_ = std::move(library);
+    return opened;
+}
+
+} // namespace KwFontService_NS
