@@ -2,9 +2,7 @@
 // folder of Debian's fonts-noto-core), named by a generated font
 // configuration file, and reports the files, fonts and faces found.
 // Usage: font_catalog_bench [folder] [repetitions]
-#include "CatalogTestFont.h"
 #include "FS_FontCatalog.h"
-#include "FS_FontKinds.h"
 
 #include <KwCommon/KwError.h>
 
@@ -38,14 +36,6 @@ int main(int argc, char** argv)
                           << "\"/></font-config>\n";
     ::setenv("KWFS10_FONT_CONFIGFILE", config.c_str(), 1);
 
-    // Until the TrueType font classes are built, the catalog makes no
-    // objects for TrueType files; the test fonts over the same sfnt reader
-    // stand in for them then.
-    KwCommonNS::KwPtr<FS_BaseFont> probe(makeFontObject(
-        KwCommonNS::KwUri(u"/probe.ttf", KwCommonNS::KwUri::URISTR_FILEPATH), nullptr,
-        FS_FILETYPE_TRUETYPE));
-    if (!probe)
-        setFontObjectMakerForTesting(&CatalogTestFont::make);
     const size_t files = OylPlatform::listFolderFiles(folder, false).size();
 
     std::vector<double> ms;
@@ -74,8 +64,6 @@ int main(int argc, char** argv)
     std::sort(sorted.begin(), sorted.end());
     std::printf("folder %s: %zu files, %zu fonts, %zu faces, %zu face names, %zu errors\n",
                 folder.c_str(), files, fonts, faces, names, errors);
-    std::printf("font objects: %s\n",
-                probe ? "the service's own" : "test fonts over the sfnt reader");
     std::printf("catalog build: first %.1f ms, median %.1f ms, best %.1f ms (%d runs)\n",
                 ms.front(), sorted[sorted.size() / 2], sorted.front(), reps);
     return 0;

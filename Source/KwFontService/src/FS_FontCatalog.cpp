@@ -21,7 +21,6 @@ namespace KwFontService_NS {
 namespace {
 
 std::atomic<FS_FontCatalog*> g_catalog { nullptr };
-std::atomic<FS_FontObjectMaker> g_maker { nullptr };
 
 } // namespace
 
@@ -130,16 +129,10 @@ FS_BaseFont* FS_FontCatalog::createFontObject(const KwUri& file, FS_FontFolder* 
                                               FS_FontFileType kind)
 {
     try {
-        FS_FontObjectMaker maker = g_maker.load(std::memory_order_acquire);
-        return maker ? maker(file, folder, kind) : makeFontObject(file, folder, kind);
+        return makeFontObject(file, folder, kind);
     } catch (...) {
         return nullptr;
     }
-}
-
-void setFontObjectMakerForTesting(FS_FontObjectMaker maker)
-{
-    g_maker.store(maker, std::memory_order_release);
 }
 
 FS_BaseFont* FS_FontCatalog::addFontFile(FS_FontFolder& folder, const FS_FileName& file,

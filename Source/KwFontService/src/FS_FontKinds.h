@@ -19,13 +19,6 @@ class FS_FontFolder;
 FS_BaseFont* makeFontObject(const KwCommonNS::KwUri& file, FS_FontFolder* folder,
                             FS_FontFileType kind);
 
-// Makes the catalog's font objects in place of makeFontObject while set;
-// null restores makeFontObject. For tests that need font objects of their
-// own.
-using FS_FontObjectMaker = FS_BaseFont* (*)(const KwCommonNS::KwUri& file, FS_FontFolder* folder,
-                                            FS_FontFileType kind);
-void setFontObjectMakerForTesting(FS_FontObjectMaker maker);
-
 } // namespace KwFontService_NS
 
 namespace KwFontService_NS {
