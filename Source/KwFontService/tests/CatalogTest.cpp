@@ -1,4 +1,5 @@
 #include "FS_FontCatalog.h"
+#include "SfntTestSupport.h"
 #include "sfnt/FS_TrueType.h"
 
 #include <KwFontService/FS_FontError.h>
@@ -211,6 +212,32 @@ TEST_F(CatalogTest, AliasesOfConfiguredFilesComeFirst)
     };
     expectLookUps(catalog, kCases);
     EXPECT_TRUE(catalog.configuredFaces().fileNameMap().empty());
+}
+
+TEST_F(CatalogTest, CollectionFacesAndTheirAliases)
+{
+    std::ofstream(dir_ / "more" / "Pair.TTC", std::ios::binary)
+        << SfntTest::buildCollection(
+               { SfntTest::readFile((kDejaVu / "DejaVuSansMono.ttf").c_str()),
+                 SfntTest::readFile((kLiberation / "LiberationMono-Bold.ttf").c_str()) });
+    write("", "<font-alias file=\"pair.ttc\" entry=\"2\"><alias family-name=\"Second\"/>"
+              "</font-alias><font-alias file=\"pair.ttc\"><alias family-name=\"First\"/>"
+              "</font-alias>");
+    FS_FontCatalog& catalog = build();
+    struct Case {
+        const char16_t* name;
+        int weight;
+        int face;
+    };
+    const Case kCases[] = {
+        { u"DejaVu Sans Mono", 400, 0 }, { u"Liberation Mono", 700, 1 }, { u"Second", 400, 1 },
+        { u"First", 700, 0 },            { u"pair", 400, 0 },            { u"PAIR.ttc", 700, 1 },
+    };
+    for (const auto& c : kCases) {
+        FS_FaceRef ref = catalog.findFace(c.name, FS_FaceStyle(c.weight, false));
+        EXPECT_EQ(fileOf(ref), "Pair.TTC") << utf8(c.name);
+        EXPECT_EQ(ref.face, c.face) << utf8(c.name);
+    }
 }
 
 TEST_F(CatalogTest, ConfigurationErrorLeavesNoCatalog)
