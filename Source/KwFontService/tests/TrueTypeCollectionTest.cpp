@@ -1,0 +1,257 @@
+#include "SfntTestSupport.h"
+
+#include "FS_ExtraFonts.h"
+#include "FS_FontCatalog.h"
+#include "sfnt/FS_TrueType.h"
+#include "sfnt/FS_TrueTypeCollection.h"
+
+#include <KwFontService/FS_NewTextMetricEx.h>
+#include <KwFontService/FS_TTGlyphMap.h>
+
+#include <KwCommon/KwError.h>
+#include <KwCommon/KwMemStream.h>
+#include <KwCommon/KwUri.h>
+
+#include <gtest/gtest.h>
+
+#include FT_TRUETYPE_TABLES_H
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace KwFontService_NS;
+using namespace SfntTest;
+using KwCommonNS::KwMemStream;
+using KwCommonNS::KwPtr;
+
+namespace {
+
+KwPtr<FS_TrueTypeCollection> parsedCollection(const std::string& path, KwError& err, bool& ok)
+{
+    KwPtr<FS_TrueTypeCollection> font(new FS_TrueTypeCollection(fileUri(path), nullptr));
+    std::ifstream in(path, std::ios::binary);
+    ok = font->parseFont(&err, &in);
+    return font;
+}
+
+// A collection of DejaVu Sans (face 0) and Liberation Serif (face 1),
+// written to a file and read.
+class TrueTypeCollectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fonts = { readFile(kDejaVuSans), readFile(kLiberationSerif) };
+        bytes = buildCollection(fonts);
+        path = dir.write("pair.ttc", bytes);
+        bool ok = false;
+        font = parsedCollection(path, err, ok);
+        ASSERT_TRUE(ok) << utf8(err.getRawMessage());
+    }
+
+    TempFolder dir;
+    std::vector<std::string> fonts;
+    std::string bytes;
+    std::string path;
+    KwError err;
+    KwPtr<FS_TrueTypeCollection> font;
+};
+
+TEST_F(TrueTypeCollectionTest, EachFaceAnswersLikeItsFont)
+{
+    EXPECT_EQ(font->getTypeID(), 0x0C261001u);
+    for (uint32_t id : { 0x0C261001u, 0x523A46D6u, 0xD18D040Au, 0xDF537371u })
+        EXPECT_TRUE(font->isA(id)) << std::hex << id;
+    EXPECT_FALSE(font->isA(FS_TrueType::TYPE_ID));
+    EXPECT_STREQ(font->getTypeName(), "FS_TrueTypeCollection");
+    EXPECT_EQ(font->getFontFileType(), FS_FILETYPE_TTC);
+    ASSERT_EQ(font->getFaceCount(), 2);
+
+    for (int face = 0; face < 2; ++face) {
+        SCOPED_TRACE(face);
+        FreeTypeFace ft(bytes, face);
+        ASSERT_TRUE(ft);
+        ASSERT_TRUE(font->openFont(&err, face, nullptr)) << utf8(err.getRawMessage());
+        EXPECT_EQ(utf8(font->getFamilyName(0, face)), ft.get()->family_name);
+        EXPECT_EQ(utf8(font->getPostScriptName(0, face)), FT_Get_Postscript_Name(ft.get()));
+        EXPECT_EQ(font->getUnitsPerEm(face), ft.get()->units_per_EM);
+        ASSERT_EQ(FT_Select_Charmap(ft.get(), FT_ENCODING_UNICODE), 0);
+        for (char16_t c = 0x20; c < 0x100; ++c) {
+            FT_UInt expected = FT_Get_Char_Index(ft.get(), c);
+            ASSERT_EQ(font->getGlyphID(c, false, face), expected == 0 ? 0xFFFF : expected);
+        }
+        auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft.get(), FT_SFNT_OS2));
+        ASSERT_NE(os2, nullptr);
+        EXPECT_EQ(font->getFontEmbeddingLicence(face), os2->fsType);
+        FS_NewTextMetricEx metrics;
+        ASSERT_TRUE(font->getNewTextMetricEx(metrics, face));
+        EXPECT_EQ(metrics.getAscent(), os2->usWinAscent);
+    }
+    // No face of this collection has vertical substitutes, and the flag of
+    // a single TrueType font does not exist here.
+    font->setVerticalGlyph();
+    EXPECT_FALSE(font->hasVerticalGlyph(0));
+}
+
+TEST_F(TrueTypeCollectionTest, WritersGiveStandAloneFontsOfOneFace)
+{
+    KwMemStream whole;
+    ASSERT_TRUE(font->getFontStream(whole, 1));
+    std::string face1 = bytesOf(whole);
+    EXPECT_EQ(splitSfnt(face1), splitSfnt(fonts[1]));
+    size_t numTables = (uint8_t(face1[4]) << 8) | uint8_t(face1[5]);
+    size_t firstOffset = (uint8_t(face1[22]) << 8) | uint8_t(face1[23]);
+    EXPECT_EQ(firstOffset, 12 + 16 * numTables);
+
+    ASSERT_TRUE(font->openFont(&err, 1, nullptr));
+    const unsigned short a = font->getGlyphID(u'A', false, 1);
+    KwMemStream subset;
+    ASSERT_TRUE(font->getEmbedFont({ a }, subset, 1));
+    std::string subsetBytes = bytesOf(subset);
+    FreeTypeFace fromSubset(subsetBytes);
+    FreeTypeFace original(fonts[1]);
+    ASSERT_TRUE(fromSubset && original);
+    ASSERT_EQ(FT_Load_Glyph(fromSubset.get(), a, FT_LOAD_NO_SCALE), 0);
+    ASSERT_EQ(FT_Load_Glyph(original.get(), a, FT_LOAD_NO_SCALE), 0);
+    const FT_Outline& got = fromSubset.get()->glyph->outline;
+    const FT_Outline& want = original.get()->glyph->outline;
+    ASSERT_EQ(got.n_points, want.n_points);
+    ASSERT_GT(got.n_points, 0);
+    for (int i = 0; i < got.n_points; ++i) {
+        EXPECT_EQ(got.points[i].x, want.points[i].x);
+        EXPECT_EQ(got.points[i].y, want.points[i].y);
+    }
+}
+
+TEST_F(TrueTypeCollectionTest, FacesOutsideTheFileGetNeutralAnswers)
+{
+    KwPtr<FS_TrueType> other(new FS_TrueType(fileUri(kDejaVuSans), nullptr));
+    for (int face : { -1, 2, 5 }) {
+        SCOPED_TRACE(face);
+        KwError none;
+        EXPECT_FALSE(font->openFont(&none, face, nullptr));
+        EXPECT_FALSE(none.isError());
+        EXPECT_TRUE(font->getFamilyName(0, face).isEmpty());
+        EXPECT_EQ(font->getWeight(face), 0);
+        EXPECT_EQ(font->getEmbedStatus(face), FS_EMBED_BITMAP_ONLY);
+        EXPECT_EQ(font->getGlyphID(u'A', false, face), 0xFFFF);
+        EXPECT_EQ(font->getUnitsPerEm(face), 0);
+        EXPECT_EQ(font->getPanose(face), nullptr);
+        EXPECT_EQ(font->getFTFace(face), nullptr);
+        FS_NewTextMetricEx metrics;
+        EXPECT_FALSE(font->getOutlineTextMetrics(metrics, -1000, face));
+        KwMemStream out;
+        EXPECT_FALSE(font->getFontStream(out, face));
+        EXPECT_FALSE(font->getEmbedFont({ 36 }, out, face));
+        EXPECT_EQ(out.length(), 0);
+        font->setEudcLink(other, 0, face);
+        EXPECT_FALSE(font->getEudcLink(face));
+    }
+    font->setEudcLink(other, 1, 1);
+    EXPECT_EQ(font->getEudcLink(1), FS_FaceRef(other, 1));
+    EXPECT_FALSE(font->getEudcLink(0));
+}
+
+TEST_F(TrueTypeCollectionTest, RegistersEveryFace)
+{
+    FS_ExtraFonts table;
+    table.registerFont(font);
+    EXPECT_EQ(table.findFace(u"DejaVu Sans", FS_FaceStyle(400, false)), FS_FaceRef(font, 0));
+    EXPECT_EQ(table.findFace(u"LiberationSerif", FS_FaceStyle(400, false)), FS_FaceRef(font, 1));
+    // Under the file name, both faces have the same style: the first stays.
+    EXPECT_EQ(table.findFace(u"PAIR.ttc", FS_FaceStyle(400, false)), FS_FaceRef(font, 0));
+    // A collection keeps the names of its faces.
+    font->setPostScriptName(u"Renamed", 0);
+    EXPECT_EQ(font->getPostScriptName(0, 0), UnicodeString(u"DejaVuSans"));
+}
+
+TEST(TrueTypeCollectionErrors, DamagedCollectionsGiveTheFontErrors)
+{
+    const std::string dejavu = readFile(kDejaVuSans);
+    auto noOS2 = splitSfnt(readFile(kLiberationSerif));
+    noOS2.erase("OS/2");
+    std::string twoFaces = buildCollection({ dejavu, buildSfnt(noOS2) });
+    std::string noFaces = "ttcf" + be32(0x00010000u) + be32(0);
+    std::string wrongTag = buildCollection({ dejavu });
+    wrongTag.replace(0, 4, "true");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int code;
+        const char* message; // before the line feed and the path
+    };
+    const Case cases[] = {
+        { "wrong tag", wrongTag, 1928, "Font file error: Unknown TTC tag 74727565" },
+        { "no faces", noFaces, 1928, "Font file error: numTables = 0" },
+        { "short header", noFaces.substr(0, 8), 1921, "Font read error: TTC header read error" },
+        { "cut offsets", buildCollection({ dejavu, dejavu }).substr(0, 14), 1921,
+            "Font read error: Offset table read error" },
+        { "second face without OS/2", twoFaces, 1928, "Font file error: 'OS/2' table not found" },
+    };
+    TempFolder dir;
+    for (const Case& c : cases) {
+        std::string path = dir.write("bad.ttc", c.bytes);
+        KwError err;
+        bool ok = true;
+        KwPtr<FS_TrueTypeCollection> font = parsedCollection(path, err, ok);
+        EXPECT_FALSE(ok) << c.what;
+        EXPECT_EQ(err.getErrorCode(), c.code) << c.what;
+        EXPECT_EQ(utf8(err.getRawMessage()), c.message + ("\n" + path)) << c.what;
+    }
+    // The face read before the failing one answers.
+    KwError err;
+    bool ok = true;
+    KwPtr<FS_TrueTypeCollection> font
+        = parsedCollection(dir.write("half.ttc", twoFaces), err, ok);
+    EXPECT_EQ(font->getFaceCount(), 2);
+    EXPECT_EQ(font->getFamilyName(0, 0), UnicodeString(u"DejaVu Sans"));
+}
+
+// With the process's catalog in place: its FreeType library and its
+// OpenType metrics mode.
+class CollectionInCatalogTest : public TrueTypeCollectionTest {
+protected:
+    void SetUp() override
+    {
+        TrueTypeCollectionTest::SetUp();
+        std::string config = dir.write("font-config.xml",
+            "<?xml version=\"1.0\"?>\n<font-config otf-metrics-mode=\"windows\"><font-folder path=\""
+                + dir.path() + "\"/></font-config>\n");
+        ::setenv("KWFS10_FONT_CONFIGFILE", config.c_str(), 1);
+        ASSERT_NE(FS_FontCatalog::instance(), nullptr);
+    }
+    void TearDown() override
+    {
+        FS_FontCatalog::release();
+        ::unsetenv("KWFS10_FONT_CONFIGFILE");
+    }
+};
+
+TEST_F(CollectionInCatalogTest, FreeTypeFacesPerFaceIndex)
+{
+    FT_Face first = font->getFTFace(0);
+    FT_Face second = font->getFTFace(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->face_index, 0);
+    EXPECT_EQ(second->face_index, 1);
+    EXPECT_STREQ(second->family_name, "Liberation Serif");
+    EXPECT_EQ(font->getFTFace(1), second);
+    EXPECT_EQ(font->getFTFace(2), nullptr);
+}
+
+TEST_F(CollectionInCatalogTest, WindowsMetricsModeSplitsTheLeading)
+{
+    ASSERT_TRUE(FS_FontCatalog::current()->isOtfMetricsWindows());
+    FreeTypeFace ft(bytes, 1);
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft.get(), FT_SFNT_OS2));
+    ASSERT_NE(os2, nullptr);
+    FS_NewTextMetricEx metrics;
+    ASSERT_TRUE(font->getNewTextMetricEx(metrics, 1));
+    float half = (float(os2->usWinAscent) + float(os2->usWinDescent) - float(ft.get()->units_per_EM))
+        * 0.5f;
+    EXPECT_FLOAT_EQ(metrics.getInternalLeadingA(), half);
+    EXPECT_FLOAT_EQ(metrics.getInternalLeadingD(), half);
+    EXPECT_FALSE(metrics.hasTypoInfo());
+}
+
+} // namespace
