@@ -12,6 +12,7 @@ FS_ExtraFonts::~FS_ExtraFonts()
 {
     // The maps go first; the font list, which keeps the fonts alive, last.
     aliases_.clear();
+    uris_.clear();
     faceNames_.clear();
     fileNames_.clear();
 }
@@ -190,6 +191,7 @@ void FS_ExtraFonts::clear()
 {
     fileNames_.clear();
     faceNames_.clear();
+    uris_.clear();
     fonts_.clear();
 }
 

@@ -3,9 +3,11 @@
 #include "FS_NormalizedName.h"
 
 #include <KwFontService/FS_BaseFont.h>
+#include <KwFontService/FS_FontService.h>
 #include <KwFontService/FS_FontTypes.h>
 
 #include <KwCommon/KwObject.h>
+#include <KwCommon/KwUri.h>
 
 #include <map>
 #include <vector>
@@ -23,9 +25,10 @@ using FS_FamilyEntry = std::map<FS_FaceStyle, FS_FaceRef>;
 // units. Registration never replaces: the first face registered for a name
 // and style, and the first alias of a name, stay.
 //
-// Only findFace and addFontUnique take the font-service lock; every other
-// operation runs under it already (catalog build, appending fonts,
-// enumeration) or on a table that belongs to one thread.
+// findFace, addFontUnique, appendFontFile and enumerate take the
+// font-service lock; every other operation runs under it already (catalog
+// build, appending fonts, enumeration) or on a table that belongs to one
+// thread.
 class FS_ExtraFonts {
 public:
     enum NameMap { FILE_NAME_MAP, FACE_NAME_MAP };
@@ -52,6 +55,21 @@ public:
     void addFontUnique(FS_BaseFont* font, const UnicodeString& prefix);
     // Keeps a counted reference to the font.
     void appendFont(FS_BaseFont* font);
+    // Makes, reads and opens the font object of a caller's file, keeps it
+    // and registers it under its names and the given face name (when not
+    // empty). Kind 0 takes the kind from the extension and the content.
+    // Answers the font's index. Throws a KwError (1930 file appended
+    // before, 1931 no stream, 1932 no font object, 1933 or the font's own
+    // error when it cannot be read) and then leaves the table unchanged.
+    int appendFontFile(const KwUri& file, const UnicodeString& faceName, FS_FontFileType kind);
+
+    // Offers the faces of the table to the callback (see
+    // FS_EnumFontFamilies): every face of every font for an empty name, else
+    // the faces of the name's family in style order, only the vertical
+    // ones for a name beginning with "@". Answers the first non-zero
+    // callback answer, else 0.
+    int enumerate(const UnicodeString& faceName, FS_EnumFontFamiliesProc callback,
+                  void* userData, FS_FontResourceType kind);
 
     // The family entry of a name: first by its normalised key among face
     // names, then by the lower-cased name among file names. *key receives
@@ -65,7 +83,7 @@ public:
     // nothing matches or the look-up fails.
     FS_FaceRef findFace(const UnicodeString& name, const FS_FaceStyle& wanted);
 
-    // Empties the name maps and releases every font; aliases stay.
+    // Empties the name and file maps and releases every font; aliases stay.
     void clear();
 
     const std::vector<KwCommonNS::KwPtr<FS_BaseFont>>& fonts() const { return fonts_; }
@@ -77,11 +95,16 @@ private:
     FS_FaceRef matchFace(const UnicodeString& key, FS_FamilyEntry& family,
                          const FS_FaceStyle& wanted, int aliasDepth);
     static void fillMissingWeights(FS_FamilyEntry& family);
+    static int offerFace(FS_BaseFont* font, int face, bool verticalOnly,
+                         FS_EnumFontFamiliesProc callback, void* userData,
+                         FS_FontResourceType kind);
 
     std::vector<KwCommonNS::KwPtr<FS_BaseFont>> fonts_;
     std::map<UnicodeString, FS_FamilyEntry> fileNames_;
     std::map<UnicodeString, FS_FamilyEntry> faceNames_;
     std::map<UnicodeString, UnicodeString> aliases_;
+    // Appended files and their index in the font list.
+    std::map<KwUri, int> uris_;
 };
 
 } // namespace KwFontService_NS

@@ -1,4 +1,5 @@
 #include "FS_FontCatalog.h"
+#include "FontFolderFixture.h"
 #include "SfntTestSupport.h"
 #include "sfnt/FS_TrueType.h"
 
@@ -14,8 +15,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,8 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu";
-const fs::path kLiberation = "/usr/share/fonts/truetype/liberation";
+using FontTest::kDejaVu;
+using FontTest::kLiberation;
 
 std::string utf8(const UnicodeString& s)
 {
@@ -37,54 +36,8 @@ std::string utf8(const UnicodeString& s)
     return s.toUTF8String(out);
 }
 
-// Two font folders made of links to installed DejaVu and Liberation fonts
-// (with a file name in capitals, a damaged font, a text file, a Type 1
-// program and a subfolder), named by a generated configuration file.
-class CatalogTest : public ::testing::Test {
+class CatalogTest : public FontTest::FontFolderFixture {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path()
-            / ("catalog-" + std::to_string(::getpid()) + "-"
-               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_ / "fonts" / "sub");
-        fs::create_directories(dir_ / "more");
-        link(kDejaVu / "DejaVuSans.ttf", "fonts/DejaVuSans.ttf");
-        link(kDejaVu / "DejaVuSans-Bold.ttf", "fonts/DejaVuSans-Bold.ttf");
-        link(kDejaVu / "DejaVuSans-Oblique.ttf", "fonts/DejaVuSans-Oblique.ttf");
-        link(kLiberation / "LiberationSans-Regular.ttf", "fonts/LIBERATIONSANS-REGULAR.TTF");
-        link(kLiberation / "LiberationSans-BoldItalic.ttf", "fonts/LiberationSans-BoldItalic.ttf");
-        link(kLiberation / "LiberationMono-Regular.ttf", "fonts/LiberationMono-Regular.ttf");
-        link(kDejaVu / "DejaVuSerif.ttf", "fonts/sub/DejaVuSerif.ttf");
-        link(kLiberation / "LiberationSerif-Regular.ttf", "more/LiberationSerif-Regular.ttf");
-        link(kDejaVu / "DejaVuSans-ExtraLight.ttf", "more/DejaVuSans-ExtraLight.ttf");
-        std::ofstream(dir_ / "fonts" / "broken.ttf") << "not a font at all, only text";
-        std::ofstream(dir_ / "fonts" / "readme.txt") << "DejaVu and Liberation";
-        std::ofstream(dir_ / "fonts" / "program.pfb") << "\x80\x01";
-        ::setenv("KWFS10_FONT_CONFIGFILE", (dir_ / "font-config.xml").c_str(), 1);
-
-    }
-    void TearDown() override
-    {
-        FS_FontCatalog::release();
-        OylPlatform::setRegistrySourceForTesting(nullptr);
-        ::unsetenv("KWFS10_FONT_CONFIGFILE");
-        fs::remove_all(dir_);
-    }
-
-    void link(const fs::path& target, const std::string& name)
-    {
-        fs::create_symlink(target, dir_ / name);
-    }
-    // Writes a configuration with the two folders and their children.
-    void write(const std::string& fontsChildren, const std::string& moreChildren = "")
-    {
-        std::ofstream(dir_ / "font-config.xml")
-            << "<font-config>\n<font-folder path=\"" << (dir_ / "fonts").string() << "\">"
-            << fontsChildren << "</font-folder>\n<font-folder path=\""
-            << (dir_ / "more").string() << "\">" << moreChildren
-            << "</font-folder>\n</font-config>\n";
-    }
     FS_FontCatalog& build()
     {
         FS_FontCatalog* catalog = FS_FontCatalog::instance();
@@ -117,7 +70,6 @@ protected:
         }
     }
 
-    fs::path dir_;
 };
 
 } // namespace
