@@ -6,7 +6,10 @@
 
 namespace KwFontService_NS {
 
-FS_ExtraFontManager::FS_ExtraFontManager() : fonts_(std::make_shared<FS_ExtraFonts>()) { }
+FS_ExtraFontManager::FS_ExtraFontManager()
+    : fonts_(std::make_shared<FS_ExtraFonts>())
+{
+}
 
 FS_ExtraFontManager::~FS_ExtraFontManager() = default;
 
@@ -16,8 +19,8 @@ FS_ExtraFontManager& FS_ExtraFontManager::operator=(const FS_ExtraFontManager& o
     return *this;
 }
 
-int FS_ExtraFontManager::appendFont(const KwUri& file, const UnicodeString& faceName,
-                                    FS_FontFileType type, KwError* error)
+int FS_ExtraFontManager::appendFont(
+    const KwUri& file, const UnicodeString& faceName, FS_FontFileType type, KwError* error)
 {
     try {
         return fonts_->appendFontFile(file, faceName, type);

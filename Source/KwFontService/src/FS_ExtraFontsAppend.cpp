@@ -27,8 +27,8 @@ KwError appendError(FS_ERROR code, const KwUri& file)
 
 } // namespace
 
-int FS_ExtraFonts::appendFontFile(const KwUri& file, const UnicodeString& faceName,
-                                  FS_FontFileType kind)
+int FS_ExtraFonts::appendFontFile(
+    const KwUri& file, const UnicodeString& faceName, FS_FontFileType kind)
 {
     KwCommonNS::KwMutex hold(FS_FontServiceLock());
     if (uris_.find(file) != uris_.end())

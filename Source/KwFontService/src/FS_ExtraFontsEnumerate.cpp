@@ -13,8 +13,7 @@
 namespace KwFontService_NS {
 
 int FS_ExtraFonts::offerFace(FS_BaseFont* font, int face, bool verticalOnly,
-                             FS_EnumFontFamiliesProc callback, void* userData,
-                             FS_FontResourceType kind)
+    FS_EnumFontFamiliesProc callback, void* userData, FS_FontResourceType kind)
 {
     FS_EnumLogFontEx record;
     FS_NewTextMetricEx metrics;
@@ -32,7 +31,7 @@ int FS_ExtraFonts::offerFace(FS_BaseFont* font, int face, bool verticalOnly,
 }
 
 int FS_ExtraFonts::enumerate(const UnicodeString& faceName, FS_EnumFontFamiliesProc callback,
-                             void* userData, FS_FontResourceType kind)
+    void* userData, FS_FontResourceType kind)
 {
     if (faceName.isEmpty()) {
         KwCommonNS::KwMutex hold(FS_FontServiceLock());

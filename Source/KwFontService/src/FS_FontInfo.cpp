@@ -13,8 +13,8 @@ namespace {
 // The face of a name and style: the extra fonts' when they have it
 // (*fromCatalog false), else the catalog's, configured aliases first. No
 // catalog (the service is not open) finds nothing there.
-FS_FaceRef lookUp(const UnicodeString& faceName, int weight, bool italic,
-                  FS_ExtraFonts* extraFonts, bool* fromCatalog)
+FS_FaceRef lookUp(const UnicodeString& faceName, int weight, bool italic, FS_ExtraFonts* extraFonts,
+    bool* fromCatalog)
 {
     const FS_FaceStyle style(weight, italic);
     *fromCatalog = false;
@@ -37,8 +37,8 @@ FS_FontInfo& FS_FontInfo::operator=(const FS_FontInfo& other) = default;
 
 FS_FontInfo::~FS_FontInfo() = default;
 
-bool FS_FontInfo::createFont(const UnicodeString& faceName, int weight, bool italic,
-                             FS_ExtraFonts* extraFonts)
+bool FS_FontInfo::createFont(
+    const UnicodeString& faceName, int weight, bool italic, FS_ExtraFonts* extraFonts)
 {
     error_ = KwError();
     bool fromCatalog = false;
@@ -66,7 +66,7 @@ bool FS_FontInfo::createFont(const UnicodeString& faceName, int weight, bool ita
 }
 
 bool FS_FontInfo::getNewTextMetricEx(const UnicodeString& faceName, int weight, bool italic,
-                                     FS_NewTextMetricEx& metrics, FS_ExtraFonts* extraFonts)
+    FS_NewTextMetricEx& metrics, FS_ExtraFonts* extraFonts)
 {
     bool fromCatalog = false;
     const FS_FaceRef found = lookUp(faceName, weight, italic, extraFonts, &fromCatalog);

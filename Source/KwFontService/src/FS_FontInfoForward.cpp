@@ -43,8 +43,8 @@ void FS_FontInfo::getFontStyle(int* weight, bool* italic) const
         *italic = font_ && font_->isItalic(face_);
 }
 
-float FS_FontInfo::getTextWidth(const UnicodeString& text, int size, bool vertical,
-                                int* firstMissing) const
+float FS_FontInfo::getTextWidth(
+    const UnicodeString& text, int size, bool vertical, int* firstMissing) const
 {
     if (!font_ || text.isEmpty())
         return 0.0f;
@@ -56,8 +56,8 @@ float FS_FontInfo::getTextWidth(int codePoint, int size, bool vertical, int* fir
     if (!font_)
         return 0.0f;
     // A value that is no code point gives an empty text.
-    return getTextWidth(UnicodeString(static_cast<UChar32>(codePoint)), size, vertical,
-                        firstMissing);
+    return getTextWidth(
+        UnicodeString(static_cast<UChar32>(codePoint)), size, vertical, firstMissing);
 }
 
 float FS_FontInfo::getXHeight() const
@@ -71,7 +71,7 @@ unsigned short FS_FontInfo::getGlyphID(int codePoint, bool vertical) const
 }
 
 bool FS_FontInfo::getGlyphIDs(const UnicodeString& text, unsigned short* glyphs, int& count,
-                              bool vertical, int* firstMissing) const
+    bool vertical, int* firstMissing) const
 {
     if (!font_ || text.isEmpty() || !glyphs)
         return false;
@@ -170,8 +170,8 @@ unsigned FS_FontInfo::getEmbedableCharCount() const
     return font_ ? font_->getEmbedableCharCount(face_) : 0;
 }
 
-bool FS_FontInfo::getEmbedFont(const std::vector<unsigned short>& glyphs, KwMemStream& out,
-                               const unsigned* tables) const
+bool FS_FontInfo::getEmbedFont(
+    const std::vector<unsigned short>& glyphs, KwMemStream& out, const unsigned* tables) const
 {
     return font_ && font_->getEmbedFont(glyphs, out, tables, face_);
 }
@@ -181,8 +181,8 @@ bool FS_FontInfo::getEmbedFont(const std::vector<unsigned short>& glyphs, KwMemS
     return font_ && font_->getEmbedFont(glyphs, out, face_);
 }
 
-bool FS_FontInfo::getEmbedFontWithCmap(const std::vector<unsigned short>& glyphs,
-                                       KwMemStream& out) const
+bool FS_FontInfo::getEmbedFontWithCmap(
+    const std::vector<unsigned short>& glyphs, KwMemStream& out) const
 {
     return font_ && font_->getEmbedFontWithCmap(glyphs, out, face_);
 }
@@ -192,8 +192,8 @@ bool FS_FontInfo::getFontStream(KwMemStream& out) const
     return font_ && font_->getFontStream(out, face_);
 }
 
-bool FS_FontInfo::getPSEmbedFont(const std::vector<unsigned short>& glyphs, KwMemStream& out,
-                                 FS_TTGlyphMap& map) const
+bool FS_FontInfo::getPSEmbedFont(
+    const std::vector<unsigned short>& glyphs, KwMemStream& out, FS_TTGlyphMap& map) const
 {
     return font_ && font_->getPSEmbedFont(glyphs, out, map, face_);
 }
@@ -219,8 +219,7 @@ bool FS_FontInfo::getCIDSystemInfo(FS_CIDSystemInfo& info) const
 }
 
 bool FS_FontInfo::makePostScriptCIDFontType0(const std::vector<unsigned short>& glyphs,
-                                             KwMemStream& out, UnicodeString& fontName,
-                                             FS_CIDSystemInfo& info) const
+    KwMemStream& out, UnicodeString& fontName, FS_CIDSystemInfo& info) const
 {
     return font_ && font_->makePostScriptCIDFontType0(glyphs, out, fontName, info, face_);
 }
@@ -255,8 +254,8 @@ bool FS_FontInfo::hasPairKerningInfo(bool vertical) const
     return font_ && font_->hasPairKerningInfo(vertical, face_);
 }
 
-float FS_FontInfo::getPairKerningValue(unsigned short left, unsigned short right, int size,
-                                       bool vertical) const
+float FS_FontInfo::getPairKerningValue(
+    unsigned short left, unsigned short right, int size, bool vertical) const
 {
     return font_ ? font_->getPairKerningValue(left, right, size, vertical, face_) : 0.0f;
 }
@@ -281,35 +280,34 @@ unsigned short FS_FontInfo::getType1GlyphIDCode(unsigned short glyph) const
     return font_ ? font_->getType1GlyphIDCode(glyph, face_) : 0;
 }
 
-const std::vector<std::pair<unsigned char, std::string>>*
-FS_FontInfo::getType1CMapArray(unsigned char encoding) const
+const std::vector<std::pair<unsigned char, std::string>>* FS_FontInfo::getType1CMapArray(
+    unsigned char encoding) const
 {
     return font_ ? font_->getType1CMapArray(encoding, face_) : nullptr;
 }
 
-bool FS_FontInfo::getType1CMapPair(unsigned char encoding, int index, unsigned char& code,
-                                   std::string& glyphName) const
+bool FS_FontInfo::getType1CMapPair(
+    unsigned char encoding, int index, unsigned char& code, std::string& glyphName) const
 {
     return font_ && font_->getType1CMapPair(encoding, index, code, glyphName, face_);
 }
 
-bool FS_FontInfo::getType1GlyphName(unsigned char encoding, unsigned char code,
-                                    std::string& glyphName) const
+bool FS_FontInfo::getType1GlyphName(
+    unsigned char encoding, unsigned char code, std::string& glyphName) const
 {
     return font_ && font_->getType1GlyphName(encoding, code, glyphName, face_);
 }
 
 bool FS_FontInfo::getType1EmbedFont(unsigned char encoding, const char* text, int textLength,
-                                    KwMemStream& out, int& length1, int& length2,
-                                    int& length3) const
+    KwMemStream& out, int& length1, int& length2, int& length3) const
 {
     return font_
-        && font_->getType1EmbedFont(encoding, text, textLength, out, length1, length2, length3,
-                                    face_);
+        && font_->getType1EmbedFont(
+            encoding, text, textLength, out, length1, length2, length3, face_);
 }
 
-bool FS_FontInfo::getType1FontStream(KwMemStream& out, int& length1, int& length2,
-                                     int& length3) const
+bool FS_FontInfo::getType1FontStream(
+    KwMemStream& out, int& length1, int& length2, int& length3) const
 {
     return font_ && font_->getType1FontStream(out, length1, length2, length3, face_);
 }

@@ -34,7 +34,7 @@ FS_ERROR FontServiceClose()
 }
 
 int FS_EnumFontFamilies(const UnicodeString& faceName, FS_EnumFontFamiliesProc callback,
-                        void* userData, FS_ExtraFontManager* extraFonts)
+    void* userData, FS_ExtraFontManager* extraFonts)
 {
     try {
         FS_FontCatalog* catalog = FS_FontCatalog::instance();
@@ -43,11 +43,11 @@ int FS_EnumFontFamilies(const UnicodeString& faceName, FS_EnumFontFamiliesProc c
                     faceName, callback, userData, FS_FontResourceType(2)))
                 return answer;
         }
-        if (int answer = catalog->configuredFaces().enumerate(faceName, callback, userData,
-                                                              FS_FontResourceType(1)))
+        if (int answer = catalog->configuredFaces().enumerate(
+                faceName, callback, userData, FS_FontResourceType(1)))
             return answer;
-        return catalog->scannedFaces().enumerate(faceName, callback, userData,
-                                                 FS_FontResourceType(0));
+        return catalog->scannedFaces().enumerate(
+            faceName, callback, userData, FS_FontResourceType(0));
     } catch (const KwError&) {
         return 1;
     }

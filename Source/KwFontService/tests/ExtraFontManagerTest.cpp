@@ -34,8 +34,8 @@ protected:
     }
     // The local path of the file of the face a look-up attaches; empty when
     // it finds nothing.
-    static std::string fileOf(const UnicodeString& name, int weight, FS_ExtraFonts* extra,
-                              int* face = nullptr)
+    static std::string fileOf(
+        const UnicodeString& name, int weight, FS_ExtraFonts* extra, int* face = nullptr)
     {
         FS_FontInfo info;
         if (!info.createFont(name, weight, false, extra))
@@ -56,7 +56,7 @@ protected:
         const std::string path = (dir_ / "Pair.ttc").string();
         std::ofstream(path, std::ios::binary) << SfntTest::buildCollection(
             { SfntTest::readFile((kDejaVu / "DejaVuSansMono.ttf").c_str()),
-              SfntTest::readFile((kLiberation / "LiberationMono-Bold.ttf").c_str()) });
+                SfntTest::readFile((kLiberation / "LiberationMono-Bold.ttf").c_str()) });
         return path;
     }
 };
@@ -106,8 +106,8 @@ TEST_F(ExtraFontManagerTest, FailedAppendsLeaveTheTableAsItWas)
 
     // The kind given by the caller is taken for an extension of any kind.
     EXPECT_EQ(manager.appendFont(fileUri((dir_ / "private.tte").string()), u"Private",
-                                 FS_FILETYPE_TRUETYPE, nullptr),
-              1);
+                  FS_FILETYPE_TRUETYPE, nullptr),
+        1);
     EXPECT_EQ(fileOf(u"Private", 400, manager.getExtraFonts()), (dir_ / "private.tte").string());
 }
 
@@ -151,8 +151,8 @@ TEST_F(ExtraFontManagerTest, AppendedFontsAreFoundUnderTheirNamesAndTheGivenOne)
         // sees the table.
         EXPECT_EQ(fileOf(c.name, c.weight, nullptr), c.catalogFile) << utf8(c.name);
         FS_FontInfo probe;
-        EXPECT_EQ(utf8(probe.getFontFolderPath(c.name, c.weight, false).getLocalPath()),
-                  c.catalogFile);
+        EXPECT_EQ(
+            utf8(probe.getFontFolderPath(c.name, c.weight, false).getLocalPath()), c.catalogFile);
     }
     FS_NewTextMetricEx metrics;
     EXPECT_TRUE(FS_FontInfo::getNewTextMetricEx(u"Caller Pair", 700, false, metrics, extra));
@@ -171,7 +171,7 @@ TEST_F(ExtraFontManagerTest, ExtraFontsComeBeforeTheCatalog)
     // the catalog has; other names go on to the catalog.
     EXPECT_EQ(fileOf(u"DejaVu Sans", 700, manager.getExtraFonts()), sans);
     EXPECT_EQ(fileOf(u"Liberation Serif", 400, manager.getExtraFonts()),
-              (dir_ / "more" / "LiberationSerif-Regular.ttf").string());
+        (dir_ / "more" / "LiberationSerif-Regular.ttf").string());
     // The same file in two managers is two font objects, each appended once.
     FS_ExtraFontManager other;
     EXPECT_EQ(other.appendFont(fileUri(sans), u"", FS_FILETYPE_NONE, nullptr), 0);

@@ -17,8 +17,8 @@ void FontFolderFixture::SetUp()
 {
     dir_ = fs::temp_directory_path()
         / ("fonts-" + std::to_string(::getpid()) + "-"
-           + ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-"
-           + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            + ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-"
+            + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_ / "fonts" / "sub");
     fs::create_directories(dir_ / "more");
     link(kDejaVu / "DejaVuSans.ttf", "fonts/DejaVuSans.ttf");

@@ -31,8 +31,7 @@ namespace {
 
 // A font object of an installed file, read and opened on its own, whose
 // answers the handle's must match.
-template <class Font>
-KwPtr<FS_BaseFont> referenceFont(const std::string& path)
+template <class Font> KwPtr<FS_BaseFont> referenceFont(const std::string& path)
 {
     KwPtr<FS_BaseFont> font(new Font(SfntTest::fileUri(path), nullptr));
     KwError error;
@@ -72,11 +71,12 @@ void expectSameAnswers(const FS_FontInfo& info, FS_BaseFont& ref, int face)
     EXPECT_FLOAT_EQ(mine.getAscent(), theirs.getAscent());
     EXPECT_FLOAT_EQ(mine.getDescent(), theirs.getDescent());
     EXPECT_FLOAT_EQ(mine.getAveCharWidth(), theirs.getAveCharWidth());
-    EXPECT_EQ(info.getCodePageRangeBitFields().bits[0], ref.getCodePageRangeBitFields(face).bits[0]);
+    EXPECT_EQ(
+        info.getCodePageRangeBitFields().bits[0], ref.getCodePageRangeBitFields(face).bits[0]);
     PANOSE panose;
     ASSERT_EQ(info.getPanose(panose), &panose);
     EXPECT_EQ(std::vector<uint8_t>(panose.bytes, panose.bytes + 10),
-              std::vector<uint8_t>(ref.getPanose(face)->bytes, ref.getPanose(face)->bytes + 10));
+        std::vector<uint8_t>(ref.getPanose(face)->bytes, ref.getPanose(face)->bytes + 10));
     EXPECT_EQ(info.isFixedWidthFont(), ref.isFixedWidthFont(face));
     EXPECT_EQ(info.isSerifLikeFont(), ref.isSerifLikeFont(face));
     EXPECT_EQ(info.isSymbolicFont(), ref.isSymbolicFont(face));
@@ -84,23 +84,25 @@ void expectSameAnswers(const FS_FontInfo& info, FS_BaseFont& ref, int face)
     // Glyph ids and widths, with a character the font lacks.
     const UnicodeString text(u"AV\u00E9\u20AC\u4E00");
     for (int i = 0; i < text.length(); ++i)
-        EXPECT_EQ(info.getGlyphID(text.char32At(i), false), ref.getGlyphID(text.char32At(i), false, face));
+        EXPECT_EQ(info.getGlyphID(text.char32At(i), false),
+            ref.getGlyphID(text.char32At(i), false, face));
     unsigned short glyphs[8] = {}, refGlyphs[8] = {};
     int count = 0, refCount = 0, missing = 0, refMissing = 0;
     ASSERT_TRUE(info.getGlyphIDs(text, glyphs, count, false, &missing));
     ASSERT_TRUE(ref.getGlyphIDs(text, refGlyphs, refCount, false, &refMissing, face));
     ASSERT_EQ(count, refCount);
     EXPECT_EQ(std::vector<unsigned short>(glyphs, glyphs + count),
-              std::vector<unsigned short>(refGlyphs, refGlyphs + count));
+        std::vector<unsigned short>(refGlyphs, refGlyphs + count));
     EXPECT_EQ(missing, refMissing);
     EXPECT_FLOAT_EQ(info.getTextWidth(text, 12000, false, &missing),
-                    ref.getTextWidth(text, 12000, false, &refMissing, face));
+        ref.getTextWidth(text, 12000, false, &refMissing, face));
     EXPECT_EQ(missing, refMissing);
-    EXPECT_FLOAT_EQ(info.getGlyphWidth(glyphs[0], 1000, false), ref.getGlyphWidth(glyphs[0], 1000, false, face));
+    EXPECT_FLOAT_EQ(info.getGlyphWidth(glyphs[0], 1000, false),
+        ref.getGlyphWidth(glyphs[0], 1000, false, face));
     EXPECT_FLOAT_EQ(info.getDefaultCharWidth(1000), ref.getDefaultCharWidth(1000, face));
     EXPECT_EQ(info.hasPairKerningInfo(false), ref.hasPairKerningInfo(false, face));
     EXPECT_FLOAT_EQ(info.getPairKerningValue(glyphs[0], glyphs[1], 1000, false),
-                    ref.getPairKerningValue(glyphs[0], glyphs[1], 1000, false, face));
+        ref.getPairKerningValue(glyphs[0], glyphs[1], 1000, false, face));
     EXPECT_EQ(info.getGlyphClassDef(glyphs[0]), ref.getGlyphClassDef(glyphs[0], face));
 
     // Embedding.
@@ -181,9 +183,8 @@ TEST(FontInfoNeutralTest, NewHandleAnswersWithoutCallingAnything)
 TEST_F(FontInfoTest, FacesAnswerLikeTheirFontObjects)
 {
     std::ofstream(dir_ / "more" / "Pair.TTC", std::ios::binary)
-        << SfntTest::buildCollection(
-               { SfntTest::readFile((kDejaVu / "DejaVuSansMono.ttf").c_str()),
-                 SfntTest::readFile((kLiberation / "LiberationMono-Bold.ttf").c_str()) });
+        << SfntTest::buildCollection({ SfntTest::readFile((kDejaVu / "DejaVuSansMono.ttf").c_str()),
+               SfntTest::readFile((kLiberation / "LiberationMono-Bold.ttf").c_str()) });
     open("<font-exclude file=\"LiberationMono-Regular.ttf\"/>");
     struct Case {
         const char16_t* name;
@@ -239,10 +240,10 @@ TEST_F(FontInfoTest, FileOfAFaceAndItsSettings)
 
     // The catalog's file for a name, without opening or attaching anything.
     FS_FontInfo empty;
-    EXPECT_EQ(utf8(empty.getFontFolderPath(u"DejaVu Sans", 700, false).getLocalPath()),
-              fileOf(bold));
+    EXPECT_EQ(
+        utf8(empty.getFontFolderPath(u"DejaVu Sans", 700, false).getLocalPath()), fileOf(bold));
     EXPECT_EQ(utf8(empty.getFontFolderPath(u"liberation serif", 400, false).getLocalPath()),
-              (dir_ / "more" / "LiberationSerif-Regular.ttf").string());
+        (dir_ / "more" / "LiberationSerif-Regular.ttf").string());
     EXPECT_TRUE(empty.getFontFolderPath(u"No Such Font", 400, false).isEmpty());
     EXPECT_FALSE(empty.isCreatedFont());
 }
@@ -264,8 +265,8 @@ TEST_F(FontInfoTest, FailedCreateKeepsTheAttachedFace)
     fs::remove(dir_ / "fonts" / "DejaVuSans-Oblique.ttf");
     EXPECT_FALSE(info.createFont(u"DejaVu Sans", 400, true, nullptr));
     EXPECT_EQ(info.getError().getErrorCode(), FS_ERR_FONT_READ);
-    EXPECT_NE(utf8(info.getError().getRawMessage()).find("DejaVuSans-Oblique.ttf"),
-              std::string::npos);
+    EXPECT_NE(
+        utf8(info.getError().getRawMessage()).find("DejaVuSans-Oblique.ttf"), std::string::npos);
     EXPECT_EQ(fileOf(info), regular);
     EXPECT_NE(info.getGlyphID('A', false), 0xFFFF);
 
@@ -319,7 +320,7 @@ TEST_F(FontInfoTest, TextsAndCodePointsAreMeasuredAlike)
     EXPECT_EQ(missing, -1);
     EXPECT_FLOAT_EQ(width, info.getTextWidth(UnicodeString(kDoubleStruckA), 1000, false, nullptr));
     EXPECT_FLOAT_EQ(info.getTextWidth(0x4E00, 1000, false, &missing),
-                    info.getTextWidth(u"\u4E00", 1000, false, nullptr));
+        info.getTextWidth(u"\u4E00", 1000, false, nullptr));
     EXPECT_EQ(missing, 0);
     // No code point at all.
     EXPECT_FLOAT_EQ(info.getTextWidth(0x110000, 1000, false, nullptr), 0.0f);

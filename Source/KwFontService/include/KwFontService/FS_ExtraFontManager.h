@@ -46,8 +46,8 @@ public:
     // 1931 when it cannot be opened, 1932 for a kind without a font class,
     // 1933 or the font's own error when it cannot be read. A failed append
     // leaves the table unchanged. Takes the font-service lock.
-    int appendFont(const KwUri& file, const UnicodeString& faceName, FS_FontFileType type,
-                   KwError* error);
+    int appendFont(
+        const KwUri& file, const UnicodeString& faceName, FS_FontFileType type, KwError* error);
     int getFontsCount() const;
     // The face name given with the font at the index, else its family name;
     // empty for an index outside the table.

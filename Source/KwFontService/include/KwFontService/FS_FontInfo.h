@@ -59,13 +59,13 @@ public:
     // opened (the record tells why); the handle then keeps the face it had.
     // A linked end-user-defined-character font is opened as well; when it
     // cannot be, the link is dropped for good and the result is still true.
-    bool createFont(const UnicodeString& faceName, int weight, bool italic,
-                    FS_ExtraFonts* extraFonts);
+    bool createFont(
+        const UnicodeString& faceName, int weight, bool italic, FS_ExtraFonts* extraFonts);
     // The text metrics, in design units, of the face the same look-up
     // finds, which is opened; nothing is attached. False when nothing is
     // found or it cannot be opened.
     static bool getNewTextMetricEx(const UnicodeString& faceName, int weight, bool italic,
-                                   FS_NewTextMetricEx& metrics, FS_ExtraFonts* extraFonts);
+        FS_NewTextMetricEx& metrics, FS_ExtraFonts* extraFonts);
     // The URI of the font file the catalog (never the extra fonts) selects
     // for the name and style, despite the name not its folder; empty when
     // there is none. Opens nothing and leaves the handle as it is.
@@ -83,8 +83,7 @@ public:
     // Advance width of the text at size; *firstMissing (when given) gets the
     // index of the first character neither the font nor an end-user-defined
     // character font has, or -1. 0 for an empty text or without a font.
-    float getTextWidth(const UnicodeString& text, int size, bool vertical,
-                       int* firstMissing) const;
+    float getTextWidth(const UnicodeString& text, int size, bool vertical, int* firstMissing) const;
     // The same for a text of one code point (a surrogate pair above U+FFFF).
     float getTextWidth(int codePoint, int size, bool vertical, int* firstMissing) const;
     float getXHeight() const;
@@ -93,8 +92,8 @@ public:
     // One glyph id per code point of the text into glyphs, which must hold
     // as many, and their number into count. False for an empty text, null
     // glyphs or without a font, count then unchanged.
-    bool getGlyphIDs(const UnicodeString& text, unsigned short* glyphs, int& count,
-                     bool vertical, int* firstMissing) const;
+    bool getGlyphIDs(const UnicodeString& text, unsigned short* glyphs, int& count, bool vertical,
+        int* firstMissing) const;
     // The glyph of a CID through the CID charset of the font's CFF data;
     // 0xFFFF when the font has none or without a font.
     unsigned short getGlyphIDfromCID(unsigned short cid) const;
@@ -122,21 +121,21 @@ public:
 
     // Embedding data, appended to out. False without a font.
     unsigned getEmbedableCharCount() const;
-    bool getEmbedFont(const std::vector<unsigned short>& glyphs, KwMemStream& out,
-                      const unsigned* tables) const;
+    bool getEmbedFont(
+        const std::vector<unsigned short>& glyphs, KwMemStream& out, const unsigned* tables) const;
     bool getEmbedFont(const std::vector<unsigned short>& glyphs, KwMemStream& out) const;
     bool getEmbedFontWithCmap(const std::vector<unsigned short>& glyphs, KwMemStream& out) const;
     bool getFontStream(KwMemStream& out) const;
     // The caller's glyph map is passed to the font unchanged.
-    bool getPSEmbedFont(const std::vector<unsigned short>& glyphs, KwMemStream& out,
-                        FS_TTGlyphMap& map) const;
+    bool getPSEmbedFont(
+        const std::vector<unsigned short>& glyphs, KwMemStream& out, FS_TTGlyphMap& map) const;
     // Without a font: FS_EMBED_RESTRICTED, a font that may not be embedded.
     FS_EMBEDSTATUS getEmbedStatus() const;
     unsigned short getFontEmbeddingLicence() const;
     FS_EncodingScheme getEncodingScheme() const;
     bool getCIDSystemInfo(FS_CIDSystemInfo& info) const;
     bool makePostScriptCIDFontType0(const std::vector<unsigned short>& glyphs, KwMemStream& out,
-                                    UnicodeString& fontName, FS_CIDSystemInfo& info) const;
+        UnicodeString& fontName, FS_CIDSystemInfo& info) const;
 
     bool hasVerticalGlyph() const;
     int getUnitsPerEm() const;
@@ -145,8 +144,8 @@ public:
     unsigned short variationSequence(int base, int selector) const;
     float getDefaultCharWidth(int size) const;
     bool hasPairKerningInfo(bool vertical) const;
-    float getPairKerningValue(unsigned short left, unsigned short right, int size,
-                              bool vertical) const;
+    float getPairKerningValue(
+        unsigned short left, unsigned short right, int size, bool vertical) const;
     // Copies the font's PANOSE record into out and answers &out; null when
     // the font has none or without a font (out then unchanged).
     const PANOSE* getPanose(PANOSE& out) const;
@@ -155,14 +154,14 @@ public:
     // for other fonts and without a font.
     unsigned short getType1CharCode(int codePoint) const;
     unsigned short getType1GlyphIDCode(unsigned short glyph) const;
-    const std::vector<std::pair<unsigned char, std::string>>*
-    getType1CMapArray(unsigned char encoding) const;
-    bool getType1CMapPair(unsigned char encoding, int index, unsigned char& code,
-                          std::string& glyphName) const;
-    bool getType1GlyphName(unsigned char encoding, unsigned char code,
-                           std::string& glyphName) const;
+    const std::vector<std::pair<unsigned char, std::string>>* getType1CMapArray(
+        unsigned char encoding) const;
+    bool getType1CMapPair(
+        unsigned char encoding, int index, unsigned char& code, std::string& glyphName) const;
+    bool getType1GlyphName(
+        unsigned char encoding, unsigned char code, std::string& glyphName) const;
     bool getType1EmbedFont(unsigned char encoding, const char* text, int textLength,
-                           KwMemStream& out, int& length1, int& length2, int& length3) const;
+        KwMemStream& out, int& length1, int& length2, int& length3) const;
     bool getType1FontStream(KwMemStream& out, int& length1, int& length2, int& length3) const;
 
     // The OpenType layout tables of the face for a script tag; the caller

@@ -31,7 +31,7 @@ enum FS_FontResourceType : int {};
 // with the font-service lock held, so it must not wait on another thread
 // that uses the font service.
 using FS_EnumFontFamiliesProc = int (*)(FS_FontResourceType kind, const FS_EnumLogFontEx* face,
-                                        const FS_NewTextMetricEx* metrics, void* userData);
+    const FS_NewTextMetricEx* metrics, void* userData);
 
 // Opens the font service: builds the process-wide font catalog unless it
 // exists. With a record: the record receives the build's error (empty when
@@ -53,8 +53,7 @@ KWFONTSERVICE_API FS_ERROR FontServiceClose();
 // Answers 0 at the end, the callback's non-zero answer when it stopped,
 // and 1 when a KwError was raised on the way (also by the callback).
 KWFONTSERVICE_API int FS_EnumFontFamilies(const UnicodeString& faceName,
-                                          FS_EnumFontFamiliesProc callback, void* userData,
-                                          FS_ExtraFontManager* extraFonts);
+    FS_EnumFontFamiliesProc callback, void* userData, FS_ExtraFontManager* extraFonts);
 
 // The local path of the font configuration file, from the environment
 // value KWFS10_FONT_CONFIGFILE or "font-config.xml", taken relative to the
