@@ -1,6 +1,8 @@
 #include <KwCommon/KwXmlParser.h>
 
-#include "KwXmlLimits.h"
+#include <KwCommon/KwUri.h>
+
+#include "KwCommonLimits.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
@@ -442,10 +444,8 @@ void KwXmlParser::setInput(const UnicodeString& path, const UnicodeString&, cons
 {
     impl_->reset();
     UnicodeString local = path;
-    if (local.startsWith(u"file://"))
-        local.remove(0, 7);
-    else if (local.startsWith(u"file:"))
-        local.remove(0, 5);
+    if (local.startsWith(u"file:"))
+        local = KwUri(path, KwUri::URISTR_URI).getLocalPath();
     impl_->kind = Impl::INPUT_PATH;
     impl_->path = toUtf8(local);
     impl_->baseUri = path;
@@ -458,6 +458,19 @@ void KwXmlParser::setInput(const UnicodeString& path, const UnicodeString&, cons
     }
     impl_->in = file.get();
     impl_->owned = std::move(file);
+}
+
+void KwXmlParser::setInput(const KwUri& uri)
+{
+    if (uri.isFile()) {
+        setInput(uri.getLocalPath());
+        return;
+    }
+    UnicodeString error;
+    std::unique_ptr<std::istream> stream = uri.getIStream(nullptr, &error, false);
+    if (!stream)
+        throw KwError(KWERR_URI_SCHEME, error, UnicodeString(), -1, -1, uri.toString());
+    setInput(stream.release(), true, uri.toString());
 }
 
 void KwXmlParser::setInput(std::istream* stream, bool owns, const UnicodeString& baseUri)
