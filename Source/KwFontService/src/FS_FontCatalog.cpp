@@ -68,16 +68,18 @@ FS_FontCatalog* FS_FontCatalog::instance(FS_FontCatalog* target)
         g_catalog.store(nullptr, std::memory_order_release);
         throw;
     }
+    // From here on the catalog stays, whatever the later steps meet.
+    FS_FontCatalog* built = catalog.release();
     try {
-        catalog->scanFontFolders();
-        if (catalog->windowsRegistry_) {
-            catalog->readRegistryFontList(u"Fonts");
-            catalog->readRegistryFontList(u"Type 1 Installer\\Type 1 Fonts");
+        built->scanFontFolders();
+        if (built->windowsRegistry_) {
+            built->readRegistryFontList(u"Fonts");
+            built->readRegistryFontList(u"Type 1 Installer\\Type 1 Fonts");
         }
     } catch (const KwError& e) {
-        catalog->addError(e);
+        built->addError(e);
     }
-    return catalog.release();
+    return built;
 }
 
 void FS_FontCatalog::release()

@@ -511,10 +511,12 @@ void FS_FontCatalog::readFontEntry(KwXmlParser& parser, FS_FontFolder& folder)
     FS_FontFileConfig& record = folder.getFileConfig(name);
     const UnicodeString ext = name.extension();
     const bool type1 = isType1Metrics(ext);
-    FS_FontFileConfig* companion = nullptr;
-    if (type1)
-        companion = &folder.getFileConfig(
+    // The other metrics file of a Type 1 pair gets a record only when a
+    // setting is made for both.
+    auto companion = [&]() -> FS_FontFileConfig& {
+        return folder.getFileConfig(
             FS_FileName(companionName(file, ext == UnicodeString(u".afm") ? u".pfm" : u".afm")));
+    };
 
     UnicodeString v = attr(parser, u"font-size-adjust");
     if (!v.isEmpty()) {
@@ -537,7 +539,7 @@ void FS_FontCatalog::readFontEntry(KwXmlParser& parser, FS_FontFolder& folder)
     v = attr(parser, u"glyph-list");
     if (!v.isEmpty() && type1) {
         record.glyphList = KwUri(folder, v, KwUri::URISTR_FILEPATH);
-        companion->glyphList = record.glyphList;
+        companion().glyphList = record.glyphList;
     }
     // A boolean attribute: -1 when absent, else 0 or 1; other values are
     // refused even where the flag is not stored.
@@ -553,7 +555,7 @@ void FS_FontCatalog::readFontEntry(KwXmlParser& parser, FS_FontFolder& folder)
     int b = flag(u"skip-glyphname-mapping");
     if (b >= 0 && type1) {
         record.skipGlyphNameMapping = b == 1;
-        companion->skipGlyphNameMapping = b == 1;
+        companion().skipGlyphNameMapping = b == 1;
     }
     if ((b = flag(u"font-exclude")) >= 0)
         record.excluded = b == 1;
@@ -603,7 +605,7 @@ void FS_FontCatalog::readAlias(KwXmlParser& parser, const FS_FontAliasGroup& gro
     UnicodeString v = attr(parser, u"weight");
     if (!v.isEmpty()) {
         KwCommonNS::KwValue value = KwCommonNS::KwParser::parse(v, 0);
-        if (value.isNumeric()) {
+        if (value.isInteger()) {
             alias.weight = value.getIntegerValue();
             if (alias.weight < 100 || alias.weight > 900)
                 raise(parser, 1030, u"alias", u"weight", v, path);

@@ -12,7 +12,32 @@ UnicodeString FS_FileName::extension() const
     return KwUri(lower_, KwUri::URISTR_FILEPATH).getExtension();
 }
 
-FS_FontFolder::FS_FontFolder(const UnicodeString& path) : KwUri(path, KwUri::URISTR_FILEPATH)
+namespace {
+
+// Whether the text begins with a URI scheme ("file:", "http:"); a
+// one-letter scheme would be a drive letter and does not count.
+bool hasScheme(const UnicodeString& text)
+{
+    auto isAlpha = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    if (text.isEmpty() || !isAlpha(text[0]))
+        return false;
+    for (int32_t i = 1; i < text.length(); ++i) {
+        const char16_t c = text[i];
+        if (c == u':')
+            return i > 1;
+        if (!isAlpha(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'.')
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+// A text with a scheme is a URI, so that a "file:" URI names its folder and
+// a URI of another scheme is recognised as no file-system path; any other
+// text is a path, all of which is the name.
+FS_FontFolder::FS_FontFolder(const UnicodeString& path)
+    : KwUri(path, hasScheme(path) ? KwUri::URISTR_URI : KwUri::URISTR_FILEPATH)
 {
     toDirectory(UnicodeString(u"/"));
 }

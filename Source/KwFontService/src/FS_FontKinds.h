@@ -19,10 +19,6 @@ class FS_FontFolder;
 FS_BaseFont* makeFontObject(const KwCommonNS::KwUri& file, FS_FontFolder* folder,
                             FS_FontFileType kind);
 
-} // namespace KwFontService_NS
-
-namespace KwFontService_NS {
-
 // Whether the data at the stream's position begins with the tag "OTTO"
 // (OpenType with CFF outlines). The position is restored; false for a
 // stream already in a failed state or shorter than four bytes.

@@ -1,13 +1,21 @@
 #include "FS_FontKinds.h"
 
-#include <KwFontService/FS_BaseFont.h>
+#include "sfnt/FS_TrueType.h"
+#include "sfnt/FS_TrueTypeCollection.h"
 
 namespace KwFontService_NS {
 
-FS_BaseFont* makeFontObject(const KwCommonNS::KwUri&, FS_FontFolder*, FS_FontFileType kind)
+FS_BaseFont* makeFontObject(const KwCommonNS::KwUri& file, FS_FontFolder* folder,
+                            FS_FontFileType kind)
 {
     switch (kind) {
+    case FS_FILETYPE_TRUETYPE:
+        return new FS_TrueType(file, folder);
+    case FS_FILETYPE_TTC:
+        return new FS_TrueTypeCollection(file, folder);
     default:
+        // Type 1 metrics files, OpenType with CFF outlines and dfont files
+        // have no font class yet: such files are not catalogued.
         return nullptr;
     }
 }

@@ -109,11 +109,13 @@ TEST_F(FontConfigTest, ReadsSettingsAndFolders)
           "  <!-- comments and text change nothing -->\n"
           "  <name-processing-mode mode=\"\"/> text\n"
           "  <font-folder path=\"" + fonts() + "\"/>\n"
-          "  <font-folder path=\"" + more() + "/\">\n"
+          "  <font-folder path=\"file://" + more() + "/\">\n"
           "    <font-exclude file=\"Book.TTF\"/>\n"
           "    <font-entry file=\"book.ttf\" font-exclude=\"no\" font-size-adjust=\"50%\"\n"
           "                baseline-adjust=\"10%\"/>\n"
           "    <font-entry file=\"plain.ttf\"/>\n"
+          "    <font-entry file=\"alone.afm\" font-exclude=\"yes\"/>\n"
+          "    <font-entry file=\"Pair.PFM\" glyph-list=\"pair.lst\"/>\n"
           "    <font-entry file=\"latin.ttf\" unicode-range=\"U+0-7F, U+4??\"/>\n"
           "    <font-entry file=\"Latin.ttf\" unicode-range=\"U+20AC\"/>\n"
           "    <font-entry file=\"big.ttf\" font-size-adjust=\"1.5\" baseline-adjust=\"0\"/>\n"
@@ -172,6 +174,12 @@ TEST_F(FontConfigTest, ReadsSettingsAndFolders)
     EXPECT_EQ(utf8(folder.findFileConfig(FS_FileName(u"x.afm"))->glyphList.getLocalPath()),
               more() + "/x.lst");
     EXPECT_TRUE(folder.findFileConfig(FS_FileName(u"y.afm"))->skipGlyphNameMapping);
+    // A Type 1 companion gets a record with the settings made for both.
+    EXPECT_TRUE(folder.isExcluded(FS_FileName(u"alone.afm")));
+    EXPECT_EQ(folder.findFileConfig(FS_FileName(u"alone.pfm")), nullptr);
+    ASSERT_NE(folder.findFileConfig(FS_FileName(u"pair.afm")), nullptr);
+    EXPECT_EQ(utf8(folder.findFileConfig(FS_FileName(u"pair.afm"))->glyphList.getLocalPath()),
+              more() + "/pair.lst");
     EXPECT_TRUE(folder.findFileConfig(FS_FileName(u"z.ttf"))->useZeroGlyphId);
     EXPECT_EQ(folder.findFileConfig(FS_FileName(u"nothing.ttf")), nullptr);
     EXPECT_FALSE(folder.isExcluded(FS_FileName(u"nothing.ttf")));
@@ -233,6 +241,9 @@ TEST_F(FontConfigTest, DiagnosticsByCase)
           "Empty value: <font-folder path>" },
         { "relative folder", "<font-config><font-folder path=\"fonts\"/></font-config>", 1033,
           "Relative path is not allowed: <font-folder path=\"fonts\">" },
+        { "folder of another scheme",
+          "<font-config><font-folder path=\"http://example.com/fonts/\"/></font-config>", 1032,
+          "No-file path is not allowed: <font-folder path=\"http://example.com/fonts/\">" },
         { "folder twice in other case",
           folderOpen + f + "/a\"/><font-folder path=\"" + f + "/A\"/></font-config>", 1034,
           "Already registered value: <font-folder path=\"" + f + "/A\">" },
@@ -346,9 +357,11 @@ TEST_F(FontConfigTest, MalformedFilesGiveParserErrors)
         EXPECT_NE(e.getErrorCode(), 0) << "case: " << text;
         EXPECT_FALSE(e.getRawMessage().isEmpty()) << "case: " << text;
     }
-    // An end tag of another element inside font-folder is the reader's own
-    // diagnostic, when the parser lets it through.
+    // An empty file, and a folder in the file's place.
     std::ofstream(path_) << "";
+    EXPECT_NE(loadError().getErrorCode(), 0);
+    std::filesystem::remove(path_);
+    std::filesystem::create_directory(path_);
     EXPECT_NE(loadError().getErrorCode(), 0);
 }
 
