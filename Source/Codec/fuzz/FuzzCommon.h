@@ -55,3 +55,19 @@ inline void decodeOnly(const CodecNS::FilterPropTD& propIn, const uint8_t* data,
 }
 
 } // namespace CodecFuzz
+
+namespace CodecFuzz {
+
+// The entry point of a byte filter: decode the input as it comes, and check
+// that a small input survives encoding and decoding unchanged.
+inline int fuzzFilter(int32_t filterType, const uint8_t* data, size_t size)
+{
+    CodecNS::FilterPropTD prop;
+    prop.filterType = filterType;
+    decodeOnly(prop, data, size);
+    if (size <= 4096)
+        checkRoundTrip(filterType, data, size);
+    return 0;
+}
+
+} // namespace CodecFuzz

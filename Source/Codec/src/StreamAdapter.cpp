@@ -24,6 +24,13 @@ std::ios_base::seekdir toSeekDir(int origin, bool& ok)
     }
 }
 
+// Like fseek, a seek forgets that an earlier read ran into the end; a stream
+// that went bad stays bad.
+void clearEnd(std::ios& stream)
+{
+    stream.clear(stream.rdstate() & std::ios_base::badbit);
+}
+
 } // namespace
 
 size_t streamRead(void* buffer, size_t size, size_t count, std::istream* stream)
@@ -46,7 +53,7 @@ int streamSeek(std::istream* stream, int64_t offset, int origin)
     std::ios_base::seekdir dir = toSeekDir(origin, ok);
     if (!ok)
         return 1;
-    stream->clear(stream->rdstate() & ~std::ios_base::eofbit);
+    clearEnd(*stream);
     stream->seekg(offset, dir);
     return 0;
 }
@@ -79,6 +86,7 @@ int streamSeekOut(std::ostream* stream, int64_t offset, int origin)
     std::ios_base::seekdir dir = toSeekDir(origin, ok);
     if (!ok)
         return 1;
+    clearEnd(*stream);
     stream->seekp(offset, dir);
     return 0;
 }
@@ -99,7 +107,7 @@ int64_t streamOutSize(std::ostream* stream)
 
 int64_t streamInSize(std::istream* stream)
 {
-    stream->clear(stream->rdstate() & ~std::ios_base::eofbit);
+    clearEnd(*stream);
     std::streampos here = stream->tellg();
     stream->seekg(0, std::ios_base::end);
     std::streampos end = stream->tellg();

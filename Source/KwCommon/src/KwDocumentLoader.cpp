@@ -51,6 +51,53 @@ void KwDocumentLoader::finish()
     document_->setLoadDone();
 }
 
+KwName KwDocumentLoader::qualifiedName(KwName prefix, KwName local)
+{
+    if (prefix.isEmpty())
+        return local;
+    uint64_t key = (uint64_t(uint32_t(prefix.getID())) << 32) | uint32_t(local.getID());
+    auto it = qnames_.find(key);
+    if (it != qnames_.end())
+        return it->second;
+    KwName q = KwXmlUtil::makeQName(prefix, local);
+    qnames_.emplace(key, q);
+    return q;
+}
+
+void KwDocumentLoader::readStartTag(KwNode* parent)
+{
+    KwName local = parser_->getLocalName();
+    KwPtr<KwElement> element = document_->createElementNS(
+        parser_->getNamespaceUri(), qualifiedName(parser_->getPrefix(), local), local);
+    if (!element) {
+        skip_ = 1;
+        return;
+    }
+    mark(element, true);
+    // Attributes go to a vector of the exact size, unless the element's
+    // class keeps them elsewhere.
+    int32_t namespaces = parser_->getNamespaceCount();
+    int32_t attributes = parser_->getAttributeCount();
+    element->attrs_.reserve(size_t(namespaces + attributes));
+    static const KwName xmlnsNs = KwXmlSerializer::getXmlnsNamespace();
+    static const KwName xmlns(u"xmlns");
+    for (int32_t i = 0; i < namespaces; ++i) {
+        KwName declared = parser_->getNamespaceDeclPrefix(i);
+        const UnicodeString& uri = parser_->getNamespaceDeclUri(i).toString();
+        if (declared.isEmpty())
+            element->setAttributeEx(xmlnsNs, KwName(), xmlns, uri);
+        else
+            element->setAttributeEx(xmlnsNs, xmlns, declared, uri);
+    }
+    for (int32_t i = 0; i < attributes; ++i)
+        element->setAttributeEx(parser_->getAttributeNamespace(i), parser_->getAttributePrefix(i),
+                                parser_->getAttributeLocalName(i), parser_->getAttributeValue(i));
+    if (element->attrs_.capacity() > element->attrs_.size())
+        element->attrs_.shrink_to_fit();
+    parent->appendChildEx(element);
+    open_.push_back(element);
+}
+
 bool KwDocumentLoader::step()
 {
     if (done_)
@@ -74,35 +121,9 @@ bool KwDocumentLoader::step()
     }
     KwNode* top = open_.empty() ? target_ : open_.back().get();
     switch (type) {
-    case KwXmlParser::START_ELEMENT: {
-        KwName local = parser_->getLocalName();
-        KwName prefix = parser_->getPrefix();
-        KwPtr<KwElement> element = document_->createElementNS(
-            parser_->getNamespaceUri(), KwXmlUtil::makeQName(prefix, local), local);
-        if (!element) {
-            skip_ = 1;
-            break;
-        }
-        mark(element, true);
-        const KwName xmlns = KwXmlSerializer::getXmlnsNamespace();
-        for (int32_t i = 0; i < parser_->getNamespaceCount(); ++i) {
-            KwName declared = parser_->getNamespaceDeclPrefix(i);
-            if (declared.isEmpty())
-                element->setAttributeEx(xmlns, KwName(), KwName("xmlns"),
-                                        parser_->getNamespaceDeclUri(i).toString());
-            else
-                element->setAttributeEx(xmlns, KwName("xmlns"), declared,
-                                        parser_->getNamespaceDeclUri(i).toString());
-        }
-        for (int32_t i = 0; i < parser_->getAttributeCount(); ++i)
-            element->setAttributeEx(parser_->getAttributeNamespace(i),
-                                    parser_->getAttributePrefix(i),
-                                    parser_->getAttributeLocalName(i),
-                                    parser_->getAttributeValue(i));
-        top->appendChildEx(element);
-        open_.push_back(element);
+    case KwXmlParser::START_ELEMENT:
+        readStartTag(top);
         break;
-    }
     case KwXmlParser::END_ELEMENT:
         if (!open_.empty()) {
             open_.back()->setLoadDone();

@@ -3,6 +3,7 @@
 #include <KwCommon/KwDocument.h>
 #include <KwCommon/KwObject.h>
 
+#include <unordered_map>
 #include <vector>
 
 namespace KwCommonNS {
@@ -28,6 +29,9 @@ public:
 
 private:
     void mark(KwNode* node, bool open);
+    // The qualified name of prefix and local name, made once per pair.
+    KwName qualifiedName(KwName prefix, KwName local);
+    void readStartTag(KwNode* parent);
 
     KwDocument* document_;
     KwPtr<KwXmlParser> parser_;
@@ -38,6 +42,7 @@ private:
     std::vector<KwPtr<KwNode>> open_;
     // Depth of a subtree being skipped because the factory made no element.
     int32_t skip_ = 0;
+    std::unordered_map<uint64_t, KwName> qnames_;
     bool done_ = false;
     bool busy_ = false;
 };

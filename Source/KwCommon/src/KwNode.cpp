@@ -1,11 +1,29 @@
 #include <KwCommon/KwNode.h>
 
 #include <KwCommon/KwDocument.h>
+#include <KwCommon/KwNodeList.h>
 #include <KwCommon/KwTextNode.h>
 
 #include <vector>
 
 namespace KwCommonNS {
+
+namespace {
+
+// The node after n in document order within the subtree of root (an
+// iterative walk: documents may be deep); null at the end.
+const KwNode* nextInSubtree(const KwNode* n, const KwNode* root)
+{
+    if (KwNode* c = n->getFirstChild())
+        return c;
+    while (n && n != root && !n->getNextSibling())
+        n = n->getParentNodeFast();
+    if (!n || n == root)
+        return nullptr;
+    return n->getNextSibling();
+}
+
+} // namespace
 
 KwNode::KwNode(KwDocument* owner) : owner_(owner) {}
 
@@ -248,21 +266,31 @@ UnicodeString KwNode::getInnerText() const
     if (getNodeType() == TEXT_NODE)
         return getNodeValue();
     // Iterative walk: documents may be deep.
-    const KwNode* n = getFirstChild();
-    while (n) {
+    for (const KwNode* n = getFirstChild(); n; n = nextInSubtree(n, this)) {
         if (n->getNodeType() == TEXT_NODE)
             out += n->getNodeValue();
-        if (KwNode* c = n->getFirstChild()) {
-            n = c;
-            continue;
-        }
-        while (n && n != this && !n->getNextSibling())
-            n = n->parent_;
-        if (!n || n == this)
-            break;
-        n = n->getNextSibling();
     }
     return out;
+}
+
+KwPtr<KwNodeList> KwNode::getElementsByTagName(KwName name) const
+{
+    KwPtr<KwNodeList> list(new KwNodeList);
+    KwName prefix;
+    KwName local = name;
+    const UnicodeString& text = name.toString();
+    int32_t colon = text.indexOf(u':');
+    bool qualified = colon > 0 && colon < text.length() - 1;
+    if (qualified) {
+        prefix = KwName(UnicodeString(text, 0, colon));
+        local = KwName(UnicodeString(text, colon + 1));
+    }
+    for (const KwNode* n = getFirstChild(); n; n = nextInSubtree(n, this)) {
+        if (n->getNodeType() == ELEMENT_NODE && n->getLocalName() == local
+                && (!qualified || n->getPrefix() == prefix))
+            list->append(const_cast<KwNode*>(n));
+    }
+    return list;
 }
 
 } // namespace KwCommonNS

@@ -1,5 +1,8 @@
 #include <KwCommon/KwUtil.h>
 
+#include "KwCommonLimits.h"
+#include "KwNumberSequences.h"
+
 #include <KwCommon/KwLang.h>
 
 #include <unicode/uchar.h>
@@ -9,130 +12,104 @@ namespace KwCommonNS {
 
 namespace {
 
-bool isAlnum(UChar32 c)
+using namespace KwNumberSequences;
+
+// Format tokens are runs of alphanumeric characters as XSLT defines them
+// (letters and numbers of every category), together with the circled and
+// parenthesised Latin letters, which Unicode files as symbols.
+bool isTokenChar(UChar32 c)
 {
-    return u_isalnum(c) != 0;
+    switch (u_charType(c)) {
+    case U_DECIMAL_DIGIT_NUMBER:
+    case U_LETTER_NUMBER:
+    case U_OTHER_NUMBER:
+    case U_UPPERCASE_LETTER:
+    case U_LOWERCASE_LETTER:
+    case U_TITLECASE_LETTER:
+    case U_MODIFIER_LETTER:
+    case U_OTHER_LETTER:
+        return true;
+    default:
+        return c >= 0x249C && c <= 0x24E9;
+    }
 }
 
-UnicodeString decimal(uint64_t value, UChar32 zero, int32_t width, const UnicodeString& separator,
-                      int32_t groupingSize)
+// A decimal format token: digits of one family, all zeros but the last,
+// which is one ("1", "01", "001", or the same in another family). Gives the
+// family and the minimum width.
+bool readDecimalToken(const UnicodeString& token, DigitSet& set, int32_t& width)
 {
-    UnicodeString digits;
-    do {
-        digits.append(UChar32(zero + UChar32(value % 10)));
-        value /= 10;
-    } while (value);
-    int32_t count = digits.countChar32();
-    for (; count < width; ++count)
-        digits.append(zero);
-    // Digits are collected from the right; insert separators and reverse.
-    UnicodeString out;
-    for (int32_t i = digits.length(); i > 0;) {
-        UChar32 c = digits.char32At(i - 1);
-        i -= U16_LENGTH(c);
-        out.append(c);
-    }
-    if (separator.isEmpty() || groupingSize <= 0)
-        return out;
-    UnicodeString grouped;
-    int32_t total = out.countChar32();
-    int32_t index = 0;
-    for (int32_t i = 0; i < out.length();) {
-        UChar32 c = out.char32At(i);
+    width = 0;
+    for (int32_t i = 0; i < token.length();) {
+        UChar32 c = token.char32At(i);
         i += U16_LENGTH(c);
-        if (index > 0 && (total - index) % groupingSize == 0)
-            grouped += separator;
-        grouped.append(c);
-        ++index;
+        DigitSet s;
+        int32_t v = digitValue(c, s);
+        if (v < 0 || (width > 0 && !(s == set)))
+            return false;
+        bool last = i >= token.length();
+        if (v != (last ? 1 : 0))
+            return false;
+        set = s;
+        ++width;
     }
-    return grouped;
+    return width > 0;
 }
 
-UnicodeString letters(uint64_t value, char16_t first)
+UnicodeString decimalText(int64_t value, const DigitSet& set, int32_t width,
+                          const UnicodeString& separator, int32_t groupingSize)
 {
-    UnicodeString out;
-    while (value > 0) {
-        --value;
-        out.insert(0, char16_t(first + value % 26));
-        value /= 26;
-    }
+    uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+    UnicodeString out = decimal(magnitude, set, width, separator, groupingSize);
+    if (value < 0)
+        out.insert(0, u'-');
     return out;
-}
-
-UnicodeString roman(uint64_t value, bool upper)
-{
-    static const struct {
-        uint32_t value;
-        const char16_t* text;
-    } parts[] = {{1000, u"m"}, {900, u"cm"}, {500, u"d"}, {400, u"cd"}, {100, u"c"},
-                 {90, u"xc"},  {50, u"l"},   {40, u"xl"}, {10, u"x"},   {9, u"ix"},
-                 {5, u"v"},    {4, u"iv"},   {1, u"i"}};
-    UnicodeString out;
-    for (const auto& p : parts) {
-        while (value >= p.value) {
-            out += p.text;
-            value -= p.value;
-        }
-    }
-    return upper ? out.toUpper() : out;
 }
 
 } // namespace
 
 UnicodeString KwUtil::formatNumber(int64_t value, const UnicodeString& format,
                                    const UnicodeString& groupingSeparator, int32_t groupingSize,
-                                   const KwLang&, KwName)
+                                   const KwLang& lang, KwName letterValue)
 {
-    // Split into punctuation before, the token, punctuation after.
+    // The first format token and the punctuation before it; the punctuation
+    // after the last token. A single number uses only the first token.
     int32_t start = 0;
-    while (start < format.length() && !isAlnum(format.char32At(start)))
+    while (start < format.length() && !isTokenChar(format.char32At(start)))
         start += U16_LENGTH(format.char32At(start));
+    if (start == format.length()) {
+        // No alphanumeric token: a symbol sequence, or decimal numbers.
+        for (const SymbolToken& t : SYMBOL_TOKENS) {
+            int32_t at = format.indexOf(t.token);
+            if (at < 0)
+                continue;
+            UnicodeString body = symbolic(value, t.symbols);
+            if (body.isEmpty())
+                body = decimalText(value, DigitSet(), 1, groupingSeparator, groupingSize);
+            return UnicodeString(format, 0, at) + body
+                 + UnicodeString(format, at + UnicodeString(t.token).length());
+        }
+        return format + decimalText(value, DigitSet(), 1, groupingSeparator, groupingSize);
+    }
     int32_t end = start;
-    while (end < format.length() && isAlnum(format.char32At(end)))
+    while (end < format.length() && isTokenChar(format.char32At(end)))
         end += U16_LENGTH(format.char32At(end));
-    UnicodeString prefix(format, 0, start);
+    int32_t suffix = format.length();
+    while (suffix > end && !isTokenChar(format.char32At(format.moveIndex32(suffix, -1))))
+        suffix = format.moveIndex32(suffix, -1);
     UnicodeString token(format, start, end - start);
-    UnicodeString suffix(format, end);
-
-    bool negative = value < 0;
-    uint64_t magnitude = negative ? uint64_t(0) - uint64_t(value) : uint64_t(value);
 
     UnicodeString body;
-    if (token == u"a" || token == u"A") {
-        if (!negative && magnitude > 0)
-            body = letters(magnitude, token == u"a" ? u'a' : u'A');
-    } else if (token == u"i" || token == u"I") {
-        if (!negative && magnitude > 0 && magnitude < 4000)
-            body = roman(magnitude, token == u"I");
-    } else if (!token.isEmpty()) {
-        // Decimal digits of one family ending in that family's one.
-        UChar32 zero = 0;
-        int32_t width = 0;
-        bool digits = true;
-        for (int32_t i = 0; i < token.length();) {
-            UChar32 c = token.char32At(i);
-            i += U16_LENGTH(c);
-            int32_t v = u_charDigitValue(c);
-            if (v < 0 || !u_isdigit(c)) {
-                digits = false;
-                break;
-            }
-            UChar32 z = c - v;
-            if (zero && z != zero) {
-                digits = false;
-                break;
-            }
-            zero = z;
-            ++width;
-        }
-        if (digits && u_charDigitValue(token.char32At(token.moveIndex32(token.length(), -1))) == 1)
-            body = decimal(magnitude, zero, width, groupingSeparator, groupingSize);
-    }
+    DigitSet digits;
+    int32_t width;
+    if (readDecimalToken(token, digits, width))
+        body = decimalText(value, digits, width, groupingSeparator, groupingSize);
+    else if (token.countChar32() == 1)
+        body = sequence(value, token.char32At(0), lang.getLanguage(),
+                        letterValue == KN_alphabetic, letterValue == KN_traditional);
     if (body.isEmpty())
-        body = decimal(magnitude, u'0', 1, groupingSeparator, groupingSize);
-    if (negative && (body.isEmpty() || u_isdigit(body.char32At(0))))
-        body.insert(0, u'-');
-    return prefix + body + suffix;
+        body = decimalText(value, DigitSet(), 1, groupingSeparator, groupingSize);
+    return UnicodeString(format, 0, start) + body + UnicodeString(format, suffix);
 }
 
 UnicodeString KwUtil::unquoteUri(const UnicodeString& text)

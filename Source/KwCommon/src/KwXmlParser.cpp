@@ -1,6 +1,8 @@
 #include <KwCommon/KwXmlParser.h>
 
-#include "KwXmlLimits.h"
+#include <KwCommon/KwUri.h>
+
+#include "KwCommonLimits.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
@@ -44,6 +46,10 @@ struct Event {
     int32_t column = -1;
     std::vector<Attr> attrs;
     std::vector<NsDecl> nsDecls;
+    // Character data as it arrives (UTF-8); turned into text once, when the
+    // event is pulled, so that a run split into pieces costs one
+    // conversion and one allocation.
+    std::string raw;
     UnicodeString text;
     UnicodeString target;
     UnicodeString data;
@@ -59,6 +65,7 @@ struct Event {
         line = column = -1;
         attrs.clear();
         nsDecls.clear();
+        raw.clear();
         text.remove();
         target.remove();
         data.remove();
@@ -301,12 +308,13 @@ void onCharacters(void* ctx, const xmlChar* ch, int len)
     if (p->finished || len <= 0)
         return;
     // Adjacent pieces of character data form one text event.
+    const char* bytes = reinterpret_cast<const char*>(ch);
     if (!p->queue.empty() && p->queue.back().type == KwXmlParser::TEXT)
-        p->queue.back().text.append(fromUtf8(ch, static_cast<size_t>(len)));
+        p->queue.back().raw.append(bytes, static_cast<size_t>(len));
     else {
         Event& e = p->push(KwXmlParser::TEXT);
         e.depth = p->depth + 1;
-        e.text = fromUtf8(ch, static_cast<size_t>(len));
+        e.raw.assign(bytes, static_cast<size_t>(len));
     }
     p->countProduced(static_cast<size_t>(len));
 }
@@ -442,10 +450,8 @@ void KwXmlParser::setInput(const UnicodeString& path, const UnicodeString&, cons
 {
     impl_->reset();
     UnicodeString local = path;
-    if (local.startsWith(u"file://"))
-        local.remove(0, 7);
-    else if (local.startsWith(u"file:"))
-        local.remove(0, 5);
+    if (local.startsWith(u"file:"))
+        local = KwUri(path, KwUri::URISTR_URI).getLocalPath();
     impl_->kind = Impl::INPUT_PATH;
     impl_->path = toUtf8(local);
     impl_->baseUri = path;
@@ -458,6 +464,19 @@ void KwXmlParser::setInput(const UnicodeString& path, const UnicodeString&, cons
     }
     impl_->in = file.get();
     impl_->owned = std::move(file);
+}
+
+void KwXmlParser::setInput(const KwUri& uri)
+{
+    if (uri.isFile()) {
+        setInput(uri.getLocalPath());
+        return;
+    }
+    UnicodeString error;
+    std::unique_ptr<std::istream> stream = uri.getIStream(nullptr, &error, false);
+    if (!stream)
+        throw KwError(KWERR_URI_SCHEME, error, UnicodeString(), -1, -1, uri.toString());
+    setInput(stream.release(), true, uri.toString());
 }
 
 void KwXmlParser::setInput(std::istream* stream, bool owns, const UnicodeString& baseUri)
@@ -503,6 +522,8 @@ int32_t KwXmlParser::next()
         }
         if (p.queue.front().type != EVENT_ERROR) {
             p.queue.popInto(p.current);
+            if (p.current.type == TEXT)
+                p.current.text = UnicodeString::fromUTF8(p.current.raw);
             return p.current.type;
         }
         Event e;

@@ -1,5 +1,6 @@
 #include <KwCommon/KwXmlUtil.h>
 
+#include <KwCommon/KwUri.h>
 #include <KwCommon/KwXmlParser.h>
 #include <KwCommon/KwXmlSerializer.h>
 
@@ -7,20 +8,32 @@ namespace KwCommonNS {
 
 namespace {
 
-KwName rootOf(KwXmlParser& parser, KwName& localName)
+// Reads up to the root's start tag; with close, closes the input there.
+KwName rootOf(KwXmlParser& parser, KwName& localName, bool close = true)
 {
     for (;;) {
         int32_t t = parser.next();
         if (t == KwXmlParser::START_ELEMENT) {
             localName = parser.getLocalName();
             KwName ns = parser.getNamespaceUri();
-            parser.closeStream();
+            if (close)
+                parser.closeStream();
             return ns;
         }
         if (t == KwXmlParser::END_DOCUMENT)
             throw KwError(KWERR_XML_SYNTAX, u"The document has no root element.", UnicodeString(),
                           -1, -1, parser.getBaseUri());
     }
+}
+
+// The root's namespace, or the XSLT namespace for a simplified style sheet.
+KwName stylesheetNamespaceOf(KwXmlParser& parser, KwName& rootName)
+{
+    KwName ns = rootOf(parser, rootName, false);
+    if (ns != KN_ns_xslt && !parser.getAttributeValue(KwName(KN_ns_xslt), KwName(u"version")).isEmpty())
+        ns = KwName(KN_ns_xslt);
+    parser.closeStream();
+    return ns;
 }
 
 } // namespace
@@ -48,6 +61,20 @@ KwName KwXmlUtil::getRootName(std::istream* stream, const UnicodeString& baseUri
     KwPtr<KwXmlParser> parser = createXmlParser();
     parser->setInput(stream, false, baseUri);
     return rootOf(*parser, localName);
+}
+
+KwName KwXmlUtil::getXSLStylesheetNamespace(const UnicodeString& path, KwName& rootName)
+{
+    KwPtr<KwXmlParser> parser = createXmlParser();
+    parser->setInput(path);
+    return stylesheetNamespaceOf(*parser, rootName);
+}
+
+KwName KwXmlUtil::getXSLStylesheetNamespace(const KwUri& uri, KwName& rootName)
+{
+    KwPtr<KwXmlParser> parser = createXmlParser();
+    parser->setInput(uri);
+    return stylesheetNamespaceOf(*parser, rootName);
 }
 
 KwName KwXmlUtil::makeQName(KwName prefix, KwName localName)

@@ -1,5 +1,6 @@
 #include <KwCommon/KwDocument.h>
 #include <KwCommon/KwElement.h>
+#include <KwCommon/KwNodeList.h>
 #include <KwCommon/KwTextNode.h>
 #include <KwCommon/KwTreeIterator.h>
 #include <KwCommon/KwXmlParser.h>
@@ -214,6 +215,33 @@ TEST(KwDocumentTest, NavigationAndDocumentOrder)
     EXPECT_FALSE(e->getFlag(0x1));
     e->setFlag(0x400000, false);
     EXPECT_EQ(e->getFlags(), 0u);
+}
+
+TEST(KwDocumentTest, ElementsByTagNameInDocumentOrder)
+{
+    KwPtr<KwDocument> doc = new KwDocument;
+    doc->loadXml("<a xmlns:p='urn:p'><b n='1'><b n='2'/></b><c><b n='3'/><p:b n='4'/></c>"
+                 "text<b n='5'/></a>");
+    KwElement* a = doc->getDocumentElement();
+    auto ns = [](KwPtr<KwNodeList> list) {
+        std::string out;
+        for (int32_t i = 0; i < list->getLength(); ++i)
+            out += kw_cast<KwElement>(list->item(i))->getAttribute(KwName("n")).getNameValue().toUTF8();
+        return out;
+    };
+    // A name without a prefix matches in any namespace; a qualified name
+    // only with its prefix. The node itself is not part of the list.
+    EXPECT_EQ(ns(a->getElementsByTagName(KwName("b"))), "12345");
+    EXPECT_EQ(ns(a->getElementsByTagName(KwName("p:b"))), "4");
+    EXPECT_EQ(ns(a->getFirstChild()->getElementsByTagName(KwName("b"))), "2");
+    EXPECT_EQ(a->getElementsByTagName(KwName("a"))->getLength(), 0);
+
+    // The list holds its nodes after they leave the tree.
+    KwPtr<KwNodeList> list = a->getElementsByTagName(KwName("c"));
+    a->removeChild(list->item(0));
+    ASSERT_EQ(list->getLength(), 1);
+    EXPECT_EQ(list->item(0)->getLocalName(), KwName("c"));
+    EXPECT_EQ(list->item(1), nullptr);
 }
 
 TEST(KwDocumentTest, TreeIteratorVisitsOnEntryAndExit)

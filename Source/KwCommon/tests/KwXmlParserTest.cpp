@@ -271,3 +271,23 @@ TEST(KwXmlParserTest, RewindStartsAgain)
     ASSERT_EQ(p->next(), KwXmlParser::START_ELEMENT);
     EXPECT_EQ(p->getLocalName(), KwName("a"));
 }
+
+TEST(KwXmlParserTest, LongTextInManyPiecesIsOneEvent)
+{
+    // Character data split by entity references, a CDATA section and the
+    // parser's read steps still gives one text event with every character.
+    std::string piece = "\xC3\xA9\xE2\x82\xAC&amp;<![CDATA[<x>]]>";
+    std::string xml = "<r>";
+    UnicodeString expected;
+    for (int i = 0; i < 5000; ++i) {
+        xml += piece;
+        expected += u"\u00E9\u20AC&<x>";
+    }
+    xml += "</r>";
+    KwPtr<KwXmlParser> p = new KwXmlParser;
+    p->setInputText(xml, u"long.xml");
+    ASSERT_EQ(p->next(), KwXmlParser::START_ELEMENT);
+    ASSERT_EQ(p->next(), KwXmlParser::TEXT);
+    EXPECT_EQ(p->getText(), expected);
+    EXPECT_EQ(p->next(), KwXmlParser::END_ELEMENT);
+}

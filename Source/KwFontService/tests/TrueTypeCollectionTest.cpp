@@ -200,8 +200,7 @@ TEST(TrueTypeCollectionErrors, DamagedCollectionsGiveTheFontErrors)
     // The face read before the failing one answers.
     KwError err;
     bool ok = true;
-    KwPtr<FS_TrueTypeCollection> font
-        = parsedCollection(dir.write("half.ttc", twoFaces), err, ok);
+    KwPtr<FS_TrueTypeCollection> font = parsedCollection(dir.write("half.ttc", twoFaces), err, ok);
     EXPECT_EQ(font->getFaceCount(), 2);
     EXPECT_EQ(font->getFamilyName(0, 0), UnicodeString(u"DejaVu Sans"));
 }
@@ -214,7 +213,8 @@ protected:
     {
         TrueTypeCollectionTest::SetUp();
         std::string config = dir.write("font-config.xml",
-            "<?xml version=\"1.0\"?>\n<font-config otf-metrics-mode=\"windows\"><font-folder path=\""
+            "<?xml version=\"1.0\"?>\n<font-config otf-metrics-mode=\"windows\"><font-folder "
+            "path=\""
                 + dir.path() + "\"/></font-config>\n");
         ::setenv("KWFS10_FONT_CONFIGFILE", config.c_str(), 1);
         ASSERT_NE(FS_FontCatalog::instance(), nullptr);
@@ -247,7 +247,8 @@ TEST_F(CollectionInCatalogTest, WindowsMetricsModeSplitsTheLeading)
     ASSERT_NE(os2, nullptr);
     FS_NewTextMetricEx metrics;
     ASSERT_TRUE(font->getNewTextMetricEx(metrics, 1));
-    float half = (float(os2->usWinAscent) + float(os2->usWinDescent) - float(ft.get()->units_per_EM))
+    float half
+        = (float(os2->usWinAscent) + float(os2->usWinDescent) - float(ft.get()->units_per_EM))
         * 0.5f;
     EXPECT_FLOAT_EQ(metrics.getInternalLeadingA(), half);
     EXPECT_FLOAT_EQ(metrics.getInternalLeadingD(), half);

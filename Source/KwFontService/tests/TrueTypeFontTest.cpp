@@ -27,8 +27,8 @@ using KwCommonNS::KwPtr;
 namespace {
 
 // A TrueType font object of a file, read for registration.
-KwPtr<FS_TrueType> parsedFont(const std::string& path, KwError& err, bool& ok,
-    FS_FontFolder* folder = nullptr)
+KwPtr<FS_TrueType> parsedFont(
+    const std::string& path, KwError& err, bool& ok, FS_FontFolder* folder = nullptr)
 {
     KwPtr<FS_TrueType> font(new FS_TrueType(fileUri(path), folder));
     std::ifstream in(path, std::ios::binary);
@@ -133,8 +133,8 @@ TEST_P(RealTrueTypeTest, IdentityNamesAndStyleMatchFreeType)
     EXPECT_EQ(pages.bits[1], os2->ulCodePageRange2);
     const PANOSE* panose = font->getPanose(0);
     ASSERT_NE(panose, nullptr);
-    EXPECT_EQ(std::string(panose->bytes, panose->bytes + 10),
-        std::string(os2->panose, os2->panose + 10));
+    EXPECT_EQ(
+        std::string(panose->bytes, panose->bytes + 10), std::string(os2->panose, os2->panose + 10));
 
     FS_EnumLogFontEx logFont;
     ASSERT_TRUE(font->getEnumLogFontEx(logFont, 0));
@@ -187,7 +187,8 @@ TEST_P(RealTrueTypeTest, GlyphsWidthsAndKerningMatchFreeType)
         for (const char16_t* r = letters; *r; ++r) {
             FT_Vector k;
             FT_Get_Kerning(ft.get(), glyphOf(*l), glyphOf(*r), FT_KERNING_UNSCALED, &k);
-            EXPECT_EQ(font->getPairKerningValue(glyphOf(*l), glyphOf(*r), 10, false, 0), float(k.x));
+            EXPECT_EQ(
+                font->getPairKerningValue(glyphOf(*l), glyphOf(*r), 10, false, 0), float(k.x));
             kerned += k.x != 0;
         }
     }
@@ -263,7 +264,8 @@ TEST(TrueTypeFontTest, ThreadsOpeningAtOnceAllSucceed)
     for (size_t i = 0; i < results.size(); ++i) {
         threads.emplace_back([&, i] {
             KwError own;
-            results[i] = font->openFont(&own, 0, nullptr) && font->getGlyphID(u'A', false, 0) != 0xFFFF;
+            results[i]
+                = font->openFont(&own, 0, nullptr) && font->getGlyphID(u'A', false, 0) != 0xFFFF;
         });
     }
     for (auto& t : threads)
@@ -359,8 +361,8 @@ TEST(TrueTypeFontTest, UseZeroGlyphIdSettingOfTheFile)
 {
     // A character map in which 'A' maps to glyph 0.
     std::string format4 = be16(4) + be16(32) + be16(0) + be16(4) + be16(4) + be16(1) + be16(0)
-        + be16(0x41) + be16(0xFFFF) + be16(0) + be16(0x41) + be16(0xFFFF) + be16(0xFFBF)
-        + be16(1) + be16(0) + be16(0);
+        + be16(0x41) + be16(0xFFFF) + be16(0) + be16(0x41) + be16(0xFFFF) + be16(0xFFBF) + be16(1)
+        + be16(0) + be16(0);
     auto tables = splitSfnt(readFile(kLiberationSerif));
     tables["cmap"] = be16(0) + be16(1) + be16(3) + be16(1) + be32(12) + format4;
     TempFolder dir;
@@ -391,8 +393,8 @@ TEST(TrueTypeFontTest, RegistersUnderFileNamesAndFaceNames)
     FS_ExtraFonts table;
     table.registerFont(font);
     const FS_FaceRef expected(font, 0);
-    for (const char16_t* name : { u"DejaVu Sans", u"DEJAVUSANS", u"DejaVuSans.ttf", u"dejavusans",
-             u"House Sans" })
+    for (const char16_t* name :
+        { u"DejaVu Sans", u"DEJAVUSANS", u"DejaVuSans.ttf", u"dejavusans", u"House Sans" })
         EXPECT_EQ(table.findFace(name, FS_FaceStyle(400, false)), expected) << utf8(name);
 
     font->setPostScriptName(u"DejaVuSans1", 0);

@@ -67,8 +67,17 @@ RyCustomStreamBuf::int_type RyCustomStreamBuf::overflow(int_type c)
     }
     if (pptr() == pbase())
         return traits_type::not_eof(c);
-    if (!writePending())
+    if (!writePending()) {
+        // The character stays pending; the put area is widened to hold it,
+        // so that its end never lies before the put position (the standard
+        // bulk output copies epptr() - pptr() bytes).
+        if (pptr() > epptr()) {
+            int pending = static_cast<int>(pptr() - pbase());
+            setp(buffer_.get(), buffer_.get() + BUFFER_SIZE);
+            pbump(pending);
+        }
         return traits_type::eof();
+    }
     return traits_type::not_eof(c);
 }
 

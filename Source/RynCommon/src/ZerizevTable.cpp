@@ -11,7 +11,9 @@ constexpr int32_t kSemiVoiced = 0x309A;
 
 // The private ideographs U+AAA1..U+ABCF: every one stands for an ideograph
 // of CJK Unified Ideographs Extension B but U+AB67, which stands for the
-// compatibility ideograph U+FA5D.
+// compatibility ideograph U+FA5D. The values are the ideographs of the 2000
+// edition of JIS X 0213 that lie outside the basic plane, after the first
+// three codes in ascending order, with U+FA5D at U+AB67.
 constexpr int32_t kPrivateIdeographs[] = {
     0x20089, 0x2000B, 0x200A2, 0x200A4, 0x201A2, 0x20213, 0x2032B, 0x20371,
     0x20381, 0x203F9, 0x2044A, 0x20509, 0x205D6, 0x20628, 0x2074F, 0x20807,

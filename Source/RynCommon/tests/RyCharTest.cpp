@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/uchar.h>
+
+#include <set>
 #include <vector>
 
 using namespace RynCommon;
@@ -150,13 +153,17 @@ TEST(RyCharTest, ZerizevCodeMapping)
 
 TEST(RyCharTest, PrivateIdeographsAreExtensionB)
 {
+    std::set<int> seen;
     for (int c = 0xAAA1; c <= 0xABCF; ++c) {
         int first = 0, second = 0;
         RyChar::zerizev2unicode(c, first, second);
+        EXPECT_TRUE(seen.insert(first).second) << "twice: " << std::hex << first;
+        EXPECT_EQ(0, second);
         if (c == 0xAB67)
             continue;
         EXPECT_TRUE(first >= 0x20000 && first <= 0x2A6DF) << std::hex << c;
     }
+    EXPECT_EQ(303u, seen.size());
 }
 
 TEST(RyCharTest, ZerizevTextConversion)
@@ -168,6 +175,13 @@ TEST(RyCharTest, ZerizevTextConversion)
     EXPECT_EQ(defined, t);
     RyChar::zerizev2unicode(t, true);
     EXPECT_EQ(textOf({ 0x41, 0x29FA, 0x42 }), t);
+    // An undefined code point inside a range is converted either way.
+    ASSERT_FALSE(u_isdefined(0xAB27));
+    int expected = 0, second = 0;
+    RyChar::zerizev2unicode(0xAB27, expected, second);
+    t = textOf({ 0x239B, 0xAB27 });
+    RyChar::zerizev2unicode(t, false);
+    EXPECT_EQ(textOf({ 0x239B, expected }), t);
 
     // A kana with its mark: the text grows by one.
     t = textOf({ 0x31D0 });

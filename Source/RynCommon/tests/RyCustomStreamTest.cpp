@@ -174,8 +174,14 @@ TEST(RyCustomStreamTest, ShortWriteFailsTheStream)
         for (int i = 0; i < 20; ++i)
             EXPECT_EQ(EOF, out.rdbuf()->sputc('x'));
         EXPECT_EQ(21u, c.writes.size());
+        // A caller that clears the failure and writes again gets a failure
+        // again, not a write past the buffer.
+        out.clear();
+        out.write(data.data(), 100);
+        EXPECT_TRUE(out.bad());
+        EXPECT_EQ(22u, c.writes.size());
     }
     // Destruction tries once more with the pending bytes.
-    EXPECT_EQ(22u, c.writes.size());
+    EXPECT_EQ(23u, c.writes.size());
     EXPECT_EQ(RyCustomStreamBuf::BUFFER_SIZE, c.writes.back());
 }

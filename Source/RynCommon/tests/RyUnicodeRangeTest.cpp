@@ -43,6 +43,9 @@ TEST(RyUnicodeRangeTest, ParsesLists)
         { u"U+50-41", true, 7, {} },                    // inverted: skipped
         { u"U+50-41, U+60", false, 7, {} },
         { u"U+41 U+42", false, 5, { { 0x41, 0x41 } } }, // no comma
+        { u"U+41,,U+42", false, 5, { { 0x41, 0x41 } } }, // empty item
+        { u"U+4??5", false, 5, { { 0x400, 0x4FF } } },   // digit after wildcards
+        { u"U+30-39 junk", false, 8, { { 0x30, 0x39 } } },
         // Values beyond 32 bits are skipped like an inverted range rather
         // than wrapped; the text is still read to its end.
         { u"U+FFFFFFFFFFFF", true, 14, {} },

@@ -68,6 +68,8 @@ protected:
     ~KwElement() override;
 
 private:
+    friend class KwDocumentLoader;
+
     KwAttribute* find(KwName ns, KwName localName);
     const KwAttribute* find(KwName ns, KwName localName) const;
 

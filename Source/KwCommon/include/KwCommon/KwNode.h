@@ -12,6 +12,7 @@ namespace KwCommonNS {
 
 class KwDocument;
 class KwDocumentLoader;
+class KwNodeList;
 
 // A node of an XML document tree. A parent holds one counted reference on
 // each of its children; siblings and the parent are plain links. The owner
@@ -124,6 +125,13 @@ public:
 
     // The text of the node and its descendants in document order.
     UnicodeString getInnerText() const;
+
+    // The elements below this node (not the node itself) with the name, in
+    // document order (see KwNodeList.h). A name "prefix:local" matches the
+    // elements written with that prefix and local name; a name without a
+    // colon matches the local name in any namespace. A subtree that is
+    // still loading is read to its end.
+    KwPtr<KwNodeList> getElementsByTagName(KwName name) const;
 
     // Where the node was read: the position of the end of its start tag
     // (-1 when not read from a file).

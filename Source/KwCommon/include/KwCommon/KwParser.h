@@ -38,6 +38,36 @@ public:
     //    (a separation named "All"); "#Fallback" the fallback alone; any
     //    other name an ICC colour with up to four components.
     static KwValue parseColor(const UnicodeString& text, bool css);
+
+    // The open parameters of a PDF reference as a compound value, or the
+    // null value when the text holds none. With fragmentOnly false the text
+    // is a URI or path: the part before the first "#" becomes the item
+    // "file" (a text) and the fragment holds the parameters; with
+    // fragmentOnly true the whole text (an optional leading "#" aside) holds
+    // them. Parameters are separated by "&" or "#", written name=value,
+    // names in any case, values %XX-escaped as in URIs:
+    //   page=3        item "page" (integer, 1 or more)
+    //   page=3-5      items "page" 3 and "lastpage" 5
+    //   lastpage=5    item "lastpage" (integer): the last page to show
+    //   nameddest=n   item "nameddest" (a name)
+    //   zoom=z[,l,t]  items "zoom" (percentage), "left" and "top" (lengths
+    //                 in points); the view becomes "xyz"
+    //   view=V[,p]    item "view" (a name in lower case: fit, fith, fitv,
+    //                 fitb, fitbh, fitbv, xyz) with "top" for fith and
+    //                 fitbh, "left" for fitv and fitbv
+    //   viewrect=l,t,w,h  view "fitr" with "left", "top", "width",
+    //                 "height" (lengths in points)
+    // A fragment made of one item without "=" is a named destination. Other
+    // names become text items under their lower-cased name; values that
+    // cannot be read are left out.
+    static KwValue parsePDFOpenParameters(const UnicodeString& text, bool fragmentOnly);
+
+    // The parameters of a URI's fragment as a compound value: the item "src"
+    // holds the URI without its fragment (a text) and each name=value of the
+    // fragment (separated by "&", %XX-escaped) becomes an item of that name
+    // with the value that parse(value) gives. The null value for an empty
+    // text.
+    static KwValue parseUriFragmentParameters(const UnicodeString& text);
 };
 
 } // namespace KwCommonNS

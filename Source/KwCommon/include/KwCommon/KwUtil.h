@@ -47,17 +47,39 @@ public:
     // range answer its nearest bound; not-a-number answers 0.
     static int32_t roundToInteger(double value);
 
-    // The number as text by the XSLT number-to-string rules. The format is
-    // one format token with optional punctuation before and after it, which
-    // is copied. Tokens: decimal digits of any Unicode digit family ("1",
-    // "01", "001" ... give the minimum width with leading zeros), "a" and
-    // "A" (a, b ... z, aa, ab ...), "i" and "I" (roman numerals, 1 to 3999).
-    // A number the sequence cannot show (0 or negative for letters and
-    // roman numerals, beyond 3999 for roman numerals) and any other token
-    // fall back to the token "1". Decimal digits are grouped by the
-    // separator every groupingSize digits when both are given. A negative
-    // number in decimal gets a leading "-". The language and the letter
-    // value do not change the sequences above.
+    // The number as text by the XSLT number-to-string rules. A format token
+    // is a run of letters and numbers; the punctuation before the first
+    // token and after the last one is copied around the number, which is
+    // written in the sequence of the first token:
+    //  - decimal: digits of one family, zeros then a one ("1", "01", "001",
+    //    the same in any Unicode digit family, and "一" or "〇一" for CJK
+    //    ideographic digits, "¹" for superscript digits); the token's length
+    //    is the minimum width. Digits are grouped by the separator every
+    //    groupingSize digits when both are given; negative numbers get "-".
+    //  - "a", "A" (a ... z, aa, ab ...; with the language Norwegian or
+    //    Danish the alphabet ends æ ø å, with Swedish or Finnish å ä ö),
+    //    "å", "Å" (the Norwegian alphabet), full-width "ａ", "Ａ", Greek
+    //    "α", "Α", the kana "あ", "ア", "ｱ" (gojuon order) and "い", "イ", "ｲ"
+    //    (iroha order), hangul "가" and "ㄱ", the heavenly stems "甲" and the
+    //    earthly branches "子", circled letters "ⓐ", "Ⓐ": letters of the
+    //    alphabet in the same way. Any other letter of these alphabets
+    //    starts the alphabet at that letter ("b": b, c ...).
+    //  - roman numerals "i", "I" and full-width "ｉ", "Ｉ" (1 to 3999);
+    //    Armenian "Ա", "ա" (1 to 9999), Georgian "ა" (1 to 19999) and Hebrew
+    //    "א" (1 to 10999) numerals; with the letter value alphabetic these
+    //    tokens give their alphabets instead. With the letter value
+    //    traditional "α" and "Α" give Greek numerals (1 to 9999). Ethiopic
+    //    numerals "፩".
+    //  - enclosed numbers: "①" (0 to 50), "⓵" (1 to 10), "❶" or "⓫"
+    //    (0 to 20), "⑴" (1 to 20, then "(21)" ...), "⒈" (1 to 20, then
+    //    "21." ...), "⒜" (1 to 26, then "(aa)" ...).
+    //  - symbols, found in a format without letters or numbers: "**" gives
+    //    *, **, *** ...; "*⁑†‡" gives *, ⁑, †, ‡, **, ⁑⁑ ... (up to
+    //    64 copies of a symbol).
+    // A number that the sequence cannot show (0 or negative for letters,
+    // beyond the range of a numeral system) and any token that starts no
+    // sequence give decimal digits; a format without a token gives its text
+    // followed by the decimal number.
     static UnicodeString formatNumber(int64_t value, const UnicodeString& format,
                                       const UnicodeString& groupingSeparator,
                                       int32_t groupingSize, const KwLang& lang,

@@ -14,6 +14,8 @@
 
 namespace KwCommonNS {
 
+class KwUri;
+
 // Receives the errors a parser reports instead of throwing them (warnings,
 // and recoverable errors when feature FEATURE_RECOVERABLE_TO_CALLBACK is on).
 // It may throw; the exception leaves next() unchanged.
@@ -51,10 +53,15 @@ public:
     KwXmlParser();
     ~KwXmlParser() override;
 
-    // Reads the local file at the path (a "file:" URI text is accepted too).
+    // Reads the local file at the path (a "file:" URI text is accepted too,
+    // with its %XX escapes).
     // The other two texts are not used; callers pass empty texts.
     void setInput(const UnicodeString& path, const UnicodeString& unused1 = UnicodeString(),
                   const UnicodeString& unused2 = UnicodeString());
+    // Reads the resource the URI names: a local file as with a path; other
+    // URIs through KwUri::getIStream. Throws KwError (KWERR_URI_OPEN,
+    // KWERR_URI_SCHEME) when it cannot be opened.
+    void setInput(const KwUri& uri);
     // Reads the stream; takes it over when owns is true. The base URI names
     // the document in errors and resolves relative DTD references.
     void setInput(std::istream* stream, bool owns, const UnicodeString& baseUri);

@@ -10,6 +10,7 @@
 
 namespace KwCommonNS {
 
+class KwUri;
 class KwXmlParser;
 class KwXmlSerializer;
 
@@ -24,6 +25,15 @@ public:
     static KwName getRootName(const UnicodeString& path, KwName& localName);
     static KwName getRootName(std::istream* stream, const UnicodeString& baseUri,
                               KwName& localName);
+
+    // The namespace of the root element of an XML file (a path, or a
+    // "file:" URI text) as a name (KN_ns_xslt for a style sheet); the root's
+    // local name goes to rootName. A root in another namespace that carries
+    // the attribute xsl:version is a simplified style sheet (a literal
+    // result element) and also answers the XSLT namespace. Throws KwError
+    // when the file cannot be opened or is not XML.
+    static KwName getXSLStylesheetNamespace(const UnicodeString& path, KwName& rootName);
+    static KwName getXSLStylesheetNamespace(const KwUri& uri, KwName& rootName);
 
     // The qualified name "prefix:local" (the local name alone without a
     // prefix).

@@ -17,7 +17,10 @@
 
 namespace KwFontService_NS {
 
-FS_SfntFont::FS_SfntFont(const KwUri& file, FS_FontFolder* folder) : FS_BaseFont(file, folder) { }
+FS_SfntFont::FS_SfntFont(const KwUri& file, FS_FontFolder* folder)
+    : FS_BaseFont(file, folder)
+{
+}
 
 FS_SfntFont::~FS_SfntFont() = default;
 
@@ -32,8 +35,8 @@ void FS_SfntFont::reportTableError(KwError* error, const FS_TableError& err) con
         makeFontError(error, static_cast<FS_ERROR>(err.code), UnicodeString::fromUTF8(err.detail));
 }
 
-bool FS_SfntFont::readFace(FS_SfntFace& face, FS_FontFileType kind, KwError* error,
-                           std::istream& in)
+bool FS_SfntFont::readFace(
+    FS_SfntFace& face, FS_FontFileType kind, KwError* error, std::istream& in)
 {
     FS_TableError err;
     if (face.readFontFile(in, kind, err))
@@ -84,7 +87,7 @@ void FS_SfntFont::registerFileName(FS_ExtraFonts* table, const KwUri& key)
     for (int i = 0; i < getFaceCount(); ++i) {
         if (const FS_SfntFace* f = sfntFace(i))
             table->addFace(FS_ExtraFonts::FILE_NAME_MAP, name, FS_FaceRef(this, i),
-                           FS_FaceStyle(f->getWeight(), f->isItalic()));
+                FS_FaceStyle(f->getWeight(), f->isItalic()));
     }
 }
 
@@ -95,8 +98,8 @@ void FS_SfntFont::registerFaceNames(FS_ExtraFonts* table)
         if (!f)
             continue;
         const auto& names = f->names().nameMap();
-        const FS_NormalizedName primary(names.empty() ? UnicodeString()
-                                                      : names.begin()->second.family);
+        const FS_NormalizedName primary(
+            names.empty() ? UnicodeString() : names.begin()->second.family);
         const FS_FaceRef ref(this, i);
         const FS_FaceStyle style(f->getWeight(), f->isItalic());
         for (const auto& [language, n] : names) {
@@ -205,8 +208,8 @@ FS_CodePageRange FS_SfntFont::getCodePageRangeBitFields(int face)
     return range;
 }
 
-float FS_SfntFont::getTextWidth(const UnicodeString& text, int size, bool vertical,
-                                int* firstMissing, int face)
+float FS_SfntFont::getTextWidth(
+    const UnicodeString& text, int size, bool vertical, int* firstMissing, int face)
 {
     const FS_SfntFace* f = sfntFace(face);
     return f ? f->getTextWidth(text, size, vertical, firstMissing) : 0.0f;
@@ -225,7 +228,7 @@ unsigned short FS_SfntFont::getGlyphID(int codePoint, bool vertical, int face)
 }
 
 bool FS_SfntFont::getGlyphIDs(const UnicodeString& text, unsigned short* glyphs, int& count,
-                              bool vertical, int* firstMissing, int face)
+    bool vertical, int* firstMissing, int face)
 {
     const FS_SfntFace* f = sfntFace(face);
     return f && glyphs && f->getGlyphIDs(text, glyphs, count, vertical, firstMissing);
@@ -321,8 +324,8 @@ bool FS_SfntFont::hasPairKerningInfo(bool vertical, int face)
     return f && f->hasPairKerningInfo(vertical);
 }
 
-float FS_SfntFont::getPairKerningValue(unsigned short left, unsigned short right, int size,
-                                       bool vertical, int face)
+float FS_SfntFont::getPairKerningValue(
+    unsigned short left, unsigned short right, int size, bool vertical, int face)
 {
     const FS_SfntFace* f = sfntFace(face);
     return f ? f->getPairKerningValue(left, right, size, vertical) : 0.0f;

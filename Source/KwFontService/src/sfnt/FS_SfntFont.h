@@ -43,12 +43,12 @@ public:
     bool getNewTextMetricEx(FS_NewTextMetricEx& out, int face) override;
     bool getOutlineTextMetrics(FS_NewTextMetricEx& out, int height, int face) override;
     FS_CodePageRange getCodePageRangeBitFields(int face) override;
-    float getTextWidth(const UnicodeString& text, int size, bool vertical, int* firstMissing,
-                       int face) override;
+    float getTextWidth(
+        const UnicodeString& text, int size, bool vertical, int* firstMissing, int face) override;
     float getXHeight(int face) override;
     unsigned short getGlyphID(int codePoint, bool vertical, int face) override;
-    bool getGlyphIDs(const UnicodeString& text, unsigned short* glyphs, int& count,
-                     bool vertical, int* firstMissing, int face) override;
+    bool getGlyphIDs(const UnicodeString& text, unsigned short* glyphs, int& count, bool vertical,
+        int* firstMissing, int face) override;
     float getGlyphWidth(unsigned short glyph, int size, bool vertical, int face) override;
     bool isSymbolicFont(int face) override;
     bool isFixedWidthFont(int face) override;
@@ -56,13 +56,13 @@ public:
     bool isScriptLikeFont(int face) override;
     unsigned getEmbedableCharCount(int face) override;
     bool getEmbedFont(const std::vector<unsigned short>& glyphs, KwMemStream& out,
-                      const unsigned* tables, int face) override;
-    bool getEmbedFont(const std::vector<unsigned short>& glyphs, KwMemStream& out,
-                      int face) override;
-    bool getEmbedFontWithCmap(const std::vector<unsigned short>& glyphs, KwMemStream& out,
-                              int face) override;
+        const unsigned* tables, int face) override;
+    bool getEmbedFont(
+        const std::vector<unsigned short>& glyphs, KwMemStream& out, int face) override;
+    bool getEmbedFontWithCmap(
+        const std::vector<unsigned short>& glyphs, KwMemStream& out, int face) override;
     bool getPSEmbedFont(const std::vector<unsigned short>& glyphs, KwMemStream& out,
-                        FS_TTGlyphMap& map, int face) override;
+        FS_TTGlyphMap& map, int face) override;
     bool isEmbeddable(int face) override;
     FS_EMBEDSTATUS getEmbedStatus(int face) override;
     unsigned short getFontEmbeddingLicence(int face) override;
@@ -73,8 +73,8 @@ public:
     unsigned short variationSequence(int base, int selector, int face) override;
     float getDefaultCharWidth(int size, int face) override;
     bool hasPairKerningInfo(bool vertical, int face) override;
-    float getPairKerningValue(unsigned short left, unsigned short right, int size,
-                              bool vertical, int face) override;
+    float getPairKerningValue(
+        unsigned short left, unsigned short right, int size, bool vertical, int face) override;
     // Null for a font without an 'OS/2' table.
     const PANOSE* getPanose(int face) override;
     void setEudcLink(FS_BaseFont* eudcFont, int eudcFace, int face) override;
@@ -99,7 +99,7 @@ protected:
 
 private:
     bool writeEmbedFont(FS_SfntFace& face, const std::vector<unsigned short>& glyphs,
-                        KwMemStream& out, const unsigned* tables);
+        KwMemStream& out, const unsigned* tables);
     UnicodeString nameOf(int nameId, FS_LanguageID lang, int face);
 };
 

@@ -11,7 +11,7 @@
 namespace KwFontService_NS {
 
 bool FS_SfntFont::writeEmbedFont(FS_SfntFace& face, const std::vector<unsigned short>& glyphs,
-                                 KwMemStream& out, const unsigned* tables)
+    KwMemStream& out, const unsigned* tables)
 {
     std::unique_ptr<std::istream> in = openFile();
     if (!in)
@@ -30,29 +30,29 @@ bool FS_SfntFont::writeFaceFont(FS_SfntFace& face, KwMemStream& out)
     return face.getTableFont(*in, out, nullptr);
 }
 
-bool FS_SfntFont::getEmbedFont(const std::vector<unsigned short>& glyphs, KwMemStream& out,
-                               const unsigned* tables, int face)
+bool FS_SfntFont::getEmbedFont(
+    const std::vector<unsigned short>& glyphs, KwMemStream& out, const unsigned* tables, int face)
 {
     FS_SfntFace* f = sfntFace(face);
     return f && writeEmbedFont(*f, glyphs, out, tables);
 }
 
-bool FS_SfntFont::getEmbedFont(const std::vector<unsigned short>& glyphs, KwMemStream& out,
-                               int face)
+bool FS_SfntFont::getEmbedFont(
+    const std::vector<unsigned short>& glyphs, KwMemStream& out, int face)
 {
     FS_SfntFace* f = sfntFace(face);
     return f && writeEmbedFont(*f, glyphs, out, kFsEmbedTables);
 }
 
-bool FS_SfntFont::getEmbedFontWithCmap(const std::vector<unsigned short>& glyphs,
-                                       KwMemStream& out, int face)
+bool FS_SfntFont::getEmbedFontWithCmap(
+    const std::vector<unsigned short>& glyphs, KwMemStream& out, int face)
 {
     FS_SfntFace* f = sfntFace(face);
     return f && writeEmbedFont(*f, glyphs, out, kFsEmbedTablesWithCmap);
 }
 
-bool FS_SfntFont::getPSEmbedFont(const std::vector<unsigned short>& glyphs, KwMemStream& out,
-                                 FS_TTGlyphMap& map, int face)
+bool FS_SfntFont::getPSEmbedFont(
+    const std::vector<unsigned short>& glyphs, KwMemStream& out, FS_TTGlyphMap& map, int face)
 {
     FS_SfntFace* f = sfntFace(face);
     if (!f)

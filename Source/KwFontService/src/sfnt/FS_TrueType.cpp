@@ -6,7 +6,10 @@
 
 namespace KwFontService_NS {
 
-FS_TrueType::FS_TrueType(const KwUri& file, FS_FontFolder* folder) : FS_SfntFont(file, folder) { }
+FS_TrueType::FS_TrueType(const KwUri& file, FS_FontFolder* folder)
+    : FS_SfntFont(file, folder)
+{
+}
 
 FS_TrueType::~FS_TrueType() = default;
 

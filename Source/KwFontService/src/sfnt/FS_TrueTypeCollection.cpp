@@ -21,9 +21,15 @@ FS_TrueTypeCollection::FS_TrueTypeCollection(const KwUri& file, FS_FontFolder* f
 
 FS_TrueTypeCollection::~FS_TrueTypeCollection()
 {
-    for (FT_FaceRec_* face : ftFaces_) {
+    closeFTFaces();
+}
+
+void FS_TrueTypeCollection::closeFTFaces()
+{
+    for (FT_FaceRec_*& face : ftFaces_) {
         if (face)
             FT_Done_Face(face);
+        face = nullptr;
     }
 }
 
@@ -55,6 +61,7 @@ bool FS_TrueTypeCollection::parseFont(KwError* error, std::istream* stream)
         return false;
     }
     faces_.clear();
+    faces_.reserve(header.offsets().size());
     for (size_t i = 0; i < header.offsets().size(); ++i)
         faces_.push_back(std::make_unique<FS_SfntFace>());
     bool ok = true;
@@ -63,6 +70,7 @@ bool FS_TrueTypeCollection::parseFont(KwError* error, std::istream* stream)
         stream->seekg(static_cast<std::streamoff>(header.offsets()[i]), std::ios::beg);
         ok = readFace(*faces_[i], getFontFileType(), error, *stream);
     }
+    closeFTFaces();
     ftFaces_.assign(faces_.size(), nullptr);
     return ok;
 }

@@ -35,6 +35,8 @@ protected:
     FS_SfntFace* sfntFace(int face) override;
 
 private:
+    void closeFTFaces();
+
     std::vector<std::unique_ptr<FS_SfntFace>> faces_;
     std::vector<FT_FaceRec_*> ftFaces_;
     // Keeps the FreeType library alive while faces made with it are open.

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Bounds that keep reading of outside XML input finite in time and memory.
+// Bounds that keep the handling of outside input finite in time and memory.
+
+// Reading of XML input.
 namespace KwCommonNS::KwXmlLimits {
 
 // Bytes read from the input per parsing step. Small enough that a document
@@ -23,3 +25,13 @@ inline constexpr uint64_t EXPANSION_ALLOWANCE = 4 * 1024 * 1024;
 inline constexpr int32_t MAX_ATTRIBUTES = 4096;
 
 } // namespace KwCommonNS::KwXmlLimits
+
+// Number formatting.
+namespace KwCommonNS::KwNumberLimits {
+
+// Copies of one symbol in a symbolic numbering sequence (the asterisk and
+// footnote-symbol sequences repeat their symbols); a number that would need
+// more is written in decimal.
+inline constexpr uint64_t MAX_SYMBOL_REPEAT = 64;
+
+} // namespace KwCommonNS::KwNumberLimits

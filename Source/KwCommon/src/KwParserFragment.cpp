@@ -1,0 +1,210 @@
+#include <KwCommon/KwParser.h>
+
+#include <KwCommon/KwUri.h>
+#include <KwCommon/KwUtil.h>
+
+#include <cmath>
+#include <vector>
+
+namespace KwCommonNS {
+
+namespace {
+
+UnicodeString asciiLower(UnicodeString s)
+{
+    for (int32_t i = 0; i < s.length(); ++i) {
+        char16_t c = s[i];
+        if (c >= u'A' && c <= u'Z')
+            s.setCharAt(i, char16_t(c + 32));
+    }
+    return s;
+}
+
+bool isOneOf(char16_t c, const char16_t* set)
+{
+    for (; *set; ++set) {
+        if (*set == c)
+            return true;
+    }
+    return false;
+}
+
+// The pieces of the text between separators; empty pieces are dropped.
+std::vector<UnicodeString> split(const UnicodeString& text, const char16_t* separators)
+{
+    std::vector<UnicodeString> out;
+    int32_t start = 0;
+    for (int32_t i = 0; i <= text.length(); ++i) {
+        if (i == text.length() || isOneOf(text[i], separators)) {
+            UnicodeString piece(text, start, i - start);
+            piece.trim();
+            if (!piece.isEmpty())
+                out.push_back(piece);
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+// A whole text read as a finite number.
+bool readNumber(const UnicodeString& text, double& out)
+{
+    UnicodeString s(text);
+    s.trim();
+    if (s.isEmpty())
+        return false;
+    const char16_t* begin = s.getTerminatedBuffer();
+    const char16_t* end = begin;
+    out = KwUtil::parseNumber(begin, &end, true);
+    return end == begin + s.length() && std::isfinite(out);
+}
+
+bool readPage(const UnicodeString& text, int32_t& out)
+{
+    double d;
+    if (!readNumber(text, d) || d < 1 || d > 2147483647.0 || d != std::floor(d))
+        return false;
+    out = static_cast<int32_t>(d);
+    return true;
+}
+
+void setLength(KwValue& result, const char16_t* item, const UnicodeString& text)
+{
+    double d;
+    if (readNumber(text, d))
+        result.setNamedItem(KwName(item), KwValue(float(d), KW_UNIT_PT));
+}
+
+// One name=value of PDF open parameters.
+void readOpenParameter(KwValue& result, const UnicodeString& name, const UnicodeString& value)
+{
+    if (name == u"page") {
+        int32_t dash = value.indexOf(u'-', 1);
+        int32_t first, last;
+        if (dash > 0) {
+            if (readPage(UnicodeString(value, 0, dash), first)
+                    && readPage(UnicodeString(value, dash + 1), last)) {
+                result.setNamedItem(KwName(KN_page), KwValue(first));
+                result.setNamedItem(KwName(u"lastpage"), KwValue(last));
+            }
+        } else if (readPage(value, first)) {
+            result.setNamedItem(KwName(KN_page), KwValue(first));
+        }
+    } else if (name == u"lastpage") {
+        int32_t last;
+        if (readPage(value, last))
+            result.setNamedItem(KwName(u"lastpage"), KwValue(last));
+    } else if (name == u"nameddest") {
+        if (!value.isEmpty())
+            result.setNamedItem(KwName(u"nameddest"), KwValue(KwName(value)));
+    } else if (name == u"zoom") {
+        std::vector<UnicodeString> parts = split(value, u",");
+        double zoom;
+        if (parts.empty() || !readNumber(parts[0], zoom))
+            return;
+        result.setNamedItem(KwName(u"zoom"), KwValue(float(zoom), KW_UNIT_PERCENT));
+        result.setNamedItem(KwName(u"view"), KwValue(KwName(KN_xyz)));
+        if (parts.size() > 1)
+            setLength(result, u"left", parts[1]);
+        if (parts.size() > 2)
+            setLength(result, u"top", parts[2]);
+    } else if (name == u"view") {
+        std::vector<UnicodeString> parts = split(value, u",");
+        if (parts.empty())
+            return;
+        UnicodeString view = asciiLower(parts[0]);
+        static const char16_t* const views[] = {u"fit",  u"fith",  u"fitv", u"fitb",
+                                                u"fitbh", u"fitbv", u"xyz"};
+        bool known = false;
+        for (const char16_t* v : views)
+            known = known || view == v;
+        if (!known)
+            return;
+        result.setNamedItem(KwName(u"view"), KwValue(KwName(view)));
+        if (parts.size() > 1) {
+            if (view == u"fith" || view == u"fitbh")
+                setLength(result, u"top", parts[1]);
+            else if (view == u"fitv" || view == u"fitbv")
+                setLength(result, u"left", parts[1]);
+        }
+    } else if (name == u"viewrect") {
+        std::vector<UnicodeString> parts = split(value, u",");
+        double d;
+        if (parts.size() != 4)
+            return;
+        for (const UnicodeString& p : parts) {
+            if (!readNumber(p, d))
+                return;
+        }
+        result.setNamedItem(KwName(u"view"), KwValue(KwName(KN_fitr)));
+        setLength(result, u"left", parts[0]);
+        setLength(result, u"top", parts[1]);
+        setLength(result, u"width", parts[2]);
+        setLength(result, u"height", parts[3]);
+    } else if (!value.isEmpty()) {
+        result.setNamedItem(KwName(name), KwValue(value, KW_UNIT_NONE));
+    }
+}
+
+} // namespace
+
+KwValue KwParser::parsePDFOpenParameters(const UnicodeString& text, bool fragmentOnly)
+{
+    KwValue result;
+    UnicodeString fragment(text);
+    fragment.trim();
+    if (!fragmentOnly) {
+        int32_t hash = fragment.indexOf(u'#');
+        UnicodeString file(fragment, 0, hash < 0 ? fragment.length() : hash);
+        file.trim();
+        if (!file.isEmpty())
+            result.setNamedItem(KwName(u"file"), KwValue(file, KW_UNIT_NONE));
+        fragment = hash < 0 ? UnicodeString() : UnicodeString(fragment, hash + 1);
+    }
+    std::vector<UnicodeString> items = split(fragment, u"&#");
+    if (items.size() == 1 && items[0].indexOf(u'=') < 0) {
+        result.setNamedItem(KwName(u"nameddest"), KwValue(KwName(KwUri::unescape(items[0]))));
+        return result;
+    }
+    for (const UnicodeString& item : items) {
+        int32_t eq = item.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        UnicodeString name = asciiLower(UnicodeString(item, 0, eq));
+        name.trim();
+        UnicodeString value = KwUri::unescape(UnicodeString(item, eq + 1));
+        value.trim();
+        readOpenParameter(result, name, value);
+    }
+    return result;
+}
+
+KwValue KwParser::parseUriFragmentParameters(const UnicodeString& text)
+{
+    UnicodeString uri(text);
+    uri.trim();
+    if (uri.isEmpty())
+        return KwValue();
+    KwValue result;
+    int32_t hash = uri.indexOf(u'#');
+    UnicodeString src(uri, 0, hash < 0 ? uri.length() : hash);
+    src.trim();
+    if (!src.isEmpty())
+        result.setNamedItem(KwName(KN_src), KwValue(src, KW_UNIT_NONE));
+    if (hash < 0)
+        return result;
+    for (const UnicodeString& item : split(UnicodeString(uri, hash + 1), u"&")) {
+        int32_t eq = item.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        UnicodeString name(item, 0, eq);
+        name.trim();
+        UnicodeString value = KwUri::unescape(UnicodeString(item, eq + 1));
+        value.trim();
+        if (!name.isEmpty() && !value.isEmpty())
+            result.setNamedItem(KwName(name), parse(value, 0));
+    }
+    return result;
+}
+
+} // namespace KwCommonNS

@@ -1,0 +1,150 @@
+// Flate throughput of the codec library against plain zlib on the same data:
+// encoding at level 9 and decoding, in MB/s of uncompressed data, and the
+// cost of the library's layer over zlib. Run by hand on a release build:
+//   FlateBench [megabytes] [repetitions]
+
+#include <Codec/FtFilter.h>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Text-like data with some binary runs: compresses about 3:1, like the
+// content streams and images that PDF files carry.
+std::vector<uint8_t> makeData(size_t size)
+{
+    static const char* const kWords[] = { "the", "page", "stream", "object", "font", "0 0 1 rg",
+                                          "BT", "ET", "Tf", "Tj", "re f", "q", "Q", "cm",
+                                          "123.45", "678", "/F1", "12", "Td" };
+    std::vector<uint8_t> data;
+    data.reserve(size);
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    while (data.size() < size) {
+        if (next() % 16 == 0) {
+            for (int i = 0; i < 64 && data.size() < size; ++i)
+                data.push_back(static_cast<uint8_t>(next()));
+        } else {
+            const char* w = kWords[next() % (sizeof(kWords) / sizeof(kWords[0]))];
+            for (; *w && data.size() < size; ++w)
+                data.push_back(static_cast<uint8_t>(*w));
+            if (data.size() < size)
+                data.push_back(next() % 8 == 0 ? '\n' : ' ');
+        }
+    }
+    return data;
+}
+
+// Best wall time of several runs, in seconds.
+double best(int repetitions, const std::function<void()>& run)
+{
+    double bestTime = 1e30;
+    for (int i = 0; i < repetitions; ++i) {
+        auto start = Clock::now();
+        run();
+        bestTime = std::min(bestTime, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return bestTime;
+}
+
+std::vector<uint8_t> zlibEncode(const std::vector<uint8_t>& in)
+{
+    z_stream zs {};
+    deflateInit(&zs, 9);
+    std::vector<uint8_t> out(deflateBound(&zs, static_cast<uLong>(in.size())));
+    zs.next_in = const_cast<uint8_t*>(in.data());
+    zs.avail_in = static_cast<uInt>(in.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&zs, Z_FINISH) != Z_STREAM_END)
+        std::abort();
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+// Decodes into a freshly allocated buffer of the known size, as a caller
+// that must hold the output would.
+size_t zlibDecode(const std::vector<uint8_t>& in, size_t outSize)
+{
+    auto* out = static_cast<uint8_t*>(std::malloc(outSize));
+    z_stream zs {};
+    inflateInit(&zs);
+    zs.next_in = const_cast<uint8_t*>(in.data());
+    zs.avail_in = static_cast<uInt>(in.size());
+    zs.next_out = out;
+    zs.avail_out = static_cast<uInt>(outSize);
+    if (inflate(&zs, Z_FINISH) != Z_STREAM_END)
+        std::abort();
+    size_t n = zs.total_out;
+    inflateEnd(&zs);
+    std::free(out);
+    return n;
+}
+
+CodecNS::FtCMemBlockTD blockOf(const std::vector<uint8_t>& bytes)
+{
+    CodecNS::FtCMemBlockTD block;
+    CodecNS::FtMemWriteData(block, bytes.data(), static_cast<int32_t>(bytes.size()));
+    return block;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace CodecNS;
+    const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 32;
+    const int repetitions = argc > 2 ? std::atoi(argv[2]) : 5;
+    const std::vector<uint8_t> data = makeData(megabytes << 20);
+    const double mb = double(data.size()) / (1 << 20);
+
+    std::vector<uint8_t> compressed;
+    double zlibEnc = best(repetitions, [&] { compressed = zlibEncode(data); });
+    double zlibDec = best(repetitions, [&] {
+        if (zlibDecode(compressed, data.size()) != data.size())
+            std::abort();
+    });
+
+    FtCMemBlockTD source = blockOf(data);
+    FtCMemBlockTD encoded;
+    double ftEnc = best(repetitions, [&] {
+        if (FtEncodeFlate(source, encoded) != FT_OK)
+            std::abort();
+    });
+    if (size_t(encoded.length) != compressed.size()
+        || std::memcmp(encoded.buffer, compressed.data(), compressed.size()) != 0)
+        std::fprintf(stderr, "warning: encodings differ\n");
+    double ftDec = best(repetitions, [&] {
+        FtCMemBlockTD decoded;
+        FtMemRewind(encoded, FT_MODE_READ);
+        if (FtDecodeFlate(encoded, decoded) != FT_OK || size_t(decoded.length) != data.size())
+            std::abort();
+        FtMemClear(decoded);
+    });
+    FtMemClear(source);
+    FtMemClear(encoded);
+
+    std::printf("data: %.0f MB, compressed %.1f%%, best of %d\n", mb,
+                100.0 * double(compressed.size()) / double(data.size()), repetitions);
+    std::printf("%-8s %12s %12s %10s\n", "", "zlib MB/s", "codec MB/s", "overhead");
+    std::printf("%-8s %12.1f %12.1f %9.1f%%\n", "encode", mb / zlibEnc, mb / ftEnc,
+                100.0 * (ftEnc / zlibEnc - 1));
+    std::printf("%-8s %12.1f %12.1f %9.1f%%\n", "decode", mb / zlibDec, mb / ftDec,
+                100.0 * (ftDec / zlibDec - 1));
+    return 0;
+}
