@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -193,5 +194,60 @@ TEST(KwMemStreamTest, BufferCopiesChecksumsAndTakesSources)
         KwMemStream t(nullptr, 3);
         t.write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
         EXPECT_EQ(t.rdbuf()->calcOTFTableChecksum(), c.sum) << "bytes: " << c.bytes.size();
+    }
+}
+
+TEST(KwMemStreamTest, BehavesLikeAStringStreamUnderRandomUse)
+{
+    // Random writes, reads and seeks on small blocks, with and without a
+    // source, must give what a string stream over the same bytes gives.
+    std::mt19937 rng(1);
+    for (int round = 0; round < 600; ++round) {
+        const int blockSize = 1 + static_cast<int>(rng() % 9);
+        std::string initial;
+        if (rng() % 2)
+            initial = pattern(rng() % 40);
+        auto* source = initial.empty() ? nullptr : new std::istringstream(initial);
+        KwMemStream m(source, blockSize, true);
+        std::stringstream ref(initial, std::ios::in | std::ios::out | std::ios::binary);
+        std::string ops; // the operations so far, shown on failure
+        for (int op = 0; op < 40; ++op) {
+            const int n = static_cast<int>(rng() % 50);
+            switch (rng() % 5) {
+            case 0: {
+                std::string w = pattern(n % 12 + 1).substr(0, n % 12);
+                m.write(w.data(), static_cast<std::streamsize>(w.size()));
+                ref.write(w.data(), static_cast<std::streamsize>(w.size()));
+                ops += " w" + std::to_string(w.size());
+                break;
+            }
+            case 1:
+                ops += " r" + std::to_string(n % 12);
+                ASSERT_EQ(readN(m, n % 12), readN(ref, n % 12)) << ops;
+                break;
+            case 2:
+                m.seekg(n);
+                ref.seekg(n);
+                ops += " g" + std::to_string(n);
+                break;
+            case 3:
+                m.seekp(n);
+                ref.seekp(n);
+                ops += " p" + std::to_string(n);
+                break;
+            default:
+                m.seekg(n % 20 - 10, std::ios::cur);
+                ref.seekg(n % 20 - 10, std::ios::cur);
+                ops += " c" + std::to_string(n % 20 - 10);
+                break;
+            }
+            ASSERT_EQ(m.fail(), ref.fail()) << ops;
+            m.clear();
+            ref.clear();
+            ASSERT_EQ(static_cast<long>(m.tellg()), static_cast<long>(ref.tellg())) << ops;
+            ASSERT_EQ(static_cast<long>(m.tellp()), static_cast<long>(ref.tellp())) << ops;
+        }
+        ASSERT_EQ(m.length(), static_cast<int64_t>(ref.str().size())) << ops;
+        ASSERT_EQ(readAll(m), ref.str()) << ops;
     }
 }

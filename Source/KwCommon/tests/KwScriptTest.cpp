@@ -90,7 +90,7 @@ TEST(KwScriptTest, NamesAccepted)
         { u"99999999999", KwScript::NONE },
     };
     for (const Case& c : kCases)
-        EXPECT_EQ(c.code, KwScript(UnicodeString(c.name)).getCode()) << c.code;
+        EXPECT_EQ(c.code, KwScript(c.name).getCode()) << c.code;
 }
 
 TEST(KwScriptTest, CjkGroups)

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 using namespace KwCommonNS;
 
@@ -48,6 +49,10 @@ TEST(KwValueTest, TypeWordLayoutIsKept)
     EXPECT_EQ(KwValue(KwName("auto")).getTypeWord() & 7u, 3u);
     EXPECT_EQ(KwValue(UnicodeString(u"x"), KW_UNIT_URI).getTypeWord(), 4u | (22u << 3));
     EXPECT_LE(sizeof(KwValue), 16u);
+    // A literal text would otherwise become the boolean true through the
+    // pointer-to-bool conversion.
+    static_assert(!std::is_constructible_v<KwValue, const char*>);
+    static_assert(!std::is_constructible_v<KwValue, const char16_t*>);
 }
 
 // Each text parsed with type 0; the expected kind, unit, number as written

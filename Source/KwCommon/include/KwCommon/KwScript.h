@@ -37,6 +37,12 @@ public:
     // case ignored, or one of the library's own names (see toString). Any
     // other text, and the empty text, gives NONE.
     explicit KwScript(const UnicodeString& name);
+    // A literal name; without it KwScript(u"Latn") would be ambiguous
+    // between the text and the KwName constructors.
+    explicit KwScript(const char16_t* name)
+        : KwScript(UnicodeString(name))
+    {
+    }
     // The script named by the text of the name.
     explicit KwScript(KwName name);
 

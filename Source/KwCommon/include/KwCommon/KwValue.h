@@ -79,6 +79,7 @@ public:
     KwValue(bool b);
     // Would otherwise silently become a boolean; make a name or a text.
     KwValue(const char*) = delete;
+    KwValue(const char16_t*) = delete;
     KwValue(KwName name);
     KwValue(KwNameEnum name);
     // A length in points (unit 9); auto gives the name "auto".
