@@ -1,6 +1,7 @@
 #include <KwFontService/FS_BaseFont.h>
 
 #include "FS_FontCatalog.h"
+#include "FS_FontServiceLock.h"
 
 #include <KwFontService/FS_FontFolder.h>
 #include <KwFontService/FS_NewTextMetricEx.h>
@@ -11,6 +12,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -25,8 +27,10 @@ FS_BaseFont::FS_BaseFont(const KwUri& file, FS_FontFolder* folder)
 
 FS_BaseFont::~FS_BaseFont()
 {
-    if (ftFace_)
+    if (ftFace_) {
+        std::lock_guard<std::mutex> hold(FS_FreeTypeLock());
         FT_Done_Face(ftFace_);
+    }
 }
 
 KwError* FS_BaseFont::makeFontError(KwError* error, FS_ERROR code,
@@ -58,8 +62,11 @@ FT_FaceRec_* FS_BaseFont::getFTFace(int)
     std::string path;
     file_->getLocalPath().toUTF8String(path);
     FT_Face face = nullptr;
-    if (FT_New_Face(library.get(), path.c_str(), 0, &face) != 0)
-        return nullptr;
+    {
+        std::lock_guard<std::mutex> hold(FS_FreeTypeLock());
+        if (FT_New_Face(library.get(), path.c_str(), 0, &face) != 0)
+            return nullptr;
+    }
     ftFace_ = face;
     ftLibrary_ = std::move(library);
     return ftFace_;

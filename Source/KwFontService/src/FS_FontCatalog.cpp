@@ -160,6 +160,8 @@ FS_BaseFont* FS_FontCatalog::addFontFile(FS_FontFolder& folder, const FS_FileNam
 
 std::shared_ptr<FT_LibraryRec_> FS_FontCatalog::getFreeTypeLibraryRef()
 {
+    // Font objects of several threads may ask for it at once.
+    std::lock_guard<std::mutex> hold(FS_FreeTypeLock());
     if (!ftLibrary_) {
         FT_Library library = nullptr;
         if (FT_Init_FreeType(&library) == 0)

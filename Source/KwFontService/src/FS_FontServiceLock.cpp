@@ -8,4 +8,10 @@ KwCommonNS::KwLock& FS_FontServiceLock()
     return lock;
 }
 
+std::mutex& FS_FreeTypeLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 } // namespace KwFontService_NS

@@ -1,6 +1,7 @@
 #include "sfnt/FS_TrueTypeCollection.h"
 
 #include "FS_FontCatalog.h"
+#include "FS_FontServiceLock.h"
 #include "sfnt/FS_CollectionHeader.h"
 #include "sfnt/FS_SfntFace.h"
 
@@ -10,6 +11,7 @@
 #include FT_FREETYPE_H
 
 #include <istream>
+#include <mutex>
 #include <string>
 
 namespace KwFontService_NS {
@@ -26,6 +28,7 @@ FS_TrueTypeCollection::~FS_TrueTypeCollection()
 
 void FS_TrueTypeCollection::closeFTFaces()
 {
+    std::lock_guard<std::mutex> hold(FS_FreeTypeLock());
     for (FT_FaceRec_*& face : ftFaces_) {
         if (face)
             FT_Done_Face(face);
@@ -98,8 +101,11 @@ FT_FaceRec_* FS_TrueTypeCollection::getFTFace(int face)
     std::string path;
     getFileUri().getLocalPath().toUTF8String(path);
     FT_Face opened = nullptr;
-    if (FT_New_Face(library.get(), path.c_str(), FT_Long(face), &opened) != 0)
-        return nullptr;
+    {
+        std::lock_guard<std::mutex> hold(FS_FreeTypeLock());
+        if (FT_New_Face(library.get(), path.c_str(), FT_Long(face), &opened) != 0)
+            return nullptr;
+    }
     ftFaces_[size_t(face)] = opened;
     ftLibrary_ = std::move(library);
     return opened;
