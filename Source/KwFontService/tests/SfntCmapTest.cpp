@@ -85,8 +85,7 @@ std::string cmapOf(const std::vector<Record>& recs)
 
 // Liberation Serif with its character map replaced (and, when given, other
 // tables changed by `edit`).
-template <typename Edit>
-std::string fontWithCmap(const std::string& cmap, Edit edit)
+template <typename Edit> std::string fontWithCmap(const std::string& cmap, Edit edit)
 {
     auto tables = splitSfnt(readFile(kLiberationSerif));
     tables["cmap"] = cmap;
@@ -121,8 +120,8 @@ TEST(SfntCmapTest, RecordChoiceAndCodeConversion)
         { "a ShiftJIS map looks U+3042 up as 0x82A0",
             { { 3, 2, format4({ { 0x41, 0x41, 2 }, { 0x82A0, 0x82A0, 0x10 } }) } }, 4,
             { { 0x41, 0x43 }, { 0x3042, uint16_t(0x82B0) }, { 0x1F600, 0xFFFF } } },
-        { "format 2 through its subheaders",
-            { { 3, 2, format2() } }, 2, { { 0x41, 5 }, { 0x3042, 7 }, { 0x42, 0xFFFF } } },
+        { "format 2 through its subheaders", { { 3, 2, format2() } }, 2,
+            { { 0x41, 5 }, { 0x3042, 7 }, { 0x42, 0xFFFF } } },
         { "a Unicode record counts as encoding 1, without code conversion",
             { { 0, 3, format4({ { 0xF020, 0xF07F, -0xF000 } }) } }, 4,
             { { 0xF041, 0x41 }, { 0x41, 0xFFFF } } },
@@ -145,8 +144,10 @@ TEST(SfntCmapTest, RecordChoiceAndCodeConversion)
 TEST(SfntCmapTest, MissingCharactersTakeTheDefaultCharacterOnce)
 {
     // 'A', 'B' and '?' map to glyphs 3, 4 and 5; '?' is the default character.
-    std::string cmap = cmapOf({ { 3, 1, format4({ { 0x3F, 0x3F, 5 - 0x3F }, { 0x41, 0x42, 3 - 0x41 } }) } });
-    std::string font = fontWithCmap(cmap, [](auto& tables) { tables["OS/2"].replace(90, 2, be16(0x3F)); });
+    std::string cmap
+        = cmapOf({ { 3, 1, format4({ { 0x3F, 0x3F, 5 - 0x3F }, { 0x41, 0x42, 3 - 0x41 } }) } });
+    std::string font
+        = fontWithCmap(cmap, [](auto& tables) { tables["OS/2"].replace(90, 2, be16(0x3F)); });
     FS_SfntFace face;
     FS_TableError err;
     ASSERT_TRUE(loadFace(face, font, err)) << err.detail;
@@ -156,8 +157,8 @@ TEST(SfntCmapTest, MissingCharactersTakeTheDefaultCharacterOnce)
     ASSERT_TRUE(face.getGlyphIDs(u"A\u4E00B\u4E01", glyphs, count, false, &missing));
     ASSERT_EQ(count, 4);
     EXPECT_EQ(missing, 1);
-    EXPECT_EQ(std::vector<uint16_t>(glyphs, glyphs + 4),
-        (std::vector<uint16_t> { 3, 5, 4, 0xFFFF }));
+    EXPECT_EQ(
+        std::vector<uint16_t>(glyphs, glyphs + 4), (std::vector<uint16_t> { 3, 5, 4, 0xFFFF }));
     // U+FFFF ends the fallback without a default glyph.
     ASSERT_TRUE(face.getGlyphIDs(u"\uFFFF\u4E00", glyphs, count, false, &missing));
     EXPECT_EQ(missing, -1);

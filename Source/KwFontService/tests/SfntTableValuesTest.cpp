@@ -79,8 +79,7 @@ TEST(SfntTableValuesTest, ValuesTakenFromTheTables)
         std::function<void(const FS_SfntFace&)> check;
     };
     const Case cases[] = {
-        { "usWeightClass 7 is weight 700",
-            [](Tables& t) { t["OS/2"].replace(4, 2, be16(7)); },
+        { "usWeightClass 7 is weight 700", [](Tables& t) { t["OS/2"].replace(4, 2, be16(7)); },
             [](const FS_SfntFace& f) { EXPECT_EQ(f.getWeight(), 700); } },
         { "usWeightClass 0 stays 0", [](Tables& t) { t["OS/2"].replace(4, 2, be16(0)); },
             [](const FS_SfntFace& f) { EXPECT_EQ(f.getWeight(), 0); } },

@@ -358,9 +358,10 @@ TEST(RealCollectionTest, FacesMatchFreeType)
             const FT_Outline& want = ft.get()->glyph->outline;
             ASSERT_EQ(got.n_points, want.n_points) << "glyph " << g;
             ASSERT_GT(got.n_points, 0);
-            for (int i = 0; i < got.n_points; ++i)
-                ASSERT_TRUE(got.points[i].x == want.points[i].x && got.points[i].y == want.points[i].y)
-                    << "glyph " << g << " point " << i;
+            for (int i = 0; i < got.n_points; ++i) {
+                ASSERT_EQ(got.points[i].x, want.points[i].x) << "glyph " << g << " point " << i;
+                ASSERT_EQ(got.points[i].y, want.points[i].y) << "glyph " << g << " point " << i;
+            }
         }
     }
 }
