@@ -584,8 +584,11 @@ void FS_FontCatalog::readFontAlias(KwXmlParser& parser, FS_FontFolder& folder)
             entry = value.getIntegerValue();
         }
     }
-    auto [group, inserted] = folder.addAliasGroup(FS_FontAliasGroup(name, entry - 1));
-    if (!inserted)
+    // Not a structured binding: older compilers cannot capture one in the
+    // lambda below.
+    const auto added = folder.addAliasGroup(FS_FontAliasGroup(name, entry - 1));
+    const FS_FontAliasGroup* group = added.first;
+    if (!added.second)
         raise(parser, 1034, u"font-alias", u"file", file, path);
     readChildren(parser, u"font-alias", path, [&] {
         if (!isElement(parser, u"alias"))

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
+
+#include <unicode/locid.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -253,6 +256,114 @@ TEST_F(CollectionInCatalogTest, WindowsMetricsModeSplitsTheLeading)
     EXPECT_FLOAT_EQ(metrics.getInternalLeadingA(), half);
     EXPECT_FLOAT_EQ(metrics.getInternalLeadingD(), half);
     EXPECT_FALSE(metrics.hasTypoInfo());
+}
+
+// WenQuanYi Micro Hei, a real collection of two CJK faces with format 4 and
+// format 12 maps and names in six languages.
+const char* kWenQuanYi = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+// Restores the process's default locale when the test ends.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const char* name)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(name), status);
+    }
+    ~DefaultLocale()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(saved_, status);
+    }
+
+private:
+    icu::Locale saved_ = icu::Locale::getDefault();
+};
+
+TEST(RealCollectionTest, FacesMatchFreeType)
+{
+    const std::string bytes = readFile(kWenQuanYi);
+    ASSERT_FALSE(bytes.empty()) << kWenQuanYi << " (package fonts-wqy-microhei)";
+    KwError err;
+    bool ok = false;
+    KwPtr<FS_TrueTypeCollection> font;
+    {
+        // Read under a Chinese default locale: language 0 answers the
+        // Simplified Chinese names, but the US English PostScript name.
+        DefaultLocale chinese("zh_CN");
+        font = parsedCollection(kWenQuanYi, err, ok);
+    }
+    ASSERT_TRUE(ok) << utf8(err.getRawMessage());
+    ASSERT_EQ(font->getFaceCount(), 2);
+    const char16_t* english[] = { u"WenQuanYi Micro Hei", u"WenQuanYi Micro Hei Mono" };
+    const char16_t* simplified[] = { u"\u6587\u6CC9\u9A7F\u5FAE\u7C73\u9ED1",
+        u"\u6587\u6CC9\u9A7F\u7B49\u5BBD\u5FAE\u7C73\u9ED1" };
+    const char16_t* traditional[] = { u"\u6587\u6CC9\u9A5B\u5FAE\u7C73\u9ED1",
+        u"\u6587\u6CC9\u9A5B\u7B49\u5BEC\u5FAE\u7C73\u9ED1" };
+    for (int face = 0; face < 2; ++face) {
+        SCOPED_TRACE(face);
+        FreeTypeFace ft(bytes, face);
+        ASSERT_TRUE(ft);
+        ASSERT_TRUE(font->openFont(&err, face, nullptr)) << utf8(err.getRawMessage());
+
+        EXPECT_EQ(font->getFamilyName(0x409, face), UnicodeString(english[face]));
+        EXPECT_EQ(font->getFamilyName(0x804, face), UnicodeString(simplified[face]));
+        EXPECT_EQ(font->getFamilyName(0x404, face), UnicodeString(traditional[face]));
+        EXPECT_EQ(font->getFullFontName(0xC04, face), UnicodeString(traditional[face]));
+        EXPECT_TRUE(font->getFamilyName(0x411, face).isEmpty());
+        EXPECT_EQ(font->getFamilyName(0, face), UnicodeString(simplified[face]));
+        EXPECT_EQ(utf8(font->getPostScriptName(0, face)), FT_Get_Postscript_Name(ft.get()));
+
+        EXPECT_EQ(font->getUnitsPerEm(face), ft.get()->units_per_EM);
+        auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft.get(), FT_SFNT_OS2));
+        ASSERT_NE(os2, nullptr);
+        EXPECT_EQ(font->getWeight(face), os2->usWeightClass);
+        EXPECT_EQ(font->getFontEmbeddingLicence(face), os2->fsType);
+        EXPECT_EQ(font->getEmbedStatus(face), FS_EMBED_OK);
+        EXPECT_TRUE(font->isEmbeddable(face));
+
+        // The (3, 10) format 12 map serves every code point, as FreeType's.
+        ASSERT_EQ(FT_Select_Charmap(ft.get(), FT_ENCODING_UNICODE), 0);
+        int mapped = 0;
+        for (int c = 0; c < 0x30000; ++c) {
+            FT_UInt expected = FT_Get_Char_Index(ft.get(), FT_ULong(c));
+            ASSERT_EQ(font->getGlyphID(c, false, face), expected == 0 ? 0xFFFF : expected)
+                << "U+" << std::hex << c;
+            mapped += expected != 0;
+        }
+        EXPECT_GT(mapped, 20000);
+        // Advances as 'hmtx' gives them (loading a composite glyph would
+        // give the metrics of a component that asks for its own).
+        for (FT_Long g = 0; g < ft.get()->num_glyphs; g += 7) {
+            FT_Fixed advance = 0;
+            ASSERT_EQ(FT_Get_Advance(ft.get(), FT_UInt(g), FT_LOAD_NO_SCALE, &advance), 0);
+            ASSERT_EQ(font->getGlyphWidth(uint16_t(g), 0, false, face), float(advance))
+                << "glyph " << g;
+        }
+
+        // A subset of this face is a font of its own with the same outlines.
+        std::vector<unsigned short> wanted;
+        for (char16_t c : std::u16string(u"A\u6587\u6CC9\u9A7F"))
+            wanted.push_back(font->getGlyphID(c, false, face));
+        KwMemStream subset;
+        ASSERT_TRUE(font->getEmbedFont(wanted, subset, face));
+        std::string subsetBytes = bytesOf(subset);
+        FreeTypeFace fromSubset(subsetBytes);
+        ASSERT_TRUE(fromSubset) << "FreeType cannot open the subset";
+        EXPECT_EQ(fromSubset.get()->num_glyphs, ft.get()->num_glyphs);
+        for (unsigned short g : wanted) {
+            ASSERT_EQ(FT_Load_Glyph(fromSubset.get(), g, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+            ASSERT_EQ(FT_Load_Glyph(ft.get(), g, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+            const FT_Outline& got = fromSubset.get()->glyph->outline;
+            const FT_Outline& want = ft.get()->glyph->outline;
+            ASSERT_EQ(got.n_points, want.n_points) << "glyph " << g;
+            ASSERT_GT(got.n_points, 0);
+            for (int i = 0; i < got.n_points; ++i) {
+                ASSERT_EQ(got.points[i].x, want.points[i].x) << "glyph " << g << " point " << i;
+                ASSERT_EQ(got.points[i].y, want.points[i].y) << "glyph " << g << " point " << i;
+            }
+        }
+    }
 }
 
 } // namespace
