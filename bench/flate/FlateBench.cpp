@@ -8,7 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Text-like data with some binary runs: compresses about 3:1, like the
 // content streams and images that PDF files carry.
@@ -35,7 +33,7 @@ std::vector<uint8_t> makeData(size_t size)
         return seed >> 8;
     };
     while (data.size() < size) {
-        if (next() % 16 == 0) {
+        if (next() % 64 == 0) {
             for (int i = 0; i < 64 && data.size() < size; ++i)
                 data.push_back(static_cast<uint8_t>(next()));
         } else {
@@ -49,16 +47,30 @@ std::vector<uint8_t> makeData(size_t size)
     return data;
 }
 
-// Best wall time of several runs, in seconds.
-double best(int repetitions, const std::function<void()>& run)
+// CPU time of this thread in seconds: unlike wall time it does not count
+// the time the thread waits for a busy machine.
+double cpuSeconds()
 {
-    double bestTime = 1e30;
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Best times of several runs of two contenders, in seconds; the runs
+// alternate.
+void best(int repetitions, const std::function<void()>& a, const std::function<void()>& b,
+          double& bestA, double& bestB)
+{
+    bestA = bestB = 1e30;
     for (int i = 0; i < repetitions; ++i) {
-        auto start = Clock::now();
-        run();
-        bestTime = std::min(bestTime, std::chrono::duration<double>(Clock::now() - start).count());
+        double start = cpuSeconds();
+        a();
+        double middle = cpuSeconds();
+        b();
+        double end = cpuSeconds();
+        bestA = std::min(bestA, middle - start);
+        bestB = std::min(bestB, end - middle);
     }
-    return bestTime;
 }
 
 std::vector<uint8_t> zlibEncode(const std::vector<uint8_t>& in)
@@ -114,33 +126,39 @@ int main(int argc, char** argv)
     const double mb = double(data.size()) / (1 << 20);
 
     std::vector<uint8_t> compressed;
-    double zlibEnc = best(repetitions, [&] { compressed = zlibEncode(data); });
-    double zlibDec = best(repetitions, [&] {
-        if (zlibDecode(compressed, data.size()) != data.size())
-            std::abort();
-    });
-
     FtCMemBlockTD source = blockOf(data);
     FtCMemBlockTD encoded;
-    double ftEnc = best(repetitions, [&] {
-        if (FtEncodeFlate(source, encoded) != FT_OK)
-            std::abort();
-    });
+    double zlibEnc, ftEnc, zlibDec, ftDec;
+    best(
+        std::max(3, repetitions / 3), [&] { compressed = zlibEncode(data); },
+        [&] {
+            if (FtEncodeFlate(source, encoded) != FT_OK)
+                std::abort();
+        },
+        zlibEnc, ftEnc);
     if (size_t(encoded.length) != compressed.size()
         || std::memcmp(encoded.buffer, compressed.data(), compressed.size()) != 0)
         std::fprintf(stderr, "warning: encodings differ\n");
-    double ftDec = best(repetitions, [&] {
-        FtCMemBlockTD decoded;
-        FtMemRewind(encoded, FT_MODE_READ);
-        if (FtDecodeFlate(encoded, decoded) != FT_OK || size_t(decoded.length) != data.size())
-            std::abort();
-        FtMemClear(decoded);
-    });
+    best(
+        repetitions,
+        [&] {
+            if (zlibDecode(compressed, data.size()) != data.size())
+                std::abort();
+        },
+        [&] {
+            FtCMemBlockTD decoded;
+            FtMemRewind(encoded, FT_MODE_READ);
+            if (FtDecodeFlate(encoded, decoded) != FT_OK || size_t(decoded.length) != data.size())
+                std::abort();
+            FtMemClear(decoded);
+        },
+        zlibDec, ftDec);
     FtMemClear(source);
     FtMemClear(encoded);
 
-    std::printf("data: %.0f MB, compressed %.1f%%, best of %d\n", mb,
-                100.0 * double(compressed.size()) / double(data.size()), repetitions);
+    std::printf("data: %.0f MB, compressed to %.1f%%, best CPU time of %d decodes and %d encodes\n",
+                mb, 100.0 * double(compressed.size()) / double(data.size()), repetitions,
+                std::max(3, repetitions / 3));
     std::printf("%-8s %12s %12s %10s\n", "", "zlib MB/s", "codec MB/s", "overhead");
     std::printf("%-8s %12.1f %12.1f %9.1f%%\n", "encode", mb / zlibEnc, mb / ftEnc,
                 100.0 * (ftEnc / zlibEnc - 1));

@@ -50,6 +50,12 @@ public:
                 }
             }
             writeCode(current);
+            // A decoder adds a table entry for this last code as for every
+            // other one; the end code must take the width that entry gives,
+            // or it is misread once the table holds exactly 511, 1023 or
+            // 2047 codes.
+            if (++nextCode_ > (1 << width_) && width_ < 12)
+                ++width_;
         }
         writeCode(kEndCode);
         if (bitCount_ > 0)

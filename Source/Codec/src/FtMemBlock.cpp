@@ -12,7 +12,7 @@ namespace CodecNS {
 
 namespace {
 
-// Makes room for count bytes at the position. A fresh block gets exactly
+// Makes room for count bytes at the position, which the caller then writes. A fresh block gets exactly
 // what the write needs, rounded up to 32 with spare; a full one grows by
 // `step` per KB of data (5120 for data writes, 1024 for stream appends).
 int reserve(FtCMemBlockTD& block, int64_t count, int64_t step)
@@ -23,9 +23,11 @@ int reserve(FtCMemBlockTD& block, int64_t count, int64_t step)
         int64_t size = (count / 32 + 1) * 32;
         if (size > kMaxMemBlockCapacity)
             return FT_ERR_MEMORY;
-        auto* p = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size), 1));
+        // Zero-filled, except for the bytes the caller writes at once.
+        auto* p = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
         if (p == nullptr)
             return FT_ERR_MEMORY;
+        std::memset(p + count, 0, static_cast<size_t>(size - count));
         block.buffer = p;
         block.capacity = static_cast<int32_t>(size);
         return FT_OK;

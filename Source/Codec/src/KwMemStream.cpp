@@ -1,6 +1,7 @@
 #include <Codec/KwMemStream.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace CodecNS {
@@ -38,9 +39,9 @@ uint32_t KwMemStreamBuf::limitOf(size_t index) const
 
 void KwMemStreamBuf::appendBlock(bool readSource)
 {
-    // Zero-filled, so that gaps left by seeking the write position past the
-    // end read back as zeros.
-    blocks_.push_back(std::make_unique<char[]>(blockSize_));
+    // Blocks are not cleared: bytes become readable only once written or
+    // read from the source; placePut clears any gap a seek leaves.
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
     lastFill_ = 0;
     if (readSource && source_ != nullptr) {
         source_->read(blocks_.back().get(), blockSize_);
@@ -71,6 +72,8 @@ void KwMemStreamBuf::placePut(size_t index, uint32_t offset)
     // into the block's last byte.
     char* start = blockStart(index);
     putBlock_ = index;
+    if (index + 1 == blocks_.size() && offset > lastFill_)
+        std::memset(start + lastFill_, 0, offset - lastFill_);
     setp(start + offset, start + blockSize_ - 1);
 }
 
@@ -195,8 +198,11 @@ KwMemStreamBuf::pos_type KwMemStreamBuf::seekpos(pos_type position, std::ios_bas
     size_t index = static_cast<size_t>(pos / blockSize_);
     uint32_t offset = static_cast<uint32_t>(pos % blockSize_);
     if (out) {
-        while (index >= blocks_.size())
+        while (index >= blocks_.size()) {
+            // The last block counts as full once another follows it.
+            std::memset(blockStart(blocks_.size() - 1) + lastFill_, 0, blockSize_ - lastFill_);
             appendBlock(false);
+        }
     }
     if (in) {
         if (index < blocks_.size()) {

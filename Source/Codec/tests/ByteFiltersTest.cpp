@@ -101,6 +101,29 @@ TEST(ByteFiltersTest, ASCII85BreaksLinesAfter65Characters)
     EXPECT_EQ(text.substr(66), "zz\n");
 }
 
+TEST(ByteFiltersTest, LzwEndCodeAfterAWidthBoundary)
+{
+    // Bytes whose neighbour pairs never repeat give one code per byte, so
+    // that n bytes leave the last table entry at 258 + n - 2: 511, 1023 and
+    // 2047 are one short of a wider code.
+    for (size_t n : { 254, 255, 256, 767, 1791 }) {
+        Bytes input { 0 };
+        std::vector<bool> seen(65536);
+        while (input.size() < n) {
+            int c = 0;
+            while (seen[size_t(input.back()) * 256 + size_t(c)])
+                ++c;
+            seen[size_t(input.back()) * 256 + size_t(c)] = true;
+            input.push_back(static_cast<uint8_t>(c));
+        }
+        Bytes encoded;
+        Bytes decoded;
+        ASSERT_EQ(encode(FT_LZW, input, encoded), 0);
+        EXPECT_EQ(decode(FT_LZW, encoded, decoded), 0) << n;
+        EXPECT_EQ(decoded, input) << n;
+    }
+}
+
 TEST(ByteFiltersTest, LzwCodeWidthGrowsLateAndTableClears)
 {
     // Random bytes add a table entry per code. With the late width change,

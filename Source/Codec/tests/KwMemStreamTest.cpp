@@ -101,6 +101,19 @@ TEST(KwMemStreamTest, ReadPositionStaysInsideTheData)
     EXPECT_EQ(all.substr(10, 10), std::string(10, '\0'));
 }
 
+TEST(KwMemStreamTest, GapsLeftBySeekingReadAsZeros)
+{
+    KwMemStream s(nullptr, 32, false);
+    s << "abc";
+    s.seekp(70);
+    s << "Z";
+    std::string all = readAll(s);
+    ASSERT_EQ(all.size(), 71u);
+    EXPECT_EQ(all.substr(0, 3), "abc");
+    EXPECT_EQ(all.substr(3, 67), std::string(67, '\0'));
+    EXPECT_EQ(all[70], 'Z');
+}
+
 TEST(KwMemStreamTest, PutBack)
 {
     KwMemStream s(nullptr, 32, false);

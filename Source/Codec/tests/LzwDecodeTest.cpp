@@ -328,6 +328,12 @@ TEST(LzwDecodeTest, GifFailures)
     EXPECT_EQ(partial.image[19], image[19]);
     EXPECT_EQ(partial.image[63], 0);
 
+    // Data that decodes to nothing leaves a clear image.
+    LiteralLzw nothing(true, 2, true);
+    GifResult blank = decodeGif(gifData(2, nothing.finish()), 4, 4, false);
+    EXPECT_GT(blank.result, 0);
+    EXPECT_EQ(blank.image, Bytes(16, 0));
+
     // A first code that is no byte.
     LiteralLzw corrupt(true, 2, true);
     corrupt.code(6);

@@ -43,7 +43,8 @@ int decodeGif(Gif_Step_read_help& source, uint8_t* image, int64_t width, int64_t
     const int64_t size = width * height;
     const auto have = static_cast<int64_t>(decoded.size());
     if (!interlaced) {
-        std::memcpy(image, decoded.data(), static_cast<size_t>(have < size ? have : size));
+        if (have > 0)
+            std::memcpy(image, decoded.data(), static_cast<size_t>(have < size ? have : size));
         return 0;
     }
     if (have < size)
