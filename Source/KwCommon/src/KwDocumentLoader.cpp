@@ -12,14 +12,20 @@ namespace {
 // Clears the busy mark however a step ends.
 struct BusyScope {
     bool& flag;
-    explicit BusyScope(bool& f) : flag(f) { flag = true; }
+    explicit BusyScope(bool& f)
+        : flag(f)
+    {
+        flag = true;
+    }
     ~BusyScope() { flag = false; }
 };
 
 } // namespace
 
 KwDocumentLoader::KwDocumentLoader(KwDocument* document, KwXmlParser* parser, KwNode* parent)
-    : document_(document), parser_(parser), target_(parent ? parent : document)
+    : document_(document)
+    , parser_(parser)
+    , target_(parent ? parent : document)
 {
     document_->state_ |= KwNode::STATE_LOADED | KwNode::STATE_LOADING;
     target_->state_ |= KwNode::STATE_LOADING;
@@ -91,7 +97,7 @@ void KwDocumentLoader::readStartTag(KwNode* parent)
     }
     for (int32_t i = 0; i < attributes; ++i)
         element->setAttributeEx(parser_->getAttributeNamespace(i), parser_->getAttributePrefix(i),
-                                parser_->getAttributeLocalName(i), parser_->getAttributeValue(i));
+            parser_->getAttributeLocalName(i), parser_->getAttributeValue(i));
     if (element->attrs_.capacity() > element->attrs_.size())
         element->attrs_.shrink_to_fit();
     parent->appendChildEx(element);
@@ -103,13 +109,20 @@ bool KwDocumentLoader::step()
     if (done_)
         return false;
     BusyScope busy(busy_);
-    int32_t type;
     try {
-        type = parser_->next();
+        return read();
     } catch (...) {
+        // A malformed input has no more to read; after a factory hook threw,
+        // the chain of open elements is out of step with the input. Either
+        // way loading ends here with the tree read so far.
         finish();
         throw;
     }
+}
+
+bool KwDocumentLoader::read()
+{
+    int32_t type = parser_->next();
     if (skip_ > 0) {
         if (type == KwXmlParser::START_ELEMENT)
             ++skip_;
@@ -137,9 +150,8 @@ bool KwDocumentLoader::step()
     case KwXmlParser::COMMENT:
     case KwXmlParser::PROCESSING_INSTRUCTION: {
         KwPtr<KwNode> node = type == KwXmlParser::COMMENT
-                               ? document_->createComment(parser_->getText())
-                               : document_->createProcessingInstruction(parser_->getPITarget(),
-                                                                        parser_->getPIData());
+            ? document_->createComment(parser_->getText())
+            : document_->createProcessingInstruction(parser_->getPITarget(), parser_->getPIData());
         if (node) {
             mark(node, false);
             top->appendChildEx(node);

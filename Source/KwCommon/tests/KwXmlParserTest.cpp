@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,7 +36,7 @@ std::vector<std::string> events(const std::string& xml)
             line += "<{" + p->getNamespaceUri().toUTF8() + "}" + p->getLocalName().toUTF8();
             for (int32_t i = 0; i < p->getAttributeCount(); ++i)
                 line += " {" + p->getAttributeNamespace(i).toUTF8() + "}"
-                      + p->getAttributeLocalName(i).toUTF8() + "=" + utf8(p->getAttributeValue(i));
+                    + p->getAttributeLocalName(i).toUTF8() + "=" + utf8(p->getAttributeValue(i));
             break;
         case KwXmlParser::END_ELEMENT:
             line += "</" + p->getLocalName().toUTF8();
@@ -55,8 +61,7 @@ KwError parseError(const std::string& xml)
     KwPtr<KwXmlParser> p = new KwXmlParser;
     p->setInputText(xml, u"bad.xml");
     try {
-        while (p->next() != KwXmlParser::END_DOCUMENT) {
-        }
+        while (p->next() != KwXmlParser::END_DOCUMENT) { }
     } catch (const KwError& e) {
         return e;
     }
@@ -81,7 +86,7 @@ TEST(KwXmlParserTest, ReportsElementsAttributesTextCommentsAndPIs)
     EXPECT_EQ(events("<?xml-stylesheet href=\"a.css\"?><doc xmlns='urn:a' xmlns:b='urn:b' "
                      "id='x&amp;y&lt;z' b:k='v'>one<!-- note --><b:item><![CDATA[two]]>"
                      "]]&gt;</b:item><?go?></doc>"),
-              expected);
+        expected);
 }
 
 TEST(KwXmlParserTest, NamespaceDeclarationsAndPrefixes)
@@ -107,11 +112,11 @@ TEST(KwXmlParserTest, MalformedInputThrowsWithLocation)
         const char* xml;
         int32_t line;
     } cases[] = {
-        {"<a>\n<b>\n</a>", 3},            // mismatched end tag
-        {"<a>\n\n  <b x='1' x='2'/></a>", 3}, // duplicate attribute
-        {"<a>text", 1},                   // premature end
-        {"<a/><b/>", 1},                  // two roots
-        {"<a>\n<x:b/></a>", 2},           // undeclared prefix
+        { "<a>\n<b>\n</a>", 3 }, // mismatched end tag
+        { "<a>\n\n  <b x='1' x='2'/></a>", 3 }, // duplicate attribute
+        { "<a>text", 1 }, // premature end
+        { "<a/><b/>", 1 }, // two roots
+        { "<a>\n<x:b/></a>", 2 }, // undeclared prefix
     };
     for (const Case& c : cases) {
         KwError e = parseError(c.xml);
@@ -131,8 +136,8 @@ TEST(KwXmlParserTest, RecoverableErrorsGoToTheCallbackWhenAsked)
     KwPtr<KwXmlParser> p = new KwXmlParser;
     p->setInputText("<a>\n<x:b/></a>", u"m.xml");
     p->setFeature(KwXmlParser::FEATURE_RECOVERABLE_TO_CALLBACK, true);
-    p->setCallbackError([](const KwError& e, void* ctx) { static_cast<Seen*>(ctx)->errors.push_back(e); },
-                        &seen);
+    p->setCallbackError(
+        [](const KwError& e, void* ctx) { static_cast<Seen*>(ctx)->errors.push_back(e); }, &seen);
     int32_t starts = 0;
     for (int32_t t = p->next(); t != KwXmlParser::END_DOCUMENT; t = p->next())
         starts += t == KwXmlParser::START_ELEMENT;
@@ -207,7 +212,11 @@ namespace {
 // A stream that produces a long document on demand and counts what was read.
 class CountingBuf : public std::streambuf {
 public:
-    explicit CountingBuf(int items) : items_(items) { refill(); }
+    explicit CountingBuf(int items)
+        : items_(items)
+    {
+        refill();
+    }
     size_t produced = 0;
 
 protected:
@@ -265,8 +274,7 @@ TEST(KwXmlParserTest, RewindStartsAgain)
 {
     KwPtr<KwXmlParser> p = new KwXmlParser;
     p->setInputText("<a><b/></a>", u"m.xml");
-    while (p->next() != KwXmlParser::END_DOCUMENT) {
-    }
+    while (p->next() != KwXmlParser::END_DOCUMENT) { }
     p->rewind();
     ASSERT_EQ(p->next(), KwXmlParser::START_ELEMENT);
     EXPECT_EQ(p->getLocalName(), KwName("a"));
@@ -290,4 +298,91 @@ TEST(KwXmlParserTest, LongTextInManyPiecesIsOneEvent)
     ASSERT_EQ(p->next(), KwXmlParser::TEXT);
     EXPECT_EQ(p->getText(), expected);
     EXPECT_EQ(p->next(), KwXmlParser::END_ELEMENT);
+}
+
+namespace {
+
+// A listening socket on the loopback interface that no one answers: a
+// parser that tried to fetch from it would leave a pending connection.
+class Listener {
+public:
+    Listener()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(addr);
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0
+            || ::listen(fd_, 8) != 0
+            || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        port_ = ntohs(addr.sin_port);
+    }
+    ~Listener()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int port() const { return port_; }
+    bool wasContacted() const
+    {
+        pollfd p { fd_, POLLIN, 0 };
+        return ::poll(&p, 1, 0) > 0;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+} // namespace
+
+TEST(KwXmlParserTest, NothingIsFetchedOverTheNetwork)
+{
+    Listener server;
+    ASSERT_NE(server.port(), 0);
+    std::string host = "127.0.0.1:" + std::to_string(server.port());
+    struct Case {
+        std::string xml;
+        std::string base;
+    } cases[] = {
+        { "<!DOCTYPE d SYSTEM 'http://" + host + "/x.dtd'><d/>", "m.xml" },
+        { "<!DOCTYPE d SYSTEM 'HTTP://" + host + "/x.dtd'><d/>", "m.xml" },
+        { "<!DOCTYPE d PUBLIC '-//Oyl//Unknown//EN' 'http://" + host + "/x.dtd'><d/>", "m.xml" },
+        { "<!DOCTYPE d [<!ENTITY e SYSTEM 'http://" + host + "/e.xml'>]><d>&e;</d>", "m.xml" },
+        { "<!DOCTYPE d [<!ENTITY % p SYSTEM 'http://" + host + "/p.dtd'> %p;]><d/>", "m.xml" },
+        { "<!DOCTYPE d SYSTEM 'x.dtd'><d/>", "http://" + host + "/doc.xml" },
+        { "<!DOCTYPE d [<!ENTITY e SYSTEM 'e.xml'>]><d>&e;</d>", "http://" + host + "/doc.xml" },
+    };
+    for (const Case& c : cases) {
+        KwPtr<KwXmlParser> p = new KwXmlParser;
+        p->setInputText(c.xml, UnicodeString::fromUTF8(c.base));
+        int32_t elements = 0;
+        try {
+            for (int32_t t = p->next(); t != KwXmlParser::END_DOCUMENT; t = p->next())
+                elements += t == KwXmlParser::START_ELEMENT;
+        } catch (const KwError&) {
+        }
+        EXPECT_FALSE(server.wasContacted()) << c.xml;
+    }
+}
+
+TEST(KwXmlParserTest, XhtmlEntitiesComeFromTheLocalCatalog)
+{
+    // The document names the DTD on the web; the entities come from the
+    // local copy that the system catalog maps the public identifier to.
+    KwPtr<KwXmlParser> p = new KwXmlParser;
+    p->setInputText("<?xml version='1.0'?>\n"
+                    "<!DOCTYPE html PUBLIC '-//W3C//DTD XHTML 1.0 Strict//EN' "
+                    "'http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd'>\n"
+                    "<html xmlns='http://www.w3.org/1999/xhtml'><body><p>a&nbsp;b&copy;"
+                    "&mdash;</p></body></html>",
+        u"page.xhtml");
+    UnicodeString text;
+    for (int32_t t = p->next(); t != KwXmlParser::END_DOCUMENT; t = p->next()) {
+        if (t == KwXmlParser::TEXT)
+            text += p->getText();
+    }
+    EXPECT_EQ(text, UnicodeString(u"a\u00A0b\u00A9\u2014"));
 }

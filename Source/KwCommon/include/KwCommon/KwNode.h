@@ -23,8 +23,8 @@ class KwNodeList;
 // and asking it for a child (getFirstChild, hasChildNodes, getLastChild) or
 // asking one of its children for the next sibling reads more of the input
 // until the answer is known. Such a read may throw the KwError of a
-// malformed input; the tree read so far stays and every node is then marked
-// loaded. getParentNodeFast, getLastChildFast and the sibling links of a
+// malformed input, or what a factory hook threw; loading then ends, the
+// tree read so far stays and every node is marked loaded. getParentNodeFast, getLastChildFast and the sibling links of a
 // finished node never read.
 class KWCOMMON_API KwNode : public KwRCObject {
     KW_DECLARE_TYPE(KwNode, KwRCObject, 0x5A1C0D10u)
