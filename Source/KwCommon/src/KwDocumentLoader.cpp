@@ -12,20 +12,14 @@ namespace {
 // Clears the busy mark however a step ends.
 struct BusyScope {
     bool& flag;
-    explicit BusyScope(bool& f)
-        : flag(f)
-    {
-        flag = true;
-    }
+    explicit BusyScope(bool& f) : flag(f) { flag = true; }
     ~BusyScope() { flag = false; }
 };
 
 } // namespace
 
 KwDocumentLoader::KwDocumentLoader(KwDocument* document, KwXmlParser* parser, KwNode* parent)
-    : document_(document)
-    , parser_(parser)
-    , target_(parent ? parent : document)
+    : document_(document), parser_(parser), target_(parent ? parent : document)
 {
     document_->state_ |= KwNode::STATE_LOADED | KwNode::STATE_LOADING;
     target_->state_ |= KwNode::STATE_LOADING;
@@ -97,7 +91,7 @@ void KwDocumentLoader::readStartTag(KwNode* parent)
     }
     for (int32_t i = 0; i < attributes; ++i)
         element->setAttributeEx(parser_->getAttributeNamespace(i), parser_->getAttributePrefix(i),
-            parser_->getAttributeLocalName(i), parser_->getAttributeValue(i));
+                                parser_->getAttributeLocalName(i), parser_->getAttributeValue(i));
     if (element->attrs_.capacity() > element->attrs_.size())
         element->attrs_.shrink_to_fit();
     parent->appendChildEx(element);
@@ -150,8 +144,9 @@ bool KwDocumentLoader::read()
     case KwXmlParser::COMMENT:
     case KwXmlParser::PROCESSING_INSTRUCTION: {
         KwPtr<KwNode> node = type == KwXmlParser::COMMENT
-            ? document_->createComment(parser_->getText())
-            : document_->createProcessingInstruction(parser_->getPITarget(), parser_->getPIData());
+                               ? document_->createComment(parser_->getText())
+                               : document_->createProcessingInstruction(parser_->getPITarget(),
+                                                                        parser_->getPIData());
         if (node) {
             mark(node, false);
             top->appendChildEx(node);

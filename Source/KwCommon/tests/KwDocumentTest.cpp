@@ -31,14 +31,14 @@ std::string saved(KwDocument* doc, KwNode* start = nullptr)
     return out.str();
 }
 
-const char* const kRoundTrip
-    = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<?xml-stylesheet href=\"s.xsl\" type=\"text/xsl\"?>\n"
-      "<!-- before the root -->\n"
-      "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\" xmlns:x=\"urn:x\">"
-      "<fo:block x:role=\"a&amp;b\" font-size=\"12pt\">Hello <fo:inline>w&lt;orld</fo:inline>"
-      "<!--c--><?pi data?></fo:block><plain xmlns=\"urn:d\" a=\"&quot;q&quot;\">\u00e9</plain>"
-      "</fo:root>\n";
+const char* const kRoundTrip =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<?xml-stylesheet href=\"s.xsl\" type=\"text/xsl\"?>\n"
+    "<!-- before the root -->\n"
+    "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\" xmlns:x=\"urn:x\">"
+    "<fo:block x:role=\"a&amp;b\" font-size=\"12pt\">Hello <fo:inline>w&lt;orld</fo:inline>"
+    "<!--c--><?pi data?></fo:block><plain xmlns=\"urn:d\" a=\"&quot;q&quot;\">\u00e9</plain>"
+    "</fo:root>\n";
 
 } // namespace
 
@@ -57,8 +57,8 @@ TEST(KwDocumentTest, LoadAndSaveRoundTrip)
     KwElement* block = kw_cast<KwElement>(root->getFirstChild());
     ASSERT_TRUE(block);
     EXPECT_EQ(block->getAttribute(KwName("font-size")).toString(), UnicodeString(u"12pt"));
-    EXPECT_EQ(
-        block->getAttributeNS(KwName("urn:x"), KwName("role")).toString(), UnicodeString(u"a&b"));
+    EXPECT_EQ(block->getAttributeNS(KwName("urn:x"), KwName("role")).toString(),
+              UnicodeString(u"a&b"));
     EXPECT_TRUE(block->getAttribute(KwName("absent")).isNull());
     EXPECT_EQ(block->getInnerText(), UnicodeString(u"Hello w<orld"));
     EXPECT_EQ(block->lookupNamespaceUri(KwName("x")), KwName("urn:x"));
@@ -66,8 +66,8 @@ TEST(KwDocumentTest, LoadAndSaveRoundTrip)
     // Saving from a start node writes its subtree with the declarations it
     // needs.
     EXPECT_EQ(saved(doc, block->getFirstChild()->getNextSibling()),
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<fo:inline xmlns:fo=\"http://www.w3.org/1999/XSL/Format\">w&lt;orld</fo:inline>\n");
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<fo:inline xmlns:fo=\"http://www.w3.org/1999/XSL/Format\">w&lt;orld</fo:inline>\n");
 }
 
 TEST(KwDocumentTest, SaveToPathWithProducerAndFinishAttributes)
@@ -91,9 +91,8 @@ TEST(KwDocumentTest, SaveToPathWithProducerAndFinishAttributes)
     doc->save(UnicodeString::fromUTF8(path));
     std::ifstream in(path);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text,
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!--Producer 6-->\n"
-        "<area-tree done=\"1\"><page done=\"1\"/></area-tree>\n");
+    EXPECT_EQ(text, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!--Producer 6-->\n"
+                    "<area-tree done=\"1\"><page done=\"1\"/></area-tree>\n");
     std::remove(path.c_str());
 }
 
@@ -150,7 +149,7 @@ TEST(KwDocumentTest, FactoryMakesItsOwnClassesWhileLoading)
     KwElement* book = doc->getDocumentElement();
     Para* p1 = kw_cast<Para>(book->getChildNodeByTypeID(Para::TYPE_ID));
     ASSERT_TRUE(p1);
-    std::vector<std::string> expected = { "attr n parent=no", "attr m parent=no", "text one" };
+    std::vector<std::string> expected = {"attr n parent=no", "attr m parent=no", "text one"};
     EXPECT_EQ(p1->log, expected);
     EXPECT_TRUE(kw_cast<Para>(p1->getNextSibling()));
     EXPECT_FALSE(p1->getNextSibling()->getNextSibling());
@@ -161,7 +160,7 @@ TEST(KwDocumentTest, FactoryMakesItsOwnClassesWhileLoading)
     EXPECT_EQ(doc->created, 6);
     EXPECT_TRUE(kw_cast<Para>(copy->getFirstChild()));
     EXPECT_EQ(kw_cast<KwElement>(copy->getFirstChild())->getAttribute(KwName("m")).toString(),
-        UnicodeString(u"2"));
+              UnicodeString(u"2"));
     EXPECT_EQ(copy->getInnerText(), UnicodeString(u"onetwo"));
     EXPECT_FALSE(copy->getParentNodeFast());
     KwPtr<KwNode> shallow = book->cloneNode(false);
@@ -227,10 +226,7 @@ TEST(KwDocumentTest, ElementsByTagNameInDocumentOrder)
     auto ns = [](KwPtr<KwNodeList> list) {
         std::string out;
         for (int32_t i = 0; i < list->getLength(); ++i)
-            out += kw_cast<KwElement>(list->item(i))
-                       ->getAttribute(KwName("n"))
-                       .getNameValue()
-                       .toUTF8();
+            out += kw_cast<KwElement>(list->item(i))->getAttribute(KwName("n")).getNameValue().toUTF8();
         return out;
     };
     // A name without a prefix matches in any namespace; a qualified name
@@ -308,10 +304,7 @@ namespace {
 // Produces "<doc>" then numbered items on demand, counting the bytes read.
 class ItemSource : public std::streambuf {
 public:
-    explicit ItemSource(int items)
-        : items_(items)
-    {
-    }
+    explicit ItemSource(int items) : items_(items) {}
     size_t produced = 0;
 
 protected:
@@ -323,7 +316,7 @@ protected:
             buf_ = "<doc>\n";
         else if (state_ <= items_)
             buf_ = "<item n=\"" + std::to_string(state_) + "\"><p>text " + std::to_string(state_)
-                + "</p></item>\n";
+                 + "</p></item>\n";
         else
             buf_ = "</doc>\n";
         ++state_;
@@ -364,7 +357,7 @@ TEST(KwDocumentTest, ProgressiveLoadGrowsAsTheTreeIsWalked)
         if (!it.atPostVisit() && n->getLocalName() == KwName("item")) {
             ++seen;
             EXPECT_EQ(kw_cast<KwElement>(n)->getAttribute(KwName("n")).toString(),
-                UnicodeString::fromUTF8(std::to_string(seen)));
+                      UnicodeString::fromUTF8(std::to_string(seen)));
             if (seen == 50)
                 break;
         }
@@ -376,7 +369,8 @@ TEST(KwDocumentTest, ProgressiveLoadGrowsAsTheTreeIsWalked)
     EXPECT_FALSE(item50->isLoading() && item50->getPreviousSibling()->isLoading());
 
     // The rest comes in as the walk goes on.
-    while (it.nextNode()) { }
+    while (it.nextNode()) {
+    }
     EXPECT_FALSE(doc->isLoading());
     EXPECT_FALSE(root->isLoading());
     int count = 0;

@@ -36,7 +36,7 @@ std::vector<std::string> events(const std::string& xml)
             line += "<{" + p->getNamespaceUri().toUTF8() + "}" + p->getLocalName().toUTF8();
             for (int32_t i = 0; i < p->getAttributeCount(); ++i)
                 line += " {" + p->getAttributeNamespace(i).toUTF8() + "}"
-                    + p->getAttributeLocalName(i).toUTF8() + "=" + utf8(p->getAttributeValue(i));
+                      + p->getAttributeLocalName(i).toUTF8() + "=" + utf8(p->getAttributeValue(i));
             break;
         case KwXmlParser::END_ELEMENT:
             line += "</" + p->getLocalName().toUTF8();
@@ -61,7 +61,8 @@ KwError parseError(const std::string& xml)
     KwPtr<KwXmlParser> p = new KwXmlParser;
     p->setInputText(xml, u"bad.xml");
     try {
-        while (p->next() != KwXmlParser::END_DOCUMENT) { }
+        while (p->next() != KwXmlParser::END_DOCUMENT) {
+        }
     } catch (const KwError& e) {
         return e;
     }
@@ -86,7 +87,7 @@ TEST(KwXmlParserTest, ReportsElementsAttributesTextCommentsAndPIs)
     EXPECT_EQ(events("<?xml-stylesheet href=\"a.css\"?><doc xmlns='urn:a' xmlns:b='urn:b' "
                      "id='x&amp;y&lt;z' b:k='v'>one<!-- note --><b:item><![CDATA[two]]>"
                      "]]&gt;</b:item><?go?></doc>"),
-        expected);
+              expected);
 }
 
 TEST(KwXmlParserTest, NamespaceDeclarationsAndPrefixes)
@@ -112,11 +113,11 @@ TEST(KwXmlParserTest, MalformedInputThrowsWithLocation)
         const char* xml;
         int32_t line;
     } cases[] = {
-        { "<a>\n<b>\n</a>", 3 }, // mismatched end tag
-        { "<a>\n\n  <b x='1' x='2'/></a>", 3 }, // duplicate attribute
-        { "<a>text", 1 }, // premature end
-        { "<a/><b/>", 1 }, // two roots
-        { "<a>\n<x:b/></a>", 2 }, // undeclared prefix
+        {"<a>\n<b>\n</a>", 3},            // mismatched end tag
+        {"<a>\n\n  <b x='1' x='2'/></a>", 3}, // duplicate attribute
+        {"<a>text", 1},                   // premature end
+        {"<a/><b/>", 1},                  // two roots
+        {"<a>\n<x:b/></a>", 2},           // undeclared prefix
     };
     for (const Case& c : cases) {
         KwError e = parseError(c.xml);
@@ -136,8 +137,8 @@ TEST(KwXmlParserTest, RecoverableErrorsGoToTheCallbackWhenAsked)
     KwPtr<KwXmlParser> p = new KwXmlParser;
     p->setInputText("<a>\n<x:b/></a>", u"m.xml");
     p->setFeature(KwXmlParser::FEATURE_RECOVERABLE_TO_CALLBACK, true);
-    p->setCallbackError(
-        [](const KwError& e, void* ctx) { static_cast<Seen*>(ctx)->errors.push_back(e); }, &seen);
+    p->setCallbackError([](const KwError& e, void* ctx) { static_cast<Seen*>(ctx)->errors.push_back(e); },
+                        &seen);
     int32_t starts = 0;
     for (int32_t t = p->next(); t != KwXmlParser::END_DOCUMENT; t = p->next())
         starts += t == KwXmlParser::START_ELEMENT;
@@ -212,11 +213,7 @@ namespace {
 // A stream that produces a long document on demand and counts what was read.
 class CountingBuf : public std::streambuf {
 public:
-    explicit CountingBuf(int items)
-        : items_(items)
-    {
-        refill();
-    }
+    explicit CountingBuf(int items) : items_(items) { refill(); }
     size_t produced = 0;
 
 protected:
@@ -274,7 +271,8 @@ TEST(KwXmlParserTest, RewindStartsAgain)
 {
     KwPtr<KwXmlParser> p = new KwXmlParser;
     p->setInputText("<a><b/></a>", u"m.xml");
-    while (p->next() != KwXmlParser::END_DOCUMENT) { }
+    while (p->next() != KwXmlParser::END_DOCUMENT) {
+    }
     p->rewind();
     ASSERT_EQ(p->next(), KwXmlParser::START_ELEMENT);
     EXPECT_EQ(p->getLocalName(), KwName("a"));
