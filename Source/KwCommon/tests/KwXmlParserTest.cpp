@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -383,4 +387,40 @@ TEST(KwXmlParserTest, XhtmlEntitiesComeFromTheLocalCatalog)
             text += p->getText();
     }
     EXPECT_EQ(text, UnicodeString(u"a\u00A0b\u00A9\u2014"));
+}
+
+TEST(KwXmlParserTest, SpecialFilesAreNotReadAsEntities)
+{
+    // A FIFO with no writer would block the parser for ever; a device could
+    // feed it without end. Neither is read as a DTD or an entity.
+    std::string fifo = testing::TempDir() + "kwxml-fifo-" + std::to_string(::getpid());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string docs[] = {
+        "<!DOCTYPE d SYSTEM '" + fifo + "'><d/>",
+        "<!DOCTYPE d SYSTEM 'FILE://" + fifo + "'><d/>",
+        "<!DOCTYPE d [<!ENTITY e SYSTEM 'file://" + fifo + "'>]><d>&e;</d>",
+        "<!DOCTYPE d [<!ENTITY % p SYSTEM '" + fifo + "'> %p;]><d/>",
+        "<!DOCTYPE d [<!ENTITY e SYSTEM '/dev/zero'>]><d>&e;</d>",
+    };
+    for (const std::string& xml : docs) {
+        auto parse = std::async(std::launch::async, [&xml] {
+            KwPtr<KwXmlParser> p = new KwXmlParser;
+            p->setInputText(xml, u"m.xml");
+            try {
+                while (p->next() != KwXmlParser::END_DOCUMENT) {
+                }
+            } catch (const KwError&) {
+            }
+        });
+        bool finished = parse.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        EXPECT_TRUE(finished) << xml;
+        if (!finished) {
+            // Let the blocked reader go: open the writing end and close it.
+            int fd = ::open(fifo.c_str(), O_WRONLY);
+            if (fd >= 0)
+                ::close(fd);
+            parse.wait();
+        }
+    }
+    ::unlink(fifo.c_str());
 }
