@@ -401,12 +401,44 @@ TEST(KwDocumentTest, ProgressiveLoadErrorsAndAbort)
     EXPECT_FALSE(root->isLoading());
     EXPECT_FALSE(doc->isLoading());
 
+    // The error raised during a later read names the document and the place.
+    KwPtr<KwDocument> doc1 = new KwDocument;
+    doc1->setProgressiveLoad(true);
+    doc1->setBaseUri(u"file:///big.fo");
+    doc1->loadXml("<doc>\n" + text.substr(5));
+    try {
+        doc1->loadAll();
+        FAIL() << "no error";
+    } catch (const KwError& e) {
+        EXPECT_EQ(e.getErrorCode(), KWERR_XML_SYNTAX);
+        EXPECT_EQ(e.getUri(), UnicodeString(u"file:///big.fo"));
+        EXPECT_EQ(e.getLineNumber(), 2);
+        EXPECT_GT(e.getColumnNumber(), 5 * 7);
+    }
+
     KwPtr<KwDocument> doc2 = new KwDocument;
     doc2->setProgressiveLoad(true);
     doc2->loadXml(text);
     doc2->abortLoading();
     EXPECT_FALSE(doc2->getDocumentElement()->isLoading());
     EXPECT_FALSE(doc2->getDocumentElement()->getFirstChild());
+
+    // Closing the parser's input directly (as a formatter that stops does)
+    // ends the load at the next read, without an error, keeping what was
+    // read.
+    KwPtr<KwDocument> doc3 = new KwDocument;
+    doc3->setProgressiveLoad(true);
+    doc3->loadXml(text);
+    KwNode* first = doc3->getDocumentElement()->getFirstChild();
+    ASSERT_TRUE(first);
+    doc3->getParser()->closeStream();
+    int32_t count = 0;
+    for (KwNode* c = first; c; c = c->getNextSibling())
+        ++count;
+    EXPECT_GE(count, 1);
+    EXPECT_LT(count, 5000);
+    EXPECT_FALSE(doc3->isLoading());
+    EXPECT_FALSE(doc3->getDocumentElement()->isLoading());
 }
 
 TEST(KwDocumentTest, FactoryErrorEndsLoadingWithATreeInStep)

@@ -133,8 +133,9 @@ public:
     // still loading is read to its end.
     KwPtr<KwNodeList> getElementsByTagName(KwName name) const;
 
-    // Where the node was read: the position of the end of its start tag
-    // (-1 when not read from a file).
+    // Where the node was read: for an element the end of its start tag, for
+    // other nodes the position the parser gives their event (see
+    // KwXmlParser::getLineNumber); -1 when not read from a file.
     int32_t getSourceLineNumber() const { return line_; }
     int32_t getSourceColumnNumber() const { return column_; }
     void setSourceLineNumber(int32_t line) { line_ = line; }
