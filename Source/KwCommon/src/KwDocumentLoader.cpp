@@ -103,13 +103,20 @@ bool KwDocumentLoader::step()
     if (done_)
         return false;
     BusyScope busy(busy_);
-    int32_t type;
     try {
-        type = parser_->next();
+        return read();
     } catch (...) {
+        // A malformed input has no more to read; after a factory hook threw,
+        // the chain of open elements is out of step with the input. Either
+        // way loading ends here with the tree read so far.
         finish();
         throw;
     }
+}
+
+bool KwDocumentLoader::read()
+{
+    int32_t type = parser_->next();
     if (skip_ > 0) {
         if (type == KwXmlParser::START_ELEMENT)
             ++skip_;

@@ -32,6 +32,8 @@ private:
     // The qualified name of prefix and local name, made once per pair.
     KwName qualifiedName(KwName prefix, KwName local);
     void readStartTag(KwNode* parent);
+    // The body of step.
+    bool read();
 
     KwDocument* document_;
     KwPtr<KwXmlParser> parser_;

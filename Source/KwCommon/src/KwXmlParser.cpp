@@ -3,6 +3,7 @@
 #include <KwCommon/KwUri.h>
 
 #include "KwCommonLimits.h"
+#include "KwXmlEntityLoader.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
@@ -124,6 +125,24 @@ std::string toUtf8(const UnicodeString& s)
 }
 
 void ignoreMessage(void*, const char*, ...) {}
+
+// Keeps the messages that the XML library raises outside any parser (a
+// refused network entity, say) off the process's standard error while a
+// parsing step runs; the parser reports its own errors.
+class QuietLibraryMessages {
+public:
+    QuietLibraryMessages() : func_(xmlGenericError), context_(xmlGenericErrorContext)
+    {
+        xmlSetGenericErrorFunc(nullptr, ignoreMessage);
+    }
+    ~QuietLibraryMessages() { xmlSetGenericErrorFunc(context_, func_); }
+    QuietLibraryMessages(const QuietLibraryMessages&) = delete;
+    QuietLibraryMessages& operator=(const QuietLibraryMessages&) = delete;
+
+private:
+    xmlGenericErrorFunc func_;
+    void* context_;
+};
 
 } // namespace
 
@@ -392,6 +411,7 @@ void KwXmlParser::Impl::start()
     sax.fatalError = ignoreMessage;
     // Callbacks receive the context itself; this object hangs off _private,
     // which libxml2 also hands to the contexts it makes for entity content.
+    installLocalEntityLoader();
     std::string name = path.empty() ? toUtf8(baseUri) : path;
     ctxt = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, name.empty() ? nullptr : name.c_str());
     if (!ctxt) {
@@ -401,8 +421,8 @@ void KwXmlParser::Impl::start()
     }
     ctxt->_private = this;
     // Entities are replaced and the external DTD subset read, but never over
-    // the network: XML_PARSE_NONET limits resolution to local files and the
-    // local catalogs. XML_PARSE_HUGE stays off so that libxml2 keeps its own
+    // the network: XML_PARSE_NONET limits resolution to regular local files
+    // and the local catalogs. XML_PARSE_HUGE stays off so that libxml2 keeps its own
     // bounds on depth, name length and entity amplification.
     xmlCtxtUseOptions(ctxt, XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_NONET);
 }
@@ -426,6 +446,7 @@ bool KwXmlParser::Impl::feed()
         return true;
     }
     bytesRead += static_cast<uint64_t>(n);
+    QuietLibraryMessages quiet;
     xmlParseChunk(ctxt, buffer, static_cast<int>(n), end ? 1 : 0);
     if (end)
         finished = true;

@@ -401,10 +401,78 @@ TEST(KwDocumentTest, ProgressiveLoadErrorsAndAbort)
     EXPECT_FALSE(root->isLoading());
     EXPECT_FALSE(doc->isLoading());
 
+    // The error raised during a later read names the document and the place.
+    KwPtr<KwDocument> doc1 = new KwDocument;
+    doc1->setProgressiveLoad(true);
+    doc1->setBaseUri(u"file:///big.fo");
+    doc1->loadXml("<doc>\n" + text.substr(5));
+    try {
+        doc1->loadAll();
+        FAIL() << "no error";
+    } catch (const KwError& e) {
+        EXPECT_EQ(e.getErrorCode(), KWERR_XML_SYNTAX);
+        EXPECT_EQ(e.getUri(), UnicodeString(u"file:///big.fo"));
+        EXPECT_EQ(e.getLineNumber(), 2);
+        EXPECT_GT(e.getColumnNumber(), 5 * 7);
+    }
+
     KwPtr<KwDocument> doc2 = new KwDocument;
     doc2->setProgressiveLoad(true);
     doc2->loadXml(text);
     doc2->abortLoading();
     EXPECT_FALSE(doc2->getDocumentElement()->isLoading());
     EXPECT_FALSE(doc2->getDocumentElement()->getFirstChild());
+
+    // Closing the parser's input directly (as a formatter that stops does)
+    // ends the load at the next read, without an error, keeping what was
+    // read.
+    KwPtr<KwDocument> doc3 = new KwDocument;
+    doc3->setProgressiveLoad(true);
+    doc3->loadXml(text);
+    KwNode* first = doc3->getDocumentElement()->getFirstChild();
+    ASSERT_TRUE(first);
+    doc3->getParser()->closeStream();
+    int32_t count = 0;
+    for (KwNode* c = first; c; c = c->getNextSibling())
+        ++count;
+    EXPECT_GE(count, 1);
+    EXPECT_LT(count, 5000);
+    EXPECT_FALSE(doc3->isLoading());
+    EXPECT_FALSE(doc3->getDocumentElement()->isLoading());
+}
+
+TEST(KwDocumentTest, FactoryErrorEndsLoadingWithATreeInStep)
+{
+    // A factory hook that throws ends loading like a malformed input: later
+    // navigation must not go on reading into a tree whose open elements no
+    // longer match the input.
+    struct Refusing : KwDocument {
+        KwPtr<KwElement> createElementNS(KwName ns, KwName qname, KwName local) override
+        {
+            if (local == KwName("bad"))
+                throw KwError(KWERR_XML_SYNTAX, u"refused");
+            return KwDocument::createElementNS(ns, qname, local);
+        }
+    };
+    const std::string text = "<doc><a><bad><x/></bad><b/></a><c/></doc>";
+    for (bool progressive : { false, true }) {
+        KwPtr<KwDocument> doc = new Refusing;
+        doc->setProgressiveLoad(progressive);
+        try {
+            doc->loadXml(text);
+            KwNode* a = doc->getDocumentElement()->getFirstChild();
+            ASSERT_TRUE(a);
+            a->getFirstChild();
+            FAIL() << "no error";
+        } catch (const KwError& e) {
+            EXPECT_EQ(e.getRawMessage(), UnicodeString(u"refused"));
+        }
+        EXPECT_FALSE(doc->isLoading());
+        KwElement* root = doc->getDocumentElement();
+        ASSERT_TRUE(root);
+        EXPECT_FALSE(root->isLoading());
+        EXPECT_EQ(saved(doc), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc><a/></doc>\n")
+            << progressive;
+        EXPECT_EQ(root->getNextSibling(), nullptr);
+    }
 }

@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -290,4 +300,127 @@ TEST(KwXmlParserTest, LongTextInManyPiecesIsOneEvent)
     ASSERT_EQ(p->next(), KwXmlParser::TEXT);
     EXPECT_EQ(p->getText(), expected);
     EXPECT_EQ(p->next(), KwXmlParser::END_ELEMENT);
+}
+
+namespace {
+
+// A listening socket on the loopback interface that no one answers: a
+// parser that tried to fetch from it would leave a pending connection.
+class Listener {
+public:
+    Listener()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(addr);
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0
+            || ::listen(fd_, 8) != 0
+            || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        port_ = ntohs(addr.sin_port);
+    }
+    ~Listener()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int port() const { return port_; }
+    bool wasContacted() const
+    {
+        pollfd p { fd_, POLLIN, 0 };
+        return ::poll(&p, 1, 0) > 0;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+} // namespace
+
+TEST(KwXmlParserTest, NothingIsFetchedOverTheNetwork)
+{
+    Listener server;
+    ASSERT_NE(server.port(), 0);
+    std::string host = "127.0.0.1:" + std::to_string(server.port());
+    struct Case {
+        std::string xml;
+        std::string base;
+    } cases[] = {
+        { "<!DOCTYPE d SYSTEM 'http://" + host + "/x.dtd'><d/>", "m.xml" },
+        { "<!DOCTYPE d SYSTEM 'HTTP://" + host + "/x.dtd'><d/>", "m.xml" },
+        { "<!DOCTYPE d PUBLIC '-//Oyl//Unknown//EN' 'http://" + host + "/x.dtd'><d/>", "m.xml" },
+        { "<!DOCTYPE d [<!ENTITY e SYSTEM 'http://" + host + "/e.xml'>]><d>&e;</d>", "m.xml" },
+        { "<!DOCTYPE d [<!ENTITY % p SYSTEM 'http://" + host + "/p.dtd'> %p;]><d/>", "m.xml" },
+        { "<!DOCTYPE d SYSTEM 'x.dtd'><d/>", "http://" + host + "/doc.xml" },
+        { "<!DOCTYPE d [<!ENTITY e SYSTEM 'e.xml'>]><d>&e;</d>", "http://" + host + "/doc.xml" },
+    };
+    for (const Case& c : cases) {
+        KwPtr<KwXmlParser> p = new KwXmlParser;
+        p->setInputText(c.xml, UnicodeString::fromUTF8(c.base));
+        int32_t elements = 0;
+        try {
+            for (int32_t t = p->next(); t != KwXmlParser::END_DOCUMENT; t = p->next())
+                elements += t == KwXmlParser::START_ELEMENT;
+        } catch (const KwError&) {
+        }
+        EXPECT_FALSE(server.wasContacted()) << c.xml;
+    }
+}
+
+TEST(KwXmlParserTest, XhtmlEntitiesComeFromTheLocalCatalog)
+{
+    // The document names the DTD on the web; the entities come from the
+    // local copy that the system catalog maps the public identifier to.
+    KwPtr<KwXmlParser> p = new KwXmlParser;
+    p->setInputText("<?xml version='1.0'?>\n"
+                    "<!DOCTYPE html PUBLIC '-//W3C//DTD XHTML 1.0 Strict//EN' "
+                    "'http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd'>\n"
+                    "<html xmlns='http://www.w3.org/1999/xhtml'><body><p>a&nbsp;b&copy;"
+                    "&mdash;</p></body></html>",
+        u"page.xhtml");
+    UnicodeString text;
+    for (int32_t t = p->next(); t != KwXmlParser::END_DOCUMENT; t = p->next()) {
+        if (t == KwXmlParser::TEXT)
+            text += p->getText();
+    }
+    EXPECT_EQ(text, UnicodeString(u"a\u00A0b\u00A9\u2014"));
+}
+
+TEST(KwXmlParserTest, SpecialFilesAreNotReadAsEntities)
+{
+    // A FIFO with no writer would block the parser for ever; a device could
+    // feed it without end. Neither is read as a DTD or an entity.
+    std::string fifo = testing::TempDir() + "kwxml-fifo-" + std::to_string(::getpid());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string docs[] = {
+        "<!DOCTYPE d SYSTEM '" + fifo + "'><d/>",
+        "<!DOCTYPE d SYSTEM 'FILE://" + fifo + "'><d/>",
+        "<!DOCTYPE d [<!ENTITY e SYSTEM 'file://" + fifo + "'>]><d>&e;</d>",
+        "<!DOCTYPE d [<!ENTITY % p SYSTEM '" + fifo + "'> %p;]><d/>",
+        "<!DOCTYPE d [<!ENTITY e SYSTEM '/dev/zero'>]><d>&e;</d>",
+    };
+    for (const std::string& xml : docs) {
+        auto parse = std::async(std::launch::async, [&xml] {
+            KwPtr<KwXmlParser> p = new KwXmlParser;
+            p->setInputText(xml, u"m.xml");
+            try {
+                while (p->next() != KwXmlParser::END_DOCUMENT) {
+                }
+            } catch (const KwError&) {
+            }
+        });
+        bool finished = parse.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        EXPECT_TRUE(finished) << xml;
+        if (!finished) {
+            // Let the blocked reader go: open the writing end and close it.
+            int fd = ::open(fifo.c_str(), O_WRONLY);
+            if (fd >= 0)
+                ::close(fd);
+            parse.wait();
+        }
+    }
+    ::unlink(fifo.c_str());
 }

@@ -23,8 +23,8 @@ class KwNodeList;
 // and asking it for a child (getFirstChild, hasChildNodes, getLastChild) or
 // asking one of its children for the next sibling reads more of the input
 // until the answer is known. Such a read may throw the KwError of a
-// malformed input; the tree read so far stays and every node is then marked
-// loaded. getParentNodeFast, getLastChildFast and the sibling links of a
+// malformed input, or what a factory hook threw; loading then ends, the
+// tree read so far stays and every node is marked loaded. getParentNodeFast, getLastChildFast and the sibling links of a
 // finished node never read.
 class KWCOMMON_API KwNode : public KwRCObject {
     KW_DECLARE_TYPE(KwNode, KwRCObject, 0x5A1C0D10u)
@@ -133,8 +133,9 @@ public:
     // still loading is read to its end.
     KwPtr<KwNodeList> getElementsByTagName(KwName name) const;
 
-    // Where the node was read: the position of the end of its start tag
-    // (-1 when not read from a file).
+    // Where the node was read: for an element the end of its start tag, for
+    // other nodes the position the parser gives their event (see
+    // KwXmlParser::getLineNumber); -1 when not read from a file.
     int32_t getSourceLineNumber() const { return line_; }
     int32_t getSourceColumnNumber() const { return column_; }
     void setSourceLineNumber(int32_t line) { line_ = line; }

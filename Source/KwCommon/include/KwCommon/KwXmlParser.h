@@ -105,7 +105,9 @@ public:
     const UnicodeString& getPIData() const;
 
     // Position of the current event: the end of a start tag, of an end tag,
-    // of a comment or processing instruction, or where a text run starts.
+    // of a comment or processing instruction; for a text run, the end of its
+    // first piece (runs arrive in pieces split at references, CDATA sections
+    // and read steps), which is the end of the run when it has one piece.
     // Before the first event and after the end: the parser's position.
     int32_t getLineNumber() const;
     int32_t getColumnNumber() const;
