@@ -108,10 +108,10 @@ size_t zlibDecode(const std::vector<uint8_t>& in, size_t outSize)
     return n;
 }
 
-CodecNS::FtCMemBlockTD blockOf(const std::vector<uint8_t>& bytes)
+FtCMemBlockTD blockOf(const std::vector<uint8_t>& bytes)
 {
-    CodecNS::FtCMemBlockTD block;
-    CodecNS::FtMemWriteData(block, bytes.data(), static_cast<int32_t>(bytes.size()));
+    FtCMemBlockTD block;
+    FtMemWriteData(block, bytes.data(), static_cast<int32_t>(bytes.size()));
     return block;
 }
 
@@ -119,7 +119,6 @@ CodecNS::FtCMemBlockTD blockOf(const std::vector<uint8_t>& bytes)
 
 int main(int argc, char** argv)
 {
-    using namespace CodecNS;
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 32;
     const int repetitions = argc > 2 ? std::atoi(argv[2]) : 5;
     const std::vector<uint8_t> data = makeData(megabytes << 20);

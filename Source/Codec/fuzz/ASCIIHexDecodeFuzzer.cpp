@@ -2,5 +2,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return CodecFuzz::fuzzFilter(CodecNS::FT_ASCIIHEX, data, size);
+    return CodecFuzz::fuzzFilter(FT_ASCIIHEX, data, size);
 }

@@ -2,5 +2,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return CodecFuzz::fuzzFilter(CodecNS::FT_FLATE, data, size);
+    return CodecFuzz::fuzzFilter(FT_FLATE, data, size);
 }

@@ -11,9 +11,9 @@
 namespace CodecFuzz {
 
 // A block pointed at the fuzzer's bytes; it must not be cleared.
-inline CodecNS::FtCMemBlockTD borrow(const uint8_t* data, size_t size)
+inline FtCMemBlockTD borrow(const uint8_t* data, size_t size)
 {
-    CodecNS::FtCMemBlockTD block;
+    FtCMemBlockTD block;
     block.buffer = const_cast<uint8_t*>(data);
     block.capacity = static_cast<int32_t>(size);
     block.length = static_cast<int32_t>(size);
@@ -24,7 +24,6 @@ inline CodecNS::FtCMemBlockTD borrow(const uint8_t* data, size_t size)
 // bytes differ.
 inline void checkRoundTrip(int32_t filterType, const uint8_t* data, size_t size)
 {
-    using namespace CodecNS;
     FtCMemBlockTD source = borrow(data, size);
     FtCMemBlockTD encoded;
     FtCMemBlockTD decoded;
@@ -44,9 +43,8 @@ inline void checkRoundTrip(int32_t filterType, const uint8_t* data, size_t size)
 
 // Decodes the data with the filter; the result does not matter, only that
 // nothing crashes, hangs or leaks.
-inline void decodeOnly(const CodecNS::FilterPropTD& propIn, const uint8_t* data, size_t size)
+inline void decodeOnly(const FilterPropTD& propIn, const uint8_t* data, size_t size)
 {
-    using namespace CodecNS;
     FtCMemBlockTD source = borrow(data, size);
     FtCMemBlockTD decoded;
     FilterPropTD prop = propIn;
@@ -62,7 +60,7 @@ namespace CodecFuzz {
 // that a small input survives encoding and decoding unchanged.
 inline int fuzzFilter(int32_t filterType, const uint8_t* data, size_t size)
 {
-    CodecNS::FilterPropTD prop;
+    FilterPropTD prop;
     prop.filterType = filterType;
     decodeOnly(prop, data, size);
     if (size <= 4096)

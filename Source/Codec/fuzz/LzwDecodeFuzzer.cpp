@@ -9,8 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3)
         return 0;
-    CodecNS::FilterPropTD prop;
-    prop.filterType = CodecNS::FT_LZW;
+    FilterPropTD prop;
+    prop.filterType = FT_LZW;
     prop.para.lzwKind = data[0] & 1;
     prop.para.earlyChange = (data[0] >> 1) & 1;
     prop.para.gifInterlaced = (data[0] >> 1) & 1;
@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     prop.para.rows = data[2] + 1;
     CodecFuzz::decodeOnly(prop, data + 3, size - 3);
     if (size <= 4096)
-        CodecFuzz::checkRoundTrip(CodecNS::FT_LZW, data, size);
+        CodecFuzz::checkRoundTrip(FT_LZW, data, size);
     return 0;
 }

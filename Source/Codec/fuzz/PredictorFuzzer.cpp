@@ -4,7 +4,6 @@
 // Colors and BitsPerComponent; the rest is the predicted data.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using namespace CodecNS;
     if (size < 4)
         return 0;
     FilterParaTD para;

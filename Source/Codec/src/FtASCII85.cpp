@@ -2,8 +2,6 @@
 
 #include "FtBlockWriter.h"
 
-namespace CodecNS {
-
 namespace {
 
 void putWord(FtBlockWriter& out, uint32_t value, int count)
@@ -109,5 +107,3 @@ int FtEncodeASCII85(FtCMemBlockTD& source, FtCMemBlockTD& destination, int32_t b
     out.put('\n');
     return out.flush();
 }
-
-} // namespace CodecNS

@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 
-namespace CodecNS {
-
 namespace {
 
 int hexValue(uint8_t c)
@@ -76,5 +74,3 @@ int FtEncodeASCIIHex(FtCMemBlockTD& source, FtCMemBlockTD& destination)
     std::free(text);
     return result;
 }
-
-} // namespace CodecNS

@@ -5,11 +5,9 @@
 
 #include <cstdint>
 
-namespace CodecNS {
-
 // Gathers output bytes in a small buffer and appends them to a memory block
 // whenever it is full. The first failure sticks: later bytes are dropped and
-// flush() answers it. Writers of decoded data also stop at kMaxDecodedBytes
+// flush() answers it. Writers of decoded data also stop at CodecLimits::kMaxDecodedBytes
 // (result 2).
 class FtBlockWriter {
 public:
@@ -17,7 +15,7 @@ public:
 
     FtBlockWriter(FtCMemBlockTD& block, Limit limit)
         : block_(block)
-        , limit_(limit == DecodedSizeLimit ? kMaxDecodedBytes : INT64_MAX)
+        , limit_(limit == DecodedSizeLimit ? CodecLimits::kMaxDecodedBytes : INT64_MAX)
     {
     }
 
@@ -65,5 +63,3 @@ private:
     int64_t written_ = 0;
     int result_ = FT_OK;
 };
-
-} // namespace CodecNS

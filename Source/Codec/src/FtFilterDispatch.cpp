@@ -2,8 +2,6 @@
 
 #include <KwGraphicService/LzwDecode.h>
 
-namespace CodecNS {
-
 namespace {
 
 // LZW data goes to the raster image service's decoders. They answer the
@@ -130,5 +128,3 @@ int FtEncodeStreamCS(FtCMemBlockTD& source, FtCMemBlockTD& destination, FilterPr
     }
     return FtEncodeStream(source, destination, withCS, bufType);
 }
-
-} // namespace CodecNS

@@ -1,3 +1,5 @@
+#include "FtFlate.h"
+
 #include <Codec/CodecLimits.h>
 #include <Codec/FtFilter.h>
 #include <Codec/KwMemStream.h>
@@ -6,8 +8,6 @@
 
 #include <cstdlib>
 #include <memory>
-
-namespace CodecNS {
 
 namespace {
 
@@ -45,6 +45,12 @@ int appendCollected(KwMemStream& stream, FtCMemBlockTD& destination)
 
 int FtDecodeFlate(FtCMemBlockTD& source, FtCMemBlockTD& destination)
 {
+    return FtDecodeFlateWithLimit(source, destination, CodecLimits::kMaxDecodedBytes);
+}
+
+int FtDecodeFlateWithLimit(
+    FtCMemBlockTD& source, FtCMemBlockTD& destination, int64_t maxDecodedBytes)
+{
     z_stream zs {};
     if (inflateInit(&zs) != Z_OK)
         return FT_ERR_FLATE;
@@ -77,7 +83,7 @@ int FtDecodeFlate(FtCMemBlockTD& source, FtCMemBlockTD& destination)
             }
             if (zs.avail_out == 0) {
                 total += kTransferSize;
-                if (total > kMaxDecodedBytes) {
+                if (total > maxDecodedBytes) {
                     result = FT_ERR_MEMORY;
                     break;
                 }
@@ -94,7 +100,10 @@ int FtDecodeFlate(FtCMemBlockTD& source, FtCMemBlockTD& destination)
             if (zs.avail_in == 0)
                 break;
         }
-        if (result == FT_OK && !writeOut(*stream, buffer.get(), kTransferSize - zs.avail_out))
+        const uInt pending = kTransferSize - zs.avail_out;
+        if (result == FT_OK && total + pending > maxDecodedBytes)
+            result = FT_ERR_MEMORY;
+        if (result == FT_OK && !writeOut(*stream, buffer.get(), pending))
             result = FT_ERR_MEMORY;
     }
     if (result == FT_OK)
@@ -152,5 +161,3 @@ int FtEncodeFlate(FtCMemBlockTD& source, FtCMemBlockTD& destination)
         result = FT_ERR_FLATE;
     return result;
 }
-
-} // namespace CodecNS

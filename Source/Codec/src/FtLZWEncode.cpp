@@ -2,8 +2,6 @@
 
 #include "FtBlockWriter.h"
 
-namespace CodecNS {
-
 namespace {
 
 constexpr int kClearCode = 256;
@@ -115,5 +113,3 @@ int FtEncodeLZW(FtCMemBlockTD& source, FtCMemBlockTD& destination)
     encoder.encode(source.buffer, source.buffer != nullptr ? source.length : 0);
     return out.flush();
 }
-
-} // namespace CodecNS

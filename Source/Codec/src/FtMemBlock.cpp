@@ -8,8 +8,6 @@
 #include <cstring>
 #include <istream>
 
-namespace CodecNS {
-
 namespace {
 
 // Makes room for count bytes at the position, which the caller then writes. A fresh block gets exactly
@@ -21,7 +19,7 @@ int reserve(FtCMemBlockTD& block, int64_t count, int64_t step)
         return FT_ERR_MEMORY;
     if (block.capacity == 0 && block.buffer == nullptr) {
         int64_t size = (count / 32 + 1) * 32;
-        if (size > kMaxMemBlockCapacity)
+        if (size > CodecLimits::kMaxMemBlockCapacity)
             return FT_ERR_MEMORY;
         // Zero-filled, except for the bytes the caller writes at once.
         auto* p = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
@@ -35,7 +33,7 @@ int reserve(FtCMemBlockTD& block, int64_t count, int64_t step)
     if (count < int64_t(block.capacity) - block.position)
         return FT_OK;
     int64_t size = ((block.position + count) / 1024 + 1) * step;
-    if (size > kMaxMemBlockCapacity)
+    if (size > CodecLimits::kMaxMemBlockCapacity)
         return FT_ERR_MEMORY;
     auto* p = static_cast<uint8_t*>(std::realloc(block.buffer, static_cast<size_t>(size)));
     if (p == nullptr)
@@ -118,7 +116,7 @@ int FtMemWriteStream(FtCMemBlockTD& block, std::istream& stream)
     int64_t count = size - here;
     if (count <= 0)
         return FT_OK;
-    if (block.position + count > kMaxMemBlockCapacity)
+    if (block.position + count > CodecLimits::kMaxMemBlockCapacity)
         return FT_ERR_MEMORY;
     if (int r = reserve(block, count, 1024); r != FT_OK)
         return r;
@@ -142,5 +140,3 @@ void FtFreeBuffer(uint8_t** buffer)
         *buffer = nullptr;
     }
 }
-
-} // namespace CodecNS

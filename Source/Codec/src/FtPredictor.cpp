@@ -6,8 +6,6 @@
 #include <cstring>
 #include <memory>
 
-namespace CodecNS {
-
 namespace {
 
 struct FreeDeleter {
@@ -142,7 +140,7 @@ int FtPredictor(FtCMemBlockTD& block, FilterParaTD& para)
     if (bitsPerPixel > (INT64_MAX - 7) / columns)
         return fail();
     const int64_t rowBytes = (columns * bitsPerPixel + 7) / 8;
-    if (rowBytes > kMaxDecodedBytes)
+    if (rowBytes > CodecLimits::kMaxDecodedBytes)
         return fail();
     const int64_t bytesPerPixel = std::max<int64_t>(1, (bitsPerPixel + 7) / 8);
 
@@ -153,7 +151,7 @@ int FtPredictor(FtCMemBlockTD& block, FilterParaTD& para)
         return fail();
     if (para.rows != 0)
         rows = std::min<int64_t>(rows, para.rows);
-    if (rows * rowBytes > kMaxDecodedBytes)
+    if (rows * rowBytes > CodecLimits::kMaxDecodedBytes)
         return fail();
 
     const size_t outSize = static_cast<size_t>(rows * rowBytes);
@@ -180,5 +178,3 @@ int FtPredictor(FtCMemBlockTD& block, FilterParaTD& para)
         return fail();
     return FT_OK;
 }
-
-} // namespace CodecNS

@@ -2,8 +2,6 @@
 
 #include "FtBlockWriter.h"
 
-namespace CodecNS {
-
 int FtDecodeRunLength(FtCMemBlockTD& source, FtCMemBlockTD& destination)
 {
     FtBlockWriter out(destination, FtBlockWriter::DecodedSizeLimit);
@@ -119,5 +117,3 @@ int FtEncodeRunLength(FtCMemBlockTD& source, FtCMemBlockTD& destination)
     encoder.finish();
     return out.flush();
 }
-
-} // namespace CodecNS

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <new>
 
-namespace CodecNS {
-
 KwMemStreamBuf::KwMemStreamBuf(std::istream* source, uint32_t blockSize, bool ownsSource)
     : blockSize_(std::max<uint32_t>(blockSize, 2))
     , source_(source)
@@ -239,5 +237,3 @@ std::unique_ptr<KwMemStream> createMemStream(size_t sizeHint)
     return std::unique_ptr<KwMemStream>(
         new (std::nothrow) KwMemStream(nullptr, static_cast<uint32_t>(blockSize), false));
 }
-
-} // namespace CodecNS

@@ -4,8 +4,6 @@
 #include <istream>
 #include <ostream>
 
-namespace CodecNS {
-
 namespace {
 
 std::ios_base::seekdir toSeekDir(int origin, bool& ok)
@@ -161,5 +159,3 @@ int streamReadBytes(std::istream* stream, uint8_t* buffer, size_t length)
             return -1;
     return 0;
 }
-
-} // namespace CodecNS

@@ -26,9 +26,9 @@ public:
     Block() = default;
     explicit Block(const Bytes& bytes)
     {
-        CodecNS::FtMemWriteData(block, bytes.data(), static_cast<int32_t>(bytes.size()));
+        FtMemWriteData(block, bytes.data(), static_cast<int32_t>(bytes.size()));
     }
-    ~Block() { CodecNS::FtMemClear(block); }
+    ~Block() { FtMemClear(block); }
     Block(const Block&) = delete;
     Block& operator=(const Block&) = delete;
 
@@ -39,31 +39,31 @@ public:
         return Bytes(block.buffer, block.buffer + block.length);
     }
 
-    CodecNS::FtCMemBlockTD block;
+    FtCMemBlockTD block;
 };
 
 // Runs one filter in one direction; answers the result and the output.
 inline int decode(int32_t filterType, const Bytes& input, Bytes& output,
-                  CodecNS::FilterParaTD para = {})
+                  FilterParaTD para = {})
 {
     Block in(input);
     Block out;
-    CodecNS::FilterPropTD prop;
+    FilterPropTD prop;
     prop.filterType = filterType;
     prop.para = para;
-    int result = CodecNS::FtDecodeStream(in.block, out.block, prop);
+    int result = FtDecodeStream(in.block, out.block, prop);
     output = out.bytes();
     return result;
 }
 
 inline int encode(int32_t filterType, const Bytes& input, Bytes& output,
-                  int32_t bufType = CodecNS::FT_BUF_COMPLETE)
+                  int32_t bufType = FT_BUF_COMPLETE)
 {
     Block in(input);
     Block out;
-    CodecNS::FilterPropWithCSTD prop;
+    FilterPropWithCSTD prop;
     prop.filterType = filterType;
-    int result = CodecNS::FtEncodeStream(in.block, out.block, prop, bufType);
+    int result = FtEncodeStream(in.block, out.block, prop, bufType);
     output = out.bytes();
     return result;
 }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace CodecNS;
 using namespace CodecTest;
 
 namespace {

@@ -1,11 +1,9 @@
 #include "CodecTestUtil.h"
-
-#include <Codec/CodecLimits.h>
+#include "FtFlate.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-using namespace CodecNS;
 using namespace CodecTest;
 
 namespace {
@@ -24,8 +22,8 @@ Bytes zlibCompress(const Bytes& data, int level = 9)
 TEST(FlateTest, DecodesAStreamWithThePngUpPredictor)
 {
     // Three rows of four gray bytes, each row Up-filtered, deflated by zlib.
-    const Bytes stream = { 0x78, 0xDA, 0x63, 0xE2, 0x12, 0x91, 0xD3, 0x60, 0x62, 0x64, 0x62,
-                           0x66, 0x61, 0x62, 0x00, 0x02, 0x00, 0x05, 0x41, 0x00, 0x75 };
+    const Bytes stream = { 0x78, 0xDA, 0x63, 0xE2, 0x12, 0x91, 0xD3, 0x60, 0x62, 0x64, 0x62, 0x66,
+        0x61, 0x62, 0x00, 0x02, 0x00, 0x05, 0x41, 0x00, 0x75 };
     FilterParaTD para;
     para.predictor = 12;
     para.columns = 4;
@@ -90,26 +88,28 @@ TEST(FlateTest, OutputPendingAfterTheLastInputIsKept)
 
 TEST(FlateTest, DecodingStopsAtTheSizeLimit)
 {
-    // A small stream that inflates to just over the limit.
-    z_stream zs {};
-    // Run-length matching alone is quick on zeros.
-    ASSERT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, 15, 8, Z_RLE), Z_OK);
-    Bytes chunk(1 << 20, 0);
-    Bytes compressed(4 << 20);
-    zs.next_out = compressed.data();
-    zs.avail_out = static_cast<uInt>(compressed.size());
-    const int64_t chunks = kMaxDecodedBytes / int64_t(chunk.size()) + 1;
-    for (int64_t i = 0; i < chunks; ++i) {
-        zs.next_in = chunk.data();
-        zs.avail_in = static_cast<uInt>(chunk.size());
-        ASSERT_NE(deflate(&zs, i + 1 == chunks ? Z_FINISH : Z_NO_FLUSH), Z_STREAM_ERROR);
+    struct Case {
+        size_t size; // bytes the stream inflates to
+        int64_t limit; // cap on the decoded size
+        int result;
+    };
+    static constexpr Case kCases[] = {
+        { 1 << 20, 1 << 20, FT_OK }, // exactly at the cap
+        { 1 << 20, (1 << 20) - 1, FT_ERR_MEMORY }, // over it by whole transfer buffers
+        { 100000, 100000, FT_OK },
+        { 100000, 99999, FT_ERR_MEMORY }, // over it by the last, partial buffer
+    };
+    for (const Case& c : kCases) {
+        Block in(zlibCompress(Bytes(c.size, 0)));
+        in.block.position = 0;
+        Block out(bytesOf("kept"));
+        out.block.position = 4;
+        const int result = FtDecodeFlateWithLimit(in.block, out.block, c.limit);
+        EXPECT_EQ(result, c.result) << "case: " << c.size << " bytes, cap " << c.limit;
+        // A failure leaves the destination as it was.
+        const size_t expected = c.result == FT_OK ? 4 + c.size : 4;
+        EXPECT_EQ(out.bytes().size(), expected) << "case: " << c.size << " bytes, cap " << c.limit;
     }
-    compressed.resize(zs.total_out);
-    deflateEnd(&zs);
-
-    Bytes out;
-    EXPECT_EQ(decode(FT_FLATE, compressed, out), FT_ERR_MEMORY);
-    EXPECT_TRUE(out.empty());
 }
 
 TEST(FlateTest, DecodesFromTheSourcePosition)

@@ -5,7 +5,6 @@
 #include <sstream>
 #include <string>
 
-using namespace CodecNS;
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <fstream>
 
-using namespace CodecNS;
 using namespace CodecTest;
 using namespace KwGraphicService_NS;
 

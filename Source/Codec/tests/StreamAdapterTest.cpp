@@ -4,7 +4,6 @@
 
 #include <sstream>
 
-using namespace CodecNS;
 
 TEST(StreamAdapterTest, BigEndianReaders)
 {

@@ -55,7 +55,7 @@ int decodeGif(Gif_Step_read_help& source, uint8_t* image, int64_t width, int64_t
 
 bool validImageSize(int width, int height)
 {
-    return width > 0 && height > 0 && int64_t(width) * height <= CodecNS::kMaxDecodedBytes;
+    return width > 0 && height > 0 && int64_t(width) * height <= CodecLimits::kMaxDecodedBytes;
 }
 
 } // namespace

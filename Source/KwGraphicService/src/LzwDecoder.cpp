@@ -69,7 +69,7 @@ bool LzwDecoder::emitString(int code, int extra, std::vector<uint8_t>& out, uint
     }
     stack_[depth++] = static_cast<uint8_t>(code);
     first = static_cast<uint8_t>(code);
-    if (out.size() + depth > static_cast<size_t>(CodecNS::kMaxDecodedBytes))
+    if (out.size() + depth > static_cast<size_t>(CodecLimits::kMaxDecodedBytes))
         return false;
     while (depth > 0)
         out.push_back(stack_[--depth]);

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-namespace CodecNS {
-
 // The filter of a stream.
 enum FILTER_TYPE : int32_t {
     FT_NONE = 0,
@@ -115,5 +113,3 @@ int FtDecodeASCIIHex(FtCMemBlockTD& source, FtCMemBlockTD& destination);
 int FtEncodeASCIIHex(FtCMemBlockTD& source, FtCMemBlockTD& destination);
 int FtDecodeASCII85(FtCMemBlockTD& source, FtCMemBlockTD& destination);
 int FtEncodeASCII85(FtCMemBlockTD& source, FtCMemBlockTD& destination, int32_t bufType);
-
-} // namespace CodecNS

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <iosfwd>
 
-namespace CodecNS {
-
 // A growable byte buffer with a read/write position. The buffer comes from
 // the C heap (zero-filled) and belongs to the block; it is released only by
 // FtMemClear. Callers may point a block at bytes they own by setting the four
@@ -44,5 +42,3 @@ int FtMemWriteStream(FtCMemBlockTD& block, std::istream& stream);
 int FtAllocBuffer(uint8_t** out, int32_t size);
 // Frees *buffer when set and nulls it.
 void FtFreeBuffer(uint8_t** buffer);
-
-} // namespace CodecNS

@@ -11,8 +11,6 @@
 #include <memory>
 #include <streambuf>
 
-namespace CodecNS {
-
 class KwMemStreamBuf : public std::streambuf {
 public:
     // An empty buffer of blocks of blockSize bytes (at least 2). When source
@@ -68,5 +66,3 @@ private:
 // A memory stream without source whose block size follows from the size
 // hint (8192 for 0); null when memory is missing.
 std::unique_ptr<KwMemStream> createMemStream(size_t sizeHint);
-
-} // namespace CodecNS

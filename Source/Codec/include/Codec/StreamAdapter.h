@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <iosfwd>
 
-namespace CodecNS {
-
 // Reads size x count bytes; 0 when the stream is at its end already.
 // Returns the number of bytes read.
 size_t streamRead(void* buffer, size_t size, size_t count, std::istream* stream);
@@ -40,5 +38,3 @@ int streamReadUInt32BE(std::istream* stream, uint32_t* out);
 int streamReadUInt64BE(std::istream* stream, uint32_t out[2]);
 // Zero-fills the buffer, then reads length bytes into it.
 int streamReadBytes(std::istream* stream, uint8_t* buffer, size_t length);
-
-} // namespace CodecNS
