@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// The codec library's filter interface: plain functions over plain records,
+// at global scope. Every function reports failure by its integer result and
+// never throws.
+
 // The filter of a stream.
 enum FILTER_TYPE : int32_t {
     FT_NONE = 0,
