@@ -1,5 +1,6 @@
 #include "KwUriSyntax.h"
 
+#include <string_view>
 #include <vector>
 
 namespace KwCommonNS::UriSyntax {
@@ -255,35 +256,38 @@ UriParts parseReference(const std::string& text)
 
 std::string removeDotSegments(const std::string& path)
 {
-    std::string in = path;
+    // The input is consumed from its front through a view, so that each step
+    // costs only what it reads (erasing from a string's front would make a
+    // long path quadratic).
+    std::string_view in = path;
     std::string out;
     auto dropLastSegment = [&out] {
         size_t slash = out.rfind('/');
         out.erase(slash == std::string::npos ? 0 : slash);
     };
     while (!in.empty()) {
-        if (in.compare(0, 3, "../") == 0) {
-            in.erase(0, 3);
-        } else if (in.compare(0, 2, "./") == 0) {
-            in.erase(0, 2);
-        } else if (in.compare(0, 3, "/./") == 0) {
-            in.erase(0, 2);
+        if (in.starts_with("../")) {
+            in.remove_prefix(3);
+        } else if (in.starts_with("./")) {
+            in.remove_prefix(2);
+        } else if (in.starts_with("/./")) {
+            in.remove_prefix(2);
         } else if (in == "/.") {
             in = "/";
-        } else if (in.compare(0, 4, "/../") == 0) {
-            in.erase(0, 3);
+        } else if (in.starts_with("/../")) {
+            in.remove_prefix(3);
             dropLastSegment();
         } else if (in == "/..") {
             in = "/";
             dropLastSegment();
         } else if (in == "." || in == "..") {
-            in.clear();
+            in = {};
         } else {
             size_t next = in.find('/', in[0] == '/' ? 1 : 0);
-            if (next == std::string::npos)
+            if (next == std::string_view::npos)
                 next = in.size();
             out += in.substr(0, next);
-            in.erase(0, next);
+            in.remove_prefix(next);
         }
     }
     return out;

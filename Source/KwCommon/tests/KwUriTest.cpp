@@ -87,6 +87,28 @@ TEST(KwUriTest, ResolvesTheStandardExamples)
     check(kAbnormal);
 }
 
+// Dot segments are removed in one pass over the path: a path of 300000
+// segments (outside input may hold one) resolves at once, where removing
+// each from the front of the rest took minutes.
+TEST(KwUriTest, ResolvesLongPathsInLinearTime)
+{
+    const int segments = 300000;
+    std::u16string base = u"http://h/";
+    for (int i = 0; i < segments; ++i)
+        base += u"a/";
+    std::u16string ref;
+    for (int i = 0; i < segments / 2; ++i)
+        ref += u"./b/../";
+    ref += u"../x";
+    KwUri uri(KwUri(UnicodeString(base.data(), int32_t(base.size())), KwUri::URISTR_URI),
+              UnicodeString(ref.data(), int32_t(ref.size())), KwUri::URISTR_URI);
+    std::string expected = "http://h/";
+    for (int i = 0; i < segments - 1; ++i)
+        expected += "a/";
+    expected += "x";
+    EXPECT_EQ(utf8(uri.toString()), expected);
+}
+
 namespace {
 
 struct PathCase {
