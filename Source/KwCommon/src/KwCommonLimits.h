@@ -19,6 +19,10 @@ inline constexpr size_t READ_CHUNK = 16 * 1024;
 inline constexpr uint64_t MAX_EXPANSION_RATIO = 16;
 // Output that any document may produce regardless of its size.
 inline constexpr uint64_t EXPANSION_ALLOWANCE = 4 * 1024 * 1024;
+// Characters charged to that expansion for each attribute that a DTD adds
+// with its default value, on top of the value: such an attribute costs the
+// tree far more than its text, and an empty default costs no text at all.
+inline constexpr uint64_t DEFAULTED_ATTRIBUTE_COST = 64;
 
 // Attributes on one start tag; libxml2 bounds names and nesting itself
 // (nesting depth 256 without the huge-document option).

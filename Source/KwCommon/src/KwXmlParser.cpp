@@ -251,7 +251,8 @@ public:
     }
 
     // Counts characters produced; refuses a document whose output grows far
-    // beyond its input, which only entity expansion can cause.
+    // beyond its input, which only entity expansion and attributes that the
+    // DTD adds with their defaults can cause.
     void countProduced(size_t n)
     {
         produced += n;
@@ -276,8 +277,8 @@ KwXmlParser::Impl* implOf(void* ctx)
 }
 
 void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
-                    int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int,
-                    const xmlChar** attributes)
+                    int nbNamespaces, const xmlChar** namespaces, int nbAttributes,
+                    int nbDefaulted, const xmlChar** attributes)
 {
     KwXmlParser::Impl* p = implOf(ctx);
     if (p->finished)
@@ -306,6 +307,9 @@ void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, 
         total += len;
         e.attrs.push_back({p->name(a[2]), p->name(a[1]), p->name(a[0]), fromUtf8(a[3], len)});
     }
+    // Attributes added from DTD defaults, declared once, would otherwise let
+    // a short document fill the tree with attributes.
+    total += static_cast<size_t>(nbDefaulted) * KwXmlLimits::DEFAULTED_ATTRIBUTE_COST;
     p->countProduced(total);
 }
 

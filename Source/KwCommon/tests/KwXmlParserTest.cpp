@@ -177,6 +177,32 @@ TEST(KwXmlParserTest, EntityExpansionIsBounded)
     EXPECT_TRUE(e.isError());
 }
 
+// Attributes declared once in the DTD with defaults (empty ones too) are
+// added to every element: a 100 KB document must not become millions of
+// attributes, while ordinary use of defaults stays well within the bound.
+TEST(KwXmlParserTest, DefaultedAttributesAreBounded)
+{
+    auto document = [](int attributes, int elements) {
+        std::string xml = "<!DOCTYPE r [<!ATTLIST a";
+        for (int i = 0; i < attributes; ++i)
+            xml += " x" + std::to_string(i) + " CDATA ''";
+        xml += ">]><r>";
+        for (int i = 0; i < elements; ++i)
+            xml += "<a/>";
+        return xml + "</r>";
+    };
+    KwError e = parseError(document(4000, 20000));
+    EXPECT_EQ(e.getErrorCode(), KWERR_XML_ENTITY_LIMIT) << utf8(e.getRawMessage());
+
+    KwPtr<KwXmlParser> p = new KwXmlParser;
+    p->setInputText(document(20, 2000), u"ok.xml");
+    int32_t attributes = 0;
+    for (int32_t t = p->next(); t != KwXmlParser::END_DOCUMENT; t = p->next())
+        if (t == KwXmlParser::START_ELEMENT)
+            attributes += p->getAttributeCount();
+    EXPECT_EQ(attributes, 20 * 2000);
+}
+
 TEST(KwXmlParserTest, LocalDtdIsReadAndNetworkDtdIsNot)
 {
     KwPtr<KwXmlParser> p = new KwXmlParser;
