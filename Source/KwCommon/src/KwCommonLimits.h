@@ -24,8 +24,10 @@ inline constexpr uint64_t EXPANSION_ALLOWANCE = 4 * 1024 * 1024;
 // tree far more than its text, and an empty default costs no text at all.
 inline constexpr uint64_t DEFAULTED_ATTRIBUTE_COST = 64;
 
-// Attributes on one start tag; libxml2 bounds names and nesting itself
-// (nesting depth 256 without the huge-document option).
+// Attributes on one start tag, namespace declarations included (the tree and
+// the serializer look attributes and declarations up one by one); libxml2
+// bounds names and nesting itself (nesting depth 256 without the
+// huge-document option).
 inline constexpr int32_t MAX_ATTRIBUTES = 4096;
 
 } // namespace KwCommonNS::KwXmlLimits

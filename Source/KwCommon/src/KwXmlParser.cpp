@@ -283,7 +283,7 @@ void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, 
     KwXmlParser::Impl* p = implOf(ctx);
     if (p->finished)
         return;
-    if (nbAttributes > KwXmlLimits::MAX_ATTRIBUTES) {
+    if (nbAttributes > KwXmlLimits::MAX_ATTRIBUTES - nbNamespaces) {
         p->pushError(SEVERITY_FATAL, KWERR_XML_SYNTAX, u"Too many attributes on one element.",
                      p->line(), p->column(), UnicodeString());
         xmlStopParser(p->ctxt);

@@ -203,6 +203,31 @@ TEST(KwXmlParserTest, DefaultedAttributesAreBounded)
     EXPECT_EQ(attributes, 20 * 2000);
 }
 
+// One start tag holds at most 4096 attributes and namespace declarations
+// together: tens of thousands of declarations on the root made every later
+// look-up in the tree and the serializer slow.
+TEST(KwXmlParserTest, AttributesAndDeclarationsOnOneTagAreBounded)
+{
+    auto tag = [](int declarations, int attributes) {
+        std::string xml = "<r";
+        for (int i = 0; i < declarations; ++i)
+            xml += " xmlns:p" + std::to_string(i) + "='u" + std::to_string(i) + "'";
+        for (int i = 0; i < attributes; ++i)
+            xml += " a" + std::to_string(i) + "=''";
+        return xml + "/>";
+    };
+    for (auto [declarations, attributes] : { std::pair{ 5000, 0 }, { 0, 5000 }, { 2048, 2049 } }) {
+        KwError e = parseError(tag(declarations, attributes));
+        EXPECT_EQ(e.getErrorCode(), KWERR_XML_SYNTAX) << declarations << " " << attributes;
+        EXPECT_EQ(e.getRawMessage(), UnicodeString(u"Too many attributes on one element."));
+    }
+    KwPtr<KwXmlParser> p = new KwXmlParser;
+    p->setInputText(tag(2048, 2048), u"ok.xml");
+    ASSERT_EQ(p->next(), KwXmlParser::START_ELEMENT);
+    EXPECT_EQ(p->getNamespaceCount(), 2048);
+    EXPECT_EQ(p->getAttributeCount(), 2048);
+}
+
 TEST(KwXmlParserTest, LocalDtdIsReadAndNetworkDtdIsNot)
 {
     KwPtr<KwXmlParser> p = new KwXmlParser;
