@@ -75,6 +75,7 @@ bool KwUnicodeRange::parseUnicodeRange(URange& range, const UnicodeString& text)
 bool KwUnicodeRange::parseUnicodeRange(const char16_t* text, const char16_t** end)
 {
     const char16_t* p = text;
+    std::vector<URange> read;
     for (;;) {
         URange range { 0, -1 };
         const char16_t* next = p;
@@ -82,10 +83,23 @@ bool KwUnicodeRange::parseUnicodeRange(const char16_t* text, const char16_t** en
         p = next;
         if (!ok)
             break;
-        addRange(range);
+        read.push_back(range);
         if (*p != u',')
             break;
         ++p;
+    }
+    // The list is merged into the set in one sorted pass: adding its ranges
+    // one by one costs a shift of the stored ones each, which a long list in
+    // descending order makes quadratic.
+    read.insert(read.end(), ranges_.begin(), ranges_.end());
+    std::sort(read.begin(), read.end(),
+        [](const URange& a, const URange& b) { return a.first < b.first; });
+    ranges_.clear();
+    for (const URange& r : read) {
+        if (!ranges_.empty() && int64_t(ranges_.back().last) + 1 >= r.first)
+            ranges_.back().last = std::max(ranges_.back().last, r.last);
+        else
+            ranges_.push_back(r);
     }
     if (end)
         *end = p;
