@@ -47,3 +47,24 @@ function(oyl_module MODULE)
     endif()
   endif()
 endfunction()
+
+# oyl_fuzzer(<Name> <Source> <CorpusDir> [LIBS ...])
+#
+# A fuzz entry point (LLVMFuzzerTestOneInput). With OYL_FUZZ (clang) it is a
+# libFuzzer program; otherwise it is linked with the standalone runner in
+# fuzz/, and ctest replays its seed corpus through it as <Name>Corpus.
+function(oyl_fuzzer NAME SRC CORPUS)
+  cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
+  if(OYL_FUZZ)
+    add_executable(${NAME} ${SRC})
+    target_compile_options(${NAME} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${NAME} PRIVATE -fsanitize=fuzzer)
+  elseif(OYL_TESTS)
+    add_executable(${NAME} ${SRC} ${PROJECT_SOURCE_DIR}/fuzz/StandaloneFuzzRunner.cpp)
+    add_test(NAME ${NAME}Corpus COMMAND ${NAME} ${CORPUS})
+  else()
+    return()
+  endif()
+  target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
+  target_link_libraries(${NAME} PRIVATE ${F_LIBS})
+endfunction()
