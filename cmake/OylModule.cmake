@@ -35,7 +35,8 @@ function(oyl_module MODULE)
     file(GLOB test_srcs CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
     if(test_srcs)
       add_executable(${MODULE}Tests ${test_srcs})
-      target_include_directories(${MODULE}Tests PRIVATE ${dir}/src ${dir}/tests)
+      target_include_directories(${MODULE}Tests PRIVATE ${dir}/src ${dir}/tests
+        ${PROJECT_SOURCE_DIR}/testsupport)
       target_link_libraries(${MODULE}Tests PRIVATE ${MODULE}_obj
         ${M_PUBLIC_DEPS} ${M_PRIVATE_DEPS} ${M_TEST_DEPS} GTest::gtest_main GTest::gmock)
       target_compile_definitions(${MODULE}Tests PRIVATE

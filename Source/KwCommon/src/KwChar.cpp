@@ -1,5 +1,7 @@
 #include <KwCommon/KwChar.h>
 
+#include "KwAsciiDigits.h"
+
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -106,12 +108,12 @@ bool KwChar::isCssNewline(int32_t c)
 
 bool KwChar::isHexDigit(int32_t c)
 {
-    return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return c >= 0 && hexDigitValue(static_cast<char32_t>(c)) >= 0;
 }
 
 bool KwChar::isAsciiDigit(int32_t c)
 {
-    return c >= '0' && c <= '9';
+    return c >= 0 && isAsciiDigitChar(static_cast<char32_t>(c));
 }
 
 bool KwChar::isOpenParenEtc(int32_t c)

@@ -1,5 +1,7 @@
 #include <KwCommon/KwTokenizer.h>
 
+#include "KwAsciiDigits.h"
+
 #include <KwCommon/KwColor.h>
 
 #include <cstdlib>
@@ -15,25 +17,9 @@ bool isSpace(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
-bool isDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 bool isAsciiLetter(char16_t c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-int hexDigit(char16_t c)
-{
-    if (isDigit(c))
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
 }
 
 bool isQuote(char16_t c)
@@ -117,8 +103,8 @@ int32_t KwTokenizer::read(bool sign, bool func)
     char16_t c = text_.charAt(pos_);
     auto numberAt = [&](int32_t i) {
         return i < n
-            && (isDigit(text_.charAt(i))
-                || (text_.charAt(i) == u'.' && i + 1 < n && isDigit(text_.charAt(i + 1))));
+            && (isAsciiDigitChar(text_.charAt(i))
+                || (text_.charAt(i) == u'.' && i + 1 < n && isAsciiDigitChar(text_.charAt(i + 1))));
     };
     if (sign && (c == u'+' || c == u'-') && numberAt(pos_ + 1)) {
         readNumber(pos_ + 1, c == u'-');
@@ -154,12 +140,12 @@ void KwTokenizer::readNumber(int32_t at, bool negative)
     const int32_t n = text_.length();
     int32_t i = at;
     bool real = false;
-    while (i < n && isDigit(text_.charAt(i)))
+    while (i < n && isAsciiDigitChar(text_.charAt(i)))
         ++i;
-    if (i + 1 < n && text_.charAt(i) == u'.' && isDigit(text_.charAt(i + 1))) {
+    if (i + 1 < n && text_.charAt(i) == u'.' && isAsciiDigitChar(text_.charAt(i + 1))) {
         real = true;
         i += 2;
-        while (i < n && isDigit(text_.charAt(i)))
+        while (i < n && isAsciiDigitChar(text_.charAt(i)))
             ++i;
     }
     // Exponents only in CSS, and only when digits follow, so that "1em" and
@@ -168,10 +154,10 @@ void KwTokenizer::readNumber(int32_t at, bool negative)
         int32_t j = i + 1;
         if (j < n && (text_.charAt(j) == u'+' || text_.charAt(j) == u'-'))
             ++j;
-        if (j < n && isDigit(text_.charAt(j))) {
+        if (j < n && isAsciiDigitChar(text_.charAt(j))) {
             real = true;
             i = j;
-            while (i < n && isDigit(text_.charAt(i)))
+            while (i < n && isAsciiDigitChar(text_.charAt(i)))
                 ++i;
         }
     }
@@ -208,7 +194,7 @@ void KwTokenizer::readNumber(int32_t at, bool negative)
     }
     if (!known) {
         while (pos_ < n
-            && (isAsciiLetter(text_.charAt(pos_)) || isDigit(text_.charAt(pos_))
+            && (isAsciiLetter(text_.charAt(pos_)) || isAsciiDigitChar(text_.charAt(pos_))
                 || text_.charAt(pos_) == u'_' || text_.charAt(pos_) >= 0x80))
             ++pos_;
         tokenType_ = TOKEN_UNPARSED;
@@ -229,7 +215,7 @@ void KwTokenizer::readName(int32_t start)
     int32_t i = start + 1;
     while (i < n) {
         char16_t c = text_.charAt(i);
-        if (isAsciiLetter(c) || isDigit(c) || c == u'-' || c == u'_' || c >= 0x80
+        if (isAsciiLetter(c) || isAsciiDigitChar(c) || c == u'-' || c == u'_' || c >= 0x80
             || (c == u'.' && type_ == TYPE_XSLFO))
             ++i;
         else
@@ -254,8 +240,8 @@ void KwTokenizer::readString(int32_t start)
             ++i;
             int32_t h = 0;
             UChar32 cp = 0;
-            while (h < 6 && i < n && hexDigit(text_.charAt(i)) >= 0) {
-                cp = cp * 16 + hexDigit(text_.charAt(i));
+            while (h < 6 && i < n && hexDigitValue(text_.charAt(i)) >= 0) {
+                cp = cp * 16 + hexDigitValue(text_.charAt(i));
                 ++i;
                 ++h;
             }
@@ -285,14 +271,14 @@ bool KwTokenizer::readColor(int32_t start)
 {
     const int32_t n = text_.length();
     int32_t i = start + 1;
-    while (i < n && hexDigit(text_.charAt(i)) >= 0)
+    while (i < n && hexDigitValue(text_.charAt(i)) >= 0)
         ++i;
     int32_t digits = i - start - 1;
     if ((digits != 3 && digits != 6) || isNameStart(i) || (i < n && text_.charAt(i) == u'-'))
         return false;
     uint32_t rgb = 0;
     for (int32_t k = start + 1; k < i; ++k) {
-        uint32_t d = static_cast<uint32_t>(hexDigit(text_.charAt(k)));
+        uint32_t d = static_cast<uint32_t>(hexDigitValue(text_.charAt(k)));
         rgb = digits == 3 ? (rgb << 8) | (d << 4) | d : (rgb << 4) | d;
     }
     pos_ = i;

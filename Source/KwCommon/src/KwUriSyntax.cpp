@@ -1,5 +1,7 @@
 #include "KwUriSyntax.h"
 
+#include "KwAsciiDigits.h"
+
 #include <string_view>
 #include <vector>
 
@@ -14,18 +16,12 @@ bool isAlpha(char c)
 
 bool isDigit(char c)
 {
-    return c >= '0' && c <= '9';
+    return isAsciiDigitChar(static_cast<unsigned char>(c));
 }
 
 int hexValue(char c)
 {
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return hexDigitValue(static_cast<unsigned char>(c));
 }
 
 bool isUnreserved(char c)

@@ -1,5 +1,7 @@
 #include <KwCommon/KwUtil.h>
 
+#include "KwAsciiDigits.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -7,26 +9,6 @@
 #include <system_error>
 
 namespace KwCommonNS {
-
-namespace {
-
-bool isDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-int hexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 double KwUtil::parseNumber(const char16_t* text, const char16_t** end, bool allowExponent)
 {
@@ -43,12 +25,12 @@ double KwUtil::parseNumber(const char16_t* text, const char16_t** end, bool allo
     // The digits are gathered as ASCII for from_chars, which does not depend
     // on the process locale.
     std::string digits;
-    while (isDigit(*p))
+    while (isAsciiDigitChar(*p))
         digits += static_cast<char>(*p++);
-    if (*p == u'.' && isDigit(p[1])) {
+    if (*p == u'.' && isAsciiDigitChar(p[1])) {
         digits += '.';
         ++p;
-        while (isDigit(*p))
+        while (isAsciiDigitChar(*p))
             digits += static_cast<char>(*p++);
     }
     if (digits.empty())
@@ -58,8 +40,8 @@ double KwUtil::parseNumber(const char16_t* text, const char16_t** end, bool allo
         std::string exponent = "e";
         if (*q == u'+' || *q == u'-')
             exponent += static_cast<char>(*q++);
-        if (isDigit(*q)) {
-            while (isDigit(*q))
+        if (isAsciiDigitChar(*q)) {
+            while (isAsciiDigitChar(*q))
                 exponent += static_cast<char>(*q++);
             digits += exponent;
             p = q;
@@ -87,7 +69,7 @@ uint32_t KwUtil::parseHexNum(const char16_t* text, const char16_t** end)
         return 0;
     const char16_t* p = text;
     uint64_t value = 0;
-    for (int d; (d = hexValue(*p)) >= 0; ++p) {
+    for (int d; (d = hexDigitValue(*p)) >= 0; ++p) {
         if (value <= 0xFFFFFFFFu)
             value = value * 16 + static_cast<uint64_t>(d);
     }

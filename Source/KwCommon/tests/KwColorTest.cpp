@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestText.h"
+
 #include <cmath>
 
 #include <string>
@@ -13,12 +15,6 @@
 using namespace KwCommonNS;
 
 namespace {
-
-std::string utf8(const UnicodeString& s)
-{
-    std::string out;
-    return s.toUTF8String(out);
-}
 
 KwColor parseColor(const char* text, bool css = false)
 {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestText.h"
+
 #include <fstream>
 #include <sstream>
 #include <streambuf>
@@ -16,13 +18,6 @@
 using namespace KwCommonNS;
 
 namespace {
-
-std::string utf8(const UnicodeString& s)
-{
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
 
 std::string saved(KwDocument* doc, KwNode* start = nullptr)
 {

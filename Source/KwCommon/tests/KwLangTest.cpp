@@ -2,20 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "TestText.h"
+
 #include <map>
 #include <string>
 
 using namespace KwCommonNS;
-
-namespace {
-
-std::string utf8(const UnicodeString& s)
-{
-    std::string out;
-    return s.toUTF8String(out);
-}
-
-} // namespace
 
 TEST(KwLangTest, TagsAndTheirParts)
 {

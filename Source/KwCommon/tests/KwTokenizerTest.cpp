@@ -4,17 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "TestText.h"
+
 #include <string>
 
 using namespace KwCommonNS;
 
 namespace {
-
-std::string utf8(const UnicodeString& s)
-{
-    std::string out;
-    return s.toUTF8String(out);
-}
 
 // The token stream of a text as "type:text" items: N name, # number,
 // S string, C colour, U URI, ? unparsed text, the character for delimiters.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestText.h"
+
 #include <bit>
 #include <cmath>
 #include <string>
@@ -14,12 +16,6 @@
 using namespace KwCommonNS;
 
 namespace {
-
-std::string utf8(const UnicodeString& s)
-{
-    std::string out;
-    return s.toUTF8String(out);
-}
 
 KwValue parse(const char* text, int32_t type = 0)
 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestText.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -19,13 +21,6 @@
 using namespace KwCommonNS;
 
 namespace {
-
-std::string utf8(const UnicodeString& s)
-{
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
 
 // Every event of a document as one line of text.
 std::vector<std::string> events(const std::string& xml)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestText.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -29,12 +31,6 @@ namespace {
 
 using FontTest::kDejaVu;
 using FontTest::kLiberation;
-
-std::string utf8(const UnicodeString& s)
-{
-    std::string out;
-    return s.toUTF8String(out);
-}
 
 class CatalogTest : public FontTest::FontFolderFixture {
 protected:

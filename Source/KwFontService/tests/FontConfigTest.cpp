@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestText.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,12 +16,6 @@
 using namespace KwFontService_NS;
 
 namespace {
-
-std::string utf8(const UnicodeString& s)
-{
-    std::string out;
-    return s.toUTF8String(out);
-}
 
 // Writes a configuration file into a fresh folder and names it through the
 // environment, so that no test depends on the machine's fonts.

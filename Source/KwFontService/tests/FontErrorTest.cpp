@@ -2,19 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "TestText.h"
+
 #include <string>
 
 using namespace KwFontService_NS;
-
-namespace {
-
-std::string utf8(const UnicodeString& s)
-{
-    std::string out;
-    return s.toUTF8String(out);
-}
-
-} // namespace
 
 TEST(FontErrorTest, TextsByCode)
 {
