@@ -82,11 +82,26 @@ TEST(KwObjectTest, CountIsAtomicAcrossThreads)
 TEST(KwLockTest, LockIsReentrant)
 {
     KwLock l;
-    KwMutex outer(l);
-    KwMutex inner(l); // the same thread takes it again without blocking
-    inner.unlock();
-    inner.unlock(); // releasing twice releases once
-    SUCCEED();
+    auto takenByOtherThread = [&l] {
+        bool taken = false;
+        std::thread([&] {
+            taken = l.tryLock();
+            if (taken)
+                l.unlock();
+        }).join();
+        return taken;
+    };
+    {
+        KwMutex outer(l);
+        // The holding thread takes it again without blocking.
+        ASSERT_TRUE(l.tryLock());
+        l.unlock();
+        KwMutex inner(l);
+        inner.unlock();
+        inner.unlock(); // releasing twice releases once
+        EXPECT_FALSE(takenByOtherThread()); // outer still holds it
+    }
+    EXPECT_TRUE(takenByOtherThread());
 }
 
 TEST(KwLockTest, ProcessWideLockExcludesOtherThreads)
