@@ -1,5 +1,7 @@
 #include "TestCatalog.h"
 
+#include <RynFont/RyFontManager.h>
+
 #include <KwFontService/FS_FontService.h>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,8 @@ void writeConfig(const fs::path& fontsFolder)
         << "<font-config><font-folder path=\"" << fontsFolder.string() << "\"/></font-config>\n";
     KwFontService_NS::FontServiceClose();
     ::setenv("KWFS10_FONT_CONFIGFILE", (root() / "font-config.xml").c_str(), 1);
+    // As the engine does at the start of every run.
+    RynFont::RyFontManager::initFont();
 }
 
 class CatalogEnvironment : public ::testing::Environment {
