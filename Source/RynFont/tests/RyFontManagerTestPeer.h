@@ -26,6 +26,14 @@ public:
     const RyFontManager::Script2Fonts& genericFamilies() const { return m_.genericFamilies_; }
     const std::map<KwName, KwName>& fontAliases() const { return m_.fontAliases_; }
     bool hasAppendedGenericFamilies() const { return m_.appendedGenericFamilies_ != nullptr; }
+    // The parsed families of a list, parsing it when new.
+    std::vector<KwName> families(const UnicodeString& list) { return m_.cacheFontFamily(list)->families; }
+    // The number of selections cached for a list (0 when it was never parsed).
+    size_t selectedCount(const UnicodeString& list) const
+    {
+        auto found = m_.familySelectCache_.find(list);
+        return found == m_.familySelectCache_.end() ? 0 : found->second.selected.size();
+    }
 
 private:
     RyFontManager& m_;
