@@ -3,6 +3,7 @@
 #include <RynFont/RyFontManager.h>
 
 #include "RyGlyphCache.h"
+#include "RyOpenTypeTag.h"
 
 #include <KwFontService/FS_FontInfo.h>
 
@@ -25,12 +26,6 @@ KwCommonNS::KwLock& layoutLock()
 {
     static KwCommonNS::KwLock* lock = new KwCommonNS::KwLock();
     return *lock;
-}
-
-uint32_t tag(char a, char b, char c, char d)
-{
-    return (uint32_t(uint8_t(a)) << 24) | (uint32_t(uint8_t(b)) << 16) | (uint32_t(uint8_t(c)) << 8)
-        | uint32_t(uint8_t(d));
 }
 
 } // namespace
@@ -124,27 +119,27 @@ bool RyFont::hasGSUBFeature(const RynCommon::RyScript& script, uint32_t feature)
     switch (script.getCode()) {
     case USCRIPT_COMMON:
     case USCRIPT_LATIN:
-        scriptTag = tag('l', 'a', 't', 'n');
+        scriptTag = openTypeTag('l', 'a', 't', 'n');
         break;
     case USCRIPT_ARMENIAN:
-        scriptTag = tag('a', 'r', 'm', 'n');
+        scriptTag = openTypeTag('a', 'r', 'm', 'n');
         break;
     case USCRIPT_CYRILLIC:
-        scriptTag = tag('c', 'y', 'r', 'l');
+        scriptTag = openTypeTag('c', 'y', 'r', 'l');
         break;
     case USCRIPT_GEORGIAN:
-        scriptTag = tag('g', 'e', 'o', 'r');
+        scriptTag = openTypeTag('g', 'e', 'o', 'r');
         break;
     case USCRIPT_GREEK:
-        scriptTag = tag('g', 'r', 'e', 'k');
+        scriptTag = openTypeTag('g', 'r', 'e', 'k');
         break;
     case USCRIPT_HAN:
-        scriptTag = tag('h', 'a', 'n', 'i');
+        scriptTag = openTypeTag('h', 'a', 'n', 'i');
         break;
     case USCRIPT_HIRAGANA:
     case USCRIPT_KATAKANA:
     case USCRIPT_KATAKANA_OR_HIRAGANA:
-        scriptTag = tag('k', 'a', 'n', 'a');
+        scriptTag = openTypeTag('k', 'a', 'n', 'a');
         break;
     default:
         return false;

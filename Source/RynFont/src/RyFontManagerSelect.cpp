@@ -243,7 +243,13 @@ RyFont* RyFontManager::selectFontEx(const UnicodeString& families, KwWritingMode
     const char16_t tail[2] = { static_cast<char16_t>(requestedScript.getCode() & 0xFFFF),
         static_cast<char16_t>(level & 0xFFFF) };
     key.append(tail, 2);
-    key.append(lang.toISO3String());
+    // The three-letter code is costly to make; runs of one language ask
+    // for it again and again.
+    if (!(lang == iso3Lang_)) {
+        iso3Lang_ = lang;
+        iso3Code_ = lang.toISO3String();
+    }
+    key.append(iso3Code_);
     auto cached = entry->selected.find(key);
     if (cached != entry->selected.end())
         return cached->second;

@@ -3,6 +3,8 @@
 #include <RynFont/RyFont.h>
 #include <RynFont/RyFontManager.h>
 
+#include "RyOpenTypeTag.h"
+
 #include <KwFontService/FS_FontInfo.h>
 #include <KwFontService/GlyphIDArray.h>
 
@@ -24,12 +26,6 @@ constexpr char16_t kPlaceholder = 0xFFFF;
 bool isBlankOrBreak(UChar32 c)
 {
     return c == 0x09 || c == 0x0A || c == 0x0D || c == 0x20;
-}
-
-uint32_t tag(char a, char b, char c, char d)
-{
-    return (uint32_t(uint8_t(a)) << 24) | (uint32_t(uint8_t(b)) << 16) | (uint32_t(uint8_t(c)) << 8)
-        | uint32_t(uint8_t(d));
 }
 
 std::unique_ptr<std::vector<float>> copyOf(const std::unique_ptr<std::vector<float>>& table)
@@ -341,18 +337,18 @@ bool RyStringWithGlyphInfo::kerningGposProc(const RyFont* font)
     switch (strScript_.getCode()) {
     case USCRIPT_COMMON:
     case USCRIPT_LATIN:
-        scriptTag = tag('l', 'a', 't', 'n');
+        scriptTag = openTypeTag('l', 'a', 't', 'n');
         break;
     case USCRIPT_CYRILLIC:
-        scriptTag = tag('c', 'y', 'r', 'l');
+        scriptTag = openTypeTag('c', 'y', 'r', 'l');
         break;
     case USCRIPT_GREEK:
-        scriptTag = tag('g', 'r', 'e', 'k');
+        scriptTag = openTypeTag('g', 'r', 'e', 'k');
         break;
     default:
         return false;
     }
-    const uint32_t kern = tag('k', 'e', 'r', 'n');
+    const uint32_t kern = openTypeTag('k', 'e', 'r', 'n');
     FS_GSUBGPOSInfo* info = font->getGSUBGPOSInfo(scriptTag);
     if (!FS_FontInfo::hasGSUBInfo(info) || !FS_FontInfo::hasGPOSFeature(info, kern))
         return false;

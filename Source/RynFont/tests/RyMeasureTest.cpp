@@ -12,6 +12,8 @@
 
 #include "TestText.h"
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using namespace RynFont;
@@ -234,4 +236,30 @@ TEST_F(RyMeasureTest, LayoutInformationIsAbsentForNow)
     EXPECT_FALSE(font->hasGSUBFeature(RyScript(USCRIPT_ARABIC), 0x696E6974));
     EXPECT_EQ(font->getKashidaGlyphID(), font->getGlyphIDCash(0x0640));
     EXPECT_EQ(font->getKashidaGlyphWidth(), font->getGlyphWidthCash(0x0640));
+}
+
+// The formatting thread and a rendering thread may look glyphs up in one
+// font at once: every thread sees the answers of the face.
+TEST_F(RyMeasureTest, GlyphCacheServesSeveralThreads)
+{
+    RyFont* font = create(u"DejaVu Sans");
+    KwFontService_NS::FS_FontInfo face;
+    ASSERT_TRUE(face.createFont(u"DejaVu Sans", 400, false, nullptr));
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong { 0 };
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round) {
+                for (int c = 0x20 + t; c < 0x3000; c += 3) {
+                    if (font->getGlyphIDCash(c) != face.getGlyphID(c, false))
+                        ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(font->getGlyphIDCash(0x10FFFF), 0xFFFF);
+    EXPECT_EQ(font->getGlyphIDCash(-3), 0xFFFF);
 }

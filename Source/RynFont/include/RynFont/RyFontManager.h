@@ -254,6 +254,9 @@ private:
     std::map<KwName, RyTextMetric> familyExistence_;
     std::unique_ptr<FS_ExtraFontManager> extraFontManager_;
     std::unique_ptr<Script2Fonts> appendedGenericFamilies_;
+    // The language of the last selection and its three-letter code.
+    RyLang iso3Lang_;
+    UnicodeString iso3Code_;
 };
 
 } // namespace RynFont
