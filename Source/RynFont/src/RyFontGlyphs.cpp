@@ -226,8 +226,9 @@ UnicodeString RyFont::getAvailableString(
     bool marked = false;
     for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
         const UChar32 c = text.char32At(i);
-        // Supplementary characters are always kept.
-        if (c >= 0x10000)
+        // Printable ASCII is always drawn; supplementary characters are
+        // always kept.
+        if ((c >= 0x20 && c < 0x7F) || c >= 0x10000)
             continue;
         if (c == 0x200B && keepZWSP)
             continue;

@@ -245,3 +245,27 @@ TEST_F(RySelectionTest, OddListsStillSelect)
     for (int c : { -1, 0, 0x110000, 0x7FFFFFFF, 0xD800 })
         EXPECT_NE(select(u"DejaVu Sans", USCRIPT_LATIN, c), nullptr) << c;
 }
+
+// An Arabic run asked in italic whose italic face has no ALEF gets the
+// upright face; DejaVu Sans Oblique has no Arabic letters.
+TEST_F(RySelectionTest, ArabicItalicWithoutAlefIsUpright)
+{
+    const KwName italic(KwCommonNS::KN_italic);
+    RyFont* arabic = select(u"DejaVu Sans", USCRIPT_ARABIC, kNoChar, 0, "", KwWritingMode(), italic);
+    EXPECT_EQ(arabic->getStyle(), KwFontService_NS::FS_STYLE_NORMAL);
+    EXPECT_NE(arabic->getGlyphIDCash(0x0627), 0xFFFF);
+    RyFont* latin = select(u"DejaVu Sans", USCRIPT_LATIN, kNoChar, 0, "", KwWritingMode(), italic);
+    EXPECT_EQ(latin->getStyle(), KwFontService_NS::FS_STYLE_ITALIC);
+}
+
+// In vertical writing a family is taken as its "@" face only when that
+// face exists; none of the test catalog's faces has vertical glyphs.
+TEST_F(RySelectionTest, VerticalWritingWithoutAnAtFace)
+{
+    const KwWritingMode vertical(2);
+    EXPECT_EQ(RyFontManagerTestPeer(*manager_).checkFontExists(nameOf(u"@IPAGothic")), nullptr);
+    RyFont* font = select(u"IPAGothic", USCRIPT_HAN, 0x4E00, 0, "ja", vertical);
+    EXPECT_EQ(face(font), "IPAGothic");
+    EXPECT_TRUE(font->getWritingMode().isVerticalText());
+    EXPECT_NE(font, select(u"IPAGothic", USCRIPT_HAN, 0x4E00, 0, "ja"));
+}
