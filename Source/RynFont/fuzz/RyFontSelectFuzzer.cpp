@@ -5,7 +5,8 @@
 // the family list in UTF-8 up to the first line feed, then the text.
 //
 // The fonts are those of Debian's fonts-dejavu-core and fonts-liberation,
-// named by a configuration file written on the first call.
+// named by a configuration file written on the first call and removed once
+// the catalog is built.
 #include <RynFont/RyFont.h>
 #include <RynFont/RyFontManager.h>
 #include <RynFont/RyStringWithGlyphInfo.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -36,6 +38,8 @@ RyFontManager* manager()
         made->addRef();
         made->setGenericFontFamilyDefaults(false);
         made->setMissingFontLevel(2);
+        // The catalog is built; the file is read no more.
+        std::remove(config.c_str());
         return made;
     }();
     return m;
