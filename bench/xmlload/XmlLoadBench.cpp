@@ -81,7 +81,7 @@ int main(int argc, char** argv)
 
     long before = residentKiB();
     auto start = std::chrono::steady_clock::now();
-    KwPtr<KwDocument> doc = new KwDocument;
+    KwPtr<KwDocument> doc = makeKw<KwDocument>();
     doc->setProgressiveLoad(progressive);
     doc->load(UnicodeString::fromUTF8(path));
     size_t elements = 0, texts = 0, chars = 0;

@@ -11,7 +11,7 @@
 
 namespace KwCommonNS {
 
-KwDocument::KwDocument() : KwNode(this) {}
+KwDocument::KwDocument() : KwNode(this), nameScope_(makeKw<KwNameScope>()) {}
 
 KwDocument::~KwDocument()
 {
@@ -34,7 +34,7 @@ KwPtr<KwElement> KwDocument::createElementNS(KwName ns, KwName qname, KwName loc
     int32_t colon = q.indexOf(u':');
     if (colon > 0)
         prefix = KwName(UnicodeString(q, 0, colon));
-    return KwPtr<KwElement>(new KwElement(this, ns, prefix, localName));
+    return makeKw<KwElement>(this, ns, prefix, localName);
 }
 
 KwPtr<KwElement> KwDocument::createElementNS(KwName ns, KwName qname)
@@ -57,18 +57,18 @@ KwPtr<KwNode> KwDocument::createTextNodeElement(const UnicodeString& text, KwNod
 
 KwPtr<KwNode> KwDocument::createTextNode(const UnicodeString& text)
 {
-    return KwPtr<KwNode>(new KwTextNode(this, text));
+    return makeKw<KwTextNode>(this, text);
 }
 
 KwPtr<KwNode> KwDocument::createComment(const UnicodeString& text)
 {
-    return KwPtr<KwNode>(new KwComment(this, text));
+    return makeKw<KwComment>(this, text);
 }
 
 KwPtr<KwNode> KwDocument::createProcessingInstruction(const UnicodeString& target,
                                                       const UnicodeString& data)
 {
-    return KwPtr<KwNode>(new KwProcessingInstruction(this, target, data));
+    return makeKw<KwProcessingInstruction>(this, target, data);
 }
 
 KwElement* KwDocument::getDocumentElement() const
@@ -83,7 +83,7 @@ KwElement* KwDocument::getDocumentElement() const
 KwXmlParser* KwDocument::getParser()
 {
     if (!parser_)
-        parser_ = new KwXmlParser;
+        parser_ = makeKw<KwXmlParser>();
     return parser_;
 }
 
@@ -185,7 +185,7 @@ void KwDocument::pull(const KwNode* node, PullGoal goal)
 KwXmlSerializer* KwDocument::getSerializer()
 {
     if (!serializer_)
-        serializer_ = new KwXmlSerializer;
+        serializer_ = makeKw<KwXmlSerializer>();
     return serializer_;
 }
 

@@ -110,7 +110,7 @@ void KwElement::setAttributeEx(KwName ns, KwName prefix, KwName localName,
 KwName KwElement::lookupNamespaceUri(KwName prefix) const
 {
     const KwName xmlns = KwXmlSerializer::getXmlnsNamespace();
-    const KwName local = prefix.isEmpty() ? KwName("xmlns") : prefix;
+    const KwName local = prefix.isEmpty() ? KwName(KN_xmlns) : prefix;
     for (const KwNode* n = this; n; n = n->getParentNodeFast()) {
         const KwElement* e = kw_cast<KwElement>(n);
         if (!e)
@@ -118,7 +118,7 @@ KwName KwElement::lookupNamespaceUri(KwName prefix) const
         if (const KwAttribute* a = e->find(xmlns, local))
             return KwName(a->value.getStringValue());
     }
-    if (prefix == KwName("xml"))
+    if (prefix == KwName(KN_xml))
         return KwXmlSerializer::getXmlNamespace();
     return KwName();
 }

@@ -275,7 +275,7 @@ UnicodeString KwNode::getInnerText() const
 
 KwPtr<KwNodeList> KwNode::getElementsByTagName(KwName name) const
 {
-    KwPtr<KwNodeList> list(new KwNodeList);
+    KwPtr<KwNodeList> list = makeKw<KwNodeList>();
     KwName prefix;
     KwName local = name;
     const UnicodeString& text = name.toString();

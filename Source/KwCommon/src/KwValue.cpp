@@ -175,7 +175,7 @@ KwValue::KwValue(KwNameEnum name)
 KwValue::KwValue(const KwLength& length)
 {
     if (length.isAuto()) {
-        *this = KwValue(KwName("auto"));
+        *this = KwValue(KN_auto);
         return;
     }
     p_.f = length.getValue();

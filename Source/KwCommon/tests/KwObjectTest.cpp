@@ -32,7 +32,7 @@ class Square : public Shape {
 
 TEST(KwObjectTest, TypeIdentityCoversEveryBase)
 {
-    KwPtr<Circle> c(new Circle);
+    KwPtr<Circle> c = makeKw<Circle>();
     EXPECT_TRUE(c->isA(Circle::TYPE_ID));
     EXPECT_TRUE(c->isA(Shape::TYPE_ID));
     EXPECT_TRUE(c->isA(0xD18D040Au));
@@ -46,7 +46,7 @@ TEST(KwObjectTest, PointerCountsAndChecksOnAssignment)
 {
     gDeleted = 0;
     {
-        KwPtr<Shape> s(new Circle);
+        KwPtr<Shape> s = makeKw<Circle>();
         EXPECT_EQ(s->getRefCount(), 1);
         KwPtr<Circle> asCircle = s;   // checked cast succeeds
         KwPtr<Square> asSquare = s;   // wrong class gives null
@@ -64,7 +64,7 @@ TEST(KwObjectTest, PointerCountsAndChecksOnAssignment)
 TEST(KwObjectTest, CountIsAtomicAcrossThreads)
 {
     gDeleted = 0;
-    KwPtr<Shape> s(new Square);
+    KwPtr<Shape> s = makeKw<Square>();
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&] {

@@ -25,7 +25,7 @@ namespace {
 // Every event of a document as one line of text.
 std::vector<std::string> events(const std::string& xml)
 {
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText(xml, u"mem.xml");
     std::vector<std::string> out;
     for (int32_t t = p->next(); t != KwXmlParser::END_DOCUMENT; t = p->next()) {
@@ -57,7 +57,7 @@ std::vector<std::string> events(const std::string& xml)
 
 KwError parseError(const std::string& xml)
 {
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText(xml, u"bad.xml");
     try {
         while (p->next() != KwXmlParser::END_DOCUMENT) {
@@ -91,7 +91,7 @@ TEST(KwXmlParserTest, ReportsElementsAttributesTextCommentsAndPIs)
 
 TEST(KwXmlParserTest, NamespaceDeclarationsAndPrefixes)
 {
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText("<p:r xmlns:p='urn:p' xmlns='urn:d'/>", u"m.xml");
     ASSERT_EQ(p->next(), KwXmlParser::START_ELEMENT);
     EXPECT_EQ(p->getPrefix(), KwName("p"));
@@ -133,7 +133,7 @@ TEST(KwXmlParserTest, RecoverableErrorsGoToTheCallbackWhenAsked)
     struct Seen {
         std::vector<KwError> errors;
     } seen;
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText("<a>\n<x:b/></a>", u"m.xml");
     p->setFeature(KwXmlParser::FEATURE_RECOVERABLE_TO_CALLBACK, true);
     p->setCallbackError([](const KwError& e, void* ctx) { static_cast<Seen*>(ctx)->errors.push_back(e); },
@@ -189,7 +189,7 @@ TEST(KwXmlParserTest, DefaultedAttributesAreBounded)
     KwError e = parseError(document(4000, 20000));
     EXPECT_EQ(e.getErrorCode(), KWERR_XML_ENTITY_LIMIT) << utf8(e.getRawMessage());
 
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText(document(20, 2000), u"ok.xml");
     int32_t attributes = 0;
     for (int32_t t = p->next(); t != KwXmlParser::END_DOCUMENT; t = p->next())
@@ -216,7 +216,7 @@ TEST(KwXmlParserTest, AttributesAndDeclarationsOnOneTagAreBounded)
         EXPECT_EQ(e.getErrorCode(), KWERR_XML_SYNTAX) << declarations << " " << attributes;
         EXPECT_EQ(e.getRawMessage(), UnicodeString(u"Too many attributes on one element."));
     }
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText(tag(2048, 2048), u"ok.xml");
     ASSERT_EQ(p->next(), KwXmlParser::START_ELEMENT);
     EXPECT_EQ(p->getNamespaceCount(), 2048);
@@ -225,7 +225,7 @@ TEST(KwXmlParserTest, AttributesAndDeclarationsOnOneTagAreBounded)
 
 TEST(KwXmlParserTest, LocalDtdIsReadAndNetworkDtdIsNot)
 {
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInput(UnicodeString(OYL_TEST_DATA_DIR "/local-dtd.xml"));
     ASSERT_EQ(p->next(), KwXmlParser::START_ELEMENT);
     ASSERT_EQ(p->next(), KwXmlParser::TEXT);
@@ -239,7 +239,7 @@ TEST(KwXmlParserTest, LocalDtdIsReadAndNetworkDtdIsNot)
 TEST(KwXmlParserTest, EncodingsAreDecoded)
 {
     std::string latin1 = "<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9</a>";
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText(latin1, u"l.xml");
     ASSERT_EQ(p->next(), KwXmlParser::START_ELEMENT);
     EXPECT_EQ(p->getEncoding(), UnicodeString(u"ISO-8859-1"));
@@ -303,7 +303,7 @@ TEST(KwXmlParserTest, PullsInputOnlyAsFarAsNeeded)
 {
     CountingBuf buf(200000);
     std::istream in(&buf);
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInput(&in, false, u"big.xml");
     int starts = 0;
     while (starts < 10) {
@@ -319,7 +319,7 @@ TEST(KwXmlParserTest, PullsInputOnlyAsFarAsNeeded)
 
 TEST(KwXmlParserTest, RewindStartsAgain)
 {
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText("<a><b/></a>", u"m.xml");
     while (p->next() != KwXmlParser::END_DOCUMENT) {
     }
@@ -340,7 +340,7 @@ TEST(KwXmlParserTest, LongTextInManyPiecesIsOneEvent)
         expected += u"\u00E9\u20AC&<x>";
     }
     xml += "</r>";
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText(xml, u"long.xml");
     ASSERT_EQ(p->next(), KwXmlParser::START_ELEMENT);
     ASSERT_EQ(p->next(), KwXmlParser::TEXT);
@@ -404,7 +404,7 @@ TEST(KwXmlParserTest, NothingIsFetchedOverTheNetwork)
         { "<!DOCTYPE d [<!ENTITY e SYSTEM 'e.xml'>]><d>&e;</d>", "http://" + host + "/doc.xml" },
     };
     for (const Case& c : cases) {
-        KwPtr<KwXmlParser> p = new KwXmlParser;
+        KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
         p->setInputText(c.xml, UnicodeString::fromUTF8(c.base));
         int32_t elements = 0;
         try {
@@ -420,7 +420,7 @@ TEST(KwXmlParserTest, XhtmlEntitiesComeFromTheLocalCatalog)
 {
     // The document names the DTD on the web; the entities come from the
     // local copy that the system catalog maps the public identifier to.
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText("<?xml version='1.0'?>\n"
                     "<!DOCTYPE html PUBLIC '-//W3C//DTD XHTML 1.0 Strict//EN' "
                     "'http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd'>\n"
@@ -450,7 +450,7 @@ TEST(KwXmlParserTest, SpecialFilesAreNotReadAsEntities)
     };
     for (const std::string& xml : docs) {
         auto parse = std::async(std::launch::async, [&xml] {
-            KwPtr<KwXmlParser> p = new KwXmlParser;
+            KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
             p->setInputText(xml, u"m.xml");
             try {
                 while (p->next() != KwXmlParser::END_DOCUMENT) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <KwCommon/KwNameScope.h>
 #include <KwCommon/KwNode.h>
 
 #include <iosfwd>
@@ -88,6 +89,12 @@ public:
     // The serializer that save uses; its producer text can be set.
     KwXmlSerializer* getSerializer();
 
+    // The scope of the names taken from this document's data (ids, property
+    // value identifiers); it lives as long as the document or a holder of a
+    // reference on it. Install it with KwNameScope::Use while parsing the
+    // document's values.
+    KwNameScope* getNameScope() const { return nameScope_.get(); }
+
     // Reads input until the condition on the node holds or loading ends.
     // Used by node navigation; does nothing while no load is running or
     // while the loader itself is calling out to the factory hooks.
@@ -103,6 +110,7 @@ private:
     std::unique_ptr<KwDocumentLoader> loader_;
     KwPtr<KwXmlParser> parser_;
     KwPtr<KwXmlSerializer> serializer_;
+    KwPtr<KwNameScope> nameScope_;
     UnicodeString baseUri_;
     UnicodeString documentUri_;
     bool progressive_ = false;
