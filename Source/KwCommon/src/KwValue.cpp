@@ -5,6 +5,7 @@
 
 #include <KwCommon/KwColor.h>
 #include <KwCommon/KwLength.h>
+#include <KwCommon/KwNameScope.h>
 #include <KwCommon/KwNamedValueMap.h>
 
 #include <unicode/locid.h>
@@ -354,7 +355,7 @@ KwName KwValue::getNameValue() const
     if (isName())
         return KwName::fromRaw(p_.i);
     if (isString() || isBoolean())
-        return KwName(getStringValue());
+        return KwNameScope::getDataName(getStringValue());
     return KwName();
 }
 
@@ -364,7 +365,7 @@ KwName KwValue::getLowerNameValue() const
         return KwName();
     UnicodeString t = getStringValue();
     t.toLower(icu::Locale::getRoot());
-    return KwName(t);
+    return KwNameScope::getDataName(t);
 }
 
 UnicodeString KwValue::getStringValue() const

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 using namespace KwCommonNS;
@@ -27,6 +28,17 @@ class Circle : public Shape {
 class Square : public Shape {
     KW_DECLARE_TYPE(Square, Shape, 0x10000003u)
 };
+
+// A raw pointer never becomes a holder by accident (a fresh object passed
+// to a KwPtr parameter would die with the temporary holder); holders still
+// convert among themselves.
+static_assert(!std::is_convertible_v<Circle*, KwPtr<Circle>>);
+static_assert(!std::is_convertible_v<Circle*, KwPtr<Shape>>);
+static_assert(!std::is_convertible_v<Shape*, KwPtr<Circle>>);
+static_assert(std::is_constructible_v<KwPtr<Circle>, Circle*>);
+static_assert(std::is_convertible_v<KwPtr<Circle>, KwPtr<Shape>>);
+static_assert(std::is_convertible_v<std::nullptr_t, KwPtr<Circle>>);
+static_assert(std::is_same_v<decltype(makeKw<Circle>()), KwPtr<Circle>>);
 
 } // namespace
 
