@@ -126,6 +126,8 @@ void KwDocument::loadFromParser(KwNode* parent)
 
 void KwDocument::startLoading(KwNode* parent)
 {
+    // Values that the factory hooks parse while loading are this document's.
+    KwNameScope::Use names(nameScope_.get());
     loader_.reset();
     loader_ = std::make_unique<KwDocumentLoader>(this, getParser(), parent);
     if (!progressive_) {
@@ -145,6 +147,7 @@ void KwDocument::startLoading(KwNode* parent)
 
 void KwDocument::loadAll()
 {
+    KwNameScope::Use names(nameScope_.get());
     while (loader_ && loader_->step()) {
     }
 }
@@ -162,6 +165,7 @@ void KwDocument::pull(const KwNode* node, PullGoal goal)
     KwDocumentLoader* loader = loader_.get();
     if (!loader || loader->isDone() || loader->isBusy())
         return;
+    KwNameScope::Use names(nameScope_.get());
     for (;;) {
         switch (goal) {
         case PULL_CHILD:

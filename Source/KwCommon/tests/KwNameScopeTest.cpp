@@ -1,4 +1,5 @@
 #include <KwCommon/KwDocument.h>
+#include <KwCommon/KwElement.h>
 #include <KwCommon/KwName.h>
 #include <KwCommon/KwNameScope.h>
 #include <KwCommon/KwParser.h>
@@ -97,6 +98,33 @@ TEST(KwNameScopeTest, ParsedIdentifiersAndGeneratedIdsUseTheInstalledScope)
     const KwName outside = KwParser::parse(u"kwscopetest-parsed-outside").getNameValue();
     EXPECT_FALSE(KwNameScope::isScopedID(outside.getID()));
     EXPECT_EQ(KwNameTable::findSharedNameEnum(u"kwscopetest-parsed-outside"), outside);
+}
+
+// A document whose factory parses each element's "id" attribute, as a
+// formatting-object tree does.
+class IdDocument : public KwDocument {
+public:
+    KwPtr<KwElement> createElementNS(KwName ns, KwName qname, KwName local) override
+    {
+        scopes.push_back(KwNameScope::getCurrent());
+        return KwDocument::createElementNS(ns, qname, local);
+    }
+    std::vector<KwNameScope*> scopes;
+};
+
+TEST(KwNameScopeTest, LoadingInstallsTheDocumentsScope)
+{
+    for (bool progressive : {false, true}) {
+        KwPtr<IdDocument> doc = makeKw<IdDocument>();
+        doc->setProgressiveLoad(progressive);
+        doc->loadXml("<r><a/><b><c/></b></r>");
+        EXPECT_EQ(KwNameScope::getCurrent(), nullptr);
+        for (KwNode* n = doc->getDocumentElement(); n; n = n->getNextSibling())
+            n->getInnerText(); // reads a progressive load to the end
+        ASSERT_EQ(doc->scopes.size(), 4u) << progressive;
+        for (KwNameScope* s : doc->scopes)
+            EXPECT_EQ(s, doc->getNameScope()) << progressive;
+    }
 }
 
 TEST(KwNameScopeTest, IdsParsedFromAMillionValuesLeaveTheProcessTableAsItWas)

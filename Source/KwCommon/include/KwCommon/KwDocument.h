@@ -91,7 +91,8 @@ public:
 
     // The scope of the names taken from this document's data (ids, property
     // value identifiers); it lives as long as the document or a holder of a
-    // reference on it. Install it with KwNameScope::Use while parsing the
+    // reference on it. Loading installs it while the factory hooks run;
+    // elsewhere install it with KwNameScope::Use while parsing the
     // document's values.
     KwNameScope* getNameScope() const { return nameScope_.get(); }
 
