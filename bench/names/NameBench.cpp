@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,8 +25,18 @@ double nsSince(Clock::time_point start, size_t operations)
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / double(operations);
 }
 
+// CPU time of the calling thread: unlike wall time it does not grow when
+// other work on the machine takes the processors, but it does grow with
+// contention between the threads (shared cache lines, spinning).
+double threadSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 // Runs body(thread index) on the given number of threads at once and gives
-// the mean time of one operation on one thread.
+// the mean thread CPU time of one operation.
 template <class Body>
 double perOperation(int threads, size_t operationsPerThread, Body body)
 {
@@ -38,9 +49,9 @@ double perOperation(int threads, size_t operationsPerThread, Body body)
             ready.fetch_add(1);
             while (!go.load())
                 std::this_thread::yield();
-            auto start = Clock::now();
+            const double start = threadSeconds();
             body(t);
-            times[t] = nsSince(start, operationsPerThread);
+            times[t] = (threadSeconds() - start) * 1e9 / double(operationsPerThread);
         });
     while (ready.load() < threads)
         std::this_thread::yield();
@@ -83,7 +94,8 @@ int main(int argc, char** argv)
     }
     const size_t mask = names.size() - 1;
 
-    std::printf("%-28s %10s %10s %10s\n", "ns per operation", "1 thread", "2 threads", "8 threads");
+    std::printf("%-28s %10s %10s %10s\n", "thread CPU ns per operation", "1 thread", "2 threads",
+                "8 threads");
     std::atomic<size_t> sink{0};
     const int threadCounts[] = {1, 2, 8};
 
