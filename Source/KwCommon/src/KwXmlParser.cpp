@@ -608,8 +608,16 @@ bool KwXmlParser::Impl::feed()
     if (!chunk.empty() || end) {
         QuietLibraryMessages quiet;
         KwXmlEntityLoader::Scope entities(*entityLoader);
-        xmlParseChunk(ctxt, chunk.data(), static_cast<int>(chunk.size()), end ? 1 : 0);
+        int status = xmlParseChunk(ctxt, chunk.data(), static_cast<int>(chunk.size()), end ? 1 : 0);
         fed += chunk.size();
+        // Bytes that cannot be decoded stop the parser without an error of
+        // its own (the answer is XML_ERR_INVALID_ENCODING or negative); the
+        // document must not look complete.
+        if (!finished && (status < 0 || status == XML_ERR_INVALID_ENCODING
+                          || (!end && ctxt->instate == XML_PARSER_EOF)))
+            pushError(SEVERITY_FATAL, KWERR_XML_SYNTAX,
+                      u"The input is not valid in its encoding.", line(), column(),
+                      UnicodeString());
     }
     if (end)
         finished = true;

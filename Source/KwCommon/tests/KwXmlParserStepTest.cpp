@@ -194,3 +194,29 @@ TEST(KwXmlParserStepTest, LongCdataSectionsKeepTheirLineEnds)
         }
     }
 }
+
+// Bytes that cannot be decoded are an error wherever they fall; a parser
+// that stopped at them must not report a complete document.
+TEST(KwXmlParserStepTest, UndecodableInputIsRefusedWhereverStepsFall)
+{
+    UnicodeString text;
+    for (int i = 0; i < 20000; ++i)
+        text += u'x';
+    std::string utf16 = encode(u"<r>" + text, Encoding::UTF16LE);
+    utf16 += std::string("\x00\xDB\x31\x70", 4); // a high surrogate, then no low one
+    utf16 += encode(u"</r>", Encoding::UTF16LE).substr(encode(u"", Encoding::UTF16LE).size());
+    std::string utf8 = encode(u"<r>" + text, Encoding::UTF8) + "\xC3\x28</r>";
+    const std::string inputs[] = {
+        utf16,
+        utf8,
+        std::string("\xFF\xFE\x00\xDB\x31\x70", 6),
+        std::string("<\0?\0pppp\x70\xDA\0\0>", 13), // ends inside a surrogate pair
+    };
+    for (const std::string& bytes : inputs) {
+        for (size_t step : { size_t(1), size_t(3), size_t(6), size_t(301), size_t(16384),
+                             bytes.size() + 1 }) {
+            Outcome out = parse(bytes, step);
+            EXPECT_EQ(out.error, KWERR_XML_SYNTAX) << "step " << step << ", " << bytes.size() << " bytes";
+        }
+    }
+}
