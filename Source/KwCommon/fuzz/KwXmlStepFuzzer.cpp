@@ -88,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool wholeRefused = !whole.empty() && whole[0] == '!';
     bool splitRefused = !split.empty() && split[0] == '!';
     if (wholeRefused != splitRefused || (!wholeRefused && whole != split)) {
-        std::fprintf(stderr, "step %zu changes the events:\n--- one step\n%s\n--- steps\n%s\n", step,
-                     whole.c_str(), split.c_str());
+        std::fprintf(stderr, "step %zu changes the events:\n--- one step\n%s\n--- steps\n%s\n",
+                     step, whole.c_str(), split.c_str());
         std::abort();
     }
     return 0;

@@ -212,7 +212,8 @@ void* KwXmlEntityLoader::load(const char* url, const char* id, void* context)
     }
     // Relative references inside the resource resolve against where it was
     // read from.
-    input->filename = reinterpret_cast<const char*>(xmlStrdup(reinterpret_cast<const xmlChar*>(name.c_str())));
+    input->filename = reinterpret_cast<const char*>(
+        xmlStrdup(reinterpret_cast<const xmlChar*>(name.c_str())));
     return input;
 }
 

@@ -527,8 +527,9 @@ void KwXmlParser::Impl::start()
     }
     ctxt->_private = this;
     // Entities are replaced and the external DTD subset read, as the entity
-    // loader permits (never over the network). XML_PARSE_HUGE stays off so that libxml2 keeps its own
-    // bounds on depth, name length and entity amplification.
+    // loader permits (never over the network). XML_PARSE_HUGE stays off so
+    // that libxml2 keeps its own bounds on depth, name length and entity
+    // amplification.
     xmlCtxtUseOptions(ctxt, XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_NONET);
 }
 

@@ -216,7 +216,8 @@ TEST(KwXmlParserStepTest, UndecodableInputIsRefusedWhereverStepsFall)
         for (size_t step : { size_t(1), size_t(3), size_t(6), size_t(301), size_t(16384),
                              bytes.size() + 1 }) {
             Outcome out = parse(bytes, step);
-            EXPECT_EQ(out.error, KWERR_XML_SYNTAX) << "step " << step << ", " << bytes.size() << " bytes";
+            EXPECT_EQ(out.error, KWERR_XML_SYNTAX)
+                << "step " << step << ", " << bytes.size() << " bytes";
         }
     }
 }
