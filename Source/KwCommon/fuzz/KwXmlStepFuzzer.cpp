@@ -29,7 +29,7 @@ std::string read(const uint8_t* data, size_t size, size_t step)
 {
     FuzzInput buf(data, size);
     std::istream in(&buf);
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setReadStep(step);
     p->setInput(&in, false, u"fuzz.xml");
     std::string out;

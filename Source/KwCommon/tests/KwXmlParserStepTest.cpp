@@ -75,7 +75,7 @@ struct Outcome {
 Outcome parse(const std::string& bytes, size_t step)
 {
     std::istringstream in(bytes);
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setReadStep(step);
     p->setInput(&in, false, u"steps.xml");
     Outcome out;

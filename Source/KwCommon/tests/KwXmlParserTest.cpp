@@ -165,7 +165,7 @@ TEST(KwXmlParserTest, ValidityProblemsAreWarnings)
     };
     for (const char* xml : wellFormed) {
         std::vector<KwError> warnings;
-        KwPtr<KwXmlParser> p = new KwXmlParser;
+        KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
         p->setInputText(xml, u"" OYL_TEST_DATA_DIR "/doc.xml");
         p->setCallbackError([](const KwError& e, void* ctx) {
             static_cast<std::vector<KwError>*>(ctx)->push_back(e);
@@ -182,7 +182,7 @@ TEST(KwXmlParserTest, ValidityProblemsAreWarnings)
     }
 
     for (bool recoverableToCallback : { false, true }) {
-        KwPtr<KwXmlParser> p = new KwXmlParser;
+        KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
         p->setFeature(KwXmlParser::FEATURE_RECOVERABLE_TO_CALLBACK, recoverableToCallback);
         p->setInputText("<!DOCTYPE a SYSTEM 'defaults.dtd'>\n<a>&undeclared;</a>",
                         u"" OYL_TEST_DATA_DIR "/doc.xml");
@@ -532,7 +532,7 @@ protected:
 
     static Outcome readText(const std::string& xml, const KwXmlEntityPolicy* policy = nullptr)
     {
-        KwPtr<KwXmlParser> p = new KwXmlParser;
+        KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
         if (policy)
             p->setEntityPolicy(*policy);
         p->setInputText(xml, docUri());
@@ -604,7 +604,7 @@ TEST_F(KwXmlEntityPolicyTest, TheDocumentFolderIsThatOfItsPathOrBase)
 {
     write("/doc/doc.xml", withEntity("sub/inner.ent"));
     write("/doc/sub/up.xml", withEntity("../link.ent"));
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInput(UnicodeString::fromUTF8(root_ + "/doc/doc.xml"));
     EXPECT_EQ(utf8(read(p).text), "xinnery");
 
@@ -663,7 +663,7 @@ TEST(KwXmlParserTest, DocBookDtdComesFromTheSystemCatalog)
 {
     // Needs Debian's docbook-xml: the catalog maps the public identifier,
     // and the DTD's modules and entity sets, to its files.
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText("<?xml version='1.0'?>\n"
                     "<!DOCTYPE article PUBLIC '-//OASIS//DTD DocBook XML V4.5//EN' "
                     "'http://www.oasis-open.org/docbook/xml/4.5/docbookx.dtd'>\n"
