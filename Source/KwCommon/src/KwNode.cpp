@@ -1,5 +1,7 @@
 #include <KwCommon/KwNode.h>
 
+#include "KwDocumentStore.h"
+
 #include <KwCommon/KwDocument.h>
 #include <KwCommon/KwNodeList.h>
 #include <KwCommon/KwTextNode.h>
@@ -8,7 +10,26 @@
 
 namespace KwCommonNS {
 
+static_assert(sizeof(void*) != 8 || sizeof(KwNode) == 72, "node layout");
+
 namespace {
+
+// The arena allocation that the next node constructor on this thread is
+// placed in: the constructor recognises its own memory and marks the node
+// as arena memory, which its deletion must not give to the heap.
+struct PendingNode {
+    const char* at = nullptr;
+    size_t size = 0;
+    KwDocumentStore* store = nullptr;
+};
+thread_local PendingNode tPending;
+
+void* arenaNew(size_t size, size_t align, KwDocumentStore* store)
+{
+    void* p = store->allocate(size, align);
+    tPending = {static_cast<const char*>(p), size, store};
+    return p;
+}
 
 // The node after n in document order within the subtree of root (an
 // iterative walk: documents may be deep); null at the end.
@@ -25,13 +46,77 @@ const KwNode* nextInSubtree(const KwNode* n, const KwNode* root)
 
 } // namespace
 
-KwNode::KwNode(KwDocument* owner) : owner_(owner) {}
+void* KwNode::operator new(size_t size, KwDocument* doc)
+{
+    if (!doc)
+        return ::operator new(size);
+    return arenaNew(size, alignof(KwNode), doc->store_);
+}
+
+void* KwNode::operator new(size_t size, std::align_val_t align, KwDocument* doc)
+{
+    if (!doc)
+        return ::operator new(size, align);
+    return arenaNew(size, static_cast<size_t>(align), doc->store_);
+}
+
+void KwNode::operator delete(void* p, KwDocument* doc)
+{
+    // A constructor threw: heap memory goes back, arena memory stays with
+    // the arena.
+    if (!doc)
+        ::operator delete(p);
+    else if (tPending.at == p)
+        tPending = {};
+}
+
+void KwNode::operator delete(void* p, std::align_val_t align, KwDocument* doc)
+{
+    if (!doc)
+        ::operator delete(p, align);
+    else if (tPending.at == p)
+        tPending = {};
+}
+
+void KwNode::operator delete(void* p)
+{
+    ::operator delete(p);
+}
+
+void KwNode::operator delete(KwNode* node, std::destroying_delete_t)
+{
+    KwDocumentStore* store = node->store_;
+    bool arena = (node->state_ & STATE_IN_ARENA) != 0;
+    void* whole = dynamic_cast<void*>(node);
+    node->~KwNode();
+    if (!arena)
+        ::operator delete(whole);
+    // Last: the arena may hold the node's memory.
+    store->release();
+}
+
+KwNode::KwNode(KwDocument* owner)
+{
+    const char* self = reinterpret_cast<const char*>(this);
+    if (tPending.at && self >= tPending.at && self < tPending.at + tPending.size) {
+        store_ = tPending.store;
+        state_ = STATE_IN_ARENA;
+        tPending = {};
+        store_->addRef();
+    } else if (owner) {
+        store_ = owner->store_;
+        store_->addRef();
+    } else {
+        // A node of no document keeps its texts in a store of its own.
+        store_ = KwDocumentStore::create();
+    }
+}
 
 KwNode::~KwNode()
 {
     // Children are released one by one; each one releases its own.
     KwNode* c = first_;
-    first_ = last_ = nullptr;
+    first_ = nullptr;
     while (c) {
         KwNode* next = c->next_;
         c->parent_ = c->prev_ = c->next_ = nullptr;
@@ -40,24 +125,32 @@ KwNode::~KwNode()
     }
 }
 
+KwDocument* KwNode::getOwnerDocument() const
+{
+    return store_->document;
+}
+
 KwNode* KwNode::getFirstChild() const
 {
-    if (!first_ && isLoading() && owner_)
-        owner_->pull(this, KwDocument::PULL_CHILD);
+    if (!first_ && isLoading())
+        if (KwDocument* doc = store_->document)
+            doc->pull(this, KwDocument::PULL_CHILD);
     return first_;
 }
 
 KwNode* KwNode::getLastChild() const
 {
-    if (isLoading() && owner_)
-        owner_->pull(this, KwDocument::PULL_END);
-    return last_;
+    if (isLoading())
+        if (KwDocument* doc = store_->document)
+            doc->pull(this, KwDocument::PULL_END);
+    return getLastChildFast();
 }
 
 KwNode* KwNode::getNextSibling() const
 {
-    if (!next_ && parent_ && parent_->isLoading() && owner_)
-        owner_->pull(this, KwDocument::PULL_SIBLING);
+    if (!next_ && parent_ && parent_->isLoading())
+        if (KwDocument* doc = store_->document)
+            doc->pull(this, KwDocument::PULL_SIBLING);
     return next_;
 }
 
@@ -171,35 +264,50 @@ bool KwNode::canTake(const KwNode* child) const
     return !isDescendantOf(child);
 }
 
+// Children: first_ and the next_ chain; prev_ of the first child is the last
+// child, prev_ of the others the previous sibling.
 void KwNode::link(KwNode* child, KwNode* before)
 {
     // The caller holds a reference on the child while it moves.
     if (child->parent_)
         child->parent_->unlink(child);
     child->parent_ = this;
-    child->next_ = before;
-    child->prev_ = before ? before->prev_ : last_;
-    if (child->prev_)
-        child->prev_->next_ = child;
-    else
+    if (!first_) {
         first_ = child;
-    if (before)
+        child->prev_ = child;
+        child->next_ = nullptr;
+    } else if (!before) {
+        KwNode* last = first_->prev_;
+        last->next_ = child;
+        child->prev_ = last;
+        child->next_ = nullptr;
+        first_->prev_ = child;
+    } else {
+        child->prev_ = before->prev_;
+        child->next_ = before;
+        if (before == first_)
+            first_ = child;
+        else
+            before->prev_->next_ = child;
         before->prev_ = child;
-    else
-        last_ = child;
+    }
     child->addRef();
 }
 
 void KwNode::unlink(KwNode* child)
 {
-    if (child->prev_)
-        child->prev_->next_ = child->next_;
-    else
+    KwNode* last = first_->prev_;
+    if (child == first_) {
         first_ = child->next_;
-    if (child->next_)
-        child->next_->prev_ = child->prev_;
-    else
-        last_ = child->prev_;
+        if (first_)
+            first_->prev_ = last;
+    } else {
+        child->prev_->next_ = child->next_;
+        if (child->next_)
+            child->next_->prev_ = child->prev_;
+        else
+            first_->prev_ = child->prev_;
+    }
     child->parent_ = child->prev_ = child->next_ = nullptr;
     child->release();
 }
@@ -243,8 +351,8 @@ KwPtr<KwNode> KwNode::removeChild(KwNode* child)
 
 void KwNode::removeAllChildNodes()
 {
-    while (last_)
-        removeChild(last_);
+    while (KwNode* last = getLastChildFast())
+        removeChild(last);
 }
 
 KwNode* KwNode::appendChildEx(KwNode* child)
@@ -254,9 +362,10 @@ KwNode* KwNode::appendChildEx(KwNode* child)
 
 KwNode* KwNode::appendChildText(const UnicodeString& text)
 {
-    if (!owner_)
+    KwDocument* doc = getOwnerDocument();
+    if (!doc)
         return nullptr;
-    KwPtr<KwNode> node = owner_->createTextNodeElement(text, this);
+    KwPtr<KwNode> node = doc->createTextNodeElement(text, this);
     return node ? appendChildEx(node) : nullptr;
 }
 

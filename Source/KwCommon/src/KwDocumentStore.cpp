@@ -1,0 +1,113 @@
+#include "KwDocumentStore.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace KwCommonNS {
+
+namespace {
+
+// Chunks double from 2 KiB (small documents stay small) up to this size;
+// a request larger than a quarter of it gets a chunk of its own.
+constexpr size_t MAX_CHUNK = 256 * 1024;
+constexpr size_t HEADER = alignof(std::max_align_t);
+
+} // namespace
+
+KwDocumentStore::~KwDocumentStore()
+{
+    while (chunks_) {
+        Chunk* previous = chunks_->previous;
+        std::free(chunks_);
+        chunks_ = previous;
+    }
+}
+
+void* KwDocumentStore::newChunk(size_t size, size_t align)
+{
+    size_t need = HEADER + size + align;
+    size_t chunk = need > MAX_CHUNK / 4 ? need : std::max(nextChunk_, need);
+    void* raw = std::malloc(chunk);
+    if (!raw)
+        throw std::bad_alloc();
+    reserved_ += chunk;
+    Chunk* c = static_cast<Chunk*>(raw);
+    c->previous = chunks_;
+    chunks_ = c;
+    char* start = static_cast<char*>(raw) + HEADER;
+    if (need > MAX_CHUNK / 4) {
+        // A chunk of its own: the current chunk stays in use.
+        uintptr_t p = (reinterpret_cast<uintptr_t>(start) + align - 1) & ~uintptr_t(align - 1);
+        return reinterpret_cast<void*>(p);
+    }
+    nextChunk_ = std::min(MAX_CHUNK, nextChunk_ * 2);
+    at_ = start;
+    end_ = static_cast<char*>(raw) + chunk;
+    return nullptr;
+}
+
+void* KwDocumentStore::allocate(size_t size, size_t align)
+{
+    for (;;) {
+        uintptr_t p = (reinterpret_cast<uintptr_t>(at_) + align - 1) & ~uintptr_t(align - 1);
+        if (at_ && p + size <= reinterpret_cast<uintptr_t>(end_)) {
+            at_ = reinterpret_cast<char*>(p + size);
+            return reinterpret_cast<void*>(p);
+        }
+        if (void* own = newChunk(size, align))
+            return own;
+    }
+}
+
+const void* KwDocumentStore::storeText(const UnicodeString& text, uint32_t& lengthWord)
+{
+    int32_t n = text.length();
+    if (static_cast<uint32_t>(n) > LENGTH_MASK)
+        throw std::bad_alloc();
+    const char16_t* s = text.getBuffer();
+    bool wide = false;
+    for (int32_t i = 0; i < n && !wide; ++i)
+        wide = s[i] > 0xFF;
+    lengthWord = static_cast<uint32_t>(n) | (wide ? WIDE : 0);
+    if (n == 0)
+        return nullptr;
+    if (wide) {
+        void* p = allocate(size_t(n) * sizeof(char16_t), alignof(char16_t));
+        std::memcpy(p, s, size_t(n) * sizeof(char16_t));
+        return p;
+    }
+    auto* p = static_cast<uint8_t*>(allocate(size_t(n), 1));
+    for (int32_t i = 0; i < n; ++i)
+        p[i] = static_cast<uint8_t>(s[i]);
+    return p;
+}
+
+void KwDocumentStore::appendText(UnicodeString& out, const void* data, uint32_t lengthWord)
+{
+    int32_t n = static_cast<int32_t>(lengthWord & LENGTH_MASK);
+    if (n == 0)
+        return;
+    if (lengthWord & WIDE) {
+        out.append(static_cast<const char16_t*>(data), n);
+        return;
+    }
+    int32_t old = out.length();
+    char16_t* buf = out.getBuffer(old + n);
+    if (!buf)
+        throw std::bad_alloc();
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (int32_t i = 0; i < n; ++i)
+        buf[old + i] = bytes[i];
+    out.releaseBuffer(old + n);
+}
+
+UnicodeString KwDocumentStore::loadText(const void* data, uint32_t lengthWord)
+{
+    UnicodeString out;
+    appendText(out, data, lengthWord);
+    return out;
+}
+
+} // namespace KwCommonNS
