@@ -22,10 +22,9 @@ void KwDocument::operator delete(void* p)
     ::operator delete(p);
 }
 
-KwDocument::KwDocument() : KwNode(nullptr)
+KwDocument::KwDocument() : KwNode(DocumentBase{}), store_(KwDocumentStore::create())
 {
-    // The node base made a store of its own; it becomes the document's.
-    getStore()->document = this;
+    store_->document = this;
 }
 
 KwDocument::~KwDocument()
@@ -35,7 +34,7 @@ KwDocument::~KwDocument()
     loader_.reset();
     removeAllChildNodes();
     // Nodes held from outside outlive the document; they must not reach it.
-    getStore()->document = nullptr;
+    store_->document = nullptr;
 }
 
 KwPtr<KwNode> KwDocument::cloneNode(bool deep) const

@@ -10,7 +10,8 @@ namespace KwCommonNS {
 namespace {
 
 // Chunks double from 2 KiB (small documents stay small) up to this size;
-// a request larger than a quarter of it gets a chunk of its own.
+// a request larger than a quarter of it gets a chunk of its own. Every chunk
+// is aligned to CHUNK_ALIGN, so that a node finds the chunk header.
 constexpr size_t MAX_CHUNK = 256 * 1024;
 constexpr size_t HEADER = alignof(std::max_align_t);
 
@@ -29,12 +30,14 @@ void* KwDocumentStore::newChunk(size_t size, size_t align)
 {
     size_t need = HEADER + size + align;
     size_t chunk = need > MAX_CHUNK / 4 ? need : std::max(nextChunk_, need);
-    void* raw = std::malloc(chunk);
-    if (!raw)
+    static_assert(MAX_CHUNK <= CHUNK_ALIGN && sizeof(Chunk) <= HEADER);
+    void* raw = nullptr;
+    if (posix_memalign(&raw, CHUNK_ALIGN, chunk) != 0)
         throw std::bad_alloc();
     reserved_ += chunk;
     Chunk* c = static_cast<Chunk*>(raw);
     c->previous = chunks_;
+    c->store = this;
     chunks_ = c;
     char* start = static_cast<char*>(raw) + HEADER;
     if (need > MAX_CHUNK / 4) {

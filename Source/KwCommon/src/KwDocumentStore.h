@@ -45,6 +45,14 @@ public:
     static UnicodeString loadText(const void* data, uint32_t lengthWord);
     static void appendText(UnicodeString& out, const void* data, uint32_t lengthWord);
 
+    // The store of a node: every node lies in the first CHUNK_ALIGN bytes of
+    // an arena chunk, and a chunk starts with its header.
+    static KwDocumentStore* ofArenaAddress(const void* p)
+    {
+        auto base = reinterpret_cast<uintptr_t>(p) & ~uintptr_t(CHUNK_ALIGN - 1);
+        return reinterpret_cast<const Chunk*>(base)->store;
+    }
+
     // The document while it exists.
     KwDocument* document = nullptr;
 
@@ -55,8 +63,10 @@ private:
     KwDocumentStore() = default;
     ~KwDocumentStore();
 
+    static constexpr size_t CHUNK_ALIGN = 256 * 1024;
     struct Chunk {
         Chunk* previous;
+        KwDocumentStore* store;
     };
     void* newChunk(size_t size, size_t align);
 

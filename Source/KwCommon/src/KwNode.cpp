@@ -6,11 +6,12 @@
 #include <KwCommon/KwNodeList.h>
 #include <KwCommon/KwTextNode.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace KwCommonNS {
 
-static_assert(sizeof(void*) != 8 || sizeof(KwNode) == 72, "node layout");
+static_assert(sizeof(void*) != 8 || sizeof(KwNode) == 64, "node layout");
 
 namespace {
 
@@ -21,14 +22,35 @@ struct PendingNode {
     const char* at = nullptr;
     size_t size = 0;
     KwDocumentStore* store = nullptr;
+    // The store was made for the node and its count passes to it.
+    bool adopt = false;
 };
 thread_local PendingNode tPending;
 
-void* arenaNew(size_t size, size_t align, KwDocumentStore* store)
+void* arenaNew(size_t size, size_t align, KwDocumentStore* docStore)
 {
-    void* p = store->allocate(size, align);
-    tPending = {static_cast<const char*>(p), size, store};
+    bool adopt = !docStore;
+    KwDocumentStore* store = docStore ? docStore : KwDocumentStore::create();
+    void* p;
+    try {
+        p = store->allocate(size, align);
+    } catch (...) {
+        if (adopt)
+            store->release();
+        throw;
+    }
+    tPending = {static_cast<const char*>(p), size, store, adopt};
     return p;
+}
+
+// A constructor threw after arenaNew: the memory stays with the arena.
+void dropPending(void* p)
+{
+    if (tPending.at == p) {
+        if (tPending.adopt)
+            tPending.store->release();
+        tPending = {};
+    }
 }
 
 // The node after n in document order within the subtree of root (an
@@ -48,48 +70,37 @@ const KwNode* nextInSubtree(const KwNode* n, const KwNode* root)
 
 void* KwNode::operator new(size_t size, KwDocument* doc)
 {
-    if (!doc)
-        return ::operator new(size);
-    return arenaNew(size, alignof(KwNode), doc->store_);
+    return arenaNew(size, alignof(KwNode), doc ? doc->store_ : nullptr);
 }
 
 void* KwNode::operator new(size_t size, std::align_val_t align, KwDocument* doc)
 {
-    if (!doc)
-        return ::operator new(size, align);
-    return arenaNew(size, static_cast<size_t>(align), doc->store_);
+    return arenaNew(size, static_cast<size_t>(align), doc ? doc->store_ : nullptr);
 }
 
-void KwNode::operator delete(void* p, KwDocument* doc)
+void KwNode::operator delete(void* p, KwDocument*)
 {
-    // A constructor threw: heap memory goes back, arena memory stays with
-    // the arena.
-    if (!doc)
-        ::operator delete(p);
-    else if (tPending.at == p)
-        tPending = {};
+    dropPending(p);
 }
 
-void KwNode::operator delete(void* p, std::align_val_t align, KwDocument* doc)
+void KwNode::operator delete(void* p, std::align_val_t, KwDocument*)
 {
-    if (!doc)
-        ::operator delete(p, align);
-    else if (tPending.at == p)
-        tPending = {};
+    dropPending(p);
 }
 
 void KwNode::operator delete(void* p)
 {
+    // Only documents come from the heap (see KwDocument::operator new).
     ::operator delete(p);
 }
 
 void KwNode::operator delete(KwNode* node, std::destroying_delete_t)
 {
-    KwDocumentStore* store = node->store_;
-    bool arena = (node->state_ & STATE_IN_ARENA) != 0;
+    KwDocumentStore* store = node->getStore();
+    bool heap = (node->state_ & STATE_DOCUMENT) != 0;
     void* whole = dynamic_cast<void*>(node);
     node->~KwNode();
-    if (!arena)
+    if (heap)
         ::operator delete(whole);
     // Last: the arena may hold the node's memory.
     store->release();
@@ -98,18 +109,21 @@ void KwNode::operator delete(KwNode* node, std::destroying_delete_t)
 KwNode::KwNode(KwDocument* owner)
 {
     const char* self = reinterpret_cast<const char*>(this);
-    if (tPending.at && self >= tPending.at && self < tPending.at + tPending.size) {
-        store_ = tPending.store;
-        state_ = STATE_IN_ARENA;
-        tPending = {};
-        store_->addRef();
-    } else if (owner) {
-        store_ = owner->store_;
-        store_->addRef();
-    } else {
-        // A node of no document keeps its texts in a store of its own.
-        store_ = KwDocumentStore::create();
-    }
+    if (!tPending.at || self < tPending.at || self >= tPending.at + tPending.size)
+        throw std::logic_error("a node is made with new (document)");
+    // The store of an arena chunk is found from the node's address.
+    if (!tPending.adopt)
+        tPending.store->addRef();
+    tPending = {};
+}
+
+KwNode::KwNode(DocumentBase) : state_(STATE_DOCUMENT) {}
+
+KwDocumentStore* KwNode::getStore() const
+{
+    if (state_ & STATE_DOCUMENT)
+        return static_cast<const KwDocument*>(this)->store_;
+    return KwDocumentStore::ofArenaAddress(this);
 }
 
 KwNode::~KwNode()
@@ -127,13 +141,13 @@ KwNode::~KwNode()
 
 KwDocument* KwNode::getOwnerDocument() const
 {
-    return store_->document;
+    return getStore()->document;
 }
 
 KwNode* KwNode::getFirstChild() const
 {
     if (!first_ && isLoading())
-        if (KwDocument* doc = store_->document)
+        if (KwDocument* doc = getOwnerDocument())
             doc->pull(this, KwDocument::PULL_CHILD);
     return first_;
 }
@@ -141,7 +155,7 @@ KwNode* KwNode::getFirstChild() const
 KwNode* KwNode::getLastChild() const
 {
     if (isLoading())
-        if (KwDocument* doc = store_->document)
+        if (KwDocument* doc = getOwnerDocument())
             doc->pull(this, KwDocument::PULL_END);
     return getLastChildFast();
 }
@@ -149,7 +163,7 @@ KwNode* KwNode::getLastChild() const
 KwNode* KwNode::getNextSibling() const
 {
     if (!next_ && parent_ && parent_->isLoading())
-        if (KwDocument* doc = store_->document)
+        if (KwDocument* doc = getOwnerDocument())
             doc->pull(this, KwDocument::PULL_SIBLING);
     return next_;
 }

@@ -6,7 +6,7 @@
 
 namespace KwCommonNS {
 
-static_assert(sizeof(void*) != 8 || sizeof(KwTextNode) == 80, "text node layout");
+static_assert(sizeof(void*) != 8 || sizeof(KwTextNode) == 72, "text node layout");
 
 KwTextNode::KwTextNode(KwDocument* owner, const UnicodeString& text) : KwNode(owner)
 {

@@ -109,6 +109,11 @@ protected:
 private:
     void startLoading(KwNode* parent);
 
+    friend class KwNode;
+
+    // The arena of the document's nodes (see KwNode); one count is the
+    // document's.
+    KwDocumentStore* store_;
     std::unique_ptr<KwDocumentLoader> loader_;
     KwPtr<KwXmlParser> parser_;
     KwPtr<KwXmlSerializer> serializer_;

@@ -55,12 +55,14 @@ public:
         DOCUMENT_NODE = 9,
     };
 
-    // The node belongs to owner (null: to no document; it then keeps a
-    // store of its own for its texts).
+    // The node belongs to the document whose arena it was made in (see
+    // above; owner names the same document, or is null for a node made with
+    // new (nullptr), which gets an arena of its own). Throws
+    // std::logic_error for a node not made through these operators.
     explicit KwNode(KwDocument* owner);
 
     // Allocation in the document's arena (see above); a null document
-    // allocates from the heap.
+    // makes an arena for the one node (and whatever is made for it).
     static void* operator new(size_t size, KwDocument* doc);
     static void* operator new(size_t size, std::align_val_t align, KwDocument* doc);
     static void* operator new(size_t) = delete;
@@ -183,10 +185,15 @@ protected:
     ~KwNode() override;
 
     // Library state bits.
-    enum : uint8_t { STATE_LOADED = 1, STATE_LOADING = 2, STATE_IN_ARENA = 4 };
+    enum : uint8_t { STATE_LOADED = 1, STATE_LOADING = 2, STATE_DOCUMENT = 4 };
 
-    // The store of the node's document (never null).
-    KwDocumentStore* getStore() const { return store_; }
+    // The store of the node's document (never null once constructed).
+    KwDocumentStore* getStore() const;
+
+    // The base of a document, which lives on the heap and keeps its store
+    // itself.
+    struct DocumentBase {};
+    explicit KwNode(DocumentBase);
 
 private:
     friend class KwDocumentLoader;
@@ -196,11 +203,11 @@ private:
     void unlink(KwNode* child);
     bool canTake(const KwNode* child) const;
 
-    // 72 bytes on 64-bit hosts: the flag word fills the tail of the counted
-    // base, and the previous-sibling link of the first child points to the
-    // last child, so that no last-child link is needed.
+    // 64 bytes on 64-bit hosts: the flag word fills the tail of the counted
+    // base; the previous-sibling link of the first child points to the last
+    // child, so that no last-child link is needed; and a node finds its store
+    // through the arena chunk it lies in, so that it needs no link to it.
     uint32_t flags_ = 0;
-    KwDocumentStore* store_;
     KwNode* parent_ = nullptr;
     KwNode* first_ = nullptr;
     KwNode* prev_ = nullptr;
