@@ -54,8 +54,12 @@ void KwNamedValueMap::set(KwName name, const KwValue& value)
     // A map that held itself, directly or through other compounds and
     // arrays, would never be freed and would make equality and text
     // conversion recurse without end.
-    if (valueReaches(value, this))
-        return;
+    if (!valueReaches(value, this))
+        put(name, value);
+}
+
+void KwNamedValueMap::put(KwName name, const KwValue& value)
+{
     int32_t at = find(name);
     if (at >= 0) {
         items_[size_t(at)].value = value;

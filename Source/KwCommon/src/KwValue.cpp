@@ -415,8 +415,15 @@ void KwValue::setNamedItem(KwName name, const KwValue& value)
 {
     if (isNull())
         *this = makeCompound();
-    if (isCompound())
-        static_cast<KwNamedValueMap*>(object())->set(name, value);
+    if (!isCompound())
+        return;
+    auto* map = static_cast<KwNamedValueMap*>(object());
+    // A map that only this value holds is in no container, so no value can
+    // hold it: nested values are then built without walking them.
+    if (map->getRefCount() == 1 && value.getRCObject() != map)
+        map->put(name, value);
+    else
+        map->set(name, value);
 }
 
 KwNamedValueMap* KwValue::getNamedValueMap() const
@@ -442,8 +449,12 @@ void KwValue::appendItem(const KwValue& value)
 {
     if (isNull())
         *this = makeArray();
-    // An array that held itself would never be freed.
-    if (isArray() && !valueReaches(value, object()))
+    // An array that held itself would never be freed; one that only this
+    // value holds is in no container (see setNamedItem).
+    if (isArray()
+        && (object()->getRefCount() == 1 && value.getRCObject() != object()
+                ? true
+                : !valueReaches(value, object())))
         static_cast<KwValueArray*>(object())->items.push_back(value);
 }
 

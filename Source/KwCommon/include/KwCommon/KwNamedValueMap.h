@@ -34,7 +34,8 @@ public:
     const KwValue& get(KwName name) const;
     // Sets a name's value; a new name goes to the end, a known one keeps its
     // place. A compound or array value that is this map or holds it at any
-    // depth is refused (ignored): the cycle would never be freed.
+    // depth is refused (ignored): the cycle would never be freed. The check
+    // walks the nested compounds and arrays of the value.
     void set(KwName name, const KwValue& value);
     // Removes a name; true when it was present. Later names move up.
     bool remove(KwName name);
@@ -51,6 +52,11 @@ protected:
     ~KwNamedValueMap() override;
 
 private:
+    friend class KwValue;
+    // set without the cycle check, for a caller that knows the value
+    // cannot hold this map.
+    void put(KwName name, const KwValue& value);
+
     struct Item {
         KwName name;
         KwValue value;
