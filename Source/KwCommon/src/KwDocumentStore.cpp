@@ -5,6 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace KwCommonNS {
 
 namespace {
@@ -13,7 +16,31 @@ namespace {
 // a request larger than a quarter of it gets a chunk of its own. Every chunk
 // is aligned to CHUNK_ALIGN, so that a node finds the chunk header.
 constexpr size_t MAX_CHUNK = 256 * 1024;
-constexpr size_t HEADER = alignof(std::max_align_t);
+constexpr size_t HEADER = 32;
+// Chunks from this size on are mapped from the system directly: the heap
+// would serve such aligned blocks with padding it keeps, and would not give
+// them back when the document goes.
+constexpr size_t MAP_FROM = 64 * 1024;
+
+// Memory of at least size bytes aligned to CHUNK_ALIGN, mapped from the
+// system; mapped receives the length to unmap.
+void* mapAligned(size_t size, size_t align, size_t& mapped)
+{
+    size_t page = size_t(sysconf(_SC_PAGESIZE));
+    size = (size + page - 1) & ~(page - 1);
+    size_t length = size + align;
+    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    uintptr_t start = reinterpret_cast<uintptr_t>(p);
+    uintptr_t aligned = (start + align - 1) & ~uintptr_t(align - 1);
+    if (aligned > start)
+        munmap(p, aligned - start);
+    if (uintptr_t tail = start + length - (aligned + size))
+        munmap(reinterpret_cast<void*>(aligned + size), tail);
+    mapped = size;
+    return reinterpret_cast<void*>(aligned);
+}
 
 } // namespace
 
@@ -21,7 +48,10 @@ KwDocumentStore::~KwDocumentStore()
 {
     while (chunks_) {
         Chunk* previous = chunks_->previous;
-        std::free(chunks_);
+        if (chunks_->mapped)
+            munmap(chunks_, chunks_->mapped);
+        else
+            std::free(chunks_);
         chunks_ = previous;
     }
 }
@@ -32,11 +62,17 @@ void* KwDocumentStore::newChunk(size_t size, size_t align)
     size_t chunk = need > MAX_CHUNK / 4 ? need : std::max(nextChunk_, need);
     static_assert(MAX_CHUNK <= CHUNK_ALIGN && sizeof(Chunk) <= HEADER);
     void* raw = nullptr;
-    if (posix_memalign(&raw, CHUNK_ALIGN, chunk) != 0)
+    size_t mapped = 0;
+    if (chunk >= MAP_FROM) {
+        raw = mapAligned(chunk, CHUNK_ALIGN, mapped);
+        chunk = mapped;
+    } else if (posix_memalign(&raw, CHUNK_ALIGN, chunk) != 0) {
         throw std::bad_alloc();
+    }
     reserved_ += chunk;
     Chunk* c = static_cast<Chunk*>(raw);
     c->previous = chunks_;
+    c->mapped = mapped;
     c->store = this;
     chunks_ = c;
     char* start = static_cast<char*>(raw) + HEADER;

@@ -66,6 +66,8 @@ private:
     static constexpr size_t CHUNK_ALIGN = 256 * 1024;
     struct Chunk {
         Chunk* previous;
+        // Bytes mapped from the system for the chunk; 0 for heap memory.
+        size_t mapped;
         KwDocumentStore* store;
     };
     void* newChunk(size_t size, size_t align);
