@@ -100,6 +100,21 @@ void* KwDocumentStore::allocate(size_t size, size_t align)
     }
 }
 
+void* KwDocumentStore::allocateBack(size_t size, size_t align)
+{
+    for (;;) {
+        if (at_ && size <= size_t(end_ - at_)) {
+            uintptr_t p = (reinterpret_cast<uintptr_t>(end_) - size) & ~uintptr_t(align - 1);
+            if (p >= reinterpret_cast<uintptr_t>(at_)) {
+                end_ = reinterpret_cast<char*>(p);
+                return end_;
+            }
+        }
+        if (void* own = newChunk(size, align))
+            return own;
+    }
+}
+
 const void* KwDocumentStore::storeText(const UnicodeString& text, uint32_t& lengthWord)
 {
     int32_t n = text.length();
@@ -113,11 +128,11 @@ const void* KwDocumentStore::storeText(const UnicodeString& text, uint32_t& leng
     if (n == 0)
         return nullptr;
     if (wide) {
-        void* p = allocate(size_t(n) * sizeof(char16_t), alignof(char16_t));
+        void* p = allocateBack(size_t(n) * sizeof(char16_t), alignof(char16_t));
         std::memcpy(p, s, size_t(n) * sizeof(char16_t));
         return p;
     }
-    auto* p = static_cast<uint8_t*>(allocate(size_t(n), 1));
+    auto* p = static_cast<uint8_t*>(allocateBack(size_t(n), 1));
     for (int32_t i = 0; i < n; ++i)
         p[i] = static_cast<uint8_t>(s[i]);
     return p;

@@ -35,6 +35,9 @@ public:
     // Memory for the life of the store, aligned to align (a power of two
     // not above alignof(std::max_align_t) unless a chunk of its own).
     void* allocate(size_t size, size_t align);
+    // The same, taken from the end of the current chunk: texts go there, so
+    // that their odd lengths cost no padding between the nodes.
+    void* allocateBack(size_t size, size_t align);
 
     // Texts: characters below 256 are kept one byte each, other texts in
     // UTF-16. The length word holds the length (below 2^30; a longer text

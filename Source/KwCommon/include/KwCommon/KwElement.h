@@ -13,7 +13,9 @@ namespace KwCommonNS {
 // An attribute read from markup keeps its text raw in the document's arena;
 // getValue makes the value (an unparsed text, unit 0) on first use and keeps
 // it, getText gives the text without making a value. A copy always holds
-// the value, so that it does not depend on the arena.
+// the value, so that it does not depend on the arena. Since getValue may
+// change the record, threads that share a tree read attributes with getText,
+// or make the values first.
 class KWCOMMON_API KwAttribute {
 public:
     KwName ns;
