@@ -43,13 +43,18 @@ void* arenaNew(size_t size, size_t align, KwDocumentStore* docStore)
     return p;
 }
 
-// A constructor threw after arenaNew: the memory stays with the arena.
+// A constructor threw after arenaNew: the memory stays with the arena, and
+// the count on the store that the node would have held goes.
 void dropPending(void* p)
 {
     if (tPending.at == p) {
+        // Before the node's own constructor ran.
         if (tPending.adopt)
             tPending.store->release();
         tPending = {};
+    } else {
+        // A derived constructor threw after the node took its count.
+        KwDocumentStore::ofArenaAddress(p)->release();
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,15 @@ template <class T>
 concept ArenaNewable = requires(KwDocument* d) { new (d) T(d, KwName(), KwName(), KwName()); };
 static_assert(!HeapNewable<KwElement>);
 static_assert(ArenaNewable<KwElement>);
+
+// An element class whose constructor fails after its node base was made.
+class Failing : public KwElement {
+public:
+    explicit Failing(KwDocument* doc) : KwElement(doc, KwName(), KwName(), KwName(u"f"))
+    {
+        throw std::runtime_error("no");
+    }
+};
 
 std::string saved(KwDocument* doc)
 {
@@ -63,6 +73,14 @@ TEST(KwNodeStorageTest, NodesOutliveTheirTreeAndTheirDocument)
     EXPECT_EQ(utf8(stillInTree->getInnerText()), "three \u4E09");
     removed->appendChild(stillInTree);
     EXPECT_EQ(utf8(removed->getInnerText()), "onetwothree \u4E09");
+
+    // A constructor that throws leaves no count on the arena behind (the
+    // leak checker would report the arena otherwise).
+    {
+        KwPtr<KwDocument> doc(new KwDocument);
+        EXPECT_THROW(new (doc.get()) Failing(doc.get()), std::runtime_error);
+        EXPECT_THROW(new (nullptr) Failing(nullptr), std::runtime_error);
+    }
 
     // A node made for no document has an arena of its own.
     KwPtr<KwElement> lone(new (nullptr) KwElement(nullptr, KwName(), KwName(), KwName(u"x")));
