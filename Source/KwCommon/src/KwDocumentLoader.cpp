@@ -74,11 +74,14 @@ void KwDocumentLoader::readStartTag(KwNode* parent)
         return;
     }
     mark(element, true);
-    // Attribute records of the exact number, unless the element's class
-    // keeps them elsewhere.
+    // Attribute records of the exact number once the first is stored, none
+    // when the element's class keeps them elsewhere.
     int32_t namespaces = parser_->getNamespaceCount();
     int32_t attributes = parser_->getAttributeCount();
-    element->reserveAttributes(namespaces + attributes);
+    KwElement::expectAttributes(namespaces + attributes);
+    struct Expected {
+        ~Expected() { KwElement::expectAttributes(0); }
+    } expected;
     static const KwName xmlnsNs = KwXmlSerializer::getXmlnsNamespace();
     static const KwName xmlns(u"xmlns");
     for (int32_t i = 0; i < namespaces; ++i) {

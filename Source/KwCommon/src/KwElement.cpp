@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace KwCommonNS {
 
@@ -115,16 +116,30 @@ const KwAttribute& KwElement::getAttributeAt(int32_t index) const
     return begin()[index];
 }
 
+namespace {
+
+thread_local int32_t tExpectedAttributes = 0;
+
+} // namespace
+
+void KwElement::expectAttributes(int32_t n)
+{
+    tExpectedAttributes = n;
+}
+
 void KwElement::reserveAttributes(int32_t n)
 {
     int32_t count = getAttributeCount();
     if (n <= 0 || (attrs_ && attrs_->capacity - count >= n))
         return;
-    // Exactly what the loader asks for; doubling when attributes are added
-    // one by one. The old records move; their old memory stays in the arena.
+    // The first records: as many as the loader announced; later, doubling
+    // as attributes are added one by one. The old records move; their old
+    // memory stays in the arena.
     int32_t capacity = count + n;
     if (attrs_)
         capacity = std::max(capacity, count * 2);
+    else
+        capacity = std::max(capacity, std::exchange(tExpectedAttributes, 0));
     size_t bytes = sizeof(Block) + size_t(capacity) * sizeof(KwAttribute);
     void* mem = getStore()->allocate(bytes, alignof(Block));
     Block* block = static_cast<Block*>(mem);

@@ -16,8 +16,9 @@ static_assert(sizeof(void*) != 8 || sizeof(KwNode) == 64, "node layout");
 namespace {
 
 // The arena allocation that the next node constructor on this thread is
-// placed in: the constructor recognises its own memory and marks the node
-// as arena memory, which its deletion must not give to the heap.
+// placed in: the constructor recognises its own memory there and takes its
+// count on the store; a node found anywhere else was not made through the
+// node operators and is refused.
 struct PendingNode {
     const char* at = nullptr;
     size_t size = 0;

@@ -113,6 +113,10 @@ private:
     KwAttribute* begin() const;
     // Room for at least n more records.
     void reserveAttributes(int32_t n);
+    // The loader announces the attributes of the start tag being read: the
+    // first record made then takes room for all of them, and an element
+    // class that keeps its attributes elsewhere takes none.
+    static void expectAttributes(int32_t n);
     // Sets or replaces an attribute with a raw text.
     void setRawAttribute(KwName ns, KwName prefix, KwName localName, const UnicodeString& text);
 
