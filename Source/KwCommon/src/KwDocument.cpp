@@ -1,6 +1,7 @@
 #include <KwCommon/KwDocument.h>
 
 #include "KwDocumentLoader.h"
+#include "KwDocumentStore.h"
 
 #include <KwCommon/KwElement.h>
 #include <KwCommon/KwTextNode.h>
@@ -11,7 +12,20 @@
 
 namespace KwCommonNS {
 
-KwDocument::KwDocument() : KwNode(this), nameScope_(makeKw<KwNameScope>()) {}
+void* KwDocument::operator new(size_t size)
+{
+    return ::operator new(size);
+}
+
+void KwDocument::operator delete(void* p)
+{
+    ::operator delete(p);
+}
+
+KwDocument::KwDocument() : KwNode(DocumentBase{}), store_(KwDocumentStore::create()), nameScope_(makeKw<KwNameScope>())
+{
+    store_->document = this;
+}
 
 KwDocument::~KwDocument()
 {
@@ -19,6 +33,8 @@ KwDocument::~KwDocument()
     // more input.
     loader_.reset();
     removeAllChildNodes();
+    // Nodes held from outside outlive the document; they must not reach it.
+    store_->document = nullptr;
 }
 
 KwPtr<KwNode> KwDocument::cloneNode(bool deep) const
@@ -34,7 +50,7 @@ KwPtr<KwElement> KwDocument::createElementNS(KwName ns, KwName qname, KwName loc
     int32_t colon = q.indexOf(u':');
     if (colon > 0)
         prefix = KwName(UnicodeString(q, 0, colon));
-    return makeKw<KwElement>(this, ns, prefix, localName);
+    return KwPtr<KwElement>(new (this) KwElement(this, ns, prefix, localName));
 }
 
 KwPtr<KwElement> KwDocument::createElementNS(KwName ns, KwName qname)
@@ -57,18 +73,18 @@ KwPtr<KwNode> KwDocument::createTextNodeElement(const UnicodeString& text, KwNod
 
 KwPtr<KwNode> KwDocument::createTextNode(const UnicodeString& text)
 {
-    return makeKw<KwTextNode>(this, text);
+    return KwPtr<KwNode>(new (this) KwTextNode(this, text));
 }
 
 KwPtr<KwNode> KwDocument::createComment(const UnicodeString& text)
 {
-    return makeKw<KwComment>(this, text);
+    return KwPtr<KwNode>(new (this) KwComment(this, text));
 }
 
 KwPtr<KwNode> KwDocument::createProcessingInstruction(const UnicodeString& target,
                                                       const UnicodeString& data)
 {
-    return makeKw<KwProcessingInstruction>(this, target, data);
+    return KwPtr<KwNode>(new (this) KwProcessingInstruction(this, target, data));
 }
 
 KwElement* KwDocument::getDocumentElement() const

@@ -74,7 +74,7 @@ TEST(KwDocumentTest, SaveToPathWithProducerAndFinishAttributes)
     struct Doc : KwDocument {
         KwPtr<KwElement> createElementNS(KwName ns, KwName qname, KwName local) override
         {
-            return makeKw<Finishing>(this, ns, KwName(), local);
+            return KwPtr<KwElement>(new (this) Finishing(this, ns, KwName(), local));
         }
     };
     KwPtr<KwDocument> doc = makeKw<Doc>();
@@ -130,7 +130,7 @@ KwPtr<KwElement> BookDocument::createElementNS(KwName ns, KwName qname, KwName l
 {
     ++created;
     if (local == KwName("para"))
-        return makeKw<Para>(this, ns, KwName(), local);
+        return KwPtr<KwElement>(new (this) Para(this, ns, KwName(), local));
     return KwDocument::createElementNS(ns, qname, local);
 }
 

@@ -28,10 +28,19 @@ class KwXmlSerializer;
 // demand, on the thread that navigates it, as navigation reaches nodes that
 // are still loading (see KwNode). Without it, load reads the whole input.
 // A document and its tree are not safe for concurrent use.
+//
+// A document owns the arena its nodes live in (see KwNode): its factories
+// make nodes with new (this) ...; a derived document does the same for its
+// own node classes. Documents themselves are made with plain new.
 class KWCOMMON_API KwDocument : public KwNode {
     KW_DECLARE_TYPE(KwDocument, KwNode, 0x5A1C0D15u)
 public:
     KwDocument();
+
+    // Documents live on the heap, not in an arena.
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
+    using KwNode::operator delete;
 
     int32_t getNodeType() const override { return DOCUMENT_NODE; }
     UnicodeString getNodeName() const override { return u"#document"; }
@@ -108,6 +117,11 @@ protected:
 private:
     void startLoading(KwNode* parent);
 
+    friend class KwNode;
+
+    // The arena of the document's nodes (see KwNode); one count is the
+    // document's.
+    KwDocumentStore* store_;
     std::unique_ptr<KwDocumentLoader> loader_;
     KwPtr<KwXmlParser> parser_;
     KwPtr<KwXmlSerializer> serializer_;
