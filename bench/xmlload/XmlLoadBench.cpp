@@ -1,5 +1,7 @@
 // Loads a large generated XML document and reports the load time and the
-// memory the tree takes. Run by hand:
+// memory the tree takes: nodes, resident growth, bytes per node, the growth
+// as a multiple of the input size, and what stays resident once the
+// document is released. Run by hand on a release build:
 //   XmlLoadBench [megabytes=50] [progressive=0]
 
 #include <KwCommon/KwDocument.h>
@@ -81,7 +83,7 @@ int main(int argc, char** argv)
 
     long before = residentKiB();
     auto start = std::chrono::steady_clock::now();
-    KwPtr<KwDocument> doc = new KwDocument;
+    KwPtr<KwDocument> doc = makeKw<KwDocument>();
     doc->setProgressiveLoad(progressive);
     doc->load(UnicodeString::fromUTF8(path));
     size_t elements = 0, texts = 0, chars = 0;
@@ -89,6 +91,8 @@ int main(int argc, char** argv)
     auto end = std::chrono::steady_clock::now();
     long after = residentKiB();
     std::remove(path.c_str());
+    doc = nullptr;
+    long released = residentKiB();
 
     double seconds = std::chrono::duration<double>(end - start).count();
     double treeMiB = double(after - before) / 1024.0;
@@ -96,8 +100,11 @@ int main(int argc, char** argv)
     std::printf("nodes      %zu elements, %zu texts (%zu characters)\n", elements, texts, chars);
     std::printf("load       %.2f s (%.1f MiB/s)%s\n", seconds, fileMiB / seconds,
                 progressive ? ", progressive" : "");
-    std::printf("memory     %.1f MiB resident growth, %.0f bytes per node\n", treeMiB,
+    std::printf("memory     %.1f MiB resident growth (%.2f x input), %.0f bytes per node\n",
+                treeMiB, treeMiB / fileMiB,
                 double(after - before) * 1024.0 / double(elements + texts));
+    std::printf("released  %.1f MiB still resident above the start\n",
+                double(released - before) / 1024.0);
     std::printf("           element %zu + text %zu bytes of node objects\n", sizeof(KwElement),
                 sizeof(KwTextNode));
     return 0;

@@ -68,14 +68,14 @@ bool load(KwDocument* doc, const uint8_t* data, size_t size, bool progressive)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     for (bool progressive : { false, true }) {
-        KwPtr<KwDocument> doc = new KwDocument;
+        KwPtr<KwDocument> doc = makeKw<KwDocument>();
         bool loaded = load(doc, data, size, progressive);
         // What was read before an error is kept, and can be saved.
         std::string saved = save(doc);
         if (!loaded)
             continue;
 
-        KwPtr<KwDocument> again = new KwDocument;
+        KwPtr<KwDocument> again = makeKw<KwDocument>();
         if (!load(again, reinterpret_cast<const uint8_t*>(saved.data()), saved.size(), progressive))
             fail("saved document does not load again", saved);
         if (save(again) != saved)

@@ -204,21 +204,21 @@ KwName KwColor::getColorName() const
         return KwName();
     switch (getRGB()) {
     case 0x000000:
-        return KwName("black");
+        return KwName(KN_black);
     case 0x0000FF:
-        return KwName("blue");
+        return KwName(KN_blue);
     case 0x00FFFF:
-        return KwName("cyan");
+        return KwName(KN_cyan);
     case 0x00FF00:
-        return KwName("green");
+        return KwName(KN_green);
     case 0xFF00FF:
-        return KwName("magenta");
+        return KwName(KN_magenta);
     case 0xFF0000:
-        return KwName("red");
+        return KwName(KN_red);
     case 0xFFFFFF:
-        return KwName("white");
+        return KwName(KN_white);
     case 0xFFFF00:
-        return KwName("yellow");
+        return KwName(KN_yellow);
     default:
         return KwName();
     }

@@ -1,6 +1,7 @@
 #include <KwCommon/KwDocument.h>
 
 #include "KwDocumentLoader.h"
+#include "KwDocumentStore.h"
 
 #include <KwCommon/KwElement.h>
 #include <KwCommon/KwTextNode.h>
@@ -11,7 +12,20 @@
 
 namespace KwCommonNS {
 
-KwDocument::KwDocument() : KwNode(this) {}
+void* KwDocument::operator new(size_t size)
+{
+    return ::operator new(size);
+}
+
+void KwDocument::operator delete(void* p)
+{
+    ::operator delete(p);
+}
+
+KwDocument::KwDocument() : KwNode(DocumentBase{}), store_(KwDocumentStore::create()), nameScope_(makeKw<KwNameScope>())
+{
+    store_->document = this;
+}
 
 KwDocument::~KwDocument()
 {
@@ -19,6 +33,8 @@ KwDocument::~KwDocument()
     // more input.
     loader_.reset();
     removeAllChildNodes();
+    // Nodes held from outside outlive the document; they must not reach it.
+    store_->document = nullptr;
 }
 
 KwPtr<KwNode> KwDocument::cloneNode(bool deep) const
@@ -34,7 +50,7 @@ KwPtr<KwElement> KwDocument::createElementNS(KwName ns, KwName qname, KwName loc
     int32_t colon = q.indexOf(u':');
     if (colon > 0)
         prefix = KwName(UnicodeString(q, 0, colon));
-    return KwPtr<KwElement>(new KwElement(this, ns, prefix, localName));
+    return KwPtr<KwElement>(new (this) KwElement(this, ns, prefix, localName));
 }
 
 KwPtr<KwElement> KwDocument::createElementNS(KwName ns, KwName qname)
@@ -57,18 +73,18 @@ KwPtr<KwNode> KwDocument::createTextNodeElement(const UnicodeString& text, KwNod
 
 KwPtr<KwNode> KwDocument::createTextNode(const UnicodeString& text)
 {
-    return KwPtr<KwNode>(new KwTextNode(this, text));
+    return KwPtr<KwNode>(new (this) KwTextNode(this, text));
 }
 
 KwPtr<KwNode> KwDocument::createComment(const UnicodeString& text)
 {
-    return KwPtr<KwNode>(new KwComment(this, text));
+    return KwPtr<KwNode>(new (this) KwComment(this, text));
 }
 
 KwPtr<KwNode> KwDocument::createProcessingInstruction(const UnicodeString& target,
                                                       const UnicodeString& data)
 {
-    return KwPtr<KwNode>(new KwProcessingInstruction(this, target, data));
+    return KwPtr<KwNode>(new (this) KwProcessingInstruction(this, target, data));
 }
 
 KwElement* KwDocument::getDocumentElement() const
@@ -83,7 +99,7 @@ KwElement* KwDocument::getDocumentElement() const
 KwXmlParser* KwDocument::getParser()
 {
     if (!parser_)
-        parser_ = new KwXmlParser;
+        parser_ = makeKw<KwXmlParser>();
     return parser_;
 }
 
@@ -126,6 +142,8 @@ void KwDocument::loadFromParser(KwNode* parent)
 
 void KwDocument::startLoading(KwNode* parent)
 {
+    // Values that the factory hooks parse while loading are this document's.
+    KwNameScope::Use names(nameScope_.get());
     loader_.reset();
     loader_ = std::make_unique<KwDocumentLoader>(this, getParser(), parent);
     if (!progressive_) {
@@ -145,6 +163,7 @@ void KwDocument::startLoading(KwNode* parent)
 
 void KwDocument::loadAll()
 {
+    KwNameScope::Use names(nameScope_.get());
     while (loader_ && loader_->step()) {
     }
 }
@@ -162,6 +181,7 @@ void KwDocument::pull(const KwNode* node, PullGoal goal)
     KwDocumentLoader* loader = loader_.get();
     if (!loader || loader->isDone() || loader->isBusy())
         return;
+    KwNameScope::Use names(nameScope_.get());
     for (;;) {
         switch (goal) {
         case PULL_CHILD:
@@ -185,7 +205,7 @@ void KwDocument::pull(const KwNode* node, PullGoal goal)
 KwXmlSerializer* KwDocument::getSerializer()
 {
     if (!serializer_)
-        serializer_ = new KwXmlSerializer;
+        serializer_ = makeKw<KwXmlSerializer>();
     return serializer_;
 }
 

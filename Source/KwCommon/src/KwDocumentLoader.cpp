@@ -74,11 +74,14 @@ void KwDocumentLoader::readStartTag(KwNode* parent)
         return;
     }
     mark(element, true);
-    // Attributes go to a vector of the exact size, unless the element's
-    // class keeps them elsewhere.
+    // Attribute records of the exact number once the first is stored, none
+    // when the element's class keeps them elsewhere.
     int32_t namespaces = parser_->getNamespaceCount();
     int32_t attributes = parser_->getAttributeCount();
-    element->attrs_.reserve(size_t(namespaces + attributes));
+    KwElement::expectAttributes(namespaces + attributes);
+    struct Expected {
+        ~Expected() { KwElement::expectAttributes(0); }
+    } expected;
     static const KwName xmlnsNs = KwXmlSerializer::getXmlnsNamespace();
     static const KwName xmlns(u"xmlns");
     for (int32_t i = 0; i < namespaces; ++i) {
@@ -92,8 +95,6 @@ void KwDocumentLoader::readStartTag(KwNode* parent)
     for (int32_t i = 0; i < attributes; ++i)
         element->setAttributeEx(parser_->getAttributeNamespace(i), parser_->getAttributePrefix(i),
                                 parser_->getAttributeLocalName(i), parser_->getAttributeValue(i));
-    if (element->attrs_.capacity() > element->attrs_.size())
-        element->attrs_.shrink_to_fit();
     parent->appendChildEx(element);
     open_.push_back(element);
 }

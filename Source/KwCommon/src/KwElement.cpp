@@ -1,17 +1,159 @@
 #include <KwCommon/KwElement.h>
 
+#include "KwDocumentStore.h"
+
 #include <KwCommon/KwDocument.h>
 #include <KwCommon/KwXmlSerializer.h>
 #include <KwCommon/KwXmlUtil.h>
 
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
 namespace KwCommonNS {
+
+// ---- attributes ----
+
+KwAttribute::KwAttribute(KwName n, KwName p, KwName l, const KwValue& value)
+    : ns(n), prefix(p), localName(l), word_(HAS_VALUE), value_(value)
+{
+}
+
+KwAttribute::KwAttribute(KwName n, KwName p, KwName l, const void* raw, uint32_t length)
+    : ns(n), prefix(p), localName(l), word_(length), raw_(raw)
+{
+}
+
+KwAttribute::KwAttribute(const KwAttribute& o)
+    : ns(o.ns), prefix(o.prefix), localName(o.localName), word_(HAS_VALUE), value_(o.getValue())
+{
+}
+
+KwAttribute& KwAttribute::operator=(const KwAttribute& o)
+{
+    if (this != &o) {
+        ns = o.ns;
+        prefix = o.prefix;
+        localName = o.localName;
+        setValue(o.getValue());
+    }
+    return *this;
+}
+
+KwAttribute::~KwAttribute()
+{
+    if (word_ & HAS_VALUE)
+        value_.~KwValue();
+}
+
+void KwAttribute::setValue(const KwValue& value)
+{
+    if (word_ & HAS_VALUE) {
+        value_ = value;
+        return;
+    }
+    new (&value_) KwValue(value);
+    word_ = HAS_VALUE;
+}
+
+const KwValue& KwAttribute::getValue() const
+{
+    if (!(word_ & HAS_VALUE)) {
+        UnicodeString text = KwDocumentStore::loadText(raw_, word_);
+        new (&value_) KwValue(text, KW_UNIT_NONE);
+        word_ = HAS_VALUE;
+    }
+    return value_;
+}
+
+UnicodeString KwAttribute::getText() const
+{
+    if (word_ & HAS_VALUE)
+        return value_.toString();
+    return KwDocumentStore::loadText(raw_, word_);
+}
+
+// The records follow the block header, which is as long as their alignment.
+struct alignas(KwAttribute) KwElement::Block {
+    int32_t count;
+    int32_t capacity;
+    KwAttribute* items() { return reinterpret_cast<KwAttribute*>(this + 1); }
+};
+
+// ---- element ----
 
 KwElement::KwElement(KwDocument* owner, KwName ns, KwName prefix, KwName localName)
     : KwNode(owner), ns_(ns), prefix_(prefix), local_(localName)
 {
 }
 
-KwElement::~KwElement() = default;
+KwElement::~KwElement()
+{
+    // The records' memory belongs to the arena; their values are freed here.
+    if (attrs_) {
+        KwAttribute* a = attrs_->items();
+        for (int32_t i = 0; i < attrs_->count; ++i)
+            a[i].~KwAttribute();
+    }
+}
+
+KwAttribute* KwElement::begin() const
+{
+    return attrs_ ? attrs_->items() : nullptr;
+}
+
+int32_t KwElement::getAttributeCount() const
+{
+    return attrs_ ? attrs_->count : 0;
+}
+
+const KwAttribute& KwElement::getAttributeAt(int32_t index) const
+{
+    if (index < 0 || index >= getAttributeCount())
+        throw std::out_of_range("KwElement::getAttributeAt");
+    return begin()[index];
+}
+
+namespace {
+
+thread_local int32_t tExpectedAttributes = 0;
+
+} // namespace
+
+void KwElement::expectAttributes(int32_t n)
+{
+    tExpectedAttributes = n;
+}
+
+void KwElement::reserveAttributes(int32_t n)
+{
+    int32_t count = getAttributeCount();
+    if (n <= 0 || (attrs_ && attrs_->capacity - count >= n))
+        return;
+    // The first records: as many as the loader announced; later, doubling
+    // as attributes are added one by one. The old records move; their old
+    // memory stays in the arena.
+    int32_t capacity = count + n;
+    if (attrs_)
+        capacity = std::max(capacity, count * 2);
+    else
+        capacity = std::max(capacity, std::exchange(tExpectedAttributes, 0));
+    size_t bytes = sizeof(Block) + size_t(capacity) * sizeof(KwAttribute);
+    void* mem = getStore()->allocate(bytes, alignof(Block));
+    Block* block = static_cast<Block*>(mem);
+    block->count = count;
+    block->capacity = capacity;
+    if (attrs_) {
+        KwAttribute* from = attrs_->items();
+        // Records are moved bitwise: a raw record is a pointer and a length,
+        // a value record a KwValue, which has no address-bound state.
+        std::memcpy(static_cast<void*>(block->items()), static_cast<const void*>(from),
+                    size_t(count) * sizeof(KwAttribute));
+    }
+    attrs_ = block;
+}
 
 UnicodeString KwElement::getNodeName() const
 {
@@ -22,9 +164,10 @@ UnicodeString KwElement::getNodeName() const
 
 KwAttribute* KwElement::find(KwName ns, KwName localName)
 {
-    for (KwAttribute& a : attrs_) {
-        if (a.localName == localName && a.ns == ns)
-            return &a;
+    KwAttribute* a = begin();
+    for (int32_t i = 0, n = getAttributeCount(); i < n; ++i) {
+        if (a[i].localName == localName && a[i].ns == ns)
+            return &a[i];
     }
     return nullptr;
 }
@@ -57,7 +200,7 @@ void KwElement::removeAttribute(KwName name)
 const KwValue& KwElement::getAttributeNS(KwName ns, KwName localName) const
 {
     const KwAttribute* a = find(ns, localName);
-    return a ? a->value : KwValue::NULL_VALUE;
+    return a ? a->getValue() : KwValue::NULL_VALUE;
 }
 
 void KwElement::setAttributeNS(KwName ns, KwName localName, const KwValue& value)
@@ -70,10 +213,12 @@ void KwElement::setAttributeNS(KwName ns, KwName prefix, KwName localName, const
 {
     if (KwAttribute* a = find(ns, localName)) {
         a->prefix = prefix;
-        a->value = value;
+        a->setValue(value);
         return;
     }
-    attrs_.push_back({ns, prefix, localName, value});
+    reserveAttributes(1);
+    new (begin() + attrs_->count) KwAttribute(ns, prefix, localName, value);
+    ++attrs_->count;
 }
 
 bool KwElement::hasAttributeNS(KwName ns, KwName localName) const
@@ -83,20 +228,24 @@ bool KwElement::hasAttributeNS(KwName ns, KwName localName) const
 
 void KwElement::removeAttributeNS(KwName ns, KwName localName)
 {
-    for (auto it = attrs_.begin(); it != attrs_.end(); ++it) {
-        if (it->localName == localName && it->ns == ns) {
-            attrs_.erase(it);
-            return;
-        }
-    }
+    KwAttribute* a = find(ns, localName);
+    if (!a)
+        return;
+    KwAttribute* end = begin() + attrs_->count;
+    a->~KwAttribute();
+    // Later records move up bitwise (see reserveAttributes).
+    std::memmove(static_cast<void*>(a), static_cast<const void*>(a + 1),
+                 size_t(end - a - 1) * sizeof(KwAttribute));
+    --attrs_->count;
 }
 
 std::vector<KwValue> KwElement::getAttributeLocal(KwName localName) const
 {
     std::vector<KwValue> out;
-    for (const KwAttribute& a : attrs_) {
-        if (a.localName == localName)
-            out.push_back(a.value);
+    const KwAttribute* a = begin();
+    for (int32_t i = 0, n = getAttributeCount(); i < n; ++i) {
+        if (a[i].localName == localName)
+            out.push_back(a[i].getValue());
     }
     return out;
 }
@@ -104,21 +253,39 @@ std::vector<KwValue> KwElement::getAttributeLocal(KwName localName) const
 void KwElement::setAttributeEx(KwName ns, KwName prefix, KwName localName,
                                const UnicodeString& text)
 {
-    setAttributeNS(ns, prefix, localName, KwValue(text, KwUnitType(0)));
+    setRawAttribute(ns, prefix, localName, text);
+}
+
+void KwElement::setRawAttribute(KwName ns, KwName prefix, KwName localName,
+                                const UnicodeString& text)
+{
+    uint32_t word = 0;
+    const void* raw = getStore()->storeText(text, word);
+    if (KwAttribute* a = find(ns, localName)) {
+        a->prefix = prefix;
+        if (a->word_ & KwAttribute::HAS_VALUE)
+            a->value_.~KwValue();
+        a->word_ = word;
+        a->raw_ = raw;
+        return;
+    }
+    reserveAttributes(1);
+    new (begin() + attrs_->count) KwAttribute(ns, prefix, localName, raw, word);
+    ++attrs_->count;
 }
 
 KwName KwElement::lookupNamespaceUri(KwName prefix) const
 {
     const KwName xmlns = KwXmlSerializer::getXmlnsNamespace();
-    const KwName local = prefix.isEmpty() ? KwName("xmlns") : prefix;
+    const KwName local = prefix.isEmpty() ? KwName(KN_xmlns) : prefix;
     for (const KwNode* n = this; n; n = n->getParentNodeFast()) {
         const KwElement* e = kw_cast<KwElement>(n);
         if (!e)
             continue;
         if (const KwAttribute* a = e->find(xmlns, local))
-            return KwName(a->value.getStringValue());
+            return KwName(a->getText());
     }
-    if (prefix == KwName("xml"))
+    if (prefix == KwName(KN_xml))
         return KwXmlSerializer::getXmlNamespace();
     return KwName();
 }
@@ -131,8 +298,13 @@ KwPtr<KwNode> KwElement::cloneNode(bool deep) const
     KwPtr<KwElement> copy = doc->createElementNS(ns_, KwXmlUtil::makeQName(prefix_, local_), local_);
     if (!copy)
         return nullptr;
-    for (const KwAttribute& a : attrs_)
-        copy->setAttributeNS(a.ns, a.prefix, a.localName, a.value);
+    for (int32_t i = 0, n = getAttributeCount(); i < n; ++i) {
+        const KwAttribute& a = begin()[i];
+        if (a.isRaw())
+            copy->setRawAttribute(a.ns, a.prefix, a.localName, a.getText());
+        else
+            copy->setAttributeNS(a.ns, a.prefix, a.localName, a.getValue());
+    }
     if (deep) {
         for (KwNode* c = getFirstChild(); c; c = c->getNextSibling()) {
             if (KwPtr<KwNode> cc = c->cloneNode(true))

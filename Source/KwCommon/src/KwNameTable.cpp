@@ -1,11 +1,16 @@
 #include <KwCommon/KwName.h>
+#include <KwCommon/KwNameScope.h>
+
+#include "KwNameHash.h"
+#include "KwNameStore.h"
 
 #include <atomic>
-#include <deque>
+#include <bit>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
-#include <shared_mutex>
+#include <new>
 #include <string>
-#include <unordered_map>
 
 namespace KwCommonNS {
 
@@ -13,90 +18,201 @@ namespace {
 
 struct BuiltinName {
     int32_t id;
-    const char* text;
+    const char16_t* text;
 };
 
 constexpr BuiltinName kBuiltinNames[] = {
-#define KW_NAME(id, ident, text) {id, text},
+#define KW_NAME(id, ident, text) {id, u"" text},
 #include <KwCommon/KwNameTable.def>
 #undef KW_NAME
 };
 
-struct UStrHash {
-    size_t operator()(const UnicodeString& s) const noexcept { return static_cast<size_t>(s.hashCode()); }
+const UnicodeString kNoText;
+
+// The texts of the built-in names: read-only aliases of the constant
+// literals above, indexed by id.
+const UnicodeString* builtinTexts()
+{
+    static const UnicodeString* texts = [] {
+        auto* t = new UnicodeString[KN__BUILTIN_COUNT];
+        for (const BuiltinName& b : kBuiltinNames)
+            t[b.id].setTo(true, b.text, -1);
+        return t;
+    }();
+    return texts;
+}
+
+// Open-addressing index from texts to ids. A slot holds the upper 32 bits of
+// the text's hash and the id; 0 marks a free slot (id 0, the empty name, is
+// never stored). Slots are written under the writer lock and read without
+// one. A grown index replaces this one; the old one stays readable for
+// readers still probing it (they may miss names added since, and then take
+// the writer path, which looks again).
+struct NameIndex {
+    explicit NameIndex(uint32_t capacity)
+        : mask(capacity - 1), slots(new std::atomic<uint64_t>[capacity])
+    {
+        for (uint32_t i = 0; i < capacity; ++i)
+            slots[i].store(0, std::memory_order_relaxed);
+    }
+
+    uint32_t mask;
+    uint32_t used = 0;
+    std::unique_ptr<std::atomic<uint64_t>[]> slots;
+    std::unique_ptr<NameIndex> replaced;
 };
 
-class NameStore {
+constexpr uint64_t kTagMask = 0xFFFFFFFF00000000ull;
+
+// The dynamic names: an append-only store of chunks whose sizes double
+// (chunk k holds 1024 << k texts), so that a text never moves. The count is
+// published after the text is in place; a reader that sees an id below it
+// sees the text.
+class ProcessNames {
 public:
-    NameStore()
+    static constexpr int kFirstChunkBits = 10;
+    static constexpr int kChunks = 21;
+
+    ProcessNames()
     {
-        texts_.resize(KN__BUILTIN_COUNT);
-        for (const BuiltinName& b : kBuiltinNames) {
-            texts_[b.id] = UnicodeString::fromUTF8(b.text);
-            if (b.id != 0)
-                ids_.emplace(texts_[b.id], b.id);
-        }
-        ids_.emplace(UnicodeString(), 0);
+        const UnicodeString* builtins = builtinTexts();
+        auto* index = new NameIndex(8192);
+        for (int32_t id = 1; id < KN__BUILTIN_COUNT; ++id)
+            insert(*index, id, hashNameText(builtins[id]));
+        index_.store(index, std::memory_order_release);
+    }
+
+    const UnicodeString* text(int32_t id) const
+    {
+        if (id < KN__BUILTIN_COUNT)
+            return id >= 0 ? &builtinTexts()[id] : nullptr;
+        if (id >= count_.load(std::memory_order_acquire))
+            return nullptr;
+        return &entry(id);
+    }
+
+    int32_t find(const UnicodeString& text, uint64_t hash) const
+    {
+        if (text.isEmpty())
+            return 0;
+        return probe(*index_.load(std::memory_order_acquire), text, hash);
     }
 
     int32_t intern(const UnicodeString& text)
     {
-        {
-            std::shared_lock lock(mutex_);
-            auto it = ids_.find(text);
-            if (it != ids_.end())
-                return it->second;
+        const uint64_t hash = hashNameText(text);
+        if (int32_t id = find(text, hash); id != 0 || text.isEmpty())
+            return id;
+        std::lock_guard lock(writer_);
+        NameIndex* index = index_.load(std::memory_order_relaxed);
+        if (int32_t id = probe(*index, text, hash))
+            return id;
+        const int32_t id = count_.load(std::memory_order_relaxed);
+        if (id >= NameStore::kScopedBase)
+            throw std::bad_alloc();
+        auto [chunk, offset] = locate(id);
+        UnicodeString* texts = chunks_[chunk].load(std::memory_order_relaxed);
+        if (!texts) {
+            // calloc leaves the pages of a large chunk untouched until used.
+            texts = static_cast<UnicodeString*>(
+                std::calloc(size_t(1) << (chunk + kFirstChunkBits), sizeof(UnicodeString)));
+            if (!texts)
+                throw std::bad_alloc();
+            chunks_[chunk].store(texts, std::memory_order_release);
         }
-        std::unique_lock lock(mutex_);
-        auto it = ids_.find(text);
-        if (it != ids_.end())
-            return it->second;
-        int32_t id = static_cast<int32_t>(texts_.size());
-        texts_.push_back(text);
-        ids_.emplace(text, id);
+        new (&texts[offset]) UnicodeString(text);
+        count_.store(id + 1, std::memory_order_release);
+        if ((index->used + 1) * 2 > index->mask + 1)
+            index = grow(index, id);
+        insert(*index, id, hash);
         return id;
     }
 
-    int32_t find(const UnicodeString& text)
-    {
-        std::shared_lock lock(mutex_);
-        auto it = ids_.find(text);
-        return it == ids_.end() ? 0 : it->second;
-    }
-
-    const UnicodeString& text(int32_t id)
-    {
-        static const UnicodeString empty;
-        std::shared_lock lock(mutex_);
-        if (id < 0 || id >= static_cast<int32_t>(texts_.size()))
-            return empty;
-        // A deque never moves its elements, so the reference stays valid
-        // after the lock is released.
-        return texts_[id];
-    }
-
-    int32_t size()
-    {
-        std::shared_lock lock(mutex_);
-        return static_cast<int32_t>(texts_.size());
-    }
+    int32_t size() const { return count_.load(std::memory_order_acquire); }
 
 private:
-    std::shared_mutex mutex_;
-    std::deque<UnicodeString> texts_;
-    std::unordered_map<UnicodeString, int32_t, UStrHash> ids_;
+    static std::pair<int, size_t> locate(int32_t id)
+    {
+        const uint32_t p = static_cast<uint32_t>(id - KN__BUILTIN_COUNT) + (1u << kFirstChunkBits);
+        const int chunk = std::bit_width(p) - 1 - kFirstChunkBits;
+        return {chunk, p - (1u << (chunk + kFirstChunkBits))};
+    }
+
+    const UnicodeString& entry(int32_t id) const
+    {
+        auto [chunk, offset] = locate(id);
+        return chunks_[chunk].load(std::memory_order_acquire)[offset];
+    }
+
+    int32_t probe(const NameIndex& index, const UnicodeString& text, uint64_t hash) const
+    {
+        const uint64_t tag = hash & kTagMask;
+        for (uint32_t i = static_cast<uint32_t>(hash) & index.mask;; i = (i + 1) & index.mask) {
+            const uint64_t slot = index.slots[i].load(std::memory_order_acquire);
+            if (slot == 0)
+                return 0;
+            if ((slot & kTagMask) != tag)
+                continue;
+            const int32_t id = static_cast<int32_t>(static_cast<uint32_t>(slot));
+            if (*stored(id) == text)
+                return id;
+        }
+    }
+
+    const UnicodeString* stored(int32_t id) const
+    {
+        return id < KN__BUILTIN_COUNT ? &builtinTexts()[id] : &entry(id);
+    }
+
+    static void insert(NameIndex& index, int32_t id, uint64_t hash)
+    {
+        uint32_t i = static_cast<uint32_t>(hash) & index.mask;
+        while (index.slots[i].load(std::memory_order_relaxed) != 0)
+            i = (i + 1) & index.mask;
+        index.slots[i].store((hash & kTagMask) | static_cast<uint32_t>(id), std::memory_order_release);
+        ++index.used;
+    }
+
+    // A twice larger index with every id below end; it keeps the one it
+    // replaces alive.
+    NameIndex* grow(NameIndex* old, int32_t end)
+    {
+        auto* index = new NameIndex((old->mask + 1) * 2);
+        for (int32_t id = 1; id < end; ++id)
+            insert(*index, id, hashNameText(*stored(id)));
+        index->replaced.reset(old);
+        index_.store(index, std::memory_order_release);
+        return index;
+    }
+
+    std::atomic<UnicodeString*> chunks_[kChunks] = {};
+    std::atomic<int32_t> count_{KN__BUILTIN_COUNT};
+    std::atomic<NameIndex*> index_{nullptr};
+    std::mutex writer_;
 };
 
-NameStore& store()
+ProcessNames& processNames()
 {
     // Never destroyed: names are read from exit-time destructors too.
-    static NameStore* s = new NameStore;
+    static ProcessNames* s = new ProcessNames;
     return *s;
+}
+
+const UnicodeString& textOf(int32_t id)
+{
+    const UnicodeString* t = id >= NameStore::kScopedBase ? NameStore::scopedText(id)
+                                                          : processNames().text(id);
+    return t ? *t : kNoText;
 }
 
 } // namespace
 
-KwName::KwName(const UnicodeString& text) : id_(store().intern(text)) {}
+int32_t NameStore::findProcessName(const UnicodeString& text, uint64_t hash)
+{
+    return processNames().find(text, hash);
+}
+
+KwName::KwName(const UnicodeString& text) : id_(processNames().intern(text)) {}
 
 KwName::KwName(const char16_t* text) : KwName(UnicodeString(text)) {}
 
@@ -111,12 +227,14 @@ KwName KwName::generateID(const UnicodeString& typeName)
     text += typeName;
     text += u"-";
     text += UnicodeString::fromUTF8(std::to_string(++counter));
+    if (KwNameScope* scope = KwNameScope::getCurrent())
+        return scope->getName(text);
     return KwName(text);
 }
 
 const UnicodeString& KwName::toString() const
 {
-    return store().text(id_);
+    return textOf(id_);
 }
 
 std::string KwName::toUTF8() const
@@ -128,22 +246,22 @@ std::string KwName::toUTF8() const
 
 KwName KwNameTable::getSharedNameEnum(const UnicodeString& text)
 {
-    return KwName::fromRaw(store().intern(text));
+    return KwName(text);
 }
 
 KwName KwNameTable::findSharedNameEnum(const UnicodeString& text)
 {
-    return KwName::fromRaw(store().find(text));
+    return KwName::fromRaw(processNames().find(text, hashNameText(text)));
 }
 
 const UnicodeString& KwNameTable::getSharedNameString(int32_t id)
 {
-    return store().text(id);
+    return textOf(id);
 }
 
 int32_t KwNameTable::size()
 {
-    return store().size();
+    return processNames().size();
 }
 
 } // namespace KwCommonNS

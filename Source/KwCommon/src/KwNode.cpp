@@ -1,14 +1,63 @@
 #include <KwCommon/KwNode.h>
 
+#include "KwDocumentStore.h"
+
 #include <KwCommon/KwDocument.h>
 #include <KwCommon/KwNodeList.h>
 #include <KwCommon/KwTextNode.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace KwCommonNS {
 
+static_assert(sizeof(void*) != 8 || sizeof(KwNode) == 64, "node layout");
+
 namespace {
+
+// The arena allocation that the next node constructor on this thread is
+// placed in: the constructor recognises its own memory there and takes its
+// count on the store; a node found anywhere else was not made through the
+// node operators and is refused.
+struct PendingNode {
+    const char* at = nullptr;
+    size_t size = 0;
+    KwDocumentStore* store = nullptr;
+    // The store was made for the node and its count passes to it.
+    bool adopt = false;
+};
+thread_local PendingNode tPending;
+
+void* arenaNew(size_t size, size_t align, KwDocumentStore* docStore)
+{
+    bool adopt = !docStore;
+    KwDocumentStore* store = docStore ? docStore : KwDocumentStore::create();
+    void* p;
+    try {
+        p = store->allocate(size, align);
+    } catch (...) {
+        if (adopt)
+            store->release();
+        throw;
+    }
+    tPending = {static_cast<const char*>(p), size, store, adopt};
+    return p;
+}
+
+// A constructor threw after arenaNew: the memory stays with the arena, and
+// the count on the store that the node would have held goes.
+void dropPending(void* p)
+{
+    if (tPending.at == p) {
+        // Before the node's own constructor ran.
+        if (tPending.adopt)
+            tPending.store->release();
+        tPending = {};
+    } else {
+        // A derived constructor threw after the node took its count.
+        KwDocumentStore::ofArenaAddress(p)->release();
+    }
+}
 
 // The node after n in document order within the subtree of root (an
 // iterative walk: documents may be deep); null at the end.
@@ -25,13 +74,69 @@ const KwNode* nextInSubtree(const KwNode* n, const KwNode* root)
 
 } // namespace
 
-KwNode::KwNode(KwDocument* owner) : owner_(owner) {}
+void* KwNode::operator new(size_t size, KwDocument* doc)
+{
+    return arenaNew(size, alignof(KwNode), doc ? doc->store_ : nullptr);
+}
+
+void* KwNode::operator new(size_t size, std::align_val_t align, KwDocument* doc)
+{
+    return arenaNew(size, static_cast<size_t>(align), doc ? doc->store_ : nullptr);
+}
+
+void KwNode::operator delete(void* p, KwDocument*)
+{
+    dropPending(p);
+}
+
+void KwNode::operator delete(void* p, std::align_val_t, KwDocument*)
+{
+    dropPending(p);
+}
+
+void KwNode::operator delete(void* p)
+{
+    // Only documents come from the heap (see KwDocument::operator new).
+    ::operator delete(p);
+}
+
+void KwNode::operator delete(KwNode* node, std::destroying_delete_t)
+{
+    KwDocumentStore* store = node->getStore();
+    bool heap = (node->state_ & STATE_DOCUMENT) != 0;
+    void* whole = dynamic_cast<void*>(node);
+    node->~KwNode();
+    if (heap)
+        ::operator delete(whole);
+    // Last: the arena may hold the node's memory.
+    store->release();
+}
+
+KwNode::KwNode(KwDocument* owner)
+{
+    const char* self = reinterpret_cast<const char*>(this);
+    if (!tPending.at || self < tPending.at || self >= tPending.at + tPending.size)
+        throw std::logic_error("a node is made with new (document)");
+    // The store of an arena chunk is found from the node's address.
+    if (!tPending.adopt)
+        tPending.store->addRef();
+    tPending = {};
+}
+
+KwNode::KwNode(DocumentBase) : state_(STATE_DOCUMENT) {}
+
+KwDocumentStore* KwNode::getStore() const
+{
+    if (state_ & STATE_DOCUMENT)
+        return static_cast<const KwDocument*>(this)->store_;
+    return KwDocumentStore::ofArenaAddress(this);
+}
 
 KwNode::~KwNode()
 {
     // Children are released one by one; each one releases its own.
     KwNode* c = first_;
-    first_ = last_ = nullptr;
+    first_ = nullptr;
     while (c) {
         KwNode* next = c->next_;
         c->parent_ = c->prev_ = c->next_ = nullptr;
@@ -40,24 +145,32 @@ KwNode::~KwNode()
     }
 }
 
+KwDocument* KwNode::getOwnerDocument() const
+{
+    return getStore()->document;
+}
+
 KwNode* KwNode::getFirstChild() const
 {
-    if (!first_ && isLoading() && owner_)
-        owner_->pull(this, KwDocument::PULL_CHILD);
+    if (!first_ && isLoading())
+        if (KwDocument* doc = getOwnerDocument())
+            doc->pull(this, KwDocument::PULL_CHILD);
     return first_;
 }
 
 KwNode* KwNode::getLastChild() const
 {
-    if (isLoading() && owner_)
-        owner_->pull(this, KwDocument::PULL_END);
-    return last_;
+    if (isLoading())
+        if (KwDocument* doc = getOwnerDocument())
+            doc->pull(this, KwDocument::PULL_END);
+    return getLastChildFast();
 }
 
 KwNode* KwNode::getNextSibling() const
 {
-    if (!next_ && parent_ && parent_->isLoading() && owner_)
-        owner_->pull(this, KwDocument::PULL_SIBLING);
+    if (!next_ && parent_ && parent_->isLoading())
+        if (KwDocument* doc = getOwnerDocument())
+            doc->pull(this, KwDocument::PULL_SIBLING);
     return next_;
 }
 
@@ -171,35 +284,50 @@ bool KwNode::canTake(const KwNode* child) const
     return !isDescendantOf(child);
 }
 
+// Children: first_ and the next_ chain; prev_ of the first child is the last
+// child, prev_ of the others the previous sibling.
 void KwNode::link(KwNode* child, KwNode* before)
 {
     // The caller holds a reference on the child while it moves.
     if (child->parent_)
         child->parent_->unlink(child);
     child->parent_ = this;
-    child->next_ = before;
-    child->prev_ = before ? before->prev_ : last_;
-    if (child->prev_)
-        child->prev_->next_ = child;
-    else
+    if (!first_) {
         first_ = child;
-    if (before)
+        child->prev_ = child;
+        child->next_ = nullptr;
+    } else if (!before) {
+        KwNode* last = first_->prev_;
+        last->next_ = child;
+        child->prev_ = last;
+        child->next_ = nullptr;
+        first_->prev_ = child;
+    } else {
+        child->prev_ = before->prev_;
+        child->next_ = before;
+        if (before == first_)
+            first_ = child;
+        else
+            before->prev_->next_ = child;
         before->prev_ = child;
-    else
-        last_ = child;
+    }
     child->addRef();
 }
 
 void KwNode::unlink(KwNode* child)
 {
-    if (child->prev_)
-        child->prev_->next_ = child->next_;
-    else
+    KwNode* last = first_->prev_;
+    if (child == first_) {
         first_ = child->next_;
-    if (child->next_)
-        child->next_->prev_ = child->prev_;
-    else
-        last_ = child->prev_;
+        if (first_)
+            first_->prev_ = last;
+    } else {
+        child->prev_->next_ = child->next_;
+        if (child->next_)
+            child->next_->prev_ = child->prev_;
+        else
+            first_->prev_ = child->prev_;
+    }
     child->parent_ = child->prev_ = child->next_ = nullptr;
     child->release();
 }
@@ -243,8 +371,8 @@ KwPtr<KwNode> KwNode::removeChild(KwNode* child)
 
 void KwNode::removeAllChildNodes()
 {
-    while (last_)
-        removeChild(last_);
+    while (KwNode* last = getLastChildFast())
+        removeChild(last);
 }
 
 KwNode* KwNode::appendChildEx(KwNode* child)
@@ -254,9 +382,10 @@ KwNode* KwNode::appendChildEx(KwNode* child)
 
 KwNode* KwNode::appendChildText(const UnicodeString& text)
 {
-    if (!owner_)
+    KwDocument* doc = getOwnerDocument();
+    if (!doc)
         return nullptr;
-    KwPtr<KwNode> node = owner_->createTextNodeElement(text, this);
+    KwPtr<KwNode> node = doc->createTextNodeElement(text, this);
     return node ? appendChildEx(node) : nullptr;
 }
 
@@ -275,7 +404,7 @@ UnicodeString KwNode::getInnerText() const
 
 KwPtr<KwNodeList> KwNode::getElementsByTagName(KwName name) const
 {
-    KwPtr<KwNodeList> list(new KwNodeList);
+    KwPtr<KwNodeList> list = makeKw<KwNodeList>();
     KwName prefix;
     KwName local = name;
     const UnicodeString& text = name.toString();

@@ -1,5 +1,6 @@
 #include <KwCommon/KwParser.h>
 
+#include <KwCommon/KwNameScope.h>
 #include <KwCommon/KwUri.h>
 #include <KwCommon/KwUtil.h>
 
@@ -68,11 +69,26 @@ bool readPage(const UnicodeString& text, int32_t& out)
     return true;
 }
 
-void setLength(KwValue& result, const char16_t* item, const UnicodeString& text)
+void setLength(KwValue& result, KwName item, const UnicodeString& text)
 {
     double d;
     if (readNumber(text, d))
-        result.setNamedItem(KwName(item), KwValue(float(d), KW_UNIT_PT));
+        result.setNamedItem(item, KwValue(float(d), KW_UNIT_PT));
+}
+
+// Item names that are no built-in names, made once.
+struct ItemNames {
+    KwName lastpage{u"lastpage"};
+    KwName nameddest{u"nameddest"};
+    KwName zoom{u"zoom"};
+    KwName view{u"view"};
+    KwName file{u"file"};
+};
+
+const ItemNames& itemNames()
+{
+    static const ItemNames names;
+    return names;
 }
 
 // One name=value of PDF open parameters.
@@ -85,7 +101,7 @@ void readOpenParameter(KwValue& result, const UnicodeString& name, const Unicode
             if (readPage(UnicodeString(value, 0, dash), first)
                     && readPage(UnicodeString(value, dash + 1), last)) {
                 result.setNamedItem(KwName(KN_page), KwValue(first));
-                result.setNamedItem(KwName(u"lastpage"), KwValue(last));
+                result.setNamedItem(itemNames().lastpage, KwValue(last));
             }
         } else if (readPage(value, first)) {
             result.setNamedItem(KwName(KN_page), KwValue(first));
@@ -93,21 +109,21 @@ void readOpenParameter(KwValue& result, const UnicodeString& name, const Unicode
     } else if (name == u"lastpage") {
         int32_t last;
         if (readPage(value, last))
-            result.setNamedItem(KwName(u"lastpage"), KwValue(last));
+            result.setNamedItem(itemNames().lastpage, KwValue(last));
     } else if (name == u"nameddest") {
         if (!value.isEmpty())
-            result.setNamedItem(KwName(u"nameddest"), KwValue(KwName(value)));
+            result.setNamedItem(itemNames().nameddest, KwValue(KwNameScope::getDataName(value)));
     } else if (name == u"zoom") {
         std::vector<UnicodeString> parts = split(value, u",");
         double zoom;
         if (parts.empty() || !readNumber(parts[0], zoom))
             return;
-        result.setNamedItem(KwName(u"zoom"), KwValue(float(zoom), KW_UNIT_PERCENT));
-        result.setNamedItem(KwName(u"view"), KwValue(KwName(KN_xyz)));
+        result.setNamedItem(itemNames().zoom, KwValue(float(zoom), KW_UNIT_PERCENT));
+        result.setNamedItem(itemNames().view, KwValue(KwName(KN_xyz)));
         if (parts.size() > 1)
-            setLength(result, u"left", parts[1]);
+            setLength(result, KN_left, parts[1]);
         if (parts.size() > 2)
-            setLength(result, u"top", parts[2]);
+            setLength(result, KN_top, parts[2]);
     } else if (name == u"view") {
         std::vector<UnicodeString> parts = split(value, u",");
         if (parts.empty())
@@ -120,12 +136,12 @@ void readOpenParameter(KwValue& result, const UnicodeString& name, const Unicode
             known = known || view == v;
         if (!known)
             return;
-        result.setNamedItem(KwName(u"view"), KwValue(KwName(view)));
+        result.setNamedItem(itemNames().view, KwValue(KwName(view)));
         if (parts.size() > 1) {
             if (view == u"fith" || view == u"fitbh")
-                setLength(result, u"top", parts[1]);
+                setLength(result, KN_top, parts[1]);
             else if (view == u"fitv" || view == u"fitbv")
-                setLength(result, u"left", parts[1]);
+                setLength(result, KN_left, parts[1]);
         }
     } else if (name == u"viewrect") {
         std::vector<UnicodeString> parts = split(value, u",");
@@ -136,13 +152,13 @@ void readOpenParameter(KwValue& result, const UnicodeString& name, const Unicode
             if (!readNumber(p, d))
                 return;
         }
-        result.setNamedItem(KwName(u"view"), KwValue(KwName(KN_fitr)));
-        setLength(result, u"left", parts[0]);
-        setLength(result, u"top", parts[1]);
-        setLength(result, u"width", parts[2]);
-        setLength(result, u"height", parts[3]);
+        result.setNamedItem(itemNames().view, KwValue(KwName(KN_fitr)));
+        setLength(result, KN_left, parts[0]);
+        setLength(result, KN_top, parts[1]);
+        setLength(result, KN_width, parts[2]);
+        setLength(result, KN_height, parts[3]);
     } else if (!value.isEmpty()) {
-        result.setNamedItem(KwName(name), KwValue(value, KW_UNIT_NONE));
+        result.setNamedItem(KwNameScope::getDataName(name), KwValue(value, KW_UNIT_NONE));
     }
 }
 
@@ -158,12 +174,12 @@ KwValue KwParser::parsePDFOpenParameters(const UnicodeString& text, bool fragmen
         UnicodeString file(fragment, 0, hash < 0 ? fragment.length() : hash);
         file.trim();
         if (!file.isEmpty())
-            result.setNamedItem(KwName(u"file"), KwValue(file, KW_UNIT_NONE));
+            result.setNamedItem(itemNames().file, KwValue(file, KW_UNIT_NONE));
         fragment = hash < 0 ? UnicodeString() : UnicodeString(fragment, hash + 1);
     }
     std::vector<UnicodeString> items = split(fragment, u"&#");
     if (items.size() == 1 && items[0].indexOf(u'=') < 0) {
-        result.setNamedItem(KwName(u"nameddest"), KwValue(KwName(KwUri::unescape(items[0]))));
+        result.setNamedItem(itemNames().nameddest, KwValue(KwNameScope::getDataName(KwUri::unescape(items[0]))));
         return result;
     }
     for (const UnicodeString& item : items) {
@@ -202,7 +218,7 @@ KwValue KwParser::parseUriFragmentParameters(const UnicodeString& text)
         UnicodeString value = KwUri::unescape(UnicodeString(item, eq + 1));
         value.trim();
         if (!name.isEmpty() && !value.isEmpty())
-            result.setNamedItem(KwName(name), parse(value, 0));
+            result.setNamedItem(KwNameScope::getDataName(name), parse(value, 0));
     }
     return result;
 }

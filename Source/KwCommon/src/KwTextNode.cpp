@@ -1,13 +1,46 @@
 #include <KwCommon/KwTextNode.h>
 
+#include "KwDocumentStore.h"
+
 #include <KwCommon/KwDocument.h>
 
 namespace KwCommonNS {
 
+static_assert(sizeof(void*) != 8 || sizeof(KwTextNode) == 72, "text node layout");
+
+KwTextNode::KwTextNode(KwDocument* owner, const UnicodeString& text) : KwNode(owner)
+{
+    setText(text);
+}
+
+UnicodeString KwTextNode::getText() const
+{
+    return KwDocumentStore::loadText(text_, length_);
+}
+
+int32_t KwTextNode::getTextLength() const
+{
+    return static_cast<int32_t>(length_ & KwDocumentStore::LENGTH_MASK);
+}
+
+void KwTextNode::setText(const UnicodeString& text)
+{
+    uint32_t length = 0;
+    text_ = getStore()->storeText(text, length);
+    length_ = length;
+}
+
+void KwTextNode::appendText(const UnicodeString& text)
+{
+    UnicodeString all = getText();
+    all.append(text);
+    setText(all);
+}
+
 KwPtr<KwNode> KwTextNode::cloneNode(bool) const
 {
     KwDocument* doc = getOwnerDocument();
-    return doc ? doc->createTextNode(text_) : nullptr;
+    return doc ? doc->createTextNode(getText()) : nullptr;
 }
 
 KwPtr<KwNode> KwComment::cloneNode(bool) const

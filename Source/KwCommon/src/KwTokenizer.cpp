@@ -3,6 +3,7 @@
 #include "KwAsciiDigits.h"
 
 #include <KwCommon/KwColor.h>
+#include <KwCommon/KwNameScope.h>
 
 #include <cstdlib>
 #include <limits>
@@ -223,7 +224,8 @@ void KwTokenizer::readName(int32_t start)
     }
     pos_ = i;
     tokenType_ = TOKEN_NAME;
-    value_ = KwValue(KwName(text_.tempSubStringBetween(start, i)));
+    // Identifiers are document data: they belong to the installed scope.
+    value_ = KwValue(KwNameScope::getDataName(text_.tempSubStringBetween(start, i)));
 }
 
 void KwTokenizer::readString(int32_t start)

@@ -5,12 +5,17 @@
 
 #include <KwCommon/KwColor.h>
 #include <KwCommon/KwLength.h>
+#include <KwCommon/KwNameScope.h>
 #include <KwCommon/KwNamedValueMap.h>
 
 #include <unicode/locid.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 namespace KwCommonNS {
@@ -68,7 +73,7 @@ bool KwValue::holdsObject() const
     uint32_t k = type_ & KIND_MASK;
     return (k == KIND_STRING || k == KIND_COLOR || k == KIND_COMPOUND
                || (k == KIND_OTHER && !isBoolean()))
-        && p_.obj;
+        && object();
 }
 
 void KwValue::setObject(uint32_t type, KwRCObject* obj)
@@ -80,32 +85,41 @@ void KwValue::setObject(uint32_t type, KwRCObject* obj)
     clear();
     if (!obj)
         return;
-    p_.obj = obj;
+    uintptr_t p = reinterpret_cast<uintptr_t>(obj);
+    payload_ = static_cast<uint32_t>(p);
     type_ = type;
+    if constexpr (sizeof(uintptr_t) > 4) {
+        uintptr_t high = p >> 32;
+        if (high >> (32 - POINTER_SHIFT)) {
+            // Not reachable on the supported hosts; a value must never hold
+            // a pointer it cannot give back.
+            std::fprintf(stderr, "KwValue: object address beyond 48 bits\n");
+            std::abort();
+        }
+        type_ |= static_cast<uint32_t>(high) << POINTER_SHIFT;
+    }
 }
 
 void KwValue::clear()
 {
     if (holdsObject())
-        p_.obj->release();
-    p_.obj = nullptr;
+        object()->release();
+    payload_ = 0;
     type_ = 0;
 }
 
 KwValue::KwValue(const KwValue& o)
-    : p_(o.p_)
+    : payload_(o.payload_)
     , type_(o.type_)
 {
     if (holdsObject())
-        p_.obj->addRef();
+        object()->addRef();
 }
 
 KwValue::KwValue(KwValue&& o) noexcept
-    : p_(o.p_)
-    , type_(o.type_)
+    : payload_(std::exchange(o.payload_, 0))
+    , type_(std::exchange(o.type_, 0))
 {
-    o.p_.obj = nullptr;
-    o.type_ = 0;
 }
 
 KwValue& KwValue::operator=(const KwValue& o)
@@ -121,10 +135,8 @@ KwValue& KwValue::operator=(KwValue&& o) noexcept
 {
     if (this != &o) {
         clear();
-        p_ = o.p_;
-        type_ = o.type_;
-        o.p_.obj = nullptr;
-        o.type_ = 0;
+        payload_ = std::exchange(o.payload_, 0);
+        type_ = std::exchange(o.type_, 0);
     }
     return *this;
 }
@@ -135,16 +147,16 @@ KwValue::~KwValue()
 }
 
 KwValue::KwValue(int32_t i)
-    : type_(typeWord(KIND_INTEGER, KW_UNIT_NUMBER))
+    : payload_(static_cast<uint32_t>(i))
+    , type_(typeWord(KIND_INTEGER, KW_UNIT_NUMBER))
 {
-    p_.i = i;
 }
 
 KwValue::KwValue(float f, KwUnitType unit)
 {
     if (unit == KW_UNIT_NONE || static_cast<uint32_t>(unit) > KW_UNIT_MAX)
         unit = KW_UNIT_NUMBER;
-    p_.f = f;
+    payload_ = std::bit_cast<uint32_t>(f);
     type_ = typeWord(KIND_NUMBER, unit);
 }
 
@@ -156,15 +168,15 @@ KwValue::KwValue(const UnicodeString& text, KwUnitType unit)
 }
 
 KwValue::KwValue(bool b)
-    : type_(otherWord(SUB_BOOLEAN))
+    : payload_(b ? 1 : 0)
+    , type_(otherWord(SUB_BOOLEAN))
 {
-    p_.i = b ? 1 : 0;
 }
 
 KwValue::KwValue(KwName name)
-    : type_(KIND_NAME)
+    : payload_(static_cast<uint32_t>(name.getID()))
+    , type_(KIND_NAME)
 {
-    p_.i = name.getID();
 }
 
 KwValue::KwValue(KwNameEnum name)
@@ -175,10 +187,10 @@ KwValue::KwValue(KwNameEnum name)
 KwValue::KwValue(const KwLength& length)
 {
     if (length.isAuto()) {
-        *this = KwValue(KwName("auto"));
+        *this = KwValue(KN_auto);
         return;
     }
-    p_.f = length.getValue();
+    payload_ = std::bit_cast<uint32_t>(length.getValue());
     type_ = typeWord(KIND_NUMBER, KW_UNIT_PT);
 }
 
@@ -224,8 +236,8 @@ KwValue KwValue::fromRaw(uint32_t typeWord, int32_t payload)
         return v;
     if (kind == KIND_NULL)
         return v;
-    v.type_ = typeWord & (KIND_MASK | UNIT_MASK | SUB_MASK);
-    v.p_.i = payload;
+    v.type_ = typeWord & TYPE_MASK;
+    v.payload_ = static_cast<uint32_t>(payload);
     return v;
 }
 
@@ -243,17 +255,17 @@ UnicodeString KwValue::getUnitString(KwUnitType unit)
 
 const UnicodeString& KwValue::text() const
 {
-    if (getKind() == KIND_STRING && p_.obj)
-        return static_cast<const KwValueText*>(p_.obj)->text;
+    if (getKind() == KIND_STRING && object())
+        return static_cast<const KwValueText*>(object())->text;
     return kEmptyText;
 }
 
 float KwValue::number() const
 {
     if (getKind() == KIND_INTEGER)
-        return static_cast<float>(p_.i);
+        return static_cast<float>(integer());
     if (getKind() == KIND_NUMBER)
-        return p_.f;
+        return std::bit_cast<float>(payload_);
     return std::numeric_limits<float>::quiet_NaN();
 }
 
@@ -262,7 +274,7 @@ bool KwValue::isEmpty() const
     if (isNull())
         return true;
     if (isName())
-        return p_.i == 0;
+        return integer() == 0;
     if (isString())
         return text().isEmpty();
     return false;
@@ -291,7 +303,7 @@ bool KwValue::isAngle() const
 bool KwValue::isTrue() const
 {
     if (isBoolean())
-        return p_.i != 0;
+        return integer() != 0;
     if (isName() || isUnknownString() || isTextString())
         return getStringValue() == UnicodeString(u"true");
     return false;
@@ -300,7 +312,7 @@ bool KwValue::isTrue() const
 bool KwValue::isFalse() const
 {
     if (isBoolean())
-        return p_.i == 0;
+        return integer() == 0;
     if (isName() || isUnknownString() || isTextString())
         return getStringValue() == UnicodeString(u"false");
     return false;
@@ -309,10 +321,11 @@ bool KwValue::isFalse() const
 int32_t KwValue::getIntegerValue() const
 {
     if (isInteger() || isBoolean())
-        return p_.i;
-    if (getKind() != KIND_NUMBER || std::isnan(p_.f))
+        return integer();
+    float f = number();
+    if (getKind() != KIND_NUMBER || std::isnan(f))
         return 0;
-    double r = std::round(static_cast<double>(p_.f));
+    double r = std::round(static_cast<double>(f));
     if (r <= std::numeric_limits<int32_t>::min())
         return std::numeric_limits<int32_t>::min();
     if (r >= std::numeric_limits<int32_t>::max())
@@ -323,7 +336,7 @@ int32_t KwValue::getIntegerValue() const
 float KwValue::getRealValue(KwUnitType unit) const
 {
     if (isBoolean())
-        return static_cast<float>(p_.i);
+        return static_cast<float>(integer());
     if (!isNumeric())
         return std::numeric_limits<float>::quiet_NaN();
     float n = number();
@@ -352,9 +365,9 @@ KwLength KwValue::getLengthValue() const
 KwName KwValue::getNameValue() const
 {
     if (isName())
-        return KwName::fromRaw(p_.i);
+        return KwName::fromRaw(integer());
     if (isString() || isBoolean())
-        return KwName(getStringValue());
+        return KwNameScope::getDataName(getStringValue());
     return KwName();
 }
 
@@ -364,7 +377,7 @@ KwName KwValue::getLowerNameValue() const
         return KwName();
     UnicodeString t = getStringValue();
     t.toLower(icu::Locale::getRoot());
-    return KwName(t);
+    return KwNameScope::getDataName(t);
 }
 
 UnicodeString KwValue::getStringValue() const
@@ -372,23 +385,23 @@ UnicodeString KwValue::getStringValue() const
     if (isString())
         return text();
     if (isName())
-        return KwName::fromRaw(p_.i).toString();
+        return KwName::fromRaw(integer()).toString();
     return toString();
 }
 
 KwColor KwValue::getColorValue() const
 {
     if (isColor())
-        return static_cast<const KwValueColor*>(p_.obj)->color;
+        return static_cast<const KwValueColor*>(object())->color;
     if (isName())
-        return KwColor(KwName::fromRaw(p_.i));
+        return KwColor(KwName::fromRaw(integer()));
     return KwColor();
 }
 
 KwRCObject* KwValue::getRCObject() const
 {
     if (isCompound() || isArray() || isObject())
-        return p_.obj;
+        return object();
     return nullptr;
 }
 
@@ -396,43 +409,54 @@ const KwValue& KwValue::getNamedItem(KwName name) const
 {
     if (!isCompound())
         return NULL_VALUE;
-    return static_cast<const KwNamedValueMap*>(p_.obj)->get(name);
+    return static_cast<const KwNamedValueMap*>(object())->get(name);
 }
 
 void KwValue::setNamedItem(KwName name, const KwValue& value)
 {
     if (isNull())
         *this = makeCompound();
-    if (isCompound())
-        static_cast<KwNamedValueMap*>(p_.obj)->set(name, value);
+    if (!isCompound())
+        return;
+    auto* map = static_cast<KwNamedValueMap*>(object());
+    // A map that only this value holds is in no container, so no value can
+    // hold it: nested values are then built without walking them.
+    if (map->getRefCount() == 1 && value.getRCObject() != map)
+        map->put(name, value);
+    else
+        map->set(name, value);
 }
 
 KwNamedValueMap* KwValue::getNamedValueMap() const
 {
-    return isCompound() ? static_cast<KwNamedValueMap*>(p_.obj) : nullptr;
+    return isCompound() ? static_cast<KwNamedValueMap*>(object()) : nullptr;
 }
 
 int32_t KwValue::getItemCount() const
 {
     if (!isArray())
         return 0;
-    return static_cast<int32_t>(static_cast<const KwValueArray*>(p_.obj)->items.size());
+    return static_cast<int32_t>(static_cast<const KwValueArray*>(object())->items.size());
 }
 
 const KwValue& KwValue::getItem(int32_t index) const
 {
     if (index < 0 || index >= getItemCount())
         return NULL_VALUE;
-    return static_cast<const KwValueArray*>(p_.obj)->items[static_cast<size_t>(index)];
+    return static_cast<const KwValueArray*>(object())->items[static_cast<size_t>(index)];
 }
 
 void KwValue::appendItem(const KwValue& value)
 {
     if (isNull())
         *this = makeArray();
-    // An array that held itself would never be freed.
-    if (isArray() && value.p_.obj != p_.obj)
-        static_cast<KwValueArray*>(p_.obj)->items.push_back(value);
+    // An array that held itself would never be freed; one that only this
+    // value holds is in no container (see setNamedItem).
+    if (isArray()
+        && (object()->getRefCount() == 1 && value.getRCObject() != object()
+                ? true
+                : !valueReaches(value, object())))
+        static_cast<KwValueArray*>(object())->items.push_back(value);
 }
 
 // ---- arithmetic ----
@@ -604,42 +628,117 @@ bool comparesByText(const KwValue& v)
 
 bool KwValue::operator==(const KwValue& o) const
 {
-    if (isNumeric() || o.isNumeric()) {
-        if (!isNumeric() || !o.isNumeric() || getUnitType() != o.getUnitType())
+    return equalValues(*this, o, 0);
+}
+
+bool equalValues(const KwValue& a, const KwValue& b, int32_t depth)
+{
+    if (a.isNumeric() || b.isNumeric()) {
+        if (!a.isNumeric() || !b.isNumeric() || a.getUnitType() != b.getUnitType())
             return false;
-        if (isInteger() && o.isInteger())
-            return p_.i == o.p_.i;
-        return number() == o.number();
+        if (a.isInteger() && b.isInteger())
+            return a.integer() == b.integer();
+        return a.number() == b.number();
     }
-    if (comparesByText(*this) && comparesByText(o)) {
-        if (isName() && o.isName())
-            return p_.i == o.p_.i;
-        if (isBoolean() && o.isBoolean())
-            return p_.i == o.p_.i;
-        return getStringValue() == o.getStringValue();
+    if (comparesByText(a) && comparesByText(b)) {
+        if ((a.isName() && b.isName()) || (a.isBoolean() && b.isBoolean()))
+            return a.integer() == b.integer();
+        return a.getStringValue() == b.getStringValue();
     }
-    if (type_ != o.type_)
+    if (a.getTypeWord() != b.getTypeWord())
         return false;
-    switch (getKind()) {
-    case KIND_NULL:
+    switch (a.getKind()) {
+    case KwValue::KIND_NULL:
         return true;
-    case KIND_STRING:
-        return text() == o.text();
-    case KIND_COLOR:
-        return getColorValue() == o.getColorValue();
-    case KIND_COMPOUND:
-        return p_.obj == o.p_.obj
-            || *static_cast<const KwNamedValueMap*>(p_.obj)
-            == *static_cast<const KwNamedValueMap*>(o.p_.obj);
-    case KIND_OTHER:
-        if (isArray())
-            return p_.obj == o.p_.obj
-                || static_cast<const KwValueArray*>(p_.obj)->items
-                == static_cast<const KwValueArray*>(o.p_.obj)->items;
-        return p_.obj == o.p_.obj;
-    default:
-        return p_.i == o.p_.i;
+    case KwValue::KIND_STRING:
+        return a.text() == b.text();
+    case KwValue::KIND_COLOR:
+        return a.getColorValue() == b.getColorValue();
+    case KwValue::KIND_COMPOUND:
+    case KwValue::KIND_OTHER: {
+        if (a.object() == b.object())
+            return true;
+        if (!a.isCompound() && !a.isArray())
+            return false;
+        // Deeper than the bound only the same container is equal: nesting
+        // that deep is not a property value, and the stack stays bounded.
+        if (depth >= KwValue::MAX_DEPTH)
+            return false;
+        if (const KwNamedValueMap* m = a.getNamedValueMap())
+            return equalMaps(*m, *b.getNamedValueMap(), depth + 1);
+        const auto& x = static_cast<const KwValueArray*>(a.object())->items;
+        const auto& y = static_cast<const KwValueArray*>(b.object())->items;
+        if (x.size() != y.size())
+            return false;
+        for (size_t i = 0; i < x.size(); ++i) {
+            if (!equalValues(x[i], y[i], depth + 1))
+                return false;
+        }
+        return true;
     }
+    default:
+        return a.integer() == b.integer();
+    }
+}
+
+bool equalMaps(const KwNamedValueMap& a, const KwNamedValueMap& b, int32_t depth)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int32_t i = 0; i < a.size(); ++i) {
+        if (a.getName(i) != b.getName(i) || !equalValues(a.getValue(i), b.getValue(i), depth))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The compound map or array of a value, or null.
+const KwRCObject* containerOf(const KwValue& v)
+{
+    return v.isCompound() || v.isArray() ? v.getRCObject() : nullptr;
+}
+
+template <class F> void forEachItem(const KwRCObject* container, F f)
+{
+    if (const KwNamedValueMap* m = kw_cast<KwNamedValueMap>(container)) {
+        for (int32_t i = 0; i < m->size(); ++i)
+            f(m->getValue(i));
+    } else {
+        for (const KwValue& item : static_cast<const KwValueArray*>(container)->items)
+            f(item);
+    }
+}
+
+} // namespace
+
+bool valueReaches(const KwValue& value, const KwRCObject* target)
+{
+    const KwRCObject* top = containerOf(value);
+    if (!top)
+        return false;
+    if (top == target)
+        return true;
+    // Iterative walk over the nested containers only; shared sub-containers
+    // are visited once, so that wide sharing stays linear.
+    std::vector<const KwRCObject*> todo{top};
+    std::unordered_set<const KwRCObject*> seen;
+    bool found = false;
+    while (!todo.empty() && !found) {
+        const KwRCObject* c = todo.back();
+        todo.pop_back();
+        forEachItem(c, [&](const KwValue& item) {
+            const KwRCObject* inner = containerOf(item);
+            if (!inner || found)
+                return;
+            if (inner == target)
+                found = true;
+            else if (seen.insert(inner).second)
+                todo.push_back(inner);
+        });
+    }
+    return found;
 }
 
 // ---- text ----
@@ -648,9 +747,9 @@ namespace {
 
 enum class Notation { Plain, Value, Css };
 
-UnicodeString joinItems(const KwValue& v, Notation how);
+UnicodeString joinItems(const KwValue& v, Notation how, int32_t depth);
 
-UnicodeString textOf(const KwValue& v, Notation how)
+UnicodeString textOf(const KwValue& v, Notation how, int32_t depth = 0)
 {
     switch (v.getKind()) {
     case KwValue::KIND_NULL:
@@ -682,16 +781,16 @@ UnicodeString textOf(const KwValue& v, Notation how)
             return UnicodeString(v.isTrue() ? u"true" : u"false");
         if (v.isObject())
             return UnicodeString(v.getRCObject()->getTypeName(), -1, US_INV);
-        return joinItems(v, how);
+        return depth < KwValue::MAX_DEPTH ? joinItems(v, how, depth + 1) : UnicodeString();
     }
     return UnicodeString();
 }
 
-UnicodeString joinItems(const KwValue& v, Notation how)
+UnicodeString joinItems(const KwValue& v, Notation how, int32_t depth)
 {
     UnicodeString s;
     auto add = [&](const KwValue& item) {
-        UnicodeString t = textOf(item, how);
+        UnicodeString t = textOf(item, how, depth);
         if (t.isEmpty())
             return;
         if (!s.isEmpty())

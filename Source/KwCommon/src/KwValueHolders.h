@@ -1,6 +1,7 @@
 #pragma once
 
 #include <KwCommon/KwColor.h>
+#include <KwCommon/KwNamedValueMap.h>
 #include <KwCommon/KwObject.h>
 #include <KwCommon/KwValue.h>
 
@@ -45,5 +46,14 @@ public:
     }
     std::vector<KwValue> items;
 };
+
+// True when the value is a compound or array that is the target or holds it
+// at any depth: storing the value in the target would close a cycle.
+bool valueReaches(const KwValue& value, const KwRCObject* target);
+
+// Equality of values and of maps, descending at most KwValue::MAX_DEPTH
+// levels of nesting from depth.
+bool equalValues(const KwValue& a, const KwValue& b, int32_t depth);
+bool equalMaps(const KwNamedValueMap& a, const KwNamedValueMap& b, int32_t depth);
 
 } // namespace KwCommonNS

@@ -4,8 +4,8 @@ namespace KwCommonNS {
 
 namespace {
 
-constexpr const char* kNames[8]
-    = { "lr-tb", "rl-tb", "tb-rl", "bt-rl", "lr-bt", "rl-bt", "tb-lr", "bt-lr" };
+constexpr KwNameEnum kNames[8]
+    = { KN_lr_tb, KN_rl_tb, KN_tb_rl, KN_bt_rl, KN_lr_bt, KN_rl_bt, KN_tb_lr, KN_bt_lr };
 
 // Inline and block progression of each index.
 constexpr KwDirection kInline[8]
@@ -21,7 +21,7 @@ KwDirection opposite(KwDirection d)
 int32_t indexOfName(const UnicodeString& t)
 {
     for (int32_t i = 0; i < 8; ++i) {
-        if (t == UnicodeString(kNames[i], -1, US_INV))
+        if (t == KwName(kNames[i]).toString())
             return i;
     }
     if (t == u"lr" || t == u"horizontal-tb")
@@ -73,7 +73,7 @@ KwName KwWritingMode::getName() const
 
 KwName KwWritingMode::getDirectionName() const
 {
-    return KwName(isLTR() ? "ltr" : "rtl");
+    return KwName(isLTR() ? KN_ltr : KN_rtl);
 }
 
 KwDirection KwWritingMode::getInlineProgressionDirection() const
@@ -107,9 +107,9 @@ KwName KwWritingMode::oddEven2leftRight(KwName oddEven) const
     bool rl = getPagingDirection() == KW_DIR_RL;
     const UnicodeString& t = oddEven.toString();
     if (t == u"odd")
-        return KwName(rl ? "left" : "right");
+        return KwName(rl ? KN_left : KN_right);
     if (t == u"even")
-        return KwName(rl ? "right" : "left");
+        return KwName(rl ? KN_right : KN_left);
     return oddEven;
 }
 
@@ -118,9 +118,9 @@ KwName KwWritingMode::leftRight2oddEven(KwName leftRight) const
     bool rl = getPagingDirection() == KW_DIR_RL;
     const UnicodeString& t = leftRight.toString();
     if (t == u"right")
-        return KwName(rl ? "even" : "odd");
+        return KwName(rl ? KN_even : KN_odd);
     if (t == u"left")
-        return KwName(rl ? "odd" : "even");
+        return KwName(rl ? KN_odd : KN_even);
     return leftRight;
 }
 

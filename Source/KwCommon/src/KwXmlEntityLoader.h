@@ -1,12 +1,57 @@
 #pragma once
 
+#include <KwCommon/KwXmlEntityPolicy.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace KwCommonNS {
 
-// Installs, once per process, the external entity loader that XML parsers
-// which may not use the network go through: besides refusing network
-// resources, it refuses local resources that are not regular files (a FIFO
-// or a device would block the parser or feed it without end). Other parsers
-// are handed to the loader that was in place before.
-void installLocalEntityLoader();
+// Reads the external entities and DTDs of one parse as its policy allows
+// (see KwXmlEntityPolicy): the system catalogs first, then regular local
+// files whose real paths lie below the permitted folders.
+//
+// The XML library calls one process-wide loader; it hands each request to
+// the KwXmlEntityLoader made active on the calling thread by a Scope, and
+// requests of other parsers (none active) to the loader that was in place
+// before.
+class KwXmlEntityLoader {
+public:
+    // documentFile: the local path (UTF-8) of the document or of its base
+    // URI, whose folder is permitted; empty when there is none.
+    KwXmlEntityLoader(const KwXmlEntityPolicy& policy, const std::string& documentFile);
+
+    // Called for each resource that is refused or cannot be read, with its
+    // URI as the parser names it and the parser context that asked (the
+    // document's own, or one the library made for an external entity).
+    using FailureHandler = std::function<void(const std::string& uri, const void* context)>;
+    void setFailureHandler(FailureHandler handler) { onFailure_ = std::move(handler); }
+
+    // The input for a request of the XML library (an xmlParserInputPtr), or
+    // null after reporting the failure.
+    void* load(const char* url, const char* publicId, void* context);
+
+    // Makes the loader the active one on this thread while the scope lasts.
+    class Scope {
+    public:
+        explicit Scope(KwXmlEntityLoader& loader);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        KwXmlEntityLoader* previous_;
+    };
+
+private:
+    bool isPermitted(const std::string& realPath) const;
+
+    bool allowAll_ = false;
+    // Real paths of the permitted folders, without a trailing "/" (empty for
+    // the root folder).
+    std::vector<std::string> folders_;
+    FailureHandler onFailure_;
+};
 
 } // namespace KwCommonNS

@@ -1,6 +1,7 @@
 #include <KwCommon/KwXmlParser.h>
 
 #include <KwCommon/KwUri.h>
+#include <KwCommon/KwXmlEntityPolicy.h>
 
 #include "KwCommonLimits.h"
 #include "KwXmlEntityLoader.h"
@@ -12,6 +13,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
@@ -159,6 +161,25 @@ public:
     std::istream* in = nullptr;
     UnicodeString baseUri;
 
+    // Bytes read per parsing step, and the bytes of a step held back for the
+    // next one (see holdBack).
+    size_t readStep = KwXmlLimits::READ_CHUNK;
+    std::string chunk;
+    std::string carry;
+    // Bytes handed to the XML library so far, and the width of a code unit
+    // of the input's encoding (0 until known).
+    uint64_t fed = 0;
+    size_t unitWidth = 0;
+    bool bigEndian = false;
+    // A CDATA piece ended with a carriage return turned into a line feed; a
+    // line feed that starts the next piece belongs to it.
+    bool cdataCR = false;
+    std::string cdataText;
+
+    // External entities and DTDs.
+    std::optional<KwXmlEntityPolicy> policy;
+    std::unique_ptr<KwXmlEntityLoader> entityLoader;
+
     // Parsing state.
     xmlParserCtxtPtr ctxt = nullptr;
     bool started = false;
@@ -196,7 +217,12 @@ public:
     {
         freeContext();
         started = finished = closed = false;
-        bytesRead = produced = 0;
+        bytesRead = produced = fed = 0;
+        chunk.clear();
+        carry.clear();
+        unitWidth = 0;
+        bigEndian = cdataCR = false;
+        entityLoader.reset();
         depth = 0;
         queue.clear();
         current = Event();
@@ -265,8 +291,11 @@ public:
     }
 
     void start();
+    void detectUnitWidth();
+    void holdBack();
     bool feed();
     void fill();
+    void entityFailed(const std::string& uri, const void* context);
 };
 
 namespace {
@@ -342,6 +371,66 @@ void onCharacters(void* ctx, const xmlChar* ch, int len)
     p->countProduced(static_cast<size_t>(len));
 }
 
+// The push parser hands CDATA sections over as written, carriage returns
+// included, in pieces when a section spans read steps; their line ends are
+// normalised here as the parser does for other text (CR LF and a lone CR
+// become LF), a pair split between two pieces included.
+void onCdata(void* ctx, const xmlChar* ch, int len)
+{
+    KwXmlParser::Impl* p = implOf(ctx);
+    xmlParserCtxtPtr c = static_cast<xmlParserCtxtPtr>(ctx);
+    if (p->finished || len < 0)
+        return;
+    if (c != p->ctxt) {
+        // Contexts made for external entities read whole sections and
+        // normalise line ends themselves.
+        onCharacters(ctx, ch, len);
+        return;
+    }
+    std::string& text = p->cdataText;
+    text.clear();
+    for (int i = 0; i < len; ++i) {
+        char b = static_cast<char>(ch[i]);
+        if (b == '\n' && p->cdataCR) {
+            p->cdataCR = false;
+            continue;
+        }
+        p->cdataCR = b == '\r';
+        text += p->cdataCR ? '\n' : b;
+    }
+    // The last piece of a section is followed by its "]]>" in the input.
+    const xmlParserInput* in = c->input;
+    uintptr_t after = reinterpret_cast<uintptr_t>(ch) + static_cast<size_t>(len);
+    if (in && in->base && after >= reinterpret_cast<uintptr_t>(in->base)
+            && after + 3 <= reinterpret_cast<uintptr_t>(in->end)
+            && std::memcmp(reinterpret_cast<const void*>(after), "]]>", 3) == 0)
+        p->cdataCR = false;
+    onCharacters(ctx, reinterpret_cast<const xmlChar*>(text.data()), static_cast<int>(text.size()));
+}
+
+// Problems that do not make a document ill-formed: validity constraints
+// (checked although the parser does not validate) and namespace names that
+// are no URIs. An undeclared entity is not among them: its text would be
+// missing.
+bool isOnlyWarning(const xmlError* err)
+{
+    if (err->domain == XML_FROM_VALID || err->domain == XML_FROM_DTD)
+        return true;
+    switch (err->code) {
+    case XML_WAR_CATALOG_PI:
+    case XML_WAR_UNKNOWN_VERSION:
+    case XML_WAR_LANG_VALUE:
+    case XML_WAR_NS_URI:
+    case XML_WAR_NS_URI_RELATIVE:
+    case XML_WAR_SPACE_VALUE:
+    case XML_WAR_NS_COLUMN:
+    case XML_WAR_ENTITY_REDEFINED:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void onComment(void* ctx, const xmlChar* value)
 {
     KwXmlParser::Impl* p = implOf(ctx);
@@ -378,6 +467,10 @@ void onError(void* ctx, xmlErrorPtr err)
     int32_t severity = err->level == XML_ERR_WARNING ? SEVERITY_WARNING
                      : err->level == XML_ERR_ERROR   ? SEVERITY_RECOVERABLE
                                                      : SEVERITY_FATAL;
+    if (severity == SEVERITY_RECOVERABLE && isOnlyWarning(err))
+        severity = SEVERITY_WARNING;
+    if (err->code == XML_WAR_UNDECLARED_ENTITY && severity == SEVERITY_RECOVERABLE)
+        severity = SEVERITY_FATAL;
     UnicodeString message = fromUtf8(reinterpret_cast<const xmlChar*>(err->message));
     message.trim();
     int32_t code = KWERR_XML_SYNTAX;
@@ -405,7 +498,7 @@ void KwXmlParser::Impl::start()
     sax.startElementNs = onStartElement;
     sax.endElementNs = onEndElement;
     sax.characters = onCharacters;
-    sax.cdataBlock = onCharacters;
+    sax.cdataBlock = onCdata;
     sax.ignorableWhitespace = onCharacters;
     sax.comment = onComment;
     sax.processingInstruction = onProcessingInstruction;
@@ -415,8 +508,17 @@ void KwXmlParser::Impl::start()
     sax.fatalError = ignoreMessage;
     // Callbacks receive the context itself; this object hangs off _private,
     // which libxml2 also hands to the contexts it makes for entity content.
-    installLocalEntityLoader();
     std::string name = path.empty() ? toUtf8(baseUri) : path;
+    std::string documentFile = path;
+    if (documentFile.empty() && !baseUri.isEmpty()) {
+        KwUri base(baseUri, KwUri::URISTR_URI);
+        if (base.isFile())
+            documentFile = toUtf8(base.getLocalPath());
+    }
+    entityLoader = std::make_unique<KwXmlEntityLoader>(
+        policy ? *policy : KwXmlEntityPolicy::getDefault(), documentFile);
+    entityLoader->setFailureHandler(
+        [this](const std::string& uri, const void* context) { entityFailed(uri, context); });
     ctxt = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, name.empty() ? nullptr : name.c_str());
     if (!ctxt) {
         pushError(SEVERITY_FATAL, KWERR_IO, u"Cannot create the XML parser.", -1, -1,
@@ -424,11 +526,59 @@ void KwXmlParser::Impl::start()
         return;
     }
     ctxt->_private = this;
-    // Entities are replaced and the external DTD subset read, but never over
-    // the network: XML_PARSE_NONET limits resolution to regular local files
-    // and the local catalogs. XML_PARSE_HUGE stays off so that libxml2 keeps its own
-    // bounds on depth, name length and entity amplification.
+    // Entities are replaced and the external DTD subset read, as the entity
+    // loader permits (never over the network). XML_PARSE_HUGE stays off so
+    // that libxml2 keeps its own bounds on depth, name length and entity
+    // amplification.
     xmlCtxtUseOptions(ctxt, XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_NONET);
+}
+
+// The width of a code unit, from the first bytes as the XML library detects
+// the encoding: 2 for UTF-16, 4 for UCS-4, 1 for the rest.
+void KwXmlParser::Impl::detectUnitWidth()
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(chunk.data());
+    auto starts = [b](unsigned char b0, unsigned char b1, unsigned char b2, unsigned char b3) {
+        return b[0] == b0 && b[1] == b1 && b[2] == b2 && b[3] == b3;
+    };
+    unitWidth = 1;
+    if (starts(0, 0, 0xFE, 0xFF) || starts(0, 0, 0, 0x3C))
+        unitWidth = 4, bigEndian = true;
+    else if (starts(0xFF, 0xFE, 0, 0) || starts(0x3C, 0, 0, 0))
+        unitWidth = 4;
+    else if ((b[0] == 0xFE && b[1] == 0xFF) || starts(0, 0x3C, 0, 0x3F))
+        unitWidth = 2, bigEndian = true;
+    else if ((b[0] == 0xFF && b[1] == 0xFE) || starts(0x3C, 0, 0x3F, 0))
+        unitWidth = 2;
+}
+
+// Holds back the end of a step that the push parser would misread if the
+// rest came with the next step: an incomplete code unit, and trailing
+// carriage returns and "]" (a CR LF pair split between steps of UTF-16
+// input gives two line feeds, and a "]]>" split between steps in character
+// data goes unnoticed). The step then ends on a unit that is neither.
+void KwXmlParser::Impl::holdBack()
+{
+    if (unitWidth == 0) {
+        if (chunk.size() < 4) {
+            carry.swap(chunk);
+            chunk.clear();
+            return;
+        }
+        detectUnitWidth();
+    }
+    size_t keep = chunk.size() - chunk.size() % unitWidth;
+    while (keep >= unitWidth) {
+        const auto* u = reinterpret_cast<const unsigned char*>(chunk.data()) + keep - unitWidth;
+        uint32_t value = 0;
+        for (size_t i = 0; i < unitWidth; ++i)
+            value |= uint32_t(u[bigEndian ? unitWidth - 1 - i : i]) << (8 * i);
+        if (value != '\r' && value != ']')
+            break;
+        keep -= unitWidth;
+    }
+    carry.assign(chunk, keep, std::string::npos);
+    chunk.resize(keep);
 }
 
 bool KwXmlParser::Impl::feed()
@@ -440,21 +590,59 @@ bool KwXmlParser::Impl::feed()
         if (finished)
             return true;
     }
-    char buffer[KwXmlLimits::READ_CHUNK];
-    in->read(buffer, sizeof(buffer));
+    chunk.swap(carry);
+    carry.clear();
+    size_t held = chunk.size();
+    chunk.resize(held + readStep);
+    in->read(chunk.data() + held, static_cast<std::streamsize>(readStep));
     std::streamsize n = in->gcount();
-    bool end = n < static_cast<std::streamsize>(sizeof(buffer)) || in->eof();
+    chunk.resize(held + static_cast<size_t>(n));
+    bool end = n < static_cast<std::streamsize>(readStep) || in->eof();
     if (in->bad()) {
         pushError(SEVERITY_FATAL, KWERR_IO, u"Reading the XML input failed.", line(), column(),
                   UnicodeString());
         return true;
     }
     bytesRead += static_cast<uint64_t>(n);
-    QuietLibraryMessages quiet;
-    xmlParseChunk(ctxt, buffer, static_cast<int>(n), end ? 1 : 0);
+    if (!end)
+        holdBack();
+    if (!chunk.empty() || end) {
+        QuietLibraryMessages quiet;
+        KwXmlEntityLoader::Scope entities(*entityLoader);
+        int status = xmlParseChunk(ctxt, chunk.data(), static_cast<int>(chunk.size()), end ? 1 : 0);
+        fed += chunk.size();
+        // Bytes that cannot be decoded stop the parser without an error of
+        // its own (the answer is XML_ERR_INVALID_ENCODING or negative); the
+        // document must not look complete.
+        if (!finished && (status < 0 || status == XML_ERR_INVALID_ENCODING
+                          || (!end && ctxt->instate == XML_PARSER_EOF)))
+            pushError(SEVERITY_FATAL, KWERR_XML_SYNTAX,
+                      u"The input is not valid in its encoding.", line(), column(),
+                      UnicodeString());
+    }
     if (end)
         finished = true;
     return true;
+}
+
+// A resource the entity loader refused or could not read. Text from an
+// external general entity would be missing: that ends the parse. A DTD or
+// parameter entity that cannot be read is reported as a warning (the parser
+// does not validate); an entity it should have declared is then undeclared,
+// which ends the parse where it is used.
+void KwXmlParser::Impl::entityFailed(const std::string& uri, const void* context)
+{
+    if (finished)
+        return;
+    UnicodeString message = u"Cannot read the external entity \"" + UnicodeString::fromUTF8(uri)
+                          + u"\".";
+    UnicodeString where;
+    if (ctxt && ctxt->input && ctxt->inputNr > 1 && ctxt->input->filename)
+        where = UnicodeString::fromUTF8(ctxt->input->filename);
+    if (context == ctxt)
+        pushError(SEVERITY_WARNING, KWERR_WARNING_XML, message, line(), column(), where);
+    else
+        pushError(SEVERITY_FATAL, KWERR_URI_OPEN, message, line(), column(), where);
 }
 
 // Parses until the queue holds a complete event: a text event is complete
@@ -731,6 +919,21 @@ void KwXmlParser::closeStream()
 bool KwXmlParser::isClosed() const
 {
     return impl_->closed;
+}
+
+void KwXmlParser::setEntityPolicy(const KwXmlEntityPolicy& policy)
+{
+    impl_->policy = policy;
+}
+
+KwXmlEntityPolicy KwXmlParser::getEntityPolicy() const
+{
+    return impl_->policy ? *impl_->policy : KwXmlEntityPolicy::getDefault();
+}
+
+void KwXmlParser::setReadStep(size_t bytes)
+{
+    impl_->readStep = bytes > 0 ? bytes : 1;
 }
 
 void KwXmlParser::setCallbackError(KwXmlErrorCallback callback, void* context)

@@ -136,7 +136,7 @@ public:
             if (bindings[i].prefix == prefix)
                 return bindings[i].uri;
         }
-        if (prefix == KwName("xml"))
+        if (prefix == KwName(KN_xml))
             return getXmlNamespace();
         return KwName();
     }
@@ -150,7 +150,7 @@ public:
                 return bindings[i].prefix;
         }
         if (uri == getXmlNamespace())
-            return KwName("xml");
+            return KwName(KN_xml);
         return KwName();
     }
 
@@ -193,8 +193,8 @@ public:
         for (const PendingAttr& a : pendingAttrs) {
             if (a.ns != xmlns)
                 continue;
-            KwName prefix = a.local == KwName("xmlns") ? KwName() : a.local;
-            if (prefix == KwName("xml") || declaredHere(prefix, mark))
+            KwName prefix = a.local == KwName(KN_xmlns) ? KwName() : a.local;
+            if (prefix == KwName(KN_xml) || declaredHere(prefix, mark))
                 continue;
             declare(prefix, KwName(a.value), decls);
         }
@@ -224,7 +224,7 @@ public:
             if (!a.ns.isEmpty()) {
                 ap = a.prefix;
                 if (ap.isEmpty() || lookup(ap) != a.ns) {
-                    if (!ap.isEmpty() && !declaredHere(ap, mark) && ap != KwName("xml"))
+                    if (!ap.isEmpty() && !declaredHere(ap, mark) && ap != KwName(KN_xml))
                         declare(ap, a.ns, decls);
                     else {
                         ap = prefixFor(a.ns);

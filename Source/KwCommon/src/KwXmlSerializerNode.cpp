@@ -17,7 +17,7 @@ void writeEntry(KwXmlSerializer& s, KwNode* n)
         s.startElement(e->getNamespaceUri(), e->getPrefix(), e->getLocalName());
         for (int32_t i = 0; i < e->getAttributeCount(); ++i) {
             const KwAttribute& a = e->getAttributeAt(i);
-            s.attribute(a.ns, a.prefix, a.localName, a.value.toString());
+            s.attribute(a.ns, a.prefix, a.localName, a.getText());
         }
         break;
     }

@@ -30,7 +30,7 @@ KwName rootOf(KwXmlParser& parser, KwName& localName, bool close = true)
 KwName stylesheetNamespaceOf(KwXmlParser& parser, KwName& rootName)
 {
     KwName ns = rootOf(parser, rootName, false);
-    if (ns != KN_ns_xslt && !parser.getAttributeValue(KwName(KN_ns_xslt), KwName(u"version")).isEmpty())
+    if (ns != KN_ns_xslt && !parser.getAttributeValue(KwName(KN_ns_xslt), KwName(KN_version)).isEmpty())
         ns = KwName(KN_ns_xslt);
     parser.closeStream();
     return ns;
@@ -40,12 +40,12 @@ KwName stylesheetNamespaceOf(KwXmlParser& parser, KwName& rootName)
 
 KwPtr<KwXmlParser> KwXmlUtil::createXmlParser()
 {
-    return KwPtr<KwXmlParser>(new KwXmlParser);
+    return makeKw<KwXmlParser>();
 }
 
 KwPtr<KwXmlSerializer> KwXmlUtil::createXmlSerializer()
 {
-    return KwPtr<KwXmlSerializer>(new KwXmlSerializer);
+    return makeKw<KwXmlSerializer>();
 }
 
 KwName KwXmlUtil::getRootName(const UnicodeString& path, KwName& localName)

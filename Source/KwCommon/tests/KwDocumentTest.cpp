@@ -39,7 +39,7 @@ const char* const kRoundTrip =
 
 TEST(KwDocumentTest, LoadAndSaveRoundTrip)
 {
-    KwPtr<KwDocument> doc = new KwDocument;
+    KwPtr<KwDocument> doc = makeKw<KwDocument>();
     doc->loadXml(kRoundTrip);
     EXPECT_FALSE(doc->isLoading());
     EXPECT_EQ(saved(doc), kRoundTrip);
@@ -74,10 +74,10 @@ TEST(KwDocumentTest, SaveToPathWithProducerAndFinishAttributes)
     struct Doc : KwDocument {
         KwPtr<KwElement> createElementNS(KwName ns, KwName qname, KwName local) override
         {
-            return KwPtr<KwElement>(new Finishing(this, ns, KwName(), local));
+            return KwPtr<KwElement>(new (this) Finishing(this, ns, KwName(), local));
         }
     };
-    KwPtr<KwDocument> doc = new Doc;
+    KwPtr<KwDocument> doc = makeKw<Doc>();
     KwPtr<KwElement> root = doc->createElement(KwName("area-tree"));
     doc->appendChild(root);
     root->appendChild(doc->createElement(KwName("page")));
@@ -130,7 +130,7 @@ KwPtr<KwElement> BookDocument::createElementNS(KwName ns, KwName qname, KwName l
 {
     ++created;
     if (local == KwName("para"))
-        return KwPtr<KwElement>(new Para(this, ns, KwName(), local));
+        return KwPtr<KwElement>(new (this) Para(this, ns, KwName(), local));
     return KwDocument::createElementNS(ns, qname, local);
 }
 
@@ -138,7 +138,7 @@ KwPtr<KwElement> BookDocument::createElementNS(KwName ns, KwName qname, KwName l
 
 TEST(KwDocumentTest, FactoryMakesItsOwnClassesWhileLoading)
 {
-    KwPtr<BookDocument> doc = new BookDocument;
+    KwPtr<BookDocument> doc = makeKw<BookDocument>();
     doc->loadXml("<book>\n  <para n='1' m='2'>one</para>\n  <para>two</para>\n</book>");
     EXPECT_EQ(doc->created, 3);
     KwElement* book = doc->getDocumentElement();
@@ -164,7 +164,7 @@ TEST(KwDocumentTest, FactoryMakesItsOwnClassesWhileLoading)
 
 TEST(KwDocumentTest, NavigationAndDocumentOrder)
 {
-    KwPtr<KwDocument> doc = new KwDocument;
+    KwPtr<KwDocument> doc = makeKw<KwDocument>();
     doc->loadXml("<a><b><c/><d/></b><e><f/></e></a>");
     KwNode* a = doc->getDocumentElement();
     KwNode* b = a->getFirstChild();
@@ -185,7 +185,7 @@ TEST(KwDocumentTest, NavigationAndDocumentOrder)
     EXPECT_EQ(c->getCommonAncestorOrSelf(f), a);
     EXPECT_EQ(c->getCommonAncestorOrSelf(b), b);
 
-    KwPtr<KwDocument> other = new KwDocument;
+    KwPtr<KwDocument> other = makeKw<KwDocument>();
     KwPtr<KwElement> lone = other->createElement(KwName("x"));
     EXPECT_EQ(c->getCommonAncestorOrSelf(lone), nullptr);
     EXPECT_FALSE(c->isPrecedingOf(lone));
@@ -214,7 +214,7 @@ TEST(KwDocumentTest, NavigationAndDocumentOrder)
 
 TEST(KwDocumentTest, ElementsByTagNameInDocumentOrder)
 {
-    KwPtr<KwDocument> doc = new KwDocument;
+    KwPtr<KwDocument> doc = makeKw<KwDocument>();
     doc->loadXml("<a xmlns:p='urn:p'><b n='1'><b n='2'/></b><c><b n='3'/><p:b n='4'/></c>"
                  "text<b n='5'/></a>");
     KwElement* a = doc->getDocumentElement();
@@ -241,7 +241,7 @@ TEST(KwDocumentTest, ElementsByTagNameInDocumentOrder)
 
 TEST(KwDocumentTest, TreeIteratorVisitsOnEntryAndExit)
 {
-    KwPtr<KwDocument> doc = new KwDocument;
+    KwPtr<KwDocument> doc = makeKw<KwDocument>();
     doc->loadXml("<a><b><c/></b><d/></a>");
     KwNode* a = doc->getDocumentElement();
     auto walk = [](KwTreeIterator& it, bool forward) {
@@ -276,7 +276,7 @@ TEST(KwDocumentTest, TreeIteratorVisitsOnEntryAndExit)
 
 TEST(KwDocumentTest, MalformedDocumentReportsLocation)
 {
-    KwPtr<KwDocument> doc = new KwDocument;
+    KwPtr<KwDocument> doc = makeKw<KwDocument>();
     doc->setBaseUri(u"file:///in.fo");
     try {
         doc->loadXml("<a>\n  <b>\n  </c>\n</a>");
@@ -333,7 +333,7 @@ TEST(KwDocumentTest, ProgressiveLoadGrowsAsTheTreeIsWalked)
     const int items = 20000;
     ItemSource source(items);
     std::istream in(&source);
-    KwPtr<KwDocument> doc = new KwDocument;
+    KwPtr<KwDocument> doc = makeKw<KwDocument>();
     doc->setProgressiveLoad(true);
     doc->load(&in, false, u"gen.xml");
 
@@ -376,7 +376,7 @@ TEST(KwDocumentTest, ProgressiveLoadGrowsAsTheTreeIsWalked)
 
 TEST(KwDocumentTest, ProgressiveLoadErrorsAndAbort)
 {
-    KwPtr<KwDocument> doc = new KwDocument;
+    KwPtr<KwDocument> doc = makeKw<KwDocument>();
     doc->setProgressiveLoad(true);
     std::string text = "<doc>";
     for (int i = 0; i < 5000; ++i)
@@ -397,7 +397,7 @@ TEST(KwDocumentTest, ProgressiveLoadErrorsAndAbort)
     EXPECT_FALSE(doc->isLoading());
 
     // The error raised during a later read names the document and the place.
-    KwPtr<KwDocument> doc1 = new KwDocument;
+    KwPtr<KwDocument> doc1 = makeKw<KwDocument>();
     doc1->setProgressiveLoad(true);
     doc1->setBaseUri(u"file:///big.fo");
     doc1->loadXml("<doc>\n" + text.substr(5));
@@ -411,7 +411,7 @@ TEST(KwDocumentTest, ProgressiveLoadErrorsAndAbort)
         EXPECT_GT(e.getColumnNumber(), 5 * 7);
     }
 
-    KwPtr<KwDocument> doc2 = new KwDocument;
+    KwPtr<KwDocument> doc2 = makeKw<KwDocument>();
     doc2->setProgressiveLoad(true);
     doc2->loadXml(text);
     doc2->abortLoading();
@@ -421,7 +421,7 @@ TEST(KwDocumentTest, ProgressiveLoadErrorsAndAbort)
     // Closing the parser's input directly (as a formatter that stops does)
     // ends the load at the next read, without an error, keeping what was
     // read.
-    KwPtr<KwDocument> doc3 = new KwDocument;
+    KwPtr<KwDocument> doc3 = makeKw<KwDocument>();
     doc3->setProgressiveLoad(true);
     doc3->loadXml(text);
     KwNode* first = doc3->getDocumentElement()->getFirstChild();
@@ -451,7 +451,7 @@ TEST(KwDocumentTest, FactoryErrorEndsLoadingWithATreeInStep)
     };
     const std::string text = "<doc><a><bad><x/></bad><b/></a><c/></doc>";
     for (bool progressive : { false, true }) {
-        KwPtr<KwDocument> doc = new Refusing;
+        KwPtr<KwDocument> doc = makeKw<Refusing>();
         doc->setProgressiveLoad(progressive);
         try {
             doc->loadXml(text);

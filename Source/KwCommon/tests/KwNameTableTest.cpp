@@ -1,17 +1,29 @@
+#include <KwCommon/KwDocument.h>
 #include <KwCommon/KwName.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
 using namespace KwCommonNS;
 
 namespace {
+
+// A text becomes a name only when asked for by name: interning is for good.
+static_assert(!std::is_convertible_v<const UnicodeString&, KwName>);
+static_assert(!std::is_convertible_v<const char16_t*, KwName>);
+static_assert(!std::is_convertible_v<const char*, KwName>);
+static_assert(std::is_constructible_v<KwName, const UnicodeString&>);
+static_assert(std::is_constructible_v<KwName, const char*>);
+static_assert(std::is_convertible_v<KwNameEnum, KwName>);
+static_assert(sizeof(KwName) == 4);
 
 struct FixedName {
     KwNameEnum id;
@@ -313,24 +325,34 @@ TEST(KwNameTableTest, NewTextsGetIdsAboveTheBuiltInRangeInOrder)
 
 TEST(KwNameTableTest, InterningFromSeveralThreadsGivesOneIdPerText)
 {
+    // Enough texts to fill several chunks of the store and grow its index
+    // while other threads read.
     constexpr int kThreads = 8;
-    constexpr int kTexts = 200;
+    constexpr int kTexts = 6000;
     const int32_t before = KwNameTable::size();
     std::vector<std::vector<int32_t>> ids(kThreads, std::vector<int32_t>(kTexts));
+    std::vector<std::vector<const UnicodeString*>> texts(
+        kThreads, std::vector<const UnicodeString*>(kTexts));
     std::vector<std::thread> threads;
     std::atomic<bool> go { false };
     for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([t, &ids, &go] {
+        threads.emplace_back([t, &ids, &texts, &go] {
             while (!go.load())
                 std::this_thread::yield();
             // Each thread walks the texts in its own order and reads back
-            // built-in names in between.
+            // built-in names and its own earlier names in between.
             for (int k = 0; k < kTexts; ++k) {
                 int i = (k * 7 + t * 13) % kTexts; // 7 and kTexts are coprime
                 UnicodeString text(u"kwnametest-thread-text-");
                 text += UnicodeString::fromUTF8(std::to_string(i));
-                ids[t][i] = KwName(text).getID();
+                KwName name(text);
+                ids[t][i] = name.getID();
+                texts[t][i] = &name.toString();
                 EXPECT_EQ(KwName(KN_table).toUTF8(), "table");
+                if (k % 16 == 0) {
+                    int j = (k / 2 * 7 + t * 13) % kTexts;
+                    EXPECT_EQ(KwNameTable::findSharedNameEnum(*texts[t][j]).getID(), ids[t][j]);
+                }
             }
         });
     }
@@ -343,11 +365,60 @@ TEST(KwNameTableTest, InterningFromSeveralThreadsGivesOneIdPerText)
         for (int t = 1; t < kThreads; ++t)
             EXPECT_EQ(ids[t][i], ids[0][i]) << "text " << i;
         distinct.insert(ids[0][i]);
-        EXPECT_EQ(
-            KwName::fromRaw(ids[0][i]).toUTF8(), "kwnametest-thread-text-" + std::to_string(i));
+        const KwName name = KwName::fromRaw(ids[0][i]);
+        EXPECT_EQ(name.toUTF8(), "kwnametest-thread-text-" + std::to_string(i));
+        // A text stays where it was first read, however much the table grew.
+        for (int t = 0; t < kThreads; ++t)
+            EXPECT_EQ(&name.toString(), texts[t][i]) << "text " << i;
     }
     EXPECT_EQ(distinct.size(), static_cast<size_t>(kTexts));
     EXPECT_EQ(KwNameTable::size(), before + kTexts);
+}
+
+// Documents whose element names are long and differ only in their last
+// characters: every name is new to the table, so each costs a hash of the
+// whole text. A hash that samples long texts puts them all in one bucket
+// and makes loading quadratic.
+TEST(KwNameTableTest, LongDistinctElementNamesLoadAboutAsFastAsShortOnes)
+{
+    constexpr int kElements = 40000;
+    constexpr size_t kLongName = 128;
+    // Each element takes about the same number of bytes in both documents:
+    // the short one pads with attribute text what the long names take.
+    auto document = [&](const std::string& stem, bool longNames) {
+        std::string xml = "<root>";
+        xml.reserve(size_t(kElements) * (2 * kLongName + 16));
+        std::string name;
+        for (int i = 0; i < kElements; ++i) {
+            const std::string digits = std::to_string(i);
+            name = stem;
+            if (longNames) {
+                while (name.size() + digits.size() < kLongName)
+                    name += char('a' + name.size() % 26);
+            }
+            name += digits;
+            xml.append("<").append(name).append(" a=\"");
+            if (!longNames)
+                xml.append(kLongName - name.size(), 'x');
+            xml.append("\"/>");
+        }
+        return xml + "</root>";
+    };
+    auto loadSeconds = [](const std::string& xml) {
+        KwPtr<KwDocument> doc = makeKw<KwDocument>();
+        auto start = std::chrono::steady_clock::now();
+        doc->loadXml(xml);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    // The best of two loads of fresh names each, against noise from other
+    // work on the machine.
+    double shortTime = 1e9, longTime = 1e9;
+    for (int run = 0; run < 2; ++run) {
+        const std::string stem = "nt" + std::to_string(run) + "-";
+        shortTime = std::min(shortTime, loadSeconds(document("s" + stem, false)));
+        longTime = std::min(longTime, loadSeconds(document("l" + stem, true)));
+    }
+    EXPECT_LT(longTime, 4 * shortTime + 0.05) << "short " << shortTime << " s, long " << longTime << " s";
 }
 
 TEST(KwNameTableTest, GeneratedIdsAreUniqueNames)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 using namespace KwCommonNS;
@@ -28,11 +29,22 @@ class Square : public Shape {
     KW_DECLARE_TYPE(Square, Shape, 0x10000003u)
 };
 
+// A raw pointer never becomes a holder by accident (a fresh object passed
+// to a KwPtr parameter would die with the temporary holder); holders still
+// convert among themselves.
+static_assert(!std::is_convertible_v<Circle*, KwPtr<Circle>>);
+static_assert(!std::is_convertible_v<Circle*, KwPtr<Shape>>);
+static_assert(!std::is_convertible_v<Shape*, KwPtr<Circle>>);
+static_assert(std::is_constructible_v<KwPtr<Circle>, Circle*>);
+static_assert(std::is_convertible_v<KwPtr<Circle>, KwPtr<Shape>>);
+static_assert(std::is_convertible_v<std::nullptr_t, KwPtr<Circle>>);
+static_assert(std::is_same_v<decltype(makeKw<Circle>()), KwPtr<Circle>>);
+
 } // namespace
 
 TEST(KwObjectTest, TypeIdentityCoversEveryBase)
 {
-    KwPtr<Circle> c(new Circle);
+    KwPtr<Circle> c = makeKw<Circle>();
     EXPECT_TRUE(c->isA(Circle::TYPE_ID));
     EXPECT_TRUE(c->isA(Shape::TYPE_ID));
     EXPECT_TRUE(c->isA(0xD18D040Au));
@@ -46,7 +58,7 @@ TEST(KwObjectTest, PointerCountsAndChecksOnAssignment)
 {
     gDeleted = 0;
     {
-        KwPtr<Shape> s(new Circle);
+        KwPtr<Shape> s = makeKw<Circle>();
         EXPECT_EQ(s->getRefCount(), 1);
         KwPtr<Circle> asCircle = s;   // checked cast succeeds
         KwPtr<Square> asSquare = s;   // wrong class gives null
@@ -64,7 +76,7 @@ TEST(KwObjectTest, PointerCountsAndChecksOnAssignment)
 TEST(KwObjectTest, CountIsAtomicAcrossThreads)
 {
     gDeleted = 0;
-    KwPtr<Shape> s(new Square);
+    KwPtr<Shape> s = makeKw<Square>();
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&] {

@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <type_traits>
 
@@ -470,4 +471,185 @@ TEST(KwLengthTest, ArithmeticAndTolerances)
     EXPECT_FALSE(au.isAlmostZeroOrNegative(1));
     EXPECT_TRUE(KwLength(1.0f, KW_UNIT_EM).isAuto());
     EXPECT_TRUE(KwLength(1.0f, KW_UNIT_PERCENT).isAuto());
+}
+
+namespace {
+
+struct Plain {
+    int x = 0;
+};
+
+// A value made from a pointer keeps exactly that pointer; the static checks
+// show which pointers no longer make a value at all.
+static_assert(sizeof(KwValue) == 8);
+static_assert(std::is_constructible_v<KwValue, KwRCObject*>);
+static_assert(std::is_constructible_v<KwValue, KwNamedValueMap*>);
+static_assert(std::is_constructible_v<KwValue, Counted*>);
+static_assert(!std::is_constructible_v<KwValue, Plain*>);
+static_assert(!std::is_constructible_v<KwValue, const Plain*>);
+static_assert(!std::is_constructible_v<KwValue, void*>);
+static_assert(!std::is_constructible_v<KwValue, const KwNamedValueMap*>);
+static_assert(!std::is_constructible_v<KwValue, int*>);
+static_assert(!std::is_constructible_v<KwValue, void (*)()>);
+static_assert(!std::is_convertible_v<Plain*, KwValue>);
+
+KwValue chain(int32_t levels, const KwValue& leaf)
+{
+    KwValue v = leaf;
+    for (int32_t i = 0; i < levels; ++i) {
+        KwValue outer = KwValue::makeCompound();
+        outer.setNamedItem(KwName(u"x"), v);
+        v = outer;
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(KwValueTest, PointerPayloadsSurviveThePackedLayout)
+{
+    // Heap addresses use more than 32 bits here, so the high half of the
+    // pointer must come back from the type word, and the type word must not
+    // show it.
+    int deleted = 0;
+    {
+        Counted* c = new Counted(&deleted);
+        KwValue v(c);
+        EXPECT_EQ(v.getRCObject(), c);
+        EXPECT_EQ(v.getTypeWord() & ~KwValue::TYPE_MASK, 0u);
+        EXPECT_TRUE(v.isObject());
+        KwValue moved = std::move(v);
+        EXPECT_TRUE(v.isNull());
+        EXPECT_EQ(moved.getRCObject(), c);
+        KwValue text(UnicodeString(u"abc"), KW_UNIT_URI);
+        EXPECT_EQ(text.getTypeWord(), uint32_t(KwValue::KIND_STRING | (KW_UNIT_URI << 3)));
+        EXPECT_TRUE(text.isUriString());
+        EXPECT_EQ(utf8(text.getStringValue()), "abc");
+    }
+    EXPECT_EQ(deleted, 1);
+}
+
+TEST(KwValueTest, CyclesAreRefusedAtAnyDepth)
+{
+    // Each case builds containers and then tries the insertion that would
+    // close a cycle; the insertion must change nothing. An accepted cycle
+    // would also leak, which the leak checker reports.
+    struct Case {
+        const char* name;
+        // Builds the containers; answers the target and the value whose
+        // insertion would close the cycle.
+        std::function<std::pair<KwValue, KwValue>()> build;
+    };
+    auto compound = [] { return KwValue::makeCompound(); };
+    auto array = [] { return KwValue::makeArray(); };
+    auto set = [](KwValue& m, const KwValue& v) { m.setNamedItem(KwName(u"x"), v); };
+    const Case cases[] = {
+        {"map holds itself", [&] { KwValue a = compound(); return std::pair{a, a}; }},
+        {"array holds itself", [&] { KwValue a = array(); return std::pair{a, a}; }},
+        {"two maps",
+         [&] {
+             KwValue a = compound(), b = compound();
+             set(a, b);
+             return std::pair{b, a};
+         }},
+        {"three maps",
+         [&] {
+             KwValue a = compound(), b = compound(), c = compound();
+             set(a, b);
+             set(b, c);
+             return std::pair{c, a};
+         }},
+        {"map through an array",
+         [&] {
+             KwValue m = compound(), arr = array();
+             arr.appendItem(KwValue(1));
+             arr.appendItem(m);
+             return std::pair{m, arr};
+         }},
+        {"array through a map",
+         [&] {
+             KwValue m = compound(), arr = array();
+             set(m, arr);
+             return std::pair{arr, m};
+         }},
+        {"chain of 300 maps",
+         [&] {
+             KwValue bottom = compound();
+             KwValue top = bottom;
+             for (int i = 0; i < 300; ++i) {
+                 KwValue up = compound();
+                 set(up, top);
+                 top = up;
+             }
+             return std::pair{bottom, top};
+         }},
+        {"through one of two shared branches",
+         [&] {
+             KwValue top = compound(), left = compound(), right = compound(), shared = compound();
+             set(left, shared);
+             set(right, shared);
+             top.setNamedItem(KwName(u"l"), left);
+             top.setNamedItem(KwName(u"r"), right);
+             return std::pair{shared, top};
+         }},
+    };
+    for (const Case& c : cases) {
+        auto [target, closing] = c.build();
+        int32_t before = target.isArray() ? target.getItemCount() : target.getNamedValueMap()->size();
+        if (target.isArray())
+            target.appendItem(closing);
+        else
+            target.setNamedItem(KwName(u"back"), closing);
+        int32_t after = target.isArray() ? target.getItemCount() : target.getNamedValueMap()->size();
+        EXPECT_EQ(after, before) << c.name;
+    }
+
+    // A container that only its own value holds, given itself.
+    KwValue lone = KwValue::makeCompound();
+    lone.setNamedItem(KwName(u"self"), lone);
+    EXPECT_EQ(lone.getNamedValueMap()->size(), 0);
+    KwValue loneList = KwValue::makeArray();
+    loneList.appendItem(loneList);
+    EXPECT_EQ(loneList.getItemCount(), 0);
+
+    // Sharing without a cycle stays allowed: one compound under two keys and
+    // in two arrays of the same parent.
+    KwValue shared = KwValue::makeCompound();
+    shared.setNamedItem(KwName(u"v"), KwValue(1));
+    KwValue parent = KwValue::makeCompound();
+    parent.setNamedItem(KwName(u"a"), shared);
+    parent.setNamedItem(KwName(u"b"), shared);
+    KwValue list = KwValue::makeArray();
+    list.appendItem(shared);
+    list.appendItem(parent);
+    EXPECT_EQ(parent.getNamedValueMap()->size(), 2);
+    EXPECT_EQ(list.getItemCount(), 2);
+    EXPECT_EQ(utf8(list.toString()), "1 1 1");
+}
+
+TEST(KwValueTest, EqualityAndTextStopAtTheDepthBound)
+{
+    const KwValue leaf(KwName(u"leaf"));
+    // Within the bound, separately built chains compare and print in full.
+    KwValue a = chain(KwValue::MAX_DEPTH, leaf);
+    KwValue b = chain(KwValue::MAX_DEPTH, leaf);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(utf8(a.toString()), "leaf");
+    EXPECT_NE(a, chain(KwValue::MAX_DEPTH, KwValue(KwName(u"other"))));
+
+    // One level more: the innermost container lies beyond the bound; it is
+    // equal only to itself and left out of texts.
+    KwValue c = chain(KwValue::MAX_DEPTH + 1, leaf);
+    KwValue d = chain(KwValue::MAX_DEPTH + 1, leaf);
+    EXPECT_NE(c, d);
+    EXPECT_EQ(c, c);
+    EXPECT_EQ(utf8(c.toValueText()), "");
+    KwValue e = KwValue::makeCompound();
+    e.setNamedItem(KwName(u"x"), c.getNamedItem(KwName(u"x")));
+    EXPECT_EQ(c, e); // same containers below the top
+
+    // Much deeper nesting does not exhaust the stack.
+    KwValue deep = chain(5000, leaf);
+    EXPECT_EQ(utf8(deep.toCssText()), "");
+    EXPECT_NE(deep, chain(5000, leaf));
 }

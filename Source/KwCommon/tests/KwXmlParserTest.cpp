@@ -1,3 +1,4 @@
+#include <KwCommon/KwXmlEntityPolicy.h>
 #include <KwCommon/KwXmlParser.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <sstream>
 #include <string>
@@ -25,7 +28,7 @@ namespace {
 // Every event of a document as one line of text.
 std::vector<std::string> events(const std::string& xml)
 {
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText(xml, u"mem.xml");
     std::vector<std::string> out;
     for (int32_t t = p->next(); t != KwXmlParser::END_DOCUMENT; t = p->next()) {
@@ -57,7 +60,7 @@ std::vector<std::string> events(const std::string& xml)
 
 KwError parseError(const std::string& xml)
 {
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText(xml, u"bad.xml");
     try {
         while (p->next() != KwXmlParser::END_DOCUMENT) {
@@ -91,7 +94,7 @@ TEST(KwXmlParserTest, ReportsElementsAttributesTextCommentsAndPIs)
 
 TEST(KwXmlParserTest, NamespaceDeclarationsAndPrefixes)
 {
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText("<p:r xmlns:p='urn:p' xmlns='urn:d'/>", u"m.xml");
     ASSERT_EQ(p->next(), KwXmlParser::START_ELEMENT);
     EXPECT_EQ(p->getPrefix(), KwName("p"));
@@ -133,7 +136,7 @@ TEST(KwXmlParserTest, RecoverableErrorsGoToTheCallbackWhenAsked)
     struct Seen {
         std::vector<KwError> errors;
     } seen;
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText("<a>\n<x:b/></a>", u"m.xml");
     p->setFeature(KwXmlParser::FEATURE_RECOVERABLE_TO_CALLBACK, true);
     p->setCallbackError([](const KwError& e, void* ctx) { static_cast<Seen*>(ctx)->errors.push_back(e); },
@@ -145,6 +148,53 @@ TEST(KwXmlParserTest, RecoverableErrorsGoToTheCallbackWhenAsked)
     ASSERT_EQ(seen.errors.size(), 1u);
     EXPECT_EQ(seen.errors[0].getLineNumber(), 2);
     EXPECT_FALSE(seen.errors[0].isFatal());
+}
+
+// Validity is not checked: a well-formed document that breaks a validity
+// constraint loads, and the problem reaches the callback as a warning; so
+// do namespace names that are no URIs. An undeclared entity stays an error,
+// also when recoverable errors go to the callback.
+TEST(KwXmlParserTest, ValidityProblemsAreWarnings)
+{
+    const char* wellFormed[] = {
+        "<!DOCTYPE a [<!ELEMENT a ANY><!ELEMENT a ANY>]><a/>",
+        "<!DOCTYPE a [<!ATTLIST a b NMTOKEN 'x y'>]><a/>",
+        "<!DOCTYPE a [<!ATTLIST a b ID #IMPLIED c ID #IMPLIED>]><a/>",
+        "<?xml version='1.0' standalone='yes'?><!DOCTYPE a SYSTEM 'defaults.dtd'><a/>",
+        "<a xmlns:p='a b'/>",
+    };
+    for (const char* xml : wellFormed) {
+        std::vector<KwError> warnings;
+        KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
+        p->setInputText(xml, u"" OYL_TEST_DATA_DIR "/doc.xml");
+        p->setCallbackError([](const KwError& e, void* ctx) {
+            static_cast<std::vector<KwError>*>(ctx)->push_back(e);
+        }, &warnings);
+        int32_t starts = 0;
+        EXPECT_NO_THROW({
+            for (int32_t t = p->next(); t != KwXmlParser::END_DOCUMENT; t = p->next())
+                starts += t == KwXmlParser::START_ELEMENT;
+        }) << xml;
+        EXPECT_EQ(starts, 1) << xml;
+        ASSERT_FALSE(warnings.empty()) << xml;
+        EXPECT_EQ(warnings[0].getErrorCode(), KWERR_WARNING_XML) << xml;
+        EXPECT_FALSE(warnings[0].isFatal()) << xml;
+    }
+
+    for (bool recoverableToCallback : { false, true }) {
+        KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
+        p->setFeature(KwXmlParser::FEATURE_RECOVERABLE_TO_CALLBACK, recoverableToCallback);
+        p->setInputText("<!DOCTYPE a SYSTEM 'defaults.dtd'>\n<a>&undeclared;</a>",
+                        u"" OYL_TEST_DATA_DIR "/doc.xml");
+        try {
+            while (p->next() != KwXmlParser::END_DOCUMENT) {
+            }
+            ADD_FAILURE() << "an undeclared entity was accepted";
+        } catch (const KwError& e) {
+            EXPECT_EQ(e.getErrorCode(), KWERR_XML_SYNTAX);
+            EXPECT_EQ(e.getLineNumber(), 2);
+        }
+    }
 }
 
 TEST(KwXmlParserTest, EntityExpansionIsBounded)
@@ -189,7 +239,7 @@ TEST(KwXmlParserTest, DefaultedAttributesAreBounded)
     KwError e = parseError(document(4000, 20000));
     EXPECT_EQ(e.getErrorCode(), KWERR_XML_ENTITY_LIMIT) << utf8(e.getRawMessage());
 
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText(document(20, 2000), u"ok.xml");
     int32_t attributes = 0;
     for (int32_t t = p->next(); t != KwXmlParser::END_DOCUMENT; t = p->next())
@@ -216,7 +266,7 @@ TEST(KwXmlParserTest, AttributesAndDeclarationsOnOneTagAreBounded)
         EXPECT_EQ(e.getErrorCode(), KWERR_XML_SYNTAX) << declarations << " " << attributes;
         EXPECT_EQ(e.getRawMessage(), UnicodeString(u"Too many attributes on one element."));
     }
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText(tag(2048, 2048), u"ok.xml");
     ASSERT_EQ(p->next(), KwXmlParser::START_ELEMENT);
     EXPECT_EQ(p->getNamespaceCount(), 2048);
@@ -225,7 +275,7 @@ TEST(KwXmlParserTest, AttributesAndDeclarationsOnOneTagAreBounded)
 
 TEST(KwXmlParserTest, LocalDtdIsReadAndNetworkDtdIsNot)
 {
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInput(UnicodeString(OYL_TEST_DATA_DIR "/local-dtd.xml"));
     ASSERT_EQ(p->next(), KwXmlParser::START_ELEMENT);
     ASSERT_EQ(p->next(), KwXmlParser::TEXT);
@@ -239,7 +289,7 @@ TEST(KwXmlParserTest, LocalDtdIsReadAndNetworkDtdIsNot)
 TEST(KwXmlParserTest, EncodingsAreDecoded)
 {
     std::string latin1 = "<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9</a>";
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText(latin1, u"l.xml");
     ASSERT_EQ(p->next(), KwXmlParser::START_ELEMENT);
     EXPECT_EQ(p->getEncoding(), UnicodeString(u"ISO-8859-1"));
@@ -303,7 +353,7 @@ TEST(KwXmlParserTest, PullsInputOnlyAsFarAsNeeded)
 {
     CountingBuf buf(200000);
     std::istream in(&buf);
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInput(&in, false, u"big.xml");
     int starts = 0;
     while (starts < 10) {
@@ -319,7 +369,7 @@ TEST(KwXmlParserTest, PullsInputOnlyAsFarAsNeeded)
 
 TEST(KwXmlParserTest, RewindStartsAgain)
 {
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText("<a><b/></a>", u"m.xml");
     while (p->next() != KwXmlParser::END_DOCUMENT) {
     }
@@ -340,7 +390,7 @@ TEST(KwXmlParserTest, LongTextInManyPiecesIsOneEvent)
         expected += u"\u00E9\u20AC&<x>";
     }
     xml += "</r>";
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText(xml, u"long.xml");
     ASSERT_EQ(p->next(), KwXmlParser::START_ELEMENT);
     ASSERT_EQ(p->next(), KwXmlParser::TEXT);
@@ -404,7 +454,7 @@ TEST(KwXmlParserTest, NothingIsFetchedOverTheNetwork)
         { "<!DOCTYPE d [<!ENTITY e SYSTEM 'e.xml'>]><d>&e;</d>", "http://" + host + "/doc.xml" },
     };
     for (const Case& c : cases) {
-        KwPtr<KwXmlParser> p = new KwXmlParser;
+        KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
         p->setInputText(c.xml, UnicodeString::fromUTF8(c.base));
         int32_t elements = 0;
         try {
@@ -416,11 +466,227 @@ TEST(KwXmlParserTest, NothingIsFetchedOverTheNetwork)
     }
 }
 
+namespace {
+
+// A folder tree for the entity policy:
+//   doc/          the document's folder: doc.xml, sub/inner.ent,
+//                 link.ent and linkdir (symbolic links to private/)
+//   private/      secret.ent, secret.dtd: outside the document's folder
+//   extra/        extra.ent, extra.dtd: allowed only when a policy says so
+class KwXmlEntityPolicyTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        root_ = testing::TempDir() + "kwxml-entities-" + std::to_string(::getpid());
+        std::filesystem::remove_all(root_);
+        for (const char* dir : { "/doc/sub", "/private", "/extra" })
+            std::filesystem::create_directories(root_ + dir);
+        write("/doc/sub/inner.ent", "inner");
+        write("/private/secret.ent", "secret");
+        write("/private/secret.dtd", "<!ENTITY x 'from secret.dtd'>");
+        write("/extra/extra.ent", "extra");
+        write("/extra/extra.dtd", "<!ENTITY x 'from extra.dtd'>");
+        std::filesystem::create_symlink(root_ + "/private/secret.ent", root_ + "/doc/link.ent");
+        std::filesystem::create_directory_symlink(root_ + "/private", root_ + "/doc/linkdir");
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(root_); }
+
+    static void write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(root_ + name, std::ios::binary) << text;
+    }
+
+    // The document with an external entity on its fourth line.
+    static std::string withEntity(const std::string& systemId)
+    {
+        return "<!DOCTYPE d [\n<!ENTITY e SYSTEM '" + systemId + "'>\n]>\n<d>x&e;y</d>";
+    }
+
+    static UnicodeString docUri()
+    {
+        return UnicodeString::fromUTF8("file://" + root_ + "/doc/doc.xml");
+    }
+
+    struct Outcome {
+        UnicodeString text;
+        KwError error;
+        std::vector<KwError> warnings;
+    };
+
+    static Outcome read(KwXmlParser* p)
+    {
+        Outcome out;
+        p->setCallbackError([](const KwError& e, void* ctx) {
+            static_cast<Outcome*>(ctx)->warnings.push_back(e);
+        }, &out);
+        try {
+            for (int32_t t = p->next(); t != KwXmlParser::END_DOCUMENT; t = p->next()) {
+                if (t == KwXmlParser::TEXT)
+                    out.text += p->getText();
+            }
+        } catch (const KwError& e) {
+            out.error = e;
+        }
+        return out;
+    }
+
+    static Outcome readText(const std::string& xml, const KwXmlEntityPolicy* policy = nullptr)
+    {
+        KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
+        if (policy)
+            p->setEntityPolicy(*policy);
+        p->setInputText(xml, docUri());
+        return read(p);
+    }
+
+    static std::string root_;
+};
+
+std::string KwXmlEntityPolicyTest::root_;
+
+} // namespace
+
+TEST_F(KwXmlEntityPolicyTest, EntitiesAreReadOnlyFromPermittedFolders)
+{
+    KwXmlEntityPolicy none;
+    KwXmlEntityPolicy extra;
+    extra.allowFolder(UnicodeString::fromUTF8(root_ + "/extra"));
+    KwXmlEntityPolicy all;
+    all.setAllowAllLocalFiles(true);
+    struct Case {
+        std::string systemId;
+        const KwXmlEntityPolicy* policy;
+        const char* text; // null when refused
+    } cases[] = {
+        { "sub/inner.ent", &none, "xinnery" },
+        { "file://" + root_ + "/doc/sub/inner.ent", &none, "xinnery" },
+        { "../private/secret.ent", &none, nullptr },
+        { root_ + "/private/secret.ent", &none, nullptr },
+        { "file://" + root_ + "/private/secret.ent", &none, nullptr },
+        { "sub/../../private/secret.ent", &none, nullptr },
+        { "link.ent", &none, nullptr },
+        { "linkdir/secret.ent", &none, nullptr },
+        { "/proc/self/environ", &none, nullptr },
+        { "file:///proc/self/environ", &none, nullptr },
+        { "/proc/self/root/etc/hostname", &none, nullptr },
+        { "missing.ent", &none, nullptr },
+        { "../extra/extra.ent", &none, nullptr },
+        { "../extra/extra.ent", &extra, "xextray" },
+        { "../private/secret.ent", &extra, nullptr },
+        { "sub/inner.ent", &extra, "xinnery" },
+        { "../private/secret.ent", &all, "xsecrety" },
+        { "link.ent", &all, "xsecrety" },
+        { "/proc/self/environ", &all, nullptr },
+        { "/dev/zero", &all, nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.systemId);
+        Outcome out = readText(withEntity(c.systemId), c.policy);
+        if (c.text) {
+            EXPECT_FALSE(out.error.isError()) << utf8(out.error.getMessage());
+            EXPECT_EQ(utf8(out.text), c.text);
+            continue;
+        }
+        // Refused like a file that cannot be read: an error at the
+        // reference that names the entity, and no text after it.
+        EXPECT_EQ(out.error.getErrorCode(), KWERR_URI_OPEN);
+        std::string name = c.systemId.substr(c.systemId.rfind('/') + 1);
+        EXPECT_NE(utf8(out.error.getRawMessage()).find(name), std::string::npos)
+            << utf8(out.error.getRawMessage());
+        EXPECT_EQ(out.error.getLineNumber(), 4);
+        EXPECT_GT(out.error.getColumnNumber(), 0);
+        EXPECT_EQ(out.error.getUri(), docUri());
+        EXPECT_EQ(utf8(out.text).find('y'), std::string::npos);
+    }
+}
+
+TEST_F(KwXmlEntityPolicyTest, TheDocumentFolderIsThatOfItsPathOrBase)
+{
+    write("/doc/doc.xml", withEntity("sub/inner.ent"));
+    write("/doc/sub/up.xml", withEntity("../link.ent"));
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
+    p->setInput(UnicodeString::fromUTF8(root_ + "/doc/doc.xml"));
+    EXPECT_EQ(utf8(read(p).text), "xinnery");
+
+    // A document in a subfolder may not reach up to its parent's files.
+    p->setInput(UnicodeString::fromUTF8(root_ + "/doc/sub/up.xml"));
+    EXPECT_EQ(read(p).error.getErrorCode(), KWERR_URI_OPEN);
+
+    // A stream's folder is that of its base URI; without one, none.
+    std::istringstream in(withEntity(root_ + "/doc/sub/inner.ent"));
+    p->setInput(&in, false, UnicodeString::fromUTF8(root_ + "/doc/other.xml"));
+    EXPECT_EQ(utf8(read(p).text), "xinnery");
+    p->setInputText(withEntity(root_ + "/doc/sub/inner.ent"), UnicodeString());
+    EXPECT_EQ(read(p).error.getErrorCode(), KWERR_URI_OPEN);
+    p->setInputText(withEntity(root_ + "/doc/sub/inner.ent"), u"http://example.org/doc.xml");
+    EXPECT_EQ(read(p).error.getErrorCode(), KWERR_URI_OPEN);
+}
+
+// A DTD or parameter entity that is refused is reported as a warning (the
+// parser does not validate); an entity it would have declared is then
+// undeclared where it is used.
+TEST_F(KwXmlEntityPolicyTest, RefusedDtdIsAWarningAndItsEntitiesAreUndeclared)
+{
+    const std::string docs[] = {
+        "<!DOCTYPE d SYSTEM '../private/secret.dtd'>\n<d>&x;</d>",
+        "<!DOCTYPE d [<!ENTITY % p SYSTEM '../private/secret.dtd'> %p;]>\n<d>&x;</d>",
+    };
+    for (const std::string& xml : docs) {
+        SCOPED_TRACE(xml);
+        Outcome out = readText(xml);
+        ASSERT_EQ(out.warnings.size(), 1u);
+        EXPECT_EQ(out.warnings[0].getErrorCode(), KWERR_WARNING_XML);
+        EXPECT_NE(utf8(out.warnings[0].getRawMessage()).find("secret.dtd"), std::string::npos);
+        EXPECT_EQ(out.warnings[0].getLineNumber(), 1);
+        EXPECT_EQ(out.error.getErrorCode(), KWERR_XML_SYNTAX);
+        EXPECT_EQ(out.error.getLineNumber(), 2);
+    }
+}
+
+TEST_F(KwXmlEntityPolicyTest, TheProcessWideSettingAppliesToParsersWithoutAPolicy)
+{
+    KwXmlEntityPolicy setting;
+    setting.allowFolder(UnicodeString::fromUTF8("file://" + root_ + "/extra/"));
+    KwXmlEntityPolicy::setDefault(setting);
+    Outcome withSetting = readText("<!DOCTYPE d SYSTEM '../extra/extra.dtd'><d>&x;</d>");
+    // A parser's own policy replaces the setting.
+    KwXmlEntityPolicy own;
+    Outcome withOwn = readText("<!DOCTYPE d SYSTEM '../extra/extra.dtd'><d>&x;</d>", &own);
+    KwXmlEntityPolicy::setDefault(KwXmlEntityPolicy());
+    EXPECT_EQ(utf8(withSetting.text), "from extra.dtd");
+    EXPECT_EQ(withOwn.error.getErrorCode(), KWERR_XML_SYNTAX);
+    EXPECT_EQ(readText("<!DOCTYPE d SYSTEM '../extra/extra.dtd'><d>&x;</d>").error.getErrorCode(),
+              KWERR_XML_SYNTAX);
+}
+
+TEST(KwXmlParserTest, DocBookDtdComesFromTheSystemCatalog)
+{
+    // Needs Debian's docbook-xml: the catalog maps the public identifier,
+    // and the DTD's modules and entity sets, to its files.
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
+    p->setInputText("<?xml version='1.0'?>\n"
+                    "<!DOCTYPE article PUBLIC '-//OASIS//DTD DocBook XML V4.5//EN' "
+                    "'http://www.oasis-open.org/docbook/xml/4.5/docbookx.dtd'>\n"
+                    "<article><para>&ldquo;a&rdquo;&mdash;&eacute;&hellip;</para></article>",
+                    u"/nonexistent/book.xml");
+    UnicodeString text;
+    std::vector<std::string> warnings;
+    p->setCallbackError([](const KwError& e, void* ctx) {
+        static_cast<std::vector<std::string>*>(ctx)->push_back(utf8(e.getMessage()));
+    }, &warnings);
+    for (int32_t t = p->next(); t != KwXmlParser::END_DOCUMENT; t = p->next()) {
+        if (t == KwXmlParser::TEXT)
+            text += p->getText();
+    }
+    EXPECT_EQ(text, UnicodeString(u"\u201Ca\u201D\u2014\u00E9\u2026"));
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
 TEST(KwXmlParserTest, XhtmlEntitiesComeFromTheLocalCatalog)
 {
     // The document names the DTD on the web; the entities come from the
     // local copy that the system catalog maps the public identifier to.
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText("<?xml version='1.0'?>\n"
                     "<!DOCTYPE html PUBLIC '-//W3C//DTD XHTML 1.0 Strict//EN' "
                     "'http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd'>\n"
@@ -450,7 +716,7 @@ TEST(KwXmlParserTest, SpecialFilesAreNotReadAsEntities)
     };
     for (const std::string& xml : docs) {
         auto parse = std::async(std::launch::async, [&xml] {
-            KwPtr<KwXmlParser> p = new KwXmlParser;
+            KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
             p->setInputText(xml, u"m.xml");
             try {
                 while (p->next() != KwXmlParser::END_DOCUMENT) {

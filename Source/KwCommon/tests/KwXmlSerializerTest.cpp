@@ -12,7 +12,7 @@ namespace {
 std::string write(void (*fill)(KwXmlSerializer&), const UnicodeString& encoding = UnicodeString())
 {
     std::ostringstream out;
-    KwPtr<KwXmlSerializer> s = new KwXmlSerializer;
+    KwPtr<KwXmlSerializer> s = makeKw<KwXmlSerializer>();
     s->setOutput(&out);
     s->startDocument(encoding);
     fill(*s);
@@ -59,7 +59,7 @@ TEST(KwXmlSerializerTest, EscapesAndKeepsOutputWellFormed)
                    "<a t=\"&lt;&quot;&amp;&#9;&#10;&gt;\">x&lt;&amp;&gt;&#13;]]&gt;"
                    "<!--a- -b- --><?pi d? >e?></a>\n");
     // The generator comment comes after the declaration only when set.
-    KwPtr<KwXmlSerializer> s = new KwXmlSerializer;
+    KwPtr<KwXmlSerializer> s = makeKw<KwXmlSerializer>();
     std::ostringstream out;
     s->setOutput(&out);
     s->setGenerator(u"Producer 1.0");
@@ -67,7 +67,7 @@ TEST(KwXmlSerializerTest, EscapesAndKeepsOutputWellFormed)
     EXPECT_EQ(out.str(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!--Producer 1.0-->\n");
 
     // What was written reads back.
-    KwPtr<KwXmlParser> p = new KwXmlParser;
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText(xml, u"m.xml");
     ASSERT_EQ(p->next(), KwXmlParser::START_ELEMENT);
     EXPECT_EQ(p->getAttributeValue(0), UnicodeString(u"<\"&\t\n>"));

@@ -43,7 +43,7 @@ int FS_ExtraFonts::appendFontFile(
         extension.toLower();
         kind = FS_FontCatalog::instance()->fileKindOf(extension, false, stream.get());
     }
-    KwCommonNS::KwPtr<FS_BaseFont> font(FS_FontCatalog::createFontObject(file, nullptr, kind));
+    KwCommonNS::KwPtr<FS_BaseFont> font = FS_FontCatalog::createFontObject(file, nullptr, kind);
     if (!font)
         throw appendError(FS_ERR_CREATE_FONT, file);
 

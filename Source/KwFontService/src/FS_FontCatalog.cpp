@@ -125,8 +125,9 @@ FS_FontFileType FS_FontCatalog::fileKindOf(const UnicodeString& extension, bool 
     return static_cast<FS_FontFileType>(kind);
 }
 
-FS_BaseFont* FS_FontCatalog::createFontObject(const KwUri& file, FS_FontFolder* folder,
-                                              FS_FontFileType kind)
+KwCommonNS::KwPtr<FS_BaseFont> FS_FontCatalog::createFontObject(const KwUri& file,
+                                                                FS_FontFolder* folder,
+                                                                FS_FontFileType kind)
 {
     try {
         return makeFontObject(file, folder, kind);
@@ -143,7 +144,7 @@ FS_BaseFont* FS_FontCatalog::addFontFile(FS_FontFolder& folder, const FS_FileNam
     if (!stream)
         return nullptr;
     FS_FontFileType kind = fileKindOf(file.extension(), eudcFile, stream.get());
-    KwCommonNS::KwPtr<FS_BaseFont> font(createFontObject(uri, &folder, kind));
+    KwCommonNS::KwPtr<FS_BaseFont> font = createFontObject(uri, &folder, kind);
     if (!font)
         return nullptr;
     KwError error;

@@ -76,8 +76,9 @@ public:
     // used; a parse error is listed.
     FS_BaseFont* addFontFile(FS_FontFolder& folder, const FS_FileName& file, bool eudcFile,
                              const UnicodeString& path = UnicodeString());
-    static FS_BaseFont* createFontObject(const KwUri& file, FS_FontFolder* folder,
-                                         FS_FontFileType kind);
+    static KwCommonNS::KwPtr<FS_BaseFont> createFontObject(const KwUri& file,
+                                                           FS_FontFolder* folder,
+                                                           FS_FontFileType kind);
     FS_FontFileType fileKindOf(const UnicodeString& extension, bool unknownIsTrueType,
                                std::istream* stream) const;
 

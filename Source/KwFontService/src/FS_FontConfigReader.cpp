@@ -61,7 +61,8 @@ UnicodeString attr(KwXmlParser& parser, const char16_t* name)
 
 bool isElement(KwXmlParser& parser, const char16_t* name)
 {
-    return parser.getLocalName() == KwName(name);
+    // Compared as text, without making a name from the literal for every element read.
+    return parser.getLocalName().toString() == name;
 }
 
 UnicodeString elementName(KwXmlParser& parser)

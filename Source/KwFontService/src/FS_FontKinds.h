@@ -2,6 +2,8 @@
 
 #include <KwFontService/FS_FontTypes.h>
 
+#include <KwCommon/KwObject.h>
+
 #include <iosfwd>
 
 namespace KwCommonNS {
@@ -16,8 +18,8 @@ class FS_FontFolder;
 // A new font object of the class of a file kind (AFM, PFM, TrueType,
 // collection, OpenType, dfont), or null for a kind without a font class.
 // May throw when the object cannot be made.
-FS_BaseFont* makeFontObject(const KwCommonNS::KwUri& file, FS_FontFolder* folder,
-                            FS_FontFileType kind);
+KwCommonNS::KwPtr<FS_BaseFont> makeFontObject(const KwCommonNS::KwUri& file,
+                                              FS_FontFolder* folder, FS_FontFileType kind);
 
 // Whether the data at the stream's position begins with the tag "OTTO"
 // (OpenType with CFF outlines). The position is restored; false for a

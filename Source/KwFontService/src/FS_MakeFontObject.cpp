@@ -5,14 +5,14 @@
 
 namespace KwFontService_NS {
 
-FS_BaseFont* makeFontObject(const KwCommonNS::KwUri& file, FS_FontFolder* folder,
-                            FS_FontFileType kind)
+KwCommonNS::KwPtr<FS_BaseFont> makeFontObject(const KwCommonNS::KwUri& file,
+                                              FS_FontFolder* folder, FS_FontFileType kind)
 {
     switch (kind) {
     case FS_FILETYPE_TRUETYPE:
-        return new FS_TrueType(file, folder);
+        return KwCommonNS::makeKw<FS_TrueType>(file, folder);
     case FS_FILETYPE_TTC:
-        return new FS_TrueTypeCollection(file, folder);
+        return KwCommonNS::makeKw<FS_TrueTypeCollection>(file, folder);
     default:
         // Type 1 metrics files, OpenType with CFF outlines and dfont files
         // have no font class yet: such files are not catalogued.

@@ -348,7 +348,7 @@ TEST(CatalogUniqueNameTest, UniqueNamesGetACounter)
     std::vector<KwCommonNS::KwPtr<FS_BaseFont>> fonts;
     const char* kNames[] = { "EUDC-DejaVuSans", "EUDC-DejaVuSans0", "EUDC-DejaVuSans1" };
     for (const char* expected : kNames) {
-        KwCommonNS::KwPtr<FS_BaseFont> font(new FS_TrueType(file, nullptr));
+        KwCommonNS::KwPtr<FS_BaseFont> font = KwCommonNS::makeKw<FS_TrueType>(file, nullptr);
         KwError error;
         ASSERT_TRUE(font->parseFont(&error, file.getIStream(nullptr, nullptr, false).get()));
         table.addFontUnique(font, u"EUDC-");

@@ -24,6 +24,7 @@ using FontTest::kDejaVu;
 using FontTest::kLiberation;
 using KwCommonNS::KwMemStream;
 using KwCommonNS::KwPtr;
+using KwCommonNS::makeKw;
 using SfntTest::utf8;
 namespace fs = std::filesystem;
 
@@ -33,7 +34,7 @@ namespace {
 // answers the handle's must match.
 template <class Font> KwPtr<FS_BaseFont> referenceFont(const std::string& path)
 {
-    KwPtr<FS_BaseFont> font(new Font(SfntTest::fileUri(path), nullptr));
+    KwPtr<FS_BaseFont> font = makeKw<Font>(SfntTest::fileUri(path), nullptr);
     KwError error;
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(font->parseFont(&error, &in)) << path;
@@ -348,8 +349,8 @@ TEST_F(FontInfoTest, LinkedEudcFontOpensWithTheFace)
 
     // A linked font that cannot be opened loses its link for good; the face
     // itself is attached, with the linked font's error in the record.
-    KwPtr<FS_BaseFont> gone(
-        new FS_TrueType(SfntTest::fileUri((dir_ / "gone.ttf").string()), nullptr));
+    KwPtr<FS_BaseFont> gone =
+        makeKw<FS_TrueType>(SfntTest::fileUri((dir_ / "gone.ttf").string()), nullptr);
     const FS_FaceRef bold = catalog->findFace(u"DejaVu Sans", FS_FaceStyle(700, false));
     bold.font->setEudcLink(gone, 0, 0);
     FS_FontInfo boldInfo;

@@ -26,12 +26,13 @@ using namespace KwFontService_NS;
 using namespace SfntTest;
 using KwCommonNS::KwMemStream;
 using KwCommonNS::KwPtr;
+using KwCommonNS::makeKw;
 
 namespace {
 
 KwPtr<FS_TrueTypeCollection> parsedCollection(const std::string& path, KwError& err, bool& ok)
 {
-    KwPtr<FS_TrueTypeCollection> font(new FS_TrueTypeCollection(fileUri(path), nullptr));
+    KwPtr<FS_TrueTypeCollection> font = makeKw<FS_TrueTypeCollection>(fileUri(path), nullptr);
     std::ifstream in(path, std::ios::binary);
     ok = font->parseFont(&err, &in);
     return font;
@@ -127,7 +128,7 @@ TEST_F(TrueTypeCollectionTest, WritersGiveStandAloneFontsOfOneFace)
 
 TEST_F(TrueTypeCollectionTest, FacesOutsideTheFileGetNeutralAnswers)
 {
-    KwPtr<FS_TrueType> other(new FS_TrueType(fileUri(kDejaVuSans), nullptr));
+    KwPtr<FS_TrueType> other = makeKw<FS_TrueType>(fileUri(kDejaVuSans), nullptr);
     for (int face : { -1, 2, 5 }) {
         SCOPED_TRACE(face);
         KwError none;

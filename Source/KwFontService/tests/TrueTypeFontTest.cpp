@@ -23,6 +23,7 @@ using namespace KwFontService_NS;
 using namespace SfntTest;
 using KwCommonNS::KwMemStream;
 using KwCommonNS::KwPtr;
+using KwCommonNS::makeKw;
 
 namespace {
 
@@ -30,7 +31,7 @@ namespace {
 KwPtr<FS_TrueType> parsedFont(
     const std::string& path, KwError& err, bool& ok, FS_FontFolder* folder = nullptr)
 {
-    KwPtr<FS_TrueType> font(new FS_TrueType(fileUri(path), folder));
+    KwPtr<FS_TrueType> font = makeKw<FS_TrueType>(fileUri(path), folder);
     std::ifstream in(path, std::ios::binary);
     ok = font->parseFont(&err, &in);
     return font;
@@ -243,7 +244,7 @@ TEST_P(RealTrueTypeTest, VerticalGlyphFlagAndEudcLink)
     EXPECT_TRUE(font->hasVerticalGlyph(0));
 
     EXPECT_FALSE(font->getEudcLink(0));
-    KwPtr<FS_TrueType> other(new FS_TrueType(fileUri(GetParam()), nullptr));
+    KwPtr<FS_TrueType> other = makeKw<FS_TrueType>(fileUri(GetParam()), nullptr);
     font->setEudcLink(other, 2, 0);
     EXPECT_EQ(font->getEudcLink(0), FS_FaceRef(other, 2));
     font->setEudcLink(nullptr, 0, 0);

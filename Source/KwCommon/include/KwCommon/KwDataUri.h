@@ -36,7 +36,7 @@ public:
     // True when the header ends with ";base64".
     bool isBase64() const { return base64_; }
     // The "page" parameter: the page of a multi-page source; 0 when absent.
-    int32_t getPageNumber() const { return getIntegerParam(KwName(u"page"), 0); }
+    int32_t getPageNumber() const { return getIntegerParam(KwName(KN_page), 0); }
 
     // The parameter's value; empty when absent.
     UnicodeString getStringParam(KwName name) const;

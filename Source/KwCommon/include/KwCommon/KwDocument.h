@@ -1,5 +1,6 @@
 #pragma once
 
+#include <KwCommon/KwNameScope.h>
 #include <KwCommon/KwNode.h>
 
 #include <iosfwd>
@@ -27,10 +28,19 @@ class KwXmlSerializer;
 // demand, on the thread that navigates it, as navigation reaches nodes that
 // are still loading (see KwNode). Without it, load reads the whole input.
 // A document and its tree are not safe for concurrent use.
+//
+// A document owns the arena its nodes live in (see KwNode): its factories
+// make nodes with new (this) ...; a derived document does the same for its
+// own node classes. Documents themselves are made with plain new.
 class KWCOMMON_API KwDocument : public KwNode {
     KW_DECLARE_TYPE(KwDocument, KwNode, 0x5A1C0D15u)
 public:
     KwDocument();
+
+    // Documents live on the heap, not in an arena.
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
+    using KwNode::operator delete;
 
     int32_t getNodeType() const override { return DOCUMENT_NODE; }
     UnicodeString getNodeName() const override { return u"#document"; }
@@ -88,6 +98,13 @@ public:
     // The serializer that save uses; its producer text can be set.
     KwXmlSerializer* getSerializer();
 
+    // The scope of the names taken from this document's data (ids, property
+    // value identifiers); it lives as long as the document or a holder of a
+    // reference on it. Loading installs it while the factory hooks run;
+    // elsewhere install it with KwNameScope::Use while parsing the
+    // document's values.
+    KwNameScope* getNameScope() const { return nameScope_.get(); }
+
     // Reads input until the condition on the node holds or loading ends.
     // Used by node navigation; does nothing while no load is running or
     // while the loader itself is calling out to the factory hooks.
@@ -100,9 +117,15 @@ protected:
 private:
     void startLoading(KwNode* parent);
 
+    friend class KwNode;
+
+    // The arena of the document's nodes (see KwNode); one count is the
+    // document's.
+    KwDocumentStore* store_;
     std::unique_ptr<KwDocumentLoader> loader_;
     KwPtr<KwXmlParser> parser_;
     KwPtr<KwXmlSerializer> serializer_;
+    KwPtr<KwNameScope> nameScope_;
     UnicodeString baseUri_;
     UnicodeString documentUri_;
     bool progressive_ = false;

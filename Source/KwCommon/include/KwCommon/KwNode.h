@@ -6,17 +6,35 @@
 
 #include <unicode/unistr.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace KwCommonNS {
 
 class KwDocument;
 class KwDocumentLoader;
+class KwDocumentStore;
 class KwNodeList;
 
 // A node of an XML document tree. A parent holds one counted reference on
-// each of its children; siblings and the parent are plain links. The owner
-// document must outlive every node it made.
+// each of its children; siblings and the parent are plain links.
+//
+// Memory and ownership. The nodes of a document live in the document's
+// arena: a node class is made with the placement form that names the
+// document, new (doc) KwElement(doc, ...), and plain new of a node class does
+// not compile (documents themselves are made with plain new). Nodes stay
+// counted: when the last reference goes the node is destroyed (its children
+// released, its values freed), but its memory returns only when the arena is
+// freed as a whole. The arena belongs to a store that the document and every
+// node made for it hold a count on; a node never holds its document. So:
+//  - dropping the document frees its tree, and the arena with it once no
+//    node is referenced from outside;
+//  - a node removed from its tree, or held after the document went, keeps
+//    working; getOwnerDocument() answers null once the document is gone (and
+//    what needs the document, cloneNode and loading, then does nothing);
+//  - nodes removed from a document that lives on do not give their memory
+//    back until the document goes.
 //
 // A document that is loaded progressively grows while it is navigated: a
 // node that is still loading (isLoading) may not have all its children yet,
@@ -37,7 +55,25 @@ public:
         DOCUMENT_NODE = 9,
     };
 
+    // The node belongs to the document whose arena it was made in (see
+    // above; owner names the same document, or is null for a node made with
+    // new (nullptr), which gets an arena of its own). Throws
+    // std::logic_error for a node not made through these operators.
     explicit KwNode(KwDocument* owner);
+
+    // Allocation in the document's arena (see above); a null document
+    // makes an arena for the one node (and whatever is made for it).
+    static void* operator new(size_t size, KwDocument* doc);
+    static void* operator new(size_t size, std::align_val_t align, KwDocument* doc);
+    static void* operator new(size_t) = delete;
+    // Called by the language when a constructor throws.
+    static void operator delete(void* p, KwDocument* doc);
+    static void operator delete(void* p, std::align_val_t align, KwDocument* doc);
+    static void operator delete(void* p);
+    // The deletion of a node: destroys it, then gives heap memory back or
+    // leaves arena memory to the arena, and drops the node's count on the
+    // store last.
+    static void operator delete(KwNode* node, std::destroying_delete_t);
 
     virtual int32_t getNodeType() const = 0;
     // The qualified name of an element, the target of a processing
@@ -71,11 +107,15 @@ public:
     // The last child; on a loading node reads to the end of the node first.
     KwNode* getLastChild() const;
     // The last child read so far.
-    KwNode* getLastChildFast() const { return last_; }
-    KwNode* getPreviousSibling() const { return prev_; }
+    KwNode* getLastChildFast() const { return first_ ? first_->prev_ : nullptr; }
+    KwNode* getPreviousSibling() const
+    {
+        return parent_ && parent_->first_ != this ? prev_ : nullptr;
+    }
     KwNode* getNextSibling() const;
     bool hasChildNodes() const { return getFirstChild() != nullptr; }
-    KwDocument* getOwnerDocument() const { return owner_; }
+    // The document the node was made for; null once it is gone.
+    KwDocument* getOwnerDocument() const;
 
     // The nearest ancestor (not this node) with the local name or of the
     // class; null when none.
@@ -145,7 +185,15 @@ protected:
     ~KwNode() override;
 
     // Library state bits.
-    enum : uint8_t { STATE_LOADED = 1, STATE_LOADING = 2 };
+    enum : uint8_t { STATE_LOADED = 1, STATE_LOADING = 2, STATE_DOCUMENT = 4 };
+
+    // The store of the node's document (never null once constructed).
+    KwDocumentStore* getStore() const;
+
+    // The base of a document, which lives on the heap and keeps its store
+    // itself.
+    struct DocumentBase {};
+    explicit KwNode(DocumentBase);
 
 private:
     friend class KwDocumentLoader;
@@ -155,13 +203,15 @@ private:
     void unlink(KwNode* child);
     bool canTake(const KwNode* child) const;
 
-    KwDocument* owner_;
+    // 64 bytes on 64-bit hosts: the flag word fills the tail of the counted
+    // base; the previous-sibling link of the first child points to the last
+    // child, so that no last-child link is needed; and a node finds its store
+    // through the arena chunk it lies in, so that it needs no link to it.
+    uint32_t flags_ = 0;
     KwNode* parent_ = nullptr;
     KwNode* first_ = nullptr;
-    KwNode* last_ = nullptr;
     KwNode* prev_ = nullptr;
     KwNode* next_ = nullptr;
-    uint32_t flags_ = 0;
     int32_t line_ = -1;
     int32_t column_ = -1;
     uint8_t state_ = 0;

@@ -3,7 +3,9 @@
 #include <KwCommon/KwExport.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace KwCommonNS {
@@ -91,17 +93,21 @@ const T* kw_cast(const U* obj)
 // Holds one reference on a counted object. Assignment from a pointer of
 // another class keeps it only when the object answers isA with T's type id,
 // otherwise the holder becomes null.
+//
+// Taking a reference on a raw pointer is explicit: a fresh object passed
+// where a KwPtr is expected would otherwise be freed when the temporary
+// holder dies. Make new objects with makeKw<T>(args...).
 template <class T>
 class KwPtr {
 public:
     KwPtr() = default;
     KwPtr(std::nullptr_t) {}
-    KwPtr(T* p) : p_(p) { acquire(); }
+    explicit KwPtr(T* p) : p_(p) { acquire(); }
     KwPtr(const KwPtr& o) : p_(o.p_) { acquire(); }
     KwPtr(KwPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
 
     template <class U, class = std::enable_if_t<!std::is_same_v<U, T>>>
-    KwPtr(U* p) : p_(checked(p)) { acquire(); }
+    explicit KwPtr(U* p) : p_(checked(p)) { acquire(); }
     template <class U, class = std::enable_if_t<!std::is_same_v<U, T>>>
     KwPtr(const KwPtr<U>& o) : p_(checked(o.get())) { acquire(); }
 
@@ -162,5 +168,12 @@ private:
 
     T* p_ = nullptr;
 };
+
+// A new counted object, held from its first reference.
+template <class T, class... Args>
+KwPtr<T> makeKw(Args&&... args)
+{
+    return KwPtr<T>(new T(std::forward<Args>(args)...));
+}
 
 } // namespace KwCommonNS

@@ -4,19 +4,22 @@
 
 namespace KwCommonNS {
 
-// Character data.
+// Character data. The characters live in the document's arena, one byte
+// each when all of them are below 256; a changed text takes new arena memory
+// (the old stays until the document goes).
 class KWCOMMON_API KwTextNode : public KwNode {
     KW_DECLARE_TYPE(KwTextNode, KwNode, 0x5A1C0D12u)
 public:
-    KwTextNode(KwDocument* owner, const UnicodeString& text) : KwNode(owner), text_(text) {}
+    KwTextNode(KwDocument* owner, const UnicodeString& text);
 
     int32_t getNodeType() const override { return TEXT_NODE; }
     UnicodeString getNodeName() const override { return u"#text"; }
-    UnicodeString getNodeValue() const override { return text_; }
-    void setNodeValue(const UnicodeString& text) override { text_ = text; }
-    const UnicodeString& getText() const { return text_; }
-    void setText(const UnicodeString& text) { text_ = text; }
-    void appendText(const UnicodeString& text) { text_.append(text); }
+    UnicodeString getNodeValue() const override { return getText(); }
+    void setNodeValue(const UnicodeString& text) override { setText(text); }
+    UnicodeString getText() const;
+    int32_t getTextLength() const;
+    void setText(const UnicodeString& text);
+    void appendText(const UnicodeString& text);
 
     KwPtr<KwNode> cloneNode(bool deep) const override;
 
@@ -24,7 +27,8 @@ protected:
     ~KwTextNode() override = default;
 
 private:
-    UnicodeString text_;
+    uint32_t length_ = 0;
+    const void* text_ = nullptr;
 };
 
 // A comment; its value is the comment's text.

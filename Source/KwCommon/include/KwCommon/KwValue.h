@@ -2,11 +2,13 @@
 
 #include <KwCommon/KwExport.h>
 #include <KwCommon/KwName.h>
+#include <KwCommon/KwObject.h>
 #include <KwCommon/KwUnitType.h>
 
 #include <unicode/unistr.h>
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace KwCommonNS {
@@ -16,7 +18,6 @@ using icu::UnicodeString;
 class KwColor;
 class KwLength;
 class KwNamedValueMap;
-class KwRCObject;
 
 // The universal property value: a payload and a 32-bit type word.
 //
@@ -34,6 +35,15 @@ class KwRCObject;
 //   kind 7 other           sub-kind 1 array (shared, like compounds),
 //                          2 counted object, 3 boolean
 // Strings and colours are immutable and shared between copies.
+//
+// A value is 8 bytes: a 32-bit payload and the type word. The type word
+// needs 13 bits; on 64-bit hosts a pointer payload keeps its low half in the
+// payload word and its bits 32-47 in the upper half of the type word (user
+// space addresses on the supported hosts have 48 bits at most).
+//
+// Compounds and arrays never contain themselves at any depth: an insertion
+// that would close a cycle is refused. Equality and text conversion descend
+// at most MAX_DEPTH levels of nested compounds and arrays.
 //
 // Not safe for concurrent changes of one compound or array; copies may move
 // between threads freely (counts change atomically).
@@ -59,6 +69,9 @@ public:
     static constexpr uint32_t UNIT_MASK = 0x3F << UNIT_SHIFT;
     static constexpr uint32_t SUB_SHIFT = 9;
     static constexpr uint32_t SUB_MASK = 0xF << SUB_SHIFT;
+    static constexpr uint32_t TYPE_MASK = KIND_MASK | UNIT_MASK | SUB_MASK;
+    // Nesting levels that equality and text conversion descend.
+    static constexpr int32_t MAX_DEPTH = 64;
 
     static const KwValue NULL_VALUE;
 
@@ -88,6 +101,16 @@ public:
     // A counted object, holding one reference; a null pointer gives null.
     // A KwNamedValueMap gives a compound value.
     KwValue(KwRCObject* object);
+    template <class T, std::enable_if_t<std::is_convertible_v<T*, KwRCObject*>
+                                            && !std::is_same_v<T, KwRCObject>,
+                                        int> = 0>
+    KwValue(T* object) : KwValue(static_cast<KwRCObject*>(object))
+    {
+    }
+    // Any other pointer (a plain object, a const counted object, a function)
+    // would otherwise silently become the boolean true.
+    template <class T, std::enable_if_t<!std::is_convertible_v<T*, KwRCObject*>, int> = 0>
+    KwValue(T*) = delete;
     // An array of the items in order.
     KwValue(const std::vector<KwValue>& items);
 
@@ -99,7 +122,7 @@ public:
     // and booleans; other kinds give null.
     static KwValue fromRaw(uint32_t typeWord, int32_t payload);
 
-    uint32_t getTypeWord() const { return type_; }
+    uint32_t getTypeWord() const { return type_ & TYPE_MASK; }
     Kind getKind() const { return static_cast<Kind>(type_ & KIND_MASK); }
     KwUnitType getUnitType() const
     {
@@ -181,8 +204,8 @@ public:
     KwNamedValueMap* getNamedValueMap() const;
 
     // Array access. Size 0 for other kinds; getItem out of range gives null.
-    // appendItem on a null value first turns it into a new array; an array
-    // is never appended to itself.
+    // appendItem on a null value first turns it into a new array; an item
+    // that is this array or contains it at any depth is refused (ignored).
     int32_t getItemCount() const;
     const KwValue& getItem(int32_t index) const;
     void appendItem(const KwValue& value);
@@ -219,7 +242,8 @@ public:
     // equals the plain number of the same value); names, booleans and
     // unparsed or quoted texts compare by text with each other; URIs and
     // delimiters only with their own unit; colours, compounds and arrays by
-    // content; objects by identity.
+    // content (nested deeper than MAX_DEPTH: by identity); objects by
+    // identity.
     bool operator==(const KwValue& o) const;
     bool operator!=(const KwValue& o) const { return !(*this == o); }
 
@@ -227,7 +251,8 @@ public:
     // the shortest text that reads back as the same float followed by the
     // unit, names and strings as their text, booleans "true"/"false", colours
     // as KwColor::toString(false), compounds and arrays as their items'
-    // texts joined by spaces.
+    // texts joined by spaces (items nested deeper than MAX_DEPTH are left
+    // out).
     UnicodeString toString() const;
     // The value as property text: like toString, but quoted texts in quotes
     // and URIs as url('...').
@@ -242,7 +267,7 @@ private:
     }
     bool isStringIn(KwUnitType u) const
     {
-        return type_ == (KIND_STRING | (uint32_t(u) << UNIT_SHIFT));
+        return getTypeWord() == (KIND_STRING | (uint32_t(u) << UNIT_SHIFT));
     }
     bool isOther(SubKind s) const
     {
@@ -253,14 +278,23 @@ private:
     void clear();
     const UnicodeString& text() const;
     float number() const;
+    int32_t integer() const { return static_cast<int32_t>(payload_); }
+    KwRCObject* object() const
+    {
+        uintptr_t p = payload_;
+        if constexpr (sizeof(uintptr_t) > 4)
+            p |= static_cast<uintptr_t>(type_ >> POINTER_SHIFT) << 32;
+        return reinterpret_cast<KwRCObject*>(p);
+    }
+    friend bool equalValues(const KwValue& a, const KwValue& b, int32_t depth);
 
-    // 8 bytes on 64-bit hosts: the pointer is the widest member.
-    union {
-        KwRCObject* obj;
-        float f;
-        int32_t i;
-    } p_ { nullptr };
+    // Bits 16-31 of the type word hold bits 32-47 of a pointer payload.
+    static constexpr uint32_t POINTER_SHIFT = 16;
+
+    uint32_t payload_ = 0;
     uint32_t type_ = 0;
 };
+
+static_assert(sizeof(KwValue) == 8, "a value is a 32-bit payload and a 32-bit type word");
 
 } // namespace KwCommonNS

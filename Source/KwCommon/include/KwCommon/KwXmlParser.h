@@ -7,6 +7,7 @@
 
 #include <unicode/unistr.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -15,6 +16,7 @@
 namespace KwCommonNS {
 
 class KwUri;
+class KwXmlEntityPolicy;
 
 // Receives the errors a parser reports instead of throwing them (warnings,
 // and recoverable errors when feature FEATURE_RECOVERABLE_TO_CALLBACK is on).
@@ -26,10 +28,12 @@ using KwXmlErrorCallback = void (*)(const KwError& error, void* context);
 // Input is read in small steps as events are pulled, so a consumer may act
 // on the start of a document before the end has been read.
 //
-// The input is outside input: external entities and DTDs are read only from
-// local files (never from the network), entity expansion is bounded, and a
-// document that is not well formed throws a KwError (code KWERR_XML_SYNTAX or
-// KWERR_XML_ENTITY_LIMIT) carrying the URI, line and column.
+// The input is outside input: external entities and DTDs are read as the
+// parser's entity policy permits (see KwXmlEntityPolicy; never from the
+// network), entity expansion is bounded, and a document that is not well
+// formed throws a KwError (code KWERR_XML_SYNTAX or KWERR_XML_ENTITY_LIMIT)
+// carrying the URI, line and column. Problems of validity (the parser does
+// not validate) go to the error callback as warnings.
 class KWCOMMON_API KwXmlParser : public KwRCObject {
     KW_DECLARE_TYPE(KwXmlParser, KwRCObject, 0x5A1C0D01u)
 public:
@@ -122,6 +126,17 @@ public:
     // Stops parsing: the input is released and next() returns END_DOCUMENT.
     void closeStream();
     bool isClosed() const;
+
+    // Which local files may be read as external entities and DTDs; a parser
+    // given none follows KwXmlEntityPolicy::getDefault() as it is when
+    // reading starts. Takes effect from the next setInput or rewind.
+    void setEntityPolicy(const KwXmlEntityPolicy& policy);
+    KwXmlEntityPolicy getEntityPolicy() const;
+
+    // Bytes read from the input per parsing step (16 KB unless set; at least
+    // 1). What the parser reports does not depend on it; tests use small
+    // steps.
+    void setReadStep(size_t bytes);
 
     void setCallbackError(KwXmlErrorCallback callback, void* context);
     void setFeature(int32_t feature, bool on);

@@ -1,0 +1,167 @@
+#include "KwDocumentStore.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace KwCommonNS {
+
+namespace {
+
+// Chunks double from 2 KiB (small documents stay small) up to this size;
+// a request larger than a quarter of it gets a chunk of its own. Every chunk
+// is aligned to CHUNK_ALIGN, so that a node finds the chunk header.
+constexpr size_t MAX_CHUNK = 256 * 1024;
+constexpr size_t HEADER = 32;
+// Chunks from this size on are mapped from the system directly: the heap
+// would serve such aligned blocks with padding it keeps, and would not give
+// them back when the document goes.
+constexpr size_t MAP_FROM = 64 * 1024;
+
+// Memory of at least size bytes aligned to CHUNK_ALIGN, mapped from the
+// system; mapped receives the length to unmap.
+void* mapAligned(size_t size, size_t align, size_t& mapped)
+{
+    size_t page = size_t(sysconf(_SC_PAGESIZE));
+    size = (size + page - 1) & ~(page - 1);
+    size_t length = size + align;
+    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    uintptr_t start = reinterpret_cast<uintptr_t>(p);
+    uintptr_t aligned = (start + align - 1) & ~uintptr_t(align - 1);
+    if (aligned > start)
+        munmap(p, aligned - start);
+    if (uintptr_t tail = start + length - (aligned + size))
+        munmap(reinterpret_cast<void*>(aligned + size), tail);
+    mapped = size;
+    return reinterpret_cast<void*>(aligned);
+}
+
+} // namespace
+
+KwDocumentStore::~KwDocumentStore()
+{
+    while (chunks_) {
+        Chunk* previous = chunks_->previous;
+        if (chunks_->mapped)
+            munmap(chunks_, chunks_->mapped);
+        else
+            std::free(chunks_);
+        chunks_ = previous;
+    }
+}
+
+void* KwDocumentStore::newChunk(size_t size, size_t align)
+{
+    size_t need = HEADER + size + align;
+    size_t chunk = need > MAX_CHUNK / 4 ? need : std::max(nextChunk_, need);
+    static_assert(MAX_CHUNK <= CHUNK_ALIGN && sizeof(Chunk) <= HEADER);
+    void* raw = nullptr;
+    size_t mapped = 0;
+    if (chunk >= MAP_FROM) {
+        raw = mapAligned(chunk, CHUNK_ALIGN, mapped);
+        chunk = mapped;
+    } else if (posix_memalign(&raw, CHUNK_ALIGN, chunk) != 0) {
+        throw std::bad_alloc();
+    }
+    reserved_ += chunk;
+    Chunk* c = static_cast<Chunk*>(raw);
+    c->previous = chunks_;
+    c->mapped = mapped;
+    c->store = this;
+    chunks_ = c;
+    char* start = static_cast<char*>(raw) + HEADER;
+    if (need > MAX_CHUNK / 4) {
+        // A chunk of its own: the current chunk stays in use.
+        uintptr_t p = (reinterpret_cast<uintptr_t>(start) + align - 1) & ~uintptr_t(align - 1);
+        return reinterpret_cast<void*>(p);
+    }
+    nextChunk_ = std::min(MAX_CHUNK, nextChunk_ * 2);
+    at_ = start;
+    end_ = static_cast<char*>(raw) + chunk;
+    return nullptr;
+}
+
+void* KwDocumentStore::allocate(size_t size, size_t align)
+{
+    for (;;) {
+        uintptr_t p = (reinterpret_cast<uintptr_t>(at_) + align - 1) & ~uintptr_t(align - 1);
+        if (at_ && p + size <= reinterpret_cast<uintptr_t>(end_)) {
+            at_ = reinterpret_cast<char*>(p + size);
+            return reinterpret_cast<void*>(p);
+        }
+        if (void* own = newChunk(size, align))
+            return own;
+    }
+}
+
+void* KwDocumentStore::allocateBack(size_t size, size_t align)
+{
+    for (;;) {
+        if (at_ && size <= size_t(end_ - at_)) {
+            uintptr_t p = (reinterpret_cast<uintptr_t>(end_) - size) & ~uintptr_t(align - 1);
+            if (p >= reinterpret_cast<uintptr_t>(at_)) {
+                end_ = reinterpret_cast<char*>(p);
+                return end_;
+            }
+        }
+        if (void* own = newChunk(size, align))
+            return own;
+    }
+}
+
+const void* KwDocumentStore::storeText(const UnicodeString& text, uint32_t& lengthWord)
+{
+    int32_t n = text.length();
+    if (static_cast<uint32_t>(n) > LENGTH_MASK)
+        throw std::bad_alloc();
+    const char16_t* s = text.getBuffer();
+    bool wide = false;
+    for (int32_t i = 0; i < n && !wide; ++i)
+        wide = s[i] > 0xFF;
+    lengthWord = static_cast<uint32_t>(n) | (wide ? WIDE : 0);
+    if (n == 0)
+        return nullptr;
+    if (wide) {
+        void* p = allocateBack(size_t(n) * sizeof(char16_t), alignof(char16_t));
+        std::memcpy(p, s, size_t(n) * sizeof(char16_t));
+        return p;
+    }
+    auto* p = static_cast<uint8_t*>(allocateBack(size_t(n), 1));
+    for (int32_t i = 0; i < n; ++i)
+        p[i] = static_cast<uint8_t>(s[i]);
+    return p;
+}
+
+void KwDocumentStore::appendText(UnicodeString& out, const void* data, uint32_t lengthWord)
+{
+    int32_t n = static_cast<int32_t>(lengthWord & LENGTH_MASK);
+    if (n == 0)
+        return;
+    if (lengthWord & WIDE) {
+        out.append(static_cast<const char16_t*>(data), n);
+        return;
+    }
+    int32_t old = out.length();
+    char16_t* buf = out.getBuffer(old + n);
+    if (!buf)
+        throw std::bad_alloc();
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (int32_t i = 0; i < n; ++i)
+        buf[old + i] = bytes[i];
+    out.releaseBuffer(old + n);
+}
+
+UnicodeString KwDocumentStore::loadText(const void* data, uint32_t lengthWord)
+{
+    UnicodeString out;
+    appendText(out, data, lengthWord);
+    return out;
+}
+
+} // namespace KwCommonNS
