@@ -6,6 +6,8 @@
 
 #include <KwFontService/FS_FontInfo.h>
 
+#include <KwCommon/KwNameScope.h>
+
 namespace RynFont {
 
 using KwCommonNS::KwMutex;
@@ -56,6 +58,10 @@ float RyFontManager::getFontStretchRatio(const KwValue& stretch)
 RyFont* RyFontManager::createFont(KwName family, int weight, FS_FontStyle style,
     KwWritingMode writingMode, const KwValue& stretch)
 {
+    // Fonts outlive documents: a family named in a document's own name
+    // scope is keyed by its process name, whose id no later scope reuses.
+    if (KwCommonNS::KwNameScope::isScopedID(family.getID()))
+        family = KwNameTable::getSharedNameEnum(family.toString());
     bool secondRound = false;
     if (const RyTextMetric* record = getFontMetric(family)) {
         UnicodeString name = record->logFont.getFaceName();

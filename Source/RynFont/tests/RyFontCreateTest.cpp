@@ -10,6 +10,7 @@
 #include <KwFontService/FS_NewTextMetricEx.h>
 
 #include <KwCommon/KwError.h>
+#include <KwCommon/KwNameScope.h>
 
 #include <gtest/gtest.h>
 
@@ -315,4 +316,28 @@ TEST(RyFontOpenFailureTest, CarriesTheFontServiceMessage)
     }
     RynFontTest::TestCatalog::restore();
     fs::remove_all(dir);
+}
+
+// A family named in a document's name scope is cached under its process
+// name: the font stays found when the scope is gone and its ids are reused.
+TEST_F(RyFontCreateTest, FamiliesOfADocumentScopeAreKeyedByProcessNames)
+{
+    manager_->appendFont(RyUri(UnicodeString::fromUTF8(RynFontTest::TestCatalog::fontFile("DejaVuSerif.ttf")),
+                             KwCommonNS::KwUri::URISTR_FILEPATH),
+        u"Scoped Family Only", KwFontService_NS::FS_FILETYPE_NONE);
+    RyFont* font = nullptr;
+    {
+        auto scope = KwCommonNS::makeKw<KwCommonNS::KwNameScope>();
+        const KwName scoped = scope->getName(u"Scoped Family Only");
+        ASSERT_TRUE(KwCommonNS::KwNameScope::isScopedID(scoped.getID()));
+        font = manager_->createFont(scoped, 400, kNormal, KwWritingMode(), KwValue());
+    }
+    {
+        // Another document's first name may take the same id.
+        auto scope = KwCommonNS::makeKw<KwCommonNS::KwNameScope>();
+        const KwName other = scope->getName(u"Another Scoped Family");
+        EXPECT_THROW(manager_->createFont(other, 400, kNormal, KwWritingMode(), KwValue()), KwError);
+    }
+    EXPECT_EQ(create(u"Scoped Family Only"), font);
+    EXPECT_EQ(utf8(font->getFamilyName(0)), "DejaVu Serif");
 }
