@@ -1,0 +1,298 @@
+#pragma once
+
+// The document object behind every call of the PDF writer's interface: one
+// PDF document being written, from creation through options, opening,
+// pages and closing to its teardown. Created only by pl_Initial, destroyed
+// only by pl_Finish or pl_Abort. Used by one thread at a time; no locks.
+//
+// Writer routines read and write the members directly. Containers start
+// empty, pointers null, numbers 0 and flags false unless said otherwise.
+
+#include "PdfActionTree.h"
+#include "PdfDocumentRecords.h"
+#include "PdfFontEntry.h"
+#include "PdfTableRecords.h"
+
+#include <RynPdfOut/PdfTypes.h>
+
+#include <KwCommon/KwMemStream.h>
+
+#include <unicode/unistr.h>
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+namespace KwFontService_NS {
+class FS_FontInfo;
+class FS_ExtraFontManager;
+}
+
+using icu::UnicodeString;
+
+// Bits of C_Pdf::flags that route the output.
+enum PdfFlag : uint32_t {
+    kPdfFlagTopDown = 0x8, // opened with top-down coordinates
+    kPdfFlagDeflate = 0x800, // the current stream is being compressed
+    kPdfFlagCapture = 0x8000, // output goes to the innermost capture buffer
+    kPdfFlagEncrypt = 0x40000, // bytes are collected for encryption
+    kPdfFlagObjectStream = 0x80000, // the object goes into an object stream
+};
+
+// Document states.
+enum PdfState : int32_t {
+    kPdfStateInitial = 0,
+    kPdfStateOpen = 1,
+    kPdfStateTempClosed = 2,
+    kPdfStateClosed = 3,
+};
+
+// Catalog-level data.
+struct PdfDocumentData {
+    int32_t version = 4; // minor version: PDF 1.4
+    PdfObjRef pagesRoot;
+    UnicodeString baseUri;
+    PdfViewerSettings viewer;
+    std::map<UnicodeString, PdfObjRef> destsByName;
+    std::map<std::string, std::string> namesByKey;
+    std::string catalogText;
+    std::vector<std::string> catalogList;
+    bool tagged = false;
+    std::string language;
+    std::vector<PdfOutputIntentRec> outputIntents;
+    int32_t pdfxMode = 0;
+    int32_t pdfaMode = 0; // 1 and 2 are checked
+    std::string xmpData;
+    std::vector<PdfThreadRec> threads;
+};
+
+// Display duration and transition of a page.
+struct PdfPresentation {
+    int32_t precision1 = 5;
+    float duration = 0;
+    int32_t precision2 = 5;
+    int32_t style = 0;
+    float transitionDuration = 1;
+    int32_t dimension = 0;
+    int32_t motion = 0;
+    float direction = 0;
+    int32_t scale = 0;
+    bool flag = false;
+};
+
+// The page being written. A new page constructs it afresh.
+struct PdfPageRecord {
+    std::string name;
+    int32_t objectNumber = 0;
+    int32_t contentsNumber = 0;
+    PdfPageBoxes boxes;
+    std::vector<PdfAnnotEntry> annotations;
+    PdfTextState textStates[2];
+    PF_ColorTD color;
+    std::map<int32_t, int32_t> resources;
+    int32_t rotation = 0;
+    float userUnit = 1;
+    PdfPresentation presentation;
+};
+
+// A page-tree node. A node owns its parent, so freeing the current node
+// frees the open nodes above it too.
+struct PdfPagesNode {
+    PdfObjRef ref;
+    PdfPageBoxes boxes;
+    std::vector<PdfObjRef> kids;
+    int32_t kidCount = 0;
+    PdfObjRef parentRef;
+    std::unique_ptr<PdfPagesNode> parent;
+};
+
+// The indirect object being written.
+struct PdfWriterState {
+    int32_t objectNumber = 0;
+    int32_t generation = 0;
+    int32_t stream[4] = {0, 0, 0, 0};
+    int32_t objectStreamGroup = 0; // 9: written directly
+    int32_t lineLength = 0; // of the current output line
+};
+
+// Options set through the option calls of the interface.
+struct PdfOutputOptions {
+    bool missGlyph = false;
+    bool encode = true;
+    bool noBitConv = false;
+    bool objectStreams = false;
+    int32_t imageCompression = 2;
+    int32_t transImageMode = 0;
+    std::string userPassword, masterPassword;
+    int32_t permissions = -4;
+    int32_t keyLength = 0;
+    int32_t cryptMethod = 0;
+    bool cryptFlag = true;
+    int32_t cryptState = 0;
+    uint32_t versionFlags = 0;
+    struct {
+        bool on = false;
+        int32_t source = 1, destination = 1;
+    } csConvert;
+    struct {
+        int32_t mode = 0;
+        std::vector<UnicodeString> families;
+        uint8_t errorOption = 1, glyphIndexOption = 1, symbolEmbedOption = 0, embedBase14 = 0,
+                trueTypeWinAnsiOption = 0, subsetThreshold = 100;
+    } embed;
+    struct Group {
+        int32_t method = 0;
+        int32_t sampling[3] = {0, 0, 0};
+        int32_t quality = 80;
+    };
+    struct {
+        Group classes[2];
+        int32_t value = 0;
+        int32_t sampling[3] = {0, 0, 0};
+        bool flag = false;
+    } compress;
+    bool asciiFilter = false;
+    int32_t imageOptionA = 0; // image colour-profile action
+    int32_t imageOptionB = 0; // its profile handle
+    bool imageOptionFlag = false;
+    int32_t taggedAction = 0;
+    int32_t pdfaAction = 0;
+    int32_t pdfxAction = 0;
+    bool pdfxCsConvert = false;
+    bool pdfaCsConvert = false;
+
+    // The image colour-profile options: the profile handle is kept only for
+    // actions 1 and 3, and the flag is set when invalid profiles are
+    // reported (invalidAction 0).
+    void setImageColorProfile(int32_t action, int32_t profile, int32_t invalidAction);
+};
+
+// Bits of PdfOutputOptions::pdfxAction and pdfaAction.
+constexpr int32_t kPdfActionIgnore = 0x2; // a failed check is let pass
+constexpr int32_t kPdfActionNoCheck = 0x4; // no check is made
+
+// The font service's font of one font record.
+struct PdfFontInfoRecord {
+    std::unique_ptr<KwFontService_NS::FS_FontInfo> info;
+};
+
+class C_Pdf {
+public:
+    C_Pdf();
+    ~C_Pdf();
+    C_Pdf(const C_Pdf&) = delete;
+    C_Pdf& operator=(const C_Pdf&) = delete;
+
+    // Stores the message of an error, cut to 1023 characters; the caller
+    // stores the code in lastError.
+    void setErrorMessage(std::u16string_view text);
+    // Records code and message; answers the code.
+    PL_ERROR fail(PL_ERROR code, std::u16string_view text);
+
+    // Appends an all-zero cross-reference entry; answers its number.
+    int32_t newObjectNumber();
+
+    // Sets the key length, permissions and version flags for the current
+    // version, as a new document and every version change do.
+    void resetVersionDefaults();
+
+    // Checks an imported file's version code against the document's PDF/X
+    // and PDF/A parts and the action options. A refused file is reported
+    // (with the code as last error when record is set); answers the code of
+    // the last report, or 0.
+    PL_ERROR checkImportedVersion(PL_Version imported, bool record);
+
+    // Frees the current page-tree node and the open nodes above it.
+    void freePagesNodes() { pagesNode.reset(); }
+
+    // Output and state.
+    UnicodeString outputPath;
+    std::ostream* outputStream = nullptr; // not owned
+    std::unique_ptr<std::ofstream> fileStream;
+    int32_t state = kPdfStateInitial;
+    std::string headerComment;
+    uint32_t flags = 0;
+
+    // Document-level data.
+    PdfDocumentData document;
+    std::vector<PdfImageCacheEntry> imageCache;
+    std::map<PdfImageKey, PdfWrittenImage> imageObjects;
+    std::map<PdfImageKey, PdfImportRecord> importedPages;
+    std::map<PdfImageKey, std::vector<PdfDeferredImageUse>> imageDeferred;
+    std::map<PdfImageKey, std::array<int32_t, 7>> imageParams;
+    std::map<std::tuple<int32_t, int32_t, uint8_t>, std::array<int32_t, 4>> imageFrames;
+    std::vector<FontEntry> fontEntries;
+    std::unique_ptr<PdfPagesNode> pagesNode;
+    PdfPageRecord page;
+    int32_t pageCount = 0;
+    PdfObjectTable objects;
+    std::string cipherKeyText;
+    KwCommonNS::KwMemStream cipherBuffer;
+    std::vector<PdfObjRef> fontRefs;
+    PdfWriterState writer;
+    int32_t nextImageNumber = 0;
+    std::vector<PdfOutlineEntry> outlines;
+    std::vector<std::string> captureStack;
+    std::map<int32_t, int32_t> objectKeys;
+    int32_t pageIndex = 0;
+    std::vector<PdfSoftMaskRec> softMasks;
+    std::vector<PdfSoftMaskRec> annotLinks;
+    std::vector<PdfFontDescriptor> fontDictRecords;
+    PdfOutputOptions options;
+    struct {
+        std::map<UnicodeString, int32_t> failures;
+        bool flag = false;
+    } fontEmbedTables[2];
+    std::map<std::tuple<UnicodeString, int32_t, int32_t, int32_t>, PdfFontResource> fontsByName;
+    std::map<UnicodeString, PdfFontResource> fontMap2, fontMap3, fontMap4;
+    char16_t missingGlyphChar = 0;
+    UnicodeString currentFontName;
+    PL_ERROR lastError = 0;
+    std::u16string errorMessage;
+    std::map<UnicodeString, PdfFontInfoRecord> fontInfos;
+    std::vector<uint32_t> flagStack;
+    bool pageOpen = false;
+    std::map<uint32_t, size_t> annotsByHandle;
+    std::map<int32_t, int32_t> pageLinks;
+    uint32_t currentAnnot = 0;
+    bool closePageFlag1 = false;
+    std::map<int32_t, int32_t> pageObjects;
+    bool closePageFlag2 = false;
+    int64_t streamLength = 0;
+    std::vector<PdfColorProfileRec> colorProfiles;
+    std::vector<PdfColorSpaceEntry> colorSpaces;
+    std::vector<PdfFunctionRec> functions;
+    std::map<std::string, std::string> xmpSchemas;
+    std::vector<PdfShadingRec> shadings;
+    std::vector<PdfPatternRec> patterns;
+    std::map<int32_t, int32_t> patternColors;
+    std::map<int32_t, int32_t> patternUses;
+    std::map<int32_t, PdfFormRef> forms;
+    std::vector<PdfPendingObject> pendingObjects;
+    std::vector<PdfPageBoxes> pageBoxes;
+    std::map<int32_t, int32_t> destinations;
+    struct {
+        std::map<uint32_t, PdfFormField> textFields, buttons, pushButtons, choices, groups;
+        uint32_t lastHandle = 0;
+    } formFields;
+    std::unique_ptr<PdfActionTree> actionTree;
+    std::map<char16_t, uint16_t> charClasses;
+    float boldRatio = 0.01f;
+    float obliqueSkew = 0.3249197f; // tangent of 18 degrees
+    KwFontService_NS::FS_ExtraFontManager* extraFontManager = nullptr; // not owned
+    std::map<uint32_t, PdfImageEntry> images;
+    bool aborted = false;
+    char subsetTag[8] = {};
+    int32_t precision = 5; // set by pl_Initial
+    bool reversePages = false;
+    std::vector<std::pair<int32_t, int32_t>> reverseRanges;
+    int32_t annotsEnable = 0;
+    int32_t acroFormEnable = 0;
+    std::map<int32_t, PdfFontDescriptor> fontDescriptors;
+};

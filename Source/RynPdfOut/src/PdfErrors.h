@@ -1,0 +1,22 @@
+#pragma once
+
+#include <RynPdfOut/PdfTypes.h>
+
+// Error codes of the PDF writer that this library raises by name.
+enum PdfErrorCode : PL_ERROR {
+    PL_OK = 0,
+    PL_ERR_PDFX_IMPORTED = 3016,
+    PL_ERR_INVALID_PARENT_ACTION = 3222,
+    PL_ERR_FILE_OPEN = 3301,
+    PL_ERR_STREAM_READ = 3303,
+    PL_ERR_FILE_WRITE = 3304,
+    PL_ERR_STREAM_WRITE = 3306,
+    PL_ERR_INVALID_TEXT_PARAMETER = 3310,
+    PL_ERR_EMPTY_FILE_NAME = 3316,
+    PL_ERR_OUT_OF_MEMORY = 3317,
+    PL_ERR_EMPTY_POINTER = 3324,
+    PL_ERR_INVALID_VERSION = 3326,
+    PL_ERR_NAME_TOO_LONG = 3361,
+    PL_ERR_PDFA_IMPORTED = 3407,
+    PL_ERR_PDFA_REAL_RANGE = 3422,
+};
