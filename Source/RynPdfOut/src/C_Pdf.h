@@ -36,6 +36,35 @@ class FS_ExtraFontManager;
 
 using icu::UnicodeString;
 
+// CIDSystemInfo of a CID font.
+struct PdfCIDSystemInfo {
+    std::string registry;
+    std::string ordering;
+    int32_t supplement = 0;
+};
+
+// The /Encoding of a simple font: a name, or a base encoding with a
+// differences array (its text as written).
+struct PdfEncodingRec {
+    std::string name;
+    std::string baseEncoding;
+    std::string differences;
+};
+
+// One entry of a CID font's /W array: a range (first, last, width) when last
+// is not 0, else first followed by a list of widths.
+struct PdfCIDWidthEntry {
+    uint16_t first = 0;
+    uint16_t last = 0;
+    std::vector<int32_t> widths;
+};
+
+struct PdfFontDictHead {
+    std::string type;
+    std::string subtype;
+    std::string baseFont;
+};
+
 // Bits of C_Pdf::flags that route the output.
 enum PdfFlag : uint32_t {
     kPdfFlagTopDown = 0x8, // opened with top-down coordinates
@@ -112,13 +141,35 @@ struct PdfPagesNode {
     std::unique_ptr<PdfPagesNode> parent;
 };
 
-// The indirect object being written.
+// The indirect object being written. Saved when an object begins inside
+// another and restored when it ends.
 struct PdfWriterState {
     int32_t objectNumber = 0;
     int32_t generation = 0;
-    int32_t stream[4] = {0, 0, 0, 0};
-    int32_t objectStreamGroup = 0; // 9: written directly
-    int32_t lineLength = 0; // of the current output line
+    int32_t parentObjectNumber = 0;
+    int32_t parentGeneration = 0;
+    int32_t objectStreamGroup = 0; // below 2 and 9: written directly
+    uint32_t savedFlags = 0; // flags as they were when the object began
+    int32_t lineLength = 0; // characters on the current output line
+};
+
+// The Flate compressor of the stream being written (zlib state and its two
+// 4096-byte areas); defined beside its code.
+struct PdfDeflater;
+struct PdfDeflaterDeleter {
+    void operator()(PdfDeflater* deflater) const;
+};
+
+// Filter codes of a stream's filter list, in the order they are applied.
+enum PdfFilterCode : int32_t {
+    kPdfFilterLZW = 1,
+    kPdfFilterRunLength = 2,
+    kPdfFilterCCITT = 3,
+    kPdfFilterCCITT2 = 4,
+    kPdfFilterDCT = 5,
+    kPdfFilterFlate = 6,
+    kPdfFilterASCII85 = 7,
+    kPdfFilterJPX = 8,
 };
 
 // Options set through the option calls of the interface.
@@ -211,6 +262,112 @@ public:
     // Frees the current page-tree node and the open nodes above it.
     void freePagesNodes() { pagesNode.reset(); }
 
+    // Output routing. emit sends text to the innermost capture buffer, the
+    // object-stream member being written, the Flate compressor, the
+    // encryption buffer or pending object, or the output, by the flags.
+    PL_ERROR emit(std::string_view text);
+    // The last two routes of emit: the encryption buffer or the innermost
+    // pending object.
+    void emitQueued(std::string_view text);
+    // printf-style text for dictionary and structure syntax; routed to the
+    // object-stream member, the pending object or the output. Resets the
+    // line length when a text of two or more characters ends in CR or LF.
+    PL_ERROR writePrintf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Writes bytes to the output stream; a failure gives 3304 for the
+    // document's own file and 3306 for a caller's stream.
+    PL_ERROR writeBytes(std::string_view bytes);
+    PL_ERROR deflateBegin();
+    PL_ERROR deflateWrite(std::string_view bytes);
+    PL_ERROR deflateEnd();
+    // Passes one compressed block on, ASCII85-encoded when ASCII output is
+    // on; last marks the block that completes the stream.
+    PL_ERROR writeDeflatedBlock(const uint8_t* bytes, size_t count, bool last);
+
+    // Token writers. A token after a line of 80 or more characters starts a
+    // new line; other tokens are separated by one blank.
+    PL_ERROR writeLineFeed();
+    PL_ERROR writeSeparator();
+    PL_ERROR writeInt(int32_t value);
+    PL_ERROR writeUInt(uint32_t value);
+    PL_ERROR writeReal(float value) { return writeRealPrec(value, precision); }
+    PL_ERROR writeRealPrec(float value, int decimals);
+    PL_ERROR writeBool(bool value);
+    // A name without its slash, unescaped; escaped here. 3361 when the
+    // escaped name with its slash is longer than 127 bytes.
+    PL_ERROR writeName(std::string_view name);
+    PL_ERROR writeObjectRef(int32_t number, int32_t generation);
+    // mode 'r' ends the line after the token.
+    PL_ERROR writeToken(std::string_view text, char mode = 's');
+    PL_ERROR writeRaw(std::string_view text);
+    PL_ERROR writeLiteralString(std::string_view bytes);
+    PL_ERROR writeHexString(const UnicodeString& text, bool delimiters);
+    PL_ERROR writeUtf16Bytes(const UnicodeString& text);
+    PL_ERROR writeHexBytes(std::string_view bytes);
+    PL_ERROR writeStringValue(std::string_view bytes);
+    // Nothing for an empty text; else the key (when given) and the text in
+    // PDFDocEncoding, or as UTF-16BE with a byte-order mark.
+    PL_ERROR writeTextString(const UnicodeString& text, const char* key, char mode);
+    PL_ERROR writeDestArray(const PF_DestTD& dest);
+
+    // Indirect objects.
+    void reserveObjectNumbers(int32_t count);
+    int32_t objectNumberFor(int32_t key);
+    PL_ERROR beginObject(int32_t kind, int32_t number, PdfWriterState& save);
+    void queueObject();
+    PL_ERROR endObject(const PdfWriterState& save);
+    PL_ERROR flushObject();
+    PL_ERROR flushObjectStreams(bool final);
+    // The header line of object number; -1 when the object was written
+    // before (nothing is written then).
+    PL_ERROR writeObjectHeader(int32_t number);
+    int32_t xrefCount() const { return static_cast<int32_t>(objects.xref.size()); }
+
+    // Streams: the end of the dictionary, the data and the length object.
+    PL_ERROR writeStream(std::string_view data, const std::vector<int32_t>* filters);
+    PL_ERROR writeFilterEntry(const std::vector<int32_t>& filters);
+    PL_ERROR writeContentStream(std::string& content);
+    // The filters of content and object streams: Flate when stream
+    // compression is on, then ASCII85 when ASCII output is on too.
+    std::vector<int32_t> documentFilters() const;
+
+    // Small pieces of font dictionaries.
+    PL_ERROR writeCIDSystemInfo(const PdfCIDSystemInfo& info);
+    PL_ERROR writeEncodingEntry(const PdfEncodingRec& encoding);
+    PL_ERROR writeCIDWidths(const std::vector<PdfCIDWidthEntry>& widths);
+    // The head of a font dictionary; resourceIndex picks the resource name
+    // of the font entry.
+    PL_ERROR writeFontDictHead(size_t resourceIndex, const PdfFontDictHead& head);
+
+    // Files and streams. openFileStream creates or truncates the file, or
+    // with readWrite opens an existing one for reading and writing; both
+    // openers report "File Open Error" with the path (the input opener only
+    // when report is set) and answer 3301.
+    PL_ERROR openInputFile(
+        const UnicodeString& path, std::unique_ptr<std::ifstream>& stream, bool report);
+    PL_ERROR openFileStream(
+        const UnicodeString& path, std::unique_ptr<std::ofstream>& stream, bool readWrite);
+    // Appends length bytes of in, from offset after its start (or before its
+    // end with fromEnd), to out; the read position of in is kept. 3303 for
+    // a failed or short read.
+    PL_ERROR copyStreamRange(std::istream& in, KwCommonNS::KwMemStream& out, int64_t offset,
+        int64_t length, bool fromEnd);
+    // Messages that name a file or font; they set the text only.
+    void reportImageError(std::u16string_view text, const UnicodeString& fileName);
+    void reportImageLoadError(std::u16string_view text, const UnicodeString& fileName);
+    void reportFontError(const UnicodeString& fontName, std::u16string_view text);
+
+    // Registers the kind of an action handle; the first registration wins.
+    void mapInsertUnique(uint32_t handle, int32_t kind) { actionKinds.emplace(handle, kind); }
+    // The WinAnsi byte of a Unicode value; false when it has none.
+    bool winAnsiByteOf(char16_t value, uint8_t& byte) const;
+
+    // Whether strings and streams are encrypted; encryption is refused at
+    // open until it is built, so this is false.
+    bool encrypting() const { return false; }
+    // Marks an action and its successors as used; 3222 for a handle the
+    // action tree does not hold.
+    PL_ERROR useAction(uint32_t handle);
+
     // Output and state.
     UnicodeString outputPath;
     std::ostream* outputStream = nullptr; // not owned
@@ -236,6 +393,7 @@ public:
     KwCommonNS::KwMemStream cipherBuffer;
     std::vector<PdfObjRef> fontRefs;
     PdfWriterState writer;
+    std::unique_ptr<PdfDeflater, PdfDeflaterDeleter> deflater;
     int32_t nextImageNumber = 0;
     std::vector<PdfOutlineEntry> outlines;
     std::vector<std::string> captureStack;
@@ -274,7 +432,9 @@ public:
     std::map<int32_t, int32_t> patternColors;
     std::map<int32_t, int32_t> patternUses;
     std::map<int32_t, PdfFormRef> forms;
+    std::map<int32_t, std::vector<PdfPendingObject>> objectStreams; // by group
     std::vector<PdfPendingObject> pendingObjects;
+    std::string scratch[2]; // reused by the string writers
     std::vector<PdfPageBoxes> pageBoxes;
     std::map<int32_t, int32_t> destinations;
     struct {
@@ -282,6 +442,7 @@ public:
         uint32_t lastHandle = 0;
     } formFields;
     std::unique_ptr<PdfActionTree> actionTree;
+    std::map<uint32_t, int32_t> actionKinds; // action handle to kind
     std::map<char16_t, uint16_t> charClasses;
     float boldRatio = 0.01f;
     float obliqueSkew = 0.3249197f; // tangent of 18 degrees

@@ -26,7 +26,13 @@ struct PdfThreadRec {};
 struct PdfAnnotEntry {};
 struct PdfSoftMaskRec {};
 struct PdfFormField {};
-struct PdfPendingObject {};
+
+// An indirect object whose text waits to be written: its number and its
+// text so far.
+struct PdfPendingObject {
+    int32_t number = 0;
+    std::string text;
+};
 
 // Identity of an image and the variant asked for: the source's two
 // numbers, its name, and two numbers of the variant.
