@@ -39,7 +39,7 @@ C_Pdf::~C_Pdf()
     // The side effects of teardown come first, in this order; the members
     // are then destroyed in reverse order of declaration.
     fileStream.reset();
-    if ((lastError != 0 || aborted) && !outputPath.isEmpty()) {
+    if (!closedOk && (lastError != 0 || aborted) && !outputPath.isEmpty()) {
         std::string path;
         outputPath.toUTF8String(path);
         std::error_code ignored;
@@ -71,10 +71,15 @@ int32_t C_Pdf::newObjectNumber()
     return static_cast<int32_t>(objects.xref.size() - 1);
 }
 
-void C_Pdf::resetVersionDefaults()
+void C_Pdf::setEncryptionDefaults()
 {
     options.keyLength = document.version >= 4 && document.version <= 7 ? 128 : 40;
     options.permissions = -4;
+}
+
+void C_Pdf::resetVersionDefaults()
+{
+    setEncryptionDefaults();
     if (document.version < 4)
         options.versionFlags |= 0x20;
     if (document.version < 5)

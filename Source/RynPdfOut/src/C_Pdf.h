@@ -246,6 +246,41 @@ public:
     // Records code and message; answers the code.
     PL_ERROR fail(PL_ERROR code, std::u16string_view text);
 
+    // Error records in their fixed shapes. Each composes the code's main
+    // text with its detail, stores message and code, and answers the code.
+    // "%ls"; variant picks the second text of codes that have two.
+    PL_ERROR raise(PL_ERROR code, int variant = 0);
+    // "%ls\n"
+    PL_ERROR raiseLine(PL_ERROR code, int variant = 0);
+    // "%ls\n%ls%ls" with "Font name is : " and the font name.
+    PL_ERROR raiseFont(PL_ERROR code, const UnicodeString& font);
+    // "%ls (%d)\n%ls%ls": a reason number, then the font.
+    PL_ERROR raiseFontReason(PL_ERROR code, int reason, const UnicodeString& font);
+    // 1005: the main text, " U+%04X" of the character, then the font.
+    PL_ERROR raiseGlyphNotFound(char16_t character, const UnicodeString& font);
+    // "%ls,%ls%ls" with "File name is : " and the path; "%ls" without one.
+    PL_ERROR raiseFile(PL_ERROR code, const UnicodeString& file);
+    // "%ls,%ls%ls\n" with the file; without one "%ls." for a check, else
+    // "%ls\n".
+    PL_ERROR raiseFileLine(PL_ERROR code, const UnicodeString& file, bool check);
+    // "%ls\n%ls%ls" with the file; "%ls" without one. detail, when given, is
+    // joined to the main text with " : " first (2001).
+    PL_ERROR raiseFileAfterLine(
+        PL_ERROR code, const UnicodeString& file, std::u16string_view detail = {});
+    // "%ls,%ls%ls." with an imported file's name; "%ls." without one. The
+    // code is stored only when record is set.
+    PL_ERROR raiseImported(PL_ERROR code, const UnicodeString& file, bool record);
+    // "%ls\n%ls" and the parameter word, with "Parameter type is : ".
+    PL_ERROR raiseParameter(PL_ERROR code, std::u16string_view word);
+    // The main text followed by a name ("%ls%ls"), and a full stop when
+    // asked ("%ls%ls.").
+    PL_ERROR raiseNamed(PL_ERROR code, const UnicodeString& name, bool fullStop);
+    // A feature that this writer does not offer yet (3399).
+    PL_ERROR raiseUnsupported(std::u16string_view feature);
+    // After a worker failed: 3317 gets its message here (workers return it
+    // without one); other codes were recorded by the worker.
+    void setOutOfMemory(PL_ERROR result);
+
     // Appends an all-zero cross-reference entry; answers its number.
     int32_t newObjectNumber();
 
@@ -361,6 +396,41 @@ public:
     // The WinAnsi byte of a Unicode value; false when it has none.
     bool winAnsiByteOf(char16_t value, uint8_t& byte) const;
 
+    // The document file. openDocument writes the header and makes the
+    // page-tree root; closeDocument writes what is pending, the catalog,
+    // the information dictionary and the cross-reference section.
+    PL_ERROR openDocument(std::ostream& out, int32_t coordType, float width, float height);
+    PL_ERROR writeHeader();
+    PL_ERROR closeDocument();
+    PL_ERROR closeTemporarily();
+    PL_ERROR reopen();
+    PL_ERROR writeCatalog();
+    PL_ERROR writeInfoDict(const PdfInfoRecord& info);
+    PL_ERROR writeTrailerObjects();
+    PL_ERROR writeXrefTable();
+    PL_ERROR writeXrefStream();
+    // Pops the pending record that collected a section and writes its text
+    // in one write, unless result is an error already.
+    PL_ERROR writeCollected(PL_ERROR result);
+    // 3399 for version codes with a PDF/X or PDF/A part: their conformance
+    // checks are not built yet.
+    PL_ERROR refuseUnsupportedModes();
+
+    // Encryption settings: key length and permissions for the version;
+    // at open the file identifier (encryption itself stays off).
+    void setEncryptionDefaults();
+    PL_ERROR prepareEncryption();
+    void makeFileIdentifier();
+
+    // Page-tree nodes and boxes.
+    void createPagesNode();
+    PL_ERROR closePagesNode();
+    PL_ERROR writePagesDict(const PdfPagesNode& node);
+    PL_ERROR writePageBoxes(const PdfPageBoxes& boxes);
+    // The width and height that top-down coordinates and the PDF/X TrimBox
+    // fallback use: the x2 and y2 of the nearest MediaBox, else 595 by 841.
+    std::pair<float, float> pageSize() const;
+
     // Whether strings and streams are encrypted; encryption is refused at
     // open until it is built, so this is false.
     bool encrypting() const { return false; }
@@ -370,6 +440,11 @@ public:
 
     // Output and state.
     UnicodeString outputPath;
+    // Position of the output stream at open: offsets count from the start
+    // of the document, also in a caller's stream that already held bytes.
+    int64_t baseOffset = 0;
+    // pl_ClosePdf completed: teardown then never deletes the file.
+    bool closedOk = false;
     std::ostream* outputStream = nullptr; // not owned
     std::unique_ptr<std::ofstream> fileStream;
     int32_t state = kPdfStateInitial;

@@ -30,12 +30,36 @@ struct CmTD {
 
 // The boxes of a page or page-tree node, in numbered slots.
 struct PdfPageBoxes {
+    enum Slot {
+        kBase = 0, // reference box of the offsets
+        kMediaBox = 1,
+        kCropBox = 2,
+        kCropFromBleed = 3,
+        kCropFromOffsets = 4,
+        kBleedBox = 5,
+        kBleedFromOffsets = 6,
+        kBleedFromArt = 7,
+        kBleedFourth = 8,
+        kArtBox = 9,
+        kTrimBox = 10,
+    };
     static constexpr int kSlots = 13;
     std::array<PF_RectangleTD, kSlots> slots;
+
+    PF_RectangleTD& operator[](Slot slot) { return slots[slot]; }
+    const PF_RectangleTD& operator[](Slot slot) const { return slots[slot]; }
+    // Every box, base included, becomes [0 0 width height].
+    void setAll(float width, float height, int32_t precision);
 };
+
+// Whether all four coordinates lie within the box's tolerance of 0.
+bool PdfIsZeroBox(const PF_RectangleTD& box);
+// Whether each coordinate pair lies within the tolerance of the first box.
+bool PdfBoxesEqual(const PF_RectangleTD& a, const PF_RectangleTD& b);
 
 // Page layout, page mode, viewer preferences and the open action.
 struct PdfViewerSettings {
+    enum Setting { kPageLayout = 0, kPageMode = 1 };
     std::array<int32_t, 9> settings{};
     PF_DestTD openAction; // fits the page by default
     UnicodeString openActionName;

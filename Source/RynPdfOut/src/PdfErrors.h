@@ -5,6 +5,7 @@
 // Error codes of the PDF writer that this library raises by name.
 enum PdfErrorCode : PL_ERROR {
     PL_OK = 0,
+    PL_ERR_GLYPH_NOT_FOUND = 1005,
     PL_ERR_PDFX_IMPORTED = 3016,
     PL_ERR_INVALID_PARENT_ACTION = 3222,
     PL_ERR_FILE_OPEN = 3301,
@@ -21,6 +22,8 @@ enum PdfErrorCode : PL_ERROR {
     PL_ERR_INVALID_REAL = 3363,
     PL_ERR_FILE_TOO_LARGE = 3367,
     PL_ERR_TOO_MANY_OBJECTS = 3362,
+    PL_ERR_UNSUPPORTED = 3399,
     PL_ERR_PDFA_IMPORTED = 3407,
     PL_ERR_PDFA_REAL_RANGE = 3422,
+    PL_ERR_NO_OUTPUT_INTENT = 3500,
 };

@@ -51,7 +51,7 @@ PL_ERROR C_Pdf::openInputFile(
     if (!stream->is_open() || !*stream) {
         stream.reset();
         if (report)
-            fail(PL_ERR_FILE_OPEN, joined(u"File Open Error", u",", kFileNameIs, path));
+            raiseFile(PL_ERR_FILE_OPEN, path);
         return PL_ERR_FILE_OPEN;
     }
     return PL_OK;
@@ -65,7 +65,7 @@ PL_ERROR C_Pdf::openFileStream(
     stream = std::make_unique<std::ofstream>(utf8(path), mode);
     if (!stream->is_open() || !*stream) {
         stream.reset();
-        return fail(PL_ERR_FILE_OPEN, joined(u"File Open Error", u",", kFileNameIs, path));
+        return raiseFile(PL_ERR_FILE_OPEN, path);
     }
     return PL_OK;
 }
@@ -76,7 +76,7 @@ PL_ERROR C_Pdf::copyStreamRange(
     if (length == 0)
         return PL_OK;
     if (!in || length < 0)
-        return fail(PL_ERR_STREAM_READ, u"Stream Read Error");
+        return raise(PL_ERR_STREAM_READ);
     const std::streampos kept = in.tellg();
     in.seekg(offset, fromEnd ? std::ios::end : std::ios::beg);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(length)]);
@@ -84,7 +84,7 @@ PL_ERROR C_Pdf::copyStreamRange(
         return PL_ERR_OUT_OF_MEMORY;
     in.read(buffer.get(), length);
     if (!in || in.gcount() != length)
-        return fail(PL_ERR_STREAM_READ, u"Stream Read Error");
+        return raise(PL_ERR_STREAM_READ);
     out.writeStr(std::string_view(buffer.get(), static_cast<size_t>(length)));
     in.seekg(kept);
     return PL_OK;

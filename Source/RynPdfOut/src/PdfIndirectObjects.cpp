@@ -104,22 +104,21 @@ PL_ERROR C_Pdf::endObject(const PdfWriterState& save)
 PL_ERROR C_Pdf::writeObjectHeader(int32_t number)
 {
     if (objects.xref.size() > kMaxObjects)
-        return fail(PL_ERR_TOO_MANY_OBJECTS,
-            u"Error because the number of indirect objects is over the limit");
+        return raise(PL_ERR_TOO_MANY_OBJECTS);
     if (number < 0 || static_cast<size_t>(number) >= objects.xref.size())
-        return fail(PL_ERR_TOO_MANY_OBJECTS,
-            u"Error because the number of indirect objects is over the limit");
+        return raise(PL_ERR_TOO_MANY_OBJECTS);
     PdfXrefEntry& entry = objects.xref[static_cast<size_t>(number)];
     if (entry.type != 0 || entry.offset != 0)
         return -1;
-    const int64_t offset = outputStream ? static_cast<int64_t>(outputStream->tellp()) : -1;
-    if (offset < 0) {
+    const int64_t at = outputStream ? static_cast<int64_t>(outputStream->tellp()) : -1;
+    const int64_t offset = at - baseOffset;
+    if (at < 0 || offset < 0) {
         if (fileStream)
-            return fail(PL_ERR_FILE_WRITE, u"File Write Error");
-        return fail(PL_ERR_STREAM_WRITE, u"Stream Write Error");
+            return raise(PL_ERR_FILE_WRITE);
+        return raise(PL_ERR_STREAM_WRITE);
     }
     if (offset > kMaxTableOffset)
-        return fail(PL_ERR_FILE_TOO_LARGE, u"File Size Over The Limit Error");
+        return raise(PL_ERR_FILE_TOO_LARGE);
     entry.type = 1;
     entry.offset = offset;
     entry.generation = writer.generation;

@@ -131,8 +131,8 @@ PL_ERROR C_Pdf::writeBytes(std::string_view bytes)
         return PL_OK;
     if (!outputStream || !outputStream->write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
         if (fileStream)
-            return fail(PL_ERR_FILE_WRITE, u"File Write Error");
-        return fail(PL_ERR_STREAM_WRITE, u"Stream Write Error");
+            return raise(PL_ERR_FILE_WRITE);
+        return raise(PL_ERR_STREAM_WRITE);
     }
     return PL_OK;
 }
@@ -148,7 +148,7 @@ PL_ERROR C_Pdf::deflateBegin()
     }
     d.zstream = z_stream {};
     if (deflateInit(&d.zstream, 9) != Z_OK)
-        return fail(PL_ERR_FLATE, u"Flate Compression Error");
+        return raise(PL_ERR_FLATE);
     d.active = true;
     d.held = false;
     d.zstream.next_out = d.out;
@@ -177,7 +177,7 @@ PL_ERROR runDeflate(C_Pdf& doc, PdfDeflater& d, int flush)
         }
         const int status = ::deflate(&d.zstream, flush);
         if (status == Z_STREAM_ERROR)
-            return doc.fail(PL_ERR_FLATE, u"Flate Compression Error");
+            return doc.raise(PL_ERR_FLATE);
         if (d.zstream.avail_out == 0) {
             d.held = true;
             if (flush == Z_FINISH && status == Z_STREAM_END)
@@ -224,7 +224,7 @@ PL_ERROR C_Pdf::deflateEnd()
     if (result != PL_OK)
         return result;
     if (status != Z_OK)
-        return fail(PL_ERR_FLATE, u"Flate Compression Error");
+        return raise(PL_ERR_FLATE);
     flags &= ~static_cast<uint32_t>(kPdfFlagDeflate);
     return PL_OK;
 }
@@ -243,7 +243,7 @@ PL_ERROR C_Pdf::writeDeflatedBlock(const uint8_t* bytes, size_t count, bool last
             FtMemClear(encoded);
             if (r == FT_ERR_MEMORY)
                 return PL_ERR_OUT_OF_MEMORY;
-            return fail(PL_ERR_FLATE, u"Flate Compression Error");
+            return raise(PL_ERR_FLATE);
         }
         block = std::string_view(reinterpret_cast<const char*>(encoded.buffer),
             static_cast<size_t>(encoded.length));

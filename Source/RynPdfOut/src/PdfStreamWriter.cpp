@@ -114,6 +114,6 @@ PL_ERROR C_Pdf::writeContentStream(std::string& content)
 PL_ERROR C_Pdf::useAction(uint32_t handle)
 {
     if (actionTree->actions.find(handle) == actionTree->actions.end())
-        return fail(PL_ERR_INVALID_PARENT_ACTION, u"Invalid Parent Action Error");
+        return raise(PL_ERR_INVALID_PARENT_ACTION);
     return PL_OK;
 }

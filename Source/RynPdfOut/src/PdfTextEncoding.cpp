@@ -147,6 +147,18 @@ void PdfAppendHex16(const UnicodeString& text, std::string& out)
     }
 }
 
+void PdfAppendHexBytes(std::string_view bytes, std::string& out)
+{
+    static constexpr char kHexLower[] = "0123456789abcdef";
+    out += '<';
+    for (char ch : bytes) {
+        const auto c = static_cast<uint8_t>(ch);
+        out += kHexLower[c >> 4];
+        out += kHexLower[c & 0xF];
+    }
+    out += '>';
+}
+
 std::string PdfUtf16BigEndian(const UnicodeString& text)
 {
     std::string out;

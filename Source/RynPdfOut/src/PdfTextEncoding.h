@@ -30,6 +30,9 @@ void PdfAppendEscapedLiteral(std::string_view bytes, std::string& out);
 // Appends each UTF-16 unit of text as four upper-case hex digits.
 void PdfAppendHex16(const UnicodeString& text, std::string& out);
 
+// Appends "<", each byte as two lower-case hex digits, and ">".
+void PdfAppendHexBytes(std::string_view bytes, std::string& out);
+
 // The UTF-16 units of text as big-endian bytes.
 std::string PdfUtf16BigEndian(const UnicodeString& text);
 

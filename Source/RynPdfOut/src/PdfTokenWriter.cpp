@@ -67,13 +67,12 @@ PL_ERROR C_Pdf::writeRealPrec(float value, int decimals)
 {
     // A real that is not finite has no PDF form.
     if (!std::isfinite(value))
-        return fail(PL_ERR_INVALID_REAL, u"Invalid Real Number Error");
+        return raise(PL_ERR_INVALID_REAL);
     if (PL_ERROR e = writeSeparator())
         return e;
     if (PdfIsOneOrTwo(document.pdfaMode) && (value > 32767.0f || value < -32767.0f)
         && !(options.pdfaAction & kPdfActionIgnore))
-        return fail(PL_ERR_PDFA_REAL_RANGE,
-            u"PDF/A fails because of real number exceeding the range of [-32767,32767].\n");
+        return raiseLine(PL_ERR_PDFA_REAL_RANGE);
     const int p = PdfClampPrecision(decimals);
     char buffer[64];
     int n;
@@ -114,7 +113,7 @@ PL_ERROR C_Pdf::writeName(std::string_view name)
         const auto c = static_cast<uint8_t>(ch);
         const bool plain = PdfIsRegularNameByte(c);
         if (n + (plain ? 1 : 3) > kMaxNameBytes)
-            return fail(PL_ERR_NAME_TOO_LONG, u"Invalid name because it's length is over the limit");
+            return raise(PL_ERR_NAME_TOO_LONG);
         if (plain) {
             text[n++] = ch;
         } else {
@@ -212,16 +211,9 @@ PL_ERROR C_Pdf::writeUtf16Bytes(const UnicodeString& value)
 
 PL_ERROR C_Pdf::writeHexBytes(std::string_view bytes)
 {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(bytes.size() * 2 + 2);
-    text += '<';
-    for (char ch : bytes) {
-        const auto c = static_cast<uint8_t>(ch);
-        text += kHex[c >> 4];
-        text += kHex[c & 0xF];
-    }
-    text += '>';
+    std::string& text = scratch[0];
+    text.clear();
+    PdfAppendHexBytes(bytes, text);
     if (PL_ERROR e = emit(text))
         return e;
     writer.lineLength += static_cast<int32_t>(text.size());

@@ -8,6 +8,10 @@
 #include <RynPdfOut/PdfExport.h>
 #include <RynPdfOut/PdfTypes.h>
 
+#include <unicode/unistr.h>
+
+#include <iosfwd>
+
 // Creates a document and stores it in *doc. Reals are written with
 // precision decimals (clamped to 0..5). The third argument is reserved. When
 // the document cannot be made, *doc is null and the result is 3317.
@@ -31,6 +35,39 @@ RYNPDFOUT_API PL_ERROR pl_SetPdfVersion(C_Pdf* doc, PL_Version version);
 RYNPDFOUT_API bool pl_IsPDFX(PL_Version version);
 RYNPDFOUT_API bool pl_IsPDFA(PL_Version version);
 
-// The text of the last error, zero-terminated; valid until the next call on
-// the document.
+// The text of the last error, zero-terminated; valid until the next error
+// is recorded or the document is freed. It stays after later successful
+// calls.
 RYNPDFOUT_API const char16_t* pl_GetErrorMessage(C_Pdf* doc);
+
+// Sets the last error code to 0; the message stays.
+RYNPDFOUT_API void pl_ClearErrCode(C_Pdf* doc);
+
+// Opens the document on a file the document creates (an empty path gives
+// 3316, a file that cannot be made 3301), or on the caller's stream, which
+// stays the caller's. coord 1 takes top-down coordinates; width and height
+// are the size of pages that set none. The narrow path is UTF-8; null
+// counts as empty.
+RYNPDFOUT_API PL_ERROR pl_OpenPdf(
+    C_Pdf* doc, const icu::UnicodeString& path, PL_CoordTypeE coord, float width, float height);
+RYNPDFOUT_API PL_ERROR pl_OpenPdf(
+    C_Pdf* doc, const char* path, PL_CoordTypeE coord, float width, float height);
+RYNPDFOUT_API PL_ERROR pl_OpenPdf_Stream(
+    C_Pdf* doc, std::ostream& out, PL_CoordTypeE coord, float width, float height);
+
+// Finishes the document: what is pending, the catalog, the information
+// dictionary and the cross-reference section. A second call returns 0 and
+// writes nothing; 3324 when no output is open.
+RYNPDFOUT_API PL_ERROR pl_ClosePdf(C_Pdf* doc);
+
+// Closes the document's own file for a pause (3324 for a caller's stream);
+// pl_ReOpenPdf opens it again for appending. pl_ClosePdf and pl_Finish
+// reopen a paused document themselves.
+RYNPDFOUT_API PL_ERROR pl_ClosePdf_Temp(C_Pdf* doc);
+RYNPDFOUT_API PL_ERROR pl_ReOpenPdf(C_Pdf* doc);
+
+// Text written as comment lines after the header, one "%" line per line:
+// the bytes from the stream's position to its end (3303 when they cannot be
+// read; the position is kept), or length bytes.
+RYNPDFOUT_API PL_ERROR pl_SetHeaderComment(C_Pdf* doc, std::istream& in);
+RYNPDFOUT_API void pl_SetHeaderComment(C_Pdf* doc, const char* bytes, int length);
