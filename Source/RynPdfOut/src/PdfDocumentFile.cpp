@@ -1,0 +1,399 @@
+// The file of a document: header, page-tree root, catalog, information
+// dictionary, cross-reference section and trailer; temporary close and
+// reopen.
+
+#include "C_Pdf.h"
+#include "PdfDates.h"
+#include "PdfErrors.h"
+#include "PdfFileAccess.h"
+#include "PdfTextEncoding.h"
+#include "PdfVersion.h"
+
+#include <Codec/FtFilter.h>
+#include <Codec/Pcrypt.h>
+
+#include <KwCommon/KwUUID.h>
+
+#include <cinttypes>
+
+namespace {
+
+constexpr int32_t kCatalogKind = 1903;
+constexpr int32_t kEncryptedCatalogKind = 15;
+constexpr int32_t kInfoKind = 1503; // group 5: an object-stream member when they are on
+constexpr int32_t kXrefStreamKind = 1100;
+constexpr int64_t kMaxTableOffset = 9999999999LL;
+constexpr int64_t kMaxStreamOffset = 0xFFFFFFFFLL;
+// The identifier text stays below this many UTF-16 units.
+constexpr int32_t kMaxIdentifierText = 2048;
+
+// Producer when the caller gives none.
+constexpr char16_t kDefaultProducer[] = u"Corvane PDF Output Library 2.6.0 (Linux)";
+
+// The file identifier twice, as the trailer and the cross-reference
+// stream give it.
+std::string identifierPair(const std::string& id)
+{
+    std::string out;
+    PdfAppendHexBytes(id, out);
+    PdfAppendHexBytes(id, out);
+    return out;
+}
+
+} // namespace
+
+PL_ERROR C_Pdf::refuseUnsupportedModes()
+{
+    if (document.pdfxMode != 0)
+        return raiseUnsupported(u"PDF/X");
+    if (document.pdfaMode != 0)
+        return raiseUnsupported(u"PDF/A");
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::openDocument(std::ostream& out, int32_t coordType, float width, float height)
+{
+    if (PL_ERROR e = refuseUnsupportedModes())
+        return e;
+    outputStream = &out;
+    const int64_t at = PdfTellP(out);
+    baseOffset = at > 0 ? at : 0;
+    if (coordType == 1)
+        flags |= kPdfFlagTopDown;
+    const int32_t head = newObjectNumber();
+    objects.xref[static_cast<size_t>(head)] = PdfXrefEntry {0, 65535, 0};
+    if (PL_ERROR e = writeHeader())
+        return e;
+    createPagesNode();
+    pagesNode->boxes.setAll(width, height, precision);
+    if (PL_ERROR e = prepareEncryption())
+        return e;
+    fontEmbedTables[0].flag = true;
+    fontEmbedTables[1].flag = false;
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::writeHeader()
+{
+    PL_ERROR e;
+    if ((e = writePrintf("%%PDF-1.%i\n", document.version))
+        || (e = writePrintf("%%%s\r\n", "\xE2\xE3\xCF\xD3")))
+        return e;
+    // Each line of the caller's comment becomes a comment line of its own,
+    // so that no line of it leaves the comment.
+    size_t start = 0;
+    while (start < headerComment.size()) {
+        size_t end = headerComment.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = headerComment.size();
+        if ((e = writeRaw("%")) || (e = writeRaw(std::string_view(headerComment).substr(start, end - start)))
+            || (e = writeRaw("\r\n")))
+            return e;
+        start = end;
+        if (start < headerComment.size() && headerComment[start] == '\r')
+            ++start;
+        if (start < headerComment.size() && headerComment[start] == '\n')
+            ++start;
+    }
+    headerComment.clear();
+    writer.lineLength = 0;
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::prepareEncryption()
+{
+    objects.encrypt.handler = 0;
+    objects.encrypt.flag1 = false; // encryption on
+    makeFileIdentifier();
+    return PL_OK;
+}
+
+void C_Pdf::makeFileIdentifier()
+{
+    PdfInfoRecord& info = objects.info;
+    if (info.creationDate.empty())
+        PdfNowDate(info.creationDate);
+    if (info.modDate.empty())
+        info.modDate = info.creationDate;
+    UnicodeString text = KwCommonNS::KwUUID().toString();
+    text.append(UnicodeString::fromUTF8(info.creationDate));
+    text.append(UnicodeString::fromUTF8(info.modDate));
+    for (const UnicodeString* part :
+        {&info.author, &info.creator, &info.keywords, &info.subject, &info.title}) {
+        if (!part->isEmpty() && text.length() + part->length() < kMaxIdentifierText)
+            text.append(*part);
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(text.length()) * 2);
+    for (int32_t i = 0; i < text.length(); ++i) {
+        const char16_t u = text.charAt(i);
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    }
+    pcrypt::md5String(bytes, objects.fileId, 16);
+}
+
+PL_ERROR C_Pdf::closeDocument()
+{
+    if (state == kPdfStateClosed)
+        return PL_OK;
+    if (state == kPdfStateTempClosed) {
+        if (PL_ERROR e = reopen())
+            return e;
+    }
+    if (!outputStream) {
+        PL_ERROR e = raise(PL_ERR_EMPTY_POINTER);
+        freePagesNodes();
+        return e;
+    }
+    // Finishers whose tables are empty write nothing; the root node is the
+    // one with something to write here.
+    PL_ERROR result = closePagesNode();
+    if (!result) {
+        objects.rootRef = PdfObjRef {newObjectNumber(), 0};
+        PdfWriterState save;
+        beginObject(encrypting() ? kEncryptedCatalogKind : kCatalogKind, objects.rootRef.number, save);
+        result = writeCatalog();
+        const PL_ERROR ended = endObject(save);
+        if (!result)
+            result = ended;
+    }
+    if (!result)
+        result = writeTrailerObjects();
+
+    freePagesNodes();
+    state = kPdfStateClosed;
+    if (fileStream) {
+        fileStream->close();
+        const bool failed = fileStream->fail();
+        fileStream.reset();
+        outputStream = nullptr;
+        if (failed)
+            result = raise(PL_ERR_FILE_WRITE);
+    }
+    closedOk = result == PL_OK;
+    return result;
+}
+
+PL_ERROR C_Pdf::writeCatalog()
+{
+    PL_ERROR e;
+    if ((e = writeToken("<<", 'r')) || (e = writeName("Type")) || (e = writeName("Catalog"))
+        || (e = writeName("Pages"))
+        || (e = writeObjectRef(document.pagesRoot.number, document.pagesRoot.generation))
+        || (e = writeLineFeed()))
+        return e;
+
+    const int32_t mode = document.viewer.settings[PdfViewerSettings::kPageMode];
+    const char* modeLine = nullptr;
+    switch (mode) {
+    case 2:
+        modeLine = "/PageMode /UseOutlines \n";
+        break;
+    case 3:
+        modeLine = "/PageMode /UseThumbs \n";
+        break;
+    case 4:
+        modeLine = "/PageMode /FullScreen \n";
+        break;
+    case 5:
+        modeLine = document.version >= 5 ? "/PageMode /UseOC \n" : nullptr;
+        break;
+    case 6:
+        modeLine = document.version >= 6 ? "/PageMode /UseAttachments \n" : nullptr;
+        break;
+    default:
+        // 0 asks for outlines when there are some; outlines come later.
+        break;
+    }
+    if (modeLine && (e = writeRaw(modeLine)))
+        return e;
+
+    const int32_t layout = document.viewer.settings[PdfViewerSettings::kPageLayout];
+    static constexpr const char* kLayouts[] = {nullptr, "/PageLayout /SinglePage \n",
+        "/PageLayout /OneColumn \n", "/PageLayout /TwoColumnLeft \n",
+        "/PageLayout /TwoColumnRight \n", "/PageLayout /TwoPageLeft \n",
+        "/PageLayout /TwoPageRight \n"};
+    if (layout >= 1 && layout <= 6 && (layout <= 4 || document.version >= 5)
+        && (e = writeRaw(kLayouts[layout])))
+        return e;
+
+    if (!document.tagged && document.version >= 4 && !document.language.empty()) {
+        if ((e = writeName("Lang")) || (e = writeStringValue(document.language)))
+            return e;
+    }
+    return writeToken(">>", 'r');
+}
+
+PL_ERROR C_Pdf::writeInfoDict(const PdfInfoRecord& info)
+{
+    PL_ERROR e;
+    if ((e = writeToken("<<", 'r')) || (e = writeTextString(info.author, "Author", 'r'))
+        || (e = writeName("CreationDate")) || (e = writeStringValue(info.creationDate))
+        || (e = writeLineFeed()) || (e = writeName("ModDate"))
+        || (e = writeStringValue(info.modDate)) || (e = writeLineFeed())
+        || (e = writeTextString(info.creator, "Creator", 'r'))
+        || (e = writeTextString(
+                info.producer.isEmpty() ? UnicodeString(kDefaultProducer) : info.producer,
+                "Producer", 'r'))
+        || (e = writeTextString(info.keywords, "Keywords", 'r'))
+        || (e = writeTextString(info.title, "Title", 'r'))
+        || (e = writeTextString(info.subject, "Subject", 'r')) || (e = writeName("Trapped"))
+        || (e = writeName(info.trapped)) || (e = writeLineFeed()))
+        return e;
+    if (document.pdfxMode != 0) {
+        static constexpr const char* kVersions[] = {nullptr, "PDF/X-1:2001", "PDF/X-1:2001",
+            "PDF/X-3:2002", "PDF/X-1a:2003", "PDF/X-2:2003", "PDF/X-3:2003"};
+        const int32_t x = document.pdfxMode;
+        if (x >= 1 && x <= 6) {
+            if ((e = writeName("GTS_PDFXVersion")) || (e = writeStringValue(kVersions[x]))
+                || (e = writeLineFeed()))
+                return e;
+            if (x == 2
+                && ((e = writeName("GTS_PDFXConformance")) || (e = writeStringValue("PDF/X-1a:2001"))
+                    || (e = writeLineFeed())))
+                return e;
+        }
+    }
+    return writeToken(">>", 'r');
+}
+
+PL_ERROR C_Pdf::writeTrailerObjects()
+{
+    objects.infoRef = PdfObjRef {newObjectNumber(), 0};
+    PdfWriterState save;
+    beginObject(kInfoKind, objects.infoRef.number, save);
+    PL_ERROR e = writeInfoDict(objects.info);
+    const PL_ERROR ended = endObject(save);
+    if (e || (e = ended))
+        return e;
+    return options.objectStreams ? writeXrefStream() : writeXrefTable();
+}
+
+PL_ERROR C_Pdf::writeXrefTable()
+{
+    const int64_t start = PdfTellP(*outputStream) - baseOffset;
+    // The table and trailer are collected and written with one write.
+    pendingObjects.push_back(PdfPendingObject {});
+    auto finish = [this](PL_ERROR e) { return writeCollected(e); };
+    const size_t count = objects.xref.size();
+    PL_ERROR e;
+    if ((e = writePrintf("%s\n", "xref")) || (e = writeUInt(0))
+        || (e = writeUInt(static_cast<uint32_t>(count))) || (e = writeLineFeed()))
+        return finish(e);
+    for (const PdfXrefEntry& entry : objects.xref) {
+        if (entry.offset > kMaxTableOffset)
+            return finish(raise(PL_ERR_FILE_TOO_LARGE));
+        if ((e = writePrintf("%010" PRId64 " %05i %s \n", entry.offset, entry.generation,
+                 entry.type == 0 ? "f" : "n")))
+            return finish(e);
+    }
+    const std::string id = "/ID [" + identifierPair(objects.fileId) + "]\n";
+    if ((e = writePrintf("trailer\n<<\n")) || (e = writeName("Info"))
+        || (e = writeObjectRef(objects.infoRef.number, objects.infoRef.generation))
+        || (e = writeRaw(id)) || (e = writePrintf("/Size %i", static_cast<int>(count)))
+        || (e = writeName("Root"))
+        || (e = writeObjectRef(objects.rootRef.number, objects.rootRef.generation))
+        || (e = writeToken(">>", 'r'))
+        || (e = writePrintf("startxref\n%" PRId64 "\n%%%%EOF\r\n", start)))
+        return finish(e);
+    return finish(PL_OK);
+}
+
+PL_ERROR C_Pdf::writeXrefStream()
+{
+    if (PL_ERROR e = flushObjectStreams(true))
+        return e;
+    const int64_t start = PdfTellP(*outputStream) - baseOffset;
+    if (start > kMaxStreamOffset)
+        return raise(PL_ERR_FILE_TOO_LARGE);
+    const int32_t self = newObjectNumber();
+    objects.xref[static_cast<size_t>(self)] = PdfXrefEntry {start, 0, 1};
+
+    // Rows: type, offset (w bytes, most significant first), generation's
+    // low byte.
+    int64_t largest = 0;
+    for (const PdfXrefEntry& entry : objects.xref)
+        largest = std::max(largest, entry.offset);
+    if (largest > kMaxStreamOffset)
+        return raise(PL_ERR_FILE_TOO_LARGE);
+    const int width = largest < 0x100 ? 1 : largest < 0x10000 ? 2 : largest < 0x1000000 ? 3 : 4;
+    std::string rows;
+    rows.reserve(objects.xref.size() * static_cast<size_t>(width + 2));
+    for (const PdfXrefEntry& entry : objects.xref) {
+        rows += static_cast<char>(entry.type);
+        for (int b = width - 1; b >= 0; --b)
+            rows += static_cast<char>((entry.offset >> (8 * b)) & 0xFF);
+        rows += static_cast<char>(entry.generation & 0xFF);
+    }
+    if (options.compress.flag) {
+        FtCMemBlockTD in, out;
+        in.buffer = reinterpret_cast<uint8_t*>(rows.data());
+        in.length = in.capacity = static_cast<int32_t>(rows.size());
+        const int r = FtEncodeFlate(in, out);
+        if (r != FT_OK) {
+            FtMemClear(out);
+            return r == FT_ERR_MEMORY ? PL_ERR_OUT_OF_MEMORY : raise(PL_ERR_FLATE);
+        }
+        rows.assign(reinterpret_cast<const char*>(out.buffer), static_cast<size_t>(out.length));
+        FtMemClear(out);
+    }
+
+    pendingObjects.push_back(PdfPendingObject {self, {}});
+    auto finish = [this](PL_ERROR e) { return writeCollected(e); };
+    const std::string id = "/ID[" + identifierPair(objects.fileId) + "]\n";
+    const int count = static_cast<int>(objects.xref.size());
+    writer.lineLength = 0;
+    PL_ERROR e;
+    if ((e = writeInt(self)) || (e = writeInt(0)) || (e = writeToken("obj", 'r'))
+        || (e = writeRaw("<</Type /XRef ")) || (e = writePrintf("/Size %i ", count))
+        || (e = writePrintf("/Index[0 %i] ", count)) || (e = writeName("Info"))
+        || (e = writeObjectRef(objects.infoRef.number, objects.infoRef.generation))
+        || (e = writeRaw(id)) || (e = writeName("Root"))
+        || (e = writeObjectRef(objects.rootRef.number, objects.rootRef.generation))
+        || (e = writePrintf("/W[1 %i 1]", width)))
+        return finish(e);
+    if (options.compress.flag && (e = writeFilterEntry({kPdfFilterFlate})))
+        return finish(e);
+    if ((e = writePrintf(" /Length %i\n>>\n", static_cast<int>(rows.size())))
+        || (e = writeToken("stream", 'r')) || (e = emit(rows)) || (e = writeLineFeed())
+        || (e = writeToken("endstream", 'r')) || (e = writeToken("endobj", 'r')))
+        return finish(e);
+    if ((e = finish(PL_OK)))
+        return e;
+    return writePrintf("startxref\n%" PRId64 "\n%%%%EOF\r\n", start);
+}
+
+PL_ERROR C_Pdf::writeCollected(PL_ERROR result)
+{
+    std::string text;
+    text.swap(pendingObjects.back().text);
+    pendingObjects.pop_back();
+    return result ? result : writeBytes(text);
+}
+
+PL_ERROR C_Pdf::closeTemporarily()
+{
+    // Only a file the document opened itself can be closed and reopened; a
+    // refusal changes nothing.
+    if (!fileStream)
+        return raise(PL_ERR_EMPTY_POINTER);
+    fileStream->close();
+    const bool failed = fileStream->fail();
+    fileStream.reset();
+    outputStream = nullptr;
+    state = kPdfStateTempClosed;
+    return failed ? raise(PL_ERR_FILE_WRITE) : PL_OK;
+}
+
+PL_ERROR C_Pdf::reopen()
+{
+    if (outputPath.isEmpty())
+        return PL_OK;
+    if (PL_ERROR e = openFileStream(outputPath, fileStream, true))
+        return e;
+    outputStream = fileStream.get();
+    PdfSeekEnd(*outputStream);
+    state = kPdfStateOpen;
+    return PL_OK;
+}

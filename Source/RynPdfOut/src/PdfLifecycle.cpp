@@ -1,0 +1,186 @@
+// Creation, version choice and destruction of a document through the flat
+// interface.
+
+#include "C_Pdf.h"
+#include "PdfErrors.h"
+#include "PdfTolerance.h"
+#include "PdfVersion.h"
+
+#include <RynPdfOut/PdfLib.h>
+
+#include <KwCommon/KwMemStream.h>
+
+#include <istream>
+#include <new>
+
+namespace {
+
+// Releases what a failed or abandoned document still holds of its page
+// before the document is torn down.
+void releaseOpenPage(C_Pdf& doc)
+{
+    doc.page.annotations.clear();
+    doc.fontEntries.clear();
+    doc.freePagesNodes();
+}
+
+} // namespace
+
+PL_ERROR pl_Initial(C_Pdf** doc, int precision, bool /*reserved*/)
+{
+    if (!doc)
+        return PL_ERR_EMPTY_POINTER;
+    *doc = nullptr;
+    try {
+        auto* pdf = new C_Pdf();
+        pdf->precision = PdfClampPrecision(precision);
+        pdf->resetVersionDefaults();
+        *doc = pdf;
+        return PL_OK;
+    } catch (...) {
+        return PL_ERR_OUT_OF_MEMORY;
+    }
+}
+
+PL_ERROR pl_Finish(C_Pdf** doc)
+{
+    if (!doc || !*doc)
+        return PL_OK;
+    C_Pdf* pdf = *doc;
+    try {
+        if (pdf->state == kPdfStateTempClosed && pdf->reopen() == PL_OK)
+            pdf->closeDocument();
+        if (pdf->lastError != 0)
+            releaseOpenPage(*pdf);
+    } catch (...) {
+        // Teardown below still frees everything.
+    }
+    delete pdf;
+    return PL_OK;
+}
+
+void pl_Abort(C_Pdf** doc)
+{
+    if (!doc || !*doc)
+        return;
+    C_Pdf* pdf = *doc;
+    pdf->aborted = true;
+    try {
+        releaseOpenPage(*pdf);
+    } catch (...) {
+    }
+    delete pdf;
+}
+
+PL_ERROR pl_SetPdfVersion(C_Pdf* doc, PL_Version version)
+{
+    const PdfVersionParts parts = PdfSplitVersion(version);
+    int32_t lowest = 0, highest = 0;
+    PdfSupportedVersionRange(lowest, highest);
+    if (parts.version < lowest || parts.version > highest)
+        return doc->raise(PL_ERR_INVALID_VERSION);
+    doc->document.version = parts.version;
+    doc->document.pdfxMode = parts.pdfx;
+    doc->document.pdfaMode = parts.pdfa;
+    doc->resetVersionDefaults();
+    return PL_OK;
+}
+
+const char16_t* pl_GetErrorMessage(C_Pdf* doc)
+{
+    return doc->errorMessage.c_str();
+}
+
+void pl_ClearErrCode(C_Pdf* doc)
+{
+    doc->lastError = 0;
+}
+
+namespace {
+
+// Runs a worker; no exception leaves the interface, and 3317 gets its
+// message here.
+template <class Worker> PL_ERROR guarded(C_Pdf* doc, Worker worker)
+{
+    PL_ERROR result;
+    try {
+        result = worker();
+    } catch (const std::bad_alloc&) {
+        result = PL_ERR_OUT_OF_MEMORY;
+    } catch (...) {
+        result = PL_ERR_OUT_OF_MEMORY;
+    }
+    if (result != PL_OK)
+        doc->setOutOfMemory(result);
+    return result;
+}
+
+} // namespace
+
+PL_ERROR pl_OpenPdf(
+    C_Pdf* doc, const icu::UnicodeString& path, PL_CoordTypeE coord, float width, float height)
+{
+    return guarded(doc, [&]() -> PL_ERROR {
+        if (path.isEmpty())
+            return doc->raise(PL_ERR_EMPTY_FILE_NAME);
+        if (PL_ERROR e = doc->refuseUnsupportedModes())
+            return e;
+        if (PL_ERROR e = doc->openFileStream(path, doc->fileStream, false))
+            return e;
+        doc->state = kPdfStateOpen;
+        doc->outputPath = path;
+        return doc->openDocument(*doc->fileStream, coord, width, height);
+    });
+}
+
+PL_ERROR pl_OpenPdf(C_Pdf* doc, const char* path, PL_CoordTypeE coord, float width, float height)
+{
+    return pl_OpenPdf(
+        doc, path ? icu::UnicodeString::fromUTF8(path) : icu::UnicodeString(), coord, width, height);
+}
+
+PL_ERROR pl_OpenPdf_Stream(
+    C_Pdf* doc, std::ostream& out, PL_CoordTypeE coord, float width, float height)
+{
+    return guarded(doc, [&] { return doc->openDocument(out, coord, width, height); });
+}
+
+PL_ERROR pl_ClosePdf(C_Pdf* doc)
+{
+    return guarded(doc, [&] { return doc->closeDocument(); });
+}
+
+PL_ERROR pl_ClosePdf_Temp(C_Pdf* doc)
+{
+    return guarded(doc, [&] { return doc->closeTemporarily(); });
+}
+
+PL_ERROR pl_ReOpenPdf(C_Pdf* doc)
+{
+    return guarded(doc, [&] { return doc->reopen(); });
+}
+
+PL_ERROR pl_SetHeaderComment(C_Pdf* doc, std::istream& in)
+{
+    return guarded(doc, [&]() -> PL_ERROR {
+        if (!in)
+            return doc->raise(PL_ERR_STREAM_READ);
+        const std::streampos at = in.tellg();
+        in.seekg(0, std::ios::end);
+        const std::streamoff length = in.tellg() - at;
+        in.seekg(at);
+        if (length <= 0)
+            return PL_OK;
+        KwCommonNS::KwMemStream bytes(nullptr, 8192);
+        if (PL_ERROR e = doc->copyStreamRange(in, bytes, at, length, false))
+            return e;
+        bytes.rdbuf()->appendToString(doc->headerComment);
+        return PL_OK;
+    });
+}
+
+void pl_SetHeaderComment(C_Pdf* doc, const char* bytes, int length)
+{
+    if (bytes && length > 0)
+        doc->headerComment.append(bytes, static_cast<size_t>(length));
+}

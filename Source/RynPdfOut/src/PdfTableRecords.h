@@ -1,0 +1,45 @@
+#pragma once
+
+// Records of the tables that the font, graphics, image, annotation and form
+// writers fill. Each writer gives its record its fields; the document core
+// only holds the tables, which start empty.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+struct PdfImageCacheEntry {};
+struct PdfWrittenImage {};
+struct PdfImportRecord {};
+struct PdfDeferredImageUse {};
+struct PdfImageEntry {};
+struct PdfFontResource {};
+struct PdfFontDescriptor {};
+struct PdfColorProfileRec {};
+struct PdfColorSpaceEntry {};
+struct PdfFunctionRec {};
+struct PdfShadingRec {};
+struct PdfPatternRec {};
+struct PdfFormRef {};
+struct PdfOutputIntentRec {};
+struct PdfThreadRec {};
+struct PdfAnnotEntry {};
+struct PdfSoftMaskRec {};
+struct PdfFormField {};
+
+// An indirect object whose text waits to be written: its number and its
+// text so far.
+struct PdfPendingObject {
+    int32_t number = 0;
+    std::string text;
+};
+
+// Identity of an image and the variant asked for: the source's two
+// numbers, its name, and two numbers of the variant.
+struct PdfImageKey {
+    int32_t source1 = 0, source2 = 0;
+    std::string name;
+    int32_t variant1 = 0, variant2 = 0;
+
+    auto operator<=>(const PdfImageKey&) const = default;
+};

@@ -1,0 +1,188 @@
+#include "PdfValueRecords.h"
+
+#include "PdfTolerance.h"
+
+#include <RynPdfOut/PdfTypes.h>
+
+#include <algorithm>
+
+namespace {
+
+// Equal under a strict ordering: neither is less.
+template <class T> bool neitherLess(const T& a, const T& b)
+{
+    return !(a < b) && !(b < a);
+}
+
+// -1, 0 or 1 from a strict ordering.
+template <class T> int compareBy(const T& a, const T& b)
+{
+    return a < b ? -1 : b < a ? 1 : 0;
+}
+
+int componentCount(int32_t kind)
+{
+    switch (kind) {
+    case kPdfColorRGB:
+        return 3;
+    case kPdfColorGray:
+        return 1;
+    case kPdfColorCMYK:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+void assignColor(PF_ColorTD& to, const PL_ColorTD& from, int32_t precision)
+{
+    to.precision = precision;
+    to.kind = from.kind;
+    to.c1 = from.c1;
+    to.c2 = from.c2;
+    to.c3 = from.c3;
+    to.c4 = from.c4;
+}
+
+void assignLine(PdfLineStyle& to, const PL_LineStyleTD& from, int32_t precision)
+{
+    to.precision = precision;
+    to.style = from.style;
+    to.width = from.width;
+    assignColor(to.color, from.color, precision);
+    to.dash = PdfFloatVec();
+}
+
+} // namespace
+
+bool PF_ColorTD::operator<(const PF_ColorTD& other) const
+{
+    if (kind != other.kind)
+        return kind < other.kind;
+    const float left[4] = {c1, c2, c3, c4};
+    const float right[4] = {other.c1, other.c2, other.c3, other.c4};
+    for (int i = 0; i < componentCount(kind); ++i) {
+        if (int c = PdfCompareReal(left[i], right[i], precision))
+            return c < 0;
+    }
+    return false;
+}
+
+bool PF_ColorTD::equals(const PF_ColorTD& other) const
+{
+    return neitherLess(*this, other);
+}
+
+bool PdfFloatVec::operator<(const PdfFloatVec& other) const
+{
+    if (std::lexicographical_compare(
+            values.begin(), values.end(), other.values.begin(), other.values.end()))
+        return true;
+    if (std::lexicographical_compare(
+            other.values.begin(), other.values.end(), values.begin(), values.end()))
+        return false;
+    return PdfCompareReal(extra, other.extra, precision) < 0;
+}
+
+bool At_BorderTD::operator<(const At_BorderTD& other) const
+{
+    if (style != other.style)
+        return style < other.style;
+    if (int c = PdfCompareReal(width, other.width, precision))
+        return c < 0;
+    return dash < other.dash;
+}
+
+bool At_BorderTD::equals(const At_BorderTD& other) const
+{
+    return neitherLess(*this, other);
+}
+
+bool PdfLineStyle::operator<(const PdfLineStyle& other) const
+{
+    if (style != other.style)
+        return style < other.style;
+    if (int c = PdfCompareReal(width, other.width, precision))
+        return c < 0;
+    if (int c = compareBy(color, other.color))
+        return c < 0;
+    return dash < other.dash;
+}
+
+void PF_FontTD::assign(const PL_FontTD& from, int32_t prec)
+{
+    precision = prec;
+    const char16_t* end = std::find(from.name, from.name + 256, u'\0');
+    name = UnicodeString(from.name, static_cast<int32_t>(end - from.name));
+    flags = from.style;
+    attributes = from.weight;
+    size = from.size;
+    assignColor(color, from.color, prec);
+    assignLine(line1, from.lineThrough, prec);
+    assignLine(line2, from.underline, prec);
+    assignLine(line3, from.overline, prec);
+}
+
+bool PF_FontTD::operator<(const PF_FontTD& other) const
+{
+    if (int c = compareBy(name, other.name))
+        return c < 0;
+    if (flags != other.flags)
+        return flags < other.flags;
+    if (attributes != other.attributes)
+        return attributes < other.attributes;
+    if (int c = PdfCompareReal(size, other.size, precision))
+        return c < 0;
+    if (int c = compareBy(color, other.color))
+        return c < 0;
+    const struct {
+        int32_t bit;
+        const PdfLineStyle& left;
+        const PdfLineStyle& right;
+    } lines[] = {{kPdfFontLine1, line1, other.line1}, {kPdfFontLine2, line2, other.line2},
+        {kPdfFontLine3, line3, other.line3}};
+    for (const auto& line : lines) {
+        if (!(flags & line.bit))
+            continue;
+        if (int c = compareBy(line.left, line.right))
+            return c < 0;
+    }
+    return false;
+}
+
+bool PF_FontTD::equals(const PF_FontTD& other) const
+{
+    return neitherLess(*this, other);
+}
+
+bool PF_IconFitTD::operator<(const PF_IconFitTD& other) const
+{
+    if (scaleWhen != other.scaleWhen)
+        return scaleWhen < other.scaleWhen;
+    if (scaleType != other.scaleType)
+        return scaleType < other.scaleType;
+    if (int c = PdfCompareReal(alignX, other.alignX, precision))
+        return c < 0;
+    if (int c = PdfCompareReal(alignY, other.alignY, precision))
+        return c < 0;
+    return fitBounds < other.fitBounds;
+}
+
+bool PF_IconFitTD::equals(const PF_IconFitTD& other) const
+{
+    return neitherLess(*this, other);
+}
+
+bool PF_ItemTD::operator<(const PF_ItemTD& other) const
+{
+    if (int c = compareBy(exportValue, other.exportValue))
+        return c < 0;
+    if (int c = compareBy(displayText, other.displayText))
+        return c < 0;
+    return selected < other.selected;
+}
+
+bool PF_ItemTD::equals(const PF_ItemTD& other) const
+{
+    return neitherLess(*this, other);
+}
