@@ -50,9 +50,9 @@ public:
     bool isSequential() const;
 
 protected:
+    // Sorts the rectangles into reading order (stable).
     void normalize();
 
-private:
     std::vector<Rect> rects_;
 };
 
