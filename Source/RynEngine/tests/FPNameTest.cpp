@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace RynEngine;
 
 namespace {
@@ -286,6 +290,31 @@ TEST(FPNameTest, TablesCanBeReleasedAndBuiltAgain)
     EXPECT_EQ(n.getInitialValue().getNameValue(), KN_medium);
     EXPECT_TRUE(n.takesEnumToken(KwName(KN_larger)));
     EXPECT_EQ(FPName(KwName(KN_font_size)), n);
+}
+
+// Threads that look names up while the tables are not built all see the
+// complete tables.
+TEST(FPNameTest, ConcurrentLookupsBuildTheTablesOnce)
+{
+    FPName::cleanup();
+    std::atomic<int32_t> wrong{0};
+    std::vector<std::thread> threads;
+    for (int32_t t = 0; t < 8; ++t) {
+        threads.emplace_back([&wrong, t] {
+            for (int32_t i = 0; i < 200; ++i) {
+                const int32_t row = 1 + (i * 7 + t * 13) % (FPName::getRowCount() - 1);
+                FPName expected = FPName::fromRowIndex(row);
+                FPName any(expected.getLocalName());
+                if (any.isUndefined() || any.getLocalName() != expected.getLocalName())
+                    ++wrong;
+                if (FPName(KwName(KN_font_size)).getInitialValue().getNameValue() != KN_medium)
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace

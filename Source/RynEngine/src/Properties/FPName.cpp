@@ -122,16 +122,26 @@ void FPName::init(KwName name, int32_t vocabularies)
         return;
 
     // Parts of the name are looked up as names the table already knows: a
-    // part that is no name can name no row.
-    const UnicodeString& text = name.toString();
+    // part that is no name can name no row. The text is read only when the
+    // name itself is not found.
+    const UnicodeString* textOf = nullptr;
+    auto text = [&]() -> const UnicodeString& {
+        if (!textOf)
+            textOf = &name.toString();
+        return *textOf;
+    };
     int32_t found = 0;
     if (vocabularies & VOC_FO) {
         if (vocabularies == (VOC_FO | VOC_EXT))
             found = findIn(name, kFOExt);
         if (!found)
             found = findIn(name, kFO);
-        const UnicodeString localText = localPartOfQName(text);
-        const KwName local = localText == text ? name : knownName(localText);
+        if (found) {
+            row_ = FPTable::row(found);
+            return;
+        }
+        const UnicodeString localText = localPartOfQName(text());
+        const KwName local = localText == text() ? name : knownName(localText);
         if (!found && local != name)
             found = findIn(local, kFO);
         if (!found) {
@@ -145,11 +155,11 @@ void FPName::init(KwName name, int32_t vocabularies)
     if (!found && (vocabularies & VOC_CSS)) {
         found = findIn(name, kCss);
         if (!found) {
-            UnicodeString localText = text;
+            UnicodeString localText = text();
             KwName local = name;
-            const int32_t sep = vendorSeparator(text);
+            const int32_t sep = vendorSeparator(localText);
             if (sep >= 0) {
-                localText = UnicodeString(text, sep + 1);
+                localText = UnicodeString(text(), sep + 1);
                 local = knownName(localText);
                 const KwName prefix = getPrefixFromCssName(name);
                 prefix_ = prefix;
