@@ -35,13 +35,6 @@ int32_t findIn(KwName name, const KindList& list)
     return 0;
 }
 
-// The text of the local part of a QName ("fo:color" gives "color").
-UnicodeString localPartOfQName(const UnicodeString& t)
-{
-    int32_t colon = t.indexOf(u':');
-    return colon < 0 ? t : UnicodeString(t, colon + 1);
-}
-
 // The text before the first "." when one stands after the first character.
 int32_t compoundDot(const UnicodeString& t)
 {
@@ -140,14 +133,22 @@ void FPName::init(KwName name, int32_t vocabularies)
             row_ = FPTable::row(found);
             return;
         }
-        const UnicodeString localText = localPartOfQName(text());
-        const KwName local = localText == text() ? name : knownName(localText);
-        if (!found && local != name)
-            found = findIn(local, kFO);
+        // The local part of a QName (fo:color), then its main part
+        // (space-before.optimum); substrings are made only when the name
+        // has a colon or a dot.
+        const UnicodeString& t = text();
+        const int32_t colon = t.indexOf(u':');
+        const int32_t localStart = colon + 1;
+        KwName local = name;
+        if (colon >= 0) {
+            local = knownName(UnicodeString(t, localStart));
+            if (local != name)
+                found = findIn(local, kFO);
+        }
         if (!found) {
-            const UnicodeString mainText = mainPart(localText);
-            if (mainText != localText)
-                found = findIn(knownName(mainText), kFO);
+            const int32_t dot = t.indexOf(u'.', localStart);
+            if (dot > localStart)
+                found = findIn(knownName(UnicodeString(t, localStart, dot - localStart)), kFO);
         }
         if (!found && (vocabularies & VOC_EXT))
             found = findIn(local, kFOExt);
@@ -181,9 +182,9 @@ void FPName::init(KwName name, int32_t vocabularies)
                 }
             }
             if (!found) {
-                const UnicodeString mainText = mainPart(localText);
-                if (mainText != localText)
-                    found = findIn(knownName(mainText), kFO);
+                const int32_t dot = compoundDot(localText);
+                if (dot > 0)
+                    found = findIn(knownName(UnicodeString(localText, 0, dot)), kFO);
             }
             if (!found && (vocabularies & VOC_EXT))
                 found = findIn(local, kCssExt);
