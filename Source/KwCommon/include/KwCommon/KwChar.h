@@ -28,6 +28,8 @@ public:
     static bool isGraphemeCluster(int32_t c);
     // True when the character database assigns nothing to c.
     static bool isUndefined(int32_t c);
+    // A full-width character: East Asian width Fullwidth or Wide.
+    static bool isZenkaku(int32_t c);
 
     // --- White space ----------------------------------------------------
 

@@ -89,6 +89,15 @@ public:
     // inside the parentheses) or in single or double quotes; blanks around
     // are removed. Other texts come back trimmed.
     static UnicodeString unquoteUri(const UnicodeString& text);
+
+    // The text quoted for a value text. Mode 6, an item of a font-family
+    // list: the text in double quotes, or in single quotes when it holds a
+    // double quote; the value parser and the tokenizer's separated values
+    // read it back as the same text. A text holding both quotation marks
+    // cannot be written in that syntax; its double quotes become single
+    // ones inside double quotes. Other modes are not provided yet and
+    // answer the text unchanged.
+    static UnicodeString quoteString(const UnicodeString& text, int32_t mode);
 };
 
 } // namespace KwCommonNS

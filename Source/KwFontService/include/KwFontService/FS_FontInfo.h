@@ -26,6 +26,8 @@ using KwCommonNS::KwUri;
 
 class FS_BaseFont;
 class FS_ExtraFonts;
+class GlyphIDArray;
+class GlyphIDPosition;
 class FS_GSUBGPOSInfo;
 class FS_NewTextMetricEx;
 class FS_TTGlyphMap;
@@ -94,6 +96,10 @@ public:
     // glyphs or without a font, count then unchanged.
     bool getGlyphIDs(const UnicodeString& text, unsigned short* glyphs, int& count, bool vertical,
         int* firstMissing) const;
+    // The glyph of the code point in the end-user-defined character font
+    // linked to the face; 0xFFFF when there is none, for code points from
+    // U+10000 and without a font.
+    unsigned short getEudcGlyphID(int codePoint) const;
     // The glyph of a CID through the CID charset of the font's CFF data;
     // 0xFFFF when the font has none or without a font.
     unsigned short getGlyphIDfromCID(unsigned short cid) const;
@@ -167,6 +173,19 @@ public:
     // The OpenType layout tables of the face for a script tag; the caller
     // owns the answer. Null when the font has none or without a font.
     FS_GSUBGPOSInfo* getGSUBGPOSInfo(unsigned script) const;
+
+    // The OpenType layout engine over such information. Until the engine
+    // exists no information is ever made: deleteGSUBGPOSInfo accepts null,
+    // the tests answer false, processGSUB 0 and processGPOS false.
+    static void deleteGSUBGPOSInfo(FS_GSUBGPOSInfo* info);
+    static bool hasGSUBInfo(const FS_GSUBGPOSInfo* info);
+    static bool hasGPOSInfo(const FS_GSUBGPOSInfo* info);
+    static bool hasGSUBFeature(const FS_GSUBGPOSInfo* info, unsigned feature);
+    static bool hasGPOSFeature(const FS_GSUBGPOSInfo* info, unsigned feature);
+    static int processGSUB(const FS_GSUBGPOSInfo* info, unsigned feature, const GlyphIDArray& input,
+        int& index, GlyphIDArray& output, GlyphIDArray& output2, int alternate);
+    static bool processGPOS(const FS_GSUBGPOSInfo* info, unsigned feature,
+        std::vector<GlyphIDPosition>& positions, int index, bool flag);
 
     // The font-size-adjust and baseline-adjust settings of the font
     // configuration file for the attached font's file; 1.0 and 0.0 when it

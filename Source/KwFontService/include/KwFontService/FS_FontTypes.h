@@ -26,6 +26,15 @@ enum FS_FontFileType : int {
     FS_FILETYPE_DFONT = 9,
 };
 
+// Style of a face. Other values may arrive from callers; they count as
+// normal wherever a style is compared.
+enum FS_FontStyle : int32_t {
+    FS_STYLE_NORMAL = 0,
+    FS_STYLE_ITALIC = 1,
+    FS_STYLE_OBLIQUE = 2,
+    FS_STYLE_BACKSLANT = 3,
+};
+
 // Embedding permission of a face.
 enum FS_EMBEDSTATUS : int {
     FS_EMBED_OK = 0,

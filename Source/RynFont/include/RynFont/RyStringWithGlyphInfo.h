@@ -1,0 +1,144 @@
+#pragma once
+
+#include <RynFont/RynFontExport.h>
+
+#include <KwFontService/GlyphIDPosition.h>
+
+#include <RynCommon/RyScript.h>
+
+#include <unicode/unistr.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace KwFontService_NS {
+class GlyphIDArray;
+} // namespace KwFontService_NS
+
+namespace RynFont {
+
+using icu::UnicodeString;
+using KwFontService_NS::GlyphIDArray;
+using KwFontService_NS::GlyphIDPosition;
+
+class RyFont;
+
+// The text of one text run: the text the caller gave, a replaced text
+// without the characters that are never drawn (and with a few
+// substitutions), the correspondence from positions of the given text to
+// positions of the replaced text, optionally positioned glyphs, per-
+// direction pair-kerning tables and the finished text that renderers
+// write. A plain value used by one thread at a time.
+class RYNFONT_API RyStringWithGlyphInfo {
+public:
+    // Bits of the control flags.
+    enum CtrlFlag : uint16_t {
+        CTRL_KEEP_SOFT_HYPHEN = 0x0001,
+        CTRL_NBSP_TO_SPACE = 0x0002,
+        CTRL_RTL = 0x0004,
+        CTRL_HAS_HYPHEN = 0x0100,
+        CTRL_HAS_NB_HYPHEN = 0x0200,
+        CTRL_HAS_IVS = 0x0400,
+        CTRL_KEEP_ZWNJ_ZWJ = 0x4000,
+    };
+    // Kinds of substitution, a bit set.
+    enum SubstitutedType : int32_t {
+        SUBST_NONE = 0,
+    };
+
+    RyStringWithGlyphInfo();
+    // setText with the three.
+    RyStringWithGlyphInfo(const UnicodeString& text, int ctrl, const RyFont* font);
+    // setText with the text, the source's control flags and the font.
+    RyStringWithGlyphInfo(const RyStringWithGlyphInfo& source, const UnicodeString& text,
+        const RyFont* font);
+    RyStringWithGlyphInfo(const RyStringWithGlyphInfo& other);
+    RyStringWithGlyphInfo& operator=(const RyStringWithGlyphInfo& other);
+    ~RyStringWithGlyphInfo();
+    void clone(const RyStringWithGlyphInfo& source) { *this = source; }
+
+    void setText(const UnicodeString& text, int ctrl, const RyFont* font);
+    // Rebuilds the replaced text and the correspondence from the text.
+    const UnicodeString& replaceSpecialChars();
+    // The finished text: the replaced text without placeholders, reversed
+    // for right-to-left presentation (the glyphs too).
+    void finishText();
+    void refinishText();
+    void setSubstitutedText(const UnicodeString& text) { replacedText_ = text; }
+    void setSubstitutedText(const UnicodeString& text, const std::vector<int32_t>& map, bool keep);
+    // Keeps [start, start + length) of the source's text (this string when
+    // source is null).
+    void truncateText(int start, int length, const RyStringWithGlyphInfo* source);
+    // Glyph ids and raw widths of the replaced text into target (the
+    // string's own positions when null); false when the face cannot give
+    // them.
+    bool makeGlyphIDInfo(const RyFont* font, std::vector<GlyphIDPosition>* target);
+    // The pair-kerning table of a direction, built on first use: one value
+    // per UTF-16 position of the replaced text, in units of unitSize per
+    // em; empty when nothing is kerned.
+    const std::vector<float>& setupPairKerningInfo(const RyFont* font, bool vertical);
+    bool hasPairKerningInfo(bool vertical) const;
+    void setPairKerningIntoGlyphInfo(const RyFont* font, bool vertical);
+    // Summed advances of the positions standing for the characters of the
+    // replaced range [start, end), in the face's units.
+    int getWidthGlyphIDInfo(int start, int end) const;
+    void getGlyphIDArray(GlyphIDArray& out, int start, int count) const;
+    void getGlyphIDArray(GlyphIDArray& out) const;
+    int getGlyphIDIndexAdvance(int index) const;
+    int countChar32(int start, int length) const;
+
+    // Right-to-left scripts whose glyphs the text control substitutes.
+    static bool needGlyphSubstitution(const RynCommon::RyScript& script);
+    static bool includeZWNJZWJinReplacedText(const RynCommon::RyScript& script);
+
+    const UnicodeString& getOriginalText() const { return text_; }
+    const UnicodeString& getNormalizedText() const { return text_; }
+    const RynCommon::RyScript& getStrScript() const { return strScript_; }
+    void setStrScript(const RynCommon::RyScript& script) { strScript_ = script; }
+    const UnicodeString& getReplacedText() const { return replacedText_; }
+    const std::vector<int32_t>& getCorrespond() const { return correspond_; }
+    const UnicodeString& getFinishedText() const { return finishedText_; }
+    int hasMissingGlyph() const { return missingGlyph_; }
+    std::vector<GlyphIDPosition>& getGlyphIDInfo() { return glyphIDInfo_; }
+    const std::vector<GlyphIDPosition>& getGlyphIDInfo() const { return glyphIDInfo_; }
+    void setGlyphIDInfo(const std::vector<GlyphIDPosition>& info) { glyphIDInfo_ = info; }
+    bool hasGlyphIDInfo() const { return !glyphIDInfo_.empty(); }
+    void clearGlyphIDInfo() { glyphIDInfo_.clear(); }
+    int getFirstSubstituted() const { return firstSubstituted_; }
+    void setFirstSubstituted(int position) { firstSubstituted_ = position; }
+    int getSubstitutedType() const { return substitutedType_; }
+    void setSubstitutedType(int type) { substitutedType_ |= type; }
+    uint16_t getCtrlFlag() const { return ctrlFlag_; }
+    bool isFinished() const { return (flags_ & FLAG_FINISHED) != 0; }
+    bool isTreatedGlyphIDInfo() const { return (flags_ & FLAG_TREATED) != 0; }
+    void setTreatedGlyphIDInfo() { flags_ |= FLAG_TREATED; }
+    bool hasZerizevCode() const { return (flags_ & FLAG_ZERIZEV_FONT) != 0; }
+
+private:
+    enum Flag : uint16_t {
+        FLAG_FINISHED = 0x1,
+        FLAG_TREATED = 0x2,
+        FLAG_ZERIZEV = 0x4,
+        FLAG_ZERIZEV_FONT = 0x8,
+    };
+
+    void clearPairKerningInfo();
+    bool kerningGposProc(const RyFont* font);
+
+    UnicodeString text_;
+    RynCommon::RyScript strScript_ = RynCommon::RyScript(USCRIPT_COMMON);
+    UnicodeString replacedText_;
+    std::vector<int32_t> correspond_;
+    UnicodeString finishedText_;
+    int32_t missingGlyph_ = -1;
+    std::vector<GlyphIDPosition> glyphIDInfo_;
+    int32_t firstSubstituted_ = 2147483647;
+    int32_t substitutedType_ = 0;
+    uint16_t ctrlFlag_ = 0;
+    uint16_t flags_ = 0;
+    std::unique_ptr<std::vector<float>> pairKerning_;
+    std::unique_ptr<std::vector<float>> pairKerningVertical_;
+};
+
+} // namespace RynFont

@@ -1,0 +1,256 @@
+#include <RynFont/RyFont.h>
+
+#include <RynFont/RyFontManager.h>
+
+#include "RyGlyphCache.h"
+#include "RyOpenTypeTag.h"
+
+#include <KwFontService/FS_FontInfo.h>
+
+#include <RynCommon/RyChar.h>
+
+#include <KwCommon/KwChar.h>
+
+namespace RynFont {
+
+namespace {
+
+bool isCmapFileType(KwFontService_NS::FS_FontFileType type)
+{
+    return type >= KwFontService_NS::FS_FILETYPE_TRUETYPE && type <= KwFontService_NS::FS_FILETYPE_DFONT;
+}
+
+// The process-wide lock under which layout information is made, shared
+// by all fonts; it lives until the process ends.
+KwCommonNS::KwLock& layoutLock()
+{
+    static KwCommonNS::KwLock* lock = new KwCommonNS::KwLock();
+    return *lock;
+}
+
+} // namespace
+
+RyFont::GlyphIDCash RyFont::getGlyphID(int codePoint) const
+{
+    GlyphIDCash answer;
+    const bool vertical = writingMode_.isVerticalText();
+    if (isCmapFileType(fontInfo_->getFontFileType())) {
+        answer.glyphID = fontInfo_->getGlyphID(codePoint, vertical);
+        if (answer.glyphID != 0xFFFF)
+            answer.width = static_cast<int32_t>(
+                fontInfo_->getGlyphWidth(answer.glyphID, -fontManager_->getUnitSize(), false));
+    } else {
+        // Type 1: the character code stands for the glyph, and the width
+        // is in the face's own units per em.
+        const uint16_t code = fontInfo_->getType1CharCode(codePoint);
+        if (code != 0) {
+            answer.glyphID = code;
+            answer.width = static_cast<int32_t>(
+                fontInfo_->getTextWidth(codePoint, -fontInfo_->getUnitsPerEm(), false, nullptr));
+        }
+    }
+    if (answer.glyphID == 0xFFFF && fontInfo_->getEudcGlyphID(codePoint) != 0xFFFF)
+        answer.glyphID = 0;
+    return answer;
+}
+
+RyFont::GlyphIDCash RyFont::lookUpGlyph(int codePoint) const
+{
+    GlyphIDCash answer;
+    if (!glyphCache_->find(codePoint, answer)) {
+        answer = getGlyphID(codePoint);
+        glyphCache_->store(codePoint, answer);
+    }
+    return answer;
+}
+
+uint16_t RyFont::getGlyphIDCash(int codePoint) const
+{
+    return lookUpGlyph(codePoint).glyphID;
+}
+
+int RyFont::getGlyphWidthCash(int codePoint) const
+{
+    return lookUpGlyph(codePoint).width;
+}
+
+int RyFont::getGlyphWidth(uint16_t glyph) const
+{
+    return static_cast<int>(fontInfo_->getGlyphWidth(glyph, -fontManager_->getUnitSize(), false));
+}
+
+int RyFont::getGlyphWidthRaw(uint16_t glyph) const
+{
+    return static_cast<int>(fontInfo_->getGlyphWidth(glyph, 0, false));
+}
+
+GlyphClassDef RyFont::getGlyphClassDef(uint16_t glyph) const
+{
+    return fontInfo_->getGlyphClassDef(glyph);
+}
+
+uint16_t RyFont::getEudcGlyphID(int codePoint) const
+{
+    return fontInfo_->getEudcGlyphID(codePoint);
+}
+
+bool RyFont::isEnableGetGlyphID()
+{
+    if (!fontInfo_->isCreatedFont() && !createFontFS())
+        return false;
+    return isCmapFileType(fontInfo_->getFontFileType());
+}
+
+FS_GSUBGPOSInfo* RyFont::getGSUBGPOSInfo(uint32_t scriptTag) const
+{
+    const RyFont* root = getRootFont();
+    KwCommonNS::KwMutex lock(layoutLock());
+    auto found = root->gsubGposInfos_.find(scriptTag);
+    if (found != root->gsubGposInfos_.end())
+        return found->second;
+    FS_GSUBGPOSInfo* info = root->fontInfo_->getGSUBGPOSInfo(scriptTag);
+    root->gsubGposInfos_.emplace(scriptTag, info);
+    return info;
+}
+
+bool RyFont::hasGSUBFeature(const RynCommon::RyScript& script, uint32_t feature) const
+{
+    uint32_t scriptTag = 0;
+    switch (script.getCode()) {
+    case USCRIPT_COMMON:
+    case USCRIPT_LATIN:
+        scriptTag = openTypeTag('l', 'a', 't', 'n');
+        break;
+    case USCRIPT_ARMENIAN:
+        scriptTag = openTypeTag('a', 'r', 'm', 'n');
+        break;
+    case USCRIPT_CYRILLIC:
+        scriptTag = openTypeTag('c', 'y', 'r', 'l');
+        break;
+    case USCRIPT_GEORGIAN:
+        scriptTag = openTypeTag('g', 'e', 'o', 'r');
+        break;
+    case USCRIPT_GREEK:
+        scriptTag = openTypeTag('g', 'r', 'e', 'k');
+        break;
+    case USCRIPT_HAN:
+        scriptTag = openTypeTag('h', 'a', 'n', 'i');
+        break;
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA:
+    case USCRIPT_KATAKANA_OR_HIRAGANA:
+        scriptTag = openTypeTag('k', 'a', 'n', 'a');
+        break;
+    default:
+        return false;
+    }
+    FS_GSUBGPOSInfo* info = getGSUBGPOSInfo(scriptTag);
+    return FS_FontInfo::hasGSUBInfo(info) && FS_FontInfo::hasGSUBFeature(info, feature);
+}
+
+KwLength RyFont::getCharWidth(const KwLength& size, int codePoint) const
+{
+    const uint16_t glyph = getGlyphIDCash(codePoint);
+    if (glyph == 0xFFFF)
+        return KwLength::fromPoints(-1.0f);
+    const int width = getGlyphWidth(glyph);
+    return getSize(static_cast<float>(width), size);
+}
+
+namespace {
+
+bool allFullWidth(const UnicodeString& text)
+{
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        if (!KwCommonNS::KwChar::isZenkaku(text.char32At(i)))
+            return false;
+    }
+    return true;
+}
+
+// The position in text of the character that the filtered range t holds at
+// i: start + i when nothing was filtered out of the whole text, else the
+// first position at or after start of that code point (-1 if none).
+int32_t mapBack(const UnicodeString& text, const UnicodeString& t, int32_t start, int32_t i)
+{
+    if (t == text)
+        return start + i;
+    return text.indexOf(t.char32At(i), start);
+}
+
+} // namespace
+
+KwLength RyFont::getTextWidth1(
+    const KwLength& size, const UnicodeString& text, int start, int count, int* missing) const
+{
+    if (missing)
+        *missing = -1;
+    const int32_t length = text.length();
+    if (start < 0)
+        start = 0;
+    if (start > length)
+        start = length;
+    if (count < 0 || count > length - start)
+        count = length - start;
+    if (count <= 0)
+        return KwLength();
+
+    const UnicodeString t = getAvailableString(text.tempSubString(start, count), false, true);
+    if (t.isEmpty())
+        return KwLength();
+    if (fixedCJK_ && allFullWidth(t)) {
+        // A fixed-pitch CJK face: every full-width character is one em.
+        if (missing && fontManager_->getMissingGlyphLevel() != 0) {
+            for (int32_t i = 0; i < t.length(); i = t.moveIndex32(i, 1)) {
+                if (getGlyphIDCash(t.char32At(i)) == 0xFFFF) {
+                    *missing = mapBack(text, t, start, i);
+                    break;
+                }
+            }
+        }
+        return KwLength::fromPoints(
+            (static_cast<float>(t.countChar32()) * size.getValue()) * stretch_);
+    }
+    int i = -1;
+    const float w = fontInfo_->getTextWidth(t, -fontManager_->getUnitSize(), writingMode_.isVerticalText(), &i);
+    if (missing && i >= 0)
+        *missing = mapBack(text, t, start, i);
+    const float product = size.getValue() * w;
+    return KwLength::fromPoints(stretch_ * (product / static_cast<float>(fontManager_->getUnitSize())));
+}
+
+UnicodeString RyFont::getAvailableString(
+    const UnicodeString& text, bool keepZWSP, bool keepSoftHyphen, bool keepUndefined)
+{
+    UnicodeString out;
+    bool marked = false;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        const UChar32 c = text.char32At(i);
+        // Printable ASCII is always drawn; supplementary characters are
+        // always kept.
+        if ((c >= 0x20 && c < 0x7F) || c >= 0x10000)
+            continue;
+        if (c == 0x200B && keepZWSP)
+            continue;
+        const bool remove = (RynCommon::RyChar::isZeroWidthControlCode(c)
+                                && (!keepUndefined || !KwCommonNS::KwChar::isUndefined(c)))
+            || (c == 0x00AD && !keepSoftHyphen) || c == 0xFFFF;
+        if (remove) {
+            if (!marked) {
+                out = text;
+                marked = true;
+            }
+            out.setCharAt(i, 0xFFFF);
+        }
+    }
+    if (!marked)
+        return text;
+    UnicodeString kept;
+    for (int32_t i = 0; i < out.length(); ++i) {
+        if (out.charAt(i) != 0xFFFF)
+            kept.append(out.charAt(i));
+    }
+    return kept;
+}
+
+} // namespace RynFont

@@ -1,0 +1,122 @@
+#include <RynFont/RyFontManager.h>
+
+#include <RynFont/RyFont.h>
+
+#include "RyFontKeys.h"
+
+#include <KwFontService/FS_FontInfo.h>
+
+namespace RynFont {
+
+using KwCommonNS::KwMutex;
+using KwCommonNS::KwNameTable;
+
+int RyFontManager::getWeightClass(int weight)
+{
+    if (weight == 0)
+        return 400;
+    // Within the int range before rounding, so that no weight overflows.
+    if (weight > 900)
+        return 900;
+    if (weight < 100)
+        return 100;
+    return ((weight + 50) / 100) * 100;
+}
+
+float RyFontManager::getFontStretchRatio(const KwValue& stretch)
+{
+    if (stretch.isName()) {
+        const float r = 1.2f;
+        switch (static_cast<int32_t>(stretch.getNameValue().getID())) {
+        case KwCommonNS::KN_ultra_condensed:
+            return 1.0f / (r * r * r * r);
+        case KwCommonNS::KN_extra_condensed:
+            return 1.0f / (r * r * r);
+        case KwCommonNS::KN_condensed:
+            return 1.0f / (r * r);
+        case KwCommonNS::KN_semi_condensed:
+            return 1.0f / r;
+        case KwCommonNS::KN_semi_expanded:
+            return r;
+        case KwCommonNS::KN_expanded:
+            return r * r;
+        case KwCommonNS::KN_extra_expanded:
+            return r * r * r;
+        case KwCommonNS::KN_ultra_expanded:
+            return r * r * r * r;
+        default:
+            return 1.0f;
+        }
+    }
+    if (stretch.isPercentage() || stretch.isNumber())
+        return stretch.getRealValue(KwCommonNS::KW_UNIT_NUMBER);
+    return 1.0f;
+}
+
+RyFont* RyFontManager::createFont(KwName family, int weight, FS_FontStyle style,
+    KwWritingMode writingMode, const KwValue& stretch)
+{
+    bool secondRound = false;
+    if (const RyTextMetric* record = getFontMetric(family)) {
+        UnicodeString name = record->logFont.getFaceName();
+        if (family.toString().startsWith(UnicodeString(u"@")))
+            name = UnicodeString(u"@") + name;
+        const KwName faceName = KwNameTable::getSharedNameEnum(name);
+        if (checkFontExists(faceName)) {
+            if (record->resourceType != 0)
+                secondRound = true;
+            else
+                family = faceName;
+        }
+    }
+    const float ratio = getFontStretchRatio(stretch);
+    RyFont* font = createFontKeyed(family, weight, style, writingMode, ratio);
+    if (secondRound) {
+        // A face of an appended font or a configured alias: its real family
+        // and style name the font under which it is cached as well.
+        int faceWeight = 400;
+        bool italic = false;
+        font->fontInfo()->getFontStyle(&faceWeight, &italic);
+        const KwName faceFamily = KwNameTable::getSharedNameEnum(
+            font->fontInfo()->getFamilyName(0));
+        font = createFontKeyed(faceFamily, faceWeight,
+            italic ? KwFontService_NS::FS_STYLE_ITALIC : KwFontService_NS::FS_STYLE_NORMAL,
+            writingMode, ratio);
+    }
+    return font;
+}
+
+RyFont* RyFontManager::createFontKeyed(KwName family, int weight, FS_FontStyle style,
+    KwWritingMode writingMode, float ratio)
+{
+    const int32_t key = fontKey(family, getWeightClass(weight), style, writingMode, ratio);
+    KwMutex lock(fontCacheLock_);
+    auto found = fontCache_.find(key);
+    if (found != fontCache_.end())
+        return found->second.get();
+
+    auto openBase = [&]() {
+        KwCommonNS::KwPtr<RyFont> base(new RyFont(this));
+        base->createFont(family.toString(), weight, style, writingMode);
+        return base;
+    };
+    KwCommonNS::KwPtr<RyFont> font;
+    if (ratio == 1.0f) {
+        font = openBase();
+    } else {
+        const int32_t baseKey = fontKey(family, getWeightClass(weight), style, writingMode, 1.0f);
+        KwCommonNS::KwPtr<RyFont> base;
+        auto cached = fontCache_.find(baseKey);
+        if (cached != fontCache_.end()) {
+            base = cached->second;
+        } else {
+            base = openBase();
+            fontCache_[baseKey] = base;
+        }
+        font = KwCommonNS::KwPtr<RyFont>(new RyFont(base.get(), ratio));
+    }
+    fontCache_[key] = font;
+    return font.get();
+}
+
+} // namespace RynFont

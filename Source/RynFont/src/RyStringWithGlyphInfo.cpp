@@ -1,0 +1,512 @@
+#include <RynFont/RyStringWithGlyphInfo.h>
+
+#include <RynFont/RyFont.h>
+#include <RynFont/RyFontManager.h>
+
+#include "RyOpenTypeTag.h"
+
+#include <KwFontService/FS_FontInfo.h>
+#include <KwFontService/GlyphIDArray.h>
+
+#include <RynCommon/RyChar.h>
+
+#include <KwCommon/KwChar.h>
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace RynFont {
+
+namespace {
+
+constexpr char16_t kPlaceholder = 0xFFFF;
+
+bool isBlankOrBreak(UChar32 c)
+{
+    return c == 0x09 || c == 0x0A || c == 0x0D || c == 0x20;
+}
+
+std::unique_ptr<std::vector<float>> copyOf(const std::unique_ptr<std::vector<float>>& table)
+{
+    return table ? std::make_unique<std::vector<float>>(*table) : nullptr;
+}
+
+} // namespace
+
+RyStringWithGlyphInfo::RyStringWithGlyphInfo() = default;
+
+RyStringWithGlyphInfo::RyStringWithGlyphInfo(const UnicodeString& text, int ctrl, const RyFont* font)
+{
+    setText(text, ctrl, font);
+}
+
+RyStringWithGlyphInfo::RyStringWithGlyphInfo(
+    const RyStringWithGlyphInfo& source, const UnicodeString& text, const RyFont* font)
+{
+    setText(text, source.ctrlFlag_, font);
+}
+
+RyStringWithGlyphInfo::RyStringWithGlyphInfo(const RyStringWithGlyphInfo& other)
+    : text_(other.text_)
+    , strScript_(other.strScript_)
+    , replacedText_(other.replacedText_)
+    , correspond_(other.correspond_)
+    , finishedText_(other.finishedText_)
+    , missingGlyph_(other.missingGlyph_)
+    , glyphIDInfo_(other.glyphIDInfo_)
+    , firstSubstituted_(other.firstSubstituted_)
+    , substitutedType_(other.substitutedType_)
+    , ctrlFlag_(other.ctrlFlag_)
+    , flags_(other.flags_)
+    , pairKerning_(copyOf(other.pairKerning_))
+    , pairKerningVertical_(copyOf(other.pairKerningVertical_))
+{
+}
+
+RyStringWithGlyphInfo& RyStringWithGlyphInfo::operator=(const RyStringWithGlyphInfo& other)
+{
+    if (this == &other)
+        return *this;
+    clearPairKerningInfo();
+    text_ = other.text_;
+    strScript_ = other.strScript_;
+    replacedText_ = other.replacedText_;
+    correspond_ = other.correspond_;
+    finishedText_ = other.finishedText_;
+    missingGlyph_ = other.missingGlyph_;
+    glyphIDInfo_ = other.glyphIDInfo_;
+    firstSubstituted_ = other.firstSubstituted_;
+    substitutedType_ = other.substitutedType_;
+    ctrlFlag_ = other.ctrlFlag_;
+    flags_ = other.flags_;
+    pairKerning_ = copyOf(other.pairKerning_);
+    pairKerningVertical_ = copyOf(other.pairKerningVertical_);
+    return *this;
+}
+
+RyStringWithGlyphInfo::~RyStringWithGlyphInfo() = default;
+
+void RyStringWithGlyphInfo::setText(const UnicodeString& text, int ctrl, const RyFont* font)
+{
+    text_ = text;
+    flags_ &= static_cast<uint16_t>(~(FLAG_TREATED | FLAG_ZERIZEV | FLAG_ZERIZEV_FONT));
+    ctrlFlag_ = static_cast<uint16_t>(ctrl);
+    if (font) {
+        if (font->getGlyphIDCash(0x2010) != 0xFFFF)
+            ctrlFlag_ |= CTRL_HAS_HYPHEN;
+        if (font->getGlyphIDCash(0x2011) != 0xFFFF)
+            ctrlFlag_ |= CTRL_HAS_NB_HYPHEN;
+        if (font->getFontManager()->isZerizevEnabled()) {
+            flags_ |= FLAG_ZERIZEV;
+            if (font->isZerizevFont())
+                flags_ |= FLAG_ZERIZEV_FONT;
+        } else if (font->isZerizevFont()) {
+            // Without Zerizev support a Zerizev font shows only what it has
+            // in common with Unicode.
+            RynCommon::RyChar::zerizev2compatible(text_);
+            if (text_.isEmpty())
+                text_ = UnicodeString(char16_t(0x3000));
+        }
+    }
+    missingGlyph_ = -1;
+    glyphIDInfo_.clear();
+    replaceSpecialChars();
+    clearPairKerningInfo();
+}
+
+const UnicodeString& RyStringWithGlyphInfo::replaceSpecialChars()
+{
+    correspond_.clear();
+    replacedText_ = text_;
+    bool removal = false;
+    const int32_t n = replacedText_.length();
+    auto remove = [&](int32_t i) {
+        replacedText_.setCharAt(i, kPlaceholder);
+        removal = true;
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        const char16_t u = replacedText_.charAt(i);
+        if (U16_IS_LEAD(u)) {
+            // A pair is one code point; a lead unit without its trail stays.
+            if (i + 1 < n && U16_IS_TRAIL(replacedText_.charAt(i + 1))) {
+                const UChar32 c = U16_GET_SUPPLEMENTARY(u, replacedText_.charAt(i + 1));
+                if (c >= 0xE0100 && c <= 0xE01EF) {
+                    replacedText_.setCharAt(i, kPlaceholder);
+                    replacedText_.setCharAt(i + 1, kPlaceholder);
+                    ctrlFlag_ |= CTRL_HAS_IVS;
+                }
+                ++i;
+            }
+            continue;
+        }
+        switch (u) {
+        case 0x0009:
+            replacedText_.setCharAt(i, 0x0020);
+            continue;
+        case 0x00A0:
+            if (ctrlFlag_ & CTRL_NBSP_TO_SPACE)
+                replacedText_.setCharAt(i, 0x0020);
+            continue;
+        case 0x00AD:
+            if (!(ctrlFlag_ & CTRL_KEEP_SOFT_HYPHEN))
+                remove(i);
+            continue;
+        case 0x200E:
+        case 0x200F:
+        case 0x202A:
+        case 0x202B:
+        case 0x202C:
+        case 0x202D:
+        case 0x202E:
+        case 0x2060:
+        case 0xFEFF:
+            remove(i);
+            continue;
+        case 0x200C:
+        case 0x200D:
+            if (!(ctrlFlag_ & CTRL_KEEP_ZWNJ_ZWJ))
+                remove(i);
+            continue;
+        case 0x2010:
+            if (!(ctrlFlag_ & CTRL_HAS_HYPHEN))
+                replacedText_.setCharAt(i, 0x002D);
+            continue;
+        case 0x2011:
+            if (!(ctrlFlag_ & CTRL_HAS_NB_HYPHEN))
+                replacedText_.setCharAt(i, 0x002D);
+            continue;
+        case 0x0651:
+            // The shadda goes before a vowel sign it follows.
+            if (i > 0) {
+                const char16_t before = replacedText_.charAt(i - 1);
+                if ((before >= 0x064B && before <= 0x0650) || before == 0x0652) {
+                    replacedText_.setCharAt(i - 1, 0x0651);
+                    replacedText_.setCharAt(i, before);
+                    continue;
+                }
+            }
+            break;
+        default:
+            if (u >= 0xFE00 && u <= 0xFE0F) {
+                replacedText_.setCharAt(i, kPlaceholder);
+                continue;
+            }
+            break;
+        }
+        if (!(flags_ & FLAG_ZERIZEV) && KwCommonNS::KwChar::isUndefined(u))
+            replacedText_.setCharAt(i, kPlaceholder);
+        else if (ctrlFlag_ & CTRL_RTL)
+            replacedText_.setCharAt(i, static_cast<char16_t>(u_charMirror(u)));
+    }
+    if (removal) {
+        correspond_.reserve(static_cast<size_t>(n) + 1);
+        UnicodeString kept;
+        int32_t count = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            correspond_.push_back(count);
+            const char16_t u = replacedText_.charAt(i);
+            if (u != kPlaceholder) {
+                kept.append(u);
+                ++count;
+            }
+        }
+        correspond_.push_back(count);
+        replacedText_ = kept;
+    }
+    finishedText_.remove();
+    return replacedText_;
+}
+
+void RyStringWithGlyphInfo::finishText()
+{
+    finishedText_.remove();
+    for (int32_t i = 0; i < replacedText_.length(); ++i) {
+        if (replacedText_.charAt(i) != kPlaceholder)
+            finishedText_.append(replacedText_.charAt(i));
+    }
+    if (ctrlFlag_ & CTRL_RTL) {
+        finishedText_.reverse();
+        std::reverse(glyphIDInfo_.begin(), glyphIDInfo_.end());
+    }
+    flags_ |= FLAG_FINISHED;
+}
+
+void RyStringWithGlyphInfo::refinishText()
+{
+    flags_ &= static_cast<uint16_t>(~FLAG_FINISHED);
+    finishText();
+}
+
+void RyStringWithGlyphInfo::setSubstitutedText(
+    const UnicodeString& text, const std::vector<int32_t>& map, bool keep)
+{
+    if (!map.empty()) {
+        if (keep || correspond_.empty()) {
+            correspond_ = map;
+        } else {
+            for (int32_t& position : correspond_) {
+                if (position >= 0 && static_cast<size_t>(position) < map.size())
+                    position = map[static_cast<size_t>(position)];
+            }
+        }
+    }
+    replacedText_ = text;
+}
+
+void RyStringWithGlyphInfo::truncateText(int start, int length, const RyStringWithGlyphInfo* source)
+{
+    const RyStringWithGlyphInfo& src = source ? *source : *this;
+    const int32_t textLength = src.text_.length();
+    start = std::clamp(start, 0, textLength);
+    length = std::clamp(length, 0, textLength - start);
+
+    int32_t rs = start;
+    int32_t re = start + length;
+    if (!src.correspond_.empty() && static_cast<size_t>(start + length) < src.correspond_.size()) {
+        rs = src.correspond_[static_cast<size_t>(start)];
+        re = src.correspond_[static_cast<size_t>(start + length)];
+    }
+    const int32_t replacedLength = src.replacedText_.length();
+    rs = std::clamp(rs, 0, replacedLength);
+    re = std::clamp(re, rs, replacedLength);
+
+    std::vector<GlyphIDPosition> glyphs;
+    if (!src.glyphIDInfo_.empty()) {
+        const size_t from = std::min(static_cast<size_t>(rs), src.glyphIDInfo_.size());
+        const size_t to = std::min(static_cast<size_t>(re), src.glyphIDInfo_.size());
+        glyphs.assign(src.glyphIDInfo_.begin() + static_cast<ptrdiff_t>(from),
+            src.glyphIDInfo_.begin() + static_cast<ptrdiff_t>(to));
+    }
+    std::vector<int32_t> correspond;
+    if (!src.correspond_.empty() && static_cast<size_t>(start + length) < src.correspond_.size()) {
+        for (int32_t i = start; i <= start + length; ++i)
+            correspond.push_back(src.correspond_[static_cast<size_t>(i)] - rs);
+    }
+    UnicodeString text(src.text_, start, length);
+    UnicodeString replaced(src.replacedText_, rs, re - rs);
+
+    flags_ &= static_cast<uint16_t>(~FLAG_FINISHED);
+    if (source && source != this) {
+        flags_ = static_cast<uint16_t>((flags_ & ~FLAG_TREATED) | (source->flags_ & FLAG_TREATED));
+        ctrlFlag_ = source->ctrlFlag_;
+        missingGlyph_ = -1;
+    }
+    glyphIDInfo_ = std::move(glyphs);
+    correspond_ = std::move(correspond);
+    text_ = text;
+    replacedText_ = replaced;
+    // The kerning tables follow the replaced text: they are built again
+    // unless this string kept the start of its own replaced text.
+    if (rs != 0 || (source && source != this))
+        clearPairKerningInfo();
+}
+
+bool RyStringWithGlyphInfo::makeGlyphIDInfo(const RyFont* font, std::vector<GlyphIDPosition>* target)
+{
+    std::vector<GlyphIDPosition>& out = target ? *target : glyphIDInfo_;
+    out.clear();
+    const int32_t n = replacedText_.length();
+    if (n == 0)
+        return false;
+    std::vector<unsigned short> ids(static_cast<size_t>(n));
+    int count = 0;
+    int missing = -1;
+    if (!font->fontInfo()->getGlyphIDs(replacedText_, ids.data(), count, false, &missing))
+        return false;
+    missingGlyph_ = missing;
+    out.resize(static_cast<size_t>(n));
+    int k = 0;
+    for (int32_t i = 0; i < n && k < count; i = replacedText_.moveIndex32(i, 1), ++k) {
+        const unsigned short glyph = ids[static_cast<size_t>(k)];
+        GlyphIDPosition& position = out[static_cast<size_t>(k)];
+        if (glyph == 0xFFFF) {
+            position.setGlyph(0xFFFF, static_cast<GlyphClassDef>(-1), 0, false);
+        } else {
+            const bool mark = u_charDirection(replacedText_.char32At(i)) == U_DIR_NON_SPACING_MARK;
+            position.setGlyph(glyph, font->getGlyphClassDef(glyph), font->getGlyphWidthRaw(glyph), mark);
+        }
+    }
+    return true;
+}
+
+bool RyStringWithGlyphInfo::kerningGposProc(const RyFont* font)
+{
+    uint32_t scriptTag = 0;
+    switch (strScript_.getCode()) {
+    case USCRIPT_COMMON:
+    case USCRIPT_LATIN:
+        scriptTag = openTypeTag('l', 'a', 't', 'n');
+        break;
+    case USCRIPT_CYRILLIC:
+        scriptTag = openTypeTag('c', 'y', 'r', 'l');
+        break;
+    case USCRIPT_GREEK:
+        scriptTag = openTypeTag('g', 'r', 'e', 'k');
+        break;
+    default:
+        return false;
+    }
+    const uint32_t kern = openTypeTag('k', 'e', 'r', 'n');
+    FS_GSUBGPOSInfo* info = font->getGSUBGPOSInfo(scriptTag);
+    if (!FS_FontInfo::hasGSUBInfo(info) || !FS_FontInfo::hasGPOSFeature(info, kern))
+        return false;
+    if (glyphIDInfo_.empty()) {
+        if (!makeGlyphIDInfo(font, nullptr))
+            return false;
+        size_t k = 0;
+        for (int32_t i = 0; i < replacedText_.length() && k < glyphIDInfo_.size();
+             i = replacedText_.moveIndex32(i, 1), ++k) {
+            if (isBlankOrBreak(replacedText_.char32At(i)))
+                glyphIDInfo_[k] = GlyphIDPosition();
+        }
+    }
+    bool applied = false;
+    for (size_t i = 0; i < glyphIDInfo_.size(); ++i)
+        applied |= FS_FontInfo::processGPOS(info, kern, glyphIDInfo_, static_cast<int>(i), false);
+    return applied;
+}
+
+const std::vector<float>& RyStringWithGlyphInfo::setupPairKerningInfo(const RyFont* font, bool vertical)
+{
+    std::unique_ptr<std::vector<float>>& table = vertical ? pairKerningVertical_ : pairKerning_;
+    if (table)
+        return *table;
+    table = std::make_unique<std::vector<float>>();
+    const int32_t n = replacedText_.length();
+    if (!glyphIDInfo_.empty() || n < 2)
+        return *table;
+    FS_FontInfo* face = font->fontInfo();
+    if (face->hasPairKerningInfo(vertical)) {
+        table->assign(static_cast<size_t>(n), 0.0f);
+        const int unitSize = font->getUnitSize();
+        UChar32 previous = replacedText_.char32At(0);
+        for (int32_t i = replacedText_.moveIndex32(0, 1); i < n; i = replacedText_.moveIndex32(i, 1)) {
+            const UChar32 current = replacedText_.char32At(i);
+            if (!isBlankOrBreak(previous) && !isBlankOrBreak(current)) {
+                (*table)[static_cast<size_t>(i)] = face->getPairKerningValue(
+                    font->getGlyphIDCash(previous), font->getGlyphIDCash(current), -unitSize, vertical);
+            }
+            previous = current;
+        }
+    } else {
+        if (kerningGposProc(font)) {
+            table->assign(static_cast<size_t>(n), 0.0f);
+            const float scale = font->getScalingUnit();
+            size_t k = 1;
+            for (int32_t i = replacedText_.moveIndex32(0, 1); i < n && k < glyphIDInfo_.size();
+                 i = replacedText_.moveIndex32(i, 1), ++k) {
+                const GlyphIDPosition& before = glyphIDInfo_[k - 1];
+                if (before.hasGlyph())
+                    (*table)[static_cast<size_t>(i)] = scale * static_cast<float>(before.getMoveX2() - before.getWidth());
+            }
+        }
+        glyphIDInfo_.clear();
+    }
+    if (std::all_of(table->begin(), table->end(), [](float v) { return v == 0.0f; }))
+        table->clear();
+    return *table;
+}
+
+bool RyStringWithGlyphInfo::hasPairKerningInfo(bool vertical) const
+{
+    const std::unique_ptr<std::vector<float>>& table = vertical ? pairKerningVertical_ : pairKerning_;
+    return table && !table->empty();
+}
+
+void RyStringWithGlyphInfo::clearPairKerningInfo()
+{
+    pairKerning_.reset();
+    pairKerningVertical_.reset();
+}
+
+void RyStringWithGlyphInfo::setPairKerningIntoGlyphInfo(const RyFont* font, bool vertical)
+{
+    if (glyphIDInfo_.size() < 2)
+        return;
+    FS_FontInfo* face = font->fontInfo();
+    if (!face->hasPairKerningInfo(vertical)) {
+        kerningGposProc(font);
+        return;
+    }
+    GlyphIDPosition* left = nullptr;
+    for (GlyphIDPosition& position : glyphIDInfo_) {
+        if (!position.hasGlyph())
+            continue;
+        if (left) {
+            position.addMoveX1(static_cast<int>(
+                face->getPairKerningValue(left->getGlyphID(), position.getGlyphID(), 0, vertical)));
+        }
+        left = &position;
+    }
+}
+
+int RyStringWithGlyphInfo::getWidthGlyphIDInfo(int start, int end) const
+{
+    // The positions that stand for the characters [start, end): those
+    // whose characters begin at or after start and end at or before end.
+    int width = 0;
+    int count = 0;
+    for (const GlyphIDPosition& position : glyphIDInfo_) {
+        const int before = count;
+        count += position.getCorrespondLength();
+        if (count > end)
+            break;
+        if (before >= start && position.hasGlyph())
+            width += position.getMoveX();
+    }
+    return width;
+}
+
+void RyStringWithGlyphInfo::getGlyphIDArray(GlyphIDArray& out, int start, int count) const
+{
+    out.clear();
+    const int size = static_cast<int>(glyphIDInfo_.size());
+    const int from = std::max(start, 0);
+    const int to = count < 0 ? size : static_cast<int>(std::min<long long>(size, static_cast<long long>(start) + count));
+    for (int i = from; i < to; ++i) {
+        const GlyphIDPosition& position = glyphIDInfo_[static_cast<size_t>(i)];
+        if (position.hasGlyph())
+            out.push_back(position.getGlyphIDClassPair());
+    }
+}
+
+void RyStringWithGlyphInfo::getGlyphIDArray(GlyphIDArray& out) const
+{
+    getGlyphIDArray(out, 0, static_cast<int>(glyphIDInfo_.size()));
+}
+
+int RyStringWithGlyphInfo::getGlyphIDIndexAdvance(int index) const
+{
+    const int size = static_cast<int>(glyphIDInfo_.size());
+    for (int i = std::max(index, 0); i < size; ++i) {
+        if (glyphIDInfo_[static_cast<size_t>(i)].hasGlyph())
+            return i;
+    }
+    return size;
+}
+
+int RyStringWithGlyphInfo::countChar32(int start, int length) const
+{
+    if (!glyphIDInfo_.empty()) {
+        return static_cast<int>(std::count_if(glyphIDInfo_.begin(), glyphIDInfo_.end(),
+            [](const GlyphIDPosition& p) { return p.getCorrespondLength() >= 1; }));
+    }
+    if (text_ == replacedText_ || start != 0 || (length != -1 && length != text_.length()))
+        return text_.countChar32(start, length < 0 ? INT32_MAX : length);
+    return replacedText_.countChar32();
+}
+
+bool RyStringWithGlyphInfo::needGlyphSubstitution(const RynCommon::RyScript& script)
+{
+    const int32_t code = script.getCode();
+    return code == USCRIPT_ARABIC || code == USCRIPT_DEVANAGARI || code == USCRIPT_HEBREW || code == USCRIPT_THAI;
+}
+
+bool RyStringWithGlyphInfo::includeZWNJZWJinReplacedText(const RynCommon::RyScript& script)
+{
+    return script.getCode() == USCRIPT_DEVANAGARI;
+}
+
+} // namespace RynFont

@@ -1,0 +1,314 @@
+#include <RynFont/RyFont.h>
+#include <RynFont/RyFontManager.h>
+#include <RynFont/RyStringWithGlyphInfo.h>
+
+#include "FreeTypeOracle.h"
+#include "RyFontManagerTestPeer.h"
+#include "TestCatalog.h"
+
+#include <KwFontService/GlyphIDArray.h>
+
+#include <hb.h>
+
+#include <gtest/gtest.h>
+
+#include "TestText.h"
+
+#include <string>
+#include <vector>
+
+using namespace RynFont;
+using KwCommonNS::KwValue;
+using RynFontTest::TestCatalog;
+
+namespace {
+
+using S = RyStringWithGlyphInfo;
+
+std::vector<int32_t> v(std::initializer_list<int32_t> items)
+{
+    return std::vector<int32_t>(items);
+}
+
+class RyStringTest : public ::testing::Test {
+protected:
+    RyFont* create(const char16_t* family)
+    {
+        return manager_->createFont(nameOf(family), 400, KwFontService_NS::FS_STYLE_NORMAL, KwWritingMode(), KwValue());
+    }
+
+    KwCommonNS::KwPtr<RyFontManager> manager_ = makeManager();
+};
+
+// HarfBuzz's glyphs and advances for a text with every feature off.
+struct HarfBuzzGlyphs {
+    std::vector<unsigned> glyphs;
+    std::vector<int> advances;
+};
+
+HarfBuzzGlyphs shapeWithoutFeatures(const std::string& file, const UnicodeString& text)
+{
+    hb_blob_t* blob = hb_blob_create_from_file(file.c_str());
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_font_t* font = hb_font_create(face);
+    const int upem = static_cast<int>(hb_face_get_upem(face));
+    hb_font_set_scale(font, upem, upem);
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.getBuffer()), text.length(), 0, -1);
+    hb_buffer_guess_segment_properties(buffer);
+    std::vector<hb_feature_t> off;
+    for (const char* tag : { "kern", "liga", "clig", "calt", "ccmp", "locl", "mark", "mkmk", "rlig", "dlig" }) {
+        hb_feature_t f;
+        hb_feature_from_string(tag, -1, &f);
+        f.value = 0;
+        off.push_back(f);
+    }
+    hb_shape(font, buffer, off.data(), static_cast<unsigned>(off.size()));
+    unsigned count = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    HarfBuzzGlyphs out;
+    for (unsigned i = 0; i < count; ++i) {
+        out.glyphs.push_back(info[i].codepoint);
+        out.advances.push_back(pos[i].x_advance);
+    }
+    hb_buffer_destroy(buffer);
+    hb_font_destroy(font);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    return out;
+}
+
+} // namespace
+
+TEST(RyStringReplaceTest, SpecialCharacters)
+{
+    struct Case {
+        const char16_t* text;
+        int ctrl;
+        const char16_t* replaced;
+        std::vector<int32_t> correspond;
+    };
+    const Case cases[] = {
+        { u"a\u200Eb", 0, u"ab", v({ 0, 1, 1, 2 }) },
+        { u"a\u200Bb", 0, u"a\u200Bb", {} },
+        { u"a\tb", 0, u"a b", {} },
+        { u"a\u00A0b", 0, u"a\u00A0b", {} },
+        { u"a\u00A0b", S::CTRL_NBSP_TO_SPACE, u"a b", {} },
+        { u"co\u00ADop", 0, u"coop", v({ 0, 1, 2, 2, 3, 4 }) },
+        { u"co\u00ADop", S::CTRL_KEEP_SOFT_HYPHEN, u"co\u00ADop", {} },
+        { u"\u202Ax\u202C\u2060\uFEFF\u200F", 0, u"x", v({ 0, 0, 1, 1, 1, 1, 1 }) },
+        { u"a\u200Db", 0, u"ab", v({ 0, 1, 1, 2 }) },
+        { u"a\u200Db", S::CTRL_KEEP_ZWNJ_ZWJ, u"a\u200Db", {} },
+        { u"x\u2010y\u2011z", 0, u"x-y-z", {} },
+        { u"x\u2010y\u2011z", S::CTRL_HAS_HYPHEN | S::CTRL_HAS_NB_HYPHEN, u"x\u2010y\u2011z", {} },
+        // The shadda goes first.
+        { u"\u0628\u064E\u0651", 0, u"\u0628\u0651\u064E", {} },
+        { u"\u0628\u0651\u064E", 0, u"\u0628\u0651\u064E", {} },
+        // A variation selector is a placeholder; it asks no removal pass.
+        { u"\u845B\uFE0F", 0, u"\u845B\uFFFF", {} },
+        { u"\u845B\U000E0100", 0, u"\u845B\uFFFF\uFFFF", {} },
+        // Placeholders go with a removal pass.
+        { u"\u845B\U000E0100\u200E", 0, u"\u845B", v({ 0, 1, 1, 1, 1 }) },
+        { u"a\u0378b", 0, u"a\uFFFFb", {} },
+        { u"\U0001F600", 0, u"\U0001F600", {} },
+        // Right-to-left: mirror images.
+        { u"(a<b)", S::CTRL_RTL, u")a>b(", {} },
+    };
+    for (const Case& c : cases) {
+        RyStringWithGlyphInfo str(c.text, c.ctrl, nullptr);
+        EXPECT_EQ(utf8(str.getReplacedText()), utf8(c.replaced)) << utf8(c.text);
+        EXPECT_EQ(str.getCorrespond(), c.correspond) << utf8(c.text);
+        EXPECT_EQ(str.getOriginalText(), UnicodeString(c.text));
+    }
+    // A lone lead surrogate stays as it is.
+    const char16_t lone[] = { 0xD800, u'a' };
+    RyStringWithGlyphInfo str(UnicodeString(lone, 2), 0, nullptr);
+    EXPECT_EQ(str.getReplacedText(), UnicodeString(lone, 2));
+
+    RyStringWithGlyphInfo ivs(u"\u845B\U000E0100", 0, nullptr);
+    EXPECT_TRUE(ivs.getCtrlFlag() & S::CTRL_HAS_IVS);
+}
+
+TEST(RyStringReplaceTest, FinishedText)
+{
+    RyStringWithGlyphInfo selector(u"\u845B\uFE0F", 0, nullptr);
+    selector.finishText();
+    EXPECT_EQ(utf8(selector.getFinishedText()), "\u845B");
+    EXPECT_TRUE(selector.isFinished());
+
+    RyStringWithGlyphInfo rtl(u"(ab\U0001F600)", S::CTRL_RTL, nullptr);
+    rtl.finishText();
+    // Mirrored, then reversed by code points.
+    EXPECT_EQ(utf8(rtl.getFinishedText()), "(\U0001F600ba)");
+    rtl.refinishText();
+    EXPECT_EQ(utf8(rtl.getFinishedText()), "(\U0001F600ba)");
+}
+
+TEST_F(RyStringTest, HyphensFollowTheFont)
+{
+    for (const char16_t* family : { u"DejaVu Sans", u"Liberation Serif", u"Noto Sans", u"IPAGothic" }) {
+        RyFont* font = create(family);
+        RyStringWithGlyphInfo str(u"a\u2010b", 0, font);
+        const bool has = font->getGlyphIDCash(0x2010) != 0xFFFF;
+        EXPECT_EQ(utf8(str.getReplacedText()), has ? "a\u2010b" : "a-b") << utf8(family);
+        EXPECT_EQ((str.getCtrlFlag() & S::CTRL_HAS_HYPHEN) != 0, has);
+    }
+}
+
+TEST(RyStringTruncateTest, KeepsARangeOfBothTexts)
+{
+    // Without a correspondence both texts keep the same range.
+    RyStringWithGlyphInfo plain(u"Hello world", 0, nullptr);
+    plain.truncateText(6, 5, nullptr);
+    EXPECT_EQ(utf8(plain.getOriginalText()), "world");
+    EXPECT_EQ(utf8(plain.getReplacedText()), "world");
+    EXPECT_TRUE(plain.getCorrespond().empty());
+
+    // With one, the replaced range follows it and the kept part starts at 0.
+    const RyStringWithGlyphInfo source(u"a\u200Eb\u200Ecd", S::CTRL_NBSP_TO_SPACE, nullptr);
+    ASSERT_EQ(source.getCorrespond(), v({ 0, 1, 1, 2, 2, 3, 4 }));
+    RyStringWithGlyphInfo piece;
+    piece.truncateText(2, 3, &source);
+    EXPECT_EQ(utf8(piece.getOriginalText()), "b\u200Ec");
+    EXPECT_EQ(utf8(piece.getReplacedText()), "bc");
+    EXPECT_EQ(piece.getCorrespond(), v({ 0, 1, 1, 2 }));
+    EXPECT_EQ(piece.getCtrlFlag(), S::CTRL_NBSP_TO_SPACE);
+
+    RyStringWithGlyphInfo self(source);
+    self.truncateText(2, 3, nullptr);
+    EXPECT_EQ(utf8(self.getReplacedText()), "bc");
+    EXPECT_EQ(self.getCorrespond(), v({ 0, 1, 1, 2 }));
+
+    // Ranges beyond the text are cut to it.
+    RyStringWithGlyphInfo beyond(source);
+    beyond.truncateText(4, 100, nullptr);
+    EXPECT_EQ(utf8(beyond.getOriginalText()), "cd");
+    EXPECT_EQ(utf8(beyond.getReplacedText()), "cd");
+    beyond.truncateText(-4, -1, nullptr);
+    EXPECT_TRUE(beyond.getOriginalText().isEmpty());
+}
+
+TEST_F(RyStringTest, TruncationCarriesGlyphsAndDropsStaleKerning)
+{
+    RyFont* font = create(u"DejaVu Sans");
+    RyStringWithGlyphInfo str(u"xAVAy", 0, font);
+    const std::vector<float>& kerning = str.setupPairKerningInfo(font, false);
+    ASSERT_TRUE(str.hasPairKerningInfo(false));
+    EXPECT_EQ(kerning.size(), 5u);
+    RyStringWithGlyphInfo copy(str);
+    RyStringWithGlyphInfo assigned;
+    assigned = str;
+    EXPECT_TRUE(copy.hasPairKerningInfo(false));
+    EXPECT_TRUE(assigned.hasPairKerningInfo(false));
+
+    // Measuring the cut string kerns its own pairs: "AV" only.
+    str.truncateText(1, 2, nullptr);
+    std::vector<KwLength> values(2);
+    const KwLength total = font->getPairKerningValues(KwLength(10), str, values.data());
+    EXPECT_EQ(values[0].getValue(), 1.0f);
+    EXPECT_EQ(total, values[1]);
+
+    ASSERT_TRUE(copy.makeGlyphIDInfo(font, nullptr));
+    RyStringWithGlyphInfo piece;
+    piece.truncateText(1, 3, &copy);
+    ASSERT_EQ(piece.getGlyphIDInfo().size(), 3u);
+    EXPECT_EQ(piece.getGlyphIDInfo()[0].getGlyphID(), font->getGlyphIDCash('A'));
+    EXPECT_EQ(piece.getGlyphIDInfo()[1].getGlyphID(), font->getGlyphIDCash('V'));
+    EXPECT_EQ(piece.countChar32(0, 1), 3);
+}
+
+// Glyph ids and raw widths of Latin text are HarfBuzz's with its features
+// off.
+TEST_F(RyStringTest, GlyphsMatchHarfBuzz)
+{
+    struct Face {
+        const char16_t* family;
+        const char* file;
+    };
+    const UnicodeString text(u"Hello, World! AVATAR fi ffl \u00E9t\u00E9 \u2014 0123");
+    for (const Face& f : { Face { u"DejaVu Sans", "DejaVuSans.ttf" }, Face { u"Liberation Serif", "LiberationSerif-Regular.ttf" },
+             Face { u"Noto Sans", "NotoSans-Regular.ttf" } }) {
+        RyFont* font = create(f.family);
+        RyStringWithGlyphInfo str(text, 0, font);
+        ASSERT_TRUE(str.makeGlyphIDInfo(font, nullptr)) << f.file;
+        const HarfBuzzGlyphs expected = shapeWithoutFeatures(TestCatalog::fontFile(f.file), text);
+        const std::vector<GlyphIDPosition>& glyphs = str.getGlyphIDInfo();
+        ASSERT_EQ(glyphs.size(), expected.glyphs.size()) << f.file;
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            EXPECT_EQ(glyphs[i].getGlyphID(), expected.glyphs[i]) << f.file << " " << i;
+            EXPECT_EQ(glyphs[i].getWidth(), expected.advances[i]) << f.file << " " << i;
+            EXPECT_EQ(glyphs[i].getMoveX(), expected.advances[i]) << f.file << " " << i;
+            EXPECT_EQ(glyphs[i].getCorrespondLength(), 1);
+        }
+        EXPECT_EQ(str.hasMissingGlyph(), -1);
+    }
+}
+
+TEST_F(RyStringTest, GlyphPositionsAndTheirQueries)
+{
+    RyFont* font = create(u"DejaVu Sans");
+    RyStringWithGlyphInfo str(u"a\u4E00b", 0, font);
+    std::vector<GlyphIDPosition> elsewhere;
+    ASSERT_TRUE(str.makeGlyphIDInfo(font, &elsewhere));
+    EXPECT_FALSE(str.hasGlyphIDInfo());
+    ASSERT_TRUE(str.makeGlyphIDInfo(font, nullptr));
+    EXPECT_EQ(str.hasMissingGlyph(), 1);
+    ASSERT_EQ(str.getGlyphIDInfo().size(), 3u);
+    EXPECT_FALSE(str.getGlyphIDInfo()[1].hasGlyph());
+
+    KwFontService_NS::GlyphIDArray array;
+    str.getGlyphIDArray(array);
+    ASSERT_EQ(array.size(), 2);
+    EXPECT_EQ(array[1].glyphID, font->getGlyphIDCash('b'));
+    str.getGlyphIDArray(array, 1, 1);
+    EXPECT_EQ(array.size(), 0);
+    EXPECT_EQ(str.getGlyphIDIndexAdvance(1), 2);
+    EXPECT_EQ(str.getGlyphIDIndexAdvance(3), 3);
+    // Counted by positions that stand for characters, whatever the range.
+    EXPECT_EQ(str.countChar32(0, 1), 3);
+
+    // Pair kerning into the positions: V moves by the face's kerning.
+    RyStringWithGlyphInfo av(u"AV", 0, font);
+    ASSERT_TRUE(av.makeGlyphIDInfo(font, nullptr));
+    av.setPairKerningIntoGlyphInfo(font, false);
+    RynFontTest::FreeTypeOracle oracle(TestCatalog::fontFile("DejaVuSans.ttf"));
+    EXPECT_EQ(av.getGlyphIDInfo()[1].getMoveX1(), oracle.kerning('A', 'V'));
+    EXPECT_NE(oracle.kerning('A', 'V'), 0);
+    // A string with positions builds no kerning table.
+    EXPECT_TRUE(av.setupPairKerningInfo(font, false).empty());
+
+    RyStringWithGlyphInfo rtl(u"ab", S::CTRL_RTL, font);
+    ASSERT_TRUE(rtl.makeGlyphIDInfo(font, nullptr));
+    rtl.finishText();
+    EXPECT_EQ(rtl.getGlyphIDInfo()[0].getGlyphID(), font->getGlyphIDCash('b'));
+}
+
+TEST_F(RyStringTest, KerningTablesOfShortAndUnkernedStrings)
+{
+    RyFont* font = create(u"DejaVu Sans");
+    RyStringWithGlyphInfo one(u"A", 0, font);
+    EXPECT_TRUE(one.setupPairKerningInfo(font, false).empty());
+    EXPECT_FALSE(one.hasPairKerningInfo(false));
+    RyStringWithGlyphInfo spaced(u"A V", 0, font);
+    EXPECT_TRUE(spaced.setupPairKerningInfo(font, false).empty());
+    RyStringWithGlyphInfo never(u"AV", 0, font);
+    EXPECT_FALSE(never.hasPairKerningInfo(true));
+    EXPECT_FALSE(never.hasPairKerningInfo(false));
+}
+
+TEST(RyStringSubstituteTest, SubstitutedTextMapsTheCorrespondence)
+{
+    RyStringWithGlyphInfo str(u"a\u200Ebc", 0, nullptr);
+    ASSERT_EQ(str.getCorrespond(), v({ 0, 1, 1, 2, 3 }));
+    // "bc" becomes one ligature: replaced positions 0, 1, 2, 3 map to 0, 1, 1, 2.
+    str.setSubstitutedText(u"a\uFB00", v({ 0, 1, 1, 2 }), false);
+    EXPECT_EQ(str.getCorrespond(), v({ 0, 1, 1, 1, 2 }));
+    EXPECT_EQ(utf8(str.getReplacedText()), "a\uFB00");
+    str.setSubstitutedText(u"z", v({ 0, 0, 0, 0, 1 }), true);
+    EXPECT_EQ(str.getCorrespond(), v({ 0, 0, 0, 0, 1 }));
+    EXPECT_TRUE(RyStringWithGlyphInfo::needGlyphSubstitution(RyScript(USCRIPT_HEBREW)));
+    EXPECT_FALSE(RyStringWithGlyphInfo::needGlyphSubstitution(RyScript(USCRIPT_LATIN)));
+    EXPECT_TRUE(RyStringWithGlyphInfo::includeZWNJZWJinReplacedText(RyScript(USCRIPT_DEVANAGARI)));
+    EXPECT_FALSE(RyStringWithGlyphInfo::includeZWNJZWJinReplacedText(RyScript(USCRIPT_ARABIC)));
+}
