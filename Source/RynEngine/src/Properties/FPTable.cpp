@@ -3,6 +3,7 @@
 #include <RynEngine/Properties/FPName.h>
 
 #include <KwCommon/KwParser.h>
+#include <KwCommon/KwProcessLifetime.h>
 
 #include <algorithm>
 #include <atomic>
@@ -219,7 +220,11 @@ void ensureBuilt()
     std::lock_guard<std::mutex> lock(gBuildLock);
     if (gBuilt.load(std::memory_order_relaxed))
         return;
-    build();
+    {
+        // The initial values stay for the process (or until release()).
+        KwProcessLifetime tables;
+        build();
+    }
     gBuilt.store(true, std::memory_order_release);
 }
 
