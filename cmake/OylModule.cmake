@@ -5,7 +5,13 @@
 # .cpp under src/. That object set is linked into the deliverable (a shared
 # library named as the layout names it, or a static library) and into the
 # module's test program, which is built from tests/*.cpp. Tests therefore
-# reach internal classes without exporting them.
+# reach internal classes without exporting them. The objects belong to this
+# module alone: other modules reach them only through its deliverable.
+#
+# The dependencies are what the module includes and links: PUBLIC_DEPS for
+# what its public headers need, PRIVATE_DEPS for what only its sources
+# need, TEST_DEPS for what only its tests and fuzzers need. The boundary
+# check (ctest ModuleBoundaries) holds every module to them.
 function(oyl_module MODULE)
   cmake_parse_arguments(M "" "LIBRARY;STATIC" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
@@ -20,16 +26,24 @@ function(oyl_module MODULE)
 
   if(M_LIBRARY)
     add_library(${M_LIBRARY} SHARED $<TARGET_OBJECTS:${MODULE}_obj>)
-    target_include_directories(${M_LIBRARY} PUBLIC ${dir}/include)
-    target_link_libraries(${M_LIBRARY} PUBLIC ${M_PUBLIC_DEPS} PRIVATE ${M_PRIVATE_DEPS})
     set(lib ${M_LIBRARY})
   elseif(M_STATIC)
     add_library(${M_STATIC} STATIC $<TARGET_OBJECTS:${MODULE}_obj>)
-    target_include_directories(${M_STATIC} PUBLIC ${dir}/include)
-    target_link_libraries(${M_STATIC} PUBLIC ${M_PUBLIC_DEPS} ${M_PRIVATE_DEPS})
     set(lib ${M_STATIC})
+  else()
+    message(FATAL_ERROR "oyl_module(${MODULE}): LIBRARY or STATIC is needed")
   endif()
+  # A static library's private dependencies still reach the programs that
+  # link it, as link items only.
+  target_include_directories(${lib} PUBLIC ${dir}/include)
+  target_link_libraries(${lib} PUBLIC ${M_PUBLIC_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+
   set_property(GLOBAL APPEND PROPERTY OYL_MODULES ${MODULE})
+  set_property(GLOBAL PROPERTY OYL_MODULE_${MODULE}_DIR ${dir})
+  set_property(GLOBAL PROPERTY OYL_MODULE_${MODULE}_LIB ${lib})
+  set_property(GLOBAL PROPERTY OYL_MODULE_${MODULE}_PUBLIC ${M_PUBLIC_DEPS})
+  set_property(GLOBAL PROPERTY OYL_MODULE_${MODULE}_PRIVATE ${M_PRIVATE_DEPS})
+  set_property(GLOBAL PROPERTY OYL_MODULE_${MODULE}_TEST ${M_TEST_DEPS})
 
   if(OYL_TESTS)
     file(GLOB test_srcs CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
@@ -49,17 +63,31 @@ function(oyl_module MODULE)
   endif()
 endfunction()
 
+# oyl_interface(<Target> <Dir>)
+#
+# Headers that a module shares with others without linking anything, such
+# as the caps of its limits: an INTERFACE target whose include folder is
+# <Dir>. Modules that include them list <Target> among their dependencies.
+function(oyl_interface TARGET DIR)
+  add_library(${TARGET} INTERFACE)
+  target_include_directories(${TARGET} INTERFACE ${DIR})
+  set_property(GLOBAL APPEND PROPERTY OYL_INTERFACES ${TARGET})
+  set_property(GLOBAL PROPERTY OYL_INTERFACE_${TARGET}_DIR ${DIR})
+endfunction()
+
 # oyl_fuzzer(<Name> <Source> <CorpusDir> [LIBS ...])
 #
 # A fuzz entry point (LLVMFuzzerTestOneInput). With OYL_FUZZ (clang) it is a
-# libFuzzer program; otherwise it is linked with the standalone runner in
-# fuzz/, and ctest replays its seed corpus through it as <Name>Corpus.
+# libFuzzer program, listed for tools/fuzz; otherwise it is linked with the
+# standalone runner in fuzz/, and ctest replays its seed corpus through it as
+# <Name>Corpus.
 function(oyl_fuzzer NAME SRC CORPUS)
   cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
   if(OYL_FUZZ)
     add_executable(${NAME} ${SRC})
     target_compile_options(${NAME} PRIVATE -fsanitize=fuzzer)
     target_link_options(${NAME} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY OYL_FUZZERS "${NAME}=${CORPUS}")
   elseif(OYL_TESTS)
     add_executable(${NAME} ${SRC} ${PROJECT_SOURCE_DIR}/fuzz/StandaloneFuzzRunner.cpp)
     add_test(NAME ${NAME}Corpus COMMAND ${NAME} ${CORPUS})
@@ -68,4 +96,45 @@ function(oyl_fuzzer NAME SRC CORPUS)
   endif()
   target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
   target_link_libraries(${NAME} PRIVATE ${F_LIBS})
+endfunction()
+
+# oyl_write_build_maps()
+#
+# After every module is declared: writes oyl-modules.txt (each module's
+# folder, deliverable and dependencies, and the interface targets) for the
+# boundary check, and with OYL_FUZZ oyl-fuzzers.txt (each fuzz program and
+# its seed corpus) for tools/fuzz.
+function(oyl_write_build_maps)
+  get_property(modules GLOBAL PROPERTY OYL_MODULES)
+  get_property(interfaces GLOBAL PROPERTY OYL_INTERFACES)
+  set(text "# Written by CMake for tools/check-boundaries: one record a line.\n")
+  foreach(m ${modules})
+    get_property(dir GLOBAL PROPERTY OYL_MODULE_${m}_DIR)
+    get_property(lib GLOBAL PROPERTY OYL_MODULE_${m}_LIB)
+    string(APPEND text "module ${m} ${dir} ${lib} $<TARGET_FILE:${lib}>\n")
+    foreach(kind PUBLIC PRIVATE TEST)
+      get_property(deps GLOBAL PROPERTY OYL_MODULE_${m}_${kind})
+      string(TOLOWER ${kind} k)
+      foreach(d ${deps})
+        string(APPEND text "dep ${m} ${k} ${d}\n")
+      endforeach()
+    endforeach()
+  endforeach()
+  foreach(t ${interfaces})
+    get_property(dir GLOBAL PROPERTY OYL_INTERFACE_${t}_DIR)
+    string(APPEND text "interface ${t} ${dir}\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/oyl-modules.txt CONTENT "${text}")
+
+  if(OYL_FUZZ)
+    get_property(fuzzers GLOBAL PROPERTY OYL_FUZZERS)
+    set(text "")
+    foreach(f ${fuzzers})
+      string(REPLACE "=" ";" parts "${f}")
+      list(GET parts 0 name)
+      list(GET parts 1 corpus)
+      string(APPEND text "${name} $<TARGET_FILE:${name}> ${corpus}\n")
+    endforeach()
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/oyl-fuzzers.txt CONTENT "${text}")
+  endif()
 endfunction()

@@ -4,19 +4,23 @@
 #include <Codec/FtFilter.h>
 #include <Codec/StreamAdapter.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <istream>
 
 namespace {
 
-// Makes room for count bytes at the position, which the caller then writes. A fresh block gets exactly
-// what the write needs, rounded up to 32 with spare; a full one grows by
-// `step` per KB of data (5120 for data writes, 1024 for stream appends).
+// Makes room for count bytes at the position, which the caller then writes.
+// A fresh block gets exactly what the write needs, rounded up to 32 with
+// spare; a full one grows by `step` per KB of data (5120 for data writes,
+// 1024 for stream appends), but never to more than double its capacity: a
+// write that needs more gets what it needs, rounded up to 32 with spare.
 int reserve(FtCMemBlockTD& block, int64_t count, int64_t step)
 {
     if (block.position < 0 || block.position > block.capacity)
         return FT_ERR_MEMORY;
+    const int64_t need = int64_t(block.position) + count; // the capacity must exceed it
     if (block.capacity == 0 && block.buffer == nullptr) {
         int64_t size = (count / 32 + 1) * 32;
         if (size > CodecLimits::kMaxMemBlockCapacity)
@@ -30,11 +34,13 @@ int reserve(FtCMemBlockTD& block, int64_t count, int64_t step)
         block.capacity = static_cast<int32_t>(size);
         return FT_OK;
     }
-    if (count < int64_t(block.capacity) - block.position)
+    if (need < block.capacity)
         return FT_OK;
-    int64_t size = ((block.position + count) / 1024 + 1) * step;
-    if (size > CodecLimits::kMaxMemBlockCapacity)
+    if (need >= CodecLimits::kMaxMemBlockCapacity)
         return FT_ERR_MEMORY;
+    int64_t size = std::min((need / 1024 + 1) * step,
+        std::max(2 * int64_t(block.capacity), (need / 32 + 1) * 32));
+    size = std::min(size, CodecLimits::kMaxMemBlockCapacity);
     auto* p = static_cast<uint8_t*>(std::realloc(block.buffer, static_cast<size_t>(size)));
     if (p == nullptr)
         return FT_ERR_MEMORY;

@@ -56,9 +56,9 @@ int streamSeek(std::istream* stream, int64_t offset, int origin)
     return 0;
 }
 
-int32_t streamTell(std::istream* stream)
+int64_t streamTell(std::istream* stream)
 {
-    return static_cast<int32_t>(stream->tellg());
+    return static_cast<int64_t>(stream->tellg());
 }
 
 int streamFlush(std::ostream* stream)
@@ -89,14 +89,18 @@ int streamSeekOut(std::ostream* stream, int64_t offset, int origin)
     return 0;
 }
 
-int32_t streamTellOut(std::ostream* stream)
+int64_t streamTellOut(std::ostream* stream)
 {
-    return static_cast<int32_t>(stream->tellp());
+    return static_cast<int64_t>(stream->tellp());
 }
 
+// A stream that cannot tell its position cannot be measured either: -1,
+// and the stream is left where it was.
 int64_t streamOutSize(std::ostream* stream)
 {
     std::streampos here = stream->tellp();
+    if (here == std::streampos(-1))
+        return -1;
     stream->seekp(0, std::ios_base::end);
     std::streampos end = stream->tellp();
     stream->seekp(here);
@@ -107,8 +111,11 @@ int64_t streamInSize(std::istream* stream)
 {
     clearEnd(*stream);
     std::streampos here = stream->tellg();
+    if (here == std::streampos(-1))
+        return -1;
     stream->seekg(0, std::ios_base::end);
     std::streampos end = stream->tellg();
+    clearEnd(*stream);
     stream->seekg(here);
     return static_cast<int64_t>(end);
 }

@@ -18,9 +18,10 @@ struct GrowthCase {
 constexpr GrowthCase kGrowth[] = {
     { "one byte into an empty block", 0, 0, 1, 32 },
     { "a multiple of 32 gains 32 spare", 0, 0, 32, 64 },
-    { "filling the rest exactly grows", 64, 60, 4, 5120 },
+    { "filling the rest exactly doubles", 64, 60, 4, 128 },
     { "one byte short of full stays", 64, 60, 3, 64 },
-    { "growth follows the 5120-per-KB rule", 5120, 5000, 2000, 35840 },
+    { "the 5120-per-KB rule stops at double", 5120, 5000, 2000, 10240 },
+    { "a write beyond double gets what it needs", 64, 60, 1000, 1088 },
 };
 
 } // namespace
@@ -93,9 +94,14 @@ TEST(FtMemBlockTest, WriteStreamAppendsTheRestOfTheStream)
     FtMemWriteData(block, "ab", 2);
     ASSERT_EQ(FtMemWriteStream(block, in), 0);
     EXPECT_EQ(block.length, 2002);
-    // Growth for stream appends is in whole KB.
-    EXPECT_EQ(block.capacity, 2048);
+    // More than double the capacity: what the data needs, rounded up to 32.
+    EXPECT_EQ(block.capacity, 2016);
     EXPECT_EQ(block.buffer[2001], 'q');
+    // Within double: whole KB.
+    std::istringstream more(std::string(100, 'r'));
+    ASSERT_EQ(FtMemWriteStream(block, more), 0);
+    EXPECT_EQ(block.capacity, 3072);
+    EXPECT_EQ(block.buffer[2101], 'r');
     FtMemClear(block);
 
     std::istringstream small("hello");

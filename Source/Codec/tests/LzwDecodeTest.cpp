@@ -38,21 +38,18 @@ public:
             }
             put(b);
             ++sinceClear;
-            if (first_) {
-                first_ = false;
-            } else if (next_ < 4096) {
-                if (gif_) {
-                    if (next_ == (1 << width_) - 1 && width_ < 12)
-                        ++width_;
-                    ++next_;
-                } else {
-                    ++next_;
-                    if (next_ - (early_ ? 0 : 1) == (1 << width_) - 1 && width_ < 12)
-                        ++width_;
-                }
-            }
+            advance();
         }
     }
+
+    // Writes the code of the entry about to be added (the previous string
+    // and its own first byte), which adds it.
+    void repeatPrevious()
+    {
+        put(next_);
+        advance();
+    }
+    bool tableFull() const { return next_ >= 4096; }
 
     void code(int c) { put(c); }
 
@@ -66,6 +63,23 @@ public:
 
 private:
     int clear() const { return 1 << min_; }
+    // The decoder adds an entry for every code but the first after a clear.
+    void advance()
+    {
+        if (first_) {
+            first_ = false;
+        } else if (next_ < 4096) {
+            if (gif_) {
+                if (next_ == (1 << width_) - 1 && width_ < 12)
+                    ++width_;
+                ++next_;
+            } else {
+                ++next_;
+                if (next_ - (early_ ? 0 : 1) == (1 << width_) - 1 && width_ < 12)
+                    ++width_;
+            }
+        }
+    }
     void restart()
     {
         width_ = min_ + 1;
@@ -349,6 +363,52 @@ TEST(LzwDecodeTest, GifFailures)
     EXPECT_EQ(outLen, 0);
     EXPECT_EQ(out, nullptr);
     freeMem(nullptr);
+}
+
+// Minimum code size 2: a 0, then codes whose strings grow by one byte each
+// until the table is full, then `repeats` times the longest string (4091
+// bytes), then the end code.
+Bytes gifBomb(int repeats)
+{
+    LiteralLzw lzw(true, 2, true);
+    lzw.literals({ 0 }, 0);
+    while (!lzw.tableFull())
+        lzw.repeatPrevious();
+    for (int i = 0; i < repeats; ++i)
+        lzw.code(4095);
+    return gifData(2, lzw.finish());
+}
+
+TEST(LzwDecodeTest, GifImagesKeepOnlyTheirPixels)
+{
+    // Data for far more pixels than the image holds: the image takes the
+    // first ones, and the data is read to its end code as before.
+    Bytes many = pixels(100, 100, 4);
+    LiteralLzw lzw(true, 2, true);
+    lzw.literals(many, 0);
+    Bytes data = gifData(2, lzw.finish());
+    for (bool interlaced : { false, true }) {
+        SCOPED_TRACE(interlaced);
+        GifResult r = decodeGif(data, 3, 4, interlaced);
+        EXPECT_EQ(r.result, int(data.size()) - 1);
+        EXPECT_EQ(r.image.size(), 12u);
+    }
+    EXPECT_EQ(decodeGif(data, 3, 4, false).image, Bytes(many.begin(), many.begin() + 12));
+
+    // The image ends inside a string: only its first bytes are taken.
+    LiteralLzw pair(true, 3, true);
+    pair.literals({ 1, 2 }, 0);
+    pair.code(10); // "1 2" again
+    GifResult r = decodeGif(gifData(3, pair.finish()), 3, 1, false);
+    EXPECT_GT(r.result, 0);
+    EXPECT_EQ(r.image, Bytes({ 1, 2, 1 }));
+
+    // Data that decodes to more than the decoded-size cap (about 270 MB
+    // from 100 KB) fills a small image; no more than the image is built.
+    Bytes bomb = gifBomb(66000);
+    GifResult small = decodeGif(bomb, 2, 2, false);
+    EXPECT_EQ(small.result, int(bomb.size()) - 1);
+    EXPECT_EQ(small.image, Bytes(4, 0));
 }
 
 TEST(LzwDecodeTest, GifTableFullWithoutClearCode)

@@ -1,8 +1,89 @@
+#include <Codec/FtMemBlock.h>
 #include <Codec/StreamAdapter.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include <sstream>
+#include <streambuf>
+
+namespace {
+
+// A stream of 6 GB of zeros that holds no bytes: only its positions are
+// real, so that offsets beyond 32 bits can be tested.
+class HugeZeroBuf : public std::streambuf {
+public:
+    static constexpr int64_t kSize = int64_t(6) << 30;
+
+protected:
+    int_type underflow() override
+    {
+        if (pos_ >= kSize)
+            return traits_type::eof();
+        std::fill(std::begin(chunk_), std::end(chunk_), '\0');
+        size_t n = size_t(std::min<int64_t>(sizeof chunk_, kSize - pos_));
+        setg(chunk_, chunk_, chunk_ + n);
+        pos_ += int64_t(n);
+        return traits_type::to_int_type(chunk_[0]);
+    }
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override
+    {
+        int64_t here = pos_ - (egptr() - gptr());
+        int64_t base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? here : kSize;
+        return seekpos(pos_type(base + off), which);
+    }
+    pos_type seekpos(pos_type pos, std::ios_base::openmode) override
+    {
+        if (off_type(pos) < 0 || off_type(pos) > kSize)
+            return pos_type(off_type(-1));
+        pos_ = off_type(pos);
+        setg(chunk_, chunk_, chunk_);
+        return pos;
+    }
+    std::streamsize xsputn(const char*, std::streamsize n) override
+    {
+        pos_ += n;
+        return n;
+    }
+
+private:
+    char chunk_[4096];
+    int64_t pos_ = 0;
+};
+
+} // namespace
+
+TEST(StreamAdapterTest, PositionsBeyondFourGigabytes)
+{
+    HugeZeroBuf buf;
+    std::iostream s(&buf);
+    const int64_t far = HugeZeroBuf::kSize - 100;
+    EXPECT_EQ(streamSeek(&s, far, 0), 0);
+    EXPECT_EQ(streamTell(&s), far);
+    EXPECT_EQ(streamInSize(&s), HugeZeroBuf::kSize);
+    EXPECT_EQ(streamTell(&s), far);
+    EXPECT_EQ(streamTellOut(&s), far);
+
+    // A block appends the rest of the stream from the far position.
+    FtCMemBlockTD block;
+    ASSERT_EQ(FtMemWriteStream(block, s), 0);
+    EXPECT_EQ(block.length, 100);
+    FtMemClear(block);
+}
+
+TEST(StreamAdapterTest, AStreamThatCannotTellCannotBeMeasured)
+{
+    std::istream none(nullptr);
+    EXPECT_EQ(streamTell(&none), -1);
+    EXPECT_EQ(streamInSize(&none), -1);
+    std::ostream noOut(nullptr);
+    EXPECT_EQ(streamOutSize(&noOut), -1);
+    FtCMemBlockTD block;
+    EXPECT_NE(FtMemWriteStream(block, none), 0);
+    FtMemClear(block);
+}
 
 
 TEST(StreamAdapterTest, BigEndianReaders)

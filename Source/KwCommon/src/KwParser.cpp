@@ -4,6 +4,7 @@
 
 #include <KwCommon/KwColor.h>
 #include <KwCommon/KwTokenizer.h>
+#include <KwCommon/KwUtil.h>
 
 #include <cmath>
 #include <vector>
@@ -37,7 +38,7 @@ bool rgbComponents(const std::vector<KwValue>& args, int out[3])
     for (size_t i = 0; i < 3; ++i) {
         const KwValue& v = args[i];
         if (v.isPercentage())
-            out[i] = static_cast<int>(v.getRealValue(KW_UNIT_NONE) * 256.0f / 100.0f);
+            out[i] = KwUtil::saturatingCast<int>(v.getRealValue(KW_UNIT_NONE) * 256.0f / 100.0f);
         else if (v.isNumber())
             out[i] = v.getIntegerValue();
         else

@@ -5,6 +5,7 @@
 #include <KwCommon/KwColor.h>
 #include <KwCommon/KwNameScope.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -193,6 +194,12 @@ void KwTokenizer::readNumber(int32_t at, bool negative)
         if (known && isNameStart(j) && text_.charAt(j) != u'-')
             known = false;
     }
+    const bool integer = !real && unit == KW_UNIT_NUMBER
+        && v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+    // A number beyond the range of a real value ("0.3e2534", or hundreds of
+    // digits) is a bad number, read as text as one with an unknown unit is.
+    if (!integer && !(std::fabs(v) <= std::numeric_limits<float>::max()))
+        known = false;
     if (!known) {
         while (pos_ < n
             && (isAsciiLetter(text_.charAt(pos_)) || isAsciiDigitChar(text_.charAt(pos_))
@@ -203,8 +210,7 @@ void KwTokenizer::readNumber(int32_t at, bool negative)
         return;
     }
     tokenType_ = TOKEN_NUMBER;
-    if (!real && unit == KW_UNIT_NUMBER && v >= std::numeric_limits<int32_t>::min()
-        && v <= std::numeric_limits<int32_t>::max())
+    if (integer)
         value_ = KwValue(static_cast<int32_t>(v));
     else
         value_ = KwValue(static_cast<float>(v), unit);

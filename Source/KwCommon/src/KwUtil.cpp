@@ -107,14 +107,7 @@ UnicodeString KwUtil::toString(double value)
 
 int32_t KwUtil::roundToInteger(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    double r = std::round(value);
-    if (r >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (r <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(r);
+    return saturatingCast<int32_t>(std::round(value));
 }
 
 } // namespace KwCommonNS

@@ -7,6 +7,7 @@
 #include <KwCommon/KwLength.h>
 #include <KwCommon/KwNameScope.h>
 #include <KwCommon/KwNamedValueMap.h>
+#include <KwCommon/KwUtil.h>
 
 #include <unicode/locid.h>
 
@@ -322,15 +323,9 @@ int32_t KwValue::getIntegerValue() const
 {
     if (isInteger() || isBoolean())
         return integer();
-    float f = number();
-    if (getKind() != KIND_NUMBER || std::isnan(f))
+    if (getKind() != KIND_NUMBER)
         return 0;
-    double r = std::round(static_cast<double>(f));
-    if (r <= std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    if (r >= std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(r);
+    return KwUtil::roundToInteger(number());
 }
 
 float KwValue::getRealValue(KwUnitType unit) const

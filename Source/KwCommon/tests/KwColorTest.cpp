@@ -43,6 +43,8 @@ TEST(KwColorTest, ParsesColorTexts)
         { "rgb(255, 128, 0)", false, KwColor::COLOR_RGB, 0xFF8000 },
         { "RGB(100%,50%,0%)", false, KwColor::COLOR_RGB, 0xFF8000 }, // 256 * p, clamped
         { "rgb(300,-5,7)", false, KwColor::COLOR_RGB, 0xFF0007 },
+        // Percentages far beyond the range of an integer are clamped too.
+        { "rgb(1e30%,-1e30%,0)", true, KwColor::COLOR_RGB, 0xFF0000 },
         { "rgba(1,2,3,0.5)", true, KwColor::COLOR_RGB, 0x010203 },
         { "rgba(1,2,3,0)", true, KwColor::COLOR_TRANSPARENT, 0xFFFFFFFF },
         { "cmyk(0, 0, 0, 1)", false, KwColor::COLOR_CMYK, 0x000000 },
@@ -76,6 +78,8 @@ TEST(KwColorTest, RefusesWhatIsNoColor)
         SCOPED_TRACE(t);
         EXPECT_TRUE(KwParser::parseColor(UnicodeString::fromUTF8(t), false).isNull());
     }
+    // A percentage beyond the range of a real value is no number.
+    EXPECT_TRUE(KwParser::parseColor(u"rgb(1e40%,0,0)", true).isNull());
 }
 
 TEST(KwColorTest, SeparationParts)

@@ -96,6 +96,12 @@ TEST(KwTokenizerTest, TokenStreams)
         { "1e3", 0, 0, "?:1e3" },
         { "12foo 3", 0, 0, "?:12foo #:3" },
         { "2147483648", 0, 0, "#:2147483648" },
+        // A number beyond the range of a real value is text, like a number
+        // with an unknown unit.
+        { "0.3e2534 1", 1, 0, "?:0.3e2534 #:1" },
+        { "-1e40%,2", 1, 1, "?:-1e40% , #:2" },
+        { "1e39pt", 1, 0, "?:1e39pt" },
+        { "3e38pt", 1, 0, "#:300000000549775575777803994281145270272pt" },
         { "10% 3* 2*3", 0, 0, "#:10% #:3* #:2 * #:3" },
         // url(...) is one token in CSS; a function in XSL-FO.
         { "url( 'a b.png' ) url(x.svg#f)", 1, 0, "U:a b.png U:x.svg#f" },

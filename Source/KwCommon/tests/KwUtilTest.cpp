@@ -123,3 +123,37 @@ TEST(KwUtilTest, RoundToInteger)
     for (const auto& c : cases)
         EXPECT_EQ(KwUtil::roundToInteger(c.value), c.result) << c.value;
 }
+
+TEST(KwUtilTest, SaturatingCastCutsTheFractionAndKeepsToTheRange)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct {
+        double value;
+        int64_t asInt32;
+        int64_t asInt64;
+        uint64_t asUint8;
+    } cases[] = {
+        { 2.9, 2, 2, 2 },
+        { -2.9, -2, -2, 0 },
+        { 255.5, 255, 255, 255 },
+        { 256.0, 256, 256, 255 },
+        { 2147483647.9, 2147483647, 2147483647, 255 },
+        { 2147483648.0, INT32_MAX, 2147483648, 255 },
+        { -2147483648.9, INT32_MIN, -2147483648, 0 },
+        { 9223372036854775808.0, INT32_MAX, INT64_MAX, 255 }, // 2^63
+        { 9223372036854774784.0, INT32_MAX, 9223372036854774784, 255 }, // largest double below
+        { -9223372036854775808.0, INT32_MIN, INT64_MIN, 0 },
+        { -1e300, INT32_MIN, INT64_MIN, 0 },
+        { inf, INT32_MAX, INT64_MAX, 255 },
+        { -inf, INT32_MIN, INT64_MIN, 0 },
+        { std::nan(""), 0, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(KwUtil::saturatingCast<int32_t>(c.value), c.asInt32);
+        EXPECT_EQ(KwUtil::saturatingCast<int64_t>(c.value), c.asInt64);
+        EXPECT_EQ(KwUtil::saturatingCast<uint8_t>(c.value), c.asUint8);
+    }
+    static_assert(KwUtil::saturatingCast<uint64_t>(1e30) == UINT64_MAX);
+    static_assert(KwUtil::saturatingCast<int16_t>(-40000.0) == INT16_MIN);
+}

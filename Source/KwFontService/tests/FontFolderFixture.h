@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFonts.h"
+
 #include <filesystem>
 #include <string>
 
 namespace FontTest {
 
-inline const std::filesystem::path kDejaVu = "/usr/share/fonts/truetype/dejavu";
-inline const std::filesystem::path kLiberation = "/usr/share/fonts/truetype/liberation";
+// The folders of the installed DejaVu and Liberation fonts.
+inline const std::filesystem::path kDejaVu = TestFonts::fontFolder(TestFonts::kDejaVu, "DejaVuSans.ttf");
+inline const std::filesystem::path kLiberation
+    = TestFonts::fontFolder(TestFonts::kLiberation, "LiberationSerif-Regular.ttf");
 
 // Two font folders made of links to installed DejaVu and Liberation fonts
 // (with a file name in capitals, a damaged font, a text file, a Type 1

@@ -130,7 +130,8 @@ TEST(SfntCollectionTest, FacesOfATwoFontCollection)
         // The face alone as a stand-alone font.
         std::ostringstream out;
         ASSERT_TRUE(face.getTableFont(in, out, nullptr));
-        EXPECT_EQ(splitSfnt(out.str()), splitSfnt(i == 0 ? dejavu : liberation));
+        EXPECT_EQ(tablesBesideAdjustment(out.str()), tablesBesideAdjustment(i == 0 ? dejavu : liberation));
+        EXPECT_EQ(fontWordSum(out.str()), 0xB1B0AFBAu);
     }
 }
 

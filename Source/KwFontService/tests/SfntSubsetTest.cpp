@@ -90,7 +90,8 @@ TEST(SfntSubsetTest, SubsetKeepsGlyphsAndIsAValidFont)
     FT_Load_Glyph(subset.get(), z, FT_LOAD_NO_SCALE);
     EXPECT_EQ(subset.get()->glyph->outline.n_points, 0);
 
-    // Layout: the embedding list in tag order, 4-byte aligned, 'head' as is.
+    // Layout: the embedding list in tag order, 4-byte aligned, 'head' as is
+    // but for its checkSumAdjustment, which is made right for the subset.
     EXPECT_EQ(tagsOf(s.font), (std::vector<std::string> { "OS/2", "cvt ", "fpgm", "glyf", "head",
                                   "hhea", "hmtx", "loca", "maxp", "post", "prep" }));
     const auto* p = reinterpret_cast<const uint8_t*>(s.font.data());
@@ -98,7 +99,10 @@ TEST(SfntSubsetTest, SubsetKeepsGlyphsAndIsAValidFont)
     EXPECT_EQ(readBE32(p + 12 + 8), 12u + 16u * n);
     for (uint16_t i = 0; i < n; ++i)
         EXPECT_EQ(readBE32(p + 12 + 16 * i + 8) % 4, 0u);
-    EXPECT_EQ(splitSfnt(s.font)["head"], splitSfnt(source)["head"]);
+    EXPECT_EQ(tablesBesideAdjustment(s.font)["head"], tablesBesideAdjustment(source)["head"]);
+    EXPECT_EQ(fontWordSum(source), 0xB1B0AFBAu);
+    EXPECT_EQ(fontWordSum(s.font), 0xB1B0AFBAu);
+    EXPECT_NE(splitSfnt(s.font)["head"], splitSfnt(source)["head"]);
 
     // The same request twice, or with repeats and 0xFFFF, gives the same bytes.
     std::vector<unsigned short> again = wanted;
@@ -117,6 +121,7 @@ TEST(SfntSubsetTest, TableListsAndCmap)
     EXPECT_EQ(tagsOf(subsetOf(source, { 36 }, list).font),
         (std::vector<std::string> { "glyf", "head", "loca", "name" }));
     EXPECT_EQ(tagsOf(subsetOf(source, {}, nullptr).font), tagsOf(source));
+    EXPECT_EQ(fontWordSum(withCmap.font), 0xB1B0AFBAu);
 }
 
 TEST(SfntSubsetTest, WholeFontFromTheDirectory)
@@ -128,7 +133,8 @@ TEST(SfntSubsetTest, WholeFontFromTheDirectory)
     ASSERT_TRUE(face.readFontFile(in, FS_FILETYPE_TRUETYPE, err));
     std::ostringstream out;
     ASSERT_TRUE(face.getTableFont(in, out, nullptr));
-    EXPECT_EQ(splitSfnt(out.str()), splitSfnt(source));
+    EXPECT_EQ(tablesBesideAdjustment(out.str()), tablesBesideAdjustment(source));
+    EXPECT_EQ(fontWordSum(out.str()), 0xB1B0AFBAu);
     FreeTypeFace whole(out.str());
     EXPECT_TRUE(whole);
 }

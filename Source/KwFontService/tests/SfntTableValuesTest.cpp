@@ -109,6 +109,24 @@ TEST(SfntTableValuesTest, ValuesTakenFromTheTables)
                 EXPECT_EQ(f.getGlyphWidth(200, 0, false), 600.0f);
                 EXPECT_FLOAT_EQ(f.getGlyphWidth(200, -1024, false), 300.0f);
             } },
+        { "a glyph id at or past the glyph count has no width",
+            [](Tables& t) {
+                t["hhea"].replace(34, 2, be16(2));
+                t["hmtx"] = be16(500) + be16(0) + be16(600) + be16(0);
+                t["maxp"].replace(4, 2, be16(250));
+            },
+            [](const FS_SfntFace& f) {
+                EXPECT_EQ(f.getGlyphWidth(249, 0, false), 600.0f);
+                EXPECT_EQ(f.getGlyphWidth(250, 0, false), 0.0f);
+                EXPECT_EQ(f.getGlyphWidth(0xFFFE, -1024, false), 0.0f);
+            } },
+        { "without a glyph count the last advance goes on",
+            [](Tables& t) {
+                t["hhea"].replace(34, 2, be16(2));
+                t["hmtx"] = be16(500) + be16(0) + be16(600) + be16(0);
+                t["maxp"] = be32(0x00005000u) + be16(250);
+            },
+            [](const FS_SfntFace& f) { EXPECT_EQ(f.getGlyphWidth(0xFFFE, 0, false), 600.0f); } },
         { "vertical metrics without 'vmtx' count 0",
             [](Tables& t) {
                 t["vhea"] = be32(0x00010000u) + be16(880) + be16(uint16_t(-120)) + be16(0)

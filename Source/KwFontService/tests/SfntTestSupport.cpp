@@ -10,6 +10,21 @@
 
 #include <unistd.h>
 
+// What the font service's tests read: every font test takes its files
+// from these.
+[[maybe_unused]] static ::testing::Environment* const kFontsNeeded
+    = ::testing::AddGlobalTestEnvironment(new TestFonts::FontsNeeded({
+        { &TestFonts::kDejaVu,
+            { "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+                "DejaVuSans-ExtraLight.ttf", "DejaVuSerif.ttf", "DejaVuSansMono.ttf" } },
+        { &TestFonts::kLiberation,
+            { "LiberationSans-Regular.ttf", "LiberationSans-BoldItalic.ttf",
+                "LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf",
+                "LiberationSerif-Italic.ttf", "LiberationSerif-BoldItalic.ttf",
+                "LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf" } },
+        { &TestFonts::kWenQuanYi, { "wqy-microhei.ttc" } },
+    }));
+
 namespace SfntTest {
 
 using namespace KwFontService_NS;
@@ -56,6 +71,27 @@ std::map<std::string, std::string> splitSfnt(const std::string& font)
         tables[font.substr(rec, 4)] = font.substr(get32(font, rec + 8), get32(font, rec + 12));
     }
     return tables;
+}
+
+std::map<std::string, std::string> tablesBesideAdjustment(const std::string& font)
+{
+    auto tables = splitSfnt(font);
+    auto head = tables.find("head");
+    if (head != tables.end() && head->second.size() >= 12)
+        head->second.replace(8, 4, 4, '\0');
+    return tables;
+}
+
+uint32_t fontWordSum(const std::string& font)
+{
+    uint32_t sum = 0;
+    for (size_t i = 0; i < font.size(); i += 4) {
+        uint32_t word = 0;
+        for (size_t k = 0; k < 4; ++k)
+            word = (word << 8) | (i + k < font.size() ? uint8_t(font[i + k]) : 0u);
+        sum += word;
+    }
+    return sum;
 }
 
 // Writes the tables after a directory placed at base (for collections).

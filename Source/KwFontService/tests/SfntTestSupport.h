@@ -2,6 +2,8 @@
 
 #include "sfnt/FS_SfntFace.h"
 
+#include "TestFonts.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -19,8 +21,12 @@ class KwUri;
 
 namespace SfntTest {
 
-inline const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-inline const char* kLiberationSerif = "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf";
+inline const std::string kDejaVuSansPath
+    = TestFonts::fontFile(TestFonts::kDejaVu, "DejaVuSans.ttf").string();
+inline const std::string kLiberationSerifPath
+    = TestFonts::fontFile(TestFonts::kLiberation, "LiberationSerif-Regular.ttf").string();
+inline const char* const kDejaVuSans = kDejaVuSansPath.c_str();
+inline const char* const kLiberationSerif = kLiberationSerifPath.c_str();
 
 std::string readFile(const char* path);
 
@@ -38,6 +44,13 @@ std::string buildSfnt(const std::map<std::string, std::string>& tables,
     uint32_t version = 0x00010000u);
 // The tables of an sfnt font by tag.
 std::map<std::string, std::string> splitSfnt(const std::string& font);
+// The tables of a written font by tag, with 'head' checkSumAdjustment
+// (bytes 8-11) set to 0: a written font gets its own, so tables compare
+// with the source's this way.
+std::map<std::string, std::string> tablesBesideAdjustment(const std::string& font);
+// The sum of a font's big-endian 32-bit words, the last one padded with
+// zeros: 0xB1B0AFBA when its 'head' checkSumAdjustment is right.
+uint32_t fontWordSum(const std::string& font);
 // A collection of the given fonts.
 std::string buildCollection(const std::vector<std::string>& fonts);
 

@@ -101,7 +101,8 @@ TEST_F(TrueTypeCollectionTest, WritersGiveStandAloneFontsOfOneFace)
     KwMemStream whole;
     ASSERT_TRUE(font->getFontStream(whole, 1));
     std::string face1 = bytesOf(whole);
-    EXPECT_EQ(splitSfnt(face1), splitSfnt(fonts[1]));
+    EXPECT_EQ(tablesBesideAdjustment(face1), tablesBesideAdjustment(fonts[1]));
+    EXPECT_EQ(fontWordSum(face1), 0xB1B0AFBAu);
     size_t numTables = (uint8_t(face1[4]) << 8) | uint8_t(face1[5]);
     size_t firstOffset = (uint8_t(face1[22]) << 8) | uint8_t(face1[23]);
     EXPECT_EQ(firstOffset, 12 + 16 * numTables);
@@ -261,7 +262,9 @@ TEST_F(CollectionInCatalogTest, WindowsMetricsModeSplitsTheLeading)
 
 // WenQuanYi Micro Hei, a real collection of two CJK faces with format 4 and
 // format 12 maps and names in six languages.
-const char* kWenQuanYi = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+const std::string kWenQuanYiPath
+    = TestFonts::fontFile(TestFonts::kWenQuanYi, "wqy-microhei.ttc").string();
+const char* const kWenQuanYi = kWenQuanYiPath.c_str();
 
 // Restores the process's default locale when the test ends.
 class DefaultLocale {
@@ -284,7 +287,7 @@ private:
 TEST(RealCollectionTest, FacesMatchFreeType)
 {
     const std::string bytes = readFile(kWenQuanYi);
-    ASSERT_FALSE(bytes.empty()) << kWenQuanYi << " (package fonts-wqy-microhei)";
+    ASSERT_FALSE(bytes.empty()) << kWenQuanYi;
     KwError err;
     bool ok = false;
     KwPtr<FS_TrueTypeCollection> font;
@@ -295,7 +298,12 @@ TEST(RealCollectionTest, FacesMatchFreeType)
         font = parsedCollection(kWenQuanYi, err, ok);
     }
     ASSERT_TRUE(ok) << utf8(err.getRawMessage());
-    ASSERT_EQ(font->getFaceCount(), 2);
+    // As many faces as FreeType finds; the first two are the proportional
+    // and the monospaced face.
+    FreeTypeFace first(bytes);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(font->getFaceCount(), first.get()->num_faces);
+    ASSERT_GE(font->getFaceCount(), 2);
     const char16_t* english[] = { u"WenQuanYi Micro Hei", u"WenQuanYi Micro Hei Mono" };
     const char16_t* simplified[] = { u"\u6587\u6CC9\u9A7F\u5FAE\u7C73\u9ED1",
         u"\u6587\u6CC9\u9A7F\u7B49\u5BBD\u5FAE\u7C73\u9ED1" };

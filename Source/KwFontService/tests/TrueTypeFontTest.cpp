@@ -206,7 +206,8 @@ TEST_P(RealTrueTypeTest, EmbeddedFontsCarryTheSourceGlyphs)
     std::string subset = bytesOf(out);
     auto tables = splitSfnt(subset);
     EXPECT_EQ(tables.count("cmap"), 0u);
-    EXPECT_EQ(tables.at("head"), source.at("head"));
+    EXPECT_EQ(tablesBesideAdjustment(subset).at("head"), tablesBesideAdjustment(bytes).at("head"));
+    EXPECT_EQ(fontWordSum(subset), 0xB1B0AFBAu);
     for (unsigned short g : wanted)
         EXPECT_EQ(glyphData(tables, g), glyphData(source, g)) << g;
     EXPECT_EQ(recordedChecksum(subset, "glyf"), checksumOf(tables.at("glyf")));

@@ -36,11 +36,13 @@ int decodeGif(Gif_Step_read_help& source, uint8_t* image, int64_t width, int64_t
     uint8_t minCodeSize;
     if (source.readRaw(&minCodeSize, 1) != 1)
         return -1;
+    const int64_t size = width * height;
     LzwDecoder decoder(true, minCodeSize + 1, true);
     std::vector<uint8_t> decoded;
-    if (decoder.decode(source, decoded) == LzwDecoder::kError)
+    // Data that decodes to more than the image is read to its end code, but
+    // only the image's pixels are kept.
+    if (decoder.decode(source, decoded, static_cast<size_t>(size)) == LzwDecoder::kError)
         return -1;
-    const int64_t size = width * height;
     const auto have = static_cast<int64_t>(decoded.size());
     if (!interlaced) {
         if (have > 0)

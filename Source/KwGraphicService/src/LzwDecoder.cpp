@@ -59,6 +59,11 @@ bool LzwDecoder::readCode(Step_read_help& source, int& code)
 
 bool LzwDecoder::emitString(int code, int extra, std::vector<uint8_t>& out, uint8_t& first)
 {
+    if (wanted_ > 0 && out.size() >= wanted_) {
+        // The output is full: only the first byte matters, for the table.
+        first = code >= firstFreeCode_ ? table_[code].first : static_cast<uint8_t>(code);
+        return true;
+    }
     size_t depth = 0;
     if (extra >= 0)
         stack_[depth++] = static_cast<uint8_t>(extra);
@@ -69,16 +74,23 @@ bool LzwDecoder::emitString(int code, int extra, std::vector<uint8_t>& out, uint
     }
     stack_[depth++] = static_cast<uint8_t>(code);
     first = static_cast<uint8_t>(code);
-    if (out.size() + depth > static_cast<size_t>(CodecLimits::kMaxDecodedBytes))
+    // The string's first byte lies on top; only what the output still
+    // wants is taken.
+    size_t take = depth;
+    if (wanted_ > 0 && out.size() + take > wanted_)
+        take = wanted_ > out.size() ? wanted_ - out.size() : 0;
+    if (out.size() + take > static_cast<size_t>(CodecLimits::kMaxDecodedBytes))
         return false;
-    while (depth > 0)
-        out.push_back(stack_[--depth]);
+    for (size_t i = 1; i <= take; ++i)
+        out.push_back(stack_[depth - i]);
     return true;
 }
 
 void LzwDecoder::addEntry(int previous, uint8_t firstByte)
 {
-    table_[nextCode_] = { static_cast<uint16_t>(previous), firstByte };
+    const uint8_t first
+        = previous >= firstFreeCode_ ? table_[previous].first : static_cast<uint8_t>(previous);
+    table_[nextCode_] = { static_cast<uint16_t>(previous), firstByte, first };
     if (gifBitOrder_) {
         if (nextCode_ == widthLimit_ && width_ < 12)
             widthLimit_ = (1 << ++width_) - 1;
@@ -90,10 +102,11 @@ void LzwDecoder::addEntry(int previous, uint8_t firstByte)
     }
 }
 
-LzwDecoder::Status LzwDecoder::decode(Step_read_help& source, std::vector<uint8_t>& out)
+LzwDecoder::Status LzwDecoder::decode(Step_read_help& source, std::vector<uint8_t>& out, size_t wanted)
 {
     if (clearCode_ == 0)
         return kError;
+    wanted_ = wanted;
     int code;
     for (;;) {
         // Start (or restart after a clear code): the first code is a byte.

@@ -24,8 +24,11 @@ public:
 
     // Decodes from the source, appending to out, until the end code, an
     // error, or the end of the source. Output beyond the decoded-size limit
-    // is an error.
-    Status decode(Step_read_help& source, std::vector<uint8_t>& out);
+    // is an error. With wanted above 0 (a GIF image's pixels) out takes no
+    // more than wanted bytes: the codes after those are still read up to
+    // the end code, so the bytes consumed stay the same, but their strings
+    // are neither built nor kept.
+    Status decode(Step_read_help& source, std::vector<uint8_t>& out, size_t wanted = 0);
 
 private:
     void restart();
@@ -38,6 +41,7 @@ private:
     struct Entry {
         uint16_t prefix;
         uint8_t suffix;
+        uint8_t first; // the first byte of the entry's string
     };
 
     const bool gifBitOrder_;
@@ -57,6 +61,7 @@ private:
     int width_ = 0;
     int nextCode_ = 0;
     int widthLimit_ = 0;
+    size_t wanted_ = 0;
 };
 
 } // namespace KwGraphicService_NS

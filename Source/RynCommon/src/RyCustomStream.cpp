@@ -82,9 +82,20 @@ RyCustomStreamBuf::int_type RyCustomStreamBuf::overflow(int_type c)
 }
 
 RyCustomStreamBuf::pos_type RyCustomStreamBuf::seekoff(
-    off_type, std::ios_base::seekdir, std::ios_base::openmode)
+    off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which)
 {
-    return pos_type(written_ + (pptr() - pbase()));
+    // Output only ever goes forward and its end is where the next byte
+    // goes, so the one seek that can be done is to the output position
+    // itself. Any other seek, and any seek of the input, which is not
+    // counted, fails: a caller that measures a size or seeks back must
+    // learn that the stream did not move.
+    const off_type here = written_ + (pptr() - pbase());
+    if (!(which & std::ios_base::out) || (which & std::ios_base::in))
+        return pos_type(off_type(-1));
+    off_type target = dir == std::ios_base::beg ? off : here + off;
+    if (target != here)
+        return pos_type(off_type(-1));
+    return pos_type(here);
 }
 
 int RyCustomStreamBuf::flushBuffer()

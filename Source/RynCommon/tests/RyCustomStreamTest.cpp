@@ -185,3 +185,39 @@ TEST(RyCustomStreamTest, ShortWriteFailsTheStream)
     EXPECT_EQ(23u, c.writes.size());
     EXPECT_EQ(RyCustomStreamBuf::BUFFER_SIZE, c.writes.back());
 }
+
+TEST(RyCustomStreamTest, OnlyTheOutputPositionCanBeToldOrReached)
+{
+    using std::ios_base;
+    MemoryController c(pattern(100));
+    RyCustomStream s(&c);
+    std::string data = pattern(10000); // one buffer handed out, the rest pending
+    s.write(data.data(), data.size());
+    std::streambuf* buf = s.rdbuf();
+    const std::streamoff here = 10000;
+    struct Case {
+        std::streamoff off;
+        ios_base::seekdir dir;
+        ios_base::openmode which;
+        std::streamoff result;
+    };
+    const Case kCases[] = {
+        { 0, ios_base::cur, ios_base::out, here },
+        { here, ios_base::beg, ios_base::out, here },
+        { 0, ios_base::end, ios_base::out, here },
+        { 0, ios_base::beg, ios_base::out, -1 },
+        { -5, ios_base::cur, ios_base::out, -1 },
+        { 0, ios_base::end, ios_base::in, -1 },
+        { 0, ios_base::cur, ios_base::in, -1 },
+        { 0, ios_base::cur, ios_base::in | ios_base::out, -1 },
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(testing::Message() << k.off << " " << k.dir << " " << k.which);
+        EXPECT_EQ(std::streamoff(buf->pubseekoff(k.off, k.dir, k.which)), k.result);
+    }
+    // A size measured through the stream fails instead of answering 0.
+    s.seekg(0, ios_base::end);
+    EXPECT_TRUE(s.fail());
+    s.clear();
+    EXPECT_EQ(std::streamoff(s.tellp()), here);
+}

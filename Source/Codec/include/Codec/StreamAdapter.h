@@ -16,7 +16,9 @@ size_t streamWrite(const void* buffer, size_t size, size_t count, std::ostream* 
 // Moves the read position; origin 0 begin, 1 current, 2 end. Returns 0, or
 // 1 for any other origin.
 int streamSeek(std::istream* stream, int64_t offset, int origin);
-int32_t streamTell(std::istream* stream);
+// The read position, or -1 when the stream cannot tell it. Positions are
+// 64-bit throughout, so streams beyond 2 GB are measured correctly.
+int64_t streamTell(std::istream* stream);
 int streamFlush(std::ostream* stream);
 int streamIsBad(std::ios* stream);
 // Deletes the stream object when not null; returns 0.
@@ -25,7 +27,7 @@ int streamClose(std::ios* stream);
 // The same for the write position, and the sizes seen from either side
 // (the end offset, not the bytes remaining). The positions are restored.
 int streamSeekOut(std::ostream* stream, int64_t offset, int origin);
-int32_t streamTellOut(std::ostream* stream);
+int64_t streamTellOut(std::ostream* stream);
 int64_t streamOutSize(std::ostream* stream);
 int64_t streamInSize(std::istream* stream);
 

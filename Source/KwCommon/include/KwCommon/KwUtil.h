@@ -6,6 +6,8 @@
 #include <unicode/unistr.h>
 
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 
 namespace KwCommonNS {
 
@@ -46,6 +48,26 @@ public:
     // The nearest integer, halves away from zero. Values beyond the 32-bit
     // range answer its nearest bound; not-a-number answers 0.
     static int32_t roundToInteger(double value);
+
+    // The value as an integer of type T, the fraction cut off (toward
+    // zero). Values beyond T's range, infinities included, answer its
+    // nearest bound; not-a-number answers 0. A number read from outside
+    // text becomes an integer only through this, since a plain conversion
+    // of a value out of range is undefined.
+    template <class T> static constexpr T saturatingCast(double value)
+    {
+        static_assert(std::is_integral_v<T>);
+        if (value != value)
+            return 0;
+        // Both bounds are zero or powers of two, so they convert exactly.
+        constexpr double lowest = static_cast<double>(std::numeric_limits<T>::min());
+        constexpr double beyond = 2.0 * static_cast<double>(std::numeric_limits<T>::max() / 2 + 1);
+        if (value <= lowest)
+            return std::numeric_limits<T>::min();
+        if (value >= beyond)
+            return std::numeric_limits<T>::max();
+        return static_cast<T>(value);
+    }
 
     // The number as text by the XSLT number-to-string rules. A format token
     // is a run of letters and numbers; the punctuation before the first

@@ -155,6 +155,9 @@ private:
     bool readVertical(std::istream& in, FS_TableError& err);
     bool readMaxp(std::istream& in, FS_TableError& err);
     float scaleDivisor(int size) const;
+    // The 'hmtx' advance of a glyph; 0 for a glyph id at or past the
+    // face's glyph count (when 'maxp' gives one), which has no glyph.
+    uint16_t advanceOf(uint32_t glyph) const;
 
     FS_TableDirectory directory_;
     std::unique_ptr<FS_SubsetDirectory> subset_;

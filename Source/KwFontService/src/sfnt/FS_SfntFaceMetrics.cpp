@@ -68,7 +68,14 @@ uint16_t FS_SfntFace::getEudcGlyphID(int codePoint) const
     uint16_t g = lookupGlyph(codePoint);
     if (g == 0xFFFF)
         return g;
-    return hmtx_.advance(g) != 0 ? g : 0xFFFF;
+    return advanceOf(g) != 0 ? g : 0xFFFF;
+}
+
+uint16_t FS_SfntFace::advanceOf(uint32_t glyph) const
+{
+    if (numGlyphs_ != 0 && glyph >= numGlyphs_)
+        return 0;
+    return hmtx_.advance(glyph);
 }
 
 float FS_SfntFace::scaleDivisor(int size) const
@@ -139,7 +146,7 @@ float FS_SfntFace::getTextWidth(
             if (g == 0xFFFF)
                 g = 0;
         }
-        total += hmtx_.advance(g);
+        total += advanceOf(g);
     }
     if (divisor == 0)
         return 0.0f;
@@ -152,7 +159,7 @@ float FS_SfntFace::getGlyphWidth(uint16_t glyph, int size, bool vertical) const
         glyph = getGlyphID(os2_.defaultChar, vertical);
     if (glyph == 0xFFFF)
         return 0.0f;
-    float width = hmtx_.advance(glyph);
+    float width = advanceOf(glyph);
     if (size == 0)
         return width;
     float divisor = scaleDivisor(size);

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <ostream>
+#include <sstream>
+#include <string>
 
 namespace KwFontService_NS {
 
@@ -84,6 +86,56 @@ namespace {
     uint32_t recordField(const FS_TableRecord& r, int at)
     {
         return readBE32(r.data() + at);
+    }
+
+    // The sum of a font's big-endian 32-bit words, the last one padded
+    // with zeros.
+    uint32_t fontChecksum(const std::string& font)
+    {
+        const auto* p = reinterpret_cast<const uint8_t*>(font.data());
+        uint32_t sum = 0;
+        size_t i = 0;
+        for (; i + 4 <= font.size(); i += 4)
+            sum += readBE32(p + i);
+        uint8_t last[4] = {};
+        std::copy(p + i, p + font.size(), last);
+        return sum + readBE32(last);
+    }
+
+    // Sets 'head' checkSumAdjustment (bytes 8-11) of a whole font so that
+    // the font's words sum to 0xB1B0AFBA: that constant minus the sum taken
+    // with the field set to 0. A font whose directory names no 'head' of at
+    // least 12 bytes inside the font is left as it is.
+    void setCheckSumAdjustment(std::string& font)
+    {
+        if (font.size() < 12)
+            return;
+        const auto* p = reinterpret_cast<const uint8_t*>(font.data());
+        const uint64_t numTables = readBE16(p + 4);
+        for (uint64_t i = 0; i < numTables && 12 + 16 * (i + 1) <= font.size(); ++i) {
+            const uint8_t* rec = p + 12 + 16 * i;
+            if (readBE32(rec) != fsTag("head"))
+                continue;
+            const uint64_t offset = readBE32(rec + 8);
+            if (readBE32(rec + 12) < 12 || offset + 12 > font.size())
+                return;
+            auto* field = reinterpret_cast<uint8_t*>(font.data()) + offset + 8;
+            writeBE32(field, 0);
+            writeBE32(field, 0xB1B0AFBAu - fontChecksum(font));
+            return;
+        }
+    }
+
+    // Writes a font assembled in memory to out, with its checkSumAdjustment
+    // made right for the tables it now holds.
+    bool finishFont(std::ostringstream& whole, std::ostream& out)
+    {
+        if (!whole.good())
+            return false;
+        std::string font = std::move(whole).str();
+        setCheckSumAdjustment(font);
+        out.write(font.data(), static_cast<std::streamsize>(font.size()));
+        return out.good();
     }
 
 } // namespace
@@ -278,7 +330,10 @@ bool FS_SubsetDirectory::writeSubsetFont(std::istream& in,
     writeBE32(loca.data() + 4, newLoca.rdbuf()->calcOTFTableChecksum());
 
     setNumTables(selection.size());
-    FontWriter w(out);
+    // The font is assembled in memory: its checksum, which 'head' holds,
+    // is known only at the end.
+    std::ostringstream whole;
+    FontWriter w(whole);
     w.write(offsetTable_.data(), 12);
     uint64_t offset = 12 + 16 * uint64_t(selection.size());
     for (auto& [tag, rec] : selection) {
@@ -298,7 +353,7 @@ bool FS_SubsetDirectory::writeSubsetFont(std::istream& in,
                 return false;
         }
     }
-    return w.good();
+    return finishFont(whole, out);
 }
 
 bool FS_SubsetDirectory::writeType42Font(std::istream& in,
@@ -372,7 +427,8 @@ bool FS_SubsetDirectory::writeTables(
     std::istream& in, std::ostream& out, const FS_TableSelection& selection)
 {
     setNumTables(selection.size());
-    FontWriter w(out);
+    std::ostringstream whole;
+    FontWriter w(whole);
     w.write(offsetTable_.data(), 12);
     uint64_t offset = 12 + 16 * uint64_t(selection.size());
     for (const auto& [tag, rec] : selection) {
@@ -386,7 +442,7 @@ bool FS_SubsetDirectory::writeTables(
         if (!w.copy(in, recordField(rec, 8), recordField(rec, 12)))
             return false;
     }
-    return w.good();
+    return finishFont(whole, out);
 }
 
 } // namespace KwFontService_NS

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <OylPlatform/OylPlatformExport.h>
+
 #include <string>
 #include <vector>
 
@@ -10,11 +12,11 @@ namespace OylPlatform {
 // /usr/local/share/fonts, then the user's font folders
 // ($XDG_DATA_HOME/fonts, default ~/.local/share/fonts, and ~/.fonts).
 // Each path ends with '/'. Folders are listed whether they exist or not.
-std::vector<std::string> systemFontFolders();
+OYLPLATFORM_API std::vector<std::string> systemFontFolders();
 
 // The file that marks a usable system font folder, relative to the first
 // system font folder (a font that Debian's fonts-dejavu-core installs).
-const char* defaultFontFile();
+OYLPLATFORM_API const char* defaultFontFile();
 
 // The regular files of a folder (symbolic links to files included), as
 // paths relative to the folder, sorted by path so that the order is stable
@@ -22,6 +24,6 @@ const char* defaultFontFile();
 // every subfolder are included (symbolic links to folders are not
 // followed, so a cycle cannot arise). A folder that cannot be listed gives
 // an empty list; entries that cannot be read are passed over.
-std::vector<std::string> listFolderFiles(const std::string& folder, bool recursive);
+OYLPLATFORM_API std::vector<std::string> listFolderFiles(const std::string& folder, bool recursive);
 
 } // namespace OylPlatform

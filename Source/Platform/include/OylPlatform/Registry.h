@@ -1,5 +1,7 @@
 #pragma once
 
+#include <OylPlatform/OylPlatformExport.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -26,11 +28,11 @@ struct RegistryValue {
 // The values of a key below HKEY_LOCAL_MACHINE, in enumeration order, or
 // nothing when the key cannot be opened. The key compares without regard
 // to ASCII case, as the system's does.
-std::optional<std::vector<RegistryValue>> readLocalMachineKey(const std::u16string& key);
+OYLPLATFORM_API std::optional<std::vector<RegistryValue>> readLocalMachineKey(const std::u16string& key);
 
 // Installs a source of registry keys for tests; an empty function restores
 // the default answer (every key absent).
 using RegistrySource = std::function<std::optional<std::vector<RegistryValue>>(const std::u16string&)>;
-void setRegistrySourceForTesting(RegistrySource source);
+OYLPLATFORM_API void setRegistrySourceForTesting(RegistrySource source);
 
 } // namespace OylPlatform

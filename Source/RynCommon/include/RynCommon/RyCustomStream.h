@@ -35,7 +35,7 @@ public:
 // either reading or writing, never both. Flushing hands nothing to the
 // controller: output reaches it when the buffer is full and when the
 // stream buffer is destroyed. Telling the output position works; seeking
-// does not.
+// anywhere else fails.
 class RYNCOMMON_API RyCustomStreamBuf : public std::streambuf {
 public:
     static constexpr int DATA_SIZE = 8192;
@@ -55,8 +55,9 @@ public:
 protected:
     int_type underflow() override;
     int_type overflow(int_type c) override;
-    // Ignores its arguments; answers the output position: the bytes handed
-    // to the controller plus the bytes pending.
+    // Telling the output position (the bytes handed to the controller plus
+    // the bytes pending), or seeking the output to where it is, answers
+    // that position; every other seek moves nothing and answers -1.
     pos_type seekoff(off_type off, std::ios_base::seekdir dir,
         std::ios_base::openmode which = std::ios_base::in | std::ios_base::out) override;
 
