@@ -227,9 +227,9 @@ void pl_SetCSConvOpt(C_Pdf* doc, PL_ImgCSSrcE source, PL_ImgCSDstE target)
     // The raster service's kinds; values outside these lists keep the
     // earlier kind.
     static constexpr std::pair<int32_t, int32_t> kSources[]
-        = { { 1, 1 }, { 2, 3 }, { 3, 5 }, { 4, 11 }, { 5, 6 }, { 6, 9 }, { 11, 111 } };
+        = {{1, 1}, {2, 3}, {3, 5}, {4, 11}, {5, 6}, {6, 9}, {11, 111}};
     static constexpr std::pair<int32_t, int32_t> kTargets[]
-        = { { 1, 1 }, { 2, 3 }, { 3, 5 }, { 5, 6 } };
+        = {{1, 1}, {2, 3}, {3, 5}, {5, 6}};
     mapKind(kSources, source, convert.source);
     mapKind(kTargets, target, convert.destination);
 }
