@@ -92,6 +92,10 @@ PL_ERROR C_Pdf::copyStreamRange(
 
 PL_ERROR C_Pdf::readStreamInto(std::istream& in, std::string& out)
 {
+    // A stream that was read to its end has nothing more to give; only a
+    // failed one is an error.
+    if (in.rdstate() == std::ios::eofbit)
+        in.clear();
     const std::streampos at = in ? in.tellg() : std::streampos(-1);
     if (at == std::streampos(-1))
         return raise(PL_ERR_STREAM_READ);

@@ -449,6 +449,12 @@ TEST(PdfOptionsTest, XmpDataAndPieceInformation)
     in.seekg(0, std::ios::end);
     EXPECT_EQ(pl_SetXMPData(d.doc, in), 0);
     EXPECT_EQ(d->document.xmpData, "<packet/>");
+    std::istringstream read("all of it");
+    std::string sink;
+    read >> sink >> sink >> sink;
+    ASSERT_TRUE(read.eof());
+    EXPECT_EQ(pl_SetXMPData(d.doc, read), 0);
+    EXPECT_EQ(d->document.xmpData, "<packet/>");
     // A failed stream gives 3303 and keeps it too.
     std::istringstream failed("abc");
     failed.setstate(std::ios::failbit);
