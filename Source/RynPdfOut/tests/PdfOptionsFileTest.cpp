@@ -9,38 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
-
-struct CommandResult {
-    int exitCode = -1;
-    std::string output;
-};
-
-CommandResult runCommand(const std::string& command)
-{
-    CommandResult result;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            result.output.append(buffer, n);
-        const int status = pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return result;
-}
-
-bool haveTool(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // A document with the options that set applies, written into a string;
 // body writes what the document holds between opening and closing.
@@ -156,7 +130,7 @@ TEST(PdfOptionsFileTest, ObjectStreamsAsciiAndCompression)
         // dictionary.
         const int info = referenceAfter(pdf, "Info");
         ASSERT_GT(info, 0);
-        const CommandResult shown = runCommand(
+        const ToolRun shown = runTool(
             "qpdf --show-object=" + std::to_string(info) + " 'pdf-out/options-" + c.name + ".pdf'");
         EXPECT_EQ(shown.exitCode, 0) << shown.output;
         EXPECT_NE(shown.output.find("/Title (Options)"), std::string::npos) << shown.output;
@@ -200,7 +174,7 @@ TEST(PdfOptionsFileTest, FlateContentStreamsDecode)
             EXPECT_EQ(body.find_first_of(std::string("\x80\xFF\0", 3)), std::string::npos);
         }
         EXPECT_QPDF_ACCEPTS(written, name);
-        const CommandResult decoded = runCommand("qpdf --show-object=" + std::to_string(number)
+        const ToolRun decoded = runTool("qpdf --show-object=" + std::to_string(number)
             + " --filtered-stream-data 'pdf-out/" + name + ".pdf'");
         EXPECT_EQ(decoded.exitCode, 0);
         EXPECT_EQ(decoded.output, content);
@@ -234,7 +208,7 @@ TEST(PdfOptionsFileTest, NonLatinTitleAndDatesReachTheInformation)
     EXPECT_QPDF_ACCEPTS(pdf, "options-info");
     if (!haveTool("pdfinfo"))
         GTEST_SKIP() << "pdfinfo is not installed";
-    const CommandResult shown = runCommand("pdfinfo -enc UTF-8 -isodates pdf-out/options-info.pdf");
+    const ToolRun shown = runTool("pdfinfo -enc UTF-8 -isodates pdf-out/options-info.pdf");
     EXPECT_EQ(shown.exitCode, 0) << shown.output;
     EXPECT_NE(shown.output.find("Title:           \xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82 "
                                 "\xE5\xA0\xB1\xE5\x91\x8A \xF0\x9F\x98\x80\n"),
