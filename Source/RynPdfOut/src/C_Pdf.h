@@ -442,6 +442,9 @@ public:
         return !options.userPassword.empty() || !options.masterPassword.empty()
             || options.permissions != -4;
     }
+    // Turns object streams on or off. Once an object went into an object
+    // stream they stay on: the cross-reference section must list it.
+    void setObjectStreams(bool on);
     // Appends the bytes from the stream's position to its end to out; the
     // position is kept. 3303 when the stream has failed or a read falls
     // short.

@@ -141,10 +141,21 @@ void takeInfoTexts(PdfInfoRecord& info, const char16_t* author, const char16_t* 
 
 } // namespace
 
+void C_Pdf::setObjectStreams(bool on)
+{
+    const auto waiting = [](const auto& group) { return !group.second.empty(); };
+    const auto member = [](const PdfXrefEntry& entry) { return entry.type == 2; };
+    if (!on
+        && (std::any_of(objectStreams.begin(), objectStreams.end(), waiting)
+            || std::any_of(objects.xref.begin(), objects.xref.end(), member)))
+        return;
+    options.objectStreams = on;
+}
+
 void pl_SetObjOpt(C_Pdf* doc, bool on)
 {
     if (doc->document.version >= 5)
-        doc->options.objectStreams = on;
+        doc->setObjectStreams(on);
 }
 
 void pl_PutCompressOpt(C_Pdf* doc, PL_CompressOptionTD* options)

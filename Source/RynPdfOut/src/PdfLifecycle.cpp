@@ -82,7 +82,7 @@ PL_ERROR pl_SetPdfVersion(C_Pdf* doc, PL_Version version)
     doc->document.pdfaMode = parts.pdfa;
     // Object streams need PDF 1.5; an earlier version turns them off.
     if (parts.version < 5)
-        doc->options.objectStreams = false;
+        doc->setObjectStreams(false);
     doc->resetVersionDefaults();
     return PL_OK;
 }

@@ -138,6 +138,34 @@ TEST(PdfOptionsFileTest, ObjectStreamsAsciiAndCompression)
     }
 }
 
+TEST(PdfOptionsFileTest, ObjectStreamsStayOnOnceUsed)
+{
+    // An object waits in an object stream when object streams are turned
+    // off before closing: they stay on, so that the file lists it.
+    int32_t number = 0;
+    const std::string pdf = pageLess(
+        [](C_Pdf* doc) {
+            ASSERT_EQ(pl_SetPdfVersion(doc, PL_PDF15), 0);
+            pl_SetObjOpt(doc, true);
+        },
+        [&](C_Pdf* doc) {
+            number = doc->newObjectNumber();
+            PdfWriterState save;
+            doc->beginObject(1503, number, save); // an object-stream member
+            EXPECT_EQ(doc->writePrintf("<< /Marker (kept) >>\n"), 0);
+            EXPECT_EQ(doc->endObject(save), 0);
+            pl_SetObjOpt(doc, false);
+            EXPECT_TRUE(doc->options.objectStreams);
+            EXPECT_EQ(pl_SetPdfVersion(doc, PL_PDF14), 0);
+            EXPECT_TRUE(doc->options.objectStreams);
+        });
+    EXPECT_NE(pdf.find("/Type /XRef"), std::string::npos);
+    EXPECT_QPDF_ACCEPTS(pdf, "options-objstm-kept");
+    const ToolRun shown = runTool("qpdf --show-object=" + std::to_string(number)
+        + " pdf-out/options-objstm-kept.pdf");
+    EXPECT_NE(shown.output.find("/Marker (kept)"), std::string::npos) << shown.output;
+}
+
 TEST(PdfOptionsFileTest, FlateContentStreamsDecode)
 {
     // A content stream under text compression, with and without ASCII
