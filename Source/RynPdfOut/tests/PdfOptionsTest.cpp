@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 namespace {
@@ -460,6 +461,14 @@ TEST(PdfOptionsTest, XmpDataAndPieceInformation)
     failed.setstate(std::ios::failbit);
     EXPECT_EQ(pl_SetXMPData(d.doc, failed), 3303);
     EXPECT_EQ(d.message(), u"Stream Read Error");
+    EXPECT_EQ(d->document.xmpData, "<packet/>");
+    // So does a stream that cannot tell its position.
+    struct Unseekable : std::streambuf {
+        char bytes[4] = {'d', 'a', 't', 'a'};
+        Unseekable() { setg(bytes, bytes, bytes + 4); }
+    } buffer;
+    std::istream unseekable(&buffer);
+    EXPECT_EQ(pl_SetXMPData(d.doc, unseekable), 3303);
     EXPECT_EQ(d->document.xmpData, "<packet/>");
 
     EXPECT_EQ(pl_SetPieceInfo(d.doc, PL_PieceInfoTD {"App", nullptr, "value"}), 0);
