@@ -99,6 +99,7 @@ struct PdfDocumentData {
     int32_t pdfaMode = 0; // 1 and 2 are checked
     std::string xmpData;
     std::vector<PdfThreadRec> threads;
+    std::map<int32_t, PdfPageLabel> pageLabels; // by page index
 };
 
 // Display duration and transition of a page.
@@ -412,8 +413,8 @@ public:
     // Pops the pending record that collected a section and writes its text
     // in one write, unless result is an error already.
     PL_ERROR writeCollected(PL_ERROR result);
-    // 3399 for version codes with a PDF/X or PDF/A part: their conformance
-    // checks are not built yet.
+    // 3399 for what the writer does not offer yet: version codes with a
+    // PDF/X or PDF/A part, encryption and tagged PDF.
     PL_ERROR refuseUnsupportedModes();
 
     // Encryption settings: key length and permissions for the version;
@@ -434,6 +435,20 @@ public:
     // Whether strings and streams are encrypted; encryption is refused at
     // open until it is built, so this is false.
     bool encrypting() const { return false; }
+    // Whether the options ask for encryption: a password, or permissions
+    // other than all.
+    bool encryptionRequested() const
+    {
+        return !options.userPassword.empty() || !options.masterPassword.empty()
+            || options.permissions != -4;
+    }
+    // Turns object streams on or off. Once an object went into an object
+    // stream they stay on: the cross-reference section must list it.
+    void setObjectStreams(bool on);
+    // Appends the bytes from the stream's position to its end to out; the
+    // position is kept. 3303 when the stream has failed or a read falls
+    // short.
+    PL_ERROR readStreamInto(std::istream& in, std::string& out);
     // Marks an action and its successors as used; 3222 for a handle the
     // action tree does not hold.
     PL_ERROR useAction(uint32_t handle);
@@ -531,4 +546,5 @@ public:
     int32_t annotsEnable = 0;
     int32_t acroFormEnable = 0;
     std::map<int32_t, PdfFontDescriptor> fontDescriptors;
+    PdfPieceInfoRec pieceInfo; // for the form being defined
 };

@@ -48,6 +48,10 @@ PL_ERROR C_Pdf::refuseUnsupportedModes()
         return raiseUnsupported(u"PDF/X");
     if (document.pdfaMode != 0)
         return raiseUnsupported(u"PDF/A");
+    if (encryptionRequested())
+        return raiseUnsupported(u"encryption");
+    if (document.tagged)
+        return raiseUnsupported(u"tagged PDF");
     return PL_OK;
 }
 

@@ -90,6 +90,30 @@ PL_ERROR C_Pdf::copyStreamRange(
     return PL_OK;
 }
 
+PL_ERROR C_Pdf::readStreamInto(std::istream& in, std::string& out)
+{
+    // A stream that was read to its end has nothing more to give; only a
+    // failed one is an error.
+    if (in.rdstate() == std::ios::eofbit)
+        in.clear();
+    const std::streampos at = in ? in.tellg() : std::streampos(-1);
+    if (at == std::streampos(-1))
+        return raise(PL_ERR_STREAM_READ);
+    in.seekg(0, std::ios::end);
+    const std::streampos end = in.tellg();
+    in.seekg(at);
+    if (end == std::streampos(-1) || !in)
+        return raise(PL_ERR_STREAM_READ);
+    const std::streamoff length = end - at;
+    if (length <= 0)
+        return PL_OK;
+    KwCommonNS::KwMemStream bytes(nullptr, 8192);
+    if (PL_ERROR e = copyStreamRange(in, bytes, at, length, false))
+        return e;
+    bytes.rdbuf()->appendToString(out);
+    return PL_OK;
+}
+
 void C_Pdf::reportImageError(std::u16string_view text, const UnicodeString& fileName)
 {
     if (fileName.isEmpty())
