@@ -377,7 +377,8 @@ public:
     // Files and streams. openFileStream creates or truncates the file, or
     // with readWrite opens an existing one for reading and writing; both
     // openers report "File Open Error" with the path (the input opener only
-    // when report is set) and answer 3301.
+    // when report is set) and answer 3301. A failed open leaves an output
+    // stream already held as it was.
     PL_ERROR openInputFile(
         const UnicodeString& path, std::unique_ptr<std::ifstream>& stream, bool report);
     PL_ERROR openFileStream(
@@ -458,7 +459,8 @@ public:
     // Position of the output stream at open: offsets count from the start
     // of the document, also in a caller's stream that already held bytes.
     int64_t baseOffset = 0;
-    // pl_ClosePdf completed: teardown then never deletes the file.
+    // A pl_ClosePdf completed: teardown then never deletes the file, also
+    // when later calls fail.
     bool closedOk = false;
     std::ostream* outputStream = nullptr; // not owned
     std::unique_ptr<std::ofstream> fileStream;

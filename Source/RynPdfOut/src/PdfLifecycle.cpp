@@ -170,6 +170,10 @@ PL_ERROR pl_SetHeaderComment(C_Pdf* doc, std::istream& in)
 
 void pl_SetHeaderComment(C_Pdf* doc, const char* bytes, int length)
 {
-    if (bytes && length > 0)
+    if (!bytes || length <= 0)
+        return;
+    guarded(doc, [&] {
         doc->headerComment.append(bytes, static_cast<size_t>(length));
+        return PL_OK;
+    });
 }
