@@ -63,7 +63,10 @@ RyFont* RyFontManager::createFont(KwName family, int weight, FS_FontStyle style,
     if (KwCommonNS::KwNameScope::isScopedID(family.getID()))
         family = KwNameTable::getSharedNameEnum(family.toString());
     bool secondRound = false;
-    if (const RyTextMetric* record = getFontMetric(family)) {
+    // The family is asked of the catalog (once per name) rather than only
+    // looked up, so that the first request of a family the engine names
+    // before any selection is answered as every later one.
+    if (const RyTextMetric* record = checkFontExists(family)) {
         UnicodeString name = record->logFont.getFaceName();
         if (family.toString().startsWith(UnicodeString(u"@")))
             name = UnicodeString(u"@") + name;
