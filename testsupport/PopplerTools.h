@@ -1,0 +1,35 @@
+#pragma once
+
+// Runs the poppler command-line tools (pdfinfo, pdftoppm) on a PDF that a
+// test wrote, for checks from outside the writer. Without the tools the
+// calls report that they are not available, and tests skip.
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+struct ToolRun {
+    bool available = false;
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs "<tool> <arguments>" (arguments are the test's own literals and a
+// path the test made) and collects its standard output and error.
+inline ToolRun runTool(const std::string& tool, const std::string& arguments)
+{
+    ToolRun run;
+    run.available = std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+    if (!run.available)
+        return run;
+    const std::string command = tool + " " + arguments + " 2>&1";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            run.output.append(buffer, n);
+        const int status = pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return run;
+}
