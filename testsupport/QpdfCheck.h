@@ -5,13 +5,13 @@
 // (no error, no warning) passes. Without qpdf the check is skipped with a
 // message saying so.
 
+#include "ToolRun.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 struct QpdfCheckResult {
     bool available = false;
@@ -31,18 +31,10 @@ inline QpdfCheckResult qpdfCheck(const std::string& pdf, const std::string& name
         std::ofstream file(result.path, std::ios::binary | std::ios::trunc);
         file.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
     }
-    result.available = std::system("command -v qpdf >/dev/null 2>&1") == 0;
-    if (!result.available)
-        return result;
-    const std::string command = "qpdf --check '" + result.path + "' 2>&1";
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            result.output.append(buffer, n);
-        const int status = pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    const ToolRun run = runTool("qpdf", "--check '" + result.path + "'");
+    result.available = run.available;
+    result.exitCode = run.exitCode;
+    result.output = run.output;
     return result;
 }
 

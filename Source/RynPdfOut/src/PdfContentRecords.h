@@ -137,7 +137,7 @@ struct PdfBead {
 // The /B array of a page: its object and the beads on the page.
 struct PdfBeadArray {
     int32_t number = 0;
-    std::vector<int32_t> beads;
+    std::vector<PdfObjRef> beads;
 };
 
 // An article thread: its information dictionary, its beads in reading

@@ -17,6 +17,30 @@ constexpr int32_t kThreadsKind = 1506;
 constexpr int32_t kThreadKind = 1507;
 constexpr int32_t kThreadInfoKind = 1503;
 
+// An array object of references: "[", prepared reference texts as they
+// are, the references, "]".
+PL_ERROR writeRefArrayObject(C_Pdf& doc, int32_t kind, int32_t number,
+    const std::vector<std::string>* texts, const std::vector<PdfObjRef>& refs)
+{
+    PdfWriterState save;
+    doc.beginObject(kind, number, save);
+    PL_ERROR e = doc.writeToken("[", 'c');
+    if (texts) {
+        for (const std::string& text : *texts) {
+            if (e || (e = doc.writeRaw(text)))
+                break;
+        }
+    }
+    for (const PdfObjRef& ref : refs) {
+        if (e || (e = doc.writeObjectRef(ref.number, ref.generation)))
+            break;
+    }
+    if (!e)
+        e = doc.writeToken("]", 'r');
+    const PL_ERROR ended = doc.endObject(save);
+    return e ? e : ended;
+}
+
 } // namespace
 
 void C_Pdf::popPagesNode()
@@ -216,24 +240,10 @@ PL_ERROR C_Pdf::writePageDict(bool deferAnnots, bool beadArray)
 PL_ERROR C_Pdf::writeDeferredAnnotArrays()
 {
     for (const auto& [pageNumber, deferred] : deferredAnnots) {
-        PdfWriterState save;
-        beginObject(kAnnotArrayKind, deferred.arrayNumber, save);
-        PL_ERROR e = writeToken("[", 'c');
-        if (auto prepared = preparedAnnotRefs.find(pageNumber); !e && prepared != preparedAnnotRefs.end()) {
-            for (const std::string& text : prepared->second) {
-                if ((e = writeRaw(text)))
-                    break;
-            }
-        }
-        for (const PdfObjRef& ref : deferred.refs) {
-            if (e || (e = writeObjectRef(ref.number, ref.generation)))
-                break;
-        }
-        if (!e)
-            e = writeToken("]", 'r');
-        const PL_ERROR ended = endObject(save);
-        if (e || ended)
-            return e ? e : ended;
+        const auto prepared = preparedAnnotRefs.find(pageNumber);
+        if (PL_ERROR e = writeRefArrayObject(*this, kAnnotArrayKind, deferred.arrayNumber,
+                prepared != preparedAnnotRefs.end() ? &prepared->second : nullptr, deferred.refs))
+            return e;
     }
     return PL_OK;
 }
@@ -268,22 +278,12 @@ PL_ERROR C_Pdf::writeArticleBeads()
                 || (e = writeToken(">>", 'r')) || (e = endObject(save)))
                 return e;
             if (auto array = beadArrays.find(bead.pageIndex); array != beadArrays.end())
-                array->second.beads.push_back(bead.number);
+                array->second.beads.push_back(PdfObjRef {bead.number, 0});
         }
     }
     for (const auto& [index, array] : beadArrays) {
-        PdfWriterState save;
-        beginObject(kBeadArrayKind, array.number, save);
-        PL_ERROR e = writeToken("[", 'c');
-        for (int32_t number : array.beads) {
-            if (e || (e = writeObjectRef(number, 0)))
-                break;
-        }
-        if (!e)
-            e = writeToken("]", 'r');
-        const PL_ERROR ended = endObject(save);
-        if (e || ended)
-            return e ? e : ended;
+        if (PL_ERROR e = writeRefArrayObject(*this, kBeadArrayKind, array.number, nullptr, array.beads))
+            return e;
     }
     return PL_OK;
 }

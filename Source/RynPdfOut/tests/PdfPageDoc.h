@@ -4,7 +4,7 @@
 
 #include <RynPdfOut/PdfLib.h>
 
-#include <PopplerTools.h>
+#include <ToolRun.h>
 #include <QpdfCheck.h>
 
 #include <gtest/gtest.h>

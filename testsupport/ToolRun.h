@@ -1,10 +1,11 @@
 #pragma once
 
-// Runs the poppler command-line tools (pdfinfo, pdftoppm) on a PDF that a
-// test wrote, for checks from outside the writer. Without the tools the
-// calls report that they are not available, and tests skip.
+// Runs command-line tools (qpdf, pdfinfo, pdftoppm) on files that a test
+// wrote, for checks from outside the writer. Without a tool the call
+// reports that it is not available, and tests skip.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/wait.h>
 
