@@ -500,6 +500,35 @@ public:
     PL_ERROR writeResourceDict(const PdfStreamResources& resources);
     PL_ERROR writeExtGStateObjects(const PdfStreamResources& resources);
     PL_ERROR writeExtGStateDict(const PdfExtGState& state);
+    // The first steps of every operator writer: the operator's text and
+    // class, and the content state the class needs. Callers check for a
+    // current graphics state first (writers do nothing without one).
+    PL_ERROR enterOperator(int32_t code, const char*& text);
+
+    // Graphics-state operators. The writers with a change check write
+    // nothing when the value equals the current one within the tolerance.
+    PL_ERROR setLineWidth(float width);
+    PL_ERROR setLineCap(int32_t cap);
+    PL_ERROR setLineJoin(int32_t join);
+    PL_ERROR setMiterLimit(float limit);
+    PL_ERROR setRenderingIntent(int32_t intent);
+    PL_ERROR setDashPattern(const PdfFloatVec& dash);
+    PL_ERROR selectExtGState(int32_t n);
+    PL_ERROR setGraphState(const PdfExtGState& state);
+    // Colour operators by code: 8 g, 9 G, 10 k, 11 K, 12 rg, 13 RG, 14 sc,
+    // 15 SC; 3307 for any other code.
+    PL_ERROR setColorOperator(int32_t code, float c1, float c2, float c3, float c4);
+    PL_ERROR setColorFromValue(const PF_ColorTD& value, bool fill);
+    PL_ERROR writeColorArray(const PF_ColorTD& value);
+
+    // Paths: segments are recorded in the current content stream and
+    // written when the path is painted or made the clipping path.
+    void addPathSegment(int32_t code, float a = 1, float b = 0, float c = 0, float d = 1, float e = 0,
+        float f = 0);
+    PL_ERROR writeRecordedPath(const std::vector<PdfPathSegment>& path);
+    PL_ERROR paintPath(int32_t mode, uint8_t percent);
+    PL_ERROR pathClip(const float* points, int32_t count, int32_t rule);
+
     // Graphics-state levels of the current content stream.
     void ensureGraphicsState(PdfContentContext& context);
     void pushGraphicsState();

@@ -41,8 +41,6 @@ constexpr OperatorGroup kGroups[] = {
     group(kClass7, kPdfProcImageC),
 };
 
-constexpr PL_ERROR kPathStateError = 3305;
-
 } // namespace
 
 int C_Pdf::getOperator(int32_t code, const char*& text)
@@ -128,7 +126,7 @@ PL_ERROR C_Pdf::enterContentState(int operatorClass)
                 context->state = kPdfContentPage;
                 continue;
             }
-            return raiseParameter(kPathStateError, u"(InsState)");
+            return raiseParameter(PL_ERR_PATH_STATE, u"(InsState)");
         case kPdfContentImage:
             if (operatorClass == 7)
                 return PL_OK;
@@ -143,13 +141,17 @@ PL_ERROR C_Pdf::enterContentState(int operatorClass)
     }
 }
 
+PL_ERROR C_Pdf::enterOperator(int32_t code, const char*& text)
+{
+    return enterContentState(getOperator(code, text));
+}
+
 PL_ERROR C_Pdf::writeOperator(int32_t code)
 {
     if (!currentGraphicsState())
         return PL_OK;
     const char* text = nullptr;
-    const int operatorClass = getOperator(code, text);
-    if (PL_ERROR e = enterContentState(operatorClass))
+    if (PL_ERROR e = enterOperator(code, text))
         return e;
     return writeToken(text);
 }
@@ -159,9 +161,8 @@ PL_ERROR C_Pdf::writeConcatMatrix(const CmTD& m)
     if (!currentGraphicsState())
         return PL_OK;
     const char* text = nullptr;
-    const int operatorClass = getOperator(PL_Op_cm, text);
     PL_ERROR e;
-    if ((e = enterContentState(operatorClass)) || (e = writeRealPrec(m.a, 0))
+    if ((e = enterOperator(PL_Op_cm, text)) || (e = writeRealPrec(m.a, 0))
         || (e = writeRealPrec(m.b, 0)) || (e = writeRealPrec(m.c, 0))
         || (e = writeRealPrec(m.d, 0)) || (e = writeReal(m.e)) || (e = writeReal(m.f)))
         return e;

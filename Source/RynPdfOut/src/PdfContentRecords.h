@@ -59,6 +59,10 @@ struct PdfExtGState {
     int32_t objectNumber = 0;
 };
 
+// The name of a rendering intent (1 to 5), as "ri" and ExtGState write it;
+// null for other values.
+const char* PdfRenderingIntentName(int32_t intent);
+
 // An image or form XObject a stream paints.
 struct PdfXObjectUse {
     int32_t number = 0;
@@ -104,11 +108,19 @@ enum PdfContentState : int32_t {
     kPdfContentImage = 3, // inside "BI" ... "EI"
 };
 
+// One recorded path segment: an operator code of the path class and the
+// numbers it uses, in its operand order.
+struct PdfPathSegment {
+    int32_t code = 0;
+    float v[6] = {1, 0, 0, 1, 0, 0};
+};
+
 // One content stream being written.
 struct PdfContentContext {
     int32_t state = kPdfContentPage;
     std::vector<PdfGraphicsState> states; // the last is current
     PdfStreamResources resources;
+    std::vector<PdfPathSegment> path; // recorded until painted or clipped
 
     PdfGraphicsState* current() { return states.empty() ? nullptr : &states.back(); }
 };

@@ -12,8 +12,6 @@ constexpr int32_t kExtGStateKind = 1700;
 constexpr const char* kBlendModes[] = {"Normal", "Multiply", "Screen", "Overlay", "Darken",
     "Lighten", "ColorDodge", "ColorBurn", "HardLight", "SoftLight", "Difference", "Exclusion", "Hue",
     "Saturation", "Color", "Luminosity"};
-constexpr const char* kIntents[]
-    = {"RelativeColorimetric", "AbsoluteColorimetric", "Saturation", "Perceptual", "Unknown"};
 
 } // namespace
 
@@ -157,7 +155,7 @@ PL_ERROR C_Pdf::writeExtGStateDict(const PdfExtGState& s)
         return writeLineFeed();
     };
     const int blend = s.blendMode >= 0 && s.blendMode < 16 ? s.blendMode : 0;
-    const int intent = s.renderingIntent >= 1 && s.renderingIntent <= 5 ? s.renderingIntent : 1;
+    const char* intent = PdfRenderingIntentName(s.renderingIntent);
     if ((e = entry(0x1, from14, "BM", [&] { return writeName(kBlendModes[blend]); }))
         || (e = entry(0x2, from14, "CA", [&] { return writeReal(s.strokeAlpha); }))
         || (e = entry(0x4, from14, "ca", [&] { return writeReal(s.fillAlpha); }))
@@ -166,7 +164,7 @@ PL_ERROR C_Pdf::writeExtGStateDict(const PdfExtGState& s)
         || (e = entry(0x20, from14, "OP", [&] { return writeBool(s.strokeOverprint); }))
         || (e = entry(0x40, from14, "op", [&] { return writeBool(s.fillOverprint); }))
         || (e = entry(0x80, from14, "OPM", [&] { return writeInt(s.overprintMode); }))
-        || (e = entry(0x100, from14, "RI", [&] { return writeName(kIntents[intent - 1]); }))
+        || (e = entry(0x100, from14, "RI", [&] { return writeName(intent ? intent : PdfRenderingIntentName(1)); }))
         || (e = entry(0x200, true, "FL", [&] { return writeReal(s.flatness); }))
         || (e = entry(0x400, true, "SM", [&] { return writeReal(s.smoothness); }))
         || (e = entry(0x800, true, "SA", [&] { return writeBool(s.strokeAdjustment); })))
