@@ -5,6 +5,7 @@
 #include <RynPdfOut/PdfLib.h>
 
 #include <ToolRun.h>
+#include <PpmImage.h>
 #include <QpdfCheck.h>
 
 #include <gtest/gtest.h>
@@ -74,4 +75,21 @@ inline std::string pageField(const std::string& info, int page, const std::strin
     while (line >> word)
         value += (value.empty() ? "" : " ") + word;
     return value;
+}
+
+// Checks pdf with qpdf and renders its first page with pdftoppm at 72 dpi
+// (one pixel per point); false when the tools are missing.
+inline bool renderFirstPage(const std::string& pdf, const std::string& name, PpmImage& image)
+{
+    const QpdfCheckResult q = qpdfCheck(pdf, name);
+    if (!q.available)
+        return false;
+    EXPECT_EQ(q.exitCode, 0) << "qpdf --check " << q.path << ":\n" << q.output;
+    const std::string prefix = q.path.substr(0, q.path.size() - 4);
+    const ToolRun run = runTool("pdftoppm", "-r 72 -f 1 -l 1 -singlefile '" + q.path + "' '" + prefix + "'");
+    if (!run.available)
+        return false;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(image.read(prefix + ".ppm")) << prefix;
+    return true;
 }
