@@ -515,6 +515,12 @@ public:
     PL_ERROR setDashPattern(const PdfFloatVec& dash);
     PL_ERROR selectExtGState(int32_t n);
     PL_ERROR setGraphState(const PdfExtGState& state);
+    // "sh" with the resource name SH<handle>; "Do" with the caller's name;
+    // "BMC" after the caller's tag and "EMC".
+    PL_ERROR writeShadingOperator(int32_t handle);
+    PL_ERROR writeDoXObject(std::string_view name);
+    PL_ERROR beginMarkedContent();
+    PL_ERROR endMarkedContent();
     // Colour operators by code: 8 g, 9 G, 10 k, 11 K, 12 rg, 13 RG, 14 sc,
     // 15 SC; 3307 for any other code.
     PL_ERROR setColorOperator(int32_t code, float c1, float c2, float c3, float c4);

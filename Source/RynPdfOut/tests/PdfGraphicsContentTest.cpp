@@ -281,3 +281,68 @@ TEST(PdfGraphicsContentTest, NoExtGStateBeforePdf14)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PdfGraphicsContentTest, NamedOperators)
+{
+    PdfPageDoc d;
+    ASSERT_EQ(pl_CreatePage(d.doc), 0);
+    ASSERT_EQ(d->writeShadingOperator(3), 0);
+    ASSERT_EQ(d->writeDoXObject("Fm1"), 0);
+    ASSERT_EQ(d->writeName("Span"), 0);
+    ASSERT_EQ(d->beginMarkedContent(), 0);
+    ASSERT_EQ(d->endMarkedContent(), 0);
+    EXPECT_EQ(d.content(), "/SH3 sh /Fm1 Do /Span BMC EMC");
+}
+
+TEST(PdfGraphicsContentTest, MatricesAndColourKinds)
+{
+    // A scale requested after a translation: points are scaled, then moved.
+    CmTD out;
+    PdfMatrixConcat(CmTD {5, 1, 0, 0, 1, 10, 20}, CmTD {5, 2, 0, 0, 3, 0, 0}, out);
+    EXPECT_EQ((std::vector<float> {out.a, out.b, out.c, out.d, out.e, out.f}),
+        (std::vector<float> {2, 0, 0, 3, 10, 20}));
+    PdfMatrixConcat(CmTD {5, 0, 1, -1, 0, 0, 0}, CmTD {5, 1, 0, 0, 1, 5, 7}, out);
+    EXPECT_EQ((std::vector<float> {out.a, out.b, out.c, out.d, out.e, out.f}),
+        (std::vector<float> {0, 1, -1, 0, -7, 5}));
+
+    float p[4] = {1, 2, 3, 4};
+    const float q[4] = {0, 1, 1, 0};
+    PdfMatrixMultiplyInPlace(p, q, 2);
+    EXPECT_EQ((std::vector<float>(p, p + 4)), (std::vector<float> {2, 1, 4, 3}));
+
+    EXPECT_TRUE(PdfMatrixIsUnset(CmTD {2, 0, 0.004f, 0, 0, -0.01f, 50}));
+    EXPECT_FALSE(PdfMatrixIsUnset(CmTD {2, 0, 0, 0, 0, 0.02f, 0}));
+
+    const std::pair<int32_t, int> kinds[]
+        = {{-100, 3}, {-99, 1}, {-98, 4}, {-97, 0}, {-96, 1}, {-95, 1}, {-94, 3}, {-93, 3}, {-92, 2}, {5, 0}};
+    for (const auto& [kind, components] : kinds)
+        EXPECT_EQ(PdfColorKindComponents(kind, 2), components) << kind;
+    EXPECT_TRUE(PdfIsStrictPdfXMode(4));
+    EXPECT_FALSE(PdfIsStrictPdfXMode(3));
+    const std::pair<int32_t, int> classes[] = {{0, 0}, {1, 0}, {2, 3}, {5, 2}, {11, 2}, {7, 5}, {8, 7}, {3, 1}};
+    for (const auto& [type, colorClass] : classes)
+        EXPECT_EQ(PdfImageColorClass(type), colorClass) << type;
+}
+
+TEST(PdfGraphicsContentTest, ColourValuesAndArrays)
+{
+    PdfPageDoc d;
+    ASSERT_EQ(pl_CreatePage(d.doc), 0);
+    // Lab and other kinds are written as gray from their first component.
+    ASSERT_EQ(d->setColorFromValue(PF_ColorTD {2, -93, 0.25f, 1, 1, 1}, true), 0);
+    ASSERT_EQ(d->setColorFromValue(PF_ColorTD {2, kPdfColorRGB, 1, 0.5f, 0, 0}, false), 0);
+    ASSERT_EQ(d->setColorFromValue(PF_ColorTD {2, kPdfColorCMYK, 0, 0, 0, 1}, true), 0);
+    EXPECT_EQ(d.content(), "0.25 g 1 0.5 0 RG 0 0 0 1 k");
+    for (const auto& [value, text] : {std::pair {PF_ColorTD {2, kPdfColorGray, 0.5f}, " [ 0.5 ]"},
+             {PF_ColorTD {2, -95, 0.5f, 1}, " [ 0.5 ]"},
+             {PF_ColorTD {2, kPdfColorRGB, 1, 0, 0.5f}, " [ 1 0 0.5 ]"},
+             {PF_ColorTD {2, kPdfColorCMYK, 0, 0, 0, 1}, " [ 0 0 0 1 ]"}}) {
+        const size_t before = d.content().size();
+        ASSERT_EQ(d->writeColorArray(value), 0);
+        EXPECT_EQ(d.content().substr(before), text);
+    }
+}
+
+} // namespace
