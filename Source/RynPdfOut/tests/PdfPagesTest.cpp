@@ -418,3 +418,54 @@ TEST(PdfPagesTest, HeaderCommentFromAFailedStream)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PdfPagesTest, ClosedPagesLeaveNothingBehind)
+{
+    PdfPageDoc d;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(pl_CreatePage(d.doc), 0);
+        pl_SetColor(d.doc, PL_Op_rg, 1, 0, 0, 0);
+        pl_Rect(d.doc, 10, 10, 100, 100);
+        PL_GraStateTD half {};
+        half.flags = 0x4;
+        half.fillAlpha = 0.5f;
+        pl_SetGraphState(d.doc, half);
+        pl_Paint(d.doc, PL_Op_f, 0);
+        ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
+        EXPECT_TRUE(d->pendingObjects.empty());
+        EXPECT_TRUE(d->contextStack.empty());
+        EXPECT_TRUE(d->textRuns.empty());
+        EXPECT_TRUE(d->page.content.states.empty());
+        EXPECT_TRUE(d->page.content.resources.extGStates.empty());
+        EXPECT_EQ(d->page.content.resources.procSets, 0u);
+    }
+    EXPECT_EQ(d->pageBoxes.size(), 3u);
+    EXPECT_EQ(d->pagesNode->kids.size(), 3u);
+    EXPECT_QPDF_ACCEPTS(d.close(), "flat-memory");
+}
+
+TEST(PdfPagesTest, CompressedContentStreams)
+{
+    for (bool ascii : {false, true}) {
+        PdfPageDoc d(PL_CoordBottomUp, 200, 200);
+        d->options.compress.flag = true;
+        d->options.asciiFilter = ascii;
+        ASSERT_EQ(pl_CreatePage(d.doc), 0);
+        pl_Rect(d.doc, 50, 50, 100, 100);
+        pl_Paint(d.doc, PL_Op_f, 0);
+        ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
+        const std::string pdf = d.close();
+        EXPECT_NE(pdf.find(ascii ? "/Filter [ /ASCII85Decode /FlateDecode ]" : "/Filter /FlateDecode"),
+            std::string::npos);
+        EXPECT_EQ(pdf.find("re f"), std::string::npos);
+        PpmImage image;
+        if (!renderFirstPage(pdf, ascii ? "content-flate-ascii" : "content-flate", image))
+            GTEST_SKIP() << "qpdf or pdftoppm is not installed";
+        EXPECT_EQ(image.rgb(100, 100)[0], 0);
+        EXPECT_EQ(image.rgb(10, 10)[0], 255);
+    }
+}
+
+} // namespace
