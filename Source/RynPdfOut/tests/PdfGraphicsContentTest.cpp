@@ -7,14 +7,6 @@
 
 namespace {
 
-size_t count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 TEST(PdfGraphicsContentTest, OperatorsWrittenOnlyWhenTheyChange)
 {
     struct Case {
@@ -252,8 +244,8 @@ TEST(PdfGraphicsContentTest, ExtGStatesPerContentStream)
     EXPECT_EQ(d.content(), "/GS1 gs");
     ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
     const std::string pdf = d.close();
-    EXPECT_EQ(count(pdf, "<</Type /ExtGState\n"), 3u);
-    EXPECT_EQ(count(pdf, "/ExtGState << /GS1 "), 2u);
+    EXPECT_EQ(occurrences(pdf, "<</Type /ExtGState\n"), 3u);
+    EXPECT_EQ(occurrences(pdf, "/ExtGState << /GS1 "), 2u);
     EXPECT_NE(pdf.find("<</Type /ExtGState\n/BM /Multiply\n/ca 0.5\n>>\n"), std::string::npos) << pdf;
     EXPECT_NE(pdf.find("<</Type /ExtGState\n/CA 0.25\n/RI /AbsoluteColorimetric\n/SA true\n>>\n"),
         std::string::npos)

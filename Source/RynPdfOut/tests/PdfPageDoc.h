@@ -45,6 +45,15 @@ struct PdfPageDoc {
     }
 };
 
+// How often what stands in text.
+inline size_t occurrences(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 // Checks pdf with qpdf (keeping it as pdf-out/<name>.pdf) and answers what
 // `pdfinfo -box` reports of its pages; empty when the tools are missing.
 inline std::string checkedPdfInfo(const std::string& pdf, const std::string& name)

@@ -10,14 +10,6 @@
 
 namespace {
 
-size_t count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 // A page whose paper size tells pages apart in pdfinfo's report.
 void addPage(C_Pdf* doc, float width)
 {
@@ -124,10 +116,10 @@ TEST(PdfPagesTest, BoxesOffsetsRotationAndUserUnit)
     }
     const std::string pdf = d.close();
     // Stored as asked: 450 stays 450, -45 writes no rotation.
-    EXPECT_EQ(count(pdf, "/Rotate 270 "), 1u);
-    EXPECT_EQ(count(pdf, "/Rotate 450 "), 1u);
-    EXPECT_EQ(count(pdf, "/Rotate"), 2u);
-    EXPECT_EQ(count(pdf, "/UserUnit 2.5 "), 1u);
+    EXPECT_EQ(occurrences(pdf, "/Rotate 270 "), 1u);
+    EXPECT_EQ(occurrences(pdf, "/Rotate 450 "), 1u);
+    EXPECT_EQ(occurrences(pdf, "/Rotate"), 2u);
+    EXPECT_EQ(occurrences(pdf, "/UserUnit 2.5 "), 1u);
     // The bleed case: trim and art boxes differ from the crop box, so both
     // are written.
     EXPECT_NE(pdf.find("/MediaBox [ -9 -9 604 851 ] /CropBox [ -9 -9 604 851 ] /BleedBox [ -9 -9 "
@@ -235,14 +227,14 @@ TEST(PdfPagesTest, NestedNodesCountTheirPages)
     ASSERT_EQ(pl_ClosePages(d.doc), 0);
     const std::string pdf = d.close();
 
-    EXPECT_EQ(count(pdf, "/Type /Pages"), 4u);
-    EXPECT_EQ(count(pdf, "/Type /Page\n"), 5u);
-    EXPECT_EQ(count(pdf, "/Count 5\n"), 1u); // the root
-    EXPECT_EQ(count(pdf, "/Count 3\n"), 1u);
-    EXPECT_EQ(count(pdf, "/Count 2\n"), 1u);
-    EXPECT_EQ(count(pdf, "/Count 0\n"), 1u); // the node of the discarded page
+    EXPECT_EQ(occurrences(pdf, "/Type /Pages"), 4u);
+    EXPECT_EQ(occurrences(pdf, "/Type /Page\n"), 5u);
+    EXPECT_EQ(occurrences(pdf, "/Count 5\n"), 1u); // the root
+    EXPECT_EQ(occurrences(pdf, "/Count 3\n"), 1u);
+    EXPECT_EQ(occurrences(pdf, "/Count 2\n"), 1u);
+    EXPECT_EQ(occurrences(pdf, "/Count 0\n"), 1u); // the node of the discarded page
     // /Parent in every page and in the three nodes below the root only.
-    EXPECT_EQ(count(pdf, "/Parent"), 5u + 3u);
+    EXPECT_EQ(occurrences(pdf, "/Parent"), 5u + 3u);
     EXPECT_EQ(pdf.find(" n\n"), std::string::npos); // the discarded content never lands
     const std::string info = checkedPdfInfo(pdf, "nested-nodes");
     if (info.empty())
@@ -304,12 +296,12 @@ TEST(PdfPagesTest, PageDictionaryWithDeferredAnnotsBeadsAndDuration)
         std::string::npos)
         << pdf;
     EXPECT_NE(pdf.find("5 0 obj\n[ ]\nendobj\n"), std::string::npos) << pdf;
-    EXPECT_EQ(count(pdf, "/Dur"), 1u);
+    EXPECT_EQ(occurrences(pdf, "/Dur"), 1u);
     // Page 2 got a /B array for its bead, though its flag was not set; the
     // beads form a ring and each /B array lists the bead on its page.
-    EXPECT_EQ(count(pdf, "/B "), 2u);
+    EXPECT_EQ(occurrences(pdf, "/B "), 2u);
     EXPECT_NE(pdf.find("/Type /Bead /T "), std::string::npos) << pdf;
-    EXPECT_EQ(count(pdf, "/Type /Bead"), 3u);
+    EXPECT_EQ(occurrences(pdf, "/Type /Bead"), 3u);
     EXPECT_NE(pdf.find("/Threads "), std::string::npos);
     EXPECT_NE(pdf.find("/Type /Thread /I "), std::string::npos);
     EXPECT_QPDF_ACCEPTS(pdf, "annots-beads");
