@@ -26,15 +26,17 @@ struct PpmImage {
             return false;
         in.get(); // the single blank after the header
         channels = magic == "P6" ? 3 : 1;
-        samples.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels));
-        return static_cast<bool>(in.read(reinterpret_cast<char*>(samples.data()),
-            static_cast<std::streamsize>(samples.size())));
+        samples.resize(static_cast<size_t>(width) * static_cast<size_t>(height)
+            * static_cast<size_t>(channels));
+        return static_cast<bool>(in.read(
+            reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size())));
     }
 
     // The red, green and blue of pixel (x, y), y counted from the top.
     std::array<int, 3> rgb(int x, int y) const
     {
-        const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x))
+        const size_t at
+            = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x))
             * static_cast<size_t>(channels);
         if (channels == 1)
             return {samples[at], samples[at], samples[at]};

@@ -488,7 +488,10 @@ public:
     PL_ERROR flushPendingText(bool always);
     PL_ERROR writeOperator(int32_t code);
     PL_ERROR writeConcatMatrix(const CmTD& matrix);
-    PdfContentContext* currentContext() { return contextStack.empty() ? nullptr : contextStack.back(); }
+    PdfContentContext* currentContext()
+    {
+        return contextStack.empty() ? nullptr : contextStack.back();
+    }
     PdfGraphicsState* currentGraphicsState();
     void pushContentContext(PdfContentContext* context);
     void popContentContext();
@@ -529,8 +532,8 @@ public:
 
     // Paths: segments are recorded in the current content stream and
     // written when the path is painted or made the clipping path.
-    void addPathSegment(int32_t code, float a = 1, float b = 0, float c = 0, float d = 1, float e = 0,
-        float f = 0);
+    void addPathSegment(
+        int32_t code, float a = 1, float b = 0, float c = 0, float d = 1, float e = 0, float f = 0);
     PL_ERROR writeRecordedPath(const std::vector<PdfPathSegment>& path);
     PL_ERROR paintPath(int32_t mode, uint8_t percent);
     PL_ERROR pathClip(const float* points, int32_t count, int32_t rule);

@@ -156,7 +156,6 @@ PL_ERROR C_Pdf::selectExtGState(int32_t n)
     return PL_OK;
 }
 
-
 PL_ERROR C_Pdf::writeShadingOperator(int32_t handle)
 {
     char name[16];

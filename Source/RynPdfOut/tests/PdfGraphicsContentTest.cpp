@@ -39,12 +39,13 @@ TEST(PdfGraphicsContentTest, OperatorsWrittenOnlyWhenTheyChange)
                 pl_SetColor(doc, PL_Op_RG, 0, 0.25f, 1, 0);
             },
             "0 0 0 1 K 0 0.25 1 RG"},
-        {"width", [](C_Pdf* doc) {
-             pl_SetLineWidth(doc, 2);
-             pl_SetLineWidth(doc, 2.004f);
-             pl_SetLineWidth(doc, -3);
-             pl_SetLineWidth(doc, 0);
-         },
+        {"width",
+            [](C_Pdf* doc) {
+                pl_SetLineWidth(doc, 2);
+                pl_SetLineWidth(doc, 2.004f);
+                pl_SetLineWidth(doc, -3);
+                pl_SetLineWidth(doc, 0);
+            },
             "2 w 0 w"},
         {"dash",
             [&](C_Pdf* doc) {
@@ -116,7 +117,8 @@ TEST(PdfGraphicsContentTest, OperatorsWrittenOnlyWhenTheyChange)
                 pl_Circle(doc, 100, 100, 10);
                 pl_Paint(doc, PL_Op_n, 0);
             },
-            "110 100 m 110 105.52 105.52 110 100 110 c 94.48 110 90 105.52 90 100 c 90 94.48 94.48\n"
+            "110 100 m 110 105.52 105.52 110 100 110 c 94.48 110 90 105.52 90 100 c 90 94.48 "
+            "94.48\n"
             "90 100 90 c 105.52 90 110 94.48 110 100 c n"},
     };
     for (const Case& c : cases) {
@@ -175,14 +177,13 @@ TEST(PdfGraphicsContentTest, Errors)
                 return pl_SetColor(doc, PL_Op_g, 0.5f, 0, 0, 0);
             },
             3305, u"Path Operator State Error\nParameter type is : (InsState)", "0 0 10 10 re"},
-        {"clip points missing",
-            [](C_Pdf* doc) { return pl_PathClip(doc, nullptr, 2, PL_Op_W); }, 3324,
-            u"Empty Pointer Error", ""},
+        {"clip points missing", [](C_Pdf* doc) { return pl_PathClip(doc, nullptr, 2, PL_Op_W); },
+            3324, u"Empty Pointer Error", ""},
         {"no dash record", [](C_Pdf* doc) { return pl_SetLineType(doc, nullptr); }, 3324,
             u"Empty Pointer Error", ""},
         {"an unknown rendering intent",
-            [](C_Pdf* doc) { return pl_SetIntent(doc, static_cast<PL_RenderingIntentE>(7)); },
-            3369, u"Invalid Rendering Intent Error", ""},
+            [](C_Pdf* doc) { return pl_SetIntent(doc, static_cast<PL_RenderingIntentE>(7)); }, 3369,
+            u"Invalid Rendering Intent Error", ""},
         {"a percentage fill",
             [](C_Pdf* doc) {
                 pl_Rect(doc, 0, 0, 10, 10);
@@ -246,7 +247,8 @@ TEST(PdfGraphicsContentTest, ExtGStatesPerContentStream)
     const std::string pdf = d.close();
     EXPECT_EQ(occurrences(pdf, "<</Type /ExtGState\n"), 3u);
     EXPECT_EQ(occurrences(pdf, "/ExtGState << /GS1 "), 2u);
-    EXPECT_NE(pdf.find("<</Type /ExtGState\n/BM /Multiply\n/ca 0.5\n>>\n"), std::string::npos) << pdf;
+    EXPECT_NE(pdf.find("<</Type /ExtGState\n/BM /Multiply\n/ca 0.5\n>>\n"), std::string::npos)
+        << pdf;
     EXPECT_NE(pdf.find("<</Type /ExtGState\n/CA 0.25\n/RI /AbsoluteColorimetric\n/SA true\n>>\n"),
         std::string::npos)
         << pdf;
@@ -307,13 +309,14 @@ TEST(PdfGraphicsContentTest, MatricesAndColourKinds)
     EXPECT_TRUE(PdfMatrixIsUnset(CmTD {2, 0, 0.004f, 0, 0, -0.01f, 50}));
     EXPECT_FALSE(PdfMatrixIsUnset(CmTD {2, 0, 0, 0, 0, 0.02f, 0}));
 
-    const std::pair<int32_t, int> kinds[]
-        = {{-100, 3}, {-99, 1}, {-98, 4}, {-97, 0}, {-96, 1}, {-95, 1}, {-94, 3}, {-93, 3}, {-92, 2}, {5, 0}};
+    const std::pair<int32_t, int> kinds[] = {{-100, 3}, {-99, 1}, {-98, 4}, {-97, 0}, {-96, 1},
+        {-95, 1}, {-94, 3}, {-93, 3}, {-92, 2}, {5, 0}};
     for (const auto& [kind, components] : kinds)
         EXPECT_EQ(PdfColorKindComponents(kind, 2), components) << kind;
     EXPECT_TRUE(PdfIsStrictPdfXMode(4));
     EXPECT_FALSE(PdfIsStrictPdfXMode(3));
-    const std::pair<int32_t, int> classes[] = {{0, 0}, {1, 0}, {2, 3}, {5, 2}, {11, 2}, {7, 5}, {8, 7}, {3, 1}};
+    const std::pair<int32_t, int> classes[]
+        = {{0, 0}, {1, 0}, {2, 3}, {5, 2}, {11, 2}, {7, 5}, {8, 7}, {3, 1}};
     for (const auto& [type, colorClass] : classes)
         EXPECT_EQ(PdfImageColorClass(type), colorClass) << type;
 }

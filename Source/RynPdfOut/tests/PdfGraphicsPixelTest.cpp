@@ -30,14 +30,15 @@ bool near(const Rgb& a, const Rgb& b, int tolerance = 2)
     return true;
 }
 
-::testing::AssertionResult pixelIs(const PpmImage& image, int x, int y, const Rgb& want, int tolerance = 2)
+::testing::AssertionResult pixelIs(
+    const PpmImage& image, int x, int y, const Rgb& want, int tolerance = 2)
 {
     const Rgb got = at(image, x, y);
     if (near(got, want, tolerance))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel at (" << x << ", " << y << ") is " << got[0] << " "
-                                         << got[1] << " " << got[2] << ", want " << want[0] << " "
-                                         << want[1] << " " << want[2];
+    return ::testing::AssertionFailure()
+        << "pixel at (" << x << ", " << y << ") is " << got[0] << " " << got[1] << " " << got[2]
+        << ", want " << want[0] << " " << want[1] << " " << want[2];
 }
 
 // Draws one page of 200 by 200 points and renders it.
@@ -51,8 +52,8 @@ bool draw(const std::string& name, PpmImage& image, const std::function<void(C_P
     return renderFirstPage(d.close(), name, image);
 }
 
-#define DRAW_OR_SKIP(name, image, ...)                                                          \
-    if (!draw(name, image, __VA_ARGS__))                                                        \
+#define DRAW_OR_SKIP(name, image, ...)                                                             \
+    if (!draw(name, image, __VA_ARGS__))                                                           \
     GTEST_SKIP() << "qpdf or pdftoppm is not installed"
 
 TEST(PdfGraphicsPixelTest, FilledRectanglesInThreeColourSpaces)
@@ -162,11 +163,12 @@ TEST(PdfGraphicsPixelTest, ClippedByAPolygon)
     for (PL_OperatorE rule : {PL_Op_W, PL_Op_WStar}) {
         PpmImage image;
         const bool evenOdd = rule == PL_Op_WStar;
-        DRAW_OR_SKIP(evenOdd ? "pixels-clip-evenodd" : "pixels-clip-nonzero", image, [&](C_Pdf* doc) {
-            std::vector<PL_PointTD> points = star();
-            pl_PathClip(doc, points.data(), static_cast<int>(points.size()), rule);
-            fillPage(doc);
-        });
+        DRAW_OR_SKIP(
+            evenOdd ? "pixels-clip-evenodd" : "pixels-clip-nonzero", image, [&](C_Pdf* doc) {
+                std::vector<PL_PointTD> points = star();
+                pl_PathClip(doc, points.data(), static_cast<int>(points.size()), rule);
+                fillPage(doc);
+            });
         EXPECT_TRUE(pixelIs(image, 100, 100, evenOdd ? kWhite : kBlack));
         EXPECT_TRUE(pixelIs(image, 100, 165, kBlack)); // in the top arm
         EXPECT_TRUE(pixelIs(image, 10, 10, kWhite));

@@ -4,9 +4,9 @@
 
 #include <RynPdfOut/PdfLib.h>
 
-#include <ToolRun.h>
 #include <PpmImage.h>
 #include <QpdfCheck.h>
+#include <ToolRun.h>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,8 @@ struct PdfPageDoc {
     C_Pdf* doc = nullptr;
     std::ostringstream out;
 
-    explicit PdfPageDoc(PL_CoordTypeE coord = PL_CoordBottomUp, float width = 595, float height = 842)
+    explicit PdfPageDoc(
+        PL_CoordTypeE coord = PL_CoordBottomUp, float width = 595, float height = 842)
     {
         pl_Initial(&doc, 2);
         EXPECT_EQ(pl_OpenPdf_Stream(doc, out, coord, width, height), 0);
@@ -95,7 +96,8 @@ inline bool renderFirstPage(const std::string& pdf, const std::string& name, Ppm
         return false;
     EXPECT_EQ(q.exitCode, 0) << "qpdf --check " << q.path << ":\n" << q.output;
     const std::string prefix = q.path.substr(0, q.path.size() - 4);
-    const ToolRun run = runTool("pdftoppm", "-r 72 -f 1 -l 1 -singlefile '" + q.path + "' '" + prefix + "'");
+    const ToolRun run
+        = runTool("pdftoppm", "-r 72 -f 1 -l 1 -singlefile '" + q.path + "' '" + prefix + "'");
     if (!run.available)
         return false;
     EXPECT_EQ(run.exitCode, 0) << run.output;

@@ -144,13 +144,15 @@ TEST(PdfPagesTest, StoredRotationAndUserUnit)
 {
     PdfPageDoc d;
     ASSERT_EQ(pl_CreatePage(d.doc), 0);
-    const std::pair<int, int> rotations[] = {{100, 90}, {-100, -90}, {45, 0}, {270, 270}, {450, 450}};
+    const std::pair<int, int> rotations[]
+        = {{100, 90}, {-100, -90}, {45, 0}, {270, 270}, {450, 450}};
     for (const auto& [asked, stored] : rotations) {
         EXPECT_EQ(pl_SetPageRotate(d.doc, asked), 0);
         EXPECT_EQ(d->page.rotation, stored) << asked;
     }
     // Precision 2: units below 0.01, and units not above 0, give 1.
-    const std::pair<float, float> units[] = {{0, 1}, {-2, 1}, {0.001f, 1}, {0.01f, 0.01f}, {2.5f, 2.5f}};
+    const std::pair<float, float> units[]
+        = {{0, 1}, {-2, 1}, {0.001f, 1}, {0.01f, 0.01f}, {2.5f, 2.5f}};
     for (const auto& [asked, stored] : units) {
         EXPECT_EQ(pl_SetPageUserUnit(d.doc, asked), 0);
         EXPECT_EQ(d->page.userUnit, stored) << asked;
@@ -449,7 +451,8 @@ TEST(PdfPagesTest, CompressedContentStreams)
         pl_Paint(d.doc, PL_Op_f, 0);
         ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
         const std::string pdf = d.close();
-        EXPECT_NE(pdf.find(ascii ? "/Filter [ /ASCII85Decode /FlateDecode ]" : "/Filter /FlateDecode"),
+        EXPECT_NE(
+            pdf.find(ascii ? "/Filter [ /ASCII85Decode /FlateDecode ]" : "/Filter /FlateDecode"),
             std::string::npos);
         EXPECT_EQ(pdf.find("re f"), std::string::npos);
         PpmImage image;
