@@ -464,3 +464,41 @@ TEST(PdfPagesTest, CompressedContentStreams)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PdfPagesTest, PagesInObjectStreams)
+{
+    C_Pdf* doc = nullptr;
+    pl_Initial(&doc, 2);
+    ASSERT_EQ(pl_SetPdfVersion(doc, PL_PDF15), 0);
+    doc->options.objectStreams = true;
+    doc->options.compress.flag = true;
+    std::ostringstream out;
+    ASSERT_EQ(pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 200, 200), 0);
+    ASSERT_EQ(pl_CreatePages(doc), 0);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(pl_CreatePage(doc), 0);
+        PL_GraStateTD half {};
+        half.flags = 0x4;
+        half.fillAlpha = 0.5f;
+        pl_SetGraphState(doc, half);
+        pl_Rect(doc, 10, 10, 50, 50);
+        pl_Paint(doc, PL_Op_f, 0);
+        ASSERT_EQ(pl_ClosePage(doc, i % 2 == 0, i == 1), 0);
+    }
+    ASSERT_EQ(pl_ClosePages(doc), 0);
+    addPage(doc, 150);
+    ASSERT_EQ(pl_ClosePdf(doc), 0);
+    pl_Finish(&doc);
+    const std::string pdf = out.str();
+    EXPECT_NE(pdf.find("/Type /ObjStm"), std::string::npos);
+    EXPECT_NE(pdf.find("/Type /XRef"), std::string::npos);
+    const std::string info = checkedPdfInfo(pdf, "pages-object-streams");
+    if (info.empty())
+        GTEST_SKIP() << "qpdf or pdfinfo is not installed";
+    EXPECT_EQ(pageField(info, 4, "size"), "200 x 200 pts");
+    EXPECT_EQ(pageField(info, 5, "size"), "150 x 200 pts");
+}
+
+} // namespace
