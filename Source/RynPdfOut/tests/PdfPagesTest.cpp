@@ -345,14 +345,21 @@ TEST(PdfPagesTest, FlipY)
     EXPECT_EQ(y, 42);
 }
 
-TEST(PdfPagesTest, FinishAfterAFailedCallReleasesTheHalfBuiltPage)
+// A document on out with a page open inside a node of its own.
+C_Pdf* openWithPage(std::ostringstream& out)
 {
     C_Pdf* doc = nullptr;
     pl_Initial(&doc, 2);
+    EXPECT_EQ(pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 595, 842), 0);
+    EXPECT_EQ(pl_CreatePages(doc), 0);
+    EXPECT_EQ(pl_CreatePage(doc), 0);
+    return doc;
+}
+
+TEST(PdfPagesTest, FinishAfterAFailedCallReleasesTheHalfBuiltPage)
+{
     std::ostringstream out;
-    ASSERT_EQ(pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 595, 842), 0);
-    ASSERT_EQ(pl_CreatePages(doc), 0);
-    ASSERT_EQ(pl_CreatePage(doc), 0);
+    C_Pdf* doc = openWithPage(out);
     EXPECT_EQ(doc->writeOperator(PL_Op_re), 0);
     EXPECT_EQ(doc->writeOperator(PL_Op_g), 3305);
     EXPECT_EQ(doc->lastError, 3305);
@@ -365,12 +372,8 @@ TEST(PdfPagesTest, FinishAfterAFailedCallReleasesTheHalfBuiltPage)
 
 TEST(PdfPagesTest, AbortWithAnOpenPage)
 {
-    C_Pdf* doc = nullptr;
-    pl_Initial(&doc, 2);
     std::ostringstream out;
-    ASSERT_EQ(pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 595, 842), 0);
-    ASSERT_EQ(pl_CreatePages(doc), 0);
-    ASSERT_EQ(pl_CreatePage(doc), 0);
+    C_Pdf* doc = openWithPage(out);
     doc->writeOperator(PL_Op_m);
     const size_t written = out.str().size();
     pl_Abort(&doc);
