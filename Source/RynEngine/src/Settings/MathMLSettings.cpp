@@ -1,0 +1,9 @@
+#include <RynEngine/Settings/MathMLSettings.h>
+
+namespace RynEngine {
+
+MathMLSettings::MathMLSettings() = default;
+
+MathMLSettings::~MathMLSettings() = default;
+
+} // namespace RynEngine
