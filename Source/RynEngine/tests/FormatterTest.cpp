@@ -9,6 +9,8 @@
 #include <RynEngine/Settings/SVGSettings.h>
 #include <RynEngine/Settings/XSLTSettings.h>
 
+#include "SettingsTestPeer.h"
+
 #include <KwCommon/KwXmlParser.h>
 
 #include <gtest/gtest.h>
@@ -121,9 +123,25 @@ TEST(FormatterTest, OverlaySettingsAreMadeOnceAndMergedIntoTheBase)
     EXPECT_EQ(overlay->getPDFSettings(), base->getPDFSettings());
     EXPECT_EQ(f->getFontManager(), base->getFontManager());
 
+    // Sections the overlay holds of its own (read from the document's
+    // options) replace the base's; the others stay.
+    RySettingsTestPeer::giveOwnFormatterSection(*overlay);
+    RySettingsTestPeer::giveOwnPDFSection(*overlay);
+    FormatterSettings* ownFormatter = overlay->getFormatterSettings();
+    PDFSettings* ownPDF = overlay->getPDFSettings();
+    SVGSettings* baseSVG = base->getSVGSettings();
+    overlay->setTextJustifyMode(2);
+    EXPECT_EQ(base->getTextJustifyMode(), 5);
+
     f->mergeSettings2();
     EXPECT_EQ(f->getSettings(), base.get());
     EXPECT_EQ(f->getSettings2(), nullptr);
+    EXPECT_EQ(base->getFormatterSettings(), ownFormatter);
+    EXPECT_EQ(base->getPDFSettings(), ownPDF);
+    EXPECT_EQ(base->getSVGSettings(), baseSVG);
+    EXPECT_EQ(base->getTextJustifyMode(), 2);
+    // A new overlay can be made afterwards.
+    EXPECT_NE(f->makeSettings2(), nullptr);
 }
 
 TEST(FormatterTest, StartFormattingNeedsALoadedTree)

@@ -284,6 +284,7 @@ protected:
 
 private:
     friend class Formatter;
+    friend class RySettingsTestPeer;
 
     RySettings(const RySettings&) = delete;
     RySettings& operator=(const RySettings&) = delete;
