@@ -1,4 +1,6 @@
+#include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/Formatter/EngineState.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Settings/FormatterSettings.h>
@@ -10,6 +12,9 @@
 #include <RynEngine/Settings/XSLTSettings.h>
 
 #include "SettingsTestPeer.h"
+#include "TestFonts.h"
+
+#include <RynFont/RyFontManager.h>
 
 #include <KwCommon/KwXmlParser.h>
 
@@ -157,4 +162,51 @@ TEST(FormatterTest, StartFormattingNeedsALoadedTree)
     // A root that is no formatting object counts as not loaded.
     f->getFOTree()->loadXml("<root/>");
     EXPECT_THROW(f->startFormatting(), KwError);
+}
+
+TEST(FormatterTest, AppendedFontsBelongToOneDocument)
+{
+    auto settings = makeKw<RySettings>(nullptr);
+    auto f = Formatter::create(Formatter::FORMATTER_XSLFO, settings.get());
+    const RyUri file(UnicodeString::fromUTF8(TestFonts::fontFile(TestFonts::kDejaVu, "DejaVuSans.ttf").string()),
+        KwUri::URISTR_FILEPATH);
+    EXPECT_EQ(f->appendFont(file, u"Doc Sans", KwFontService_NS::FS_FILETYPE_NONE), 0);
+    EXPECT_EQ(settings->getFontManager()->getAppendedFontsCount(), 1);
+    EXPECT_FALSE(f->hasError());
+
+    // A file that cannot be appended: -1, and the font manager's error moves
+    // into the formatter's queue.
+    const RyUri missing(u"/nonexistent/font.ttf", KwUri::URISTR_FILEPATH);
+    EXPECT_EQ(f->appendFont(missing, u"", KwFontService_NS::FS_FILETYPE_TRUETYPE), -1);
+    EXPECT_TRUE(f->hasError());
+    EXPECT_NE(f->popError().getErrorCode(), 0);
+    EXPECT_FALSE(settings->getFontManager()->hasError());
+
+    // The next document's formatter on the same settings starts without them.
+    auto next = Formatter::create(Formatter::FORMATTER_XSLFO, settings.get());
+    EXPECT_EQ(settings->getFontManager()->getAppendedFontsCount(), 0);
+}
+
+TEST(FormatterTest, IdsGoToTheContextsMap)
+{
+    auto f = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
+    const KwName id(u"sec-1");
+    EXPECT_EQ(f->getAreaFromID(id), nullptr);
+    auto root = KwPtr<AreaRoot>(new (f->getAreaTree()) AreaRoot(f->getAreaTree()));
+    f->setIdAreaMap(id, root.get());
+    ASSERT_NE(f->getFContext(), nullptr);
+    EXPECT_EQ(f->getAreaFromID(id), root.get());
+    EXPECT_EQ(f->getAreaFromID(KwName(u"sec-2")), nullptr);
+    f->setIdAreaMap(id, nullptr);
+    EXPECT_EQ(f->getAreaFromID(id), nullptr);
+}
+
+TEST(FormatterTest, EngineStateIsBuiltOnce)
+{
+    initEngine();
+    KwLock* lock = &getAreaResolutionLock();
+    initEngine();
+    EXPECT_EQ(&getAreaResolutionLock(), lock);
+    KwMutex hold(getAreaResolutionLock());
+    EXPECT_FLOAT_EQ(kPointsPerMillimetre * 25.4f, kPointsPerInch);
 }

@@ -4,6 +4,7 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/EngineState.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/Settings/RySettings.h>
@@ -16,6 +17,7 @@ namespace RynEngine {
 
 Formatter::Formatter(RySettings* settings)
 {
+    initEngine();
     if (settings) {
         settings1_ = KwPtr<RySettings>(settings);
         // The fonts appended for an earlier document of these settings go.
