@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 using namespace RynEngine;
@@ -209,4 +212,21 @@ TEST(FormatterTest, EngineStateIsBuiltOnce)
     EXPECT_EQ(&getAreaResolutionLock(), lock);
     KwMutex hold(getAreaResolutionLock());
     EXPECT_FLOAT_EQ(kPointsPerMillimetre * 25.4f, kPointsPerInch);
+}
+
+TEST(FormatterTest, TreesAreSavedWithTheProducerText)
+{
+    auto f = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
+    AreaTree* tree = f->getAreaTree();
+    tree->appendChild(new (tree) AreaRoot(tree));
+    ASSERT_NE(tree->getAreaRoot(), nullptr);
+
+    const std::string path = ::testing::TempDir() + "formatter-area-tree.xml";
+    tree->save(UnicodeString::fromUTF8(path));
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(path.c_str());
+    EXPECT_NE(text.str().find(utf8(Formatter::getGenerator())), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("<AreaRoot"), std::string::npos) << text.str();
 }
