@@ -12,7 +12,10 @@ FOElement::FOElement(KwDocument* owner, KwName ns, KwName prefix, KwName localNa
 
 FOElement::~FOElement() = default;
 
-FODocument* FOElement::getFODocument() const { return kw_cast<FODocument>(getOwnerDocument()); }
+FODocument* FOElement::getFODocument() const
+{
+    return kw_cast<FODocument>(getOwnerDocument());
+}
 
 FObject::FObject(KwDocument* owner, KwName ns, KwName prefix, KwName localName)
     : FOElement(owner, ns, prefix, localName)
