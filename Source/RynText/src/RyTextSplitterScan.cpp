@@ -66,6 +66,24 @@ bool isSpace(int32_t c)
     return c == 0x0020 || c == 0x00A0;
 }
 
+// The code point that starts at p, reading forwards only: a trail
+// surrogate at p (a piece may start there after splitBack) is taken alone.
+UChar32 codePointAt(const UnicodeString& text, int p)
+{
+    const char16_t u = text.charAt(p);
+    if (U16_IS_LEAD(u) && p + 1 < text.length() && U16_IS_TRAIL(text.charAt(p + 1)))
+        return U16_GET_SUPPLEMENTARY(u, text.charAt(p + 1));
+    return u;
+}
+
+// The start of the code point that ends at p, not before floor.
+int previousStart(const UnicodeString& text, int p, int floor)
+{
+    if (p - 2 >= floor && U16_IS_TRAIL(text.charAt(p - 1)) && U16_IS_LEAD(text.charAt(p - 2)))
+        return p - 2;
+    return p - 1;
+}
+
 } // namespace
 
 // What the scan knows of the piece it is building.
@@ -178,15 +196,15 @@ void RyTextSplitter::finishPiece(Scan& scan, int base)
             fresh.prevRaw = USCRIPT_COMMON;
         }
         fresh.prevResolved = fresh.prevRaw;
-        int second = text_.moveIndex32(splitPoint_, 1);
+        int second = splitPoint_ + U16_LENGTH(codePointAt(text_, splitPoint_));
         if (second < len)
-            fresh.startsInseparable = KwChar::isInseparableChar(text_.char32At(splitPoint_), text_.char32At(second));
+            fresh.startsInseparable = KwChar::isInseparableChar(codePointAt(text_, splitPoint_), codePointAt(text_, second));
         scan = fresh;
 
         end = scanPiece(scan, scan.limit);
         if (splitLength_ == 0) {
             // Never an empty piece before the end of the text.
-            splitLength_ = U16_LENGTH(text_.char32At(splitPoint_));
+            splitLength_ = U16_LENGTH(codePointAt(text_, splitPoint_));
             end = END_FIRM;
         }
 
@@ -235,7 +253,7 @@ void RyTextSplitter::finishPiece(Scan& scan, int base)
             continue;
         }
         if (scan.cut == CUT_WITH_LENGTH) {
-            int first = U16_LENGTH(text_.char32At(splitPoint_));
+            int first = U16_LENGTH(codePointAt(text_, splitPoint_));
             splitLength_ = std::max(scan.cutLength, first);
             end = END_FIRM;
         }
@@ -271,7 +289,7 @@ int RyTextSplitter::scanPiece(Scan& sc, int limit)
 
         // The facts of the character.
         CharFacts f;
-        int32_t original = text_.char32At(pos);
+        int32_t original = codePointAt(text_, pos);
         f.length = U16_LENGTH(original);
         f.c = original;
         if (normalizeSpace_ && (original == 0x09 || original == 0x0A || original == 0x0D || isSpace(original)))
@@ -340,7 +358,7 @@ int RyTextSplitter::scanPiece(Scan& sc, int limit)
             } else if (sc.prevRaw != USCRIPT_COMMON && sc.prevRaw != -1) {
                 r = sc.prevResolved;
             } else {
-                int next = pos + f.length < len ? getCharScript(text_.char32At(pos + f.length)) : -1;
+                int next = pos + f.length < len ? getCharScript(codePointAt(text_, pos + f.length)) : -1;
                 if (next != USCRIPT_COMMON && next != -1)
                     r = next;
                 else if (isCJK(explicitLangScript_))
@@ -481,7 +499,7 @@ int RyTextSplitter::scanPiece(Scan& sc, int limit)
                             sc.nextNonSpaceAt = p;
                         }
                         if (sc.nextNonSpaceAt < len) {
-                            int after = KwChar::getLineBreak(text_.char32At(sc.nextNonSpaceAt));
+                            int after = KwChar::getLineBreak(codePointAt(text_, sc.nextNonSpaceAt));
                             if ((before == U_LB_CLOSE_PUNCTUATION && after == U_LB_NONSTARTER)
                                 || (before == U_LB_QUOTATION && after == U_LB_OPEN_PUNCTUATION))
                                 splittingSpace = false;
@@ -563,7 +581,7 @@ void RyTextSplitter::extendFirmEnd()
     const int len = text_.length();
     int p = splitPoint_ + splitLength_;
     while (p < len) {
-        int32_t c = text_.char32At(p);
+        int32_t c = codePointAt(text_, p);
         if (c == 0x200C || c == 0x200D || c == 0x000A || c == 0x000C || c == 0x2028 || c == 0x2029
             || KwChar::isGraphemeCluster(c))
             break;
@@ -575,15 +593,15 @@ void RyTextSplitter::extendFirmEnd()
 void RyTextSplitter::givePlainTail()
 {
     const int end = splitPoint_ + splitLength_;
-    if (end >= text_.length() || !isAsciiNoHardBreak(text_.char32At(end)))
+    if (end >= text_.length() || !isAsciiNoHardBreak(codePointAt(text_, end)))
         return;
-    int lastStart = text_.moveIndex32(end, -1);
-    if (getCharScript(text_.char32At(lastStart)) != USCRIPT_COMMON)
+    int lastStart = previousStart(text_, end, splitPoint_);
+    if (getCharScript(codePointAt(text_, lastStart)) != USCRIPT_COMMON)
         return;
-    const int first = U16_LENGTH(text_.char32At(splitPoint_));
+    const int first = U16_LENGTH(codePointAt(text_, splitPoint_));
     while (splitLength_ > first) {
-        int last = text_.moveIndex32(splitPoint_ + splitLength_, -1);
-        int32_t c = text_.char32At(last);
+        int last = previousStart(text_, splitPoint_ + splitLength_, splitPoint_);
+        int32_t c = codePointAt(text_, last);
         if (!isAsciiNoHardBreak(c) || isOpening(u_charType(c)))
             break;
         splitLength_ = last - splitPoint_;
@@ -596,8 +614,8 @@ void RyTextSplitter::moveTrailingPunctuation(int script)
     int fallback = splitLength_;
     int p = splitPoint_ + splitLength_;
     while (p > splitPoint_) {
-        int start = text_.moveIndex32(p, -1);
-        int32_t c = text_.char32At(start);
+        int start = previousStart(text_, p, splitPoint_);
+        int32_t c = codePointAt(text_, start);
         if (getCharScript(c) != USCRIPT_COMMON)
             break;
         if (script == USCRIPT_LATIN && isAsciiNoHardBreak(c))
