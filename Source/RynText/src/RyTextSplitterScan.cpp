@@ -89,7 +89,7 @@ int previousStart(const UnicodeString& text, int p, int floor)
 // What the scan knows of the piece it is building.
 struct RyTextSplitter::Scan {
     // Fixed for the whole call.
-    RyLang callLang;
+    const RyLang* callLang = nullptr; // the piece language when the call began
     int callLangScript = kUndetermined;
     int limit = 0;
     bool retry = false;
@@ -158,8 +158,9 @@ bool RyTextSplitter::splitText(int limit)
         return false;
     }
 
+    const RyLang callLang = pieceLang_;
     Scan scan;
-    scan.callLang = pieceLang_;
+    scan.callLang = &callLang;
     scan.callLangScript = pieceLangScript_;
     scan.limit = limit;
     int base = lastScript_ != kUndetermined ? lastScript_ : currentScript_;
@@ -179,7 +180,8 @@ void RyTextSplitter::finishPiece(Scan& scan, int base)
     for (int pass = 0; pass < 4; ++pass) {
         splitLength_ = 0;
         pieceHasCJKLang_ = false;
-        pieceLang_ = scan.callLang;
+        if (!(pieceLang_ == *scan.callLang))
+            pieceLang_ = *scan.callLang;
         pieceLangScript_ = scan.callLangScript;
         if (!keepScript)
             currentScript_ = kUndetermined;
@@ -234,7 +236,7 @@ void RyTextSplitter::finishPiece(Scan& scan, int base)
                         || script == USCRIPT_HAN_WITH_BOPOMOFO;
                 };
                 if (isSCorTC(scan.callLangScript))
-                    setPieceLang(scan.callLang);
+                    setPieceLang(*scan.callLang);
                 else if (isSCorTC(defaultCJKScript_))
                     setPieceLang(defaultCJKLang_);
                 s = pieceLangScript_;

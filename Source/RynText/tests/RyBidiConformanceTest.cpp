@@ -21,7 +21,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Differences from BidiTest.txt of Unicode 15.0 by kind (see the test).
+constexpr int KNOWN_AN_ONLY = 5347;
+constexpr int KNOWN_B = 32;
+constexpr int KNOWN_X = 23;
+constexpr int KNOWN_BN = 0;
 
 using namespace RynText;
 
@@ -167,4 +174,111 @@ TEST(RyBidiConformanceTest, BidiCharacterTestWithoutIsolatesAndBrackets)
     RecordProperty("compared", compared);
     RecordProperty("differing", differing);
     std::printf("compared %d lines, %d differ (listed with reasons)\n", compared, differing);
+}
+
+// The same resolver against BidiTest.txt, which gives sequences of bidi
+// classes (one character stands for each class here; isolate classes are
+// left out) with the paragraph levels they are tested at. Every difference
+// must fall in one of the known kinds below, each a rule where these
+// classes keep the earlier design of the algorithm; the number of each
+// kind is fixed, so that a new difference fails the test.
+TEST(RyBidiConformanceTest, BidiTestClassSequences)
+{
+    const std::map<std::string, UChar32> sample = { { "L", 'a' }, { "R", 0x05D0 }, { "EN", '1' }, { "ES", '+' },
+        { "ET", '#' }, { "AN", 0x0660 }, { "CS", ',' }, { "B", 0x2029 }, { "S", 0x0009 }, { "WS", ' ' },
+        { "ON", '!' }, { "LRE", 0x202A }, { "LRO", 0x202D }, { "AL", 0x0627 }, { "RLE", 0x202B },
+        { "RLO", 0x202E }, { "PDF", 0x202C }, { "NSM", 0x0300 }, { "BN", 0x00AD } };
+    std::ifstream in(std::string(OYL_UNICODE_DATA_DIR) + "/BidiTest.txt");
+    ASSERT_TRUE(in) << "install the unicode-data package (tools/install-deps)";
+
+    std::map<std::string, int> kinds;
+    std::string line;
+    std::vector<std::string> expected;
+    int lineNo = 0, compared = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line.rfind("@Levels:", 0) == 0) {
+            expected.clear();
+            std::stringstream ss(line.substr(8));
+            std::string level;
+            while (ss >> level)
+                expected.push_back(level);
+            continue;
+        }
+        if (line[0] == '@')
+            continue;
+        const size_t semi = line.find(';');
+        std::stringstream ss(line.substr(0, semi));
+        std::string cls;
+        std::vector<std::string> classes;
+        icu::UnicodeString text;
+        bool isolate = false, separator = false, boundary = false, explicitCode = false, rtl = false, arabicNumber = false;
+        while (ss >> cls) {
+            auto it = sample.find(cls);
+            if (it == sample.end()) {
+                isolate = true;
+                break;
+            }
+            classes.push_back(cls);
+            text.append(it->second);
+            separator |= cls == "B";
+            arabicNumber |= cls == "AN";
+            boundary |= cls == "BN";
+            bool code = cls == "LRE" || cls == "RLE" || cls == "LRO" || cls == "RLO" || cls == "PDF";
+            explicitCode |= code;
+            rtl |= code || cls == "R" || cls == "AL";
+        }
+        if (isolate)
+            continue;
+        ASSERT_EQ(expected.size(), classes.size()) << "line " << lineNo;
+        const int paragraphs = std::stoi(line.substr(semi + 1));
+        for (int direction = 0; direction < 2; ++direction) {
+            if (!(paragraphs & (direction ? 4 : 2)))
+                continue;
+            ++compared;
+            RyBidiManager manager(direction == 1);
+            std::vector<int> levels = BidiTestSupport::resolveNodes(manager, { text });
+            std::vector<UChar32> cps;
+            for (int i = 0; i < text.length(); ++i)
+                cps.push_back(text.charAt(i));
+            applyL1(cps, levels, direction);
+            bool same = true;
+            for (size_t i = 0; i < classes.size(); ++i) {
+                if (expected[i] != "x" && std::stoi(expected[i]) != levels[i])
+                    same = false;
+            }
+            if (same)
+                continue;
+            // The kinds, tried in this order.
+            std::string kind = !rtl && direction == 0 && arabicNumber ? "AN-only" : separator ? "B" : explicitCode ? "X" : boundary ? "BN" : "other";
+            ++kinds[kind];
+            EXPECT_NE("other", kind) << "line " << lineNo << " (" << line << ") at paragraph level " << direction;
+        }
+    }
+    EXPECT_GT(compared, 200000);
+    // AN-only: Arabic numbers in a left-to-right paragraph without R, AL or
+    //   explicit codes: such a node needs no resolving and keeps level 0
+    //   (the algorithm gives AN level 2).
+    // B: an empty embedding before a paragraph separator, which is read
+    //   as a segment separator: as X.
+    // X: an embedding or override that encloses no character: its codes
+    //   become boundary neutrals that give the neighbouring run the
+    //   embedding's direction at the level change (the level-run design),
+    //   where the algorithm removes them and takes the run's end from the
+    //   text beyond.
+    // BN: boundary neutrals are resolved in place in the same way instead
+    //   of being removed.
+    std::map<std::string, int> known;
+    for (auto [kind, count] : { std::pair { "AN-only", KNOWN_AN_ONLY }, std::pair { "B", KNOWN_B },
+             std::pair { "X", KNOWN_X }, std::pair { "BN", KNOWN_BN } }) {
+        if (count)
+            known[kind] = count;
+    }
+    EXPECT_EQ(known, kinds);
+    std::printf("compared %d class sequences and levels;", compared);
+    for (const auto& [kind, count] : kinds)
+        std::printf(" %s %d", kind.c_str(), count);
+    std::printf("\n");
 }
