@@ -15,6 +15,7 @@
 #include <RynText/RyTextSplitter.h>
 
 #include <unicode/ubidi.h>
+#include <unicode/utypes.h>
 
 #include <chrono>
 #include <cstdio>
@@ -116,13 +117,18 @@ int main(int argc, char** argv)
 
         // ICU on the same paragraphs.
         start = Clock::now();
-        UBiDi* ubidi = ubidi_openSized(0, 0, nullptr);
+        UErrorCode openStatus = U_ZERO_ERROR;
+        UBiDi* ubidi = ubidi_openSized(0, 0, &openStatus);
+        if (U_FAILURE(openStatus))
+            return 1;
         long icuSum = 0;
         for (const auto& p : paragraphs) {
             UErrorCode status = U_ZERO_ERROR;
             ubidi_setPara(ubidi, p.getBuffer(), p.length(), UBIDI_LTR, nullptr, &status);
-            if (U_FAILURE(status))
+            if (U_FAILURE(status)) {
+                std::fprintf(stderr, "ubidi_setPara: %s\n", u_errorName(status));
                 return 1;
+            }
             icuSum += ubidi_getLevelAt(ubidi, 0);
         }
         ubidi_close(ubidi);

@@ -106,21 +106,11 @@ int weakColumn(int cls)
     }
 }
 
-// Columns: N, L, R, AN, EN.
+// Columns: N, L, R, AN, EN: the first five of the weak table's.
 int neutralColumn(int cls)
 {
-    switch (cls) {
-    case L:
-        return 1;
-    case R:
-        return 2;
-    case AN:
-        return 3;
-    case EN:
-        return 4;
-    default:
-        return 0;
-    }
+    int column = weakColumn(cls);
+    return column <= 4 ? column : 0;
 }
 
 void setDeferredRun(std::vector<uint8_t>& classes, int count, int end, uint8_t cls)

@@ -8,6 +8,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace RynText {
 
@@ -242,8 +243,11 @@ void RyTextSplitter::finishPiece(Scan& scan, int base)
                 s = pieceLangScript_;
             }
             if (scan.hasAsciiOrZwsp && !scan.retry) {
-                UnicodeString iso3 = pieceLang_.getISO3Language();
-                if (iso3 == u"jpn" || iso3 == u"zho" || iso3 == u"kor") {
+                // The language part is Japanese, Chinese or Korean (the
+                // ISO 639-2 codes jpn, zho and kor).
+                const char* language = pieceLang_.getLocale().getLanguage();
+                if (std::strcmp(language, "ja") == 0 || std::strcmp(language, "zh") == 0
+                    || std::strcmp(language, "ko") == 0) {
                     scan.retry = true;
                     keepScript = false;
                     continue;
