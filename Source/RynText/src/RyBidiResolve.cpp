@@ -118,6 +118,24 @@ void setDeferredRun(std::vector<uint8_t>& classes, int count, int end, uint8_t c
     std::fill(classes.begin() + (end - count), classes.begin() + end, cls);
 }
 
+// Applies a cell at code unit i (the end of the text when i is the
+// length: only the deferred run is resolved there). none is the table's
+// "no class"; kE stands for levelDirection. Answers the next state.
+int applyCell(std::vector<uint8_t>& classes, int& run, int i, const WeakCell& cell, uint8_t none, uint8_t levelDirection)
+{
+    if (cell.run != none) {
+        setDeferredRun(classes, run, i, cell.run == kE ? levelDirection : cell.run);
+        run = 0;
+    }
+    if (i == static_cast<int>(classes.size()))
+        return cell.next;
+    if (cell.current != none)
+        classes[static_cast<size_t>(i)] = cell.current;
+    if (cell.add)
+        ++run;
+    return cell.next;
+}
+
 } // namespace
 
 void RyBidiManager::resolveExplicit(RyBidiInfo& info)
@@ -216,24 +234,13 @@ void RyBidiManager::resolveWeak(RyBidiInfo& info)
                 level = next;
             }
         }
-        const WeakCell& cell = kWeak[state][weakColumn(c)];
-        if (cell.run != kNoClass) {
-            setDeferredRun(cls, run, i, cell.run);
-            run = 0;
-        }
-        if (cell.current != kNoClass)
-            cls[k] = cell.current;
-        if (cell.add)
-            ++run;
-        state = cell.next;
+        state = applyCell(cls, run, i, kWeak[state][weakColumn(c)], kNoClass, 0);
     }
     if (own >= len) {
         savedLevel = level;
         savedState = state;
     }
-    const WeakCell& end = kWeak[state][weakColumn(embeddingDir(level))];
-    if (end.run != kNoClass)
-        setDeferredRun(cls, run, len, end.run);
+    applyCell(cls, run, len, kWeak[state][weakColumn(embeddingDir(level))], kNoClass, 0);
     weakLevel_ = savedLevel;
     weakState_ = static_cast<BidiLocal::StateWeak>(savedState);
 }
@@ -255,7 +262,6 @@ void RyBidiManager::resolveNeutrals(RyBidiInfo& info)
     int savedLevel = level;
     int savedState = state;
     int run = 0;
-    auto runClass = [&](uint8_t run) { return run == kE ? static_cast<uint8_t>(embeddingDir(level)) : run; };
     for (int i = 0; i < len; ++i) {
         if (i == own) {
             savedLevel = level;
@@ -268,25 +274,16 @@ void RyBidiManager::resolveNeutrals(RyBidiInfo& info)
                 ++run;
             continue;
         }
-        const NeutralCell& cell = kNeutral[state][neutralColumn(c)];
-        if (cell.run != ON) {
-            setDeferredRun(cls, run, i, runClass(cell.run));
-            run = 0;
-        }
-        if (cell.current != ON)
-            cls[k] = cell.current;
-        if (cell.add)
-            ++run;
-        state = cell.next;
+        const auto direction = static_cast<uint8_t>(embeddingDir(level));
+        state = applyCell(cls, run, i, kNeutral[state][neutralColumn(c)], ON, direction);
         level = levels[k];
     }
     if (own >= len) {
         savedLevel = level;
         savedState = state;
     }
-    const NeutralCell& end = kNeutral[state][neutralColumn(embeddingDir(level))];
-    if (end.run != ON)
-        setDeferredRun(cls, run, len, runClass(end.run));
+    const auto direction = static_cast<uint8_t>(embeddingDir(level));
+    applyCell(cls, run, len, kNeutral[state][neutralColumn(direction)], ON, direction);
     neutralLevel_ = savedLevel;
     neutralState_ = savedState;
 }
