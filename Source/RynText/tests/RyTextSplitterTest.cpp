@@ -172,6 +172,19 @@ TEST(RyTextSplitterTest, PiecesOfTexts)
         { "emphasis switch cuts every character", u"漢字", EMPHASIS, -2, nullptr,
             { { "漢", JPAN, "ja" }, { "字", JPAN, "ja" } } },
         { "Bopomofo is generic Chinese", u"ㄅㄆ", 0, -2, nullptr, { { "ㄅㄆ", USCRIPT_HAN, "zh" } } },
+        { "Hani switch parts Han from kana", u"漢字かな", HANI, -2, nullptr,
+            { { "漢字", JPAN, "ja" }, { "かな", JPAN, "ja" } } },
+        { "middle dot stands alone", u"カナ・カナ", MIDDOT, -2, nullptr,
+            { { "カナ", JPAN, "ja" }, { "・", JPAN, "ja" }, { "カナ", JPAN, "ja" } } },
+        { "middle dot stays without the switch", u"カナ・カナ", 0, -2, nullptr, { { "カナ・カナ", JPAN, "ja" } } },
+        { "wide hanging bracket stands alone", u"漢（字", HANG_START, -2, nullptr,
+            { { "漢", JPAN, "ja" }, { "（", JPAN, "ja" }, { "字", JPAN, "ja" } } },
+        { "narrow hanging bracket stays", u"a(b", HANG_START, -2, nullptr, { { "a(b", LATN, "" } } },
+        { "upper-case switch alone", u"ABcd", UPPER, -2, nullptr, { { "AB", LATN, "" }, { "cd", LATN, "" } } },
+        { "mathematical operators are a script of their own", u"a∑b", 0, -2, nullptr,
+            { { "a", LATN, "" }, { "∑", -11, "" }, { "b", LATN, "" } } },
+        { "line and paragraph separators are pieces", u"a\u2028b\u2029", 0, -2, nullptr,
+            { { "a", LATN, "" }, { "\u2028", LATN, "" }, { "b", LATN, "" }, { "\u2029", LATN, "" } } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
