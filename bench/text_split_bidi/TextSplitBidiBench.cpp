@@ -28,14 +28,12 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::vector<icu::UnicodeString> makeParagraphs(size_t bytes)
+struct Range {
+    UChar32 first, last;
+};
+
+std::vector<icu::UnicodeString> makeParagraphs(size_t bytes, const std::vector<Range>& scripts)
 {
-    struct Range {
-        UChar32 first, last;
-    };
-    const std::vector<Range> scripts = { { 'a', 'z' }, { 'a', 'z' }, { 'a', 'z' }, { 0x03B1, 0x03C9 },
-        { 0x0430, 0x044F }, { 0x0627, 0x063A }, { 0x05D0, 0x05EA }, { 0x0E01, 0x0E2E }, { 0x0915, 0x0939 },
-        { 0x4E00, 0x4FFF } };
     const char16_t punctuation[] = u".,;:!?()-\"'%";
     std::mt19937 rng(7);
     std::vector<icu::UnicodeString> paragraphs;
@@ -69,17 +67,30 @@ double seconds(Clock::time_point from)
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
+void run(const char* title, const std::vector<icu::UnicodeString>& paragraphs);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 8;
-    const auto paragraphs = makeParagraphs(megabytes << 20);
+    const std::vector<Range> mixed = { { 'a', 'z' }, { 'a', 'z' }, { 'a', 'z' }, { 0x03B1, 0x03C9 },
+        { 0x0430, 0x044F }, { 0x0627, 0x063A }, { 0x05D0, 0x05EA }, { 0x0E01, 0x0E2E }, { 0x0915, 0x0939 },
+        { 0x4E00, 0x4FFF } };
+    run("mixed scripts", makeParagraphs(megabytes << 20, mixed));
+    run("Latin only", makeParagraphs(megabytes << 20, { { 'a', 'z' } }));
+    return 0;
+}
+
+namespace {
+
+void run(const char* title, const std::vector<icu::UnicodeString>& paragraphs)
+{
     size_t bytes = 0;
     for (const auto& p : paragraphs)
         bytes += static_cast<size_t>(p.length()) * 2;
     const double mb = static_cast<double>(bytes) / (1 << 20);
-    std::printf("%zu paragraphs, %.1f MB of UTF-16 text\n", paragraphs.size(), mb);
+    std::printf("%s: %zu paragraphs, %.1f MB of UTF-16 text\n", title, paragraphs.size(), mb);
 
     for (int round = 0; round < 3; ++round) {
         // Splitting.
@@ -120,14 +131,14 @@ int main(int argc, char** argv)
         UErrorCode openStatus = U_ZERO_ERROR;
         UBiDi* ubidi = ubidi_openSized(0, 0, &openStatus);
         if (U_FAILURE(openStatus))
-            return 1;
+            std::exit(1);
         long icuSum = 0;
         for (const auto& p : paragraphs) {
             UErrorCode status = U_ZERO_ERROR;
             ubidi_setPara(ubidi, p.getBuffer(), p.length(), UBIDI_LTR, nullptr, &status);
             if (U_FAILURE(status)) {
                 std::fprintf(stderr, "ubidi_setPara: %s\n", u_errorName(status));
-                return 1;
+                std::exit(1);
             }
             icuSum += ubidi_getLevelAt(ubidi, 0);
         }
@@ -138,5 +149,6 @@ int main(int argc, char** argv)
                     " (checks %ld %ld)\n",
             round, mb / split, pieces, mb / bidi, mb / icu, levelSum, icuSum);
     }
-    return 0;
 }
+
+} // namespace
