@@ -9,6 +9,7 @@
 // empty, pointers null, numbers 0 and flags false unless said otherwise.
 
 #include "PdfActionTree.h"
+#include "PdfContentRecords.h"
 #include "PdfDocumentRecords.h"
 #include "PdfFontEntry.h"
 #include "PdfTableRecords.h"
@@ -69,7 +70,10 @@ struct PdfFontDictHead {
 enum PdfFlag : uint32_t {
     kPdfFlagTopDown = 0x8, // opened with top-down coordinates
     kPdfFlagDeflate = 0x800, // the current stream is being compressed
+    kPdfFlagForm = 0x4000, // a form XObject is being captured
     kPdfFlagCapture = 0x8000, // output goes to the innermost capture buffer
+    kPdfFlagPattern = 0x10000, // a tiling pattern is being captured
+    kPdfFlagAppearance = 0x20000, // an appearance stream is being captured
     kPdfFlagEncrypt = 0x40000, // bytes are collected for encryption
     kPdfFlagObjectStream = 0x80000, // the object goes into an object stream
 };
@@ -111,9 +115,9 @@ struct PdfPresentation {
     float transitionDuration = 1;
     int32_t dimension = 0;
     int32_t motion = 0;
-    float direction = 0;
-    int32_t scale = 0;
-    bool flag = false;
+    float scale = 0;
+    int32_t direction = 0;
+    bool opaque = false;
 };
 
 // The page being written. A new page constructs it afresh.
@@ -129,6 +133,11 @@ struct PdfPageRecord {
     int32_t rotation = 0;
     float userUnit = 1;
     PdfPresentation presentation;
+    bool presentationSet = false;
+    PdfObjRef parentRef;
+    std::vector<int32_t> contents; // content-stream object numbers
+    std::vector<PdfObjRef> extraAnnotRefs;
+    PdfContentContext content;
 };
 
 // A page-tree node. A node owns its parent, so freeing the current node
@@ -141,6 +150,14 @@ struct PdfPagesNode {
     PdfObjRef parentRef;
     std::unique_ptr<PdfPagesNode> parent;
 };
+
+// The order in which a node writes its n kids, as 0-based positions: first
+// to last (last to first when reverse is set), except that each range of
+// 1-based positions (first, last) is written in the opposite direction.
+// Ranges overlapping one already written, and ranges whose last is not
+// above their first, change nothing.
+std::vector<size_t> PdfKidOrder(
+    size_t n, std::vector<std::pair<int32_t, int32_t>> ranges, bool reverse);
 
 // The indirect object being written. Saved when an object begins inside
 // another and restored when it ends.
@@ -432,6 +449,94 @@ public:
     // fallback use: the x2 and y2 of the nearest MediaBox, else 595 by 841.
     std::pair<float, float> pageSize() const;
 
+    // Pages. createPage opens a page whose operators collect in its content
+    // stream; closePage writes content, page and annotations and releases
+    // what the page held (discard writes nothing and takes the page back
+    // out of the counts).
+    PL_ERROR createPage();
+    PL_ERROR closePage(bool deferAnnots, bool beadArray, bool discard);
+    PL_ERROR endPageContent();
+    PL_ERROR writePageDict(bool deferAnnots, bool beadArray);
+    void releasePageResources();
+    // The node that new pages and nodes go into; popPagesNode returns to
+    // the parent, never past the root.
+    void popPagesNode();
+    // /Annots arrays of pages closed with deferAnnots, and the /B arrays
+    // and beads of article threads; written at document close.
+    PL_ERROR writeDeferredAnnotArrays();
+    PL_ERROR writeArticleBeads();
+    PL_ERROR writeThreadsArray();
+
+    // Page geometry. The box calls act on the open page, the offset calls
+    // on the page or on the current node (target).
+    void setPagePaper(float width, float height);
+    void setBoundingBox(float x, float y, float width, float height, int32_t mode);
+    // kind: 0 crop, 1 bleed, 2 art, 3 trim.
+    void setBoxOffsets(int kind, float top, float right, float bottom, float left, int32_t target);
+    void setPageBleedEntry(const PF_RectangleTD& bleed);
+    // Converts y of a top-down document to PDF's bottom-up space.
+    void flipY(float& y);
+
+    // The content layer. getOperator answers the class (1 to 7) and text of
+    // an operator code and records the class in the stream's ProcSet bits;
+    // enterContentState brings the stream into the state in which an
+    // operator of that class may follow (opening and closing text objects
+    // and inline images by itself, 3305 for an operator a path does not
+    // allow). writeOperator is the whole protocol for an operator without
+    // operands.
+    int getOperator(int32_t code, const char*& text);
+    PL_ERROR enterContentState(int operatorClass);
+    PL_ERROR flushPendingText(bool always);
+    PL_ERROR writeOperator(int32_t code);
+    PL_ERROR writeConcatMatrix(const CmTD& matrix);
+    PdfContentContext* currentContext() { return contextStack.empty() ? nullptr : contextStack.back(); }
+    PdfGraphicsState* currentGraphicsState();
+    void pushContentContext(PdfContentContext* context);
+    void popContentContext();
+    // A form, pattern or appearance stream collects in buffer between
+    // these two; endCapture closes it with "q" "Q".
+    PL_ERROR beginCapture(std::string* buffer);
+    PL_ERROR endCapture();
+    PL_ERROR startPageContent();
+    PL_ERROR writeResourceDict(const PdfStreamResources& resources);
+    PL_ERROR writeExtGStateObjects(const PdfStreamResources& resources);
+    PL_ERROR writeExtGStateDict(const PdfExtGState& state);
+    // The first steps of every operator writer: the operator's text and
+    // class, and the content state the class needs. Callers check for a
+    // current graphics state first (writers do nothing without one).
+    PL_ERROR enterOperator(int32_t code, const char*& text);
+
+    // Graphics-state operators. The writers with a change check write
+    // nothing when the value equals the current one within the tolerance.
+    PL_ERROR setLineWidth(float width);
+    PL_ERROR setLineCap(int32_t cap);
+    PL_ERROR setLineJoin(int32_t join);
+    PL_ERROR setMiterLimit(float limit);
+    PL_ERROR setRenderingIntent(int32_t intent);
+    PL_ERROR setDashPattern(const PdfFloatVec& dash);
+    PL_ERROR selectExtGState(int32_t n);
+    PL_ERROR setGraphState(const PdfExtGState& state);
+    // Colour operators by code: 8 g, 9 G, 10 k, 11 K, 12 rg, 13 RG, 14 sc,
+    // 15 SC; 3307 for any other code.
+    PL_ERROR setColorOperator(int32_t code, float c1, float c2, float c3, float c4);
+    PL_ERROR setColorFromValue(const PF_ColorTD& value, bool fill);
+    PL_ERROR writeColorArray(const PF_ColorTD& value);
+
+    // Paths: segments are recorded in the current content stream and
+    // written when the path is painted or made the clipping path.
+    void addPathSegment(int32_t code, float a = 1, float b = 0, float c = 0, float d = 1, float e = 0,
+        float f = 0);
+    PL_ERROR writeRecordedPath(const std::vector<PdfPathSegment>& path);
+    PL_ERROR paintPath(int32_t mode, uint8_t percent);
+    PL_ERROR pathClip(const float* points, int32_t count, int32_t rule);
+
+    // Graphics-state levels of the current content stream.
+    void ensureGraphicsState(PdfContentContext& context);
+    void pushGraphicsState();
+    PL_ERROR saveGraphicsState();
+    void popGraphicsState();
+    PL_ERROR restoreGraphicsState();
+
     // Whether strings and streams are encrypted; encryption is refused at
     // open until it is built, so this is false.
     bool encrypting() const { return false; }
@@ -486,7 +591,7 @@ public:
     std::unique_ptr<PdfDeflater, PdfDeflaterDeleter> deflater;
     int32_t nextImageNumber = 0;
     std::vector<PdfOutlineEntry> outlines;
-    std::vector<std::string> captureStack;
+    std::vector<std::string*> captureStack; // buffers not owned
     std::map<int32_t, int32_t> objectKeys;
     int32_t pageIndex = 0;
     std::vector<PdfSoftMaskRec> softMasks;
@@ -525,7 +630,7 @@ public:
     std::map<int32_t, std::vector<PdfPendingObject>> objectStreams; // by group
     std::vector<PdfPendingObject> pendingObjects;
     std::string scratch[2]; // reused by the string writers
-    std::vector<PdfPageBoxes> pageBoxes;
+    std::vector<PF_RectangleTD> pageBoxes; // BleedBox of each page, by page index
     std::map<int32_t, int32_t> destinations;
     struct {
         std::map<uint32_t, PdfFormField> textFields, buttons, pushButtons, choices, groups;
@@ -547,4 +652,13 @@ public:
     int32_t acroFormEnable = 0;
     std::map<int32_t, PdfFontDescriptor> fontDescriptors;
     PdfPieceInfoRec pieceInfo; // for the form being defined
+
+    // Content streams being written (innermost last; not owned) and the
+    // pending text runs of the open pages.
+    std::vector<PdfContentContext*> contextStack;
+    std::vector<PdfTextRun> textRuns;
+    // Page-tree and page bookkeeping beyond the open page.
+    std::map<int32_t, std::vector<std::string>> preparedAnnotRefs; // by page number
+    std::map<int32_t, PdfDeferredAnnots> deferredAnnots; // by page number
+    std::map<int32_t, PdfBeadArray> beadArrays; // by page index
 };

@@ -47,4 +47,5 @@ struct FontEntry {
     FontNames names;
     std::map<uint16_t, uint16_t> usedCodes;
     UnicodeString familyName;
+    bool selected = false; // chosen with "Tf" at least once
 };
