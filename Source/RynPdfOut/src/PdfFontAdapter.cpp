@@ -101,8 +101,12 @@ int32_t C_Pdf::getFontFileType(const FS_FontInfo* face)
         return kSymbolFileType;
     if (!face)
         return 0;
-    ++fontServiceCalls;
-    return face->getFontFileType();
+    auto found = fontFileTypes.find(face);
+    if (found == fontFileTypes.end()) {
+        ++fontServiceCalls;
+        found = fontFileTypes.emplace(face, face->getFontFileType()).first;
+    }
+    return found->second;
 }
 
 void C_Pdf::getFontStyle(const FS_FontInfo* face, int32_t& style, int32_t& weight)
