@@ -411,7 +411,8 @@ public:
     // Files and streams. openFileStream creates or truncates the file, or
     // with readWrite opens an existing one for reading and writing; both
     // openers report "File Open Error" with the path (the input opener only
-    // when report is set) and answer 3301.
+    // when report is set) and answer 3301. A failed open leaves an output
+    // stream already held as it was.
     PL_ERROR openInputFile(
         const UnicodeString& path, std::unique_ptr<std::ifstream>& stream, bool report);
     PL_ERROR openFileStream(
@@ -506,7 +507,10 @@ public:
     PL_ERROR flushPendingText(bool always);
     PL_ERROR writeOperator(int32_t code);
     PL_ERROR writeConcatMatrix(const CmTD& matrix);
-    PdfContentContext* currentContext() { return contextStack.empty() ? nullptr : contextStack.back(); }
+    PdfContentContext* currentContext()
+    {
+        return contextStack.empty() ? nullptr : contextStack.back();
+    }
     PdfGraphicsState* currentGraphicsState();
     void pushContentContext(PdfContentContext* context);
     void popContentContext();
@@ -533,6 +537,12 @@ public:
     PL_ERROR setDashPattern(const PdfFloatVec& dash);
     PL_ERROR selectExtGState(int32_t n);
     PL_ERROR setGraphState(const PdfExtGState& state);
+    // "sh" with the resource name SH<handle>; "Do" with the caller's name;
+    // "BMC" after the caller's tag and "EMC".
+    PL_ERROR writeShadingOperator(int32_t handle);
+    PL_ERROR writeDoXObject(std::string_view name);
+    PL_ERROR beginMarkedContent();
+    PL_ERROR endMarkedContent();
     // Colour operators by code: 8 g, 9 G, 10 k, 11 K, 12 rg, 13 RG, 14 sc,
     // 15 SC; 3307 for any other code.
     PL_ERROR setColorOperator(int32_t code, float c1, float c2, float c3, float c4);
@@ -541,8 +551,8 @@ public:
 
     // Paths: segments are recorded in the current content stream and
     // written when the path is painted or made the clipping path.
-    void addPathSegment(int32_t code, float a = 1, float b = 0, float c = 0, float d = 1, float e = 0,
-        float f = 0);
+    void addPathSegment(
+        int32_t code, float a = 1, float b = 0, float c = 0, float d = 1, float e = 0, float f = 0);
     PL_ERROR writeRecordedPath(const std::vector<PdfPathSegment>& path);
     PL_ERROR paintPath(int32_t mode, uint8_t percent);
     PL_ERROR pathClip(const float* points, int32_t count, int32_t rule);
@@ -716,7 +726,8 @@ public:
     // Position of the output stream at open: offsets count from the start
     // of the document, also in a caller's stream that already held bytes.
     int64_t baseOffset = 0;
-    // pl_ClosePdf completed: teardown then never deletes the file.
+    // A pl_ClosePdf completed: teardown then never deletes the file, also
+    // when later calls fail.
     bool closedOk = false;
     std::ostream* outputStream = nullptr; // not owned
     std::unique_ptr<std::ofstream> fileStream;

@@ -163,8 +163,8 @@ PL_ERROR C_Pdf::writeConcatMatrix(const CmTD& m)
     const char* text = nullptr;
     PL_ERROR e;
     if ((e = enterOperator(PL_Op_cm, text)) || (e = writeRealPrec(m.a, 0))
-        || (e = writeRealPrec(m.b, 0)) || (e = writeRealPrec(m.c, 0))
-        || (e = writeRealPrec(m.d, 0)) || (e = writeReal(m.e)) || (e = writeReal(m.f)))
+        || (e = writeRealPrec(m.b, 0)) || (e = writeRealPrec(m.c, 0)) || (e = writeRealPrec(m.d, 0))
+        || (e = writeReal(m.e)) || (e = writeReal(m.f)))
         return e;
     return writeToken(text);
 }

@@ -65,6 +65,24 @@ struct PdfExtGState {
 // null for other values.
 const char* PdfRenderingIntentName(int32_t intent);
 
+// Matrices of six numbers a b c d e f, in the order of "cm".
+// out = second x first: second applied after first (a new "cm" request is
+// second when it is accumulated into the current matrix).
+void PdfMatrixConcat(const CmTD& first, const CmTD& second, CmTD& out);
+// p = p x q for two n x n matrices in row order, summed in single precision.
+void PdfMatrixMultiplyInPlace(float* p, const float* q, int n);
+// Whether a, b, c, d and e all lie within the tolerance of the record's
+// precision of 0 (f is not examined): such a matrix is left unused.
+bool PdfMatrixIsUnset(const CmTD& m);
+
+// The component count of a colour kind: 3 RGB, CalRGB, Lab; 1 gray,
+// Separation, CalGray; 4 CMYK; iccCount for ICCBased; 0 otherwise.
+int PdfColorKindComponents(int32_t kind, int iccCount);
+// PDF/X modes 1, 2 and 4, which refuse RGB and calibrated colour.
+bool PdfIsStrictPdfXMode(int32_t mode);
+// The colour class of an image colour type that the PDF/A image check judges.
+int PdfImageColorClass(int32_t colorType);
+
 // An image or form XObject a stream paints.
 struct PdfXObjectUse {
     int32_t number = 0;

@@ -180,7 +180,7 @@ PL_ERROR C_Pdf::closeDocument()
         if (failed)
             result = raise(PL_ERR_FILE_WRITE);
     }
-    closedOk = result == PL_OK;
+    closedOk = closedOk || result == PL_OK;
     return result;
 }
 

@@ -62,11 +62,12 @@ PL_ERROR C_Pdf::openFileStream(
 {
     const auto mode = readWrite ? std::ios::in | std::ios::out | std::ios::binary
                                 : std::ios::out | std::ios::trunc | std::ios::binary;
-    stream = std::make_unique<std::ofstream>(utf8(path), mode);
-    if (!stream->is_open() || !*stream) {
-        stream.reset();
+    // The stream held so far is replaced only by one that opened: the
+    // document's output may still point at it.
+    auto opened = std::make_unique<std::ofstream>(utf8(path), mode);
+    if (!opened->is_open() || !*opened)
         return raiseFile(PL_ERR_FILE_OPEN, path);
-    }
+    stream = std::move(opened);
     return PL_OK;
 }
 

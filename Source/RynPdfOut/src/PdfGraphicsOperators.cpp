@@ -73,6 +73,22 @@ PL_ERROR intOperator(C_Pdf& doc, int32_t code, int32_t value)
 
 } // namespace
 
+namespace {
+
+// An operator with one name operand and no change check.
+PL_ERROR nameOperator(C_Pdf& doc, int32_t code, std::string_view name)
+{
+    if (!doc.currentGraphicsState())
+        return PL_OK;
+    const char* text = nullptr;
+    PL_ERROR e;
+    if ((e = doc.enterOperator(code, text)) || (e = doc.writeName(name)))
+        return e;
+    return doc.writeToken(text);
+}
+
+} // namespace
+
 PL_ERROR C_Pdf::setLineCap(int32_t cap)
 {
     return intOperator(*this, PL_Op_J, cap);
@@ -99,13 +115,7 @@ PL_ERROR C_Pdf::setRenderingIntent(int32_t intent)
     const char* name = PdfRenderingIntentName(intent);
     if (!name)
         return raise(PL_ERR_INVALID_INTENT);
-    if (!currentGraphicsState())
-        return PL_OK;
-    const char* text = nullptr;
-    PL_ERROR e;
-    if ((e = enterOperator(PL_Op_ri, text)) || (e = writeName(name)))
-        return e;
-    return writeToken(text);
+    return nameOperator(*this, PL_Op_ri, name);
 }
 
 PL_ERROR C_Pdf::setDashPattern(const PdfFloatVec& dash)
@@ -144,6 +154,28 @@ PL_ERROR C_Pdf::selectExtGState(int32_t n)
         return e;
     currentGraphicsState()->extGState = n;
     return PL_OK;
+}
+
+PL_ERROR C_Pdf::writeShadingOperator(int32_t handle)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "SH%i", static_cast<int>(handle));
+    return nameOperator(*this, PL_Op_sh, name);
+}
+
+PL_ERROR C_Pdf::writeDoXObject(std::string_view name)
+{
+    return nameOperator(*this, PL_Op_Do, name);
+}
+
+PL_ERROR C_Pdf::beginMarkedContent()
+{
+    return writeOperator(PL_Op_BMC);
+}
+
+PL_ERROR C_Pdf::endMarkedContent()
+{
+    return writeOperator(PL_Op_EMC);
 }
 
 PL_ERROR C_Pdf::setGraphState(const PdfExtGState& state)

@@ -9,8 +9,8 @@ namespace {
 using Slot = PdfPageBoxes::Slot;
 
 // base grown by the offsets; an offset below -tolerance counts as 0.
-PF_RectangleTD grow(const PF_RectangleTD& base, float top, float right, float bottom, float left,
-    int32_t precision)
+PF_RectangleTD grow(
+    const PF_RectangleTD& base, float top, float right, float bottom, float left, int32_t precision)
 {
     const float t = PdfTolerance(precision);
     auto offset = [t](float v) { return v < -t ? 0.0f : v; };
@@ -22,8 +22,9 @@ PF_RectangleTD grow(const PF_RectangleTD& base, float top, float right, float bo
 PF_RectangleTD unite(const PF_RectangleTD& a, const PF_RectangleTD& b)
 {
     const float t = PdfTolerance(a.precision);
-    return PF_RectangleTD {a.precision, a.x1 - b.x1 > t ? b.x1 : a.x1, a.y1 - b.y1 > t ? b.y1 : a.y1,
-        a.x2 - b.x2 > t ? a.x2 : b.x2, a.y2 - b.y2 > t ? a.y2 : b.y2};
+    return PF_RectangleTD {a.precision, a.x1 - b.x1 > t ? b.x1 : a.x1,
+        a.y1 - b.y1 > t ? b.y1 : a.y1, a.x2 - b.x2 > t ? a.x2 : b.x2,
+        a.y2 - b.y2 > t ? a.y2 : b.y2};
 }
 
 // A zero base takes the box just set.
@@ -62,7 +63,8 @@ void C_Pdf::setBoundingBox(float x, float y, float width, float height, int32_t 
     PdfPageBoxes& b = page.boxes;
     switch (mode) {
     case 1:
-        for (Slot s : {PdfPageBoxes::kCropBox, PdfPageBoxes::kCropFromBleed, PdfPageBoxes::kCropFromOffsets})
+        for (Slot s :
+            {PdfPageBoxes::kCropBox, PdfPageBoxes::kCropFromBleed, PdfPageBoxes::kCropFromOffsets})
             store(b, s, box);
         break;
     case 2:
@@ -82,9 +84,12 @@ void C_Pdf::setBoundingBox(float x, float y, float width, float height, int32_t 
     }
 }
 
-void C_Pdf::setBoxOffsets(int kind, float top, float right, float bottom, float left, int32_t target)
+void C_Pdf::setBoxOffsets(
+    int kind, float top, float right, float bottom, float left, int32_t target)
 {
-    PdfPageBoxes* set = target == 0 && pageOpen ? &page.boxes : pagesNode ? &pagesNode->boxes : nullptr;
+    PdfPageBoxes* set = target == 0 && pageOpen ? &page.boxes
+        : pagesNode                             ? &pagesNode->boxes
+                                                : nullptr;
     // Offsets for a node need an open node.
     if (!set)
         return;
@@ -114,7 +119,8 @@ void C_Pdf::setBoxOffsets(int kind, float top, float right, float bottom, float 
             unite(b[PdfPageBoxes::kBleedFromArt], b[PdfPageBoxes::kBleedFourth])));
     store(b, PdfPageBoxes::kCropFromBleed, b[PdfPageBoxes::kBleedBox]);
     setPageBleedEntry(b[PdfPageBoxes::kBleedBox]);
-    store(b, PdfPageBoxes::kCropBox, unite(b[PdfPageBoxes::kCropFromBleed], b[PdfPageBoxes::kCropFromOffsets]));
+    store(b, PdfPageBoxes::kCropBox,
+        unite(b[PdfPageBoxes::kCropFromBleed], b[PdfPageBoxes::kCropFromOffsets]));
     store(b, PdfPageBoxes::kMediaBox, b[PdfPageBoxes::kCropBox]);
     *set = b;
 }

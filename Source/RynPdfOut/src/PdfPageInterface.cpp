@@ -47,7 +47,8 @@ PL_ERROR pl_SetBoundingBox(
 
 namespace {
 
-PL_ERROR offsets(C_Pdf* doc, int kind, float top, float right, float bottom, float left, PL_BoxObjE target)
+PL_ERROR offsets(
+    C_Pdf* doc, int kind, float top, float right, float bottom, float left, PL_BoxObjE target)
 {
     return PdfGuarded(doc, [&] {
         doc->setBoxOffsets(kind, top, right, bottom, left, target);
@@ -57,22 +58,26 @@ PL_ERROR offsets(C_Pdf* doc, int kind, float top, float right, float bottom, flo
 
 } // namespace
 
-PL_ERROR pl_SetCropOffset(C_Pdf* doc, float top, float right, float bottom, float left, PL_BoxObjE target)
+PL_ERROR pl_SetCropOffset(
+    C_Pdf* doc, float top, float right, float bottom, float left, PL_BoxObjE target)
 {
     return offsets(doc, 0, top, right, bottom, left, target);
 }
 
-PL_ERROR pl_SetBleedOffset(C_Pdf* doc, float top, float right, float bottom, float left, PL_BoxObjE target)
+PL_ERROR pl_SetBleedOffset(
+    C_Pdf* doc, float top, float right, float bottom, float left, PL_BoxObjE target)
 {
     return offsets(doc, 1, top, right, bottom, left, target);
 }
 
-PL_ERROR pl_SetArtOffset(C_Pdf* doc, float top, float right, float bottom, float left, PL_BoxObjE target)
+PL_ERROR pl_SetArtOffset(
+    C_Pdf* doc, float top, float right, float bottom, float left, PL_BoxObjE target)
 {
     return offsets(doc, 2, top, right, bottom, left, target);
 }
 
-PL_ERROR pl_SetTrimOffset(C_Pdf* doc, float top, float right, float bottom, float left, PL_BoxObjE target)
+PL_ERROR pl_SetTrimOffset(
+    C_Pdf* doc, float top, float right, float bottom, float left, PL_BoxObjE target)
 {
     return offsets(doc, 3, top, right, bottom, left, target);
 }

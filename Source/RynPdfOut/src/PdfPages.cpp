@@ -182,7 +182,8 @@ PL_ERROR C_Pdf::writePageDict(bool deferAnnots, bool beadArray)
             && ((e = writeName("Dur")) || (e = writeReal(p.duration))))
             return e;
     }
-    if ((e = writeName("Parent")) || (e = writeObjectRef(page.parentRef.number, page.parentRef.generation))
+    if ((e = writeName("Parent"))
+        || (e = writeObjectRef(page.parentRef.number, page.parentRef.generation))
         || (e = writeName("Resources")) || (e = writeResourceDict(page.content.resources))
         || (e = writePageBoxes(page.boxes)))
         return e;
@@ -282,7 +283,8 @@ PL_ERROR C_Pdf::writeArticleBeads()
         }
     }
     for (const auto& [index, array] : beadArrays) {
-        if (PL_ERROR e = writeRefArrayObject(*this, kBeadArrayKind, array.number, nullptr, array.beads))
+        if (PL_ERROR e
+            = writeRefArrayObject(*this, kBeadArrayKind, array.number, nullptr, array.beads))
             return e;
     }
     return PL_OK;

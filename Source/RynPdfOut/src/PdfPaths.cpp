@@ -119,7 +119,8 @@ PL_ERROR C_Pdf::pathClip(const float* points, int32_t count, int32_t rule)
     std::vector<PdfPathSegment> path;
     path.swap(context->path);
     PL_ERROR e;
-    if ((e = writeRecordedPath(path)) || (e = writeOperator(rule == PL_Op_WStar ? PL_Op_WStar : PL_Op_W)))
+    if ((e = writeRecordedPath(path))
+        || (e = writeOperator(rule == PL_Op_WStar ? PL_Op_WStar : PL_Op_W)))
         return e;
     return writeOperator(PL_Op_n);
 }

@@ -10,8 +10,8 @@ namespace {
 constexpr int32_t kExtGStateKind = 1700;
 
 constexpr const char* kBlendModes[] = {"Normal", "Multiply", "Screen", "Overlay", "Darken",
-    "Lighten", "ColorDodge", "ColorBurn", "HardLight", "SoftLight", "Difference", "Exclusion", "Hue",
-    "Saturation", "Color", "Luminosity"};
+    "Lighten", "ColorDodge", "ColorBurn", "HardLight", "SoftLight", "Difference", "Exclusion",
+    "Hue", "Saturation", "Color", "Luminosity"};
 
 } // namespace
 
@@ -56,7 +56,8 @@ PL_ERROR C_Pdf::writeResourceDict(const PdfStreamResources& r)
                 return e;
         }
         for (const auto& [number, ref] : r.forms) {
-            if ((e = writePrintf("/Fm%i ", number)) || (e = writeObjectRef(ref.number, ref.generation)))
+            if ((e = writePrintf("/Fm%i ", number))
+                || (e = writeObjectRef(ref.number, ref.generation)))
                 return e;
         }
         if ((e = writePrintf(">>\n")))
@@ -64,7 +65,8 @@ PL_ERROR C_Pdf::writeResourceDict(const PdfStreamResources& r)
     }
     // Listed colour spaces get their entries from the colour-space writer;
     // the defaults name them here.
-    const bool defaults = r.defaultColorSpaces[0] || r.defaultColorSpaces[1] || r.defaultColorSpaces[2];
+    const bool defaults
+        = r.defaultColorSpaces[0] || r.defaultColorSpaces[1] || r.defaultColorSpaces[2];
     if (!r.colorSpaces.empty() || defaults) {
         if ((e = writePrintf("/ColorSpace <<\n")))
             return e;
@@ -103,7 +105,8 @@ PL_ERROR C_Pdf::writeResourceDict(const PdfStreamResources& r)
                 ref = record.ref;
             }
             if (listed
-                && ((e = writePrintf("/PAT%i", number)) || (e = writeObjectRef(ref.number, ref.generation))))
+                && ((e = writePrintf("/PAT%i", number))
+                    || (e = writeObjectRef(ref.number, ref.generation))))
                 return e;
         }
         if ((e = writePrintf(">>\n")))
@@ -119,7 +122,8 @@ PL_ERROR C_Pdf::writeResourceDict(const PdfStreamResources& r)
         if (!shadingOpen && (e = writePrintf("/Shading <<\n")))
             return e;
         shadingOpen = true;
-        if ((e = writePrintf("/SH%i", number)) || (e = writeObjectRef(record.ref.number, record.ref.generation)))
+        if ((e = writePrintf("/SH%i", number))
+            || (e = writeObjectRef(record.ref.number, record.ref.generation)))
             return e;
     }
     if (shadingOpen && (e = writePrintf(">>\n")))
@@ -164,7 +168,8 @@ PL_ERROR C_Pdf::writeExtGStateDict(const PdfExtGState& s)
         || (e = entry(0x20, from14, "OP", [&] { return writeBool(s.strokeOverprint); }))
         || (e = entry(0x40, from14, "op", [&] { return writeBool(s.fillOverprint); }))
         || (e = entry(0x80, from14, "OPM", [&] { return writeInt(s.overprintMode); }))
-        || (e = entry(0x100, from14, "RI", [&] { return writeName(intent ? intent : PdfRenderingIntentName(1)); }))
+        || (e = entry(0x100, from14, "RI",
+                [&] { return writeName(intent ? intent : PdfRenderingIntentName(1)); }))
         || (e = entry(0x200, true, "FL", [&] { return writeReal(s.flatness); }))
         || (e = entry(0x400, true, "SM", [&] { return writeReal(s.smoothness); }))
         || (e = entry(0x800, true, "SA", [&] { return writeBool(s.strokeAdjustment); })))

@@ -32,8 +32,8 @@ TEST(PdfContentLayerTest, OperatorSequences)
         const char* content;
     };
     const Case cases[] = {
-        {"a path at page level writes no state text",
-            {{PL_Op_m, 0}, {PL_Op_l, 0}, {PL_Op_S, 0}}, "m l S"},
+        {"a path at page level writes no state text", {{PL_Op_m, 0}, {PL_Op_l, 0}, {PL_Op_S, 0}},
+            "m l S"},
         {"an open path refuses classes 1, 2, 3 and 7 and writes nothing for them",
             {{PL_Op_re, 0}, {PL_Op_g, 3305}, {PL_Op_Tj, 3305}, {PL_Op_cm, 3305}, {PL_Op_ID, 3305},
                 {PL_Op_W, 0}, {PL_Op_n, 0}},
@@ -42,8 +42,7 @@ TEST(PdfContentLayerTest, OperatorSequences)
             "f\nBT Tj"},
         {"general state stays inside a text object", {{PL_Op_Tj, 0}, {PL_Op_g, 0}, {PL_Op_Tj, 0}},
             "\nBT Tj g Tj"},
-        {"cm inside a text object ends it first", {{PL_Op_Tj, 0}, {PL_Op_cm, 0}},
-            "\nBT Tj ET\ncm"},
+        {"cm inside a text object ends it first", {{PL_Op_Tj, 0}, {PL_Op_cm, 0}}, "\nBT Tj ET\ncm"},
         {"inline images: EI comes with the next other operator",
             {{PL_Op_ID, 0}, {PL_Op_ID, 0}, {PL_Op_m, 0}}, "BI\nID ID EI\nm"},
         {"painting and clipping at page level", {{PL_Op_W, 0}, {PL_Op_n, 0}, {PL_Op_f, 0}},
@@ -101,7 +100,8 @@ TEST(PdfContentLayerTest, ProcSetsByOperatorClass)
         ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
         const std::string pdf = d.close();
         EXPECT_NE(pdf.find(std::string("/Resources <<") + c.procSet + ">>\n"), std::string::npos)
-            << c.procSet << "\n" << pdf;
+            << c.procSet << "\n"
+            << pdf;
         EXPECT_QPDF_ACCEPTS(pdf, "procsets");
     }
 }

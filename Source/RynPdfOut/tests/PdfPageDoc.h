@@ -4,8 +4,9 @@
 
 #include <RynPdfOut/PdfLib.h>
 
-#include <ToolRun.h>
+#include <PpmImage.h>
 #include <QpdfCheck.h>
+#include <ToolRun.h>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,8 @@ struct PdfPageDoc {
     C_Pdf* doc = nullptr;
     std::ostringstream out;
 
-    explicit PdfPageDoc(PL_CoordTypeE coord = PL_CoordBottomUp, float width = 595, float height = 842)
+    explicit PdfPageDoc(
+        PL_CoordTypeE coord = PL_CoordBottomUp, float width = 595, float height = 842)
     {
         pl_Initial(&doc, 2);
         EXPECT_EQ(pl_OpenPdf_Stream(doc, out, coord, width, height), 0);
@@ -43,6 +45,15 @@ struct PdfPageDoc {
         return {};
     }
 };
+
+// How often what stands in text.
+inline size_t occurrences(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
 
 // Checks pdf with qpdf (keeping it as pdf-out/<name>.pdf) and answers what
 // `pdfinfo -box` reports of its pages; empty when the tools are missing.
@@ -74,4 +85,22 @@ inline std::string pageField(const std::string& info, int page, const std::strin
     while (line >> word)
         value += (value.empty() ? "" : " ") + word;
     return value;
+}
+
+// Checks pdf with qpdf and renders its first page with pdftoppm at 72 dpi
+// (one pixel per point); false when the tools are missing.
+inline bool renderFirstPage(const std::string& pdf, const std::string& name, PpmImage& image)
+{
+    const QpdfCheckResult q = qpdfCheck(pdf, name);
+    if (!q.available)
+        return false;
+    EXPECT_EQ(q.exitCode, 0) << "qpdf --check " << q.path << ":\n" << q.output;
+    const std::string prefix = q.path.substr(0, q.path.size() - 4);
+    const ToolRun run
+        = runTool("pdftoppm", "-r 72 -f 1 -l 1 -singlefile '" + q.path + "' '" + prefix + "'");
+    if (!run.available)
+        return false;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(image.read(prefix + ".ppm")) << prefix;
+    return true;
 }

@@ -10,14 +10,6 @@
 
 namespace {
 
-size_t count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 // A page whose paper size tells pages apart in pdfinfo's report.
 void addPage(C_Pdf* doc, float width)
 {
@@ -124,10 +116,10 @@ TEST(PdfPagesTest, BoxesOffsetsRotationAndUserUnit)
     }
     const std::string pdf = d.close();
     // Stored as asked: 450 stays 450, -45 writes no rotation.
-    EXPECT_EQ(count(pdf, "/Rotate 270 "), 1u);
-    EXPECT_EQ(count(pdf, "/Rotate 450 "), 1u);
-    EXPECT_EQ(count(pdf, "/Rotate"), 2u);
-    EXPECT_EQ(count(pdf, "/UserUnit 2.5 "), 1u);
+    EXPECT_EQ(occurrences(pdf, "/Rotate 270 "), 1u);
+    EXPECT_EQ(occurrences(pdf, "/Rotate 450 "), 1u);
+    EXPECT_EQ(occurrences(pdf, "/Rotate"), 2u);
+    EXPECT_EQ(occurrences(pdf, "/UserUnit 2.5 "), 1u);
     // The bleed case: trim and art boxes differ from the crop box, so both
     // are written.
     EXPECT_NE(pdf.find("/MediaBox [ -9 -9 604 851 ] /CropBox [ -9 -9 604 851 ] /BleedBox [ -9 -9 "
@@ -152,13 +144,15 @@ TEST(PdfPagesTest, StoredRotationAndUserUnit)
 {
     PdfPageDoc d;
     ASSERT_EQ(pl_CreatePage(d.doc), 0);
-    const std::pair<int, int> rotations[] = {{100, 90}, {-100, -90}, {45, 0}, {270, 270}, {450, 450}};
+    const std::pair<int, int> rotations[]
+        = {{100, 90}, {-100, -90}, {45, 0}, {270, 270}, {450, 450}};
     for (const auto& [asked, stored] : rotations) {
         EXPECT_EQ(pl_SetPageRotate(d.doc, asked), 0);
         EXPECT_EQ(d->page.rotation, stored) << asked;
     }
     // Precision 2: units below 0.01, and units not above 0, give 1.
-    const std::pair<float, float> units[] = {{0, 1}, {-2, 1}, {0.001f, 1}, {0.01f, 0.01f}, {2.5f, 2.5f}};
+    const std::pair<float, float> units[]
+        = {{0, 1}, {-2, 1}, {0.001f, 1}, {0.01f, 0.01f}, {2.5f, 2.5f}};
     for (const auto& [asked, stored] : units) {
         EXPECT_EQ(pl_SetPageUserUnit(d.doc, asked), 0);
         EXPECT_EQ(d->page.userUnit, stored) << asked;
@@ -235,14 +229,14 @@ TEST(PdfPagesTest, NestedNodesCountTheirPages)
     ASSERT_EQ(pl_ClosePages(d.doc), 0);
     const std::string pdf = d.close();
 
-    EXPECT_EQ(count(pdf, "/Type /Pages"), 4u);
-    EXPECT_EQ(count(pdf, "/Type /Page\n"), 5u);
-    EXPECT_EQ(count(pdf, "/Count 5\n"), 1u); // the root
-    EXPECT_EQ(count(pdf, "/Count 3\n"), 1u);
-    EXPECT_EQ(count(pdf, "/Count 2\n"), 1u);
-    EXPECT_EQ(count(pdf, "/Count 0\n"), 1u); // the node of the discarded page
+    EXPECT_EQ(occurrences(pdf, "/Type /Pages"), 4u);
+    EXPECT_EQ(occurrences(pdf, "/Type /Page\n"), 5u);
+    EXPECT_EQ(occurrences(pdf, "/Count 5\n"), 1u); // the root
+    EXPECT_EQ(occurrences(pdf, "/Count 3\n"), 1u);
+    EXPECT_EQ(occurrences(pdf, "/Count 2\n"), 1u);
+    EXPECT_EQ(occurrences(pdf, "/Count 0\n"), 1u); // the node of the discarded page
     // /Parent in every page and in the three nodes below the root only.
-    EXPECT_EQ(count(pdf, "/Parent"), 5u + 3u);
+    EXPECT_EQ(occurrences(pdf, "/Parent"), 5u + 3u);
     EXPECT_EQ(pdf.find(" n\n"), std::string::npos); // the discarded content never lands
     const std::string info = checkedPdfInfo(pdf, "nested-nodes");
     if (info.empty())
@@ -304,12 +298,12 @@ TEST(PdfPagesTest, PageDictionaryWithDeferredAnnotsBeadsAndDuration)
         std::string::npos)
         << pdf;
     EXPECT_NE(pdf.find("5 0 obj\n[ ]\nendobj\n"), std::string::npos) << pdf;
-    EXPECT_EQ(count(pdf, "/Dur"), 1u);
+    EXPECT_EQ(occurrences(pdf, "/Dur"), 1u);
     // Page 2 got a /B array for its bead, though its flag was not set; the
     // beads form a ring and each /B array lists the bead on its page.
-    EXPECT_EQ(count(pdf, "/B "), 2u);
+    EXPECT_EQ(occurrences(pdf, "/B "), 2u);
     EXPECT_NE(pdf.find("/Type /Bead /T "), std::string::npos) << pdf;
-    EXPECT_EQ(count(pdf, "/Type /Bead"), 3u);
+    EXPECT_EQ(occurrences(pdf, "/Type /Bead"), 3u);
     EXPECT_NE(pdf.find("/Threads "), std::string::npos);
     EXPECT_NE(pdf.find("/Type /Thread /I "), std::string::npos);
     EXPECT_QPDF_ACCEPTS(pdf, "annots-beads");
@@ -351,14 +345,21 @@ TEST(PdfPagesTest, FlipY)
     EXPECT_EQ(y, 42);
 }
 
-TEST(PdfPagesTest, FinishAfterAFailedCallReleasesTheHalfBuiltPage)
+// A document on out with a page open inside a node of its own.
+C_Pdf* openWithPage(std::ostringstream& out)
 {
     C_Pdf* doc = nullptr;
     pl_Initial(&doc, 2);
+    EXPECT_EQ(pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 595, 842), 0);
+    EXPECT_EQ(pl_CreatePages(doc), 0);
+    EXPECT_EQ(pl_CreatePage(doc), 0);
+    return doc;
+}
+
+TEST(PdfPagesTest, FinishAfterAFailedCallReleasesTheHalfBuiltPage)
+{
     std::ostringstream out;
-    ASSERT_EQ(pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 595, 842), 0);
-    ASSERT_EQ(pl_CreatePages(doc), 0);
-    ASSERT_EQ(pl_CreatePage(doc), 0);
+    C_Pdf* doc = openWithPage(out);
     EXPECT_EQ(doc->writeOperator(PL_Op_re), 0);
     EXPECT_EQ(doc->writeOperator(PL_Op_g), 3305);
     EXPECT_EQ(doc->lastError, 3305);
@@ -371,12 +372,8 @@ TEST(PdfPagesTest, FinishAfterAFailedCallReleasesTheHalfBuiltPage)
 
 TEST(PdfPagesTest, AbortWithAnOpenPage)
 {
-    C_Pdf* doc = nullptr;
-    pl_Initial(&doc, 2);
     std::ostringstream out;
-    ASSERT_EQ(pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 595, 842), 0);
-    ASSERT_EQ(pl_CreatePages(doc), 0);
-    ASSERT_EQ(pl_CreatePage(doc), 0);
+    C_Pdf* doc = openWithPage(out);
     doc->writeOperator(PL_Op_m);
     const size_t written = out.str().size();
     pl_Abort(&doc);
@@ -415,6 +412,96 @@ TEST(PdfPagesTest, HeaderCommentFromAFailedStream)
     EXPECT_EQ(pl_SetHeaderComment(d.doc, in), 3303);
     EXPECT_EQ(std::u16string(pl_GetErrorMessage(d.doc)), u"Stream Read Error");
     EXPECT_EQ(d->headerComment, "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(PdfPagesTest, ClosedPagesLeaveNothingBehind)
+{
+    PdfPageDoc d;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(pl_CreatePage(d.doc), 0);
+        pl_SetColor(d.doc, PL_Op_rg, 1, 0, 0, 0);
+        pl_Rect(d.doc, 10, 10, 100, 100);
+        PL_GraStateTD half {};
+        half.flags = 0x4;
+        half.fillAlpha = 0.5f;
+        pl_SetGraphState(d.doc, half);
+        pl_Paint(d.doc, PL_Op_f, 0);
+        ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
+        EXPECT_TRUE(d->pendingObjects.empty());
+        EXPECT_TRUE(d->contextStack.empty());
+        EXPECT_TRUE(d->textRuns.empty());
+        EXPECT_TRUE(d->page.content.states.empty());
+        EXPECT_TRUE(d->page.content.resources.extGStates.empty());
+        EXPECT_EQ(d->page.content.resources.procSets, 0u);
+    }
+    EXPECT_EQ(d->pageBoxes.size(), 3u);
+    EXPECT_EQ(d->pagesNode->kids.size(), 3u);
+    EXPECT_QPDF_ACCEPTS(d.close(), "flat-memory");
+}
+
+TEST(PdfPagesTest, CompressedContentStreams)
+{
+    for (bool ascii : {false, true}) {
+        PdfPageDoc d(PL_CoordBottomUp, 200, 200);
+        d->options.compress.flag = true;
+        d->options.asciiFilter = ascii;
+        ASSERT_EQ(pl_CreatePage(d.doc), 0);
+        pl_Rect(d.doc, 50, 50, 100, 100);
+        pl_Paint(d.doc, PL_Op_f, 0);
+        ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
+        const std::string pdf = d.close();
+        EXPECT_NE(
+            pdf.find(ascii ? "/Filter [ /ASCII85Decode /FlateDecode ]" : "/Filter /FlateDecode"),
+            std::string::npos);
+        EXPECT_EQ(pdf.find("re f"), std::string::npos);
+        PpmImage image;
+        if (!renderFirstPage(pdf, ascii ? "content-flate-ascii" : "content-flate", image))
+            GTEST_SKIP() << "qpdf or pdftoppm is not installed";
+        EXPECT_EQ(image.rgb(100, 100)[0], 0);
+        EXPECT_EQ(image.rgb(10, 10)[0], 255);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PdfPagesTest, PagesInObjectStreams)
+{
+    C_Pdf* doc = nullptr;
+    pl_Initial(&doc, 2);
+    ASSERT_EQ(pl_SetPdfVersion(doc, PL_PDF15), 0);
+    doc->options.objectStreams = true;
+    doc->options.compress.flag = true;
+    std::ostringstream out;
+    ASSERT_EQ(pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 200, 200), 0);
+    ASSERT_EQ(pl_CreatePages(doc), 0);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(pl_CreatePage(doc), 0);
+        PL_GraStateTD half {};
+        half.flags = 0x4;
+        half.fillAlpha = 0.5f;
+        pl_SetGraphState(doc, half);
+        pl_Rect(doc, 10, 10, 50, 50);
+        pl_Paint(doc, PL_Op_f, 0);
+        ASSERT_EQ(pl_ClosePage(doc, i % 2 == 0, i == 1), 0);
+    }
+    ASSERT_EQ(pl_ClosePages(doc), 0);
+    addPage(doc, 150);
+    ASSERT_EQ(pl_ClosePdf(doc), 0);
+    pl_Finish(&doc);
+    const std::string pdf = out.str();
+    EXPECT_NE(pdf.find("/Type /ObjStm"), std::string::npos);
+    EXPECT_NE(pdf.find("/Type /XRef"), std::string::npos);
+    const std::string info = checkedPdfInfo(pdf, "pages-object-streams");
+    if (info.empty())
+        GTEST_SKIP() << "qpdf or pdfinfo is not installed";
+    EXPECT_EQ(pageField(info, 4, "size"), "200 x 200 pts");
+    EXPECT_EQ(pageField(info, 5, "size"), "150 x 200 pts");
 }
 
 } // namespace

@@ -66,7 +66,8 @@ struct PL_PointTD {
 // Path construction: recorded, written when the path is painted or clipped.
 RYNPDFOUT_API PL_ERROR pl_GraphicTo(C_Pdf* doc, float x, float y);
 RYNPDFOUT_API PL_ERROR pl_LineTo(C_Pdf* doc, float x, float y);
-RYNPDFOUT_API PL_ERROR pl_CurveTo(C_Pdf* doc, float x1, float y1, float x2, float y2, float x3, float y3);
+RYNPDFOUT_API PL_ERROR pl_CurveTo(
+    C_Pdf* doc, float x1, float y1, float x2, float y2, float x3, float y3);
 RYNPDFOUT_API PL_ERROR pl_CurveTo_v(C_Pdf* doc, float x2, float y2, float x3, float y3);
 RYNPDFOUT_API PL_ERROR pl_CurveTo_y(C_Pdf* doc, float x1, float y1, float x3, float y3);
 RYNPDFOUT_API PL_ERROR pl_Rect(C_Pdf* doc, float x, float y, float width, float height);
