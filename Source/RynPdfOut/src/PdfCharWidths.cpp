@@ -8,6 +8,8 @@
 
 #include <RynPdfData/PdfCmap.h>
 
+#include <KwCommon/KwUtil.h>
+
 #include <cmath>
 
 using KwFontService_NS::FS_FontInfo;
@@ -39,7 +41,7 @@ int32_t symbolWidth(char16_t value)
 
 int32_t roundWidth(float value)
 {
-    return static_cast<int32_t>(std::lround(value));
+    return KwCommonNS::KwUtil::roundToInteger(value);
 }
 
 // Embedding kinds whose widths are not recorded here.

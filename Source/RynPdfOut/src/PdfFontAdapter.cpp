@@ -14,6 +14,7 @@
 #include <KwFontService/FS_NewTextMetricEx.h>
 
 #include <KwCommon/KwMemStream.h>
+#include <KwCommon/KwUtil.h>
 
 #include <cmath>
 
@@ -146,7 +147,7 @@ int32_t C_Pdf::getDefaultCharWidth(const FS_FontInfo* face, int32_t size)
     if (!face)
         return 0;
     ++fontServiceCalls;
-    return static_cast<int16_t>(face->getDefaultCharWidth(size));
+    return KwCommonNS::KwUtil::saturatingCast<int16_t>(face->getDefaultCharWidth(size));
 }
 
 int32_t C_Pdf::getEncodingScheme(const FS_FontInfo* face)

@@ -10,6 +10,8 @@
 
 #include <RynPdfData/PdfCmap.h>
 
+#include <KwCommon/KwUtil.h>
+
 #include <cstring>
 
 using KwFontService_NS::FS_FontInfo;
@@ -40,27 +42,33 @@ bool subtypeFits(const std::string& subtype, int32_t kind)
     return true;
 }
 
+// Font values are outside input: out-of-range reals saturate.
+int32_t cut(float value)
+{
+    return KwCommonNS::KwUtil::saturatingCast<int32_t>(value);
+}
+
 // Descriptor values from metrics at em size 1000 and at size 1000; reals
 // are cut toward zero.
 void fillDescriptor(PdfFontDescriptorValues& d, const FS_NewTextMetricEx& em,
     const FS_NewTextMetricEx& sized, bool widths)
 {
-    d.ascent = static_cast<int32_t>(em.ascent);
+    d.ascent = cut(em.ascent);
     d.capHeight = d.ascent;
-    d.descent = -static_cast<int32_t>(em.descent);
+    d.descent = cut(-em.descent);
     if (widths) {
-        d.avgWidth = static_cast<int32_t>(em.aveCharWidth);
-        d.maxWidth = static_cast<int32_t>(em.maxCharWidth);
+        d.avgWidth = cut(em.aveCharWidth);
+        d.maxWidth = cut(em.maxCharWidth);
     }
-    d.italicAngle = static_cast<int32_t>(em.italicAngle);
+    d.italicAngle = cut(em.italicAngle);
     for (int i = 0; i < 4; ++i)
         d.bbox[i] = em.bbox[i];
     if (em.typoAscender != 0) {
-        d.typoAscender = static_cast<int32_t>(em.typoAscender);
-        d.typoDescender = static_cast<int32_t>(em.typoDescender);
+        d.typoAscender = cut(em.typoAscender);
+        d.typoDescender = cut(em.typoDescender);
     }
     for (int i = 0; i < 4; ++i)
-        d.bbox2[i] = static_cast<int32_t>(sized.bbox[i]);
+        d.bbox2[i] = cut(sized.bbox[i]);
     d.stemV = 0;
     d.type = "FontDescriptor";
 }

@@ -5,6 +5,7 @@
 #include "PdfFontCatalog.h"
 #include "PdfFontDoc.h"
 
+#include <KwFontService/FS_ExtraFontManager.h>
 #include <KwFontService/FS_FontInfo.h>
 #include <KwFontService/FS_NewTextMetricEx.h>
 
@@ -131,6 +132,10 @@ TEST(PdfFontRequest, EncodingNamesAndCodeKinds)
     EXPECT_STREQ(C_Pdf::getEncodingName(2, 0, 1), "UniJIS-UCS2-H");
     EXPECT_STREQ(C_Pdf::getEncodingName(3, 4, 0), "KSCms-UHC-HW-V");
     EXPECT_STREQ(C_Pdf::getEncodingName(1, 0, 0), "90ms-RKSJ-V");
+    EXPECT_STREQ(C_Pdf::getEncodingName(1, 0, 1), "UniJIS-UCS2-HW-V");
+    EXPECT_STREQ(C_Pdf::getEncodingName(2, 3, 0), "ETenms-B5-H");
+    EXPECT_STREQ(C_Pdf::getEncodingName(0, 3, 0), "ETen-B5-H");
+    EXPECT_STREQ(C_Pdf::getEncodingName(0, 2, 1), C_Pdf::getEncodingName(2, 2, 1));
     EXPECT_STREQ(C_Pdf::getEncodingName(2, 1, 3), "Identity-H");
     EXPECT_STREQ(C_Pdf::getEncodingName(3, 2, 2), "UniGB-UTF16-V");
     EXPECT_EQ(C_Pdf::getEncodingName(4, 0, 0), nullptr);
@@ -441,6 +446,23 @@ TEST(PdfFontRequest, NothingHappensWithoutAPage)
     EXPECT_EQ(pl_SetWriteDirect(d.doc, PL_TxtWrtVerticalRL, false), 0);
     EXPECT_TRUE(d->fontEntries.empty());
     EXPECT_EQ(d->fontServiceCalls, 0u);
+}
+
+TEST(PdfFontRequest, TheCallersExtraFontsAreFoundFirst)
+{
+    KwFontService_NS::FS_ExtraFontManager manager;
+    const KwCommonNS::KwUri file(icu::UnicodeString::fromUTF8(
+                                     PdfFontCatalog::installedFile("DejaVuSans-Bold.ttf").string()),
+        KwCommonNS::KwUri::URISTR_FILEPATH);
+    ASSERT_EQ(manager.appendFont(file, u"Run Time Face", KwFontService_NS::FS_FILETYPE_NONE, nullptr), 0);
+    PdfFontDoc d;
+    KwFontService_NS::FS_FontInfo* face = nullptr;
+    EXPECT_EQ(d->getFontInfo(u"Run Time Face", 700, false, face), 1001);
+    pl_SetExtraFontManager(d.doc, &manager);
+    ASSERT_EQ(d.setFont(u"Run Time Face", 0, 700), 0) << d.message();
+    EXPECT_EQ(d.horizontalRecord().baseFont, "DejaVuSans-Bold");
+    pl_SetExtraFontManager(d.doc, nullptr);
+    EXPECT_QPDF_ACCEPTS(d.close(), "font-extra");
 }
 
 TEST(PdfFontRequest, FinishFontsDropsTheRecords)
