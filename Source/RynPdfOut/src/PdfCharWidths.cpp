@@ -147,8 +147,8 @@ PL_ERROR C_Pdf::getCharWidth(int32_t recordIndex, char16_t value, int32_t& width
         const uint32_t cid = pr_FindCid(record.cmap.handle, value);
         if (cid == 0)
             return PL_OK;
-        record.usedCodes[static_cast<uint16_t>(cid)] = {value, width};
-        record.widthCache[value] = {static_cast<uint16_t>(cid), width};
+        record.usedCodes[static_cast<uint16_t>(cid)] = { value, width };
+        record.widthCache[value] = { static_cast<uint16_t>(cid), width };
         return PL_OK;
     }
     if (record.subtype == "TrueType") {
@@ -169,6 +169,6 @@ PL_ERROR C_Pdf::getCharWidth(int32_t recordIndex, char16_t value, int32_t& width
         record.codeToUnicode.emplace(low, value);
     }
     if (record.usedCodes.emplace(code, std::make_pair(value, width)).second)
-        record.widthCache[value] = {code, width};
+        record.widthCache[value] = { code, width };
     return PL_OK;
 }

@@ -175,7 +175,8 @@ PL_ERROR C_Pdf::matchFontResource(
         if (result > 0) {
             code = 1;
             resource = pageFonts[slot];
-            (vertical ? selection.verticalSlot : selection.horizontalSlot) = static_cast<int32_t>(slot);
+            (vertical ? selection.verticalSlot : selection.horizontalSlot)
+                = static_cast<int32_t>(slot);
             return PL_OK;
         }
     }
@@ -200,7 +201,8 @@ PL_ERROR C_Pdf::matchFontResource(
     return PL_OK;
 }
 
-PL_ERROR C_Pdf::registerFontResource(PdfFontSelection& selection, const PdfFontMatchRequest& request)
+PL_ERROR C_Pdf::registerFontResource(
+    PdfFontSelection& selection, const PdfFontMatchRequest& request)
 {
     PdfContentContext* context = currentContext();
     if (!context)
@@ -250,7 +252,7 @@ PL_ERROR C_Pdf::registerFontResource(PdfFontSelection& selection, const PdfFontM
     const auto number = static_cast<int32_t>(fontRefs.size());
     record.resourceNumber = number;
 
-    fontRefs.push_back(PdfObjRef {newObjectNumber(), 0});
+    fontRefs.push_back(PdfObjRef { newObjectNumber(), 0 });
     fontEntries.push_back(std::move(record));
     const auto slot = static_cast<int32_t>(context->resources.fonts.size());
     context->resources.fonts.push_back(number);
@@ -259,7 +261,7 @@ PL_ERROR C_Pdf::registerFontResource(PdfFontSelection& selection, const PdfFontM
     if (fontResourceNames.size() <= static_cast<size_t>(number))
         fontResourceNames.resize(static_cast<size_t>(number) + 1);
     const uint8_t nameFlag = vertical ? 0 : selection.nameFlag;
-    fontResourceNames[static_cast<size_t>(number)] = {request.baseFont, nameFlag};
+    fontResourceNames[static_cast<size_t>(number)] = { request.baseFont, nameFlag };
     auto& names = context->resources.fontNames;
     names.resize(context->resources.fonts.size());
     names.back() = nameFlag ? request.baseFont : std::string();
@@ -269,7 +271,8 @@ PL_ERROR C_Pdf::registerFontResource(PdfFontSelection& selection, const PdfFontM
 PL_ERROR C_Pdf::createFontResource(FontEntry& record, const PdfFontMatchRequest& request)
 {
     FS_FontInfo* face = nullptr;
-    if (PL_ERROR e = getFontInfo(request.family, request.weight, request.italic != 0, face, &record.key))
+    if (PL_ERROR e
+        = getFontInfo(request.family, request.weight, request.italic != 0, face, &record.key))
         return e;
     if (document.pdfaMode == 1 || document.pdfaMode == 2) {
         record.copyright = getCopyright(face);
@@ -297,8 +300,8 @@ PL_ERROR C_Pdf::createSimpleFontResource(
         if (scheme != 0) {
             record.subtype = "Type1";
             if (!(flags & 4)) {
-                static constexpr const char* kSchemes[] = {
-                    "WinAnsiEncoding", "MacRomanEncoding", "MacExpertEncoding"};
+                static constexpr const char* kSchemes[]
+                    = { "WinAnsiEncoding", "MacRomanEncoding", "MacExpertEncoding" };
                 if (scheme >= 2 && scheme <= 4)
                     record.encoding.name = kSchemes[scheme - 2];
             }
@@ -328,8 +331,9 @@ PL_ERROR C_Pdf::createType0FontResource(
     const int32_t variant = verticalName ? (fixed ? 1 : 3) : (fixed ? 0 : 2);
     const char* cmapName = getEncodingName(variant, request.languageType, request.codeKind);
     PR_CmapTD cmap {};
-    if (!cmapName || pr_FindCmap(cmapName, int32_t {1} << document.version, &cmap, false) != 0)
-        return raiseNamed(kCmapNotFound, UnicodeString(cmapName ? cmapName : "", -1, US_INV), false);
+    if (!cmapName || pr_FindCmap(cmapName, int32_t { 1 } << document.version, &cmap, false) != 0)
+        return raiseNamed(
+            kCmapNotFound, UnicodeString(cmapName ? cmapName : "", -1, US_INV), false);
     record.cmap = cmap;
     record.type = "Font";
     record.baseFont = request.baseFont;

@@ -19,22 +19,44 @@
 
 namespace {
 
+// One FreeType face of a font file, or none when FreeType cannot open it.
+class FreeTypeFile {
+public:
+    FreeTypeFile(const std::string& path, FT_Long index)
+    {
+        if (FT_Init_FreeType(&library_) == 0
+            && FT_New_Face(library_, path.c_str(), index, &face_) != 0)
+            face_ = nullptr;
+    }
+    ~FreeTypeFile()
+    {
+        if (face_)
+            FT_Done_Face(face_);
+        if (library_)
+            FT_Done_FreeType(library_);
+    }
+    FreeTypeFile(const FreeTypeFile&) = delete;
+    FreeTypeFile& operator=(const FreeTypeFile&) = delete;
+    FT_Face face() const { return face_; }
+
+private:
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+};
+
 // The language type of a font file's faces by their OS/2 code pages, as
 // FreeType reads them: the first of the bits 17 (Japanese), 18 (Simplified
 // Chinese), 20 (Traditional Chinese), 19 or 21 (Korean) decides each face;
 // faces of two CJK scripts make the family Japanese.
 int32_t languageByCodePages(const std::string& path)
 {
-    FT_Library library = nullptr;
     int32_t type = 1;
-    if (FT_Init_FreeType(&library))
-        return -1;
     for (FT_Long index = 0, count = 1; index < count; ++index) {
-        FT_Face face = nullptr;
-        if (FT_New_Face(library, path.c_str(), index, &face))
-            break;
-        count = face->num_faces;
-        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        const FreeTypeFile file(path, index);
+        if (!file.face())
+            return -1;
+        count = file.face()->num_faces;
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(file.face(), FT_SFNT_OS2));
         const FT_ULong bits = os2 ? os2->ulCodePageRange1 : 0;
         int32_t wanted = 1;
         if (bits & (1ul << 17))
@@ -47,9 +69,7 @@ int32_t languageByCodePages(const std::string& path)
             wanted = 4;
         if (wanted != 1)
             type = type == 1 || type == wanted ? wanted : 0;
-        FT_Done_Face(face);
     }
-    FT_Done_FreeType(library);
     return type;
 }
 
@@ -58,12 +78,12 @@ TEST(PdfFontRequest, LanguageTypeComesFromTheCodePageBitsOfTheFamily)
     struct Case {
         const char16_t* family;
         const char* file;
-    } const cases[] = {{u"DejaVu Sans", "DejaVuSans.ttf"}, {u"DejaVu Serif", "DejaVuSerif.ttf"},
-        {u"DejaVu Sans Mono", "DejaVuSansMono.ttf"},
-        {u"Liberation Serif", "LiberationSerif-Regular.ttf"},
+    } const cases[] = { { u"DejaVu Sans", "DejaVuSans.ttf" },
+        { u"DejaVu Serif", "DejaVuSerif.ttf" }, { u"DejaVu Sans Mono", "DejaVuSansMono.ttf" },
+        { u"Liberation Serif", "LiberationSerif-Regular.ttf" },
         // Its faces declare the Japanese code page first, so it counts as
         // Japanese.
-        {u"WenQuanYi Micro Hei", "wqy-microhei.ttc"}};
+        { u"WenQuanYi Micro Hei", "wqy-microhei.ttc" } };
     PdfFontDoc d;
     for (const Case& c : cases) {
         const int32_t expected = languageByCodePages(PdfFontCatalog::installedFile(c.file));
@@ -90,19 +110,19 @@ TEST(PdfFontRequest, BaseFontNamesWithTheFamilyNameFallback)
         int32_t weight;
         const char* name;
     } const cases[] = {
-        {u"DejaVu Sans", 0, 400, "DejaVuSans"},
-        {u"DejaVu Sans", 0, 700, "DejaVuSans-Bold"},
-        {u"DejaVu Sans", 2, 400, "DejaVuSans"}, // no oblique face in the catalog
-        {u"DejaVu Sans Mono", 0, 400, "DejaVuSansMono"},
-        {u"DejaVu Serif", 0, 400, "DejaVuSerif"},
-        {u"Liberation Serif", 0, 400, "LiberationSerif"},
+        { u"DejaVu Sans", 0, 400, "DejaVuSans" }, { u"DejaVu Sans", 0, 700, "DejaVuSans-Bold" },
+        { u"DejaVu Sans", 2, 400, "DejaVuSans" }, // no oblique face in the catalog
+        { u"DejaVu Sans Mono", 0, 400, "DejaVuSansMono" },
+        { u"DejaVu Serif", 0, 400, "DejaVuSerif" },
+        { u"Liberation Serif", 0, 400, "LiberationSerif" },
         // Faces without a PostScript name: the family without its space
         // and the style of the face found.
-        {u"Liberation Serif", 0, 700, "LiberationSerif,Bold"},
-        {u"Liberation Serif", 2, 400, "LiberationSerif,Italic"},
-        {u"Liberation Serif", 2, 700, "LiberationSerif,BoldItalic"},
-        {u"Liberation Serif", 0x100, 700, "LiberationSerif,BoldItalic"}, // oblique asks for italic
-        {u"Liberation Serif", 0x4, 700, "LiberationSerif,Bold"}, // not a style bit
+        { u"Liberation Serif", 0, 700, "LiberationSerif,Bold" },
+        { u"Liberation Serif", 2, 400, "LiberationSerif,Italic" },
+        { u"Liberation Serif", 2, 700, "LiberationSerif,BoldItalic" },
+        { u"Liberation Serif", 0x100, 700,
+            "LiberationSerif,BoldItalic" }, // oblique asks for italic
+        { u"Liberation Serif", 0x4, 700, "LiberationSerif,Bold" }, // not a style bit
     };
     PdfFontDoc d;
     for (const Case& c : cases) {
@@ -119,10 +139,11 @@ TEST(PdfFontRequest, BaseFontNamesWithTheFamilyNameFallback)
 
 TEST(PdfFontRequest, StandardFontNamesAreExact)
 {
-    for (const char* name : {"Courier", "Courier-BoldOblique", "Helvetica-Oblique", "Times-Roman",
-             "Times", "Symbol", "ZapfDingbats"})
+    for (const char* name : { "Courier", "Courier-BoldOblique", "Helvetica-Oblique", "Times-Roman",
+             "Times", "Symbol", "ZapfDingbats" })
         EXPECT_TRUE(C_Pdf::isStandardFontName(name)) << name;
-    for (const char* name : {"times", "Times-Romanesque", "Helvetica ", "Arial", "", "ZapfDingbat"})
+    for (const char* name :
+        { "times", "Times-Romanesque", "Helvetica ", "Arial", "", "ZapfDingbat" })
         EXPECT_FALSE(C_Pdf::isStandardFontName(name)) << name;
 }
 
@@ -153,18 +174,18 @@ TEST(PdfFontRequest, EncodingNamesAndCodeKinds)
         int32_t kind;
         const char* message;
     } const cases[] = {
-        {0, 7, 4, 0, 1, ""},
-        {0, 7, 5, 0, 2, ""},
-        {0, 1, 4, 0, 0, ""},
-        {0, 2, 7, 0, 2, ""},
-        {0, -1, 4, 3311, -1, "Invalid Encoding Error"},
-        {2, 1, 4, 3311, -1, "Invalid Encoding Error"},
-        {2, 0, 4, 0, 0, ""},
-        {1, 5, 4, 0, 1, ""},
-        {4, 8, 6, 0, 2, ""},
-        {3, 9, 4, 3311, -1, "Invalid Encoding Error"},
-        {5, 7, 4, 3312, -1, "Invalid Language Type Error"},
-        {-1, 7, 4, 3312, -1, "Invalid Language Type Error"},
+        { 0, 7, 4, 0, 1, "" },
+        { 0, 7, 5, 0, 2, "" },
+        { 0, 1, 4, 0, 0, "" },
+        { 0, 2, 7, 0, 2, "" },
+        { 0, -1, 4, 3311, -1, "Invalid Encoding Error" },
+        { 2, 1, 4, 3311, -1, "Invalid Encoding Error" },
+        { 2, 0, 4, 0, 0, "" },
+        { 1, 5, 4, 0, 1, "" },
+        { 4, 8, 6, 0, 2, "" },
+        { 3, 9, 4, 3311, -1, "Invalid Encoding Error" },
+        { 5, 7, 4, 3312, -1, "Invalid Language Type Error" },
+        { -1, 7, 4, 3312, -1, "Invalid Language Type Error" },
     };
     PdfFontDoc d;
     for (const Case& c : cases) {
@@ -185,19 +206,17 @@ TEST(PdfFontRequest, EncodingNamesAndCodeKinds)
 // FreeType's bounding box of a font file in thousandths of an em.
 std::array<long, 4> freeTypeBox(const std::string& path)
 {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
     std::array<long, 4> box {};
-    if (FT_Init_FreeType(&library) || FT_New_Face(library, path.c_str(), 0, &face)) {
+    const FreeTypeFile file(path, 0);
+    if (!file.face()) {
         ADD_FAILURE() << "FreeType cannot open " << path;
-    } else {
-        const double em = face->units_per_EM;
-        const FT_Pos values[4] = {face->bbox.xMin, face->bbox.yMin, face->bbox.xMax, face->bbox.yMax};
-        for (int i = 0; i < 4; ++i)
-            box[static_cast<size_t>(i)] = std::lround(values[i] * 1000.0 / em);
-        FT_Done_Face(face);
+        return box;
     }
-    FT_Done_FreeType(library);
+    const double em = file.face()->units_per_EM;
+    const FT_BBox& b = file.face()->bbox;
+    const FT_Pos values[4] = { b.xMin, b.yMin, b.xMax, b.yMax };
+    for (size_t i = 0; i < 4; ++i)
+        box[i] = std::lround(static_cast<double>(values[i]) * 1000.0 / em);
     return box;
 }
 
@@ -212,12 +231,13 @@ TEST(PdfFontRequest, DescriptorValuesOfSimpleFonts)
     } const cases[] = {
         // DejaVu declares scripts beyond Latin-1 in its OS/2 table, which
         // makes it symbolic; the stripped Liberation copies declare Latin-1.
-        {u"DejaVu Sans", 0, 400, PdfFontCatalog::installedFile("DejaVuSans.ttf"), 4},
-        {u"DejaVu Sans Mono", 0, 400, PdfFontCatalog::installedFile("DejaVuSansMono.ttf"), 1 | 4},
-        {u"DejaVu Serif", 0, 400, PdfFontCatalog::installedFile("DejaVuSerif.ttf"), 2 | 4},
-        {u"Liberation Serif", 0, 700, PdfFontCatalog::catalogFile("LiberationSerif-Bold.ttf"), 2 | 32},
-        {u"Liberation Serif", 2, 400, PdfFontCatalog::catalogFile("LiberationSerif-Italic.ttf"),
-            2 | 32 | 64},
+        { u"DejaVu Sans", 0, 400, PdfFontCatalog::installedFile("DejaVuSans.ttf"), 4 },
+        { u"DejaVu Sans Mono", 0, 400, PdfFontCatalog::installedFile("DejaVuSansMono.ttf"), 1 | 4 },
+        { u"DejaVu Serif", 0, 400, PdfFontCatalog::installedFile("DejaVuSerif.ttf"), 2 | 4 },
+        { u"Liberation Serif", 0, 700, PdfFontCatalog::catalogFile("LiberationSerif-Bold.ttf"),
+            2 | 32 },
+        { u"Liberation Serif", 2, 400, PdfFontCatalog::catalogFile("LiberationSerif-Italic.ttf"),
+            2 | 32 | 64 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(utf8(c.family) + " " + std::to_string(c.weight));
@@ -337,12 +357,13 @@ TEST(PdfFontRequest, SymbolFontModeAnswersWithoutTheFontService)
     EXPECT_EQ(r.encoding.name, "");
     EXPECT_EQ(r.descriptor.flags, 4u);
     EXPECT_TRUE(r.symbolMode);
-    EXPECT_EQ(d->currentContext()->resources.fonts, std::vector<int32_t> {0});
+    EXPECT_EQ(d->currentContext()->resources.fonts, std::vector<int32_t> { 0 });
 
     struct Case {
         char16_t character;
         float width;
-    } const cases[] = {{u'4', 8.46f}, {u'n', 7.61f}, {u'H', 8.16f}, {u'A', 0}, {u'\u2710', 0}};
+    } const cases[]
+        = { { u'4', 8.46f }, { u'n', 7.61f }, { u'H', 8.16f }, { u'A', 0 }, { u'\u2710', 0 } };
     for (const Case& c : cases) {
         float width = -1;
         ASSERT_EQ(pl_GetCharWidth(d.doc, c.character, &width), 0);
@@ -358,7 +379,7 @@ TEST(PdfFontRequest, RaisedAndLoweredSmallText)
         int32_t style;
         float size;
         float rise;
-    } const cases[] = {{0x20, 6.56f, 7.4f}, {0x40, 6.56f, 0.56f}, {0, 10, 0}};
+    } const cases[] = { { 0x20, 6.56f, 7.4f }, { 0x40, 6.56f, 0.56f }, { 0, 10, 0 } };
     for (const Case& c : cases) {
         PdfFontDoc d;
         ASSERT_EQ(d.setFont(u"DejaVu Sans", c.style, 400, 10), 0);
@@ -409,7 +430,7 @@ TEST(PdfFontRequest, ARepeatedRequestResolvesNothingAndWritesItsColourOnce)
     // A size within the tolerance and a decoration whose bit is clear do
     // not make another request.
     PL_FontTD font = fontRequest(u"DejaVu Sans", 0, 400, 10.001f);
-    font.underline.color = {kPdfColorRGB, 0, 1, 0, 0};
+    font.underline.color = { kPdfColorRGB, 0, 1, 0, 0 };
     font.underline.style = 3;
     ASSERT_EQ(pl_SetFont(d.doc, &font), 0);
     EXPECT_EQ(d.content(), once);
@@ -423,13 +444,13 @@ TEST(PdfFontRequest, ARepeatedRequestResolvesNothingAndWritesItsColourOnce)
     EXPECT_EQ(d->fontEntries.size(), 2u);
 
     // Another colour is written; the font is not looked for again.
-    PL_FontTD blue = fontRequest(u"DejaVu Serif", 0, 400, 10, {kPdfColorCMYK, 1, 0, 0, 0});
+    PL_FontTD blue = fontRequest(u"DejaVu Serif", 0, 400, 10, { kPdfColorCMYK, 1, 0, 0, 0 });
     ASSERT_EQ(pl_SetFont(d.doc, &blue), 0);
     EXPECT_NE(d.content().find("1 0 0 0 k"), std::string::npos);
     EXPECT_EQ(d->fontServiceCalls, serif);
     // Colours left alone: nothing written.
     const std::string before = d.content();
-    PL_FontTD keep = fontRequest(u"DejaVu Serif", 0x80, 400, 10, {kPdfColorGray, 0.5f, 0, 0, 0});
+    PL_FontTD keep = fontRequest(u"DejaVu Serif", 0x80, 400, 10, { kPdfColorGray, 0.5f, 0, 0, 0 });
     ASSERT_EQ(pl_SetFont(d.doc, &keep), 0);
     EXPECT_EQ(d.content(), before);
     EXPECT_QPDF_ACCEPTS(d.close(), "font-repeated");
@@ -451,10 +472,11 @@ TEST(PdfFontRequest, NothingHappensWithoutAPage)
 TEST(PdfFontRequest, TheCallersExtraFontsAreFoundFirst)
 {
     KwFontService_NS::FS_ExtraFontManager manager;
-    const KwCommonNS::KwUri file(icu::UnicodeString::fromUTF8(
-                                     PdfFontCatalog::installedFile("DejaVuSans-Bold.ttf").string()),
+    const KwCommonNS::KwUri file(
+        icu::UnicodeString::fromUTF8(PdfFontCatalog::installedFile("DejaVuSans-Bold.ttf").string()),
         KwCommonNS::KwUri::URISTR_FILEPATH);
-    ASSERT_EQ(manager.appendFont(file, u"Run Time Face", KwFontService_NS::FS_FILETYPE_NONE, nullptr), 0);
+    ASSERT_EQ(
+        manager.appendFont(file, u"Run Time Face", KwFontService_NS::FS_FILETYPE_NONE, nullptr), 0);
     PdfFontDoc d;
     KwFontService_NS::FS_FontInfo* face = nullptr;
     EXPECT_EQ(d->getFontInfo(u"Run Time Face", 700, false, face), 1001);

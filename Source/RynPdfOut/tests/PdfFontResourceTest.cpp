@@ -39,12 +39,12 @@ TEST(PdfFontResource, MatchingCodesOfTrueTypeFonts)
     } const cases[] = {
         // The document pass sees the page's resources again, and its codes
         // replace those of the page pass (5 and 9 become 6 and 10).
-        {"same request, same page", false, 0, 0, 1, 1},
-        {"same request, next page", true, 0, 0, 2, 1},
-        {"another text kind, same page", false, 1, 0, 6, 2},
-        {"another text kind, next page", true, 1, 0, 6, 2},
-        {"another code range, same page", false, 0, 1, 10, 2},
-        {"another code range, next page", true, 0, 1, 10, 2},
+        { "same request, same page", false, 0, 0, 1, 1 },
+        { "same request, next page", true, 0, 0, 2, 1 },
+        { "another text kind, same page", false, 1, 0, 6, 2 },
+        { "another text kind, next page", true, 1, 0, 6, 2 },
+        { "another code range, same page", false, 0, 1, 10, 2 },
+        { "another code range, next page", true, 0, 1, 10, 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,7 +61,7 @@ TEST(PdfFontResource, MatchingCodesOfTrueTypeFonts)
         EXPECT_EQ(resource, 0);
         if (c.code <= 2) {
             EXPECT_EQ(selection.horizontalSlot, 0);
-            EXPECT_EQ(d->currentContext()->resources.fonts, std::vector<int32_t> {0});
+            EXPECT_EQ(d->currentContext()->resources.fonts, std::vector<int32_t> { 0 });
         }
         PdfFontSelection again;
         ASSERT_EQ(d->registerFontResource(again, request), 0);
@@ -79,8 +79,8 @@ TEST(PdfFontResource, MatchingCodesOfTrueTypeFonts)
             EXPECT_EQ(copy.descriptor.flags, from.descriptor.flags);
             EXPECT_EQ(copy.key.family, from.key.family);
             EXPECT_NE(d->fontRefs[1].number, d->fontRefs[0].number);
-            const std::vector<int32_t> page = c.newPage ? std::vector<int32_t> {1}
-                                                        : std::vector<int32_t> {0, 1};
+            const std::vector<int32_t> page
+                = c.newPage ? std::vector<int32_t> { 1 } : std::vector<int32_t> { 0, 1 };
             EXPECT_EQ(d->currentContext()->resources.fonts, page);
             EXPECT_EQ(again.horizontalSlot, static_cast<int32_t>(page.size()) - 1);
         }
@@ -100,7 +100,7 @@ TEST(PdfFontResource, OneFontOnTwoPagesIsOneResource)
     ASSERT_EQ(d->fontEntries.size(), 2u);
     EXPECT_EQ(d->fontEntries[0].baseFont, "DejaVuSans");
     EXPECT_EQ(d->fontEntries[1].baseFont, "DejaVuSans-Bold");
-    EXPECT_EQ(d->currentContext()->resources.fonts, std::vector<int32_t> {1});
+    EXPECT_EQ(d->currentContext()->resources.fonts, std::vector<int32_t> { 1 });
     ASSERT_EQ(d->fontResourceNames.size(), 2u);
     EXPECT_EQ(d->fontResourceNames[1].first, "DejaVuSans-Bold");
     EXPECT_EQ(d->fontResourceNames[1].second, 0);
@@ -142,7 +142,7 @@ TEST(PdfFontResource, AppearanceTextNamesItsResourceByTheBaseFont)
     ASSERT_EQ(d->fontEntries.size(), 1u);
     EXPECT_EQ(d->fontEntries[0].embedKind, 0); // no decision for appearance text
     EXPECT_EQ(d->fontResourceNames[0].second, 1);
-    EXPECT_EQ(d->currentContext()->resources.fontNames, std::vector<std::string> {"DejaVuSerif"});
+    EXPECT_EQ(d->currentContext()->resources.fontNames, std::vector<std::string> { "DejaVuSerif" });
     EXPECT_EQ(d.font().selection.nameFlag, 1);
 }
 
