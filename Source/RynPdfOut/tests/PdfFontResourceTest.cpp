@@ -88,6 +88,62 @@ TEST(PdfFontResource, MatchingCodesOfTrueTypeFonts)
     }
 }
 
+// Type 1 records come from the symbol-font mode, where every font is the
+// standard ZapfDingbats font described by Type 1 metrics.
+TEST(PdfFontResource, MatchingCodesOfType1Records)
+{
+    struct Case {
+        const char* name;
+        bool newPage;
+        int32_t textKind;
+        uint8_t codeRange;
+        bool madeOutsideTheMode;
+        int code;
+        int32_t embedKind; // of the new record
+    } const cases[] = {
+        { "same request, same page", false, 0, 0, false, 1, 0 },
+        { "same request, next page", true, 0, 0, false, 2, 0 },
+        // A code 3 of the page pass is kept by the document pass.
+        { "another code range, same page", false, 0, 1, false, 3, 1 },
+        { "another code range, next page", true, 0, 1, false, 4, 1 },
+        { "another text kind, same page", false, 1, 0, false, 8, 1 },
+        { "glyph indexes, next page", true, 2, 0, false, 8, 2 },
+        // The page pass stops at a record made outside the mode.
+        { "made outside the mode, same page", false, 0, 0, true, 2, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfFontDoc d;
+        d->flags |= kPdfFlagSymbolFont;
+        ASSERT_EQ(d.setFont(u"Any Family"), 0);
+        ASSERT_EQ(d->fontEntries.at(0).subtype, "Type1");
+        d->fontEntries[0].symbolMode = !c.madeOutsideTheMode;
+        if (c.newPage)
+            nextPage(d);
+        PdfFontMatchRequest request;
+        request.family = u"Any Family";
+        request.baseFont = "ZapfDingbats";
+        request.textKind = c.textKind;
+        request.codeRange = c.codeRange;
+        PdfFontSelection selection;
+        int code = -1;
+        int32_t resource = -1;
+        ASSERT_EQ(d->matchFontResource(selection, request, code, resource), 0);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(resource, 0);
+        if (code <= 2)
+            continue;
+        ASSERT_EQ(d->registerFontResource(selection, request), 0);
+        ASSERT_EQ(d->fontEntries.size(), 2u);
+        const FontEntry& copy = d->fontEntries[1];
+        EXPECT_EQ(copy.subtype, "Type1");
+        EXPECT_EQ(copy.codeRange, c.codeRange);
+        EXPECT_EQ(copy.textKind, c.textKind);
+        EXPECT_EQ(copy.embedKind, c.embedKind);
+        EXPECT_EQ(d->fontServiceCalls, 0u);
+    }
+}
+
 TEST(PdfFontResource, OneFontOnTwoPagesIsOneResource)
 {
     PdfFontDoc d;
