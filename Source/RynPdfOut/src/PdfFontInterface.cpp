@@ -71,8 +71,8 @@ PL_ERROR pl_GetCharWidth(C_Pdf* doc, char16_t character, float* width)
             = (font.selection.flags & (kPdfSelVerticalInUse | kPdfSelVerticalExists)) != 0;
         const int32_t record
             = vertical ? font.selection.verticalRecord : font.selection.horizontalRecord;
-        if (record < 0)
-            return PL_OK;
+        if (record < 0 || static_cast<size_t>(record) >= doc->fontEntries.size())
+            return PL_OK; // no current font
         int32_t advance = 0;
         if (PL_ERROR e = doc->getCharWidth(record, character, advance, vertical))
             return e;

@@ -301,6 +301,8 @@ PL_ERROR C_Pdf::resolveFont(int32_t activate, int32_t identityVariant, uint8_t c
         if (!context || slot < 0 || static_cast<size_t>(slot) >= context->resources.fonts.size())
             return kInternal;
         recordIndex = context->resources.fonts[static_cast<size_t>(slot)];
+        if (recordIndex < 0 || static_cast<size_t>(recordIndex) >= fontEntries.size())
+            return kInternal;
         FontEntry& record = fontEntries[static_cast<size_t>(recordIndex)];
         if (decide && record.embedKind == 0) {
             int32_t kind = 0;

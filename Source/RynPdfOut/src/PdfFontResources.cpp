@@ -375,5 +375,9 @@ PL_ERROR C_Pdf::createType0FontResource(
 
 void C_Pdf::removeFontRecords()
 {
+    // The resources go with their records: a resource number always names
+    // the record at the same position.
     fontEntries.clear();
+    fontRefs.clear();
+    fontResourceNames.clear();
 }

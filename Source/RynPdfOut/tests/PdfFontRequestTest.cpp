@@ -493,7 +493,17 @@ TEST(PdfFontRequest, FinishFontsDropsTheRecords)
     ASSERT_EQ(d.setFont(u"DejaVu Sans"), 0);
     EXPECT_EQ(pl_FinishFonts(d.doc), 0);
     EXPECT_TRUE(d->fontEntries.empty());
+    EXPECT_TRUE(d->fontRefs.empty());
+    // The selection names no record any more: no width, no failure.
+    float width = -1;
+    EXPECT_EQ(pl_GetCharWidth(d.doc, u'A', &width), 0);
+    EXPECT_EQ(width, -1);
+    // A new request makes a new record and resource.
+    ASSERT_EQ(d.setFont(u"DejaVu Serif"), 0);
+    ASSERT_EQ(d->fontEntries.size(), 1u);
+    EXPECT_EQ(d->fontEntries[0].resourceNumber, 0);
     EXPECT_EQ(pl_InitFonts(d.doc), 0);
+    EXPECT_QPDF_ACCEPTS(d.close(), "font-finish");
 }
 
 } // namespace
