@@ -2,6 +2,8 @@
 
 #include <KwFontService/FS_FontService.h>
 
+#include <KwCommon/KwError.h>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -110,6 +112,10 @@ public:
             << "<font-config><font-folder path=\"" << folder().string() << "\"/></font-config>\n";
         KwFontService_NS::FontServiceClose();
         ::setenv("KWFS10_FONT_CONFIGFILE", (root() / "font-config.xml").c_str(), 1);
+        // As the program that drives the writer does before its first
+        // document.
+        KwCommonNS::KwError error;
+        ASSERT_EQ(KwFontService_NS::FontServiceOpen(&error), 0);
     }
     void TearDown() override
     {

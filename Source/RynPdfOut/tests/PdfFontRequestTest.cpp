@@ -343,6 +343,60 @@ TEST(PdfFontRequest, CompositeFontWithTheIdentityCmap)
     EXPECT_QPDF_ACCEPTS(d.close(), "font-identity");
 }
 
+// The CMap of a composite font by language, pitch (DejaVu Sans Mono is
+// fixed-pitch, the others proportional), direction, code kind and PDF
+// version; only the Identity CMaps are at hand, so the others are seen in
+// the message of 3325.
+TEST(PdfFontRequest, CmapNamesOfCompositeFonts)
+{
+    struct Case {
+        const char16_t* family;
+        int32_t language;
+        int32_t version;
+        bool vertical;
+        int32_t codeKind;
+        const char* cmap;
+        PL_ERROR error;
+    } const cases[] = {
+        { u"WenQuanYi Micro Hei", 0, 4, false, 1, "UniJIS-UCS2-H", 3325 },
+        { u"WenQuanYi Micro Hei", 0, 5, false, 2, "UniJIS-UTF16-H", 3325 },
+        { u"WenQuanYi Micro Hei", 0, 4, true, 1, "UniJIS-UCS2-V", 3325 },
+        { u"WenQuanYi Micro Hei", 0, 4, false, 0, "90msp-RKSJ-H", 3325 },
+        { u"DejaVu Sans Mono", 0, 4, false, 1, "UniJIS-UCS2-HW-H", 3325 },
+        { u"DejaVu Sans Mono", 0, 4, true, 0, "90ms-RKSJ-V", 3325 },
+        { u"DejaVu Sans Mono", 0, 4, true, 1, "UniJIS-UCS2-HW-V", 3325 },
+        { u"DejaVu Sans", 4, 4, true, 0, "KSCms-UHC-HW-V", 3325 },
+        { u"DejaVu Sans Mono", 3, 4, false, 0, "ETen-B5-H", 3325 },
+        { u"DejaVu Sans", 3, 4, false, 0, "ETenms-B5-H", 3325 },
+        { u"WenQuanYi Micro Hei", 0, 4, true, 3, "Identity-V", 0 },
+        { u"WenQuanYi Micro Hei", 2, 7, false, 3, "Identity-H", 0 },
+    };
+    PdfFontDoc d;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cmap));
+        d->document.version = c.version;
+        KwFontService_NS::FS_FontInfo* face = nullptr;
+        ASSERT_EQ(d->getFontInfo(c.family, 400, false, face), 0);
+        std::string base;
+        ASSERT_EQ(d->getBaseFontName(c.family, c.language, 0, 400, base), 0);
+        PdfFontMatchRequest request;
+        request.languageType = c.language;
+        request.codeKind = c.codeKind;
+        request.family = c.family;
+        request.baseFont = c.vertical ? "@" + base : base;
+        FontEntry record;
+        EXPECT_EQ(d->createType0FontResource(record, request, face), c.error);
+        if (c.error) {
+            EXPECT_EQ(d.message(), std::string("FindCmap error, cmap name is : ") + c.cmap);
+        } else {
+            EXPECT_EQ(record.encoding.name, c.cmap);
+            EXPECT_EQ(record.cmap.wmode, c.vertical ? 1 : 0);
+            EXPECT_EQ(record.cidFont.subtype, "CIDFontType2");
+        }
+    }
+    d->document.version = 4;
+}
+
 TEST(PdfFontRequest, SymbolFontModeAnswersWithoutTheFontService)
 {
     PdfFontDoc d;
