@@ -1,0 +1,142 @@
+#include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/FOTree/FOTree.h>
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Settings/FormatterSettings.h>
+#include <RynEngine/Settings/MathMLSettings.h>
+#include <RynEngine/Settings/OutputSettings.h>
+#include <RynEngine/Settings/PDFSettings.h>
+#include <RynEngine/Settings/RySettings.h>
+#include <RynEngine/Settings/SVGSettings.h>
+#include <RynEngine/Settings/XSLTSettings.h>
+
+#include <KwCommon/KwXmlParser.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace RynEngine;
+
+namespace {
+
+std::string utf8(const UnicodeString& s)
+{
+    std::string out;
+    return s.toUTF8String(out);
+}
+
+} // namespace
+
+TEST(FormatterTest, CreateByInputType)
+{
+    struct Case {
+        int32_t type;
+        bool made;
+        const char* parserType;
+    };
+    // The CSS formatters are not available: their types answer null like an
+    // unknown one.
+    const Case cases[] = {
+        {-1, false, ""}, {0, false, ""}, {1, false, ""}, {2, false, ""}, {3, false, ""},
+        {4, true, "fo"}, {5, true, "fo"}, {6, false, ""},
+    };
+    auto settings = makeKw<RySettings>(nullptr);
+    for (const Case& c : cases) {
+        auto f = Formatter::create(c.type, settings.get());
+        ASSERT_EQ(f.get() != nullptr, c.made) << "type " << c.type;
+        if (!f)
+            continue;
+        EXPECT_EQ(f->getFormatterType(), 4) << "type " << c.type;
+        EXPECT_EQ(f->getParseFormatterType(), 4);
+        EXPECT_EQ(f->getCreateFormatterType(), c.type);
+        EXPECT_EQ(f->getSettings(), settings.get());
+        // The trees point back at their formatter; the parser knows its type.
+        ASSERT_NE(f->getFOTree(), nullptr);
+        EXPECT_EQ(f->getFOTree()->getFormatter(), f.get());
+        EXPECT_EQ(f->getFODocument(), f->getFOTree());
+        ASSERT_NE(f->getAreaTree(), nullptr);
+        EXPECT_EQ(f->getAreaTree()->getFormatter(), f.get());
+        KwXmlParser* parser = f->getFOTree()->getParser();
+        EXPECT_EQ(parser->getParserType().toUTF8(), c.parserType);
+        EXPECT_EQ(parser->getParserFallbackType().toUTF8(), "html");
+        EXPECT_EQ(utf8(parser->getHtmlDefaultCharset()), "UTF-8");
+        EXPECT_EQ(f->getFContext(), nullptr);
+        EXPECT_EQ(f->getCurrentAbsPageNumber(), 0);
+        EXPECT_FALSE(f->getKeepDomTree());
+        EXPECT_EQ(f->getTwoPassState(), 0);
+    }
+}
+
+TEST(FormatterTest, WithoutSettingsMakesItsOwnRoot)
+{
+    auto f = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
+    ASSERT_NE(f->getSettings(), nullptr);
+    EXPECT_EQ(f->getSettings()->getParentSettings(), nullptr);
+    EXPECT_NE(f->getFontManager(), nullptr);
+    EXPECT_EQ(f->getFontManager(), f->getSettings()->getFontManager());
+    // Without settings given, the parser is not told a character set.
+    EXPECT_TRUE(f->getFOTree()->getParser()->getHtmlDefaultCharset().isEmpty());
+}
+
+TEST(FormatterTest, TypeNamesBothWays)
+{
+    struct Case {
+        int32_t type;
+        const char16_t* text;
+    };
+    const Case toText[] = {
+        {0, u"AUTO"}, {1, u"HTML"}, {2, u"XHTML"}, {3, u"XML+CSS"}, {4, u"XSL-FO"}, {5, u"AUTO"},
+        {6, u"AUTO"}, {-1, u"AUTO"},
+    };
+    for (const Case& c : toText)
+        EXPECT_EQ(utf8(Formatter::getFormatterTypeString(c.type)), utf8(c.text)) << c.type;
+    const Case fromText[] = {
+        {3, u"XML+CSS"}, {1, u"HTML"}, {2, u"XHTML"}, {4, u"XSL-FO"}, {0, u"AUTO"},
+        {0, u"xsl-fo"}, {0, u"Html"}, {0, u""}, {0, u" HTML"}, {0, u"XSL-FO "},
+    };
+    for (const Case& c : fromText)
+        EXPECT_EQ(Formatter::getFormatterTypeFromString(c.text), c.type) << utf8(c.text);
+}
+
+TEST(FormatterTest, GeneratorNamesTheLinuxBuild)
+{
+    const std::string g = utf8(Formatter::getGenerator());
+    EXPECT_EQ(g.rfind("Loomset V6.0 QX3 (6,0,2012,0206) for Linux ", 0), 0u) << g;
+}
+
+TEST(FormatterTest, OverlaySettingsAreMadeOnceAndMergedIntoTheBase)
+{
+    auto base = makeKw<RySettings>(nullptr);
+    auto f = Formatter::create(Formatter::FORMATTER_XSLFO, base.get());
+    f->mergeSettings2(); // no overlay: nothing happens
+    EXPECT_EQ(f->getSettings(), base.get());
+    EXPECT_EQ(f->getSettings2(), nullptr);
+
+    RySettings* overlay = f->makeSettings2();
+    EXPECT_EQ(f->makeSettings2(), overlay);
+    EXPECT_EQ(overlay->getParentSettings(), base.get());
+    EXPECT_EQ(f->getSettings(), overlay);
+    EXPECT_EQ(f->getSettings1(), base.get());
+    // The overlay answers with the base's sections and font manager.
+    EXPECT_EQ(overlay->getPDFSettings(), base->getPDFSettings());
+    EXPECT_EQ(f->getFontManager(), base->getFontManager());
+
+    f->mergeSettings2();
+    EXPECT_EQ(f->getSettings(), base.get());
+    EXPECT_EQ(f->getSettings2(), nullptr);
+}
+
+TEST(FormatterTest, StartFormattingNeedsALoadedTree)
+{
+    auto f = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
+    try {
+        f->startFormatting();
+        FAIL() << "an empty tree cannot be formatted";
+    } catch (const KwError& e) {
+        EXPECT_EQ(e.getErrorCode(), 0x3805);
+        EXPECT_EQ(utf8(e.getRawMessage()), "Start formatting failure: FOTree is not loaded..\n");
+    }
+    // A root that is no formatting object counts as not loaded.
+    f->getFOTree()->loadXml("<root/>");
+    EXPECT_THROW(f->startFormatting(), KwError);
+}
