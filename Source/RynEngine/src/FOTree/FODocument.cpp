@@ -7,10 +7,6 @@
 
 namespace RynEngine {
 
-FODocument::FODocument() = default;
-
-FODocument::~FODocument() = default;
-
 void FODocument::save(const UnicodeString& path)
 {
     getSerializer()->setGenerator(Formatter::getGenerator());
