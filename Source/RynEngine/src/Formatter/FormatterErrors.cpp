@@ -90,3 +90,13 @@ void Formatter::issueErrorSt(const KwError& error, void* formatter)
 }
 
 } // namespace RynEngine
+
+namespace RynEngine {
+
+bool Formatter::noteUnspecifiedProperty(KwName property)
+{
+    KwMutex hold(lock_);
+    return warnedProperties_.insert(property).second;
+}
+
+} // namespace RynEngine

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <iosfwd>
 
 namespace RynFont {
@@ -156,6 +157,9 @@ public:
     // issueError on the formatter the context points at; fits the error
     // callback of the XML parser.
     static void issueErrorSt(const KwError& error, void* formatter);
+    // Notes a property whose default was used unspecified; true the first
+    // time the property is noted in this document (under the lock).
+    bool noteUnspecifiedProperty(KwName property);
     // The English message of an engine error code with its arguments; an
     // unknown code gives "Formatting error N.". Keeps no state.
     static UnicodeString generateErrorMessage(int32_t code, const UnicodeString& a0 = UnicodeString(),
@@ -209,6 +213,7 @@ private:
     Formatter& operator=(const Formatter&) = delete;
 
     std::deque<KwError> errorQueue_;
+    std::set<KwName> warnedProperties_;
     mutable KwLock lock_;
 
 protected:
