@@ -4,6 +4,7 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/EngineState.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/Settings/RySettings.h>
@@ -16,6 +17,7 @@ namespace RynEngine {
 
 Formatter::Formatter(RySettings* settings)
 {
+    initEngine();
     if (settings) {
         settings1_ = KwPtr<RySettings>(settings);
         // The fonts appended for an earlier document of these settings go.
@@ -83,9 +85,15 @@ KwPtr<Formatter> Formatter::create(int32_t type, RySettings* settings)
     return f;
 }
 
-int32_t Formatter::getFormatterType() const { return FORMATTER_XSLFO; }
+int32_t Formatter::getFormatterType() const
+{
+    return FORMATTER_XSLFO;
+}
 
-int32_t Formatter::getParseFormatterType() const { return getFormatterType(); }
+int32_t Formatter::getParseFormatterType() const
+{
+    return getFormatterType();
+}
 
 void Formatter::initFOTree()
 {
@@ -102,11 +110,17 @@ void Formatter::startFormatting()
     // page production.
 }
 
-void Formatter::attachUserCSS(std::istream*) {}
+void Formatter::attachUserCSS(std::istream*)
+{
+}
 
-void Formatter::attachUserCSS(const RyUri&, bool) {}
+void Formatter::attachUserCSS(const RyUri&, bool)
+{
+}
 
-void Formatter::attachAuthorCSS(const RyUri&, int32_t, const UnicodeString&) {}
+void Formatter::attachAuthorCSS(const RyUri&, int32_t, const UnicodeString&)
+{
+}
 
 void Formatter::setFOTree(FOTree* tree)
 {
@@ -129,22 +143,40 @@ void Formatter::setContext(FContext* context)
     context_ = KwPtr<FContext>(context);
 }
 
-FOTree* Formatter::getFOTree() const { return foTree_.get(); }
+FOTree* Formatter::getFOTree() const
+{
+    return foTree_.get();
+}
 
-FODocument* Formatter::getFODocument() const { return foTree_.get(); }
+FODocument* Formatter::getFODocument() const
+{
+    return foTree_.get();
+}
 
-AreaTree* Formatter::getAreaTree() const { return areaTree_.get(); }
+AreaTree* Formatter::getAreaTree() const
+{
+    return areaTree_.get();
+}
 
-FContext* Formatter::getFContext() const { return context_.get(); }
+FContext* Formatter::getFContext() const
+{
+    return context_.get();
+}
 
 RySettings* Formatter::getSettings() const
 {
     return settings2_ ? settings2_.get() : settings1_.get();
 }
 
-RySettings* Formatter::getSettings1() const { return settings1_.get(); }
+RySettings* Formatter::getSettings1() const
+{
+    return settings1_.get();
+}
 
-RySettings* Formatter::getSettings2() const { return settings2_.get(); }
+RySettings* Formatter::getSettings2() const
+{
+    return settings2_.get();
+}
 
 RynFont::RyFontManager* Formatter::getFontManager() const
 {
@@ -166,8 +198,8 @@ void Formatter::mergeSettings2()
     settings2_ = nullptr;
 }
 
-int32_t Formatter::appendFont(const RyUri& uri, const UnicodeString& name,
-                              KwFontService_NS::FS_FontFileType type)
+int32_t Formatter::appendFont(
+    const RyUri& uri, const UnicodeString& name, KwFontService_NS::FS_FontFileType type)
 {
     RynFont::RyFontManager* fm = getFontManager();
     const int32_t result = fm->appendFont(uri, name, type);
@@ -193,8 +225,14 @@ int32_t Formatter::getCurrentAbsPageNumber() const
     return currentPage_ ? currentPage_->getAbsPageNumber() : 0;
 }
 
-Area* Formatter::getPage() const { return currentPage_.get(); }
+Area* Formatter::getPage() const
+{
+    return currentPage_.get();
+}
 
-Area* Formatter::getRenderPage() const { return renderPage_.get(); }
+Area* Formatter::getRenderPage() const
+{
+    return renderPage_.get();
+}
 
 } // namespace RynEngine

@@ -33,8 +33,8 @@ class RYNENGINE_API StyleSheetPI : public KwRCObject {
 public:
     struct SortParam {
         enum ValidStyleSheetType : int32_t {
-            ANY = 0,     // any style sheet
-            CSS = 1,     // CSS style sheets only
+            ANY = 0, // any style sheet
+            CSS = 1, // CSS style sheets only
             NOT_CSS = 2, // style sheets other than CSS only
         };
         ValidStyleSheetType type = ANY;
@@ -57,8 +57,7 @@ public:
     static KwPtr<StyleSheetPI> getPriorStyleSheetPIs(std::istream* document,
         const KwUri::ContentInfo* info, const UnicodeString& extension,
         SortParam::ValidStyleSheetType type, const UnicodeString& title,
-        std::vector<KwPtr<StyleSheetPI>>* out, const UnicodeString& baseUri,
-        Formatter* formatter);
+        std::vector<KwPtr<StyleSheetPI>>* out, const UnicodeString& baseUri, Formatter* formatter);
 
 protected:
     ~StyleSheetPI() override;
