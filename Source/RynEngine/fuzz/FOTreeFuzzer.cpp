@@ -3,7 +3,7 @@
 // the content checks, attribute intake and the property lookup all see
 // outside input.
 
-#include <RynEngine/FOTree/FODocument.h>
+#include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 
 #include <KwCommon/KwError.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <RynEngine/FOTree/FODocument.h>
+#include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 
 #include <string>

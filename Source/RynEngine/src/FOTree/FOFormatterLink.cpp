@@ -1,52 +1,58 @@
 #include "FOFormatterLink.h"
 
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Settings/RySettings.h>
+
 namespace RynEngine::FOFormatterLink {
+
+namespace {
+
+RySettings* settingsOf(Formatter* formatter)
+{
+    return formatter ? formatter->getSettings() : nullptr;
+}
+
+} // namespace
 
 UnicodeString message(int32_t code, const UnicodeString& a0, const UnicodeString& a1,
                       const UnicodeString& a2)
 {
-    (void)code;
-    (void)a0;
-    (void)a1;
-    (void)a2;
-    return UnicodeString();
+    return Formatter::generateErrorMessage(code, a0, a1, a2);
 }
 
 void issue(Formatter* formatter, const KwError& error)
 {
-    (void)formatter;
-    (void)error;
+    if (formatter)
+        formatter->issueError(error);
 }
 
 bool firstWarning(Formatter* formatter, KwName property)
 {
-    (void)formatter;
-    (void)property;
-    return false;
+    return formatter && formatter->addWarnedProperty(property);
 }
 
 bool warnUnspecifiedProperty(Formatter* formatter)
 {
-    (void)formatter;
-    return false;
+    RySettings* s = settingsOf(formatter);
+    return s && s->getWarnUnspecifiedProperty();
 }
 
 bool verboseXmlOutput(Formatter* formatter)
 {
-    (void)formatter;
-    return false;
+    RySettings* s = settingsOf(formatter);
+    return s && s->getVerboseXmlOutput();
 }
 
 int32_t normalization(Formatter* formatter)
 {
-    (void)formatter;
-    return 1;
+    RySettings* s = settingsOf(formatter);
+    return s ? static_cast<int32_t>(s->getNormalize()) : 1;
 }
 
 float normalLineHeight(Formatter* formatter)
 {
-    (void)formatter;
-    return 1.2f;
+    RySettings* s = settingsOf(formatter);
+    return s ? s->getNormalLineHeight() : 1.2f;
 }
 
 } // namespace RynEngine::FOFormatterLink
