@@ -5,6 +5,7 @@
 
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/Formatter.h>
 
 #include <KwCommon/KwError.h>
 
@@ -45,7 +46,12 @@ void askEverything(FObject* o)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    KwPtr<FOTree> tree = makeKw<FOTree>();
+    // One formatter for the run (its settings are costly to make); a fresh
+    // tree for every input, whose errors the formatter queues and drops.
+    static KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
+    KwPtr<FOTree> tree(new FOTree(nullptr));
+    formatter->setFOTree(tree);
+    formatter->clearError();
     FuzzInput buffer(data, size);
     std::istream in(&buffer);
     try {
@@ -65,5 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             n = n->getParentNode();
         n = n ? n->getNextSibling() : nullptr;
     }
+    formatter->clearError();
     return 0;
 }
