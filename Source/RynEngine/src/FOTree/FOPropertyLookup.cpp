@@ -4,6 +4,7 @@
 #include "FOLimits.h"
 
 #include <RynEngine/FOTree/FODocument.h>
+#include <RynEngine/Properties/FPEvaluator.h>
 
 #include <KwCommon/KwLength.h>
 #include <KwCommon/KwNameScope.h>
@@ -126,9 +127,11 @@ public:
     }
 };
 
-KwValue FObject::readComputed(KwName local) const
+KwValue FObject::readComputed(KwName local, bool* present) const
 {
     KwMutex hold(lock1_);
+    if (present)
+        *present = computed_ && computed_->has(local);
     return computed_ ? computed_->get(local) : KwValue();
 }
 
@@ -238,9 +241,12 @@ KwValue FObject::getComputedPropertyFor(FPName name, const Area* area,
     if (name.isUndefined())
         return KwValue();
     KwName local = name.getLocalName();
-    KwValue v = readComputed(local);
+    bool present = false;
+    KwValue v = readComputed(local, &present);
     if (!v.isNull())
         return FOPropertyLookup::resolveFound(this, name, v, area, fontSource);
+    if (present)
+        return v; // checked and found invalid
     switch (static_cast<KwNameEnum>(local)) {
     case KN_line_height:
         return FOPropertyLookup::lineHeight(this, getSpecifiedPropertyValue(name, area, fontSource),
@@ -339,11 +345,14 @@ KwValue FOPropertyLookup::stored(const FObject* o, FPName name, const Area* area
         const FObject* p = s.parent;
         curArea = s.area;
         // The parent's own lookup, up to the point where it would inherit.
-        KwValue v = p->readComputed(local);
+        bool present = false;
+        KwValue v = p->readComputed(local, &present);
         if (!v.isNull()) {
             result = resolveFound(p, name, v, curArea, fontSource);
             break;
         }
+        if (present)
+            break; // the parent's value was found invalid
         if (local == KN_writing_mode) {
             result = KwValue(p->getWritingMode().getName());
             break;
@@ -398,11 +407,10 @@ KwValue FObject::getPercentageBase(FPName name, const Area* area) const
     return KwValue();
 }
 
-// The property evaluator passes the specified value through until
-// expressions are evaluated; the value is checked against the table.
 void FObject::setCheckedPropertyValue(FPName name)
 {
-    KwValue v = getSpecifiedPropertyValue(name, nullptr, this);
+    FPEvaluator evaluator(this);
+    KwValue v = evaluator.evaluate(getSpecifiedPropertyValue(name, nullptr, this), name);
     KwValue checked = v;
     if (!v.isNull() && !name.checkPropertyValue(checked)) {
         reportError(10761, name.getQName().toString(), v.toString());
