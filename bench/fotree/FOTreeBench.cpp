@@ -151,6 +151,8 @@ int main(int argc, char** argv)
             flow = kw_cast<FObject>(n);
     if (!flow)
         return 1;
+    // An inherited value given high up, as documents give font families.
+    flow->setExplicitProperty(FPName(KN_font_family), KwValue(KwName(u"Serif")));
     lookupAtDepth(tree, flow, 1);
     lookupAtDepth(tree, flow, 50);
     return 0;

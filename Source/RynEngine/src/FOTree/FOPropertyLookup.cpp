@@ -344,22 +344,33 @@ KwValue FOPropertyLookup::stored(const FObject* o, FPName name, const Area* area
         }
         const FObject* p = s.parent;
         curArea = s.area;
-        // The parent's own lookup, up to the point where it would inherit.
-        bool present = false;
-        KwValue v = p->readComputed(local, &present);
+        // The parent's own lookup, up to the point where it would inherit:
+        // its computed value, else its explicit one, read under one hold of
+        // its lock 1.
+        KwValue v;
+        KwValue specified;
+        bool invalid = false;
+        {
+            KwMutex hold(p->lock1_);
+            if (p->computed_) {
+                v = p->computed_->get(local);
+                invalid = v.isNull() && p->computed_->has(local);
+            }
+            if (v.isNull() && !invalid && local != KN_writing_mode)
+                specified = p->getExplicitProperty(name);
+        }
         if (!v.isNull()) {
             result = resolveFound(p, name, v, curArea, fontSource);
             break;
         }
-        if (present)
+        if (invalid)
             break; // the parent's value was found invalid
         if (local == KN_writing_mode) {
             result = KwValue(p->getWritingMode().getName());
             break;
         }
-        v = explicitValue(p, name);
-        if (!v.isNull()) {
-            result = local == KN_line_height ? lineHeight(p, v, fontSource) : v;
+        if (!specified.isNull()) {
+            result = local == KN_line_height ? lineHeight(p, specified, fontSource) : specified;
             break;
         }
         cur = p;
