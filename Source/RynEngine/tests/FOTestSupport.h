@@ -1,6 +1,6 @@
 #pragma once
 
-#include <RynEngine/FOTree/FODocument.h>
+#include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 
 #include <string>
@@ -36,3 +36,30 @@ inline RynEngine::FObject* findFO(KwCommonNS::KwNode* from, const char* localNam
     }
     return nullptr;
 }
+
+#include <RynEngine/FOTree/FOTree.h>
+#include <RynEngine/Formatter/Formatter.h>
+
+#include <vector>
+
+// A formatter of XSL-FO with its tree loaded from markup, and the errors the
+// load reported.
+struct FOLoaded {
+    KwCommonNS::KwPtr<RynEngine::Formatter> formatter;
+    std::vector<KwCommonNS::KwError> errors;
+
+    explicit FOLoaded(const std::string& markup)
+        : formatter(RynEngine::Formatter::create(RynEngine::Formatter::FORMATTER_XSLFO, nullptr))
+    {
+        tree()->loadXml(markup);
+        drain();
+    }
+    RynEngine::FOTree* tree() const { return formatter->getFOTree(); }
+    RynEngine::FObject* root() const { return tree()->getRootFO(); }
+    // Moves the queued errors into errors.
+    void drain()
+    {
+        while (formatter->hasError())
+            errors.push_back(formatter->popError());
+    }
+};

@@ -1,4 +1,4 @@
-#include <RynEngine/FOTree/FODocument.h>
+#include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FOFrameElements.h>
 #include <RynEngine/FOTree/FOPlaceholders.h>
 #include <RynEngine/FOTree/TextFO.h>

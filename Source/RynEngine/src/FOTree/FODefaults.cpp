@@ -209,15 +209,12 @@ KwValue FObject::getPercentageBase(FPName name, const Area* area) const
 // Evaluates, checks and stores one property.
 void FObject::setCheckedPropertyValue(FPName name)
 {
-    KwValue v = getSpecifiedPropertyValue(name, nullptr, this);
-    KwValue checked;
-    if (!v.isNull()) {
-        FPEvaluator evaluator(this);
-        checked = evaluator.evaluate(v, name);
-        if (!checked.isNull() && !name.checkPropertyValue(checked)) {
-            reportError(10761, name.getQName().toString(), v.toString());
-            checked = KwValue();
-        }
+    FPEvaluator evaluator(this);
+    KwValue v = evaluator.evaluate(getSpecifiedPropertyValue(name, nullptr, this), name);
+    KwValue checked = v;
+    if (!v.isNull() && !name.checkPropertyValue(checked)) {
+        reportError(10761, name.getQName().toString(), v.toString());
+        checked = KwValue();
     }
     setPropertyValue(name, checked);
 }

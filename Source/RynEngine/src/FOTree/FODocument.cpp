@@ -7,10 +7,19 @@
 
 namespace RynEngine {
 
+FODocument::FODocument() = default;
+
+FODocument::~FODocument() = default;
+
 void FODocument::save(const UnicodeString& path)
 {
     getSerializer()->setGenerator(Formatter::getGenerator());
     KwDocument::save(path, nullptr);
+}
+
+FObject* FODocument::getRootFO() const
+{
+    return kw_cast<FObject>(getDocumentElement());
 }
 
 } // namespace RynEngine

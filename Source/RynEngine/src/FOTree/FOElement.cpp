@@ -1,7 +1,8 @@
 #include <RynEngine/FOTree/FOElement.h>
 
-#include <RynEngine/FOTree/FODocument.h>
+#include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/Formatter.h>
 
 #include <KwCommon/KwChar.h>
 #include <RynCommon/RyChar.h>
@@ -163,14 +164,14 @@ Formatter* FOElement::getFormatter() const
 
 FContext* FOElement::getFContext() const
 {
-    // The formatting context belongs to the formatter's run; there is none
-    // before formatting starts.
-    return nullptr;
+    Formatter* f = getFormatter();
+    return f ? f->getFContext() : nullptr;
 }
 
 AreaTree* FOElement::getAreaTree() const
 {
-    return nullptr;
+    Formatter* f = getFormatter();
+    return f ? f->getAreaTree() : nullptr;
 }
 
 int32_t FOElement::countCharacters(int32_t limit) const

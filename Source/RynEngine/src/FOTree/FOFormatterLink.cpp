@@ -28,7 +28,7 @@ void issue(Formatter* formatter, const KwError& error)
 
 bool firstWarning(Formatter* formatter, KwName property)
 {
-    return formatter && formatter->noteUnspecifiedProperty(property);
+    return formatter && formatter->addWarnedProperty(property);
 }
 
 bool warnUnspecifiedProperty(Formatter* formatter)

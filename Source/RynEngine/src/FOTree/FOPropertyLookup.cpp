@@ -4,6 +4,7 @@
 #include "FOLimits.h"
 
 #include <RynEngine/FOTree/FODocument.h>
+#include <RynEngine/Properties/FPEvaluator.h>
 
 #include <KwCommon/KwLength.h>
 #include <KwCommon/KwNameScope.h>
@@ -126,9 +127,11 @@ public:
     }
 };
 
-KwValue FObject::readComputed(KwName local) const
+KwValue FObject::readComputed(KwName local, bool* present) const
 {
     KwMutex hold(lock1_);
+    if (present)
+        *present = computed_ && computed_->has(local);
     return computed_ ? computed_->get(local) : KwValue();
 }
 
@@ -238,9 +241,12 @@ KwValue FObject::getComputedPropertyFor(FPName name, const Area* area,
     if (name.isUndefined())
         return KwValue();
     KwName local = name.getLocalName();
-    KwValue v = readComputed(local);
+    bool present = false;
+    KwValue v = readComputed(local, &present);
     if (!v.isNull())
         return FOPropertyLookup::resolveFound(this, name, v, area, fontSource);
+    if (present)
+        return v; // checked and found invalid
     switch (static_cast<KwNameEnum>(local)) {
     case KN_line_height:
         return FOPropertyLookup::lineHeight(this, getSpecifiedPropertyValue(name, area, fontSource),
@@ -338,19 +344,33 @@ KwValue FOPropertyLookup::stored(const FObject* o, FPName name, const Area* area
         }
         const FObject* p = s.parent;
         curArea = s.area;
-        // The parent's own lookup, up to the point where it would inherit.
-        KwValue v = p->readComputed(local);
+        // The parent's own lookup, up to the point where it would inherit:
+        // its computed value, else its explicit one, read under one hold of
+        // its lock 1.
+        KwValue v;
+        KwValue specified;
+        bool invalid = false;
+        {
+            KwMutex hold(p->lock1_);
+            if (p->computed_) {
+                v = p->computed_->get(local);
+                invalid = v.isNull() && p->computed_->has(local);
+            }
+            if (v.isNull() && !invalid && local != KN_writing_mode)
+                specified = p->getExplicitProperty(name);
+        }
         if (!v.isNull()) {
             result = resolveFound(p, name, v, curArea, fontSource);
             break;
         }
+        if (invalid)
+            break; // the parent's value was found invalid
         if (local == KN_writing_mode) {
             result = KwValue(p->getWritingMode().getName());
             break;
         }
-        v = explicitValue(p, name);
-        if (!v.isNull()) {
-            result = local == KN_line_height ? lineHeight(p, v, fontSource) : v;
+        if (!specified.isNull()) {
+            result = local == KN_line_height ? lineHeight(p, specified, fontSource) : specified;
             break;
         }
         cur = p;

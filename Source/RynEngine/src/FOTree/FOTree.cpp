@@ -1,4 +1,4 @@
-#include <RynEngine/FOTree/FODocument.h>
+#include <RynEngine/FOTree/FOTree.h>
 
 #include "FOFormatterLink.h"
 
@@ -48,11 +48,6 @@ Maker find(const Entry (&entries)[N], KwName name)
 }
 
 } // namespace
-
-FObject* FODocument::getRootFO() const
-{
-    return kw_cast<FObject>(getDocumentElement());
-}
 
 KwPtr<KwElement> FOTree::createElementNS(KwName ns, KwName qname, KwName localName)
 {

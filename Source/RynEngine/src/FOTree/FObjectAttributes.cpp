@@ -23,11 +23,8 @@ void FObject::setExplicitProperty(FPName name, const KwValue& value)
 KwValue FObject::getExplicitProperty(FPName name) const
 {
     name.fixPrefix(this);
-    KwName ns = name.getNamespaceUri();
-    KwName local = name.getLocalName();
-    if (!hasAttributeNS(ns, local))
-        return KwValue();
-    return getAttributeNS(ns, local);
+    // An absent attribute reads as the null value.
+    return getAttributeNS(name.getNamespaceUri(), name.getLocalName());
 }
 
 void FObject::removeProperty(FPName name)

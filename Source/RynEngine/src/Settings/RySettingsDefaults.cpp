@@ -10,7 +10,6 @@ KwLength RySettings::getDefaultFontSize() const { return fs().defaultFontSize_; 
 KwLength RySettings::getBorderThinWidth() const { return fs().borderThinWidth_; }
 KwLength RySettings::getBorderMediumWidth() const { return fs().borderMediumWidth_; }
 KwLength RySettings::getBorderThickWidth() const { return fs().borderThickWidth_; }
-float RySettings::getNormalLineHeight() const { return fs().normalLineHeight_; }
 RyLang RySettings::getDefaultLang() const { return fs().defaultLang_; }
 KwLength RySettings::getUnitPx() const { return fs().pixel_; }
 float RySettings::getPxpi() const { return fs().getPxpi(); }

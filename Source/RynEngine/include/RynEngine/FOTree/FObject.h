@@ -250,8 +250,9 @@ protected:
     ~FObject() override;
 
     // The computed-value map entry of a name (null value when absent),
-    // under lock 1.
-    KwValue readComputed(KwName local) const;
+    // under lock 1; present tells whether the map holds the name at all (an
+    // invalid value is stored as a null entry).
+    KwValue readComputed(KwName local, bool* present = nullptr) const;
 
 private:
     friend class FOPropertyLookup;

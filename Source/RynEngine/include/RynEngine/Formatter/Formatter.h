@@ -17,6 +17,7 @@
 #include <deque>
 #include <set>
 #include <iosfwd>
+#include <set>
 
 namespace RynFont {
 class RyFontManager;
@@ -158,14 +159,15 @@ public:
     // issueError on the formatter the context points at; fits the error
     // callback of the XML parser.
     static void issueErrorSt(const KwError& error, void* formatter);
-    // Notes a property whose default was used unspecified; true the first
-    // time the property is noted in this document (under the lock).
-    bool noteUnspecifiedProperty(KwName property);
     // The English message of an engine error code with its arguments; an
     // unknown code gives "Formatting error N.". Keeps no state.
     static UnicodeString generateErrorMessage(int32_t code,
         const UnicodeString& a0 = UnicodeString(), const UnicodeString& a1 = UnicodeString(),
         const UnicodeString& a2 = UnicodeString());
+
+    // Properties whose defaults came from the settings are warned about once
+    // per document: true when the property had not been named before.
+    bool addWarnedProperty(KwName property);
 
     // --- Input-type detection ---------------------------------------------
     // The input type from the document's root element: 0 without one, 4 for
@@ -214,8 +216,9 @@ private:
     Formatter& operator=(const Formatter&) = delete;
 
     std::deque<KwError> errorQueue_;
-    std::set<KwName> warnedProperties_;
     mutable KwLock lock_;
+    // Property name ids already warned about (guarded by lock_).
+    std::set<int32_t> warnedProperties_;
 
 protected:
     bool keepDomTree_ = false;

@@ -212,7 +212,6 @@ public:
     KwLength getBorderThinWidth() const;
     KwLength getBorderMediumWidth() const;
     KwLength getBorderThickWidth() const;
-    float getNormalLineHeight() const;
     RyLang getDefaultLang() const;
     KwLength getUnitPx() const;
     float getPxpi() const;
@@ -222,6 +221,8 @@ public:
     KwValue getDefaultPageHeightValue() const;
     void setDefaultPageHeight(const KwValue& v);
     void setDefaultFontSize(const KwLength& l);
+    // The number that line-height normal stands for.
+    float getNormalLineHeight() const;
     void setNormalLineHeight(float factor);
     KwColor getDefaultColor() const;
     void setDefaultColor(const KwColor& c);
