@@ -52,7 +52,10 @@ void RyFontManager::setGenericFontFamilyDefaults(bool restoreOnly)
         genericFamilies_ = Script2Fonts();
     }
     familySelectCache_.clear();
-    familyExistence_.clear();
+    {
+        std::unique_lock lock(familyLock_);
+        familyExistence_.clear();
+    }
     fontAliases_.clear();
     setDefaultFontFamily(UnicodeString(u"serif"));
 

@@ -62,6 +62,8 @@ KwPtr<Formatter> Formatter::create(int32_t type, RySettings* settings)
     f->createFormatterType_ = type;
     f->initFOTree();
 
+    // The parser reads the document as the type says; the HTML types' names
+    // stand ready for the CSS formatters.
     KwXmlParser* parser = f->foTree_->getParser();
     switch (type) {
     case FORMATTER_AUTO:

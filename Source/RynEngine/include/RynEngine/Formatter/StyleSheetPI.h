@@ -46,8 +46,15 @@ public:
     const UnicodeString& getHref() const { return href_; }
     KwName getType() const { return type_; }
     const UnicodeString& getTitle() const { return title_; }
+    const UnicodeString& getMedia() const { return media_; }
+    const UnicodeString& getCharset() const { return charset_; }
+    bool getAlternate() const { return alternate_; }
+    const RyUri& getBase() const { return base_; }
     bool isStyleSheetLink() const { return styleSheetLink_; }
     bool isStyleSheetStyle() const { return styleSheetStyle_; }
+    int32_t getLineNumberOffset() const { return lineNumberOffset_; }
+    void setOrder(int32_t order) { order_ = order; }
+    void setSortParam(SortParam* param) { sortParam_ = param; }
 
     // A link or style element, or the type text/css.
     bool isCSS() const;
