@@ -447,22 +447,14 @@ UnicodeString FObject::getContentText(bool deep) const
     if (!deep)
         return getInnerText();
     UnicodeString out;
-    // Iterative walk in document order, leaving out ruby annotations.
-    const KwNode* n = getFirstChild();
-    while (n) {
+    // In document order, leaving out ruby annotations.
+    for (const KwNode* n = getFirstChild(); n;) {
         bool descend = false;
-        if (n->isText()) {
+        if (n->isText())
             out += n->getNodeValue();
-        } else if (n->isFO() && n->getFOName() != KN_ruby_text) {
+        else if (n->isFO() && n->getFOName() != KN_ruby_text)
             descend = true;
-        }
-        const KwNode* next = descend ? n->getFirstChild() : nullptr;
-        if (!next) {
-            while (n && n != this && !n->getNextSibling())
-                n = n->getParentNodeFast();
-            next = (n && n != this) ? n->getNextSibling() : nullptr;
-        }
-        n = next;
+        n = n->getNextInSubtree(this, descend);
     }
     return out;
 }
