@@ -284,11 +284,10 @@ InheritStep FOPropertyLookup::inheritStep(const FObject* o, FPName name, const A
         return s;
     }
     const FObject* parent = kw_cast<FObject>(o->getParentNodeFast());
-    if (parent && parent->isMarkerLikeElement()) {
-        // The element that governs marker content where it is retrieved is
-        // found through the current area; none is known here.
-        parent = nullptr;
-    }
+    // Marker-like content inherits from the element that governs it where
+    // it is laid out.
+    if (parent && parent->isMarkerLikeElement())
+        parent = parent->findCurrentArea(area);
     if (!parent) {
         s.done = true;
         s.value = o->getDefaultPropertyValue(name);
@@ -477,7 +476,7 @@ KwValue FObject::getParentPropertyValue(FPName name) const
         return KwValue();
     const FObject* parent = kw_cast<FObject>(getParentNodeFast());
     if (parent && parent->isMarkerLikeElement())
-        parent = nullptr;
+        parent = parent->findCurrentArea(nullptr);
     return parent ? parent->getComputedProperty(name) : getDefaultPropertyValue(name);
 }
 
