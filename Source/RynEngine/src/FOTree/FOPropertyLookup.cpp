@@ -87,7 +87,8 @@ public:
     }
 
 private:
-    std::array<const FObject*, FOLimits::INLINE_INHERITANCE_CHAIN> inline_{};
+    // Filled up to count_; left uninitialised beyond, as the lookup is hot.
+    std::array<const FObject*, FOLimits::INLINE_INHERITANCE_CHAIN> inline_;
     std::vector<const FObject*> spill_;
     size_t count_ = 0;
 };
