@@ -2,27 +2,38 @@
 
 #include <KwCommon/KwExport.h>
 
-#include <mutex>
+#include <atomic>
+#include <cstdint>
 
 namespace KwCommonNS {
 
 // A re-entrant lock: the thread that holds it may take it again.
+//
+// Eight bytes, so that objects that carry several of their own (every
+// formatting object keeps three) stay small: the owner is a per-thread
+// token in one atomic word, and a waiting thread sleeps on that word. The
+// operations live in the library, so that a thread has one token in every
+// module that takes the lock.
 class KWCOMMON_API KwLock {
 public:
     KwLock() = default;
     KwLock(const KwLock&) = delete;
     KwLock& operator=(const KwLock&) = delete;
 
-    void lock() { m_.lock(); }
-    void unlock() { m_.unlock(); }
-    bool tryLock() { return m_.try_lock(); }
+    void lock();
+    void unlock();
+    bool tryLock();
 
     // The process-wide lock that a KwMutex made without a lock holds. It is
     // created on first use and lives until the process ends.
     static KwLock& processLock();
 
 private:
-    std::recursive_mutex m_;
+    void lockSlow(uint32_t me);
+
+    std::atomic<uint32_t> owner_{0};
+    // Times the owner took it; written only by the owner.
+    uint32_t depth_ = 0;
 };
 
 // Holds a lock from construction to destruction. Made without a lock it
