@@ -33,24 +33,10 @@
 namespace KwFontService_NS {
 class FS_FontInfo;
 class FS_ExtraFontManager;
+class FS_NewTextMetricEx;
 }
 
 using icu::UnicodeString;
-
-// CIDSystemInfo of a CID font.
-struct PdfCIDSystemInfo {
-    std::string registry;
-    std::string ordering;
-    int32_t supplement = 0;
-};
-
-// The /Encoding of a simple font: a name, or a base encoding with a
-// differences array (its text as written).
-struct PdfEncodingRec {
-    std::string name;
-    std::string baseEncoding;
-    std::string differences;
-};
 
 // One entry of a CID font's /W array: a range (first, last, width) when last
 // is not 0, else first followed by a list of widths.
@@ -76,6 +62,7 @@ enum PdfFlag : uint32_t {
     kPdfFlagAppearance = 0x20000, // an appearance stream is being captured
     kPdfFlagEncrypt = 0x40000, // bytes are collected for encryption
     kPdfFlagObjectStream = 0x80000, // the object goes into an object stream
+    kPdfFlagSymbolFont = 0x100000, // every font is the standard ZapfDingbats
 };
 
 // Document states.
@@ -246,10 +233,40 @@ struct PdfOutputOptions {
 constexpr int32_t kPdfActionIgnore = 0x2; // a failed check is let pass
 constexpr int32_t kPdfActionNoCheck = 0x4; // no check is made
 
-// The font service's font of one font record.
-struct PdfFontInfoRecord {
-    std::unique_ptr<KwFontService_NS::FS_FontInfo> info;
+// What a font request asks of the font resources: language type, code
+// kind (0 code page, 1 UCS-2, 2 UTF-16, 3 Identity), family, base font name
+// (narrow, "@" first for a vertical variant), weight, italic byte,
+// code-range byte and text kind (0 Unicode, 1 mapped Unicode, 2 glyph
+// indexes).
+struct PdfFontMatchRequest {
+    int32_t languageType = 1;
+    int32_t codeKind = 0;
+    UnicodeString family;
+    std::string baseFont;
+    int32_t weight = 400;
+    uint8_t italic = 0;
+    uint8_t codeRange = 0;
+    int32_t textKind = 0;
 };
+
+// Keys of the style caches: family, style & 0x302 and weight, ordered by
+// family, weight, style; the base-font-name key adds the language type,
+// which orders first.
+struct PdfStyleKey {
+    UnicodeString family;
+    int32_t style = 0;
+    int32_t weight = 0;
+    bool operator<(const PdfStyleKey& other) const;
+};
+struct PdfBaseNameKey {
+    int32_t language = 0;
+    PdfStyleKey face;
+    bool operator<(const PdfBaseNameKey& other) const;
+};
+
+// Called by C_Pdf::enumFontFamilies once per face with its text metrics;
+// a non-zero answer stops the enumeration.
+using PdfFaceVisitor = int (*)(const KwFontService_NS::FS_NewTextMetricEx& metrics, void* data);
 
 class C_Pdf {
 public:
@@ -568,6 +585,142 @@ public:
     // action tree does not hold.
     PL_ERROR useAction(uint32_t handle);
 
+    // Fonts: the font-service adapter. Every font question goes through
+    // these. A face is opened once per (family, italic, weight) and kept for
+    // the document; fontServiceCalls counts the calls that reach the font
+    // service. In the symbol-font mode no call reaches it: every font
+    // answers as the standard ZapfDingbats font (face null).
+    bool symbolFontMode() const { return (flags & kPdfFlagSymbolFont) != 0; }
+    // 1001 "Font Module Error : Font Not Found" when no face is found.
+    PL_ERROR getFontInfo(const UnicodeString& family, int32_t weight, bool italic,
+        KwFontService_NS::FS_FontInfo*& face, PdfFontKey* key = nullptr);
+    int32_t getFontFileType(const KwFontService_NS::FS_FontInfo* face);
+    // style 2 when italic, else 0.
+    void getFontStyle(const KwFontService_NS::FS_FontInfo* face, int32_t& style, int32_t& weight);
+    // The glyph of a character; a missing one gives glyph 0 and is
+    // remembered, and with the missing-glyph report on fails with 1003.
+    PL_ERROR getGlyphId(const KwFontService_NS::FS_FontInfo* face, char16_t character,
+        bool vertical, uint16_t& glyph, const UnicodeString& family);
+    void getType1Code(const KwFontService_NS::FS_FontInfo* face, uint16_t value, bool byGlyph,
+        uint8_t& low, uint8_t& high, bool& found);
+    int32_t getDefaultCharWidth(const KwFontService_NS::FS_FontInfo* face, int32_t size);
+    int32_t getEncodingScheme(const KwFontService_NS::FS_FontInfo* face);
+    // Fills metrics (left alone in symbol-font mode); the bounding box is
+    // rounded to whole numbers, halves away from zero.
+    void getOutlineMetrics(const KwFontService_NS::FS_FontInfo* face,
+        KwFontService_NS::FS_NewTextMetricEx& metrics, int32_t size);
+    UnicodeString getFamilyName(const KwFontService_NS::FS_FontInfo* face);
+    std::string getPostScriptName(const KwFontService_NS::FS_FontInfo* face);
+    void enumFontFamilies(const UnicodeString& family, PdfFaceVisitor visitor, void* data);
+    int32_t getEmbedStatus(const KwFontService_NS::FS_FontInfo* face);
+    bool hasVerticalGlyph(const KwFontService_NS::FS_FontInfo* face);
+    bool isFixedWidth(const KwFontService_NS::FS_FontInfo* face);
+    bool isSerifLike(const KwFontService_NS::FS_FontInfo* face);
+    bool isScriptLike(const KwFontService_NS::FS_FontInfo* face);
+    // False when no face is found.
+    bool getNewTextMetrics(const UnicodeString& family, int32_t weight, bool italic,
+        KwFontService_NS::FS_NewTextMetricEx& metrics);
+    UnicodeString getCopyright(const KwFontService_NS::FS_FontInfo* face);
+    UnicodeString getManufacturer(const KwFontService_NS::FS_FontInfo* face);
+    UnicodeString getLicenseDescription(const KwFontService_NS::FS_FontInfo* face);
+    // 1019 when the face has none.
+    PL_ERROR getCIDSystemInfo(const KwFontService_NS::FS_FontInfo* face, const UnicodeString& family,
+        PdfCIDSystemInfo& info);
+    // Font programs: bytes and, for Type 1, the three segment lengths.
+    // 1010 (Type 1) or 1011 (TrueType, OpenType, whole file) on failure.
+    PL_ERROR getType1Program(const KwFontService_NS::FS_FontInfo* face,
+        const UnicodeString& family, uint8_t encoding, std::string_view codes, std::string& bytes,
+        int32_t lengths[3]);
+    PL_ERROR getType1WholeProgram(const KwFontService_NS::FS_FontInfo* face,
+        const UnicodeString& family, std::string& bytes, int32_t lengths[3]);
+    // With byCode and not glyphList the list holds one-byte WinAnsi codes,
+    // else glyph indexes.
+    PL_ERROR getTrueTypeProgram(const KwFontService_NS::FS_FontInfo* face,
+        const UnicodeString& family, const std::vector<uint16_t>& list, bool byCode,
+        bool glyphList, std::string& bytes);
+    PL_ERROR getWholeFontFile(const KwFontService_NS::FS_FontInfo* face,
+        const UnicodeString& family, std::string& bytes);
+    void getType1EncodingNames(const KwFontService_NS::FS_FontInfo* face, uint8_t encoding,
+        std::map<uint8_t, std::string>& names);
+    // 3416 for a missing name in PDF/A mode unless violations may pass.
+    PL_ERROR getType1GlyphNames(const KwFontService_NS::FS_FontInfo* face, uint8_t encoding,
+        std::string_view codes, std::map<uint8_t, std::string>& names);
+
+    // Standard font names: the fourteen of PDF and "Times", compared
+    // exactly.
+    static bool isStandardFontName(std::string_view name);
+
+    // Code pages, encodings and base font names. Variants: 0 horizontal
+    // fixed-pitch, 1 vertical fixed-pitch, 2 horizontal proportional, 3
+    // vertical proportional; languages 0 Japanese, 1 Latin, 2 Simplified
+    // Chinese, 3 Traditional Chinese, 4 Korean. Null outside the table.
+    static const char* getEncodingName(int32_t variant, int32_t language, int32_t codeKind);
+    static bool isEncodingOfKind(std::string_view name, int32_t language, int32_t codeKind);
+    // The code kind of the applied request; 3311 or 3312.
+    PL_ERROR checkFontEncoding(const PdfFontState& font, int32_t& codeKind);
+    // Unescaped; written escaped by the name writer.
+    PL_ERROR getBaseFontName(const UnicodeString& family, int32_t language, int32_t style,
+        int32_t weight, std::string& name);
+
+    // Font resources and records.
+    PL_ERROR registerFontResource(PdfFontSelection& selection, const PdfFontMatchRequest& request);
+    // code 0 none; 1 and 2 found on the page or in the document; 3 to 10
+    // a record to copy (resource).
+    PL_ERROR matchFontResource(PdfFontSelection& selection,
+        const PdfFontMatchRequest& request, int& code, int32_t& resource);
+    PL_ERROR createFontResource(FontEntry& record, const PdfFontMatchRequest& request);
+    PL_ERROR createSimpleFontResource(FontEntry& record, const PdfFontMatchRequest& request,
+        const KwFontService_NS::FS_FontInfo* face);
+    PL_ERROR createType0FontResource(FontEntry& record, const PdfFontMatchRequest& request,
+        const KwFontService_NS::FS_FontInfo* face);
+    uint32_t getFontDescriptorFlags(const KwFontService_NS::FS_FontInfo* face);
+    int getSymbolClass(const KwFontService_NS::FS_FontInfo* face);
+    // Drops every font record (the resources keep their numbers).
+    void removeFontRecords();
+
+    // Font requests. Each does nothing and answers 0 without a current
+    // content stream or graphics state.
+    PdfFontState* currentFontState();
+    PL_ERROR applyFontRequest(const PF_FontTD& style, int32_t textKind, bool appearance, bool copyToRun);
+    PL_ERROR resolveFont(int32_t activate, int32_t identityVariant, uint8_t codeRange,
+        int32_t textKind, bool skipEmbeddingDecision);
+    PL_ERROR setWritingMode(int32_t mode, bool flip, bool appearance);
+    PL_ERROR setWriteDirect(int32_t mode, bool flip);
+    PL_ERROR activateFontVariant(bool vertical);
+    PL_ERROR fontLanguageType(const UnicodeString& family, int32_t weight, bool italic, int32_t& type);
+    // The face's italic flag (2 or 0), weight and actual-style flags.
+    PL_ERROR getActualFontStyle(const UnicodeString& family, int32_t style, int32_t weight,
+        uint32_t& actualFlags);
+    PL_ERROR hasVerticalVariant(const UnicodeString& family, int32_t style, int32_t weight, bool& has);
+    // The embedding decision and permission of a face. Until embedding is
+    // decided per font, every font is taken as one that permits embedding
+    // under the default options: kind 1, adjusted by the request code (1
+    // to 4 give 2, 6, 7, 10); permission 1.
+    PL_ERROR checkFontEmbedding(const UnicodeString& family, int32_t weight, int32_t style,
+        int32_t requestCode, int32_t& kind);
+    PL_ERROR getEmbeddingPermission(const UnicodeString& family, int32_t weight, int32_t style,
+        uint32_t& permission);
+
+    // Widths in thousandths of an em, with the record of used codes.
+    PL_ERROR getCharWidth(int32_t recordIndex, char16_t value, int32_t& width, bool vertical);
+    // missing (when given) tells whether the face lacked the glyph.
+    PL_ERROR getFontCharWidth(const FontEntry& record, char16_t value, int32_t& width, bool vertical,
+        bool* missing = nullptr);
+    PL_ERROR getGlyphIndexWidth(const FontEntry& record, uint16_t glyph, int32_t& width);
+    // Remembers a character the face of family lacks; with the missing-glyph
+    // report on, reports code (1002 or 1003) naming the family.
+    PL_ERROR noteMissingGlyph(char16_t character, const UnicodeString& family, PL_ERROR code);
+    // Whether the face can show a character: found, or served by an
+    // end-user-defined-character font (eudc filled), or neither (1005 with
+    // the report on).
+    struct PdfEudcAnswer {
+        UnicodeString faceName;
+        int32_t range = 0;
+        bool vertical = false;
+    };
+    PL_ERROR checkCharInFont(const KwFontService_NS::FS_FontInfo* face, char16_t character,
+        PdfEudcAnswer& eudc, bool& found);
+
     // Output and state.
     UnicodeString outputPath;
     // Position of the output stream at open: offsets count from the start
@@ -615,11 +768,23 @@ public:
     } fontEmbedTables[2];
     std::map<std::tuple<UnicodeString, int32_t, int32_t, int32_t>, PdfFontResource> fontsByName;
     std::map<UnicodeString, PdfFontResource> fontMap2, fontMap3, fontMap4;
-    char16_t missingGlyphChar = 0;
-    UnicodeString currentFontName;
+    // The last character a face lacked and the family it was missing from.
+    char16_t lastMissingChar = 0;
+    UnicodeString lastMissingFamily;
     PL_ERROR lastError = 0;
     std::u16string errorMessage;
-    std::map<UnicodeString, PdfFontInfoRecord> fontInfos;
+    // Font caches of the document: faces by key, language types by family,
+    // actual styles ((italic 2 or 0, weight)) and vertical glyphs by style
+    // key, base font names by language and style key. Base font names and
+    // object numbers of the resources, by resource number.
+    std::map<PdfFontKey, std::unique_ptr<KwFontService_NS::FS_FontInfo>> fontInfoCache;
+    std::map<const KwFontService_NS::FS_FontInfo*, int32_t> fontFileTypes;
+    std::map<UnicodeString, int32_t> fontLanguageCache;
+    std::map<PdfStyleKey, std::pair<int32_t, int32_t>> actualStyleCache;
+    std::map<PdfStyleKey, uint8_t> verticalGlyphCache;
+    std::map<PdfBaseNameKey, std::string> baseFontNameCache;
+    std::vector<std::pair<std::string, uint8_t>> fontResourceNames;
+    uint64_t fontServiceCalls = 0;
     std::vector<uint32_t> flagStack;
     bool pageOpen = false;
     std::map<uint32_t, size_t> annotsByHandle;

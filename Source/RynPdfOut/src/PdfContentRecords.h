@@ -7,6 +7,7 @@
 
 #include "PdfActionRecords.h"
 #include "PdfDocumentRecords.h"
+#include "PdfFontState.h"
 #include "PdfTableRecords.h"
 #include "PdfValueRecords.h"
 
@@ -37,6 +38,7 @@ struct PdfGraphicsState {
     int32_t strokeColorSpace = kPdfColorGray;
     int32_t extGState = 0; // n of the "GS<n>" last selected; 0 none
     int32_t cmCount = 0; // matrices concatenated at this level
+    PdfFontState font; // font request, selection and writing mode
 };
 
 // An ExtGState resource: the parameters whose flag bit is set, and the
