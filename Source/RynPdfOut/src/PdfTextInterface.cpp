@@ -123,6 +123,9 @@ PL_ERROR pl_NextLine(C_Pdf* doc)
 PL_ERROR pl_SetTm(C_Pdf* doc, float a, float b, float c, float d, float e, float f)
 {
     PdfGuardedVoid([&] {
+        // Text pending under the old matrix is placed by it.
+        if (doc->flushPendingText(false))
+            return;
         doc->flipY(f);
         doc->setTextMatrix(CmTD {doc->precision, a, b, c, d, e, f});
     });

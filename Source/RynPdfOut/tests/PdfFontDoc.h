@@ -27,7 +27,9 @@ inline PL_FontTD fontRequest(const char16_t* family, int32_t style = 0, int32_t 
 
 // A document on a string stream with one page open.
 struct PdfFontDoc : PdfPageDoc {
-    PdfFontDoc()
+    explicit PdfFontDoc(
+        PL_CoordTypeE coord = PL_CoordBottomUp, float width = 595, float height = 842)
+        : PdfPageDoc(coord, width, height)
     {
         EXPECT_EQ(pl_CreatePage(doc), 0);
     }
