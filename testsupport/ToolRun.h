@@ -9,8 +9,6 @@
 #include <string>
 #include <sys/wait.h>
 
-// The exit code and the output (standard output and error together) of a
-// shell command; exit code -1 when it could not run or did not exit.
 struct ToolRun {
     bool available = false;
     int exitCode = -1;
@@ -18,17 +16,21 @@ struct ToolRun {
 };
 
 // Whether a program is on the PATH.
-inline bool haveTool(const std::string& name)
+inline bool haveTool(const std::string& tool)
 {
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Runs a shell command made of the test's own literals and paths it made.
-inline ToolRun runTool(const std::string& command)
+// Runs "<tool> <arguments>" (arguments are the test's own literals and a
+// path the test made) and collects its standard output and error.
+inline ToolRun runTool(const std::string& tool, const std::string& arguments)
 {
     ToolRun run;
-    run.available = true;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+    run.available = haveTool(tool);
+    if (!run.available)
+        return run;
+    const std::string command = tool + " " + arguments + " 2>&1";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
         size_t n;
         while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
@@ -37,12 +39,4 @@ inline ToolRun runTool(const std::string& command)
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     return run;
-}
-
-// Runs "<tool> <arguments>" when the tool is installed.
-inline ToolRun runTool(const std::string& tool, const std::string& arguments)
-{
-    if (!haveTool(tool))
-        return ToolRun{};
-    return runTool(tool + " " + arguments);
 }

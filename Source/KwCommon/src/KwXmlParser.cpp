@@ -942,6 +942,12 @@ void KwXmlParser::setCallbackError(KwXmlErrorCallback callback, void* context)
     impl_->callbackContext = context;
 }
 
+void KwXmlParser::setParserType(KwName type, KwName fallback)
+{
+    parserType_ = type;
+    parserFallback_ = fallback;
+}
+
 void KwXmlParser::setFeature(int32_t feature, bool on)
 {
     if (feature == FEATURE_RECOVERABLE_TO_CALLBACK)

@@ -17,8 +17,8 @@ constexpr int32_t kIdentityH = 29;
 constexpr int32_t kIdentityV = 30;
 
 const CmapEntry kEntries[] = {
-    {1, "Identity-H", {kIdentityH, "Adobe", "Identity", 0, 0}},
-    {1, "Identity-V", {kIdentityV, "Adobe", "Identity", 0, 1}},
+    { 1, "Identity-H", { kIdentityH, "Adobe", "Identity", 0, 0 } },
+    { 1, "Identity-V", { kIdentityV, "Adobe", "Identity", 0, 1 } },
 };
 
 const CmapEntry* find(const char* name, int32_t version)
@@ -43,7 +43,7 @@ int32_t pr_FindCmap(const char* name, int32_t version, PR_CmapTD* record, bool u
         }
     }
     if (upward && version >= 1) {
-        for (int64_t v = int64_t {version} * 2; v <= 16; v *= 2) {
+        for (int64_t v = int64_t { version } * 2; v <= 16; v *= 2) {
             if (const CmapEntry* entry = find(name, static_cast<int32_t>(v))) {
                 *record = entry->record;
                 return 0;

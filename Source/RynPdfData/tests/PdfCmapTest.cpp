@@ -10,8 +10,8 @@ TEST(PdfCmap, IdentityCmapsAreFoundForEveryVersion)
         const char* name;
         int32_t version;
         int32_t wmode;
-    } const cases[] = {{"Identity-H", 16, 0}, {"Identity-V", 16, 1}, {"Identity-H", 1, 0},
-        {"Identity-V", 128, 1}, {"Identity-H", 12, 0}};
+    } const cases[] = { { "Identity-H", 16, 0 }, { "Identity-V", 16, 1 }, { "Identity-H", 1, 0 },
+        { "Identity-V", 128, 1 }, { "Identity-H", 12, 0 } };
     for (const Case& c : cases) {
         PR_CmapTD record {};
         ASSERT_EQ(pr_FindCmap(c.name, c.version, &record, false), 0) << c.name << " " << c.version;
@@ -30,7 +30,7 @@ TEST(PdfCmap, OtherNamesAndVersionsBelowOneAreNotFound)
     PR_CmapTD record;
     std::memset(&record, 0x5A, sizeof record);
     const PR_CmapTD before = record;
-    for (const char* name : {"UniJIS-UCS2-H", "identity-h", "Identity", "Identity-H ", ""})
+    for (const char* name : { "UniJIS-UCS2-H", "identity-h", "Identity", "Identity-H ", "" })
         EXPECT_EQ(pr_FindCmap(name, 16, &record, true), 1) << name;
     EXPECT_EQ(pr_FindCmap("Identity-H", 0, &record, true), 1);
     EXPECT_EQ(pr_FindCmap("Identity-H", -16, &record, false), 1);

@@ -678,7 +678,7 @@ public:
         const KwFontService_NS::FS_FontInfo* face);
     uint32_t getFontDescriptorFlags(const KwFontService_NS::FS_FontInfo* face);
     int getSymbolClass(const KwFontService_NS::FS_FontInfo* face);
-    // Drops every font record (the resources keep their numbers).
+    // Drops every font record and its resource.
     void removeFontRecords();
 
     // Font requests. Each does nothing and answers 0 without a current

@@ -8,6 +8,8 @@
 
 #include <RynPdfData/PdfCmap.h>
 
+#include <KwCommon/KwUtil.h>
+
 #include <cmath>
 
 using KwFontService_NS::FS_FontInfo;
@@ -39,7 +41,7 @@ int32_t symbolWidth(char16_t value)
 
 int32_t roundWidth(float value)
 {
-    return static_cast<int32_t>(std::lround(value));
+    return KwCommonNS::KwUtil::roundToInteger(value);
 }
 
 // Embedding kinds whose widths are not recorded here.
@@ -145,8 +147,8 @@ PL_ERROR C_Pdf::getCharWidth(int32_t recordIndex, char16_t value, int32_t& width
         const uint32_t cid = pr_FindCid(record.cmap.handle, value);
         if (cid == 0)
             return PL_OK;
-        record.usedCodes[static_cast<uint16_t>(cid)] = {value, width};
-        record.widthCache[value] = {static_cast<uint16_t>(cid), width};
+        record.usedCodes[static_cast<uint16_t>(cid)] = { value, width };
+        record.widthCache[value] = { static_cast<uint16_t>(cid), width };
         return PL_OK;
     }
     if (record.subtype == "TrueType") {
@@ -167,6 +169,6 @@ PL_ERROR C_Pdf::getCharWidth(int32_t recordIndex, char16_t value, int32_t& width
         record.codeToUnicode.emplace(low, value);
     }
     if (record.usedCodes.emplace(code, std::make_pair(value, width)).second)
-        record.widthCache[value] = {code, width};
+        record.widthCache[value] = { code, width };
     return PL_OK;
 }

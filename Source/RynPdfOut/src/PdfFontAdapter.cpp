@@ -14,6 +14,7 @@
 #include <KwFontService/FS_NewTextMetricEx.h>
 
 #include <KwCommon/KwMemStream.h>
+#include <KwCommon/KwUtil.h>
 
 #include <cmath>
 
@@ -41,20 +42,22 @@ KwFontService_NS::FS_ExtraFonts* extraFontsOf(const C_Pdf& doc)
     return doc.extraFontManager ? doc.extraFontManager->getExtraFonts() : nullptr;
 }
 
-std::string asciiOf(const UnicodeString& text)
-{
-    std::string out;
-    const int32_t needed = text.extract(0, text.length(), nullptr, 0, "us_ascii");
-    out.resize(static_cast<size_t>(needed));
-    text.extract(0, text.length(), out.data(), static_cast<uint32_t>(needed), "us_ascii");
-    return out;
-}
-
 std::string bytesOf(KwCommonNS::KwMemStream& stream)
 {
     std::string out;
     stream.rdbuf()->appendToString(out);
     return out;
+}
+
+// A plain question to a face: none in the symbol-font mode or without a
+// face, else the face's answer (counted).
+template <class T, class Question>
+T ask(C_Pdf& doc, const FS_FontInfo* face, T none, Question question)
+{
+    if (doc.symbolFontMode() || !face)
+        return none;
+    ++doc.fontServiceCalls;
+    return question(*face);
 }
 
 struct EnumContext {
@@ -74,7 +77,7 @@ int enumTrampoline(KwFontService_NS::FS_FontResourceType, const KwFontService_NS
 PL_ERROR C_Pdf::getFontInfo(
     const UnicodeString& family, int32_t weight, bool italic, FS_FontInfo*& face, PdfFontKey* key)
 {
-    PdfFontKey wanted {family, italic ? 2 : 0, weight};
+    PdfFontKey wanted { family, italic ? 2 : 0, weight };
     face = nullptr;
     if (symbolFontMode()) {
         if (key)
@@ -146,7 +149,7 @@ int32_t C_Pdf::getDefaultCharWidth(const FS_FontInfo* face, int32_t size)
     if (!face)
         return 0;
     ++fontServiceCalls;
-    return static_cast<int16_t>(face->getDefaultCharWidth(size));
+    return KwCommonNS::KwUtil::saturatingCast<int16_t>(face->getDefaultCharWidth(size));
 }
 
 int32_t C_Pdf::getEncodingScheme(const FS_FontInfo* face)
@@ -186,56 +189,42 @@ std::string C_Pdf::getPostScriptName(const FS_FontInfo* face)
     if (!face)
         return {};
     ++fontServiceCalls;
-    return asciiOf(face->getPostScriptName(0));
+    return PdfEncodeText(face->getPostScriptName(0), "us_ascii");
 }
 
 void C_Pdf::enumFontFamilies(const UnicodeString& family, PdfFaceVisitor visitor, void* data)
 {
     if (symbolFontMode())
         return;
-    EnumContext context {visitor, data};
+    EnumContext context { visitor, data };
     ++fontServiceCalls;
     KwFontService_NS::FS_EnumFontFamilies(family, enumTrampoline, &context, nullptr);
 }
 
 int32_t C_Pdf::getEmbedStatus(const FS_FontInfo* face)
 {
-    if (symbolFontMode() || !face)
-        return 0;
-    ++fontServiceCalls;
-    return face->getEmbedStatus();
+    return ask(*this, face, int32_t { 0 },
+        [](const FS_FontInfo& f) { return static_cast<int32_t>(f.getEmbedStatus()); });
 }
 
 bool C_Pdf::hasVerticalGlyph(const FS_FontInfo* face)
 {
-    if (symbolFontMode() || !face)
-        return false;
-    ++fontServiceCalls;
-    return face->hasVerticalGlyph();
+    return ask(*this, face, false, [](const FS_FontInfo& f) { return f.hasVerticalGlyph(); });
 }
 
 bool C_Pdf::isFixedWidth(const FS_FontInfo* face)
 {
-    if (symbolFontMode() || !face)
-        return false;
-    ++fontServiceCalls;
-    return face->isFixedWidthFont();
+    return ask(*this, face, false, [](const FS_FontInfo& f) { return f.isFixedWidthFont(); });
 }
 
 bool C_Pdf::isSerifLike(const FS_FontInfo* face)
 {
-    if (symbolFontMode() || !face)
-        return false;
-    ++fontServiceCalls;
-    return face->isSerifLikeFont();
+    return ask(*this, face, false, [](const FS_FontInfo& f) { return f.isSerifLikeFont(); });
 }
 
 bool C_Pdf::isScriptLike(const FS_FontInfo* face)
 {
-    if (symbolFontMode() || !face)
-        return false;
-    ++fontServiceCalls;
-    return face->isScriptLikeFont();
+    return ask(*this, face, false, [](const FS_FontInfo& f) { return f.isScriptLikeFont(); });
 }
 
 bool C_Pdf::getNewTextMetrics(
@@ -259,18 +248,14 @@ UnicodeString C_Pdf::getCopyright(const FS_FontInfo* face)
 
 UnicodeString C_Pdf::getManufacturer(const FS_FontInfo* face)
 {
-    if (symbolFontMode() || !face)
-        return {};
-    ++fontServiceCalls;
-    return face->getManufacturer(0);
+    return ask(
+        *this, face, UnicodeString(), [](const FS_FontInfo& f) { return f.getManufacturer(0); });
 }
 
 UnicodeString C_Pdf::getLicenseDescription(const FS_FontInfo* face)
 {
-    if (symbolFontMode() || !face)
-        return {};
-    ++fontServiceCalls;
-    return face->getLicenseDescription(0);
+    return ask(*this, face, UnicodeString(),
+        [](const FS_FontInfo& f) { return f.getLicenseDescription(0); });
 }
 
 PL_ERROR C_Pdf::getCIDSystemInfo(
@@ -349,7 +334,8 @@ PL_ERROR C_Pdf::getTrueTypeProgram(const FS_FontInfo* face, const UnicodeString&
     return PL_OK;
 }
 
-PL_ERROR C_Pdf::getWholeFontFile(const FS_FontInfo* face, const UnicodeString& family, std::string& bytes)
+PL_ERROR C_Pdf::getWholeFontFile(
+    const FS_FontInfo* face, const UnicodeString& family, std::string& bytes)
 {
     KwCommonNS::KwMemStream program(nullptr, 8192);
     ++fontServiceCalls;
@@ -371,8 +357,8 @@ void C_Pdf::getType1EncodingNames(
     }
 }
 
-PL_ERROR C_Pdf::getType1GlyphNames(const FS_FontInfo* face, uint8_t encoding, std::string_view codes,
-    std::map<uint8_t, std::string>& names)
+PL_ERROR C_Pdf::getType1GlyphNames(const FS_FontInfo* face, uint8_t encoding,
+    std::string_view codes, std::map<uint8_t, std::string>& names)
 {
     for (char c : codes) {
         const auto code = static_cast<uint8_t>(c);

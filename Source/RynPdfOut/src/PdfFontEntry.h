@@ -58,14 +58,14 @@ struct PdfFontDescriptorValues {
     int32_t capHeight = 0;
     int32_t descent = 0;
     uint32_t flags = 0;
-    float bbox[4] = {0, 0, 0, 0};
+    float bbox[4] = { 0, 0, 0, 0 };
     std::string fontName;
     int32_t italicAngle = 0;
     int32_t stemV = 0;
     int32_t avgWidth = 0;
     int32_t maxWidth = 0;
     int32_t defaultWidth = 0; // copy of the font's default width
-    int32_t bbox2[4] = {0, 0, 0, 0}; // at size 1000, whole numbers
+    int32_t bbox2[4] = { 0, 0, 0, 0 }; // at size 1000, whole numbers
     int32_t typoAscender = 880;
     int32_t typoDescender = -120;
 };

@@ -28,7 +28,7 @@ PL_ERROR pl_InitFonts(C_Pdf* doc)
 {
     // Embedding is not decided in advance yet: every font is taken as one
     // that permits embedding when it is first used.
-    return PdfGuarded(doc, [] { return PL_ERROR {PL_OK}; });
+    return PdfGuarded(doc, [] { return PL_ERROR { PL_OK }; });
 }
 
 PL_ERROR pl_FinishFonts(C_Pdf* doc)
@@ -47,7 +47,7 @@ void pl_GetCurAssignedFont(C_Pdf* doc, char16_t* out)
     if (!out)
         return;
     const UnicodeString& family = doc->lastMissingFamily;
-    const int32_t length = std::min(family.length(), int32_t {255});
+    const int32_t length = std::min(family.length(), int32_t { 255 });
     family.extract(0, length, out);
     out[length] = u'\0';
 }
@@ -67,13 +67,12 @@ PL_ERROR pl_GetCharWidth(C_Pdf* doc, char16_t character, float* width)
         if (!width)
             return doc->raise(PL_ERR_EMPTY_POINTER);
         const PdfFontState& font = gs->font;
-        const bool vertical = (font.selection.flags
-                                  & (kPdfSelVerticalInUse | kPdfSelVerticalExists))
-            != 0;
+        const bool vertical
+            = (font.selection.flags & (kPdfSelVerticalInUse | kPdfSelVerticalExists)) != 0;
         const int32_t record
             = vertical ? font.selection.verticalRecord : font.selection.horizontalRecord;
-        if (record < 0)
-            return PL_OK;
+        if (record < 0 || static_cast<size_t>(record) >= doc->fontEntries.size())
+            return PL_OK; // no current font
         int32_t advance = 0;
         if (PL_ERROR e = doc->getCharWidth(record, character, advance, vertical))
             return e;

@@ -3,6 +3,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfTextEncoding.h"
 
 #include <KwFontService/FS_FontInfo.h>
 
@@ -14,54 +15,45 @@ namespace {
 constexpr PL_ERROR kInvalidEncoding = 3311;
 constexpr PL_ERROR kInvalidLanguage = 3312;
 
-constexpr std::array<std::string_view, 15> kStandardNames = {"Courier", "Courier-Bold",
-    "Courier-BoldOblique", "Courier-Oblique", "Helvetica", "Helvetica-Bold",
-    "Helvetica-BoldOblique", "Helvetica-Oblique", "Times-Roman", "Times-Bold", "Times-Italic",
-    "Times-BoldItalic", "Times", "Symbol", "ZapfDingbats"};
+constexpr std::array<std::string_view, 15> kStandardNames
+    = { "Courier", "Courier-Bold", "Courier-BoldOblique", "Courier-Oblique", "Helvetica",
+          "Helvetica-Bold", "Helvetica-BoldOblique", "Helvetica-Oblique", "Times-Roman",
+          "Times-Bold", "Times-Italic", "Times-BoldItalic", "Times", "Symbol", "ZapfDingbats" };
 
 // [variant][language][code kind]
 constexpr const char* kEncodingNames[4][5][4] = {
     {
-        {"90ms-RKSJ-H", "UniJIS-UCS2-HW-H", "UniJIS-UTF16-H", "Identity-H"},
-        {"WinAnsiEncoding", "WinAnsiEncoding", "WinAnsiEncoding", "Identity-H"},
-        {"GBK-EUC-H", "UniGB-UCS2-H", "UniGB-UTF16-H", "Identity-H"},
-        {"ETen-B5-H", "UniCNS-UCS2-H", "UniCNS-UTF16-H", "Identity-H"},
-        {"KSCms-UHC-H", "UniKS-UCS2-H", "UniKS-UTF16-H", "Identity-H"},
+        { "90ms-RKSJ-H", "UniJIS-UCS2-HW-H", "UniJIS-UTF16-H", "Identity-H" },
+        { "WinAnsiEncoding", "WinAnsiEncoding", "WinAnsiEncoding", "Identity-H" },
+        { "GBK-EUC-H", "UniGB-UCS2-H", "UniGB-UTF16-H", "Identity-H" },
+        { "ETen-B5-H", "UniCNS-UCS2-H", "UniCNS-UTF16-H", "Identity-H" },
+        { "KSCms-UHC-H", "UniKS-UCS2-H", "UniKS-UTF16-H", "Identity-H" },
     },
     {
-        {"90ms-RKSJ-V", "UniJIS-UCS2-HW-V", "UniJIS-UTF16-V", "Identity-V"},
-        {"WinAnsiEncoding", "WinAnsiEncoding", "WinAnsiEncoding", "Identity-V"},
-        {"GBK-EUC-V", "UniGB-UCS2-V", "UniGB-UTF16-V", "Identity-V"},
-        {"ETen-B5-V", "UniCNS-UCS2-V", "UniCNS-UTF16-V", "Identity-V"},
-        {"KSCms-UHC-V", "UniKS-UCS2-V", "UniKS-UTF16-V", "Identity-V"},
+        { "90ms-RKSJ-V", "UniJIS-UCS2-HW-V", "UniJIS-UTF16-V", "Identity-V" },
+        { "WinAnsiEncoding", "WinAnsiEncoding", "WinAnsiEncoding", "Identity-V" },
+        { "GBK-EUC-V", "UniGB-UCS2-V", "UniGB-UTF16-V", "Identity-V" },
+        { "ETen-B5-V", "UniCNS-UCS2-V", "UniCNS-UTF16-V", "Identity-V" },
+        { "KSCms-UHC-V", "UniKS-UCS2-V", "UniKS-UTF16-V", "Identity-V" },
     },
     {
-        {"90msp-RKSJ-H", "UniJIS-UCS2-H", "UniJIS-UTF16-H", "Identity-H"},
-        {"WinAnsiEncoding", "WinAnsiEncoding", "WinAnsiEncoding", "Identity-H"},
-        {"GBK-EUC-H", "UniGB-UCS2-H", "UniGB-UTF16-H", "Identity-H"},
-        {"ETenms-B5-H", "UniCNS-UCS2-H", "UniCNS-UTF16-H", "Identity-H"},
-        {"KSCms-UHC-HW-H", "UniKS-UCS2-H", "UniKS-UTF16-H", "Identity-H"},
+        { "90msp-RKSJ-H", "UniJIS-UCS2-H", "UniJIS-UTF16-H", "Identity-H" },
+        { "WinAnsiEncoding", "WinAnsiEncoding", "WinAnsiEncoding", "Identity-H" },
+        { "GBK-EUC-H", "UniGB-UCS2-H", "UniGB-UTF16-H", "Identity-H" },
+        { "ETenms-B5-H", "UniCNS-UCS2-H", "UniCNS-UTF16-H", "Identity-H" },
+        { "KSCms-UHC-HW-H", "UniKS-UCS2-H", "UniKS-UTF16-H", "Identity-H" },
     },
     {
-        {"90msp-RKSJ-V", "UniJIS-UCS2-V", "UniJIS-UTF16-V", "Identity-V"},
-        {"WinAnsiEncoding", "WinAnsiEncoding", "WinAnsiEncoding", "Identity-V"},
-        {"GBK-EUC-V", "UniGB-UCS2-V", "UniGB-UTF16-V", "Identity-V"},
-        {"ETenms-B5-V", "UniCNS-UCS2-V", "UniCNS-UTF16-V", "Identity-V"},
-        {"KSCms-UHC-HW-V", "UniKS-UCS2-V", "UniKS-UTF16-V", "Identity-V"},
+        { "90msp-RKSJ-V", "UniJIS-UCS2-V", "UniJIS-UTF16-V", "Identity-V" },
+        { "WinAnsiEncoding", "WinAnsiEncoding", "WinAnsiEncoding", "Identity-V" },
+        { "GBK-EUC-V", "UniGB-UCS2-V", "UniGB-UTF16-V", "Identity-V" },
+        { "ETenms-B5-V", "UniCNS-UCS2-V", "UniCNS-UTF16-V", "Identity-V" },
+        { "KSCms-UHC-HW-V", "UniKS-UCS2-V", "UniKS-UTF16-V", "Identity-V" },
     },
 };
 
 // The code page of a language type's names.
-constexpr const char* kCodePages[5] = {"cp932", "cp1252", "cp936", "cp950", "cp949"};
-
-std::string bytesIn(const UnicodeString& text, const char* codePage)
-{
-    std::string out;
-    const int32_t needed = text.extract(0, text.length(), nullptr, 0, codePage);
-    out.resize(static_cast<size_t>(needed));
-    text.extract(0, text.length(), out.data(), static_cast<uint32_t>(needed), codePage);
-    return out;
-}
+constexpr const char* kCodePages[5] = { "cp932", "cp1252", "cp936", "cp950", "cp949" };
 
 } // namespace
 
@@ -127,10 +119,10 @@ PL_ERROR C_Pdf::checkFontEncoding(const PdfFontState& font, int32_t& codeKind)
     return raise(kInvalidLanguage);
 }
 
-PL_ERROR C_Pdf::getBaseFontName(const UnicodeString& family, int32_t language, int32_t style,
-    int32_t weight, std::string& name)
+PL_ERROR C_Pdf::getBaseFontName(
+    const UnicodeString& family, int32_t language, int32_t style, int32_t weight, std::string& name)
 {
-    PdfBaseNameKey key {language, {family, style & 0x302, weight}};
+    PdfBaseNameKey key { language, { family, style & 0x302, weight } };
     if (auto found = baseFontNameCache.find(key); found != baseFontNameCache.end()) {
         name = found->second;
         return PL_OK;
@@ -151,7 +143,7 @@ PL_ERROR C_Pdf::getBaseFontName(const UnicodeString& family, int32_t language, i
         raw = getPostScriptName(face);
         if (raw.empty()) {
             const int32_t codePage = language >= 0 && language <= 4 ? language : 1;
-            raw = bytesIn(getFamilyName(face), kCodePages[codePage]);
+            raw = PdfEncodeText(getFamilyName(face), kCodePages[codePage]);
             int32_t faceStyle = 0, faceWeight = 400;
             getFontStyle(face, faceStyle, faceWeight);
             const bool bold = faceWeight > 500;

@@ -40,15 +40,15 @@ void setDecorationDefaults(PdfLineStyle& line, float size)
     switch (line.style) {
     case 3:
     case 4:
-        line.dash.values = {1.5f, 1.5f};
+        line.dash.values = { 1.5f, 1.5f };
         break;
     case 5:
     case 6:
-        line.dash.values = {3.75f, 1.5f};
+        line.dash.values = { 3.75f, 1.5f };
         break;
     case 7:
     case 8:
-        line.dash.values = {3.75f, 1.5f, 1.5f, 1.5f};
+        line.dash.values = { 3.75f, 1.5f, 1.5f, 1.5f };
         break;
     default:
         break;
@@ -112,9 +112,9 @@ PL_ERROR C_Pdf::fontLanguageType(
         KwFontService_NS::FS_NewTextMetricEx metrics;
         if (!getNewTextMetrics(family, weight, italic, metrics))
             return fail(kNoTextMetrics, u"");
-        const bool tests[4] = {metrics.isJapanese(), metrics.isChineseSimp(),
-            metrics.isChineseTrad(), metrics.isKorean()};
-        static constexpr int32_t kTypes[4] = {0, 2, 3, 4};
+        const bool tests[4] = { metrics.isJapanese(), metrics.isChineseSimp(),
+            metrics.isChineseTrad(), metrics.isKorean() };
+        static constexpr int32_t kTypes[4] = { 0, 2, 3, 4 };
         int count = 0, which = 0;
         for (int i = 0; i < 4; ++i) {
             if (tests[i]) {
@@ -133,28 +133,30 @@ PL_ERROR C_Pdf::fontLanguageType(
 PL_ERROR C_Pdf::getActualFontStyle(
     const UnicodeString& family, int32_t style, int32_t weight, uint32_t& actualFlags)
 {
-    PdfStyleKey key {family, style & kItalicBits, weight};
+    PdfStyleKey key { family, style & kItalicBits, weight };
     auto found = actualStyleCache.find(key);
     if (found == actualStyleCache.end()) {
         KwFontService_NS::FS_FontInfo* face = nullptr;
-        if (PL_ERROR e = getFontInfo(family, weight, (style & kItalicBits) != 0, face))
+        if (PL_ERROR e = getFontInfo(family, weight, key.style != 0, face))
             return e;
         int32_t faceStyle = 0, faceWeight = 400;
         getFontStyle(face, faceStyle, faceWeight);
-        found = actualStyleCache.emplace(std::move(key), std::make_pair(faceStyle, faceWeight)).first;
+        found
+            = actualStyleCache.emplace(std::move(key), std::make_pair(faceStyle, faceWeight)).first;
     }
     const auto [faceStyle, faceWeight] = found->second;
     actualFlags = (faceWeight <= 500 ? 4u : 2u) + ((faceStyle & 2) ? 8u : 16u);
     return PL_OK;
 }
 
-PL_ERROR C_Pdf::hasVerticalVariant(const UnicodeString& family, int32_t style, int32_t weight, bool& has)
+PL_ERROR C_Pdf::hasVerticalVariant(
+    const UnicodeString& family, int32_t style, int32_t weight, bool& has)
 {
-    PdfStyleKey key {family, style & kItalicBits, weight};
+    PdfStyleKey key { family, style & kItalicBits, weight };
     auto found = verticalGlyphCache.find(key);
     if (found == verticalGlyphCache.end()) {
         KwFontService_NS::FS_FontInfo* face = nullptr;
-        if (PL_ERROR e = getFontInfo(family, weight, (style & kItalicBits) != 0, face))
+        if (PL_ERROR e = getFontInfo(family, weight, key.style != 0, face))
             return e;
         found = verticalGlyphCache.emplace(std::move(key), hasVerticalGlyph(face) ? 1 : 0).first;
     }
@@ -165,7 +167,7 @@ PL_ERROR C_Pdf::hasVerticalVariant(const UnicodeString& family, int32_t style, i
 PL_ERROR C_Pdf::checkFontEmbedding(const UnicodeString& /*family*/, int32_t /*weight*/,
     int32_t /*style*/, int32_t requestCode, int32_t& kind)
 {
-    static constexpr int32_t kByRequestCode[5] = {1, 2, 6, 7, 10};
+    static constexpr int32_t kByRequestCode[5] = { 1, 2, 6, 7, 10 };
     kind = requestCode >= 1 && requestCode <= 4 ? kByRequestCode[requestCode] : 1;
     return PL_OK;
 }
@@ -278,7 +280,7 @@ PL_ERROR C_Pdf::resolveFont(int32_t activate, int32_t identityVariant, uint8_t c
     // Raised and lowered small text are measured from the requested size,
     // so that resolving again (a new writing mode) does not shrink it twice.
     const float size = fs->hasLastRequest ? fs->lastRequest.size : applied.size;
-    for (PdfLineStyle* line : {&applied.line1, &applied.line2, &applied.line3})
+    for (PdfLineStyle* line : { &applied.line1, &applied.line2, &applied.line3 })
         setDecorationDefaults(*line, size);
 
     const int32_t style = applied.flags & kItalicBits;
@@ -286,7 +288,8 @@ PL_ERROR C_Pdf::resolveFont(int32_t activate, int32_t identityVariant, uint8_t c
     PdfFontSelection selection;
     if (PL_ERROR e = getActualFontStyle(applied.name, style, weight, selection.actualStyle))
         return e;
-    if (PL_ERROR e = getBaseFontName(applied.name, fs->languageType, style, weight, selection.baseFont))
+    if (PL_ERROR e
+        = getBaseFontName(applied.name, fs->languageType, style, weight, selection.baseFont))
         return e;
     uint32_t permission = 0;
     if (PL_ERROR e = getEmbeddingPermission(applied.name, weight, style, permission))
@@ -317,6 +320,8 @@ PL_ERROR C_Pdf::resolveFont(int32_t activate, int32_t identityVariant, uint8_t c
         if (!context || slot < 0 || static_cast<size_t>(slot) >= context->resources.fonts.size())
             return kInternal;
         recordIndex = context->resources.fonts[static_cast<size_t>(slot)];
+        if (recordIndex < 0 || static_cast<size_t>(recordIndex) >= fontEntries.size())
+            return kInternal;
         FontEntry& record = fontEntries[static_cast<size_t>(recordIndex)];
         if (decide && record.embedKind == 0) {
             int32_t kind = 0;
@@ -398,7 +403,7 @@ PL_ERROR C_Pdf::setWritingMode(int32_t mode, bool flip, bool appearance)
     if (!fs)
         return PL_OK;
     if (static_cast<uint8_t>(flip) != fs->flip) {
-        setTextMatrix(CmTD {precision, 1, 0, 0, -1, 0, 0});
+        setTextMatrix(CmTD { precision, 1, 0, 0, -1, 0, 0 });
         fs->flip = flip ? 1 : 0;
     }
     if (mode == fs->writingMode)

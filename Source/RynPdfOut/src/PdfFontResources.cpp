@@ -10,6 +10,8 @@
 
 #include <RynPdfData/PdfCmap.h>
 
+#include <KwCommon/KwUtil.h>
+
 #include <cstring>
 
 using KwFontService_NS::FS_FontInfo;
@@ -40,27 +42,33 @@ bool subtypeFits(const std::string& subtype, int32_t kind)
     return true;
 }
 
+// Font values are outside input: out-of-range reals saturate.
+int32_t cut(float value)
+{
+    return KwCommonNS::KwUtil::saturatingCast<int32_t>(value);
+}
+
 // Descriptor values from metrics at em size 1000 and at size 1000; reals
 // are cut toward zero.
 void fillDescriptor(PdfFontDescriptorValues& d, const FS_NewTextMetricEx& em,
     const FS_NewTextMetricEx& sized, bool widths)
 {
-    d.ascent = static_cast<int32_t>(em.ascent);
+    d.ascent = cut(em.ascent);
     d.capHeight = d.ascent;
-    d.descent = -static_cast<int32_t>(em.descent);
+    d.descent = cut(-em.descent);
     if (widths) {
-        d.avgWidth = static_cast<int32_t>(em.aveCharWidth);
-        d.maxWidth = static_cast<int32_t>(em.maxCharWidth);
+        d.avgWidth = cut(em.aveCharWidth);
+        d.maxWidth = cut(em.maxCharWidth);
     }
-    d.italicAngle = static_cast<int32_t>(em.italicAngle);
+    d.italicAngle = cut(em.italicAngle);
     for (int i = 0; i < 4; ++i)
         d.bbox[i] = em.bbox[i];
     if (em.typoAscender != 0) {
-        d.typoAscender = static_cast<int32_t>(em.typoAscender);
-        d.typoDescender = static_cast<int32_t>(em.typoDescender);
+        d.typoAscender = cut(em.typoAscender);
+        d.typoDescender = cut(em.typoDescender);
     }
     for (int i = 0; i < 4; ++i)
-        d.bbox2[i] = static_cast<int32_t>(sized.bbox[i]);
+        d.bbox2[i] = cut(sized.bbox[i]);
     d.stemV = 0;
     d.type = "FontDescriptor";
 }
@@ -167,7 +175,8 @@ PL_ERROR C_Pdf::matchFontResource(
         if (result > 0) {
             code = 1;
             resource = pageFonts[slot];
-            (vertical ? selection.verticalSlot : selection.horizontalSlot) = static_cast<int32_t>(slot);
+            (vertical ? selection.verticalSlot : selection.horizontalSlot)
+                = static_cast<int32_t>(slot);
             return PL_OK;
         }
     }
@@ -192,7 +201,8 @@ PL_ERROR C_Pdf::matchFontResource(
     return PL_OK;
 }
 
-PL_ERROR C_Pdf::registerFontResource(PdfFontSelection& selection, const PdfFontMatchRequest& request)
+PL_ERROR C_Pdf::registerFontResource(
+    PdfFontSelection& selection, const PdfFontMatchRequest& request)
 {
     PdfContentContext* context = currentContext();
     if (!context)
@@ -242,7 +252,7 @@ PL_ERROR C_Pdf::registerFontResource(PdfFontSelection& selection, const PdfFontM
     const auto number = static_cast<int32_t>(fontRefs.size());
     record.resourceNumber = number;
 
-    fontRefs.push_back(PdfObjRef {newObjectNumber(), 0});
+    fontRefs.push_back(PdfObjRef { newObjectNumber(), 0 });
     fontEntries.push_back(std::move(record));
     const auto slot = static_cast<int32_t>(context->resources.fonts.size());
     context->resources.fonts.push_back(number);
@@ -251,7 +261,7 @@ PL_ERROR C_Pdf::registerFontResource(PdfFontSelection& selection, const PdfFontM
     if (fontResourceNames.size() <= static_cast<size_t>(number))
         fontResourceNames.resize(static_cast<size_t>(number) + 1);
     const uint8_t nameFlag = vertical ? 0 : selection.nameFlag;
-    fontResourceNames[static_cast<size_t>(number)] = {request.baseFont, nameFlag};
+    fontResourceNames[static_cast<size_t>(number)] = { request.baseFont, nameFlag };
     auto& names = context->resources.fontNames;
     names.resize(context->resources.fonts.size());
     names.back() = nameFlag ? request.baseFont : std::string();
@@ -261,7 +271,8 @@ PL_ERROR C_Pdf::registerFontResource(PdfFontSelection& selection, const PdfFontM
 PL_ERROR C_Pdf::createFontResource(FontEntry& record, const PdfFontMatchRequest& request)
 {
     FS_FontInfo* face = nullptr;
-    if (PL_ERROR e = getFontInfo(request.family, request.weight, request.italic != 0, face, &record.key))
+    if (PL_ERROR e
+        = getFontInfo(request.family, request.weight, request.italic != 0, face, &record.key))
         return e;
     if (document.pdfaMode == 1 || document.pdfaMode == 2) {
         record.copyright = getCopyright(face);
@@ -289,8 +300,8 @@ PL_ERROR C_Pdf::createSimpleFontResource(
         if (scheme != 0) {
             record.subtype = "Type1";
             if (!(flags & 4)) {
-                static constexpr const char* kSchemes[] = {
-                    "WinAnsiEncoding", "MacRomanEncoding", "MacExpertEncoding"};
+                static constexpr const char* kSchemes[]
+                    = { "WinAnsiEncoding", "MacRomanEncoding", "MacExpertEncoding" };
                 if (scheme >= 2 && scheme <= 4)
                     record.encoding.name = kSchemes[scheme - 2];
             }
@@ -320,8 +331,9 @@ PL_ERROR C_Pdf::createType0FontResource(
     const int32_t variant = verticalName ? (fixed ? 1 : 3) : (fixed ? 0 : 2);
     const char* cmapName = getEncodingName(variant, request.languageType, request.codeKind);
     PR_CmapTD cmap {};
-    if (!cmapName || pr_FindCmap(cmapName, int32_t {1} << document.version, &cmap, false) != 0)
-        return raiseNamed(kCmapNotFound, UnicodeString(cmapName ? cmapName : "", -1, US_INV), false);
+    if (!cmapName || pr_FindCmap(cmapName, int32_t { 1 } << document.version, &cmap, false) != 0)
+        return raiseNamed(
+            kCmapNotFound, UnicodeString(cmapName ? cmapName : "", -1, US_INV), false);
     record.cmap = cmap;
     record.type = "Font";
     record.baseFont = request.baseFont;
@@ -363,5 +375,9 @@ PL_ERROR C_Pdf::createType0FontResource(
 
 void C_Pdf::removeFontRecords()
 {
+    // The resources go with their records: a resource number always names
+    // the record at the same position.
     fontEntries.clear();
+    fontRefs.clear();
+    fontResourceNames.clear();
 }

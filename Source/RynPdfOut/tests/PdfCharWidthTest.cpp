@@ -31,11 +31,11 @@ TEST(PdfCharWidth, WidthIsTheServiceAdvanceTimesSizeAndScaling)
         float scaling;
         std::u16string text;
     } const cases[] = {
-        {u"DejaVu Sans", 400, 10, 100, u"AWiy .\u00e9\u20ac\u03a9"},
-        {u"DejaVu Sans", 700, 12, 50, u"AWiy ."},
-        {u"DejaVu Serif", 400, 7.5f, 100, u"Qg\u00c5"},
-        {u"DejaVu Sans Mono", 400, 9, 120, u"iM\u2014"},
-        {u"Liberation Serif", 400, 11, 100, u"Th\u00df"},
+        { u"DejaVu Sans", 400, 10, 100, u"AWiy .\u00e9\u20ac\u03a9" },
+        { u"DejaVu Sans", 700, 12, 50, u"AWiy ." },
+        { u"DejaVu Serif", 400, 7.5f, 100, u"Qg\u00c5" },
+        { u"DejaVu Sans Mono", 400, 9, 120, u"iM\u2014" },
+        { u"Liberation Serif", 400, 11, 100, u"Th\u00df" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(utf8(c.family));
@@ -47,8 +47,9 @@ TEST(PdfCharWidth, WidthIsTheServiceAdvanceTimesSizeAndScaling)
             for (char16_t character : c.text) {
                 float width = -1;
                 ASSERT_EQ(pl_GetCharWidth(d.doc, character, &width), 0);
-                const float expected = static_cast<float>(serviceAdvance(c.family, c.weight, character))
-                    * c.size / 1000 * c.scaling / 100;
+                const float expected
+                    = static_cast<float>(serviceAdvance(c.family, c.weight, character)) * c.size
+                    / 1000 * c.scaling / 100;
                 EXPECT_FLOAT_EQ(width, expected) << static_cast<int>(character);
             }
             // Measured once per record: the second pass asks the font
@@ -69,13 +70,13 @@ TEST(PdfCharWidth, ATrueTypeRecordRecordsWinAnsiBytes)
         ASSERT_EQ(pl_GetCharWidth(d.doc, c, &width), 0);
     const FontEntry& r = d.horizontalRecord();
     std::map<uint16_t, std::pair<char16_t, int32_t>> used {
-        {0x41, {u'A', serviceAdvance(u"DejaVu Sans", 400, u'A')}},
-        {0x80, {u'\u20ac', serviceAdvance(u"DejaVu Sans", 400, u'\u20ac')}},
-        {0xE9, {u'\u00e9', serviceAdvance(u"DejaVu Sans", 400, u'\u00e9')}},
+        { 0x41, { u'A', serviceAdvance(u"DejaVu Sans", 400, u'A') } },
+        { 0x80, { u'\u20ac', serviceAdvance(u"DejaVu Sans", 400, u'\u20ac') } },
+        { 0xE9, { u'\u00e9', serviceAdvance(u"DejaVu Sans", 400, u'\u00e9') } },
     };
     EXPECT_EQ(r.usedCodes, used);
     ASSERT_EQ(r.widthCache.size(), 3u);
-    EXPECT_EQ(r.widthCache.at(u'\u20ac'), std::make_pair(uint16_t {0x80}, used[0x80].second));
+    EXPECT_EQ(r.widthCache.at(u'\u20ac'), std::make_pair(uint16_t { 0x80 }, used[0x80].second));
     // Omega has no WinAnsi byte: measured, not recorded.
     EXPECT_EQ(r.widthCache.count(u'\u03a9'), 0u);
 }
@@ -99,9 +100,9 @@ TEST(PdfCharWidth, ACompositeRecordSkipsCidZeroAndTheDefaultWidth)
     const int32_t ideograph = width;
     std::map<uint16_t, std::pair<char16_t, int32_t>> used;
     if (a != r.defaultWidth)
-        used[0x41] = {u'A', a};
+        used[0x41] = { u'A', a };
     if (ideograph != r.defaultWidth)
-        used[0x4E00] = {u'\u4e00', ideograph};
+        used[0x4E00] = { u'\u4e00', ideograph };
     EXPECT_EQ(r.usedCodes, used);
     EXPECT_EQ(r.usedCodes.count(0), 0u);
     // The font's em-square ideographs have the default width.
@@ -111,7 +112,7 @@ TEST(PdfCharWidth, ACompositeRecordSkipsCidZeroAndTheDefaultWidth)
 TEST(PdfCharWidth, MissingGlyphsWithTheReportOff)
 {
     PdfFontDoc d;
-    char16_t family[256] = {u'x'};
+    char16_t family[256] = { u'x' };
     pl_GetCurAssignedFont(d.doc, family);
     EXPECT_EQ(family[0], u'\0');
     ASSERT_EQ(d.setFont(u"DejaVu Sans"), 0);
@@ -146,7 +147,8 @@ TEST(PdfCharWidth, MissingGlyphsWithTheReportOn)
     ASSERT_EQ(pl_GetCharWidth(d.doc, u'\u4e01', &width), 0);
     pl_PutMissGlyphOpt(d.doc, true);
     EXPECT_EQ(pl_GetCharWidth(d.doc, u'\u4e00', &width), 1002);
-    EXPECT_EQ(d.message(), "Font Module Error : Can't Get Character Width\nFont name is : DejaVu Sans");
+    EXPECT_EQ(
+        d.message(), "Font Module Error : Can't Get Character Width\nFont name is : DejaVu Sans");
     EXPECT_EQ(pl_GetCharWidth(d.doc, u'\u4e01', &width), 1002);
     EXPECT_FLOAT_EQ(width, static_cast<float>(serviceAdvance(u"DejaVu Sans", 400, 0xFFFF)) / 100);
     char16_t missing = 0;

@@ -2,6 +2,8 @@
 
 #include <KwFontService/FS_FontService.h>
 
+#include <KwCommon/KwError.h>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -23,25 +25,25 @@ struct Linked {
 };
 
 const Linked kLinked[] = {
-    {&TestFonts::kDejaVu, "DejaVuSans.ttf"},
-    {&TestFonts::kDejaVu, "DejaVuSans-Bold.ttf"},
-    {&TestFonts::kDejaVu, "DejaVuSerif.ttf"},
-    {&TestFonts::kDejaVu, "DejaVuSansMono.ttf"},
-    {&TestFonts::kLiberation, "LiberationSerif-Regular.ttf"},
-    {&TestFonts::kWenQuanYi, "wqy-microhei.ttc"},
+    { &TestFonts::kDejaVu, "DejaVuSans.ttf" },
+    { &TestFonts::kDejaVu, "DejaVuSans-Bold.ttf" },
+    { &TestFonts::kDejaVu, "DejaVuSerif.ttf" },
+    { &TestFonts::kDejaVu, "DejaVuSansMono.ttf" },
+    { &TestFonts::kLiberation, "LiberationSerif-Regular.ttf" },
+    { &TestFonts::kWenQuanYi, "wqy-microhei.ttc" },
 };
 
 // Copies without a PostScript name, declaring Latin-1 only.
-const char* const kStripped[] = {
-    "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf", "LiberationSerif-BoldItalic.ttf"};
+const char* const kStripped[] = { "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
+    "LiberationSerif-BoldItalic.ttf" };
 
 const auto* const kNeeded = ::testing::AddGlobalTestEnvironment(new TestFonts::FontsNeeded({
-    {&TestFonts::kDejaVu,
-        {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSansMono.ttf"}},
-    {&TestFonts::kLiberation,
-        {"LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
-            "LiberationSerif-BoldItalic.ttf"}},
-    {&TestFonts::kWenQuanYi, {"wqy-microhei.ttc"}},
+    { &TestFonts::kDejaVu,
+        { "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSansMono.ttf" } },
+    { &TestFonts::kLiberation,
+        { "LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
+            "LiberationSerif-BoldItalic.ttf" } },
+    { &TestFonts::kWenQuanYi, { "wqy-microhei.ttc" } },
 }));
 
 fs::path root()
@@ -72,13 +74,14 @@ void strip(const fs::path& from, const fs::path& to)
     std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const uint32_t tables = be(b, 4, 2);
     for (uint32_t t = 0; t < tables; ++t) {
-        const size_t entry = 12 + 16 * size_t {t};
-        const std::string tag(b.begin() + static_cast<long>(entry), b.begin() + static_cast<long>(entry) + 4);
+        const size_t entry = 12 + 16 * size_t { t };
+        const std::string tag(
+            b.begin() + static_cast<long>(entry), b.begin() + static_cast<long>(entry) + 4);
         const size_t offset = be(b, entry + 8, 4);
         if (tag == "name") {
             const uint32_t count = be(b, offset + 2, 2);
             for (uint32_t r = 0; r < count; ++r) {
-                const size_t record = offset + 6 + 12 * size_t {r};
+                const size_t record = offset + 6 + 12 * size_t { r };
                 if (be(b, record + 6, 2) == 6)
                     put(b, record + 6, 7, 2);
             }
@@ -90,8 +93,8 @@ void strip(const fs::path& from, const fs::path& to)
             put(b, offset + 82, 0, 4);
         }
     }
-    std::ofstream(to, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-        static_cast<std::streamsize>(b.size()));
+    std::ofstream(to, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 class CatalogEnvironment : public ::testing::Environment {
@@ -101,13 +104,18 @@ public:
         fs::create_directories(folder());
         std::error_code ec;
         for (const Linked& font : kLinked)
-            fs::create_symlink(TestFonts::fontFile(*font.package, font.file), folder() / font.file, ec);
+            fs::create_symlink(
+                TestFonts::fontFile(*font.package, font.file), folder() / font.file, ec);
         for (const char* name : kStripped)
             strip(TestFonts::fontFile(TestFonts::kLiberation, name), folder() / name);
         std::ofstream(root() / "font-config.xml")
             << "<font-config><font-folder path=\"" << folder().string() << "\"/></font-config>\n";
         KwFontService_NS::FontServiceClose();
         ::setenv("KWFS10_FONT_CONFIGFILE", (root() / "font-config.xml").c_str(), 1);
+        // As the program that drives the writer does before its first
+        // document.
+        KwCommonNS::KwError error;
+        ASSERT_EQ(KwFontService_NS::FontServiceOpen(&error), 0);
     }
     void TearDown() override
     {

@@ -12,7 +12,7 @@
 #include <string>
 
 inline PL_FontTD fontRequest(const char16_t* family, int32_t style = 0, int32_t weight = 400,
-    float size = 10, PL_ColorTD color = {kPdfColorRGB, 1, 0, 0, 0})
+    float size = 10, PL_ColorTD color = { kPdfColorRGB, 1, 0, 0, 0 })
 {
     PL_FontTD font;
     std::memset(&font, 0, sizeof font);
@@ -33,7 +33,8 @@ struct PdfFontDoc : PdfPageDoc {
     {
         EXPECT_EQ(pl_CreatePage(doc), 0);
     }
-    PL_ERROR setFont(const char16_t* family, int32_t style = 0, int32_t weight = 400, float size = 10)
+    PL_ERROR setFont(
+        const char16_t* family, int32_t style = 0, int32_t weight = 400, float size = 10)
     {
         PL_FontTD font = fontRequest(family, style, weight, size);
         return pl_SetFont(doc, &font);

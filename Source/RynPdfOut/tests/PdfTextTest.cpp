@@ -378,7 +378,7 @@ TEST(PdfText, AMissingGlyphIsGlyphZeroOrAnErrorWithTheReport)
         ASSERT_EQ(d.setFont(u"DejaVu Sans"), 0);
         pl_TextTo(d.doc, 10, 700);
         const PL_ERROR e = pl_ShowTextU(d.doc, u"a\u4e00b");
-        EXPECT_TRUE(e == 1002 || e == 1003) << e;
+        EXPECT_EQ(e, 1003) << d.message();
         EXPECT_NE(d.message().find("Font name is : DejaVu Sans"), std::string::npos) << d.message();
         // The refused text is not kept.
         d.show(u"cd");

@@ -138,6 +138,17 @@ public:
     // steps.
     void setReadStep(size_t bytes);
 
+    // The kind of markup the input is read as, by name: "fo" and "xml" (and
+    // a parser never told) read XML; "html", "xhtml" and "auto" (HTML or
+    // XHTML, decided from the input, else the fallback) name the HTML modes,
+    // which so far read XML as well. Stored for the next setInput.
+    void setParserType(KwName type, KwName fallback);
+    KwName getParserType() const { return parserType_; }
+    KwName getParserFallbackType() const { return parserFallback_; }
+    // The character set of an HTML input that declares none. Stored.
+    void setHtmlDefaultCharset(const UnicodeString& charset) { htmlDefaultCharset_ = charset; }
+    const UnicodeString& getHtmlDefaultCharset() const { return htmlDefaultCharset_; }
+
     void setCallbackError(KwXmlErrorCallback callback, void* context);
     void setFeature(int32_t feature, bool on);
     bool getFeature(int32_t feature) const;
@@ -146,6 +157,9 @@ public:
 
 private:
     std::unique_ptr<Impl> impl_;
+    KwName parserType_;
+    KwName parserFallback_;
+    UnicodeString htmlDefaultCharset_;
 };
 
 } // namespace KwCommonNS

@@ -23,10 +23,10 @@ extern "C" {
 // number of the PDF version), then for each earlier version (halving the
 // value down to 1), and with upward set for later versions up to 16.
 // Answers 0 and fills record when found; 1 otherwise, record untouched.
-RYNPDFDATA_API int32_t pr_FindCmap(const char* name, int32_t version, PR_CmapTD* record, bool upward);
+RYNPDFDATA_API int32_t pr_FindCmap(
+    const char* name, int32_t version, PR_CmapTD* record, bool upward);
 
 // The CID of code under the CMap of a handle from pr_FindCmap; 0 when the
 // CMap does not map the code.
 RYNPDFDATA_API uint32_t pr_FindCid(int32_t handle, uint32_t code);
-
 }

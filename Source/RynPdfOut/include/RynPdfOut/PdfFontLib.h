@@ -33,7 +33,8 @@ RYNPDFOUT_API PL_ERROR pl_InitFonts(C_Pdf* doc);
 RYNPDFOUT_API PL_ERROR pl_FinishFonts(C_Pdf* doc);
 // The caller's run-time fonts, found before the installed ones. Stays the
 // caller's; null for none.
-RYNPDFOUT_API void pl_SetExtraFontManager(C_Pdf* doc, KwFontService_NS::FS_ExtraFontManager* manager);
+RYNPDFOUT_API void pl_SetExtraFontManager(
+    C_Pdf* doc, KwFontService_NS::FS_ExtraFontManager* manager);
 // The family of the last missing glyph, zero-terminated; out holds at
 // least 256 characters (longer names are cut).
 RYNPDFOUT_API void pl_GetCurAssignedFont(C_Pdf* doc, char16_t* out);

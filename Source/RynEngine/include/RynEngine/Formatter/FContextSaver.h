@@ -1,0 +1,41 @@
+#pragma once
+
+#include <RynEngine/RynEngineExport.h>
+
+#include <KwCommon/KwObject.h>
+
+namespace RynEngine {
+
+using namespace KwCommonNS;
+
+class FContext;
+
+// Brackets a nested formatting pass: keeps the context and a clone of its
+// state, and puts the outer state back when the pass ends (a trial pass
+// gets the whole context back, other passes the loop state).
+//
+// Declared here for the layout code that uses it; the operations come with
+// the formatting context's main loop.
+class RYNENGINE_API FContextSaver {
+public:
+    // noBreak: page breaks are refused during the pass.
+    FContextSaver(FContext* context, bool noBreak);
+    // Restores the outer state when the pass is still held.
+    ~FContextSaver();
+    FContextSaver(const FContextSaver&) = delete;
+    FContextSaver& operator=(const FContextSaver&) = delete;
+
+    // Starts a pass on the context (keepValues: keep the context's values).
+    void enter(FContext* context, bool keepValues);
+    // Ends the pass and puts the saved state back.
+    void restore();
+    // Ends the pass keeping the tree position it reached.
+    void keepPosition();
+
+private:
+    KwPtr<FContext> context_;
+    KwPtr<FContext> clone_;
+    bool noBreak_;
+};
+
+} // namespace RynEngine

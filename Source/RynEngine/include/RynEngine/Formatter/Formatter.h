@@ -1,0 +1,223 @@
+#pragma once
+
+#include <RynEngine/RynEngineExport.h>
+
+#include <KwFontService/FS_FontTypes.h>
+
+#include <RynCommon/RyUri.h>
+
+#include <KwCommon/KwError.h>
+#include <KwCommon/KwLock.h>
+#include <KwCommon/KwName.h>
+#include <KwCommon/KwObject.h>
+
+#include <unicode/unistr.h>
+
+#include <cstdint>
+#include <deque>
+#include <iosfwd>
+
+namespace RynFont {
+class RyFontManager;
+}
+
+namespace RynEngine {
+
+using namespace KwCommonNS;
+using icu::UnicodeString;
+using RynCommon::RyUri;
+
+class Area;
+class AreaTree;
+class FContext;
+class FODocument;
+class FOTree;
+class RySettings;
+
+// The engine object of one document: its input tree (FOTree), its output
+// tree (AreaTree), the formatting context of the current run, the settings
+// in force, the queue of errors waiting for the caller and the style sheet
+// chosen for the document.
+//
+// A front end makes one per document through create, loads the FO tree
+// through the tree's parser, starts formatting and pulls pages. The
+// formatter is used by one formatting thread at a time; only the error
+// queue is shared with other threads (renderers report into it), and every
+// error operation takes the formatter's lock.
+class RYNENGINE_API Formatter : public KwRCObject {
+    KW_DECLARE_TYPE(Formatter, KwRCObject, 0xD671D814u)
+
+public:
+    // The input type a formatter serves.
+    enum FormatterType : int32_t {
+        FORMATTER_AUTO = 0, // HTML or XHTML, left to the parser
+        FORMATTER_HTML = 1, // HTML with CSS
+        FORMATTER_XHTML = 2, // XHTML with CSS
+        FORMATTER_XMLCSS = 3, // other XML with CSS
+        FORMATTER_XSLFO = 4, // XSL-FO
+        FORMATTER_GRAPHIC = 5, // a graphic wrapped into a generated FO document
+    };
+
+    // A formatter for the input type, or null for a type outside 0 to 5 and
+    // for the types whose formatter is not available. The settings may be
+    // null (a new root is made); otherwise they are shared.
+    static KwPtr<Formatter> create(int32_t type, RySettings* settings);
+
+    // Null settings make a new root settings object; given settings are held
+    // and their font manager drops the fonts appended for an earlier
+    // document.
+    explicit Formatter(RySettings* settings = nullptr);
+
+    // --- Input type -------------------------------------------------------
+    // XSL-FO in this class.
+    virtual int32_t getFormatterType() const;
+    virtual int32_t getParseFormatterType() const;
+    int32_t getCreateFormatterType() const { return createFormatterType_; }
+    void setCreateFormatterType(int32_t type) { createFormatterType_ = type; }
+
+    // --- Trees ------------------------------------------------------------
+    // Makes a new empty FO tree pointing back at this formatter.
+    virtual void initFOTree();
+    // Begins a formatting run on the FO tree already loaded.
+    virtual void startFormatting();
+    // Style sheets of the CSS formatters; no effect here.
+    virtual void attachUserCSS(std::istream* stream);
+    virtual void attachUserCSS(const RyUri& uri, bool flag);
+    virtual void attachAuthorCSS(
+        const RyUri& uri, int32_t lineOffset, const UnicodeString& charset);
+
+    // Installing a tree (the same one again changes nothing) sets its back
+    // pointer to this formatter.
+    void setFOTree(FOTree* tree);
+    void setAreaTree(AreaTree* tree);
+    void setContext(FContext* context);
+
+    FOTree* getFOTree() const;
+    FODocument* getFODocument() const;
+    AreaTree* getAreaTree() const;
+    FContext* getFContext() const;
+
+    // --- Settings ---------------------------------------------------------
+    // The overlay when there is one, else the base.
+    RySettings* getSettings() const;
+    RySettings* getSettings1() const;
+    RySettings* getSettings2() const;
+    // The font manager of the root of the settings chain.
+    RynFont::RyFontManager* getFontManager() const;
+    // The overlay settings for options carried in the document: a child of
+    // the base, made on first call.
+    RySettings* makeSettings2();
+    // Moves every section the overlay holds into the base, then drops the
+    // overlay. Nothing happens without one.
+    void mergeSettings2();
+
+    // Appends a font file to the font manager of the settings in force;
+    // answers its index or -1 (a failure queued in the font manager is moved
+    // into this formatter's queue).
+    int32_t appendFont(
+        const RyUri& uri, const UnicodeString& name, KwFontService_NS::FS_FontFileType type);
+
+    // --- Ids --------------------------------------------------------------
+    // The area registered for the id in the context's id map; null without
+    // a context or an entry.
+    Area* getAreaFromID(KwName id) const;
+    // Stores the area under the id (a context is made when there is none).
+    void setIdAreaMap(KwName id, Area* area);
+
+    // --- Pages ------------------------------------------------------------
+    int32_t getCurrentAbsPageNumber() const;
+    Area* getPage() const;
+    Area* getRenderPage() const;
+    bool getKeepDomTree() const { return keepDomTree_; }
+    void setKeepDomTree(bool keep) { keepDomTree_ = keep; }
+    int32_t getTwoPassState() const { return twoPassState_; }
+
+    // --- Style sheet chosen for the document ------------------------------
+    UnicodeString getStyleSheetTitle() const { return styleSheetTitle_; }
+    void setStyleSheetTitle(const UnicodeString& title) { styleSheetTitle_ = title; }
+    RyUri getStyleSheetPath() const { return styleSheetPath_; }
+    void setStyleSheetPath(const RyUri& path) { styleSheetPath_ = path; }
+
+    // --- Errors -----------------------------------------------------------
+    // Appends a copy of the record; no completion, no suppression, never
+    // throws. For renderers and output modules on any thread.
+    void pushError(const KwError& error);
+    // The oldest record, removed; a record without a code when none waits.
+    KwError popError();
+    // A copy of the oldest record; a record without a code when none waits.
+    KwError getError() const;
+    bool hasError() const;
+    void clearError();
+    // An error raised inside the engine: completed with its message
+    // ("Formatting error." when empty), the document's URI and, while the FO
+    // tree is still loading, the parser's position; thrown when its code is
+    // fatal, dropped while content is laid out again (trial passes,
+    // re-layout, the second pass of two-pass formatting), queued otherwise.
+    void issueError(const KwError& error);
+    // issueError on the formatter the context points at; fits the error
+    // callback of the XML parser.
+    static void issueErrorSt(const KwError& error, void* formatter);
+    // The English message of an engine error code with its arguments; an
+    // unknown code gives "Formatting error N.". Keeps no state.
+    static UnicodeString generateErrorMessage(int32_t code,
+        const UnicodeString& a0 = UnicodeString(), const UnicodeString& a1 = UnicodeString(),
+        const UnicodeString& a2 = UnicodeString());
+
+    // --- Input-type detection ---------------------------------------------
+    // The input type from the document's root element: 0 without one, 4 for
+    // the XSL-FO, area-tree, MathML and SVG namespaces, 1 for XHTML, 3 for
+    // any other namespace or none. Throws what reading the document throws.
+    static int32_t readFormatterType(
+        std::istream* stream, const KwUri::ContentInfo* info, const UnicodeString& extension);
+    static int32_t readFormatterType(const UnicodeString& uri);
+    // The input type of a document and its style sheet (the stream may be
+    // null): XSL-FO for an XSLT or template style sheet or a prior style-sheet
+    // instruction that is not CSS, else from the root element, HTML when
+    // none can be read. Never throws; rewinds the document stream.
+    static int32_t decideFormatterType(std::istream* document, const KwUri::ContentInfo* docInfo,
+        const UnicodeString& docExtension, const UnicodeString& docUri, std::istream* styleSheet,
+        const KwUri::ContentInfo* ssInfo, const UnicodeString& ssExtension,
+        const UnicodeString& ssUri);
+    // The style sheet named by its URI (none when the text is empty or it
+    // cannot be opened).
+    static int32_t decideFormatterType(std::istream* document, const KwUri::ContentInfo* docInfo,
+        const UnicodeString& docExtension, const UnicodeString& ssUri, const UnicodeString& docUri);
+    // The document named by its URI; XSL-FO when it cannot be opened.
+    static int32_t decideFormatterType(const UnicodeString& docUri, const UnicodeString& ssUri);
+
+    // "HTML", "XHTML", "XML+CSS", "XSL-FO", else "AUTO".
+    static UnicodeString getFormatterTypeString(int32_t type);
+    // The exact (case-sensitive) inverse; any other text gives 0.
+    static int32_t getFormatterTypeFromString(const UnicodeString& text);
+
+    // The producer text that outputs record.
+    static UnicodeString getGenerator();
+
+protected:
+    ~Formatter() override;
+
+    // Fields the page production and the CSS formatters use.
+    int32_t createFormatterType_ = FORMATTER_XSLFO;
+    KwPtr<Area> currentPage_;
+    KwPtr<AreaTree> areaTree_;
+    KwPtr<FOTree> foTree_;
+    KwPtr<FContext> context_;
+    KwPtr<RySettings> settings1_;
+    KwPtr<RySettings> settings2_;
+
+private:
+    Formatter(const Formatter&) = delete;
+    Formatter& operator=(const Formatter&) = delete;
+
+    std::deque<KwError> errorQueue_;
+    mutable KwLock lock_;
+
+protected:
+    bool keepDomTree_ = false;
+    KwPtr<Area> renderPage_;
+    int32_t twoPassState_ = 0;
+    UnicodeString styleSheetTitle_;
+    RyUri styleSheetPath_;
+};
+
+} // namespace RynEngine

@@ -1,0 +1,318 @@
+#pragma once
+
+#include <RynEngine/RynEngineExport.h>
+#include <RynEngine/Settings/FormatterSettings.h>
+
+#include <RynCommon/RyLang.h>
+#include <RynCommon/RyScript.h>
+#include <RynCommon/RyUri.h>
+
+#include <KwCommon/KwColor.h>
+#include <KwCommon/KwError.h>
+#include <KwCommon/KwLength.h>
+#include <KwCommon/KwName.h>
+#include <KwCommon/KwObject.h>
+#include <KwCommon/KwValue.h>
+
+#include <unicode/unistr.h>
+#include <unicode/unorm.h>
+
+namespace RynFont {
+class RyFontManager;
+}
+namespace RynGraphic {
+class RyGraphicLoader;
+}
+
+namespace RynEngine {
+
+using namespace KwCommonNS;
+using icu::UnicodeString;
+using RynCommon::RyLang;
+using RynCommon::RyScript;
+using RynCommon::RyUri;
+
+class CgmSettings;
+class Formatter;
+class INXSettings;
+class MathMLSettings;
+class MIFSettings;
+class PDFSettings;
+class PSSettings;
+class RyHyphenation;
+class SVGSettings;
+class TEXTSettings;
+class TPLSettings;
+class XSLTSettings;
+
+// Every option of a formatting run, in eleven sections, with the services
+// that exist once per run: the font manager, the graphic loader and the
+// hyphenation object.
+//
+// Settings form a chain: a root (no parent) holds every section and the
+// services; a child starts empty and holds a section only once an option
+// file read into it carried that section. Every read goes to the nearest
+// object of the chain that holds the section, so a child overlays its
+// parent; a setter of a formatter option on a child without a formatter
+// section of its own therefore changes the parent's. The font manager and
+// the graphic loader are always the root's. The parent is a plain pointer:
+// whoever makes a child keeps the parent alive at least as long.
+//
+// No lock: settings are filled before formatting and only read while a run
+// formats.
+class RYNENGINE_API RySettings : public KwRCObject {
+    KW_DECLARE_TYPE(RySettings, KwRCObject, 0x75DEDE50u)
+
+public:
+    // A root, complete (every section and service), when parent is null;
+    // otherwise an empty child of parent.
+    explicit RySettings(RySettings* parent = nullptr);
+
+    // Makes whatever is missing (font manager, sections, graphic loader)
+    // and puts every formatter option back to its default; the other
+    // sections keep their options.
+    void init();
+
+    // --- Chain --------------------------------------------------------------
+    RySettings* getParentSettings() const { return parent_; }
+    // The section of the nearest holder, starting with this object.
+    FormatterSettings* getFormatterSettings() const;
+    PDFSettings* getPDFSettings() const;
+    TEXTSettings* getTEXTSettings() const;
+    XSLTSettings* getXSLTSettings() const;
+    TPLSettings* getTPLSettings() const;
+    MathMLSettings* getMathMLSettings() const;
+    SVGSettings* getSVGSettings() const;
+    INXSettings* getINXSettings() const;
+    MIFSettings* getMIFSettings() const;
+    CgmSettings* getCgmSettings() const;
+    PSSettings* getPSSettings() const;
+    RyHyphenation* getHyphenator() const;
+
+    // --- Services -----------------------------------------------------------
+    // The root's, whatever a child holds.
+    RynFont::RyFontManager* getFontManager() const;
+    RynGraphic::RyGraphicLoader* getGraphicLoader() const;
+    // Replace the root's service (null: a copy of the current font manager,
+    // or a new loader over the root's font manager); the loader is then
+    // bound to the root's font manager.
+    void setFontManager(RynFont::RyFontManager* fontManager);
+    void setGraphicLoader(RynGraphic::RyGraphicLoader* loader);
+    // This object's font manager replaced by a copy of itself with the
+    // built-in generic families; the loader follows.
+    void initFontManager();
+    // The built-in generic families restored on this object's font manager.
+    void initFontSettings();
+    // Makes the hyphenation object once (built-in engines when the
+    // hyphenation option is on, else XML dictionaries); errors it meets go
+    // to the formatter given with them.
+    void loadHyphenation();
+    // The folder of hyphenation dictionaries (none so far).
+    UnicodeString getHyphenDicPath() const;
+    // Whether the digital-signature module can be used (not here).
+    bool isEnableDigSignature() const;
+
+    // --- Errors (the MathML section's queue, up the chain) -------------------
+    bool hasError() const;
+    KwError getError() const;
+    KwError popError();
+    void clearError();
+
+    // --- Formatter options ----------------------------------------------------
+    const RyUri& getDefaultCSS() const;
+    UnicodeString getHtmlDefaultCharset() const;
+    void setHtmlDefaultCharset(const UnicodeString& charset);
+    int getUserStylesheetsCount() const;
+    const UnicodeString& getUserStylesheet(int index) const;
+    void clearUserStylesheets();
+    void addUserStylesheet(const UnicodeString& path);
+
+    void setDefaultPageMarginTop(const KwValue& v);
+    void setDefaultPageMarginRight(const KwValue& v);
+    void setDefaultPageMarginBottom(const KwValue& v);
+    void setDefaultPageMarginLeft(const KwValue& v);
+    void setUseDefaultPageMarginCSS(bool on);
+    void setUseDefaultPageMarginXSL(bool on);
+
+    int getTextJustifyMode() const;
+    void setTextJustifyMode(int mode);
+    int getTextUnderlineMode() const;
+    void setTextUnderlineMode(int mode);
+    int getVerticalBlockWidthMode() const;
+    void setVerticalBlockWidthMode(int mode);
+    UnicodeString getRubyAlign() const;
+    void setRubyAlign(const UnicodeString& align);
+    bool isRubyJustify() const;
+    void setRubyJustify(bool on);
+
+    void setListStyleType(KwName keyword, const UnicodeString& text);
+    KwName getAutoFormatterType() const;
+    void setAutoFormatterType(KwName type);
+    void setsRGB(const UnicodeString& text, const RyUri& base);
+    const UnicodeString& getsRGB() const;
+    const RyUri& getsRGBuri() const;
+    void setHyphenDicPath(const UnicodeString& path);
+    void setBarcodeTextFont(const UnicodeString& font);
+    void setUserWatermarkText(const UnicodeString& text);
+    void setUserWatermarkFontFamily(const UnicodeString& text);
+    void setUserWatermarkFontWeight(const UnicodeString& text);
+    void setUserWatermarkFontStyle(const UnicodeString& text);
+    void setUserWatermarkOpacity(const UnicodeString& text);
+    UnicodeString getUserWatermarkText() const;
+    UnicodeString getUserWatermarkFontFamily() const;
+    UnicodeString getUserWatermarkFontWeight() const;
+    UnicodeString getUserWatermarkFontStyle() const;
+    UnicodeString getUserWatermarkOpacity() const;
+    void setDefaultLang(const RyLang& lang);
+    void setDefaultLang2(const RyLang& lang);
+    void setDefaultCJK(const RyLang& lang);
+
+    void setFixedWidthSpaceTreatment(FormatterSettings::FIXEDWIDTHSPACETREATMENT t);
+    float getThinSpaceWidth() const;
+    void setThinSpaceWidth(float ratio);
+    float getHairSpaceWidth() const;
+    void setHairSpaceWidth(float ratio);
+
+    KwLength getPrinterMarkWidth() const;
+    void setPrinterMarkWidth(const KwLength& l);
+    KwLength getPrinterMarkLength() const;
+    void setPrinterMarkLength(const KwLength& l);
+    KwLength getPrinterMarkMargin() const;
+    void setPrinterMarkMargin(const KwLength& l);
+
+    bool isCGM2EMFRenderer() const;
+    void setCGM2EMFRenderer(bool on);
+    bool isSVG2EMFRenderer() const;
+    void setSVG2EMFRenderer(bool on);
+    bool isMathML2EMFRenderer() const;
+    void setMathML2EMFRenderer(bool on);
+
+    bool getWarnUnspecifiedProperty() const;
+    void setWarnUnspecifiedProperty(bool on);
+    bool isOutputFOTree() const;
+    bool isOutputAreaId() const;
+    void setOutputAreaId(bool on);
+    void setBugfixBidiOverride(bool on);
+    bool isBugfixIntrusionDisplace() const;
+    void setBugfixIntrusionDisplace(bool on);
+    bool isNewBaselineMode() const;
+    void setNewBaselineMode(bool on);
+    void setNewMarginBreakMode(bool on);
+    bool getVerboseXmlOutput() const;
+    void setVerboseXmlOutput(bool on);
+
+    const FormatterSettings::AIMap* getAImap() const;
+
+    KwValue getDefaultPageWidthValue() const;
+    void setDefaultPageWidth(const KwValue& v);
+    KwValue getDefaultPageHeightValue() const;
+    void setDefaultPageHeight(const KwValue& v);
+    void setDefaultFontSize(const KwLength& l);
+    void setNormalLineHeight(float factor);
+    KwColor getDefaultColor() const;
+    void setDefaultColor(const KwColor& c);
+    void setBorderThinWidth(const KwLength& l);
+    void setBorderMediumWidth(const KwLength& l);
+    void setBorderThickWidth(const KwLength& l);
+
+    float getTextKashidaSpace() const;
+    void setTextKashidaSpace(float f);
+    float getObliqueSkew() const;
+    void setObliqueSkew(float f);
+    float getBoldRatio() const;
+    void setBoldRatio(float f);
+    float getJPunctTrimRatio() const;
+    void setJPunctTrimRatio(float f);
+    float getJAutospaceRatio() const;
+    void setJAutospaceRatio(float f);
+
+    bool getPairKerning() const;
+    void setPairKerning(bool on);
+    bool getLatinLigature() const;
+    void setLatinLigature(bool on);
+    bool getConvertDoublePrimeQuatation() const;
+    void setConvertDoublePrimeQuatation(bool on);
+    bool getPunctuationTrimJ() const;
+    void setPunctuationTrimJ(bool on);
+    bool getPunctuationTrimJ_adjacentHalf() const;
+    void setPunctuationTrimJ_adjacentHalf(bool on);
+    bool getHangingPunctuationWithTrim() const;
+    void setHangingPunctuationWithTrim(bool on);
+    bool getTextAutospaceJ() const;
+    void setTextAutospaceJ(bool on);
+    bool getTextAutospaceJex() const;
+    void setTextAutospaceJex(bool on);
+
+    KwName getVerticalUnderlineSide() const;
+    void setVerticalUnderlineSide(KwName side);
+    void setAppendNonStarterCharacters(const UnicodeString& chars);
+    void setAppendNonEndOfLineCharacters(const UnicodeString& chars);
+    FormatterSettings::TEXTDECORATIONMODE getTextDecorationMode() const;
+    void setTextDecorationMode(FormatterSettings::TEXTDECORATIONMODE mode);
+    void setTableAutoLayoutLimit(int limit);
+
+    bool getDefaultFromPageMasterRegion() const;
+    void setDefaultFromPageMasterRegion(bool on);
+    bool isTwoPassFormatting() const;
+    void setTwoPassFormatting(bool on);
+    void setTableIsReferenceArea(bool on);
+    bool isSVGViewer() const;
+    void setSVGViewer(bool on);
+    bool getPscriptPassThrough() const;
+    void setPscriptPassThrough(bool on);
+    bool isHyphenationOption() const;
+    void setHyphenationOption(bool on);
+
+    UNormalizationMode getNormalize() const;
+    void setNormalize(UNormalizationMode mode);
+    int getProcessingPages() const;
+    void setProcessingPages(int pages);
+    void setPxpi(float pxpi);
+    UnicodeString getWindowsFontAPI() const;
+    FormatterSettings::PRNORIENTATION getPrnOrientation() const;
+    void setPrnOrientation(FormatterSettings::PRNORIENTATION o);
+    bool hasEUSpaceInfo(const RyLang& lang) const;
+
+    // --- Font families (the root's font manager) -------------------------------
+    UnicodeString getDefaultFontFamily() const;
+    void setDefaultFontFamily(const UnicodeString& family);
+    bool setGenericFontFamily(KwName generic, const UnicodeString& family);
+    bool setGenericFontFamilyEx(KwName generic, KwName family, const RyScript& script);
+
+protected:
+    ~RySettings() override;
+
+private:
+    friend class Formatter;
+    friend class RySettingsTestPeer;
+
+    RySettings(const RySettings&) = delete;
+    RySettings& operator=(const RySettings&) = delete;
+
+    const RySettings* root() const;
+    RySettings* root();
+    // The formatter section the options of this object read and write.
+    FormatterSettings& fs() const;
+    // The nearest holder of the section the member points to.
+    template <class T> T* nearest(KwPtr<T> RySettings::*section) const;
+    // Each section the overlay holds replaces this object's.
+    void takeSections(const RySettings& overlay);
+
+    KwPtr<RynFont::RyFontManager> fontManager_;
+    KwPtr<RynGraphic::RyGraphicLoader> graphicLoader_;
+    KwPtr<RyHyphenation> hyphenation_;
+    KwPtr<FormatterSettings> formatterSettings_;
+    KwPtr<PDFSettings> pdfSettings_;
+    KwPtr<TEXTSettings> textSettings_;
+    KwPtr<XSLTSettings> xsltSettings_;
+    KwPtr<TPLSettings> tplSettings_;
+    KwPtr<MathMLSettings> mathMLSettings_;
+    KwPtr<SVGSettings> svgSettings_;
+    KwPtr<INXSettings> inxSettings_;
+    KwPtr<MIFSettings> mifSettings_;
+    KwPtr<CgmSettings> cgmSettings_;
+    KwPtr<PSSettings> psSettings_;
+    RySettings* parent_;
+};
+
+} // namespace RynEngine

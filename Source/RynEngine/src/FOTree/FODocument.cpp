@@ -1,0 +1,20 @@
+#include <RynEngine/FOTree/FODocument.h>
+
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/Formatter.h>
+
+#include <KwCommon/KwXmlSerializer.h>
+
+namespace RynEngine {
+
+FODocument::FODocument() = default;
+
+FODocument::~FODocument() = default;
+
+void FODocument::save(const UnicodeString& path)
+{
+    getSerializer()->setGenerator(Formatter::getGenerator());
+    KwDocument::save(path, nullptr);
+}
+
+} // namespace RynEngine

@@ -1,0 +1,27 @@
+#include <RynEngine/Formatter/RyIdAreaMap.h>
+
+#include <RynEngine/AreaTree/Area.h>
+
+namespace RynEngine {
+
+RyIdAreaMap::RyIdAreaMap() = default;
+
+RyIdAreaMap::~RyIdAreaMap() = default;
+
+Area* RyIdAreaMap::get(KwName id) const
+{
+    auto it = map_.find(id);
+    return it == map_.end() ? nullptr : it->second.get();
+}
+
+void RyIdAreaMap::set(KwName id, Area* area)
+{
+    map_[id] = KwPtr<Area>(area);
+}
+
+void RyIdAreaMap::clear()
+{
+    map_.clear();
+}
+
+} // namespace RynEngine

@@ -1,0 +1,40 @@
+#include <RynEngine/Settings/MathMLSettings.h>
+
+#include <RynGraphic/MathMLSettingMap.h>
+
+namespace RynEngine {
+
+MathMLSettings::MathMLSettings()
+    : map_(std::make_unique<RynGraphic::MathMLSettingMap>())
+{
+    map_->init();
+}
+
+MathMLSettings::~MathMLSettings() = default;
+
+void MathMLSettings::pushError(const KwError& error)
+{
+    map_->pushError(error);
+}
+
+bool MathMLSettings::hasError() const
+{
+    return map_->hasError();
+}
+
+KwError MathMLSettings::getError() const
+{
+    return map_->getError();
+}
+
+KwError MathMLSettings::popError()
+{
+    return map_->popError();
+}
+
+void MathMLSettings::clearError()
+{
+    map_->clearError();
+}
+
+} // namespace RynEngine

@@ -1,0 +1,1 @@
+<t:template xmlns:t="http://www.corvane.example/formwright/ns/template"/>
