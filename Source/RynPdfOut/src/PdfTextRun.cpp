@@ -16,6 +16,8 @@ namespace {
 
 constexpr PL_ERROR kInvalidMap = 3364;
 constexpr int32_t kMaxAdjustment = 32767;
+constexpr PL_ERROR kNoCharWidth = 1002;
+constexpr PL_ERROR kNoGlyphIndex = 1003;
 
 bool sameReal(float a, float b, int precision)
 {
@@ -144,6 +146,10 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source,
             w *= gs->wantedHorizontalScaling / 100;
     } else if (PL_ERROR e = measureString(std::u16string_view(pending.text).substr(before), kind,
                    &pending.glyphMap, w)) {
+        // Text showing reports a missing glyph as the glyph it cannot
+        // find, not as the width it measures first.
+        if (e == kNoCharWidth)
+            e = noteMissingGlyph(lastMissingChar, lastMissingFamily, kNoGlyphIndex);
         return drop(e);
     }
     gs = currentGraphicsState();

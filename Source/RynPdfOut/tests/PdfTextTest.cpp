@@ -451,3 +451,32 @@ TEST(PdfText, EmbeddingOptionsAreStored)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PdfText, ShowingAgainAsksTheFontServiceNothing)
+{
+    PdfTextDoc d;
+    ASSERT_EQ(d.setFont(u"DejaVu Sans"), 0);
+    const char16_t* text = u"Grand caf\u00e9 \u03b1\u03b2\u03b3 \u043c\u0438\u0440";
+    d.showAt(10, 700, text);
+    d.flushed();
+    const uint64_t calls = d->fontServiceCalls;
+    for (int line = 0; line < 20; ++line)
+        d.showAt(10, 680 - 12.0f * static_cast<float>(line), text);
+    const std::string content = d.flushed();
+    EXPECT_EQ(d->fontServiceCalls, calls);
+    EXPECT_EQ(occurrences(content, "(Grand caf\\351 )"), 21u);
+    // A scaling that truncates to 0 becomes 100 when text is added.
+    EXPECT_EQ(pl_SetTextParas(d.doc, PL_Op_Tz, 0.5f), 0);
+    d.showAt(10, 100, u"x");
+    EXPECT_FLOAT_EQ(d->currentGraphicsState()->wantedHorizontalScaling, 100);
+    // Characters to turn in vertical text are kept with the font.
+    EXPECT_EQ(pl_SetVertRotateText(d.doc, u"ab"), 0);
+    EXPECT_EQ(pl_SetVertRotateText(d.doc, icu::UnicodeString(u"bc")), 0);
+    EXPECT_EQ(pl_SetVertRotateText(d.doc, u""), 0);
+    EXPECT_EQ(d->vertRotateText.begin()->second, u"abc");
+    EXPECT_QPDF_ACCEPTS(d.close(), "text-repeated");
+}
+
+} // namespace
