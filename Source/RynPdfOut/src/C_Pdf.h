@@ -775,12 +775,15 @@ public:
     PL_ERROR writeShowParameters(size_t codes, bool wordSpacing);
     PL_ERROR writeHexCodes(std::u16string_view codes);
     PL_ERROR measureSlice(const PdfTextPiece& piece, size_t from, size_t to, float& width);
-    PL_ERROR addShowAdvance(PdfTextRun& run, const PdfTextRange& range, int cls, bool array, bool bytes);
+    PL_ERROR addShowAdvance(
+        PdfTextRun& run, const PdfTextRange& range, int cls, bool array, bool bytes);
     bool isSpaceUnit(const PdfTextPiece& piece, char16_t unit) const;
     PL_ERROR showBytesTj(PdfTextRun& run, const PdfTextRange& range, std::string_view bytes);
-    PL_ERROR showCodesTj(PdfTextRun& run, const PdfTextRange& range, std::u16string_view codes, int cls);
+    PL_ERROR showCodesTj(
+        PdfTextRun& run, const PdfTextRange& range, std::u16string_view codes, int cls);
     PL_ERROR showBytesTJ(PdfTextRun& run, const PdfTextRange& range, std::string_view bytes);
-    PL_ERROR showCodesTJ(PdfTextRun& run, const PdfTextRange& range, std::u16string_view codes, int cls);
+    PL_ERROR showCodesTJ(
+        PdfTextRun& run, const PdfTextRange& range, std::u16string_view codes, int cls);
 
     // Character codes and font switching.
     PL_ERROR writeRunText(PdfTextRun& run);
@@ -795,8 +798,11 @@ public:
     PL_ERROR resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool vertical, bool& shown,
         int32_t textKind, bool appearance);
     PL_ERROR checkFallbackEmbedding(const FontEntry& record, int& result);
+    // Fills the character a glyph code stands for from a piece's map.
+    void noteGlyphUnicode(const PdfTextPiece& piece, char16_t unit, uint16_t code);
     // The glyph of a character, asked of the font service once per record.
-    PL_ERROR lookUpGlyph(int32_t recordIndex, char16_t ch, bool vertical, uint16_t& glyph, bool& shown);
+    PL_ERROR lookUpGlyph(
+        int32_t recordIndex, char16_t ch, bool vertical, uint16_t& glyph, bool& shown);
 
     // Output and state.
     UnicodeString outputPath;

@@ -23,8 +23,8 @@ bool verticalInUse(const PdfGraphicsState& gs)
 // Six numbers: m = left x m, in the order of "cm".
 void premultiply(float m[6], float a, float b, float c, float d)
 {
-    const float r[6] = {a * m[0] + b * m[2], a * m[1] + b * m[3], c * m[0] + d * m[2],
-        c * m[1] + d * m[3], m[4], m[5]};
+    const float r[6] = { a * m[0] + b * m[2], a * m[1] + b * m[3], c * m[0] + d * m[2],
+        c * m[1] + d * m[3], m[4], m[5] };
     for (int i = 0; i < 6; ++i)
         m[i] = r[i];
 }
@@ -61,13 +61,15 @@ PL_ERROR C_Pdf::writeTextValue(int32_t code, float value, float& written, float&
 PL_ERROR C_Pdf::writeCharSpacing(float v)
 {
     PdfGraphicsState* gs = currentGraphicsState();
-    return gs ? writeTextValue(PL_Op_Tc, v, gs->text.charSpacingWritten, gs->text.charSpacing) : PL_OK;
+    return gs ? writeTextValue(PL_Op_Tc, v, gs->text.charSpacingWritten, gs->text.charSpacing)
+              : PL_OK;
 }
 
 PL_ERROR C_Pdf::writeWordSpacing(float v)
 {
     PdfGraphicsState* gs = currentGraphicsState();
-    return gs ? writeTextValue(PL_Op_Tw, v, gs->text.wordSpacingWritten, gs->text.wordSpacing) : PL_OK;
+    return gs ? writeTextValue(PL_Op_Tw, v, gs->text.wordSpacingWritten, gs->text.wordSpacing)
+              : PL_OK;
 }
 
 PL_ERROR C_Pdf::writeHorizScaling(float v)
@@ -122,7 +124,8 @@ PL_ERROR C_Pdf::writeFontSelection(int32_t item, float size, const PdfFontSelect
     if (PL_ERROR e = enterOperator(PL_Op_Tf, text))
         return done(e);
     gs = currentGraphicsState();
-    if (item == gs->text.fontItemWritten && PdfNearlyEqual(size, gs->text.fontSizeWritten, precision))
+    if (item == gs->text.fontItemWritten
+        && PdfNearlyEqual(size, gs->text.fontSizeWritten, precision))
         return done(PL_OK);
     gs->text.fontItemWritten = item;
     gs->text.fontSizeWritten = size;
@@ -131,7 +134,7 @@ PL_ERROR C_Pdf::writeFontSelection(int32_t item, float size, const PdfFontSelect
     if (PdfContentContext* context = currentContext()) {
         const auto& r = context->resources;
         const int32_t slot = (selection.flags & kPdfSelVerticalInUse) ? selection.verticalSlot
-                                                                       : selection.horizontalSlot;
+                                                                      : selection.horizontalSlot;
         if (slot >= 0 && static_cast<size_t>(slot) < r.fontNames.size()
             && r.fonts[static_cast<size_t>(slot)] == item)
             name = r.fontNames[static_cast<size_t>(slot)];
@@ -220,7 +223,7 @@ PL_ERROR C_Pdf::writeTextMatrix()
         return e;
     gs = currentGraphicsState();
     const CmTD& t = gs->textMatrix;
-    float m[6] = {t.a, t.b, t.c, t.d, t.e, t.f};
+    float m[6] = { t.a, t.b, t.c, t.d, t.e, t.f };
     // A quarter turn for rotated text in vertical writing; the font's
     // simulated slant would come before it.
     const int32_t mode = gs->font.writingMode;
@@ -238,8 +241,8 @@ PL_ERROR C_Pdf::writeTextMatrix()
     // A matrix without an inverse cannot be reached by a relative move:
     // it is always written whole.
     const float det = m[0] * m[3] - m[1] * m[2];
-    const bool singular = std::fabs(det) <= PdfTolerance(precision) * PdfTolerance(precision)
-        || det == 0;
+    const bool singular
+        = std::fabs(det) <= PdfTolerance(precision) * PdfTolerance(precision) || det == 0;
     if (turned || singular) {
         for (int i = 0; i < 6 && !e; ++i)
             e = writeReal(m[i]);
@@ -250,7 +253,8 @@ PL_ERROR C_Pdf::writeTextMatrix()
         gs->flags &= ~static_cast<uint32_t>(kPdfGsForceMove);
         return e;
     }
-    const bool moved = !PdfNearlyEqual(m[4], w[4], precision) || !PdfNearlyEqual(m[5], w[5], precision);
+    const bool moved
+        = !PdfNearlyEqual(m[4], w[4], precision) || !PdfNearlyEqual(m[5], w[5], precision);
     if (moved || (gs->flags & kPdfGsForceMove)) {
         gs->flags &= ~static_cast<uint32_t>(kPdfGsForceMove);
         const float de = m[4] - w[4], df = m[5] - w[5];
@@ -276,7 +280,7 @@ PL_ERROR C_Pdf::beginTextObject()
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
-    } reset {beginningText};
+    } reset { beginningText };
     PL_ERROR e;
     if ((e = writeLineFeed()) || (e = writeToken("BT")))
         return e;
@@ -287,7 +291,7 @@ PL_ERROR C_Pdf::beginTextObject()
     gs->text.fontItemWritten = -1;
     gs->text.fontSizeWritten = 0;
     gs->text.fontSizeWanted = 0;
-    const float identity[6] = {1, 0, 0, 1, 0, 0};
+    const float identity[6] = { 1, 0, 0, 1, 0, 0 };
     for (int i = 0; i < 6; ++i)
         gs->text.written[i] = identity[i];
     gs->text.pendingAdvance[0] = gs->text.pendingAdvance[1] = 0;
