@@ -762,6 +762,9 @@ public:
     PL_ERROR writeTextRun(PdfTextRun& run);
     PL_ERROR resetTextRun(PdfTextRun& run);
     PL_ERROR flushPendingMatrices(PdfTextRun& run);
+    // Writes the pending run (unless it is being written) and the queued
+    // matrices, then restarts the run when it was written.
+    PL_ERROR writePendingRun(PdfTextRun& run);
     PL_ERROR writeMatrixQueue(std::vector<CmTD>& queue);
     PL_ERROR getStrWidthU(std::u16string_view text, int32_t kind, float& width, bool appearance);
     PL_ERROR measureString(std::u16string_view text, int32_t kind,
@@ -793,6 +796,8 @@ public:
     PL_ERROR writeCMapRun(PdfTextRun& run);
     PL_ERROR cutSegments(PdfTextRun& run, bool cmap);
     PL_ERROR writeRunByCode(PdfTextRun& run, const PdfTextRange& range);
+    PL_ERROR writeSegmentByCode(
+        PdfTextRun& run, const PdfCodeSegment& segment, const PF_FontTD& request);
     PL_ERROR writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls);
     PL_ERROR decideCharFont(char16_t ch, int& decision, bool& shown);
     PL_ERROR resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool vertical, bool& shown,

@@ -443,6 +443,22 @@ PL_ERROR C_Pdf::cutSegments(PdfTextRun& run, bool cmap)
     });
 }
 
+PL_ERROR C_Pdf::writeSegmentByCode(
+    PdfTextRun& run, const PdfCodeSegment& segment, const PF_FontTD& request)
+{
+    // A substitute family takes the plain Identity variant; characters
+    // beyond the font's encoding or CMap its embedded (3) or unembedded
+    // (4) one.
+    const int32_t variant = segment.decision == 3 ? 4 : segment.decision == 4 ? 3 : 1;
+    const int32_t kind = run.pieces[0].kind;
+    const bool appearance = run.runState.appearance;
+    PL_ERROR e;
+    if ((e = applyFontRequest(request, kind, appearance, false))
+        || (e = resolveFont(1, variant, 0, kind, appearance)))
+        return e;
+    return writeRunByCode(run, segment.range);
+}
+
 PL_ERROR C_Pdf::writeSingleByteRun(PdfTextRun& run)
 {
     PdfFontState* fs = currentFontState();
@@ -452,8 +468,7 @@ PL_ERROR C_Pdf::writeSingleByteRun(PdfTextRun& run)
         return e;
     const int32_t kind = run.pieces[0].kind;
     const bool appearance = run.runState.appearance;
-    const PF_FontTD request
-        = fs->applied.name.isEmpty() || !fs->hasLastRequest ? fs->applied : fs->lastRequest;
+    const PF_FontTD request = fs->hasLastRequest ? fs->lastRequest : fs->applied;
     const int32_t savedSelector = fs->encodingSelector;
     const int32_t index = fs->selection.horizontalRecord;
     const uint8_t recordRange = index >= 0 ? fontEntries[static_cast<size_t>(index)].codeRange : 0;
@@ -461,10 +476,7 @@ PL_ERROR C_Pdf::writeSingleByteRun(PdfTextRun& run)
     for (const PdfCodeSegment& segment : segments) {
         if (segment.decision >= 2) {
             currentFontState()->encodingSelector = 7;
-            const int32_t variant = segment.decision == 3 ? 4 : segment.decision == 4 ? 3 : 1;
-            if ((e = applyFontRequest(request, kind, appearance, false))
-                || (e = resolveFont(1, variant, 0, kind, appearance))
-                || (e = writeRunByCode(run, segment.range)))
+            if ((e = writeSegmentByCode(run, segment, request)))
                 break;
         } else {
             currentFontState()->encodingSelector = 0;
@@ -519,12 +531,8 @@ PL_ERROR C_Pdf::writeCMapRun(PdfTextRun& run)
             });
             if ((e = writeChunk(run, r, 0)))
                 break;
-        } else {
-            const int32_t variant = segment.decision == 3 ? 4 : segment.decision == 4 ? 3 : 1;
-            if ((e = applyFontRequest(request, kind, appearance, false))
-                || (e = resolveFont(1, variant, 0, kind, appearance))
-                || (e = writeRunByCode(run, segment.range)))
-                break;
+        } else if ((e = writeSegmentByCode(run, segment, request))) {
+            break;
         }
     }
     PL_ERROR restored = applyFontRequest(request, kind, appearance, false);

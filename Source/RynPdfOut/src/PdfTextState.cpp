@@ -29,6 +29,34 @@ void premultiply(float m[6], float a, float b, float c, float d)
         m[i] = r[i];
 }
 
+// One wanted text value by its operator code; other codes change nothing.
+void storeTextPara(int32_t op, float value, float& charSpacing, float& leading, int32_t& renderMode,
+    float& rise, float& wordSpacing, float& scaling)
+{
+    switch (op) {
+    case PL_Op_Tc:
+        charSpacing = value;
+        break;
+    case PL_Op_TL:
+        leading = value;
+        break;
+    case PL_Op_Tr:
+        renderMode = static_cast<int32_t>(value);
+        break;
+    case PL_Op_Ts:
+        rise = value;
+        break;
+    case PL_Op_Tw:
+        wordSpacing = value;
+        break;
+    case PL_Op_Tz:
+        scaling = value;
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 PdfTextRun* C_Pdf::textRun()
@@ -304,28 +332,36 @@ PL_ERROR C_Pdf::beginTextObject()
     return PL_OK;
 }
 
-PL_ERROR C_Pdf::endTextObject()
+PL_ERROR C_Pdf::writePendingRun(PdfTextRun& run)
 {
     PdfGraphicsState* gs = currentGraphicsState();
-    PdfTextRun* run = textRun();
-    if (!gs || !run)
+    if (!gs)
         return PL_OK;
     bool wrote = false;
-    if (!(gs->flags & kPdfGsWritingRun)) {
+    if (!run.empty() && !(gs->flags & kPdfGsWritingRun)) {
         gs->flags |= kPdfGsWritingRun;
-        const PL_ERROR e = writeTextRun(*run);
+        const PL_ERROR e = writeTextRun(run);
+        // The level may have changed while writing; clear the bit on the
+        // current one.
         if (PdfGraphicsState* now = currentGraphicsState())
             now->flags &= ~static_cast<uint32_t>(kPdfGsWritingRun);
         if (e)
             return e;
         wrote = true;
     }
-    if (PL_ERROR e = flushPendingMatrices(*run))
+    if (PL_ERROR e = flushPendingMatrices(run))
         return e;
-    if (wrote) {
-        if (PL_ERROR e = resetTextRun(*run))
-            return e;
-    }
+    return wrote ? resetTextRun(run) : PL_OK;
+}
+
+PL_ERROR C_Pdf::endTextObject()
+{
+    PdfGraphicsState* gs = currentGraphicsState();
+    PdfTextRun* run = textRun();
+    if (!gs || !run)
+        return PL_OK;
+    if (PL_ERROR e = writePendingRun(*run))
+        return e;
     PdfContentContext* context = currentContext();
     if (!context || pendingObjects.empty() || pendingObjects.back().text.empty())
         return PL_OK;
@@ -357,26 +393,8 @@ PL_ERROR C_Pdf::setTextParas(int32_t op, float value)
     setRequestedTextPara(op, value);
     if (PdfTextRun* run = textRun()) {
         PdfTextRunState& w = run->wantedState;
-        switch (op) {
-        case PL_Op_Tc:
-            w.charSpacing = value;
-            break;
-        case PL_Op_TL:
-            w.leading = value;
-            break;
-        case PL_Op_Tr:
-            w.renderMode = static_cast<int32_t>(value);
-            break;
-        case PL_Op_Ts:
-            w.rise = value;
-            break;
-        case PL_Op_Tw:
-            w.wordSpacing = value;
-            break;
-        default:
-            w.horizScaling = value;
-            break;
-        }
+        storeTextPara(op, value, w.charSpacing, w.leading, w.renderMode, w.rise, w.wordSpacing,
+            w.horizScaling);
     }
     return PL_OK;
 }
@@ -386,28 +404,9 @@ void C_Pdf::setRequestedTextPara(int32_t op, float value)
     PdfGraphicsState* gs = currentGraphicsState();
     if (!gs)
         return;
-    switch (op) {
-    case PL_Op_Tc:
-        gs->text.charSpacing = value;
-        break;
-    case PL_Op_TL:
-        gs->text.leading = value;
-        break;
-    case PL_Op_Tr:
-        gs->text.renderMode = static_cast<int32_t>(value);
-        break;
-    case PL_Op_Ts:
-        gs->text.rise = value;
-        break;
-    case PL_Op_Tw:
-        gs->text.wordSpacing = value;
-        break;
-    case PL_Op_Tz:
-        gs->wantedHorizontalScaling = value;
-        break;
-    default:
-        break;
-    }
+    PdfTextParams& t = gs->text;
+    storeTextPara(op, value, t.charSpacing, t.leading, t.renderMode, t.rise, t.wordSpacing,
+        gs->wantedHorizontalScaling);
 }
 
 void C_Pdf::setNextTextPosition(float x, float y)
