@@ -164,7 +164,8 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
         pending.yEnd -= w;
     else
         pending.xEnd += w;
-    if (static_cast<int32_t>(gs->wantedHorizontalScaling) == 0) {
+    // A scaling that truncates to 0 (below 1 percent) is taken as 100.
+    if (std::fabs(gs->wantedHorizontalScaling) < 1) {
         gs->wantedHorizontalScaling = 100;
         run.wantedState.horizScaling = 100;
     }

@@ -41,7 +41,9 @@ void storeTextPara(int32_t op, float value, float& charSpacing, float& leading, 
         leading = value;
         break;
     case PL_Op_Tr:
-        renderMode = static_cast<int32_t>(value);
+        // Truncated; a value no integer holds changes nothing.
+        if (std::isfinite(value) && std::fabs(value) < 2147483520.0f)
+            renderMode = static_cast<int32_t>(value);
         break;
     case PL_Op_Ts:
         rise = value;
@@ -262,39 +264,39 @@ PL_ERROR C_Pdf::writeTextMatrix()
             premultiply(m, 0, 1, -1, 0);
     }
     float* w = gs->text.written;
-    PL_ERROR e = PL_OK;
     bool turned = false;
     for (int i = 0; i < 4; ++i)
         turned = turned || !PdfNearlyEqual(m[i], w[i], precision);
-    // A matrix without an inverse cannot be reached by a relative move:
-    // it is always written whole.
-    const float det = m[0] * m[3] - m[1] * m[2];
-    const bool singular
-        = std::fabs(det) <= PdfTolerance(precision) * PdfTolerance(precision) || det == 0;
-    if (turned || singular) {
-        for (int i = 0; i < 6 && !e; ++i)
-            e = writeReal(m[i]);
-        if (!e)
-            e = writeToken("Tm");
-        for (int i = 0; i < 6; ++i)
-            w[i] = m[i];
-        gs->flags &= ~static_cast<uint32_t>(kPdfGsForceMove);
-        return e;
-    }
     const bool moved
         = !PdfNearlyEqual(m[4], w[4], precision) || !PdfNearlyEqual(m[5], w[5], precision);
-    if (moved || (gs->flags & kPdfGsForceMove)) {
-        gs->flags &= ~static_cast<uint32_t>(kPdfGsForceMove);
+    const bool force = (gs->flags & kPdfGsForceMove) != 0;
+    if (!turned && !moved && !force)
+        return PL_OK;
+    gs->flags &= ~static_cast<uint32_t>(kPdfGsForceMove);
+    PL_ERROR e = PL_OK;
+    if (!turned) {
+        // A move in text space; a matrix without an inverse has none and
+        // is written whole below.
+        const float det = m[0] * m[3] - m[1] * m[2];
         const float de = m[4] - w[4], df = m[5] - w[5];
-        const float tx = (m[3] * de - m[2] * df) / det;
-        const float ty = (m[0] * df - m[1] * de) / det;
-        const char* td = nullptr;
-        getOperator(PL_Op_Td, td);
-        if (!(e = writeReal(tx)) && !(e = writeReal(ty)))
-            e = writeToken(td);
-        w[4] = m[4];
-        w[5] = m[5];
+        const float tx = det != 0 ? (m[3] * de - m[2] * df) / det : 0;
+        const float ty = det != 0 ? (m[0] * df - m[1] * de) / det : 0;
+        if (det != 0 && std::isfinite(tx) && std::isfinite(ty)) {
+            const char* td = nullptr;
+            getOperator(PL_Op_Td, td);
+            if (!(e = writeReal(tx)) && !(e = writeReal(ty)))
+                e = writeToken(td);
+            w[4] = m[4];
+            w[5] = m[5];
+            return e;
+        }
     }
+    for (int i = 0; i < 6 && !e; ++i)
+        e = writeReal(m[i]);
+    if (!e)
+        e = writeToken("Tm");
+    for (int i = 0; i < 6; ++i)
+        w[i] = m[i];
     return e;
 }
 

@@ -152,6 +152,19 @@ TEST(PdfText, RunsJoinOnOneBaselineAndBreakOnEveryChange)
                 EXPECT_EQ(pl_ShowTextU2(d.doc, u"ffi", u"\ufb03i", PL_StrMapTD { 2, pairs }), 0);
             },
             { "10 700 Td<" }, { "TJ" } },
+        { "raised small text rises and shrinks",
+            [](PdfTextDoc& d) {
+                EXPECT_EQ(d.setFont(u"DejaVu Sans", 0x20), 0);
+                d.showAt(10, 700, u"ab");
+            },
+            { "/F0 6.56 Tf", "7.4 Ts", "(ab) Tj" }, {} },
+        { "hostile numbers are refused, not written",
+            [](PdfTextDoc& d) {
+                EXPECT_EQ(pl_SetTextParas(d.doc, PL_Op_Tr, 1e20f), 0);
+                EXPECT_EQ(pl_SetTextParas(d.doc, PL_Op_Tz, -0.5f), 0);
+                d.showAt(10, 700, u"ab");
+            },
+            { "(ab) Tj" }, { "Tr", "Tz", "inf", "nan" } },
         { "a state level is saved and restored",
             [](PdfTextDoc& d) {
                 d.showAt(10, 700, u"ab");
