@@ -171,7 +171,9 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
     PdfTextPiece& lastPiece = run.last();
     pending.adjustment = 0;
     if (!lastPiece.text.empty()) {
-        const float wantedSize = run.wantedState.fontRequest.size;
+        // Thousandths of the size "Tf" writes: raised and lowered small
+        // text is smaller than its request.
+        const float wantedSize = gs->font.applied.size;
         float s = 1;
         if (!PdfNearlyEqual(wantedSize, 0, precision))
             s = vertical ? 1000 / wantedSize
