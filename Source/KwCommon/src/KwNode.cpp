@@ -59,20 +59,20 @@ void dropPending(void* p)
     }
 }
 
-// The node after n in document order within the subtree of root (an
-// iterative walk: documents may be deep); null at the end.
-const KwNode* nextInSubtree(const KwNode* n, const KwNode* root)
+} // namespace
+
+KwNode* KwNode::getNextInSubtree(const KwNode* root, bool intoChildren) const
 {
-    if (KwNode* c = n->getFirstChild())
-        return c;
+    if (intoChildren)
+        if (KwNode* c = getFirstChild())
+            return c;
+    const KwNode* n = this;
     while (n && n != root && !n->getNextSibling())
         n = n->getParentNodeFast();
     if (!n || n == root)
         return nullptr;
     return n->getNextSibling();
 }
-
-} // namespace
 
 void* KwNode::operator new(size_t size, KwDocument* doc)
 {
@@ -134,12 +134,21 @@ KwDocumentStore* KwNode::getStore() const
 
 KwNode::~KwNode()
 {
-    // Children are released one by one; each one releases its own.
+    // Children are released one by one. A child that only this node holds
+    // hands its own children over to this loop before it goes, so that a
+    // deep tree is taken apart without one nested destructor per level.
     KwNode* c = first_;
     first_ = nullptr;
     while (c) {
         KwNode* next = c->next_;
         c->parent_ = c->prev_ = c->next_ = nullptr;
+        if (c->first_ && c->getRefCount() == 1) {
+            KwNode* first = c->first_;
+            KwNode* last = first->prev_;
+            c->first_ = nullptr;
+            last->next_ = next;
+            next = first;
+        }
         c->release();
         c = next;
     }
@@ -395,7 +404,7 @@ UnicodeString KwNode::getInnerText() const
     if (getNodeType() == TEXT_NODE)
         return getNodeValue();
     // Iterative walk: documents may be deep.
-    for (const KwNode* n = getFirstChild(); n; n = nextInSubtree(n, this)) {
+    for (const KwNode* n = getFirstChild(); n; n = n->getNextInSubtree(this)) {
         if (n->getNodeType() == TEXT_NODE)
             out += n->getNodeValue();
     }
@@ -414,7 +423,7 @@ KwPtr<KwNodeList> KwNode::getElementsByTagName(KwName name) const
         prefix = KwName(UnicodeString(text, 0, colon));
         local = KwName(UnicodeString(text, colon + 1));
     }
-    for (const KwNode* n = getFirstChild(); n; n = nextInSubtree(n, this)) {
+    for (const KwNode* n = getFirstChild(); n; n = n->getNextInSubtree(this)) {
         if (n->getNodeType() == ELEMENT_NODE && n->getLocalName() == local
                 && (!qualified || n->getPrefix() == prefix))
             list->append(const_cast<KwNode*>(n));

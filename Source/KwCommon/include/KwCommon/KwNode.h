@@ -87,7 +87,36 @@ public:
     virtual UnicodeString getNodeValue() const { return UnicodeString(); }
     virtual void setNodeValue(const UnicodeString&) {}
     bool isElementNode() const { return getNodeType() == ELEMENT_NODE; }
-    bool isText() const { return getNodeType() == TEXT_NODE; }
+    // A text node; classes that stand for text without being KwTextNodes
+    // answer true as well.
+    virtual bool isText() const { return getNodeType() == TEXT_NODE; }
+
+    // Queries of the classes built on the tree (formatting objects, CSS
+    // elements, areas). A plain XML node is none of these: every default
+    // answers false or the empty name.
+    virtual bool isFO() const { return false; }
+    virtual bool isKWRO() const { return false; }
+    virtual bool isCSS() const { return false; }
+    virtual bool isXML() const { return false; }
+    virtual bool isHTMLSyntax() const { return false; }
+    virtual bool isXHTMLSyntax() const { return false; }
+    virtual bool isBlock() const { return false; }
+    virtual bool isInline() const { return false; }
+    virtual bool isNeutral() const { return false; }
+    virtual bool isInlineBlock() const { return false; }
+    virtual bool isOutOfLine() const { return false; }
+    // The formatting-object name of the node; the empty name by default.
+    virtual KwName getFOName() const { return KwName(); }
+    virtual bool isBidiOverride() const { return false; }
+    // A block, or (unless blockOnly) a bidi override.
+    virtual bool isBlockOrBdo(bool blockOnly) const
+    {
+        return isBlock() || (!blockOnly && isBidiOverride());
+    }
+    // Whether bidi resolution has visited the node, and the mark it leaves
+    // with the resolved level.
+    virtual bool isBidiDone() const { return false; }
+    virtual void bidiDone(int32_t level) { (void)level; }
 
     // The flag word belongs to the classes built on the tree; the library
     // keeps its own state apart from it.
@@ -126,6 +155,11 @@ public:
     KwNode* getChildNodeByName(KwName localName) const;
     KwNode* getChildNodeByNameNS(KwName ns, KwName localName) const;
     KwNode* getChildNodeByTypeID(uint32_t typeId) const;
+    // The next node in document order below root (this node lies in root's
+    // subtree): the first child unless intoChildren is false, else the next
+    // sibling of this node or of its nearest ancestor below root that has
+    // one; null at the end of the subtree. Walks without recursion.
+    KwNode* getNextInSubtree(const KwNode* root, bool intoChildren = true) const;
     // True when the node lies strictly below the other one.
     bool isDescendantOf(const KwNode* other) const;
     // True when this node comes before the other one in document order (an

@@ -208,6 +208,8 @@ public:
     KwValue getDefaultPageHeightValue() const;
     void setDefaultPageHeight(const KwValue& v);
     void setDefaultFontSize(const KwLength& l);
+    // The number that line-height normal stands for.
+    float getNormalLineHeight() const;
     void setNormalLineHeight(float factor);
     KwColor getDefaultColor() const;
     void setDefaultColor(const KwColor& c);
