@@ -2,6 +2,7 @@
 
 #include <RynEngine/FOTree/TextFO.h>
 
+#include <KwCommon/KwColor.h>
 #include <KwCommon/KwLength.h>
 
 #include <gtest/gtest.h>
@@ -72,8 +73,8 @@ TEST_F(FObjectLookup, OrderOfExplicitInheritedAndInitialValues)
     KwNode* text = inlineFO->getFirstChild();
     ASSERT_TRUE(kw_cast<TextFO>(text));
     EXPECT_EQ(get(kw_cast<TextFO>(text), KN_font_family).getStringValue(), u"Serif");
-    // Not inherited and not given: the initial value.
-    EXPECT_EQ(get(inner, KN_background_color), FPName(KN_background_color).getInitialValue());
+    // Not inherited and not given: the initial value, its keyword evaluated.
+    EXPECT_EQ(get(inner, KN_background_color), KwValue(KwColor::getTransparent()));
     EXPECT_FALSE(get(inner, KN_background_color).isNull());
     // Inherited and given nowhere: the initial value at the root.
     EXPECT_EQ(get(inlineFO, KN_text_align), FPName(KN_text_align).getInitialValue());
