@@ -6,7 +6,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 
-#include <malloc.h>
+#include <ResidentMemory.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,10 +18,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Bytes of heap in use (the area tree's arena chunks come from the heap).
-double heapBytes()
+double memoryBytes()
 {
-    return static_cast<double>(mallinfo2().uordblks);
+    return residentKiB() * 1024.0;
 }
 
 double nsPer(Clock::time_point a, Clock::time_point b, long n)
@@ -40,7 +39,7 @@ int main(int argc, char** argv)
     const KwValue values[5] = {KwValue(KwLength(12)), KwValue(KwColor(255, 0, 0)),
                                KwValue(KwLength(10)), KwValue(KwLength(6)), KwValue(KN_center)};
 
-    double before = heapBytes();
+    double before = memoryBytes();
     KwPtr<AreaTree> tree(new AreaTree());
     KwPtr<Area> root = tree->createArea(KwName(KN_AreaRoot), nullptr);
     tree->appendChild(root.get());
@@ -49,13 +48,13 @@ int main(int argc, char** argv)
     for (long i = 0; i < count; ++i)
         root->appendChild(tree->createArea(KwName(KN_BlockArea), nullptr).get());
     Clock::time_point t1 = Clock::now();
-    double bare = heapBytes();
+    double bare = memoryBytes();
 
     for (Area* a = root->getFirstChildArea(); a; a = a->getNextSiblingArea())
         for (int k = 0; k < 5; ++k)
             a->setTrait(names[k], values[k]);
     Clock::time_point t2 = Clock::now();
-    double withTraits = heapBytes();
+    double withTraits = memoryBytes();
 
     long found = 0;
     for (Area* a = root->getFirstChildArea(); a; a = a->getNextSiblingArea())
