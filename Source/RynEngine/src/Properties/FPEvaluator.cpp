@@ -7,6 +7,8 @@
 
 #include <KwCommon/KwChar.h>
 #include <KwCommon/KwColor.h>
+#include <KwCommon/KwDocument.h>
+#include <KwCommon/KwNameScope.h>
 #include <KwCommon/KwNamedValueMap.h>
 #include <KwCommon/KwParser.h>
 #include <KwCommon/KwTokenizer.h>
@@ -292,9 +294,14 @@ KwValue FPEvaluator::checkByProperty(
     case KN_id:
         if (result.isName())
             return result;
-        if (!isCssEvaluator() && isCssElement() && !specified.isNull())
-            return KwValue(
-                KwName(specified.isString() ? specified.getStringValue() : specified.toString()));
+        if (!isCssEvaluator() && isCssElement() && !specified.isNull()) {
+            // A name of document data belongs to the document's scope.
+            UnicodeString text
+                = specified.isString() ? specified.getStringValue() : specified.toString();
+            KwDocument* doc = element_->getOwnerDocument();
+            KwNameScope* scope = doc ? doc->getNameScope() : nullptr;
+            return KwValue(scope ? scope->getName(text) : KwName(text));
+        }
         return KwValue();
     case KN_number_columns_spanned:
     case KN_number_rows_spanned:
