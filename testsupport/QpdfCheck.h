@@ -20,6 +20,33 @@ struct QpdfCheckResult {
     std::string path;
 };
 
+// The exit code and the output (standard output and error together) of a
+// shell command; exit code -1 when it could not run or did not exit.
+struct ToolRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+inline ToolRun runTool(const std::string& command)
+{
+    ToolRun run;
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            run.output.append(buffer, n);
+        const int status = pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return run;
+}
+
+// Whether a program is on the PATH.
+inline bool haveTool(const std::string& name)
+{
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
 // Writes pdf to pdf-out/<name>.pdf and runs qpdf --check on it. name is a
 // test's own literal (letters, digits, '-' and '_').
 inline QpdfCheckResult qpdfCheck(const std::string& pdf, const std::string& name)
@@ -31,18 +58,12 @@ inline QpdfCheckResult qpdfCheck(const std::string& pdf, const std::string& name
         std::ofstream file(result.path, std::ios::binary | std::ios::trunc);
         file.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
     }
-    result.available = std::system("command -v qpdf >/dev/null 2>&1") == 0;
+    result.available = haveTool("qpdf");
     if (!result.available)
         return result;
-    const std::string command = "qpdf --check '" + result.path + "' 2>&1";
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            result.output.append(buffer, n);
-        const int status = pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    const ToolRun run = runTool("qpdf --check '" + result.path + "'");
+    result.exitCode = run.exitCode;
+    result.output = run.output;
     return result;
 }
 

@@ -736,3 +736,21 @@ TEST(KwXmlParserTest, SpecialFilesAreNotReadAsEntities)
     }
     ::unlink(fifo.c_str());
 }
+
+// The parser type and the HTML character set are kept for the HTML modes;
+// every type so far reads XML.
+TEST(KwXmlParserTest, ParserTypeIsStoredAndXmlIsReadWhateverItSays)
+{
+    for (KwNameEnum type : { KN_fo, KN_xml, KN_html, KN_xhtml, KN_auto }) {
+        KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
+        EXPECT_TRUE(p->getParserType().isEmpty());
+        p->setParserType(type, KN_html);
+        p->setHtmlDefaultCharset(u"Shift_JIS");
+        EXPECT_EQ(p->getParserType(), type);
+        EXPECT_EQ(p->getParserFallbackType(), KN_html);
+        EXPECT_EQ(p->getHtmlDefaultCharset(), UnicodeString(u"Shift_JIS"));
+        p->setInputText("<doc><p/></doc>", u"t.xml");
+        ASSERT_EQ(p->next(), KwXmlParser::START_ELEMENT);
+        EXPECT_EQ(p->getLocalName().toString(), UnicodeString(u"doc"));
+    }
+}

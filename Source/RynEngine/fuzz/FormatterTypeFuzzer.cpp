@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* rest = data + 1;
     const size_t restSize = size - 1;
     const void* zero = std::memchr(rest, 0, restSize);
-    const size_t docSize = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - rest) : restSize;
+    const size_t docSize
+        = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - rest) : restSize;
     const uint8_t* ssData = zero ? rest + docSize + 1 : rest + restSize;
     const size_t ssSize = restSize - (ssData - rest);
 

@@ -3,6 +3,8 @@
 
 #include "SettingsTestPeer.h"
 
+#include "TestText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,12 +15,6 @@
 using namespace RynEngine;
 
 namespace {
-
-std::string utf8(const UnicodeString& s)
-{
-    std::string out;
-    return s.toUTF8String(out);
-}
 
 // Sets or unsets the variable for one test and puts it back afterwards.
 class ScopedEnv {

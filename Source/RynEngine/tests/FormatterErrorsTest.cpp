@@ -5,6 +5,8 @@
 #include <KwCommon/KwElement.h>
 #include <KwCommon/KwXmlParser.h>
 
+#include "TestText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,18 +17,12 @@ using namespace RynEngine;
 
 namespace {
 
-std::string utf8(const UnicodeString& s)
-{
-    std::string out;
-    return s.toUTF8String(out);
-}
-
 // Codes by the level and category the common library gives them.
-constexpr int32_t kLayoutWarning = 0x2A02;   // category 0x2800, warning
-constexpr int32_t kDuplicateId = 0x2A10;     // category 0x2800, warning
-constexpr int32_t kCssWarning = 0x3204;      // category 0x3000, warning
-constexpr int32_t kFatal = 0x3805;           // fatal
-constexpr int32_t kAreaOverflow = 0x3A02;    // category 0x3800, warning
+constexpr int32_t kLayoutWarning = 0x2A02; // category 0x2800, warning
+constexpr int32_t kDuplicateId = 0x2A10; // category 0x2800, warning
+constexpr int32_t kCssWarning = 0x3204; // category 0x3000, warning
+constexpr int32_t kFatal = 0x3805; // fatal
+constexpr int32_t kAreaOverflow = 0x3A02; // category 0x3800, warning
 
 // A context whose pass flags the tests set.
 class TestContext : public FContext {
@@ -118,8 +114,7 @@ TEST(FormatterErrorsTest, ErrorsWhileLoadingTakeTheParserPosition)
     auto oracle = makeKw<KwXmlParser>();
     oracle->setInputText(xml, u"");
     while (oracle->next() != KwXmlParser::START_ELEMENT
-           || oracle->getLocalName().toString() != u"bad") {
-    }
+        || oracle->getLocalName().toString() != u"bad") { }
     KwError e = f->popError();
     EXPECT_EQ(utf8(e.getRawMessage()), "bad element");
     EXPECT_EQ(utf8(e.getUri()), "file:///in.fo");
@@ -158,13 +153,13 @@ TEST(FormatterErrorsTest, PassStatesSuppressAsTheRulesSay)
         bool queued;
     };
     const Case cases[] = {
-        {"normal run", false, false, kLayoutWarning, true},
-        {"trial pass, layout message", true, false, kLayoutWarning, false},
-        {"trial pass, duplicate id", true, false, kDuplicateId, true},
-        {"trial pass, other category", true, false, kCssWarning, true},
-        {"re-layout, layout message", false, true, kLayoutWarning, false},
-        {"re-layout, duplicate id", false, true, kDuplicateId, false},
-        {"re-layout, other category", false, true, kAreaOverflow, true},
+        { "normal run", false, false, kLayoutWarning, true },
+        { "trial pass, layout message", true, false, kLayoutWarning, false },
+        { "trial pass, duplicate id", true, false, kDuplicateId, true },
+        { "trial pass, other category", true, false, kCssWarning, true },
+        { "re-layout, layout message", false, true, kLayoutWarning, false },
+        { "re-layout, duplicate id", false, true, kDuplicateId, false },
+        { "re-layout, other category", false, true, kAreaOverflow, true },
     };
     for (const Case& c : cases) {
         auto f = makeFormatter();

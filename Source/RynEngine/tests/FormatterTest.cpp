@@ -1,7 +1,7 @@
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaTree.h>
-#include <RynEngine/Formatter/EngineState.h>
 #include <RynEngine/FOTree/FOTree.h>
+#include <RynEngine/Formatter/EngineState.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Settings/FormatterSettings.h>
 #include <RynEngine/Settings/MathMLSettings.h>
@@ -18,21 +18,16 @@
 
 #include <KwCommon/KwXmlParser.h>
 
+#include "TestText.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 using namespace RynEngine;
-
-namespace {
-
-std::string utf8(const UnicodeString& s)
-{
-    std::string out;
-    return s.toUTF8String(out);
-}
-
-} // namespace
 
 TEST(FormatterTest, CreateByInputType)
 {
@@ -44,8 +39,14 @@ TEST(FormatterTest, CreateByInputType)
     // The CSS formatters are not available: their types answer null like an
     // unknown one.
     const Case cases[] = {
-        {-1, false, ""}, {0, false, ""}, {1, false, ""}, {2, false, ""}, {3, false, ""},
-        {4, true, "fo"}, {5, true, "fo"}, {6, false, ""},
+        { -1, false, "" },
+        { 0, false, "" },
+        { 1, false, "" },
+        { 2, false, "" },
+        { 3, false, "" },
+        { 4, true, "fo" },
+        { 5, true, "fo" },
+        { 6, false, "" },
     };
     auto settings = makeKw<RySettings>(nullptr);
     for (const Case& c : cases) {
@@ -92,14 +93,28 @@ TEST(FormatterTest, TypeNamesBothWays)
         const char16_t* text;
     };
     const Case toText[] = {
-        {0, u"AUTO"}, {1, u"HTML"}, {2, u"XHTML"}, {3, u"XML+CSS"}, {4, u"XSL-FO"}, {5, u"AUTO"},
-        {6, u"AUTO"}, {-1, u"AUTO"},
+        { 0, u"AUTO" },
+        { 1, u"HTML" },
+        { 2, u"XHTML" },
+        { 3, u"XML+CSS" },
+        { 4, u"XSL-FO" },
+        { 5, u"AUTO" },
+        { 6, u"AUTO" },
+        { -1, u"AUTO" },
     };
     for (const Case& c : toText)
         EXPECT_EQ(utf8(Formatter::getFormatterTypeString(c.type)), utf8(c.text)) << c.type;
     const Case fromText[] = {
-        {3, u"XML+CSS"}, {1, u"HTML"}, {2, u"XHTML"}, {4, u"XSL-FO"}, {0, u"AUTO"},
-        {0, u"xsl-fo"}, {0, u"Html"}, {0, u""}, {0, u" HTML"}, {0, u"XSL-FO "},
+        { 3, u"XML+CSS" },
+        { 1, u"HTML" },
+        { 2, u"XHTML" },
+        { 4, u"XSL-FO" },
+        { 0, u"AUTO" },
+        { 0, u"xsl-fo" },
+        { 0, u"Html" },
+        { 0, u"" },
+        { 0, u" HTML" },
+        { 0, u"XSL-FO " },
     };
     for (const Case& c : fromText)
         EXPECT_EQ(Formatter::getFormatterTypeFromString(c.text), c.type) << utf8(c.text);
@@ -168,7 +183,8 @@ TEST(FormatterTest, AppendedFontsBelongToOneDocument)
 {
     auto settings = makeKw<RySettings>(nullptr);
     auto f = Formatter::create(Formatter::FORMATTER_XSLFO, settings.get());
-    const RyUri file(UnicodeString::fromUTF8(TestFonts::fontFile(TestFonts::kDejaVu, "DejaVuSans.ttf").string()),
+    const RyUri file(
+        UnicodeString::fromUTF8(TestFonts::fontFile(TestFonts::kDejaVu, "DejaVuSans.ttf").string()),
         KwUri::URISTR_FILEPATH);
     EXPECT_EQ(f->appendFont(file, u"Doc Sans", KwFontService_NS::FS_FILETYPE_NONE), 0);
     EXPECT_EQ(settings->getFontManager()->getAppendedFontsCount(), 1);
@@ -209,4 +225,21 @@ TEST(FormatterTest, EngineStateIsBuiltOnce)
     EXPECT_EQ(&getAreaResolutionLock(), lock);
     KwMutex hold(getAreaResolutionLock());
     EXPECT_FLOAT_EQ(kPointsPerMillimetre * 25.4f, kPointsPerInch);
+}
+
+TEST(FormatterTest, TreesAreSavedWithTheProducerText)
+{
+    auto f = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
+    AreaTree* tree = f->getAreaTree();
+    tree->appendChild(new (tree) AreaRoot(tree));
+    ASSERT_NE(tree->getAreaRoot(), nullptr);
+
+    const std::string path = ::testing::TempDir() + "formatter-area-tree.xml";
+    tree->save(UnicodeString::fromUTF8(path));
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(path.c_str());
+    EXPECT_NE(text.str().find(utf8(Formatter::getGenerator())), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("<AreaRoot"), std::string::npos) << text.str();
 }

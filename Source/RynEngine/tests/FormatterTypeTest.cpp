@@ -31,21 +31,21 @@ struct Case {
 
 // 4 XSL-FO, 1 HTML, 3 XML+CSS.
 constexpr Case kCases[] = {
-    {"fo-root.fo", "", 4},
-    {"xhtml.html", "", 1},
-    {"picture.svg", "", 4},
-    {"formula.mml", "", 4},
-    {"area-tree.xml", "", 4},
-    {"book.xml", "", 3},        // a root in no namespace
-    {"other-ns.xml", "", 3},    // a root in any other namespace
-    {"empty.xml", "", 1},       // no root element: left to the HTML reader
-    {"broken.xml", "", 1},      // not well formed
-    {"plain.html", "", 1},      // text before any element: no root can be read
-    {"plain.html", "style.xsl", 4}, // an XSLT style sheet makes XSL-FO of anything
-    {"xhtml.html", "form.tpl", 4},  // as does a template
-    {"book.xml", "style.css", 3},   // a style sheet that is no XML decides nothing
-    {"book.xml", "book.xml", 3},    // nor one in another namespace
-    {"fo-root.fo", "broken.xml", 4},
+    { "fo-root.fo", "", 4 },
+    { "xhtml.html", "", 1 },
+    { "picture.svg", "", 4 },
+    { "formula.mml", "", 4 },
+    { "area-tree.xml", "", 4 },
+    { "book.xml", "", 3 }, // a root in no namespace
+    { "other-ns.xml", "", 3 }, // a root in any other namespace
+    { "empty.xml", "", 1 }, // no root element: left to the HTML reader
+    { "broken.xml", "", 1 }, // not well formed
+    { "plain.html", "", 1 }, // text before any element: no root can be read
+    { "plain.html", "style.xsl", 4 }, // an XSLT style sheet makes XSL-FO of anything
+    { "xhtml.html", "form.tpl", 4 }, // as does a template
+    { "book.xml", "style.css", 3 }, // a style sheet that is no XML decides nothing
+    { "book.xml", "book.xml", 3 }, // nor one in another namespace
+    { "fo-root.fo", "broken.xml", 4 },
 };
 
 } // namespace
@@ -87,8 +87,12 @@ TEST(FormatterTypeTest, ReadFromTheRootAlone)
         int32_t expected;
     };
     const ReadCase cases[] = {
-        {"fo-root.fo", 4}, {"xhtml.html", 1}, {"picture.svg", 4}, {"area-tree.xml", 4},
-        {"book.xml", 3}, {"other-ns.xml", 3},
+        { "fo-root.fo", 4 },
+        { "xhtml.html", 1 },
+        { "picture.svg", 4 },
+        { "area-tree.xml", 4 },
+        { "book.xml", 3 },
+        { "other-ns.xml", 3 },
     };
     for (const ReadCase& c : cases)
         EXPECT_EQ(Formatter::readFormatterType(fixture(c.document)), c.expected) << c.document;

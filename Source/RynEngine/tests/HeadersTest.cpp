@@ -1,26 +1,26 @@
 // The public headers of the engine, included in reverse order so that none
 // compiles only thanks to one included before it.
-#include <RynEngine/Settings/XSLTSettings.h>
-#include <RynEngine/Settings/SVGSettings.h>
-#include <RynEngine/Settings/RySettings.h>
-#include <RynEngine/Settings/RyHyphenation.h>
-#include <RynEngine/Settings/PDFSettings.h>
-#include <RynEngine/Settings/OutputSettings.h>
-#include <RynEngine/Settings/MathMLSettings.h>
-#include <RynEngine/Settings/FormatterSettings.h>
-#include <RynEngine/Formatter/StyleSheetPI.h>
-#include <RynEngine/Formatter/RyIdAreaMap.h>
-#include <RynEngine/Formatter/Reflower.h>
-#include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/Formatter/FContextSaver.h>
-#include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Formatter/EngineState.h>
+#include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/FOTree/FODocument.h>
+#include <RynEngine/FOTree/FOElement.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/FOTree/FOElement.h>
-#include <RynEngine/FOTree/FODocument.h>
-#include <RynEngine/AreaTree/AreaTree.h>
-#include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/Formatter/EngineState.h>
+#include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Formatter/FContextSaver.h>
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Formatter/Reflower.h>
+#include <RynEngine/Formatter/RyIdAreaMap.h>
+#include <RynEngine/Formatter/StyleSheetPI.h>
+#include <RynEngine/Settings/FormatterSettings.h>
+#include <RynEngine/Settings/MathMLSettings.h>
+#include <RynEngine/Settings/OutputSettings.h>
+#include <RynEngine/Settings/PDFSettings.h>
+#include <RynEngine/Settings/RyHyphenation.h>
+#include <RynEngine/Settings/RySettings.h>
+#include <RynEngine/Settings/SVGSettings.h>
+#include <RynEngine/Settings/XSLTSettings.h>
 
 #include <gtest/gtest.h>
 

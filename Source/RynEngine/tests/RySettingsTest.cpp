@@ -14,6 +14,8 @@
 
 #include <RynFont/RyFontManager.h>
 
+#include "TestText.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,18 +26,27 @@ using namespace RynEngine;
 
 namespace {
 
-std::string utf8(const UnicodeString& s)
-{
-    std::string out;
-    return s.toUTF8String(out);
-}
-
 // A length in points, a colour word or a value's text, for comparison.
-std::string text(const KwLength& l) { return l.isAuto() ? "auto" : std::to_string(l.getValue()); }
-std::string text(const KwValue& v) { return utf8(v.toString()); }
-std::string text(const KwColor& c) { return std::to_string(c.getRGB()); }
-std::string text(float f) { return std::to_string(f); }
-std::string text(int i) { return std::to_string(i); }
+std::string text(const KwLength& l)
+{
+    return l.isAuto() ? "auto" : std::to_string(l.getValue());
+}
+std::string text(const KwValue& v)
+{
+    return utf8(v.toString());
+}
+std::string text(const KwColor& c)
+{
+    return std::to_string(c.getRGB());
+}
+std::string text(float f)
+{
+    return std::to_string(f);
+}
+std::string text(int i)
+{
+    return std::to_string(i);
+}
 
 } // namespace
 
@@ -65,7 +76,7 @@ TEST(RySettingsTest, RootIsCompleteAndAChildStartsEmpty)
     // A child answers every section and service with its parent's.
     auto child = makeKw<RySettings>(root.get());
     auto grandChild = makeKw<RySettings>(child.get());
-    for (RySettings* s : {child.get(), grandChild.get()}) {
+    for (RySettings* s : { child.get(), grandChild.get() }) {
         EXPECT_EQ(s->getFormatterSettings(), root->getFormatterSettings());
         EXPECT_EQ(s->getPDFSettings(), root->getPDFSettings());
         EXPECT_EQ(s->getTEXTSettings(), root->getTEXTSettings());
@@ -130,51 +141,73 @@ TEST(RySettingsTest, RefusedValuesLeaveTheOptionUnchanged)
     auto sRGB = [](RySettings& s) { return utf8(s.getsRGB()); };
 
     const Case cases[] = {
-        {"pxpi 0.5", [](RySettings& s) { s.setPxpi(0.5f); }, pxpi, false},
-        {"pxpi 1000001", [](RySettings& s) { s.setPxpi(1000001.0f); }, pxpi, false},
-        {"pxpi 2000000", [](RySettings& s) { s.setPxpi(2000000.0f); }, pxpi, false},
-        {"pxpi 1", [](RySettings& s) { s.setPxpi(1.0f); }, pxpi, true},
-        {"pxpi 1000000", [](RySettings& s) { s.setPxpi(1000000.0f); }, pxpi, true},
-        {"page width 0", [](RySettings& s) { s.setDefaultPageWidth(KwValue(0.0f, KW_UNIT_MM)); }, width, false},
-        {"page width -1in", [](RySettings& s) { s.setDefaultPageWidth(KwValue(-1.0f, KW_UNIT_IN)); }, width, false},
-        {"page width 50%", [](RySettings& s) { s.setDefaultPageWidth(KwValue(50.0f, KW_UNIT_PERCENT)); }, width, false},
-        {"page width 8in", [](RySettings& s) { s.setDefaultPageWidth(KwValue(8.0f, KW_UNIT_IN)); }, width, true},
-        {"page height 0", [](RySettings& s) { s.setDefaultPageHeight(KwValue(0.0f, KW_UNIT_PT)); },
-            [](RySettings& s) { return text(s.getDefaultPageHeightValue()); }, false},
-        {"font size 0", [](RySettings& s) { s.setDefaultFontSize(KwLength(0)); }, fontSize, false},
-        {"font size auto", [](RySettings& s) { s.setDefaultFontSize(KwLength::getAuto()); }, fontSize, false},
-        {"font size 12pt", [](RySettings& s) { s.setDefaultFontSize(KwLength(12)); }, fontSize, true},
-        {"thin border -1", [](RySettings& s) { s.setBorderThinWidth(KwLength(-1)); }, thin, false},
-        {"thin border 2", [](RySettings& s) { s.setBorderThinWidth(KwLength(2)); }, thin, true},
-        {"medium border 0", [](RySettings& s) { s.setBorderMediumWidth(KwLength(0)); },
-            [&peer](RySettings& s) { return text(peer(s).borderMediumWidth()); }, false},
-        {"thick border 0", [](RySettings& s) { s.setBorderThickWidth(KwLength(0)); },
-            [&peer](RySettings& s) { return text(peer(s).borderThickWidth()); }, false},
-        {"line height 0", [](RySettings& s) { s.setNormalLineHeight(0.0f); }, lineHeight, false},
-        {"line height 1.5", [](RySettings& s) { s.setNormalLineHeight(1.5f); }, lineHeight, true},
-        {"colour transparent", [](RySettings& s) { s.setDefaultColor(KwColor::getTransparent()); }, color, false},
-        {"colour invalid", [](RySettings& s) { s.setDefaultColor(KwColor::getInvalidColor()); }, color, false},
-        {"colour red", [](RySettings& s) { s.setDefaultColor(KwColor(255, 0, 0)); }, color, true},
-        {"mark width auto", [](RySettings& s) { s.setPrinterMarkWidth(KwLength::getAuto()); }, mark, false},
-        {"mark width -1", [](RySettings& s) { s.setPrinterMarkWidth(KwLength(-1)); }, mark, false},
-        {"mark width 0", [](RySettings& s) { s.setPrinterMarkWidth(KwLength(0)); }, mark, true},
-        {"mark length auto", [](RySettings& s) { s.setPrinterMarkLength(KwLength::getAuto()); },
-            [](RySettings& s) { return text(s.getPrinterMarkLength()); }, false},
-        {"mark margin -1", [](RySettings& s) { s.setPrinterMarkMargin(KwLength(-1)); },
-            [](RySettings& s) { return text(s.getPrinterMarkMargin()); }, false},
-        {"margin -1mm", [](RySettings& s) { s.setDefaultPageMarginLeft(KwValue(-1.0f, KW_UNIT_MM)); }, margin, false},
-        {"margin 0", [](RySettings& s) { s.setDefaultPageMarginLeft(KwValue(0.0f, KW_UNIT_MM)); }, margin, true},
-        {"margin top -5%", [](RySettings& s) { s.setDefaultPageMarginTop(KwValue(-5.0f, KW_UNIT_PERCENT)); },
-            [&peer](RySettings& s) { return text(peer(s).defaultPageMarginTop()); }, false},
-        {"processing pages 0", [](RySettings& s) { s.setProcessingPages(0); }, pages, false},
-        {"processing pages 4", [](RySettings& s) { s.setProcessingPages(4); }, pages, true},
-        {"orientation 180", [](RySettings& s) { s.setPrnOrientation(FS::PRNORIENTATION(180)); }, orientation, false},
-        {"orientation 45", [](RySettings& s) { s.setPrnOrientation(FS::PRNORIENTATION(45)); }, orientation, false},
-        {"orientation 90", [](RySettings& s) { s.setPrnOrientation(FS::PRNORIENTATION_90); }, orientation, true},
-        {"auto type xml", [](RySettings& s) { s.setAutoFormatterType(KN_xml); }, autoType, false},
-        {"auto type xhtml", [](RySettings& s) { s.setAutoFormatterType(KN_xhtml); }, autoType, true},
-        {"sRGB empty", [](RySettings& s) { s.setsRGB(u"", RyUri()); }, sRGB, false},
-        {"sRGB text", [](RySettings& s) { s.setsRGB(u"srgb.icc", RyUri()); }, sRGB, true},
+        { "pxpi 0.5", [](RySettings& s) { s.setPxpi(0.5f); }, pxpi, false },
+        { "pxpi 1000001", [](RySettings& s) { s.setPxpi(1000001.0f); }, pxpi, false },
+        { "pxpi 2000000", [](RySettings& s) { s.setPxpi(2000000.0f); }, pxpi, false },
+        { "pxpi 1", [](RySettings& s) { s.setPxpi(1.0f); }, pxpi, true },
+        { "pxpi 1000000", [](RySettings& s) { s.setPxpi(1000000.0f); }, pxpi, true },
+        { "page width 0", [](RySettings& s) { s.setDefaultPageWidth(KwValue(0.0f, KW_UNIT_MM)); },
+            width, false },
+        { "page width -1in",
+            [](RySettings& s) { s.setDefaultPageWidth(KwValue(-1.0f, KW_UNIT_IN)); }, width,
+            false },
+        { "page width 50%",
+            [](RySettings& s) { s.setDefaultPageWidth(KwValue(50.0f, KW_UNIT_PERCENT)); }, width,
+            false },
+        { "page width 8in", [](RySettings& s) { s.setDefaultPageWidth(KwValue(8.0f, KW_UNIT_IN)); },
+            width, true },
+        { "page height 0", [](RySettings& s) { s.setDefaultPageHeight(KwValue(0.0f, KW_UNIT_PT)); },
+            [](RySettings& s) { return text(s.getDefaultPageHeightValue()); }, false },
+        { "font size 0", [](RySettings& s) { s.setDefaultFontSize(KwLength(0)); }, fontSize,
+            false },
+        { "font size auto", [](RySettings& s) { s.setDefaultFontSize(KwLength::getAuto()); },
+            fontSize, false },
+        { "font size 12pt", [](RySettings& s) { s.setDefaultFontSize(KwLength(12)); }, fontSize,
+            true },
+        { "thin border -1", [](RySettings& s) { s.setBorderThinWidth(KwLength(-1)); }, thin,
+            false },
+        { "thin border 2", [](RySettings& s) { s.setBorderThinWidth(KwLength(2)); }, thin, true },
+        { "medium border 0", [](RySettings& s) { s.setBorderMediumWidth(KwLength(0)); },
+            [&peer](RySettings& s) { return text(peer(s).borderMediumWidth()); }, false },
+        { "thick border 0", [](RySettings& s) { s.setBorderThickWidth(KwLength(0)); },
+            [&peer](RySettings& s) { return text(peer(s).borderThickWidth()); }, false },
+        { "line height 0", [](RySettings& s) { s.setNormalLineHeight(0.0f); }, lineHeight, false },
+        { "line height 1.5", [](RySettings& s) { s.setNormalLineHeight(1.5f); }, lineHeight, true },
+        { "colour transparent", [](RySettings& s) { s.setDefaultColor(KwColor::getTransparent()); },
+            color, false },
+        { "colour invalid", [](RySettings& s) { s.setDefaultColor(KwColor::getInvalidColor()); },
+            color, false },
+        { "colour red", [](RySettings& s) { s.setDefaultColor(KwColor(255, 0, 0)); }, color, true },
+        { "mark width auto", [](RySettings& s) { s.setPrinterMarkWidth(KwLength::getAuto()); },
+            mark, false },
+        { "mark width -1", [](RySettings& s) { s.setPrinterMarkWidth(KwLength(-1)); }, mark,
+            false },
+        { "mark width 0", [](RySettings& s) { s.setPrinterMarkWidth(KwLength(0)); }, mark, true },
+        { "mark length auto", [](RySettings& s) { s.setPrinterMarkLength(KwLength::getAuto()); },
+            [](RySettings& s) { return text(s.getPrinterMarkLength()); }, false },
+        { "mark margin -1", [](RySettings& s) { s.setPrinterMarkMargin(KwLength(-1)); },
+            [](RySettings& s) { return text(s.getPrinterMarkMargin()); }, false },
+        { "margin -1mm",
+            [](RySettings& s) { s.setDefaultPageMarginLeft(KwValue(-1.0f, KW_UNIT_MM)); }, margin,
+            false },
+        { "margin 0", [](RySettings& s) { s.setDefaultPageMarginLeft(KwValue(0.0f, KW_UNIT_MM)); },
+            margin, true },
+        { "margin top -5%",
+            [](RySettings& s) { s.setDefaultPageMarginTop(KwValue(-5.0f, KW_UNIT_PERCENT)); },
+            [&peer](RySettings& s) { return text(peer(s).defaultPageMarginTop()); }, false },
+        { "processing pages 0", [](RySettings& s) { s.setProcessingPages(0); }, pages, false },
+        { "processing pages 4", [](RySettings& s) { s.setProcessingPages(4); }, pages, true },
+        { "orientation 180", [](RySettings& s) { s.setPrnOrientation(FS::PRNORIENTATION(180)); },
+            orientation, false },
+        { "orientation 45", [](RySettings& s) { s.setPrnOrientation(FS::PRNORIENTATION(45)); },
+            orientation, false },
+        { "orientation 90", [](RySettings& s) { s.setPrnOrientation(FS::PRNORIENTATION_90); },
+            orientation, true },
+        { "auto type xml", [](RySettings& s) { s.setAutoFormatterType(KN_xml); }, autoType, false },
+        { "auto type xhtml", [](RySettings& s) { s.setAutoFormatterType(KN_xhtml); }, autoType,
+            true },
+        { "sRGB empty", [](RySettings& s) { s.setsRGB(u"", RyUri()); }, sRGB, false },
+        { "sRGB text", [](RySettings& s) { s.setsRGB(u"srgb.icc", RyUri()); }, sRGB, true },
     };
     for (const Case& c : cases) {
         auto s = makeKw<RySettings>(nullptr);
@@ -305,8 +338,13 @@ TEST(RySettingsTest, ListStyleMarkers)
         const char* builtIn;
     };
     const Case cases[] = {
-        {KN_box, "\u25FD"}, {KN_check, "\u2713"}, {KN_circle, "\u25E6"}, {KN_diamond, "\u2666"},
-        {KN_disc, "\u2022"}, {KN_hyphen, "\u2043"}, {KN_square, "\u25A0"},
+        { KN_box, "\u25FD" },
+        { KN_check, "\u2713" },
+        { KN_circle, "\u25E6" },
+        { KN_diamond, "\u2666" },
+        { KN_disc, "\u2022" },
+        { KN_hyphen, "\u2043" },
+        { KN_square, "\u25A0" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(utf8(fs->getListStyleType(c.keyword)), c.builtIn);
@@ -345,11 +383,11 @@ TEST(RySettingsTest, WindowsFontScriptsAreKeptAsText)
     };
     // Script codes in ascending code order (Arab 2, Latn 25, Hani 17).
     const Case cases[] = {
-        {u"Latn", "Latn"},
-        {u"Latn,Arab", "Arab,Latn"},
-        {u"Latn,,Arab", "Latn"},         // splitting stops at the first empty item
-        {u"Latn,Nope,Hani", "Hani,Latn"}, // a text that names no script is skipped
-        {u"", ""},
+        { u"Latn", "Latn" },
+        { u"Latn,Arab", "Arab,Latn" },
+        { u"Latn,,Arab", "Latn" }, // splitting stops at the first empty item
+        { u"Latn,Nope,Hani", "Hani,Latn" }, // a text that names no script is skipped
+        { u"", "" },
     };
     for (const Case& c : cases) {
         auto s = makeKw<RySettings>(nullptr);
@@ -371,8 +409,13 @@ TEST(RySettingsTest, DefaultCJKLanguage)
         const char* cjk;
     };
     const Case cases[] = {
-        {"zh-Hans", "zh-CN"}, {"zh-CN", "zh-CN"}, {"zh-TW", "zh-TW"}, {"zh-Hant", "zh-TW"},
-        {"ko", "ko"}, {"ja", "ja"}, {"ja-JP", "ja"},
+        { "zh-Hans", "zh-CN" },
+        { "zh-CN", "zh-CN" },
+        { "zh-TW", "zh-TW" },
+        { "zh-Hant", "zh-TW" },
+        { "ko", "ko" },
+        { "ja", "ja" },
+        { "ja-JP", "ja" },
     };
     auto s = makeKw<RySettings>(nullptr);
     FormatterSettingsTestPeer peer(*s->getFormatterSettings());

@@ -17,12 +17,18 @@ public:
         s.formatterSettings_ = makeKw<FormatterSettings>(*s.getFormatterSettings());
     }
     static void giveOwnPDFSection(RySettings& s) { s.pdfSettings_ = makeKw<PDFSettings>(&s); }
-    static void giveOwnMathMLSection(RySettings& s) { s.mathMLSettings_ = makeKw<MathMLSettings>(); }
+    static void giveOwnMathMLSection(RySettings& s)
+    {
+        s.mathMLSettings_ = makeKw<MathMLSettings>();
+    }
 };
 
 class FormatterSettingsTestPeer {
 public:
-    explicit FormatterSettingsTestPeer(FormatterSettings& fs) : fs_(fs) {}
+    explicit FormatterSettingsTestPeer(FormatterSettings& fs)
+        : fs_(fs)
+    {
+    }
 
     void init() { fs_.init(); }
     void loadDefaultCSS() { fs_.loadDefaultCSS(); }
@@ -43,7 +49,10 @@ public:
     const RyLang& defaultCJK() const { return fs_.defaultCJK_; }
     const UnicodeString& barcodeTextFont() const { return fs_.barcodeTextFont_; }
     const UnicodeString& hyphenDicPath() const { return fs_.hyphenDicPath_; }
-    const UnicodeString& appendNonStarterCharacters() const { return fs_.appendNonStarterCharacters_; }
+    const UnicodeString& appendNonStarterCharacters() const
+    {
+        return fs_.appendNonStarterCharacters_;
+    }
     int abbreviationCharacterCount() const { return fs_.abbreviationCharacterCount_; }
     FormatterSettings::FIXEDWIDTHSPACETREATMENT fixedWidthSpaceTreatment() const
     {

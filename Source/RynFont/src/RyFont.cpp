@@ -137,7 +137,15 @@ void RyFont::createFont(const UnicodeString& faceName, int weight, FS_FontStyle 
     xHeight_ = fontInfo_->getXHeight();
     const UnicodeString familyName = fontInfo_->getFamilyName(0);
 
-    const KwFontService_NS::FS_NewTextMetricEx& family = getTextMetrics()->textMetric;
+    // The family of a face just opened is asked of the catalog: a font
+    // made before any selection named its family must not leave the
+    // family recorded as absent for the selections that follow. A name
+    // the catalog does not list gets an empty record, as getTextMetrics
+    // gives it.
+    const KwName familyKey = KwNameTable::getSharedNameEnum(faceName_);
+    const RyTextMetric* present = fontManager_->checkFontExists(familyKey);
+    const KwFontService_NS::FS_NewTextMetricEx& family
+        = (present ? *present : fontManager_->familyRecord(familyKey)).textMetric;
     fixedCJK_ = family.isFixedPitch()
         && (family.isJapanese() || family.isKorean() || family.isChineseSimp() || family.isChineseTrad());
     stretch_ = 1.0f;

@@ -9,6 +9,7 @@
 
 #include <KwCommon/KwUri.h>
 
+#include <mutex>
 #include <vector>
 
 namespace RynFont {
@@ -72,7 +73,10 @@ RyFontManager::RyFontManager(const RyFontManager* source)
         KwMutex lock(source->errorLock_);
         errors_ = source->errors_;
     }
-    familyExistence_ = source->familyExistence_;
+    {
+        std::shared_lock lock(source->familyLock_);
+        familyExistence_ = source->familyExistence_;
+    }
     if (source->appendedGenericFamilies_)
         appendedGenericFamilies_ = std::make_unique<Script2Fonts>(*source->appendedGenericFamilies_);
 }
@@ -125,8 +129,11 @@ void RyFontManager::deleteExtraFontManager()
 {
     if (extraFontManager_) {
         const int count = extraFontManager_->getFontsCount();
-        for (int i = 0; i < count; ++i)
-            familyExistence_.erase(KwCommonNS::KwNameTable::getSharedNameEnum(extraFontManager_->getFontFaceName(i)));
+        {
+            std::unique_lock family(familyLock_);
+            for (int i = 0; i < count; ++i)
+                familyExistence_.erase(KwCommonNS::KwNameTable::getSharedNameEnum(extraFontManager_->getFontFaceName(i)));
+        }
         KwMutex lock;
         extraFontManager_.reset();
     }

@@ -5,6 +5,7 @@
 #include <OylPlatform/FontCandidates.h>
 
 #include <initializer_list>
+#include <mutex>
 
 namespace RynFont {
 
@@ -52,7 +53,10 @@ void RyFontManager::setGenericFontFamilyDefaults(bool restoreOnly)
         genericFamilies_ = Script2Fonts();
     }
     familySelectCache_.clear();
-    familyExistence_.clear();
+    {
+        std::unique_lock lock(familyLock_);
+        familyExistence_.clear();
+    }
     fontAliases_.clear();
     setDefaultFontFamily(UnicodeString(u"serif"));
 

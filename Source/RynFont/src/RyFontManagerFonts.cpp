@@ -63,12 +63,22 @@ RyFont* RyFontManager::createFont(KwName family, int weight, FS_FontStyle style,
     if (KwCommonNS::KwNameScope::isScopedID(family.getID()))
         family = KwNameTable::getSharedNameEnum(family.toString());
     bool secondRound = false;
-    if (const RyTextMetric* record = getFontMetric(family)) {
-        UnicodeString name = record->logFont.getFaceName();
-        if (family.toString().startsWith(UnicodeString(u"@")))
-            name = UnicodeString(u"@") + name;
-        const KwName faceName = KwNameTable::getSharedNameEnum(name);
-        if (checkFontExists(faceName)) {
+    // The family is asked of the catalog (once per name) rather than only
+    // looked up, so that the first request of a family the engine names
+    // before any selection is answered as every later one.
+    if (const RyTextMetric* record = checkFontExists(family)) {
+        // Mostly the family is its own face: then it is neither interned
+        // nor checked again.
+        const UnicodeString& face = record->logFont.getFaceName();
+        const UnicodeString& familyText = family.toString();
+        KwName faceName = family;
+        if (familyText.startsWith(UnicodeString(u"@"))) {
+            if (familyText.compare(1, familyText.length() - 1, face) != 0)
+                faceName = KwNameTable::getSharedNameEnum(UnicodeString(u"@") + face);
+        } else if (familyText != face) {
+            faceName = KwNameTable::getSharedNameEnum(face);
+        }
+        if (faceName == family || checkFontExists(faceName)) {
             if (record->resourceType != 0)
                 secondRound = true;
             else

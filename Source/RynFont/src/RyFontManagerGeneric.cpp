@@ -9,6 +9,8 @@
 #include <KwCommon/KwTokenizer.h>
 #include <KwCommon/KwUtil.h>
 
+#include <mutex>
+
 namespace RynFont {
 
 using KwCommonNS::KwMutex;
@@ -200,28 +202,42 @@ void RyFontManager::eraseFontAlias(const UnicodeString& source)
 
 const RyTextMetric* RyFontManager::checkFontExists(KwName family)
 {
-    auto found = familyExistence_.find(family);
-    if (found != familyExistence_.end())
-        return found->second.isPresent() ? &found->second : nullptr;
+    {
+        std::shared_lock lock(familyLock_);
+        auto found = familyExistence_.find(family);
+        if (found != familyExistence_.end())
+            return found->second.isPresent() ? &found->second : nullptr;
+    }
     const UnicodeString& text = family.toString();
     // A face name converted from a code page that cannot show it arrives
     // with question marks; such a name is never looked up nor remembered.
     if (text.isEmpty() || text.indexOf(u'?') >= 0)
         return nullptr;
+    // The catalog is asked without the lock; a thread that asked for the
+    // same name meanwhile has stored the same answer, which stays.
     EnumFontCheckParam param;
     enumFontFamilies(text, takeFirstFace, &param);
-    const RyTextMetric& record = familyExistence_[family] = param;
+    std::unique_lock lock(familyLock_);
+    const RyTextMetric& record = familyExistence_.try_emplace(family, param).first->second;
     return record.isPresent() ? &record : nullptr;
 }
 
 const RyTextMetric* RyFontManager::getFontMetric(KwName family) const
 {
+    std::shared_lock lock(familyLock_);
     auto found = familyExistence_.find(family);
     return found != familyExistence_.end() && found->second.isPresent() ? &found->second : nullptr;
 }
 
 const RyTextMetric& RyFontManager::familyRecord(KwName family)
 {
+    {
+        std::shared_lock lock(familyLock_);
+        auto found = familyExistence_.find(family);
+        if (found != familyExistence_.end())
+            return found->second;
+    }
+    std::unique_lock lock(familyLock_);
     return familyExistence_[family];
 }
 

@@ -16,9 +16,11 @@
 
 #include "TestText.h"
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 using namespace RynFont;
@@ -340,4 +342,55 @@ TEST_F(RyFontCreateTest, FamiliesOfADocumentScopeAreKeyedByProcessNames)
     }
     EXPECT_EQ(create(u"Scoped Family Only"), font);
     EXPECT_EQ(utf8(font->getFamilyName(0)), "DejaVu Serif");
+}
+
+// The engine may create a font of a family it knows before any selection
+// names that family: the family is then recorded as present, and a later
+// selection of it neither reports it missing nor takes another family.
+TEST_F(RyFontCreateTest, AFontMadeFirstLeavesItsFamilyPresent)
+{
+    RyFontManagerTestPeer peer(*manager_);
+    RyFont* font = create(u"Liberation Mono");
+    const RyTextMetric* record = font->getTextMetrics();
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->isPresent());
+    EXPECT_EQ(peer.getFontMetric(nameOf(u"Liberation Mono")), record);
+    RyFont* selected = manager_->selectFont(u"Liberation Mono", KwWritingMode(), RyScript(USCRIPT_LATIN),
+        RyLang(), 400, KwName(), KwValue(), KwName());
+    EXPECT_EQ(selected, font);
+    EXPECT_FALSE(manager_->hasError());
+    // A face opened under a name the catalog does not list as a family
+    // keeps the empty record of an absent family.
+    EXPECT_FALSE(create(u"@Liberation Mono")->getTextMetrics()->isPresent());
+}
+
+// A rendering thread creates fonts and reads their family records while
+// the formatting thread's selections test new family names: the family
+// table is read and grown by both at once.
+TEST_F(RyFontCreateTest, FamilyTableServesCreationAndSelectionAtOnce)
+{
+    RyFontManagerTestPeer peer(*manager_);
+    const char16_t* families[] = { u"DejaVu Sans", u"DejaVu Serif", u"Liberation Sans", u"Liberation Mono" };
+    std::atomic<bool> done { false };
+    std::atomic<int> wrong { 0 };
+    std::thread rendering([&] {
+        for (int round = 0; !done.load() || round < 50; ++round) {
+            for (const char16_t* family : families) {
+                RyFont* font = create(family, 100 + (round % 9) * 100);
+                const RyTextMetric* record = font->getTextMetrics();
+                if (!record || !record->isPresent())
+                    ++wrong;
+            }
+        }
+    });
+    for (int i = 0; i < 400; ++i) {
+        const UnicodeString absent = UnicodeString(u"Absent Face ") + UnicodeString::fromUTF8(std::to_string(i));
+        if (peer.checkFontExists(KwCommonNS::KwNameTable::getSharedNameEnum(absent)))
+            ++wrong;
+    }
+    done = true;
+    rendering.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_NE(peer.getFontMetric(nameOf(u"Liberation Mono")), nullptr);
+    EXPECT_TRUE(peer.hasFamilyRecord(nameOf(u"Absent Face 399")));
 }

@@ -114,9 +114,9 @@ TEST_F(RyMeasureTest, TextWidthsAndTheMissingIndex)
 
 TEST_F(RyMeasureTest, FixedPitchCjkCountsFullWidthCharacters)
 {
-    // The family record tells the pitch: a font made before its family
-    // was ever checked has an empty record and is no fixed-pitch face.
-    EXPECT_FALSE(create(u"IPAGothic")->isFixedCJK());
+    // The family record tells the pitch, also for a font made before its
+    // family was ever checked.
+    EXPECT_TRUE(create(u"IPAGothic")->isFixedCJK());
     auto selected = makeManager();
     RyFont* gothic = selected->selectFont(u"IPAGothic", KwWritingMode(), RyScript(USCRIPT_HAN), RyLang(), 400,
         KwName(), KwValue(), KwName());

@@ -36,7 +36,9 @@ void MathMLSettingMap::load(KwCommonNS::KwXmlParser* parser)
     }
 }
 
-void MathMLSettingMap::save(KwCommonNS::KwXmlSerializer*) const {}
+void MathMLSettingMap::save(KwCommonNS::KwXmlSerializer*) const
+{
+}
 
 KwError MathMLSettingMap::getError() const
 {

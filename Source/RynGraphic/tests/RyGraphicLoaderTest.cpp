@@ -5,22 +5,14 @@
 
 #include <KwCommon/KwXmlParser.h>
 
+#include "TestText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace RynGraphic;
 using namespace KwCommonNS;
-
-namespace {
-
-std::string utf8(const UnicodeString& s)
-{
-    std::string out;
-    return s.toUTF8String(out);
-}
-
-} // namespace
 
 TEST(RyGraphicLoaderTest, EveryFileIsOfAnUnknownFormat)
 {
@@ -55,10 +47,10 @@ TEST(MathMLSettingMapTest, PassesOverItsSectionAndKeepsErrors)
     EXPECT_EQ(map.find(u"mo"), nullptr);
 
     auto parser = makeKw<KwXmlParser>();
-    parser->setInputText("<formatter-config><mathml a='1'><mo x='2'/><mi/></mathml><pdf/></formatter-config>",
-        u"");
-    while (parser->next() != KwXmlParser::START_ELEMENT || parser->getLocalName().toString() != u"mathml") {
-    }
+    parser->setInputText(
+        "<formatter-config><mathml a='1'><mo x='2'/><mi/></mathml><pdf/></formatter-config>", u"");
+    while (parser->next() != KwXmlParser::START_ELEMENT
+        || parser->getLocalName().toString() != u"mathml") { }
     map.load(parser.get());
     EXPECT_EQ(parser->getEventType(), KwXmlParser::END_ELEMENT);
     EXPECT_EQ(utf8(parser->getLocalName().toString()), "mathml");

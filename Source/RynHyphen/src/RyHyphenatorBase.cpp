@@ -9,7 +9,10 @@ RyHyphenatorBase::RyHyphenatorBase(const UnicodeString& folder)
 
 RyHyphenatorBase::~RyHyphenatorBase() = default;
 
-bool RyHyphenatorBase::isHyphenatableLang(const UnicodeString&) const { return false; }
+bool RyHyphenatorBase::isHyphenatableLang(const UnicodeString&) const
+{
+    return false;
+}
 
 RyHyphenEngine* RyHyphenatorBase::getEngine(const UnicodeString&, RyHyphenErrorCallback, void*)
 {
@@ -22,7 +25,10 @@ bool RyHyphenatorBase::breakWordByHyphenation(RyHyphenEngine*, const UnicodeStri
     return false;
 }
 
-bool RyHyphenatorBase::checkNonEolWord(RyHyphenEngine*, const UnicodeString&) { return false; }
+bool RyHyphenatorBase::checkNonEolWord(RyHyphenEngine*, const UnicodeString&)
+{
+    return false;
+}
 
 RyHyphenatorCH::RyHyphenatorCH(const UnicodeString& folder)
     : RyHyphenatorBase(folder)

@@ -32,7 +32,8 @@ TEST(RyHyphenatorTest, NoLanguageIsSupported)
         RyHyphenEngine* engine = h->getEngine(u"en", &countError, nullptr);
         EXPECT_EQ(engine, nullptr);
         UnicodeString before(u"x"), after(u"y");
-        EXPECT_FALSE(h->breakWordByHyphenation(engine, u"hyphenation", 2, 2, 5, before, after, nullptr));
+        EXPECT_FALSE(
+            h->breakWordByHyphenation(engine, u"hyphenation", 2, 2, 5, before, after, nullptr));
         EXPECT_EQ(before, UnicodeString(u"x"));
         EXPECT_EQ(after, UnicodeString(u"y"));
         EXPECT_FALSE(h->checkNonEolWord(engine, u"word"));

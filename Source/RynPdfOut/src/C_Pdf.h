@@ -99,6 +99,7 @@ struct PdfDocumentData {
     int32_t pdfaMode = 0; // 1 and 2 are checked
     std::string xmpData;
     std::vector<PdfThreadRec> threads;
+    std::map<int32_t, PdfPageLabel> pageLabels; // by page index
 };
 
 // Display duration and transition of a page.
@@ -376,7 +377,8 @@ public:
     // Files and streams. openFileStream creates or truncates the file, or
     // with readWrite opens an existing one for reading and writing; both
     // openers report "File Open Error" with the path (the input opener only
-    // when report is set) and answer 3301.
+    // when report is set) and answer 3301. A failed open leaves an output
+    // stream already held as it was.
     PL_ERROR openInputFile(
         const UnicodeString& path, std::unique_ptr<std::ifstream>& stream, bool report);
     PL_ERROR openFileStream(
@@ -412,8 +414,8 @@ public:
     // Pops the pending record that collected a section and writes its text
     // in one write, unless result is an error already.
     PL_ERROR writeCollected(PL_ERROR result);
-    // 3399 for version codes with a PDF/X or PDF/A part: their conformance
-    // checks are not built yet.
+    // 3399 for what the writer does not offer yet: version codes with a
+    // PDF/X or PDF/A part, encryption and tagged PDF.
     PL_ERROR refuseUnsupportedModes();
 
     // Encryption settings: key length and permissions for the version;
@@ -434,6 +436,20 @@ public:
     // Whether strings and streams are encrypted; encryption is refused at
     // open until it is built, so this is false.
     bool encrypting() const { return false; }
+    // Whether the options ask for encryption: a password, or permissions
+    // other than all.
+    bool encryptionRequested() const
+    {
+        return !options.userPassword.empty() || !options.masterPassword.empty()
+            || options.permissions != -4;
+    }
+    // Turns object streams on or off. Once an object went into an object
+    // stream they stay on: the cross-reference section must list it.
+    void setObjectStreams(bool on);
+    // Appends the bytes from the stream's position to its end to out; the
+    // position is kept. 3303 when the stream has failed or a read falls
+    // short.
+    PL_ERROR readStreamInto(std::istream& in, std::string& out);
     // Marks an action and its successors as used; 3222 for a handle the
     // action tree does not hold.
     PL_ERROR useAction(uint32_t handle);
@@ -443,7 +459,8 @@ public:
     // Position of the output stream at open: offsets count from the start
     // of the document, also in a caller's stream that already held bytes.
     int64_t baseOffset = 0;
-    // pl_ClosePdf completed: teardown then never deletes the file.
+    // A pl_ClosePdf completed: teardown then never deletes the file, also
+    // when later calls fail.
     bool closedOk = false;
     std::ostream* outputStream = nullptr; // not owned
     std::unique_ptr<std::ofstream> fileStream;
@@ -531,4 +548,5 @@ public:
     int32_t annotsEnable = 0;
     int32_t acroFormEnable = 0;
     std::map<int32_t, PdfFontDescriptor> fontDescriptors;
+    PdfPieceInfoRec pieceInfo; // for the form being defined
 };

@@ -48,6 +48,10 @@ PL_ERROR C_Pdf::refuseUnsupportedModes()
         return raiseUnsupported(u"PDF/X");
     if (document.pdfaMode != 0)
         return raiseUnsupported(u"PDF/A");
+    if (encryptionRequested())
+        return raiseUnsupported(u"encryption");
+    if (document.tagged)
+        return raiseUnsupported(u"tagged PDF");
     return PL_OK;
 }
 
@@ -171,7 +175,7 @@ PL_ERROR C_Pdf::closeDocument()
         if (failed)
             result = raise(PL_ERR_FILE_WRITE);
     }
-    closedOk = result == PL_OK;
+    closedOk = closedOk || result == PL_OK;
     return result;
 }
 

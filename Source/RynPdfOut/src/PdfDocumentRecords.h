@@ -57,9 +57,11 @@ bool PdfIsZeroBox(const PF_RectangleTD& box);
 // Whether each coordinate pair lies within the tolerance of the first box.
 bool PdfBoxesEqual(const PF_RectangleTD& a, const PF_RectangleTD& b);
 
-// Page layout, page mode, viewer preferences and the open action.
+// Page layout, page mode, viewer preferences and the open action. The seven
+// viewer preferences follow layout and mode, in the order of PL_ViewPrefTD.
 struct PdfViewerSettings {
-    enum Setting { kPageLayout = 0, kPageMode = 1 };
+    enum Setting { kPageLayout = 0, kPageMode = 1, kPreferences = 2 };
+    static constexpr int kPreferenceCount = 7;
     std::array<int32_t, 9> settings{};
     PF_DestTD openAction; // fits the page by default
     UnicodeString openActionName;
@@ -78,6 +80,25 @@ struct PdfInfoRecord {
     std::string trapped = "False"; // written as a name
     std::string infoExtra;
     UnicodeString producer;
+    bool trappedSet = false; // the caller chose the trapped value
+    std::string xmpDate; // the modification date in XMP form, for the XMP packet
+};
+
+// The label of the pages from one page index on.
+struct PdfPageLabel {
+    int32_t page = 0; // 0-based
+    int32_t style = 0; // PL_PageLabelE
+    UnicodeString prefix;
+    int32_t start = 1;
+};
+
+// Piece information of a form: application name, private data key and
+// value, last-modified date.
+struct PdfPieceInfoRec {
+    std::string application;
+    std::string key;
+    std::string value;
+    std::string lastModified;
 };
 
 // The encryption data; the writer of the encryption dictionary gives each

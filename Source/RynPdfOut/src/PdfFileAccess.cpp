@@ -62,11 +62,12 @@ PL_ERROR C_Pdf::openFileStream(
 {
     const auto mode = readWrite ? std::ios::in | std::ios::out | std::ios::binary
                                 : std::ios::out | std::ios::trunc | std::ios::binary;
-    stream = std::make_unique<std::ofstream>(utf8(path), mode);
-    if (!stream->is_open() || !*stream) {
-        stream.reset();
+    // The stream held so far is replaced only by one that opened: the
+    // document's output may still point at it.
+    auto opened = std::make_unique<std::ofstream>(utf8(path), mode);
+    if (!opened->is_open() || !*opened)
         return raiseFile(PL_ERR_FILE_OPEN, path);
-    }
+    stream = std::move(opened);
     return PL_OK;
 }
 
@@ -87,6 +88,30 @@ PL_ERROR C_Pdf::copyStreamRange(
         return raise(PL_ERR_STREAM_READ);
     out.writeStr(std::string_view(buffer.get(), static_cast<size_t>(length)));
     in.seekg(kept);
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::readStreamInto(std::istream& in, std::string& out)
+{
+    // A stream that was read to its end has nothing more to give; only a
+    // failed one is an error.
+    if (in.rdstate() == std::ios::eofbit)
+        in.clear();
+    const std::streampos at = in ? in.tellg() : std::streampos(-1);
+    if (at == std::streampos(-1))
+        return raise(PL_ERR_STREAM_READ);
+    in.seekg(0, std::ios::end);
+    const std::streampos end = in.tellg();
+    in.seekg(at);
+    if (end == std::streampos(-1) || !in)
+        return raise(PL_ERR_STREAM_READ);
+    const std::streamoff length = end - at;
+    if (length <= 0)
+        return PL_OK;
+    KwCommonNS::KwMemStream bytes(nullptr, 8192);
+    if (PL_ERROR e = copyStreamRange(in, bytes, at, length, false))
+        return e;
+    bytes.rdbuf()->appendToString(out);
     return PL_OK;
 }
 

@@ -8,8 +8,6 @@
 
 #include <RynPdfOut/PdfLib.h>
 
-#include <KwCommon/KwMemStream.h>
-
 #include <istream>
 #include <new>
 
@@ -82,6 +80,9 @@ PL_ERROR pl_SetPdfVersion(C_Pdf* doc, PL_Version version)
     doc->document.version = parts.version;
     doc->document.pdfxMode = parts.pdfx;
     doc->document.pdfaMode = parts.pdfa;
+    // Object streams need PDF 1.5; an earlier version turns them off.
+    if (parts.version < 5)
+        doc->setObjectStreams(false);
     doc->resetVersionDefaults();
     return PL_OK;
 }
@@ -163,24 +164,16 @@ PL_ERROR pl_ReOpenPdf(C_Pdf* doc)
 PL_ERROR pl_SetHeaderComment(C_Pdf* doc, std::istream& in)
 {
     return guarded(doc, [&]() -> PL_ERROR {
-        if (!in)
-            return doc->raise(PL_ERR_STREAM_READ);
-        const std::streampos at = in.tellg();
-        in.seekg(0, std::ios::end);
-        const std::streamoff length = in.tellg() - at;
-        in.seekg(at);
-        if (length <= 0)
-            return PL_OK;
-        KwCommonNS::KwMemStream bytes(nullptr, 8192);
-        if (PL_ERROR e = doc->copyStreamRange(in, bytes, at, length, false))
-            return e;
-        bytes.rdbuf()->appendToString(doc->headerComment);
-        return PL_OK;
+        return doc->readStreamInto(in, doc->headerComment);
     });
 }
 
 void pl_SetHeaderComment(C_Pdf* doc, const char* bytes, int length)
 {
-    if (bytes && length > 0)
+    if (!bytes || length <= 0)
+        return;
+    guarded(doc, [&] {
         doc->headerComment.append(bytes, static_cast<size_t>(length));
+        return PL_OK;
+    });
 }

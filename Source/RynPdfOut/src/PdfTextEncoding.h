@@ -3,6 +3,8 @@
 // Text conversions of the PDF writer: name and literal-string escaping, hex
 // text, UTF-16 byte order, PDF dates, PDFDocEncoding and the WinAnsi table.
 
+#include <RynPdfOut/PdfOptionTypes.h>
+
 #include <unicode/unistr.h>
 
 #include <cstdint>
@@ -38,9 +40,7 @@ std::string PdfUtf16BigEndian(const UnicodeString& text);
 
 // A date: year, month, day, hour, minute, second, zone sign (0 "Z", 1 "+",
 // 2 "-"), zone hours, zone minutes.
-struct PdfDate {
-    int32_t year, month, day, hour, minute, second, zoneSign, zoneHours, zoneMinutes;
-};
+using PdfDate = PdfDateFields;
 
 // Formats the date in PDF form ("D:YYYYMMDDHHmmSS+HH'mm'") or XMP form
 // ("YYYY-MM-DDTHH:mm:SS+HH:mm") into out; an invalid date leaves out as it

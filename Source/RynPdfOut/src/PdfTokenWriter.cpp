@@ -181,7 +181,8 @@ PL_ERROR C_Pdf::writeLiteralString(std::string_view bytes)
 
 PL_ERROR C_Pdf::writeHexString(const UnicodeString& value, bool delimiters)
 {
-    std::string text;
+    std::string& text = scratch[0];
+    text.clear();
     if (delimiters)
         text += '<';
     PdfAppendHex16(value, text);
@@ -196,8 +197,8 @@ PL_ERROR C_Pdf::writeHexString(const UnicodeString& value, bool delimiters)
 PL_ERROR C_Pdf::writeUtf16Bytes(const UnicodeString& value)
 {
     // The units in memory order (little-endian here).
-    std::string bytes;
-    bytes.reserve(static_cast<size_t>(value.length()) * 2);
+    std::string& bytes = scratch[0];
+    bytes.clear();
     for (int32_t i = 0; i < value.length(); ++i) {
         const char16_t u = value.charAt(i);
         bytes += static_cast<char>(u & 0xFF);

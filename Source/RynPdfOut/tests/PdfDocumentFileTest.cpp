@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace {
 
 std::string readFile(const std::string& path)
@@ -20,9 +22,12 @@ std::string readFile(const std::string& path)
     return out.str();
 }
 
+// A path in the temporary directory that no other test process uses.
 std::string tempPath(const char* name)
 {
-    return (std::filesystem::temp_directory_path() / name).string();
+    return (std::filesystem::temp_directory_path()
+        / (std::to_string(getpid()) + "-" + name))
+        .string();
 }
 
 // Whether text is a PDF date with its zone: "D:" 14 digits, sign, HH'mm'.
@@ -139,6 +144,24 @@ TEST(PdfDocumentFileTest, PageLessDocumentOnAFile)
     std::filesystem::remove(path);
 }
 
+TEST(PdfDocumentFileTest, NumbersReservedAndNeverWrittenAreFreeLines)
+{
+    C_Pdf* doc = nullptr;
+    pl_Initial(&doc, 2);
+    std::ostringstream out;
+    ASSERT_EQ(pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 595, 842), 0);
+    EXPECT_EQ(doc->newObjectNumber(), 2); // reserved, never written
+    ASSERT_EQ(pl_ClosePdf(doc), 0);
+    pl_Finish(&doc);
+    const std::string pdf = out.str();
+    EXPECT_NE(pdf.find("xref\n0 5\n0000000000 65535 f \n0000000016 00000 n \n"
+                       "0000000000 00000 f \n"),
+        std::string::npos)
+        << pdf;
+    EXPECT_NE(pdf.find("/Size 5 /Root 3 0 R"), std::string::npos) << pdf;
+    EXPECT_QPDF_ACCEPTS(pdf, "reserved-free");
+}
+
 TEST(PdfDocumentFileTest, ObjectNumbersAfterOpening)
 {
     PdfTestDoc d;
@@ -189,6 +212,44 @@ TEST(PdfDocumentFileTest, TemporaryCloseAndReopen)
         EXPECT_QPDF_ACCEPTS(readFile(path), finishOnly ? "temp-finish" : "temp-close");
         std::filesystem::remove(path);
     }
+}
+
+TEST(PdfDocumentFileTest, AFailedReopenKeepsTheFileInUse)
+{
+    // The file is moved away while the document writes it, so that opening
+    // its path again fails; the document goes on with the file it holds.
+    const std::string path = tempPath("RynPdfOut-reopen.pdf");
+    const std::string moved = tempPath("RynPdfOut-reopen-moved.pdf");
+    C_Pdf* doc = nullptr;
+    pl_Initial(&doc, 2);
+    ASSERT_EQ(pl_OpenPdf(doc, path.c_str(), PL_CoordBottomUp, 595, 842), 0);
+    std::filesystem::rename(path, moved);
+    EXPECT_EQ(pl_ReOpenPdf(doc), 3301);
+    EXPECT_EQ(message(doc),
+        u"File Open Error,File name is : " + std::u16string(path.begin(), path.end()));
+    ASSERT_NE(doc->outputStream, nullptr);
+    EXPECT_EQ(pl_ClosePdf(doc), 0);
+    pl_Finish(&doc);
+    EXPECT_QPDF_ACCEPTS(readFile(moved), "reopen-failed");
+    std::filesystem::remove(moved);
+}
+
+TEST(PdfDocumentFileTest, ACompletedFileOutlivesLaterFailures)
+{
+    // Reopening a closed document is a misuse, and closing it again fails,
+    // but the file its first close completed stays as it was.
+    const std::string path = tempPath("RynPdfOut-completed.pdf");
+    C_Pdf* doc = nullptr;
+    pl_Initial(&doc, 2);
+    ASSERT_EQ(pl_OpenPdf(doc, path.c_str(), PL_CoordBottomUp, 595, 842), 0);
+    ASSERT_EQ(pl_ClosePdf(doc), 0);
+    const std::string completed = readFile(path);
+    ASSERT_EQ(pl_ReOpenPdf(doc), 0);
+    EXPECT_EQ(pl_ClosePdf(doc), 3324);
+    pl_Finish(&doc);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(readFile(path), completed);
+    std::filesystem::remove(path);
 }
 
 TEST(PdfDocumentFileTest, FailuresWithTheirMessages)

@@ -8,6 +8,9 @@
 
 #include <filesystem>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -29,7 +32,9 @@ TEST(PdfFileAccessTest, OpeningFiles)
     EXPECT_EQ(out, nullptr);
 
     const std::string path
-        = (std::filesystem::temp_directory_path() / "RynPdfOutFileAccessTest.pdf").string();
+        = (std::filesystem::temp_directory_path()
+              / (std::to_string(getpid()) + "-RynPdfOutFileAccessTest.pdf"))
+              .string();
     EXPECT_EQ(d->openFileStream(UnicodeString::fromUTF8(path), out, false), 0);
     *out << "abc";
     out.reset();

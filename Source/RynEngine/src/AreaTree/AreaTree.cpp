@@ -14,7 +14,10 @@ AreaTree::AreaTree(Formatter* formatter)
 
 AreaTree::~AreaTree() = default;
 
-AreaRoot* AreaTree::getAreaRoot() const { return kw_cast<AreaRoot>(getDocumentElement()); }
+AreaRoot* AreaTree::getAreaRoot() const
+{
+    return kw_cast<AreaRoot>(getDocumentElement());
+}
 
 KwPtr<FObject> AreaTree::createBidiOverride()
 {
@@ -29,7 +32,10 @@ Area::Area(KwDocument* owner, KwName ns, KwName prefix, KwName localName)
 
 Area::~Area() = default;
 
-int32_t Area::getAbsPageNumber() const { return 0; }
+int32_t Area::getAbsPageNumber() const
+{
+    return 0;
+}
 
 AreaRoot::AreaRoot(KwDocument* owner)
     : Area(owner, KwName(), KwName(), KN_AreaRoot)

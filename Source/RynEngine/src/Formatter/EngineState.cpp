@@ -14,7 +14,7 @@ namespace {
 // Guards building and releasing; constant-initialised, so no static
 // constructor runs for it.
 constinit std::mutex gStateMutex;
-std::atomic<KwCommonNS::KwLock*> gAreaResolutionLock{nullptr};
+std::atomic<KwCommonNS::KwLock*> gAreaResolutionLock { nullptr };
 
 } // namespace
 

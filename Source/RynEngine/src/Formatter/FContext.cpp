@@ -13,10 +13,19 @@ FContext::FContext()
 
 FContext::~FContext() = default;
 
-void FContext::setAreaId(KwName id, Area* area) { idAreaMap_->set(id, area); }
+void FContext::setAreaId(KwName id, Area* area)
+{
+    idAreaMap_->set(id, area);
+}
 
-void FContext::setPassAreaId(KwName id, Area* area) { passIdAreaMap_->set(id, area); }
+void FContext::setPassAreaId(KwName id, Area* area)
+{
+    passIdAreaMap_->set(id, area);
+}
 
-Area* FContext::getAreaById(KwName id) const { return idAreaMap_->get(id); }
+Area* FContext::getAreaById(KwName id) const
+{
+    return idAreaMap_->get(id);
+}
 
 } // namespace RynEngine

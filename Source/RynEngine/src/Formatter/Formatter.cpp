@@ -62,6 +62,8 @@ KwPtr<Formatter> Formatter::create(int32_t type, RySettings* settings)
     f->createFormatterType_ = type;
     f->initFOTree();
 
+    // The parser reads the document as the type says; the HTML types' names
+    // stand ready for the CSS formatters.
     KwXmlParser* parser = f->foTree_->getParser();
     switch (type) {
     case FORMATTER_AUTO:
@@ -85,9 +87,15 @@ KwPtr<Formatter> Formatter::create(int32_t type, RySettings* settings)
     return f;
 }
 
-int32_t Formatter::getFormatterType() const { return FORMATTER_XSLFO; }
+int32_t Formatter::getFormatterType() const
+{
+    return FORMATTER_XSLFO;
+}
 
-int32_t Formatter::getParseFormatterType() const { return getFormatterType(); }
+int32_t Formatter::getParseFormatterType() const
+{
+    return getFormatterType();
+}
 
 void Formatter::initFOTree()
 {
@@ -104,11 +112,17 @@ void Formatter::startFormatting()
     // page production.
 }
 
-void Formatter::attachUserCSS(std::istream*) {}
+void Formatter::attachUserCSS(std::istream*)
+{
+}
 
-void Formatter::attachUserCSS(const RyUri&, bool) {}
+void Formatter::attachUserCSS(const RyUri&, bool)
+{
+}
 
-void Formatter::attachAuthorCSS(const RyUri&, int32_t, const UnicodeString&) {}
+void Formatter::attachAuthorCSS(const RyUri&, int32_t, const UnicodeString&)
+{
+}
 
 void Formatter::setFOTree(FOTree* tree)
 {
@@ -131,22 +145,40 @@ void Formatter::setContext(FContext* context)
     context_ = KwPtr<FContext>(context);
 }
 
-FOTree* Formatter::getFOTree() const { return foTree_.get(); }
+FOTree* Formatter::getFOTree() const
+{
+    return foTree_.get();
+}
 
-FODocument* Formatter::getFODocument() const { return foTree_.get(); }
+FODocument* Formatter::getFODocument() const
+{
+    return foTree_.get();
+}
 
-AreaTree* Formatter::getAreaTree() const { return areaTree_.get(); }
+AreaTree* Formatter::getAreaTree() const
+{
+    return areaTree_.get();
+}
 
-FContext* Formatter::getFContext() const { return context_.get(); }
+FContext* Formatter::getFContext() const
+{
+    return context_.get();
+}
 
 RySettings* Formatter::getSettings() const
 {
     return settings2_ ? settings2_.get() : settings1_.get();
 }
 
-RySettings* Formatter::getSettings1() const { return settings1_.get(); }
+RySettings* Formatter::getSettings1() const
+{
+    return settings1_.get();
+}
 
-RySettings* Formatter::getSettings2() const { return settings2_.get(); }
+RySettings* Formatter::getSettings2() const
+{
+    return settings2_.get();
+}
 
 RynFont::RyFontManager* Formatter::getFontManager() const
 {
@@ -168,8 +200,8 @@ void Formatter::mergeSettings2()
     settings2_ = nullptr;
 }
 
-int32_t Formatter::appendFont(const RyUri& uri, const UnicodeString& name,
-                              KwFontService_NS::FS_FontFileType type)
+int32_t Formatter::appendFont(
+    const RyUri& uri, const UnicodeString& name, KwFontService_NS::FS_FontFileType type)
 {
     RynFont::RyFontManager* fm = getFontManager();
     const int32_t result = fm->appendFont(uri, name, type);
@@ -195,8 +227,14 @@ int32_t Formatter::getCurrentAbsPageNumber() const
     return currentPage_ ? currentPage_->getAbsPageNumber() : 0;
 }
 
-Area* Formatter::getPage() const { return currentPage_.get(); }
+Area* Formatter::getPage() const
+{
+    return currentPage_.get();
+}
 
-Area* Formatter::getRenderPage() const { return renderPage_.get(); }
+Area* Formatter::getRenderPage() const
+{
+    return renderPage_.get();
+}
 
 } // namespace RynEngine

@@ -13,11 +13,11 @@ namespace {
 
 // How a message is built from its arguments.
 enum class Form : uint8_t {
-    Template,      // placeholders {0}..{2} filled by KwMessage
-    Joined,        // prefix + a0 + suffix, apostrophes literal
-    JoinedDesc,    // prefix + a0 + "' as descendant of '" + a1 + "'."
-    JoinedP,       // prefix + a0 + position part P
-    JoinedQ,       // prefix + a0 + position part Q
+    Template, // placeholders {0}..{2} filled by KwMessage
+    Joined, // prefix + a0 + suffix, apostrophes literal
+    JoinedDesc, // prefix + a0 + "' as descendant of '" + a1 + "'."
+    JoinedP, // prefix + a0 + position part P
+    JoinedQ, // prefix + a0 + position part Q
     UnexpectedText,
     NotSupported,
     Deprecated,
@@ -34,99 +34,100 @@ struct MessageRow {
 
 // The engine's message table, sorted by code.
 constexpr MessageRow kMessages[] = {
-    {0x2801, Form::Template, u"{0} is not given.", nullptr},
-    {0x2802, Form::Template, u"Next page-master with master-name=\"{0}\" is not found.", nullptr},
-    {0x2803, Form::Template, u"Page-master with master-name=\"{0}\" is not found.", nullptr},
-    {0x2804, Form::Template, u"fo:flow is not assigned on page: master-name=\"{0}\".", nullptr},
-    {0x2805, Form::Template, u"Unassigned flow: flow-name=\"{0}\".", nullptr},
-    {0x2806, Form::Template, u"fo:flow-map with flow-map-name=\"{0}\" is not found.", nullptr},
-    {0x2807, Form::Template,
+    { 0x2801, Form::Template, u"{0} is not given.", nullptr },
+    { 0x2802, Form::Template, u"Next page-master with master-name=\"{0}\" is not found.", nullptr },
+    { 0x2803, Form::Template, u"Page-master with master-name=\"{0}\" is not found.", nullptr },
+    { 0x2804, Form::Template, u"fo:flow is not assigned on page: master-name=\"{0}\".", nullptr },
+    { 0x2805, Form::Template, u"Unassigned flow: flow-name=\"{0}\".", nullptr },
+    { 0x2806, Form::Template, u"fo:flow-map with flow-map-name=\"{0}\" is not found.", nullptr },
+    { 0x2807, Form::Template,
         u"Incorrect flow-map (mixture of fo:static-content and fo:flow): flow-map-name=\"{0}\".",
-        nullptr},
-    {0x2808, Form::Template,
-        u"Incorrect flow-map (same flow-name): flow-map-name=\"{0}\", flow-name=\"{1}\".", nullptr},
-    {0x2809, Form::Template,
+        nullptr },
+    { 0x2808, Form::Template,
+        u"Incorrect flow-map (same flow-name): flow-map-name=\"{0}\", flow-name=\"{1}\".",
+        nullptr },
+    { 0x2809, Form::Template,
         u"Incorrect flow-map (same region-name): flow-map-name=\"{0}\", region-name=\"{1}\".",
-        nullptr},
-    {0x280A, Form::Template, u"Duplicated change-bar-class: ''{0}''.", nullptr},
-    {0x280B, Form::Template, u"Missing region-body flow: master-name=\"{0}\".", nullptr},
-    {0x2A01, Form::Joined, u"Unknown FO element: '", u"'."},
-    {0x2A02, Form::Template, u"Unknown property name: ''{0}''.", nullptr},
-    {0x2A03, Form::JoinedP, u"Unexpected FO element: '", nullptr},
-    {0x2A04, Form::JoinedDesc, u"Unexpected FO element: '", nullptr},
-    {0x2A05, Form::Joined, u"Unknown extension element: '", u"'."},
-    {0x2A06, Form::JoinedP, u"Unexpected element: '", nullptr},
-    {0x2A07, Form::JoinedDesc, u"Unexpected element: '", nullptr},
-    {0x2A08, Form::UnexpectedText, u"Unexpected text: '", nullptr},
-    {0x2A09, Form::Template, u"Invalid property value: {0}=\"{1}\".", nullptr},
-    {0x2A0A, Form::Template, u"Invalid compound property name: ''{0}''.", nullptr},
-    {0x2A0B, Form::Template, u"Unknown extension property name: ''{0}''.", nullptr},
-    {0x2A0C, Form::Template, u"Missing required property value: {0} on {1}.", nullptr},
-    {0x2A0D, Form::Template,
+        nullptr },
+    { 0x280A, Form::Template, u"Duplicated change-bar-class: ''{0}''.", nullptr },
+    { 0x280B, Form::Template, u"Missing region-body flow: master-name=\"{0}\".", nullptr },
+    { 0x2A01, Form::Joined, u"Unknown FO element: '", u"'." },
+    { 0x2A02, Form::Template, u"Unknown property name: ''{0}''.", nullptr },
+    { 0x2A03, Form::JoinedP, u"Unexpected FO element: '", nullptr },
+    { 0x2A04, Form::JoinedDesc, u"Unexpected FO element: '", nullptr },
+    { 0x2A05, Form::Joined, u"Unknown extension element: '", u"'." },
+    { 0x2A06, Form::JoinedP, u"Unexpected element: '", nullptr },
+    { 0x2A07, Form::JoinedDesc, u"Unexpected element: '", nullptr },
+    { 0x2A08, Form::UnexpectedText, u"Unexpected text: '", nullptr },
+    { 0x2A09, Form::Template, u"Invalid property value: {0}=\"{1}\".", nullptr },
+    { 0x2A0A, Form::Template, u"Invalid compound property name: ''{0}''.", nullptr },
+    { 0x2A0B, Form::Template, u"Unknown extension property name: ''{0}''.", nullptr },
+    { 0x2A0C, Form::Template, u"Missing required property value: {0} on {1}.", nullptr },
+    { 0x2A0D, Form::Template,
         u"Satisfied conditional-page-master-reference is not found in fo:page-sequence-master "
         u"master-name=\"{0}\".",
-        nullptr},
-    {0x2A0F, Form::Template,
+        nullptr },
+    { 0x2A0F, Form::Template,
         u"Sub-sequence-specifiers in fo:page-sequence-master master-name=\"{0}\" are exhausted.",
-        nullptr},
-    {0x2A10, Form::Template, u"Duplicate id value: {0}=\"{1}\".", nullptr},
-    {0x2A11, Form::Template, u"Unresolved id value: \"{0}\".", nullptr},
-    {0x2A13, Form::NotSupported, nullptr, nullptr},
-    {0x2A14, Form::Joined, u"Duplicate color-profile-name: '", u"'."},
-    {0x2A16, Form::JoinedQ, u"Expected FO element: '", nullptr},
-    {0x2A17, Form::Template,
+        nullptr },
+    { 0x2A10, Form::Template, u"Duplicate id value: {0}=\"{1}\".", nullptr },
+    { 0x2A11, Form::Template, u"Unresolved id value: \"{0}\".", nullptr },
+    { 0x2A13, Form::NotSupported, nullptr, nullptr },
+    { 0x2A14, Form::Joined, u"Duplicate color-profile-name: '", u"'." },
+    { 0x2A16, Form::JoinedQ, u"Expected FO element: '", nullptr },
+    { 0x2A17, Form::Template,
         u"Ambiguous conditional-page-master-references are found in fo:page-sequence-master "
         u"master-name=\"{0}\", master-reference=\"{1}\" and \"{2}\".",
-        nullptr},
-    {0x2A18, Form::Template, u"Duplicate master-name: \"{0}\".", nullptr},
-    {0x2A19, Form::Template, u"Unresolved index-key value: \"{0}\".", nullptr},
-    {0x2A1A, Form::Template, u"Empty contents: ''{0}''.", nullptr},
-    {0x2A1B, Form::JoinedQ, u"Expected element: '", nullptr},
-    {0x2B01, Form::Template, u"fo:change-bar-begin with change-bar-class=\"{0}\" is not found.",
-        nullptr},
-    {0x2B02, Form::Template, u"fo:change-bar-end with change-bar-class=\"{0}\" is not found.",
-        nullptr},
-    {0x2B85, Form::Template, u"No color value given in rgb-icc separation: ''{0}''.", nullptr},
-    {0x2B86, Form::Template, u"Unknown PANTONE color name: ''{0}''.", nullptr},
-    {0x2B88, Form::Template, u"Invalid {0} with ref-id=\"{1}\".", nullptr},
-    {0x2B89, Form::Template, u"Unresolved internal-destination: \"{0}\".", nullptr},
-    {0x2B8A, Form::Joined, u"Unknown extension element: '", u"'."},
-    {0x2B8B, Form::Joined, u"Unspecified or ambiguous property: ", u"."},
-    {0x2B8C, Form::Template, u"Overwrapped table cell: row={0} col={1}.", nullptr},
-    {0x2B8E, Form::Template, u"Deprecated FO element: ''{0}''.", nullptr},
-    {0x2B8F, Form::Deprecated, u"Deprecated property name: ''{0}''.", nullptr},
-    {0x2B90, Form::Template, u"Deprecated property value: {0}=\"{1}\".", nullptr},
-    {0x2B92, Form::Template, u"Obsoleted property name: ''{0}''.", nullptr},
-    {0x2B93, Form::Template, u"Obsoleted property value: {0}=\"{1}\".", nullptr},
-    {0x2B94, Form::Template, u"Unknown language: ''{0}''.", nullptr},
-    {0x2B95, Form::Template, u"Unknown script: ''{0}''.", nullptr},
-    {0x3202, Form::Template, u"Invalid end of separator: ''{0}''.", nullptr},
-    {0x3203, Form::Template, u"Invalid pseudo element: ''{0}''.", nullptr},
-    {0x3204, Form::Template, u"Unexpected token: ''{0}''.", nullptr},
-    {0x3205, Form::Template, u"Invalid class attribute: ''{0}''.", nullptr},
-    {0x3206, Form::Template, u"Missing attribute name: ''{0}''.", nullptr},
-    {0x3207, Form::Template, u"Missing closing parenthesis ''{1}'': ''{0}''.", nullptr},
-    {0x3208, Form::Template, u"Missing opening parenthesis ''{1}'': ''{0}''.", nullptr},
-    {0x320A, Form::Template, u"Invalid lang value: ''{0}''.", nullptr},
-    {0x320B, Form::Template, u"Invalid positional condition: ''{0}''.", nullptr},
-    {0x320C, Form::Template, u"Unknown property: ''{1}''.", nullptr},
-    {0x320D, Form::Template, u"Invalid property value: {1}: {2};", nullptr},
-    {0x320E, Form::Template, u"Invalid @charset value: ''{0}''.", nullptr},
-    {0x320F, Form::Template, u"Invalid @import url: ''{0}''.", nullptr},
-    {0x3210, Form::Template, u"Invalid @media value. : ''{0}''.", nullptr},
-    {0x3214, Form::Template, u"Invalid @namespace url: ''{0}''.", nullptr},
-    {0x3215, Form::Template, u"Missing style in selector: ''{0}''.", nullptr},
-    {0x3216, Form::Template, u"Invalid declaration: ''{0}''.", nullptr},
-    {0x3217, Form::Template, u"Cannot load stylesheet: ''{1}''.", nullptr},
-    {0x3218, Form::Template, u"Insufficient function parameter: ''{0}''.", nullptr},
-    {0x3219, Form::Template, u"Too many function parameters: ''{0}''.", nullptr},
-    {0x321A, Form::Template,
-        u"Invalid function parameter type: function ''{0}'', parameter ''{1}''.", nullptr},
-    {0x321B, Form::Template, u"@import rules must precede all other rules.", nullptr},
-    {0x321C, Form::Template, u"Invalid color value: ''{0}''.", nullptr},
-    {0x3801, Form::Template, u"Invalid option settings file.\n{0}", nullptr},
-    {0x3805, Form::Template, u"Start formatting failure: {0}.\n", nullptr},
-    {0x3A02, Form::Template, u"Area overflow: {0} (Page {1}).", nullptr},
+        nullptr },
+    { 0x2A18, Form::Template, u"Duplicate master-name: \"{0}\".", nullptr },
+    { 0x2A19, Form::Template, u"Unresolved index-key value: \"{0}\".", nullptr },
+    { 0x2A1A, Form::Template, u"Empty contents: ''{0}''.", nullptr },
+    { 0x2A1B, Form::JoinedQ, u"Expected element: '", nullptr },
+    { 0x2B01, Form::Template, u"fo:change-bar-begin with change-bar-class=\"{0}\" is not found.",
+        nullptr },
+    { 0x2B02, Form::Template, u"fo:change-bar-end with change-bar-class=\"{0}\" is not found.",
+        nullptr },
+    { 0x2B85, Form::Template, u"No color value given in rgb-icc separation: ''{0}''.", nullptr },
+    { 0x2B86, Form::Template, u"Unknown PANTONE color name: ''{0}''.", nullptr },
+    { 0x2B88, Form::Template, u"Invalid {0} with ref-id=\"{1}\".", nullptr },
+    { 0x2B89, Form::Template, u"Unresolved internal-destination: \"{0}\".", nullptr },
+    { 0x2B8A, Form::Joined, u"Unknown extension element: '", u"'." },
+    { 0x2B8B, Form::Joined, u"Unspecified or ambiguous property: ", u"." },
+    { 0x2B8C, Form::Template, u"Overwrapped table cell: row={0} col={1}.", nullptr },
+    { 0x2B8E, Form::Template, u"Deprecated FO element: ''{0}''.", nullptr },
+    { 0x2B8F, Form::Deprecated, u"Deprecated property name: ''{0}''.", nullptr },
+    { 0x2B90, Form::Template, u"Deprecated property value: {0}=\"{1}\".", nullptr },
+    { 0x2B92, Form::Template, u"Obsoleted property name: ''{0}''.", nullptr },
+    { 0x2B93, Form::Template, u"Obsoleted property value: {0}=\"{1}\".", nullptr },
+    { 0x2B94, Form::Template, u"Unknown language: ''{0}''.", nullptr },
+    { 0x2B95, Form::Template, u"Unknown script: ''{0}''.", nullptr },
+    { 0x3202, Form::Template, u"Invalid end of separator: ''{0}''.", nullptr },
+    { 0x3203, Form::Template, u"Invalid pseudo element: ''{0}''.", nullptr },
+    { 0x3204, Form::Template, u"Unexpected token: ''{0}''.", nullptr },
+    { 0x3205, Form::Template, u"Invalid class attribute: ''{0}''.", nullptr },
+    { 0x3206, Form::Template, u"Missing attribute name: ''{0}''.", nullptr },
+    { 0x3207, Form::Template, u"Missing closing parenthesis ''{1}'': ''{0}''.", nullptr },
+    { 0x3208, Form::Template, u"Missing opening parenthesis ''{1}'': ''{0}''.", nullptr },
+    { 0x320A, Form::Template, u"Invalid lang value: ''{0}''.", nullptr },
+    { 0x320B, Form::Template, u"Invalid positional condition: ''{0}''.", nullptr },
+    { 0x320C, Form::Template, u"Unknown property: ''{1}''.", nullptr },
+    { 0x320D, Form::Template, u"Invalid property value: {1}: {2};", nullptr },
+    { 0x320E, Form::Template, u"Invalid @charset value: ''{0}''.", nullptr },
+    { 0x320F, Form::Template, u"Invalid @import url: ''{0}''.", nullptr },
+    { 0x3210, Form::Template, u"Invalid @media value. : ''{0}''.", nullptr },
+    { 0x3214, Form::Template, u"Invalid @namespace url: ''{0}''.", nullptr },
+    { 0x3215, Form::Template, u"Missing style in selector: ''{0}''.", nullptr },
+    { 0x3216, Form::Template, u"Invalid declaration: ''{0}''.", nullptr },
+    { 0x3217, Form::Template, u"Cannot load stylesheet: ''{1}''.", nullptr },
+    { 0x3218, Form::Template, u"Insufficient function parameter: ''{0}''.", nullptr },
+    { 0x3219, Form::Template, u"Too many function parameters: ''{0}''.", nullptr },
+    { 0x321A, Form::Template,
+        u"Invalid function parameter type: function ''{0}'', parameter ''{1}''.", nullptr },
+    { 0x321B, Form::Template, u"@import rules must precede all other rules.", nullptr },
+    { 0x321C, Form::Template, u"Invalid color value: ''{0}''.", nullptr },
+    { 0x3801, Form::Template, u"Invalid option settings file.\n{0}", nullptr },
+    { 0x3805, Form::Template, u"Start formatting failure: {0}.\n", nullptr },
+    { 0x3A02, Form::Template, u"Area overflow: {0} (Page {1}).", nullptr },
 };
 
 constexpr bool isSorted()
@@ -171,13 +172,13 @@ void appendPositionQ(UnicodeString& out, const UnicodeString& a1, const UnicodeS
 
 } // namespace
 
-UnicodeString Formatter::generateErrorMessage(int32_t code, const UnicodeString& a0,
-    const UnicodeString& a1, const UnicodeString& a2)
+UnicodeString Formatter::generateErrorMessage(
+    int32_t code, const UnicodeString& a0, const UnicodeString& a1, const UnicodeString& a2)
 {
     const MessageRow* row = findMessage(code);
     if (!row) {
-        const UnicodeString number = KwUtil::formatNumber(code, u"1", UnicodeString(), 0,
-            KwLang(), KwName(KN_auto));
+        const UnicodeString number
+            = KwUtil::formatNumber(code, u"1", UnicodeString(), 0, KwLang(), KwName(KN_auto));
         return KwMessage(u"Formatting error {0}.", number).getText();
     }
     UnicodeString out;
@@ -187,7 +188,10 @@ UnicodeString Formatter::generateErrorMessage(int32_t code, const UnicodeString&
     case Form::Joined:
         return out.append(row->text).append(a0).append(row->tail);
     case Form::JoinedDesc:
-        return out.append(row->text).append(a0).append(u"' as descendant of '").append(a1)
+        return out.append(row->text)
+            .append(a0)
+            .append(u"' as descendant of '")
+            .append(a1)
             .append(u"'.");
     case Form::JoinedP:
         out.append(row->text).append(a0);

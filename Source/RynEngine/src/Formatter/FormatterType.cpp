@@ -36,8 +36,8 @@ void rewind(std::istream& s)
 
 } // namespace
 
-int32_t Formatter::readFormatterType(std::istream* stream, const KwUri::ContentInfo*,
-                                     const UnicodeString&)
+int32_t Formatter::readFormatterType(
+    std::istream* stream, const KwUri::ContentInfo*, const UnicodeString&)
 {
     // The content information and the extension choose between HTML and XML
     // readers; only the XML reader exists so far.
@@ -74,8 +74,7 @@ int32_t Formatter::decideFormatterType(std::istream* document, const KwUri::Cont
         }
     } else {
         KwPtr<StyleSheetPI> pi = StyleSheetPI::getPriorStyleSheetPIs(document, docInfo,
-            docExtension, StyleSheetPI::SortParam::ANY, UnicodeString(), nullptr, docUri,
-            nullptr);
+            docExtension, StyleSheetPI::SortParam::ANY, UnicodeString(), nullptr, docUri, nullptr);
         if (pi && !pi->isCSS())
             result = FORMATTER_XSLFO;
     }
@@ -111,7 +110,8 @@ int32_t Formatter::decideFormatterType(std::istream* document, const KwUri::Cont
             // A style sheet that cannot be opened is no style sheet.
         }
         if (ssStream)
-            ssCopy = std::make_unique<KwMemStream>(ssStream.get(), KwMemStreamBuf::DEFAULT_BLOCK_SIZE);
+            ssCopy
+                = std::make_unique<KwMemStream>(ssStream.get(), KwMemStreamBuf::DEFAULT_BLOCK_SIZE);
     }
     return decideFormatterType(document, docInfo, docExtension, docUri, ssCopy.get(),
         ssCopy ? &ssInfo : nullptr, ssExtension, ssUri);

@@ -14,8 +14,14 @@ Area* RyIdAreaMap::get(KwName id) const
     return it == map_.end() ? nullptr : it->second.get();
 }
 
-void RyIdAreaMap::set(KwName id, Area* area) { map_[id] = KwPtr<Area>(area); }
+void RyIdAreaMap::set(KwName id, Area* area)
+{
+    map_[id] = KwPtr<Area>(area);
+}
 
-void RyIdAreaMap::clear() { map_.clear(); }
+void RyIdAreaMap::clear()
+{
+    map_.clear();
+}
 
 } // namespace RynEngine

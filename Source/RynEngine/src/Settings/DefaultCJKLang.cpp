@@ -42,7 +42,8 @@ RyLang defaultCJKLang(const RyLang& lang)
     RyLang result;
     if (cjkLangOfScript(lang.toScript().getCode(), result))
         return result;
-    if (cjkLangOfScript(RyLang(KwCommonNS::KwLang::getDefaultLocale()).toScript().getCode(), result))
+    if (cjkLangOfScript(
+            RyLang(KwCommonNS::KwLang::getDefaultLocale()).toScript().getCode(), result))
         return result;
     return RyLang(icu::Locale::getJapanese());
 }

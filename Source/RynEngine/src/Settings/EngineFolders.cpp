@@ -18,7 +18,7 @@ namespace {
 // or a program the engine's objects are linked into.
 std::filesystem::path engineFolder()
 {
-    Dl_info info{};
+    Dl_info info {};
     if (::dladdr(reinterpret_cast<void*>(&engineFolder), &info) == 0 || !info.dli_fname)
         return {};
     std::error_code ec;
@@ -39,13 +39,13 @@ RynCommon::RyUri findEngineDataFile(const icu::UnicodeString& name)
     std::string file;
     name.toUTF8String(file);
     for (const std::filesystem::path& folder :
-         {engineFolder(), std::filesystem::path(RYNENGINE_DATA_DIR)}) {
+        { engineFolder(), std::filesystem::path(RYNENGINE_DATA_DIR) }) {
         if (folder.empty())
             continue;
         const std::filesystem::path p = folder / file;
         if (isFile(p))
-            return RynCommon::RyUri(icu::UnicodeString::fromUTF8(p.string()),
-                KwCommonNS::KwUri::URISTR_FILEPATH);
+            return RynCommon::RyUri(
+                icu::UnicodeString::fromUTF8(p.string()), KwCommonNS::KwUri::URISTR_FILEPATH);
     }
     return RynCommon::RyUri();
 }

@@ -22,13 +22,13 @@ struct ListMarker {
     char16_t glyph;
 };
 constexpr ListMarker kListMarkers[7] = {
-    {KN_box, 0x25FD},
-    {KN_check, 0x2713},
-    {KN_circle, 0x25E6},
-    {KN_diamond, 0x2666},
-    {KN_disc, 0x2022},
-    {KN_hyphen, 0x2043},
-    {KN_square, 0x25A0},
+    { KN_box, 0x25FD },
+    { KN_check, 0x2713 },
+    { KN_circle, 0x25E6 },
+    { KN_diamond, 0x2666 },
+    { KN_disc, 0x2022 },
+    { KN_hyphen, 0x2043 },
+    { KN_square, 0x25A0 },
 };
 
 bool isPositive(const KwLength& l)
@@ -49,6 +49,14 @@ bool isUsableMarkLength(const KwLength& l)
 bool isNotNegative(const KwValue& v)
 {
     return !(v.getRealValue() < 0);
+}
+
+// Stores the value when the rule accepts it; a refused value leaves the
+// option unchanged.
+template <class T> void assignIf(T& field, const T& value, bool (*accept)(const T&))
+{
+    if (accept(value))
+        field = value;
 }
 
 } // namespace
@@ -159,38 +167,32 @@ void FormatterSettings::loadDefaultCSS()
 
 void FormatterSettings::setDefaultPageWidth(const KwValue& v)
 {
-    if (isPositiveLength(v))
-        defaultPageWidth_ = v;
+    assignIf(defaultPageWidth_, v, isPositiveLength);
 }
 
 void FormatterSettings::setDefaultPageHeight(const KwValue& v)
 {
-    if (isPositiveLength(v))
-        defaultPageHeight_ = v;
+    assignIf(defaultPageHeight_, v, isPositiveLength);
 }
 
 void FormatterSettings::setDefaultFontSize(const KwLength& l)
 {
-    if (isPositive(l))
-        defaultFontSize_ = l;
+    assignIf(defaultFontSize_, l, isPositive);
 }
 
 void FormatterSettings::setBorderThinWidth(const KwLength& l)
 {
-    if (isPositive(l))
-        borderThinWidth_ = l;
+    assignIf(borderThinWidth_, l, isPositive);
 }
 
 void FormatterSettings::setBorderMediumWidth(const KwLength& l)
 {
-    if (isPositive(l))
-        borderMediumWidth_ = l;
+    assignIf(borderMediumWidth_, l, isPositive);
 }
 
 void FormatterSettings::setBorderThickWidth(const KwLength& l)
 {
-    if (isPositive(l))
-        borderThickWidth_ = l;
+    assignIf(borderThickWidth_, l, isPositive);
 }
 
 void FormatterSettings::setNormalLineHeight(float f)
@@ -232,44 +234,37 @@ void FormatterSettings::setPrnOrientation(PRNORIENTATION o)
 
 void FormatterSettings::setPrinterMarkWidth(const KwLength& l)
 {
-    if (isUsableMarkLength(l))
-        printerMarkWidth_ = l;
+    assignIf(printerMarkWidth_, l, isUsableMarkLength);
 }
 
 void FormatterSettings::setPrinterMarkLength(const KwLength& l)
 {
-    if (isUsableMarkLength(l))
-        printerMarkLength_ = l;
+    assignIf(printerMarkLength_, l, isUsableMarkLength);
 }
 
 void FormatterSettings::setPrinterMarkMargin(const KwLength& l)
 {
-    if (isUsableMarkLength(l))
-        printerMarkMargin_ = l;
+    assignIf(printerMarkMargin_, l, isUsableMarkLength);
 }
 
 void FormatterSettings::setDefaultPageMarginTop(const KwValue& v)
 {
-    if (isNotNegative(v))
-        defaultPageMarginTop_ = v;
+    assignIf(defaultPageMarginTop_, v, isNotNegative);
 }
 
 void FormatterSettings::setDefaultPageMarginRight(const KwValue& v)
 {
-    if (isNotNegative(v))
-        defaultPageMarginRight_ = v;
+    assignIf(defaultPageMarginRight_, v, isNotNegative);
 }
 
 void FormatterSettings::setDefaultPageMarginBottom(const KwValue& v)
 {
-    if (isNotNegative(v))
-        defaultPageMarginBottom_ = v;
+    assignIf(defaultPageMarginBottom_, v, isNotNegative);
 }
 
 void FormatterSettings::setDefaultPageMarginLeft(const KwValue& v)
 {
-    if (isNotNegative(v))
-        defaultPageMarginLeft_ = v;
+    assignIf(defaultPageMarginLeft_, v, isNotNegative);
 }
 
 void FormatterSettings::setDefaultCJK(const RyLang& lang)

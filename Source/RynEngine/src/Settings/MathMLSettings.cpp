@@ -12,14 +12,29 @@ MathMLSettings::MathMLSettings()
 
 MathMLSettings::~MathMLSettings() = default;
 
-void MathMLSettings::pushError(const KwError& error) { map_->pushError(error); }
+void MathMLSettings::pushError(const KwError& error)
+{
+    map_->pushError(error);
+}
 
-bool MathMLSettings::hasError() const { return map_->hasError(); }
+bool MathMLSettings::hasError() const
+{
+    return map_->hasError();
+}
 
-KwError MathMLSettings::getError() const { return map_->getError(); }
+KwError MathMLSettings::getError() const
+{
+    return map_->getError();
+}
 
-KwError MathMLSettings::popError() { return map_->popError(); }
+KwError MathMLSettings::popError()
+{
+    return map_->popError();
+}
 
-void MathMLSettings::clearError() { map_->clearError(); }
+void MathMLSettings::clearError()
+{
+    map_->clearError();
+}
 
 } // namespace RynEngine

@@ -29,8 +29,8 @@ bool RyHyphenation::breakWordByHyphenation(const UnicodeString& word, const KwLa
         engine, word, remainChars, pushChars, minimumWord, before, after, dictionary);
 }
 
-bool RyHyphenation::checkNonEolWord(const UnicodeString& word, const KwLang& lang,
-                                    Formatter* formatter)
+bool RyHyphenation::checkNonEolWord(
+    const UnicodeString& word, const KwLang& lang, Formatter* formatter)
 {
     RynHyphen::RyHyphenEngine* engine
         = hyphenator_->getEngine(lang.toString(), errorCallback_, formatter);

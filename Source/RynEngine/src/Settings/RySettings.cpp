@@ -113,8 +113,7 @@ RySettings* RySettings::root()
     return s;
 }
 
-template <class T>
-T* RySettings::nearest(KwPtr<T> RySettings::*section) const
+template <class T> T* RySettings::nearest(KwPtr<T> RySettings::*section) const
 {
     for (const RySettings* s = this; s; s = s->parent_) {
         if (T* p = (s->*section).get())
@@ -152,22 +151,55 @@ FormatterSettings* RySettings::getFormatterSettings() const
 {
     return nearest(&RySettings::formatterSettings_);
 }
-PDFSettings* RySettings::getPDFSettings() const { return nearest(&RySettings::pdfSettings_); }
-TEXTSettings* RySettings::getTEXTSettings() const { return nearest(&RySettings::textSettings_); }
-XSLTSettings* RySettings::getXSLTSettings() const { return nearest(&RySettings::xsltSettings_); }
-TPLSettings* RySettings::getTPLSettings() const { return nearest(&RySettings::tplSettings_); }
+PDFSettings* RySettings::getPDFSettings() const
+{
+    return nearest(&RySettings::pdfSettings_);
+}
+TEXTSettings* RySettings::getTEXTSettings() const
+{
+    return nearest(&RySettings::textSettings_);
+}
+XSLTSettings* RySettings::getXSLTSettings() const
+{
+    return nearest(&RySettings::xsltSettings_);
+}
+TPLSettings* RySettings::getTPLSettings() const
+{
+    return nearest(&RySettings::tplSettings_);
+}
 MathMLSettings* RySettings::getMathMLSettings() const
 {
     return nearest(&RySettings::mathMLSettings_);
 }
-SVGSettings* RySettings::getSVGSettings() const { return nearest(&RySettings::svgSettings_); }
-INXSettings* RySettings::getINXSettings() const { return nearest(&RySettings::inxSettings_); }
-MIFSettings* RySettings::getMIFSettings() const { return nearest(&RySettings::mifSettings_); }
-CgmSettings* RySettings::getCgmSettings() const { return nearest(&RySettings::cgmSettings_); }
-PSSettings* RySettings::getPSSettings() const { return nearest(&RySettings::psSettings_); }
-RyHyphenation* RySettings::getHyphenator() const { return nearest(&RySettings::hyphenation_); }
+SVGSettings* RySettings::getSVGSettings() const
+{
+    return nearest(&RySettings::svgSettings_);
+}
+INXSettings* RySettings::getINXSettings() const
+{
+    return nearest(&RySettings::inxSettings_);
+}
+MIFSettings* RySettings::getMIFSettings() const
+{
+    return nearest(&RySettings::mifSettings_);
+}
+CgmSettings* RySettings::getCgmSettings() const
+{
+    return nearest(&RySettings::cgmSettings_);
+}
+PSSettings* RySettings::getPSSettings() const
+{
+    return nearest(&RySettings::psSettings_);
+}
+RyHyphenation* RySettings::getHyphenator() const
+{
+    return nearest(&RySettings::hyphenation_);
+}
 
-RynFont::RyFontManager* RySettings::getFontManager() const { return root()->fontManager_.get(); }
+RynFont::RyFontManager* RySettings::getFontManager() const
+{
+    return root()->fontManager_.get();
+}
 
 RynGraphic::RyGraphicLoader* RySettings::getGraphicLoader() const
 {
@@ -180,7 +212,8 @@ void RySettings::setFontManager(RynFont::RyFontManager* fontManager)
     if (fontManager)
         r->fontManager_ = KwPtr<RynFont::RyFontManager>(fontManager);
     else
-        r->fontManager_ = KwPtr<RynFont::RyFontManager>(new RynFont::RyFontManager(r->fontManager_.get()));
+        r->fontManager_
+            = KwPtr<RynFont::RyFontManager>(new RynFont::RyFontManager(r->fontManager_.get()));
     if (r->graphicLoader_)
         r->graphicLoader_->setFontManager(r->fontManager_.get());
 }
@@ -191,7 +224,8 @@ void RySettings::setGraphicLoader(RynGraphic::RyGraphicLoader* loader)
     if (loader)
         r->graphicLoader_ = KwPtr<RynGraphic::RyGraphicLoader>(loader);
     else
-        r->graphicLoader_ = makeKw<RynGraphic::RyGraphicLoader>(r->fontManager_.get(), kAllGraphicKinds);
+        r->graphicLoader_
+            = makeKw<RynGraphic::RyGraphicLoader>(r->fontManager_.get(), kAllGraphicKinds);
     r->graphicLoader_->setFontManager(r->fontManager_.get());
 }
 

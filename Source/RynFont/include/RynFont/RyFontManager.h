@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <shared_mutex>
 #include <vector>
 
 namespace KwFontService_NS {
@@ -55,9 +56,11 @@ class RyFont;
 //
 // Threads: the font cache, the error queue and the display context each
 // have a lock; createFont and the error operations may be called from any
-// thread. The tables and selection take no lock: they are configured
-// before formatting and selections of one manager come from one thread at
-// a time.
+// thread. The family-existence table grows during formatting from both
+// selection and font creation, so it has a reader-writer lock of its own;
+// its records never move or change once added. The other tables and
+// selection take no lock: they are configured before formatting and
+// selections of one manager come from one thread at a time.
 class RYNFONT_API RyFontManager : public KwCommonNS::KwRCObject {
     KW_DECLARE_TYPE(RyFontManager, KwCommonNS::KwRCObject, 0x644FEAD5u)
 
@@ -252,6 +255,9 @@ private:
     std::set<UnicodeString> reportedMissingFamilies_;
     std::map<const RyFont*, std::set<int32_t>> reportedMissingGlyphs_;
     std::map<KwName, RyTextMetric> familyExistence_;
+    // Guards familyExistence_. Taken after fontCacheLock_ when both are
+    // held, never while the catalog is enumerated.
+    mutable std::shared_mutex familyLock_;
     std::unique_ptr<FS_ExtraFontManager> extraFontManager_;
     std::unique_ptr<Script2Fonts> appendedGenericFamilies_;
     // The language of the last selection and its three-letter code.

@@ -7,11 +7,11 @@ namespace RynGraphicBarcode {
 // A GS1-128 application identifier the barcode generator accepts: eight
 // bytes, no padding.
 struct GS1_128_AI {
-    uint8_t digitCount;  // 2 to 4
-    uint8_t digits[4];   // each 0 to 9; 255 for a wildcard last digit
-    uint8_t minLength;   // the fixed length when maxLength is 0
-    uint8_t maxLength;   // 0: fixed length
-    uint8_t dataType;    // 'N' numeric or 'X' alphanumeric
+    uint8_t digitCount; // 2 to 4
+    uint8_t digits[4]; // each 0 to 9; 255 for a wildcard last digit
+    uint8_t minLength; // the fixed length when maxLength is 0
+    uint8_t maxLength; // 0: fixed length
+    uint8_t dataType; // 'N' numeric or 'X' alphanumeric
 
     // All eight bytes zero.
     void init()

@@ -24,7 +24,7 @@ class RYNParameters;
 // EPS converters that the PDF settings name and the loader is handed.
 enum EPSPROCESSOR : int32_t {
     EPSPROCESSOR_NONE = 0,
-    EPSPROCESSOR_DISTILLER = 1,   // option-file word "distiller"
+    EPSPROCESSOR_DISTILLER = 1, // option-file word "distiller"
     EPSPROCESSOR_GHOSTSCRIPT = 2, // option-file word "ghostscript"
 };
 

@@ -31,8 +31,8 @@ public:
     virtual bool isHyphenatableLang(const UnicodeString& lang) const;
     // The engine of the language, made on first use; null when there is
     // none. Errors go to the callback with the user data.
-    RyHyphenEngine* getEngine(const UnicodeString& lang, RyHyphenErrorCallback callback,
-                              void* userData);
+    RyHyphenEngine* getEngine(
+        const UnicodeString& lang, RyHyphenErrorCallback callback, void* userData);
     // Whether the word was broken; the halves go to before and after.
     bool breakWordByHyphenation(RyHyphenEngine* engine, const UnicodeString& word, int remainChars,
         int pushChars, int minimumWord, UnicodeString& before, UnicodeString& after,

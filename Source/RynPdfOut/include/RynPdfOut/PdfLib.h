@@ -6,6 +6,7 @@
 // text of the last one is kept in the document (pl_GetErrorMessage).
 
 #include <RynPdfOut/PdfExport.h>
+#include <RynPdfOut/PdfOptions.h>
 #include <RynPdfOut/PdfTypes.h>
 
 #include <unicode/unistr.h>

@@ -51,11 +51,11 @@ class RYNENGINE_API Formatter : public KwRCObject {
 public:
     // The input type a formatter serves.
     enum FormatterType : int32_t {
-        FORMATTER_AUTO = 0,    // HTML or XHTML, left to the parser
-        FORMATTER_HTML = 1,    // HTML with CSS
-        FORMATTER_XHTML = 2,   // XHTML with CSS
-        FORMATTER_XMLCSS = 3,  // other XML with CSS
-        FORMATTER_XSLFO = 4,   // XSL-FO
+        FORMATTER_AUTO = 0, // HTML or XHTML, left to the parser
+        FORMATTER_HTML = 1, // HTML with CSS
+        FORMATTER_XHTML = 2, // XHTML with CSS
+        FORMATTER_XMLCSS = 3, // other XML with CSS
+        FORMATTER_XSLFO = 4, // XSL-FO
         FORMATTER_GRAPHIC = 5, // a graphic wrapped into a generated FO document
     };
 
@@ -84,7 +84,8 @@ public:
     // Style sheets of the CSS formatters; no effect here.
     virtual void attachUserCSS(std::istream* stream);
     virtual void attachUserCSS(const RyUri& uri, bool flag);
-    virtual void attachAuthorCSS(const RyUri& uri, int32_t lineOffset, const UnicodeString& charset);
+    virtual void attachAuthorCSS(
+        const RyUri& uri, int32_t lineOffset, const UnicodeString& charset);
 
     // Installing a tree (the same one again changes nothing) sets its back
     // pointer to this formatter.
@@ -114,8 +115,8 @@ public:
     // Appends a font file to the font manager of the settings in force;
     // answers its index or -1 (a failure queued in the font manager is moved
     // into this formatter's queue).
-    int32_t appendFont(const RyUri& uri, const UnicodeString& name,
-                       KwFontService_NS::FS_FontFileType type);
+    int32_t appendFont(
+        const RyUri& uri, const UnicodeString& name, KwFontService_NS::FS_FontFileType type);
 
     // --- Ids --------------------------------------------------------------
     // The area registered for the id in the context's id map; null without
@@ -159,8 +160,9 @@ public:
     static void issueErrorSt(const KwError& error, void* formatter);
     // The English message of an engine error code with its arguments; an
     // unknown code gives "Formatting error N.". Keeps no state.
-    static UnicodeString generateErrorMessage(int32_t code, const UnicodeString& a0 = UnicodeString(),
-        const UnicodeString& a1 = UnicodeString(), const UnicodeString& a2 = UnicodeString());
+    static UnicodeString generateErrorMessage(int32_t code,
+        const UnicodeString& a0 = UnicodeString(), const UnicodeString& a1 = UnicodeString(),
+        const UnicodeString& a2 = UnicodeString());
 
     // Properties whose defaults came from the settings are warned about once
     // per document: true when the property had not been named before.
@@ -170,8 +172,8 @@ public:
     // The input type from the document's root element: 0 without one, 4 for
     // the XSL-FO, area-tree, MathML and SVG namespaces, 1 for XHTML, 3 for
     // any other namespace or none. Throws what reading the document throws.
-    static int32_t readFormatterType(std::istream* stream, const KwUri::ContentInfo* info,
-                                     const UnicodeString& extension);
+    static int32_t readFormatterType(
+        std::istream* stream, const KwUri::ContentInfo* info, const UnicodeString& extension);
     static int32_t readFormatterType(const UnicodeString& uri);
     // The input type of a document and its style sheet (the stream may be
     // null): XSL-FO for an XSLT or template style sheet or a prior style-sheet
@@ -184,8 +186,7 @@ public:
     // The style sheet named by its URI (none when the text is empty or it
     // cannot be opened).
     static int32_t decideFormatterType(std::istream* document, const KwUri::ContentInfo* docInfo,
-        const UnicodeString& docExtension, const UnicodeString& ssUri,
-        const UnicodeString& docUri);
+        const UnicodeString& docExtension, const UnicodeString& ssUri, const UnicodeString& docUri);
     // The document named by its URI; XSL-FO when it cannot be opened.
     static int32_t decideFormatterType(const UnicodeString& docUri, const UnicodeString& ssUri);
 

@@ -33,8 +33,8 @@ class RYNENGINE_API StyleSheetPI : public KwRCObject {
 public:
     struct SortParam {
         enum ValidStyleSheetType : int32_t {
-            ANY = 0,     // any style sheet
-            CSS = 1,     // CSS style sheets only
+            ANY = 0, // any style sheet
+            CSS = 1, // CSS style sheets only
             NOT_CSS = 2, // style sheets other than CSS only
         };
         ValidStyleSheetType type = ANY;
@@ -46,8 +46,15 @@ public:
     const UnicodeString& getHref() const { return href_; }
     KwName getType() const { return type_; }
     const UnicodeString& getTitle() const { return title_; }
+    const UnicodeString& getMedia() const { return media_; }
+    const UnicodeString& getCharset() const { return charset_; }
+    bool getAlternate() const { return alternate_; }
+    const RyUri& getBase() const { return base_; }
     bool isStyleSheetLink() const { return styleSheetLink_; }
     bool isStyleSheetStyle() const { return styleSheetStyle_; }
+    int32_t getLineNumberOffset() const { return lineNumberOffset_; }
+    void setOrder(int32_t order) { order_ = order; }
+    void setSortParam(SortParam* param) { sortParam_ = param; }
 
     // A link or style element, or the type text/css.
     bool isCSS() const;
@@ -57,8 +64,7 @@ public:
     static KwPtr<StyleSheetPI> getPriorStyleSheetPIs(std::istream* document,
         const KwUri::ContentInfo* info, const UnicodeString& extension,
         SortParam::ValidStyleSheetType type, const UnicodeString& title,
-        std::vector<KwPtr<StyleSheetPI>>* out, const UnicodeString& baseUri,
-        Formatter* formatter);
+        std::vector<KwPtr<StyleSheetPI>>* out, const UnicodeString& baseUri, Formatter* formatter);
 
 protected:
     ~StyleSheetPI() override;

@@ -51,7 +51,10 @@ struct RyLangLess {
 
 // Orders scripts by their code.
 struct RyScriptLess {
-    bool operator()(const RyScript& a, const RyScript& b) const { return a.getCode() < b.getCode(); }
+    bool operator()(const RyScript& a, const RyScript& b) const
+    {
+        return a.getCode() < b.getCode();
+    }
 };
 
 // The options that steer formatting itself, whatever the output: page,

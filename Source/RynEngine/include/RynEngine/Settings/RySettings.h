@@ -296,8 +296,7 @@ private:
     // The formatter section the options of this object read and write.
     FormatterSettings& fs() const;
     // The nearest holder of the section the member points to.
-    template <class T>
-    T* nearest(KwPtr<T> RySettings::*section) const;
+    template <class T> T* nearest(KwPtr<T> RySettings::*section) const;
     // Each section the overlay holds replaces this object's.
     void takeSections(const RySettings& overlay);
 
