@@ -21,8 +21,7 @@ struct Doc : FOLoaded {
     FObject* block;
     explicit Doc(const std::string& blockContent = "", const std::string& attributes = "")
         : FOLoaded(foDocument("<fo:layout-master-set/><fo:page-sequence><fo:flow><fo:block "
-                              + attributes + ">" + blockContent
-                              + "</fo:block></fo:flow></fo:page-sequence>"))
+            + attributes + ">" + blockContent + "</fo:block></fo:flow></fo:page-sequence>"))
     {
         block = findFO(root(), "block");
     }
@@ -36,9 +35,9 @@ TEST(FObjectReaders, ProgressionDimensionIsSetUnlessAllAuto)
         const char* value;
         bool set;
     } cases[] = {
-        {"auto", false},
-        {"10pt", true},
-        {"50%", true},
+        { "auto", false },
+        { "10pt", true },
+        { "50%", true },
     };
     Doc doc;
     FPName bpd(KN_block_progression_dimension);
@@ -103,10 +102,12 @@ TEST(FObjectReaders, VerboseOutputWritesComputedValuesAsTraits)
     Doc doc;
     doc.block->setPropertyValue(FPName(KN_font_size), KwValue(KwLength(9)));
     doc.block->finishAttributes();
-    EXPECT_FALSE(doc.block->hasAttributeNS(KwName::fromRaw(KN_ns_trait), KwName::fromRaw(KN_font_size)));
+    EXPECT_FALSE(
+        doc.block->hasAttributeNS(KwName::fromRaw(KN_ns_trait), KwName::fromRaw(KN_font_size)));
     doc.formatter->getSettings()->setVerboseXmlOutput(true);
     doc.block->finishAttributes();
-    EXPECT_TRUE(doc.block->hasAttributeNS(KwName::fromRaw(KN_ns_trait), KwName::fromRaw(KN_font_size)));
+    EXPECT_TRUE(
+        doc.block->hasAttributeNS(KwName::fromRaw(KN_ns_trait), KwName::fromRaw(KN_font_size)));
 }
 
 TEST(FObjectReaders, TextTakesTheSettingsNormalization)

@@ -15,15 +15,18 @@ class FObject;
 // passes through unchanged.
 class RYNENGINE_API FPEvaluator {
 public:
-    explicit FPEvaluator(FObject* element) : element_(element) {}
+    explicit FPEvaluator(FObject* element)
+        : element_(element)
+    {
+    }
     virtual ~FPEvaluator() = default;
     FPEvaluator(const FPEvaluator&) = delete;
     FPEvaluator& operator=(const FPEvaluator&) = delete;
 
     // The evaluated value; hasNotedCalls (when given) tells whether the
     // value held function calls that a strict evaluator recorded.
-    virtual KwValue evaluate(const KwValue& specified, FPName property,
-                             bool* hasNotedCalls = nullptr);
+    virtual KwValue evaluate(
+        const KwValue& specified, FPName property, bool* hasNotedCalls = nullptr);
     // Strict evaluation (CSS): invalid values are reported and give null.
     virtual bool isCssEvaluator() const { return false; }
     virtual bool isCssElement() const;
