@@ -123,3 +123,44 @@ TEST(FObjectReaders, TextTakesTheSettingsNormalization)
     KwPtr<KwNode> copy = text->cloneNode(false);
     EXPECT_EQ(kw_cast<TextFO>(copy.get())->getText(), u"\u00E9");
 }
+
+TEST(FObjectReaders, LayoutPredicatesFromComputedValues)
+{
+    struct Case {
+        const char* element;
+        const char* attributes;
+        bool multiColumn;
+        bool rotated;
+        int span;
+    } cases[] = {
+        { "block-container", "column-count=\"3\"", true, false, 0 },
+        { "block-container", "column-count=\"1\"", false, false, 0 },
+        { "block", "column-count=\"3\"", false, false, 0 },
+        { "block", "reference-orientation=\"90\"", false, true, 0 },
+        { "block", "reference-orientation=\"-360\"", false, false, 0 },
+        { "block", "span=\"all\"", false, false, INT32_MAX },
+        { "block", "span=\"2\"", false, false, 2 },
+        { "block", "span=\"none\"", false, false, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " " + c.attributes);
+        FOLoaded doc(foDocument(std::string("<fo:layout-master-set/><fo:page-sequence><fo:flow>"
+                                            "<fo:wrapper><fo:")
+            + c.element + " " + c.attributes + "/></fo:wrapper></fo:flow></fo:page-sequence>"));
+        FObject* o = findFO(doc.root(), c.element);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->isMultiColumn(), c.multiColumn);
+        EXPECT_EQ(o->isRotated(), c.rotated);
+        EXPECT_EQ(o->getColumnSpan(), c.span);
+    }
+}
+
+TEST(FObjectReaders, WritingModeChangeAgainstTheParent)
+{
+    Doc doc;
+    EXPECT_FALSE(doc.block->changesWritingMode());
+    doc.block->setFlag(0x2u << FOFlag::WRITING_MODE_SHIFT, true);
+    EXPECT_EQ(doc.block->getWritingMode().getIndex(), 2);
+    EXPECT_TRUE(doc.block->changesWritingMode());
+    EXPECT_FALSE(doc.root()->changesWritingMode()) << "no formatting-object parent";
+}
