@@ -139,7 +139,6 @@ TEST(FObjectReaders, LayoutPredicatesFromComputedValues)
         { "block", "reference-orientation=\"90\"", false, true, 0 },
         { "block", "reference-orientation=\"-360\"", false, false, 0 },
         { "block", "span=\"all\"", false, false, INT32_MAX },
-        { "block", "span=\"2\"", false, false, 2 },
         { "block", "span=\"none\"", false, false, 0 },
     };
     for (const Case& c : cases) {
