@@ -5,13 +5,13 @@
 // (no error, no warning) passes. Without qpdf the check is skipped with a
 // message saying so.
 
+#include "ToolRun.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 struct QpdfCheckResult {
     bool available = false;
@@ -19,33 +19,6 @@ struct QpdfCheckResult {
     std::string output;
     std::string path;
 };
-
-// The exit code and the output (standard output and error together) of a
-// shell command; exit code -1 when it could not run or did not exit.
-struct ToolRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-inline ToolRun runTool(const std::string& command)
-{
-    ToolRun run;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            run.output.append(buffer, n);
-        const int status = pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return run;
-}
-
-// Whether a program is on the PATH.
-inline bool haveTool(const std::string& name)
-{
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // Writes pdf to pdf-out/<name>.pdf and runs qpdf --check on it. name is a
 // test's own literal (letters, digits, '-' and '_').
@@ -58,10 +31,8 @@ inline QpdfCheckResult qpdfCheck(const std::string& pdf, const std::string& name
         std::ofstream file(result.path, std::ios::binary | std::ios::trunc);
         file.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
     }
-    result.available = haveTool("qpdf");
-    if (!result.available)
-        return result;
-    const ToolRun run = runTool("qpdf --check '" + result.path + "'");
+    const ToolRun run = runTool("qpdf", "--check '" + result.path + "'");
+    result.available = run.available;
     result.exitCode = run.exitCode;
     result.output = run.output;
     return result;

@@ -130,6 +130,15 @@ bool KwScript::isCJK() const
     }
 }
 
+bool KwScript::isCJKJustify(bool withHangul) const
+{
+    if (!isCJK())
+        return false;
+    if (code_ == USCRIPT_HANGUL || code_ == USCRIPT_KOREAN)
+        return withHangul;
+    return true;
+}
+
 bool KwScript::isJA() const
 {
     switch (code_) {

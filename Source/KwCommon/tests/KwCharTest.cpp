@@ -104,6 +104,35 @@ TEST(KwCharTest, InseparablePairs)
         EXPECT_EQ(p.inseparable, KwChar::isInseparableChar(p.a, p.b)) << std::hex << p.a << " " << p.b;
 }
 
+TEST(KwCharTest, SymbolsOfJis)
+{
+    struct Case {
+        int32_t c;
+        bool jis;
+    };
+    constexpr Case kCases[] = {
+        { 0x3001, true },   // ideographic comma, row 1
+        { 0x00A7, true },   // section sign, row 1, ambiguous width
+        { 0x00D7, true },   // multiplication sign, row 1
+        { 0x2192, true },   // rightwards arrow, row 2
+        { 0x212B, true },   // Angstrom sign, row 2, a Latin letter by script
+        { 0x2500, true },   // box drawing, row 8
+        { 0x254B, true },   // last box drawing character of row 8
+        { 0x0391, false },  // Greek capital alpha: row 6, letters
+        { 0x0410, false },  // Cyrillic capital A: row 7, letters
+        { 0x3042, false },  // hiragana: row 4
+        { 0xFF21, false },  // full-width A: row 3
+        { 0x4E00, false },  // a kanji
+        { 0x0041, false },  // ASCII
+        { 0x00A2, false },  // cent sign: JIS has the full-width form only
+        { 0x1F600, false }, // outside the BMP
+        { -1, false },
+        { 0x110000, false },
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(c.jis, KwChar::isSymbolJIS(c.c)) << std::hex << c.c;
+}
+
 TEST(KwCharTest, CssCharacterSets)
 {
     const char32_t* const cssWhite = U" \t\n\r\f";

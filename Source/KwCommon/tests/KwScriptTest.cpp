@@ -125,6 +125,16 @@ TEST(KwScriptTest, CjkGroups)
         EXPECT_EQ(c.ja, s.isJA());
         EXPECT_EQ(c.sc, s.isSC());
         EXPECT_EQ(c.tc, s.isTC());
+        // Justified between any two characters: the CJK scripts written
+        // without word spaces, Hangul and Korean only when asked.
+        bool korean = c.code == USCRIPT_HANGUL || c.code == USCRIPT_KOREAN;
+        EXPECT_EQ(c.cjk && !korean, s.isCJKJustify(false));
+        EXPECT_EQ(c.cjk, s.isCJKJustify(true));
+        if (c.code == USCRIPT_HAN || c.code == USCRIPT_HIRAGANA || c.code == USCRIPT_KATAKANA
+            || c.code == USCRIPT_HANGUL) {
+            EXPECT_EQ(s.isCJKJustify(false),
+                static_cast<bool>(uscript_breaksBetweenLetters(s.getUScriptCode())));
+        }
     }
 }
 

@@ -46,7 +46,7 @@ C_Pdf::~C_Pdf()
         std::filesystem::remove(path, ignored);
     }
     freePagesNodes();
-    fontInfos.clear();
+    fontInfoCache.clear();
     if (actionTree) {
         actionTree->actions.clear();
         actionTree.reset();

@@ -9,6 +9,7 @@
 // empty, pointers null, numbers 0 and flags false unless said otherwise.
 
 #include "PdfActionTree.h"
+#include "PdfContentRecords.h"
 #include "PdfDocumentRecords.h"
 #include "PdfFontEntry.h"
 #include "PdfTableRecords.h"
@@ -32,24 +33,13 @@
 namespace KwFontService_NS {
 class FS_FontInfo;
 class FS_ExtraFontManager;
+class FS_NewTextMetricEx;
 }
 
+struct PL_StrMapTD;
+struct PL_GStrTD;
+
 using icu::UnicodeString;
-
-// CIDSystemInfo of a CID font.
-struct PdfCIDSystemInfo {
-    std::string registry;
-    std::string ordering;
-    int32_t supplement = 0;
-};
-
-// The /Encoding of a simple font: a name, or a base encoding with a
-// differences array (its text as written).
-struct PdfEncodingRec {
-    std::string name;
-    std::string baseEncoding;
-    std::string differences;
-};
 
 // One entry of a CID font's /W array: a range (first, last, width) when last
 // is not 0, else first followed by a list of widths.
@@ -69,9 +59,13 @@ struct PdfFontDictHead {
 enum PdfFlag : uint32_t {
     kPdfFlagTopDown = 0x8, // opened with top-down coordinates
     kPdfFlagDeflate = 0x800, // the current stream is being compressed
+    kPdfFlagForm = 0x4000, // a form XObject is being captured
     kPdfFlagCapture = 0x8000, // output goes to the innermost capture buffer
+    kPdfFlagPattern = 0x10000, // a tiling pattern is being captured
+    kPdfFlagAppearance = 0x20000, // an appearance stream is being captured
     kPdfFlagEncrypt = 0x40000, // bytes are collected for encryption
     kPdfFlagObjectStream = 0x80000, // the object goes into an object stream
+    kPdfFlagSymbolFont = 0x100000, // every font is the standard ZapfDingbats
 };
 
 // Document states.
@@ -111,9 +105,9 @@ struct PdfPresentation {
     float transitionDuration = 1;
     int32_t dimension = 0;
     int32_t motion = 0;
-    float direction = 0;
-    int32_t scale = 0;
-    bool flag = false;
+    float scale = 0;
+    int32_t direction = 0;
+    bool opaque = false;
 };
 
 // The page being written. A new page constructs it afresh.
@@ -129,6 +123,11 @@ struct PdfPageRecord {
     int32_t rotation = 0;
     float userUnit = 1;
     PdfPresentation presentation;
+    bool presentationSet = false;
+    PdfObjRef parentRef;
+    std::vector<int32_t> contents; // content-stream object numbers
+    std::vector<PdfObjRef> extraAnnotRefs;
+    PdfContentContext content;
 };
 
 // A page-tree node. A node owns its parent, so freeing the current node
@@ -141,6 +140,14 @@ struct PdfPagesNode {
     PdfObjRef parentRef;
     std::unique_ptr<PdfPagesNode> parent;
 };
+
+// The order in which a node writes its n kids, as 0-based positions: first
+// to last (last to first when reverse is set), except that each range of
+// 1-based positions (first, last) is written in the opposite direction.
+// Ranges overlapping one already written, and ranges whose last is not
+// above their first, change nothing.
+std::vector<size_t> PdfKidOrder(
+    size_t n, std::vector<std::pair<int32_t, int32_t>> ranges, bool reverse);
 
 // The indirect object being written. Saved when an object begins inside
 // another and restored when it ends.
@@ -229,10 +236,40 @@ struct PdfOutputOptions {
 constexpr int32_t kPdfActionIgnore = 0x2; // a failed check is let pass
 constexpr int32_t kPdfActionNoCheck = 0x4; // no check is made
 
-// The font service's font of one font record.
-struct PdfFontInfoRecord {
-    std::unique_ptr<KwFontService_NS::FS_FontInfo> info;
+// What a font request asks of the font resources: language type, code
+// kind (0 code page, 1 UCS-2, 2 UTF-16, 3 Identity), family, base font name
+// (narrow, "@" first for a vertical variant), weight, italic byte,
+// code-range byte and text kind (0 Unicode, 1 mapped Unicode, 2 glyph
+// indexes).
+struct PdfFontMatchRequest {
+    int32_t languageType = 1;
+    int32_t codeKind = 0;
+    UnicodeString family;
+    std::string baseFont;
+    int32_t weight = 400;
+    uint8_t italic = 0;
+    uint8_t codeRange = 0;
+    int32_t textKind = 0;
 };
+
+// Keys of the style caches: family, style & 0x302 and weight, ordered by
+// family, weight, style; the base-font-name key adds the language type,
+// which orders first.
+struct PdfStyleKey {
+    UnicodeString family;
+    int32_t style = 0;
+    int32_t weight = 0;
+    bool operator<(const PdfStyleKey& other) const;
+};
+struct PdfBaseNameKey {
+    int32_t language = 0;
+    PdfStyleKey face;
+    bool operator<(const PdfBaseNameKey& other) const;
+};
+
+// Called by C_Pdf::enumFontFamilies once per face with its text metrics;
+// a non-zero answer stops the enumeration.
+using PdfFaceVisitor = int (*)(const KwFontService_NS::FS_NewTextMetricEx& metrics, void* data);
 
 class C_Pdf {
 public:
@@ -433,6 +470,103 @@ public:
     // fallback use: the x2 and y2 of the nearest MediaBox, else 595 by 841.
     std::pair<float, float> pageSize() const;
 
+    // Pages. createPage opens a page whose operators collect in its content
+    // stream; closePage writes content, page and annotations and releases
+    // what the page held (discard writes nothing and takes the page back
+    // out of the counts).
+    PL_ERROR createPage();
+    PL_ERROR closePage(bool deferAnnots, bool beadArray, bool discard);
+    PL_ERROR endPageContent();
+    PL_ERROR writePageDict(bool deferAnnots, bool beadArray);
+    void releasePageResources();
+    // The node that new pages and nodes go into; popPagesNode returns to
+    // the parent, never past the root.
+    void popPagesNode();
+    // /Annots arrays of pages closed with deferAnnots, and the /B arrays
+    // and beads of article threads; written at document close.
+    PL_ERROR writeDeferredAnnotArrays();
+    PL_ERROR writeArticleBeads();
+    PL_ERROR writeThreadsArray();
+
+    // Page geometry. The box calls act on the open page, the offset calls
+    // on the page or on the current node (target).
+    void setPagePaper(float width, float height);
+    void setBoundingBox(float x, float y, float width, float height, int32_t mode);
+    // kind: 0 crop, 1 bleed, 2 art, 3 trim.
+    void setBoxOffsets(int kind, float top, float right, float bottom, float left, int32_t target);
+    void setPageBleedEntry(const PF_RectangleTD& bleed);
+    // Converts y of a top-down document to PDF's bottom-up space.
+    void flipY(float& y);
+
+    // The content layer. getOperator answers the class (1 to 7) and text of
+    // an operator code and records the class in the stream's ProcSet bits;
+    // enterContentState brings the stream into the state in which an
+    // operator of that class may follow (opening and closing text objects
+    // and inline images by itself, 3305 for an operator a path does not
+    // allow). writeOperator is the whole protocol for an operator without
+    // operands.
+    int getOperator(int32_t code, const char*& text);
+    PL_ERROR enterContentState(int operatorClass);
+    PL_ERROR flushPendingText(bool always);
+    PL_ERROR writeOperator(int32_t code);
+    PL_ERROR writeConcatMatrix(const CmTD& matrix);
+    PdfContentContext* currentContext()
+    {
+        return contextStack.empty() ? nullptr : contextStack.back();
+    }
+    PdfGraphicsState* currentGraphicsState();
+    void pushContentContext(PdfContentContext* context);
+    void popContentContext();
+    // A form, pattern or appearance stream collects in buffer between
+    // these two; endCapture closes it with "q" "Q".
+    PL_ERROR beginCapture(std::string* buffer);
+    PL_ERROR endCapture();
+    PL_ERROR startPageContent();
+    PL_ERROR writeResourceDict(const PdfStreamResources& resources);
+    PL_ERROR writeExtGStateObjects(const PdfStreamResources& resources);
+    PL_ERROR writeExtGStateDict(const PdfExtGState& state);
+    // The first steps of every operator writer: the operator's text and
+    // class, and the content state the class needs. Callers check for a
+    // current graphics state first (writers do nothing without one).
+    PL_ERROR enterOperator(int32_t code, const char*& text);
+
+    // Graphics-state operators. The writers with a change check write
+    // nothing when the value equals the current one within the tolerance.
+    PL_ERROR setLineWidth(float width);
+    PL_ERROR setLineCap(int32_t cap);
+    PL_ERROR setLineJoin(int32_t join);
+    PL_ERROR setMiterLimit(float limit);
+    PL_ERROR setRenderingIntent(int32_t intent);
+    PL_ERROR setDashPattern(const PdfFloatVec& dash);
+    PL_ERROR selectExtGState(int32_t n);
+    PL_ERROR setGraphState(const PdfExtGState& state);
+    // "sh" with the resource name SH<handle>; "Do" with the caller's name;
+    // "BMC" after the caller's tag and "EMC".
+    PL_ERROR writeShadingOperator(int32_t handle);
+    PL_ERROR writeDoXObject(std::string_view name);
+    PL_ERROR beginMarkedContent();
+    PL_ERROR endMarkedContent();
+    // Colour operators by code: 8 g, 9 G, 10 k, 11 K, 12 rg, 13 RG, 14 sc,
+    // 15 SC; 3307 for any other code.
+    PL_ERROR setColorOperator(int32_t code, float c1, float c2, float c3, float c4);
+    PL_ERROR setColorFromValue(const PF_ColorTD& value, bool fill);
+    PL_ERROR writeColorArray(const PF_ColorTD& value);
+
+    // Paths: segments are recorded in the current content stream and
+    // written when the path is painted or made the clipping path.
+    void addPathSegment(
+        int32_t code, float a = 1, float b = 0, float c = 0, float d = 1, float e = 0, float f = 0);
+    PL_ERROR writeRecordedPath(const std::vector<PdfPathSegment>& path);
+    PL_ERROR paintPath(int32_t mode, uint8_t percent);
+    PL_ERROR pathClip(const float* points, int32_t count, int32_t rule);
+
+    // Graphics-state levels of the current content stream.
+    void ensureGraphicsState(PdfContentContext& context);
+    void pushGraphicsState();
+    PL_ERROR saveGraphicsState();
+    void popGraphicsState();
+    PL_ERROR restoreGraphicsState();
+
     // Whether strings and streams are encrypted; encryption is refused at
     // open until it is built, so this is false.
     bool encrypting() const { return false; }
@@ -453,6 +587,230 @@ public:
     // Marks an action and its successors as used; 3222 for a handle the
     // action tree does not hold.
     PL_ERROR useAction(uint32_t handle);
+
+    // Fonts: the font-service adapter. Every font question goes through
+    // these. A face is opened once per (family, italic, weight) and kept for
+    // the document; fontServiceCalls counts the calls that reach the font
+    // service. In the symbol-font mode no call reaches it: every font
+    // answers as the standard ZapfDingbats font (face null).
+    bool symbolFontMode() const { return (flags & kPdfFlagSymbolFont) != 0; }
+    // 1001 "Font Module Error : Font Not Found" when no face is found.
+    PL_ERROR getFontInfo(const UnicodeString& family, int32_t weight, bool italic,
+        KwFontService_NS::FS_FontInfo*& face, PdfFontKey* key = nullptr);
+    int32_t getFontFileType(const KwFontService_NS::FS_FontInfo* face);
+    // style 2 when italic, else 0.
+    void getFontStyle(const KwFontService_NS::FS_FontInfo* face, int32_t& style, int32_t& weight);
+    // The glyph of a character; a missing one gives glyph 0 and is
+    // remembered, and with the missing-glyph report on fails with 1003.
+    PL_ERROR getGlyphId(const KwFontService_NS::FS_FontInfo* face, char16_t character,
+        bool vertical, uint16_t& glyph, const UnicodeString& family);
+    void getType1Code(const KwFontService_NS::FS_FontInfo* face, uint16_t value, bool byGlyph,
+        uint8_t& low, uint8_t& high, bool& found);
+    int32_t getDefaultCharWidth(const KwFontService_NS::FS_FontInfo* face, int32_t size);
+    int32_t getEncodingScheme(const KwFontService_NS::FS_FontInfo* face);
+    // Fills metrics (left alone in symbol-font mode); the bounding box is
+    // rounded to whole numbers, halves away from zero.
+    void getOutlineMetrics(const KwFontService_NS::FS_FontInfo* face,
+        KwFontService_NS::FS_NewTextMetricEx& metrics, int32_t size);
+    UnicodeString getFamilyName(const KwFontService_NS::FS_FontInfo* face);
+    std::string getPostScriptName(const KwFontService_NS::FS_FontInfo* face);
+    void enumFontFamilies(const UnicodeString& family, PdfFaceVisitor visitor, void* data);
+    int32_t getEmbedStatus(const KwFontService_NS::FS_FontInfo* face);
+    bool hasVerticalGlyph(const KwFontService_NS::FS_FontInfo* face);
+    bool isFixedWidth(const KwFontService_NS::FS_FontInfo* face);
+    bool isSerifLike(const KwFontService_NS::FS_FontInfo* face);
+    bool isScriptLike(const KwFontService_NS::FS_FontInfo* face);
+    // False when no face is found.
+    bool getNewTextMetrics(const UnicodeString& family, int32_t weight, bool italic,
+        KwFontService_NS::FS_NewTextMetricEx& metrics);
+    UnicodeString getCopyright(const KwFontService_NS::FS_FontInfo* face);
+    UnicodeString getManufacturer(const KwFontService_NS::FS_FontInfo* face);
+    UnicodeString getLicenseDescription(const KwFontService_NS::FS_FontInfo* face);
+    // 1019 when the face has none.
+    PL_ERROR getCIDSystemInfo(const KwFontService_NS::FS_FontInfo* face, const UnicodeString& family,
+        PdfCIDSystemInfo& info);
+    // Font programs: bytes and, for Type 1, the three segment lengths.
+    // 1010 (Type 1) or 1011 (TrueType, OpenType, whole file) on failure.
+    PL_ERROR getType1Program(const KwFontService_NS::FS_FontInfo* face,
+        const UnicodeString& family, uint8_t encoding, std::string_view codes, std::string& bytes,
+        int32_t lengths[3]);
+    PL_ERROR getType1WholeProgram(const KwFontService_NS::FS_FontInfo* face,
+        const UnicodeString& family, std::string& bytes, int32_t lengths[3]);
+    // With byCode and not glyphList the list holds one-byte WinAnsi codes,
+    // else glyph indexes.
+    PL_ERROR getTrueTypeProgram(const KwFontService_NS::FS_FontInfo* face,
+        const UnicodeString& family, const std::vector<uint16_t>& list, bool byCode,
+        bool glyphList, std::string& bytes);
+    PL_ERROR getWholeFontFile(const KwFontService_NS::FS_FontInfo* face,
+        const UnicodeString& family, std::string& bytes);
+    void getType1EncodingNames(const KwFontService_NS::FS_FontInfo* face, uint8_t encoding,
+        std::map<uint8_t, std::string>& names);
+    // 3416 for a missing name in PDF/A mode unless violations may pass.
+    PL_ERROR getType1GlyphNames(const KwFontService_NS::FS_FontInfo* face, uint8_t encoding,
+        std::string_view codes, std::map<uint8_t, std::string>& names);
+
+    // Standard font names: the fourteen of PDF and "Times", compared
+    // exactly.
+    static bool isStandardFontName(std::string_view name);
+
+    // Code pages, encodings and base font names. Variants: 0 horizontal
+    // fixed-pitch, 1 vertical fixed-pitch, 2 horizontal proportional, 3
+    // vertical proportional; languages 0 Japanese, 1 Latin, 2 Simplified
+    // Chinese, 3 Traditional Chinese, 4 Korean. Null outside the table.
+    static const char* getEncodingName(int32_t variant, int32_t language, int32_t codeKind);
+    static bool isEncodingOfKind(std::string_view name, int32_t language, int32_t codeKind);
+    // The code kind of the applied request; 3311 or 3312.
+    PL_ERROR checkFontEncoding(const PdfFontState& font, int32_t& codeKind);
+    // Unescaped; written escaped by the name writer.
+    PL_ERROR getBaseFontName(const UnicodeString& family, int32_t language, int32_t style,
+        int32_t weight, std::string& name);
+
+    // Font resources and records.
+    PL_ERROR registerFontResource(PdfFontSelection& selection, const PdfFontMatchRequest& request);
+    // code 0 none; 1 and 2 found on the page or in the document; 3 to 10
+    // a record to copy (resource).
+    PL_ERROR matchFontResource(PdfFontSelection& selection,
+        const PdfFontMatchRequest& request, int& code, int32_t& resource);
+    PL_ERROR createFontResource(FontEntry& record, const PdfFontMatchRequest& request);
+    PL_ERROR createSimpleFontResource(FontEntry& record, const PdfFontMatchRequest& request,
+        const KwFontService_NS::FS_FontInfo* face);
+    PL_ERROR createType0FontResource(FontEntry& record, const PdfFontMatchRequest& request,
+        const KwFontService_NS::FS_FontInfo* face);
+    uint32_t getFontDescriptorFlags(const KwFontService_NS::FS_FontInfo* face);
+    int getSymbolClass(const KwFontService_NS::FS_FontInfo* face);
+    // Drops every font record and its resource.
+    void removeFontRecords();
+
+    // Font requests. Each does nothing and answers 0 without a current
+    // content stream or graphics state.
+    PdfFontState* currentFontState();
+    PL_ERROR applyFontRequest(const PF_FontTD& style, int32_t textKind, bool appearance, bool copyToRun);
+    PL_ERROR resolveFont(int32_t activate, int32_t identityVariant, uint8_t codeRange,
+        int32_t textKind, bool skipEmbeddingDecision);
+    PL_ERROR setWritingMode(int32_t mode, bool flip, bool appearance);
+    PL_ERROR setWriteDirect(int32_t mode, bool flip);
+    PL_ERROR activateFontVariant(bool vertical);
+    PL_ERROR fontLanguageType(const UnicodeString& family, int32_t weight, bool italic, int32_t& type);
+    // The face's italic flag (2 or 0), weight and actual-style flags.
+    PL_ERROR getActualFontStyle(const UnicodeString& family, int32_t style, int32_t weight,
+        uint32_t& actualFlags);
+    PL_ERROR hasVerticalVariant(const UnicodeString& family, int32_t style, int32_t weight, bool& has);
+    // The embedding decision and permission of a face. Until embedding is
+    // decided per font, every font is taken as one that permits embedding
+    // under the default options: kind 1, adjusted by the request code (1
+    // to 4 give 2, 6, 7, 10); permission 1.
+    PL_ERROR checkFontEmbedding(const UnicodeString& family, int32_t weight, int32_t style,
+        int32_t requestCode, int32_t& kind);
+    PL_ERROR getEmbeddingPermission(const UnicodeString& family, int32_t weight, int32_t style,
+        uint32_t& permission);
+
+    // Widths in thousandths of an em, with the record of used codes.
+    PL_ERROR getCharWidth(int32_t recordIndex, char16_t value, int32_t& width, bool vertical);
+    // missing (when given) tells whether the face lacked the glyph.
+    PL_ERROR getFontCharWidth(const FontEntry& record, char16_t value, int32_t& width, bool vertical,
+        bool* missing = nullptr);
+    PL_ERROR getGlyphIndexWidth(const FontEntry& record, uint16_t glyph, int32_t& width);
+    // Remembers a character the face of family lacks; with the missing-glyph
+    // report on, reports code (1002 or 1003) naming the family.
+    PL_ERROR noteMissingGlyph(char16_t character, const UnicodeString& family, PL_ERROR code);
+    // Whether the face can show a character: found, or served by an
+    // end-user-defined-character font (eudc filled), or neither (1005 with
+    // the report on).
+    struct PdfEudcAnswer {
+        UnicodeString faceName;
+        int32_t range = 0;
+        bool vertical = false;
+    };
+    PL_ERROR checkCharInFont(const KwFontService_NS::FS_FontInfo* face, char16_t character,
+        PdfEudcAnswer& eudc, bool& found);
+
+    // The text state: text-state operators written when their value
+    // changes, the font operator, the text matrix ("Tm", or "Td" for a
+    // move), text objects and the position of the text that follows.
+    PdfTextRun* textRun();
+    PL_ERROR setTextParas(int32_t op, float value);
+    void setRequestedTextPara(int32_t op, float value);
+    void textTo(float x, float y);
+    PL_ERROR nextLine();
+    void setTextMatrix(const CmTD& matrix);
+    void setTextMatrixRecord(const CmTD& matrix);
+    void setCm(const CmTD& matrix);
+    void setNextTextPosition(float x, float y);
+    // wanted receives value (unnegated) when the operator is written.
+    PL_ERROR writeTextValue(int32_t code, float value, float& written, float& wanted);
+    PL_ERROR writeCharSpacing(float v);
+    PL_ERROR writeWordSpacing(float v);
+    PL_ERROR writeHorizScaling(float v);
+    PL_ERROR writeLeading(float v);
+    PL_ERROR writeRenderMode(int32_t n);
+    PL_ERROR writeTextRise(float v);
+    PL_ERROR writeFontSelection(int32_t item, float size, const PdfFontSelection& selection);
+    PL_ERROR writeTextMatrix();
+    PL_ERROR beginTextObject();
+    PL_ERROR endTextObject();
+    void commitTextAdvance();
+    void moveTextPosition(float dx, float dy);
+    void moveTextTo(float x, float y);
+
+    // Text runs and their widths.
+    PL_ERROR checkTextMap(size_t sourceLength, size_t shownLength, const PL_StrMapTD& map);
+    PL_ERROR showText(std::u16string_view source, std::u16string_view shown, int32_t kind,
+        const PL_StrMapTD* map, const PL_GStrTD* glyphs, bool appearance);
+    PL_ERROR addTextToRun(PdfTextRun& run, std::u16string_view source, std::u16string_view shown,
+        int32_t kind, const PL_StrMapTD* map, bool appearance, bool& flushNeeded,
+        const PL_GStrTD* glyphs);
+    PL_ERROR writeTextRun(PdfTextRun& run);
+    PL_ERROR resetTextRun(PdfTextRun& run);
+    PL_ERROR flushPendingMatrices(PdfTextRun& run);
+    // Writes the pending run (unless it is being written) and the queued
+    // matrices, then restarts the run when it was written.
+    PL_ERROR writePendingRun(PdfTextRun& run);
+    PL_ERROR writeMatrixQueue(std::vector<CmTD>& queue);
+    PL_ERROR getStrWidthU(std::u16string_view text, int32_t kind, float& width, bool appearance);
+    PL_ERROR measureString(std::u16string_view text, int32_t kind,
+        const PdfGlyphMap* glyphMap, float& width);
+    // The record text is measured (forMeasure) or written with; -1 none.
+    int32_t currentFontRecordIndex(bool forMeasure);
+    // The advance of a glyph, asked of the font service once per record.
+    PL_ERROR glyphWidth(int32_t recordIndex, uint16_t glyph, int32_t& width);
+
+    // Show operators.
+    PL_ERROR writeShowParameters(size_t codes, bool wordSpacing);
+    PL_ERROR writeHexCodes(std::u16string_view codes);
+    PL_ERROR measureSlice(const PdfTextPiece& piece, size_t from, size_t to, float& width);
+    PL_ERROR addShowAdvance(
+        PdfTextRun& run, const PdfTextRange& range, int cls, bool array, bool bytes);
+    bool isSpaceUnit(const PdfTextPiece& piece, char16_t unit) const;
+    PL_ERROR showBytesTj(PdfTextRun& run, const PdfTextRange& range, std::string_view bytes);
+    PL_ERROR showCodesTj(
+        PdfTextRun& run, const PdfTextRange& range, std::u16string_view codes, int cls);
+    PL_ERROR showBytesTJ(PdfTextRun& run, const PdfTextRange& range, std::string_view bytes);
+    PL_ERROR showCodesTJ(
+        PdfTextRun& run, const PdfTextRange& range, std::u16string_view codes, int cls);
+
+    // Character codes and font switching.
+    PL_ERROR writeRunText(PdfTextRun& run);
+    PL_ERROR writeGlyphRun(PdfTextRun& run);
+    PL_ERROR writeEncodedRun(PdfTextRun& run);
+    PL_ERROR writeSingleByteRun(PdfTextRun& run);
+    PL_ERROR writeCMapRun(PdfTextRun& run);
+    PL_ERROR cutSegments(PdfTextRun& run, bool cmap);
+    PL_ERROR writeRunByCode(PdfTextRun& run, const PdfTextRange& range);
+    PL_ERROR writeSegmentByCode(
+        PdfTextRun& run, const PdfCodeSegment& segment, const PF_FontTD& request);
+    PL_ERROR writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls);
+    PL_ERROR decideCharFont(char16_t ch, int& decision, bool& shown);
+    PL_ERROR resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool vertical, bool& shown,
+        int32_t textKind, bool appearance);
+    PL_ERROR checkFallbackEmbedding(const FontEntry& record, int& result);
+    // The character a symbol font (class 2) is asked for: the WinAnsi code
+    // of one it has no glyph for, else the character itself.
+    PL_ERROR symbolSubstitute(int32_t recordIndex, char16_t ch, bool vertical, char16_t& look);
+    // Fills the character a glyph code stands for from a piece's map.
+    void noteGlyphUnicode(const PdfTextPiece& piece, char16_t unit, uint16_t code);
+    // The glyph of a character, asked of the font service once per record.
+    PL_ERROR lookUpGlyph(
+        int32_t recordIndex, char16_t ch, bool vertical, uint16_t& glyph, bool& shown);
 
     // Output and state.
     UnicodeString outputPath;
@@ -488,7 +846,7 @@ public:
     std::unique_ptr<PdfDeflater, PdfDeflaterDeleter> deflater;
     int32_t nextImageNumber = 0;
     std::vector<PdfOutlineEntry> outlines;
-    std::vector<std::string> captureStack;
+    std::vector<std::string*> captureStack; // buffers not owned
     std::map<int32_t, int32_t> objectKeys;
     int32_t pageIndex = 0;
     std::vector<PdfSoftMaskRec> softMasks;
@@ -501,11 +859,23 @@ public:
     } fontEmbedTables[2];
     std::map<std::tuple<UnicodeString, int32_t, int32_t, int32_t>, PdfFontResource> fontsByName;
     std::map<UnicodeString, PdfFontResource> fontMap2, fontMap3, fontMap4;
-    char16_t missingGlyphChar = 0;
-    UnicodeString currentFontName;
+    // The last character a face lacked and the family it was missing from.
+    char16_t lastMissingChar = 0;
+    UnicodeString lastMissingFamily;
     PL_ERROR lastError = 0;
     std::u16string errorMessage;
-    std::map<UnicodeString, PdfFontInfoRecord> fontInfos;
+    // Font caches of the document: faces by key, language types by family,
+    // actual styles ((italic 2 or 0, weight)) and vertical glyphs by style
+    // key, base font names by language and style key. Base font names and
+    // object numbers of the resources, by resource number.
+    std::map<PdfFontKey, std::unique_ptr<KwFontService_NS::FS_FontInfo>> fontInfoCache;
+    std::map<const KwFontService_NS::FS_FontInfo*, int32_t> fontFileTypes;
+    std::map<UnicodeString, int32_t> fontLanguageCache;
+    std::map<PdfStyleKey, std::pair<int32_t, int32_t>> actualStyleCache;
+    std::map<PdfStyleKey, uint8_t> verticalGlyphCache;
+    std::map<PdfBaseNameKey, std::string> baseFontNameCache;
+    std::vector<std::pair<std::string, uint8_t>> fontResourceNames;
+    uint64_t fontServiceCalls = 0;
     std::vector<uint32_t> flagStack;
     bool pageOpen = false;
     std::map<uint32_t, size_t> annotsByHandle;
@@ -527,7 +897,7 @@ public:
     std::map<int32_t, std::vector<PdfPendingObject>> objectStreams; // by group
     std::vector<PdfPendingObject> pendingObjects;
     std::string scratch[2]; // reused by the string writers
-    std::vector<PdfPageBoxes> pageBoxes;
+    std::vector<PF_RectangleTD> pageBoxes; // BleedBox of each page, by page index
     std::map<int32_t, int32_t> destinations;
     struct {
         std::map<uint32_t, PdfFormField> textFields, buttons, pushButtons, choices, groups;
@@ -549,4 +919,22 @@ public:
     int32_t acroFormEnable = 0;
     std::map<int32_t, PdfFontDescriptor> fontDescriptors;
     PdfPieceInfoRec pieceInfo; // for the form being defined
+
+    // Content streams being written (innermost last; not owned) and the
+    // pending text runs of the open pages.
+    std::vector<PdfContentContext*> contextStack;
+    std::vector<PdfTextRun> textRuns;
+    bool beginningText = false; // "BT" is being written
+    // Reused buffers of the text writers: the chunk being coded, the
+    // segments of a run and their one-byte codes.
+    std::u16string chunkCodes;
+    std::string chunkBytes;
+    std::vector<PdfCodeSegment> segments;
+    std::string segmentBytes;
+    // Characters to turn in vertical text, kept by font record.
+    std::map<int32_t, std::u16string> vertRotateText;
+    // Page-tree and page bookkeeping beyond the open page.
+    std::map<int32_t, std::vector<std::string>> preparedAnnotRefs; // by page number
+    std::map<int32_t, PdfDeferredAnnots> deferredAnnots; // by page number
+    std::map<int32_t, PdfBeadArray> beadArrays; // by page index
 };

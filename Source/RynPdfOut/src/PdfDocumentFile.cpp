@@ -150,9 +150,12 @@ PL_ERROR C_Pdf::closeDocument()
         freePagesNodes();
         return e;
     }
-    // Finishers whose tables are empty write nothing; the root node is the
-    // one with something to write here.
-    PL_ERROR result = closePagesNode();
+    // Finishers whose tables are empty write nothing.
+    PL_ERROR result = writeDeferredAnnotArrays();
+    if (!result)
+        result = closePagesNode();
+    if (!result)
+        result = writeArticleBeads();
     if (!result) {
         objects.rootRef = PdfObjRef {newObjectNumber(), 0};
         PdfWriterState save;
@@ -165,6 +168,8 @@ PL_ERROR C_Pdf::closeDocument()
     if (!result)
         result = writeTrailerObjects();
 
+    deferredAnnots.clear();
+    beadArrays.clear();
     freePagesNodes();
     state = kPdfStateClosed;
     if (fileStream) {
@@ -226,6 +231,8 @@ PL_ERROR C_Pdf::writeCatalog()
         if ((e = writeName("Lang")) || (e = writeStringValue(document.language)))
             return e;
     }
+    if (!document.threads.empty() && (e = writeThreadsArray()))
+        return e;
     return writeToken(">>", 'r');
 }
 

@@ -6,6 +6,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfInterfaceGuard.h"
 #include "PdfTextEncoding.h"
 #include "PdfVersion.h"
 
@@ -19,25 +20,10 @@
 
 namespace {
 
-// Runs the body of an interface function: no exception leaves it, and a
-// failure reaches setOutOfMemory, which gives 3317 its message.
-template <class Body> PL_ERROR runOption(C_Pdf* doc, Body body)
-{
-    PL_ERROR result;
-    try {
-        result = body();
-    } catch (...) {
-        result = PL_ERR_OUT_OF_MEMORY;
-    }
-    if (result != PL_OK)
-        doc->setOutOfMemory(result);
-    return result;
-}
-
-// The same for setters without a result, which ignore failures.
+// Setters without a result: a failure is recorded on the document.
 template <class Body> void runSetter(C_Pdf* doc, Body body)
 {
-    runOption(doc, [&] {
+    PdfGuarded(doc, [&] {
         body();
         return PL_OK;
     });
@@ -267,7 +253,7 @@ void pl_PutPageLayoutOpt(C_Pdf* doc, PL_PageLayoutE layout)
 
 PL_ERROR pl_PutViewPreferences(C_Pdf* doc, PL_ViewPrefTD* preferences)
 {
-    return runOption(doc, [&]() -> PL_ERROR {
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
         if (!preferences)
             return doc->raise(PL_ERR_EMPTY_POINTER);
         const int32_t values[PdfViewerSettings::kPreferenceCount] = { preferences->flags,
@@ -282,7 +268,7 @@ PL_ERROR pl_PutViewPreferences(C_Pdf* doc, PL_ViewPrefTD* preferences)
 PL_ERROR pl_PutPageLabelOpt(
     C_Pdf* doc, int page, PL_PageLabelE style, const char16_t* prefix, int start)
 {
-    return runOption(doc, [&] {
+    return PdfGuarded(doc, [&] {
         PdfPageLabel label;
         label.page = page;
         label.style = style;
@@ -295,7 +281,7 @@ PL_ERROR pl_PutPageLabelOpt(
 
 PL_ERROR pl_SetBaseUri(C_Pdf* doc, const icu::UnicodeString& uri)
 {
-    return runOption(doc, [&] {
+    return PdfGuarded(doc, [&] {
         if (!uri.isEmpty())
             doc->document.baseUri = uri;
         return PL_OK;
@@ -304,7 +290,7 @@ PL_ERROR pl_SetBaseUri(C_Pdf* doc, const icu::UnicodeString& uri)
 
 PL_ERROR pl_SetDocumentLang(C_Pdf* doc, const char* language)
 {
-    return runOption(doc, [&] {
+    return PdfGuarded(doc, [&] {
         if (language)
             doc->document.language = language;
         return PL_OK;
@@ -340,7 +326,7 @@ void pl_PutOpenActionByName(C_Pdf* doc, const unsigned char* name)
 
 PL_ERROR pl_PutOpenActionByHandle(C_Pdf* doc, unsigned int handle)
 {
-    return runOption(doc, [&] {
+    return PdfGuarded(doc, [&] {
         doc->document.viewer.openActionHandle = static_cast<int32_t>(handle);
         return doc->useAction(handle);
     });
@@ -348,7 +334,7 @@ PL_ERROR pl_PutOpenActionByHandle(C_Pdf* doc, unsigned int handle)
 
 PL_ERROR pl_PutEncryptOpt(C_Pdf* doc, PL_EncryptOptionTD* request)
 {
-    return runOption(doc, [&]() -> PL_ERROR {
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
         if (!request)
             return doc->raise(PL_ERR_EMPTY_POINTER);
         const std::string_view user = passwordOf(request->userPassword);
@@ -439,7 +425,7 @@ PL_ERROR pl_SetTaggedPdfOpt(C_Pdf* doc, PL_InvalidTaggedPDFActionE option)
 
 PL_ERROR pl_SetDocInfo(C_Pdf* doc, PL_InfoTD* info)
 {
-    return runOption(doc, [&]() -> PL_ERROR {
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
         if (!info)
             return doc->raise(PL_ERR_EMPTY_POINTER);
         takeInfoTexts(doc->objects.info, info->author, info->creator, info->title, info->subject,
@@ -450,7 +436,7 @@ PL_ERROR pl_SetDocInfo(C_Pdf* doc, PL_InfoTD* info)
 
 PL_ERROR pl_SetDocInfo2(C_Pdf* doc, PL_Info2TD* info)
 {
-    return runOption(doc, [&]() -> PL_ERROR {
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
         if (!info)
             return doc->raise(PL_ERR_EMPTY_POINTER);
         PdfInfoRecord& target = doc->objects.info;
@@ -471,7 +457,7 @@ PL_ERROR pl_SetDocInfo2(C_Pdf* doc, PL_Info2TD* info)
 
 PL_ERROR pl_SetXMPData(C_Pdf* doc, std::istream& in)
 {
-    return runOption(doc, [&]() -> PL_ERROR {
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
         std::string bytes;
         if (PL_ERROR e = doc->readStreamInto(in, bytes))
             return e;
@@ -490,7 +476,7 @@ void pl_SetXMPData(C_Pdf* doc, const char* bytes, int length)
 
 PL_ERROR pl_SetPieceInfo(C_Pdf* doc, const PL_PieceInfoTD& info)
 {
-    return runOption(doc, [&] {
+    return PdfGuarded(doc, [&] {
         PdfPieceInfoRec record;
         record.application = info.application ? info.application : "";
         record.key = info.key ? info.key : "";
@@ -504,19 +490,19 @@ PL_ERROR pl_SetOutputIntent(C_Pdf* doc, unsigned int /*handle*/, PL_OutputIntent
 {
     if (!PdfIsOneOrTwo(doc->document.pdfaMode) && doc->document.pdfxMode == 0)
         return PL_OK;
-    return runOption(doc, [&] { return doc->raiseUnsupported(u"output intents"); });
+    return PdfGuarded(doc, [&] { return doc->raiseUnsupported(u"output intents"); });
 }
 
 PL_ERROR pl_LoadStdOutputIntent(C_Pdf* doc, PL_OutIntentStdE /*condition*/, unsigned int& handle,
     const PL_OI_PropTD* /*properties*/)
 {
     handle = 0;
-    return runOption(doc, [&] { return doc->raiseUnsupported(u"output intents"); });
+    return PdfGuarded(doc, [&] { return doc->raiseUnsupported(u"output intents"); });
 }
 
 PL_ERROR pl_LoadGenOutputIntent(C_Pdf* doc, unsigned int /*profile*/,
     const PL_OI_PropTD& /*properties*/, unsigned int& handle, bool /*keepProfile*/)
 {
     handle = 0;
-    return runOption(doc, [&] { return doc->raiseUnsupported(u"output intents"); });
+    return PdfGuarded(doc, [&] { return doc->raiseUnsupported(u"output intents"); });
 }

@@ -123,6 +123,7 @@ constexpr ErrorText kErrorTexts[] = {
     {3365, u"Invalid Shading Parameters Error"},
     {3366, u"Invalid Spot Value"},
     {3367, u"File Size Over The Limit Error"},
+    {3369, u"Invalid Rendering Intent Error"},
     {3399, u"Unsupported Feature Error : "},
     {3400, u"PDF/A fails because of incompliant gstate."},
     {3401, u"PDF/A fails because of incompliant encrypt information."},

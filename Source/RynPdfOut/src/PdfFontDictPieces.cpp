@@ -6,10 +6,11 @@
 PL_ERROR C_Pdf::writeCIDSystemInfo(const PdfCIDSystemInfo& info)
 {
     PL_ERROR e;
-    if ((e = writeToken("<<")) || (e = writeName("Ordering")) || (e = writeStringValue(info.ordering))
-        || (e = writeLineFeed()) || (e = writeName("Registry"))
-        || (e = writeStringValue(info.registry)) || (e = writeLineFeed())
-        || (e = writeName("Supplement")) || (e = writeInt(info.supplement)) || (e = writeLineFeed()))
+    if ((e = writeToken("<<")) || (e = writeName("Ordering"))
+        || (e = writeStringValue(info.ordering)) || (e = writeLineFeed())
+        || (e = writeName("Registry")) || (e = writeStringValue(info.registry))
+        || (e = writeLineFeed()) || (e = writeName("Supplement")) || (e = writeInt(info.supplement))
+        || (e = writeLineFeed()))
         return e;
     return writeToken(">>");
 }
@@ -71,8 +72,9 @@ PL_ERROR C_Pdf::writeCIDWidths(const std::vector<PdfCIDWidthEntry>& widths)
 
 PL_ERROR C_Pdf::writeFontDictHead(size_t resourceIndex, const PdfFontDictHead& head)
 {
-    const std::string resource
-        = resourceIndex < fontEntries.size() ? fontEntries[resourceIndex].resourceName : std::string();
+    const std::string resource = resourceIndex < fontEntries.size()
+        ? fontEntries[resourceIndex].resourceName
+        : std::string();
     PL_ERROR e;
     if ((e = writeToken("<<")) || (e = writeName("Type")) || (e = writeName(head.type))
         || (e = writeLineFeed()) || (e = writeName("Subtype")) || (e = writeName(head.subtype))

@@ -1,50 +1,128 @@
 #pragma once
 
-// One font resource of a document. The position of the entry in the
-// document's font list is the font index ("/F%i"). The font writer gives the
-// fields their meaning and adds those it needs; an entry owns all of them,
-// but not the font service's font object, which the document's font table
-// owns.
+// One PDF font resource of a document: its font record. The record at
+// position n of the document's record table (C_Pdf::fontEntries) belongs
+// to resource n, whose object reference is C_Pdf::fontRefs[n]: records and
+// resources are made together, one for one. The record owns all its
+// fields, but not the font service's face, which the document's face
+// cache owns (the record keeps its key).
+
+#include <RynPdfData/PdfCmap.h>
 
 #include <unicode/unistr.h>
 
 #include <cstdint>
 #include <map>
 #include <string>
-#include <vector>
+#include <utility>
 
 using icu::UnicodeString;
 
-// Names and encodings of a font.
-struct FontNames {
-    std::string baseName;
-    std::vector<std::string> differences;
-    std::string fontName;
-    std::string familyName;
-    std::string encoding;
-    std::string cidOrdering;
-    std::string cidRegistry;
+// CIDSystemInfo of a CID font.
+struct PdfCIDSystemInfo {
+    std::string registry;
+    std::string ordering;
+    int32_t supplement = 0;
 };
 
-// The face part of an entry.
-struct FontFaces {
-    int32_t faceIndex = 0;
-    std::string faceName;
-    std::string styleName;
-    FontNames regular, vertical, fallback;
-    std::map<uint16_t, uint16_t> glyphs;
-    std::string subsetName;
+// The /Encoding of a simple font: a name, or a base encoding with a
+// differences array (its text as written). For a composite font the name
+// is its CMap's.
+struct PdfEncodingRec {
+    std::string name;
+    std::string baseEncoding;
+    std::string differences;
+};
+
+// The face of a record: family, italic flag (2 or 0) and weight, ordered
+// by family, then weight, then italic flag.
+struct PdfFontKey {
+    UnicodeString family;
+    int32_t italic = 0;
+    int32_t weight = 0;
+
+    bool operator<(const PdfFontKey& other) const
+    {
+        if (int8_t c = family.compare(other.family))
+            return c < 0;
+        if (weight != other.weight)
+            return weight < other.weight;
+        return italic < other.italic;
+    }
+};
+
+// FontDescriptor values, in thousandths of an em.
+struct PdfFontDescriptorValues {
+    std::string type = "FontDescriptor";
+    int32_t ascent = 0;
+    int32_t capHeight = 0;
+    int32_t descent = 0;
+    uint32_t flags = 0;
+    float bbox[4] = { 0, 0, 0, 0 };
+    std::string fontName;
+    int32_t italicAngle = 0;
+    int32_t stemV = 0;
+    int32_t avgWidth = 0;
+    int32_t maxWidth = 0;
+    int32_t defaultWidth = 0; // copy of the font's default width
+    int32_t bbox2[4] = { 0, 0, 0, 0 }; // at size 1000, whole numbers
+    int32_t typoAscender = 880;
+    int32_t typoDescender = -120;
+};
+
+// The descendant CIDFont of a composite font.
+struct PdfCidFontPart {
+    std::string type;
+    std::string subtype; // "CIDFontType0" or "CIDFontType2"
+    std::string baseFont;
+    PdfCIDSystemInfo systemInfo;
+    int32_t dw = 0;
+    PdfFontDescriptorValues descriptor;
+};
+
+// Ordering bits of a composite font's character collection.
+enum PdfOrderingBit : uint32_t {
+    kPdfOrderingJapan1 = 1,
+    kPdfOrderingGB1 = 2,
+    kPdfOrderingCNS1 = 4,
+    kPdfOrderingKorea1 = 8,
 };
 
 struct FontEntry {
-    int32_t type = 0;
-    int32_t style = 0;
-    std::string resourceName;
-    std::string baseFont;
-    std::string encodingName;
-    FontFaces faces;
-    std::map<uint16_t, uint16_t> widths;
-    FontNames names;
-    std::map<uint16_t, uint16_t> usedCodes;
-    UnicodeString familyName;
+    int32_t resourceNumber = 0;
+    uint32_t orderingBits = 0;
+    std::string type;
+    std::string subtype; // "Type1", "TrueType" or "Type0"
+    std::string baseFont; // unescaped; "@" first for a vertical variant
+    uint16_t firstCode = 0;
+    uint16_t lastCode = 0;
+    PdfEncodingRec encoding;
+    PdfFontDescriptorValues descriptor;
+    PdfCidFontPart cidFont;
+    PR_CmapTD cmap {}; // of a composite font
+    int32_t embedKind = 0; // 0 until the embedding decision sets it
+    int32_t defaultWidth = 0;
+    // Unicode value to (code, width) and code to (Unicode value, width) of
+    // the characters measured and recorded; Type 1 byte codes to the first
+    // Unicode value seen for them.
+    std::map<char16_t, std::pair<uint16_t, int32_t>> widthCache;
+    std::map<uint16_t, std::pair<char16_t, int32_t>> usedCodes;
+    std::map<uint8_t, char16_t> codeToUnicode;
+    // Every width measured for this record, by Unicode value (bit 16: a
+    // vertical measurement), with whether the glyph was missing: later
+    // queries of characters that are not recorded above cost no
+    // font-service call either.
+    std::map<uint32_t, std::pair<int32_t, bool>> measured;
+    bool selected = false; // made current at least once ("used")
+    PdfFontKey key;
+    uint8_t codeRange = 0;
+    bool vertical = false;
+    int32_t languageType = 1;
+    int32_t textKind = 0;
+    UnicodeString manufacturer, copyright, licenseDescription; // PDF/A only
+    bool symbolMode = false; // made in the symbol-font mode
+    uint32_t permissionFlags = 0;
+    bool wholeFont = false;
+    std::string resourceName; // an explicit resource name, else empty
+    int8_t symbolClass = -1; // of the face (0, 1, 2); -1 not asked yet
 };

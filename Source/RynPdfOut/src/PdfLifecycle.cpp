@@ -3,6 +3,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfInterfaceGuard.h"
 #include "PdfTolerance.h"
 #include "PdfVersion.h"
 
@@ -17,7 +18,11 @@ namespace {
 // before the document is torn down.
 void releaseOpenPage(C_Pdf& doc)
 {
-    doc.page.annotations.clear();
+    doc.popContentContext();
+    doc.releasePageResources();
+    doc.textRuns.clear();
+    doc.pendingObjects.clear();
+    doc.popPagesNode();
     doc.fontEntries.clear();
     doc.freePagesNodes();
 }
@@ -97,31 +102,10 @@ void pl_ClearErrCode(C_Pdf* doc)
     doc->lastError = 0;
 }
 
-namespace {
-
-// Runs a worker; no exception leaves the interface, and 3317 gets its
-// message here.
-template <class Worker> PL_ERROR guarded(C_Pdf* doc, Worker worker)
-{
-    PL_ERROR result;
-    try {
-        result = worker();
-    } catch (const std::bad_alloc&) {
-        result = PL_ERR_OUT_OF_MEMORY;
-    } catch (...) {
-        result = PL_ERR_OUT_OF_MEMORY;
-    }
-    if (result != PL_OK)
-        doc->setOutOfMemory(result);
-    return result;
-}
-
-} // namespace
-
 PL_ERROR pl_OpenPdf(
     C_Pdf* doc, const icu::UnicodeString& path, PL_CoordTypeE coord, float width, float height)
 {
-    return guarded(doc, [&]() -> PL_ERROR {
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
         if (path.isEmpty())
             return doc->raise(PL_ERR_EMPTY_FILE_NAME);
         if (PL_ERROR e = doc->refuseUnsupportedModes())
@@ -143,37 +127,35 @@ PL_ERROR pl_OpenPdf(C_Pdf* doc, const char* path, PL_CoordTypeE coord, float wid
 PL_ERROR pl_OpenPdf_Stream(
     C_Pdf* doc, std::ostream& out, PL_CoordTypeE coord, float width, float height)
 {
-    return guarded(doc, [&] { return doc->openDocument(out, coord, width, height); });
+    return PdfGuarded(doc, [&] { return doc->openDocument(out, coord, width, height); });
 }
 
 PL_ERROR pl_ClosePdf(C_Pdf* doc)
 {
-    return guarded(doc, [&] { return doc->closeDocument(); });
+    return PdfGuarded(doc, [&] { return doc->closeDocument(); });
 }
 
 PL_ERROR pl_ClosePdf_Temp(C_Pdf* doc)
 {
-    return guarded(doc, [&] { return doc->closeTemporarily(); });
+    return PdfGuarded(doc, [&] { return doc->closeTemporarily(); });
 }
 
 PL_ERROR pl_ReOpenPdf(C_Pdf* doc)
 {
-    return guarded(doc, [&] { return doc->reopen(); });
+    return PdfGuarded(doc, [&] { return doc->reopen(); });
 }
 
 PL_ERROR pl_SetHeaderComment(C_Pdf* doc, std::istream& in)
 {
-    return guarded(doc, [&]() -> PL_ERROR {
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
         return doc->readStreamInto(in, doc->headerComment);
     });
 }
 
 void pl_SetHeaderComment(C_Pdf* doc, const char* bytes, int length)
 {
-    if (!bytes || length <= 0)
-        return;
-    guarded(doc, [&] {
-        doc->headerComment.append(bytes, static_cast<size_t>(length));
-        return PL_OK;
+    PdfGuardedVoid([&] {
+        if (bytes && length > 0)
+            doc->headerComment.append(bytes, static_cast<size_t>(length));
     });
 }

@@ -53,7 +53,7 @@ PL_ERROR C_Pdf::emit(std::string_view text)
         return PL_OK;
     if (flags & kPdfFlagCapture) {
         if (!captureStack.empty())
-            captureStack.back().append(text);
+            captureStack.back()->append(text);
         return PL_OK;
     }
     if ((flags & kPdfFlagObjectStream) && writer.objectStreamGroup != 9) {

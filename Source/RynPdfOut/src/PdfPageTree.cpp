@@ -4,12 +4,57 @@
 #include "PdfErrors.h"
 #include "PdfTolerance.h"
 
+#include <algorithm>
+
 namespace {
 
 // Object kind of page-tree nodes (group 5).
 constexpr int32_t kPagesKind = 1504;
 
 } // namespace
+
+std::vector<size_t> PdfKidOrder(
+    size_t n, std::vector<std::pair<int32_t, int32_t>> ranges, bool reverse)
+{
+    std::erase_if(ranges, [](const auto& r) { return r.second <= r.first; });
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<size_t> order;
+    order.reserve(n);
+    const auto count = static_cast<int64_t>(n);
+    if (!reverse) {
+        size_t next = 0;
+        for (int64_t p = 1; p <= count; ++p) {
+            while (next < ranges.size() && ranges[next].first < p)
+                ++next;
+            if (next < ranges.size() && ranges[next].first == p) {
+                const int64_t last = std::min<int64_t>(ranges[next].second, count);
+                for (int64_t k = last; k >= p; --k)
+                    order.push_back(static_cast<size_t>(k - 1));
+                p = last;
+                ++next;
+            } else {
+                order.push_back(static_cast<size_t>(p - 1));
+            }
+        }
+    } else {
+        auto next = static_cast<int64_t>(ranges.size()) - 1;
+        for (int64_t p = count; p >= 1; --p) {
+            // Ranges are taken from the end: skip those ending above p.
+            while (next >= 0 && ranges[static_cast<size_t>(next)].second > p)
+                --next;
+            if (next >= 0 && ranges[static_cast<size_t>(next)].second == p) {
+                const int64_t first = std::max<int64_t>(ranges[static_cast<size_t>(next)].first, 1);
+                for (int64_t k = first; k <= p; ++k)
+                    order.push_back(static_cast<size_t>(k - 1));
+                p = first;
+                --next;
+            } else {
+                order.push_back(static_cast<size_t>(p - 1));
+            }
+        }
+    }
+    return order;
+}
 
 void PdfPageBoxes::setAll(float width, float height, int32_t precision)
 {
@@ -66,7 +111,8 @@ PL_ERROR C_Pdf::writePagesDict(const PdfPagesNode& node)
     PL_ERROR e;
     if ((e = writePrintf("<<\n/Type /Pages\n")) || (e = writePrintf("/Kids [")))
         return e;
-    for (const PdfObjRef& kid : node.kids) {
+    for (size_t position : PdfKidOrder(node.kids.size(), reverseRanges, reversePages)) {
+        const PdfObjRef& kid = node.kids[position];
         if ((e = writeObjectRef(kid.number, kid.generation)))
             return e;
     }

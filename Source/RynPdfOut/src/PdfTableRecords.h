@@ -4,6 +4,8 @@
 // writers fill. Each writer gives its record its fields; the document core
 // only holds the tables, which start empty.
 
+#include "PdfActionRecords.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -18,11 +20,17 @@ struct PdfFontDescriptor {};
 struct PdfColorProfileRec {};
 struct PdfColorSpaceEntry {};
 struct PdfFunctionRec {};
-struct PdfShadingRec {};
-struct PdfPatternRec {};
+// usage 1: painted with "sh" in some stream; 2: used by a shading pattern.
+struct PdfShadingRec {
+    int32_t usage = 0;
+    PdfObjRef ref;
+};
+struct PdfPatternRec {
+    bool written = false;
+    PdfObjRef ref;
+};
 struct PdfFormRef {};
 struct PdfOutputIntentRec {};
-struct PdfThreadRec {};
 struct PdfAnnotEntry {};
 struct PdfSoftMaskRec {};
 struct PdfFormField {};

@@ -255,3 +255,12 @@ void PdfCopyName256(std::string_view text, char (&buffer)[256])
     std::copy_n(text.data(), n, buffer);
     buffer[n] = '\0';
 }
+
+std::string PdfEncodeText(const UnicodeString& text, const char* codePage)
+{
+    std::string out;
+    const int32_t needed = text.extract(0, text.length(), nullptr, 0, codePage);
+    out.resize(static_cast<size_t>(needed));
+    text.extract(0, text.length(), out.data(), static_cast<uint32_t>(needed), codePage);
+    return out;
+}

@@ -62,3 +62,7 @@ void PdfCopyName256(std::string_view text, char (&buffer)[256]);
 // The text of a zero-terminated UTF-16 string, unit for unit; null gives
 // the empty string.
 UnicodeString PdfToUnicodeString(const char16_t* text);
+
+// The text in an ICU code page ("us_ascii", "cp1252", "cp932" ...); what
+// the code page lacks becomes its substitution character.
+std::string PdfEncodeText(const UnicodeString& text, const char* codePage);

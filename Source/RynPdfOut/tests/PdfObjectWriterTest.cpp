@@ -237,10 +237,11 @@ TEST(PdfObjectWriterTest, RoutingRules)
     d->flags = kPdfFlagCapture;
     EXPECT_EQ(d->emit("dropped"), 0);
     // Capture wins over Flate: text goes uncompressed into the buffer.
-    d->captureStack.emplace_back();
+    std::string captured;
+    d->captureStack.push_back(&captured);
     d->flags = kPdfFlagCapture | kPdfFlagDeflate;
     EXPECT_EQ(d->emit("q"), 0);
-    EXPECT_EQ(d->captureStack.back(), "q");
+    EXPECT_EQ(captured, "q");
     d->flags = 0;
     EXPECT_EQ(d->emit(""), 0);
     EXPECT_EQ(d.text(), "");

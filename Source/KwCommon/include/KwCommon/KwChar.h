@@ -62,6 +62,12 @@ public:
     // characters, "……", "‥‥") and the vertical kana repeat marks
     // U+3033/U+3034 followed by their lower half U+3035.
     static bool isInseparableChar(int32_t a, int32_t b);
+    // A symbol of the Japanese double-byte character set (JIS X 0208):
+    // a character that the set encodes in its symbol rows 1, 2 and 8
+    // (punctuation, brackets, signs, arrows, mathematical symbols, the
+    // Angstrom sign, box drawing). Japanese fonts draw these full width
+    // even where Unicode gives them an ambiguous East Asian width.
+    static bool isSymbolJIS(int32_t c);
 
     // --- Others -------------------------------------------------------
 

@@ -83,6 +83,13 @@ public:
     bool isSC() const;
     // Traditional Chinese: Traditional Han, Han with Bopomofo.
     bool isTC() const;
+    // A CJK script whose lines are justified between any two characters
+    // because its text is written without spaces between words: Han and
+    // its variants, Bopomofo and the Japanese scripts (the CJK scripts
+    // that Unicode's script metadata marks as breaking between letters).
+    // With withHangul, Hangul and Korean count too, whose words are
+    // separated by spaces but which may be justified the same way.
+    bool isCJKJustify(bool withHangul) const;
 
     friend bool operator==(KwScript a, KwScript b) { return a.code_ == b.code_; }
     friend bool operator!=(KwScript a, KwScript b) { return a.code_ != b.code_; }

@@ -412,33 +412,6 @@ KwValue FObject::getInheritedPropertyValue(
     return s.parent->getComputedPropertyFor(name, s.area, fontSource ? fontSource : this);
 }
 
-// The defaults that depend on the element and the settings, and the bases
-// of percentages, come with the default-value lookup; until then the
-// initial value of the table answers and no percentage has a base.
-KwValue FObject::getDefaultPropertyValue(FPName name) const
-{
-    return name.getInitialValue();
-}
-
-KwValue FObject::getPercentageBase(FPName name, const Area* area) const
-{
-    (void)name;
-    (void)area;
-    return KwValue();
-}
-
-void FObject::setCheckedPropertyValue(FPName name)
-{
-    FPEvaluator evaluator(this);
-    KwValue v = evaluator.evaluate(getSpecifiedPropertyValue(name, nullptr, this), name);
-    KwValue checked = v;
-    if (!v.isNull() && !name.checkPropertyValue(checked)) {
-        reportError(10761, name.getQName().toString(), v.toString());
-        checked = KwValue();
-    }
-    setPropertyValue(name, checked);
-}
-
 void FObject::warnUnspecifiedProperty(FPName name) const
 {
     Formatter* formatter = getFormatter();

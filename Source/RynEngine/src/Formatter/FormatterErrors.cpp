@@ -96,3 +96,4 @@ void Formatter::issueErrorSt(const KwError& error, void* formatter)
 }
 
 } // namespace RynEngine
+

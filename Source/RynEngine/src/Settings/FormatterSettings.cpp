@@ -1,6 +1,6 @@
 #include <RynEngine/Settings/FormatterSettings.h>
 
-#include "Settings/DefaultCJKLang.h"
+#include <RynText/RyTextSplitter.h>
 #include "Settings/EngineFolders.h"
 
 #include <KwCommon/KwParser.h>
@@ -76,7 +76,7 @@ void FormatterSettings::init()
 {
     defaultLang_ = RyLang(KwLang());
     defaultLang2_ = RyLang(icu::Locale::getEnglish());
-    defaultCJK_ = defaultCJKLang(defaultLang_);
+    defaultCJK_ = RynText::RyTextSplitter::getDefaultCJKLang(defaultLang_);
     defaultPageWidth_ = KwValue(210.0f, KW_UNIT_MM);
     defaultPageHeight_ = KwValue(297.0f, KW_UNIT_MM);
     defaultFontSize_ = KwLength(10);
@@ -269,7 +269,7 @@ void FormatterSettings::setDefaultPageMarginLeft(const KwValue& v)
 
 void FormatterSettings::setDefaultCJK(const RyLang& lang)
 {
-    defaultCJK_ = defaultCJKLang(lang);
+    defaultCJK_ = RynText::RyTextSplitter::getDefaultCJKLang(lang);
 }
 
 void FormatterSettings::setUserWatermarkFontWeight(const UnicodeString& text)

@@ -469,7 +469,6 @@ float RySettings::getNormalLineHeight() const
 {
     return fs().normalLineHeight_;
 }
-
 void RySettings::setNormalLineHeight(float factor)
 {
     fs().setNormalLineHeight(factor);

@@ -6,7 +6,11 @@
 // text of the last one is kept in the document (pl_GetErrorMessage).
 
 #include <RynPdfOut/PdfExport.h>
+#include <RynPdfOut/PdfFontLib.h>
+#include <RynPdfOut/PdfGraphicsLib.h>
 #include <RynPdfOut/PdfOptions.h>
+#include <RynPdfOut/PdfPageLib.h>
+#include <RynPdfOut/PdfTextLib.h>
 #include <RynPdfOut/PdfTypes.h>
 
 #include <unicode/unistr.h>

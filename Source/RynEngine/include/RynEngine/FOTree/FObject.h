@@ -8,6 +8,14 @@
 #include <KwCommon/KwNameList.h>
 #include <KwCommon/KwNamedValueMap.h>
 
+namespace RynFont {
+class RyFont;
+}
+namespace RynCommon {
+class RyScript;
+class RyLang;
+}
+
 namespace RynEngine {
 
 class TableImpl;
@@ -220,6 +228,12 @@ public:
     bool endsWithSpace(const Area* lineArea) const;
     // The element's computed font size.
     KwLength getFontSize() const;
+    // The element's font for a script, language, character and fallback
+    // level (none until fonts are selected for elements), and its computed
+    // font-size-adjust as a ratio (0 when there is none).
+    RynFont::RyFont* selectFont(const RynCommon::RyScript& script, const RynCommon::RyLang& lang,
+                                int32_t c, int32_t fallbackLevel) const;
+    float getFontSizeAdjust() const;
 
     // The saved pending value of the formatting context.
     const KwValue& getSavedPendingValue() const { return savedPending_; }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <iosfwd>
 #include <set>
 

@@ -1,0 +1,152 @@
+#include "PdfFontCatalog.h"
+
+#include <KwFontService/FS_FontService.h>
+
+#include <KwCommon/KwError.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace PdfFontCatalog {
+
+namespace {
+
+struct Linked {
+    const TestFonts::Package* package;
+    const char* file;
+};
+
+const Linked kLinked[] = {
+    { &TestFonts::kDejaVu, "DejaVuSans.ttf" },
+    { &TestFonts::kDejaVu, "DejaVuSans-Bold.ttf" },
+    { &TestFonts::kDejaVu, "DejaVuSerif.ttf" },
+    { &TestFonts::kDejaVu, "DejaVuSansMono.ttf" },
+    { &TestFonts::kLiberation, "LiberationSerif-Regular.ttf" },
+    { &TestFonts::kWenQuanYi, "wqy-microhei.ttc" },
+};
+
+// Copies without a PostScript name, declaring Latin-1 only.
+const char* const kStripped[] = { "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
+    "LiberationSerif-BoldItalic.ttf" };
+
+const auto* const kNeeded = ::testing::AddGlobalTestEnvironment(new TestFonts::FontsNeeded({
+    { &TestFonts::kDejaVu,
+        { "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSansMono.ttf" } },
+    { &TestFonts::kLiberation,
+        { "LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
+            "LiberationSerif-BoldItalic.ttf" } },
+    { &TestFonts::kWenQuanYi, { "wqy-microhei.ttc" } },
+}));
+
+fs::path root()
+{
+    return fs::temp_directory_path() / ("rynpdfout-fonts-" + std::to_string(::getpid()));
+}
+
+uint32_t be(const std::vector<uint8_t>& b, size_t at, int bytes)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | b.at(at + static_cast<size_t>(i));
+    return v;
+}
+
+void put(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i, v >>= 8)
+        b.at(at + static_cast<size_t>(i)) = static_cast<uint8_t>(v & 0xFF);
+}
+
+// Renames the PostScript-name records (name id 6 becomes 7, which the font
+// service does not read) and sets the OS/2 Unicode ranges to Basic Latin
+// and Latin-1 and the code pages to Latin 1.
+void strip(const fs::path& from, const fs::path& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const uint32_t tables = be(b, 4, 2);
+    for (uint32_t t = 0; t < tables; ++t) {
+        const size_t entry = 12 + 16 * size_t { t };
+        const std::string tag(
+            b.begin() + static_cast<long>(entry), b.begin() + static_cast<long>(entry) + 4);
+        const size_t offset = be(b, entry + 8, 4);
+        if (tag == "name") {
+            const uint32_t count = be(b, offset + 2, 2);
+            for (uint32_t r = 0; r < count; ++r) {
+                const size_t record = offset + 6 + 12 * size_t { r };
+                if (be(b, record + 6, 2) == 6)
+                    put(b, record + 6, 7, 2);
+            }
+        } else if (tag == "OS/2") {
+            put(b, offset + 42, 3, 4);
+            for (size_t word = 1; word < 4; ++word)
+                put(b, offset + 42 + 4 * word, 0, 4);
+            put(b, offset + 78, 1, 4);
+            put(b, offset + 82, 0, 4);
+        }
+    }
+    std::ofstream(to, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+class CatalogEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        fs::create_directories(folder());
+        std::error_code ec;
+        for (const Linked& font : kLinked)
+            fs::create_symlink(
+                TestFonts::fontFile(*font.package, font.file), folder() / font.file, ec);
+        for (const char* name : kStripped)
+            strip(TestFonts::fontFile(TestFonts::kLiberation, name), folder() / name);
+        std::ofstream(root() / "font-config.xml")
+            << "<font-config><font-folder path=\"" << folder().string() << "\"/></font-config>\n";
+        KwFontService_NS::FontServiceClose();
+        ::setenv("KWFS10_FONT_CONFIGFILE", (root() / "font-config.xml").c_str(), 1);
+        // As the program that drives the writer does before its first
+        // document.
+        KwCommonNS::KwError error;
+        ASSERT_EQ(KwFontService_NS::FontServiceOpen(&error), 0);
+    }
+    void TearDown() override
+    {
+        KwFontService_NS::FontServiceClose();
+        ::unsetenv("KWFS10_FONT_CONFIGFILE");
+        std::error_code ec;
+        fs::remove_all(root(), ec);
+    }
+};
+
+const auto* const kCatalog = ::testing::AddGlobalTestEnvironment(new CatalogEnvironment);
+
+} // namespace
+
+fs::path folder()
+{
+    return root() / "fonts";
+}
+
+fs::path installedFile(const std::string& name)
+{
+    for (const Linked& font : kLinked) {
+        if (name == font.file)
+            return TestFonts::fontFile(*font.package, name);
+    }
+    return TestFonts::fontFile(TestFonts::kLiberation, name);
+}
+
+fs::path catalogFile(const std::string& name)
+{
+    return folder() / name;
+}
+
+} // namespace PdfFontCatalog
