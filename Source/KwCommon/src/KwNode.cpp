@@ -134,12 +134,21 @@ KwDocumentStore* KwNode::getStore() const
 
 KwNode::~KwNode()
 {
-    // Children are released one by one; each one releases its own.
+    // Children are released one by one. A child that only this node holds
+    // hands its own children over to this loop before it goes, so that a
+    // deep tree is taken apart without one nested destructor per level.
     KwNode* c = first_;
     first_ = nullptr;
     while (c) {
         KwNode* next = c->next_;
         c->parent_ = c->prev_ = c->next_ = nullptr;
+        if (c->first_ && c->getRefCount() == 1) {
+            KwNode* first = c->first_;
+            KwNode* last = first->prev_;
+            c->first_ = nullptr;
+            last->next_ = next;
+            next = first;
+        }
         c->release();
         c = next;
     }

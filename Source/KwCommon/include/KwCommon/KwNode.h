@@ -87,7 +87,36 @@ public:
     virtual UnicodeString getNodeValue() const { return UnicodeString(); }
     virtual void setNodeValue(const UnicodeString&) {}
     bool isElementNode() const { return getNodeType() == ELEMENT_NODE; }
-    bool isText() const { return getNodeType() == TEXT_NODE; }
+    // A text node; classes that stand for text without being KwTextNodes
+    // answer true as well.
+    virtual bool isText() const { return getNodeType() == TEXT_NODE; }
+
+    // Queries of the classes built on the tree (formatting objects, CSS
+    // elements, areas). A plain XML node is none of these: every default
+    // answers false or the empty name.
+    virtual bool isFO() const { return false; }
+    virtual bool isKWRO() const { return false; }
+    virtual bool isCSS() const { return false; }
+    virtual bool isXML() const { return false; }
+    virtual bool isHTMLSyntax() const { return false; }
+    virtual bool isXHTMLSyntax() const { return false; }
+    virtual bool isBlock() const { return false; }
+    virtual bool isInline() const { return false; }
+    virtual bool isNeutral() const { return false; }
+    virtual bool isInlineBlock() const { return false; }
+    virtual bool isOutOfLine() const { return false; }
+    // The formatting-object name of the node; the empty name by default.
+    virtual KwName getFOName() const { return KwName(); }
+    virtual bool isBidiOverride() const { return false; }
+    // A block, or (unless blockOnly) a bidi override.
+    virtual bool isBlockOrBdo(bool blockOnly) const
+    {
+        return isBlock() || (!blockOnly && isBidiOverride());
+    }
+    // Whether bidi resolution has visited the node, and the mark it leaves
+    // with the resolved level.
+    virtual bool isBidiDone() const { return false; }
+    virtual void bidiDone(int32_t level) { (void)level; }
 
     // The flag word belongs to the classes built on the tree; the library
     // keeps its own state apart from it.

@@ -17,4 +17,9 @@ void FODocument::save(const UnicodeString& path)
     KwDocument::save(path, nullptr);
 }
 
+FObject* FODocument::getRootFO() const
+{
+    return kw_cast<FObject>(getDocumentElement());
+}
+
 } // namespace RynEngine

@@ -50,6 +50,12 @@ void Formatter::clearError()
     errorQueue_.clear();
 }
 
+bool Formatter::addWarnedProperty(KwName property)
+{
+    KwMutex m(lock_);
+    return warnedProperties_.insert(property.getID()).second;
+}
+
 void Formatter::issueError(const KwError& e)
 {
     UnicodeString message = e.getRawMessage();
@@ -90,3 +96,4 @@ void Formatter::issueErrorSt(const KwError& error, void* formatter)
 }
 
 } // namespace RynEngine
+

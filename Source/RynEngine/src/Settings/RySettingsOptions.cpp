@@ -465,6 +465,10 @@ void RySettings::setDefaultFontSize(const KwLength& l)
 {
     fs().setDefaultFontSize(l);
 }
+float RySettings::getNormalLineHeight() const
+{
+    return fs().normalLineHeight_;
+}
 void RySettings::setNormalLineHeight(float factor)
 {
     fs().setNormalLineHeight(factor);

@@ -1,28 +1,44 @@
 #pragma once
 
 #include <RynEngine/FOTree/FODocument.h>
-#include <RynEngine/RynEngineExport.h>
+
+#include <KwCommon/KwElement.h>
+#include <KwCommon/KwError.h>
 
 namespace RynEngine {
 
 class Formatter;
 
-// The input document of one formatter. Holds a plain (not counted) pointer
-// back to the formatter that owns it; the formatter sets it when it installs
-// the tree.
-class RYNENGINE_API FOTree : public FODocument {
-    KW_DECLARE_TYPE(FOTree, FODocument, 0x4E3F0B17u)
+inline constexpr uint32_t FOTREE_TYPE_ID = 0x37498B73u;
 
+// The FO tree of one formatter. Its factory makes every element of the
+// XSL-FO and extension namespaces an object of its class while the parser
+// reads; errors go to the formatter the tree points back to.
+class RYNENGINE_API FOTree : public FODocument {
+    KW_DECLARE_TYPE(FOTree, FODocument, FOTREE_TYPE_ID)
 public:
-    explicit FOTree(Formatter* formatter = nullptr);
+    explicit FOTree(Formatter* formatter = nullptr) : formatter_(formatter) {}
 
     Formatter* getFormatter() const { return formatter_; }
     void setFormatter(Formatter* formatter) { formatter_ = formatter; }
 
+    // The element factory: an XSL-FO element of an unknown name is
+    // reported and not made (null); an unknown extension element is
+    // reported and made a KWRO_nop; other namespaces make plain elements.
+    KwPtr<KwElement> createElementNS(KwName ns, KwName qname, KwName localName) override;
+    using KwDocument::createElementNS;
+    // A TextFO under a formatting object, else a plain text node.
+    KwPtr<KwNode> createTextNodeElement(const UnicodeString& text, KwNode* parent) override;
     KwPtr<FObject> createBidiOverride() override;
+    // An element of the XSL-FO namespace by local name, when that makes a
+    // formatting object.
+    KwPtr<FObject> createFOElement(KwName localName);
+
+    // Issues an error on the formatter (no formatter: dropped).
+    void issueError(const KwError& error) const;
 
 protected:
-    ~FOTree() override;
+    ~FOTree() override = default;
 
 private:
     Formatter* formatter_;

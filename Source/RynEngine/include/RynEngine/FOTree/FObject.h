@@ -1,19 +1,277 @@
 #pragma once
 
 #include <RynEngine/FOTree/FOElement.h>
-#include <RynEngine/RynEngineExport.h>
+
+#include <KwCommon/KwError.h>
+#include <KwCommon/KwLength.h>
+#include <KwCommon/KwLock.h>
+#include <KwCommon/KwNameList.h>
+#include <KwCommon/KwNamedValueMap.h>
+
+namespace RynFont {
+class RyFont;
+}
+namespace RynCommon {
+class RyScript;
+class RyLang;
+}
 
 namespace RynEngine {
 
-// A formatting object: an element of the FO tree that lays itself out.
-class RYNENGINE_API FObject : public FOElement {
-    KW_DECLARE_TYPE(FObject, FOElement, 0x6B0E52D3u)
+class TableImpl;
+class TableColumnImpl;
+class TableCellImpl;
+class TableRowImpl;
+class TableBodyImpl;
+class TableHeaderImpl;
+class TableFooterImpl;
+class TableCaptionImpl;
+class TableAndCaptionImpl;
+class RubyImpl;
 
+// Node flags of formatting objects (bits of the node flag word).
+namespace FOFlag {
+constexpr uint32_t AUTO_WRAPPER = 0x4; // wrapper inserted by the child-append step
+constexpr uint32_t ID_REGISTERED = 0x20;
+constexpr uint32_t FORMATTING = 0x40; // between beginFormat and endFormat
+constexpr uint32_t EXPANDED = 0x80; // shorthands expanded
+constexpr uint32_t REFINED = 0x100;
+constexpr uint32_t FORMATTED = 0x200;
+constexpr uint32_t WRITING_MODE_SHIFT = 10; // bits 10 and 11: writing-mode index
+constexpr uint32_t WRITING_MODE_MASK = 0x3u << WRITING_MODE_SHIFT;
+constexpr uint32_t FONT_SIZE_STORED = 0x1000;
+constexpr uint32_t WHITE_SPACE = 0x2000;
+constexpr uint32_t BORDER = 0x4000;
+constexpr uint32_t BORDER_EXTRA = 0x8000;
+constexpr uint32_t PADDING = 0x10000;
+constexpr uint32_t BACKGROUND = 0x20000;
+constexpr uint32_t MARGIN_OR_SPACE = 0x40000;
+} // namespace FOFlag
+
+// The formatting-object base: explicit properties are the element's
+// attributes; computed values, an inherited-value cache (only while the
+// object is being formatted) and values specified by layout are kept in
+// maps, each read and written under the locks described below. Every
+// property of any element is answered by getComputedProperty: the computed
+// value, else the explicit one, else the inherited one, else the default.
+//
+// Locks: lock 1 guards the computed-value map for single reads and writes;
+// lock 2 guards the inherited-value cache and is held while an inherited
+// value is computed, taking the ancestors' locks in turn (always from a
+// child towards its ancestors); lock 3 is held by refinement.
+class RYNENGINE_API FObject : public FOElement {
+    KW_DECLARE_TYPE(FObject, FOElement, FOBJECT_TYPE_ID)
 public:
-    FObject(KwDocument* owner, KwName ns, KwName prefix, KwName localName);
+    // KwNode queries.
+    KwName getLocalName() const override { return getFOName(); }
+    KwName getFOName() const override = 0;
+    KwName getNamespaceUri() const override;
+    KwName getPrefix() const override;
+    bool isFO() const override { return true; }
+    bool isCSS() const override { return false; }
+    bool isXML() const override;
+    bool isHTMLSyntax() const override;
+    bool isXHTMLSyntax() const override;
+    bool isBlock() const override { return false; }
+    bool isInline() const override { return false; }
+    bool isNeutral() const override { return false; }
+    bool isInlineBlock() const override { return false; }
+    bool isOutOfLine() const override { return false; }
+    bool isBidiOverride() const override { return getBidiOverrideImplFO() != nullptr; }
+    bool isBlockOrBdo(bool blockOnly) const override;
+
+    // Loader hooks: checked child append, text acceptance, attribute
+    // intake, and the computed values written out before serialising.
+    KwNode* appendChildEx(KwNode* child) override;
+    KwNode* appendChildText(const UnicodeString& text) override;
+    void setAttributeEx(KwName ns, KwName prefix, KwName localName,
+                        const UnicodeString& text) override;
+    void finishAttributes() override;
+
+    // FOElement operations.
+    bool hasExplicitProperty(FPName name) const override;
+    void setExplicitProperty(FPName name, const KwValue& value) override;
+    KwValue getExplicitProperty(FPName name) const override;
+    KwValue getComputedProperty(FPName name, const Area* area = nullptr) const override;
+    KwWritingMode getWritingMode() const override;
+    bool isBidiWall() const override { return isMarkerLikeElement(); }
+    void setBidiLevel(int32_t level) override;
+    void setAutoIns() override;
+
+    // The formatting-object interface, with the defaults of the base.
+    virtual bool isDisplayNone() const { return false; }
+    virtual void releaseDisplayModel() {}
+    virtual void computeStyle(bool force) { (void)force; }
+    virtual bool isBlockElement() const { return false; }
+    virtual bool isInlineLevel() const { return isInline(); }
+    virtual bool isChangeBar() const { return false; }
+    virtual bool isReferenceAreaGenerator() const { return false; }
+    virtual bool isMarker() const { return false; }
+    virtual bool isTableCaption() const { return false; }
+    virtual bool isPageNumberElement() const { return false; }
+    virtual bool isMultiColumn() const;
+    virtual bool changesWritingMode() const;
+    virtual bool isRotated() const;
+    virtual KwNameList getPropertyGroups() const { return KwNameList(); }
+    virtual KwNameList getSpecificProperties() const { return KwNameList(); }
+    virtual bool isApplicableProperty(FPName name) const;
+    virtual int32_t getColumnNumber() const { return 0; }
+    virtual int32_t getRowNumber() const { return 0; }
+    virtual void setColumnNumber(int32_t n) { (void)n; }
+    virtual void setRowNumber(int32_t n) { (void)n; }
+    virtual int32_t getColumnsSpanned() const { return 0; }
+    virtual int32_t getRowsSpanned() const { return 0; }
+    virtual void format() {}
+    virtual void finishFormat() {}
+    // Refinement and shorthand expansion (property refinement fills them).
+    virtual void refineProperties();
+    virtual void expandShorthands();
+    virtual void beginFormat();
+    virtual void endFormat();
+    virtual void closeNestedPass() {}
+    virtual bool checkChild(KwNode* child);
+    // The content model: whether the child may follow the previous
+    // significant sibling (null: as first child). None by default.
+    virtual bool isValidChild(KwNode* child, KwNode* previous) const;
+    virtual bool acceptsText() const { return false; }
+    virtual bool dropsWhitespaceText() const { return false; }
+    virtual KwName getImpliedParentName(KwNode* child) const;
+    virtual KwNode* findInvalidParent(KwNode* parent) const;
+    // Reports an error of this element on its formatter (message from the
+    // engine's table, source "RynEngine::" + type name, the element's line
+    // and column).
+    virtual void reportError(int32_t code, const UnicodeString& a0 = UnicodeString(),
+                             const UnicodeString& a1 = UnicodeString(),
+                             const UnicodeString& a2 = UnicodeString()) const;
+    virtual UnicodeString evaluateCounter(KwName counter, KwName style) const;
+    virtual UnicodeString evaluateCounters(KwName counter, const UnicodeString& separator,
+                                           KwName style) const;
+    virtual KwValue evaluateAttr(const KwValue& a0, const KwValue& a1, const KwValue& a2,
+                                 const KwValue& a3) const;
+    virtual KwValue evaluateLeader(const KwValue& value) const;
+    virtual KwValue evaluateString(KwName name, KwName position) const;
+    virtual bool isCssPathFlag() const { return false; }
+    virtual KwValue evaluateTargetText(const KwValue& target, const KwValue& what) const;
+    virtual UnicodeString evaluateTargetCounter(const KwValue& target, KwName counter,
+                                                KwName style) const;
+    virtual UnicodeString evaluateTargetCounters(const KwValue& target, KwName counter,
+                                                 const UnicodeString& separator,
+                                                 KwName style) const;
+    virtual bool createsStackingContext() const { return false; }
+    virtual bool isPositioned() const { return false; }
+    virtual bool isHtmlRootLike() const { return false; }
+    virtual const TableImpl* getTableImpl() const { return nullptr; }
+    virtual TableImpl* getTableImpl() { return nullptr; }
+    virtual const TableColumnImpl* getTableColumnImpl() const { return nullptr; }
+    virtual TableColumnImpl* getTableColumnImpl() { return nullptr; }
+    virtual const TableCellImpl* getTableCellImpl() const { return nullptr; }
+    virtual TableCellImpl* getTableCellImpl() { return nullptr; }
+    virtual const TableRowImpl* getTableRowImpl() const { return nullptr; }
+    virtual TableRowImpl* getTableRowImpl() { return nullptr; }
+    virtual const TableBodyImpl* getTableBodyImpl() const { return nullptr; }
+    virtual TableBodyImpl* getTableBodyImpl() { return nullptr; }
+    virtual const TableHeaderImpl* getTableHeaderImpl() const { return nullptr; }
+    virtual TableHeaderImpl* getTableHeaderImpl() { return nullptr; }
+    virtual const TableFooterImpl* getTableFooterImpl() const { return nullptr; }
+    virtual TableFooterImpl* getTableFooterImpl() { return nullptr; }
+    virtual const TableCaptionImpl* getTableCaptionImpl() const { return nullptr; }
+    virtual TableCaptionImpl* getTableCaptionImpl() { return nullptr; }
+    virtual const TableAndCaptionImpl* getTableAndCaptionImpl() const { return nullptr; }
+    virtual TableAndCaptionImpl* getTableAndCaptionImpl() { return nullptr; }
+    virtual BidiOverrideImpl* getBidiOverrideImplFO() const { return nullptr; }
+    virtual const RubyImpl* getRubyImpl() const { return nullptr; }
+    virtual RubyImpl* getRubyImpl() { return nullptr; }
+
+    // Content of marker-like elements is laid out elsewhere: fo:marker,
+    // the folio prefix and suffix, and the index separators, prefix and
+    // suffix.
+    bool isMarkerLikeElement() const;
+    int32_t getColumnSpan() const;
+    // The specified xml:base, else the inherited base URI of the document.
+    UnicodeString getBaseUri() const;
+    void removeProperty(FPName name);
+
+    // The property store.
+    KwValue getComputedPropertyFor(FPName name, const Area* area, const FObject* fontSource) const;
+    KwValue getSpecifiedPropertyValue(FPName name, const Area* area,
+                                      const FObject* fontSource) const;
+    KwValue getStoredPropertyValue(FPName name, const Area* area = nullptr,
+                                   const FObject* fontSource = nullptr) const;
+    KwValue getInheritedPropertyValue(FPName name, const Area* area,
+                                      const FObject* fontSource) const;
+    KwValue getDefaultPropertyValue(FPName name) const;
+    KwValue getPercentageBase(FPName name, const Area* area) const;
+    void setPropertyValue(FPName name, const KwValue& value) const;
+    bool hasPropertyValue(FPName name) const;
+    void setCheckedPropertyValue(FPName name);
+    void setSpecifiedValue(FPName name, const KwValue& value);
+    void warnUnspecifiedProperty(FPName name) const;
+    UnicodeString getContentText(bool deep) const;
+
+    // The element's side of the property-value functions.
+    KwValue getParentPropertyValue(FPName name) const;
+    KwValue getNearestSpecifiedValue(FPName name) const;
+    KwValue getColumnPropertyValue(FPName name) const;
+    KwValue getPageMasterRegionValue(FPName name) const;
+    KwValue getMergedPropertyValue(FPName name) const;
+    KwValue getBodyStart() const;
+    KwValue getLabelEnd() const;
+    KwValue getProportionalColumnWidth(FPName name, const KwValue& number) const;
+
+    // Small readers.
+    KwValue getRequiredProperty(FPName name) const;
+    bool isBlockProgressionDimensionSet() const;
+    bool isInlineProgressionDimensionSet() const;
+    KwName getDirection() const;
+    bool isWrapBreakWord() const;
+    int32_t getPunctuationJustifyMask() const;
+    FObject* getTableColumnForCell() const;
+    void issueError(KwError error) const;
+    bool endsWithSpace(const Area* lineArea) const;
+    // The element's computed font size.
+    KwLength getFontSize() const;
+    // The element's font for a script, language, character and fallback
+    // level (none until fonts are selected for elements), and its computed
+    // font-size-adjust as a ratio (0 when there is none).
+    RynFont::RyFont* selectFont(const RynCommon::RyScript& script, const RynCommon::RyLang& lang,
+                                int32_t c, int32_t fallbackLevel) const;
+    float getFontSizeAdjust() const;
+
+    // The saved pending value of the formatting context.
+    const KwValue& getSavedPendingValue() const { return savedPending_; }
+
+    KwLock& getLock1() const { return lock1_; }
+    KwLock& getLock2() const { return lock2_; }
+    KwLock& getLock3() const { return lock3_; }
 
 protected:
+    FObject(KwDocument* owner, KwName localName);
+    FObject(KwDocument* owner, KwName ns, KwName prefix, KwName localName);
     ~FObject() override;
+
+    // The computed-value map entry of a name (null value when absent),
+    // under lock 1; present tells whether the map holds the name at all (an
+    // invalid value is stored as a null entry).
+    KwValue readComputed(KwName local, bool* present = nullptr) const;
+
+private:
+    friend class FOPropertyLookup;
+
+    bool isDimensionSet(KwNameEnum property) const;
+    bool hasInheritedCache() const { return inherited_ != nullptr; }
+
+    // Computed values by local name; made on the first store (lock 1).
+    mutable KwPtr<KwNamedValueMap> computed_;
+    // Inherited values while the object is being formatted (lock 2).
+    mutable KwPtr<KwNamedValueMap> inherited_;
+    KwValue savedPending_;
+    // Values layout specified after parsing; no lock.
+    KwPtr<KwNamedValueMap> specified_;
+    mutable KwLock lock1_;
+    mutable KwLock lock2_;
+    mutable KwLock lock3_;
+
+    friend class FOElement;
 };
 
 } // namespace RynEngine

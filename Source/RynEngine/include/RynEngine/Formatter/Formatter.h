@@ -15,7 +15,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <iosfwd>
+#include <set>
 
 namespace RynFont {
 class RyFontManager;
@@ -163,6 +165,10 @@ public:
         const UnicodeString& a0 = UnicodeString(), const UnicodeString& a1 = UnicodeString(),
         const UnicodeString& a2 = UnicodeString());
 
+    // Properties whose defaults came from the settings are warned about once
+    // per document: true when the property had not been named before.
+    bool addWarnedProperty(KwName property);
+
     // --- Input-type detection ---------------------------------------------
     // The input type from the document's root element: 0 without one, 4 for
     // the XSL-FO, area-tree, MathML and SVG namespaces, 1 for XHTML, 3 for
@@ -211,6 +217,8 @@ private:
 
     std::deque<KwError> errorQueue_;
     mutable KwLock lock_;
+    // Property name ids already warned about (guarded by lock_).
+    std::set<int32_t> warnedProperties_;
 
 protected:
     bool keepDomTree_ = false;

@@ -203,11 +203,26 @@ public:
 
     const FormatterSettings::AIMap* getAImap() const;
 
+    // Defaults that property evaluation reads (the formatter section in
+    // force): sizes, border keyword widths, the normal line-height factor,
+    // the default language, and the CSS pixel.
+    KwLength getDefaultPageWidth() const;
+    KwLength getDefaultPageHeight() const;
+    KwLength getDefaultFontSize() const;
+    KwLength getBorderThinWidth() const;
+    KwLength getBorderMediumWidth() const;
+    KwLength getBorderThickWidth() const;
+    RyLang getDefaultLang() const;
+    KwLength getUnitPx() const;
+    float getPxpi() const;
+
     KwValue getDefaultPageWidthValue() const;
     void setDefaultPageWidth(const KwValue& v);
     KwValue getDefaultPageHeightValue() const;
     void setDefaultPageHeight(const KwValue& v);
     void setDefaultFontSize(const KwLength& l);
+    // The number that line-height normal stands for.
+    float getNormalLineHeight() const;
     void setNormalLineHeight(float factor);
     KwColor getDefaultColor() const;
     void setDefaultColor(const KwColor& c);

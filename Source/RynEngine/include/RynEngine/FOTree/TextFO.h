@@ -1,0 +1,48 @@
+#pragma once
+
+#include <RynEngine/FOTree/FObject.h>
+
+namespace RynEngine {
+
+inline constexpr uint32_t TEXTFO_TYPE_ID = 0x40084E9Cu;
+
+// A run of text under a formatting object. It is a formatting object
+// itself (so that the formatting loop and property lookups treat it like
+// any other) and a text node for the tree: its node name is "#text".
+class RYNENGINE_API TextFO : public FObject {
+    KW_DECLARE_TYPE(TextFO, FObject, TEXTFO_TYPE_ID)
+public:
+    // The text is kept as given.
+    TextFO(KwDocument* owner, const UnicodeString& text);
+
+    int32_t getNodeType() const override { return TEXT_NODE; }
+    UnicodeString getNodeName() const override { return u"#text"; }
+    UnicodeString getNodeValue() const override { return text_; }
+    void setNodeValue(const UnicodeString& text) override { setText(text); }
+    KwName getFOName() const override { return KwName::fromRaw(KN__text); }
+    bool isText() const override { return true; }
+    bool isInline() const override { return true; }
+    bool isBidiDone() const override { return level_ >= 0; }
+    void bidiDone(int32_t level) override { level_ = level; }
+    KwPtr<KwNode> cloneNode(bool deep) const override;
+
+    UnicodeString getText() const { return text_; }
+    const UnicodeString& getTextRef() const { return text_; }
+    // Stores the text in the Unicode normalization form the formatter
+    // settings name.
+    void setText(const UnicodeString& text);
+    int32_t getBidiLevel() const { return level_; }
+
+    // Lays the text out in the current area of the formatting context; an
+    // empty text, or no formatting context, does nothing.
+    void format() override;
+
+protected:
+    ~TextFO() override = default;
+
+private:
+    UnicodeString text_;
+    int32_t level_ = -1;
+};
+
+} // namespace RynEngine

@@ -1,0 +1,225 @@
+#include <RynEngine/FOTree/FOFrameElements.h>
+
+namespace RynEngine {
+
+namespace {
+
+// The element name of a child or previous sibling when it is a formatting
+// object (the checks compare name ids only); the empty name otherwise.
+KwNameEnum nameOf(const KwNode* n)
+{
+    return n && n->isFO() ? static_cast<KwNameEnum>(n->getFOName()) : KN__empty;
+}
+
+bool isExtension(const KwNode* n)
+{
+    return n && n->isKWRO();
+}
+
+// An extension element of the given name.
+bool isExt(const KwNode* n, KwNameEnum name)
+{
+    return isExtension(n) && nameOf(n) == name;
+}
+
+bool isFONamed(const KwNode* n, KwNameEnum name)
+{
+    return n && n->isFO() && !n->isKWRO() && nameOf(n) == name;
+}
+
+bool isDocOrVolumeInfo(const KwNode* n)
+{
+    return isExt(n, KN_kwr_document_info) || isExt(n, KN_kwr_output_volume_info);
+}
+
+constexpr KwNameEnum rootProps[] = {KN_id, KN_media_usage};
+constexpr KwNameEnum colorProfileProps[] = {KN_src, KN_color_profile_name, KN_rendering_intent};
+constexpr KwNameEnum marginBlock[] = {KwNameEnum(FP_GROUP_MARGIN_BLOCK)};
+constexpr KwNameEnum spmProps[] = {KN_master_name, KN_page_height, KN_page_width,
+                                   KN_reference_orientation, KN_writing_mode};
+constexpr KwNameEnum masterName[] = {KN_master_name};
+constexpr KwNameEnum masterReference[] = {KN_master_reference};
+constexpr KwNameEnum rpmrProps[] = {KN_master_reference, KN_maximum_repeats};
+constexpr KwNameEnum rpmaProps[] = {KN_maximum_repeats};
+constexpr KwNameEnum cpmrProps[] = {KN_master_reference, KN_page_position, KN_odd_or_even,
+                                    KN_blank_or_not_blank};
+
+} // namespace
+
+// --- fo:root ---------------------------------------------------------------
+
+FORoot::~FORoot() = default;
+KwNameList FORoot::getPropertyGroups() const { return KwNameList(); }
+KwNameList FORoot::getSpecificProperties() const { return KwNameList(rootProps); }
+
+bool FORoot::isValidChild(KwNode* child, KwNode* previous) const
+{
+    KwNameEnum p = nameOf(previous);
+    bool pageSequenceBefore =
+        isFONamed(previous, KN_page_sequence) || isFONamed(previous, KN_page_sequence_wrapper);
+    if (isDocOrVolumeInfo(child))
+        return !pageSequenceBefore;
+    if (isExtension(child))
+        return false;
+    switch (nameOf(child)) {
+    case KN_layout_master_set:
+        return !previous || isDocOrVolumeInfo(previous) || isFONamed(previous, KN_layout_master_set);
+    case KN_declarations:
+        return isDocOrVolumeInfo(previous) || isFONamed(previous, KN_layout_master_set);
+    case KN_bookmark_tree:
+        return isFONamed(previous, KN_layout_master_set) || isFONamed(previous, KN_declarations)
+            || isDocOrVolumeInfo(previous);
+    case KN_page_sequence:
+    case KN_page_sequence_wrapper:
+        if (!previous || isExtension(previous))
+            return isDocOrVolumeInfo(previous);
+        return p == KN_layout_master_set || p == KN_declarations || p == KN_bookmark_tree
+            || p == KN_page_sequence || p == KN_page_sequence_wrapper;
+    default:
+        return false;
+    }
+}
+
+// Closes the area root that the root's format step left current; a
+// formatting context does that once formatting runs.
+void FORoot::finishFormat() {}
+
+// --- fo:declarations -------------------------------------------------------
+
+FODeclarations::~FODeclarations() = default;
+KwNameList FODeclarations::getPropertyGroups() const { return KwNameList(); }
+KwNameList FODeclarations::getSpecificProperties() const { return KwNameList(); }
+
+bool FODeclarations::checkChild(KwNode* child)
+{
+    if (child->isElementNode()) {
+        KwName ns = child->getNamespaceUri();
+        if (ns != KN_ns_xslfo && ns != KN_ns_extension)
+            return true;
+    }
+    return FObject::checkChild(child);
+}
+
+bool FODeclarations::isValidChild(KwNode* child, KwNode* previous) const
+{
+    (void)previous;
+    if (isFONamed(child, KN_color_profile))
+        return true;
+    switch (isExtension(child) ? nameOf(child) : KN__empty) {
+    case KN_font_face:
+    case KN_kwr_formatter_config:
+    case KN_kwr_hyphenation_info:
+    case KN_script_font:
+    case KN_kwr_space_after_punctuation:
+    case KN_kwr_space_before_punctuation:
+    case KN_kwr_space_between_digit_and_punctuation:
+    case KN_kwr_space_between_punctuation_and_digit:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- fo:color-profile ------------------------------------------------------
+
+FOColorProfile::~FOColorProfile() = default;
+KwNameList FOColorProfile::getPropertyGroups() const { return KwNameList(); }
+KwNameList FOColorProfile::getSpecificProperties() const { return KwNameList(colorProfileProps); }
+
+bool FOColorProfile::isValidChild(KwNode*, KwNode*) const
+{
+    return false;
+}
+
+// --- fo:simple-page-master -------------------------------------------------
+
+FOSimplePageMaster::~FOSimplePageMaster() = default;
+KwNameList FOSimplePageMaster::getPropertyGroups() const { return KwNameList(marginBlock); }
+KwNameList FOSimplePageMaster::getSpecificProperties() const { return KwNameList(spmProps); }
+
+bool FOSimplePageMaster::isValidChild(KwNode* child, KwNode* previous) const
+{
+    (void)previous;
+    if (isExtension(child))
+        return false;
+    KwNameEnum n = nameOf(child);
+    switch (n) {
+    case KN_region_body:
+        return true;
+    case KN_region_before:
+    case KN_region_after:
+    case KN_region_start:
+    case KN_region_end:
+        // Each of these regions at most once.
+        for (KwNode* c = getLastChildFast(); c; c = c->getPreviousSibling()) {
+            if (isFONamed(c, n))
+                return false;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- fo:page-sequence-master -----------------------------------------------
+
+FOPageSequenceMaster::~FOPageSequenceMaster() = default;
+KwNameList FOPageSequenceMaster::getPropertyGroups() const { return KwNameList(); }
+KwNameList FOPageSequenceMaster::getSpecificProperties() const { return KwNameList(masterName); }
+
+bool FOPageSequenceMaster::isValidChild(KwNode* child, KwNode* previous) const
+{
+    (void)previous;
+    return isFONamed(child, KN_single_page_master_reference)
+        || isFONamed(child, KN_repeatable_page_master_reference)
+        || isFONamed(child, KN_repeatable_page_master_alternatives);
+}
+
+// --- sub-sequence specifiers -----------------------------------------------
+
+FOSinglePageMasterReference::~FOSinglePageMasterReference() = default;
+KwNameList FOSinglePageMasterReference::getPropertyGroups() const { return KwNameList(); }
+KwNameList FOSinglePageMasterReference::getSpecificProperties() const
+{
+    return KwNameList(masterReference);
+}
+bool FOSinglePageMasterReference::isValidChild(KwNode*, KwNode*) const
+{
+    return false;
+}
+
+FORepeatablePageMasterReference::~FORepeatablePageMasterReference() = default;
+KwNameList FORepeatablePageMasterReference::getPropertyGroups() const { return KwNameList(); }
+KwNameList FORepeatablePageMasterReference::getSpecificProperties() const
+{
+    return KwNameList(rpmrProps);
+}
+bool FORepeatablePageMasterReference::isValidChild(KwNode*, KwNode*) const
+{
+    return false;
+}
+
+FORepeatablePageMasterAlternatives::~FORepeatablePageMasterAlternatives() = default;
+KwNameList FORepeatablePageMasterAlternatives::getPropertyGroups() const { return KwNameList(); }
+KwNameList FORepeatablePageMasterAlternatives::getSpecificProperties() const
+{
+    return KwNameList(rpmaProps);
+}
+bool FORepeatablePageMasterAlternatives::isValidChild(KwNode* child, KwNode* previous) const
+{
+    (void)previous;
+    return isFONamed(child, KN_conditional_page_master_reference);
+}
+
+FOConditionalPageMasterReference::~FOConditionalPageMasterReference() = default;
+KwNameList FOConditionalPageMasterReference::getPropertyGroups() const { return KwNameList(); }
+KwNameList FOConditionalPageMasterReference::getSpecificProperties() const
+{
+    return KwNameList(cpmrProps);
+}
+bool FOConditionalPageMasterReference::isValidChild(KwNode*, KwNode*) const
+{
+    return false;
+}
+
+} // namespace RynEngine
