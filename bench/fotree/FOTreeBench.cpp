@@ -63,16 +63,8 @@ size_t countLibxml(xmlNode* n)
 size_t countTree(KwNode* root)
 {
     size_t c = 0;
-    for (KwNode* n = root; n;) {
+    for (KwNode* n = root; n; n = n->getNextInSubtree(root))
         ++c;
-        if (KwNode* k = n->getFirstChild()) {
-            n = k;
-            continue;
-        }
-        while (n && n != root && !n->getNextSibling())
-            n = n->getParentNodeFast();
-        n = (n && n != root) ? n->getNextSibling() : nullptr;
-    }
     return c;
 }
 

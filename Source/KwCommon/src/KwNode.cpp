@@ -59,20 +59,20 @@ void dropPending(void* p)
     }
 }
 
-// The node after n in document order within the subtree of root (an
-// iterative walk: documents may be deep); null at the end.
-const KwNode* nextInSubtree(const KwNode* n, const KwNode* root)
+} // namespace
+
+KwNode* KwNode::getNextInSubtree(const KwNode* root, bool intoChildren) const
 {
-    if (KwNode* c = n->getFirstChild())
-        return c;
+    if (intoChildren)
+        if (KwNode* c = getFirstChild())
+            return c;
+    const KwNode* n = this;
     while (n && n != root && !n->getNextSibling())
         n = n->getParentNodeFast();
     if (!n || n == root)
         return nullptr;
     return n->getNextSibling();
 }
-
-} // namespace
 
 void* KwNode::operator new(size_t size, KwDocument* doc)
 {
@@ -404,7 +404,7 @@ UnicodeString KwNode::getInnerText() const
     if (getNodeType() == TEXT_NODE)
         return getNodeValue();
     // Iterative walk: documents may be deep.
-    for (const KwNode* n = getFirstChild(); n; n = nextInSubtree(n, this)) {
+    for (const KwNode* n = getFirstChild(); n; n = n->getNextInSubtree(this)) {
         if (n->getNodeType() == TEXT_NODE)
             out += n->getNodeValue();
     }
@@ -423,7 +423,7 @@ KwPtr<KwNodeList> KwNode::getElementsByTagName(KwName name) const
         prefix = KwName(UnicodeString(text, 0, colon));
         local = KwName(UnicodeString(text, colon + 1));
     }
-    for (const KwNode* n = getFirstChild(); n; n = nextInSubtree(n, this)) {
+    for (const KwNode* n = getFirstChild(); n; n = n->getNextInSubtree(this)) {
         if (n->getNodeType() == ELEMENT_NODE && n->getLocalName() == local
                 && (!qualified || n->getPrefix() == prefix))
             list->append(const_cast<KwNode*>(n));

@@ -60,16 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Malformed input: the tree read so far stays.
     }
     // Every node in document order, without recursion.
-    for (KwNode* n = tree->getFirstChild(); n;) {
+    for (KwNode* n = tree->getFirstChild(); n; n = n->getNextInSubtree(tree)) {
         if (FObject* o = kw_cast<FObject>(n))
             askEverything(o);
-        if (KwNode* c = n->getFirstChild()) {
-            n = c;
-            continue;
-        }
-        while (n && !n->getNextSibling())
-            n = n->getParentNode();
-        n = n ? n->getNextSibling() : nullptr;
     }
     formatter->clearError();
     return 0;

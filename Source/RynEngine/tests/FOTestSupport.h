@@ -23,16 +23,9 @@ inline RynEngine::FObject* findFO(KwCommonNS::KwNode* from, const char* localNam
 {
     using namespace KwCommonNS;
     KwName name(localName);
-    for (KwNode* n = from; n;) {
+    for (KwNode* n = from; n; n = n->getNextInSubtree(from)) {
         if (n->isFO() && n->getLocalName() == name && skip-- == 0)
             return kw_cast<RynEngine::FObject>(n);
-        if (KwNode* c = n->getFirstChild()) {
-            n = c;
-            continue;
-        }
-        while (n && n != from && !n->getNextSibling())
-            n = n->getParentNode();
-        n = (n && n != from) ? n->getNextSibling() : nullptr;
     }
     return nullptr;
 }

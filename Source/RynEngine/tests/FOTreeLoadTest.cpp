@@ -43,7 +43,7 @@ TEST(FOTreeLoad, EveryElementBecomesItsClassWithTextChildren)
     int texts = 0;
     bool sawSvg = false;
     // Walk the tree in document order.
-    for (KwNode* n = root; n;) {
+    for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
         if (n->isElementNode()) {
             KwName ns = n->getNamespaceUri();
             if (ns == KN_ns_xslfo || ns == KN_ns_extension) {
@@ -62,13 +62,6 @@ TEST(FOTreeLoad, EveryElementBecomesItsClassWithTextChildren)
             EXPECT_TRUE(kw_cast<TextFO>(n)) << "text under a formatting object is a TextFO";
             ++texts;
         }
-        if (KwNode* c = n->getFirstChild()) {
-            n = c;
-            continue;
-        }
-        while (n && !n->getNextSibling())
-            n = n->getParentNode();
-        n = n ? n->getNextSibling() : nullptr;
     }
     EXPECT_EQ(elements, 21);
     EXPECT_TRUE(sawSvg);

@@ -169,3 +169,19 @@ TEST_F(FObjectLookup, UnnamedRowsAndTraitsAnswerNull)
     EXPECT_TRUE(inner->getParentPropertyValue(FPName()).isNull());
     EXPECT_TRUE(inner->getComputedProperty(FPName()).isNull());
 }
+
+TEST(FObjectLookupMarkers, MarkerContentDoesNotInheritFromWhereItIsWritten)
+{
+    KwPtr<FOTree> tree = makeKw<FOTree>();
+    tree->loadXml(foDocument("<fo:layout-master-set/><fo:page-sequence font-size=\"7pt\">"
+                             "<fo:folio-prefix font-size=\"30pt\"><fo:inline/></fo:folio-prefix>"
+                             "<fo:flow><fo:wrapper font-size=\"30pt\"><fo:inline/></fo:wrapper>"
+                             "</fo:flow></fo:page-sequence>"));
+    FPName size(KN_font_size);
+    // Retrieved content takes its values where it is laid out; until then,
+    // the default.
+    FObject* retrieved = findFO(tree->getRootFO(), "inline");
+    EXPECT_EQ(retrieved->getComputedProperty(size), size.getInitialValue().normalizeUnit());
+    EXPECT_EQ(findFO(tree->getRootFO(), "inline", 1)->getComputedProperty(size).getLengthValue().getValue(),
+              30.0f);
+}

@@ -155,6 +155,11 @@ public:
     KwNode* getChildNodeByName(KwName localName) const;
     KwNode* getChildNodeByNameNS(KwName ns, KwName localName) const;
     KwNode* getChildNodeByTypeID(uint32_t typeId) const;
+    // The next node in document order below root (this node lies in root's
+    // subtree): the first child unless intoChildren is false, else the next
+    // sibling of this node or of its nearest ancestor below root that has
+    // one; null at the end of the subtree. Walks without recursion.
+    KwNode* getNextInSubtree(const KwNode* root, bool intoChildren = true) const;
     // True when the node lies strictly below the other one.
     bool isDescendantOf(const KwNode* other) const;
     // True when this node comes before the other one in document order (an

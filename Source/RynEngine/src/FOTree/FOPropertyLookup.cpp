@@ -284,11 +284,10 @@ InheritStep FOPropertyLookup::inheritStep(const FObject* o, FPName name, const A
         return s;
     }
     const FObject* parent = kw_cast<FObject>(o->getParentNodeFast());
-    if (parent && parent->isMarkerLikeElement()) {
-        // The element that governs marker content where it is retrieved is
-        // found through the current area; none is known here.
-        parent = nullptr;
-    }
+    // Marker-like content inherits from the element that governs it where
+    // it is laid out.
+    if (parent && parent->isMarkerLikeElement())
+        parent = parent->findCurrentArea(area);
     if (!parent) {
         s.done = true;
         s.value = o->getDefaultPropertyValue(name);
@@ -420,22 +419,14 @@ UnicodeString FObject::getContentText(bool deep) const
     if (!deep)
         return getInnerText();
     UnicodeString out;
-    // Iterative walk in document order, leaving out ruby annotations.
-    const KwNode* n = getFirstChild();
-    while (n) {
+    // In document order, leaving out ruby annotations.
+    for (const KwNode* n = getFirstChild(); n;) {
         bool descend = false;
-        if (n->isText()) {
+        if (n->isText())
             out += n->getNodeValue();
-        } else if (n->isFO() && n->getFOName() != KN_ruby_text) {
+        else if (n->isFO() && n->getFOName() != KN_ruby_text)
             descend = true;
-        }
-        const KwNode* next = descend ? n->getFirstChild() : nullptr;
-        if (!next) {
-            while (n && n != this && !n->getNextSibling())
-                n = n->getParentNodeFast();
-            next = (n && n != this) ? n->getNextSibling() : nullptr;
-        }
-        n = next;
+        n = n->getNextInSubtree(this, descend);
     }
     return out;
 }
@@ -458,7 +449,7 @@ KwValue FObject::getParentPropertyValue(FPName name) const
         return KwValue();
     const FObject* parent = kw_cast<FObject>(getParentNodeFast());
     if (parent && parent->isMarkerLikeElement())
-        parent = nullptr;
+        parent = parent->findCurrentArea(nullptr);
     return parent ? parent->getComputedProperty(name) : getDefaultPropertyValue(name);
 }
 

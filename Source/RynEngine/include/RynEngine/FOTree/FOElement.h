@@ -68,6 +68,11 @@ public:
     // walk ends at the first parent that is not a formatting object.
     FObject* getAncestorFO(KwName elementName) const;
 
+    // For marker content: the formatting object whose context governs it
+    // at the area (the retrieving element); null while markers are not
+    // retrieved.
+    FObject* findCurrentArea(const Area* area) const;
+
     // The value layout specified for the property (see FObject); no lock.
     KwValue getSpecifiedValue(FPName name) const;
     bool hasSpecifiedValue(FPName name) const;
