@@ -1,6 +1,5 @@
 #include <RynEngine/Properties/FPEvaluator.h>
 
-#include "FPEvalLimits.h"
 #include "FPEvalNames.h"
 
 #include <RynEngine/FOTree/FObject.h>
@@ -54,15 +53,18 @@ int32_t FPEvaluator::getTokenizerType() const
     return isCssElement() ? KwTokenizer::TYPE_CSS : KwTokenizer::TYPE_XSLFO;
 }
 
-KwName FPEvaluator::normalizeName(KwName name) const
+KwName FPName::normalizeCssName(KwName name)
 {
-    if (!isCssElement())
-        return name;
-    KwName lower = FPName::lowerCaseName(name);
+    KwName lower = lowerCaseName(name);
     UnicodeString text = lower.toString();
-    if (FPName::removeKWprefix(text))
+    if (removeKWprefix(text))
         return KwNameTable::getSharedNameEnum(text);
     return lower;
+}
+
+KwName FPEvaluator::normalizeName(KwName name) const
+{
+    return isCssElement() ? FPName::normalizeCssName(name) : name;
 }
 
 KwName FPEvaluator::normalizeFunctionName(KwName name) const
@@ -156,17 +158,17 @@ KwValue FPEvaluator::evaluateColorName(KwName name) const
 
 KwName FPEvaluator::getCurrentFunction() const
 {
-    return functions_.empty() ? KwName() : functions_.back();
+    return functionCount_ == 0 ? KwName() : functions_[functionCount_ - 1];
 }
 
 KwName FPEvaluator::getEnclosingFunction() const
 {
-    return functions_.size() < 2 ? KwName() : functions_[functions_.size() - 2];
+    return functionCount_ < 2 ? KwName() : functions_[functionCount_ - 2];
 }
 
 bool FPEvaluator::enter()
 {
-    if (depth_ >= FPEvalLimits::MAX_NESTING)
+    if (depth_ >= MAX_NESTING)
         return false;
     ++depth_;
     return true;

@@ -9,6 +9,7 @@
 #include <KwCommon/KwTokenizer.h>
 
 #include <array>
+#include <vector>
 
 namespace RynEngine {
 
@@ -97,31 +98,34 @@ KwValue makeRect(int32_t count, const KwValue* a, KwName name, int32_t tokenizer
     return result;
 }
 
-// Restores the tokenizer's type and the function stack on every way out.
-class CallFrame {
+} // namespace
+
+// Restores the tokenizer's type and the evaluator's call stack on every way
+// out of a call. The call is entered inside the nesting limit, so the stack
+// has room.
+class FPCallFrame {
 public:
-    CallFrame(std::deque<KwName>& stack, KwName function, KwTokenizer& tokenizer)
-        : stack_(stack)
+    FPCallFrame(FPEvaluator& evaluator, KwName function, KwTokenizer& tokenizer)
+        : evaluator_(evaluator)
         , tokenizer_(tokenizer)
         , type_(tokenizer.getType())
     {
-        stack_.push_back(function);
+        evaluator_.functions_[evaluator_.functionCount_++] = function;
     }
-    CallFrame(const CallFrame&) = delete;
-    CallFrame& operator=(const CallFrame&) = delete;
-    ~CallFrame()
+    FPCallFrame(const FPCallFrame&) = delete;
+    FPCallFrame& operator=(const FPCallFrame&) = delete;
+    ~FPCallFrame()
     {
         tokenizer_.setType(type_);
-        stack_.pop_back();
+        --evaluator_.functionCount_;
+        evaluator_.leave();
     }
 
 private:
-    std::deque<KwName>& stack_;
+    FPEvaluator& evaluator_;
     KwTokenizer& tokenizer_;
     int32_t type_;
 };
-
-} // namespace
 
 bool isFunctionName(KwName name)
 {
@@ -171,11 +175,7 @@ KwValue FPEvaluator::evaluateFunction(KwName function, KwTokenizer& tokenizer, F
 {
     if (!enter())
         return KwValue();
-    struct Leave {
-        FPEvaluator* e;
-        ~Leave() { e->leave(); }
-    } leaveDepth{ this };
-    CallFrame frame(functions_, function, tokenizer);
+    FPCallFrame frame(*this, function, tokenizer);
     const FPEvalNames& names = evalNames();
     if (function == names.calc && isCssElement())
         tokenizer.setType(KwTokenizer::TYPE_CSS_CALC);

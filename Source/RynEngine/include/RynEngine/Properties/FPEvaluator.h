@@ -7,7 +7,6 @@
 #include <KwCommon/KwValue.h>
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace KwCommonNS {
@@ -33,6 +32,11 @@ class RySettings;
 // and takes no lock. One thread at a time.
 class RYNENGINE_API FPEvaluator {
 public:
+    // Property values are outside input: parentheses, function calls, signs
+    // and compound levels nest at most this deep in one value; deeper text
+    // evaluates to nothing (the specified text is kept).
+    static constexpr int32_t MAX_NESTING = 48;
+
     explicit FPEvaluator(FObject* element);
     FPEvaluator(const FPEvaluator&) = delete;
     FPEvaluator& operator=(const FPEvaluator&) = delete;
@@ -103,8 +107,13 @@ private:
     bool enter();
     void leave() { --depth_; }
 
+    friend class FPCallFrame;
+
     FObject* element_;
-    std::deque<KwName> functions_;
+    // The names of the calls being evaluated, innermost last. A call is
+    // nested inside the limit, so the stack needs no allocation.
+    KwName functions_[MAX_NESTING];
+    int32_t functionCount_ = 0;
     // Nesting of expressions being read (parentheses, calls, signs).
     int32_t depth_ = 0;
 };

@@ -177,6 +177,8 @@ public:
     static void cleanup();
     // The name text made lower case.
     static KwName lowerCaseName(KwName name);
+    // The lower-cased name without the extension's CSS vendor prefix.
+    static KwName normalizeCssName(KwName name);
 
     friend bool operator==(const FPName& a, const FPName& b) { return a.row_ == b.row_; }
     friend bool operator!=(const FPName& a, const FPName& b) { return a.row_ != b.row_; }
