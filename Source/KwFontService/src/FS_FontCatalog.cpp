@@ -13,6 +13,7 @@
 
 #include <unicode/uchar.h>
 
+#include <mutex>
 #include <atomic>
 #include <istream>
 

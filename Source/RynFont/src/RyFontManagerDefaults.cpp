@@ -4,6 +4,7 @@
 
 #include <OylPlatform/FontCandidates.h>
 
+#include <mutex>
 #include <initializer_list>
 
 namespace RynFont {
