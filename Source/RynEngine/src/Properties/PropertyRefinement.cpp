@@ -29,7 +29,7 @@ bool isName(const KwValue& v, KwNameEnum n)
 // not inline.
 bool isBlockLevel(const FObject* e)
 {
-    return e->isBlock() || (!e->isInline() && kw_cast<FOPlaceholder>(e) != nullptr);
+    return e->isBlock() || (!e->isInline() && dynamic_cast<const FOPlaceholder*>(e) != nullptr);
 }
 
 bool isRelativeBorderWidth(KwName n)
@@ -191,7 +191,7 @@ void Refinement::fontSize()
     const KwValue specified = e_->getAttributeNS(ns, name.getLocalName());
     if (specified.isNull())
         return;
-    KwValue v = checked(name, specified, specified.toString(), ns, name.getLocalName());
+    KwValue v = checked(name, specified, specified.toValueText(), ns, name.getLocalName());
     if (v.isNull())
         return;
     if (v.isNumeric() && v.getRealValue() < 0) {
@@ -209,7 +209,7 @@ void Refinement::writingMode()
     const KwValue specified = e_->getAttributeNS(ns, name.getLocalName());
     if (specified.isNull())
         return;
-    KwValue v = checked(name, specified, specified.toString(), ns, name.getLocalName());
+    KwValue v = checked(name, specified, specified.toValueText(), ns, name.getLocalName());
     if (v.isNull() || !takesOwnWritingMode())
         return;
     e_->setPropertyValue(name, v);
@@ -224,13 +224,15 @@ bool Refinement::ownRules(FPName name, KwValue& v, const UnicodeString& text)
     case KN_font_weight:
     case KN_kwr_annotation_font_weight:
         if (v.isNumeric() && !isValidWeight(v)) {
-            RefinerUtil::reportInvalidValue(e_, name, KwName(), text);
+            if (!again_)
+                RefinerUtil::reportInvalidValue(e_, name, KwName(), text);
             v = KwValue(KwName());
         }
         return true;
     case KN_text_align:
         if (v.isEmpty()) {
-            RefinerUtil::reportInvalidValue(e_, name, KwName(), text);
+            if (!again_)
+                RefinerUtil::reportInvalidValue(e_, name, KwName(), text);
             v = KwValue(KN_start);
         }
         return true;
@@ -434,7 +436,7 @@ void Refinement::property(KwName ns, KwName local, KwValue value)
     if (name.isUndefined() || name.isNonPropertyBasedTrait() || name.isShorthand()
         || value.isNull() || e_->hasPropertyValue(name))
         return;
-    const UnicodeString text = value.toString();
+    const UnicodeString text = value.toValueText();
     KwValue v = checked(name, value, text, ns, local);
     if (v.isNull())
         return;
@@ -449,11 +451,13 @@ void Refinement::property(KwName ns, KwName local, KwValue value)
     groupFlags(name, v);
     switch (static_cast<KwNameEnum>(name.getLocalName())) {
     case KN_kwr_japanese_glyph_variant:
-        e_->reportError(11151, name.getQName().toString());
+        if (!again_)
+            e_->reportError(11151, name.getQName().toString());
         break;
     case KN_usage_context_of_suppress_at_line_break:
         e_->setFlag(FOFlag::WHITE_SPACE, true);
-        e_->reportError(11151, name.getQName().toString());
+        if (!again_)
+            e_->reportError(11151, name.getQName().toString());
         break;
     default:
         break;
