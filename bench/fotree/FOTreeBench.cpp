@@ -11,6 +11,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -32,6 +33,41 @@ long residentKiB()
     long pages = 0, resident = 0;
     in >> pages >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+struct Measure {
+    double seconds = 0;
+    size_t nodes = 0;
+    double bytes = 0;
+};
+
+// Runs the load in a child process, so that each load starts from a fresh
+// heap and its resident growth is its own.
+template <class Load>
+Measure measured(Load load)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        Measure m;
+        long before = residentKiB();
+        auto start = Clock::now();
+        m.nodes = load();
+        m.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        m.bytes = double(residentKiB() - before) * 1024.0;
+        ssize_t written = write(fds[1], &m, sizeof m);
+        _exit(written == sizeof m ? 0 : 1);
+    }
+    close(fds[1]);
+    Measure m;
+    if (read(fds[0], &m, sizeof m) != sizeof m)
+        m = {};
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    return m;
 }
 
 void generate(const std::string& path, size_t blocks)
@@ -111,29 +147,28 @@ int main(int argc, char** argv)
     std::string path = "/tmp/fotree-bench-" + std::to_string(getpid()) + ".fo";
     generate(path, blocks);
 
-    long before = residentKiB();
-    auto start = Clock::now();
-    xmlDoc* plain = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_HUGE);
-    size_t plainNodes = countLibxml(xmlDocGetRootElement(plain));
-    double plainSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    long plainKiB = residentKiB() - before;
-    xmlFreeDoc(plain);
+    Measure plain = measured([&] {
+        xmlDoc* doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_HUGE);
+        size_t n = countLibxml(xmlDocGetRootElement(doc));
+        return n;
+    });
+    Measure fo = measured([&] {
+        // Kept until the child exits, so that its memory is measured.
+        FOTree* t = makeKw<FOTree>().detach();
+        t->load(UnicodeString::fromUTF8(path));
+        return countTree(t->getRootFO());
+    });
 
-    before = residentKiB();
-    start = Clock::now();
     KwPtr<FOTree> tree = makeKw<FOTree>();
     tree->load(UnicodeString::fromUTF8(path));
-    size_t nodes = countTree(tree->getRootFO());
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    long treeKiB = residentKiB() - before;
     std::remove(path.c_str());
 
     std::printf("document   %zu blocks\n", blocks);
-    std::printf("libxml2    %.3f s, %zu nodes, %.0f bytes per node\n", plainSeconds, plainNodes,
-                double(plainKiB) * 1024.0 / double(plainNodes));
-    std::printf("FO tree    %.3f s, %zu nodes, %.0f bytes per node (%.2f x libxml2)\n", seconds,
-                nodes, double(treeKiB) * 1024.0 / double(nodes),
-                (double(treeKiB) / double(nodes)) / (double(plainKiB) / double(plainNodes)));
+    std::printf("libxml2    %.3f s, %zu nodes, %.0f bytes per node\n", plain.seconds, plain.nodes,
+                plain.bytes / double(plain.nodes));
+    std::printf("FO tree    %.3f s, %zu nodes, %.0f bytes per node (%.2f x libxml2)\n", fo.seconds,
+                fo.nodes, fo.bytes / double(fo.nodes),
+                (fo.bytes / double(fo.nodes)) / (plain.bytes / double(plain.nodes)));
     std::printf("objects    FObject %zu bytes (locks %zu), TextFO %zu bytes\n", sizeof(FObject),
                 3 * sizeof(KwLock), sizeof(TextFO));
 

@@ -109,9 +109,7 @@ void KwValue::clear()
     type_ = 0;
 }
 
-KwValue::KwValue(const KwValue& o)
-    : payload_(o.payload_)
-    , type_(o.type_)
+void KwValue::acquire() const
 {
     if (holdsObject())
         object()->addRef();
@@ -142,10 +140,6 @@ KwValue& KwValue::operator=(KwValue&& o) noexcept
     return *this;
 }
 
-KwValue::~KwValue()
-{
-    clear();
-}
 
 KwValue::KwValue(int32_t i)
     : payload_(static_cast<uint32_t>(i))

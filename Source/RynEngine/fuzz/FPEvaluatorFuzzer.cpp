@@ -26,16 +26,16 @@ class StrictEvaluator : public FPEvaluator {
 public:
     using FPEvaluator::FPEvaluator;
     bool isCssEvaluator() const override { return true; }
-    void reportError(int32_t, const UnicodeString&, const UnicodeString&) override {}
+    void reportError(int32_t, const UnicodeString&, const UnicodeString&) override { }
 };
 
-const char* kDocument =
-    "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\" font-size=\"10pt\">"
-    "<fo:layout-master-set><fo:simple-page-master master-name=\"p\"><fo:region-body/>"
-    "</fo:simple-page-master></fo:layout-master-set>"
-    "<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\">"
-    "<fo:block font-size=\"12pt\" line-height=\"1.2\"><fo:block font-size=\"150%\">x</fo:block>"
-    "</fo:block></fo:flow></fo:page-sequence></fo:root>";
+const char* kDocument
+    = "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\" font-size=\"10pt\">"
+      "<fo:layout-master-set><fo:simple-page-master master-name=\"p\"><fo:region-body/>"
+      "</fo:simple-page-master></fo:layout-master-set>"
+      "<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\">"
+      "<fo:block font-size=\"12pt\" line-height=\"1.2\"><fo:block font-size=\"150%\">x</fo:block>"
+      "</fo:block></fo:flow></fo:page-sequence></fo:root>";
 
 FObject* lastBlock(KwNode* n)
 {
@@ -70,12 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     initPropertyTables();
     const int32_t row = (int32_t(data[0]) << 8 | data[1]) % FPName::getRowCount();
     const uint8_t control = data[2];
-    const UnicodeString text = UnicodeString::fromUTF8(
-        std::string(reinterpret_cast<const char*>(data + 3), size - 3));
+    const UnicodeString text
+        = UnicodeString::fromUTF8(std::string(reinterpret_cast<const char*>(data + 3), size - 3));
     FPName property = FPName::fromRowIndex(row);
     FObject* on = (control & 1) ? element : nullptr;
-    KwValue specified = (control & 2) ? KwParser::parse(text, (control >> 2) % 3)
-                                      : KwValue(text, KW_UNIT_NONE);
+    KwValue specified
+        = (control & 2) ? KwParser::parse(text, (control >> 2) % 3) : KwValue(text, KW_UNIT_NONE);
     // The tree's names live in its scope.
     KwNameScope::Use scope(formatter->getFOTree()->getNameScope());
     if (control & 32) {

@@ -81,7 +81,7 @@ public:
         errors.emplace_back(code, text2);
     }
     void evaluateValueList(RynEngine::FPName property, const KwCommonNS::KwValue& value,
-                           std::vector<KwCommonNS::KwValue>& items) override
+        std::vector<KwCommonNS::KwValue>& items) override
     {
         (void)property;
         KwCommonNS::KwTokenizer t(value.isString() ? value.getStringValue() : value.toString());

@@ -56,8 +56,13 @@ TEST_F(FODefaultsTest, DefaultsWithoutAreas)
         const char* element;
         int32_t precedence;
     } precedences[] = {
-        { "table", 6 }, { "table-cell", 5 }, { "table-column", 4 }, { "table-row", 3 },
-        { "table-body", 2 }, { "table-header", 1 }, { "block", 0 },
+        { "table", 6 },
+        { "table-cell", 5 },
+        { "table-column", 4 },
+        { "table-row", 3 },
+        { "table-body", 2 },
+        { "table-header", 1 },
+        { "block", 0 },
     };
     for (const auto& c : precedences) {
         EXPECT_EQ(def(c.element, KN_border_start_precedence), KwValue(c.precedence)) << c.element;
@@ -68,8 +73,10 @@ TEST_F(FODefaultsTest, DefaultsWithoutAreas)
         const char* element;
         KwNameEnum name;
     } regions[] = {
-        { "region-body", KN_xsl_region_body },   { "region-before", KN_xsl_region_before },
-        { "region-after", KN_xsl_region_after }, { "region-start", KN_xsl_region_start },
+        { "region-body", KN_xsl_region_body },
+        { "region-before", KN_xsl_region_before },
+        { "region-after", KN_xsl_region_after },
+        { "region-start", KN_xsl_region_start },
         { "region-end", KN_xsl_region_end },
     };
     for (const auto& c : regions)
@@ -81,10 +88,11 @@ TEST_F(FODefaultsTest, DefaultsWithoutAreas)
     KwValue border = def("block", KN_border_top_color);
     ASSERT_TRUE(border.isColor()) << show(border);
     EXPECT_EQ(border.getColorValue().getRGB(), uint32_t(KwColor::RGB_RED));
-    EXPECT_EQ(def("block", KN_change_bar_color).getColorValue().getRGB(), uint32_t(KwColor::RGB_RED));
+    EXPECT_EQ(
+        def("block", KN_change_bar_color).getColorValue().getRGB(), uint32_t(KwColor::RGB_RED));
     // Zero spaces, U+2010, keeps, transparent outlines, the empty voice.
-    for (KwNameEnum p : { KN_space_before, KN_space_after, KN_space_start, KN_space_end,
-                          KN_border_separation })
+    for (KwNameEnum p :
+        { KN_space_before, KN_space_after, KN_space_start, KN_space_end, KN_border_separation })
         EXPECT_NEAR(points(def("block", p)), 0, 0) << FPName(p).getLocalName().toUTF8();
     EXPECT_EQ(def("block", KN_hyphenation_character).getStringValue(), UnicodeString(u"\u2010"));
     EXPECT_EQ(def("block", KN_keep_together), KwValue(KN_auto));
@@ -100,7 +108,8 @@ TEST_F(FODefaultsTest, DefaultsWithoutAreas)
     settings->setJPunctTrimRatio(0.25f);
     EXPECT_EQ(def("block", KN_kwr_punctuation_spacing), KwValue(0.25f, KW_UNIT_EM));
     EXPECT_NEAR(points(def("block", KN_font_size)), 10, 1e-6);
-    EXPECT_NEAR(points(def("block", KN_border_top_width)), points(KwValue(settings->getBorderMediumWidth())), 0);
+    EXPECT_NEAR(points(def("block", KN_border_top_width)),
+        points(KwValue(settings->getBorderMediumWidth())), 0);
 }
 
 TEST_F(FODefaultsTest, SettingsDefaultsWarnOncePerDocument)
@@ -123,7 +132,7 @@ TEST_F(FODefaultsTest, SettingsDefaultsWarnOncePerDocument)
         e.getMessage().toUTF8String(m);
         messages.push_back(m);
     }
-    ASSERT_EQ(codes, (std::vector<int32_t>{ 11147, 11147 }));
+    ASSERT_EQ(codes, (std::vector<int32_t> { 11147, 11147 }));
     EXPECT_NE(messages[0].find("Unspecified or ambiguous property: color."), std::string::npos)
         << messages[0];
 }

@@ -17,10 +17,22 @@ struct Expect {
     float number = 0;
     const char16_t* text = u"";
 };
-Expect Pt(float v) { return { Expect::PT, v }; }
-Expect Num(float v) { return { Expect::NUMBER, v }; }
-Expect Text(const char16_t* t) { return { Expect::TEXT, 0, t }; }
-Expect Name(const char16_t* t) { return { Expect::NAME, 0, t }; }
+Expect Pt(float v)
+{
+    return { Expect::PT, v };
+}
+Expect Num(float v)
+{
+    return { Expect::NUMBER, v };
+}
+Expect Text(const char16_t* t)
+{
+    return { Expect::TEXT, 0, t };
+}
+Expect Name(const char16_t* t)
+{
+    return { Expect::NAME, 0, t };
+}
 const Expect Null { Expect::NUL };
 const Expect Same { Expect::SAME };
 
@@ -59,7 +71,7 @@ void check(const KwValue& got, const Expect& e, const KwValue& specified, const 
     }
 }
 
-class FPEvaluatorTest : public EvalFixture {};
+class FPEvaluatorTest : public EvalFixture { };
 
 TEST_F(FPEvaluatorTest, ExpressionsLenientAndStrict)
 {
@@ -121,7 +133,8 @@ TEST_F(FPEvaluatorTest, InheritInitialUnsetWithAndWithoutAnElement)
 {
     KwValue inherit(KN_inherit);
     FPEvaluator onInner(inner);
-    EXPECT_NEAR(points(onInner.evaluate(KwValue(u"inherit", KW_UNIT_NONE), FPName(KN_font_size))), 12, 1e-5);
+    EXPECT_NEAR(points(onInner.evaluate(KwValue(u"inherit", KW_UNIT_NONE), FPName(KN_font_size))),
+        12, 1e-5);
     // initial and unset belong to CSS elements; a formatting object keeps them.
     EXPECT_EQ(onInner.evaluate(KwValue(KN_initial), FPName(KN_font_size)), KwValue(KN_initial));
     EXPECT_EQ(onInner.evaluate(KwValue(KN_unset), FPName(KN_font_size)), KwValue(KN_unset));
@@ -129,7 +142,8 @@ TEST_F(FPEvaluatorTest, InheritInitialUnsetWithAndWithoutAnElement)
     EXPECT_TRUE(onInner.evaluate(inherit, FPName(KN_id)).isNull());
     FPEvaluator alone(nullptr);
     EXPECT_EQ(alone.evaluate(inherit, FPName(KN_font_size)), inherit);
-    EXPECT_EQ(alone.evaluate(KwValue(u"initial", KW_UNIT_NONE), FPName(KN_color)), KwValue(KN_initial));
+    EXPECT_EQ(
+        alone.evaluate(KwValue(u"initial", KW_UNIT_NONE), FPName(KN_color)), KwValue(KN_initial));
 }
 
 TEST_F(FPEvaluatorTest, CurrentColorForColorAndForABorderColour)
@@ -157,7 +171,10 @@ TEST_F(FPEvaluatorTest, FloatCheckOfAStrictEvaluation)
         const char16_t* text;
         bool valid;
     } cases[] = {
-        { u"top page", true }, { u"start next", true }, { u"page next", false }, { u"left right", false },
+        { u"top page", true },
+        { u"start next", true },
+        { u"page next", false },
+        { u"left right", false },
         { u"before top", true },
     };
     for (const auto& c : cases) {
@@ -196,7 +213,9 @@ TEST_F(FPEvaluatorTest, DeepNestingAndLongTextsEndWithoutACrash)
     }
     // Shallow nesting still evaluates.
     FPEvaluator e(inner);
-    EXPECT_NEAR(points(e.evaluate(KwValue(u"abs(abs(((-2pt))))", KW_UNIT_NONE), FPName(KN_margin_top))), 2, 1e-6);
+    EXPECT_NEAR(
+        points(e.evaluate(KwValue(u"abs(abs(((-2pt))))", KW_UNIT_NONE), FPName(KN_margin_top))), 2,
+        1e-6);
 }
 
 } // namespace

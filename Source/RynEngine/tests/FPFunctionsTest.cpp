@@ -32,10 +32,11 @@ TEST_F(FPFunctionsTest, PropertyValueFunctions)
     KwValue sh = eval(inner, KN_border, u"from-parent()");
     EXPECT_TRUE(sh.isUnknownString()) << show(sh);
     EXPECT_EQ(sh.getStringValue(), UnicodeString(u"from-parent()"));
-    EXPECT_EQ(eval(inner, KN_font_family, u"inherited-property-value(font-family)").getStringValue(),
-              UnicodeString(u"DejaVu Sans"));
+    EXPECT_EQ(
+        eval(inner, KN_font_family, u"inherited-property-value(font-family)").getStringValue(),
+        UnicodeString(u"DejaVu Sans"));
     EXPECT_NEAR(points(eval(inner, KN_start_indent, u"from-nearest-specified-value(start-indent)")),
-                7, 1e-5);
+        7, 1e-5);
     findFO(root, "multi-properties")->setCheckedPropertyValue(FPName(KN_color));
     KwValue merged = eval(multi, KN_color, u"merge-property-values(color)");
     ASSERT_TRUE(merged.isColor()) << show(merged);
@@ -44,8 +45,8 @@ TEST_F(FPFunctionsTest, PropertyValueFunctions)
     KwValue none = eval(inner, KN_color, u"merge-property-values(color)");
     EXPECT_TRUE(none.isUnknownString()) << show(none);
     // The element functions need an element.
-    KwValue alone = FPEvaluator(nullptr).evaluate(KwValue(u"from-parent(font-size)", KW_UNIT_NONE),
-                                                  FPName(KN_font_size));
+    KwValue alone = FPEvaluator(nullptr).evaluate(
+        KwValue(u"from-parent(font-size)", KW_UNIT_NONE), FPName(KN_font_size));
     EXPECT_TRUE(alone.isUnknownString()) << show(alone);
 }
 
@@ -56,11 +57,16 @@ TEST_F(FPFunctionsTest, NumericFunctions)
         float expected;
         KwUnitType unit;
     } cases[] = {
-        { u"min(3, 3)", 3, KW_UNIT_NUMBER },   { u"max(3, 4)", 4, KW_UNIT_NUMBER },
-        { u"min(2pt, 1pt)", 1, KW_UNIT_PT },   { u"max(2pt, 1in)", 72, KW_UNIT_PT },
-        { u"abs(-2pt)", 2, KW_UNIT_PT },       { u"floor(2.7)", 2, KW_UNIT_NUMBER },
-        { u"ceiling(2.2)", 3, KW_UNIT_NUMBER }, { u"round(2.5)", 3, KW_UNIT_NUMBER },
-        { u"round(-2.4)", -2, KW_UNIT_NUMBER }, { u"abs(-3) + 1", 4, KW_UNIT_NUMBER },
+        { u"min(3, 3)", 3, KW_UNIT_NUMBER },
+        { u"max(3, 4)", 4, KW_UNIT_NUMBER },
+        { u"min(2pt, 1pt)", 1, KW_UNIT_PT },
+        { u"max(2pt, 1in)", 72, KW_UNIT_PT },
+        { u"abs(-2pt)", 2, KW_UNIT_PT },
+        { u"floor(2.7)", 2, KW_UNIT_NUMBER },
+        { u"ceiling(2.2)", 3, KW_UNIT_NUMBER },
+        { u"round(2.5)", 3, KW_UNIT_NUMBER },
+        { u"round(-2.4)", -2, KW_UNIT_NUMBER },
+        { u"abs(-3) + 1", 4, KW_UNIT_NUMBER },
     };
     for (const auto& c : cases) {
         KwValue v = eval(inner, KN_margin_top, c.text);
@@ -69,7 +75,8 @@ TEST_F(FPFunctionsTest, NumericFunctions)
         if (c.unit == KW_UNIT_PT)
             EXPECT_NEAR(points(v), c.expected, 1e-4) << label << " -> " << show(v);
         else
-            EXPECT_NEAR(v.getRealValue(KW_UNIT_NUMBER), c.expected, 1e-5) << label << " -> " << show(v);
+            EXPECT_NEAR(v.getRealValue(KW_UNIT_NUMBER), c.expected, 1e-5)
+                << label << " -> " << show(v);
     }
     // Values without an order: the first argument.
     KwValue unordered = eval(inner, KN_margin_top, u"max(2pt, 3)");
@@ -109,7 +116,8 @@ TEST_F(FPFunctionsTest, ColourFunctions)
     EXPECT_FLOAT_EQ(cmyk.getColorValue().getBlack(), 0.5f);
     // A strict rgb refuses mixed kinds and reports the value.
     StrictEvaluator strict(inner);
-    EXPECT_TRUE(strict.evaluate(KwValue(u"rgb(100%, 0, 0)", KW_UNIT_NONE), FPName(KN_color)).isUnknownString());
+    EXPECT_TRUE(strict.evaluate(KwValue(u"rgb(100%, 0, 0)", KW_UNIT_NONE), FPName(KN_color))
+                    .isUnknownString());
     ASSERT_FALSE(strict.errors.empty());
     EXPECT_EQ(strict.errors[0].first, 0x321C);
 }

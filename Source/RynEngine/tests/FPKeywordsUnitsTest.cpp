@@ -19,7 +19,8 @@ namespace {
 
 class FPKeywordsTest : public EvalFixture {
 protected:
-    KwValue keyword(FObject* element, KwNameEnum property, const char16_t* word, bool strict = false)
+    KwValue keyword(
+        FObject* element, KwNameEnum property, const char16_t* word, bool strict = false)
     {
         KwName name(word);
         if (strict) {
@@ -37,8 +38,14 @@ TEST_F(FPKeywordsTest, FontSizesFromTheDefaultSize)
         const char16_t* word;
         float pt;
     } cases[] = {
-        { u"medium", 10 },   { u"large", 12 },     { u"x-large", 14.4f },  { u"xx-large", 17.28f },
-        { u"xxx-large", 20 }, { u"small", 10 / 1.2f }, { u"xx-small", 10 / 1.728f }, { u"xxx-small", 5 },
+        { u"medium", 10 },
+        { u"large", 12 },
+        { u"x-large", 14.4f },
+        { u"xx-large", 17.28f },
+        { u"xxx-large", 20 },
+        { u"small", 10 / 1.2f },
+        { u"xx-small", 10 / 1.728f },
+        { u"xxx-small", 5 },
     };
     for (const auto& c : cases) {
         std::string label;
@@ -59,8 +66,11 @@ TEST_F(FPKeywordsTest, WeightsAndStretchesAtTheirLimits)
         const char16_t* word;
         int32_t expected;
     } weights[] = {
-        { 800, u"bolder", 900 }, { 900, u"bolder", 900 }, { 200, u"lighter", 100 },
-        { 100, u"lighter", 100 }, { 400, u"bolder", 600 },
+        { 800, u"bolder", 900 },
+        { 900, u"bolder", 900 },
+        { 200, u"lighter", 100 },
+        { 100, u"lighter", 100 },
+        { 400, u"bolder", 600 },
     };
     for (const auto& c : weights) {
         outer->setPropertyValue(FPName(KN_font_weight), KwValue(c.inherited));
@@ -87,7 +97,8 @@ TEST_F(FPKeywordsTest, WeightsAndStretchesAtTheirLimits)
         if (c.expected.isName())
             EXPECT_EQ(got, c.expected) << show(c.inherited) << " -> " << show(got);
         else
-            EXPECT_NEAR(got.getRealValue(KW_UNIT_PERCENT), c.expected.getRealValue(KW_UNIT_PERCENT), 1e-4)
+            EXPECT_NEAR(
+                got.getRealValue(KW_UNIT_PERCENT), c.expected.getRealValue(KW_UNIT_PERCENT), 1e-4)
                 << show(got);
     }
 }
@@ -101,10 +112,11 @@ TEST_F(FPKeywordsTest, SettingsSidesLanguagesAndWritingModes)
     EXPECT_NEAR(points(keyword(inner, KN_border_start_width, u"medium")), 3, 1e-6);
     EXPECT_NEAR(points(keyword(inner, KN_border_top_width, u"thick")), 5, 1e-6);
     EXPECT_EQ(keyword(inner, KN_background_position_horizontal, u"right"),
-              KwValue(100.0f, KW_UNIT_PERCENT));
+        KwValue(100.0f, KW_UNIT_PERCENT));
     EXPECT_EQ(keyword(inner, KN_background_position_vertical, u"center"),
-              KwValue(50.0f, KW_UNIT_PERCENT));
-    EXPECT_EQ(keyword(inner, KN_background_position_vertical, u"top"), KwValue(0.0f, KW_UNIT_PERCENT));
+        KwValue(50.0f, KW_UNIT_PERCENT));
+    EXPECT_EQ(
+        keyword(inner, KN_background_position_vertical, u"top"), KwValue(0.0f, KW_UNIT_PERCENT));
 
     // caption-side: absolute sides become relative to the inherited writing mode.
     struct {
@@ -112,8 +124,12 @@ TEST_F(FPKeywordsTest, SettingsSidesLanguagesAndWritingModes)
         const char16_t* side;
         KwNameEnum expected;
     } captions[] = {
-        { u"lr-tb", u"top", KN_before },  { u"lr-tb", u"left", KN_start }, { u"rl-tb", u"left", KN_end },
-        { u"tb-rl", u"right", KN_before }, { u"tb-rl", u"top", KN_start }, { u"lr-tb", u"after", KN_after },
+        { u"lr-tb", u"top", KN_before },
+        { u"lr-tb", u"left", KN_start },
+        { u"rl-tb", u"left", KN_end },
+        { u"tb-rl", u"right", KN_before },
+        { u"tb-rl", u"top", KN_start },
+        { u"lr-tb", u"after", KN_after },
     };
     for (const auto& c : captions) {
         outer->setPropertyValue(FPName(KN_writing_mode), KwValue(KwName(c.mode)));
@@ -151,7 +167,7 @@ TEST_F(FPKeywordsTest, SettingsSidesLanguagesAndWritingModes)
     std::vector<int32_t> codes;
     while (formatter->hasError())
         codes.push_back(formatter->popError().getErrorCode());
-    EXPECT_EQ(codes, (std::vector<int32_t>{ 0x2A13, 0x2B95 }));
+    EXPECT_EQ(codes, (std::vector<int32_t> { 0x2A13, 0x2B95 }));
 }
 
 // Relative units, measured on the fixture (root 10pt, outer 12pt with
@@ -192,7 +208,9 @@ TEST_F(FPKeywordsTest, RelativeUnits)
     EXPECT_EQ(resolveRelativeUnits(pct, FPName(KN_font_weight), outer), pct);
     // Another pixel density.
     settings->setPxpi(72);
-    EXPECT_NEAR(points(resolveRelativeUnits(KwValue(4.0f, KW_UNIT_PX), FPName(KN_margin_top), outer)), 4, 1e-4);
+    EXPECT_NEAR(
+        points(resolveRelativeUnits(KwValue(4.0f, KW_UNIT_PX), FPName(KN_margin_top), outer)), 4,
+        1e-4);
 }
 
 // 1ch is the advance of the digit zero of the element's font: DejaVu Sans

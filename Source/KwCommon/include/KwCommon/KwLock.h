@@ -11,60 +11,24 @@ namespace KwCommonNS {
 //
 // Eight bytes, so that objects that carry several of their own (every
 // formatting object keeps three) stay small: the owner is a per-thread
-// token in one atomic word, and a waiting thread sleeps on that word.
+// token in one atomic word, and a waiting thread sleeps on that word. The
+// operations live in the library, so that a thread has one token in every
+// module that takes the lock.
 class KWCOMMON_API KwLock {
 public:
     KwLock() = default;
     KwLock(const KwLock&) = delete;
     KwLock& operator=(const KwLock&) = delete;
 
-    void lock()
-    {
-        uint32_t me = threadToken();
-        if (owner_.load(std::memory_order_relaxed) == me) {
-            ++depth_;
-            return;
-        }
-        uint32_t expected = 0;
-        if (!owner_.compare_exchange_strong(expected, me, std::memory_order_acquire,
-                                            std::memory_order_relaxed))
-            lockSlow(me);
-        depth_ = 1;
-    }
-    void unlock()
-    {
-        if (--depth_ == 0) {
-            owner_.store(0, std::memory_order_release);
-            owner_.notify_one();
-        }
-    }
-    bool tryLock()
-    {
-        uint32_t me = threadToken();
-        if (owner_.load(std::memory_order_relaxed) == me) {
-            ++depth_;
-            return true;
-        }
-        uint32_t expected = 0;
-        if (!owner_.compare_exchange_strong(expected, me, std::memory_order_acquire,
-                                            std::memory_order_relaxed))
-            return false;
-        depth_ = 1;
-        return true;
-    }
+    void lock();
+    void unlock();
+    bool tryLock();
 
     // The process-wide lock that a KwMutex made without a lock holds. It is
     // created on first use and lives until the process ends.
     static KwLock& processLock();
 
 private:
-    // A token of the calling thread, never 0 and unique in the process.
-    static uint32_t threadToken()
-    {
-        thread_local uint32_t token = newThreadToken();
-        return token;
-    }
-    static uint32_t newThreadToken();
     void lockSlow(uint32_t me);
 
     std::atomic<uint32_t> owner_{0};

@@ -76,11 +76,21 @@ public:
     static const KwValue NULL_VALUE;
 
     KwValue() = default;
-    KwValue(const KwValue& o);
+    // Values of the plain kinds (null, numbers, names) hold no object: their
+    // copies and destruction stay inline.
+    KwValue(const KwValue& o) : payload_(o.payload_), type_(o.type_)
+    {
+        if (mayHoldObject())
+            acquire();
+    }
     KwValue(KwValue&& o) noexcept;
     KwValue& operator=(const KwValue& o);
     KwValue& operator=(KwValue&& o) noexcept;
-    ~KwValue();
+    ~KwValue()
+    {
+        if (mayHoldObject())
+            clear();
+    }
 
     // An integer (unit 1).
     KwValue(int32_t i);
@@ -274,6 +284,14 @@ private:
         return (type_ & (KIND_MASK | SUB_MASK)) == (KIND_OTHER | (uint32_t(s) << SUB_SHIFT));
     }
     bool holdsObject() const;
+    // The kinds that may hold a counted object (see holdsObject).
+    bool mayHoldObject() const
+    {
+        uint32_t k = type_ & KIND_MASK;
+        return k >= KIND_STRING;
+    }
+    // Takes a reference on the object the value holds, if any.
+    void acquire() const;
     void setObject(uint32_t type, KwRCObject* obj);
     void clear();
     const UnicodeString& text() const;

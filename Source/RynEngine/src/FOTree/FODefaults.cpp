@@ -24,25 +24,38 @@ RySettings* settingsOf(const FObject* o)
 int32_t borderPrecedence(KwName element)
 {
     switch (static_cast<KwNameEnum>(element)) {
-    case KN_table: return 6;
-    case KN_table_cell: return 5;
-    case KN_table_column: return 4;
-    case KN_table_row: return 3;
-    case KN_table_body: return 2;
-    case KN_table_header: return 1;
-    default: return 0;
+    case KN_table:
+        return 6;
+    case KN_table_cell:
+        return 5;
+    case KN_table_column:
+        return 4;
+    case KN_table_row:
+        return 3;
+    case KN_table_body:
+        return 2;
+    case KN_table_header:
+        return 1;
+    default:
+        return 0;
     }
 }
 
 KwValue regionName(KwName element)
 {
     switch (static_cast<KwNameEnum>(element)) {
-    case KN_region_before: return KwValue(KN_xsl_region_before);
-    case KN_region_after: return KwValue(KN_xsl_region_after);
-    case KN_region_start: return KwValue(KN_xsl_region_start);
-    case KN_region_end: return KwValue(KN_xsl_region_end);
-    case KN_region_body: return KwValue(KN_xsl_region_body);
-    default: return KwValue();
+    case KN_region_before:
+        return KwValue(KN_xsl_region_before);
+    case KN_region_after:
+        return KwValue(KN_xsl_region_after);
+    case KN_region_start:
+        return KwValue(KN_xsl_region_start);
+    case KN_region_end:
+        return KwValue(KN_xsl_region_end);
+    case KN_region_body:
+        return KwValue(KN_xsl_region_body);
+    default:
+        return KwValue();
     }
 }
 
@@ -76,8 +89,8 @@ KwValue FObject::getDefaultPropertyValue(FPName name) const
         range.setNamedItem(KwName(KN_minimum), KwValue(KwLength(0)));
         range.setNamedItem(KwName(KN_optimum), KwValue(KwLength(12)));
         KwValue base = getPercentageBase(name, nullptr);
-        range.setNamedItem(KwName(KN_maximum),
-                           base.isNull() ? KwValue(100.0f, KW_UNIT_PERCENT) : base);
+        range.setNamedItem(
+            KwName(KN_maximum), base.isNull() ? KwValue(100.0f, KW_UNIT_PERCENT) : base);
         return range;
     }
     if (v.isNull()) {

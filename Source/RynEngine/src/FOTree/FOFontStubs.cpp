@@ -6,8 +6,7 @@ namespace RynEngine {
 // formatting objects; until then an element names no font, and its
 // font-size-adjust gives no ratio.
 RynFont::RyFont* FObject::selectFont(const RynCommon::RyScript& script,
-                                     const RynCommon::RyLang& lang, int32_t c,
-                                     int32_t fallbackLevel) const
+    const RynCommon::RyLang& lang, int32_t c, int32_t fallbackLevel) const
 {
     (void)script;
     (void)lang;

@@ -87,7 +87,8 @@ public:
     }
 
 private:
-    std::array<const FObject*, FOLimits::INLINE_INHERITANCE_CHAIN> inline_{};
+    // Filled up to count_; left uninitialised beyond, as the lookup is hot.
+    std::array<const FObject*, FOLimits::INLINE_INHERITANCE_CHAIN> inline_;
     std::vector<const FObject*> spill_;
     size_t count_ = 0;
 };
@@ -352,11 +353,19 @@ KwValue FOPropertyLookup::stored(const FObject* o, FPName name, const Area* area
         {
             KwMutex hold(p->lock1_);
             if (p->computed_) {
-                v = p->computed_->get(local);
-                invalid = v.isNull() && p->computed_->has(local);
+                const KwValue& c = p->computed_->get(local);
+                if (!c.isNull())
+                    v = c;
+                else
+                    invalid = p->computed_->has(local);
             }
-            if (v.isNull() && !invalid && local != KN_writing_mode)
-                specified = p->getExplicitProperty(name);
+            if (v.isNull() && !invalid && local != KN_writing_mode) {
+                FPName n = name;
+                n.fixPrefix(p);
+                const KwValue& e = p->getAttributeNS(n.getNamespaceUri(), local);
+                if (!e.isNull())
+                    specified = e;
+            }
         }
         if (!v.isNull()) {
             result = resolveFound(p, name, v, curArea, fontSource);

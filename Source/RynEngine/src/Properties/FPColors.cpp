@@ -24,7 +24,8 @@ Channel channelKind(const FPEvaluator& e, const KwValue& v)
 int channelValue(const KwValue& v, Channel kind)
 {
     double x = kind == Channel::INTEGER
-        ? (v.isInteger() ? double(v.getIntegerValue()) : std::trunc(double(v.getRealValue(KW_UNIT_NUMBER))))
+        ? (v.isInteger() ? double(v.getIntegerValue())
+                         : std::trunc(double(v.getRealValue(KW_UNIT_NUMBER))))
         : std::trunc(double(v.getRealValue(KW_UNIT_PERCENT)) * 256.0 / 100.0);
     if (!(x > 0))
         return 0;
@@ -54,7 +55,7 @@ KwValue makeRgbColor(FPEvaluator& evaluator, const KwValue& r, const KwValue& g,
 KwValue makeCmykColor(const KwValue& c, const KwValue& m, const KwValue& y, const KwValue& k)
 {
     return KwValue(KwColor(c.getRealValue(KW_UNIT_NUMBER), m.getRealValue(KW_UNIT_NUMBER),
-                           y.getRealValue(KW_UNIT_NUMBER), k.getRealValue(KW_UNIT_NUMBER)));
+        y.getRealValue(KW_UNIT_NUMBER), k.getRealValue(KW_UNIT_NUMBER)));
 }
 
 // Device and spot colours of rgb-icc come with the colour profiles; until

@@ -36,8 +36,8 @@ const FPEvalNames& evalNames()
         n.systemFont = shared(u"system-font");
         n.attrNs = shared(u"attr-ns");
         n.rectTwin = shared(u"kw-rect");
-        const char16_t* nulls[8] = { u"element",  u"env",      u"image-set", u"linear-gradient",
-                                     u"radial-gradient", u"var", u"cross-fade", u"image" };
+        const char16_t* nulls[8] = { u"element", u"env", u"image-set", u"linear-gradient",
+            u"radial-gradient", u"var", u"cross-fade", u"image" };
         for (int i = 0; i < 8; ++i)
             n.nullFunctions[i] = shared(nulls[i]);
         n.indefinite = shared(u"indefinite");

@@ -10,8 +10,8 @@ using namespace KwCommonNS;
 // hold, interned once in the process table.
 struct FPEvalNames {
     KwName abs, bodyStart, ceiling, floor, fromNearestSpecifiedValue, fromPageMasterRegion,
-        fromParent, fromTableColumn, inheritedPropertyValue, labelEnd,
-        mergePropertyValues, proportionalColumnWidth, calc, mod, systemFont;
+        fromParent, fromTableColumn, inheritedPropertyValue, labelEnd, mergePropertyValues,
+        proportionalColumnWidth, calc, mod, systemFont;
     // The attribute function with an explicit first name, the twin of rect,
     // and the CSS functions that are recognised and give nothing.
     KwName attrNs, rectTwin;

@@ -7,6 +7,8 @@
 
 #include <KwCommon/KwChar.h>
 #include <KwCommon/KwColor.h>
+#include <KwCommon/KwDocument.h>
+#include <KwCommon/KwNameScope.h>
 #include <KwCommon/KwNamedValueMap.h>
 #include <KwCommon/KwParser.h>
 #include <KwCommon/KwTokenizer.h>
@@ -102,8 +104,7 @@ KwValue FPEvaluator::resolveRelativeValue(const KwValue& value, FPName property)
     return resolveRelativeUnits(value, property, element_);
 }
 
-void FPEvaluator::reportError(int32_t code, const UnicodeString& text1,
-                              const UnicodeString& text2)
+void FPEvaluator::reportError(int32_t code, const UnicodeString& text1, const UnicodeString& text2)
 {
     (void)code;
     (void)text1;
@@ -131,16 +132,16 @@ void FPEvaluator::noteFunctionCall(KwName function, int32_t count, KwValue* argu
     (void)arguments;
 }
 
-void FPEvaluator::evaluateValueList(FPName property, const KwValue& value,
-                                    std::vector<KwValue>& items)
+void FPEvaluator::evaluateValueList(
+    FPName property, const KwValue& value, std::vector<KwValue>& items)
 {
     (void)property;
     (void)value;
     (void)items;
 }
 
-void FPEvaluator::reportEvaluationError(int32_t code, const UnicodeString& text1,
-                                        const UnicodeString& text2)
+void FPEvaluator::reportEvaluationError(
+    int32_t code, const UnicodeString& text1, const UnicodeString& text2)
 {
     if (isCssEvaluator())
         reportError(code, text1, text2);
@@ -241,7 +242,7 @@ KwValue FPEvaluator::evaluateText(const KwValue& specified, FPName property, boo
         if (t == TOKEN_COMMA) {
             if (isCssEvaluator() && property.takesListSyntax()) {
                 reportError(INVALID_PROPERTY_VALUE, getMessagePropertyName(KwName()).toString(),
-                            UnicodeString(u","));
+                    UnicodeString(u","));
                 return KwValue();
             }
             built += u',';
@@ -284,8 +285,8 @@ KwValue FPEvaluator::resolveInheritEtc(const KwValue& result, FPName property)
     return element_->getDefaultPropertyValue(property);
 }
 
-KwValue FPEvaluator::checkByProperty(const KwValue& result, const KwValue& specified,
-                                     FPName property)
+KwValue FPEvaluator::checkByProperty(
+    const KwValue& result, const KwValue& specified, FPName property)
 {
     switch (static_cast<KwNameEnum>(property.getLocalName())) {
     case KN_float:
@@ -293,15 +294,20 @@ KwValue FPEvaluator::checkByProperty(const KwValue& result, const KwValue& speci
     case KN_id:
         if (result.isName())
             return result;
-        if (!isCssEvaluator() && isCssElement() && !specified.isNull())
-            return KwValue(KwName(specified.isString() ? specified.getStringValue()
-                                                       : specified.toString()));
+        if (!isCssEvaluator() && isCssElement() && !specified.isNull()) {
+            // A name of document data belongs to the document's scope.
+            UnicodeString text
+                = specified.isString() ? specified.getStringValue() : specified.toString();
+            KwDocument* doc = element_->getOwnerDocument();
+            KwNameScope* scope = doc ? doc->getNameScope() : nullptr;
+            return KwValue(scope ? scope->getName(text) : KwName(text));
+        }
         return KwValue();
     case KN_number_columns_spanned:
     case KN_number_rows_spanned:
         if (!isCssEvaluator() && !result.isNull() && !result.isNumber())
             return KwParser::parse(result.isString() ? result.getStringValue() : result.toString(),
-                                   KwTokenizer::TYPE_XSLFO);
+                KwTokenizer::TYPE_XSLFO);
         return result;
     default:
         return result;
@@ -352,14 +358,14 @@ KwValue FPEvaluator::checkFloat(const KwValue& result, FPName property)
             continue;
         if (filled[cls]) {
             reportError(INVALID_PROPERTY_VALUE, getMessagePropertyName(KwName()).toString(),
-                        item.getNameValue().toString());
+                item.getNameValue().toString());
             return KwValue();
         }
         filled[cls] = true;
     }
     if (!filled[0] && !filled[1] && !filled[2] && !filled[3] && !filled[4]) {
-        reportError(INVALID_PROPERTY_VALUE, getMessagePropertyName(KwName()).toString(),
-                    result.toString());
+        reportError(
+            INVALID_PROPERTY_VALUE, getMessagePropertyName(KwName()).toString(), result.toString());
         return KwValue();
     }
     return result;
@@ -507,8 +513,8 @@ KwValue FPEvaluator::evaluateSingleValue(const KwValue& token, FPName property)
     if (!property.takesStringNameEtc() || property.takesNumeric())
         return resolveRelativeValue(token, property);
     if (isCssEvaluator())
-        reportError(INVALID_PROPERTY_VALUE, getMessagePropertyName(KwName()).toString(),
-                    token.toString());
+        reportError(
+            INVALID_PROPERTY_VALUE, getMessagePropertyName(KwName()).toString(), token.toString());
     return KwValue();
 }
 

@@ -158,9 +158,9 @@ bool isFunctionName(KwName name)
         return false;
     const FPEvalNames& n = evalNames();
     for (KwName f : { n.abs, n.bodyStart, n.ceiling, n.floor, n.fromNearestSpecifiedValue,
-                      n.fromPageMasterRegion, n.fromParent, n.fromTableColumn,
-                      n.inheritedPropertyValue, n.labelEnd, n.mergePropertyValues,
-                      n.proportionalColumnWidth, n.calc, n.systemFont, n.attrNs, n.rectTwin }) {
+             n.fromPageMasterRegion, n.fromParent, n.fromTableColumn, n.inheritedPropertyValue,
+             n.labelEnd, n.mergePropertyValues, n.proportionalColumnWidth, n.calc, n.systemFont,
+             n.attrNs, n.rectTwin }) {
         if (f == name)
             return true;
     }
@@ -240,8 +240,8 @@ KwValue FPEvaluator::evaluateFunction(KwName function, KwTokenizer& tokenizer, F
     return computeFunction(function, kept, args.data(), all, property);
 }
 
-KwValue FPEvaluator::computeFunction(KwName f, int32_t count, KwValue* a,
-                                     const std::vector<KwValue>& all, FPName property)
+KwValue FPEvaluator::computeFunction(
+    KwName f, int32_t count, KwValue* a, const std::vector<KwValue>& all, FPName property)
 {
     const FPEvalNames& n = evalNames();
     switch (static_cast<KwNameEnum>(f)) {
@@ -326,17 +326,17 @@ KwValue FPEvaluator::computeFunction(KwName f, int32_t count, KwValue* a,
         return wrapForCalc(KwValue(
             element_->evaluateCounter(a[0].getNameValue(), a[1].getNameValue()), KW_UNIT_NONE));
     case KN_counters:
-        return KwValue(element_->evaluateCounters(a[0].getNameValue(), textOf(a[1]),
-                                                  a[2].getNameValue()),
-                       KW_UNIT_NONE);
+        return KwValue(
+            element_->evaluateCounters(a[0].getNameValue(), textOf(a[1]), a[2].getNameValue()),
+            KW_UNIT_NONE);
     case KN_target_counter:
-        return wrapForCalc(KwValue(element_->evaluateTargetCounter(a[0], a[1].getNameValue(),
-                                                                   a[2].getNameValue()),
-                                   KW_UNIT_NONE));
+        return wrapForCalc(
+            KwValue(element_->evaluateTargetCounter(a[0], a[1].getNameValue(), a[2].getNameValue()),
+                KW_UNIT_NONE));
     case KN_target_counters:
-        return KwValue(element_->evaluateTargetCounters(a[0], a[1].getNameValue(), textOf(a[2]),
-                                                        a[3].getNameValue()),
-                       KW_UNIT_NONE);
+        return KwValue(element_->evaluateTargetCounters(
+                           a[0], a[1].getNameValue(), textOf(a[2]), a[3].getNameValue()),
+            KW_UNIT_NONE);
     case KN_target_text:
         return wrapForCalc(element_->evaluateTargetText(a[0], a[1]));
     default:

@@ -106,8 +106,8 @@ Group groupOf(FPName property)
     if (keywordsAre(property, { KN_auto, KN_thin, KN_medium, KN_thick }))
         return Group::BORDER_WIDTH;
     if (sameKeywords(property, rowOf(KN_text_align_last))
-        || keywordsAre(property, { KN_start, KN_center, KN_end, KN_inside, KN_outside, KN_left,
-                                   KN_right }))
+        || keywordsAre(
+            property, { KN_start, KN_center, KN_end, KN_inside, KN_outside, KN_left, KN_right }))
         return Group::TEXT_ALIGN;
     if (keywordsAre(property, { KN_normal, KN_auto, evalNames().fromImage }))
         return Group::IMAGE_RESOLUTION;
@@ -116,8 +116,15 @@ Group groupOf(FPName property)
 
 // The font-stretch scale, narrowest first.
 constexpr KwNameEnum stretchScale[] = {
-    KN_ultra_condensed, KN_extra_condensed, KN_condensed, KN_semi_condensed, KN_normal,
-    KN_semi_expanded, KN_expanded, KN_extra_expanded, KN_ultra_expanded,
+    KN_ultra_condensed,
+    KN_extra_condensed,
+    KN_condensed,
+    KN_semi_condensed,
+    KN_normal,
+    KN_semi_expanded,
+    KN_expanded,
+    KN_extra_expanded,
+    KN_ultra_expanded,
 };
 
 KwValue stepStretch(const KwValue& inherited, bool wider)
@@ -189,9 +196,8 @@ KwValue FPEvaluator::evaluateKeyword(KwName written, FPName property)
             left = !left;
         return KwValue(left ? KN_start : KN_end);
     };
-    auto inherited = [&](KwNameEnum name) {
-        return element_->getStoredPropertyValue(FPName(name));
-    };
+    auto inherited
+        = [&](KwNameEnum name) { return element_->getStoredPropertyValue(FPName(name)); };
 
     switch (groupOf(property)) {
     case Group::COLOR:
@@ -210,16 +216,35 @@ KwValue FPEvaluator::evaluateKeyword(KwName written, FPName property)
             element_->warnUnspecifiedProperty(property);
         float factor = 0;
         switch (k) {
-        case KN_medium: factor = 1.0f; break;
-        case KN_large: factor = 1.2f; break;
-        case KN_x_large: factor = 1.44f; break;
-        case KN_xx_large: factor = 1.728f; break;
-        case KN_xxx_large: factor = 2.0f; break;
-        case KN_small: factor = 1.0f / 1.2f; break;
-        case KN_x_small: factor = 1.0f / 1.44f; break;
-        case KN_xx_small: factor = 1.0f / 1.728f; break;
-        case KN_xxx_small: factor = 0.5f; break;
-        default: return KwValue();
+        case KN_medium:
+            factor = 1.0f;
+            break;
+        case KN_large:
+            factor = 1.2f;
+            break;
+        case KN_x_large:
+            factor = 1.44f;
+            break;
+        case KN_xx_large:
+            factor = 1.728f;
+            break;
+        case KN_xxx_large:
+            factor = 2.0f;
+            break;
+        case KN_small:
+            factor = 1.0f / 1.2f;
+            break;
+        case KN_x_small:
+            factor = 1.0f / 1.44f;
+            break;
+        case KN_xx_small:
+            factor = 1.0f / 1.728f;
+            break;
+        case KN_xxx_small:
+            factor = 0.5f;
+            break;
+        default:
+            return KwValue();
         }
         if (!settings)
             return same;
@@ -227,8 +252,10 @@ KwValue FPEvaluator::evaluateKeyword(KwName written, FPName property)
     }
     case Group::FONT_WEIGHT:
         switch (k) {
-        case KN_normal: return KwValue(400);
-        case KN_bold: return KwValue(700);
+        case KN_normal:
+            return KwValue(400);
+        case KN_bold:
+            return KwValue(700);
         case KN_bolder:
         case KN_lighter: {
             if (strict || !element_)
@@ -247,9 +274,9 @@ KwValue FPEvaluator::evaluateKeyword(KwName written, FPName property)
     case Group::BORDER_WIDTH:
         if (!settings || (k != KN_thin && k != KN_medium && k != KN_thick))
             return same;
-        return KwValue(k == KN_thin     ? settings->getBorderThinWidth()
-                           : k == KN_medium ? settings->getBorderMediumWidth()
-                                            : settings->getBorderThickWidth());
+        return KwValue(k == KN_thin ? settings->getBorderThinWidth()
+                : k == KN_medium    ? settings->getBorderMediumWidth()
+                                    : settings->getBorderThickWidth());
     case Group::TEXT_ALIGN:
         return startEnd(true);
     case Group::IMAGE_RESOLUTION:
@@ -267,11 +294,15 @@ KwValue FPEvaluator::evaluateKeyword(KwName written, FPName property)
     case KN_background_position_vertical:
         switch (k) {
         case KN_left:
-        case KN_top: return KwValue(0.0f, KW_UNIT_PERCENT);
-        case KN_center: return KwValue(50.0f, KW_UNIT_PERCENT);
+        case KN_top:
+            return KwValue(0.0f, KW_UNIT_PERCENT);
+        case KN_center:
+            return KwValue(50.0f, KW_UNIT_PERCENT);
         case KN_right:
-        case KN_bottom: return KwValue(100.0f, KW_UNIT_PERCENT);
-        default: return same;
+        case KN_bottom:
+            return KwValue(100.0f, KW_UNIT_PERCENT);
+        default:
+            return same;
         }
     case KN_caption_side: {
         RySide side(keyword);
@@ -325,16 +356,20 @@ KwValue FPEvaluator::evaluateKeyword(KwName written, FPName property)
     case KN_writing_mode:
         switch (k) {
         case KN_lr:
-        case KN_lr_tb: return KwValue(KN_lr_tb);
+        case KN_lr_tb:
+            return KwValue(KN_lr_tb);
         case KN_rl:
-        case KN_rl_tb: return KwValue(KN_rl_tb);
+        case KN_rl_tb:
+            return KwValue(KN_rl_tb);
         case KN_tb:
-        case KN_tb_rl: return KwValue(KN_tb_rl);
+        case KN_tb_rl:
+            return KwValue(KN_tb_rl);
         case KN_bt_lr:
         case KN_bt_rl:
         case KN_lr_bt:
         case KN_rl_bt:
-        case KN_tb_lr: return same;
+        case KN_tb_lr:
+            return same;
         case KN_lr_alternating_rl_bt:
         case KN_lr_alternating_rl_tb:
         case KN_lr_inverting_rl_bt:

@@ -46,7 +46,8 @@ UnicodeString familyText(const KwValue& v)
 
 // ch and ic: the advance of the digit zero (Latin) or the ideographic
 // space (Han) in the element's font.
-KwValue characterUnit(const KwValue& value, FPName property, const FObject* element, bool ideographic)
+KwValue characterUnit(
+    const KwValue& value, FPName property, const FObject* element, bool ideographic)
 {
     RySettings* settings = settingsOf(element);
     RynFont::RyFontManager* fonts = settings ? settings->getFontManager() : nullptr;
@@ -61,8 +62,7 @@ KwValue characterUnit(const KwValue& value, FPName property, const FObject* elem
     KwWritingMode wm = mode.isName() ? KwWritingMode(mode.getNameValue()) : KwWritingMode();
     RynCommon::RyScript script(ideographic ? USCRIPT_HAN : USCRIPT_LATIN);
     RynFont::RyFont* font = fonts->selectFont(familyText(read(KN_font_family)), wm, script,
-                                              RynCommon::RyLang(KwLang()), 400, KN_normal,
-                                              KwValue(KN_normal), KN_none);
+        RynCommon::RyLang(KwLang()), 400, KN_normal, KwValue(KN_normal), KN_none);
     KwLength size = fontSizeFor(element, property);
     if (!font)
         return value;
@@ -108,8 +108,8 @@ KwValue resolveRelativeUnits(const KwValue& value, FPName property, const FObjec
     case KW_UNIT_EM:
         return times(fontSizeFor(element, property), number);
     case KW_UNIT_EX: {
-        RynFont::RyFont* font = element->selectFont(RynCommon::RyScript(USCRIPT_INVALID_CODE),
-                                                    RynCommon::RyLang(KwLang()), 0xFFFF, 0);
+        RynFont::RyFont* font = element->selectFont(
+            RynCommon::RyScript(USCRIPT_INVALID_CODE), RynCommon::RyLang(KwLang()), 0xFFFF, 0);
         float ratio = font ? font->getXHeight() : 0;
         if (!(ratio > 0)) {
             float adjust = element->getFontSizeAdjust();

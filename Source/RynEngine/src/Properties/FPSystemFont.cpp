@@ -10,14 +10,15 @@ namespace RynEngine {
 
 KwValue evaluateSystemFont(KwName fontName, KwName propertyName)
 {
-    const OylPlatform::SystemFontRecord* font = OylPlatform::findSystemFont(fontName.toUTF8().c_str());
+    const OylPlatform::SystemFontRecord* font
+        = OylPlatform::findSystemFont(fontName.toUTF8().c_str());
     if (!font)
         return KwValue();
     const int32_t height = std::abs(font->pixelHeight);
     switch (static_cast<KwNameEnum>(propertyName)) {
     case KN_font_family:
-        return KwValue(KwUtil::quoteString(UnicodeString::fromUTF8(font->faceName), 7),
-                       KW_UNIT_NONE);
+        return KwValue(
+            KwUtil::quoteString(UnicodeString::fromUTF8(font->faceName), 7), KW_UNIT_NONE);
     case KN_font_size:
         return KwValue(static_cast<float>(height), KW_UNIT_PX);
     case KN_font_style:
@@ -27,8 +28,8 @@ KwValue evaluateSystemFont(KwName fontName, KwName propertyName)
     case KN_font_weight:
         return KwValue(font->weight);
     case KN_line_height:
-        return KwValue(static_cast<float>(font->barHeight != 0 ? font->barHeight : height),
-                       KW_UNIT_PX);
+        return KwValue(
+            static_cast<float>(font->barHeight != 0 ? font->barHeight : height), KW_UNIT_PX);
     default:
         return KwValue();
     }

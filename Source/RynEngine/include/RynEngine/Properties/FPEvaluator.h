@@ -45,8 +45,8 @@ public:
     // The evaluated value, or null when the value is invalid for the
     // property in a strict evaluation or evaluates to nothing. With
     // hasNotedCalls given, it receives hasNotedCalls() afterwards.
-    virtual KwValue evaluate(const KwValue& specified, FPName property,
-                             bool* hasNotedCalls = nullptr);
+    virtual KwValue evaluate(
+        const KwValue& specified, FPName property, bool* hasNotedCalls = nullptr);
     // 0 XSL-FO syntax, 1 CSS syntax (see KwTokenizer).
     virtual int32_t getTokenizerType() const;
     virtual KwName normalizeName(KwName name) const;
@@ -57,15 +57,14 @@ public:
     virtual bool isIntegerArgument(const KwValue& value) const;
     virtual RySettings* getSettings() const;
     virtual KwValue resolveRelativeValue(const KwValue& value, FPName property);
-    virtual void reportError(int32_t code, const UnicodeString& text1,
-                             const UnicodeString& text2);
+    virtual void reportError(int32_t code, const UnicodeString& text1, const UnicodeString& text2);
     virtual KwName getMessagePropertyName(KwName name) const;
     virtual bool checkFunctionArguments(KwName function, int32_t count, KwValue* arguments);
     virtual void noteFunctionCall(KwName function, int32_t count, KwValue* arguments);
-    virtual void clearNotedCalls() {}
+    virtual void clearNotedCalls() { }
     virtual bool hasNotedCalls() const { return false; }
-    virtual void evaluateValueList(FPName property, const KwValue& value,
-                                   std::vector<KwValue>& items);
+    virtual void evaluateValueList(
+        FPName property, const KwValue& value, std::vector<KwValue>& items);
 
     // One expression read from the tokenizer.
     KwValue evaluateExpression(KwTokenizer& tokenizer, FPName property);
@@ -79,8 +78,8 @@ public:
     KwValue evaluateColorName(KwName name) const;
     // Reports through reportError in a strict evaluation, else on the
     // element (nothing without one).
-    void reportEvaluationError(int32_t code, const UnicodeString& text1,
-                               const UnicodeString& text2);
+    void reportEvaluationError(
+        int32_t code, const UnicodeString& text1, const UnicodeString& text2);
     // The innermost function call being evaluated, and the one around it;
     // the empty name when there is none.
     KwName getCurrentFunction() const;
@@ -96,13 +95,11 @@ private:
     KwValue evaluatePrimary(KwTokenizer& tokenizer, FPName property);
     KwValue evaluateText(const KwValue& specified, FPName property, bool content);
     KwValue resolveInheritEtc(const KwValue& result, FPName property);
-    KwValue checkByProperty(const KwValue& result, const KwValue& specified,
-                            FPName property);
+    KwValue checkByProperty(const KwValue& result, const KwValue& specified, FPName property);
     KwValue checkFloat(const KwValue& result, FPName property);
     KwValue computeFunction(KwName function, int32_t count, KwValue* args,
-                            const std::vector<KwValue>& all, FPName property);
-    KwValue propertyFunction(KwName function, int32_t count, KwValue* args,
-                             FPName property);
+        const std::vector<KwValue>& all, FPName property);
+    KwValue propertyFunction(KwName function, int32_t count, KwValue* args, FPName property);
     bool mixesUnits(const KwValue& a, const KwValue& b) const;
     bool enter();
     void leave() { --depth_; }
@@ -123,11 +120,11 @@ RYNENGINE_API bool isFunctionName(KwName name);
 // The RGB colour of three numbers or percentages (0 to 255, percentages
 // of 256), clamped; null for anything else, reported as 0x321C by a strict
 // evaluator.
-RYNENGINE_API KwValue makeRgbColor(FPEvaluator& evaluator, const KwValue& r, const KwValue& g,
-                                   const KwValue& b);
+RYNENGINE_API KwValue makeRgbColor(
+    FPEvaluator& evaluator, const KwValue& r, const KwValue& g, const KwValue& b);
 // The CMYK colour of four plain numbers.
-RYNENGINE_API KwValue makeCmykColor(const KwValue& c, const KwValue& m, const KwValue& y,
-                                    const KwValue& k);
+RYNENGINE_API KwValue makeCmykColor(
+    const KwValue& c, const KwValue& m, const KwValue& y, const KwValue& k);
 // The value of the rgb-icc function for its first ten arguments.
 RYNENGINE_API KwValue evaluateIccColor(FPEvaluator& evaluator, const KwValue* arguments);
 // One property of a user-interface font (icon, caption, small-caption,
@@ -135,7 +132,7 @@ RYNENGINE_API KwValue evaluateIccColor(FPEvaluator& evaluator, const KwValue* ar
 RYNENGINE_API KwValue evaluateSystemFont(KwName fontName, KwName propertyName);
 // A number, length or percentage in a context-dependent unit made
 // absolute for the property of the element.
-RYNENGINE_API KwValue resolveRelativeUnits(const KwValue& value, FPName property,
-                                           const FObject* element);
+RYNENGINE_API KwValue resolveRelativeUnits(
+    const KwValue& value, FPName property, const FObject* element);
 
 } // namespace RynEngine
