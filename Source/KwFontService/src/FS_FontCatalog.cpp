@@ -16,6 +16,7 @@
 #include <mutex>
 #include <atomic>
 #include <istream>
+#include <mutex>
 
 namespace KwFontService_NS {
 

@@ -6,6 +6,7 @@
 
 #include <mutex>
 #include <initializer_list>
+#include <mutex>
 
 namespace RynFont {
 

@@ -497,6 +497,7 @@ float RySettings::getNormalLineHeight() const
 {
     return fs().normalLineHeight_;
 }
+
 void RySettings::setNormalLineHeight(float factor)
 {
     fs().setNormalLineHeight(factor);
