@@ -13,7 +13,6 @@
 
 #include <unicode/uchar.h>
 
-#include <mutex>
 #include <atomic>
 #include <istream>
 #include <mutex>

@@ -4,7 +4,6 @@
 
 #include <OylPlatform/FontCandidates.h>
 
-#include <mutex>
 #include <initializer_list>
 #include <mutex>
 
