@@ -362,19 +362,13 @@ UnicodeString FObject::evaluateTargetCounters(
 
 void FObject::refineProperties()
 {
-<<<<<<< HEAD
     PropertyRefiner(this).refine();
-=======
->>>>>>> engine27
 }
 
 void FObject::expandShorthands()
 {
-<<<<<<< HEAD
     if (!getFlag(FOFlag::EXPANDED))
         PropertyRefiner(this).expandShorthands();
-=======
->>>>>>> engine27
 }
 
 void FObject::beginFormat()

@@ -32,25 +32,16 @@ class RySettings;
 // and takes no lock. One thread at a time.
 class RYNENGINE_API FPEvaluator {
 public:
-<<<<<<< HEAD
     // Property values are outside input: parentheses, function calls, signs
     // and compound levels nest at most this deep in one value; deeper text
     // evaluates to nothing (the specified text is kept).
     static constexpr int32_t MAX_NESTING = 48;
 
     explicit FPEvaluator(FObject* element);
-=======
-    explicit FPEvaluator(FObject* element)
-        : element_(element)
-    {
-    }
-    virtual ~FPEvaluator() = default;
->>>>>>> engine27
     FPEvaluator(const FPEvaluator&) = delete;
     FPEvaluator& operator=(const FPEvaluator&) = delete;
     virtual ~FPEvaluator();
 
-<<<<<<< HEAD
     // The evaluated value, or null when the value is invalid for the
     // property in a strict evaluation or evaluates to nothing. With
     // hasNotedCalls given, it receives hasNotedCalls() afterwards.
@@ -61,13 +52,6 @@ public:
     virtual KwName normalizeName(KwName name) const;
     virtual KwName normalizeFunctionName(KwName name) const;
     virtual KwName normalizeEnumToken(KwName keyword, FPName property) const;
-=======
-    // The evaluated value; hasNotedCalls (when given) tells whether the
-    // value held function calls that a strict evaluator recorded.
-    virtual KwValue evaluate(
-        const KwValue& specified, FPName property, bool* hasNotedCalls = nullptr);
-    // Strict evaluation (CSS): invalid values are reported and give null.
->>>>>>> engine27
     virtual bool isCssEvaluator() const { return false; }
     virtual bool isCssElement() const;
     virtual bool isIntegerArgument(const KwValue& value) const;
