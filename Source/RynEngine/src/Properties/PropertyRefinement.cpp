@@ -98,17 +98,15 @@ private:
     void fontSize();
     void writingMode();
     void property(KwName ns, KwName local, KwValue value);
-    bool ownRules(FPName name, KwValue& v, const UnicodeString& text);
+    bool ownRules(FPName name, KwValue& v, const KwValue& specified);
     void completeCompound(FPName name, KwValue& v);
     bool extensionRules(FPName name, const KwValue& v);
     void groupFlags(FPName name, const KwValue& v);
     void corresponding(FPName p, const KwValue& v);
-    void reportInvalid(FPName name, KwName component, const KwValue& specified,
-                       const UnicodeString& text);
+    void reportInvalid(FPName name, KwName component, const KwValue& specified);
     // Evaluates and checks an explicit value; null (reported, attribute
-    // cleared) when invalid.
-    KwValue checked(FPName name, const KwValue& specified, const UnicodeString& text,
-                    KwName ns, KwName local);
+    // cleared) when invalid. The value's text is made only for a report.
+    KwValue checked(FPName name, const KwValue& specified, KwName ns, KwName local);
 
     PropertyRefiner& refiner_;
     FObject* e_;
@@ -158,20 +156,14 @@ void Refinement::pageMasterMargins()
     }
 }
 
-void Refinement::reportInvalid(FPName name, KwName component, const KwValue& specified,
-                               const UnicodeString& text)
+void Refinement::reportInvalid(FPName name, KwName component, const KwValue& specified)
 {
-    UnicodeString shown = text;
-    if (!component.isEmpty()) {
-        const KwValue& part = specified.getNamedItem(component);
-        if (!part.isNull())
-            shown = part.toString();
-    }
-    RefinerUtil::reportInvalidValue(e_, name, component, shown);
+    const KwValue& part = component.isEmpty() ? specified : specified.getNamedItem(component);
+    RefinerUtil::reportInvalidValue(e_, name, component,
+                                    (part.isNull() ? specified : part).toValueText());
 }
 
-KwValue Refinement::checked(FPName name, const KwValue& specified, const UnicodeString& text,
-                            KwName ns, KwName local)
+KwValue Refinement::checked(FPName name, const KwValue& specified, KwName ns, KwName local)
 {
     KwValue v = ev_.evaluate(specified, name);
     KwName component;
@@ -179,7 +171,7 @@ KwValue Refinement::checked(FPName name, const KwValue& specified, const Unicode
     const bool cssRules = css_ && (kind == 0 || kind == 2 || kind == 6);
     if (!v.isNull() && name.checkPropertyValue(v, &component, cssRules))
         return v;
-    reportInvalid(name, component, specified, text);
+    reportInvalid(name, component, specified);
     e_->setAttributeNS(ns, local, KwValue());
     return KwValue();
 }
@@ -191,7 +183,7 @@ void Refinement::fontSize()
     const KwValue specified = e_->getAttributeNS(ns, name.getLocalName());
     if (specified.isNull())
         return;
-    KwValue v = checked(name, specified, specified.toValueText(), ns, name.getLocalName());
+    KwValue v = checked(name, specified, ns, name.getLocalName());
     if (v.isNull())
         return;
     if (v.isNumeric() && v.getRealValue() < 0) {
@@ -209,7 +201,7 @@ void Refinement::writingMode()
     const KwValue specified = e_->getAttributeNS(ns, name.getLocalName());
     if (specified.isNull())
         return;
-    KwValue v = checked(name, specified, specified.toValueText(), ns, name.getLocalName());
+    KwValue v = checked(name, specified, ns, name.getLocalName());
     if (v.isNull() || !takesOwnWritingMode())
         return;
     e_->setPropertyValue(name, v);
@@ -218,21 +210,21 @@ void Refinement::writingMode()
         sideMode_ = mode_;
 }
 
-bool Refinement::ownRules(FPName name, KwValue& v, const UnicodeString& text)
+bool Refinement::ownRules(FPName name, KwValue& v, const KwValue& specified)
 {
     switch (static_cast<KwNameEnum>(name.getLocalName())) {
     case KN_font_weight:
     case KN_kwr_annotation_font_weight:
         if (v.isNumeric() && !isValidWeight(v)) {
             if (!again_)
-                RefinerUtil::reportInvalidValue(e_, name, KwName(), text);
+                reportInvalid(name, KwName(), specified);
             v = KwValue(KwName());
         }
         return true;
     case KN_text_align:
         if (v.isEmpty()) {
             if (!again_)
-                RefinerUtil::reportInvalidValue(e_, name, KwName(), text);
+                reportInvalid(name, KwName(), specified);
             v = KwValue(KN_start);
         }
         return true;
@@ -436,11 +428,10 @@ void Refinement::property(KwName ns, KwName local, KwValue value)
     if (name.isUndefined() || name.isNonPropertyBasedTrait() || name.isShorthand()
         || value.isNull() || e_->hasPropertyValue(name))
         return;
-    const UnicodeString text = value.toValueText();
-    KwValue v = checked(name, value, text, ns, local);
+    KwValue v = checked(name, value, ns, local);
     if (v.isNull())
         return;
-    ownRules(name, v, text);
+    ownRules(name, v, value);
     if (!v.isColor())
         completeCompound(name, v);
     bool store = true;
