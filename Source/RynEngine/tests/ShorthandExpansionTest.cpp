@@ -113,6 +113,21 @@ const ExpansionCase kExpansion[] = {
      {"margin-top=2pt", "margin-right=3pt"}, {}},
     {"position absolute", R"(position="absolute")", "lr-tb",
      {"relative-position=static", "absolute-position=absolute"}, {}},
+    {"position of another keyword", R"(position="sticky")", "lr-tb", {"!relative-position"},
+     {R"(10761 Invalid property value: position="sticky".)"}},
+    {"float keywords in the extension namespace", R"(kwr:float="left top page")", "lr-tb",
+     {"kwr:float-x=left", "kwr:float-y=top", "kwr:float-reference=page"}, {}},
+    {"float before and a held keyword", R"(kwr:float="outside before")", "lr-tb",
+     {"kwr:float-x=outside", "kwr:float-y=before"}, {}},
+    {"bleed of two values", R"(kwr:bleed="1pt 2pt")", "lr-tb",
+     {"kwr:bleed-top=1pt", "kwr:bleed-right=2pt", "kwr:bleed-bottom=1pt", "kwr:bleed-left=2pt"},
+     {}},
+    {"border-radius of two values", R"(kwr:border-radius="2pt 4pt")", "lr-tb",
+     {"kwr:border-top-left-radius=2pt 4pt", "kwr:border-bottom-right-radius=2pt 4pt"}, {}},
+    {"border-width of one keyword", R"(border-width="thick")", "tb-rl",
+     {"border-after-width=thick", "!border-left-width"}, {}},
+    {"a shorthand without an expansion", R"(kwr:text-emphasis="dot")", "lr-tb", {},
+     {R"(10761 Invalid property value: kwr:text-emphasis="dot".)"}},
 };
 
 class ShorthandExpansion : public ::testing::TestWithParam<ExpansionCase> {};
@@ -134,7 +149,10 @@ TEST_P(ShorthandExpansion, WritesLonghandsAndReports)
         }
         size_t eq = e.find('=');
         std::string name = e.substr(0, eq);
-        EXPECT_EQ(explicitText(d.target, name.c_str()), e.substr(eq + 1)) << name;
+        const bool extension = name.rfind("kwr:", 0) == 0;
+        EXPECT_EQ(explicitText(d.target, name.c_str() + (extension ? 4 : 0), extension),
+                  e.substr(eq + 1))
+            << name;
     }
     EXPECT_EQ(d.messages(), c.reports);
 }
