@@ -16,6 +16,7 @@
 #include <KwCommon/KwTokenizer.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace RynEngine {
@@ -1081,8 +1082,10 @@ void PropertyRefiner::expandShorthands()
 {
     if (element_->getFlag(FOFlag::EXPANDED))
         return;
-    FPEvaluator evaluator(element_);
-    Expander expander(element_, evaluator);
+    // The evaluator and the inherited writing mode are made at the first
+    // shorthand; most elements have none.
+    std::optional<FPEvaluator> evaluator;
+    std::optional<Expander> expander;
     // Longhands are appended behind the attributes read here; none of them
     // is a shorthand.
     const int32_t count = element_->getAttributeCount();
@@ -1091,12 +1094,15 @@ void PropertyRefiner::expandShorthands()
         const KwName ns = a.ns;
         const KwName local = a.localName;
         // Only shorthand rows are read further; their values are made now.
-        FPName probe(ns, local);
-        if (!element_->isCSS() && !probe.isShorthand())
+        if (!element_->isCSS() && !FPName(ns, local).isShorthand())
             continue;
         const KwValue value = a.getValue();
         const UnicodeString text = a.getText();
-        expander.expandAttribute(ns, local, value, text);
+        if (!expander) {
+            evaluator.emplace(element_);
+            expander.emplace(element_, *evaluator);
+        }
+        expander->expandAttribute(ns, local, value, text);
     }
     element_->setFlag(FOFlag::EXPANDED, true);
 }
