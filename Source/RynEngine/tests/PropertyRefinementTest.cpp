@@ -5,6 +5,9 @@
 
 #include <KwCommon/KwLength.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace RynEngine;
 
 namespace {
@@ -223,6 +226,52 @@ TEST(PropertyRefinementPages, TablesAsReferenceAreasTakeNoInheritedIndent)
     d.formatter->getSettings()->setTableIsReferenceArea(true);
     d.refineAll();
     EXPECT_EQ(computedText(findFO(d.root(), "table"), "start-indent"), "7pt");
+}
+
+} // namespace
+
+namespace {
+
+// Refinement running again on one element while other threads read its
+// properties: refinement serialises on lock 3 and readers never wait for a
+// whole refinement. While the map is rebuilt a reader may see the specified
+// value instead of the computed one, never a torn or foreign one.
+TEST(PropertyRefinementThreads, ReadersDuringRepeatedRefinement)
+{
+    RefineDoc d(R"(<fo:block font-size="12pt" start-indent="3pt">
+      <fo:block border="1pt solid" padding="2pt" color="red" margin-left="4pt"/></fo:block>)");
+    d.refineAll();
+    FObject* outer = findFO(d.root(), "block");
+    FObject* inner = findFO(d.root(), "block", 1);
+    const std::string indent = computedText(inner, "start-indent");
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int r = 0; r < 2; ++r) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                outer->refineProperties();
+                inner->refineProperties();
+            }
+        });
+    }
+    for (int r = 0; r < 2; ++r) {
+        threads.emplace_back([&] {
+            while (!stop.load()) {
+                const std::string color = computedText(inner, "color");
+                if (computedText(inner, "font-size") != "12pt"
+                    || (color != "#ff0000" && color != "red"))
+                    ++wrong;
+            }
+        });
+    }
+    threads[0].join();
+    threads[1].join();
+    stop = true;
+    threads[2].join();
+    threads[3].join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(computedText(inner, "start-indent"), indent);
 }
 
 } // namespace
