@@ -47,9 +47,9 @@ struct Measure {
     double bytes = 0;
 };
 
-// Runs the load in a child process, so that each load starts from a fresh
-// heap and its resident growth is its own.
-template <class Load> Measure measured(Load load)
+// Runs the work in a child process, so that it starts from a fresh heap
+// and its resident growth is its own; the result comes back through a pipe.
+template <class Result, class Work> Result inChild(Work work)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -57,22 +57,30 @@ template <class Load> Measure measured(Load load)
     pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
+        Result r = work();
+        ssize_t written = write(fds[1], &r, sizeof r);
+        _exit(written == sizeof r ? 0 : 1);
+    }
+    close(fds[1]);
+    Result r;
+    if (read(fds[0], &r, sizeof r) != sizeof r)
+        r = {};
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    return r;
+}
+
+template <class Load> Measure measured(Load load)
+{
+    return inChild<Measure>([&] {
         Measure m;
         long before = residentKiB();
         auto start = Clock::now();
         m.nodes = load();
         m.seconds = std::chrono::duration<double>(Clock::now() - start).count();
         m.bytes = double(residentKiB() - before) * 1024.0;
-        ssize_t written = write(fds[1], &m, sizeof m);
-        _exit(written == sizeof m ? 0 : 1);
-    }
-    close(fds[1]);
-    Measure m;
-    if (read(fds[0], &m, sizeof m) != sizeof m)
-        m = {};
-    close(fds[0]);
-    waitpid(child, nullptr, 0);
-    return m;
+        return m;
+    });
 }
 
 void generate(const std::string& path, size_t blocks)
@@ -131,12 +139,7 @@ struct RoadMeasure {
 // The load-and-refine road in a child process of its own.
 RoadMeasure refineRoad(const std::string& path)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
+    return inChild<RoadMeasure>([&] {
         RoadMeasure m;
         Formatter* formatter =
             Formatter::create(Formatter::FORMATTER_XSLFO, nullptr).detach(); // kept to the end
@@ -177,16 +180,8 @@ RoadMeasure refineRoad(const std::string& path)
         m.expand = D(t3 - t2).count();
         m.refine = D(t4 - t3).count();
         m.query = D(t5 - t4).count();
-        ssize_t written = write(fds[1], &m, sizeof m);
-        _exit(written == sizeof m ? 0 : 1);
-    }
-    close(fds[1]);
-    RoadMeasure m;
-    if (read(fds[0], &m, sizeof m) != sizeof m)
-        m = {};
-    close(fds[0]);
-    waitpid(child, nullptr, 0);
-    return m;
+        return m;
+    });
 }
 
 size_t countLibxml(xmlNode* n)

@@ -107,6 +107,8 @@ private:
     // Evaluates and checks an explicit value; null (reported, attribute
     // cleared) when invalid. The value's text is made only for a report.
     KwValue checked(FPName name, const KwValue& specified, KwName ns, KwName local);
+    // The same for the element's explicit value of the property, if any.
+    KwValue explicitChecked(FPName name);
 
     PropertyRefiner& refiner_;
     FObject* e_;
@@ -176,18 +178,21 @@ KwValue Refinement::checked(FPName name, const KwValue& specified, KwName ns, Kw
     return KwValue();
 }
 
+KwValue Refinement::explicitChecked(FPName name)
+{
+    const KwName ns = name.getNamespaceUri();
+    const KwValue specified = e_->getAttributeNS(ns, name.getLocalName());
+    return specified.isNull() ? specified : checked(name, specified, ns, name.getLocalName());
+}
+
 void Refinement::fontSize()
 {
     FPName name(KN_font_size);
-    KwName ns = name.getNamespaceUri();
-    const KwValue specified = e_->getAttributeNS(ns, name.getLocalName());
-    if (specified.isNull())
-        return;
-    KwValue v = checked(name, specified, ns, name.getLocalName());
+    KwValue v = explicitChecked(name);
     if (v.isNull())
         return;
     if (v.isNumeric() && v.getRealValue() < 0) {
-        e_->setAttributeNS(ns, name.getLocalName(), KwValue());
+        e_->setAttributeNS(name.getNamespaceUri(), name.getLocalName(), KwValue());
         return;
     }
     e_->setPropertyValue(name, v);
@@ -197,11 +202,7 @@ void Refinement::fontSize()
 void Refinement::writingMode()
 {
     FPName name(KN_writing_mode);
-    KwName ns = name.getNamespaceUri();
-    const KwValue specified = e_->getAttributeNS(ns, name.getLocalName());
-    if (specified.isNull())
-        return;
-    KwValue v = checked(name, specified, ns, name.getLocalName());
+    KwValue v = explicitChecked(name);
     if (v.isNull() || !takesOwnWritingMode())
         return;
     e_->setPropertyValue(name, v);
