@@ -83,6 +83,10 @@ const RefinementCase kRefinement[] = {
      {{"start-indent", "17pt"}}, {}},
     {"white-space sets its longhands", R"(<fo:block white-space="pre"/>)", "block", 0,
      {{"wrap-option", "no-wrap"}, {"white-space-collapse", "false"}}, {}},
+    {"an invalid component is named in the report",
+     R"(<fo:block space-before.optimum="4pt" space-before.conditionality="red"/>)", "block", 0,
+     {{"space-before", "0pt"}},
+     {R"(10761 Invalid property value: space-before.conditionality="red".)"}},
     {"a deprecated property name", R"(<fo:block kwr:japanese-glyph-variant="jp90"/>)", "block",
      0, {}, {"11151 Deprecated property name: 'kwr:japanese-glyph-variant'."}},
 };
