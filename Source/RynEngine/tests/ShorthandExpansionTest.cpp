@@ -126,6 +126,9 @@ const ExpansionCase kExpansion[] = {
      {"kwr:border-top-left-radius=2pt 4pt", "kwr:border-bottom-right-radius=2pt 4pt"}, {}},
     {"border-width of one keyword", R"(border-width="thick")", "tb-rl",
      {"border-after-width=thick", "!border-left-width"}, {}},
+    {"padding completes a longhand given only a component",
+     R"(padding-before.conditionality="retain" padding="4pt")", "lr-tb",
+     {"padding-before=retain 4pt", "padding-after=4pt"}, {}},
     {"a shorthand without an expansion", R"(kwr:text-emphasis="dot")", "lr-tb", {},
      {R"(10761 Invalid property value: kwr:text-emphasis="dot".)"}},
 };

@@ -1026,7 +1026,9 @@ void Expander::write(FPName shorthand, const Result& r)
                     if (!have->has(add->getName(k)))
                         merged.setNamedItem(add->getName(k), add->getValue(k));
                 }
-            } else {
+            } else if (!have->has(KwName())) {
+                // An unnamed component given explicitly wins like any
+                // explicit longhand.
                 merged.setNamedItem(KwName(), v);
             }
             e_->setExplicitProperty(longhand, merged);
