@@ -180,9 +180,7 @@ TEST(PropertyRefinementIds, DuplicateReportedOnceAndNotInTheSecondPass)
         std::vector<std::string> reports;
         while (f->hasError()) {
             KwError e = f->popError();
-            std::string t;
-            e.getRawMessage().toUTF8String(t);
-            reports.push_back(std::to_string(e.getErrorCode()) + " " + t);
+            reports.push_back(std::to_string(e.getErrorCode()) + " " + utf8(e.getRawMessage()));
         }
         if (state == 2) {
             EXPECT_TRUE(reports.empty());

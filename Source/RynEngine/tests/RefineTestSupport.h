@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FOTestSupport.h"
+#include "TestText.h"
 
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Properties/FPName.h>
@@ -57,9 +58,7 @@ struct RefineDoc {
         std::vector<std::string> out;
         while (formatter->hasError()) {
             KwCommonNS::KwError e = formatter->popError();
-            std::string text;
-            e.getRawMessage().toUTF8String(text);
-            out.push_back(std::to_string(e.getErrorCode()) + " " + text);
+            out.push_back(std::to_string(e.getErrorCode()) + " " + utf8(e.getRawMessage()));
         }
         return out;
     }
@@ -67,11 +66,7 @@ struct RefineDoc {
 
 inline std::string text(const KwCommonNS::KwValue& v)
 {
-    if (v.isNull())
-        return "(null)";
-    std::string s;
-    v.toString().toUTF8String(s);
-    return s;
+    return v.isNull() ? std::string("(null)") : utf8(v.toString());
 }
 
 inline std::string explicitText(const RynEngine::FObject* o, const char* name,
