@@ -22,13 +22,13 @@ using namespace RynEngine;
 
 namespace {
 
-const char* kDocument =
-    "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\" font-size=\"10pt\">"
-    "<fo:layout-master-set><fo:simple-page-master master-name=\"p\"><fo:region-body/>"
-    "</fo:simple-page-master></fo:layout-master-set>"
-    "<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\">"
-    "<fo:block start-indent=\"5pt\" border=\"thin solid\"><fo:block>x</fo:block>"
-    "</fo:block></fo:flow></fo:page-sequence></fo:root>";
+const char* kDocument
+    = "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\" font-size=\"10pt\">"
+      "<fo:layout-master-set><fo:simple-page-master master-name=\"p\"><fo:region-body/>"
+      "</fo:simple-page-master></fo:layout-master-set>"
+      "<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\">"
+      "<fo:block start-indent=\"5pt\" border=\"thin solid\"><fo:block>x</fo:block>"
+      "</fo:block></fo:flow></fo:page-sequence></fo:root>";
 
 void refineAll(FOTree* tree)
 {

@@ -23,75 +23,74 @@ struct RefinementCase {
 };
 
 const RefinementCase kRefinement[] = {
-    {"a negative font-size is removed and inherited instead",
-     R"(<fo:block font-size="12pt"><fo:block font-size="-2pt"/></fo:block>)", "block", 1,
-     {{"font-size", "12pt"}}, {}},
-    {"font-weight 450 is reported and emptied", R"(<fo:block font-weight="450"/>)", "block", 0,
-     {{"font-weight", ""}}, {R"(10761 Invalid property value: font-weight="450".)"}},
-    {"font-weight 500", R"(<fo:block font-weight="500"/>)", "block", 0, {{"font-weight", "500"}},
-     {}},
-    {"font-weight 500.0", R"(<fo:block font-weight="500.0"/>)", "block", 0,
-     {{"font-weight", "500"}}, {}},
-    {"an empty text-align becomes start", R"(<fo:block text-align="''"/>)", "block", 0,
-     {{"text-align", "start"}}, {R"(10761 Invalid property value: text-align="''".)"}},
-    {"an invalid value is reported, cleared and inherited",
-     R"(<fo:block color="green"><fo:block color="12pt"/></fo:block>)", "block", 1,
-     {{"color", "#008000"}}, {R"(10761 Invalid property value: color="12pt".)"}},
-    {"border-top-width before border-before-width decides",
-     R"(<fo:block border-top-width="3pt" border-before-width="1pt" border-before-style="solid"/>)",
-     "block", 0, {{"border-before-width", "3pt"}, {"border-top-width", "3pt"}}, {}},
-    {"border-before-width before border-top-width decides",
-     R"(<fo:block border-before-width="1pt" border-top-width="3pt" border-before-style="solid"/>)",
-     "block", 0, {{"border-before-width", "1pt"}}, {}},
-    {"a border without style has no width",
-     R"(<fo:block border-before-width="4pt"/>)", "block", 0,
-     {{"border-before-width", "0pt"}, {"border-after-width", "0pt"}}, {}},
-    {"a styled border takes the medium width and the colour",
-     R"(<fo:block color="red" border-start-style="solid"/>)", "block", 0,
-     {{"border-start-width", "3pt"}, {"border-start-color", "#ff0000"}}, {}},
-    {"the border shorthand through refinement", R"(<fo:block border="2pt solid blue"/>)",
-     "block", 0, {{"border-end-width", "2pt"}, {"border-end-color", "#0000ff"}}, {}},
-    {"width in vertical writing refines block-progression-dimension",
-     R"(<fo:block-container writing-mode="tb-rl" width="30pt"/>)", "block-container", 0,
-     {{"block-progression-dimension", "30pt"}, {"inline-progression-dimension", "auto"}}, {}},
-    {"width below min-width keeps both",
-     R"(<fo:block-container width="100pt" min-width="150pt"/>)", "block-container", 0,
-     {{"inline-progression-dimension", "150pt 100pt 100pt"}}, {}},
-    {"a negative width gives zero",
-     R"(<fo:block-container width="-10pt"/>)", "block-container", 0,
-     {{"inline-progression-dimension", "0pt"}}, {}},
-    {"a percentage width alone", R"(<fo:block-container width="50%"/>)", "block-container", 0,
-     {{"inline-progression-dimension", "50%"}}, {}},
-    {"a percentage width with a minimum",
-     R"(<fo:block-container width="50%" min-width="10pt"/>)", "block-container", 0,
-     {{"inline-progression-dimension", "10pt 50% auto"}}, {}},
-    {"start-indent sums space-start, the inherited indent, border and padding",
-     R"(<fo:block start-indent="10pt"><fo:block space-start="5pt" border-start-width="2pt"
-        border-start-style="solid" padding-start="3pt"/></fo:block>)", "block", 1,
-     {{"start-indent", "20pt"}}, {}},
-    {"margin-left gives the same sum",
-     R"(<fo:block start-indent="10pt"><fo:block margin-left="5pt" padding-start="3pt"/></fo:block>)",
-     "block", 1, {{"start-indent", "18pt"}}, {}},
-    {"margin-top becomes a retained space-before", R"(<fo:block margin-top="4pt"/>)", "block",
-     0, {{"space-before", "4pt retain"}}, {}},
-    {"a table's collapsed borders stay out of its indent",
-     R"(<fo:block start-indent="10pt"><fo:table space-start="5pt" border-start-width="2pt"
-        border-start-style="solid"/></fo:block>)", "table", 0, {{"start-indent", "15pt"}}, {}},
-    {"a table's separate borders count",
-     R"(<fo:block start-indent="10pt"><fo:table space-start="5pt" border-start-width="2pt"
-        border-start-style="solid" border-collapse="separate"/></fo:block>)", "table", 0,
-     {{"start-indent", "17pt"}}, {}},
-    {"white-space sets its longhands", R"(<fo:block white-space="pre"/>)", "block", 0,
-     {{"wrap-option", "no-wrap"}, {"white-space-collapse", "false"}}, {}},
-    {"an invalid component is named in the report",
-     R"(<fo:block space-before.optimum="4pt" space-before.conditionality="red"/>)", "block", 0,
-     {{"space-before", "0pt"}},
-     {R"(10761 Invalid property value: space-before.conditionality="red".)"}},
-    {"a deprecated property name", R"(<fo:block kwr:japanese-glyph-variant="jp90"/>)", "block",
-     0, {}, {"11151 Deprecated property name: 'kwr:japanese-glyph-variant'."}},
+    { "a negative font-size is removed and inherited instead",
+        R"(<fo:block font-size="12pt"><fo:block font-size="-2pt"/></fo:block>)", "block", 1,
+        { { "font-size", "12pt" } }, {} },
+    { "font-weight 450 is reported and emptied", R"(<fo:block font-weight="450"/>)", "block", 0,
+        { { "font-weight", "" } }, { R"(10761 Invalid property value: font-weight="450".)" } },
+    { "font-weight 500", R"(<fo:block font-weight="500"/>)", "block", 0,
+        { { "font-weight", "500" } }, {} },
+    { "font-weight 500.0", R"(<fo:block font-weight="500.0"/>)", "block", 0,
+        { { "font-weight", "500" } }, {} },
+    { "an empty text-align becomes start", R"(<fo:block text-align="''"/>)", "block", 0,
+        { { "text-align", "start" } }, { R"(10761 Invalid property value: text-align="''".)" } },
+    { "an invalid value is reported, cleared and inherited",
+        R"(<fo:block color="green"><fo:block color="12pt"/></fo:block>)", "block", 1,
+        { { "color", "#008000" } }, { R"(10761 Invalid property value: color="12pt".)" } },
+    { "border-top-width before border-before-width decides",
+        R"(<fo:block border-top-width="3pt" border-before-width="1pt" border-before-style="solid"/>)",
+        "block", 0, { { "border-before-width", "3pt" }, { "border-top-width", "3pt" } }, {} },
+    { "border-before-width before border-top-width decides",
+        R"(<fo:block border-before-width="1pt" border-top-width="3pt" border-before-style="solid"/>)",
+        "block", 0, { { "border-before-width", "1pt" } }, {} },
+    { "a border without style has no width", R"(<fo:block border-before-width="4pt"/>)", "block", 0,
+        { { "border-before-width", "0pt" }, { "border-after-width", "0pt" } }, {} },
+    { "a styled border takes the medium width and the colour",
+        R"(<fo:block color="red" border-start-style="solid"/>)", "block", 0,
+        { { "border-start-width", "3pt" }, { "border-start-color", "#ff0000" } }, {} },
+    { "the border shorthand through refinement", R"(<fo:block border="2pt solid blue"/>)", "block",
+        0, { { "border-end-width", "2pt" }, { "border-end-color", "#0000ff" } }, {} },
+    { "width in vertical writing refines block-progression-dimension",
+        R"(<fo:block-container writing-mode="tb-rl" width="30pt"/>)", "block-container", 0,
+        { { "block-progression-dimension", "30pt" }, { "inline-progression-dimension", "auto" } },
+        {} },
+    { "width below min-width keeps both",
+        R"(<fo:block-container width="100pt" min-width="150pt"/>)", "block-container", 0,
+        { { "inline-progression-dimension", "150pt 100pt 100pt" } }, {} },
+    { "a negative width gives zero", R"(<fo:block-container width="-10pt"/>)", "block-container", 0,
+        { { "inline-progression-dimension", "0pt" } }, {} },
+    { "a percentage width alone", R"(<fo:block-container width="50%"/>)", "block-container", 0,
+        { { "inline-progression-dimension", "50%" } }, {} },
+    { "a percentage width with a minimum", R"(<fo:block-container width="50%" min-width="10pt"/>)",
+        "block-container", 0, { { "inline-progression-dimension", "10pt 50% auto" } }, {} },
+    { "start-indent sums space-start, the inherited indent, border and padding",
+        R"(<fo:block start-indent="10pt"><fo:block space-start="5pt" border-start-width="2pt"
+        border-start-style="solid" padding-start="3pt"/></fo:block>)",
+        "block", 1, { { "start-indent", "20pt" } }, {} },
+    { "margin-left gives the same sum",
+        R"(<fo:block start-indent="10pt"><fo:block margin-left="5pt" padding-start="3pt"/></fo:block>)",
+        "block", 1, { { "start-indent", "18pt" } }, {} },
+    { "margin-top becomes a retained space-before", R"(<fo:block margin-top="4pt"/>)", "block", 0,
+        { { "space-before", "4pt retain" } }, {} },
+    { "a table's collapsed borders stay out of its indent",
+        R"(<fo:block start-indent="10pt"><fo:table space-start="5pt" border-start-width="2pt"
+        border-start-style="solid"/></fo:block>)",
+        "table", 0, { { "start-indent", "15pt" } }, {} },
+    { "a table's separate borders count",
+        R"(<fo:block start-indent="10pt"><fo:table space-start="5pt" border-start-width="2pt"
+        border-start-style="solid" border-collapse="separate"/></fo:block>)",
+        "table", 0, { { "start-indent", "17pt" } }, {} },
+    { "white-space sets its longhands", R"(<fo:block white-space="pre"/>)", "block", 0,
+        { { "wrap-option", "no-wrap" }, { "white-space-collapse", "false" } }, {} },
+    { "an invalid component is named in the report",
+        R"(<fo:block space-before.optimum="4pt" space-before.conditionality="red"/>)", "block", 0,
+        { { "space-before", "0pt" } },
+        { R"(10761 Invalid property value: space-before.conditionality="red".)" } },
+    { "a deprecated property name", R"(<fo:block kwr:japanese-glyph-variant="jp90"/>)", "block", 0,
+        {}, { "11151 Deprecated property name: 'kwr:japanese-glyph-variant'." } },
 };
 
-class PropertyRefinement : public ::testing::TestWithParam<RefinementCase> {};
+class PropertyRefinement : public ::testing::TestWithParam<RefinementCase> { };
 
 TEST_P(PropertyRefinement, StoresComputedValues)
 {
@@ -107,7 +106,7 @@ TEST_P(PropertyRefinement, StoresComputedValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PropertyRefinement, ::testing::ValuesIn(kRefinement),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // Every computed value of the element, row by row.
 std::vector<std::string> everyComputedValue(const FObject* o)
@@ -164,7 +163,7 @@ TEST(PropertyRefinementIds, DuplicateReportedOnceAndNotInTheSecondPass)
 </fo:layout-master-set>
 <fo:page-sequence master-reference="p"><fo:flow flow-name="xsl-region-body">
 <fo:block id="a"/><fo:block id="a"/><fo:block id="b"/></fo:flow></fo:page-sequence>)");
-    for (int32_t state : {0, 2}) {
+    for (int32_t state : { 0, 2 }) {
         auto f = makeKw<TwoPassFormatter>();
         f->initFOTree();
         f->getFOTree()->loadXml(doc);
@@ -195,7 +194,7 @@ TEST(PropertyRefinementIds, DuplicateReportedOnceAndNotInTheSecondPass)
 
 TEST(PropertyRefinementPages, DefaultPageMarginsFollowTheSettings)
 {
-    for (bool on : {false, true}) {
+    for (bool on : { false, true }) {
         RefineDoc d("", "", "simple-page-master");
         d.formatter->getSettings()->setUseDefaultPageMarginXSL(on);
         d.formatter->getSettings()->setDefaultPageMarginTop(KwValue(KwLength(20)));
@@ -246,8 +245,8 @@ TEST(PropertyRefinementThreads, ReadersDuringRepeatedRefinement)
     FObject* outer = findFO(d.root(), "block");
     FObject* inner = findFO(d.root(), "block", 1);
     const std::string indent = computedText(inner, "start-indent");
-    std::atomic<bool> stop{false};
-    std::atomic<int> wrong{0};
+    std::atomic<bool> stop { false };
+    std::atomic<int> wrong { 0 };
     std::vector<std::thread> threads;
     for (int r = 0; r < 2; ++r) {
         threads.emplace_back([&] {

@@ -20,7 +20,7 @@ struct RefineDoc {
     RynEngine::FObject* target = nullptr;
 
     explicit RefineDoc(const std::string& inner, const std::string& rootAttributes = "",
-                       const char* targetName = "block")
+        const char* targetName = "block")
         : formatter(RynEngine::Formatter::create(RynEngine::Formatter::FORMATTER_XSLFO, nullptr))
     {
         std::string doc = std::string(R"(<fo:layout-master-set>
@@ -69,12 +69,13 @@ inline std::string text(const KwCommonNS::KwValue& v)
     return v.isNull() ? std::string("(null)") : utf8(v.toString());
 }
 
-inline std::string explicitText(const RynEngine::FObject* o, const char* name,
-                                bool extension = false)
+inline std::string explicitText(
+    const RynEngine::FObject* o, const char* name, bool extension = false)
 {
     using namespace KwCommonNS;
-    RynEngine::FPName n = extension ? RynEngine::FPName(KwName::fromRaw(KN_ns_extension), KwName(name))
-                                    : RynEngine::FPName(KwName(name));
+    RynEngine::FPName n = extension
+        ? RynEngine::FPName(KwName::fromRaw(KN_ns_extension), KwName(name))
+        : RynEngine::FPName(KwName(name));
     return text(o->getExplicitProperty(n));
 }
 

@@ -34,8 +34,8 @@ bool isBlockLevel(const FObject* e)
 
 bool isRelativeBorderWidth(KwName n)
 {
-    return n == KN_border_before_width || n == KN_border_after_width
-        || n == KN_border_start_width || n == KN_border_end_width;
+    return n == KN_border_before_width || n == KN_border_after_width || n == KN_border_start_width
+        || n == KN_border_end_width;
 }
 
 bool isRelativeConditional(KwName n)
@@ -86,7 +86,10 @@ bool isValidWeight(const KwValue& v)
 class Refinement {
 public:
     Refinement(PropertyRefiner& refiner, FObject* e)
-        : refiner_(refiner), e_(e), css_(e->isCSS()), ev_(e)
+        : refiner_(refiner)
+        , e_(e)
+        , css_(e->isCSS())
+        , ev_(e)
     {
     }
     void run();
@@ -146,10 +149,10 @@ void Refinement::pageMasterMargins()
         || e_->hasExplicitProperty(FPName(KN_margin)))
         return;
     const std::pair<KwNameEnum, KwValue> margins[] = {
-        {KN_margin_top, settings->getDefaultPageMarginTop()},
-        {KN_margin_right, settings->getDefaultPageMarginRight()},
-        {KN_margin_bottom, settings->getDefaultPageMarginBottom()},
-        {KN_margin_left, settings->getDefaultPageMarginLeft()},
+        { KN_margin_top, settings->getDefaultPageMarginTop() },
+        { KN_margin_right, settings->getDefaultPageMarginRight() },
+        { KN_margin_bottom, settings->getDefaultPageMarginBottom() },
+        { KN_margin_left, settings->getDefaultPageMarginLeft() },
     };
     for (const auto& m : margins) {
         FPName name(m.first);
@@ -161,8 +164,8 @@ void Refinement::pageMasterMargins()
 void Refinement::reportInvalid(FPName name, KwName component, const KwValue& specified)
 {
     const KwValue& part = component.isEmpty() ? specified : specified.getNamedItem(component);
-    RefinerUtil::reportInvalidValue(e_, name, component,
-                                    (part.isNull() ? specified : part).toValueText());
+    RefinerUtil::reportInvalidValue(
+        e_, name, component, (part.isNull() ? specified : part).toValueText());
 }
 
 KwValue Refinement::checked(FPName name, const KwValue& specified, KwName ns, KwName local)
@@ -264,13 +267,13 @@ void Refinement::completeCompound(FPName name, KwValue& v)
     }
     if (local == KN_keep_together) {
         KwValue inherited;
-        for (KwNameEnum c : {KN_within_page, KN_within_column, KN_within_line}) {
+        for (KwNameEnum c : { KN_within_page, KN_within_column, KN_within_line }) {
             if (!v.getNamedItem(KwName(c)).isNull())
                 continue;
             if (inherited.isNull())
                 inherited = e_->getStoredPropertyValue(name);
-            const KwValue& part =
-                inherited.isCompound() ? inherited.getNamedItem(KwName(c)) : inherited;
+            const KwValue& part
+                = inherited.isCompound() ? inherited.getNamedItem(KwName(c)) : inherited;
             if (!part.isNull())
                 v.setNamedItem(KwName(c), part);
         }
@@ -279,7 +282,7 @@ void Refinement::completeCompound(FPName name, KwValue& v)
     if ((local == KN_line_height || local == KN_leader_length)
         && v.getNamedItem(KwName()).isNull()) {
         KwValue inherited = e_->getStoredPropertyValue(name);
-        for (KwNameEnum c : {KN_minimum, KN_optimum, KN_maximum}) {
+        for (KwNameEnum c : { KN_minimum, KN_optimum, KN_maximum }) {
             KwValue part = v.getNamedItem(KwName(c));
             if (part.isNull()) {
                 part = inherited.isCompound() ? inherited.getNamedItem(KwName()) : inherited;
@@ -426,8 +429,8 @@ void Refinement::corresponding(FPName p, const KwValue& v)
 void Refinement::property(KwName ns, KwName local, KwValue value)
 {
     FPName name(ns, local);
-    if (name.isUndefined() || name.isNonPropertyBasedTrait() || name.isShorthand()
-        || value.isNull() || e_->hasPropertyValue(name))
+    if (name.isUndefined() || name.isNonPropertyBasedTrait() || name.isShorthand() || value.isNull()
+        || e_->hasPropertyValue(name))
         return;
     KwValue v = checked(name, value, ns, local);
     if (v.isNull())
@@ -498,8 +501,8 @@ void Refinement::run()
     if (e_->getFlag(FOFlag::BORDER | FOFlag::PADDING))
         refiner_.refineBordersAndPaddings();
     if (dimensions_)
-        refiner_.refineDimensions(mode_, width_, minWidth_, maxWidth_, height_, minHeight_,
-                                  maxHeight_);
+        refiner_.refineDimensions(
+            mode_, width_, minWidth_, maxWidth_, height_, minHeight_, maxHeight_);
     if ((!spaceStart_.isNull() || !spaceEnd_.isNull()) && isBlockLevel(e_)
         && e_->isApplicableProperty(FPName(KN_start_indent)))
         refiner_.refineIndents(spaceStart_, spaceEnd_);
@@ -516,8 +519,7 @@ void Refinement::run()
     e_->setFlag(FOFlag::REFINED, true);
 }
 
-KwPtr<KwNamedValueMap> PropertyRefiner::swapComputed(FObject* element,
-                                                     KwPtr<KwNamedValueMap> fresh)
+KwPtr<KwNamedValueMap> PropertyRefiner::swapComputed(FObject* element, KwPtr<KwNamedValueMap> fresh)
 {
     KwMutex hold(element->lock1_);
     KwPtr<KwNamedValueMap> old = std::move(element->computed_);

@@ -15,8 +15,8 @@ namespace RynEngine {
 
 namespace {
 
-constexpr RySideEnum kRelativeSides[] = {RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START,
-                                         RY_SIDE_END};
+constexpr RySideEnum kRelativeSides[]
+    = { RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END };
 
 bool startsWith(const UnicodeString& text, const char16_t* prefix)
 {
@@ -96,8 +96,8 @@ void swapValues(KwValue& a, KwValue& b)
     std::swap(a, b);
 }
 
-bool PropertyRefiner::hasRelativeCounterpart(const FObject* element, KwWritingMode mode,
-                                             FPName absoluteProperty)
+bool PropertyRefiner::hasRelativeCounterpart(
+    const FObject* element, KwWritingMode mode, FPName absoluteProperty)
 {
     KwName relative = RySide::toRelativeName(absoluteProperty.getLocalName(), mode);
     if (relative.isEmpty())
@@ -113,9 +113,8 @@ bool PropertyRefiner::hasRelativeCounterpart(const FObject* element, KwWritingMo
 }
 
 void PropertyRefiner::refineDimensions(KwWritingMode mode, const KwValue& width,
-                                       const KwValue& minWidth, const KwValue& maxWidth,
-                                       const KwValue& height, const KwValue& minHeight,
-                                       const KwValue& maxHeight)
+    const KwValue& minWidth, const KwValue& maxWidth, const KwValue& height,
+    const KwValue& minHeight, const KwValue& maxHeight)
 {
     struct Dimension {
         KwNameEnum name;
@@ -123,8 +122,8 @@ void PropertyRefiner::refineDimensions(KwWritingMode mode, const KwValue& width,
         const KwValue& minimum;
         const KwValue& maximum;
     };
-    const Dimension dimensions[] = {{KN_width, width, minWidth, maxWidth},
-                                    {KN_height, height, minHeight, maxHeight}};
+    const Dimension dimensions[]
+        = { { KN_width, width, minWidth, maxWidth }, { KN_height, height, minHeight, maxHeight } };
     const bool css = element_->isCSS();
     for (const Dimension& d : dimensions) {
         if (d.value.isNull() && d.minimum.isNull() && d.maximum.isNull())
@@ -150,7 +149,7 @@ void PropertyRefiner::refineDimensions(KwWritingMode mode, const KwValue& width,
             parts.minimum = lengthOf(d.minimum);
         if (!d.maximum.isNull() && !d.maximum.isPercentage())
             parts.maximum = lengthOf(d.maximum);
-        for (KwLength* l : {&parts.minimum, &parts.optimum, &parts.maximum}) {
+        for (KwLength* l : { &parts.minimum, &parts.optimum, &parts.maximum }) {
             if (!l->isAuto() && l->getValue() < 0)
                 *l = KwLength(0);
         }
@@ -202,12 +201,12 @@ void PropertyRefiner::refinePageMargins(KwWritingMode mode)
             break;
         default: {
             const bool start = s == RY_SIDE_START;
-            v = reduceSpace(element_->getComputedProperty(
-                FPName(start ? KN_start_indent : KN_end_indent)));
+            v = reduceSpace(
+                element_->getComputedProperty(FPName(start ? KN_start_indent : KN_end_indent)));
             v -= reduceSpace(element_->getComputedProperty(
                 FPName(start ? KN_border_start_width : KN_border_end_width)));
-            v -= reduceSpace(element_->getComputedProperty(
-                FPName(start ? KN_padding_start : KN_padding_end)));
+            v -= reduceSpace(
+                element_->getComputedProperty(FPName(start ? KN_padding_start : KN_padding_end)));
             break;
         }
         }
@@ -241,7 +240,8 @@ void PropertyRefiner::refineBordersAndPaddings()
             element_->setPropertyValue(colour, color);
     }
     if (element_->getFlag(FOFlag::BORDER_EXTRA)) {
-        for (KwNameEnum n : {KN_kwr_diagonal_border_color, KN_kwr_reverse_diagonal_border_color}) {
+        for (KwNameEnum n :
+            { KN_kwr_diagonal_border_color, KN_kwr_reverse_diagonal_border_color }) {
             FPName name(KwName::fromRaw(KN_ns_extension), KwName(n));
             if (!element_->hasPropertyValue(name))
                 element_->setPropertyValue(name, color);
@@ -269,8 +269,8 @@ void PropertyRefiner::refineIndents(const KwValue& spaceStart, const KwValue& sp
         KwNameEnum padding;
     };
     const Side sides[] = {
-        {spaceStart, KN_start_indent, KN_border_start_width, KN_padding_start},
-        {spaceEnd, KN_end_indent, KN_border_end_width, KN_padding_end},
+        { spaceStart, KN_start_indent, KN_border_start_width, KN_padding_start },
+        { spaceEnd, KN_end_indent, KN_border_end_width, KN_padding_end },
     };
     for (const Side& s : sides) {
         if (s.space.isNull())

@@ -19,8 +19,8 @@ inline RySettings* settingsOf(const FObject* element)
 // Reports an invalid value of a property (or of one of its components) on
 // the element: 12813 with the CSS name on CSS elements, else 10761 with the
 // qualified name.
-void reportInvalidValue(const FObject* element, FPName name, KwName component,
-                        const UnicodeString& text);
+void reportInvalidValue(
+    const FObject* element, FPName name, KwName component, const UnicodeString& text);
 
 } // namespace RefinerUtil
 

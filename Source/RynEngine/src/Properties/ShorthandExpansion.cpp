@@ -63,7 +63,7 @@ public:
             }
         }
         if (count_ < items_.size())
-            items_[count_++] = {name, v};
+            items_[count_++] = { name, v };
     }
     bool has(KwNameEnum name) const { return !get(name).isNull(); }
     const KwValue& get(KwNameEnum name) const
@@ -87,29 +87,26 @@ private:
     size_t count_ = 0;
 };
 
-// Keywords that the common name table does not list, made once.
-const KwName& keyword(int i)
-{
-    static const KwName names[] = {
-        KwName("auto-move"),
-        KwName("auto-next"),
-        KwName("icon"),
-        KwName("intrude"),
-        KwName("keep"),
-        KwName("keep-float"),
-        KwName("landscape"),
-        KwName("message-box"),
-        KwName("multicol"),
-        KwName("next"),
-        KwName("portrait"),
-        KwName("sidenote"),
-        KwName("skip"),
-        KwName("small-caption"),
-        KwName("status-bar"),
-        KwName("unless-room"),
-    };
-    return names[i];
-}
+// Keywords that the common name table does not list. They enter the
+// process table when the library is loaded, before any document is read:
+// a document's own scope gives a text the process name only when the
+// process table holds it already.
+const KwName kAutoMove("auto-move");
+const KwName kAutoNext("auto-next");
+const KwName kIcon("icon");
+const KwName kIntrude("intrude");
+const KwName kKeep("keep");
+const KwName kKeepFloat("keep-float");
+const KwName kLandscape("landscape");
+const KwName kMessageBox("message-box");
+const KwName kMulticol("multicol");
+const KwName kNext("next");
+const KwName kPortrait("portrait");
+const KwName kSidenote("sidenote");
+const KwName kSkip("skip");
+const KwName kSmallCaption("small-caption");
+const KwName kStatusBar("status-bar");
+const KwName kUnlessRoom("unless-room");
 
 bool isName(const KwValue& v, KwName n)
 {
@@ -127,10 +124,10 @@ bool isOneOf(KwName n, std::initializer_list<KwName> names)
 
 bool isBorderStyleKeyword(KwName n)
 {
-    return isOneOf(n, {KN_none, KN_hidden, KN_dotted, KN_dashed, KN_solid, KN_double, KN_groove,
-                       KN_ridge, KN_inset, KN_outset, KN_dot_dash, KN_dot_dot_dash, KN_wave,
-                       KN_triple, KN_double_wave, KN_thick_thin, KN_thin_thick,
-                       KN_thin_thick_thin, KN_emboss, KN_imprint});
+    return isOneOf(n,
+        { KN_none, KN_hidden, KN_dotted, KN_dashed, KN_solid, KN_double, KN_groove, KN_ridge,
+            KN_inset, KN_outset, KN_dot_dash, KN_dot_dot_dash, KN_wave, KN_triple, KN_double_wave,
+            KN_thick_thin, KN_thin_thick, KN_thin_thick_thin, KN_emboss, KN_imprint });
 }
 
 KwValue compound(KwNameEnum n1, const KwValue& v1, KwNameEnum n2, const KwValue& v2)
@@ -141,8 +138,8 @@ KwValue compound(KwNameEnum n1, const KwValue& v1, KwNameEnum n2, const KwValue&
     return v;
 }
 
-const RySideEnum kFourSides[] = {RY_SIDE_TOP, RY_SIDE_RIGHT, RY_SIDE_BOTTOM, RY_SIDE_LEFT};
-const RySideEnum kRelativeSides[] = {RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END};
+const RySideEnum kFourSides[] = { RY_SIDE_TOP, RY_SIDE_RIGHT, RY_SIDE_BOTTOM, RY_SIDE_LEFT };
+const RySideEnum kRelativeSides[] = { RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END };
 
 // The token for top, right, bottom, left (0 to 3) of n tokens.
 const KwValue& fourValue(const TokenList& t, int side)
@@ -177,7 +174,7 @@ KwNameEnum borderSideShorthand(RySideEnum side)
 
 RySideEnum sideOfBorderShorthand(KwName shorthand)
 {
-    for (RySideEnum s : {RY_SIDE_TOP, RY_SIDE_RIGHT, RY_SIDE_BOTTOM, RY_SIDE_LEFT}) {
+    for (RySideEnum s : { RY_SIDE_TOP, RY_SIDE_RIGHT, RY_SIDE_BOTTOM, RY_SIDE_LEFT }) {
         if (shorthand == borderSideShorthand(s))
             return s;
     }
@@ -189,11 +186,20 @@ KwNameEnum sideName(RySideEnum side, KwNameEnum prefix)
     return static_cast<KwNameEnum>(RySide(side).concatName(KwName(prefix)).getID());
 }
 
+// Sets two longhands at once.
+void setPair(Result& r, KwNameEnum a, const KwValue& va, KwNameEnum b, const KwValue& vb)
+{
+    r.set(a, va);
+    r.set(b, vb);
+}
+
 // One element's expansion.
 class Expander {
 public:
     Expander(FObject* element, FPEvaluator& evaluator)
-        : e_(element), ev_(evaluator), css_(element->isCSS())
+        : e_(element)
+        , ev_(evaluator)
+        , css_(element->isCSS())
     {
         mode_ = KwWritingMode(e_->getStoredPropertyValue(FPName(KN_writing_mode)).getNameValue());
     }
@@ -308,15 +314,15 @@ void Expander::background(const TokenList& t, Result& r, bool positionOnly)
         } else if (n == KN_left || n == KN_right) {
             if (isName(r.get(KN_background_position_horizontal), KN_center)
                 && !r.has(KN_background_position_vertical))
-                r.set(KN_background_position_vertical, KwValue(KN_center)),
-                    r.set(KN_background_position_horizontal, KwValue());
+                setPair(r, KN_background_position_vertical, KwValue(KN_center),
+                    KN_background_position_horizontal, KwValue());
             place = KN_background_position_horizontal;
         } else if (positionOnly) {
             error_ = true;
             continue;
         } else if (n == KN_fixed || n == KN_scroll) {
             place = KN_background_attachment;
-        } else if (isOneOf(n, {KN_no_repeat, KN_repeat, KN_repeat_x, KN_repeat_y})) {
+        } else if (isOneOf(n, { KN_no_repeat, KN_repeat, KN_repeat_x, KN_repeat_y })) {
             place = KN_background_repeat;
         } else if (n == KN_none) {
             place = KN_background_image;
@@ -353,8 +359,8 @@ void Expander::border(KwName shorthand, const TokenList& t, Result& r)
             part = &width;
         else if (v.isName()) {
             KwName n = v.getNameValue();
-            part = isBorderStyleKeyword(n) ? &style
-                 : isOneOf(n, {KN_thin, KN_medium, KN_thick}) ? &width
+            part = isBorderStyleKeyword(n)                     ? &style
+                : isOneOf(n, { KN_thin, KN_medium, KN_thick }) ? &width
                                                                : &color;
         }
         if (!part || !part->isNull()) {
@@ -379,9 +385,9 @@ void Expander::border(KwName shorthand, const TokenList& t, Result& r)
     }
     const RySideEnum side = sideOfBorderShorthand(shorthand);
     const std::pair<KwNameEnum, const KwValue*> parts[] = {
-        {sideName(side, KN_border_width), &width},
-        {sideName(side, KN_border_style), &style},
-        {sideName(side, KN_border_color), &color},
+        { sideName(side, KN_border_width), &width },
+        { sideName(side, KN_border_style), &style },
+        { sideName(side, KN_border_color), &color },
     };
     for (const auto& p : parts) {
         if (!p.second->isNull() && !blocked(p.first))
@@ -413,15 +419,14 @@ void Expander::margin(const TokenList& t, Result& r)
 {
     if (t.size() == 1 && !css_) {
         // Sides in the writing mode: before, after, start, end.
-        RySideEnum sides[4];
+        RySideEnum sides[4] = { RY_SIDE_TOP, RY_SIDE_BOTTOM, RY_SIDE_LEFT, RY_SIDE_RIGHT };
         if (mode_.isVerticalText()) {
-            sides[0] = RY_SIDE_RIGHT, sides[1] = RY_SIDE_LEFT;
-            sides[2] = RY_SIDE_TOP, sides[3] = RY_SIDE_BOTTOM;
-        } else {
-            sides[0] = RY_SIDE_TOP, sides[1] = RY_SIDE_BOTTOM;
-            sides[2] = RY_SIDE_LEFT, sides[3] = RY_SIDE_RIGHT;
-            if (mode_.isRtlOrBtt())
-                std::swap(sides[2], sides[3]);
+            sides[0] = RY_SIDE_RIGHT;
+            sides[1] = RY_SIDE_LEFT;
+            sides[2] = RY_SIDE_TOP;
+            sides[3] = RY_SIDE_BOTTOM;
+        } else if (mode_.isRtlOrBtt()) {
+            std::swap(sides[2], sides[3]);
         }
         const bool skip[4] = {
             e_->hasExplicitProperty(FPName(KN_space_before)),
@@ -468,15 +473,16 @@ bool isFontSizeUnit(KwUnitType u)
 
 void Expander::font(const TokenList& t, Result& r)
 {
-    static constexpr KwNameEnum kSystemFontParts[] = {KN_font_style, KN_font_variant,
-                                                      KN_font_weight, KN_font_size,
-                                                      KN_line_height, KN_font_family};
+    static constexpr KwNameEnum kSystemFontParts[] = { KN_font_style, KN_font_variant,
+        KN_font_weight, KN_font_size, KN_line_height, KN_font_family };
     bool systemFont = false;
+    // A part given twice is an error; a size ends the reading of parts.
     auto place = [&](KwNameEnum part, const KwValue& v) {
         if (r.has(part) && !systemFont)
             error_ = true;
         else
             r.set(part, v);
+        return part == KN_font_size;
     };
     size_t i = 0;
     bool sized = false;
@@ -486,23 +492,23 @@ void Expander::font(const TokenList& t, Result& r)
             if (v.isInteger() || v.getUnitType() == KW_UNIT_NUMBER)
                 place(KN_font_weight, v);
             else if (isFontSizeUnit(v.getUnitType()))
-                place(KN_font_size, v), sized = true;
+                sized = place(KN_font_size, v);
             else
                 error_ = true;
         } else if (v.isName()) {
             KwName n = v.getNameValue();
-            if (isOneOf(n, {KN_italic, KN_oblique, KN_backslant}))
+            if (isOneOf(n, { KN_italic, KN_oblique, KN_backslant }))
                 place(KN_font_style, v);
-            else if (isOneOf(n, {KN_bold, KN_bolder, KN_lighter}))
+            else if (isOneOf(n, { KN_bold, KN_bolder, KN_lighter }))
                 place(KN_font_weight, v);
             else if (n == KN_small_caps)
                 place(KN_font_variant, v);
-            else if (isOneOf(n, {KN_xx_small, KN_x_small, KN_small, KN_medium, KN_large,
-                                 KN_x_large, KN_xx_large, KN_xxx_small, KN_xxx_large, KN_smaller,
-                                 KN_larger}))
-                place(KN_font_size, v), sized = true;
-            else if (isOneOf(n, {KN_caption, keyword(2), KN_menu, keyword(7), keyword(13),
-                                 keyword(14)})) {
+            else if (isOneOf(n,
+                         { KN_xx_small, KN_x_small, KN_small, KN_medium, KN_large, KN_x_large,
+                             KN_xx_large, KN_xxx_small, KN_xxx_large, KN_smaller, KN_larger }))
+                sized = place(KN_font_size, v);
+            else if (isOneOf(n,
+                         { KN_caption, kIcon, KN_menu, kMessageBox, kSmallCaption, kStatusBar })) {
                 systemFont = true;
                 for (KwNameEnum part : kSystemFontParts)
                     r.set(part, evaluateSystemFont(n, KwName(part)));
@@ -537,7 +543,7 @@ void Expander::font(const TokenList& t, Result& r)
         error_ = true;
         return;
     }
-    for (KwNameEnum part : {KN_font_style, KN_font_variant, KN_font_weight, KN_line_height}) {
+    for (KwNameEnum part : { KN_font_style, KN_font_variant, KN_font_weight, KN_line_height }) {
         if (!r.has(part))
             r.set(part, KwValue(KN_normal));
     }
@@ -580,14 +586,16 @@ void Expander::size(const TokenList& t, Result& r)
                 width = KwValue(settings->getDefaultPageWidth());
                 height = KwValue(settings->getDefaultPageHeight());
             }
-        } else if (isName(v, keyword(6)) || isName(v, keyword(10))) {
+        } else if (isName(v, kLandscape) || isName(v, kPortrait)) {
             orientation = v.getNameValue();
         } else if (v.isName() || v.isString()) {
             KwLength w, h;
-            if (RyPaper::searchPaper(v.getStringValue(), w, h))
-                width = KwValue(w), height = KwValue(h);
-            else
+            if (RyPaper::searchPaper(v.getStringValue(), w, h)) {
+                width = KwValue(w);
+                height = KwValue(h);
+            } else {
                 error_ = true;
+            }
         } else if (v.isLength()) {
             if (width.isNull())
                 width = v;
@@ -610,11 +618,12 @@ void Expander::size(const TokenList& t, Result& r)
     };
     if (!orientation.isEmpty() && !width.isNull()) {
         KwLength w = absolute(width, KN_page_width), h = absolute(height, KN_page_height);
-        if ((orientation == keyword(6) && !(h < w)) || (orientation == keyword(10) && h < w))
+        if ((orientation == kLandscape && !(h < w)) || (orientation == kPortrait && h < w))
             swapValues(width, height);
     }
     const float tolerance = 0.001f * 2.8346457f;
-    for (auto [name, v] : {std::pair{KN_page_width, width}, std::pair{KN_page_height, height}}) {
+    for (auto [name, v] :
+        { std::pair { KN_page_width, width }, std::pair { KN_page_height, height } }) {
         if (v.isNull())
             continue;
         KwLength l = absolute(v, name);
@@ -635,11 +644,11 @@ void Expander::pageBreak(KwName shorthand, const KwValue& v, Result& r)
     const KwValue autoV(KN_auto), alwaysV(KN_always);
     if (shorthand == KN_column_break_before || shorthand == KN_column_break_after) {
         if (n == KN_always)
-            r.set(brk, KwValue(KN_column)), r.set(keep, autoV);
+            setPair(r, brk, KwValue(KN_column), keep, autoV);
         else if (n == KN_auto)
-            r.set(brk, autoV), r.set(keep, autoV);
+            setPair(r, brk, autoV, keep, autoV);
         else if (n == KN_avoid)
-            r.set(brk, autoV), r.set(keep, alwaysV);
+            setPair(r, brk, autoV, keep, alwaysV);
         else
             error_ = true;
         return;
@@ -653,21 +662,21 @@ void Expander::pageBreak(KwName shorthand, const KwValue& v, Result& r)
             n = KwName(KN_even_page);
     }
     if (n == KN_always || n == KN_page)
-        r.set(brk, KwValue(KN_page)), r.set(keep, autoV);
+        setPair(r, brk, KwValue(KN_page), keep, autoV);
     else if (n == KN_auto)
-        r.set(brk, autoV), r.set(keep, autoV);
+        setPair(r, brk, autoV, keep, autoV);
     else if (n == KN_avoid)
-        r.set(brk, autoV), r.set(keep, alwaysV);
+        setPair(r, brk, autoV, keep, alwaysV);
     else if (n == KN_avoid_column)
-        r.set(brk, autoV), r.set(keep, compound(KN_within_page, autoV, KN_within_column, alwaysV));
+        setPair(r, brk, autoV, keep, compound(KN_within_page, autoV, KN_within_column, alwaysV));
     else if (n == KN_avoid_page)
-        r.set(brk, autoV), r.set(keep, compound(KN_within_page, alwaysV, KN_within_column, autoV));
+        setPair(r, brk, autoV, keep, compound(KN_within_page, alwaysV, KN_within_column, autoV));
     else if (n == KN_column)
-        r.set(brk, KwValue(KN_column)), r.set(keep, autoV);
+        setPair(r, brk, KwValue(KN_column), keep, autoV);
     else if (n == KN_left || n == KN_even_page)
-        r.set(brk, KwValue(KN_even_page)), r.set(keep, autoV);
+        setPair(r, brk, KwValue(KN_even_page), keep, autoV);
     else if (n == KN_right || n == KN_odd_page)
-        r.set(brk, KwValue(KN_odd_page)), r.set(keep, autoV);
+        setPair(r, brk, KwValue(KN_odd_page), keep, autoV);
     else
         error_ = true;
 }
@@ -682,20 +691,25 @@ void Expander::floatShorthand(const TokenList& t, Result& r)
             continue;
         if (n == KN_before || n == KN_after) {
             r.set(KN_kwr_float_y, v);
-            if (!held.isNull())
-                r.set(KN_kwr_float_x, held), held = KwValue();
+            if (!held.isNull()) {
+                r.set(KN_kwr_float_x, held);
+                held = KwValue();
+            }
         } else if (n == KN_start || n == KN_end) {
             r.set(KN_kwr_float_x, v);
-            if (!held.isNull())
-                r.set(KN_kwr_float_y, held), held = KwValue();
-        } else if (isOneOf(n, {KN_top, KN_bottom, KN_left, KN_right, KN_center, KN_inside,
-                               KN_outside, KN_none})) {
+            if (!held.isNull()) {
+                r.set(KN_kwr_float_y, held);
+                held = KwValue();
+            }
+        } else if (isOneOf(n,
+                       { KN_top, KN_bottom, KN_left, KN_right, KN_center, KN_inside, KN_outside,
+                           KN_none })) {
             const bool x = r.has(KN_kwr_float_x), y = r.has(KN_kwr_float_y);
             if (!x && !y) {
                 if (held.isNull()) {
                     held = v;
                 } else {
-                    r.set(KN_kwr_float_x, held), r.set(KN_kwr_float_y, v);
+                    setPair(r, KN_kwr_float_x, held, KN_kwr_float_y, v);
                     held = KwValue();
                 }
             } else if (!x) {
@@ -705,16 +719,17 @@ void Expander::floatShorthand(const TokenList& t, Result& r)
             } else {
                 error_ = true;
             }
-        } else if (isOneOf(n, {KN_normal, KN_page, KN_column, keyword(8)})) {
+        } else if (isOneOf(n, { KN_normal, KN_page, KN_column, kMulticol })) {
             r.set(KN_float_reference, v);
-        } else if (isOneOf(n, {KN_footnote, keyword(11), keyword(4), keyword(5), keyword(9),
-                               keyword(1), keyword(0), KN_hide})) {
+        } else if (isOneOf(n,
+                       { KN_footnote, kSidenote, kKeep, kKeepFloat, kNext, kAutoNext, kAutoMove,
+                           KN_hide })) {
             r.set(KN_kwr_float_move, v);
-        } else if (n == KN_wrap || n == keyword(12)) {
+        } else if (n == KN_wrap || n == kSkip) {
             r.set(KN_kwr_float_wrap, v);
-        } else if (n == keyword(15)) {
+        } else if (n == kUnlessRoom) {
             r.set(KN_kwr_float_condition, v);
-        } else if (n == keyword(3)) {
+        } else if (n == kIntrude) {
             r.set(KN_kwr_float_intrusion, v);
         }
     }
@@ -729,28 +744,28 @@ struct KeywordRow {
 };
 
 constexpr KeywordRow kVerticalAlign[] = {
-    {KN_baseline, {KN_baseline, KN_auto, KN_baseline, KN_auto}},
-    {KN_top, {KN_before_edge, KN_auto, KN_baseline, KN_auto}},
-    {KN_text_top, {KN_text_before_edge, KN_auto, KN_baseline, KN_auto}},
-    {KN_middle, {KN_middle, KN_auto, KN_baseline, KN_auto}},
-    {KN_central, {KN_central, KN_auto, KN_baseline, KN_auto}},
-    {KN_bottom, {KN_after_edge, KN_auto, KN_baseline, KN_auto}},
-    {KN_text_bottom, {KN_text_after_edge, KN_auto, KN_baseline, KN_auto}},
-    {KN_sub, {KN_baseline, KN_auto, KN_sub, KN_auto}},
-    {KN_super, {KN_baseline, KN_auto, KN_super, KN_auto}},
+    { KN_baseline, { KN_baseline, KN_auto, KN_baseline, KN_auto } },
+    { KN_top, { KN_before_edge, KN_auto, KN_baseline, KN_auto } },
+    { KN_text_top, { KN_text_before_edge, KN_auto, KN_baseline, KN_auto } },
+    { KN_middle, { KN_middle, KN_auto, KN_baseline, KN_auto } },
+    { KN_central, { KN_central, KN_auto, KN_baseline, KN_auto } },
+    { KN_bottom, { KN_after_edge, KN_auto, KN_baseline, KN_auto } },
+    { KN_text_bottom, { KN_text_after_edge, KN_auto, KN_baseline, KN_auto } },
+    { KN_sub, { KN_baseline, KN_auto, KN_sub, KN_auto } },
+    { KN_super, { KN_baseline, KN_auto, KN_super, KN_auto } },
 };
-constexpr KwNameEnum kVerticalAlignParts[] = {KN_alignment_baseline, KN_alignment_adjust,
-                                              KN_baseline_shift, KN_dominant_baseline};
+constexpr KwNameEnum kVerticalAlignParts[]
+    = { KN_alignment_baseline, KN_alignment_adjust, KN_baseline_shift, KN_dominant_baseline };
 
 constexpr KeywordRow kWhiteSpace[] = {
-    {KN_normal, {KN_treat_as_space, KN_true, KN_ignore_if_surrounding_linefeed, KN_wrap}},
-    {KN_nowrap, {KN_treat_as_space, KN_true, KN_ignore_if_surrounding_linefeed, KN_no_wrap}},
-    {KN_pre, {KN_preserve, KN_false, KN_preserve, KN_no_wrap}},
-    {KN_pre_line, {KN_preserve, KN_true, KN_ignore_if_surrounding_linefeed, KN_wrap}},
-    {KN_pre_wrap, {KN_preserve, KN_false, KN_preserve, KN_wrap}},
+    { KN_normal, { KN_treat_as_space, KN_true, KN_ignore_if_surrounding_linefeed, KN_wrap } },
+    { KN_nowrap, { KN_treat_as_space, KN_true, KN_ignore_if_surrounding_linefeed, KN_no_wrap } },
+    { KN_pre, { KN_preserve, KN_false, KN_preserve, KN_no_wrap } },
+    { KN_pre_line, { KN_preserve, KN_true, KN_ignore_if_surrounding_linefeed, KN_wrap } },
+    { KN_pre_wrap, { KN_preserve, KN_false, KN_preserve, KN_wrap } },
 };
-constexpr KwNameEnum kWhiteSpaceParts[] = {KN_linefeed_treatment, KN_white_space_collapse,
-                                           KN_white_space_treatment, KN_wrap_option};
+constexpr KwNameEnum kWhiteSpaceParts[]
+    = { KN_linefeed_treatment, KN_white_space_collapse, KN_white_space_treatment, KN_wrap_option };
 
 // Every longhand of a shorthand, for the inherit-like value.
 bool inheritLikeParts(KwName shorthand, Result& r, const KwValue& v)
@@ -762,34 +777,34 @@ bool inheritLikeParts(KwName shorthand, Result& r, const KwValue& v)
     };
     switch (static_cast<KwNameEnum>(shorthand)) {
     case KN_background:
-        return all({KN_background_attachment, KN_background_color, KN_background_image,
-                    KN_background_repeat, KN_background_position_horizontal,
-                    KN_background_position_vertical});
+        return all({ KN_background_attachment, KN_background_color, KN_background_image,
+            KN_background_repeat, KN_background_position_horizontal,
+            KN_background_position_vertical });
     case KN_background_position:
-        return all({KN_background_position_horizontal, KN_background_position_vertical});
+        return all({ KN_background_position_horizontal, KN_background_position_vertical });
     case KN_font:
-        return all({KN_font_style, KN_font_variant, KN_font_weight, KN_font_size, KN_line_height,
-                    KN_font_family, KN_font_size_adjust, KN_font_stretch});
+        return all({ KN_font_style, KN_font_variant, KN_font_weight, KN_font_size, KN_line_height,
+            KN_font_family, KN_font_size_adjust, KN_font_stretch });
     case KN_lang:
-        return all({KN_language, KN_country});
+        return all({ KN_language, KN_country });
     case KN_position:
-        return all({KN_relative_position, KN_absolute_position});
+        return all({ KN_relative_position, KN_absolute_position });
     case KN_size:
-        return all({KN_page_width, KN_page_height});
+        return all({ KN_page_width, KN_page_height });
     case KN_vertical_align:
-        return all({KN_alignment_baseline, KN_alignment_adjust, KN_baseline_shift,
-                    KN_dominant_baseline});
+        return all({ KN_alignment_baseline, KN_alignment_adjust, KN_baseline_shift,
+            KN_dominant_baseline });
     case KN_white_space:
-        return all(
-            {KN_linefeed_treatment, KN_white_space_collapse, KN_white_space_treatment, KN_wrap_option});
+        return all({ KN_linefeed_treatment, KN_white_space_collapse, KN_white_space_treatment,
+            KN_wrap_option });
     case KN_page_break_after:
-        return all({KN_break_after, KN_keep_with_next});
+        return all({ KN_break_after, KN_keep_with_next });
     case KN_page_break_before:
-        return all({KN_break_before, KN_keep_with_previous});
+        return all({ KN_break_before, KN_keep_with_previous });
     case KN_page_break_inside:
-        return all({KN_keep_together});
+        return all({ KN_keep_together });
     case KN_list_style:
-        return all({KN_list_style_type, KN_list_style_position, KN_list_style_image});
+        return all({ KN_list_style_type, KN_list_style_position, KN_list_style_image });
     default:
         return false;
     }
@@ -817,15 +832,16 @@ bool Expander::expand(FPName shorthand, const KwValue& whole, const TokenList& t
     case KN_change_bar:
         if (n == 1 && isInheritLikeValue(whole)) {
             if (name == KN_change_bar) {
-                for (KwNameEnum p : {KN_change_bar_width, KN_change_bar_style, KN_change_bar_color})
+                for (KwNameEnum p :
+                    { KN_change_bar_width, KN_change_bar_style, KN_change_bar_color })
                     r.set(p, whole);
             } else if (name == KN_border) {
                 for (RySideEnum s : kRelativeSides)
-                    for (KwNameEnum p : {KN_border_width, KN_border_style, KN_border_color})
+                    for (KwNameEnum p : { KN_border_width, KN_border_style, KN_border_color })
                         r.set(sideName(s, p), whole);
             } else {
                 RySideEnum s = sideOfBorderShorthand(name);
-                for (KwNameEnum p : {KN_border_width, KN_border_style, KN_border_color}) {
+                for (KwNameEnum p : { KN_border_width, KN_border_style, KN_border_color }) {
                     if (!blocked(sideName(s, p)))
                         r.set(sideName(s, p), whole);
                 }
@@ -846,9 +862,9 @@ bool Expander::expand(FPName shorthand, const KwValue& whole, const TokenList& t
     case KN_border_radius: {
         KwValue v = first;
         if (n >= 2)
-            v = KwValue(std::vector<KwValue>{t[0], t[1]});
-        for (KwNameEnum c : {KN_border_top_left_radius, KN_border_top_right_radius,
-                             KN_border_bottom_left_radius, KN_border_bottom_right_radius})
+            v = KwValue(std::vector<KwValue> { t[0], t[1] });
+        for (KwNameEnum c : { KN_border_top_left_radius, KN_border_top_right_radius,
+                 KN_border_bottom_left_radius, KN_border_bottom_right_radius })
             r.set(c, v);
         error_ = error_ || n > 2;
         return true;
@@ -857,18 +873,18 @@ bool Expander::expand(FPName shorthand, const KwValue& whole, const TokenList& t
         auto zero = [](const KwValue& v) {
             return v.isNumber() && v.getRealValue() == 0 ? KwValue(KwLength(0)) : v;
         };
-        r.set(KN_border_separation, compound(KN_inline_progression_direction, zero(first),
-                                             KN_block_progression_direction,
-                                             zero(n >= 2 ? t[1] : first)));
+        r.set(KN_border_separation,
+            compound(KN_inline_progression_direction, zero(first), KN_block_progression_direction,
+                zero(n >= 2 ? t[1] : first)));
         error_ = error_ || n > 2;
         return true;
     }
     case KN_bleed:
     case KN_kwr_crop_offset: {
-        static constexpr KwNameEnum bleed[] = {KN_bleed_top, KN_bleed_right, KN_bleed_bottom,
-                                               KN_bleed_left};
-        static constexpr KwNameEnum crop[] = {KN_kwr_crop_offset_top, KN_kwr_crop_offset_right,
-                                              KN_kwr_crop_offset_bottom, KN_kwr_crop_offset_left};
+        static constexpr KwNameEnum bleed[]
+            = { KN_bleed_top, KN_bleed_right, KN_bleed_bottom, KN_bleed_left };
+        static constexpr KwNameEnum crop[] = { KN_kwr_crop_offset_top, KN_kwr_crop_offset_right,
+            KN_kwr_crop_offset_bottom, KN_kwr_crop_offset_left };
         const KwNameEnum* sides = name == KN_bleed ? bleed : crop;
         for (int i = 0; i < 4; ++i)
             r.set(sides[i], fourValue(t, i));
@@ -900,17 +916,17 @@ bool Expander::expand(FPName shorthand, const KwValue& whole, const TokenList& t
         if (n != 1 || !first.isName())
             error_ = true;
         else if (k == KN_absolute)
-            r.set(KN_relative_position, KwValue(KN_static)),
-                r.set(KN_absolute_position, KwValue(KN_absolute));
+            setPair(r, KN_relative_position, KwValue(KN_static), KN_absolute_position,
+                KwValue(KN_absolute));
         else if (k == KN_fixed)
-            r.set(KN_relative_position, KwValue(KN_static)),
-                r.set(KN_absolute_position, KwValue(KN_fixed));
+            setPair(r, KN_relative_position, KwValue(KN_static), KN_absolute_position,
+                KwValue(KN_fixed));
         else if (k == KN_relative)
-            r.set(KN_relative_position, KwValue(KN_relative)),
-                r.set(KN_absolute_position, KwValue(KN_auto));
+            setPair(r, KN_relative_position, KwValue(KN_relative), KN_absolute_position,
+                KwValue(KN_auto));
         else if (k == KN_static)
-            r.set(KN_relative_position, KwValue(KN_static)),
-                r.set(KN_absolute_position, KwValue(KN_auto));
+            setPair(r, KN_relative_position, KwValue(KN_static), KN_absolute_position,
+                KwValue(KN_auto));
         else
             error_ = true;
         return true;
@@ -928,8 +944,8 @@ bool Expander::expand(FPName shorthand, const KwValue& whole, const TokenList& t
             if (values)
                 r.set(kVerticalAlignParts[i], KwValue(values[i]));
             else
-                r.set(kVerticalAlignParts[i], i == 1 ? first
-                                                     : KwValue(i == 3 ? KN_auto : KN_baseline));
+                r.set(kVerticalAlignParts[i],
+                    i == 1 ? first : KwValue(i == 3 ? KN_auto : KN_baseline));
         }
         return true;
     }
@@ -970,10 +986,9 @@ bool Expander::expand(FPName shorthand, const KwValue& whole, const TokenList& t
     }
     case KN_list_style:
         for (size_t i = 0; i < n; ++i) {
-            KwNameEnum part = !t[i].isName() ? KN_list_style_image
-                            : isOneOf(t[i].getNameValue(), {KN_inside, KN_outside})
-                                ? KN_list_style_position
-                                : KN_list_style_type;
+            KwNameEnum part = !t[i].isName()                              ? KN_list_style_image
+                : isOneOf(t[i].getNameValue(), { KN_inside, KN_outside }) ? KN_list_style_position
+                                                                          : KN_list_style_type;
             if (r.has(part))
                 error_ = true;
             else
@@ -986,8 +1001,8 @@ bool Expander::expand(FPName shorthand, const KwValue& whole, const TokenList& t
     case KN_border_parts:
     case KN_border_parts_alt: {
         const bool alt = name == KN_border_parts_alt;
-        KwValue text(whole.isUnknownString() ? whole.getStringValue() : whole.toString(),
-                     KW_UNIT_NONE);
+        KwValue text(
+            whole.isUnknownString() ? whole.getStringValue() : whole.toString(), KW_UNIT_NONE);
         for (RySideEnum s : kFourSides)
             r.set(sideName(s, alt ? KN_border_parts_alt : KN_border_parts), text);
         return true;
@@ -1036,8 +1051,8 @@ void Expander::write(FPName shorthand, const Result& r)
     }
 }
 
-void Expander::expandAttribute(KwName ns, KwName local, const KwValue& value,
-                               const UnicodeString& text)
+void Expander::expandAttribute(
+    KwName ns, KwName local, const KwValue& value, const UnicodeString& text)
 {
     if (css_ && (FPName::normalizeAttributeNamespace(ns, local), ns.isEmpty()))
         return;
@@ -1062,8 +1077,8 @@ void Expander::expandAttribute(KwName ns, KwName local, const KwValue& value,
 
 namespace RefinerUtil {
 
-void reportInvalidValue(const FObject* element, FPName name, KwName component,
-                        const UnicodeString& text)
+void reportInvalidValue(
+    const FObject* element, FPName name, KwName component, const UnicodeString& text)
 {
     if (element->isCSS()) {
         KwName css = FPName::makeCssName(name.getPrefix(), name.getLocalName());

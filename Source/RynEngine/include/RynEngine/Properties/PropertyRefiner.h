@@ -26,7 +26,10 @@ class Refinement;
 // caller's stack; it holds nothing but the element.
 class RYNENGINE_API PropertyRefiner {
 public:
-    explicit PropertyRefiner(FObject* element) : element_(element) {}
+    explicit PropertyRefiner(FObject* element)
+        : element_(element)
+    {
+    }
     PropertyRefiner(const PropertyRefiner&) = delete;
     PropertyRefiner& operator=(const PropertyRefiner&) = delete;
 
@@ -39,16 +42,16 @@ public:
 
     // The follow-up steps of refinement.
     void refineDimensions(KwWritingMode mode, const KwValue& width, const KwValue& minWidth,
-                          const KwValue& maxWidth, const KwValue& height,
-                          const KwValue& minHeight, const KwValue& maxHeight);
+        const KwValue& maxWidth, const KwValue& height, const KwValue& minHeight,
+        const KwValue& maxHeight);
     void refinePageMargins(KwWritingMode mode);
     void refineBordersAndPaddings();
     void refineIndents(const KwValue& spaceStart, const KwValue& spaceEnd);
 
     // Whether the writing-mode-relative counterpart of an absolute-side
     // property is specified with a value that takes precedence over it.
-    static bool hasRelativeCounterpart(const FObject* element, KwWritingMode mode,
-                                       FPName absoluteProperty);
+    static bool hasRelativeCounterpart(
+        const FObject* element, KwWritingMode mode, FPName absoluteProperty);
 
 private:
     friend class Refinement;
