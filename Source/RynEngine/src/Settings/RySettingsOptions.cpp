@@ -469,6 +469,7 @@ float RySettings::getNormalLineHeight() const
 {
     return fs().normalLineHeight_;
 }
+
 void RySettings::setNormalLineHeight(float factor)
 {
     fs().setNormalLineHeight(factor);
