@@ -186,7 +186,7 @@ public:
     bool isMarkerLikeElement() const;
     int32_t getColumnSpan() const;
     // The specified xml:base, else the inherited base URI of the document.
-    UnicodeString getBaseUri() const;
+    UnicodeString getBaseUri() const override;
     void removeProperty(FPName name);
 
     // The property store.
