@@ -18,6 +18,7 @@ class RyHyphenationDic;
 namespace RynEngine {
 
 struct AreaRootRecords;
+struct Ry_EUPunctuationSpaces;
 class AreaRoot;
 class RootManager;
 
@@ -103,6 +104,8 @@ class RYNENGINE_API AreaRoot : public Area {
     KwLength getSpaceBetweenDigitAndPunctuation(const RynCommon::RyLang& lang, char16_t c,
                                                 const Area* textArea) const;
     bool findEUSpaceInfo(const RynCommon::RyLang& lang) const;
+    // The document's rules of the language, or null when it has none.
+    const Ry_EUPunctuationSpaces* getPunctuationSpaces(const RynCommon::RyLang& lang) const;
 
     // The document's hyphenation dictionary of the language, made on first
     // use when the settings' hyphenator has an engine for it; else null.
