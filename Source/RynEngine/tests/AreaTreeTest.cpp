@@ -6,6 +6,8 @@
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwTempFile.h>
 
+#include <TestText.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -21,13 +23,12 @@ const char* AREA_NS = "http://www.corvane.example/loomset/ns/area-tree";
 
 std::string str(const UnicodeString& u)
 {
-    std::string out;
-    return u.toUTF8String(out);
+    return utf8(u);
 }
 
 std::string str(KwName n)
 {
-    return str(n.toString());
+    return utf8(n.toString());
 }
 
 struct AreaTreeTest : ::testing::Test {
