@@ -167,6 +167,9 @@ TEST_F(AreaTreeTest, LoadChecksRootAndVersion)
         EXPECT_EQ(e.getErrorCode(), 0x3803) << xml;
         EXPECT_EQ(str(e.getRawMessage()), "No AreaTree:\nin.xml");
     }
+    // Input without any element is the parser's error, passed through.
+    for (const char* xml : {"", "<?xml version=\"1.0\"?>"})
+        EXPECT_EQ(load(xml).getErrorCode(), KWERR_XML_SYNTAX) << xml;
     // The path form names the path.
     KwTempFile file;
     file.setFileName(nullptr, "foreign", ".xml");
