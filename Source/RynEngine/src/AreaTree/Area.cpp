@@ -72,12 +72,6 @@ KwNode* Area::appendChildText(const UnicodeString& text)
     return nullptr;
 }
 
-UnicodeString Area::getBaseUri() const
-{
-    KwDocument* doc = getOwnerDocument();
-    return doc ? doc->getBaseUri() : UnicodeString();
-}
-
 void Area::setAttributeEx(KwName ns, KwName prefix, KwName localName, const UnicodeString& text)
 {
     KwElement::setAttributeEx(ns, prefix, localName, text);
@@ -354,17 +348,6 @@ Area* Area::getNextSiblingArea() const
 
 // --- Layout set-up queries ---------------------------------------------------
 
-FObject* Area::getSetupBy() const
-{
-    return generatedBy_;
-}
-
-bool Area::isChildOfViewportArea() const
-{
-    const Area* parent = getParentArea();
-    return parent && parent->isViewportArea();
-}
-
 FObject* Area::getRowGroupObject() const
 {
     return nullptr;
@@ -382,16 +365,6 @@ void Area::setPosition(RySide side, KwLength length)
 {
     (void)side;
     (void)length;
-}
-
-RyLengthRange Area::getBPDimRange() const
-{
-    return bpDimRange_;
-}
-
-RyLengthRange Area::getIPDimRange() const
-{
-    return ipDimRange_;
 }
 
 KwLength Area::getIPDimWithoutBorderPaddingSpacing() const
@@ -497,70 +470,6 @@ const RyLeader* Area::getLeader() const
     return nullptr;
 }
 
-int32_t Area::getPageNumber() const
-{
-    const Area* parent = getParentArea();
-    return parent ? parent->getPageNumber() : 0;
-}
-
-int32_t Area::getAbsPageNumber() const
-{
-    const Area* parent = getParentArea();
-    return parent ? parent->getAbsPageNumber() : 0;
-}
-
-UnicodeString Area::getFormattedPageNumber(UnicodeString* prefix, int32_t* number,
-                                           PageNumberType type, int32_t value) const
-{
-    (void)type;
-    (void)value;
-    if (prefix)
-        prefix->remove();
-    if (number)
-        *number = 0;
-    return UnicodeString();
-}
-
-UnicodeString Area::getPageNumberPrefix() const
-{
-    const Area* parent = getParentArea();
-    return parent ? parent->getPageNumberPrefix() : UnicodeString();
-}
-
-UnicodeString Area::getFormat() const
-{
-    const Area* parent = getParentArea();
-    return parent ? parent->getFormat() : UnicodeString();
-}
-
-bool Area::getOutputVolumeBreak() const
-{
-    return false;
-}
-
-UnicodeString Area::getOutputVolumeFilename() const
-{
-    return UnicodeString();
-}
-
-int32_t Area::getColumnNumber() const
-{
-    const Area* parent = getParentArea();
-    return parent ? parent->getColumnNumber() : 0;
-}
-
-int32_t Area::getColumnCount() const
-{
-    const Area* parent = getParentArea();
-    return parent ? parent->getColumnCount() : 0;
-}
-
-int32_t Area::getColumnSpan() const
-{
-    const Area* parent = getParentArea();
-    return parent ? parent->getColumnSpan() : 0;
-}
-
 KwLength Area::getContentAlignOffset() const
 {
     return KwLength(0);
@@ -602,11 +511,6 @@ KwLength Area::getHalfLeading() const
     return KwLength(0);
 }
 
-bool Area::hasPendingContent() const
-{
-    return false;
-}
-
 KwLength Area::getIndent(RySide side) const
 {
     (void)side;
@@ -629,17 +533,6 @@ KwName Area::getResolvedTextAlign() const
     return KwName(KN_start);
 }
 
-void Area::begin()
-{
-    setFlag(AreaFlag::UNFINISHED, true);
-}
-
-void Area::finish()
-{
-    setFlag(AreaFlag::UNFINISHED, false);
-}
-
-void Area::refinish() {}
 
 FObject* Area::getFOPageMaster() const
 {
@@ -665,12 +558,6 @@ bool Area::isBorderOverridden(RySide side) const
     return false;
 }
 
-bool Area::hasUnfinishedAreas() const
-{
-    return false;
-}
-
-void Area::unsplitArea() {}
 
 void Area::remakeLineNumberArea(bool force)
 {

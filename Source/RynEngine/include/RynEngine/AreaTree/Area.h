@@ -300,7 +300,9 @@ public:
     const RyBackground* getBackground() const;
     const RyLink* getLink() const;
     bool isLink() const { return getFlag(AreaFlag::LINK); }
-    bool isLinkDestination() const { return getFlag(AreaFlag::LINK_DESTINATION); }
+    // A destination by its own id, a pending destination it received, or a
+    // possible destination that is the first of its chain (not a line).
+    bool isLinkDestination() const;
     const RyOutlineItem* getOutlineItem() const;
     const RyAnnotation* getAnnotation() const;
     // The background colour, or the transparent colour without a
@@ -352,14 +354,113 @@ public:
     int32_t getZIndex() const;
     bool isSuppressed() const { return getFlag2(AreaFlag2::SUPPRESSED); }
 
-    // The formatting object that sets the area up (its generating object;
-    // page sequences, regions and table parts refine this with layout).
+    // The formatting object whose properties set the area up: the
+    // generating object, except that page and region areas of a page
+    // sequence or a CSS element take their page master or region.
     FObject* getSetupBy() const;
     // True when the parent area is a viewport area.
     bool isChildOfViewportArea() const;
     // The formatting object of the row group of a table row area; none
     // until table layout.
     FObject* getRowGroupObject() const;
+
+    // --- Document-level records (kept as traits of the area root) ---------
+    // The document-information value of the key on this area, else on the
+    // nearest area ancestor that has it; null when none has.
+    KwValue getDocumentInfo(KwName key) const;
+    // Sets the key on this area; an empty value removes it.
+    void setDocumentInfo(KwName key, const KwValue& value);
+    // The first top-level bookmark item of the document, or null.
+    KwValue getBookmarkTree() const;
+    // Appends one bookmark item at the level (1 is the top); a level more
+    // than one below the last item's is dropped.
+    void setBookmarkTree(int32_t level, const UnicodeString& title,
+                         const UnicodeString& internalDestination,
+                         const UnicodeString& externalDestination, KwName actionType,
+                         KwName startingState, KwName fontStyle, int32_t fontWeight,
+                         KwColor color);
+    // The whole output-volume record for the empty name, else its member.
+    KwValue getOutputVolumeInfo(KwName name) const;
+    void setOutputVolumeInfo(KwName name, const KwValue& value);
+    UnicodeString getDestinationType() const;
+    bool isBaseUriSpecified() const;
+
+    // --- Position in the tree (no reference taken) ------------------------
+    // The page viewport area the area lies on (itself when it is one); a
+    // detached area answers through the page its file recorded.
+    Area* getContainingPage() const;
+    Area* getContainingRegion() const;
+    // Proper ancestors only.
+    Area* getContainingReferenceArea() const;
+    Area* getContainingBlockArea() const;
+    Area* getContainingLineArea() const;
+    Area* getFirstChildNormalArea() const;
+    Area* getLastChildNormalArea() const;
+    Area* getNextSiblingNormalArea() const;
+    // Nothing precedes (follows) the area inside the ancestor.
+    bool isLeadingIn(const Area* ancestor) const;
+    bool isTrailingIn(const Area* ancestor) const;
+    bool isLeadingInListItem(const Area* ancestor) const;
+    // Where layout continues below this area, or null.
+    Area* getLastUnfinishedNormalArea() const;
+    bool isUnbreakable() const;
+    bool isBpIpSwapped() const;
+    KwLength getAllocBPDim() const;
+    KwLength getAllocIPDim() const;
+    KwLength getFixedPosition(RySide side) const;
+    bool isMultiColumnViewportArea() const;
+    bool isReplacedElement() const;
+    KwName getDisplayRole() const;
+    bool isInlineLevel() const;
+    bool isBlockLevel() const { return !isInlineLevel(); }
+    bool isStackingContext() const;
+    bool isAbsoluteOrFixedPositioned() const;
+
+    // --- Page, column and print queries -----------------------------------
+    int32_t getPageNumber(PageNumberType type) const;
+    int32_t getUnformattedPageNumber(bool absolute) const;
+    UnicodeString getFormattedPageNumber(UnicodeString& prefix) const;
+    UnicodeString getFormattedPageNumber(UnicodeString* prefix, bool absolute,
+                                         int32_t forced) const;
+    // 0 until footnote numbering is laid out.
+    int32_t getFootnoteNumber() const { return 0; }
+    // 2 for "column", 3 for "page-and-column", 1 for any other name.
+    static int32_t getNumberType(KwName name);
+    UnicodeString getPageTitle() const;
+    bool isColumnSpanned() const { return getColumnSpan() != 0; }
+    bool isFirstColumn() const { return getColumnNumber() == 1; }
+    bool isLastColumn() const;
+    // side is top, bottom, left or right.
+    KwLength getCropOffset(KwName side) const;
+    KwLength getBleed(KwName side) const;
+    KwLength getPaperOffset(KwName side) const;
+    KwLength getPrinterMarksLineWidth() const;
+    KwLength getPrinterMarksLineLength() const;
+    KwLength getPrinterMarksZeroMargin() const;
+    KwColor getPrinterMarksLineColor() const;
+    KwValue getPrinterMarks() const;
+    // The part of rect that a clip value (its rect or inset item) keeps.
+    static KwRectT<KwLength> calcClipCropRect(const KwValue& clip, const KwRectT<KwLength>& rect,
+                                              KwWritingMode mode);
+    static bool isRevisionBarAvailable(KwName style, KwLength width);
+
+    // One revision or change bar; a sorted set holds each distinct bar once.
+    struct RYNENGINE_API RevisionBarInfo {
+        KwName style;
+        KwLength width{0};
+        KwColor color;
+        KwName placement;
+        KwLength offset{0};
+        KwName barClass; // empty for revision bars
+        KwPtr<KwRCObject> source; // the object that opened a change bar
+
+        RevisionBarInfo() = default;
+        // From the area's revision-bar traits.
+        explicit RevisionBarInfo(const Area& area);
+        // From a change-bar value (a compound of change-bar-* items and id).
+        explicit RevisionBarInfo(const KwValue& changeBar);
+        bool operator<(const RevisionBarInfo& o) const;
+    };
 
     // The lock that guards a page's pending areas: the page viewport's,
     // null for every other area.

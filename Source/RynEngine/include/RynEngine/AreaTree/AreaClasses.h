@@ -5,9 +5,37 @@
 #include <KwCommon/KwLock.h>
 
 #include <climits>
+#include <memory>
 #include <vector>
 
+namespace RynCommon {
+class RyLang;
+}
+namespace RynHyphen {
+class RyHyphenationDic;
+}
+
 namespace RynEngine {
+
+struct AreaRootRecords;
+struct Ry_EUPunctuationSpaces;
+class AreaRoot;
+class RootManager;
+
+// The area root's document records; made with the root (it runs the root's
+// set-up) and destroyed with it.
+class RYNENGINE_API AreaRootRecordsHolder {
+public:
+    explicit AreaRootRecordsHolder(AreaRoot* root);
+    ~AreaRootRecordsHolder();
+    AreaRootRecordsHolder(const AreaRootRecordsHolder&) = delete;
+    AreaRootRecordsHolder& operator=(const AreaRootRecordsHolder&) = delete;
+    AreaRootRecords* operator->() const { return records_.get(); }
+    AreaRootRecords& operator*() const { return *records_; }
+
+private:
+    std::unique_ptr<AreaRootRecords> records_;
+};
 
 // Type ids and area classes of the area classes (AreaClasses.def).
 namespace AreaIdentity {
@@ -47,11 +75,70 @@ public:
 class RYNENGINE_API AreaRoot : public Area {
     RY_AREA(AreaRoot, Area)
     RY_AREA_BOX_PARTS(false, false, false, false)
+    using Area::getPageNumber;
     int32_t getPageNumber() const override { return 0; }
     int32_t getAbsPageNumber() const override { return 0; }
     // The invalid text, which callers test for.
     UnicodeString getPageNumberPrefix() const override;
     UnicodeString getFormat() const override { return UnicodeString(); }
+    // Colour-profile attributes of a loaded file become profiles; any other
+    // attribute is an ordinary trait.
+    void setAttributeEx(KwName ns, KwName prefix, KwName localName,
+                        const UnicodeString& text) override;
+
+    // Colour profiles: the first registration of a name wins (false for a
+    // later one). The names are listed in name-id order.
+    bool addColorProfile(KwName name, const KwValue& value);
+    KwValue findColorProfile(KwName name) const;
+    int32_t listColorProfileNames(std::vector<KwName>* names) const;
+
+    // The document's punctuation-space rules per language; once a language
+    // has an entry, the settings' rules no longer apply to it.
+    void setSpaceBeforePunctuation(const RynCommon::RyLang& lang, char16_t c, const KwValue& v);
+    void setSpaceAfterPunctuation(const RynCommon::RyLang& lang, char16_t c, const KwValue& v);
+    void setSpaceBetweenPunctuationAndDigit(const RynCommon::RyLang& lang, char16_t c,
+                                            const KwValue& v);
+    void setSpaceBetweenDigitAndPunctuation(const RynCommon::RyLang& lang, char16_t c,
+                                            const KwValue& v);
+    KwLength getSpaceBeforePunctuation(const RynCommon::RyLang& lang, char16_t c,
+                                       const Area* textArea) const;
+    KwLength getSpaceAfterPunctuation(const RynCommon::RyLang& lang, char16_t c,
+                                      const Area* textArea) const;
+    KwLength getSpaceBetweenPunctuationAndDigit(const RynCommon::RyLang& lang, char16_t c,
+                                                const Area* textArea) const;
+    KwLength getSpaceBetweenDigitAndPunctuation(const RynCommon::RyLang& lang, char16_t c,
+                                                const Area* textArea) const;
+    bool findEUSpaceInfo(const RynCommon::RyLang& lang) const;
+    // The document's rules of the language, or null when it has none.
+    const Ry_EUPunctuationSpaces* getPunctuationSpaces(const RynCommon::RyLang& lang) const;
+
+    // The document's hyphenation dictionary of the language, made on first
+    // use when the settings' hyphenator has an engine for it; else null.
+    RynHyphen::RyHyphenationDic* getHyphenationDic(const RynCommon::RyLang& lang);
+    RynHyphen::RyHyphenationDic* findHyphenationDic(const RynCommon::RyLang& lang) const;
+
+    // Line numbering across pages.
+    int32_t getInitialLineNumber() const;
+    void setInitialLineNumber(int32_t n);
+    int32_t getNextLineNumberValue() const;
+    void setNextLineNumber(int32_t n);
+    int32_t getLineNumberStart() const;
+    void setLineNumberStart(int32_t n);
+    int32_t getLineNumberInterval() const;
+    void setLineNumberInterval(int32_t n);
+    KwName getLineNumberReset() const;
+    void setLineNumberReset(KwName mode);
+    // The number the next line shows, or 0 when it shows none; every call
+    // advances the counter.
+    int32_t nextLineNumber(const Area* line);
+
+    bool hasKanaScriptFonts() const;
+    void setKanaScriptFonts(bool on);
+    // The CSS page layout of a CSS document's root; null otherwise.
+    RootManager* getRootManager() const;
+
+private:
+    AreaRootRecordsHolder records_{this};
 };
 
 class RYNENGINE_API GlyphArea : public Area {
