@@ -767,12 +767,14 @@ public:
     // with embedding.
     PL_ERROR setEmbeddedFontNames(FontEntry& record, bool type1);
     PL_ERROR translateGlyphCodes(const FontEntry& record, std::map<uint16_t, int32_t>& table);
+    // Widths and /W entries from a table of code and width, or from the
+    // record's used codes.
     static void buildSimpleWidths(
         const std::map<uint16_t, int32_t>& table, FontEntry& record);
+    static void buildSimpleWidths(FontEntry& record);
     static void buildWArray(
         const std::map<uint16_t, int32_t>& table, std::vector<PdfCIDWidthEntry>& entries);
-    // The widths of the used codes, by code.
-    static std::map<uint16_t, int32_t> usedWidths(const FontEntry& record);
+    static void buildWArray(FontEntry& record);
 
     // Widths in thousandths of an em, with the record of used codes.
     PL_ERROR getCharWidth(int32_t recordIndex, char16_t value, int32_t& width, bool vertical);

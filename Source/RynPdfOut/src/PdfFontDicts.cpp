@@ -52,10 +52,10 @@ PL_ERROR C_Pdf::writeFontDict(int32_t resource)
             e = translateGlyphCodes(record, table);
             buildSimpleWidths(table, record);
         } else {
-            buildSimpleWidths(usedWidths(record), record);
+            buildSimpleWidths(record);
         }
     } else {
-        buildWArray(usedWidths(record), record.cidFont.w);
+        buildWArray(record);
     }
     if (e)
         return e;

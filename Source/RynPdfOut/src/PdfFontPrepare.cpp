@@ -16,37 +16,45 @@ std::string withoutAt(const std::string& name)
 
 } // namespace
 
-std::map<uint16_t, int32_t> C_Pdf::usedWidths(const FontEntry& record)
+namespace {
+
+int32_t widthOf(const std::pair<const uint16_t, int32_t>& entry)
 {
-    std::map<uint16_t, int32_t> table;
-    for (const auto& [code, used] : record.usedCodes)
-        table.emplace_hint(table.end(), code, used.second);
-    return table;
+    return entry.second;
 }
 
-void C_Pdf::buildSimpleWidths(const std::map<uint16_t, int32_t>& table, FontEntry& record)
+int32_t widthOf(const std::pair<const uint16_t, std::pair<char16_t, int32_t>>& entry)
+{
+    return entry.second.second;
+}
+
+// /FirstChar, /LastChar and /Widths from a table of code and width in
+// ascending code order, in one pass.
+template <class Table> void simpleWidths(const Table& table, FontEntry& record)
 {
     if (table.empty())
         return;
     const uint16_t first = table.begin()->first;
     record.firstChar = first < 256 ? static_cast<uint8_t>(first) : 0;
     uint32_t last = record.firstChar;
-    for (const auto& [rawCode, width] : table) {
-        const uint32_t code = rawCode >= 256 ? 255 : rawCode;
+    for (const auto& entry : table) {
+        const uint32_t code = entry.first >= 256 ? 255 : entry.first;
         while (last + 1 < code) {
             record.widths.push_back(0);
             ++last;
         }
         last = code;
         record.lastChar = static_cast<uint8_t>(code);
-        record.widths.push_back(width);
+        record.widths.push_back(widthOf(entry));
         if (code == 255)
             break;
     }
 }
 
-void C_Pdf::buildWArray(
-    const std::map<uint16_t, int32_t>& table, std::vector<PdfCIDWidthEntry>& entries)
+// /W entries from a table of code and width in ascending code order, in
+// one pass: runs of equal widths become ranges, runs of differing widths
+// lists.
+template <class Table> void wArray(const Table& table, std::vector<PdfCIDWidthEntry>& entries)
 {
     enum { kSingle, kList, kRange } state = kSingle;
     PdfCIDWidthEntry current;
@@ -58,7 +66,9 @@ void C_Pdf::buildWArray(
         state = kSingle;
         open = true;
     };
-    for (const auto& [code, width] : table) {
+    for (const auto& entry : table) {
+        const uint16_t code = entry.first;
+        const int32_t width = widthOf(entry);
         if (!open) {
             start(code, width);
         } else if (code == previous + 1 && width == previousWidth) {
@@ -87,6 +97,29 @@ void C_Pdf::buildWArray(
     }
     if (open)
         entries.push_back(std::move(current));
+}
+
+} // namespace
+
+void C_Pdf::buildSimpleWidths(const std::map<uint16_t, int32_t>& table, FontEntry& record)
+{
+    simpleWidths(table, record);
+}
+
+void C_Pdf::buildSimpleWidths(FontEntry& record)
+{
+    simpleWidths(record.usedCodes, record);
+}
+
+void C_Pdf::buildWArray(
+    const std::map<uint16_t, int32_t>& table, std::vector<PdfCIDWidthEntry>& entries)
+{
+    wArray(table, entries);
+}
+
+void C_Pdf::buildWArray(FontEntry& record)
+{
+    wArray(record.usedCodes, record.cidFont.w);
 }
 
 PL_ERROR C_Pdf::translateGlyphCodes(const FontEntry& record, std::map<uint16_t, int32_t>& table)
@@ -130,7 +163,7 @@ PL_ERROR C_Pdf::prepareType1Font(FontEntry& record)
             return e;
         buildSimpleWidths(table, record);
     } else {
-        buildSimpleWidths(usedWidths(record), record);
+        buildSimpleWidths(record);
     }
     return PL_OK;
 }
@@ -147,7 +180,7 @@ PL_ERROR C_Pdf::prepareTrueTypeFont(FontEntry& record)
             return e;
         buildSimpleWidths(table, record);
     } else {
-        buildSimpleWidths(usedWidths(record), record);
+        buildSimpleWidths(record);
     }
     return setEmbeddedFontNames(record, false);
 }
@@ -174,6 +207,6 @@ PL_ERROR C_Pdf::prepareCIDFont(FontEntry& record)
     const std::string descriptorName = withoutAt(cid.descriptor.fontName);
     cid.descriptor.fontName = tagged ? makeSubsetTag() + descriptorName : descriptorName;
     cid.dw = record.defaultWidth;
-    buildWArray(usedWidths(record), cid.w);
+    buildWArray(record);
     return PL_OK;
 }

@@ -479,6 +479,21 @@ TEST(PdfFontObjects, TheWholeFontRule)
     }
 }
 
+TEST(PdfFontObjects, SymbolFontModeWritesThePlainDictionary)
+{
+    PdfFontDoc d;
+    d->flags |= kPdfFlagSymbolFont;
+    ASSERT_EQ(d.setFont(u"DejaVu Sans"), 0) << d.message();
+    ASSERT_EQ(pl_TextTo(d.doc, 10, 700), 0);
+    ASSERT_EQ(pl_ShowTextU(d.doc, u"4n"), 0);
+    ASSERT_EQ(d->flushPendingText(false), 0);
+    EXPECT_NE(d.content().find("(4n) Tj"), std::string::npos) << d.content();
+    const std::string file = d.close();
+    EXPECT_NE(file.find("<< /Type /Font\n/Subtype /Type1\n/BaseFont /ZapfDingbats\n/Name /F0\n>>"),
+        std::string::npos);
+    EXPECT_QPDF_ACCEPTS(file, "font-symbol-text");
+}
+
 // Text of the text tests, in three fonts on three pages.
 const char16_t* const kLines[] = {
     u"Grand caf\u00e9 au march\u00e9",
