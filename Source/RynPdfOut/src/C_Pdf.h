@@ -757,6 +757,10 @@ public:
     // A font stream as its own object under number, written at once.
     PL_ERROR writeFontStreamObject(int32_t number, PdfFontStream& stream);
     PL_ERROR writeFontRect(const float box[4]);
+    // "/Widths [...]" when there are widths.
+    PL_ERROR writeWidthsEntry(const std::vector<int32_t>& widths);
+    // The key, a reference to a new object and that object holding stream.
+    PL_ERROR writeStreamEntry(const char* key, PdfFontStream& stream);
     std::string fontResourceName(int32_t resource) const;
 
     // Font record preparation.
@@ -766,6 +770,9 @@ public:
     // The final names of a kind-5 or kind-8 font; the font programs come
     // with embedding.
     PL_ERROR setEmbeddedFontNames(FontEntry& record, bool type1);
+    // The simple widths over the used codes, or (byGlyphCode) over the
+    // one-byte codes the font service gives their glyphs.
+    PL_ERROR prepareSimpleWidths(FontEntry& record, bool byGlyphCode);
     PL_ERROR translateGlyphCodes(const FontEntry& record, std::map<uint16_t, int32_t>& table);
     // Widths and /W entries from a table of code and width, or from the
     // record's used codes.

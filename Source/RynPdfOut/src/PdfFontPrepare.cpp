@@ -136,6 +136,19 @@ PL_ERROR C_Pdf::translateGlyphCodes(const FontEntry& record, std::map<uint16_t, 
     return PL_OK;
 }
 
+PL_ERROR C_Pdf::prepareSimpleWidths(FontEntry& record, bool byGlyphCode)
+{
+    if (!byGlyphCode) {
+        buildSimpleWidths(record);
+        return PL_OK;
+    }
+    std::map<uint16_t, int32_t> table;
+    if (PL_ERROR e = translateGlyphCodes(record, table))
+        return e;
+    buildSimpleWidths(table, record);
+    return PL_OK;
+}
+
 PL_ERROR C_Pdf::setEmbeddedFontNames(FontEntry& record, bool type1)
 {
     const std::string name = withoutAt(record.baseFont);
@@ -157,15 +170,7 @@ PL_ERROR C_Pdf::prepareType1Font(FontEntry& record)
 {
     if (PL_ERROR e = setEmbeddedFontNames(record, true))
         return e;
-    if (record.textKind == 2) {
-        std::map<uint16_t, int32_t> table;
-        if (PL_ERROR e = translateGlyphCodes(record, table))
-            return e;
-        buildSimpleWidths(table, record);
-    } else {
-        buildSimpleWidths(record);
-    }
-    return PL_OK;
+    return prepareSimpleWidths(record, record.textKind == 2);
 }
 
 PL_ERROR C_Pdf::prepareTrueTypeFont(FontEntry& record)
@@ -174,13 +179,8 @@ PL_ERROR C_Pdf::prepareTrueTypeFont(FontEntry& record)
         if (PL_ERROR e = prepareCIDFont(record))
             return e;
         record.subtype = "Type0";
-    } else if (record.textKind == 2) {
-        std::map<uint16_t, int32_t> table;
-        if (PL_ERROR e = translateGlyphCodes(record, table))
-            return e;
-        buildSimpleWidths(table, record);
-    } else {
-        buildSimpleWidths(record);
+    } else if (PL_ERROR e = prepareSimpleWidths(record, record.textKind == 2)) {
+        return e;
     }
     return setEmbeddedFontNames(record, false);
 }
