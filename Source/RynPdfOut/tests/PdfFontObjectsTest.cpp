@@ -514,12 +514,32 @@ const PageFont kPageFonts[] = {
 
 TEST(PdfFontObjects, OtherProgramsListTheFontsAndReadTheText)
 {
-    for (const bool compressed : { false, true }) {
-        SCOPED_TRACE(compressed ? "compressed" : "plain");
-        PdfPageDoc d;
+    const struct {
+        const char* name;
+        bool compressed, objectStreams, ascii;
+    } variants[] = {
+        { "font-read-back", false, false, false },
+        { "font-read-back-z", true, false, false },
+        // Font dictionaries in object streams, their streams beside them.
+        { "font-read-back-objstm", true, true, true },
+    };
+    for (const auto& v : variants) {
+        SCOPED_TRACE(v.name);
+        struct Doc {
+            C_Pdf* doc = nullptr;
+            std::ostringstream out;
+            ~Doc() { pl_Finish(&doc); }
+        } d;
+        pl_Initial(&d.doc, 2);
+        if (v.objectStreams) {
+            ASSERT_EQ(pl_SetPdfVersion(d.doc, PL_PDF15), 0);
+            pl_SetObjOpt(d.doc, true);
+        }
+        pl_PutASCIIFilter(d.doc, v.ascii);
         PL_CompressOption2TD compress {};
-        compress.compressText = compressed;
+        compress.compressText = v.compressed;
         pl_PutCompressOpt2(d.doc, compress);
+        ASSERT_EQ(pl_OpenPdf_Stream(d.doc, d.out, PL_CoordBottomUp, 595, 842), 0);
         for (int page = 0; page < 3; ++page) {
             ASSERT_EQ(pl_CreatePage(d.doc), 0);
             float y = 780;
@@ -532,10 +552,18 @@ TEST(PdfFontObjects, OtherProgramsListTheFontsAndReadTheText)
                     y -= 20;
                 }
             }
+            // Greek needs the Identity variant of DejaVu Sans: a Type0 font
+            // with a CIDSet stream.
+            if (page == 2) {
+                PL_FontTD request = fontRequest(u"DejaVu Sans", 0, 400, 12);
+                ASSERT_EQ(pl_SetFont(d.doc, &request), 0);
+                ASSERT_EQ(pl_TextTo(d.doc, 40, y), 0);
+                ASSERT_EQ(pl_ShowTextU(d.doc, u"\u03b1\u03b2\u03b3"), 0);
+            }
             ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
         }
-        const std::string name = compressed ? "font-read-back-z" : "font-read-back";
-        const QpdfCheckResult q = qpdfCheck(d.close(), name);
+        ASSERT_EQ(pl_ClosePdf(d.doc), 0);
+        const QpdfCheckResult q = qpdfCheck(d.out.str(), v.name);
         if (!q.available)
             GTEST_SKIP() << "qpdf is not installed";
         ASSERT_EQ(q.exitCode, 0) << q.output;
@@ -552,7 +580,16 @@ TEST(PdfFontObjects, OtherProgramsListTheFontsAndReadTheText)
                 continue; // header and rule
             std::istringstream words(line);
             std::string fontName, type, encoding, emb, sub, uni;
-            words >> fontName >> type >> encoding >> emb >> sub >> uni;
+            words >> fontName >> type;
+            if (type == "CID") {
+                // The Identity variant: a subset name, no program yet.
+                words >> type >> encoding >> emb;
+                EXPECT_EQ(fontName.substr(6), "+DejaVuSans") << line;
+                EXPECT_EQ(encoding, "Identity-H") << line;
+                EXPECT_EQ(emb, "no") << line;
+                continue;
+            }
+            words >> encoding >> emb >> sub >> uni;
             EXPECT_EQ(type, "TrueType") << line;
             EXPECT_EQ(encoding, "WinAnsi") << line;
             EXPECT_EQ(emb, "no") << line;
