@@ -134,6 +134,15 @@ TEST(PdfFontObjects, EmbeddingDecisionsFollowTheFontsBitsAndTheOptions)
             ASSERT_EQ(pl_InitFonts(d.doc), 0);
             ASSERT_EQ(d.setFont(c.family), 0) << d.message();
             EXPECT_EQ(d.horizontalRecord().embedKind, c.unlistedKind);
+            // Shown text makes the font's objects: Type0 for the embedded and
+            // the symbolic kinds, a simple font otherwise.
+            ASSERT_EQ(pl_TextTo(d.doc, 10, 700), 0);
+            ASSERT_EQ(pl_ShowTextU(d.doc, u"Ab"), 0);
+            ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
+            const std::string file = d.close();
+            const bool composite = c.unlistedKind == 2 || c.unlistedKind == 6;
+            EXPECT_EQ(file.find("/Subtype /Type0") != std::string::npos, composite);
+            EXPECT_QPDF_ACCEPTS(file, "embed-unlisted");
         }
     }
 }
