@@ -1,0 +1,212 @@
+// Font records made ready for their dictionaries at document close: the
+// widths of simple fonts, the /W entries and the descendant of composite
+// fonts, and the final names of fonts used with or without a program.
+
+#include "C_Pdf.h"
+#include "PdfErrors.h"
+
+#include <KwFontService/FS_FontInfo.h>
+
+namespace {
+
+std::string withoutAt(const std::string& name)
+{
+    return !name.empty() && name.front() == '@' ? name.substr(1) : name;
+}
+
+} // namespace
+
+namespace {
+
+int32_t widthOf(const std::pair<const uint16_t, int32_t>& entry)
+{
+    return entry.second;
+}
+
+int32_t widthOf(const std::pair<const uint16_t, std::pair<char16_t, int32_t>>& entry)
+{
+    return entry.second.second;
+}
+
+// /FirstChar, /LastChar and /Widths from a table of code and width in
+// ascending code order, in one pass.
+template <class Table> void simpleWidths(const Table& table, FontEntry& record)
+{
+    if (table.empty())
+        return;
+    const uint16_t first = table.begin()->first;
+    record.firstChar = first < 256 ? static_cast<uint8_t>(first) : 0;
+    uint32_t last = record.firstChar;
+    for (const auto& entry : table) {
+        const uint32_t code = entry.first >= 256 ? 255 : entry.first;
+        while (last + 1 < code) {
+            record.widths.push_back(0);
+            ++last;
+        }
+        last = code;
+        record.lastChar = static_cast<uint8_t>(code);
+        record.widths.push_back(widthOf(entry));
+        if (code == 255)
+            break;
+    }
+}
+
+// /W entries from a table of code and width in ascending code order, in
+// one pass: runs of equal widths become ranges, runs of differing widths
+// lists.
+template <class Table> void wArray(const Table& table, std::vector<PdfCIDWidthEntry>& entries)
+{
+    enum { kSingle, kList, kRange } state = kSingle;
+    PdfCIDWidthEntry current;
+    bool open = false;
+    uint32_t previous = 0;
+    int32_t previousWidth = 0;
+    auto start = [&](uint16_t code, int32_t width) {
+        current = PdfCIDWidthEntry { code, 0, { width } };
+        state = kSingle;
+        open = true;
+    };
+    for (const auto& entry : table) {
+        const uint16_t code = entry.first;
+        const int32_t width = widthOf(entry);
+        if (!open) {
+            start(code, width);
+        } else if (code == previous + 1 && width == previousWidth) {
+            if (state == kList) {
+                entries.push_back(std::move(current));
+                start(code, width);
+            } else {
+                current.last = code;
+                current.widths.assign(1, width);
+                state = kRange;
+            }
+        } else if (code == previous + 1) {
+            if (state == kRange) {
+                entries.push_back(std::move(current));
+                start(code, width);
+            } else {
+                current.widths.push_back(width);
+                state = kList;
+            }
+        } else {
+            entries.push_back(std::move(current));
+            start(code, width);
+        }
+        previous = code;
+        previousWidth = width;
+    }
+    if (open)
+        entries.push_back(std::move(current));
+}
+
+} // namespace
+
+void C_Pdf::buildSimpleWidths(const std::map<uint16_t, int32_t>& table, FontEntry& record)
+{
+    simpleWidths(table, record);
+}
+
+void C_Pdf::buildSimpleWidths(FontEntry& record)
+{
+    simpleWidths(record.usedCodes, record);
+}
+
+void C_Pdf::buildWArray(
+    const std::map<uint16_t, int32_t>& table, std::vector<PdfCIDWidthEntry>& entries)
+{
+    wArray(table, entries);
+}
+
+void C_Pdf::buildWArray(FontEntry& record)
+{
+    wArray(record.usedCodes, record.cidFont.w);
+}
+
+PL_ERROR C_Pdf::translateGlyphCodes(const FontEntry& record, std::map<uint16_t, int32_t>& table)
+{
+    KwFontService_NS::FS_FontInfo* face = nullptr;
+    if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+        return e;
+    for (const auto& [glyph, used] : record.usedCodes) {
+        uint8_t low = 0, high = 0;
+        bool found = false;
+        getType1Code(face, glyph, true, low, high, found);
+        table.emplace(low, used.second);
+    }
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::prepareSimpleWidths(FontEntry& record, bool byGlyphCode)
+{
+    if (!byGlyphCode) {
+        buildSimpleWidths(record);
+        return PL_OK;
+    }
+    std::map<uint16_t, int32_t> table;
+    if (PL_ERROR e = translateGlyphCodes(record, table))
+        return e;
+    buildSimpleWidths(table, record);
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::setEmbeddedFontNames(FontEntry& record, bool type1)
+{
+    const std::string name = withoutAt(record.baseFont);
+    if (record.embedKind == 8) {
+        record.baseFont = name;
+        return PL_OK;
+    }
+    KwFontService_NS::FS_FontInfo* face = nullptr;
+    if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+        return e;
+    getFontFileType(face);
+    record.baseFont = record.wholeFont ? name : makeSubsetTag() + name;
+    if (type1 || record.codeRange != 0)
+        record.descriptor.fontName = record.baseFont;
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::prepareType1Font(FontEntry& record)
+{
+    if (PL_ERROR e = setEmbeddedFontNames(record, true))
+        return e;
+    return prepareSimpleWidths(record, record.textKind == 2);
+}
+
+PL_ERROR C_Pdf::prepareTrueTypeFont(FontEntry& record)
+{
+    if (record.codeRange == 0) {
+        if (PL_ERROR e = prepareCIDFont(record))
+            return e;
+        record.subtype = "Type0";
+    } else if (PL_ERROR e = prepareSimpleWidths(record, record.textKind == 2)) {
+        return e;
+    }
+    return setEmbeddedFontNames(record, false);
+}
+
+PL_ERROR C_Pdf::prepareCIDFont(FontEntry& record)
+{
+    PdfCidFontPart& cid = record.cidFont;
+    cid.type = record.type;
+    KwFontService_NS::FS_FontInfo* face = nullptr;
+    if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+        return e;
+    cid.subtype = getFontFileType(face) == 8 ? "CIDFontType0" : "CIDFontType2";
+    const std::string name = withoutAt(record.baseFont);
+    const bool tagged = record.embedKind == 5 && !record.wholeFont;
+    cid.baseFont = tagged ? makeSubsetTag() + name : name;
+    if (cid.systemInfo.registry.empty())
+        cid.systemInfo.registry = "Adobe";
+    if (cid.systemInfo.ordering.empty())
+        cid.systemInfo.ordering = "Identity";
+    if (record.subtype == "TrueType") {
+        cid.descriptor = record.descriptor;
+        cid.descriptor.flags = (cid.descriptor.flags & ~0x20u) | 0x4u;
+    }
+    const std::string descriptorName = withoutAt(cid.descriptor.fontName);
+    cid.descriptor.fontName = tagged ? makeSubsetTag() + descriptorName : descriptorName;
+    cid.dw = record.defaultWidth;
+    buildWArray(record);
+    return PL_OK;
+}
