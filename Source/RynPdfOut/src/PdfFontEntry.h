@@ -124,4 +124,5 @@ struct FontEntry {
     uint32_t permissionFlags = 0;
     bool wholeFont = false;
     std::string resourceName; // an explicit resource name, else empty
+    int8_t symbolClass = -1; // of the face (0, 1, 2); -1 not asked yet
 };
