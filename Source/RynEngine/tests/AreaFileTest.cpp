@@ -4,6 +4,7 @@
 #include <KwCommon/KwError.h>
 
 #include <AreaTreeGolden.h>
+#include <LayoutFonts.h>
 #include <TestText.h>
 
 #include <gtest/gtest.h>
@@ -285,6 +286,22 @@ TEST(AreaFileTest, DamagedFilesGiveErrorsNotCrashes)
         EXPECT_FALSE(saved.empty());
     }
     EXPECT_THROW(loadText("<AreaRoot"), KwError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LayoutFontsTest, ConfigurationNamesTheFixtureFonts)
+{
+    std::ifstream in(LayoutFonts::fontConfigPath());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(std::string("path=\"") + LayoutFonts::fontsFolder()), std::string::npos)
+        << text;
+    for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf",
+                          "DejaVuSerif-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf",
+                          "LICENSE"})
+        EXPECT_TRUE(std::ifstream(std::string(LayoutFonts::fontsFolder()) + "/" + f).good()) << f;
 }
 
 } // namespace
