@@ -382,9 +382,99 @@ void Area::finishTraitsOnLoad()
 
 // --- Writing --------------------------------------------------------------------
 
+void Area::copySetupProperties()
+{
+    FObject* generated = getGeneratedBy();
+    if (!generated || isLineArea() || getAreaClass() == KN_xsl_anchor)
+        return;
+    if (isChildOfViewportArea() && !getFlag(AreaFlag::BORDER) && !getFlag(AreaFlag::PADDING)
+        && !getFlag(AreaFlag::BACKGROUND))
+        return;
+    auto forEachProperty = [](const FObject* object, auto&& take) {
+        for (int32_t i = 0; i < object->getAttributeCount(); ++i) {
+            const KwAttribute& a = object->getAttributeAt(i);
+            const FPName name(a.ns, a.localName);
+            if (!name.isUndefined())
+                take(name, a.getValue());
+        }
+    };
+    // Background properties of the object that sets the background up.
+    if (getFlag(AreaFlag::BACKGROUND)) {
+        if (const FObject* setup = getBackgroundSetupBy()) {
+            forEachProperty(setup, [this](FPName name, const KwValue& value) {
+                if (name.getGroupId() != FP_GROUP_BORDER_PADDING_BACKGROUND
+                    || name.getShorthandName() != KN_background)
+                    return;
+                if (!hasAttribute(name.getLocalName()) && !isKeyword(value, KN_none))
+                    setAttribute(name.getLocalName(), value);
+            });
+        }
+    }
+    FObject* setup = getSetupBy();
+    if (!setup)
+        return;
+    const bool pageSequence = generated->getFOName() == KN_page_sequence;
+    if (pageSequence && setup == generated)
+        return;
+    const KwName cls = getAreaLocalName();
+    forEachProperty(setup, [&](FPName name, const KwValue& value) {
+        const KwName local = name.getLocalName();
+        if (pageSequence && local == KN_id)
+            return;
+        const bool boxPart = name.getGroupId() == FP_GROUP_BORDER_PADDING_BACKGROUND;
+        const KwName shorthand = boxPart ? name.getShorthandName() : KwName();
+        if (boxPart
+            && ((shorthand == KN_background && !getFlag(AreaFlag::BACKGROUND))
+                || (shorthand == KN_border && !getFlag(AreaFlag::BORDER))
+                || (shorthand == KN_padding && !getFlag(AreaFlag::PADDING))))
+            return;
+        switch (name.getRow().traitMapping) {
+        case FP_TRAIT_MAPPING_ACTION:
+            if (name.isExtProperty() && !isFirst())
+                return;
+            break;
+        case FP_TRAIT_MAPPING_DISAPPEARS:
+        case FP_TRAIT_MAPPING_FORMATTING:
+        case FP_TRAIT_MAPPING_SEE_PROSE:
+        case FP_TRAIT_MAPPING_SHORTHAND:
+        case FP_TRAIT_MAPPING_SPECIFICATION:
+            if (!(local == KN_overflow && isViewportArea()))
+                return;
+            break;
+        default:
+            break;
+        }
+        Area* target = this;
+        const bool borderOrPadding = boxPart && shorthand != KN_background;
+        if (cls == KN_GraphicViewportArea && local == KN_src && getFirstChildArea())
+            target = getFirstChildArea();
+        else if (cls == KN_TableRowArea && borderOrPadding)
+            return;
+        else if (cls == KN_TableViewportArea && borderOrPadding && !canHaveBorder())
+            target = getFirstChildArea();
+        if (!target)
+            return;
+        if (rowHas(name, FPFlag::URI) && local != KN_base_uri) {
+            if (isKeyword(value, KN_none))
+                return;
+            // Relative URIs resolve against the object's base after loading.
+            if (!target->hasAttribute(KwName(KN_base_uri)))
+                target->setAttribute(KwName(KN_base_uri),
+                                     KwValue(setup->getBaseUri(), KW_UNIT_URI));
+        }
+        if (local == KN_clip || target->hasAttribute(local))
+            return;
+        target->setAttribute(local, value);
+    });
+}
+
 void Area::finishAttributes()
 {
     if (!isLoaded()) {
+        RySettings* settings = getSettings();
+        if (getAreaId() >= 0 && settings && settings->isOutputAreaId())
+            setAttribute(KwName(KN_kwr_area_id), KwValue(getAreaId()));
+        copySetupProperties();
         writeFileAttributes();
         // The relative offsets are attributes once computed.
         if (isNormalArea())
@@ -395,10 +485,6 @@ void Area::finishAttributes()
 
 void Area::writeFileAttributes()
 {
-    RySettings* settings = getSettings();
-    if (getAreaId() >= 0 && settings
-        && settings->isOutputAreaId())
-        setAttribute(KwName(KN_kwr_area_id), KwValue(getAreaId()));
     if (isFirst())
         setAttribute(KwName(KN_is_first), keywordTrue());
     if (isLast())
@@ -611,7 +697,8 @@ void AreaTree::dropProducerComments()
 void AreaTree::save(const UnicodeString& path)
 {
     CompoundRestorer restore;
-    FODocument::save(path);
+    getSerializer()->setGenerator(Formatter::getGenerator());
+    KwDocument::save(path, nullptr);
 }
 
 void AreaTree::save(std::ostream& stream)
