@@ -4,6 +4,7 @@
 #include <RynEngine/Formatter/Formatter.h>
 
 #include <KwCommon/KwError.h>
+#include <KwCommon/KwNameScope.h>
 
 #include <AreaTreeGolden.h>
 #include <FOTestSupport.h>
@@ -207,7 +208,12 @@ TEST(AreaFileTest, LoadedAreasGetNothingAddedAndKeepUnknownAttributes)
           "</PageViewportArea></AreaRoot>";
     KwPtr<AreaTree> tree = loadText(text);
     Area* root = tree->getAreaRoot();
-    EXPECT_EQ(utf8(root->getDocumentInfo(KwName("subject")).toString()), "Maps");
+    // Keys read from a file are names of the document's scope.
+    {
+        KwNameScope::Use names(tree->getNameScope());
+        EXPECT_EQ(utf8(root->getDocumentInfo(KwNameScope::getDataName(u"subject")).toString()),
+                  "Maps");
+    }
     EXPECT_EQ(utf8(root->getAttribute(KwName("made-up")).toString()), "x y");
     Area* block = root->getFirstChildArea()->getFirstChildArea();
     EXPECT_FALSE(block->isFirst());

@@ -7,6 +7,7 @@
 #include <RynEngine/Settings/RySettings.h>
 
 #include <KwCommon/KwNameEnum.h>
+#include <KwCommon/KwNameScope.h>
 #include <KwCommon/KwNamedValueMap.h>
 #include <KwCommon/KwParser.h>
 #include <KwCommon/KwUtil.h>
@@ -18,6 +19,13 @@
 namespace RynEngine {
 
 namespace {
+
+// Names made from the file's text or from keys the document chose belong to
+// the document's name scope (installed while a document loads or saves).
+KwName dataName(const UnicodeString& text)
+{
+    return KwNameScope::getDataName(text);
+}
 
 // Attributes named by their role; writer and loader use these names.
 struct RoleNames {
@@ -106,7 +114,7 @@ void expandMembers(Area& area, const UnicodeString& path, const KwValue& value, 
         if (member.isCompound() && depth < KwValue::MAX_DEPTH)
             expandMembers(area, memberPath, member, depth + 1);
         else if (!member.isNull()) {
-            area.setAttribute(KwName(memberPath), KwValue(member.toValueText(), KW_UNIT_TEXT));
+            area.setAttribute(dataName(memberPath), KwValue(member.toValueText(), KW_UNIT_TEXT));
         }
     }
 }
@@ -130,12 +138,12 @@ void expandCompounds(Area& area)
         const KwNamedValueMap* map = value.getNamedValueMap();
         if (name == documentInfoName()) {
             for (int32_t i = 0; map && i < map->size(); ++i)
-                area.setAttribute(KwName(base + u"." + map->getName(i).toString()),
+                area.setAttribute(dataName(base + u"." + map->getName(i).toString()),
                                   KwValue(map->getValue(i).toString(), KW_UNIT_TEXT));
         } else if (name == KN_color_profile) {
             for (int32_t i = 0; map && i < map->size(); ++i) {
                 const KwValue& profile = map->getValue(i);
-                area.setAttribute(KwName(base + u"." + map->getName(i).toString()),
+                area.setAttribute(dataName(base + u"." + map->getName(i).toString()),
                                   KwValue(profile.isCompound() ? collectionText(profile)
                                                                : profile.toString(),
                                           KW_UNIT_TEXT));
@@ -157,7 +165,7 @@ void putMember(KwValue& compound, const UnicodeString& path, const KwValue& valu
         return;
     }
     const int32_t dot = path.indexOf(u'.');
-    const KwName key(dot < 0 ? path : UnicodeString(path, 0, dot));
+    const KwName key = dataName(dot < 0 ? path : UnicodeString(path, 0, dot));
     if (dot < 0) {
         compound.setNamedItem(key, value);
         return;
@@ -226,10 +234,10 @@ void Area::setAttributeEx(KwName ns, KwName prefix, KwName localName, const Unic
     if (dot > 0) {
         // A member of a compound trait, written one member per attribute in
         // value notation; the path after the first dot names the member.
-        const KwName base(UnicodeString(local, 0, dot));
+        const KwName base = dataName(UnicodeString(local, 0, dot));
         const UnicodeString path(local, dot + 1);
         if (base == documentInfoName()) {
-            setDocumentInfo(KwName(path), KwValue(text, KW_UNIT_TEXT));
+            setDocumentInfo(dataName(path), KwValue(text, KW_UNIT_TEXT));
             return;
         }
         const FPName baseName(base);
@@ -696,6 +704,7 @@ void AreaTree::dropProducerComments()
 
 void AreaTree::save(const UnicodeString& path)
 {
+    KwNameScope::Use names(getNameScope());
     CompoundRestorer restore;
     getSerializer()->setGenerator(Formatter::getGenerator());
     KwDocument::save(path, nullptr);
@@ -703,6 +712,7 @@ void AreaTree::save(const UnicodeString& path)
 
 void AreaTree::save(std::ostream& stream)
 {
+    KwNameScope::Use names(getNameScope());
     CompoundRestorer restore;
     getSerializer()->setGenerator(Formatter::getGenerator());
     KwDocument::save(stream, nullptr);
