@@ -36,6 +36,9 @@ class FS_ExtraFontManager;
 class FS_NewTextMetricEx;
 }
 
+struct PL_StrMapTD;
+struct PL_GStrTD;
+
 using icu::UnicodeString;
 
 // One entry of a CID font's /W array: a range (first, last, width) when last
@@ -721,6 +724,80 @@ public:
     PL_ERROR checkCharInFont(const KwFontService_NS::FS_FontInfo* face, char16_t character,
         PdfEudcAnswer& eudc, bool& found);
 
+    // The text state: text-state operators written when their value
+    // changes, the font operator, the text matrix ("Tm", or "Td" for a
+    // move), text objects and the position of the text that follows.
+    PdfTextRun* textRun();
+    PL_ERROR setTextParas(int32_t op, float value);
+    void setRequestedTextPara(int32_t op, float value);
+    void textTo(float x, float y);
+    PL_ERROR nextLine();
+    void setTextMatrix(const CmTD& matrix);
+    void setTextMatrixRecord(const CmTD& matrix);
+    void setCm(const CmTD& matrix);
+    void setNextTextPosition(float x, float y);
+    // wanted receives value (unnegated) when the operator is written.
+    PL_ERROR writeTextValue(int32_t code, float value, float& written, float& wanted);
+    PL_ERROR writeCharSpacing(float v);
+    PL_ERROR writeWordSpacing(float v);
+    PL_ERROR writeHorizScaling(float v);
+    PL_ERROR writeLeading(float v);
+    PL_ERROR writeRenderMode(int32_t n);
+    PL_ERROR writeTextRise(float v);
+    PL_ERROR writeFontSelection(int32_t item, float size, const PdfFontSelection& selection);
+    PL_ERROR writeTextMatrix();
+    PL_ERROR beginTextObject();
+    PL_ERROR endTextObject();
+    void commitTextAdvance();
+    void moveTextPosition(float dx, float dy);
+    void moveTextTo(float x, float y);
+
+    // Text runs and their widths.
+    PL_ERROR checkTextMap(size_t sourceLength, size_t shownLength, const PL_StrMapTD& map);
+    PL_ERROR showText(std::u16string_view source, std::u16string_view shown, int32_t kind,
+        const PL_StrMapTD* map, const PL_GStrTD* glyphs, bool appearance);
+    PL_ERROR addTextToRun(PdfTextRun& run, std::u16string_view source, std::u16string_view shown,
+        int32_t kind, const PL_StrMapTD* map, bool appearance, bool& flushNeeded,
+        const PL_GStrTD* glyphs);
+    PL_ERROR writeTextRun(PdfTextRun& run);
+    PL_ERROR resetTextRun(PdfTextRun& run);
+    PL_ERROR flushPendingMatrices(PdfTextRun& run);
+    PL_ERROR writeMatrixQueue(std::vector<CmTD>& queue);
+    PL_ERROR getStrWidthU(std::u16string_view text, int32_t kind, float& width, bool appearance);
+    PL_ERROR measureString(std::u16string_view text, int32_t kind,
+        const std::map<char16_t, std::pair<char16_t, std::u16string>>* glyphMap, float& width);
+    // The record text is measured (forMeasure) or written with; -1 none.
+    int32_t currentFontRecordIndex(bool forMeasure);
+    // The advance of a glyph, asked of the font service once per record.
+    PL_ERROR glyphWidth(int32_t recordIndex, uint16_t glyph, int32_t& width);
+
+    // Show operators.
+    PL_ERROR writeShowParameters(size_t codes, bool wordSpacing);
+    PL_ERROR writeHexCodes(std::u16string_view codes);
+    PL_ERROR measureSlice(const PdfTextPiece& piece, size_t from, size_t to, float& width);
+    PL_ERROR addShowAdvance(PdfTextRun& run, const PdfTextRange& range, int cls, bool array, bool bytes);
+    bool isSpaceUnit(const PdfTextPiece& piece, char16_t unit) const;
+    PL_ERROR showBytesTj(PdfTextRun& run, const PdfTextRange& range, std::string_view bytes);
+    PL_ERROR showCodesTj(PdfTextRun& run, const PdfTextRange& range, std::u16string_view codes, int cls);
+    PL_ERROR showBytesTJ(PdfTextRun& run, const PdfTextRange& range, std::string_view bytes);
+    PL_ERROR showCodesTJ(PdfTextRun& run, const PdfTextRange& range, std::u16string_view codes, int cls);
+
+    // Character codes and font switching.
+    PL_ERROR writeRunText(PdfTextRun& run);
+    PL_ERROR writeGlyphRun(PdfTextRun& run);
+    PL_ERROR writeEncodedRun(PdfTextRun& run);
+    PL_ERROR writeSingleByteRun(PdfTextRun& run);
+    PL_ERROR writeCMapRun(PdfTextRun& run);
+    PL_ERROR cutSegments(PdfTextRun& run, bool cmap);
+    PL_ERROR writeRunByCode(PdfTextRun& run, const PdfTextRange& range);
+    PL_ERROR writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls);
+    PL_ERROR decideCharFont(char16_t ch, int& decision, bool& shown);
+    PL_ERROR resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool vertical, bool& shown,
+        int32_t textKind, bool appearance);
+    PL_ERROR checkFallbackEmbedding(const FontEntry& record, int& result);
+    // The glyph of a character, asked of the font service once per record.
+    PL_ERROR lookUpGlyph(int32_t recordIndex, char16_t ch, bool vertical, uint16_t& glyph, bool& shown);
+
     // Output and state.
     UnicodeString outputPath;
     // Position of the output stream at open: offsets count from the start
@@ -833,6 +910,15 @@ public:
     // pending text runs of the open pages.
     std::vector<PdfContentContext*> contextStack;
     std::vector<PdfTextRun> textRuns;
+    bool beginningText = false; // "BT" is being written
+    // Reused buffers of the text writers: the chunk being coded, the
+    // segments of a run and their one-byte codes.
+    std::u16string chunkCodes;
+    std::string chunkBytes;
+    std::vector<PdfCodeSegment> segments;
+    std::string segmentBytes;
+    // Characters to turn in vertical text, kept by font record.
+    std::map<int32_t, std::u16string> vertRotateText;
     // Page-tree and page bookkeeping beyond the open page.
     std::map<int32_t, std::vector<std::string>> preparedAnnotRefs; // by page number
     std::map<int32_t, PdfDeferredAnnots> deferredAnnots; // by page number

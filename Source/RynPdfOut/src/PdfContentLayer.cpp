@@ -65,26 +65,26 @@ PdfGraphicsState* C_Pdf::currentGraphicsState()
 PL_ERROR C_Pdf::flushPendingText(bool always)
 {
     PdfGraphicsState* gs = currentGraphicsState();
-    if (!gs || textRuns.empty())
+    PdfTextRun* run = textRun();
+    if (!gs || !run)
         return PL_OK;
     if (!always && (gs->flags & (kPdfGsWritingRun | kPdfGsWritingMatrices)))
         return PL_OK;
-    PdfTextRun& run = textRuns.back();
-    if (run.matrices.empty())
-        return PL_OK;
-    std::vector<CmTD> matrices;
-    matrices.swap(run.matrices);
-    gs->flags |= kPdfGsWritingMatrices;
-    PL_ERROR e = PL_OK;
-    for (const CmTD& m : matrices) {
-        if ((e = writeConcatMatrix(m)))
-            break;
+    bool wrote = false;
+    if (!run->empty()) {
+        gs->flags |= kPdfGsWritingRun;
+        const PL_ERROR e = writeTextRun(*run);
+        // The level may have changed while writing; clear the bit on the
+        // current one.
+        if (PdfGraphicsState* now = currentGraphicsState())
+            now->flags &= ~static_cast<uint32_t>(kPdfGsWritingRun);
+        if (e)
+            return e;
+        wrote = true;
     }
-    // The level may have changed while writing; clear the bit on the
-    // current one.
-    if (PdfGraphicsState* now = currentGraphicsState())
-        now->flags &= ~static_cast<uint32_t>(kPdfGsWritingMatrices);
-    return e;
+    if (PL_ERROR e = flushPendingMatrices(*run))
+        return e;
+    return wrote ? resetTextRun(*run) : PL_OK;
 }
 
 PL_ERROR C_Pdf::enterContentState(int operatorClass)
@@ -100,8 +100,7 @@ PL_ERROR C_Pdf::enterContentState(int operatorClass)
         switch (context->state) {
         case kPdfContentPage:
             if (operatorClass == 2) {
-                PL_ERROR e;
-                if ((e = writeLineFeed()) || (e = writeToken("BT")))
+                if (PL_ERROR e = beginTextObject())
                     return e;
                 context->state = kPdfContentText;
             } else if (operatorClass == 4) {

@@ -9,6 +9,7 @@
 #include "PdfDocumentRecords.h"
 #include "PdfFontState.h"
 #include "PdfTableRecords.h"
+#include "PdfTextRecords.h"
 #include "PdfValueRecords.h"
 
 #include <cstdint>
@@ -39,6 +40,7 @@ struct PdfGraphicsState {
     int32_t extGState = 0; // n of the "GS<n>" last selected; 0 none
     int32_t cmCount = 0; // matrices concatenated at this level
     PdfFontState font; // font request, selection and writing mode
+    PdfTextParams text; // the other text-state values, wanted and written
 };
 
 // An ExtGState resource: the parameters whose flag bit is set, and the
@@ -143,12 +145,6 @@ struct PdfContentContext {
     std::vector<PdfPathSegment> path; // recorded until painted or clipped
 
     PdfGraphicsState* current() { return states.empty() ? nullptr : &states.back(); }
-};
-
-// Text waiting to be shown and the matrices queued before it; written
-// before any operator that is not a text operator.
-struct PdfTextRun {
-    std::vector<CmTD> matrices;
 };
 
 // The /Annots array of a page written at document close.

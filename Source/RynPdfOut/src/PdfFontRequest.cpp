@@ -180,7 +180,7 @@ PL_ERROR C_Pdf::getEmbeddingPermission(
 }
 
 PL_ERROR C_Pdf::applyFontRequest(
-    const PF_FontTD& style, int32_t textKind, bool appearance, bool /*copyToRun*/)
+    const PF_FontTD& style, int32_t textKind, bool appearance, bool copyToRun)
 {
     PdfFontState* fs = currentFontState();
     if (!fs)
@@ -201,8 +201,25 @@ PL_ERROR C_Pdf::applyFontRequest(
         }
         return fs->lastResult;
     };
-    if (fs->hasLastRequest && textKind == fs->lastTextKind && sameRequest(style, fs->lastRequest))
-        return reapply();
+    // The request the pending run is written with, when the caller sets it.
+    auto copyRequest = [&] {
+        if (copyToRun) {
+            if (PdfTextRun* run = textRun())
+                run->wantedState.fontRequest = style;
+        }
+    };
+    if (fs->hasLastRequest && textKind == fs->lastTextKind && sameRequest(style, fs->lastRequest)) {
+        const PL_ERROR e = reapply();
+        if (!e)
+            copyRequest();
+        return e;
+    }
+    // Text pending in another font is written before the font changes.
+    if (copyToRun) {
+        if (PL_ERROR e = flushPendingText(false))
+            return e;
+        fs = currentFontState();
+    }
 
     fs->lastRequest = style;
     fs->hasLastRequest = true;
@@ -234,6 +251,8 @@ PL_ERROR C_Pdf::applyFontRequest(
         else if (textKind == 2)
             variant = options.embed.glyphIndexOption == 1 ? 1 : 2;
         e = resolveFont(0, variant, 0, textKind, appearance);
+        if (!e)
+            copyRequest();
         // A successful application reports success, also with its colours
         // left alone.
         if (!e && !(style.flags & kKeepColors))
@@ -373,10 +392,9 @@ PL_ERROR C_Pdf::activateFontVariant(bool vertical)
     const int32_t resource = fonts[static_cast<size_t>(slot)];
     if (resource < 0 || static_cast<size_t>(resource) >= fontEntries.size())
         return kInternal;
-    // The rise and the font operator are written by the text-state writers
-    // when the text that needs them is shown.
+    // The rise of the selection is written with the text that needs it.
     fontEntries[static_cast<size_t>(resource)].selected = true;
-    return PL_OK;
+    return writeFontSelection(resource, fs->applied.size, selection);
 }
 
 PL_ERROR C_Pdf::setWritingMode(int32_t mode, bool flip, bool appearance)
@@ -385,8 +403,7 @@ PL_ERROR C_Pdf::setWritingMode(int32_t mode, bool flip, bool appearance)
     if (!fs)
         return PL_OK;
     if (static_cast<uint8_t>(flip) != fs->flip) {
-        PdfGraphicsState* gs = currentGraphicsState();
-        gs->textMatrix = CmTD { precision, 1, 0, 0, -1, 0, 0 };
+        setTextMatrix(CmTD { precision, 1, 0, 0, -1, 0, 0 });
         fs->flip = flip ? 1 : 0;
     }
     if (mode == fs->writingMode)
@@ -407,5 +424,11 @@ PL_ERROR C_Pdf::setWritingMode(int32_t mode, bool flip, bool appearance)
 
 PL_ERROR C_Pdf::setWriteDirect(int32_t mode, bool flip)
 {
-    return setWritingMode(mode, flip, false);
+    if (PL_ERROR e = setWritingMode(mode, flip, false))
+        return e;
+    if (PdfTextRun* run = textRun()) {
+        run->wantedState.writingMode = mode;
+        run->wantedState.flip = flip ? 1 : 0;
+    }
+    return PL_OK;
 }

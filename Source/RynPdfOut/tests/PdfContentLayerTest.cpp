@@ -63,13 +63,13 @@ TEST(PdfContentLayerTest, QueuedMatricesAndTheEndOfThePage)
 {
     PdfPageDoc d;
     ASSERT_EQ(pl_CreatePage(d.doc), 0);
-    d->textRuns.back().matrices.push_back(CmTD {2, 1, 0, 0, 1, 10, 20});
+    d->textRuns.back().wantedState.matrixQueue.push_back(CmTD {2, 1, 0, 0, 1, 10, 20});
     // Text operators leave the queue alone; the next other operator writes
     // it first, closing the text object.
     EXPECT_EQ(d->writeOperator(PL_Op_Tj), 0);
     EXPECT_EQ(d->writeOperator(PL_Op_m), 0);
     EXPECT_EQ(d.content(), "\nBT Tj ET\n1 0 0 1 10 20 cm m");
-    EXPECT_TRUE(d->textRuns.back().matrices.empty());
+    EXPECT_TRUE(d->textRuns.back().wantedState.matrixQueue.empty());
     EXPECT_EQ(d->writeOperator(PL_Op_n), 0);
     // An open text object is ended when the page closes.
     EXPECT_EQ(d->writeOperator(PL_Op_Tj), 0);

@@ -27,7 +27,12 @@ inline PL_FontTD fontRequest(const char16_t* family, int32_t style = 0, int32_t 
 
 // A document on a string stream with one page open.
 struct PdfFontDoc : PdfPageDoc {
-    PdfFontDoc() { EXPECT_EQ(pl_CreatePage(doc), 0); }
+    explicit PdfFontDoc(
+        PL_CoordTypeE coord = PL_CoordBottomUp, float width = 595, float height = 842)
+        : PdfPageDoc(coord, width, height)
+    {
+        EXPECT_EQ(pl_CreatePage(doc), 0);
+    }
     PL_ERROR setFont(
         const char16_t* family, int32_t style = 0, int32_t weight = 400, float size = 10)
     {

@@ -10,6 +10,7 @@
 #include <RynPdfOut/PdfGraphicsLib.h>
 #include <RynPdfOut/PdfOptions.h>
 #include <RynPdfOut/PdfPageLib.h>
+#include <RynPdfOut/PdfTextLib.h>
 #include <RynPdfOut/PdfTypes.h>
 
 #include <unicode/unistr.h>

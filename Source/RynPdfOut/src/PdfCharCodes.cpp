@@ -1,0 +1,506 @@
+// Character codes and font switching: a run's text becomes codes of PDF
+// fonts. Latin text goes out as one-byte codes; a character the one-byte
+// encoding cannot hold switches to the font's Identity variant (two-byte
+// glyph codes) and back; CJK text goes out in its CMap's codes. Chunks
+// hold at most 241 codes, one show operator each.
+
+#include "C_Pdf.h"
+#include "PdfErrors.h"
+#include "PdfTolerance.h"
+
+#include <KwFontService/FS_FontInfo.h>
+
+#include <RynPdfData/PdfCmap.h>
+
+namespace {
+
+constexpr size_t kMaxChunk = 241;
+constexpr PL_ERROR kEmbeddingRestricted = 3322;
+constexpr PL_ERROR kEmbeddingUnsupported = 3323;
+constexpr PL_ERROR kNoGlyphIndex = 1003;
+
+bool writtenByGlyphCode(int32_t kind)
+{
+    return kind == 2 || kind == 5 || kind == 6 || kind == 8;
+}
+
+// Calls f(piece, index) for every character of the range, in order; stops
+// at the first error.
+template <class F> PL_ERROR forEachChar(const PdfTextRun& run, const PdfTextRange& range, F&& f)
+{
+    for (size_t p = range.firstPiece; p <= range.lastPiece; ++p) {
+        const size_t to = range.end(p, run);
+        for (size_t i = range.begin(p); i < to; ++i) {
+            if (PL_ERROR e = f(p, i))
+                return e;
+        }
+    }
+    return PL_OK;
+}
+
+PdfTextRange wholeRun(const PdfTextRun& run)
+{
+    return PdfTextRange {0, 0, run.count - 1, run.pieces[run.count - 1].text.size()};
+}
+
+} // namespace
+
+PL_ERROR C_Pdf::writeRunText(PdfTextRun& run)
+{
+    const int32_t index = currentFontRecordIndex(false);
+    if (index < 0)
+        return PL_OK;
+    const FontEntry& record = fontEntries[static_cast<size_t>(index)];
+    // Glyph indexes mean something only as glyph codes, whatever the font
+    // is otherwise written with.
+    if (writtenByGlyphCode(record.embedKind) || run.pieces[0].kind == kPdfTextGlyphs)
+        return writeGlyphRun(run);
+    return writeEncodedRun(run);
+}
+
+PL_ERROR C_Pdf::writeGlyphRun(PdfTextRun& run)
+{
+    const int32_t kind = run.pieces[0].kind;
+    const bool appearance = run.runState.appearance;
+    if (kind != kPdfTextUnicode) {
+        if (PL_ERROR e = resolveFont(1, 1, 0, kind, appearance))
+            return e;
+    }
+    return writeRunByCode(run, wholeRun(run));
+}
+
+PL_ERROR C_Pdf::writeEncodedRun(PdfTextRun& run)
+{
+    PdfFontState* fs = currentFontState();
+    if (!fs)
+        return PL_OK;
+    return fs->languageType == 1 ? writeSingleByteRun(run) : writeCMapRun(run);
+}
+
+PL_ERROR C_Pdf::checkFallbackEmbedding(const FontEntry& record, int& result)
+{
+    const int32_t kind = record.embedKind;
+    const bool refused = kind == 3 || kind == 4 || kind == 11;
+    if (options.embed.glyphIndexOption == 0) {
+        result = 3;
+        return PL_OK;
+    }
+    if (!refused) {
+        result = 4;
+        return PL_OK;
+    }
+    if (options.embed.errorOption == 0) {
+        result = 3;
+        return PL_OK;
+    }
+    if (kind == 3)
+        return raiseFont(kEmbeddingRestricted, record.key.family);
+    return raiseFontReason(kEmbeddingUnsupported, 3, record.key.family);
+}
+
+PL_ERROR C_Pdf::decideCharFont(char16_t ch, int& decision, bool& shown)
+{
+    decision = 0;
+    shown = true;
+    PdfFontState* fs = currentFontState();
+    if (!fs)
+        return PL_OK;
+    const int32_t index = fs->selection.horizontalRecord;
+    if (index < 0 || static_cast<size_t>(index) >= fontEntries.size())
+        return PL_OK;
+    FontEntry& record = fontEntries[static_cast<size_t>(index)];
+    bool found = true;
+    if (!record.symbolMode) {
+        // Characters measured for this record already tell whether the face
+        // has them.
+        if (auto hit = record.measured.find(ch); hit != record.measured.end()) {
+            found = !hit->second.second;
+        } else {
+            KwFontService_NS::FS_FontInfo* face = nullptr;
+            if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+                return e;
+            PdfEudcAnswer eudc;
+            if (PL_ERROR e = checkCharInFont(face, ch, eudc, found))
+                return e;
+        }
+    }
+    if (record.subtype == "Type1") {
+        KwFontService_NS::FS_FontInfo* face = nullptr;
+        if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+            return e;
+        uint8_t low = 0, high = 0;
+        bool has = false;
+        getType1Code(face, ch, false, low, high, has);
+        if (high != record.codeRange)
+            decision = 1;
+        return PL_OK;
+    }
+    if (!found) {
+        shown = false;
+        if (record.codeRange != 0)
+            decision = 1;
+        return PL_OK;
+    }
+    if (options.embed.trueTypeWinAnsiOption && record.subtype == "TrueType"
+        && !(record.permissionFlags & 0x20)) {
+        uint8_t byte = 0;
+        const uint8_t has = winAnsiByteOf(ch, byte) ? 1 : 0;
+        if (has != record.codeRange)
+            decision = 1;
+    }
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::lookUpGlyph(int32_t recordIndex, char16_t ch, bool vertical, uint16_t& glyph, bool& shown)
+{
+    FontEntry& record = fontEntries[static_cast<size_t>(recordIndex)];
+    const uint32_t key = 0x40000u | (vertical ? 0x10000u : 0u) | ch;
+    if (auto hit = record.measured.find(key); hit != record.measured.end()) {
+        glyph = static_cast<uint16_t>(hit->second.first);
+        shown = !hit->second.second;
+        if (!shown)
+            return noteMissingGlyph(ch, record.key.family, kNoGlyphIndex);
+        return PL_OK;
+    }
+    KwFontService_NS::FS_FontInfo* face = nullptr;
+    if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+        return e;
+    const UnicodeString family = record.key.family;
+    const PL_ERROR e = getGlyphId(face, ch, vertical, glyph, family);
+    shown = glyph != 0 || symbolFontMode();
+    // The record may have moved if the face cache grew; look it up again.
+    fontEntries[static_cast<size_t>(recordIndex)].measured.emplace(key, std::make_pair(int32_t {glyph}, !shown));
+    return e;
+}
+
+PL_ERROR C_Pdf::resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool vertical,
+    bool& shown, int32_t textKind, bool appearance)
+{
+    code = 0;
+    isByte = false;
+    PdfFontState* fs = currentFontState();
+    if (!fs)
+        return PL_OK;
+    int32_t index = vertical ? fs->selection.verticalRecord : fs->selection.horizontalRecord;
+    if (index < 0 || static_cast<size_t>(index) >= fontEntries.size())
+        return PL_OK;
+    const FontEntry* record = &fontEntries[static_cast<size_t>(index)];
+    if (textKind == kPdfTextGlyphs) {
+        // Glyph-index text: the unit is the glyph.
+        code = ch;
+        shown = true;
+    } else if (record->symbolMode) {
+        code = ch;
+        shown = true;
+    } else if (record->subtype == "Type1") {
+        KwFontService_NS::FS_FontInfo* face = nullptr;
+        if (PL_ERROR e = getFontInfo(record->key.family, record->key.weight, record->key.italic != 0, face))
+            return e;
+        uint8_t low = 0, high = 0;
+        bool has = false;
+        getType1Code(face, ch, false, low, high, has);
+        code = low;
+        isByte = true;
+        shown = true;
+        if (high != record->codeRange) {
+            const int32_t kind = record->embedKind;
+            if (PL_ERROR e = resolveFont(1, kind == 2 || kind == 5 ? 1 : 0, high, textKind, appearance))
+                return e;
+            fs = currentFontState();
+            index = fs->selection.horizontalRecord;
+            fontEntries[static_cast<size_t>(index)].codeRange = high;
+        }
+    } else if (options.embed.trueTypeWinAnsiOption && record->subtype == "TrueType"
+        && !(record->permissionFlags & 0x20)) {
+        uint16_t glyph = 0;
+        if (PL_ERROR e = lookUpGlyph(index, ch, vertical, glyph, shown))
+            return e;
+        uint8_t byte = 0;
+        if (winAnsiByteOf(ch, byte) && shown) {
+            code = byte;
+            isByte = true;
+        } else {
+            code = glyph;
+        }
+        const uint8_t range = isByte ? 1 : 0;
+        if (range != record->codeRange) {
+            const int32_t kind = record->embedKind;
+            if (PL_ERROR e = resolveFont(1, kind == 2 || kind == 5 ? 1 : 0, range, textKind, appearance))
+                return e;
+            fs = currentFontState();
+            index = fs->selection.horizontalRecord;
+        }
+    } else {
+        uint16_t glyph = 0;
+        if (PL_ERROR e = lookUpGlyph(index, ch, vertical, glyph, shown))
+            return e;
+        code = glyph;
+    }
+
+    FontEntry& entry = fontEntries[static_cast<size_t>(index)];
+    // The font is in use now.
+    if (entry.embedKind == 2 || entry.embedKind == 10)
+        entry.embedKind = 5;
+    else if (entry.embedKind == 6 || entry.embedKind == 7)
+        entry.embedKind = 8;
+    if (entry.symbolMode)
+        return PL_OK;
+    int32_t width = 0;
+    if (textKind == kPdfTextGlyphs) {
+        if (PL_ERROR e = glyphWidth(index, ch, width))
+            return e;
+    } else if (PL_ERROR e = getCharWidth(index, ch, width, vertical)) {
+        return e;
+    }
+    FontEntry& now = fontEntries[static_cast<size_t>(index)];
+    if (now.usedCodes.find(code) == now.usedCodes.end()) {
+        now.usedCodes.emplace(code, std::make_pair(textKind == kPdfTextGlyphs ? char16_t {0} : ch, width));
+        if (textKind != kPdfTextGlyphs)
+            now.widthCache.emplace(ch, std::make_pair(code, width));
+    }
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls)
+{
+    if (chunkCodes.empty() && chunkBytes.empty())
+        return PL_OK;
+    if (PL_ERROR e = activateFontVariant(cls == 1))
+        return e;
+    const bool onePiece = range.firstPiece == range.lastPiece;
+    PL_ERROR e;
+    if (!chunkBytes.empty()) {
+        e = onePiece ? showBytesTj(run, range, chunkBytes) : showBytesTJ(run, range, chunkBytes);
+    } else {
+        PdfGraphicsState* gs = currentGraphicsState();
+        const bool noWordSpacing = gs && PdfNearlyEqual(gs->text.wordSpacing, 0, precision);
+        e = onePiece && noWordSpacing ? showCodesTj(run, range, chunkCodes, cls)
+                                      : showCodesTJ(run, range, chunkCodes, cls);
+    }
+    chunkCodes.clear();
+    chunkBytes.clear();
+    return e;
+}
+
+PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
+{
+    chunkCodes.clear();
+    chunkBytes.clear();
+    PdfTextRange chunk;
+    bool open = false;
+    auto flush = [&]() -> PL_ERROR {
+        const PL_ERROR e = open ? writeChunk(run, chunk, 0) : PL_OK;
+        open = false;
+        return e;
+    };
+    const bool appearance = run.runState.appearance;
+    PL_ERROR e = forEachChar(run, range, [&](size_t p, size_t i) -> PL_ERROR {
+        const PdfTextPiece& piece = run.pieces[p];
+        const char16_t ch = piece.text[i];
+        int decision = 0;
+        bool shown = true;
+        if (piece.kind != kPdfTextGlyphs) {
+            if (PL_ERROR e2 = decideCharFont(ch, decision, shown))
+                return e2;
+        }
+        if (decision != 0 && open) {
+            if (PL_ERROR e2 = flush())
+                return e2;
+        }
+        uint16_t code = 0;
+        bool isByte = false;
+        if (PL_ERROR e2 = resolveCharCode(ch, code, isByte, false, shown, piece.kind, appearance))
+            return e2;
+        // A chunk holds codes of one width.
+        if (open && (isByte ? !chunkCodes.empty() : !chunkBytes.empty())) {
+            if (PL_ERROR e2 = flush())
+                return e2;
+        }
+        if (!open) {
+            chunk = PdfTextRange {p, i, p, i};
+            open = true;
+        }
+        chunk.lastPiece = p;
+        chunk.endChar = i + 1;
+        if (isByte)
+            chunkBytes += static_cast<char>(code);
+        else
+            chunkCodes += static_cast<char16_t>(code);
+        const size_t held = chunkBytes.size() + chunkCodes.size();
+        if (held >= kMaxChunk || (!shown && document.version < 5))
+            return flush();
+        return PL_OK;
+    });
+    if (e)
+        return e;
+    return flush();
+}
+
+PL_ERROR C_Pdf::cutSegments(PdfTextRun& run, bool cmap)
+{
+    segments.clear();
+    segmentBytes.clear();
+    PdfFontState* fs = currentFontState();
+    const int32_t index = fs ? fs->selection.horizontalRecord : -1;
+    if (index < 0 || static_cast<size_t>(index) >= fontEntries.size())
+        return PL_OK;
+    const bool trueType = fontEntries[static_cast<size_t>(index)].subtype == "TrueType";
+    const int32_t language = fs->languageType;
+    bool forced = false;
+    const PdfTextRange all = wholeRun(run);
+    return forEachChar(run, all, [&](size_t p, size_t i) -> PL_ERROR {
+        const char16_t ch = run.pieces[p].text[i];
+        const FontEntry& record = fontEntries[static_cast<size_t>(index)];
+        int decision = 0;
+        bool shown = true;
+        uint8_t byte = 0;
+        uint8_t range = 0;
+        auto fallback = [&]() -> PL_ERROR {
+            int result = 0;
+            if (PL_ERROR e = checkFallbackEmbedding(record, result))
+                return e;
+            decision = result == 4 ? 3 : 4;
+            return PL_OK;
+        };
+        if (cmap) {
+            const bool escaped = !run.runState.appearance && options.encode
+                && ((ch == u'~' && language == 0) || (ch == u'\\' && (language == 0 || language == 4)));
+            if (escaped || forced) {
+                if (PL_ERROR e = fallback())
+                    return e;
+            } else {
+                if (PL_ERROR e = decideCharFont(ch, decision, shown))
+                    return e;
+                if (decision != 2 && (pr_FindCid(record.cmap.handle, ch) == 0 || !shown)) {
+                    forced = true;
+                    if (PL_ERROR e = fallback())
+                        return e;
+                }
+            }
+        } else {
+            if (PL_ERROR e = decideCharFont(ch, decision, shown))
+                return e;
+            if (trueType && decision != 2 && !winAnsiByteOf(ch, byte)) {
+                if (PL_ERROR e = fallback())
+                    return e;
+            }
+            if (decision == 0 || decision == 1) {
+                if (trueType) {
+                    winAnsiByteOf(ch, byte);
+                } else {
+                    KwFontService_NS::FS_FontInfo* face = nullptr;
+                    if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+                        return e;
+                    bool has = false;
+                    getType1Code(face, ch, false, byte, range, has);
+                }
+            }
+        }
+        if (segments.empty() || segments.back().decision != decision
+            || segments.back().length >= kMaxChunk) {
+            PdfCodeSegment segment;
+            segment.decision = decision;
+            segment.range = PdfTextRange {p, i, p, i};
+            segment.byteStart = segmentBytes.size();
+            segments.push_back(segment);
+        }
+        PdfCodeSegment& segment = segments.back();
+        segment.range.lastPiece = p;
+        segment.range.endChar = i + 1;
+        ++segment.length;
+        if (!cmap && (decision == 0 || decision == 1)) {
+            segmentBytes += static_cast<char>(byte);
+            segment.codeRange = range;
+        }
+        segment.byteEnd = segmentBytes.size();
+        return PL_OK;
+    });
+}
+
+PL_ERROR C_Pdf::writeSingleByteRun(PdfTextRun& run)
+{
+    PdfFontState* fs = currentFontState();
+    if (!fs)
+        return PL_OK;
+    if (PL_ERROR e = cutSegments(run, false))
+        return e;
+    const int32_t kind = run.pieces[0].kind;
+    const bool appearance = run.runState.appearance;
+    const PF_FontTD request = fs->applied.name.isEmpty() || !fs->hasLastRequest ? fs->applied : fs->lastRequest;
+    const int32_t savedSelector = fs->encodingSelector;
+    const int32_t index = fs->selection.horizontalRecord;
+    const uint8_t recordRange = index >= 0 ? fontEntries[static_cast<size_t>(index)].codeRange : 0;
+    PL_ERROR e = PL_OK;
+    for (const PdfCodeSegment& segment : segments) {
+        if (segment.decision >= 2) {
+            currentFontState()->encodingSelector = 7;
+            const int32_t variant = segment.decision == 3 ? 4 : segment.decision == 4 ? 3 : 1;
+            if ((e = applyFontRequest(request, kind, appearance, false))
+                || (e = resolveFont(1, variant, 0, kind, appearance))
+                || (e = writeRunByCode(run, segment.range)))
+                break;
+        } else {
+            currentFontState()->encodingSelector = 0;
+            if ((e = applyFontRequest(request, kind, appearance, false))
+                || (e = resolveFont(1, 0, segment.codeRange, kind, appearance))
+                || (e = activateFontVariant(false)))
+                break;
+            const std::string_view bytes
+                = std::string_view(segmentBytes).substr(segment.byteStart, segment.byteEnd - segment.byteStart);
+            e = segment.range.firstPiece == segment.range.lastPiece
+                ? showBytesTj(run, segment.range, bytes)
+                : showBytesTJ(run, segment.range, bytes);
+            if (e)
+                break;
+        }
+    }
+    PL_ERROR restored = applyFontRequest(request, kind, appearance, false);
+    if (!restored)
+        restored = resolveFont(0, 0, recordRange, kind, appearance);
+    if (PdfFontState* now = currentFontState())
+        now->encodingSelector = savedSelector;
+    return e ? e : restored;
+}
+
+PL_ERROR C_Pdf::writeCMapRun(PdfTextRun& run)
+{
+    PdfFontState* fs = currentFontState();
+    if (!fs)
+        return PL_OK;
+    if (PL_ERROR e = cutSegments(run, true))
+        return e;
+    const int32_t kind = run.pieces[0].kind;
+    const bool appearance = run.runState.appearance;
+    const PF_FontTD request = fs->hasLastRequest ? fs->lastRequest : fs->applied;
+    PL_ERROR e = PL_OK;
+    for (const PdfCodeSegment& segment : segments) {
+        if (segment.decision == 0) {
+            PdfFontState* now = currentFontState();
+            if ((e = applyFontRequest(request, kind, appearance, false))
+                || (e = resolveFont(1, 0, 0, kind, appearance))
+                || (e = setWritingMode(now->writingMode, now->flip != 0, appearance)))
+                break;
+            // The codes are the characters themselves. Without vertical
+            // glyphs every character is one horizontal chunk.
+            chunkBytes.clear();
+            chunkCodes.clear();
+            const PdfTextRange& r = segment.range;
+            forEachChar(run, r, [&](size_t p, size_t i) {
+                chunkCodes += run.pieces[p].text[i];
+                return PL_OK;
+            });
+            if ((e = writeChunk(run, r, 0)))
+                break;
+        } else {
+            const int32_t variant = segment.decision == 3 ? 4 : segment.decision == 4 ? 3 : 1;
+            if ((e = applyFontRequest(request, kind, appearance, false))
+                || (e = resolveFont(1, variant, 0, kind, appearance))
+                || (e = writeRunByCode(run, segment.range)))
+                break;
+        }
+    }
+    PL_ERROR restored = applyFontRequest(request, kind, appearance, false);
+    if (!restored)
+        restored = resolveFont(0, 0, 0, kind, appearance);
+    return e ? e : restored;
+}

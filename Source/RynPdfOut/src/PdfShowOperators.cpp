@@ -1,0 +1,242 @@
+// Show operators: a chunk of a run, already coded for one font, written as
+// "Tj" or as a "TJ" array with the gaps between its pieces and, for 16-bit
+// codes, word spacing done as gaps after each space; then the advance of
+// what was written is kept for the text that follows.
+
+#include "C_Pdf.h"
+#include "PdfErrors.h"
+#include "PdfTolerance.h"
+
+#include <RynPdfOut/PdfPageLib.h>
+
+#include <cmath>
+
+namespace {
+
+bool alwaysMeasured(const FontEntry& record)
+{
+    const int32_t k = record.embedKind;
+    return record.subtype == "Type1" || k == 2 || k == 5 || k == 6 || k == 7 || k == 8 || k == 10;
+}
+
+} // namespace
+
+bool C_Pdf::isSpaceUnit(const PdfTextPiece& piece, char16_t unit) const
+{
+    if (piece.kind == kPdfTextUnicode)
+        return unit == u' ';
+    auto m = piece.glyphMap.find(unit);
+    if (m != piece.glyphMap.end())
+        return m->second.second == u" ";
+    return piece.kind == kPdfTextMapped && unit == u' ';
+}
+
+PL_ERROR C_Pdf::writeShowParameters(size_t codes, bool wordSpacing)
+{
+    PdfGraphicsState* gs = currentGraphicsState();
+    if (!gs)
+        return PL_OK;
+    const PdfTextParams t = gs->text;
+    PL_ERROR e = PL_OK;
+    if (codes > 1)
+        e = writeCharSpacing(t.charSpacing);
+    if (!e && wordSpacing)
+        e = writeWordSpacing(t.wordSpacing);
+    if (!e)
+        e = writeHorizScaling(currentGraphicsState()->wantedHorizontalScaling);
+    if (!e)
+        e = writeLeading(t.leading);
+    if (!e)
+        e = writeRenderMode(t.renderMode);
+    if (!e) {
+        // The rise of raised and lowered small text adds to the caller's.
+        gs = currentGraphicsState();
+        const float rise = t.rise + gs->font.selection.rise;
+        float wanted = gs->text.rise;
+        e = writeTextValue(PL_Op_Ts, rise, gs->text.riseWritten, wanted);
+    }
+    if (!e)
+        e = writeTextMatrix();
+    return e;
+}
+
+PL_ERROR C_Pdf::writeHexCodes(std::u16string_view codes)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string& text = scratch[0];
+    text.clear();
+    text += '<';
+    for (char16_t c : codes) {
+        text += kHex[(c >> 12) & 0xF];
+        text += kHex[(c >> 8) & 0xF];
+        text += kHex[(c >> 4) & 0xF];
+        text += kHex[c & 0xF];
+    }
+    text += '>';
+    if (PL_ERROR e = emit(text))
+        return e;
+    writer.lineLength += static_cast<int32_t>(text.size());
+    return PL_OK;
+}
+
+// The advance of a slice of a piece's text, measured in the current font.
+PL_ERROR C_Pdf::measureSlice(const PdfTextPiece& piece, size_t from, size_t to, float& width)
+{
+    return measureString(
+        std::u16string_view(piece.text).substr(from, to - from), piece.kind, &piece.glyphMap, width);
+}
+
+PL_ERROR C_Pdf::addShowAdvance(PdfTextRun& run, const PdfTextRange& range, int cls, bool array,
+    bool bytes)
+{
+    PdfGraphicsState* gs = currentGraphicsState();
+    const int32_t index = currentFontRecordIndex(false);
+    if (!gs)
+        return PL_OK;
+    const bool measureAll = bytes && index >= 0 && alwaysMeasured(fontEntries[static_cast<size_t>(index)]);
+    const bool verticalRun = gs->font.writingMode != 0;
+    const bool down = cls != 0 || (bytes && !array && verticalRun);
+    auto extent = [&](const PdfTextPiece& p) { return down ? p.y - p.yEnd : p.xEnd - p.x; };
+    float advance = 0;
+    bool whole = true;
+    for (size_t i = range.firstPiece; i <= range.lastPiece; ++i)
+        whole = whole && range.whole(i, run);
+    const PdfTextPiece& first = run.pieces[range.firstPiece];
+    const PdfTextPiece& last = run.pieces[range.lastPiece];
+    if (!array) {
+        if (whole && !measureAll)
+            advance = extent(first);
+        else if (PL_ERROR e = measureSlice(first, range.begin(range.firstPiece), range.end(range.firstPiece, run), advance))
+            return e;
+    } else if (whole && !measureAll) {
+        advance = down ? first.y - last.yEnd : last.xEnd - first.x;
+    } else {
+        int64_t adjustments = 0;
+        for (size_t i = range.firstPiece + 1; i <= range.lastPiece; ++i)
+            adjustments += run.pieces[i].adjustment;
+        gs = currentGraphicsState();
+        advance = static_cast<float>(adjustments) * gs->wantedHorizontalScaling / 100
+            * gs->font.applied.size / 1000;
+        for (size_t i = range.firstPiece; i <= range.lastPiece; ++i) {
+            const PdfTextPiece& p = run.pieces[i];
+            const size_t from = range.begin(i), to = range.end(i, run);
+            if (to <= from)
+                continue;
+            if (range.whole(i, run) && !measureAll) {
+                advance += extent(p);
+            } else {
+                float w = 0;
+                if (PL_ERROR e = measureSlice(p, from, to, w))
+                    return e;
+                advance += w;
+            }
+        }
+    }
+    gs = currentGraphicsState();
+    if (gs->font.writingMode == 0)
+        gs->text.pendingAdvance[0] += advance;
+    else
+        gs->text.pendingAdvance[1] -= advance;
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::showBytesTj(PdfTextRun& run, const PdfTextRange& range, std::string_view bytes)
+{
+    if (!currentGraphicsState())
+        return PL_OK;
+    PL_ERROR e;
+    const char* text = nullptr;
+    if ((e = writeShowParameters(bytes.size(), true)) || (e = enterOperator(PL_Op_Tj, text))
+        || (e = writeLiteralString(bytes)) || (e = writeToken(text)))
+        return e;
+    return addShowAdvance(run, range, 0, false, true);
+}
+
+PL_ERROR C_Pdf::showCodesTj(PdfTextRun& run, const PdfTextRange& range, std::u16string_view codes, int cls)
+{
+    if (!currentGraphicsState())
+        return PL_OK;
+    PL_ERROR e;
+    const char* text = nullptr;
+    if ((e = writeShowParameters(codes.size(), true)) || (e = enterOperator(PL_Op_Tj, text))
+        || (e = writeHexCodes(codes)) || (e = writeToken(text)))
+        return e;
+    return addShowAdvance(run, range, cls, false, false);
+}
+
+PL_ERROR C_Pdf::showBytesTJ(PdfTextRun& run, const PdfTextRange& range, std::string_view bytes)
+{
+    if (!currentGraphicsState())
+        return PL_OK;
+    PL_ERROR e;
+    const char* text = nullptr;
+    if ((e = writeShowParameters(bytes.size(), true)) || (e = enterOperator(PL_Op_TJ, text))
+        || (e = writeToken("[")))
+        return e;
+    size_t at = 0;
+    for (size_t i = range.firstPiece; i <= range.lastPiece; ++i) {
+        const size_t n = range.end(i, run) - range.begin(i);
+        const int32_t adjustment = i == range.firstPiece ? 0 : run.pieces[i].adjustment;
+        if (adjustment != 0 && (e = writeInt(-adjustment)))
+            return e;
+        if ((e = writeLiteralString(bytes.substr(at, n))))
+            return e;
+        at += n;
+    }
+    if ((e = writeToken("]")) || (e = writeToken(text)))
+        return e;
+    return addShowAdvance(run, range, 0, true, true);
+}
+
+PL_ERROR C_Pdf::showCodesTJ(PdfTextRun& run, const PdfTextRange& range, std::u16string_view codes, int cls)
+{
+    PdfGraphicsState* gs = currentGraphicsState();
+    if (!gs)
+        return PL_OK;
+    PL_ERROR e;
+    const char* text = nullptr;
+    if ((e = writeShowParameters(codes.size(), false)) || (e = enterOperator(PL_Op_TJ, text))
+        || (e = writeToken("[")))
+        return e;
+    gs = currentGraphicsState();
+    // Word spacing applies to one-byte codes only: here it becomes a gap
+    // after each space.
+    int32_t space = 0;
+    if (!PdfNearlyEqual(gs->text.wordSpacing, 0, precision) && gs->text.fontSizeWritten != 0) {
+        const float v = gs->text.wordSpacing * 1000 / gs->text.fontSizeWritten;
+        space = static_cast<int32_t>(std::fmax(-1e9f, std::fmin(1e9f, v < 0 ? v - 0.5f : v + 0.5f)));
+    }
+    const int sign = cls == 1 ? 1 : -1;
+    size_t at = 0;
+    int32_t carried = 0;
+    for (size_t i = range.firstPiece; i <= range.lastPiece; ++i) {
+        const PdfTextPiece& piece = run.pieces[i];
+        const size_t from = range.begin(i), to = range.end(i, run);
+        int32_t adjustment = (i == range.firstPiece ? 0 : piece.adjustment) + carried;
+        carried = 0;
+        size_t start = from;
+        for (size_t k = from; k < to; ++k) {
+            const bool cut = space != 0 && isSpaceUnit(piece, piece.text[k]);
+            if (!cut && k + 1 < to)
+                continue;
+            // One element: the gap before it, then its codes.
+            const int64_t value = static_cast<int64_t>(adjustment) * sign;
+            if (adjustment != 0 && (e = writeInt(static_cast<int32_t>(value))))
+                return e;
+            if ((e = writeHexCodes(codes.substr(at + (start - from), k + 1 - start))))
+                return e;
+            adjustment = 0;
+            if (cut) {
+                if (k + 1 < to)
+                    adjustment = space;
+                else
+                    carried = space;
+            }
+            start = k + 1;
+        }
+        at += to - from;
+    }
+    if ((e = writeToken("]")) || (e = writeToken(text)))
+        return e;
+    return addShowAdvance(run, range, cls, true, false);
+}

@@ -1,0 +1,230 @@
+// The text functions of the flat interface: showing and measuring text,
+// text parameters, the text and transformation matrices, the graphics
+// state levels and the embedding options.
+
+#include "C_Pdf.h"
+#include "PdfErrors.h"
+#include "PdfInterfaceGuard.h"
+
+#include <RynPdfOut/PdfLib.h>
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+std::u16string_view textOf(const char16_t* text)
+{
+    return std::u16string_view(text);
+}
+
+} // namespace
+
+PL_ERROR pl_ShowTextU(C_Pdf* doc, const char16_t* text)
+{
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
+        if (!text)
+            return doc->raise(PL_ERR_EMPTY_POINTER);
+        const std::u16string_view t = textOf(text);
+        if (t.empty())
+            return PL_OK;
+        return doc->showText(t, t, kPdfTextUnicode, nullptr, nullptr, false);
+    });
+}
+
+PL_ERROR pl_ShowTextU2(C_Pdf* doc, const char16_t* text, const char16_t* shown, const PL_StrMapTD& map)
+{
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
+        if (!text || !shown)
+            return doc->raise(PL_ERR_EMPTY_POINTER);
+        const std::u16string_view source = textOf(text), written = textOf(shown);
+        if (source.empty() || written.empty())
+            return PL_OK;
+        if (PL_ERROR e = doc->checkTextMap(source.size(), written.size(), map))
+            return e;
+        return doc->showText(source, written, kPdfTextMapped, &map, nullptr, false);
+    });
+}
+
+PL_ERROR pl_ShowTextGI(C_Pdf* doc, const char16_t* text, const PL_GStrTD& glyphs, const PL_StrMapTD& map)
+{
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
+        if (!text)
+            return doc->raise(PL_ERR_EMPTY_POINTER);
+        if (glyphs.count < 0 || (glyphs.count > 0 && !glyphs.glyphs))
+            return doc->raise(PL_ERR_EMPTY_POINTER);
+        const std::u16string_view source = textOf(text);
+        const auto count = static_cast<size_t>(glyphs.count);
+        if (PL_ERROR e = doc->checkTextMap(source.size(), count, map))
+            return e;
+        if (count == 0)
+            return PL_OK;
+        std::u16string units(count, u'\0');
+        for (size_t i = 0; i < count; ++i)
+            units[i] = static_cast<char16_t>(glyphs.glyphs[i].glyph);
+        return doc->showText(source, units, kPdfTextGlyphs, &map, &glyphs, false);
+    });
+}
+
+PL_ERROR pl_ShowTextGI(C_Pdf* doc, const icu::UnicodeString& glyphs)
+{
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
+        if (glyphs.isEmpty())
+            return PL_OK;
+        const std::u16string_view units(glyphs.getBuffer(), static_cast<size_t>(glyphs.length()));
+        return doc->showText(units, units, kPdfTextGlyphs, nullptr, nullptr, false);
+    });
+}
+
+namespace {
+
+PL_ERROR stringWidth(C_Pdf* doc, const char16_t* text, float* width, int32_t kind)
+{
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
+        if (!text)
+            return doc->raise(PL_ERR_EMPTY_POINTER);
+        const std::u16string_view t = textOf(text);
+        if (t.empty() || !doc->currentGraphicsState())
+            return PL_OK;
+        if (!width)
+            return doc->raise(PL_ERR_EMPTY_POINTER);
+        return doc->getStrWidthU(t, kind, *width, false);
+    });
+}
+
+} // namespace
+
+PL_ERROR pl_GetStrWidthU(C_Pdf* doc, const char16_t* text, float* width)
+{
+    return stringWidth(doc, text, width, kPdfTextUnicode);
+}
+
+PL_ERROR pl_GetStrWidthU2(C_Pdf* doc, const char16_t* text, float* width)
+{
+    return stringWidth(doc, text, width, kPdfTextMapped);
+}
+
+PL_ERROR pl_SetTextParas(C_Pdf* doc, PL_OperatorE op, float value)
+{
+    return PdfGuarded(doc, [&] { return doc->setTextParas(op, value); });
+}
+
+PL_ERROR pl_TextTo(C_Pdf* doc, float x, float y)
+{
+    PdfGuardedVoid([&] { doc->textTo(x, y); });
+    return PL_OK;
+}
+
+PL_ERROR pl_NextLine(C_Pdf* doc)
+{
+    return PdfGuarded(doc, [&] { return doc->nextLine(); });
+}
+
+PL_ERROR pl_SetTm(C_Pdf* doc, float a, float b, float c, float d, float e, float f)
+{
+    PdfGuardedVoid([&] {
+        // Text pending under the old matrix is placed by it.
+        if (doc->flushPendingText(false))
+            return;
+        doc->flipY(f);
+        doc->setTextMatrix(CmTD {doc->precision, a, b, c, d, e, f});
+    });
+    return PL_OK;
+}
+
+PL_ERROR pl_SetCm(C_Pdf* doc, float a, float b, float c, float d, float e, float f)
+{
+    PdfGuardedVoid([&] {
+        if (doc->flags & kPdfFlagTopDown) {
+            doc->flipY(f);
+            b = -b;
+            c = -c;
+        }
+        doc->setCm(CmTD {doc->precision, a, b, c, d, e, f});
+    });
+    return PL_OK;
+}
+
+PL_ERROR pl_PushState(C_Pdf* doc)
+{
+    return PdfGuarded(doc, [&] { return doc->saveGraphicsState(); });
+}
+
+PL_ERROR pl_PopState(C_Pdf* doc)
+{
+    return PdfGuarded(doc, [&] { return doc->restoreGraphicsState(); });
+}
+
+PL_ERROR pl_PutEmbOpt(C_Pdf* doc, PL_EmbedOptionTD* options)
+{
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
+        if (!options)
+            return doc->raise(PL_ERR_EMPTY_POINTER);
+        auto& embed = doc->options.embed;
+        embed.errorOption = options->errorOption;
+        embed.glyphIndexOption = options->glyphIndexOption;
+        embed.symbolEmbedOption = options->symbolEmbedOption;
+        embed.embedBase14 = options->embedBase14;
+        embed.trueTypeWinAnsiOption = options->trueTypeWinAnsiOption;
+        if (options->thresholdFlag == 1)
+            embed.subsetThreshold = std::min<uint8_t>(options->threshold, 100);
+        embed.mode = options->mode;
+        if (options->mode == 0 && options->count > 0 && options->names) {
+            for (int32_t i = 0; i < options->count; ++i) {
+                const char16_t* name = options->names[i];
+                // Each name fills at most its block of 260 units.
+                size_t n = 0;
+                while (n < 260 && name[n] != u'\0')
+                    ++n;
+                embed.families.emplace_back(name, static_cast<int32_t>(n));
+            }
+        }
+        return PL_OK;
+    });
+}
+
+PL_ERROR pl_SetBoldRatio(C_Pdf* doc, float ratio)
+{
+    doc->boldRatio = ratio;
+    return PL_OK;
+}
+
+PL_ERROR pl_SetObliqueSkew(C_Pdf* doc, float skew)
+{
+    doc->obliqueSkew = skew;
+    return PL_OK;
+}
+
+namespace {
+
+PL_ERROR keepRotateText(C_Pdf* doc, std::u16string_view text)
+{
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
+        if (text.empty())
+            return PL_OK;
+        const int32_t index = doc->currentFontRecordIndex(false);
+        if (index < 0)
+            return PL_OK;
+        std::u16string& kept = doc->vertRotateText[index];
+        for (char16_t c : text) {
+            if (kept.find(c) == std::u16string::npos)
+                kept += c;
+        }
+        return PL_OK;
+    });
+}
+
+} // namespace
+
+PL_ERROR pl_SetVertRotateText(C_Pdf* doc, const icu::UnicodeString& text)
+{
+    return keepRotateText(
+        doc, std::u16string_view(text.getBuffer(), static_cast<size_t>(std::max(text.length(), 0))));
+}
+
+PL_ERROR pl_SetVertRotateText(C_Pdf* doc, const char16_t* text)
+{
+    if (!text)
+        return PdfGuarded(doc, [&] { return doc->raise(PL_ERR_EMPTY_POINTER); });
+    return keepRotateText(doc, textOf(text));
+}

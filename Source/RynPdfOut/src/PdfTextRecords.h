@@ -1,0 +1,121 @@
+#pragma once
+
+// Records of text: the text members of a graphics-state level (what the
+// caller asked for beside what the stream already holds), and the pending
+// text run that collects the fragments shown on one baseline until they
+// are written as one "Tj" or "TJ".
+
+#include "PdfDocumentRecords.h"
+#include "PdfValueRecords.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Bits of PdfGraphicsState::flags used by the text writers.
+enum PdfTextFlag : uint32_t {
+    kPdfGsTextMoved = 0x04, // text matrix or position changed since last written
+    kPdfGsWritingFont = 0x08, // the font operator is being written
+    kPdfGsForceMove = 0x10, // the next matrix write writes "Td" even without a move
+};
+
+// Text members of one graphics-state level. The horizontal scaling and the
+// wanted text matrix live beside them in the level (wantedHorizontalScaling,
+// horizontalScaling, textMatrix).
+struct PdfTextParams {
+    float charSpacing = 0, charSpacingWritten = 0;
+    float wordSpacing = 0, wordSpacingWritten = 0;
+    float rise = 0, riseWritten = 0;
+    float leading = 0, leadingWritten = 0;
+    int32_t renderMode = 0, renderModeWritten = 0;
+    float fontSizeWanted = 0;
+    float fontSizeWritten = 0;
+    int32_t fontItemWritten = -1; // resource of the last "Tf"; -1 none
+    float position[2] = {0, 0}; // from the origin of the last text matrix set
+    float written[6] = {1, 0, 0, 1, 0, 0}; // last matrix written or reached
+    float pendingAdvance[2] = {0, 0}; // of text written, not yet in the position
+    float lineStart[2] = {0, 0};
+    CmTD ctm; // product of the matrices given to pl_SetCm
+};
+
+// The settings a run is written with; the join test compares them.
+struct PdfTextRunState {
+    PF_FontTD fontRequest;
+    int32_t writingMode = 0;
+    uint8_t flip = 0;
+    std::vector<CmTD> matrixQueue; // "cm" written before the run's text
+    CmTD textMatrix;
+    int32_t renderMode = 0;
+    float horizScaling = 100, rise = 0, leading = 0, charSpacing = 0, wordSpacing = 0;
+    bool appearance = false;
+};
+
+// Kinds of text in a piece.
+enum PdfTextKind : int32_t {
+    kPdfTextUnicode = 0,
+    kPdfTextMapped = 1, // a shown text with a map to its source text
+    kPdfTextGlyphs = 2, // glyph indexes
+};
+
+// One fragment of a run: its code units, the gap before it in thousandths
+// of text space, its start and end in the current text matrix, and for
+// mapped and glyph text what each shown unit stands for.
+struct PdfTextPiece {
+    std::u16string text;
+    int32_t adjustment = 0;
+    float x = 0, y = 0, xEnd = 0, yEnd = 0;
+    int32_t kind = kPdfTextUnicode;
+    std::map<char16_t, std::pair<char16_t, std::u16string>> glyphMap;
+};
+
+// The pending run of a page. pieces[0 .. count) is the run; piece 0 empty
+// means no run is pending. Pieces beyond count keep their storage for
+// reuse.
+struct PdfTextRun {
+    std::vector<PdfTextPiece> pieces = std::vector<PdfTextPiece>(1);
+    size_t count = 1;
+    PdfTextRunState runState;
+    PdfTextPiece pending;
+    PdfTextRunState wantedState;
+
+    PdfTextPiece& last() { return pieces[count - 1]; }
+    bool empty() const { return pieces[0].text.empty(); }
+    // Whether the pending text may join the run; precision is the
+    // document's tolerance index.
+    bool canJoin(int precision) const;
+};
+
+// The part of a run being written: from firstChar of piece firstPiece up
+// to endChar of piece lastPiece.
+struct PdfTextRange {
+    size_t firstPiece = 0;
+    size_t firstChar = 0;
+    size_t lastPiece = 0;
+    size_t endChar = 0;
+
+    size_t begin(size_t piece) const { return piece == firstPiece ? firstChar : 0; }
+    size_t end(size_t piece, const PdfTextRun& run) const
+    {
+        return piece == lastPiece ? endChar : run.pieces[piece].text.size();
+    }
+    bool whole(size_t piece, const PdfTextRun& run) const
+    {
+        return begin(piece) == 0 && end(piece, run) == run.pieces[piece].text.size();
+    }
+};
+
+// A cut of a run that one font writes: the character decision (0 the
+// selected font, 1 its other code range, 2 a substitute family, 3 and 4
+// the font's Identity variant, embedded or not), the code range of its
+// one-byte codes, its characters and, for one-byte segments, where its
+// bytes lie in the shared byte text.
+struct PdfCodeSegment {
+    int decision = 0;
+    uint8_t codeRange = 0;
+    PdfTextRange range;
+    size_t length = 0;
+    size_t byteStart = 0;
+    size_t byteEnd = 0;
+};

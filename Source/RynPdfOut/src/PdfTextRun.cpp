@@ -1,0 +1,431 @@
+// Text runs: fragments shown on one baseline with unchanged settings
+// collect in the pending run and are written together, with the gaps
+// between them as whole thousandths of text space, so that rounding does
+// not add up along a line. Also the width of a text in the current font.
+
+#include "C_Pdf.h"
+#include "PdfErrors.h"
+#include "PdfTolerance.h"
+
+#include <RynPdfOut/PdfTextLib.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr PL_ERROR kInvalidMap = 3364;
+constexpr int32_t kMaxAdjustment = 32767;
+constexpr PL_ERROR kNoCharWidth = 1002;
+constexpr PL_ERROR kNoGlyphIndex = 1003;
+
+bool sameReal(float a, float b, int precision)
+{
+    return PdfNearlyEqual(a, b, precision);
+}
+
+bool sameMatrix(const CmTD& a, const CmTD& b)
+{
+    return std::memcmp(&a, &b, sizeof(CmTD)) == 0;
+}
+
+// Half away from zero, with the value kept far inside int's range.
+int32_t roundAdjustment(float value, int precision)
+{
+    const float clamped = std::fmax(-1e9f, std::fmin(1e9f, value));
+    return static_cast<int32_t>(clamped < -PdfTolerance(precision) ? clamped - 0.5f : clamped + 0.5f);
+}
+
+} // namespace
+
+bool PdfTextRun::canJoin(int precision) const
+{
+    const PdfTextPiece& lastPiece = pieces[count - 1];
+    const PdfTextRunState& r = runState;
+    const PdfTextRunState& w = wantedState;
+    if (lastPiece.text.empty() || std::abs(pending.adjustment) > kMaxAdjustment)
+        return false;
+    const bool vertical = w.writingMode == 1 || w.writingMode == 2;
+    if (vertical ? !sameReal(pending.x, lastPiece.x, precision)
+                 : !sameReal(pending.y, lastPiece.y, precision))
+        return false;
+    if (!sameReal(w.charSpacing, r.charSpacing, precision)
+        || !sameReal(w.wordSpacing, r.wordSpacing, precision)
+        || !sameReal(w.leading, r.leading, precision)
+        || !sameReal(w.horizScaling, r.horizScaling, precision)
+        || !sameReal(w.rise, r.rise, precision) || w.renderMode != r.renderMode)
+        return false;
+    if (!w.fontRequest.equals(r.fontRequest))
+        return false;
+    return w.writingMode == r.writingMode && w.flip == r.flip && sameMatrix(w.textMatrix, r.textMatrix)
+        && w.matrixQueue.empty() && pending.kind == lastPiece.kind;
+}
+
+PL_ERROR C_Pdf::checkTextMap(size_t sourceLength, size_t shownLength, const PL_StrMapTD& map)
+{
+    if (map.count < 0 || (map.count > 0 && !map.pairs))
+        return raise(kInvalidMap);
+    int32_t previous = 0;
+    for (int32_t i = 0; i < map.count; ++i) {
+        const PL_StrPairTD& pair = map.pairs[i];
+        if (pair.first < previous || static_cast<size_t>(pair.first) >= sourceLength
+            || pair.second < 0 || static_cast<size_t>(pair.second) >= shownLength)
+            return raise(kInvalidMap);
+        previous = pair.first;
+    }
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source,
+    std::u16string_view shown, int32_t kind, const PL_StrMapTD* map, bool appearance,
+    bool& flushNeeded, const PL_GStrTD* glyphs)
+{
+    flushNeeded = false;
+    PdfGraphicsState* gs = currentGraphicsState();
+    if (!gs)
+        return PL_OK;
+    PdfTextPiece& pending = run.pending;
+    const size_t before = pending.text.size();
+    // What each shown unit stands for; the shown units come after the
+    // text already pending.
+    int32_t spaces = 0;
+    if (map && kind != kPdfTextUnicode) {
+        for (int32_t i = 0; i < map->count; ++i) {
+            const PL_StrPairTD& pair = map->pairs[i];
+            const bool lastPair = i + 1 == map->count;
+            const size_t shownEnd = lastPair ? shown.size() : static_cast<size_t>(map->pairs[i + 1].second);
+            const size_t sourceEnd = lastPair ? source.size() : static_cast<size_t>(map->pairs[i + 1].first);
+            const auto shownStart = static_cast<size_t>(pair.second);
+            const auto sourceStart = static_cast<size_t>(pair.first);
+            if (shownEnd != shownStart + 1 || sourceEnd < sourceStart)
+                continue;
+            const std::u16string_view segment = source.substr(sourceStart, sourceEnd - sourceStart);
+            if (segment == u" ")
+                ++spaces;
+            auto& entry = pending.glyphMap[shown[shownStart]];
+            entry.first = shown[shownStart];
+            entry.second.assign(segment);
+        }
+    }
+    pending.text.append(shown);
+    pending.kind = kind;
+    // Text that cannot be measured or placed is not kept for later.
+    auto drop = [&](PL_ERROR e) {
+        pending.text.resize(before);
+        return e;
+    };
+
+    PdfFontState& fs = gs->font;
+    const PF_FontTD request = fs.hasLastRequest ? fs.lastRequest : fs.applied;
+    if (PL_ERROR e = applyFontRequest(request, kind, appearance, false))
+        return drop(e);
+    gs = currentGraphicsState();
+    const PdfTextParams& t = gs->text;
+    const PdfFontSelection& selection = gs->font.selection;
+    const bool verticalFlags = (selection.flags & (kPdfSelVerticalInUse | kPdfSelVerticalExists)) != 0;
+    const float size = gs->font.applied.size;
+    float w = 0;
+    if (kind == kPdfTextGlyphs && glyphs) {
+        const int32_t index = selection.horizontalRecord;
+        int64_t sum = 0;
+        for (int32_t i = 0; i < glyphs->count; ++i) {
+            const PL_GlyphTD& g = glyphs->glyphs[i];
+            sum += g.width;
+            if (index >= 0 && static_cast<size_t>(index) < fontEntries.size()) {
+                FontEntry& record = fontEntries[static_cast<size_t>(index)];
+                char16_t unicode = 0;
+                if (auto m = pending.glyphMap.find(g.glyph);
+                    m != pending.glyphMap.end() && m->second.second.size() == 1)
+                    unicode = m->second.second[0];
+                record.usedCodes.emplace(g.glyph, std::make_pair(unicode, g.width));
+            }
+        }
+        w = t.charSpacing * static_cast<float>(glyphs->count) + size * static_cast<float>(sum) / 1000
+            + t.wordSpacing * static_cast<float>(spaces);
+        if (!verticalFlags)
+            w *= gs->wantedHorizontalScaling / 100;
+    } else if (PL_ERROR e = measureString(std::u16string_view(pending.text).substr(before), kind,
+                   &pending.glyphMap, w)) {
+        // Text showing reports a missing glyph as the glyph it cannot
+        // find, not as the width it measures first.
+        if (e == kNoCharWidth)
+            e = noteMissingGlyph(lastMissingChar, lastMissingFamily, kNoGlyphIndex);
+        return drop(e);
+    }
+    gs = currentGraphicsState();
+    const int32_t mode = gs->font.writingMode;
+    const bool vertical = mode != 0;
+    if (vertical)
+        pending.yEnd -= w;
+    else
+        pending.xEnd += w;
+    if (static_cast<int32_t>(gs->wantedHorizontalScaling) == 0) {
+        gs->wantedHorizontalScaling = 100;
+        run.wantedState.horizScaling = 100;
+    }
+
+    // The gap to the run's end as a whole number of thousandths; what
+    // rounding leaves over moves the new text instead.
+    PdfTextPiece& lastPiece = run.last();
+    pending.adjustment = 0;
+    if (!lastPiece.text.empty()) {
+        const float wantedSize = run.wantedState.fontRequest.size;
+        float s = 1;
+        if (!PdfNearlyEqual(wantedSize, 0, precision))
+            s = vertical ? 1000 / wantedSize : 1000 / wantedSize * 100 / gs->wantedHorizontalScaling;
+        const float gap = vertical ? -(pending.y - lastPiece.yEnd) * s : (pending.x - lastPiece.xEnd) * s;
+        pending.adjustment = roundAdjustment(gap, precision);
+        const float moved = (gap - static_cast<float>(pending.adjustment)) / s;
+        if (std::isfinite(moved)) {
+            if (vertical) {
+                pending.y += moved;
+                pending.yEnd += moved;
+            } else {
+                pending.x -= moved;
+                pending.xEnd -= moved;
+            }
+        }
+    }
+    run.wantedState.appearance = appearance;
+
+    if (run.canJoin(precision)) {
+        if (pending.adjustment != 0) {
+            if (run.count == run.pieces.size())
+                run.pieces.emplace_back();
+            PdfTextPiece& piece = run.pieces[run.count++];
+            piece.text.assign(pending.text);
+            piece.adjustment = pending.adjustment;
+            piece.x = pending.x;
+            piece.y = pending.y;
+            piece.xEnd = pending.xEnd;
+            piece.yEnd = pending.yEnd;
+            piece.kind = pending.kind;
+            piece.glyphMap.clear();
+        } else {
+            PdfTextPiece& piece = run.last();
+            piece.text.append(pending.text);
+            if (vertical)
+                piece.yEnd -= w;
+            else
+                piece.xEnd += w;
+        }
+        PdfTextPiece& piece = run.last();
+        piece.glyphMap.merge(pending.glyphMap);
+        pending.glyphMap.clear();
+        pending.text.clear();
+        pending.x = pending.xEnd = piece.xEnd;
+        pending.y = pending.yEnd = piece.yEnd;
+        return PL_OK;
+    }
+    pending.adjustment = 0;
+    flushNeeded = true;
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::flushPendingMatrices(PdfTextRun& run)
+{
+    PdfGraphicsState* gs = currentGraphicsState();
+    if (!gs || run.wantedState.matrixQueue.empty())
+        return PL_OK;
+    return writeMatrixQueue(run.wantedState.matrixQueue);
+}
+
+PL_ERROR C_Pdf::writeMatrixQueue(std::vector<CmTD>& queue)
+{
+    PdfGraphicsState* gs = currentGraphicsState();
+    if (!gs || queue.empty())
+        return PL_OK;
+    std::vector<CmTD> matrices;
+    matrices.swap(queue);
+    gs->flags |= kPdfGsWritingMatrices;
+    PL_ERROR e = PL_OK;
+    for (const CmTD& m : matrices) {
+        if ((e = writeConcatMatrix(m)))
+            break;
+    }
+    if (PdfGraphicsState* now = currentGraphicsState())
+        now->flags &= ~static_cast<uint32_t>(kPdfGsWritingMatrices);
+    return e;
+}
+
+PL_ERROR C_Pdf::writeTextRun(PdfTextRun& run)
+{
+    PdfGraphicsState* gs = currentGraphicsState();
+    if (!gs || run.empty())
+        return PL_OK;
+    if (!run.runState.matrixQueue.empty() && !(gs->flags & kPdfGsWritingMatrices)) {
+        if (PL_ERROR e = writeMatrixQueue(run.runState.matrixQueue))
+            return e;
+        gs = currentGraphicsState();
+    }
+    // The run is written with its own settings; the caller's wanted values
+    // come back afterwards.
+    const PdfTextParams saved = gs->text;
+    const float savedScaling = gs->wantedHorizontalScaling;
+    const PdfTextRunState& r = run.runState;
+    gs->text.charSpacing = r.charSpacing;
+    gs->text.wordSpacing = r.wordSpacing;
+    gs->text.leading = r.leading;
+    gs->text.rise = r.rise;
+    gs->text.renderMode = r.renderMode;
+    gs->wantedHorizontalScaling = r.horizScaling;
+    PL_ERROR e = PL_OK;
+    if (!r.fontRequest.name.isEmpty()) {
+        e = applyFontRequest(r.fontRequest, run.pieces[0].kind, r.appearance, false);
+        if (!e)
+            e = setWritingMode(r.writingMode, r.flip != 0, r.appearance);
+    }
+    if (!e) {
+        moveTextTo(run.pieces[0].x, run.pieces[0].y);
+        e = writeRunText(run);
+    }
+    // A run is written once: after a failure its pieces are not written
+    // again with the next run.
+    for (size_t i = 1; i < run.count; ++i)
+        run.pieces[i].glyphMap.clear();
+    run.count = 1;
+    if (e)
+        run.pieces[0].text.clear();
+    if (PdfGraphicsState* now = currentGraphicsState()) {
+        now->text.charSpacing = saved.charSpacing;
+        now->text.wordSpacing = saved.wordSpacing;
+        now->text.leading = saved.leading;
+        now->text.rise = saved.rise;
+        now->text.renderMode = saved.renderMode;
+        now->wantedHorizontalScaling = savedScaling;
+    }
+    return e;
+}
+
+PL_ERROR C_Pdf::resetTextRun(PdfTextRun& run)
+{
+    PdfTextPiece& first = run.pieces[0];
+    PdfTextPiece& pending = run.pending;
+    first.text.assign(pending.text);
+    first.adjustment = 0;
+    first.x = pending.x;
+    first.y = pending.y;
+    first.xEnd = pending.xEnd;
+    first.yEnd = pending.yEnd;
+    first.kind = pending.kind;
+    first.glyphMap.swap(pending.glyphMap);
+    pending.glyphMap.clear();
+    run.count = 1;
+    pending.x = pending.xEnd;
+    pending.y = pending.yEnd;
+    run.runState = run.wantedState;
+    if (!run.wantedState.matrixQueue.empty()) {
+        run.wantedState.matrixQueue.clear();
+        pending.x = pending.xEnd = 0;
+        pending.y = pending.yEnd = 0;
+    }
+    pending.text.clear();
+    const PdfTextRunState& r = run.runState;
+    if (r.fontRequest.name.isEmpty())
+        return PL_OK;
+    if (PL_ERROR e = applyFontRequest(r.fontRequest, pending.kind, r.appearance, false))
+        return e;
+    return setWritingMode(r.writingMode, r.flip != 0, r.appearance);
+}
+
+int32_t C_Pdf::currentFontRecordIndex(bool forMeasure)
+{
+    PdfGraphicsState* gs = currentGraphicsState();
+    if (!gs)
+        return -1;
+    const PdfFontSelection& s = gs->font.selection;
+    const bool vertical = (s.actualStyle & 1) != 0
+        && (!forMeasure || (s.flags & (kPdfSelVerticalInUse | kPdfSelVerticalExists)) != 0)
+        && (forMeasure || (s.flags & kPdfSelVerticalInUse) != 0);
+    const int32_t index = vertical ? s.verticalRecord : s.horizontalRecord;
+    return index >= 0 && static_cast<size_t>(index) < fontEntries.size() ? index : -1;
+}
+
+PL_ERROR C_Pdf::glyphWidth(int32_t recordIndex, uint16_t glyph, int32_t& width)
+{
+    FontEntry& record = fontEntries[static_cast<size_t>(recordIndex)];
+    const uint32_t key = 0x20000u | glyph;
+    if (auto hit = record.measured.find(key); hit != record.measured.end()) {
+        width = hit->second.first;
+        return PL_OK;
+    }
+    if (PL_ERROR e = getGlyphIndexWidth(record, glyph, width))
+        return e;
+    record.measured.emplace(key, std::make_pair(width, false));
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::measureString(std::u16string_view text, int32_t kind,
+    const std::map<char16_t, std::pair<char16_t, std::u16string>>* glyphMap, float& width)
+{
+    width = 0;
+    PdfGraphicsState* gs = currentGraphicsState();
+    const int32_t index = currentFontRecordIndex(true);
+    if (!gs || index < 0)
+        return PL_OK;
+    const PdfFontSelection& s = gs->font.selection;
+    const bool vertical = index == s.verticalRecord && index != s.horizontalRecord;
+    int64_t sum = 0;
+    int32_t spaces = 0;
+    for (char16_t unit : text) {
+        int32_t w = 0;
+        char16_t stands = unit;
+        if (kind == kPdfTextGlyphs) {
+            if (PL_ERROR e = glyphWidth(index, unit, w))
+                return e;
+            stands = 0;
+            if (glyphMap) {
+                if (auto m = glyphMap->find(unit); m != glyphMap->end() && m->second.second.size() == 1)
+                    stands = m->second.second[0];
+            }
+        } else if (PL_ERROR e = getCharWidth(index, unit, w, vertical)) {
+            return e;
+        }
+        sum += w;
+        if (stands == u' ')
+            ++spaces;
+    }
+    gs = currentGraphicsState();
+    const PdfTextParams& t = gs->text;
+    width = gs->font.applied.size * static_cast<float>(sum) / 1000
+        + t.charSpacing * static_cast<float>(text.size()) + t.wordSpacing * static_cast<float>(spaces);
+    if (!(gs->font.selection.flags & (kPdfSelVerticalInUse | kPdfSelVerticalExists)))
+        width *= gs->wantedHorizontalScaling / 100;
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::showText(std::u16string_view source, std::u16string_view shown, int32_t kind,
+    const PL_StrMapTD* map, const PL_GStrTD* glyphs, bool appearance)
+{
+    PdfGraphicsState* gs = currentGraphicsState();
+    PdfTextRun* run = textRun();
+    if (!gs || !run)
+        return PL_OK;
+    bool flushNeeded = false;
+    if (PL_ERROR e = addTextToRun(*run, source, shown, kind, map, appearance, flushNeeded, glyphs))
+        return e;
+    if (!flushNeeded)
+        return PL_OK;
+    gs = currentGraphicsState();
+    gs->flags |= kPdfGsWritingRun;
+    const PL_ERROR written = writeTextRun(*run);
+    if (PdfGraphicsState* now = currentGraphicsState())
+        now->flags &= ~static_cast<uint32_t>(kPdfGsWritingRun);
+    const PL_ERROR reset = resetTextRun(*run);
+    return written ? written : reset;
+}
+
+PL_ERROR C_Pdf::getStrWidthU(std::u16string_view text, int32_t kind, float& width, bool appearance)
+{
+    PdfGraphicsState* gs = currentGraphicsState();
+    if (!gs || text.empty())
+        return PL_OK;
+    const PF_FontTD request = gs->font.hasLastRequest ? gs->font.lastRequest : gs->font.applied;
+    if (PL_ERROR e = applyFontRequest(request, kind, appearance, false))
+        return e;
+    float w = 0;
+    if (PL_ERROR e = measureString(text, kind, nullptr, w))
+        return e;
+    width = w;
+    return PL_OK;
+}
