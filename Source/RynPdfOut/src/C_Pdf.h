@@ -790,6 +790,9 @@ public:
     PL_ERROR writeCMapRun(PdfTextRun& run);
     PL_ERROR cutSegments(PdfTextRun& run, bool cmap);
     PL_ERROR writeRunByCode(PdfTextRun& run, const PdfTextRange& range);
+    // Keeps the source text of a mapped or glyph-index unit for its code
+    // (the ToUnicode map of the font).
+    void noteCodeText(const PdfTextPiece& piece, char16_t unit, uint16_t code);
     PL_ERROR writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls);
     PL_ERROR decideCharFont(char16_t ch, int& decision, bool& shown);
     PL_ERROR resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool vertical, bool& shown,

@@ -282,6 +282,17 @@ PL_ERROR C_Pdf::writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls)
     return e;
 }
 
+void C_Pdf::noteCodeText(const PdfTextPiece& piece, char16_t unit, uint16_t code)
+{
+    auto m = piece.glyphMap.find(unit);
+    const PdfFontState* fs = currentFontState();
+    if (m == piece.glyphMap.end() || !fs)
+        return;
+    const int32_t index = fs->selection.horizontalRecord;
+    if (index >= 0 && static_cast<size_t>(index) < fontEntries.size())
+        fontEntries[static_cast<size_t>(index)].unicodeStrings.try_emplace(code, m->second.second);
+}
+
 PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
 {
     chunkCodes.clear();
@@ -311,6 +322,8 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
         bool isByte = false;
         if (PL_ERROR e2 = resolveCharCode(ch, code, isByte, false, shown, piece.kind, appearance))
             return e2;
+        if (piece.kind != kPdfTextUnicode)
+            noteCodeText(piece, ch, code);
         // A chunk holds codes of one width.
         if (open && (isByte ? !chunkCodes.empty() : !chunkBytes.empty())) {
             if (PL_ERROR e2 = flush())

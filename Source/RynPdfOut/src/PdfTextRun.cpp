@@ -134,9 +134,12 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source,
             if (index >= 0 && static_cast<size_t>(index) < fontEntries.size()) {
                 FontEntry& record = fontEntries[static_cast<size_t>(index)];
                 char16_t unicode = 0;
-                if (auto m = pending.glyphMap.find(g.glyph);
-                    m != pending.glyphMap.end() && m->second.second.size() == 1)
-                    unicode = m->second.second[0];
+                if (auto m = pending.glyphMap.find(g.glyph); m != pending.glyphMap.end()) {
+                    if (m->second.second.size() == 1)
+                        unicode = m->second.second[0];
+                    else
+                        record.unicodeStrings.try_emplace(g.glyph, m->second.second);
+                }
                 record.usedCodes.emplace(g.glyph, std::make_pair(unicode, g.width));
             }
         }
