@@ -762,6 +762,9 @@ public:
     PL_ERROR writeTextRun(PdfTextRun& run);
     PL_ERROR resetTextRun(PdfTextRun& run);
     PL_ERROR flushPendingMatrices(PdfTextRun& run);
+    // Writes the pending run (unless it is being written) and the queued
+    // matrices, then restarts the run when it was written.
+    PL_ERROR writePendingRun(PdfTextRun& run);
     PL_ERROR writeMatrixQueue(std::vector<CmTD>& queue);
     PL_ERROR getStrWidthU(std::u16string_view text, int32_t kind, float& width, bool appearance);
     PL_ERROR measureString(std::u16string_view text, int32_t kind,
@@ -775,12 +778,15 @@ public:
     PL_ERROR writeShowParameters(size_t codes, bool wordSpacing);
     PL_ERROR writeHexCodes(std::u16string_view codes);
     PL_ERROR measureSlice(const PdfTextPiece& piece, size_t from, size_t to, float& width);
-    PL_ERROR addShowAdvance(PdfTextRun& run, const PdfTextRange& range, int cls, bool array, bool bytes);
+    PL_ERROR addShowAdvance(
+        PdfTextRun& run, const PdfTextRange& range, int cls, bool array, bool bytes);
     bool isSpaceUnit(const PdfTextPiece& piece, char16_t unit) const;
     PL_ERROR showBytesTj(PdfTextRun& run, const PdfTextRange& range, std::string_view bytes);
-    PL_ERROR showCodesTj(PdfTextRun& run, const PdfTextRange& range, std::u16string_view codes, int cls);
+    PL_ERROR showCodesTj(
+        PdfTextRun& run, const PdfTextRange& range, std::u16string_view codes, int cls);
     PL_ERROR showBytesTJ(PdfTextRun& run, const PdfTextRange& range, std::string_view bytes);
-    PL_ERROR showCodesTJ(PdfTextRun& run, const PdfTextRange& range, std::u16string_view codes, int cls);
+    PL_ERROR showCodesTJ(
+        PdfTextRun& run, const PdfTextRange& range, std::u16string_view codes, int cls);
 
     // Character codes and font switching.
     PL_ERROR writeRunText(PdfTextRun& run);
@@ -793,13 +799,18 @@ public:
     // Keeps the source text of a mapped or glyph-index unit for its code
     // (the ToUnicode map of the font).
     void noteCodeText(const PdfTextPiece& piece, char16_t unit, uint16_t code);
+    PL_ERROR writeSegmentByCode(
+        PdfTextRun& run, const PdfCodeSegment& segment, const PF_FontTD& request);
     PL_ERROR writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls);
     PL_ERROR decideCharFont(char16_t ch, int& decision, bool& shown);
     PL_ERROR resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool vertical, bool& shown,
         int32_t textKind, bool appearance);
     PL_ERROR checkFallbackEmbedding(const FontEntry& record, int& result);
+    // Fills the character a glyph code stands for from a piece's map.
+    void noteGlyphUnicode(const PdfTextPiece& piece, char16_t unit, uint16_t code);
     // The glyph of a character, asked of the font service once per record.
-    PL_ERROR lookUpGlyph(int32_t recordIndex, char16_t ch, bool vertical, uint16_t& glyph, bool& shown);
+    PL_ERROR lookUpGlyph(
+        int32_t recordIndex, char16_t ch, bool vertical, uint16_t& glyph, bool& shown);
 
     // Output and state.
     UnicodeString outputPath;

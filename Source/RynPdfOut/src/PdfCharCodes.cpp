@@ -40,7 +40,7 @@ template <class F> PL_ERROR forEachChar(const PdfTextRun& run, const PdfTextRang
 
 PdfTextRange wholeRun(const PdfTextRun& run)
 {
-    return PdfTextRange {0, 0, run.count - 1, run.pieces[run.count - 1].text.size()};
+    return PdfTextRange { 0, 0, run.count - 1, run.pieces[run.count - 1].text.size() };
 }
 
 } // namespace
@@ -117,7 +117,8 @@ PL_ERROR C_Pdf::decideCharFont(char16_t ch, int& decision, bool& shown)
             found = !hit->second.second;
         } else {
             KwFontService_NS::FS_FontInfo* face = nullptr;
-            if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+            if (PL_ERROR e
+                = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
                 return e;
             PdfEudcAnswer eudc;
             if (PL_ERROR e = checkCharInFont(face, ch, eudc, found))
@@ -126,7 +127,8 @@ PL_ERROR C_Pdf::decideCharFont(char16_t ch, int& decision, bool& shown)
     }
     if (record.subtype == "Type1") {
         KwFontService_NS::FS_FontInfo* face = nullptr;
-        if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+        if (PL_ERROR e
+            = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
             return e;
         uint8_t low = 0, high = 0;
         bool has = false;
@@ -151,7 +153,8 @@ PL_ERROR C_Pdf::decideCharFont(char16_t ch, int& decision, bool& shown)
     return PL_OK;
 }
 
-PL_ERROR C_Pdf::lookUpGlyph(int32_t recordIndex, char16_t ch, bool vertical, uint16_t& glyph, bool& shown)
+PL_ERROR C_Pdf::lookUpGlyph(
+    int32_t recordIndex, char16_t ch, bool vertical, uint16_t& glyph, bool& shown)
 {
     FontEntry& record = fontEntries[static_cast<size_t>(recordIndex)];
     const uint32_t key = 0x40000u | (vertical ? 0x10000u : 0u) | ch;
@@ -163,13 +166,15 @@ PL_ERROR C_Pdf::lookUpGlyph(int32_t recordIndex, char16_t ch, bool vertical, uin
         return PL_OK;
     }
     KwFontService_NS::FS_FontInfo* face = nullptr;
-    if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+    if (PL_ERROR e
+        = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
         return e;
     const UnicodeString family = record.key.family;
     const PL_ERROR e = getGlyphId(face, ch, vertical, glyph, family);
     shown = glyph != 0 || symbolFontMode();
     // The record may have moved if the face cache grew; look it up again.
-    fontEntries[static_cast<size_t>(recordIndex)].measured.emplace(key, std::make_pair(int32_t {glyph}, !shown));
+    fontEntries[static_cast<size_t>(recordIndex)].measured.emplace(
+        key, std::make_pair(int32_t { glyph }, !shown));
     return e;
 }
 
@@ -194,7 +199,8 @@ PL_ERROR C_Pdf::resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool 
         shown = true;
     } else if (record->subtype == "Type1") {
         KwFontService_NS::FS_FontInfo* face = nullptr;
-        if (PL_ERROR e = getFontInfo(record->key.family, record->key.weight, record->key.italic != 0, face))
+        if (PL_ERROR e
+            = getFontInfo(record->key.family, record->key.weight, record->key.italic != 0, face))
             return e;
         uint8_t low = 0, high = 0;
         bool has = false;
@@ -204,7 +210,8 @@ PL_ERROR C_Pdf::resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool 
         shown = true;
         if (high != record->codeRange) {
             const int32_t kind = record->embedKind;
-            if (PL_ERROR e = resolveFont(1, kind == 2 || kind == 5 ? 1 : 0, high, textKind, appearance))
+            if (PL_ERROR e
+                = resolveFont(1, kind == 2 || kind == 5 ? 1 : 0, high, textKind, appearance))
                 return e;
             fs = currentFontState();
             index = fs->selection.horizontalRecord;
@@ -225,7 +232,8 @@ PL_ERROR C_Pdf::resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool 
         const uint8_t range = isByte ? 1 : 0;
         if (range != record->codeRange) {
             const int32_t kind = record->embedKind;
-            if (PL_ERROR e = resolveFont(1, kind == 2 || kind == 5 ? 1 : 0, range, textKind, appearance))
+            if (PL_ERROR e
+                = resolveFont(1, kind == 2 || kind == 5 ? 1 : 0, range, textKind, appearance))
                 return e;
             fs = currentFontState();
             index = fs->selection.horizontalRecord;
@@ -254,11 +262,25 @@ PL_ERROR C_Pdf::resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool 
     }
     FontEntry& now = fontEntries[static_cast<size_t>(index)];
     if (now.usedCodes.find(code) == now.usedCodes.end()) {
-        now.usedCodes.emplace(code, std::make_pair(textKind == kPdfTextGlyphs ? char16_t {0} : ch, width));
+        now.usedCodes.emplace(
+            code, std::make_pair(textKind == kPdfTextGlyphs ? char16_t { 0 } : ch, width));
         if (textKind != kPdfTextGlyphs)
             now.widthCache.emplace(ch, std::make_pair(code, width));
     }
     return PL_OK;
+}
+
+void C_Pdf::noteGlyphUnicode(const PdfTextPiece& piece, char16_t unit, uint16_t code)
+{
+    // What a glyph stands for, when the caller's map says it is one
+    // character; the first character seen for a code stays.
+    const auto m = piece.glyphMap.find(unit);
+    const int32_t index = currentFontRecordIndex(false);
+    if (m == piece.glyphMap.end() || m->second.second.size() != 1 || index < 0)
+        return;
+    auto used = fontEntries[static_cast<size_t>(index)].usedCodes.find(code);
+    if (used != fontEntries[static_cast<size_t>(index)].usedCodes.end() && used->second.first == 0)
+        used->second.first = m->second.second[0];
 }
 
 PL_ERROR C_Pdf::writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls)
@@ -284,12 +306,9 @@ PL_ERROR C_Pdf::writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls)
 
 void C_Pdf::noteCodeText(const PdfTextPiece& piece, char16_t unit, uint16_t code)
 {
-    auto m = piece.glyphMap.find(unit);
-    const PdfFontState* fs = currentFontState();
-    if (m == piece.glyphMap.end() || !fs)
-        return;
-    const int32_t index = fs->selection.horizontalRecord;
-    if (index >= 0 && static_cast<size_t>(index) < fontEntries.size())
+    const auto m = piece.glyphMap.find(unit);
+    const int32_t index = currentFontRecordIndex(false);
+    if (m != piece.glyphMap.end() && index >= 0)
         fontEntries[static_cast<size_t>(index)].unicodeStrings.try_emplace(code, m->second.second);
 }
 
@@ -324,13 +343,15 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
             return e2;
         if (piece.kind != kPdfTextUnicode)
             noteCodeText(piece, ch, code);
+        if (piece.kind == kPdfTextGlyphs)
+            noteGlyphUnicode(piece, ch, code);
         // A chunk holds codes of one width.
         if (open && (isByte ? !chunkCodes.empty() : !chunkBytes.empty())) {
             if (PL_ERROR e2 = flush())
                 return e2;
         }
         if (!open) {
-            chunk = PdfTextRange {p, i, p, i};
+            chunk = PdfTextRange { p, i, p, i };
             open = true;
         }
         chunk.lastPiece = p;
@@ -377,7 +398,8 @@ PL_ERROR C_Pdf::cutSegments(PdfTextRun& run, bool cmap)
         };
         if (cmap) {
             const bool escaped = !run.runState.appearance && options.encode
-                && ((ch == u'~' && language == 0) || (ch == u'\\' && (language == 0 || language == 4)));
+                && ((ch == u'~' && language == 0)
+                    || (ch == u'\\' && (language == 0 || language == 4)));
             if (escaped || forced) {
                 if (PL_ERROR e = fallback())
                     return e;
@@ -402,7 +424,8 @@ PL_ERROR C_Pdf::cutSegments(PdfTextRun& run, bool cmap)
                     winAnsiByteOf(ch, byte);
                 } else {
                     KwFontService_NS::FS_FontInfo* face = nullptr;
-                    if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+                    if (PL_ERROR e = getFontInfo(
+                            record.key.family, record.key.weight, record.key.italic != 0, face))
                         return e;
                     bool has = false;
                     getType1Code(face, ch, false, byte, range, has);
@@ -413,7 +436,7 @@ PL_ERROR C_Pdf::cutSegments(PdfTextRun& run, bool cmap)
             || segments.back().length >= kMaxChunk) {
             PdfCodeSegment segment;
             segment.decision = decision;
-            segment.range = PdfTextRange {p, i, p, i};
+            segment.range = PdfTextRange { p, i, p, i };
             segment.byteStart = segmentBytes.size();
             segments.push_back(segment);
         }
@@ -430,6 +453,22 @@ PL_ERROR C_Pdf::cutSegments(PdfTextRun& run, bool cmap)
     });
 }
 
+PL_ERROR C_Pdf::writeSegmentByCode(
+    PdfTextRun& run, const PdfCodeSegment& segment, const PF_FontTD& request)
+{
+    // A substitute family takes the plain Identity variant; characters
+    // beyond the font's encoding or CMap its embedded (3) or unembedded
+    // (4) one.
+    const int32_t variant = segment.decision == 3 ? 4 : segment.decision == 4 ? 3 : 1;
+    const int32_t kind = run.pieces[0].kind;
+    const bool appearance = run.runState.appearance;
+    PL_ERROR e;
+    if ((e = applyFontRequest(request, kind, appearance, false))
+        || (e = resolveFont(1, variant, 0, kind, appearance)))
+        return e;
+    return writeRunByCode(run, segment.range);
+}
+
 PL_ERROR C_Pdf::writeSingleByteRun(PdfTextRun& run)
 {
     PdfFontState* fs = currentFontState();
@@ -439,7 +478,7 @@ PL_ERROR C_Pdf::writeSingleByteRun(PdfTextRun& run)
         return e;
     const int32_t kind = run.pieces[0].kind;
     const bool appearance = run.runState.appearance;
-    const PF_FontTD request = fs->applied.name.isEmpty() || !fs->hasLastRequest ? fs->applied : fs->lastRequest;
+    const PF_FontTD request = fs->hasLastRequest ? fs->lastRequest : fs->applied;
     const int32_t savedSelector = fs->encodingSelector;
     const int32_t index = fs->selection.horizontalRecord;
     const uint8_t recordRange = index >= 0 ? fontEntries[static_cast<size_t>(index)].codeRange : 0;
@@ -447,10 +486,7 @@ PL_ERROR C_Pdf::writeSingleByteRun(PdfTextRun& run)
     for (const PdfCodeSegment& segment : segments) {
         if (segment.decision >= 2) {
             currentFontState()->encodingSelector = 7;
-            const int32_t variant = segment.decision == 3 ? 4 : segment.decision == 4 ? 3 : 1;
-            if ((e = applyFontRequest(request, kind, appearance, false))
-                || (e = resolveFont(1, variant, 0, kind, appearance))
-                || (e = writeRunByCode(run, segment.range)))
+            if ((e = writeSegmentByCode(run, segment, request)))
                 break;
         } else {
             currentFontState()->encodingSelector = 0;
@@ -459,7 +495,8 @@ PL_ERROR C_Pdf::writeSingleByteRun(PdfTextRun& run)
                 || (e = activateFontVariant(false)))
                 break;
             const std::string_view bytes
-                = std::string_view(segmentBytes).substr(segment.byteStart, segment.byteEnd - segment.byteStart);
+                = std::string_view(segmentBytes)
+                      .substr(segment.byteStart, segment.byteEnd - segment.byteStart);
             e = segment.range.firstPiece == segment.range.lastPiece
                 ? showBytesTj(run, segment.range, bytes)
                 : showBytesTJ(run, segment.range, bytes);
@@ -504,12 +541,8 @@ PL_ERROR C_Pdf::writeCMapRun(PdfTextRun& run)
             });
             if ((e = writeChunk(run, r, 0)))
                 break;
-        } else {
-            const int32_t variant = segment.decision == 3 ? 4 : segment.decision == 4 ? 3 : 1;
-            if ((e = applyFontRequest(request, kind, appearance, false))
-                || (e = resolveFont(1, variant, 0, kind, appearance))
-                || (e = writeRunByCode(run, segment.range)))
-                break;
+        } else if ((e = writeSegmentByCode(run, segment, request))) {
+            break;
         }
     }
     PL_ERROR restored = applyFontRequest(request, kind, appearance, false);

@@ -70,21 +70,7 @@ PL_ERROR C_Pdf::flushPendingText(bool always)
         return PL_OK;
     if (!always && (gs->flags & (kPdfGsWritingRun | kPdfGsWritingMatrices)))
         return PL_OK;
-    bool wrote = false;
-    if (!run->empty()) {
-        gs->flags |= kPdfGsWritingRun;
-        const PL_ERROR e = writeTextRun(*run);
-        // The level may have changed while writing; clear the bit on the
-        // current one.
-        if (PdfGraphicsState* now = currentGraphicsState())
-            now->flags &= ~static_cast<uint32_t>(kPdfGsWritingRun);
-        if (e)
-            return e;
-        wrote = true;
-    }
-    if (PL_ERROR e = flushPendingMatrices(*run))
-        return e;
-    return wrote ? resetTextRun(*run) : PL_OK;
+    return writePendingRun(*run);
 }
 
 PL_ERROR C_Pdf::enterContentState(int operatorClass)

@@ -82,18 +82,19 @@ PL_ERROR C_Pdf::writeHexCodes(std::u16string_view codes)
 // The advance of a slice of a piece's text, measured in the current font.
 PL_ERROR C_Pdf::measureSlice(const PdfTextPiece& piece, size_t from, size_t to, float& width)
 {
-    return measureString(
-        std::u16string_view(piece.text).substr(from, to - from), piece.kind, &piece.glyphMap, width);
+    return measureString(std::u16string_view(piece.text).substr(from, to - from), piece.kind,
+        &piece.glyphMap, width);
 }
 
-PL_ERROR C_Pdf::addShowAdvance(PdfTextRun& run, const PdfTextRange& range, int cls, bool array,
-    bool bytes)
+PL_ERROR C_Pdf::addShowAdvance(
+    PdfTextRun& run, const PdfTextRange& range, int cls, bool array, bool bytes)
 {
     PdfGraphicsState* gs = currentGraphicsState();
     const int32_t index = currentFontRecordIndex(false);
     if (!gs)
         return PL_OK;
-    const bool measureAll = bytes && index >= 0 && alwaysMeasured(fontEntries[static_cast<size_t>(index)]);
+    const bool measureAll
+        = bytes && index >= 0 && alwaysMeasured(fontEntries[static_cast<size_t>(index)]);
     const bool verticalRun = gs->font.writingMode != 0;
     const bool down = cls != 0 || (bytes && !array && verticalRun);
     auto extent = [&](const PdfTextPiece& p) { return down ? p.y - p.yEnd : p.xEnd - p.x; };
@@ -106,7 +107,8 @@ PL_ERROR C_Pdf::addShowAdvance(PdfTextRun& run, const PdfTextRange& range, int c
     if (!array) {
         if (whole && !measureAll)
             advance = extent(first);
-        else if (PL_ERROR e = measureSlice(first, range.begin(range.firstPiece), range.end(range.firstPiece, run), advance))
+        else if (PL_ERROR e = measureSlice(first, range.begin(range.firstPiece),
+                     range.end(range.firstPiece, run), advance))
             return e;
     } else if (whole && !measureAll) {
         advance = down ? first.y - last.yEnd : last.xEnd - first.x;
@@ -152,7 +154,8 @@ PL_ERROR C_Pdf::showBytesTj(PdfTextRun& run, const PdfTextRange& range, std::str
     return addShowAdvance(run, range, 0, false, true);
 }
 
-PL_ERROR C_Pdf::showCodesTj(PdfTextRun& run, const PdfTextRange& range, std::u16string_view codes, int cls)
+PL_ERROR C_Pdf::showCodesTj(
+    PdfTextRun& run, const PdfTextRange& range, std::u16string_view codes, int cls)
 {
     if (!currentGraphicsState())
         return PL_OK;
@@ -188,7 +191,8 @@ PL_ERROR C_Pdf::showBytesTJ(PdfTextRun& run, const PdfTextRange& range, std::str
     return addShowAdvance(run, range, 0, true, true);
 }
 
-PL_ERROR C_Pdf::showCodesTJ(PdfTextRun& run, const PdfTextRange& range, std::u16string_view codes, int cls)
+PL_ERROR C_Pdf::showCodesTJ(
+    PdfTextRun& run, const PdfTextRange& range, std::u16string_view codes, int cls)
 {
     PdfGraphicsState* gs = currentGraphicsState();
     if (!gs)
@@ -204,7 +208,8 @@ PL_ERROR C_Pdf::showCodesTJ(PdfTextRun& run, const PdfTextRange& range, std::u16
     int32_t space = 0;
     if (!PdfNearlyEqual(gs->text.wordSpacing, 0, precision) && gs->text.fontSizeWritten != 0) {
         const float v = gs->text.wordSpacing * 1000 / gs->text.fontSizeWritten;
-        space = static_cast<int32_t>(std::fmax(-1e9f, std::fmin(1e9f, v < 0 ? v - 0.5f : v + 0.5f)));
+        space
+            = static_cast<int32_t>(std::fmax(-1e9f, std::fmin(1e9f, v < 0 ? v - 0.5f : v + 0.5f)));
     }
     const int sign = cls == 1 ? 1 : -1;
     size_t at = 0;

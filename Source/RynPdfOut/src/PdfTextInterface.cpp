@@ -32,7 +32,8 @@ PL_ERROR pl_ShowTextU(C_Pdf* doc, const char16_t* text)
     });
 }
 
-PL_ERROR pl_ShowTextU2(C_Pdf* doc, const char16_t* text, const char16_t* shown, const PL_StrMapTD& map)
+PL_ERROR pl_ShowTextU2(
+    C_Pdf* doc, const char16_t* text, const char16_t* shown, const PL_StrMapTD& map)
 {
     return PdfGuarded(doc, [&]() -> PL_ERROR {
         if (!text || !shown)
@@ -46,7 +47,8 @@ PL_ERROR pl_ShowTextU2(C_Pdf* doc, const char16_t* text, const char16_t* shown, 
     });
 }
 
-PL_ERROR pl_ShowTextGI(C_Pdf* doc, const char16_t* text, const PL_GStrTD& glyphs, const PL_StrMapTD& map)
+PL_ERROR pl_ShowTextGI(
+    C_Pdf* doc, const char16_t* text, const PL_GStrTD& glyphs, const PL_StrMapTD& map)
 {
     return PdfGuarded(doc, [&]() -> PL_ERROR {
         if (!text)
@@ -127,7 +129,7 @@ PL_ERROR pl_SetTm(C_Pdf* doc, float a, float b, float c, float d, float e, float
         if (doc->flushPendingText(false))
             return;
         doc->flipY(f);
-        doc->setTextMatrix(CmTD {doc->precision, a, b, c, d, e, f});
+        doc->setTextMatrix(CmTD { doc->precision, a, b, c, d, e, f });
     });
     return PL_OK;
 }
@@ -140,7 +142,7 @@ PL_ERROR pl_SetCm(C_Pdf* doc, float a, float b, float c, float d, float e, float
             b = -b;
             c = -c;
         }
-        doc->setCm(CmTD {doc->precision, a, b, c, d, e, f});
+        doc->setCm(CmTD { doc->precision, a, b, c, d, e, f });
     });
     return PL_OK;
 }
@@ -218,8 +220,8 @@ PL_ERROR keepRotateText(C_Pdf* doc, std::u16string_view text)
 
 PL_ERROR pl_SetVertRotateText(C_Pdf* doc, const icu::UnicodeString& text)
 {
-    return keepRotateText(
-        doc, std::u16string_view(text.getBuffer(), static_cast<size_t>(std::max(text.length(), 0))));
+    return keepRotateText(doc,
+        std::u16string_view(text.getBuffer(), static_cast<size_t>(std::max(text.length(), 0))));
 }
 
 PL_ERROR pl_SetVertRotateText(C_Pdf* doc, const char16_t* text)

@@ -33,10 +33,10 @@ struct PdfTextParams {
     float fontSizeWanted = 0;
     float fontSizeWritten = 0;
     int32_t fontItemWritten = -1; // resource of the last "Tf"; -1 none
-    float position[2] = {0, 0}; // from the origin of the last text matrix set
-    float written[6] = {1, 0, 0, 1, 0, 0}; // last matrix written or reached
-    float pendingAdvance[2] = {0, 0}; // of text written, not yet in the position
-    float lineStart[2] = {0, 0};
+    float position[2] = { 0, 0 }; // from the origin of the last text matrix set
+    float written[6] = { 1, 0, 0, 1, 0, 0 }; // last matrix written or reached
+    float pendingAdvance[2] = { 0, 0 }; // of text written, not yet in the position
+    float lineStart[2] = { 0, 0 };
     CmTD ctm; // product of the matrices given to pl_SetCm
 };
 

@@ -33,7 +33,8 @@ bool sameMatrix(const CmTD& a, const CmTD& b)
 int32_t roundAdjustment(float value, int precision)
 {
     const float clamped = std::fmax(-1e9f, std::fmin(1e9f, value));
-    return static_cast<int32_t>(clamped < -PdfTolerance(precision) ? clamped - 0.5f : clamped + 0.5f);
+    return static_cast<int32_t>(
+        clamped < -PdfTolerance(precision) ? clamped - 0.5f : clamped + 0.5f);
 }
 
 } // namespace
@@ -57,8 +58,9 @@ bool PdfTextRun::canJoin(int precision) const
         return false;
     if (!w.fontRequest.equals(r.fontRequest))
         return false;
-    return w.writingMode == r.writingMode && w.flip == r.flip && sameMatrix(w.textMatrix, r.textMatrix)
-        && w.matrixQueue.empty() && pending.kind == lastPiece.kind;
+    return w.writingMode == r.writingMode && w.flip == r.flip
+        && sameMatrix(w.textMatrix, r.textMatrix) && w.matrixQueue.empty()
+        && pending.kind == lastPiece.kind;
 }
 
 PL_ERROR C_Pdf::checkTextMap(size_t sourceLength, size_t shownLength, const PL_StrMapTD& map)
@@ -76,9 +78,9 @@ PL_ERROR C_Pdf::checkTextMap(size_t sourceLength, size_t shownLength, const PL_S
     return PL_OK;
 }
 
-PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source,
-    std::u16string_view shown, int32_t kind, const PL_StrMapTD* map, bool appearance,
-    bool& flushNeeded, const PL_GStrTD* glyphs)
+PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u16string_view shown,
+    int32_t kind, const PL_StrMapTD* map, bool appearance, bool& flushNeeded,
+    const PL_GStrTD* glyphs)
 {
     flushNeeded = false;
     PdfGraphicsState* gs = currentGraphicsState();
@@ -93,8 +95,10 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source,
         for (int32_t i = 0; i < map->count; ++i) {
             const PL_StrPairTD& pair = map->pairs[i];
             const bool lastPair = i + 1 == map->count;
-            const size_t shownEnd = lastPair ? shown.size() : static_cast<size_t>(map->pairs[i + 1].second);
-            const size_t sourceEnd = lastPair ? source.size() : static_cast<size_t>(map->pairs[i + 1].first);
+            const size_t shownEnd
+                = lastPair ? shown.size() : static_cast<size_t>(map->pairs[i + 1].second);
+            const size_t sourceEnd
+                = lastPair ? source.size() : static_cast<size_t>(map->pairs[i + 1].first);
             const auto shownStart = static_cast<size_t>(pair.second);
             const auto sourceStart = static_cast<size_t>(pair.first);
             if (shownEnd != shownStart + 1 || sourceEnd < sourceStart)
@@ -122,7 +126,8 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source,
     gs = currentGraphicsState();
     const PdfTextParams& t = gs->text;
     const PdfFontSelection& selection = gs->font.selection;
-    const bool verticalFlags = (selection.flags & (kPdfSelVerticalInUse | kPdfSelVerticalExists)) != 0;
+    const bool verticalFlags
+        = (selection.flags & (kPdfSelVerticalInUse | kPdfSelVerticalExists)) != 0;
     const float size = gs->font.applied.size;
     float w = 0;
     if (kind == kPdfTextGlyphs && glyphs) {
@@ -143,12 +148,12 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source,
                 record.usedCodes.emplace(g.glyph, std::make_pair(unicode, g.width));
             }
         }
-        w = t.charSpacing * static_cast<float>(glyphs->count) + size * static_cast<float>(sum) / 1000
-            + t.wordSpacing * static_cast<float>(spaces);
+        w = t.charSpacing * static_cast<float>(glyphs->count)
+            + size * static_cast<float>(sum) / 1000 + t.wordSpacing * static_cast<float>(spaces);
         if (!verticalFlags)
             w *= gs->wantedHorizontalScaling / 100;
-    } else if (PL_ERROR e = measureString(std::u16string_view(pending.text).substr(before), kind,
-                   &pending.glyphMap, w)) {
+    } else if (PL_ERROR e = measureString(
+                   std::u16string_view(pending.text).substr(before), kind, &pending.glyphMap, w)) {
         // Text showing reports a missing glyph as the glyph it cannot
         // find, not as the width it measures first.
         if (e == kNoCharWidth)
@@ -162,7 +167,8 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source,
         pending.yEnd -= w;
     else
         pending.xEnd += w;
-    if (static_cast<int32_t>(gs->wantedHorizontalScaling) == 0) {
+    // A scaling that truncates to 0 (below 1 percent) is taken as 100.
+    if (std::fabs(gs->wantedHorizontalScaling) < 1) {
         gs->wantedHorizontalScaling = 100;
         run.wantedState.horizScaling = 100;
     }
@@ -175,8 +181,10 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source,
         const float wantedSize = run.wantedState.fontRequest.size;
         float s = 1;
         if (!PdfNearlyEqual(wantedSize, 0, precision))
-            s = vertical ? 1000 / wantedSize : 1000 / wantedSize * 100 / gs->wantedHorizontalScaling;
-        const float gap = vertical ? -(pending.y - lastPiece.yEnd) * s : (pending.x - lastPiece.xEnd) * s;
+            s = vertical ? 1000 / wantedSize
+                         : 1000 / wantedSize * 100 / gs->wantedHorizontalScaling;
+        const float gap
+            = vertical ? -(pending.y - lastPiece.yEnd) * s : (pending.x - lastPiece.xEnd) * s;
         pending.adjustment = roundAdjustment(gap, precision);
         const float moved = (gap - static_cast<float>(pending.adjustment)) / s;
         if (std::isfinite(moved)) {
@@ -378,7 +386,8 @@ PL_ERROR C_Pdf::measureString(std::u16string_view text, int32_t kind,
                 return e;
             stands = 0;
             if (glyphMap) {
-                if (auto m = glyphMap->find(unit); m != glyphMap->end() && m->second.second.size() == 1)
+                if (auto m = glyphMap->find(unit);
+                    m != glyphMap->end() && m->second.second.size() == 1)
                     stands = m->second.second[0];
             }
         } else if (PL_ERROR e = getCharWidth(index, unit, w, vertical)) {
@@ -391,7 +400,8 @@ PL_ERROR C_Pdf::measureString(std::u16string_view text, int32_t kind,
     gs = currentGraphicsState();
     const PdfTextParams& t = gs->text;
     width = gs->font.applied.size * static_cast<float>(sum) / 1000
-        + t.charSpacing * static_cast<float>(text.size()) + t.wordSpacing * static_cast<float>(spaces);
+        + t.charSpacing * static_cast<float>(text.size())
+        + t.wordSpacing * static_cast<float>(spaces);
     if (!(gs->font.selection.flags & (kPdfSelVerticalInUse | kPdfSelVerticalExists)))
         width *= gs->wantedHorizontalScaling / 100;
     return PL_OK;

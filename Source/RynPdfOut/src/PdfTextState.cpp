@@ -23,10 +23,40 @@ bool verticalInUse(const PdfGraphicsState& gs)
 // Six numbers: m = left x m, in the order of "cm".
 void premultiply(float m[6], float a, float b, float c, float d)
 {
-    const float r[6] = {a * m[0] + b * m[2], a * m[1] + b * m[3], c * m[0] + d * m[2],
-        c * m[1] + d * m[3], m[4], m[5]};
+    const float r[6] = { a * m[0] + b * m[2], a * m[1] + b * m[3], c * m[0] + d * m[2],
+        c * m[1] + d * m[3], m[4], m[5] };
     for (int i = 0; i < 6; ++i)
         m[i] = r[i];
+}
+
+// One wanted text value by its operator code; other codes change nothing.
+void storeTextPara(int32_t op, float value, float& charSpacing, float& leading, int32_t& renderMode,
+    float& rise, float& wordSpacing, float& scaling)
+{
+    switch (op) {
+    case PL_Op_Tc:
+        charSpacing = value;
+        break;
+    case PL_Op_TL:
+        leading = value;
+        break;
+    case PL_Op_Tr:
+        // Truncated; a value no integer holds changes nothing.
+        if (std::isfinite(value) && std::fabs(value) < 2147483520.0f)
+            renderMode = static_cast<int32_t>(value);
+        break;
+    case PL_Op_Ts:
+        rise = value;
+        break;
+    case PL_Op_Tw:
+        wordSpacing = value;
+        break;
+    case PL_Op_Tz:
+        scaling = value;
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -61,13 +91,15 @@ PL_ERROR C_Pdf::writeTextValue(int32_t code, float value, float& written, float&
 PL_ERROR C_Pdf::writeCharSpacing(float v)
 {
     PdfGraphicsState* gs = currentGraphicsState();
-    return gs ? writeTextValue(PL_Op_Tc, v, gs->text.charSpacingWritten, gs->text.charSpacing) : PL_OK;
+    return gs ? writeTextValue(PL_Op_Tc, v, gs->text.charSpacingWritten, gs->text.charSpacing)
+              : PL_OK;
 }
 
 PL_ERROR C_Pdf::writeWordSpacing(float v)
 {
     PdfGraphicsState* gs = currentGraphicsState();
-    return gs ? writeTextValue(PL_Op_Tw, v, gs->text.wordSpacingWritten, gs->text.wordSpacing) : PL_OK;
+    return gs ? writeTextValue(PL_Op_Tw, v, gs->text.wordSpacingWritten, gs->text.wordSpacing)
+              : PL_OK;
 }
 
 PL_ERROR C_Pdf::writeHorizScaling(float v)
@@ -122,7 +154,8 @@ PL_ERROR C_Pdf::writeFontSelection(int32_t item, float size, const PdfFontSelect
     if (PL_ERROR e = enterOperator(PL_Op_Tf, text))
         return done(e);
     gs = currentGraphicsState();
-    if (item == gs->text.fontItemWritten && PdfNearlyEqual(size, gs->text.fontSizeWritten, precision))
+    if (item == gs->text.fontItemWritten
+        && PdfNearlyEqual(size, gs->text.fontSizeWritten, precision))
         return done(PL_OK);
     gs->text.fontItemWritten = item;
     gs->text.fontSizeWritten = size;
@@ -131,7 +164,7 @@ PL_ERROR C_Pdf::writeFontSelection(int32_t item, float size, const PdfFontSelect
     if (PdfContentContext* context = currentContext()) {
         const auto& r = context->resources;
         const int32_t slot = (selection.flags & kPdfSelVerticalInUse) ? selection.verticalSlot
-                                                                       : selection.horizontalSlot;
+                                                                      : selection.horizontalSlot;
         if (slot >= 0 && static_cast<size_t>(slot) < r.fontNames.size()
             && r.fonts[static_cast<size_t>(slot)] == item)
             name = r.fontNames[static_cast<size_t>(slot)];
@@ -220,7 +253,7 @@ PL_ERROR C_Pdf::writeTextMatrix()
         return e;
     gs = currentGraphicsState();
     const CmTD& t = gs->textMatrix;
-    float m[6] = {t.a, t.b, t.c, t.d, t.e, t.f};
+    float m[6] = { t.a, t.b, t.c, t.d, t.e, t.f };
     // A quarter turn for rotated text in vertical writing; the font's
     // simulated slant would come before it.
     const int32_t mode = gs->font.writingMode;
@@ -231,38 +264,39 @@ PL_ERROR C_Pdf::writeTextMatrix()
             premultiply(m, 0, 1, -1, 0);
     }
     float* w = gs->text.written;
-    PL_ERROR e = PL_OK;
     bool turned = false;
     for (int i = 0; i < 4; ++i)
         turned = turned || !PdfNearlyEqual(m[i], w[i], precision);
-    // A matrix without an inverse cannot be reached by a relative move:
-    // it is always written whole.
-    const float det = m[0] * m[3] - m[1] * m[2];
-    const bool singular = std::fabs(det) <= PdfTolerance(precision) * PdfTolerance(precision)
-        || det == 0;
-    if (turned || singular) {
-        for (int i = 0; i < 6 && !e; ++i)
-            e = writeReal(m[i]);
-        if (!e)
-            e = writeToken("Tm");
-        for (int i = 0; i < 6; ++i)
-            w[i] = m[i];
-        gs->flags &= ~static_cast<uint32_t>(kPdfGsForceMove);
-        return e;
-    }
-    const bool moved = !PdfNearlyEqual(m[4], w[4], precision) || !PdfNearlyEqual(m[5], w[5], precision);
-    if (moved || (gs->flags & kPdfGsForceMove)) {
-        gs->flags &= ~static_cast<uint32_t>(kPdfGsForceMove);
+    const bool moved
+        = !PdfNearlyEqual(m[4], w[4], precision) || !PdfNearlyEqual(m[5], w[5], precision);
+    const bool force = (gs->flags & kPdfGsForceMove) != 0;
+    if (!turned && !moved && !force)
+        return PL_OK;
+    gs->flags &= ~static_cast<uint32_t>(kPdfGsForceMove);
+    PL_ERROR e = PL_OK;
+    if (!turned) {
+        // A move in text space; a matrix without an inverse has none and
+        // is written whole below.
+        const float det = m[0] * m[3] - m[1] * m[2];
         const float de = m[4] - w[4], df = m[5] - w[5];
-        const float tx = (m[3] * de - m[2] * df) / det;
-        const float ty = (m[0] * df - m[1] * de) / det;
-        const char* td = nullptr;
-        getOperator(PL_Op_Td, td);
-        if (!(e = writeReal(tx)) && !(e = writeReal(ty)))
-            e = writeToken(td);
-        w[4] = m[4];
-        w[5] = m[5];
+        const float tx = det != 0 ? (m[3] * de - m[2] * df) / det : 0;
+        const float ty = det != 0 ? (m[0] * df - m[1] * de) / det : 0;
+        if (det != 0 && std::isfinite(tx) && std::isfinite(ty)) {
+            const char* td = nullptr;
+            getOperator(PL_Op_Td, td);
+            if (!(e = writeReal(tx)) && !(e = writeReal(ty)))
+                e = writeToken(td);
+            w[4] = m[4];
+            w[5] = m[5];
+            return e;
+        }
     }
+    for (int i = 0; i < 6 && !e; ++i)
+        e = writeReal(m[i]);
+    if (!e)
+        e = writeToken("Tm");
+    for (int i = 0; i < 6; ++i)
+        w[i] = m[i];
     return e;
 }
 
@@ -276,7 +310,7 @@ PL_ERROR C_Pdf::beginTextObject()
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
-    } reset {beginningText};
+    } reset { beginningText };
     PL_ERROR e;
     if ((e = writeLineFeed()) || (e = writeToken("BT")))
         return e;
@@ -287,7 +321,7 @@ PL_ERROR C_Pdf::beginTextObject()
     gs->text.fontItemWritten = -1;
     gs->text.fontSizeWritten = 0;
     gs->text.fontSizeWanted = 0;
-    const float identity[6] = {1, 0, 0, 1, 0, 0};
+    const float identity[6] = { 1, 0, 0, 1, 0, 0 };
     for (int i = 0; i < 6; ++i)
         gs->text.written[i] = identity[i];
     gs->text.pendingAdvance[0] = gs->text.pendingAdvance[1] = 0;
@@ -300,28 +334,36 @@ PL_ERROR C_Pdf::beginTextObject()
     return PL_OK;
 }
 
-PL_ERROR C_Pdf::endTextObject()
+PL_ERROR C_Pdf::writePendingRun(PdfTextRun& run)
 {
     PdfGraphicsState* gs = currentGraphicsState();
-    PdfTextRun* run = textRun();
-    if (!gs || !run)
+    if (!gs)
         return PL_OK;
     bool wrote = false;
-    if (!(gs->flags & kPdfGsWritingRun)) {
+    if (!run.empty() && !(gs->flags & kPdfGsWritingRun)) {
         gs->flags |= kPdfGsWritingRun;
-        const PL_ERROR e = writeTextRun(*run);
+        const PL_ERROR e = writeTextRun(run);
+        // The level may have changed while writing; clear the bit on the
+        // current one.
         if (PdfGraphicsState* now = currentGraphicsState())
             now->flags &= ~static_cast<uint32_t>(kPdfGsWritingRun);
         if (e)
             return e;
         wrote = true;
     }
-    if (PL_ERROR e = flushPendingMatrices(*run))
+    if (PL_ERROR e = flushPendingMatrices(run))
         return e;
-    if (wrote) {
-        if (PL_ERROR e = resetTextRun(*run))
-            return e;
-    }
+    return wrote ? resetTextRun(run) : PL_OK;
+}
+
+PL_ERROR C_Pdf::endTextObject()
+{
+    PdfGraphicsState* gs = currentGraphicsState();
+    PdfTextRun* run = textRun();
+    if (!gs || !run)
+        return PL_OK;
+    if (PL_ERROR e = writePendingRun(*run))
+        return e;
     PdfContentContext* context = currentContext();
     if (!context || pendingObjects.empty() || pendingObjects.back().text.empty())
         return PL_OK;
@@ -353,26 +395,8 @@ PL_ERROR C_Pdf::setTextParas(int32_t op, float value)
     setRequestedTextPara(op, value);
     if (PdfTextRun* run = textRun()) {
         PdfTextRunState& w = run->wantedState;
-        switch (op) {
-        case PL_Op_Tc:
-            w.charSpacing = value;
-            break;
-        case PL_Op_TL:
-            w.leading = value;
-            break;
-        case PL_Op_Tr:
-            w.renderMode = static_cast<int32_t>(value);
-            break;
-        case PL_Op_Ts:
-            w.rise = value;
-            break;
-        case PL_Op_Tw:
-            w.wordSpacing = value;
-            break;
-        default:
-            w.horizScaling = value;
-            break;
-        }
+        storeTextPara(op, value, w.charSpacing, w.leading, w.renderMode, w.rise, w.wordSpacing,
+            w.horizScaling);
     }
     return PL_OK;
 }
@@ -382,28 +406,9 @@ void C_Pdf::setRequestedTextPara(int32_t op, float value)
     PdfGraphicsState* gs = currentGraphicsState();
     if (!gs)
         return;
-    switch (op) {
-    case PL_Op_Tc:
-        gs->text.charSpacing = value;
-        break;
-    case PL_Op_TL:
-        gs->text.leading = value;
-        break;
-    case PL_Op_Tr:
-        gs->text.renderMode = static_cast<int32_t>(value);
-        break;
-    case PL_Op_Ts:
-        gs->text.rise = value;
-        break;
-    case PL_Op_Tw:
-        gs->text.wordSpacing = value;
-        break;
-    case PL_Op_Tz:
-        gs->wantedHorizontalScaling = value;
-        break;
-    default:
-        break;
-    }
+    PdfTextParams& t = gs->text;
+    storeTextPara(op, value, t.charSpacing, t.leading, t.renderMode, t.rise, t.wordSpacing,
+        gs->wantedHorizontalScaling);
 }
 
 void C_Pdf::setNextTextPosition(float x, float y)

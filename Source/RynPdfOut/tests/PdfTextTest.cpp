@@ -63,68 +63,70 @@ struct RunCase {
 TEST(PdfText, RunsJoinOnOneBaselineAndBreakOnEveryChange)
 {
     const RunCase cases[] = {
-        {"two calls join into one string",
+        { "two calls join into one string",
             [](PdfTextDoc& d) {
                 d.showAt(10, 700, u"ab");
                 d.show(u"cd");
             },
-            {"BT /F0 10 Tf 10 700 Td(abcd) Tj"}, {"TJ"}},
-        {"a gap of 3 units at 10 points",
+            { "BT /F0 10 Tf 10 700 Td(abcd) Tj" }, { "TJ" } },
+        { "a gap of 3 units at 10 points",
             [](PdfTextDoc& d) {
                 d.showAt(10, 700, u"ab");
                 d.showAt(10 + d.width(u"ab") + 3, 700, u"cd");
             },
-            {"10 700 Td [(ab) -300(cd) ] TJ"}, {"Tj"}},
-        {"a gap above 32767 thousandths starts a new run",
+            { "10 700 Td [(ab) -300(cd) ] TJ" }, { "Tj" } },
+        { "a gap above 32767 thousandths starts a new run",
             [](PdfTextDoc& d) {
                 d.showAt(10, 700, u"ab");
                 d.showAt(10 + d.width(u"ab") + 400, 700, u"cd");
             },
-            {"10 700 Td(ab) Tj", " 0 Td(cd) Tj"}, {"TJ"}},
-        {"another baseline starts a new run",
+            { "10 700 Td(ab) Tj", " 0 Td(cd) Tj" }, { "TJ" } },
+        { "another baseline starts a new run",
             [](PdfTextDoc& d) {
                 d.showAt(10, 700, u"ab");
                 d.showAt(10 + d.width(u"ab"), 690, u"cd");
             },
-            {"(ab) Tj", " -10 Td(cd) Tj"}, {"TJ"}},
-        {"another colour starts a new run",
+            { "(ab) Tj", " -10 Td(cd) Tj" }, { "TJ" } },
+        { "another colour starts a new run",
             [](PdfTextDoc& d) {
                 d.showAt(10, 700, u"ab");
-                PL_FontTD blue = fontRequest(u"DejaVu Sans", 0, 400, 10, {kPdfColorRGB, 0, 0, 1, 0});
+                PL_FontTD blue
+                    = fontRequest(u"DejaVu Sans", 0, 400, 10, { kPdfColorRGB, 0, 0, 1, 0 });
                 EXPECT_EQ(pl_SetFont(d.doc, &blue), 0);
                 d.show(u"cd");
             },
-            {"(ab) Tj", "0 0 1 rg", "(cd) Tj"}, {"TJ"}},
-        {"another font starts a new run",
+            { "(ab) Tj", "0 0 1 rg", "(cd) Tj" }, { "TJ" } },
+        { "another font starts a new run",
             [](PdfTextDoc& d) {
                 d.showAt(10, 700, u"ab");
                 EXPECT_EQ(d.setFont(u"DejaVu Serif"), 0);
                 d.show(u"cd");
             },
-            {"/F0 10 Tf 10 700 Td(ab) Tj", "/F1 10 Tf", "(cd) Tj"}, {"TJ"}},
-        {"a matrix between fragments comes after the first",
+            { "/F0 10 Tf 10 700 Td(ab) Tj", "/F1 10 Tf", "(cd) Tj" }, { "TJ" } },
+        { "a matrix between fragments comes after the first",
             [](PdfTextDoc& d) {
                 d.showAt(10, 700, u"ab");
                 pl_SetCm(d.doc, 1, 0, 0, 1, 50, 60);
                 d.showAt(0, 0, u"cd");
             },
-            {"10 700 Td(ab) Tj", "ET", "1 0 0 1 50 60 cm", "BT /F0 10 Tf 0 0 Td(cd) Tj"}, {"TJ"}},
-        {"the font operator again after a text object ends",
+            { "10 700 Td(ab) Tj", "ET", "1 0 0 1 50 60 cm", "BT /F0 10 Tf 0 0 Td(cd) Tj" },
+            { "TJ" } },
+        { "the font operator again after a text object ends",
             [](PdfTextDoc& d) {
                 d.showAt(10, 700, u"ab");
                 EXPECT_EQ(pl_NextLine(d.doc), 0);
                 d.show(u"cd");
             },
-            {"BT /F0 10 Tf 10 700 Td(ab) Tj ET", "BT /F0 10 Tf 10 700 Td(cd) Tj"}, {}},
-        {"a pure move under a scaled matrix is a Td in text space",
+            { "BT /F0 10 Tf 10 700 Td(ab) Tj ET", "BT /F0 10 Tf 10 700 Td(cd) Tj" }, {} },
+        { "a pure move under a scaled matrix is a Td in text space",
             [](PdfTextDoc& d) {
                 pl_SetTm(d.doc, 2, 0, 0, 2, 100, 100);
                 d.show(u"ab");
                 pl_SetTm(d.doc, 2, 0, 0, 2, 110, 100);
                 d.showAt(0, 0, u"cd");
             },
-            {"2 0 0 2 100 100 Tm(ab) Tj", "5 0 Td(cd) Tj"}, {}},
-        {"a singular matrix is written whole",
+            { "2 0 0 2 100 100 Tm(ab) Tj", "5 0 Td(cd) Tj" }, {} },
+        { "a singular matrix is written whole",
             [](PdfTextDoc& d) {
                 pl_SetTm(d.doc, 0, 0, 0, 0, 5, 5);
                 d.show(u"ab");
@@ -132,24 +134,45 @@ TEST(PdfText, RunsJoinOnOneBaselineAndBreakOnEveryChange)
                 pl_SetTm(d.doc, 0, 0, 0, 0, 9, 5);
                 d.show(u"cd");
             },
-            {"0 0 0 0 5 5 Tm(ab) Tj", "0 0 0 0 9 5 Tm(cd) Tj"}, {"Td", "inf", "nan"}},
-        {"glyph-index text emulates word spacing after each space",
+            { "0 0 0 0 5 5 Tm(ab) Tj", "0 0 0 0 9 5 Tm(cd) Tj" }, { "Td", "inf", "nan" } },
+        { "glyph-index text emulates word spacing after each space",
             [](PdfTextDoc& d) {
                 EXPECT_EQ(pl_SetTextParas(d.doc, PL_Op_Tw, 2), 0);
-                const PL_GlyphTD g[3] = {{36, 684}, {3, 318}, {37, 686}};
-                const PL_StrPairTD pairs[3] = {{0, 0}, {1, 1}, {2, 2}};
+                const PL_GlyphTD g[3] = { { 36, 684 }, { 3, 318 }, { 37, 686 } };
+                const PL_StrPairTD pairs[3] = { { 0, 0 }, { 1, 1 }, { 2, 2 } };
                 pl_TextTo(d.doc, 10, 700);
-                EXPECT_EQ(pl_ShowTextGI(d.doc, u"A B", PL_GStrTD {3, g}, PL_StrMapTD {3, pairs}), 0);
+                EXPECT_EQ(
+                    pl_ShowTextGI(d.doc, u"A B", PL_GStrTD { 3, g }, PL_StrMapTD { 3, pairs }), 0);
             },
-            {"[<00240003> -200<0025> ] TJ"}, {"Tw", "Tj"}},
-        {"a state level is saved and restored",
+            { "[<00240003> -200<0025> ] TJ" }, { "Tw", "Tj" } },
+        { "mapped text is shown as written",
+            [](PdfTextDoc& d) {
+                const PL_StrPairTD pairs[2] = { { 0, 0 }, { 2, 1 } };
+                pl_TextTo(d.doc, 10, 700);
+                EXPECT_EQ(pl_ShowTextU2(d.doc, u"ffi", u"\ufb03i", PL_StrMapTD { 2, pairs }), 0);
+            },
+            { "10 700 Td<" }, { "TJ" } },
+        { "raised small text rises and shrinks",
+            [](PdfTextDoc& d) {
+                EXPECT_EQ(d.setFont(u"DejaVu Sans", 0x20), 0);
+                d.showAt(10, 700, u"ab");
+            },
+            { "/F0 6.56 Tf", "7.4 Ts", "(ab) Tj" }, {} },
+        { "hostile numbers are refused, not written",
+            [](PdfTextDoc& d) {
+                EXPECT_EQ(pl_SetTextParas(d.doc, PL_Op_Tr, 1e20f), 0);
+                EXPECT_EQ(pl_SetTextParas(d.doc, PL_Op_Tz, -0.5f), 0);
+                d.showAt(10, 700, u"ab");
+            },
+            { "(ab) Tj" }, { "Tr", "Tz", "inf", "nan" } },
+        { "a state level is saved and restored",
             [](PdfTextDoc& d) {
                 d.showAt(10, 700, u"ab");
                 EXPECT_EQ(pl_PushState(d.doc), 0);
                 d.showAt(10, 600, u"cd");
                 EXPECT_EQ(pl_PopState(d.doc), 0);
             },
-            {"(ab) Tj ET", "q", "(cd) Tj ET", "Q"}, {}},
+            { "(ab) Tj ET", "q", "(cd) Tj ET", "Q" }, {} },
     };
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,12 +201,12 @@ TEST(PdfText, TextParametersAreWrittenOnceAndOnlyOnChange)
         const char* written;
         const char* rewritten;
     } const cases[] = {
-        {PL_Op_Tc, 1.5f, 2, "1.5 Tc", "2 Tc"},
-        {PL_Op_Tw, 3, 4, "3 Tw", "4 Tw"},
-        {PL_Op_Tz, 80, 90, "80 Tz", "90 Tz"},
-        {PL_Op_TL, 12, 14, "12 TL", "14 TL"},
-        {PL_Op_Ts, 2, 3, "2 Ts", "3 Ts"},
-        {PL_Op_Tr, 1.9f, 2, "1 Tr", "2 Tr"},
+        { PL_Op_Tc, 1.5f, 2, "1.5 Tc", "2 Tc" },
+        { PL_Op_Tw, 3, 4, "3 Tw", "4 Tw" },
+        { PL_Op_Tz, 80, 90, "80 Tz", "90 Tz" },
+        { PL_Op_TL, 12, 14, "12 TL", "14 TL" },
+        { PL_Op_Ts, 2, 3, "2 Ts", "3 Ts" },
+        { PL_Op_Tr, 1.9f, 2, "1 Tr", "2 Tr" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);
@@ -214,15 +237,16 @@ TEST(PdfText, ShowOperatorsHoldAtMost241Codes)
     const std::u16string greek(300, u'\u03b1');
     d.showAt(10, 700, greek.c_str());
     std::string content = d.flushed();
-    EXPECT_EQ(hexLengths(content), (std::vector<size_t> {241, 59})) << content;
+    EXPECT_EQ(hexLengths(content), (std::vector<size_t> { 241, 59 })) << content;
     EXPECT_EQ(occurrences(content, "Tj"), 2u) << content;
 
-    std::vector<PL_GlyphTD> glyphs(300, PL_GlyphTD {36, 684});
-    const PL_StrPairTD pair {0, 0};
+    std::vector<PL_GlyphTD> glyphs(300, PL_GlyphTD { 36, 684 });
+    const PL_StrPairTD pair { 0, 0 };
     pl_TextTo(d.doc, 10, 600);
-    EXPECT_EQ(pl_ShowTextGI(d.doc, u"A", PL_GStrTD {300, glyphs.data()}, PL_StrMapTD {1, &pair}), 0);
+    EXPECT_EQ(
+        pl_ShowTextGI(d.doc, u"A", PL_GStrTD { 300, glyphs.data() }, PL_StrMapTD { 1, &pair }), 0);
     content = d.flushed();
-    EXPECT_EQ(hexLengths(content), (std::vector<size_t> {241, 59, 241, 59})) << content;
+    EXPECT_EQ(hexLengths(content), (std::vector<size_t> { 241, 59, 241, 59 })) << content;
     EXPECT_QPDF_ACCEPTS(d.close(), "text-chunks");
 }
 
@@ -260,35 +284,35 @@ TEST(PdfText, Errors)
     EXPECT_EQ(d.message(), "Invalid Text Parameter Error\nParameter type is : (Text Instruction)");
     EXPECT_EQ(pl_SetTextParas(d.doc, PL_Op_Tj, 1), 3310);
 
-    const PL_GlyphTD g[2] = {{36, 684}, {37, 686}};
+    const PL_GlyphTD g[2] = { { 36, 684 }, { 37, 686 } };
     struct MapCase {
         const char* name;
         std::vector<PL_StrPairTD> pairs;
     } const maps[] = {
-        {"second index at the shown length", {{0, 0}, {1, 2}}},
-        {"first index past the source", {{0, 0}, {2, 1}}},
-        {"first indexes decreasing", {{1, 0}, {0, 1}}},
-        {"negative index", {{0, -1}}},
+        { "second index at the shown length", { { 0, 0 }, { 1, 2 } } },
+        { "first index past the source", { { 0, 0 }, { 2, 1 } } },
+        { "first indexes decreasing", { { 1, 0 }, { 0, 1 } } },
+        { "negative index", { { 0, -1 } } },
     };
     for (const MapCase& m : maps) {
         SCOPED_TRACE(m.name);
-        const PL_StrMapTD map {static_cast<int32_t>(m.pairs.size()), m.pairs.data()};
+        const PL_StrMapTD map { static_cast<int32_t>(m.pairs.size()), m.pairs.data() };
         EXPECT_EQ(pl_ShowTextU2(d.doc, u"AB", u"ab", map), 3364);
         EXPECT_EQ(d.message(), "Invalid map between unicode and glyphindex or another unicode");
-        EXPECT_EQ(pl_ShowTextGI(d.doc, u"AB", PL_GStrTD {2, g}, map), 3364);
+        EXPECT_EQ(pl_ShowTextGI(d.doc, u"AB", PL_GStrTD { 2, g }, map), 3364);
     }
-    EXPECT_EQ(pl_ShowTextU2(d.doc, u"AB", u"ab", PL_StrMapTD {1, nullptr}), 3364);
+    EXPECT_EQ(pl_ShowTextU2(d.doc, u"AB", u"ab", PL_StrMapTD { 1, nullptr }), 3364);
     // Nothing of the refused calls was queued.
     EXPECT_TRUE(d->textRun()->empty());
     EXPECT_TRUE(d->textRun()->pending.text.empty());
 
     float width = 0;
-    const PL_StrPairTD pair {0, 0};
+    const PL_StrPairTD pair { 0, 0 };
     EXPECT_EQ(pl_ShowTextU(d.doc, nullptr), 3324);
     EXPECT_EQ(d.message(), "Empty Pointer Error");
-    EXPECT_EQ(pl_ShowTextU2(d.doc, nullptr, u"a", PL_StrMapTD {1, &pair}), 3324);
-    EXPECT_EQ(pl_ShowTextU2(d.doc, u"a", nullptr, PL_StrMapTD {1, &pair}), 3324);
-    EXPECT_EQ(pl_ShowTextGI(d.doc, nullptr, PL_GStrTD {2, g}, PL_StrMapTD {1, &pair}), 3324);
+    EXPECT_EQ(pl_ShowTextU2(d.doc, nullptr, u"a", PL_StrMapTD { 1, &pair }), 3324);
+    EXPECT_EQ(pl_ShowTextU2(d.doc, u"a", nullptr, PL_StrMapTD { 1, &pair }), 3324);
+    EXPECT_EQ(pl_ShowTextGI(d.doc, nullptr, PL_GStrTD { 2, g }, PL_StrMapTD { 1, &pair }), 3324);
     EXPECT_EQ(pl_GetStrWidthU(d.doc, nullptr, &width), 3324);
     EXPECT_EQ(pl_GetStrWidthU2(d.doc, nullptr, &width), 3324);
     EXPECT_EQ(pl_SetVertRotateText(d.doc, static_cast<const char16_t*>(nullptr)), 3324);
@@ -303,9 +327,10 @@ TEST(PdfText, MatricesAndPositions)
         PdfTextDoc d(PL_CoordTopDown, 595, 842);
         ASSERT_EQ(d.setFont(u"DejaVu Sans"), 0);
         EXPECT_EQ(pl_SetCm(d.doc, 1, 0, 0, 1, 10, 20), 0);
-        EXPECT_EQ(d.flushed().find("1 0 0 1 10 822 cm"), std::string::npos) << "queued, not written";
+        EXPECT_EQ(d.flushed().find("1 0 0 1 10 822 cm"), std::string::npos)
+            << "queued, not written";
         EXPECT_EQ(pl_PushState(d.doc), 0);
-        EXPECT_NE(d.content().find("1 -0 -0 1 10 822 cm q") , std::string::npos) << d.content();
+        EXPECT_NE(d.content().find("1 -0 -0 1 10 822 cm q"), std::string::npos) << d.content();
         EXPECT_EQ(pl_PopState(d.doc), 0);
         EXPECT_QPDF_ACCEPTS(d.close(), "text-cm-top-down");
     }
@@ -344,10 +369,11 @@ TEST(PdfText, FontSwitchingInDejaVuSans)
     ASSERT_EQ(d.setFont(u"DejaVu Sans"), 0);
     d.showAt(10, 700, u"Caf\u00e9 \u03ba\u03b1\u03bb\u03ac \u043c\u0438\u0440 fin");
     const std::string content = d.flushed();
-    EXPECT_NE(content.find("/F0 10 Tf 10 700 Td(Caf\\351 ) Tj /F1 10 Tf<"), std::string::npos) << content;
+    EXPECT_NE(content.find("/F0 10 Tf 10 700 Td(Caf\\351 ) Tj /F1 10 Tf<"), std::string::npos)
+        << content;
     EXPECT_NE(content.find("> Tj /F0 10 Tf( ) Tj\n/F1 10 Tf<"), std::string::npos) << content;
     EXPECT_NE(content.find("> Tj /F0 10 Tf( fin) Tj"), std::string::npos) << content;
-    EXPECT_EQ(hexLengths(content), (std::vector<size_t> {4, 3}));
+    EXPECT_EQ(hexLengths(content), (std::vector<size_t> { 4, 3 }));
     const auto& fonts = d->page.content.resources.fonts;
     ASSERT_EQ(fonts.size(), 2u);
     EXPECT_EQ(d->fontEntries.at(static_cast<size_t>(fonts[0])).subtype, "TrueType");
@@ -363,7 +389,8 @@ TEST(PdfText, AMissingGlyphIsGlyphZeroOrAnErrorWithTheReport)
         ASSERT_EQ(d.setFont(u"DejaVu Sans"), 0);
         d.showAt(10, 700, u"a\u4e00b");
         const std::string content = d.flushed();
-        EXPECT_NE(content.find("(a) Tj /F1 10 Tf<0000> Tj /F0 10 Tf(b) Tj"), std::string::npos) << content;
+        EXPECT_NE(content.find("(a) Tj /F1 10 Tf<0000> Tj /F0 10 Tf(b) Tj"), std::string::npos)
+            << content;
         char16_t missing = 0;
         pl_GetMissGlyphChar(d.doc, &missing);
         EXPECT_EQ(missing, u'\u4e00');
@@ -390,36 +417,41 @@ TEST(PdfText, AMissingGlyphIsGlyphZeroOrAnErrorWithTheReport)
 
 TEST(PdfText, HostileTextGivesAValidFile)
 {
-    const std::u16string lone = u"a\xd800" u"b\xdc00\xffff";
+    const std::u16string lone = u"a\xd800"
+                                u"b\xdc00\xffff";
     const std::u16string many(10000, u'x');
     std::u16string mixed;
     for (int i = 0; i < 10000; ++i)
         mixed += static_cast<char16_t>(i * 7919 % 0xFFFF + 1);
     PdfTextDoc d;
     ASSERT_EQ(d.setFont(u"DejaVu Sans"), 0);
-    const std::u16string* texts[] = {&lone, &many, &mixed};
+    const std::u16string* texts[] = { &lone, &many, &mixed };
     for (const std::u16string* text : texts) {
         pl_TextTo(d.doc, 10, 700);
         EXPECT_EQ(pl_ShowTextU(d.doc, text->c_str()), 0);
         std::vector<PL_StrPairTD> pairs;
         for (size_t i = 0; i < text->size(); ++i)
-            pairs.push_back({static_cast<int32_t>(i), static_cast<int32_t>(i)});
-        const PL_StrMapTD map {static_cast<int32_t>(pairs.size()), pairs.data()};
+            pairs.push_back({ static_cast<int32_t>(i), static_cast<int32_t>(i) });
+        const PL_StrMapTD map { static_cast<int32_t>(pairs.size()), pairs.data() };
         EXPECT_EQ(pl_ShowTextU2(d.doc, text->c_str(), text->c_str(), map), 0);
         std::vector<PL_GlyphTD> glyphs;
         for (char16_t c : *text)
-            glyphs.push_back({c, 500});
-        EXPECT_EQ(pl_ShowTextGI(d.doc, text->c_str(), PL_GStrTD {static_cast<int32_t>(glyphs.size()), glyphs.data()}, map), 0);
-        EXPECT_EQ(pl_ShowTextGI(d.doc, icu::UnicodeString(text->data(), static_cast<int32_t>(text->size()))), 0);
+            glyphs.push_back({ c, 500 });
+        EXPECT_EQ(pl_ShowTextGI(d.doc, text->c_str(),
+                      PL_GStrTD { static_cast<int32_t>(glyphs.size()), glyphs.data() }, map),
+            0);
+        EXPECT_EQ(pl_ShowTextGI(
+                      d.doc, icu::UnicodeString(text->data(), static_cast<int32_t>(text->size()))),
+            0);
         EXPECT_EQ(pl_NextLine(d.doc), 0);
     }
     // U+0000 inside glyph text, and empty texts of every call.
     EXPECT_EQ(pl_ShowTextGI(d.doc, icu::UnicodeString(u"\0a\0", 3)), 0);
-    const PL_StrMapTD none {0, nullptr};
+    const PL_StrMapTD none { 0, nullptr };
     EXPECT_EQ(pl_ShowTextU(d.doc, u""), 0);
     EXPECT_EQ(pl_ShowTextU2(d.doc, u"", u"a", none), 0);
     EXPECT_EQ(pl_ShowTextU2(d.doc, u"a", u"", none), 0);
-    EXPECT_EQ(pl_ShowTextGI(d.doc, u"", PL_GStrTD {0, nullptr}, none), 0);
+    EXPECT_EQ(pl_ShowTextGI(d.doc, u"", PL_GStrTD { 0, nullptr }, none), 0);
     EXPECT_EQ(pl_ShowTextGI(d.doc, icu::UnicodeString()), 0);
     EXPECT_QPDF_ACCEPTS(d.close(), "text-hostile");
 }
@@ -427,19 +459,19 @@ TEST(PdfText, HostileTextGivesAValidFile)
 TEST(PdfText, EmbeddingOptionsAreStored)
 {
     PdfTextDoc d;
-    char16_t names[2][260] = {{u'A', u'b'}, {u'C'}};
-    PL_EmbedOptionTD o {0, 2, names, 0, 2, 1, 1, 1, 1, 150};
+    char16_t names[2][260] = { { u'A', u'b' }, { u'C' } };
+    PL_EmbedOptionTD o { 0, 2, names, 0, 2, 1, 1, 1, 1, 150 };
     ASSERT_EQ(pl_PutEmbOpt(d.doc, &o), 0);
     const auto& e = d->options.embed;
     EXPECT_EQ(e.mode, 0);
-    EXPECT_EQ(e.families, (std::vector<UnicodeString> {u"Ab", u"C"}));
+    EXPECT_EQ(e.families, (std::vector<UnicodeString> { u"Ab", u"C" }));
     EXPECT_EQ(e.errorOption, 0);
     EXPECT_EQ(e.glyphIndexOption, 2);
     EXPECT_EQ(e.symbolEmbedOption, 1);
     EXPECT_EQ(e.embedBase14, 1);
     EXPECT_EQ(e.trueTypeWinAnsiOption, 1);
     EXPECT_EQ(e.subsetThreshold, 100);
-    o = PL_EmbedOptionTD {1, 2, names, 1, 1, 0, 0, 0, 0, 30};
+    o = PL_EmbedOptionTD { 1, 2, names, 1, 1, 0, 0, 0, 0, 30 };
     ASSERT_EQ(pl_PutEmbOpt(d.doc, &o), 0);
     EXPECT_EQ(e.mode, 1);
     EXPECT_EQ(e.families.size(), 2u) << "names count only in mode 0";
