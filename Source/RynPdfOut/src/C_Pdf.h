@@ -11,6 +11,7 @@
 #include "PdfActionTree.h"
 #include "PdfContentRecords.h"
 #include "PdfDocumentRecords.h"
+#include "PdfEmbedRecords.h"
 #include "PdfFontEntry.h"
 #include "PdfTableRecords.h"
 
@@ -34,20 +35,13 @@ namespace KwFontService_NS {
 class FS_FontInfo;
 class FS_ExtraFontManager;
 class FS_NewTextMetricEx;
+class FS_EnumLogFontEx;
 }
 
 struct PL_StrMapTD;
 struct PL_GStrTD;
 
 using icu::UnicodeString;
-
-// One entry of a CID font's /W array: a range (first, last, width) when last
-// is not 0, else first followed by a list of widths.
-struct PdfCIDWidthEntry {
-    uint16_t first = 0;
-    uint16_t last = 0;
-    std::vector<int32_t> widths;
-};
 
 struct PdfFontDictHead {
     std::string type;
@@ -148,6 +142,14 @@ struct PdfPagesNode {
 // above their first, change nothing.
 std::vector<size_t> PdfKidOrder(
     size_t n, std::vector<std::pair<int32_t, int32_t>> ranges, bool reverse);
+
+// The CIDSet bits of a record's used codes: one bit per code from code 0,
+// the most significant bit first; bytes already there are kept.
+void PdfCidSetBits(const FontEntry& record, std::string& bits);
+// Lets two resources of one font share the codes they use: b receives the
+// codes of a it lacks, then a takes b's codes. Records used without a
+// program (kind 8) share nothing; answers whether they were merged.
+bool PdfMergeGlyphUse(FontEntry& a, FontEntry& b);
 
 // The indirect object being written. Saved when an object begins inside
 // another and restored when it ends.
@@ -267,9 +269,11 @@ struct PdfBaseNameKey {
     bool operator<(const PdfBaseNameKey& other) const;
 };
 
-// Called by C_Pdf::enumFontFamilies once per face with its text metrics;
-// a non-zero answer stops the enumeration.
-using PdfFaceVisitor = int (*)(const KwFontService_NS::FS_NewTextMetricEx& metrics, void* data);
+// Called by C_Pdf::enumFontFamilies once per face with its description
+// (weight, italic flag) and its text metrics; a non-zero answer stops the
+// enumeration.
+using PdfFaceVisitor = int (*)(const KwFontService_NS::FS_EnumLogFontEx& face,
+    const KwFontService_NS::FS_NewTextMetricEx& metrics, void* data);
 
 class C_Pdf {
 public:
@@ -695,14 +699,80 @@ public:
     PL_ERROR getActualFontStyle(const UnicodeString& family, int32_t style, int32_t weight,
         uint32_t& actualFlags);
     PL_ERROR hasVerticalVariant(const UnicodeString& family, int32_t style, int32_t weight, bool& has);
-    // The embedding decision and permission of a face. Until embedding is
-    // decided per font, every font is taken as one that permits embedding
-    // under the default options: kind 1, adjusted by the request code (1
-    // to 4 give 2, 6, 7, 10); permission 1.
-    PL_ERROR checkFontEmbedding(const UnicodeString& family, int32_t weight, int32_t style,
-        int32_t requestCode, int32_t& kind);
+    // Embedding decisions. Permission flags: 1 embeddable, 2 licence
+    // restriction, 4 other refusal, 8 Type 1 without program, 16 base-14
+    // name not embedded, 0x20 symbolic, 64 symbol-font mode. style holds
+    // the italic bits 0x302 of a request.
     PL_ERROR getEmbeddingPermission(const UnicodeString& family, int32_t weight, int32_t style,
         uint32_t& permission);
+    uint32_t facePermission(const KwFontService_NS::FS_FontInfo* face, int32_t fileType);
+    // One decision with the document's caches and the immediate errors
+    // (3322, 3323 in embed-all mode with the error option on).
+    PL_ERROR decideFontEmbedding(int32_t mode, int32_t requestCode, FontEmbedDecision& decision,
+        const UnicodeString& family, int32_t weight, int32_t style, int32_t textKind,
+        bool& embedded);
+    // The decision as font requests use it; a face of a listed family
+    // found not embeddable in advance reports 3322 or 3323 at every use.
+    // kind is left alone when no kind is handed back.
+    PL_ERROR checkFontEmbedding(const UnicodeString& family, int32_t weight, int32_t style,
+        int32_t requestCode, int32_t& kind, int32_t textKind = 0);
+    // The first step of a font request: the decision with the request code
+    // that the conformance options ask for.
+    PL_ERROR checkEmbeddingConformance(const UnicodeString& family, int32_t weight, int32_t style,
+        int32_t& kind, bool unembedded, int32_t textKind);
+    // The pre-pass over the listed families (pl_InitFonts).
+    PL_ERROR initFonts();
+    PL_ERROR precomputeFamilyEmbedding(const UnicodeString& family);
+    PL_ERROR getFontEmbedKey(const KwFontService_NS::FS_FontInfo* face, int32_t textKind,
+        FontEmbedKey& key);
+    // Looks key up in one cache; a found decision is adjusted by the
+    // request code, stored back and copied out.
+    bool findEmbedDecision(const FontEmbedKey& key, FontEmbedDecisions& cache, int32_t requestCode,
+        FontEmbedDecision& decision);
+    // The document's subset tag (six letters and "+"), made on first use.
+    const char* makeSubsetTag();
+    // The whole-font rule at document close for a resource alone and for a
+    // group of resources of one font.
+    PL_ERROR writeSingleFont(int32_t resource);
+    bool groupEmbedsWhole(const std::vector<int32_t>& group);
+    uint32_t embeddableCharCount(const FontEntry& record);
+
+    // Font objects at document close.
+    PL_ERROR writeFontsAtClose();
+    PL_ERROR writeFontGroup(const std::vector<int32_t>& group);
+    PL_ERROR writeFontObject(int32_t resource);
+    void rememberDescendantFont(const PdfDescendantKey& key, const PdfDescendantRefs& refs);
+    PdfDescendantRefs findDescendantFont(const PdfDescendantKey& key) const;
+
+    // Font dictionaries: the record is prepared (widths, descendant, final
+    // names), then written into the object the caller has begun.
+    PL_ERROR writeFontDict(int32_t resource);
+    PL_ERROR writeType1FontDict(FontEntry& record);
+    PL_ERROR writeOtherFontDict(int32_t resource, FontEntry& record);
+    PL_ERROR writeSimpleDescriptorRef(FontEntry& record, bool type1);
+    PL_ERROR writeFontDescriptor(const PdfFontDescriptorValues& descriptor);
+    PL_ERROR writeCIDFontDict(PdfCidFontPart& cidFont);
+    PL_ERROR writeCIDSetStream(int32_t number, const std::string& bits);
+    PL_ERROR writeFontFileDict(PdfFontStream& stream);
+    // A font stream as its own object under number, written at once.
+    PL_ERROR writeFontStreamObject(int32_t number, PdfFontStream& stream);
+    PL_ERROR writeFontRect(const float box[4]);
+    std::string fontResourceName(int32_t resource) const;
+
+    // Font record preparation.
+    PL_ERROR prepareType1Font(FontEntry& record);
+    PL_ERROR prepareTrueTypeFont(FontEntry& record);
+    PL_ERROR prepareCIDFont(FontEntry& record);
+    // The final names of a kind-5 or kind-8 font; the font programs come
+    // with embedding.
+    PL_ERROR setEmbeddedFontNames(FontEntry& record, bool type1);
+    PL_ERROR translateGlyphCodes(const FontEntry& record, std::map<uint16_t, int32_t>& table);
+    static void buildSimpleWidths(
+        const std::map<uint16_t, int32_t>& table, FontEntry& record);
+    static void buildWArray(
+        const std::map<uint16_t, int32_t>& table, std::vector<PdfCIDWidthEntry>& entries);
+    // The widths of the used codes, by code.
+    static std::map<uint16_t, int32_t> usedWidths(const FontEntry& record);
 
     // Widths in thousandths of an em, with the record of used codes.
     PL_ERROR getCharWidth(int32_t recordIndex, char16_t value, int32_t& width, bool vertical);
@@ -853,10 +923,13 @@ public:
     std::vector<PdfSoftMaskRec> annotLinks;
     std::vector<PdfFontDescriptor> fontDictRecords;
     PdfOutputOptions options;
-    struct {
-        std::map<UnicodeString, int32_t> failures;
-        bool flag = false;
-    } fontEmbedTables[2];
+    // Embedding decisions: [0] faces embedded, [1] faces not embedded.
+    FontEmbedDecisions embedDecisions[2];
+    // Per face: its decision key (text kind 0) and permission flags, so
+    // that a decision asks the font service once per face.
+    std::map<const KwFontService_NS::FS_FontInfo*, FontEmbedKey> embedKeyCache;
+    std::map<const KwFontService_NS::FS_FontInfo*, uint32_t> permissionCache;
+    std::map<PdfDescendantKey, PdfDescendantRefs> descendantFonts;
     std::map<std::tuple<UnicodeString, int32_t, int32_t, int32_t>, PdfFontResource> fontsByName;
     std::map<UnicodeString, PdfFontResource> fontMap2, fontMap3, fontMap4;
     // The last character a face lacked and the family it was missing from.

@@ -72,8 +72,8 @@ PL_ERROR C_Pdf::openDocument(std::ostream& out, int32_t coordType, float width, 
     pagesNode->boxes.setAll(width, height, precision);
     if (PL_ERROR e = prepareEncryption())
         return e;
-    fontEmbedTables[0].flag = true;
-    fontEmbedTables[1].flag = false;
+    embedDecisions[0].positive = true;
+    embedDecisions[1].positive = false;
     return PL_OK;
 }
 
@@ -154,6 +154,8 @@ PL_ERROR C_Pdf::closeDocument()
     PL_ERROR result = writeDeferredAnnotArrays();
     if (!result)
         result = closePagesNode();
+    if (!result)
+        result = writeFontsAtClose();
     if (!result)
         result = writeArticleBeads();
     if (!result) {

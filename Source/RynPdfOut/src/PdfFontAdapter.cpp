@@ -65,11 +65,12 @@ struct EnumContext {
     void* data;
 };
 
-int enumTrampoline(KwFontService_NS::FS_FontResourceType, const KwFontService_NS::FS_EnumLogFontEx*,
-    const FS_NewTextMetricEx* metrics, void* userData)
+int enumTrampoline(KwFontService_NS::FS_FontResourceType,
+    const KwFontService_NS::FS_EnumLogFontEx* face, const FS_NewTextMetricEx* metrics,
+    void* userData)
 {
     auto* context = static_cast<EnumContext*>(userData);
-    return metrics ? context->visitor(*metrics, context->data) : 0;
+    return face && metrics ? context->visitor(*face, *metrics, context->data) : 0;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 using icu::UnicodeString;
 
@@ -32,6 +33,32 @@ struct PdfEncodingRec {
     std::string name;
     std::string baseEncoding;
     std::string differences;
+};
+
+// One entry of a CID font's /W array: a range (first, last, width) when last
+// is not 0, else first followed by a list of widths.
+struct PdfCIDWidthEntry {
+    uint16_t first = 0;
+    uint16_t last = 0;
+    std::vector<int32_t> widths;
+};
+
+// A stream that goes with a font (program, ToUnicode map, CIDSet): absent
+// while its length is 0. The lengths 1 to 3 and the subtype are written
+// when set; the filter codes are applied to the data in order.
+struct PdfFontStream {
+    int32_t length = 0;
+    int32_t length1 = 0, length2 = 0, length3 = 0;
+    std::string subtype;
+    std::vector<int32_t> filters;
+    std::string decodeParms;
+    std::string data;
+};
+
+// An object written once and referred to by others; number 0 until then.
+struct PdfWrittenRef {
+    int32_t number = 0;
+    int32_t generation = 0;
 };
 
 // The face of a record: family, italic flag (2 or 0) and weight, ordered
@@ -68,6 +95,12 @@ struct PdfFontDescriptorValues {
     int32_t bbox2[4] = { 0, 0, 0, 0 }; // at size 1000, whole numbers
     int32_t typoAscender = 880;
     int32_t typoDescender = -120;
+    // Written with the dictionaries at document close.
+    PdfFontStream fontFile, fontFile2, fontFile3;
+    std::map<uint8_t, std::string> charSet; // glyph names by code
+    std::string cidSet; // bits of the CIDs used, code 0 the highest bit
+    int32_t leading = 0, stemH = 0, xHeight = 0;
+    PdfWrittenRef objectRef;
 };
 
 // The descendant CIDFont of a composite font.
@@ -78,6 +111,10 @@ struct PdfCidFontPart {
     PdfCIDSystemInfo systemInfo;
     int32_t dw = 0;
     PdfFontDescriptorValues descriptor;
+    PdfWrittenRef descriptorRef;
+    std::vector<PdfCIDWidthEntry> w, w2;
+    int32_t dw2[2] = { 0, 0 };
+    PdfFontStream cidToGidMap;
 };
 
 // Ordering bits of a composite font's character collection.
@@ -94,8 +131,6 @@ struct FontEntry {
     std::string type;
     std::string subtype; // "Type1", "TrueType" or "Type0"
     std::string baseFont; // unescaped; "@" first for a vertical variant
-    uint16_t firstCode = 0;
-    uint16_t lastCode = 0;
     PdfEncodingRec encoding;
     PdfFontDescriptorValues descriptor;
     PdfCidFontPart cidFont;
@@ -126,6 +161,11 @@ struct FontEntry {
     UnicodeString manufacturer, copyright, licenseDescription; // PDF/A only
     bool symbolMode = false; // made in the symbol-font mode
     uint32_t permissionFlags = 0;
-    bool wholeFont = false;
+    bool wholeFont = false; // the whole font program, not a subset
     std::string resourceName; // an explicit resource name, else empty
+    // Made at document close: /FirstChar, /LastChar and /Widths of a simple
+    // font, and the ToUnicode map.
+    uint8_t firstChar = 0, lastChar = 0;
+    std::vector<int32_t> widths;
+    PdfFontStream toUnicode;
 };

@@ -26,9 +26,7 @@ PL_ERROR pl_SetWriteDirect(C_Pdf* doc, PL_TxtWrtModeE mode, bool flip)
 
 PL_ERROR pl_InitFonts(C_Pdf* doc)
 {
-    // Embedding is not decided in advance yet: every font is taken as one
-    // that permits embedding when it is first used.
-    return PdfGuarded(doc, [] { return PL_ERROR { PL_OK }; });
+    return PdfGuarded(doc, [&] { return doc->initFonts(); });
 }
 
 PL_ERROR pl_FinishFonts(C_Pdf* doc)

@@ -65,7 +65,8 @@ struct LanguageScan {
 // One face's code-page bits: Japanese, Simplified Chinese, Traditional
 // Chinese, Korean; a face of another CJK script than one found before
 // makes the family Japanese and ends the scan.
-int scanFace(const KwFontService_NS::FS_NewTextMetricEx& metrics, void* data)
+int scanFace(const KwFontService_NS::FS_EnumLogFontEx&,
+    const KwFontService_NS::FS_NewTextMetricEx& metrics, void* data)
 {
     auto* scan = static_cast<LanguageScan*>(data);
     const uint32_t bits = metrics.codePageRange[0];
@@ -164,21 +165,6 @@ PL_ERROR C_Pdf::hasVerticalVariant(
     return PL_OK;
 }
 
-PL_ERROR C_Pdf::checkFontEmbedding(const UnicodeString& /*family*/, int32_t /*weight*/,
-    int32_t /*style*/, int32_t requestCode, int32_t& kind)
-{
-    static constexpr int32_t kByRequestCode[5] = { 1, 2, 6, 7, 10 };
-    kind = requestCode >= 1 && requestCode <= 4 ? kByRequestCode[requestCode] : 1;
-    return PL_OK;
-}
-
-PL_ERROR C_Pdf::getEmbeddingPermission(
-    const UnicodeString& /*family*/, int32_t /*weight*/, int32_t /*style*/, uint32_t& permission)
-{
-    permission = 1;
-    return PL_OK;
-}
-
 PL_ERROR C_Pdf::applyFontRequest(
     const PF_FontTD& style, int32_t textKind, bool appearance, bool copyToRun)
 {
@@ -238,8 +224,10 @@ PL_ERROR C_Pdf::applyFontRequest(
     int32_t kind = 1;
     if (!style.name.isEmpty())
         e = fontLanguageType(style.name, style.attributes, italicStyle != 0, fs->languageType);
-    if (!e)
-        e = checkFontEmbedding(style.name, style.attributes, italicStyle, 0, kind);
+    // An empty family is refused when the font is resolved.
+    if (!e && !style.name.isEmpty())
+        e = checkEmbeddingConformance(
+            style.name, style.attributes, italicStyle, kind, appearance, textKind);
     if (!e) {
         if (appearance)
             kind = 4;
@@ -324,8 +312,11 @@ PL_ERROR C_Pdf::resolveFont(int32_t activate, int32_t identityVariant, uint8_t c
             return kInternal;
         FontEntry& record = fontEntries[static_cast<size_t>(recordIndex)];
         if (decide && record.embedKind == 0) {
+            // The identity variant asks for its kind of embedding: 1 and 4
+            // an embedded Identity font, 2 and 3 one without program.
             int32_t kind = 0;
-            if (PL_ERROR e = checkFontEmbedding(applied.name, weight, style, 0, kind))
+            if (PL_ERROR e = checkFontEmbedding(
+                    applied.name, weight, style, identityVariant, kind, textKind))
                 return e;
             record.embedKind = kind;
         }
@@ -414,10 +405,9 @@ PL_ERROR C_Pdf::setWritingMode(int32_t mode, bool flip, bool appearance)
         return PL_OK;
     const PF_FontTD& applied = fs->applied;
     int32_t kind = 1;
-    if (PL_ERROR e = checkFontEmbedding(
-            applied.name, applied.attributes, applied.flags & kItalicBits, 0, kind))
+    if (PL_ERROR e = checkEmbeddingConformance(
+            applied.name, applied.attributes, applied.flags & kItalicBits, kind, appearance, 0))
         return e;
-    (void)appearance;
     const int32_t variant = kind == 2 ? 1 : kind == 6 ? 2 : 0;
     return resolveFont(0, variant, 0, 0, false);
 }

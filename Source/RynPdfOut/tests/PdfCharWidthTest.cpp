@@ -88,6 +88,9 @@ TEST(PdfCharWidth, ACompositeRecordSkipsCidZeroAndTheDefaultWidth)
     const PL_FontTD font = fontRequest(u"WenQuanYi Micro Hei");
     request.assign(font, d->precision);
     ASSERT_EQ(d->applyFontRequest(request, 2, false, true), 0) << d.message();
+    // Glyph-index text makes an embedded Identity font, whose widths come
+    // with its codes; as a font without embedding it records them here.
+    d.horizontalRecord().embedKind = 1;
     const FontEntry& r = d.horizontalRecord();
     ASSERT_EQ(r.subtype, "Type0");
     int32_t width = 0;

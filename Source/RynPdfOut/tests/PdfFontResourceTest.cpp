@@ -118,6 +118,9 @@ TEST(PdfFontResource, MatchingCodesOfType1Records)
         ASSERT_EQ(d.setFont(u"Any Family"), 0);
         ASSERT_EQ(d->fontEntries.at(0).subtype, "Type1");
         d->fontEntries[0].symbolMode = !c.madeOutsideTheMode;
+        // The mode's fonts are decided as not embeddable (kind 10); a record
+        // of kind 1 shows how copies for glyph indexes become embedded.
+        d->fontEntries[0].embedKind = 1;
         if (c.newPage)
             nextPage(d);
         PdfFontMatchRequest request;

@@ -1,0 +1,107 @@
+// The font objects at document close: the resources in use are grouped by
+// font name, resources of one font share the glyphs they use, the
+// whole-font rule is applied, and each resource's dictionary is written as
+// its own object.
+
+#include "C_Pdf.h"
+#include "PdfErrors.h"
+
+#include <map>
+
+namespace {
+
+constexpr int32_t kFontKind = 1600;
+
+} // namespace
+
+void PdfCidSetBits(const FontEntry& record, std::string& bits)
+{
+    if (record.usedCodes.empty())
+        return;
+    const size_t highest = record.usedCodes.rbegin()->first;
+    bits.resize(highest / 8 + 1, '\0');
+    for (const auto& [code, used] : record.usedCodes)
+        bits[code / 8u] = static_cast<char>(bits[code / 8u] | (0x80 >> (code % 8u)));
+}
+
+bool PdfMergeGlyphUse(FontEntry& a, FontEntry& b)
+{
+    if (a.embedKind == 8 || b.embedKind == 8)
+        return false;
+    // The codes, their characters and their widths are one map here, so the
+    // maps of a record always agree in size.
+    for (const auto& entry : a.usedCodes)
+        b.usedCodes.insert(entry);
+    a.usedCodes = b.usedCodes;
+    return true;
+}
+
+void C_Pdf::rememberDescendantFont(const PdfDescendantKey& key, const PdfDescendantRefs& refs)
+{
+    descendantFonts.emplace(key, refs);
+}
+
+PdfDescendantRefs C_Pdf::findDescendantFont(const PdfDescendantKey& key) const
+{
+    auto found = descendantFonts.find(key);
+    return found == descendantFonts.end() ? PdfDescendantRefs {} : found->second;
+}
+
+PL_ERROR C_Pdf::writeFontObject(int32_t resource)
+{
+    const PdfObjRef ref = fontRefs[static_cast<size_t>(resource)];
+    PdfWriterState save;
+    beginObject(kFontKind, ref.number, save);
+    const PL_ERROR e = writeFontDict(resource);
+    const PL_ERROR ended = endObject(save);
+    return e ? e : ended;
+}
+
+PL_ERROR C_Pdf::writeFontGroup(const std::vector<int32_t>& group)
+{
+    const bool whole = groupEmbedsWhole(group);
+    FontEntry& first = fontEntries[static_cast<size_t>(group.front())];
+    if (!whole && first.embedKind == 5) {
+        for (size_t i = 1; i < group.size(); ++i) {
+            FontEntry& later = fontEntries[static_cast<size_t>(group[i])];
+            if (later.embedKind == 5)
+                PdfMergeGlyphUse(first, later);
+        }
+    }
+    for (int32_t resource : group)
+        fontEntries[static_cast<size_t>(resource)].wholeFont = whole;
+    for (int32_t resource : group) {
+        if (PL_ERROR e = writeFontObject(resource))
+            return e;
+    }
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::writeFontsAtClose()
+{
+    const size_t count = std::min(fontEntries.size(), fontRefs.size());
+    std::map<std::string, std::vector<int32_t>> groups;
+    for (size_t i = 0; i < count; ++i) {
+        if (fontEntries[i].selected)
+            groups[fontEntries[i].baseFont].push_back(static_cast<int32_t>(i));
+    }
+    std::map<std::string, int32_t> singles;
+    for (const auto& [name, group] : groups) {
+        if (group.size() >= 2) {
+            if (PL_ERROR e = writeFontGroup(group))
+                return e;
+            continue;
+        }
+        const std::string partner
+            = !name.empty() && name.front() == '@' ? name.substr(1) : "@" + name;
+        if (auto held = singles.find(partner); held != singles.end())
+            PdfMergeGlyphUse(fontEntries[static_cast<size_t>(held->second)],
+                fontEntries[static_cast<size_t>(group.front())]);
+        singles.emplace(name, group.front());
+    }
+    for (const auto& [name, resource] : singles) {
+        if (PL_ERROR e = writeSingleFont(resource))
+            return e;
+    }
+    return PL_OK;
+}
