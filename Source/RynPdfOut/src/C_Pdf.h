@@ -766,6 +766,11 @@ public:
     // The final names of a kind-5 or kind-8 font; the font programs come
     // with embedding.
     PL_ERROR setEmbeddedFontNames(FontEntry& record, bool type1);
+    // The font program of a kind-5 font into the descriptor that refers to
+    // it: the whole program, or the subset of the used codes (one-byte codes
+    // of a simple font, glyph indexes of a composite font).
+    PL_ERROR embedTrueTypeProgram(FontEntry& record);
+    PL_ERROR embedType1Program(FontEntry& record);
     PL_ERROR translateGlyphCodes(const FontEntry& record, std::map<uint16_t, int32_t>& table);
     static void buildSimpleWidths(
         const std::map<uint16_t, int32_t>& table, FontEntry& record);

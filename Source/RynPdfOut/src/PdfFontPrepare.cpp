@@ -124,6 +124,8 @@ PL_ERROR C_Pdf::prepareType1Font(FontEntry& record)
 {
     if (PL_ERROR e = setEmbeddedFontNames(record, true))
         return e;
+    if (PL_ERROR e = embedType1Program(record))
+        return e;
     if (record.textKind == 2) {
         std::map<uint16_t, int32_t> table;
         if (PL_ERROR e = translateGlyphCodes(record, table))
@@ -149,7 +151,9 @@ PL_ERROR C_Pdf::prepareTrueTypeFont(FontEntry& record)
     } else {
         buildSimpleWidths(usedWidths(record), record);
     }
-    return setEmbeddedFontNames(record, false);
+    if (PL_ERROR e = setEmbeddedFontNames(record, false))
+        return e;
+    return embedTrueTypeProgram(record);
 }
 
 PL_ERROR C_Pdf::prepareCIDFont(FontEntry& record)
