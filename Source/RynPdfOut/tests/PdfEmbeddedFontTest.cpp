@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -61,6 +65,7 @@ enum class Show { Unicode, Glyphs };
 struct Output {
     bool compress = false;
     bool objectStreams = false;
+    int threshold = -1; // the embedding threshold, when set
 };
 
 // Shows each line in its own text object, 20 points apart.
@@ -73,6 +78,10 @@ std::string writeDocument(const ScriptFont& font, Show show, Output output)
     }
     d->options.compress.flag = output.compress;
     PL_EmbedOptionTD embed { 1, 0, nullptr, 0, 0, 0, 0, 0, 0, 0 };
+    if (output.threshold >= 0) {
+        embed.thresholdFlag = 1;
+        embed.threshold = static_cast<uint8_t>(output.threshold);
+    }
     EXPECT_EQ(pl_PutEmbOpt(d.doc, &embed), 0);
     EXPECT_EQ(d.setFont(font.family, 0, 400, 12), 0);
     FtFace ft(font.file, font.index);
@@ -155,6 +164,146 @@ TEST(PdfEmbeddedFont, SubsetsWithToUnicodeReadBack)
                 EXPECT_EQ(nonEmptyLines(text.output), expected) << text.output;
             }
         }
+    }
+}
+
+// The number after key in pdf ("/FontFile2 12 0 R" gives 12); 0 when absent.
+int objectAfter(const std::string& pdf, const std::string& key)
+{
+    const size_t at = pdf.find(key + " ");
+    return at == std::string::npos ? 0 : std::atoi(pdf.c_str() + at + key.size() + 1);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The points of a glyph's outline in font units; empty for a glyph without
+// outline.
+std::vector<FT_Vector> outline(FT_Face face, FT_UInt glyph)
+{
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
+        return {};
+    const FT_Outline& o = face->glyph->outline;
+    return std::vector<FT_Vector>(o.points, o.points + o.n_points);
+}
+
+TEST(PdfEmbeddedFont, ProgramsOpenInFreeTypeWithTheOriginalOutlines)
+{
+    if (!haveTool("qpdf"))
+        GTEST_SKIP() << "qpdf is not installed";
+    for (const ScriptFont& font : scriptFonts()) {
+        for (int threshold : { -1, 0 }) {
+            const std::string id = std::string("program-")
+                + (font.file.find(".ttc") != std::string::npos ? "wqy" : "dejavu")
+                + (threshold == 0 ? "-whole" : "-subset");
+            SCOPED_TRACE(id);
+            Output output;
+            output.threshold = threshold;
+            const std::string pdf = writeDocument(font, Show::Unicode, output);
+            EXPECT_QPDF_ACCEPTS(pdf, id);
+            const int number = objectAfter(pdf, "/FontFile2");
+            ASSERT_NE(number, 0);
+            const ToolRun stream = runTool("qpdf",
+                "--show-object=" + std::to_string(number) + " --filtered-stream-data 'pdf-out/" + id + ".pdf'");
+            ASSERT_EQ(stream.exitCode, 0) << stream.output.substr(0, 200);
+            FtFace original(font.file, font.index);
+            FtFace embedded(stream.output);
+            ASSERT_NE(embedded.face, nullptr) << "FreeType cannot open the embedded program";
+            EXPECT_EQ(embedded.face->num_glyphs, original.face->num_glyphs);
+            for (const std::u16string& line : font.lines) {
+                for (char16_t c : line) {
+                    const FT_UInt g = FT_Get_Char_Index(original.face, c);
+                    const auto points = outline(original.face, g);
+                    const auto kept = outline(embedded.face, g);
+                    ASSERT_EQ(kept.size(), points.size()) << "glyph " << g;
+                    for (size_t i = 0; i < points.size(); ++i)
+                        EXPECT_TRUE(kept[i].x == points[i].x && kept[i].y == points[i].y) << "glyph " << g;
+                }
+            }
+            const size_t name = pdf.find("/FontName /");
+            ASSERT_NE(name, std::string::npos);
+            const std::string fontName = pdf.substr(name + 11, pdf.find_first_of(" \n", name + 11) - name - 11);
+            if (threshold == 0) {
+                EXPECT_EQ(fontName.find('+'), std::string::npos) << fontName;
+                if (font.file.find(".ttc") == std::string::npos) {
+                    EXPECT_EQ(stream.output, readFile(font.file)) << "the whole font file";
+                }
+            } else {
+                EXPECT_EQ(fontName.find('+'), 6u) << fontName;
+                // A subset keeps only the used glyphs' outlines.
+                EXPECT_TRUE(outline(embedded.face, FT_Get_Char_Index(original.face, u'Q')).empty());
+            }
+        }
+    }
+}
+
+// Random UTF-16 text: letters the font has, characters it lacks, unpaired
+// surrogates and controls.
+std::u16string randomText(std::mt19937& random, size_t length)
+{
+    static const char16_t kPool[] = { u'A', u'b', u'Z', u'é', u'ß', u'Æ', u'ø', u'Ω', u'λ', u'π', u'Ж', u'щ',
+        u'Я', u'中', u'ア', 0x0000, 0x0001, 0x001F, 0xD800, 0xDC00, 0xFFFF, 0xFFFE, 0x200B, u' ' };
+    std::uniform_int_distribution<size_t> pick(0, std::size(kPool) - 1);
+    std::u16string text;
+    for (size_t i = 0; i < length; ++i)
+        text += kPool[pick(random)];
+    return text;
+}
+
+TEST(PdfEmbeddedFont, RandomHostileTextThroughTheThreeShowCalls)
+{
+    if (!haveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    const ScriptFont font = scriptFonts().front();
+    FtFace ft(font.file, 0);
+    for (unsigned seed : { 1u, 2u, 3u }) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        PdfFontDoc d;
+        PL_EmbedOptionTD embed { 1, 0, nullptr, 0, 0, 0, 0, 0, 0, 0 };
+        ASSERT_EQ(pl_PutEmbOpt(d.doc, &embed), 0);
+        ASSERT_EQ(d.setFont(font.family, 0, 400, 10), 0);
+        std::set<char16_t> shown;
+        for (int l = 0; l < 30; ++l) {
+            const std::u16string full = randomText(random, 40);
+            // What a caller's zero-terminated text holds.
+            const std::u16string text = full.substr(0, full.find(u'\0'));
+            for (char16_t c : text) {
+                if (c > u' ' && c != 0x200B && (c < 0xD800 || c > 0xDFFF) && FT_Get_Char_Index(ft.face, c) != 0)
+                    shown.insert(c);
+            }
+            pl_TextTo(d.doc, 20, 800 - 25.0f * static_cast<float>(l));
+            std::vector<PL_StrPairTD> pairs;
+            for (size_t i = 0; i < text.size(); ++i)
+                pairs.push_back({ static_cast<int32_t>(i), static_cast<int32_t>(i) });
+            const PL_StrMapTD map { static_cast<int32_t>(pairs.size()), pairs.data() };
+            switch (l % 3) {
+            case 0:
+                EXPECT_EQ(pl_ShowTextU(d.doc, full.c_str()), 0);
+                break;
+            case 1:
+                EXPECT_EQ(pl_ShowTextU2(d.doc, text.c_str(), text.c_str(), map), 0);
+                break;
+            default: {
+                std::vector<PL_GlyphTD> glyphs;
+                for (char16_t c : text)
+                    glyphs.push_back({ static_cast<uint16_t>(FT_Get_Char_Index(ft.face, c)), 600 });
+                EXPECT_EQ(pl_ShowTextGI(d.doc, text.c_str(),
+                              PL_GStrTD { static_cast<int32_t>(glyphs.size()), glyphs.data() }, map),
+                    0);
+            }
+            }
+        }
+        ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
+        const std::string id = "hostile-embedded-" + std::to_string(seed);
+        EXPECT_QPDF_ACCEPTS(d.close(), id);
+        const ToolRun text = runTool("pdftotext", "'pdf-out/" + id + ".pdf' -");
+        const icu::UnicodeString got = icu::UnicodeString::fromUTF8(text.output);
+        for (char16_t c : shown)
+            EXPECT_NE(got.indexOf(c), -1) << "U+" << std::hex << static_cast<int>(c);
     }
 }
 
