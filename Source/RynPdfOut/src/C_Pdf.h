@@ -843,7 +843,7 @@ public:
     PL_ERROR writeMatrixQueue(std::vector<CmTD>& queue);
     PL_ERROR getStrWidthU(std::u16string_view text, int32_t kind, float& width, bool appearance);
     PL_ERROR measureString(std::u16string_view text, int32_t kind,
-        const std::map<char16_t, std::pair<char16_t, std::u16string>>* glyphMap, float& width);
+        const PdfGlyphMap* glyphMap, float& width);
     // The record text is measured (forMeasure) or written with; -1 none.
     int32_t currentFontRecordIndex(bool forMeasure);
     // The advance of a glyph, asked of the font service once per record.

@@ -274,13 +274,13 @@ void C_Pdf::noteGlyphUnicode(const PdfTextPiece& piece, char16_t unit, uint16_t 
 {
     // What a glyph stands for, when the caller's map says it is one
     // character; the first character seen for a code stays.
-    const auto m = piece.glyphMap.find(unit);
+    const char16_t stands = piece.glyphMap.standsFor(unit);
     const int32_t index = currentFontRecordIndex(false);
-    if (m == piece.glyphMap.end() || m->second.second.size() != 1 || index < 0)
+    if (stands == 0 || index < 0)
         return;
-    auto used = fontEntries[static_cast<size_t>(index)].usedCodes.find(code);
-    if (used != fontEntries[static_cast<size_t>(index)].usedCodes.end() && used->second.first == 0)
-        used->second.first = m->second.second[0];
+    auto& used = fontEntries[static_cast<size_t>(index)].usedCodes;
+    if (auto it = used.find(code); it != used.end() && it->second.first == 0)
+        it->second.first = stands;
 }
 
 PL_ERROR C_Pdf::writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls)
@@ -306,10 +306,10 @@ PL_ERROR C_Pdf::writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls)
 
 void C_Pdf::noteCodeText(const PdfTextPiece& piece, char16_t unit, uint16_t code)
 {
-    const auto m = piece.glyphMap.find(unit);
+    const PdfGlyphEntry* entry = piece.glyphMap.find(unit);
     const int32_t index = currentFontRecordIndex(false);
-    if (m != piece.glyphMap.end() && index >= 0)
-        fontEntries[static_cast<size_t>(index)].unicodeStrings.try_emplace(code, m->second.second);
+    if (entry && index >= 0)
+        fontEntries[static_cast<size_t>(index)].unicodeStrings.try_emplace(code, entry->source);
 }
 
 PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)

@@ -25,9 +25,8 @@ bool C_Pdf::isSpaceUnit(const PdfTextPiece& piece, char16_t unit) const
 {
     if (piece.kind == kPdfTextUnicode)
         return unit == u' ';
-    auto m = piece.glyphMap.find(unit);
-    if (m != piece.glyphMap.end())
-        return m->second.second == u" ";
+    if (const PdfGlyphEntry* entry = piece.glyphMap.find(unit))
+        return entry->source == u" ";
     return piece.kind == kPdfTextMapped && unit == u' ';
 }
 

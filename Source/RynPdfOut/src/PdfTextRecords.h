@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,33 @@ enum PdfTextKind : int32_t {
     kPdfTextGlyphs = 2, // glyph indexes
 };
 
+// What the shown units of mapped and glyph text stand for: a shown unit,
+// the unit at its pair's position, and the source text of its pair. Kept
+// sorted by shown unit in a vector whose storage is reused from run to
+// run.
+struct PdfGlyphEntry {
+    char16_t unit = 0;
+    char16_t code = 0;
+    std::u16string source;
+};
+
+class PdfGlyphMap {
+public:
+    const PdfGlyphEntry* find(char16_t unit) const;
+    // The one character a unit stands for; 0 when the map does not know
+    // it or it stands for several.
+    char16_t standsFor(char16_t unit) const;
+    void assign(char16_t unit, char16_t code, std::u16string_view source);
+    // Adds the entries of other whose units are not here yet.
+    void mergeFrom(const PdfGlyphMap& other);
+    void clear() { entries_.clear(); }
+    void swap(PdfGlyphMap& other) { entries_.swap(other.entries_); }
+    bool empty() const { return entries_.empty(); }
+
+private:
+    std::vector<PdfGlyphEntry> entries_;
+};
+
 // One fragment of a run: its code units, the gap before it in thousandths
 // of text space, its start and end in the current text matrix, and for
 // mapped and glyph text what each shown unit stands for.
@@ -67,7 +95,7 @@ struct PdfTextPiece {
     int32_t adjustment = 0;
     float x = 0, y = 0, xEnd = 0, yEnd = 0;
     int32_t kind = kPdfTextUnicode;
-    std::map<char16_t, std::pair<char16_t, std::u16string>> glyphMap;
+    PdfGlyphMap glyphMap;
 };
 
 // The pending run of a page. pieces[0 .. count) is the run; piece 0 empty

@@ -106,9 +106,7 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
             const std::u16string_view segment = source.substr(sourceStart, sourceEnd - sourceStart);
             if (segment == u" ")
                 ++spaces;
-            auto& entry = pending.glyphMap[shown[shownStart]];
-            entry.first = shown[shownStart];
-            entry.second.assign(segment);
+            pending.glyphMap.assign(shown[shownStart], shown[shownStart], segment);
         }
     }
     pending.text.append(shown);
@@ -116,6 +114,7 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
     // Text that cannot be measured or placed is not kept for later.
     auto drop = [&](PL_ERROR e) {
         pending.text.resize(before);
+        pending.glyphMap.clear();
         return e;
     };
 
@@ -138,13 +137,10 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
             sum += g.width;
             if (index >= 0 && static_cast<size_t>(index) < fontEntries.size()) {
                 FontEntry& record = fontEntries[static_cast<size_t>(index)];
-                char16_t unicode = 0;
-                if (auto m = pending.glyphMap.find(g.glyph); m != pending.glyphMap.end()) {
-                    if (m->second.second.size() == 1)
-                        unicode = m->second.second[0];
-                    else
-                        record.unicodeStrings.try_emplace(g.glyph, m->second.second);
-                }
+                const char16_t unicode = pending.glyphMap.standsFor(g.glyph);
+                if (const PdfGlyphEntry* entry = pending.glyphMap.find(g.glyph);
+                    entry && entry->source.size() != 1)
+                    record.unicodeStrings.try_emplace(g.glyph, entry->source);
                 record.usedCodes.emplace(g.glyph, std::make_pair(unicode, g.width));
             }
         }
@@ -178,7 +174,9 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
     PdfTextPiece& lastPiece = run.last();
     pending.adjustment = 0;
     if (!lastPiece.text.empty()) {
-        const float wantedSize = run.wantedState.fontRequest.size;
+        // Thousandths of the size "Tf" writes: raised and lowered small
+        // text is smaller than its request.
+        const float wantedSize = gs->font.applied.size;
         float s = 1;
         if (!PdfNearlyEqual(wantedSize, 0, precision))
             s = vertical ? 1000 / wantedSize
@@ -221,7 +219,7 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
                 piece.xEnd += w;
         }
         PdfTextPiece& piece = run.last();
-        piece.glyphMap.merge(pending.glyphMap);
+        piece.glyphMap.mergeFrom(pending.glyphMap);
         pending.glyphMap.clear();
         pending.text.clear();
         pending.x = pending.xEnd = piece.xEnd;
@@ -366,8 +364,8 @@ PL_ERROR C_Pdf::glyphWidth(int32_t recordIndex, uint16_t glyph, int32_t& width)
     return PL_OK;
 }
 
-PL_ERROR C_Pdf::measureString(std::u16string_view text, int32_t kind,
-    const std::map<char16_t, std::pair<char16_t, std::u16string>>* glyphMap, float& width)
+PL_ERROR C_Pdf::measureString(
+    std::u16string_view text, int32_t kind, const PdfGlyphMap* glyphMap, float& width)
 {
     width = 0;
     PdfGraphicsState* gs = currentGraphicsState();
@@ -384,12 +382,7 @@ PL_ERROR C_Pdf::measureString(std::u16string_view text, int32_t kind,
         if (kind == kPdfTextGlyphs) {
             if (PL_ERROR e = glyphWidth(index, unit, w))
                 return e;
-            stands = 0;
-            if (glyphMap) {
-                if (auto m = glyphMap->find(unit);
-                    m != glyphMap->end() && m->second.second.size() == 1)
-                    stands = m->second.second[0];
-            }
+            stands = glyphMap ? glyphMap->standsFor(unit) : char16_t { 0 };
         } else if (PL_ERROR e = getCharWidth(index, unit, w, vertical)) {
             return e;
         }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -28,8 +29,10 @@ const Linked kLinked[] = {
     { &TestFonts::kDejaVu, "DejaVuSans.ttf" },
     { &TestFonts::kDejaVu, "DejaVuSans-Bold.ttf" },
     { &TestFonts::kDejaVu, "DejaVuSerif.ttf" },
+    { &TestFonts::kDejaVu, "DejaVuSerif-Bold.ttf" },
     { &TestFonts::kDejaVu, "DejaVuSansMono.ttf" },
     { &TestFonts::kLiberation, "LiberationSerif-Regular.ttf" },
+    { &TestFonts::kLiberation, "LiberationMono-Regular.ttf" },
     { &TestFonts::kWenQuanYi, "wqy-microhei.ttc" },
 };
 
@@ -39,10 +42,11 @@ const char* const kStripped[] = { "LiberationSerif-Bold.ttf", "LiberationSerif-I
 
 const auto* const kNeeded = ::testing::AddGlobalTestEnvironment(new TestFonts::FontsNeeded({
     { &TestFonts::kDejaVu,
-        { "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSansMono.ttf" } },
+        { "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf",
+            "DejaVuSansMono.ttf" } },
     { &TestFonts::kLiberation,
         { "LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
-            "LiberationSerif-BoldItalic.ttf" } },
+            "LiberationSerif-BoldItalic.ttf", "LiberationMono-Regular.ttf" } },
     { &TestFonts::kWenQuanYi, { "wqy-microhei.ttc" } },
 }));
 
@@ -97,6 +101,40 @@ void strip(const fs::path& from, const fs::path& to)
         .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
+// A copy of a DejaVu Sans face under the family "DejaVu <code>" (every
+// "Sans" of its names becomes the four letters of code, so no offset
+// moves), with the OS/2 fsType and first code-page word changed.
+void patchDejaVu(const fs::path& from, const fs::path& to, const PatchedDejaVu& patch)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const uint32_t tables = be(b, 4, 2);
+    for (uint32_t t = 0; t < tables; ++t) {
+        const size_t entry = 12 + 16 * size_t { t };
+        const std::string tag(
+            b.begin() + static_cast<long>(entry), b.begin() + static_cast<long>(entry) + 4);
+        const size_t offset = be(b, entry + 8, 4);
+        const size_t length = be(b, entry + 12, 4);
+        if (tag == "name") {
+            for (size_t i = offset; i + 8 <= offset + length; ++i) {
+                if (std::memcmp(&b[i], "Sans", 4) == 0) {
+                    std::memcpy(&b[i], patch.code, 4);
+                } else if (b[i] == 0 && b[i + 1] == 'S' && b[i + 2] == 0 && b[i + 3] == 'a'
+                    && b[i + 4] == 0 && b[i + 5] == 'n' && b[i + 6] == 0 && b[i + 7] == 's') {
+                    for (size_t k = 0; k < 4; ++k)
+                        b[i + 2 * k + 1] = static_cast<uint8_t>(patch.code[k]);
+                }
+            }
+        } else if (tag == "OS/2") {
+            put(b, offset + 8, patch.fsType, 2);
+            put(b, offset + 78, (be(b, offset + 78, 4) & ~patch.clearCodePages) | patch.setCodePages,
+                4);
+        }
+    }
+    std::ofstream(to, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
 class CatalogEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -108,6 +146,11 @@ public:
                 TestFonts::fontFile(*font.package, font.file), folder() / font.file, ec);
         for (const char* name : kStripped)
             strip(TestFonts::fontFile(TestFonts::kLiberation, name), folder() / name);
+        for (const PatchedDejaVu& patch : kPatchedDejaVu) {
+            for (const char* face : { "DejaVuSans.ttf", "DejaVuSans-Bold.ttf" })
+                patchDejaVu(TestFonts::fontFile(TestFonts::kDejaVu, face),
+                    folder() / (std::string(patch.code) + "-" + face), patch);
+        }
         std::ofstream(root() / "font-config.xml")
             << "<font-config><font-folder path=\"" << folder().string() << "\"/></font-config>\n";
         KwFontService_NS::FontServiceClose();

@@ -158,6 +158,13 @@ TEST(PdfText, RunsJoinOnOneBaselineAndBreakOnEveryChange)
                 d.showAt(10, 700, u"ab");
             },
             { "/F0 6.56 Tf", "7.4 Ts", "(ab) Tj" }, {} },
+        { "gaps of raised small text count in its own size",
+            [](PdfTextDoc& d) {
+                EXPECT_EQ(d.setFont(u"DejaVu Sans", 0x20), 0);
+                d.showAt(10, 700, u"ab");
+                d.showAt(10 + d.width(u"ab") + 3, 700, u"cd");
+            },
+            { "[(ab) -457(cd) ] TJ" }, {} },
         { "hostile numbers are refused, not written",
             [](PdfTextDoc& d) {
                 EXPECT_EQ(pl_SetTextParas(d.doc, PL_Op_Tr, 1e20f), 0);

@@ -1,0 +1,44 @@
+// The map from shown units to what they stand for.
+
+#include "PdfTextRecords.h"
+
+#include <algorithm>
+
+namespace {
+
+bool unitBefore(const PdfGlyphEntry& entry, char16_t unit)
+{
+    return entry.unit < unit;
+}
+
+} // namespace
+
+const PdfGlyphEntry* PdfGlyphMap::find(char16_t unit) const
+{
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), unit, unitBefore);
+    return it != entries_.end() && it->unit == unit ? &*it : nullptr;
+}
+
+char16_t PdfGlyphMap::standsFor(char16_t unit) const
+{
+    const PdfGlyphEntry* entry = find(unit);
+    return entry && entry->source.size() == 1 ? entry->source[0] : char16_t { 0 };
+}
+
+void PdfGlyphMap::assign(char16_t unit, char16_t code, std::u16string_view source)
+{
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), unit, unitBefore);
+    if (it == entries_.end() || it->unit != unit)
+        it = entries_.insert(it, PdfGlyphEntry { unit, 0, {} });
+    it->code = code;
+    it->source.assign(source);
+}
+
+void PdfGlyphMap::mergeFrom(const PdfGlyphMap& other)
+{
+    for (const PdfGlyphEntry& entry : other.entries_) {
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), entry.unit, unitBefore);
+        if (it == entries_.end() || it->unit != entry.unit)
+            entries_.insert(it, entry);
+    }
+}
