@@ -881,6 +881,9 @@ public:
     PL_ERROR resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool vertical, bool& shown,
         int32_t textKind, bool appearance);
     PL_ERROR checkFallbackEmbedding(const FontEntry& record, int& result);
+    // The character a symbol font (class 2) is asked for: the WinAnsi code
+    // of one it has no glyph for, else the character itself.
+    PL_ERROR symbolSubstitute(int32_t recordIndex, char16_t ch, bool vertical, char16_t& look);
     // Fills the character a glyph code stands for from a piece's map.
     void noteGlyphUnicode(const PdfTextPiece& piece, char16_t unit, uint16_t code);
     // The glyph of a character, asked of the font service once per record.

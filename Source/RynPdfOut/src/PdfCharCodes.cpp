@@ -178,6 +178,43 @@ PL_ERROR C_Pdf::lookUpGlyph(
     return e;
 }
 
+PL_ERROR C_Pdf::symbolSubstitute(int32_t recordIndex, char16_t ch, bool vertical, char16_t& look)
+{
+    look = ch;
+    FontEntry& record = fontEntries[static_cast<size_t>(recordIndex)];
+    if (record.symbolMode || record.subtype == "Type0")
+        return PL_OK;
+    KwFontService_NS::FS_FontInfo* face = nullptr;
+    if (record.symbolClass < 0) {
+        if (PL_ERROR e
+            = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+            return e;
+        const int symbolClass = getSymbolClass(face);
+        fontEntries[static_cast<size_t>(recordIndex)].symbolClass
+            = static_cast<int8_t>(symbolClass);
+    }
+    FontEntry& now = fontEntries[static_cast<size_t>(recordIndex)];
+    uint8_t byte = 0;
+    if (now.symbolClass != 2 || !winAnsiByteOf(ch, byte))
+        return PL_OK;
+    const uint32_t key = 0x80000u | (vertical ? 0x10000u : 0u) | ch;
+    auto hit = now.measured.find(key);
+    if (hit == now.measured.end()) {
+        if (!face) {
+            if (PL_ERROR e = getFontInfo(now.key.family, now.key.weight, now.key.italic != 0, face))
+                return e;
+        }
+        ++fontServiceCalls;
+        const bool has = face && face->getGlyphID(ch, vertical) != 0xFFFF;
+        hit = fontEntries[static_cast<size_t>(recordIndex)]
+                  .measured.emplace(key, std::make_pair(int32_t { 0 }, !has))
+                  .first;
+    }
+    if (hit->second.second)
+        look = byte;
+    return PL_OK;
+}
+
 PL_ERROR C_Pdf::resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool vertical,
     bool& shown, int32_t textKind, bool appearance)
 {
@@ -189,6 +226,12 @@ PL_ERROR C_Pdf::resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool 
     int32_t index = vertical ? fs->selection.verticalRecord : fs->selection.horizontalRecord;
     if (index < 0 || static_cast<size_t>(index) >= fontEntries.size())
         return PL_OK;
+    // A symbol font shows characters it has no glyph for by their WinAnsi
+    // codes, where its glyphs stand.
+    if (textKind != kPdfTextGlyphs) {
+        if (PL_ERROR e = symbolSubstitute(index, ch, vertical, ch))
+            return e;
+    }
     const FontEntry* record = &fontEntries[static_cast<size_t>(index)];
     if (textKind == kPdfTextGlyphs) {
         // Glyph-index text: the unit is the glyph.

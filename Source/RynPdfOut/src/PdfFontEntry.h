@@ -163,6 +163,7 @@ struct FontEntry {
     uint32_t permissionFlags = 0;
     bool wholeFont = false; // the whole font program, not a subset
     std::string resourceName; // an explicit resource name, else empty
+    int8_t symbolClass = -1; // of the face (0, 1, 2); -1 not asked yet
     // Made at document close: /FirstChar, /LastChar and /Widths of a simple
     // font, and the ToUnicode map.
     uint8_t firstChar = 0, lastChar = 0;

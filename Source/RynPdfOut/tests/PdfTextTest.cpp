@@ -327,6 +327,33 @@ TEST(PdfText, Errors)
     EXPECT_QPDF_ACCEPTS(d.close(), "text-errors");
 }
 
+TEST(PdfText, WithoutAFontOrAPage)
+{
+    {
+        // Text without a font request: 3313, and nothing is kept.
+        PdfTextDoc d;
+        EXPECT_EQ(pl_ShowTextU(d.doc, u"ab"), 3313);
+        EXPECT_EQ(d.message(), "Empty Font Name Error");
+        EXPECT_TRUE(d->textRun()->pending.text.empty());
+        EXPECT_QPDF_ACCEPTS(d.close(), "text-no-font");
+    }
+    {
+        // Outside a page every text call does nothing.
+        PdfPageDoc d;
+        float width = 5;
+        EXPECT_EQ(pl_ShowTextU(d.doc, u"ab"), 0);
+        EXPECT_EQ(pl_GetStrWidthU(d.doc, u"ab", &width), 0);
+        EXPECT_EQ(width, 5);
+        EXPECT_EQ(pl_SetTextParas(d.doc, PL_Op_Tf, 1), 0);
+        EXPECT_EQ(pl_TextTo(d.doc, 1, 2), 0);
+        EXPECT_EQ(pl_NextLine(d.doc), 0);
+        EXPECT_EQ(pl_SetTm(d.doc, 1, 0, 0, 1, 0, 0), 0);
+        EXPECT_EQ(pl_SetCm(d.doc, 1, 0, 0, 1, 0, 0), 0);
+        EXPECT_EQ(pl_PushState(d.doc), 0);
+        EXPECT_EQ(pl_PopState(d.doc), 0);
+    }
+}
+
 TEST(PdfText, MatricesAndPositions)
 {
     {
