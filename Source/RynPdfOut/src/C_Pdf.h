@@ -771,6 +771,10 @@ public:
     // of a simple font, glyph indexes of a composite font).
     PL_ERROR embedTrueTypeProgram(FontEntry& record);
     PL_ERROR embedType1Program(FontEntry& record);
+    // The whole file, or the subset of the used codes (see
+    // getTrueTypeProgram for byCode and glyphList).
+    PL_ERROR getSfntProgram(const FontEntry& record, const KwFontService_NS::FS_FontInfo* face,
+        bool byCode, bool glyphList, std::string& bytes);
     PL_ERROR translateGlyphCodes(const FontEntry& record, std::map<uint16_t, int32_t>& table);
     static void buildSimpleWidths(
         const std::map<uint16_t, int32_t>& table, FontEntry& record);

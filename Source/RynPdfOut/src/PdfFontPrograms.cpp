@@ -28,6 +28,18 @@ void storeProgram(PdfFontStream& stream, std::string& bytes, bool withLength1)
 
 } // namespace
 
+PL_ERROR C_Pdf::getSfntProgram(const FontEntry& record, const KwFontService_NS::FS_FontInfo* face,
+    bool byCode, bool glyphList, std::string& bytes)
+{
+    if (record.wholeFont)
+        return getWholeFontFile(face, record.key.family, bytes);
+    std::vector<uint16_t> codes;
+    codes.reserve(record.usedCodes.size());
+    for (const auto& used : record.usedCodes)
+        codes.push_back(used.first);
+    return getTrueTypeProgram(face, record.key.family, codes, byCode, glyphList, bytes);
+}
+
 PL_ERROR C_Pdf::embedTrueTypeProgram(FontEntry& record)
 {
     if (record.embedKind != 5)
@@ -40,19 +52,9 @@ PL_ERROR C_Pdf::embedTrueTypeProgram(FontEntry& record)
         return PL_OK;
     const bool singleByte = record.codeRange != 0;
     std::string bytes;
-    PL_ERROR e = PL_OK;
-    if (record.wholeFont) {
-        e = getWholeFontFile(face, record.key.family, bytes);
-    } else {
-        // A simple font's subset carries a character map for its one-byte
-        // codes; a composite font's glyphs are found by index.
-        std::vector<uint16_t> codes;
-        codes.reserve(record.usedCodes.size());
-        for (const auto& used : record.usedCodes)
-            codes.push_back(used.first);
-        e = getTrueTypeProgram(face, record.key.family, codes, singleByte, false, bytes);
-    }
-    if (e)
+    // A simple font's subset carries a character map for its one-byte
+    // codes; a composite font's glyphs are found by index.
+    if (PL_ERROR e = getSfntProgram(record, face, singleByte, false, bytes))
         return e;
     PdfFontDescriptorValues& descriptor = singleByte ? record.descriptor : record.cidFont.descriptor;
     storeProgram(type == kFileOpenTypeCid ? descriptor.fontFile3 : descriptor.fontFile2, bytes, true);
@@ -87,16 +89,7 @@ PL_ERROR C_Pdf::embedType1Program(FontEntry& record)
         descriptor.fontFile.length2 = lengths[1];
         descriptor.fontFile.length3 = lengths[2];
     } else if (type == kFileOpenTypeCff) {
-        PL_ERROR e = PL_OK;
-        if (record.wholeFont) {
-            e = getWholeFontFile(face, record.key.family, bytes);
-        } else {
-            std::vector<uint16_t> glyphs;
-            glyphs.reserve(record.usedCodes.size());
-            for (const auto& used : record.usedCodes)
-                glyphs.push_back(used.first);
-            e = getTrueTypeProgram(face, record.key.family, glyphs, false, true, bytes);
-        }
+        PL_ERROR e = getSfntProgram(record, face, false, true, bytes);
         if (!e)
             e = getType1GlyphNames(face, record.codeRange, codes, descriptor.charSet);
         if (e)
