@@ -757,6 +757,10 @@ public:
     // A font stream as its own object under number, written at once.
     PL_ERROR writeFontStreamObject(int32_t number, PdfFontStream& stream);
     PL_ERROR writeFontRect(const float box[4]);
+    // "/Widths [...]" when there are widths.
+    PL_ERROR writeWidthsEntry(const std::vector<int32_t>& widths);
+    // The key, a reference to a new object and that object holding stream.
+    PL_ERROR writeStreamEntry(const char* key, PdfFontStream& stream);
     std::string fontResourceName(int32_t resource) const;
 
     // Font record preparation.
@@ -775,13 +779,18 @@ public:
     // getTrueTypeProgram for byCode and glyphList).
     PL_ERROR getSfntProgram(const FontEntry& record, const KwFontService_NS::FS_FontInfo* face,
         bool byCode, bool glyphList, std::string& bytes);
+    // The simple widths over the used codes, or (byGlyphCode) over the
+    // one-byte codes the font service gives their glyphs.
+    PL_ERROR prepareSimpleWidths(FontEntry& record, bool byGlyphCode);
     PL_ERROR translateGlyphCodes(const FontEntry& record, std::map<uint16_t, int32_t>& table);
+    // Widths and /W entries from a table of code and width, or from the
+    // record's used codes.
     static void buildSimpleWidths(
         const std::map<uint16_t, int32_t>& table, FontEntry& record);
+    static void buildSimpleWidths(FontEntry& record);
     static void buildWArray(
         const std::map<uint16_t, int32_t>& table, std::vector<PdfCIDWidthEntry>& entries);
-    // The widths of the used codes, by code.
-    static std::map<uint16_t, int32_t> usedWidths(const FontEntry& record);
+    static void buildWArray(FontEntry& record);
 
     // Widths in thousandths of an em, with the record of used codes.
     PL_ERROR getCharWidth(int32_t recordIndex, char16_t value, int32_t& width, bool vertical);

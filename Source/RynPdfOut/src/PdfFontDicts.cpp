@@ -48,15 +48,9 @@ PL_ERROR C_Pdf::writeFontDict(int32_t resource)
     if (embeddingKind(record.embedKind)) {
         e = record.subtype == "Type1" ? prepareType1Font(record) : prepareTrueTypeFont(record);
     } else if (record.subtype == "Type1" || record.subtype == "TrueType") {
-        if (record.subtype == "Type1" && record.textKind == 2) {
-            std::map<uint16_t, int32_t> table;
-            e = translateGlyphCodes(record, table);
-            buildSimpleWidths(table, record);
-        } else {
-            buildSimpleWidths(usedWidths(record), record);
-        }
+        e = prepareSimpleWidths(record, record.subtype == "Type1" && record.textKind == 2);
     } else {
-        buildWArray(usedWidths(record), record.cidFont.w);
+        buildWArray(record);
     }
     if (e)
         return e;
@@ -137,22 +131,12 @@ PL_ERROR C_Pdf::writeType1FontDict(FontEntry& record)
         || (e = writeName("LastChar")) || (e = writeUInt(record.lastChar))
         || (e = writeLineFeed()))
         return e;
-    if (!record.widths.empty()) {
-        if ((e = writeName("Widths")) || (e = writeToken("[", 'c')))
-            return e;
-        for (int32_t width : record.widths) {
-            if ((e = writeInt(width)))
-                return e;
-        }
-        if ((e = writeToken("]", 'r')))
-            return e;
-    }
+    if ((e = writeWidthsEntry(record.widths)))
+        return e;
     if ((e = writeSimpleDescriptorRef(record, true)))
         return e;
     if (record.toUnicode.length != 0) {
-        const int32_t number = newObjectNumber();
-        if ((e = writeName("ToUnicode")) || (e = writeObjectRef(number, 0))
-            || (e = writeLineFeed()) || (e = writeFontStreamObject(number, record.toUnicode)))
+        if ((e = writeStreamEntry("ToUnicode", record.toUnicode)))
             return e;
     }
     return writeToken(">>", 'r');
@@ -175,16 +159,8 @@ PL_ERROR C_Pdf::writeOtherFontDict(int32_t resource, FontEntry& record)
             || (e = writeLineFeed()) || (e = writeName("LastChar"))
             || (e = writeUInt(record.lastChar)) || (e = writeLineFeed())))
         return e;
-    if (!record.widths.empty()) {
-        if ((e = writeName("Widths")) || (e = writeToken("[", 'c')))
-            return e;
-        for (int32_t width : record.widths) {
-            if ((e = writeInt(width)))
-                return e;
-        }
-        if ((e = writeToken("]", 'r')))
-            return e;
-    }
+    if ((e = writeWidthsEntry(record.widths)))
+        return e;
     if ((e = writeEncodingEntry(record.encoding)))
         return e;
     if (trueType) {
@@ -226,9 +202,7 @@ PL_ERROR C_Pdf::writeOtherFontDict(int32_t resource, FontEntry& record)
                 return e;
         }
     } else if (record.toUnicode.length != 0) {
-        const int32_t number = newObjectNumber();
-        if ((e = writeName("ToUnicode")) || (e = writeObjectRef(number, 0))
-            || (e = writeLineFeed()) || (e = writeFontStreamObject(number, record.toUnicode)))
+        if ((e = writeStreamEntry("ToUnicode", record.toUnicode)))
             return e;
     }
     return writeToken(">>", 'r');
@@ -270,10 +244,8 @@ PL_ERROR C_Pdf::writeFontDescriptor(const PdfFontDescriptorValues& d)
     for (const auto& [key, stream] : files) {
         if (stream->length == 0)
             continue;
-        const int32_t number = newObjectNumber();
         PdfFontStream copy = *stream;
-        if ((e = writeName(key)) || (e = writeObjectRef(number, 0)) || (e = writeLineFeed())
-            || (e = writeFontStreamObject(number, copy)))
+        if ((e = writeStreamEntry(key, copy)))
             return e;
     }
     if (!d.charSet.empty()) {
@@ -309,9 +281,7 @@ PL_ERROR C_Pdf::writeCIDFontDict(PdfCidFontPart& cid)
         || (e = writeName(withoutAt(cid.baseFont))) || (e = writeLineFeed()))
         return e;
     if (cid.cidToGidMap.length != 0) {
-        const int32_t number = newObjectNumber();
-        if ((e = writeName("CIDToGIDMap")) || (e = writeObjectRef(number, 0))
-            || (e = writeLineFeed()) || (e = writeFontStreamObject(number, cid.cidToGidMap)))
+        if ((e = writeStreamEntry("CIDToGIDMap", cid.cidToGidMap)))
             return e;
     } else if (document.pdfaMode == 1 || document.pdfaMode == 2) {
         if ((e = writeName("CIDToGIDMap")) || (e = writeName("Identity")))
@@ -357,6 +327,29 @@ PL_ERROR C_Pdf::writeCIDFontDict(PdfCidFontPart& cid)
         || (e = writeLineFeed()) || (e = writeLineFeed()))
         return e;
     return writeToken(">>", 'r');
+}
+
+PL_ERROR C_Pdf::writeWidthsEntry(const std::vector<int32_t>& widths)
+{
+    if (widths.empty())
+        return PL_OK;
+    PL_ERROR e;
+    if ((e = writeName("Widths")) || (e = writeToken("[", 'c')))
+        return e;
+    for (int32_t width : widths) {
+        if ((e = writeInt(width)))
+            return e;
+    }
+    return writeToken("]", 'r');
+}
+
+PL_ERROR C_Pdf::writeStreamEntry(const char* key, PdfFontStream& stream)
+{
+    const int32_t number = newObjectNumber();
+    PL_ERROR e;
+    if ((e = writeName(key)) || (e = writeObjectRef(number, 0)) || (e = writeLineFeed()))
+        return e;
+    return writeFontStreamObject(number, stream);
 }
 
 PL_ERROR C_Pdf::writeCIDSetStream(int32_t number, const std::string& bits)

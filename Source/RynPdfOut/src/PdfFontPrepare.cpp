@@ -16,37 +16,45 @@ std::string withoutAt(const std::string& name)
 
 } // namespace
 
-std::map<uint16_t, int32_t> C_Pdf::usedWidths(const FontEntry& record)
+namespace {
+
+int32_t widthOf(const std::pair<const uint16_t, int32_t>& entry)
 {
-    std::map<uint16_t, int32_t> table;
-    for (const auto& [code, used] : record.usedCodes)
-        table.emplace_hint(table.end(), code, used.second);
-    return table;
+    return entry.second;
 }
 
-void C_Pdf::buildSimpleWidths(const std::map<uint16_t, int32_t>& table, FontEntry& record)
+int32_t widthOf(const std::pair<const uint16_t, std::pair<char16_t, int32_t>>& entry)
+{
+    return entry.second.second;
+}
+
+// /FirstChar, /LastChar and /Widths from a table of code and width in
+// ascending code order, in one pass.
+template <class Table> void simpleWidths(const Table& table, FontEntry& record)
 {
     if (table.empty())
         return;
     const uint16_t first = table.begin()->first;
     record.firstChar = first < 256 ? static_cast<uint8_t>(first) : 0;
     uint32_t last = record.firstChar;
-    for (const auto& [rawCode, width] : table) {
-        const uint32_t code = rawCode >= 256 ? 255 : rawCode;
+    for (const auto& entry : table) {
+        const uint32_t code = entry.first >= 256 ? 255 : entry.first;
         while (last + 1 < code) {
             record.widths.push_back(0);
             ++last;
         }
         last = code;
         record.lastChar = static_cast<uint8_t>(code);
-        record.widths.push_back(width);
+        record.widths.push_back(widthOf(entry));
         if (code == 255)
             break;
     }
 }
 
-void C_Pdf::buildWArray(
-    const std::map<uint16_t, int32_t>& table, std::vector<PdfCIDWidthEntry>& entries)
+// /W entries from a table of code and width in ascending code order, in
+// one pass: runs of equal widths become ranges, runs of differing widths
+// lists.
+template <class Table> void wArray(const Table& table, std::vector<PdfCIDWidthEntry>& entries)
 {
     enum { kSingle, kList, kRange } state = kSingle;
     PdfCIDWidthEntry current;
@@ -58,7 +66,9 @@ void C_Pdf::buildWArray(
         state = kSingle;
         open = true;
     };
-    for (const auto& [code, width] : table) {
+    for (const auto& entry : table) {
+        const uint16_t code = entry.first;
+        const int32_t width = widthOf(entry);
         if (!open) {
             start(code, width);
         } else if (code == previous + 1 && width == previousWidth) {
@@ -89,6 +99,29 @@ void C_Pdf::buildWArray(
         entries.push_back(std::move(current));
 }
 
+} // namespace
+
+void C_Pdf::buildSimpleWidths(const std::map<uint16_t, int32_t>& table, FontEntry& record)
+{
+    simpleWidths(table, record);
+}
+
+void C_Pdf::buildSimpleWidths(FontEntry& record)
+{
+    simpleWidths(record.usedCodes, record);
+}
+
+void C_Pdf::buildWArray(
+    const std::map<uint16_t, int32_t>& table, std::vector<PdfCIDWidthEntry>& entries)
+{
+    wArray(table, entries);
+}
+
+void C_Pdf::buildWArray(FontEntry& record)
+{
+    wArray(record.usedCodes, record.cidFont.w);
+}
+
 PL_ERROR C_Pdf::translateGlyphCodes(const FontEntry& record, std::map<uint16_t, int32_t>& table)
 {
     KwFontService_NS::FS_FontInfo* face = nullptr;
@@ -100,6 +133,19 @@ PL_ERROR C_Pdf::translateGlyphCodes(const FontEntry& record, std::map<uint16_t, 
         getType1Code(face, glyph, true, low, high, found);
         table.emplace(low, used.second);
     }
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::prepareSimpleWidths(FontEntry& record, bool byGlyphCode)
+{
+    if (!byGlyphCode) {
+        buildSimpleWidths(record);
+        return PL_OK;
+    }
+    std::map<uint16_t, int32_t> table;
+    if (PL_ERROR e = translateGlyphCodes(record, table))
+        return e;
+    buildSimpleWidths(table, record);
     return PL_OK;
 }
 
@@ -126,15 +172,7 @@ PL_ERROR C_Pdf::prepareType1Font(FontEntry& record)
         return e;
     if (PL_ERROR e = embedType1Program(record))
         return e;
-    if (record.textKind == 2) {
-        std::map<uint16_t, int32_t> table;
-        if (PL_ERROR e = translateGlyphCodes(record, table))
-            return e;
-        buildSimpleWidths(table, record);
-    } else {
-        buildSimpleWidths(usedWidths(record), record);
-    }
-    return PL_OK;
+    return prepareSimpleWidths(record, record.textKind == 2);
 }
 
 PL_ERROR C_Pdf::prepareTrueTypeFont(FontEntry& record)
@@ -143,13 +181,8 @@ PL_ERROR C_Pdf::prepareTrueTypeFont(FontEntry& record)
         if (PL_ERROR e = prepareCIDFont(record))
             return e;
         record.subtype = "Type0";
-    } else if (record.textKind == 2) {
-        std::map<uint16_t, int32_t> table;
-        if (PL_ERROR e = translateGlyphCodes(record, table))
-            return e;
-        buildSimpleWidths(table, record);
-    } else {
-        buildSimpleWidths(usedWidths(record), record);
+    } else if (PL_ERROR e = prepareSimpleWidths(record, record.textKind == 2)) {
+        return e;
     }
     if (PL_ERROR e = setEmbeddedFontNames(record, false))
         return e;
@@ -178,6 +211,6 @@ PL_ERROR C_Pdf::prepareCIDFont(FontEntry& record)
     const std::string descriptorName = withoutAt(cid.descriptor.fontName);
     cid.descriptor.fontName = tagged ? makeSubsetTag() + descriptorName : descriptorName;
     cid.dw = record.defaultWidth;
-    buildWArray(usedWidths(record), cid.w);
+    buildWArray(record);
     return PL_OK;
 }

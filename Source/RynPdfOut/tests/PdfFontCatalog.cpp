@@ -69,10 +69,9 @@ void put(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes)
         b.at(at + static_cast<size_t>(i)) = static_cast<uint8_t>(v & 0xFF);
 }
 
-// Renames the PostScript-name records (name id 6 becomes 7, which the font
-// service does not read) and sets the OS/2 Unicode ranges to Basic Latin
-// and Latin-1 and the code pages to Latin 1.
-void strip(const fs::path& from, const fs::path& to)
+// Copies a font file, calling patch(bytes, tag, offset, length) for each of
+// its tables on the way.
+template <class Patch> void copyPatched(const fs::path& from, const fs::path& to, Patch&& patch)
 {
     std::ifstream in(from, std::ios::binary);
     std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -81,7 +80,18 @@ void strip(const fs::path& from, const fs::path& to)
         const size_t entry = 12 + 16 * size_t { t };
         const std::string tag(
             b.begin() + static_cast<long>(entry), b.begin() + static_cast<long>(entry) + 4);
-        const size_t offset = be(b, entry + 8, 4);
+        patch(b, tag, size_t { be(b, entry + 8, 4) }, size_t { be(b, entry + 12, 4) });
+    }
+    std::ofstream(to, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// Renames the PostScript-name records (name id 6 becomes 7, which the font
+// service does not read) and sets the OS/2 Unicode ranges to Basic Latin
+// and Latin-1 and the code pages to Latin 1.
+void strip(const fs::path& from, const fs::path& to)
+{
+    copyPatched(from, to, [](std::vector<uint8_t>& b, const std::string& tag, size_t offset, size_t) {
         if (tag == "name") {
             const uint32_t count = be(b, offset + 2, 2);
             for (uint32_t r = 0; r < count; ++r) {
@@ -96,9 +106,7 @@ void strip(const fs::path& from, const fs::path& to)
             put(b, offset + 78, 1, 4);
             put(b, offset + 82, 0, 4);
         }
-    }
-    std::ofstream(to, std::ios::binary)
-        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    });
 }
 
 // A copy of a DejaVu Sans face under the family "DejaVu <code>" (every
@@ -106,33 +114,24 @@ void strip(const fs::path& from, const fs::path& to)
 // moves), with the OS/2 fsType and first code-page word changed.
 void patchDejaVu(const fs::path& from, const fs::path& to, const PatchedDejaVu& patch)
 {
-    std::ifstream in(from, std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const uint32_t tables = be(b, 4, 2);
-    for (uint32_t t = 0; t < tables; ++t) {
-        const size_t entry = 12 + 16 * size_t { t };
-        const std::string tag(
-            b.begin() + static_cast<long>(entry), b.begin() + static_cast<long>(entry) + 4);
-        const size_t offset = be(b, entry + 8, 4);
-        const size_t length = be(b, entry + 12, 4);
-        if (tag == "name") {
-            for (size_t i = offset; i + 8 <= offset + length; ++i) {
-                if (std::memcmp(&b[i], "Sans", 4) == 0) {
-                    std::memcpy(&b[i], patch.code, 4);
-                } else if (b[i] == 0 && b[i + 1] == 'S' && b[i + 2] == 0 && b[i + 3] == 'a'
-                    && b[i + 4] == 0 && b[i + 5] == 'n' && b[i + 6] == 0 && b[i + 7] == 's') {
-                    for (size_t k = 0; k < 4; ++k)
-                        b[i + 2 * k + 1] = static_cast<uint8_t>(patch.code[k]);
+    copyPatched(from, to,
+        [&](std::vector<uint8_t>& b, const std::string& tag, size_t offset, size_t length) {
+            if (tag == "name") {
+                for (size_t i = offset; i + 8 <= offset + length; ++i) {
+                    if (std::memcmp(&b[i], "Sans", 4) == 0) {
+                        std::memcpy(&b[i], patch.code, 4);
+                    } else if (b[i] == 0 && b[i + 1] == 'S' && b[i + 2] == 0 && b[i + 3] == 'a'
+                        && b[i + 4] == 0 && b[i + 5] == 'n' && b[i + 6] == 0 && b[i + 7] == 's') {
+                        for (size_t k = 0; k < 4; ++k)
+                            b[i + 2 * k + 1] = static_cast<uint8_t>(patch.code[k]);
+                    }
                 }
+            } else if (tag == "OS/2") {
+                put(b, offset + 8, patch.fsType, 2);
+                put(b, offset + 78,
+                    (be(b, offset + 78, 4) & ~patch.clearCodePages) | patch.setCodePages, 4);
             }
-        } else if (tag == "OS/2") {
-            put(b, offset + 8, patch.fsType, 2);
-            put(b, offset + 78, (be(b, offset + 78, 4) & ~patch.clearCodePages) | patch.setCodePages,
-                4);
-        }
-    }
-    std::ofstream(to, std::ios::binary)
-        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        });
 }
 
 class CatalogEnvironment : public ::testing::Environment {

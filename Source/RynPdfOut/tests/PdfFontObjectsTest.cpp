@@ -134,6 +134,15 @@ TEST(PdfFontObjects, EmbeddingDecisionsFollowTheFontsBitsAndTheOptions)
             ASSERT_EQ(pl_InitFonts(d.doc), 0);
             ASSERT_EQ(d.setFont(c.family), 0) << d.message();
             EXPECT_EQ(d.horizontalRecord().embedKind, c.unlistedKind);
+            // Shown text makes the font's objects: Type0 for the embedded and
+            // the symbolic kinds, a simple font otherwise.
+            ASSERT_EQ(pl_TextTo(d.doc, 10, 700), 0);
+            ASSERT_EQ(pl_ShowTextU(d.doc, u"Ab"), 0);
+            ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
+            const std::string file = d.close();
+            const bool composite = c.unlistedKind == 2 || c.unlistedKind == 6;
+            EXPECT_EQ(file.find("/Subtype /Type0") != std::string::npos, composite);
+            EXPECT_QPDF_ACCEPTS(file, "embed-unlisted");
         }
     }
 }
@@ -496,6 +505,21 @@ TEST(PdfFontObjects, TheWholeFontRule)
     }
 }
 
+TEST(PdfFontObjects, SymbolFontModeWritesThePlainDictionary)
+{
+    PdfFontDoc d;
+    d->flags |= kPdfFlagSymbolFont;
+    ASSERT_EQ(d.setFont(u"DejaVu Sans"), 0) << d.message();
+    ASSERT_EQ(pl_TextTo(d.doc, 10, 700), 0);
+    ASSERT_EQ(pl_ShowTextU(d.doc, u"4n"), 0);
+    ASSERT_EQ(d->flushPendingText(false), 0);
+    EXPECT_NE(d.content().find("(4n) Tj"), std::string::npos) << d.content();
+    const std::string file = d.close();
+    EXPECT_NE(file.find("<< /Type /Font\n/Subtype /Type1\n/BaseFont /ZapfDingbats\n/Name /F0\n>>"),
+        std::string::npos);
+    EXPECT_QPDF_ACCEPTS(file, "font-symbol-text");
+}
+
 // Text of the text tests, in three fonts on three pages.
 const char16_t* const kLines[] = {
     u"Grand caf\u00e9 au march\u00e9",
@@ -516,12 +540,32 @@ const PageFont kPageFonts[] = {
 
 TEST(PdfFontObjects, OtherProgramsListTheFontsAndReadTheText)
 {
-    for (const bool compressed : { false, true }) {
-        SCOPED_TRACE(compressed ? "compressed" : "plain");
-        PdfPageDoc d;
+    const struct {
+        const char* name;
+        bool compressed, objectStreams, ascii;
+    } variants[] = {
+        { "font-read-back", false, false, false },
+        { "font-read-back-z", true, false, false },
+        // Font dictionaries in object streams, their streams beside them.
+        { "font-read-back-objstm", true, true, true },
+    };
+    for (const auto& v : variants) {
+        SCOPED_TRACE(v.name);
+        struct Doc {
+            C_Pdf* doc = nullptr;
+            std::ostringstream out;
+            ~Doc() { pl_Finish(&doc); }
+        } d;
+        pl_Initial(&d.doc, 2);
+        if (v.objectStreams) {
+            ASSERT_EQ(pl_SetPdfVersion(d.doc, PL_PDF15), 0);
+            pl_SetObjOpt(d.doc, true);
+        }
+        pl_PutASCIIFilter(d.doc, v.ascii);
         PL_CompressOption2TD compress {};
-        compress.compressText = compressed;
+        compress.compressText = v.compressed;
         pl_PutCompressOpt2(d.doc, compress);
+        ASSERT_EQ(pl_OpenPdf_Stream(d.doc, d.out, PL_CoordBottomUp, 595, 842), 0);
         for (int page = 0; page < 3; ++page) {
             ASSERT_EQ(pl_CreatePage(d.doc), 0);
             float y = 780;
@@ -534,10 +578,18 @@ TEST(PdfFontObjects, OtherProgramsListTheFontsAndReadTheText)
                     y -= 20;
                 }
             }
+            // Greek needs the Identity variant of DejaVu Sans: a Type0 font
+            // with a CIDSet stream.
+            if (page == 2) {
+                PL_FontTD request = fontRequest(u"DejaVu Sans", 0, 400, 12);
+                ASSERT_EQ(pl_SetFont(d.doc, &request), 0);
+                ASSERT_EQ(pl_TextTo(d.doc, 40, y), 0);
+                ASSERT_EQ(pl_ShowTextU(d.doc, u"\u03b1\u03b2\u03b3"), 0);
+            }
             ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
         }
-        const std::string name = compressed ? "font-read-back-z" : "font-read-back";
-        const QpdfCheckResult q = qpdfCheck(d.close(), name);
+        ASSERT_EQ(pl_ClosePdf(d.doc), 0);
+        const QpdfCheckResult q = qpdfCheck(d.out.str(), v.name);
         if (!q.available)
             GTEST_SKIP() << "qpdf is not installed";
         ASSERT_EQ(q.exitCode, 0) << q.output;
@@ -554,7 +606,17 @@ TEST(PdfFontObjects, OtherProgramsListTheFontsAndReadTheText)
                 continue; // header and rule
             std::istringstream words(line);
             std::string fontName, type, encoding, emb, sub, uni;
-            words >> fontName >> type >> encoding >> emb >> sub >> uni;
+            words >> fontName >> type;
+            if (type == "CID") {
+                // The Identity variant: a subset with its program and
+                // ToUnicode map.
+                words >> type >> encoding >> emb >> sub >> uni;
+                EXPECT_EQ(fontName.substr(6), "+DejaVuSans") << line;
+                EXPECT_EQ(encoding, "Identity-H") << line;
+                EXPECT_EQ(emb + sub + uni, "yesyesyes") << line;
+                continue;
+            }
+            words >> encoding >> emb >> sub >> uni;
             EXPECT_EQ(type, "TrueType") << line;
             EXPECT_EQ(encoding, "WinAnsi") << line;
             EXPECT_EQ(emb, "no") << line;
