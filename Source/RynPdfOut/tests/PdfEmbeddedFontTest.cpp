@@ -307,4 +307,38 @@ TEST(PdfEmbeddedFont, RandomHostileTextThroughTheThreeShowCalls)
     }
 }
 
+TEST(PdfEmbeddedFont, SimpleSubsetCarriesItsCharacterMap)
+{
+    // A simple TrueType resource whose pages used WinAnsi codes: its subset
+    // carries a character map through which a viewer finds each code's
+    // glyph, with the original outline.
+    PdfFontDoc d;
+    FontEntry record;
+    record.subtype = "TrueType";
+    record.baseFont = "DejaVuSans";
+    record.key = { u"DejaVu Sans", 0, 400 };
+    record.embedKind = 5;
+    record.codeRange = 1;
+    const std::u16string text = u"Façade naïve Ærø";
+    for (char16_t c : text) {
+        const auto code = static_cast<uint16_t>(c); // Latin-1 letters: WinAnsi code = value
+        record.usedCodes[code] = { c, 500 };
+    }
+    ASSERT_EQ(d->embedTrueTypeProgram(record), 0);
+    const PdfFontStream& program = record.descriptor.fontFile2;
+    ASSERT_GT(program.length, 0);
+    EXPECT_EQ(program.length1, program.length);
+    EXPECT_EQ(record.cidFont.descriptor.fontFile2.length, 0);
+    const ScriptFont font = scriptFonts().front();
+    FtFace original(font.file, 0);
+    FtFace embedded(program.data);
+    ASSERT_NE(embedded.face, nullptr);
+    for (char16_t c : text) {
+        const FT_UInt g = FT_Get_Char_Index(embedded.face, c);
+        EXPECT_EQ(g, FT_Get_Char_Index(original.face, c));
+        EXPECT_EQ(outline(embedded.face, g).size(), outline(original.face, g).size()) << static_cast<int>(c);
+    }
+    EXPECT_TRUE(outline(embedded.face, FT_Get_Char_Index(original.face, u'Q')).empty());
+}
+
 } // namespace
