@@ -775,6 +775,9 @@ public:
     // of a simple font, glyph indexes of a composite font).
     PL_ERROR embedTrueTypeProgram(FontEntry& record);
     PL_ERROR embedType1Program(FontEntry& record);
+    // The face and font file type of a kind-5 font; type stays 0 (no
+    // program) for every other kind.
+    PL_ERROR programFace(const FontEntry& record, KwFontService_NS::FS_FontInfo*& face, int32_t& type);
     // The whole file, or the subset of the used codes (see
     // getTrueTypeProgram for byCode and glyphList).
     PL_ERROR getSfntProgram(const FontEntry& record, const KwFontService_NS::FS_FontInfo* face,

@@ -28,6 +28,16 @@ void storeProgram(PdfFontStream& stream, std::string& bytes, bool withLength1)
 
 } // namespace
 
+PL_ERROR C_Pdf::programFace(const FontEntry& record, KwFontService_NS::FS_FontInfo*& face, int32_t& type)
+{
+    if (record.embedKind != 5)
+        return PL_OK;
+    if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+        return e;
+    type = getFontFileType(face);
+    return PL_OK;
+}
+
 PL_ERROR C_Pdf::getSfntProgram(const FontEntry& record, const KwFontService_NS::FS_FontInfo* face,
     bool byCode, bool glyphList, std::string& bytes)
 {
@@ -42,12 +52,10 @@ PL_ERROR C_Pdf::getSfntProgram(const FontEntry& record, const KwFontService_NS::
 
 PL_ERROR C_Pdf::embedTrueTypeProgram(FontEntry& record)
 {
-    if (record.embedKind != 5)
-        return PL_OK;
     KwFontService_NS::FS_FontInfo* face = nullptr;
-    if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+    int32_t type = 0;
+    if (PL_ERROR e = programFace(record, face, type))
         return e;
-    const int32_t type = getFontFileType(face);
     if (type < kFileTrueType || type > kFileMacResource)
         return PL_OK;
     const bool singleByte = record.codeRange != 0;
@@ -63,12 +71,10 @@ PL_ERROR C_Pdf::embedTrueTypeProgram(FontEntry& record)
 
 PL_ERROR C_Pdf::embedType1Program(FontEntry& record)
 {
-    if (record.embedKind != 5)
-        return PL_OK;
     KwFontService_NS::FS_FontInfo* face = nullptr;
-    if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+    int32_t type = 0;
+    if (PL_ERROR e = programFace(record, face, type))
         return e;
-    const int32_t type = getFontFileType(face);
     PdfFontDescriptorValues& descriptor = record.descriptor;
     std::string codes;
     codes.reserve(record.usedCodes.size());
