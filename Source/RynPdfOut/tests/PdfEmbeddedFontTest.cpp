@@ -341,4 +341,36 @@ TEST(PdfEmbeddedFont, SimpleSubsetCarriesItsCharacterMap)
     EXPECT_TRUE(outline(embedded.face, FT_Get_Char_Index(original.face, u'Q')).empty());
 }
 
+TEST(PdfEmbeddedFont, LigatureGlyphReadsBackAsItsLetters)
+{
+    if (!haveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    const ScriptFont font = scriptFonts().front();
+    FtFace ft(font.file, 0);
+    const FT_UInt fi = FT_Get_Char_Index(ft.face, 0xFB01);
+    ASSERT_NE(fi, 0u);
+    PdfFontDoc d;
+    PL_EmbedOptionTD embed { 1, 0, nullptr, 0, 0, 0, 0, 0, 0, 0 };
+    ASSERT_EQ(pl_PutEmbOpt(d.doc, &embed), 0);
+    ASSERT_EQ(d.setFont(font.family, 0, 400, 12), 0);
+    pl_TextTo(d.doc, 40, 800);
+    // "office": o, f, the "fi" glyph, c, e; the third glyph stands for two
+    // letters.
+    const std::u16string text = u"office";
+    const PL_GlyphTD glyphs[5] = { { static_cast<uint16_t>(FT_Get_Char_Index(ft.face, u'o')), 612 },
+        { static_cast<uint16_t>(FT_Get_Char_Index(ft.face, u'f')), 352 }, { static_cast<uint16_t>(fi), 634 },
+        { static_cast<uint16_t>(FT_Get_Char_Index(ft.face, u'c')), 550 },
+        { static_cast<uint16_t>(FT_Get_Char_Index(ft.face, u'e')), 615 } };
+    const PL_StrPairTD pairs[5] = { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 4, 3 }, { 5, 4 } };
+    ASSERT_EQ(pl_ShowTextGI(d.doc, text.c_str(), PL_GStrTD { 5, glyphs }, PL_StrMapTD { 5, pairs }), 0);
+    ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
+    const std::string pdf = d.close();
+    EXPECT_QPDF_ACCEPTS(pdf, "embedded-ligature");
+    char code[8];
+    std::snprintf(code, sizeof code, "<%04X>", fi);
+    EXPECT_NE(pdf.find(std::string(code) + " < 00660069 >"), std::string::npos);
+    const ToolRun back = runTool("pdftotext", "pdf-out/embedded-ligature.pdf -");
+    EXPECT_EQ(nonEmptyLines(back.output), std::vector<std::string> { "office" });
+}
+
 } // namespace
