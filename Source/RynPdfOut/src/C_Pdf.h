@@ -770,6 +770,18 @@ public:
     // The final names of a kind-5 or kind-8 font; the font programs come
     // with embedding.
     PL_ERROR setEmbeddedFontNames(FontEntry& record, bool type1);
+    // The font program of a kind-5 font into the descriptor that refers to
+    // it: the whole program, or the subset of the used codes (one-byte codes
+    // of a simple font, glyph indexes of a composite font).
+    PL_ERROR embedTrueTypeProgram(FontEntry& record);
+    PL_ERROR embedType1Program(FontEntry& record);
+    // The face and font file type of a kind-5 font; type stays 0 (no
+    // program) for every other kind.
+    PL_ERROR programFace(const FontEntry& record, KwFontService_NS::FS_FontInfo*& face, int32_t& type);
+    // The whole file, or the subset of the used codes (see
+    // getTrueTypeProgram for byCode and glyphList).
+    PL_ERROR getSfntProgram(const FontEntry& record, const KwFontService_NS::FS_FontInfo* face,
+        bool byCode, bool glyphList, std::string& bytes);
     // The simple widths over the used codes, or (byGlyphCode) over the
     // one-byte codes the font service gives their glyphs.
     PL_ERROR prepareSimpleWidths(FontEntry& record, bool byGlyphCode);
@@ -875,6 +887,9 @@ public:
     PL_ERROR writeCMapRun(PdfTextRun& run);
     PL_ERROR cutSegments(PdfTextRun& run, bool cmap);
     PL_ERROR writeRunByCode(PdfTextRun& run, const PdfTextRange& range);
+    // Keeps the source text of a mapped or glyph-index unit for its code
+    // (the ToUnicode map of the font).
+    void noteCodeText(const PdfTextPiece& piece, char16_t unit, uint16_t code);
     PL_ERROR writeSegmentByCode(
         PdfTextRun& run, const PdfCodeSegment& segment, const PF_FontTD& request);
     PL_ERROR writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls);

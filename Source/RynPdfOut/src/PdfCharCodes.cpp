@@ -347,6 +347,14 @@ PL_ERROR C_Pdf::writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls)
     return e;
 }
 
+void C_Pdf::noteCodeText(const PdfTextPiece& piece, char16_t unit, uint16_t code)
+{
+    const PdfGlyphEntry* entry = piece.glyphMap.find(unit);
+    const int32_t index = currentFontRecordIndex(false);
+    if (entry && index >= 0)
+        fontEntries[static_cast<size_t>(index)].unicodeStrings.try_emplace(code, entry->source);
+}
+
 PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
 {
     chunkCodes.clear();
@@ -376,6 +384,8 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
         bool isByte = false;
         if (PL_ERROR e2 = resolveCharCode(ch, code, isByte, false, shown, piece.kind, appearance))
             return e2;
+        if (piece.kind != kPdfTextUnicode)
+            noteCodeText(piece, ch, code);
         if (piece.kind == kPdfTextGlyphs)
             noteGlyphUnicode(piece, ch, code);
         // A chunk holds codes of one width.

@@ -5,6 +5,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfToUnicode.h"
 
 #include <KwFontService/FS_FontInfo.h>
 
@@ -53,8 +54,14 @@ PL_ERROR C_Pdf::writeFontDict(int32_t resource)
     }
     if (e)
         return e;
-    // ToUnicode maps come with the font programs; until then toUnicode
-    // stays empty and no /ToUnicode entry is written.
+    // The ToUnicode map: strings of any length for mapped and glyph-index
+    // text; one unit a code otherwise, where a simple TrueType font needs
+    // none (its WinAnsi codes say what they stand for).
+    if (record.textKind != 0)
+        PdfBuildToUnicodeMulti(record, static_cast<uint32_t>(resource), record.toUnicode.data);
+    else if (record.subtype != "TrueType")
+        PdfBuildToUnicode(record, static_cast<uint32_t>(resource), record.toUnicode.data);
+    record.toUnicode.length = static_cast<int32_t>(record.toUnicode.data.size());
     return record.subtype == "Type1" ? writeType1FontDict(record)
                                      : writeOtherFontDict(resource, record);
 }

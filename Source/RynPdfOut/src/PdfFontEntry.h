@@ -143,6 +143,10 @@ struct FontEntry {
     std::map<char16_t, std::pair<uint16_t, int32_t>> widthCache;
     std::map<uint16_t, std::pair<char16_t, int32_t>> usedCodes;
     std::map<uint8_t, char16_t> codeToUnicode;
+    // The text of codes shown with a character map or as glyph indices,
+    // when it is not the one unit recorded in usedCodes (a ligature, or a
+    // character outside the basic plane).
+    std::map<uint16_t, std::u16string> unicodeStrings;
     // Every width measured for this record, by Unicode value (bit 16: a
     // vertical measurement), with whether the glyph was missing: later
     // queries of characters that are not recorded above cost no

@@ -170,6 +170,8 @@ PL_ERROR C_Pdf::prepareType1Font(FontEntry& record)
 {
     if (PL_ERROR e = setEmbeddedFontNames(record, true))
         return e;
+    if (PL_ERROR e = embedType1Program(record))
+        return e;
     return prepareSimpleWidths(record, record.textKind == 2);
 }
 
@@ -182,7 +184,9 @@ PL_ERROR C_Pdf::prepareTrueTypeFont(FontEntry& record)
     } else if (PL_ERROR e = prepareSimpleWidths(record, record.textKind == 2)) {
         return e;
     }
-    return setEmbeddedFontNames(record, false);
+    if (PL_ERROR e = setEmbeddedFontNames(record, false))
+        return e;
+    return embedTrueTypeProgram(record);
 }
 
 PL_ERROR C_Pdf::prepareCIDFont(FontEntry& record)

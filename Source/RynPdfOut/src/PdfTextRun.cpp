@@ -138,6 +138,9 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
             if (index >= 0 && static_cast<size_t>(index) < fontEntries.size()) {
                 FontEntry& record = fontEntries[static_cast<size_t>(index)];
                 const char16_t unicode = pending.glyphMap.standsFor(g.glyph);
+                if (const PdfGlyphEntry* entry = pending.glyphMap.find(g.glyph);
+                    entry && entry->source.size() != 1)
+                    record.unicodeStrings.try_emplace(g.glyph, entry->source);
                 record.usedCodes.emplace(g.glyph, std::make_pair(unicode, g.width));
             }
         }

@@ -325,26 +325,43 @@ TEST(PdfFontObjects, CompositeFontDictionariesByteForByte)
     FontEntry& record = d.add("DejaVuSans", { { 1, 500 }, { 2, 600 }, { 3, 600 }, { 4, 600 } });
     record.cidFont.dw2[1] = -1000;
     const int32_t font = d->fontRefs[0].number;
-    const std::string written = d.fontObjects();
+    std::string written = d.fontObjects();
     const std::string n = std::to_string(font);
     const auto ref = [&](int k) { return std::to_string(font + k) + " 0 R"; };
-    // The CIDFont (object n + 1) holds the descriptor (n + 3) with its
-    // CIDSet (n + 4); n + 2 stays free for a ToUnicode map.
-    // The length object of the CIDSet stream (codes 1 to 4: 0x78) ends
-    // first.
-    const std::string expected = std::to_string(font + 5) + " 0 obj\n1\nendobj\n"
-        + std::to_string(font + 4) + " 0 obj\n<< /Length " + ref(5)
+    const auto obj = [&](int k) { return std::to_string(font + k) + " 0 obj\n"; };
+    // The subset program (object n + 4, its length n + 5) comes first; its
+    // bytes are checked by the embedded-font tests, so here it stands as
+    // "<program>".
+    const size_t program = written.find(obj(5));
+    const size_t programEnd = written.find("endstream\nendobj\n", program);
+    ASSERT_EQ(program, 0u) << written.substr(0, 200);
+    ASSERT_NE(programEnd, std::string::npos);
+    EXPECT_NE(written.find(obj(4) + "<< /Length1 "), std::string::npos);
+    written.replace(program, programEnd + 17 - program, "<program>");
+    // The CIDFont (n + 1) holds the descriptor (n + 3) with its program
+    // and its CIDSet (n + 6, its length n + 7, codes 1 to 4: 0x78); the
+    // ToUnicode map is n + 2 with its length n + 8.
+    const std::string cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap \n"
+                             "/CIDSystemInfo <</Registry (F0+0) /Ordering (F0) /Supplement 0>> def\n"
+                             "/CMapName /F0+0 def\n/CMapType 2 def\n"
+                             "1 begincodespacerange <0001> <0004>  endcodespacerange\n"
+                             "1 beginbfrange\n<0001> <0004> <0062>\nendbfrange\n"
+                             "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+    const std::string expected = "<program>" + obj(7) + "1\nendobj\n"
+        + obj(6) + "<< /Length " + ref(7)
         + "\n>>\nstream\n\x78\nendstream\nendobj\n"
-        + std::to_string(font + 3) + " 0 obj\n<< /Type /FontDescriptor\n/Ascent 928\n"
+        + obj(3) + "<< /Type /FontDescriptor\n/Ascent 928\n"
         "/CapHeight 928\n/Descent -236\n/Flags 4\n/FontBBox [ -1021 -463 1793 1232 ]\n"
-        "/FontName /ABCDEF+DejaVuSans\n/ItalicAngle 0\n/StemV 0\n/AvgWidth 506\n/CIDSet " + ref(4)
-        + "\n>>\nendobj\n"
-        + std::to_string(font + 1) + " 0 obj\n<< /Type /Font\n/Subtype /CIDFontType2\n"
+        "/FontName /ABCDEF+DejaVuSans\n/ItalicAngle 0\n/StemV 0\n/AvgWidth 506\n/FontFile2 " + ref(4)
+        + "\n/CIDSet " + ref(6) + "\n>>\nendobj\n"
+        + obj(1) + "<< /Type /Font\n/Subtype /CIDFontType2\n"
         "/BaseFont /ABCDEF+DejaVuSans\n/FontDescriptor " + ref(3) + "\n/DW 1000\n"
         "/W [ 1 [ 500 600 ]\n3 4 600\n]\n/DW2 [ 880 -1000 ]\n"
         "/CIDSystemInfo << /Ordering (Identity)\n/Registry (Adobe)\n/Supplement 0\n>>\n\n>>\nendobj\n"
+        + obj(8) + std::to_string(cmap.size()) + "\nendobj\n" + obj(2) + "<< /Length " + ref(8)
+        + "\n>>\nstream\n" + cmap + "\nendstream\nendobj\n"
         + n + " 0 obj\n<< /Type /Font\n/Name /F0\n/Subtype /Type0\n/BaseFont /ABCDEF+DejaVuSans\n"
-        "/Encoding /Identity-H\n/DescendantFonts [ " + ref(1) + " ]\n>>\nendobj\n";
+        "/Encoding /Identity-H\n/DescendantFonts [ " + ref(1) + " ]\n/ToUnicode " + ref(2) + "\n>>\nendobj\n";
     EXPECT_EQ(written, expected);
     EXPECT_QPDF_ACCEPTS(d.close(), "font-type0");
 }
@@ -591,11 +608,12 @@ TEST(PdfFontObjects, OtherProgramsListTheFontsAndReadTheText)
             std::string fontName, type, encoding, emb, sub, uni;
             words >> fontName >> type;
             if (type == "CID") {
-                // The Identity variant: a subset name, no program yet.
-                words >> type >> encoding >> emb;
+                // The Identity variant: a subset with its program and
+                // ToUnicode map.
+                words >> type >> encoding >> emb >> sub >> uni;
                 EXPECT_EQ(fontName.substr(6), "+DejaVuSans") << line;
                 EXPECT_EQ(encoding, "Identity-H") << line;
-                EXPECT_EQ(emb, "no") << line;
+                EXPECT_EQ(emb + sub + uni, "yesyesyes") << line;
                 continue;
             }
             words >> encoding >> emb >> sub >> uni;

@@ -1,0 +1,376 @@
+// Embedded fonts end to end: documents whose fonts are all embedded as
+// subsets, read back by pdffonts, pdftotext and FreeType.
+
+#include "PdfFontCatalog.h"
+#include "PdfFontDoc.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+// A face opened by FreeType, from a file or from bytes held by the caller.
+struct FtFace {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    FtFace(const std::string& path, long index)
+    {
+        FT_Init_FreeType(&library);
+        FT_New_Face(library, path.c_str(), index, &face);
+    }
+    explicit FtFace(const std::string& bytes)
+    {
+        FT_Init_FreeType(&library);
+        FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+            static_cast<FT_Long>(bytes.size()), 0, &face);
+    }
+    ~FtFace()
+    {
+        if (face)
+            FT_Done_Face(face);
+        FT_Done_FreeType(library);
+    }
+    FtFace(const FtFace&) = delete;
+    FtFace& operator=(const FtFace&) = delete;
+};
+
+struct ScriptFont {
+    const char16_t* family;
+    std::string file; // installed file, for FreeType
+    long index;
+    std::vector<std::u16string> lines;
+};
+
+std::vector<ScriptFont> scriptFonts()
+{
+    return {
+        { u"DejaVu Sans", TestFonts::fontFile(TestFonts::kDejaVu, "DejaVuSans.ttf").string(), 0,
+            { u"Latin: Àçcéñtëd Ünïcödé façade", u"Greek: Καλημέρα κόσμε", u"Cyrillic: Съешь же ещё этих булок" } },
+        { u"WenQuanYi Micro Hei", TestFonts::fontFile(TestFonts::kWenQuanYi, "wqy-microhei.ttc").string(), 0,
+            { u"中文字体测试", u"ひらがなカタカナ" } },
+    };
+}
+
+enum class Show { Unicode, Glyphs };
+
+struct Output {
+    bool compress = false;
+    bool objectStreams = false;
+    int threshold = -1; // the embedding threshold, when set
+};
+
+// Shows each line in its own text object, 20 points apart.
+std::string writeDocument(const ScriptFont& font, Show show, Output output)
+{
+    PdfFontDoc d;
+    if (output.objectStreams) {
+        EXPECT_EQ(pl_SetPdfVersion(d.doc, PL_PDF15), 0);
+        d->options.objectStreams = true;
+    }
+    d->options.compress.flag = output.compress;
+    PL_EmbedOptionTD embed { 1, 0, nullptr, 0, 0, 0, 0, 0, 0, 0 };
+    if (output.threshold >= 0) {
+        embed.thresholdFlag = 1;
+        embed.threshold = static_cast<uint8_t>(output.threshold);
+    }
+    EXPECT_EQ(pl_PutEmbOpt(d.doc, &embed), 0);
+    EXPECT_EQ(d.setFont(font.family, 0, 400, 12), 0);
+    FtFace ft(font.file, font.index);
+    float y = 800;
+    for (const std::u16string& line : font.lines) {
+        pl_TextTo(d.doc, 40, y);
+        y -= 20;
+        if (show == Show::Unicode) {
+            EXPECT_EQ(pl_ShowTextU(d.doc, line.c_str()), 0);
+            continue;
+        }
+        std::vector<PL_GlyphTD> glyphs;
+        std::vector<PL_StrPairTD> pairs;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const FT_UInt g = FT_Get_Char_Index(ft.face, line[i]);
+            FT_Load_Glyph(ft.face, g, FT_LOAD_NO_SCALE);
+            glyphs.push_back({ static_cast<uint16_t>(g),
+                static_cast<int32_t>(ft.face->glyph->advance.x * 1000 / ft.face->units_per_EM) });
+            pairs.push_back({ static_cast<int32_t>(i), static_cast<int32_t>(i) });
+        }
+        EXPECT_EQ(pl_ShowTextGI(d.doc, line.c_str(),
+                      PL_GStrTD { static_cast<int32_t>(glyphs.size()), glyphs.data() },
+                      PL_StrMapTD { static_cast<int32_t>(pairs.size()), pairs.data() }),
+            0);
+    }
+    EXPECT_EQ(pl_ClosePage(d.doc, false, false), 0);
+    return d.close();
+}
+
+std::vector<std::string> nonEmptyLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\f'))
+            line.pop_back();
+        if (!line.empty() && line != "\f")
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(PdfEmbeddedFont, SubsetsWithToUnicodeReadBack)
+{
+    if (!haveTool("pdffonts") || !haveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    const Output outputs[] = { { false, false }, { true, false }, { true, true } };
+    for (const ScriptFont& font : scriptFonts()) {
+        std::vector<std::string> expected;
+        for (const std::u16string& line : font.lines)
+            expected.push_back(utf8(icu::UnicodeString(line.data(), static_cast<int32_t>(line.size()))));
+        for (Show show : { Show::Unicode, Show::Glyphs }) {
+            for (const Output& output : outputs) {
+                const std::string name = "embedded-" + utf8(font.family).substr(0, 6)
+                    + (show == Show::Unicode ? "-u" : "-gi") + (output.compress ? "-z" : "")
+                    + (output.objectStreams ? "-objstm" : "");
+                std::string id = name;
+                for (char& c : id)
+                    if (c == ' ')
+                        c = '_';
+                SCOPED_TRACE(id);
+                const std::string pdf = writeDocument(font, show, output);
+                EXPECT_QPDF_ACCEPTS(pdf, id);
+                const std::string path = "pdf-out/" + id + ".pdf";
+                const ToolRun fonts = runTool("pdffonts", "'" + path + "'");
+                const std::vector<std::string> rows = nonEmptyLines(fonts.output);
+                ASSERT_GT(rows.size(), 2u) << fonts.output;
+                for (size_t i = 2; i < rows.size(); ++i) {
+                    std::istringstream row(rows[i]);
+                    std::vector<std::string> cells;
+                    for (std::string cell; row >> cell;)
+                        cells.push_back(cell);
+                    ASSERT_GE(cells.size(), 7u) << rows[i];
+                    const size_t n = cells.size();
+                    // name ... emb sub uni object generation
+                    EXPECT_EQ(cells[n - 5] + cells[n - 4] + cells[n - 3], "yesyesyes") << rows[i];
+                    EXPECT_EQ(cells[0].substr(6, 1), "+") << rows[i];
+                }
+                const ToolRun text = runTool("pdftotext", "'" + path + "' -");
+                EXPECT_EQ(nonEmptyLines(text.output), expected) << text.output;
+            }
+        }
+    }
+}
+
+// The number after key in pdf ("/FontFile2 12 0 R" gives 12); 0 when absent.
+int objectAfter(const std::string& pdf, const std::string& key)
+{
+    const size_t at = pdf.find(key + " ");
+    return at == std::string::npos ? 0 : std::atoi(pdf.c_str() + at + key.size() + 1);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The points of a glyph's outline in font units; empty for a glyph without
+// outline.
+std::vector<FT_Vector> outline(FT_Face face, FT_UInt glyph)
+{
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
+        return {};
+    const FT_Outline& o = face->glyph->outline;
+    return std::vector<FT_Vector>(o.points, o.points + o.n_points);
+}
+
+TEST(PdfEmbeddedFont, ProgramsOpenInFreeTypeWithTheOriginalOutlines)
+{
+    if (!haveTool("qpdf"))
+        GTEST_SKIP() << "qpdf is not installed";
+    for (const ScriptFont& font : scriptFonts()) {
+        for (int threshold : { -1, 0 }) {
+            const std::string id = std::string("program-")
+                + (font.file.find(".ttc") != std::string::npos ? "wqy" : "dejavu")
+                + (threshold == 0 ? "-whole" : "-subset");
+            SCOPED_TRACE(id);
+            Output output;
+            output.threshold = threshold;
+            const std::string pdf = writeDocument(font, Show::Unicode, output);
+            EXPECT_QPDF_ACCEPTS(pdf, id);
+            const int number = objectAfter(pdf, "/FontFile2");
+            ASSERT_NE(number, 0);
+            const ToolRun stream = runTool("qpdf",
+                "--show-object=" + std::to_string(number) + " --filtered-stream-data 'pdf-out/" + id + ".pdf'");
+            ASSERT_EQ(stream.exitCode, 0) << stream.output.substr(0, 200);
+            FtFace original(font.file, font.index);
+            FtFace embedded(stream.output);
+            ASSERT_NE(embedded.face, nullptr) << "FreeType cannot open the embedded program";
+            EXPECT_EQ(embedded.face->num_glyphs, original.face->num_glyphs);
+            for (const std::u16string& line : font.lines) {
+                for (char16_t c : line) {
+                    const FT_UInt g = FT_Get_Char_Index(original.face, c);
+                    const auto points = outline(original.face, g);
+                    const auto kept = outline(embedded.face, g);
+                    ASSERT_EQ(kept.size(), points.size()) << "glyph " << g;
+                    for (size_t i = 0; i < points.size(); ++i)
+                        EXPECT_TRUE(kept[i].x == points[i].x && kept[i].y == points[i].y) << "glyph " << g;
+                }
+            }
+            const size_t name = pdf.find("/FontName /");
+            ASSERT_NE(name, std::string::npos);
+            const std::string fontName = pdf.substr(name + 11, pdf.find_first_of(" \n", name + 11) - name - 11);
+            if (threshold == 0) {
+                EXPECT_EQ(fontName.find('+'), std::string::npos) << fontName;
+                if (font.file.find(".ttc") == std::string::npos) {
+                    EXPECT_EQ(stream.output, readFile(font.file)) << "the whole font file";
+                }
+            } else {
+                EXPECT_EQ(fontName.find('+'), 6u) << fontName;
+                // A subset keeps only the used glyphs' outlines.
+                EXPECT_TRUE(outline(embedded.face, FT_Get_Char_Index(original.face, u'Q')).empty());
+            }
+        }
+    }
+}
+
+// Random UTF-16 text: letters the font has, characters it lacks, unpaired
+// surrogates and controls.
+std::u16string randomText(std::mt19937& random, size_t length)
+{
+    static const char16_t kPool[] = { u'A', u'b', u'Z', u'é', u'ß', u'Æ', u'ø', u'Ω', u'λ', u'π', u'Ж', u'щ',
+        u'Я', u'中', u'ア', 0x0000, 0x0001, 0x001F, 0xD800, 0xDC00, 0xFFFF, 0xFFFE, 0x200B, u' ' };
+    std::uniform_int_distribution<size_t> pick(0, std::size(kPool) - 1);
+    std::u16string text;
+    for (size_t i = 0; i < length; ++i)
+        text += kPool[pick(random)];
+    return text;
+}
+
+TEST(PdfEmbeddedFont, RandomHostileTextThroughTheThreeShowCalls)
+{
+    if (!haveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    const ScriptFont font = scriptFonts().front();
+    FtFace ft(font.file, 0);
+    for (unsigned seed : { 1u, 2u, 3u }) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        PdfFontDoc d;
+        PL_EmbedOptionTD embed { 1, 0, nullptr, 0, 0, 0, 0, 0, 0, 0 };
+        ASSERT_EQ(pl_PutEmbOpt(d.doc, &embed), 0);
+        ASSERT_EQ(d.setFont(font.family, 0, 400, 10), 0);
+        std::set<char16_t> shown;
+        for (int l = 0; l < 30; ++l) {
+            const std::u16string full = randomText(random, 40);
+            // What a caller's zero-terminated text holds.
+            const std::u16string text = full.substr(0, full.find(u'\0'));
+            for (char16_t c : text) {
+                if (c > u' ' && c != 0x200B && (c < 0xD800 || c > 0xDFFF) && FT_Get_Char_Index(ft.face, c) != 0)
+                    shown.insert(c);
+            }
+            pl_TextTo(d.doc, 20, 800 - 25.0f * static_cast<float>(l));
+            std::vector<PL_StrPairTD> pairs;
+            for (size_t i = 0; i < text.size(); ++i)
+                pairs.push_back({ static_cast<int32_t>(i), static_cast<int32_t>(i) });
+            const PL_StrMapTD map { static_cast<int32_t>(pairs.size()), pairs.data() };
+            switch (l % 3) {
+            case 0:
+                EXPECT_EQ(pl_ShowTextU(d.doc, full.c_str()), 0);
+                break;
+            case 1:
+                EXPECT_EQ(pl_ShowTextU2(d.doc, text.c_str(), text.c_str(), map), 0);
+                break;
+            default: {
+                std::vector<PL_GlyphTD> glyphs;
+                for (char16_t c : text)
+                    glyphs.push_back({ static_cast<uint16_t>(FT_Get_Char_Index(ft.face, c)), 600 });
+                EXPECT_EQ(pl_ShowTextGI(d.doc, text.c_str(),
+                              PL_GStrTD { static_cast<int32_t>(glyphs.size()), glyphs.data() }, map),
+                    0);
+            }
+            }
+        }
+        ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
+        const std::string id = "hostile-embedded-" + std::to_string(seed);
+        EXPECT_QPDF_ACCEPTS(d.close(), id);
+        const ToolRun text = runTool("pdftotext", "'pdf-out/" + id + ".pdf' -");
+        const icu::UnicodeString got = icu::UnicodeString::fromUTF8(text.output);
+        for (char16_t c : shown)
+            EXPECT_NE(got.indexOf(c), -1) << "U+" << std::hex << static_cast<int>(c);
+    }
+}
+
+TEST(PdfEmbeddedFont, SimpleSubsetCarriesItsCharacterMap)
+{
+    // A simple TrueType resource whose pages used WinAnsi codes: its subset
+    // carries a character map through which a viewer finds each code's
+    // glyph, with the original outline.
+    PdfFontDoc d;
+    FontEntry record;
+    record.subtype = "TrueType";
+    record.baseFont = "DejaVuSans";
+    record.key = { u"DejaVu Sans", 0, 400 };
+    record.embedKind = 5;
+    record.codeRange = 1;
+    const std::u16string text = u"Façade naïve Ærø";
+    for (char16_t c : text) {
+        const auto code = static_cast<uint16_t>(c); // Latin-1 letters: WinAnsi code = value
+        record.usedCodes[code] = { c, 500 };
+    }
+    ASSERT_EQ(d->embedTrueTypeProgram(record), 0);
+    const PdfFontStream& program = record.descriptor.fontFile2;
+    ASSERT_GT(program.length, 0);
+    EXPECT_EQ(program.length1, program.length);
+    EXPECT_EQ(record.cidFont.descriptor.fontFile2.length, 0);
+    const ScriptFont font = scriptFonts().front();
+    FtFace original(font.file, 0);
+    FtFace embedded(program.data);
+    ASSERT_NE(embedded.face, nullptr);
+    for (char16_t c : text) {
+        const FT_UInt g = FT_Get_Char_Index(embedded.face, c);
+        EXPECT_EQ(g, FT_Get_Char_Index(original.face, c));
+        EXPECT_EQ(outline(embedded.face, g).size(), outline(original.face, g).size()) << static_cast<int>(c);
+    }
+    EXPECT_TRUE(outline(embedded.face, FT_Get_Char_Index(original.face, u'Q')).empty());
+}
+
+TEST(PdfEmbeddedFont, LigatureGlyphReadsBackAsItsLetters)
+{
+    if (!haveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    const ScriptFont font = scriptFonts().front();
+    FtFace ft(font.file, 0);
+    const FT_UInt fi = FT_Get_Char_Index(ft.face, 0xFB01);
+    ASSERT_NE(fi, 0u);
+    PdfFontDoc d;
+    PL_EmbedOptionTD embed { 1, 0, nullptr, 0, 0, 0, 0, 0, 0, 0 };
+    ASSERT_EQ(pl_PutEmbOpt(d.doc, &embed), 0);
+    ASSERT_EQ(d.setFont(font.family, 0, 400, 12), 0);
+    pl_TextTo(d.doc, 40, 800);
+    // "office": o, f, the "fi" glyph, c, e; the third glyph stands for two
+    // letters.
+    const std::u16string text = u"office";
+    const PL_GlyphTD glyphs[5] = { { static_cast<uint16_t>(FT_Get_Char_Index(ft.face, u'o')), 612 },
+        { static_cast<uint16_t>(FT_Get_Char_Index(ft.face, u'f')), 352 }, { static_cast<uint16_t>(fi), 634 },
+        { static_cast<uint16_t>(FT_Get_Char_Index(ft.face, u'c')), 550 },
+        { static_cast<uint16_t>(FT_Get_Char_Index(ft.face, u'e')), 615 } };
+    const PL_StrPairTD pairs[5] = { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 4, 3 }, { 5, 4 } };
+    ASSERT_EQ(pl_ShowTextGI(d.doc, text.c_str(), PL_GStrTD { 5, glyphs }, PL_StrMapTD { 5, pairs }), 0);
+    ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
+    const std::string pdf = d.close();
+    EXPECT_QPDF_ACCEPTS(pdf, "embedded-ligature");
+    char code[8];
+    std::snprintf(code, sizeof code, "<%04X>", fi);
+    EXPECT_NE(pdf.find(std::string(code) + " < 00660069 >"), std::string::npos);
+    const ToolRun back = runTool("pdftotext", "pdf-out/embedded-ligature.pdf -");
+    EXPECT_EQ(nonEmptyLines(back.output), std::vector<std::string> { "office" });
+}
+
+} // namespace
