@@ -43,8 +43,7 @@ struct Measure {
 
 // Runs the load in a child process, so that each load starts from a fresh
 // heap and its resident growth is its own.
-template <class Load>
-Measure measured(Load load)
+template <class Load> Measure measured(Load load)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -79,8 +78,8 @@ void generate(const std::string& path, size_t blocks)
            "</fo:layout-master-set><fo:page-sequence master-reference=\"A4\">"
            "<fo:flow flow-name=\"xsl-region-body\">\n";
     for (size_t i = 0; i < blocks; ++i)
-        out << "<fo:block id=\"b" << i
-            << "\" font-size=\"10pt\" space-before=\"6pt\">Paragraph " << i
+        out << "<fo:block id=\"b" << i << "\" font-size=\"10pt\" space-before=\"6pt\">Paragraph "
+            << i
             << " of the generated document, with <fo:inline font-weight=\"bold\">bold "
                "text</fo:inline> and more words.</fo:block>\n";
     out << "</fo:flow></fo:page-sequence></fo:root>\n";
@@ -135,7 +134,7 @@ void lookupAtDepth(FOTree* tree, FObject* flow, int depth)
         (*it)->endFormat();
     std::printf("lookup     depth %2d: %6.0f ns inherited, %5.0f ns with the caches of "
                 "formatting\n",
-                depth, plain, cached);
+        depth, plain, cached);
     flow->removeChild(chain.front());
 }
 
@@ -165,12 +164,12 @@ int main(int argc, char** argv)
 
     std::printf("document   %zu blocks\n", blocks);
     std::printf("libxml2    %.3f s, %zu nodes, %.0f bytes per node\n", plain.seconds, plain.nodes,
-                plain.bytes / double(plain.nodes));
+        plain.bytes / double(plain.nodes));
     std::printf("FO tree    %.3f s, %zu nodes, %.0f bytes per node (%.2f x libxml2)\n", fo.seconds,
-                fo.nodes, fo.bytes / double(fo.nodes),
-                (fo.bytes / double(fo.nodes)) / (plain.bytes / double(plain.nodes)));
+        fo.nodes, fo.bytes / double(fo.nodes),
+        (fo.bytes / double(fo.nodes)) / (plain.bytes / double(plain.nodes)));
     std::printf("objects    FObject %zu bytes (locks %zu), TextFO %zu bytes\n", sizeof(FObject),
-                3 * sizeof(KwLock), sizeof(TextFO));
+        3 * sizeof(KwLock), sizeof(TextFO));
 
     FObject* flow = nullptr;
     for (KwNode* n = tree->getRootFO()->getLastChild(); n && !flow; n = n->getFirstChild())

@@ -6,7 +6,7 @@ namespace {
 
 uint32_t newThreadToken()
 {
-    static std::atomic<uint32_t> next{1};
+    static std::atomic<uint32_t> next { 1 };
     uint32_t t = next.fetch_add(1, std::memory_order_relaxed);
     // Tokens wrap only after four billion threads; 0 means free.
     return t != 0 ? t : next.fetch_add(1, std::memory_order_relaxed);
@@ -33,8 +33,8 @@ void KwLock::lock()
         return;
     }
     uint32_t expected = 0;
-    if (!owner_.compare_exchange_strong(expected, me, std::memory_order_acquire,
-                                        std::memory_order_relaxed))
+    if (!owner_.compare_exchange_strong(
+            expected, me, std::memory_order_acquire, std::memory_order_relaxed))
         lockSlow(me);
     depth_ = 1;
 }
@@ -55,8 +55,8 @@ bool KwLock::tryLock()
         return true;
     }
     uint32_t expected = 0;
-    if (!owner_.compare_exchange_strong(expected, me, std::memory_order_acquire,
-                                        std::memory_order_relaxed))
+    if (!owner_.compare_exchange_strong(
+            expected, me, std::memory_order_acquire, std::memory_order_relaxed))
         return false;
     depth_ = 1;
     return true;
@@ -72,8 +72,8 @@ void KwLock::lockSlow(uint32_t me)
             continue;
         }
         uint32_t expected = 0;
-        if (owner_.compare_exchange_weak(expected, me, std::memory_order_acquire,
-                                         std::memory_order_relaxed))
+        if (owner_.compare_exchange_weak(
+                expected, me, std::memory_order_acquire, std::memory_order_relaxed))
             return;
     }
 }

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <istream>
+#include <mutex>
 
 namespace KwFontService_NS {
 

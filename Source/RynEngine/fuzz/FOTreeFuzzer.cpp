@@ -19,9 +19,20 @@ using namespace RynEngine;
 namespace {
 
 const KwNameEnum kProperties[] = {
-    KN_font_size, KN_font_family, KN_line_height, KN_id, KN_direction, KN_writing_mode,
-    KN_space_before, KN_start_indent, KN_border_start_width, KN_master_reference,
-    KN_flow_name, KN_block_progression_dimension, KN_column_count, KN_span,
+    KN_font_size,
+    KN_font_family,
+    KN_line_height,
+    KN_id,
+    KN_direction,
+    KN_writing_mode,
+    KN_space_before,
+    KN_start_indent,
+    KN_border_start_width,
+    KN_master_reference,
+    KN_flow_name,
+    KN_block_progression_dimension,
+    KN_column_count,
+    KN_span,
 };
 
 void askEverything(FObject* o)

@@ -18,8 +18,7 @@ inline std::string foDocument(const std::string& inner, const std::string& rootA
 }
 
 // The first element below the node with the local name, in document order.
-inline RynEngine::FObject* findFO(KwCommonNS::KwNode* from, const char* localName,
-                                  int skip = 0)
+inline RynEngine::FObject* findFO(KwCommonNS::KwNode* from, const char* localName, int skip = 0)
 {
     using namespace KwCommonNS;
     KwName name(localName);

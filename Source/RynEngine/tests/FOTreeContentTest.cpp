@@ -59,9 +59,10 @@ TEST(FOTreeFactory, UnknownFOElementIsReportedWithThePositionAndNotMade)
 
 TEST(FOTreeFactory, UnknownExtensionElementBecomesANop)
 {
-    FOLoaded doc(foDocument(std::string(lms) + "<fo:page-sequence master-reference=\"p\"><fo:flow>"
-                                               "<kwr:foo><fo:block/>text</kwr:foo></fo:flow>"
-                                               "</fo:page-sequence>"));
+    FOLoaded doc(foDocument(std::string(lms)
+        + "<fo:page-sequence master-reference=\"p\"><fo:flow>"
+          "<kwr:foo><fo:block/>text</kwr:foo></fo:flow>"
+          "</fo:page-sequence>"));
     ASSERT_EQ(doc.errors.size(), 1u);
     EXPECT_EQ(doc.errors[0].getErrorCode(), 11146);
     EXPECT_EQ(doc.errors[0].getRawMessage(), u"Unknown extension element: 'kwr:foo'.");
@@ -76,8 +77,9 @@ TEST(FOTreeFactory, UnknownExtensionElementBecomesANop)
 
 TEST(FOTreeFactory, OtherNamespacesMakePlainElementsAndBidiOverridesStandAlone)
 {
-    FOLoaded doc(foDocument(std::string(lms) + "<fo:declarations><svg:svg xmlns:svg=\"http://"
-                                               "www.w3.org/2000/svg\">x</svg:svg></fo:declarations>"));
+    FOLoaded doc(foDocument(std::string(lms)
+        + "<fo:declarations><svg:svg xmlns:svg=\"http://"
+          "www.w3.org/2000/svg\">x</svg:svg></fo:declarations>"));
     EXPECT_TRUE(doc.errors.empty());
     KwNode* svg = doc.root()->getLastChild()->getFirstChild();
     ASSERT_NE(svg, nullptr);
@@ -93,69 +95,72 @@ TEST(FOTreeFactory, OtherNamespacesMakePlainElementsAndBidiOverridesStandAlone)
 TEST(FOTreeContent, ChecksReportAndTheRestLoads)
 {
     const ContentCase cases[] = {
-        {"page sequence as first child", "<fo:page-sequence/>" + std::string(lms), 10755,
-         "Unexpected FO element: 'fo:page-sequence' as first child of 'fo:root'.",
-         "RynEngine::FOPageSequence", "root", "fo:layout-master-set"},
-        {"declarations before the layout-master-set", "<fo:declarations/>" + std::string(lms),
-         10755, "Unexpected FO element: 'fo:declarations' as first child of 'fo:root'.",
-         "RynEngine::FODeclarations", "root", "fo:layout-master-set"},
-        {"page sequence after declarations",
-         std::string(lms) + "<fo:declarations/><fo:page-sequence/>", 0, "", "", "root",
-         "fo:layout-master-set fo:declarations fo:page-sequence"},
-        {"second region-before",
-         "<fo:layout-master-set><fo:simple-page-master master-name=\"p\"><fo:region-before/>"
-         "<fo:region-body/><fo:region-before/><fo:region-body/></fo:simple-page-master>"
-         "</fo:layout-master-set>",
-         10755,
-         "Unexpected FO element: 'fo:region-before' after 'fo:region-body' in "
-         "'fo:simple-page-master'.",
-         "RynEngine::FORegionBefore", "simple-page-master",
-         "fo:region-before fo:region-body fo:region-body"},
-        {"text in fo:root, cut",
-         std::string(lms) + "  This text is much longer than thirty-two units  ", 10760,
-         "Unexpected text: 'This text is much longer than th...' after 'fo:layout-master-set' in "
-         "'fo:root'.",
-         "RynEngine::FORoot", "root", "fo:layout-master-set"},
-        {"short text as first content", "Hello" + std::string(lms), 10760,
-         "Unexpected text: 'Hello' in 'fo:root'.", "RynEngine::FORoot", "root",
-         "fo:layout-master-set"},
-        {"element in no namespace", std::string(lms) + "<plain xmlns=\"\"/>", 10758,
-         "Unexpected element: 'plain' after 'fo:layout-master-set' in 'fo:root'.",
-         "RynEngine::FORoot", "root", "fo:layout-master-set"},
-        {"foreign element kept in declarations",
-         std::string(lms) + "<fo:declarations><x:y xmlns:x=\"urn:x\"/><fo:color-profile "
-                            "src=\"a\"/></fo:declarations>",
-         0, "", "", "declarations", "x:y fo:color-profile"},
-        {"foreign element dropped elsewhere",
-         "<fo:layout-master-set><x:y xmlns:x=\"urn:x\"/><fo:page-sequence-master master-name="
-         "\"m\"><x:z xmlns:x=\"urn:x\"/><fo:single-page-master-reference master-reference=\"p\"/>"
-         "</fo:page-sequence-master></fo:layout-master-set>",
-         0, "", "", "page-sequence-master", "fo:single-page-master-reference"},
-        {"no-namespace element in a page-sequence-master",
-         "<fo:layout-master-set><fo:page-sequence-master master-name=\"m\"><z xmlns=\"\"/>"
-         "</fo:page-sequence-master></fo:layout-master-set>",
-         10758, "Unexpected element: 'z' as first child of 'fo:page-sequence-master'.",
-         "RynEngine::FOPageSequenceMaster", "page-sequence-master", ""},
-        {"document-info after a page sequence",
-         std::string(lms) + "<kwr:document-info/><fo:page-sequence/><kwr:document-info/>", 10755,
-         "Unexpected FO element: 'kwr:document-info' after 'fo:page-sequence' in 'fo:root'.",
-         "RynEngine::KWRODocumentInfo", "root",
-         "fo:layout-master-set kwr:document-info fo:page-sequence"},
-        {"white space and comments between children",
-         "\n  <!-- c -->\n" + std::string(lms) + "\n  <?pi x?>\n", 0, "", "", "root",
-         "fo:layout-master-set"},
-        {"change bar between children is skipped",
-         std::string(lms) + "<fo:change-bar-begin/><fo:declarations/>", 0, "", "", "root",
-         "fo:layout-master-set fo:change-bar-begin fo:declarations"},
-        {"text after a child of a page-sequence-master",
-         "<fo:layout-master-set><fo:page-sequence-master master-name=\"m\">"
-         "<fo:single-page-master-reference master-reference=\"p\"/>Hello"
-         "</fo:page-sequence-master></fo:layout-master-set>",
-         10760,
-         "Unexpected text: 'Hello' after 'fo:single-page-master-reference' in "
-         "'fo:page-sequence-master'.",
-         "RynEngine::FOPageSequenceMaster", "page-sequence-master",
-         "fo:single-page-master-reference"},
+        { "page sequence as first child", "<fo:page-sequence/>" + std::string(lms), 10755,
+            "Unexpected FO element: 'fo:page-sequence' as first child of 'fo:root'.",
+            "RynEngine::FOPageSequence", "root", "fo:layout-master-set" },
+        { "declarations before the layout-master-set", "<fo:declarations/>" + std::string(lms),
+            10755, "Unexpected FO element: 'fo:declarations' as first child of 'fo:root'.",
+            "RynEngine::FODeclarations", "root", "fo:layout-master-set" },
+        { "page sequence after declarations",
+            std::string(lms) + "<fo:declarations/><fo:page-sequence/>", 0, "", "", "root",
+            "fo:layout-master-set fo:declarations fo:page-sequence" },
+        { "second region-before",
+            "<fo:layout-master-set><fo:simple-page-master master-name=\"p\"><fo:region-before/>"
+            "<fo:region-body/><fo:region-before/><fo:region-body/></fo:simple-page-master>"
+            "</fo:layout-master-set>",
+            10755,
+            "Unexpected FO element: 'fo:region-before' after 'fo:region-body' in "
+            "'fo:simple-page-master'.",
+            "RynEngine::FORegionBefore", "simple-page-master",
+            "fo:region-before fo:region-body fo:region-body" },
+        { "text in fo:root, cut",
+            std::string(lms) + "  This text is much longer than thirty-two units  ", 10760,
+            "Unexpected text: 'This text is much longer than th...' after 'fo:layout-master-set' "
+            "in "
+            "'fo:root'.",
+            "RynEngine::FORoot", "root", "fo:layout-master-set" },
+        { "short text as first content", "Hello" + std::string(lms), 10760,
+            "Unexpected text: 'Hello' in 'fo:root'.", "RynEngine::FORoot", "root",
+            "fo:layout-master-set" },
+        { "element in no namespace", std::string(lms) + "<plain xmlns=\"\"/>", 10758,
+            "Unexpected element: 'plain' after 'fo:layout-master-set' in 'fo:root'.",
+            "RynEngine::FORoot", "root", "fo:layout-master-set" },
+        { "foreign element kept in declarations",
+            std::string(lms)
+                + "<fo:declarations><x:y xmlns:x=\"urn:x\"/><fo:color-profile "
+                  "src=\"a\"/></fo:declarations>",
+            0, "", "", "declarations", "x:y fo:color-profile" },
+        { "foreign element dropped elsewhere",
+            "<fo:layout-master-set><x:y xmlns:x=\"urn:x\"/><fo:page-sequence-master master-name="
+            "\"m\"><x:z xmlns:x=\"urn:x\"/><fo:single-page-master-reference "
+            "master-reference=\"p\"/>"
+            "</fo:page-sequence-master></fo:layout-master-set>",
+            0, "", "", "page-sequence-master", "fo:single-page-master-reference" },
+        { "no-namespace element in a page-sequence-master",
+            "<fo:layout-master-set><fo:page-sequence-master master-name=\"m\"><z xmlns=\"\"/>"
+            "</fo:page-sequence-master></fo:layout-master-set>",
+            10758, "Unexpected element: 'z' as first child of 'fo:page-sequence-master'.",
+            "RynEngine::FOPageSequenceMaster", "page-sequence-master", "" },
+        { "document-info after a page sequence",
+            std::string(lms) + "<kwr:document-info/><fo:page-sequence/><kwr:document-info/>", 10755,
+            "Unexpected FO element: 'kwr:document-info' after 'fo:page-sequence' in 'fo:root'.",
+            "RynEngine::KWRODocumentInfo", "root",
+            "fo:layout-master-set kwr:document-info fo:page-sequence" },
+        { "white space and comments between children",
+            "\n  <!-- c -->\n" + std::string(lms) + "\n  <?pi x?>\n", 0, "", "", "root",
+            "fo:layout-master-set" },
+        { "change bar between children is skipped",
+            std::string(lms) + "<fo:change-bar-begin/><fo:declarations/>", 0, "", "", "root",
+            "fo:layout-master-set fo:change-bar-begin fo:declarations" },
+        { "text after a child of a page-sequence-master",
+            "<fo:layout-master-set><fo:page-sequence-master master-name=\"m\">"
+            "<fo:single-page-master-reference master-reference=\"p\"/>Hello"
+            "</fo:page-sequence-master></fo:layout-master-set>",
+            10760,
+            "Unexpected text: 'Hello' after 'fo:single-page-master-reference' in "
+            "'fo:page-sequence-master'.",
+            "RynEngine::FOPageSequenceMaster", "page-sequence-master",
+            "fo:single-page-master-reference" },
     };
     for (const ContentCase& c : cases) {
         SCOPED_TRACE(c.title);
@@ -173,7 +178,8 @@ TEST(FOTreeContent, ChecksReportAndTheRestLoads)
             EXPECT_EQ(e.getLineNumber(), 1);
             EXPECT_GT(e.getColumnNumber(), 0);
         }
-        KwNode* parent = std::string(c.parent) == "root" ? doc.root() : findFO(doc.root(), c.parent);
+        KwNode* parent
+            = std::string(c.parent) == "root" ? doc.root() : findFO(doc.root(), c.parent);
         ASSERT_NE(parent, nullptr);
         EXPECT_EQ(childNames(parent), c.children);
     }

@@ -1,6 +1,6 @@
-#include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FOFrameElements.h>
 #include <RynEngine/FOTree/FOPlaceholders.h>
+#include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/TextFO.h>
 
 #include <KwCommon/KwTextNode.h>
@@ -14,12 +14,15 @@ using namespace RynEngine;
 
 namespace {
 
-// Class name by (namespace, element name), from the factory's table.
-std::map<std::pair<int32_t, int32_t>, std::string> expectedClasses()
+using Expected = std::map<std::pair<int32_t, int32_t>, std::pair<std::string, uint32_t>>;
+
+// Class name and type id by (namespace, element name), from the factory's
+// table.
+Expected expectedClasses()
 {
-    std::map<std::pair<int32_t, int32_t>, std::string> m;
-#define FO_ELEMENT(cls, name, id, inl, built) m[{KN_ns_xslfo, name}] = #cls;
-#define KWR_ELEMENT(cls, name, id, inl) m[{KN_ns_extension, name}] = #cls;
+    Expected m;
+#define FO_ELEMENT(cls, name, id, inl, built) m[{ KN_ns_xslfo, name }] = { #cls, id };
+#define KWR_ELEMENT(cls, name, id, inl) m[{ KN_ns_extension, name }] = { #cls, id };
 #include <RynEngine/FOTree/FOElementTable.def>
     return m;
 }
@@ -47,9 +50,10 @@ TEST(FOTreeLoad, EveryElementBecomesItsClassWithTextChildren)
         if (n->isElementNode()) {
             KwName ns = n->getNamespaceUri();
             if (ns == KN_ns_xslfo || ns == KN_ns_extension) {
-                auto it = classes.find({ns.getID(), n->getLocalName().getID()});
+                auto it = classes.find({ ns.getID(), n->getLocalName().getID() });
                 ASSERT_NE(it, classes.end());
-                EXPECT_EQ(it->second, n->getTypeName());
+                EXPECT_EQ(it->second.first, n->getTypeName());
+                EXPECT_EQ(it->second.second, n->getTypeID());
                 EXPECT_TRUE(n->isFO());
                 EXPECT_TRUE(n->isA(FObject::getStaticTypeID()));
                 ++elements;

@@ -19,9 +19,9 @@ std::string utf8(const UnicodeString& s)
 
 std::string blockDocument(const std::string& attributes)
 {
-    return foDocument("<fo:layout-master-set/><fo:page-sequence><fo:flow><fo:block "
-                          + attributes + ">x</fo:block></fo:flow></fo:page-sequence>",
-                      "xmlns:x=\"urn:x\"");
+    return foDocument("<fo:layout-master-set/><fo:page-sequence><fo:flow><fo:block " + attributes
+            + ">x</fo:block></fo:flow></fo:page-sequence>",
+        "xmlns:x=\"urn:x\"");
 }
 
 struct IntakeCase {
@@ -37,20 +37,20 @@ struct IntakeCase {
 TEST(FObjectAttributes, IntakeTable)
 {
     const IntakeCase cases[] = {
-        {"font-size=\"12pt\"", 0, "", KN_font_size, "12pt"},
-        {"foo=\"1\"", 10754, "Unknown property name: 'foo'.", KN__empty, ""},
-        {"space-before.optimum=\"6pt\"", 0, "", KN_space_before, "6pt"},
-        {"space-before.foo=\"1pt\"", 10762, "Invalid compound property name: 'space-before.foo'.",
-         KN_space_before, ""},
-        {"x:foo=\"bar\"", 0, "", KN__empty, ""},
-        {"kwr:nosuch=\"1\"", 10763, "Unknown extension property name: 'kwr:nosuch'.", KN__empty,
-         ""},
-        {"kwr:auto-punctuation-justify=\"true\"", 0, "", KN_kwr_auto_punctuation_justify, "true"},
-        {"font-size=\"\"", 0, "", KN_font_size, ""},
-        {"font-size=\"  \"", 0, "", KN_font_size, ""},
-        {"character=\" \"", 0, "", KN_character, " "},
-        {"fo:font-weight=\"bold\"", 0, "", KN_font_weight, "bold"},
-        {"font-size=\"12pt + \"", 0, "", KN_font_size, "12pt + "},
+        { "font-size=\"12pt\"", 0, "", KN_font_size, "12pt" },
+        { "foo=\"1\"", 10754, "Unknown property name: 'foo'.", KN__empty, "" },
+        { "space-before.optimum=\"6pt\"", 0, "", KN_space_before, "6pt" },
+        { "space-before.foo=\"1pt\"", 10762, "Invalid compound property name: 'space-before.foo'.",
+            KN_space_before, "" },
+        { "x:foo=\"bar\"", 0, "", KN__empty, "" },
+        { "kwr:nosuch=\"1\"", 10763, "Unknown extension property name: 'kwr:nosuch'.", KN__empty,
+            "" },
+        { "kwr:auto-punctuation-justify=\"true\"", 0, "", KN_kwr_auto_punctuation_justify, "true" },
+        { "font-size=\"\"", 0, "", KN_font_size, "" },
+        { "font-size=\"  \"", 0, "", KN_font_size, "" },
+        { "character=\" \"", 0, "", KN_character, " " },
+        { "fo:font-weight=\"bold\"", 0, "", KN_font_weight, "bold" },
+        { "font-size=\"12pt + \"", 0, "", KN_font_size, "12pt + " },
     };
     for (const IntakeCase& c : cases) {
         SCOPED_TRACE(c.attributes);
@@ -78,8 +78,8 @@ TEST(FObjectAttributes, ForeignAndNamespaceAttributesRideAlongAsText)
     FOLoaded doc(blockDocument("x:foo=\"bar\" xml:lang=\"en\""));
     FObject* block = findFO(doc.root(), "block");
     EXPECT_EQ(block->getAttributeNS(KwName(u"urn:x"), KwName(u"foo")).getStringValue(), u"bar");
-    EXPECT_EQ(block->getAttributeNS(KwName::fromRaw(KN_ns_xml), KwName(u"lang")).getStringValue(),
-              u"en");
+    EXPECT_EQ(
+        block->getAttributeNS(KwName::fromRaw(KN_ns_xml), KwName(u"lang")).getStringValue(), u"en");
     EXPECT_TRUE(doc.root()->hasAttributeNS(KwName::fromRaw(KN_ns_xmlns), KwName(u"x")));
 }
 
@@ -163,8 +163,8 @@ TEST(FObjectWarnings, UnspecifiedPropertyIsWarnedOncePerDocument)
     ASSERT_EQ(doc.errors.size(), 2u);
     EXPECT_EQ(doc.errors[0].getErrorCode(), 11147);
     EXPECT_EQ(utf8(doc.errors[0].getRawMessage()), "Unspecified or ambiguous property: color.");
-    EXPECT_EQ(utf8(doc.errors[1].getRawMessage()),
-              "Unspecified or ambiguous property: font-family.");
+    EXPECT_EQ(
+        utf8(doc.errors[1].getRawMessage()), "Unspecified or ambiguous property: font-family.");
 }
 
 namespace {
@@ -172,7 +172,10 @@ namespace {
 // A formatting object that may not stand below an fo:flow at any depth.
 class NotInFlow : public FOPlaceholder {
 public:
-    explicit NotInFlow(KwDocument* doc) : FOPlaceholder(doc, KwName::fromRaw(KN_float)) {}
+    explicit NotInFlow(KwDocument* doc)
+        : FOPlaceholder(doc, KwName::fromRaw(KN_float))
+    {
+    }
     KwName getFOName() const override { return KwName::fromRaw(KN_float); }
     KwNode* findInvalidParent(KwNode* parent) const override
     {
@@ -197,5 +200,5 @@ TEST(FObjectContent, ChildBelowAnInvalidAncestorIsReportedAndLeftOut)
     ASSERT_EQ(doc.errors.size(), 1u);
     EXPECT_EQ(doc.errors[0].getErrorCode(), 10756);
     EXPECT_EQ(utf8(doc.errors[0].getRawMessage()),
-              "Unexpected FO element: 'fo:float' as descendant of 'fo:flow'.");
+        "Unexpected FO element: 'fo:float' as descendant of 'fo:flow'.");
 }

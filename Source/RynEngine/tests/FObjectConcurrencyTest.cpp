@@ -71,7 +71,7 @@ TEST(FObjectConcurrency, ReadersOfOneSubtreeNeitherDeadlockNorTear)
         chain.levels[i]->beginFormat();
     chain.levels[20]->setExplicitProperty(FPName(KN_font_size), KwValue(KwLength(11)));
 
-    std::atomic<int> wrong{0};
+    std::atomic<int> wrong { 0 };
     std::vector<KwValue> ids(chain.levels.size() * 4);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
@@ -79,7 +79,8 @@ TEST(FObjectConcurrency, ReadersOfOneSubtreeNeitherDeadlockNorTear)
             for (int round = 0; round < 200; ++round) {
                 for (size_t i = 0; i < chain.leaves.size(); ++i) {
                     FObject* leaf = chain.leaves[(i + t) % chain.leaves.size()];
-                    if (leaf->getComputedProperty(FPName(KN_font_family)).getStringValue() != u"Serif")
+                    if (leaf->getComputedProperty(FPName(KN_font_family)).getStringValue()
+                        != u"Serif")
                         ++wrong;
                     if (leaf->getComputedProperty(FPName(KN_font_size)).getLengthValue().getValue()
                         != 11.0f)
@@ -87,14 +88,15 @@ TEST(FObjectConcurrency, ReadersOfOneSubtreeNeitherDeadlockNorTear)
                 }
                 FObject* mid = chain.levels[(round * 7 + t) % chain.levels.size()];
                 bool below = (round * 7 + t) % chain.levels.size() > 20;
-                float size = mid->getComputedProperty(FPName(KN_font_size)).getLengthValue().getValue();
+                float size
+                    = mid->getComputedProperty(FPName(KN_font_size)).getLengthValue().getValue();
                 if (size != (below ? 11.0f : 9.0f) && (round * 7 + t) % chain.levels.size() != 20)
                     ++wrong;
             }
             // Generated ids: every thread sees the same one per element.
             for (size_t i = 0; i < chain.levels.size(); ++i)
-                ids[t * chain.levels.size() + i] =
-                    chain.levels[i]->getComputedProperty(FPName(KN_id));
+                ids[t * chain.levels.size() + i]
+                    = chain.levels[i]->getComputedProperty(FPName(KN_id));
         });
     }
     for (std::thread& th : threads)

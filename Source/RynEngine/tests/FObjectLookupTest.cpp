@@ -82,12 +82,11 @@ TEST_F(FObjectLookup, OrderOfExplicitInheritedAndInitialValues)
     EXPECT_EQ(inner->getParentPropertyValue(FPName(KN_background_color)).getStringValue(), u"red");
     EXPECT_EQ(inner->getInheritedPropertyValue(FPName(KN_background_color), nullptr, inner)
                   .getStringValue(),
-              u"red");
+        u"red");
     // from-nearest-specified-value() walks past elements without one.
-    EXPECT_EQ(inlineFO->getNearestSpecifiedValue(FPName(KN_start_indent))
-                  .getLengthValue()
-                  .getValue(),
-              7.0f);
+    EXPECT_EQ(
+        inlineFO->getNearestSpecifiedValue(FPName(KN_start_indent)).getLengthValue().getValue(),
+        7.0f);
 }
 
 TEST_F(FObjectLookup, NumberLineHeightScalesWithTheAskingFontSize)
@@ -182,6 +181,9 @@ TEST(FObjectLookupMarkers, MarkerContentDoesNotInheritFromWhereItIsWritten)
     // the default.
     FObject* retrieved = findFO(tree->getRootFO(), "inline");
     EXPECT_EQ(retrieved->getComputedProperty(size), size.getInitialValue().normalizeUnit());
-    EXPECT_EQ(findFO(tree->getRootFO(), "inline", 1)->getComputedProperty(size).getLengthValue().getValue(),
-              30.0f);
+    EXPECT_EQ(findFO(tree->getRootFO(), "inline", 1)
+                  ->getComputedProperty(size)
+                  .getLengthValue()
+                  .getValue(),
+        30.0f);
 }

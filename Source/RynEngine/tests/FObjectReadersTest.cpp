@@ -21,8 +21,7 @@ struct Doc : FOLoaded {
     FObject* block;
     explicit Doc(const std::string& blockContent = "", const std::string& attributes = "")
         : FOLoaded(foDocument("<fo:layout-master-set/><fo:page-sequence><fo:flow><fo:block "
-                              + attributes + ">" + blockContent
-                              + "</fo:block></fo:flow></fo:page-sequence>"))
+            + attributes + ">" + blockContent + "</fo:block></fo:flow></fo:page-sequence>"))
     {
         block = findFO(root(), "block");
     }
@@ -36,9 +35,9 @@ TEST(FObjectReaders, ProgressionDimensionIsSetUnlessAllAuto)
         const char* value;
         bool set;
     } cases[] = {
-        {"auto", false},
-        {"10pt", true},
-        {"50%", true},
+        { "auto", false },
+        { "10pt", true },
+        { "50%", true },
     };
     Doc doc;
     FPName bpd(KN_block_progression_dimension);
@@ -103,10 +102,12 @@ TEST(FObjectReaders, VerboseOutputWritesComputedValuesAsTraits)
     Doc doc;
     doc.block->setPropertyValue(FPName(KN_font_size), KwValue(KwLength(9)));
     doc.block->finishAttributes();
-    EXPECT_FALSE(doc.block->hasAttributeNS(KwName::fromRaw(KN_ns_trait), KwName::fromRaw(KN_font_size)));
+    EXPECT_FALSE(
+        doc.block->hasAttributeNS(KwName::fromRaw(KN_ns_trait), KwName::fromRaw(KN_font_size)));
     doc.formatter->getSettings()->setVerboseXmlOutput(true);
     doc.block->finishAttributes();
-    EXPECT_TRUE(doc.block->hasAttributeNS(KwName::fromRaw(KN_ns_trait), KwName::fromRaw(KN_font_size)));
+    EXPECT_TRUE(
+        doc.block->hasAttributeNS(KwName::fromRaw(KN_ns_trait), KwName::fromRaw(KN_font_size)));
 }
 
 TEST(FObjectReaders, TextTakesTheSettingsNormalization)
@@ -121,4 +122,44 @@ TEST(FObjectReaders, TextTakesTheSettingsNormalization)
     EXPECT_EQ(text->getText(), u"\u00E9");
     KwPtr<KwNode> copy = text->cloneNode(false);
     EXPECT_EQ(kw_cast<TextFO>(copy.get())->getText(), u"\u00E9");
+}
+
+TEST(FObjectReaders, LayoutPredicatesFromComputedValues)
+{
+    struct Case {
+        const char* element;
+        const char* attributes;
+        bool multiColumn;
+        bool rotated;
+        int span;
+    } cases[] = {
+        { "block-container", "column-count=\"3\"", true, false, 0 },
+        { "block-container", "column-count=\"1\"", false, false, 0 },
+        { "block", "column-count=\"3\"", false, false, 0 },
+        { "block", "reference-orientation=\"90\"", false, true, 0 },
+        { "block", "reference-orientation=\"-360\"", false, false, 0 },
+        { "block", "span=\"all\"", false, false, INT32_MAX },
+        { "block", "span=\"none\"", false, false, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " " + c.attributes);
+        FOLoaded doc(foDocument(std::string("<fo:layout-master-set/><fo:page-sequence><fo:flow>"
+                                            "<fo:wrapper><fo:")
+            + c.element + " " + c.attributes + "/></fo:wrapper></fo:flow></fo:page-sequence>"));
+        FObject* o = findFO(doc.root(), c.element);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->isMultiColumn(), c.multiColumn);
+        EXPECT_EQ(o->isRotated(), c.rotated);
+        EXPECT_EQ(o->getColumnSpan(), c.span);
+    }
+}
+
+TEST(FObjectReaders, WritingModeChangeAgainstTheParent)
+{
+    Doc doc;
+    EXPECT_FALSE(doc.block->changesWritingMode());
+    doc.block->setFlag(0x2u << FOFlag::WRITING_MODE_SHIFT, true);
+    EXPECT_EQ(doc.block->getWritingMode().getIndex(), 2);
+    EXPECT_TRUE(doc.block->changesWritingMode());
+    EXPECT_FALSE(doc.root()->changesWritingMode()) << "no formatting-object parent";
 }

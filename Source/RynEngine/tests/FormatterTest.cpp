@@ -1,4 +1,4 @@
-#include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/EngineState.h>

@@ -9,6 +9,7 @@
 
 #include <KwCommon/KwUri.h>
 
+#include <mutex>
 #include <vector>
 
 namespace RynFont {

@@ -5,6 +5,7 @@
 #include <OylPlatform/FontCandidates.h>
 
 #include <initializer_list>
+#include <mutex>
 
 namespace RynFont {
 

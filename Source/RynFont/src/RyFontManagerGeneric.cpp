@@ -9,6 +9,8 @@
 #include <KwCommon/KwTokenizer.h>
 #include <KwCommon/KwUtil.h>
 
+#include <mutex>
+
 namespace RynFont {
 
 using KwCommonNS::KwMutex;

@@ -84,7 +84,7 @@ public:
     KwXmlParser* getParser();
     void setParser(KwXmlParser* parser);
 
-    const UnicodeString& getBaseUri() const { return baseUri_; }
+    UnicodeString getBaseUri() const override { return baseUri_; }
     void setBaseUri(const UnicodeString& uri) { baseUri_ = uri; }
     const UnicodeString& getDocumentUri() const { return documentUri_; }
     void setDocumentUri(const UnicodeString& uri) { documentUri_ = uri; }

@@ -31,7 +31,7 @@ public:
 private:
     void lockSlow(uint32_t me);
 
-    std::atomic<uint32_t> owner_{0};
+    std::atomic<uint32_t> owner_ { 0 };
     // Times the owner took it; written only by the owner.
     uint32_t depth_ = 0;
 };
@@ -41,8 +41,15 @@ private:
 // destructor releases only what is held.
 class KWCOMMON_API KwMutex {
 public:
-    KwMutex() : KwMutex(KwLock::processLock()) {}
-    explicit KwMutex(KwLock& l) : lock_(l) { lock(); }
+    KwMutex()
+        : KwMutex(KwLock::processLock())
+    {
+    }
+    explicit KwMutex(KwLock& l)
+        : lock_(l)
+    {
+        lock();
+    }
     ~KwMutex()
     {
         if (held_)

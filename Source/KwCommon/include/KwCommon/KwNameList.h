@@ -13,9 +13,15 @@ namespace KwCommonNS {
 class KwNameList {
 public:
     constexpr KwNameList() = default;
-    constexpr KwNameList(const KwNameEnum* names, int32_t count) : names_(names), count_(count) {}
+    constexpr KwNameList(const KwNameEnum* names, int32_t count)
+        : names_(names)
+        , count_(count)
+    {
+    }
     template <int32_t N>
-    constexpr KwNameList(const KwNameEnum (&names)[N]) : names_(names), count_(N)
+    constexpr KwNameList(const KwNameEnum (&names)[N])
+        : names_(names)
+        , count_(N)
     {
     }
 

@@ -96,6 +96,7 @@ public:
     // answers false or the empty name.
     virtual bool isFO() const { return false; }
     virtual bool isKWRO() const { return false; }
+    virtual bool isArea() const { return false; }
     virtual bool isCSS() const { return false; }
     virtual bool isXML() const { return false; }
     virtual bool isHTMLSyntax() const { return false; }
@@ -105,6 +106,12 @@ public:
     virtual bool isNeutral() const { return false; }
     virtual bool isInlineBlock() const { return false; }
     virtual bool isOutOfLine() const { return false; }
+    // The text a node stands for (text nodes and the classes that hold
+    // text); empty by default, and setText does nothing.
+    virtual UnicodeString getText() const { return UnicodeString(); }
+    virtual void setText(const UnicodeString& text) { (void)text; }
+    // The base URI in force at the node; empty by default.
+    virtual UnicodeString getBaseUri() const { return UnicodeString(); }
     // The formatting-object name of the node; the empty name by default.
     virtual KwName getFOName() const { return KwName(); }
     virtual bool isBidiOverride() const { return false; }

@@ -16,9 +16,9 @@ public:
     UnicodeString getNodeName() const override { return u"#text"; }
     UnicodeString getNodeValue() const override { return getText(); }
     void setNodeValue(const UnicodeString& text) override { setText(text); }
-    UnicodeString getText() const;
+    UnicodeString getText() const override;
     int32_t getTextLength() const;
-    void setText(const UnicodeString& text);
+    void setText(const UnicodeString& text) override;
     void appendText(const UnicodeString& text);
 
     KwPtr<KwNode> cloneNode(bool deep) const override;

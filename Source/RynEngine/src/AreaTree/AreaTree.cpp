@@ -1,11 +1,47 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 
-#include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
 
-#include <KwCommon/KwElement.h>
+#include <KwCommon/KwError.h>
+#include <KwCommon/KwParser.h>
+
+#include <cmath>
 
 namespace RynEngine {
+
+namespace {
+
+constexpr int32_t ERR_NO_AREA_TREE = 0x3803;
+constexpr int32_t ERR_AREA_TREE_VERSION = 0x3804;
+
+using MakeArea = Area* (*)(AreaTree*, FObject*);
+
+template <class T>
+Area* makeArea(AreaTree* tree, FObject* generatedBy)
+{
+    return new (tree) T(tree, generatedBy);
+}
+
+// The factory entry of an element-name id, or null.
+MakeArea findMaker(int32_t nameId)
+{
+    switch (nameId) {
+#define AREA_CLASS_MADE_1(Class)                                                              \
+    case KN_##Class:                                                                          \
+        return &makeArea<Class>;
+#define AREA_CLASS_MADE_0(Class)
+#define AREA_CLASS(Class, Base, Id, AreaClassName, Made) AREA_CLASS_MADE_##Made(Class)
+#include <RynEngine/AreaTree/AreaClasses.def>
+#undef AREA_CLASS
+#undef AREA_CLASS_MADE_0
+#undef AREA_CLASS_MADE_1
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
 
 AreaTree::AreaTree(Formatter* formatter)
     : formatter_(formatter)
@@ -14,34 +50,58 @@ AreaTree::AreaTree(Formatter* formatter)
 
 AreaTree::~AreaTree() = default;
 
-AreaRoot* AreaTree::getAreaRoot() const
+Area* AreaTree::getAreaRoot() const
 {
-    return kw_cast<AreaRoot>(getDocumentElement());
+    KwElement* root = getDocumentElement();
+    return root && root->isArea() ? static_cast<Area*>(root) : nullptr;
+}
+
+KwPtr<Area> AreaTree::createArea(KwName elementName, FObject* generatedBy)
+{
+    if (MakeArea make = findMaker(elementName.getID()))
+        return KwPtr<Area>(make(this, generatedBy));
+    return KwPtr<Area>(new (this) UnknownArea(this, generatedBy, elementName));
+}
+
+KwPtr<KwElement> AreaTree::createElementNS(KwName ns, KwName qname, KwName localName)
+{
+    if (ns == KN_ns_area_tree)
+        return KwPtr<KwElement>(createArea(localName, nullptr).get());
+    return FODocument::createElementNS(ns, qname, localName);
 }
 
 KwPtr<FObject> AreaTree::createBidiOverride()
 {
-    // An area tree holds areas, not formatting objects.
     return nullptr;
 }
 
-Area::Area(KwDocument* owner, KwName ns, KwName prefix, KwName localName)
-    : KwElement(owner, ns, prefix, localName)
+void AreaTree::load(const UnicodeString& path)
 {
+    KwDocument::load(path);
+    checkLoaded(path);
 }
 
-Area::~Area() = default;
-
-int32_t Area::getAbsPageNumber() const
+void AreaTree::load(std::istream* stream, const UnicodeString& name)
 {
-    return 0;
+    KwDocument::load(stream, false, name);
+    checkLoaded(name);
 }
 
-AreaRoot::AreaRoot(KwDocument* owner)
-    : Area(owner, KwName(), KwName(), KN_AreaRoot)
+void AreaTree::checkLoaded(const UnicodeString& name) const
 {
+    const Area* root = getAreaRoot();
+    if (!root)
+        throw KwError(ERR_NO_AREA_TREE, UnicodeString(u"No AreaTree:\n") + name);
+    UnicodeString text;
+    if (root->hasAttribute(KwName(KN_version)))
+        text = root->getAttribute(KwName(KN_version)).getStringValue();
+    // Exactly 600: the value read as a 32-bit float, truncated to 600 and
+    // not above 600.0.
+    KwValue v = KwParser::parse(text);
+    float version = v.isNumber() ? v.getRealValue() : 0.0f;
+    if (!(std::trunc(version) == 600.0f && version <= 600.0f))
+        throw KwError(ERR_AREA_TREE_VERSION, UnicodeString(u"Unsupported AreaTree version '") + text
+                                                 + u"':\n" + name);
 }
-
-AreaRoot::~AreaRoot() = default;
 
 } // namespace RynEngine

@@ -56,8 +56,8 @@ FObject* FOElement::getRootFO() const
 KwNode* FOElement::getLayoutMasterSet() const
 {
     FObject* root = getRootFO();
-    return root ? root->getChildNodeByNameNS(KwName::fromRaw(KN_ns_xslfo),
-                                             KwName::fromRaw(KN_layout_master_set))
+    return root ? root->getChildNodeByNameNS(
+               KwName::fromRaw(KN_ns_xslfo), KwName::fromRaw(KN_layout_master_set))
                 : nullptr;
 }
 

@@ -14,8 +14,8 @@ RySettings* settingsOf(Formatter* formatter)
 
 } // namespace
 
-UnicodeString message(int32_t code, const UnicodeString& a0, const UnicodeString& a1,
-                      const UnicodeString& a2)
+UnicodeString message(
+    int32_t code, const UnicodeString& a0, const UnicodeString& a1, const UnicodeString& a2)
 {
     return Formatter::generateErrorMessage(code, a0, a1, a2);
 }

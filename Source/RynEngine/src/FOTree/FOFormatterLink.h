@@ -20,8 +20,8 @@ class Formatter;
 namespace FOFormatterLink {
 
 // The engine's message of an error code.
-UnicodeString message(int32_t code, const UnicodeString& a0, const UnicodeString& a1,
-                      const UnicodeString& a2);
+UnicodeString message(
+    int32_t code, const UnicodeString& a0, const UnicodeString& a1, const UnicodeString& a2);
 // Issues the error on the formatter; nothing without one.
 void issue(Formatter* formatter, const KwError& error);
 // True the first time the property is named for this formatter.

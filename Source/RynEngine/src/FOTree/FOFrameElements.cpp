@@ -32,38 +32,45 @@ bool isDocOrVolumeInfo(const KwNode* n)
     return isExt(n, KN_kwr_document_info) || isExt(n, KN_kwr_output_volume_info);
 }
 
-constexpr KwNameEnum rootProps[] = {KN_id, KN_media_usage};
-constexpr KwNameEnum colorProfileProps[] = {KN_src, KN_color_profile_name, KN_rendering_intent};
-constexpr KwNameEnum marginBlock[] = {KwNameEnum(FP_GROUP_MARGIN_BLOCK)};
-constexpr KwNameEnum spmProps[] = {KN_master_name, KN_page_height, KN_page_width,
-                                   KN_reference_orientation, KN_writing_mode};
-constexpr KwNameEnum masterName[] = {KN_master_name};
-constexpr KwNameEnum masterReference[] = {KN_master_reference};
-constexpr KwNameEnum rpmrProps[] = {KN_master_reference, KN_maximum_repeats};
-constexpr KwNameEnum rpmaProps[] = {KN_maximum_repeats};
-constexpr KwNameEnum cpmrProps[] = {KN_master_reference, KN_page_position, KN_odd_or_even,
-                                    KN_blank_or_not_blank};
+constexpr KwNameEnum rootProps[] = { KN_id, KN_media_usage };
+constexpr KwNameEnum colorProfileProps[] = { KN_src, KN_color_profile_name, KN_rendering_intent };
+constexpr KwNameEnum marginBlock[] = { KwNameEnum(FP_GROUP_MARGIN_BLOCK) };
+constexpr KwNameEnum spmProps[]
+    = { KN_master_name, KN_page_height, KN_page_width, KN_reference_orientation, KN_writing_mode };
+constexpr KwNameEnum masterName[] = { KN_master_name };
+constexpr KwNameEnum masterReference[] = { KN_master_reference };
+constexpr KwNameEnum rpmrProps[] = { KN_master_reference, KN_maximum_repeats };
+constexpr KwNameEnum rpmaProps[] = { KN_maximum_repeats };
+constexpr KwNameEnum cpmrProps[]
+    = { KN_master_reference, KN_page_position, KN_odd_or_even, KN_blank_or_not_blank };
 
 } // namespace
 
 // --- fo:root ---------------------------------------------------------------
 
 FORoot::~FORoot() = default;
-KwNameList FORoot::getPropertyGroups() const { return KwNameList(); }
-KwNameList FORoot::getSpecificProperties() const { return KwNameList(rootProps); }
+KwNameList FORoot::getPropertyGroups() const
+{
+    return KwNameList();
+}
+KwNameList FORoot::getSpecificProperties() const
+{
+    return KwNameList(rootProps);
+}
 
 bool FORoot::isValidChild(KwNode* child, KwNode* previous) const
 {
     KwNameEnum p = nameOf(previous);
-    bool pageSequenceBefore =
-        isFONamed(previous, KN_page_sequence) || isFONamed(previous, KN_page_sequence_wrapper);
+    bool pageSequenceBefore
+        = isFONamed(previous, KN_page_sequence) || isFONamed(previous, KN_page_sequence_wrapper);
     if (isDocOrVolumeInfo(child))
         return !pageSequenceBefore;
     if (isExtension(child))
         return false;
     switch (nameOf(child)) {
     case KN_layout_master_set:
-        return !previous || isDocOrVolumeInfo(previous) || isFONamed(previous, KN_layout_master_set);
+        return !previous || isDocOrVolumeInfo(previous)
+            || isFONamed(previous, KN_layout_master_set);
     case KN_declarations:
         return isDocOrVolumeInfo(previous) || isFONamed(previous, KN_layout_master_set);
     case KN_bookmark_tree:
@@ -82,13 +89,21 @@ bool FORoot::isValidChild(KwNode* child, KwNode* previous) const
 
 // Closes the area root that the root's format step left current; a
 // formatting context does that once formatting runs.
-void FORoot::finishFormat() {}
+void FORoot::finishFormat()
+{
+}
 
 // --- fo:declarations -------------------------------------------------------
 
 FODeclarations::~FODeclarations() = default;
-KwNameList FODeclarations::getPropertyGroups() const { return KwNameList(); }
-KwNameList FODeclarations::getSpecificProperties() const { return KwNameList(); }
+KwNameList FODeclarations::getPropertyGroups() const
+{
+    return KwNameList();
+}
+KwNameList FODeclarations::getSpecificProperties() const
+{
+    return KwNameList();
+}
 
 bool FODeclarations::checkChild(KwNode* child)
 {
@@ -123,8 +138,14 @@ bool FODeclarations::isValidChild(KwNode* child, KwNode* previous) const
 // --- fo:color-profile ------------------------------------------------------
 
 FOColorProfile::~FOColorProfile() = default;
-KwNameList FOColorProfile::getPropertyGroups() const { return KwNameList(); }
-KwNameList FOColorProfile::getSpecificProperties() const { return KwNameList(colorProfileProps); }
+KwNameList FOColorProfile::getPropertyGroups() const
+{
+    return KwNameList();
+}
+KwNameList FOColorProfile::getSpecificProperties() const
+{
+    return KwNameList(colorProfileProps);
+}
 
 bool FOColorProfile::isValidChild(KwNode*, KwNode*) const
 {
@@ -134,8 +155,14 @@ bool FOColorProfile::isValidChild(KwNode*, KwNode*) const
 // --- fo:simple-page-master -------------------------------------------------
 
 FOSimplePageMaster::~FOSimplePageMaster() = default;
-KwNameList FOSimplePageMaster::getPropertyGroups() const { return KwNameList(marginBlock); }
-KwNameList FOSimplePageMaster::getSpecificProperties() const { return KwNameList(spmProps); }
+KwNameList FOSimplePageMaster::getPropertyGroups() const
+{
+    return KwNameList(marginBlock);
+}
+KwNameList FOSimplePageMaster::getSpecificProperties() const
+{
+    return KwNameList(spmProps);
+}
 
 bool FOSimplePageMaster::isValidChild(KwNode* child, KwNode* previous) const
 {
@@ -164,8 +191,14 @@ bool FOSimplePageMaster::isValidChild(KwNode* child, KwNode* previous) const
 // --- fo:page-sequence-master -----------------------------------------------
 
 FOPageSequenceMaster::~FOPageSequenceMaster() = default;
-KwNameList FOPageSequenceMaster::getPropertyGroups() const { return KwNameList(); }
-KwNameList FOPageSequenceMaster::getSpecificProperties() const { return KwNameList(masterName); }
+KwNameList FOPageSequenceMaster::getPropertyGroups() const
+{
+    return KwNameList();
+}
+KwNameList FOPageSequenceMaster::getSpecificProperties() const
+{
+    return KwNameList(masterName);
+}
 
 bool FOPageSequenceMaster::isValidChild(KwNode* child, KwNode* previous) const
 {
@@ -178,7 +211,10 @@ bool FOPageSequenceMaster::isValidChild(KwNode* child, KwNode* previous) const
 // --- sub-sequence specifiers -----------------------------------------------
 
 FOSinglePageMasterReference::~FOSinglePageMasterReference() = default;
-KwNameList FOSinglePageMasterReference::getPropertyGroups() const { return KwNameList(); }
+KwNameList FOSinglePageMasterReference::getPropertyGroups() const
+{
+    return KwNameList();
+}
 KwNameList FOSinglePageMasterReference::getSpecificProperties() const
 {
     return KwNameList(masterReference);
@@ -189,7 +225,10 @@ bool FOSinglePageMasterReference::isValidChild(KwNode*, KwNode*) const
 }
 
 FORepeatablePageMasterReference::~FORepeatablePageMasterReference() = default;
-KwNameList FORepeatablePageMasterReference::getPropertyGroups() const { return KwNameList(); }
+KwNameList FORepeatablePageMasterReference::getPropertyGroups() const
+{
+    return KwNameList();
+}
 KwNameList FORepeatablePageMasterReference::getSpecificProperties() const
 {
     return KwNameList(rpmrProps);
@@ -200,7 +239,10 @@ bool FORepeatablePageMasterReference::isValidChild(KwNode*, KwNode*) const
 }
 
 FORepeatablePageMasterAlternatives::~FORepeatablePageMasterAlternatives() = default;
-KwNameList FORepeatablePageMasterAlternatives::getPropertyGroups() const { return KwNameList(); }
+KwNameList FORepeatablePageMasterAlternatives::getPropertyGroups() const
+{
+    return KwNameList();
+}
 KwNameList FORepeatablePageMasterAlternatives::getSpecificProperties() const
 {
     return KwNameList(rpmaProps);
@@ -212,7 +254,10 @@ bool FORepeatablePageMasterAlternatives::isValidChild(KwNode* child, KwNode* pre
 }
 
 FOConditionalPageMasterReference::~FOConditionalPageMasterReference() = default;
-KwNameList FOConditionalPageMasterReference::getPropertyGroups() const { return KwNameList(); }
+KwNameList FOConditionalPageMasterReference::getPropertyGroups() const
+{
+    return KwNameList();
+}
 KwNameList FOConditionalPageMasterReference::getSpecificProperties() const
 {
     return KwNameList(cpmrProps);

@@ -107,13 +107,13 @@ struct InheritStep {
 // steps it shares stay private.
 class FOPropertyLookup {
 public:
-    static KwValue resolveFound(const FObject* o, FPName name, KwValue v, const Area* area,
-                                const FObject* fontSource);
+    static KwValue resolveFound(
+        const FObject* o, FPName name, KwValue v, const Area* area, const FObject* fontSource);
     static KwValue lineHeight(const FObject* o, KwValue v, const FObject* fontSource);
     static KwValue explicitValue(const FObject* o, FPName name);
     static InheritStep inheritStep(const FObject* o, FPName name, const Area* area);
-    static KwValue stored(const FObject* o, FPName name, const Area* area,
-                          const FObject* fontSource);
+    static KwValue stored(
+        const FObject* o, FPName name, const Area* area, const FObject* fontSource);
     static void fill(const FObject* o, KwName local, const KwValue& v)
     {
         if (o->inherited_)
@@ -174,8 +174,8 @@ KwValue FOPropertyLookup::lineHeight(const FObject* o, KwValue v, const FObject*
     return v;
 }
 
-KwValue FOPropertyLookup::resolveFound(const FObject* o, FPName name, KwValue v,
-                                       const Area* area, const FObject* fontSource)
+KwValue FOPropertyLookup::resolveFound(
+    const FObject* o, FPName name, KwValue v, const Area* area, const FObject* fontSource)
 {
     KwName local = name.getLocalName();
     bool resolved = false;
@@ -197,8 +197,9 @@ KwValue FOPropertyLookup::resolveFound(const FObject* o, FPName name, KwValue v,
                         c->set(item, comp * base);
                         resolved = true;
                     }
-                } else if (lh && (item.isEmpty() || item == KN_minimum || item == KN_optimum
-                                  || item == KN_maximum)) {
+                } else if (lh
+                    && (item.isEmpty() || item == KN_minimum || item == KN_optimum
+                        || item == KN_maximum)) {
                     c->set(item, lineHeight(o, comp, fontSource));
                 }
             }
@@ -236,8 +237,8 @@ KwValue FOPropertyLookup::explicitValue(const FObject* o, FPName name)
     return id;
 }
 
-KwValue FObject::getComputedPropertyFor(FPName name, const Area* area,
-                                        const FObject* fontSource) const
+KwValue FObject::getComputedPropertyFor(
+    FPName name, const Area* area, const FObject* fontSource) const
 {
     if (name.isUndefined())
         return KwValue();
@@ -250,8 +251,8 @@ KwValue FObject::getComputedPropertyFor(FPName name, const Area* area,
         return v; // checked and found invalid
     switch (static_cast<KwNameEnum>(local)) {
     case KN_line_height:
-        return FOPropertyLookup::lineHeight(this, getSpecifiedPropertyValue(name, area, fontSource),
-                                            fontSource)
+        return FOPropertyLookup::lineHeight(
+            this, getSpecifiedPropertyValue(name, area, fontSource), fontSource)
             .normalizeUnit();
     case KN_writing_mode:
         return KwValue(getWritingMode().getName());
@@ -265,8 +266,8 @@ KwValue FObject::getComputedPropertyFor(FPName name, const Area* area,
     return getSpecifiedPropertyValue(name, area, fontSource).normalizeUnit();
 }
 
-KwValue FObject::getSpecifiedPropertyValue(FPName name, const Area* area,
-                                           const FObject* fontSource) const
+KwValue FObject::getSpecifiedPropertyValue(
+    FPName name, const Area* area, const FObject* fontSource) const
 {
     KwValue v = FOPropertyLookup::explicitValue(this, name);
     if (!v.isNull())
@@ -298,8 +299,8 @@ InheritStep FOPropertyLookup::inheritStep(const FObject* o, FPName name, const A
     if (local == KN_direction && generatesDirectionFromWritingMode(parent)) {
         FPName wm(KN_writing_mode);
         KwValue mode = parent->getFOName() == KN_page_sequence
-                         ? o->getStoredPropertyValue(wm, area, o)
-                         : parent->getComputedProperty(wm, area);
+            ? o->getStoredPropertyValue(wm, area, o)
+            : parent->getComputedProperty(wm, area);
         s.done = true;
         s.value = KwValue(KwWritingMode(mode.getNameValue()).getDirectionName());
         return s;
@@ -320,8 +321,8 @@ InheritStep FOPropertyLookup::inheritStep(const FObject* o, FPName name, const A
 // missing hands the question to its own parent. The lock 2 of every element
 // passed is held until the answer is known and the caches along the way are
 // filled.
-KwValue FOPropertyLookup::stored(const FObject* o, FPName name, const Area* area,
-                                 const FObject* fontSource)
+KwValue FOPropertyLookup::stored(
+    const FObject* o, FPName name, const Area* area, const FObject* fontSource)
 {
     KwName local = name.getLocalName();
     bool cacheable = local != KN_leader_length && local != KN_line_height;
@@ -394,16 +395,16 @@ KwValue FOPropertyLookup::stored(const FObject* o, FPName name, const Area* area
     return result;
 }
 
-KwValue FObject::getStoredPropertyValue(FPName name, const Area* area,
-                                        const FObject* fontSource) const
+KwValue FObject::getStoredPropertyValue(
+    FPName name, const Area* area, const FObject* fontSource) const
 {
     if (name.isUndefined() || name.isNonPropertyBasedTrait())
         return KwValue();
     return FOPropertyLookup::stored(this, name, area, fontSource ? fontSource : this);
 }
 
-KwValue FObject::getInheritedPropertyValue(FPName name, const Area* area,
-                                           const FObject* fontSource) const
+KwValue FObject::getInheritedPropertyValue(
+    FPName name, const Area* area, const FObject* fontSource) const
 {
     InheritStep s = FOPropertyLookup::inheritStep(this, name, area);
     if (s.done)

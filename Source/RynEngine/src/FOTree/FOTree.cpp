@@ -14,8 +14,7 @@ namespace {
 
 using Maker = FObject* (*)(KwDocument*);
 
-template <class T>
-FObject* make(KwDocument* doc)
+template <class T> FObject* make(KwDocument* doc)
 {
     return new (doc) T(doc);
 }
@@ -26,17 +25,16 @@ struct Entry {
 };
 
 constexpr Entry foEntries[] = {
-#define FO_ELEMENT(cls, name, id, inl, built) {name, &make<cls>},
+#define FO_ELEMENT(cls, name, id, inl, built) { name, &make<cls> },
 #include <RynEngine/FOTree/FOElementTable.def>
 };
 
 constexpr Entry kwrEntries[] = {
-#define KWR_ELEMENT(cls, name, id, inl) {name, &make<cls>},
+#define KWR_ELEMENT(cls, name, id, inl) { name, &make<cls> },
 #include <RynEngine/FOTree/FOElementTable.def>
 };
 
-template <size_t N>
-Maker find(const Entry (&entries)[N], KwName name)
+template <size_t N> Maker find(const Entry (&entries)[N], KwName name)
 {
     // The vocabularies are small; a linear search over ids costs less than
     // the element it makes.
@@ -54,15 +52,16 @@ KwPtr<KwElement> FOTree::createElementNS(KwName ns, KwName qname, KwName localNa
     if (ns == KN_ns_xslfo) {
         if (Maker m = find(foEntries, localName))
             return KwPtr<KwElement>(m(this));
-        issueError(KwError(10753, FOFormatterLink::message(10753, localName.toString(),
-                                                           UnicodeString(), UnicodeString())));
+        issueError(KwError(10753,
+            FOFormatterLink::message(
+                10753, localName.toString(), UnicodeString(), UnicodeString())));
         return nullptr;
     }
     if (ns == KN_ns_extension) {
         if (Maker m = find(kwrEntries, localName))
             return KwPtr<KwElement>(m(this));
-        issueError(KwError(11146, FOFormatterLink::message(11146, qname.toString(),
-                                                           UnicodeString(), UnicodeString())));
+        issueError(KwError(11146,
+            FOFormatterLink::message(11146, qname.toString(), UnicodeString(), UnicodeString())));
         return KwPtr<KwElement>(new (this) KWRO_nop(this, localName));
     }
     return KwDocument::createElementNS(ns, qname, localName);

@@ -17,7 +17,8 @@ FObject::FObject(KwDocument* owner, KwName localName)
 }
 
 FObject::FObject(KwDocument* owner, KwName ns, KwName prefix, KwName localName)
-    : FOElement(owner, ns, prefix, localName), savedPending_(KN_none)
+    : FOElement(owner, ns, prefix, localName)
+    , savedPending_(KN_none)
 {
 }
 
@@ -59,8 +60,8 @@ bool FObject::isBlockOrBdo(bool blockOnly) const
 
 KwWritingMode FObject::getWritingMode() const
 {
-    return KwWritingMode(
-        static_cast<int32_t>((getFlags() & FOFlag::WRITING_MODE_MASK) >> FOFlag::WRITING_MODE_SHIFT));
+    return KwWritingMode(static_cast<int32_t>(
+        (getFlags() & FOFlag::WRITING_MODE_MASK) >> FOFlag::WRITING_MODE_SHIFT));
 }
 
 // The bidi-override record is built with the bidi elements; until then no
@@ -70,7 +71,9 @@ void FObject::setBidiLevel(int32_t level)
     (void)level;
 }
 
-void FObject::setAutoIns() {}
+void FObject::setAutoIns()
+{
+}
 
 // ---------------------------------------------------------------------------
 // Content checks
@@ -185,13 +188,13 @@ KwNode* FObject::appendChildText(const UnicodeString& text)
 // ---------------------------------------------------------------------------
 // Errors
 
-void FObject::reportError(int32_t code, const UnicodeString& a0, const UnicodeString& a1,
-                          const UnicodeString& a2) const
+void FObject::reportError(
+    int32_t code, const UnicodeString& a0, const UnicodeString& a1, const UnicodeString& a2) const
 {
     UnicodeString source(u"RynEngine::");
     source += UnicodeString::fromUTF8(getTypeName());
     KwError e(code, FOFormatterLink::message(code, a0, a1, a2), source, getSourceLineNumber(),
-              getSourceColumnNumber());
+        getSourceColumnNumber());
     FOFormatterLink::issue(getFormatter(), e);
 }
 
@@ -303,15 +306,15 @@ UnicodeString FObject::evaluateCounter(KwName counter, KwName style) const
     return u"1";
 }
 
-UnicodeString FObject::evaluateCounters(KwName counter, const UnicodeString& separator,
-                                        KwName style) const
+UnicodeString FObject::evaluateCounters(
+    KwName counter, const UnicodeString& separator, KwName style) const
 {
     (void)separator;
     return evaluateCounter(counter, style);
 }
 
-KwValue FObject::evaluateAttr(const KwValue& a0, const KwValue& a1, const KwValue& a2,
-                              const KwValue& a3) const
+KwValue FObject::evaluateAttr(
+    const KwValue& a0, const KwValue& a1, const KwValue& a2, const KwValue& a3) const
 {
     (void)a0;
     (void)a1;
@@ -338,15 +341,15 @@ KwValue FObject::evaluateTargetText(const KwValue& target, const KwValue& what) 
     return target;
 }
 
-UnicodeString FObject::evaluateTargetCounter(const KwValue& target, KwName counter,
-                                             KwName style) const
+UnicodeString FObject::evaluateTargetCounter(
+    const KwValue& target, KwName counter, KwName style) const
 {
     (void)target;
     return evaluateCounter(counter, style);
 }
 
-UnicodeString FObject::evaluateTargetCounters(const KwValue& target, KwName counter,
-                                              const UnicodeString& separator, KwName style) const
+UnicodeString FObject::evaluateTargetCounters(
+    const KwValue& target, KwName counter, const UnicodeString& separator, KwName style) const
 {
     (void)target;
     return evaluateCounters(counter, separator, style);
@@ -357,9 +360,13 @@ UnicodeString FObject::evaluateTargetCounters(const KwValue& target, KwName coun
 // property refinement; the begin and end steps here keep the element's
 // state (flags and the inherited-value cache) for the formatting loop.
 
-void FObject::refineProperties() {}
+void FObject::refineProperties()
+{
+}
 
-void FObject::expandShorthands() {}
+void FObject::expandShorthands()
+{
+}
 
 void FObject::beginFormat()
 {

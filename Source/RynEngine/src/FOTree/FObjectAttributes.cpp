@@ -106,7 +106,7 @@ void FObject::finishAttributes()
         return;
     for (int32_t i = 0; i < computed_->size(); ++i)
         setAttributeNS(KwName::fromRaw(KN_ns_trait), KwName::fromRaw(KN_trait),
-                       computed_->getName(i), computed_->getValue(i));
+            computed_->getName(i), computed_->getValue(i));
 }
 
 } // namespace RynEngine

@@ -7,7 +7,8 @@
 namespace RynEngine {
 
 TextFO::TextFO(KwDocument* owner, const UnicodeString& text)
-    : FObject(owner, KwName::fromRaw(KN__text)), text_(text)
+    : FObject(owner, KwName::fromRaw(KN__text))
+    , text_(text)
 {
 }
 
@@ -52,6 +53,8 @@ void TextFO::setText(const UnicodeString& text)
 
 // The text is laid out by the formatting context of a run; outside one
 // there is nothing to lay it into.
-void TextFO::format() {}
+void TextFO::format()
+{
+}
 
 } // namespace RynEngine

@@ -232,6 +232,11 @@ Area* Formatter::getPage() const
     return currentPage_.get();
 }
 
+void Formatter::releaseCurrentPage()
+{
+    currentPage_ = nullptr;
+}
+
 Area* Formatter::getRenderPage() const
 {
     return renderPage_.get();

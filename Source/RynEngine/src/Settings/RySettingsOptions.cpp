@@ -469,6 +469,7 @@ float RySettings::getNormalLineHeight() const
 {
     return fs().normalLineHeight_;
 }
+
 void RySettings::setNormalLineHeight(float factor)
 {
     fs().setNormalLineHeight(factor);
@@ -572,6 +573,49 @@ UnicodeString RySettings::getUserWatermarkFontStyle() const
 bool RySettings::hasEUSpaceInfo(const RyLang& lang) const
 {
     return fs().euSpaces_.count(lang) != 0;
+}
+
+KwLength RySettings::getSpaceBeforePunctuation(
+    const RyLang& lang, char16_t c, const Area* textArea) const
+{
+    (void)lang;
+    (void)c;
+    (void)textArea;
+    return KwLength(0);
+}
+
+KwLength RySettings::getSpaceAfterPunctuation(
+    const RyLang& lang, char16_t c, const Area* textArea) const
+{
+    (void)lang;
+    (void)c;
+    (void)textArea;
+    return KwLength(0);
+}
+
+KwLength RySettings::getSpaceBetweenPunctuationAndDigit(
+    const RyLang& lang, char16_t c, const Area* textArea) const
+{
+    (void)lang;
+    (void)c;
+    (void)textArea;
+    return KwLength(0);
+}
+
+KwLength RySettings::getSpaceBetweenDigitAndPunctuation(
+    const RyLang& lang, char16_t c, const Area* textArea) const
+{
+    (void)lang;
+    (void)c;
+    (void)textArea;
+    return KwLength(0);
+}
+
+KwLength RySettings::getEUSpace(const KwValue& value, const Area* textArea) const
+{
+    (void)value;
+    (void)textArea;
+    return KwLength(0);
 }
 
 // Font families live in the root's font manager.

@@ -1,39 +1,497 @@
 #pragma once
 
+#include <RynEngine/Properties/FPName.h>
+#include <RynEngine/Properties/RyLengthRange.h>
+#include <RynEngine/Properties/RySide.h>
+#include <RynEngine/Properties/RySpace.h>
+#include <RynEngine/Properties/RyTraitInterfaces.h>
 #include <RynEngine/RynEngineExport.h>
 
+#include <KwCommon/KwColor.h>
 #include <KwCommon/KwElement.h>
+#include <KwCommon/KwGeometry.h>
+#include <KwCommon/KwLength.h>
+#include <KwCommon/KwWritingMode.h>
+
+#include <cstdint>
+
+namespace KwCommonNS {
+class KwLang;
+class KwLock;
+class KwScript;
+} // namespace KwCommonNS
+
+namespace RynFont {
+class RyFont;
+class RyStringWithGlyphInfo;
+} // namespace RynFont
+
+namespace RynGraphic {
+class RyGraphicImage;
+}
 
 namespace RynEngine {
 
 using namespace KwCommonNS;
 
-// The base of every area of the output tree. The area classes, their
-// traits and their geometry come with the area model; the formatter so far
-// needs only the identity and the page number.
-class RYNENGINE_API Area : public KwElement {
+class AreaTree;
+class FContext;
+class FObject;
+class FOTree;
+class Formatter;
+class RyCompoundRect;
+class RySettings;
+
+// Bits of the node flag word that areas use (formatting objects give some
+// of them other meanings).
+namespace AreaFlag {
+constexpr uint32_t UNFINISHED = 0x10; // opened by begin, not yet finished
+constexpr uint32_t CONTINUES = 0x20; // not the first of its chain
+constexpr uint32_t CONTINUED = 0x40; // not the last of its chain
+constexpr uint32_t WRITING_MODE_SHIFT = 7; // bits 7 to 9: writing-mode index
+constexpr uint32_t WRITING_MODE_MASK = 0x380;
+constexpr uint32_t RTL = 0x80;
+constexpr uint32_t VERTICAL_TEXT = 0x100;
+constexpr uint32_t TEXT_DECORATION = 0x400;
+constexpr uint32_t BORDER = 0x800;
+constexpr uint32_t BORDER_DECORATION = 0x1000;
+constexpr uint32_t PADDING = 0x2000;
+constexpr uint32_t BACKGROUND = 0x4000;
+constexpr uint32_t LINK = 0x8000;
+constexpr uint32_t LINK_DESTINATION = 0x10000;
+constexpr uint32_t BOOKMARK = 0x20000;
+constexpr uint32_t OVERFLOW_LEFT = 0x40000; // flow reference areas
+constexpr uint32_t BPDIM_SPECIFIED = 0x80000;
+constexpr uint32_t IPDIM_SPECIFIED = 0x100000;
+constexpr uint32_t KEEP_TOGETHER = 0x200000; // must not be broken
+constexpr uint32_t MAY_BE_DESTINATION = 0x400000;
+constexpr uint32_t HAS_BARS = 0x800000; // flow reference areas
+constexpr uint32_t SIDE_FLOAT_CLEARED = 0x4000000;
+constexpr uint32_t SIDE_FLOAT_INTRUSION = 0x8000000;
+constexpr uint32_t SIDE_FLOAT_ANCHOR = 0x10000000;
+constexpr uint32_t ANNOTATION = 0x20000000;
+constexpr uint32_t PENDING_DESTINATION = 0x40000000;
+constexpr uint32_t HIDDEN = 0x80000000;
+} // namespace AreaFlag
+
+// Bits of an area's second flag word.
+namespace AreaFlag2 {
+constexpr uint32_t SUPPRESSED = 0x2;
+constexpr uint32_t BORDER_BOX = 0x10;
+constexpr uint32_t PAIR_KERNING = 0x20;
+constexpr uint32_t RELATIVE_POSITION_DONE = 0x100;
+constexpr uint32_t SPECIAL_NORMAL = 0x2000; // footnote and side-note areas
+constexpr uint32_t VISIBILITY_CACHED = 0x8000;
+constexpr uint32_t LINE_NUMBER_AREA = 0x10000;
+constexpr uint32_t CLONED = 0x20000;
+} // namespace AreaFlag2
+
+// The base of every node of the formatted result: an element of the area
+// tree whose element name is its class name. The virtual operations below
+// are declared in the order every reader of the area tree relies on; do
+// not reorder them.
+//
+// An area stores only what differs from its generating object: the traits
+// layout set are attributes of the element (a few also in typed fields and
+// flag bits), everything else is read from the generating formatting object
+// on demand (getTrait, getFOTrait).
+class RYNENGINE_API Area : public KwElement,
+                           public RyBorder,
+                           public RyBackground,
+                           public RyLink,
+                           public RyOutlineItem,
+                           public RyAnnotation {
     KW_DECLARE_TYPE(Area, KwElement, 0x8FB14FF9u)
 
 public:
-    Area(KwDocument* owner, KwName ns, KwName prefix, KwName localName);
+    // The kinds of number getPageNumber(PageNumberType) and the formatted
+    // page number answer.
+    enum PageNumberType : int32_t {
+        PNT_PAGE = 0,
+        PNT_ABS_PAGE = 1,
+        PNT_PAGE_PLUS_500 = 3,
+        PNT_GIVEN_NUMBER = 4,
+        PNT_COLUMN = 5,
+        PNT_LINE = 7,
+        PNT_FOOTNOTE = 8,
+    };
 
-    // The absolute number of the page the area stands for; 0 for an area
-    // that is no page.
+    // --- Virtual operations, in slot order ------------------------------
+    KwName getLocalName() const override { return getAreaLocalName(); }
+    KwName getFOName() const override;
+    KwName getNamespaceUri() const override;
+    KwPtr<KwNode> cloneNode(bool deep) const override;
+    void finishAttributes() override;
+    bool isArea() const override { return true; }
+    bool isCSS() const override;
+    bool isBlock() const override { return false; }
+    bool isInline() const override { return false; }
+    bool isInlineBlock() const override { return false; }
+    KwNode* appendChildEx(KwNode* child) override;
+    // Areas take no text children.
+    KwNode* appendChildText(const UnicodeString& text) override;
+    UnicodeString getBaseUri() const override;
+    void setAttributeEx(KwName ns, KwName prefix, KwName localName,
+                        const UnicodeString& text) override;
+    virtual KwName getAreaLocalName() const = 0;
+    virtual KwName getAreaClass() const = 0;
+    virtual bool isAbsolute() const { return false; }
+    virtual bool isStackable() const { return false; }
+    virtual bool isNormalArea() const { return false; }
+    virtual bool isSpecialNonReferenceNormalArea() const { return false; }
+    virtual bool isReferenceArea() const { return false; }
+    virtual bool isViewportArea() const { return false; }
+    virtual bool isLineArea() const { return false; }
+    virtual bool isGlyphArea() const { return false; }
+    virtual bool isFlowReferenceArea() const { return false; }
+    virtual bool isInlineTable() const { return false; }
+    virtual bool usesLargeAllocationRect() const { return false; }
+    virtual bool isFloat() const { return false; }
+    virtual bool isTableRelated() const { return false; }
+    virtual bool isFlowRootReferenceArea() const { return false; }
+    virtual bool isColumnFlowReferenceArea() const { return false; }
+    virtual KwLength getPosition(RySide side) const;
+    virtual void setPosition(RySide side, KwLength length);
+    virtual RyLengthRange getBPDimRange() const;
+    virtual RyLengthRange getIPDimRange() const;
+    virtual KwLength getIPDimWithoutBorderPaddingSpacing() const;
+    virtual KwLength getAllocContentOffset(RySide side) const;
+    virtual KwLength getBaselineAfter() const;
+    virtual void setBaselineAfter(KwLength length);
+    virtual KwOrientation getReferenceOrientation() const;
+    virtual KwName getUnicodeBidi() const;
+    virtual KwLength getFontSize() const;
+    virtual KwLength getFontSizeOrg() const;
+    virtual RynFont::RyFont* getFont(bool noFallback) const;
+    virtual KwLength getTextAltitude() const;
+    virtual KwLength getTextDepth() const;
+    virtual KwLength getTextWidth() const;
+    virtual const RyTextDecoration* getTextDecoration() const;
+    virtual KwOrientation getGlyphOrientation() const;
+    virtual KwScript getScript() const;
+    virtual KwLang getLang() const;
+    virtual KwColor getColor() const;
+    virtual RynFont::RyStringWithGlyphInfo* getTextWithGlyphInfo() const;
+    virtual bool isCJKJustify() const { return false; }
+    virtual bool canHaveMargin() const { return true; }
+    virtual bool canHaveBorder() const { return true; }
+    virtual bool canHavePadding() const { return true; }
+    virtual bool canHaveBackground() const { return true; }
+    // The area as its border view when it has a border or border
+    // decoration, else null.
+    virtual const RyBorder* getBorder() const;
+    virtual bool isGraphic() const { return false; }
+    virtual RynGraphic::RyGraphicImage* getGraphicImage() const;
+    virtual bool isLeader() const { return false; }
+    virtual const RyLeader* getLeader() const;
+    virtual int32_t getPageNumber() const;
     virtual int32_t getAbsPageNumber() const;
+    virtual UnicodeString getFormattedPageNumber(UnicodeString* prefix, int32_t* number,
+                                                 PageNumberType type, int32_t value) const;
+    virtual UnicodeString getPageNumberPrefix() const;
+    virtual UnicodeString getFormat() const;
+    virtual bool getOutputVolumeBreak() const;
+    virtual UnicodeString getOutputVolumeFilename() const;
+    virtual int32_t getColumnNumber() const;
+    virtual int32_t getColumnCount() const;
+    virtual int32_t getColumnSpan() const;
+    virtual int32_t getColspan() const { return 0; }
+    virtual int32_t getRowspan() const { return 0; }
+    virtual KwLength getContentAlignOffset() const;
+    virtual RyLengthRange getContentAmount() const;
+    virtual KwLength getAmountLimit() const;
+    virtual KwLength getBaselineOffset() const;
+    virtual void setBaselineOffset(KwLength length);
+    virtual KwLength getBaselineOffsetTotal() const;
+    virtual RySpace getSpace(RySide side) const;
+    virtual KwLength getHalfLeading() const;
+    virtual bool hasPendingContent() const;
+    virtual KwLength getIndent(RySide side) const;
+    // The start and end adjustments of side-float intrusion, or null.
+    virtual KwLength* getIntrusionAdjustment();
+    virtual KwLength getIntrusionAdjustment(RySide side) const;
+    virtual KwName getResolvedTextAlign() const;
+    virtual void begin();
+    virtual void finish();
+    virtual void refinish();
+    virtual KwPtr<Area> clone(bool deep) const;
+    virtual FObject* getFOPageMaster() const;
+    virtual FObject* getFORegion() const;
+    virtual FObject* getFOFlow() const;
+    virtual bool isBorderOverridden(RySide side) const;
+    virtual int32_t getTableColumnNumber() const { return 0; }
+    virtual bool isBorderSeparate() const { return true; }
+    virtual bool isFinished() const { return !getFlag(AreaFlag::UNFINISHED); }
+    virtual bool hasUnfinishedAreas() const;
+    virtual int32_t getTableRowNumber() const { return 0; }
+    virtual KwName getRowGroupType() const { return KwName(); }
+    virtual void unsplitArea();
+    virtual void remakeLineNumberArea(bool force);
+    virtual int32_t getLineNumber() const { return 0; }
+    virtual void clearLineNumber() {}
+    virtual Area* getNextNumberArea() const { return nullptr; }
+    virtual void setNextNumberArea(Area* area);
+    virtual RyCompoundRect getFlowIntrusionRect(const Area* area) const;
+    virtual RyCompoundRect getFlowCompoundRect(bool all, const Area* area) const;
+    virtual KwRectT<KwLength> getFlowRect() const;
+    virtual void notifyAddFloatReferenceArea();
+    virtual bool hasAbsoluteFloatArea(const Area* area) const;
+    virtual bool isFitInnerContents() const { return false; }
+    virtual bool isSelectText() const { return false; }
+    virtual void selectArea(bool on) { selected_ = on; }
+    virtual void selectText(int32_t start, int32_t length);
+    virtual int32_t getSelectTextStart() const { return 0; }
+    virtual int32_t getSelectTextLength() const { return 0; }
+
+    // --- Generating object and tree -------------------------------------
+    FObject* getGeneratedBy() const { return generatedBy_; }
+    KwNode* getGeneratedByNode() const;
+    AreaTree* getAreaTree() const;
+    Area* getAreaRoot() const;
+    Formatter* getFormatter() const;
+    // The formatter's overlay settings when it has them, else its base
+    // settings; null without a formatter.
+    RySettings* getSettings() const;
+    FOTree* getFOTree() const;
+    FContext* getFContext() const;
+    KwName getFOLocalName() const;
+
+    // --- Area id ----------------------------------------------------------
+    int32_t getAreaId() const { return areaId_; }
+
+    // --- Flag words -------------------------------------------------------
+    bool getFlag2(uint32_t mask) const { return (flag2_ & mask) != 0; }
+    void setFlag2(uint32_t mask, bool on) { flag2_ = on ? (flag2_ | mask) : (flag2_ & ~mask); }
+    uint32_t getFlags2() const { return flag2_; }
+    bool isLineNumberArea() const { return getFlag2(AreaFlag2::LINE_NUMBER_AREA); }
+    bool isBorderBoxSizing(RySide side) const;
+
+    // --- Continuation chain -----------------------------------------------
+    Area* getPreviousContinued() const { return previousContinued_; }
+    Area* getNextContinued() const { return nextContinued_; }
+    void setPreviousContinued(Area* area);
+    void setNextContinued(Area* area);
+    bool isFirst() const { return !getFlag(AreaFlag::CONTINUES); }
+    bool isLast() const { return !getFlag(AreaFlag::CONTINUED); }
+    Area* getFirstContinued();
+    Area* getLastContinued();
+    Area* getLastClone() const { return lastClone_; }
+
+    // --- Dimensions -------------------------------------------------------
+    void setBPDimRange(const RyLengthRange& range) { bpDimRange_ = range; }
+    void setIPDimRange(const RyLengthRange& range) { ipDimRange_ = range; }
+    void setBPDim(KwLength length) { bpDimRange_ = RyLengthRange(length); }
+    void setIPDim(KwLength length) { ipDimRange_ = RyLengthRange(length); }
+    KwLength getBPDim() const { return getBPDimRange().getLength(); }
+    KwLength getIPDim() const { return getIPDimRange().getLength(); }
+    KwLength getWidth() const;
+    KwLength getHeight() const;
+
+    // --- Writing mode -----------------------------------------------------
+    KwWritingMode getWritingMode() const;
+    void setWritingMode(KwWritingMode mode);
+    bool isVerticalText() const { return getFlag(AreaFlag::VERTICAL_TEXT); }
+    // "rtl" when the inline progression is reversed, else "ltr".
+    KwName getDirection() const;
+    // The writing mode of the containing reference area, else the area's.
+    KwWritingMode getReferenceWritingMode() const;
+
+    // --- Trait views ------------------------------------------------------
+    const RyBackground* getBackground() const;
+    const RyLink* getLink() const;
+    bool isLink() const { return getFlag(AreaFlag::LINK); }
+    // A destination by its own id, a pending destination it received, or a
+    // possible destination that is the first of its chain (not a line).
+    bool isLinkDestination() const;
+    const RyOutlineItem* getOutlineItem() const;
+    const RyAnnotation* getAnnotation() const;
+    // The background colour, or the transparent colour without a
+    // background.
+    KwColor getBackgroundColor() const;
+
+    // --- Side floats ------------------------------------------------------
+    void setSideFloatIntrusionFlag(bool on) { setFlag(AreaFlag::SIDE_FLOAT_INTRUSION, on); }
+    void setSideFloatClearedFlag(bool on) { setFlag(AreaFlag::SIDE_FLOAT_CLEARED, on); }
+    void setSideFloatAnchorFlag(bool on) { setFlag(AreaFlag::SIDE_FLOAT_ANCHOR, on); }
+    bool hasSideFloatIntrusion() const { return getFlag(AreaFlag::SIDE_FLOAT_INTRUSION); }
+    bool hasSideFloatCleared() const { return getFlag(AreaFlag::SIDE_FLOAT_CLEARED); }
+    bool hasSideFloatAnchor() const { return getFlag(AreaFlag::SIDE_FLOAT_ANCHOR); }
+
+    bool isSelected() const { return selected_; }
+
+    // --- Kinds by element name --------------------------------------------
+    bool isInlineOrBdoArea() const;
+    bool isRubyArea() const;
+    bool isRubyContainerArea() const;
+    bool isRubyBaseArea() const;
+    bool isRubyTextArea() const;
+
+    // --- Tree navigation (no reference taken) -----------------------------
+    Area* getParentArea() const;
+    Area* getFirstChildArea() const;
+    Area* getLastChildArea() const;
+    Area* getPreviousSiblingArea() const;
+    Area* getNextSiblingArea() const;
+
+    // --- Traits -----------------------------------------------------------
+    // The trait's value; the null value when the area has no such trait.
+    // Allocates nothing beyond the value it returns.
+    KwValue getTrait(FPName name) const;
+    // Stores the trait as an attribute and keeps the typed copies and flag
+    // bits in step.
+    void setTrait(FPName name, const KwValue& value);
+    // The generating object's computed value of the property for this area,
+    // with the rules of the area's class.
+    KwValue getFOTrait(FPName name) const;
+    // "visible" or "hidden".
+    KwName getVisibility() const;
+    FObject* getBackgroundSetupBy() const;
+    KwName getBackgroundSetupName() const;
+    // The first non-transparent background colour of the area and its area
+    // ancestors, else white.
+    KwColor getResultantBackgroundColor() const;
+    KwName getID() const;
+    int32_t getZIndex() const;
+    bool isSuppressed() const { return getFlag2(AreaFlag2::SUPPRESSED); }
+
+    // The formatting object whose properties set the area up: the
+    // generating object, except that page and region areas of a page
+    // sequence or a CSS element take their page master or region.
+    FObject* getSetupBy() const;
+    // True when the parent area is a viewport area.
+    bool isChildOfViewportArea() const;
+    // The formatting object of the row group of a table row area; none
+    // until table layout.
+    FObject* getRowGroupObject() const;
+
+    // --- Document-level records (kept as traits of the area root) ---------
+    // The document-information value of the key on this area, else on the
+    // nearest area ancestor that has it; null when none has.
+    KwValue getDocumentInfo(KwName key) const;
+    // Sets the key on this area; an empty value removes it.
+    void setDocumentInfo(KwName key, const KwValue& value);
+    // The first top-level bookmark item of the document, or null.
+    KwValue getBookmarkTree() const;
+    // Appends one bookmark item at the level (1 is the top); a level more
+    // than one below the last item's is dropped.
+    void setBookmarkTree(int32_t level, const UnicodeString& title,
+                         const UnicodeString& internalDestination,
+                         const UnicodeString& externalDestination, KwName actionType,
+                         KwName startingState, KwName fontStyle, int32_t fontWeight,
+                         KwColor color);
+    // The whole output-volume record for the empty name, else its member.
+    KwValue getOutputVolumeInfo(KwName name) const;
+    void setOutputVolumeInfo(KwName name, const KwValue& value);
+    UnicodeString getDestinationType() const;
+    bool isBaseUriSpecified() const;
+
+    // --- Position in the tree (no reference taken) ------------------------
+    // The page viewport area the area lies on (itself when it is one); a
+    // detached area answers through the page its file recorded.
+    Area* getContainingPage() const;
+    Area* getContainingRegion() const;
+    // Proper ancestors only.
+    Area* getContainingReferenceArea() const;
+    Area* getContainingBlockArea() const;
+    Area* getContainingLineArea() const;
+    Area* getFirstChildNormalArea() const;
+    Area* getLastChildNormalArea() const;
+    Area* getNextSiblingNormalArea() const;
+    // Nothing precedes (follows) the area inside the ancestor.
+    bool isLeadingIn(const Area* ancestor) const;
+    bool isTrailingIn(const Area* ancestor) const;
+    bool isLeadingInListItem(const Area* ancestor) const;
+    // Where layout continues below this area, or null.
+    Area* getLastUnfinishedNormalArea() const;
+    bool isUnbreakable() const;
+    bool isBpIpSwapped() const;
+    KwLength getAllocBPDim() const;
+    KwLength getAllocIPDim() const;
+    KwLength getFixedPosition(RySide side) const;
+    bool isMultiColumnViewportArea() const;
+    bool isReplacedElement() const;
+    KwName getDisplayRole() const;
+    bool isInlineLevel() const;
+    bool isBlockLevel() const { return !isInlineLevel(); }
+    bool isStackingContext() const;
+    bool isAbsoluteOrFixedPositioned() const;
+
+    // --- Page, column and print queries -----------------------------------
+    int32_t getPageNumber(PageNumberType type) const;
+    int32_t getUnformattedPageNumber(bool absolute) const;
+    UnicodeString getFormattedPageNumber(UnicodeString& prefix) const;
+    UnicodeString getFormattedPageNumber(UnicodeString* prefix, bool absolute,
+                                         int32_t forced) const;
+    // 0 until footnote numbering is laid out.
+    int32_t getFootnoteNumber() const { return 0; }
+    // 2 for "column", 3 for "page-and-column", 1 for any other name.
+    static int32_t getNumberType(KwName name);
+    UnicodeString getPageTitle() const;
+    bool isColumnSpanned() const { return getColumnSpan() != 0; }
+    bool isFirstColumn() const { return getColumnNumber() == 1; }
+    bool isLastColumn() const;
+    // side is top, bottom, left or right.
+    KwLength getCropOffset(KwName side) const;
+    KwLength getBleed(KwName side) const;
+    KwLength getPaperOffset(KwName side) const;
+    KwLength getPrinterMarksLineWidth() const;
+    KwLength getPrinterMarksLineLength() const;
+    KwLength getPrinterMarksZeroMargin() const;
+    KwColor getPrinterMarksLineColor() const;
+    KwValue getPrinterMarks() const;
+    // The part of rect that a clip value (its rect or inset item) keeps.
+    static KwRectT<KwLength> calcClipCropRect(const KwValue& clip, const KwRectT<KwLength>& rect,
+                                              KwWritingMode mode);
+    static bool isRevisionBarAvailable(KwName style, KwLength width);
+
+    // One revision or change bar; a sorted set holds each distinct bar once.
+    struct RYNENGINE_API RevisionBarInfo {
+        KwName style;
+        KwLength width{0};
+        KwColor color;
+        KwName placement;
+        KwLength offset{0};
+        KwName barClass; // empty for revision bars
+        KwPtr<KwRCObject> source; // the object that opened a change bar
+
+        RevisionBarInfo() = default;
+        // From the area's revision-bar traits.
+        explicit RevisionBarInfo(const Area& area);
+        // From a change-bar value (a compound of change-bar-* items and id).
+        explicit RevisionBarInfo(const KwValue& changeBar);
+        bool operator<(const RevisionBarInfo& o) const;
+    };
+
+    // The lock that guards a page's pending areas: the page viewport's,
+    // null for every other area.
+    KwLock* getPagePendingAreaLock() const;
 
 protected:
+    Area(KwDocument* owner, FObject* generatedBy, KwName elementName);
     ~Area() override;
-};
 
-// The root of the output tree, under which the page viewport areas hang.
-class RYNENGINE_API AreaRoot : public Area {
-    KW_DECLARE_TYPE(AreaRoot, Area, 0x1D6342B8u)
+    // Copies this class's fields onto a fresh copy of the same class; each
+    // class that adds fields extends it (its base's part first).
+    virtual void copyFieldsTo(Area* copy) const;
 
-public:
-    explicit AreaRoot(KwDocument* owner);
+private:
+    void setAreaId();
+    // Class rules of getFOTrait (steps 2 to 6); false when the general rule
+    // decides.
+    bool classFOTrait(FPName name, KwValue& out) const;
+    bool regionFOTrait(FPName name, KwValue& out) const;
+    KwValue computedOf(const FObject* object, FPName name) const;
+    KwValue loadedFontDefault(FPName name) const;
 
-protected:
-    ~AreaRoot() override;
+    uint32_t flag2_ = 0;
+    int32_t areaId_ = -1;
+    FObject* generatedBy_ = nullptr; // one reference held
+    Area* previousContinued_ = nullptr;
+    Area* nextContinued_ = nullptr;
+    mutable Area* lastClone_ = nullptr;
+    RyLengthRange bpDimRange_;
+    RyLengthRange ipDimRange_;
+    bool selected_ = false;
 };
 
 } // namespace RynEngine

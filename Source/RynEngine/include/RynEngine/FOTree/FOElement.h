@@ -44,7 +44,7 @@ public:
     virtual bool isBidiBlockEtc() const { return false; }
     virtual bool isBidiWall() const { return false; }
     virtual void setBidiLevel(int32_t level) { (void)level; }
-    virtual void setAutoIns() {}
+    virtual void setAutoIns() { }
 
     bool isInline() const override { return true; }
 

@@ -9,56 +9,86 @@
 
 namespace RynEngine {
 
-#define RYN_FO_FRAME_CLASS(cls, typeId, nameId)                               \
-    class RYNENGINE_API cls : public FObject {                                \
-        KW_DECLARE_TYPE(cls, FObject, typeId)                                 \
-    public:                                                                   \
-        explicit cls(KwDocument* owner) : FObject(owner, KwName::fromRaw(nameId)) {} \
-        KwName getFOName() const override { return KwName::fromRaw(nameId); }  \
-        KwNameList getPropertyGroups() const override;                        \
-        KwNameList getSpecificProperties() const override;                    \
-        bool isValidChild(KwNode* child, KwNode* previous) const override;    \
-                                                                              \
-    protected:                                                                \
-        ~cls() override;                                                      \
-                                                                              \
-    public:
+// The members every class of the frame declares: its constructor, its
+// element name and the three answers of its element class.
+#define RYN_FO_FRAME_MEMBERS(cls, nameId)                                                          \
+public:                                                                                            \
+    explicit cls(KwDocument* owner)                                                                \
+        : FObject(owner, KwName::fromRaw(nameId))                                                  \
+    {                                                                                              \
+    }                                                                                              \
+    KwName getFOName() const override                                                              \
+    {                                                                                              \
+        return KwName::fromRaw(nameId);                                                            \
+    }                                                                                              \
+    KwNameList getPropertyGroups() const override;                                                 \
+    KwNameList getSpecificProperties() const override;                                             \
+    bool isValidChild(KwNode* child, KwNode* previous) const override;                             \
+                                                                                                   \
+protected:                                                                                         \
+    ~cls() override;                                                                               \
+                                                                                                   \
+public:
 
-RYN_FO_FRAME_CLASS(FORoot, 0x48D67EF3u, KN_root)
+// The document's root.
+class RYNENGINE_API FORoot : public FObject {
+    KW_DECLARE_TYPE(FORoot, FObject, 0x48D67EF3u)
+    RYN_FO_FRAME_MEMBERS(FORoot, KN_root)
     void finishFormat() override;
 };
 
-RYN_FO_FRAME_CLASS(FODeclarations, 0xC1EA373Eu, KN_declarations)
+// Declarations: colour profiles, fonts, formatter settings and spacing rules.
+class RYNENGINE_API FODeclarations : public FObject {
+    KW_DECLARE_TYPE(FODeclarations, FObject, 0xC1EA373Eu)
+    RYN_FO_FRAME_MEMBERS(FODeclarations, KN_declarations)
     // Private XML (elements of other namespaces) may stand in the
     // declarations.
     bool checkChild(KwNode* child) override;
 };
 
-RYN_FO_FRAME_CLASS(FOColorProfile, 0x89AA83A3u, KN_color_profile)
+// A colour profile (empty).
+class RYNENGINE_API FOColorProfile : public FObject {
+    KW_DECLARE_TYPE(FOColorProfile, FObject, 0x89AA83A3u)
+    RYN_FO_FRAME_MEMBERS(FOColorProfile, KN_color_profile)
 };
 
-RYN_FO_FRAME_CLASS(FOSimplePageMaster, 0xD2F9B3ACu, KN_simple_page_master)
+// A page master of regions.
+class RYNENGINE_API FOSimplePageMaster : public FObject {
+    KW_DECLARE_TYPE(FOSimplePageMaster, FObject, 0xD2F9B3ACu)
+    RYN_FO_FRAME_MEMBERS(FOSimplePageMaster, KN_simple_page_master)
     bool isReferenceAreaGenerator() const override { return true; }
 };
 
-RYN_FO_FRAME_CLASS(FOPageSequenceMaster, 0xF8C4593Fu, KN_page_sequence_master)
+// A sequence of page masters.
+class RYNENGINE_API FOPageSequenceMaster : public FObject {
+    KW_DECLARE_TYPE(FOPageSequenceMaster, FObject, 0xF8C4593Fu)
+    RYN_FO_FRAME_MEMBERS(FOPageSequenceMaster, KN_page_sequence_master)
 };
 
-RYN_FO_FRAME_CLASS(FOSinglePageMasterReference, 0xE83A3B9Fu, KN_single_page_master_reference)
+// Sub-sequence of one page (empty).
+class RYNENGINE_API FOSinglePageMasterReference : public FObject {
+    KW_DECLARE_TYPE(FOSinglePageMasterReference, FObject, 0xE83A3B9Fu)
+    RYN_FO_FRAME_MEMBERS(FOSinglePageMasterReference, KN_single_page_master_reference)
 };
 
-RYN_FO_FRAME_CLASS(FORepeatablePageMasterReference, 0x9ECFBFD6u,
-                   KN_repeatable_page_master_reference)
+// Sub-sequence repeating one master (empty).
+class RYNENGINE_API FORepeatablePageMasterReference : public FObject {
+    KW_DECLARE_TYPE(FORepeatablePageMasterReference, FObject, 0x9ECFBFD6u)
+    RYN_FO_FRAME_MEMBERS(FORepeatablePageMasterReference, KN_repeatable_page_master_reference)
 };
 
-RYN_FO_FRAME_CLASS(FORepeatablePageMasterAlternatives, 0x4961410Du,
-                   KN_repeatable_page_master_alternatives)
+// Sub-sequence choosing among conditional references.
+class RYNENGINE_API FORepeatablePageMasterAlternatives : public FObject {
+    KW_DECLARE_TYPE(FORepeatablePageMasterAlternatives, FObject, 0x4961410Du)
+    RYN_FO_FRAME_MEMBERS(FORepeatablePageMasterAlternatives, KN_repeatable_page_master_alternatives)
 };
 
-RYN_FO_FRAME_CLASS(FOConditionalPageMasterReference, 0x5D92A421u,
-                   KN_conditional_page_master_reference)
+// A master chosen by page position, parity and blankness (empty).
+class RYNENGINE_API FOConditionalPageMasterReference : public FObject {
+    KW_DECLARE_TYPE(FOConditionalPageMasterReference, FObject, 0x5D92A421u)
+    RYN_FO_FRAME_MEMBERS(FOConditionalPageMasterReference, KN_conditional_page_master_reference)
 };
 
-#undef RYN_FO_FRAME_CLASS
+#undef RYN_FO_FRAME_MEMBERS
 
 } // namespace RynEngine

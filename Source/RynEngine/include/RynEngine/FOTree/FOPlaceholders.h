@@ -19,7 +19,10 @@ public:
     bool isChangeBar() const override;
 
 protected:
-    FOPlaceholder(KwDocument* owner, KwName localName) : FObject(owner, localName) {}
+    FOPlaceholder(KwDocument* owner, KwName localName)
+        : FObject(owner, localName)
+    {
+    }
     ~FOPlaceholder() override;
 };
 
@@ -31,20 +34,26 @@ public:
     bool isApplicableProperty(FPName name) const override;
 
 protected:
-    KWROPlaceholder(KwDocument* owner, KwName localName) : KWRObject(owner, localName) {}
+    KWROPlaceholder(KwDocument* owner, KwName localName)
+        : KWRObject(owner, localName)
+    {
+    }
     ~KWROPlaceholder() override;
 };
 
-#define RYN_PLACEHOLDER(cls, base, nameId, typeId, inl)                       \
-    class RYNENGINE_API cls : public base {                                   \
-        KW_DECLARE_TYPE(cls, base, typeId)                                    \
-    public:                                                                   \
-        explicit cls(KwDocument* owner) : base(owner, KwName::fromRaw(nameId)) {} \
-        KwName getFOName() const override { return KwName::fromRaw(nameId); }  \
-        bool isInline() const override { return inl; }                        \
-                                                                              \
-    protected:                                                                \
-        ~cls() override;                                                      \
+#define RYN_PLACEHOLDER(cls, base, nameId, typeId, inl)                                            \
+    class RYNENGINE_API cls : public base {                                                        \
+        KW_DECLARE_TYPE(cls, base, typeId)                                                         \
+    public:                                                                                        \
+        explicit cls(KwDocument* owner)                                                            \
+            : base(owner, KwName::fromRaw(nameId))                                                 \
+        {                                                                                          \
+        }                                                                                          \
+        KwName getFOName() const override { return KwName::fromRaw(nameId); }                      \
+        bool isInline() const override { return inl; }                                             \
+                                                                                                   \
+    protected:                                                                                     \
+        ~cls() override;                                                                           \
     };
 #define FO_ELEMENT(cls, name, id, inl, built) RYN_FO_PLACEHOLDER_##built(cls, name, id, inl)
 #define RYN_FO_PLACEHOLDER_0(cls, name, id, inl) RYN_PLACEHOLDER(cls, FOPlaceholder, name, id, inl)

@@ -17,7 +17,10 @@ inline constexpr uint32_t FOTREE_TYPE_ID = 0x37498B73u;
 class RYNENGINE_API FOTree : public FODocument {
     KW_DECLARE_TYPE(FOTree, FODocument, FOTREE_TYPE_ID)
 public:
-    explicit FOTree(Formatter* formatter = nullptr) : formatter_(formatter) {}
+    explicit FOTree(Formatter* formatter = nullptr)
+        : formatter_(formatter)
+    {
+    }
 
     Formatter* getFormatter() const { return formatter_; }
     void setFormatter(Formatter* formatter) { formatter_ = formatter; }

@@ -84,8 +84,8 @@ public:
     // intake, and the computed values written out before serialising.
     KwNode* appendChildEx(KwNode* child) override;
     KwNode* appendChildText(const UnicodeString& text) override;
-    void setAttributeEx(KwName ns, KwName prefix, KwName localName,
-                        const UnicodeString& text) override;
+    void setAttributeEx(
+        KwName ns, KwName prefix, KwName localName, const UnicodeString& text) override;
     void finishAttributes() override;
 
     // FOElement operations.
@@ -100,7 +100,7 @@ public:
 
     // The formatting-object interface, with the defaults of the base.
     virtual bool isDisplayNone() const { return false; }
-    virtual void releaseDisplayModel() {}
+    virtual void releaseDisplayModel() { }
     virtual void computeStyle(bool force) { (void)force; }
     virtual bool isBlockElement() const { return false; }
     virtual bool isInlineLevel() const { return isInline(); }
@@ -121,14 +121,14 @@ public:
     virtual void setRowNumber(int32_t n) { (void)n; }
     virtual int32_t getColumnsSpanned() const { return 0; }
     virtual int32_t getRowsSpanned() const { return 0; }
-    virtual void format() {}
-    virtual void finishFormat() {}
+    virtual void format() { }
+    virtual void finishFormat() { }
     // Refinement and shorthand expansion (property refinement fills them).
     virtual void refineProperties();
     virtual void expandShorthands();
     virtual void beginFormat();
     virtual void endFormat();
-    virtual void closeNestedPass() {}
+    virtual void closeNestedPass() { }
     virtual bool checkChild(KwNode* child);
     // The content model: whether the child may follow the previous
     // significant sibling (null: as first child). None by default.
@@ -141,22 +141,20 @@ public:
     // engine's table, source "RynEngine::" + type name, the element's line
     // and column).
     virtual void reportError(int32_t code, const UnicodeString& a0 = UnicodeString(),
-                             const UnicodeString& a1 = UnicodeString(),
-                             const UnicodeString& a2 = UnicodeString()) const;
+        const UnicodeString& a1 = UnicodeString(), const UnicodeString& a2 = UnicodeString()) const;
     virtual UnicodeString evaluateCounter(KwName counter, KwName style) const;
-    virtual UnicodeString evaluateCounters(KwName counter, const UnicodeString& separator,
-                                           KwName style) const;
-    virtual KwValue evaluateAttr(const KwValue& a0, const KwValue& a1, const KwValue& a2,
-                                 const KwValue& a3) const;
+    virtual UnicodeString evaluateCounters(
+        KwName counter, const UnicodeString& separator, KwName style) const;
+    virtual KwValue evaluateAttr(
+        const KwValue& a0, const KwValue& a1, const KwValue& a2, const KwValue& a3) const;
     virtual KwValue evaluateLeader(const KwValue& value) const;
     virtual KwValue evaluateString(KwName name, KwName position) const;
     virtual bool isCssPathFlag() const { return false; }
     virtual KwValue evaluateTargetText(const KwValue& target, const KwValue& what) const;
-    virtual UnicodeString evaluateTargetCounter(const KwValue& target, KwName counter,
-                                                KwName style) const;
-    virtual UnicodeString evaluateTargetCounters(const KwValue& target, KwName counter,
-                                                 const UnicodeString& separator,
-                                                 KwName style) const;
+    virtual UnicodeString evaluateTargetCounter(
+        const KwValue& target, KwName counter, KwName style) const;
+    virtual UnicodeString evaluateTargetCounters(
+        const KwValue& target, KwName counter, const UnicodeString& separator, KwName style) const;
     virtual bool createsStackingContext() const { return false; }
     virtual bool isPositioned() const { return false; }
     virtual bool isHtmlRootLike() const { return false; }
@@ -188,17 +186,17 @@ public:
     bool isMarkerLikeElement() const;
     int32_t getColumnSpan() const;
     // The specified xml:base, else the inherited base URI of the document.
-    UnicodeString getBaseUri() const;
+    UnicodeString getBaseUri() const override;
     void removeProperty(FPName name);
 
     // The property store.
     KwValue getComputedPropertyFor(FPName name, const Area* area, const FObject* fontSource) const;
-    KwValue getSpecifiedPropertyValue(FPName name, const Area* area,
-                                      const FObject* fontSource) const;
-    KwValue getStoredPropertyValue(FPName name, const Area* area = nullptr,
-                                   const FObject* fontSource = nullptr) const;
-    KwValue getInheritedPropertyValue(FPName name, const Area* area,
-                                      const FObject* fontSource) const;
+    KwValue getSpecifiedPropertyValue(
+        FPName name, const Area* area, const FObject* fontSource) const;
+    KwValue getStoredPropertyValue(
+        FPName name, const Area* area = nullptr, const FObject* fontSource = nullptr) const;
+    KwValue getInheritedPropertyValue(
+        FPName name, const Area* area, const FObject* fontSource) const;
     KwValue getDefaultPropertyValue(FPName name) const;
     KwValue getPercentageBase(FPName name, const Area* area) const;
     void setPropertyValue(FPName name, const KwValue& value) const;

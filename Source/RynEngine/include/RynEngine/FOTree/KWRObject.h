@@ -25,7 +25,9 @@ protected:
 class RYNENGINE_API KWRO_nop : public KWRObject {
     KW_DECLARE_TYPE(KWRO_nop, KWRObject, KWRO_NOP_TYPE_ID)
 public:
-    KWRO_nop(KwDocument* owner, KwName localName) : KWRObject(owner, localName), name_(localName)
+    KWRO_nop(KwDocument* owner, KwName localName)
+        : KWRObject(owner, localName)
+        , name_(localName)
     {
     }
 

@@ -26,11 +26,11 @@ public:
     void bidiDone(int32_t level) override { level_ = level; }
     KwPtr<KwNode> cloneNode(bool deep) const override;
 
-    UnicodeString getText() const { return text_; }
+    UnicodeString getText() const override { return text_; }
     const UnicodeString& getTextRef() const { return text_; }
     // Stores the text in the Unicode normalization form the formatter
     // settings name.
-    void setText(const UnicodeString& text);
+    void setText(const UnicodeString& text) override;
     int32_t getBidiLevel() const { return level_; }
 
     // Lays the text out in the current area of the formatting context; an

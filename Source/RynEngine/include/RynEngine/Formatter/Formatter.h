@@ -129,6 +129,9 @@ public:
     // --- Pages ------------------------------------------------------------
     int32_t getCurrentAbsPageNumber() const;
     Area* getPage() const;
+    // Drops the current page, so that no page of an earlier run survives a
+    // tree read from a file.
+    void releaseCurrentPage();
     Area* getRenderPage() const;
     bool getKeepDomTree() const { return keepDomTree_; }
     void setKeepDomTree(bool keep) { keepDomTree_ = keep; }

@@ -32,6 +32,7 @@ using RynCommon::RyLang;
 using RynCommon::RyScript;
 using RynCommon::RyUri;
 
+class Area;
 class CgmSettings;
 class Formatter;
 class INXSettings;
@@ -287,6 +288,16 @@ public:
     FormatterSettings::PRNORIENTATION getPrnOrientation() const;
     void setPrnOrientation(FormatterSettings::PRNORIENTATION o);
     bool hasEUSpaceInfo(const RyLang& lang) const;
+    // The settings' punctuation spaces of a language for a character, as a
+    // length for the text area; and the length of a rule's value there.
+    // Zero until the punctuation spacing of text layout is built.
+    KwLength getSpaceBeforePunctuation(const RyLang& lang, char16_t c, const Area* textArea) const;
+    KwLength getSpaceAfterPunctuation(const RyLang& lang, char16_t c, const Area* textArea) const;
+    KwLength getSpaceBetweenPunctuationAndDigit(
+        const RyLang& lang, char16_t c, const Area* textArea) const;
+    KwLength getSpaceBetweenDigitAndPunctuation(
+        const RyLang& lang, char16_t c, const Area* textArea) const;
+    KwLength getEUSpace(const KwValue& value, const Area* textArea) const;
 
     // --- Font families (the root's font manager) -------------------------------
     UnicodeString getDefaultFontFamily() const;

@@ -1,0 +1,461 @@
+#pragma once
+
+#include <RynEngine/AreaTree/Area.h>
+
+#include <KwCommon/KwLock.h>
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+namespace RynCommon {
+class RyLang;
+}
+namespace RynHyphen {
+class RyHyphenationDic;
+}
+
+namespace RynEngine {
+
+struct AreaRootRecords;
+class AreaRoot;
+class RootManager;
+
+// The area root's document records; made with the root (it runs the root's
+// set-up) and destroyed with it.
+class RYNENGINE_API AreaRootRecordsHolder {
+public:
+    explicit AreaRootRecordsHolder(AreaRoot* root);
+    ~AreaRootRecordsHolder();
+    AreaRootRecordsHolder(const AreaRootRecordsHolder&) = delete;
+    AreaRootRecordsHolder& operator=(const AreaRootRecordsHolder&) = delete;
+    AreaRootRecords* operator->() const { return records_.get(); }
+    AreaRootRecords& operator*() const { return *records_; }
+
+private:
+    std::unique_ptr<AreaRootRecords> records_;
+};
+
+// Type ids and area classes of the area classes (AreaClasses.def).
+namespace AreaIdentity {
+#define AREA_CLASS(Class, Base, Id, AreaClassName, Made)                                  \
+    constexpr uint32_t Class##_TYPE = Id;                                                \
+    constexpr KwNameEnum Class##_CLASS = KN_##AreaClassName;
+#include <RynEngine/AreaTree/AreaClasses.def>
+#undef AREA_CLASS
+} // namespace AreaIdentity
+
+// Identity of an area class that has no element name of its own.
+#define RY_AREA_BASE(Class, Base)                                                         \
+    KW_DECLARE_TYPE(Class, Base, AreaIdentity::Class##_TYPE)                             \
+public:                                                                                   \
+    Class(KwDocument* owner, FObject* generatedBy = nullptr, KwName elementName = KwName(KN_##Class)); \
+    KwName getAreaClass() const override { return KwName(AreaIdentity::Class##_CLASS); } \
+                                                                                          \
+protected:                                                                                \
+    ~Class() override;                                                                    \
+                                                                                          \
+public:
+
+// Identity of an area class whose element name is its class name.
+#define RY_AREA(Class, Base)                                                              \
+    RY_AREA_BASE(Class, Base)                                                             \
+    KwName getAreaLocalName() const override { return KwName(KN_##Class); }
+
+// --- Areas directly below Area -------------------------------------------
+
+class RYNENGINE_API AreaRoot : public Area {
+    RY_AREA(AreaRoot, Area)
+    bool canHaveMargin() const override { return false; }
+    bool canHaveBorder() const override { return false; }
+    bool canHavePadding() const override { return false; }
+    bool canHaveBackground() const override { return false; }
+    int32_t getPageNumber() const override { return 0; }
+    int32_t getAbsPageNumber() const override { return 0; }
+    // The invalid text, which callers test for.
+    UnicodeString getPageNumberPrefix() const override;
+    UnicodeString getFormat() const override { return UnicodeString(); }
+    // Colour-profile attributes of a loaded file become profiles; any other
+    // attribute is an ordinary trait.
+    void setAttributeEx(KwName ns, KwName prefix, KwName localName,
+                        const UnicodeString& text) override;
+
+    // Colour profiles: the first registration of a name wins (false for a
+    // later one). The names are listed in name-id order.
+    bool addColorProfile(KwName name, const KwValue& value);
+    KwValue findColorProfile(KwName name) const;
+    int32_t listColorProfileNames(std::vector<KwName>* names) const;
+
+    // The document's punctuation-space rules per language; once a language
+    // has an entry, the settings' rules no longer apply to it.
+    void setSpaceBeforePunctuation(const RynCommon::RyLang& lang, char16_t c, const KwValue& v);
+    void setSpaceAfterPunctuation(const RynCommon::RyLang& lang, char16_t c, const KwValue& v);
+    void setSpaceBetweenPunctuationAndDigit(const RynCommon::RyLang& lang, char16_t c,
+                                            const KwValue& v);
+    void setSpaceBetweenDigitAndPunctuation(const RynCommon::RyLang& lang, char16_t c,
+                                            const KwValue& v);
+    KwLength getSpaceBeforePunctuation(const RynCommon::RyLang& lang, char16_t c,
+                                       const Area* textArea) const;
+    KwLength getSpaceAfterPunctuation(const RynCommon::RyLang& lang, char16_t c,
+                                      const Area* textArea) const;
+    KwLength getSpaceBetweenPunctuationAndDigit(const RynCommon::RyLang& lang, char16_t c,
+                                                const Area* textArea) const;
+    KwLength getSpaceBetweenDigitAndPunctuation(const RynCommon::RyLang& lang, char16_t c,
+                                                const Area* textArea) const;
+    bool findEUSpaceInfo(const RynCommon::RyLang& lang) const;
+
+    // The document's hyphenation dictionary of the language, made on first
+    // use when the settings' hyphenator has an engine for it; else null.
+    RynHyphen::RyHyphenationDic* getHyphenationDic(const RynCommon::RyLang& lang);
+    RynHyphen::RyHyphenationDic* findHyphenationDic(const RynCommon::RyLang& lang) const;
+
+    // Line numbering across pages.
+    int32_t getInitialLineNumber() const;
+    void setInitialLineNumber(int32_t n);
+    int32_t getNextLineNumberValue() const;
+    void setNextLineNumber(int32_t n);
+    int32_t getLineNumberStart() const;
+    void setLineNumberStart(int32_t n);
+    int32_t getLineNumberInterval() const;
+    void setLineNumberInterval(int32_t n);
+    KwName getLineNumberReset() const;
+    void setLineNumberReset(KwName mode);
+    // The number the next line shows, or 0 when it shows none; every call
+    // advances the counter.
+    int32_t nextLineNumber(const Area* line);
+
+    bool hasKanaScriptFonts() const;
+    void setKanaScriptFonts(bool on);
+    // The CSS page layout of a CSS document's root; null otherwise.
+    RootManager* getRootManager() const;
+
+private:
+    AreaRootRecordsHolder records_{this};
+};
+
+class RYNENGINE_API GlyphArea : public Area {
+    RY_AREA(GlyphArea, Area)
+    bool isGlyphArea() const override { return true; }
+    void refinish() override {}
+};
+
+class RYNENGINE_API NopArea : public Area {
+    RY_AREA(NopArea, Area)
+};
+
+// An area of an element name the factory does not know; it keeps the name,
+// so that saving writes it back, and has no area class.
+class RYNENGINE_API UnknownArea : public Area {
+    RY_AREA_BASE(UnknownArea, Area)
+    KwName getAreaLocalName() const override { return KwElement::getLocalName(); }
+};
+
+// --- Stacked (normal) areas -------------------------------------------------
+
+class RYNENGINE_API NormalArea : public Area {
+    RY_AREA_BASE(NormalArea, Area)
+    bool isStackable() const override { return true; }
+    bool isNormalArea() const override { return true; }
+
+    const RyLengthRange& getStackPosition() const { return position_; }
+    void setStackPosition(const RyLengthRange& position) { position_ = position; }
+    RySpace& getSpaceBefore() { return spaceBefore_; }
+    RySpace& getSpaceAfter() { return spaceAfter_; }
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
+
+private:
+    RyLengthRange position_{KwLength(0)};
+    RySpace spaceBefore_;
+    RySpace spaceAfter_;
+};
+
+class RYNENGINE_API BlockArea : public NormalArea {
+    RY_AREA(BlockArea, NormalArea)
+    bool isBlock() const override { return true; }
+    KwLength* getIntrusionAdjustment() override { return intrusion_; }
+    KwLength getIntrusionAdjustment(RySide side) const override;
+
+    KwLength getStartIndent() const { return startIndent_; }
+    KwLength getEndIndent() const { return endIndent_; }
+    KwLength getClearance() const { return clearance_; }
+
+private:
+    KwLength startIndent_{0};
+    KwLength endIndent_{0};
+    KwLength intrusion_[2] = {KwLength::getAuto(), KwLength::getAuto()};
+    KwLength clearance_{0};
+};
+
+class RYNENGINE_API BlockAnchorArea : public BlockArea {
+    RY_AREA(BlockAnchorArea, BlockArea)
+    bool canHaveMargin() const override { return false; }
+    bool canHaveBorder() const override { return false; }
+    bool canHavePadding() const override { return false; }
+    bool canHaveBackground() const override { return false; }
+};
+
+class RYNENGINE_API BeforeFloatArea : public BlockArea {
+    RY_AREA(BeforeFloatArea, BlockArea)
+private:
+    int32_t word_ = 0;
+};
+
+class RYNENGINE_API FormArea : public BlockArea {
+    RY_AREA(FormArea, BlockArea)
+};
+
+class RYNENGINE_API ListBlockArea : public BlockArea {
+    RY_AREA(ListBlockArea, BlockArea)
+};
+
+class RYNENGINE_API RubyBaseArea : public BlockArea {
+    RY_AREA(RubyBaseArea, BlockArea)
+};
+
+class RYNENGINE_API RubyTextArea : public BlockArea {
+    RY_AREA(RubyTextArea, BlockArea)
+private:
+    KwName name_;
+    KwLength lengths_[3] = {KwLength(0), KwLength(0), KwLength(0)};
+    KwLength pending_ = KwLength::getAuto();
+};
+
+class RYNENGINE_API LineArea : public BlockArea {
+    RY_AREA(LineArea, BlockArea)
+    bool isLineArea() const override { return true; }
+    bool canHaveMargin() const override { return false; }
+    bool canHaveBorder() const override { return false; }
+    bool canHavePadding() const override { return false; }
+    bool canHaveBackground() const override { return false; }
+    KwLength getAllocContentOffset(RySide side) const override;
+    KwLength getBaselineAfter() const override { return baselineAfter_; }
+    void setBaselineAfter(KwLength length) override { baselineAfter_ = length; }
+    KwLength getContentAlignOffset() const override { return contentAlignOffset_; }
+    RyLengthRange getContentAmount() const override { return contentAmount_; }
+
+    void setContentAlignOffset(KwLength length) { contentAlignOffset_ = length; }
+    void setContentAmount(const RyLengthRange& range) { contentAmount_ = range; }
+
+private:
+    RyLengthRange contentAmount_{KwLength(0)};
+    KwLength contentAlignOffset_{0};
+    KwLength baselineAfter_{0};
+    KwLength pending_ = KwLength::getAuto();
+};
+
+class RYNENGINE_API ListItemArea : public BlockArea {
+    RY_AREA(ListItemArea, BlockArea)
+    bool isSpecialNonReferenceNormalArea() const override { return true; }
+
+private:
+    int32_t word_ = 0;
+    KwLength length_{0};
+};
+
+class RYNENGINE_API ListItemSubArea : public BlockArea {
+    RY_AREA_BASE(ListItemSubArea, BlockArea)
+    bool isSpecialNonReferenceNormalArea() const override { return true; }
+    bool canHaveMargin() const override { return false; }
+    bool canHaveBorder() const override { return false; }
+    bool canHavePadding() const override { return false; }
+    bool canHaveBackground() const override { return false; }
+};
+
+class RYNENGINE_API ListItemBodyArea : public ListItemSubArea {
+    RY_AREA(ListItemBodyArea, ListItemSubArea)
+};
+
+class RYNENGINE_API ListItemLabelArea : public ListItemSubArea {
+    RY_AREA(ListItemLabelArea, ListItemSubArea)
+    // The sub-area's begin, then the label must not be broken.
+    void begin() override;
+};
+
+class RYNENGINE_API FootnoteArea : public BlockArea {
+    RY_AREA(FootnoteArea, BlockArea)
+    bool isSpecialNonReferenceNormalArea() const override
+    {
+        return getFlag2(AreaFlag2::SPECIAL_NORMAL);
+    }
+
+private:
+    KwPtr<KwRCObject> link_;
+    KwLength length_{0};
+};
+
+class RYNENGINE_API SideNoteArea : public FootnoteArea {
+    RY_AREA(SideNoteArea, FootnoteArea)
+private:
+    KwName names_[2];
+};
+
+class RYNENGINE_API TableAndCaptionArea : public BlockArea {
+    RY_AREA(TableAndCaptionArea, BlockArea)
+    bool isTableRelated() const override { return true; }
+    bool canHaveMargin() const override;
+    bool canHaveBorder() const override { return !isCSS(); }
+    bool canHavePadding() const override { return !isCSS(); }
+    bool canHaveBackground() const override { return !isCSS(); }
+};
+
+class RYNENGINE_API BlockViewportArea : public BlockArea {
+    RY_AREA(BlockViewportArea, BlockArea)
+    bool isReferenceArea() const override { return true; }
+    bool isViewportArea() const override { return true; }
+
+    KwName getBreakKind() const { return breakKind_; }
+    void setBreakKind(KwName kind) { breakKind_ = kind; }
+
+private:
+    KwName breakKind_{KN_auto};
+};
+
+class RYNENGINE_API TableViewportArea : public BlockViewportArea {
+    RY_AREA(TableViewportArea, BlockViewportArea)
+    bool isTableRelated() const override { return true; }
+    bool canHaveMargin() const override;
+    bool canHaveBorder() const override { return isBorderSeparate(); }
+    bool canHavePadding() const override { return isBorderSeparate(); }
+    bool canHaveBackground() const override { return true; }
+    // True exactly when the table's border-collapse mode is separate.
+    bool isBorderSeparate() const override { return borderCollapse_ == KN_separate; }
+    // Stores the table's border-collapse trait, then opens the area.
+    void begin() override;
+
+    KwName getBorderCollapse() const { return borderCollapse_; }
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
+
+private:
+    KwName borderCollapse_;
+    KwName second_;
+};
+
+class RYNENGINE_API TableCaptionViewportArea : public BlockViewportArea {
+    RY_AREA(TableCaptionViewportArea, BlockViewportArea)
+    bool isTableRelated() const override { return true; }
+
+private:
+    KwName names_[2];
+};
+
+class RYNENGINE_API InlineArea : public NormalArea {
+    RY_AREA(InlineArea, NormalArea)
+    bool isInline() const override { return true; }
+    KwLength getBaselineAfter() const override { return baselineAfter_; }
+    void setBaselineAfter(KwLength length) override { baselineAfter_ = length; }
+    KwLength getBaselineOffset() const override { return baselineOffset_; }
+    void setBaselineOffset(KwLength length) override { baselineOffset_ = length; }
+
+private:
+    KwLength baselineOffset_{0};
+    KwLength baselineAfter_{0};
+};
+
+class RYNENGINE_API InlineAnchorArea : public InlineArea {
+    RY_AREA(InlineAnchorArea, InlineArea)
+    bool canHaveMargin() const override { return !isCSS(); }
+    bool canHaveBorder() const override { return !isCSS(); }
+    bool canHavePadding() const override { return !isCSS(); }
+    bool canHaveBackground() const override { return !isCSS(); }
+};
+
+class RYNENGINE_API BidiOverrideArea : public InlineArea {
+    RY_AREA(BidiOverrideArea, InlineArea)
+    KwName getBidiName() const { return bidi_; }
+    void setBidiName(KwName name) { bidi_ = name; }
+    uint32_t getBidiWord() const { return word_; }
+    void setBidiWord(uint32_t word) { word_ = word; }
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
+
+private:
+    KwName bidi_;
+    uint32_t word_ = 0;
+};
+
+class RYNENGINE_API FormFieldArea : public InlineArea {
+    RY_AREA(FormFieldArea, InlineArea)
+};
+
+class RYNENGINE_API RubyArea : public InlineArea {
+    RY_AREA(RubyArea, InlineArea)
+};
+
+class RYNENGINE_API LeaderArea : public InlineArea, public RyLeader {
+    RY_AREA(LeaderArea, InlineArea)
+    bool isSpecialNonReferenceNormalArea() const override { return true; }
+    bool isLeader() const override { return true; }
+    const RyLeader* getLeader() const override { return this; }
+    KwName getLeaderPattern() const override;
+    KwName getRuleStyle() const override;
+
+private:
+    UnicodeString text_;
+    int32_t words_[2] = {0, 0};
+    KwLength lengths_[2] = {KwLength(0), KwLength(0)};
+};
+
+class RYNENGINE_API InlineViewportArea : public InlineArea {
+    RY_AREA(InlineViewportArea, InlineArea)
+    bool isInlineBlock() const override { return true; }
+    bool isReferenceArea() const override { return true; }
+    bool isViewportArea() const override { return true; }
+    bool usesLargeAllocationRect() const override { return true; }
+    bool canHaveBorder() const override { return !isInlineTable(); }
+    bool canHavePadding() const override { return !isInlineTable(); }
+    bool canHaveBackground() const override { return !isInlineTable(); }
+};
+
+class RYNENGINE_API GraphicViewportArea : public InlineViewportArea {
+    RY_AREA(GraphicViewportArea, InlineViewportArea)
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    void setScale(float x, float y)
+    {
+        scaleX_ = x;
+        scaleY_ = y;
+    }
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
+
+private:
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+};
+
+class RYNENGINE_API RubyContainerArea : public InlineViewportArea {
+    RY_AREA(RubyContainerArea, InlineViewportArea)
+private:
+    int32_t word_ = 0;
+};
+
+class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
+    RY_AREA(TextArea, InlineArea)
+    bool isText() const override { return true; }
+    bool canHaveBorder() const override { return false; }
+    bool canHavePadding() const override { return false; }
+    bool canHaveBackground() const override { return false; }
+    // The text-decoration part when the area has text decoration.
+    const RyTextDecoration* getTextDecoration() const override;
+    // The text is the text run's; until text layout gives areas a run,
+    // a text area holds none.
+    virtual UnicodeString getReplacedText() const;
+    virtual void truncateText(int32_t start, int32_t length);
+    virtual void truncateText(int32_t start, int32_t length, const TextArea* glyphSource);
+};
+
+class RYNENGINE_API EmphasisArea : public TextArea {
+    RY_AREA(EmphasisArea, TextArea)
+private:
+    KwLength lengths_[2] = {KwLength(0), KwLength(0)};
+};
+
+} // namespace RynEngine
+
+#include <RynEngine/AreaTree/ReferenceAreas.h>

@@ -1,0 +1,328 @@
+#pragma once
+
+// Reference, viewport, region, page, column, float and table areas (included
+// by AreaClasses.h).
+
+namespace RynEngine {
+
+class RYNENGINE_API AbsoluteReferenceArea : public Area {
+    RY_AREA_BASE(AbsoluteReferenceArea, Area)
+    bool isBlock() const override { return true; }
+    bool isAbsolute() const override { return true; }
+    bool isReferenceArea() const override { return true; }
+    bool canHaveMargin() const override { return false; }
+    bool canHaveBorder() const override { return false; }
+    bool canHavePadding() const override { return false; }
+    bool canHaveBackground() const override { return false; }
+    KwLength getPosition(RySide side) const override;
+    void setPosition(RySide side, KwLength length) override;
+    KwOrientation getReferenceOrientation() const override { return orientation_; }
+    void setReferenceOrientation(KwOrientation orientation) { orientation_ = orientation; }
+
+    // Operations reference areas add for their floats and columns; the
+    // layout of floats and columns gives them their behaviour.
+    virtual void notifyFloatsChanged() {}
+    virtual bool relayoutFloats(int32_t flag);
+    virtual bool processPendingFloats(bool all);
+    virtual KwLength getColumnUnitLength(RySide side, float value) const;
+
+private:
+    KwLength sides_[4] = {KwLength(0), KwLength(0), KwLength(0), KwLength(0)};
+    KwOrientation orientation_;
+    std::vector<KwPtr<Area>> lists_[4];
+};
+
+class RYNENGINE_API AbsoluteViewportArea : public AbsoluteReferenceArea {
+    RY_AREA(AbsoluteViewportArea, AbsoluteReferenceArea)
+    bool isViewportArea() const override { return true; }
+    bool canHaveMargin() const override { return isCSS(); }
+    bool canHaveBorder() const override { return true; }
+    bool canHavePadding() const override { return true; }
+    bool canHaveBackground() const override { return true; }
+};
+
+class RYNENGINE_API FixedViewportArea : public AbsoluteViewportArea {
+    RY_AREA(FixedViewportArea, AbsoluteViewportArea)
+};
+
+class RYNENGINE_API FloatViewportArea : public AbsoluteViewportArea {
+    RY_AREA(FloatViewportArea, AbsoluteViewportArea)
+};
+
+class RYNENGINE_API RegionViewportArea : public AbsoluteViewportArea {
+    RY_AREA(RegionViewportArea, AbsoluteViewportArea)
+    bool canHaveMargin() const override { return true; }
+    FObject* getFORegion() const override { return region_.get(); }
+    FObject* getFOFlow() const override { return flow_.get(); }
+    void setFORegion(FObject* region);
+    void setFOFlow(FObject* flow);
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
+
+private:
+    KwPtr<FObject> region_;
+    KwPtr<FObject> flow_;
+};
+
+class RYNENGINE_API PageRegionViewportArea : public RegionViewportArea {
+    RY_AREA(PageRegionViewportArea, RegionViewportArea)
+};
+
+class RYNENGINE_API MarginRegionViewportArea : public RegionViewportArea {
+    RY_AREA(MarginRegionViewportArea, RegionViewportArea)
+private:
+    int32_t word_ = 0;
+    KwLength lengths_[4] = {KwLength(0), KwLength(0), KwLength(0), KwLength(0)};
+};
+
+class RYNENGINE_API PageViewportArea : public AbsoluteViewportArea {
+    RY_AREA(PageViewportArea, AbsoluteViewportArea)
+    bool canHaveMargin() const override { return false; }
+    bool canHaveBorder() const override { return false; }
+    // The stored number; when none was set, one more than the previous
+    // sibling page's, else 1.
+    int32_t getPageNumber() const override;
+    int32_t getAbsPageNumber() const override;
+    UnicodeString getPageNumberPrefix() const override;
+    UnicodeString getFormat() const override;
+    bool getOutputVolumeBreak() const override;
+    UnicodeString getOutputVolumeFilename() const override;
+    FObject* getFOPageMaster() const override { return pageMaster_.get(); }
+    bool isFinished() const override;
+    virtual void setPageNumber(int32_t number) { pageNumber_ = number; }
+
+    void setAbsPageNumber(int32_t number) { absPageNumber_ = number; }
+    void setFOPageMaster(FObject* master);
+    KwLock& getPendingLock() const { return pendingLock_; }
+    // The page's pending areas; hold the pending lock around any use.
+    std::vector<KwPtr<Area>>& getPendingAreas() { return pending_; }
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
+
+private:
+    int32_t pageNumber_ = 0;
+    int32_t absPageNumber_ = 0;
+    KwPtr<FObject> pageMaster_;
+    uint8_t flags_[2] = {0, 0};
+    mutable KwLock pendingLock_;
+    std::vector<KwPtr<Area>> pending_;
+};
+
+class RYNENGINE_API PageReferenceArea : public AbsoluteReferenceArea {
+    RY_AREA(PageReferenceArea, AbsoluteReferenceArea)
+    bool canHaveMargin() const override { return !isCSS(); }
+};
+
+class RYNENGINE_API FlowReferenceArea : public AbsoluteReferenceArea {
+    RY_AREA(FlowReferenceArea, AbsoluteReferenceArea)
+    bool isFlowReferenceArea() const override { return true; }
+    // True when the parent area is a column reference area.
+    bool isColumnFlowReferenceArea() const override;
+};
+
+class RYNENGINE_API NormalFlowReferenceArea : public FlowReferenceArea {
+    RY_AREA(NormalFlowReferenceArea, FlowReferenceArea)
+};
+
+class RYNENGINE_API RegionReferenceArea : public FlowReferenceArea {
+    RY_AREA(RegionReferenceArea, FlowReferenceArea)
+    bool isFlowRootReferenceArea() const override { return true; }
+};
+
+class RYNENGINE_API PageRegionReferenceArea : public RegionReferenceArea {
+    RY_AREA(PageRegionReferenceArea, RegionReferenceArea)
+};
+
+class RYNENGINE_API MarginRegionReferenceArea : public RegionReferenceArea {
+    RY_AREA(MarginRegionReferenceArea, RegionReferenceArea)
+};
+
+class RYNENGINE_API BeforeFloatReferenceArea : public FlowReferenceArea {
+    RY_AREA(BeforeFloatReferenceArea, FlowReferenceArea)
+};
+
+class RYNENGINE_API FootnoteReferenceArea : public FlowReferenceArea {
+    RY_AREA(FootnoteReferenceArea, FlowReferenceArea)
+    bool isColumnFlowReferenceArea() const override { return false; }
+
+private:
+    KwPtr<KwRCObject> map_;
+    Area* pointer_ = nullptr;
+};
+
+class RYNENGINE_API SideNoteReferenceArea : public FlowReferenceArea {
+    RY_AREA(SideNoteReferenceArea, FlowReferenceArea)
+};
+
+class RYNENGINE_API TableCaptionArea : public FlowReferenceArea {
+    RY_AREA(TableCaptionArea, FlowReferenceArea)
+    bool isTableRelated() const override { return true; }
+};
+
+class RYNENGINE_API TableCellArea : public FlowReferenceArea {
+    RY_AREA(TableCellArea, FlowReferenceArea)
+    bool isTableRelated() const override { return true; }
+    bool isFlowRootReferenceArea() const override { return true; }
+    bool canHaveBorder() const override { return true; }
+    bool canHavePadding() const override { return true; }
+    bool canHaveBackground() const override { return true; }
+    // The border model of the nearest enclosing table area.
+    bool isBorderSeparate() const override;
+};
+
+// The shared base of revision bars and column rules: areas with a border
+// and nothing to lay out again.
+class RYNENGINE_API BarReferenceArea : public FlowReferenceArea {
+    RY_AREA_BASE(BarReferenceArea, FlowReferenceArea)
+    KwName getAreaLocalName() const override { return KwName(KN_FlowReferenceArea); }
+    void refinish() override {}
+};
+
+class RYNENGINE_API RevisionbarArea : public BarReferenceArea {
+    RY_AREA(RevisionbarArea, BarReferenceArea)
+};
+
+class RYNENGINE_API ColumnruleArea : public BarReferenceArea {
+    RY_AREA(ColumnruleArea, BarReferenceArea)
+};
+
+class RYNENGINE_API FloatReferenceArea : public FlowReferenceArea {
+    RY_AREA_BASE(FloatReferenceArea, FlowReferenceArea)
+    KwName getAreaLocalName() const override { return KwName(KN_FloatReferenceArea); }
+    bool isFloat() const override { return true; }
+    bool isFlowRootReferenceArea() const override { return true; }
+    bool isColumnFlowReferenceArea() const override { return false; }
+    virtual bool isRelativeFloat() const = 0;
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
+
+private:
+    KwPtr<KwRCObject> link_;
+    KwLength length_{0};
+    int32_t word_ = 0;
+};
+
+class RYNENGINE_API RelativeFloatArea : public FloatReferenceArea {
+    RY_AREA(RelativeFloatArea, FloatReferenceArea)
+    KwLength* getIntrusionAdjustment() override { return intrusion_; }
+    KwLength getIntrusionAdjustment(RySide side) const override;
+    bool isFitInnerContents() const override { return true; }
+    bool isRelativeFloat() const override { return true; }
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
+
+private:
+    KwLength intrusion_[2] = {KwLength::getAuto(), KwLength::getAuto()};
+};
+
+class RYNENGINE_API AbsoluteFloatArea : public FloatReferenceArea {
+    RY_AREA(AbsoluteFloatArea, FloatReferenceArea)
+    // Outside CSS always; a CSS float only for the page footnote and
+    // side-note areas.
+    bool canHaveBorder() const override { return !isCSS(); }
+    bool canHavePadding() const override { return !isCSS(); }
+    bool canHaveBackground() const override { return !isCSS(); }
+    bool isRelativeFloat() const override { return false; }
+};
+
+class RYNENGINE_API GraphicArea : public AbsoluteReferenceArea {
+    RY_AREA(GraphicArea, AbsoluteReferenceArea)
+    bool isGraphic() const override { return true; }
+    RynGraphic::RyGraphicImage* getGraphicImage() const override;
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
+
+private:
+    KwPtr<KwRCObject> graphic_;
+    UnicodeString source_;
+};
+
+class RYNENGINE_API MultiColumnReferenceArea : public AbsoluteReferenceArea {
+    RY_AREA(MultiColumnReferenceArea, AbsoluteReferenceArea)
+    int32_t getColumnNumber() const override { return 0; }
+    int32_t getColumnSpan() const override { return 0; }
+};
+
+class RYNENGINE_API MainReferenceArea : public MultiColumnReferenceArea {
+    RY_AREA(MainReferenceArea, MultiColumnReferenceArea)
+};
+
+class RYNENGINE_API ColumnReferenceArea : public AbsoluteReferenceArea {
+    RY_AREA(ColumnReferenceArea, AbsoluteReferenceArea)
+    int32_t getColumnSpan() const override { return 0; }
+};
+
+class RYNENGINE_API SpanReferenceArea : public ColumnReferenceArea {
+    RY_AREA(SpanReferenceArea, ColumnReferenceArea)
+    int32_t getColumnCount() const override { return 1; }
+    int32_t getColumnSpan() const override { return span_; }
+    void setColumnSpan(int32_t span) { span_ = span; }
+
+private:
+    int32_t span_ = INT_MAX;
+};
+
+class RYNENGINE_API TableArea : public AbsoluteReferenceArea {
+    RY_AREA(TableArea, AbsoluteReferenceArea)
+    bool isTableRelated() const override { return true; }
+    // The border belongs to the table area exactly when its viewport does
+    // not keep the borders separate.
+    bool canHaveBorder() const override { return !isBorderSeparate(); }
+    bool canHavePadding() const override { return !isBorderSeparate(); }
+    // The parent table viewport's model; false under any other parent.
+    bool isBorderSeparate() const override;
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
+
+private:
+    KwName name_{KN_auto};
+    uint8_t sideResolved_[4] = {0, 0, 0, 0};
+    uint16_t half_ = 0;
+    int32_t word_ = 1;
+};
+
+// Table parts below the table area: a background only where the borders
+// collapse.
+class RYNENGINE_API TableColumnArea : public AbsoluteReferenceArea {
+    RY_AREA(TableColumnArea, AbsoluteReferenceArea)
+    bool isTableRelated() const override { return true; }
+    bool canHaveBackground() const override { return !isBorderSeparate(); }
+    bool isBorderSeparate() const override;
+};
+
+class RYNENGINE_API TableColumnGroupArea : public AbsoluteReferenceArea {
+    RY_AREA(TableColumnGroupArea, AbsoluteReferenceArea)
+    bool isTableRelated() const override { return true; }
+    bool canHaveBackground() const override { return true; }
+};
+
+class RYNENGINE_API TableRowGroupArea : public AbsoluteReferenceArea {
+    RY_AREA(TableRowGroupArea, AbsoluteReferenceArea)
+    bool isTableRelated() const override { return true; }
+    bool canHaveBackground() const override { return !isBorderSeparate(); }
+    bool isBorderSeparate() const override;
+};
+
+class RYNENGINE_API TableHeaderGroupArea : public TableRowGroupArea {
+    RY_AREA(TableHeaderGroupArea, TableRowGroupArea)
+};
+
+class RYNENGINE_API TableFooterGroupArea : public TableRowGroupArea {
+    RY_AREA(TableFooterGroupArea, TableRowGroupArea)
+};
+
+class RYNENGINE_API TableRowArea : public AbsoluteReferenceArea {
+    RY_AREA(TableRowArea, AbsoluteReferenceArea)
+    bool isTableRelated() const override { return true; }
+    bool canHaveBackground() const override { return !isBorderSeparate(); }
+    // The border model of the nearest enclosing table area.
+    bool isBorderSeparate() const override;
+};
+
+} // namespace RynEngine

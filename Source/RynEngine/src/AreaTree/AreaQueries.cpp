@@ -1,0 +1,466 @@
+#include <RynEngine/AreaTree/Area.h>
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/FOTree/FObject.h>
+
+namespace RynEngine {
+
+namespace {
+
+// Attributes that an area read from a file carries instead of a generating
+// object.
+const KwName& displayRoleAttribute()
+{
+    static const KwName name(u"display-role");
+    return name;
+}
+
+const KwName& stackingContextAttribute()
+{
+    static const KwName name(u"stacking-context");
+    return name;
+}
+
+const KwName& positionedAttribute()
+{
+    static const KwName name(u"positioned");
+    return name;
+}
+
+Area* asArea(KwNode* node)
+{
+    return node && node->isArea() ? static_cast<Area*>(node) : nullptr;
+}
+
+// Zero extent: within one thousandth of a millimetre.
+bool hasZeroExtent(const Area* area)
+{
+    KwLength extent = area->isInline() ? area->getIPDim() : area->getBPDim();
+    return extent.isAuto() || extent.isAlmostZero(RyLengthRange::ALMOST_ZERO);
+}
+
+// The walk of isLeadingIn (forward false) and isTrailingIn (forward true):
+// every area from this one up to the ancestor must be the first (last)
+// normal content of its parent. Preceding (following) areas that are not
+// normal areas, such as anchors, do not count; a list-item body counts as
+// leading after its label and a label as trailing before its body.
+bool isEdgeIn(const Area* self, const Area* ancestor, bool trailing, bool listItem)
+{
+    const Area* a = self;
+    while (Area* p = a->getParentArea()) {
+        Area* f = trailing ? p->getLastChildArea() : p->getFirstChildArea();
+        if (f != a) {
+            const bool pairs
+                = trailing ? (kw_cast<ListItemLabelArea>(a) && kw_cast<ListItemBodyArea>(f))
+                           : (kw_cast<ListItemBodyArea>(a) && kw_cast<ListItemLabelArea>(f));
+            if (pairs)
+                f = trailing ? f->getPreviousSiblingArea() : f->getNextSiblingArea();
+        }
+        if (f != a) {
+            // CSS list items: empty normal boxes before the content do not
+            // end the walk.
+            const bool skipEmpty = listItem && a->isCSS();
+            KwNode* n = f;
+            while (n != a) {
+                if (!n || !n->isArea())
+                    return false;
+                const Area* s = static_cast<Area*>(n);
+                if (s->isNormalArea() && !(skipEmpty && hasZeroExtent(s)))
+                    return false;
+                n = trailing ? n->getPreviousSibling() : n->getNextSibling();
+            }
+        }
+        if (p == ancestor)
+            return true;
+        a = p;
+    }
+    return false;
+}
+
+} // namespace
+
+// --- Containing areas --------------------------------------------------------
+
+Area* Area::getContainingPage() const
+{
+    if (!getParentNode()) {
+        if (getAreaLocalName() == KN_PageViewportArea)
+            return const_cast<Area*>(this);
+        // A detached area keeps a reference to its page.
+        KwRCObject* page = getAttribute(KwName(KN_page)).getRCObject();
+        return page ? kw_cast<Area>(page) : nullptr;
+    }
+    for (const Area* a = this; a; a = a->getParentArea()) {
+        if (a->getAreaLocalName() == KN_PageViewportArea)
+            return const_cast<Area*>(a);
+    }
+    return nullptr;
+}
+
+Area* Area::getContainingRegion() const
+{
+    for (const Area* a = this; a; a = a->getParentArea()) {
+        if (kw_cast<RegionViewportArea>(a))
+            return const_cast<Area*>(a);
+    }
+    return nullptr;
+}
+
+Area* Area::getContainingReferenceArea() const
+{
+    for (Area* a = getParentArea(); a; a = a->getParentArea()) {
+        if (a->isReferenceArea())
+            return a;
+    }
+    return nullptr;
+}
+
+Area* Area::getContainingBlockArea() const
+{
+    for (Area* a = getParentArea(); a; a = a->getParentArea()) {
+        if (a->isBlock())
+            return a;
+    }
+    return nullptr;
+}
+
+Area* Area::getContainingLineArea() const
+{
+    for (Area* a = getParentArea(); a; a = a->getParentArea()) {
+        if (a->isLineArea())
+            return a;
+    }
+    return nullptr;
+}
+
+Area* Area::getFirstChildNormalArea() const
+{
+    for (Area* a = getFirstChildArea(); a; a = a->getNextSiblingArea()) {
+        if (a->isNormalArea())
+            return a;
+    }
+    return nullptr;
+}
+
+Area* Area::getLastChildNormalArea() const
+{
+    for (Area* a = getLastChildArea(); a; a = a->getPreviousSiblingArea()) {
+        if (a->isNormalArea())
+            return a;
+    }
+    return nullptr;
+}
+
+Area* Area::getNextSiblingNormalArea() const
+{
+    for (Area* a = getNextSiblingArea(); a; a = a->getNextSiblingArea()) {
+        if (a->isNormalArea())
+            return a;
+    }
+    return nullptr;
+}
+
+// --- Leading and trailing ----------------------------------------------------
+
+bool Area::isLeadingIn(const Area* ancestor) const
+{
+    return isEdgeIn(this, ancestor, false, false);
+}
+
+bool Area::isTrailingIn(const Area* ancestor) const
+{
+    return isEdgeIn(this, ancestor, true, false);
+}
+
+bool Area::isLeadingInListItem(const Area* ancestor) const
+{
+    return isEdgeIn(this, ancestor, false, true);
+}
+
+Area* Area::getLastUnfinishedNormalArea() const
+{
+    // Found by walking the trailing edge with the normal-area walker of
+    // block layout; none until that walker exists.
+    return nullptr;
+}
+
+bool Area::hasUnfinishedAreas() const
+{
+    for (const Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (c->hasUnfinishedAreas())
+            return true;
+    }
+    return false;
+}
+
+// --- Breaking ------------------------------------------------------------------
+
+bool Area::isUnbreakable() const
+{
+    if (getFlag(AreaFlag::KEEP_TOGETHER))
+        return true;
+    if (isInline()) {
+        for (const Area* p = getParentArea(); p; p = p->getParentArea()) {
+            if (p->getFlag(AreaFlag::KEEP_TOGETHER))
+                return true;
+            if (p->isLineArea())
+                return false;
+        }
+    } else if (isLineArea()) {
+        return false;
+    }
+    const KwNameEnum stop = isCSS() ? KN_PageRegionReferenceArea : KN_NormalFlowReferenceArea;
+    if (getAreaLocalName() == stop)
+        return false;
+    const Area* a = this;
+    for (const Area* p = getParentArea(); p; a = p, p = p->getParentArea()) {
+        if (p->getFlag(AreaFlag::KEEP_TOGETHER)) {
+            // A keep on a row does not bind a cell that spans rows below it.
+            const bool spansPast = kw_cast<TableRowArea>(p) && kw_cast<TableCellArea>(a)
+                                   && a->getTableRowNumber() - 1 + a->getRowspan()
+                                          > p->getTableRowNumber();
+            if (!spansPast)
+                return true;
+        }
+        if (p->getAreaLocalName() == stop)
+            return false;
+        if (kw_cast<MultiColumnReferenceArea>(p))
+            return false;
+    }
+    return true;
+}
+
+bool Area::hasPendingContent() const
+{
+    // Pending content is an entry of the formatting context's list of
+    // unresolved areas on this page or below this area; the context keeps
+    // no such list yet, so nothing is pending.
+    return false;
+}
+
+// --- Directions and dimensions -------------------------------------------------
+
+bool Area::isChildOfViewportArea() const
+{
+    if (isViewportArea())
+        return false;
+    const Area* parent = getParentArea();
+    return parent && parent->isViewportArea();
+}
+
+bool Area::isBpIpSwapped() const
+{
+    const Area* parent = getParentArea();
+    const KwWritingMode parentMode = parent ? parent->getWritingMode() : getWritingMode();
+    const bool perpendicular = getReferenceOrientation().isPerpendicular();
+    return (isVerticalText() != parentMode.isVerticalText()) != perpendicular;
+}
+
+RyLengthRange Area::getBPDimRange() const
+{
+    if (!bpDimRange_.getLength().isAuto() || !isBlock())
+        return bpDimRange_;
+    const Area* ref = getContainingReferenceArea();
+    if (!ref)
+        return bpDimRange_;
+    RyLengthRange range = ref->getBPDimRange();
+    for (RySideEnum side : {RY_SIDE_BEFORE, RY_SIDE_AFTER}) {
+        KwLength pos = getPosition(RySide(side));
+        if (!pos.isAuto())
+            range -= RyLengthRange(pos);
+    }
+    range.limitMinMaxValue(bpDimRange_);
+    return range;
+}
+
+RyLengthRange Area::getIPDimRange() const
+{
+    if (!ipDimRange_.getLength().isAuto() || !isBlock())
+        return ipDimRange_;
+    const Area* ref = getContainingReferenceArea();
+    if (!ref)
+        return ipDimRange_;
+    RyLengthRange range(ref->getIPDim());
+    for (RySideEnum side : {RY_SIDE_START, RY_SIDE_END}) {
+        KwLength pos = getPosition(RySide(side));
+        if (!pos.isAuto())
+            range -= RyLengthRange(pos);
+    }
+    range.limitMinMaxValue(ipDimRange_);
+    if (isCSS()) {
+        for (const Area* a = getParentArea(); a && a != ref; a = a->getParentArea())
+            range.limitMinMaxValue(a->ipDimRange_);
+    }
+    return range;
+}
+
+KwLength Area::getAllocBPDim() const
+{
+    return getAllocContentOffset(RySide(RY_SIDE_AFTER))
+           + getAllocContentOffset(RySide(RY_SIDE_BEFORE)) + getBPDimRange().getLength();
+}
+
+KwLength Area::getAllocIPDim() const
+{
+    return getAllocContentOffset(RySide(RY_SIDE_END)) + getAllocContentOffset(RySide(RY_SIDE_START))
+           + getIPDimRange().getLength();
+}
+
+KwLength Area::getFixedPosition(RySide side) const
+{
+    if (kw_cast<PageViewportArea>(this) || kw_cast<PageRegionReferenceArea>(this)
+        || kw_cast<PageRegionViewportArea>(this))
+        return KwLength(0);
+    KwLength position = getPosition(side);
+    const Area* ref = getContainingReferenceArea();
+    if (ref)
+        position += ref->getFixedPosition(side.toAbsolute(getWritingMode()));
+    return position;
+}
+
+// --- Set-up and kinds ------------------------------------------------------------
+
+FObject* Area::getSetupBy() const
+{
+    FObject* fo = getGeneratedBy();
+    if (!fo)
+        return nullptr;
+    if (!fo->isCSS() && fo->getFOName() != KN_page_sequence)
+        return fo;
+    FObject* setup = nullptr;
+    switch (getAreaLocalName().getID()) {
+    case KN_PageReferenceArea:
+    case KN_PageViewportArea:
+    case KN_PageRegionReferenceArea:
+    case KN_PageRegionViewportArea:
+        setup = getFOPageMaster();
+        break;
+    case KN_RegionReferenceArea:
+    case KN_RegionViewportArea:
+    case KN_MarginRegionReferenceArea:
+    case KN_MarginRegionViewportArea:
+        setup = getFORegion();
+        break;
+    default:
+        break;
+    }
+    return setup ? setup : fo;
+}
+
+bool Area::isMultiColumnViewportArea() const
+{
+    if (!isViewportArea())
+        return false;
+    if (const Area* c = getFirstChildArea()) {
+        for (; c; c = c->getNextSiblingArea()) {
+            if (kw_cast<MultiColumnReferenceArea>(c))
+                return true;
+        }
+        return false;
+    }
+    return getGeneratedBy() && getGeneratedBy()->isMultiColumn();
+}
+
+bool Area::isReplacedElement() const
+{
+    if (kw_cast<GraphicViewportArea>(this))
+        return true;
+    if (!isViewportArea())
+        return false;
+    if (const Area* c = getFirstChildArea()) {
+        for (; c; c = c->getNextSiblingArea()) {
+            if (kw_cast<GraphicArea>(c))
+                return true;
+        }
+        return false;
+    }
+    // A childless viewport of an element whose content is an image.
+    const FObject* fo = getGeneratedBy();
+    return fo && fo->getComputedProperty(FPName(KN_content), this).isUriString();
+}
+
+KwName Area::getDisplayRole() const
+{
+    const FObject* fo = getGeneratedBy();
+    if (isLoaded() || !fo)
+        return getAttribute(displayRoleAttribute()).getNameValue();
+    if (!isViewportArea()) {
+        const Area* parent = getParentArea();
+        if (parent && parent->isViewportArea())
+            return KwName(KN_block);
+    }
+    if (!fo->isCSS())
+        return KwName();
+    // CSS elements answer the role of their display model, which CSS
+    // layout provides; without one the element is not displayed.
+    return KwName(KN_none);
+}
+
+bool Area::isInlineLevel() const
+{
+    return getDisplayRole() == KN_inline;
+}
+
+bool Area::isStackingContext() const
+{
+    const FObject* fo = getGeneratedBy();
+    if (isLoaded() || !fo)
+        return getAttribute(stackingContextAttribute()).isTrue();
+    if (!fo->createsStackingContext())
+        return false;
+    const Area* parent = getParentArea();
+    return parent && (kw_cast<AreaRoot>(parent) || parent->getGeneratedBy() != fo);
+}
+
+bool Area::isAbsoluteOrFixedPositioned() const
+{
+    const FObject* fo = getGeneratedBy();
+    if (isLoaded() || !fo)
+        return getAttribute(positionedAttribute()).isTrue();
+    if (!fo->isPositioned())
+        return false;
+    const Area* parent = getParentArea();
+    return !parent || parent->getGeneratedBy() != fo;
+}
+
+bool Area::isLinkDestination() const
+{
+    if (getFlag(AreaFlag::LINK_DESTINATION | AreaFlag::PENDING_DESTINATION))
+        return true;
+    return getFlag(AreaFlag::MAY_BE_DESTINATION) && !isLineArea()
+           && !getFlag(AreaFlag::CONTINUES);
+}
+
+// --- Merging a split chain -------------------------------------------------------
+
+void Area::unsplitArea()
+{
+    if (!getFlag(AreaFlag::CONTINUED) || !getNextContinued())
+        return;
+    Area* last = getLastContinued();
+    while (last != this) {
+        Area* prev = last->getPreviousContinued();
+        if (!prev)
+            break;
+        // Keep the part alive while it is taken out of the tree.
+        KwPtr<Area> keep(last);
+        while (KwNode* child = last->getFirstChild()) {
+            if (!prev->appendChild(child))
+                break;
+            Area* moved = asArea(child);
+            if (!moved || moved->isLineArea() || !moved->getFlag(AreaFlag::CONTINUES))
+                continue;
+            Area* before = moved->getPreviousSiblingArea();
+            if (before && moved->getPreviousContinued() == before)
+                before->unsplitArea();
+        }
+        if (KwNode* parent = last->getParentNode())
+            parent->removeChild(last);
+        last->setPreviousContinued(nullptr);
+        prev->setNextContinued(nullptr);
+        last = prev;
+    }
+}
+
+} // namespace RynEngine
