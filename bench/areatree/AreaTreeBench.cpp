@@ -6,12 +6,11 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 
-#include <unistd.h>
+#include <ResidentMemory.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 using namespace RynEngine;
 
@@ -19,12 +18,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-long residentKiB()
+double memoryBytes()
 {
-    std::ifstream in("/proc/self/statm");
-    long pages = 0, resident = 0;
-    in >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    return residentKiB() * 1024.0;
 }
 
 double nsPer(Clock::time_point a, Clock::time_point b, long n)
@@ -43,7 +39,7 @@ int main(int argc, char** argv)
     const KwValue values[5] = {KwValue(KwLength(12)), KwValue(KwColor(255, 0, 0)),
                                KwValue(KwLength(10)), KwValue(KwLength(6)), KwValue(KN_center)};
 
-    long before = residentKiB();
+    double before = memoryBytes();
     KwPtr<AreaTree> tree(new AreaTree());
     KwPtr<Area> root = tree->createArea(KwName(KN_AreaRoot), nullptr);
     tree->appendChild(root.get());
@@ -52,13 +48,13 @@ int main(int argc, char** argv)
     for (long i = 0; i < count; ++i)
         root->appendChild(tree->createArea(KwName(KN_BlockArea), nullptr).get());
     Clock::time_point t1 = Clock::now();
-    long bare = residentKiB();
+    double bare = memoryBytes();
 
     for (Area* a = root->getFirstChildArea(); a; a = a->getNextSiblingArea())
         for (int k = 0; k < 5; ++k)
             a->setTrait(names[k], values[k]);
     Clock::time_point t2 = Clock::now();
-    long withTraits = residentKiB();
+    double withTraits = memoryBytes();
 
     long found = 0;
     for (Area* a = root->getFirstChildArea(); a; a = a->getNextSiblingArea())
@@ -77,6 +73,6 @@ int main(int argc, char** argv)
                 found);
     std::printf("destroy              %8.1f ns per area\n", nsPer(t3, t4, count));
     std::printf("bytes per area       %8.1f bare, %8.1f with five traits\n",
-                (bare - before) * 1024.0 / count, (withTraits - before) * 1024.0 / count);
+                (bare - before) / count, (withTraits - before) / count);
     return found == count * 5 ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 
+#include <TestText.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,8 +132,7 @@ std::string kindsOf(const Area* a)
 
 std::string str(KwName n)
 {
-    std::string out;
-    return n.toString().toUTF8String(out);
+    return utf8(n.toString());
 }
 
 std::string sorted(std::string s)

@@ -6,6 +6,8 @@
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwTempFile.h>
 
+#include <TestText.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -21,13 +23,12 @@ const char* AREA_NS = "http://www.corvane.example/loomset/ns/area-tree";
 
 std::string str(const UnicodeString& u)
 {
-    std::string out;
-    return u.toUTF8String(out);
+    return utf8(u);
 }
 
 std::string str(KwName n)
 {
-    return str(n.toString());
+    return utf8(n.toString());
 }
 
 struct AreaTreeTest : ::testing::Test {
@@ -166,6 +167,9 @@ TEST_F(AreaTreeTest, LoadChecksRootAndVersion)
         EXPECT_EQ(e.getErrorCode(), 0x3803) << xml;
         EXPECT_EQ(str(e.getRawMessage()), "No AreaTree:\nin.xml");
     }
+    // Input without any element is the parser's error, passed through.
+    for (const char* xml : {"", "<?xml version=\"1.0\"?>"})
+        EXPECT_EQ(load(xml).getErrorCode(), KWERR_XML_SYNTAX) << xml;
     // The path form names the path.
     KwTempFile file;
     file.setFileName(nullptr, "foreign", ".xml");

@@ -1,4 +1,5 @@
 #include "FOTestSupport.h"
+#include "TestText.h"
 
 #include <RynEngine/FOTree/KWRObject.h>
 #include <RynEngine/FOTree/TextFO.h>
@@ -8,12 +9,6 @@
 using namespace RynEngine;
 
 namespace {
-
-std::string utf8(const UnicodeString& s)
-{
-    std::string out;
-    return s.toUTF8String(out);
-}
 
 // Element names of a node's children that are elements, joined by spaces.
 std::string childNames(KwNode* n)

@@ -1,4 +1,5 @@
 #include "FOTestSupport.h"
+#include "TestText.h"
 
 #include <RynEngine/FOTree/FOPlaceholders.h>
 #include <RynEngine/Settings/RySettings.h>
@@ -10,12 +11,6 @@
 using namespace RynEngine;
 
 namespace {
-
-std::string utf8(const UnicodeString& s)
-{
-    std::string out;
-    return s.toUTF8String(out);
-}
 
 std::string blockDocument(const std::string& attributes)
 {

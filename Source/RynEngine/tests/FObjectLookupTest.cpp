@@ -1,8 +1,8 @@
 #include "FOTestSupport.h"
+#include "TestText.h"
 
 #include <RynEngine/FOTree/TextFO.h>
 
-#include <KwCommon/KwColor.h>
 #include <KwCommon/KwLength.h>
 
 #include <gtest/gtest.h>
@@ -63,30 +63,46 @@ protected:
 
 TEST_F(FObjectLookup, OrderOfExplicitInheritedAndInitialValues)
 {
-    // Explicit, in its unit.
-    EXPECT_EQ(get(outer, KN_font_size).getLengthValue().getValue(), 10.0f);
-    EXPECT_EQ(get(inner, KN_font_size).getLengthValue().getValue(), 20.0f);
-    // Inherited over page sequence, flow, two blocks and an inline.
-    EXPECT_EQ(get(inlineFO, KN_font_family).getStringValue(), u"Serif");
-    EXPECT_EQ(get(inlineFO, KN_font_size).getLengthValue().getValue(), 20.0f);
-    // A text child asks like any formatting object.
-    KwNode* text = inlineFO->getFirstChild();
-    ASSERT_TRUE(kw_cast<TextFO>(text));
-    EXPECT_EQ(get(kw_cast<TextFO>(text), KN_font_family).getStringValue(), u"Serif");
-    // Not inherited and not given: the initial value, its keyword evaluated.
-    EXPECT_EQ(get(inner, KN_background_color), KwValue(KwColor::getTransparent()));
-    EXPECT_FALSE(get(inner, KN_background_color).isNull());
-    // Inherited and given nowhere: the initial value at the root.
-    EXPECT_EQ(get(inlineFO, KN_text_align), FPName(KN_text_align).getInitialValue());
-    // from-parent() of a property that is not inherited.
+    // The page master's writing mode, as refinement would store it.
+    spm->setPropertyValue(FPName(KN_writing_mode), KwValue(KwName(u"rl-tb")));
+    FObject* text = kw_cast<TextFO>(inlineFO->getFirstChild());
+    ASSERT_NE(text, nullptr);
+    auto initial
+        = [](KwNameEnum p) { return utf8(FPName(p).getInitialValue().normalizeUnit().toString()); };
+    struct Case {
+        const char* what;
+        FObject* element;
+        KwNameEnum property;
+        std::string expected;
+    } cases[] = {
+        { "explicit, in its unit", outer, KN_font_size, "10pt" },
+        { "explicit below an explicit parent", inner, KN_font_size, "20pt" },
+        { "inherited over four levels", inlineFO, KN_font_family, "Serif" },
+        { "inherited from the nearest explicit value", inlineFO, KN_font_size, "20pt" },
+        { "a text child asks like any formatting object", text, KN_font_family, "Serif" },
+        { "inherited, given nowhere: the initial value", inlineFO, KN_text_align,
+            initial(KN_text_align) },
+        { "not inherited, not given: the initial value", inner, KN_background_color,
+            initial(KN_background_color) },
+        { "not inherited, given on the parent: still the initial value", inlineFO,
+            KN_background_color, initial(KN_background_color) },
+        { "direction from the writing mode of a reference-area parent", body, KN_direction, "rtl" },
+        { "direction inherits below a block", inner, KN_direction, "ltr" },
+        { "no indents inherited from a simple-page-master", body, KN_start_indent, "0pt" },
+        { "indents inherited elsewhere", inner, KN_start_indent, "7pt" },
+        { "writing mode from the element itself", inner, KN_writing_mode, "lr-tb" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(utf8(c.element->getComputedProperty(FPName(c.property)).toString()), c.expected);
+    }
+    // The property-value functions of a property that is not inherited.
     EXPECT_EQ(inner->getParentPropertyValue(FPName(KN_background_color)).getStringValue(), u"red");
     EXPECT_EQ(inner->getInheritedPropertyValue(FPName(KN_background_color), nullptr, inner)
                   .getStringValue(),
         u"red");
     // from-nearest-specified-value() walks past elements without one.
-    EXPECT_EQ(
-        inlineFO->getNearestSpecifiedValue(FPName(KN_start_indent)).getLengthValue().getValue(),
-        7.0f);
+    EXPECT_EQ(utf8(inlineFO->getNearestSpecifiedValue(FPName(KN_start_indent)).toString()), "7pt");
 }
 
 TEST_F(FObjectLookup, NumberLineHeightScalesWithTheAskingFontSize)

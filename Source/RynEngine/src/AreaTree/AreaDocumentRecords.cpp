@@ -1,5 +1,7 @@
 #include <RynEngine/AreaTree/Area.h>
 
+#include "AreaTraitNames.h"
+
 #include <RynEngine/FOTree/FObject.h>
 
 #include <KwCommon/KwDocument.h>
@@ -7,6 +9,21 @@
 #include <KwCommon/KwUri.h>
 
 namespace RynEngine {
+
+KwValue traitOf(const Area* area, KwName name)
+{
+    FPName trait(name);
+    return trait.isUndefined() ? area->getAttribute(name) : area->getTrait(trait);
+}
+
+void setTraitOf(Area* area, KwName name, const KwValue& value)
+{
+    FPName trait(name);
+    if (trait.isUndefined())
+        area->setAttribute(name, value);
+    else
+        area->setTrait(trait, value);
+}
 
 // Document records live on the area root; an area outside a tree keeps
 // them itself.
@@ -46,7 +63,7 @@ KwValue lastItem(KwValue item)
 KwValue Area::getDocumentInfo(KwName key) const
 {
     for (const Area* a = this; a; a = a->getParentArea()) {
-        KwValue info = a->getTrait(FPName(KN_kwr_document_info));
+        KwValue info = traitOf(a, KwName(KN_kwr_document_information));
         const KwValue& value = info.getNamedItem(key);
         if (!value.isNull())
             return value;
@@ -56,7 +73,7 @@ KwValue Area::getDocumentInfo(KwName key) const
 
 void Area::setDocumentInfo(KwName key, const KwValue& value)
 {
-    KwValue info = copyCompound(getTrait(FPName(KN_kwr_document_info)));
+    KwValue info = copyCompound(traitOf(this, KwName(KN_kwr_document_information)));
     if (value.isEmpty()) {
         KwNamedValueMap* map = info.getNamedValueMap();
         if (!map || !map->remove(key))
@@ -64,12 +81,12 @@ void Area::setDocumentInfo(KwName key, const KwValue& value)
     } else {
         info.setNamedItem(key, value);
     }
-    setTrait(FPName(KN_kwr_document_info), info);
+    setTraitOf(this, KwName(KN_kwr_document_information), info);
 }
 
 KwValue Area::getBookmarkTree() const
 {
-    return recordHolder(this)->getTrait(FPName(KN_bookmark_tree));
+    return traitOf(recordHolder(this), KwName(KN_bookmark_tree));
 }
 
 void Area::setBookmarkTree(int32_t level, const UnicodeString& title,
@@ -103,11 +120,11 @@ void Area::setBookmarkTree(int32_t level, const UnicodeString& title,
         item.setNamedItem(KwName(KN_color), KwValue(color));
 
     Area* holder = recordHolder(this);
-    KwValue first = holder->getTrait(FPName(KN_bookmark_tree));
+    KwValue first = traitOf(holder, KwName(KN_bookmark_tree));
     if (!first.isCompound()) {
         // The document's first item must be a top-level one.
         if (level == 1)
-            holder->setTrait(FPName(KN_bookmark_tree), item);
+            setTraitOf(holder, KwName(KN_bookmark_tree), item);
         return;
     }
     if (level == 1) {
@@ -129,12 +146,12 @@ void Area::setBookmarkTree(int32_t level, const UnicodeString& title,
         else
             parent.setNamedItem(KwName(KN_kwr_children), item);
     }
-    holder->setTrait(FPName(KN_bookmark_tree), first);
+    setTraitOf(holder, KwName(KN_bookmark_tree), first);
 }
 
 KwValue Area::getOutputVolumeInfo(KwName name) const
 {
-    KwValue info = recordHolder(this)->getTrait(FPName(KN_kwr_output_volume_info));
+    KwValue info = traitOf(recordHolder(this), KwName(KN_kwr_output_volume_info));
     if (!info.isCompound())
         return KwValue();
     return name.isEmpty() ? info : info.getNamedItem(name);
@@ -143,14 +160,14 @@ KwValue Area::getOutputVolumeInfo(KwName name) const
 void Area::setOutputVolumeInfo(KwName name, const KwValue& value)
 {
     Area* holder = recordHolder(this);
-    KwValue info = copyCompound(holder->getTrait(FPName(KN_kwr_output_volume_info)));
+    KwValue info = copyCompound(traitOf(holder, KwName(KN_kwr_output_volume_info)));
     info.setNamedItem(name, value);
-    holder->setTrait(FPName(KN_kwr_output_volume_info), info);
+    setTraitOf(holder, KwName(KN_kwr_output_volume_info), info);
 }
 
 UnicodeString Area::getDestinationType() const
 {
-    KwValue v = getTrait(FPName(KN_kwr_destination_type));
+    KwValue v = traitOf(this, KwName(KN_kwr_destination_type));
     return v.isNull() ? UnicodeString() : v.getStringValue();
 }
 

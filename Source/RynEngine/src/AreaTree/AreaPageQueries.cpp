@@ -73,7 +73,7 @@ int32_t columnAnswer(const Area* area, int32_t (Area::*query)() const, KwNameEnu
 // A length trait whose auto (or absence) reads as zero.
 KwLength lengthOrZero(const Area* area, KwNameEnum name)
 {
-    KwLength length(area->getTrait(FPName(name)));
+    KwLength length(traitOf(area, KwName(name)));
     return length.isAuto() ? KwLength(0) : length;
 }
 
@@ -81,7 +81,7 @@ KwLength lengthOrZero(const Area* area, KwNameEnum name)
 KwLength lengthOrSetting(const Area* area, KwNameEnum name,
                          KwLength (RySettings::*option)() const)
 {
-    KwValue value = area->getTrait(FPName(name));
+    KwValue value = traitOf(area, KwName(name));
     KwLength length = value.isNull() ? KwLength::getAuto() : KwLength(value);
     if (!length.isAuto())
         return length;
@@ -382,11 +382,11 @@ bool Area::isRevisionBarAvailable(KwName style, KwLength width)
 }
 
 Area::RevisionBarInfo::RevisionBarInfo(const Area& area)
-    : style(area.getTrait(FPName(RevisionBarTrait::style())).getNameValue())
-    , width(area.getTrait(FPName(RevisionBarTrait::width())))
+    : style(traitOf(&area, RevisionBarTrait::style()).getNameValue())
+    , width(traitOf(&area, RevisionBarTrait::width()))
     , color(area.getTrait(FPName(KN_kwr_revision_bar_color)).getColorValue())
-    , placement(area.getTrait(FPName(RevisionBarTrait::placement())).getNameValue())
-    , offset(area.getTrait(FPName(RevisionBarTrait::offset())))
+    , placement(traitOf(&area, RevisionBarTrait::placement()).getNameValue())
+    , offset(traitOf(&area, RevisionBarTrait::offset()))
 {
     if (offset.isAuto())
         offset = KwLength(0);

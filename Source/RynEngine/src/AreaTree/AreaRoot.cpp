@@ -1,5 +1,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 
+#include "AreaTraitNames.h"
+
 #include <RynEngine/AreaTree/RootManager.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
@@ -73,14 +75,14 @@ bool AreaRoot::addColorProfile(KwName name, const KwValue& value)
     itemName.findAndReplace(u"#", u"_");
     // Compound values are shared by their holders: build a new one rather
     // than change the stored trait in place.
-    KwValue old = getTrait(FPName(KN_color_profile));
+    KwValue old = traitOf(this, KwName(KN_color_profile));
     KwValue profiles = KwValue::makeCompound();
     if (const KwNamedValueMap* map = old.getNamedValueMap()) {
         for (int32_t i = 0; i < map->size(); ++i)
             profiles.setNamedItem(map->getName(i), map->getValue(i));
     }
     profiles.setNamedItem(KwName(itemName), value);
-    setTrait(FPName(KN_color_profile), profiles);
+    setTraitOf(this, KwName(KN_color_profile), profiles);
     return true;
 }
 
@@ -245,6 +247,12 @@ bool AreaRoot::findEUSpaceInfo(const RyLang& lang) const
         return true;
     const RySettings* settings = getSettings();
     return settings && settings->hasEUSpaceInfo(lang);
+}
+
+const Ry_EUPunctuationSpaces* AreaRoot::getPunctuationSpaces(const RyLang& lang) const
+{
+    auto it = records_->euPunctuationSpaces.find(lang);
+    return it == records_->euPunctuationSpaces.end() ? nullptr : &it->second;
 }
 
 // --- Hyphenation dictionaries ------------------------------------------------

@@ -49,10 +49,6 @@ constexpr KwNameEnum cpmrProps[]
 // --- fo:root ---------------------------------------------------------------
 
 FORoot::~FORoot() = default;
-KwNameList FORoot::getPropertyGroups() const
-{
-    return KwNameList();
-}
 KwNameList FORoot::getSpecificProperties() const
 {
     return KwNameList(rootProps);
@@ -96,10 +92,6 @@ void FORoot::finishFormat()
 // --- fo:declarations -------------------------------------------------------
 
 FODeclarations::~FODeclarations() = default;
-KwNameList FODeclarations::getPropertyGroups() const
-{
-    return KwNameList();
-}
 KwNameList FODeclarations::getSpecificProperties() const
 {
     return KwNameList();
@@ -138,18 +130,9 @@ bool FODeclarations::isValidChild(KwNode* child, KwNode* previous) const
 // --- fo:color-profile ------------------------------------------------------
 
 FOColorProfile::~FOColorProfile() = default;
-KwNameList FOColorProfile::getPropertyGroups() const
-{
-    return KwNameList();
-}
 KwNameList FOColorProfile::getSpecificProperties() const
 {
     return KwNameList(colorProfileProps);
-}
-
-bool FOColorProfile::isValidChild(KwNode*, KwNode*) const
-{
-    return false;
 }
 
 // --- fo:simple-page-master -------------------------------------------------
@@ -191,10 +174,6 @@ bool FOSimplePageMaster::isValidChild(KwNode* child, KwNode* previous) const
 // --- fo:page-sequence-master -----------------------------------------------
 
 FOPageSequenceMaster::~FOPageSequenceMaster() = default;
-KwNameList FOPageSequenceMaster::getPropertyGroups() const
-{
-    return KwNameList();
-}
 KwNameList FOPageSequenceMaster::getSpecificProperties() const
 {
     return KwNameList(masterName);
@@ -211,38 +190,16 @@ bool FOPageSequenceMaster::isValidChild(KwNode* child, KwNode* previous) const
 // --- sub-sequence specifiers -----------------------------------------------
 
 FOSinglePageMasterReference::~FOSinglePageMasterReference() = default;
-KwNameList FOSinglePageMasterReference::getPropertyGroups() const
-{
-    return KwNameList();
-}
 KwNameList FOSinglePageMasterReference::getSpecificProperties() const
 {
     return KwNameList(masterReference);
 }
-bool FOSinglePageMasterReference::isValidChild(KwNode*, KwNode*) const
-{
-    return false;
-}
-
 FORepeatablePageMasterReference::~FORepeatablePageMasterReference() = default;
-KwNameList FORepeatablePageMasterReference::getPropertyGroups() const
-{
-    return KwNameList();
-}
 KwNameList FORepeatablePageMasterReference::getSpecificProperties() const
 {
     return KwNameList(rpmrProps);
 }
-bool FORepeatablePageMasterReference::isValidChild(KwNode*, KwNode*) const
-{
-    return false;
-}
-
 FORepeatablePageMasterAlternatives::~FORepeatablePageMasterAlternatives() = default;
-KwNameList FORepeatablePageMasterAlternatives::getPropertyGroups() const
-{
-    return KwNameList();
-}
 KwNameList FORepeatablePageMasterAlternatives::getSpecificProperties() const
 {
     return KwNameList(rpmaProps);
@@ -254,17 +211,8 @@ bool FORepeatablePageMasterAlternatives::isValidChild(KwNode* child, KwNode* pre
 }
 
 FOConditionalPageMasterReference::~FOConditionalPageMasterReference() = default;
-KwNameList FOConditionalPageMasterReference::getPropertyGroups() const
-{
-    return KwNameList();
-}
 KwNameList FOConditionalPageMasterReference::getSpecificProperties() const
 {
     return KwNameList(cpmrProps);
 }
-bool FOConditionalPageMasterReference::isValidChild(KwNode*, KwNode*) const
-{
-    return false;
-}
-
 } // namespace RynEngine

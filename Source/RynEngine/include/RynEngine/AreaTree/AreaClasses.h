@@ -18,6 +18,7 @@ class RyHyphenationDic;
 namespace RynEngine {
 
 struct AreaRootRecords;
+struct Ry_EUPunctuationSpaces;
 class AreaRoot;
 class RootManager;
 
@@ -62,14 +63,18 @@ public:
     RY_AREA_BASE(Class, Base)                                                             \
     KwName getAreaLocalName() const override { return KwName(KN_##Class); }
 
+// The four box-part questions answered by expressions.
+#define RY_AREA_BOX_PARTS(Margin, Border, Padding, Background)                              \
+    bool canHaveMargin() const override { return Margin; }                                  \
+    bool canHaveBorder() const override { return Border; }                                  \
+    bool canHavePadding() const override { return Padding; }                                \
+    bool canHaveBackground() const override { return Background; }
+
 // --- Areas directly below Area -------------------------------------------
 
 class RYNENGINE_API AreaRoot : public Area {
     RY_AREA(AreaRoot, Area)
-    bool canHaveMargin() const override { return false; }
-    bool canHaveBorder() const override { return false; }
-    bool canHavePadding() const override { return false; }
-    bool canHaveBackground() const override { return false; }
+    RY_AREA_BOX_PARTS(false, false, false, false)
     int32_t getPageNumber() const override { return 0; }
     int32_t getAbsPageNumber() const override { return 0; }
     // The invalid text, which callers test for.
@@ -103,6 +108,8 @@ class RYNENGINE_API AreaRoot : public Area {
     KwLength getSpaceBetweenDigitAndPunctuation(const RynCommon::RyLang& lang, char16_t c,
                                                 const Area* textArea) const;
     bool findEUSpaceInfo(const RynCommon::RyLang& lang) const;
+    // The document's rules of the language, or null when it has none.
+    const Ry_EUPunctuationSpaces* getPunctuationSpaces(const RynCommon::RyLang& lang) const;
 
     // The document's hyphenation dictionary of the language, made on first
     // use when the settings' hyphenator has an engine for it; else null.
@@ -190,10 +197,7 @@ private:
 
 class RYNENGINE_API BlockAnchorArea : public BlockArea {
     RY_AREA(BlockAnchorArea, BlockArea)
-    bool canHaveMargin() const override { return false; }
-    bool canHaveBorder() const override { return false; }
-    bool canHavePadding() const override { return false; }
-    bool canHaveBackground() const override { return false; }
+    RY_AREA_BOX_PARTS(false, false, false, false)
 };
 
 class RYNENGINE_API BeforeFloatArea : public BlockArea {
@@ -225,10 +229,7 @@ private:
 class RYNENGINE_API LineArea : public BlockArea {
     RY_AREA(LineArea, BlockArea)
     bool isLineArea() const override { return true; }
-    bool canHaveMargin() const override { return false; }
-    bool canHaveBorder() const override { return false; }
-    bool canHavePadding() const override { return false; }
-    bool canHaveBackground() const override { return false; }
+    RY_AREA_BOX_PARTS(false, false, false, false)
     KwLength getAllocContentOffset(RySide side) const override;
     KwLength getBaselineAfter() const override { return baselineAfter_; }
     void setBaselineAfter(KwLength length) override { baselineAfter_ = length; }
@@ -257,10 +258,7 @@ private:
 class RYNENGINE_API ListItemSubArea : public BlockArea {
     RY_AREA_BASE(ListItemSubArea, BlockArea)
     bool isSpecialNonReferenceNormalArea() const override { return true; }
-    bool canHaveMargin() const override { return false; }
-    bool canHaveBorder() const override { return false; }
-    bool canHavePadding() const override { return false; }
-    bool canHaveBackground() const override { return false; }
+    RY_AREA_BOX_PARTS(false, false, false, false)
 };
 
 class RYNENGINE_API ListItemBodyArea : public ListItemSubArea {
@@ -357,10 +355,7 @@ private:
 
 class RYNENGINE_API InlineAnchorArea : public InlineArea {
     RY_AREA(InlineAnchorArea, InlineArea)
-    bool canHaveMargin() const override { return !isCSS(); }
-    bool canHaveBorder() const override { return !isCSS(); }
-    bool canHavePadding() const override { return !isCSS(); }
-    bool canHaveBackground() const override { return !isCSS(); }
+    RY_AREA_BOX_PARTS(!isCSS(), !isCSS(), !isCSS(), !isCSS())
 };
 
 class RYNENGINE_API BidiOverrideArea : public InlineArea {

@@ -10,10 +10,7 @@ class RYNENGINE_API AbsoluteReferenceArea : public Area {
     bool isBlock() const override { return true; }
     bool isAbsolute() const override { return true; }
     bool isReferenceArea() const override { return true; }
-    bool canHaveMargin() const override { return false; }
-    bool canHaveBorder() const override { return false; }
-    bool canHavePadding() const override { return false; }
-    bool canHaveBackground() const override { return false; }
+    RY_AREA_BOX_PARTS(false, false, false, false)
     KwLength getPosition(RySide side) const override;
     void setPosition(RySide side, KwLength length) override;
     KwOrientation getReferenceOrientation() const override { return orientation_; }
@@ -35,10 +32,7 @@ private:
 class RYNENGINE_API AbsoluteViewportArea : public AbsoluteReferenceArea {
     RY_AREA(AbsoluteViewportArea, AbsoluteReferenceArea)
     bool isViewportArea() const override { return true; }
-    bool canHaveMargin() const override { return isCSS(); }
-    bool canHaveBorder() const override { return true; }
-    bool canHavePadding() const override { return true; }
-    bool canHaveBackground() const override { return true; }
+    RY_AREA_BOX_PARTS(isCSS(), true, true, true)
 };
 
 class RYNENGINE_API FixedViewportArea : public AbsoluteViewportArea {

@@ -10,7 +10,9 @@
 namespace RynEngine {
 
 // The members every class of the frame declares: its constructor, its
-// element name and the three answers of its element class.
+// element name and its specific properties. Classes with groups of
+// properties or with children say so themselves; the others keep the
+// defaults (no group, no child).
 #define RYN_FO_FRAME_MEMBERS(cls, nameId)                                                          \
 public:                                                                                            \
     explicit cls(KwDocument* owner)                                                                \
@@ -21,9 +23,7 @@ public:                                                                         
     {                                                                                              \
         return KwName::fromRaw(nameId);                                                            \
     }                                                                                              \
-    KwNameList getPropertyGroups() const override;                                                 \
     KwNameList getSpecificProperties() const override;                                             \
-    bool isValidChild(KwNode* child, KwNode* previous) const override;                             \
                                                                                                    \
 protected:                                                                                         \
     ~cls() override;                                                                               \
@@ -34,6 +34,7 @@ public:
 class RYNENGINE_API FORoot : public FObject {
     KW_DECLARE_TYPE(FORoot, FObject, 0x48D67EF3u)
     RYN_FO_FRAME_MEMBERS(FORoot, KN_root)
+    bool isValidChild(KwNode* child, KwNode* previous) const override;
     void finishFormat() override;
 };
 
@@ -41,6 +42,7 @@ class RYNENGINE_API FORoot : public FObject {
 class RYNENGINE_API FODeclarations : public FObject {
     KW_DECLARE_TYPE(FODeclarations, FObject, 0xC1EA373Eu)
     RYN_FO_FRAME_MEMBERS(FODeclarations, KN_declarations)
+    bool isValidChild(KwNode* child, KwNode* previous) const override;
     // Private XML (elements of other namespaces) may stand in the
     // declarations.
     bool checkChild(KwNode* child) override;
@@ -56,6 +58,8 @@ class RYNENGINE_API FOColorProfile : public FObject {
 class RYNENGINE_API FOSimplePageMaster : public FObject {
     KW_DECLARE_TYPE(FOSimplePageMaster, FObject, 0xD2F9B3ACu)
     RYN_FO_FRAME_MEMBERS(FOSimplePageMaster, KN_simple_page_master)
+    KwNameList getPropertyGroups() const override;
+    bool isValidChild(KwNode* child, KwNode* previous) const override;
     bool isReferenceAreaGenerator() const override { return true; }
 };
 
@@ -63,6 +67,7 @@ class RYNENGINE_API FOSimplePageMaster : public FObject {
 class RYNENGINE_API FOPageSequenceMaster : public FObject {
     KW_DECLARE_TYPE(FOPageSequenceMaster, FObject, 0xF8C4593Fu)
     RYN_FO_FRAME_MEMBERS(FOPageSequenceMaster, KN_page_sequence_master)
+    bool isValidChild(KwNode* child, KwNode* previous) const override;
 };
 
 // Sub-sequence of one page (empty).
@@ -81,6 +86,7 @@ class RYNENGINE_API FORepeatablePageMasterReference : public FObject {
 class RYNENGINE_API FORepeatablePageMasterAlternatives : public FObject {
     KW_DECLARE_TYPE(FORepeatablePageMasterAlternatives, FObject, 0x4961410Du)
     RYN_FO_FRAME_MEMBERS(FORepeatablePageMasterAlternatives, KN_repeatable_page_master_alternatives)
+    bool isValidChild(KwNode* child, KwNode* previous) const override;
 };
 
 // A master chosen by page position, parity and blankness (empty).
