@@ -225,3 +225,25 @@ TEST(KwNodeStorageTest, ChildLinksFollowEveryEdit)
         check(s.name);
     }
 }
+
+TEST(KwNodeStorageTest, DeepTreesAreTakenApartWithoutDeepRecursion)
+{
+    // Deeper than one nested destructor per level would fit on a thread's
+    // stack; a node still held from outside keeps its subtree. Built from
+    // the bottom up, so that each append finds its parent detached.
+    KwPtr<KwDocument> doc = makeKw<KwDocument>();
+    KwName name(u"e");
+    KwPtr<KwNode> top = doc->createTextNode(u"leaf");
+    KwPtr<KwNode> kept;
+    for (int i = 0; i < 300000; ++i) {
+        KwPtr<KwElement> e(new (doc.get()) KwElement(doc, KwName(), KwName(), name));
+        e->appendChild(top);
+        top = e;
+        if (i == 150000)
+            kept = e;
+    }
+    top = nullptr;
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->getParentNode(), nullptr);
+    EXPECT_EQ(kept->getInnerText(), u"leaf");
+}

@@ -89,4 +89,17 @@ void FOTree::issueError(const KwError& error) const
     FOFormatterLink::issue(formatter_, error);
 }
 
+bool FOTree::registerId(KwName id, const FObject* element)
+{
+    KwMutex hold(idsLock_);
+    auto [it, added] = ids_.emplace(id.getID(), element);
+    return added || it->second == element;
+}
+
+void FOTree::clearIdRegister()
+{
+    KwMutex hold(idsLock_);
+    ids_.clear();
+}
+
 } // namespace RynEngine

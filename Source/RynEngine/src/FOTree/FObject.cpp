@@ -6,6 +6,7 @@
 
 #include <RynEngine/FOTree/FODocument.h>
 #include <RynEngine/FOTree/TextFO.h>
+#include <RynEngine/Properties/PropertyRefiner.h>
 
 #include <climits>
 
@@ -356,16 +357,18 @@ UnicodeString FObject::evaluateTargetCounters(
 }
 
 // ---------------------------------------------------------------------------
-// Formatting steps. Refinement and shorthand expansion are filled in by the
-// property refinement; the begin and end steps here keep the element's
-// state (flags and the inherited-value cache) for the formatting loop.
+// Formatting steps. The begin and end steps here keep the element's state
+// (flags and the inherited-value cache) for the formatting loop.
 
 void FObject::refineProperties()
 {
+    PropertyRefiner(this).refine();
 }
 
 void FObject::expandShorthands()
 {
+    if (!getFlag(FOFlag::EXPANDED))
+        PropertyRefiner(this).expandShorthands();
 }
 
 void FObject::beginFormat()

@@ -108,6 +108,7 @@ void Formatter::startFormatting()
     if (!tree || !kw_cast<FObject>(tree->getDocumentElement())) {
         throw KwError(0x3805, generateErrorMessage(0x3805, u"FOTree is not loaded."));
     }
+    tree->clearIdRegister();
     // The run itself (a new area tree and context, the main loop) comes with
     // page production.
 }

@@ -305,6 +305,34 @@ void RySettings::setUseDefaultPageMarginXSL(bool v)
 {
     fs().useDefaultPageMarginXSL_ = v;
 }
+bool RySettings::getUseDefaultPageMarginCSS() const
+{
+    return fs().useDefaultPageMarginCSS_;
+}
+bool RySettings::getUseDefaultPageMarginXSL() const
+{
+    return fs().useDefaultPageMarginXSL_;
+}
+KwValue RySettings::getDefaultPageMarginTop() const
+{
+    return fs().defaultPageMarginTop_;
+}
+KwValue RySettings::getDefaultPageMarginRight() const
+{
+    return fs().defaultPageMarginRight_;
+}
+KwValue RySettings::getDefaultPageMarginBottom() const
+{
+    return fs().defaultPageMarginBottom_;
+}
+KwValue RySettings::getDefaultPageMarginLeft() const
+{
+    return fs().defaultPageMarginLeft_;
+}
+bool RySettings::getTableIsReferenceArea() const
+{
+    return fs().tableIsReferenceArea_;
+}
 bool RySettings::isRubyJustify() const
 {
     return fs().rubyJustify_;

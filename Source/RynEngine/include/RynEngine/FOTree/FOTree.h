@@ -4,6 +4,9 @@
 
 #include <KwCommon/KwElement.h>
 #include <KwCommon/KwError.h>
+#include <KwCommon/KwLock.h>
+
+#include <map>
 
 namespace RynEngine {
 
@@ -40,11 +43,20 @@ public:
     // Issues an error on the formatter (no formatter: dropped).
     void issueError(const KwError& error) const;
 
+    // The duplicate-id register: false when another element entered the id
+    // first (that element keeps it). Emptied at the start of every run.
+    bool registerId(KwName id, const FObject* element);
+    void clearIdRegister();
+
 protected:
     ~FOTree() override = default;
 
 private:
     Formatter* formatter_;
+    // Id to the element that carries it. The elements are compared, never
+    // followed: a subtree freed after output leaves its ids entered.
+    std::map<int32_t, const FObject*> ids_;
+    KwLock idsLock_;
 };
 
 } // namespace RynEngine

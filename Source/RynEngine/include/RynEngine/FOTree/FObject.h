@@ -254,6 +254,7 @@ protected:
 
 private:
     friend class FOPropertyLookup;
+    friend class PropertyRefiner;
 
     bool isDimensionSet(KwNameEnum property) const;
     bool hasInheritedCache() const { return inherited_ != nullptr; }

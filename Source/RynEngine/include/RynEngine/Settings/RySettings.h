@@ -134,6 +134,13 @@ public:
     void setDefaultPageMarginLeft(const KwValue& v);
     void setUseDefaultPageMarginCSS(bool on);
     void setUseDefaultPageMarginXSL(bool on);
+    // The formatter section's default page margins and their switches.
+    KwValue getDefaultPageMarginTop() const;
+    KwValue getDefaultPageMarginRight() const;
+    KwValue getDefaultPageMarginBottom() const;
+    KwValue getDefaultPageMarginLeft() const;
+    bool getUseDefaultPageMarginCSS() const;
+    bool getUseDefaultPageMarginXSL() const;
 
     int getTextJustifyMode() const;
     void setTextJustifyMode(int mode);
@@ -271,6 +278,7 @@ public:
     void setDefaultFromPageMasterRegion(bool on);
     bool isTwoPassFormatting() const;
     void setTwoPassFormatting(bool on);
+    bool getTableIsReferenceArea() const;
     void setTableIsReferenceArea(bool on);
     bool isSVGViewer() const;
     void setSVGViewer(bool on);
