@@ -5,6 +5,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
+#include <RynEngine/Properties/FPEvaluator.h>
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -219,6 +220,67 @@ TEST_F(AreaStackTest, CreateAreaRegistersIdsInTheFirstPass)
     block->createArea(KwName(KN_BlockArea), nullptr);
     ctx->setTrialPass(false);
     EXPECT_FALSE(ctx->getIdAreaMap()->contains(KwName("outer")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AreaStackTest, PercentageBasesAndUnitsMeasuredOnAreas)
+{
+    KwPtr<Area> page = make(KN_PageViewportArea, sequence);
+    KwPtr<Area> pageRef = make(KN_PageReferenceArea, sequence, page.get());
+    pageRef->setIPDim(KwLength(400));
+    pageRef->setBPDim(KwLength(600));
+    KwPtr<Area> region = make(KN_RegionReferenceArea, block, pageRef.get());
+    region->setIPDim(KwLength(200));
+    region->setBPDim(KwLength(300));
+    ctx->setCurrentArea(region.get());
+    ctx->setCurrentPage(page.get());
+
+    struct Case {
+        KwNameEnum property;
+        float expected; // NaN: unknown
+    } cases[] = {
+        { KN_inline_progression_dimension, 200 },
+        { KN_block_progression_dimension, 300 },
+        { KN_margin_left, 200 },
+        { KN_start_indent, 200 },
+        { KN_padding_before, 200 },
+        { KN_space_before, NAN },
+        { KN_color, NAN },
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        SCOPED_TRACE(KwName(c.property).toString().toUTF8String(name));
+        const KwValue base = block->getPercentageBase(FPName(c.property), nullptr);
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(base.isNull());
+        else
+            EXPECT_NEAR(KwLength(base).getValue(), c.expected, 0.01);
+    }
+    // Units measured on the page and the reference area.
+    struct Unit {
+        KwUnitType unit;
+        KwNameEnum property;
+        float expected;
+    } units[] = {
+        { KW_UNIT_VW, KN_margin_left, 40 },
+        { KW_UNIT_VH, KN_margin_left, 60 },
+        { KW_UNIT_VMIN, KN_margin_left, 40 },
+        { KW_UNIT_REFERENCE, KN_margin_left, 2000 },
+        { KW_UNIT_REFERENCE, KN_block_progression_dimension, 3000 },
+    };
+    for (const Unit& u : units) {
+        const KwValue v = resolveRelativeUnits(KwValue(10.0f, u.unit), FPName(u.property), block);
+        EXPECT_NEAR(KwLength(v).getValue(), u.expected, 0.01) << int(u.unit);
+    }
+    ctx->setCurrentPage(nullptr);
+    EXPECT_TRUE(resolveRelativeUnits(KwValue(10.0f, KW_UNIT_VW), FPName(KN_margin_left), block).isNull());
+
+    // Without a context nothing is measured.
+    doc.formatter->setContext(nullptr);
+    EXPECT_TRUE(block->getPercentageBase(FPName(KN_margin_left), nullptr).isNull());
 }
 
 } // namespace
