@@ -284,3 +284,88 @@ TEST_F(AreaStackTest, PercentageBasesAndUnitsMeasuredOnAreas)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AreaStackTest, DeferredTextsWalkedEveryTenthPageAndAtTheEnd)
+{
+    KwPtr<Area> root = make(KN_AreaRoot, doc.root());
+    ctx->pushArea(root.get());
+    auto citation = [&](Area* page, const char16_t* id) {
+        KwPtr<Area> inl = make(KN_InlineArea, inline1, page);
+        KwPtr<Area> text = make(KN_TextArea, inline1, inl.get());
+        text->setTrait(FPName(KN_ref_id), KwValue(UnicodeString(id), KW_UNIT_TEXT));
+        ctx->addUnresolvedArea(text.get());
+    };
+    std::vector<int32_t> walkedAt;
+    for (int32_t n = 1; n <= 25; ++n) {
+        KwPtr<Area> page = make(KN_PageViewportArea, sequence, root.get());
+        page->setTrait(FPName(KN_page_number), KwValue(n));
+        ctx->pushArea(page.get());
+        if (n == 3) {
+            citation(page.get(), u"later");
+            citation(page.get(), u"never");
+        }
+        if (n == 15)
+            ctx->setAreaId(KwName("later"), page.get());
+        const int32_t before = ctx->getResolutionCount();
+        ctx->popArea();
+        if (ctx->getResolutionCount() != before)
+            walkedAt.push_back(n);
+        if (n == 12) {
+            EXPECT_EQ(ctx->getUnresolvedCount(), 2u);
+        }
+    }
+    EXPECT_EQ(walkedAt, (std::vector<int32_t> { 10, 20 }));
+    EXPECT_EQ(ctx->getUnresolvedCount(), 1u); // "later" resolved at page 20
+    doc.drain();
+    const size_t errorsBefore = doc.errors.size();
+    ctx->popArea(); // the root: end of the document
+    EXPECT_EQ(ctx->getResolutionCount(), 3);
+    doc.drain();
+    ASSERT_EQ(doc.errors.size(), errorsBefore + 1);
+    std::string message;
+    // Placed at the citation's object.
+    EXPECT_EQ(doc.errors.back().getMessage().toUTF8String(message),
+        "Unresolved id value: \"never\". (line 1, column 357)");
+    EXPECT_EQ(ctx->getUnresolvedCount(), 1u);
+}
+
+TEST(FObjectHooks, SpacesTrimmedAtBlockEdges)
+{
+    struct Case {
+        const char* content;
+        const char16_t* expected; // the first text after its begin step
+    } cases[] = {
+        { "  a", u"a" },
+        { "a  <fo:inline>b</fo:inline>", u"a  " },
+        { "<fo:block white-space-treatment='preserve'>  a  </fo:block>", u"  a  " },
+    };
+    for (const Case& c : cases) {
+        FOLoaded doc(foDocument(
+            std::string("<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+                        "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+                        "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'>"
+                        "<fo:block>")
+            + c.content + "</fo:block></fo:flow></fo:page-sequence>"));
+        SCOPED_TRACE(c.content);
+        KwPtr<FContext> ctx = makeKw<FContext>();
+        doc.formatter->setContext(ctx.get());
+        KwNode* text = nullptr;
+        for (KwNode* n = doc.root(); n && !text; n = n->getNextInSubtree(doc.root())) {
+            if (n->isText())
+                text = n;
+        }
+        ASSERT_NE(text, nullptr);
+        FObject* fo = static_cast<FObject*>(text);
+        fo->beginFormat();
+        EXPECT_TRUE(fo->getFlag(FOFlag::FORMATTING));
+        EXPECT_FALSE(fo->getFlag(FOFlag::FORMATTED));
+        EXPECT_EQ(fo->getText(), UnicodeString(c.expected));
+        fo->endFormat();
+        EXPECT_FALSE(fo->getFlag(FOFlag::FORMATTING));
+        EXPECT_TRUE(fo->getFlag(FOFlag::FORMATTED));
+    }
+}
+
+} // namespace
