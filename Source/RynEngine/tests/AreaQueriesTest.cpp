@@ -283,6 +283,7 @@ TEST_F(AreaQueriesTest, PageAndColumnNumbers)
     EXPECT_EQ(block->getPageNumber(Area::PNT_FOOTNOTE), 0);
     EXPECT_EQ(block->getPageNumber(static_cast<Area::PageNumberType>(2)), 0);
     EXPECT_EQ(block->getUnformattedPageNumber(true), 9);
+    EXPECT_EQ(page->getPageNumber(Area::PNT_PAGE_PLUS_500), 507);
     EXPECT_EQ(Area::getNumberType(KwName(KN_column)), 2);
     EXPECT_EQ(Area::getNumberType(KwName(KN_page_and_column)), 3);
     EXPECT_EQ(Area::getNumberType(KwName(KN_page)), 1);

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 using namespace RynEngine;
 
@@ -161,6 +163,35 @@ TEST_F(AreaTraitsTest, SetTraitKeepsFlagsInStep)
     EXPECT_EQ(p->getPageNumber(), 7);
     // With nothing painted anywhere the resultant background is white.
     EXPECT_EQ(area(KN_BlockArea, block)->getResultantBackgroundColor(), KwColor(255, 255, 255));
+}
+
+// Output threads read traits of finished areas while others do the same:
+// every read takes the object's property lock and the lookup's own locks in
+// one order, so readers neither block each other for good nor see torn
+// values.
+TEST_F(AreaTraitsTest, ThreadsReadTraitsOfOneObjectAtOnce)
+{
+    std::vector<KwPtr<Area>> areas;
+    for (KwNameEnum n : {KN_BlockArea, KN_LineArea, KN_BlockViewportArea, KN_TextArea})
+        areas.push_back(area(n, block));
+    std::vector<std::thread> threads;
+    std::vector<int> bad(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 500; ++i) {
+                for (const KwPtr<Area>& a : areas) {
+                    if (std::fabs(points(a->getTrait(FPName(KN_font_size))) - 14.0f) > 0.01f)
+                        ++bad[t];
+                    if (!a->isLineArea()
+                        && std::fabs(points(a->getTrait(FPName(KN_start_indent))) - 10.0f) > 0.01f)
+                        ++bad[t];
+                }
+            }
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_EQ(bad, std::vector<int>(4, 0));
 }
 
 TEST_F(AreaTraitsTest, LoadedAreasReportTheFontDefaults)

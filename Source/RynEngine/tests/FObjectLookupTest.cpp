@@ -67,8 +67,10 @@ TEST_F(FObjectLookup, OrderOfExplicitInheritedAndInitialValues)
     spm->setPropertyValue(FPName(KN_writing_mode), KwValue(KwName(u"rl-tb")));
     FObject* text = kw_cast<TextFO>(inlineFO->getFirstChild());
     ASSERT_NE(text, nullptr);
-    auto initial
-        = [](KwNameEnum p) { return utf8(FPName(p).getInitialValue().normalizeUnit().toString()); };
+    // The default of an unspecified property (its initial value, evaluated).
+    auto initial = [this](KwNameEnum p) {
+        return utf8(root->getDefaultPropertyValue(FPName(p)).normalizeUnit().toString());
+    };
     struct Case {
         const char* what;
         FObject* element;

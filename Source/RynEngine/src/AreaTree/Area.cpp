@@ -254,10 +254,11 @@ const RyAnnotation* Area::getAnnotation() const
 
 KwColor Area::getBackgroundColor() const
 {
+    const KwColor transparent(KwColor::TRANSPARENT_WORD);
     if (!getBackground())
-        return KwColor();
+        return transparent;
     KwValue v = getTrait(FPName(KN_background_color));
-    return v.isColor() ? v.getColorValue() : KwColor();
+    return v.isColor() ? v.getColorValue() : transparent;
 }
 
 KwColor Area::getResultantBackgroundColor() const

@@ -48,6 +48,14 @@ bool cssTableMargin(const Area* area)
     return !parent || parent->getGeneratedBy() != area->getGeneratedBy();
 }
 
+// The start adjustment of a pair for the side start, the end one for any
+// other side; zero while it is auto.
+KwLength intrusionOf(const KwLength (&pair)[2], RySide side)
+{
+    const KwLength& l = side.getIndex() == RY_SIDE_START ? pair[0] : pair[1];
+    return l.isAuto() ? KwLength(0) : l;
+}
+
 } // namespace
 
 UnicodeString AreaRoot::getPageNumberPrefix() const
@@ -69,8 +77,7 @@ void NormalArea::copyFieldsTo(Area* copy) const
 
 KwLength BlockArea::getIntrusionAdjustment(RySide side) const
 {
-    const KwLength& l = side.getIndex() == RY_SIDE_START ? intrusion_[0] : intrusion_[1];
-    return l.isAuto() ? KwLength(0) : l;
+    return intrusionOf(intrusion_, side);
 }
 
 KwLength LineArea::getAllocContentOffset(RySide side) const
@@ -184,13 +191,14 @@ int32_t relativeIndex(RySide side)
 
 KwLength AbsoluteReferenceArea::getPosition(RySide side) const
 {
-    int32_t i = relativeIndex(side);
+    // Absolute sides are asked through the area's writing mode.
+    int32_t i = relativeIndex(side.isAbsolute() ? side.toRelative(getWritingMode()) : side);
     return i < 0 ? KwLength(0) : sides_[i];
 }
 
 void AbsoluteReferenceArea::setPosition(RySide side, KwLength length)
 {
-    int32_t i = relativeIndex(side);
+    int32_t i = relativeIndex(side.isAbsolute() ? side.toRelative(getWritingMode()) : side);
     if (i >= 0)
         sides_[i] = length;
 }
@@ -324,8 +332,7 @@ void FloatReferenceArea::copyFieldsTo(Area* copy) const
 
 KwLength RelativeFloatArea::getIntrusionAdjustment(RySide side) const
 {
-    const KwLength& l = side.getIndex() == RY_SIDE_START ? intrusion_[0] : intrusion_[1];
-    return l.isAuto() ? KwLength(0) : l;
+    return intrusionOf(intrusion_, side);
 }
 
 void RelativeFloatArea::copyFieldsTo(Area* copy) const

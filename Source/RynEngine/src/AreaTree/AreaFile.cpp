@@ -7,6 +7,7 @@
 #include <RynEngine/Settings/RySettings.h>
 
 #include <KwCommon/KwNameEnum.h>
+#include <KwCommon/KwNameScope.h>
 #include <KwCommon/KwNamedValueMap.h>
 #include <KwCommon/KwParser.h>
 #include <KwCommon/KwUtil.h>
@@ -18,6 +19,13 @@
 namespace RynEngine {
 
 namespace {
+
+// Names made from the file's text or from keys the document chose belong to
+// the document's name scope (installed while a document loads or saves).
+KwName dataName(const UnicodeString& text)
+{
+    return KwNameScope::getDataName(text);
+}
 
 // Attributes named by their role; writer and loader use these names.
 struct RoleNames {
@@ -56,6 +64,12 @@ bool isTrueText(const KwValue& v)
 KwValue keywordTrue()
 {
     return KwValue(KwName(KN_true));
+}
+
+// The name under which document information is kept.
+KwName documentInfoName()
+{
+    return KwName(KN_kwr_document_information);
 }
 
 const RySideEnum kRelativeSides[4] = {RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END};
@@ -99,8 +113,9 @@ void expandMembers(Area& area, const UnicodeString& path, const KwValue& value, 
             = key.isEmpty() ? path : path + u"." + key.toString();
         if (member.isCompound() && depth < KwValue::MAX_DEPTH)
             expandMembers(area, memberPath, member, depth + 1);
-        else if (!member.isNull())
-            area.setAttribute(KwName(memberPath), KwValue(member.toValueText(), KW_UNIT_TEXT));
+        else if (!member.isNull()) {
+            area.setAttribute(dataName(memberPath), KwValue(member.toValueText(), KW_UNIT_TEXT));
+        }
     }
 }
 
@@ -121,16 +136,16 @@ void expandCompounds(Area& area)
             tSaved->push_back({KwPtr<Area>(&area), name, value});
         const UnicodeString base = name.toString();
         const KwNamedValueMap* map = value.getNamedValueMap();
-        if (name == KN_kwr_document_info) {
+        if (name == documentInfoName()) {
             for (int32_t i = 0; map && i < map->size(); ++i)
-                area.setAttribute(KwName(base + u"." + map->getName(i).toString()),
+                area.setAttribute(dataName(base + u"." + map->getName(i).toString()),
                                   KwValue(map->getValue(i).toString(), KW_UNIT_TEXT));
         } else if (name == KN_color_profile) {
             for (int32_t i = 0; map && i < map->size(); ++i) {
                 const KwValue& profile = map->getValue(i);
-                area.setAttribute(KwName(base + u"." + map->getName(i).toString()),
+                area.setAttribute(dataName(base + u"." + map->getName(i).toString()),
                                   KwValue(profile.isCompound() ? collectionText(profile)
-                                                               : profile.toValueText(),
+                                                               : profile.toString(),
                                           KW_UNIT_TEXT));
             }
         } else {
@@ -144,16 +159,13 @@ void expandCompounds(Area& area)
 void putMember(KwValue& compound, const UnicodeString& path, const KwValue& value, int depth)
 {
     if (!compound.isCompound())
-        compound = compound.isNull() ? KwValue::makeCompound() : KwValue();
-    if (compound.isNull()) {
         compound = KwValue::makeCompound();
-    }
     if (path.isEmpty() || depth >= KwValue::MAX_DEPTH) {
         compound.setNamedItem(KwName(), value);
         return;
     }
     const int32_t dot = path.indexOf(u'.');
-    const KwName key(dot < 0 ? path : UnicodeString(path, 0, dot));
+    const KwName key = dataName(dot < 0 ? path : UnicodeString(path, 0, dot));
     if (dot < 0) {
         compound.setNamedItem(key, value);
         return;
@@ -187,6 +199,16 @@ KwValue valueOfText(const Area& area, FPName name, const UnicodeString& text)
     return KwParser::parse(text);
 }
 
+// An attribute as a value: texts that the loader kept as written (names
+// outside the property table) are parsed now.
+KwValue parsedAttribute(const Area& area, KwName name)
+{
+    const KwValue& v = area.getAttribute(name);
+    if (v.isString() && !v.isTextString() && !v.isUriString())
+        return KwParser::parse(v.getStringValue());
+    return v;
+}
+
 bool isBlank(const KwValue& v)
 {
     return v.isNull() || v.toString().isEmpty();
@@ -202,24 +224,27 @@ void Area::setAttributeEx(KwName ns, KwName prefix, KwName localName, const Unic
         KwElement::setAttributeEx(ns, prefix, localName, text);
         return;
     }
+    initPropertyTables();
     if (localName == KN_version) {
         setAttribute(localName, KwValue(text, KW_UNIT_TEXT));
         return;
     }
     const UnicodeString& local = localName.toString();
     const int32_t dot = local.indexOf(u'.');
-    const FPName whole(KwName(), localName);
     if (dot > 0) {
-        const KwName base(UnicodeString(local, 0, dot));
+        // A member of a compound trait, written one member per attribute in
+        // value notation; the path after the first dot names the member.
+        const KwName base = dataName(UnicodeString(local, 0, dot));
         const UnicodeString path(local, dot + 1);
-        if (base == KN_kwr_document_info) {
-            setDocumentInfo(KwName(path), KwValue(text, KW_UNIT_TEXT));
+        if (base == documentInfoName()) {
+            setDocumentInfo(dataName(path), KwValue(text, KW_UNIT_TEXT));
             return;
         }
-        const FPName baseName(KwName(), base);
-        if (!baseName.isUndefined() && !baseName.isShorthand() && whole.isUndefined()) {
-            // A member of a compound trait, written one member per attribute.
-            KwValue compound = getAttribute(base);
+        const FPName baseName(base);
+        const bool record = base == KN_bookmark_tree || base == KN_kwr_output_volume_info;
+        if ((record || (!baseName.isUndefined() && !baseName.isShorthand())) && !path.isEmpty()) {
+            const KwName stored = record ? base : baseName.getLocalName();
+            KwValue compound = getAttribute(stored);
             if (!compound.isCompound()) {
                 KwValue made = KwValue::makeCompound();
                 if (!compound.isNull())
@@ -227,26 +252,21 @@ void Area::setAttributeEx(KwName ns, KwName prefix, KwName localName, const Unic
                 compound = made;
             }
             putMember(compound, path, KwParser::parse(text), 0);
-            setTrait(baseName, compound);
+            if (record)
+                setAttribute(stored, compound);
+            else
+                setTrait(baseName, compound);
             return;
         }
+        KwElement::setAttributeEx(ns, prefix, localName, text);
+        return;
     }
+    const FPName whole(localName);
     if (whole.isUndefined() || whole.isShorthand()) {
         KwElement::setAttributeEx(ns, prefix, localName, text);
         return;
     }
     KwValue value = valueOfText(*this, whole, text);
-    if (!whole.getSubPart().isEmpty() || dot > 0) {
-        // A component written under its own name (space-before.optimum).
-        const KwName base = whole.getCompoundName().isEmpty() ? whole.getLocalName()
-                                                              : whole.getCompoundName();
-        KwValue compound = getAttribute(base);
-        if (!compound.isCompound())
-            compound = KwValue::makeCompound();
-        compound.setNamedItem(whole.getSubPart(), value);
-        setTrait(FPName(base), compound);
-        return;
-    }
     if (rowHas(whole, FPFlag::COMPOUND_MASK)) {
         KwValue current = getAttribute(whole.getLocalName());
         if (current.isCompound()) {
@@ -302,6 +322,14 @@ void Area::finishTraitsOnLoad()
     }
 
     const KwName cls = getAreaLocalName();
+    if (auto* page = kw_cast<PageViewportArea>(this)) {
+        const KwValue& number = getAttribute(KwName(KN_page_number));
+        if (number.isNumeric())
+            page->setPageNumber(number.getIntegerValue());
+        const KwValue& absolute = getAttribute(KwName(KN_kwr_abs_page_number));
+        if (absolute.isNumeric())
+            page->setAbsPageNumber(absolute.getIntegerValue());
+    }
     if (auto* bidi = kw_cast<BidiOverrideArea>(this)) {
         const KwValue& direction = getAttribute(KwName(KN_direction));
         if (direction.isName())
@@ -337,13 +365,12 @@ void Area::finishTraitsOnLoad()
         const KwValue& rs = getAttribute(KwName(KN_number_rows_spanned));
         cell->setSpans(cs.isNumeric() ? cs.getIntegerValue() : 1,
                        rs.isNumeric() ? rs.getIntegerValue() : 1);
-    } else if (auto* table = kw_cast<TableViewportArea>(this)) {
-        (void)table; // the border model is the border-collapse trait it now holds
-    } else if (cls == KN_LineArea || isInline()) {
-        const KwValue& after = getAttribute(KwName(KN_alphabetic));
+    }
+    if (cls == KN_LineArea || isInline()) {
+        const KwValue after = parsedAttribute(*this, KwName(KN_alphabetic));
         if (!after.isNull())
             setBaselineAfter(KwLength(after));
-        const KwValue& offset = getAttribute(roles().baselineOffset);
+        const KwValue offset = parsedAttribute(*this, roles().baselineOffset);
         if (!offset.isNull())
             setBaselineOffset(KwLength(offset));
     }
@@ -363,9 +390,99 @@ void Area::finishTraitsOnLoad()
 
 // --- Writing --------------------------------------------------------------------
 
+void Area::copySetupProperties()
+{
+    FObject* generated = getGeneratedBy();
+    if (!generated || isLineArea() || getAreaClass() == KN_xsl_anchor)
+        return;
+    if (isChildOfViewportArea() && !getFlag(AreaFlag::BORDER) && !getFlag(AreaFlag::PADDING)
+        && !getFlag(AreaFlag::BACKGROUND))
+        return;
+    auto forEachProperty = [](const FObject* object, auto&& take) {
+        for (int32_t i = 0; i < object->getAttributeCount(); ++i) {
+            const KwAttribute& a = object->getAttributeAt(i);
+            const FPName name(a.ns, a.localName);
+            if (!name.isUndefined())
+                take(name, a.getValue());
+        }
+    };
+    // Background properties of the object that sets the background up.
+    if (getFlag(AreaFlag::BACKGROUND)) {
+        if (const FObject* setup = getBackgroundSetupBy()) {
+            forEachProperty(setup, [this](FPName name, const KwValue& value) {
+                if (name.getGroupId() != FP_GROUP_BORDER_PADDING_BACKGROUND
+                    || name.getShorthandName() != KN_background)
+                    return;
+                if (!hasAttribute(name.getLocalName()) && !isKeyword(value, KN_none))
+                    setAttribute(name.getLocalName(), value);
+            });
+        }
+    }
+    FObject* setup = getSetupBy();
+    if (!setup)
+        return;
+    const bool pageSequence = generated->getFOName() == KN_page_sequence;
+    if (pageSequence && setup == generated)
+        return;
+    const KwName cls = getAreaLocalName();
+    forEachProperty(setup, [&](FPName name, const KwValue& value) {
+        const KwName local = name.getLocalName();
+        if (pageSequence && local == KN_id)
+            return;
+        const bool boxPart = name.getGroupId() == FP_GROUP_BORDER_PADDING_BACKGROUND;
+        const KwName shorthand = boxPart ? name.getShorthandName() : KwName();
+        if (boxPart
+            && ((shorthand == KN_background && !getFlag(AreaFlag::BACKGROUND))
+                || (shorthand == KN_border && !getFlag(AreaFlag::BORDER))
+                || (shorthand == KN_padding && !getFlag(AreaFlag::PADDING))))
+            return;
+        switch (name.getRow().traitMapping) {
+        case FP_TRAIT_MAPPING_ACTION:
+            if (name.isExtProperty() && !isFirst())
+                return;
+            break;
+        case FP_TRAIT_MAPPING_DISAPPEARS:
+        case FP_TRAIT_MAPPING_FORMATTING:
+        case FP_TRAIT_MAPPING_SEE_PROSE:
+        case FP_TRAIT_MAPPING_SHORTHAND:
+        case FP_TRAIT_MAPPING_SPECIFICATION:
+            if (!(local == KN_overflow && isViewportArea()))
+                return;
+            break;
+        default:
+            break;
+        }
+        Area* target = this;
+        const bool borderOrPadding = boxPart && shorthand != KN_background;
+        if (cls == KN_GraphicViewportArea && local == KN_src && getFirstChildArea())
+            target = getFirstChildArea();
+        else if (cls == KN_TableRowArea && borderOrPadding)
+            return;
+        else if (cls == KN_TableViewportArea && borderOrPadding && !canHaveBorder())
+            target = getFirstChildArea();
+        if (!target)
+            return;
+        if (rowHas(name, FPFlag::URI) && local != KN_base_uri) {
+            if (isKeyword(value, KN_none))
+                return;
+            // Relative URIs resolve against the object's base after loading.
+            if (!target->hasAttribute(KwName(KN_base_uri)))
+                target->setAttribute(KwName(KN_base_uri),
+                                     KwValue(setup->getBaseUri(), KW_UNIT_URI));
+        }
+        if (local == KN_clip || target->hasAttribute(local))
+            return;
+        target->setAttribute(local, value);
+    });
+}
+
 void Area::finishAttributes()
 {
     if (!isLoaded()) {
+        RySettings* settings = getSettings();
+        if (getAreaId() >= 0 && settings && settings->isOutputAreaId())
+            setAttribute(KwName(KN_kwr_area_id), KwValue(getAreaId()));
+        copySetupProperties();
         writeFileAttributes();
         // The relative offsets are attributes once computed.
         if (isNormalArea())
@@ -376,10 +493,6 @@ void Area::finishAttributes()
 
 void Area::writeFileAttributes()
 {
-    RySettings* settings = getSettings();
-    if (getAreaId() >= 0 && settings
-        && settings->isOutputAreaId())
-        setAttribute(KwName(KN_kwr_area_id), KwValue(getAreaId()));
     if (isFirst())
         setAttribute(KwName(KN_is_first), keywordTrue());
     if (isLast())
@@ -579,14 +692,27 @@ private:
 
 } // namespace
 
+void AreaTree::dropProducerComments()
+{
+    for (KwNode* n = getFirstChild(); n;) {
+        KwNode* next = n->getNextSibling();
+        if (n->getNodeType() == KwNode::COMMENT_NODE)
+            removeChild(n);
+        n = next;
+    }
+}
+
 void AreaTree::save(const UnicodeString& path)
 {
+    KwNameScope::Use names(getNameScope());
     CompoundRestorer restore;
-    FODocument::save(path);
+    getSerializer()->setGenerator(Formatter::getGenerator());
+    KwDocument::save(path, nullptr);
 }
 
 void AreaTree::save(std::ostream& stream)
 {
+    KwNameScope::Use names(getNameScope());
     CompoundRestorer restore;
     getSerializer()->setGenerator(Formatter::getGenerator());
     KwDocument::save(stream, nullptr);

@@ -251,36 +251,40 @@ bool Area::isLastColumn() const
 
 // --- Print geometry ------------------------------------------------------------
 
-KwLength Area::getCropOffset(KwName side) const
+namespace {
+
+// A per-side print length (its property's name, a hyphen and the side);
+// auto reads as zero.
+KwLength sideLength(const Area* area, KwName side, const KwNameEnum (&names)[4])
 {
     switch (side.getID()) {
     case KN_top:
-        return lengthOrZero(this, KN_kwr_crop_offset_top);
+        return lengthOrZero(area, names[0]);
     case KN_bottom:
-        return lengthOrZero(this, KN_kwr_crop_offset_bottom);
+        return lengthOrZero(area, names[1]);
     case KN_left:
-        return lengthOrZero(this, KN_kwr_crop_offset_left);
+        return lengthOrZero(area, names[2]);
     case KN_right:
-        return lengthOrZero(this, KN_kwr_crop_offset_right);
+        return lengthOrZero(area, names[3]);
     default:
         return KwLength(0);
     }
 }
 
+} // namespace
+
+KwLength Area::getCropOffset(KwName side) const
+{
+    static const KwNameEnum names[4] = {KN_kwr_crop_offset_top, KN_kwr_crop_offset_bottom,
+                                        KN_kwr_crop_offset_left, KN_kwr_crop_offset_right};
+    return sideLength(this, side, names);
+}
+
 KwLength Area::getBleed(KwName side) const
 {
-    switch (side.getID()) {
-    case KN_top:
-        return lengthOrZero(this, KN_bleed_top);
-    case KN_bottom:
-        return lengthOrZero(this, KN_bleed_bottom);
-    case KN_left:
-        return lengthOrZero(this, KN_bleed_left);
-    case KN_right:
-        return lengthOrZero(this, KN_bleed_right);
-    default:
-        return KwLength(0);
-    }
+    static const KwNameEnum names[4] = {KN_bleed_top, KN_bleed_bottom, KN_bleed_left,
+                                        KN_bleed_right};
+    return sideLength(this, side, names);
 }
 
 KwLength Area::getPaperOffset(KwName side) const

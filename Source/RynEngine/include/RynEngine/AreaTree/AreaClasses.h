@@ -75,6 +75,7 @@ public:
 class RYNENGINE_API AreaRoot : public Area {
     RY_AREA(AreaRoot, Area)
     RY_AREA_BOX_PARTS(false, false, false, false)
+    using Area::getPageNumber;
     int32_t getPageNumber() const override { return 0; }
     int32_t getAbsPageNumber() const override { return 0; }
     // The invalid text, which callers test for.

@@ -76,6 +76,7 @@ class RYNENGINE_API PageViewportArea : public AbsoluteViewportArea {
     bool canHaveBorder() const override { return false; }
     // The stored number; when none was set, one more than the previous
     // sibling page's, else 1.
+    using Area::getPageNumber;
     int32_t getPageNumber() const override;
     int32_t getAbsPageNumber() const override;
     UnicodeString getPageNumberPrefix() const override;
