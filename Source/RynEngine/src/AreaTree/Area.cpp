@@ -61,23 +61,12 @@ bool Area::isCSS() const
     return root && root->getAttribute(KwName(KN_css)).isTrue();
 }
 
-KwNode* Area::appendChildEx(KwNode* child)
-{
-    return KwElement::appendChildEx(child);
-}
-
 KwNode* Area::appendChildText(const UnicodeString& text)
 {
     (void)text;
     return nullptr;
 }
 
-void Area::setAttributeEx(KwName ns, KwName prefix, KwName localName, const UnicodeString& text)
-{
-    KwElement::setAttributeEx(ns, prefix, localName, text);
-}
-
-void Area::finishAttributes() {}
 
 bool Area::isBorderBoxSizing(RySide side) const
 {
@@ -408,22 +397,6 @@ KwLength Area::getFontSizeOrg() const
     return getFontSize();
 }
 
-RynFont::RyFont* Area::getFont(bool noFallback) const
-{
-    (void)noFallback;
-    return nullptr;
-}
-
-KwLength Area::getTextAltitude() const
-{
-    return KwLength(0);
-}
-
-KwLength Area::getTextDepth() const
-{
-    return KwLength(0);
-}
-
 KwLength Area::getTextWidth() const
 {
     return ipDimRange_.getOptimum();
@@ -437,22 +410,6 @@ const RyTextDecoration* Area::getTextDecoration() const
 KwOrientation Area::getGlyphOrientation() const
 {
     return KwOrientation(0);
-}
-
-KwScript Area::getScript() const
-{
-    return KwScript();
-}
-
-KwLang Area::getLang() const
-{
-    return KwLang();
-}
-
-KwColor Area::getColor() const
-{
-    KwValue v = getTrait(FPName(KN_color));
-    return v.isColor() ? v.getColorValue() : KwColor();
 }
 
 RynFont::RyStringWithGlyphInfo* Area::getTextWithGlyphInfo() const
@@ -506,11 +463,6 @@ RySpace Area::getSpace(RySide side) const
     return RySpace();
 }
 
-KwLength Area::getHalfLeading() const
-{
-    return KwLength(0);
-}
-
 KwLength Area::getIndent(RySide side) const
 {
     (void)side;
@@ -528,10 +480,6 @@ KwLength Area::getIntrusionAdjustment(RySide side) const
     return KwLength(0);
 }
 
-KwName Area::getResolvedTextAlign() const
-{
-    return KwName(KN_start);
-}
 
 
 FObject* Area::getFOPageMaster() const
@@ -582,21 +530,10 @@ RyCompoundRect Area::getFlowCompoundRect(bool all, const Area* area) const
     return RyCompoundRect();
 }
 
-KwRectT<KwLength> Area::getFlowRect() const
-{
-    return KwRectT<KwLength>();
-}
-
 void Area::notifyAddFloatReferenceArea()
 {
     for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea())
         c->notifyAddFloatReferenceArea();
-}
-
-bool Area::hasAbsoluteFloatArea(const Area* area) const
-{
-    (void)area;
-    return false;
 }
 
 void Area::selectText(int32_t start, int32_t length)

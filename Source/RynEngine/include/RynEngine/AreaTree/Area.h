@@ -462,6 +462,72 @@ public:
         bool operator<(const RevisionBarInfo& o) const;
     };
 
+    // --- Text and baselines ----------------------------------------------
+    // Distance from the before edge of the allocation rectangle to the
+    // named baseline.
+    KwLength getBaselineIdentifierOffset(KwName baseline) const;
+    // Distance from the before edge to the alphabetic baseline.
+    KwLength getBaselineBefore() const;
+    // The hyphenation character text of a text area; empty otherwise.
+    static UnicodeString getHyphenationCharacter(const Area* area);
+    UnicodeString getActualText() const;
+    // inside/outside (and the -column forms) resolved by page parity.
+    KwName whichSide(KwName keyword) const;
+    KwName getResolvedFloatPosition(KwName keyword) const;
+    bool isSuppressedAtLineBreak() const;
+    bool isHyphenated() const;
+
+    // --- Fonts --------------------------------------------------------------
+    UnicodeString getFontFamily() const;
+    // Half the line height less altitude and depth, in every member.
+    RySpace getHalfLeadingSpace() const;
+
+    // --- Geometry -----------------------------------------------------------
+    KwLength getPadding(RySide side) const;
+    KwLength getBorderWidth(RySide side) const;
+    bool isBorderSuppressed(RySide side) const;
+    KwLength getBorderPlusPadding(RySide side) const;
+    KwRectT<KwLength> getContentRect() const;
+    KwRectT<KwLength> getPaddingRect() const;
+    KwRectT<KwLength> getBorderRect() const;
+    KwRectT<KwLength> getAllocationRect() const;
+    KwPointT<KwLength> getAlignmentPoint() const;
+    // The shift of a relatively positioned area (left and top sides; zero
+    // for the others), computed once and kept as attributes.
+    KwLength getRelativePosition(RySide side) const;
+    // The value that stands for no rectangle: (0, 0, -1, -1).
+    static KwRectT<KwLength> getNoRect();
+    KwRectT<KwLength> getClipRect() const;
+    KwRectT<KwLength> getReferenceRect(const Area* target) const;
+    // NaN when no ancestor-or-self has a definite dimension.
+    KwLength getReferenceIPDim(bool swapped, bool plain) const;
+    KwLength getReferenceBPDim(bool swapped, bool plain) const;
+    KwLength getReferenceWidth(bool swapped, bool plain) const;
+    KwLength getReferenceHeight(bool swapped, bool plain) const;
+    KwName getOverflow() const;
+    bool isFlowRootViewportArea() const;
+
+    // --- Colours ------------------------------------------------------------
+    // The colour of the text; separations named after a PANTONE colour get
+    // their missing alternates from the built-in table.
+    static KwValue parseColor(const UnicodeString& text, RySettings* settings, bool css);
+    KwValue parseColor(const UnicodeString& text) const;
+    // The profile registered under the name; the default output intent for
+    // the empty name.
+    KwValue getColorProfile(KwName name) const;
+    int32_t getColorProfileNames(KwName* names) const;
+
+    // --- Splitting ----------------------------------------------------------
+    // Cuts this area before the descendant cut (moving cut and what follows
+    // it into new continuations up to this area); answers this area's
+    // continuation, or null when nothing was cut.
+    KwPtr<Area> splitArea(Area* cut);
+
+    // --- Area-tree file -----------------------------------------------------
+    // Rebuilds the typed state of an area read from a file from its
+    // attributes.
+    void finishTraitsOnLoad();
+
     // The lock that guards a page's pending areas: the page viewport's,
     // null for every other area.
     KwLock* getPagePendingAreaLock() const;
@@ -476,6 +542,16 @@ protected:
 
 private:
     void setAreaId();
+    bool isCutAt(RySide relative) const;
+    KwLength boxPartWidth(RySide side, bool border, bool* suppressed) const;
+    bool isOnFinishedPage() const;
+    KwRectT<KwLength> outsetContentRect(int kind) const;
+    KwLength referenceDim(bool block, bool swapped, bool plain) const;
+    KwLength referenceExtent(bool height, bool swapped, bool plain) const;
+    KwLength inlineViewportDominantOffset() const;
+    KwName textAttributeRole(int role) const;
+    void writeFileAttributes();
+    void writeClassAttributes();
     // Class rules of getFOTrait (steps 2 to 6); false when the general rule
     // decides.
     bool classFOTrait(FPName name, KwValue& out) const;

@@ -45,6 +45,11 @@ public:
     void load(const UnicodeString& path);
     void load(std::istream* stream, const UnicodeString& name);
 
+    // Writes the tree as an area-tree file with the formatter's producer
+    // text; the areas keep their state.
+    void save(const UnicodeString& path);
+    void save(std::ostream& stream);
+
     // The number the next area made in this tree gets.
     int32_t nextAreaId() { return areaCounter_++; }
 

@@ -165,6 +165,42 @@ class RYNENGINE_API TableCellArea : public FlowReferenceArea {
     bool canHaveBackground() const override { return true; }
     // The border model of the nearest enclosing table area.
     bool isBorderSeparate() const override;
+
+    // The cell's own border and padding per relative side (before, after,
+    // start, end), which layout resolves from the table's border model.
+    KwLength getCellBorderWidth(RySide side) const { return borderWidth_[sideIndex(side)]; }
+    KwName getCellBorderStyle(RySide side) const { return borderStyle_[sideIndex(side)]; }
+    KwColor getCellBorderColor(RySide side) const { return borderColor_[sideIndex(side)]; }
+    KwLength getCellPadding(RySide side) const { return padding_[sideIndex(side)]; }
+    void setCellBorder(RySide side, KwName style, KwColor color, KwLength width);
+    void setCellBorderWidth(RySide side, KwLength width) { borderWidth_[sideIndex(side)] = width; }
+    void setCellPadding(RySide side, KwLength padding) { padding_[sideIndex(side)] = padding; }
+    int32_t getTableRowNumber() const override { return rowNumber_; }
+    void setTableRowNumber(int32_t n) { rowNumber_ = n; }
+    int32_t getColspan() const override { return colspan_; }
+    int32_t getRowspan() const override { return rowspan_; }
+    void setSpans(int32_t colspan, int32_t rowspan)
+    {
+        colspan_ = colspan;
+        rowspan_ = rowspan;
+    }
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
+
+private:
+    static int sideIndex(RySide side)
+    {
+        const int i = side.getIndex();
+        return i >= RY_SIDE_BEFORE && i <= RY_SIDE_END ? i : 0;
+    }
+    KwLength borderWidth_[4] = {KwLength(0), KwLength(0), KwLength(0), KwLength(0)};
+    KwName borderStyle_[4];
+    KwColor borderColor_[4];
+    KwLength padding_[4] = {KwLength(0), KwLength(0), KwLength(0), KwLength(0)};
+    int32_t rowNumber_ = 0;
+    int32_t colspan_ = 1;
+    int32_t rowspan_ = 1;
 };
 
 // The shared base of revision bars and column rules: areas with a border

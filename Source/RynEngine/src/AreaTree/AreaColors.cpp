@@ -1,0 +1,88 @@
+// Colour texts of traits and the colour profiles of the document.
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Properties/RyPantone.h>
+
+#include <KwCommon/KwParser.h>
+
+#include <vector>
+
+namespace RynEngine {
+
+KwValue Area::parseColor(const UnicodeString& text, RySettings* settings, bool css)
+{
+    (void)settings;
+    const KwValue value = KwParser::parseColor(text, css);
+    if (!value.isColor())
+        return value;
+    const KwColor color = value.getColorValue();
+    if (!color.isSeparation())
+        return value;
+    const bool hasRgb = color.hasSeparationRGB();
+    const bool hasCmyk = color.hasSeparationCMYK();
+    const bool hasTint = color.hasSeparationTint();
+    uint32_t rgb = color.getSeparationRGB();
+    float cmyk[4] = {color.getCyan(), color.getMagenta(), color.getYellow(), color.getBlack()};
+    const float tint = color.getTint();
+    const UnicodeString& name = color.getName();
+    bool foundRgb = false;
+    bool foundCmyk = false;
+    if (!hasRgb || !hasCmyk) {
+        UnicodeString key(name);
+        key.toUpper().trim();
+        if (key.startsWith(u"PANTONE"))
+            key = UnicodeString(key, 7).trim();
+        else
+            key.remove();
+        if (!key.isEmpty()) {
+            if (!hasRgb)
+                foundRgb = lookupPantoneRGB(key, rgb);
+            if (!hasCmyk) {
+                float found[4];
+                foundCmyk = lookupPantoneCMYK(key, found);
+                if (foundCmyk)
+                    std::copy(found, found + 4, cmyk);
+            }
+        }
+    }
+    const bool withRgb = hasRgb || foundRgb;
+    const bool withCmyk = hasCmyk || foundCmyk;
+    const float values[5] = {tint, cmyk[0], cmyk[1], cmyk[2], cmyk[3]};
+    const KwColor alternate = withRgb ? KwColor(rgb) : KwColor();
+    KwColor rebuilt = withCmyk ? KwColor(alternate, name, 5, values)
+                               : KwColor(alternate, name, 1, values);
+    rebuilt.adjustSeparationFlags(hasRgb, hasTint, hasCmyk);
+    return KwValue(rebuilt);
+}
+
+KwValue Area::parseColor(const UnicodeString& text) const
+{
+    return parseColor(text, getSettings(), false);
+}
+
+KwValue Area::getColorProfile(KwName name) const
+{
+    const Area* root = getAreaRoot();
+    const AreaRoot* areaRoot = kw_cast<AreaRoot>(root);
+    if (!areaRoot)
+        return KwValue();
+    if (name.isEmpty()) {
+        // The default output intent is a setting of PDF output, which this
+        // build does not have: the answer is the empty profile.
+        return KwValue();
+    }
+    return areaRoot->findColorProfile(name);
+}
+
+int32_t Area::getColorProfileNames(KwName* names) const
+{
+    const AreaRoot* areaRoot = kw_cast<AreaRoot>(getAreaRoot());
+    if (!areaRoot)
+        return 0;
+    std::vector<KwName> list;
+    const int32_t n = areaRoot->listColorProfileNames(&list);
+    if (names)
+        std::copy(list.begin(), list.end(), names);
+    return n;
+}
+
+} // namespace RynEngine

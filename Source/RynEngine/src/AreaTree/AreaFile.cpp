@@ -1,0 +1,595 @@
+// The area-tree file: the typed state of areas written as attributes before
+// an area is serialised, and rebuilt from the attributes when a file is read.
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Settings/RySettings.h>
+
+#include <KwCommon/KwNameEnum.h>
+#include <KwCommon/KwNamedValueMap.h>
+#include <KwCommon/KwParser.h>
+#include <KwCommon/KwUtil.h>
+#include <KwCommon/KwXmlSerializer.h>
+
+#include <utility>
+#include <vector>
+
+namespace RynEngine {
+
+namespace {
+
+// Attributes named by their role; writer and loader use these names.
+struct RoleNames {
+    KwName baselineOffset{u"baseline-offset"};
+    KwName textWidth{u"text-width"};
+    KwName stackingContext{u"stacking-context"};
+    KwName absolutelyPositioned{u"absolutely-positioned"};
+    KwName displayRole{u"display-role"};
+    KwName backgroundSetup{u"background-setup-name"};
+    KwName outputVolumeBreak{u"output-volume-break"};
+    KwName space{u"space-preservation"};
+    KwName kerning{u"kerning-mode"};
+    KwName finishedText{u"finished-text"};
+};
+
+const RoleNames& roles()
+{
+    static const RoleNames names;
+    return names;
+}
+
+bool isKeyword(const KwValue& v, KwNameEnum name)
+{
+    return v.isName() && v.getNameValue() == KwName(name);
+}
+
+bool isTrueText(const KwValue& v)
+{
+    if (v.isBoolean())
+        return v.isTrue();
+    if (v.isName())
+        return v.getNameValue() == KwName(KN_true);
+    return v.toString() == u"true";
+}
+
+KwValue keywordTrue()
+{
+    return KwValue(KwName(KN_true));
+}
+
+const RySideEnum kRelativeSides[4] = {RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END};
+
+// Compound attributes are written as one attribute per member, named by the
+// path of members after dots ("space-before.minimum"; the unnamed member by
+// the path alone). The values are written in value notation, so that texts
+// and URIs keep their kind.
+struct SavedCompound {
+    KwPtr<Area> area;
+    KwName name;
+    KwValue value;
+};
+
+// The compounds taken apart for one save, put back afterwards.
+thread_local std::vector<SavedCompound>* tSaved = nullptr;
+
+UnicodeString collectionText(const KwValue& value)
+{
+    UnicodeString s(u"{");
+    const KwNamedValueMap* map = value.getNamedValueMap();
+    for (int32_t i = 0; map && i < map->size(); ++i) {
+        if (i)
+            s += u"; ";
+        const KwName key = map->getName(i);
+        s += key.isEmpty() ? UnicodeString(u".") : key.toString();
+        s += u": ";
+        s += map->getValue(i).toValueText();
+    }
+    s += u"}";
+    return s;
+}
+
+void expandMembers(Area& area, const UnicodeString& path, const KwValue& value, int depth)
+{
+    const KwNamedValueMap* map = value.getNamedValueMap();
+    for (int32_t i = 0; map && i < map->size(); ++i) {
+        const KwName key = map->getName(i);
+        const KwValue& member = map->getValue(i);
+        const UnicodeString memberPath
+            = key.isEmpty() ? path : path + u"." + key.toString();
+        if (member.isCompound() && depth < KwValue::MAX_DEPTH)
+            expandMembers(area, memberPath, member, depth + 1);
+        else if (!member.isNull())
+            area.setAttribute(KwName(memberPath), KwValue(member.toValueText(), KW_UNIT_TEXT));
+    }
+}
+
+void expandCompounds(Area& area)
+{
+    std::vector<std::pair<KwName, KwValue>> compounds;
+    for (int32_t i = 0; i < area.getAttributeCount(); ++i) {
+        const KwAttribute& a = area.getAttributeAt(i);
+        if (!a.ns.isEmpty() || a.isRaw())
+            continue;
+        const KwValue& v = a.getValue();
+        if (v.isCompound())
+            compounds.emplace_back(a.localName, v);
+    }
+    for (const auto& [name, value] : compounds) {
+        area.removeAttribute(name);
+        if (tSaved)
+            tSaved->push_back({KwPtr<Area>(&area), name, value});
+        const UnicodeString base = name.toString();
+        const KwNamedValueMap* map = value.getNamedValueMap();
+        if (name == KN_kwr_document_info) {
+            for (int32_t i = 0; map && i < map->size(); ++i)
+                area.setAttribute(KwName(base + u"." + map->getName(i).toString()),
+                                  KwValue(map->getValue(i).toString(), KW_UNIT_TEXT));
+        } else if (name == KN_color_profile) {
+            for (int32_t i = 0; map && i < map->size(); ++i) {
+                const KwValue& profile = map->getValue(i);
+                area.setAttribute(KwName(base + u"." + map->getName(i).toString()),
+                                  KwValue(profile.isCompound() ? collectionText(profile)
+                                                               : profile.toValueText(),
+                                          KW_UNIT_TEXT));
+            }
+        } else {
+            expandMembers(area, base, value, 0);
+        }
+    }
+}
+
+// Puts the value at the member path into the compound, making the
+// compounds on the way; the unnamed member for an empty path.
+void putMember(KwValue& compound, const UnicodeString& path, const KwValue& value, int depth)
+{
+    if (!compound.isCompound())
+        compound = compound.isNull() ? KwValue::makeCompound() : KwValue();
+    if (compound.isNull()) {
+        compound = KwValue::makeCompound();
+    }
+    if (path.isEmpty() || depth >= KwValue::MAX_DEPTH) {
+        compound.setNamedItem(KwName(), value);
+        return;
+    }
+    const int32_t dot = path.indexOf(u'.');
+    const KwName key(dot < 0 ? path : UnicodeString(path, 0, dot));
+    if (dot < 0) {
+        compound.setNamedItem(key, value);
+        return;
+    }
+    KwValue inner = compound.getNamedItem(key);
+    if (!inner.isCompound()) {
+        KwValue made = KwValue::makeCompound();
+        if (!inner.isNull())
+            made.setNamedItem(KwName(), inner);
+        inner = made;
+    }
+    putMember(inner, UnicodeString(path, dot + 1), value, depth + 1);
+    compound.setNamedItem(key, inner);
+}
+
+bool rowHas(FPName name, uint32_t mask)
+{
+    return (name.getRow().flags & mask) != 0;
+}
+
+// The value of an attribute text by the property's value kind.
+KwValue valueOfText(const Area& area, FPName name, const UnicodeString& text)
+{
+    if (rowHas(name, FPFlag::COLOR) && !rowHas(name, FPFlag::COMPLEX_MASK))
+        return area.parseColor(text);
+    if (rowHas(name, FPFlag::URI))
+        return KwValue(KwUtil::unquoteUri(text), KW_UNIT_URI);
+    if (rowHas(name, FPFlag::CHAR | FPFlag::STR | FPFlag::NAME | FPFlag::ID | FPFlag::LANG)
+        && !rowHas(name, FPFlag::NUMERIC_MASK))
+        return KwValue(text, KW_UNIT_TEXT);
+    return KwParser::parse(text);
+}
+
+bool isBlank(const KwValue& v)
+{
+    return v.isNull() || v.toString().isEmpty();
+}
+
+} // namespace
+
+// --- Loading -------------------------------------------------------------------
+
+void Area::setAttributeEx(KwName ns, KwName prefix, KwName localName, const UnicodeString& text)
+{
+    if (!ns.isEmpty() && ns != KN_ns_area_tree) {
+        KwElement::setAttributeEx(ns, prefix, localName, text);
+        return;
+    }
+    if (localName == KN_version) {
+        setAttribute(localName, KwValue(text, KW_UNIT_TEXT));
+        return;
+    }
+    const UnicodeString& local = localName.toString();
+    const int32_t dot = local.indexOf(u'.');
+    const FPName whole(KwName(), localName);
+    if (dot > 0) {
+        const KwName base(UnicodeString(local, 0, dot));
+        const UnicodeString path(local, dot + 1);
+        if (base == KN_kwr_document_info) {
+            setDocumentInfo(KwName(path), KwValue(text, KW_UNIT_TEXT));
+            return;
+        }
+        const FPName baseName(KwName(), base);
+        if (!baseName.isUndefined() && !baseName.isShorthand() && whole.isUndefined()) {
+            // A member of a compound trait, written one member per attribute.
+            KwValue compound = getAttribute(base);
+            if (!compound.isCompound()) {
+                KwValue made = KwValue::makeCompound();
+                if (!compound.isNull())
+                    made.setNamedItem(KwName(), compound);
+                compound = made;
+            }
+            putMember(compound, path, KwParser::parse(text), 0);
+            setTrait(baseName, compound);
+            return;
+        }
+    }
+    if (whole.isUndefined() || whole.isShorthand()) {
+        KwElement::setAttributeEx(ns, prefix, localName, text);
+        return;
+    }
+    KwValue value = valueOfText(*this, whole, text);
+    if (!whole.getSubPart().isEmpty() || dot > 0) {
+        // A component written under its own name (space-before.optimum).
+        const KwName base = whole.getCompoundName().isEmpty() ? whole.getLocalName()
+                                                              : whole.getCompoundName();
+        KwValue compound = getAttribute(base);
+        if (!compound.isCompound())
+            compound = KwValue::makeCompound();
+        compound.setNamedItem(whole.getSubPart(), value);
+        setTrait(FPName(base), compound);
+        return;
+    }
+    if (rowHas(whole, FPFlag::COMPOUND_MASK)) {
+        KwValue current = getAttribute(whole.getLocalName());
+        if (current.isCompound()) {
+            current.setNamedItem(KwName(), value);
+            setTrait(whole, current);
+            return;
+        }
+    }
+    setTrait(whole, value);
+}
+
+KwNode* Area::appendChildEx(KwNode* child)
+{
+    KwNode* added = KwElement::appendChildEx(child);
+    if (added && added->isArea())
+        static_cast<Area*>(added)->finishTraitsOnLoad();
+    return added;
+}
+
+void Area::finishTraitsOnLoad()
+{
+    setFlag(AreaFlag::CONTINUES, !isTrueText(getAttribute(KwName(KN_is_first))));
+    setFlag(AreaFlag::CONTINUED, !isTrueText(getAttribute(KwName(KN_is_last))));
+
+    const KwValue& width = getAttribute(KwName(KN_width));
+    const KwValue& height = getAttribute(KwName(KN_height));
+    const bool swapped = isBpIpSwapped();
+    if (!width.isNull()) {
+        const RyLengthRange r{KwLength(width)};
+        swapped ? setBPDimRange(r) : setIPDimRange(r);
+    }
+    if (!height.isNull()) {
+        const RyLengthRange r{KwLength(height)};
+        swapped ? setIPDimRange(r) : setBPDimRange(r);
+    }
+    static const KwNameEnum positions[4] = {KN_top_position, KN_bottom_position, KN_left_position,
+                                            KN_right_position};
+    static const RySideEnum sides[4] = {RY_SIDE_TOP, RY_SIDE_BOTTOM, RY_SIDE_LEFT, RY_SIDE_RIGHT};
+    for (int i = 0; i < 4; ++i) {
+        const KwValue& v = getAttribute(KwName(positions[i]));
+        if (v.isNull())
+            continue;
+        KwLength l(v);
+        setPosition(RySide(sides[i]), l.isAuto() ? KwLength(0) : l);
+    }
+    // Background graphics are loaded again when background images load;
+    // until then there is nothing to reload.
+
+    const KwValue& id = getAttribute(KwName(KN_id));
+    if (!isBlank(id)) {
+        if (Formatter* formatter = getFormatter())
+            formatter->setIdAreaMap(KwName(id.toString()), this);
+    }
+
+    const KwName cls = getAreaLocalName();
+    if (auto* bidi = kw_cast<BidiOverrideArea>(this)) {
+        const KwValue& direction = getAttribute(KwName(KN_direction));
+        if (direction.isName())
+            bidi->setBidiName(direction.getNameValue());
+        const KwValue& level = getAttribute(KwName(KN_kwr_bidi_level));
+        if (level.isNumeric() && level.getIntegerValue() > 0)
+            bidi->setBidiWord(static_cast<uint32_t>(level.getIntegerValue()));
+    } else if (auto* cell = kw_cast<TableCellArea>(this)) {
+        for (RySideEnum s : kRelativeSides) {
+            const RySide side(s);
+            const KwName styleName = side.concatName(KwName(KN_border_style));
+            const KwValue& style = getAttribute(styleName);
+            if (style.isName() && style.getNameValue() != KN_none
+                && style.getNameValue() != KN_hidden) {
+                KwLength w(getAttribute(side.concatName(KwName(KN_border_width))));
+                cell->setCellBorder(side, style.getNameValue(),
+                                    getAttribute(side.concatName(KwName(KN_border_color)))
+                                        .getColorValue(),
+                                    w.isAuto() ? KwLength(0) : w);
+                setFlag(AreaFlag::BORDER, true);
+            }
+            KwLength p(getAttribute(side.concatName(KwName(KN_padding))));
+            if (p.isAuto())
+                p = KwLength(0);
+            cell->setCellPadding(side, p);
+            if (!p.isZero())
+                setFlag(AreaFlag::PADDING, true);
+        }
+        const KwValue& row = getAttribute(KwName(KN_kwr_row_number));
+        if (row.isNumeric())
+            cell->setTableRowNumber(row.getIntegerValue());
+        const KwValue& cs = getAttribute(KwName(KN_number_columns_spanned));
+        const KwValue& rs = getAttribute(KwName(KN_number_rows_spanned));
+        cell->setSpans(cs.isNumeric() ? cs.getIntegerValue() : 1,
+                       rs.isNumeric() ? rs.getIntegerValue() : 1);
+    } else if (auto* table = kw_cast<TableViewportArea>(this)) {
+        (void)table; // the border model is the border-collapse trait it now holds
+    } else if (cls == KN_LineArea || isInline()) {
+        const KwValue& after = getAttribute(KwName(KN_alphabetic));
+        if (!after.isNull())
+            setBaselineAfter(KwLength(after));
+        const KwValue& offset = getAttribute(roles().baselineOffset);
+        if (!offset.isNull())
+            setBaselineOffset(KwLength(offset));
+    }
+
+    if (auto* normal = kw_cast<NormalArea>(this)) {
+        const bool inlineLevel = isInline();
+        const KwName lead(inlineLevel ? KN_space_start : KN_space_before);
+        const KwName trail(inlineLevel ? KN_space_end : KN_space_after);
+        const KwLength l(getAttribute(lead));
+        const KwLength t(getAttribute(trail));
+        if (!l.isAuto() && !l.isZero())
+            normal->getSpaceBefore() = RySpace(l, RySpace::SS_PROPERTY);
+        if (!t.isAuto() && !t.isZero())
+            normal->getSpaceAfter() = RySpace(t, RySpace::SS_PROPERTY);
+    }
+}
+
+// --- Writing --------------------------------------------------------------------
+
+void Area::finishAttributes()
+{
+    if (!isLoaded()) {
+        writeFileAttributes();
+        // The relative offsets are attributes once computed.
+        if (isNormalArea())
+            getRelativePosition(RySide(RY_SIDE_LEFT));
+    }
+    expandCompounds(*this);
+}
+
+void Area::writeFileAttributes()
+{
+    RySettings* settings = getSettings();
+    if (getAreaId() >= 0 && settings
+        && settings->isOutputAreaId())
+        setAttribute(KwName(KN_kwr_area_id), KwValue(getAreaId()));
+    if (isFirst())
+        setAttribute(KwName(KN_is_first), keywordTrue());
+    if (isLast())
+        setAttribute(KwName(KN_is_last), keywordTrue());
+    if (isLink())
+        setAttribute(KwName(KN_kwr_is_link), keywordTrue());
+    if (isLinkDestination()) {
+        setAttribute(KwName(KN_kwr_is_link_destination), keywordTrue());
+        if (!hasAttribute(KwName(KN_id)) && !getID().isEmpty())
+            setAttribute(KwName(KN_id), KwValue(getID()));
+    }
+    if (!isGlyphArea()) {
+        const KwWritingMode wm = getWritingMode();
+        if (wm != KwWritingMode() || wm != getReferenceWritingMode())
+            setAttribute(KwName(KN_writing_mode), KwValue(wm.getName()));
+    }
+    static const KwNameEnum positions[4] = {KN_top_position, KN_bottom_position, KN_left_position,
+                                            KN_right_position};
+    static const RySideEnum sides[4] = {RY_SIDE_TOP, RY_SIDE_BOTTOM, RY_SIDE_LEFT, RY_SIDE_RIGHT};
+    for (int i = 0; i < 4; ++i) {
+        const KwLength p = getPosition(RySide(sides[i]));
+        if (!p.isZero() && !p.isAuto())
+            setAttribute(KwName(positions[i]), KwValue(p));
+    }
+    KwLength w = getIPDim();
+    KwLength h = getBPDim();
+    if (isBpIpSwapped())
+        std::swap(w, h);
+    if (!w.isAuto())
+        setAttribute(KwName(KN_width), KwValue(w));
+    if (!h.isAuto())
+        setAttribute(KwName(KN_height), KwValue(h));
+
+    writeClassAttributes();
+    if (isLineArea())
+        return;
+
+    if (auto* normal = kw_cast<NormalArea>(const_cast<Area*>(this))) {
+        const bool inlineLevel = isInline();
+        const RySpace& lead = normal->getSpaceBefore();
+        const RySpace& trail = normal->getSpaceAfter();
+        const KwLength l = lead.isSuppressed() ? KwLength(0) : lead.getLength();
+        const KwLength t = trail.isSuppressed() ? KwLength(0) : trail.getLength();
+        if (!l.isAuto() && !l.isZero())
+            setAttribute(KwName(inlineLevel ? KN_space_start : KN_space_before), KwValue(l));
+        if (!t.isAuto() && !t.isZero())
+            setAttribute(KwName(inlineLevel ? KN_space_end : KN_space_after), KwValue(t));
+    }
+    if (getFlag(AreaFlag::HIDDEN))
+        setAttribute(KwName(KN_visibility), KwValue(KwName(KN_hidden)));
+    if (isStackingContext())
+        setAttribute(roles().stackingContext, keywordTrue());
+    if (isAbsoluteOrFixedPositioned())
+        setAttribute(roles().absolutelyPositioned, keywordTrue());
+    const KwValue z = getAttribute(KwName(KN_z_index));
+    if (!z.isNull() && !isKeyword(z, KN_auto))
+        setAttribute(KwName(KN_z_index), z);
+    const KwName role = getDisplayRole();
+    if (!role.isEmpty() && role != KN_none)
+        setAttribute(roles().displayRole, KwValue(role));
+    const KwRectT<KwLength> clip = getClipRect();
+    if (clip.right - clip.left >= KwLength(0) && clip.bottom - clip.top >= KwLength(0)
+        && !hasAttribute(KwName(KN_clip))) {
+        KwValue c = KwValue::makeCompound();
+        c.setNamedItem(KwName(KN_left), KwValue(clip.left));
+        c.setNamedItem(KwName(KN_top), KwValue(clip.top));
+        c.setNamedItem(KwName(KN_right), KwValue(clip.right));
+        c.setNamedItem(KwName(KN_bottom), KwValue(clip.bottom));
+        setAttribute(KwName(KN_clip), c);
+    }
+    if (getFlag(AreaFlag::BACKGROUND)) {
+        const KwName setup = getBackgroundSetupName();
+        if (!setup.isEmpty())
+            setAttribute(roles().backgroundSetup, KwValue(setup));
+    }
+    // Annotations add their attributes when annotation areas are built;
+    // until then there are none.
+}
+
+void Area::writeClassAttributes()
+{
+    const KwName cls = getAreaLocalName();
+    if (cls == KN_LineArea) {
+        setAttribute(KwName(KN_alphabetic), KwValue(getBaselineAfter()));
+        return;
+    }
+    if (isInline()) {
+        setAttribute(KwName(KN_alphabetic), KwValue(getBaselineAfter()));
+        const KwLength offset = getBaselineOffset();
+        if (!offset.isZero())
+            setAttribute(roles().baselineOffset, KwValue(offset));
+    }
+    if (isText()) {
+        // Text areas write only what needs no text run: the run's text,
+        // glyph information and font face come with the text run.
+        const KwScript script = getScript();
+        (void)script;
+        const KwLength size = getFontSize();
+        if (!size.isAuto())
+            setAttribute(KwName(KN_font_size), KwValue(size));
+        const KwLength textWidth = getTextWidth();
+        if (!textWidth.isAuto())
+            setAttribute(roles().textWidth, KwValue(textWidth));
+    }
+    if (auto* bidi = kw_cast<BidiOverrideArea>(const_cast<Area*>(this))) {
+        if (!bidi->getBidiName().isEmpty())
+            setAttribute(KwName(KN_direction), KwValue(bidi->getBidiName()));
+        if (bidi->getBidiWord() > 0)
+            setAttribute(KwName(KN_kwr_bidi_level),
+                         KwValue(static_cast<int32_t>(bidi->getBidiWord())));
+    }
+    if ((isAbsolute() || isReferenceArea()) && getReferenceOrientation().getDegrees() != 0)
+        setAttribute(KwName(KN_reference_orientation),
+                     KwValue(getReferenceOrientation().getDegrees()));
+    if (auto* page = kw_cast<PageViewportArea>(const_cast<Area*>(this))) {
+        setAttribute(KwName(KN_kwr_abs_page_number), KwValue(page->getAbsPageNumber()));
+        setAttribute(KwName(KN_page_number), KwValue(page->getPageNumber()));
+        if (!getOutputVolumeInfo(KwName()).isNull() && getOutputVolumeBreak())
+            setAttribute(roles().outputVolumeBreak, KwValue(true));
+    }
+    if (auto* cell = kw_cast<TableCellArea>(const_cast<Area*>(this))) {
+        for (RySideEnum s : kRelativeSides) {
+            const RySide side(s);
+            if (getFlag(AreaFlag::BORDER)) {
+                setAttribute(side.concatName(KwName(KN_border_style)),
+                             KwValue(cell->getCellBorderStyle(side).isEmpty()
+                                         ? KwName(KN_none)
+                                         : cell->getCellBorderStyle(side)));
+                setAttribute(side.concatName(KwName(KN_border_color)),
+                             KwValue(cell->getCellBorderColor(side)));
+                setAttribute(side.concatName(KwName(KN_border_width)),
+                             KwValue(cell->getCellBorderWidth(side)));
+            }
+        }
+        for (RySideEnum s : kRelativeSides) {
+            const RySide side(s);
+            const KwLength p = cell->getCellPadding(side);
+            if (getFlag(AreaFlag::PADDING) || !p.isZero())
+                setAttribute(side.concatName(KwName(KN_padding)), KwValue(p));
+        }
+        setAttribute(KwName(KN_kwr_row_number), KwValue(cell->getTableRowNumber()));
+        if (cell->getColspan() > 1)
+            setAttribute(KwName(KN_number_columns_spanned), KwValue(cell->getColspan()));
+        if (cell->getRowspan() > 1)
+            setAttribute(KwName(KN_number_rows_spanned), KwValue(cell->getRowspan()));
+    }
+    if ((kw_cast<TableCellArea>(this) || cls == KN_TableArea) && getFlag(AreaFlag::BORDER)) {
+        for (RySideEnum s : kRelativeSides) {
+            const RySide side(s);
+            if (isBorderOverridden(side))
+                setAttribute(side.concatName(KwName(KN_border_color)),
+                             KwValue(KwName(KN_transparent)));
+        }
+    }
+    if (auto* table = kw_cast<TableViewportArea>(const_cast<Area*>(this))) {
+        if (!table->getBorderCollapse().isEmpty())
+            setAttribute(KwName(KN_border_collapse), KwValue(table->getBorderCollapse()));
+    }
+    if (cls == KN_AreaRoot) {
+        setAttribute(KwName(KN_version), KwValue(UnicodeString(u"600.0"), KW_UNIT_TEXT));
+        if (isCSS())
+            setAttribute(KwName(KN_css), KwValue(true));
+    }
+}
+
+// --- Saving ------------------------------------------------------------------------
+
+namespace {
+
+// Puts the compounds that saving took apart back on their areas.
+class CompoundRestorer {
+public:
+    CompoundRestorer() : previous_(tSaved) { tSaved = &saved_; }
+    ~CompoundRestorer()
+    {
+        tSaved = previous_;
+        for (SavedCompound& s : saved_) {
+            const UnicodeString prefix = s.name.toString() + u".";
+            std::vector<KwName> members;
+            for (int32_t i = 0; i < s.area->getAttributeCount(); ++i) {
+                const KwAttribute& a = s.area->getAttributeAt(i);
+                if (a.ns.isEmpty() && a.localName.toString().startsWith(prefix))
+                    members.push_back(a.localName);
+            }
+            for (KwName m : members)
+                s.area->removeAttribute(m);
+            s.area->setAttribute(s.name, s.value);
+        }
+    }
+    CompoundRestorer(const CompoundRestorer&) = delete;
+    CompoundRestorer& operator=(const CompoundRestorer&) = delete;
+
+private:
+    std::vector<SavedCompound>* previous_;
+    std::vector<SavedCompound> saved_;
+};
+
+} // namespace
+
+void AreaTree::save(const UnicodeString& path)
+{
+    CompoundRestorer restore;
+    FODocument::save(path);
+}
+
+void AreaTree::save(std::ostream& stream)
+{
+    CompoundRestorer restore;
+    getSerializer()->setGenerator(Formatter::getGenerator());
+    KwDocument::save(stream, nullptr);
+}
+
+} // namespace RynEngine

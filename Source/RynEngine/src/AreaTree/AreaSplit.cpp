@@ -1,0 +1,142 @@
+// Cutting an area tree at one area into continuations.
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Formatter/RyIdAreaMap.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+namespace RynEngine {
+
+namespace {
+
+// True when the formatting object discards the length-conditional value at
+// a break (its default).
+bool discardsAtBreak(const Area& area, KwNameEnum name)
+{
+    const KwValue v = area.getFOTrait(FPName(name));
+    if (!v.isCompound())
+        return true;
+    const KwValue& c = v.getNamedItem(KwName(KN_conditionality));
+    return !(c.isName() && c.getNameValue() == KN_retain);
+}
+
+void moveChildrenOfKind(Area* from, Area* to, bool relative)
+{
+    for (Area* c = from->getFirstChildArea(); c;) {
+        Area* next = c->getNextSiblingArea();
+        if (relative ? kw_cast<RelativeFloatArea>(c) != nullptr
+                     : kw_cast<AbsoluteFloatArea>(c) != nullptr) {
+            KwPtr<KwNode> hold(c);
+            from->removeChild(c);
+            to->appendChild(c);
+        }
+        c = next;
+    }
+}
+
+} // namespace
+
+void TableCellArea::setCellBorder(RySide side, KwName style, KwColor color, KwLength width)
+{
+    const int i = sideIndex(side);
+    borderStyle_[i] = style;
+    borderColor_[i] = color;
+    borderWidth_[i] = width;
+}
+
+void TableCellArea::copyFieldsTo(Area* copy) const
+{
+    FlowReferenceArea::copyFieldsTo(copy);
+    auto* cell = kw_cast<TableCellArea>(copy);
+    if (!cell)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        cell->borderWidth_[i] = borderWidth_[i];
+        cell->borderStyle_[i] = borderStyle_[i];
+        cell->borderColor_[i] = borderColor_[i];
+        cell->padding_[i] = padding_[i];
+    }
+    cell->rowNumber_ = rowNumber_;
+    cell->colspan_ = colspan_;
+    cell->rowspan_ = rowspan_;
+}
+
+KwPtr<Area> Area::splitArea(Area* cut)
+{
+    if (cut == this)
+        return KwPtr<Area>();
+    Area* parent = this;
+    if (cut) {
+        KwNode* p = cut->getParentNode();
+        parent = p && p->isArea() ? static_cast<Area*>(p) : nullptr;
+    }
+    if (!parent)
+        return KwPtr<Area>();
+    if (parent != this && parent->getFirstChild() == cut)
+        return splitArea(parent);
+
+    Area* grand = parent->getParentArea();
+    KwPtr<Area> next = parent->clone(false);
+    next->setFlag(AreaFlag::SIDE_FLOAT_CLEARED, false);
+    if (getAreaLocalName() != KN_BlockViewportArea && next->isBlock()) {
+        if (KwLength* adj = next->getIntrusionAdjustment()) {
+            adj[0] = KwLength::getAuto();
+            adj[1] = KwLength::getAuto();
+        }
+        next->setFlag(AreaFlag::SIDE_FLOAT_INTRUSION, false);
+    }
+    if (auto* cell = kw_cast<TableCellArea>(parent)) {
+        // The cell's conditional border and padding at the cut. Re-reading
+        // the cell's border information from its object waits for table
+        // layout; the widths the cell holds are kept.
+        if ((parent->getFlag(AreaFlag::BORDER) || parent->getFlag(AreaFlag::PADDING))
+            && parent->getGeneratedBy()) {
+            auto* nextCell = kw_cast<TableCellArea>(next.get());
+            if (discardsAtBreak(*parent, KN_border_after_width))
+                cell->setCellBorderWidth(RySide(RY_SIDE_AFTER), KwLength(0));
+            if (discardsAtBreak(*parent, KN_border_before_width))
+                nextCell->setCellBorderWidth(RySide(RY_SIDE_BEFORE), KwLength(0));
+            if (discardsAtBreak(*parent, KN_padding_after))
+                cell->setCellPadding(RySide(RY_SIDE_AFTER), KwLength(0));
+            if (discardsAtBreak(*parent, KN_padding_before))
+                nextCell->setCellPadding(RySide(RY_SIDE_BEFORE), KwLength(0));
+        }
+    }
+    if (grand)
+        grand->insertBefore(next.get(), parent->getNextSibling());
+    for (KwNode* c = cut; c && c->isArea();) {
+        KwNode* following = c->getNextSibling();
+        KwPtr<KwNode> hold(c);
+        parent->removeChild(c);
+        next->appendChild(c);
+        c = following;
+    }
+    next->setFlag(AreaFlag::OVERFLOW_LEFT, false);
+
+    Area* oldNext = parent->getNextContinued();
+    next->setPreviousContinued(parent);
+    next->setNextContinued(oldNext);
+    parent->setNextContinued(next.get());
+    if (oldNext)
+        oldNext->setPreviousContinued(next.get());
+
+    if (parent->getFlag(AreaFlag::MAY_BE_DESTINATION)) {
+        FContext* context = getFContext();
+        RyIdAreaMap* map = context ? context->getIdAreaMap() : nullptr;
+        const KwName id = parent->getID();
+        if (map && !id.isEmpty() && map->get(id) == parent)
+            map->set(id, next.get());
+    }
+    // A paginated background image is loaded again for the new part when
+    // background images load; until then there is nothing to reload.
+
+    if (next->isFlowReferenceArea())
+        moveChildrenOfKind(next.get(), parent, true);
+    moveChildrenOfKind(next.get(), parent, false);
+
+    if (parent == this)
+        return next;
+    return splitArea(next.get());
+}
+
+} // namespace RynEngine

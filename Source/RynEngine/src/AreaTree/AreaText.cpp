@@ -1,0 +1,280 @@
+// Baselines, text and relative-side queries, and the fonts and vertical
+// text metrics of an area.
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Settings/RySettings.h>
+
+#include <RynCommon/RyLang.h>
+#include <RynCommon/RyScript.h>
+#include <RynFont/RyFont.h>
+#include <RynFont/RyFontManager.h>
+
+#include <KwCommon/KwLang.h>
+#include <KwCommon/KwNameEnum.h>
+#include <KwCommon/KwScript.h>
+
+namespace RynEngine {
+
+namespace {
+
+KwName nameOf(const KwValue& v)
+{
+    return v.isName() ? v.getNameValue() : KwName();
+}
+
+UnicodeString textOf(const KwValue& v)
+{
+    if (v.isNull())
+        return UnicodeString();
+    return v.isString() ? v.getStringValue() : v.toString();
+}
+
+} // namespace
+
+// --- Baselines -----------------------------------------------------------------
+
+KwLength Area::getBaselineBefore() const
+{
+    return getAllocBPDim() - getBaselineAfter();
+}
+
+KwLength Area::inlineViewportDominantOffset() const
+{
+    // The line that decides comes from the normal-area walker of block
+    // layout; until layout provides it the viewport aligns as any area.
+    const Area* child = getFirstChildArea();
+    if (!child || getAreaLocalName() != KN_InlineViewportArea)
+        return getBaselineBefore();
+    if (child->isBpIpSwapped())
+        return getAllocBPDim() / 2;
+    return getBaselineBefore();
+}
+
+KwLength Area::getBaselineIdentifierOffset(KwName baseline) const
+{
+    const bool viewport = getAreaLocalName() == KN_InlineViewportArea;
+    const bool vertical = isVerticalText();
+    const KwLength alloc = getAllocBPDim();
+    switch (static_cast<int32_t>(baseline.getID())) {
+    case KN_alphabetic:
+        return viewport ? alloc * 0.6f : getBaselineBefore();
+    case KN_before_edge:
+        return KwLength(0);
+    case KN_after_edge:
+        return alloc;
+    case KN_top:
+        return vertical ? getBaselineIdentifierOffset(KwName(KN_baseline)) : KwLength(0);
+    case KN_bottom:
+        return vertical ? getBaselineIdentifierOffset(KwName(KN_baseline)) : alloc;
+    case KN_central:
+        return alloc / 2;
+    case KN_middle: {
+        if (usesLargeAllocationRect())
+            return alloc / 2;
+        float h = 0;
+        if (const RynFont::RyFont* font = getFont(false))
+            h = font->getXHeight() / 2;
+        if (!(h > 0))
+            h = 0.25f;
+        return getBaselineBefore() - getFontSize() * h;
+    }
+    case KN_hanging:
+        return viewport ? alloc * 0.2f
+                        : getFontSize() * 0.2f
+                + getBaselineIdentifierOffset(KwName(KN_text_before_edge));
+    case KN_ideographic:
+        return viewport ? alloc * 0.7f : getBaselineIdentifierOffset(KwName(KN_text_after_edge));
+    case KN_mathematical:
+        return viewport ? alloc / 2
+                        : getFontSize() / 2
+                + getBaselineIdentifierOffset(KwName(KN_text_before_edge));
+    case KN_text_before_edge:
+        return usesLargeAllocationRect() ? getAllocContentOffset(RySide(RY_SIDE_BEFORE))
+                                         : getBaselineBefore() - getTextAltitude();
+    case KN_text_after_edge:
+        return usesLargeAllocationRect() ? alloc - getAllocContentOffset(RySide(RY_SIDE_AFTER))
+                                         : getBaselineBefore() + getTextDepth();
+    case KN_text_top:
+        return getBaselineIdentifierOffset(
+            KwName(vertical ? KN_baseline : KN_text_before_edge));
+    case KN_text_bottom:
+        return getBaselineIdentifierOffset(KwName(vertical ? KN_baseline : KN_text_after_edge));
+    case KN_baseline:
+        return inlineViewportDominantOffset();
+    default:
+        return getBaselineIdentifierOffset(KwName(KN_baseline));
+    }
+}
+
+// --- Text ------------------------------------------------------------------------
+
+UnicodeString Area::getHyphenationCharacter(const Area* area)
+{
+    // The hyphenation character of a text area comes with its text run.
+    (void)area;
+    return UnicodeString();
+}
+
+UnicodeString Area::getActualText() const
+{
+    if (!isText()) {
+        UnicodeString out;
+        for (KwNode* c = getFirstChild(); c && c->isArea(); c = c->getNextSibling())
+            out += static_cast<const Area*>(c)->getActualText();
+        return out;
+    }
+    const KwValue actual = getAttribute(KwName(u"actual-text"));
+    if (!actual.isNull())
+        return textOf(actual);
+    UnicodeString text = getText();
+    if (text.isEmpty())
+        text = textOf(getAttribute(KwName(KN_text)));
+    if (!isHyphenated() && isSuppressedAtLineBreak())
+        text += u' ';
+    return text;
+}
+
+KwName Area::whichSide(KwName keyword) const
+{
+    static const KwName insideColumn(u"inside-column");
+    static const KwName outsideColumn(u"outside-column");
+    const bool column = keyword == insideColumn || keyword == outsideColumn;
+    if (!column && keyword != KN_inside && keyword != KN_outside)
+        return keyword;
+    const bool odd = getPageNumber() % 2 != 0;
+    const bool inside = keyword == KN_inside || keyword == insideColumn;
+    const bool start = inside == odd;
+    if (column)
+        return KwName(start ? u"start-column" : u"end-column");
+    return KwName(start ? KN_start : KN_end);
+}
+
+KwName Area::getResolvedFloatPosition(KwName keyword) const
+{
+    switch (static_cast<int32_t>(keyword.getID())) {
+    case KN_top:
+    case KN_bottom:
+    case KN_left:
+    case KN_right:
+        return RySide(keyword).toRelative(getWritingMode()).getName();
+    case KN_inside:
+    case KN_outside:
+        return whichSide(keyword);
+    default:
+        return keyword;
+    }
+}
+
+bool Area::isSuppressedAtLineBreak() const
+{
+    if (isText())
+        return false; // a flag of the text run
+    const Area* last = getLastChildNormalArea();
+    return last && last->isSuppressedAtLineBreak();
+}
+
+bool Area::isHyphenated() const
+{
+    if (isText())
+        return false; // a flag of the text run
+    const Area* last = getLastChildNormalArea();
+    return last && last->isHyphenated();
+}
+
+KwName Area::getResolvedTextAlign() const
+{
+    if (!getGeneratedBy())
+        return KwName(KN_start);
+    return whichSide(nameOf(getFOTrait(FPName(KN_text_align))));
+}
+
+// --- Fonts and metrics -------------------------------------------------------------
+
+RynFont::RyFont* Area::getFont(bool fromTraits) const
+{
+    if (!isLoaded() && getGeneratedBy() && !fromTraits)
+        return getGeneratedBy()->selectFont(RynCommon::RyScript(), RynCommon::RyLang(), 0xFFFF, 0);
+    RySettings* settings = getSettings();
+    RynFont::RyFontManager* manager = settings ? settings->getFontManager() : nullptr;
+    if (!manager)
+        return nullptr;
+    int32_t weight = 0;
+    const KwValue w = getTrait(FPName(KN_font_weight));
+    if (w.isNumeric())
+        weight = static_cast<int32_t>(w.getRealValue());
+    if (weight == 0)
+        weight = 400;
+    const KwValue variant = getTrait(FPName(KN_font_variant));
+    return manager->selectFont(getFontFamily(), getWritingMode(), RynCommon::RyScript(getScript()),
+                               RynCommon::RyLang(getLang()), weight,
+                               nameOf(getTrait(FPName(KN_font_style))),
+                               getTrait(FPName(KN_font_stretch)), nameOf(variant));
+}
+
+UnicodeString Area::getFontFamily() const
+{
+    if (getGeneratedBy() && !isLoaded())
+        return textOf(getFOTrait(FPName(KN_font_family)));
+    return textOf(getTrait(FPName(KN_font_family)));
+}
+
+KwLength Area::getTextAltitude() const
+{
+    const KwLength l(getTrait(FPName(KN_text_altitude)));
+    if (!l.isAuto())
+        return l;
+    const KwLength size = getFontSize();
+    if (const RynFont::RyFont* font = getFont(false))
+        return font->getAltitude(size);
+    return size * 0.8f;
+}
+
+KwLength Area::getTextDepth() const
+{
+    const KwLength l(getTrait(FPName(KN_text_depth)));
+    if (!l.isAuto())
+        return l;
+    const KwLength size = getFontSize();
+    if (const RynFont::RyFont* font = getFont(false))
+        return font->getDepth(size);
+    return size * 0.2f;
+}
+
+KwLength Area::getHalfLeading() const
+{
+    return getHalfLeadingSpace().getOptimum();
+}
+
+RySpace Area::getHalfLeadingSpace() const
+{
+    const KwLength l = getTextAltitude() + getTextDepth();
+    const RyLengthRange range(getTrait(FPName(KN_line_height)));
+    const RyLengthRange half((range.getMinimum() - l) / 2, (range.getOptimum() - l) / 2,
+                             (range.getMaximum() - l) / 2, (range.getLength() - l) / 2);
+    RySpace space(half, RySpace::SS_HALF_LEADING);
+    space.saveOptimum();
+    return space;
+}
+
+KwScript Area::getScript() const
+{
+    const KwName script = nameOf(getTrait(FPName(KN_script)));
+    return script.isEmpty() ? KwScript() : KwScript(script);
+}
+
+KwLang Area::getLang() const
+{
+    return KwLang(textOf(getTrait(FPName(KN_language))), textOf(getTrait(FPName(KN_country))));
+}
+
+KwColor Area::getColor() const
+{
+    const KwValue v = getTrait(FPName(KN_color));
+    if (v.isColor())
+        return v.getColorValue();
+    if (v.isString())
+        return parseColor(v.getStringValue()).getColorValue();
+    return KwColor(v);
+}
+
+} // namespace RynEngine
