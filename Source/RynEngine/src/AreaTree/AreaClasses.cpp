@@ -191,13 +191,14 @@ int32_t relativeIndex(RySide side)
 
 KwLength AbsoluteReferenceArea::getPosition(RySide side) const
 {
-    int32_t i = relativeIndex(side);
+    // Absolute sides are asked through the area's writing mode.
+    int32_t i = relativeIndex(side.isAbsolute() ? side.toRelative(getWritingMode()) : side);
     return i < 0 ? KwLength(0) : sides_[i];
 }
 
 void AbsoluteReferenceArea::setPosition(RySide side, KwLength length)
 {
-    int32_t i = relativeIndex(side);
+    int32_t i = relativeIndex(side.isAbsolute() ? side.toRelative(getWritingMode()) : side);
     if (i >= 0)
         sides_[i] = length;
 }

@@ -58,6 +58,12 @@ KwValue keywordTrue()
     return KwValue(KwName(KN_true));
 }
 
+// The name under which document information is kept.
+KwName documentInfoName()
+{
+    return KwName(KN_kwr_document_information);
+}
+
 const RySideEnum kRelativeSides[4] = {RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END};
 
 // Compound attributes are written as one attribute per member, named by the
@@ -99,8 +105,9 @@ void expandMembers(Area& area, const UnicodeString& path, const KwValue& value, 
             = key.isEmpty() ? path : path + u"." + key.toString();
         if (member.isCompound() && depth < KwValue::MAX_DEPTH)
             expandMembers(area, memberPath, member, depth + 1);
-        else if (!member.isNull())
+        else if (!member.isNull()) {
             area.setAttribute(KwName(memberPath), KwValue(member.toValueText(), KW_UNIT_TEXT));
+        }
     }
 }
 
@@ -121,7 +128,7 @@ void expandCompounds(Area& area)
             tSaved->push_back({KwPtr<Area>(&area), name, value});
         const UnicodeString base = name.toString();
         const KwNamedValueMap* map = value.getNamedValueMap();
-        if (name == KN_kwr_document_info) {
+        if (name == documentInfoName()) {
             for (int32_t i = 0; map && i < map->size(); ++i)
                 area.setAttribute(KwName(base + u"." + map->getName(i).toString()),
                                   KwValue(map->getValue(i).toString(), KW_UNIT_TEXT));
@@ -130,7 +137,7 @@ void expandCompounds(Area& area)
                 const KwValue& profile = map->getValue(i);
                 area.setAttribute(KwName(base + u"." + map->getName(i).toString()),
                                   KwValue(profile.isCompound() ? collectionText(profile)
-                                                               : profile.toValueText(),
+                                                               : profile.toString(),
                                           KW_UNIT_TEXT));
             }
         } else {
@@ -144,10 +151,7 @@ void expandCompounds(Area& area)
 void putMember(KwValue& compound, const UnicodeString& path, const KwValue& value, int depth)
 {
     if (!compound.isCompound())
-        compound = compound.isNull() ? KwValue::makeCompound() : KwValue();
-    if (compound.isNull()) {
         compound = KwValue::makeCompound();
-    }
     if (path.isEmpty() || depth >= KwValue::MAX_DEPTH) {
         compound.setNamedItem(KwName(), value);
         return;
@@ -187,6 +191,16 @@ KwValue valueOfText(const Area& area, FPName name, const UnicodeString& text)
     return KwParser::parse(text);
 }
 
+// An attribute as a value: texts that the loader kept as written (names
+// outside the property table) are parsed now.
+KwValue parsedAttribute(const Area& area, KwName name)
+{
+    const KwValue& v = area.getAttribute(name);
+    if (v.isString() && !v.isTextString() && !v.isUriString())
+        return KwParser::parse(v.getStringValue());
+    return v;
+}
+
 bool isBlank(const KwValue& v)
 {
     return v.isNull() || v.toString().isEmpty();
@@ -202,24 +216,27 @@ void Area::setAttributeEx(KwName ns, KwName prefix, KwName localName, const Unic
         KwElement::setAttributeEx(ns, prefix, localName, text);
         return;
     }
+    initPropertyTables();
     if (localName == KN_version) {
         setAttribute(localName, KwValue(text, KW_UNIT_TEXT));
         return;
     }
     const UnicodeString& local = localName.toString();
     const int32_t dot = local.indexOf(u'.');
-    const FPName whole(KwName(), localName);
     if (dot > 0) {
+        // A member of a compound trait, written one member per attribute in
+        // value notation; the path after the first dot names the member.
         const KwName base(UnicodeString(local, 0, dot));
         const UnicodeString path(local, dot + 1);
-        if (base == KN_kwr_document_info) {
+        if (base == documentInfoName()) {
             setDocumentInfo(KwName(path), KwValue(text, KW_UNIT_TEXT));
             return;
         }
-        const FPName baseName(KwName(), base);
-        if (!baseName.isUndefined() && !baseName.isShorthand() && whole.isUndefined()) {
-            // A member of a compound trait, written one member per attribute.
-            KwValue compound = getAttribute(base);
+        const FPName baseName(base);
+        const bool record = base == KN_bookmark_tree || base == KN_kwr_output_volume_info;
+        if ((record || (!baseName.isUndefined() && !baseName.isShorthand())) && !path.isEmpty()) {
+            const KwName stored = record ? base : baseName.getLocalName();
+            KwValue compound = getAttribute(stored);
             if (!compound.isCompound()) {
                 KwValue made = KwValue::makeCompound();
                 if (!compound.isNull())
@@ -227,26 +244,21 @@ void Area::setAttributeEx(KwName ns, KwName prefix, KwName localName, const Unic
                 compound = made;
             }
             putMember(compound, path, KwParser::parse(text), 0);
-            setTrait(baseName, compound);
+            if (record)
+                setAttribute(stored, compound);
+            else
+                setTrait(baseName, compound);
             return;
         }
+        KwElement::setAttributeEx(ns, prefix, localName, text);
+        return;
     }
+    const FPName whole(localName);
     if (whole.isUndefined() || whole.isShorthand()) {
         KwElement::setAttributeEx(ns, prefix, localName, text);
         return;
     }
     KwValue value = valueOfText(*this, whole, text);
-    if (!whole.getSubPart().isEmpty() || dot > 0) {
-        // A component written under its own name (space-before.optimum).
-        const KwName base = whole.getCompoundName().isEmpty() ? whole.getLocalName()
-                                                              : whole.getCompoundName();
-        KwValue compound = getAttribute(base);
-        if (!compound.isCompound())
-            compound = KwValue::makeCompound();
-        compound.setNamedItem(whole.getSubPart(), value);
-        setTrait(FPName(base), compound);
-        return;
-    }
     if (rowHas(whole, FPFlag::COMPOUND_MASK)) {
         KwValue current = getAttribute(whole.getLocalName());
         if (current.isCompound()) {
@@ -302,6 +314,14 @@ void Area::finishTraitsOnLoad()
     }
 
     const KwName cls = getAreaLocalName();
+    if (auto* page = kw_cast<PageViewportArea>(this)) {
+        const KwValue& number = getAttribute(KwName(KN_page_number));
+        if (number.isNumeric())
+            page->setPageNumber(number.getIntegerValue());
+        const KwValue& absolute = getAttribute(KwName(KN_kwr_abs_page_number));
+        if (absolute.isNumeric())
+            page->setAbsPageNumber(absolute.getIntegerValue());
+    }
     if (auto* bidi = kw_cast<BidiOverrideArea>(this)) {
         const KwValue& direction = getAttribute(KwName(KN_direction));
         if (direction.isName())
@@ -337,13 +357,12 @@ void Area::finishTraitsOnLoad()
         const KwValue& rs = getAttribute(KwName(KN_number_rows_spanned));
         cell->setSpans(cs.isNumeric() ? cs.getIntegerValue() : 1,
                        rs.isNumeric() ? rs.getIntegerValue() : 1);
-    } else if (auto* table = kw_cast<TableViewportArea>(this)) {
-        (void)table; // the border model is the border-collapse trait it now holds
-    } else if (cls == KN_LineArea || isInline()) {
-        const KwValue& after = getAttribute(KwName(KN_alphabetic));
+    }
+    if (cls == KN_LineArea || isInline()) {
+        const KwValue after = parsedAttribute(*this, KwName(KN_alphabetic));
         if (!after.isNull())
             setBaselineAfter(KwLength(after));
-        const KwValue& offset = getAttribute(roles().baselineOffset);
+        const KwValue offset = parsedAttribute(*this, roles().baselineOffset);
         if (!offset.isNull())
             setBaselineOffset(KwLength(offset));
     }
@@ -578,6 +597,16 @@ private:
 };
 
 } // namespace
+
+void AreaTree::dropProducerComments()
+{
+    for (KwNode* n = getFirstChild(); n;) {
+        KwNode* next = n->getNextSibling();
+        if (n->getNodeType() == KwNode::COMMENT_NODE)
+            removeChild(n);
+        n = next;
+    }
+}
 
 void AreaTree::save(const UnicodeString& path)
 {

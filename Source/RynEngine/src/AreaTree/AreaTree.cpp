@@ -78,12 +78,14 @@ KwPtr<FObject> AreaTree::createBidiOverride()
 void AreaTree::load(const UnicodeString& path)
 {
     KwDocument::load(path);
+    dropProducerComments();
     checkLoaded(path);
 }
 
 void AreaTree::load(std::istream* stream, const UnicodeString& name)
 {
     KwDocument::load(stream, false, name);
+    dropProducerComments();
     checkLoaded(name);
 }
 

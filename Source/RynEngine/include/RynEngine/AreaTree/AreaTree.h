@@ -58,6 +58,9 @@ protected:
 
 private:
     void checkLoaded(const UnicodeString& name) const;
+    // The producer comments a file carries at the top; saving writes its
+    // own.
+    void dropProducerComments();
 
     Formatter* formatter_;
     int32_t areaCounter_ = 0;
