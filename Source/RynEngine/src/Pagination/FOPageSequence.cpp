@@ -207,9 +207,9 @@ void FOPageSequence::format()
         return;
     }
     footnotePlacement_ = footnotePlacementOf(context->getCurrentFlowRegion());
-    footnotesBesideColumns_ = footnotePlacement_ == KwName("start-column")
-        || footnotePlacement_ == KwName("end-column") || footnotePlacement_ == KwName("inside-column")
-        || footnotePlacement_ == KwName("outside-column");
+    const UnicodeString placement = footnotePlacement_.toString();
+    footnotesBesideColumns_ = placement == u"start-column" || placement == u"end-column"
+        || placement == u"inside-column" || placement == u"outside-column";
     context->previousNodeFrom(currentFlow, false);
     mainFlow_ = kw_cast<FOFlow>(currentFlow);
 }

@@ -67,10 +67,10 @@ bool inChain(FlowFO* first, const FlowFO* flow)
     return false;
 }
 
-const KwName& keywordOnly()
+// Keywords outside the built-in name table compare by their text.
+bool isKeyword(KwName name, const char16_t* text)
 {
-    static const KwName n("only");
-    return n;
+    return name.toString() == UnicodeString(text);
 }
 
 } // namespace
@@ -187,7 +187,7 @@ KwName FOPageSequence::chooseAlternative(FObject* alternatives, FObject* sequenc
                 if (!fallback)
                     fallback = ref;
             }
-        } else if (position == keywordOnly()) {
+        } else if (isKeyword(position, u"only")) {
             candidate = firstPage && lastPage;
             if (!candidate)
                 lastPageDependent_ = true;
@@ -206,7 +206,7 @@ KwName FOPageSequence::chooseAlternative(FObject* alternatives, FObject* sequenc
             matchConditions[2] = position;
             if (position == KN_rest && !lastPage)
                 lastPageDependent_ = true;
-            if (position == KN_last || position == keywordOnly())
+            if (position == KN_last || isKeyword(position, u"only"))
                 lastPageChosen_ = true;
             continue;
         }
