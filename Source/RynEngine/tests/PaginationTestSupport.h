@@ -38,7 +38,7 @@ struct PaginationDoc : FOLoaded {
         std::vector<std::string> texts;
         for (const KwCommonNS::KwError& e : errors) {
             std::string s;
-            e.getMessage().toUTF8String(s);
+            e.getRawMessage().toUTF8String(s);
             texts.push_back(s);
         }
         errors.clear();

@@ -344,6 +344,7 @@ FlowFO* FOPageSequence::findFlowForRegion(RegionFO* region)
                 return nullptr;
             FlowFO* first = nullptr;
             FlowFO* last = nullptr;
+            bool mixed = false;
             for (KwNode* s = sources->getFirstChild(); s; s = s->getNextSibling()) {
                 auto* spec = kw_cast<FOFlowNameSpecifier>(s);
                 if (!spec)
@@ -359,12 +360,14 @@ FlowFO* FOPageSequence::findFlowForRegion(RegionFO* region)
                 // once, so that the chain always ends.
                 if (!flow || inChain(first, flow))
                     continue;
-                if (flow->getFOName() != first->getFOName())
-                    reportError(0x2807, nameProperty(flowMap_, KN_flow_map_name).toString());
+                mixed = mixed || flow->getFOName() != first->getFOName();
                 last->setNextFlow(flow);
                 flow->setPreviousFlow(last);
                 last = flow;
             }
+            // Reported once the whole chain is linked.
+            if (mixed)
+                reportError(0x2807, nameProperty(flowMap_, KN_flow_map_name).toString());
             return first;
         }
     }
