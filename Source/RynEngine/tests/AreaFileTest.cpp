@@ -1,9 +1,14 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/Formatter.h>
 
 #include <KwCommon/KwError.h>
+#include <KwCommon/KwNameScope.h>
 
 #include <AreaTreeGolden.h>
+#include <FOTestSupport.h>
+#include <LayoutFonts.h>
 #include <TestText.h>
 
 #include <gtest/gtest.h>
@@ -203,7 +208,12 @@ TEST(AreaFileTest, LoadedAreasGetNothingAddedAndKeepUnknownAttributes)
           "</PageViewportArea></AreaRoot>";
     KwPtr<AreaTree> tree = loadText(text);
     Area* root = tree->getAreaRoot();
-    EXPECT_EQ(utf8(root->getDocumentInfo(KwName("subject")).toString()), "Maps");
+    // Keys read from a file are names of the document's scope.
+    {
+        KwNameScope::Use names(tree->getNameScope());
+        EXPECT_EQ(utf8(root->getDocumentInfo(KwNameScope::getDataName(u"subject")).toString()),
+                  "Maps");
+    }
     EXPECT_EQ(utf8(root->getAttribute(KwName("made-up")).toString()), "x y");
     Area* block = root->getFirstChildArea()->getFirstChildArea();
     EXPECT_FALSE(block->isFirst());
@@ -285,6 +295,53 @@ TEST(AreaFileTest, DamagedFilesGiveErrorsNotCrashes)
         EXPECT_FALSE(saved.empty());
     }
     EXPECT_THROW(loadText("<AreaRoot"), KwError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LayoutFontsTest, ConfigurationNamesTheFixtureFonts)
+{
+    std::ifstream in(LayoutFonts::fontConfigPath());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(std::string("path=\"") + LayoutFonts::fontsFolder()), std::string::npos)
+        << text;
+    for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf",
+                          "DejaVuSerif-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf",
+                          "LICENSE"})
+        EXPECT_TRUE(std::ifstream(std::string(LayoutFonts::fontsFolder()) + "/" + f).good()) << f;
+}
+
+} // namespace
+
+namespace {
+
+TEST(AreaFileTest, WritesThePropertiesOfTheSetUpObject)
+{
+    FOLoaded doc{foDocument(
+        "<fo:layout-master-set><fo:simple-page-master master-name='A'><fo:region-body/>"
+        "</fo:simple-page-master></fo:layout-master-set>"
+        "<fo:page-sequence master-reference='A'><fo:flow flow-name='xsl-region-body'>"
+        "<fo:block font-size='14pt' color='red' keep-together='always' id='b1'"
+        " padding-before='3pt'>x</fo:block>"
+        "</fo:flow></fo:page-sequence>")};
+    FObject* block = findFO(doc.root(), "block");
+    ASSERT_NE(block, nullptr);
+    AreaTree* tree = doc.formatter->getAreaTree();
+    KwPtr<Area> root = tree->createArea(KwName(KN_AreaRoot), nullptr);
+    tree->appendChild(root.get());
+    KwPtr<Area> area = tree->createArea(KwName(KN_BlockArea), block);
+    root->appendChild(area.get());
+    std::ostringstream out;
+    tree->save(out);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("font-size=\"14pt\""), std::string::npos) << text;
+    EXPECT_NE(text.find("color=\"red\""), std::string::npos) << text;
+    EXPECT_NE(text.find("id=\"b1\""), std::string::npos) << text;
+    // Layout properties do not travel; padding only with the padding flag.
+    EXPECT_EQ(text.find("keep-together"), std::string::npos) << text;
+    EXPECT_EQ(text.find("padding-before"), std::string::npos) << text;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <RynEngine/Settings/RySettings.h>
 
 #include <KwCommon/KwNameEnum.h>
+#include <KwCommon/KwNameScope.h>
 #include <KwCommon/KwNamedValueMap.h>
 #include <KwCommon/KwParser.h>
 #include <KwCommon/KwUtil.h>
@@ -18,6 +19,13 @@
 namespace RynEngine {
 
 namespace {
+
+// Names made from the file's text or from keys the document chose belong to
+// the document's name scope (installed while a document loads or saves).
+KwName dataName(const UnicodeString& text)
+{
+    return KwNameScope::getDataName(text);
+}
 
 // Attributes named by their role; writer and loader use these names.
 struct RoleNames {
@@ -106,7 +114,7 @@ void expandMembers(Area& area, const UnicodeString& path, const KwValue& value, 
         if (member.isCompound() && depth < KwValue::MAX_DEPTH)
             expandMembers(area, memberPath, member, depth + 1);
         else if (!member.isNull()) {
-            area.setAttribute(KwName(memberPath), KwValue(member.toValueText(), KW_UNIT_TEXT));
+            area.setAttribute(dataName(memberPath), KwValue(member.toValueText(), KW_UNIT_TEXT));
         }
     }
 }
@@ -130,12 +138,12 @@ void expandCompounds(Area& area)
         const KwNamedValueMap* map = value.getNamedValueMap();
         if (name == documentInfoName()) {
             for (int32_t i = 0; map && i < map->size(); ++i)
-                area.setAttribute(KwName(base + u"." + map->getName(i).toString()),
+                area.setAttribute(dataName(base + u"." + map->getName(i).toString()),
                                   KwValue(map->getValue(i).toString(), KW_UNIT_TEXT));
         } else if (name == KN_color_profile) {
             for (int32_t i = 0; map && i < map->size(); ++i) {
                 const KwValue& profile = map->getValue(i);
-                area.setAttribute(KwName(base + u"." + map->getName(i).toString()),
+                area.setAttribute(dataName(base + u"." + map->getName(i).toString()),
                                   KwValue(profile.isCompound() ? collectionText(profile)
                                                                : profile.toString(),
                                           KW_UNIT_TEXT));
@@ -157,7 +165,7 @@ void putMember(KwValue& compound, const UnicodeString& path, const KwValue& valu
         return;
     }
     const int32_t dot = path.indexOf(u'.');
-    const KwName key(dot < 0 ? path : UnicodeString(path, 0, dot));
+    const KwName key = dataName(dot < 0 ? path : UnicodeString(path, 0, dot));
     if (dot < 0) {
         compound.setNamedItem(key, value);
         return;
@@ -226,10 +234,10 @@ void Area::setAttributeEx(KwName ns, KwName prefix, KwName localName, const Unic
     if (dot > 0) {
         // A member of a compound trait, written one member per attribute in
         // value notation; the path after the first dot names the member.
-        const KwName base(UnicodeString(local, 0, dot));
+        const KwName base = dataName(UnicodeString(local, 0, dot));
         const UnicodeString path(local, dot + 1);
         if (base == documentInfoName()) {
-            setDocumentInfo(KwName(path), KwValue(text, KW_UNIT_TEXT));
+            setDocumentInfo(dataName(path), KwValue(text, KW_UNIT_TEXT));
             return;
         }
         const FPName baseName(base);
@@ -382,9 +390,99 @@ void Area::finishTraitsOnLoad()
 
 // --- Writing --------------------------------------------------------------------
 
+void Area::copySetupProperties()
+{
+    FObject* generated = getGeneratedBy();
+    if (!generated || isLineArea() || getAreaClass() == KN_xsl_anchor)
+        return;
+    if (isChildOfViewportArea() && !getFlag(AreaFlag::BORDER) && !getFlag(AreaFlag::PADDING)
+        && !getFlag(AreaFlag::BACKGROUND))
+        return;
+    auto forEachProperty = [](const FObject* object, auto&& take) {
+        for (int32_t i = 0; i < object->getAttributeCount(); ++i) {
+            const KwAttribute& a = object->getAttributeAt(i);
+            const FPName name(a.ns, a.localName);
+            if (!name.isUndefined())
+                take(name, a.getValue());
+        }
+    };
+    // Background properties of the object that sets the background up.
+    if (getFlag(AreaFlag::BACKGROUND)) {
+        if (const FObject* setup = getBackgroundSetupBy()) {
+            forEachProperty(setup, [this](FPName name, const KwValue& value) {
+                if (name.getGroupId() != FP_GROUP_BORDER_PADDING_BACKGROUND
+                    || name.getShorthandName() != KN_background)
+                    return;
+                if (!hasAttribute(name.getLocalName()) && !isKeyword(value, KN_none))
+                    setAttribute(name.getLocalName(), value);
+            });
+        }
+    }
+    FObject* setup = getSetupBy();
+    if (!setup)
+        return;
+    const bool pageSequence = generated->getFOName() == KN_page_sequence;
+    if (pageSequence && setup == generated)
+        return;
+    const KwName cls = getAreaLocalName();
+    forEachProperty(setup, [&](FPName name, const KwValue& value) {
+        const KwName local = name.getLocalName();
+        if (pageSequence && local == KN_id)
+            return;
+        const bool boxPart = name.getGroupId() == FP_GROUP_BORDER_PADDING_BACKGROUND;
+        const KwName shorthand = boxPart ? name.getShorthandName() : KwName();
+        if (boxPart
+            && ((shorthand == KN_background && !getFlag(AreaFlag::BACKGROUND))
+                || (shorthand == KN_border && !getFlag(AreaFlag::BORDER))
+                || (shorthand == KN_padding && !getFlag(AreaFlag::PADDING))))
+            return;
+        switch (name.getRow().traitMapping) {
+        case FP_TRAIT_MAPPING_ACTION:
+            if (name.isExtProperty() && !isFirst())
+                return;
+            break;
+        case FP_TRAIT_MAPPING_DISAPPEARS:
+        case FP_TRAIT_MAPPING_FORMATTING:
+        case FP_TRAIT_MAPPING_SEE_PROSE:
+        case FP_TRAIT_MAPPING_SHORTHAND:
+        case FP_TRAIT_MAPPING_SPECIFICATION:
+            if (!(local == KN_overflow && isViewportArea()))
+                return;
+            break;
+        default:
+            break;
+        }
+        Area* target = this;
+        const bool borderOrPadding = boxPart && shorthand != KN_background;
+        if (cls == KN_GraphicViewportArea && local == KN_src && getFirstChildArea())
+            target = getFirstChildArea();
+        else if (cls == KN_TableRowArea && borderOrPadding)
+            return;
+        else if (cls == KN_TableViewportArea && borderOrPadding && !canHaveBorder())
+            target = getFirstChildArea();
+        if (!target)
+            return;
+        if (rowHas(name, FPFlag::URI) && local != KN_base_uri) {
+            if (isKeyword(value, KN_none))
+                return;
+            // Relative URIs resolve against the object's base after loading.
+            if (!target->hasAttribute(KwName(KN_base_uri)))
+                target->setAttribute(KwName(KN_base_uri),
+                                     KwValue(setup->getBaseUri(), KW_UNIT_URI));
+        }
+        if (local == KN_clip || target->hasAttribute(local))
+            return;
+        target->setAttribute(local, value);
+    });
+}
+
 void Area::finishAttributes()
 {
     if (!isLoaded()) {
+        RySettings* settings = getSettings();
+        if (getAreaId() >= 0 && settings && settings->isOutputAreaId())
+            setAttribute(KwName(KN_kwr_area_id), KwValue(getAreaId()));
+        copySetupProperties();
         writeFileAttributes();
         // The relative offsets are attributes once computed.
         if (isNormalArea())
@@ -395,10 +493,6 @@ void Area::finishAttributes()
 
 void Area::writeFileAttributes()
 {
-    RySettings* settings = getSettings();
-    if (getAreaId() >= 0 && settings
-        && settings->isOutputAreaId())
-        setAttribute(KwName(KN_kwr_area_id), KwValue(getAreaId()));
     if (isFirst())
         setAttribute(KwName(KN_is_first), keywordTrue());
     if (isLast())
@@ -610,12 +704,15 @@ void AreaTree::dropProducerComments()
 
 void AreaTree::save(const UnicodeString& path)
 {
+    KwNameScope::Use names(getNameScope());
     CompoundRestorer restore;
-    FODocument::save(path);
+    getSerializer()->setGenerator(Formatter::getGenerator());
+    KwDocument::save(path, nullptr);
 }
 
 void AreaTree::save(std::ostream& stream)
 {
+    KwNameScope::Use names(getNameScope());
     CompoundRestorer restore;
     getSerializer()->setGenerator(Formatter::getGenerator());
     KwDocument::save(stream, nullptr);

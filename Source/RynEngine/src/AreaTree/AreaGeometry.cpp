@@ -188,8 +188,9 @@ KwRectT<KwLength> Area::getContentRect() const
         x += getRelativePosition(RySide(RY_SIDE_LEFT));
         y += getRelativePosition(RySide(RY_SIDE_TOP));
     }
-    if (getReferenceOrientation().isPerpendicular())
-        std::swap(w, h);
+    // A perpendicular reference orientation is already part of the swap
+    // above (the area's directions are swapped against its parent's);
+    // exchanging once more would give a turned area its unturned box.
     return Rect(x, y, x + w, y + h);
 }
 

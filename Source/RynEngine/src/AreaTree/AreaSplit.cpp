@@ -77,6 +77,17 @@ KwPtr<Area> Area::splitArea(Area* cut)
 
     Area* grand = parent->getParentArea();
     KwPtr<Area> next = parent->clone(false);
+    // The continuation has the part's writing mode and box parts; its place
+    // in the chain is set below.
+    constexpr uint32_t kCarried = AreaFlag::WRITING_MODE_MASK | AreaFlag::VERTICAL_TEXT
+        | AreaFlag::TEXT_DECORATION | AreaFlag::BORDER | AreaFlag::BORDER_DECORATION
+        | AreaFlag::PADDING | AreaFlag::BACKGROUND | AreaFlag::LINK
+        | AreaFlag::MAY_BE_DESTINATION | AreaFlag::KEEP_TOGETHER | AreaFlag::HIDDEN
+        | AreaFlag::BPDIM_SPECIFIED | AreaFlag::IPDIM_SPECIFIED;
+    for (uint32_t bit = 1; bit; bit <<= 1) {
+        if (kCarried & bit)
+            next->setFlag(bit, parent->getFlag(bit));
+    }
     next->setFlag(AreaFlag::SIDE_FLOAT_CLEARED, false);
     if (getAreaLocalName() != KN_BlockViewportArea && next->isBlock()) {
         if (KwLength* adj = next->getIntrusionAdjustment()) {

@@ -218,26 +218,31 @@ UnicodeString Area::getFontFamily() const
     return textOf(getTrait(FPName(KN_font_family)));
 }
 
-KwLength Area::getTextAltitude() const
+namespace {
+
+// The altitude (or depth) trait; when auto, the font's at the area's size,
+// or the fixed share of the size without a font.
+KwLength textExtent(const Area& area, KwNameEnum trait, bool altitude)
 {
-    const KwLength l(getTrait(FPName(KN_text_altitude)));
+    const KwLength l(area.getTrait(FPName(trait)));
     if (!l.isAuto())
         return l;
-    const KwLength size = getFontSize();
-    if (const RynFont::RyFont* font = getFont(false))
-        return font->getAltitude(size);
-    return size * 0.8f;
+    const KwLength size = area.getFontSize();
+    if (const RynFont::RyFont* font = area.getFont(false))
+        return altitude ? font->getAltitude(size) : font->getDepth(size);
+    return size * (altitude ? 0.8f : 0.2f);
+}
+
+} // namespace
+
+KwLength Area::getTextAltitude() const
+{
+    return textExtent(*this, KN_text_altitude, true);
 }
 
 KwLength Area::getTextDepth() const
 {
-    const KwLength l(getTrait(FPName(KN_text_depth)));
-    if (!l.isAuto())
-        return l;
-    const KwLength size = getFontSize();
-    if (const RynFont::RyFont* font = getFont(false))
-        return font->getDepth(size);
-    return size * 0.2f;
+    return textExtent(*this, KN_text_depth, false);
 }
 
 KwLength Area::getHalfLeading() const

@@ -136,26 +136,24 @@ void FContext::openLineArea(FObject* owner)
         return;
     prepareSpanBlock(owner);
 
-    // The inline nesting of the previous line to carry over.
+    // The inline nesting of the previous line to carry over: the open
+    // inline areas whose objects enclose the object being formatted.
     Area* toContinue = nullptr;
     if (node && owner != node && owner != node->getParentNode()) {
-        for (Area* a = cur; a && !toContinue; a = a->getParentArea()) {
+        Area* previousLine = nullptr;
+        for (Area* a = cur; a && !previousLine; a = a->getParentArea()) {
             for (Area* c = a->getLastChildArea(); c; c = c->getPreviousSiblingArea()) {
-                if (!c->isNormalArea())
-                    continue;
-                if (c->isLineArea()) {
-                    for (Area* d = c->getLastChildArea();
-                         d && d->isInline() && !kw_cast<TextArea>(d)
-                         && isDescendantOf(d->getGeneratedBy(), node);
-                         d = d->getLastChildArea())
-                        toContinue = d;
-                    a = nullptr;
+                if (c->isNormalArea() && c->isLineArea()) {
+                    previousLine = c;
+                    break;
                 }
-                break;
             }
-            if (!a)
-                break;
         }
+        for (Area* d = previousLine ? previousLine->getLastChildArea() : nullptr;
+             d && d->isInline() && !kw_cast<TextArea>(d) && d->getGeneratedBy()
+             && isDescendantOf(node, d->getGeneratedBy());
+             d = d->getLastChildArea())
+            toContinue = d;
     }
 
     KwPtr<Area> line = owner->createArea(KwName(KN_LineArea), cur);

@@ -555,6 +555,7 @@ private:
     KwLength inlineViewportDominantOffset() const;
     KwName textAttributeRole(int role) const;
     void writeFileAttributes();
+    void copySetupProperties();
     void writeClassAttributes();
     // Class rules of getFOTrait (steps 2 to 6); false when the general rule
     // decides.
