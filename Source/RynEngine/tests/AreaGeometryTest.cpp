@@ -5,6 +5,7 @@
 
 #include <RynFont/RyFont.h>
 
+#include <KwCommon/KwLang.h>
 #include <KwCommon/KwParser.h>
 
 #include <FOTestSupport.h>
@@ -173,7 +174,7 @@ const std::string RELATIVE_FIXTURE = foDocument(
     "<fo:simple-page-master master-name='A4'><fo:region-body/></fo:simple-page-master>"
     "</fo:layout-master-set>"
     "<fo:page-sequence master-reference='A4'><fo:flow flow-name='xsl-region-body'>"
-    "<fo:block><fo:block>inner</fo:block></fo:block>"
+    "<fo:block language='de'><fo:block>inner</fo:block></fo:block>"
     "</fo:flow></fo:page-sequence>");
 
 TEST(AreaRelativeOffsetTest, AppliedOncePerFormattingObjectAndAccumulated)
@@ -218,6 +219,9 @@ TEST(AreaRelativeOffsetTest, AppliedOncePerFormattingObjectAndAccumulated)
         EXPECT_EQ(c.area->getRelativePosition(RySide(RY_SIDE_RIGHT)).getValue(), 0);
     }
     EXPECT_EQ(flow->getRelativePosition(RySide(RY_SIDE_LEFT)).getValue(), 0);
+    // Only an explicit language counts.
+    EXPECT_EQ(outerArea->getExplicitLang(), KwLang("de"));
+    EXPECT_EQ(innerArea->getExplicitLang(), KwLang());
 }
 
 // --- Splitting -------------------------------------------------------------------

@@ -134,6 +134,15 @@ UnicodeString Area::getActualText() const
     return text;
 }
 
+KwLang Area::getExplicitLang() const
+{
+    const FObject* fo = getGeneratedBy();
+    if (!fo)
+        return KwLang();
+    const KwValue v = fo->getExplicitProperty(FPName(KN_language));
+    return v.isNull() ? KwLang() : KwLang(v.toString());
+}
+
 KwName Area::whichSide(KwName keyword) const
 {
     static const KwName insideColumn(u"inside-column");

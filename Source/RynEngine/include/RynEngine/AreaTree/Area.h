@@ -471,6 +471,9 @@ public:
     // The hyphenation character text of a text area; empty otherwise.
     static UnicodeString getHyphenationCharacter(const Area* area);
     UnicodeString getActualText() const;
+    // The language the generating object gives explicitly; the null
+    // language without one.
+    KwLang getExplicitLang() const;
     // inside/outside (and the -column forms) resolved by page parity.
     KwName whichSide(KwName keyword) const;
     KwName getResolvedFloatPosition(KwName keyword) const;
