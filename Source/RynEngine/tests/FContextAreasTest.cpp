@@ -276,7 +276,8 @@ TEST_F(AreaStackTest, PercentageBasesAndUnitsMeasuredOnAreas)
         EXPECT_NEAR(KwLength(v).getValue(), u.expected, 0.01) << int(u.unit);
     }
     ctx->setCurrentPage(nullptr);
-    EXPECT_TRUE(resolveRelativeUnits(KwValue(10.0f, KW_UNIT_VW), FPName(KN_margin_left), block).isNull());
+    EXPECT_TRUE(
+        resolveRelativeUnits(KwValue(10.0f, KW_UNIT_VW), FPName(KN_margin_left), block).isNull());
 
     // Without a context nothing is measured.
     doc.formatter->setContext(nullptr);
@@ -339,14 +340,18 @@ TEST(FObjectHooks, SpacesTrimmedAtBlockEdges)
     } cases[] = {
         { "  a", u"a" },
         { "a  <fo:inline>b</fo:inline>", u"a  " },
+        { "\n  a", u"\n  a" },
+        { "<fo:block kwr:remove-leading-linefeed='true'>\n  a</fo:block>", u"a" },
+        { "<fo:block kwr:remove-leading-linefeed='false'>\n  a</fo:block>", u"\n  a" },
         { "<fo:block white-space-treatment='preserve'>  a  </fo:block>", u"  a  " },
     };
     for (const Case& c : cases) {
         FOLoaded doc(foDocument(
-            std::string("<fo:layout-master-set><fo:simple-page-master master-name='m'>"
-                        "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
-                        "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'>"
-                        "<fo:block>")
+            std::string(
+                "<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+                "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+                "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'>"
+                "<fo:block>")
             + c.content + "</fo:block></fo:flow></fo:page-sequence>"));
         SCOPED_TRACE(c.content);
         KwPtr<FContext> ctx = makeKw<FContext>();
@@ -366,6 +371,54 @@ TEST(FObjectHooks, SpacesTrimmedAtBlockEdges)
         EXPECT_FALSE(fo->getFlag(FOFlag::FORMATTING));
         EXPECT_TRUE(fo->getFlag(FOFlag::FORMATTED));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AreaStackTest, RestartAreaChoice)
+{
+    KwPtr<Area> page = make(KN_PageViewportArea, sequence);
+    // Blocks in document order; "full" ones lie on the page and have content.
+    auto block = [&](bool onPage, bool content) {
+        KwPtr<Area> a = make(KN_BlockArea, this->block, onPage ? page.get() : nullptr);
+        if (content)
+            make(KN_BlockArea, this->block, a.get());
+        return a;
+    };
+    KwPtr<Area> early = block(true, true);
+    KwPtr<Area> late = block(true, true);
+    KwPtr<Area> empty = block(true, false);
+    KwPtr<Area> loose = block(false, true);
+
+    struct Case {
+        const char* what;
+        Area* kept;
+        Area* offered;
+        Area* expected; // what getRestartArea answers afterwards
+    } cases[] = {
+        { "nothing kept", nullptr, late.get(), late.get() },
+        { "a later one does not replace a placed earlier one", early.get(), late.get(),
+            early.get() },
+        { "an earlier one replaces a later one", late.get(), early.get(), early.get() },
+        { "an empty kept area gives way", empty.get(), late.get(), late.get() },
+        { "an area on no page gives way", loose.get(), early.get(), early.get() },
+        { "null clears an area that is not placed", loose.get(), nullptr, nullptr },
+        { "an empty candidate is kept but not answered", nullptr, empty.get(), nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx->clearRestartArea();
+        ctx->setRestartArea(c.kept);
+        ctx->setRestartArea(c.offered);
+        EXPECT_EQ(ctx->getRestartArea(), c.expected);
+        EXPECT_EQ(ctx->hasRestartArea(), c.expected != nullptr);
+    }
+    // Flushing checks the kept area (no restart is possible yet) and forgets it.
+    ctx->setRestartArea(early.get());
+    ctx->flushPendingReflow();
+    EXPECT_FALSE(ctx->hasRestartArea());
 }
 
 } // namespace
