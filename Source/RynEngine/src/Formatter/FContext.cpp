@@ -83,6 +83,10 @@ void FContext::copyState(const FContext& o)
     std::copy(std::begin(o.sequenceValues_), std::end(o.sequenceValues_), sequenceValues_);
     currentFlow_ = o.currentFlow_;
     std::copy(std::begin(o.flowValues_), std::end(o.flowValues_), flowValues_);
+    currentPageMaster_ = o.currentPageMaster_;
+    currentSpecifier_ = o.currentSpecifier_;
+    currentConditionalReference_ = o.currentConditionalReference_;
+    currentFlowRegion_ = o.currentFlowRegion_;
     initialPageNumber_ = o.initialPageNumber_;
     lastPageNumber_ = o.lastPageNumber_;
     nextFootnoteNumber_ = o.nextFootnoteNumber_;

@@ -61,6 +61,8 @@ void FContext::startPageSequence(FObject* sequence)
     pageSequence_ = sequence;
     sequenceValues_[1] = sequenceValues_[2] = 0;
     flowValues_[1] = flowValues_[2] = 0;
+    currentSpecifier_ = nullptr;
+    currentConditionalReference_ = nullptr;
     nonStarter_.clear();
     nonStarterExceptions_.clear();
     nonEndOfLine_.clear();
@@ -89,6 +91,21 @@ void FContext::startPageSequence(FObject* sequence)
         nonStarter_, sequence->getComputedProperty(FPName(KN_append_non_starter_characters)));
     addCharacters(
         nonEndOfLine_, sequence->getComputedProperty(FPName(KN_append_non_end_of_line_characters)));
+}
+
+void FContext::setCurrentPageMaster(FObject* master)
+{
+    currentPageMaster_ = KwPtr<FObject>(master);
+}
+
+void FContext::setCurrentSpecifier(FObject* specifier)
+{
+    currentSpecifier_ = KwPtr<FObject>(specifier);
+}
+
+void FContext::setCurrentConditionalReference(FObject* reference)
+{
+    currentConditionalReference_ = KwPtr<FObject>(reference);
 }
 
 void FContext::startFootnoteNumbering(const KwValue& initial, KwName reset)

@@ -142,6 +142,36 @@ public:
     void setOpenChangeBars(const KwValue& chain) { openChangeBars_ = chain; }
     std::vector<KwPtr<FObject>>& getMarkers() { return markers_; }
 
+    // --- Pagination state (written by page-sequence layout) -----------------
+    // Pages made so far in the document and in the sequence, pages made
+    // with the current sub-sequence specifier, and the document page count
+    // when the main flow last found a region.
+    int32_t getDocumentPageCount() const { return sequenceValues_[0]; }
+    void setDocumentPageCount(int32_t n) { sequenceValues_[0] = n; }
+    int32_t getSequencePageIndex() const { return sequenceValues_[1]; }
+    void setSequencePageIndex(int32_t n) { sequenceValues_[1] = n; }
+    int32_t getSpecifierPageCount() const { return sequenceValues_[2]; }
+    void setSpecifierPageCount(int32_t n) { sequenceValues_[2] = n; }
+    int32_t getFlowPlacedPageCount() const { return sequenceValues_[3]; }
+    void setFlowPlacedPageCount(int32_t n) { sequenceValues_[3] = n; }
+    // The sequence's first page number and the number of the page being
+    // made (the initial and last page numbers of the numbering).
+    int32_t getFirstPageNumber() const { return initialPageNumber_; }
+    void setFirstPageNumber(int32_t n) { initialPageNumber_ = n; }
+    int32_t getCurrentPageNumber() const { return lastPageNumber_; }
+    void setCurrentPageNumber(int32_t n) { lastPageNumber_ = n; }
+    // The master of the latest page, the sub-sequence specifier in use, the
+    // conditional reference chosen for the latest page, and the region the
+    // current flow is laid into.
+    FObject* getCurrentPageMaster() const { return currentPageMaster_.get(); }
+    void setCurrentPageMaster(FObject* master);
+    FObject* getCurrentSpecifier() const { return currentSpecifier_.get(); }
+    void setCurrentSpecifier(FObject* specifier);
+    FObject* getCurrentConditionalReference() const { return currentConditionalReference_.get(); }
+    void setCurrentConditionalReference(FObject* reference);
+    FObject* getCurrentFlowRegion() const { return currentFlowRegion_; }
+    void setCurrentFlowRegion(FObject* region) { currentFlowRegion_ = region; }
+
     // --- Page-sequence state, ids and deferred texts -------------------------
     // Starts the numbering and character classes of a page sequence.
     void startPageSequence(FObject* sequence);
@@ -221,6 +251,10 @@ private:
     int32_t sequenceValues_[4] = { 0, 0, 0, 0 }; // owned by page-sequence layout
     FObject* currentFlow_ = nullptr;
     int32_t flowValues_[4] = { 0, 0, 0, 0 }; // owned by page-sequence layout
+    KwPtr<FObject> currentPageMaster_;
+    KwPtr<FObject> currentSpecifier_;
+    KwPtr<FObject> currentConditionalReference_;
+    FObject* currentFlowRegion_ = nullptr;
     int32_t initialPageNumber_ = 0;
     int32_t lastPageNumber_ = 0;
     int32_t nextFootnoteNumber_ = 0;
