@@ -2,6 +2,8 @@
 
 #include <RynEngine/FOTree/FOElement.h>
 
+#include <RynText/RyText.h>
+
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwLength.h>
 #include <KwCommon/KwLock.h>
@@ -270,6 +272,9 @@ public:
     uint32_t getJapaneseGlyphVariant() const;
     // (feature tag, index); (0, 0) for none.
     std::pair<uint32_t, int32_t> getAlternateGlyphFeature() const;
+    // The font-variant keywords, each with its integer argument (0 when
+    // none is written), added to the feature set in the order written.
+    void getFontVariantFeatures(RynText::RyText::FontVariants& features) const;
     // Case, full-width forms, replacements and quotation marks.
     void transformText(UnicodeString& text) const;
 
