@@ -332,6 +332,107 @@ TEST_F(AreaStackTest, DeferredTextsWalkedEveryTenthPageAndAtTheEnd)
     EXPECT_EQ(ctx->getUnresolvedCount(), 1u);
 }
 
+// Footnote numbers on pages 1 to 3, one more on no page, and a page-number
+// citation on page 1, all registered as deferred texts.
+struct FootnoteNumbersTest : ::testing::Test {
+    FOLoaded doc { foDocument(
+        "<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+        "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+        "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'>"
+        "<fo:block><kwr:footnote-number/><fo:page-number-citation ref-id='x'/></fo:block>"
+        "</fo:flow></fo:page-sequence>") };
+    AreaTree* tree = doc.formatter->getAreaTree();
+    KwPtr<FContext> ctx = makeKw<FContext>();
+    FObject* number = findFO(doc.root(), "footnote-number");
+    FObject* citation = findFO(doc.root(), "page-number-citation");
+    KwPtr<Area> root = tree->createArea(KwName(KN_AreaRoot), doc.root());
+    std::vector<KwPtr<Area>> pages;
+
+    FootnoteNumbersTest()
+    {
+        doc.formatter->setContext(ctx.get());
+        for (int32_t n = 1; n <= 3; ++n) {
+            pages.push_back(tree->createArea(KwName(KN_PageViewportArea), nullptr));
+            root->appendChild(pages.back().get());
+            pages.back()->setTrait(FPName(KN_page_number), KwValue(n));
+        }
+    }
+
+    void text(FObject* by, Area* page)
+    {
+        KwPtr<Area> inl = tree->createArea(KwName(KN_InlineArea), by);
+        if (page)
+            page->appendChild(inl.get());
+        KwPtr<Area> t = tree->createArea(KwName(KN_TextArea), by);
+        inl->appendChild(t.get());
+        ctx->addUnresolvedArea(t.get());
+        kept.push_back(inl);
+    }
+    std::vector<KwPtr<Area>> kept;
+};
+
+TEST_F(FootnoteNumbersTest, NumbersUpToTheFootnotePageBecomeFinal)
+{
+    ASSERT_NE(number, nullptr);
+    ASSERT_NE(citation, nullptr);
+    // Without footnote numbers the list stays as it is.
+    text(citation, pages[0].get());
+    ctx->renumberFootnotes(true);
+    EXPECT_EQ(ctx->getUnresolvedCount(), 1u);
+
+    for (const KwPtr<Area>& page : pages)
+        text(number, page.get());
+    text(number, nullptr);
+    struct Case {
+        int32_t page, column;
+        size_t left;
+    } cases[] = {
+        { 0, 0, 4 }, // nothing final yet: only the one on no page goes
+        { 1, 99, 3 }, // page 1 settled
+        { 2, 99, 2 },
+        { 3, 99, 1 }, // only the citation is left
+    };
+    for (const Case& c : cases) {
+        ctx->setFootnoteNumberPosition(c.page, c.column);
+        ctx->renumberFootnotes(c.page % 2 == 0);
+        EXPECT_EQ(ctx->getUnresolvedCount(), c.left) << "page " << c.page;
+    }
+}
+
+TEST(FContextSequence, LineNumberSettingsOnTheAreaRoot)
+{
+    struct Case {
+        const char* attributes;
+        int32_t interval;
+        KwNameEnum reset;
+    } cases[] = {
+        { "", 1, KN_none },
+        { "kwr:line-number-interval='5' kwr:line-number-reset='page'", 5, KN_page },
+        { "kwr:line-number-interval='0' kwr:line-number-reset='column'", 1, KN_column },
+        // auto is no reset rule of the area root
+        { "kwr:line-number-reset='auto'", 1, KN_none },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        FOLoaded doc(foDocument(
+            std::string("<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+                        "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+                        "<fo:page-sequence master-reference='m' ")
+            + c.attributes + "><fo:flow flow-name='xsl-region-body'><fo:block/></fo:flow>"
+            "</fo:page-sequence>"));
+        ASSERT_TRUE(doc.errors.empty());
+        AreaTree* tree = doc.formatter->getAreaTree();
+        KwPtr<Area> root = tree->createArea(KwName(KN_AreaRoot), doc.root());
+        tree->appendChild(root.get());
+        ASSERT_EQ(tree->getAreaRoot(), root.get());
+        KwPtr<FContext> ctx = makeKw<FContext>();
+        ctx->startPageSequence(findFO(doc.root(), "page-sequence"));
+        auto* r = kw_cast<AreaRoot>(root.get());
+        EXPECT_EQ(r->getLineNumberInterval(), c.interval);
+        EXPECT_EQ(r->getLineNumberReset(), KwName(c.reset));
+    }
+}
+
 TEST(FObjectHooks, SpacesTrimmedAtBlockEdges)
 {
     struct Case {
