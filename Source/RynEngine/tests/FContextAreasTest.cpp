@@ -478,6 +478,37 @@ TEST(FObjectHooks, SpacesTrimmedAtBlockEdges)
 
 namespace {
 
+TEST(FObjectHooks, CondensingElementKeepsItsFontSizeAndStretch)
+{
+    FOLoaded doc(foDocument(
+        "<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+        "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+        "<fo:page-sequence master-reference='m'>"
+        "<fo:flow flow-name='xsl-region-body' font-size='20pt'>"
+        "<fo:block-container kwr:overflow-condense='font-size'>"
+        "<fo:block font-size='50%' font-stretch='condensed'>x</fo:block></fo:block-container>"
+        "<fo:block kwr:overflow-condense='none'>y</fo:block>"
+        "</fo:flow></fo:page-sequence>"));
+    ASSERT_TRUE(doc.errors.empty());
+    KwPtr<FContext> ctx = makeKw<FContext>();
+    doc.formatter->setContext(ctx.get());
+    FObject* container = findFO(doc.root(), "block-container");
+    FObject* inner = findFO(doc.root(), "block");
+    FObject* plain = findFO(doc.root(), "block", 1);
+    for (FObject* o : { container, inner, plain })
+        o->beginFormat();
+    // Only the condensing element stores its values; the content inherits
+    // from it, so a condensed size reaches the content on the next layout.
+    ASSERT_TRUE(container->hasExplicitProperty(FPName(KN_font_size)));
+    EXPECT_TRUE(container->hasExplicitProperty(FPName(KN_font_stretch)));
+    EXPECT_TRUE(KwLength(container->getExplicitProperty(FPName(KN_font_size)))
+            .isAlmostEqual(KwLength(20.0f, KW_UNIT_PT), 0.001f));
+    EXPECT_FALSE(KwLength(inner->getExplicitProperty(FPName(KN_font_size)))
+            .isAlmostEqual(KwLength(10.0f, KW_UNIT_PT), 0.001f));
+    EXPECT_FALSE(plain->hasExplicitProperty(FPName(KN_font_size)));
+    EXPECT_FALSE(plain->hasExplicitProperty(FPName(KN_font_stretch)));
+}
+
 TEST_F(AreaStackTest, RestartAreaChoice)
 {
     KwPtr<Area> page = make(KN_PageViewportArea, sequence);
