@@ -509,6 +509,67 @@ TEST(FObjectHooks, CondensingElementKeepsItsFontSizeAndStretch)
     EXPECT_FALSE(plain->hasExplicitProperty(FPName(KN_font_stretch)));
 }
 
+TEST(FObjectHooks, FirstLinePassLaysOutACopyAndSkipsTheOwnContent)
+{
+    struct Case {
+        const char* content; // of the block, after the initial property set
+        size_t copies;
+    } cases[] = {
+        { "", 0 },
+        { "abc<fo:inline id='own'>def</fo:inline>", 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        FOLoaded doc(foDocument(
+            std::string("<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+                        "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+                        "<fo:page-sequence master-reference='m'>"
+                        "<fo:flow flow-name='xsl-region-body'><fo:block wrap-option='wrap'>"
+                        "<fo:initial-property-set font-weight='bold'/>")
+            + c.content + "</fo:block></fo:flow></fo:page-sequence>"));
+        ASSERT_TRUE(doc.errors.empty());
+        AreaTree* tree = doc.formatter->getAreaTree();
+        KwPtr<FContext> ctx = makeKw<FContext>();
+        doc.formatter->setContext(ctx.get());
+        FObject* block = findFO(doc.root(), "block");
+        FObject* set = findFO(doc.root(), "initial-property-set");
+        ctx->initialize(static_cast<FObject*>(doc.root()));
+        KwPtr<Area> root = tree->createArea(KwName(KN_AreaRoot), static_cast<FObject*>(doc.root()));
+        KwPtr<Area> blockArea = tree->createArea(KwName(KN_BlockArea), block);
+        root->appendChild(blockArea.get());
+        ctx->pushArea(root.get());
+        ctx->pushArea(blockArea.get());
+        ctx->previousNodeFrom(set, false);
+        ASSERT_EQ(ctx->formatNextNode(), set);
+
+        set->formatFirstLine();
+        size_t copies = 0;
+        for (KwNode* n = set->getFirstChild(); n; n = n->getNextSibling())
+            ++copies;
+        EXPECT_EQ(copies, c.copies);
+        if (c.copies == 0) {
+            // Nothing follows: the loop goes on where it stood.
+            EXPECT_EQ(ctx->peekNextFONode(), set);
+            continue;
+        }
+        // The copy is the element's content, laid out and ended with it.
+        EXPECT_EQ(set->getFirstChild()->getText(), UnicodeString(u"abc"));
+        EXPECT_TRUE(set->getFlag(FOFlag::FORMATTED));
+        EXPECT_TRUE(findFO(set, "inline")->getFlag(FOFlag::FORMATTED));
+        // The block's own inline was begun (refined) but left no area, and the
+        // block's wrap-option is back.
+        FObject* own = findFO(block, "inline", 1);
+        ASSERT_NE(own, nullptr);
+        EXPECT_TRUE(own->getFlag(FOFlag::FORMATTING));
+        EXPECT_EQ(ctx->getAreaById(KwName("own")), nullptr);
+        EXPECT_EQ(block->getComputedProperty(FPName(KN_wrap_option)).getNameValue(), KN_wrap);
+        // The block's own content is not laid out again: its end comes next.
+        bool post = false;
+        EXPECT_EQ(ctx->peekNextFONode(&post), block);
+        EXPECT_TRUE(post);
+    }
+}
+
 TEST_F(AreaStackTest, RestartAreaChoice)
 {
     KwPtr<Area> page = make(KN_PageViewportArea, sequence);

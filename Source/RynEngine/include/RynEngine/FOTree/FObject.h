@@ -152,6 +152,10 @@ public:
     virtual void endFormat();
     // Ends the nested pass the object keeps open.
     virtual void closeNestedPass() { endNestedPass(nullptr); }
+    // The first-line pass: lays out a copy of the content that follows the
+    // element in its parent, under the element's properties, until the
+    // first line is done, then hands the parent's own content on to the loop.
+    void formatFirstLine();
     virtual bool checkChild(KwNode* child);
     // The content model: whether the child may follow the previous
     // significant sibling (null: as first child). None by default.
