@@ -332,6 +332,107 @@ TEST_F(AreaStackTest, DeferredTextsWalkedEveryTenthPageAndAtTheEnd)
     EXPECT_EQ(ctx->getUnresolvedCount(), 1u);
 }
 
+// Footnote numbers on pages 1 to 3, one more on no page, and a page-number
+// citation on page 1, all registered as deferred texts.
+struct FootnoteNumbersTest : ::testing::Test {
+    FOLoaded doc { foDocument(
+        "<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+        "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+        "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'>"
+        "<fo:block><kwr:footnote-number/><fo:page-number-citation ref-id='x'/></fo:block>"
+        "</fo:flow></fo:page-sequence>") };
+    AreaTree* tree = doc.formatter->getAreaTree();
+    KwPtr<FContext> ctx = makeKw<FContext>();
+    FObject* number = findFO(doc.root(), "footnote-number");
+    FObject* citation = findFO(doc.root(), "page-number-citation");
+    KwPtr<Area> root = tree->createArea(KwName(KN_AreaRoot), doc.root());
+    std::vector<KwPtr<Area>> pages;
+
+    FootnoteNumbersTest()
+    {
+        doc.formatter->setContext(ctx.get());
+        for (int32_t n = 1; n <= 3; ++n) {
+            pages.push_back(tree->createArea(KwName(KN_PageViewportArea), nullptr));
+            root->appendChild(pages.back().get());
+            pages.back()->setTrait(FPName(KN_page_number), KwValue(n));
+        }
+    }
+
+    void text(FObject* by, Area* page)
+    {
+        KwPtr<Area> inl = tree->createArea(KwName(KN_InlineArea), by);
+        if (page)
+            page->appendChild(inl.get());
+        KwPtr<Area> t = tree->createArea(KwName(KN_TextArea), by);
+        inl->appendChild(t.get());
+        ctx->addUnresolvedArea(t.get());
+        kept.push_back(inl);
+    }
+    std::vector<KwPtr<Area>> kept;
+};
+
+TEST_F(FootnoteNumbersTest, NumbersUpToTheFootnotePageBecomeFinal)
+{
+    ASSERT_NE(number, nullptr);
+    ASSERT_NE(citation, nullptr);
+    // Without footnote numbers the list stays as it is.
+    text(citation, pages[0].get());
+    ctx->renumberFootnotes(true);
+    EXPECT_EQ(ctx->getUnresolvedCount(), 1u);
+
+    for (const KwPtr<Area>& page : pages)
+        text(number, page.get());
+    text(number, nullptr);
+    struct Case {
+        int32_t page, column;
+        size_t left;
+    } cases[] = {
+        { 0, 0, 4 }, // nothing final yet: only the one on no page goes
+        { 1, 99, 3 }, // page 1 settled
+        { 2, 99, 2 },
+        { 3, 99, 1 }, // only the citation is left
+    };
+    for (const Case& c : cases) {
+        ctx->setFootnoteNumberPosition(c.page, c.column);
+        ctx->renumberFootnotes(c.page % 2 == 0);
+        EXPECT_EQ(ctx->getUnresolvedCount(), c.left) << "page " << c.page;
+    }
+}
+
+TEST(FContextSequence, LineNumberSettingsOnTheAreaRoot)
+{
+    struct Case {
+        const char* attributes;
+        int32_t interval;
+        KwNameEnum reset;
+    } cases[] = {
+        { "", 1, KN_none },
+        { "kwr:line-number-interval='5' kwr:line-number-reset='page'", 5, KN_page },
+        { "kwr:line-number-interval='0' kwr:line-number-reset='column'", 1, KN_column },
+        // auto is no reset rule of the area root
+        { "kwr:line-number-reset='auto'", 1, KN_none },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        FOLoaded doc(foDocument(
+            std::string("<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+                        "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+                        "<fo:page-sequence master-reference='m' ")
+            + c.attributes + "><fo:flow flow-name='xsl-region-body'><fo:block/></fo:flow>"
+            "</fo:page-sequence>"));
+        ASSERT_TRUE(doc.errors.empty());
+        AreaTree* tree = doc.formatter->getAreaTree();
+        KwPtr<Area> root = tree->createArea(KwName(KN_AreaRoot), doc.root());
+        tree->appendChild(root.get());
+        ASSERT_EQ(tree->getAreaRoot(), root.get());
+        KwPtr<FContext> ctx = makeKw<FContext>();
+        ctx->startPageSequence(findFO(doc.root(), "page-sequence"));
+        auto* r = kw_cast<AreaRoot>(root.get());
+        EXPECT_EQ(r->getLineNumberInterval(), c.interval);
+        EXPECT_EQ(r->getLineNumberReset(), KwName(c.reset));
+    }
+}
+
 TEST(FObjectHooks, SpacesTrimmedAtBlockEdges)
 {
     struct Case {
@@ -376,6 +477,98 @@ TEST(FObjectHooks, SpacesTrimmedAtBlockEdges)
 } // namespace
 
 namespace {
+
+TEST(FObjectHooks, CondensingElementKeepsItsFontSizeAndStretch)
+{
+    FOLoaded doc(foDocument(
+        "<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+        "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+        "<fo:page-sequence master-reference='m'>"
+        "<fo:flow flow-name='xsl-region-body' font-size='20pt'>"
+        "<fo:block-container kwr:overflow-condense='font-size'>"
+        "<fo:block font-size='50%' font-stretch='condensed'>x</fo:block></fo:block-container>"
+        "<fo:block kwr:overflow-condense='none'>y</fo:block>"
+        "</fo:flow></fo:page-sequence>"));
+    ASSERT_TRUE(doc.errors.empty());
+    KwPtr<FContext> ctx = makeKw<FContext>();
+    doc.formatter->setContext(ctx.get());
+    FObject* container = findFO(doc.root(), "block-container");
+    FObject* inner = findFO(doc.root(), "block");
+    FObject* plain = findFO(doc.root(), "block", 1);
+    for (FObject* o : { container, inner, plain })
+        o->beginFormat();
+    // Only the condensing element stores its values; the content inherits
+    // from it, so a condensed size reaches the content on the next layout.
+    ASSERT_TRUE(container->hasExplicitProperty(FPName(KN_font_size)));
+    EXPECT_TRUE(container->hasExplicitProperty(FPName(KN_font_stretch)));
+    EXPECT_TRUE(KwLength(container->getExplicitProperty(FPName(KN_font_size)))
+            .isAlmostEqual(KwLength(20.0f, KW_UNIT_PT), 0.001f));
+    EXPECT_FALSE(KwLength(inner->getExplicitProperty(FPName(KN_font_size)))
+            .isAlmostEqual(KwLength(10.0f, KW_UNIT_PT), 0.001f));
+    EXPECT_FALSE(plain->hasExplicitProperty(FPName(KN_font_size)));
+    EXPECT_FALSE(plain->hasExplicitProperty(FPName(KN_font_stretch)));
+}
+
+TEST(FObjectHooks, FirstLinePassLaysOutACopyAndSkipsTheOwnContent)
+{
+    struct Case {
+        const char* content; // of the block, after the initial property set
+        size_t copies;
+    } cases[] = {
+        { "", 0 },
+        { "abc<fo:inline id='own'>def</fo:inline>", 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        FOLoaded doc(foDocument(
+            std::string("<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+                        "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+                        "<fo:page-sequence master-reference='m'>"
+                        "<fo:flow flow-name='xsl-region-body'><fo:block wrap-option='wrap'>"
+                        "<fo:initial-property-set font-weight='bold'/>")
+            + c.content + "</fo:block></fo:flow></fo:page-sequence>"));
+        ASSERT_TRUE(doc.errors.empty());
+        AreaTree* tree = doc.formatter->getAreaTree();
+        KwPtr<FContext> ctx = makeKw<FContext>();
+        doc.formatter->setContext(ctx.get());
+        FObject* block = findFO(doc.root(), "block");
+        FObject* set = findFO(doc.root(), "initial-property-set");
+        ctx->initialize(static_cast<FObject*>(doc.root()));
+        KwPtr<Area> root = tree->createArea(KwName(KN_AreaRoot), static_cast<FObject*>(doc.root()));
+        KwPtr<Area> blockArea = tree->createArea(KwName(KN_BlockArea), block);
+        root->appendChild(blockArea.get());
+        ctx->pushArea(root.get());
+        ctx->pushArea(blockArea.get());
+        ctx->previousNodeFrom(set, false);
+        ASSERT_EQ(ctx->formatNextNode(), set);
+
+        set->formatFirstLine();
+        size_t copies = 0;
+        for (KwNode* n = set->getFirstChild(); n; n = n->getNextSibling())
+            ++copies;
+        EXPECT_EQ(copies, c.copies);
+        if (c.copies == 0) {
+            // Nothing follows: the loop goes on where it stood.
+            EXPECT_EQ(ctx->peekNextFONode(), set);
+            continue;
+        }
+        // The copy is the element's content, laid out and ended with it.
+        EXPECT_EQ(set->getFirstChild()->getText(), UnicodeString(u"abc"));
+        EXPECT_TRUE(set->getFlag(FOFlag::FORMATTED));
+        EXPECT_TRUE(findFO(set, "inline")->getFlag(FOFlag::FORMATTED));
+        // The block's own inline was begun (refined) but left no area, and the
+        // block's wrap-option is back.
+        FObject* own = findFO(block, "inline", 1);
+        ASSERT_NE(own, nullptr);
+        EXPECT_TRUE(own->getFlag(FOFlag::FORMATTING));
+        EXPECT_EQ(ctx->getAreaById(KwName("own")), nullptr);
+        EXPECT_EQ(block->getComputedProperty(FPName(KN_wrap_option)).getNameValue(), KN_wrap);
+        // The block's own content is not laid out again: its end comes next.
+        bool post = false;
+        EXPECT_EQ(ctx->peekNextFONode(&post), block);
+        EXPECT_TRUE(post);
+    }
+}
 
 TEST_F(AreaStackTest, RestartAreaChoice)
 {

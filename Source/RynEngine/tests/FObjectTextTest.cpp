@@ -113,6 +113,42 @@ TEST(FObjectText, FlagWordsAsTable)
     }
 }
 
+TEST(FObjectText, FontVariantFeaturesAsTable)
+{
+    using Variants = RynText::RyText::FontVariants;
+    struct Case {
+        const char* value;
+        std::function<void(Variants&)> expect;
+    } cases[] = {
+        { "normal", [](Variants&) {} },
+        { "small-caps tabular-nums", [](Variants& v) { v.capitals = 1, v.numerals = 8; } },
+        { "stylistic(3) slashed-zero",
+            [](Variants& v) { v.alternates = 0x8, v.stylisticIndex = 3, v.numerals = 0x40; } },
+        { "swash 2 ornaments( 4 )",
+            [](Variants& v) { v.alternates = 0x40 | 0x80, v.swashIndex = 2, v.ornamentsIndex = 4; } },
+        // Without an argument an indexed feature stays off.
+        { "annotation historical-forms", [](Variants& v) { v.alternates = 0x4; } },
+        // Words that are no font-variant keyword are skipped, with what follows them.
+        { "all 3 bogus(2) unicase", [](Variants& v) { v.capitals = 32; } },
+        { "jis78 jis04 full-width", [](Variants& v) { v.eastAsian = 16, v.width = 1; } },
+    };
+    for (const Case& c : cases) {
+        const std::string attribute = std::string("font-variant='") + c.value + "'";
+        FOLoaded doc(blockDocument(attribute));
+        SCOPED_TRACE(c.value);
+        for (auto& e : doc.errors) {
+            std::string m;
+            ADD_FAILURE() << e.getMessage().toUTF8String(m);
+        }
+        Variants expected;
+        c.expect(expected);
+        Variants got;
+        findFO(doc.root(), "block")->getFontVariantFeatures(got);
+        EXPECT_TRUE(got == expected) << "capitals " << got.capitals << " numerals " << got.numerals
+                                     << " alternates " << got.alternates;
+    }
+}
+
 TEST(FObjectText, UnknownTrimTokenHandsBackTheText)
 {
     FOLoaded doc(blockDocument("kwr:punctuation-trim='start fancy'"));

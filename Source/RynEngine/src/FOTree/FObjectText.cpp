@@ -428,6 +428,65 @@ std::pair<uint32_t, int32_t> FObject::getAlternateGlyphFeature() const
     return { 0, 0 };
 }
 
+namespace {
+
+// The font-variant keywords that become glyph features.
+constexpr KwNameEnum kFontVariantKeywords[] = { KN_normal, KN_small_caps, KN_all_small_caps,
+    KN_petite_caps, KN_all_petite_caps, KN_titling_caps, KN_unicase, KN_lining_nums,
+    KN_oldstyle_nums, KN_proportional_nums, KN_tabular_nums, KN_diagonal_fractions,
+    KN_stacked_fractions, KN_slashed_zero, KN_contextual, KN_no_contextual, KN_historical_forms,
+    KN_stylistic, KN_styleset, KN_character_variant, KN_swash, KN_ornaments, KN_annotation,
+    KN_ruby, KN_hojo_kanji, KN_jis78, KN_jis83, KN_jis90, KN_jis04, KN_nlckanji, KN_simplified,
+    KN_traditional, KN_full_width, KN_proportional_width };
+
+// The value split into words, with each parenthesis a token of its own.
+std::vector<UnicodeString> featureTokens(const UnicodeString& text)
+{
+    std::vector<UnicodeString> out;
+    for (const UnicodeString& word : tokens(text)) {
+        int32_t start = 0;
+        for (int32_t i = 0; i < word.length(); ++i) {
+            const char16_t c = word.charAt(i);
+            if (c != u'(' && c != u')')
+                continue;
+            if (i > start)
+                out.emplace_back(word, start, i - start);
+            out.emplace_back(word, i, 1);
+            start = i + 1;
+        }
+        if (start < word.length())
+            out.emplace_back(word, start, word.length() - start);
+    }
+    return out;
+}
+
+} // namespace
+
+void FObject::getFontVariantFeatures(RynText::RyText::FontVariants& features) const
+{
+    const std::vector<UnicodeString> t
+        = featureTokens(valueText(getComputedProperty(FPName(KN_font_variant))));
+    for (size_t i = 0; i < t.size(); ++i) {
+        const KwName name = KwNameTable::findSharedNameEnum(t[i]);
+        bool keyword = false;
+        for (KwNameEnum k : kFontVariantKeywords)
+            keyword = keyword || name == KwName(k);
+        if (!keyword)
+            continue;
+        int32_t argument = 0;
+        if (i + 1 < t.size() && is(t[i + 1], u"(")) {
+            i += 1;
+            if (i + 1 < t.size() && isNumber(t[i + 1], &argument))
+                ++i;
+            while (i + 1 < t.size() && !is(t[i], u")"))
+                ++i;
+        } else if (i + 1 < t.size() && isNumber(t[i + 1], &argument)) {
+            ++i;
+        }
+        features.setValue(name, argument);
+    }
+}
+
 // --- Text transformations ---------------------------------------------------------
 
 void FObject::transformText(UnicodeString& t) const

@@ -3,6 +3,7 @@
 
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/EngineState.h>
 #include <RynEngine/Formatter/FContextSaver.h>
@@ -86,6 +87,20 @@ void FContext::startPageSequence(FObject* sequence)
     }
     lastPageNumber_ = initialPageNumber_ - 1;
 
+    // Line numbering of the sequence's area tree. The tree's first and
+    // start line numbers have no property to come from.
+    Formatter* formatter = sequence->getFormatter();
+    AreaTree* tree = formatter ? formatter->getAreaTree() : nullptr;
+    if (auto* root = tree ? kw_cast<AreaRoot>(tree->getAreaRoot()) : nullptr) {
+        const int32_t interval
+            = intValue(sequence->getComputedProperty(FPName(KN_kwr_line_number_interval)), &isInt);
+        if (isInt && interval > 0)
+            root->setLineNumberInterval(interval);
+        const KwValue reset = sequence->getComputedProperty(FPName(KN_kwr_line_number_reset));
+        if (reset.isName())
+            root->setLineNumberReset(KwName(reset.getNameValue()));
+    }
+
     // Line-breaking classes.
     addCharacters(
         nonStarter_, sequence->getComputedProperty(FPName(KN_append_non_starter_characters)));
@@ -119,6 +134,38 @@ void FContext::startFootnoteNumbering(const KwValue& initial, KwName reset)
     } else if (reset == KwName(KN_auto) || reset == KwName(KN_page)
         || reset == KwName(KN_page_sequence) || reset == KwName(KN_document)) {
         nextFootnoteNumber_ = lastFootnoteNumber_ + 1;
+    }
+}
+
+void FContext::renumberFootnotes(bool collect)
+{
+    KwMutex hold(getAreaResolutionLock());
+    std::set<int32_t> numbers;
+    for (auto it = unresolvedAreas_.begin(); it != unresolvedAreas_.end();) {
+        auto* text = kw_cast<TextArea>(it->get());
+        FObject* by = text ? text->getGeneratedBy() : nullptr;
+        const KwName kind = by ? by->getFOName() : KwName();
+        if (kind != KN_kwr_footnote_number) {
+            // A citation on the footnote page would have its text made again
+            // here; citations stay registered either way.
+            ++it;
+            continue;
+        }
+        const int32_t page = text->getPageNumber();
+        const bool later = page != 0
+            && (footnoteNumberPage_ == 0 || page > footnoteNumberPage_
+                || (page == footnoteNumberPage_
+                    && text->getColumnNumber() > footnoteNumberColumn_));
+        if (later) {
+            // A number met twice is to be given again when its footnote is
+            // laid out anew; the footnote-number element keeps no assigned
+            // mark yet, so a repeat is only recognised for now.
+            if (collect)
+                numbers.insert(text->getFootnoteNumber());
+            ++it;
+            continue;
+        }
+        it = unresolvedAreas_.erase(it);
     }
 }
 

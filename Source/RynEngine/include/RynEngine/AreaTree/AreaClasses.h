@@ -239,6 +239,10 @@ class RYNENGINE_API LineArea : public BlockArea {
 
     void setContentAlignOffset(KwLength length) { contentAlignOffset_ = length; }
     void setContentAmount(const RyLengthRange& range) { contentAmount_ = range; }
+    // Breaks off one line of an overfull line and answers the new line that
+    // holds the rest; null when no break is needed. Line breaking is not
+    // built yet: no line is ever broken.
+    LineArea* breakLine(bool force) { return nullptr; }
 
 private:
     RyLengthRange contentAmount_{KwLength(0)};

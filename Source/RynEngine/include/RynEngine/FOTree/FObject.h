@@ -2,6 +2,8 @@
 
 #include <RynEngine/FOTree/FOElement.h>
 
+#include <RynText/RyText.h>
+
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwLength.h>
 #include <KwCommon/KwLock.h>
@@ -150,6 +152,10 @@ public:
     virtual void endFormat();
     // Ends the nested pass the object keeps open.
     virtual void closeNestedPass() { endNestedPass(nullptr); }
+    // The first-line pass: lays out a copy of the content that follows the
+    // element in its parent, under the element's properties, until the
+    // first line is done, then hands the parent's own content on to the loop.
+    void formatFirstLine();
     virtual bool checkChild(KwNode* child);
     // The content model: whether the child may follow the previous
     // significant sibling (null: as first child). None by default.
@@ -270,6 +276,9 @@ public:
     uint32_t getJapaneseGlyphVariant() const;
     // (feature tag, index); (0, 0) for none.
     std::pair<uint32_t, int32_t> getAlternateGlyphFeature() const;
+    // The font-variant keywords, each with its integer argument (0 when
+    // none is written), added to the feature set in the order written.
+    void getFontVariantFeatures(RynText::RyText::FontVariants& features) const;
     // Case, full-width forms, replacements and quotation marks.
     void transformText(UnicodeString& text) const;
 

@@ -195,6 +195,17 @@ public:
     // Footnote numbering of a page sequence from its initial value and
     // reset rule.
     void startFootnoteNumbering(const KwValue& initial, KwName reset);
+    // The page and column up to which footnote numbers are final (page 0:
+    // none yet); kept by footnote layout.
+    void setFootnoteNumberPosition(int32_t page, int32_t column)
+    {
+        footnoteNumberPage_ = page;
+        footnoteNumberColumn_ = column;
+    }
+    // Settles the footnote numbers registered as deferred texts: those up to
+    // the footnote page and column are final and leave the list, later ones
+    // stay (with collect, their numbers are gathered to find repeats).
+    void renumberFootnotes(bool collect);
     // An internal destination a link named; checked at the end of the
     // document.
     void addInternalDestination(KwName id) { internalDestinations_.push_back(id); }
