@@ -280,6 +280,10 @@ PL_ERROR C_Pdf::resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool 
                 return e;
             fs = currentFontState();
             index = fs->selection.horizontalRecord;
+            // The record switched to holds codes of this range: one-byte
+            // WinAnsi codes make a simple font of it, glyph codes a
+            // composite one.
+            fontEntries[static_cast<size_t>(index)].codeRange = range;
         }
     } else {
         uint16_t glyph = 0;

@@ -150,8 +150,12 @@ PL_ERROR C_Pdf::closeDocument()
         freePagesNodes();
         return e;
     }
+    // A page the caller left open is written as closing it would write it,
+    // before the page tree that counts it.
+    PL_ERROR result = pageOpen ? closePage(false, false, false) : PL_OK;
     // Finishers whose tables are empty write nothing.
-    PL_ERROR result = writeDeferredAnnotArrays();
+    if (!result)
+        result = writeDeferredAnnotArrays();
     if (!result)
         result = closePagesNode();
     if (!result)

@@ -28,6 +28,10 @@ bool PdfMergeGlyphUse(FontEntry& a, FontEntry& b)
 {
     if (a.embedKind == 8 || b.embedKind == 8)
         return false;
+    // Codes of different ranges (one-byte WinAnsi codes and glyph codes of
+    // one TrueType font, or two Type 1 code ranges) name different glyphs.
+    if (a.codeRange != b.codeRange)
+        return false;
     // The codes, their characters and their widths are one map here, so the
     // maps of a record always agree in size.
     for (const auto& entry : a.usedCodes)

@@ -373,4 +373,83 @@ TEST(PdfEmbeddedFont, LigatureGlyphReadsBackAsItsLetters)
     EXPECT_EQ(nonEmptyLines(back.output), std::vector<std::string> { "office" });
 }
 
+// The font dictionaries of one subtype in an uncompressed file, each from
+// its subtype entry to the end of the dictionary.
+std::vector<std::string> fontDicts(const std::string& pdf, const std::string& subtype)
+{
+    std::vector<std::string> dicts;
+    const std::string key = "/Subtype /" + subtype + "\n";
+    for (size_t at = pdf.find(key); at != std::string::npos; at = pdf.find(key, at + 1))
+        dicts.push_back(pdf.substr(at, pdf.find(">>", at) - at));
+    return dicts;
+}
+
+// The codes a CIDFont dictionary's /W array gives widths for.
+std::set<uint32_t> wCodes(const std::string& dict)
+{
+    std::set<uint32_t> codes;
+    const size_t at = dict.find("/W [");
+    if (at == std::string::npos)
+        return codes;
+    std::istringstream in(dict.substr(at + 4, dict.find("\n]", at) - at - 4));
+    // Entries are "c [ w ... ]" or "first last w".
+    for (std::string first; in >> first;) {
+        std::string next;
+        in >> next;
+        auto c = static_cast<uint32_t>(std::stoul(first));
+        if (next == "[") {
+            for (std::string w; in >> w && w != "]";)
+                codes.insert(c++);
+        } else {
+            std::string width;
+            in >> width;
+            for (auto last = static_cast<uint32_t>(std::stoul(next)); c <= last; ++c)
+                codes.insert(c);
+        }
+    }
+    return codes;
+}
+
+TEST(PdfEmbeddedFont, WinAnsiTrueTypeSwitchesToIdentityCodesAndBack)
+{
+    if (!haveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    // Characters with a WinAnsi code go out as bytes of the simple font,
+    // the others as glyph codes of its Identity variant, in both orders.
+    const std::u16string lines[] = { u"Façade Ωμέγα naïve", u"Ωμέγα façade", u"ΩAΩ" };
+    PdfFontDoc d;
+    PL_EmbedOptionTD embed { 1, 0, nullptr, 0, 0, 0, 0, 1, 0, 0 };
+    ASSERT_EQ(pl_PutEmbOpt(d.doc, &embed), 0);
+    ASSERT_EQ(d.setFont(u"DejaVu Sans", 0, 400, 12), 0);
+    std::vector<std::string> expected;
+    float y = 800;
+    for (const std::u16string& line : lines) {
+        ASSERT_EQ(pl_TextTo(d.doc, 40, y), 0);
+        y -= 20;
+        ASSERT_EQ(pl_ShowTextU(d.doc, line.c_str()), 0);
+        expected.push_back(utf8(icu::UnicodeString(line.data(), static_cast<int32_t>(line.size()))));
+    }
+    ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
+    const std::string pdf = d.close();
+    EXPECT_QPDF_ACCEPTS(pdf, "embedded-winansi-switch");
+    const std::vector<std::string> type0 = fontDicts(pdf, "Type0");
+    ASSERT_EQ(type0.size(), 1u) << pdf;
+    EXPECT_NE(type0[0].find("/Encoding /Identity-H\n"), std::string::npos) << type0[0];
+    const std::vector<std::string> simple = fontDicts(pdf, "TrueType");
+    ASSERT_EQ(simple.size(), 1u) << pdf;
+    EXPECT_NE(simple[0].find("/Encoding /WinAnsiEncoding\n"), std::string::npos) << simple[0];
+    // The composite font's widths and subset hold the glyphs of the Greek
+    // letters and nothing of the WinAnsi codes.
+    FtFace ft(TestFonts::fontFile(TestFonts::kDejaVu, "DejaVuSans.ttf").string(), 0);
+    std::set<uint32_t> greek;
+    for (char16_t c : std::u16string(u"Ωμέγα"))
+        greek.insert(FT_Get_Char_Index(ft.face, c));
+    const std::vector<std::string> cid = fontDicts(pdf, "CIDFontType2");
+    ASSERT_EQ(cid.size(), 1u);
+    EXPECT_EQ(wCodes(cid[0]), greek) << cid[0];
+    const ToolRun back = runTool("pdftotext", "pdf-out/embedded-winansi-switch.pdf -");
+    EXPECT_EQ(back.output.find("Unknown CMap"), std::string::npos) << back.output;
+    EXPECT_EQ(nonEmptyLines(back.output), expected) << back.output;
+}
+
 } // namespace

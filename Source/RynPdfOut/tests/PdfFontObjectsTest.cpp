@@ -311,11 +311,20 @@ struct HandMadeFonts : PdfFontDoc {
         doc->fontEntries.push_back(std::move(record));
         return doc->fontEntries.back();
     }
+    // Closes the document and answers its font objects: what it writes
+    // after the page-tree root and before the catalog.
     std::string fontObjects()
     {
         const size_t before = out.str().size();
-        EXPECT_EQ(doc->writeFontsAtClose(), 0) << message();
-        return out.str().substr(before);
+        const std::string file = close();
+        const size_t root = file.find("/Type /Pages\n", before);
+        const size_t catalog = file.find(" 0 obj\n<<\n/Type /Catalog", root);
+        EXPECT_NE(catalog, std::string::npos) << message();
+        if (root == std::string::npos || catalog == std::string::npos)
+            return {};
+        const size_t from = file.find("endobj\n", root) + 7;
+        const size_t to = file.rfind('\n', catalog) + 1;
+        return file.substr(from, to - from);
     }
 };
 
@@ -363,7 +372,12 @@ TEST(PdfFontObjects, CompositeFontDictionariesByteForByte)
         + n + " 0 obj\n<< /Type /Font\n/Name /F0\n/Subtype /Type0\n/BaseFont /ABCDEF+DejaVuSans\n"
         "/Encoding /Identity-H\n/DescendantFonts [ " + ref(1) + " ]\n/ToUnicode " + ref(2) + "\n>>\nendobj\n";
     EXPECT_EQ(written, expected);
-    EXPECT_QPDF_ACCEPTS(d.close(), "font-type0");
+    // The file holds the fonts once.
+    const std::string file = d.close();
+    EXPECT_EQ(occurrences(file, "/Subtype /Type0\n"), 1u);
+    EXPECT_EQ(occurrences(file, "/W ["), 1u);
+    EXPECT_EQ(file.find("ABCDEF+ABCDEF+"), std::string::npos);
+    EXPECT_QPDF_ACCEPTS(file, "font-type0");
 }
 
 TEST(PdfFontObjects, SimpleFontDictionaryByteForByte)

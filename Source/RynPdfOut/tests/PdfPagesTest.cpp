@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -243,6 +244,33 @@ TEST(PdfPagesTest, NestedNodesCountTheirPages)
         GTEST_SKIP() << "qpdf or pdfinfo is not installed";
     EXPECT_EQ(pageWidths(info, 5), "101,102,103,104,105");
     EXPECT_EQ(pageField(info, 6, "size"), "(none)");
+}
+
+TEST(PdfPagesTest, ClosingTheDocumentWritesItsOpenPage)
+{
+    // The caller closes the document with its last page still open: the
+    // page is written with what was drawn on it, so the tree lists every
+    // page it counts.
+    PdfPageDoc d;
+    addPage(d.doc, 101);
+    ASSERT_EQ(pl_CreatePage(d.doc), 0);
+    pl_SetPagePaper(d.doc, 102, 200);
+    d->writeOperator(PL_Op_n);
+    const std::string pdf = d.close();
+
+    EXPECT_EQ(occurrences(pdf, "/Type /Page\n"), 2u);
+    EXPECT_EQ(occurrences(pdf, "/Count 2\n"), 1u);
+    const size_t kids = pdf.find("/Kids [");
+    ASSERT_NE(kids, std::string::npos);
+    EXPECT_EQ(occurrences(pdf.substr(kids, pdf.find(']', kids) - kids), " 0 R"), 2u) << pdf;
+    EXPECT_NE(pdf.find("stream\nn\nendstream"), std::string::npos); // the open page's content
+    const std::string info = checkedPdfInfo(pdf, "open-page-at-close");
+    if (info.empty())
+        GTEST_SKIP() << "qpdf or pdfinfo is not installed";
+    const size_t pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 2) << info;
+    EXPECT_EQ(pageWidths(info, 2), "101,102");
 }
 
 TEST(PdfPagesTest, EmptyPageHasNoContentsAndItsNumberStaysFree)
