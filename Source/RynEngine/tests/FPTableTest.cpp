@@ -113,7 +113,7 @@ TEST(FPTableTest, Counts)
         traitsFlagged += n.isNonPropertyBasedTrait();
         extCss += n.getKind() == 2 && n.isExtProperty();
     }
-    EXPECT_EQ(FPName::getRowCount(), 737 - 107);
+    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 3);
     EXPECT_EQ(kinds[3], 263 - 107);
     EXPECT_EQ(kinds[5], 0);
     EXPECT_EQ(kinds[7], 2);

@@ -44,6 +44,11 @@ std::string masterSet()
          "<fo:single-page-master-reference master-reference='A'/>"
          "<fo:repeatable-page-master-reference master-reference='B' maximum-repeats='2'/>"
          "</fo:page-sequence-master>";
+    // The same, starting over when its specifiers run out.
+    s += "<fo:page-sequence-master master-name='srpr' kwr:restart-sequence='true'>"
+         "<fo:single-page-master-reference master-reference='A'/>"
+         "<fo:repeatable-page-master-reference master-reference='B' maximum-repeats='2'/>"
+         "</fo:page-sequence-master>";
     s += "<fo:page-sequence-master master-name='nolimit'>"
          "<fo:single-page-master-reference master-reference='A'/>"
          "<fo:repeatable-page-master-reference master-reference='B'/>"
@@ -78,7 +83,6 @@ struct Step {
 struct SelectionCase {
     const char* name;
     const char* reference;
-    bool restart;
     std::vector<Step> steps;
 };
 
@@ -88,33 +92,33 @@ void PrintTo(const SelectionCase& c, std::ostream* os)
 }
 
 const SelectionCase kCases[] = {
-    { "simple", "A", false, { { 1, false, false, "A", {} }, { 2, false, false, "A", {} }, { 3, false, true, "A", {} } } },
-    { "single_then_repeatable", "srp", false,
+    { "simple", "A", { { 1, false, false, "A", {} }, { 2, false, false, "A", {} }, { 3, false, true, "A", {} } } },
+    { "single_then_repeatable", "srp",
         { { 1, false, false, "A", {} }, { 2, false, false, "B", {} }, { 3, false, false, "B", {} },
             { 4, false, false, "B", { 0x2A0F } }, { 5, false, false, "B", { 0x2A0F } } } },
-    { "no_limit", "nolimit", false,
+    { "no_limit", "nolimit",
         { { 1, false, false, "A", {} }, { 2, false, false, "B", {} }, { 3, false, false, "B", {} },
             { 4, false, false, "B", {} }, { 5, false, false, "B", {} } } },
-    { "maximum_repeats_zero", "zero", false,
+    { "maximum_repeats_zero", "zero",
         { { 1, false, false, "B", {} }, { 2, false, false, "B", { 0x2A0F } } } },
-    { "restart", "srp", true,
+    { "restart", "srpr",
         { { 1, false, false, "A", {} }, { 2, false, false, "B", {} }, { 3, false, false, "B", {} },
             { 4, false, false, "A", {} }, { 5, false, false, "B", {} } } },
-    { "first_and_rest", "firstrest", false,
+    { "first_and_rest", "firstrest",
         { { 1, false, false, "F", {} }, { 2, false, false, "R", {}, true }, { 3, false, true, "R", {} } } },
-    { "rest_as_fallback_on_page_one", "restonly", false, { { 1, false, false, "R", {} } } },
-    { "last_and_rest", "lastrest", false,
+    { "rest_as_fallback_on_page_one", "restonly", { { 1, false, false, "R", {} } } },
+    { "last_and_rest", "lastrest",
         { { 2, false, false, "R", {}, true, false }, { 2, false, true, "L", {}, false, true } } },
-    { "only", "only", false,
+    { "only", "only",
         { { 1, false, true, "O", {}, false, true }, { 1, false, false, "R", {}, true, false } } },
-    { "lone_last_as_fallback", "lonelast", false, { { 2, false, false, "L", {}, true, false } } },
-    { "odd_and_even", "oddeven", false,
+    { "lone_last_as_fallback", "lonelast", { { 2, false, false, "L", {}, true, false } } },
+    { "odd_and_even", "oddeven",
         { { -3, false, false, "O", {} }, { 2, false, false, "E", {} }, { 7, false, false, "O", {} },
             { -2, false, false, "E", {} } } },
-    { "blank_and_not_blank", "blank", false,
+    { "blank_and_not_blank", "blank",
         { { 1, true, false, "BL", {} }, { 2, false, false, "NB", {} } } },
-    { "equal_alternatives", "twin", false, { { 1, false, false, "A", { 0x2A17 } } } },
-    { "no_match", "nomatch", false, { { 2, false, false, "", { 0x2A0D } } } },
+    { "equal_alternatives", "twin", { { 1, false, false, "A", { 0x2A17 } } } },
+    { "no_match", "nomatch", { { 2, false, false, "", { 0x2A0D } } } },
 };
 
 class MasterSelection : public ::testing::TestWithParam<SelectionCase> { };
@@ -136,11 +140,6 @@ TEST_P(MasterSelection, ChoosesPerPage)
     ASSERT_TRUE(doc.takeCodes().empty());
     auto* sequence = doc.find<FOPageSequence>("page-sequence");
     ASSERT_NE(sequence, nullptr);
-    if (c.restart) {
-        FObject* srp = doc.find("page-sequence-master");
-        srp->setAttributeNS(KwName(KN_ns_extension), KwName("restart-sequence"),
-            KwValue(UnicodeString(u"true"), KW_UNIT_TEXT));
-    }
     sequence->format();
     ASSERT_TRUE(doc.takeCodes().empty());
     ASSERT_EQ(doc.ctx->getFirstPageNumber(), 1);

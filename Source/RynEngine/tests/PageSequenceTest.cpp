@@ -180,3 +180,59 @@ TEST(PageSequenceFinish, NoPageLeavesTheSequenceAlone)
     // Without a last page there is nothing to re-make.
     EXPECT_TRUE(sequence->remakeLastPage());
 }
+
+// The page-sequence extension properties load from a document and read as
+// properties, with their initial values where they are not given.
+TEST(PageSequenceFormat, ExtensionPropertiesFromTheDocument)
+{
+    PaginationDoc doc(
+        "<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+        "<fo:region-body kwr:footnote-placement='start-column'/><fo:region-before/>"
+        "</fo:simple-page-master><fo:page-sequence-master master-name='s' kwr:restart-sequence='true'>"
+        "<fo:single-page-master-reference master-reference='m'/></fo:page-sequence-master>"
+        "</fo:layout-master-set>"
+        "<fo:page-sequence master-reference='s' kwr:page-range='true'>"
+        "<fo:flow flow-name='xsl-region-body'/></fo:page-sequence>"
+        "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'/></fo:page-sequence>");
+    ASSERT_TRUE(doc.takeCodes().empty());
+    EXPECT_TRUE(isPageRangeSet(doc.find("page-sequence")));
+    EXPECT_FALSE(isPageRangeSet(doc.find("page-sequence", 1)));
+    EXPECT_TRUE(isSpecifierRestartSet(doc.find("page-sequence-master")));
+    EXPECT_FALSE(isSpecifierRestartSet(doc.find("simple-page-master")));
+    auto placement = [](const FObject* region) {
+        std::string s;
+        region->getComputedProperty(FPName(KN_kwr_footnote_placement)).getStringValue().toUTF8String(s);
+        return s;
+    };
+    EXPECT_EQ(placement(doc.find("region-body")), "start-column");
+    EXPECT_EQ(placement(doc.find("region-before")), "page");
+
+    // A placement outside its keywords is refused.
+    PaginationDoc bad(std::string("<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+                                  "<fo:region-body kwr:footnote-placement='sideways'/>"
+                                  "</fo:simple-page-master></fo:layout-master-set>")
+        + "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'/></fo:page-sequence>");
+    FObject* region = bad.find("region-body");
+    region->refineProperties();
+    EXPECT_FALSE(bad.takeCodes().empty());
+    EXPECT_EQ(placement(region), "page");
+}
+
+// A sequence starts without the title and document information of the one
+// before it.
+TEST(PageSequenceFormat, StartClearsTitleAndDocumentInfo)
+{
+    PaginationDoc doc(std::string(kMasters)
+        + "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'/></fo:page-sequence>");
+    KwValue info = KwValue::makeCompound();
+    info.setNamedItem(KwName(KN_title), KwValue(UnicodeString(u"earlier"), KW_UNIT_TEXT));
+    doc.ctx->setCurrentTitle(UnicodeString(u"earlier"));
+    doc.ctx->setSequenceDocumentInfo(info);
+    KwPtr<FContext> saved = doc.ctx->clone();
+    EXPECT_EQ(saved->getCurrentTitle(), UnicodeString(u"earlier"));
+    EXPECT_FALSE(saved->getSequenceDocumentInfo().isNull());
+
+    doc.find<FOPageSequence>("page-sequence")->format();
+    EXPECT_TRUE(doc.ctx->getCurrentTitle().isEmpty());
+    EXPECT_TRUE(doc.ctx->getSequenceDocumentInfo().isNull());
+}

@@ -87,6 +87,8 @@ void FContext::copyState(const FContext& o)
     currentSpecifier_ = o.currentSpecifier_;
     currentConditionalReference_ = o.currentConditionalReference_;
     currentFlowRegion_ = o.currentFlowRegion_;
+    currentTitle_ = o.currentTitle_;
+    sequenceDocumentInfo_ = o.sequenceDocumentInfo_;
     initialPageNumber_ = o.initialPageNumber_;
     lastPageNumber_ = o.lastPageNumber_;
     nextFootnoteNumber_ = o.nextFootnoteNumber_;

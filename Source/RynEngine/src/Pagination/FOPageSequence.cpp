@@ -31,8 +31,8 @@ KwName footnotePlacementOf(const FObject* region)
 {
     if (!region)
         return KwName(KN_page);
-    const KwValue& v = region->getAttributeNS(KwName(KN_ns_extension), KwName("footnote-placement"));
-    return v.isNull() ? KwName(KN_page) : v.getNameValue();
+    const KwName placement = region->getComputedProperty(FPName(KN_kwr_footnote_placement)).getNameValue();
+    return placement.isEmpty() ? KwName(KN_page) : placement;
 }
 
 FObject* firstFOChild(const KwNode* parent, KwNameEnum name)
@@ -119,6 +119,11 @@ void FOPageSequence::format()
     FContext* context = getFContext();
     if (!context)
         return;
+
+    // The title and document information of the previous sequence do not
+    // carry over; this sequence's fo:title and kwr:document-info set them.
+    context->setCurrentTitle(UnicodeString());
+    context->setSequenceDocumentInfo(KwValue());
 
     // The master.
     const KwName masterName = getRequiredProperty(FPName(KN_master_reference)).getNameValue();
@@ -221,7 +226,7 @@ void FOPageSequence::finishFormat()
 
     if (isPageRangeSet(this)) {
         if (Area* root = getAreaTree() ? getAreaTree()->getAreaRoot() : nullptr) {
-            static const KwName pageRange("page-range");
+            const KwName pageRange(KN_kwr_page_range);
             UnicodeString text = root->getAttribute(pageRange).getStringValue();
             if (!text.isEmpty())
                 text += u' ';

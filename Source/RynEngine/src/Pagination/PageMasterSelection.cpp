@@ -45,15 +45,9 @@ FOLayoutMasterSet* layoutMasterSetOf(const FOElement* e)
     return kw_cast<FOLayoutMasterSet>(e->getLayoutMasterSet());
 }
 
-bool extensionBoolean(const FObject* fo, const char* localName)
+bool booleanProperty(const FObject* fo, KwNameEnum property)
 {
-    if (!fo)
-        return false;
-    const KwValue& v = fo->getAttributeNS(KwName(KN_ns_extension), KwName(localName));
-    if (v.isNull())
-        return false;
-    const UnicodeString text = v.getStringValue();
-    return text == UnicodeString(u"true");
+    return fo && fo->getComputedProperty(FPName(property)).isTrue();
 }
 
 bool inChain(FlowFO* first, const FlowFO* flow)
@@ -74,12 +68,12 @@ bool isKeyword(KwName name, const char16_t* text)
 
 bool isSpecifierRestartSet(const FObject* sequenceMaster)
 {
-    return extensionBoolean(sequenceMaster, "restart-sequence");
+    return booleanProperty(sequenceMaster, KN_kwr_restart_sequence);
 }
 
 bool isPageRangeSet(const FObject* sequence)
 {
-    return extensionBoolean(sequence, "page-range");
+    return booleanProperty(sequence, KN_kwr_page_range);
 }
 
 // --- Master selection ------------------------------------------------------------

@@ -171,6 +171,13 @@ public:
     void setCurrentConditionalReference(FObject* reference);
     FObject* getCurrentFlowRegion() const { return currentFlowRegion_; }
     void setCurrentFlowRegion(FObject* region) { currentFlowRegion_ = region; }
+    // The text of the page sequence's latest fo:title and the document
+    // information its kwr:document-info children gave; the sequence's pages
+    // take both. Cleared when a page sequence starts.
+    const UnicodeString& getCurrentTitle() const { return currentTitle_; }
+    void setCurrentTitle(const UnicodeString& title) { currentTitle_ = title; }
+    const KwValue& getSequenceDocumentInfo() const { return sequenceDocumentInfo_; }
+    void setSequenceDocumentInfo(const KwValue& info) { sequenceDocumentInfo_ = info; }
 
     // --- Page-sequence state, ids and deferred texts -------------------------
     // Starts the numbering and character classes of a page sequence.
@@ -266,6 +273,8 @@ private:
     KwPtr<FObject> currentSpecifier_;
     KwPtr<FObject> currentConditionalReference_;
     FObject* currentFlowRegion_ = nullptr;
+    UnicodeString currentTitle_;
+    KwValue sequenceDocumentInfo_;
     int32_t initialPageNumber_ = 0;
     int32_t lastPageNumber_ = 0;
     int32_t nextFootnoteNumber_ = 0;
