@@ -26,9 +26,6 @@ constexpr int32_t kAreaOverflow = 0x3A02; // category 0x3800, warning
 
 // A context whose pass flags the tests set.
 class TestContext : public FContext {
-public:
-    void setTrialPass(bool on) { trialPass_ = on; }
-    void setReLayout(bool on) { reLayout_ = on; }
 };
 
 // Reports an error from the factory for each element named "bad", as the

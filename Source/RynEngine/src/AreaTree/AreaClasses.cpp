@@ -169,59 +169,6 @@ void TextArea::truncateText(int32_t start, int32_t length, const TextArea* glyph
 
 // --- Reference areas -------------------------------------------------------------
 
-namespace {
-
-int32_t relativeIndex(RySide side)
-{
-    switch (static_cast<int32_t>(KwNameEnum(side))) {
-    case KN_before:
-        return 0;
-    case KN_after:
-        return 1;
-    case KN_start:
-        return 2;
-    case KN_end:
-        return 3;
-    default:
-        return -1;
-    }
-}
-
-} // namespace
-
-KwLength AbsoluteReferenceArea::getPosition(RySide side) const
-{
-    // Absolute sides are asked through the area's writing mode.
-    int32_t i = relativeIndex(side.isAbsolute() ? side.toRelative(getWritingMode()) : side);
-    return i < 0 ? KwLength(0) : sides_[i];
-}
-
-void AbsoluteReferenceArea::setPosition(RySide side, KwLength length)
-{
-    int32_t i = relativeIndex(side.isAbsolute() ? side.toRelative(getWritingMode()) : side);
-    if (i >= 0)
-        sides_[i] = length;
-}
-
-bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
-{
-    (void)flag;
-    return false;
-}
-
-bool AbsoluteReferenceArea::processPendingFloats(bool all)
-{
-    (void)all;
-    return false;
-}
-
-KwLength AbsoluteReferenceArea::getColumnUnitLength(RySide side, float value) const
-{
-    (void)side;
-    (void)value;
-    return KwLength(0);
-}
-
 void RegionViewportArea::setFORegion(FObject* region)
 {
     region_ = KwPtr<FObject>(region);

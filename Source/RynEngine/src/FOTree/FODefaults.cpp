@@ -1,6 +1,8 @@
 #include <RynEngine/FOTree/FObject.h>
 
 #include <RynEngine/FOTree/FODocument.h>
+#include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Properties/FPEvaluator.h>
 #include <RynEngine/Properties/RySpace.h>
@@ -175,13 +177,80 @@ KwValue FObject::getDefaultPropertyValue(FPName name) const
     return v;
 }
 
-// What a percentage of the property refers to. The bases measured on areas
-// (the containing block, the reference area, the region and page masters)
-// are unknown until areas are made.
+namespace {
+
+// A dimension an area answers; auto counts as unknown.
+KwValue dimension(KwLength length)
+{
+    return length.isAuto() ? KwValue() : KwValue(length);
+}
+
+} // namespace
+
+// What a percentage of the property refers to: a font size, a parent's
+// value, or a dimension of the given area (else the formatting context's
+// current area). Unknown (null) without an area.
 KwValue FObject::getPercentageBase(FPName name, const Area* area) const
 {
-    (void)area;
+    FContext* ctx = getFContext();
+    if (!area && ctx)
+        area = ctx->getCurrentArea();
+    // An element that sets up a new reference frame turned crosswise takes
+    // the area's dimensions crosswise.
+    bool swapped = false;
+    if (area && isReferenceAreaGenerator()) {
+        const KwValue ro = getComputedProperty(FPName(KN_reference_orientation));
+        const int32_t degrees = ro.isNumeric() ? static_cast<int32_t>(ro.getRealValue()) : 0;
+        swapped = degrees % 180 != 0;
+    }
     switch (static_cast<KwNameEnum>(name)) {
+    case KN_block_progression_dimension:
+        return area ? dimension(area->getReferenceBPDim(swapped, false)) : KwValue();
+    case KN_inline_progression_dimension:
+        return area ? dimension(area->getReferenceIPDim(swapped, false)) : KwValue();
+    case KN_height:
+    case KN_min_height:
+    case KN_max_height:
+    case KN_top:
+    case KN_bottom:
+        return area ? dimension(area->getReferenceHeight(swapped, false)) : KwValue();
+    case KN_width:
+    case KN_min_width:
+    case KN_max_width:
+    case KN_left:
+    case KN_right:
+        return area ? dimension(area->getReferenceWidth(swapped, false)) : KwValue();
+    case KN_margin_top:
+    case KN_margin_bottom:
+    case KN_margin_left:
+    case KN_margin_right:
+    case KN_padding_top:
+    case KN_padding_bottom:
+    case KN_padding_left:
+    case KN_padding_right:
+    case KN_padding_before:
+    case KN_padding_after:
+    case KN_padding_start:
+    case KN_padding_end:
+    case KN_last_line_end_indent:
+    case KN_text_indent:
+    case KN_space_start:
+    case KN_space_end:
+    case KN_provisional_distance_between_starts:
+    case KN_provisional_label_separation:
+        return area ? dimension(area->getReferenceIPDim(swapped, false)) : KwValue();
+    case KN_start_indent:
+    case KN_end_indent: {
+        const Area* ref = ctx ? ctx->getCurrentReferenceArea() : nullptr;
+        return ref ? dimension(ref->getReferenceIPDim(swapped, false)) : KwValue();
+    }
+    case KN_leader_length:
+    case KN_leader_pattern_width:
+        return area ? dimension(area->getReferenceIPDim(swapped, true)) : KwValue();
+    case KN_column_width: {
+        const Area* cur = ctx ? ctx->getCurrentArea() : nullptr;
+        return cur ? dimension(cur->getIPDim()) : KwValue();
+    }
     case KN_line_height:
     case KN_text_altitude:
     case KN_text_depth:

@@ -4,6 +4,8 @@
 
 #include <RynEngine/FOTree/FOFrameElements.h>
 #include <RynEngine/FOTree/FOPlaceholders.h>
+#include <RynEngine/FOTree/FORegionElements.h>
+#include <RynEngine/Pagination/FOPageSequence.h>
 #include <RynEngine/FOTree/TextFO.h>
 
 #include <KwCommon/KwXmlUtil.h>

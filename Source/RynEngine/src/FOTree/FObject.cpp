@@ -1,4 +1,5 @@
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContextSaver.h>
 
 #include "FOFormatterLink.h"
 #include "FOLimits.h"
@@ -23,7 +24,10 @@ FObject::FObject(KwDocument* owner, KwName ns, KwName prefix, KwName localName)
 {
 }
 
-FObject::~FObject() = default;
+FObject::~FObject()
+{
+    endNestedPass(nullptr);
+}
 
 KwName FObject::getNamespaceUri() const
 {
@@ -369,27 +373,6 @@ void FObject::expandShorthands()
 {
     if (!getFlag(FOFlag::EXPANDED))
         PropertyRefiner(this).expandShorthands();
-}
-
-void FObject::beginFormat()
-{
-    setFlag(FOFlag::FORMATTING, true);
-    setFlag(FOFlag::FORMATTED, false);
-    {
-        KwMutex hold(lock2_);
-        inherited_ = makeKw<KwNamedValueMap>();
-    }
-    refineProperties();
-}
-
-void FObject::endFormat()
-{
-    {
-        KwMutex hold(lock2_);
-        inherited_ = nullptr;
-    }
-    setFlag(FOFlag::FORMATTING, false);
-    setFlag(FOFlag::FORMATTED, true);
 }
 
 } // namespace RynEngine

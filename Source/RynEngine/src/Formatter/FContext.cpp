@@ -1,31 +1,458 @@
 #include <RynEngine/Formatter/FContext.h>
 
 #include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/EngineState.h>
+#include <RynEngine/Formatter/Reflower.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 
+#include <RynText/RyBidiManager.h>
+#include <RynText/RyTextSplitter.h>
+
 namespace RynEngine {
+
+namespace {
+
+FObject* asFO(KwNode* n)
+{
+    return n && n->isFO() ? static_cast<FObject*>(n) : nullptr;
+}
+
+// The area itself when the predicate holds, else its nearest ancestor area
+// for which it holds.
+template <class Pred>
+Area* selfOrAncestor(Area* a, Pred pred)
+{
+    for (KwNode* n = a; n && n->isArea(); n = n->getParentNode()) {
+        Area* area = static_cast<Area*>(n);
+        if (pred(area))
+            return area;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 FContext::FContext()
     : idAreaMap_(makeKw<RyIdAreaMap>())
     , passIdAreaMap_(makeKw<RyIdAreaMap>())
+    , footnoteNumberReset_(KN_auto)
+    , quoteStack_ { { UnicodeString(u"\u201C"), UnicodeString(u"\u201D"),
+          UnicodeString(u"\u2018"), UnicodeString(u"\u2019") } }
+    , quoteDepth_ { 0 }
+    , quoteDepth2_ { 0 }
 {
 }
 
 FContext::~FContext() = default;
 
-void FContext::setAreaId(KwName id, Area* area)
+// --- Run ---------------------------------------------------------------------
+
+void FContext::initialize(FObject* root)
 {
-    idAreaMap_->set(id, area);
+    textSplitter_ = makeKw<RynText::RyTextSplitter>(RynCommon::RyLang());
+    bidiManager_ = makeKw<RynText::RyBidiManager>(false);
+    currentArea_ = nullptr;
+    currentLineArea_ = nullptr;
+    currentPage_ = nullptr;
+    recordedReferenceArea_ = nullptr;
+    recordedReferenceArea2_ = nullptr;
+    recordReferenceAreas_ = false;
+    recordReferenceAreas2_ = false;
+    treeIterator_ = KwTreeIterator(root, root, false);
+    // The first nextFONode answers the root itself at its entry.
+    previousNodeFrom(root, false);
 }
 
-void FContext::setPassAreaId(KwName id, Area* area)
+KwPtr<FContext> FContext::clone() const
 {
-    passIdAreaMap_->set(id, area);
+    KwPtr<FContext> c = makeKw<FContext>();
+    c->copyAll(*this);
+    return c;
 }
 
-Area* FContext::getAreaById(KwName id) const
+void FContext::copyState(const FContext& o)
 {
-    return idAreaMap_->get(id);
+    treeIterator_ = o.treeIterator_;
+    pendingStart_ = o.pendingStart_;
+    currentArea_ = o.currentArea_;
+    currentLineArea_ = o.currentLineArea_;
+    currentPage_ = o.currentPage_;
+    pageSequence_ = o.pageSequence_;
+    std::copy(std::begin(o.sequenceValues_), std::end(o.sequenceValues_), sequenceValues_);
+    currentFlow_ = o.currentFlow_;
+    std::copy(std::begin(o.flowValues_), std::end(o.flowValues_), flowValues_);
+    currentPageMaster_ = o.currentPageMaster_;
+    currentSpecifier_ = o.currentSpecifier_;
+    currentConditionalReference_ = o.currentConditionalReference_;
+    currentFlowRegion_ = o.currentFlowRegion_;
+    initialPageNumber_ = o.initialPageNumber_;
+    lastPageNumber_ = o.lastPageNumber_;
+    nextFootnoteNumber_ = o.nextFootnoteNumber_;
+    footnoteNumberReset_ = o.footnoteNumberReset_;
+    footnoteText_ = o.footnoteText_;
+    idSuffix_ = o.idSuffix_;
+    footnoteFlag_ = o.footnoteFlag_;
+    resolving_ = o.resolving_;
+    finishingObject_ = o.finishingObject_;
+    nonStarter_ = o.nonStarter_;
+    nonStarterExceptions_ = o.nonStarterExceptions_;
+    nonEndOfLine_ = o.nonEndOfLine_;
+    nonEndOfLineExceptions_ = o.nonEndOfLineExceptions_;
+    trialPass_ = o.trialPass_;
+    lineBreaking_ = o.lineBreaking_;
+    noPageBreak_ = o.noPageBreak_;
+    restartArea_ = o.restartArea_;
+    floatMovedInReLayout_ = o.floatMovedInReLayout_;
+    std::copy(std::begin(o.trailingFlags_), std::end(o.trailingFlags_), trailingFlags_);
+    for (int i = 0; i < 3; ++i)
+        cssMaps_[i] = o.cssMaps_[i];
+    quoteStack_ = o.quoteStack_;
+    quoteDepth_ = o.quoteDepth_;
+    quoteDepth2_ = o.quoteDepth2_;
+}
+
+void FContext::copyAll(const FContext& o)
+{
+    copyState(o);
+    textSplitter_ = o.textSplitter_;
+    bidiManager_ = o.bidiManager_;
+    openChangeBars_ = o.openChangeBars_;
+    bookmarkDepth_ = o.bookmarkDepth_;
+    pendingValue_ = o.pendingValue_;
+    recordedReferenceArea_ = o.recordedReferenceArea_;
+    recordReferenceAreas_ = o.recordReferenceAreas_;
+    recordedReferenceArea2_ = o.recordedReferenceArea2_;
+    recordReferenceAreas2_ = o.recordReferenceAreas2_;
+    // The maps are copied by value: a trial pass that adds ids must not
+    // change the outer run's maps.
+    idAreaMap_ = o.idAreaMap_ ? o.idAreaMap_->copy() : nullptr;
+    passIdAreaMap_ = o.passIdAreaMap_ ? o.passIdAreaMap_->copy() : nullptr;
+    markers_ = o.markers_;
+    if (unresolvedAreas_ != o.unresolvedAreas_) {
+        KwMutex hold(getAreaResolutionLock());
+        unresolvedAreas_ = o.unresolvedAreas_;
+    }
+    footnoteNumberPage_ = o.footnoteNumberPage_;
+    footnoteNumberColumn_ = o.footnoteNumberColumn_;
+    lastFootnoteNumber_ = o.lastFootnoteNumber_;
+    indexPending_ = o.indexPending_;
+    indexClosed_ = o.indexClosed_;
+}
+
+// --- Loop --------------------------------------------------------------------
+
+FObject* FContext::nextFONode()
+{
+    KwTreeIterator it = treeIterator_;
+    KwNode* n = nullptr;
+    if (pendingStart_) {
+        it.setCurrentNode(pendingStart_, false);
+        n = pendingStart_;
+        pendingStart_ = nullptr;
+    } else {
+        n = it.nextNode();
+    }
+    for (; n; n = it.nextNode()) {
+        if (n->isFO()) {
+            treeIterator_ = it;
+            return static_cast<FObject*>(n);
+        }
+    }
+    return nullptr;
+}
+
+FObject* FContext::previousFONode()
+{
+    KwTreeIterator it = treeIterator_;
+    for (KwNode* n = it.previousNode(); n; n = it.previousNode()) {
+        if (n->isFO()) {
+            treeIterator_ = it;
+            return static_cast<FObject*>(n);
+        }
+    }
+    return nullptr;
+}
+
+FObject* FContext::peekNextFONode(bool* postVisit)
+{
+    KwTreeIterator saved = treeIterator_;
+    KwNode* savedStart = pendingStart_;
+    FObject* next = nextFONode();
+    if (postVisit)
+        *postVisit = next && treeIterator_.atPostVisit();
+    treeIterator_ = saved;
+    pendingStart_ = savedStart;
+    return next;
+}
+
+void FContext::setCurrentNode(KwNode* node, bool postVisit)
+{
+    pendingStart_ = nullptr;
+    treeIterator_.setCurrentNode(node, postVisit);
+}
+
+void FContext::previousNodeFrom(KwNode* node, bool postVisit)
+{
+    pendingStart_ = nullptr;
+    treeIterator_.setCurrentNode(node, postVisit);
+    if (!node)
+        return;
+    // Step back one visit; at the very start of the walk there is none, and
+    // the iterator is then put before the node by hand.
+    KwTreeIterator it = treeIterator_;
+    if (it.previousNode()) {
+        treeIterator_ = it;
+    } else {
+        // At the very start of the walk there is no earlier visit: the next
+        // move answers the node itself.
+        pendingStart_ = node;
+    }
+}
+
+FObject* FContext::getCurrentFONode() const
+{
+    return asFO(treeIterator_.getCurrentNode());
+}
+
+FObject* FContext::formatNextNode(FObject* stop)
+{
+    KwTreeIterator saved = treeIterator_;
+    KwNode* savedStart = pendingStart_;
+    FObject* node = nextFONode();
+    if (!node)
+        return nullptr;
+    if (node == stop) {
+        treeIterator_ = saved;
+        pendingStart_ = savedStart;
+        return nullptr;
+    }
+    try {
+        if (treeIterator_.atPostVisit()) {
+            node->finishFormat();
+            node->endFormat();
+            flushPendingReflow();
+            return node;
+        }
+        flushPendingReflow();
+        node->beginFormat();
+        if (node->isInline() && !currentLineArea_)
+            previousNodeFrom(node, true);
+        else
+            node->format();
+        return node;
+    } catch (FObject* thrown) {
+        return thrown;
+    } catch (Reflower reflower) {
+        const bool savedReLayout = reLayout_;
+        const bool savedNoPageBreak = noPageBreak_;
+        if (!noPageBreak_ && kw_cast<FlowReferenceArea>(reflower.getRestartArea()))
+            noPageBreak_ = true; // the flow's reflow mark is clear
+        floatMovedInReLayout_ = false;
+        reflower.restore();
+        noPageBreak_ = savedNoPageBreak;
+        reLayout_ = savedReLayout;
+        FObject* current = getCurrentFONode();
+        return current ? current : previousFONode();
+    }
+}
+
+bool FContext::breakPage(bool flush, int32_t hint)
+{
+    (void)flush;
+    (void)hint;
+    if (!currentPage_ || !pageSequence_ || noPageBreak_)
+        return false;
+    if (!currentFlow_ || currentFlow_->getFOName() != KwName(KN_flow) || trialPass_)
+        return false;
+    Area* a = currentArea_.get();
+    if (!a || kw_cast<RelativeFloatArea>(a))
+        return false;
+    bool inNormalFlow = false;
+    for (Area* p = a; p; p = p->getParentNode() && p->getParentNode()->isArea()
+             ? static_cast<Area*>(p->getParentNode())
+             : nullptr) {
+        if (p != a && (kw_cast<RelativeFloatArea>(p) || kw_cast<AbsoluteViewportArea>(p))
+            && !kw_cast<PageViewportArea>(p))
+            return false;
+        if (kw_cast<NormalFlowReferenceArea>(p))
+            inNormalFlow = true;
+    }
+    // The page-breaking routine of page-sequence layout makes no break yet.
+    (void)inNormalFlow;
+    return false;
+}
+
+// --- Reflow ------------------------------------------------------------------
+
+bool FContext::restartAreaUsable(const Area* area) const
+{
+    return area && area->getContainingPage() && area->getFirstChildNormalArea();
+}
+
+void FContext::setRestartArea(Area* area)
+{
+    if (restartAreaUsable(restartArea_.get()) && !(area && area->isPrecedingOf(restartArea_.get())))
+        return;
+    restartArea_ = KwPtr<Area>(area);
+}
+
+void FContext::flushPendingReflow()
+{
+    if (!restartArea_)
+        return;
+    KwPtr<Area> kept = std::move(restartArea_);
+    restartArea_ = nullptr;
+    if (restartAreaUsable(kept.get()))
+        checkReflow(kept.get());
+}
+
+bool FContext::checkReflow(Area* area)
+{
+    if (isInNumberContent() || recordReferenceAreas_ || recordReferenceAreas2_)
+        return false;
+    KwPtr<Area> target(area);
+    if (restartAreaUsable(restartArea_.get()) && area && restartArea_->isPrecedingOf(area))
+        target = restartArea_;
+    restartArea_ = nullptr;
+    if (!target)
+        return false;
+    Reflower reflower(target.get());
+    if (!reflower.rollBack())
+        return false;
+    if (pageSequence_ && currentFlow_) {
+        FObject* flow = target->getGeneratedBy();
+        for (KwNode* n = flow; n; n = n->getParentNode())
+            if (n->isFO() && static_cast<FObject*>(n)->getFOName() == KwName(KN_flow)) {
+                if (n != currentFlow_)
+                    return false;
+                break;
+            }
+    }
+    throw reflower;
+}
+
+bool FContext::hasRestartArea() const
+{
+    return restartAreaUsable(restartArea_.get());
+}
+
+Area* FContext::getRestartArea() const
+{
+    return hasRestartArea() ? restartArea_.get() : nullptr;
+}
+
+void FContext::clearRestartArea()
+{
+    restartArea_ = nullptr;
+}
+
+void FContext::markFloatMovedInReLayout()
+{
+    if (reLayout_)
+        floatMovedInReLayout_ = true;
+}
+
+// --- Other -------------------------------------------------------------------
+
+void FContext::abortNestedPasses()
+{
+    for (FObject* o = getCurrentFONode(); o; o = asFO(o->getParentNode()))
+        o->closeNestedPass();
+}
+
+bool FContext::isInNumberContent() const
+{
+    FObject* o = getCurrentFONode();
+    if (!o)
+        return true;
+    if (o->isCSS())
+        return false;
+    for (; o; o = asFO(o->getParentNode())) {
+        KwName n = o->getFOName();
+        if (n == KwName(KN_folio_prefix) || n == KwName(KN_folio_suffix)
+            || n == KwName(KN_index_page_citation_list))
+            return true;
+    }
+    return false;
+}
+
+void FContext::prepareSpanBlock(FObject* block)
+{
+    // Span blocks are a notice to multi-column pagination, which is not
+    // built yet: nothing to hand over.
+    (void)block;
+}
+
+// --- Accessors ---------------------------------------------------------------
+
+void FContext::setCurrentArea(Area* area)
+{
+    currentArea_ = KwPtr<Area>(area);
+}
+
+void FContext::setCurrentLineArea(KwNode* area)
+{
+    currentLineArea_ = KwPtr<LineArea>(kw_cast<LineArea>(area));
+}
+
+void FContext::setLastTextArea(KwNode* area)
+{
+    lastTextArea_ = KwPtr<TextArea>(kw_cast<TextArea>(area));
+}
+
+void FContext::setCurrentPage(KwNode* area)
+{
+    currentPage_ = KwPtr<PageViewportArea>(kw_cast<PageViewportArea>(area));
+}
+
+Area* FContext::getCurrentReferenceArea() const
+{
+    Area* a = currentArea_.get();
+    if (!a)
+        return nullptr;
+    return a->isReferenceArea() ? a : a->getContainingReferenceArea();
+}
+
+Area* FContext::getCurrentFlowReferenceArea() const
+{
+    return selfOrAncestor(currentArea_.get(), [](Area* a) { return kw_cast<FlowReferenceArea>(a); });
+}
+
+Area* FContext::getCurrentNormalFlowReferenceArea() const
+{
+    return selfOrAncestor(
+        currentArea_.get(), [](Area* a) { return kw_cast<NormalFlowReferenceArea>(a); });
+}
+
+Area* FContext::getCurrentPageRegionReferenceArea() const
+{
+    return selfOrAncestor(
+        currentArea_.get(), [](Area* a) { return kw_cast<PageRegionReferenceArea>(a); });
+}
+
+Area* FContext::getCurrentMultiColumnReferenceArea() const
+{
+    return selfOrAncestor(
+        currentArea_.get(), [](Area* a) { return kw_cast<MultiColumnReferenceArea>(a); });
+}
+
+RootManager* FContext::getRootManager() const
+{
+    Area* root = selfOrAncestor(currentArea_.get(), [](Area* a) { return kw_cast<AreaRoot>(a); });
+    return root ? static_cast<AreaRoot*>(root)->getRootManager() : nullptr;
+}
+
+Area* FContext::getRecordedReferenceArea(int which) const
+{
+    return which == 2 ? recordedReferenceArea2_.get() : recordedReferenceArea_.get();
+}
+
+void FContext::setRecordReferenceAreas(int which, bool on)
+{
+    (which == 2 ? recordReferenceAreas2_ : recordReferenceAreas_) = on;
 }
 
 } // namespace RynEngine

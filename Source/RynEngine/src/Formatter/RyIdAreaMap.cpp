@@ -19,6 +19,20 @@ void RyIdAreaMap::set(KwName id, Area* area)
     map_[id] = KwPtr<Area>(area);
 }
 
+KwPtr<RyIdAreaMap> RyIdAreaMap::copy() const
+{
+    KwPtr<RyIdAreaMap> c = makeKw<RyIdAreaMap>();
+    c->map_ = map_;
+    return c;
+}
+
+void RyIdAreaMap::removeIfHolds(KwName id, const Area* area)
+{
+    auto it = map_.find(id);
+    if (it != map_.end() && it->second.get() == area)
+        map_.erase(it);
+}
+
 void RyIdAreaMap::clear()
 {
     map_.clear();

@@ -1,6 +1,9 @@
 #include <RynEngine/Properties/FPEvaluator.h>
 
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Settings/RySettings.h>
 
@@ -88,6 +91,44 @@ KwValue lineHeightUnit(const KwValue& value, const FObject* element)
     return times(lh.normalizeUnit().getLengthValue(), number);
 }
 
+
+// The reference-area unit: a number of the current reference area's
+// dimension along the property's axis. Float reference areas measure
+// through float placement, which keeps the value as written until it
+// lands; without a reference area the value stays as written.
+KwValue referenceAreaUnit(const KwValue& value, FPName property, const FObject* element)
+{
+    FContext* ctx = element->getFContext();
+    Area* cur = ctx ? ctx->getCurrentArea() : nullptr;
+    Area* ref = cur && kw_cast<AbsoluteReferenceArea>(cur) ? cur
+        : cur                                             ? cur->getContainingReferenceArea()
+                                                          : nullptr;
+    if (!ref || !kw_cast<AbsoluteReferenceArea>(ref) || kw_cast<FloatReferenceArea>(ref))
+        return value;
+    bool block = false;
+    switch (static_cast<KwNameEnum>(property.getLocalName())) {
+    case KN_block_progression_dimension:
+        block = true;
+        break;
+    case KN_height:
+    case KN_min_height:
+    case KN_max_height:
+        block = !element->getWritingMode().isVerticalText();
+        break;
+    case KN_width:
+    case KN_min_width:
+    case KN_max_width:
+        block = element->getWritingMode().isVerticalText();
+        break;
+    default:
+        break;
+    }
+    const KwLength dim = block ? ref->getReferenceBPDim(false, false) : ref->getReferenceIPDim(false, false);
+    if (dim.isAuto())
+        return value;
+    return times(dim, value.getRealValue(KW_UNIT_REFERENCE));
+}
+
 } // namespace
 
 KwValue resolveRelativeUnits(const KwValue& value, FPName property, const FObject* element)
@@ -129,10 +170,20 @@ KwValue resolveRelativeUnits(const KwValue& value, FPName property, const FObjec
     }
     case KW_UNIT_VW:
     case KW_UNIT_VH:
-    case KW_UNIT_VMIN:
+    case KW_UNIT_VMIN: {
         // Measured on the current page's page reference area; there is no
         // current page outside a formatting run.
-        return KwValue();
+        FContext* ctx = element->getFContext();
+        Area* page = ctx ? ctx->getCurrentPage() : nullptr;
+        KwNode* ref = page ? page->getChildNodeByName(KwName(KN_PageReferenceArea)) : nullptr;
+        if (!ref || !ref->isArea())
+            return KwValue();
+        const Area* area = static_cast<const Area*>(ref);
+        KwLength w = area->getWidth();
+        KwLength h = area->getHeight();
+        KwLength base = unit == KW_UNIT_VW ? w : unit == KW_UNIT_VH ? h : (w < h ? w : h);
+        return times(base, number / 100);
+    }
     case KW_UNIT_CH:
         return characterUnit(value, property, element, false);
     case KW_UNIT_IC:
@@ -148,9 +199,7 @@ KwValue resolveRelativeUnits(const KwValue& value, FPName property, const FObjec
         return root ? lineHeightUnit(value, root) : KwValue();
     }
     case KW_UNIT_REFERENCE:
-        // Measured on the current reference area; none outside a
-        // formatting run, so the value stays as written.
-        return value;
+        return referenceAreaUnit(value, property, element);
     default:
         return value.normalizeUnit();
     }

@@ -539,6 +539,10 @@ protected:
     Area(KwDocument* owner, FObject* generatedBy, KwName elementName);
     ~Area() override;
 
+    // The ranges as stored, before any derivation from the parent.
+    const RyLengthRange& getStoredBPDimRange() const { return bpDimRange_; }
+    const RyLengthRange& getStoredIPDimRange() const { return ipDimRange_; }
+
     // Copies this class's fields onto a fresh copy of the same class; each
     // class that adds fields extends it (its base's part first).
     virtual void copyFieldsTo(Area* copy) const;

@@ -5,6 +5,10 @@
 
 namespace RynEngine {
 
+// The base of every area with a coordinate system of its own: edge
+// positions inside the parent, the orientation of the content, dimensions
+// derived from the parent while they are auto, the float areas placed in it,
+// and the paint order of its children.
 class RYNENGINE_API AbsoluteReferenceArea : public Area {
     RY_AREA_BASE(AbsoluteReferenceArea, Area)
     bool isBlock() const override { return true; }
@@ -13,8 +17,35 @@ class RYNENGINE_API AbsoluteReferenceArea : public Area {
     RY_AREA_BOX_PARTS(false, false, false, false)
     KwLength getPosition(RySide side) const override;
     void setPosition(RySide side, KwLength length) override;
+    RyLengthRange getBPDimRange() const override;
+    RyLengthRange getIPDimRange() const override;
     KwOrientation getReferenceOrientation() const override { return orientation_; }
     void setReferenceOrientation(KwOrientation orientation) { orientation_ = orientation; }
+    KwLength getAmountLimit() const override;
+    RySpace getSpace(RySide side) const override;
+    void begin() override;
+    void finish() override;
+    KwPtr<Area> clone(bool deep) const override;
+    RyCompoundRect getFlowCompoundRect(bool all, const Area* area) const override;
+    bool hasAbsoluteFloatArea(const Area* area) const override;
+
+    // The reference dimension along the side times the number of a value
+    // in the reference-relative unit.
+    KwLength resolveReferenceLength(RySide side, const KwValue& value) const;
+    // Places a float area in this area (float layout places none yet).
+    virtual void addFloatArea(Area* floatArea);
+    // Tells every child area that floats were added, without placing this
+    // area's own floats again.
+    void notifyChildrenOfFloats();
+    virtual void closeFloats(bool all);
+    // Children in paint order by z-index.
+    void sortByZIndex();
+
+    // The float lists (not owning in meaning; counted to stay safe).
+    const std::vector<KwPtr<Area>>& getPlacedFloats() const { return lists_[0]; }
+    const std::vector<KwPtr<Area>>& getBeforeFloats() const { return lists_[1]; }
+    const std::vector<KwPtr<Area>>& getAfterFloats() const { return lists_[2]; }
+    const std::vector<KwPtr<Area>>& getNoteFloats() const { return lists_[3]; }
 
     // Operations reference areas add for their floats and columns; the
     // layout of floats and columns gives them their behaviour.
@@ -23,10 +54,16 @@ class RYNENGINE_API AbsoluteReferenceArea : public Area {
     virtual bool processPendingFloats(bool all);
     virtual KwLength getColumnUnitLength(RySide side, float value) const;
 
+protected:
+    void copyFieldsTo(Area* copy) const override;
+
 private:
-    KwLength sides_[4] = {KwLength(0), KwLength(0), KwLength(0), KwLength(0)};
+    KwLength derivedPosition(RySide relative) const;
+
+    KwLength sides_[4] = {KwLength::getAuto(), KwLength::getAuto(), KwLength::getAuto(),
+                          KwLength::getAuto()};
     KwOrientation orientation_;
-    std::vector<KwPtr<Area>> lists_[4];
+    std::vector<KwPtr<Area>> lists_[4]; // placed, before, after, note floats
 };
 
 class RYNENGINE_API AbsoluteViewportArea : public AbsoluteReferenceArea {

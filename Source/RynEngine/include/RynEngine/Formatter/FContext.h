@@ -4,37 +4,213 @@
 
 #include <KwCommon/KwName.h>
 #include <KwCommon/KwObject.h>
+#include <KwCommon/KwTreeIterator.h>
+#include <KwCommon/KwValue.h>
+
+#include <unicode/unistr.h>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace RynText {
+class RyTextSplitter;
+class RyBidiManager;
+}
 
 namespace RynEngine {
 
 using namespace KwCommonNS;
+using icu::UnicodeString;
 
 class Area;
+class FObject;
+class LineArea;
+class TextArea;
+class PageViewportArea;
+class RootManager;
 class RyIdAreaMap;
 
 // The formatting context of one run of a Formatter: the loop position in the
 // FO tree, the open areas, per-page-sequence numbering, the id maps and the
 // deferred texts. Reached from any node or area through getFContext.
 //
-// So far it holds the id maps and the two flags the error rules consult;
-// the loop, the area stack and the rest of the state join it with the main
-// loop.
+// The loop is pull-driven: every formatNextNode visits one formatting object
+// on entry or on exit and calls its hooks, which open and close areas here.
 class RYNENGINE_API FContext : public KwRCObject {
     KW_DECLARE_TYPE(FContext, KwRCObject, 0x7832411Du)
 
 public:
     FContext();
 
-    // A nested trial pass is running: page breaks are refused and layout
-    // messages are not queued.
+    // --- Run ----------------------------------------------------------------
+    // Starts a run at the root formatting object: fresh text splitter and
+    // bidi manager, no open areas, the iterator on the root's entry.
+    void initialize(FObject* root);
+    // A new context holding a full copy of this one.
+    KwPtr<FContext> clone() const;
+    // The loop state (position, open areas, numbering, flags) of another.
+    void copyState(const FContext& other);
+    // copyState plus text splitter, bidi manager, recorders, id maps,
+    // markers and the deferred lists.
+    void copyAll(const FContext& other);
+
+    // --- Loop ---------------------------------------------------------------
+    // One step: the node visited, or null at the end of the tree or when the
+    // next formatting object is the stop node (the iterator stays before it).
+    FObject* formatNextNode(FObject* stop = nullptr);
+    FObject* nextFONode();
+    FObject* previousFONode();
+    // The object nextFONode would answer (and its visit); the position stays.
+    FObject* peekNextFONode(bool* postVisit = nullptr);
+    void setCurrentNode(KwNode* node, bool postVisit);
+    // Places the iterator so that the next nextFONode answers the node at
+    // the given visit. A null node ends the walk.
+    void previousNodeFrom(KwNode* node, bool postVisit);
+    FObject* getCurrentFONode() const;
+    bool isAtPostVisit() const { return treeIterator_.atPostVisit(); }
+    // Asks pagination for a page (or column) break.
+    bool breakPage(bool flush, int32_t hint);
+
+    // --- Reflow ---------------------------------------------------------------
+    void setRestartArea(Area* area);
+    void flushPendingReflow();
+    bool checkReflow(Area* area);
+    bool hasRestartArea() const;
+    Area* getRestartArea() const;
+    void clearRestartArea();
+    void markFloatMovedInReLayout();
+    bool isFloatMovedInReLayout() const { return reLayout_ && floatMovedInReLayout_; }
+
+    // --- Other ------------------------------------------------------------------
+    void abortNestedPasses();
+    bool isInNumberContent() const;
+    // Hands a block that starts a line to multi-column pagination (nothing
+    // to do until pagination lands).
+    void prepareSpanBlock(FObject* block);
+
+    // --- Area stack (areas and lines) -----------------------------------
+    Area* pushArea(Area* area);
+    void popArea();
+    void openLineArea(FObject* owner = nullptr);
+    bool endLine(bool force);
+    bool endLineNested();
+    void closeLine();
+    void leaveArea(Area* area);
+    KwPtr<TextArea> makePlaceholderTextArea(Area* area);
+
+    // --- Accessors ----------------------------------------------------------
+    Area* getCurrentArea() const { return currentArea_.get(); }
+    LineArea* getCurrentLineArea() const { return currentLineArea_.get(); }
+    TextArea* getLastTextArea() const { return lastTextArea_.get(); }
+    PageViewportArea* getCurrentPage() const { return currentPage_.get(); }
+    PageViewportArea* getLastPage() const { return lastPage_.get(); }
+    void setCurrentArea(Area* area);
+    void setCurrentLineArea(KwNode* area);
+    void setLastTextArea(KwNode* area);
+    void setCurrentPage(KwNode* area);
+    Area* getCurrentReferenceArea() const;
+    Area* getCurrentFlowReferenceArea() const;
+    Area* getCurrentNormalFlowReferenceArea() const;
+    Area* getCurrentPageRegionReferenceArea() const;
+    Area* getCurrentMultiColumnReferenceArea() const;
+    RootManager* getRootManager() const;
+    RynText::RyBidiManager* getBidiManager() const { return bidiManager_.get(); }
+    RynText::RyTextSplitter* getTextSplitter() const { return textSplitter_.get(); }
+    Area* getRecordedReferenceArea(int which) const;
+    void setRecordReferenceAreas(int which, bool on);
+
     bool isTrialPass() const { return trialPass_; }
+    void setTrialPass(bool on) { trialPass_ = on; }
+    bool isNoPageBreak() const { return noPageBreak_; }
+    void setNoPageBreak(bool on) { noPageBreak_ = on; }
     // Layout is being run again from a restart point.
     bool isReLayout() const { return reLayout_; }
+    void setReLayout(bool on) { reLayout_ = on; }
+    FObject* getPageSequence() const { return pageSequence_; }
+    void setPageSequence(FObject* sequence) { pageSequence_ = sequence; }
+    FObject* getCurrentFlow() const { return currentFlow_; }
+    void setCurrentFlow(FObject* flow) { currentFlow_ = flow; }
+    int32_t getBookmarkDepth() const { return bookmarkDepth_; }
+    void addBookmarkDepth(int32_t delta) { bookmarkDepth_ += delta; }
+    // The value carried from one begin of an element to the next.
+    const KwValue& getPendingValue() const { return pendingValue_; }
+    void setPendingValue(const KwValue& value) { pendingValue_ = value; }
+    const KwValue& getOpenChangeBars() const { return openChangeBars_; }
+    void setOpenChangeBars(const KwValue& chain) { openChangeBars_ = chain; }
+    std::vector<KwPtr<FObject>>& getMarkers() { return markers_; }
+
+    // --- Pagination state (written by page-sequence layout) -----------------
+    // Pages made so far in the document and in the sequence, pages made
+    // with the current sub-sequence specifier, and the document page count
+    // when the main flow last found a region.
+    int32_t getDocumentPageCount() const { return sequenceValues_[0]; }
+    void setDocumentPageCount(int32_t n) { sequenceValues_[0] = n; }
+    int32_t getSequencePageIndex() const { return sequenceValues_[1]; }
+    void setSequencePageIndex(int32_t n) { sequenceValues_[1] = n; }
+    int32_t getSpecifierPageCount() const { return sequenceValues_[2]; }
+    void setSpecifierPageCount(int32_t n) { sequenceValues_[2] = n; }
+    int32_t getFlowPlacedPageCount() const { return sequenceValues_[3]; }
+    void setFlowPlacedPageCount(int32_t n) { sequenceValues_[3] = n; }
+    // The sequence's first page number and the number of the page being
+    // made (the initial and last page numbers of the numbering).
+    int32_t getFirstPageNumber() const { return initialPageNumber_; }
+    void setFirstPageNumber(int32_t n) { initialPageNumber_ = n; }
+    int32_t getCurrentPageNumber() const { return lastPageNumber_; }
+    void setCurrentPageNumber(int32_t n) { lastPageNumber_ = n; }
+    // The master of the latest page, the sub-sequence specifier in use, the
+    // conditional reference chosen for the latest page, and the region the
+    // current flow is laid into.
+    FObject* getCurrentPageMaster() const { return currentPageMaster_.get(); }
+    void setCurrentPageMaster(FObject* master);
+    FObject* getCurrentSpecifier() const { return currentSpecifier_.get(); }
+    void setCurrentSpecifier(FObject* specifier);
+    FObject* getCurrentConditionalReference() const { return currentConditionalReference_.get(); }
+    void setCurrentConditionalReference(FObject* reference);
+    FObject* getCurrentFlowRegion() const { return currentFlowRegion_; }
+    void setCurrentFlowRegion(FObject* region) { currentFlowRegion_ = region; }
+
+    // --- Page-sequence state, ids and deferred texts -------------------------
+    // Starts the numbering and character classes of a page sequence.
+    void startPageSequence(FObject* sequence);
+    int32_t getInitialPageNumber() const { return initialPageNumber_; }
+    int32_t getLastPageNumber() const { return lastPageNumber_; }
+    void setLastPageNumber(int32_t n) { lastPageNumber_ = n; }
+    int32_t getNextFootnoteNumber() const { return nextFootnoteNumber_; }
+    int32_t getLastFootnoteNumber() const { return lastFootnoteNumber_; }
+    void setLastFootnoteNumber(int32_t n) { lastFootnoteNumber_ = n; }
+    KwName getFootnoteNumberReset() const { return footnoteNumberReset_; }
+    const std::set<UChar32>& getNonStarterCharacters() const { return nonStarter_; }
+    const std::set<UChar32>& getNonStarterExceptions() const { return nonStarterExceptions_; }
+    const std::set<UChar32>& getNonEndOfLineCharacters() const { return nonEndOfLine_; }
+    const std::set<UChar32>& getNonEndOfLineExceptions() const { return nonEndOfLineExceptions_; }
+    // Registers an area whose text waits for later pages.
+    void addUnresolvedArea(Area* area);
+    // Re-makes the deferred texts: for the page when its number is a
+    // multiple of ten, for the whole document with null.
+    void resolveDeferredTexts(Area* page);
+    size_t getUnresolvedCount() const;
+    // Footnote numbering of a page sequence from its initial value and
+    // reset rule.
+    void startFootnoteNumbering(const KwValue& initial, KwName reset);
+    // An internal destination a link named; checked at the end of the
+    // document.
+    void addInternalDestination(KwName id) { internalDestinations_.push_back(id); }
+    // A change bar begun: the chain's elements are compounds with the
+    // change-bar-class and the next element ("next").
+    void pushOpenChangeBar(const KwValue& changeBarClass);
+    bool hasUnresolvedOn(const Area* page) const;
+    // How many times the deferred list was walked (a diagnostic for tests).
+    int32_t getResolutionCount() const { return resolutionCount_; }
+    bool isResolvingDeferredTexts() const { return resolving_; }
 
     // The id maps: the areas of the current run, and those that survive into
     // the second pass of two-pass formatting.
     RyIdAreaMap* getIdAreaMap() const { return idAreaMap_.get(); }
     RyIdAreaMap* getPassIdAreaMap() const { return passIdAreaMap_.get(); }
+    void setIdAreaMaps(RyIdAreaMap* map, RyIdAreaMap* passMap);
     // Stores the area under the id (replacing an earlier entry).
     void setAreaId(KwName id, Area* area);
     void setPassAreaId(KwName id, Area* area);
@@ -44,14 +220,76 @@ public:
 protected:
     ~FContext() override;
 
-    bool trialPass_ = false;
-    KwPtr<RyIdAreaMap> idAreaMap_;
-    KwPtr<RyIdAreaMap> passIdAreaMap_;
-    bool reLayout_ = false;
-
 private:
+    friend class FContextSaver;
+
     FContext(const FContext&) = delete;
     FContext& operator=(const FContext&) = delete;
+
+    void detachSubtree(Area* area);
+    bool restartAreaUsable(const Area* area) const;
+
+    KwPtr<RynText::RyTextSplitter> textSplitter_;
+    KwPtr<RynText::RyBidiManager> bidiManager_;
+    KwTreeIterator treeIterator_;
+    KwNode* pendingStart_ = nullptr; // the walk's first node, not yet visited
+    KwPtr<Area> currentArea_;
+    KwPtr<LineArea> currentLineArea_;
+    KwPtr<TextArea> lastTextArea_;
+    KwPtr<PageViewportArea> currentPage_;
+    KwPtr<PageViewportArea> lastPage_;
+    KwPtr<Area> recordedReferenceArea_;
+    KwPtr<Area> recordedReferenceArea2_;
+    bool recordReferenceAreas_ = false;
+    bool recordReferenceAreas2_ = false;
+    bool trialPass_ = false;
+    bool lineBreaking_ = false; // owned by line layout
+    bool noPageBreak_ = false;
+    KwPtr<RyIdAreaMap> idAreaMap_;
+    KwPtr<RyIdAreaMap> passIdAreaMap_;
+    FObject* pageSequence_ = nullptr;
+    int32_t sequenceValues_[4] = {0, 0, 0, 0}; // owned by page-sequence layout
+    FObject* currentFlow_ = nullptr;
+    int32_t flowValues_[4] = {0, 0, 0, 0}; // owned by page-sequence layout
+    KwPtr<FObject> currentPageMaster_;
+    KwPtr<FObject> currentSpecifier_;
+    KwPtr<FObject> currentConditionalReference_;
+    FObject* currentFlowRegion_ = nullptr;
+    int32_t initialPageNumber_ = 0;
+    int32_t lastPageNumber_ = 0;
+    int32_t nextFootnoteNumber_ = 0;
+    int32_t lastFootnoteNumber_ = 0;
+    int32_t footnoteNumberPage_ = 0;
+    int32_t footnoteNumberColumn_ = 0;
+    KwName footnoteNumberReset_;
+    UnicodeString footnoteText_;
+    UnicodeString idSuffix_;
+    bool footnoteFlag_ = false;
+    bool resolving_ = false;
+    void* finishingObject_ = nullptr; // owned by area finishing
+    std::set<UChar32> nonStarter_;
+    std::set<UChar32> nonStarterExceptions_;
+    std::set<UChar32> nonEndOfLine_;
+    std::set<UChar32> nonEndOfLineExceptions_;
+    std::list<KwPtr<Area>> unresolvedAreas_;
+    std::vector<KwPtr<FObject>> markers_;
+    KwValue openChangeBars_;
+    std::vector<KwName> internalDestinations_;
+    int32_t bookmarkDepth_ = 0;
+    KwValue pendingValue_;
+    std::vector<KwPtr<Area>> indexPending_;
+    std::vector<KwPtr<Area>> indexClosed_;
+    std::map<int32_t, KwValue> unnamedMap_;
+    std::map<KwName, KwValue> counterLists_; // CSS counters
+    std::map<int32_t, int32_t> cssMaps_[3];
+    std::vector<std::vector<UnicodeString>> quoteStack_;
+    std::vector<int32_t> quoteDepth_;
+    std::vector<int32_t> quoteDepth2_;
+    bool reLayout_ = false;
+    KwPtr<Area> restartArea_;
+    bool floatMovedInReLayout_ = false;
+    uint8_t trailingFlags_[5] = {0, 0, 0, 0, 0}; // owned by table and float layout
+    int32_t resolutionCount_ = 0;
 };
 
 } // namespace RynEngine

@@ -28,6 +28,10 @@ public:
     bool contains(KwName id) const { return map_.count(id) != 0; }
     size_t size() const { return map_.size(); }
     void clear();
+    // A new map with the same entries.
+    KwPtr<RyIdAreaMap> copy() const;
+    // Removes the id's entry only when it holds this very area.
+    void removeIfHolds(KwName id, const Area* area);
 
 protected:
     ~RyIdAreaMap() override;

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <RynEngine/FOTree/FObject.h>
+
+// fo:page-sequence: the owner of pagination for XSL-FO documents. Its format
+// step resolves the master and the flow map, visits the children before the
+// first flow, makes the first page and hands the loop to the flow; its
+// finish step closes the last page. Master selection, flow mapping and
+// region set-up are its operations too.
+
+namespace RynEngine {
+
+class Area;
+class FOFlow;
+class FlowFO;
+class PageReferenceArea;
+class PageViewportArea;
+class RegionFO;
+class RegionViewportArea;
+
+class RYNENGINE_API FOPageSequence : public FObject {
+    KW_DECLARE_TYPE(FOPageSequence, FObject, 0x888EC606u)
+public:
+    explicit FOPageSequence(KwDocument* owner);
+    KwName getFOName() const override { return KwName::fromRaw(KN_page_sequence); }
+    KwNameList getSpecificProperties() const override;
+    void format() override;
+    void finishFormat() override;
+    void closeNestedPass() override;
+    bool isValidChild(KwNode* child, KwNode* previous) const override;
+
+    // Whether the child may follow the FO child before it (null: first).
+    static bool isChildAllowedAfter(const KwNode* child, const KwNode* previous);
+
+    // The first fo:folio-prefix (fo:folio-suffix) child, or null when a flow
+    // or static content comes first.
+    FObject* findFolioPrefix() const;
+    FObject* findFolioSuffix() const;
+
+    // Re-examines the master of the last page; true when nothing more is
+    // needed, false when a further (blank, last) page must be made.
+    bool remakeLastPage();
+
+    // --- Master selection and flow mapping ---------------------------------
+    // The simple page master of the next page, or null.
+    FObject* selectPageMaster(bool blankPage, bool lastPage);
+    // The flow whose content fills the region, or null (the region stays
+    // empty or continues the flow of an earlier region of its chain).
+    FlowFO* findFlowForRegion(RegionFO* region);
+    // The first flow or static-content child with the flow-name.
+    FlowFO* findFlowByName(KwName name) const;
+    static RegionFO* findRegionByName(const FObject* master, KwName name);
+    static bool masterHasRegionNamed(KwName name, const FObject* master);
+    bool isFlowNameAssignable(KwName name, const FObject* master) const;
+
+    // --- Pages -----------------------------------------------------------------
+    // Makes a page from the master selection (none is made yet: null).
+    PageViewportArea* makePage(Area* breakArea, bool blank, bool last);
+    // Static content and further flows of the current page (none yet).
+    void fillOtherRegions();
+    // Page finishing (none yet: no break is made).
+    bool finishPage(bool endOfSequence, bool finalPass, bool complete, KwNode* next);
+    // Notes carried from an earlier column (none yet).
+    bool hasCarriedNotes(const Area* flowArea) const;
+    void moveNotesToNextColumn(Area* from, Area* to);
+
+    // Region set-up: the region's viewport and reference areas inside the
+    // page reference area, and the flow areas of a region-body. Answers the
+    // region viewport.
+    RegionViewportArea* setUpRegion(
+        PageReferenceArea* page, RegionFO* region, FlowFO* flow, Area* breakArea);
+
+    // --- State -----------------------------------------------------------------
+    FObject* getMaster() const { return master_.get(); }
+    FOFlow* getMainFlow() const { return mainFlow_; }
+    void setMainFlow(FOFlow* flow) { mainFlow_ = flow; }
+    FlowFO* getPendingFlow() const { return pendingFlow_; }
+    void setPendingFlow(FlowFO* flow) { pendingFlow_ = flow; }
+    FObject* getFlowMap() const { return flowMap_; }
+    bool isLastPageDependent() const { return lastPageDependent_; }
+    bool isLastPageChosen() const { return lastPageChosen_; }
+    bool isLastPageSettled() const { return lastPageSettled_; }
+    void setLastPageSettled(bool on) { lastPageSettled_ = on; }
+    bool areSpecifiersExhausted() const { return specifiersExhausted_; }
+    bool isBlankPage() const { return blankPage_; }
+    int32_t getStartPageNumber() const { return startPageNumber_; }
+    int32_t getFirstPageIndex() const { return firstPageIndex_; }
+    int32_t getLastPageIndex() const { return lastPageIndex_; }
+    bool takesRegionReferenceOrientation() const { return regionReferenceOrientation_; }
+    bool areFootnotesBesideColumns() const { return footnotesBesideColumns_; }
+    KwName getFootnotePlacement() const { return footnotePlacement_; }
+
+protected:
+    ~FOPageSequence() override;
+
+private:
+    // One loop step on a child before the first flow.
+    void visitOnce(FObject* child);
+    KwName chooseAlternative(FObject* alternatives, FObject* sequenceMaster, bool lastPage);
+
+    KwPtr<FObject> master_;
+    bool lastPageDependent_ = false;
+    bool lastPageChosen_ = false;
+    bool lastPageSettled_ = false;
+    bool specifiersExhausted_ = false;
+    bool blankPage_ = false;
+    int32_t startPageNumber_ = 0;
+    int32_t firstPageIndex_ = 0;
+    int32_t lastPageIndex_ = 0;
+    FOFlow* mainFlow_ = nullptr;
+    FlowFO* pendingFlow_ = nullptr;
+    FObject* flowMap_ = nullptr;
+    bool regionReferenceOrientation_ = false;
+    bool footnotesBesideColumns_ = false;
+    KwName footnotePlacement_;
+};
+
+// The extension properties of pagination that have no row of the property
+// table: read from the element's attribute in the extension namespace.
+// The boolean restarting the specifiers of a page-sequence master.
+RYNENGINE_API bool isSpecifierRestartSet(const FObject* sequenceMaster);
+// The boolean asking a page sequence to record its page range.
+RYNENGINE_API bool isPageRangeSet(const FObject* sequence);
+
+} // namespace RynEngine

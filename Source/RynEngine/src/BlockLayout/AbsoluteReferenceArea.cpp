@@ -1,0 +1,404 @@
+#include <RynEngine/AreaTree/AreaClasses.h>
+
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Properties/RyCompoundRect.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <set>
+
+namespace RynEngine {
+
+namespace {
+
+// Layout's tolerance: 0.001 mm in points.
+constexpr float kTolerance = 0.001f * 72.0f / 25.4f;
+
+int32_t relativeIndex(RySide side)
+{
+    switch (static_cast<int32_t>(KwNameEnum(side))) {
+    case KN_before:
+        return 0;
+    case KN_after:
+        return 1;
+    case KN_start:
+        return 2;
+    case KN_end:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+const RySideEnum kRelative[4] = { RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END };
+const int32_t kOpposite[4] = { 1, 0, 3, 2 };
+
+bool isReferenceOrViewport(const Area* a)
+{
+    return a && (a->isReferenceArea() || a->isViewportArea());
+}
+
+// A range made of a stored position; auto counts as 0.
+RyLengthRange positionRange(KwLength p)
+{
+    return RyLengthRange(p.isAuto() ? KwLength(0) : p);
+}
+
+bool isLevelPositioned(const Area* child)
+{
+    return kw_cast<const AbsoluteReferenceArea>(child) != nullptr;
+}
+
+// A float placed at the after edge (its float value names the after side).
+bool floatsAtAfter(const Area* floatArea)
+{
+    return floatArea->getFOTrait(FPName(KN_float)).getNameValue() == KN_after;
+}
+
+} // namespace
+
+// --- Positions ---------------------------------------------------------------------
+
+KwLength AbsoluteReferenceArea::getPosition(RySide side) const
+{
+    const KwWritingMode wm = getWritingMode();
+    if (isLoaded()) {
+        const RySide absolute = side.isAbsolute() ? side : side.toAbsolute(wm);
+        KwNameEnum trait = KN__empty;
+        switch (static_cast<int32_t>(KwNameEnum(absolute))) {
+        case KN_top:
+            trait = KN_top_position;
+            break;
+        case KN_bottom:
+            trait = KN_bottom_position;
+            break;
+        case KN_left:
+            trait = KN_left_position;
+            break;
+        case KN_right:
+            trait = KN_right_position;
+            break;
+        default:
+            return KwLength(0);
+        }
+        const KwValue& v = getAttribute(KwName(trait));
+        const KwLength p = v.isNull() ? KwLength(0) : v.getLengthValue();
+        return p.isAuto() ? KwLength(0) : p;
+    }
+    const int32_t i = relativeIndex(side.isAbsolute() ? side.toRelative(wm) : side);
+    if (i < 0)
+        return KwLength(0);
+    KwLength p = sides_[i];
+    if (p.isAuto())
+        p = derivedPosition(RySide(kRelative[i]));
+    if (!p.isAuto() && p.isAlmostZero(kTolerance))
+        return KwLength(0);
+    return p;
+}
+
+// An auto position between a parent of known size and a set opposite
+// position.
+KwLength AbsoluteReferenceArea::derivedPosition(RySide relative) const
+{
+    const int32_t i = relativeIndex(relative);
+    const Area* parent = getParentArea();
+    const KwLength opposite = sides_[kOpposite[i]];
+    if (!isReferenceOrViewport(parent) || opposite.isAuto())
+        return KwLength::getAuto();
+    const bool block = i < 2;
+    const KwLength parentDim
+        = block ? parent->getBPDimRange().getLength() : parent->getIPDimRange().getLength();
+    const KwLength ownDim = block ? getBPDimRange().getLength() : getIPDimRange().getLength();
+    return parentDim - opposite - ownDim;
+}
+
+void AbsoluteReferenceArea::setPosition(RySide side, KwLength length)
+{
+    const int32_t i = relativeIndex(side.isAbsolute() ? side.toRelative(getWritingMode()) : side);
+    if (i >= 0)
+        sides_[i] = length;
+}
+
+RySpace AbsoluteReferenceArea::getSpace(RySide side) const
+{
+    RySpace space(getPosition(side), RySpace::SS_PROPERTY);
+    space.init(RySpace::SS_PROPERTY);
+    return space;
+}
+
+// --- Dimensions ----------------------------------------------------------------------
+
+RyLengthRange AbsoluteReferenceArea::getBPDimRange() const
+{
+    const RyLengthRange& stored = getStoredBPDimRange();
+    if (!stored.getLength().isAuto())
+        return stored;
+    const Area* parent = getParentArea();
+    if (!isReferenceOrViewport(parent))
+        return stored;
+    RyLengthRange range = !isBpIpSwapped()
+        ? parent->getBPDimRange() - positionRange(sides_[0]) - positionRange(sides_[1])
+        : parent->getIPDimRange() - positionRange(sides_[2]) - positionRange(sides_[3]);
+    range.limitMinMaxValue(stored);
+    return range;
+}
+
+RyLengthRange AbsoluteReferenceArea::getIPDimRange() const
+{
+    const RyLengthRange& stored = getStoredIPDimRange();
+    if (!stored.getLength().isAuto())
+        return stored;
+    const Area* parent = getParentArea();
+    if (!isReferenceOrViewport(parent))
+        return stored;
+    RyLengthRange range = !isBpIpSwapped()
+        ? parent->getIPDimRange() - positionRange(sides_[2]) - positionRange(sides_[3])
+        : parent->getBPDimRange() - positionRange(sides_[0]) - positionRange(sides_[1]);
+    range.limitMinMaxValue(stored);
+    return range;
+}
+
+KwLength AbsoluteReferenceArea::getAmountLimit() const
+{
+    const Area* parent = getParentArea();
+    if (parent && parent->isViewportArea()) {
+        if (isBpIpSwapped())
+            return parent->getIPDimRange().getLength() + KwLength(kTolerance);
+        const bool repeatWithHeight = parent->getOverflow() == KN_repeat
+            && parent->getFlag(AreaFlag::BPDIM_SPECIFIED);
+        if (!repeatWithHeight)
+            return parent->getAmountLimit();
+    }
+    return getBPDimRange().getLength() + KwLength(kTolerance);
+}
+
+KwLength AbsoluteReferenceArea::resolveReferenceLength(RySide side, const KwValue& value) const
+{
+    const RySide relative = side.isAbsolute() ? side.toRelative(getWritingMode()) : side;
+    const int32_t i = relativeIndex(relative);
+    if (i < 0)
+        return KwLength(0);
+    const KwLength reference = i < 2 ? getReferenceBPDim(false, false) : getReferenceIPDim(false, false);
+    return KwLength(reference.getValue() * value.getRealValue());
+}
+
+// --- Steps ---------------------------------------------------------------------------
+
+void AbsoluteReferenceArea::begin()
+{
+    Area::begin();
+    FObject* fo = getSetupBy();
+    Area* parent = getParentArea();
+    if (!fo)
+        return;
+    const bool parentViewport = parent && parent->isViewportArea();
+    const FPName bpd(KN_block_progression_dimension);
+    const FPName ipd(KN_inline_progression_dimension);
+
+    // Under a viewport only the orientation and the parent's specified
+    // dimensions count.
+    if (parentViewport && !isViewportArea()) {
+        if (fo->hasExplicitProperty(FPName(KN_reference_orientation)))
+            orientation_ = KwOrientation(
+                fo->getComputedProperty(FPName(KN_reference_orientation)).getIntegerValue());
+        const bool swapped = isBpIpSwapped();
+        const bool b = parent->getFlag(AreaFlag::BPDIM_SPECIFIED);
+        const bool i = parent->getFlag(AreaFlag::IPDIM_SPECIFIED);
+        setFlag(AreaFlag::BPDIM_SPECIFIED, swapped ? i : b);
+        setFlag(AreaFlag::IPDIM_SPECIFIED, swapped ? b : i);
+        return;
+    }
+    // The columns of a block container.
+    if (!parentViewport && !isViewportArea()
+        && (fo->getFOName() == KN_block_container
+            || (fo->isCSS() && kw_cast<MultiColumnReferenceArea>(parent)))) {
+        if (kw_cast<ColumnReferenceArea>(this)) {
+            RyLengthRange range(fo->getComputedProperty(bpd, this));
+            const KwLength before = sides_[0].isAuto() ? KwLength(0) : sides_[0];
+            range -= RyLengthRange(before, before, before, before);
+            setBPDimRange(range);
+            if (!range.isAllAuto())
+                setFlag(AreaFlag::BPDIM_SPECIFIED, true);
+        }
+        return;
+    }
+    // Whether the block and inline axes are exchanged against the parent.
+    bool swapped = false;
+    if ((isViewportArea() && (fo->isCSS() || fo->getFOName() == KN_block_container))
+        || (fo->isCSS() && fo->getFOName() == KN_table_cell)) {
+        const KwOrientation o(fo->getComputedProperty(FPName(KN_reference_orientation)).getIntegerValue());
+        const bool verticalObject = fo->getWritingMode().isVerticalText();
+        const bool verticalParent = parent && parent->getWritingMode().isVerticalText();
+        swapped = (verticalObject == verticalParent) ? o.isPerpendicular() : !o.isPerpendicular();
+    }
+    if (fo->isHtmlRootLike())
+        return;
+    if (fo->hasExplicitProperty(bpd)) {
+        RyLengthRange range(fo->getComputedProperty(bpd, this));
+        if (swapped) {
+            setIPDimRange(range);
+            if (!range.isAllAuto())
+                setFlag(AreaFlag::IPDIM_SPECIFIED, true);
+        } else {
+            if (isTableRelated() && range.getLength().isAuto() && !range.getMinimum().isAuto()) {
+                const KwLength m = range.getMinimum();
+                range.toLargerEachValue(RyLengthRange(m, m, m, m));
+            }
+            if (isFlowReferenceArea() && kw_cast<ColumnReferenceArea>(parent)) {
+                const KwLength before = parent->getPosition(RySide(RY_SIDE_BEFORE));
+                if (!before.isAuto() && !before.isZero())
+                    range -= RyLengthRange(before, before, before, before);
+            }
+            setBPDimRange(range);
+            if (!range.isAllAuto())
+                setFlag(AreaFlag::BPDIM_SPECIFIED, true);
+        }
+    } else if (kw_cast<TableRowArea>(this)) {
+        const KwLength nan = KwLength::getAuto();
+        setBPDimRange(RyLengthRange(nan, nan, nan, nan));
+    }
+    if (getFlag(AreaFlag::CONTINUES))
+        return;
+    if (fo->hasExplicitProperty(ipd)) {
+        const RyLengthRange range(fo->getComputedProperty(ipd, this));
+        if (swapped) {
+            setBPDimRange(range);
+            if (!range.isAllAuto())
+                setFlag(AreaFlag::BPDIM_SPECIFIED, true);
+        } else if (!(kw_cast<TableCellArea>(this) && getStoredIPDimRange().isFixed())) {
+            setIPDimRange(range);
+            if (!range.isAllAuto())
+                setFlag(AreaFlag::IPDIM_SPECIFIED, true);
+        }
+    }
+}
+
+void AbsoluteReferenceArea::finish()
+{
+    if (isFlowReferenceArea() || kw_cast<PageViewportArea>(this))
+        sortByZIndex();
+    // Placed floats go behind the other children.
+    for (const KwPtr<Area>& f : lists_[0])
+        appendChild(f.get());
+    Area::finish();
+}
+
+void AbsoluteReferenceArea::sortByZIndex()
+{
+    std::vector<KwPtr<Area>> children;
+    for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea())
+        children.emplace_back(c);
+    if (children.size() < 2)
+        return;
+    std::set<int32_t> levels;
+    bool anyPositioned = false;
+    std::vector<int32_t> level(children.size(), 0);
+    for (size_t k = 0; k < children.size(); ++k) {
+        if (isLevelPositioned(children[k].get())) {
+            anyPositioned = true;
+            level[k] = children[k]->getZIndex();
+        }
+        levels.insert(level[k]);
+    }
+    if (!anyPositioned)
+        return;
+    for (int32_t l : levels) {
+        bool flowDone = false;
+        for (size_t k = 0; k < children.size(); ++k) {
+            if (level[k] != l)
+                continue;
+            Area* child = children[k].get();
+            if (l != 0 || isLevelPositioned(child)) {
+                appendChild(child);
+                continue;
+            }
+            if (flowDone)
+                continue;
+            // The first in-flow child brings every later in-flow child.
+            flowDone = true;
+            for (size_t j = k; j < children.size(); ++j)
+                if (!isLevelPositioned(children[j].get()))
+                    appendChild(children[j].get());
+        }
+    }
+}
+
+void AbsoluteReferenceArea::copyFieldsTo(Area* copy) const
+{
+    Area::copyFieldsTo(copy);
+    if (auto* c = kw_cast<AbsoluteReferenceArea>(copy)) {
+        for (int i = 0; i < 4; ++i)
+            c->sides_[i] = sides_[i];
+        c->orientation_ = orientation_;
+    }
+}
+
+KwPtr<Area> AbsoluteReferenceArea::clone(bool deep) const
+{
+    KwPtr<Area> copy = Area::clone(deep);
+    auto* c = kw_cast<AbsoluteReferenceArea>(copy.get());
+    if (!c || !deep)
+        return copy;
+    for (Area* child = c->getFirstChildArea(); child; child = child->getNextSiblingArea()) {
+        if (!kw_cast<AbsoluteFloatArea>(child))
+            continue;
+        c->lists_[0].emplace_back(child);
+        c->lists_[floatsAtAfter(child) ? 2 : 1].emplace_back(child);
+    }
+    return copy;
+}
+
+// --- Floats and shape (float layout fills these in) -------------------------------------
+
+RyCompoundRect AbsoluteReferenceArea::getFlowCompoundRect(bool all, const Area* area) const
+{
+    (void)all;
+    (void)area;
+    return RyCompoundRect(getFlowRect());
+}
+
+bool AbsoluteReferenceArea::hasAbsoluteFloatArea(const Area* area) const
+{
+    (void)area;
+    return false;
+}
+
+void AbsoluteReferenceArea::addFloatArea(Area* floatArea)
+{
+    (void)floatArea;
+}
+
+void AbsoluteReferenceArea::notifyChildrenOfFloats()
+{
+    for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea())
+        c->notifyAddFloatReferenceArea();
+}
+
+void AbsoluteReferenceArea::closeFloats(bool all)
+{
+    (void)all;
+}
+
+bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
+{
+    (void)flag;
+    return false;
+}
+
+bool AbsoluteReferenceArea::processPendingFloats(bool all)
+{
+    (void)all;
+    return false;
+}
+
+KwLength AbsoluteReferenceArea::getColumnUnitLength(RySide side, float value) const
+{
+    (void)side;
+    (void)value;
+    return KwLength(0);
+}
+
+} // namespace RynEngine

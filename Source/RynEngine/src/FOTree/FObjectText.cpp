@@ -1,0 +1,461 @@
+// The typographic answers formatting objects give text layout: white-space
+// traits, punctuation, spacing, kerning, ligature and justification flag
+// words, glyph features, the font, and the text transformations.
+#include <RynEngine/FOTree/FObject.h>
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Settings/RySettings.h>
+
+#include <RynCommon/RyLang.h>
+#include <RynCommon/RyScript.h>
+#include <RynFont/RyFontManager.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+namespace RynEngine {
+
+namespace {
+
+// The computed value as text: a keyword's name, a string's text, a
+// number's digits.
+UnicodeString valueText(const KwValue& v)
+{
+    if (v.isName())
+        return KwName(v.getNameValue()).toString();
+    if (v.isString())
+        return v.getStringValue();
+    if (v.isNumeric()) {
+        UnicodeString s;
+        s += UnicodeString::fromUTF8(std::to_string(static_cast<long long>(v.getRealValue())));
+        return s;
+    }
+    return UnicodeString();
+}
+
+std::vector<UnicodeString> tokens(const UnicodeString& text)
+{
+    std::vector<UnicodeString> out;
+    int32_t i = 0;
+    const int32_t n = text.length();
+    while (i < n) {
+        while (i < n && (u_isUWhiteSpace(text.charAt(i)) || text.charAt(i) == u','))
+            ++i;
+        int32_t start = i;
+        while (i < n && !u_isUWhiteSpace(text.charAt(i)) && text.charAt(i) != u',')
+            ++i;
+        if (i > start)
+            out.emplace_back(text, start, i - start);
+    }
+    return out;
+}
+
+bool is(const UnicodeString& token, const char16_t* word)
+{
+    return token == UnicodeString(word);
+}
+
+bool isNumber(const UnicodeString& t, int32_t* value)
+{
+    if (t.isEmpty())
+        return false;
+    int64_t v = 0;
+    int32_t i = 0;
+    const bool negative = t.charAt(0) == u'-';
+    if (negative || t.charAt(0) == u'+')
+        ++i;
+    if (i == t.length())
+        return false;
+    for (; i < t.length(); ++i) {
+        const char16_t c = t.charAt(i);
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
+        if (v > INT32_MAX)
+            v = INT32_MAX;
+    }
+    *value = static_cast<int32_t>(negative ? -v : v);
+    return true;
+}
+
+constexpr uint32_t tag(const char (&s)[5])
+{
+    return (uint32_t(uint8_t(s[0])) << 24) | (uint32_t(uint8_t(s[1])) << 16)
+        | (uint32_t(uint8_t(s[2])) << 8) | uint32_t(uint8_t(s[3]));
+}
+
+RySettings* settingsOf(const FObject* o)
+{
+    Formatter* f = o->getFormatter();
+    return f ? f->getSettings() : nullptr;
+}
+
+// The language of the object's text; null when none is set.
+RynCommon::RyLang languageOf(const FObject* o)
+{
+    const UnicodeString lang = valueText(o->getComputedProperty(FPName(KN_language)));
+    if (lang.isEmpty() || lang == UnicodeString(u"none"))
+        return RynCommon::RyLang();
+    const UnicodeString country = valueText(o->getComputedProperty(FPName(KN_country)));
+    if (country.isEmpty() || country == UnicodeString(u"none"))
+        return RynCommon::RyLang(lang);
+    return RynCommon::RyLang(KwLang(lang, country));
+}
+
+// A set language that is not Japanese.
+bool isOtherThanJapanese(const FObject* o)
+{
+    const RynCommon::RyLang lang = languageOf(o);
+    return !lang.isNullLang() && lang.getLanguage() != UnicodeString(u"ja");
+}
+
+bool isVerticalMode(KwWritingMode mode)
+{
+    return mode.isVerticalText();
+}
+
+} // namespace
+
+// --- White space -----------------------------------------------------------------
+
+WhiteSpaceTraits FObject::getWhiteSpaceTraits() const
+{
+    const FObject* source = nullptr;
+    for (KwNode* n = const_cast<FObject*>(this); n && n->isFO(); n = n->getParentNode()) {
+        if (n->getFlag(FOFlag::WHITE_SPACE)) {
+            source = static_cast<FObject*>(n);
+            break;
+        }
+        source = static_cast<FObject*>(n);
+    }
+    WhiteSpaceTraits t;
+    if (!source)
+        return t;
+    t.usageContextOfSuppressAtLineBreak
+        = KwName(source->getComputedProperty(FPName(KN_usage_context_of_suppress_at_line_break))
+                     .getNameValue());
+    t.wrap = source->getComputedProperty(FPName(KN_wrap_option)).getNameValue() == KN_wrap;
+    t.whiteSpaceCollapse
+        = source->getComputedProperty(FPName(KN_white_space_collapse)).getNameValue() == KN_true;
+    t.whiteSpaceTreatment
+        = KwName(source->getComputedProperty(FPName(KN_white_space_treatment)).getNameValue());
+    t.linefeedTreatment
+        = KwName(source->getComputedProperty(FPName(KN_linefeed_treatment)).getNameValue());
+    return t;
+}
+
+bool FObject::isSuppressedAtLineBreak(UChar32 c) const
+{
+    static const KwName suppress("suppress");
+    static const KwName ignore("ignore");
+    KwName value(KN_auto);
+    if (getFOName() == KwName(KN_character))
+        value = KwName(getComputedProperty(FPName(KN_suppress_at_line_break)).getNameValue());
+    if (getWhiteSpaceTraits().usageContextOfSuppressAtLineBreak == ignore)
+        return false;
+    return value == suppress || (value == KwName(KN_auto) && c == 0x20);
+}
+
+// --- Flag words ----------------------------------------------------------------
+
+int32_t FObject::getHangingPunctuation() const
+{
+    using namespace TextFlag;
+    const std::vector<UnicodeString> t
+        = tokens(valueText(getComputedProperty(FPName(KN_hanging_punctuation))));
+    if (t.size() == 1 && is(t[0], u"both"))
+        return HANG_END | HANG_START;
+    int32_t flags = 0;
+    for (const UnicodeString& k : t) {
+        if (is(k, u"first"))
+            flags |= HANG_FIRST;
+        else if (is(k, u"last"))
+            flags |= HANG_LAST;
+        else if (is(k, u"start"))
+            flags |= HANG_START;
+        else if (is(k, u"end") || is(k, u"force-end"))
+            flags = (flags | HANG_END) & ~HANG_END_AUTO;
+        else if (is(k, u"end-auto") || is(k, u"allow-end"))
+            flags = (flags | HANG_END_AUTO) & ~HANG_END;
+    }
+    return flags;
+}
+
+int32_t FObject::getPunctuationTrim(UnicodeString* unknown) const
+{
+    using namespace TextFlag;
+    if (isOtherThanJapanese(this))
+        return 0;
+    if (unknown)
+        unknown->remove();
+    const KwValue v = getComputedProperty(FPName(KN_punctuation_trim));
+    UnicodeString text = valueText(v);
+    if (text == UnicodeString(u"auto")) {
+        RySettings* s = settingsOf(this);
+        text = s && s->getPunctuationTrimJ() ? UnicodeString(u"start end adjacent")
+                                             : UnicodeString(u"none");
+    }
+    const std::vector<UnicodeString> t = tokens(text);
+    if (t.size() == 1 && is(t[0], u"both"))
+        return TRIM_START | TRIM_END;
+    int32_t flags = 0;
+    for (const UnicodeString& k : t) {
+        if (is(k, u"start"))
+            flags |= TRIM_START;
+        else if (is(k, u"start-except-first"))
+            flags |= TRIM_START_EXCEPT_FIRST;
+        else if (is(k, u"end"))
+            flags = (flags | TRIM_END) & ~(TRIM_END_AUTO | TRIM_END_EXCEPT_FULLSTOP);
+        else if (is(k, u"both"))
+            flags = (flags | TRIM_START | TRIM_END) & ~(TRIM_END_AUTO | TRIM_END_EXCEPT_FULLSTOP);
+        else if (is(k, u"end-auto") || is(k, u"allow-end"))
+            flags = (flags | TRIM_END_AUTO) & ~(TRIM_END | TRIM_END_EXCEPT_FULLSTOP);
+        else if (is(k, u"end-except-fullstop"))
+            flags = (flags | TRIM_END_EXCEPT_FULLSTOP) & ~(TRIM_END | TRIM_END_AUTO);
+        else if (is(k, u"adjacent"))
+            flags |= TRIM_ADJACENT;
+        else if (is(k, u"all"))
+            flags |= TRIM_ALL;
+        else if (is(k, u"auto") || is(k, u"none"))
+            continue;
+        else {
+            if (unknown)
+                *unknown = valueText(v);
+            return TRIM_ALL;
+        }
+    }
+    return (flags & TRIM_ALL) ? TRIM_ALL : flags;
+}
+
+int32_t FObject::getTextAutospace() const
+{
+    const KwValue v = getComputedProperty(FPName(KN_text_autospace));
+    const UnicodeString text = valueText(v);
+    if (text == UnicodeString(u"auto")) {
+        warnUnspecifiedProperty(FPName(KN_text_autospace));
+        RySettings* s = settingsOf(this);
+        return s && s->getTextAutospaceJ() ? 3 : 0;
+    }
+    int32_t flags = 0;
+    for (const UnicodeString& k : tokens(text)) {
+        if (is(k, u"ideograph-numeric"))
+            flags |= 1;
+        else if (is(k, u"ideograph-alpha"))
+            flags |= 2;
+        else if (is(k, u"ideograph-parenthesis"))
+            flags |= 4;
+        else if (is(k, u"ideograph-punctuation"))
+            flags |= 8;
+        else if (is(k, u"ideograph-space"))
+            flags |= 128;
+    }
+    return flags;
+}
+
+int32_t FObject::getKerningMode() const
+{
+    using namespace TextFlag;
+    const UnicodeString text = valueText(getComputedProperty(FPName(KN_kwr_kerning_mode)));
+    if (text == UnicodeString(u"auto")) {
+        warnUnspecifiedProperty(FPName(KN_kwr_kerning_mode));
+        RySettings* s = settingsOf(this);
+        int32_t flags = 0;
+        if (s && s->getPunctuationTrimJ())
+            flags |= KERN_CONTEXTUAL;
+        if (s && s->getPairKerning())
+            flags |= KERN_PAIR;
+        return flags;
+    }
+    int32_t flags = 0;
+    for (const UnicodeString& k : tokens(text)) {
+        if (is(k, u"pair"))
+            flags |= KERN_PAIR;
+        else if (is(k, u"contextual"))
+            flags |= KERN_CONTEXTUAL;
+    }
+    return flags;
+}
+
+int32_t FObject::getLigatureMode() const
+{
+    const UnicodeString text = valueText(getComputedProperty(FPName(KN_kwr_ligature)));
+    if (text == UnicodeString(u"auto")) {
+        warnUnspecifiedProperty(FPName(KN_kwr_ligature));
+        RySettings* s = settingsOf(this);
+        return s && s->getLatinLigature() ? 1 : 0;
+    }
+    const std::vector<UnicodeString> t = tokens(text);
+    if (t.size() == 1 && is(t[0], u"all"))
+        return 3;
+    int32_t flags = 0;
+    for (const UnicodeString& k : t) {
+        if (is(k, u"latin"))
+            flags |= 1;
+        else if (is(k, u"kana"))
+            flags |= 2;
+    }
+    return flags;
+}
+
+int32_t FObject::getTextJustify() const
+{
+    const UnicodeString text = valueText(getComputedProperty(FPName(KN_text_justify)));
+    int32_t flags = 0;
+    if (text == UnicodeString(u"auto")) {
+        flags = 96;
+        RySettings* s = settingsOf(this);
+        if (s && s->getTextJustifyMode() >= 5 && getPunctuationJustifyMask() == 0)
+            flags = s->getPunctuationTrimJ() ? 3 : 0;
+    } else {
+        for (const UnicodeString& k : tokens(text)) {
+            if (is(k, u"punctuation"))
+                flags |= 1;
+            else if (is(k, u"punctuation-except-fullstop"))
+                flags |= 3;
+            else if (is(k, u"punctuation-except-middledot"))
+                flags |= 5;
+            else if (is(k, u"kana"))
+                flags |= 16;
+            else if (is(k, u"ideograph"))
+                flags |= 32;
+            else if (is(k, u"inter-word"))
+                flags |= 64;
+        }
+    }
+    if (isOtherThanJapanese(this))
+        flags &= ~7;
+    return flags;
+}
+
+uint32_t FObject::getJapaneseGlyphVariant() const
+{
+    const UnicodeString t = valueText(getComputedProperty(FPName(KN_kwr_japanese_glyph_variant)));
+    if (is(t, u"jp78"))
+        return tag("jp78");
+    if (is(t, u"jp83"))
+        return tag("jp83");
+    if (is(t, u"jp90"))
+        return tag("jp90");
+    if (is(t, u"jp04"))
+        return tag("jp04");
+    return 0;
+}
+
+std::pair<uint32_t, int32_t> FObject::getAlternateGlyphFeature() const
+{
+    const std::vector<UnicodeString> t
+        = tokens(valueText(getComputedProperty(FPName(KN_kwr_alternate_glyph))));
+    if (t.empty())
+        return { 0, 0 };
+    int32_t n = 0;
+    if (isNumber(t[0], &n))
+        return n < 1 ? std::pair<uint32_t, int32_t>(0, 0) : std::pair<uint32_t, int32_t>(tag("aalt"), n);
+    int32_t index = 1;
+    if (t.size() > 1 && !isNumber(t[1], &index))
+        index = 1;
+    static constexpr std::pair<const char16_t*, uint32_t> tags[] = {
+        { u"aalt", tag("aalt") }, { u"nalt", tag("nalt") }, { u"lnum", tag("lnum") },
+        { u"onum", tag("onum") }, { u"tnum", tag("tnum") }, { u"pnum", tag("pnum") },
+    };
+    for (const auto& [name, value] : tags)
+        if (is(t[0], name))
+            return { value, index };
+    return { 0, 0 };
+}
+
+// --- Text transformations ---------------------------------------------------------
+
+void FObject::transformText(UnicodeString& t) const
+{
+    bool blank = true;
+    for (int32_t i = 0; i < t.length() && blank; ++i)
+        blank = u_isUWhiteSpace(t.charAt(i));
+    if (blank)
+        return;
+    const RynCommon::RyLang lang = languageOf(this);
+    std::string tagText;
+    if (!lang.isNullLang())
+        lang.toString().toUTF8String(tagText);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = icu::Locale::forLanguageTag(tagText.c_str(), status);
+    if (U_FAILURE(status))
+        locale = icu::Locale::getRoot();
+
+    // Numeral conversion (Kansuji, counter styles) waits for its converters
+    // in the common layer.
+
+    enum : unsigned { U = 1, L = 2, C = 4, CL = 8, F = 16, FV = 32, K = 64 };
+    unsigned mode = 0;
+    for (const UnicodeString& k : tokens(valueText(getComputedProperty(FPName(KN_text_transform))))) {
+        if (is(k, u"uppercase"))
+            mode = (mode | U) & ~(L | C | CL);
+        else if (is(k, u"lowercase"))
+            mode = (mode | L) & ~(U | C | CL);
+        else if (is(k, u"capitalize"))
+            mode = (mode | C) & ~(U | L | CL);
+        else if (is(k, u"capitalize-lowercase"))
+            mode = (mode | CL) & ~(U | L | C);
+        else if (is(k, u"fullwidth") || is(k, u"full-width"))
+            mode = (mode | F) & ~FV;
+        else if (is(k, u"fullwidth-if-vertical"))
+            mode = (mode | FV) & ~F;
+        else if (is(k, u"fullsize-kana") || is(k, u"full-size-kana"))
+            mode |= K;
+    }
+    if (mode & U)
+        t.toUpper(locale);
+    if (mode & L)
+        t.toLower(locale);
+    if (mode & (C | CL)) {
+        // A text that continues a word from the previous area takes that
+        // word's last character along, so it gets no capital in its middle.
+        int32_t prefix = 0;
+        FContext* ctx = isText() ? getFContext() : nullptr;
+        if (ctx && ctx->getCurrentLineArea() && ctx->getLastTextArea()
+            && ctx->getLastTextArea()->isTrailingIn(ctx->getCurrentLineArea())) {
+            const UnicodeString before = ctx->getLastTextArea()->getText();
+            if (!before.isEmpty()) {
+                const UChar32 last = before.char32At(before.length() - 1);
+                if (!u_isUWhiteSpace(last)) {
+                    UnicodeString joined(last);
+                    prefix = joined.length();
+                    joined += t;
+                    t = joined;
+                }
+            }
+        }
+        t.toTitle(nullptr, locale, (mode & C) ? U_TITLECASE_NO_LOWERCASE : 0);
+        t.remove(0, prefix);
+    }
+    // Full-width forms and full-size kana wait for their converters in the
+    // common layer; fullwidth-if-vertical follows full-width.
+
+    const std::vector<UnicodeString> r
+        = tokens(valueText(getComputedProperty(FPName(KN_kwr_text_replace))));
+    if (!(r.size() == 1 && is(r[0], u"none")))
+        for (size_t i = 0; i + 1 < r.size(); i += 2)
+            t.findAndReplace(r[i], r[i + 1]);
+
+    RySettings* settings = settingsOf(this);
+    if (settings && settings->getConvertDoublePrimeQuatation()
+        && (lang.isNullLang() || lang.getLanguage() == UnicodeString(u"ja"))) {
+        if (isVerticalMode(getWritingMode())) {
+            t.findAndReplace(UnicodeString(char16_t(0x201C)), UnicodeString(char16_t(0x301D)));
+            t.findAndReplace(UnicodeString(char16_t(0x201D)), UnicodeString(char16_t(0x301F)));
+        } else {
+            t.findAndReplace(UnicodeString(char16_t(0x301D)), UnicodeString(char16_t(0x201C)));
+            t.findAndReplace(UnicodeString(char16_t(0x301F)), UnicodeString(char16_t(0x201D)));
+        }
+    }
+}
+
+} // namespace RynEngine

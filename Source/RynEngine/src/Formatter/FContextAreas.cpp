@@ -1,0 +1,262 @@
+// The area stack of the formatting context: opening and closing areas, and
+// the lines of the block being filled.
+#include <RynEngine/Formatter/FContext.h>
+
+#include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/RyIdAreaMap.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+namespace RynEngine {
+
+namespace {
+
+bool isInlineBlockName(KwName n)
+{
+    return n == KwName(KN_GraphicViewportArea) || n == KwName(KN_InlineViewportArea)
+        || n == KwName(KN_RubyContainerArea);
+}
+
+constexpr uint32_t PLACEHOLDER_TEXT = 0x8000; // text area standing for an inline object
+constexpr char16_t OBJECT_REPLACEMENT = 0xFFFC;
+
+// Whether the object holds lines of its own (blocks; CSS block display
+// models come with CSS layout).
+bool holdsLines(const FObject* o)
+{
+    return o && !o->isCSS() && o->getFOName() == KwName(KN_block);
+}
+
+bool isDescendantOf(const KwNode* n, const KwNode* ancestor)
+{
+    for (; n; n = n->getParentNode())
+        if (n == ancestor)
+            return true;
+    return false;
+}
+
+} // namespace
+
+Area* FContext::pushArea(Area* area)
+{
+    currentArea_ = KwPtr<Area>(area);
+    if (recordReferenceAreas_ && area->isReferenceArea())
+        recordedReferenceArea_ = currentArea_;
+    if (recordReferenceAreas2_ && area->isReferenceArea())
+        recordedReferenceArea2_ = currentArea_;
+    const KwName n = area->getAreaLocalName();
+    if (n == KwName(KN_BidiOverrideArea) || n == KwName(KN_InlineArea) || n == KwName(KN_RubyArea)
+        || n == KwName(KN_RubyBaseArea) || n == KwName(KN_RubyTextArea)) {
+        // Inline nesting keeps the line and its last text.
+    } else if (kw_cast<TextArea>(area)) {
+        lastTextArea_ = KwPtr<TextArea>(static_cast<TextArea*>(area));
+    } else if (isInlineBlockName(n)) {
+        if (lastTextArea_) {
+            KwPtr<TextArea> placeholder = makePlaceholderTextArea(area);
+            (void)placeholder; // junction spacing is settled by line layout
+        }
+        lastTextArea_ = nullptr;
+    } else if (n == KwName(KN_LineArea)) {
+        currentLineArea_ = KwPtr<LineArea>(kw_cast<LineArea>(area));
+        lastTextArea_ = nullptr;
+    } else if (n == KwName(KN_PageViewportArea)) {
+        currentPage_ = KwPtr<PageViewportArea>(kw_cast<PageViewportArea>(area));
+        currentLineArea_ = nullptr;
+        lastTextArea_ = nullptr;
+    } else {
+        if (area->isBlockLevel())
+            currentLineArea_ = nullptr;
+        lastTextArea_ = nullptr;
+    }
+    area->begin();
+    return area;
+}
+
+void FContext::popArea()
+{
+    KwPtr<Area> area = currentArea_;
+    if (!area)
+        return;
+    area->finish();
+    KwNode* parent = area->getParentNode();
+    if (!parent || !parent->isArea()) {
+        if (kw_cast<AreaRoot>(area.get()))
+            resolveDeferredTexts(nullptr);
+        return;
+    }
+    const KwName n = area->getAreaLocalName();
+    if (n == KwName(KN_LineArea)) {
+        currentLineArea_ = nullptr;
+        lastTextArea_ = nullptr;
+    } else if (isInlineBlockName(n)) {
+        lastTextArea_ = makePlaceholderTextArea(area.get());
+    } else if (n == KwName(KN_PageViewportArea)) {
+        if (!peekNextFONode())
+            lastPage_ = KwPtr<PageViewportArea>(kw_cast<PageViewportArea>(area.get()));
+        resolveDeferredTexts(area.get());
+        currentPage_ = nullptr;
+    }
+    Area* p = static_cast<Area*>(parent);
+    currentArea_ = KwPtr<Area>(p);
+    if (p->isInlineBlock())
+        currentLineArea_ = KwPtr<LineArea>(kw_cast<LineArea>(p->getContainingLineArea()));
+}
+
+KwPtr<TextArea> FContext::makePlaceholderTextArea(Area* area)
+{
+    FObject* by = area->getGeneratedBy();
+    const bool saved = trialPass_;
+    trialPass_ = true;
+    KwPtr<Area> made = by ? by->createArea(KwName(KN_TextArea), currentArea_.get()) : nullptr;
+    trialPass_ = saved;
+    KwPtr<TextArea> text(kw_cast<TextArea>(made.get()));
+    if (text) {
+        text->setFlag(PLACEHOLDER_TEXT, true);
+        text->setText(UnicodeString(OBJECT_REPLACEMENT));
+    }
+    return text;
+}
+
+void FContext::openLineArea(FObject* owner)
+{
+    Area* cur = currentArea_.get();
+    FObject* node = getCurrentFONode();
+    if (!owner && cur) {
+        if (holdsLines(node) && cur->getGeneratedBy() == node)
+            owner = node;
+        else if (holdsLines(cur->getGeneratedBy()))
+            owner = cur->getGeneratedBy();
+    }
+    if (!owner || !cur)
+        return;
+    if (owner->isCSS() && !cur->isFlowReferenceArea() && !kw_cast<BlockArea>(cur))
+        return;
+    prepareSpanBlock(owner);
+
+    // The inline nesting of the previous line to carry over: the open
+    // inline areas whose objects enclose the object being formatted.
+    Area* toContinue = nullptr;
+    if (node && owner != node && owner != node->getParentNode()) {
+        Area* previousLine = nullptr;
+        for (Area* a = cur; a && !previousLine; a = a->getParentArea()) {
+            for (Area* c = a->getLastChildArea(); c; c = c->getPreviousSiblingArea()) {
+                if (c->isNormalArea() && c->isLineArea()) {
+                    previousLine = c;
+                    break;
+                }
+            }
+        }
+        for (Area* d = previousLine ? previousLine->getLastChildArea() : nullptr;
+             d && d->isInline() && !kw_cast<TextArea>(d) && d->getGeneratedBy()
+             && isDescendantOf(node, d->getGeneratedBy());
+             d = d->getLastChildArea())
+            toContinue = d;
+    }
+
+    KwPtr<Area> line = owner->createArea(KwName(KN_LineArea), cur);
+    pushArea(line.get());
+
+    if (toContinue) {
+        KwPtr<Area> part = toContinue->splitArea(nullptr);
+        while (part) {
+            Area* parent = part->getParentArea();
+            if (!parent || parent->isLineArea() || !parent->isInline())
+                break;
+            KwPtr<Area> parentPart = parent->splitArea(nullptr);
+            if (!parentPart)
+                break;
+            parent->removeChild(part.get());
+            parentPart->appendChild(part.get());
+            part = parentPart;
+        }
+        if (part) {
+            if (Area* old = part->getParentArea())
+                old->removeChild(part.get());
+            line->appendChild(part.get());
+            for (Area* a = part.get(); a; a = a->getFirstChildArea())
+                pushArea(a);
+        }
+    }
+    // Blocks record that they opened a line (read by block layout).
+}
+
+bool FContext::endLine(bool force)
+{
+    if (!currentLineArea_)
+        return false;
+    Area* cur = currentArea_.get();
+    if (!force && !(cur && (cur->isLineArea() || cur->isTrailingIn(currentLineArea_.get()))))
+        return false;
+    // Breaking lines is line layout's; a line never needs a break until
+    // then, so no line is broken off.
+    return false;
+}
+
+bool FContext::endLineNested()
+{
+    const bool saved = noPageBreak_;
+    noPageBreak_ = true;
+    const bool broke = endLine(false);
+    noPageBreak_ = saved;
+    return broke;
+}
+
+void FContext::closeLine()
+{
+    // Junction spacing at the end of the last text is line layout's.
+    while (currentLineArea_) {
+        if (currentArea_ && currentArea_->isLineArea())
+            endLine(true);
+        if (!currentLineArea_)
+            break;
+        Area* before = currentArea_.get();
+        popArea();
+        if (currentArea_.get() == before)
+            break; // the root: nothing above to close into
+    }
+}
+
+void FContext::detachSubtree(Area* area)
+{
+    for (KwNode* n = area; n; n = n->getNextInSubtree(area)) {
+        if (!n->isArea())
+            continue;
+        Area* a = static_cast<Area*>(n);
+        if (a->getFlag(AreaFlag::MAY_BE_DESTINATION)) {
+            const KwName id = a->getID();
+            if (!id.isEmpty()) {
+                idAreaMap_->removeIfHolds(id, a);
+                passIdAreaMap_->removeIfHolds(id, a);
+            }
+        }
+        if (Area* prev = a->getPreviousContinued()) {
+            prev->setNextContinued(nullptr);
+            a->setPreviousContinued(nullptr);
+        }
+        if (Area* next = a->getNextContinued()) {
+            next->setPreviousContinued(nullptr);
+            a->setNextContinued(nullptr);
+        }
+    }
+}
+
+void FContext::leaveArea(Area* area)
+{
+    KwPtr<Area> hold(area);
+    Area* parent = area->getParentArea();
+    if (area == currentArea_.get() && parent) {
+        if (area == currentLineArea_.get())
+            currentLineArea_ = nullptr;
+        currentArea_ = KwPtr<Area>(parent);
+        if (parent->isInlineBlock())
+            currentLineArea_ = KwPtr<LineArea>(kw_cast<LineArea>(parent->getContainingLineArea()));
+    }
+    detachSubtree(area);
+    if (KwNode* p = area->getParentNode())
+        p->removeChild(area);
+}
+
+} // namespace RynEngine

@@ -1,0 +1,68 @@
+#include <RynEngine/Formatter/FContextSaver.h>
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Formatter/FContext.h>
+
+#include <RynText/RyBidiManager.h>
+#include <RynText/RyTextSplitter.h>
+
+namespace RynEngine {
+
+FContextSaver::FContextSaver(FContext* context, bool noBreak)
+    : noBreak_(noBreak)
+{
+    enter(context, false);
+}
+
+FContextSaver::~FContextSaver()
+{
+    restore();
+}
+
+void FContextSaver::enter(FContext* context, bool keepValues)
+{
+    (void)keepValues;
+    if (!context)
+        return;
+    context_ = KwPtr<FContext>(context);
+    clone_ = context->clone();
+    if (context->getCurrentFONode())
+        context->textSplitter_ = makeKw<RynText::RyTextSplitter>(RynCommon::RyLang());
+    context->bidiManager_ = makeKw<RynText::RyBidiManager>(false);
+    context->openChangeBars_ = KwValue();
+    if (noBreak_)
+        context->noPageBreak_ = true;
+    context->restartArea_ = nullptr;
+}
+
+void FContextSaver::restore()
+{
+    if (context_ && clone_) {
+        if (context_->trialPass_) {
+            context_->copyAll(*clone_);
+        } else {
+            context_->copyState(*clone_);
+            context_->textSplitter_ = clone_->textSplitter_;
+            context_->bidiManager_ = clone_->bidiManager_;
+            context_->openChangeBars_ = clone_->openChangeBars_;
+        }
+    }
+    context_ = nullptr;
+    clone_ = nullptr;
+}
+
+void FContextSaver::keepPosition()
+{
+    if (context_ && clone_) {
+        clone_->treeIterator_ = context_->treeIterator_;
+        clone_->pendingStart_ = context_->pendingStart_;
+        context_->copyState(*clone_);
+        context_->textSplitter_ = clone_->textSplitter_;
+        context_->bidiManager_ = clone_->bidiManager_;
+        context_->openChangeBars_ = clone_->openChangeBars_;
+    }
+    context_ = nullptr;
+    clone_ = nullptr;
+}
+
+} // namespace RynEngine

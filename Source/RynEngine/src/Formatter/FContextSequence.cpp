@@ -1,0 +1,244 @@
+// Page-sequence state, ids and deferred texts of the formatting context.
+#include <RynEngine/Formatter/FContext.h>
+
+#include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/EngineState.h>
+#include <RynEngine/Formatter/FContextSaver.h>
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Formatter/RyIdAreaMap.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <unicode/uchar.h>
+
+namespace RynEngine {
+
+namespace {
+
+// Characters that never enter the line-breaking sets: closing brackets,
+// spaces and zero-width controls.
+bool excludedFromBreakSets(UChar32 c)
+{
+    if (u_isUWhiteSpace(c) || c == 0x200B || c == 0x200C || c == 0x200D || c == 0x2060
+        || c == 0xFEFF)
+        return true;
+    return u_charType(c) == U_END_PUNCTUATION;
+}
+
+void addCharacters(std::set<UChar32>& set, const KwValue& v)
+{
+    if (!v.isString())
+        return;
+    const UnicodeString text = v.getStringValue();
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        const UChar32 c = text.char32At(i);
+        if (!excludedFromBreakSets(c))
+            set.insert(c);
+    }
+}
+
+int32_t intValue(const KwValue& v, bool* isInt)
+{
+    *isInt = v.isNumeric();
+    return *isInt ? static_cast<int32_t>(v.getRealValue()) : 0;
+}
+
+void issue(Formatter* f, int32_t code, const UnicodeString& arg, int32_t line = -1,
+    int32_t column = -1)
+{
+    if (!f)
+        return;
+    f->issueError(KwError(code, Formatter::generateErrorMessage(code, arg),
+        UnicodeString(u"RynEngine::FContext"), line, column));
+}
+
+} // namespace
+
+void FContext::startPageSequence(FObject* sequence)
+{
+    pageSequence_ = sequence;
+    sequenceValues_[1] = sequenceValues_[2] = 0;
+    flowValues_[1] = flowValues_[2] = 0;
+    currentSpecifier_ = nullptr;
+    currentConditionalReference_ = nullptr;
+    nonStarter_.clear();
+    nonStarterExceptions_.clear();
+    nonEndOfLine_.clear();
+    nonEndOfLineExceptions_.clear();
+    if (!sequence)
+        return;
+
+    // Page number of the first page.
+    const KwValue ipn = sequence->getComputedProperty(FPName(KN_initial_page_number));
+    bool isInt = false;
+    const int32_t n = intValue(ipn, &isInt);
+    if (isInt) {
+        initialPageNumber_ = n;
+    } else {
+        int32_t next = lastPageNumber_ + 1;
+        if (ipn.isName() && ipn.getNameValue() == KN_auto_odd && (next & 1) == 0)
+            ++next;
+        else if (ipn.isName() && ipn.getNameValue() == KN_auto_even && (next & 1) != 0)
+            ++next;
+        initialPageNumber_ = next;
+    }
+    lastPageNumber_ = initialPageNumber_ - 1;
+
+    // Line-breaking classes.
+    addCharacters(nonStarter_, sequence->getComputedProperty(FPName(KN_append_non_starter_characters)));
+    addCharacters(nonEndOfLine_,
+        sequence->getComputedProperty(FPName(KN_append_non_end_of_line_characters)));
+}
+
+void FContext::setCurrentPageMaster(FObject* master)
+{
+    currentPageMaster_ = KwPtr<FObject>(master);
+}
+
+void FContext::setCurrentSpecifier(FObject* specifier)
+{
+    currentSpecifier_ = KwPtr<FObject>(specifier);
+}
+
+void FContext::setCurrentConditionalReference(FObject* reference)
+{
+    currentConditionalReference_ = KwPtr<FObject>(reference);
+}
+
+void FContext::startFootnoteNumbering(const KwValue& initial, KwName reset)
+{
+    footnoteNumberReset_ = reset;
+    bool isInt = false;
+    const int32_t n = intValue(initial, &isInt);
+    if (isInt) {
+        nextFootnoteNumber_ = n < 1 ? 1 : n;
+        lastFootnoteNumber_ = nextFootnoteNumber_ - 1;
+    } else if (reset == KwName(KN_auto) || reset == KwName(KN_page)
+        || reset == KwName(KN_page_sequence) || reset == KwName(KN_document)) {
+        nextFootnoteNumber_ = lastFootnoteNumber_ + 1;
+    }
+}
+
+void FContext::pushOpenChangeBar(const KwValue& changeBarClass)
+{
+    KwValue bar;
+    bar.setNamedItem(KwName(KN_change_bar_class), changeBarClass);
+    static const KwName next("next");
+    if (!openChangeBars_.isNull())
+        bar.setNamedItem(next, openChangeBars_);
+    openChangeBars_ = bar;
+}
+
+// --- Ids -----------------------------------------------------------------------
+
+void FContext::setIdAreaMaps(RyIdAreaMap* map, RyIdAreaMap* passMap)
+{
+    idAreaMap_ = KwPtr<RyIdAreaMap>(map);
+    passIdAreaMap_ = KwPtr<RyIdAreaMap>(passMap);
+}
+
+void FContext::setAreaId(KwName id, Area* area)
+{
+    idAreaMap_->set(id, area);
+}
+
+void FContext::setPassAreaId(KwName id, Area* area)
+{
+    passIdAreaMap_->set(id, area);
+}
+
+Area* FContext::getAreaById(KwName id) const
+{
+    return idAreaMap_->get(id);
+}
+
+// --- Deferred texts ------------------------------------------------------------
+
+void FContext::addUnresolvedArea(Area* area)
+{
+    if (!area)
+        return;
+    FObject* by = area->getGeneratedBy();
+    Formatter* f = by ? by->getFormatter() : nullptr;
+    if (f && f->getTwoPassState() == 1)
+        return;
+    KwMutex hold(getAreaResolutionLock());
+    unresolvedAreas_.push_back(KwPtr<Area>(area));
+}
+
+size_t FContext::getUnresolvedCount() const
+{
+    KwMutex hold(getAreaResolutionLock());
+    return unresolvedAreas_.size();
+}
+
+bool FContext::hasUnresolvedOn(const Area* page) const
+{
+    KwMutex hold(getAreaResolutionLock());
+    for (const KwPtr<Area>& a : unresolvedAreas_)
+        if (a->getContainingPage() == page)
+            return true;
+    return false;
+}
+
+void FContext::resolveDeferredTexts(Area* page)
+{
+    if (page && page->getPageNumber() % 10 != 0)
+        return;
+    const bool endOfDocument = page == nullptr;
+    Formatter* formatter = nullptr;
+    KwMutex hold(getAreaResolutionLock());
+    ++resolutionCount_;
+    if (!unresolvedAreas_.empty()) {
+        FContextSaver saver(this, true);
+        resolving_ = true;
+        for (auto it = unresolvedAreas_.begin(); it != unresolvedAreas_.end();) {
+            auto* text = kw_cast<TextArea>(it->get());
+            FObject* by = (*it)->getGeneratedBy();
+            if (!formatter && by)
+                formatter = by->getFormatter();
+            if (!text || (by && by->isCSS())) {
+                ++it;
+                continue;
+            }
+            Area* parent = text->getParentArea();
+            if (!parent || !kw_cast<InlineArea>(parent) || !text->getContainingPage()) {
+                it = unresolvedAreas_.erase(it);
+                continue;
+            }
+            // The cited id decides: the number texts are made by the
+            // citation's own routine, which answers "not yet" while the id
+            // has no area.
+            const KwValue ref = text->getTrait(FPName(KN_ref_id));
+            const KwName id = ref.isString() ? KwName(ref.getStringValue()) : KwName();
+            if (!id.isEmpty() && !getAreaById(id)) {
+                if (endOfDocument)
+                    issue(formatter, 0x2A11, ref.getStringValue(),
+                        by ? by->getSourceLineNumber() : -1, by ? by->getSourceColumnNumber() : -1);
+                ++it;
+                continue;
+            }
+            it = unresolvedAreas_.erase(it);
+        }
+        resolving_ = false;
+        saver.restore();
+    }
+    if (!endOfDocument)
+        return;
+    if (!formatter && currentArea_ && currentArea_->getGeneratedBy())
+        formatter = currentArea_->getGeneratedBy()->getFormatter();
+    for (KwName id : internalDestinations_)
+        if (!getAreaById(id))
+            issue(formatter, 0x2B89, id.toString());
+    internalDestinations_.clear();
+    static const KwName next("next");
+    while (!openChangeBars_.isNull()) {
+        const KwValue bar = openChangeBars_;
+        issue(formatter, 0x2B02, bar.getNamedItem(KwName(KN_change_bar_class)).getStringValue());
+        openChangeBars_ = bar.getNamedItem(next);
+    }
+}
+
+} // namespace RynEngine

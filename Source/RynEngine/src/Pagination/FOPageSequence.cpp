@@ -1,0 +1,302 @@
+#include <RynEngine/Pagination/FOPageSequence.h>
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/FOTree/FOFrameElements.h>
+#include <RynEngine/FOTree/FORegionElements.h>
+#include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Settings/RySettings.h>
+
+#include <set>
+
+namespace RynEngine {
+
+namespace {
+
+KwNameEnum nameOf(const KwNode* n)
+{
+    return n && n->isFO() ? static_cast<KwNameEnum>(n->getFOName()) : KN__empty;
+}
+
+bool isFONamed(const KwNode* n, KwNameEnum name)
+{
+    return n && n->isFO() && !n->isKWRO() && nameOf(n) == name;
+}
+
+bool isDocumentInfo(const KwNode* n)
+{
+    return n && n->isKWRO() && nameOf(n) == KN_kwr_document_info;
+}
+
+constexpr KwNameEnum sequenceProps[] = { KN_country, KN_flow_map_reference, KN_format,
+    KN_language, KN_letter_value, KN_grouping_separator, KN_grouping_size, KN_id, KN_index_class,
+    KN_index_key, KN_initial_page_number, KN_force_page_count, KN_master_reference,
+    KN_reference_orientation, KN_writing_mode };
+
+// The footnote placement of a region (extension; initially page).
+KwName footnotePlacementOf(const FObject* region)
+{
+    if (!region)
+        return KwName(KN_page);
+    const KwValue& v = region->getAttributeNS(KwName(KN_ns_extension), KwName("footnote-placement"));
+    return v.isNull() ? KwName(KN_page) : v.getNameValue();
+}
+
+FObject* firstFOChild(const KwNode* parent, KwNameEnum name)
+{
+    for (KwNode* n = parent->getFirstChild(); n; n = n->getNextSibling()) {
+        if (isFONamed(n, name))
+            return static_cast<FObject*>(n);
+        if (isFONamed(n, KN_flow) || isFONamed(n, KN_static_content))
+            return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+FOPageSequence::FOPageSequence(KwDocument* owner)
+    : FObject(owner, KwName::fromRaw(KN_page_sequence))
+{
+}
+
+FOPageSequence::~FOPageSequence() = default;
+
+KwNameList FOPageSequence::getSpecificProperties() const
+{
+    return KwNameList(sequenceProps);
+}
+
+void FOPageSequence::closeNestedPass()
+{
+    master_ = nullptr;
+    FObject::closeNestedPass();
+}
+
+// --- Content model --------------------------------------------------------------
+
+bool FOPageSequence::isChildAllowedAfter(const KwNode* child, const KwNode* previous)
+{
+    const bool none = previous == nullptr;
+    const bool info = isDocumentInfo(previous);
+    const bool title = isFONamed(previous, KN_title);
+    const bool prefix = isFONamed(previous, KN_folio_prefix);
+    const bool suffix = isFONamed(previous, KN_folio_suffix);
+    const bool staticContent = isFONamed(previous, KN_static_content);
+    if (isDocumentInfo(child) || isFONamed(child, KN_title))
+        return none || info;
+    if (isFONamed(child, KN_folio_prefix))
+        return none || info || title;
+    if (isFONamed(child, KN_folio_suffix))
+        return none || info || title || prefix;
+    if (isFONamed(child, KN_static_content))
+        return none || info || title || prefix || suffix || staticContent;
+    if (isFONamed(child, KN_flow))
+        return none || info || title || prefix || suffix || staticContent
+            || isFONamed(previous, KN_flow);
+    return false;
+}
+
+bool FOPageSequence::isValidChild(KwNode* child, KwNode* previous) const
+{
+    return isChildAllowedAfter(child, previous);
+}
+
+FObject* FOPageSequence::findFolioPrefix() const
+{
+    return firstFOChild(this, KN_folio_prefix);
+}
+
+FObject* FOPageSequence::findFolioSuffix() const
+{
+    return firstFOChild(this, KN_folio_suffix);
+}
+
+// --- Format step ------------------------------------------------------------------
+
+void FOPageSequence::visitOnce(FObject* child)
+{
+    FContext* context = getFContext();
+    context->previousNodeFrom(child, false);
+    context->formatNextNode();
+}
+
+void FOPageSequence::format()
+{
+    FContext* context = getFContext();
+    if (!context)
+        return;
+
+    // The master.
+    const KwName masterName = getRequiredProperty(FPName(KN_master_reference)).getNameValue();
+    auto* set = kw_cast<FOLayoutMasterSet>(getLayoutMasterSet());
+    if (!set)
+        return;
+    master_ = KwPtr<FObject>(set->getMaster(masterName));
+    if (!master_) {
+        reportError(0x2803, masterName.toString());
+        return;
+    }
+    if (Formatter* formatter = getFormatter()) {
+        if (RySettings* settings = formatter->getSettings())
+            regionReferenceOrientation_ = settings->getDefaultFromPageMasterRegion();
+    }
+
+    // The flow map.
+    const KwName mapName = getComputedProperty(FPName(KN_flow_map_reference)).getNameValue();
+    flowMap_ = set->findFlowMap(mapName);
+    if (!mapName.isEmpty() && !flowMap_)
+        reportError(0x2806, mapName.toString());
+
+    context->startPageSequence(this);
+    startPageNumber_ = context->getFirstPageNumber();
+    firstPageIndex_ = context->getDocumentPageCount() + 1;
+
+    // The children before the first flow, one loop step each.
+    FObject* flow = nullptr;
+    for (KwNode* n = getFirstChildFO(); n; n = n->isFO() ? static_cast<FObject*>(n)->getNextSiblingFO() : nullptr) {
+        auto* child = static_cast<FObject*>(n);
+        child->refineProperties();
+        if (isFONamed(child, KN_folio_prefix))
+            setPropertyValue(FPName(KN_kwr_page_label_prefix),
+                KwValue(child->getContentText(true), KW_UNIT_TEXT));
+        if (isFONamed(child, KN_flow)) {
+            const KwName flowName = child->getComputedProperty(FPName(KN_flow_name)).getNameValue();
+            if (!flowMap_ && !isFlowNameAssignable(flowName, master_.get()))
+                reportError(0x2805, flowName.toString());
+            flow = child;
+            break;
+        }
+        visitOnce(child);
+    }
+    if (!flow) {
+        reportError(0x2801, UnicodeString(u"fo:flow"));
+        context->previousNodeFrom(this, true);
+        return;
+    }
+
+    // The first page; further pages until one carries the flow. The loop
+    // also ends when a call makes no page, so that a sequence without a
+    // usable master cannot spin.
+    context->previousNodeFrom(flow, false);
+    PageViewportArea* page = makePage(nullptr, false, false);
+    if (!context->getCurrentFlow() && page) {
+        std::set<KwName> seen;
+        auto masterNameOf = [&]() {
+            FObject* m = context->getCurrentPageMaster();
+            return m ? m->getComputedProperty(FPName(KN_master_name)).getNameValue() : KwName();
+        };
+        seen.insert(masterNameOf());
+        while (!context->getCurrentFlow()) {
+            if (!makePage(nullptr, false, false))
+                break;
+            const KwName name = masterNameOf();
+            if (!seen.insert(name).second) {
+                reportError(0x280B, name.toString());
+                break;
+            }
+        }
+    }
+
+    FObject* currentFlow = context->getCurrentFlow();
+    if (!currentFlow) {
+        // The flow cannot be placed: the sequence is abandoned and the loop
+        // goes on with its end.
+        context->previousNodeFrom(this, true);
+        return;
+    }
+    footnotePlacement_ = footnotePlacementOf(context->getCurrentFlowRegion());
+    const UnicodeString placement = footnotePlacement_.toString();
+    footnotesBesideColumns_ = placement == u"start-column" || placement == u"end-column"
+        || placement == u"inside-column" || placement == u"outside-column";
+    context->previousNodeFrom(currentFlow, false);
+    mainFlow_ = kw_cast<FOFlow>(currentFlow);
+}
+
+// --- Finish step --------------------------------------------------------------------
+
+void FOPageSequence::finishFormat()
+{
+    FContext* context = getFContext();
+    if (!context)
+        return;
+    finishPage(true, false, true, nullptr);
+    if (!context->getCurrentPage())
+        return;
+    fillOtherRegions();
+    lastPageIndex_ = context->getDocumentPageCount();
+
+    if (isPageRangeSet(this)) {
+        if (Area* root = getAreaTree() ? getAreaTree()->getAreaRoot() : nullptr) {
+            static const KwName pageRange("page-range");
+            UnicodeString text = root->getAttribute(pageRange).getStringValue();
+            if (!text.isEmpty())
+                text += u' ';
+            text += UnicodeString::fromUTF8(std::to_string(firstPageIndex_)) + u' '
+                + UnicodeString::fromUTF8(std::to_string(lastPageIndex_));
+            root->setAttribute(pageRange, KwValue(text, KW_UNIT_TEXT));
+        }
+    }
+
+    if (pendingFlow_ && !pendingFlow_->isFinished() && pendingFlow_->getResumeArea()) {
+        FlowFO* pending = pendingFlow_;
+        pendingFlow_ = nullptr;
+        mainFlow_ = kw_cast<FOFlow>(pending);
+        KwPtr<Area> resume(pending->getResumeArea());
+        pending->setResumeArea(nullptr);
+        KwPtr<Area> area(context->getCurrentArea());
+        KwPtr<LineArea> line(context->getCurrentLineArea());
+        makePage(resume.get(), false, false);
+        context->setCurrentArea(area.get());
+        context->setCurrentLineArea(line.get());
+        throw static_cast<FObject*>(this);
+    }
+
+    if (lastPageDependent_ && !lastPageChosen_ && !lastPageSettled_) {
+        if (!remakeLastPage())
+            makePage(nullptr, true, true);
+        fillOtherRegions();
+    }
+    context->setCurrentFlow(nullptr);
+    context->setCurrentFlowRegion(nullptr);
+    if (PageViewportArea* page = context->getCurrentPage())
+        page->setFlag(AreaFlag::CONTINUED, false);
+}
+
+// --- Pages made elsewhere -------------------------------------------------------------
+
+PageViewportArea* FOPageSequence::makePage(Area* breakArea, bool blank, bool last)
+{
+    (void)breakArea;
+    (void)blank;
+    (void)last;
+    return nullptr;
+}
+
+void FOPageSequence::fillOtherRegions()
+{
+}
+
+bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complete, KwNode* next)
+{
+    (void)endOfSequence;
+    (void)finalPass;
+    (void)complete;
+    (void)next;
+    return false;
+}
+
+bool FOPageSequence::hasCarriedNotes(const Area* flowArea) const
+{
+    (void)flowArea;
+    return false;
+}
+
+void FOPageSequence::moveNotesToNextColumn(Area* from, Area* to)
+{
+    (void)from;
+    (void)to;
+}
+
+} // namespace RynEngine

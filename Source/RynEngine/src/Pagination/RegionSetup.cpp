@@ -1,0 +1,239 @@
+// The areas of one region of a new page: its viewport and reference area,
+// and for the region-body the main reference area with its first column and
+// flow area.
+#include <RynEngine/Pagination/FOPageSequence.h>
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/FOTree/FORegionElements.h>
+#include <RynEngine/Formatter/FContext.h>
+
+#include <cmath>
+
+namespace RynEngine {
+
+namespace {
+
+float lengthOf(const FObject* fo, KwNameEnum property)
+{
+    const float v = fo->getComputedProperty(FPName(property)).getLengthValue().getValue();
+    return std::isnan(v) ? 0.0f : v;
+}
+
+struct Insets {
+    float before = 0, after = 0, start = 0, end = 0;
+};
+
+Insets insetsOf(const FObject* region)
+{
+    Insets i;
+    i.before = lengthOf(region, KN_padding_before) + lengthOf(region, KN_border_before_width);
+    i.after = lengthOf(region, KN_padding_after) + lengthOf(region, KN_border_after_width);
+    i.start = lengthOf(region, KN_padding_start) + lengthOf(region, KN_border_start_width);
+    i.end = lengthOf(region, KN_padding_end) + lengthOf(region, KN_border_end_width);
+    return i;
+}
+
+template <class T> T* regionOf(const FObject* master)
+{
+    for (KwNode* n = master ? master->getFirstChild() : nullptr; n; n = n->getNextSibling())
+        if (auto* r = kw_cast<T>(n))
+            return r;
+    return nullptr;
+}
+
+bool precedenceOf(const FObject* region)
+{
+    return region->getComputedProperty(FPName(KN_precedence)).getNameValue() == KN_true;
+}
+
+// Physical width and height applied through the area's writing mode.
+void setPhysicalExtents(Area* area, float width, float height)
+{
+    if (area->getWritingMode().isVerticalText()) {
+        area->setIPDim(KwLength(height));
+        area->setBPDim(KwLength(width));
+    } else {
+        area->setIPDim(KwLength(width));
+        area->setBPDim(KwLength(height));
+    }
+}
+
+void setRelativePositions(Area* area, float before, float after, float start, float end)
+{
+    area->setPosition(RySide(KN_before), KwLength(before));
+    area->setPosition(RySide(KN_after), KwLength(after));
+    area->setPosition(RySide(KN_start), KwLength(start));
+    area->setPosition(RySide(KN_end), KwLength(end));
+}
+
+// The viewport geometry of one region kind.
+void placeViewport(Area* viewport, const RegionFO* region, const Area* page)
+{
+    const FObject* master = static_cast<const FObject*>(region->getParentFO());
+    const bool vertical = master && master->getWritingMode().isVerticalText();
+    const Insets in = insetsOf(region);
+    const float pageIPD = page->getIPDim().getValue();
+    const float pageBPD = page->getBPDim().getValue();
+    const float unset = NAN;
+    const KwNameEnum kind = static_cast<KwNameEnum>(region->getFOName());
+
+    if (kind == KN_region_body) {
+        float width = page->getWidth().getValue() - lengthOf(region, KN_margin_left)
+            - lengthOf(region, KN_margin_right);
+        float height = page->getHeight().getValue() - lengthOf(region, KN_margin_top)
+            - lengthOf(region, KN_margin_bottom);
+        width -= vertical ? in.before + in.after : in.start + in.end;
+        height -= vertical ? in.start + in.end : in.before + in.after;
+        setPhysicalExtents(viewport, width, height);
+        viewport->setPosition(RySide(KN_top), KwLength(lengthOf(region, KN_margin_top)));
+        viewport->setPosition(RySide(KN_bottom), KwLength(lengthOf(region, KN_margin_bottom)));
+        viewport->setPosition(RySide(KN_left), KwLength(lengthOf(region, KN_margin_left)));
+        viewport->setPosition(RySide(KN_right), KwLength(lengthOf(region, KN_margin_right)));
+        const float grow[4] = { in.before, in.after, in.start, in.end };
+        const KwNameEnum sides[4] = { KN_before, KN_after, KN_start, KN_end };
+        for (int i = 0; i < 4; ++i) {
+            const RySide side(sides[i]);
+            viewport->setPosition(side, KwLength(viewport->getPosition(side).getValue() + grow[i]));
+        }
+        return;
+    }
+
+    float inl = 0, blk = 0;
+    if (kind == KN_region_before || kind == KN_region_after) {
+        float s = in.start, e = in.end;
+        if (!precedenceOf(region)) {
+            if (const auto* rs = regionOf<FORegionStart>(master))
+                s += lengthOf(rs, KN_extent);
+            if (const auto* re = regionOf<FORegionEnd>(master))
+                e += lengthOf(re, KN_extent);
+        }
+        blk = lengthOf(region, KN_extent) - in.before - in.after;
+        inl = pageIPD - s - e;
+        if (kind == KN_region_before)
+            setRelativePositions(viewport, in.before, unset, s, e);
+        else
+            setRelativePositions(viewport, unset, in.after, s, e);
+    } else {
+        float b = in.before, a = in.after;
+        const auto* rb = regionOf<FORegionBefore>(master);
+        if (rb && precedenceOf(rb))
+            b += lengthOf(rb, KN_extent);
+        const auto* ra = regionOf<FORegionAfter>(master);
+        if (ra && precedenceOf(ra))
+            a += lengthOf(ra, KN_extent);
+        inl = lengthOf(region, KN_extent) - in.start - in.end;
+        blk = pageBPD - b - a;
+        if (kind == KN_region_start)
+            setRelativePositions(viewport, b, a, in.start, unset);
+        else
+            setRelativePositions(viewport, b, a, unset, in.end);
+    }
+    // Extents in the master's inline and block terms become width and
+    // height.
+    setPhysicalExtents(viewport, vertical ? blk : inl, vertical ? inl : blk);
+}
+
+} // namespace
+
+RegionViewportArea* FOPageSequence::setUpRegion(
+    PageReferenceArea* page, RegionFO* region, FlowFO* flow, Area* breakArea)
+{
+    FContext* context = getFContext();
+    if (!page || !region || !context)
+        return nullptr;
+    context->setCurrentFlowRegion(region);
+
+    KwPtr<Area> viewportArea = region->createArea(KwName(KN_RegionViewportArea), page);
+    auto* viewport = kw_cast<RegionViewportArea>(viewportArea.get());
+    if (!viewport)
+        return nullptr;
+    viewport->setFORegion(region);
+    viewport->setFOFlow(flow);
+    context->pushArea(viewport);
+    KwPtr<Area> referenceArea = region->createArea(KwName(KN_RegionReferenceArea), viewport);
+    auto* reference = kw_cast<AbsoluteReferenceArea>(referenceArea.get());
+    const FObject* orientationSource = regionReferenceOrientation_ ? static_cast<FObject*>(region) : this;
+    const KwOrientation orientation(
+        orientationSource->getComputedProperty(FPName(KN_reference_orientation)).getIntegerValue());
+    if (reference)
+        reference->setReferenceOrientation(orientation);
+    context->pushArea(referenceArea.get());
+
+    placeViewport(viewport, region, page);
+
+    // The region reference area fills its viewport.
+    for (KwNameEnum side : { KN_top, KN_bottom, KN_left, KN_right })
+        referenceArea->setPosition(RySide(side), KwLength(0));
+    const bool perpendicular = orientation.isPerpendicular();
+    referenceArea->setIPDim(perpendicular ? viewport->getBPDim() : viewport->getIPDim());
+    referenceArea->setBPDim(perpendicular ? viewport->getIPDim() : viewport->getBPDim());
+
+    if (!kw_cast<FORegionBody>(region))
+        return viewport;
+
+    // The region-body's main reference area, first column and flow area.
+    KwPtr<Area> main = region->createArea(KwName(KN_MainReferenceArea), referenceArea.get());
+    context->pushArea(main.get());
+    Area* column = nullptr;
+    Area* flowArea = nullptr;
+    auto appendFrom = [&](Area* first) {
+        for (Area* c = first; c;) {
+            Area* next = c->getNextSiblingArea();
+            KwPtr<Area> keep(c);
+            if (Area* parent = c->getParentArea())
+                parent->removeChild(c);
+            main->appendChild(c);
+            if (c->isFinished())
+                c->refinish();
+            c = next;
+        }
+        column = first;
+        for (Area* a = first->getFirstChildArea(); a && !flowArea; a = a->getNextSiblingArea())
+            if (a->isFlowReferenceArea())
+                flowArea = a;
+    };
+    auto* fo = kw_cast<FOFlow>(flow);
+    if (fo && fo != mainFlow_ && !fo->isFinished() && fo->getResumeArea()) {
+        KwPtr<Area> kept(fo->getResumeArea());
+        fo->setResumeArea(nullptr);
+        appendFrom(kept.get());
+    } else if (breakArea && flow && breakArea->getGeneratedBy() == flow) {
+        appendFrom(breakArea);
+    } else {
+        KwPtr<Area> newColumn = region->createArea(KwName(KN_ColumnReferenceArea), main.get());
+        context->pushArea(newColumn.get());
+        FObject* flowOwner = flow ? static_cast<FObject*>(flow) : static_cast<FObject*>(region);
+        KwPtr<Area> newFlow = flowOwner->createArea(KwName(KN_NormalFlowReferenceArea), newColumn.get());
+        context->pushArea(newFlow.get());
+        column = newColumn.get();
+        flowArea = newFlow.get();
+    }
+    for (Area* a : { main.get(), column, flowArea }) {
+        if (a)
+            setRelativePositions(a, 0, 0, 0, 0);
+    }
+
+    // Notes carried from the previous column move into the new flow area.
+    if (flowArea && flow && flow == static_cast<FlowFO*>(mainFlow_)) {
+        Area* previous = flowArea->getPreviousContinued();
+        if (previous && hasCarriedNotes(previous))
+            moveNotesToNextColumn(previous, flowArea);
+    }
+
+    // Columns.
+    if (column) {
+        const int32_t n = region->getComputedProperty(FPName(KN_column_count)).getIntegerValue();
+        const float mainIPD = main->getIPDim().getValue();
+        if (column->getColumnSpan() != 0 || n < 2) {
+            column->setIPDim(KwLength::getAuto());
+        } else {
+            const float gap = lengthOf(region, KN_column_gap);
+            const float width = (mainIPD - gap * float(n - 1)) / float(n);
+            column->setIPDim(KwLength(width));
+            column->setPosition(RySide(KN_end), KwLength::getAuto());
+        }
+    }
+    return viewport;
+}
+
+} // namespace RynEngine

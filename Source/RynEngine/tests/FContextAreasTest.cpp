@@ -1,0 +1,371 @@
+#include "FOTestSupport.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Formatter/RyIdAreaMap.h>
+#include <RynEngine/Properties/FPEvaluator.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <gtest/gtest.h>
+
+using namespace RynEngine;
+using namespace KwCommonNS;
+
+namespace {
+
+const std::string FIXTURE = foDocument(
+    "<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+    "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+    "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'>"
+    "<fo:block id='outer'><fo:inline id='i1'><fo:inline id='i2'>one<fo:block id='inner'/>two"
+    "</fo:inline></fo:inline></fo:block>"
+    "</fo:flow></fo:page-sequence>");
+
+struct AreaStackTest : ::testing::Test {
+    FOLoaded doc { FIXTURE };
+    AreaTree* tree = doc.formatter->getAreaTree();
+    KwPtr<FContext> ctx = makeKw<FContext>();
+    FObject* block = findFO(doc.root(), "block");
+    FObject* inner = findFO(doc.root(), "block", 1);
+    FObject* inline1 = findFO(doc.root(), "inline");
+    FObject* inline2 = findFO(doc.root(), "inline", 1);
+    FObject* sequence = findFO(doc.root(), "page-sequence");
+
+    AreaStackTest() { doc.formatter->setContext(ctx.get()); }
+
+    KwPtr<Area> make(KwNameEnum name, FObject* by, Area* parent = nullptr)
+    {
+        KwPtr<Area> a = tree->createArea(KwName(name), by);
+        if (parent)
+            parent->appendChild(a.get());
+        return a;
+    }
+};
+
+TEST_F(AreaStackTest, PushedClassDecidesLineTextAndPage)
+{
+    ASSERT_TRUE(doc.errors.empty());
+    struct Case {
+        KwNameEnum pushed;
+        bool keepsLine;
+        bool keepsText; // else: the pushed area when it is text, or none
+        bool becomesPage;
+    } cases[] = {
+        { KN_InlineArea, true, true, false },
+        { KN_BidiOverrideArea, true, true, false },
+        { KN_TextArea, true, false, false },
+        { KN_LineArea, false, false, false },
+        { KN_BlockArea, false, false, false },
+        { KN_InlineViewportArea, true, false, false },
+        { KN_PageViewportArea, false, false, true },
+    };
+    for (const Case& c : cases) {
+        KwPtr<Area> holder = make(KN_BlockArea, block);
+        KwPtr<Area> line = make(KN_LineArea, block, holder.get());
+        KwPtr<Area> text = make(KN_TextArea, inline1, line.get());
+        KwPtr<Area> page = make(KN_PageViewportArea, sequence);
+        ctx->setCurrentArea(line.get());
+        ctx->setCurrentLineArea(line.get());
+        ctx->setLastTextArea(text.get());
+        ctx->setCurrentPage(page.get());
+        KwPtr<Area> pushed = make(c.pushed, inline1, line.get());
+        EXPECT_EQ(ctx->pushArea(pushed.get()), pushed.get());
+        std::string name;
+        SCOPED_TRACE(KwName(c.pushed).toString().toUTF8String(name));
+        EXPECT_EQ(ctx->getCurrentArea(), pushed.get());
+        if (c.pushed == KN_LineArea)
+            EXPECT_EQ(ctx->getCurrentLineArea(), pushed.get());
+        else
+            EXPECT_EQ(ctx->getCurrentLineArea(), c.keepsLine ? line.get() : nullptr);
+        if (c.pushed == KN_TextArea)
+            EXPECT_EQ(ctx->getLastTextArea(), pushed.get());
+        else
+            EXPECT_EQ(ctx->getLastTextArea(), c.keepsText ? text.get() : nullptr);
+        EXPECT_EQ(ctx->getCurrentPage(), c.becomesPage ? pushed.get() : page.get());
+    }
+}
+
+TEST_F(AreaStackTest, ClosingAnInlineObjectLeavesAPlaceholderText)
+{
+    KwPtr<Area> holder = make(KN_BlockArea, block);
+    KwPtr<Area> line = make(KN_LineArea, block, holder.get());
+    ctx->setCurrentArea(holder.get());
+    ctx->pushArea(line.get());
+    KwPtr<Area> viewport = make(KN_InlineViewportArea, inline1, line.get());
+    ctx->pushArea(viewport.get());
+    ctx->popArea();
+    EXPECT_EQ(ctx->getCurrentArea(), line.get());
+    TextArea* placeholder = ctx->getLastTextArea();
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_TRUE(placeholder->getFlag(0x8000));
+    // Made while the object is still the current area.
+    EXPECT_EQ(placeholder->getParentNode(), viewport.get());
+    ctx->popArea(); // the line
+    EXPECT_EQ(ctx->getCurrentLineArea(), nullptr);
+    EXPECT_EQ(ctx->getLastTextArea(), nullptr);
+}
+
+TEST_F(AreaStackTest, PoppingTheRootResolvesAndStays)
+{
+    KwPtr<Area> root = make(KN_AreaRoot, nullptr);
+    ctx->pushArea(root.get());
+    const int32_t before = ctx->getResolutionCount();
+    ctx->popArea();
+    EXPECT_EQ(ctx->getCurrentArea(), root.get());
+    EXPECT_EQ(ctx->getResolutionCount(), before + 1);
+}
+
+TEST_F(AreaStackTest, NewLineReopensTwoNestedInlinesAsSplitParts)
+{
+    ASSERT_TRUE(block && inner && inline1 && inline2);
+    KwPtr<Area> blockArea = make(KN_BlockArea, block);
+    KwPtr<Area> line = make(KN_LineArea, block, blockArea.get());
+    KwPtr<Area> i1 = make(KN_InlineArea, inline1, line.get());
+    KwPtr<Area> i2 = make(KN_InlineArea, inline2, i1.get());
+    make(KN_TextArea, inline2, i2.get());
+    make(KN_BlockArea, inner, blockArea.get());
+    ctx->setCurrentArea(blockArea.get());
+    // The loop stands on the text after the inner block.
+    KwNode* two = inline2->getLastChild();
+    ASSERT_TRUE(two && two->isText());
+    ctx->setCurrentNode(two, false);
+
+    ctx->openLineArea();
+    LineArea* newLine = ctx->getCurrentLineArea();
+    ASSERT_NE(newLine, nullptr);
+    EXPECT_NE(newLine, line.get());
+    Area* p1 = newLine->getFirstChildArea();
+    ASSERT_NE(p1, nullptr);
+    EXPECT_EQ(p1->getGeneratedBy(), inline1);
+    EXPECT_EQ(p1->getPreviousContinued(), i1.get());
+    Area* p2 = p1->getFirstChildArea();
+    ASSERT_NE(p2, nullptr);
+    EXPECT_EQ(p2->getGeneratedBy(), inline2);
+    EXPECT_EQ(p2->getPreviousContinued(), i2.get());
+    EXPECT_EQ(ctx->getCurrentArea(), p2);
+    // The first parts stay in the old line.
+    EXPECT_EQ(line->getFirstChildArea(), i1.get());
+    EXPECT_EQ(i1->getLastChildArea(), i2.get());
+}
+
+TEST_F(AreaStackTest, LeaveAreaRemovesOnlyItsOwnIds)
+{
+    KwPtr<Area> parent = make(KN_BlockArea, block);
+    KwPtr<Area> mine = make(KN_BlockArea, block, parent.get());
+    KwPtr<Area> child = make(KN_InlineArea, inline1, mine.get());
+    KwPtr<Area> elsewhere = make(KN_InlineArea, inline2);
+    for (Area* a : { mine.get(), child.get() })
+        a->setFlag(AreaFlag::MAY_BE_DESTINATION, true);
+    mine->setTrait(FPName(KN_id), KwValue(UnicodeString(u"a"), KW_UNIT_TEXT));
+    child->setTrait(FPName(KN_id), KwValue(UnicodeString(u"b"), KW_UNIT_TEXT));
+    ctx->setAreaId(KwName("a"), mine.get());
+    ctx->setPassAreaId(KwName("a"), mine.get());
+    ctx->setAreaId(KwName("b"), elsewhere.get()); // the map holds another area for b
+    ctx->setCurrentArea(mine.get());
+    ctx->leaveArea(mine.get());
+    EXPECT_FALSE(ctx->getIdAreaMap()->contains(KwName("a")));
+    EXPECT_FALSE(ctx->getPassIdAreaMap()->contains(KwName("a")));
+    EXPECT_EQ(ctx->getAreaById(KwName("b")), elsewhere.get());
+    EXPECT_EQ(ctx->getCurrentArea(), parent.get());
+    EXPECT_EQ(mine->getParentNode(), nullptr);
+}
+
+TEST_F(AreaStackTest, CreateAreaRegistersIdsInTheFirstPass)
+{
+    KwPtr<Area> page = make(KN_PageViewportArea, sequence);
+    KwPtr<Area> onPage = make(KN_BlockArea, block, page.get());
+    KwPtr<Area> offPage = make(KN_BlockArea, block);
+
+    struct Case {
+        const char* what;
+        Area* heldBefore; // the id map's area for "outer" before, or none
+        bool expectStored; // the new area replaces it in the id map
+    } cases[] = {
+        { "new id", nullptr, true },
+        { "held on a page", onPage.get(), false },
+        { "held on no page", offPage.get(), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx->getIdAreaMap()->clear();
+        ctx->getPassIdAreaMap()->clear();
+        if (c.heldBefore)
+            ctx->setAreaId(KwName("outer"), c.heldBefore);
+        KwPtr<Area> made = block->createArea(KwName(KN_BlockArea), nullptr);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(ctx->getAreaById(KwName("outer")), c.expectStored ? made.get() : c.heldBefore);
+        EXPECT_EQ(ctx->getPassIdAreaMap()->get(KwName("outer")), made.get());
+        EXPECT_TRUE(made->getFlag(AreaFlag::MAY_BE_DESTINATION));
+    }
+
+    // An area of a child registers the ancestors' ids and carries the id of
+    // the ancestor it stands for.
+    ctx->getIdAreaMap()->clear();
+    ctx->getPassIdAreaMap()->clear();
+    ctx->setAreaId(KwName("i2"), onPage.get());
+    KwNode* text = inline2->getFirstChild();
+    ASSERT_TRUE(text && text->isFO());
+    KwPtr<Area> t = static_cast<FObject*>(text)->createArea(KwName(KN_TextArea), nullptr);
+    EXPECT_EQ(ctx->getAreaById(KwName("i2")), onPage.get());
+    EXPECT_EQ(ctx->getAreaById(KwName("i1")), t.get());
+    EXPECT_EQ(ctx->getAreaById(KwName("outer")), t.get());
+    EXPECT_FALSE(t->getTrait(FPName(KN_id)).isNull());
+
+    // A trial pass registers nothing.
+    ctx->getIdAreaMap()->clear();
+    ctx->setTrialPass(true);
+    block->createArea(KwName(KN_BlockArea), nullptr);
+    ctx->setTrialPass(false);
+    EXPECT_FALSE(ctx->getIdAreaMap()->contains(KwName("outer")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AreaStackTest, PercentageBasesAndUnitsMeasuredOnAreas)
+{
+    KwPtr<Area> page = make(KN_PageViewportArea, sequence);
+    KwPtr<Area> pageRef = make(KN_PageReferenceArea, sequence, page.get());
+    pageRef->setIPDim(KwLength(400));
+    pageRef->setBPDim(KwLength(600));
+    KwPtr<Area> region = make(KN_RegionReferenceArea, block, pageRef.get());
+    region->setIPDim(KwLength(200));
+    region->setBPDim(KwLength(300));
+    ctx->setCurrentArea(region.get());
+    ctx->setCurrentPage(page.get());
+
+    struct Case {
+        KwNameEnum property;
+        float expected; // NaN: unknown
+    } cases[] = {
+        { KN_inline_progression_dimension, 200 },
+        { KN_block_progression_dimension, 300 },
+        { KN_margin_left, 200 },
+        { KN_start_indent, 200 },
+        { KN_padding_before, 200 },
+        { KN_space_before, NAN },
+        { KN_color, NAN },
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        SCOPED_TRACE(KwName(c.property).toString().toUTF8String(name));
+        const KwValue base = block->getPercentageBase(FPName(c.property), nullptr);
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(base.isNull());
+        else
+            EXPECT_NEAR(KwLength(base).getValue(), c.expected, 0.01);
+    }
+    // Units measured on the page and the reference area.
+    struct Unit {
+        KwUnitType unit;
+        KwNameEnum property;
+        float expected;
+    } units[] = {
+        { KW_UNIT_VW, KN_margin_left, 40 },
+        { KW_UNIT_VH, KN_margin_left, 60 },
+        { KW_UNIT_VMIN, KN_margin_left, 40 },
+        { KW_UNIT_REFERENCE, KN_margin_left, 2000 },
+        { KW_UNIT_REFERENCE, KN_block_progression_dimension, 3000 },
+    };
+    for (const Unit& u : units) {
+        const KwValue v = resolveRelativeUnits(KwValue(10.0f, u.unit), FPName(u.property), block);
+        EXPECT_NEAR(KwLength(v).getValue(), u.expected, 0.01) << int(u.unit);
+    }
+    ctx->setCurrentPage(nullptr);
+    EXPECT_TRUE(resolveRelativeUnits(KwValue(10.0f, KW_UNIT_VW), FPName(KN_margin_left), block).isNull());
+
+    // Without a context nothing is measured.
+    doc.formatter->setContext(nullptr);
+    EXPECT_TRUE(block->getPercentageBase(FPName(KN_margin_left), nullptr).isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AreaStackTest, DeferredTextsWalkedEveryTenthPageAndAtTheEnd)
+{
+    KwPtr<Area> root = make(KN_AreaRoot, doc.root());
+    ctx->pushArea(root.get());
+    auto citation = [&](Area* page, const char16_t* id) {
+        KwPtr<Area> inl = make(KN_InlineArea, inline1, page);
+        KwPtr<Area> text = make(KN_TextArea, inline1, inl.get());
+        text->setTrait(FPName(KN_ref_id), KwValue(UnicodeString(id), KW_UNIT_TEXT));
+        ctx->addUnresolvedArea(text.get());
+    };
+    std::vector<int32_t> walkedAt;
+    for (int32_t n = 1; n <= 25; ++n) {
+        KwPtr<Area> page = make(KN_PageViewportArea, sequence, root.get());
+        page->setTrait(FPName(KN_page_number), KwValue(n));
+        ctx->pushArea(page.get());
+        if (n == 3) {
+            citation(page.get(), u"later");
+            citation(page.get(), u"never");
+        }
+        if (n == 15)
+            ctx->setAreaId(KwName("later"), page.get());
+        const int32_t before = ctx->getResolutionCount();
+        ctx->popArea();
+        if (ctx->getResolutionCount() != before)
+            walkedAt.push_back(n);
+        if (n == 12) {
+            EXPECT_EQ(ctx->getUnresolvedCount(), 2u);
+        }
+    }
+    EXPECT_EQ(walkedAt, (std::vector<int32_t> { 10, 20 }));
+    EXPECT_EQ(ctx->getUnresolvedCount(), 1u); // "later" resolved at page 20
+    doc.drain();
+    const size_t errorsBefore = doc.errors.size();
+    ctx->popArea(); // the root: end of the document
+    EXPECT_EQ(ctx->getResolutionCount(), 3);
+    doc.drain();
+    ASSERT_EQ(doc.errors.size(), errorsBefore + 1);
+    std::string message;
+    // Placed at the citation's object.
+    EXPECT_EQ(doc.errors.back().getMessage().toUTF8String(message),
+        "Unresolved id value: \"never\". (line 1, column 357)");
+    EXPECT_EQ(ctx->getUnresolvedCount(), 1u);
+}
+
+TEST(FObjectHooks, SpacesTrimmedAtBlockEdges)
+{
+    struct Case {
+        const char* content;
+        const char16_t* expected; // the first text after its begin step
+    } cases[] = {
+        { "  a", u"a" },
+        { "a  <fo:inline>b</fo:inline>", u"a  " },
+        { "<fo:block white-space-treatment='preserve'>  a  </fo:block>", u"  a  " },
+    };
+    for (const Case& c : cases) {
+        FOLoaded doc(foDocument(
+            std::string("<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+                        "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+                        "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'>"
+                        "<fo:block>")
+            + c.content + "</fo:block></fo:flow></fo:page-sequence>"));
+        SCOPED_TRACE(c.content);
+        KwPtr<FContext> ctx = makeKw<FContext>();
+        doc.formatter->setContext(ctx.get());
+        KwNode* text = nullptr;
+        for (KwNode* n = doc.root(); n && !text; n = n->getNextInSubtree(doc.root())) {
+            if (n->isText())
+                text = n;
+        }
+        ASSERT_NE(text, nullptr);
+        FObject* fo = static_cast<FObject*>(text);
+        fo->beginFormat();
+        EXPECT_TRUE(fo->getFlag(FOFlag::FORMATTING));
+        EXPECT_FALSE(fo->getFlag(FOFlag::FORMATTED));
+        EXPECT_EQ(fo->getText(), UnicodeString(c.expected));
+        fo->endFormat();
+        EXPECT_FALSE(fo->getFlag(FOFlag::FORMATTING));
+        EXPECT_TRUE(fo->getFlag(FOFlag::FORMATTED));
+    }
+}
+
+} // namespace
