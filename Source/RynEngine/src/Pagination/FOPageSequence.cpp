@@ -266,18 +266,6 @@ void FOPageSequence::finishFormat()
 
 // --- Pages made elsewhere -------------------------------------------------------------
 
-PageViewportArea* FOPageSequence::makePage(Area* breakArea, bool blank, bool last)
-{
-    (void)breakArea;
-    (void)blank;
-    (void)last;
-    return nullptr;
-}
-
-void FOPageSequence::fillOtherRegions()
-{
-}
-
 bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complete, KwNode* next)
 {
     (void)endOfSequence;

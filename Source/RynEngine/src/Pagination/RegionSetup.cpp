@@ -58,12 +58,18 @@ void setPhysicalExtents(Area* area, float width, float height)
     }
 }
 
+// NaN stands for a position that follows from the parent.
+KwLength positionOf(float value)
+{
+    return std::isnan(value) ? KwLength::getAuto() : KwLength(value);
+}
+
 void setRelativePositions(Area* area, float before, float after, float start, float end)
 {
-    area->setPosition(RySide(KN_before), KwLength(before));
-    area->setPosition(RySide(KN_after), KwLength(after));
-    area->setPosition(RySide(KN_start), KwLength(start));
-    area->setPosition(RySide(KN_end), KwLength(end));
+    area->setPosition(RySide(KN_before), positionOf(before));
+    area->setPosition(RySide(KN_after), positionOf(after));
+    area->setPosition(RySide(KN_start), positionOf(start));
+    area->setPosition(RySide(KN_end), positionOf(end));
 }
 
 // The viewport geometry of one region kind.
