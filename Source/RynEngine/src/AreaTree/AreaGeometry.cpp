@@ -367,7 +367,11 @@ KwRectT<KwLength> Area::getFlowRect() const
         return Rect();
     const KwLength limit = getAmountLimit();
     if (!limit.isAuto() && limit.getValue() > kTolerance) {
-        if (isBpIpSwapped()) {
+        // The limit runs along the block-progression direction: down the
+        // page for horizontal writing, across it for vertical writing or
+        // a turned area.
+        const bool blockAcross = getWritingMode().isVerticalText() != isBpIpSwapped();
+        if (!blockAcross) {
             if (limit < r.bottom - r.top)
                 r.bottom = r.top + limit;
         } else if (limit < r.right - r.left) {

@@ -166,13 +166,13 @@ KwLength AbsoluteReferenceArea::getAmountLimit() const
     const Area* parent = getParentArea();
     if (parent && parent->isViewportArea()) {
         if (isBpIpSwapped())
-            return parent->getIPDimRange().getLength() + KwLength(kTolerance);
+            return parent->getIPDimRange().getLength() + KwLength::fromPoints(kTolerance);
         const bool repeatWithHeight = parent->getOverflow() == KN_repeat
             && parent->getFlag(AreaFlag::BPDIM_SPECIFIED);
         if (!repeatWithHeight)
             return parent->getAmountLimit();
     }
-    return getBPDimRange().getLength() + KwLength(kTolerance);
+    return getBPDimRange().getLength() + KwLength::fromPoints(kTolerance);
 }
 
 KwLength AbsoluteReferenceArea::resolveReferenceLength(RySide side, const KwValue& value) const
@@ -182,7 +182,7 @@ KwLength AbsoluteReferenceArea::resolveReferenceLength(RySide side, const KwValu
     if (i < 0)
         return KwLength(0);
     const KwLength reference = i < 2 ? getReferenceBPDim(false, false) : getReferenceIPDim(false, false);
-    return KwLength(reference.getValue() * value.getRealValue());
+    return KwLength::fromPoints(reference.getValue() * value.getRealValue());
 }
 
 // --- Steps ---------------------------------------------------------------------------

@@ -50,26 +50,20 @@ bool precedenceOf(const FObject* region)
 void setPhysicalExtents(Area* area, float width, float height)
 {
     if (area->getWritingMode().isVerticalText()) {
-        area->setIPDim(KwLength(height));
-        area->setBPDim(KwLength(width));
+        area->setIPDim(KwLength::fromPoints(height));
+        area->setBPDim(KwLength::fromPoints(width));
     } else {
-        area->setIPDim(KwLength(width));
-        area->setBPDim(KwLength(height));
+        area->setIPDim(KwLength::fromPoints(width));
+        area->setBPDim(KwLength::fromPoints(height));
     }
-}
-
-// NaN stands for a position that follows from the parent.
-KwLength positionOf(float value)
-{
-    return std::isnan(value) ? KwLength::getAuto() : KwLength(value);
 }
 
 void setRelativePositions(Area* area, float before, float after, float start, float end)
 {
-    area->setPosition(RySide(KN_before), positionOf(before));
-    area->setPosition(RySide(KN_after), positionOf(after));
-    area->setPosition(RySide(KN_start), positionOf(start));
-    area->setPosition(RySide(KN_end), positionOf(end));
+    area->setPosition(RySide(KN_before), KwLength::fromPoints(before));
+    area->setPosition(RySide(KN_after), KwLength::fromPoints(after));
+    area->setPosition(RySide(KN_start), KwLength::fromPoints(start));
+    area->setPosition(RySide(KN_end), KwLength::fromPoints(end));
 }
 
 // The viewport geometry of one region kind.
@@ -91,15 +85,15 @@ void placeViewport(Area* viewport, const RegionFO* region, const Area* page)
         width -= vertical ? in.before + in.after : in.start + in.end;
         height -= vertical ? in.start + in.end : in.before + in.after;
         setPhysicalExtents(viewport, width, height);
-        viewport->setPosition(RySide(KN_top), KwLength(lengthOf(region, KN_margin_top)));
-        viewport->setPosition(RySide(KN_bottom), KwLength(lengthOf(region, KN_margin_bottom)));
-        viewport->setPosition(RySide(KN_left), KwLength(lengthOf(region, KN_margin_left)));
-        viewport->setPosition(RySide(KN_right), KwLength(lengthOf(region, KN_margin_right)));
+        viewport->setPosition(RySide(KN_top), KwLength::fromPoints(lengthOf(region, KN_margin_top)));
+        viewport->setPosition(RySide(KN_bottom), KwLength::fromPoints(lengthOf(region, KN_margin_bottom)));
+        viewport->setPosition(RySide(KN_left), KwLength::fromPoints(lengthOf(region, KN_margin_left)));
+        viewport->setPosition(RySide(KN_right), KwLength::fromPoints(lengthOf(region, KN_margin_right)));
         const float grow[4] = { in.before, in.after, in.start, in.end };
         const KwNameEnum sides[4] = { KN_before, KN_after, KN_start, KN_end };
         for (int i = 0; i < 4; ++i) {
             const RySide side(sides[i]);
-            viewport->setPosition(side, KwLength(viewport->getPosition(side).getValue() + grow[i]));
+            viewport->setPosition(side, KwLength::fromPoints(viewport->getPosition(side).getValue() + grow[i]));
         }
         return;
     }
@@ -235,7 +229,7 @@ RegionViewportArea* FOPageSequence::setUpRegion(
         } else {
             const float gap = lengthOf(region, KN_column_gap);
             const float width = (mainIPD - gap * float(n - 1)) / float(n);
-            column->setIPDim(KwLength(width));
+            column->setIPDim(KwLength::fromPoints(width));
             column->setPosition(RySide(KN_end), KwLength::getAuto());
         }
     }
