@@ -369,3 +369,51 @@ TEST(FObjectHooks, SpacesTrimmedAtBlockEdges)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AreaStackTest, RestartAreaChoice)
+{
+    KwPtr<Area> page = make(KN_PageViewportArea, sequence);
+    // Blocks in document order; "full" ones lie on the page and have content.
+    auto block = [&](bool onPage, bool content) {
+        KwPtr<Area> a = make(KN_BlockArea, this->block, onPage ? page.get() : nullptr);
+        if (content)
+            make(KN_BlockArea, this->block, a.get());
+        return a;
+    };
+    KwPtr<Area> early = block(true, true);
+    KwPtr<Area> late = block(true, true);
+    KwPtr<Area> empty = block(true, false);
+    KwPtr<Area> loose = block(false, true);
+
+    struct Case {
+        const char* what;
+        Area* kept;
+        Area* offered;
+        Area* expected; // what getRestartArea answers afterwards
+    } cases[] = {
+        { "nothing kept", nullptr, late.get(), late.get() },
+        { "a later one does not replace a placed earlier one", early.get(), late.get(),
+            early.get() },
+        { "an earlier one replaces a later one", late.get(), early.get(), early.get() },
+        { "an empty kept area gives way", empty.get(), late.get(), late.get() },
+        { "an area on no page gives way", loose.get(), early.get(), early.get() },
+        { "null clears an area that is not placed", loose.get(), nullptr, nullptr },
+        { "an empty candidate is kept but not answered", nullptr, empty.get(), nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx->clearRestartArea();
+        ctx->setRestartArea(c.kept);
+        ctx->setRestartArea(c.offered);
+        EXPECT_EQ(ctx->getRestartArea(), c.expected);
+        EXPECT_EQ(ctx->hasRestartArea(), c.expected != nullptr);
+    }
+    // Flushing checks the kept area (no restart is possible yet) and forgets it.
+    ctx->setRestartArea(early.get());
+    ctx->flushPendingReflow();
+    EXPECT_FALSE(ctx->hasRestartArea());
+}
+
+} // namespace

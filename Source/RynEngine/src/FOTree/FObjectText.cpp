@@ -1,6 +1,7 @@
-// The typographic answers formatting objects give text layout: white-space
+// The typographic answers formatting objects give text layout: the font,
+// white-space
 // traits, punctuation, spacing, kerning, ligature and justification flag
-// words, glyph features, the font, and the text transformations.
+// words, glyph features and the text transformations.
 #include <RynEngine/FOTree/FObject.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
@@ -10,6 +11,7 @@
 
 #include <RynCommon/RyLang.h>
 #include <RynCommon/RyScript.h>
+#include <RynFont/RyFont.h>
 #include <RynFont/RyFontManager.h>
 
 #include <KwCommon/KwNameEnum.h>
@@ -99,6 +101,12 @@ RySettings* settingsOf(const FObject* o)
     return f ? f->getSettings() : nullptr;
 }
 
+RynFont::RyFontManager* fontManagerOf(const FObject* o)
+{
+    RySettings* s = settingsOf(o);
+    return s ? s->getFontManager() : nullptr;
+}
+
 // The language of the object's text; null when none is set.
 RynCommon::RyLang languageOf(const FObject* o)
 {
@@ -124,6 +132,49 @@ bool isVerticalMode(KwWritingMode mode)
 }
 
 } // namespace
+
+// --- Fonts ----------------------------------------------------------------------
+
+// The font of the object's text for a script, language and character
+// (0xFFFF: none in particular) at a fallback level.
+RynFont::RyFont* FObject::selectFont(const RynCommon::RyScript& script,
+    const RynCommon::RyLang& lang, int32_t c, int32_t fallbackLevel) const
+{
+    RynFont::RyFontManager* fm = fontManagerOf(this);
+    if (!fm)
+        return nullptr;
+    RynCommon::RyScript useScript = script;
+    if (script.getCode() == -1)
+        useScript = RynCommon::RyScript(valueText(getComputedProperty(FPName(KN_script))));
+    const RynCommon::RyLang useLang = lang.isNullLang() ? languageOf(this) : lang;
+    const KwValue weight = getComputedProperty(FPName(KN_font_weight));
+    return fm->selectFontEx(valueText(getComputedProperty(FPName(KN_font_family))), getWritingMode(),
+        useScript, useLang, c, fallbackLevel,
+        weight.isNumeric() ? static_cast<int>(weight.getRealValue()) : 400,
+        KwName(getComputedProperty(FPName(KN_font_style)).getNameValue()),
+        getComputedProperty(FPName(KN_font_stretch)), KwName(KN_none));
+}
+
+// A number is the ratio itself; a font name gives that font's x-height
+// ratio; anything else none.
+float FObject::getFontSizeAdjust() const
+{
+    const KwValue v = getComputedProperty(FPName(KN_font_size_adjust));
+    if (v.isNumeric())
+        return static_cast<float>(v.getRealValue());
+    if (!v.isString())
+        return 0;
+    RynFont::RyFontManager* fm = fontManagerOf(this);
+    if (!fm)
+        return 0;
+    try {
+        RynFont::RyFont* font = fm->createFont(KwName(v.getStringValue()), 400,
+            KwFontService_NS::FS_STYLE_NORMAL, KwWritingMode(), KwValue(KN_normal));
+        return font ? font->getXHeight() : 0;
+    } catch (const KwError&) {
+        return 0;
+    }
+}
 
 // --- White space -----------------------------------------------------------------
 

@@ -35,17 +35,23 @@ void FContextSaver::enter(FContext* context, bool keepValues)
     context->restartArea_ = nullptr;
 }
 
+// The outer loop state with the outer text splitter, bidi manager and open
+// change bars.
+void FContextSaver::putStateBack()
+{
+    context_->copyState(*clone_);
+    context_->textSplitter_ = clone_->textSplitter_;
+    context_->bidiManager_ = clone_->bidiManager_;
+    context_->openChangeBars_ = clone_->openChangeBars_;
+}
+
 void FContextSaver::restore()
 {
     if (context_ && clone_) {
-        if (context_->trialPass_) {
+        if (context_->trialPass_)
             context_->copyAll(*clone_);
-        } else {
-            context_->copyState(*clone_);
-            context_->textSplitter_ = clone_->textSplitter_;
-            context_->bidiManager_ = clone_->bidiManager_;
-            context_->openChangeBars_ = clone_->openChangeBars_;
-        }
+        else
+            putStateBack();
     }
     context_ = nullptr;
     clone_ = nullptr;
@@ -56,10 +62,7 @@ void FContextSaver::keepPosition()
     if (context_ && clone_) {
         clone_->treeIterator_ = context_->treeIterator_;
         clone_->pendingStart_ = context_->pendingStart_;
-        context_->copyState(*clone_);
-        context_->textSplitter_ = clone_->textSplitter_;
-        context_->bidiManager_ = clone_->bidiManager_;
-        context_->openChangeBars_ = clone_->openChangeBars_;
+        putStateBack();
     }
     context_ = nullptr;
     clone_ = nullptr;

@@ -13,9 +13,6 @@ class FContext;
 // Brackets a nested formatting pass: keeps the context and a clone of its
 // state, and puts the outer state back when the pass ends (a trial pass
 // gets the whole context back, other passes the loop state).
-//
-// Declared here for the layout code that uses it; the operations come with
-// the formatting context's main loop.
 class RYNENGINE_API FContextSaver {
 public:
     // noBreak: page breaks are refused during the pass.
@@ -33,6 +30,8 @@ public:
     void keepPosition();
 
 private:
+    void putStateBack();
+
     KwPtr<FContext> context_;
     KwPtr<FContext> clone_;
     bool noBreak_;
