@@ -138,6 +138,9 @@ class RYNENGINE_API PageViewportArea : public AbsoluteViewportArea {
     void setBlankPage(bool on) { flags_[0] = uint8_t(on ? flags_[0] | 1 : flags_[0] & ~1); }
     bool hasContent() const { return (flags_[0] & 2) != 0; }
     void setHasContent(bool on) { flags_[0] = uint8_t(on ? flags_[0] | 2 : flags_[0] & ~2); }
+    // Set when the page has been output (it may then be freed).
+    bool isOutputDone() const { return flags_[1] != 0; }
+    void setOutputDone(bool on) { flags_[1] = on ? 1 : 0; }
 
     void setAbsPageNumber(int32_t number) { absPageNumber_ = number; }
     void setFOPageMaster(FObject* master);

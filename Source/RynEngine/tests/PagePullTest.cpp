@@ -1,0 +1,123 @@
+// The page pull: pages handed out one at a time, the renderer's totals,
+// output marks, and the freeing of output pages on long documents.
+#include "PaginationTestSupport.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/AreaTree.h>
+
+#include <gtest/gtest.h>
+
+using namespace KwCommonNS;
+using namespace RynEngine;
+
+namespace {
+
+std::string document(int sequences)
+{
+    std::string s = "<fo:layout-master-set><fo:simple-page-master master-name='p' "
+                    "page-width='200pt' page-height='300pt'><fo:region-body/>"
+                    "</fo:simple-page-master></fo:layout-master-set>";
+    for (int i = 0; i < sequences; ++i)
+        s += "<fo:page-sequence master-reference='p'><fo:flow flow-name='xsl-region-body'/>"
+             "</fo:page-sequence>";
+    return s;
+}
+
+int countPages(const Formatter* f)
+{
+    int n = 0;
+    Area* root = f->getAreaTree()->getAreaRoot();
+    for (Area* a = root ? root->getFirstChildArea() : nullptr; a; a = a->getNextSiblingArea())
+        n += kw_cast<PageViewportArea>(a) && a->getFirstChild() ? 1 : 0;
+    return n;
+}
+
+int countSequences(const FOLoaded& doc)
+{
+    int n = 0;
+    for (KwNode* c = doc.root()->getFirstChild(); c; c = c->getNextSibling())
+        n += c->isFO() && c->getLocalName() == KwName("page-sequence") ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(PagePullTest, ThreeSequencesGiveThreePagesThenNull)
+{
+    FOLoaded doc(foDocument(document(3)));
+    Formatter* f = doc.formatter.get();
+    f->setKeepDomTree(true);
+    f->startFormatting();
+    for (int expected = 1; expected <= 3; ++expected) {
+        Area* page = f->nextPage();
+        ASSERT_NE(page, nullptr) << expected;
+        EXPECT_EQ(page->getAbsPageNumber(), expected);
+        EXPECT_TRUE(page->isFinished());
+        EXPECT_LE(f->getTotalPagesForRenderer(), expected);
+    }
+    EXPECT_EQ(f->nextPage(), nullptr);
+    EXPECT_TRUE(f->isDoneFormatting());
+    EXPECT_FALSE(f->hasError());
+    EXPECT_EQ(f->getTotalPages(), 3);
+    EXPECT_EQ(f->getTotalPagesForRenderer(), 3);
+    // Kept trees: every page can still be found.
+    ASSERT_NE(f->getPage(2), nullptr);
+    EXPECT_EQ(f->getPage(2)->getAbsPageNumber(), 2);
+    EXPECT_EQ(f->getPageForRender(1)->getAbsPageNumber(), 1);
+    EXPECT_EQ(f->getPageForRender(3)->getAbsPageNumber(), 3);
+    // Output marks of anything but a page are ignored.
+    f->setDoneOutput(nullptr);
+    KwPtr<Area> block = f->getAreaTree()->createArea(KwName(KN_BlockArea), doc.root());
+    f->setDoneOutput(block.get());
+    EXPECT_EQ(countPages(f), 3);
+}
+
+TEST(PagePullTest, OutputPagesAreFreedWhileFormattingRuns)
+{
+    constexpr int kSequences = 2000;
+    FOLoaded doc(foDocument(document(kSequences)));
+    Formatter* f = doc.formatter.get();
+    f->startFormatting();
+    int pages = 0;
+    int mostHeld = 0;
+    int mostOldSequences = 0;
+    while (Area* page = f->nextPage()) {
+        ++pages;
+        EXPECT_EQ(page->getAbsPageNumber(), pages);
+        f->setDoneOutput(page);
+        mostHeld = std::max(mostHeld, countPages(f));
+        // Sequences still in the FO tree beyond those not yet laid out.
+        if (pages % 100 == 0)
+            mostOldSequences = std::max(mostOldSequences, countSequences(doc) - (kSequences - pages));
+    }
+    EXPECT_EQ(pages, kSequences);
+    EXPECT_TRUE(f->isDoneFormatting());
+    EXPECT_LE(mostHeld, 3);
+    // Sequences before the pages held are gone from the FO tree.
+    EXPECT_LE(mostOldSequences, 3);
+}
+
+TEST(PagePullTest, KeptTreesFreeNothing)
+{
+    FOLoaded doc(foDocument(document(5)));
+    Formatter* f = doc.formatter.get();
+    f->setKeepDomTree(true);
+    f->startFormatting();
+    while (Area* page = f->nextPage())
+        f->setDoneOutput(page);
+    EXPECT_EQ(countPages(f), 5);
+    EXPECT_EQ(countSequences(doc), 5);
+    ASSERT_NE(f->getPage(2), nullptr);
+}
+
+TEST(PagePullTest, AbortEndsTheRun)
+{
+    FOLoaded doc(foDocument(document(4)));
+    Formatter* f = doc.formatter.get();
+    f->startFormatting();
+    ASSERT_NE(f->nextPage(), nullptr);
+    f->abortFormatting();
+    Area* next = f->nextPage();
+    EXPECT_TRUE(next == nullptr || next->getAbsPageNumber() == 2);
+    EXPECT_EQ(f->nextPage(), nullptr);
+}
