@@ -121,3 +121,42 @@ TEST(PagePullTest, AbortEndsTheRun)
     EXPECT_TRUE(next == nullptr || next->getAbsPageNumber() == 2);
     EXPECT_EQ(f->nextPage(), nullptr);
 }
+
+TEST(PagePullTest, TwoPassFormattingGivesTheSamePages)
+{
+    FOLoaded doc(foDocument(document(3)));
+    Formatter* f = doc.formatter.get();
+    f->prepareTwoPassFormatting(1);
+    f->startFormatting();
+    int first = 0;
+    for (int guard = 0; !f->isDoneFormatting() && guard < 100; ++guard) {
+        Area* page = f->nextPage();
+        if (!page)
+            break;
+        ++first;
+        f->setDoneOutput(page);
+    }
+    EXPECT_EQ(first, 3);
+    f->prepareTwoPassFormatting(2);
+    EXPECT_EQ(f->getTwoPassState(), 2);
+    f->startFormatting();
+    int second = 0;
+    while (Area* page = f->nextPage()) {
+        EXPECT_EQ(page->getAbsPageNumber(), ++second);
+        f->setDoneOutput(page);
+    }
+    EXPECT_EQ(second, 3);
+    EXPECT_FALSE(f->hasError());
+    EXPECT_TRUE(f->isDoneFormatting());
+}
+
+TEST(PagePullTest, StartWithoutARootThrows)
+{
+    FOLoaded doc("<nothing/>");
+    try {
+        doc.formatter->startFormatting();
+        ADD_FAILURE() << "no error";
+    } catch (const KwError& e) {
+        EXPECT_EQ(e.getErrorCode(), 0x3805);
+    }
+}

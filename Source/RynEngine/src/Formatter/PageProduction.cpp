@@ -11,6 +11,8 @@
 
 #include <RynFont/RyFontManager.h>
 
+#include <KwCommon/KwXmlParser.h>
+
 namespace RynEngine {
 
 namespace {
@@ -251,23 +253,54 @@ void Formatter::abortFormatting()
 
 void Formatter::clearTrees()
 {
+    // One formatter of the process at a time.
+    static KwLock clearLock;
+    KwMutex hold(clearLock);
     context_ = nullptr;
     currentPage_ = nullptr;
     renderPage_ = nullptr;
+    if (areaTree_)
+        while (KwNode* child = areaTree_->getLastChild())
+            areaTree_->removeChild(child);
     areaTree_ = nullptr;
+    if (foTree_)
+        while (KwNode* child = foTree_->getLastChild())
+            foTree_->removeChild(child);
     foTree_ = nullptr;
 }
 
 void Formatter::prepareTwoPassFormatting(int32_t pass)
 {
-    twoPassState_ = pass == 2 ? 2 : 1;
     if (pass == 2) {
-        // The second pass starts on a fresh area tree with the first pass's
-        // context; the trees of the first pass are no longer needed.
+        freeDomTreeDoneOutput();
+        // The second pass takes over the ids of the first; the empty name
+        // stands for the first pass's area root.
+        KwPtr<FContext> old = context_;
+        KwPtr<FContext> fresh = makeKw<FContext>();
+        if (old) {
+            fresh->setIdAreaMaps(old->getIdAreaMap(), old->getPassIdAreaMap());
+            if (areaTree_)
+                fresh->setPassAreaId(KwName(), areaTree_->getAreaRoot());
+        }
+        context_ = fresh;
         currentPage_ = nullptr;
         renderPage_ = nullptr;
-        areaTree_ = nullptr;
+        if (areaTree_)
+            while (KwNode* child = areaTree_->getLastChild())
+                areaTree_->removeChild(child);
+        if (foTree_) {
+            while (KwNode* child = foTree_->getLastChild())
+                foTree_->removeChild(child);
+            if (KwXmlParser* parser = foTree_->getParser()) {
+                parser->rewind();
+                foTree_->loadFromParser();
+            }
+        }
     }
+    twoPassState_ = pass;
+    if (foTree_)
+        if (KwXmlParser* parser = foTree_->getParser())
+            parser->setAutoClose(twoPassState_ != 1);
 }
 
 void Formatter::freeDomTreeDoneOutput()
