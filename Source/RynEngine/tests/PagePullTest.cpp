@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace KwCommonNS;
 using namespace RynEngine;
 
@@ -159,4 +162,48 @@ TEST(PagePullTest, StartWithoutARootThrows)
     } catch (const KwError& e) {
         EXPECT_EQ(e.getErrorCode(), 0x3805);
     }
+}
+
+TEST(PagePullTest, ARendererThreadTakesEveryPageOnceInOrder)
+{
+    constexpr int kSequences = 60;
+    FOLoaded doc(foDocument(document(kSequences)));
+    Formatter* f = doc.formatter.get();
+    f->startFormatting();
+    std::atomic<bool> formatted{false};
+    std::vector<int32_t> seen;
+    std::thread renderer([&] {
+        int32_t n = 1;
+        for (;;) {
+            const bool last = formatted.load();
+            if (f->getTotalPagesForRenderer() < n) {
+                if (last)
+                    break;
+                std::this_thread::yield();
+                continue;
+            }
+            Area* page = f->getPageForRender(n);
+            ASSERT_NE(page, nullptr) << n;
+            seen.push_back(page->getAbsPageNumber());
+            // Read what a renderer reads: traits and rectangles of every area.
+            for (KwNode* node = page; node; node = node->getNextInSubtree(page)) {
+                if (!node->isArea())
+                    continue;
+                auto* area = static_cast<Area*>(node);
+                (void)area->getTrait(FPName(KN_background_color));
+                (void)area->getContentRect();
+            }
+            f->setDoneOutput(page);
+            ++n;
+        }
+    });
+    int pulled = 0;
+    while (f->nextPage())
+        ++pulled;
+    formatted = true;
+    renderer.join();
+    EXPECT_EQ(pulled, kSequences);
+    ASSERT_EQ(seen.size(), size_t(kSequences));
+    for (int i = 0; i < kSequences; ++i)
+        EXPECT_EQ(seen[i], i + 1);
 }

@@ -77,9 +77,13 @@ void Formatter::startFormatting()
 
 Area* Formatter::nextPage()
 {
+    KwMutex hold(pageLock_);
     const int32_t n = getCurrentAbsPageNumber() + 1;
     Area* page = nullptr;
     for (;;) {
+        // A rendering thread may look at the pages between two steps.
+        hold.unlock();
+        hold.lock();
         page = getPage(n);
         if (page && page->isFinished() && !page->isLoading()
             && (!context_ || !context_->hasRestartArea()))
@@ -129,6 +133,7 @@ bool Formatter::hasNextPage() const
 
 Area* Formatter::getPage(int32_t n) const
 {
+    KwMutex hold(pageLock_);
     const int32_t c = getCurrentAbsPageNumber();
     if (n == c)
         return currentPage_.get();
@@ -159,6 +164,7 @@ Area* Formatter::getPage(int32_t n) const
 
 Area* Formatter::getPageForRender(int32_t n)
 {
+    KwMutex hold(pageLock_);
     while (renderPage_) {
         const int32_t number = renderPage_->getAbsPageNumber();
         if (number == n)
@@ -173,6 +179,7 @@ Area* Formatter::getPageForRender(int32_t n)
 
 int32_t Formatter::getTotalPages() const
 {
+    KwMutex hold(pageLock_);
     Area* root = areaRootOf(areaTree_.get());
     if (!root)
         return 0;
@@ -190,6 +197,7 @@ int32_t Formatter::getTotalPages() const
 
 int32_t Formatter::getTotalPagesForRenderer() const
 {
+    KwMutex hold(pageLock_);
     if (!context_)
         return getTotalPages();
     const int32_t total = getTotalPages();
@@ -200,6 +208,7 @@ int32_t Formatter::getTotalPagesForRenderer() const
 
 bool Formatter::isDoneFormatting() const
 {
+    KwMutex hold(pageLock_);
     if (getTotalPages() == 0)
         return false;
     Area* root = areaRootOf(areaTree_.get());
@@ -212,6 +221,7 @@ bool Formatter::isDoneFormatting() const
 
 void Formatter::setDoneFormatting(bool renderingError)
 {
+    KwMutex hold(pageLock_);
     Area* root = areaRootOf(areaTree_.get());
     if (!root)
         return;
@@ -229,6 +239,7 @@ bool Formatter::isRenderingError() const
 
 void Formatter::setDoneOutput(Area* area)
 {
+    KwMutex hold(pageLock_);
     PageViewportArea* page = asPage(area);
     if (!page)
         return;
@@ -239,6 +250,7 @@ void Formatter::setDoneOutput(Area* area)
 
 void Formatter::resetPage(int32_t n)
 {
+    KwMutex hold(pageLock_);
     if (n == 0) {
         currentPage_ = nullptr;
         return;
@@ -305,6 +317,7 @@ void Formatter::prepareTwoPassFormatting(int32_t pass)
 
 void Formatter::freeDomTreeDoneOutput()
 {
+    KwMutex hold(pageLock_);
     Area* root = areaRootOf(areaTree_.get());
     if (!root)
         return;

@@ -263,6 +263,10 @@ private:
     // with the page sequences that made only those pages.
     void freeDomTreeDoneOutput();
     std::atomic<bool> aborted_{false};
+    // Guards the page list between the formatting thread (loop steps, the
+    // current page, freeing) and a rendering thread (page look-ups, output
+    // marks).
+    mutable KwLock pageLock_;
 
 protected:
     UnicodeString styleSheetTitle_;
