@@ -33,10 +33,11 @@ std::string generate(long elements)
 {
     static const char* sizes[] = { "10pt", "12pt", "9pt", "1.2em" };
     static const char* aligns[] = { "start", "justify", "center", "end" };
-    std::string s = "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\">"
-                    "<fo:layout-master-set><fo:simple-page-master master-name=\"m\">"
-                    "<fo:region-body margin=\"2cm\"/></fo:simple-page-master></fo:layout-master-set>"
-                    "<fo:page-sequence master-reference=\"m\"><fo:flow flow-name=\"xsl-region-body\">";
+    std::string s
+        = "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\">"
+          "<fo:layout-master-set><fo:simple-page-master master-name=\"m\">"
+          "<fo:region-body margin=\"2cm\"/></fo:simple-page-master></fo:layout-master-set>"
+          "<fo:page-sequence master-reference=\"m\"><fo:flow flow-name=\"xsl-region-body\">";
     long made = 0;
     for (long i = 0; made < elements; ++i) {
         s += "<fo:block font-size=\"";

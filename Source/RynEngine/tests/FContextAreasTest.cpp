@@ -276,7 +276,8 @@ TEST_F(AreaStackTest, PercentageBasesAndUnitsMeasuredOnAreas)
         EXPECT_NEAR(KwLength(v).getValue(), u.expected, 0.01) << int(u.unit);
     }
     ctx->setCurrentPage(nullptr);
-    EXPECT_TRUE(resolveRelativeUnits(KwValue(10.0f, KW_UNIT_VW), FPName(KN_margin_left), block).isNull());
+    EXPECT_TRUE(
+        resolveRelativeUnits(KwValue(10.0f, KW_UNIT_VW), FPName(KN_margin_left), block).isNull());
 
     // Without a context nothing is measured.
     doc.formatter->setContext(nullptr);
@@ -339,14 +340,18 @@ TEST(FObjectHooks, SpacesTrimmedAtBlockEdges)
     } cases[] = {
         { "  a", u"a" },
         { "a  <fo:inline>b</fo:inline>", u"a  " },
+        { "\n  a", u"\n  a" },
+        { "<fo:block kwr:remove-leading-linefeed='true'>\n  a</fo:block>", u"a" },
+        { "<fo:block kwr:remove-leading-linefeed='false'>\n  a</fo:block>", u"\n  a" },
         { "<fo:block white-space-treatment='preserve'>  a  </fo:block>", u"  a  " },
     };
     for (const Case& c : cases) {
         FOLoaded doc(foDocument(
-            std::string("<fo:layout-master-set><fo:simple-page-master master-name='m'>"
-                        "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
-                        "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'>"
-                        "<fo:block>")
+            std::string(
+                "<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+                "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+                "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'>"
+                "<fo:block>")
             + c.content + "</fo:block></fo:flow></fo:page-sequence>"));
         SCOPED_TRACE(c.content);
         KwPtr<FContext> ctx = makeKw<FContext>();

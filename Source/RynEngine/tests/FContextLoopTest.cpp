@@ -24,7 +24,10 @@ namespace {
 class RecordingFO : public FObject {
 public:
     RecordingFO(KwDocument* doc, KwNameEnum name, int tag, std::vector<std::string>* log)
-        : FObject(doc, KwName(name)), name_(name), tag_(tag), log_(log)
+        : FObject(doc, KwName(name))
+        , name_(name)
+        , tag_(tag)
+        , log_(log)
     {
     }
     KwName getFOName() const override { return KwName(name_); }
@@ -93,8 +96,9 @@ std::string sequenceDocument(const std::string& attributes)
     return foDocument("<fo:layout-master-set><fo:simple-page-master master-name=\"m\">"
                       "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
                       "<fo:page-sequence master-reference=\"m\" "
-        + attributes + "><fo:flow flow-name=\"xsl-region-body\"><fo:block/></fo:flow>"
-                       "</fo:page-sequence>");
+        + attributes
+        + "><fo:flow flow-name=\"xsl-region-body\"><fo:block/></fo:flow>"
+          "</fo:page-sequence>");
 }
 
 TEST_F(LoopFixture, VisitsEveryObjectOnEntryAndExitInDocumentOrder)
@@ -104,8 +108,9 @@ TEST_F(LoopFixture, VisitsEveryObjectOnEntryAndExitInDocumentOrder)
     add(KN_block, a);
     add(KN_block, root);
     ctx->initialize(root);
-    EXPECT_EQ(runAll(), (Log { "b0", "f0", "b1", "f1", "b2", "f2", "F2", "e2", "F1", "e1", "b3",
-                            "f3", "F3", "e3", "F0", "e0" }));
+    EXPECT_EQ(runAll(),
+        (Log { "b0", "f0", "b1", "f1", "b2", "f2", "F2", "e2", "F1", "e1", "b3", "f3", "F3", "e3",
+            "F0", "e0" }));
     for (auto& n : nodes) {
         EXPECT_TRUE(n->getFlag(FOFlag::FORMATTED));
         EXPECT_FALSE(n->getFlag(FOFlag::FORMATTING));

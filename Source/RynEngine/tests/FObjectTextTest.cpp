@@ -34,7 +34,9 @@ constexpr uint32_t tag(const char (&s)[5])
         | (uint32_t(uint8_t(s[2])) << 8) | uint32_t(uint8_t(s[3]));
 }
 
-void none(RySettings&) { }
+void none(RySettings&)
+{
+}
 
 TEST(FObjectText, FlagWordsAsTable)
 {
@@ -62,10 +64,13 @@ TEST(FObjectText, FlagWordsAsTable)
         { "kwr:punctuation-trim='start fancy'", none, trim, 64 },
         { "kwr:punctuation-trim='auto'", [](RySettings& s) { s.setPunctuationTrimJ(true); }, trim,
             1 | 4 | 32 },
-        { "kwr:punctuation-trim='auto'", [](RySettings& s) { s.setPunctuationTrimJ(false); }, trim, 0 },
+        { "kwr:punctuation-trim='auto'", [](RySettings& s) { s.setPunctuationTrimJ(false); }, trim,
+            0 },
         { "kwr:text-autospace='ideograph-alpha ideograph-space'", none, autospace, 130 },
-        { "kwr:text-autospace='auto'", [](RySettings& s) { s.setTextAutospaceJ(true); }, autospace, 3 },
-        { "kwr:text-autospace='auto'", [](RySettings& s) { s.setTextAutospaceJ(false); }, autospace, 0 },
+        { "kwr:text-autospace='auto'", [](RySettings& s) { s.setTextAutospaceJ(true); }, autospace,
+            3 },
+        { "kwr:text-autospace='auto'", [](RySettings& s) { s.setTextAutospaceJ(false); }, autospace,
+            0 },
         { "kwr:kerning-mode='pair'", none, kern, 0x10000 },
         { "kwr:kerning-mode='auto'",
             [](RySettings& s) {

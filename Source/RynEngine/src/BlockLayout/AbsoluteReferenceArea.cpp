@@ -131,34 +131,33 @@ RySpace AbsoluteReferenceArea::getSpace(RySide side) const
 
 // --- Dimensions ----------------------------------------------------------------------
 
-RyLengthRange AbsoluteReferenceArea::getBPDimRange() const
+// The stored range, else the parent's range along the same axis less the
+// positions on that axis, bounded by the stored minimum and maximum.
+RyLengthRange AbsoluteReferenceArea::derivedRange(bool block) const
 {
-    const RyLengthRange& stored = getStoredBPDimRange();
+    const RyLengthRange& stored = block ? getStoredBPDimRange() : getStoredIPDimRange();
     if (!stored.getLength().isAuto())
         return stored;
     const Area* parent = getParentArea();
     if (!isReferenceOrViewport(parent))
         return stored;
-    RyLengthRange range = !isBpIpSwapped()
-        ? parent->getBPDimRange() - positionRange(sides_[0]) - positionRange(sides_[1])
-        : parent->getIPDimRange() - positionRange(sides_[2]) - positionRange(sides_[3]);
+    // Turned against the parent, the block axis is the parent's inline one.
+    const bool parentBlock = block != isBpIpSwapped();
+    const int32_t first = parentBlock ? 0 : 2; // before and after, or start and end
+    RyLengthRange range = (parentBlock ? parent->getBPDimRange() : parent->getIPDimRange())
+        - positionRange(sides_[first]) - positionRange(sides_[first + 1]);
     range.limitMinMaxValue(stored);
     return range;
 }
 
+RyLengthRange AbsoluteReferenceArea::getBPDimRange() const
+{
+    return derivedRange(true);
+}
+
 RyLengthRange AbsoluteReferenceArea::getIPDimRange() const
 {
-    const RyLengthRange& stored = getStoredIPDimRange();
-    if (!stored.getLength().isAuto())
-        return stored;
-    const Area* parent = getParentArea();
-    if (!isReferenceOrViewport(parent))
-        return stored;
-    RyLengthRange range = !isBpIpSwapped()
-        ? parent->getIPDimRange() - positionRange(sides_[2]) - positionRange(sides_[3])
-        : parent->getBPDimRange() - positionRange(sides_[0]) - positionRange(sides_[1]);
-    range.limitMinMaxValue(stored);
-    return range;
+    return derivedRange(false);
 }
 
 KwLength AbsoluteReferenceArea::getAmountLimit() const

@@ -1,5 +1,7 @@
 #include <RynEngine/FOTree/FORegionElements.h>
 
+#include "FONodeTests.h"
+
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FOPlaceholders.h>
 #include <RynEngine/Formatter/FContext.h>
@@ -8,21 +10,6 @@
 namespace RynEngine {
 
 namespace {
-
-KwNameEnum nameOf(const KwNode* n)
-{
-    return n && n->isFO() ? static_cast<KwNameEnum>(n->getFOName()) : KN__empty;
-}
-
-bool isFONamed(const KwNode* n, KwNameEnum name)
-{
-    return n && n->isFO() && !n->isKWRO() && nameOf(n) == name;
-}
-
-FObject* asFO(KwNode* n)
-{
-    return n && n->isFO() ? static_cast<FObject*>(n) : nullptr;
-}
 
 KwName computedName(const FObject* fo, KwNameEnum property)
 {
@@ -68,7 +55,7 @@ void reportDuplicateSpecifiers(FObject* specifier, KwNameEnum reference, KwNameE
     const UnicodeString mapName = map->getComputedProperty(FPName(KN_flow_map_name)).getStringValue();
     auto check = [&](KwNode* n) {
         FObject* earlier = asFO(n);
-        if (earlier && nameOf(earlier) == nameOf(specifier)
+        if (earlier && foNameOf(earlier) == foNameOf(specifier)
             && earlier->getComputedProperty(FPName(reference)).getNameValue() == name)
             specifier->reportError(code, mapName, name.toString());
     };
@@ -114,7 +101,7 @@ KwNameList FORegionBody::getSpecificProperties() const
 bool FORegionBody::isValidChild(KwNode* child, KwNode* previous) const
 {
     (void)previous;
-    return child->isKWRO() && nameOf(child) == KN_kwr_footnote_region;
+    return child->isKWRO() && foNameOf(child) == KN_kwr_footnote_region;
 }
 
 FORegionBefore::~FORegionBefore() = default;

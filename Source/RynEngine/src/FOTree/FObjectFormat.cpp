@@ -51,15 +51,26 @@ void trimSpaces(FObject* text, FContext* ctx)
     UnicodeString s = text->getText();
     if (s.isEmpty())
         return;
+    bool changed = false;
+    // A first text that starts with a linefeed loses it where the parent asks.
+    KwNode* parentNode = text->getParentNode();
+    if (s.charAt(0) == u'\n' && parentNode && parentNode->isFO()
+        && parentNode->getFirstChild() == text) {
+        const KwValue remove = static_cast<FObject*>(parentNode)
+                                   ->getComputedProperty(FPName(KN_kwr_remove_leading_linefeed));
+        if (isNamed(remove, KwName(KN_true))
+            || (isNamed(remove, KwName(KN_auto)) && parentNode->isHTMLSyntax())) {
+            s.remove(0, 1);
+            changed = true;
+        }
+    }
     const KwValue wst = text->getComputedProperty(FPName(KN_white_space_treatment));
-    const bool suppressIgnored
-        = isNamed(text->getComputedProperty(FPName(KN_usage_context_of_suppress_at_line_break)),
-            ignoreKw);
+    const bool suppressIgnored = isNamed(
+        text->getComputedProperty(FPName(KN_usage_context_of_suppress_at_line_break)), ignoreKw);
     const bool collapse
         = isNamed(text->getComputedProperty(FPName(KN_white_space_collapse)), KwName(KN_true));
     LineArea* line = ctx->getCurrentLineArea();
-    bool changed = false;
-    if (s.charAt(0) == u' ') {
+    if (!s.isEmpty() && s.charAt(0) == u' ') {
         bool drop = false;
         if (line && collapse && text->endsWithSpace(line))
             drop = true;

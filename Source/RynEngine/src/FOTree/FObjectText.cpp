@@ -148,8 +148,8 @@ RynFont::RyFont* FObject::selectFont(const RynCommon::RyScript& script,
         useScript = RynCommon::RyScript(valueText(getComputedProperty(FPName(KN_script))));
     const RynCommon::RyLang useLang = lang.isNullLang() ? languageOf(this) : lang;
     const KwValue weight = getComputedProperty(FPName(KN_font_weight));
-    return fm->selectFontEx(valueText(getComputedProperty(FPName(KN_font_family))), getWritingMode(),
-        useScript, useLang, c, fallbackLevel,
+    return fm->selectFontEx(valueText(getComputedProperty(FPName(KN_font_family))),
+        getWritingMode(), useScript, useLang, c, fallbackLevel,
         weight.isNumeric() ? static_cast<int>(weight.getRealValue()) : 400,
         KwName(getComputedProperty(FPName(KN_font_style)).getNameValue()),
         getComputedProperty(FPName(KN_font_stretch)), KwName(KN_none));
@@ -409,13 +409,18 @@ std::pair<uint32_t, int32_t> FObject::getAlternateGlyphFeature() const
         return { 0, 0 };
     int32_t n = 0;
     if (isNumber(t[0], &n))
-        return n < 1 ? std::pair<uint32_t, int32_t>(0, 0) : std::pair<uint32_t, int32_t>(tag("aalt"), n);
+        return n < 1 ? std::pair<uint32_t, int32_t>(0, 0)
+                     : std::pair<uint32_t, int32_t>(tag("aalt"), n);
     int32_t index = 1;
     if (t.size() > 1 && !isNumber(t[1], &index))
         index = 1;
     static constexpr std::pair<const char16_t*, uint32_t> tags[] = {
-        { u"aalt", tag("aalt") }, { u"nalt", tag("nalt") }, { u"lnum", tag("lnum") },
-        { u"onum", tag("onum") }, { u"tnum", tag("tnum") }, { u"pnum", tag("pnum") },
+        { u"aalt", tag("aalt") },
+        { u"nalt", tag("nalt") },
+        { u"lnum", tag("lnum") },
+        { u"onum", tag("onum") },
+        { u"tnum", tag("tnum") },
+        { u"pnum", tag("pnum") },
     };
     for (const auto& [name, value] : tags)
         if (is(t[0], name))
@@ -446,7 +451,8 @@ void FObject::transformText(UnicodeString& t) const
 
     enum : unsigned { U = 1, L = 2, C = 4, CL = 8, F = 16, FV = 32, K = 64 };
     unsigned mode = 0;
-    for (const UnicodeString& k : tokens(valueText(getComputedProperty(FPName(KN_text_transform))))) {
+    for (const UnicodeString& k :
+        tokens(valueText(getComputedProperty(FPName(KN_text_transform))))) {
         if (is(k, u"uppercase"))
             mode = (mode | U) & ~(L | C | CL);
         else if (is(k, u"lowercase"))

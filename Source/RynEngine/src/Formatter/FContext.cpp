@@ -22,8 +22,7 @@ FObject* asFO(KwNode* n)
 
 // The area itself when the predicate holds, else its nearest ancestor area
 // for which it holds.
-template <class Pred>
-Area* selfOrAncestor(Area* a, Pred pred)
+template <class Pred> Area* selfOrAncestor(Area* a, Pred pred)
 {
     for (KwNode* n = a; n && n->isArea(); n = n->getParentNode()) {
         Area* area = static_cast<Area*>(n);
@@ -39,8 +38,8 @@ FContext::FContext()
     : idAreaMap_(makeKw<RyIdAreaMap>())
     , passIdAreaMap_(makeKw<RyIdAreaMap>())
     , footnoteNumberReset_(KN_auto)
-    , quoteStack_ { { UnicodeString(u"\u201C"), UnicodeString(u"\u201D"),
-          UnicodeString(u"\u2018"), UnicodeString(u"\u2019") } }
+    , quoteStack_ { { UnicodeString(u"\u201C"), UnicodeString(u"\u201D"), UnicodeString(u"\u2018"),
+          UnicodeString(u"\u2019") } }
     , quoteDepth_ { 0 }
     , quoteDepth2_ { 0 }
 {
@@ -418,7 +417,8 @@ Area* FContext::getCurrentReferenceArea() const
 
 Area* FContext::getCurrentFlowReferenceArea() const
 {
-    return selfOrAncestor(currentArea_.get(), [](Area* a) { return kw_cast<FlowReferenceArea>(a); });
+    return selfOrAncestor(
+        currentArea_.get(), [](Area* a) { return kw_cast<FlowReferenceArea>(a); });
 }
 
 Area* FContext::getCurrentNormalFlowReferenceArea() const

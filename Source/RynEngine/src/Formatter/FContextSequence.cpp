@@ -45,8 +45,8 @@ int32_t intValue(const KwValue& v, bool* isInt)
     return *isInt ? static_cast<int32_t>(v.getRealValue()) : 0;
 }
 
-void issue(Formatter* f, int32_t code, const UnicodeString& arg, int32_t line = -1,
-    int32_t column = -1)
+void issue(
+    Formatter* f, int32_t code, const UnicodeString& arg, int32_t line = -1, int32_t column = -1)
 {
     if (!f)
         return;
@@ -87,9 +87,10 @@ void FContext::startPageSequence(FObject* sequence)
     lastPageNumber_ = initialPageNumber_ - 1;
 
     // Line-breaking classes.
-    addCharacters(nonStarter_, sequence->getComputedProperty(FPName(KN_append_non_starter_characters)));
-    addCharacters(nonEndOfLine_,
-        sequence->getComputedProperty(FPName(KN_append_non_end_of_line_characters)));
+    addCharacters(
+        nonStarter_, sequence->getComputedProperty(FPName(KN_append_non_starter_characters)));
+    addCharacters(
+        nonEndOfLine_, sequence->getComputedProperty(FPName(KN_append_non_end_of_line_characters)));
 }
 
 void FContext::setCurrentPageMaster(FObject* master)

@@ -1,5 +1,7 @@
 #include <RynEngine/Pagination/FOPageSequence.h>
 
+#include "FOTree/FONodeTests.h"
+
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FOFrameElements.h>
@@ -14,19 +16,9 @@ namespace RynEngine {
 
 namespace {
 
-KwNameEnum nameOf(const KwNode* n)
-{
-    return n && n->isFO() ? static_cast<KwNameEnum>(n->getFOName()) : KN__empty;
-}
-
-bool isFONamed(const KwNode* n, KwNameEnum name)
-{
-    return n && n->isFO() && !n->isKWRO() && nameOf(n) == name;
-}
-
 bool isDocumentInfo(const KwNode* n)
 {
-    return n && n->isKWRO() && nameOf(n) == KN_kwr_document_info;
+    return n && n->isKWRO() && foNameOf(n) == KN_kwr_document_info;
 }
 
 constexpr KwNameEnum sequenceProps[] = { KN_country, KN_flow_map_reference, KN_format,

@@ -2,6 +2,8 @@
 // region.
 #include <RynEngine/Pagination/FOPageSequence.h>
 
+#include "FOTree/FONodeTests.h"
+
 #include <RynEngine/FOTree/FOFrameElements.h>
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
@@ -11,11 +13,6 @@
 namespace RynEngine {
 
 namespace {
-
-FObject* asFO(KwNode* n)
-{
-    return n && n->isFO() ? static_cast<FObject*>(n) : nullptr;
-}
 
 FObject* firstChildFO(const KwNode* parent)
 {

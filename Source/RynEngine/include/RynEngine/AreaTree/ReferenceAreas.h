@@ -59,6 +59,7 @@ protected:
 
 private:
     KwLength derivedPosition(RySide relative) const;
+    RyLengthRange derivedRange(bool block) const;
 
     KwLength sides_[4] = {KwLength::getAuto(), KwLength::getAuto(), KwLength::getAuto(),
                           KwLength::getAuto()};

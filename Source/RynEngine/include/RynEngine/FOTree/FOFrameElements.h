@@ -1,6 +1,6 @@
 #pragma once
 
-#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/FOTree/FOElementMembers.h>
 
 // The document's frame: fo:root, the declarations with fo:color-profile,
 // and the page masters that pagination consults. None of them lays content
@@ -13,22 +13,7 @@ namespace RynEngine {
 // element name and its specific properties. Classes with groups of
 // properties or with children say so themselves; the others keep the
 // defaults (no group, no child).
-#define RYN_FO_FRAME_MEMBERS(cls, nameId)                                                          \
-public:                                                                                            \
-    explicit cls(KwDocument* owner)                                                                \
-        : FObject(owner, KwName::fromRaw(nameId))                                                  \
-    {                                                                                              \
-    }                                                                                              \
-    KwName getFOName() const override                                                              \
-    {                                                                                              \
-        return KwName::fromRaw(nameId);                                                            \
-    }                                                                                              \
-    KwNameList getSpecificProperties() const override;                                             \
-                                                                                                   \
-protected:                                                                                         \
-    ~cls() override;                                                                               \
-                                                                                                   \
-public:
+#define RYN_FO_FRAME_MEMBERS(cls, nameId) RYN_FO_ELEMENT_MEMBERS(cls, FObject, nameId)
 
 // The document's root.
 class RYNENGINE_API FORoot : public FObject {

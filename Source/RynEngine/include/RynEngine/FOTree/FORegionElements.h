@@ -1,6 +1,6 @@
 #pragma once
 
-#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/FOTree/FOElementMembers.h>
 
 #include <map>
 
@@ -42,22 +42,7 @@ private:
     RegionFO* previousRegion_ = nullptr;
 };
 
-#define RYN_FO_LAYOUT_MEMBERS(cls, base, nameId)                                                   \
-public:                                                                                            \
-    explicit cls(KwDocument* owner)                                                                \
-        : base(owner, KwName::fromRaw(nameId))                                                     \
-    {                                                                                              \
-    }                                                                                              \
-    KwName getFOName() const override                                                              \
-    {                                                                                              \
-        return KwName::fromRaw(nameId);                                                            \
-    }                                                                                              \
-    KwNameList getSpecificProperties() const override;                                             \
-                                                                                                   \
-protected:                                                                                         \
-    ~cls() override;                                                                               \
-                                                                                                   \
-public:
+#define RYN_FO_LAYOUT_MEMBERS(cls, base, nameId) RYN_FO_ELEMENT_MEMBERS(cls, base, nameId)
 
 class RYNENGINE_API FORegionBody : public RegionFO {
     KW_DECLARE_TYPE(FORegionBody, RegionFO, 0x85F60E9Fu)

@@ -18,7 +18,7 @@
 namespace RynText {
 class RyTextSplitter;
 class RyBidiManager;
-}
+} // namespace RynText
 
 namespace RynEngine {
 
@@ -248,9 +248,9 @@ private:
     KwPtr<RyIdAreaMap> idAreaMap_;
     KwPtr<RyIdAreaMap> passIdAreaMap_;
     FObject* pageSequence_ = nullptr;
-    int32_t sequenceValues_[4] = {0, 0, 0, 0}; // owned by page-sequence layout
+    int32_t sequenceValues_[4] = { 0, 0, 0, 0 }; // owned by page-sequence layout
     FObject* currentFlow_ = nullptr;
-    int32_t flowValues_[4] = {0, 0, 0, 0}; // owned by page-sequence layout
+    int32_t flowValues_[4] = { 0, 0, 0, 0 }; // owned by page-sequence layout
     KwPtr<FObject> currentPageMaster_;
     KwPtr<FObject> currentSpecifier_;
     KwPtr<FObject> currentConditionalReference_;
@@ -288,7 +288,7 @@ private:
     bool reLayout_ = false;
     KwPtr<Area> restartArea_;
     bool floatMovedInReLayout_ = false;
-    uint8_t trailingFlags_[5] = {0, 0, 0, 0, 0}; // owned by table and float layout
+    uint8_t trailingFlags_[5] = { 0, 0, 0, 0, 0 }; // owned by table and float layout
     int32_t resolutionCount_ = 0;
 };
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <RynEngine/FOTree/FObject.h>
+
+// Small tests on nodes of the FO tree that the element classes share.
+
+namespace RynEngine {
+
+// The element name of a formatting object (ids only); empty for others.
+inline KwNameEnum foNameOf(const KwNode* n)
+{
+    return n && n->isFO() ? static_cast<KwNameEnum>(n->getFOName()) : KN__empty;
+}
+
+// An XSL-FO element (not an extension element) of the name.
+inline bool isFONamed(const KwNode* n, KwNameEnum name)
+{
+    return n && n->isFO() && !n->isKWRO() && foNameOf(n) == name;
+}
+
+inline FObject* asFO(KwNode* n)
+{
+    return n && n->isFO() ? static_cast<FObject*>(n) : nullptr;
+}
+
+} // namespace RynEngine
