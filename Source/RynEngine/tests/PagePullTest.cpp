@@ -207,3 +207,33 @@ TEST(PagePullTest, ARendererThreadTakesEveryPageOnceInOrder)
     for (int i = 0; i < kSequences; ++i)
         EXPECT_EQ(seen[i], i + 1);
 }
+
+TEST(PagePullTest, AQueuedErrorHoldsThePullUntilItIsTaken)
+{
+    // Two alternatives that both match report a warning while the first
+    // page is made; the pull stops there and resumes once it is taken.
+    FOLoaded doc(foDocument(
+        "<fo:layout-master-set><fo:simple-page-master master-name='p' page-width='200pt' "
+        "page-height='300pt'><fo:region-body/></fo:simple-page-master>"
+        "<fo:page-sequence-master master-name='m'><fo:repeatable-page-master-alternatives>"
+        "<fo:conditional-page-master-reference master-reference='p'/>"
+        "<fo:conditional-page-master-reference master-reference='p'/>"
+        "</fo:repeatable-page-master-alternatives></fo:page-sequence-master>"
+        "</fo:layout-master-set>"
+        "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'/>"
+        "</fo:page-sequence>"));
+    Formatter* f = doc.formatter.get();
+    f->setKeepDomTree(true);
+    f->startFormatting();
+    Area* page = f->nextPage();
+    std::vector<int32_t> codes;
+    while (!page && f->hasError()) {
+        codes.push_back(f->popError().getErrorCode());
+        page = f->nextPage();
+    }
+    EXPECT_EQ(codes, std::vector<int32_t>{0x2A17});
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getAbsPageNumber(), 1);
+    EXPECT_EQ(f->nextPage(), nullptr);
+    EXPECT_TRUE(f->isDoneFormatting());
+}
