@@ -8,21 +8,15 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/FContextSaver.h>
 
+#include "PageAreaWalk.h"
+
 #include <cmath>
 
 namespace RynEngine {
 
 namespace {
 
-constexpr float TOLERANCE = 0.001f * 72.0f / 25.4f;
-
-template <class T> T* firstChildAreaOf(const Area* parent)
-{
-    for (Area* a = parent ? parent->getFirstChildArea() : nullptr; a; a = a->getNextSiblingArea())
-        if (auto* t = kw_cast<T>(a))
-            return t;
-    return nullptr;
-}
+using namespace PageAreaWalk;
 
 // Finishes the open children of a region's reference area and notes whether
 // the flow used the region and placed content in it.

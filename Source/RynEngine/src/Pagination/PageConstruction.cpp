@@ -9,14 +9,15 @@
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "PageAreaWalk.h"
+
 #include <cmath>
 
 namespace RynEngine {
 
 namespace {
 
-// Two lengths count as equal within 0.001 mm.
-constexpr float TOLERANCE = 0.001f * 72.0f / 25.4f;
+using namespace PageAreaWalk;
 
 float lengthOf(const FObject* fo, KwNameEnum property)
 {
@@ -27,14 +28,6 @@ float lengthOf(const FObject* fo, KwNameEnum property)
 KwName masterNameOf(const FObject* master)
 {
     return master ? master->getComputedProperty(FPName(KN_master_name)).getNameValue() : KwName();
-}
-
-template <class T> T* firstChildAreaOf(const Area* parent)
-{
-    for (Area* a = parent ? parent->getFirstChildArea() : nullptr; a; a = a->getNextSiblingArea())
-        if (auto* t = kw_cast<T>(a))
-            return t;
-    return nullptr;
 }
 
 // The normal flow reference area of the last column of a main reference
