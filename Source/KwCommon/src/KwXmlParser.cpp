@@ -185,6 +185,8 @@ public:
     bool started = false;
     bool finished = false; // no more input will be parsed
     bool closed = false;
+    // Release the input once it has been read to its end.
+    bool autoClose = false;
     uint64_t bytesRead = 0;
     uint64_t produced = 0;
     int32_t depth = 0;
@@ -293,6 +295,7 @@ public:
     void start();
     void detectUnitWidth();
     void holdBack();
+    void releaseInput();
     bool feed();
     void fill();
     void entityFailed(const std::string& uri, const void* context);
@@ -620,9 +623,23 @@ bool KwXmlParser::Impl::feed()
                       u"The input is not valid in its encoding.", line(), column(),
                       UnicodeString());
     }
-    if (end)
+    if (end) {
         finished = true;
+        if (autoClose)
+            releaseInput();
+    }
     return true;
+}
+
+// The input is let go: a stream and a memory text can no longer be read
+// again (rewind reports that); a path can, by opening it anew.
+void KwXmlParser::Impl::releaseInput()
+{
+    owned.reset();
+    in = nullptr;
+    std::string().swap(text);
+    if (kind == INPUT_TEXT)
+        kind = INPUT_STREAM;
 }
 
 // A resource the entity loader refused or could not read. Text from an
@@ -914,6 +931,16 @@ void KwXmlParser::closeStream()
     p.in = nullptr;
     p.closed = true;
     p.finished = true;
+}
+
+void KwXmlParser::setAutoClose(bool on)
+{
+    impl_->autoClose = on;
+}
+
+bool KwXmlParser::getAutoClose() const
+{
+    return impl_->autoClose;
 }
 
 bool KwXmlParser::isClosed() const

@@ -378,6 +378,26 @@ TEST(KwXmlParserTest, RewindStartsAgain)
     EXPECT_EQ(p->getLocalName(), KwName("a"));
 }
 
+TEST(KwXmlParserTest, AutoCloseReleasesTheInputAtItsEnd)
+{
+    // Kept open (the default), a memory text can be read again; released
+    // at its end, it cannot, and rewind says so instead of reading nothing.
+    for (bool autoClose : {false, true}) {
+        KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
+        p->setAutoClose(autoClose);
+        EXPECT_EQ(p->getAutoClose(), autoClose);
+        p->setInputText("<a><b/></a>", u"m.xml");
+        while (p->next() != KwXmlParser::END_DOCUMENT) {
+        }
+        if (autoClose) {
+            EXPECT_THROW(p->rewind(), KwError);
+        } else {
+            p->rewind();
+            EXPECT_EQ(p->next(), KwXmlParser::START_ELEMENT);
+        }
+    }
+}
+
 TEST(KwXmlParserTest, LongTextInManyPiecesIsOneEvent)
 {
     // Character data split by entity references, a CDATA section and the

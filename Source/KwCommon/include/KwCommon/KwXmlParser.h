@@ -126,6 +126,12 @@ public:
     // Stops parsing: the input is released and next() returns END_DOCUMENT.
     void closeStream();
     bool isClosed() const;
+    // When on, the input is released as soon as it has been read to its
+    // end, so that a document held open for a long run does not keep its
+    // input; rewind then works only for a path. Off (the input stays open
+    // for rewind) unless set.
+    void setAutoClose(bool on);
+    bool getAutoClose() const;
 
     // Which local files may be read as external entities and DTDs; a parser
     // given none follows KwXmlEntityPolicy::getDefault() as it is when

@@ -102,17 +102,6 @@ void Formatter::initFOTree()
     setFOTree(KwPtr<FOTree>(new FOTree(nullptr)));
 }
 
-void Formatter::startFormatting()
-{
-    FOTree* tree = foTree_.get();
-    if (!tree || !kw_cast<FObject>(tree->getDocumentElement())) {
-        throw KwError(0x3805, generateErrorMessage(0x3805, u"FOTree is not loaded."));
-    }
-    tree->clearIdRegister();
-    // The run itself (a new area tree and context, the main loop) comes with
-    // page production.
-}
-
 void Formatter::attachUserCSS(std::istream*)
 {
 }

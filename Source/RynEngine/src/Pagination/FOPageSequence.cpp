@@ -257,23 +257,17 @@ void FOPageSequence::finishFormat()
     }
     context->setCurrentFlow(nullptr);
     context->setCurrentFlowRegion(nullptr);
-    if (PageViewportArea* page = context->getCurrentPage())
+    // The sequence's last page (already closed, so no longer the context's
+    // current page) continues on no further page.
+    Area* root = getAreaTree() ? getAreaTree()->getAreaRoot() : nullptr;
+    auto* page = root ? kw_cast<PageViewportArea>(root->getLastChildArea()) : nullptr;
+    if (!page)
+        page = context->getCurrentPage();
+    if (page && page->getGeneratedBy() == this)
         page->setFlag(AreaFlag::CONTINUED, false);
 }
 
 // --- Pages made elsewhere -------------------------------------------------------------
-
-PageViewportArea* FOPageSequence::makePage(Area* breakArea, bool blank, bool last)
-{
-    (void)breakArea;
-    (void)blank;
-    (void)last;
-    return nullptr;
-}
-
-void FOPageSequence::fillOtherRegions()
-{
-}
 
 bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complete, KwNode* next)
 {

@@ -76,6 +76,7 @@ constexpr uint32_t HIDDEN = 0x80000000;
 
 // Bits of an area's second flag word.
 namespace AreaFlag2 {
+constexpr uint32_t RENDERING_ERROR = 0x1; // area root: rendering failed
 constexpr uint32_t SUPPRESSED = 0x2;
 constexpr uint32_t BORDER_BOX = 0x10;
 constexpr uint32_t PAIR_KERNING = 0x20;

@@ -188,6 +188,8 @@ class RYNENGINE_API BlockArea : public NormalArea {
     KwLength getStartIndent() const { return startIndent_; }
     KwLength getEndIndent() const { return endIndent_; }
     KwLength getClearance() const { return clearance_; }
+    void setStartIndent(KwLength indent) { startIndent_ = indent; }
+    void setEndIndent(KwLength indent) { endIndent_ = indent; }
 
 private:
     KwLength startIndent_{0};
@@ -307,6 +309,12 @@ class RYNENGINE_API BlockViewportArea : public BlockArea {
     RY_AREA(BlockViewportArea, BlockArea)
     bool isReferenceArea() const override { return true; }
     bool isViewportArea() const override { return true; }
+    // Dimensions from the object's properties; auto ones follow the content
+    // when the viewport finishes.
+    void begin() override;
+    void finish() override;
+    void refinish() override;
+    RyLengthRange getContentAmount() const override;
 
     KwName getBreakKind() const { return breakKind_; }
     void setBreakKind(KwName kind) { breakKind_ = kind; }

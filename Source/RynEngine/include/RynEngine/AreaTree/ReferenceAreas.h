@@ -124,6 +124,24 @@ class RYNENGINE_API PageViewportArea : public AbsoluteViewportArea {
     FObject* getFOPageMaster() const override { return pageMaster_.get(); }
     bool isFinished() const override;
     virtual void setPageNumber(int32_t number) { pageNumber_ = number; }
+    using Area::getFormattedPageNumber;
+    // The number of this page (offset 0 or 1), of an earlier page (offset
+    // above 1) or of a later one (offset below 0), formatted by the page's
+    // format traits.
+    UnicodeString getFormattedPageNumber(UnicodeString* prefix, int32_t* number,
+                                         PageNumberType type, int32_t offset) const override;
+    // Takes the page background from its master.
+    void begin() override;
+    void finish() override;
+    // The blank mark (the flow placed nothing here) and the content mark
+    // (normal areas of the flow stand on the page).
+    bool isBlankPage() const { return (flags_[0] & 1) != 0; }
+    void setBlankPage(bool on) { flags_[0] = uint8_t(on ? flags_[0] | 1 : flags_[0] & ~1); }
+    bool hasContent() const { return (flags_[0] & 2) != 0; }
+    void setHasContent(bool on) { flags_[0] = uint8_t(on ? flags_[0] | 2 : flags_[0] & ~2); }
+    // Set when the page has been output (it may then be freed).
+    bool isOutputDone() const { return flags_[1] != 0; }
+    void setOutputDone(bool on) { flags_[1] = on ? 1 : 0; }
 
     void setAbsPageNumber(int32_t number) { absPageNumber_ = number; }
     void setFOPageMaster(FObject* master);
@@ -319,6 +337,9 @@ class RYNENGINE_API MultiColumnReferenceArea : public AbsoluteReferenceArea {
 
 class RYNENGINE_API MainReferenceArea : public MultiColumnReferenceArea {
     RY_AREA(MainReferenceArea, MultiColumnReferenceArea)
+    // Lays the columns out again after one was added (column balancing
+    // places nothing yet).
+    void balanceColumns() {}
 };
 
 class RYNENGINE_API ColumnReferenceArea : public AbsoluteReferenceArea {

@@ -10,7 +10,10 @@
 namespace RynEngine {
 
 // Base of the placeholders of the XSL-FO namespace.
+// Both bases carry an identity of their own, so that a checked downcast to
+// a base answers only for placeholders.
 class RYNENGINE_API FOPlaceholder : public FObject {
+    KW_DECLARE_TYPE(FOPlaceholder, FObject, 0x3F9D27C4u)
 public:
     bool isValidChild(KwNode* child, KwNode* previous) const override;
     bool acceptsText() const override { return true; }
@@ -28,6 +31,7 @@ protected:
 
 // Base of the placeholders of the extension namespace.
 class RYNENGINE_API KWROPlaceholder : public KWRObject {
+    KW_DECLARE_TYPE(KWROPlaceholder, KWRObject, 0x6A41E0B7u)
 public:
     bool isValidChild(KwNode* child, KwNode* previous) const override;
     bool acceptsText() const override { return true; }

@@ -101,6 +101,10 @@ public:
     void setPreviousFlow(FlowFO* flow) { previousFlow_ = flow; }
     int32_t getOverflowedOnPage() const { return overflowedOnPage_; }
     void setOverflowedOnPage(int32_t page) { overflowedOnPage_ = page; }
+    // The formatting state where a further flow stopped on the previous
+    // page (a context snapshot), or null.
+    KwRCObject* getSavedState() const { return savedState_.get(); }
+    void setSavedState(KwRCObject* state) { savedState_ = KwPtr<KwRCObject>(state); }
 
 protected:
     FlowFO(KwDocument* owner, KwName localName);
@@ -114,6 +118,7 @@ private:
     FlowFO* nextFlow_ = nullptr;
     FlowFO* previousFlow_ = nullptr;
     int32_t overflowedOnPage_ = 0;
+    KwPtr<KwRCObject> savedState_;
 };
 
 class RYNENGINE_API FOFlow : public FlowFO {

@@ -13,6 +13,7 @@
 
 #include <unicode/unistr.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <set>
@@ -137,6 +138,35 @@ public:
     void setKeepDomTree(bool keep) { keepDomTree_ = keep; }
     int32_t getTwoPassState() const { return twoPassState_; }
 
+    // --- Page production --------------------------------------------------
+    // Runs loop steps until the next page is complete and hands it out;
+    // null when formatting has ended or errors wait in the queue (drain
+    // them with popError and call again).
+    Area* nextPage();
+    // True when another page exists or may still come.
+    bool hasNextPage() const;
+    // The page with the absolute number, or null (not a new reference).
+    Area* getPage(int32_t absPageNumber) const;
+    // getPage for a renderer that walks forwards; the page is held.
+    Area* getPageForRender(int32_t absPageNumber);
+    // The number of the last completed page, 0 when none.
+    int32_t getTotalPages() const;
+    // The total a renderer may rely on while formatting still runs.
+    int32_t getTotalPagesForRenderer() const;
+    bool isDoneFormatting() const;
+    void setDoneFormatting(bool renderingError);
+    bool isRenderingError() const;
+    // Marks a page as output; any other area and null are ignored.
+    void setDoneOutput(Area* page);
+    // 0 drops the current page; another number makes that page current.
+    void resetPage(int32_t absPageNumber);
+    // Ends the run at the next loop step (safe from another thread).
+    void abortFormatting();
+    // Drops the context, both pages held and both trees.
+    void clearTrees();
+    // Enters the first (1) or second (2) pass of two-pass formatting.
+    void prepareTwoPassFormatting(int32_t pass);
+
     // --- Style sheet chosen for the document ------------------------------
     UnicodeString getStyleSheetTitle() const { return styleSheetTitle_; }
     void setStyleSheetTitle(const UnicodeString& title) { styleSheetTitle_ = title; }
@@ -227,6 +257,18 @@ protected:
     bool keepDomTree_ = false;
     KwPtr<Area> renderPage_;
     int32_t twoPassState_ = 0;
+
+private:
+    // Frees the pages at the front of the area tree that have been output,
+    // with the page sequences that made only those pages.
+    void freeDomTreeDoneOutput();
+    std::atomic<bool> aborted_{false};
+    // Guards the page list between the formatting thread (loop steps, the
+    // current page, freeing) and a rendering thread (page look-ups, output
+    // marks).
+    mutable KwLock pageLock_;
+
+protected:
     UnicodeString styleSheetTitle_;
     RyUri styleSheetPath_;
 };

@@ -54,10 +54,23 @@ public:
     bool isFlowNameAssignable(KwName name, const FObject* master) const;
 
     // --- Pages -----------------------------------------------------------------
-    // Makes a page from the master selection (none is made yet: null).
+    // Makes the next page from the master selection and points the context
+    // at the place where the flow goes on; null when no page was made (the
+    // flow went on in another region of this page, a further flow
+    // overflowed, or no master exists).
     PageViewportArea* makePage(Area* breakArea, bool blank, bool last);
-    // Static content and further flows of the current page (none yet).
+    // Fills the regions of the current page that do not hold the main flow
+    // (static content, further flows), sets the page's marks and closes it.
     void fillOtherRegions();
+    // Formats a further flow into the current area for the current page.
+    void formatFurtherFlow(FlowFO* flow);
+    // Formats one subtree in a nested pass; the context is left as it was.
+    void formatNodeNested(FObject* fo);
+    // Floats and footnotes moved off a closed page (none are carried yet).
+    void moveFloatsAndFootnotes(Area* flowArea, bool lastPage);
+    bool hasFloatToCarry(const Area* flowArea) const;
+    // Whether moved content must be laid out again (never yet).
+    bool needsRelayoutAfterMove(const Area* flowArea) const;
     // Page finishing (none yet: no break is made).
     bool finishPage(bool endOfSequence, bool finalPass, bool complete, KwNode* next);
     // Notes carried from an earlier column (none yet).
@@ -96,6 +109,9 @@ protected:
 private:
     // One loop step on a child before the first flow.
     void visitOnce(FObject* child);
+    // Moves the break area into the next region of the flow's region chain
+    // on the current page; false when that region has no main area here.
+    bool continueInNextRegion(Area* breakArea);
     KwName chooseAlternative(FObject* alternatives, FObject* sequenceMaster, bool lastPage);
 
     KwPtr<FObject> master_;

@@ -1,0 +1,63 @@
+// The page viewport: its background taken from the page master, the output
+// volume traits, and the formatted numbers of the page and its neighbours.
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/FOTree/FObject.h>
+
+#include <KwCommon/KwColor.h>
+#include <KwCommon/KwLang.h>
+#include <KwCommon/KwUtil.h>
+
+namespace RynEngine {
+
+UnicodeString PageViewportArea::getFormattedPageNumber(UnicodeString* prefix, int32_t* number,
+                                                       PageNumberType type, int32_t offset) const
+{
+    int32_t n = getPageNumber(type);
+    if (offset > 0)
+        n = n + 1 - offset;
+    else if (offset < 0)
+        n = n - offset;
+
+    const UnicodeString separator = getTrait(FPName(KN_grouping_separator)).getStringValue();
+    const KwValue size = getTrait(FPName(KN_grouping_size));
+    const int32_t groupingSize = size.isNull() ? 0 : size.getIntegerValue();
+    const KwName letterValue = getTrait(FPName(KN_letter_value)).getNameValue();
+    if (prefix)
+        *prefix = getPageNumberPrefix();
+    if (number)
+        *number = n;
+    UnicodeString format = getFormat();
+    if (format.isEmpty())
+        format = u"1";
+    return KwUtil::formatNumber(n, format, separator, groupingSize, KwLang(), letterValue);
+}
+
+void PageViewportArea::begin()
+{
+    if (const FObject* source = getSetupBy()) {
+        const KwValue color = source->getComputedProperty(FPName(KN_background_color));
+        if (!color.isNull() && !color.getColorValue().isTransparent())
+            setTrait(FPName(KN_background_color), color);
+        const KwValue image = source->getComputedProperty(FPName(KN_background_image));
+        const UnicodeString text = image.isNull() ? UnicodeString() : image.getStringValue();
+        if (!text.isEmpty() && text != u"none") {
+            setTrait(FPName(KN_background_image), image);
+            for (KwNameEnum name : {KN_background_repeat, KN_background_position_horizontal,
+                                    KN_background_position_vertical, KN_background_attachment})
+                setTrait(FPName(name), source->getComputedProperty(FPName(name)));
+        }
+    }
+    AbsoluteViewportArea::begin();
+}
+
+void PageViewportArea::finish()
+{
+    if (const FObject* source = getSetupBy()) {
+        const KwValue volumeBreak = source->getComputedProperty(FPName(KN_kwr_output_volume_break));
+        if (!volumeBreak.isNull())
+            setTrait(FPName(KN_kwr_output_volume_break), volumeBreak);
+    }
+    AbsoluteViewportArea::finish();
+}
+
+} // namespace RynEngine

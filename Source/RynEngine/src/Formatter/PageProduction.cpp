@@ -1,0 +1,350 @@
+// Page production: the start of a run, the page pull that runs loop steps
+// until the next page is complete, the page look-ups of renderers, and the
+// freeing of output pages that keeps memory flat on long documents.
+#include <RynEngine/Formatter/Formatter.h>
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/FOTree/FOTree.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
+
+#include <RynFont/RyFontManager.h>
+
+#include <KwCommon/KwXmlParser.h>
+
+namespace RynEngine {
+
+namespace {
+
+PageViewportArea* asPage(KwNode* node)
+{
+    return kw_cast<PageViewportArea>(node);
+}
+
+Area* areaRootOf(const AreaTree* tree)
+{
+    return tree ? tree->getAreaRoot() : nullptr;
+}
+
+// Frees the subtree of a node: its children go, and the node leaves its
+// parent.
+void freeDomTree(KwNode* node)
+{
+    KwPtr<KwNode> keep(node);
+    while (KwNode* child = node->getLastChild())
+        node->removeChild(child);
+    if (KwNode* parent = node->getParentNode())
+        parent->removeChild(node);
+}
+
+} // namespace
+
+void Formatter::startFormatting()
+{
+    if (twoPassState_ != 2) {
+        RynFont::RyFontManager::initFont();
+        if (RynFont::RyFontManager* fonts = getFontManager())
+            fonts->clearError(true);
+    }
+    FOTree* tree = foTree_.get();
+    if (!tree)
+        throw KwError(0x3805, generateErrorMessage(0x3805, u"FOTree is null."));
+    tree->clearIdRegister();
+    auto* root = kw_cast<FObject>(tree->getDocumentElement());
+    if (!root)
+        throw KwError(0x3805, generateErrorMessage(0x3805, u"FOTree is not loaded."));
+    if (!areaTree_ || areaTree_->getFirstChild())
+        areaTree_ = KwPtr<AreaTree>(new AreaTree(this));
+    if (twoPassState_ != 2)
+        context_ = makeKw<FContext>();
+    currentPage_ = nullptr;
+    renderPage_ = nullptr;
+    aborted_ = false;
+    areaTree_->setBaseUri(tree->getBaseUri());
+    context_->initialize(root);
+    KwPtr<Area> areaRoot = root->createArea(KwName(KN_AreaRoot), nullptr);
+    if (!areaRoot)
+        return;
+    areaTree_->appendChild(areaRoot.get());
+    context_->pushArea(areaRoot.get());
+    // Everything before the first page sequence is processed now.
+    while (FObject* node = context_->formatNextNode()) {
+        if (node->getFOName() == KwName(KN_page_sequence))
+            break;
+    }
+}
+
+Area* Formatter::nextPage()
+{
+    KwMutex hold(pageLock_);
+    const int32_t n = getCurrentAbsPageNumber() + 1;
+    Area* page = nullptr;
+    for (;;) {
+        // A rendering thread may look at the pages between two steps.
+        hold.unlock();
+        hold.lock();
+        page = getPage(n);
+        if (page && page->isFinished() && !page->isLoading()
+            && (!context_ || !context_->hasRestartArea()))
+            break;
+        if (hasError())
+            return nullptr;
+        if (!context_ || aborted_ || !context_->formatNextNode()) {
+            // The tree is exhausted (or the run was aborted): formatting is
+            // done.
+            if (Area* root = areaRootOf(areaTree_.get()); root && root->getFlag(AreaFlag::UNFINISHED))
+                setDoneFormatting(false);
+            page = getPage(n);
+            if (page && !page->isFinished())
+                page = nullptr;
+            break;
+        }
+    }
+    if (!page)
+        return nullptr;
+    currentPage_ = KwPtr<Area>(page);
+    if (!keepDomTree_ && !isDoneFormatting())
+        freeDomTreeDoneOutput();
+    return page;
+}
+
+bool Formatter::hasNextPage() const
+{
+    if (getPage(getCurrentAbsPageNumber() + 1))
+        return true;
+    if (!context_)
+        return false;
+    FObject* node = context_->getCurrentFONode();
+    if (!node)
+        return !context_->isAtPostVisit();
+    if (!context_->isAtPostVisit())
+        return true;
+    if (node->getFOName() == KwName(KN_root))
+        return false;
+    if (node->getFOName() == KwName(KN_page_sequence)) {
+        for (KwNode* next = node->getNextSibling(); next; next = next->getNextSibling())
+            if (next->isFO())
+                return true;
+        return false;
+    }
+    return true;
+}
+
+Area* Formatter::getPage(int32_t n) const
+{
+    KwMutex hold(pageLock_);
+    const int32_t c = getCurrentAbsPageNumber();
+    if (n == c)
+        return currentPage_.get();
+    Area* root = areaRootOf(areaTree_.get());
+    if (!root || !root->getFirstChild())
+        return nullptr;
+    if (!keepDomTree_ && c != 0 && c > n) {
+        for (Area* p = currentPage_.get(); p; p = p->getPreviousSiblingArea()) {
+            const int32_t number = p->getAbsPageNumber();
+            if (number == n)
+                return p;
+            if (number < n)
+                return nullptr;
+        }
+        return nullptr;
+    }
+    Area* p = c != 0 && c <= n && currentPage_ ? currentPage_->getNextSiblingArea()
+                                               : root->getFirstChildArea();
+    for (; p; p = p->getNextSiblingArea()) {
+        const int32_t number = p->getAbsPageNumber();
+        if (number == n)
+            return p;
+        if (number > n)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+Area* Formatter::getPageForRender(int32_t n)
+{
+    KwMutex hold(pageLock_);
+    while (renderPage_) {
+        const int32_t number = renderPage_->getAbsPageNumber();
+        if (number == n)
+            return renderPage_.get();
+        if (number > n)
+            break;
+        renderPage_ = KwPtr<Area>(renderPage_->getNextSiblingArea());
+    }
+    renderPage_ = KwPtr<Area>(getPage(n));
+    return renderPage_.get();
+}
+
+int32_t Formatter::getTotalPages() const
+{
+    KwMutex hold(pageLock_);
+    Area* root = areaRootOf(areaTree_.get());
+    if (!root)
+        return 0;
+    KwNode* last = root->getLastChildFast();
+    Area* p = last && last->isArea() ? static_cast<Area*>(last) : nullptr;
+    if (p && p->isLoaded()) {
+        while (p && p->isLoading())
+            p = p->getPreviousSiblingArea();
+    } else {
+        while (p && !p->isFinished())
+            p = p->getPreviousSiblingArea();
+    }
+    return p ? p->getAbsPageNumber() : 0;
+}
+
+int32_t Formatter::getTotalPagesForRenderer() const
+{
+    KwMutex hold(pageLock_);
+    if (!context_)
+        return getTotalPages();
+    const int32_t total = getTotalPages();
+    if (total != 0 && isDoneFormatting())
+        return total;
+    return getCurrentAbsPageNumber();
+}
+
+bool Formatter::isDoneFormatting() const
+{
+    KwMutex hold(pageLock_);
+    if (getTotalPages() == 0)
+        return false;
+    Area* root = areaRootOf(areaTree_.get());
+    if (!root)
+        return false;
+    if (root->isLoaded())
+        return !root->isLoading();
+    return !root->getFlag(AreaFlag::UNFINISHED);
+}
+
+void Formatter::setDoneFormatting(bool renderingError)
+{
+    KwMutex hold(pageLock_);
+    Area* root = areaRootOf(areaTree_.get());
+    if (!root)
+        return;
+    root->setFlag(AreaFlag::UNFINISHED, false);
+    root->setLoadDone();
+    if (renderingError)
+        root->setFlag2(AreaFlag2::RENDERING_ERROR, true);
+}
+
+bool Formatter::isRenderingError() const
+{
+    Area* root = areaRootOf(areaTree_.get());
+    return root && root->getFlag2(AreaFlag2::RENDERING_ERROR);
+}
+
+void Formatter::setDoneOutput(Area* area)
+{
+    KwMutex hold(pageLock_);
+    PageViewportArea* page = asPage(area);
+    if (!page)
+        return;
+    page->setOutputDone(true);
+    if (!keepDomTree_ && isDoneFormatting())
+        freeDomTreeDoneOutput();
+}
+
+void Formatter::resetPage(int32_t n)
+{
+    KwMutex hold(pageLock_);
+    if (n == 0) {
+        currentPage_ = nullptr;
+        return;
+    }
+    currentPage_ = KwPtr<Area>(getPage(n));
+}
+
+void Formatter::abortFormatting()
+{
+    aborted_ = true;
+}
+
+void Formatter::clearTrees()
+{
+    // One formatter of the process at a time.
+    static KwLock clearLock;
+    KwMutex hold(clearLock);
+    context_ = nullptr;
+    currentPage_ = nullptr;
+    renderPage_ = nullptr;
+    if (areaTree_)
+        while (KwNode* child = areaTree_->getLastChild())
+            areaTree_->removeChild(child);
+    areaTree_ = nullptr;
+    if (foTree_)
+        while (KwNode* child = foTree_->getLastChild())
+            foTree_->removeChild(child);
+    foTree_ = nullptr;
+}
+
+void Formatter::prepareTwoPassFormatting(int32_t pass)
+{
+    if (pass == 2) {
+        freeDomTreeDoneOutput();
+        // The second pass takes over the ids of the first; the empty name
+        // stands for the first pass's area root.
+        KwPtr<FContext> old = context_;
+        KwPtr<FContext> fresh = makeKw<FContext>();
+        if (old) {
+            fresh->setIdAreaMaps(old->getIdAreaMap(), old->getPassIdAreaMap());
+            if (areaTree_)
+                fresh->setPassAreaId(KwName(), areaTree_->getAreaRoot());
+        }
+        context_ = fresh;
+        currentPage_ = nullptr;
+        renderPage_ = nullptr;
+        if (areaTree_)
+            while (KwNode* child = areaTree_->getLastChild())
+                areaTree_->removeChild(child);
+        if (foTree_) {
+            while (KwNode* child = foTree_->getLastChild())
+                foTree_->removeChild(child);
+            if (KwXmlParser* parser = foTree_->getParser()) {
+                parser->rewind();
+                foTree_->loadFromParser();
+            }
+        }
+    }
+    twoPassState_ = pass;
+    if (foTree_)
+        if (KwXmlParser* parser = foTree_->getParser())
+            parser->setAutoClose(twoPassState_ != 1);
+}
+
+void Formatter::freeDomTreeDoneOutput()
+{
+    KwMutex hold(pageLock_);
+    Area* root = areaRootOf(areaTree_.get());
+    if (!root)
+        return;
+    PageViewportArea* p = asPage(root->getFirstChild());
+    while (p && !p->getFirstChild())
+        p = asPage(p->getNextSibling());
+    while (p && p->isOutputDone() && p != currentPage_.get() && p != renderPage_.get()) {
+        PageViewportArea* next = asPage(p->getNextSibling());
+        if (!next || next == currentPage_.get() || next->hasPendingContent()
+            || next == renderPage_.get())
+            break;
+        freeDomTree(p);
+        p = next;
+    }
+    // The page sequences before the one of the first page held are done.
+    PageViewportArea* first = asPage(root->getFirstChild());
+    FObject* sequence = first ? first->getGeneratedBy() : nullptr;
+    if (!sequence || !context_)
+        return;
+    KwNode* previous = sequence->getPreviousSibling();
+    while (previous && previous->isFO()) {
+        KwNode* before = previous->getPreviousSibling();
+        if (static_cast<FObject*>(previous)->getFOName() != KwName(KN_page_sequence))
+            break;
+        freeDomTree(previous);
+        previous = before;
+    }
+}
+
+} // namespace RynEngine

@@ -1,0 +1,239 @@
+// The page pull: pages handed out one at a time, the renderer's totals,
+// output marks, and the freeing of output pages on long documents.
+#include "PaginationTestSupport.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/AreaTree.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace KwCommonNS;
+using namespace RynEngine;
+
+namespace {
+
+std::string document(int sequences)
+{
+    std::string s = "<fo:layout-master-set><fo:simple-page-master master-name='p' "
+                    "page-width='200pt' page-height='300pt'><fo:region-body/>"
+                    "</fo:simple-page-master></fo:layout-master-set>";
+    for (int i = 0; i < sequences; ++i)
+        s += "<fo:page-sequence master-reference='p'><fo:flow flow-name='xsl-region-body'/>"
+             "</fo:page-sequence>";
+    return s;
+}
+
+int countPages(const Formatter* f)
+{
+    int n = 0;
+    Area* root = f->getAreaTree()->getAreaRoot();
+    for (Area* a = root ? root->getFirstChildArea() : nullptr; a; a = a->getNextSiblingArea())
+        n += kw_cast<PageViewportArea>(a) && a->getFirstChild() ? 1 : 0;
+    return n;
+}
+
+int countSequences(const FOLoaded& doc)
+{
+    int n = 0;
+    for (KwNode* c = doc.root()->getFirstChild(); c; c = c->getNextSibling())
+        n += c->isFO() && c->getLocalName() == KwName("page-sequence") ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(PagePullTest, ThreeSequencesGiveThreePagesThenNull)
+{
+    FOLoaded doc(foDocument(document(3)));
+    Formatter* f = doc.formatter.get();
+    f->setKeepDomTree(true);
+    f->startFormatting();
+    for (int expected = 1; expected <= 3; ++expected) {
+        Area* page = f->nextPage();
+        ASSERT_NE(page, nullptr) << expected;
+        EXPECT_EQ(page->getAbsPageNumber(), expected);
+        EXPECT_TRUE(page->isFinished());
+        EXPECT_LE(f->getTotalPagesForRenderer(), expected);
+    }
+    EXPECT_EQ(f->nextPage(), nullptr);
+    EXPECT_TRUE(f->isDoneFormatting());
+    EXPECT_FALSE(f->hasError());
+    EXPECT_EQ(f->getTotalPages(), 3);
+    EXPECT_EQ(f->getTotalPagesForRenderer(), 3);
+    // Kept trees: every page can still be found.
+    ASSERT_NE(f->getPage(2), nullptr);
+    EXPECT_EQ(f->getPage(2)->getAbsPageNumber(), 2);
+    EXPECT_EQ(f->getPageForRender(1)->getAbsPageNumber(), 1);
+    EXPECT_EQ(f->getPageForRender(3)->getAbsPageNumber(), 3);
+    // Output marks of anything but a page are ignored.
+    f->setDoneOutput(nullptr);
+    KwPtr<Area> block = f->getAreaTree()->createArea(KwName(KN_BlockArea), doc.root());
+    f->setDoneOutput(block.get());
+    EXPECT_EQ(countPages(f), 3);
+}
+
+TEST(PagePullTest, OutputPagesAreFreedWhileFormattingRuns)
+{
+    constexpr int kSequences = 2000;
+    FOLoaded doc(foDocument(document(kSequences)));
+    Formatter* f = doc.formatter.get();
+    f->startFormatting();
+    int pages = 0;
+    int mostHeld = 0;
+    int mostOldSequences = 0;
+    while (Area* page = f->nextPage()) {
+        ++pages;
+        EXPECT_EQ(page->getAbsPageNumber(), pages);
+        f->setDoneOutput(page);
+        mostHeld = std::max(mostHeld, countPages(f));
+        // Sequences still in the FO tree beyond those not yet laid out.
+        if (pages % 100 == 0)
+            mostOldSequences = std::max(mostOldSequences, countSequences(doc) - (kSequences - pages));
+    }
+    EXPECT_EQ(pages, kSequences);
+    EXPECT_TRUE(f->isDoneFormatting());
+    EXPECT_LE(mostHeld, 3);
+    // Sequences before the pages held are gone from the FO tree.
+    EXPECT_LE(mostOldSequences, 3);
+}
+
+TEST(PagePullTest, KeptTreesFreeNothing)
+{
+    FOLoaded doc(foDocument(document(5)));
+    Formatter* f = doc.formatter.get();
+    f->setKeepDomTree(true);
+    f->startFormatting();
+    while (Area* page = f->nextPage())
+        f->setDoneOutput(page);
+    EXPECT_EQ(countPages(f), 5);
+    EXPECT_EQ(countSequences(doc), 5);
+    ASSERT_NE(f->getPage(2), nullptr);
+}
+
+TEST(PagePullTest, AbortEndsTheRun)
+{
+    FOLoaded doc(foDocument(document(4)));
+    Formatter* f = doc.formatter.get();
+    f->startFormatting();
+    ASSERT_NE(f->nextPage(), nullptr);
+    f->abortFormatting();
+    Area* next = f->nextPage();
+    EXPECT_TRUE(next == nullptr || next->getAbsPageNumber() == 2);
+    EXPECT_EQ(f->nextPage(), nullptr);
+}
+
+TEST(PagePullTest, TwoPassFormattingGivesTheSamePages)
+{
+    FOLoaded doc(foDocument(document(3)));
+    Formatter* f = doc.formatter.get();
+    f->prepareTwoPassFormatting(1);
+    f->startFormatting();
+    int first = 0;
+    for (int guard = 0; !f->isDoneFormatting() && guard < 100; ++guard) {
+        Area* page = f->nextPage();
+        if (!page)
+            break;
+        ++first;
+        f->setDoneOutput(page);
+    }
+    EXPECT_EQ(first, 3);
+    f->prepareTwoPassFormatting(2);
+    EXPECT_EQ(f->getTwoPassState(), 2);
+    f->startFormatting();
+    int second = 0;
+    while (Area* page = f->nextPage()) {
+        EXPECT_EQ(page->getAbsPageNumber(), ++second);
+        f->setDoneOutput(page);
+    }
+    EXPECT_EQ(second, 3);
+    EXPECT_FALSE(f->hasError());
+    EXPECT_TRUE(f->isDoneFormatting());
+}
+
+TEST(PagePullTest, StartWithoutARootThrows)
+{
+    FOLoaded doc("<nothing/>");
+    try {
+        doc.formatter->startFormatting();
+        ADD_FAILURE() << "no error";
+    } catch (const KwError& e) {
+        EXPECT_EQ(e.getErrorCode(), 0x3805);
+    }
+}
+
+TEST(PagePullTest, ARendererThreadTakesEveryPageOnceInOrder)
+{
+    constexpr int kSequences = 60;
+    FOLoaded doc(foDocument(document(kSequences)));
+    Formatter* f = doc.formatter.get();
+    f->startFormatting();
+    std::atomic<bool> formatted{false};
+    std::vector<int32_t> seen;
+    std::thread renderer([&] {
+        int32_t n = 1;
+        for (;;) {
+            const bool last = formatted.load();
+            if (f->getTotalPagesForRenderer() < n) {
+                if (last)
+                    break;
+                std::this_thread::yield();
+                continue;
+            }
+            Area* page = f->getPageForRender(n);
+            ASSERT_NE(page, nullptr) << n;
+            seen.push_back(page->getAbsPageNumber());
+            // Read what a renderer reads: traits and rectangles of every area.
+            for (KwNode* node = page; node; node = node->getNextInSubtree(page)) {
+                if (!node->isArea())
+                    continue;
+                auto* area = static_cast<Area*>(node);
+                (void)area->getTrait(FPName(KN_background_color));
+                (void)area->getContentRect();
+            }
+            f->setDoneOutput(page);
+            ++n;
+        }
+    });
+    int pulled = 0;
+    while (f->nextPage())
+        ++pulled;
+    formatted = true;
+    renderer.join();
+    EXPECT_EQ(pulled, kSequences);
+    ASSERT_EQ(seen.size(), size_t(kSequences));
+    for (int i = 0; i < kSequences; ++i)
+        EXPECT_EQ(seen[i], i + 1);
+}
+
+TEST(PagePullTest, AQueuedErrorHoldsThePullUntilItIsTaken)
+{
+    // Two alternatives that both match report a warning while the first
+    // page is made; the pull stops there and resumes once it is taken.
+    FOLoaded doc(foDocument(
+        "<fo:layout-master-set><fo:simple-page-master master-name='p' page-width='200pt' "
+        "page-height='300pt'><fo:region-body/></fo:simple-page-master>"
+        "<fo:page-sequence-master master-name='m'><fo:repeatable-page-master-alternatives>"
+        "<fo:conditional-page-master-reference master-reference='p'/>"
+        "<fo:conditional-page-master-reference master-reference='p'/>"
+        "</fo:repeatable-page-master-alternatives></fo:page-sequence-master>"
+        "</fo:layout-master-set>"
+        "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'/>"
+        "</fo:page-sequence>"));
+    Formatter* f = doc.formatter.get();
+    f->setKeepDomTree(true);
+    f->startFormatting();
+    Area* page = f->nextPage();
+    std::vector<int32_t> codes;
+    while (!page && f->hasError()) {
+        codes.push_back(f->popError().getErrorCode());
+        page = f->nextPage();
+    }
+    EXPECT_EQ(codes, std::vector<int32_t>{0x2A17});
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getAbsPageNumber(), 1);
+    EXPECT_EQ(f->nextPage(), nullptr);
+    EXPECT_TRUE(f->isDoneFormatting());
+}

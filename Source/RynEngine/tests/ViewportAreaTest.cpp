@@ -1,0 +1,101 @@
+// Block viewports built by hand in a flow area: auto and fixed block
+// sizing from the content, inline placement by the end indent, and the
+// overflow report against an error-if-overflow reference area.
+#include "PaginationTestSupport.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/AreaTree.h>
+
+#include <gtest/gtest.h>
+
+using namespace KwCommonNS;
+using namespace RynEngine;
+
+namespace {
+
+struct ViewportDoc : PaginationDoc {
+    ViewportDoc()
+        : PaginationDoc("<fo:layout-master-set><fo:simple-page-master master-name='p'>"
+                        "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+                        "<fo:page-sequence master-reference='p'><fo:flow flow-name='xsl-region-body'>"
+                        "<fo:block-container/>"
+                        "<fo:block-container block-progression-dimension='50pt'/>"
+                        "</fo:flow></fo:page-sequence>")
+    {
+    }
+    // A flow area 300pt wide with a viewport of the n-th block container
+    // whose (unbegun, thus finished) child reference area has the size.
+    KwPtr<Area> flowArea;
+    BlockViewportArea* viewport(int n, float childWidth, float childHeight, bool errorIfOverflow)
+    {
+        flowArea = find("flow")->createArea(KwName(KN_NormalFlowReferenceArea), nullptr);
+        flowArea->setIPDim(KwLength(300));
+        flowArea->setBPDim(KwLength(500));
+        if (errorIfOverflow)
+            flowArea->setTrait(FPName(KN_overflow), KwValue(KwName(KN_error_if_overflow)));
+        FObject* container = find("block-container", n);
+        KwPtr<Area> vp = container->createArea(KwName(KN_BlockViewportArea), flowArea.get());
+        vp->begin();
+        KwPtr<Area> child = container->createArea(KwName(KN_FlowReferenceArea), vp.get());
+        child->setIPDim(KwLength::fromPoints(childWidth));
+        child->setBPDim(KwLength::fromPoints(childHeight));
+        return kw_cast<BlockViewportArea>(vp.get());
+    }
+    // The codes reported or thrown while the viewport finishes.
+    std::vector<int32_t> finish(Area* area)
+    {
+        std::vector<int32_t> codes;
+        try {
+            area->finish();
+        } catch (const KwError& e) {
+            codes.push_back(e.getErrorCode());
+        }
+        for (int32_t c : takeCodes())
+            codes.push_back(c);
+        return codes;
+    }
+};
+
+} // namespace
+
+TEST(ViewportAreaTest, BlockSizeFollowsTheContentUnlessFixed)
+{
+    struct Case {
+        int container;
+        float expected;
+    } cases[] = {{0, 80}, {1, 50}};
+    for (const Case& c : cases) {
+        ViewportDoc doc;
+        BlockViewportArea* vp = doc.viewport(c.container, 200, 80, false);
+        ASSERT_NE(vp, nullptr);
+        EXPECT_EQ(vp->getFlag(AreaFlag::BPDIM_SPECIFIED), c.container == 1);
+        EXPECT_TRUE(doc.finish(vp).empty());
+        EXPECT_FLOAT_EQ(vp->getBPDim().getValue(), c.expected) << c.container;
+        // The auto width is the child's; the end side takes what is left.
+        EXPECT_FLOAT_EQ(vp->getIPDim().getValue(), 200);
+        EXPECT_FLOAT_EQ(vp->getEndIndent().getValue(), 100);
+        EXPECT_FLOAT_EQ(vp->getStartIndent().getValue(), 0);
+    }
+}
+
+TEST(ViewportAreaTest, OverflowIsReportedOnlyForErrorIfOverflowBeyondTheTolerance)
+{
+    const float halfTolerance = 0.0005f * 72.0f / 25.4f;
+    struct Case {
+        float width;
+        bool errorIfOverflow;
+        bool reported;
+    } cases[] = {
+        {310, true, true},
+        {310, false, false},
+        {300 + halfTolerance, true, false},
+        {300, true, false},
+    };
+    for (const Case& c : cases) {
+        ViewportDoc doc;
+        BlockViewportArea* vp = doc.viewport(0, c.width, 20, c.errorIfOverflow);
+        const auto codes = doc.finish(vp);
+        EXPECT_EQ(codes, c.reported ? std::vector<int32_t>{0x3A02} : std::vector<int32_t>{})
+            << c.width << " " << c.errorIfOverflow;
+    }
+}
