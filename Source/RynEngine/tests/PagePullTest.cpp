@@ -237,3 +237,99 @@ TEST(PagePullTest, AQueuedErrorHoldsThePullUntilItIsTaken)
     EXPECT_EQ(f->nextPage(), nullptr);
     EXPECT_TRUE(f->isDoneFormatting());
 }
+
+namespace {
+
+int countNodes(const KwNode* node)
+{
+    int n = 1;
+    for (const KwNode* c = node->getFirstChild(); c; c = c->getNextSibling())
+        n += countNodes(c);
+    return n;
+}
+
+} // namespace
+
+TEST(PagePullTest, NodeCountsStayFlatOnALongDocument)
+{
+    constexpr int kSequences = 1500;
+    std::string s = "<fo:layout-master-set><fo:simple-page-master master-name='p' "
+                    "page-width='200pt' page-height='300pt'><fo:region-body/>"
+                    "</fo:simple-page-master></fo:layout-master-set>";
+    for (int i = 0; i < kSequences; ++i)
+        s += "<fo:page-sequence master-reference='p'><fo:flow flow-name='xsl-region-body'>"
+             "<fo:block>a</fo:block><fo:block/></fo:flow></fo:page-sequence>";
+    FOLoaded doc(foDocument(s));
+    Formatter* f = doc.formatter.get();
+    f->startFormatting();
+    int pages = 0;
+    int mostAreas = 0;
+    int mostFOs = 0;
+    while (Area* page = f->nextPage()) {
+        ++pages;
+        f->setDoneOutput(page);
+        mostAreas = std::max(mostAreas, countNodes(f->getAreaTree()));
+        // Objects of sequences not yet laid out do not count: three nodes
+        // of block content plus the sequence and its flow each.
+        if (pages % 50 == 0)
+            mostFOs = std::max(mostFOs, countNodes(doc.root()) - 5 * (kSequences - pages));
+    }
+    EXPECT_EQ(pages, kSequences);
+    EXPECT_LT(mostAreas, 200);
+    EXPECT_LT(mostFOs, 100);
+}
+
+TEST(PagePullTest, FreedAreasKeepTheirPageAndReleaseTheirObjects)
+{
+    std::string s = "<fo:layout-master-set><fo:simple-page-master master-name='p' "
+                    "page-width='200pt' page-height='300pt'><fo:region-body/>"
+                    "<fo:region-before extent='10pt'/></fo:simple-page-master></fo:layout-master-set>";
+    for (int i = 0; i < 3; ++i)
+        s += "<fo:page-sequence master-reference='p'><fo:static-content "
+             "flow-name='xsl-region-before'><fo:block/></fo:static-content>"
+             "<fo:flow flow-name='xsl-region-body'><fo:block/><fo:block/></fo:flow></fo:page-sequence>";
+    FOLoaded doc(foDocument(s));
+    Formatter* f = doc.formatter.get();
+    f->startFormatting();
+    Area* first = f->nextPage();
+    ASSERT_NE(first, nullptr);
+    KwPtr<Area> page1(first);
+    KwNode* sequence = findFO(doc.root(), "page-sequence");
+    KwPtr<FObject> staticBlock(findFO(findFO(sequence, "static-content"), "block"));
+    KwPtr<FObject> flowBlock(findFO(findFO(sequence, "flow"), "block"));
+    KwPtr<FObject> splitBlock(static_cast<FObject*>(flowBlock->getNextSibling()));
+    ASSERT_TRUE(staticBlock && flowBlock && splitBlock);
+    AreaTree* areas = f->getAreaTree();
+    // A whole block that may be a link target, a static block, and the
+    // first piece of a block continued elsewhere.
+    KwPtr<Area> whole = areas->createArea(KwName(KN_BlockArea), flowBlock.get());
+    whole->setFlag(AreaFlag::MAY_BE_DESTINATION, true);
+    KwPtr<Area> inStatic = areas->createArea(KwName(KN_BlockArea), staticBlock.get());
+    KwPtr<Area> piece = areas->createArea(KwName(KN_BlockArea), splitBlock.get());
+    KwPtr<Area> laterPiece = areas->createArea(KwName(KN_BlockArea), splitBlock.get());
+    piece->setNextContinued(laterPiece.get());
+    laterPiece->setPreviousContinued(piece.get());
+    for (Area* a : { whole.get(), inStatic.get(), piece.get() })
+        first->appendChild(a);
+    f->setDoneOutput(first);
+    while (Area* page = f->nextPage())
+        f->setDoneOutput(page);
+
+    EXPECT_EQ(first->getParentNode(), nullptr);
+    for (Area* a : { whole.get(), inStatic.get(), piece.get() })
+        EXPECT_EQ(a->getParentNode(), nullptr);
+    // The detached link target still answers where it stood, and so does
+    // the root for the first page freed.
+    EXPECT_EQ(whole->getContainingPage(), first);
+    EXPECT_EQ(whole->getAttribute(KwName(KN_page)).getRCObject(), static_cast<KwRCObject*>(first));
+    EXPECT_EQ(inStatic->getAttribute(KwName(KN_page)).getRCObject(), nullptr);
+    Area* root = areas->getAreaRoot();
+    EXPECT_EQ(root->getAttribute(KwName(KN_page)).getRCObject(), static_cast<KwRCObject*>(first));
+    // The whole block's object went; static content and a split block's
+    // object stay (the later piece still refers to it), the chain closed.
+    EXPECT_EQ(flowBlock->getParentNode(), nullptr);
+    EXPECT_NE(staticBlock->getParentNode(), nullptr);
+    EXPECT_NE(splitBlock->getParentNode(), nullptr);
+    EXPECT_EQ(laterPiece->getPreviousContinued(), nullptr);
+    EXPECT_EQ(piece->getNextContinued(), nullptr);
+}

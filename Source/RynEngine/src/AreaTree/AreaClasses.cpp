@@ -252,6 +252,7 @@ void PageViewportArea::copyFieldsTo(Area* copy) const
         c->pageMaster_ = pageMaster_;
         c->flags_[0] = flags_[0];
         c->flags_[1] = flags_[1];
+        c->flags_[2] = flags_[2];
     }
 }
 

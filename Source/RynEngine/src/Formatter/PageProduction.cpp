@@ -27,18 +27,123 @@ Area* areaRootOf(const AreaTree* tree)
     return tree ? tree->getAreaRoot() : nullptr;
 }
 
-// Frees the subtree of a node: its children go, and the node leaves its
-// parent.
-void freeDomTree(KwNode* node)
+// Header and footer rows are repeated on several pages; their objects
+// stay while the group has another piece. A row's objects also stay when
+// an enclosing cell was split across pages.
+bool tableKeepsObject(const Area* area)
 {
+    const Area* row = nullptr;
+    for (const Area* a = area; a; a = a->getParentArea()) {
+        if (kw_cast<TableRowArea>(a)) {
+            row = a;
+            break;
+        }
+    }
+    if (!row)
+        return false;
+    for (const Area* a = row; a; a = a->getParentArea()) {
+        if (!kw_cast<TableRowArea>(a))
+            continue;
+        const Area* group = a->getParentArea();
+        const bool headerOrFooter = group
+            && (kw_cast<TableHeaderGroupArea>(group) || kw_cast<TableFooterGroupArea>(group));
+        if (headerOrFooter && (group->getPreviousContinued() || group->getNextContinued()))
+            return true;
+    }
+    return false;
+}
+
+// An inline object whose last descendants end in a block (a block inside
+// an inline) still has lines to come on the next page.
+bool inlineKeepsObject(const FObject* fo)
+{
+    if (!fo->isInline())
+        return false;
+    for (const KwNode* n = fo->getLastChild(); n; n = n->getLastChild()) {
+        if (!n->isFO())
+            continue;
+        if (n->isInlineBlock() || n->isOutOfLine())
+            return false;
+        if (!n->isInline())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void Formatter::freeDomTree(KwNode* node)
+{
+    if (!node)
+        return;
+    if (auto* area = kw_cast<Area>(node)) {
+        freeAreaAndFO(area);
+        return;
+    }
     KwPtr<KwNode> keep(node);
-    while (KwNode* child = node->getLastChild())
-        node->removeChild(child);
     if (KwNode* parent = node->getParentNode())
         parent->removeChild(node);
 }
 
-} // namespace
+void Formatter::freeAreaAndFO(Area* area)
+{
+    KwPtr<Area> keep(area);
+    for (KwNode* child = area->getLastChild(); child;) {
+        KwNode* before = child->getPreviousSibling();
+        if (auto* childArea = kw_cast<Area>(child))
+            freeAreaAndFO(childArea);
+        child = before;
+    }
+    auto* parent = kw_cast<Area>(area->getParentNode());
+    if (!parent)
+        return;
+    if (auto* page = kw_cast<PageViewportArea>(area)) {
+        if (page == currentPage_.get() && parent->isFinished())
+            return;
+        auto* next = kw_cast<PageViewportArea>(page->getNextSibling());
+        if (page->isHeldBack() || (next && next->isHeldBack()))
+            return;
+    }
+    FObject* fo = area->getGeneratedBy();
+    Area* previousPiece = area->getPreviousContinued();
+    Area* nextPiece = area->getNextContinued();
+    if (!fo || previousPiece || nextPiece) {
+        // The other pieces still refer to the object: only the chain closes
+        // over this piece.
+        if (previousPiece)
+            previousPiece->setNextContinued(nextPiece);
+        if (nextPiece)
+            nextPiece->setPreviousContinued(previousPiece);
+        area->setPreviousContinued(nullptr);
+        area->setNextContinued(nullptr);
+    } else if (parent->getGeneratedBy() != fo && !fo->isLoading()
+               && fo->getAncestorFO(KwName(KN_flow)) && !fo->getAncestorFO(KwName(KN_marker))
+               && !tableKeepsObject(area) && !inlineKeepsObject(fo)) {
+        const bool tableChild = kw_cast<TableArea>(parent)
+            && (fo->hasChildNodes()
+                || (fo->getFOName() != KwName(KN_table_row)
+                    && (parent->getPreviousContinued() || parent->getNextContinued())));
+        if (!tableChild) {
+            KwPtr<FObject> holdFo(fo);
+            KwMutex lock(fo->getLock3());
+            freeDomTree(fo);
+        }
+    }
+    if (area->getFlag(AreaFlag::MAY_BE_DESTINATION) || area->getFlag(AreaFlag::PENDING_DESTINATION)) {
+        Area* page = area->getContainingPage();
+        if (page && page != area) {
+            // Lookups on the detached area (page-number citations, links)
+            // still find where it stood.
+            area->setAttribute(KwName(KN_page), KwValue(page));
+            const int32_t columns = area->getColumnCount();
+            if (columns >= 2) {
+                area->setAttribute(KwName(KN_column_count), KwValue(columns));
+                area->setAttribute(KwName(KN_column_number), KwValue(area->getColumnNumber()));
+            }
+        }
+    }
+    parent->removeChild(area);
+}
 
 void Formatter::startFormatting()
 {
@@ -329,6 +434,10 @@ void Formatter::freeDomTreeDoneOutput()
         if (!next || next == currentPage_.get() || next->hasPendingContent()
             || next == renderPage_.get())
             break;
+        // The first page freed stays reachable from the root for lookups
+        // (recorded first: the reference keeps the page alive).
+        if (!root->hasAttribute(KwName(KN_page)))
+            root->setAttribute(KwName(KN_page), KwValue(p));
         freeDomTree(p);
         p = next;
     }

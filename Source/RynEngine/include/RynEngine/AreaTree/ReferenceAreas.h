@@ -142,6 +142,12 @@ class RYNENGINE_API PageViewportArea : public AbsoluteViewportArea {
     // Set when the page has been output (it may then be freed).
     bool isOutputDone() const { return flags_[1] != 0; }
     void setOutputDone(bool on) { flags_[1] = on ? 1 : 0; }
+    // A page whose flag MAY_BE_DESTINATION is set is kept in the tree
+    // until freeing is allowed (a reference to it may still be resolved).
+    bool isFreeAllowed() const { return flags_[2] != 0; }
+    void setFreeAllowed(bool on) { flags_[2] = on ? 1 : 0; }
+    // Whether the pull may not free this page yet.
+    bool isHeldBack() const { return !isFreeAllowed() && getFlag(AreaFlag::MAY_BE_DESTINATION); }
 
     void setAbsPageNumber(int32_t number) { absPageNumber_ = number; }
     void setFOPageMaster(FObject* master);
@@ -156,7 +162,7 @@ private:
     int32_t pageNumber_ = 0;
     int32_t absPageNumber_ = 0;
     KwPtr<FObject> pageMaster_;
-    uint8_t flags_[2] = {0, 0};
+    uint8_t flags_[3] = {0, 0, 0};
     mutable KwLock pendingLock_;
     std::vector<KwPtr<Area>> pending_;
 };

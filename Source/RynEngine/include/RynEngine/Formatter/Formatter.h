@@ -20,6 +20,10 @@
 #include <iosfwd>
 #include <set>
 
+namespace KwCommonNS {
+class KwNode;
+}
+
 namespace RynFont {
 class RyFontManager;
 }
@@ -262,6 +266,12 @@ private:
     // Frees the pages at the front of the area tree that have been output,
     // with the page sequences that made only those pages.
     void freeDomTreeDoneOutput();
+    // Frees a node: an area with what it alone produced, a formatting
+    // object with its subtree.
+    void freeDomTree(KwNode* node);
+    // Frees an area subtree bottom-up and, where no other area still needs
+    // it, the formatting object that produced it.
+    void freeAreaAndFO(Area* area);
     std::atomic<bool> aborted_{false};
     // Guards the page list between the formatting thread (loop steps, the
     // current page, freeing) and a rendering thread (page look-ups, output
