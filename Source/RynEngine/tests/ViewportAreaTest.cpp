@@ -99,3 +99,33 @@ TEST(ViewportAreaTest, OverflowIsReportedOnlyForErrorIfOverflowBeyondTheToleranc
             << c.width << " " << c.errorIfOverflow;
     }
 }
+
+TEST(ViewportAreaTest, AbsoluteBlockContainerTakesItsContentSizeUnlessFixed)
+{
+    struct Case {
+        const char* fo;
+        bool blockFixed;
+        float blockExpected;
+        float inlineExpected;
+    } cases[] = {
+        {"block-container", false, 80, 200},
+        {"block-container", true, 50, 200},
+        // Other objects keep the size they were given.
+        {"flow", false, 40, 30},
+    };
+    for (const Case& c : cases) {
+        ViewportDoc doc;
+        KwPtr<Area> flowArea = doc.find("flow")->createArea(KwName(KN_NormalFlowReferenceArea), nullptr);
+        FObject* fo = doc.find(c.fo);
+        KwPtr<Area> vp = fo->createArea(KwName(KN_AbsoluteViewportArea), flowArea.get());
+        vp->setBPDim(KwLength::fromPoints(c.blockFixed ? 50 : 40));
+        vp->setIPDim(KwLength::fromPoints(30));
+        vp->setFlag(AreaFlag::BPDIM_SPECIFIED, c.blockFixed);
+        KwPtr<Area> child = fo->createArea(KwName(KN_FlowReferenceArea), vp.get());
+        child->setIPDim(KwLength::fromPoints(200));
+        child->setBPDim(KwLength::fromPoints(80));
+        EXPECT_TRUE(doc.finish(vp.get()).empty());
+        EXPECT_FLOAT_EQ(vp->getBPDim().getValue(), c.blockExpected) << c.fo << c.blockFixed;
+        EXPECT_FLOAT_EQ(vp->getIPDim().getValue(), c.inlineExpected) << c.fo << c.blockFixed;
+    }
+}

@@ -71,6 +71,9 @@ class RYNENGINE_API AbsoluteViewportArea : public AbsoluteReferenceArea {
     RY_AREA(AbsoluteViewportArea, AbsoluteReferenceArea)
     bool isViewportArea() const override { return true; }
     RY_AREA_BOX_PARTS(isCSS(), true, true, true)
+    // A block container's viewport takes the size of its content where its
+    // own dimensions are not fixed.
+    void finish() override;
 };
 
 class RYNENGINE_API FixedViewportArea : public AbsoluteViewportArea {
