@@ -129,3 +129,37 @@ TEST(ViewportAreaTest, AbsoluteBlockContainerTakesItsContentSizeUnlessFixed)
         EXPECT_FLOAT_EQ(vp->getIPDim().getValue(), c.inlineExpected) << c.fo << c.blockFixed;
     }
 }
+
+TEST(ViewportAreaTest, FixedBoxIsPlacedAgainstItsRegion)
+{
+    struct Case {
+        float before; // < 0: auto
+        float after;
+        float expectedTop; // < 0: auto
+    } cases[] = {
+        {-1, 20, 580}, // top auto: region 700 - box 100 - bottom 20
+        {30, 20, 30},
+        {-1, -1, -1}, // both auto: unknown
+    };
+    for (const Case& c : cases) {
+        ViewportDoc doc;
+        FObject* fo = doc.find("block-container");
+        KwPtr<Area> region = fo->createArea(KwName(KN_RegionReferenceArea), nullptr);
+        region->setBPDim(KwLength::fromPoints(700));
+        region->setIPDim(KwLength::fromPoints(400));
+        KwPtr<Area> box = fo->createArea(KwName(KN_FixedViewportArea), region.get());
+        box->setBPDim(KwLength::fromPoints(100));
+        box->setIPDim(KwLength::fromPoints(50));
+        if (c.before >= 0)
+            box->setPosition(RySide(RY_SIDE_BEFORE), KwLength::fromPoints(c.before));
+        if (c.after >= 0)
+            box->setPosition(RySide(RY_SIDE_AFTER), KwLength::fromPoints(c.after));
+        auto* fixed = kw_cast<FixedViewportArea>(box.get());
+        ASSERT_NE(fixed, nullptr);
+        const KwLength top = fixed->getFixedPosition(RySide(RY_SIDE_TOP), region.get());
+        if (c.expectedTop < 0)
+            EXPECT_TRUE(top.isAuto());
+        else
+            EXPECT_FLOAT_EQ(top.getValue(), c.expectedTop) << c.before << " " << c.after;
+    }
+}

@@ -99,6 +99,12 @@ KwLength AbsoluteReferenceArea::getPosition(RySide side) const
     return p;
 }
 
+KwLength AbsoluteReferenceArea::getStoredPosition(RySide side) const
+{
+    const int32_t i = relativeIndex(side.isAbsolute() ? side.toRelative(getWritingMode()) : side);
+    return i < 0 ? KwLength::getAuto() : sides_[i];
+}
+
 // An auto position between a parent of known size and a set opposite
 // position.
 KwLength AbsoluteReferenceArea::derivedPosition(RySide relative) const

@@ -56,6 +56,8 @@ class RYNENGINE_API AbsoluteReferenceArea : public Area {
 
 protected:
     void copyFieldsTo(Area* copy) const override;
+    // The position stored for a side (auto when none was set).
+    KwLength getStoredPosition(RySide side) const;
 
 private:
     KwLength derivedPosition(RySide relative) const;
@@ -78,6 +80,14 @@ class RYNENGINE_API AbsoluteViewportArea : public AbsoluteReferenceArea {
 
 class RYNENGINE_API FixedViewportArea : public AbsoluteViewportArea {
     RY_AREA(FixedViewportArea, AbsoluteViewportArea)
+    // A fixed box is placed against its page region, not its parent.
+    KwLength getPosition(RySide side) const override;
+    // The position of a side measured against the region (auto when it
+    // cannot be known).
+    KwLength getFixedPosition(RySide side, const Area* region) const;
+
+private:
+    KwLength fixedPosition(RySide side, const Area* region, bool deriving) const;
 };
 
 class RYNENGINE_API FloatViewportArea : public AbsoluteViewportArea {
