@@ -163,3 +163,37 @@ TEST(ViewportAreaTest, FixedBoxIsPlacedAgainstItsRegion)
             EXPECT_FLOAT_EQ(top.getValue(), c.expectedTop) << c.before << " " << c.after;
     }
 }
+
+TEST(ViewportAreaTest, InlineViewportSizesFromPropertiesThenContent)
+{
+    struct Case {
+        const char* attributes;
+        bool specified;
+        float block;
+        float inlineDim;
+    } cases[] = {
+        {"", false, 80, 200},
+        {" block-progression-dimension='30pt' inline-progression-dimension='50pt'", true, 30, 50},
+    };
+    for (const Case& c : cases) {
+        PaginationDoc doc("<fo:layout-master-set><fo:simple-page-master master-name='p'>"
+                          "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+                          "<fo:page-sequence master-reference='p'><fo:flow flow-name='xsl-region-body'>"
+                          "<fo:block><fo:inline-container"
+                          + std::string(c.attributes)
+                          + "/></fo:block></fo:flow></fo:page-sequence>");
+        KwPtr<Area> flowArea = doc.find("flow")->createArea(KwName(KN_NormalFlowReferenceArea), nullptr);
+        flowArea->setIPDim(KwLength(300));
+        FObject* container = doc.find("inline-container");
+        ASSERT_NE(container, nullptr);
+        KwPtr<Area> vp = container->createArea(KwName(KN_InlineViewportArea), flowArea.get());
+        vp->begin();
+        EXPECT_EQ(vp->getFlag(AreaFlag::IPDIM_SPECIFIED), c.specified) << c.attributes;
+        KwPtr<Area> child = container->createArea(KwName(KN_FlowReferenceArea), vp.get());
+        child->setIPDim(KwLength::fromPoints(200));
+        child->setBPDim(KwLength::fromPoints(80));
+        vp->finish();
+        EXPECT_NEAR(vp->getBPDim().getValue(), c.block, 1e-4) << c.attributes;
+        EXPECT_NEAR(vp->getIPDim().getValue(), c.inlineDim, 1e-4) << c.attributes;
+    }
+}

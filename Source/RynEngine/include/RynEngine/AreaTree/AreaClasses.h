@@ -417,6 +417,9 @@ class RYNENGINE_API InlineViewportArea : public InlineArea {
     bool canHaveBorder() const override { return !isInlineTable(); }
     bool canHavePadding() const override { return !isInlineTable(); }
     bool canHaveBackground() const override { return !isInlineTable(); }
+    // Dimensions from the object's properties; auto ones follow the content.
+    void begin() override;
+    void finish() override;
 };
 
 class RYNENGINE_API GraphicViewportArea : public InlineViewportArea {
