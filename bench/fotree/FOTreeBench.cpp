@@ -10,6 +10,7 @@
 // Run by hand on a release build:
 //   FOTreeBench [blocks=100000]
 
+#include "ResidentMemory.h"
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/FOTree/TextFO.h>
@@ -32,14 +33,6 @@ using namespace RynEngine;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long residentKiB()
-{
-    std::ifstream in("/proc/self/statm");
-    long pages = 0, resident = 0;
-    in >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 struct Measure {
     double seconds = 0;
