@@ -1,4 +1,5 @@
-// Small pieces of font dictionaries that the font writer combines.
+// Small font-dictionary entries (CID system info, encoding, CID widths, the
+// dictionary head) that the font writer combines.
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
