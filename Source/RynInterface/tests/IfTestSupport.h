@@ -107,6 +107,7 @@ public:
         o_.formatAndRender(start, end, device, false, passes);
     }
     bool threadRunning() const { return o_.threadRunning_; }
+    void setSingleThreadPageCallbacks(bool on) { o_.singleThreadPageCallbacks_ = on; }
     void issueError(RynInterfaceErrorCode code, const icu::UnicodeString& p, bool record)
     {
         o_.issueError(code, p, record);
