@@ -174,7 +174,8 @@ void RynIfObject::doRender(KwXmlParser* parser, std::ostream* output, bool, bool
         bool handled = true;
         if (name == u"@PDF") {
             outputPDF(start, end, output);
-        } else if (name == u"@AreaTree" && !areaTreeInput) {
+        } else if (name == u"@AreaTree") {
+            // A saved area tree as input is written out again as it was read.
             outputAreaTree(start, end, output);
         } else if (name == u"@SVG") {
             outputDevice(start, end, output, DEV_SVG);
