@@ -9,6 +9,8 @@
 #include <RynEngine/Settings/SVGSettings.h>
 #include <RynTrans/RynTransFo.h>
 
+#include <RynCommon/RyCustomStream.h>
+
 #include <algorithm>
 #include <iostream>
 
@@ -396,4 +398,90 @@ TEST_F(RunTest, EmptyDocumentAndVolumeRequests)
         }
     }
     EXPECT_TRUE(dir.names().empty());
+}
+
+namespace {
+
+// A caller's byte source and sink over strings.
+class StringController : public RynCommon::RyCustomStreamController {
+public:
+    StringController(std::string input, bool withOutput)
+        : input_(std::move(input))
+        , withOutput_(withOutput)
+    {
+    }
+    bool hasInput() override { return true; }
+    bool hasOutput() override { return withOutput_; }
+    int read(char* buffer, int size) override
+    {
+        if (at_ >= input_.size())
+            return -1;
+        const size_t n = std::min(input_.size() - at_, size_t(size));
+        input_.copy(buffer, n, at_);
+        at_ += n;
+        return int(n);
+    }
+    int write(const char* buffer, int size) override
+    {
+        output.append(buffer, size_t(size));
+        return size;
+    }
+    std::string output;
+
+private:
+    std::string input_;
+    size_t at_ = 0;
+    bool withOutput_;
+};
+
+} // namespace
+
+TEST_F(RunTest, RenderOverTheCallersStreams)
+{
+    const std::string fo = readFile(dataPath("six-pages.fo"));
+    {
+        StringController controller(fo, true);
+        std::unique_ptr<RynIfObject> object(RynIfObject::createInstance());
+        object->setPrinterName(u"@AreaTree", true);
+        object->render(&controller);
+        EXPECT_EQ(pagesOf(controller.output).size(), 6u);
+    }
+    {
+        // Without an output of its own the run writes to the output path.
+        StringController controller(fo, false);
+        RynIfObject object;
+        object.setPrinterName(u"@AreaTree", true);
+        object.setOutputFilePath(u(dir / "render.xml"));
+        object.render(&controller);
+        EXPECT_EQ(controller.output, "");
+        EXPECT_EQ(pagesOf(readFile(dir / "render.xml")).size(), 6u);
+    }
+}
+
+TEST_F(RunTest, OptionFilesAndClear)
+{
+    RynIfObject object;
+    // An option file that cannot be read fails no setter: the next run
+    // reports it at its first step.
+    object.addOptionFileURI(u(dataPath("options.xml")));
+    object.setDocumentURI(u(dataPath("six-pages.fo")));
+    object.setPrinterName(u"@AreaTree", true);
+    object.setOutputFilePath(u(dir / "opt.xml"));
+    EXPECT_EQ(run(object).getErrorCode(), 0x3801);
+    EXPECT_FALSE(std::filesystem::exists(dir / "opt.xml"));
+
+    static int messages;
+    messages = 0;
+    object.setOnMessageProc([](RynIfErrorLevel, long, const char*) { ++messages; });
+    object.setDocument(u"<doc/>");
+    object.setExitLevel(RYN_ELVL_FATAL);
+    object.setStartPage(3);
+    object.clear();
+    // Options return to their defaults; callbacks and texts stay.
+    EXPECT_EQ(object.getExitLevel(), RYN_ELVL_WARNING);
+    EXPECT_EQ(utf8(object.getDocumentURI()), "");
+    EXPECT_EQ(utf8(object.getPrinterName()), "");
+    EXPECT_EQ(utf8(object.getDocument()), "<doc/>");
+    object.setCallbackMessage(KwError(0x1380, u"still there"));
+    EXPECT_EQ(messages, 1);
 }
