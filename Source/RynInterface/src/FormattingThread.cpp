@@ -16,6 +16,7 @@
 
 #include <KwCommon/KwUtil.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <new>
@@ -130,6 +131,12 @@ bool RynIfObject::doneFormatting() const
     return formattingEnded_ || formatter_->isDoneFormatting();
 }
 
+int32_t RynIfObject::readyPages() const
+{
+    const int32_t ready = formatter_->getTotalPagesForRenderer();
+    return formattingEnded_ ? ready : std::min(ready, handedOver_);
+}
+
 void* RynIfObject::formattingThreadEntry(void* self)
 {
     static_cast<RynIfObject*>(self)->formattingThread();
@@ -147,6 +154,7 @@ void RynIfObject::formatAndRender(
     } leave { this };
 
     formattingEnded_ = false;
+    handedOver_ = 0;
     {
         KwMutex hold(errorLock_);
         threadError_ = KwError();
@@ -179,19 +187,8 @@ void RynIfObject::formatAndRender(
     pthread_join(formattingThreadHandle_, nullptr);
     threadRunning_ = false;
     RunState::leave(this);
-
-    const KwError shared = RunState::sharedError(this);
-    if (shared.getErrorCode() != 0)
-        throw shared;
-    KwError own;
-    {
-        KwMutex hold(errorLock_);
-        own = threadError_;
-    }
-    if (own.getErrorCode() != 0) {
-        formatter_->abortFormatting();
-        throw own;
-    }
+    // The shared error first, then the thread's own.
+    checkExceptionError();
 }
 
 void RynIfObject::formattingThread()
@@ -271,6 +268,7 @@ void RynIfObject::formattingThread()
             stat = 21;
             {
                 PageLock hold(pageMutex_);
+                handedOver_ = n;
                 pthread_cond_signal(&pageCondition_);
             }
             {
@@ -314,16 +312,20 @@ void RynIfObject::renderProcessing(RynRender::RenderDevice* device, bool lastPas
             if (runEndPage_ != 0 && n > runEndPage_ && !runMultiVolume_)
                 break;
             {
+                // Only pages the formatting thread has handed over count
+                // while it runs: a page it is still announcing may yet be
+                // cancelled.
                 PageLock hold(pageMutex_);
-                while (!doneFormatting() && ready < n) {
+                ready = readyPages();
+                while (!formattingEnded_ && ready < n) {
                     pthread_cond_wait(&pageCondition_, &pageMutex_);
-                    ready = formatter_->getTotalPagesForRenderer();
+                    ready = readyPages();
                     checkExceptionError();
                     checkFormatterError();
                 }
             }
-            if (doneFormatting()) {
-                ready = formatter_->getTotalPagesForRenderer();
+            if (formattingEnded_) {
+                ready = readyPages();
                 checkExceptionError();
                 checkFormatterError();
             }

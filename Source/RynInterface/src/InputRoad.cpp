@@ -54,6 +54,13 @@ KwPtr<KwDocument> parseText(const UnicodeString& text)
     return document;
 }
 
+void clearGraphicCaches(Formatter* formatter)
+{
+    if (RynEngine::RySettings* settings = formatter ? formatter->getSettings() : nullptr)
+        if (RynGraphic::RyGraphicLoader* loader = settings->getGraphicLoader())
+            loader->clear(true);
+}
+
 } // namespace
 
 void RynIfObject::setXmlDomDocument(KwDocument* document)
@@ -229,15 +236,11 @@ void RynIfObject::executeV5(
         failRun(u"execute");
     }
 
+    // The graphic loader's caches are emptied however the output ends.
     struct ClearGraphics {
-        RynIfObject* self;
-        ~ClearGraphics()
-        {
-            if (RynEngine::RySettings* settings = self->formatter_->getSettings())
-                if (RynGraphic::RyGraphicLoader* loader = settings->getGraphicLoader())
-                    loader->clear(true);
-        }
-    } clearGraphics { this };
+        Formatter* formatter;
+        ~ClearGraphics() { clearGraphicCaches(formatter); }
+    } clearGraphics { formatter_.get() };
     doRender(nullptr, output, startFlag, areaTreeInput);
 }
 
@@ -307,15 +310,11 @@ void RynIfObject::executeV4(KwMemStream*, std::ostream* output, bool startFlag)
         failRun(u"execute");
     }
 
+    // The graphic loader's caches are emptied however the output ends.
     struct ClearGraphics {
-        RynIfObject* self;
-        ~ClearGraphics()
-        {
-            if (RynEngine::RySettings* settings = self->formatter_->getSettings())
-                if (RynGraphic::RyGraphicLoader* loader = settings->getGraphicLoader())
-                    loader->clear(true);
-        }
-    } clearGraphics { this };
+        Formatter* formatter;
+        ~ClearGraphics() { clearGraphicCaches(formatter); }
+    } clearGraphics { formatter_.get() };
     doRender(nullptr, output, startFlag, false);
 }
 

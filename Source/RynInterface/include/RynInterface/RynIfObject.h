@@ -259,6 +259,9 @@ private:
     void formattingThread();
     static void* formattingThreadEntry(void* self);
     bool doneFormatting() const;
+    // The pages the renderer may take: those handed over while the
+    // formatting thread runs, every finished one once it has ended.
+    int32_t readyPages() const;
     void freeEmergencyMemory();
     static void broadcastExceptionError(const KwError& error);
     int onRenderPageProcPrivate(long page, KwCommonNS::KwMemStream* stream, float width, float height);
@@ -278,6 +281,8 @@ private:
     pthread_mutex_t pageMutex_;
     pthread_cond_t pageCondition_;
     std::atomic<bool> formattingEnded_ { false };
+    // The last page handed over (guarded by pageMutex_).
+    int32_t handedOver_ = 0;
     KwCommonNS::KwLock messageLock_;
     bool createdByFactory_ = false;
     RynErrorStreamType errorStreamType_ = RYN_ERRST_NONE;
