@@ -142,7 +142,7 @@ void RynIfObject::doRender(KwXmlParser* parser, std::ostream* output, bool, bool
                 formatter_->prepareTwoPassFormatting(1);
                 setFormatPage(-1);
                 formatter_->startFormatting();
-                for (int32_t guard = 0; !formatter_->isDoneFormatting(); ++guard) {
+                while (!formatter_->isDoneFormatting()) {
                     Area* page = formatter_->nextPage();
                     checkFormatterError();
                     if (page) {
