@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -394,7 +395,10 @@ void RynIfObject::outputNul(int32_t start, int32_t end)
             if (outputFilePath_.isEmpty())
                 formatter_->setDoneOutput(page);
         }
-        if (!outputFilePath_.isEmpty()) {
+        if (outputFilePath_ == u"@STDOUT") {
+            // The standard output is a stream, not a file named so.
+            formatter_->getAreaTree()->save(std::cout);
+        } else if (!outputFilePath_.isEmpty()) {
             OutputFile file(outputFilePath_);
             formatter_->getAreaTree()->save(file.upath());
             file.commit();

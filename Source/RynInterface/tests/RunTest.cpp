@@ -119,6 +119,18 @@ TEST_F(RunTest, NulSavesTheAreaTreeOnlyWithAnOutputPath)
     withoutPath.execute(&in, nullptr, &out, false);
     EXPECT_EQ(formatted, (std::vector<long> { 1, 2, 3 }));
     EXPECT_EQ(out.str(), "");
+
+    // "@STDOUT" names the standard output, never a file of that name.
+    RynIfObject toStdout;
+    toStdout.setDocumentURI(u(fo));
+    toStdout.setPrinterName(u"@NUL", true);
+    toStdout.setOutputFilePath(u"@STDOUT");
+    testing::internal::CaptureStdout();
+    const int32_t code = run(toStdout).getErrorCode();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(AreaTreeGolden::matches(layoutPath("page-numbers.xml"), printed));
+    EXPECT_FALSE(std::filesystem::exists("@STDOUT"));
 }
 
 TEST_F(RunTest, PageRanges)
