@@ -18,6 +18,7 @@
 #include <KwCommon/KwXmlUtil.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace RynInterface {
@@ -153,6 +154,26 @@ void RynIfObject::checkSameFile()
         issueError(ERR_OUTPUT_IS_INPUT, outputFilePath_, true);
 }
 
+void RynIfObject::runRoad(std::ostream* output, bool startFlag, const bool& areaTreeInput,
+    const std::function<void()>& load)
+{
+    try {
+        load();
+    } catch (const KwError& e) {
+        formatter_->abortFormatting();
+        setErrorParameter(e);
+        throw;
+    } catch (...) {
+        failRun(u"execute");
+    }
+    // The graphic loader's caches are emptied however the output ends.
+    struct ClearGraphics {
+        Formatter* formatter;
+        ~ClearGraphics() { clearGraphicCaches(formatter); }
+    } clearGraphics { formatter_.get() };
+    doRender(nullptr, output, startFlag, areaTreeInput);
+}
+
 void RynIfObject::executeV5(
     std::istream* input, KwMemStream* inputBuffer, std::ostream* output, bool startFlag)
 {
@@ -167,7 +188,7 @@ void RynIfObject::executeV5(
     KwTempFile copyFile;
     KwTempFile resultFile;
     bool areaTreeInput = false;
-    try {
+    runRoad(output, startFlag, areaTreeInput, [&] {
         KwName rootNs;
         // A document that is not XML may be a graphic; graphics cannot be
         // read as documents yet, so its parse error stands.
@@ -228,20 +249,7 @@ void RynIfObject::executeV5(
             else
                 tree->load(input, false, getBaseUri4Formatting());
         }
-    } catch (const KwError& e) {
-        formatter_->abortFormatting();
-        setErrorParameter(e);
-        throw;
-    } catch (...) {
-        failRun(u"execute");
-    }
-
-    // The graphic loader's caches are emptied however the output ends.
-    struct ClearGraphics {
-        Formatter* formatter;
-        ~ClearGraphics() { clearGraphicCaches(formatter); }
-    } clearGraphics { formatter_.get() };
-    doRender(nullptr, output, startFlag, areaTreeInput);
+    });
 }
 
 void RynIfObject::executeV4(KwMemStream*, std::ostream* output, bool startFlag)
@@ -255,7 +263,8 @@ void RynIfObject::executeV4(KwMemStream*, std::ostream* output, bool startFlag)
     KwPtr<KwDocument> document = xmlDomDocument_;
     KwPtr<KwDocument> styleSheet = xmlDomStylesheet_;
     KwTempFile resultFile;
-    try {
+    const bool noAreaTree = false;
+    runRoad(output, startFlag, noAreaTree, [&] {
         if (!document && !document_.isEmpty()) {
             dropByteOrderMark(document_);
             document = parseText(document_);
@@ -302,20 +311,7 @@ void RynIfObject::executeV4(KwMemStream*, std::ostream* output, bool startFlag)
         tree->setBaseUri(getBaseUri4Formatting());
         auto in = std::make_unique<std::istringstream>(text.str());
         tree->load(in.release(), true, getBaseUri4Formatting());
-    } catch (const KwError& e) {
-        formatter_->abortFormatting();
-        setErrorParameter(e);
-        throw;
-    } catch (...) {
-        failRun(u"execute");
-    }
-
-    // The graphic loader's caches are emptied however the output ends.
-    struct ClearGraphics {
-        Formatter* formatter;
-        ~ClearGraphics() { clearGraphicCaches(formatter); }
-    } clearGraphics { formatter_.get() };
-    doRender(nullptr, output, startFlag, false);
+    });
 }
 
 } // namespace RynInterface

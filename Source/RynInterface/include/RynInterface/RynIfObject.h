@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <vector>
@@ -234,6 +235,10 @@ private:
     void executeV5(std::istream* input, KwCommonNS::KwMemStream* inputBuffer, std::ostream* output,
         bool startFlag);
     void executeV4(KwCommonNS::KwMemStream* inputBuffer, std::ostream* output, bool startFlag);
+    // The loading steps of a road (their errors recorded, foreign ones made
+    // 32778), then the output with the graphic caches emptied afterwards.
+    void runRoad(std::ostream* output, bool startFlag, const bool& areaTreeInput,
+        const std::function<void()>& load);
     void checkSameFile();
     UnicodeString getBaseUri4Formatting() const;
     // The catch-all of a road or of doRender: foreign exceptions become
