@@ -70,14 +70,15 @@ KwLength afterPart(const Area* area, bool border, bool inlineMode, bool& conditi
     return KwLength(whole.isNull() ? v.getNamedItem(KwName(KN_length)) : whole);
 }
 
-// Steps of the container's stacking that follow resolution: positions of
-// the run's areas from the stop before the first edge up to the last.
+// Positions of the run's areas from the stop before the first edge up to
+// the last one (not included: its own edge is added by the stacking that
+// asked). The container's stacking end is left where the last edge begins.
 void reposition(const Walker& first, const Walker& last)
 {
     const Walker before = first.peekPrevious();
     RyLengthRange acc = before.atEnd() ? RyLengthRange(KwLength(0)) : before.getOffsetRange();
-    Area* container = first.getContainer();
-    for (Walker w = first; w.area; w.next()) {
+    Area* container = last.getContainer();
+    for (Walker w = first; w.area && w != last; w.next()) {
         Area* a = w.area;
         if (w.stop == Walker::StopAfter) {
             if (stacking::isExtentSpecified(a, w.inlineMode)) {
@@ -97,8 +98,11 @@ void reposition(const Walker& first, const Walker& last)
                 a->refinish();
             }
         }
-        if (w == last)
-            break;
+    }
+    // An after edge begins past its area's extent.
+    if (last.stop == Walker::StopAfter && !stacking::extentOf(last.area, last.inlineMode).isAuto()) {
+        acc = stacking::positionOf(last.area);
+        acc += stacking::extentOf(last.area, last.inlineMode);
     }
     stacking::setStackingEnd(container, acc);
 }
