@@ -78,27 +78,7 @@ void reposition(const Walker& first, const Walker& last)
     const Walker before = first.peekPrevious();
     RyLengthRange acc = before.atEnd() ? RyLengthRange(KwLength(0)) : before.getOffsetRange();
     Area* container = last.getContainer();
-    for (Walker w = first; w.area && w != last; w.next()) {
-        Area* a = w.area;
-        if (w.stop == Walker::StopAfter) {
-            if (stacking::isExtentSpecified(a, w.inlineMode)) {
-                acc = stacking::positionOf(a);
-                acc += stacking::extentOf(a, w.inlineMode);
-            } else {
-                RyLengthRange extent = acc;
-                extent -= stacking::positionOf(a);
-                stacking::setExtent(a, w.inlineMode, extent);
-            }
-        }
-        acc += w.getSpaceRange();
-        if (w.stop == Walker::StopBefore) {
-            const float was = stacking::positionOf(a).getLength().getValue();
-            if (!(was == acc.getLength().getValue())) {
-                stacking::setPosition(a, acc);
-                a->refinish();
-            }
-        }
-    }
+    acc = stacking::restack(first, &last, acc, container);
     // An after edge begins past its area's extent.
     if (last.stop == Walker::StopAfter && !stacking::extentOf(last.area, last.inlineMode).isAuto()) {
         acc = stacking::positionOf(last.area);
@@ -122,30 +102,35 @@ bool NormalAreaWalker::isSpaceBarrier() const
     return hasBorderOrPaddingAtStop();
 }
 
-bool NormalAreaWalker::isBeforeEdgeInSpecialArea() const
+namespace {
+
+// Walking over the edges of the same kind outward from w: whether one
+// belongs to a list item (or its label or body) before a barrier.
+bool edgeInSpecialArea(const Walker& w, Walker::Stop kind)
 {
-    if (!area || stop != StopBefore || area->isLineArea() || area->isText())
+    if (!w.area || w.stop != kind || w.area->isLineArea() || w.area->isText())
         return false;
-    for (Walker p = peekPrevious(); p.area && p.stop == StopBefore; p.previous()) {
-        if (p.area->isSpecialNonReferenceNormalArea())
+    const bool forward = kind == Walker::StopAfter;
+    for (Walker e = forward ? w.peekNext() : w.peekPrevious(); e.area && e.stop == kind;
+         forward ? e.next() : e.previous()) {
+        if (e.area->isSpecialNonReferenceNormalArea())
             return true;
-        if (p.isSpaceBarrier())
+        if (e.isSpaceBarrier())
             return false;
     }
     return false;
 }
 
+} // namespace
+
+bool NormalAreaWalker::isBeforeEdgeInSpecialArea() const
+{
+    return edgeInSpecialArea(*this, StopBefore);
+}
+
 bool NormalAreaWalker::isAfterEdgeInSpecialArea() const
 {
-    if (!area || stop != StopAfter || area->isLineArea() || area->isText())
-        return false;
-    for (Walker n = peekNext(); n.area && n.stop == StopAfter; n.next()) {
-        if (n.area->isSpecialNonReferenceNormalArea())
-            return true;
-        if (n.isSpaceBarrier())
-            return false;
-    }
-    return false;
+    return edgeInSpecialArea(*this, StopAfter);
 }
 
 bool NormalAreaWalker::isSpaceDiscardable() const
