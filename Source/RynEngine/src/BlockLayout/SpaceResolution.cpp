@@ -263,7 +263,8 @@ void NormalAreaWalker::resolveBlockProgressionSpaces(bool fromContainerEnd) cons
     // The run: the edges back from w with nothing between them, up to
     // content, the start of the container or a barrier. A barrier's after
     // edge belongs to the run (its space lies outside its border), a
-    // barrier's before edge does not (its border lies between).
+    // barrier's before edge does not (its border lies between); nor does
+    // the before edge of an area whose after edge came first.
     Run run;
     {
         std::array<Walker, kMaxRun> back;
@@ -278,7 +279,10 @@ void NormalAreaWalker::resolveBlockProgressionSpaces(bool fromContainerEnd) cons
             const Walker p = cur.peekPrevious();
             if (!p.isEdge())
                 break;
-            if (p.stop == StopBefore && p.isSpaceBarrier())
+            // A before edge joins only from its first child's before edge:
+            // reached from its own after edge, the area's content lies
+            // between.
+            if (p.stop == StopBefore && (cur.stop != StopBefore || p.isSpaceBarrier()))
                 break;
             if (n == kMaxRun)
                 break;
@@ -298,10 +302,7 @@ void NormalAreaWalker::resolveBlockProgressionSpaces(bool fromContainerEnd) cons
             const Walker& e = run.edges[i];
             if (!e.isSpaceDiscardable() && !e.isBeforeEdgeInSpecialArea())
                 break;
-            // A block that stands alone at the start keeps its space until
-            // more of the run is known.
-            if (!(run.size == 1 && e == w))
-                e.getStopSpace()->setSuppressed(true);
+            e.getStopSpace()->setSuppressed(true);
             run.settled[i] = true;
         }
         if (i == run.size) {
