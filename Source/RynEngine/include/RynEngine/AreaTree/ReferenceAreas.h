@@ -52,7 +52,9 @@ class RYNENGINE_API AbsoluteReferenceArea : public Area {
     virtual void notifyFloatsChanged() {}
     virtual bool relayoutFloats(int32_t flag);
     virtual bool processPendingFloats(bool all);
-    virtual KwLength getColumnUnitLength(RySide side, float value) const;
+    // A distance of value column units along the side, measured from the
+    // origin: here the reference dimension times the value.
+    virtual KwLength getColumnUnitLength(float value, RySide side, KwLength origin) const;
 
 protected:
     void copyFieldsTo(Area* copy) const override;
@@ -348,22 +350,51 @@ private:
     UnicodeString source_;
 };
 
+// The holder of a run of columns and span areas.
 class RYNENGINE_API MultiColumnReferenceArea : public AbsoluteReferenceArea {
     RY_AREA(MultiColumnReferenceArea, AbsoluteReferenceArea)
     int32_t getColumnNumber() const override { return 0; }
+    // The column-count trait.
+    int32_t getColumnCount() const override;
     int32_t getColumnSpan() const override { return 0; }
+    // The tallest content amount of all its columns.
+    RyLengthRange getContentAmount() const override;
+    // The length from the origin to the point the value in column units
+    // after it, on the start and end sides.
+    KwLength getColumnUnitLength(float value, RySide side, KwLength origin) const override;
+    // Places the column areas side by side: each numbered column at its
+    // slot of the set, spanning ones across the whole width.
+    void positionColumns();
 };
 
 class RYNENGINE_API MainReferenceArea : public MultiColumnReferenceArea {
     RY_AREA(MainReferenceArea, MultiColumnReferenceArea)
-    // Lays the columns out again after one was added (column balancing
-    // places nothing yet).
-    void balanceColumns() {}
+    RyLengthRange getContentAmount() const override;
+    // The largest content amount of the columns of the last set (each with
+    // its before position added), of those numbered up to last (all for
+    // -1).
+    RyLengthRange getTallestColumnAmount(int32_t last) const;
 };
 
 class RYNENGINE_API ColumnReferenceArea : public AbsoluteReferenceArea {
     RY_AREA(ColumnReferenceArea, AbsoluteReferenceArea)
+    // 1 plus the run of preceding columns of the same span.
+    int32_t getColumnNumber() const override;
+    int32_t getColumnCount() const override;
     int32_t getColumnSpan() const override { return 0; }
+    RyLengthRange getContentAmount() const override;
+    // A column beyond the set of a page's main area takes the region's
+    // extent while its own is auto.
+    RyLengthRange getBPDimRange() const override;
+    // Columns count as pages where their flows start with page breaks.
+    using Area::getPageNumber;
+    int32_t getPageNumber() const override;
+    int32_t getAbsPageNumber() const override;
+    // Tells the column's flow that floats changed and asks for a restart
+    // where the change narrows it.
+    void notifyFloatsChanged() override;
+    // The previous sibling column (span areas included), or null.
+    ColumnReferenceArea* findPreviousColumn() const;
 };
 
 class RYNENGINE_API SpanReferenceArea : public ColumnReferenceArea {
