@@ -52,14 +52,14 @@ int32_t nextOfParity(int32_t n, bool even)
 
 // --- Navigation --------------------------------------------------------------
 
-Area* getFirstFlowReferenceArea(const Area* area)
+FlowReferenceArea* getFirstFlowReferenceArea(const Area* area)
 {
     for (KwNode* n = area ? area->getFirstChild() : nullptr; n; n = n->getNextSibling()) {
         if (!n->isArea())
             return nullptr;
-        auto* a = static_cast<Area*>(n);
-        if (a->isFlowReferenceArea() && !kw_cast<FloatReferenceArea>(a))
-            return a;
+        auto* flow = kw_cast<FlowReferenceArea>(n);
+        if (flow && !kw_cast<FloatReferenceArea>(flow))
+            return flow;
     }
     return nullptr;
 }

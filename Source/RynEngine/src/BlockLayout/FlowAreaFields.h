@@ -32,4 +32,12 @@ inline RyLengthRange flowStackEnd(const Area* flow)
     return RyLengthRange(KwLength(0));
 }
 
+// The extent of the flow's content up to the first place where a break is
+// allowed.
+inline KwLength flowExtentBeforeFirstBreak(const Area* flow)
+{
+    (void)flow;
+    return KwLength(0);
+}
+
 } // namespace RynEngine

@@ -17,10 +17,11 @@ using namespace KwCommonNS;
 class Area;
 class ColumnReferenceArea;
 class FObject;
+class FlowReferenceArea;
 
 // Each search stops with null at the first sibling that is not an area.
 // The first flow reference area child that is not a float.
-RYNENGINE_API Area* getFirstFlowReferenceArea(const Area* area);
+RYNENGINE_API FlowReferenceArea* getFirstFlowReferenceArea(const Area* area);
 // The first (last) child that is a column reference area (span areas
 // included).
 RYNENGINE_API ColumnReferenceArea* getFirstColumnReferenceArea(const Area* area);
@@ -46,5 +47,12 @@ RYNENGINE_API int32_t columnBoundaryKeep(const ColumnReferenceArea* column, cons
 RYNENGINE_API int32_t keepAtColumnSetStart(const ColumnReferenceArea* column, int32_t limit);
 // The weakest keep inside an area, or limit when nothing is weaker.
 RYNENGINE_API int32_t innerKeepStrength(const Area* area, int32_t limit);
+
+// Fits the content of the column's flow: breaks what does not fit into
+// following columns (and pages), balancing the columns when asked; answers
+// the number of columns the content occupies (1 when it fits).
+RYNENGINE_API int32_t reflowFlowReferenceArea(Area* column, bool withFloats, bool balancing,
+                                              bool noEarlyExit, FObject* nextFO, bool checkAll,
+                                              int32_t keepLimit);
 
 } // namespace RynEngine
