@@ -10,7 +10,7 @@
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 
 #include "BlockLayout/BlockLayoutStubs.h"
-#include "BlockLayout/NormalAreaWalkerStub.h"
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include "Pagination/MultiColumnManager.h"
 
 #include <cmath>
