@@ -201,10 +201,13 @@ TEST_F(ColumnFixture, KeepsAtColumnBoundaries)
         EXPECT_EQ(columnBoundaryKeep(column(2), nullptr), c.expected);
         // Within a set, a later column is bound by at least the strong keep.
         EXPECT_EQ(columnBoundaryKeep(column(3), nullptr), RyKeep::STRONG);
-        // Only a first column starts a set.
+        // Only a first column starts a set; a set bound by nothing can be
+        // left at its start.
         EXPECT_EQ(keepAtColumnSetStart(column(3), INT_MAX), INT_MAX);
+        if (c.expected == INT_MIN) {
+            EXPECT_EQ(keepAtColumnSetStart(column(2), INT_MAX), INT_MIN);
+        }
     }
-    EXPECT_EQ(keepAtColumnSetStart(column(2), INT_MAX), INT_MIN);
 
     // A column set at the very top of the page cannot be left.
     while (root->getFirstChild())
