@@ -203,10 +203,28 @@ void FlowReferenceArea::finish()
         }
         bool specified = false;
         RyLengthRange range = getBPDimRange();
+        KwLength givenMinimum = KwLength::getAuto();
+        KwLength givenMaximum = KwLength::getAuto();
         const FPName bpdName(KN_block_progression_dimension);
-        if (parent && parent->isViewportArea() && fo && fo->hasExplicitProperty(bpdName)) {
-            range = RyLengthRange(fo->getComputedProperty(bpdName));
-            specified = true;
+        if (parent && parent->isViewportArea() && fo) {
+            // A dimension given in any of its components counts; the
+            // limits are read from the components themselves.
+            const KwValue value = fo->getComputedProperty(bpdName);
+            const RyLengthRange given(value);
+            if (!given.isAllAuto()) {
+                range = given;
+                specified = true;
+                if (value.isCompound()) {
+                    const KwValue& minimum = value.getNamedItem(KwName(KN_minimum));
+                    const KwValue& maximum = value.getNamedItem(KwName(KN_maximum));
+                    if (!minimum.isNull())
+                        givenMinimum = KwLength(minimum);
+                    if (!maximum.isNull())
+                        givenMaximum = KwLength(maximum);
+                } else {
+                    givenMinimum = givenMaximum = given.getLength();
+                }
+            }
         }
         bool size = true;
         if (getFlag(AreaFlag::BPDIM_SPECIFIED) && (range.isFixed() || range.isAllAuto()))
@@ -220,13 +238,13 @@ void FlowReferenceArea::finish()
                 KwLength minimum = sized.getMinimum();
                 KwLength optimum = sized.getOptimum();
                 KwLength maximum = sized.getMaximum();
-                if (!range.getMinimum().isAuto() && range.getMinimum() > minimum) {
-                    minimum = range.getMinimum();
+                if (!givenMinimum.isAuto() && givenMinimum > minimum) {
+                    minimum = givenMinimum;
                     if (optimum < minimum)
                         optimum = minimum;
                 }
-                if (!range.getMaximum().isAuto() && range.getMaximum() < maximum) {
-                    maximum = range.getMaximum();
+                if (!givenMaximum.isAuto() && givenMaximum < maximum) {
+                    maximum = givenMaximum;
                     if (optimum > maximum)
                         optimum = maximum;
                     if (maximum < minimum)
