@@ -73,7 +73,8 @@ TEST(BlockAreaTest, SpacesAndExtentComeFromTheObject)
     BeganBlock b("space-before='6pt' space-after='4pt' block-progression-dimension='30pt' "
                  "start-indent='5pt'",
                  300);
-    EXPECT_FLOAT_EQ(normal(b.block.get())->getSpaceBefore().getLength().getValue(), 6);
+    // As read from the object (the space is discarded at the flow's start).
+    EXPECT_FLOAT_EQ(normal(b.block.get())->getSpaceBefore().getStoredRange().getLength().getValue(), 6);
     EXPECT_FLOAT_EQ(normal(b.block.get())->getSpaceAfter().getLength().getValue(), 4);
     EXPECT_FLOAT_EQ(b.block->getBPDim().getValue(), 30);
     EXPECT_TRUE(b.block->getFlag(AreaFlag::BPDIM_SPECIFIED));
@@ -106,8 +107,12 @@ TEST_F(BlockExtentTest, ContentWithinAMinimumAndMaximum)
 TEST_F(BlockExtentTest, ContentEndingBeforeTheStartGivesNoExtent)
 {
     auto* flow = kw_cast<FlowReferenceArea>(root.get());
+    // 40pt of content before the block.
+    Area* first = add(root.get(), KN_BlockArea, "first");
+    setBPFixed(first, 40);
+    flow->stackArea(first);
+    flow->closeArea(first);
     Area* block = add(root.get(), KN_BlockArea, "block");
-    flow->setStackingEnd(RyLengthRange(pt(40)));
     flow->stackArea(block);
     EXPECT_FLOAT_EQ(normal(block)->getStackPosition().getLength().getValue(), 40);
     flow->setStackingEnd(RyLengthRange(pt(25)));

@@ -15,6 +15,14 @@ struct SpaceResolutionTest : StackingFixture {
     RySpace& before(Area* a) { return normal(a)->getSpaceBefore(); }
     RySpace& after(Area* a) { return normal(a)->getSpaceAfter(); }
     float position(Area* a) { return normal(a)->getStackPosition().getLength().getValue(); }
+    // Stacks the area into its flow as the formatting loop does when it
+    // begins (before) and finishes (close).
+    void stack(Area* a) { flowOf(a)->stackArea(a); }
+    void close(Area* a) { flowOf(a)->closeArea(a); }
+    static FlowReferenceArea* flowOf(Area* a)
+    {
+        return kw_cast<FlowReferenceArea>(a->getContainingReferenceArea());
+    }
 };
 
 // Two stacked blocks a (10pt high) and b: b's before edge is resolved
@@ -60,12 +68,14 @@ TEST_F(SpaceResolutionTest, SpacesBetweenSiblings)
         Area* b = add(flow.get(), KN_BlockArea, "b");
         setBPFixed(a, 10);
         c.spaces(a, b);
-        Walker(b, Walker::StopBefore).resolveBlockProgressionSpaces(false);
+        stack(a);
+        close(a);
+        stack(b);
         EXPECT_EQ(!after(a).isSuppressed(), c.aKept);
         EXPECT_EQ(!before(b).isSuppressed(), c.bKept);
         EXPECT_FLOAT_EQ(position(b), c.bPosition);
         // Resolving again changes nothing.
-        Walker(b, Walker::StopBefore).resolveBlockProgressionSpaces(false);
+        stack(b);
         EXPECT_FLOAT_EQ(position(b), c.bPosition);
     }
 }
@@ -82,8 +92,10 @@ TEST_F(SpaceResolutionTest, NestedBeforeEdgesJoinTheRun)
     setSpace(a, false, 12);
     setSpace(b, true, 6);
     setSpace(c, true, 3);
-    Walker(b, Walker::StopBefore).resolveBlockProgressionSpaces(false);
-    Walker(c, Walker::StopBefore).resolveBlockProgressionSpaces(false);
+    stack(a);
+    close(a);
+    stack(b);
+    stack(c);
     EXPECT_FALSE(after(a).isSuppressed());
     EXPECT_TRUE(before(b).isSuppressed());
     EXPECT_TRUE(before(c).isSuppressed());
@@ -98,7 +110,9 @@ TEST_F(SpaceResolutionTest, EqualOptimaKeepTheLaterSpaceWithTheTighterLimits)
     setBPFixed(a, 10);
     after(a) = RySpace(RyLengthRange(pt(8), pt(10), pt(14)), RySpace::SS_PROPERTY);
     before(b) = RySpace(RyLengthRange(pt(9), pt(10), pt(12)), RySpace::SS_PROPERTY);
-    Walker(b, Walker::StopBefore).resolveBlockProgressionSpaces(false);
+    stack(a);
+    close(a);
+    stack(b);
     EXPECT_TRUE(after(a).isSuppressed());
     ASSERT_FALSE(before(b).isSuppressed());
     EXPECT_FLOAT_EQ(before(b).getMinimum().getValue(), 9);
@@ -133,11 +147,43 @@ TEST_F(SpaceResolutionTest, SpacesAtTheStartOfAPage)
         Area* inner = add(outer, KN_BlockArea, "inner");
         setSpace(outer, true, 20, 0, c.conditionality);
         setSpace(inner, true, 5, 0, c.conditionality);
-        Walker(inner, Walker::StopBefore).resolveBlockProgressionSpaces(false);
+        stack(outer);
+        stack(inner);
         EXPECT_EQ(!before(outer).isSuppressed(), c.outerKept);
         EXPECT_EQ(!before(inner).isSuppressed(), c.innerKept);
         EXPECT_FLOAT_EQ(position(outer), c.innerPosition);
         EXPECT_FLOAT_EQ(position(inner), c.innerPosition);
+    }
+}
+
+// The first blocks of a flow: their conditional spaces go, a retained one
+// stays; the second block follows the first's extent and its space-after.
+TEST_F(SpaceResolutionTest, StackingIntoAnEmptyFlow)
+{
+    struct Case {
+        const char* what;
+        KwNameEnum conditionality;
+        float first, second;
+    };
+    const Case cases[] = {
+        {"discard", KN_discard, 0, 20},
+        {"retain", KN_retain, 4, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KwPtr<Area> flow = tree->createArea(KwName(KN_NormalFlowReferenceArea), nullptr);
+        Area* a = add(flow.get(), KN_BlockArea, "a");
+        Area* b = add(flow.get(), KN_BlockArea, "b");
+        for (Area* x : {a, b}) {
+            setBPFixed(x, 10);
+            setSpace(x, true, 4, 0, c.conditionality);
+            setSpace(x, false, 10, 0, c.conditionality);
+        }
+        stack(a);
+        EXPECT_FLOAT_EQ(position(a), c.first);
+        close(a);
+        stack(b);
+        EXPECT_FLOAT_EQ(position(b), c.second);
     }
 }
 
@@ -150,8 +196,10 @@ TEST_F(SpaceResolutionTest, ParentPaddingSeparatesTheSpaces)
     setBox(p, KN_padding_before, 3);
     Area* c = add(p, KN_BlockArea, "c");
     setSpace(c, true, 6);
-    Walker(p, Walker::StopBefore).resolveBlockProgressionSpaces(false);
-    Walker(c, Walker::StopBefore).resolveBlockProgressionSpaces(false);
+    stack(z);
+    close(z);
+    stack(p);
+    stack(c);
     EXPECT_FALSE(before(p).isSuppressed());
     EXPECT_FALSE(before(c).isSuppressed());
     // Content offsets: after the space and the padding.
@@ -166,7 +214,10 @@ TEST_F(SpaceResolutionTest, ParentPaddingSeparatesTheSpaces)
     setSpace(p2, true, 10);
     Area* c2 = add(p2, KN_BlockArea, "c2");
     setSpace(c2, true, 6);
-    Walker(c2, Walker::StopBefore).resolveBlockProgressionSpaces(false);
+    stack(z2);
+    close(z2);
+    stack(p2);
+    stack(c2);
     EXPECT_FALSE(before(p2).isSuppressed());
     EXPECT_TRUE(before(c2).isSuppressed());
     EXPECT_FLOAT_EQ(position(c2), 20);
@@ -180,15 +231,18 @@ TEST_F(SpaceResolutionTest, TrailingSpacesAtTheEndOfTheContainer)
     setBPFixed(b, 10);
     setSpace(a, false, 4);
     setSpace(b, false, 8);
-    Walker(b, Walker::StopBefore).resolveBlockProgressionSpaces(false);
+    stack(a);
+    close(a);
+    stack(b);
     Walker end(b, Walker::StopAfter);
     EXPECT_TRUE(end.isTrailingSpaceDiscardable());
     EXPECT_FALSE(Walker(a, Walker::StopAfter).isTrailingSpaceDiscardable());
-    end.resolveBlockProgressionSpaces(false);
+    close(b);
     EXPECT_TRUE(after(b).isSuppressed());
     EXPECT_FALSE(after(a).isSuppressed());
-    EXPECT_FLOAT_EQ(kw_cast<FlowReferenceArea>(root.get())->getStackingEnd().getLength().getValue(),
-                    24);
+    EXPECT_FLOAT_EQ(position(b), 14);
+    // The flow ends right after b: its space-after went.
+    EXPECT_FLOAT_EQ(flowOf(b)->getStackingEnd().getLength().getValue(), 24);
 }
 
 TEST_F(SpaceResolutionTest, ExtentBeforeABreak)
