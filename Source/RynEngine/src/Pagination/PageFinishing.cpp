@@ -199,12 +199,6 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
             setOverflowed(flow, false);
             if (!exceedsAmountLimit(column))
                 break;
-            // A column that already opens its page gains nothing by moving
-            // on: its content stays and overflows.
-            if (!previous && beforeOf(column).isAlmostZero(kTolerance)) {
-                setOverflowed(flow, markAfter);
-                break;
-            }
             if (lastPageChosen_) {
                 // The page took the last page's master too early.
                 removed.push_back(removeCurrentPage());
