@@ -103,3 +103,44 @@ TEST(PageFinishingTest, WithoutANormalFlowNothingHappens)
     EXPECT_EQ(run.pages().size(), 1u);
     EXPECT_EQ(run.doc.ctx->getDocumentPageCount(), 1);
 }
+
+TEST(FlowRelayoutTest, AContainersFlowLaysItsContentOutAgain)
+{
+    PaginationDoc doc("<fo:layout-master-set><fo:simple-page-master master-name='p' page-width='100pt' "
+                      "page-height='300pt'><fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+                      "<fo:page-sequence master-reference='p'><fo:flow flow-name='xsl-region-body'>"
+                      "<fo:block-container><fo:block-container height='30pt'/>"
+                      "<fo:block-container height='20pt'/></fo:block-container>"
+                      "</fo:flow></fo:page-sequence>");
+    KwPtr<Area> areaRoot = doc.root()->createArea(KwName(KN_AreaRoot), nullptr);
+    doc.formatter->getAreaTree()->appendChild(areaRoot.get());
+    doc.ctx->pushArea(areaRoot.get());
+    for (int steps = 0; steps < 1000 && doc.ctx->formatNextNode(); ++steps) {
+    }
+    // The outer container's flow: the first flow area below the normal
+    // flow's first block viewport.
+    Area* page = areaRoot->getFirstChildArea();
+    Area* flow = nullptr;
+    for (Area* a = page; a && !flow; a = a->getFirstChildArea())
+        if (kw_cast<BlockViewportArea>(a))
+            flow = a->getFirstChildArea();
+    auto* container = kw_cast<FlowReferenceArea>(flow);
+    ASSERT_NE(container, nullptr);
+    auto extents = [&] {
+        std::vector<float> out;
+        for (Area* a = container->getFirstChildArea(); a; a = a->getNextSiblingArea())
+            out.push_back(a->getBPDim().getValue());
+        return out;
+    };
+    const std::vector<float> before = extents();
+    ASSERT_EQ(before, (std::vector<float>{ 30, 20 }));
+    KwPtr<Area> firstBefore(container->getFirstChildArea());
+    Area* current = doc.ctx->getCurrentArea();
+    container->relayoutContent();
+    EXPECT_EQ(extents(), before);
+    EXPECT_NE(container->getFirstChildArea(), firstBefore.get());
+    EXPECT_FLOAT_EQ(container->getStackingEnd().getLength().getValue(), 50);
+    EXPECT_FLOAT_EQ(container->getBPDim().getValue(), 50);
+    // The context is as it was.
+    EXPECT_EQ(doc.ctx->getCurrentArea(), current);
+}
