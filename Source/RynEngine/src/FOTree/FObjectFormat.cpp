@@ -143,6 +143,9 @@ void FObject::beginFormat()
         ctx->endLine(false);
 
     bool emptyText = false;
+    // A block about to make its area has no line opened for it yet.
+    if (name == KwName(KN_block))
+        setFlag(FOFlag::LINE_OPENED, false);
     if (isText()) {
         trimSpaces(this, ctx);
         emptyText = getText().isEmpty();
