@@ -134,20 +134,28 @@ void LineArea::begin()
 
     LineStacking::openInFlow(this);
 
-    if (grid && lineHeightLength > KwLength(0)) {
-        // Snap to a grid of line-height pitch from the reference area's
-        // before edge.
-        const float p = getPosition(RySide(RY_SIDE_BEFORE)).getValue();
-        const float l = lineHeightLength.getValue();
-        const float r = p - l * std::trunc(p / l);
-        const float space = r <= RyLengthRange::ALMOST_ZERO ? -r : l - r;
-        getSpaceBefore() = RySpace(KwLength::fromPoints(space), RySpace::SS_FORCING);
+    if (grid) {
+        // A fixed space that puts the line on the grid.
+        getSpaceBefore() = RySpace(gridSpaceBefore(getPosition(RySide(RY_SIDE_BEFORE)),
+                                                   lineHeightLength),
+                                   RySpace::SS_FORCING);
     }
 
     // Side floats narrow the line once float placement computes their
     // intrusion; an inline footnote's label width comes with footnotes.
 
     LineStacking::addExtentToFlow(this);
+}
+
+KwLength LineArea::gridSpaceBefore(KwLength position, KwLength pitch)
+{
+    if (!(pitch > KwLength(0)) || position.isAuto())
+        return KwLength(0);
+    // Snap to a grid of the pitch from the reference area's before edge.
+    const float p = position.getValue();
+    const float l = pitch.getValue();
+    const float r = p - l * std::trunc(p / l);
+    return KwLength::fromPoints(r <= RyLengthRange::ALMOST_ZERO ? -r : l - r);
 }
 
 void LineArea::computeLineBox()

@@ -263,9 +263,11 @@ class RYNENGINE_API LineArea : public BlockArea {
     void closeInlineArea(Area* area);
     void advanceByArea(Area* child);
 
-    // The line's block extent and baseline from its inline content; false
-    // when no further run is needed.
+    // The line's block extent and baseline from its inline content.
     void computeLineBox();
+    // The space before a line at the position that puts it on a grid of the
+    // pitch (zero for no pitch).
+    static KwLength gridSpaceBefore(KwLength position, KwLength pitch);
 
     // Start position used instead of the start indent for lines marked to
     // keep a stored start (set by the layout that anchors them).
