@@ -10,6 +10,7 @@
 #include <RynEngine/Formatter/FContextSaver.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
+#include <RynEngine/LineLayout/WhiteSpace.h>
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -144,6 +145,11 @@ void FObject::beginFormat()
 
     bool emptyText = false;
     if (isText()) {
+        UnicodeString text = getText();
+        const UnicodeString before = text;
+        applyWhiteSpaceTreatment(getWhiteSpaceTraits(), text, false);
+        if (text != before)
+            setText(text);
         trimSpaces(this, ctx);
         emptyText = getText().isEmpty();
     }
