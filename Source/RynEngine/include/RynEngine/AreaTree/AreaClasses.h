@@ -46,6 +46,13 @@ namespace AreaIdentity {
 #undef AREA_CLASS
 } // namespace AreaIdentity
 
+// Runs after the constructor of an area class; classes that read their
+// generating object when made specialise it.
+template <class T>
+inline void areaConstructed(T*)
+{
+}
+
 // Identity of an area class that has no element name of its own.
 #define RY_AREA_BASE(Class, Base)                                                         \
     KW_DECLARE_TYPE(Class, Base, AreaIdentity::Class##_TYPE)                             \
@@ -139,12 +146,6 @@ class RYNENGINE_API AreaRoot : public Area {
 
 private:
     AreaRootRecordsHolder records_{this};
-};
-
-class RYNENGINE_API GlyphArea : public Area {
-    RY_AREA(GlyphArea, Area)
-    bool isGlyphArea() const override { return true; }
-    void refinish() override {}
 };
 
 class RYNENGINE_API NopArea : public Area {
@@ -532,27 +533,7 @@ private:
     int32_t word_ = 0;
 };
 
-class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
-    RY_AREA(TextArea, InlineArea)
-    bool isText() const override { return true; }
-    bool canHaveBorder() const override { return false; }
-    bool canHavePadding() const override { return false; }
-    bool canHaveBackground() const override { return false; }
-    // The text-decoration part when the area has text decoration.
-    const RyTextDecoration* getTextDecoration() const override;
-    // The text is the text run's; until text layout gives areas a run,
-    // a text area holds none.
-    virtual UnicodeString getReplacedText() const;
-    virtual void truncateText(int32_t start, int32_t length);
-    virtual void truncateText(int32_t start, int32_t length, const TextArea* glyphSource);
-};
-
-class RYNENGINE_API EmphasisArea : public TextArea {
-    RY_AREA(EmphasisArea, TextArea)
-private:
-    KwLength lengths_[2] = {KwLength(0), KwLength(0)};
-};
-
 } // namespace RynEngine
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/LineLayout/TextArea.h>
