@@ -398,6 +398,14 @@ public:
     Area* getFirstChildNormalArea() const;
     Area* getLastChildNormalArea() const;
     Area* getNextSiblingNormalArea() const;
+    // The nearest preceding sibling that is a normal area; null at the
+    // first sibling node that is not an area.
+    Area* getPreviousSiblingNormalArea() const;
+    // Normal areas as stacking sees them: special ones (reference areas,
+    // list items, leaders) are indivisible, simple ones are entered.
+    bool isBasicNormalArea() const;
+    bool isSpecialNormalArea() const;
+    bool isSimpleNormalArea() const;
     // Nothing precedes (follows) the area inside the ancestor.
     bool isLeadingIn(const Area* ancestor) const;
     bool isTrailingIn(const Area* ancestor) const;

@@ -191,6 +191,9 @@ class RYNENGINE_API BlockArea : public NormalArea {
     KwLength getClearance() const { return clearance_; }
     void setStartIndent(KwLength indent) { startIndent_ = indent; }
     void setEndIndent(KwLength indent) { endIndent_ = indent; }
+    // The offset added before the block when side floats were cleared
+    // (counted only while the side-float-cleared flag is set).
+    void setClearance(KwLength clearance) { clearance_ = clearance; }
 
 private:
     KwLength startIndent_{0};

@@ -190,6 +190,18 @@ class RYNENGINE_API FlowReferenceArea : public AbsoluteReferenceArea {
     bool isFlowReferenceArea() const override { return true; }
     // True when the parent area is a column reference area.
     bool isColumnFlowReferenceArea() const override;
+
+    // Where the stacked content ends.
+    const RyLengthRange& getStackingEnd() const { return stackingEnd_; }
+    void setStackingEnd(const RyLengthRange& end) { stackingEnd_ = end; }
+    // The forced break this part starts with (auto, column, page, even-page,
+    // odd-page).
+    KwName getBreakKind() const { return breakKind_; }
+    void setBreakKind(KwName kind) { breakKind_ = kind; }
+
+private:
+    RyLengthRange stackingEnd_{KwLength(0)};
+    KwName breakKind_{KN_auto};
 };
 
 class RYNENGINE_API NormalFlowReferenceArea : public FlowReferenceArea {
