@@ -317,6 +317,10 @@ public:
     bool hasSideFloatIntrusion() const { return getFlag(AreaFlag::SIDE_FLOAT_INTRUSION); }
     bool hasSideFloatCleared() const { return getFlag(AreaFlag::SIDE_FLOAT_CLEARED); }
     bool hasSideFloatAnchor() const { return getFlag(AreaFlag::SIDE_FLOAT_ANCHOR); }
+    // Computes the start and end intrusion adjustments of a block area or
+    // relative float from the side floats beside it (mode 0 when the area
+    // begins).
+    void setIntrusionAdjustment(int32_t mode);
 
     bool isSelected() const { return selected_; }
 
