@@ -12,11 +12,4 @@ void NormalAreaWalker::resolveBlockProgressionSpaces(bool fromContainerEnd) cons
     (void)fromContainerEnd;
 }
 
-int32_t evaluateKeepsBetween(const NormalAreaWalker& walker, const LineBreakRules* rules)
-{
-    (void)walker;
-    (void)rules;
-    return INT_MIN;
-}
-
 } // namespace RynEngine
