@@ -254,6 +254,25 @@ TEST(LineAreaTest, InlineAreasAreBookedAgainstTheContentAmount)
     EXPECT_EQ(area->getPosition(RySide(RY_SIDE_END)), KwLength(0));
 }
 
+TEST(LineAreaTest, AnInlineAreaWithoutASizeReportsTheEdgesInsideIt)
+{
+    Lines lines("", "<fo:inline>x</fo:inline>");
+    FObject* inlineFO = findFO(lines.block, "inline");
+    LineArea* line = lines.line();
+    KwPtr<Area> outer = lines.tree->createArea(KwName(KN_InlineArea), inlineFO);
+    line->appendChild(outer.get());
+    KwPtr<Area> inner = lines.tree->createArea(KwName(KN_InlineArea), inlineFO);
+    outer->appendChild(inner.get());
+    kw_cast<InlineArea>(inner.get())->getSpaceBefore() = RySpace(KwLength(3), RySpace::SS_PROPERTY);
+    kw_cast<InlineArea>(inner.get())->getSpaceAfter() = RySpace(KwLength(4), RySpace::SS_PROPERTY);
+    KwPtr<Area> after = lines.tree->createArea(KwName(KN_InlineArea), inlineFO);
+    kw_cast<InlineArea>(after.get())->getSpaceBefore() = RySpace(KwLength(50), RySpace::SS_PROPERTY);
+    line->appendChild(after.get());
+    ASSERT_TRUE(outer->getIPDimRange().isAuto());
+    // The inner area's two spaces; nothing of the area after it.
+    EXPECT_FLOAT_EQ(pt(outer->getPosition(RySide(RY_SIDE_END))), 7);
+}
+
 TEST(LineAreaTest, AnInlineAreaThatEndsBeforeItsStartGetsNoWidth)
 {
     Lines lines("", "<fo:inline>x</fo:inline>");

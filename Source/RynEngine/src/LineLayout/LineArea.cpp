@@ -142,8 +142,11 @@ void LineArea::begin()
         LineStacking::shiftInFlow(this, space);
     }
 
-    // Side floats narrow the line once float placement computes their
-    // intrusion; an inline footnote's label width comes with footnotes.
+    // A line that anchors a side float is narrowed by the floats beside it
+    // (their intrusion is computed by float placement); an inline
+    // footnote's label width comes with footnotes.
+    if (hasSideFloatAnchor())
+        setIntrusionAdjustment(0);
 
     LineStacking::addExtentToFlow(this);
 }
