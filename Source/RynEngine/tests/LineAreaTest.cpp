@@ -538,6 +538,52 @@ TEST(LineAreaTest, HyphenationLadder)
     EXPECT_EQ(LineArea::checkHyphenationLadder(plain.chain[1], -1), -1);
 }
 
+TEST(LineAreaTest, HyphenationKeepAtTheEndOfAColumn)
+{
+    struct Case {
+        const char* attributes;
+        float position; // of the line asked about, in a 100pt flow
+        int linesBefore;
+        bool kept;
+    };
+    // Lines of 12pt: one at 80pt is the last that fits (92pt), one at 60pt
+    // leaves room for another, one at 95pt does not fit itself.
+    const Case cases[] = {
+        {"hyphenation-keep=\"column\"", 80, 1, true},
+        {"hyphenation-keep=\"column\"", 60, 1, false},
+        {"hyphenation-keep=\"column\"", 95, 1, false},
+        {"hyphenation-keep=\"auto\"", 80, 1, false},
+        // Fewer lines of the block than orphans asks for.
+        {"hyphenation-keep=\"column\" orphans=\"3\"", 80, 1, false},
+        {"hyphenation-keep=\"column\" orphans=\"3\"", 80, 2, true},
+        {"hyphenation-keep=\"column\" keep-together.within-column=\"always\"", 80, 1, false},
+        {"hyphenation-keep=\"page\"", 80, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.attributes) + " at " + std::to_string(c.position));
+        Lines lines(c.attributes);
+        KwPtr<Area> flow = lines.tree->createArea(KwName(KN_FlowReferenceArea), nullptr);
+        flow->setBPDim(KwLength(100));
+        flow->appendChild(lines.blockArea.get());
+        LineArea* previous = nullptr;
+        LineArea* line = nullptr;
+        for (int i = 0; i <= c.linesBefore; ++i) {
+            KwPtr<Area> l = lines.tree->createArea(KwName(KN_LineArea), lines.block);
+            lines.blockArea->appendChild(l.get());
+            line = kw_cast<LineArea>(l.get());
+            line->setBPDim(KwLength(12));
+            if (previous) {
+                previous->setNextContinued(line);
+                line->setPreviousContinued(previous);
+            }
+            previous = line;
+        }
+        line->setStackPosition(RyLengthRange(KwLength::fromPoints(c.position)));
+        EXPECT_EQ(LineArea::isHyphenationKept(line), c.kept);
+        EXPECT_EQ(line->isHyphenationBlocked(), c.kept);
+    }
+}
+
 TEST(LineAreaTest, LastTextQueries)
 {
     ChainedLines lines("", {u"word-", u"line\u2028", u"plain", u"\t"});
