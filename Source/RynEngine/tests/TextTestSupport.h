@@ -40,7 +40,10 @@ inline std::string blockDocument(const std::string& blockAttributes, const std::
     return foDocument("<fo:layout-master-set><fo:simple-page-master master-name='m'>"
                       "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
                       "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'>"
-                      "<fo:block font-family='DejaVu Sans' font-size='10pt' "
+                      "<fo:block font-size='10pt' "
+                      + (blockAttributes.find("font-family") == std::string::npos
+                             ? std::string("font-family='DejaVu Sans' ")
+                             : std::string())
                       + blockAttributes + ">" + content + "</fo:block></fo:flow></fo:page-sequence>");
 }
 
@@ -58,6 +61,7 @@ struct Context {
     {
         RynFont::RyFontManager::initFont();
         doc.formatter->setContext(ctx.get());
+        ctx->initialize(doc.root());
         root = tree->createArea(KwName(KN_AreaRoot), doc.root());
         tree->appendChild(root.get());
         flow = tree->createArea(KwName(KN_FlowReferenceArea), findFO(doc.root(), "flow"));
