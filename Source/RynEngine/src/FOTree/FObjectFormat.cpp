@@ -144,6 +144,9 @@ void FObject::beginFormat()
         ctx->endLine(false);
 
     bool emptyText = false;
+    // A block about to make its area has no line opened for it yet.
+    if (name == KwName(KN_block))
+        setFlag(FOFlag::LINE_OPENED, false);
     if (isText()) {
         UnicodeString text = getText();
         const UnicodeString before = text;
