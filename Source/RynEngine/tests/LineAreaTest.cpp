@@ -224,12 +224,17 @@ TEST(LineAreaTest, InlineAreasAreBookedAgainstTheContentAmount)
     area->setBaselineAfter(KwLength(2));
     area->getSpaceBefore() = RySpace(KwLength(3), RySpace::SS_PROPERTY);
     area->getSpaceAfter() = RySpace(KwLength(4), RySpace::SS_PROPERTY);
+    // 10pt of content before it.
+    KwPtr<Area> lead = lines.tree->createArea(KwName(KN_InlineArea), inlineFO);
+    line->insertBefore(lead.get(), a.get());
+    lead->setIPDim(KwLength(10));
+    lead->setFlag(AreaFlag::IPDIM_SPECIFIED, true);
     line->setContentAmount(RyLengthRange(KwLength(10)));
     line->openInlineArea(area);
     EXPECT_FLOAT_EQ(pt(area->getStackPosition().getLength()), 13);
 
-    // A child of 20pt, then the area closes round it.
-    KwPtr<Area> child = lines.tree->createArea(KwName(KN_InlineArea), inlineFO);
+    // A text of 20pt, then the area closes round it.
+    KwPtr<Area> child(new (lines.tree) HeldText(lines.tree, inlineFO, u"x"));
     child->setIPDim(KwLength(20));
     area->appendChild(child.get());
     line->advanceByArea(child.get());
@@ -277,10 +282,16 @@ TEST(LineAreaTest, AnInlineAreaThatEndsBeforeItsStartGetsNoWidth)
 {
     Lines lines("", "<fo:inline>x</fo:inline>");
     LineArea* line = lines.line();
-    KwPtr<Area> a = lines.tree->createArea(KwName(KN_InlineArea), findFO(lines.block, "inline"));
+    FObject* inlineFO = findFO(lines.block, "inline");
+    KwPtr<Area> lead = lines.tree->createArea(KwName(KN_InlineArea), inlineFO);
+    line->appendChild(lead.get());
+    lead->setIPDim(KwLength(10));
+    lead->setFlag(AreaFlag::IPDIM_SPECIFIED, true);
+    KwPtr<Area> a = lines.tree->createArea(KwName(KN_InlineArea), inlineFO);
     line->appendChild(a.get());
     line->setContentAmount(RyLengthRange(KwLength(10)));
     line->openInlineArea(a.get());
+    EXPECT_FLOAT_EQ(pt(kw_cast<InlineArea>(a.get())->getStackPosition().getLength()), 10);
     // Content taken back before the area's start (a negative space).
     line->setContentAmount(RyLengthRange(KwLength(6)));
     line->closeInlineArea(a.get());
