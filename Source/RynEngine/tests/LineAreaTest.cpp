@@ -407,6 +407,39 @@ TEST(LineAreaTest, AFixedHeightInlineCentresItsContent)
     EXPECT_FLOAT_EQ(pt(line->getBPDim()), 30);
 }
 
+TEST(LineAreaTest, EdgeAlignedAreasAlignInTheLaterPasses)
+{
+    struct Case {
+        const char* alignment;
+        float extent;
+        float baselineAfter;
+    };
+    // A 30pt area beside 8pt + 2pt text: at the before edge it hangs from
+    // the text's top (8pt above the baseline, 22pt below); at the after
+    // edge it stands on the text's bottom (28pt above, 2pt below).
+    const Case cases[] = {
+        {"before-edge", 30, 22},
+        {"after-edge", 30, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        Lines lines("line-stacking-strategy=\"max-height\"",
+                    inlineWith("") + inlineWith(std::string("alignment-baseline=\"") + c.alignment + "\""));
+        LineArea* line = lines.line();
+        InlineArea* text = lines.inlineArea(line, findFO(lines.block, "inline"));
+        text->finish();
+        KwPtr<Area> tall = lines.tree->createArea(KwName(KN_InlineArea), findFO(lines.block, "inline", 1));
+        line->appendChild(tall.get());
+        tall->setBPDim(KwLength(30));
+        tall->setFlag(AreaFlag::BPDIM_SPECIFIED, true);
+        tall->begin();
+        tall->finish();
+        line->finish();
+        EXPECT_NEAR(pt(line->getBPDim()), c.extent, 1e-4);
+        EXPECT_NEAR(pt(line->getBaselineAfter()), c.baselineAfter, 1e-4);
+    }
+}
+
 // --- Alignment and the line-building queries -----------------------------------------
 
 TEST(LineAreaTest, ResolvedTextAlignment)
