@@ -53,11 +53,11 @@ KwLength lengthOf(const KwValue& v)
     return l.isAuto() ? KwLength(0) : l;
 }
 
-// Glyph areas of a text area (built by the text area itself once text
-// areas carry runs).
+// Glyph areas of a text area, built by the text area from its run.
 void buildGlyphAreas(Area* text)
 {
-    (void)text;
+    if (auto* t = kw_cast<TextArea>(text))
+        t->makeGlyphAreas();
 }
 
 void forEachTextArea(Area* area, void (*action)(Area*))

@@ -161,6 +161,8 @@ bool TextArea::isGlyphTurned() const
 void TextArea::begin()
 {
     InlineArea::begin();
+    if (LineArea* line = kw_cast<LineArea>(getContainingLineArea()))
+        line->advanceByArea(this);
 }
 
 void TextArea::finish()
