@@ -317,6 +317,10 @@ public:
     bool hasSideFloatIntrusion() const { return getFlag(AreaFlag::SIDE_FLOAT_INTRUSION); }
     bool hasSideFloatCleared() const { return getFlag(AreaFlag::SIDE_FLOAT_CLEARED); }
     bool hasSideFloatAnchor() const { return getFlag(AreaFlag::SIDE_FLOAT_ANCHOR); }
+    // Computes the start and end intrusion adjustments of a block area or
+    // relative float from the side floats beside it (mode 0 when the area
+    // begins).
+    void setIntrusionAdjustment(int32_t mode);
 
     bool isSelected() const { return selected_; }
 
@@ -398,6 +402,14 @@ public:
     Area* getFirstChildNormalArea() const;
     Area* getLastChildNormalArea() const;
     Area* getNextSiblingNormalArea() const;
+    // The nearest preceding sibling that is a normal area; null at the
+    // first sibling node that is not an area.
+    Area* getPreviousSiblingNormalArea() const;
+    // Normal areas as stacking sees them: special ones (reference areas,
+    // list items, leaders) are indivisible, simple ones are entered.
+    bool isBasicNormalArea() const;
+    bool isSpecialNormalArea() const;
+    bool isSimpleNormalArea() const;
     // Nothing precedes (follows) the area inside the ancestor.
     bool isLeadingIn(const Area* ancestor) const;
     bool isTrailingIn(const Area* ancestor) const;
@@ -536,13 +548,15 @@ public:
     // null for every other area.
     KwLock* getPagePendingAreaLock() const;
 
+    // The ranges as stored, before any derivation from the parent (an auto
+    // extent of a block-level area reads as the room its reference area
+    // leaves; stacking needs to know that it is auto).
+    const RyLengthRange& getStoredBPDimRange() const { return bpDimRange_; }
+    const RyLengthRange& getStoredIPDimRange() const { return ipDimRange_; }
+
 protected:
     Area(KwDocument* owner, FObject* generatedBy, KwName elementName);
     ~Area() override;
-
-    // The ranges as stored, before any derivation from the parent.
-    const RyLengthRange& getStoredBPDimRange() const { return bpDimRange_; }
-    const RyLengthRange& getStoredIPDimRange() const { return ipDimRange_; }
 
     // Copies this class's fields onto a fresh copy of the same class; each
     // class that adds fields extends it (its base's part first).
