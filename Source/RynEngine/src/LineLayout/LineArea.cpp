@@ -42,6 +42,7 @@ KwLength lengthOf(const KwValue& v)
     return l.isAuto() ? KwLength(0) : l;
 }
 
+// Glyph areas of a text area, built by the text area from its run.
 void buildGlyphAreas(Area* text)
 {
     if (auto* t = kw_cast<TextArea>(text))
