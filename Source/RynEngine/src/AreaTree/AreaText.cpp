@@ -122,13 +122,14 @@ KwLength Area::getBaselineIdentifierOffset(KwName baseline) const
 
 UnicodeString Area::getHyphenationCharacter(const Area* area)
 {
-    // The hyphenation character of a text area comes with its text run.
-    (void)area;
-    return UnicodeString();
+    const TextArea* text = area ? kw_cast<TextArea>(const_cast<Area*>(area)) : nullptr;
+    return text ? text->getHyphenationText() : UnicodeString();
 }
 
 UnicodeString Area::getActualText() const
 {
+    if (const TextArea* text = kw_cast<TextArea>(const_cast<Area*>(this)))
+        return text->getTextActualText();
     if (!isText()) {
         UnicodeString out;
         for (KwNode* c = getFirstChild(); c && c->isArea(); c = c->getNextSibling())
@@ -188,16 +189,20 @@ KwName Area::getResolvedFloatPosition(KwName keyword) const
 
 bool Area::isSuppressedAtLineBreak() const
 {
+    if (const TextArea* text = kw_cast<TextArea>(const_cast<Area*>(this)))
+        return text->hasTextFlag(TextAreaFlag::SUPPRESSED_AT_LINE_BREAK);
     if (isText())
-        return false; // a flag of the text run
+        return false;
     const Area* last = getLastChildNormalArea();
     return last && last->isSuppressedAtLineBreak();
 }
 
 bool Area::isHyphenated() const
 {
+    if (const TextArea* text = kw_cast<TextArea>(const_cast<Area*>(this)))
+        return text->hasTextFlag(TextAreaFlag::HYPHENATED);
     if (isText())
-        return false; // a flag of the text run
+        return false;
     const Area* last = getLastChildNormalArea();
     return last && last->isHyphenated();
 }
