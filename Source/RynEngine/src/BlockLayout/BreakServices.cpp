@@ -1,7 +1,8 @@
 // Neutral answers for a document without floats and footnotes. Each group
 // is replaced when its layout lands: float placement and side-float
-// intrusion, footnote areas, the break inside block containers and the
-// carry-over of out-of-line content between pages.
+// intrusion, footnote areas, the break inside block containers, the
+// carry-over of out-of-line content between pages, and laying a flow's
+// content out again.
 #include "BreakServices.h"
 
 #include <KwCommon/KwNameEnum.h>
@@ -84,6 +85,13 @@ KwName getFootnoteKeepMode(const Area*)
 {
     return KwName(KN_auto);
 }
+
+Area* getLastContinuation(const Area*)
+{
+    return nullptr;
+}
+
+void relayoutContent(FlowReferenceArea*) {}
 
 KwPtr<Area> breakBlockViewport(BlockViewportArea*, FObject*, bool, bool, bool, bool, int32_t)
 {

@@ -5,7 +5,8 @@
 
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
-#include "PendingLayoutApi.h"
+#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/FOTree/FObject.h>
@@ -74,7 +75,7 @@ int32_t keepLimitOfViewports(Area* viewport, int32_t keepLimit)
         NormalAreaWalker w(v, NormalAreaWalker::StopAfter);
         while (w.area && keepLimit != INT_MIN) {
             int32_t k = INT_MIN;
-            evaluateKeepsBetween(w, k, nullptr);
+            k = evaluateKeepsBetween(w);
             if (k < keepLimit)
                 keepLimit = k;
             if (w.area == v && w.stop == NormalAreaWalker::StopBefore)
@@ -207,7 +208,7 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
             }
         }
         if (k != 1) {
-            keepLimit = columnBoundaryKeep(col, nullptr);
+            keepLimit = columnBoundaryKeep(kw_cast<ColumnReferenceArea>(col), nullptr);
         } else {
             b = balancing && n != 1;
             if (!firstPass) {
@@ -215,7 +216,9 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
                 col->setPosition(RySide(RY_SIDE_AFTER), KwLength(0));
                 setAutoBPDim(col);
             } else {
-                const int32_t s = keepAtColumnSetStart(col, keepLimit);
+                const int32_t s = kw_cast<ColumnReferenceArea>(col)
+                    ? keepAtColumnSetStart(kw_cast<ColumnReferenceArea>(col), keepLimit)
+                    : keepLimit;
                 if (s < keepLimit && !b)
                     keepLimit = s;
             }
@@ -281,7 +284,7 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
                         col->setPosition(RySide(RY_SIDE_AFTER), KwLength(0));
                     }
                     e = true;
-                    setReflowed(flow, true);
+                    flow->setReflowed(true);
                 }
                 search = true;
             }
@@ -322,7 +325,7 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
         if (footnote && footnote->getParentNode() != col)
             col->appendChild(footnote);
         if (mc)
-            positionColumns(mc);
+            mc->positionColumns();
         if (auto* ref = kw_cast<AbsoluteReferenceArea>(col))
             ref->relayoutFloats(0);
         emptiedBefore = emptied;
@@ -336,7 +339,8 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
             col->finish();
             newCol->begin();
         }
-        columnFloatsChanged(newCol.get());
+        if (auto* ref = kw_cast<AbsoluteReferenceArea>(newCol.get()))
+            ref->notifyFloatsChanged();
 
         auto* rFlow = kw_cast<FlowReferenceArea>(r.get());
         if (pageFlow && kw_cast<FOPageSequence>(c0->getGeneratedBy())
@@ -357,7 +361,7 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
             for (Area* c = flow->getFirstChildArea(); c && !hasRelative; c = c->getNextSiblingArea())
                 hasRelative = kw_cast<RelativeFloatArea>(c) != nullptr;
             if (hasRelative && BreakServices::checkFlowFloats(flow)) {
-                setPageFinishingMark(flow, false);
+                flow->setPageFinishingMark(false);
                 break;
             }
         }

@@ -4,7 +4,8 @@
 
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
-#include "PendingLayoutApi.h"
+#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/Properties/RyCompoundRect.h>
@@ -184,8 +185,8 @@ void MultiColumnReferenceArea::finish()
     KwName placement = getTrait(FPName(KN_kwr_column_rule_display)).getNameValue();
     if (placement.isEmpty())
         placement = KwName(KN_gap);
-    const KwLength gap = getColumnGap(this);
-    const KwLength step = getColumnWidth(this) + gap;
+    const KwLength gap = getColumnGap();
+    const KwLength step = getColumnWidth() + gap;
     const int32_t n = getColumnCount();
     const int32_t page = getPageNumber();
 

@@ -4,7 +4,8 @@
 // "always", or leaves the content to overflow, when nothing better exists.
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
-#include "PendingLayoutApi.h"
+#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
@@ -138,18 +139,18 @@ KwName breakKindOf(const Area* area)
     if (const auto* v = kw_cast<const BlockViewportArea>(area))
         return v->getBreakKind();
     if (const auto* f = kw_cast<const FlowReferenceArea>(area))
-        return getFlowBreakKind(f);
+        return f->getBreakKind();
     return KwName(KN_auto);
 }
 
 void BreakSearch::measure()
 {
-    setAmountLimitGuard(r_, true);
+    r_->setAmountLimitGuard(true);
     limitRaw_ = r_->getAmountLimit();
-    setAmountLimitGuard(r_, false);
+    r_->setAmountLimitGuard(false);
     limit_ = limitRaw_ < KwLength::fromPoints(kTolerance) ? KwLength::fromPoints(kTolerance)
                                                           : limitRaw_;
-    content_ = r_->measureContentAmount(!isReflowed(r_), false);
+    content_ = r_->measureContentAmount(!r_->isReflowed(), false);
     iAll_ = r_->getAfterFloatIntrusion(nullptr, true);
     iNext_ = iAll_ - r_->getAfterFloatIntrusion(nullptr, false);
     last_ = r_->getLastUnfinishedNormalArea();
@@ -180,7 +181,7 @@ void BreakSearch::multiColumnContainer()
 {
     if (withFloats_ || balancing_)
         return;
-    m_ = getMultiColumnBlockContainer(r_);
+    m_ = FlowReferenceArea::getMultiColumnBlockContainer(r_);
     if (!m_)
         return;
     const RyKeep keep(m_->getTrait(FPName(KN_keep_together)));
@@ -292,7 +293,7 @@ BreakSearch::Next BreakSearch::forcedBreakAtNext(Area*& result)
     const KwName before = nextFO_->getComputedProperty(FPName(KN_break_before)).getNameValue();
     if (before.isEmpty() || before == KN_auto)
         return Next::Walk;
-    setFlowBreakKind(r_, BreakLayout::combineBreak(getFlowBreakKind(r_), before));
+    r_->setBreakKind(combineBreak(r_->getBreakKind(), before));
     result = nullptr;
     return Next::Return;
 }
@@ -382,7 +383,7 @@ BreakSearch::Next BreakSearch::balancingPreCheck(Area*& result)
     if (forcedOverflow_ || rotatedOverflow_ || !kw_cast<ColumnReferenceArea>(parent)
         || colCount_ <= 1 || !(colNum_ < colCount_ || sideStart_ || sideEnd_))
         return Next::Walk;
-    if (!nextFO_ && last_ && hasPendingForcedBreak(last_))
+    if (!nextFO_ && last_ && FlowReferenceArea::hasPendingForcedBreak(last_))
         return Next::Walk;
     KwLength perColumn = limit_;
     Area* footnote = nullptr;
@@ -480,7 +481,7 @@ void BreakSearch::nestedRoom()
             balancing_ = false;
             roomFirstColumn_ = false;
         } else {
-            Area* m = m_ ? m_ : getMultiColumnBlockContainer(r_);
+            Area* m = m_ ? m_ : FlowReferenceArea::getMultiColumnBlockContainer(r_);
             if (m) {
                 room_ = m->getAmountLimit();
                 if (auto* n = kw_cast<NormalArea>(m))
@@ -504,7 +505,7 @@ void BreakSearch::takeBest(Area* h, const RyLengthRange& range, int32_t keep, Kw
 bool BreakSearch::sideFloatDisplaced(const NormalAreaWalker& w, Area* h,
                                      const RyLengthRange& rh) const
 {
-    return balancing_ && hasMarkedFirstChain(h) && !room_.isAuto()
+    return balancing_ && FlowReferenceArea::hasMarkedFirstChain(h) && !room_.isAuto()
         && !(room_ < rh.getLength())
         && getRelativeFloatFarEdge(r_, w) > w.getOffsetRange().getLength();
 }
@@ -588,7 +589,7 @@ bool BreakSearch::walk(Area*& result)
                 && !(bottomNow < rh.getMinimum() + ih);
             if (hFits) {
                 int32_t k = INT_MIN;
-                evaluateKeepsBetween(w, k, nullptr);
+                k = evaluateKeepsBetween(w);
                 if (w.getStartOffsetRange().getLength().isAlmostZero(kTolerance)
                     && (!prev.area
                         || (kw_cast<BlockAnchorArea>(prev.area)
@@ -647,7 +648,7 @@ bool BreakSearch::walk(Area*& result)
                     if (stop)
                         break;
                     int32_t k2 = INT_MIN;
-                    evaluateKeepsBetween(w, k2, nullptr);
+                    k2 = evaluateKeepsBetween(w);
                     if (k2 < kStrongKeep && sideFloatDisplaced(w, h, rh))
                         k2 = kStrongKeep;
                     if (k2 < kStrongKeep && k2 <= bestKeep_
@@ -658,7 +659,7 @@ bool BreakSearch::walk(Area*& result)
                     break;
                 } else if (keepLimit_ == INT_MAX) {
                     int32_t k3 = INT_MIN;
-                    evaluateKeepsBetween(w, k3, nullptr);
+                    k3 = evaluateKeepsBetween(w);
                     if (k3 != INT_MAX) {
                         takeBest(h, rh, k3, ih);
                         overflowTaken_ = true;
@@ -693,7 +694,7 @@ bool BreakSearch::walk(Area*& result)
                             if (room_ < rb.getOptimum() + r_->getAfterFloatIntrusion(inner.area, false))
                                 break;
                             int32_t kb = INT_MIN;
-                            evaluateKeepsBetween(inner, kb, nullptr);
+                            kb = evaluateKeepsBetween(inner);
                             if (kb < x)
                                 x = kb;
                         }
@@ -757,7 +758,7 @@ Area* BreakSearch::endOfWalk(bool& again)
         }
     }
     if (overflowTaken_) {
-        Area* c = kw_cast<ColumnReferenceArea>(r_->getParentArea());
+        auto* c = kw_cast<ColumnReferenceArea>(r_->getParentArea());
         const int32_t cb = c ? columnBoundaryKeep(c, nullptr) : INT_MAX;
         if (keepLimit_ < cb) {
             if (pending_.empty())
@@ -769,10 +770,10 @@ Area* BreakSearch::endOfWalk(bool& again)
         }
     }
     FContext* fc = r_->getFContext();
-    if (overflowTaken_ && !(fc && fc->isReLayout() && getPageFinishingMark(r_))) {
+    if (overflowTaken_ && !(fc && fc->isReLayout() && r_->isPageFinishingMarked())) {
         if (fc && fc->isTrialPass())
             return done(nullptr);
-        Area* c = kw_cast<ColumnReferenceArea>(r_->getParentArea());
+        auto* c = kw_cast<ColumnReferenceArea>(r_->getParentArea());
         const int32_t cb = c ? columnBoundaryKeep(c, nullptr) : INT_MAX;
         if (isPageFlow_) {
             r_->setFlag(AreaFlag::OVERFLOW_LEFT, true);

@@ -22,10 +22,6 @@ constexpr int32_t kStrongKeep = INT_MAX - 1;
 // The break kind a block container's columns carry when they are
 // balanced.
 KwName balanceMark();
-// A further forced break value combined into the one in force: "page"
-// outranks "column", the parity values outrank "page", the later parity
-// value winning.
-KwName combineBreak(KwName current, KwName next);
 // Whether the node lies inside the area (or is its node).
 bool isInside(const KwNode* node, const Area* area);
 // Whether a comes before b in document order (an ancestor precedes its

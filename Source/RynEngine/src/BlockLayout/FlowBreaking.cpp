@@ -3,7 +3,8 @@
 // containers, stacking, extents).
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
-#include "PendingLayoutApi.h"
+#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
@@ -96,23 +97,23 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     if (!hasChildNodes())
         return KwPtr<Area>();
     FContext* fc = getFContext();
-    if (!withFloats && !getReflowMark(this) && fc && fc->isReLayout())
+    if (!withFloats && !getReflowMark() && fc && fc->isReLayout())
         return KwPtr<Area>();
     if (fc) {
         Area* restart = fc->getRestartArea();
         if (restart && (restart == this || BreakLayout::precedes(restart, this)))
             return KwPtr<Area>();
     }
-    setReflowMark(this, true);
+    setReflowMark(true);
 
     // A parity break on the first content decides the page of this part.
-    if (getFlowBreakKind(this) == KN_auto && isFirst()) {
+    if (this->getBreakKind() == KN_auto && isFirst()) {
         for (Area* a = getFirstChildNormalArea(); a && a->isBlockLevel() && !a->isLineArea()
              && a->isFirst();
              a = a->getFirstChildArea()) {
             const KwName b = a->getTrait(FPName(KN_break_before)).getNameValue();
             if (b == KN_even_page || b == KN_odd_page) {
-                setFlowBreakKind(this, b);
+                this->setBreakKind(b);
                 break;
             }
         }
@@ -158,7 +159,7 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     auto* partFlow = kw_cast<FlowReferenceArea>(part.get());
     if (!partFlow)
         return KwPtr<Area>();
-    setFlowBreakKind(partFlow, kind);
+    partFlow->setBreakKind(kind);
 
     // Absolutely placed containers anchored before the break stay here.
     if (Area* v = f ? breakContentArea(f) : nullptr) {
@@ -241,13 +242,13 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     if (fc) {
         if (relaid || moved || changed || BreakServices::floatsPendingOrCoverBefore(partFlow)) {
             fc->setRestartArea(partFlow);
-            setFlowBreakKind(partFlow, KwName(KN_auto));
+            partFlow->setBreakKind(KwName(KN_auto));
         } else if (BreakServices::floatsCoverAfter(this)) {
             for (NormalAreaWalker w(partFlow->getFirstChildNormalArea(), NormalAreaWalker::StopBefore);
                  w.area; w.next()) {
                 if (w.stop == NormalAreaWalker::StopBefore && kw_cast<BlockViewportArea>(w.area)) {
                     fc->setRestartArea(partFlow);
-                    setFlowBreakKind(partFlow, KwName(KN_auto));
+                    partFlow->setBreakKind(KwName(KN_auto));
                     break;
                 }
             }
@@ -262,7 +263,7 @@ KwPtr<Area> FlowReferenceArea::splitAtEnd()
     auto* partFlow = kw_cast<FlowReferenceArea>(part.get());
     if (!partFlow)
         return part;
-    setFlowBreakKind(partFlow, KwName(KN_auto));
+    partFlow->setBreakKind(KwName(KN_auto));
     refinishAfterSplit();
     if (repeatsCellContent(this)) {
         for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea()) {
@@ -277,11 +278,11 @@ KwPtr<Area> FlowReferenceArea::splitAtEnd()
 
 void FlowReferenceArea::refinishAfterSplit()
 {
-    setStackingEnd(this, RyLengthRange(KwLength(0)));
+    setStackingEnd(RyLengthRange(KwLength(0)));
     if (hasChildNodes()) {
         NormalAreaWalker w(getLastChildNormalArea(), NormalAreaWalker::StopAfter);
         if (w.area) {
-            setStackingEnd(this, w.getOffsetRange());
+            setStackingEnd(w.getOffsetRange());
             NormalAreaWalker from;
             bool remembered = false;
             while (w.area && w.stop == NormalAreaWalker::StopAfter && !w.area->isLast()) {
@@ -292,14 +293,14 @@ void FlowReferenceArea::refinishAfterSplit()
                 w.previous();
             }
             if (remembered) {
-                setStackingEnd(this, from.getOffsetRange());
+                setStackingEnd(from.getOffsetRange());
                 for (NormalAreaWalker s = from; s.area; s.next()) {
                     Area* a = s.area;
                     if (s.stop != NormalAreaWalker::StopAfter)
                         continue;
                     if (a->isFinished()) {
                         a->refinish();
-                        closeArea(this, a);
+                        closeArea(a);
                     } else {
                         a->finish();
                     }
@@ -321,8 +322,8 @@ void FlowReferenceArea::refinishAfterSplit()
 
 bool FlowReferenceArea::restackContinuation()
 {
-    setContentAlignOffset(this, KwLength(0));
-    setStackingEnd(this, RyLengthRange(KwLength(0)));
+    setContentAlignOffset(KwLength(0));
+    setStackingEnd(RyLengthRange(KwLength(0)));
     bool leading = true;
     bool inLabel = false;
     bool changed = false;
@@ -332,7 +333,7 @@ bool FlowReferenceArea::restackContinuation()
         if (w.stop == NormalAreaWalker::StopBefore) {
             if (leading && kw_cast<ListItemLabelArea>(a))
                 inLabel = true;
-            stackArea(this, a);
+            stackArea(a);
             const Area* prevPart = a->getPreviousContinued();
             const bool sideFloat = a->hasSideFloatCleared() || a->hasSideFloatIntrusion()
                 || (prevPart && prevPart->hasSideFloatIntrusion())
@@ -378,7 +379,7 @@ bool FlowReferenceArea::restackContinuation()
                         && refFlow->isFirst() && refFlow->isLast()) {
                         const KwLength former = da->getBPDim();
                         if (auto* daFlow = kw_cast<FlowReferenceArea>(da))
-                            relayoutContent(daFlow);
+                            BreakServices::relayoutContent(daFlow);
                         if (da->getBPDim() < former - kTolerance)
                             da->setBPDim(former);
                     }
@@ -386,14 +387,14 @@ bool FlowReferenceArea::restackContinuation()
                 }
             }
             if (a->isFinished())
-                closeArea(this, a);
+                closeArea(a);
             w.next();
             continue;
         }
         // A unit.
         leading = false;
         if (a->isFinished())
-            advanceByExtent(this, a);
+            advanceByExtent(a);
         w.next();
     }
     BreakServices::computeSideFloatIntrusion(this, true);

@@ -3,7 +3,8 @@
 // content, and the citation of the next footnote that must stay with it.
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
-#include "PendingLayoutApi.h"
+#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
@@ -24,17 +25,6 @@ namespace BreakLayout {
 KwName balanceMark()
 {
     return KwName(KN_balance);
-}
-
-KwName combineBreak(KwName current, KwName next)
-{
-    if (next.isEmpty() || next == KN_auto)
-        return current;
-    if (current.isEmpty() || current == KN_auto || current == KN_column)
-        return next;
-    if (next == KN_even_page || next == KN_odd_page)
-        return next;
-    return current;
 }
 
 bool isInside(const KwNode* node, const Area* area)
@@ -89,7 +79,7 @@ void raiseEach(RyLengthRange& range, KwLength floor)
 RyLengthRange FlowReferenceArea::measureContentAmount(bool layOutFloats, bool noOverhang) const
 {
     auto* self = const_cast<FlowReferenceArea*>(this);
-    RyLengthRange range = getStackingEnd(this);
+    RyLengthRange range = getStackingEnd();
     if (!isFinished()) {
         if (Area* last = getLastUnfinishedNormalArea()) {
             auto* normal = kw_cast<NormalArea>(last);
@@ -153,12 +143,13 @@ KwLength Area::getAfterFloatIntrusion(const Area* area, bool allColumns) const
     Area* multi = column ? column->getParentArea() : nullptr;
     if (!multi)
         return result;
-    const KwLength step = getColumnWidth(multi) + getColumnGap(multi);
+    const KwLength step = multi->getColumnWidth() + multi->getColumnGap();
     const RySide start = RySide(RY_SIDE_START).toAbsolute(mode);
     const bool vertical = start.isVertical();
     const float sign = (KwNameEnum(start) == KN_right || KwNameEnum(start) == KN_bottom) ? -1.0f : 1.0f;
     int32_t n = 0;
-    for (Area* c = getNextColumnReferenceArea(column); c; c = getNextColumnReferenceArea(c)) {
+    for (Area* c = getNextColumnReferenceArea(column); c;
+         c = getNextColumnReferenceArea(c)) {
         if (c->getColumnNumber() <= column->getColumnNumber())
             break;
         ++n;
@@ -254,7 +245,7 @@ KwLength getRelativeFloatFarEdge(const FlowReferenceArea* flow, const NormalArea
         spanStart = off - ext;
         spanEnd = off;
     }
-    const bool displaced = hasMarkedFirstChain(a);
+    const bool displaced = FlowReferenceArea::hasMarkedFirstChain(a);
     for (Area* f = flow->getFirstChildArea(); f; f = f->getNextSiblingArea()) {
         if (!kw_cast<RelativeFloatArea>(f))
             continue;
@@ -333,7 +324,7 @@ Area* FlowReferenceArea::findKeptFootnoteCitation() const
         for (Area* note = f->getFirstChildArea(); note; note = note->getNextSiblingArea()) {
             if (!kw_cast<FootnoteArea>(note))
                 continue;
-            Area* cit = getLastContinuation(note);
+            Area* cit = BreakServices::getLastContinuation(note);
             if (!cit || BreakServices::getFootnoteKeepMode(note) != KN_always)
                 continue;
             if (skipMain && mainRef && BreakLayout::isInside(cit, mainRef))

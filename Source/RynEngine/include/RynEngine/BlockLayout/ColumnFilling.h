@@ -22,17 +22,8 @@ class Area;
 class FObject;
 class MultiColumnReferenceArea;
 
-// Fixes how tall the column may be, breaks its flow where the content
-// does not fit, and goes on with each new column until the content fits,
-// the column count is used up or the content may not go further. Answers
-// the number of columns handled (1 when the content fits). withFloats,
-// nextFO, checkAll and keepLimit go to the break search; balancing asks
-// for balanced columns; noEarlyExit makes the search decide now even while
-// the last area may still grow. A flow whose content fits nowhere is left
-// with its overflow flag set for the caller to report.
-RYNENGINE_API int32_t reflowFlowReferenceArea(Area* column, bool withFloats, bool balancing,
-                                              bool noEarlyExit, FObject* nextFO, bool checkAll,
-                                              int32_t keepLimit);
+// The column-filling loop itself, reflowFlowReferenceArea, is declared
+// with the column queries (ColumnAreas.h).
 
 // Undoes the splits of the column (the area's first column when null) and
 // fills the columns again, balanced.

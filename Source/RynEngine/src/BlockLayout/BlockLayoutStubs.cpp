@@ -1,0 +1,44 @@
+#include "BlockLayoutStubs.h"
+
+namespace RynEngine {
+
+KwLength getAvailableBPDimForLines(const FlowReferenceArea* flow)
+{
+    // Without side floats the whole block-progression extent is free.
+    return flow ? flow->getBPDim() : KwLength(0);
+}
+
+LineExtentSums sumLineExtents(const FlowReferenceArea* flow)
+{
+    (void)flow;
+    return LineExtentSums();
+}
+
+void truncateOverflowingContent(FlowReferenceArea* flow)
+{
+    (void)flow;
+}
+
+bool condenseOverflow(FlowReferenceArea* flow, KwLength total, KwLength excess)
+{
+    (void)flow;
+    (void)total;
+    (void)excess;
+    return false;
+}
+
+KwPtr<Area> finishBlockContainerArea(Area* viewport, KwName forcedBreak, KwLength limit)
+{
+    (void)viewport;
+    (void)forcedBreak;
+    (void)limit;
+    return KwPtr<Area>();
+}
+
+// Side floats do not intrude yet: the adjustments stay auto.
+void Area::setIntrusionAdjustment(int32_t mode)
+{
+    (void)mode;
+}
+
+} // namespace RynEngine
