@@ -5,8 +5,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
 
-#include "BlockLayoutStubs.h"
-#include "NormalAreaWalkerStub.h"
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 #include <KwCommon/KwDocument.h>
 

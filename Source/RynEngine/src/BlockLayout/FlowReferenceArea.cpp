@@ -4,7 +4,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
 
-#include "NormalAreaWalkerStub.h"
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 #include <algorithm>
 #include <climits>
@@ -239,13 +239,9 @@ Area* FlowReferenceArea::getFirstBreakableArea(Area* area)
     NormalAreaWalker w(first, NormalAreaWalker::StopBefore);
     while (w.area) {
         if (w.stop == NormalAreaWalker::StopBefore) {
-            int32_t strength = INT_MIN;
-            w.evaluateKeepsBetween(strength, nullptr);
-            if (strength < STRONG_KEEP)
+            if (evaluateKeepsBetween(w) < STRONG_KEEP)
                 return w.area;
-            const bool special
-                = w.area->isReferenceArea() || w.area->isSpecialNonReferenceNormalArea();
-            if (special && w.enterChild())
+            if (w.area->isSpecialNormalArea() && w.enterChild())
                 continue;
         }
         w.next();

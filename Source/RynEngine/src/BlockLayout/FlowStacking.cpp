@@ -4,7 +4,7 @@
 // stacking end moves past its after edge.
 #include <RynEngine/AreaTree/AreaClasses.h>
 
-#include "NormalAreaWalkerStub.h"
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 namespace RynEngine {
 

@@ -11,7 +11,7 @@
 
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include "BlockLayout/BlockLayoutStubs.h"
-#include "BlockLayout/NormalAreaWalkerStub.h"
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include "Pagination/MultiColumnManager.h"
 
 #include <cmath>
