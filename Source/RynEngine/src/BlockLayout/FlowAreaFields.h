@@ -15,21 +15,21 @@ namespace RynEngine {
 // even-page, odd-page).
 inline KwName flowBreakKind(const Area* flow)
 {
-    (void)flow;
-    return KwName(KN_auto);
+    const auto* f = kw_cast<const FlowReferenceArea>(flow);
+    return f ? f->getBreakKind() : KwName(KN_auto);
 }
 
 inline void setFlowBreakKind(Area* flow, KwName kind)
 {
-    (void)flow;
-    (void)kind;
+    if (auto* f = kw_cast<FlowReferenceArea>(flow))
+        f->setBreakKind(kind);
 }
 
 // Where the stacked content of the flow ends.
 inline RyLengthRange flowStackEnd(const Area* flow)
 {
-    (void)flow;
-    return RyLengthRange(KwLength(0));
+    const auto* f = kw_cast<const FlowReferenceArea>(flow);
+    return f ? f->getStackingEnd() : RyLengthRange(KwLength(0));
 }
 
 // The extent of the flow's content up to the first place where a break is
