@@ -1,11 +1,10 @@
 #pragma once
 
-// Access to the stacking state of a flow reference area for the column and
-// page-finishing code.
-// TEMPORARY: neutral answers until the flow area's own fields land with
-// block stacking; replace each body by the field's accessor then.
+// Small readers of a flow reference area's stacking state for the column
+// and page-finishing code, taking any area (null or not a flow: neutral).
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -15,7 +14,7 @@ namespace RynEngine {
 // even-page, odd-page).
 inline KwName flowBreakKind(const Area* flow)
 {
-    const auto* f = kw_cast<const FlowReferenceArea>(flow);
+    auto* f = kw_cast<FlowReferenceArea>(const_cast<Area*>(flow));
     return f ? f->getBreakKind() : KwName(KN_auto);
 }
 
@@ -25,19 +24,21 @@ inline void setFlowBreakKind(Area* flow, KwName kind)
         f->setBreakKind(kind);
 }
 
-// Where the stacked content of the flow ends.
-inline RyLengthRange flowStackEnd(const Area* flow)
-{
-    const auto* f = kw_cast<const FlowReferenceArea>(flow);
-    return f ? f->getStackingEnd() : RyLengthRange(KwLength(0));
-}
-
 // The extent of the flow's content up to the first place where a break is
-// allowed.
+// allowed (below the strong keep); all of it when there is none.
 inline KwLength flowExtentBeforeFirstBreak(const Area* flow)
 {
-    (void)flow;
-    return KwLength(0);
+    auto* f = kw_cast<FlowReferenceArea>(const_cast<Area*>(flow));
+    if (!f)
+        return KwLength(0);
+    NormalAreaWalker walker(f, NormalAreaWalker::StopBefore);
+    for (; !walker.atEnd(); walker.next()) {
+        if (walker.stop != NormalAreaWalker::StopBefore || !walker.hasPrecedingStop())
+            continue;
+        if (evaluateKeepsBetween(walker) < RyKeep::STRONG)
+            return walker.getExtentBeforeBreak().getLength();
+    }
+    return f->getStackingEnd().getLength();
 }
 
 } // namespace RynEngine

@@ -1,6 +1,6 @@
-// TEMPORARY: a weak stand-in for the keep evaluation between stacked areas
-// until it lands (the real definition replaces it at link time); delete
-// this file then.
+// TEMPORARY: weak stand-ins for the keep evaluation between stacked areas
+// and the extent before a break until they land (the real definitions
+// replace them at link time); delete this file then.
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 #include <climits>
@@ -13,6 +13,12 @@ __attribute__((weak)) int32_t evaluateKeepsBetween(const NormalAreaWalker& walke
     (void)walker;
     (void)rules;
     return INT_MIN;
+}
+
+// The whole extent up to the stop: its end offset.
+__attribute__((weak)) RyLengthRange NormalAreaWalker::getExtentBeforeBreak() const
+{
+    return getStartOffsetRange();
 }
 
 } // namespace RynEngine

@@ -103,6 +103,16 @@ float lengthOf(const FObject* fo, KwNameEnum property)
     return std::isnan(v) ? 0.0f : v;
 }
 
+// The normal flow the context stands in. When the flow's object has ended,
+// the loop stands on the column that held its flow area.
+Area* currentNormalFlow(const FContext* context)
+{
+    if (Area* flow = context->getCurrentNormalFlowReferenceArea())
+        return flow;
+    auto* column = kw_cast<ColumnReferenceArea>(context->getCurrentArea());
+    return kw_cast<NormalFlowReferenceArea>(getFirstFlowReferenceArea(column));
+}
+
 } // namespace
 
 void FOPageSequence::removeCurrentPage()
@@ -124,7 +134,7 @@ void FOPageSequence::removeCurrentPage()
 bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complete, KwNode* next)
 {
     FContext* context = getFContext();
-    Area* flow = context ? context->getCurrentNormalFlowReferenceArea() : nullptr;
+    Area* flow = context ? currentNormalFlow(context) : nullptr;
     if (!flow)
         return false;
     auto* column = kw_cast<ColumnReferenceArea>(flow->getParentArea());
@@ -361,7 +371,7 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
     // 9. Notes and floats still to carry at the sequence's end.
     if (endOfSequence) {
         context->flushPendingReflow();
-        Area* current = context->getCurrentNormalFlowReferenceArea();
+        Area* current = currentNormalFlow(context);
         if (!current)
             current = flow->getLastContinued();
         moveFloatsAndFootnotes(current, true);
@@ -379,7 +389,7 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
             }
             if (!makePage(nullptr, false, true) || context->getCurrentFlow() != mainFlow_)
                 break;
-            Area* made = context->getCurrentNormalFlowReferenceArea();
+            Area* made = currentNormalFlow(context);
             if (!made || made == current)
                 break;
             current = made;
@@ -427,7 +437,7 @@ void FOPageSequence::substituteLastPageMaster(bool endOfSequence, bool& unmet)
         lastPageChosen_ = false;
         lastPageSettled_ = false;
     };
-    Area* flow = context->getCurrentNormalFlowReferenceArea();
+    Area* flow = currentNormalFlow(context);
     if (pendingFlow_ && !pendingFlow_->isFinished()) {
         resetFlags();
         return;
@@ -493,7 +503,7 @@ void FOPageSequence::substituteLastPageMaster(bool endOfSequence, bool& unmet)
     removeCurrentPage();
     if (!makePage(first, false, endOfSequence))
         return;
-    Area* newFlow = context->getCurrentNormalFlowReferenceArea();
+    Area* newFlow = currentNormalFlow(context);
     auto* newRegion = newFlow ? kw_cast<RegionReferenceArea>(
                           firstChildAreaOf<RegionReferenceArea>(newFlow->getContainingRegion()))
                               : nullptr;

@@ -215,6 +215,24 @@ class RYNENGINE_API FlowReferenceArea : public AbsoluteReferenceArea {
     void remakeLineNumberArea(bool force) override;
     KwRectT<KwLength> getFlowRect() const override;
     void notifyAddFloatReferenceArea() override;
+    // The extent of the stacked content.
+    RyLengthRange getContentAmount() const override;
+    // The largest block-progression amount the content may take, less
+    // what absolutely placed floats take at the after edge; never below
+    // 0.001 mm.
+    KwLength getAmountLimit() const override;
+    // Containers size themselves from their stacked content.
+    void finish() override;
+    void refinish() override;
+    // The free rectangles of the flow, seen from the area; cached per
+    // block-progression dimension.
+    RyCompoundRect getFlowIntrusionRect(const Area* area) const override;
+    bool hasAbsoluteFloatArea(const Area* area) const override;
+    // Lays the content out again from its formatting objects in a nested
+    // pass (notes one by one in footnote and before-float areas).
+    void relayoutContent();
+    // The object whose content this flow holds: its generating object.
+    virtual FObject* getSourceObject() const { return getGeneratedBy(); }
 
     // --- Stacking ---------------------------------------------------------
     // Places an area that begins: its before edge is resolved against the
@@ -335,6 +353,11 @@ private:
 
 class RYNENGINE_API NormalFlowReferenceArea : public FlowReferenceArea {
     RY_AREA(NormalFlowReferenceArea, FlowReferenceArea)
+    // Revision bars are made again around the flow's own finish steps.
+    void finish() override;
+    void refinish() override;
+    // The flow object that feeds the area.
+    FObject* getSourceObject() const override;
     // From the preceding part of the flow and the break it started with.
     using Area::getPageNumber;
     int32_t getPageNumber() const override;
@@ -344,6 +367,8 @@ class RYNENGINE_API NormalFlowReferenceArea : public FlowReferenceArea {
 class RYNENGINE_API RegionReferenceArea : public FlowReferenceArea {
     RY_AREA(RegionReferenceArea, FlowReferenceArea)
     bool isFlowRootReferenceArea() const override { return true; }
+    // A region other than the body draws its own revision bars.
+    void finish() override;
 };
 
 class RYNENGINE_API PageRegionReferenceArea : public RegionReferenceArea {
@@ -363,11 +388,15 @@ class RYNENGINE_API BeforeFloatReferenceArea : public FlowReferenceArea {
     int32_t getAbsPageNumber() const override;
     // Restacks the floats from the top and takes their extent.
     void refinish() override;
+    void finish() override;
 };
 
 class RYNENGINE_API FootnoteReferenceArea : public FlowReferenceArea {
     RY_AREA(FootnoteReferenceArea, FlowReferenceArea)
     bool isColumnFlowReferenceArea() const override { return false; }
+    void finish() override;
+    // Absolutely placed floats never intrude into footnotes.
+    bool hasAbsoluteFloatArea(const Area* area) const override;
 
 private:
     KwPtr<KwRCObject> map_;
@@ -453,6 +482,8 @@ class RYNENGINE_API FloatReferenceArea : public FlowReferenceArea {
     bool isFlowRootReferenceArea() const override { return true; }
     bool isColumnFlowReferenceArea() const override { return false; }
     virtual bool isRelativeFloat() const = 0;
+    // Absolutely placed floats never intrude into floats.
+    bool hasAbsoluteFloatArea(const Area* area) const override;
 
 protected:
     void copyFieldsTo(Area* copy) const override;
