@@ -304,7 +304,9 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
             const KwLength width = column->getIPDimRange().getLength();
             const Area* parent = column->getParentArea();
             const KwLength gap = parent ? parent->getColumnGap() : KwLength(0);
-            int32_t k = column->getColumnNumber() - 1;
+            // k is the slot of the further column on its page: the first
+            // one follows the column the content started in.
+            int32_t k = column->getColumnNumber();
             ColumnReferenceArea* current = column;
             for (int32_t i = 1; i < used; ++i) {
                 ColumnReferenceArea* c = getNextColumnReferenceArea(current);
