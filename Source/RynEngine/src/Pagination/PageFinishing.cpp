@@ -23,6 +23,15 @@ namespace RynEngine {
 
 namespace {
 
+// The column's place on its page: columns beyond the count continue on
+// following pages, numbered on from the last one.
+int32_t slotOf(const ColumnReferenceArea* column)
+{
+    const int32_t count = column->getColumnCount();
+    const int32_t number = column->getColumnNumber();
+    return count >= 1 ? (number - 1) % count + 1 : number;
+}
+
 using namespace PageAreaWalk;
 
 // Page finishing's tolerance: 0.001 mm in points.
@@ -168,7 +177,9 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
                     makePage(column, true, false);
                 makePage(column, false, false);
             } else if (isParityBreak(kind) && !needsBlankBefore(context->getCurrentPageNumber(), kind)) {
-                // The column opens a page of the wrong parity.
+                // The column opens a page of the wrong parity. It outlives the
+                // page it stood on.
+                KwPtr<ColumnReferenceArea> hold(column);
                 removeCurrentPage();
                 makePage(column, true, false);
                 makePage(column, false, false);
@@ -245,7 +256,7 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
         if (beforeOf(column).isAlmostZero(kTolerance) && context->getSequencePageIndex() != 1)
             break;
         auto* last = kw_cast<ColumnReferenceArea>(column->getLastContinued());
-        if (last && last->getColumnNumber() >= 2 && isOverflowed(getFirstFlowReferenceArea(last))) {
+        if (last && slotOf(last) >= 2 && isOverflowed(getFirstFlowReferenceArea(last))) {
             if (main)
                 main->positionColumns();
             if (used > 1) {
@@ -253,7 +264,7 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
                     column = following;
             }
         }
-        if (used == 1 && column->getColumnNumber() >= 2 && isOverflowed(flow)) {
+        if (used == 1 && slotOf(column) >= 2 && isOverflowed(flow)) {
             setOverflowed(flow, false);
             if (column->getContentAmount().getLength() > spaceLeft) {
                 ColumnReferenceArea* found = nullptr;
