@@ -11,9 +11,11 @@
 
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include "BlockLayout/BlockLayoutStubs.h"
+#include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include "Pagination/MultiColumnManager.h"
 
+#include <climits>
 #include <cmath>
 
 namespace RynEngine {
