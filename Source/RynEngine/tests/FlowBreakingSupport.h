@@ -80,7 +80,8 @@ inline Formatted formatDocument(const std::string& markup, int maxPages = 200)
     return out;
 }
 
-// Where the first part of every block-container lies, in document order:
+// Where the first part of every block-container with an id of the
+// document lies, in document order:
 // "id:page" with "/column" added when the page has several columns.
 inline std::string placements(const Formatted& f)
 {
@@ -92,6 +93,8 @@ inline std::string placements(const Formatted& f)
             continue;
         std::string id;
         v->getID().toString().toUTF8String(id);
+        if (id.rfind("kwid-", 0) == 0) // ids the formatter made up
+            continue;
         const Area* page = v->getContainingPage();
         std::string where = id + ":" + std::to_string(page ? page->getPageNumber() : 0);
         for (Area* a = v->getParentArea(); a; a = a->getParentArea())
