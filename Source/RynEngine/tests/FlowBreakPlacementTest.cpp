@@ -124,5 +124,5 @@ TEST(FlowBreakPlacementTest, OverTallBlockIsReportedOnce)
     EXPECT_TRUE(f.ended);
     EXPECT_EQ(placements(f), "a:1 b:2 c:3");
     ASSERT_EQ(f.messages.size(), 1u);
-    EXPECT_EQ(f.messages[0].substr(0, 35), "0x3A02 Area overflow: region-body (");
+    EXPECT_EQ(f.messages[0], "0x3A02 Area overflow: region-body (Page 2).");
 }

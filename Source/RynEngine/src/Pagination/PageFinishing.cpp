@@ -301,9 +301,6 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
     // 6. Content that went on into further columns.
     bool substitute = false;
     if (used >= 2 && column) {
-        for (Area* part = flow->getNextContinued(); part; part = part->getNextContinued())
-            if (isOverflowed(part))
-                reportOverflow(part);
         if (!endOfSequence && lastPageChosen_ && context->getCurrentFlow() == mainFlow_) {
             substitute = true;
         } else {
@@ -361,6 +358,11 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
                 current = c;
             }
         }
+        // Reported once the parts stand on their pages, so that each names
+        // its own page.
+        for (Area* part = flow->getNextContinued(); part; part = part->getNextContinued())
+            if (isOverflowed(part))
+                reportOverflow(part);
     }
 
     // 7. Where the sequence goes on.
