@@ -155,8 +155,6 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
 
     // The split: with no break area the continuation starts empty.
     KwPtr<Area> part = splitArea(f);
-    if (!part && !f)
-        part = splitArea(nullptr);
     auto* partFlow = kw_cast<FlowReferenceArea>(part.get());
     if (!partFlow)
         return KwPtr<Area>();
