@@ -332,6 +332,11 @@ bool FlowReferenceArea::restackContinuation()
         if (w.stop == NormalAreaWalker::StopBefore) {
             if (leading && kw_cast<ListItemLabelArea>(a))
                 inLabel = true;
+            // Clearance past floats of the page left behind no longer
+            // applies.
+            if (a->hasSideFloatCleared())
+                if (auto* block = kw_cast<BlockArea>(a))
+                    block->setClearance(KwLength(0));
             stackArea(a);
             const Area* prevPart = a->getPreviousContinued();
             const bool sideFloat = a->hasSideFloatCleared() || a->hasSideFloatIntrusion()
