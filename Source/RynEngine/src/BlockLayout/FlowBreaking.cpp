@@ -348,10 +348,9 @@ bool FlowReferenceArea::restackContinuation()
                 if (!(kw_cast<BlockViewportArea>(a) && !a->isFirst())) {
                     const KwLength start = a->getIndent(RySide(RY_SIDE_START));
                     const KwLength end = a->getIndent(RySide(RY_SIDE_END));
-                    if (KwLength* adj = a->getIntrusionAdjustment()) {
-                        adj[0] = KwLength(0);
-                        adj[1] = KwLength(0);
-                    }
+                    // The adjustments are worked out afresh where the area
+                    // now stands.
+                    a->setIntrusionAdjustment(0);
                     if (a->getIndent(RySide(RY_SIDE_START)) != start
                         || a->getIndent(RySide(RY_SIDE_END)) != end)
                         changed = true;
