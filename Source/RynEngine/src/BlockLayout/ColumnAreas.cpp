@@ -185,6 +185,13 @@ RyLengthRange ColumnReferenceArea::getBPDimRange() const
     return AbsoluteReferenceArea::getBPDimRange();
 }
 
+void MultiColumnReferenceArea::copyFieldsTo(Area* copy) const
+{
+    AbsoluteReferenceArea::copyFieldsTo(copy);
+    if (auto* other = kw_cast<MultiColumnReferenceArea>(copy))
+        other->manager_ = manager_;
+}
+
 // --- Placing columns -------------------------------------------------------------
 
 void MultiColumnReferenceArea::positionColumns()
