@@ -294,7 +294,15 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
 
         KwLength runSize = size;
         if (smallCaps && font && !font->hasGSUBFeature(runScript, SMCP) && !text.isEmpty()) {
-            const int32_t first = text.char32At(0);
+            // The first cased character decides: a run may begin with the
+            // space before its word.
+            int32_t first = text.char32At(0);
+            for (int32_t i = 0; i < text.length(); i += U16_LENGTH(text.char32At(i))) {
+                if (u_hasBinaryProperty(text.char32At(i), UCHAR_CASED)) {
+                    first = text.char32At(i);
+                    break;
+                }
+            }
             if (isLowerCase(first)) {
                 std::string tag;
                 runLang.getLanguage().toUTF8String(tag);
