@@ -6,6 +6,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Settings/RyHyphenation.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynCommon/RyChar.h>
@@ -195,6 +196,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
 
     int32_t count = 0;
     KwPtr<TextArea> previous;
+    bool previousAfterHardBreak = false;
     while (splitter.splitText(0)) {
         const RynCommon::RyScript runScript = splitter.getScript();
         const RynCommon::RyLang runLang = splitter.getLang();
@@ -202,7 +204,17 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         if (previous) {
             if (currentArea_.get() == previous.get())
                 popArea();
-            endLine(false);
+            // A word whose first letter is a run of its own (case
+            // separation) is not broken after that letter.
+            const UnicodeString last = previous->getText();
+            const int32_t next = text.isEmpty() ? -1 : text.char32At(0);
+            RyHyphenation* hyphenator = settings ? settings->getHyphenator() : nullptr;
+            const bool wordGoesOn = object->isText() && !previousAfterHardBreak
+                && last.length() == U16_LENGTH(last.char32At(0)) && previous->getScript() == runScript
+                && (runLang.isNullLang() || (hyphenator && hyphenator->isHyphenatableLang(runLang)))
+                && u_isalpha(last.char32At(0)) && next >= 0 && u_isalpha(next);
+            if (!wordGoesOn)
+                endLine(false);
             if (text.isEmpty())
                 break;
             if (!previous->getParentArea())
@@ -226,6 +238,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         }
 
         bool hardBreak = false;
+        previousAfterHardBreak = afterHardBreak;
         if (!numberText) {
             if (afterHardBreak && !preserveSpace && !text.isEmpty() && text.charAt(0) == u' ') {
                 text.remove(0, 1);
