@@ -198,8 +198,14 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
     KwPtr<TextArea> previous;
     bool previousAfterHardBreak = false;
     while (splitter.splitText(0)) {
-        const RynCommon::RyScript runScript = splitter.getScript();
-        const RynCommon::RyLang runLang = splitter.getLang();
+        RynCommon::RyScript runScript = splitter.getScript();
+        RynCommon::RyLang runLang = splitter.getLang();
+        // A number text is one area; a first Latin piece gives way to the
+        // first piece of another script.
+        while (numberText && runScript.getCode() == USCRIPT_LATIN && splitter.splitText(0)) {
+            runScript = splitter.getScript();
+            runLang = splitter.getLang();
+        }
         UnicodeString text = numberText ? input : splitter.getSplitString();
         if (previous) {
             if (currentArea_.get() == previous.get())
