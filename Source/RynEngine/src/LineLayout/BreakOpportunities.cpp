@@ -1,0 +1,193 @@
+#include <RynEngine/LineLayout/BreakOpportunities.h>
+
+#include "../Settings/BreakIteratorFailure.h"
+
+#include <RynCommon/RyChar.h>
+
+#include <KwCommon/KwChar.h>
+
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+
+namespace RynEngine {
+
+using KwCommonNS::KwChar;
+using RynCommon::RyChar;
+
+namespace {
+
+// Letters, marks and digits: what keep-all holds together.
+bool isWordCharacter(UChar32 c)
+{
+    constexpr uint32_t mask = U_GC_LU_MASK | U_GC_LL_MASK | U_GC_LT_MASK | U_GC_LM_MASK |
+                              U_GC_LO_MASK | U_GC_MN_MASK | U_GC_ME_MASK | U_GC_MC_MASK |
+                              U_GC_ND_MASK | U_GC_NL_MASK | U_GC_NO_MASK;
+    return (U_GET_GC_MASK(c) & mask) != 0;
+}
+
+// Characters through which the iterator looks ahead for its decision at an
+// earlier boundary.
+bool extendsLookahead(UChar32 c)
+{
+    switch (KwChar::getLineBreak(c)) {
+    case U_LB_SPACE:
+    case U_LB_COMBINING_MARK:
+    case U_LB_ZWJ:
+    case U_LB_ZWSPACE:
+    case U_LB_WORD_JOINER:
+    case U_LB_GLUE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Units handed to the iterator beyond the last boundary it decides, past
+// any spaces and marks there.
+constexpr int32_t kLookahead = 16;
+// The smallest window.
+constexpr int32_t kMinimumWindow = 64;
+
+} // namespace
+
+BreakOpportunityTest::BreakOpportunityTest(const UnicodeString& preceding,
+                                           const UnicodeString& text,
+                                           const UnicodeString& following,
+                                           const BreakOpportunitySettings& settings,
+                                           int32_t expectedEnd)
+    : settings_(settings)
+{
+    UnicodeString before(preceding);
+    // An object (U+FFFC) before a closing or non-starting character: a
+    // letter of the text's script instead, so that no break opens there.
+    if (before.length() == 1 && before.charAt(0) == 0xFFFC && !text.isEmpty()) {
+        switch (KwChar::getLineBreak(text.char32At(0))) {
+        case U_LB_CLOSE_PUNCTUATION:
+        case U_LB_CLOSE_PARENTHESIS:
+        case U_LB_EXCLAMATION:
+        case U_LB_HYPHEN:
+        case U_LB_NONSTARTER:
+        case U_LB_QUOTATION:
+            before = UnicodeString(settings.script.getA());
+            break;
+        default:
+            break;
+        }
+    }
+    precedingLength_ = before.length();
+    textLength_ = text.length();
+    combined_ = before;
+    combined_.append(text).append(following);
+    test_ = combined_;
+
+    if (settings_.cjk) {
+        // The preceding context's last character as the iterator must see
+        // it; the rest of the text is normalized as the window grows.
+        if (precedingLength_ > 0) {
+            const int32_t last = test_.getChar32Start(precedingLength_ - 1);
+            normalizeCjkRange(test_, last, precedingLength_, false, settings_.externalCodes);
+        }
+    } else {
+        convention_ = &LineBreakQuoteTables::instance().conventionOf(settings_.lang);
+    }
+
+    if (settings_.characterIterator) {
+        UErrorCode status = U_ZERO_ERROR;
+        characterIterator_.reset(icu::BreakIterator::createCharacterInstance(icu::Locale("en"), status));
+        if (U_FAILURE(status) || !characterIterator_)
+            throwBreakIteratorFailure("character", "en", U_FAILURE(status) ? status : U_MEMORY_ALLOCATION_ERROR);
+        iterator_ = characterIterator_.get();
+    } else {
+        iterator_ = settings_.lineIterator;
+        if (!iterator_)
+            throwBreakIteratorFailure("line", settings_.lang.getLocale().getName(),
+                                      U_ILLEGAL_ARGUMENT_ERROR);
+    }
+    widenTo(std::max(expectedEnd < 0 ? combined_.length() : expectedEnd,
+                     precedingLength_ + kMinimumWindow));
+}
+
+BreakOpportunityTest::~BreakOpportunityTest() = default;
+
+void BreakOpportunityTest::prepare(int32_t end)
+{
+    const int32_t length = combined_.length();
+    if (end < 0 || end > length)
+        end = length;
+    if (end <= prepared_)
+        return;
+    if (settings_.cjk) {
+        // Only the text itself is normalized; the following context stays.
+        const int32_t textEnd = precedingLength_ + textLength_;
+        int32_t from = std::max(prepared_, precedingLength_);
+        // Do not split a surrogate pair at the window's edge.
+        int32_t to = std::min(end, textEnd);
+        if (to < textEnd && to > 0 && U16_IS_LEAD(combined_.charAt(to - 1)))
+            ++to;
+        if (from < to)
+            normalizeCjkRange(test_, from, to, settings_.lineBreakNormal, settings_.externalCodes);
+        end = std::max(end, to);
+    } else {
+        substituteQuotesRange(test_, combined_, *convention_, prepared_, end);
+    }
+    prepared_ = end;
+}
+
+void BreakOpportunityTest::widenTo(int32_t f)
+{
+    const int32_t length = combined_.length();
+    int32_t limit = std::max(f, limit_ > 0 ? 2 * limit_ - precedingLength_ : f);
+    limit = std::min(limit, length);
+    int32_t end = limit;
+    while (end < length && extendsLookahead(combined_.char32At(end)))
+        end = combined_.moveIndex32(end, 1);
+    end = std::min(length, end + kLookahead);
+    if (end < length && U16_IS_TRAIL(combined_.charAt(end)))
+        ++end;
+    prepare(end);
+    limit_ = end == length ? length : limit;
+    window_ = test_.tempSubString(0, end);
+    iterator_->setText(window_);
+}
+
+BreakOpportunityTest::Verdict BreakOpportunityTest::test(int32_t f)
+{
+    Verdict verdict;
+    const int32_t length = combined_.length();
+    if (f <= 0 || f >= length)
+        return verdict;
+    if (f > limit_)
+        widenTo(f);
+
+    const int32_t before = combined_.getChar32Start(f - 1);
+    const UChar32 o1 = combined_.char32At(before);
+    const UChar32 o2 = combined_.char32At(f);
+    const UChar32 c1 = test_.char32At(before);
+    const UChar32 c2 = test_.char32At(f);
+
+    if (settings_.wordBreak == WordBreakMode::KeepAll && isWordCharacter(o1) && isWordCharacter(o2))
+        return verdict;
+    if (RyChar::isNonSeparateChars(c1, c2))
+        return verdict;
+    switch (classifyLineBreakPair(o1, o2, settings_.sets)) {
+    case 0:
+        return verdict;
+    case 1:
+        verdict.open = true;
+        break;
+    default:
+        verdict.open = iterator_->isBoundary(f) != 0;
+        if (!verdict.open && KwChar::isHyphen(o1))
+            verdict.refusedAfterHyphen = true;
+        break;
+    }
+    if (verdict.open && settings_.wordBreak == WordBreakMode::BreakAll &&
+        (o2 == 0x0020 || o2 == 0x200B))
+        verdict.open = false;
+    return verdict;
+}
+
+} // namespace RynEngine
