@@ -180,19 +180,47 @@ private:
     RySpace spaceAfter_;
 };
 
+// The area of a block-level object: placed in its flow reference area when
+// it begins (its spaces resolved at its before edge), sized from its content
+// when it finishes. Positions along the stacking direction are offsets of
+// the content rectangle inside the containing reference area; indents are
+// the distances of the content edges from the reference area's.
 class RYNENGINE_API BlockArea : public NormalArea {
     RY_AREA(BlockArea, NormalArea)
     bool isBlock() const override { return true; }
+    KwLength getPosition(RySide side) const override;
+    void setPosition(RySide side, KwLength length) override;
+    KwLength getAllocContentOffset(RySide side) const override;
+    KwLength getAmountLimit() const override;
+    RySpace getSpace(RySide side) const override;
+    KwLength getIndent(RySide side) const override;
     KwLength* getIntrusionAdjustment() override { return intrusion_; }
     KwLength getIntrusionAdjustment(RySide side) const override;
+    void begin() override;
+    void finish() override;
+    void refinish() override;
 
     KwLength getStartIndent() const { return startIndent_; }
     KwLength getEndIndent() const { return endIndent_; }
     KwLength getClearance() const { return clearance_; }
     void setStartIndent(KwLength indent) { startIndent_ = indent; }
     void setEndIndent(KwLength indent) { endIndent_ = indent; }
+    // The offset added before the block when side floats were cleared
+    // (counted only while the side-float-cleared flag is set).
+    void setClearance(KwLength clearance) { clearance_ = clearance; }
+    // Empties the block in place: no extent, no before or after spaces and
+    // padding, marked collapsed.
+    void collapse();
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
 
 private:
+    void resolveOverconstrainedWidth();
+    // Offset of the end of the content stacked below the block, relative
+    // to its own position; zero without a child block.
+    KwLength contentEnd() const;
+
     KwLength startIndent_{0};
     KwLength endIndent_{0};
     KwLength intrusion_[2] = {KwLength::getAuto(), KwLength::getAuto()};

@@ -132,6 +132,10 @@ public:
     virtual bool isMarker() const { return false; }
     virtual bool isTableCaption() const { return false; }
     virtual bool isPageNumberElement() const { return false; }
+    // Runs the delayed preparation of the object's properties when they
+    // still need it (elements whose cascade has not run yet); formatting
+    // objects have theirs at hand.
+    virtual void prepareProperties(int32_t level) { (void)level; }
     virtual bool isMultiColumn() const;
     virtual bool changesWritingMode() const;
     virtual bool isRotated() const;

@@ -212,6 +212,11 @@ public:
     // multiple of ten, for the whole document with null.
     void resolveDeferredTexts(Area* page);
     size_t getUnresolvedCount() const;
+    // A copy of the unresolved areas, and their replacement (both under the
+    // lock that guards the list); a block container that is laid out again
+    // from its start restores the list it saw at its start.
+    std::list<KwPtr<Area>> copyUnresolvedAreas() const;
+    void setUnresolvedAreas(const std::list<KwPtr<Area>>& areas);
     // Footnote numbering of a page sequence from its initial value and
     // reset rule.
     void startFootnoteNumbering(const KwValue& initial, KwName reset);

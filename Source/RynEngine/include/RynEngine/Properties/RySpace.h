@@ -67,6 +67,10 @@ public:
     bool isForcingEx() const { return isForcing() || isSemiForcing(); }
     bool isZero() const { return suppressed_ || range_.isZero(); }
 
+    // The range as stored, also while suppressed.
+    const RyLengthRange& getStoredRange() const { return range_; }
+    void setStoredRange(const RyLengthRange& range) { range_ = range; }
+    void setSuppressed(bool on) { suppressed_ = on; }
     // Suppressed exactly when the space is conditional and at a break.
     void resolveConditionality(bool atBreak) { suppressed_ = conditional_ && atBreak; }
     void saveOptimum() { savedOptimum_ = range_.getOptimum(); }
