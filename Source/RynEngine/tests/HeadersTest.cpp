@@ -2,6 +2,8 @@
 // compiles only thanks to one included before it.
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/FOTree/FODocument.h>
 #include <RynEngine/FOTree/FOElement.h>
 #include <RynEngine/FOTree/FOTree.h>

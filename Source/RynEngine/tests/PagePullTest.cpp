@@ -287,7 +287,7 @@ TEST(PagePullTest, FreedAreasKeepTheirPageAndReleaseTheirObjects)
     for (int i = 0; i < 3; ++i)
         s += "<fo:page-sequence master-reference='p'><fo:static-content "
              "flow-name='xsl-region-before'><fo:block/></fo:static-content>"
-             "<fo:flow flow-name='xsl-region-body'><fo:block/><fo:block/></fo:flow></fo:page-sequence>";
+             "<fo:flow flow-name='xsl-region-body'><fo:block/><fo:float/></fo:flow></fo:page-sequence>";
     FOLoaded doc(foDocument(s));
     Formatter* f = doc.formatter.get();
     f->startFormatting();
@@ -301,7 +301,8 @@ TEST(PagePullTest, FreedAreasKeepTheirPageAndReleaseTheirObjects)
     ASSERT_TRUE(staticBlock && flowBlock && splitBlock);
     AreaTree* areas = f->getAreaTree();
     // A whole block that may be a link target, a static block, and the
-    // first piece of a block continued elsewhere.
+    // first piece of an object continued elsewhere (an object that lays
+    // out no area of its own here, so that only the pieces below count).
     KwPtr<Area> whole = areas->createArea(KwName(KN_BlockArea), flowBlock.get());
     whole->setFlag(AreaFlag::MAY_BE_DESTINATION, true);
     KwPtr<Area> inStatic = areas->createArea(KwName(KN_BlockArea), staticBlock.get());

@@ -1,6 +1,7 @@
 // Baselines, text and relative-side queries, and the fonts and vertical
 // text metrics of an area.
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Settings/RySettings.h>
 
@@ -38,16 +39,50 @@ KwLength Area::getBaselineBefore() const
     return getAllocBPDim() - getBaselineAfter();
 }
 
+namespace {
+
+// Scripts whose letters hang from a head stroke: their lines align on the
+// hanging baseline.
+bool usesHangingBaseline(KwScript script)
+{
+    switch (script.getUScriptCode()) {
+    case USCRIPT_DEVANAGARI:
+    case USCRIPT_BENGALI:
+    case USCRIPT_GURMUKHI:
+    case USCRIPT_TIBETAN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 KwLength Area::inlineViewportDominantOffset() const
 {
-    // The line that decides comes from the normal-area walker of block
-    // layout; until layout provides it the viewport aligns as any area.
-    const Area* child = getFirstChildArea();
+    Area* child = getFirstChildArea();
     if (!child || getAreaLocalName() != KN_InlineViewportArea)
         return getBaselineBefore();
     if (child->isBpIpSwapped())
         return getAllocBPDim() / 2;
-    return getBaselineBefore();
+    // The line that decides: the first one of the content, for CSS the last.
+    const bool css = isCSS();
+    Area* start = css ? child->getLastChildNormalArea() : child->getFirstChildNormalArea();
+    NormalAreaWalker w(start, css ? NormalAreaWalker::StopAfter : NormalAreaWalker::StopBefore);
+    while (w.area && w.stop != NormalAreaWalker::StopLine)
+        css ? w.previous() : w.next();
+    if (!w.area)
+        return getBaselineBefore();
+    const Area* line = w.area;
+    const KwScript script = line->getScript();
+    KwNameEnum baseline = KN_baseline;
+    if (script.isCJK())
+        baseline = line->isVerticalText() ? KN_central : KN_ideographic;
+    else if (usesHangingBaseline(script))
+        baseline = KN_hanging;
+    return static_cast<const NormalArea*>(line)->getStackPosition().getLength()
+           + line->getBaselineIdentifierOffset(KwName(baseline))
+           + getAllocContentOffset(RySide(RY_SIDE_BEFORE));
 }
 
 KwLength Area::getBaselineIdentifierOffset(KwName baseline) const

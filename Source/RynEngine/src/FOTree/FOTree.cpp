@@ -2,6 +2,7 @@
 
 #include "FOFormatterLink.h"
 
+#include <RynEngine/FOTree/FOBlockElements.h>
 #include <RynEngine/FOTree/FOFrameElements.h>
 #include <RynEngine/FOTree/FOPlaceholders.h>
 #include <RynEngine/FOTree/FORegionElements.h>

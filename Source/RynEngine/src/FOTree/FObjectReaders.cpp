@@ -1,5 +1,8 @@
 #include <RynEngine/FOTree/FObject.h>
 
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+
 #include <RynEngine/Properties/RyLengthRange.h>
 
 #include <KwCommon/KwLength.h>
@@ -78,10 +81,21 @@ FObject* FObject::getTableColumnForCell() const
     return nullptr;
 }
 
-// Walks the normal areas of a line; there are no areas before layout.
+// Walks the line's content back from its end: the last text with any
+// characters decides; anything else that is a whole unit ends the search.
 bool FObject::endsWithSpace(const Area* lineArea) const
 {
-    (void)lineArea;
+    NormalAreaWalker w(const_cast<Area*>(lineArea), NormalAreaWalker::StopAfter, true);
+    for (; w.area && w.stop != NormalAreaWalker::StopEnd; w.previous()) {
+        if (w.stop < NormalAreaWalker::StopLine)
+            continue;
+        if (w.stop != NormalAreaWalker::StopText)
+            return false;
+        const auto* text = kw_cast<TextArea>(w.area);
+        const UnicodeString chars = text ? text->getReplacedText() : UnicodeString();
+        if (!chars.isEmpty())
+            return chars.charAt(chars.length() - 1) == u' ';
+    }
     return false;
 }
 

@@ -317,6 +317,10 @@ public:
     bool hasSideFloatIntrusion() const { return getFlag(AreaFlag::SIDE_FLOAT_INTRUSION); }
     bool hasSideFloatCleared() const { return getFlag(AreaFlag::SIDE_FLOAT_CLEARED); }
     bool hasSideFloatAnchor() const { return getFlag(AreaFlag::SIDE_FLOAT_ANCHOR); }
+    // Computes the start and end intrusion adjustments of a block area or
+    // relative float from the side floats beside it (mode 0 when the area
+    // begins).
+    void setIntrusionAdjustment(int32_t mode);
 
     bool isSelected() const { return selected_; }
 
@@ -398,6 +402,14 @@ public:
     Area* getFirstChildNormalArea() const;
     Area* getLastChildNormalArea() const;
     Area* getNextSiblingNormalArea() const;
+    // The nearest preceding sibling that is a normal area; null at the
+    // first sibling node that is not an area.
+    Area* getPreviousSiblingNormalArea() const;
+    // Normal areas as stacking sees them: special ones (reference areas,
+    // list items, leaders) are indivisible, simple ones are entered.
+    bool isBasicNormalArea() const;
+    bool isSpecialNormalArea() const;
+    bool isSimpleNormalArea() const;
     // Nothing precedes (follows) the area inside the ancestor.
     bool isLeadingIn(const Area* ancestor) const;
     bool isTrailingIn(const Area* ancestor) const;

@@ -3,6 +3,8 @@
 // Reference, viewport, region, page, column, float and table areas (included
 // by AreaClasses.h).
 
+#include <RynEngine/Properties/RyCompoundRect.h>
+
 namespace RynEngine {
 
 // The base of every area with a coordinate system of its own: edge
@@ -185,15 +187,123 @@ class RYNENGINE_API PageReferenceArea : public AbsoluteReferenceArea {
     bool canHaveMargin() const override { return !isCSS(); }
 };
 
+// The state of line numbering in one flow: the number reached, the area
+// numbering continues from, and the area from which it was last cleared.
+struct FlowLineNumbering {
+    int32_t lineNumber = 0;
+    KwPtr<Area> continuesFrom;
+    KwPtr<Area> clearedFrom;
+};
+
+// A reference area into which block-level content is stacked, one area at
+// a time while the formatting loop runs: an area is placed at the stacking
+// end when it begins and the end moves past it when it finishes.
 class RYNENGINE_API FlowReferenceArea : public AbsoluteReferenceArea {
     RY_AREA(FlowReferenceArea, AbsoluteReferenceArea)
     bool isFlowReferenceArea() const override { return true; }
+    bool isFlowRootReferenceArea() const override;
     // True when the parent area is a column reference area.
     bool isColumnFlowReferenceArea() const override;
+    KwLength getContentAlignOffset() const override { return contentAlignOffset_; }
+    void begin() override;
+    void unsplitArea() override;
+    int32_t getLineNumber() const override;
+    void clearLineNumber() override;
+    Area* getNextNumberArea() const override;
+    void remakeLineNumberArea(bool force) override;
+    KwRectT<KwLength> getFlowRect() const override;
+    void notifyAddFloatReferenceArea() override;
+
+    // --- Stacking ---------------------------------------------------------
+    // Places an area that begins: its before edge is resolved against the
+    // content before it and its position becomes the stacking end past its
+    // space-before, border and padding (and clearance).
+    void stackArea(Area* area);
+    // Closes an area that finishes: a simple area without a specified
+    // extent takes the stacked content as its extent; the stacking end
+    // moves past the area, its after edge and its space-after.
+    void closeArea(Area* area);
+    // Moves the stacking end by the area's extent.
+    void advanceByExtent(const Area* area);
+    const RyLengthRange& getStackingEnd() const { return stackingEnd_; }
+    void setStackingEnd(const RyLengthRange& end) { stackingEnd_ = end; }
+    void setContentAlignOffset(KwLength offset) { contentAlignOffset_ = offset; }
+
+    // --- State --------------------------------------------------------------
+    // The forced break this part of the flow starts with (auto, column,
+    // page, even-page, odd-page).
+    KwName getBreakKind() const { return breakKind_; }
+    void setBreakKind(KwName kind) { breakKind_ = kind; }
+    void setReflowMark(bool on) { reflowMark_ = on ? 1 : 0; }
+    bool getReflowMark() const { return reflowMark_ != 0; }
+    bool isReflowed() const { return reflowed_ != 0; }
+    void setReflowed(bool on) { reflowed_ = on ? 1 : 0; }
+    bool isPageFinishingMarked() const { return pageFinishing_ != 0; }
+    void setPageFinishingMark(bool on) { pageFinishing_ = on ? 1 : 0; }
+    bool isAmountLimitGuarded() const { return amountLimitGuard_ != 0; }
+    void setAmountLimitGuard(bool on) { amountLimitGuard_ = on ? 1 : 0; }
+    // The float cache: 0 not computed, 1 no absolutely placed floats, 2
+    // such floats present; the rectangle and the block-progression value it
+    // holds for.
+    int32_t getFloatCacheState() const { return floatCacheState_; }
+    void setFloatCacheState(int32_t state) { floatCacheState_ = state; }
+    const RyCompoundRect& getCachedFlowIntrusionRect() const { return flowIntrusionRect_; }
+    void setCachedFlowIntrusionRect(const RyCompoundRect& rect) { flowIntrusionRect_ = rect; }
+    KwLength getCachedBPDim() const { return cachedBPDim_; }
+    void setCachedBPDim(KwLength length) { cachedBPDim_ = length; }
+
+    // --- Line numbering -----------------------------------------------------
+    FlowLineNumbering* getLineNumbering() const { return lineNumbering_.get(); }
+    FlowLineNumbering& makeLineNumbering();
+    void setLineNumber(int32_t number);
+    // Cuts the numbering chain before its first member inside the ancestor
+    // (the whole chain without one); true when the state changed.
+    bool clearLineNumbersFrom(Area* ancestor = nullptr, bool keepRootCounter = false);
+
+    // --- Queries and helpers ------------------------------------------------
+    // Takes the revision-bar areas out of the area (and of its following
+    // columns).
+    void removeRevisionBars();
+    static void refinishSubtree(Area* area);
+    // The area or one of its chain of first children carries the mark.
+    static bool hasMarkedFirstChain(const Area* area);
+    // The block viewport of a multi-column block container whose column
+    // holds the flow; null otherwise.
+    static Area* getMultiColumnBlockContainer(const Area* flow);
+    // A viewport whose object holds the next node to lay out, when a forced
+    // break applies there.
+    static bool hasPendingForcedBreak(const Area* viewport);
+    // The first area below the area before which a break is allowed (a keep
+    // strength below the strong keep); null when none.
+    static Area* getFirstBreakableArea(Area* area);
+    // The longest run of lines of a paragraph below the area.
+    static int32_t getMaxLineRun(Area* area);
+    static bool isFootnoteCallKind(const Area* area);
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
+
+private:
+    KwLength contentAlignOffset_{0};
+    RyLengthRange stackingEnd_{KwLength(0)};
+    KwName breakKind_{KN_auto};
+    std::unique_ptr<FlowLineNumbering> lineNumbering_;
+    uint8_t reflowed_ = 0;
+    uint8_t pageFinishing_ = 0;
+    uint8_t amountLimitGuard_ = 0;
+    uint8_t reflowMark_ = 1;
+    int32_t floatCacheState_ = 0;
+    RyCompoundRect flowIntrusionRect_;
+    KwLength cachedBPDim_{0};
+    mutable bool flowRectFlag_ = false;
 };
 
 class RYNENGINE_API NormalFlowReferenceArea : public FlowReferenceArea {
     RY_AREA(NormalFlowReferenceArea, FlowReferenceArea)
+    // From the preceding part of the flow and the break it started with.
+    using Area::getPageNumber;
+    int32_t getPageNumber() const override;
+    int32_t getAbsPageNumber() const override;
 };
 
 class RYNENGINE_API RegionReferenceArea : public FlowReferenceArea {
@@ -211,6 +321,13 @@ class RYNENGINE_API MarginRegionReferenceArea : public RegionReferenceArea {
 
 class RYNENGINE_API BeforeFloatReferenceArea : public FlowReferenceArea {
     RY_AREA(BeforeFloatReferenceArea, FlowReferenceArea)
+    // The parent's number, one more when it follows another before-float
+    // area.
+    using Area::getPageNumber;
+    int32_t getPageNumber() const override;
+    int32_t getAbsPageNumber() const override;
+    // Restacks the floats from the top and takes their extent.
+    void refinish() override;
 };
 
 class RYNENGINE_API FootnoteReferenceArea : public FlowReferenceArea {
@@ -352,6 +469,12 @@ class RYNENGINE_API MultiColumnReferenceArea : public AbsoluteReferenceArea {
     RY_AREA(MultiColumnReferenceArea, AbsoluteReferenceArea)
     int32_t getColumnNumber() const override { return 0; }
     int32_t getColumnSpan() const override { return 0; }
+    // The multi-column manager of a multi-column block container.
+    KwRCObject* getMultiColumnManager() const { return manager_.get(); }
+    void setMultiColumnManager(KwRCObject* manager) { manager_ = KwPtr<KwRCObject>(manager); }
+
+private:
+    KwPtr<KwRCObject> manager_;
 };
 
 class RYNENGINE_API MainReferenceArea : public MultiColumnReferenceArea {

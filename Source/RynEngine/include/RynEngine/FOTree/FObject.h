@@ -68,6 +68,7 @@ constexpr uint32_t BORDER_EXTRA = 0x8000;
 constexpr uint32_t PADDING = 0x10000;
 constexpr uint32_t BACKGROUND = 0x20000;
 constexpr uint32_t MARGIN_OR_SPACE = 0x40000;
+constexpr uint32_t LINE_OPENED = 0x80000000; // fo:block: a line was opened for its block area
 } // namespace FOFlag
 
 // The formatting-object base: explicit properties are the element's
@@ -131,6 +132,10 @@ public:
     virtual bool isMarker() const { return false; }
     virtual bool isTableCaption() const { return false; }
     virtual bool isPageNumberElement() const { return false; }
+    // Runs the delayed preparation of the object's properties when they
+    // still need it (elements whose cascade has not run yet); formatting
+    // objects have theirs at hand.
+    virtual void prepareProperties(int32_t level) { (void)level; }
     virtual bool isMultiColumn() const;
     virtual bool changesWritingMode() const;
     virtual bool isRotated() const;

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <RynEngine/FOTree/FOElementMembers.h>
+#include <RynEngine/Formatter/RyIdAreaMap.h>
+
+#include <vector>
+
+// fo:block and fo:block-container: the block-level objects that open block
+// areas of their own.
+
+namespace RynEngine {
+
+// A block of lines and nested blocks.
+class RYNENGINE_API FOBlock : public FObject {
+    KW_DECLARE_TYPE(FOBlock, FObject, 0x9CAE6740u)
+    RYN_FO_ELEMENT_MEMBERS(FOBlock, FObject, KN_block)
+    bool isBlock() const override { return true; }
+    UnicodeString getText() const override;
+    bool isBidiBlock() const override { return true; }
+    bool isBlockElement() const override { return true; }
+    KwNameList getPropertyGroups() const override;
+    void format() override;
+    void finishFormat() override;
+    bool isValidChild(KwNode* child, KwNode* previous) const override;
+    bool acceptsText() const override { return true; }
+
+    // Set by the formatting context when it opens a line for this block.
+    bool isLineAreaOpened() const { return lineAreaOpened_; }
+    void setLineAreaOpened(bool on) { lineAreaOpened_ = on; }
+
+private:
+    bool lineAreaOpened_ = false;
+};
+
+// A reference area of its own inside a viewport: in the flow, absolutely
+// positioned or fixed to the page, with one flow or with columns.
+class RYNENGINE_API FOBlockContainer : public FObject {
+    KW_DECLARE_TYPE(FOBlockContainer, FObject, 0x52AF30E7u)
+    RYN_FO_ELEMENT_MEMBERS(FOBlockContainer, FObject, KN_block_container)
+    bool isBlock() const override { return true; }
+    UnicodeString getText() const override;
+    bool isReferenceAreaGenerator() const override { return true; }
+    KwNameList getPropertyGroups() const override;
+    void format() override;
+    void finishFormat() override;
+    void closeNestedPass() override;
+    bool isValidChild(KwNode* child, KwNode* previous) const override;
+
+private:
+    // Lays out the content of the container's columns and splits off the
+    // columns beyond the count; answers the flow with the tallest content.
+    Area* settleColumns(Area* candidate);
+    void handleOverflow(Area* flow);
+    void clearSnapshot();
+
+    // What the context held when the container began, so that it can be
+    // laid out again from its start.
+    Area* savedCurrentArea_ = nullptr;
+    KwPtr<RyIdAreaMap> savedIdAreaMap_;
+    KwPtr<RyIdAreaMap> savedIdAreaMap2_;
+    std::vector<KwPtr<KwNode>> savedUnresolvedAreas_;
+    // Measures of the last condensing step; condensing is retried only
+    // while one of them shrinks.
+    KwLength lastLineExtentSum_{0};
+    KwLength lastContentExtent_{0};
+};
+
+} // namespace RynEngine

@@ -1,0 +1,57 @@
+#include "BlockLayoutStubs.h"
+
+namespace RynEngine {
+
+int32_t reflowFlowReferenceArea(Area* column, int32_t endOfSequence, bool balance,
+                                int32_t complete, int32_t nextNode, int32_t flags, int32_t limit)
+{
+    (void)column;
+    (void)endOfSequence;
+    (void)balance;
+    (void)complete;
+    (void)nextNode;
+    (void)flags;
+    (void)limit;
+    return 1;
+}
+
+KwLength getAvailableBPDimForLines(const FlowReferenceArea* flow)
+{
+    // Without side floats the whole block-progression extent is free.
+    return flow ? flow->getBPDim() : KwLength(0);
+}
+
+LineExtentSums sumLineExtents(const FlowReferenceArea* flow)
+{
+    (void)flow;
+    return LineExtentSums();
+}
+
+void truncateOverflowingContent(FlowReferenceArea* flow)
+{
+    (void)flow;
+}
+
+bool condenseOverflow(FlowReferenceArea* flow, KwLength total, KwLength excess)
+{
+    (void)flow;
+    (void)total;
+    (void)excess;
+    return false;
+}
+
+KwPtr<Area> finishBlockContainerArea(Area* viewport, KwName forcedBreak, KwLength limit)
+{
+    (void)viewport;
+    (void)forcedBreak;
+    (void)limit;
+    return KwPtr<Area>();
+}
+
+// Side floats do not intrude yet: the adjustments stay auto.
+void Area::setIntrusionAdjustment(int32_t mode)
+{
+    (void)mode;
+}
+
+} // namespace RynEngine

@@ -1,0 +1,44 @@
+#pragma once
+
+// Layout steps that block containers and page finishing call but whose
+// behaviour comes with column filling, side floats and overflow handling.
+// Until then each answers as if nothing needed doing: content fits its
+// column, no float intrudes, overflowing content is left as it is.
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+
+#include <climits>
+
+namespace RynEngine {
+
+// Lays the content of a column's flow out again, breaking what does not
+// fit into following columns and pages; the number of columns the content
+// takes (1: it fits).
+int32_t reflowFlowReferenceArea(Area* column, int32_t endOfSequence, bool balance,
+                                int32_t complete, int32_t nextNode, int32_t flags,
+                                int32_t limit = INT_MAX);
+
+// The block-progression room of a flow for its lines.
+KwLength getAvailableBPDimForLines(const FlowReferenceArea* flow);
+
+// The line measures of a flow for condensing: total line extent, excess
+// beyond the available room, and the largest single extent.
+struct LineExtentSums {
+    KwLength total{0};
+    KwLength excess{0};
+    KwLength largest{0};
+};
+LineExtentSums sumLineExtents(const FlowReferenceArea* flow);
+
+// Removes the areas after the first one that no longer fits.
+void truncateOverflowingContent(FlowReferenceArea* flow);
+
+// One condensing step; true when a property changed and the content must
+// be laid out again.
+bool condenseOverflow(FlowReferenceArea* flow, KwLength total, KwLength excess);
+
+// Finishes a block container's viewport at a break; the continuation that
+// holds what moves on, or null.
+KwPtr<Area> finishBlockContainerArea(Area* viewport, KwName forcedBreak, KwLength limit);
+
+} // namespace RynEngine

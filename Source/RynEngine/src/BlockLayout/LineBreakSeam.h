@@ -1,0 +1,35 @@
+#pragma once
+
+// TO BE REPLACED by line building's break rules: the character-pair rule
+// with the context's character sets, the text preparation for break
+// analysis (CJK and quotation substitutions) and the settings' line-break
+// iterator per script. Until those exist the pair rule leaves every pair
+// to the iterator, texts are analysed as they stand and the iterator is
+// ICU's line iterator for the text's language.
+
+#include <KwCommon/KwLang.h>
+#include <KwCommon/KwScript.h>
+
+#include <unicode/unistr.h>
+
+#include <cstdint>
+
+namespace RynEngine {
+
+struct LineBreakRules;
+
+namespace linebreak_seam {
+
+// 0 no break, 1 break, 2 undecided (ask the iterator). before and after
+// are the characters on both sides.
+int32_t classifyPair(UChar32 before, UChar32 after, const LineBreakRules* rules);
+// The text as the iterator is to see it (same length).
+icu::UnicodeString prepareCJK(const icu::UnicodeString& text, bool lineBreakNormal,
+                              bool externalCodes);
+icu::UnicodeString prepareOther(const icu::UnicodeString& text, const KwCommonNS::KwLang& lang);
+// Whether offset is a line-break boundary of text.
+bool isBoundary(const icu::UnicodeString& text, int32_t offset, KwCommonNS::KwScript script,
+                const KwCommonNS::KwLang& lang);
+
+} // namespace linebreak_seam
+} // namespace RynEngine

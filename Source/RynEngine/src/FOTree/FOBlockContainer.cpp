@@ -1,0 +1,428 @@
+// fo:block-container: builds the viewport and reference areas of the
+// container (in the flow, absolutely positioned or fixed to the page; one
+// flow or columns), and at its end places and splits the columns, settles
+// the offsets of a positioned viewport and applies the overflow policy.
+#include <RynEngine/FOTree/FOBlockElements.h>
+#include <RynEngine/FOTree/FOPlaceholders.h>
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Formatter/RyIdAreaMap.h>
+
+#include "BlockLayout/BlockLayoutStubs.h"
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "Pagination/MultiColumnManager.h"
+
+#include <cmath>
+
+namespace RynEngine {
+
+namespace {
+
+constexpr float TOLERANCE = 0.001f * 2.8346457f;
+
+constexpr KwNameEnum containerGroups[] = {
+    KwNameEnum(FP_GROUP_ABSOLUTE_POSITION),
+    KwNameEnum(FP_GROUP_BORDER_PADDING_BACKGROUND),
+    KwNameEnum(FP_GROUP_MARGIN_BLOCK),
+};
+
+constexpr KwNameEnum containerProps[] = {
+    KN_block_progression_dimension, KN_break_after, KN_break_before, KN_clip, KN_display_align,
+    KN_height, KN_id, KN_inline_progression_dimension, KN_intrusion_displace, KN_keep_together,
+    KN_keep_with_next, KN_keep_with_previous, KN_overflow, KN_reference_orientation, KN_span,
+    KN_width, KN_writing_mode, KN_z_index, KN_clear,
+};
+
+constexpr KwNameEnum positionSides[] = {KN_top, KN_bottom, KN_left, KN_right};
+
+// Elements whose classes are still placeholders do not yet tell whether
+// they are neutral; they are taken as they come.
+bool isUnbuiltElement(const KwNode* n)
+{
+    return kw_cast<FOPlaceholder>(const_cast<KwNode*>(n)) || kw_cast<KWROPlaceholder>(const_cast<KwNode*>(n));
+}
+
+bool isFONamed(const KwNode* n, KwNameEnum name)
+{
+    return n && n->isFO() && !n->isKWRO() && n->getFOName() == KwName(name);
+}
+
+int32_t columnCountOf(const FObject* fo)
+{
+    const KwValue v = fo->getComputedProperty(FPName(KN_column_count));
+    return v.isNumeric() ? v.getIntegerValue() : 1;
+}
+
+KwName nameOf(const KwValue& v)
+{
+    return v.isName() ? KwName(v.getNameValue()) : KwName();
+}
+
+KwLength lengthOf(const KwValue& v)
+{
+    return v.isNull() ? KwLength::getAuto() : KwLength(v);
+}
+
+bool isPositionedViewport(const Area* viewport)
+{
+    return viewport && kw_cast<AbsoluteViewportArea>(const_cast<Area*>(viewport));
+}
+
+// The gap between the columns of the container.
+KwLength columnGap(const FObject* fo, const Area* area)
+{
+    const KwLength gap = lengthOf(fo->getComputedProperty(FPName(KN_column_gap), area));
+    return gap.isAuto() ? KwLength(0) : gap;
+}
+
+// The width of one column: the inline extent less the gaps, shared out.
+KwLength columnWidth(const FObject* fo, const Area* multi, int32_t count)
+{
+    const float ipd = multi->getIPDim().getValue();
+    const float gap = columnGap(fo, multi).getValue();
+    return KwLength::fromPoints((ipd - gap * float(count - 1)) / float(count));
+}
+
+FlowReferenceArea* flowOfColumn(Area* column)
+{
+    for (Area* c = column ? column->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea())
+        if (auto* flow = kw_cast<FlowReferenceArea>(c))
+            return flow;
+    return nullptr;
+}
+
+float optimumAmount(const Area* flow)
+{
+    return flow ? flow->getContentAmount().getOptimum().getValue() : 0.0f;
+}
+
+void placeColumn(Area* column, KwLength width, KwLength gap)
+{
+    const int32_t n = column->getColumnNumber();
+    column->setPosition(RySide(RY_SIDE_START),
+                        KwLength::fromPoints((width.getValue() + gap.getValue()) * float(n - 1)));
+}
+
+void markUnfinished(Area* area)
+{
+    if (area && area->isFinished())
+        area->setFlag(AreaFlag::UNFINISHED, true);
+}
+
+} // namespace
+
+FOBlockContainer::~FOBlockContainer() = default;
+
+UnicodeString FOBlockContainer::getText() const
+{
+    return UnicodeString(char16_t(0x2029));
+}
+
+KwNameList FOBlockContainer::getPropertyGroups() const
+{
+    return KwNameList(containerGroups);
+}
+
+KwNameList FOBlockContainer::getSpecificProperties() const
+{
+    return KwNameList(containerProps);
+}
+
+bool FOBlockContainer::isValidChild(KwNode* child, KwNode* previous) const
+{
+    if (isFONamed(child, KN_marker))
+        return !previous || isFONamed(previous, KN_marker);
+    return child->isBlock() || child->isNeutral() || isUnbuiltElement(child);
+}
+
+void FOBlockContainer::clearSnapshot()
+{
+    savedCurrentArea_ = nullptr;
+    savedIdAreaMap_ = nullptr;
+    savedIdAreaMap2_ = nullptr;
+    savedUnresolvedAreas_.clear();
+}
+
+void FOBlockContainer::closeNestedPass()
+{
+    clearSnapshot();
+    FObject::closeNestedPass();
+}
+
+void FOBlockContainer::format()
+{
+    FContext* ctx = getFContext();
+    if (!ctx)
+        return;
+    savedCurrentArea_ = ctx->getCurrentArea();
+    savedIdAreaMap_ = ctx->getIdAreaMap() ? ctx->getIdAreaMap()->copy() : nullptr;
+    savedIdAreaMap2_ = ctx->getPassIdAreaMap() ? ctx->getPassIdAreaMap()->copy() : nullptr;
+    for (const KwPtr<Area>& a : ctx->copyUnresolvedAreas())
+        savedUnresolvedAreas_.push_back(KwPtr<KwNode>(a.get()));
+
+    const int32_t count = columnCountOf(this);
+    const KwName position = nameOf(getComputedProperty(FPName(KN_absolute_position)));
+
+    KwPtr<Area> viewport;
+    if (position == KwName(KN_fixed) || position == KwName(KN_absolute)) {
+        Area* reference = ctx->getCurrentReferenceArea();
+        Area* parent = reference;
+        if (position == KwName(KN_fixed))
+            parent = reference ? reference->getContainingPage() : nullptr;
+        viewport = createArea(
+            KwName(position == KwName(KN_fixed) ? KN_FixedViewportArea : KN_AbsoluteViewportArea),
+            parent);
+        if (!viewport)
+            return;
+        viewport->setFlag(AreaFlag::KEEP_TOGETHER, true);
+        ctx->pushArea(viewport.get());
+        bool isAuto[4];
+        for (int i = 0; i < 4; ++i) {
+            const KwLength v = lengthOf(getComputedProperty(FPName(positionSides[i]), viewport.get()));
+            isAuto[i] = v.isAuto();
+            viewport->setPosition(RySide(positionSides[i]), v);
+        }
+        for (KwNameEnum side : positionSides) {
+            if (viewport->getPosition(RySide(side)).isAuto())
+                viewport->setPosition(RySide(side), KwLength(0));
+        }
+        const bool swapped = viewport->isBpIpSwapped();
+        if (!isAuto[0] && !isAuto[1])
+            viewport->setFlag(swapped ? AreaFlag::IPDIM_SPECIFIED : AreaFlag::BPDIM_SPECIFIED, true);
+        if (!isAuto[2] && !isAuto[3])
+            viewport->setFlag(swapped ? AreaFlag::BPDIM_SPECIFIED : AreaFlag::IPDIM_SPECIFIED, true);
+    } else {
+        viewport = createArea(KwName(KN_BlockViewportArea), ctx->getCurrentArea());
+        if (!viewport)
+            return;
+        ctx->pushArea(viewport.get());
+    }
+
+    if (count < 2) {
+        KwPtr<Area> flow = createArea(KwName(KN_FlowReferenceArea), viewport.get());
+        if (flow)
+            ctx->pushArea(flow.get());
+        return;
+    }
+    KwPtr<Area> multi = createArea(KwName(KN_MultiColumnReferenceArea), viewport.get());
+    if (!multi)
+        return;
+    if (auto* m = kw_cast<MultiColumnReferenceArea>(multi.get()))
+        m->setMultiColumnManager(makeKw<MultiColumnManager>(m).get());
+    ctx->pushArea(multi.get());
+    KwPtr<Area> column = createArea(KwName(KN_ColumnReferenceArea), multi.get());
+    if (!column)
+        return;
+    ctx->pushArea(column.get());
+    const KwLength width = columnWidth(this, multi.get(), count);
+    column->setIPDim(width);
+    column->setPosition(RySide(RY_SIDE_END), KwLength::getAuto());
+    KwPtr<Area> flow = createArea(KwName(KN_FlowReferenceArea), column.get());
+    if (!flow)
+        return;
+    ctx->pushArea(flow.get());
+    flow->setIPDim(width);
+}
+
+Area* FOBlockContainer::settleColumns(Area* candidate)
+{
+    FContext* ctx = getFContext();
+    const int32_t count = columnCountOf(this);
+    Area* current = ctx->getCurrentArea();
+    if (current && current->isFlowReferenceArea()) {
+        if (!candidate)
+            candidate = current;
+        ctx->popArea();
+    }
+    Area* column = ctx->getCurrentArea();
+    Area* multi = column ? column->getParentArea() : nullptr;
+    if (!column || !kw_cast<ColumnReferenceArea>(column) || !multi
+        || multi->getAreaLocalName() != KwName(KN_MultiColumnReferenceArea))
+        return candidate;
+    Area* viewport = multi->getParentArea();
+    const bool positioned = isPositionedViewport(viewport);
+    if (positioned)
+        viewport->setFlag(AreaFlag::KEEP_TOGETHER, false);
+
+    const bool balance
+        = nameOf(getComputedProperty(FPName(KN_column_fill))) == KwName(KN_balance);
+    reflowFlowReferenceArea(column, 1, balance, 0, 0, 0);
+
+    const KwLength gap = columnGap(this, multi);
+    const KwLength width = column->getIPDimRange().getMinimum();
+    const bool inFlow = viewport && kw_cast<BlockViewportArea>(viewport);
+    Area* excess = nullptr;
+    Area* lastColumn = column;
+    for (Area* c = column; c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<ColumnReferenceArea>(c))
+            continue;
+        const int32_t n = c->getColumnNumber();
+        if (n > count && inFlow) {
+            excess = c;
+            break;
+        }
+        lastColumn = c;
+        placeColumn(c, width, gap);
+        if (n >= 2) {
+            Area* flow = flowOfColumn(c);
+            if (flow && optimumAmount(flow) > optimumAmount(candidate))
+                candidate = flow;
+        }
+    }
+
+    // Columns beyond the count move on, with their multi-column area, into
+    // a continuation of the viewport.
+    if (excess) {
+        multi->finish();
+        while (excess) {
+            KwPtr<Area> nextMulti = multi->splitArea(excess);
+            if (!nextMulti)
+                break;
+            Area* nextExcess = nullptr;
+            for (Area* c = nextMulti->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+                if (!kw_cast<ColumnReferenceArea>(c))
+                    continue;
+                if (c->getColumnNumber() > count) {
+                    nextExcess = c;
+                    break;
+                }
+                lastColumn = c;
+                placeColumn(c, width, gap);
+            }
+            if (auto* m = kw_cast<AbsoluteReferenceArea>(multi))
+                m->relayoutFloats(0);
+            viewport->finish();
+            KwPtr<Area> nextViewport = viewport->splitArea(nextMulti.get());
+            if (nextViewport) {
+                if (Area* reference = nextViewport->getContainingReferenceArea()) {
+                    if (Area* first = reference->getFirstChildNormalArea())
+                        NormalAreaWalker(first, NormalAreaWalker::StopBefore).restackFollowing();
+                }
+                markUnfinished(nextViewport.get());
+                viewport = nextViewport.get();
+            }
+            multi = nextMulti.get();
+            excess = nextExcess;
+        }
+        markUnfinished(multi);
+    }
+
+    ctx->setCurrentArea(lastColumn->getParentArea());
+    if (!positioned && ctx->breakPage(false, 0)) {
+        if (Area* cur = ctx->getCurrentArea())
+            ctx->setCurrentArea(cur->getLastContinued());
+    }
+    return candidate;
+}
+
+void FOBlockContainer::finishFormat()
+{
+    FContext* ctx = getFContext();
+    if (!ctx)
+        return;
+    ctx->previousFONode();
+    const int32_t count = columnCountOf(this);
+    Area* candidate = nullptr;
+    if (count >= 2)
+        candidate = settleColumns(nullptr);
+
+    while (Area* cur = ctx->getCurrentArea()) {
+        if (cur->getGeneratedBy() != this)
+            break;
+        KwNode* parent = cur->getParentNode();
+        if (!parent || !parent->isArea())
+            break;
+        if (kw_cast<AbsoluteViewportArea>(cur)) {
+            // One auto offset of a pair follows from the other and the
+            // extent.
+            bool isAuto[4];
+            for (int i = 0; i < 4; ++i)
+                isAuto[i] = lengthOf(getComputedProperty(FPName(positionSides[i]), cur)).isAuto();
+            for (int pair = 0; pair < 4; pair += 2) {
+                if (isAuto[pair] != isAuto[pair + 1])
+                    cur->setPosition(RySide(positionSides[isAuto[pair] ? pair : pair + 1]),
+                                     KwLength::getAuto());
+            }
+        } else if (!candidate && cur->isFlowReferenceArea()) {
+            candidate = cur;
+        }
+        KwPtr<Area> keep(cur);
+        ctx->popArea();
+        if (ctx->getCurrentArea() == cur)
+            break;
+    }
+    ctx->setCurrentNode(this, true);
+
+    if (!ctx->isNoPageBreak() && candidate)
+        handleOverflow(candidate);
+
+    const KwName position = nameOf(getComputedProperty(FPName(KN_absolute_position)));
+    if ((position == KwName(KN_absolute) || position == KwName(KN_fixed)) && savedCurrentArea_)
+        ctx->setCurrentArea(savedCurrentArea_);
+    clearSnapshot();
+}
+
+void FOBlockContainer::handleOverflow(Area* flowArea)
+{
+    FContext* ctx = getFContext();
+    auto* flow = kw_cast<FlowReferenceArea>(flowArea);
+    if (!flow)
+        return;
+    const KwName overflow = nameOf(getComputedProperty(FPName(KN_overflow)));
+    const KwLength available = getAvailableBPDimForLines(flow);
+    const KwLength content = flow->getContentAmount().getOptimum();
+    const bool over = content.getValue() > available.getValue() + TOLERANCE;
+    if (overflow != KwName(KN_condense) && !over)
+        return;
+
+    if (overflow == KwName(KN_error_if_overflow)) {
+        reportError(0x3A02, getNodeName(),
+                    flow->getFormattedPageNumber(nullptr, nullptr, Area::PNT_PAGE, 0));
+    } else if (overflow == KwName(KN_repeat)) {
+        Area* last = flow->getParentArea();
+        KwPtr<Area> next = finishBlockContainerArea(last, KwName(KN_auto), KwLength::getAuto());
+        while (next) {
+            last = next.get();
+            next = finishBlockContainerArea(last, KwName(KN_auto), KwLength::getAuto());
+        }
+        if (last && last->isNormalArea())
+            NormalAreaWalker(last, NormalAreaWalker::StopAfter).restackFollowing();
+    } else if (overflow == KwName(KN_replace)) {
+        truncateOverflowingContent(flow);
+    } else if (overflow == KwName(KN_condense)) {
+        const LineExtentSums sums = sumLineExtents(flow);
+        const bool tooLong = sums.largest.getValue()
+            > flow->getIPDimRange().getMinimum().getValue() + TOLERANCE;
+        if (!over && !tooLong)
+            return;
+        if (sums.total.getValue() == 0)
+            return;
+        if (lastLineExtentSum_.getValue() != 0 && !(sums.total < lastLineExtentSum_)
+            && !(content < lastContentExtent_))
+            return;
+        lastContentExtent_ = content;
+        lastLineExtentSum_ = sums.total;
+        if (!condenseOverflow(flow, sums.total, sums.excess))
+            return;
+        Area* viewport = flow->getParentArea();
+        if (viewport && kw_cast<ColumnReferenceArea>(viewport) && viewport->getParentArea())
+            viewport = viewport->getParentArea()->getParentArea();
+        if (!viewport)
+            return;
+        const KwName position = nameOf(getComputedProperty(FPName(KN_absolute_position)));
+        if (position != KwName(KN_absolute) && position != KwName(KN_fixed))
+            ctx->setCurrentArea(viewport->getParentArea());
+        KwPtr<Area> keep(viewport);
+        if (KwNode* parent = viewport->getParentNode())
+            parent->removeChild(viewport);
+        ctx->setIdAreaMaps(savedIdAreaMap_.get(), savedIdAreaMap2_.get());
+        std::list<KwPtr<Area>> unresolved;
+        for (const KwPtr<KwNode>& n : savedUnresolvedAreas_)
+            unresolved.push_back(KwPtr<Area>(static_cast<Area*>(n.get())));
+        ctx->setUnresolvedAreas(unresolved);
+        ctx->previousNodeFrom(this, false);
+    }
+}
+
+} // namespace RynEngine
