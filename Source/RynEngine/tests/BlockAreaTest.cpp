@@ -106,8 +106,12 @@ TEST_F(BlockExtentTest, ContentWithinAMinimumAndMaximum)
 TEST_F(BlockExtentTest, ContentEndingBeforeTheStartGivesNoExtent)
 {
     auto* flow = kw_cast<FlowReferenceArea>(root.get());
+    // 40pt of content before the block.
+    Area* first = add(root.get(), KN_BlockArea, "first");
+    setBPFixed(first, 40);
+    flow->stackArea(first);
+    flow->closeArea(first);
     Area* block = add(root.get(), KN_BlockArea, "block");
-    flow->setStackingEnd(RyLengthRange(pt(40)));
     flow->stackArea(block);
     EXPECT_FLOAT_EQ(normal(block)->getStackPosition().getLength().getValue(), 40);
     flow->setStackingEnd(RyLengthRange(pt(25)));

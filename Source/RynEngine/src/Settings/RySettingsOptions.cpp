@@ -113,6 +113,10 @@ void RySettings::setNewBaselineMode(bool v)
 {
     fs().newBaselineMode_ = v;
 }
+bool RySettings::isNewMarginBreakMode() const
+{
+    return fs().newMarginBreakMode_;
+}
 void RySettings::setNewMarginBreakMode(bool v)
 {
     fs().newMarginBreakMode_ = v;

@@ -221,6 +221,7 @@ public:
     void setBugfixIntrusionDisplace(bool on);
     bool isNewBaselineMode() const;
     void setNewBaselineMode(bool on);
+    bool isNewMarginBreakMode() const;
     void setNewMarginBreakMode(bool on);
     bool getVerboseXmlOutput() const;
     void setVerboseXmlOutput(bool on);
