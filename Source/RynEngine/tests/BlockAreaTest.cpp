@@ -230,3 +230,23 @@ TEST_F(BlockExtentTest, FlowPartsNumberTheirPagesFromTheBreakTheyStartWith)
         EXPECT_EQ(earlier->getPageNumber(), c.previous);
     }
 }
+
+TEST_F(BlockExtentTest, FirstBreakableAreaPassesTheOrphans)
+{
+    // Five lines; orphans and widows 2 (their defaults) keep the first two
+    // lines together, so the first place a break may fall is before the
+    // third.
+    Area* block = add(root.get(), KN_BlockArea, "block");
+    Area* lines[5];
+    for (int i = 0; i < 5; ++i) {
+        lines[i] = add(block, KN_LineArea, "line" + std::to_string(i + 1));
+        setBPFixed(lines[i], 12);
+    }
+    EXPECT_EQ(FlowReferenceArea::getFirstBreakableArea(root.get()), lines[2]);
+    // Two lines only: no place satisfies both.
+    Area* shortBlock = add(root.get(), KN_BlockArea, "short");
+    root->removeChild(block);
+    for (int i = 0; i < 2; ++i)
+        add(shortBlock, KN_LineArea, "s" + std::to_string(i));
+    EXPECT_EQ(FlowReferenceArea::getFirstBreakableArea(root.get()), nullptr);
+}

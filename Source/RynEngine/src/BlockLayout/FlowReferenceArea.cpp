@@ -3,6 +3,7 @@
 // break search, overflow condensing and the footnote code ask of them.
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
 
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
@@ -225,10 +226,25 @@ Area* FlowReferenceArea::getMultiColumnBlockContainer(const Area* flow)
 
 bool FlowReferenceArea::hasPendingForcedBreak(const Area* viewport)
 {
-    // The forced breaks at a node come with the keeps and breaks of
-    // stacking; until the break question can be asked, none is pending.
-    (void)viewport;
-    return false;
+    if (!viewport || !viewport->isViewportArea() || !viewport->hasChildNodes())
+        return false;
+    FObject* fo = viewport->getGeneratedBy();
+    FContext* ctx = viewport->getFContext();
+    FObject* next = ctx ? ctx->peekNextFONode() : nullptr;
+    if (!fo || !next)
+        return false;
+    bool inside = false;
+    for (const KwNode* n = next; n && !inside; n = n->getParentNode())
+        inside = n == fo;
+    if (!inside)
+        return false;
+    // The position where the next object's content would begin: after the
+    // content stacked so far inside the viewport.
+    Area* flow = viewport->getFirstChildArea();
+    while (flow && !flow->isFlowReferenceArea())
+        flow = flow->getFirstChildArea();
+    NormalAreaWalker w(flow, NormalAreaWalker::StopAfter);
+    return isForcedBreakValue(getBreakBetween(w, next));
 }
 
 Area* FlowReferenceArea::getFirstBreakableArea(Area* area)

@@ -10,9 +10,11 @@ namespace RynEngine {
 
 namespace {
 
+// The extent as stacked: an auto extent counts as none (not as the room
+// the reference area would leave).
 RyLengthRange extentOf(const Area* area)
 {
-    RyLengthRange extent = area->getBPDimRange();
+    RyLengthRange extent = area->getStoredBPDimRange();
     if (extent.isAuto())
         extent.normalizeZeroDefault();
     return extent;
@@ -70,10 +72,8 @@ void FlowReferenceArea::closeArea(Area* area)
         RyLengthRange extent = stackingEnd_ - normal->getStackPosition();
         extent.toLargerEachValue(RyLengthRange(KwLength(0)));
         area->setBPDimRange(extent);
-    } else if (area->getBPDimRange().isAuto()) {
-        RyLengthRange extent = area->getBPDimRange();
-        extent.normalizeZeroDefault();
-        area->setBPDimRange(extent);
+    } else if (area->getStoredBPDimRange().isAuto()) {
+        area->setBPDimRange(extentOf(area));
     }
     stackingEnd_ = normal->getStackPosition() + extentOf(area);
     NormalAreaWalker(area, NormalAreaWalker::StopAfter).resolveBlockProgressionSpaces(false);

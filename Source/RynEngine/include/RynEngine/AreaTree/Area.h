@@ -548,13 +548,15 @@ public:
     // null for every other area.
     KwLock* getPagePendingAreaLock() const;
 
+    // The ranges as stored, before any derivation from the parent (an auto
+    // extent of a block-level area reads as the room its reference area
+    // leaves; stacking needs to know that it is auto).
+    const RyLengthRange& getStoredBPDimRange() const { return bpDimRange_; }
+    const RyLengthRange& getStoredIPDimRange() const { return ipDimRange_; }
+
 protected:
     Area(KwDocument* owner, FObject* generatedBy, KwName elementName);
     ~Area() override;
-
-    // The ranges as stored, before any derivation from the parent.
-    const RyLengthRange& getStoredBPDimRange() const { return bpDimRange_; }
-    const RyLengthRange& getStoredIPDimRange() const { return ipDimRange_; }
 
     // Copies this class's fields onto a fresh copy of the same class; each
     // class that adds fields extends it (its base's part first).
