@@ -254,6 +254,25 @@ TEST(LineAreaTest, InlineAreasAreBookedAgainstTheContentAmount)
     EXPECT_EQ(area->getPosition(RySide(RY_SIDE_END)), KwLength(0));
 }
 
+TEST(LineAreaTest, AnInlineAreaWithoutASizeReportsTheEdgesInsideIt)
+{
+    Lines lines("", "<fo:inline>x</fo:inline>");
+    FObject* inlineFO = findFO(lines.block, "inline");
+    LineArea* line = lines.line();
+    KwPtr<Area> outer = lines.tree->createArea(KwName(KN_InlineArea), inlineFO);
+    line->appendChild(outer.get());
+    KwPtr<Area> inner = lines.tree->createArea(KwName(KN_InlineArea), inlineFO);
+    outer->appendChild(inner.get());
+    kw_cast<InlineArea>(inner.get())->getSpaceBefore() = RySpace(KwLength(3), RySpace::SS_PROPERTY);
+    kw_cast<InlineArea>(inner.get())->getSpaceAfter() = RySpace(KwLength(4), RySpace::SS_PROPERTY);
+    KwPtr<Area> after = lines.tree->createArea(KwName(KN_InlineArea), inlineFO);
+    kw_cast<InlineArea>(after.get())->getSpaceBefore() = RySpace(KwLength(50), RySpace::SS_PROPERTY);
+    line->appendChild(after.get());
+    ASSERT_TRUE(outer->getIPDimRange().isAuto());
+    // The inner area's two spaces; nothing of the area after it.
+    EXPECT_FLOAT_EQ(pt(outer->getPosition(RySide(RY_SIDE_END))), 7);
+}
+
 TEST(LineAreaTest, AnInlineAreaThatEndsBeforeItsStartGetsNoWidth)
 {
     Lines lines("", "<fo:inline>x</fo:inline>");
@@ -517,6 +536,52 @@ TEST(LineAreaTest, HyphenationLadder)
     ChainedLines plain("hyphenation-ladder-count=\"1\"", {u"a-", u"b", u"c"});
     EXPECT_EQ(LineArea::checkHyphenationLadder(plain.chain.back(), -1), 0);
     EXPECT_EQ(LineArea::checkHyphenationLadder(plain.chain[1], -1), -1);
+}
+
+TEST(LineAreaTest, HyphenationKeepAtTheEndOfAColumn)
+{
+    struct Case {
+        const char* attributes;
+        float position; // of the line asked about, in a 100pt flow
+        int linesBefore;
+        bool kept;
+    };
+    // Lines of 12pt: one at 80pt is the last that fits (92pt), one at 60pt
+    // leaves room for another, one at 95pt does not fit itself.
+    const Case cases[] = {
+        {"hyphenation-keep=\"column\"", 80, 1, true},
+        {"hyphenation-keep=\"column\"", 60, 1, false},
+        {"hyphenation-keep=\"column\"", 95, 1, false},
+        {"hyphenation-keep=\"auto\"", 80, 1, false},
+        // Fewer lines of the block than orphans asks for.
+        {"hyphenation-keep=\"column\" orphans=\"3\"", 80, 1, false},
+        {"hyphenation-keep=\"column\" orphans=\"3\"", 80, 2, true},
+        {"hyphenation-keep=\"column\" keep-together.within-column=\"always\"", 80, 1, false},
+        {"hyphenation-keep=\"page\"", 80, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.attributes) + " at " + std::to_string(c.position));
+        Lines lines(c.attributes);
+        KwPtr<Area> flow = lines.tree->createArea(KwName(KN_FlowReferenceArea), nullptr);
+        flow->setBPDim(KwLength(100));
+        flow->appendChild(lines.blockArea.get());
+        LineArea* previous = nullptr;
+        LineArea* line = nullptr;
+        for (int i = 0; i <= c.linesBefore; ++i) {
+            KwPtr<Area> l = lines.tree->createArea(KwName(KN_LineArea), lines.block);
+            lines.blockArea->appendChild(l.get());
+            line = kw_cast<LineArea>(l.get());
+            line->setBPDim(KwLength(12));
+            if (previous) {
+                previous->setNextContinued(line);
+                line->setPreviousContinued(previous);
+            }
+            previous = line;
+        }
+        line->setStackPosition(RyLengthRange(KwLength::fromPoints(c.position)));
+        EXPECT_EQ(LineArea::isHyphenationKept(line), c.kept);
+        EXPECT_EQ(line->isHyphenationBlocked(), c.kept);
+    }
 }
 
 TEST(LineAreaTest, LastTextQueries)

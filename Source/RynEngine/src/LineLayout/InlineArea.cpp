@@ -6,6 +6,8 @@
 
 #include "LineStacking.h"
 
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+
 #include <RynFont/RyFont.h>
 
 #include <KwCommon/KwNameEnum.h>
@@ -139,9 +141,17 @@ KwLength InlineArea::getPosition(RySide side) const
     case RY_SIDE_END: {
         const KwLength ipd = getIPDimRange().getLength();
         if (ipd.isAuto()) {
-            // The spaces and edges met inside the area, summed by the
-            // normal-area walker once block stacking provides it.
-            return KwLength(0);
+            // Without a size yet: the spaces, borders and paddings met
+            // inside the area.
+            auto* self = const_cast<InlineArea*>(this);
+            float sum = 0;
+            if (!isInlineOrBdoArea())
+                return KwLength(0); // only simple areas are walked into
+            NormalAreaWalker w(self, NormalAreaWalker::StopBefore, true);
+            for (w.next(); !w.atEnd() && !(w.area == self && w.stop == NormalAreaWalker::StopAfter);
+                 w.next())
+                sum += w.getSpaceRange().getLength().getValue();
+            return KwLength::fromPoints(sum);
         }
         const KwLength end = line->getPosition(relative) + line->getIPDimRange().getLength()
             - (line->getContentAlignOffset() + getStackPosition().getLength() + ipd);

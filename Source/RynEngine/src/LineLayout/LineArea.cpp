@@ -134,14 +134,19 @@ void LineArea::begin()
     LineStacking::openInFlow(this);
 
     if (grid) {
-        // A fixed space that puts the line on the grid.
-        getSpaceBefore() = RySpace(gridSpaceBefore(getPosition(RySide(RY_SIDE_BEFORE)),
-                                                   lineHeightLength),
-                                   RySpace::SS_FORCING);
+        // A fixed space that puts the line on the grid; the line placed
+        // already moves by it.
+        const KwLength space
+            = gridSpaceBefore(getPosition(RySide(RY_SIDE_BEFORE)), lineHeightLength);
+        getSpaceBefore() = RySpace(space, RySpace::SS_FORCING);
+        LineStacking::shiftInFlow(this, space);
     }
 
-    // Side floats narrow the line once float placement computes their
-    // intrusion; an inline footnote's label width comes with footnotes.
+    // A line that anchors a side float is narrowed by the floats beside it
+    // (their intrusion is computed by float placement); an inline
+    // footnote's label width comes with footnotes.
+    if (hasSideFloatAnchor())
+        setIntrusionAdjustment(0);
 
     LineStacking::addExtentToFlow(this);
 }
@@ -186,12 +191,9 @@ void LineArea::finish()
     // Overflow handling, suppressed end characters, alignment, bidi order,
     // line numbers and continued-line marks come with line breaking and
     // justification.
-    const KwLength before = getBPDim();
     computeLineBox();
-    const KwLength after = getBPDim();
-    const float growth = (before.isAuto() || after.isAuto()) ? 0.0f
-                                                             : (after - before).getValue();
-    LineStacking::closeInFlow(this, growth);
+    // Closing in the flow takes the line's final extent, growth included.
+    LineStacking::closeInFlow(this);
     alignContent();
     forEachTextArea(this, buildGlyphAreas);
     Area::finish();

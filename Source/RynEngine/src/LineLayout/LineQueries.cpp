@@ -269,7 +269,11 @@ bool LineArea::isHyphenationKept(const LineArea* line)
     const KwName keep = nameOf(line->getFOTrait(FPName(KN_hyphenation_keep)));
     if (keep.isEmpty() || keep == KN_auto)
         return false;
-    const bool lastColumn = line->isLastColumn();
+    // Outside columns the line is in the page's only column.
+    bool inColumn = false;
+    for (const Area* a = line->getParentArea(); a && !inColumn; a = a->getParentArea())
+        inColumn = kw_cast<ColumnReferenceArea>(const_cast<Area*>(a)) != nullptr;
+    const bool lastColumn = !inColumn || line->isLastColumn();
     if (keep == KN_page && !lastColumn)
         return false;
     const Area* ref = line->getContainingReferenceArea();

@@ -1,45 +1,58 @@
 #pragma once
 
 // What a line needs of the stacking of its flow reference area and of the
-// inline spaces around its areas. Block stacking and space resolution are
-// not in place yet: these leave the flow's stacking extent and the spaces
-// as they are, and are replaced by the flow's own operations once block
-// stacking exists.
-namespace RynEngine {
+// inline spaces around its areas.
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
-class Area;
-class LineArea;
+namespace RynEngine::LineStacking {
 
-namespace LineStacking {
+inline FlowReferenceArea* flowOf(const Area* line)
+{
+    return kw_cast<FlowReferenceArea>(line->getContainingReferenceArea());
+}
 
-// Advances the flow's stacking extent past the line's space-before.
+// Places the line at the flow's stacking end past its space-before.
 inline void openInFlow(LineArea* line)
 {
-    (void)line;
+    if (FlowReferenceArea* flow = flowOf(line))
+        flow->stackArea(line);
+}
+
+// Moves the line and the flow's stacking end on by a space that the line
+// takes after it was placed.
+inline void shiftInFlow(LineArea* line, KwLength by)
+{
+    if (by.isZero())
+        return;
+    line->setStackPosition(line->getStackPosition() + RyLengthRange(by));
+    if (FlowReferenceArea* flow = flowOf(line))
+        flow->setStackingEnd(flow->getStackingEnd() + RyLengthRange(by));
 }
 
 // Adds the line's block-progression range to the flow's stacking extent.
 inline void addExtentToFlow(LineArea* line)
 {
-    (void)line;
+    if (FlowReferenceArea* flow = flowOf(line))
+        flow->advanceByExtent(line);
 }
 
-// Adds the growth of the line's extent and closes it in the flow.
-inline void closeInFlow(LineArea* line, float growth)
+// Closes the line in the flow: the stacking end moves past the line's
+// final extent and its space-after.
+inline void closeInFlow(LineArea* line)
 {
-    (void)line;
-    (void)growth;
+    if (FlowReferenceArea* flow = flowOf(line))
+        flow->closeArea(line);
 }
 
 // Resolves the inline spaces that meet before (after) an area of a line.
 inline void resolveSpacesBefore(Area* area)
 {
-    (void)area;
+    NormalAreaWalker(area, NormalAreaWalker::StopBefore, true).resolveBlockProgressionSpaces(false);
 }
 inline void resolveSpacesAfter(Area* area)
 {
-    (void)area;
+    NormalAreaWalker(area, NormalAreaWalker::StopAfter, true).resolveBlockProgressionSpaces(false);
 }
 
-} // namespace LineStacking
-} // namespace RynEngine
+} // namespace RynEngine::LineStacking
