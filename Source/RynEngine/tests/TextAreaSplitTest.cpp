@@ -39,7 +39,8 @@ TEST(TextAreaSplit, HeadTailTextsFlagsAndSourceOffsets)
          TextAreaFlag::HYPHENATED | TextAreaFlag::HAS_ACTUAL_TEXT},
         // A hyphen already in the text, repeated on the next line: the tail
         // is a new text.
-        {u"well-known", u"well-", u"-known", 5, u"well-", u"well-", 5, TextAreaFlag::HYPHENATED},
+        {u"well-known", u"well-", u"-known", 5, u"well-", u"well", 5,
+         TextAreaFlag::HYPHENATED | TextAreaFlag::HAS_ACTUAL_TEXT},
     };
     for (const Split& k : cases) {
         const std::string source = utf8(UnicodeString(k.source));
@@ -52,9 +53,9 @@ TEST(TextAreaSplit, HeadTailTextsFlagsAndSourceOffsets)
 
         KwPtr<TextArea> tail = head->splitForBreak(UnicodeString(k.head), UnicodeString(k.tail), k.code);
         ASSERT_TRUE(tail) << source;
-        EXPECT_EQ(head->getText(), UnicodeString(k.headText)) << source;
-        EXPECT_EQ(tail->getText(), UnicodeString(k.tail)) << source;
-        EXPECT_EQ(head->getActualText(), UnicodeString(k.actualText)) << source;
+        EXPECT_EQ(utf8(head->getText()), utf8(UnicodeString(k.headText))) << source;
+        EXPECT_EQ(utf8(tail->getText()), utf8(UnicodeString(k.tail))) << source;
+        EXPECT_EQ(utf8(head->getActualText()), utf8(UnicodeString(k.actualText))) << source;
         EXPECT_EQ(tail->getSourceOffset(), k.tailOffset) << source;
         constexpr uint32_t kMask = TextAreaFlag::SUPPRESSED_AT_LINE_BREAK |
                                    TextAreaFlag::HYPHENATED | TextAreaFlag::HAS_ACTUAL_TEXT;

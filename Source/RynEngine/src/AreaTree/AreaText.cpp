@@ -211,16 +211,20 @@ KwName Area::getResolvedFloatPosition(KwName keyword) const
 
 bool Area::isSuppressedAtLineBreak() const
 {
-    if (isText())
-        return false; // a flag of the text run
+    if (isText()) {
+        const auto* text = kw_cast<TextArea>(this);
+        return text && text->hasTextFlag(TextAreaFlag::SUPPRESSED_AT_LINE_BREAK);
+    }
     const Area* last = getLastChildNormalArea();
     return last && last->isSuppressedAtLineBreak();
 }
 
 bool Area::isHyphenated() const
 {
-    if (isText())
-        return false; // a flag of the text run
+    if (isText()) {
+        const auto* text = kw_cast<TextArea>(this);
+        return text && text->hasTextFlag(TextAreaFlag::HYPHENATED);
+    }
     const Area* last = getLastChildNormalArea();
     return last && last->isHyphenated();
 }
