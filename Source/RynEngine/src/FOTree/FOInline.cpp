@@ -64,6 +64,21 @@ bool markerPlacement(const KwNode* child, const KwNode* previous, bool* valid)
     return true;
 }
 
+// The block-progression extent of what is stacked in the flow: its content
+// amount, or the after edge of its last stacked area where that reaches
+// further.
+KwLength contentExtentOf(const FlowReferenceArea& flow)
+{
+    float extent = flow.getContentAmount().getOptimum().getValue();
+    if (auto* last = kw_cast<NormalArea>(flow.getLastChildNormalArea())) {
+        const float end =
+            last->getStackPosition().getOptimum().getValue() + last->getBPDim().getValue();
+        if (end > extent)
+            extent = end;
+    }
+    return KwLength::fromPoints(extent);
+}
+
 KwName nameOf(const KwValue& v)
 {
     return v.isName() ? KwName(v.getNameValue()) : KwName();
@@ -188,8 +203,15 @@ void FOInlineContainer::finishFormat()
         KwNode* parent = cur->getParentNode();
         if (!parent || !parent->isArea())
             break;
-        if (!flow && cur->isFlowReferenceArea())
+        if (!flow && cur->isFlowReferenceArea()) {
             flow = KwPtr<Area>(cur);
+            // Without a block-progression dimension of its own the
+            // container is as tall as its content.
+            Area* viewport = cur->getParentArea();
+            if (viewport && !viewport->getFlag(AreaFlag::BPDIM_SPECIFIED))
+                cur->setBPDimRange(
+                    RyLengthRange(contentExtentOf(*static_cast<FlowReferenceArea*>(cur))));
+        }
         ctx->popArea();
     }
     if (flow)
@@ -207,7 +229,7 @@ void FOInlineContainer::handleOverflow(Area* flowArea)
         overflow != KwName(KN_condense))
         return;
     const KwLength available = getAvailableBPDimForLines(flow);
-    const KwLength content = flow->getContentAmount().getOptimum();
+    const KwLength content = contentExtentOf(*flow);
     if (!(content.getValue() > available.getValue() + kTolerance))
         return;
     if (overflow == KwName(KN_error_if_overflow)) {
