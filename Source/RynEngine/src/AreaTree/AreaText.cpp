@@ -145,13 +145,14 @@ KwLength Area::getBaselineIdentifierOffset(KwName baseline) const
 
 UnicodeString Area::getHyphenationCharacter(const Area* area)
 {
-    // The hyphenation character of a text area comes with its text run.
-    (void)area;
-    return UnicodeString();
+    const TextArea* text = area ? kw_cast<TextArea>(const_cast<Area*>(area)) : nullptr;
+    return text ? text->getHyphenationText() : UnicodeString();
 }
 
 UnicodeString Area::getActualText() const
 {
+    if (const TextArea* text = kw_cast<TextArea>(const_cast<Area*>(this)))
+        return text->getTextActualText();
     if (!isText()) {
         UnicodeString out;
         for (KwNode* c = getFirstChild(); c && c->isArea(); c = c->getNextSibling())
@@ -211,20 +212,20 @@ KwName Area::getResolvedFloatPosition(KwName keyword) const
 
 bool Area::isSuppressedAtLineBreak() const
 {
-    if (isText()) {
-        const auto* text = kw_cast<TextArea>(this);
-        return text && text->hasTextFlag(TextAreaFlag::SUPPRESSED_AT_LINE_BREAK);
-    }
+    if (const TextArea* text = kw_cast<TextArea>(const_cast<Area*>(this)))
+        return text->hasTextFlag(TextAreaFlag::SUPPRESSED_AT_LINE_BREAK);
+    if (isText())
+        return false;
     const Area* last = getLastChildNormalArea();
     return last && last->isSuppressedAtLineBreak();
 }
 
 bool Area::isHyphenated() const
 {
-    if (isText()) {
-        const auto* text = kw_cast<TextArea>(this);
-        return text && text->hasTextFlag(TextAreaFlag::HYPHENATED);
-    }
+    if (const TextArea* text = kw_cast<TextArea>(const_cast<Area*>(this)))
+        return text->hasTextFlag(TextAreaFlag::HYPHENATED);
+    if (isText())
+        return false;
     const Area* last = getLastChildNormalArea();
     return last && last->isHyphenated();
 }

@@ -53,6 +53,7 @@ KwLength lengthOf(const KwValue& v)
     return l.isAuto() ? KwLength(0) : l;
 }
 
+// Glyph areas of a text area, built by the text area from its run.
 void buildGlyphAreas(Area* text)
 {
     if (auto* t = kw_cast<TextArea>(text))
@@ -134,19 +135,14 @@ void LineArea::begin()
     LineStacking::openInFlow(this);
 
     if (grid) {
-        // A fixed space that puts the line on the grid; the line placed
-        // already moves by it.
-        const KwLength space
-            = gridSpaceBefore(getPosition(RySide(RY_SIDE_BEFORE)), lineHeightLength);
-        getSpaceBefore() = RySpace(space, RySpace::SS_FORCING);
-        LineStacking::shiftInFlow(this, space);
+        // A fixed space that puts the line on the grid.
+        getSpaceBefore() = RySpace(gridSpaceBefore(getPosition(RySide(RY_SIDE_BEFORE)),
+                                                   lineHeightLength),
+                                   RySpace::SS_FORCING);
     }
 
-    // A line that anchors a side float is narrowed by the floats beside it
-    // (their intrusion is computed by float placement); an inline
-    // footnote's label width comes with footnotes.
-    if (hasSideFloatAnchor())
-        setIntrusionAdjustment(0);
+    // Side floats narrow the line once float placement computes their
+    // intrusion; an inline footnote's label width comes with footnotes.
 
     LineStacking::addExtentToFlow(this);
 }
@@ -191,9 +187,12 @@ void LineArea::finish()
     // Overflow handling, suppressed end characters, alignment, bidi order,
     // line numbers and continued-line marks come with line breaking and
     // justification.
+    const KwLength before = getBPDim();
     computeLineBox();
-    // Closing in the flow takes the line's final extent, growth included.
-    LineStacking::closeInFlow(this);
+    const KwLength after = getBPDim();
+    const float growth = (before.isAuto() || after.isAuto()) ? 0.0f
+                                                             : (after - before).getValue();
+    LineStacking::closeInFlow(this, growth);
     alignContent();
     forEachTextArea(this, buildGlyphAreas);
     Area::finish();
