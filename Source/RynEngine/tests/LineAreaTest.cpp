@@ -4,6 +4,9 @@
 // shifts in the line box, and the line-building queries.
 #include "FOTestSupport.h"
 
+#include <FreeTypeOracle.h>
+#include <LayoutFonts.h>
+
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/LineLayout/BaselineAlignment.h>
@@ -224,12 +227,17 @@ TEST(LineAreaTest, InlineAreasAreBookedAgainstTheContentAmount)
     area->setBaselineAfter(KwLength(2));
     area->getSpaceBefore() = RySpace(KwLength(3), RySpace::SS_PROPERTY);
     area->getSpaceAfter() = RySpace(KwLength(4), RySpace::SS_PROPERTY);
+    // 10pt of content before it.
+    KwPtr<Area> lead = lines.tree->createArea(KwName(KN_InlineArea), inlineFO);
+    line->insertBefore(lead.get(), a.get());
+    lead->setIPDim(KwLength(10));
+    lead->setFlag(AreaFlag::IPDIM_SPECIFIED, true);
     line->setContentAmount(RyLengthRange(KwLength(10)));
     line->openInlineArea(area);
     EXPECT_FLOAT_EQ(pt(area->getStackPosition().getLength()), 13);
 
-    // A child of 20pt, then the area closes round it.
-    KwPtr<Area> child = lines.tree->createArea(KwName(KN_InlineArea), inlineFO);
+    // A text of 20pt, then the area closes round it.
+    KwPtr<Area> child(new (lines.tree) HeldText(lines.tree, inlineFO, u"x"));
     child->setIPDim(KwLength(20));
     area->appendChild(child.get());
     line->advanceByArea(child.get());
@@ -252,6 +260,41 @@ TEST(LineAreaTest, InlineAreasAreBookedAgainstTheContentAmount)
     // An end edge within 0.001 mm of the line's end reads zero.
     area->setPosition(RySide(RY_SIDE_START), KwLength::fromPoints(180 - 0.0014f));
     EXPECT_EQ(area->getPosition(RySide(RY_SIDE_END)), KwLength(0));
+}
+
+TEST(LineAreaTest, ATabReachesTheNextStopOfEightSpaces)
+{
+    LayoutFonts::use();
+    // Tab stops are eight spaces of the line's font apart (DejaVu Sans at
+    // 10pt).
+    const RynFontTest::FreeTypeOracle ft(std::string(LayoutFonts::fontsFolder()) + "/DejaVuSans.ttf");
+    const float tab = 8 * 10.0f * ft.advance(' ') / ft.unitsPerEm();
+    struct Case {
+        float at; // content before the tab
+        float lineWidth; // 0: the line has no width yet
+        float width; // the tab's width
+    };
+    const Case cases[] = {
+        {0, 0, tab},
+        {tab, 0, tab}, // exactly at a stop: on to the next
+        {tab / 2, 0, tab / 2},
+        {tab / 2, tab * 0.75f, tab / 4}, // the line ends before the stop
+        {tab, tab * 0.75f, 0}, // already past the line's end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at) + " in " + std::to_string(c.lineWidth));
+        Lines lines("font-family=\"DejaVu Sans\"", "x");
+        LineArea* line = lines.line();
+        if (c.lineWidth > 0)
+            line->setIPDim(KwLength::fromPoints(c.lineWidth));
+        line->setContentAmount(RyLengthRange(KwLength::fromPoints(c.at)));
+        KwPtr<Area> t(new (lines.tree) HeldText(lines.tree, lines.block, u"\t"));
+        t->setIPDim(KwLength(0));
+        line->appendChild(t.get());
+        line->advanceByArea(t.get());
+        EXPECT_NEAR(pt(t->getIPDim()), c.width, 1e-3);
+        EXPECT_NEAR(pt(line->getContentAmount().getLength()), c.at + c.width, 1e-3);
+    }
 }
 
 TEST(LineAreaTest, AnInlineAreaWithoutASizeReportsTheEdgesInsideIt)
@@ -277,10 +320,16 @@ TEST(LineAreaTest, AnInlineAreaThatEndsBeforeItsStartGetsNoWidth)
 {
     Lines lines("", "<fo:inline>x</fo:inline>");
     LineArea* line = lines.line();
-    KwPtr<Area> a = lines.tree->createArea(KwName(KN_InlineArea), findFO(lines.block, "inline"));
+    FObject* inlineFO = findFO(lines.block, "inline");
+    KwPtr<Area> lead = lines.tree->createArea(KwName(KN_InlineArea), inlineFO);
+    line->appendChild(lead.get());
+    lead->setIPDim(KwLength(10));
+    lead->setFlag(AreaFlag::IPDIM_SPECIFIED, true);
+    KwPtr<Area> a = lines.tree->createArea(KwName(KN_InlineArea), inlineFO);
     line->appendChild(a.get());
     line->setContentAmount(RyLengthRange(KwLength(10)));
     line->openInlineArea(a.get());
+    EXPECT_FLOAT_EQ(pt(kw_cast<InlineArea>(a.get())->getStackPosition().getLength()), 10);
     // Content taken back before the area's start (a negative space).
     line->setContentAmount(RyLengthRange(KwLength(6)));
     line->closeInlineArea(a.get());
@@ -394,6 +443,39 @@ TEST(LineAreaTest, AFixedHeightInlineCentresItsContent)
     // Content 8 + 2 in 30pt: 10pt of room above and below the text.
     EXPECT_FLOAT_EQ(pt(fixed->getBaselineAfter()), 12);
     EXPECT_FLOAT_EQ(pt(line->getBPDim()), 30);
+}
+
+TEST(LineAreaTest, EdgeAlignedAreasAlignInTheLaterPasses)
+{
+    struct Case {
+        const char* alignment;
+        float extent;
+        float baselineAfter;
+    };
+    // A 30pt area beside 8pt + 2pt text: at the before edge it hangs from
+    // the text's top (8pt above the baseline, 22pt below); at the after
+    // edge it stands on the text's bottom (28pt above, 2pt below).
+    const Case cases[] = {
+        {"before-edge", 30, 22},
+        {"after-edge", 30, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        Lines lines("line-stacking-strategy=\"max-height\"",
+                    inlineWith("") + inlineWith(std::string("alignment-baseline=\"") + c.alignment + "\""));
+        LineArea* line = lines.line();
+        InlineArea* text = lines.inlineArea(line, findFO(lines.block, "inline"));
+        text->finish();
+        KwPtr<Area> tall = lines.tree->createArea(KwName(KN_InlineArea), findFO(lines.block, "inline", 1));
+        line->appendChild(tall.get());
+        tall->setBPDim(KwLength(30));
+        tall->setFlag(AreaFlag::BPDIM_SPECIFIED, true);
+        tall->begin();
+        tall->finish();
+        line->finish();
+        EXPECT_NEAR(pt(line->getBPDim()), c.extent, 1e-4);
+        EXPECT_NEAR(pt(line->getBaselineAfter()), c.baselineAfter, 1e-4);
+    }
 }
 
 // --- Alignment and the line-building queries -----------------------------------------

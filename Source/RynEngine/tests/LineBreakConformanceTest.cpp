@@ -104,7 +104,7 @@ TEST(LineBreakConformanceTest, UnicodeTestDataAgreesOrIsExplained)
     settings.lang = RynCommon::RyLang("en");
     settings.script = RynCommon::RyScript(USCRIPT_LATIN);
     settings.lineIterator = engineIterator.get();
-    const LineBreakRules none;
+    const LineBreakCharacterSets none;
 
     std::map<std::string, int> explained;
     int lines = 0, boundaries = 0, unexplained = 0;

@@ -11,7 +11,7 @@ namespace {
 
 TEST(LineBreakRulesTest, PairClassification)
 {
-    const LineBreakRules none;
+    const LineBreakCharacterSets none;
     struct Case {
         UChar32 before, after;
         int expected;
@@ -43,7 +43,7 @@ TEST(LineBreakRulesTest, UserCharacterSetsComeFirst)
 {
     const std::set<UChar32> nonStarter{0x3063}, nonEnd{0x0024}, allowedStart{0x3002},
         allowedEnd{0x0028};
-    LineBreakRules sets;
+    LineBreakCharacterSets sets;
     sets.nonStarter = &nonStarter;
     sets.nonEndOfLine = &nonEnd;
     sets.allowedStart = &allowedStart;

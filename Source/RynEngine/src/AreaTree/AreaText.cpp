@@ -3,6 +3,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/LineLayout/BaselineAlignment.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynCommon/RyLang.h>
@@ -39,25 +40,6 @@ KwLength Area::getBaselineBefore() const
     return getAllocBPDim() - getBaselineAfter();
 }
 
-namespace {
-
-// Scripts whose letters hang from a head stroke: their lines align on the
-// hanging baseline.
-bool usesHangingBaseline(KwScript script)
-{
-    switch (script.getUScriptCode()) {
-    case USCRIPT_DEVANAGARI:
-    case USCRIPT_BENGALI:
-    case USCRIPT_GURMUKHI:
-    case USCRIPT_TIBETAN:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 KwLength Area::inlineViewportDominantOffset() const
 {
     Area* child = getFirstChildArea();
@@ -74,14 +56,9 @@ KwLength Area::inlineViewportDominantOffset() const
     if (!w.area)
         return getBaselineBefore();
     const Area* line = w.area;
-    const KwScript script = line->getScript();
-    KwNameEnum baseline = KN_baseline;
-    if (script.isCJK())
-        baseline = line->isVerticalText() ? KN_central : KN_ideographic;
-    else if (usesHangingBaseline(script))
-        baseline = KN_hanging;
+    const KwName baseline = BaselineAlignment::getScriptDominantBaseline(line);
     return static_cast<const NormalArea*>(line)->getStackPosition().getLength()
-           + line->getBaselineIdentifierOffset(KwName(baseline))
+           + line->getBaselineIdentifierOffset(baseline)
            + getAllocContentOffset(RySide(RY_SIDE_BEFORE));
 }
 

@@ -11,9 +11,9 @@
 
 namespace RynEngine::linebreak_seam {
 
-int32_t classifyPair(UChar32 before, UChar32 after, const LineBreakRules* rules)
+int32_t classifyPair(UChar32 before, UChar32 after, const LineBreakCharacterSets* rules)
 {
-    return classifyLineBreakPair(before, after, rules ? *rules : LineBreakRules());
+    return classifyLineBreakPair(before, after, rules ? *rules : LineBreakCharacterSets());
 }
 
 icu::UnicodeString prepareCJK(const icu::UnicodeString& text, bool lineBreakNormal,

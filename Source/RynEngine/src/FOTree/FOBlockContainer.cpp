@@ -10,9 +10,11 @@
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 
 #include "BlockLayout/BlockLayoutStubs.h"
+#include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include "Pagination/MultiColumnManager.h"
 
+#include <climits>
 #include <cmath>
 
 namespace RynEngine {
@@ -247,7 +249,7 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
 
     const bool balance
         = nameOf(getComputedProperty(FPName(KN_column_fill))) == KwName(KN_balance);
-    reflowFlowReferenceArea(column, 1, balance, 0, 0, 0);
+    reflowFlowReferenceArea(column, true, balance, false, nullptr, false, INT_MAX);
 
     const KwLength gap = columnGap(this, multi);
     const KwLength width = column->getIPDimRange().getMinimum();

@@ -2,6 +2,7 @@
 // and the stacking strategy, indents, grid snapping), closing it, its copy
 // for a continuation, and the alignment that applies to it.
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/LineLayout/BaselineAlignment.h>
 
@@ -21,18 +22,6 @@ KwName nameOf(const KwValue& v)
     return v.isName() ? KwName(v.getNameValue()) : KwName();
 }
 
-// The strength of one component of a keep: the smallest integer for auto,
-// the largest for always, an integer as it is.
-int32_t keepStrength(const KwValue& keep, KwNameEnum component)
-{
-    const KwValue& v = keep.isCompound() ? keep.getNamedItem(KwName(component)) : keep;
-    if (v.isName())
-        return v.getNameValue() == KN_always ? INT_MAX : INT_MIN;
-    if (v.isNumeric())
-        return v.getIntegerValue();
-    return INT_MIN;
-}
-
 // Whether the line's generating object asks that its lines are never
 // broken.
 bool isNoWrapLine(const Area& line)
@@ -42,7 +31,7 @@ bool isNoWrapLine(const Area& line)
         return false;
     if (!fo->getWhiteSpaceTraits().wrap)
         return true;
-    return keepStrength(line.getFOTrait(FPName(KN_keep_together)), KN_within_line) == INT_MAX;
+    return RyKeep(line.getFOTrait(FPName(KN_keep_together))).withinLine == INT_MAX;
 }
 
 KwLength lengthOf(const KwValue& v)
@@ -135,14 +124,19 @@ void LineArea::begin()
     LineStacking::openInFlow(this);
 
     if (grid) {
-        // A fixed space that puts the line on the grid.
-        getSpaceBefore() = RySpace(gridSpaceBefore(getPosition(RySide(RY_SIDE_BEFORE)),
-                                                   lineHeightLength),
-                                   RySpace::SS_FORCING);
+        // A fixed space that puts the line on the grid; the line placed
+        // already moves by it.
+        const KwLength space
+            = gridSpaceBefore(getPosition(RySide(RY_SIDE_BEFORE)), lineHeightLength);
+        getSpaceBefore() = RySpace(space, RySpace::SS_FORCING);
+        LineStacking::shiftInFlow(this, space);
     }
 
-    // Side floats narrow the line once float placement computes their
-    // intrusion; an inline footnote's label width comes with footnotes.
+    // A line that anchors a side float is narrowed by the floats beside it
+    // (their intrusion is computed by float placement); an inline
+    // footnote's label width comes with footnotes.
+    if (hasSideFloatAnchor())
+        setIntrusionAdjustment(0);
 
     LineStacking::addExtentToFlow(this);
 }
@@ -187,12 +181,9 @@ void LineArea::finish()
     // Overflow handling, suppressed end characters, alignment, bidi order,
     // line numbers and continued-line marks come with line breaking and
     // justification.
-    const KwLength before = getBPDim();
     computeLineBox();
-    const KwLength after = getBPDim();
-    const float growth = (before.isAuto() || after.isAuto()) ? 0.0f
-                                                             : (after - before).getValue();
-    LineStacking::closeInFlow(this, growth);
+    // Closing in the flow takes the line's final extent, growth included.
+    LineStacking::closeInFlow(this);
     alignContent();
     forEachTextArea(this, buildGlyphAreas);
     Area::finish();

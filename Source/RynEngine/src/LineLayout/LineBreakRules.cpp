@@ -50,9 +50,9 @@ void putAt(UnicodeString& text, int32_t i, int32_t units, UChar32 c)
 
 } // namespace
 
-LineBreakRules LineBreakRules::of(const FContext& context)
+LineBreakCharacterSets LineBreakCharacterSets::of(const FContext& context)
 {
-    LineBreakRules sets;
+    LineBreakCharacterSets sets;
     sets.nonStarter = &context.getNonStarterCharacters();
     sets.nonEndOfLine = &context.getNonEndOfLineCharacters();
     sets.allowedStart = &context.getNonStarterExceptions();
@@ -60,7 +60,7 @@ LineBreakRules LineBreakRules::of(const FContext& context)
     return sets;
 }
 
-int classifyLineBreakPair(UChar32 b, UChar32 a, const LineBreakRules& sets)
+int classifyLineBreakPair(UChar32 b, UChar32 a, const LineBreakCharacterSets& sets)
 {
     if (contains(sets.nonStarter, a) || contains(sets.nonEndOfLine, b))
         return 0;

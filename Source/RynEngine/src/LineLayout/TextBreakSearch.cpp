@@ -203,7 +203,7 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
     settings.lineBreakNormal = props.lineBreakNormal;
     settings.wordBreak = props.wordBreak;
     if (FContext* context = line.getFContext())
-        settings.sets = LineBreakRules::of(*context);
+        settings.sets = LineBreakCharacterSets::of(*context);
     settings.characterIterator = characterIterator;
     RySettings* rs = line.getSettings();
     if (!characterIterator && rs)

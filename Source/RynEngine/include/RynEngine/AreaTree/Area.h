@@ -443,6 +443,10 @@ public:
     bool isColumnSpanned() const { return getColumnSpan() != 0; }
     bool isFirstColumn() const { return getColumnNumber() == 1; }
     bool isLastColumn() const;
+    // The gap between columns (a visible column rule widens it by its own
+    // width) and the width of one column of the area's inline extent.
+    KwLength getColumnGap() const;
+    KwLength getColumnWidth() const;
     // side is top, bottom, left or right.
     KwLength getCropOffset(KwName side) const;
     KwLength getBleed(KwName side) const;

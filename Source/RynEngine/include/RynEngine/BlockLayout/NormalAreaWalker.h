@@ -14,7 +14,9 @@ namespace RynEngine {
 class Area;
 class FObject;
 class RySpace;
-struct LineBreakRules;
+// The user's line-break character sets of line building.
+struct LineBreakCharacterSets;
+using LineBreakRules = LineBreakCharacterSets;
 
 // A cursor over the normal areas stacked in one container: the block-level
 // areas of a reference area (block mode) or the inline-level areas of a
@@ -67,8 +69,8 @@ public:
     bool isUnit() const { return area && stop >= StopLine; }
 
     // --- Movement (each answers the walker itself) -------------------------
-    NormalAreaWalker& next();
-    NormalAreaWalker& previous();
+    NormalAreaWalker& next() { return step(true); }
+    NormalAreaWalker& previous() { return step(false); }
     // Moves until a unit stop or the end.
     NormalAreaWalker& nextUnit();
     NormalAreaWalker& previousUnit();
@@ -145,6 +147,9 @@ public:
     Area* area = nullptr; // not owned; null at the end
     int8_t stop = StopEnd;
     bool inlineMode = false;
+
+private:
+    NormalAreaWalker& step(bool forward);
 };
 
 // The strength with which the content on both sides of the walker's

@@ -32,7 +32,7 @@ struct BreakOpportunitySettings {
     // The text holds Zerizev codes.
     bool externalCodes = false;
     WordBreakMode wordBreak = WordBreakMode::Normal;
-    LineBreakRules sets;
+    LineBreakCharacterSets sets;
     // Break anywhere with the character iterator (made for this search);
     // otherwise lineIterator, which must then be given. The test sets its
     // own text into the line iterator, and again whenever another test on

@@ -22,21 +22,21 @@ class FContext;
 // The user's line-break character sets of a page sequence (each may be
 // null, meaning empty): characters that may not start a line, that may not
 // end one, and those allowed to start or to end one whatever the rules say.
-struct RYNENGINE_API LineBreakRules {
+struct RYNENGINE_API LineBreakCharacterSets {
     const std::set<UChar32>* nonStarter = nullptr;
     const std::set<UChar32>* nonEndOfLine = nullptr;
     const std::set<UChar32>* allowedStart = nullptr;
     const std::set<UChar32>* allowedEnd = nullptr;
 
     // The sets the context collected for the current page sequence.
-    static LineBreakRules of(const FContext& context);
+    static LineBreakCharacterSets of(const FContext& context);
 };
 
 // The engine's own verdict on a break between before and after, asked
 // before the line break iterator: 0 never, 1 always, 2 undecided (the
 // iterator decides).
 RYNENGINE_API int classifyLineBreakPair(UChar32 before, UChar32 after,
-                                        const LineBreakRules& sets);
+                                        const LineBreakCharacterSets& sets);
 
 // The character that stands for c in the text given to the line break
 // iterator for CJK text: half-width katakana as full-width, ideographic
