@@ -2,7 +2,9 @@
 // sequence (so one page) each, through the page pull, and reports pages per
 // second and the peak resident memory. Each size runs in a fresh process,
 // so that the peaks compare; the peak of the larger size should stay within
-// 10% of the smaller one's (pages are freed once output). When the system's
+// 10% of the smaller one's (pages are freed once output; the resident
+// memory after loading and at the end is printed too, since the document's
+// nodes live in arenas that only grow). When the system's
 // fop is installed the same file is run to its area-tree output beside ours.
 // Run by hand on a release build:
 //   BlockStackBench                       sizes 1000 and 10000
@@ -13,6 +15,8 @@
 #include <RynEngine/FOTree/FOTree.h>
 
 #include <KwCommon/KwError.h>
+
+#include <ResidentMemory.h>
 
 #include <chrono>
 #include <cstdio>
@@ -45,9 +49,9 @@ void writeDocument(long pages, const std::string& path)
         out << "<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\">"
                "<fo:block-container height=\""
             << 40 + i % 5 * 10
-            << "pt\" space-before=\"6pt\" space-after=\"6pt\"/>"
+            << "pt\" space-before=\"6pt\" space-after=\"6pt\"><fo:block/></fo:block-container>"
                "<fo:block-container height=\"30pt\" space-before=\"12pt\" border-before-width=\"1pt\""
-               " border-before-style=\"solid\" padding=\"2pt\"/>"
+               " border-before-style=\"solid\" padding=\"2pt\"><fo:block/></fo:block-container>"
                "<fo:block space-before=\"4pt\" padding=\"3pt\"/>"
                "</fo:flow></fo:page-sequence>\n";
     }
@@ -60,6 +64,7 @@ int runFile(const char* path)
     const auto t0 = Clock::now();
     KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
     formatter->getFOTree()->load(UnicodeString::fromUTF8(path));
+    const long loadedKiB = residentKiB();
     long pages = 0;
     long messages = 0;
     try {
@@ -82,7 +87,8 @@ int runFile(const char* path)
         return 1;
     }
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    std::printf("%ld pages %.3f s %ld messages\n", pages, s, messages);
+    std::printf("%ld pages %.3f s %ld messages, resident %ld KiB after loading, %ld KiB at the end\n",
+                pages, s, messages, loadedKiB, residentKiB());
     return 0;
 }
 
@@ -101,6 +107,8 @@ Run runChild(const std::vector<std::string>& args, const char* outputFile)
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // What is buffered would otherwise be written again by the child.
+    std::fflush(stdout);
     const auto t0 = Clock::now();
     const pid_t pid = fork();
     if (pid < 0)

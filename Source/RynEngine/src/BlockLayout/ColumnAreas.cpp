@@ -8,6 +8,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Properties/RyCompoundRect.h>
 
+#include "BlockLayout/AfterEdge.h"
 #include "BlockLayout/FlowAreaFields.h"
 
 #include <KwCommon/KwNameEnum.h>
@@ -184,6 +185,13 @@ RyLengthRange ColumnReferenceArea::getBPDimRange() const
     return AbsoluteReferenceArea::getBPDimRange();
 }
 
+void MultiColumnReferenceArea::copyFieldsTo(Area* copy) const
+{
+    AbsoluteReferenceArea::copyFieldsTo(copy);
+    if (auto* other = kw_cast<MultiColumnReferenceArea>(copy))
+        other->manager_ = manager_;
+}
+
 // --- Placing columns -------------------------------------------------------------
 
 void MultiColumnReferenceArea::positionColumns()
@@ -267,23 +275,7 @@ RyLengthRange ColumnReferenceArea::getContentAmount() const
             const RyCompoundRect::Rect floats = parent->getFlowCompoundRect(true, nullptr).getOuterRect();
             const RyCompoundRect::Rect own = flow->getFlowRect();
             parent->setBPDimRange(saved);
-            KwLength reach(0);
-            switch (static_cast<int32_t>(KwNameEnum(RySide(KN_after).toAbsolute(getWritingMode())))) {
-            case KN_bottom:
-                reach = floats.bottom - own.bottom;
-                break;
-            case KN_top:
-                reach = own.top - floats.top;
-                break;
-            case KN_left:
-                reach = own.left - floats.left;
-                break;
-            case KN_right:
-                reach = floats.right - own.right;
-                break;
-            default:
-                break;
-            }
+            const KwLength reach = reachBeyondAfterEdge(own, floats, getWritingMode());
             if (reach.getValue() > 0)
                 amount += allParts(reach);
         }

@@ -50,17 +50,7 @@ void FlowReferenceArea::stackArea(Area* area)
         if (auto* item = kw_cast<NormalArea>(area->getParentArea()))
             stackingEnd_ = item->getStackPosition();
     } else {
-        const NormalAreaWalker w(area, NormalAreaWalker::StopBefore);
-        w.resolveBlockProgressionSpaces(false);
-        // Resolution keeps the space of a block that stands alone at the
-        // start of the flow until its content joins the run. Nothing joins
-        // the before edge of a unit (a viewport or another reference area),
-        // so a discardable space there goes now, as it would have gone for a
-        // plain block.
-        if (area->isReferenceArea() && !w.hasPrecedingStop() && w.isSpaceDiscardable()) {
-            if (RySpace* space = w.getStopSpace())
-                space->setSuppressed(true);
-        }
+        NormalAreaWalker(area, NormalAreaWalker::StopBefore).resolveBlockProgressionSpaces(false);
     }
     stackingEnd_ += spaceRange(normal->getSpaceBefore());
     stackingEnd_ += RyLengthRange(area->getBorderPlusPadding(RySide(RY_SIDE_BEFORE)));
