@@ -47,18 +47,6 @@ KwValue propertyOf(const TextArea& text, KwNameEnum name)
     return text.getFOTrait(property);
 }
 
-// Hyphenation at the end of a line: none yet.
-bool hyphenateAtLineEnd(LineArea& line, TextArea& text, int32_t candidate, UnicodeString& before,
-                        UnicodeString& after)
-{
-    (void)line;
-    (void)text;
-    (void)candidate;
-    (void)before;
-    (void)after;
-    return false;
-}
-
 // The atomic stops of a line in order: text areas and every area that is
 // not an inline area holding other areas.
 void collectStops(Area* area, std::vector<Area*>& stops)
@@ -107,6 +95,14 @@ TextBreakProperties TextBreakProperties::of(const TextArea& text)
     const UnicodeString h = hanging.getStringValue();
     p.hangEnd = h.indexOf(u"end") >= 0;
     p.hangLast = h.indexOf(u"last") >= 0;
+    auto count = [&](KwNameEnum name, int32_t fallback) {
+        const KwValue v = propertyOf(text, name);
+        return v.isNumeric() ? v.getIntegerValue() : fallback;
+    };
+    p.counts.remain = count(KN_hyphenation_remain_character_count, 2);
+    p.counts.push = count(KN_hyphenation_push_character_count, 2);
+    p.counts.minimumWord = count(KN_kwr_hyphenation_minimum_word_length, 1);
+    p.counts.ladder = count(KN_hyphenation_ladder_count, 0);
     RySettings* settings = text.getSettings();
     p.abbreviationCount = settings ? settings->getAbbreviationCharacterCount() : 3;
     return p;
@@ -395,7 +391,14 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
             // 9.7: hyphenation.
             if (hyphenation && !(!props.wordHyphen && (KwChar::isHyphen(o1) || KwChar::isHyphen(remembered)))) {
                 UnicodeString h, t;
-                if (hyphenateAtLineEnd(line, *text, f, h, t) && !LineArea::isHyphenationKept(&line)) {
+                RyLengthRange hyphenated;
+                int32_t wordStart = accepted;
+                while (wordStart > p &&
+                       !KwChar::isWhitespace(combined.char32At(combined.getChar32Start(wordStart - 1))))
+                    wordStart = combined.getChar32Start(wordStart - 1);
+                if (line.hyphenateAtLineEnd(text, availableLength, acceptedRange, wordStart - p, f - p,
+                                            h, t, hyphenated, props.counts) &&
+                    !LineArea::isHyphenationKept(&line)) {
                     before = h;
                     after = t;
                     return 3;
