@@ -90,3 +90,32 @@ TEST(TextBreakSearch, CodesAndTexts)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextBreakSearch, PunctuationHangsPastTheEnd)
+{
+    using namespace TextBreakFlag;
+    for (bool hang : {true, false}) {
+        Context c(blockDocument("", "x"));
+        auto* line = kw_cast<LineArea>(c.line.get());
+        KwPtr<TextArea> a = c.area(UnicodeString(u"Hello, world"), c.font("DejaVu Sans"), 10);
+        a->measure();
+        line->openInlineArea(a.get());
+        line->advanceByArea(a.get());
+        const float width = a->measureString(UnicodeString(u"Hello")).getOptimum().getValue() + 0.5f;
+        TextBreakProperties props;
+        props.hangEnd = hang;
+        UnicodeString head, tail;
+        // With the squeeze still usable the comma need not fit at the
+        // line's minimum.
+        const int32_t code = findTextBreakWith(*line, a.get(), KwLength::fromPoints(width), head,
+                                               tail, SUPPRESS_SPACES | SQUEEZE_64, props);
+        EXPECT_EQ(code, 2) << hang;
+        EXPECT_EQ(utf8(head), "Hello,") << hang;
+        EXPECT_EQ(utf8(tail), "world") << hang;
+        EXPECT_EQ(line->isHangingEnd(), hang);
+    }
+}
+
+} // namespace

@@ -95,6 +95,7 @@ TextBreakProperties TextBreakProperties::of(const TextArea& text)
     const UnicodeString h = hanging.getStringValue();
     p.hangEnd = h.indexOf(u"end") >= 0;
     p.hangLast = h.indexOf(u"last") >= 0;
+    p.wordHyphen = keywordOf(propertyOf(text, KN_kwr_hyphenate_hyphenated_word)) != KN_false;
     auto count = [&](KwNameEnum name, int32_t fallback) {
         const KwValue v = propertyOf(text, name);
         return v.isNumeric() ? v.getIntegerValue() : fallback;
