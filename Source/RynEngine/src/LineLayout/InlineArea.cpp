@@ -118,11 +118,8 @@ void InlineArea::finish()
 
 KwLength InlineArea::getPosition(RySide side) const
 {
-    if (isLoaded()) {
-        const KwLength l(getAttribute(side.toAbsolute(getWritingMode()).concatName(
-            KwName(KN_position))));
-        return l.isAuto() ? KwLength(0) : l;
-    }
+    if (isLoaded())
+        return getLoadedPosition(side);
     const RySide relative = side.toRelative(getWritingMode());
     const LineArea* line = kw_cast<LineArea>(getContainingLineArea());
     if (!line)
