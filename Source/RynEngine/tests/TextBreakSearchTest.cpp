@@ -119,3 +119,33 @@ TEST(TextBreakSearch, PunctuationHangsPastTheEnd)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextBreakSearch, PropertiesReadFromTheText)
+{
+    struct Case {
+        const char* attributes;
+        bool hyphenate, softHyphens;
+    };
+    const Case cases[] = {
+        {"", false, true},
+        {"hyphenate='true'", true, true},
+        {"hyphenate='none'", false, false},
+        {"hyphenate='auto'", true, true},
+        {"hyphenate='manual'", false, true},
+    };
+    for (const Case& k : cases) {
+        Context c(blockDocument(k.attributes, "x"));
+        KwPtr<TextArea> a = c.area(UnicodeString(u"x"), c.font("DejaVu Sans"), 10);
+        const TextBreakProperties p = TextBreakProperties::of(*a);
+        EXPECT_EQ(p.hyphenate, k.hyphenate) << k.attributes;
+        EXPECT_EQ(p.softHyphenBreaks, k.softHyphens) << k.attributes;
+        EXPECT_FALSE(p.hangEnd) << k.attributes;
+        EXPECT_FALSE(p.lineBreakNormal) << k.attributes;
+        EXPECT_TRUE(p.wordHyphen) << k.attributes;
+        EXPECT_EQ(p.abbreviationCount, 3) << k.attributes;
+    }
+}
+
+} // namespace
