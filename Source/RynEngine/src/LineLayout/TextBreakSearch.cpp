@@ -241,7 +241,6 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
     RyLengthRange acceptedRange = base;
     std::vector<int32_t> stack;
     UChar32 remembered = preceding.isEmpty() ? 0 : preceding.char32At(preceding.length() - 1);
-    bool atNPrime = false;
     bool finalLineEnd = false;
     int32_t spaceOnlyBreak = -1;
     int32_t slashTaken = -1;
@@ -321,13 +320,10 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
             accepted = g;
             acceptedRange = range;
             remembered = combined.char32At(combined.getChar32Start(g - 1));
-            atNPrime = g == p + nPrime;
         }
     }
-    (void)atNPrime;
 
     bool hangingEnd = false;
-    bool candidateTaken = false;
     if (overflowed && !stoppedLong) {
         const int32_t f = candidate;
         const UChar32 o1 = combined.char32At(combined.getChar32Start(f - 1));
@@ -369,7 +365,6 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
                     stack.push_back(accepted);
                     accepted = f;
                     acceptedRange = candidateRange;
-                    candidateTaken = true;
                     done = true;
                 }
             }
@@ -427,17 +422,14 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
                     } else {
                         accepted = f;
                         acceptedRange = candidateRange;
-                        candidateTaken = true;
                     }
                 }
             } else if (breakAnywhere && accepted <= p) {
                 // Break anywhere.
                 if (!characterIterator) {
                     accepted = f;
-                    candidateTaken = true;
                 } else if (preceding.isEmpty()) {
                     accepted = f;
-                    candidateTaken = true;
                     hangingEnd = true;
                 } else {
                     accepted = p;
@@ -445,7 +437,6 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
             }
         }
     }
-    (void)candidateTaken;
 
     // The result.
     if (hangingEnd)
