@@ -134,6 +134,10 @@ TEST_F(ProgramTest, BadInputStopsWithAMessageBlockAndLeavesTheOutputAlone)
             { "OylCmd :FATAL: Parameter error : -x : Invalid number, must be 1..4" } },
         { "start after end", { "-d", good, "-start", "3", "-end", "2" },
             { "OylCmd :FATAL: Parameter error : Must be Start page number <= End page number" } },
+        { "printing", { "-d", good, "-p", "Office" },
+            { "OylCmd :FATAL: Error Code  : 16386 (4002)", "OylCmd :FATAL: Office" } },
+        { "an option setting file", { "-d", good, "-i", dir / "settings.xml", "-o", out, "-p", "@AreaTree" },
+            { "OylCmd :FATAL: Error Code  : 14337 (3801)", "OylCmd :FATAL: " + (dir / "settings.xml") } },
         { "argument errors ignore -stdout and -silent", { "-stdout", "-silent", "-d", good, "-pdfver", "2.0" },
             { "OylCmd :FATAL: Parameter error : -pdfver : Invalid PDF Version" } },
     };
