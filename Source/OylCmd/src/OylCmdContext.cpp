@@ -17,12 +17,9 @@ namespace {
 std::string ctimeText(int64_t seconds)
 {
     const std::time_t t = static_cast<std::time_t>(seconds);
+    // The C library's text, with its own line feed.
     char buffer[64];
-    std::tm local {};
-    localtime_r(&t, &local);
-    // The C library's ctime layout, with its own line feed.
-    std::strftime(buffer, sizeof buffer, "%a %b %e %H:%M:%S %Y\n", &local);
-    return buffer;
+    return ctime_r(&t, buffer) ? buffer : "\n";
 }
 
 } // namespace

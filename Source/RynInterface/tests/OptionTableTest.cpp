@@ -9,6 +9,9 @@
 
 #include <RynCommon/RyUri.h>
 
+#include <KwCommon/KwDocument.h>
+#include <KwCommon/KwError.h>
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -380,6 +383,27 @@ TEST(OptionTableTest, MembersOutsideThePattern)
     EXPECT_EQ(absolute->toString(), u"http://other.org/d.xsl");
     EXPECT_EQ(object.getFormatter(), object.getFormatter());
     EXPECT_EQ(RynIfObject::getIfErrorLevel(0), RYN_ELVL_NONE);
+}
+
+TEST(OptionTableTest, StandAloneTransformationsReportTheFiltersErrors)
+{
+    RynIfObject object;
+    try {
+        object.transform(u"doc.xml", u"style.xsl", u"out.fo");
+        ADD_FAILURE() << "no error";
+    } catch (const KwCommonNS::KwError& e) {
+        // No external processor is configured.
+        EXPECT_EQ(e.getErrorCode(), 8193);
+    }
+    KwCommonNS::KwPtr<KwCommonNS::KwDocument> result;
+    try {
+        object.transform(nullptr, nullptr, result);
+        ADD_FAILURE() << "no error";
+    } catch (const KwCommonNS::KwError& e) {
+        EXPECT_NE(e.getErrorCode(), 0);
+    }
+    EXPECT_FALSE(result);
+    EXPECT_NE(object.getTransformer(), nullptr);
 }
 
 } // namespace
