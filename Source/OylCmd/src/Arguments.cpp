@@ -1,6 +1,8 @@
 // The command line's options: read left to right, each applied at once.
 #include <OylCmd/OylCmd.h>
 
+#include "Utf8.h"
+
 #include <KwCommon/KwParser.h>
 #include <KwCommon/KwValue.h>
 
@@ -23,13 +25,6 @@ using RynInterface::RynIfObject;
 namespace {
 
 constexpr int32_t kParameterError = 36865;
-
-std::string utf8(const UnicodeString& text)
-{
-    std::string s;
-    text.toUTF8String(s);
-    return s;
-}
 
 // The whole text read as a signed (strtol) or unsigned (strtoul) decimal
 // number; leading blanks and a sign are allowed, nothing may follow.

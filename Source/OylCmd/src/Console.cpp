@@ -1,6 +1,8 @@
 // Message blocks, result lines and the progress bar on the console.
 #include <OylCmd/OylCmd.h>
 
+#include "Utf8.h"
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -8,13 +10,6 @@
 namespace RynCommand {
 
 namespace {
-
-std::string utf8(const UnicodeString& text)
-{
-    std::string s;
-    text.toUTF8String(s);
-    return s;
-}
 
 const char* levelLabel(int32_t level)
 {

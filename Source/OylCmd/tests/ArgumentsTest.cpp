@@ -2,6 +2,8 @@
 // messages of the values it refuses.
 #include <OylCmd/OylCmd.h>
 
+#include "Utf8.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,13 +14,6 @@
 
 namespace RynCommand {
 namespace {
-
-std::string utf8(const UnicodeString& text)
-{
-    std::string s;
-    text.toUTF8String(s);
-    return s;
-}
 
 // Parses the arguments (after the program name) into a fresh context.
 bool parse(OylCmdContext& context, std::vector<std::string> args)

@@ -3,6 +3,8 @@
 // Runs the built console program as a process: arguments, standard input,
 // working folder; gives back its exit code and both output streams.
 
+#include <ScratchDir.h>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,34 +33,10 @@ struct ProgramResult {
     }
 };
 
-inline std::string slurp(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-// A folder of its own for one test, removed afterwards.
-class Scratch {
-public:
-    Scratch()
-    {
-        char name[] = "/tmp/oylcmdtestXXXXXX";
-        path_ = mkdtemp(name);
-    }
-    ~Scratch() { std::filesystem::remove_all(path_); }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 inline ProgramResult runProgram(const std::vector<std::string>& args, const std::string& input = "",
     const std::string& folder = "")
 {
-    Scratch io;
+    ScratchDir io;
     const std::string in = io / "stdin";
     const std::string out = io / "stdout";
     const std::string err = io / "stderr";
@@ -87,8 +65,8 @@ inline ProgramResult runProgram(const std::vector<std::string>& args, const std:
     waitpid(pid, &status, 0);
     ProgramResult r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = slurp(out);
-    r.err = slurp(err);
+    r.out = readFile(out);
+    r.err = readFile(err);
     return r;
 }
 

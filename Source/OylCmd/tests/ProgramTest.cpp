@@ -29,7 +29,7 @@ protected:
             GTEST_SKIP() << "expected files are written by the engine's own tests";
     }
     static std::string fixture(const std::string& name) { return (kLayout / (name + ".fo")).string(); }
-    Scratch dir;
+    ScratchDir dir;
 };
 
 int pageCount(const std::string& xml)
@@ -71,8 +71,8 @@ TEST_F(ProgramTest, WritesTheAreaTreesOfTheFixtures)
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.out, "");
         const fs::path golden = kLayout / (name + ".xml");
-        EXPECT_TRUE(AreaTreeGolden::matches(golden, slurp(out)));
-        const int pages = pageCount(slurp(golden));
+        EXPECT_TRUE(AreaTreeGolden::matches(golden, readFile(out)));
+        const int pages = pageCount(readFile(golden));
         EXPECT_EQ(r.err, "OylCmd :Formatting finished normally :total " + std::to_string(pages)
                 + (pages == 1 ? " page\n" : " pages\n"));
     }
@@ -93,7 +93,7 @@ TEST_F(ProgramTest, AWarningStopsTheRunUnlessTheExitLevelIsRaised)
     r = runProgram({ "-x", "2", "-d", fixture(kWarningCase), "-o", dir / "first.xml", "-o", out, "-p", "@AreaTree",
         "-x", "3" });
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(AreaTreeGolden::matches(kLayout / (std::string(kWarningCase) + ".xml"), slurp(out)));
+    EXPECT_TRUE(AreaTreeGolden::matches(kLayout / (std::string(kWarningCase) + ".xml"), readFile(out)));
     EXPECT_FALSE(fs::exists(dir / "first.xml"));
     // The warnings passed on as message blocks.
     EXPECT_TRUE(hasLine(r, "OylCmd :WARNING: Error Code  : 10761 (2A09)")) << r.err;
@@ -153,7 +153,7 @@ TEST_F(ProgramTest, BadInputStopsWithAMessageBlockAndLeavesTheOutputAlone)
         ASSERT_GE(lines.size(), 5u) << r.err;
         EXPECT_EQ(lines[lines.size() - 2], "");
         EXPECT_EQ(lines.back(), "OylCmd :Formatting stopped by error");
-        EXPECT_EQ(slurp(out), "kept");
+        EXPECT_EQ(readFile(out), "kept");
         EXPECT_FALSE(fs::exists(dir / "none"));
     }
     // The parser's own message names the file, the line and the column.
@@ -221,7 +221,7 @@ TEST_F(ProgramTest, LoopRunsAFreshContextEachTime)
     const ProgramResult shown = runProgram({ "-d", fixture("page-numbers"), "-o", dir / "out.xml", "-p",
         "@AreaTree", "-loop", "2" });
     EXPECT_EQ(shown.err, "OylCmd :Formatting finished normally\n");
-    EXPECT_TRUE(AreaTreeGolden::matches(kLayout / "page-numbers.xml", slurp(dir / "out.xml")));
+    EXPECT_TRUE(AreaTreeGolden::matches(kLayout / "page-numbers.xml", readFile(dir / "out.xml")));
 }
 
 TEST_F(ProgramTest, UsageAndVersion)
@@ -259,7 +259,7 @@ TEST_F(ProgramTest, UsageAndVersion)
 TEST_F(ProgramTest, StandardInputToStandardOutputThroughPipes)
 {
     const ProgramResult r = runProgram({ "-d", "@STDIN", "-o", "@STDOUT", "-p", "@AreaTree", "-x", "3" },
-        slurp(kLayout / (std::string(kWarningCase) + ".fo")));
+        readFile(kLayout / (std::string(kWarningCase) + ".fo")));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(AreaTreeGolden::matches(kLayout / (std::string(kWarningCase) + ".xml"), r.out));
     // The messages stay on standard error.
@@ -273,7 +273,7 @@ TEST_F(ProgramTest, RelativeNamesAreTakenFromTheCurrentFolder)
     fs::copy_file(fixture("page-numbers"), dir / "doc.fo");
     const ProgramResult r = runProgram({ "-d", "doc.fo", "-o", "out.xml", "-p", "@AreaTree" }, "", dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(AreaTreeGolden::matches(kLayout / "page-numbers.xml", slurp(dir / "out.xml")));
+    EXPECT_TRUE(AreaTreeGolden::matches(kLayout / "page-numbers.xml", readFile(dir / "out.xml")));
 }
 
 } // namespace
