@@ -439,12 +439,14 @@ TEST(FObjectHooks, SpacesTrimmedAtBlockEdges)
         const char* content;
         const char16_t* expected; // the first text after its begin step
     } cases[] = {
+        // White-space treatment runs first: linefeeds become spaces and
+        // runs of spaces collapse (white-space-collapse true).
         { "  a", u"a" },
-        { "a  <fo:inline>b</fo:inline>", u"a  " },
-        { "\n  a", u"\n  a" },
+        { "a  <fo:inline>b</fo:inline>", u"a " },
+        { "\n  a", u"a" },
         { "<fo:block kwr:remove-leading-linefeed='true'>\n  a</fo:block>", u"a" },
-        { "<fo:block kwr:remove-leading-linefeed='false'>\n  a</fo:block>", u"\n  a" },
-        { "<fo:block white-space-treatment='preserve'>  a  </fo:block>", u"  a  " },
+        { "<fo:block kwr:remove-leading-linefeed='false'>\n  a</fo:block>", u"a" },
+        { "<fo:block white-space-treatment='preserve'>  a  </fo:block>", u" a " },
     };
     for (const Case& c : cases) {
         FOLoaded doc(foDocument(

@@ -1,7 +1,7 @@
 #include <RynFont/RyFont.h>
 #include <RynFont/RyFontManager.h>
 
-#include "FreeTypeOracle.h"
+#include <FreeTypeOracle.h>
 #include "RyFontManagerTestPeer.h"
 #include "TestCatalog.h"
 

@@ -2,7 +2,7 @@
 #include <RynFont/RyFontManager.h>
 #include <RynFont/RyStringWithGlyphInfo.h>
 
-#include "FreeTypeOracle.h"
+#include <FreeTypeOracle.h>
 #include "RyFontManagerTestPeer.h"
 #include "TestCatalog.h"
 

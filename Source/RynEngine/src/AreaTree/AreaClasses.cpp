@@ -12,6 +12,7 @@ namespace RynEngine {
     Class::Class(KwDocument* owner, FObject* generatedBy, KwName elementName)                 \
         : Base(owner, generatedBy, elementName)                                               \
     {                                                                                         \
+        areaConstructed<Class>(this);                                                         \
     }                                                                                         \
     Class::~Class() = default;
 #include <RynEngine/AreaTree/AreaClasses.def>
@@ -142,29 +143,6 @@ void GraphicViewportArea::copyFieldsTo(Area* copy) const
     InlineViewportArea::copyFieldsTo(copy);
     if (GraphicViewportArea* c = copyAs<GraphicViewportArea>(copy))
         c->setScale(scaleX_, scaleY_);
-}
-
-const RyTextDecoration* TextArea::getTextDecoration() const
-{
-    return getFlag(AreaFlag::TEXT_DECORATION) ? this : nullptr;
-}
-
-UnicodeString TextArea::getReplacedText() const
-{
-    return UnicodeString();
-}
-
-void TextArea::truncateText(int32_t start, int32_t length)
-{
-    (void)start;
-    (void)length;
-}
-
-void TextArea::truncateText(int32_t start, int32_t length, const TextArea* glyphSource)
-{
-    (void)start;
-    (void)length;
-    (void)glyphSource;
 }
 
 // --- Reference areas -------------------------------------------------------------

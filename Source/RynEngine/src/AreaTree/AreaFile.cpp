@@ -30,15 +30,11 @@ KwName dataName(const UnicodeString& text)
 // Attributes named by their role; writer and loader use these names.
 struct RoleNames {
     KwName baselineOffset{u"baseline-offset"};
-    KwName textWidth{u"text-width"};
     KwName stackingContext{u"stacking-context"};
     KwName absolutelyPositioned{u"absolutely-positioned"};
     KwName displayRole{u"display-role"};
     KwName backgroundSetup{u"background-setup-name"};
     KwName outputVolumeBreak{u"output-volume-break"};
-    KwName space{u"space-preservation"};
-    KwName kerning{u"kerning-mode"};
-    KwName finishedText{u"finished-text"};
 };
 
 const RoleNames& roles()
@@ -375,6 +371,11 @@ void Area::finishTraitsOnLoad()
             setBaselineOffset(KwLength(offset));
     }
 
+    if (auto* text = kw_cast<TextArea>(this))
+        text->loadFileRows();
+    else if (auto* glyph = kw_cast<GlyphArea>(this))
+        glyph->loadFileRows();
+
     if (auto* normal = kw_cast<NormalArea>(this)) {
         const bool inlineLevel = isInline();
         const KwName lead(inlineLevel ? KN_space_start : KN_space_before);
@@ -585,18 +586,10 @@ void Area::writeClassAttributes()
         if (!offset.isZero())
             setAttribute(roles().baselineOffset, KwValue(offset));
     }
-    if (isText()) {
-        // Text areas write only what needs no text run: the run's text,
-        // glyph information and font face come with the text run.
-        const KwScript script = getScript();
-        (void)script;
-        const KwLength size = getFontSize();
-        if (!size.isAuto())
-            setAttribute(KwName(KN_font_size), KwValue(size));
-        const KwLength textWidth = getTextWidth();
-        if (!textWidth.isAuto())
-            setAttribute(roles().textWidth, KwValue(textWidth));
-    }
+    if (auto* text = kw_cast<TextArea>(const_cast<Area*>(this)))
+        text->writeFileRows();
+    else if (auto* glyph = kw_cast<GlyphArea>(const_cast<Area*>(this)))
+        glyph->writeFileRows();
     if (auto* bidi = kw_cast<BidiOverrideArea>(const_cast<Area*>(this))) {
         if (!bidi->getBidiName().isEmpty())
             setAttribute(KwName(KN_direction), KwValue(bidi->getBidiName()));

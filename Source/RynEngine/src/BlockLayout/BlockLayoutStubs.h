@@ -1,22 +1,12 @@
 #pragma once
 
-// Layout steps that block containers and page finishing call but whose
-// behaviour comes with column filling, side floats and overflow handling.
-// Until then each answers as if nothing needed doing: content fits its
-// column, no float intrudes, overflowing content is left as it is.
+// Layout steps that block containers call but whose behaviour comes with
+// side floats and overflow handling. Until then each answers as if nothing
+// needed doing: no float intrudes, overflowing content is left as it is.
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 
-#include <climits>
-
 namespace RynEngine {
-
-// Lays the content of a column's flow out again, breaking what does not
-// fit into following columns and pages; the number of columns the content
-// takes (1: it fits).
-int32_t reflowFlowReferenceArea(Area* column, int32_t endOfSequence, bool balance,
-                                int32_t complete, int32_t nextNode, int32_t flags,
-                                int32_t limit = INT_MAX);
 
 // The block-progression room of a flow for its lines.
 KwLength getAvailableBPDimForLines(const FlowReferenceArea* flow);

@@ -11,6 +11,7 @@
 #include <RynEngine/Pagination/FOPageSequence.h>
 #include <RynEngine/Properties/RyCompoundRect.h>
 
+#include "BlockLayout/AfterEdge.h"
 #include "BlockLayout/PendingFlowSteps.h"
 
 #include <KwCommon/KwNameEnum.h>
@@ -94,23 +95,7 @@ KwLength FlowReferenceArea::getAmountLimit() const
         // What the floats take at the after edge.
         const RyCompoundRect::Rect floats = getCachedFlowIntrusionRect().getOuterRect();
         const RyCompoundRect::Rect flow = getFlowRect();
-        KwLength taken(0);
-        switch (static_cast<int32_t>(KwNameEnum(RySide(KN_after).toAbsolute(getWritingMode())))) {
-        case KN_bottom:
-            taken = flow.bottom - floats.bottom;
-            break;
-        case KN_top:
-            taken = floats.top - flow.top;
-            break;
-        case KN_left:
-            taken = floats.left - flow.left;
-            break;
-        case KN_right:
-            taken = flow.right - floats.right;
-            break;
-        default:
-            break;
-        }
+        const KwLength taken = reachBeyondAfterEdge(floats, flow, getWritingMode());
         limit -= taken;
     }
     if (!limit.isAuto() && limit.getValue() <= kTolerance)
@@ -203,10 +188,28 @@ void FlowReferenceArea::finish()
         }
         bool specified = false;
         RyLengthRange range = getBPDimRange();
+        KwLength givenMinimum = KwLength::getAuto();
+        KwLength givenMaximum = KwLength::getAuto();
         const FPName bpdName(KN_block_progression_dimension);
-        if (parent && parent->isViewportArea() && fo && fo->hasExplicitProperty(bpdName)) {
-            range = RyLengthRange(fo->getComputedProperty(bpdName));
-            specified = true;
+        if (parent && parent->isViewportArea() && fo) {
+            // A dimension given in any of its components counts; the
+            // limits are read from the components themselves.
+            const KwValue value = fo->getComputedProperty(bpdName);
+            const RyLengthRange given(value);
+            if (!given.isAllAuto()) {
+                range = given;
+                specified = true;
+                if (value.isCompound()) {
+                    const KwValue& minimum = value.getNamedItem(KwName(KN_minimum));
+                    const KwValue& maximum = value.getNamedItem(KwName(KN_maximum));
+                    if (!minimum.isNull())
+                        givenMinimum = KwLength(minimum);
+                    if (!maximum.isNull())
+                        givenMaximum = KwLength(maximum);
+                } else {
+                    givenMinimum = givenMaximum = given.getLength();
+                }
+            }
         }
         bool size = true;
         if (getFlag(AreaFlag::BPDIM_SPECIFIED) && (range.isFixed() || range.isAllAuto()))
@@ -220,13 +223,13 @@ void FlowReferenceArea::finish()
                 KwLength minimum = sized.getMinimum();
                 KwLength optimum = sized.getOptimum();
                 KwLength maximum = sized.getMaximum();
-                if (!range.getMinimum().isAuto() && range.getMinimum() > minimum) {
-                    minimum = range.getMinimum();
+                if (!givenMinimum.isAuto() && givenMinimum > minimum) {
+                    minimum = givenMinimum;
                     if (optimum < minimum)
                         optimum = minimum;
                 }
-                if (!range.getMaximum().isAuto() && range.getMaximum() < maximum) {
-                    maximum = range.getMaximum();
+                if (!givenMaximum.isAuto() && givenMaximum < maximum) {
+                    maximum = givenMaximum;
                     if (optimum > maximum)
                         optimum = maximum;
                     if (maximum < minimum)

@@ -3,16 +3,19 @@
 // flow or columns), and at its end places and splits the columns, settles
 // the offsets of a positioned viewport and applies the overflow policy.
 #include <RynEngine/FOTree/FOBlockElements.h>
-#include <RynEngine/FOTree/FOPlaceholders.h>
+
+#include "FONodeTests.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 
 #include "BlockLayout/BlockLayoutStubs.h"
+#include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include "Pagination/MultiColumnManager.h"
 
+#include <climits>
 #include <cmath>
 
 namespace RynEngine {
@@ -36,17 +39,6 @@ constexpr KwNameEnum containerProps[] = {
 
 constexpr KwNameEnum positionSides[] = {KN_top, KN_bottom, KN_left, KN_right};
 
-// Elements whose classes are still placeholders do not yet tell whether
-// they are neutral; they are taken as they come.
-bool isUnbuiltElement(const KwNode* n)
-{
-    return kw_cast<FOPlaceholder>(const_cast<KwNode*>(n)) || kw_cast<KWROPlaceholder>(const_cast<KwNode*>(n));
-}
-
-bool isFONamed(const KwNode* n, KwNameEnum name)
-{
-    return n && n->isFO() && !n->isKWRO() && n->getFOName() == KwName(name);
-}
 
 int32_t columnCountOf(const FObject* fo)
 {
@@ -247,7 +239,7 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
 
     const bool balance
         = nameOf(getComputedProperty(FPName(KN_column_fill))) == KwName(KN_balance);
-    reflowFlowReferenceArea(column, 1, balance, 0, 0, 0);
+    reflowFlowReferenceArea(column, true, balance, false, nullptr, false, INT_MAX);
 
     const KwLength gap = columnGap(this, multi);
     const KwLength width = column->getIPDimRange().getMinimum();

@@ -10,6 +10,7 @@
 #include <RynEngine/Formatter/FContextSaver.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
+#include <RynEngine/LineLayout/WhiteSpace.h>
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -143,7 +144,15 @@ void FObject::beginFormat()
         ctx->endLine(false);
 
     bool emptyText = false;
+    // A block about to make its area has no line opened for it yet.
+    if (name == KwName(KN_block))
+        setFlag(FOFlag::LINE_OPENED, false);
     if (isText()) {
+        UnicodeString text = getText();
+        const UnicodeString before = text;
+        applyWhiteSpaceTreatment(getWhiteSpaceTraits(), text, false);
+        if (text != before)
+            setText(text);
         trimSpaces(this, ctx);
         emptyText = getText().isEmpty();
     }

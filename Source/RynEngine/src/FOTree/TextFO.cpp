@@ -2,6 +2,8 @@
 
 #include "FOFormatterLink.h"
 
+#include <RynEngine/Formatter/FContext.h>
+
 #include <unicode/normalizer2.h>
 
 namespace RynEngine {
@@ -55,6 +57,10 @@ void TextFO::setText(const UnicodeString& text)
 // there is nothing to lay it into.
 void TextFO::format()
 {
+    if (text_.isEmpty())
+        return;
+    if (FContext* ctx = getFContext())
+        ctx->formatText(text_, this);
 }
 
 } // namespace RynEngine

@@ -180,7 +180,9 @@ void FContext::openLineArea(FObject* owner)
                 pushArea(a);
         }
     }
-    // Blocks record that they opened a line (read by block layout).
+    // A block records that it opened a line: its first line is behind it.
+    if (owner->getFOName() == KwName(KN_block))
+        owner->setFlag(FOFlag::LINE_OPENED, true);
 }
 
 bool FContext::endLine(bool force)

@@ -563,6 +563,18 @@ void RySettings::setDefaultLang2(const RyLang& lang)
 {
     fs().defaultLang2_ = lang;
 }
+FormatterSettings::FIXEDWIDTHSPACETREATMENT RySettings::getFixedWidthSpaceTreatment() const
+{
+    return fs().fixedWidthSpaceTreatment_;
+}
+RyLang RySettings::getDefaultLang2() const
+{
+    return fs().defaultLang2_;
+}
+RyLang RySettings::getDefaultCJK() const
+{
+    return fs().defaultCJK_;
+}
 void RySettings::setFixedWidthSpaceTreatment(FormatterSettings::FIXEDWIDTHSPACETREATMENT t)
 {
     fs().fixedWidthSpaceTreatment_ = t;

@@ -46,6 +46,13 @@ namespace AreaIdentity {
 #undef AREA_CLASS
 } // namespace AreaIdentity
 
+// Runs after the constructor of an area class; classes that read their
+// generating object when made specialise it.
+template <class T>
+inline void areaConstructed(T*)
+{
+}
+
 // Identity of an area class that has no element name of its own.
 #define RY_AREA_BASE(Class, Base)                                                         \
     KW_DECLARE_TYPE(Class, Base, AreaIdentity::Class##_TYPE)                             \
@@ -139,12 +146,6 @@ class RYNENGINE_API AreaRoot : public Area {
 
 private:
     AreaRootRecordsHolder records_{this};
-};
-
-class RYNENGINE_API GlyphArea : public Area {
-    RY_AREA(GlyphArea, Area)
-    bool isGlyphArea() const override { return true; }
-    void refinish() override {}
 };
 
 class RYNENGINE_API NopArea : public Area {
@@ -266,6 +267,10 @@ class RYNENGINE_API LineArea : public BlockArea {
     void setBaselineAfter(KwLength length) override { baselineAfter_ = length; }
     KwLength getContentAlignOffset() const override { return contentAlignOffset_; }
     RyLengthRange getContentAmount() const override { return contentAmount_; }
+    KwName getResolvedTextAlign() const override;
+    void begin() override;
+    void finish() override;
+    void refinish() override;
 
     void setContentAlignOffset(KwLength length) { contentAlignOffset_ = length; }
     void setContentAmount(const RyLengthRange& range) { contentAmount_ = range; }
@@ -273,12 +278,76 @@ class RYNENGINE_API LineArea : public BlockArea {
     // holds the rest; null when no break is needed. Line breaking is not
     // built yet: no line is ever broken.
     LineArea* breakLine(bool force) { return nullptr; }
+    // Places the content along the line; until alignment is built the
+    // content stays at the start.
+    void alignContent() { contentAlignOffset_ = KwLength(0); }
+    // A hyphen may not end this line (ladder count or hyphenation-keep).
+    bool isHyphenationBlocked() const;
+    // The content would still need a break at the line's whole width.
+    bool overflowsAtFullWidth() const;
+
+    // Booking of the inline areas placed in the line against its content
+    // amount.
+    void openInlineArea(Area* area);
+    void closeInlineArea(Area* area);
+    void advanceByArea(Area* child);
+
+    // The line's block extent and baseline from its inline content.
+    void computeLineBox();
+    // The space before a line at the position that puts it on a grid of the
+    // pitch (zero for no pitch).
+    static KwLength gridSpaceBefore(KwLength position, KwLength pitch);
+
+    // Start position used instead of the start indent for lines marked to
+    // keep a stored start (set by the layout that anchors them).
+    KwLength getStoredStartOffset() const { return storedStartOffset_; }
+    void setStoredStartOffset(KwLength offset) { storedStartOffset_ = offset; }
+    bool hasStoredStart() const { return (lineFlags_ & STORED_START) != 0; }
+    void setStoredStart(bool on) { setLineFlag(STORED_START, on); }
+    // An inline area on the line set the line-start anchor.
+    bool isAnchored() const { return (lineFlags_ & ANCHORED) != 0; }
+    void setLineStartAnchor(KwLength anchor);
+    KwLength getLineStartAnchor() const { return lineStartAnchor_; }
+    bool isBidiDone() const { return (lineFlags_ & BIDI_DONE) != 0; }
+    void setBidiDone(bool on) { setLineFlag(BIDI_DONE, on); }
+    // Punctuation hangs past the end edge at the chosen break.
+    bool isHangingEnd() const { return (lineFlags_ & HANGING_END) != 0; }
+    void setHangingEnd(bool on) { setLineFlag(HANGING_END, on); }
+    // The content does not fit even at its minimum width.
+    bool isOverflowed() const { return (lineFlags_ & OVERFLOWED) != 0; }
+    void setOverflowed(bool on) { setLineFlag(OVERFLOWED, on); }
+
+    // Line-building queries over lines and their blocks.
+    static bool isFirstLineOfBlock(const Area* line);
+    static KwName resolveTextAlign(const LineArea* line, KwName textAlign);
+    static int32_t hyphenatedLinesBefore(const Area* line);
+    static int32_t checkHyphenationLadder(const Area* line, int32_t limit);
+    static bool isHyphenationKept(const LineArea* line);
+    static bool isNonEndOfLineWord(const Area* line, const Area* text, int32_t start,
+                                   int32_t end);
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
 
 private:
-    RyLengthRange contentAmount_{KwLength(0)};
+    enum : uint8_t {
+        STORED_START = 0x1,
+        ANCHORED = 0x2,
+        BIDI_DONE = 0x4,
+        HANGING_END = 0x8,
+        OVERFLOWED = 0x10,
+    };
+    void setLineFlag(uint8_t flag, bool on)
+    {
+        lineFlags_ = on ? uint8_t(lineFlags_ | flag) : uint8_t(lineFlags_ & ~flag);
+    }
+
     KwLength contentAlignOffset_{0};
+    RyLengthRange contentAmount_{KwLength(0)};
     KwLength baselineAfter_{0};
-    KwLength pending_ = KwLength::getAuto();
+    KwLength storedStartOffset_ = KwLength::getAuto();
+    KwLength lineStartAnchor_ = KwLength::getAuto();
+    uint8_t lineFlags_ = 0;
 };
 
 class RYNENGINE_API ListItemArea : public BlockArea {
@@ -384,13 +453,31 @@ private:
 class RYNENGINE_API InlineArea : public NormalArea {
     RY_AREA(InlineArea, NormalArea)
     bool isInline() const override { return true; }
+    KwLength getPosition(RySide side) const override;
+    void setPosition(RySide side, KwLength length) override;
+    KwLength getAllocContentOffset(RySide side) const override;
     KwLength getBaselineAfter() const override { return baselineAfter_; }
     void setBaselineAfter(KwLength length) override { baselineAfter_ = length; }
-    KwLength getBaselineOffset() const override { return baselineOffset_; }
+    // The frozen offset once computed, else alignment offset plus baseline
+    // shift.
+    KwLength getBaselineOffset() const override;
     void setBaselineOffset(KwLength length) override { baselineOffset_ = length; }
+    KwLength getBaselineOffsetTotal() const override;
+    RySpace getSpace(RySide side) const override;
+    void begin() override;
+    void finish() override;
+
+    // The offset of the area's baseline from its parent's by its alignment
+    // properties, without the baseline shift.
+    KwLength getAlignmentOffset() const;
+    // The frozen offset as stored (NaN while not computed).
+    KwLength getStoredBaselineOffset() const { return baselineOffset_; }
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
 
 private:
-    KwLength baselineOffset_{0};
+    KwLength baselineOffset_ = KwLength::getAuto();
     KwLength baselineAfter_{0};
 };
 
@@ -474,27 +561,7 @@ private:
     int32_t word_ = 0;
 };
 
-class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
-    RY_AREA(TextArea, InlineArea)
-    bool isText() const override { return true; }
-    bool canHaveBorder() const override { return false; }
-    bool canHavePadding() const override { return false; }
-    bool canHaveBackground() const override { return false; }
-    // The text-decoration part when the area has text decoration.
-    const RyTextDecoration* getTextDecoration() const override;
-    // The text is the text run's; until text layout gives areas a run,
-    // a text area holds none.
-    virtual UnicodeString getReplacedText() const;
-    virtual void truncateText(int32_t start, int32_t length);
-    virtual void truncateText(int32_t start, int32_t length, const TextArea* glyphSource);
-};
-
-class RYNENGINE_API EmphasisArea : public TextArea {
-    RY_AREA(EmphasisArea, TextArea)
-private:
-    KwLength lengths_[2] = {KwLength(0), KwLength(0)};
-};
-
 } // namespace RynEngine
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/LineLayout/TextArea.h>

@@ -68,6 +68,7 @@ constexpr uint32_t BORDER_EXTRA = 0x8000;
 constexpr uint32_t PADDING = 0x10000;
 constexpr uint32_t BACKGROUND = 0x20000;
 constexpr uint32_t MARGIN_OR_SPACE = 0x40000;
+constexpr uint32_t LINE_OPENED = 0x80000000; // fo:block: a line was opened for its block area
 } // namespace FOFlag
 
 // The formatting-object base: explicit properties are the element's

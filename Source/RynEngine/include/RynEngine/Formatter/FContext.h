@@ -15,6 +15,9 @@
 #include <set>
 #include <vector>
 
+namespace RynFont {
+class RyFont;
+}
 namespace RynText {
 class RyTextSplitter;
 class RyBidiManager;
@@ -39,6 +42,12 @@ class RyIdAreaMap;
 //
 // The loop is pull-driven: every formatNextNode visits one formatting object
 // on entry or on exit and calls its hooks, which open and close areas here.
+// Reports a character that a font lacks (or that a fallback font shows)
+// once per font, at the font manager's missing-glyph or fallback-glyph
+// level.
+RYNENGINE_API void reportGlyph(RynFont::RyFont* font, int32_t code, const FObject* object,
+                               bool fallback);
+
 class RYNENGINE_API FContext : public KwRCObject {
     KW_DECLARE_TYPE(FContext, KwRCObject, 0x7832411Du)
 
@@ -100,6 +109,10 @@ public:
     void closeLine();
     void leaveArea(Area* area);
     KwPtr<TextArea> makePlaceholderTextArea(Area* area);
+    // Lays a text out: one measured text area per run of one script,
+    // language and font in the open line. Answers the number of areas made.
+    // Without an object the one under the loop's iterator is used.
+    int32_t formatText(const UnicodeString& text, FObject* object = nullptr);
 
     // --- Accessors ----------------------------------------------------------
     Area* getCurrentArea() const { return currentArea_.get(); }

@@ -74,6 +74,10 @@ public:
     // Suppressed exactly when the space is conditional and at a break.
     void resolveConditionality(bool atBreak) { suppressed_ = conditional_ && atBreak; }
     void saveOptimum() { savedOptimum_ = range_.getOptimum(); }
+    void setPrecedence(int32_t precedence) { precedence_ = precedence; }
+    // The range as given (not normalised).
+    void setRange(const RyLengthRange& range) { range_ = range; }
+    const RyLengthRange& getRange() const { return range_; }
     // For a space of type 0 and a non-zero length: becomes a space of the
     // type made from the length, keeping the former maximum on top of the
     // new one (positive length) or the former minimum when smaller

@@ -176,6 +176,17 @@ public:
     void setDefaultCJK(const RyLang& lang);
 
     void setFixedWidthSpaceTreatment(FormatterSettings::FIXEDWIDTHSPACETREATMENT t);
+    FormatterSettings::FIXEDWIDTHSPACETREATMENT getFixedWidthSpaceTreatment() const;
+    RyLang getDefaultLang2() const;
+    RyLang getDefaultCJK() const;
+    // Whether text of the script is drawn through the operating system's
+    // font interface (never here: every face goes through the font
+    // service), which leaves its glyphs unsubstituted.
+    bool isWindowsFontAPI(const KwScript& script) const
+    {
+        (void)script;
+        return false;
+    }
     float getThinSpaceWidth() const;
     void setThinSpaceWidth(float ratio);
     float getHairSpaceWidth() const;

@@ -1,0 +1,195 @@
+#pragma once
+
+// Included at the end of AreaClasses.h: the text areas (one run of text of
+// one font, size, script and language) and the glyph areas they build when
+// their line is finished.
+
+#include <RynText/RyText.h>
+
+namespace RynEngine {
+
+// Bits of a text area's text flag word.
+namespace TextAreaFlag {
+constexpr uint32_t KEEP_SOFT_HYPHEN = 1u << 0;
+constexpr uint32_t NBSP_IS_SPACE = 1u << 1;
+constexpr uint32_t RIGHT_TO_LEFT = 1u << 2;
+constexpr uint32_t PREV_ZWJ = 1u << 3;
+constexpr uint32_t NEXT_ZWJ = 1u << 4;
+constexpr uint32_t PREV_ZWNJ = 1u << 5;
+constexpr uint32_t NEXT_ZWNJ = 1u << 6;
+constexpr uint32_t EXPLICIT_GLYPH_ORIENTATION = 1u << 7;
+constexpr uint32_t FIXED_SPACE_MEASURED = 1u << 8;
+constexpr uint32_t CONSTRUCTED = 1u << 9;
+constexpr uint32_t AUTO_FALLBACK_FONT = 1u << 10;
+constexpr uint32_t CSS_INTER_CHARACTER = 1u << 11;
+constexpr uint32_t SUPPRESSED_AT_LINE_BREAK = 1u << 12;
+constexpr uint32_t HYPHENATED = 1u << 13;
+constexpr uint32_t HAS_ACTUAL_TEXT = 1u << 14;
+constexpr uint32_t OBJECT_PLACEHOLDER = 1u << 15;
+constexpr uint32_t PRESERVE_SPACE = 1u << 16; // written as the space-preservation mark
+constexpr uint32_t LINE_NUMBER_AT_END = 1u << 17;
+constexpr uint32_t LINE_NUMBER_OUTER_FLOW = 1u << 18;
+} // namespace TextAreaFlag
+
+class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
+    RY_AREA(TextArea, InlineArea)
+    bool isText() const override { return true; }
+    bool canHaveBorder() const override { return false; }
+    bool canHavePadding() const override { return false; }
+    bool canHaveBackground() const override { return false; }
+    // The text-decoration part when the area has text decoration.
+    const RyTextDecoration* getTextDecoration() const override;
+
+    // --- The run ------------------------------------------------------------
+    // The finished text when the glyph string is finished, else the text
+    // as given.
+    UnicodeString getText() const override;
+    // The run's text with the control flags of the area's text flags.
+    void setText(const UnicodeString& text) override;
+    KwLength getFontSize() const override;
+    KwLength getFontSizeOrg() const override { return fontSizeOrg_; }
+    RynFont::RyFont* getFont(bool noFallback) const override;
+    KwLength getTextDepth() const override { return InlineArea::getBaselineAfter(); }
+    KwOrientation getGlyphOrientation() const override;
+    KwScript getScript() const override;
+    RynFont::RyStringWithGlyphInfo* getTextWithGlyphInfo() const override;
+    bool isCJKJustify() const override;
+    KwLength getBaselineOffset() const override;
+    void begin() override;
+    void finish() override;
+    bool isSelectText() const override { return isSelected() && selectStart_ >= 0; }
+    void selectArea(bool on) override;
+    void selectText(int32_t start, int32_t length) override;
+    int32_t getSelectTextStart() const override { return selectStart_; }
+    int32_t getSelectTextLength() const override { return selectLength_; }
+    int32_t getLineNumber() const override { return 0; }
+    void clearLineNumber() override;
+
+    // The replaced text of the glyph string (what renderers draw).
+    virtual UnicodeString getReplacedText() const;
+    // Keeps [start, start + length) of the text (of the other area's glyph
+    // string when one is given).
+    virtual void truncateText(int32_t start, int32_t length);
+    virtual void truncateText(int32_t start, int32_t length, const TextArea* glyphSource);
+
+    // Sets font, size (adjusted by font-size-adjust), script and text.
+    void setTextRun(const UnicodeString& text, RynFont::RyFont* font, KwLength size,
+                    float sizeAdjust, const KwScript& script);
+    void setAdjustedFontSize(KwLength size, float adjust);
+    RynText::RyText& getTextRun() { return textRun_; }
+    const RynText::RyText& getTextRun() const { return textRun_; }
+    const RynText::RyText::FontVariants& getFontVariants() const { return fontVariants_; }
+
+    uint32_t getTextFlags() const { return textFlags_; }
+    bool hasTextFlag(uint32_t mask) const { return (textFlags_ & mask) != 0; }
+    void setTextFlag(uint32_t mask, bool on)
+    {
+        textFlags_ = on ? (textFlags_ | mask) : (textFlags_ & ~mask);
+    }
+    int32_t getSourceOffset() const { return sourceOffset_; }
+    void setSourceOffset(int32_t offset) { sourceOffset_ = offset; }
+    bool isPairKerning() const { return getFlag2(AreaFlag2::PAIR_KERNING); }
+
+    // The hyphenation character as text: U+2010 when the trait is empty,
+    // every soft hyphen shown as U+2010.
+    UnicodeString getHyphenationText() const;
+    // What text extraction takes for the area: the actual-text trait when
+    // it has one, else its text without soft hyphens (unless they are kept)
+    // and without an inserted hyphen, with the space a line break swallowed.
+    UnicodeString getTextActualText() const;
+
+    // Gives an area laid out already a text known only now (page numbers,
+    // citations, footnote numbers): a new font when the text's first
+    // non-Latin script differs, measured again with new glyph areas.
+    void resolveScript(const UnicodeString& text);
+
+    // --- Measuring ------------------------------------------------------------
+    // Measures the whole text into the inline-progression range, with the
+    // widths of fixed-width spaces and the ranges of the edges. missing
+    // (when given) receives the index of the first character without a
+    // glyph, or -1.
+    void measure(int32_t* missing = nullptr);
+    // The range of part of the area's own text.
+    RyLengthRange measureText(int32_t start, int32_t length, int32_t* missing = nullptr);
+    // The range of any text set in the area's font.
+    RyLengthRange measureString(const UnicodeString& text);
+    // Adjusts space-start (start true) or space-end by the stretch and
+    // shrink that belong to that edge.
+    void setEdgeRange(bool start);
+    // Block extent and baseline from the font metrics.
+    void setBlockExtent();
+    bool isGlyphTurned() const;
+    // Rebuilds the glyph-area children from the glyph string.
+    void makeGlyphAreas();
+
+    // --- Area-tree file ---------------------------------------------------------
+    void writeFileRows();
+    void loadFileRows();
+
+    // Runs the set-up that reads the generating object (once per area).
+    void setUpFromObject();
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
+
+private:
+    // The control flags of the run's text from the text flags.
+    int controlFlags() const;
+
+    uint32_t textFlags_ = TextAreaFlag::CONSTRUCTED;
+    RynText::RyText::FontVariants fontVariants_;
+    RynText::RyText textRun_;
+    bool cjkJustify_ = false;
+    KwLength fontSizeOrg_{0};
+    int32_t sourceOffset_ = 0;
+    int32_t selectStart_ = -1;
+    int32_t selectLength_ = 0;
+    // The glyph orientation an area read from a file carries.
+    int16_t loadedOrientation_ = -1;
+};
+
+class RYNENGINE_API EmphasisArea : public TextArea {
+    RY_AREA(EmphasisArea, TextArea)
+private:
+    KwLength lengths_[2] = {KwLength(0), KwLength(0)};
+};
+
+// One shaped glyph of a text area. Pages hold more of these than of any
+// other area, so the glyph's data are plain integers here and become
+// attributes only when the area tree is written.
+class RYNENGINE_API GlyphArea : public Area {
+    RY_AREA(GlyphArea, Area)
+    bool isGlyphArea() const override { return true; }
+    void refinish() override {}
+
+    // Characters covered, glyph id, and advance and offsets in units of the
+    // font's unit size (glyph units times the scaling unit, truncated).
+    int32_t getCharCount() const { return charCount_; }
+    int32_t getGlyphId() const { return glyphId_; }
+    int32_t getAdvance() const { return advance_; }
+    int32_t getMoveX1() const { return moveX1_; }
+    int32_t getMoveX2() const { return moveX2_; }
+    int32_t getMoveY() const { return moveY_; }
+    void setGlyph(int32_t charCount, int32_t glyphId, int32_t advance, int32_t moveX1,
+                  int32_t moveX2, int32_t moveY);
+
+    void writeFileRows();
+    void loadFileRows();
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
+
+private:
+    int32_t charCount_ = 1;
+    int32_t glyphId_ = 0;
+    int32_t advance_ = 0;
+    int32_t moveX1_ = 0;
+    int32_t moveX2_ = 0;
+    int32_t moveY_ = 0;
+};
+
+// Construction hook of the text area class (reads the generating object).
+template <>
+RYNENGINE_API void areaConstructed<TextArea>(TextArea* area);
+
+} // namespace RynEngine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <RynEngine/Properties/RyLengthRange.h>
+#include <RynEngine/RynEngineExport.h>
+
+#include <cstdint>
+
+namespace RynFont {
+class RyStringWithGlyphInfo;
+}
+namespace RynText {
+class RyText;
+}
+
+namespace RynEngine {
+
+class TextArea;
+
+// The natural width of [start, start + length) of a glyph string (length
+// -1 or past the end: to the end) in the run's font, with the stretch and
+// shrink justification may apply: a word space stretches by a quarter em
+// and (with inter-word shrinking) shrinks by a tenth; a gap between CJK
+// characters stretches by a tenth and shrinks by a twentieth. Shapes and
+// kerns the string the first time (the treated mark keeps later calls to
+// sums of advances). With glyphTurned every character advances one em.
+// missing (when given) receives the index of the first glyph the font
+// lacks; the range is then zero.
+RYNENGINE_API RyLengthRange measureGlyphString(RynText::RyText& run, TextArea& area,
+                                               RynFont::RyStringWithGlyphInfo& string,
+                                               int32_t start, int32_t length, bool glyphTurned,
+                                               int32_t* missing = nullptr);
+
+// Justification flags of text: which gaps may shrink and which punctuation
+// may be trimmed.
+namespace TextJustifyFlag {
+constexpr int32_t PUNCTUATION = 0x01;
+constexpr int32_t EXCEPT_FULLSTOP = 0x02;
+constexpr int32_t EXCEPT_MIDDLEDOT = 0x04;
+constexpr int32_t KANA = 0x10;
+constexpr int32_t IDEOGRAPH = 0x20;
+constexpr int32_t INTER_WORD = 0x40;
+} // namespace TextJustifyFlag
+
+} // namespace RynEngine

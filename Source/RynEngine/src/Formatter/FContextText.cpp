@@ -1,0 +1,371 @@
+// Text formatting: a text is cut into runs of one script, language and
+// font, each run becomes a measured text area in the open line, and
+// characters that no font can show are reported once per font.
+#include <RynEngine/Formatter/FContext.h>
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Settings/RySettings.h>
+
+#include <RynCommon/RyChar.h>
+#include <RynCommon/RyLang.h>
+#include <RynCommon/RyScript.h>
+#include <RynFont/RyFont.h>
+#include <RynFont/RyFontManager.h>
+#include <RynText/RyText.h>
+#include <RynText/RyTextSplitter.h>
+
+#include <KwCommon/KwChar.h>
+#include <KwCommon/KwError.h>
+#include <KwCommon/KwLang.h>
+#include <KwCommon/KwMessage.h>
+#include <KwCommon/KwNameEnum.h>
+
+#include <unicode/uchar.h>
+#include <unicode/locid.h>
+
+#include <cstdio>
+
+namespace RynEngine {
+
+namespace {
+
+constexpr uint32_t SMCP = 0x736D6370u; // OpenType feature "smcp"
+constexpr float SMALL_CAPS_SCALE = 0.7f;
+
+UnicodeString valueText(const KwValue& v)
+{
+    if (v.isName())
+        return KwName(v.getNameValue()).toString();
+    if (v.isString())
+        return v.getStringValue();
+    return UnicodeString();
+}
+
+bool isNamed(const KwValue& v, KwNameEnum name)
+{
+    return v.isName() && v.getNameValue() == KwName(name);
+}
+
+RynCommon::RyLang languageOf(const FObject* o)
+{
+    const UnicodeString lang = valueText(o->getComputedProperty(FPName(KN_language)));
+    if (lang.isEmpty() || lang == UnicodeString(u"none"))
+        return RynCommon::RyLang();
+    const UnicodeString country = valueText(o->getComputedProperty(FPName(KN_country)));
+    if (country.isEmpty() || country == UnicodeString(u"none"))
+        return RynCommon::RyLang(lang);
+    return RynCommon::RyLang(KwLang(lang, country));
+}
+
+// Texts of page numbers, citations and footnote numbers: one area each.
+bool isNumberText(const FObject* o)
+{
+    switch (static_cast<int32_t>(o->getFOName().getID())) {
+    case KN_page_number:
+    case KN_page_number_citation:
+    case KN_page_number_citation_last:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// White space that is not full width, and zero-width controls, stand for a
+// space when a font is chosen or a run is scanned.
+bool isSkippedInScan(int32_t c, bool keepSoftHyphen)
+{
+    if (c == 0xAD)
+        return !keepSoftHyphen;
+    if (RynCommon::RyChar::isZeroWidthControlCode(c) && !RynCommon::RyChar::isZerizevCode(c))
+        return true;
+    return KwChar::isWhitespace(c) && !KwChar::isZenkaku(c);
+}
+
+bool isLowerCase(int32_t c)
+{
+    return u_islower(c);
+}
+
+bool isUpperCase(int32_t c)
+{
+    return u_isupper(c) || u_istitle(c);
+}
+
+} // namespace
+
+void reportGlyph(RynFont::RyFont* font, int32_t code, const FObject* object, bool fallback)
+{
+    if (!font || !object)
+        return;
+    RynFont::RyFontManager* manager = font->getFontManager();
+    if (!manager)
+        return;
+    const int level = fallback ? manager->getFallbackGlyphLevel() : manager->getMissingGlyphLevel();
+    if (level < 1)
+        return;
+    if (!manager->isMissingGlyphAll() && !manager->setMissingGlyph(font, code))
+        return;
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+    UnicodeString character;
+    character.append(static_cast<UChar32>(code));
+    const KwMessage message(fallback ? u"Fallbacked glyph {1} ({2}) to ''{0}''."
+                                     : u"Missing glyph {1} ({2}) in ''{0}''.",
+                            font->getFaceName(), UnicodeString::fromUTF8(hex), character);
+    int32_t errorCode = fallback ? (level >= 2 ? 0x5A03 : 0x5B83) : (level >= 2 ? 0x5A02 : 0x5B82);
+    UnicodeString source(u"RynEngine::");
+    source += UnicodeString::fromUTF8(object->getTypeName());
+    KwError error(errorCode, message.getText(), source, object->getSourceLineNumber(),
+                  object->getSourceColumnNumber());
+    if (Formatter* formatter = object->getFormatter())
+        formatter->issueError(error);
+}
+
+int32_t FContext::formatText(const UnicodeString& input, FObject* object)
+{
+    if (!object)
+        object = getCurrentFONode();
+    if (!object || input.isEmpty() || !textSplitter_)
+        return 0;
+    Formatter* formatter = object->getFormatter();
+    RySettings* settings = formatter ? formatter->getSettings() : nullptr;
+    const bool numberText = isNumberText(object);
+    RynText::RyTextSplitter& splitter = *textSplitter_;
+    splitter.setString(input);
+    splitter.setZerizevText(true);
+
+    const RynCommon::RyScript script(valueText(object->getComputedProperty(FPName(KN_script))));
+    RynCommon::RyLang lang = languageOf(object);
+    if (lang.isNullLang() && settings)
+        lang = settings->getDefaultLang2();
+    if (lang.isNullLang())
+        lang = RynCommon::RyLang(icu::Locale::getDefault());
+    splitter.setScriptChars(nullptr);
+    splitter.setScriptLang(script, lang);
+
+    int32_t smallCaps = 0;
+    if (!numberText) {
+        Area* reference = getCurrentReferenceArea();
+        if (!reference || !reference->isFlowReferenceArea())
+            return 0;
+        // Letter and word spacing stay normal until text spacing lands; the
+        // splitter still cuts where they would apply.
+        const bool letterNormal = isNamed(object->getComputedProperty(FPName(KN_letter_spacing)), KN_normal);
+        const bool wordNormal = isNamed(object->getComputedProperty(FPName(KN_word_spacing)), KN_normal);
+        RynText::RyText::FontVariants features;
+        object->getFontVariantFeatures(features);
+        if (features.capitals & 0x3F) {
+            smallCaps = features.capitals & 0x3;
+            splitter.setLowerCaseSeparation(true);
+            splitter.setUpperCaseSeparation(true);
+        }
+        const int32_t trim = object->getPunctuationTrim();
+        const int32_t justify = object->getTextJustify();
+        const int32_t hanging = object->getHangingPunctuation();
+        const int32_t ligatures = object->getLigatureMode();
+        const Area* root = reference->getAreaRoot();
+        const AreaRoot* areaRoot = kw_cast<AreaRoot>(const_cast<Area*>(root));
+        splitter.setHankakuPunctSeparation(areaRoot && areaRoot->findEUSpaceInfo(lang));
+        splitter.setZenkakuPunctSeparation(trim != 0 || (justify & 1));
+        splitter.setEmphasisSeparation(
+            !isNamed(object->getComputedProperty(FPName(KN_text_emphasis_style)), KN_none));
+        splitter.setAlphabeticSeparation(!letterNormal);
+        splitter.setWordspaceSeparation(
+            !wordNormal || isNamed(object->getComputedProperty(FPName(KN_score_spaces)), KN_false));
+        splitter.setFixedWidthSpaceSeparation(settings && settings->getFixedWidthSpaceTreatment() != 0);
+        splitter.setHaniSeparation(object->getJapaneseGlyphVariant() != 0);
+        splitter.setKanaSeparation((ligatures & 2) || (justify & 0x10)
+                                   || (areaRoot && areaRoot->hasKanaScriptFonts()));
+        splitter.setZenkakuMidDotSeparation((trim & 0x40) != 0);
+        splitter.setHangingStartSeparation((hanging & 0x5) != 0);
+        splitter.setHangingLastSeparation((hanging & 0x1A) != 0);
+    }
+
+    bool afterHardBreak = false;
+    if (TextArea* last = lastTextArea_.get()) {
+        const UnicodeString t = last->getText();
+        afterHardBreak = t.length() == 1 && RynCommon::RyChar::isHardBreak(t.charAt(0));
+    }
+    const WhiteSpaceTraits ws = object->getWhiteSpaceTraits();
+    const bool preserveSpace = ws.whiteSpaceTreatment == KwName(KN_preserve);
+    const KwLength size = object->getFontSize();
+    const float sizeAdjust = object->getFontSizeAdjust();
+
+    int32_t count = 0;
+    KwPtr<TextArea> previous;
+    while (splitter.splitText(0)) {
+        const RynCommon::RyScript runScript = splitter.getScript();
+        const RynCommon::RyLang runLang = splitter.getLang();
+        UnicodeString text = numberText ? input : splitter.getSplitString();
+        if (previous) {
+            if (currentArea_.get() == previous.get())
+                popArea();
+            endLine(false);
+            if (text.isEmpty())
+                break;
+            if (!previous->getParentArea())
+                previous = nullptr;
+            else
+                previous = KwPtr<TextArea>(static_cast<TextArea*>(previous->getLastContinued()));
+        }
+        Area* parent = currentArea_.get();
+        if (!parent)
+            break;
+        KwPtr<TextArea> area(kw_cast<TextArea>(object->createArea(KwName(KN_TextArea), parent).get()));
+        if (!area)
+            break;
+        ++count;
+        if (previous) {
+            previous->setNextContinued(area.get());
+            area->setPreviousContinued(previous.get());
+            area->setWritingMode(previous->getWritingMode());
+        } else {
+            area->setWritingMode(object->getWritingMode());
+        }
+
+        bool hardBreak = false;
+        if (!numberText) {
+            if (afterHardBreak && !preserveSpace && !text.isEmpty() && text.charAt(0) == u' ') {
+                text.remove(0, 1);
+                if (text.isEmpty()) {
+                    parent->removeChild(area.get());
+                    if (previous)
+                        previous->setNextContinued(nullptr);
+                    --count;
+                    continue;
+                }
+            }
+            const int32_t first = text.char32At(0);
+            if (text.length() == U16_LENGTH(first) && RynCommon::RyChar::isHardBreak(first)) {
+                text = UnicodeString(u'\n');
+                hardBreak = true;
+            }
+            afterHardBreak = hardBreak;
+            area->setSourceOffset(splitter.getSplitPoint());
+        }
+
+        // The font: the first character chooses it; the run ends where the
+        // font lacks a character (or, in a run of missing glyphs, where it
+        // has one again).
+        RynFont::RyFont* font = nullptr;
+        int32_t firstMissing = -1;
+        bool scanned = false;
+        const bool keepSoftHyphen = area->hasTextFlag(TextAreaFlag::KEEP_SOFT_HYPHEN);
+        if (!numberText && !hardBreak) {
+            int32_t c0 = text.char32At(0);
+            if (isSkippedInScan(c0, keepSoftHyphen))
+                c0 = 0x20;
+            font = object->selectFont(runScript, runLang, c0, 0);
+            if (font) {
+                scanned = true;
+                const bool missingRun = font->getGlyphIDCash(c0) == 0xFFFF;
+                int32_t end = text.length();
+                for (int32_t i = U16_LENGTH(text.char32At(0)); i < text.length();) {
+                    const int32_t c = text.char32At(i);
+                    if (!isSkippedInScan(c, keepSoftHyphen)) {
+                        const bool has = font->getGlyphIDCash(c) != 0xFFFF;
+                        if (missingRun ? has : !has) {
+                            end = i;
+                            if (!missingRun)
+                                firstMissing = i;
+                            break;
+                        }
+                    }
+                    i += U16_LENGTH(c);
+                }
+                if (missingRun)
+                    firstMissing = 0;
+                if (end < text.length()) {
+                    splitter.splitBack(text.length() - end);
+                    text.truncate(end);
+                    if (firstMissing == end)
+                        firstMissing = -1;
+                }
+            }
+        }
+        area->setTextFlag(TextAreaFlag::PREV_ZWJ, splitter.isPrevZeroWidthJoiner());
+        area->setTextFlag(TextAreaFlag::NEXT_ZWJ, splitter.isNextZeroWidthJoiner());
+        area->setTextFlag(TextAreaFlag::PREV_ZWNJ, splitter.isPrevZeroWidthNonJoiner());
+        area->setTextFlag(TextAreaFlag::NEXT_ZWNJ, splitter.isNextZeroWidthNonJoiner());
+        if (!font)
+            font = object->selectFont(runScript, runLang, input.char32At(0), 0);
+
+        KwLength runSize = size;
+        if (smallCaps && font && !font->hasGSUBFeature(runScript, SMCP) && !text.isEmpty()) {
+            const int32_t first = text.char32At(0);
+            if (isLowerCase(first)) {
+                std::string tag;
+                runLang.getLanguage().toUTF8String(tag);
+                text.toUpper(icu::Locale(tag.empty() ? "en" : tag.c_str()));
+                runSize = size * SMALL_CAPS_SCALE;
+            } else if ((smallCaps & 2) && isUpperCase(first)) {
+                runSize = size * SMALL_CAPS_SCALE;
+            }
+        }
+        area->setTextRun(text, font, runSize, sizeAdjust, runScript);
+
+        int32_t missing = -1;
+        area->measure(scanned ? nullptr : &missing);
+        if (scanned)
+            missing = firstMissing;
+        if (!numberText && missing >= 0 && font) {
+            RynFont::RyFont* chosen = font;
+            if (missing == 0) {
+                // Each leading character the font lacks is reported, as a
+                // fallback when a fallback font has it.
+                const bool autoFallback = area->hasTextFlag(TextAreaFlag::AUTO_FALLBACK_FONT);
+                RynFont::RyFont* fallbackFont = nullptr;
+                int32_t end = 0;
+                for (int32_t i = 0; i < text.length();) {
+                    const int32_t c = text.char32At(i);
+                    if (font->getGlyphIDCash(c) != 0xFFFF && !isSkippedInScan(c, keepSoftHyphen))
+                        break;
+                    if (!isSkippedInScan(c, keepSoftHyphen)) {
+                        RynFont::RyFont* level3 = autoFallback
+                            ? object->selectFont(runScript, runLang, c, 3)
+                            : nullptr;
+                        const bool usable = level3 && level3 != font
+                            && level3->getGlyphIDCash(c) != 0xFFFF;
+                        if (i == 0 && usable)
+                            fallbackFont = level3;
+                        else if (fallbackFont && level3 != fallbackFont)
+                            break;
+                        reportGlyph(usable ? level3 : font, c, object, usable);
+                    }
+                    i += U16_LENGTH(c);
+                    end = i;
+                }
+                if (end <= 0)
+                    end = U16_LENGTH(text.char32At(0));
+                if (fallbackFont)
+                    chosen = fallbackFont;
+                if (end < text.length()) {
+                    splitter.splitBack(text.length() - end);
+                    text.truncate(end);
+                }
+            } else if (missing < text.length()) {
+                splitter.splitBack(text.length() - missing);
+                text.truncate(missing);
+            }
+            area->setTextRun(text, chosen, runSize, sizeAdjust, runScript);
+            area->measure(nullptr);
+        }
+
+        area->setBlockExtent();
+        // Junction spacing and letter and word spacing add nothing until
+        // text spacing lands.
+        pushArea(area.get());
+        previous = area;
+        if (numberText)
+            break;
+    }
+    if (Area* cur = currentArea_.get()) {
+        if (kw_cast<TextArea>(cur) && cur->getGeneratedBy() == object)
+            popArea();
+    }
+    return count;
+}
+
+} // namespace RynEngine

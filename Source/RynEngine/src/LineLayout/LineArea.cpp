@@ -1,0 +1,246 @@
+// A line of a block: its set-up when it opens (extent from the line height
+// and the stacking strategy, indents, grid snapping), closing it, its copy
+// for a continuation, and the alignment that applies to it.
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/RyKeep.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/LineLayout/BaselineAlignment.h>
+
+#include "LineStacking.h"
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <climits>
+#include <cmath>
+
+namespace RynEngine {
+
+namespace {
+
+KwName nameOf(const KwValue& v)
+{
+    return v.isName() ? KwName(v.getNameValue()) : KwName();
+}
+
+// Whether the line's generating object asks that its lines are never
+// broken.
+bool isNoWrapLine(const Area& line)
+{
+    const FObject* fo = line.getGeneratedBy();
+    if (!fo)
+        return false;
+    if (!fo->getWhiteSpaceTraits().wrap)
+        return true;
+    return RyKeep(line.getFOTrait(FPName(KN_keep_together))).withinLine == INT_MAX;
+}
+
+KwLength lengthOf(const KwValue& v)
+{
+    if (v.isCompound())
+        return RyLengthRange(v).getLength();
+    const KwLength l(v);
+    return l.isAuto() ? KwLength(0) : l;
+}
+
+// Glyph areas of a text area, built by the text area from its run.
+void buildGlyphAreas(Area* text)
+{
+    if (auto* t = kw_cast<TextArea>(text))
+        t->makeGlyphAreas();
+}
+
+void forEachTextArea(Area* area, void (*action)(Area*))
+{
+    for (Area* c = area->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (c->isText())
+            action(c);
+        else if (c->isInline() && !c->isReferenceArea())
+            forEachTextArea(c, action);
+    }
+}
+
+} // namespace
+
+void LineArea::copyFieldsTo(Area* copy) const
+{
+    BlockArea::copyFieldsTo(copy);
+    if (LineArea* c = kw_cast<LineArea>(copy)) {
+        c->contentAlignOffset_ = contentAlignOffset_;
+        c->contentAmount_ = contentAmount_;
+        c->baselineAfter_ = baselineAfter_;
+        c->storedStartOffset_ = storedStartOffset_;
+        c->lineStartAnchor_ = lineStartAnchor_;
+        c->lineFlags_ = lineFlags_;
+    }
+}
+
+void LineArea::setLineStartAnchor(KwLength anchor)
+{
+    lineStartAnchor_ = anchor;
+    setLineFlag(ANCHORED, true);
+}
+
+void LineArea::begin()
+{
+    // The reference area gives the line its width later.
+    setIPDimRange(RyLengthRange(KwLength::getAuto()));
+    Area::begin();
+
+    if (!getFlag(AreaFlag::KEEP_TOGETHER) && isNoWrapLine(*this))
+        setFlag(AreaFlag::KEEP_TOGETHER, true);
+
+    const KwLength depth = getTextDepth();
+    const KwLength textHeight = getTextAltitude() + depth;
+    const RySpace lineHeight(getTrait(FPName(KN_line_height)), RySpace::SS_PROPERTY);
+    const KwLength lineHeightLength = lineHeight.isSuppressed() ? KwLength(0)
+                                                                : lineHeight.getLength();
+    const RySpace halfLeading = getHalfLeadingSpace();
+
+    const KwName strategy = nameOf(getTrait(FPName(KN_line_stacking_strategy)));
+    const bool grid = strategy == KN_grid_height;
+    if (strategy == KN_line_height || grid) {
+        setBPDimRange(lineHeight.getLengthRange());
+        baselineAfter_ = depth + (halfLeading.isSuppressed() ? KwLength(0) : halfLeading.getLength());
+    } else {
+        getSpaceBefore() = halfLeading;
+        getSpaceAfter() = halfLeading;
+        setBPDim(textHeight);
+        baselineAfter_ = depth;
+    }
+
+    // Indents: the block's (a CSS line under an area that takes none gets
+    // zero from the traits).
+    KwLength start = lengthOf(getTrait(FPName(KN_start_indent)));
+    KwLength end = lengthOf(getTrait(FPName(KN_end_indent)));
+    if (isFirstLineOfBlock(this))
+        start += lengthOf(getTrait(FPName(KN_text_indent)));
+    else if (hasStoredStart() && !storedStartOffset_.isAuto())
+        start = storedStartOffset_;
+    // Every line starts as the last of its block; breaking gives it back.
+    end += lengthOf(getTrait(FPName(KN_last_line_end_indent)));
+    setStartIndent(start);
+    setEndIndent(end);
+
+    LineStacking::openInFlow(this);
+
+    if (grid) {
+        // A fixed space that puts the line on the grid; the line placed
+        // already moves by it.
+        const KwLength space
+            = gridSpaceBefore(getPosition(RySide(RY_SIDE_BEFORE)), lineHeightLength);
+        getSpaceBefore() = RySpace(space, RySpace::SS_FORCING);
+        LineStacking::shiftInFlow(this, space);
+    }
+
+    // A line that anchors a side float is narrowed by the floats beside it
+    // (their intrusion is computed by float placement); an inline
+    // footnote's label width comes with footnotes.
+    if (hasSideFloatAnchor())
+        setIntrusionAdjustment(0);
+
+    LineStacking::addExtentToFlow(this);
+}
+
+KwLength LineArea::gridSpaceBefore(KwLength position, KwLength pitch)
+{
+    if (!(pitch > KwLength(0)) || position.isAuto())
+        return KwLength(0);
+    // Snap to a grid of the pitch from the reference area's before edge.
+    const float p = position.getValue();
+    const float l = pitch.getValue();
+    const float r = p - l * std::trunc(p / l);
+    return KwLength::fromPoints(r <= RyLengthRange::ALMOST_ZERO ? -r : l - r);
+}
+
+void LineArea::computeLineBox()
+{
+    BaselineAlignment::LineBoxExtents extents;
+    BaselineAlignment::LineBoxMarks marks;
+    const bool disregard = nameOf(getTrait(FPName(KN_line_height_shift_adjustment)))
+        == KN_disregard_shifts;
+    // First with both edge kinds deferred; again when edge-aligned areas
+    // were seen, so that they align against the extent of the others.
+    BaselineAlignment::lineBoxPass(this, extents, disregard, true, true, marks);
+    const BaselineAlignment::LineBoxMarks first = marks;
+    bool secondRan = false;
+    if (first.sawBeforeEdge) {
+        extents = {};
+        marks = {};
+        BaselineAlignment::lineBoxPass(this, extents, disregard, false, true, marks);
+        secondRan = true;
+    }
+    if (first.sawAfterEdge) {
+        extents = {};
+        marks = {};
+        BaselineAlignment::lineBoxPass(this, extents, disregard, !secondRan, false, marks);
+    }
+}
+
+void LineArea::finish()
+{
+    // Overflow handling, suppressed end characters, alignment, bidi order,
+    // line numbers and continued-line marks come with line breaking and
+    // justification.
+    computeLineBox();
+    // Closing in the flow takes the line's final extent, growth included.
+    LineStacking::closeInFlow(this);
+    alignContent();
+    forEachTextArea(this, buildGlyphAreas);
+    Area::finish();
+}
+
+void LineArea::refinish()
+{
+    if (isFinished()) {
+        for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+            Area* ref = c->isInlineBlock() ? c->getFirstChildArea() : nullptr;
+            if (ref && ref->isReferenceArea())
+                for (Area* s = ref->getFirstChildArea(); s; s = s->getNextSiblingArea())
+                    if (s->isNormalArea())
+                        s->refinish();
+        }
+        if (!getIPDim().isAuto())
+            alignContent();
+        // Inline areas stay in logical order until bidi reordering exists.
+    }
+    Area::refinish();
+}
+
+KwName LineArea::getResolvedTextAlign() const
+{
+    const KwName align
+        = resolveTextAlign(this, nameOf(getFOTrait(FPName(KN_text_align))));
+    KwName relative = align;
+    if (align == KN_left || align == KN_right || align == KN_top || align == KN_bottom)
+        relative = RySide(align).toRelative(getWritingMode()).getName();
+    if (relative == KN_start)
+        return align;
+    // A line that holds a tab is aligned at its start.
+    for (const KwNode* n = getFirstChildArea(); n; n = n->getNextInSubtree(this)) {
+        if (n->isArea() && static_cast<const Area*>(n)->isText() && n->getText() == u"\t")
+            return KwName(KN_start);
+    }
+    return align;
+}
+
+bool LineArea::isHyphenationBlocked() const
+{
+    if (isHyphenationKept(this))
+        return true;
+    const int32_t n = hyphenatedLinesBefore(this);
+    if (n <= 0)
+        return false;
+    const KwValue ladder = getFOTrait(FPName(KN_hyphenation_ladder_count));
+    if (!ladder.isNumeric())
+        return false; // no-limit
+    const int32_t count = ladder.getIntegerValue();
+    return count > 0 && n >= count;
+}
+
+bool LineArea::overflowsAtFullWidth() const
+{
+    // Without a break search there is never a break to find.
+    return false;
+}
+
+} // namespace RynEngine

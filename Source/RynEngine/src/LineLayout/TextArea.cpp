@@ -1,0 +1,419 @@
+// Text areas: one run of text with its font, size and script, its block
+// extent from the font metrics, and the glyph areas built from its shaped
+// glyph string.
+#include <RynEngine/AreaTree/AreaClasses.h>
+
+#include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Settings/RySettings.h>
+
+#include <RynCommon/RyLang.h>
+#include <RynCommon/RyScript.h>
+#include <RynFont/RyFont.h>
+#include <RynFont/RyFontManager.h>
+#include <RynFont/RyStringWithGlyphInfo.h>
+#include <RynText/RyTextSplitter.h>
+
+#include <RynEngine/Formatter/FContext.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+namespace RynEngine {
+
+namespace {
+
+constexpr int32_t KERNING_PAIR = 0x10000;
+
+bool isAutoName(const KwValue& v)
+{
+    return v.isName() && v.getNameValue() == KwName(KN_auto);
+}
+
+int32_t degreesOf(const KwValue& v)
+{
+    if (v.isNumeric())
+        return static_cast<int32_t>(v.getRealValue());
+    return 0;
+}
+
+} // namespace
+
+template <>
+void areaConstructed<TextArea>(TextArea* area)
+{
+    area->setUpFromObject();
+}
+
+void TextArea::setUpFromObject()
+{
+    if (RySettings* settings = getSettings()) {
+        if (RynFont::RyFontManager* manager = settings->getFontManager())
+            setTextFlag(TextAreaFlag::AUTO_FALLBACK_FONT, manager->isAutoFallbackFont());
+    }
+    FObject* by = getGeneratedBy();
+    if (!by)
+        return;
+    setTextFlag(TextAreaFlag::RIGHT_TO_LEFT, by->getDirection() == KwName(KN_rtl));
+    if (by->getWritingMode().isVerticalText())
+        setTextFlag(TextAreaFlag::EXPLICIT_GLYPH_ORIENTATION,
+                    !isAutoName(by->getComputedProperty(FPName(KN_glyph_orientation_vertical))));
+    else
+        setTextFlag(TextAreaFlag::EXPLICIT_GLYPH_ORIENTATION,
+                    degreesOf(by->getComputedProperty(FPName(KN_glyph_orientation_horizontal)))
+                        != 0);
+    setFlag2(AreaFlag2::PAIR_KERNING, (by->getKerningMode() & KERNING_PAIR) != 0);
+    fontVariants_.ligatures = static_cast<uint16_t>(by->getLigatureMode() & 3);
+    by->getFontVariantFeatures(fontVariants_);
+}
+
+const RyTextDecoration* TextArea::getTextDecoration() const
+{
+    return getFlag(AreaFlag::TEXT_DECORATION) ? this : nullptr;
+}
+
+int TextArea::controlFlags() const
+{
+    int flags = static_cast<int>(textFlags_ & 0x7);
+    flags |= static_cast<int>((textFlags_ >> 3) & 0xF) << 4;
+    if (RynFont::RyStringWithGlyphInfo::includeZWNJZWJinReplacedText(textRun_.getScript()))
+        flags |= RynFont::RyStringWithGlyphInfo::CTRL_KEEP_ZWNJ_ZWJ;
+    return flags;
+}
+
+UnicodeString TextArea::getText() const
+{
+    const RynFont::RyStringWithGlyphInfo* s = textRun_.getStringWithGlyphInfo();
+    if (!s)
+        return UnicodeString();
+    return s->isFinished() ? s->getFinishedText() : s->getNormalizedText();
+}
+
+void TextArea::setText(const UnicodeString& text)
+{
+    textRun_.setText(text, controlFlags());
+}
+
+KwLength TextArea::getFontSize() const
+{
+    const KwLength size = textRun_.getFontSize();
+    return size.isAuto() ? InlineArea::getFontSize() : size;
+}
+
+RynFont::RyFont* TextArea::getFont(bool noFallback) const
+{
+    if (RynFont::RyFont* font = textRun_.getFont())
+        return font;
+    return InlineArea::getFont(noFallback);
+}
+
+KwScript TextArea::getScript() const
+{
+    return textRun_.getScript();
+}
+
+RynFont::RyStringWithGlyphInfo* TextArea::getTextWithGlyphInfo() const
+{
+    return textRun_.getStringWithGlyphInfo();
+}
+
+bool TextArea::isCJKJustify() const
+{
+    return textRun_.getScript().isCJKJustify(false);
+}
+
+KwLength TextArea::getBaselineOffset() const
+{
+    return InlineArea::getBaselineOffset();
+}
+
+KwOrientation TextArea::getGlyphOrientation() const
+{
+    if (isLoaded())
+        return KwOrientation(loadedOrientation_ < 0 ? 0 : loadedOrientation_);
+    const RynCommon::RyScript script(textRun_.getScript());
+    const bool vertical = isVerticalText();
+    const FObject* by = getGeneratedBy();
+    if (by && hasTextFlag(TextAreaFlag::EXPLICIT_GLYPH_ORIENTATION)
+        && script.isGlyphOrientationPossible()) {
+        return KwOrientation(degreesOf(by->getComputedProperty(
+            FPName(vertical ? KN_glyph_orientation_vertical : KN_glyph_orientation_horizontal))));
+    }
+    if (vertical)
+        return KwOrientation(script.isCJK() ? 0 : 90);
+    return KwOrientation(0);
+}
+
+bool TextArea::isGlyphTurned() const
+{
+    if (!hasTextFlag(TextAreaFlag::EXPLICIT_GLYPH_ORIENTATION))
+        return false;
+    const RynCommon::RyScript script(textRun_.getScript());
+    const FObject* by = getGeneratedBy();
+    if (!by || !script.isGlyphOrientationPossible())
+        return false;
+    if (isVerticalText()) {
+        const KwOrientation o(
+            degreesOf(by->getComputedProperty(FPName(KN_glyph_orientation_vertical))));
+        return script.isCJK() ? o.isPerpendicular() : !o.isPerpendicular();
+    }
+    return KwOrientation(
+               degreesOf(by->getComputedProperty(FPName(KN_glyph_orientation_horizontal))))
+        .isPerpendicular();
+}
+
+void TextArea::begin()
+{
+    // The run's extent is set already; the line books the area's start and
+    // its measured width.
+    Area::begin();
+    if (LineArea* line = kw_cast<LineArea>(getContainingLineArea())) {
+        line->openInlineArea(this);
+        line->advanceByArea(this);
+    }
+}
+
+void TextArea::finish()
+{
+    const Area* line = getContainingLineArea();
+    if (line && line->isFinished())
+        makeGlyphAreas();
+    InlineArea::finish();
+}
+
+void TextArea::selectArea(bool on)
+{
+    InlineArea::selectArea(on);
+    selectStart_ = -1;
+}
+
+void TextArea::selectText(int32_t start, int32_t length)
+{
+    InlineArea::selectArea(true);
+    selectStart_ = start;
+    selectLength_ = length;
+}
+
+void TextArea::clearLineNumber()
+{
+    setFlag2(AreaFlag2::LINE_NUMBER_AREA, false);
+    setTextFlag(TextAreaFlag::LINE_NUMBER_AT_END | TextAreaFlag::LINE_NUMBER_OUTER_FLOW, false);
+}
+
+UnicodeString TextArea::getReplacedText() const
+{
+    const RynFont::RyStringWithGlyphInfo* s = textRun_.getStringWithGlyphInfo();
+    return s ? s->getReplacedText() : UnicodeString();
+}
+
+void TextArea::truncateText(int32_t start, int32_t length)
+{
+    textRun_.truncateText(start, length, nullptr);
+}
+
+void TextArea::truncateText(int32_t start, int32_t length, const TextArea* glyphSource)
+{
+    textRun_.truncateText(start, length,
+                          glyphSource ? glyphSource->textRun_.getStringWithGlyphInfo() : nullptr);
+}
+
+UnicodeString TextArea::getHyphenationText() const
+{
+    const KwValue v = getTrait(FPName(KN_hyphenation_character));
+    UnicodeString text = v.isNull() ? UnicodeString() : v.isString() ? v.getStringValue() : v.toString();
+    if (text.isEmpty())
+        return UnicodeString(char16_t(0x2010));
+    text.findAndReplace(UnicodeString(char16_t(0xAD)), UnicodeString(char16_t(0x2010)));
+    return text;
+}
+
+UnicodeString TextArea::getTextActualText() const
+{
+    if (hasTextFlag(TextAreaFlag::HAS_ACTUAL_TEXT)) {
+        const KwValue v = getAttribute(KwName(u"actual-text"));
+        return v.isNull() ? UnicodeString() : v.isString() ? v.getStringValue() : v.toString();
+    }
+    const RynFont::RyStringWithGlyphInfo* s = textRun_.getStringWithGlyphInfo();
+    UnicodeString text = s ? s->getNormalizedText() : UnicodeString();
+    if (!hasTextFlag(TextAreaFlag::KEEP_SOFT_HYPHEN))
+        text.findAndReplace(UnicodeString(char16_t(0xAD)), UnicodeString());
+    if (hasTextFlag(TextAreaFlag::HYPHENATED)) {
+        const UnicodeString hyphen = getHyphenationText();
+        if (!hyphen.isEmpty() && text.endsWith(hyphen))
+            text.truncate(text.length() - hyphen.length());
+        else if (!text.isEmpty()
+                 && (text.charAt(text.length() - 1) == u'-' || text.charAt(text.length() - 1) == 0x2010))
+            text.truncate(text.length() - 1);
+    } else if (hasTextFlag(TextAreaFlag::SUPPRESSED_AT_LINE_BREAK)) {
+        text += u' ';
+    }
+    return text;
+}
+
+void TextArea::setTextRun(const UnicodeString& text, RynFont::RyFont* font, KwLength size,
+                          float sizeAdjust, const KwScript& script)
+{
+    textRun_.setFont(font);
+    setAdjustedFontSize(size, sizeAdjust);
+    textRun_.setScript(RynCommon::RyScript(script));
+    cjkJustify_ = script.isCJKJustify(hasTextFlag(TextAreaFlag::CSS_INTER_CHARACTER));
+    setText(text);
+}
+
+void TextArea::setAdjustedFontSize(KwLength size, float adjust)
+{
+    fontSizeOrg_ = size;
+    const RynFont::RyFont* font = textRun_.getFont();
+    const float x = font ? font->getXHeight() : 0.0f;
+    if (adjust > 0 && x > 0)
+        size = KwLength::fromPoints(size.getValue() * adjust / x);
+    textRun_.setFontSize(size);
+}
+
+void TextArea::setBlockExtent()
+{
+    const KwLength size = getFontSize();
+    KwLength altitude = size * 0.8f;
+    KwLength depth = size * 0.2f;
+    RySettings* settings = getSettings();
+    const Area* parent = getParentArea();
+    if (settings && settings->isNewBaselineMode() && parent) {
+        const FObject* by = getGeneratedBy();
+        const KwNode* parentFO = by ? by->getParentNode() : nullptr;
+        if (!isCSS() && parentFO && parentFO->isFO() && parentFO != parent->getGeneratedBy()) {
+            const FObject* p = static_cast<const FObject*>(parentFO);
+            if (const RynFont::RyFont* font
+                = p->selectFont(RynCommon::RyScript(), RynCommon::RyLang(), 0xFFFF, 0)) {
+                altitude = font->getAltitude(size);
+                depth = font->getDepth(size);
+            }
+        } else {
+            altitude = parent->getTextAltitude();
+            depth = parent->getTextDepth();
+        }
+    } else if (const RynFont::RyFont* font = textRun_.getFont()) {
+        altitude = font->getAltitude(size);
+        depth = font->getDepth(size);
+    }
+    setBPDim(altitude + depth);
+    InlineArea::setBaselineAfter(depth);
+}
+
+void TextArea::makeGlyphAreas()
+{
+    RynFont::RyStringWithGlyphInfo* s = textRun_.getStringWithGlyphInfo();
+    if (s && !s->isFinished())
+        s->finishText();
+    while (KwNode* child = getFirstChild())
+        removeChild(child);
+    AreaTree* tree = getAreaTree();
+    const RynFont::RyFont* font = textRun_.getFont();
+    if (!s || !s->hasGlyphIDInfo() || !tree || !font)
+        return;
+    const float scale = font->getScalingUnit();
+    GlyphArea* previous = nullptr;
+    for (const RynFont::GlyphIDPosition& p : s->getGlyphIDInfo()) {
+        if (!p.hasGlyphInfo())
+            continue;
+        KwPtr<Area> made = tree->createArea(KwName(KN_GlyphArea), nullptr);
+        GlyphArea* glyph = kw_cast<GlyphArea>(made.get());
+        if (!glyph)
+            continue;
+        const int32_t advance = static_cast<int32_t>(static_cast<float>(p.getWidth()) * scale);
+        glyph->setGlyph(p.getCorrespondLength(), p.getGlyphID(), advance,
+                        static_cast<int32_t>(static_cast<float>(p.getMoveX1()) * scale),
+                        static_cast<int32_t>(static_cast<float>(p.getMoveX2()) * scale),
+                        static_cast<int32_t>(static_cast<float>(p.getMoveY()) * scale));
+        if (previous) {
+            previous->setNextContinued(glyph);
+            glyph->setPreviousContinued(previous);
+        }
+        appendChild(glyph);
+        previous = glyph;
+    }
+}
+
+// The text of these objects is made again when later pages are known.
+static bool isLateText(const FObject* by)
+{
+    if (!by)
+        return false;
+    switch (static_cast<int32_t>(by->getFOName().getID())) {
+    case KN_page_number:
+    case KN_page_number_citation:
+    case KN_page_number_citation_last:
+    case KN_kwr_footnote_number:
+    case KN_kwr_footnote_number_citation:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TextArea::resolveScript(const UnicodeString& text)
+{
+    RySettings* settings = getSettings();
+    KwPtr<RynText::RyTextSplitter> splitter = makeKw<RynText::RyTextSplitter>(
+        settings ? settings->getDefaultCJK() : RynCommon::RyLang());
+    splitter->setString(text);
+    if (!splitter->splitText(0)) {
+        setText(text);
+    } else {
+        RynCommon::RyScript script = splitter->getScript();
+        RynCommon::RyLang lang = splitter->getLang();
+        while (script.getCode() == USCRIPT_LATIN && splitter->splitText(0)) {
+            script = splitter->getScript();
+            lang = splitter->getLang();
+        }
+        FObject* by = getGeneratedBy();
+        if (script == getScript() || !by) {
+            setText(text);
+        } else {
+            setTextRun(text, by->selectFont(script, lang, 0xFFFF, 0), by->getFontSize(),
+                       by->getFontSizeAdjust(), script);
+        }
+    }
+    measure(nullptr);
+    makeGlyphAreas();
+    if (Area* line = getContainingLineArea())
+        line->refinish();
+}
+
+void TextArea::copyFieldsTo(Area* copy) const
+{
+    InlineArea::copyFieldsTo(copy);
+    if (TextArea* c = kw_cast<TextArea>(copy)) {
+        c->textFlags_ = textFlags_;
+        c->fontVariants_ = fontVariants_;
+        c->textRun_.clone(textRun_);
+        c->cjkJustify_ = cjkJustify_;
+        c->fontSizeOrg_ = fontSizeOrg_;
+        c->sourceOffset_ = sourceOffset_;
+        c->loadedOrientation_ = loadedOrientation_;
+        if (isLateText(getGeneratedBy())) {
+            if (FContext* ctx = getFContext())
+                ctx->addUnresolvedArea(c);
+        }
+    }
+}
+
+// --- Glyph areas --------------------------------------------------------------------
+
+void GlyphArea::setGlyph(int32_t charCount, int32_t glyphId, int32_t advance, int32_t moveX1,
+                         int32_t moveX2, int32_t moveY)
+{
+    charCount_ = charCount;
+    glyphId_ = glyphId;
+    advance_ = advance;
+    moveX1_ = moveX1;
+    moveX2_ = moveX2;
+    moveY_ = moveY;
+}
+
+void GlyphArea::copyFieldsTo(Area* copy) const
+{
+    Area::copyFieldsTo(copy);
+    if (GlyphArea* c = kw_cast<GlyphArea>(copy))
+        c->setGlyph(charCount_, glyphId_, advance_, moveX1_, moveX2_, moveY_);
+}
+
+} // namespace RynEngine

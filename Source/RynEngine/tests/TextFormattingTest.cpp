@@ -1,0 +1,212 @@
+// Text formatting: runs, fonts, missing and fallen-back glyphs, small
+// capitals, hard breaks, and text that is outside input.
+#include "TextTestSupport.h"
+
+#include <FreeTypeOracle.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using namespace TextTest;
+
+namespace {
+
+std::string scriptsOf(const std::vector<TextArea*>& areas)
+{
+    std::string s;
+    for (TextArea* t : areas)
+        s += (s.empty() ? "" : " ") + utf8(t->getScript().toString());
+    return s;
+}
+
+std::vector<std::string> textsOf(const std::vector<TextArea*>& areas)
+{
+    std::vector<std::string> out;
+    for (TextArea* t : areas)
+        out.push_back(utf8(t->getText()));
+    return out;
+}
+
+// "code message" of each message.
+std::vector<std::string> lines(const std::vector<KwError>& errors)
+{
+    std::vector<std::string> out;
+    for (const KwError& e : errors) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04X ", unsigned(e.getErrorCode()));
+        out.push_back(code + utf8(e.getRawMessage()));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(TextFormatting, OneAreaPerRunOfScript)
+{
+    Context c(blockDocument("", "x"));
+    c.fonts()->setMissingGlyphLevel(0);
+    const UnicodeString text(u"Latin text \u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC \u6F22\u5B57");
+    EXPECT_EQ(c.ctx->formatText(text, c.text()), 3);
+    const std::vector<TextArea*> areas = c.textAreas();
+    ASSERT_EQ(areas.size(), 3u);
+    EXPECT_EQ(scriptsOf(areas).substr(0, 10), "Latn Grek ");
+    EXPECT_TRUE(areas[2]->getScript().isCJK());
+    UnicodeString joined;
+    for (TextArea* t : areas) {
+        joined += t->getText();
+        EXPECT_EQ(t->getParentArea(), c.line.get());
+        EXPECT_GT(t->getBPDim().getValue(), 0.0f);
+    }
+    EXPECT_EQ(joined, text);
+    // Consecutive runs of one text are one chain of continuations; the
+    // source offsets point into the text.
+    EXPECT_EQ(areas[0]->getNextContinued(), areas[1]);
+    EXPECT_EQ(areas[2]->getPreviousContinued(), areas[1]);
+    EXPECT_EQ(areas[1]->getSourceOffset(), text.indexOf(areas[1]->getText()));
+    EXPECT_EQ(c.ctx->getLastTextArea(), areas[2]);
+    // The Latin run is measured in its font.
+    EXPECT_GT(areas[0]->getIPDim().getValue(), 0.0f);
+    EXPECT_EQ(areas[0]->getFont(false)->getFaceName(), UnicodeString(u"DejaVu Sans"));
+}
+
+TEST(TextFormatting, MissingGlyphsReportedOncePerFontByLevel)
+{
+    struct Case {
+        int level;
+        const char16_t* text;
+        std::vector<std::string> expected;
+    } cases[] = {
+        { 1, u"\u4E00x\u4E00",
+          { "0x5B82 Missing glyph U+4E00 (\u4E00) in 'DejaVu Sans'." } },
+        { 2, u"\u4E01\u4E02 \u4E01",
+          { "0x5A02 Missing glyph U+4E01 (\u4E01) in 'DejaVu Sans'.",
+            "0x5A02 Missing glyph U+4E02 (\u4E02) in 'DejaVu Sans'." } },
+        { 0, u"\u4E03", {} },
+    };
+    for (const Case& k : cases) {
+        Context c(blockDocument("", "x"));
+        c.fonts()->setMissingGlyphLevel(k.level);
+        c.fonts()->setAutoFallbackFont(false);
+        c.messages();
+        c.ctx->formatText(UnicodeString(k.text), c.text());
+        // A second text with the same characters reports nothing new.
+        c.ctx->formatText(UnicodeString(k.text), c.text());
+        std::vector<std::string> got = lines(c.messages());
+        std::vector<std::string> expected;
+        for (const std::string& e : k.expected)
+            expected.push_back(e);
+        EXPECT_EQ(got, expected) << "level " << k.level;
+        // The characters still make areas.
+        EXPECT_FALSE(c.textAreas().empty());
+    }
+}
+
+// A fallen-back glyph is reported with the fallback font's name, once per
+// font and character, at the fallback-glyph level.
+TEST(TextFormatting, FallbackGlyphReports)
+{
+    for (int level : { 0, 1, 2 }) {
+        Context c(blockDocument("", "x"));
+        c.fonts()->setFallbackGlyphLevel(level);
+        c.messages();
+        RynFont::RyFont* font = c.font("DejaVu Serif");
+        const int32_t code = 0x2200 + level;
+        reportGlyph(font, code, c.text(), true);
+        reportGlyph(font, code, c.text(), true);
+        std::vector<std::string> got = lines(c.messages());
+        if (level == 0) {
+            EXPECT_TRUE(got.empty());
+            continue;
+        }
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "%s Fallbacked glyph U+%04X (", level == 1 ? "0x5B83" : "0x5A03",
+                      unsigned(code));
+        ASSERT_EQ(got.size(), 1u) << level;
+        EXPECT_EQ(got[0].substr(0, strlen(expected)), expected);
+        EXPECT_EQ(got[0].substr(got[0].size() - 20), ") to 'DejaVu Serif'.");
+    }
+}
+
+TEST(TextFormatting, SmallCapitalsAreSynthesisedAtSevenTenths)
+{
+    Context c(blockDocument("font-variant='small-caps'", "x"));
+    c.ctx->formatText(UnicodeString(u"Word"), c.text());
+    const std::vector<TextArea*> areas = c.textAreas();
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ(textsOf(areas), (std::vector<std::string> { "W", "ORD" }));
+    EXPECT_FLOAT_EQ(areas[0]->getFontSize().getValue(), 10.0f);
+    EXPECT_FLOAT_EQ(areas[1]->getFontSize().getValue(), 7.0f);
+    EXPECT_FLOAT_EQ(areas[1]->getFontSizeOrg().getValue(), 7.0f);
+
+    Context all(blockDocument("font-variant='all-small-caps'", "x"));
+    all.ctx->formatText(UnicodeString(u"Word"), all.text());
+    const std::vector<TextArea*> allAreas = all.textAreas();
+    ASSERT_EQ(allAreas.size(), 2u);
+    EXPECT_FLOAT_EQ(allAreas[0]->getFontSize().getValue(), 7.0f);
+    EXPECT_FLOAT_EQ(allAreas[1]->getFontSize().getValue(), 7.0f);
+}
+
+TEST(TextFormatting, LeadingSpaceAfterHardBreak)
+{
+    struct Case {
+        const char* treatment;
+        std::vector<std::string> texts;
+    } cases[] = {
+        { "ignore-if-surrounding-linefeed", { "a", "\n", "b" } },
+        { "preserve", { "a", "\n", " b" } },
+    };
+    for (const Case& k : cases) {
+        Context c(blockDocument(std::string("white-space-treatment='") + k.treatment + "'", "x"));
+        c.block->refineProperties();
+        c.ctx->formatText(UnicodeString(u"a\u2028 b"), c.text());
+        EXPECT_EQ(textsOf(c.textAreas()), k.texts) << k.treatment;
+    }
+    // A text that is only that space after a break makes no area.
+    Context c(blockDocument("", "x"));
+    c.ctx->formatText(UnicodeString(u"a\u2029"), c.text());
+    EXPECT_EQ(c.ctx->formatText(UnicodeString(u" "), c.text()), 0);
+    EXPECT_EQ(textsOf(c.textAreas()), (std::vector<std::string> { "a", "\n" }));
+}
+
+TEST(TextFormatting, NothingOutsideAFlow)
+{
+    Context c(blockDocument("", "x"));
+    EXPECT_EQ(c.ctx->formatText(UnicodeString(), c.text()), 0);
+    c.ctx->setCurrentArea(c.root.get());
+    EXPECT_EQ(c.ctx->formatText(UnicodeString(u"text"), c.text()), 0);
+    EXPECT_TRUE(c.textAreas().empty());
+}
+
+// Text is outside input: nothing in it may crash layout.
+TEST(TextFormatting, OutsideInputGivesAreas)
+{
+    UnicodeString unpaired;
+    unpaired.append(char16_t(0xD800)).append(u'a').append(char16_t(0xDC00)).append(u"b");
+    UnicodeString controls(u"a\u0001\u0007\u001B\u200D\u200C\uFEFF\uFFFE\uFFFFb");
+    UnicodeString nul(u"a");
+    nul.append(char16_t(0)).append(u"b");
+    UnicodeString longRun;
+    for (int i = 0; i < 20000; ++i)
+        longRun.append(static_cast<char16_t>(u'a' + i % 26));
+    UnicodeString mixed;
+    for (int i = 0; i < 3000; ++i)
+        mixed.append(static_cast<UChar32>(i % 3 == 0 ? 0x4E00 + i : i % 3 == 1 ? 0x3B1 : 0x1F600));
+    const UnicodeString texts[] = { unpaired, controls, nul, longRun, mixed,
+                                    UnicodeString(u"\u2028\u2028\u2028"),
+                                    UnicodeString(u"\u0301\u0308"), UnicodeString(u"\U0010FFFF") };
+    for (const UnicodeString& text : texts) {
+        Context c(blockDocument("", "x"));
+        c.fonts()->setMissingGlyphLevel(1);
+        const int32_t made = c.ctx->formatText(text, c.text());
+        EXPECT_GE(made, 1);
+        int32_t covered = 0;
+        for (TextArea* t : c.textAreas()) {
+            covered += t->getText().length();
+            EXPECT_FALSE(t->getIPDim().isAuto());
+            t->makeGlyphAreas();
+        }
+        EXPECT_GT(covered, 0);
+    }
+}
