@@ -4,7 +4,10 @@
 
 #include <RynGdiCtl/RenderPRN.h>
 
+#include "Utf8.h"
+
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -106,12 +109,9 @@ bool OylCmdContext::run()
 
 void OylCmdContext::printVersion()
 {
-    std::string version;
-    std::string notice;
-    RynInterface::RynIfObject::getVersionString().toUTF8String(version);
-    RynInterface::RynIfObject::getCopyrightString().toUTF8String(notice);
-    std::ostream& out = messageMode == 1 ? std::cout : std::cerr;
-    out << "OylCmd : " << version << '\n' << "OylCmd : " << notice << '\n';
+    std::ostream& out = messageStream();
+    out << "OylCmd : " << utf8(RynInterface::RynIfObject::getVersionString()) << '\n'
+        << "OylCmd : " << utf8(RynInterface::RynIfObject::getCopyrightString()) << '\n';
     out.flush();
 }
 
@@ -125,15 +125,10 @@ void OylCmdContext::printPrinterInformation()
         int32_t last = 0;
         int32_t copies = 1;
         bool collate = false;
-        void* device = RynGdiCtl::RenderPRN::getPrinterDevice(name, nullptr, first, last, copies, &collate,
-            true, nullptr);
-        if (device) {
+        if (void* device = RynGdiCtl::RenderPRN::getPrinterDevice(
+                name, nullptr, first, last, copies, &collate, true, nullptr)) {
             std::free(device);
-            messageStream() << "Device Name: \"" << [&] {
-                std::string s;
-                name.toUTF8String(s);
-                return s;
-            }() << "\"\n";
+            messageStream() << "Device Name: \"" << utf8(name) << "\"\n";
         }
     } catch (const KwError& error) {
         printError(messageMode, false, error);
