@@ -10,6 +10,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 
+#include <RynEngine/BlockLayout/ColumnAreas.h>
 #include "BlockLayout/BlockLayoutStubs.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>

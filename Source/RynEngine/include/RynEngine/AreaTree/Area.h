@@ -540,6 +540,11 @@ public:
     KwValue getColorProfile(KwName name) const;
     int32_t getColorProfileNames(KwName* names) const;
 
+    // How far floats placed in the flow's intrusion rectangles reach into
+    // the after edge of this flow (or table cell) at the area (anywhere with
+    // null); with allColumns the following columns' share is added.
+    KwLength getAfterFloatIntrusion(const Area* area, bool allColumns) const;
+
     // --- Splitting ----------------------------------------------------------
     // Cuts this area before the descendant cut (moving cut and what follows
     // it into new continuations up to this area); answers this area's

@@ -300,6 +300,36 @@ class RYNENGINE_API FlowReferenceArea : public AbsoluteReferenceArea {
     static int32_t getMaxLineRun(Area* area);
     static bool isFootnoteCallKind(const Area* area);
 
+    // --- Breaking ---------------------------------------------------------
+    // The area before which this flow must break (the first area of what
+    // moves on), or null when no break is needed or none may be made now.
+    // breakKind receives the forced break that separates the parts ("auto"
+    // when none). nextFO is the object laid out next here (its break-before
+    // counts); keepLimit is the strongest keep a break may violate.
+    Area* findBreakPosition(FObject* nextFO, KwName& breakKind, bool checkAll, bool withFloats,
+                            bool balancing, bool noEarlyExit, int32_t keepLimit);
+    // Breaks the flow where the search says and answers the continuation
+    // that holds what moves on (it follows this area in its chain), or null
+    // when nothing has to move now.
+    KwPtr<Area> findBreakArea(FObject* nextFO, bool checkAll, bool withFloats, bool balancing,
+                              bool noEarlyExit, int32_t keepLimit);
+    // A new, empty continuation without a search.
+    KwPtr<Area> splitAtEnd();
+    // Repairs the stacking of the part that stays after its tail moved.
+    void refinishAfterSplit();
+    // Restacks a fresh continuation from its start; true when an indent of
+    // a child changed through side floats.
+    bool restackContinuation();
+    // Where the stacked content ends, with the reach of relative floats
+    // (unless noOverhang) and of floats into the after edge.
+    RyLengthRange measureContentAmount(bool layOutFloats, bool noOverhang) const;
+    // How far relative floats anchored before the area (all when null)
+    // reach beyond the content.
+    KwLength getSideFloatOverhang(const Area* area, bool layOutFloats) const;
+    // The citation of the first footnote that must stay with it in the
+    // footnote area after this flow's column (or region); not owned.
+    Area* findKeptFootnoteCitation() const;
+
 protected:
     void copyFieldsTo(Area* copy) const override;
 
@@ -501,6 +531,9 @@ private:
 // The holder of a run of columns and span areas.
 class RYNENGINE_API MultiColumnReferenceArea : public AbsoluteReferenceArea {
     RY_AREA(MultiColumnReferenceArea, AbsoluteReferenceArea)
+    // Gives the columns of an auto-height container a common height and
+    // draws the column rules, then finishes as a reference area.
+    void finish() override;
     int32_t getColumnNumber() const override { return 0; }
     // The column-count trait.
     int32_t getColumnCount() const override;
