@@ -73,7 +73,8 @@ TEST(BlockAreaTest, SpacesAndExtentComeFromTheObject)
     BeganBlock b("space-before='6pt' space-after='4pt' block-progression-dimension='30pt' "
                  "start-indent='5pt'",
                  300);
-    EXPECT_FLOAT_EQ(normal(b.block.get())->getSpaceBefore().getLength().getValue(), 6);
+    // As read from the object (the space is discarded at the flow's start).
+    EXPECT_FLOAT_EQ(normal(b.block.get())->getSpaceBefore().getStoredRange().getLength().getValue(), 6);
     EXPECT_FLOAT_EQ(normal(b.block.get())->getSpaceAfter().getLength().getValue(), 4);
     EXPECT_FLOAT_EQ(b.block->getBPDim().getValue(), 30);
     EXPECT_TRUE(b.block->getFlag(AreaFlag::BPDIM_SPECIFIED));

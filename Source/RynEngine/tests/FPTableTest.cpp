@@ -99,7 +99,8 @@ TEST(FPTableTest, KindPredicatesAgreeWithTheKindTable)
 // The counts of the table. All rows that the vocabulary names are built;
 // the extension rows it leaves unnamed are not invented, so the table has
 // 107 rows of kind 3 fewer than the 737 rows (263 of kind 3) of the full
-// vocabulary.
+// vocabulary. Four rows of our own follow: three of page sequences and the
+// repeat of a broken cell's content.
 TEST(FPTableTest, Counts)
 {
     std::map<int32_t, int32_t> kinds;
@@ -113,7 +114,7 @@ TEST(FPTableTest, Counts)
         traitsFlagged += n.isNonPropertyBasedTrait();
         extCss += n.getKind() == 2 && n.isExtProperty();
     }
-    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 3);
+    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 4);
     EXPECT_EQ(kinds[3], 263 - 107);
     EXPECT_EQ(kinds[5], 0);
     EXPECT_EQ(kinds[7], 2);

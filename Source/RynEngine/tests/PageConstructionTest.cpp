@@ -111,7 +111,8 @@ TEST(PageConstructionTest, PerpendicularReferenceOrientationSwapsThePageReferenc
 TEST(PageConstructionTest, SequencesNumberTheirPages)
 {
     PaginationDoc doc("<fo:layout-master-set>" + letterMaster("p", "", "<fo:region-body/>")
-        + "</fo:layout-master-set>" + sequence("p") + sequence("p", "initial-page-number='auto-odd'")
+        + "</fo:layout-master-set>" + sequence("p", "force-page-count='no-force'")
+        + sequence("p", "initial-page-number='auto-odd'")
         + sequence("p", "initial-page-number='10'"));
     auto pages = runToEnd(doc);
     ASSERT_EQ(pages.size(), 3u);

@@ -156,6 +156,37 @@ TEST_F(SpaceResolutionTest, SpacesAtTheStartOfAPage)
     }
 }
 
+// The first blocks of a flow: their conditional spaces go, a retained one
+// stays; the second block follows the first's extent and its space-after.
+TEST_F(SpaceResolutionTest, StackingIntoAnEmptyFlow)
+{
+    struct Case {
+        const char* what;
+        KwNameEnum conditionality;
+        float first, second;
+    };
+    const Case cases[] = {
+        {"discard", KN_discard, 0, 20},
+        {"retain", KN_retain, 4, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KwPtr<Area> flow = tree->createArea(KwName(KN_NormalFlowReferenceArea), nullptr);
+        Area* a = add(flow.get(), KN_BlockArea, "a");
+        Area* b = add(flow.get(), KN_BlockArea, "b");
+        for (Area* x : {a, b}) {
+            setBPFixed(x, 10);
+            setSpace(x, true, 4, 0, c.conditionality);
+            setSpace(x, false, 10, 0, c.conditionality);
+        }
+        stack(a);
+        EXPECT_FLOAT_EQ(position(a), c.first);
+        close(a);
+        stack(b);
+        EXPECT_FLOAT_EQ(position(b), c.second);
+    }
+}
+
 TEST_F(SpaceResolutionTest, ParentPaddingSeparatesTheSpaces)
 {
     Area* z = add(root.get(), KN_BlockArea, "z");

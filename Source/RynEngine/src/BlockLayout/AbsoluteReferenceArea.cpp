@@ -399,11 +399,10 @@ bool AbsoluteReferenceArea::processPendingFloats(bool all)
     return false;
 }
 
-KwLength AbsoluteReferenceArea::getColumnUnitLength(RySide side, float value) const
+KwLength AbsoluteReferenceArea::getColumnUnitLength(float value, RySide side, KwLength origin) const
 {
-    (void)side;
-    (void)value;
-    return KwLength(0);
+    (void)origin;
+    return resolveReferenceLength(side, KwValue(value, KW_UNIT_NONE));
 }
 
 } // namespace RynEngine

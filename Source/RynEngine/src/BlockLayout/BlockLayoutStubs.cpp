@@ -2,19 +2,6 @@
 
 namespace RynEngine {
 
-int32_t reflowFlowReferenceArea(Area* column, int32_t endOfSequence, bool balance,
-                                int32_t complete, int32_t nextNode, int32_t flags, int32_t limit)
-{
-    (void)column;
-    (void)endOfSequence;
-    (void)balance;
-    (void)complete;
-    (void)nextNode;
-    (void)flags;
-    (void)limit;
-    return 1;
-}
-
 KwLength getAvailableBPDimForLines(const FlowReferenceArea* flow)
 {
     // Without side floats the whole block-progression extent is free.

@@ -11,13 +11,6 @@
 
 namespace RynEngine {
 
-// Lays the content of a column's flow out again, breaking what does not
-// fit into following columns and pages; the number of columns the content
-// takes (1: it fits).
-int32_t reflowFlowReferenceArea(Area* column, int32_t endOfSequence, bool balance,
-                                int32_t complete, int32_t nextNode, int32_t flags,
-                                int32_t limit = INT_MAX);
-
 // The block-progression room of a flow for its lines.
 KwLength getAvailableBPDimForLines(const FlowReferenceArea* flow);
 

@@ -95,66 +95,32 @@ NormalAreaWalker NormalAreaWalker::at(Area* a, Stop s, bool inl)
     return w;
 }
 
-NormalAreaWalker& NormalAreaWalker::next()
+NormalAreaWalker& NormalAreaWalker::step(bool forward)
 {
     if (!area) {
         stop = StopEnd;
         return *this;
     }
-    if (stop == StopBefore) {
+    // From the edge at which a unit is entered, onto the unit; from a unit,
+    // onto its other edge.
+    if (stop == (forward ? StopBefore : StopAfter)) {
         const int8_t unit = unitStopOf(area, inlineMode);
         if (unit != StopEnd) {
             stop = unit;
             return *this;
         }
     } else if (stop >= StopLine) {
-        stop = StopAfter;
+        stop = forward ? StopAfter : StopBefore;
         return *this;
     }
     const Area* container = nullptr;
-    KwTreeIterator it(nullptr, area, stop != StopBefore);
-    while (KwNode* n = it.nextNode()) {
+    KwTreeIterator it(nullptr, area, forward ? stop != StopBefore : stop == StopAfter);
+    while (KwNode* n = forward ? it.nextNode() : it.previousNode()) {
         const bool exit = it.atPostVisit();
         if (!isCandidate(n, area, container)) {
-            if (!exit)
-                it.setCurrentNode(n, true);
-            continue;
-        }
-        Area* a = static_cast<Area*>(n);
-        if (!a->isNormalArea() || (inlineMode && a->isLineArea()))
-            break;
-        area = a;
-        stop = exit ? StopAfter : StopBefore;
-        return *this;
-    }
-    area = nullptr;
-    stop = StopEnd;
-    return *this;
-}
-
-NormalAreaWalker& NormalAreaWalker::previous()
-{
-    if (!area) {
-        stop = StopEnd;
-        return *this;
-    }
-    if (stop == StopAfter) {
-        const int8_t unit = unitStopOf(area, inlineMode);
-        if (unit != StopEnd) {
-            stop = unit;
-            return *this;
-        }
-    } else if (stop >= StopLine) {
-        stop = StopBefore;
-        return *this;
-    }
-    const Area* container = nullptr;
-    KwTreeIterator it(nullptr, area, stop == StopAfter);
-    while (KwNode* n = it.previousNode()) {
-        const bool exit = it.atPostVisit();
-        if (!isCandidate(n, area, container)) {
-            if (exit)
-                it.setCurrentNode(n, false);
+            // Met on the way in: its whole subtree is passed over.
+            if (exit != forward)
+                it.setCurrentNode(n, forward);
             continue;
         }
         Area* a = static_cast<Area*>(n);
@@ -326,40 +292,48 @@ RySpace* NormalAreaWalker::getStopSpace() const
 
 // --- Restacking -----------------------------------------------------------
 
+RyLengthRange stacking::restack(NormalAreaWalker w, const NormalAreaWalker* until,
+                                RyLengthRange acc, Area* container)
+{
+    for (; w.area && !(until && w == *until); w.next()) {
+        Area* a = w.area;
+        if (w.stop == NormalAreaWalker::StopAfter) {
+            if (isExtentSpecified(a, w.inlineMode)) {
+                acc = positionOf(a);
+                acc += extentOf(a, w.inlineMode);
+            } else {
+                RyLengthRange extent = acc;
+                extent -= positionOf(a);
+                setExtent(a, w.inlineMode, extent);
+            }
+        }
+        acc += w.getSpaceRange();
+        if (w.stop == NormalAreaWalker::StopBefore) {
+            // Only an offset that really moved makes the area lay itself out
+            // again; a NaN never equals anything, so it counts as moved.
+            const float was = positionOf(a).getLength().getValue();
+            const float now = acc.getLength().getValue();
+            if (!(was == now)) {
+                setPosition(a, acc);
+                a->refinish();
+            } else if (a->isText()) {
+                setPosition(a, acc);
+            }
+        }
+        if (!until)
+            setStackingEnd(container, acc);
+    }
+    return acc;
+}
+
 void NormalAreaWalker::restackFollowing() const
 {
     if (!area)
         return;
     Area* container = getContainer();
-    RyLengthRange acc = getStartOffsetRange();
-    stacking::setStackingEnd(container, acc);
-    for (NormalAreaWalker w = *this; w.area; w.next()) {
-        Area* a = w.area;
-        if (w.stop == StopAfter) {
-            if (stacking::isExtentSpecified(a, inlineMode)) {
-                acc = stacking::positionOf(a);
-                acc += stacking::extentOf(a, inlineMode);
-            } else {
-                RyLengthRange extent = acc;
-                extent -= stacking::positionOf(a);
-                stacking::setExtent(a, inlineMode, extent);
-            }
-        }
-        acc += w.getSpaceRange();
-        if (w.stop == StopBefore) {
-            // Only an offset that really moved makes the area lay itself out
-            // again; a NaN never equals anything, so it counts as moved.
-            const float was = stacking::positionOf(a).getLength().getValue();
-            const float now = acc.getLength().getValue();
-            if (!(was == now)) {
-                stacking::setPosition(a, acc);
-                a->refinish();
-            } else if (a->isText()) {
-                stacking::setPosition(a, acc);
-            }
-        }
-        stacking::setStackingEnd(container, acc);
-    }
+    const RyLengthRange start = getStartOffsetRange();
+    stacking::setStackingEnd(container, start);
+    stacking::restack(*this, nullptr, start, container);
 }
 
 void NormalAreaWalker::shiftChildren(KwLength delta) const

@@ -78,27 +78,7 @@ void reposition(const Walker& first, const Walker& last)
     const Walker before = first.peekPrevious();
     RyLengthRange acc = before.atEnd() ? RyLengthRange(KwLength(0)) : before.getOffsetRange();
     Area* container = last.getContainer();
-    for (Walker w = first; w.area && w != last; w.next()) {
-        Area* a = w.area;
-        if (w.stop == Walker::StopAfter) {
-            if (stacking::isExtentSpecified(a, w.inlineMode)) {
-                acc = stacking::positionOf(a);
-                acc += stacking::extentOf(a, w.inlineMode);
-            } else {
-                RyLengthRange extent = acc;
-                extent -= stacking::positionOf(a);
-                stacking::setExtent(a, w.inlineMode, extent);
-            }
-        }
-        acc += w.getSpaceRange();
-        if (w.stop == Walker::StopBefore) {
-            const float was = stacking::positionOf(a).getLength().getValue();
-            if (!(was == acc.getLength().getValue())) {
-                stacking::setPosition(a, acc);
-                a->refinish();
-            }
-        }
-    }
+    acc = stacking::restack(first, &last, acc, container);
     // An after edge begins past its area's extent.
     if (last.stop == Walker::StopAfter && !stacking::extentOf(last.area, last.inlineMode).isAuto()) {
         acc = stacking::positionOf(last.area);
@@ -122,30 +102,35 @@ bool NormalAreaWalker::isSpaceBarrier() const
     return hasBorderOrPaddingAtStop();
 }
 
-bool NormalAreaWalker::isBeforeEdgeInSpecialArea() const
+namespace {
+
+// Walking over the edges of the same kind outward from w: whether one
+// belongs to a list item (or its label or body) before a barrier.
+bool edgeInSpecialArea(const Walker& w, Walker::Stop kind)
 {
-    if (!area || stop != StopBefore || area->isLineArea() || area->isText())
+    if (!w.area || w.stop != kind || w.area->isLineArea() || w.area->isText())
         return false;
-    for (Walker p = peekPrevious(); p.area && p.stop == StopBefore; p.previous()) {
-        if (p.area->isSpecialNonReferenceNormalArea())
+    const bool forward = kind == Walker::StopAfter;
+    for (Walker e = forward ? w.peekNext() : w.peekPrevious(); e.area && e.stop == kind;
+         forward ? e.next() : e.previous()) {
+        if (e.area->isSpecialNonReferenceNormalArea())
             return true;
-        if (p.isSpaceBarrier())
+        if (e.isSpaceBarrier())
             return false;
     }
     return false;
 }
 
+} // namespace
+
+bool NormalAreaWalker::isBeforeEdgeInSpecialArea() const
+{
+    return edgeInSpecialArea(*this, StopBefore);
+}
+
 bool NormalAreaWalker::isAfterEdgeInSpecialArea() const
 {
-    if (!area || stop != StopAfter || area->isLineArea() || area->isText())
-        return false;
-    for (Walker n = peekNext(); n.area && n.stop == StopAfter; n.next()) {
-        if (n.area->isSpecialNonReferenceNormalArea())
-            return true;
-        if (n.isSpaceBarrier())
-            return false;
-    }
-    return false;
+    return edgeInSpecialArea(*this, StopAfter);
 }
 
 bool NormalAreaWalker::isSpaceDiscardable() const
@@ -278,7 +263,8 @@ void NormalAreaWalker::resolveBlockProgressionSpaces(bool fromContainerEnd) cons
     // The run: the edges back from w with nothing between them, up to
     // content, the start of the container or a barrier. A barrier's after
     // edge belongs to the run (its space lies outside its border), a
-    // barrier's before edge does not (its border lies between).
+    // barrier's before edge does not (its border lies between); nor does
+    // the before edge of an area whose after edge came first.
     Run run;
     {
         std::array<Walker, kMaxRun> back;
@@ -293,7 +279,10 @@ void NormalAreaWalker::resolveBlockProgressionSpaces(bool fromContainerEnd) cons
             const Walker p = cur.peekPrevious();
             if (!p.isEdge())
                 break;
-            if (p.stop == StopBefore && p.isSpaceBarrier())
+            // A before edge joins only from its first child's before edge:
+            // reached from its own after edge, the area's content lies
+            // between.
+            if (p.stop == StopBefore && (cur.stop != StopBefore || p.isSpaceBarrier()))
                 break;
             if (n == kMaxRun)
                 break;
@@ -313,10 +302,7 @@ void NormalAreaWalker::resolveBlockProgressionSpaces(bool fromContainerEnd) cons
             const Walker& e = run.edges[i];
             if (!e.isSpaceDiscardable() && !e.isBeforeEdgeInSpecialArea())
                 break;
-            // A block that stands alone at the start keeps its space until
-            // more of the run is known.
-            if (!(run.size == 1 && e == w))
-                e.getStopSpace()->setSuppressed(true);
+            e.getStopSpace()->setSuppressed(true);
             run.settled[i] = true;
         }
         if (i == run.size) {

@@ -4,6 +4,7 @@
 // stacking fields of normal areas and of their containers.
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 namespace RynEngine::stacking {
 
@@ -53,5 +54,13 @@ inline void setStackingEnd(Area* container, const RyLengthRange& end)
     else if (auto* line = kw_cast<LineArea>(container))
         line->setContentAmount(end);
 }
+
+// Stacks the stops from w up to until (not included; to the end without
+// one) from the offset acc: positions at before edges (areas that moved are
+// refinished), extents of content-sized areas at after edges. Without until
+// the container's stacking end follows every stop. Answers the offset
+// reached.
+RyLengthRange restack(NormalAreaWalker w, const NormalAreaWalker* until, RyLengthRange acc,
+                      Area* container);
 
 } // namespace RynEngine::stacking

@@ -9,6 +9,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 
+#include <RynEngine/BlockLayout/ColumnAreas.h>
 #include "BlockLayout/BlockLayoutStubs.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include "Pagination/MultiColumnManager.h"
@@ -247,7 +248,7 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
 
     const bool balance
         = nameOf(getComputedProperty(FPName(KN_column_fill))) == KwName(KN_balance);
-    reflowFlowReferenceArea(column, 1, balance, 0, 0, 0);
+    reflowFlowReferenceArea(column, true, balance, false, nullptr, false, INT_MAX);
 
     const KwLength gap = columnGap(this, multi);
     const KwLength width = column->getIPDimRange().getMinimum();

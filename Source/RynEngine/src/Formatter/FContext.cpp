@@ -7,6 +7,7 @@
 #include <RynEngine/Formatter/EngineState.h>
 #include <RynEngine/Formatter/Reflower.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
+#include <RynEngine/Pagination/FOPageSequence.h>
 
 #include <RynText/RyBidiManager.h>
 #include <RynText/RyTextSplitter.h>
@@ -281,9 +282,10 @@ bool FContext::breakPage(bool flush, int32_t hint)
         if (kw_cast<NormalFlowReferenceArea>(p))
             inNormalFlow = true;
     }
-    // The page-breaking routine of page-sequence layout makes no break yet.
-    (void)inNormalFlow;
-    return false;
+    auto* sequence = kw_cast<FOPageSequence>(pageSequence_);
+    if (!inNormalFlow || !sequence)
+        return false;
+    return sequence->finishPage(flush, false, flush, getCurrentFONode());
 }
 
 // --- Reflow ------------------------------------------------------------------

@@ -338,6 +338,8 @@ void Formatter::setDoneFormatting(bool renderingError)
 
 bool Formatter::isRenderingError() const
 {
+    // A renderer marks the error from its own thread.
+    KwMutex hold(pageLock_);
     Area* root = areaRootOf(areaTree_.get());
     return root && root->getFlag2(AreaFlag2::RENDERING_ERROR);
 }

@@ -269,15 +269,6 @@ void FOPageSequence::finishFormat()
 
 // --- Pages made elsewhere -------------------------------------------------------------
 
-bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complete, KwNode* next)
-{
-    (void)endOfSequence;
-    (void)finalPass;
-    (void)complete;
-    (void)next;
-    return false;
-}
-
 bool FOPageSequence::hasCarriedNotes(const Area* flowArea) const
 {
     (void)flowArea;

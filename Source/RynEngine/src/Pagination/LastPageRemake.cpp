@@ -77,9 +77,10 @@ BodyCheck checkBody(RegionViewportArea* viewport, const FObject* newMaster)
     result.sizeDiffers = differs(width, reference->getWidth().getValue())
         || differs(height, reference->getHeight().getValue());
     const int32_t columns = newBody->getComputedProperty(FPName(KN_column_count)).getIntegerValue();
-    // A changed body size would need the flow laid out again, which block
-    // layout does not offer yet: it counts like a changed column count.
-    if (main->getColumnCount() != columns || result.sizeDiffers)
+    // A changed size is laid out again in the new body, which only a single
+    // column that does not continue an earlier one allows.
+    if (main->getColumnCount() != columns
+        || (result.sizeDiffers && (columns > 1 || !flowArea->isFirst())))
         result.remakeable = false;
     return result;
 }
@@ -109,6 +110,7 @@ bool FOPageSequence::remakeLastPage()
         return false;
 
     std::vector<RegionViewportArea*> bodies;
+    std::vector<bool> resized;
     for (Area* a = oldReference->getFirstChildArea(); a; a = a->getNextSiblingArea()) {
         auto* viewport = kw_cast<RegionViewportArea>(a);
         if (!viewport || !isBodyWithFlow(viewport))
@@ -117,6 +119,7 @@ bool FOPageSequence::remakeLastPage()
         if (!check.remakeable)
             return false;
         bodies.push_back(viewport);
+        resized.push_back(check.sizeDiffers);
     }
 
     // Take the page back and make it again.
@@ -147,7 +150,8 @@ bool FOPageSequence::remakeLastPage()
 
     // Move the content of each region-body over.
     auto* newReference = childOf<PageReferenceArea>(page);
-    for (RegionViewportArea* oldViewport : bodies) {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        RegionViewportArea* oldViewport = bodies[i];
         RegionViewportArea* target = nullptr;
         for (Area* a = newReference ? newReference->getFirstChildArea() : nullptr; a && !target;
              a = a->getNextSiblingArea()) {
@@ -165,6 +169,17 @@ bool FOPageSequence::remakeLastPage()
         target->appendChild(content);
         content->setIPDim(KwLength::getAuto());
         content->setBPDim(KwLength::getAuto());
+        // Content laid out for another body size is laid out again.
+        auto* main = childOf<MainReferenceArea>(content);
+        auto* column = childOf<ColumnReferenceArea>(main);
+        auto* flowArea = childOf<FlowReferenceArea>(column);
+        if (resized[i] && flowArea && flowArea->getFirstChildArea()) {
+            for (Area* a : { static_cast<Area*>(main), static_cast<Area*>(column), static_cast<Area*>(flowArea) }) {
+                a->setIPDim(KwLength::getAuto());
+                a->setBPDim(KwLength::getAuto());
+            }
+            flowArea->relayoutContent();
+        }
     }
     return true;
 }

@@ -123,7 +123,7 @@ void FOPageSequence::fillOtherRegions()
                         if (Area* parent = kept->getParentArea())
                             parent->removeChild(kept);
                         main->appendChild(kept);
-                        main->balanceColumns();
+                        main->positionColumns();
                         context->setCurrentArea(reference);
                     }
                 }

@@ -82,7 +82,7 @@ bool FOPageSequence::continueInNextRegion(Area* breakArea)
         if (Area* parent = breakArea->getParentArea())
             parent->removeChild(breakArea);
         main->appendChild(breakArea);
-        main->balanceColumns();
+        main->positionColumns();
         context->setCurrentFlowRegion(next);
         Area* flowArea = firstFlowAreaOf(breakArea);
         if (flowArea) {

@@ -13,6 +13,18 @@ namespace RynEngine {
 
 namespace {
 
+// A break area belongs to the flow when the flow made it or, for a column
+// (which its region made), the flow area inside it.
+bool belongsToFlow(const Area* breakArea, const FlowFO* flow)
+{
+    if (breakArea->getGeneratedBy() == flow)
+        return true;
+    for (Area* a = breakArea->getFirstChildArea(); a; a = a->getNextSiblingArea())
+        if (a->isFlowReferenceArea())
+            return a->getGeneratedBy() == flow;
+    return false;
+}
+
 float lengthOf(const FObject* fo, KwNameEnum property)
 {
     const float v = fo->getComputedProperty(FPName(property)).getLengthValue().getValue();
@@ -197,7 +209,7 @@ RegionViewportArea* FOPageSequence::setUpRegion(
         KwPtr<Area> kept(fo->getResumeArea());
         fo->setResumeArea(nullptr);
         appendFrom(kept.get());
-    } else if (breakArea && flow && breakArea->getGeneratedBy() == flow) {
+    } else if (breakArea && flow && belongsToFlow(breakArea, flow)) {
         appendFrom(breakArea);
     } else {
         KwPtr<Area> newColumn = region->createArea(KwName(KN_ColumnReferenceArea), main.get());

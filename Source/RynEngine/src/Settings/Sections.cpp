@@ -6,12 +6,6 @@
 
 namespace RynEngine {
 
-PDFSettings::PDFSettings(RySettings* settings)
-    : settings_(settings)
-{
-}
-PDFSettings::~PDFSettings() = default;
-
 SVGSettings::SVGSettings() = default;
 SVGSettings::~SVGSettings() = default;
 

@@ -443,6 +443,10 @@ public:
     bool isColumnSpanned() const { return getColumnSpan() != 0; }
     bool isFirstColumn() const { return getColumnNumber() == 1; }
     bool isLastColumn() const;
+    // The gap between columns (a visible column rule widens it by its own
+    // width) and the width of one column of the area's inline extent.
+    KwLength getColumnGap() const;
+    KwLength getColumnWidth() const;
     // side is top, bottom, left or right.
     KwLength getCropOffset(KwName side) const;
     KwLength getBleed(KwName side) const;
@@ -532,6 +536,11 @@ public:
     // the empty name.
     KwValue getColorProfile(KwName name) const;
     int32_t getColorProfileNames(KwName* names) const;
+
+    // How far floats placed in the flow's intrusion rectangles reach into
+    // the after edge of this flow (or table cell) at the area (anywhere with
+    // null); with allColumns the following columns' share is added.
+    KwLength getAfterFloatIntrusion(const Area* area, bool allColumns) const;
 
     // --- Splitting ----------------------------------------------------------
     // Cuts this area before the descendant cut (moving cut and what follows

@@ -54,7 +54,9 @@ class RYNENGINE_API AbsoluteReferenceArea : public Area {
     virtual void notifyFloatsChanged() {}
     virtual bool relayoutFloats(int32_t flag);
     virtual bool processPendingFloats(bool all);
-    virtual KwLength getColumnUnitLength(RySide side, float value) const;
+    // A distance of value column units along the side, measured from the
+    // origin: here the reference dimension times the value.
+    virtual KwLength getColumnUnitLength(float value, RySide side, KwLength origin) const;
 
 protected:
     void copyFieldsTo(Area* copy) const override;
@@ -213,6 +215,24 @@ class RYNENGINE_API FlowReferenceArea : public AbsoluteReferenceArea {
     void remakeLineNumberArea(bool force) override;
     KwRectT<KwLength> getFlowRect() const override;
     void notifyAddFloatReferenceArea() override;
+    // The extent of the stacked content.
+    RyLengthRange getContentAmount() const override;
+    // The largest block-progression amount the content may take, less
+    // what absolutely placed floats take at the after edge; never below
+    // 0.001 mm.
+    KwLength getAmountLimit() const override;
+    // Containers size themselves from their stacked content.
+    void finish() override;
+    void refinish() override;
+    // The free rectangles of the flow, seen from the area; cached per
+    // block-progression dimension.
+    RyCompoundRect getFlowIntrusionRect(const Area* area) const override;
+    bool hasAbsoluteFloatArea(const Area* area) const override;
+    // Lays the content out again from its formatting objects in a nested
+    // pass (notes one by one in footnote and before-float areas).
+    void relayoutContent();
+    // The object whose content this flow holds: its generating object.
+    virtual FObject* getSourceObject() const { return getGeneratedBy(); }
 
     // --- Stacking ---------------------------------------------------------
     // Places an area that begins: its before edge is resolved against the
@@ -280,6 +300,39 @@ class RYNENGINE_API FlowReferenceArea : public AbsoluteReferenceArea {
     static int32_t getMaxLineRun(Area* area);
     static bool isFootnoteCallKind(const Area* area);
 
+    // The search's measure of the stacked content, floats not laid out.
+    RyLengthRange getContentAmount() const override { return measureContentAmount(false, false); }
+
+    // --- Breaking ---------------------------------------------------------
+    // The area before which this flow must break (the first area of what
+    // moves on), or null when no break is needed or none may be made now.
+    // breakKind receives the forced break that separates the parts ("auto"
+    // when none). nextFO is the object laid out next here (its break-before
+    // counts); keepLimit is the strongest keep a break may violate.
+    Area* findBreakPosition(FObject* nextFO, KwName& breakKind, bool checkAll, bool withFloats,
+                            bool balancing, bool noEarlyExit, int32_t keepLimit);
+    // Breaks the flow where the search says and answers the continuation
+    // that holds what moves on (it follows this area in its chain), or null
+    // when nothing has to move now.
+    KwPtr<Area> findBreakArea(FObject* nextFO, bool checkAll, bool withFloats, bool balancing,
+                              bool noEarlyExit, int32_t keepLimit);
+    // A new, empty continuation without a search.
+    KwPtr<Area> splitAtEnd();
+    // Repairs the stacking of the part that stays after its tail moved.
+    void refinishAfterSplit();
+    // Restacks a fresh continuation from its start; true when an indent of
+    // a child changed through side floats.
+    bool restackContinuation();
+    // Where the stacked content ends, with the reach of relative floats
+    // (unless noOverhang) and of floats into the after edge.
+    RyLengthRange measureContentAmount(bool layOutFloats, bool noOverhang) const;
+    // How far relative floats anchored before the area (all when null)
+    // reach beyond the content.
+    KwLength getSideFloatOverhang(const Area* area, bool layOutFloats) const;
+    // The citation of the first footnote that must stay with it in the
+    // footnote area after this flow's column (or region); not owned.
+    Area* findKeptFootnoteCitation() const;
+
 protected:
     void copyFieldsTo(Area* copy) const override;
 
@@ -300,6 +353,11 @@ private:
 
 class RYNENGINE_API NormalFlowReferenceArea : public FlowReferenceArea {
     RY_AREA(NormalFlowReferenceArea, FlowReferenceArea)
+    // Revision bars are made again around the flow's own finish steps.
+    void finish() override;
+    void refinish() override;
+    // The flow object that feeds the area.
+    FObject* getSourceObject() const override;
     // From the preceding part of the flow and the break it started with.
     using Area::getPageNumber;
     int32_t getPageNumber() const override;
@@ -309,6 +367,8 @@ class RYNENGINE_API NormalFlowReferenceArea : public FlowReferenceArea {
 class RYNENGINE_API RegionReferenceArea : public FlowReferenceArea {
     RY_AREA(RegionReferenceArea, FlowReferenceArea)
     bool isFlowRootReferenceArea() const override { return true; }
+    // A region other than the body draws its own revision bars.
+    void finish() override;
 };
 
 class RYNENGINE_API PageRegionReferenceArea : public RegionReferenceArea {
@@ -328,11 +388,15 @@ class RYNENGINE_API BeforeFloatReferenceArea : public FlowReferenceArea {
     int32_t getAbsPageNumber() const override;
     // Restacks the floats from the top and takes their extent.
     void refinish() override;
+    void finish() override;
 };
 
 class RYNENGINE_API FootnoteReferenceArea : public FlowReferenceArea {
     RY_AREA(FootnoteReferenceArea, FlowReferenceArea)
     bool isColumnFlowReferenceArea() const override { return false; }
+    void finish() override;
+    // Absolutely placed floats never intrude into footnotes.
+    bool hasAbsoluteFloatArea(const Area* area) const override;
 
 private:
     KwPtr<KwRCObject> map_;
@@ -418,6 +482,8 @@ class RYNENGINE_API FloatReferenceArea : public FlowReferenceArea {
     bool isFlowRootReferenceArea() const override { return true; }
     bool isColumnFlowReferenceArea() const override { return false; }
     virtual bool isRelativeFloat() const = 0;
+    // Absolutely placed floats never intrude into floats.
+    bool hasAbsoluteFloatArea(const Area* area) const override;
 
 protected:
     void copyFieldsTo(Area* copy) const override;
@@ -465,10 +531,24 @@ private:
     UnicodeString source_;
 };
 
+// The holder of a run of columns and span areas.
 class RYNENGINE_API MultiColumnReferenceArea : public AbsoluteReferenceArea {
     RY_AREA(MultiColumnReferenceArea, AbsoluteReferenceArea)
+    // Gives the columns of an auto-height container a common height and
+    // draws the column rules, then finishes as a reference area.
+    void finish() override;
     int32_t getColumnNumber() const override { return 0; }
+    // The column-count trait.
+    int32_t getColumnCount() const override;
     int32_t getColumnSpan() const override { return 0; }
+    // The tallest content amount of all its columns.
+    RyLengthRange getContentAmount() const override;
+    // The length from the origin to the point the value in column units
+    // after it, on the start and end sides.
+    KwLength getColumnUnitLength(float value, RySide side, KwLength origin) const override;
+    // Places the column areas side by side: each numbered column at its
+    // slot of the set, spanning ones across the whole width.
+    void positionColumns();
     // The multi-column manager of a multi-column block container.
     KwRCObject* getMultiColumnManager() const { return manager_.get(); }
     void setMultiColumnManager(KwRCObject* manager) { manager_ = KwPtr<KwRCObject>(manager); }
@@ -479,14 +559,32 @@ private:
 
 class RYNENGINE_API MainReferenceArea : public MultiColumnReferenceArea {
     RY_AREA(MainReferenceArea, MultiColumnReferenceArea)
-    // Lays the columns out again after one was added (column balancing
-    // places nothing yet).
-    void balanceColumns() {}
+    RyLengthRange getContentAmount() const override;
+    // The largest content amount of the columns of the last set (each with
+    // its before position added), of those numbered up to last (all for
+    // -1).
+    RyLengthRange getTallestColumnAmount(int32_t last) const;
 };
 
 class RYNENGINE_API ColumnReferenceArea : public AbsoluteReferenceArea {
     RY_AREA(ColumnReferenceArea, AbsoluteReferenceArea)
+    // 1 plus the run of preceding columns of the same span.
+    int32_t getColumnNumber() const override;
+    int32_t getColumnCount() const override;
     int32_t getColumnSpan() const override { return 0; }
+    RyLengthRange getContentAmount() const override;
+    // A column beyond the set of a page's main area takes the region's
+    // extent while its own is auto.
+    RyLengthRange getBPDimRange() const override;
+    // Columns count as pages where their flows start with page breaks.
+    using Area::getPageNumber;
+    int32_t getPageNumber() const override;
+    int32_t getAbsPageNumber() const override;
+    // Tells the column's flow that floats changed and asks for a restart
+    // where the change narrows it.
+    void notifyFloatsChanged() override;
+    // The previous sibling column (span areas included), or null.
+    ColumnReferenceArea* findPreviousColumn() const;
 };
 
 class RYNENGINE_API SpanReferenceArea : public ColumnReferenceArea {

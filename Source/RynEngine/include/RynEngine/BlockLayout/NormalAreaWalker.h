@@ -67,8 +67,8 @@ public:
     bool isUnit() const { return area && stop >= StopLine; }
 
     // --- Movement (each answers the walker itself) -------------------------
-    NormalAreaWalker& next();
-    NormalAreaWalker& previous();
+    NormalAreaWalker& next() { return step(true); }
+    NormalAreaWalker& previous() { return step(false); }
     // Moves until a unit stop or the end.
     NormalAreaWalker& nextUnit();
     NormalAreaWalker& previousUnit();
@@ -145,6 +145,9 @@ public:
     Area* area = nullptr; // not owned; null at the end
     int8_t stop = StopEnd;
     bool inlineMode = false;
+
+private:
+    NormalAreaWalker& step(bool forward);
 };
 
 // The strength with which the content on both sides of the walker's

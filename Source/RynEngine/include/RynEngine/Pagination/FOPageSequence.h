@@ -71,7 +71,12 @@ public:
     bool hasFloatToCarry(const Area* flowArea) const;
     // Whether moved content must be laid out again (never yet).
     bool needsRelayoutAfterMove(const Area* flowArea) const;
-    // Page finishing (none yet: no break is made).
+    // Settles the page when the loop asks for a break (next: the object
+    // about to be formatted) or the sequence ends: reflows the current
+    // column and places what went on into further columns and pages, makes
+    // the pages that pending breaks and force-page-count demand, and swaps
+    // in a last page's master. True when the content went on into another
+    // column or page.
     bool finishPage(bool endOfSequence, bool finalPass, bool complete, KwNode* next);
     // Notes carried from an earlier column (none yet).
     bool hasCarriedNotes(const Area* flowArea) const;
@@ -113,6 +118,13 @@ private:
     // on the current page; false when that region has no main area here.
     bool continueInNextRegion(Area* breakArea);
     KwName chooseAlternative(FObject* alternatives, FObject* sequenceMaster, bool lastPage);
+    // Takes the last page back: the page counters step back by one and the
+    // page before it becomes the current page.
+    void removeCurrentPage();
+    // Chooses the master of the current page again as a last page (or not)
+    // and makes the page again when the choice changed; unmet is set when
+    // the sequence must end with a blank last page instead.
+    void substituteLastPageMaster(bool endOfSequence, bool& unmet);
 
     KwPtr<FObject> master_;
     bool lastPageDependent_ = false;

@@ -1,0 +1,118 @@
+// Neutral answers for a document without floats and footnotes. Each group
+// is replaced when its layout lands: float placement and side-float
+// intrusion, footnote areas, the break inside block containers, the
+// carry-over of out-of-line content between pages, and laying a flow's
+// content out again.
+#include "BreakServices.h"
+
+#include <KwCommon/KwNameEnum.h>
+
+namespace RynEngine::BreakServices {
+
+int32_t getFloatState(const Area*)
+{
+    return 0;
+}
+
+void setFloatState(Area*, int32_t) {}
+
+KwNode* getFloatAnchor(const Area*)
+{
+    return nullptr;
+}
+
+KwName getFloatPlacementKind(const Area*)
+{
+    return KwName(KN_auto);
+}
+
+bool isFloatTakenOver(const Area*)
+{
+    return false;
+}
+
+bool isFloatHandled(const Area*)
+{
+    return false;
+}
+
+void clearFloatNextPart(Area*) {}
+
+void placeFloatAgain(Area*) {}
+
+bool hasClosedTrailingFloat(const Area* area)
+{
+    // The last float of the first list is closed once it must move on.
+    const auto* ref = kw_cast<const AbsoluteReferenceArea>(area);
+    if (!ref || ref->getPlacedFloats().empty())
+        return false;
+    return getFloatState(ref->getPlacedFloats().back().get()) >= 3;
+}
+
+bool floatsIntrudeAt(const Area*, const Area*)
+{
+    return false;
+}
+
+bool floatsIntrude(const Area*)
+{
+    return false;
+}
+
+bool floatsPendingOrCoverBefore(const Area*)
+{
+    return false;
+}
+
+bool floatsCoverAfter(const Area*)
+{
+    return false;
+}
+
+KwLength beforeEdgeFloatOffset(const Area*)
+{
+    return KwLength(0);
+}
+
+KwLength floatReach(const Area*)
+{
+    return KwLength(0);
+}
+
+void computeSideFloatIntrusion(FlowReferenceArea*, bool) {}
+
+KwName getFootnoteKeepMode(const Area*)
+{
+    return KwName(KN_auto);
+}
+
+Area* getLastContinuation(const Area*)
+{
+    return nullptr;
+}
+
+void relayoutContent(FlowReferenceArea*) {}
+
+KwPtr<Area> breakBlockViewport(BlockViewportArea*, FObject*, bool, bool, bool, bool, int32_t)
+{
+    return KwPtr<Area>();
+}
+
+bool splitAndMove(FlowReferenceArea*, Area*, bool)
+{
+    return false;
+}
+
+bool checkNormalFlow(FlowReferenceArea*)
+{
+    return true;
+}
+
+void fitColumns(FlowReferenceArea*) {}
+
+bool checkFlowFloats(FlowReferenceArea*)
+{
+    return false;
+}
+
+} // namespace RynEngine::BreakServices

@@ -1,0 +1,68 @@
+#pragma once
+
+// What breaking a flow asks of float layout, footnotes, block-container
+// breaking and page sequences. Float placement, side-float intrusion,
+// footnote areas, the break inside block containers and the carry-over of
+// out-of-line content are laid out elsewhere; until they are, these answer
+// as for a document without floats and footnotes (BreakServices.cpp).
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+
+#include <cstdint>
+
+namespace RynEngine {
+
+class FObject;
+
+namespace BreakServices {
+
+// Relative floats: placement state (0 not placed in this flow, 1 above its
+// anchor, 2 centred on the page, 3 or more must move on), anchor node,
+// placement kind and the marks that a restore leaves.
+int32_t getFloatState(const Area* relativeFloat);
+void setFloatState(Area* relativeFloat, int32_t state);
+KwNode* getFloatAnchor(const Area* relativeFloat);
+KwName getFloatPlacementKind(const Area* relativeFloat);
+bool isFloatTakenOver(const Area* relativeFloat);
+bool isFloatHandled(const Area* relativeFloat);
+void clearFloatNextPart(Area* relativeFloat);
+// Places an existing float area again across its flow.
+void placeFloatAgain(Area* relativeFloat);
+
+// Float queries of a reference area.
+bool hasClosedTrailingFloat(const Area* area);
+bool floatsIntrudeAt(const Area* flow, const Area* at);
+bool floatsIntrude(const Area* area);
+bool floatsPendingOrCoverBefore(const Area* area);
+bool floatsCoverAfter(const Area* area);
+KwLength beforeEdgeFloatOffset(const Area* area);
+KwLength floatReach(const Area* area);
+void computeSideFloatIntrusion(FlowReferenceArea* flow, bool decide);
+
+// Footnotes: the keep mode of a footnote area ("auto" or "always") and
+// whether it has a citation.
+KwName getFootnoteKeepMode(const Area* footnoteArea);
+// The last continuation part of a footnote area's citation, or null.
+Area* getLastContinuation(const Area* footnoteArea);
+
+// Lays the content of a flow out again from its formatting objects.
+void relayoutContent(FlowReferenceArea* flow);
+
+// The break inside a block container in break-search mode: the
+// continuation of the viewport, or null when it has no acceptable break
+// (the container then moves whole).
+KwPtr<Area> breakBlockViewport(BlockViewportArea* viewport, FObject* nextFO, bool checkAll,
+                               bool withFloats, bool balancing, bool noEarlyExit,
+                               int32_t keepLimit);
+
+// Page sequences: moving footnotes and before-floats anchored up to the
+// break (true when something was placed), the check of a normal flow, the
+// refit of the columns after a flow, and the float check of a flow.
+bool splitAndMove(FlowReferenceArea* normalFlow, Area* breakArea, bool balancing);
+bool checkNormalFlow(FlowReferenceArea* normalFlow);
+void fitColumns(FlowReferenceArea* normalFlow);
+bool checkFlowFloats(FlowReferenceArea* normalFlow);
+
+} // namespace BreakServices
+
+} // namespace RynEngine

@@ -1,0 +1,424 @@
+// Column, span and main reference areas: column geometry and numbering,
+// placing columns side by side, content amounts of columns, columns that
+// count as pages, and distances in column units.
+#include <RynEngine/BlockLayout/ColumnAreas.h>
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Properties/RyCompoundRect.h>
+
+#include "BlockLayout/FlowAreaFields.h"
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <climits>
+#include <cmath>
+
+namespace RynEngine {
+
+namespace {
+
+// Layout's tolerance: 0.001 mm in points.
+constexpr float kTolerance = 0.001f * 72.0f / 25.4f;
+
+KwLength lengthTrait(const Area* area, KwNameEnum name)
+{
+    const KwValue v = area->getTrait(FPName(name));
+    if (!v.isNumeric())
+        return KwLength(0);
+    const KwLength length(v);
+    return length.isAuto() ? KwLength(0) : length;
+}
+
+RyLengthRange allParts(KwLength length)
+{
+    return RyLengthRange(length, length, length, length);
+}
+
+bool isEvenPage(int32_t n)
+{
+    return n % 2 == 0;
+}
+
+// The next even (odd) number after n.
+int32_t nextOfParity(int32_t n, bool even)
+{
+    const int32_t next = n + 1;
+    return isEvenPage(next) == even ? next : next + 1;
+}
+
+} // namespace
+
+// --- Navigation --------------------------------------------------------------
+
+FlowReferenceArea* getFirstFlowReferenceArea(const Area* area)
+{
+    for (KwNode* n = area ? area->getFirstChild() : nullptr; n; n = n->getNextSibling()) {
+        if (!n->isArea())
+            return nullptr;
+        auto* flow = kw_cast<FlowReferenceArea>(n);
+        if (flow && !kw_cast<FloatReferenceArea>(flow))
+            return flow;
+    }
+    return nullptr;
+}
+
+ColumnReferenceArea* getFirstColumnReferenceArea(const Area* area)
+{
+    for (KwNode* n = area ? area->getFirstChild() : nullptr; n; n = n->getNextSibling()) {
+        if (!n->isArea())
+            return nullptr;
+        if (auto* column = kw_cast<ColumnReferenceArea>(n))
+            return column;
+    }
+    return nullptr;
+}
+
+ColumnReferenceArea* getLastColumnReferenceArea(const Area* area)
+{
+    for (KwNode* n = area ? area->getLastChild() : nullptr; n; n = n->getPreviousSibling()) {
+        if (!n->isArea())
+            return nullptr;
+        if (auto* column = kw_cast<ColumnReferenceArea>(n))
+            return column;
+    }
+    return nullptr;
+}
+
+ColumnReferenceArea* getNextColumnReferenceArea(const Area* column)
+{
+    for (KwNode* n = column ? column->getNextSibling() : nullptr; n; n = n->getNextSibling()) {
+        if (!n->isArea())
+            return nullptr;
+        if (auto* next = kw_cast<ColumnReferenceArea>(n))
+            return next;
+    }
+    return nullptr;
+}
+
+ColumnReferenceArea* ColumnReferenceArea::findPreviousColumn() const
+{
+    for (KwNode* n = getPreviousSibling(); n; n = n->getPreviousSibling()) {
+        if (!n->isArea())
+            return nullptr;
+        if (auto* previous = kw_cast<ColumnReferenceArea>(n))
+            return previous;
+    }
+    return nullptr;
+}
+
+ColumnReferenceArea* findFirstColumnOfLastSet(const Area* multiColumn, const Area* start)
+{
+    auto* column = start ? kw_cast<ColumnReferenceArea>(const_cast<Area*>(start))
+                         : getLastColumnReferenceArea(multiColumn);
+    while (column && column->getColumnNumber() != 1) {
+        ColumnReferenceArea* previous = column->findPreviousColumn();
+        if (!previous)
+            break;
+        column = previous;
+    }
+    return column;
+}
+
+KwName getFirstFlowBreakKind(const Area* area)
+{
+    Area* flow = getFirstFlowReferenceArea(area);
+    return flow ? flowBreakKind(flow) : KwName(KN_auto);
+}
+
+// --- Measures ------------------------------------------------------------------
+
+KwLength Area::getColumnGap() const
+{
+    KwLength gap = lengthTrait(this, KN_column_gap);
+    const KwValue style = getTrait(FPName(KN_column_rule_style));
+    const KwName styleName = style.isName() ? style.getNameValue() : KwName();
+    if (!styleName.isEmpty() && styleName != KN_none) {
+        const KwLength rule = lengthTrait(this, KN_column_rule_width);
+        if (rule.getValue() > 0)
+            gap += rule;
+    }
+    return gap;
+}
+
+KwLength Area::getColumnWidth() const
+{
+    const KwLength ipd = getIPDimRange().getLength();
+    const int32_t n = std::max<int32_t>(getColumnCount(), 1);
+    return (ipd - getColumnGap() * (n - 1)) / n;
+}
+
+int32_t MultiColumnReferenceArea::getColumnCount() const
+{
+    const KwValue count = getTrait(FPName(KN_column_count));
+    return count.isNumeric() ? count.getIntegerValue() : 1;
+}
+
+int32_t ColumnReferenceArea::getColumnNumber() const
+{
+    const int32_t span = getColumnSpan();
+    int32_t number = 1;
+    for (ColumnReferenceArea* c = findPreviousColumn(); c && c->getColumnSpan() == span;
+         c = c->findPreviousColumn())
+        ++number;
+    return number;
+}
+
+int32_t ColumnReferenceArea::getColumnCount() const
+{
+    const Area* parent = getParentArea();
+    return parent ? parent->getColumnCount() : 1;
+}
+
+RyLengthRange ColumnReferenceArea::getBPDimRange() const
+{
+    const RyLengthRange& own = getStoredBPDimRange();
+    if (!own.isAuto())
+        return own;
+    const Area* parent = getParentArea();
+    if (getColumnNumber() > getColumnCount() && kw_cast<MainReferenceArea>(parent)) {
+        if (const Area* region = parent->getParentArea(); kw_cast<RegionReferenceArea>(region))
+            return region->getBPDimRange();
+    }
+    return AbsoluteReferenceArea::getBPDimRange();
+}
+
+// --- Placing columns -------------------------------------------------------------
+
+void MultiColumnReferenceArea::positionColumns()
+{
+    const KwLength gap = getColumnGap();
+    const int32_t n = std::max<int32_t>(getColumnCount(), 1);
+    const KwLength width = getColumnWidth();
+    for (KwNode* c = getFirstChild(); c; c = c->getNextSibling()) {
+        auto* column = kw_cast<ColumnReferenceArea>(c);
+        if (!column)
+            continue;
+        Area* flow = getFirstFlowReferenceArea(column);
+        if (n == 1 || column->getColumnSpan() != 0) {
+            for (Area* a : { static_cast<Area*>(column), flow }) {
+                if (!a)
+                    continue;
+                a->setPosition(RySide(KN_start), KwLength(0));
+                a->setPosition(RySide(KN_end), KwLength(0));
+                a->setIPDim(KwLength::getAuto());
+            }
+            continue;
+        }
+        int32_t k = column->getColumnNumber();
+        if (k > n)
+            k = (k - 1) % n + 1;
+        column->setPosition(RySide(KN_start), (width + gap) * (k - 1));
+        column->setPosition(RySide(KN_end), KwLength::getAuto());
+        column->setIPDim(width);
+        if (flow) {
+            flow->setPosition(RySide(KN_start), KwLength(0));
+            flow->setPosition(RySide(KN_end), KwLength::getAuto());
+            flow->setIPDim(width);
+        }
+    }
+}
+
+// --- Content amounts -----------------------------------------------------------------
+
+RyLengthRange MainReferenceArea::getTallestColumnAmount(int32_t last) const
+{
+    RyLengthRange tallest(KwLength(0));
+    for (ColumnReferenceArea* c = getLastColumnReferenceArea(this); c; c = c->findPreviousColumn()) {
+        const int32_t number = c->getColumnNumber();
+        if (last == -1 || number <= last) {
+            const KwLength before = c->getPosition(RySide(KN_before));
+            tallest.toLargerEachValue(c->getContentAmount() + allParts(before.isAuto() ? KwLength(0) : before));
+        }
+        if (number == 1)
+            break;
+    }
+    return tallest;
+}
+
+RyLengthRange MainReferenceArea::getContentAmount() const
+{
+    return getTallestColumnAmount(-1);
+}
+
+RyLengthRange MultiColumnReferenceArea::getContentAmount() const
+{
+    RyLengthRange tallest(KwLength(0));
+    for (ColumnReferenceArea* c = getFirstColumnReferenceArea(this); c; c = getNextColumnReferenceArea(c))
+        tallest.toLargerEachValue(c->getContentAmount());
+    return tallest;
+}
+
+RyLengthRange ColumnReferenceArea::getContentAmount() const
+{
+    Area* flow = getFirstFlowReferenceArea(this);
+    if (flow && flow->hasAbsoluteFloatArea(nullptr)) {
+        // The flow's own amount, extended by how far the side floats placed
+        // in the parent's flow reach beyond the flow on the after side.
+        Area* parent = getParentArea();
+        RyLengthRange amount = flow->getContentAmount();
+        const KwLength offset = flow->getPosition(RySide(KN_before));
+        if (!offset.isAuto())
+            amount -= allParts(offset);
+        if (parent) {
+            const RyLengthRange saved = parent->getBPDimRange();
+            parent->setBPDimRange(getBPDimRange());
+            const RyCompoundRect::Rect floats = parent->getFlowCompoundRect(true, nullptr).getOuterRect();
+            const RyCompoundRect::Rect own = flow->getFlowRect();
+            parent->setBPDimRange(saved);
+            KwLength reach(0);
+            switch (static_cast<int32_t>(KwNameEnum(RySide(KN_after).toAbsolute(getWritingMode())))) {
+            case KN_bottom:
+                reach = floats.bottom - own.bottom;
+                break;
+            case KN_top:
+                reach = own.top - floats.top;
+                break;
+            case KN_left:
+                reach = own.left - floats.left;
+                break;
+            case KN_right:
+                reach = floats.right - own.right;
+                break;
+            default:
+                break;
+            }
+            if (reach.getValue() > 0)
+                amount += allParts(reach);
+        }
+        return amount;
+    }
+    RyLengthRange sum(KwLength(0));
+    for (Area* a = getFirstChildArea(); a; a = a->getNextSiblingArea()) {
+        // The flows stacked in the column: its normal flow and its note
+        // areas; floats and rules stand beside them.
+        if (!a->isFlowReferenceArea() || kw_cast<FloatReferenceArea>(a)
+            || kw_cast<BarReferenceArea>(a))
+            continue;
+        sum += a->getContentAmount();
+    }
+    return sum;
+}
+
+// --- Columns as pages ------------------------------------------------------------------
+
+int32_t ColumnReferenceArea::getPageNumber() const
+{
+    const KwName kind = getFirstFlowBreakKind(this);
+    const ColumnReferenceArea* previous = findPreviousColumn();
+    if (previous && previous->getColumnSpan() == getColumnSpan()) {
+        const int32_t p = previous->getPageNumber();
+        switch (static_cast<int32_t>(kind.getID())) {
+        case KN_even_page:
+            return nextOfParity(p, true);
+        case KN_odd_page:
+            return nextOfParity(p, false);
+        case KN_page:
+            return p + 1;
+        default: {
+            const int32_t count = previous->getColumnCount();
+            const bool endsSet = count != 1 && previous->getColumnNumber() == count;
+            return endsSet ? p + 1 : p;
+        }
+        }
+    }
+    const int32_t p = previous ? previous->getPageNumber() : 0;
+    const Area* parent = getParentArea();
+    if (!parent)
+        return 0;
+    const int32_t r = std::max(parent->getPageNumber(), p);
+    if ((kind == KN_odd_page && isEvenPage(r)) || (kind == KN_even_page && !isEvenPage(r)))
+        return r + 1;
+    if (!previous || kind != KN_page)
+        return r;
+    const KwLength before = getPosition(RySide(KN_before));
+    const KwLength previousBefore = previous->getPosition(RySide(KN_before));
+    if ((!before.isAuto() && !before.isZero()) || (!previousBefore.isAuto() && !previousBefore.isZero()))
+        return r + 1;
+    return previous->getBPDim().isZero() ? r : r + 1;
+}
+
+int32_t ColumnReferenceArea::getAbsPageNumber() const
+{
+    return getPageNumber() + AbsoluteReferenceArea::getAbsPageNumber()
+        - AbsoluteReferenceArea::getPageNumber();
+}
+
+// --- Column units ------------------------------------------------------------------------
+
+KwLength columnUnitsToLength(const Area* area, float value)
+{
+    const double w = area->getColumnWidth().getValue();
+    const double g = area->getColumnGap().getValue();
+    const double v = value;
+    const double k = std::floor(v);
+    const double f = v - k;
+    double length;
+    if (static_cast<int64_t>(k) % 2 == 0)
+        length = (std::floor((v + 1) / 2) + f) * w + std::floor(v / 2) * g;
+    else
+        length = (std::floor(v / 2) + f) * g + std::floor((v + 1) / 2) * w;
+    return KwLength::fromPoints(static_cast<float>(length));
+}
+
+float lengthToColumnUnits(const Area* area, KwLength length)
+{
+    const double w = area->getColumnWidth().getValue();
+    const double g = area->getColumnGap().getValue();
+    const double c = w + g;
+    if (c <= 0)
+        return 0;
+    const double l = length.getValue();
+    const double b = std::fmod(l, c);
+    const double d = (l - b) / c;
+    const int f = b >= w ? 1 : 0;
+    const double rest = f ? b - w : b;
+    const double units = 2 * d + f;
+    const double divisor = static_cast<int64_t>(units) % 2 != 0 ? g : w;
+    return static_cast<float>(units + (divisor > 0 ? rest / divisor : 0));
+}
+
+KwLength MultiColumnReferenceArea::getColumnUnitLength(float value, RySide side, KwLength origin) const
+{
+    const RySide relative = side.isAbsolute() ? side.toRelative(getWritingMode()) : side;
+    if (relative.getIndex() == RY_SIDE_BEFORE || relative.getIndex() == RY_SIDE_AFTER)
+        return AbsoluteReferenceArea::getColumnUnitLength(value, side, origin);
+    const ColumnReferenceArea* first = getFirstColumnReferenceArea(this);
+    if (first && first->getColumnSpan() != 0)
+        return AbsoluteReferenceArea::getColumnUnitLength(value, side, origin);
+    KwLength distance = columnUnitsToLength(this, lengthToColumnUnits(this, origin) + value) - origin;
+    const KwLength ipd = getIPDim();
+    if (!ipd.isAuto() && origin + distance > ipd)
+        distance = ipd - origin;
+    return distance.getValue() <= kTolerance ? KwLength(0) : distance;
+}
+
+// --- Changed floats ------------------------------------------------------------------------
+
+void ColumnReferenceArea::notifyFloatsChanged()
+{
+    AbsoluteReferenceArea::notifyFloatsChanged();
+    Area* flow = getFirstFlowReferenceArea(this);
+    if (!flow)
+        return;
+    flow->notifyAddFloatReferenceArea();
+    if (!flow->getFirstChildNormalArea())
+        return;
+    FContext* context = getFContext();
+    if (!context)
+        return;
+    if (getColumnNumber() > getColumnCount()) {
+        const Area* parent = getParentArea();
+        if (parent && parent->hasSideFloatIntrusion())
+            context->setRestartArea(flow);
+        return;
+    }
+    context->flushPendingReflow();
+    const Area* previousFlow = flow->getPreviousContinued();
+    const bool ownFloats = !getPlacedFloats().empty();
+    if (hasSideFloatIntrusion() || ownFloats || (previousFlow && previousFlow->hasSideFloatIntrusion()))
+        context->checkReflow(flow);
+}
+
+} // namespace RynEngine

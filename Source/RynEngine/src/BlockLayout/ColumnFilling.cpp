@@ -1,0 +1,388 @@
+// The column-filling loop: fix the height of the current column, break its
+// flow where the content does not fit, go on in the new column, until the
+// content fits, the columns run out or the content may not go further.
+#include <RynEngine/BlockLayout/ColumnFilling.h>
+
+#include "BreakServices.h"
+#include "FlowBreakSupport.h"
+#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+
+#include <RynEngine/FOTree/FORegionElements.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Pagination/FOPageSequence.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <climits>
+
+namespace RynEngine {
+
+using BreakLayout::kTolerance;
+
+namespace {
+
+// The balancing allowance of every column after the first, in points.
+constexpr float kBalanceAllowance = 6.0f;
+
+KwLength autoLength()
+{
+    return KwLength::getAuto();
+}
+
+void setAutoBPDim(Area* area)
+{
+    area->setBPDimRange(RyLengthRange(autoLength()));
+}
+
+Area* footnoteOf(const Area* column)
+{
+    for (Area* c = column->getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (kw_cast<FootnoteReferenceArea>(c))
+            return c;
+    return nullptr;
+}
+
+Area* enclosingBlockViewport(const Area* area)
+{
+    for (Area* a = area ? area->getParentArea() : nullptr; a; a = a->getParentArea())
+        if (kw_cast<BlockViewportArea>(a))
+            return a;
+    return nullptr;
+}
+
+FOPageSequence* pageSequenceOf(const Area* area)
+{
+    if (area->isCSS() || !area->getGeneratedBy())
+        return nullptr;
+    return kw_cast<FOPageSequence>(area->getGeneratedBy()->getPageSequence());
+}
+
+bool isMainFlowObject(const FObject* flow)
+{
+    const auto* fo = kw_cast<const FOFlow>(flow);
+    if (!fo)
+        return false;
+    auto* seq = kw_cast<FOPageSequence>(fo->getParentNode());
+    return seq && seq->getMainFlow() == fo;
+}
+
+// The weakest keep inside the enclosing block containers bounds the keeps
+// a break in their columns may violate.
+int32_t keepLimitOfViewports(Area* viewport, int32_t keepLimit)
+{
+    for (Area* v = viewport; v && keepLimit != INT_MIN; v = enclosingBlockViewport(v)) {
+        NormalAreaWalker w(v, NormalAreaWalker::StopAfter);
+        while (w.area && keepLimit != INT_MIN) {
+            int32_t k = INT_MIN;
+            k = evaluateKeepsBetween(w);
+            if (k < keepLimit)
+                keepLimit = k;
+            if (w.area == v && w.stop == NormalAreaWalker::StopBefore)
+                break;
+            w.previous();
+        }
+    }
+    return keepLimit;
+}
+
+} // namespace
+
+bool isColumnFreeOfIntrusion(const Area* column)
+{
+    const Area* multi = column->getParentArea();
+    if (multi && BreakServices::floatsIntrude(multi))
+        return false;
+    if (FlowReferenceArea* flow = getFirstFlowReferenceArea(column)) {
+        if (column->getFlag(AreaFlag::BPDIM_SPECIFIED)
+            && !flow->getAfterFloatIntrusion(nullptr, false)
+                    .isAlmostEqual(BreakServices::floatReach(flow), kTolerance))
+            return false;
+        return !BreakServices::floatsIntrude(flow);
+    }
+    return !BreakServices::floatsIntrude(column);
+}
+
+KwLength retainedSpacesOfLoneChain(const Area* column)
+{
+    KwLength sum(0);
+    FlowReferenceArea* flow = getFirstFlowReferenceArea(column);
+    if (!flow)
+        return sum;
+    auto only = [](const Area* a, bool normal) -> Area* {
+        Area* one = nullptr;
+        for (Area* c = a->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+            if (normal ? !c->isNormalArea() : !c->isStackable())
+                continue;
+            if (one)
+                return nullptr;
+            one = c;
+        }
+        return one;
+    };
+    Area* a = only(flow, true);
+    if (!a)
+        return sum;
+    for (; a; a = only(a, false)) {
+        auto* n = kw_cast<NormalArea>(a);
+        if (!n)
+            break;
+        for (RySpace* s : {&n->getSpaceBefore(), &n->getSpaceAfter()})
+            if (!s->isConditional())
+                sum += s->getLength();
+    }
+    return sum;
+}
+
+int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool noEarlyExit,
+                                FObject* nextFO, bool checkAll, int32_t keepLimit)
+{
+    if (!c0)
+        return 1;
+    FlowReferenceArea* flow = getFirstFlowReferenceArea(c0);
+    if (!flow || !flow->hasChildNodes())
+        return 1;
+    if (c0->isFinished() && !flow->getLastUnfinishedNormalArea()
+        && kw_cast<NormalFlowReferenceArea>(flow)) {
+        BreakServices::splitAndMove(flow, nullptr, false);
+        return 1;
+    }
+    if (c0->getFlag(AreaFlag::CONTINUED))
+        return 1;
+
+    const bool pageFlow = kw_cast<NormalFlowReferenceArea>(flow) != nullptr;
+    bool mayContinue = pageFlow;
+    bool b = balancing;
+    bool e = noEarlyExit;
+    int32_t count = 1;
+    KwLength minimum(0);
+    KwLength maximum = autoLength();
+    if (!pageFlow) {
+        const RyLengthRange range = c0->getBPDimRange();
+        if (!range.getMinimum().isAuto())
+            minimum = range.getMinimum();
+        if (c0->isCSS() && !range.getMaximum().isAuto())
+            maximum = range.getMaximum();
+        setAutoBPDim(flow);
+        Area* grand = c0->getParentArea() ? c0->getParentArea()->getParentArea() : nullptr;
+        const bool inViewport = kw_cast<BlockViewportArea>(grand) != nullptr;
+        if (!balancing && inViewport && !c0->getFlag(AreaFlag::BPDIM_SPECIFIED))
+            mayContinue = true;
+        if (!mayContinue && c0->getAreaLocalName() == KN_SpanReferenceArea)
+            return 1;
+        if (inViewport)
+            keepLimit = keepLimitOfViewports(grand, keepLimit);
+    }
+
+    bool endColumnFootnotes = false;
+    bool oneColumnFootnotes = false;
+    if (FOPageSequence* seq = pageSequenceOf(c0)) {
+        endColumnFootnotes = c0->whichSide(seq->getFootnotePlacement()).toString() == u"end-column";
+        oneColumnFootnotes = seq->areFootnotesBesideColumns();
+    }
+    auto* mc = kw_cast<MultiColumnReferenceArea>(c0->getParentArea());
+    bool emptied = false;
+    bool emptiedBefore = false;
+    Area* col = c0;
+    bool firstPass = true;
+
+    for (;; firstPass = false) {
+        int32_t k = col->getColumnNumber();
+        const int32_t n = col->getColumnCount();
+        if (n > 1 && k >= n && !balancing && c0->getOverflow() == KN_condense)
+            break;
+        if (k > n && emptied)
+            break;
+        // Two splits in a row that moved everything make no progress.
+        if (emptied && emptiedBefore)
+            break;
+        Area* footnote = footnoteOf(col);
+        if (k > n) {
+            if (pageFlow) {
+                if (isMainFlowObject(c0->getFOFlow()))
+                    k = (k - 1) % n + 1;
+            } else if (c0->isFinished()) {
+                k = (k - 1) % n + 1;
+            } else {
+                break;
+            }
+        }
+        if (k != 1) {
+            keepLimit = columnBoundaryKeep(kw_cast<ColumnReferenceArea>(col), nullptr);
+        } else {
+            b = balancing && n != 1;
+            if (!firstPass) {
+                col->setPosition(RySide(RY_SIDE_BEFORE), KwLength(0));
+                col->setPosition(RySide(RY_SIDE_AFTER), KwLength(0));
+                setAutoBPDim(col);
+            } else {
+                const int32_t s = kw_cast<ColumnReferenceArea>(col)
+                    ? keepAtColumnSetStart(kw_cast<ColumnReferenceArea>(col), keepLimit)
+                    : keepLimit;
+                if (s < keepLimit && !b)
+                    keepLimit = s;
+            }
+        }
+
+        bool search = false;
+        if (b) {
+            b = isColumnFreeOfIntrusion(col);
+            if (b && k >= n) {
+                if (!mayContinue)
+                    break;
+                KwLength room = col->getBPDim() + col->getPosition(RySide(RY_SIDE_AFTER));
+                Area* grand = col->getParentArea() ? col->getParentArea()->getParentArea()
+                                                   : nullptr;
+                if (!pageFlow && kw_cast<BlockViewportArea>(grand))
+                    room = grand->getAmountLimit();
+                if (!(col->getContentAmount().getLength() > room))
+                    break;
+                b = false;
+                setAutoBPDim(col);
+                col->setPosition(RySide(RY_SIDE_AFTER), KwLength(0));
+                search = true;
+            } else if (b) {
+                const int32_t left = n - k + 1;
+                const KwLength f = BreakServices::beforeEdgeFloatOffset(col);
+                const KwLength a = col->getContentAmount().getLength()
+                    - flow->getAfterFloatIntrusion(nullptr, false) - f;
+                KwLength allowance = KwLength::fromPoints(k > 1 ? kBalanceAllowance : 0.0f)
+                    + retainedSpacesOfLoneChain(col) * float(left - 1) / float(left);
+                KwLength t = a / float(left) + allowance + f;
+                const bool footnoteRule = !col->isCSS() && oneColumnFootnotes && footnote;
+                if (footnoteRule && k == 1 && footnote->getBPDim() > t)
+                    t = footnote->getBPDim();
+                if (!pageFlow) {
+                    if (t < minimum)
+                        t = minimum;
+                    if (!maximum.isAuto() && t > maximum) {
+                        t = maximum;
+                        b = false;
+                    }
+                }
+                if (k > 1 && col->getBPDim() > t && !footnoteRule) {
+                    for (Area* p = col->getPreviousSiblingArea(); p; p = p->getPreviousSiblingArea()) {
+                        if (!kw_cast<ColumnReferenceArea>(p))
+                            break;
+                        const KwLength pa = p->getContentAmount().getLength();
+                        if (pa > t)
+                            t = pa;
+                        if (p->getColumnNumber() <= 1)
+                            break;
+                    }
+                }
+                col->setBPDim(t);
+                col->setPosition(RySide(RY_SIDE_AFTER), autoLength());
+                const KwLength after = col->getPosition(RySide(RY_SIDE_AFTER));
+                setAutoBPDim(flow);
+                const bool noRoom = mayContinue && !after.isAuto()
+                    && after.isAlmostZeroOrNegative(kTolerance);
+                if (!b || noRoom) {
+                    if (noRoom) {
+                        b = false;
+                        setAutoBPDim(col);
+                        col->setPosition(RySide(RY_SIDE_AFTER), KwLength(0));
+                    }
+                    e = true;
+                    flow->setReflowed(true);
+                }
+                search = true;
+            }
+        }
+        if (!search && !b && k >= n && !mayContinue)
+            break;
+
+        KwPtr<Area> r = flow->findBreakArea(nextFO, checkAll, withFloats, b, e, keepLimit);
+        if (!r) {
+            if (b && k == 1) {
+                setAutoBPDim(col);
+                b = false;
+                r = flow->findBreakArea(nextFO, checkAll, withFloats, b, e, keepLimit);
+            }
+            if (!r && footnote) {
+                if (!footnote->isFinished())
+                    footnote->finish();
+                if (endColumnFootnotes && k < n && b) {
+                    r = flow->splitAtEnd();
+                    if (r)
+                        r->setBPDim(KwLength(0));
+                }
+            }
+            if (!r && withFloats && BreakServices::hasClosedTrailingFloat(col)) {
+                r = flow->splitAtEnd();
+                if (r)
+                    r->setBPDim(KwLength(0));
+            }
+        }
+        setAutoBPDim(col);
+        if (!r)
+            break;
+
+        KwPtr<Area> newCol = col->splitArea(r.get());
+        if (!newCol)
+            break;
+        flow->refinish();
+        if (footnote && footnote->getParentNode() != col)
+            col->appendChild(footnote);
+        if (mc)
+            mc->positionColumns();
+        if (auto* ref = kw_cast<AbsoluteReferenceArea>(col))
+            ref->relayoutFloats(0);
+        emptiedBefore = emptied;
+        emptied = !flow->getFirstChildNormalArea() && r->getFirstChildNormalArea();
+
+        if (col->isFinished()) {
+            col->refinish();
+            r->finish();
+            newCol->refinish();
+        } else {
+            col->finish();
+            newCol->begin();
+        }
+        if (auto* ref = kw_cast<AbsoluteReferenceArea>(newCol.get()))
+            ref->notifyFloatsChanged();
+
+        auto* rFlow = kw_cast<FlowReferenceArea>(r.get());
+        if (pageFlow && kw_cast<FOPageSequence>(c0->getGeneratedBy())
+            && kw_cast<NormalFlowReferenceArea>(rFlow) && !BreakServices::checkNormalFlow(flow)) {
+            if (footnoteOf(c0))
+                BreakServices::splitAndMove(flow, nullptr, false);
+            BreakServices::fitColumns(flow);
+            BreakServices::fitColumns(rFlow);
+        }
+
+        ++count;
+        col = newCol.get();
+        flow = rFlow;
+        if (!flow)
+            break;
+        if (kw_cast<NormalFlowReferenceArea>(flow)) {
+            bool hasRelative = false;
+            for (Area* c = flow->getFirstChildArea(); c && !hasRelative; c = c->getNextSiblingArea())
+                hasRelative = kw_cast<RelativeFloatArea>(c) != nullptr;
+            if (hasRelative && BreakServices::checkFlowFloats(flow)) {
+                flow->setPageFinishingMark(false);
+                break;
+            }
+        }
+    }
+
+    if (withFloats) {
+        if (flow && !flow->isFinished())
+            flow->finish();
+        if (!col->isFinished())
+            col->finish();
+    }
+    return count;
+}
+
+void refinishColumnFlow(MultiColumnReferenceArea* area, Area* column)
+{
+    Area* col = column ? column : (area ? getFirstColumnReferenceArea(area) : nullptr);
+    if (!col)
+        return;
+    col->unsplitArea();
+    reflowFlowReferenceArea(col, true, true, false, nullptr, false, INT_MAX);
+}
+
+} // namespace RynEngine

@@ -1,0 +1,393 @@
+// The room of a flow reference area, its sizing from the stacked content,
+// the cache of the free space that absolutely placed floats leave, and the
+// re-layout of its content.
+#include <RynEngine/AreaTree/AreaClasses.h>
+
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/FOTree/FORegionElements.h>
+#include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Formatter/FContextSaver.h>
+#include <RynEngine/Pagination/FOPageSequence.h>
+#include <RynEngine/Properties/RyCompoundRect.h>
+
+#include "BlockLayout/PendingFlowSteps.h"
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <vector>
+
+namespace RynEngine {
+
+namespace {
+
+// Layout's tolerance: 0.001 mm in points.
+constexpr float kTolerance = 0.001f * 72.0f / 25.4f;
+
+RyLengthRange allParts(KwLength length)
+{
+    return RyLengthRange(length, length, length, length);
+}
+
+bool isContainerName(KwName name)
+{
+    return name == KN_block_container || name == KN_table_caption || name == KN_inline_container
+        || name == KN_kwr_ruby_container;
+}
+
+// Whether the flow is the inner flow of a container that sizes itself from
+// its content.
+bool sizesFromContent(const FlowReferenceArea* flow)
+{
+    const FObject* fo = flow->getGeneratedBy();
+    if (fo && isContainerName(fo->getFOName()))
+        return true;
+    // Relative floats always, absolute ones by their own test.
+    return kw_cast<FloatReferenceArea>(const_cast<FlowReferenceArea*>(flow)) && flow->isFloat();
+}
+
+// The first child node of the object that is a formatting object and not
+// white space only.
+FObject* firstContentChild(const FObject* fo)
+{
+    for (KwNode* n = fo ? fo->getFirstChild() : nullptr; n; n = n->getNextSibling())
+        if (n->isFO())
+            return static_cast<FObject*>(n);
+    return nullptr;
+}
+
+// Runs the loop from the child until the object's end comes next.
+void formatUntilEndOf(FContext* context, FObject* child, const FObject* fo)
+{
+    context->previousNodeFrom(child, false);
+    for (;;) {
+        bool post = false;
+        FObject* next = context->peekNextFONode(&post);
+        if (!next || (next == fo && post))
+            break;
+        if (!context->formatNextNode())
+            break;
+    }
+}
+
+} // namespace
+
+// --- Amounts ----------------------------------------------------------------------
+
+RyLengthRange FlowReferenceArea::getContentAmount() const
+{
+    return measureContentAmount(this);
+}
+
+KwLength FlowReferenceArea::getAmountLimit() const
+{
+    KwLength limit = AbsoluteReferenceArea::getAmountLimit();
+    if (limit.isAuto() && !isFirst()) {
+        const Area* previous = getPreviousContinued();
+        const Area* parent = previous ? previous->getParentArea() : nullptr;
+        if (parent)
+            limit = parent->getBPDimRange().getLength();
+    }
+    if (isAmountLimitGuarded())
+        return limit;
+    if (hasAbsoluteFloatArea(nullptr)) {
+        // What the floats take at the after edge.
+        const RyCompoundRect::Rect floats = getCachedFlowIntrusionRect().getOuterRect();
+        const RyCompoundRect::Rect flow = getFlowRect();
+        KwLength taken(0);
+        switch (static_cast<int32_t>(KwNameEnum(RySide(KN_after).toAbsolute(getWritingMode())))) {
+        case KN_bottom:
+            taken = flow.bottom - floats.bottom;
+            break;
+        case KN_top:
+            taken = floats.top - flow.top;
+            break;
+        case KN_left:
+            taken = floats.left - flow.left;
+            break;
+        case KN_right:
+            taken = flow.right - floats.right;
+            break;
+        default:
+            break;
+        }
+        limit -= taken;
+    }
+    if (!limit.isAuto() && limit.getValue() <= kTolerance)
+        return KwLength::fromPoints(kTolerance);
+    return limit;
+}
+
+// --- Float cache ------------------------------------------------------------------
+
+bool FlowReferenceArea::hasAbsoluteFloatArea(const Area* area) const
+{
+    auto* self = const_cast<FlowReferenceArea*>(this);
+    const KwLength bpd = getBPDimRange().getLength();
+    if (getFloatCacheState() == 0 || !RyLengthRange::nearlyEqual(bpd, getCachedBPDim())) {
+        // The flow rectangle reads the amount limit, which must not ask
+        // for the floats again while they are measured.
+        const bool guarded = isAmountLimitGuarded();
+        self->setAmountLimitGuard(true);
+        if (AbsoluteReferenceArea::hasAbsoluteFloatArea(nullptr)) {
+            self->setFloatCacheState(2);
+            self->setCachedFlowIntrusionRect(Area::getFlowIntrusionRect(nullptr));
+        } else {
+            self->setFloatCacheState(1);
+            self->setCachedFlowIntrusionRect(RyCompoundRect(getFlowRect()));
+        }
+        self->setCachedBPDim(bpd);
+        self->setAmountLimitGuard(guarded);
+    }
+    if (getFloatCacheState() == 1)
+        return false;
+    return area ? AbsoluteReferenceArea::hasAbsoluteFloatArea(area) : true;
+}
+
+RyCompoundRect FlowReferenceArea::getFlowIntrusionRect(const Area* area) const
+{
+    if (hasAbsoluteFloatArea(nullptr) && area)
+        return Area::getFlowIntrusionRect(area);
+    return getCachedFlowIntrusionRect();
+}
+
+// Footnotes and floats never take intrusions from absolutely placed
+// floats: the cache holds their flow rectangle.
+static bool noAbsoluteFloats(const FlowReferenceArea* flow)
+{
+    if (flow->getFloatCacheState() == 0) {
+        auto* self = const_cast<FlowReferenceArea*>(flow);
+        const bool guarded = flow->isAmountLimitGuarded();
+        self->setAmountLimitGuard(true);
+        self->setFloatCacheState(1);
+        self->setCachedFlowIntrusionRect(RyCompoundRect(flow->getFlowRect()));
+        self->setAmountLimitGuard(guarded);
+    }
+    return false;
+}
+
+bool FootnoteReferenceArea::hasAbsoluteFloatArea(const Area* area) const
+{
+    (void)area;
+    return noAbsoluteFloats(this);
+}
+
+bool FloatReferenceArea::hasAbsoluteFloatArea(const Area* area) const
+{
+    (void)area;
+    return noAbsoluteFloats(this);
+}
+
+// --- Finishing ----------------------------------------------------------------------
+
+void FlowReferenceArea::finish()
+{
+    Area* parent = getParentArea();
+    if (kw_cast<ColumnReferenceArea>(parent)) {
+        removeRevisionBars();
+        makeRevisionBars(this);
+    }
+    if (Area* last = getLastChildNormalArea())
+        NormalAreaWalker(last, NormalAreaWalker::StopBefore).restackFollowing();
+
+    const FObject* fo = getGeneratedBy();
+    if (sizesFromContent(this)) {
+        const KwName name = fo ? fo->getFOName() : KwName();
+        const bool container = name == KN_block_container;
+        const bool swapped = isBpIpSwapped();
+        const bool absolute = container && kw_cast<AbsoluteViewportArea>(parent);
+        bool inFlow = false;
+        if ((container || name == KN_table_caption) && parent) {
+            const Area* reference = parent->getContainingReferenceArea();
+            inFlow = !(reference && reference->isFloat());
+        }
+        bool specified = false;
+        RyLengthRange range = getBPDimRange();
+        KwLength givenMinimum = KwLength::getAuto();
+        KwLength givenMaximum = KwLength::getAuto();
+        const FPName bpdName(KN_block_progression_dimension);
+        if (parent && parent->isViewportArea() && fo) {
+            // A dimension given in any of its components counts; the
+            // limits are read from the components themselves.
+            const KwValue value = fo->getComputedProperty(bpdName);
+            const RyLengthRange given(value);
+            if (!given.isAllAuto()) {
+                range = given;
+                specified = true;
+                if (value.isCompound()) {
+                    const KwValue& minimum = value.getNamedItem(KwName(KN_minimum));
+                    const KwValue& maximum = value.getNamedItem(KwName(KN_maximum));
+                    if (!minimum.isNull())
+                        givenMinimum = KwLength(minimum);
+                    if (!maximum.isNull())
+                        givenMaximum = KwLength(maximum);
+                } else {
+                    givenMinimum = givenMaximum = given.getLength();
+                }
+            }
+        }
+        bool size = true;
+        if (getFlag(AreaFlag::BPDIM_SPECIFIED) && (range.isFixed() || range.isAllAuto()))
+            size = false;
+        if (range.isAllAuto() && !(swapped ? !inFlow : !absolute))
+            size = false;
+        if (size) {
+            const RyLengthRange& end = getStackingEnd();
+            RyLengthRange sized = kw_cast<BlockViewportArea>(parent) ? end : allParts(end.getLength());
+            if (specified) {
+                KwLength minimum = sized.getMinimum();
+                KwLength optimum = sized.getOptimum();
+                KwLength maximum = sized.getMaximum();
+                if (!givenMinimum.isAuto() && givenMinimum > minimum) {
+                    minimum = givenMinimum;
+                    if (optimum < minimum)
+                        optimum = minimum;
+                }
+                if (!givenMaximum.isAuto() && givenMaximum < maximum) {
+                    maximum = givenMaximum;
+                    if (optimum > maximum)
+                        optimum = maximum;
+                    if (maximum < minimum)
+                        minimum = maximum;
+                }
+                sized = RyLengthRange(minimum, optimum, maximum, optimum);
+            }
+            setBPDimRange(sized);
+        }
+        // Fitting the inline extent to the content keeps the width.
+    }
+    if (kw_cast<TableCellArea>(this))
+        computeSideFloatIntrusion(this, false);
+    else
+        alignContent(this);
+    AbsoluteReferenceArea::finish();
+    if (FlowLineNumbering* numbering = getLineNumbering(); numbering && numbering->continuesFrom)
+        numbering->continuesFrom->remakeLineNumberArea(false);
+}
+
+void FlowReferenceArea::refinish()
+{
+    if (kw_cast<ColumnReferenceArea>(getParentArea())) {
+        removeRevisionBars();
+        makeRevisionBars(this);
+    }
+    if (isFinished())
+        alignContent(this);
+    Area::refinish();
+    if (FlowLineNumbering* numbering = getLineNumbering(); numbering && numbering->continuesFrom)
+        numbering->continuesFrom->remakeLineNumberArea(false);
+}
+
+void NormalFlowReferenceArea::finish()
+{
+    removeRevisionBars();
+    makeRevisionBars(this);
+    FlowReferenceArea::finish();
+}
+
+void NormalFlowReferenceArea::refinish()
+{
+    removeRevisionBars();
+    makeRevisionBars(this);
+    FlowReferenceArea::refinish();
+}
+
+FObject* NormalFlowReferenceArea::getSourceObject() const
+{
+    FObject* fo = getGeneratedBy();
+    if (kw_cast<FlowFO>(fo))
+        return fo;
+    for (Area* a = getParentArea(); a; a = a->getParentArea())
+        if (auto* viewport = kw_cast<RegionViewportArea>(a))
+            return viewport->getFOFlow();
+    return fo;
+}
+
+void RegionReferenceArea::finish()
+{
+    if (getTrait(FPName(KN_region_name)).getNameValue() != KN_xsl_region_body)
+        makeRevisionBars(this);
+    FlowReferenceArea::finish();
+}
+
+void BeforeFloatReferenceArea::finish()
+{
+    refinish();
+    FlowReferenceArea::finish();
+}
+
+void FootnoteReferenceArea::finish()
+{
+    refinish();
+    FlowReferenceArea::finish();
+}
+
+// --- Laying the content out again ---------------------------------------------------------
+
+void FlowReferenceArea::relayoutContent()
+{
+    FContext* context = getFContext();
+    if (!context)
+        return;
+    const bool footnotes = kw_cast<FootnoteReferenceArea>(this) != nullptr;
+    if (footnotes || kw_cast<BeforeFloatReferenceArea>(this)) {
+        FObject* fo = getGeneratedBy();
+        FObject* sequence = nullptr;
+        for (KwNode* n = fo; n && !sequence; n = n->getParentNode())
+            if (kw_cast<FOPageSequence>(n))
+                sequence = static_cast<FObject*>(n);
+        const KwName noteName(footnotes ? KN_FootnoteArea : KN_BeforeFloatArea);
+        std::vector<KwPtr<Area>> notes;
+        while (Area* child = getFirstChildArea()) {
+            if (child->getAreaLocalName() == noteName) {
+                if (footnotes && isInlineFootnote(child)) {
+                    refinish();
+                    return;
+                }
+                notes.emplace_back(child);
+            }
+            removeChild(child);
+        }
+        FContextSaver saver(context, false);
+        saver.enter(context, true);
+        setContentAlignOffset(KwLength(0));
+        setStackingEnd(RyLengthRange(KwLength(0)));
+        context->pushArea(this);
+        for (const KwPtr<Area>& note : notes) {
+            FObject* noteFO = note->getGeneratedBy();
+            if (noteFO && noteFO != sequence) {
+                if (FObject* child = firstContentChild(noteFO))
+                    formatUntilEndOf(context, child, noteFO);
+            } else if (auto* pageSequence = kw_cast<FOPageSequence>(sequence)) {
+                const KwName separator(footnotes ? KN_xsl_footnote_separator : KN_xsl_before_float_separator);
+                if (FlowFO* content = pageSequence->findFlowByName(separator)) {
+                    if (FObject* child = firstContentChild(content))
+                        formatUntilEndOf(context, child, content);
+                }
+            }
+        }
+        context->setCurrentArea(this);
+        context->popArea();
+        saver.restore();
+        return;
+    }
+
+    FContextSaver saver(context, false);
+    saver.enter(context, true);
+    const bool reLayout = context->isReLayout();
+    context->setReLayout(true);
+    setContentAlignOffset(KwLength(0));
+    setStackingEnd(RyLengthRange(KwLength(0)));
+    while (KwNode* child = getFirstChild())
+        removeChild(child);
+    context->pushArea(this);
+    FObject* source = getSourceObject();
+    if (FObject* child = firstContentChild(source))
+        formatUntilEndOf(context, child, source);
+    context->setCurrentArea(this);
+    context->popArea();
+    context->setReLayout(reLayout);
+    saver.restore();
+}
+
+} // namespace RynEngine

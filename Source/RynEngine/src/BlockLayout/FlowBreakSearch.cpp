@@ -1,0 +1,861 @@
+// Where a full flow reference area must break: one walk over the stacked
+// content that weighs keeps, forced breaks, the spaces a break discards and
+// the room left, and falls back on the first position whose keep is not
+// "always", or leaves the content to overflow, when nothing better exists.
+#include "BreakServices.h"
+#include "FlowBreakSupport.h"
+#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Pagination/FOPageSequence.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace RynEngine {
+
+namespace {
+
+using BreakLayout::kStrongKeep;
+using BreakLayout::kTolerance;
+
+// The state of one search on one flow reference area.
+class BreakSearch {
+public:
+    BreakSearch(FlowReferenceArea* flow, FObject* nextFO, KwName& breakKind, bool checkAll,
+                bool withFloats, bool balancing, bool noEarlyExit, int32_t keepLimit)
+        : r_(flow), nextFO_(nextFO), breakKind_(breakKind), checkAll_(checkAll),
+          withFloats_(withFloats), balancing_(balancing), noEarlyExit_(noEarlyExit),
+          keepLimit_(keepLimit), bestKeep_(keepLimit)
+    {
+    }
+
+    Area* run();
+
+private:
+    enum class Next { Walk, Balance, NestedRoom, Return };
+
+    void measure();
+    bool tableAtHeader() const;
+    void multiColumnContainer();
+    // Step at a forced break before nextFO; Next::Return when it decided.
+    Next forcedBreakAtNext(Area*& result);
+    void conditions();
+    Next wholeContentFits(Area*& result);
+    Next balancingPreCheck(Area*& result);
+    bool earlyExit();
+    void nestedRoom();
+    // The walk; true when it returned an area (or null) by itself.
+    bool walk(Area*& result);
+    Area* endOfWalk(bool& again);
+    Area* tryPending();
+    void takeBest(Area* h, const RyLengthRange& range, int32_t keep, KwLength intrusion);
+    bool sideFloatDisplaced(const NormalAreaWalker& w, Area* h, const RyLengthRange& rh) const;
+    void setBalanceMarkUp(Area* from) const;
+    // Floats intrude at h, or a relative float is placed above its anchor
+    // or anchored before h: a break at the top moves the content on.
+    bool floatsBefore(const Area* h) const;
+    Area* emptyContinuationOf(Area* area) const;
+    Area* done(Area* result)
+    {
+        pending_.clear();
+        return result;
+    }
+
+    FlowReferenceArea* r_;
+    FObject* nextFO_;
+    KwName& breakKind_;
+    bool checkAll_;
+    bool withFloats_;
+    bool balancing_;
+    bool noEarlyExit_;
+    int32_t keepLimit_;
+
+    KwLength limit_;
+    KwLength limitRaw_;
+    RyLengthRange content_;
+    KwLength iAll_;
+    KwLength iNext_;
+    Area* last_ = nullptr;
+    bool isPageFlow_ = false;
+    KwLength room_ = KwLength::getAuto();
+    KwLength target_ = KwLength::getAuto();
+    Area* m_ = nullptr; // the multi-column block container of the flow
+
+    Area* best_ = nullptr;
+    RyLengthRange bestRange_;
+    int32_t bestKeep_;
+    KwLength bestIntrusion_{0};
+    std::vector<BlockViewportArea*> pending_;
+
+    bool fits_ = false;
+    bool inAbsolute_ = false;
+    bool rotatedOverflow_ = false;
+    bool forcedOverflow_ = false;
+    KwName forcedKind_{KN_auto};
+    Area* forcedArea_ = nullptr;
+    Area* forcedSplitArea_ = nullptr;
+    bool overflowTaken_ = false;
+    bool roomAtTop_ = false;
+    bool roomFirstColumn_ = false;
+    bool holdBreaks_ = false;
+    bool blocked_ = false;
+    bool hasRelFloat_ = false;
+    bool sideStart_ = false;
+    bool sideEnd_ = false;
+    int32_t colCount_ = 1;
+    int32_t colNum_ = 1;
+    Area* nextAnchor_ = nullptr;
+};
+
+bool isPlainFlow(const Area* area)
+{
+    return area->getAreaLocalName() == KN_FlowReferenceArea;
+}
+
+bool hasChildOfType(const Area* area, uint32_t type)
+{
+    for (Area* c = area->getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (c->isA(type))
+            return true;
+    return false;
+}
+
+Area* nearestAncestorOfType(const Area* area, uint32_t type)
+{
+    for (Area* a = area ? area->getParentArea() : nullptr; a; a = a->getParentArea())
+        if (a->isA(type))
+            return a;
+    return nullptr;
+}
+
+KwName breakKindOf(const Area* area)
+{
+    if (const auto* v = kw_cast<const BlockViewportArea>(area))
+        return v->getBreakKind();
+    if (const auto* f = kw_cast<const FlowReferenceArea>(area))
+        return f->getBreakKind();
+    return KwName(KN_auto);
+}
+
+void BreakSearch::measure()
+{
+    r_->setAmountLimitGuard(true);
+    limitRaw_ = r_->getAmountLimit();
+    r_->setAmountLimitGuard(false);
+    limit_ = limitRaw_ < KwLength::fromPoints(kTolerance) ? KwLength::fromPoints(kTolerance)
+                                                          : limitRaw_;
+    content_ = r_->measureContentAmount(!r_->isReflowed(), false);
+    iAll_ = r_->getAfterFloatIntrusion(nullptr, true);
+    iNext_ = iAll_ - r_->getAfterFloatIntrusion(nullptr, false);
+    last_ = r_->getLastUnfinishedNormalArea();
+    const KwName name = r_->getAreaLocalName();
+    isPageFlow_ = name == KN_NormalFlowReferenceArea || name == KN_PageRegionReferenceArea;
+}
+
+// A table whose rows so far are all header rows.
+bool BreakSearch::tableAtHeader() const
+{
+    if (!kw_cast<TableViewportArea>(last_))
+        return false;
+    Area* table = last_->getFirstChildArea();
+    if (!kw_cast<TableArea>(table))
+        return false;
+    bool anyRow = false;
+    for (Area* c = table->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<TableRowArea>(c))
+            continue;
+        anyRow = true;
+        if (c->getRowGroupType() == KN_table_body)
+            return false;
+    }
+    return anyRow;
+}
+
+void BreakSearch::multiColumnContainer()
+{
+    if (withFloats_ || balancing_)
+        return;
+    m_ = FlowReferenceArea::getMultiColumnBlockContainer(r_);
+    if (!m_)
+        return;
+    const RyKeep keep(m_->getTrait(FPName(KN_keep_together)));
+    if ((keep.withinColumn == INT_MAX || keep.withinPage == INT_MAX)
+        && m_->getBPDimRange().isAllAuto())
+        holdBreaks_ = true;
+    if (m_->getBPDim().isAuto()) {
+        const KwLength after = NormalAreaWalker(m_, NormalAreaWalker::StopAfter)
+                                   .getSpaceRange()
+                                   .getLength();
+        limit_ += after;
+        limitRaw_ += after;
+    }
+}
+
+Area* BreakSearch::emptyContinuationOf(Area* area) const
+{
+    KwPtr<Area> part = area->splitArea(nullptr);
+    return part.get(); // the tree holds it
+}
+
+BreakSearch::Next BreakSearch::forcedBreakAtNext(Area*& result)
+{
+    NormalAreaWalker w(r_->getLastChildNormalArea(), NormalAreaWalker::StopAfter);
+    if (last_ && last_->isViewportArea() && last_->getFirstChildArea()
+        && last_->getFirstChildArea()->hasChildNodes()) {
+        w = NormalAreaWalker();
+    } else {
+        while (w.area && !w.area->isFinished()) {
+            if (w.stop == NormalAreaWalker::StopAfter && w.enterChild())
+                continue;
+            w.previous();
+        }
+    }
+    const KwName fb = getBreakBetween(w, nextFO_);
+    if (fb == KN_auto)
+        return Next::Walk;
+
+    KwName held(KN_auto);
+    if (auto* b = kw_cast<BlockViewportArea>(last_)) {
+        KwPtr<Area> part = BreakServices::breakBlockViewport(b, nextFO_, false, withFloats_,
+                                                             balancing_, noEarlyExit_, 1);
+        if (part) {
+            breakKind_ = breakKindOf(part.get());
+            result = part.get();
+            return Next::Return;
+        }
+        held = b->getBreakKind();
+        b->setBreakKind(KwName(KN_auto));
+    }
+    if (!r_->isLast() && r_->getNextContinued())
+        return Next::Walk;
+
+    if (w.stop == NormalAreaWalker::StopAfter) {
+        if (!holdBreaks_) {
+            KwLength len = content_.getLength();
+            if (r_->isCSS()) {
+                len = w.getStartOffsetRange().getLength();
+                if (kw_cast<BlockAnchorArea>(w.area)) {
+                    const KwLength far = getRelativeFloatFarEdge(r_, w);
+                    if (far > len)
+                        len = far;
+                }
+            }
+            if (limit_ - iAll_ < len) {
+                forcedOverflow_ = true;
+                forcedKind_ = fb;
+            } else {
+                breakKind_ = fb;
+            }
+        } else {
+            breakKind_ = fb;
+        }
+        const NormalAreaWalker next = w.peekNext();
+        if (next.stop == NormalAreaWalker::StopBefore && next.area) {
+            if (!forcedOverflow_) {
+                result = next.area;
+                return Next::Return;
+            }
+            forcedArea_ = next.area;
+            return Next::Walk;
+        }
+        if (next.area) {
+            if (!forcedOverflow_) {
+                result = emptyContinuationOf(next.area);
+                return Next::Return;
+            }
+            forcedSplitArea_ = next.area;
+            return Next::Walk;
+        }
+        if (forcedOverflow_)
+            return Next::Walk;
+        result = nullptr;
+        return Next::Return;
+    }
+
+    if (held == KN_auto) {
+        for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+            if (!kw_cast<RelativeFloatArea>(c))
+                continue;
+            KwNode* anchor = BreakServices::getFloatAnchor(c);
+            if (anchor && !BreakLayout::isInside(anchor, r_)) {
+                breakKind_ = fb;
+                result = r_->getFirstChildNormalArea();
+                return Next::Return;
+            }
+        }
+    }
+    const KwName before = nextFO_->getComputedProperty(FPName(KN_break_before)).getNameValue();
+    if (before.isEmpty() || before == KN_auto)
+        return Next::Walk;
+    r_->setBreakKind(combineBreak(r_->getBreakKind(), before));
+    result = nullptr;
+    return Next::Return;
+}
+
+void BreakSearch::conditions()
+{
+    rotatedOverflow_ = false;
+    if (last_ && last_->isViewportArea()) {
+        Area* first = last_->getFirstChildArea();
+        rotatedOverflow_ = first && first->isBpIpSwapped()
+            && last_->getAmountLimit() < last_->getContentAmount().getLength()
+            && last_->getOverflow() != KN_repeat;
+    }
+    hasRelFloat_ = hasChildOfType(r_, AreaIdentity::RelativeFloatArea_TYPE);
+    sideStart_ = sideEnd_ = false;
+    if (!r_->isCSS() && r_->getGeneratedBy()) {
+        auto* seq = kw_cast<FOPageSequence>(r_->getGeneratedBy()->getPageSequence());
+        if (seq) {
+            const KwName side = r_->whichSide(seq->getFootnotePlacement());
+            sideStart_ = side.toString() == u"start-column";
+            sideEnd_ = side.toString() == u"end-column";
+        }
+    }
+    colCount_ = r_->getColumnCount();
+    colNum_ = r_->getColumnNumber();
+    if (colCount_ > 0 && colNum_ > colCount_)
+        colNum_ = colNum_ % colCount_;
+}
+
+BreakSearch::Next BreakSearch::wholeContentFits(Area*& result)
+{
+    if (forcedOverflow_ || rotatedOverflow_)
+        return Next::Balance;
+    if (!(content_.getLength() - limit_ - iNext_).isAlmostZeroOrNegative(kTolerance))
+        return Next::Balance;
+    if (checkAll_) {
+        if (limit_ >= r_->measureContentAmount(false, false).getLength())
+            return Next::Balance;
+    } else {
+        if (!isPageFlow_ && nearestAncestorOfType(r_, AreaIdentity::AbsoluteViewportArea_TYPE)) {
+            inAbsolute_ = true;
+            return Next::Balance;
+        }
+        if (m_ && !m_->isFinished())
+            static_cast<BlockViewportArea*>(m_)->setBreakKind(BreakLayout::balanceMark());
+    }
+    fits_ = true;
+    if (withFloats_ && sideEnd_ && colNum_ == 1)
+        return Next::Balance;
+    if (!((sideStart_ || sideEnd_) && colNum_ == colCount_)) {
+        result = nullptr;
+        return Next::Return;
+    }
+    return Next::Balance;
+}
+
+bool BreakSearch::floatsBefore(const Area* h) const
+{
+    if (BreakServices::floatsIntrudeAt(r_, h))
+        return true;
+    for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<RelativeFloatArea>(c))
+            continue;
+        if (BreakServices::getFloatState(c) == 1)
+            return true;
+        KwNode* anchor = BreakServices::getFloatAnchor(c);
+        if (anchor && BreakLayout::precedes(anchor, h))
+            return true;
+    }
+    return false;
+}
+
+void BreakSearch::setBalanceMarkUp(Area* from) const
+{
+    for (Area* a = from; a; a = a->getParentArea())
+        if (auto* v = kw_cast<BlockViewportArea>(a))
+            v->setBreakKind(BreakLayout::balanceMark());
+}
+
+BreakSearch::Next BreakSearch::balancingPreCheck(Area*& result)
+{
+    if (withFloats_ || noEarlyExit_)
+        return Next::NestedRoom;
+    if (balancing_)
+        return Next::Walk; // to the early exit
+    Area* parent = r_->getParentArea();
+    if (forcedOverflow_ || rotatedOverflow_ || !kw_cast<ColumnReferenceArea>(parent)
+        || colCount_ <= 1 || !(colNum_ < colCount_ || sideStart_ || sideEnd_))
+        return Next::Walk;
+    if (!nextFO_ && last_ && FlowReferenceArea::hasPendingForcedBreak(last_))
+        return Next::Walk;
+    KwLength perColumn = limit_;
+    Area* footnote = nullptr;
+    for (Area* c = parent->getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (kw_cast<FootnoteReferenceArea>(c)) {
+            footnote = c;
+            break;
+        }
+    if (footnote) {
+        perColumn = limitRaw_ + footnote->getAmountLimit() - iNext_;
+        if (perColumn < KwLength::fromPoints(kTolerance))
+            perColumn = KwLength::fromPoints(kTolerance);
+    }
+    const int32_t left = colCount_ - colNum_;
+    KwLength capacity = limit_ + perColumn * left;
+    if (iAll_.isAlmostZero(kTolerance)) {
+        const KwLength byFont = r_->getFontSize() * (3 * left);
+        const KwLength byLimit = limit_ / 5;
+        capacity -= byFont < byLimit ? byFont : byLimit;
+    }
+    if (colNum_ == colCount_ && footnote
+        && kw_cast<FootnoteReferenceArea>(footnote->getNextContinued())) {
+        blocked_ = true;
+        return Next::Walk;
+    }
+    const bool lastIsMultiColumn = kw_cast<BlockViewportArea>(last_)
+        && hasChildOfType(last_, AreaIdentity::MultiColumnReferenceArea_TYPE);
+    if (capacity >= r_->measureContentAmount(true, false).getLength() && !lastIsMultiColumn) {
+        setBalanceMarkUp(m_);
+        result = nullptr;
+        return Next::Return;
+    }
+    return Next::Walk;
+}
+
+// True when the search stops because the last area still starts within
+// the limit: more content will follow before a break is due.
+bool BreakSearch::earlyExit()
+{
+    if (!last_ || checkAll_ || forcedOverflow_ || blocked_)
+        return false;
+    NormalAreaWalker w(r_->getLastChildNormalArea(), NormalAreaWalker::StopAfter);
+    while (w.area && w.stop != NormalAreaWalker::StopBefore) {
+        if (w.stop == NormalAreaWalker::StopAfter && w.enterChild())
+            continue;
+        w.previous();
+    }
+    if (!w.area)
+        return false;
+    const RyLengthRange extent = w.getExtentBeforeBreak();
+    if (limit_ - iAll_ < extent.getLength())
+        return false;
+    if (kw_cast<BlockViewportArea>(last_)) // table viewports are block viewports
+        return false;
+    if (hasRelFloat_ && w.area->hasSideFloatIntrusion())
+        return false;
+    if (m_)
+        static_cast<BlockViewportArea*>(m_)->setBreakKind(BreakLayout::balanceMark());
+    return true;
+}
+
+void BreakSearch::nestedRoom()
+{
+    if (!balancing_)
+        return;
+    roomFirstColumn_ = colNum_ == 1;
+    Area* from = r_->getParentArea();
+    const bool cell = kw_cast<TableCellArea>(r_) != nullptr;
+    Area* holder = nullptr; // the block viewport or table viewport in the column
+    if (from && (cell || kw_cast<BlockViewportArea>(from))) {
+        holder = cell ? nearestAncestorOfType(r_, AreaIdentity::TableViewportArea_TYPE) : from;
+        from = nearestAncestorOfType(from, AreaIdentity::ColumnReferenceArea_TYPE);
+    }
+    Area* p = from ? from->getParentArea() : nullptr;
+    if (kw_cast<MainReferenceArea>(p)) {
+        room_ = p->getBPDim() + kTolerance;
+        KwLength offset = r_->getPosition(RySide(RY_SIDE_BEFORE));
+        if (offset.isAuto())
+            offset = KwLength(0);
+        if (cell) {
+            if (Area* row = nearestAncestorOfType(r_, AreaIdentity::TableRowArea_TYPE)) {
+                const KwLength rowPos = row->getPosition(RySide(RY_SIDE_BEFORE));
+                if (!rowPos.isAuto())
+                    offset += rowPos;
+            }
+        }
+        if (auto* n = kw_cast<NormalArea>(holder))
+            offset += n->getStackPosition().getLength();
+        if (offset.isZero())
+            roomAtTop_ = true;
+        else if (!roomAtTop_)
+            room_ -= offset;
+    } else if (kw_cast<MultiColumnReferenceArea>(p)) {
+        if (r_->getFlag(AreaFlag::BPDIM_SPECIFIED)) {
+            balancing_ = false;
+            roomFirstColumn_ = false;
+        } else {
+            Area* m = m_ ? m_ : FlowReferenceArea::getMultiColumnBlockContainer(r_);
+            if (m) {
+                room_ = m->getAmountLimit();
+                if (auto* n = kw_cast<NormalArea>(m))
+                    roomAtTop_ = n->getStackPosition().getLength().isZero();
+            }
+        }
+    }
+    if (1 < colNum_ && colNum_ < colCount_)
+        target_ = (content_.getOptimum() - iAll_) / float(colCount_ - colNum_ + 1) - kTolerance;
+}
+
+void BreakSearch::takeBest(Area* h, const RyLengthRange& range, int32_t keep, KwLength intrusion)
+{
+    best_ = h;
+    bestRange_ = range;
+    bestKeep_ = keep;
+    bestIntrusion_ = intrusion;
+    pending_.clear();
+}
+
+bool BreakSearch::sideFloatDisplaced(const NormalAreaWalker& w, Area* h,
+                                     const RyLengthRange& rh) const
+{
+    return balancing_ && FlowReferenceArea::hasMarkedFirstChain(h) && !room_.isAuto()
+        && !(room_ < rh.getLength())
+        && getRelativeFloatFarEdge(r_, w) > w.getOffsetRange().getLength();
+}
+
+Area* BreakSearch::tryPending()
+{
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+        BlockViewportArea* v = *it;
+        const bool full = !balancing_ && !v->isMultiColumnViewportArea();
+        KwPtr<Area> part = BreakServices::breakBlockViewport(v, nullptr, full, withFloats_,
+                                                             balancing_, noEarlyExit_, bestKeep_);
+        if (part) {
+            breakKind_ = breakKindOf(part.get());
+            return part.get();
+        }
+    }
+    return nullptr;
+}
+
+bool BreakSearch::walk(Area*& result)
+{
+    const KwLength bottom = room_.isAuto() ? limit_ : room_;
+    KwLength limitNow = limit_;
+    KwLength bottomNow = bottom;
+    Area* firstNormal = r_->getFirstChildNormalArea();
+    const bool inFloat = kw_cast<RelativeFloatArea>(r_)
+        || nearestAncestorOfType(r_, AreaIdentity::RelativeFloatArea_TYPE);
+
+    NormalAreaWalker w(firstNormal, NormalAreaWalker::StopBefore);
+    while (w.area && w.stop != NormalAreaWalker::StopEnd) {
+        Area* h = w.area;
+        if (w.stop == NormalAreaWalker::StopBefore) {
+            const NormalAreaWalker prev = w.peekPrevious();
+            if (!fits_ && h->isFirst() && isPlainFlow(r_)
+                && kw_cast<ColumnReferenceArea>(r_->getParentArea())
+                && prev.stop == NormalAreaWalker::StopAfter) {
+                if (getBreakBetween(prev, h->getGeneratedBy()) != KN_auto) {
+                    result = h;
+                    return true;
+                }
+            }
+            if (h->isMultiColumnViewportArea() && !h->isFirst()
+                && h->getPreviousContinued() == h->getPreviousSiblingArea()) {
+                result = h;
+                return true;
+            }
+            const RyLengthRange rh = w.getExtentBeforeBreak();
+            if (!inFloat) {
+                FlowReferenceArea* normal = kw_cast<NormalFlowReferenceArea>(r_);
+                if (!normal)
+                    normal = kw_cast<FlowReferenceArea>(
+                        nearestAncestorOfType(r_, AreaIdentity::NormalFlowReferenceArea_TYPE));
+                const bool moved = normal && BreakServices::splitAndMove(normal, h, balancing_);
+                if (fits_) {
+                    result = nullptr;
+                    return true;
+                }
+                if (moved) {
+                    const KwLength grown = r_->getBPDim() + kTolerance;
+                    if (grown > limitNow && !nextAnchor_)
+                        nextAnchor_ = r_->findKeptFootnoteCitation();
+                    limitNow = grown;
+                    bottomNow = limitNow;
+                }
+            }
+            const KwLength ih = r_->getAfterFloatIntrusion(h, false);
+            const bool atTop = rh.getMinimum().isAlmostZero(kTolerance);
+            const Area* parent = r_->getParentArea();
+            const KwLength parentBefore = parent ? parent->getPosition(RySide(RY_SIDE_BEFORE))
+                                                 : KwLength(0);
+            if (atTop
+                && (balancing_ || (isPageFlow_ && (parentBefore.isAuto() || parentBefore.isZero()))
+                    || h == firstNormal)) {
+                if (isPageFlow_ && floatsBefore(h))
+                    takeBest(h, rh, INT_MIN, ih);
+                if (!w.enterChild())
+                    w.next();
+                continue;
+            }
+            const bool hFits = !(limitNow < rh.getMinimum())
+                && !(bottomNow < rh.getMinimum() + ih);
+            if (hFits) {
+                int32_t k = INT_MIN;
+                k = evaluateKeepsBetween(w);
+                if (w.getStartOffsetRange().getLength().isAlmostZero(kTolerance)
+                    && (!prev.area
+                        || (kw_cast<BlockAnchorArea>(prev.area)
+                            && prev.getStopKeep().withinColumn == INT_MIN
+                            && prev.getStopKeep().withinPage == INT_MIN
+                            && prev.getStopKeep().withinLine == INT_MIN))
+                    && !r_->getSideFloatOverhang(h, false).isAlmostZero(kTolerance))
+                    k = INT_MIN;
+                if (k < kStrongKeep && sideFloatDisplaced(w, h, rh))
+                    k = kStrongKeep;
+                if (k < kStrongKeep && k <= bestKeep_) {
+                    if (nextAnchor_ && best_ && !BreakLayout::precedes(nextAnchor_, best_)
+                        && BreakLayout::precedes(nextAnchor_, h)) {
+                        result = best_;
+                        return true;
+                    }
+                    const bool shrinking = limitNow < rh.getOptimum()
+                        || bottomNow < rh.getOptimum() + ih;
+                    if (shrinking) {
+                        if (roomFirstColumn_
+                            && (room_.isAuto() || !(room_ < rh.getOptimum() + ih))) {
+                            takeBest(h, rh, k, ih);
+                            break;
+                        }
+                        if (best_) {
+                            const float dh = -rh.getDeviation(limitNow - bestIntrusion_);
+                            const float db = bestRange_.getDeviation(limitNow - ih);
+                            result = db > dh ? h : best_;
+                            return true;
+                        }
+                        // Nothing earlier may break: shrinking here beats
+                        // overflowing further on.
+                        takeBest(h, rh, k, ih);
+                    } else if (!(rotatedOverflow_ && !checkAll_ && !(limitNow < content_.getLength()))) {
+                        takeBest(h, rh, k, ih);
+                    }
+                }
+            } else {
+                if (Area* part = tryPending()) {
+                    result = part;
+                    return true;
+                }
+                if (balancing_ && colNum_ < colCount_) {
+                    const KwLength hOpt = BreakLayout::stackOptimum(h);
+                    bool stop = false;
+                    if (best_ && roomFirstColumn_) {
+                        stop = limitNow - ((hOpt - bestRange_.getOptimum()) / 2.0f + 1.0f)
+                                < bestRange_.getOptimum()
+                            || (limitNow * 0.85f < hOpt && limitNow * 1.5f < rh.getOptimum());
+                    } else if (best_) {
+                        stop = (!target_.isAuto() && !(target_ > bestRange_.getOptimum()))
+                            || limitNow > (content_.getOptimum() - iAll_ - bestRange_.getOptimum())
+                                        / float(colCount_ - colNum_)
+                                    - 6.0f;
+                    }
+                    if (stop)
+                        break;
+                    int32_t k2 = INT_MIN;
+                    k2 = evaluateKeepsBetween(w);
+                    if (k2 < kStrongKeep && sideFloatDisplaced(w, h, rh))
+                        k2 = kStrongKeep;
+                    if (k2 < kStrongKeep && k2 <= bestKeep_
+                        && ((!best_ && keepLimit_ == INT_MAX) || room_.isAuto()
+                            || !(room_ < rh.getOptimum() + ih)))
+                        takeBest(h, rh, k2, ih);
+                } else if (best_) {
+                    break;
+                } else if (keepLimit_ == INT_MAX) {
+                    int32_t k3 = INT_MIN;
+                    k3 = evaluateKeepsBetween(w);
+                    if (k3 != INT_MAX) {
+                        takeBest(h, rh, k3, ih);
+                        overflowTaken_ = true;
+                    }
+                }
+            }
+            if (!w.enterChild())
+                w.next();
+            continue;
+        }
+        if (w.stop == NormalAreaWalker::StopAfter && h->isViewportArea()
+            && (!best_ || !overflowTaken_)) {
+            const RyLengthRange rv = w.getExtentBeforeBreak();
+            const KwLength iv = r_->getAfterFloatIntrusion(h, false);
+            auto* v = kw_cast<BlockViewportArea>(h);
+            if (v && v->isFinished() && !rv.getOptimum().isAuto()
+                && !(limitNow < rv.getOptimum() + iv)) {
+                if (!rotatedOverflow_)
+                    pending_.push_back(v);
+            } else if (v) {
+                int32_t x = bestKeep_;
+                bool passOver = false;
+                const KwLength vOpt = BreakLayout::stackOptimum(v);
+                if (balancing_) {
+                    if (x != INT_MIN && v->isFinished() && limitNow < rv.getOptimum() + iv
+                        && !room_.isAuto() && rv.getOptimum() + iv < room_) {
+                        NormalAreaWalker inner = w;
+                        for (inner.next(); inner.area; inner.next()) {
+                            if (inner.stop != NormalAreaWalker::StopBefore)
+                                continue;
+                            const RyLengthRange rb = inner.getExtentBeforeBreak();
+                            if (room_ < rb.getOptimum() + r_->getAfterFloatIntrusion(inner.area, false))
+                                break;
+                            int32_t kb = INT_MIN;
+                            kb = evaluateKeepsBetween(inner);
+                            if (kb < x)
+                                x = kb;
+                        }
+                    }
+                } else if (x != INT_MAX && !room_.isAuto() && room_ < vOpt + iv) {
+                    passOver = true;
+                }
+                if (!passOver) {
+                    const int32_t passLimit = x == INT_MAX && !pending_.empty() ? kStrongKeep : x;
+                    const bool full = !balancing_ && !v->isMultiColumnViewportArea();
+                    KwPtr<Area> part = BreakServices::breakBlockViewport(
+                        v, nullptr, full, withFloats_, balancing_, noEarlyExit_, passLimit);
+                    if (part) {
+                        breakKind_ = breakKindOf(part.get());
+                        result = part.get();
+                        return true;
+                    }
+                    if (v->getBreakKind() == BreakLayout::balanceMark()) {
+                        v->setBreakKind(KwName(KN_auto));
+                        if (auto* up = kw_cast<BlockViewportArea>(
+                                nearestAncestorOfType(v, AreaIdentity::BlockViewportArea_TYPE)))
+                            up->setBreakKind(BreakLayout::balanceMark());
+                        result = nullptr;
+                        return true;
+                    }
+                    if (v == last_ && hasChildOfType(v, AreaIdentity::MultiColumnReferenceArea_TYPE)) {
+                        const RyKeep keep(v->getTrait(FPName(KN_keep_together)));
+                        if (keep.withinColumn == INT_MAX && keep.withinPage != INT_MAX
+                            && v->getBPDimRange().isAllAuto()) {
+                            result = nullptr;
+                            return true;
+                        }
+                    }
+                }
+            }
+        }
+        w.next();
+    }
+    return false;
+}
+
+Area* BreakSearch::endOfWalk(bool& again)
+{
+    again = false;
+    if (!overflowTaken_) {
+        if (!best_ && limit_ < content_.getMinimum())
+            overflowTaken_ = true;
+    }
+    if (balancing_ && overflowTaken_) {
+        overflowTaken_ = false;
+        if (!room_.isAuto() && room_ < content_.getMinimum()) {
+            if (isPageFlow_ || roomAtTop_ || keepLimit_ == INT_MAX) {
+                overflowTaken_ = true;
+            } else if (kw_cast<ColumnReferenceArea>(r_->getParentArea())) {
+                roomAtTop_ = true;
+                again = true;
+                return nullptr;
+            } else {
+                overflowTaken_ = true;
+            }
+        }
+    }
+    if (overflowTaken_) {
+        auto* c = kw_cast<ColumnReferenceArea>(r_->getParentArea());
+        const int32_t cb = c ? columnBoundaryKeep(c, nullptr) : INT_MAX;
+        if (keepLimit_ < cb) {
+            if (pending_.empty())
+                return done(nullptr);
+            best_ = nullptr;
+            bestKeep_ = keepLimit_;
+            overflowTaken_ = false;
+            forcedOverflow_ = false;
+        }
+    }
+    FContext* fc = r_->getFContext();
+    if (overflowTaken_ && !(fc && fc->isReLayout() && r_->isPageFinishingMarked())) {
+        if (fc && fc->isTrialPass())
+            return done(nullptr);
+        auto* c = kw_cast<ColumnReferenceArea>(r_->getParentArea());
+        const int32_t cb = c ? columnBoundaryKeep(c, nullptr) : INT_MAX;
+        if (isPageFlow_) {
+            r_->setFlag(AreaFlag::OVERFLOW_LEFT, true);
+            if (cb != INT_MAX)
+                return done(nullptr);
+            Area* grand = r_->getParentArea() ? r_->getParentArea()->getParentArea() : nullptr;
+            const KwLength grandBefore = grand ? grand->getPosition(RySide(RY_SIDE_BEFORE))
+                                               : KwLength(0);
+            if (!(limit_ > KwLength::fromPoints(kTolerance)) && colNum_ == 1
+                && !grandBefore.isAuto() && !grandBefore.isZero())
+                return done(r_->getFirstChildNormalArea());
+        } else if (c && nearestAncestorOfType(c, AreaIdentity::BlockViewportArea_TYPE)) {
+            c->setFlag(AreaFlag::OVERFLOW_LEFT, true);
+        }
+    }
+    if (Area* part = tryPending()) {
+        r_->setFlag(AreaFlag::OVERFLOW_LEFT, false);
+        return done(part);
+    }
+    if (best_)
+        return done(!overflowTaken_ && inAbsolute_ ? nullptr : best_);
+    if (forcedOverflow_) {
+        breakKind_ = forcedKind_;
+        if (forcedSplitArea_)
+            return done(emptyContinuationOf(forcedSplitArea_));
+        return done(forcedArea_);
+    }
+    return done(nullptr);
+}
+
+Area* BreakSearch::run()
+{
+    breakKind_ = KwName(KN_auto);
+    if (!r_->getFirstChildNormalArea())
+        return done(nullptr);
+    measure();
+    if (tableAtHeader()) {
+        if (isPageFlow_ || !(limit_ < content_.getLength())) {
+            FContext* fc = r_->getFContext();
+            if (!fc || !fc->isTrialPass())
+                return done(nullptr);
+        } else {
+            last_ = nullptr;
+        }
+    }
+    multiColumnContainer();
+    Area* result = nullptr;
+    if (nextFO_ && forcedBreakAtNext(result) == Next::Return)
+        return done(result);
+    if (holdBreaks_)
+        return done(nullptr);
+
+    conditions();
+    if (wholeContentFits(result) == Next::Return)
+        return done(result);
+    const Next step = balancingPreCheck(result);
+    if (step == Next::Return)
+        return done(result);
+    if (step != Next::NestedRoom && earlyExit())
+        return done(nullptr);
+    // A balancing walk that found no room may run once more from the top of
+    // the column.
+    bool again = true;
+    while (again) {
+        nestedRoom();
+        nextAnchor_ = r_->findKeptFootnoteCitation();
+        if (walk(result))
+            return done(result);
+        result = endOfWalk(again);
+    }
+    return result;
+}
+
+} // namespace
+
+Area* FlowReferenceArea::findBreakPosition(FObject* nextFO, KwName& breakKind, bool checkAll,
+                                           bool withFloats, bool balancing, bool noEarlyExit,
+                                           int32_t keepLimit)
+{
+    BreakSearch search(this, nextFO, breakKind, checkAll, withFloats, balancing, noEarlyExit,
+                       keepLimit);
+    return search.run();
+}
+
+} // namespace RynEngine

@@ -1,0 +1,404 @@
+// Breaking a flow reference area: the split at the position the search
+// found, and the repair of both halves (floats, absolutely placed
+// containers, stacking, extents).
+#include "BreakServices.h"
+#include "FlowBreakSupport.h"
+#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <climits>
+
+namespace RynEngine {
+
+using BreakLayout::kTolerance;
+
+namespace {
+
+// The boolean cell property that repeats a cell's content in each part.
+FPName repeatCellProperty()
+{
+    return FPName(KN_kwr_repeat_cell_content);
+}
+
+bool repeatsCellContent(const Area* area)
+{
+    return kw_cast<const TableCellArea>(area)
+        && area->getTrait(repeatCellProperty()).getNameValue() == KN_true;
+}
+
+// The content area of a break position: descends through continued block
+// parts to the area whose formatting object starts there.
+Area* breakContentArea(Area* f)
+{
+    Area* v = f;
+    while (v && v->isBlock() && !v->isFirst() && !v->isLineArea()) {
+        Area* child = v->getFirstChildArea();
+        if (!child)
+            break;
+        v = child;
+    }
+    if (v && v->isLineArea()) {
+        while (v && v->getFirstChildArea() && v->getFirstChildArea()->isInline())
+            v = v->getFirstChildArea();
+    }
+    return v;
+}
+
+bool isAbsoluteContainer(const Area* c)
+{
+    if (!kw_cast<const AbsoluteViewportArea>(c) || !c->getGeneratedBy())
+        return false;
+    return c->isCSS() || c->getGeneratedBy()->getFOName() == KN_block_container;
+}
+
+// Whether the flow holds a float that must move on or does not fit.
+bool floatsForceSplit(FlowReferenceArea* r)
+{
+    if (BreakServices::hasClosedTrailingFloat(r))
+        return true;
+    for (Area* c = r->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<RelativeFloatArea>(c))
+            continue;
+        if (BreakServices::getFloatState(c) >= 3)
+            return true;
+        KwPtr<Area> copy = c->clone(true);
+        r->appendChild(copy.get());
+        KwName kind(KN_auto);
+        Area* at = nullptr;
+        if (auto* flowCopy = kw_cast<FlowReferenceArea>(copy.get()))
+            at = flowCopy->findBreakPosition(nullptr, kind, false, true, false, false, INT_MAX);
+        r->removeChild(copy.get());
+        if (at)
+            return true;
+    }
+    return false;
+}
+
+bool isPageNoteFloat(const Area* f)
+{
+    // The page footnote and side-note areas of CSS pages keep their place.
+    const FObject* fo = f->getGeneratedBy();
+    if (!fo || !fo->isCSS())
+        return false;
+    const KwName name = fo->getLocalName();
+    return name == KN_page_footnote_area || name == KN_sidenote_area;
+}
+
+} // namespace
+
+KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, bool withFloats,
+                                             bool balancing, bool noEarlyExit, int32_t keepLimit)
+{
+    if (!hasChildNodes())
+        return KwPtr<Area>();
+    FContext* fc = getFContext();
+    if (!withFloats && !getReflowMark() && fc && fc->isReLayout())
+        return KwPtr<Area>();
+    if (fc) {
+        Area* restart = fc->getRestartArea();
+        if (restart && (restart == this || BreakLayout::precedes(restart, this)))
+            return KwPtr<Area>();
+    }
+    setReflowMark(true);
+
+    // A parity break on the first content decides the page of this part.
+    if (this->getBreakKind() == KN_auto && isFirst()) {
+        for (Area* a = getFirstChildNormalArea(); a && a->isBlockLevel() && !a->isLineArea()
+             && a->isFirst();
+             a = a->getFirstChildArea()) {
+            const KwName b = a->getTrait(FPName(KN_break_before)).getNameValue();
+            if (b == KN_even_page || b == KN_odd_page) {
+                this->setBreakKind(b);
+                break;
+            }
+        }
+    }
+
+    KwName kind(KN_auto);
+    Area* f = findBreakPosition(nextFO, kind, checkAll, withFloats, balancing, noEarlyExit,
+                                keepLimit);
+    if (!f) {
+        bool split = kind != KN_auto;
+        if (!split && withFloats)
+            split = floatsForceSplit(this);
+        if (!split)
+            return KwPtr<Area>();
+    } else if (kind == KN_auto && f->isLeadingIn(this)) {
+        const Area* parent = getParentArea();
+        const Area* grand = parent ? parent->getParentArea() : nullptr;
+        auto zeroBefore = [](const Area* a) {
+            if (!a)
+                return true;
+            const KwLength p = a->getPosition(RySide(RY_SIDE_BEFORE));
+            return p.isAuto() || p.isZero();
+        };
+        bool floatsFirst = false;
+        for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+            if (!kw_cast<RelativeFloatArea>(c))
+                continue;
+            KwNode* anchor = BreakServices::getFloatAnchor(c);
+            floatsFirst = BreakServices::getFloatState(c) == 1
+                || (anchor && BreakLayout::precedes(anchor, f));
+            break;
+        }
+        if (zeroBefore(parent) && zeroBefore(grand)
+            && getSideFloatOverhang(f, false).isAlmostZero(kTolerance)
+            && !BreakServices::floatsIntrudeAt(this, f) && !floatsFirst)
+            return KwPtr<Area>(); // nothing would stay on this page
+    }
+
+    // The split: with no break area the continuation starts empty.
+    KwPtr<Area> part = splitArea(f);
+    if (!part && !f)
+        part = splitArea(nullptr);
+    auto* partFlow = kw_cast<FlowReferenceArea>(part.get());
+    if (!partFlow)
+        return KwPtr<Area>();
+    partFlow->setBreakKind(kind);
+
+    // Absolutely placed containers anchored before the break stay here.
+    if (Area* v = f ? breakContentArea(f) : nullptr) {
+        for (Area* c = partFlow->getFirstChildArea(); c;) {
+            Area* next = c->getNextSiblingArea();
+            if (isAbsoluteContainer(c) && v->getGeneratedBy()
+                && BreakLayout::precedes(c->getGeneratedBy(), v->getGeneratedBy())) {
+                KwPtr<KwNode> hold(c);
+                partFlow->removeChild(c);
+                appendChild(c);
+            }
+            c = next;
+        }
+    }
+
+    const bool relaid = relayoutFloats(0);
+    refinishAfterSplit();
+
+    // Relative floats of the moved content go with it.
+    bool moved = false;
+    Area* firstNormal = nullptr;
+    for (Area* c = partFlow->getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (c->isNormalArea()) {
+            firstNormal = c;
+            break;
+        }
+    const RyLengthRange savedDim = getStoredBPDimRange();
+    const RyLengthRange amount = measureContentAmount(false, true);
+    if (amount.getLength() > getBPDim())
+        setBPDim(amount.getLength());
+    for (Area* c = getFirstChildArea(); c;) {
+        Area* next = c->getNextSiblingArea();
+        if (!kw_cast<RelativeFloatArea>(c) || isPageNoteFloat(c)) {
+            c = next;
+            continue;
+        }
+        const bool whole = moved || BreakServices::getFloatState(c) >= 3
+            || (fc && fc->isReLayout() && BreakServices::isFloatTakenOver(c));
+        if (whole) {
+            KwPtr<KwNode> hold(c);
+            removeChild(c);
+            partFlow->insertBefore(c, firstNormal);
+            BreakServices::setFloatState(c, 0);
+            moved = true;
+        } else if (auto* floatFlow = kw_cast<FlowReferenceArea>(c)) {
+            KwPtr<Area> tail = floatFlow->findBreakArea(nullptr, false, true, false, false, INT_MAX);
+            if (tail && tail.get() != c && kw_cast<RelativeFloatArea>(tail.get())) {
+                KwPtr<KwNode> hold(tail.get());
+                if (tail->getParentNode())
+                    tail->getParentNode()->removeChild(tail.get());
+                partFlow->insertBefore(tail.get(), firstNormal);
+                tail->finish();
+                if (tail->getBPDim().isAlmostZero(kTolerance)) {
+                    BreakServices::clearFloatNextPart(c);
+                    c->setNextContinued(nullptr);
+                    partFlow->removeChild(tail.get());
+                }
+            }
+        }
+        c = next;
+    }
+    setBPDimRange(savedDim);
+
+    for (Area* c = partFlow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<RelativeFloatArea>(c))
+            continue;
+        KwNode* anchor = BreakServices::getFloatAnchor(c);
+        if (!BreakLayout::isInside(anchor, partFlow))
+            BreakServices::placeFloatAgain(c);
+    }
+
+    partFlow->begin();
+    const bool changed = partFlow->restackContinuation();
+    if (repeatsCellContent(this))
+        partFlow->setTrait(repeatCellProperty(), KwValue(KwName(KN_false)));
+    partFlow->processPendingFloats(false);
+
+    if (!f && !moved)
+        return part;
+    if (fc) {
+        if (relaid || moved || changed || BreakServices::floatsPendingOrCoverBefore(partFlow)) {
+            fc->setRestartArea(partFlow);
+            partFlow->setBreakKind(KwName(KN_auto));
+        } else if (BreakServices::floatsCoverAfter(this)) {
+            for (NormalAreaWalker w(partFlow->getFirstChildNormalArea(), NormalAreaWalker::StopBefore);
+                 w.area; w.next()) {
+                if (w.stop == NormalAreaWalker::StopBefore && kw_cast<BlockViewportArea>(w.area)) {
+                    fc->setRestartArea(partFlow);
+                    partFlow->setBreakKind(KwName(KN_auto));
+                    break;
+                }
+            }
+        }
+    }
+    return part;
+}
+
+KwPtr<Area> FlowReferenceArea::splitAtEnd()
+{
+    KwPtr<Area> part = splitArea(nullptr);
+    auto* partFlow = kw_cast<FlowReferenceArea>(part.get());
+    if (!partFlow)
+        return part;
+    partFlow->setBreakKind(KwName(KN_auto));
+    refinishAfterSplit();
+    if (repeatsCellContent(this)) {
+        for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+            KwPtr<Area> copy = c->clone(true);
+            partFlow->appendChild(copy.get());
+        }
+    }
+    partFlow->begin();
+    partFlow->restackContinuation();
+    return part;
+}
+
+void FlowReferenceArea::refinishAfterSplit()
+{
+    setStackingEnd(RyLengthRange(KwLength(0)));
+    if (hasChildNodes()) {
+        NormalAreaWalker w(getLastChildNormalArea(), NormalAreaWalker::StopAfter);
+        if (w.area) {
+            setStackingEnd(w.getOffsetRange());
+            NormalAreaWalker from;
+            bool remembered = false;
+            while (w.area && w.stop == NormalAreaWalker::StopAfter && !w.area->isLast()) {
+                from = w;
+                remembered = true;
+                if (w.area->isSpecialNonReferenceNormalArea() && w.enterChild())
+                    continue;
+                w.previous();
+            }
+            if (remembered) {
+                setStackingEnd(from.getOffsetRange());
+                for (NormalAreaWalker s = from; s.area; s.next()) {
+                    Area* a = s.area;
+                    if (s.stop != NormalAreaWalker::StopAfter)
+                        continue;
+                    if (a->isFinished()) {
+                        a->refinish();
+                        closeArea(a);
+                    } else {
+                        a->finish();
+                    }
+                }
+            }
+        }
+    }
+    if (isFinished()) {
+        if (isChildOfViewportArea() || kw_cast<RelativeFloatArea>(this)) {
+            BreakServices::computeSideFloatIntrusion(this, true);
+            if (getOverflow() != KN_repeat)
+                setBPDimRange(getContentAmount());
+        }
+        refinish();
+    } else {
+        finish();
+    }
+}
+
+bool FlowReferenceArea::restackContinuation()
+{
+    setContentAlignOffset(KwLength(0));
+    setStackingEnd(RyLengthRange(KwLength(0)));
+    bool leading = true;
+    bool inLabel = false;
+    bool changed = false;
+    NormalAreaWalker w(getFirstChildNormalArea(), NormalAreaWalker::StopBefore);
+    while (w.area && w.stop != NormalAreaWalker::StopEnd) {
+        Area* a = w.area;
+        if (w.stop == NormalAreaWalker::StopBefore) {
+            if (leading && kw_cast<ListItemLabelArea>(a))
+                inLabel = true;
+            stackArea(a);
+            const Area* prevPart = a->getPreviousContinued();
+            const bool sideFloat = a->hasSideFloatCleared() || a->hasSideFloatIntrusion()
+                || (prevPart && prevPart->hasSideFloatIntrusion())
+                || ((a->isReferenceArea() || a->isSpecialNonReferenceNormalArea())
+                    && !a->getFlag(AreaFlag::BPDIM_SPECIFIED));
+            if (sideFloat) {
+                BreakServices::computeSideFloatIntrusion(this, true);
+                if (!(kw_cast<BlockViewportArea>(a) && !a->isFirst())) {
+                    const KwLength start = a->getIndent(RySide(RY_SIDE_START));
+                    const KwLength end = a->getIndent(RySide(RY_SIDE_END));
+                    if (KwLength* adj = a->getIntrusionAdjustment()) {
+                        adj[0] = KwLength(0);
+                        adj[1] = KwLength(0);
+                    }
+                    if (a->getIndent(RySide(RY_SIDE_START)) != start
+                        || a->getIndent(RySide(RY_SIDE_END)) != end)
+                        changed = true;
+                }
+            }
+            if (!w.enterChild())
+                w.next();
+            continue;
+        }
+        if (w.stop == NormalAreaWalker::StopAfter) {
+            leading = false;
+            if (inLabel && kw_cast<ListItemLabelArea>(a)) {
+                inLabel = false;
+                leading = true;
+            }
+            a->refinish();
+            if (a->isViewportArea()) {
+                for (KwNode* d = a->getFirstChild(); d && d != a;
+                     d = d->getNextInSubtree(a)) {
+                    if (!d->isArea())
+                        continue;
+                    auto* da = static_cast<Area*>(d);
+                    if (!da->isFinished())
+                        continue;
+                    Area* ref = da->getContainingReferenceArea();
+                    auto* refFlow = kw_cast<FlowReferenceArea>(ref);
+                    if (da->isBpIpSwapped() && kw_cast<BlockViewportArea>(da->getParentArea())
+                        && da->isFirst() && da->isLast() && refFlow && refFlow->isFinished()
+                        && refFlow->isFirst() && refFlow->isLast()) {
+                        const KwLength former = da->getBPDim();
+                        if (auto* daFlow = kw_cast<FlowReferenceArea>(da))
+                            BreakServices::relayoutContent(daFlow);
+                        if (da->getBPDim() < former - kTolerance)
+                            da->setBPDim(former);
+                    }
+                    da->refinish();
+                }
+            }
+            if (a->isFinished())
+                closeArea(a);
+            w.next();
+            continue;
+        }
+        // A unit.
+        leading = false;
+        if (a->isFinished())
+            advanceByExtent(a);
+        w.next();
+    }
+    BreakServices::computeSideFloatIntrusion(this, true);
+    return changed;
+}
+
+} // namespace RynEngine

@@ -1,0 +1,338 @@
+// Measures of a flow reference area that breaking relies on: how far its
+// content reaches, how far floats reach into its after edge or beyond its
+// content, and the citation of the next footnote that must stay with it.
+#include "BreakServices.h"
+#include "FlowBreakSupport.h"
+#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Pagination/FOPageSequence.h>
+#include <RynEngine/Properties/RyCompoundRect.h>
+
+#include <KwCommon/KwDocument.h>
+#include <KwCommon/KwNameEnum.h>
+
+namespace RynEngine {
+
+using BreakLayout::kTolerance;
+
+// --- Helpers -------------------------------------------------------------------------
+
+namespace BreakLayout {
+
+KwName balanceMark()
+{
+    return KwName(KN_balance);
+}
+
+bool isInside(const KwNode* node, const Area* area)
+{
+    return node && area && (node == area || node->isDescendantOf(area));
+}
+
+bool precedes(const KwNode* a, const KwNode* b)
+{
+    return a && b && a->isPrecedingOf(b);
+}
+
+KwLength stackOptimum(const Area* area)
+{
+    const auto* n = kw_cast<const NormalArea>(area);
+    return n ? n->getStackPosition().getOptimum() : KwLength(0);
+}
+
+} // namespace BreakLayout
+
+namespace {
+
+// The distance by which the intrusion's edge on the after side stands
+// inside the flow's edge there.
+KwLength afterDistance(const KwRectT<KwLength>& flow, const KwRectT<KwLength>& intrusion,
+                       KwWritingMode mode)
+{
+    switch (static_cast<int32_t>(KwNameEnum(RySide(RY_SIDE_AFTER).toAbsolute(mode)))) {
+    case KN_bottom:
+        return flow.bottom - intrusion.bottom;
+    case KN_left:
+        return intrusion.left - flow.left;
+    case KN_right:
+        return flow.right - intrusion.right;
+    case KN_top:
+        return intrusion.top - flow.top;
+    default:
+        return KwLength(0);
+    }
+}
+
+void raiseEach(RyLengthRange& range, KwLength floor)
+{
+    RyLengthRange f(floor);
+    range.toLargerEachValue(f);
+}
+
+} // namespace
+
+// --- Content amount ------------------------------------------------------------------
+
+RyLengthRange FlowReferenceArea::measureContentAmount(bool layOutFloats, bool noOverhang) const
+{
+    auto* self = const_cast<FlowReferenceArea*>(this);
+    RyLengthRange range = getStackingEnd();
+    if (!isFinished()) {
+        if (Area* last = getLastUnfinishedNormalArea()) {
+            auto* normal = kw_cast<NormalArea>(last);
+            if (last->isViewportArea()) {
+                range = last->getContentAmount();
+                const bool cssRoot = last->isCSS() && last->getGeneratedBy()
+                    && last->getGeneratedBy()->getParentNode()
+                    && last->getGeneratedBy()->getParentNode()->getParentNode()
+                        == static_cast<KwNode*>(last->getGeneratedBy()->getOwnerDocument());
+                if (kw_cast<TableViewportArea>(last) && !cssRoot) {
+                    // A cell still open gets its after border at a break.
+                    for (Area* c = last->getLastChildArea(); c; c = c->getPreviousSiblingArea()) {
+                        auto* cell = kw_cast<TableCellArea>(c);
+                        if (!cell)
+                            continue;
+                        if (!cell->isFinished() && cell->isLast())
+                            range -= RyLengthRange(cell->getCellBorderWidth(RySide(RY_SIDE_AFTER)));
+                        break;
+                    }
+                }
+            } else if (last->getFlag(AreaFlag::BPDIM_SPECIFIED)) {
+                RyLengthRange dim = last->getBPDimRange();
+                dim.intersectRange(range);
+                range = dim;
+            }
+            if (normal) {
+                range += normal->getStackPosition();
+                if (!normal->getSpaceAfter().isSuppressed())
+                    range += normal->getSpaceAfter().getLengthRange();
+            }
+        }
+    }
+    if (!noOverhang)
+        raiseEach(range, getSideFloatOverhang(nullptr, layOutFloats));
+    FContext* fc = getFContext();
+    if (!(fc && fc->isTrialPass()) && !range.getLength().isAlmostZeroOrNegative(kTolerance)) {
+        const KwLength intrusion = self->getAfterFloatIntrusion(nullptr, true);
+        if (!intrusion.isZero())
+            range += RyLengthRange(intrusion);
+    }
+    return range;
+}
+
+// --- After-edge intrusion ------------------------------------------------------------
+
+KwLength Area::getAfterFloatIntrusion(const Area* area, bool allColumns) const
+{
+    if (!hasAbsoluteFloatArea(nullptr))
+        return KwLength(0);
+    const RyCompoundRect intrusion = getFlowIntrusionRect(area);
+    if (intrusion.isEmpty())
+        return KwLength(0);
+    const KwRectT<KwLength> flow = getFlowRect();
+    const KwWritingMode mode = getWritingMode();
+    KwLength result = afterDistance(flow, intrusion.getOuterRect(), mode);
+    if (!allColumns || !isColumnFlowReferenceArea())
+        return result;
+    // The columns after this one, each one column width plus gap further
+    // along the inline direction.
+    Area* column = getParentArea();
+    Area* multi = column ? column->getParentArea() : nullptr;
+    if (!multi)
+        return result;
+    const KwLength step = multi->getColumnWidth() + multi->getColumnGap();
+    const RySide start = RySide(RY_SIDE_START).toAbsolute(mode);
+    const bool vertical = start.isVertical();
+    const float sign = (KwNameEnum(start) == KN_right || KwNameEnum(start) == KN_bottom) ? -1.0f : 1.0f;
+    int32_t n = 0;
+    for (Area* c = getNextColumnReferenceArea(column); c;
+         c = getNextColumnReferenceArea(c)) {
+        if (c->getColumnNumber() <= column->getColumnNumber())
+            break;
+        ++n;
+        KwRectT<KwLength> moved = flow;
+        const KwLength shift = step * float(n) * sign;
+        if (vertical) {
+            moved.top += shift;
+            moved.bottom += shift;
+        } else {
+            moved.left += shift;
+            moved.right += shift;
+        }
+        RyCompoundRect part = intrusion;
+        if (part.intersectRect(moved))
+            result += afterDistance(moved, part.getOuterRect(), mode);
+    }
+    return result;
+}
+
+// --- Relative floats -----------------------------------------------------------------
+
+KwLength FlowReferenceArea::getSideFloatOverhang(const Area* area, bool layOutFloats) const
+{
+    KwLength result(0);
+    bool placedMet = false;
+    for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<RelativeFloatArea>(c))
+            continue;
+        const int32_t state = BreakServices::getFloatState(c);
+        if (placedMet || state >= 3) {
+            placedMet = true;
+            if (!area && !layOutFloats)
+                break;
+            KwNode* anchor = BreakServices::getFloatAnchor(c);
+            if (BreakServices::getFloatPlacementKind(c) == KN_kwr_keep_float
+                && (!area || BreakLayout::precedes(anchor, area))) {
+                return getAmountLimit() * 2.0f;
+            }
+            continue;
+        }
+        if (BreakServices::isFloatHandled(c))
+            break;
+        const KwLength position = c->getPosition(RySide(RY_SIDE_BEFORE));
+        if (position.isAuto())
+            continue;
+        if (area) {
+            KwNode* anchor = BreakServices::getFloatAnchor(c);
+            if (anchor == area || !BreakLayout::precedes(anchor, area))
+                continue;
+        }
+        KwLength ext = c->getBPDimRange().getLength();
+        if (layOutFloats) {
+            // A trial break of a copy tells how much of the float fits.
+            KwPtr<Area> copy = c->clone(true);
+            auto* self = const_cast<FlowReferenceArea*>(this);
+            self->appendChild(copy.get());
+            if (auto* flowCopy = kw_cast<FlowReferenceArea>(copy.get())) {
+                KwName kind(KN_auto);
+                if (Area* at = flowCopy->findBreakPosition(nullptr, kind, false, true, false,
+                                                           false, INT_MAX)) {
+                    const KwLength b = at->getPosition(RySide(RY_SIDE_BEFORE));
+                    if (!b.isAuto())
+                        ext = b;
+                }
+            }
+            self->removeChild(copy.get());
+        }
+        const KwLength h = getBPDim();
+        if (h > position) {
+            if (ext > h)
+                ext = h;
+        } else if (position + ext > h) {
+            ext = h - position;
+        }
+        const KwLength over = position + ext - getContentAlignOffset();
+        if (!over.isAuto() && over > result)
+            result = over;
+    }
+    return result;
+}
+
+KwLength getRelativeFloatFarEdge(const FlowReferenceArea* flow, const NormalAreaWalker& walker)
+{
+    Area* a = walker.area;
+    KwLength far(0);
+    if (!a)
+        return far;
+    const KwLength off = walker.getOffsetRange().getLength();
+    const KwLength ext = a->getBPDimRange().getLength();
+    KwLength spanStart = off;
+    KwLength spanEnd = off + ext;
+    if (walker.stop != NormalAreaWalker::StopBefore) {
+        spanStart = off - ext;
+        spanEnd = off;
+    }
+    const bool displaced = FlowReferenceArea::hasMarkedFirstChain(a);
+    for (Area* f = flow->getFirstChildArea(); f; f = f->getNextSiblingArea()) {
+        if (!kw_cast<RelativeFloatArea>(f))
+            continue;
+        const KwLength top = f->getPosition(RySide(RY_SIDE_BEFORE));
+        const KwLength end = top + f->getBPDimRange().getLength();
+        KwNode* anchor = BreakServices::getFloatAnchor(f);
+        const bool counts = (a->hasSideFloatAnchor() && BreakLayout::isInside(anchor, a))
+            || (displaced && spanEnd > top && end > spanStart) || !(far < top);
+        if (counts && end > far)
+            far = end;
+    }
+    return far;
+}
+
+// --- Footnote citations --------------------------------------------------------------
+
+Area* FlowReferenceArea::findKeptFootnoteCitation() const
+{
+    const Area* n = this;
+    while (n && n->getAreaLocalName() != KN_NormalFlowReferenceArea)
+        n = n->getParentArea();
+    if (!n)
+        return nullptr;
+    Area* c = n->getParentArea();
+    if (!kw_cast<ColumnReferenceArea>(c))
+        return nullptr;
+    Area* g = c->getParentArea();
+    while (g && !kw_cast<RegionReferenceArea>(g))
+        g = g->getParentArea();
+    if (!g)
+        return nullptr;
+
+    bool oneColumn = false;
+    bool startSide = false;
+    if (!isCSS() && getGeneratedBy()) {
+        if (auto* seq = kw_cast<FOPageSequence>(getGeneratedBy()->getPageSequence())) {
+            oneColumn = seq->areFootnotesBesideColumns();
+            startSide = whichSide(seq->getFootnotePlacement()).toString() == u"start-column";
+        }
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        Area* x = pass == 0 ? c : g;
+        Area* mainRef = nullptr;
+        if (pass == 0 && c->getAreaLocalName() == KN_ColumnReferenceArea
+            && kw_cast<MainReferenceArea>(c->getParentArea()))
+            mainRef = c->getParentArea();
+        bool skipMain = false;
+        Area* f = nullptr;
+        for (Area* k = x->getFirstChildArea(); k; k = k->getNextSiblingArea())
+            if (k->getAreaLocalName() == KN_FootnoteReferenceArea) {
+                f = k;
+                break;
+            }
+        if (!f)
+            continue;
+        int32_t steps = 1;
+        if (pass == 0 && oneColumn) {
+            const int32_t a = getColumnNumber();
+            const int32_t cnt = getColumnCount();
+            if (startSide) {
+                steps = a > cnt ? 0 : cnt - a + 1;
+            } else if (a < cnt) {
+                steps = 1;
+                skipMain = true;
+            } else {
+                steps = 2 * cnt - a > 0 ? 2 * cnt - a : 0;
+            }
+        }
+        bool broken = false;
+        for (int32_t i = 0; i < steps && !broken; ++i) {
+            f = f->getNextContinued();
+            broken = !kw_cast<FootnoteReferenceArea>(f);
+        }
+        if (broken)
+            continue;
+        for (Area* note = f->getFirstChildArea(); note; note = note->getNextSiblingArea()) {
+            if (!kw_cast<FootnoteArea>(note))
+                continue;
+            Area* cit = BreakServices::getLastContinuation(note);
+            if (!cit || BreakServices::getFootnoteKeepMode(note) != KN_always)
+                continue;
+            if (skipMain && mainRef && BreakLayout::isInside(cit, mainRef))
+                continue;
+            return cit;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace RynEngine

@@ -1,0 +1,45 @@
+#pragma once
+
+// TEMPORARY: neutral stand-ins for steps of flow finishing whose layout
+// comes later (revision bars, display alignment, side-float intrusion of
+// table cells, the content measure of the break search, the stacking kind
+// of footnotes); replace each body when its layout lands.
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+
+namespace RynEngine {
+
+// Makes the revision bars of the flow: none yet.
+inline void makeRevisionBars(FlowReferenceArea* flow)
+{
+    (void)flow;
+}
+
+// Shifts the stacked content by the flow's display alignment: nothing yet.
+inline void alignContent(FlowReferenceArea* flow)
+{
+    (void)flow;
+}
+
+// Settles the side-float intrusion of a table cell's content: none yet.
+inline void computeSideFloatIntrusion(FlowReferenceArea* cell, bool decide)
+{
+    (void)cell;
+    (void)decide;
+}
+
+// The content amount of the flow: the stacking end offset, which is the
+// whole answer for a finished flow without floats.
+inline RyLengthRange measureContentAmount(const FlowReferenceArea* flow)
+{
+    return flow->getStackingEnd();
+}
+
+// Whether a footnote is stacked inline: never yet.
+inline bool isInlineFootnote(const Area* footnote)
+{
+    (void)footnote;
+    return false;
+}
+
+} // namespace RynEngine

@@ -1,0 +1,346 @@
+#pragma once
+
+#include <RynInterface/RynIfErrors.h>
+#include <RynInterface/RynInterfaceExport.h>
+
+#include <KwCommon/KwError.h>
+#include <KwCommon/KwLock.h>
+#include <KwCommon/KwObject.h>
+#include <KwCommon/KwUri.h>
+
+#include <unicode/unistr.h>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <vector>
+
+namespace KwCommonNS {
+class KwDocument;
+class KwMemStream;
+class KwName;
+class KwXmlParser;
+}
+namespace RynCommon {
+class RyCustomStreamController;
+}
+namespace RynEngine {
+class Area;
+class Formatter;
+}
+namespace RynRender {
+class RenderDevice;
+}
+namespace RynTrans {
+class RynTransFo;
+}
+
+namespace RynInterface {
+
+using icu::UnicodeString;
+using KwCommonNS::KwError;
+using RynEngine::Formatter;
+
+class RynIfObject;
+
+// Message callbacks: narrow (UTF-8) and UTF-16 texts, valid during the call.
+using OnMessageProc = void (*)(RynIfErrorLevel level, long code, const char* message);
+using OnMessageProcW = void (*)(RynIfErrorLevel level, long code, const char16_t* message);
+using OnMessageProcEx = void (*)(void* userData, RynIfErrorLevel level, long code, const char* message);
+using OnMessageProcExW = void (*)(
+    void* userData, RynIfErrorLevel level, long code, const char16_t* message);
+using OnMessageProcPrivate = void (*)(
+    RynIfObject* owner, RynIfErrorLevel level, long code, const char16_t* message);
+// Page callbacks; only the private ones may cancel a run (answer -1).
+using OnFormatPageProc = void (*)(long page);
+using OnFormatPageProcEx = void (*)(void* userData, long page);
+using OnFormatPageProcPrivate = int (*)(RynIfObject* owner, long page);
+using OnRenderPageProcPrivate = int (*)(RynIfObject* owner, long page, const unsigned char* data,
+    uint32_t size, float width, float height);
+
+// One message passed to the callbacks during a run.
+struct RynErrorInformation {
+    int32_t level;
+    int32_t code;
+    UnicodeString message;
+};
+
+// The formatter object behind every programmatic front end. A caller sets
+// options, runs execute (or render over its own streams), reads the
+// results, and may clear the object and run again. One caller thread at a
+// time; a run adds a formatting thread of its own.
+//
+// A run decides the input type, loads the document, and formats on the
+// formatting thread while the calling thread renders each finished page
+// and releases it. Outputs to a path are written to a temporary file beside
+// it and renamed when complete, so a failed run leaves no partial file and
+// keeps a file that was already there.
+class RYNINTERFACE_API RynIfObject {
+public:
+    RynIfObject();
+    virtual ~RynIfObject();
+    RynIfObject(const RynIfObject&) = delete;
+    RynIfObject& operator=(const RynIfObject&) = delete;
+
+    // A new object (the caller deletes it) after the library version check.
+    static RynIfObject* createInstance();
+    // Raises 32796 unless the common library is version 600.
+    void checkLibVersion();
+    // Options kept in the settings back to their defaults, and the object's
+    // own options reset (see initialize).
+    void clear() { initialize(); }
+
+    // One complete run from the options.
+    void execute(bool startFlag);
+    // One run over streams: input null takes the document texts; output
+    // null writes to the output path.
+    void execute(std::istream* input, KwCommonNS::KwMemStream* inputBuffer, std::ostream* output,
+        bool startFlag);
+    // One run over the caller's byte streams.
+    void render(RynCommon::RyCustomStreamController* controller);
+
+    // Copies a file or the standard input ("@STDIN") to a file or the
+    // standard output ("@STDOUT").
+    void streamFile(const UnicodeString& destination, const UnicodeString& source);
+
+    // Option setting files: set replaces the settings, add lays a file over
+    // them. Load errors wait for the next run.
+    void setOptionFileURI(const UnicodeString& uri);
+    void addOptionFileURI(const UnicodeString& uri);
+    // (Re)makes the XSLT filter for the kind the settings ask for.
+    void makeTransObj();
+
+    // The process-wide reference on the platform's drawing library.
+    static void startupGdiPlus();
+    static void shutdownGdiPlus();
+
+    static UnicodeString getCopyrightString();
+    Formatter* getFormatter() const { return formatter_.get(); }
+    RynTrans::RynTransFo* getTransformer() const { return transformer_.get(); }
+
+    // --- Options of a run (stored as given) ---------------------------------
+    void setDocumentURI(const UnicodeString& uri) { documentURI_ = uri; }
+    const UnicodeString& getDocumentURI() const { return documentURI_; }
+    void setStylesheetURI(const UnicodeString& uri) { stylesheetURI_ = uri; }
+    void setDocument(const UnicodeString& text) { document_ = text; }
+    const UnicodeString& getDocument() const { return document_; }
+    void setStylesheet(const UnicodeString& text) { stylesheet_ = text; }
+    void setStylesheetTitle(const UnicodeString& title) { stylesheetTitle_ = title; }
+    void setOutputFilePath(const UnicodeString& path) { outputFilePath_ = path; }
+    const UnicodeString& getOutputFilePath() const { return outputFilePath_; }
+    void setOutputFOPath(const UnicodeString& path) { outputFOPath_ = path; }
+    void setPrinterSettingURI(const UnicodeString& uri) { printerSettingURI_ = uri; }
+    void setStartPage(int32_t page) { startPage_ = page; }
+    void setEndPage(int32_t page) { endPage_ = page; }
+    void setMultiVolume(int32_t on) { multiVolume_ = on; }
+    void setStartVolume(int32_t volume) { startVolume_ = volume; }
+    void setEndVolume(int32_t volume) { endVolume_ = volume; }
+    int32_t getTotalVolumeCount() const { return totalVolumeCount_; }
+    int32_t getOutputVolumeCount() const { return outputVolumeCount_; }
+    void setFormatterType(int32_t type) { formatterType_ = type; }
+
+    // --- Output selection ----------------------------------------------------
+    // With translate, "@SVGZ" is stored as "@SVG" with gzip compression.
+    void setPrinterName(const UnicodeString& name, bool translate);
+    const UnicodeString& getPrinterName() const { return printerName_; }
+    bool isPseudoPrinterName() const;
+    UnicodeString getActualPrinterName() const;
+    // Prepares formatting and writes the chosen output.
+    void doRender(KwCommonNS::KwXmlParser* parser, std::ostream* output, bool startFlag,
+        bool areaTreeInput);
+
+    // --- Input ---------------------------------------------------------------
+    // A caller's documents in place of a path or text (held with a count).
+    void setXmlDomDocument(KwCommonNS::KwDocument* document);
+    void setXmlDomStylesheet(KwCommonNS::KwDocument* styleSheet);
+
+    // --- Errors and messages -----------------------------------------------
+    static UnicodeString makeErrorMessage(RynInterfaceErrorCode code, const UnicodeString& parameter);
+    static RynIfErrorLevel getIfErrorLevel(uint16_t code);
+    const UnicodeString& getErrorMessage() const { return errorMessage_; }
+    const UnicodeString& getErrorSource() const { return errorSource_; }
+    RynIfErrorLevel getErrorLevel() const { return errorLevel_; }
+    long getErrorCode() const { return errorCode_; }
+    RynIfErrorLevel getExitLevel() const { return exitLevel_; }
+    void setExitLevel(RynIfErrorLevel level) { exitLevel_ = level; }
+    RynErrorStreamType getErrorStreamType() const { return errorStreamType_; }
+    void setErrorStreamType(RynErrorStreamType type) { errorStreamType_ = type; }
+    const std::vector<RynErrorInformation>& getErrorInformations() const { return errorInformations_; }
+
+    // One message to the callbacks, the records and the echo.
+    void setCallbackMessage(const KwError& error);
+    // Drains the engine's and the font manager's queues: an error at or
+    // above the exit level (or fatal) aborts formatting and is thrown.
+    void checkFormatterError();
+    // Rethrows an error stored by a formatting thread.
+    void checkExceptionError();
+    void deleteErrorInformations() { errorInformations_.clear(); }
+
+    void setOnMessageProc(OnMessageProc proc) { onMessage_ = proc; }
+    void setOnMessageProcW(OnMessageProcW proc) { onMessageW_ = proc; }
+    void setOnMessageProcEx(OnMessageProcEx proc, void* userData)
+    {
+        onMessageEx_ = proc;
+        userData_ = userData;
+    }
+    void setOnMessageProcExW(OnMessageProcExW proc, void* userData)
+    {
+        onMessageExW_ = proc;
+        userData_ = userData;
+    }
+    void setOnMessageProcPrivate(OnMessageProcPrivate proc) { onMessagePrivate_ = proc; }
+    void setOnFormatPageProc(OnFormatPageProc proc) { onFormatPage_ = proc; }
+    void setOnFormatPageProcEx(OnFormatPageProcEx proc, void* userData)
+    {
+        onFormatPageEx_ = proc;
+        userData_ = userData;
+    }
+    void setOnFormatPageProcPrivate(OnFormatPageProcPrivate proc) { onFormatPagePrivate_ = proc; }
+    void setOnRenderPageProcPrivate(OnRenderPageProcPrivate proc) { onRenderPagePrivate_ = proc; }
+
+    // A formatted page (or a two-pass marker, or 0 at the end): answers
+    // what the private callback answers, else 0.
+    int setFormatPage(long page);
+    // A rendered page: answers what the render-page callback answers.
+    int setRenderPage(long page);
+
+protected:
+    // Raises an interface error; with record it becomes the last error.
+    [[noreturn]] void issueError(
+        RynInterfaceErrorCode code, const UnicodeString& parameter, bool record);
+
+private:
+    friend class RynIfObjectTestPeer;
+    friend struct RunState;
+
+    void initialize();
+    void executeFinalize(std::istream* input, std::ostream* output);
+    void setErrorParameter(const KwError& error);
+    void checkSettingsError();
+    // Pops the queues (engine first, then the font manager).
+    bool popQueued(KwError& error);
+
+    // Input roads.
+    void decideFormatterType(std::istream* document, const KwCommonNS::KwUri::ContentInfo* info,
+        const UnicodeString& extension, const UnicodeString& uri);
+    void decideFormatterTypeFull(std::istream* document, const KwCommonNS::KwUri::ContentInfo* info,
+        const UnicodeString& extension, const UnicodeString& uri, std::istream* styleSheet,
+        const KwCommonNS::KwUri::ContentInfo* ssInfo, const UnicodeString& ssExtension,
+        const UnicodeString& ssUri);
+    void recreateFormatter(int32_t type);
+    void executeV5(std::istream* input, KwCommonNS::KwMemStream* inputBuffer, std::ostream* output,
+        bool startFlag);
+    void executeV4(KwCommonNS::KwMemStream* inputBuffer, std::ostream* output, bool startFlag);
+    // The loading steps of a road (their errors recorded, foreign ones made
+    // 32778), then the output with the graphic caches emptied afterwards.
+    void runRoad(std::ostream* output, bool startFlag, const bool& areaTreeInput,
+        const std::function<void()>& load);
+    void checkSameFile();
+    UnicodeString getBaseUri4Formatting() const;
+    // The catch-all of a road or of doRender: foreign exceptions become
+    // 32778 with the operation's name.
+    [[noreturn]] void failRun(const char16_t* operation);
+
+    // Outputs.
+    void outputDevice(int32_t start, int32_t end, std::ostream* output, int32_t which);
+    void outputPDF(int32_t start, int32_t end, std::ostream* output);
+    void outputEMFExt(int32_t start, int32_t end, std::ostream* output);
+    void outputAreaTree(int32_t start, int32_t end, std::ostream* output);
+    void outputNul(int32_t start, int32_t end);
+    void print(int32_t start, int32_t end, const UnicodeString& documentName);
+    // Formats ahead on the calling thread until page n can be looked at
+    // (single-thread outputs); false when formatting ended before it.
+    void formatAhead(int32_t n, int32_t end, int32_t batch, int32_t& total, bool gui,
+        bool& formatted, bool& lastPending);
+
+    // The formatting thread and the page hand-over.
+    void formatAndRender(int32_t start, int32_t end, RynRender::RenderDevice* device, bool multiVolume,
+        int32_t count);
+    void renderProcessing(RynRender::RenderDevice* device, bool lastPass);
+    void formattingThread();
+    static void* formattingThreadEntry(void* self);
+    bool doneFormatting() const;
+    // The pages the renderer may take: those handed over while the
+    // formatting thread runs, every finished one once it has ended.
+    int32_t readyPages() const;
+    void freeEmergencyMemory();
+    static void broadcastExceptionError(const KwError& error);
+    int onRenderPageProcPrivate(long page, KwCommonNS::KwMemStream* stream, float width, float height);
+
+    // --- Members -------------------------------------------------------------
+    UnicodeString printQueueName_;
+    std::vector<RynErrorInformation> errorInformations_;
+    pthread_t formattingThreadHandle_ {};
+    std::atomic<bool> threadRunning_ { false };
+    bool singleThreadPageCallbacks_ = false;
+    int32_t runStartPage_ = 0;
+    int32_t runEndPage_ = 0;
+    bool runMultiVolume_ = false;
+    KwError exceptionError_;
+    KwError threadError_;
+    mutable KwCommonNS::KwLock errorLock_;
+    pthread_mutex_t pageMutex_;
+    pthread_cond_t pageCondition_;
+    std::atomic<bool> formattingEnded_ { false };
+    // The last page handed over (guarded by pageMutex_).
+    int32_t handedOver_ = 0;
+    KwCommonNS::KwLock messageLock_;
+    bool createdByFactory_ = false;
+    RynErrorStreamType errorStreamType_ = RYN_ERRST_NONE;
+    std::unique_ptr<RynTrans::RynTransFo> transformer_;
+    KwCommonNS::KwPtr<Formatter> formatter_;
+    int32_t formatterType_ = 0;
+    bool typeDecided_ = false;
+    UnicodeString stylesheetTitle_;
+    UnicodeString document_;
+    UnicodeString stylesheet_;
+    UnicodeString documentURI_;
+    UnicodeString stylesheetURI_;
+    std::vector<UnicodeString> optionFileURIs_;
+    UnicodeString outputFilePath_;
+    UnicodeString printerName_;
+    UnicodeString printerSettingURI_;
+    bool gdiTextAntialias_ = false;
+    bool gdiLineartSmoothing_ = false;
+    bool gdiImageSmoothing_ = false;
+    UnicodeString wordMLToFOStylesheet_;
+    UnicodeString outputFOPath_;
+    UnicodeString outputAreaTreePath_;
+    UnicodeString errorMessage_;
+    UnicodeString errorSource_;
+    RynIfErrorLevel errorLevel_ = RYN_ELVL_NONE;
+    long errorCode_ = 0;
+    RynIfErrorLevel exitLevel_ = RYN_ELVL_WARNING;
+    int32_t startPage_ = -1;
+    int32_t endPage_ = -1;
+    int32_t prnCopies_ = -1;
+    int32_t prnCollate_ = -1;
+    int32_t batchPrint_ = -1;
+    int32_t multiVolume_ = -1;
+    int32_t startVolume_ = -1;
+    int32_t endVolume_ = -1;
+    int32_t totalVolumeCount_ = 0;
+    int32_t outputVolumeCount_ = 0;
+    int32_t xsltParamCursor_ = 0;
+    OnMessageProc onMessage_ = nullptr;
+    OnMessageProcW onMessageW_ = nullptr;
+    OnMessageProcEx onMessageEx_ = nullptr;
+    OnMessageProcExW onMessageExW_ = nullptr;
+    OnMessageProcPrivate onMessagePrivate_ = nullptr;
+    OnFormatPageProc onFormatPage_ = nullptr;
+    OnFormatPageProcEx onFormatPageEx_ = nullptr;
+    OnFormatPageProcPrivate onFormatPagePrivate_ = nullptr;
+    OnRenderPageProcPrivate onRenderPagePrivate_ = nullptr;
+    long lastFormatPage_ = 0;
+    long lastRenderPage_ = 0;
+    void* userData_ = nullptr;
+    KwCommonNS::KwPtr<KwCommonNS::KwDocument> xmlDomDocument_;
+    KwCommonNS::KwPtr<KwCommonNS::KwDocument> xmlDomStylesheet_;
+    std::unique_ptr<char[]> emergencyReserve_;
+};
+
+} // namespace RynInterface

@@ -1,0 +1,149 @@
+#pragma once
+
+// Helpers of the interface tests: a peer that reaches the run's private
+// steps, a device that records what it is given, paths of the fixtures.
+
+#include <RynInterface/RynIfObject.h>
+
+#include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/FOTree/FOTree.h>
+#include <RynEngine/Formatter/Formatter.h>
+
+#include <RynRender/RenderDevice.h>
+
+#include <KwCommon/KwError.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace RynInterface {
+
+inline std::string dataPath(const char* name)
+{
+    return std::string(OYL_TEST_DATA_DIR "/") + name;
+}
+
+inline std::string layoutPath(const char* name)
+{
+    return std::string(OYL_LAYOUT_DIR "/") + name;
+}
+
+inline icu::UnicodeString u(const std::string& s)
+{
+    return icu::UnicodeString::fromUTF8(s);
+}
+
+inline std::string utf8(const icu::UnicodeString& text)
+{
+    std::string s;
+    text.toUTF8String(s);
+    return s;
+}
+
+inline std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Layout tests use the fonts kept with the engine's fixtures.
+inline void useLayoutFonts()
+{
+    setenv("KWFS10_FONT_CONFIGFILE", OYL_LAYOUT_FONT_CONFIG, 1);
+}
+
+// A folder of its own for the files of one test, removed afterwards.
+class ScratchDir {
+public:
+    ScratchDir()
+    {
+        char name[] = "/tmp/ryniftestXXXXXX";
+        path_ = mkdtemp(name);
+    }
+    ~ScratchDir() { std::filesystem::remove_all(path_); }
+    std::string operator/(const char* name) const { return (path_ / name).string(); }
+    const std::filesystem::path& path() const { return path_; }
+    // The names in the folder, sorted.
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(path_))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Reaches the private steps of a run.
+class RynIfObjectTestPeer {
+public:
+    explicit RynIfObjectTestPeer(RynIfObject& o)
+        : o_(o)
+    {
+    }
+    // Loads an FO file into the object's formatter and starts formatting,
+    // as the run does before its output.
+    void prepare(const std::string& foPath)
+    {
+        RynEngine::Formatter* f = o_.getFormatter();
+        f->getFOTree()->load(u(foPath));
+        f->startFormatting();
+    }
+    void formatAndRender(int32_t start, int32_t end, RynRender::RenderDevice* device, int32_t passes = 1)
+    {
+        o_.formatAndRender(start, end, device, false, passes);
+    }
+    bool threadRunning() const { return o_.threadRunning_; }
+    void setSingleThreadPageCallbacks(bool on) { o_.singleThreadPageCallbacks_ = on; }
+    void issueError(RynInterfaceErrorCode code, const icu::UnicodeString& p, bool record)
+    {
+        o_.issueError(code, p, record);
+    }
+
+private:
+    RynIfObject& o_;
+};
+
+// A device that records the pages it is given and checks the hand-over
+// rules on each: never pending, never twice in a pass, the page before it
+// already released.
+class RecordingDevice : public RynRender::RenderDevice {
+public:
+    using RenderDevice::RenderDevice;
+
+    void startPage(const RynEngine::Area* page) override
+    {
+        const int32_t n = page->getAbsPageNumber();
+        if (page->hasPendingContent())
+            pendingSeen = true;
+        if (previous && lastPass && !previous->isOutputDone())
+            unreleasedSeen = true;
+        if (onPage)
+            onPage(n);
+        pages.push_back(n);
+        previous = KwCommonNS::KwPtr<RynEngine::PageViewportArea>(
+            const_cast<RynEngine::PageViewportArea*>(static_cast<const RynEngine::PageViewportArea*>(page)));
+    }
+
+    std::vector<int32_t> pages;
+    bool pendingSeen = false;
+    bool unreleasedSeen = false;
+    bool lastPass = true;
+    std::function<void(int32_t)> onPage;
+    KwCommonNS::KwPtr<RynEngine::PageViewportArea> previous;
+};
+
+} // namespace RynInterface

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <RynRender/RenderDevice.h>
+
+#include <KwCommon/KwLength.h>
+#include <KwCommon/KwValue.h>
+
+#include <cstdint>
+#include <iosfwd>
+
+namespace RynRender {
+
+// A device that writes one output file: open on a stream or a path, the
+// pages, then finish; abort after a failure. Opening a format whose writer
+// is not available raises RENDERERR_OUTPUT_NOT_SUPPORTED.
+class RYNRENDER_API RenderFileDevice : public RenderDevice {
+public:
+    void open(std::ostream* stream);
+    void open(const UnicodeString& path);
+    // Completes the output.
+    virtual void finish();
+    // Stops after a failure; harmless at any time, touches no area.
+    virtual void abort();
+
+protected:
+    // The format's name, as the "not supported" error names it.
+    RenderFileDevice(Formatter* formatter, const char16_t* format);
+    [[noreturn]] void refuse() const;
+
+private:
+    const char16_t* format_;
+};
+
+class RYNRENDER_API RenderPDF : public RenderFileDevice {
+public:
+    explicit RenderPDF(Formatter* formatter);
+    // Zero lengths: no page size override.
+    void open(std::ostream* stream, const KwCommonNS::KwLength& width,
+        const KwCommonNS::KwLength& height);
+    void open(const UnicodeString& path, const KwCommonNS::KwLength& width,
+        const KwCommonNS::KwLength& height);
+    // Scale of the output pages (null values: none).
+    void setOutputScale(const KwCommonNS::KwValue& width, const KwCommonNS::KwValue& height);
+    // Output in volumes first to last (last 0: to the end).
+    void separateVolume(bool on, int32_t first, int32_t last);
+    // False when volumes cannot be separated.
+    bool isSeparateVolume() const { return separateVolume_; }
+    int32_t getTotalVolumeCount() const { return totalVolumes_; }
+    int32_t getOutputVolumeCount() const { return outputVolumes_; }
+
+private:
+    KwCommonNS::KwValue outputWidth_;
+    KwCommonNS::KwValue outputHeight_;
+    bool separateVolume_ = false;
+    int32_t firstVolume_ = 1;
+    int32_t lastVolume_ = 0;
+    int32_t totalVolumes_ = 0;
+    int32_t outputVolumes_ = 0;
+};
+
+class RYNRENDER_API RenderPS : public RenderFileDevice {
+public:
+    explicit RenderPS(Formatter* formatter);
+};
+
+class RYNRENDER_API RenderXPS : public RenderFileDevice {
+public:
+    explicit RenderXPS(Formatter* formatter);
+};
+
+class RYNRENDER_API RenderINX : public RenderFileDevice {
+public:
+    explicit RenderINX(Formatter* formatter);
+};
+
+class RYNRENDER_API RenderMIF : public RenderFileDevice {
+public:
+    explicit RenderMIF(Formatter* formatter);
+};
+
+class RYNRENDER_API RenderModca : public RenderFileDevice {
+public:
+    explicit RenderModca(Formatter* formatter);
+};
+
+class RYNRENDER_API RenderText : public RenderFileDevice {
+public:
+    explicit RenderText(Formatter* formatter);
+};
+
+// SVG: the two integers are the first and last page the device writes;
+// the path form takes a narrow (UTF-8) path.
+class RYNRENDER_API RenderSVG : public RenderFileDevice {
+public:
+    RenderSVG(Formatter* formatter, int32_t firstPage, int32_t lastPage);
+    using RenderFileDevice::open;
+    void open(const char* path);
+
+private:
+    int32_t firstPage_;
+    int32_t lastPage_;
+};
+
+} // namespace RynRender

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <RynRender/RynRenderExport.h>
+
+#include <unicode/unistr.h>
+
+#include <cstdint>
+
+namespace RynRender {
+
+// The render layer's error codes. The printer codes are the screen and
+// printer control's; the block from 16640 is the layer's own.
+enum RenderErrorCode : int32_t {
+    RENDERERR_PRINT_CANCELED = 16385, // the print dialog was cancelled
+    RENDERERR_PRINTER_OPEN = 16386, // the printer cannot be opened
+    RENDERERR_OUTPUT_NOT_SUPPORTED = 16640, // the output format is not available
+};
+
+// Raises the layer's error with its text; the text names the detail on a
+// line of its own when one is given. Never returns (every code is fatal).
+[[noreturn]] RYNRENDER_API void raiseRenderError(
+    int32_t code, const icu::UnicodeString& detail = icu::UnicodeString());
+
+} // namespace RynRender
