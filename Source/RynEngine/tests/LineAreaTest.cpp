@@ -224,12 +224,17 @@ TEST(LineAreaTest, InlineAreasAreBookedAgainstTheContentAmount)
     area->setBaselineAfter(KwLength(2));
     area->getSpaceBefore() = RySpace(KwLength(3), RySpace::SS_PROPERTY);
     area->getSpaceAfter() = RySpace(KwLength(4), RySpace::SS_PROPERTY);
+    // 10pt of content before it.
+    KwPtr<Area> lead = lines.tree->createArea(KwName(KN_InlineArea), inlineFO);
+    line->insertBefore(lead.get(), a.get());
+    lead->setIPDim(KwLength(10));
+    lead->setFlag(AreaFlag::IPDIM_SPECIFIED, true);
     line->setContentAmount(RyLengthRange(KwLength(10)));
     line->openInlineArea(area);
     EXPECT_FLOAT_EQ(pt(area->getStackPosition().getLength()), 13);
 
-    // A child of 20pt, then the area closes round it.
-    KwPtr<Area> child = lines.tree->createArea(KwName(KN_InlineArea), inlineFO);
+    // A text of 20pt, then the area closes round it.
+    KwPtr<Area> child(new (lines.tree) HeldText(lines.tree, inlineFO, u"x"));
     child->setIPDim(KwLength(20));
     area->appendChild(child.get());
     line->advanceByArea(child.get());
@@ -277,10 +282,16 @@ TEST(LineAreaTest, AnInlineAreaThatEndsBeforeItsStartGetsNoWidth)
 {
     Lines lines("", "<fo:inline>x</fo:inline>");
     LineArea* line = lines.line();
-    KwPtr<Area> a = lines.tree->createArea(KwName(KN_InlineArea), findFO(lines.block, "inline"));
+    FObject* inlineFO = findFO(lines.block, "inline");
+    KwPtr<Area> lead = lines.tree->createArea(KwName(KN_InlineArea), inlineFO);
+    line->appendChild(lead.get());
+    lead->setIPDim(KwLength(10));
+    lead->setFlag(AreaFlag::IPDIM_SPECIFIED, true);
+    KwPtr<Area> a = lines.tree->createArea(KwName(KN_InlineArea), inlineFO);
     line->appendChild(a.get());
     line->setContentAmount(RyLengthRange(KwLength(10)));
     line->openInlineArea(a.get());
+    EXPECT_FLOAT_EQ(pt(kw_cast<InlineArea>(a.get())->getStackPosition().getLength()), 10);
     // Content taken back before the area's start (a negative space).
     line->setContentAmount(RyLengthRange(KwLength(6)));
     line->closeInlineArea(a.get());
@@ -394,6 +405,39 @@ TEST(LineAreaTest, AFixedHeightInlineCentresItsContent)
     // Content 8 + 2 in 30pt: 10pt of room above and below the text.
     EXPECT_FLOAT_EQ(pt(fixed->getBaselineAfter()), 12);
     EXPECT_FLOAT_EQ(pt(line->getBPDim()), 30);
+}
+
+TEST(LineAreaTest, EdgeAlignedAreasAlignInTheLaterPasses)
+{
+    struct Case {
+        const char* alignment;
+        float extent;
+        float baselineAfter;
+    };
+    // A 30pt area beside 8pt + 2pt text: at the before edge it hangs from
+    // the text's top (8pt above the baseline, 22pt below); at the after
+    // edge it stands on the text's bottom (28pt above, 2pt below).
+    const Case cases[] = {
+        {"before-edge", 30, 22},
+        {"after-edge", 30, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        Lines lines("line-stacking-strategy=\"max-height\"",
+                    inlineWith("") + inlineWith(std::string("alignment-baseline=\"") + c.alignment + "\""));
+        LineArea* line = lines.line();
+        InlineArea* text = lines.inlineArea(line, findFO(lines.block, "inline"));
+        text->finish();
+        KwPtr<Area> tall = lines.tree->createArea(KwName(KN_InlineArea), findFO(lines.block, "inline", 1));
+        line->appendChild(tall.get());
+        tall->setBPDim(KwLength(30));
+        tall->setFlag(AreaFlag::BPDIM_SPECIFIED, true);
+        tall->begin();
+        tall->finish();
+        line->finish();
+        EXPECT_NEAR(pt(line->getBPDim()), c.extent, 1e-4);
+        EXPECT_NEAR(pt(line->getBaselineAfter()), c.baselineAfter, 1e-4);
+    }
 }
 
 // --- Alignment and the line-building queries -----------------------------------------
