@@ -160,13 +160,9 @@ bool TextArea::isGlyphTurned() const
 
 void TextArea::begin()
 {
-    // The run's extent is set already; the line books the area's start and
-    // its measured width.
-    Area::begin();
-    if (LineArea* line = kw_cast<LineArea>(getContainingLineArea())) {
-        line->openInlineArea(this);
+    InlineArea::begin();
+    if (LineArea* line = kw_cast<LineArea>(getContainingLineArea()))
         line->advanceByArea(this);
-    }
 }
 
 void TextArea::finish()

@@ -201,9 +201,10 @@ void GlyphArea::writeFileRows()
 void GlyphArea::loadFileRows()
 {
     const TextRoles& r = roles();
-    setGlyph(attributeInt(*this, r.glyphChars, 1), attributeInt(*this, r.glyphId, 0),
-             attributeInt(*this, r.glyphAdvance, 0), attributeInt(*this, r.glyphMoveX1, 0),
-             attributeInt(*this, r.glyphMoveX2, advance_), attributeInt(*this, r.glyphMoveY, 0));
+    const int32_t advance = attributeInt(*this, r.glyphAdvance, 0);
+    setGlyph(attributeInt(*this, r.glyphChars, 1), attributeInt(*this, r.glyphId, 0), advance,
+             attributeInt(*this, r.glyphMoveX1, 0), attributeInt(*this, r.glyphMoveX2, advance),
+             attributeInt(*this, r.glyphMoveY, 0));
     if (!isLast())
         return;
     // The last glyph of its text area hands the glyph positions to the

@@ -1,0 +1,137 @@
+// Text and glyph areas in the area-tree file: written, read back and
+// written again to the same bytes, with the run and glyphs rebuilt.
+#include "TextTestSupport.h"
+
+#include <RynFont/RyStringWithGlyphInfo.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace TextTest;
+
+namespace {
+
+std::string saveText(AreaTree& tree)
+{
+    std::ostringstream out;
+    tree.save(out);
+    return out.str();
+}
+
+KwPtr<AreaTree> loadText(const std::string& text)
+{
+    KwPtr<AreaTree> tree(new AreaTree());
+    std::istringstream in(text);
+    tree->load(&in, u"in.xml");
+    return tree;
+}
+
+std::vector<TextArea*> textAreasOf(Area* root)
+{
+    std::vector<TextArea*> out;
+    for (KwNode* n = root; n; n = n->getNextInSubtree(root))
+        if (auto* t = kw_cast<TextArea>(n))
+            out.push_back(t);
+    return out;
+}
+
+std::vector<GlyphArea*> glyphsOf(Area* text)
+{
+    std::vector<GlyphArea*> out;
+    for (Area* a = text->getFirstChildArea(); a; a = a->getNextSiblingArea())
+        if (auto* g = kw_cast<GlyphArea>(a))
+            out.push_back(g);
+    return out;
+}
+
+// Gives the area's glyph string glyph information, as shaping does for
+// runs whose glyphs are substituted, and builds the glyph areas; the last
+// glyph stands for two characters, as a ligature would.
+void shape(TextArea* t)
+{
+    RynFont::RyStringWithGlyphInfo* s = t->getTextWithGlyphInfo();
+    ASSERT_TRUE(s->makeGlyphIDInfo(t->getFont(false), nullptr));
+    std::vector<RynFont::GlyphIDPosition>& info = s->getGlyphIDInfo();
+    if (info.size() >= 2) {
+        info[info.size() - 2].setCorrespondLength(2);
+        info.back().clearGlyph();
+    }
+    t->makeGlyphAreas();
+}
+
+} // namespace
+
+TEST(TextAreaFile, TextAndGlyphAreasRoundTrip)
+{
+    Context c(blockDocument("kwr:ligature='latin'", "x"));
+    c.ctx->formatText(UnicodeString(u"office fine \u0395\u03BB"), c.text());
+    const std::vector<TextArea*> made = c.textAreas();
+    ASSERT_EQ(made.size(), 2u);
+    shape(made[0]);
+    made[1]->makeGlyphAreas();
+    EXPECT_EQ(made[1]->getFirstChildArea(), nullptr);
+    // Glyph areas: one per glyph, chained as continuations.
+    const std::vector<GlyphArea*> glyphs = glyphsOf(made[0]);
+    ASSERT_FALSE(glyphs.empty());
+    EXPECT_LT(glyphs.size(), size_t(made[0]->getText().length()));
+    int32_t covered = 0;
+    for (GlyphArea* g : glyphs)
+        covered += g->getCharCount();
+    EXPECT_EQ(covered, made[0]->getText().length());
+    EXPECT_TRUE(glyphs.front()->isFirst());
+    EXPECT_TRUE(glyphs.back()->isLast());
+    EXPECT_FALSE(glyphs.front()->isLast());
+
+    const std::string first = saveText(*c.tree);
+    EXPECT_EQ(saveText(*c.tree), first);
+    EXPECT_NE(first.find("text=\"office fine \""), std::string::npos) << first;
+    EXPECT_NE(first.find("font-family=\"DejaVu Sans\""), std::string::npos);
+    EXPECT_NE(first.find("script=\"Latn\""), std::string::npos);
+    EXPECT_NE(first.find("script=\"Grek\""), std::string::npos);
+    EXPECT_NE(first.find("glyph-id="), std::string::npos);
+
+    KwPtr<AreaTree> loaded = loadText(first);
+    EXPECT_EQ(saveText(*loaded), first);
+
+    const std::vector<TextArea*> read = textAreasOf(loaded->getAreaRoot());
+    ASSERT_EQ(read.size(), made.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read[i]->getText(), made[i]->getText());
+        EXPECT_EQ(read[i]->getFontSize(), made[i]->getFontSize());
+        EXPECT_EQ(read[i]->getScript(), made[i]->getScript());
+        EXPECT_EQ(read[i]->getIPDimRange().getOptimum(), made[i]->getIPDimRange().getOptimum());
+        EXPECT_EQ(read[i]->isPairKerning(), made[i]->isPairKerning());
+    }
+    const std::vector<GlyphArea*> readGlyphs = glyphsOf(read[0]);
+    ASSERT_EQ(readGlyphs.size(), glyphs.size());
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        EXPECT_EQ(readGlyphs[i]->getGlyphId(), glyphs[i]->getGlyphId());
+        EXPECT_EQ(readGlyphs[i]->getCharCount(), glyphs[i]->getCharCount());
+        EXPECT_EQ(readGlyphs[i]->getAdvance(), glyphs[i]->getAdvance());
+        EXPECT_EQ(readGlyphs[i]->getMoveX2(), glyphs[i]->getMoveX2());
+    }
+    // The last glyph handed the positions back to the text's glyph string.
+    RynFont::RyStringWithGlyphInfo* s = read[0]->getTextWithGlyphInfo();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->hasGlyphIDInfo());
+    EXPECT_EQ(int32_t(s->getGlyphIDInfo().size()), read[0]->getText().length());
+}
+
+// Glyph areas keep their data in fields; only saving writes attributes.
+TEST(TextAreaFile, GlyphAreasHoldNoAttributesWhileLaidOut)
+{
+    Context c(blockDocument("kwr:ligature='latin'", "x"));
+    c.ctx->formatText(UnicodeString(u"fifi"), c.text());
+    ASSERT_FALSE(c.textAreas().empty());
+    TextArea* t = c.textAreas()[0];
+    shape(t);
+    ASSERT_NE(t->getFirstChildArea(), nullptr);
+    for (Area* g = t->getFirstChildArea(); g; g = g->getNextSiblingArea())
+        EXPECT_EQ(g->getAttributeCount(), 0);
+    // Rebuilding replaces the glyph areas instead of adding to them.
+    const size_t count = glyphsOf(t).size();
+    t->makeGlyphAreas();
+    EXPECT_EQ(glyphsOf(t).size(), count);
+}
