@@ -8,7 +8,7 @@
 
 namespace RynEngine::linebreak_seam {
 
-int32_t classifyPair(UChar32 before, UChar32 after, const LineBreakRules* rules)
+int32_t classifyPair(UChar32 before, UChar32 after, const LineBreakCharacterSets* rules)
 {
     (void)before;
     (void)after;

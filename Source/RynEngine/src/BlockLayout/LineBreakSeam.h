@@ -16,13 +16,13 @@
 
 namespace RynEngine {
 
-struct LineBreakRules;
+struct LineBreakCharacterSets;
 
 namespace linebreak_seam {
 
 // 0 no break, 1 break, 2 undecided (ask the iterator). before and after
 // are the characters on both sides.
-int32_t classifyPair(UChar32 before, UChar32 after, const LineBreakRules* rules);
+int32_t classifyPair(UChar32 before, UChar32 after, const LineBreakCharacterSets* rules);
 // The text as the iterator is to see it (same length).
 icu::UnicodeString prepareCJK(const icu::UnicodeString& text, bool lineBreakNormal,
                               bool externalCodes);

@@ -7,8 +7,13 @@
 #include <KwCommon/KwTreeIterator.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace RynEngine {
+
+// Walkers are copied at every step of every stacking and breaking routine.
+static_assert(sizeof(NormalAreaWalker) <= 2 * sizeof(void*));
+static_assert(std::is_trivially_copyable_v<NormalAreaWalker>);
 
 namespace {
 

@@ -14,7 +14,9 @@ namespace RynEngine {
 class Area;
 class FObject;
 class RySpace;
-struct LineBreakRules;
+// The user's line-break character sets of line building.
+struct LineBreakCharacterSets;
+using LineBreakRules = LineBreakCharacterSets;
 
 // A cursor over the normal areas stacked in one container: the block-level
 // areas of a reference area (block mode) or the inline-level areas of a
