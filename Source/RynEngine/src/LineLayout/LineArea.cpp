@@ -53,10 +53,7 @@ KwLength lengthOf(const KwValue& v)
     return l.isAuto() ? KwLength(0) : l;
 }
 
-<<<<<<< HEAD
-=======
 // Glyph areas of a text area, built by the text area from its run.
->>>>>>> e39text
 void buildGlyphAreas(Area* text)
 {
     if (auto* t = kw_cast<TextArea>(text))
