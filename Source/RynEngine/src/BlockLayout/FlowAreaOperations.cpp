@@ -76,7 +76,7 @@ void formatUntilEndOf(FContext* context, FObject* child, const FObject* fo)
 
 RyLengthRange FlowReferenceArea::getContentAmount() const
 {
-    return measureContentAmount(this);
+    return measureContentAmount(false, false);
 }
 
 KwLength FlowReferenceArea::getAmountLimit() const

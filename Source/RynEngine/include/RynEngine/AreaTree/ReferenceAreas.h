@@ -300,8 +300,6 @@ class RYNENGINE_API FlowReferenceArea : public AbsoluteReferenceArea {
     static int32_t getMaxLineRun(Area* area);
     static bool isFootnoteCallKind(const Area* area);
 
-    // The search's measure of the stacked content, floats not laid out.
-    RyLengthRange getContentAmount() const override { return measureContentAmount(false, false); }
 
     // --- Breaking ---------------------------------------------------------
     // The area before which this flow must break (the first area of what
