@@ -74,8 +74,8 @@ int32_t countItems(Area* area, int32_t limit)
 KwName overflowOf(const LineArea& line)
 {
     for (Area* a = line.getParentArea(); a; a = a->getParentArea()) {
-        if (a->isReferenceArea())
-            return nameOf(a->getTrait(FPName(KN_overflow)));
+        if (a->isFlowReferenceArea())
+            return a->getOverflow();
     }
     return KwName();
 }
@@ -106,8 +106,10 @@ void LineArea::finish()
                     region = context->getCurrentFlowRegion()->getFOName().toString();
                 else
                     region = by->getFOName().toString();
+                const Area* flow = LineStacking::flowOf(this);
                 by->reportError(0x3A02, region,
-                                getFormattedPageNumber(nullptr, nullptr, Area::PNT_PAGE, 0));
+                                (flow ? flow : static_cast<const Area*>(this))
+                                    ->getFormattedPageNumber(nullptr, nullptr, Area::PNT_PAGE, 0));
             }
         } else if (overflow == KN_replace) {
             replaceOverflowContent();

@@ -53,7 +53,7 @@ public:
                                             nullptr))
                 return false;
             if (before.length() <= highest && before.length() >= remain) {
-                after = word.tempSubString(before.length());
+                after = UnicodeString(word, before.length());
                 return true;
             }
             w.truncate(before.length() - 1 + push);
@@ -139,8 +139,8 @@ bool chooseHyphenation(const HyphenationRequest& r, const WordHyphenator& hyphen
     int32_t end = begin;
     while (end < n && isWordPart(text.char32At(end)))
         end = text.moveIndex32(end, 1);
-    const UnicodeString word = text.tempSubString(begin, end - begin);
-    const UnicodeString lead = text.tempSubString(0, begin);
+    const UnicodeString word(text, begin, end - begin);
+    const UnicodeString lead(text, 0, begin);
     const int32_t length = word.countChar32();
     if (length < 2 || length < r.counts.minimumWord)
         return false;
@@ -204,9 +204,11 @@ bool chooseHyphenation(const HyphenationRequest& r, const WordHyphenator& hyphen
     // next line can break there without asking again.
     after = chosen.tail;
     if (!r.keepSoftHyphen) {
-        for (auto it = unused.rbegin(); it != unused.rend(); ++it) {
-            const int32_t at = *it - chosen.position;
-            if (*it > chosen.position && at < after.length())
+        // Longest first, so that each insertion leaves the shorter
+        // positions in place.
+        for (const int32_t point : unused) {
+            const int32_t at = point - chosen.position;
+            if (point > chosen.position && at < after.length())
                 after.insert(at, char16_t(0x00AD));
         }
     }

@@ -59,13 +59,13 @@ __attribute__((weak)) int32_t LineArea::findTextBreak(TextArea* text, KwLength a
     const bool firstContent = !prev && text->getParentArea() == this;
     if (prev && prev->isText()) {
         const UnicodeString p = prev->getText();
-        preceding = p.tempSubString(std::max(0, p.length() - kContext));
+        preceding = UnicodeString(p, std::max(0, p.length() - kContext));
     } else if (prev) {
         preceding = UnicodeString(char16_t(0xFFFC));
     }
     UnicodeString following;
     if (Area* next = text->getNextSiblingArea(); next && next->isText())
-        following = next->getText().tempSubString(0, kContext);
+        following = UnicodeString(next->getText(), 0, kContext);
 
     BreakOpportunitySettings s;
     s.lang = RynCommon::RyLang(text->getLang());
@@ -196,12 +196,12 @@ result:
             return NONE;
         return AT_START;
     }
-    before = t.tempSubString(0, accepted);
+    before = UnicodeString(t, 0, accepted);
     int32_t rest = accepted;
     if (spaces)
         while (rest < n && isSpaceOrZws(t.char32At(rest)))
             rest = t.moveIndex32(rest, 1);
-    after = t.tempSubString(rest);
+    after = UnicodeString(t, rest);
     if (after.isEmpty())
         return (!emergency && overflowed) ? AFTER : (rest == accepted ? NONE : AFTER);
     return rest == accepted ? INSIDE : INSIDE_DROPPED;
