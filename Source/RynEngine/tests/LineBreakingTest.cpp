@@ -204,7 +204,7 @@ TEST(LineBreakingTest, ALongWordOverflowsUnlessEmergencyBreakingIsAllowed)
         EXPECT_LE(l.end, l.width + kTolerance) << l.text;
         all += l.text;
     }
-    EXPECT_EQ(all, "Pneumonoultramicroscopicsilicovolcanoconiosispneumonotail");
+    EXPECT_EQ(all, word);
 }
 
 TEST(LineBreakingTest, KeepTogetherWithinTheLineIsNeverBroken)

@@ -424,14 +424,9 @@ void LineArea::closeBrokenLine()
 
     // Not the last line any more: the last-line-end-indent comes back.
     const KwLength indent = lengthOf(getFOTrait(FPName(KN_last_line_end_indent)));
-    if (!indent.isZero()) {
+    // (The line's width follows from its indents.)
+    if (!indent.isZero())
         setEndIndent(getEndIndent() - indent);
-        RyLengthRange ipd = getIPDimRange();
-        if (!ipd.isAuto()) {
-            ipd += RyLengthRange(indent);
-            setIPDimRange(ipd);
-        }
-    }
     if (isFinished())
         refinish();
     else
