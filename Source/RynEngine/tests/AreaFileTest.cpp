@@ -6,6 +6,7 @@
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwNameScope.h>
 
+#include <AreaTreeText.h>
 #include <AreaTreeGolden.h>
 #include <FOTestSupport.h>
 #include <LayoutFonts.h>
@@ -23,21 +24,6 @@ using namespace RynEngine;
 namespace {
 
 const std::string kGoldenDir = OYL_TEST_DATA_DIR "/area-tree";
-
-std::string saveText(AreaTree& tree)
-{
-    std::ostringstream out;
-    tree.save(out);
-    return out.str();
-}
-
-KwPtr<AreaTree> loadText(const std::string& text)
-{
-    KwPtr<AreaTree> tree(new AreaTree());
-    std::istringstream in(text);
-    tree->load(&in, u"in.xml");
-    return tree;
-}
 
 KwValue lengthCond(int points, KwNameEnum conditionality)
 {

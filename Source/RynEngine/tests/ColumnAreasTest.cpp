@@ -113,6 +113,19 @@ TEST_F(ColumnFixture, SpanAreasRestartTheNumbering)
     EXPECT_NEAR(span->getIPDim().getValue(), 300, 1e-3);
 }
 
+TEST_F(ColumnFixture, ACopyOfAMultiColumnAreaSharesItsManager)
+{
+    build(2, 12, 300, "cc");
+    auto* area = kw_cast<MultiColumnReferenceArea>(multi);
+    KwPtr<KwRCObject> manager = makeKw<KwRCObject>();
+    area->setMultiColumnManager(manager.get());
+    KwPtr<Area> copy = area->clone(false);
+    auto* copied = kw_cast<MultiColumnReferenceArea>(copy.get());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->getMultiColumnManager(), manager.get());
+    EXPECT_EQ(copied->getColumnCount(), 2);
+}
+
 TEST_F(ColumnFixture, ColumnUnitsCountColumnsAndGapsAlternately)
 {
     // Columns of 100pt with gaps of 20pt.

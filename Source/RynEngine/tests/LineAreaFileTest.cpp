@@ -4,6 +4,8 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 
+#include <AreaTreeText.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,21 +18,6 @@ using namespace RynEngine;
 namespace {
 
 const std::filesystem::path kCaseDir = OYL_TEST_DATA_DIR "/layout";
-
-std::string saveText(AreaTree& tree)
-{
-    std::ostringstream out;
-    tree.save(out);
-    return out.str();
-}
-
-KwPtr<AreaTree> loadText(const std::string& text)
-{
-    KwPtr<AreaTree> tree(new AreaTree());
-    std::istringstream in(text);
-    tree->load(&in, u"in.xml");
-    return tree;
-}
 
 std::string readFile(const std::filesystem::path& path)
 {

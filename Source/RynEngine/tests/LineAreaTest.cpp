@@ -4,6 +4,9 @@
 // shifts in the line box, and the line-building queries.
 #include "FOTestSupport.h"
 
+#include <FreeTypeOracle.h>
+#include <LayoutFonts.h>
+
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/LineLayout/BaselineAlignment.h>
@@ -257,6 +260,41 @@ TEST(LineAreaTest, InlineAreasAreBookedAgainstTheContentAmount)
     // An end edge within 0.001 mm of the line's end reads zero.
     area->setPosition(RySide(RY_SIDE_START), KwLength::fromPoints(180 - 0.0014f));
     EXPECT_EQ(area->getPosition(RySide(RY_SIDE_END)), KwLength(0));
+}
+
+TEST(LineAreaTest, ATabReachesTheNextStopOfEightSpaces)
+{
+    LayoutFonts::use();
+    // Tab stops are eight spaces of the line's font apart (DejaVu Sans at
+    // 10pt).
+    const RynFontTest::FreeTypeOracle ft(std::string(LayoutFonts::fontsFolder()) + "/DejaVuSans.ttf");
+    const float tab = 8 * 10.0f * ft.advance(' ') / ft.unitsPerEm();
+    struct Case {
+        float at; // content before the tab
+        float lineWidth; // 0: the line has no width yet
+        float width; // the tab's width
+    };
+    const Case cases[] = {
+        {0, 0, tab},
+        {tab, 0, tab}, // exactly at a stop: on to the next
+        {tab / 2, 0, tab / 2},
+        {tab / 2, tab * 0.75f, tab / 4}, // the line ends before the stop
+        {tab, tab * 0.75f, 0}, // already past the line's end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at) + " in " + std::to_string(c.lineWidth));
+        Lines lines("font-family=\"DejaVu Sans\"", "x");
+        LineArea* line = lines.line();
+        if (c.lineWidth > 0)
+            line->setIPDim(KwLength::fromPoints(c.lineWidth));
+        line->setContentAmount(RyLengthRange(KwLength::fromPoints(c.at)));
+        KwPtr<Area> t(new (lines.tree) HeldText(lines.tree, lines.block, u"\t"));
+        t->setIPDim(KwLength(0));
+        line->appendChild(t.get());
+        line->advanceByArea(t.get());
+        EXPECT_NEAR(pt(t->getIPDim()), c.width, 1e-3);
+        EXPECT_NEAR(pt(line->getContentAmount().getLength()), c.at + c.width, 1e-3);
+    }
 }
 
 TEST(LineAreaTest, AnInlineAreaWithoutASizeReportsTheEdgesInsideIt)

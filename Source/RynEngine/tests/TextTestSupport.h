@@ -73,6 +73,26 @@ struct Context {
         ctx->pushArea(line.get());
     }
 
+    // The tests change settings and font-manager options that formatters
+    // share; they are put back.
+    ~Context()
+    {
+        settings()->setFixedWidthSpaceTreatment(saved.treatment);
+        fonts()->setMissingGlyphLevel(saved.missing);
+        fonts()->setFallbackGlyphLevel(saved.fallback);
+        fonts()->setAutoFallbackFont(saved.autoFallback);
+        fonts()->setFallbackFontFamily(saved.fallbackFamily);
+    }
+    struct Saved {
+        FormatterSettings::FIXEDWIDTHSPACETREATMENT treatment;
+        int missing;
+        int fallback;
+        bool autoFallback;
+        UnicodeString fallbackFamily;
+    } saved { settings()->getFixedWidthSpaceTreatment(), fonts()->getMissingGlyphLevel(),
+              fonts()->getFallbackGlyphLevel(), fonts()->isAutoFallbackFont(),
+              fonts()->getFallbackFontFamily() };
+
     // The block's first text node.
     FObject* text(int skip = 0) const
     {

@@ -536,4 +536,29 @@ bool Area::isFlowRootViewportArea() const
     return false;
 }
 
+KwLength Area::getLoadedPosition(RySide side) const
+{
+    const RySide absolute = side.isAbsolute() ? side : side.toAbsolute(getWritingMode());
+    KwNameEnum trait = KN__empty;
+    switch (static_cast<int32_t>(KwNameEnum(absolute))) {
+    case KN_top:
+        trait = KN_top_position;
+        break;
+    case KN_bottom:
+        trait = KN_bottom_position;
+        break;
+    case KN_left:
+        trait = KN_left_position;
+        break;
+    case KN_right:
+        trait = KN_right_position;
+        break;
+    default:
+        return KwLength(0);
+    }
+    const KwValue& v = getAttribute(KwName(trait));
+    const KwLength p = v.isNull() ? KwLength(0) : v.getLengthValue();
+    return p.isAuto() ? KwLength(0) : p;
+}
+
 } // namespace RynEngine

@@ -3,6 +3,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/LineLayout/BaselineAlignment.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynCommon/RyLang.h>
@@ -39,25 +40,6 @@ KwLength Area::getBaselineBefore() const
     return getAllocBPDim() - getBaselineAfter();
 }
 
-namespace {
-
-// Scripts whose letters hang from a head stroke: their lines align on the
-// hanging baseline.
-bool usesHangingBaseline(KwScript script)
-{
-    switch (script.getUScriptCode()) {
-    case USCRIPT_DEVANAGARI:
-    case USCRIPT_BENGALI:
-    case USCRIPT_GURMUKHI:
-    case USCRIPT_TIBETAN:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 KwLength Area::inlineViewportDominantOffset() const
 {
     Area* child = getFirstChildArea();
@@ -74,14 +56,9 @@ KwLength Area::inlineViewportDominantOffset() const
     if (!w.area)
         return getBaselineBefore();
     const Area* line = w.area;
-    const KwScript script = line->getScript();
-    KwNameEnum baseline = KN_baseline;
-    if (script.isCJK())
-        baseline = line->isVerticalText() ? KN_central : KN_ideographic;
-    else if (usesHangingBaseline(script))
-        baseline = KN_hanging;
+    const KwName baseline = BaselineAlignment::getScriptDominantBaseline(line);
     return static_cast<const NormalArea*>(line)->getStackPosition().getLength()
-           + line->getBaselineIdentifierOffset(KwName(baseline))
+           + line->getBaselineIdentifierOffset(baseline)
            + getAllocContentOffset(RySide(RY_SIDE_BEFORE));
 }
 
@@ -145,13 +122,14 @@ KwLength Area::getBaselineIdentifierOffset(KwName baseline) const
 
 UnicodeString Area::getHyphenationCharacter(const Area* area)
 {
-    // The hyphenation character of a text area comes with its text run.
-    (void)area;
-    return UnicodeString();
+    const TextArea* text = area ? kw_cast<TextArea>(const_cast<Area*>(area)) : nullptr;
+    return text ? text->getHyphenationText() : UnicodeString();
 }
 
 UnicodeString Area::getActualText() const
 {
+    if (const TextArea* text = kw_cast<TextArea>(const_cast<Area*>(this)))
+        return text->getTextActualText();
     if (!isText()) {
         UnicodeString out;
         for (KwNode* c = getFirstChild(); c && c->isArea(); c = c->getNextSibling())
@@ -211,20 +189,20 @@ KwName Area::getResolvedFloatPosition(KwName keyword) const
 
 bool Area::isSuppressedAtLineBreak() const
 {
-    if (isText()) {
-        const auto* text = kw_cast<TextArea>(this);
-        return text && text->hasTextFlag(TextAreaFlag::SUPPRESSED_AT_LINE_BREAK);
-    }
+    if (const TextArea* text = kw_cast<TextArea>(const_cast<Area*>(this)))
+        return text->hasTextFlag(TextAreaFlag::SUPPRESSED_AT_LINE_BREAK);
+    if (isText())
+        return false;
     const Area* last = getLastChildNormalArea();
     return last && last->isSuppressedAtLineBreak();
 }
 
 bool Area::isHyphenated() const
 {
-    if (isText()) {
-        const auto* text = kw_cast<TextArea>(this);
-        return text && text->hasTextFlag(TextAreaFlag::HYPHENATED);
-    }
+    if (const TextArea* text = kw_cast<TextArea>(const_cast<Area*>(this)))
+        return text->hasTextFlag(TextAreaFlag::HYPHENATED);
+    if (isText())
+        return false;
     const Area* last = getLastChildNormalArea();
     return last && last->isHyphenated();
 }

@@ -65,29 +65,8 @@ bool floatsAtAfter(const Area* floatArea)
 KwLength AbsoluteReferenceArea::getPosition(RySide side) const
 {
     const KwWritingMode wm = getWritingMode();
-    if (isLoaded()) {
-        const RySide absolute = side.isAbsolute() ? side : side.toAbsolute(wm);
-        KwNameEnum trait = KN__empty;
-        switch (static_cast<int32_t>(KwNameEnum(absolute))) {
-        case KN_top:
-            trait = KN_top_position;
-            break;
-        case KN_bottom:
-            trait = KN_bottom_position;
-            break;
-        case KN_left:
-            trait = KN_left_position;
-            break;
-        case KN_right:
-            trait = KN_right_position;
-            break;
-        default:
-            return KwLength(0);
-        }
-        const KwValue& v = getAttribute(KwName(trait));
-        const KwLength p = v.isNull() ? KwLength(0) : v.getLengthValue();
-        return p.isAuto() ? KwLength(0) : p;
-    }
+    if (isLoaded())
+        return getLoadedPosition(side);
     const int32_t i = relativeIndex(side.isAbsolute() ? side.toRelative(wm) : side);
     if (i < 0)
         return KwLength(0);

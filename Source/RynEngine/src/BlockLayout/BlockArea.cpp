@@ -40,33 +40,6 @@ KwLength zeroWithin(KwLength l)
     return !l.isAuto() && std::fabs(l.getValue()) <= TOLERANCE ? KwLength(0) : l;
 }
 
-// The stored trait of an absolute side's position of an area read from a
-// file.
-KwLength loadedPosition(const Area* area, RySide side)
-{
-    const RySide absolute = side.isAbsolute() ? side : side.toAbsolute(area->getWritingMode());
-    KwNameEnum trait = KN__empty;
-    switch (static_cast<int32_t>(KwNameEnum(absolute))) {
-    case KN_top:
-        trait = KN_top_position;
-        break;
-    case KN_bottom:
-        trait = KN_bottom_position;
-        break;
-    case KN_left:
-        trait = KN_left_position;
-        break;
-    case KN_right:
-        trait = KN_right_position;
-        break;
-    default:
-        return KwLength(0);
-    }
-    const KwValue& v = area->getAttribute(KwName(trait));
-    const KwLength p = lengthOf(v);
-    return p.isAuto() ? KwLength(0) : p;
-}
-
 // A line left empty just before a block opens takes no room: no content
 // length, not split, and nothing inside but an empty inline.
 bool isEmptyLine(const Area* line)
@@ -96,7 +69,7 @@ FlowReferenceArea* containingFlow(const Area* area)
 KwLength BlockArea::getPosition(RySide side) const
 {
     if (isLoaded())
-        return loadedPosition(this, side);
+        return getLoadedPosition(side);
     const RySide rel = relativeSide(this, side);
     const Area* ref = getContainingReferenceArea();
     const KwLength contentOffset = ref ? ref->getContentAlignOffset() : KwLength(0);

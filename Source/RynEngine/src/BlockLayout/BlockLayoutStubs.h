@@ -1,13 +1,10 @@
 #pragma once
 
-// Layout steps that block containers and page finishing call but whose
-// behaviour comes with column filling, side floats and overflow handling.
-// Until then each answers as if nothing needed doing: content fits its
-// column, no float intrudes, overflowing content is left as it is.
+// Layout steps that block containers call but whose behaviour comes with
+// side floats and overflow handling. Until then each answers as if nothing
+// needed doing: no float intrudes, overflowing content is left as it is.
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-
-#include <climits>
 
 namespace RynEngine {
 

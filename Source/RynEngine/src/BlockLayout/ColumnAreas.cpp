@@ -8,6 +8,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Properties/RyCompoundRect.h>
 
+#include "BlockLayout/AfterEdge.h"
 #include "BlockLayout/FlowAreaFields.h"
 
 #include <KwCommon/KwNameEnum.h>
@@ -48,64 +49,51 @@ int32_t nextOfParity(int32_t n, bool even)
     return isEvenPage(next) == even ? next : next + 1;
 }
 
+// The first area of the class (that the test accepts) from the node on,
+// forward or backward; the scan stops at the first node that is not an area.
+template <class T, class Accept = bool (*)(const T*)>
+T* scanSiblings(KwNode* n, bool forward, Accept accept = [](const T*) { return true; })
+{
+    for (; n; n = forward ? n->getNextSibling() : n->getPreviousSibling()) {
+        if (!n->isArea())
+            return nullptr;
+        if (T* t = kw_cast<T>(n); t && accept(t))
+            return t;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // --- Navigation --------------------------------------------------------------
 
 FlowReferenceArea* getFirstFlowReferenceArea(const Area* area)
 {
-    for (KwNode* n = area ? area->getFirstChild() : nullptr; n; n = n->getNextSibling()) {
-        if (!n->isArea())
-            return nullptr;
-        auto* flow = kw_cast<FlowReferenceArea>(n);
-        if (flow && !kw_cast<FloatReferenceArea>(flow))
-            return flow;
-    }
-    return nullptr;
+    return scanSiblings<FlowReferenceArea>(area ? area->getFirstChild() : nullptr, true,
+                                           [](const FlowReferenceArea* flow) {
+                                               return !kw_cast<FloatReferenceArea>(
+                                                   const_cast<FlowReferenceArea*>(flow));
+                                           });
 }
 
 ColumnReferenceArea* getFirstColumnReferenceArea(const Area* area)
 {
-    for (KwNode* n = area ? area->getFirstChild() : nullptr; n; n = n->getNextSibling()) {
-        if (!n->isArea())
-            return nullptr;
-        if (auto* column = kw_cast<ColumnReferenceArea>(n))
-            return column;
-    }
-    return nullptr;
+    return scanSiblings<ColumnReferenceArea>(area ? area->getFirstChild() : nullptr, true);
 }
 
 ColumnReferenceArea* getLastColumnReferenceArea(const Area* area)
 {
-    for (KwNode* n = area ? area->getLastChild() : nullptr; n; n = n->getPreviousSibling()) {
-        if (!n->isArea())
-            return nullptr;
-        if (auto* column = kw_cast<ColumnReferenceArea>(n))
-            return column;
-    }
-    return nullptr;
+    return scanSiblings<ColumnReferenceArea>(area ? area->getLastChild() : nullptr, false);
 }
 
 ColumnReferenceArea* getNextColumnReferenceArea(const Area* column)
 {
-    for (KwNode* n = column ? column->getNextSibling() : nullptr; n; n = n->getNextSibling()) {
-        if (!n->isArea())
-            return nullptr;
-        if (auto* next = kw_cast<ColumnReferenceArea>(n))
-            return next;
-    }
-    return nullptr;
+    return scanSiblings<ColumnReferenceArea>(column ? column->getNextSibling() : nullptr, true);
 }
 
 ColumnReferenceArea* ColumnReferenceArea::findPreviousColumn() const
 {
-    for (KwNode* n = getPreviousSibling(); n; n = n->getPreviousSibling()) {
-        if (!n->isArea())
-            return nullptr;
-        if (auto* previous = kw_cast<ColumnReferenceArea>(n))
-            return previous;
-    }
-    return nullptr;
+    return scanSiblings<ColumnReferenceArea>(getPreviousSibling(), false);
 }
 
 ColumnReferenceArea* findFirstColumnOfLastSet(const Area* multiColumn, const Area* start)
@@ -182,6 +170,13 @@ RyLengthRange ColumnReferenceArea::getBPDimRange() const
             return region->getBPDimRange();
     }
     return AbsoluteReferenceArea::getBPDimRange();
+}
+
+void MultiColumnReferenceArea::copyFieldsTo(Area* copy) const
+{
+    AbsoluteReferenceArea::copyFieldsTo(copy);
+    if (auto* other = kw_cast<MultiColumnReferenceArea>(copy))
+        other->manager_ = manager_;
 }
 
 // --- Placing columns -------------------------------------------------------------
@@ -267,23 +262,7 @@ RyLengthRange ColumnReferenceArea::getContentAmount() const
             const RyCompoundRect::Rect floats = parent->getFlowCompoundRect(true, nullptr).getOuterRect();
             const RyCompoundRect::Rect own = flow->getFlowRect();
             parent->setBPDimRange(saved);
-            KwLength reach(0);
-            switch (static_cast<int32_t>(KwNameEnum(RySide(KN_after).toAbsolute(getWritingMode())))) {
-            case KN_bottom:
-                reach = floats.bottom - own.bottom;
-                break;
-            case KN_top:
-                reach = own.top - floats.top;
-                break;
-            case KN_left:
-                reach = own.left - floats.left;
-                break;
-            case KN_right:
-                reach = floats.right - own.right;
-                break;
-            default:
-                break;
-            }
+            const KwLength reach = reachBeyondAfterEdge(own, floats, getWritingMode());
             if (reach.getValue() > 0)
                 amount += allParts(reach);
         }

@@ -11,6 +11,7 @@
 #include <RynEngine/Pagination/FOPageSequence.h>
 #include <RynEngine/Properties/RyCompoundRect.h>
 
+#include "BlockLayout/AfterEdge.h"
 #include "BlockLayout/PendingFlowSteps.h"
 
 #include <KwCommon/KwNameEnum.h>
@@ -94,23 +95,7 @@ KwLength FlowReferenceArea::getAmountLimit() const
         // What the floats take at the after edge.
         const RyCompoundRect::Rect floats = getCachedFlowIntrusionRect().getOuterRect();
         const RyCompoundRect::Rect flow = getFlowRect();
-        KwLength taken(0);
-        switch (static_cast<int32_t>(KwNameEnum(RySide(KN_after).toAbsolute(getWritingMode())))) {
-        case KN_bottom:
-            taken = flow.bottom - floats.bottom;
-            break;
-        case KN_top:
-            taken = floats.top - flow.top;
-            break;
-        case KN_left:
-            taken = floats.left - flow.left;
-            break;
-        case KN_right:
-            taken = flow.right - floats.right;
-            break;
-        default:
-            break;
-        }
+        const KwLength taken = reachBeyondAfterEdge(floats, flow, getWritingMode());
         limit -= taken;
     }
     if (!limit.isAuto() && limit.getValue() <= kTolerance)

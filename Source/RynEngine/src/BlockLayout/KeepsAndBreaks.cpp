@@ -5,6 +5,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/LineLayout/LineQueries.h>
 
 #include <algorithm>
 
@@ -77,26 +78,6 @@ FObject* parentFO(const KwNode* node)
 {
     KwNode* p = node->getParentNode();
     return p && p->isFO() ? static_cast<FObject*>(p) : nullptr;
-}
-
-// The last unit of a line ends with a hyphen: the text's hyphenation
-// character, "-" or U+2010.
-bool lineEndsWithHyphen(Area* line)
-{
-    NormalAreaWalker w(line, NormalAreaWalker::StopAfter, true);
-    if (w.area && w.stop < NormalAreaWalker::StopLine)
-        w.previousUnit();
-    const auto* text = w.area ? kw_cast<TextArea>(w.area) : nullptr;
-    if (!text)
-        return false;
-    const UnicodeString chars = text->getReplacedText();
-    if (chars.isEmpty())
-        return false;
-    const UnicodeString hyphen = Area::getHyphenationCharacter(text);
-    if (!hyphen.isEmpty() && chars.endsWith(hyphen))
-        return true;
-    const char16_t last = chars.charAt(chars.length() - 1);
-    return last == u'-' || last == u'\u2010';
 }
 
 // Consecutive line stops from w onwards (or backwards).
@@ -261,7 +242,7 @@ int32_t evaluateKeepsBetween(const NormalAreaWalker& w, const LineBreakRules* ru
     if (!inl && before.area->isLineArea() && w.area->isLineArea()) {
         if (!w.area->isFirst()) {
             const KwName keep = breakNameOf(w.area->getTrait(FPName(KN_hyphenation_keep)));
-            if ((keep == KN_column || keep == KN_page) && lineEndsWithHyphen(before.area)) {
+            if ((keep == KN_column || keep == KN_page) && LineQueries::endsWithHyphen(before.area)) {
                 if (keep == KN_column || lastColumn)
                     return INT_MAX;
             }

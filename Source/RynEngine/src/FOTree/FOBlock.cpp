@@ -1,6 +1,9 @@
 // fo:block: opens a block area in the current area when the loop enters it
 // and closes it (with its last line) when the loop leaves it.
 #include <RynEngine/FOTree/FOBlockElements.h>
+
+#include "FONodeTests.h"
+
 #include <RynEngine/FOTree/FOPlaceholders.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
@@ -30,19 +33,13 @@ constexpr KwNameEnum blockProps[] = {
     KN_wrap_option, KN_clear,
 };
 
-// Elements whose classes are still placeholders do not yet tell whether
-// they are neutral; they are taken as they come.
-bool isUnbuiltElement(const KwNode* n)
-{
-    return kw_cast<FOPlaceholder>(const_cast<KwNode*>(n)) || kw_cast<KWROPlaceholder>(const_cast<KwNode*>(n));
-}
-
-bool isFONamed(const KwNode* n, KwNameEnum name)
-{
-    return n && n->isFO() && !n->isKWRO() && n->getFOName() == KwName(name);
-}
 
 } // namespace
+
+bool isUnbuiltElement(const KwNode* n)
+{
+    return kw_cast<const FOPlaceholder>(n) || kw_cast<const KWROPlaceholder>(n);
+}
 
 FOBlock::~FOBlock() = default;
 

@@ -3,7 +3,8 @@
 // flow or columns), and at its end places and splits the columns, settles
 // the offsets of a positioned viewport and applies the overflow policy.
 #include <RynEngine/FOTree/FOBlockElements.h>
-#include <RynEngine/FOTree/FOPlaceholders.h>
+
+#include "FONodeTests.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
@@ -11,9 +12,11 @@
 
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include "BlockLayout/BlockLayoutStubs.h"
+#include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include "Pagination/MultiColumnManager.h"
 
+#include <climits>
 #include <cmath>
 
 namespace RynEngine {
@@ -37,17 +40,6 @@ constexpr KwNameEnum containerProps[] = {
 
 constexpr KwNameEnum positionSides[] = {KN_top, KN_bottom, KN_left, KN_right};
 
-// Elements whose classes are still placeholders do not yet tell whether
-// they are neutral; they are taken as they come.
-bool isUnbuiltElement(const KwNode* n)
-{
-    return kw_cast<FOPlaceholder>(const_cast<KwNode*>(n)) || kw_cast<KWROPlaceholder>(const_cast<KwNode*>(n));
-}
-
-bool isFONamed(const KwNode* n, KwNameEnum name)
-{
-    return n && n->isFO() && !n->isKWRO() && n->getFOName() == KwName(name);
-}
 
 int32_t columnCountOf(const FObject* fo)
 {

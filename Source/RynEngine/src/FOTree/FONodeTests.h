@@ -18,6 +18,10 @@ inline bool isFONamed(const KwNode* n, KwNameEnum name)
     return n && n->isFO() && !n->isKWRO() && foNameOf(n) == name;
 }
 
+// An element whose class is still a placeholder: it cannot yet say whether
+// it is neutral, so content models take it as it comes.
+bool isUnbuiltElement(const KwNode* n);
+
 inline FObject* asFO(KwNode* n)
 {
     return n && n->isFO() ? static_cast<FObject*>(n) : nullptr;

@@ -2,6 +2,7 @@
 // they open, the booking of their start, size and end against the line's
 // content amount, and their edges reported relative to the line.
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/FOTree/FObject.h>
 
 #include "LineStacking.h"
@@ -55,9 +56,7 @@ void addParts(RyLengthRange& to, const RyLengthRange& r)
 
 bool keepsWithinLine(const Area& area)
 {
-    const KwValue keep = area.getFOTrait(FPName(KN_keep_together));
-    const KwValue& v = keep.isCompound() ? keep.getNamedItem(KwName(KN_within_line)) : keep;
-    return isKeyword(v, KN_always);
+    return RyKeep(area.getFOTrait(FPName(KN_keep_together))).withinLine == INT_MAX;
 }
 
 } // namespace
@@ -119,11 +118,8 @@ void InlineArea::finish()
 
 KwLength InlineArea::getPosition(RySide side) const
 {
-    if (isLoaded()) {
-        const KwLength l(getAttribute(side.toAbsolute(getWritingMode()).concatName(
-            KwName(KN_position))));
-        return l.isAuto() ? KwLength(0) : l;
-    }
+    if (isLoaded())
+        return getLoadedPosition(side);
     const RySide relative = side.toRelative(getWritingMode());
     const LineArea* line = kw_cast<LineArea>(getContainingLineArea());
     if (!line)

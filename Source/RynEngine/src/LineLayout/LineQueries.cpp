@@ -4,6 +4,8 @@
 #include <RynEngine/LineLayout/LineQueries.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Settings/RyHyphenation.h>
 #include <RynEngine/Settings/RySettings.h>
@@ -33,14 +35,6 @@ UChar32 lastCodePoint(const UnicodeString& text)
     return text.isEmpty() ? UChar32(0xFFFF) : text.char32At(text.length() - 1);
 }
 
-int32_t keepStrength(const KwValue& keep, KwNameEnum component)
-{
-    const KwValue& v = keep.isCompound() ? keep.getNamedItem(KwName(component)) : keep;
-    if (v.isName())
-        return v.getNameValue() == KN_always ? INT_MAX : INT_MIN;
-    return v.isNumeric() ? v.getIntegerValue() : INT_MIN;
-}
-
 // The previous line of the same block: the line's previous piece when it
 // is a line area.
 const Area* previousLine(const Area* line)
@@ -53,12 +47,21 @@ const Area* previousLine(const Area* line)
 
 namespace LineQueries {
 
+NormalAreaWalker peekLastStop(const NormalAreaWalker& walker)
+{
+    NormalAreaWalker w = walker;
+    if (w.area && !w.isUnit())
+        w.previousUnit();
+    return w;
+}
+
 TextArea* lastTextArea(const Area* area)
 {
-    const Area* a = area ? area->getLastChildNormalArea() : nullptr;
-    while (a && !a->isText() && a->isInlineOrBdoArea() && a->getLastChildNormalArea())
-        a = a->getLastChildNormalArea();
-    return a && a->isText() ? kw_cast<TextArea>(const_cast<Area*>(a)) : nullptr;
+    if (!area)
+        return nullptr;
+    const NormalAreaWalker w = peekLastStop(
+        NormalAreaWalker(const_cast<Area*>(area), NormalAreaWalker::StopAfter, true));
+    return w.area && w.area->isText() ? kw_cast<TextArea>(w.area) : nullptr;
 }
 
 bool endsWithHyphen(const Area* area)
@@ -291,10 +294,10 @@ bool LineArea::isHyphenationKept(const LineArea* line)
         return false; // a further line fits
     if (line->getFlag(AreaFlag::KEEP_TOGETHER))
         return false;
-    const KwValue together = line->getFOTrait(FPName(KN_keep_together));
-    const int32_t column = keepStrength(together, KN_within_column);
-    const int32_t page = keepStrength(together, KN_within_page);
-    const int32_t strength = lastColumn && page > column ? page : column;
+    const RyKeep together(line->getFOTrait(FPName(KN_keep_together)));
+    const int32_t strength = lastColumn && together.withinPage > together.withinColumn
+        ? together.withinPage
+        : together.withinColumn;
     if (strength == INT_MAX)
         return false;
     int32_t lines = 1;

@@ -123,16 +123,7 @@ bool FOPageSequence::remakeLastPage()
     }
 
     // Take the page back and make it again.
-    KwPtr<PageViewportArea> removed(oldPage);
-    context->setSpecifierPageCount(context->getSpecifierPageCount() - 1);
-    context->setSequencePageIndex(context->getSequencePageIndex() - 1);
-    context->setDocumentPageCount(context->getDocumentPageCount() - 1);
-    context->setCurrentPageNumber(context->getCurrentPageNumber() - 1);
-    root->removeChild(oldPage);
-    PageViewportArea* previous = nullptr;
-    for (Area* a = root->getLastChildArea(); a && !previous; a = a->getPreviousSiblingArea())
-        previous = kw_cast<PageViewportArea>(a);
-    context->setCurrentPage(previous);
+    KwPtr<Area> removed = removeCurrentPage();
     context->setCurrentPageMaster(oldPage->getFOPageMaster());
     mainFlow_ = nullptr;
     PageViewportArea* page = makePage(nullptr, false, true);

@@ -18,6 +18,7 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace RynEngine {
 
@@ -115,20 +116,21 @@ Area* currentNormalFlow(const FContext* context)
 
 } // namespace
 
-void FOPageSequence::removeCurrentPage()
+KwPtr<Area> FOPageSequence::removeCurrentPage()
 {
     FContext* context = getFContext();
     Area* root = getAreaTree() ? getAreaTree()->getAreaRoot() : nullptr;
     PageViewportArea* page = lastPageOf(root);
     if (!context || !page)
-        return;
-    KwPtr<PageViewportArea> keep(page);
+        return KwPtr<Area>();
+    KwPtr<Area> keep(page);
     context->setDocumentPageCount(context->getDocumentPageCount() - 1);
     context->setSequencePageIndex(context->getSequencePageIndex() - 1);
     context->setSpecifierPageCount(context->getSpecifierPageCount() - 1);
     context->setCurrentPageNumber(context->getCurrentPageNumber() - 1);
     root->removeChild(page);
     context->setCurrentPage(lastPageOf(root));
+    return keep;
 }
 
 bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complete, KwNode* next)
@@ -150,7 +152,9 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
     if (endOfSequence)
         requirement = evaluateForcePageCount(this, context->getFirstPageNumber());
 
-    // 4. Fitting.
+    // 4. Fitting. Pages taken back stay alive until the call ends: the
+    // columns moved off them still hang below them until then.
+    std::vector<KwPtr<Area>> removed;
     int32_t used = 1;
     bool markBefore = isOverflowed(flow);
     for (int pass = 0; column; ++pass) {
@@ -169,7 +173,7 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
                 makePage(column, false, false);
             } else if (isParityBreak(kind) && !needsBlankBefore(context->getCurrentPageNumber(), kind)) {
                 // The column opens a page of the wrong parity.
-                removeCurrentPage();
+                removed.push_back(removeCurrentPage());
                 makePage(column, true, false);
                 makePage(column, false, false);
             }
@@ -195,15 +199,9 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
             setOverflowed(flow, false);
             if (!exceedsAmountLimit(column))
                 break;
-            // A column that already opens its page gains nothing by moving
-            // on: its content stays and overflows.
-            if (!previous && beforeOf(column).isAlmostZero(kTolerance)) {
-                setOverflowed(flow, markAfter);
-                break;
-            }
             if (lastPageChosen_) {
                 // The page took the last page's master too early.
-                removeCurrentPage();
+                removed.push_back(removeCurrentPage());
                 if (mainFlow_)
                     mainFlow_->setFinished(false);
                 lastPageSettled_ = true;
@@ -500,7 +498,7 @@ void FOPageSequence::substituteLastPageMaster(bool endOfSequence, bool& unmet)
     // Make the page again with the new master.
     KwPtr<Area> oldRegionKeep(oldRegion);
     ColumnReferenceArea* first = getFirstColumnReferenceArea(main);
-    removeCurrentPage();
+    KwPtr<Area> removed = removeCurrentPage();
     if (!makePage(first, false, endOfSequence))
         return;
     Area* newFlow = currentNormalFlow(context);

@@ -232,19 +232,10 @@ RegionViewportArea* FOPageSequence::setUpRegion(
             moveNotesToNextColumn(previous, flowArea);
     }
 
-    // Columns.
-    if (column) {
-        const int32_t n = region->getComputedProperty(FPName(KN_column_count)).getIntegerValue();
-        const float mainIPD = main->getIPDim().getValue();
-        if (column->getColumnSpan() != 0 || n < 2) {
-            column->setIPDim(KwLength::getAuto());
-        } else {
-            const float gap = lengthOf(region, KN_column_gap);
-            const float width = (mainIPD - gap * float(n - 1)) / float(n);
-            column->setIPDim(KwLength::fromPoints(width));
-            column->setPosition(RySide(KN_end), KwLength::getAuto());
-        }
-    }
+    // Columns: side by side in the main area.
+    auto* mainArea = column ? kw_cast<MainReferenceArea>(main.get()) : nullptr;
+    if (mainArea)
+        mainArea->positionColumns();
     return viewport;
 }
 

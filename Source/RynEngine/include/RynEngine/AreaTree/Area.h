@@ -317,6 +317,9 @@ public:
     bool hasSideFloatIntrusion() const { return getFlag(AreaFlag::SIDE_FLOAT_INTRUSION); }
     bool hasSideFloatCleared() const { return getFlag(AreaFlag::SIDE_FLOAT_CLEARED); }
     bool hasSideFloatAnchor() const { return getFlag(AreaFlag::SIDE_FLOAT_ANCHOR); }
+    // The position an area read from a file stored for a side (as the
+    // absolute side's position trait); zero when none or auto.
+    KwLength getLoadedPosition(RySide side) const;
     // Computes the start and end intrusion adjustments of a block area or
     // relative float from the side floats beside it (mode 0 when the area
     // begins).

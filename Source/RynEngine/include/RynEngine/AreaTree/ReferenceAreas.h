@@ -547,9 +547,13 @@ class RYNENGINE_API MultiColumnReferenceArea : public AbsoluteReferenceArea {
     // Places the column areas side by side: each numbered column at its
     // slot of the set, spanning ones across the whole width.
     void positionColumns();
-    // The multi-column manager of a multi-column block container.
+    // The multi-column manager of a multi-column block container; a copy of
+    // the area shares it.
     KwRCObject* getMultiColumnManager() const { return manager_.get(); }
     void setMultiColumnManager(KwRCObject* manager) { manager_ = KwPtr<KwRCObject>(manager); }
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
 
 private:
     KwPtr<KwRCObject> manager_;

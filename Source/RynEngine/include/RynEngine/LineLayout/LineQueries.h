@@ -16,13 +16,18 @@ namespace RynEngine {
 using icu::UnicodeString;
 
 class Area;
+class NormalAreaWalker;
 class TextArea;
 
 namespace LineQueries {
 
-// The text area that ends the inline content of an area (a line or an
-// inline container), or null when the content ends with another area or
-// there is none.
+// A copy of the walker moved back to its last area stop; the walker itself
+// does not move.
+RYNENGINE_API NormalAreaWalker peekLastStop(const NormalAreaWalker& walker);
+
+// The text area at the last area stop of an area's inline content (a line
+// or an inline container), or null when that stop is another area or there
+// is none.
 RYNENGINE_API TextArea* lastTextArea(const Area* area);
 
 // The area's last text ends with its hyphenation character, '-' or U+2010.

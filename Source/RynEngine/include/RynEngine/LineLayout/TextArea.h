@@ -90,6 +90,19 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     void setSourceOffset(int32_t offset) { sourceOffset_ = offset; }
     bool isPairKerning() const { return getFlag2(AreaFlag2::PAIR_KERNING); }
 
+    // The hyphenation character as text: U+2010 when the trait is empty,
+    // every soft hyphen shown as U+2010.
+    UnicodeString getHyphenationText() const;
+    // What text extraction takes for the area: the actual-text trait when
+    // it has one, else its text without soft hyphens (unless they are kept)
+    // and without an inserted hyphen, with the space a line break swallowed.
+    UnicodeString getTextActualText() const;
+
+    // Gives an area laid out already a text known only now (page numbers,
+    // citations, footnote numbers): a new font when the text's first
+    // non-Latin script differs, measured again with new glyph areas.
+    void resolveScript(const UnicodeString& text);
+
     // --- Measuring ------------------------------------------------------------
     // Measures the whole text into the inline-progression range, with the
     // widths of fixed-width spaces and the ranges of the edges. missing

@@ -119,8 +119,9 @@ private:
     bool continueInNextRegion(Area* breakArea);
     KwName chooseAlternative(FObject* alternatives, FObject* sequenceMaster, bool lastPage);
     // Takes the last page back: the page counters step back by one and the
-    // page before it becomes the current page.
-    void removeCurrentPage();
+    // page before it becomes the current page. Answers the page, which the
+    // caller holds while it moves columns off it.
+    KwPtr<Area> removeCurrentPage();
     // Chooses the master of the current page again as a last page (or not)
     // and makes the page again when the choice changed; unmet is set when
     // the sequence must end with a blank last page instead.
