@@ -103,14 +103,9 @@ TEST_F(BreakOpportunitiesTest, WindowGrowsOnlyAsFarAsAsked)
     BreakOpportunityTest windowed(UnicodeString(), longText, UnicodeString(), settings("en"), 0);
     EXPECT_TRUE(windowed.isOpportunity(5));
     EXPECT_LT(windowed.getPreparedEnd(), 200);
-    // A search owns the shared iterator while it runs: the second one gets
-    // an iterator of its own here.
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> other(
-        icu::BreakIterator::createLineInstance(icu::Locale("en"), status));
-    BreakOpportunitySettings s = settings("en");
-    s.lineIterator = other.get();
-    BreakOpportunityTest whole(UnicodeString(), longText, UnicodeString(), s);
+    // Both share one iterator: each sets its own text again when the
+    // other has replaced it.
+    BreakOpportunityTest whole(UnicodeString(), longText, UnicodeString(), settings("en"));
     // Far boundaries widen the window and answer as with the whole text.
     for (int32_t f : {9, 14, 4000, 9000, 17990}) {
         EXPECT_EQ(windowed.isOpportunity(f), whole.isOpportunity(f)) << f;

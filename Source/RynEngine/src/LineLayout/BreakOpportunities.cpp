@@ -45,6 +45,34 @@ bool extendsLookahead(UChar32 c)
     }
 }
 
+// Which test last set its text into a shared iterator, per thread: a test
+// whose text was replaced by another's sets it again before asking.
+struct IteratorOwner {
+    const icu::BreakIterator* iterator = nullptr;
+    const void* owner = nullptr;
+};
+thread_local IteratorOwner owners[4];
+thread_local unsigned nextOwner = 0;
+
+bool isOwner(const icu::BreakIterator* iterator, const void* owner)
+{
+    for (const IteratorOwner& o : owners)
+        if (o.iterator == iterator)
+            return o.owner == owner;
+    return false;
+}
+
+void claim(const icu::BreakIterator* iterator, const void* owner)
+{
+    for (IteratorOwner& o : owners) {
+        if (o.iterator == iterator) {
+            o.owner = owner;
+            return;
+        }
+    }
+    owners[nextOwner++ % 4] = IteratorOwner{iterator, owner};
+}
+
 // Units handed to the iterator beyond the last boundary it decides, past
 // any spaces and marks there.
 constexpr int32_t kLookahead = 16;
@@ -110,7 +138,12 @@ BreakOpportunityTest::BreakOpportunityTest(const UnicodeString& preceding,
                      precedingLength_ + kMinimumWindow));
 }
 
-BreakOpportunityTest::~BreakOpportunityTest() = default;
+BreakOpportunityTest::~BreakOpportunityTest()
+{
+    for (IteratorOwner& o : owners)
+        if (o.owner == this)
+            o = IteratorOwner();
+}
 
 void BreakOpportunityTest::prepare(int32_t end)
 {
@@ -151,6 +184,7 @@ void BreakOpportunityTest::widenTo(int32_t f)
     limit_ = end == length ? length : limit;
     window_ = test_.tempSubString(0, end);
     iterator_->setText(window_);
+    claim(iterator_, this);
 }
 
 BreakOpportunityTest::Verdict BreakOpportunityTest::test(int32_t f)
@@ -179,6 +213,10 @@ BreakOpportunityTest::Verdict BreakOpportunityTest::test(int32_t f)
         verdict.open = true;
         break;
     default:
+        if (!isOwner(iterator_, this)) {
+            iterator_->setText(window_);
+            claim(iterator_, this);
+        }
         verdict.open = iterator_->isBoundary(f) != 0;
         if (!verdict.open && KwChar::isHyphen(o1))
             verdict.refusedAfterHyphen = true;

@@ -35,7 +35,9 @@ struct BreakOpportunitySettings {
     LineBreakCharacterSets sets;
     // Break anywhere with the character iterator (made for this search);
     // otherwise lineIterator, which must then be given. The test sets its
-    // own text into the line iterator, so one search at a time uses it.
+    // own text into the line iterator, and again whenever another test on
+    // the same thread has set its text there since; an iterator is not to
+    // be shared between threads.
     bool characterIterator = false;
     icu::BreakIterator* lineIterator = nullptr;
 };
