@@ -1,8 +1,7 @@
 // Neutral answers for a document without floats and footnotes. Each group
 // is replaced when its layout lands: float placement and side-float
-// intrusion, footnote areas, the break inside block containers, the
-// carry-over of out-of-line content between pages, and laying a flow's
-// content out again.
+// intrusion, footnote areas, the break inside block containers and the
+// carry-over of out-of-line content between pages.
 #include "BreakServices.h"
 
 #include <KwCommon/KwNameEnum.h>
@@ -79,8 +78,6 @@ KwLength floatReach(const Area*)
     return KwLength(0);
 }
 
-void computeSideFloatIntrusion(FlowReferenceArea*, bool) {}
-
 KwName getFootnoteKeepMode(const Area*)
 {
     return KwName(KN_auto);
@@ -90,8 +87,6 @@ Area* getLastContinuation(const Area*)
 {
     return nullptr;
 }
-
-void relayoutContent(FlowReferenceArea*) {}
 
 KwPtr<Area> breakBlockViewport(BlockViewportArea*, FObject*, bool, bool, bool, bool, int32_t)
 {

@@ -37,7 +37,6 @@ bool floatsPendingOrCoverBefore(const Area* area);
 bool floatsCoverAfter(const Area* area);
 KwLength beforeEdgeFloatOffset(const Area* area);
 KwLength floatReach(const Area* area);
-void computeSideFloatIntrusion(FlowReferenceArea* flow, bool decide);
 
 // Footnotes: the keep mode of a footnote area ("auto" or "always") and
 // whether it has a citation.
@@ -45,8 +44,6 @@ KwName getFootnoteKeepMode(const Area* footnoteArea);
 // The last continuation part of a footnote area's citation, or null.
 Area* getLastContinuation(const Area* footnoteArea);
 
-// Lays the content of a flow out again from its formatting objects.
-void relayoutContent(FlowReferenceArea* flow);
 
 // The break inside a block container in break-search mode: the
 // continuation of the viewport, or null when it has no acceptable break

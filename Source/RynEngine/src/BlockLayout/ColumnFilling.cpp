@@ -158,11 +158,15 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
     KwLength minimum(0);
     KwLength maximum = autoLength();
     if (!pageFlow) {
-        const RyLengthRange range = c0->getBPDimRange();
-        if (!range.getMinimum().isAuto())
-            minimum = range.getMinimum();
-        if (c0->isCSS() && !range.getMaximum().isAuto())
-            maximum = range.getMaximum();
+        // Only a specified range bounds the column: an auto one merely
+        // follows its parent.
+        if (c0->getFlag(AreaFlag::BPDIM_SPECIFIED)) {
+            const RyLengthRange range = c0->getBPDimRange();
+            if (!range.getMinimum().isAuto())
+                minimum = range.getMinimum();
+            if (c0->isCSS() && !range.getMaximum().isAuto())
+                maximum = range.getMaximum();
+        }
         setAutoBPDim(flow);
         Area* grand = c0->getParentArea() ? c0->getParentArea()->getParentArea() : nullptr;
         const bool inViewport = kw_cast<BlockViewportArea>(grand) != nullptr;

@@ -39,7 +39,13 @@ bool startsPage(const ColumnReferenceArea* column)
 {
     if (!column->findPreviousColumn())
         return true;
-    if (column->getColumnCount() <= 1)
+    // A column beyond the set that wraps to the first slot opens the next
+    // page.
+    const int32_t count = column->getColumnCount();
+    if (count >= 1 && column->getColumnNumber() > count
+        && (column->getColumnNumber() - 1) % count == 0)
+        return true;
+    if (count <= 1)
         return false;
     const FContext* context = column->getFContext();
     const FObject* reference = context ? context->getCurrentConditionalReference() : nullptr;

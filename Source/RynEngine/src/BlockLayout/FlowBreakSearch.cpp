@@ -216,6 +216,13 @@ BreakSearch::Next BreakSearch::forcedBreakAtNext(Area*& result)
             w.previous();
         }
     }
+    // An object whose areas already end here is not the next one: its
+    // break-before was honoured when it began.
+    if (w.area && w.area->getGeneratedBy()) {
+        const FObject* done = w.area->getGeneratedBy();
+        if (done == nextFO_ || done->isDescendantOf(nextFO_))
+            return Next::Walk;
+    }
     const KwName fb = getBreakBetween(w, nextFO_);
     if (fb == KN_auto)
         return Next::Walk;

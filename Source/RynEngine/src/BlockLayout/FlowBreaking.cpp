@@ -2,6 +2,7 @@
 // found, and the repair of both halves (floats, absolutely placed
 // containers, stacking, extents).
 #include "BreakServices.h"
+#include "BlockLayout/PendingFlowSteps.h"
 #include "FlowBreakSupport.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
@@ -310,7 +311,7 @@ void FlowReferenceArea::refinishAfterSplit()
     }
     if (isFinished()) {
         if (isChildOfViewportArea() || kw_cast<RelativeFloatArea>(this)) {
-            BreakServices::computeSideFloatIntrusion(this, true);
+            computeSideFloatIntrusion(this, true);
             if (getOverflow() != KN_repeat)
                 setBPDimRange(getContentAmount());
         }
@@ -340,7 +341,7 @@ bool FlowReferenceArea::restackContinuation()
                 || ((a->isReferenceArea() || a->isSpecialNonReferenceNormalArea())
                     && !a->getFlag(AreaFlag::BPDIM_SPECIFIED));
             if (sideFloat) {
-                BreakServices::computeSideFloatIntrusion(this, true);
+                computeSideFloatIntrusion(this, true);
                 if (!(kw_cast<BlockViewportArea>(a) && !a->isFirst())) {
                     const KwLength start = a->getIndent(RySide(RY_SIDE_START));
                     const KwLength end = a->getIndent(RySide(RY_SIDE_END));
@@ -379,7 +380,7 @@ bool FlowReferenceArea::restackContinuation()
                         && refFlow->isFirst() && refFlow->isLast()) {
                         const KwLength former = da->getBPDim();
                         if (auto* daFlow = kw_cast<FlowReferenceArea>(da))
-                            BreakServices::relayoutContent(daFlow);
+                            daFlow->relayoutContent();
                         if (da->getBPDim() < former - kTolerance)
                             da->setBPDim(former);
                     }
@@ -397,7 +398,7 @@ bool FlowReferenceArea::restackContinuation()
             advanceByExtent(a);
         w.next();
     }
-    BreakServices::computeSideFloatIntrusion(this, true);
+    computeSideFloatIntrusion(this, true);
     return changed;
 }
 

@@ -2,7 +2,7 @@
 
 // TEMPORARY: neutral stand-ins for steps of flow finishing whose layout
 // comes later (revision bars, display alignment, side-float intrusion of
-// table cells, the content measure of the break search, the stacking kind
+// table cells, the stacking kind
 // of footnotes); replace each body when its layout lands.
 
 #include <RynEngine/AreaTree/AreaClasses.h>
@@ -26,13 +26,6 @@ inline void computeSideFloatIntrusion(FlowReferenceArea* cell, bool decide)
 {
     (void)cell;
     (void)decide;
-}
-
-// The content amount of the flow: the stacking end offset, which is the
-// whole answer for a finished flow without floats.
-inline RyLengthRange measureContentAmount(const FlowReferenceArea* flow)
-{
-    return flow->getStackingEnd();
 }
 
 // Whether a footnote is stacked inline: never yet.

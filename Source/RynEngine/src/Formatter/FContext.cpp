@@ -276,8 +276,10 @@ bool FContext::breakPage(bool flush, int32_t hint)
     for (Area* p = a; p; p = p->getParentNode() && p->getParentNode()->isArea()
              ? static_cast<Area*>(p->getParentNode())
              : nullptr) {
+        // Floats and absolutely placed containers are not broken by
+        // pages; the page and region viewports that hold the flow are.
         if (p != a && (kw_cast<RelativeFloatArea>(p) || kw_cast<AbsoluteViewportArea>(p))
-            && !kw_cast<PageViewportArea>(p))
+            && !kw_cast<PageViewportArea>(p) && !kw_cast<RegionViewportArea>(p))
             return false;
         if (kw_cast<NormalFlowReferenceArea>(p))
             inNormalFlow = true;

@@ -24,6 +24,15 @@ namespace RynEngine {
 
 namespace {
 
+// The column's place on its page: columns beyond the count continue on
+// following pages, numbered on from the last one.
+int32_t slotOf(const ColumnReferenceArea* column)
+{
+    const int32_t count = column->getColumnCount();
+    const int32_t number = column->getColumnNumber();
+    return count >= 1 ? (number - 1) % count + 1 : number;
+}
+
 using namespace PageAreaWalk;
 
 // Page finishing's tolerance: 0.001 mm in points.
@@ -243,7 +252,7 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
         if (beforeOf(column).isAlmostZero(kTolerance) && context->getSequencePageIndex() != 1)
             break;
         auto* last = kw_cast<ColumnReferenceArea>(column->getLastContinued());
-        if (last && last->getColumnNumber() >= 2 && isOverflowed(getFirstFlowReferenceArea(last))) {
+        if (last && slotOf(last) >= 2 && isOverflowed(getFirstFlowReferenceArea(last))) {
             if (main)
                 main->positionColumns();
             if (used > 1) {
@@ -251,7 +260,7 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
                     column = following;
             }
         }
-        if (used == 1 && column->getColumnNumber() >= 2 && isOverflowed(flow)) {
+        if (used == 1 && slotOf(column) >= 2 && isOverflowed(flow)) {
             setOverflowed(flow, false);
             if (column->getContentAmount().getLength() > spaceLeft) {
                 ColumnReferenceArea* found = nullptr;
@@ -292,9 +301,6 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
     // 6. Content that went on into further columns.
     bool substitute = false;
     if (used >= 2 && column) {
-        for (Area* part = flow->getNextContinued(); part; part = part->getNextContinued())
-            if (isOverflowed(part))
-                reportOverflow(part);
         if (!endOfSequence && lastPageChosen_ && context->getCurrentFlow() == mainFlow_) {
             substitute = true;
         } else {
@@ -302,7 +308,9 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
             const KwLength width = column->getIPDimRange().getLength();
             const Area* parent = column->getParentArea();
             const KwLength gap = parent ? parent->getColumnGap() : KwLength(0);
-            int32_t k = column->getColumnNumber() - 1;
+            // k is the slot of the further column on its page: the first
+            // one follows the column the content started in.
+            int32_t k = column->getColumnNumber();
             ColumnReferenceArea* current = column;
             for (int32_t i = 1; i < used; ++i) {
                 ColumnReferenceArea* c = getNextColumnReferenceArea(current);
@@ -350,6 +358,11 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
                 current = c;
             }
         }
+        // Reported once the parts stand on their pages, so that each names
+        // its own page.
+        for (Area* part = flow->getNextContinued(); part; part = part->getNextContinued())
+            if (isOverflowed(part))
+                reportOverflow(part);
     }
 
     // 7. Where the sequence goes on.

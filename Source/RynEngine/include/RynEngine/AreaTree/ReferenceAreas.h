@@ -300,7 +300,6 @@ class RYNENGINE_API FlowReferenceArea : public AbsoluteReferenceArea {
     static int32_t getMaxLineRun(Area* area);
     static bool isFootnoteCallKind(const Area* area);
 
-
     // --- Breaking ---------------------------------------------------------
     // The area before which this flow must break (the first area of what
     // moves on), or null when no break is needed or none may be made now.
