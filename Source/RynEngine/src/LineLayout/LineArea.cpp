@@ -2,6 +2,7 @@
 // and the stacking strategy, indents, grid snapping), closing it, its copy
 // for a continuation, and the alignment that applies to it.
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/LineLayout/BaselineAlignment.h>
 
@@ -21,18 +22,6 @@ KwName nameOf(const KwValue& v)
     return v.isName() ? KwName(v.getNameValue()) : KwName();
 }
 
-// The strength of one component of a keep: the smallest integer for auto,
-// the largest for always, an integer as it is.
-int32_t keepStrength(const KwValue& keep, KwNameEnum component)
-{
-    const KwValue& v = keep.isCompound() ? keep.getNamedItem(KwName(component)) : keep;
-    if (v.isName())
-        return v.getNameValue() == KN_always ? INT_MAX : INT_MIN;
-    if (v.isNumeric())
-        return v.getIntegerValue();
-    return INT_MIN;
-}
-
 // Whether the line's generating object asks that its lines are never
 // broken.
 bool isNoWrapLine(const Area& line)
@@ -42,7 +31,7 @@ bool isNoWrapLine(const Area& line)
         return false;
     if (!fo->getWhiteSpaceTraits().wrap)
         return true;
-    return keepStrength(line.getFOTrait(FPName(KN_keep_together)), KN_within_line) == INT_MAX;
+    return RyKeep(line.getFOTrait(FPName(KN_keep_together))).withinLine == INT_MAX;
 }
 
 KwLength lengthOf(const KwValue& v)

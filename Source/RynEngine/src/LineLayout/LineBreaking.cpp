@@ -7,6 +7,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/LineTextBreak.h>
+#include <RynEngine/LineLayout/TextBreakSearch.h>
 
 #include "LineStacking.h"
 
@@ -210,9 +211,9 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
                 if (noWeakerBreakAhead(own, w)) {
                     int32_t flags = 0;
                     if (final && firstExamined)
-                        flags |= TextBreakFlag::FINAL_FIRST;
+                        flags |= TextBreakFlag::FINAL_LINE;
                     if (spacesSuppressed(*a))
-                        flags |= TextBreakFlag::SPACES_SUPPRESSED;
+                        flags |= TextBreakFlag::SUPPRESS_SPACES;
                     if (fitsAtMinimum)
                         flags |= TextBreakFlag::FITS_AT_MINIMUM;
                     if (minimumMode)
@@ -330,9 +331,9 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
     // Emergency break inside the fallback text.
     while (fallback) {
         auto* text = kw_cast<TextArea>(fallback);
-        int32_t flags = TextBreakFlag::ANYWHERE;
+        int32_t flags = TextBreakFlag::BREAK_ANYWHERE;
         if (spacesSuppressed(*text))
-            flags |= TextBreakFlag::SPACES_SUPPRESSED;
+            flags |= TextBreakFlag::SUPPRESS_SPACES;
         UnicodeString before;
         UnicodeString after;
         if (emergency && !measuring) {
@@ -368,7 +369,7 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
         fallback = nextFallback;
         if (!emergency) {
             const int32_t code = findTextBreak(kw_cast<TextArea>(fallback), m, before, after,
-                                               flags & ~TextBreakFlag::ANYWHERE);
+                                               flags & ~TextBreakFlag::BREAK_ANYWHERE);
             if (code >= 1 && code <= 4)
                 if (KwPtr<TextArea> next = kw_cast<TextArea>(fallback)->splitForBreak(before, after, code))
                     return next.get();

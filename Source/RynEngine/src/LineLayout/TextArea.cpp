@@ -12,6 +12,9 @@
 #include <RynFont/RyFont.h>
 #include <RynFont/RyFontManager.h>
 #include <RynFont/RyStringWithGlyphInfo.h>
+#include <RynText/RyTextSplitter.h>
+
+#include <RynEngine/Formatter/FContext.h>
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -209,6 +212,39 @@ void TextArea::truncateText(int32_t start, int32_t length, const TextArea* glyph
                           glyphSource ? glyphSource->textRun_.getStringWithGlyphInfo() : nullptr);
 }
 
+UnicodeString TextArea::getHyphenationText() const
+{
+    const KwValue v = getTrait(FPName(KN_hyphenation_character));
+    UnicodeString text = v.isNull() ? UnicodeString() : v.isString() ? v.getStringValue() : v.toString();
+    if (text.isEmpty())
+        return UnicodeString(char16_t(0x2010));
+    text.findAndReplace(UnicodeString(char16_t(0xAD)), UnicodeString(char16_t(0x2010)));
+    return text;
+}
+
+UnicodeString TextArea::getTextActualText() const
+{
+    if (hasTextFlag(TextAreaFlag::HAS_ACTUAL_TEXT)) {
+        const KwValue v = getAttribute(KwName(u"actual-text"));
+        return v.isNull() ? UnicodeString() : v.isString() ? v.getStringValue() : v.toString();
+    }
+    const RynFont::RyStringWithGlyphInfo* s = textRun_.getStringWithGlyphInfo();
+    UnicodeString text = s ? s->getNormalizedText() : UnicodeString();
+    if (!hasTextFlag(TextAreaFlag::KEEP_SOFT_HYPHEN))
+        text.findAndReplace(UnicodeString(char16_t(0xAD)), UnicodeString());
+    if (hasTextFlag(TextAreaFlag::HYPHENATED)) {
+        const UnicodeString hyphen = getHyphenationText();
+        if (!hyphen.isEmpty() && text.endsWith(hyphen))
+            text.truncate(text.length() - hyphen.length());
+        else if (!text.isEmpty()
+                 && (text.charAt(text.length() - 1) == u'-' || text.charAt(text.length() - 1) == 0x2010))
+            text.truncate(text.length() - 1);
+    } else if (hasTextFlag(TextAreaFlag::SUPPRESSED_AT_LINE_BREAK)) {
+        text += u' ';
+    }
+    return text;
+}
+
 void TextArea::setTextRun(const UnicodeString& text, RynFont::RyFont* font, KwLength size,
                           float sizeAdjust, const KwScript& script)
 {
@@ -292,6 +328,52 @@ void TextArea::makeGlyphAreas()
     }
 }
 
+// The text of these objects is made again when later pages are known.
+static bool isLateText(const FObject* by)
+{
+    if (!by)
+        return false;
+    switch (static_cast<int32_t>(by->getFOName().getID())) {
+    case KN_page_number:
+    case KN_page_number_citation:
+    case KN_page_number_citation_last:
+    case KN_kwr_footnote_number:
+    case KN_kwr_footnote_number_citation:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TextArea::resolveScript(const UnicodeString& text)
+{
+    RySettings* settings = getSettings();
+    KwPtr<RynText::RyTextSplitter> splitter = makeKw<RynText::RyTextSplitter>(
+        settings ? settings->getDefaultCJK() : RynCommon::RyLang());
+    splitter->setString(text);
+    if (!splitter->splitText(0)) {
+        setText(text);
+    } else {
+        RynCommon::RyScript script = splitter->getScript();
+        RynCommon::RyLang lang = splitter->getLang();
+        while (script.getCode() == USCRIPT_LATIN && splitter->splitText(0)) {
+            script = splitter->getScript();
+            lang = splitter->getLang();
+        }
+        FObject* by = getGeneratedBy();
+        if (script == getScript() || !by) {
+            setText(text);
+        } else {
+            setTextRun(text, by->selectFont(script, lang, 0xFFFF, 0), by->getFontSize(),
+                       by->getFontSizeAdjust(), script);
+        }
+    }
+    measure(nullptr);
+    makeGlyphAreas();
+    if (Area* line = getContainingLineArea())
+        line->refinish();
+}
+
 void TextArea::copyFieldsTo(Area* copy) const
 {
     InlineArea::copyFieldsTo(copy);
@@ -303,6 +385,10 @@ void TextArea::copyFieldsTo(Area* copy) const
         c->fontSizeOrg_ = fontSizeOrg_;
         c->sourceOffset_ = sourceOffset_;
         c->loadedOrientation_ = loadedOrientation_;
+        if (isLateText(getGeneratedBy())) {
+            if (FContext* ctx = getFContext())
+                ctx->addUnresolvedArea(c);
+        }
     }
 }
 

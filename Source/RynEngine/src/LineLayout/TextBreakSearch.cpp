@@ -1,4 +1,5 @@
 #include <RynEngine/LineLayout/TextBreakSearch.h>
+#include <RynEngine/LineLayout/LineTextBreak.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
@@ -45,18 +46,6 @@ KwValue propertyOf(const TextArea& text, KwNameEnum name)
     if (property.isUndefined())
         return KwValue();
     return text.getFOTrait(property);
-}
-
-// Hyphenation at the end of a line: none yet.
-bool hyphenateAtLineEnd(LineArea& line, TextArea& text, int32_t candidate, UnicodeString& before,
-                        UnicodeString& after)
-{
-    (void)line;
-    (void)text;
-    (void)candidate;
-    (void)before;
-    (void)after;
-    return false;
 }
 
 // The atomic stops of a line in order: text areas and every area that is
@@ -395,7 +384,10 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
             // 9.7: hyphenation.
             if (hyphenation && !(!props.wordHyphen && (KwChar::isHyphen(o1) || KwChar::isHyphen(remembered)))) {
                 UnicodeString h, t;
-                if (hyphenateAtLineEnd(line, *text, f, h, t) && !LineArea::isHyphenationKept(&line)) {
+                RyLengthRange hyphenRange;
+                if (hyphenateAtLineEnd(line, *text, availableLength, acceptedRange, accepted - p, h, t,
+                                       hyphenRange)
+                    && !LineArea::isHyphenationKept(&line)) {
                     before = h;
                     after = t;
                     return 3;

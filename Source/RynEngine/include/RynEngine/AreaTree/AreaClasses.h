@@ -291,10 +291,6 @@ class RYNENGINE_API LineArea : public BlockArea {
     LineArea* splitAtBreak(Area* breakArea);
     void closeBrokenLine();
     void restackContinuation();
-    // Where a line may end inside one text area (see LineTextBreak.h for
-    // the flags and codes).
-    int32_t findTextBreak(TextArea* text, KwLength available, UnicodeString& before,
-                          UnicodeString& after, int32_t flags);
     // Places the content along the line: alignment, end hanging, leaders
     // and the justification of the free space by one common deviation.
     void alignContent();

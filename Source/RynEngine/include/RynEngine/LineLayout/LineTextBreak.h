@@ -19,18 +19,8 @@ class LineArea;
 class NormalAreaWalker;
 class TextArea;
 
-// Flags given to LineArea::findTextBreak.
-namespace TextBreakFlag {
-constexpr int32_t FINAL_FIRST = 1; // the line is final and the text is the first area examined
-constexpr int32_t SPACES_SUPPRESSED = 2; // spaces are dropped at line breaks
-constexpr int32_t ANYWHERE = 4; // break between any two characters
-constexpr int32_t FITS_AT_MINIMUM = 8; // the line's content fits at its minimum width
-constexpr int32_t MINIMUM_MODE = 16; // the scan compares minimum widths
-constexpr int32_t SQUEEZE = 32; // the squeeze property is on
-constexpr int32_t SQUEEZE_USABLE = 64; // ... and still usable on this line
-constexpr int32_t SQUEEZE_ON = 128;
-constexpr int32_t RETRY = 256; // the search's own retry
-} // namespace TextBreakFlag
+// The flags given to LineArea::findTextBreak are the TextBreakFlag bits
+// of TextBreakSearch.h.
 
 // Answers of LineArea::findTextBreak.
 namespace TextBreakCode {
