@@ -2,7 +2,7 @@
 // ordinary paragraphs and for one paragraph of 100,000 characters, and the
 // time per page for 10 and for 1,000 pages of text; neither figure should
 // grow with the size. Run by hand on a release build:
-//   LineBreakBench
+//   LineBreakBench [long]
 
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaTree.h>
@@ -90,8 +90,13 @@ void report(const char* what, const Run& r)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // "long" runs the long paragraph alone (for profiling).
+    if (argc > 1 && std::string(argv[1]) == "long") {
+        report("one paragraph of 100,000 chars", format(document(1, 100000)));
+        return 0;
+    }
     report("ordinary paragraphs (600 chars)", format(document(400, 600)));
     report("one paragraph of 100,000 chars", format(document(1, 100000)));
     report("one paragraph of 10,000 chars", format(document(1, 10000)));
