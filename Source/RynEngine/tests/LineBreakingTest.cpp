@@ -238,3 +238,41 @@ TEST(LineBreakingTest, PreservedLineFeedsEndLines)
         texts.push_back(l.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"one\n", "two\n", "\n", "four"}));
 }
+
+TEST(LineBreakingTest, OverflowReplaceRepeatsTheReplacementAcrossTheLine)
+{
+    // A word wider than the 200pt line under overflow replace: the line
+    // shows the replacement as many whole times as fit, at least once.
+    const std::string word = "Pneumonoultramicroscopicsilicovolcanoconiosispneumono";
+    struct Case {
+        const char* replacement;
+        size_t times;
+    } cases[] = {{"0", 31}, {"0123456789", 3}};
+    for (const Case& c : cases) {
+        const Formatted f = format("", std::string("<fo:block kwr:overflow-replace=\"")
+                                           + c.replacement + "\">" + word + "</fo:block>",
+                                   "overflow=\"replace\"");
+        ASSERT_EQ(f.lines.size(), 1u) << c.replacement;
+        std::string expected;
+        for (size_t i = 0; i < c.times; ++i)
+            expected += c.replacement;
+        EXPECT_EQ(f.lines[0].text, expected);
+        EXPECT_NEAR(f.lines[0].end, f.lines[0].width, kTolerance);
+    }
+    // Without a replacement text the content goes and nothing replaces it.
+    const Formatted empty = format("", "<fo:block>" + word + "</fo:block>", "overflow=\"replace\"");
+    ASSERT_EQ(empty.lines.size(), 1u);
+    EXPECT_EQ(empty.lines[0].text, "");
+}
+
+TEST(LineBreakingTest, OverflowCondenseByFontSizeFitsTheWord)
+{
+    const std::string word = "Pneumonoultramicroscopicsilicovolcanoconiosis";
+    const Formatted f = format("", "<fo:block kwr:overflow-condense=\"font-size\">" + word
+                                       + "</fo:block>",
+                               "overflow=\"condense\"");
+    ASSERT_EQ(f.lines.size(), 1u);
+    EXPECT_EQ(f.lines[0].text, word);
+    EXPECT_LE(f.lines[0].end, f.lines[0].width + kTolerance);
+    EXPECT_GT(f.lines[0].end, f.lines[0].width * 0.95f);
+}
