@@ -3,6 +3,7 @@
 // boundary that fits), the split into a continuation line, and the repair
 // of both lines after it.
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/LineLayout/LineQueries.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
@@ -31,11 +32,6 @@ KwLength tolerance()
 bool nameIs(const KwValue& v, KwNameEnum n)
 {
     return v.isName() && v.getNameValue() == n;
-}
-
-bool isSpaceOrZws(UChar32 c)
-{
-    return c == 0x0020 || c == 0x200B;
 }
 
 KwLength lengthOf(const KwValue& v)
@@ -155,7 +151,7 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
         auto* text = kw_cast<TextArea>(last.area);
         const UnicodeString s = text->getText();
         int32_t i = s.length();
-        while (i > 0 && isSpaceOrZws(s.charAt(i - 1)))
+        while (i > 0 && LineQueries::isSpaceOrZeroWidthSpace(s.charAt(i - 1)))
             --i;
         if (i < s.length() && spacesSuppressed(*text)) {
             const RyLengthRange w = text->measureText(i, s.length() - i);

@@ -2,6 +2,7 @@
 // error, replace), characters suppressed at the end of the line, the line
 // box, alignment, glyph areas and visual order.
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/LineLayout/LineQueries.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 
@@ -23,11 +24,6 @@ namespace {
 KwLength tolerance()
 {
     return KwLength::fromPoints(RyLengthRange::ALMOST_ZERO);
-}
-
-bool isSpaceOrZws(UChar32 c)
-{
-    return c == 0x0020 || c == 0x200B;
 }
 
 KwName nameOf(const KwValue& v)
@@ -55,7 +51,7 @@ int32_t countItems(Area* area, int32_t limit)
             const UnicodeString s = c->getText();
             bool inWord = false;
             for (int32_t i = 0; i < s.length() && n <= limit; ++i) {
-                const bool space = isSpaceOrZws(s.charAt(i));
+                const bool space = LineQueries::isSpaceOrZeroWidthSpace(s.charAt(i));
                 if (!space && !inWord)
                     ++n;
                 inWord = !space;
@@ -135,7 +131,7 @@ void LineArea::finish()
         if (treatment != KN_ignore_if_before_linefeed && treatment != KN_ignore_if_surrounding_linefeed)
             break;
         int32_t keep = s.length();
-        while (keep > 0 && isSpaceOrZws(s.charAt(keep - 1)))
+        while (keep > 0 && LineQueries::isSpaceOrZeroWidthSpace(s.charAt(keep - 1)))
             --keep;
         if (keep == s.length())
             break;

@@ -30,11 +30,6 @@ bool isWordPart(UChar32 c)
     return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
 }
 
-bool isSpaceOrZws(UChar32 c)
-{
-    return c == 0x0020 || c == 0x200B;
-}
-
 // The settings' hyphenation module as a source of points.
 class SettingsHyphenator final : public WordHyphenator {
 public:
@@ -131,7 +126,7 @@ bool chooseHyphenation(const HyphenationRequest& r, const WordHyphenator& hyphen
     const UnicodeString& text = r.text;
     const int32_t n = text.length();
     int32_t start = std::max(0, r.wordStart);
-    while (start < n && isSpaceOrZws(text.char32At(start)))
+    while (start < n && LineQueries::isSpaceOrZeroWidthSpace(text.char32At(start)))
         start = text.moveIndex32(start, 1);
     int32_t begin = start;
     while (begin < n && !isWordPart(text.char32At(begin)))
