@@ -49,6 +49,10 @@ TEST(FlowBreakPlacementTest, BlocksLandOnTheirPagesAndColumns)
         // A block that may not be broken moves whole.
         {"keep-together", 100, box("a", 40) + keepTogether(box("b", 40) + box("c", 40)), "",
          "a:1 b:2 c:2"},
+        // Open blocks around stacked content measure it once.
+        {"nested blocks that fit", 100,
+         box("a", 30) + keepTogether(box("b", 30) + block("", box("c", 30))) + box("d", 5), "",
+         "a:1 b:1 c:1 d:1"},
         // The weaker keep wins even when it is the earlier break.
         {"weaker keep wins", 100,
          box("a", 30, "keep-with-next=\"3\"") + box("b", 30, "keep-with-next=\"5\"")
@@ -77,6 +81,11 @@ TEST(FlowBreakPlacementTest, BlocksLandOnTheirPagesAndColumns)
          box("a", 20, "break-after=\"column\"") + block("break-before=\"page\"", box("b", 20))
              + box("c", 20),
          "column-count=\"2\"", "a:1/1 b:2/1 c:2/1"},
+        // A forced break on every block: one page each, none blank.
+        {"page break on every block", 100,
+         block("break-before=\"page\"", box("a", 20)) + block("break-before=\"page\"", box("b", 20))
+             + block("break-before=\"page\"", box("c", 20)),
+         "", "a:1 b:2 c:3"},
         // Two columns: column 1, column 2, then the next page.
         {"two columns", 100,
          box("a", 40) + box("b", 40) + box("c", 40) + box("d", 40) + box("e", 40),
@@ -125,4 +134,15 @@ TEST(FlowBreakPlacementTest, OverTallBlockIsReportedOnce)
     EXPECT_EQ(placements(f), "a:1 b:2 c:3");
     ASSERT_EQ(f.messages.size(), 1u);
     EXPECT_EQ(f.messages[0], "0x3A02 Area overflow: region-body (Page 2).");
+}
+
+// A body with no room at all: nothing can ever fit, yet the document ends,
+// each page holding the one block that overflows it.
+TEST(FlowBreakPlacementTest, BodyWithoutRoomStillEnds)
+{
+    const Formatted f = formatDocument(
+        pageDocument(100, box("a", 20) + box("b", 20), "margin-top=\"100pt\""), 50);
+    EXPECT_TRUE(f.ended);
+    EXPECT_LT(f.pages, 10);
+    EXPECT_EQ(placements(f), "a:1 b:2");
 }

@@ -155,8 +155,6 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
 
     // The split: with no break area the continuation starts empty.
     KwPtr<Area> part = splitArea(f);
-    if (!part && !f)
-        part = splitArea(nullptr);
     auto* partFlow = kw_cast<FlowReferenceArea>(part.get());
     if (!partFlow)
         return KwPtr<Area>();
@@ -334,6 +332,11 @@ bool FlowReferenceArea::restackContinuation()
         if (w.stop == NormalAreaWalker::StopBefore) {
             if (leading && kw_cast<ListItemLabelArea>(a))
                 inLabel = true;
+            // Clearance past floats of the page left behind no longer
+            // applies.
+            if (a->hasSideFloatCleared())
+                if (auto* block = kw_cast<BlockArea>(a))
+                    block->setClearance(KwLength(0));
             stackArea(a);
             const Area* prevPart = a->getPreviousContinued();
             const bool sideFloat = a->hasSideFloatCleared() || a->hasSideFloatIntrusion()
@@ -345,10 +348,9 @@ bool FlowReferenceArea::restackContinuation()
                 if (!(kw_cast<BlockViewportArea>(a) && !a->isFirst())) {
                     const KwLength start = a->getIndent(RySide(RY_SIDE_START));
                     const KwLength end = a->getIndent(RySide(RY_SIDE_END));
-                    if (KwLength* adj = a->getIntrusionAdjustment()) {
-                        adj[0] = KwLength(0);
-                        adj[1] = KwLength(0);
-                    }
+                    // The adjustments are worked out afresh where the area
+                    // now stands.
+                    a->setIntrusionAdjustment(0);
                     if (a->getIndent(RySide(RY_SIDE_START)) != start
                         || a->getIndent(RySide(RY_SIDE_END)) != end)
                         changed = true;

@@ -1,6 +1,7 @@
 // Measures of a flow reference area that breaking relies on: how far its
 // content reaches, how far floats reach into its after edge or beyond its
 // content, and the citation of the next footnote that must stay with it.
+#include "AfterEdge.h"
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
@@ -46,25 +47,6 @@ KwLength stackOptimum(const Area* area)
 } // namespace BreakLayout
 
 namespace {
-
-// The distance by which the intrusion's edge on the after side stands
-// inside the flow's edge there.
-KwLength afterDistance(const KwRectT<KwLength>& flow, const KwRectT<KwLength>& intrusion,
-                       KwWritingMode mode)
-{
-    switch (static_cast<int32_t>(KwNameEnum(RySide(RY_SIDE_AFTER).toAbsolute(mode)))) {
-    case KN_bottom:
-        return flow.bottom - intrusion.bottom;
-    case KN_left:
-        return intrusion.left - flow.left;
-    case KN_right:
-        return flow.right - intrusion.right;
-    case KN_top:
-        return intrusion.top - flow.top;
-    default:
-        return KwLength(0);
-    }
-}
 
 void raiseEach(RyLengthRange& range, KwLength floor)
 {
@@ -134,7 +116,7 @@ KwLength Area::getAfterFloatIntrusion(const Area* area, bool allColumns) const
         return KwLength(0);
     const KwRectT<KwLength> flow = getFlowRect();
     const KwWritingMode mode = getWritingMode();
-    KwLength result = afterDistance(flow, intrusion.getOuterRect(), mode);
+    KwLength result = reachBeyondAfterEdge(intrusion.getOuterRect(), flow, mode);
     if (!allColumns || !isColumnFlowReferenceArea())
         return result;
     // The columns after this one, each one column width plus gap further
@@ -164,7 +146,7 @@ KwLength Area::getAfterFloatIntrusion(const Area* area, bool allColumns) const
         }
         RyCompoundRect part = intrusion;
         if (part.intersectRect(moved))
-            result += afterDistance(moved, part.getOuterRect(), mode);
+            result += reachBeyondAfterEdge(part.getOuterRect(), moved, mode);
     }
     return result;
 }
