@@ -90,3 +90,62 @@ TEST(TextBreakSearch, CodesAndTexts)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextBreakSearch, PunctuationHangsPastTheEnd)
+{
+    using namespace TextBreakFlag;
+    for (bool hang : {true, false}) {
+        Context c(blockDocument("", "x"));
+        auto* line = kw_cast<LineArea>(c.line.get());
+        KwPtr<TextArea> a = c.area(UnicodeString(u"Hello, world"), c.font("DejaVu Sans"), 10);
+        a->measure();
+        line->openInlineArea(a.get());
+        line->advanceByArea(a.get());
+        const float width = a->measureString(UnicodeString(u"Hello")).getOptimum().getValue() + 0.5f;
+        TextBreakProperties props;
+        props.hangEnd = hang;
+        UnicodeString head, tail;
+        // With the squeeze still usable the comma need not fit at the
+        // line's minimum.
+        const int32_t code = findTextBreakWith(*line, a.get(), KwLength::fromPoints(width), head,
+                                               tail, SUPPRESS_SPACES | SQUEEZE_64, props);
+        EXPECT_EQ(code, 2) << hang;
+        EXPECT_EQ(utf8(head), "Hello,") << hang;
+        EXPECT_EQ(utf8(tail), "world") << hang;
+        EXPECT_EQ(line->isHangingEnd(), hang);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextBreakSearch, PropertiesReadFromTheText)
+{
+    struct Case {
+        const char* attributes;
+        bool hyphenate, softHyphens;
+    };
+    const Case cases[] = {
+        {"", false, true},
+        {"hyphenate='true'", true, true},
+        {"hyphenate='none'", false, false},
+        {"hyphenate='auto'", true, true},
+        {"hyphenate='manual'", false, true},
+    };
+    for (const Case& k : cases) {
+        Context c(blockDocument(k.attributes, "x"));
+        KwPtr<TextArea> a = c.area(UnicodeString(u"x"), c.font("DejaVu Sans"), 10);
+        const TextBreakProperties p = TextBreakProperties::of(*a);
+        EXPECT_EQ(p.hyphenate, k.hyphenate) << k.attributes;
+        EXPECT_EQ(p.softHyphenBreaks, k.softHyphens) << k.attributes;
+        EXPECT_FALSE(p.hangEnd) << k.attributes;
+        EXPECT_FALSE(p.lineBreakNormal) << k.attributes;
+        EXPECT_TRUE(p.wordHyphen) << k.attributes;
+        EXPECT_EQ(p.abbreviationCount, 3) << k.attributes;
+    }
+}
+
+} // namespace

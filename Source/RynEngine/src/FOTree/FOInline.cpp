@@ -3,7 +3,7 @@
 // fo:inline-container with the flow its blocks stack into and the overflow
 // handling after its content is laid out.
 #include <RynEngine/FOTree/FOInlineElements.h>
-#include <RynEngine/FOTree/FOPlaceholders.h>
+#include "FONodeTests.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
@@ -44,17 +44,6 @@ constexpr KwNameEnum containerProps[] = {
     KN_keep_with_previous, KN_line_height, KN_overflow, KN_reference_orientation, KN_width,
     KN_writing_mode,
 };
-
-bool isUnbuiltElement(const KwNode* n)
-{
-    return kw_cast<FOPlaceholder>(const_cast<KwNode*>(n)) ||
-           kw_cast<KWROPlaceholder>(const_cast<KwNode*>(n));
-}
-
-bool isFONamed(const KwNode* n, KwNameEnum name)
-{
-    return n && n->isFO() && !n->isKWRO() && n->getFOName() == KwName(name);
-}
 
 bool markerPlacement(const KwNode* child, const KwNode* previous, bool* valid)
 {

@@ -107,20 +107,16 @@ BreakOpportunityTest::BreakOpportunityTest(const UnicodeString& preceding,
     }
     precedingLength_ = before.length();
     textLength_ = text.length();
-    combined_ = before;
-    combined_.append(text).append(following);
-    test_ = combined_;
-
-    if (settings_.cjk) {
-        // The preceding context's last character as the iterator must see
-        // it; the rest of the text is normalized as the window grows.
-        if (precedingLength_ > 0) {
-            const int32_t last = test_.getChar32Start(precedingLength_ - 1);
-            normalizeCjkRange(test_, last, precedingLength_, false, settings_.externalCodes);
-        }
-    } else {
+    // Without contexts the combined text shares the text's buffer.
+    if (before.isEmpty())
+        combined_ = text;
+    else
+        combined_ = before + text;
+    if (!following.isEmpty())
+        combined_.append(following);
+    // The test text is made as far as the window reaches (prepare).
+    if (!settings_.cjk)
         convention_ = &LineBreakQuoteTables::instance().conventionOf(settings_.lang);
-    }
 
     if (settings_.characterIterator) {
         UErrorCode status = U_ZERO_ERROR;
@@ -152,19 +148,25 @@ void BreakOpportunityTest::prepare(int32_t end)
         end = length;
     if (end <= prepared_)
         return;
+    // Never split a surrogate pair at the window's edge.
+    if (end < length && U16_IS_TRAIL(combined_.charAt(end)))
+        ++end;
+    const int32_t from = prepared_;
+    test_.append(combined_, from, end - from);
     if (settings_.cjk) {
-        // Only the text itself is normalized; the following context stays.
-        const int32_t textEnd = precedingLength_ + textLength_;
-        int32_t from = std::max(prepared_, precedingLength_);
-        // Do not split a surrogate pair at the window's edge.
-        int32_t to = std::min(end, textEnd);
-        if (to < textEnd && to > 0 && U16_IS_LEAD(combined_.charAt(to - 1)))
-            ++to;
-        if (from < to)
-            normalizeCjkRange(test_, from, to, settings_.lineBreakNormal, settings_.externalCodes);
-        end = std::max(end, to);
+        // The preceding context's last character as the iterator must see
+        // it; the text itself normalized; the following context as it is.
+        if (precedingLength_ > 0 && from < precedingLength_) {
+            const int32_t last = combined_.getChar32Start(precedingLength_ - 1);
+            normalizeCjkRange(test_, std::max(last, from), std::min(precedingLength_, end), false,
+                              settings_.externalCodes);
+        }
+        const int32_t a = std::max(from, precedingLength_);
+        const int32_t b = std::min(end, precedingLength_ + textLength_);
+        if (a < b)
+            normalizeCjkRange(test_, a, b, settings_.lineBreakNormal, settings_.externalCodes);
     } else {
-        substituteQuotesRange(test_, combined_, *convention_, prepared_, end);
+        substituteQuotesRange(test_, combined_, *convention_, from, end);
     }
     prepared_ = end;
 }
@@ -178,9 +180,8 @@ void BreakOpportunityTest::widenTo(int32_t f)
     while (end < length && extendsLookahead(combined_.char32At(end)))
         end = combined_.moveIndex32(end, 1);
     end = std::min(length, end + kLookahead);
-    if (end < length && U16_IS_TRAIL(combined_.charAt(end)))
-        ++end;
     prepare(end);
+    end = std::max(end, prepared_);
     limit_ = end == length ? length : limit;
     window_ = test_.tempSubString(0, end);
     iterator_->setText(window_);

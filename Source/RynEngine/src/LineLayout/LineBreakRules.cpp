@@ -95,12 +95,16 @@ int classifyLineBreakPair(UChar32 b, UChar32 a, const LineBreakCharacterSets& se
 
 UChar32 substituteCjkBreakCharacter(UChar32 c, bool externalCodes)
 {
-    if (externalCodes && RyChar::isZerizevCode(c)) {
+    if (externalCodes) {
+        // A Zerizev code of a kana or ideograph range stands for a letter
+        // of its script; one the table maps, or that lies outside those
+        // ranges, breaks as the character it stands for.
         int mapped = c;
-        const int script = RyScript::getZerizevScript(mapped);
-        if (script >= 0)
+        const UScriptCode script = RyScript::getZerizevScript(mapped);
+        if (script == USCRIPT_INVALID_CODE || mapped != c)
+            c = mapped > 0xFFFF ? 0x6F22 : mapped;
+        else
             return script == USCRIPT_HIRAGANA ? 0x3042 : 0x5B57;
-        c = mapped > 0xFFFF ? 0x6F22 : mapped;
     }
     // Half-width katakana and punctuation as their full-width forms, which
     // the rows below may map further.

@@ -64,12 +64,6 @@ private:
 
 std::atomic<const WordHyphenator*> testHyphenator{nullptr};
 
-int32_t integerTrait(const Area& area, KwNameEnum name, int32_t fallback)
-{
-    const KwValue v = area.getFOTrait(FPName(name));
-    return v.isNumeric() ? v.getIntegerValue() : fallback;
-}
-
 } // namespace
 
 void setLineHyphenatorForTesting(const WordHyphenator* hyphenator)
@@ -94,21 +88,6 @@ const WordHyphenator* getLineHyphenator(const TextArea& text)
         cachedFor = h;
     }
     return cached.get();
-}
-
-HyphenationCounts hyphenationCountsOf(const TextArea& text)
-{
-    HyphenationCounts c;
-    c.remain = std::max(1, integerTrait(text, KN_hyphenation_remain_character_count, 2));
-    c.push = std::max(1, integerTrait(text, KN_hyphenation_push_character_count, 2));
-    c.minimumWord = integerTrait(text, KN_kwr_hyphenation_minimum_word_length, 1);
-    const KwValue abbreviation = text.getFOTrait(FPName(KN_abbreviation_character_count));
-    if (abbreviation.isNumeric()) {
-        c.abbreviation = std::max(0, abbreviation.getIntegerValue());
-    } else if (RySettings* settings = text.getSettings()) {
-        c.abbreviation = std::max(0, settings->getAbbreviationCharacterCount());
-    }
-    return c;
 }
 
 bool chooseHyphenation(const HyphenationRequest& r, const WordHyphenator& hyphenator,
@@ -143,7 +122,7 @@ bool chooseHyphenation(const HyphenationRequest& r, const WordHyphenator& hyphen
     const int32_t push = std::max(1, r.counts.push);
     int32_t remain = std::max(1, r.counts.remain);
     if (r.afterSlash)
-        remain = std::max(remain, r.counts.abbreviation + 1);
+        remain = std::max(remain, r.abbreviation + 1);
 
     struct Try {
         UnicodeString head;
@@ -212,33 +191,42 @@ bool chooseHyphenation(const HyphenationRequest& r, const WordHyphenator& hyphen
     return true;
 }
 
-bool hyphenateAtLineEnd(LineArea& line, TextArea& text, KwLength available,
-                        const RyLengthRange& accepted, int32_t wordStart, UnicodeString& before,
-                        UnicodeString& after, RyLengthRange& range)
+bool LineArea::hyphenateAtLineEnd(TextArea* text, KwLength available,
+                                  const RyLengthRange& accepted, int32_t wordStart,
+                                  int32_t candidate, UnicodeString& before, UnicodeString& after,
+                                  RyLengthRange& range, const HyphenationCounts& counts)
 {
-    const WordHyphenator* hyphenator = getLineHyphenator(text);
+    (void)candidate; // the word is found from its start
+    if (!text)
+        return false;
+    const WordHyphenator* hyphenator = getLineHyphenator(*text);
     if (!hyphenator)
         return false;
+    if (counts.ladder > 0 && checkHyphenationLadder(this, counts.ladder) == -1)
+        return false;
     HyphenationRequest r;
-    r.lang = text.getLang();
+    r.lang = text->getLang();
     if (r.lang.isNullLang())
         r.lang = KwLang("en");
-    const KwValue ladder = text.getFOTrait(FPName(KN_hyphenation_ladder_count));
-    if (ladder.isNumeric() && LineArea::checkHyphenationLadder(&line, ladder.getIntegerValue()) == -1)
-        return false;
-    r.text = text.getText();
+    r.text = text->getText();
     r.wordStart = wordStart;
     r.available = available;
     r.accepted = accepted;
-    r.hyphenChar = Area::getHyphenationCharacter(&text);
-    r.counts = hyphenationCountsOf(text);
-    r.keepSoftHyphen = text.hasTextFlag(TextAreaFlag::KEEP_SOFT_HYPHEN);
-    FContext* context = text.getFContext();
+    r.hyphenChar = Area::getHyphenationCharacter(text);
+    r.counts = counts;
+    const KwValue abbreviation = text->getFOTrait(FPName(KN_abbreviation_character_count));
+    if (abbreviation.isNumeric())
+        r.abbreviation = std::max(0, abbreviation.getIntegerValue());
+    else if (RySettings* settings = text->getSettings())
+        r.abbreviation = std::max(0, settings->getAbbreviationCharacterCount());
+    r.keepSoftHyphen = text->hasTextFlag(TextAreaFlag::KEEP_SOFT_HYPHEN);
+    FContext* context = text->getFContext();
     r.forced = context && context->isTrialPass() && available < KwLength(1);
-    r.afterSlash = wordStart > 0 && r.text.charAt(wordStart - 1) == u'/';
-    const RyLengthRange base = text.getStackPosition();
+    r.afterSlash = wordStart > 0 && wordStart <= r.text.length()
+        && r.text.charAt(wordStart - 1) == u'/';
+    const RyLengthRange base = text->getStackPosition();
     const StayingMeasure measure = [&](const UnicodeString& s) {
-        return base + text.measureString(s);
+        return base + text->measureString(s);
     };
     return chooseHyphenation(r, *hyphenator, measure, before, after, range);
 }

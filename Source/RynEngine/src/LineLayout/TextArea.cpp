@@ -163,9 +163,13 @@ bool TextArea::isGlyphTurned() const
 
 void TextArea::begin()
 {
-    InlineArea::begin();
-    if (LineArea* line = kw_cast<LineArea>(getContainingLineArea()))
+    // The run's extent is set already; the line books the area's start and
+    // its measured width.
+    Area::begin();
+    if (LineArea* line = kw_cast<LineArea>(getContainingLineArea())) {
+        line->openInlineArea(this);
         line->advanceByArea(this);
+    }
 }
 
 void TextArea::finish()

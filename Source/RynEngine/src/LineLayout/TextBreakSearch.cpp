@@ -96,6 +96,15 @@ TextBreakProperties TextBreakProperties::of(const TextArea& text)
     const UnicodeString h = hanging.getStringValue();
     p.hangEnd = h.indexOf(u"end") >= 0;
     p.hangLast = h.indexOf(u"last") >= 0;
+    p.wordHyphen = keywordOf(propertyOf(text, KN_kwr_hyphenate_hyphenated_word)) != KN_false;
+    auto count = [&](KwNameEnum name, int32_t fallback) {
+        const KwValue v = propertyOf(text, name);
+        return v.isNumeric() ? v.getIntegerValue() : fallback;
+    };
+    p.counts.remain = count(KN_hyphenation_remain_character_count, 2);
+    p.counts.push = count(KN_hyphenation_push_character_count, 2);
+    p.counts.minimumWord = count(KN_kwr_hyphenation_minimum_word_length, 1);
+    p.counts.ladder = count(KN_hyphenation_ladder_count, 0);
     RySettings* settings = text.getSettings();
     p.abbreviationCount = settings ? settings->getAbbreviationCharacterCount() : 3;
     // Emergency breaking: a measuring pass, word-wrap break-word, or a line
@@ -127,7 +136,7 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
     const float available = availableLength.getValue();
     const bool suppressSpaces = (flags & SUPPRESS_SPACES) != 0;
 
-    // 1, 2: language, script and hyphenation.
+    // Language, script and hyphenation.
     RynCommon::RyLang lang(text->getLang());
     if (lang.isNullLang())
         lang = RynCommon::RyLang("en");
@@ -137,7 +146,7 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
                              props.wordBreak != WordBreakMode::KeepAll;
     const bool softHyphenBreaks = props.softHyphenBreaks && !cjk;
 
-    // 3: the preceding context, collected backwards over the line's stops.
+    // The preceding context, collected backwards over the line's stops.
     std::vector<Area*> stops;
     collectStops(&line, stops);
     size_t index = 0;
@@ -160,7 +169,7 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
     }
     const bool singleSpaceBefore = preceding == UnicodeString(u' ');
 
-    // 4: the following context.
+    // The following context.
     UnicodeString following;
     TextArea* nextText = nullptr;
     const bool thai = script.getCode() == USCRIPT_THAI;
@@ -188,7 +197,7 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
             --nPrime;
     }
 
-    // 5 to 7: the opportunity test.
+    // The opportunity test.
     const bool breakAnywhere = (flags & BREAK_ANYWHERE) != 0 ||
                                (props.wordBreak == WordBreakMode::BreakAll && !cjk);
     const bool characterIterator = breakAnywhere && emergency && !props.minimumContent;
@@ -225,7 +234,7 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
                                     ? p + n
                                     : combined.length();
 
-    // 8: the scan.
+    // The scan.
     const RyLengthRange base = rangeBefore(*text);
     auto measure = [&](int32_t f) {
         RyLengthRange r = base;
@@ -240,7 +249,6 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
     RyLengthRange acceptedRange = base;
     std::vector<int32_t> stack;
     UChar32 remembered = preceding.isEmpty() ? 0 : preceding.char32At(preceding.length() - 1);
-    bool atNPrime = false;
     bool finalLineEnd = false;
     int32_t spaceOnlyBreak = -1;
     int32_t slashTaken = -1;
@@ -254,7 +262,7 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
          f = combined.moveIndex32(f, 1)) {
         if (f > p + n)
             pastText = true;
-        // 8.1: a long stretch without opportunities.
+        // A long stretch without opportunities.
         if (++sinceMeasure >= kMeasureEvery) {
             sinceMeasure = 0;
             if (measure(f).getOptimum().getValue() > 1.5f * available) {
@@ -275,7 +283,7 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
         }
         if (!open)
             continue;
-        // 8.7: an abbreviation with slashes stays whole.
+        // An abbreviation with slashes stays whole.
         if (o1 == u'/' && remembered == u'/' && !stack.empty() &&
             props.abbreviationCount >= f - accepted - 1) {
             slashTaken = accepted;
@@ -283,10 +291,10 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
             stack.pop_back();
             remembered = u' ';
         }
-        // 8.10: soft hyphens.
+        // Soft hyphens.
         if (o1 == 0x00AD && (!softHyphenBreaks || line.isHyphenationBlocked()))
             continue;
-        // 8.11: trailing spaces do not count.
+        // Trailing spaces do not count.
         int32_t g = f;
         if (suppressSpaces && isSpace(o1)) {
             while (g > accepted && isSpace(combined.char32At(combined.getChar32Start(g - 1))))
@@ -299,7 +307,7 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
                 continue;
             }
         }
-        // 8.12, 8.13: measure what stays.
+        // Measure what stays.
         sinceMeasure = 0;
         const RyLengthRange range = measure(g);
         if (available < range.getOptimum().getValue() - kTolerance) {
@@ -314,26 +322,23 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
             overflowed = true;
             break;
         }
-        // 8.14: accept it.
+        // Accept it.
         if (range != base || g > p) {
             stack.push_back(accepted);
             accepted = g;
             acceptedRange = range;
             remembered = combined.char32At(combined.getChar32Start(g - 1));
-            atNPrime = g == p + nPrime;
         }
     }
-    (void)atNPrime;
 
     bool hangingEnd = false;
-    bool candidateTaken = false;
     if (overflowed && !stoppedLong) {
         const int32_t f = candidate;
         const UChar32 o1 = combined.char32At(combined.getChar32Start(f - 1));
-        // 9.1: glued end.
+        // Glued end.
         const bool glued = f > p + nPrime && props.wordBreak == WordBreakMode::KeepAll;
         bool done = false;
-        // 9.2: end hanging.
+        // End hanging.
         const bool hangApplies = props.hangEnd || (props.hangLast && (flags & FINAL_LINE));
         if (hangApplies && !(glued && f <= p + n && !(flags & SQUEEZE_64))) {
             bool first = true;
@@ -355,7 +360,7 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
                 done = true;
             }
         }
-        // 9.3: shrink.
+        // Shrink.
         if (!done && !glued && (f <= p + n || (flags & FITS_AT_MINIMUM)) && !finalLineEnd &&
             candidateRange.getMinimum().getValue() <= available + kTolerance) {
             const float need = candidateRange.getOptimum().getValue() - available;
@@ -368,39 +373,42 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
                     stack.push_back(accepted);
                     accepted = f;
                     acceptedRange = candidateRange;
-                    candidateTaken = true;
                     done = true;
                 }
             }
         }
         if (!done) {
-            // 9.5: squeezing takes a candidate past the text's end.
+            // Squeezing takes a candidate past the text's end.
             if ((flags & SQUEEZE_64) && f > p + nPrime) {
                 accepted = f;
                 done = true;
             }
         }
         if (!done) {
-            // 9.6: a word that may not end a line.
+            // A word that may not end a line.
             if (accepted > p && !stack.empty() &&
                 LineArea::isNonEndOfLineWord(&line, text, std::max(0, stack.back() - p),
                                              accepted - p)) {
                 accepted = stack.back();
                 stack.pop_back();
             }
-            // 9.7: hyphenation.
+            // Hyphenation.
             if (hyphenation && !(!props.wordHyphen && (KwChar::isHyphen(o1) || KwChar::isHyphen(remembered)))) {
                 UnicodeString h, t;
-                RyLengthRange hyphenRange;
-                if (hyphenateAtLineEnd(line, *text, availableLength, acceptedRange, accepted - p, h, t,
-                                       hyphenRange)
-                    && !LineArea::isHyphenationKept(&line)) {
+                RyLengthRange hyphenated;
+                int32_t wordStart = accepted;
+                while (wordStart > p &&
+                       !KwChar::isWhitespace(combined.char32At(combined.getChar32Start(wordStart - 1))))
+                    wordStart = combined.getChar32Start(wordStart - 1);
+                if (line.hyphenateAtLineEnd(text, availableLength, acceptedRange, wordStart - p, f - p,
+                                            h, t, hyphenated, props.counts) &&
+                    !LineArea::isHyphenationKept(&line)) {
                     before = h;
                     after = t;
                     return 3;
                 }
             }
-            // 9.8: an abbreviation with a slash moves whole.
+            // An abbreviation with a slash moves whole.
             int32_t wordStart = accepted;
             while (wordStart > p && !KwChar::isWhitespace(combined.char32At(combined.getChar32Start(wordStart - 1))))
                 wordStart = combined.getChar32Start(wordStart - 1);
@@ -413,7 +421,7 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
             }
         }
         if (!done) {
-            // 9.9: a word longer than the line that starts it stays on it.
+            // A word longer than the line that starts it stays on it.
             const bool clearOfFloats = line.hasSideFloatIntrusion();
             if (!glued && !emergency && !clearOfFloats) {
                 if (accepted == 0) {
@@ -422,17 +430,14 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
                     } else {
                         accepted = f;
                         acceptedRange = candidateRange;
-                        candidateTaken = true;
                     }
                 }
             } else if (breakAnywhere && accepted <= p) {
-                // 9.10: break anywhere.
+                // Break anywhere.
                 if (!characterIterator) {
                     accepted = f;
-                    candidateTaken = true;
                 } else if (preceding.isEmpty()) {
                     accepted = f;
-                    candidateTaken = true;
                     hangingEnd = true;
                 } else {
                     accepted = p;
@@ -440,9 +445,8 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
             }
         }
     }
-    (void)candidateTaken;
 
-    // 11: the result.
+    // The result.
     if (hangingEnd)
         line.setHangingEnd(true);
     int32_t l = accepted - p;

@@ -79,7 +79,8 @@ public:
     // The combined text, with the preceding context possibly replaced by a
     // sample letter (object replacement).
     const UnicodeString& getCombinedText() const { return combined_; }
-    // The test text as far as it has been made (see getPreparedEnd).
+    // The test text as far as it has been made: its first getPreparedEnd()
+    // units.
     const UnicodeString& getTestText() const { return test_; }
     int32_t getPreparedEnd() const { return prepared_; }
     int32_t getPrecedingLength() const { return precedingLength_; }

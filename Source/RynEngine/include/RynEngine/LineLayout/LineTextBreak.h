@@ -3,6 +3,7 @@
 // The contract between the line breaker and the search for a break inside
 // one text area, and the hyphenation of the word that crosses a line's end.
 
+#include <RynEngine/LineLayout/TextBreakSearch.h>
 #include <RynEngine/Properties/RyLengthRange.h>
 #include <RynEngine/RynEngineExport.h>
 
@@ -36,14 +37,6 @@ constexpr int32_t BEFORE = -3; // the text moves as a whole
 constexpr int32_t FITS_UNACCEPTED = -4; // the text fits, no break accepted: rescan with minimum widths
 } // namespace TextBreakCode
 
-// The hyphenation counts of one search.
-struct HyphenationCounts {
-    int32_t remain = 2; // fewest characters of the word before the hyphen
-    int32_t push = 2; // fewest characters after it
-    int32_t minimumWord = 1; // shorter words are not hyphenated
-    int32_t abbreviation = 0; // after a "/", remain becomes this + 1
-};
-
 // Where hyphenation points come from: the settings' hyphenation module in
 // documents, a fixed table in tests.
 class RYNENGINE_API WordHyphenator {
@@ -70,6 +63,7 @@ struct HyphenationRequest {
     KwCommonNS::KwLang lang;
     icu::UnicodeString hyphenChar;
     HyphenationCounts counts;
+    int32_t abbreviation = 0; // after a "/", remain becomes this + 1
     bool forced = false; // a measuring pass with almost no width
     bool keepSoftHyphen = false; // unused points are not returned as soft hyphens
     bool afterSlash = false; // the word follows a "/"
@@ -92,19 +86,9 @@ RYNENGINE_API bool chooseHyphenation(const HyphenationRequest& request,
 RYNENGINE_API const WordHyphenator* getLineHyphenator(const TextArea& text);
 RYNENGINE_API void setLineHyphenatorForTesting(const WordHyphenator* hyphenator);
 
-// Hyphenates the word around a line's end in a text area (see
-// chooseHyphenation); the counts are read from the text's traits.
-RYNENGINE_API bool hyphenateAtLineEnd(LineArea& line, TextArea& text, KwLength available,
-                                      const RyLengthRange& accepted, int32_t wordStart,
-                                      icu::UnicodeString& before, icu::UnicodeString& after,
-                                      RyLengthRange& range);
-
 // Whether no break opportunity weaker than strength exists earlier in the
 // line than the walker's position (a boundary with a smaller keep, a break
 // inside an earlier text, a hyphenation point).
 RYNENGINE_API bool noWeakerBreakAhead(int32_t strength, const NormalAreaWalker& position);
-
-// The hyphenation counts of a text area's traits.
-RYNENGINE_API HyphenationCounts hyphenationCountsOf(const TextArea& text);
 
 } // namespace RynEngine

@@ -25,6 +25,14 @@ constexpr int32_t SQUEEZE_128 = 128;
 constexpr int32_t RETRY = 256;            // the search's own retry
 } // namespace TextBreakFlag
 
+// The hyphenation counts a break search reads once.
+struct HyphenationCounts {
+    int32_t remain = 2;        // hyphenation-remain-character-count
+    int32_t push = 2;          // hyphenation-push-character-count
+    int32_t minimumWord = 1;   // the minimum length of a hyphenated word
+    int32_t ladder = 0;        // hyphenation-ladder-count (0: no limit)
+};
+
 // What the break search reads from a text area's properties and context.
 struct RYNENGINE_API TextBreakProperties {
     // hyphenate true or auto.
@@ -44,6 +52,7 @@ struct RYNENGINE_API TextBreakProperties {
     bool emergency = false;
     // The context measures the minimum content width.
     bool minimumContent = false;
+    HyphenationCounts counts;
 
     static TextBreakProperties of(const TextArea& text);
 };
