@@ -2,7 +2,7 @@
 // ordinary paragraphs and for one paragraph of 100,000 characters, and the
 // time per page for 10 and for 1,000 pages of text; neither figure should
 // grow with the size. Run by hand on a release build:
-//   LineBreakBench [long]
+//   LineLayoutBench [long]
 
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaTree.h>
