@@ -302,3 +302,17 @@ TEST(LineBreakingTest, AnInlineKeptTogetherWithinTheLineMovesToTheNextLineWhole)
     for (const LineView& l : kept.lines)
         EXPECT_LE(l.end, l.width + kTolerance) << l.text;
 }
+
+TEST(LineBreakingTest, EqualKeepStrengthsBreakAtTheLatestBoundaryThatFits)
+{
+    // Every boundary of the block carries the same integer keep: the breaks
+    // fall where they fall without any keep, at the last boundary that fits.
+    const std::string text = std::string(kParagraph) + " " + kParagraph;
+    const Formatted plain = format("", "<fo:block>" + text + "</fo:block>");
+    const Formatted kept
+        = format("", "<fo:block keep-together.within-line=\"5\">" + text + "</fo:block>");
+    ASSERT_GE(plain.lines.size(), 4u);
+    ASSERT_EQ(kept.lines.size(), plain.lines.size());
+    for (size_t i = 0; i < plain.lines.size(); ++i)
+        EXPECT_EQ(kept.lines[i].text, plain.lines[i].text) << i;
+}
