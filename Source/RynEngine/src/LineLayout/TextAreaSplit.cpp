@@ -77,6 +77,13 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
     const UnicodeString whole = getText();
     const int32_t total = whole.length();
     const int32_t tailLength = tail.length();
+    // A plain break keeps the glyphs: the tail's width is what the whole
+    // had less what goes before the tail, so that breaking a long text
+    // line by line does not measure its rest again at every line.
+    const bool plain = code == 1 || code == 2;
+    const RyLengthRange wholeRange = getIPDimRange();
+    const bool subtract = plain && !wholeRange.isAuto() && tailLength > 0 && tailLength < total;
+    const RyLengthRange beforeTail = subtract ? measureText(0, total - tailLength) : RyLengthRange();
     if (code == 2) {
         next->truncateText(total - tailLength, tailLength, this);
         truncateText(0, head.length());
@@ -122,7 +129,7 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
     }
 
     setIPDimRange(measureText(0, -1));
-    next->setIPDimRange(next->measureText(0, -1));
+    next->setIPDimRange(subtract ? wholeRange - beforeTail : next->measureText(0, -1));
     for (RySideEnum side : {RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END})
         next->setPosition(RySide(side), KwLength(0));
 

@@ -1,4 +1,5 @@
 #include <RynEngine/LineLayout/TextBreakSearch.h>
+#include <RynEngine/LineLayout/LineTextBreak.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
@@ -130,6 +131,13 @@ TextBreakProperties TextBreakProperties::of(const TextArea& text)
     p.counts.ladder = count(KN_hyphenation_ladder_count, 0);
     RySettings* settings = text.getSettings();
     p.abbreviationCount = settings ? settings->getAbbreviationCharacterCount() : 3;
+    // Emergency breaking: a measuring pass, word-wrap break-word, or a line
+    // already set clear of the side floats.
+    const FContext* context = text.getFContext();
+    const Area* line = text.getContainingLineArea();
+    p.emergency = (context && context->isTrialPass())
+        || keywordOf(propertyOf(text, KN_word_wrap)) == KN_break_word
+        || (line && line->hasSideFloatCleared());
     return p;
 }
 

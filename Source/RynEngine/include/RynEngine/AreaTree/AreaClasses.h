@@ -260,6 +260,8 @@ private:
     KwLength pending_ = KwLength::getAuto();
 };
 
+class TextArea;
+
 class RYNENGINE_API LineArea : public BlockArea {
     RY_AREA(LineArea, BlockArea)
     bool isLineArea() const override { return true; }
@@ -277,12 +279,25 @@ class RYNENGINE_API LineArea : public BlockArea {
     void setContentAlignOffset(KwLength length) { contentAlignOffset_ = length; }
     void setContentAmount(const RyLengthRange& range) { contentAmount_ = range; }
     // Breaks off one line of an overfull line and answers the new line that
-    // holds the rest; null when no break is needed. Line breaking is not
-    // built yet: no line is ever broken.
-    LineArea* breakLine(bool force) { return nullptr; }
-    // Places the content along the line; until alignment is built the
-    // content stays at the start.
-    void alignContent() { contentAlignOffset_ = KwLength(0); }
+    // holds the rest; null when no break is needed. final: the line is
+    // being closed (no more content will come).
+    LineArea* breakLine(bool final);
+    // The inline area that will start the next line, or null when no break
+    // is needed or none can be made. ruby (may be null) is set when the
+    // chosen boundary follows a ruby area; trial suppresses the wait for
+    // more content.
+    Area* findBreakPosition(bool final, bool* ruby, bool trial);
+    // Moves the break area and what follows it into a new continuation
+    // line, repairs both lines and answers the new one.
+    LineArea* splitAtBreak(Area* breakArea);
+    void closeBrokenLine();
+    void restackContinuation();
+    // Places the content along the line: alignment, end hanging, leaders
+    // and the justification of the free space by one common deviation.
+    void alignContent();
+    // Overflow handling of a line that does not fit.
+    void condenseToFit();
+    void replaceOverflowContent();
     // A hyphen may not end this line (ladder count or hyphenation-keep).
     bool isHyphenationBlocked() const;
     // The content would still need a break at the line's whole width.
