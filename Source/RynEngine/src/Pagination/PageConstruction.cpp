@@ -215,6 +215,7 @@ PageViewportArea* FOPageSequence::makePage(Area* breakArea, bool blank, bool las
     Area* pageFlowArea = nullptr;
     RegionFO* pageFlowRegion = nullptr;
     bool hasBody = false;
+    bool mainFlowHasRegion = false;
     for (KwNode* n = master->getFirstChild(); n; n = n->getNextSibling()) {
         auto* region = kw_cast<RegionFO>(n);
         if (!region)
@@ -228,6 +229,7 @@ PageViewportArea* FOPageSequence::makePage(Area* breakArea, bool blank, bool las
         context->setCurrentArea(reference);
         const bool body = kw_cast<FORegionBody>(region) != nullptr;
         hasBody = hasBody || body;
+        mainFlowHasRegion = mainFlowHasRegion || (viewport && mainFlow_ && static_cast<FlowFO*>(mainFlow_) == flow);
         if (!viewport || pageFlow || !kw_cast<FOFlow>(flow))
             continue;
         auto* regionReference = firstChildAreaOf<RegionReferenceArea>(viewport);
@@ -247,9 +249,11 @@ PageViewportArea* FOPageSequence::makePage(Area* breakArea, bool blank, bool las
     if (!hasBody)
         reportError(0x2801, UnicodeString(u"fo:region-body"));
 
-    // The main flow has no region on this page.
+    // The main flow has no region on this page. A page whose region shows
+    // the main flow after it has ended (a blank page added for the page
+    // count) has one.
     bool unassigned = false;
-    if (mainFlow_ && !pageFlow) {
+    if (mainFlow_ && !pageFlow && !mainFlowHasRegion) {
         FObject* specifier = context->getCurrentSpecifier();
         const bool single = kw_cast<FOSinglePageMasterReference>(specifier) != nullptr;
         const bool repeatable = kw_cast<FORepeatablePageMasterReference>(specifier) != nullptr;
