@@ -95,6 +95,15 @@ void FContext::startPageSequence(FObject* sequence)
     }
     lastPageNumber_ = initialPageNumber_ - 1;
 
+    // Footnote numbers: an initial value given on the sequence starts them
+    // anew; without one the reset rule decides whether they count on.
+    const FPName footnoteInitial(KN_kwr_footnote_number_initial);
+    const KwValue reset = sequence->getComputedProperty(FPName(KN_kwr_footnote_number_reset));
+    startFootnoteNumbering(sequence->hasExplicitProperty(footnoteInitial)
+            ? sequence->getComputedProperty(footnoteInitial)
+            : KwValue(),
+        reset.isName() ? KwName(reset.getNameValue()) : KwName());
+
     // Line numbering of the sequence's area tree. The tree's first and
     // start line numbers have no property to come from.
     Formatter* formatter = sequence->getFormatter();
