@@ -18,6 +18,8 @@ class RyHyphenationDic;
 namespace RynEngine {
 
 struct AreaRootRecords;
+struct HyphenationCounts;
+class TextArea;
 struct Ry_EUPunctuationSpaces;
 class AreaRoot;
 class RootManager;
@@ -325,6 +327,23 @@ class RYNENGINE_API LineArea : public BlockArea {
     static bool isHyphenationKept(const LineArea* line);
     static bool isNonEndOfLineWord(const Area* line, const Area* text, int32_t start,
                                    int32_t end);
+
+    // Where inside the text area (on this line) the line may end so that
+    // what stays fits in available: answers a break code (1 inside, 2 inside
+    // after dropped spaces, 3 hyphenated, 4 Thai with a hyphen, 0 at the
+    // text's start, -1 none, -2 after the text, -3 the text moves as a
+    // whole, -4 the text fits but no break was found) and, for a break
+    // inside, the texts that stay and that start the next line. Flags are
+    // the TextBreakFlag bits (LineLayout/TextBreakSearch.h).
+    int32_t findTextBreak(TextArea* text, KwLength available, UnicodeString& before,
+                          UnicodeString& after, int32_t flags);
+    // Hyphenates the word that crosses the line's end (from wordStart to the
+    // overflowing candidate, offsets in the text): true with the staying
+    // text (hyphen included), the next line's text and the staying range.
+    bool hyphenateAtLineEnd(TextArea* text, KwLength available, const RyLengthRange& accepted,
+                            int32_t wordStart, int32_t candidate, UnicodeString& before,
+                            UnicodeString& after, RyLengthRange& range,
+                            const HyphenationCounts& counts);
 
 protected:
     void copyFieldsTo(Area* copy) const override;
