@@ -248,6 +248,31 @@ TEST(FContextSequence, FootnoteNumbersStartAtOne)
     EXPECT_EQ(ctx->getLastFootnoteNumber(), 4);
 }
 
+TEST(FContextSequence, ASequenceStartsOrContinuesItsFootnoteNumbers)
+{
+    struct Case {
+        const char* attributes;
+        int32_t last;
+        int32_t next;
+    };
+    const Case cases[] = {
+        { "kwr:footnote-number-initial=\"5\"", 12, 5 },
+        { "kwr:footnote-number-initial=\"0\"", 12, 1 },
+        // No initial value: a counting reset rule goes on from the last
+        // number, another keeps the numbers as they stand.
+        { "kwr:footnote-number-reset=\"document\"", 12, 13 },
+        { "kwr:footnote-number-reset=\"none\"", 12, 0 },
+        { "", 12, 0 },
+    };
+    for (const Case& c : cases) {
+        FOLoaded doc(sequenceDocument(c.attributes));
+        KwPtr<FContext> ctx = makeKw<FContext>();
+        ctx->setLastFootnoteNumber(c.last);
+        ctx->startPageSequence(findFO(doc.root(), "page-sequence"));
+        EXPECT_EQ(ctx->getNextFootnoteNumber(), c.next) << c.attributes;
+    }
+}
+
 TEST(FContextSequence, EndOfDocumentErrorsWithExactTexts)
 {
     FOLoaded doc(sequenceDocument(""));

@@ -181,3 +181,29 @@ TEST(PageConstructionTest, MasterWithoutBodyStopsFormattingWithItsError)
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0]->getFOPageMaster(), doc.find("simple-page-master"));
 }
+
+TEST(PageConstructionTest, MastersComingRoundWithoutTheFlowsRegionStopWithTheirName)
+{
+    // A and B have region-bodies of other names; C, after A, B, A, has the
+    // flow's. When page 3 takes A again the masters came round without a
+    // region for the flow: the error names A and ends the run there.
+    PaginationDoc doc("<fo:layout-master-set>"
+        + letterMaster("A", "", "<fo:region-body region-name='a-body'/>")
+        + letterMaster("B", "", "<fo:region-body region-name='b-body'/>")
+        + letterMaster("C", "", "<fo:region-body/>")
+        + "<fo:page-sequence-master master-name='m'>"
+          "<fo:single-page-master-reference master-reference='A'/>"
+          "<fo:single-page-master-reference master-reference='B'/>"
+          "<fo:single-page-master-reference master-reference='A'/>"
+          "<fo:repeatable-page-master-reference master-reference='C'/>"
+          "</fo:page-sequence-master></fo:layout-master-set>"
+        + sequence("m", "", "<fo:block-container height='40pt'/>"));
+    int32_t thrown = 0;
+    auto pages = runToEnd(doc, &thrown);
+    EXPECT_EQ(thrown, 0x280B);
+    ASSERT_EQ(pages.size(), 3u);
+    // Masters in document order: A, B, C.
+    const int masters[] = { 0, 1, 0 };
+    for (size_t i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(pages[i]->getFOPageMaster(), doc.find("simple-page-master", masters[i])) << i;
+}

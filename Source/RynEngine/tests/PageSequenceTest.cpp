@@ -2,6 +2,7 @@
 
 #include <RynEngine/FOTree/FOPlaceholders.h>
 #include <RynEngine/FOTree/FORegionElements.h>
+#include <RynEngine/FOTree/FOTitle.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 
 #include <KwCommon/KwNameEnum.h>

@@ -2,6 +2,7 @@
 // volume traits, and the formatted numbers of the page and its neighbours.
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
 
 #include <KwCommon/KwColor.h>
 #include <KwCommon/KwLang.h>
@@ -46,6 +47,14 @@ void PageViewportArea::begin()
                                     KN_background_position_vertical, KN_background_attachment})
                 setTrait(FPName(name), source->getComputedProperty(FPName(name)));
         }
+    }
+    // The title and document information of the page's sequence.
+    const FObject* by = getGeneratedBy();
+    if (const FContext* context = by ? by->getFContext() : nullptr) {
+        if (!context->getCurrentTitle().isEmpty())
+            setAttribute(KwName(KN_title), KwValue(context->getCurrentTitle(), KW_UNIT_TEXT));
+        if (!context->getSequenceDocumentInfo().isNull())
+            setAttribute(KwName(KN_kwr_document_info), context->getSequenceDocumentInfo());
     }
     AbsoluteViewportArea::begin();
 }

@@ -7,6 +7,7 @@
 #include <RynEngine/FOTree/FOInlineElements.h>
 #include <RynEngine/FOTree/FOPlaceholders.h>
 #include <RynEngine/FOTree/FORegionElements.h>
+#include <RynEngine/FOTree/FOTitle.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 #include <RynEngine/FOTree/TextFO.h>
 

@@ -12,6 +12,8 @@
 
 #include <KwCommon/KwNameEnum.h>
 
+#include "Pagination/PaginationLimits.h"
+
 #include <unicode/uchar.h>
 
 namespace RynEngine {
@@ -40,10 +42,11 @@ void addCharacters(std::set<UChar32>& set, const KwValue& v)
     }
 }
 
+// The value as a whole number, saturated to the 32-bit range.
 int32_t intValue(const KwValue& v, bool* isInt)
 {
     *isInt = v.isNumeric();
-    return *isInt ? static_cast<int32_t>(v.getRealValue()) : 0;
+    return *isInt ? v.getIntegerValue() : 0;
 }
 
 void issue(
@@ -75,6 +78,11 @@ void FContext::startPageSequence(FObject* sequence)
     const KwValue ipn = sequence->getComputedProperty(FPName(KN_initial_page_number));
     bool isInt = false;
     const int32_t n = intValue(ipn, &isInt);
+    if (isInt && (n > PaginationLimits::MAX_INITIAL_PAGE_NUMBER || n < -PaginationLimits::MAX_INITIAL_PAGE_NUMBER)) {
+        // Further pages would count past the page counters' range.
+        sequence->reportError(0x2A09, FPName(KN_initial_page_number).getQName().toString(), ipn.toString());
+        isInt = false;
+    }
     if (isInt) {
         initialPageNumber_ = n;
     } else {
@@ -86,6 +94,15 @@ void FContext::startPageSequence(FObject* sequence)
         initialPageNumber_ = next;
     }
     lastPageNumber_ = initialPageNumber_ - 1;
+
+    // Footnote numbers: an initial value given on the sequence starts them
+    // anew; without one the reset rule decides whether they count on.
+    const FPName footnoteInitial(KN_kwr_footnote_number_initial);
+    const KwValue reset = sequence->getComputedProperty(FPName(KN_kwr_footnote_number_reset));
+    startFootnoteNumbering(sequence->hasExplicitProperty(footnoteInitial)
+            ? sequence->getComputedProperty(footnoteInitial)
+            : KwValue(),
+        reset.isName() ? KwName(reset.getNameValue()) : KwName());
 
     // Line numbering of the sequence's area tree. The tree's first and
     // start line numbers have no property to come from.

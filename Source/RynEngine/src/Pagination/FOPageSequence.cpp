@@ -236,10 +236,26 @@ void FOPageSequence::finishFormat()
         }
     }
 
-    if (pendingFlow_ && !pendingFlow_->isFinished() && pendingFlow_->getResumeArea()) {
+    if (pendingFlow_ && !pendingFlow_->isFinished() && pendingFlow_->getSavedState()) {
         FlowFO* pending = pendingFlow_;
         pendingFlow_ = nullptr;
         mainFlow_ = kw_cast<FOFlow>(pending);
+        // The loop goes on where the flow stopped. The snapshot is from the
+        // page the flow overflowed on: the pages made since stay counted and
+        // the master choice goes on from where it stands now.
+        KwPtr<FContext> saved(static_cast<FContext*>(pending->getSavedState()));
+        pending->setSavedState(nullptr);
+        const KwPtr<FContext> outer = context->clone();
+        context->copyState(*saved);
+        context->setCurrentPage(outer->getCurrentPage());
+        context->setCurrentPageMaster(outer->getCurrentPageMaster());
+        context->setCurrentSpecifier(outer->getCurrentSpecifier());
+        context->setCurrentConditionalReference(outer->getCurrentConditionalReference());
+        context->setDocumentPageCount(outer->getDocumentPageCount());
+        context->setSequencePageIndex(outer->getSequencePageIndex());
+        context->setSpecifierPageCount(outer->getSpecifierPageCount());
+        context->setFlowPlacedPageCount(outer->getFlowPlacedPageCount());
+        context->setCurrentPageNumber(outer->getCurrentPageNumber());
         KwPtr<Area> resume(pending->getResumeArea());
         pending->setResumeArea(nullptr);
         KwPtr<Area> area(context->getCurrentArea());

@@ -57,6 +57,36 @@ Area* firstFlowAreaOf(const Area* column)
     return nullptr;
 }
 
+// The object of the first content a moved column carries: the generating
+// object of the first normal area down its chain of first children.
+const FObject* firstContentOf(const Area* breakArea)
+{
+    for (const Area* a = breakArea; a; a = a->getFirstChildArea())
+        if (a->isNormalArea())
+            return a->getGeneratedBy();
+    return nullptr;
+}
+
+// Fixed-position viewports stand on the page where their content is laid
+// out: those of objects that do not come before the moved content go on
+// to the new page with it.
+void moveFixedViewports(Area* previousPage, Area* page, const Area* breakArea)
+{
+    const FObject* first = firstContentOf(breakArea);
+    if (!first)
+        return;
+    for (Area* a = previousPage->getFirstChildArea(); a;) {
+        Area* next = a->getNextSiblingArea();
+        const FObject* by = kw_cast<FixedViewportArea>(a) ? a->getGeneratedBy() : nullptr;
+        if (by && !by->isPrecedingOf(first)) {
+            KwPtr<Area> keep(a);
+            previousPage->removeChild(a);
+            page->appendChild(a);
+        }
+        a = next;
+    }
+}
+
 } // namespace
 
 bool FOPageSequence::continueInNextRegion(Area* breakArea)
@@ -133,6 +163,8 @@ PageViewportArea* FOPageSequence::makePage(Area* breakArea, bool blank, bool las
     if (PageViewportArea* previous = context->getCurrentPage()) {
         if (previous->getFlag(AreaFlag::UNFINISHED)) {
             moveFloatsAndFootnotes(previousFlowArea, last);
+            if (breakArea)
+                moveFixedViewports(previous, page, breakArea);
             fillOtherRegions();
         }
     }
@@ -215,6 +247,7 @@ PageViewportArea* FOPageSequence::makePage(Area* breakArea, bool blank, bool las
     Area* pageFlowArea = nullptr;
     RegionFO* pageFlowRegion = nullptr;
     bool hasBody = false;
+    bool mainFlowHasRegion = false;
     for (KwNode* n = master->getFirstChild(); n; n = n->getNextSibling()) {
         auto* region = kw_cast<RegionFO>(n);
         if (!region)
@@ -228,6 +261,7 @@ PageViewportArea* FOPageSequence::makePage(Area* breakArea, bool blank, bool las
         context->setCurrentArea(reference);
         const bool body = kw_cast<FORegionBody>(region) != nullptr;
         hasBody = hasBody || body;
+        mainFlowHasRegion = mainFlowHasRegion || (viewport && mainFlow_ && static_cast<FlowFO*>(mainFlow_) == flow);
         if (!viewport || pageFlow || !kw_cast<FOFlow>(flow))
             continue;
         auto* regionReference = firstChildAreaOf<RegionReferenceArea>(viewport);
@@ -247,9 +281,11 @@ PageViewportArea* FOPageSequence::makePage(Area* breakArea, bool blank, bool las
     if (!hasBody)
         reportError(0x2801, UnicodeString(u"fo:region-body"));
 
-    // The main flow has no region on this page.
+    // The main flow has no region on this page. A page whose region shows
+    // the main flow after it has ended (a blank page added for the page
+    // count) has one.
     bool unassigned = false;
-    if (mainFlow_ && !pageFlow) {
+    if (mainFlow_ && !pageFlow && !mainFlowHasRegion) {
         FObject* specifier = context->getCurrentSpecifier();
         const bool single = kw_cast<FOSinglePageMasterReference>(specifier) != nullptr;
         const bool repeatable = kw_cast<FORepeatablePageMasterReference>(specifier) != nullptr;

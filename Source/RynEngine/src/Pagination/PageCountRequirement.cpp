@@ -1,10 +1,13 @@
 #include "Pagination/PageCountRequirement.h"
 
+#include "Pagination/PaginationLimits.h"
+
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 
 #include <KwCommon/KwNameEnum.h>
 
+#include <cmath>
 #include <vector>
 
 namespace RynEngine {
@@ -91,12 +94,13 @@ std::vector<KwValue> tokensOf(const KwValue& value)
     return tokens;
 }
 
+// A whole number within the 32-bit range.
 bool isWholeNumber(const KwValue& v)
 {
     if (!v.isNumeric())
         return false;
-    const float f = v.getRealValue();
-    return f == static_cast<float>(static_cast<int32_t>(f));
+    const double f = v.getRealValue();
+    return f >= INT32_MIN && f <= INT32_MAX && f == std::floor(f);
 }
 
 } // namespace
@@ -206,7 +210,10 @@ PageCountRequirement evaluateForcePageCount(FOPageSequence* sequence, int32_t fi
             ok = isWholeNumber(tokens[i + 1]);
             remainder = ok ? tokens[i + 1].getIntegerValue() : 0;
         }
-        ok = ok && remainder >= 0 && remainder < modulus;
+        // A modulus beyond the limit would have the sequence end in a
+        // practically endless run of blank pages.
+        ok = ok && remainder >= 0 && remainder < modulus
+            && modulus <= PaginationLimits::MAX_PAGE_COUNT_MODULUS;
     }
     if (!ok) {
         sequence->reportError(0x2A09, property.getQName().toString(), value.toString());

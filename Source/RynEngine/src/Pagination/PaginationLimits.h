@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+// Bounds of pagination on outside input, in one place. Page counters are
+// 32-bit; these keep them, and the pages made for a single property value,
+// far from where they would overflow or take practically forever.
+namespace RynEngine::PaginationLimits {
+
+// The largest page count a force-page-count token list may ask the page
+// count to be a multiple of. Up to one page less than this many blank pages
+// may then be added at a sequence's end; a larger modulus is refused as an
+// invalid value and forces nothing.
+inline constexpr int32_t MAX_PAGE_COUNT_MODULUS = 10000;
+
+// The largest initial-page-number taken as given; a larger one is refused
+// as an invalid value and the sequence numbers on as with auto.
+inline constexpr int32_t MAX_INITIAL_PAGE_NUMBER = 1000000000;
+
+} // namespace RynEngine::PaginationLimits
