@@ -1,8 +1,10 @@
 #pragma once
 
-// Included at the end of AreaClasses.h: the text areas (one run of text of
-// one font, size, script and language) and the glyph areas they build when
-// their line is finished.
+// The text areas (one run of text of one font, size, script and language)
+// and the glyph areas they build when their line is finished. AreaClasses.h
+// includes this file at its end; included first, it brings AreaClasses.h in.
+
+#include <RynEngine/AreaTree/AreaClasses.h>
 
 #include <RynText/RyText.h>
 
