@@ -1,0 +1,330 @@
+#include <RynRender/RenderDevices.h>
+#include <RynRender/RenderError.h>
+
+#include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Settings/PDFSettings.h>
+#include <RynEngine/Settings/RySettings.h>
+
+#include <RynFont/RyFont.h>
+
+#include <RynPdfOut/PdfFontLib.h>
+#include <RynPdfOut/PdfGraphicsLib.h>
+#include <RynPdfOut/PdfLib.h>
+#include <RynPdfOut/PdfOptions.h>
+#include <RynPdfOut/PdfPageLib.h>
+#include <RynPdfOut/PdfTextLib.h>
+
+#include <cstring>
+#include <vector>
+
+namespace RynRender {
+
+using namespace KwCommonNS;
+
+using RynEngine::PDFSettings;
+
+// The writer's document and the buffers reused for every text area, so that
+// drawing a page allocates nothing per glyph once they have grown.
+struct RenderPDF::Writer {
+    C_Pdf* doc = nullptr;
+    bool pageOpen = false;
+    std::vector<PL_GlyphTD> glyphs;
+    std::vector<PL_StrPairTD> pairs;
+    std::vector<PL_PointTD> path;
+    PL_OperatorE fillRule = PL_Op_f;
+
+    // Turns a failed writer call into the layer's error with the writer's
+    // own message.
+    void check(PL_ERROR e) const
+    {
+        if (e == 0)
+            return;
+        const char16_t* message = doc ? pl_GetErrorMessage(doc) : nullptr;
+        UnicodeString text = message ? UnicodeString(message) : UnicodeString();
+        text += UnicodeString::fromUTF8(" (" + std::to_string(e) + ")");
+        raiseRenderError(RENDERERR_WRITER, text);
+    }
+};
+
+namespace {
+
+void setColor(C_Pdf* doc, bool stroke, KwColor color)
+{
+    if (color.isCMYK()) {
+        pl_SetColor(doc, stroke ? PL_Op_K : PL_Op_k, color.getCyan(), color.getMagenta(),
+            color.getYellow(), color.getBlack());
+    } else if (color.isGray()) {
+        pl_SetColor(doc, stroke ? PL_Op_G : PL_Op_g, color.getGray(), 0, 0, 0);
+    } else {
+        const uint32_t rgb = color.getRGB();
+        pl_SetColor(doc, stroke ? PL_Op_RG : PL_Op_rg, float(KwColor::getR(rgb)) / 255,
+            float(KwColor::getG(rgb)) / 255, float(KwColor::getB(rgb)) / 255, 0);
+    }
+}
+
+PL_ColorTD colorRecord(KwColor color)
+{
+    const uint32_t rgb = color.getRGB();
+    return PL_ColorTD { -100, float(KwColor::getR(rgb)) / 255, float(KwColor::getG(rgb)) / 255,
+        float(KwColor::getB(rgb)) / 255, 0 };
+}
+
+PL_Version versionOf(const PDFSettings* settings)
+{
+    const int32_t base = settings ? settings->getPDFBaseVersion() : 4;
+    if (base >= PL_PDF13 && base <= PL_PDF17)
+        return static_cast<PL_Version>(base);
+    return PL_PDF14;
+}
+
+// Embedding: every embeddable font, or the listed families (comma
+// separated) and the writer's default decisions.
+struct EmbedNames {
+    std::vector<std::array<char16_t, 260>> names;
+    PL_EmbedOptionTD record {};
+    explicit EmbedNames(const PDFSettings* settings)
+    {
+        record.mode = settings && settings->getEmbedAllFonts(false) == PDFSettings::EMBED_TRUE ? 1 : 0;
+        record.errorOption = settings && settings->isErrorOnEmbedFault(false) ? 1 : 0;
+        if (settings && record.mode == 0) {
+            const UnicodeString list = settings->getEmbedFonts();
+            int32_t start = 0;
+            while (start < list.length()) {
+                int32_t comma = list.indexOf(u',', start);
+                if (comma < 0)
+                    comma = list.length();
+                UnicodeString name(list, start, comma - start);
+                name.trim();
+                if (!name.isEmpty()) {
+                    std::array<char16_t, 260> item {};
+                    name.extract(0, std::min<int32_t>(name.length(), 259), item.data());
+                    names.push_back(item);
+                }
+                start = comma + 1;
+            }
+        }
+        record.count = static_cast<int32_t>(names.size());
+        record.names = names.empty() ? nullptr : reinterpret_cast<char16_t(*)[260]>(names.data());
+    }
+};
+
+float pts(const KwLength& length) { return length.getValue(); }
+
+} // namespace
+
+RenderPDF::RenderPDF(Formatter* formatter)
+    : RenderFileDevice(formatter, u"PDF")
+{
+}
+
+RenderPDF::~RenderPDF()
+{
+    if (writer_)
+        pl_Abort(&writer_->doc);
+}
+
+void RenderPDF::open(std::ostream* stream, const KwLength& width, const KwLength& height)
+{
+    openWriter(stream, UnicodeString(), width, height);
+}
+
+void RenderPDF::open(const UnicodeString& path, const KwLength& width, const KwLength& height)
+{
+    openWriter(nullptr, path, width, height);
+}
+
+void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, const KwLength& width,
+    const KwLength& height)
+{
+    writer_ = std::make_unique<Writer>();
+    if (pl_Initial(&writer_->doc, 3) != 0 || !writer_->doc)
+        raiseRenderError(RENDERERR_OUTPUT_OPEN, path);
+    RynEngine::RySettings* settings = getFormatter() ? getFormatter()->getSettings() : nullptr;
+    const PDFSettings* pdf = settings ? settings->getPDFSettings() : nullptr;
+    Writer& w = *writer_;
+    w.check(pl_SetPdfVersion(w.doc, versionOf(pdf)));
+    if (pdf) {
+        PL_CompressOptionTD compress { 0, pdf->isCompressContentStream(), 0 };
+        pl_PutCompressOpt(w.doc, &compress);
+        if (pdf->isDrawTestBorder() && getTestBorderColor().isTransparent())
+            setTestBorderColor(KwColor(255, 0, 0));
+    }
+    EmbedNames embed(pdf);
+    w.check(pl_PutEmbOpt(w.doc, &embed.record));
+    const float wd = width.isAuto() ? 0 : pts(width);
+    const float ht = height.isAuto() ? 0 : pts(height);
+    PL_ERROR e = stream ? pl_OpenPdf_Stream(w.doc, *stream, PL_CoordTopDown, wd > 0 ? wd : 595, ht > 0 ? ht : 842)
+                        : pl_OpenPdf(w.doc, path, PL_CoordTopDown, wd > 0 ? wd : 595, ht > 0 ? ht : 842);
+    if (e != 0) {
+        UnicodeString text = path;
+        if (const char16_t* m = pl_GetErrorMessage(w.doc))
+            text += UnicodeString(u"\n") + m;
+        raiseRenderError(RENDERERR_OUTPUT_OPEN, text);
+    }
+    w.check(pl_InitFonts(w.doc));
+    w.check(pl_CreatePages(w.doc));
+}
+
+void RenderPDF::finish()
+{
+    if (!writer_ || !writer_->doc)
+        return;
+    Writer& w = *writer_;
+    // Information is read at the end: formatting sets it while it runs.
+    RynEngine::RySettings* settings = getFormatter() ? getFormatter()->getSettings() : nullptr;
+    const PDFSettings* pdf = settings ? settings->getPDFSettings() : nullptr;
+    UnicodeString producer = pdf ? pdf->getProducer() : UnicodeString();
+    UnicodeString creator = pdf ? pdf->getCreator() : UnicodeString();
+    if (producer.isEmpty())
+        producer = Formatter::getGenerator();
+    if (creator.isEmpty())
+        creator = Formatter::getGenerator();
+    PL_Info2TD info {};
+    info.producer = producer.getTerminatedBuffer();
+    info.creator = creator.getTerminatedBuffer();
+    w.check(pl_SetDocInfo2(w.doc, &info));
+    w.check(pl_ClosePages(w.doc));
+    w.check(pl_ClosePdf(w.doc));
+    pl_Finish(&w.doc);
+    w.doc = nullptr;
+    writer_.reset();
+}
+
+void RenderPDF::abort()
+{
+    if (writer_) {
+        pl_Abort(&writer_->doc);
+        writer_.reset();
+    }
+}
+
+void RenderPDF::startPage(const Area* page)
+{
+    if (!writer_ || !writer_->doc)
+        raiseRenderError(RENDERERR_OUTPUT_OPEN, u"PDF");
+    Writer& w = *writer_;
+    w.check(pl_CreatePage(w.doc));
+    w.pageOpen = true;
+    w.check(pl_SetPagePaper(w.doc, pts(page->getWidth()), pts(page->getHeight())));
+}
+
+void RenderPDF::endPage(const Area*)
+{
+    Writer& w = *writer_;
+    w.pageOpen = false;
+    w.check(pl_ClosePage(w.doc, false, false));
+}
+
+void RenderPDF::saveDevice(bool) { writer_->check(pl_PushState(writer_->doc)); }
+void RenderPDF::restoreDevice(bool) { writer_->check(pl_PopState(writer_->doc)); }
+
+void RenderPDF::drawFillRect(const LengthRect& rect, KwColor color)
+{
+    Writer& w = *writer_;
+    setColor(w.doc, false, color);
+    w.check(pl_Rect(w.doc, pts(rect.left), pts(rect.top), pts(rect.right) - pts(rect.left),
+        pts(rect.bottom) - pts(rect.top)));
+    w.check(pl_Paint(w.doc, PL_Op_f, 0));
+}
+
+void RenderPDF::clearPath() { writer_->path.clear(); }
+
+void RenderPDF::moveTo(const LengthPoint& p) { writer_->check(pl_GraphicTo(writer_->doc, pts(p.x), pts(p.y))); }
+void RenderPDF::lineTo(const LengthPoint& p) { writer_->check(pl_LineTo(writer_->doc, pts(p.x), pts(p.y))); }
+void RenderPDF::closePath() { writer_->check(pl_ClosePath(writer_->doc)); }
+void RenderPDF::setFillMode(FILLMODE mode) { writer_->fillRule = mode == FILLMODE_EVENODD ? PL_Op_fStar : PL_Op_f; }
+void RenderPDF::setFillColor(KwColor color) { setColor(writer_->doc, false, color); }
+
+void RenderPDF::setStrokeLine(KwColor color, KwLength width, const KwLength* dashes, int count,
+    KwLength phase)
+{
+    Writer& w = *writer_;
+    setColor(w.doc, true, color);
+    w.check(pl_SetLineWidth(w.doc, pts(width)));
+    float lengths[8];
+    const int n = dashes ? std::min(count, 8) : 0;
+    for (int i = 0; i < n; ++i)
+        lengths[i] = pts(dashes[i]);
+    PL_LinePatternTD pattern { n, lengths, pts(phase) };
+    w.check(pl_SetLineType(w.doc, &pattern));
+}
+
+void RenderPDF::setLineCap(LINECAP cap) { writer_->check(pl_SetLineCap(writer_->doc, static_cast<PL_LineCapE>(cap))); }
+void RenderPDF::setLineJoin(LINEJOIN join) { writer_->check(pl_SetLineJoin(writer_->doc, static_cast<PL_LineJoinE>(join))); }
+void RenderPDF::strokePath(bool close) { writer_->check(pl_Paint(writer_->doc, close ? PL_Op_s : PL_Op_S, 0)); }
+void RenderPDF::fillPath() { writer_->check(pl_Paint(writer_->doc, writer_->fillRule, 0)); }
+
+void RenderPDF::clipPath()
+{
+    writer_->check(pl_PathClip(writer_->doc, nullptr, 0, writer_->fillRule == PL_Op_fStar ? PL_Op_WStar : PL_Op_W));
+}
+
+// One text area: its exact face, its glyphs with their advances, and the
+// text they stand for. Extra width of a justified area goes to the spaces'
+// advances: word spacing does not apply to two-byte codes.
+void RenderPDF::drawTextArea(const Area* area)
+{
+    const KwColor color = area->getColor();
+    RynFont::RyFont* font = area->getFont(false);
+    if (color.isTransparent() || !font)
+        return;
+    const float size = pts(area->getFontSize());
+    if (size <= 0)
+        return;
+    Writer& w = *writer_;
+    const UnicodeString text = area->getText();
+    const float unit = static_cast<float>(font->getUnitSize());
+    w.glyphs.clear();
+    w.pairs.clear();
+    int32_t at = 0;
+    float natural = 0;
+    int spaces = 0;
+    for (const Area* child = area->getFirstChildArea(); child; child = child->getNextSiblingArea()) {
+        const RynEngine::GlyphArea* g = kw_cast<RynEngine::GlyphArea>(child);
+        if (!g)
+            continue;
+        const float advance = static_cast<float>(g->getAdvance()) * 1000.0f / unit;
+        natural += advance;
+        if (at < text.length()) {
+            w.pairs.push_back({ at, static_cast<int32_t>(w.glyphs.size()) });
+            if (g->getCharCount() == 1 && text.charAt(at) == u' ')
+                ++spaces;
+        }
+        w.glyphs.push_back({ static_cast<uint16_t>(g->getGlyphId()), static_cast<int32_t>(advance + 0.5f) });
+        at += std::max(g->getCharCount(), 0);
+    }
+    if (w.glyphs.empty())
+        return;
+    const float leftover = pts(area->getIPDim()) - natural * size / 1000.0f;
+    if (spaces > 0 && leftover > 0.01f) {
+        const float extra = leftover / static_cast<float>(spaces) * 1000.0f / size;
+        int32_t index = 0;
+        for (const PL_StrPairTD& pair : w.pairs) {
+            (void)index;
+            if (text.charAt(pair.first) == u' ') {
+                PL_GlyphTD& glyph = w.glyphs[static_cast<size_t>(pair.second)];
+                glyph.width += static_cast<int32_t>(extra + 0.5f);
+            }
+        }
+    }
+    PL_FontTD record;
+    std::memset(&record, 0, sizeof record);
+    UnicodeString family = font->getFaceName();
+    if (family.startsWith(u"@"))
+        family.remove(0, 1);
+    family.extract(0, std::min<int32_t>(family.length(), 255), record.name);
+    record.style = font->isItalicWin() ? 0x2 : 0;
+    record.weight = font->getWeight();
+    record.size = size;
+    record.color = colorRecord(color);
+    w.check(pl_SetFont(w.doc, &record));
+    const LengthPoint origin = area->getAlignmentPoint();
+    w.check(pl_TextTo(w.doc, pts(origin.x), pts(origin.y)));
+    w.check(pl_ShowTextGI(w.doc, text.getBuffer(),
+        PL_GStrTD { static_cast<int32_t>(w.glyphs.size()), w.glyphs.data() },
+        PL_StrMapTD { static_cast<int32_t>(w.pairs.size()), w.pairs.data() }));
+}
+
+} // namespace RynRender
