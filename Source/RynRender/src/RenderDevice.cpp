@@ -110,7 +110,8 @@ void RenderDevice::drawBorder(const BorderPoints& p, const BorderInfo& info)
     saveDevice(false);
     quad(this, p.outer[0], p.outer[1], p.inner[1], p.inner[0]);
     clipPath();
-    const bool horizontal = info.side.isHorizontal();
+    const RynEngine::RySideEnum side = info.side.getIndex();
+    const bool horizontal = side == RynEngine::RY_SIDE_TOP || side == RynEngine::RY_SIDE_BOTTOM;
     LengthPoint from = p.outer[0], to = p.outer[1];
     if (horizontal) {
         from.y = to.y = KwLength::fromPoints((p.outer[0].y.getValue() + p.inner[0].y.getValue()) / 2);

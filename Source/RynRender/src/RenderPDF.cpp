@@ -8,6 +8,7 @@
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynFont/RyFont.h>
+#include <RynFont/RyStringWithGlyphInfo.h>
 
 #include <RynPdfOut/PdfFontLib.h>
 #include <RynPdfOut/PdfGraphicsLib.h>
@@ -167,6 +168,21 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
     w.check(pl_CreatePages(w.doc));
 }
 
+void RenderPDF::setOutputScale(const KwValue& width, const KwValue& height)
+{
+    outputWidth_ = width;
+    outputHeight_ = height;
+}
+
+// Volumes are not cut yet: the flag stays false whatever is asked, and the
+// caller reports that the output cannot be separated.
+void RenderPDF::separateVolume(bool, int32_t first, int32_t last)
+{
+    separateVolume_ = false;
+    firstVolume_ = first;
+    lastVolume_ = last;
+}
+
 void RenderPDF::finish()
 {
     if (!writer_ || !writer_->doc)
@@ -224,7 +240,8 @@ void RenderPDF::drawFillRect(const LengthRect& rect, KwColor color)
 {
     Writer& w = *writer_;
     setColor(w.doc, false, color);
-    w.check(pl_Rect(w.doc, pts(rect.left), pts(rect.top), pts(rect.right) - pts(rect.left),
+    // With top-down coordinates a rectangle is given by its lower corner.
+    w.check(pl_Rect(w.doc, pts(rect.left), pts(rect.bottom), pts(rect.right) - pts(rect.left),
         pts(rect.bottom) - pts(rect.top)));
     w.check(pl_Paint(w.doc, PL_Op_f, 0));
 }
@@ -274,35 +291,66 @@ void RenderPDF::drawTextArea(const Area* area)
     if (size <= 0)
         return;
     Writer& w = *writer_;
-    const UnicodeString text = area->getText();
-    const float unit = static_cast<float>(font->getUnitSize());
     w.glyphs.clear();
     w.pairs.clear();
-    int32_t at = 0;
     float natural = 0;
     int spaces = 0;
-    for (const Area* child = area->getFirstChildArea(); child; child = child->getNextSiblingArea()) {
-        const RynEngine::GlyphArea* g = kw_cast<RynEngine::GlyphArea>(child);
-        if (!g)
-            continue;
-        const float advance = static_cast<float>(g->getAdvance()) * 1000.0f / unit;
+    // Glyph areas when the area has them (laid-out lines and loaded files),
+    // else the shaped glyph string itself.
+    UnicodeString text;
+    auto add = [&](int32_t at, int32_t chars, int32_t glyph, float advance) {
         natural += advance;
         if (at < text.length()) {
             w.pairs.push_back({ at, static_cast<int32_t>(w.glyphs.size()) });
-            if (g->getCharCount() == 1 && text.charAt(at) == u' ')
+            if (chars == 1 && text.charAt(at) == u' ')
                 ++spaces;
         }
-        w.glyphs.push_back({ static_cast<uint16_t>(g->getGlyphId()), static_cast<int32_t>(advance + 0.5f) });
-        at += std::max(g->getCharCount(), 0);
+        w.glyphs.push_back({ static_cast<uint16_t>(glyph), static_cast<int32_t>(advance + 0.5f) });
+    };
+    const float unit = static_cast<float>(font->getUnitSize());
+    int32_t at = 0;
+    const Area* first = area->getFirstChildArea();
+    if (first && first->isGlyphArea()) {
+        text = area->getText();
+        for (const Area* child = first; child; child = child->getNextSiblingArea()) {
+            const RynEngine::GlyphArea* g = kw_cast<RynEngine::GlyphArea>(child);
+            if (!g)
+                continue;
+            add(at, g->getCharCount(), g->getGlyphId(), static_cast<float>(g->getAdvance()) * 1000.0f / unit);
+            at += std::max(g->getCharCount(), 0);
+        }
+    } else if (RynFont::RyStringWithGlyphInfo* s = area->getTextWithGlyphInfo()) {
+        text = s->isFinished() ? s->getFinishedText() : s->getReplacedText();
+        if (s->hasGlyphIDInfo()) {
+            // Shaped text: the glyphs the shaping chose.
+            const float scale = font->getScalingUnit() * 1000.0f / unit;
+            for (const RynFont::GlyphIDPosition& p : s->getGlyphIDInfo()) {
+                if (p.hasGlyphInfo())
+                    add(at, p.getCorrespondLength(), p.getGlyphID(), static_cast<float>(p.getWidth()) * scale);
+                at += std::max(p.getCorrespondLength(), 0);
+            }
+        } else {
+            // Text measured character by character: the face's glyph of
+            // each character, with the pair kerning the measuring used.
+            const std::vector<float>* kerning
+                = s->hasPairKerningInfo(false) ? &s->setupPairKerningInfo(font, false) : nullptr;
+            while (at < text.length()) {
+                const UChar32 c = text.char32At(at);
+                const int32_t chars = U16_LENGTH(c);
+                float advance = static_cast<float>(font->getGlyphWidthCash(c));
+                if (kerning && static_cast<size_t>(at) < kerning->size())
+                    advance += (*kerning)[static_cast<size_t>(at)];
+                add(at, chars, font->getGlyphIDCash(c), advance * 1000.0f / unit);
+                at += chars;
+            }
+        }
     }
     if (w.glyphs.empty())
         return;
     const float leftover = pts(area->getIPDim()) - natural * size / 1000.0f;
     if (spaces > 0 && leftover > 0.01f) {
         const float extra = leftover / static_cast<float>(spaces) * 1000.0f / size;
-        int32_t index = 0;
         for (const PL_StrPairTD& pair : w.pairs) {
-            (void)index;
             if (text.charAt(pair.first) == u' ') {
                 PL_GlyphTD& glyph = w.glyphs[static_cast<size_t>(pair.second)];
                 glyph.width += static_cast<int32_t>(extra + 0.5f);
@@ -321,8 +369,9 @@ void RenderPDF::drawTextArea(const Area* area)
     record.color = colorRecord(color);
     w.check(pl_SetFont(w.doc, &record));
     const LengthPoint origin = area->getAlignmentPoint();
-    w.check(pl_TextTo(w.doc, pts(origin.x), pts(origin.y)));
-    w.check(pl_ShowTextGI(w.doc, text.getBuffer(),
+    const LengthPoint& frame = getFrameOrigin();
+    w.check(pl_TextTo(w.doc, pts(origin.x) + pts(frame.x), pts(origin.y) + pts(frame.y)));
+    w.check(pl_ShowTextGI(w.doc, text.getTerminatedBuffer(),
         PL_GStrTD { static_cast<int32_t>(w.glyphs.size()), w.glyphs.data() },
         PL_StrMapTD { static_cast<int32_t>(w.pairs.size()), w.pairs.data() }));
 }

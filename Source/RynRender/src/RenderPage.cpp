@@ -21,6 +21,12 @@ LengthPoint pt(float x, float y)
 
 // The four sides of an area's border, each a trapezoid mitred by the
 // widths of its neighbours.
+LengthRect onPage(const RenderDevice* device, const LengthRect& r)
+{
+    const LengthPoint& o = device->getFrameOrigin();
+    return LengthRect(r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y);
+}
+
 void drawBorders(RenderDevice* device, const Area* area, const RynEngine::RyBorder* border)
 {
     const RyBorderInfo top(border, RySide(RynEngine::RY_SIDE_TOP));
@@ -29,7 +35,7 @@ void drawBorders(RenderDevice* device, const Area* area, const RynEngine::RyBord
     const RyBorderInfo left(border, RySide(RynEngine::RY_SIDE_LEFT));
     if (!top.isVisible() && !right.isVisible() && !bottom.isVisible() && !left.isVisible())
         return;
-    const LengthRect r = area->getBorderRect();
+    const LengthRect r = onPage(device, area->getBorderRect());
     const float l = r.left.getValue(), t = r.top.getValue();
     const float rr = r.right.getValue(), b = r.bottom.getValue();
     const float wt = top.getWidth().getValue(), wr = right.getWidth().getValue();
@@ -51,9 +57,18 @@ void drawBorders(RenderDevice* device, const Area* area, const RynEngine::RyBord
 void drawArea(RenderDevice* device, const Area* area);
 
 // Children in tree order; positioned areas with a z-index other than 0
-// follow in a second pass, stably sorted by their z-index.
+// follow in a second pass, stably sorted by their z-index. The children of
+// a reference area are placed in its content rectangle.
 void drawChildren(RenderDevice* device, const Area* area)
 {
+    const LengthPoint frame = device->getFrameOrigin();
+    if (area->isReferenceArea()) {
+        const LengthRect content = area->getContentRect();
+        // An edge not yet known (auto) places the frame at its parent's.
+        const KwLength x = content.left.isAuto() ? KwLength(0) : content.left;
+        const KwLength y = content.top.isAuto() ? KwLength(0) : content.top;
+        device->setFrameOrigin(LengthPoint(frame.x + x, frame.y + y));
+    }
     std::vector<const Area*> stacked;
     for (const Area* child = area->getFirstChildArea(); child; child = child->getNextSiblingArea()) {
         if (child->isGlyphArea())
@@ -68,6 +83,7 @@ void drawChildren(RenderDevice* device, const Area* area)
         [](const Area* a, const Area* b) { return a->getZIndex() < b->getZIndex(); });
     for (const Area* child : stacked)
         drawArea(device, child);
+    device->setFrameOrigin(frame);
 }
 
 void drawArea(RenderDevice* device, const Area* area)
@@ -80,12 +96,12 @@ void drawArea(RenderDevice* device, const Area* area)
         if (const RynEngine::RyBackground* background = area->getBackground()) {
             const KwColor color = background->getColor();
             if (!color.isTransparent())
-                device->drawFillRect(background->getClipRect(0), color);
+                device->drawFillRect(onPage(device, background->getClipRect(0)), color);
         }
         if (const RynEngine::RyBorder* border = area->getBorder())
             drawBorders(device, area, border);
         if (!device->getTestBorderColor().isTransparent())
-            device->drawTestBorder(area->getBorderRect());
+            device->drawTestBorder(onPage(device, area->getBorderRect()));
         if (area->isText()) {
             device->drawTextArea(area);
             return;
@@ -99,6 +115,7 @@ void drawArea(RenderDevice* device, const Area* area)
 void renderPage(RenderDevice* device, const Area* page)
 {
     device->startPage(page);
+    device->setFrameOrigin(LengthPoint());
     drawArea(device, page);
     device->endPage(page);
 }

@@ -97,6 +97,12 @@ public:
     // Figure helper: a closed four-sided figure from its corners.
     void rectangle(const LengthRect& rect);
 
+    // Areas give their geometry relative to the content rectangle of their
+    // containing reference area; the walk keeps here where that rectangle
+    // begins on the page, for the area being drawn.
+    const LengthPoint& getFrameOrigin() const { return frameOrigin_; }
+    void setFrameOrigin(const LengthPoint& origin) { frameOrigin_ = origin; }
+
     // The colour of test borders; transparent draws none.
     void setTestBorderColor(KwColor color) { testBorderColor_ = color; }
     KwColor getTestBorderColor() const { return testBorderColor_; }
@@ -108,6 +114,7 @@ public:
 private:
     KwCommonNS::KwPtr<Formatter> formatter_;
     KwColor testBorderColor_ = KwColor::getTransparent();
+    LengthPoint frameOrigin_;
 };
 
 // Draws one complete page on the device, on the caller's thread. Keeps no
