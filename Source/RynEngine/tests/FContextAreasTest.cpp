@@ -563,7 +563,10 @@ TEST(FObjectHooks, FirstLinePassLaysOutACopyAndSkipsTheOwnContent)
         FObject* own = findFO(block, "inline", 1);
         ASSERT_NE(own, nullptr);
         EXPECT_TRUE(own->getFlag(FOFlag::FORMATTING));
-        EXPECT_EQ(ctx->getAreaById(KwName("own")), nullptr);
+        // (The copy's own inline area may carry the id; none comes from the
+        // block's inline.)
+        Area* byId = ctx->getAreaById(KwName("own"));
+        EXPECT_TRUE(!byId || byId->getGeneratedBy() != own);
         EXPECT_EQ(block->getComputedProperty(FPName(KN_wrap_option)).getNameValue(), KN_wrap);
         // The block's own content is not laid out again: its end comes next.
         bool post = false;

@@ -128,6 +128,17 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     void writeFileRows();
     void loadFileRows();
 
+    // --- Breaking ----------------------------------------------------------------
+    // Splits the area at a line break: this area keeps head, the new
+    // continuation (answered) holds tail. Codes 1 and 2 (plain breaks, 2
+    // after dropped spaces) keep the shaped glyphs of both parts; codes 3
+    // to 5 (hyphenated) set the head's hyphenated text and keep its
+    // unhyphenated text as actual text. Both parts are measured again and
+    // the tail's source offset points at its first character in the text
+    // node.
+    KwPtr<TextArea> splitForBreak(const UnicodeString& head, const UnicodeString& tail,
+                                  int32_t code);
+
     // Runs the set-up that reads the generating object (once per area).
     void setUpFromObject();
 
