@@ -175,7 +175,7 @@ TEST_F(PdfOutputTest, PagesFontsTextAndColours)
         if (!inParagraph)
             continue;
         lineEnds[std::round(w.yMax)] = std::max(lineEnds[std::round(w.yMax)], w.xMax);
-        if (w.text == "paragraph.")
+        if (w.text == "them.")
             break;
     }
     ASSERT_GE(lineEnds.size(), 3u);
@@ -215,7 +215,6 @@ TEST_F(PdfOutputTest, SavedAreaTreeRendersTheSameText)
         object.setOutputFilePath(u(dir / "tree.xml"));
         ASSERT_EQ(run(object).getErrorCode(), 0);
     }
-    std::filesystem::copy_file(dir / "tree.xml", "/tmp/r44tree.xml", std::filesystem::copy_options::overwrite_existing);
     ASSERT_EQ(format(fo, "direct.pdf").getErrorCode(), 0);
     const KwError e = format(dir / "tree.xml", "loaded.pdf");
     ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());

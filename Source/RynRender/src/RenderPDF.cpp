@@ -18,6 +18,7 @@
 #include <RynPdfOut/PdfTextLib.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace RynRender {
@@ -33,7 +34,8 @@ struct RenderPDF::Writer {
     bool pageOpen = false;
     std::vector<PL_GlyphTD> glyphs;
     std::vector<PL_StrPairTD> pairs;
-    std::vector<PL_PointTD> path;
+    std::u16string chunkText;
+    std::vector<PL_StrPairTD> chunkPairs;
     PL_OperatorE fillRule = PL_Op_f;
 
     // Turns a failed writer call into the layer's error with the writer's
@@ -246,7 +248,8 @@ void RenderPDF::drawFillRect(const LengthRect& rect, KwColor color)
     w.check(pl_Paint(w.doc, PL_Op_f, 0));
 }
 
-void RenderPDF::clearPath() { writer_->path.clear(); }
+// The writer starts a new path after every painting or clip.
+void RenderPDF::clearPath() {}
 
 void RenderPDF::moveTo(const LengthPoint& p) { writer_->check(pl_GraphicTo(writer_->doc, pts(p.x), pts(p.y))); }
 void RenderPDF::lineTo(const LengthPoint& p) { writer_->check(pl_LineTo(writer_->doc, pts(p.x), pts(p.y))); }
@@ -331,15 +334,11 @@ void RenderPDF::drawTextArea(const Area* area)
             }
         } else {
             // Text measured character by character: the face's glyph of
-            // each character, with the pair kerning the measuring used.
-            const std::vector<float>* kerning
-                = s->hasPairKerningInfo(false) ? &s->setupPairKerningInfo(font, false) : nullptr;
+            // each character at its own advance.
             while (at < text.length()) {
                 const UChar32 c = text.char32At(at);
                 const int32_t chars = U16_LENGTH(c);
-                float advance = static_cast<float>(font->getGlyphWidthCash(c));
-                if (kerning && static_cast<size_t>(at) < kerning->size())
-                    advance += (*kerning)[static_cast<size_t>(at)];
+                const float advance = static_cast<float>(font->getGlyphWidthCash(c));
                 add(at, chars, font->getGlyphIDCash(c), advance * 1000.0f / unit);
                 at += chars;
             }
@@ -348,15 +347,6 @@ void RenderPDF::drawTextArea(const Area* area)
     if (w.glyphs.empty())
         return;
     const float leftover = pts(area->getIPDim()) - natural * size / 1000.0f;
-    if (spaces > 0 && leftover > 0.01f) {
-        const float extra = leftover / static_cast<float>(spaces) * 1000.0f / size;
-        for (const PL_StrPairTD& pair : w.pairs) {
-            if (text.charAt(pair.first) == u' ') {
-                PL_GlyphTD& glyph = w.glyphs[static_cast<size_t>(pair.second)];
-                glyph.width += static_cast<int32_t>(extra + 0.5f);
-            }
-        }
-    }
     PL_FontTD record;
     std::memset(&record, 0, sizeof record);
     UnicodeString family = font->getFaceName();
@@ -370,10 +360,45 @@ void RenderPDF::drawTextArea(const Area* area)
     w.check(pl_SetFont(w.doc, &record));
     const LengthPoint origin = area->getAlignmentPoint();
     const LengthPoint& frame = getFrameOrigin();
-    w.check(pl_TextTo(w.doc, pts(origin.x) + pts(frame.x), pts(origin.y) + pts(frame.y)));
-    w.check(pl_ShowTextGI(w.doc, text.getTerminatedBuffer(),
-        PL_GStrTD { static_cast<int32_t>(w.glyphs.size()), w.glyphs.data() },
-        PL_StrMapTD { static_cast<int32_t>(w.pairs.size()), w.pairs.data() }));
+    float x = pts(origin.x) + pts(frame.x);
+    const float y = pts(origin.y) + pts(frame.y);
+    if (spaces == 0 || leftover <= 0.01f) {
+        w.check(pl_TextTo(w.doc, x, y));
+        w.check(pl_ShowTextGI(w.doc, text.getTerminatedBuffer(),
+            PL_GStrTD { static_cast<int32_t>(w.glyphs.size()), w.glyphs.data() },
+            PL_StrMapTD { static_cast<int32_t>(w.pairs.size()), w.pairs.data() }));
+        return;
+    }
+    // Justified: the advances are the glyphs' own widths (the writer keeps
+    // them as the font's widths), so each word after a space starts where
+    // the widened space ends; the writer joins the pieces into one TJ whose
+    // adjustments carry the extra width.
+    const float extra = leftover / static_cast<float>(spaces);
+    size_t firstPair = 0;
+    while (firstPair < w.pairs.size()) {
+        size_t endPair = firstPair + 1;
+        while (endPair < w.pairs.size() && text.charAt(w.pairs[endPair - 1].first) != u' ')
+            ++endPair;
+        const bool endsAtSpace = text.charAt(w.pairs[endPair - 1].first) == u' ';
+        const int32_t textStart = w.pairs[firstPair].first;
+        const int32_t textEnd = endPair < w.pairs.size() ? w.pairs[endPair].first : text.length();
+        const int32_t glyphStart = w.pairs[firstPair].second;
+        const int32_t glyphEnd
+            = endPair < w.pairs.size() ? w.pairs[endPair].second : static_cast<int32_t>(w.glyphs.size());
+        w.chunkText.assign(text.getBuffer() + textStart, static_cast<size_t>(textEnd - textStart));
+        w.chunkPairs.clear();
+        int32_t units = 0;
+        for (size_t i = firstPair; i < endPair; ++i)
+            w.chunkPairs.push_back({ w.pairs[i].first - textStart, w.pairs[i].second - glyphStart });
+        for (int32_t g = glyphStart; g < glyphEnd; ++g)
+            units += w.glyphs[static_cast<size_t>(g)].width;
+        w.check(pl_TextTo(w.doc, x, y));
+        w.check(pl_ShowTextGI(w.doc, w.chunkText.c_str(),
+            PL_GStrTD { glyphEnd - glyphStart, w.glyphs.data() + glyphStart },
+            PL_StrMapTD { static_cast<int32_t>(w.chunkPairs.size()), w.chunkPairs.data() }));
+        x += static_cast<float>(units) * size / 1000.0f + (endsAtSpace ? extra : 0);
+        firstPair = endPair;
+    }
 }
 
 } // namespace RynRender
