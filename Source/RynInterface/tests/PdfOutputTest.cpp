@@ -12,7 +12,9 @@
 #include <RynEngine/Settings/PDFSettings.h>
 #include <RynEngine/Settings/RySettings.h>
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <cstring>
 #include <map>
 
@@ -236,6 +238,22 @@ TEST_F(PdfOutputTest, FailedRunsLeaveNoFileAndKeepAnEarlierOne)
         EXPECT_FALSE(utf8(e.getMessage()).empty());
         EXPECT_TRUE(dir.names().empty());
     }
+    // Features this platform lacks stop the run with a clear message.
+    for (const bool sign : { false, true }) {
+        RynIfObject object;
+        object.setDocumentURI(u(dataPath("six-pages.fo")));
+        object.setOutputFilePath(u(dir / "out.pdf"));
+        RynEngine::PDFSettings* pdf = object.getFormatter()->getSettings()->getPDFSettings();
+        if (sign)
+            pdf->setSignature(true);
+        else
+            pdf->setLinearize(true);
+        const KwError e = run(object);
+        EXPECT_EQ(e.getErrorCode(), 16643);
+        EXPECT_NE(utf8(e.getMessage()).find(sign ? "signature" : "Linearized"), std::string::npos)
+            << utf8(e.getMessage());
+        EXPECT_TRUE(dir.names().empty());
+    }
     // A run stopped after some pages were written.
     const std::string target = dir / "out.pdf";
     std::ofstream(target) << "earlier";
@@ -247,4 +265,48 @@ TEST_F(PdfOutputTest, FailedRunsLeaveNoFileAndKeepAnEarlierOne)
     EXPECT_NE(e.getErrorCode(), 0);
     EXPECT_EQ(readFile(target), "earlier");
     EXPECT_EQ(dir.names(), std::vector<std::string> { "out.pdf" });
+}
+
+namespace {
+
+// Events of a run in the order they happened: +n page n formatted, -n
+// page n rendered.
+std::mutex eventsLock;
+std::vector<long> events;
+
+} // namespace
+
+TEST_F(PdfOutputTest, PagesAreRenderedWhileLaterPagesAreFormatted)
+{
+    std::string fo = "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"><fo:layout-master-set>"
+                     "<fo:simple-page-master master-name=\"p\" page-width=\"200pt\" page-height=\"100pt\">"
+                     "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>";
+    for (int i = 1; i <= 200; ++i)
+        fo += "<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\"><fo:block>Page "
+            + std::to_string(i) + "</fo:block></fo:flow></fo:page-sequence>";
+    fo += "</fo:root>";
+    std::ofstream(dir / "long.fo") << fo;
+    events.clear();
+    RynIfObject object;
+    object.setDocumentURI(u(dir / "long.fo"));
+    object.setOutputFilePath(u(dir / "long.pdf"));
+    object.setOnFormatPageProcPrivate([](RynIfObject*, long page) {
+        std::lock_guard<std::mutex> hold(eventsLock);
+        events.push_back(page);
+        return 0;
+    });
+    object.setOnRenderPageProcPrivate([](RynIfObject*, long page, const unsigned char*, uint32_t, float, float) {
+        std::lock_guard<std::mutex> hold(eventsLock);
+        events.push_back(-page);
+        return 0;
+    });
+    const KwError e = run(object);
+    ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+    const auto firstRendered = std::find(events.begin(), events.end(), -1);
+    const auto lastFormatted = std::find(events.begin(), events.end(), 200);
+    ASSERT_NE(firstRendered, events.end());
+    ASSERT_NE(lastFormatted, events.end());
+    EXPECT_LT(firstRendered - events.begin(), lastFormatted - events.begin());
+    const ToolRun info = runTool("pdfinfo", "'" + (dir / "long.pdf") + "'");
+    EXPECT_NE(collapsed(info.output).find("Pages: 200 "), std::string::npos) << info.output;
 }

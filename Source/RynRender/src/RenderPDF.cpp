@@ -141,11 +141,17 @@ void RenderPDF::open(const UnicodeString& path, const KwLength& width, const KwL
 void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, const KwLength& width,
     const KwLength& height)
 {
+    RynEngine::RySettings* settings = getFormatter() ? getFormatter()->getSettings() : nullptr;
+    const PDFSettings* pdf = settings ? settings->getPDFSettings() : nullptr;
+    // Neither exists on this platform: a run that asks for one stops with a
+    // clear message rather than writing a file without it.
+    if (pdf && pdf->isLinearize(false))
+        raiseRenderError(RENDERERR_NOT_AVAILABLE, u"Linearized PDF output is not available.");
+    if (pdf && pdf->isSignature(false))
+        raiseRenderError(RENDERERR_NOT_AVAILABLE, u"Digital signatures are not available.");
     writer_ = std::make_unique<Writer>();
     if (pl_Initial(&writer_->doc, 3) != 0 || !writer_->doc)
         raiseRenderError(RENDERERR_OUTPUT_OPEN, path);
-    RynEngine::RySettings* settings = getFormatter() ? getFormatter()->getSettings() : nullptr;
-    const PDFSettings* pdf = settings ? settings->getPDFSettings() : nullptr;
     Writer& w = *writer_;
     w.check(pl_SetPdfVersion(w.doc, versionOf(pdf)));
     if (pdf) {
