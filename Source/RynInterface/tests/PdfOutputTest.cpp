@@ -310,3 +310,29 @@ TEST_F(PdfOutputTest, PagesAreRenderedWhileLaterPagesAreFormatted)
     const ToolRun info = runTool("pdfinfo", "'" + (dir / "long.pdf") + "'");
     EXPECT_NE(collapsed(info.output).find("Pages: 200 "), std::string::npos) << info.output;
 }
+
+TEST_F(PdfOutputTest, HigherZIndexPaintsOverLaterSiblings)
+{
+    std::ofstream(dir / "z.fo")
+        << "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"><fo:layout-master-set>"
+           "<fo:simple-page-master master-name=\"p\" page-width=\"200pt\" page-height=\"200pt\">"
+           "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+           "<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\">"
+           "<fo:block-container absolute-position=\"absolute\" top=\"20pt\" left=\"20pt\" width=\"100pt\" "
+           "height=\"100pt\" z-index=\"2\" background-color=\"#ff0000\"><fo:block/></fo:block-container>"
+           "<fo:block-container absolute-position=\"absolute\" top=\"60pt\" left=\"60pt\" width=\"100pt\" "
+           "height=\"100pt\" z-index=\"1\" background-color=\"#0000ff\"><fo:block/></fo:block-container>"
+           "</fo:flow></fo:page-sequence></fo:root>";
+    RynIfObject object;
+    object.setDocumentURI(u(dir / "z.fo"));
+    object.setOutputFilePath(u(dir / "z.pdf"));
+    const KwError e = run(object);
+    ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+    ASSERT_EQ(runTool("pdftoppm", "-r 72 '" + (dir / "z.pdf") + "' '" + (dir / "z") + "'").exitCode, 0);
+    PpmImage image;
+    ASSERT_TRUE(image.read(dir / "z-1.ppm"));
+    const std::array<int, 3> red { 255, 0, 0 }, blue { 0, 0, 255 };
+    EXPECT_EQ(image.rgb(40, 40), red); // the first container alone
+    EXPECT_EQ(image.rgb(140, 140), blue); // the second alone
+    EXPECT_EQ(image.rgb(90, 90), red); // both: the higher z-index on top
+}
