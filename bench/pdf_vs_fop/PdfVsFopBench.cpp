@@ -36,6 +36,9 @@ struct Figures {
 Figures measure(const std::vector<std::string>& args, const std::string& log)
 {
     Figures f;
+    // What is buffered would otherwise be written again by the child.
+    std::fflush(stdout);
+    std::fflush(stderr);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
