@@ -100,7 +100,10 @@ TEST_F(AreaStackTest, ClosingAnInlineObjectLeavesAPlaceholderText)
     EXPECT_EQ(ctx->getCurrentArea(), line.get());
     TextArea* placeholder = ctx->getLastTextArea();
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_TRUE(placeholder->getFlag(0x8000));
+    EXPECT_TRUE(placeholder->hasTextFlag(TextAreaFlag::OBJECT_PLACEHOLDER));
+    EXPECT_EQ(placeholder->getText(), UnicodeString(char16_t(0xFFFC)));
+    // The placeholder is no link (the node flag of the same bit).
+    EXPECT_FALSE(placeholder->isLink());
     // Made while the object is still the current area.
     EXPECT_EQ(placeholder->getParentNode(), viewport.get());
     ctx->popArea(); // the line

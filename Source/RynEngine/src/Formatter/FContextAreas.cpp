@@ -20,7 +20,6 @@ bool isInlineBlockName(KwName n)
         || n == KwName(KN_RubyContainerArea);
 }
 
-constexpr uint32_t PLACEHOLDER_TEXT = 0x8000; // text area standing for an inline object
 constexpr char16_t OBJECT_REPLACEMENT = 0xFFFC;
 
 // Whether the object holds lines of its own (blocks; CSS block display
@@ -114,7 +113,8 @@ KwPtr<TextArea> FContext::makePlaceholderTextArea(Area* area)
     trialPass_ = saved;
     KwPtr<TextArea> text(kw_cast<TextArea>(made.get()));
     if (text) {
-        text->setFlag(PLACEHOLDER_TEXT, true);
+        // A text flag: the node flag of that bit marks links.
+        text->setTextFlag(TextAreaFlag::OBJECT_PLACEHOLDER, true);
         text->setText(UnicodeString(OBJECT_REPLACEMENT));
     }
     return text;

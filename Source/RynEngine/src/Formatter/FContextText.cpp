@@ -67,6 +67,8 @@ bool isNumberText(const FObject* o)
     case KN_page_number:
     case KN_page_number_citation:
     case KN_page_number_citation_last:
+    case KN_kwr_footnote_number:
+    case KN_kwr_footnote_number_citation:
         return true;
     default:
         return false;

@@ -115,6 +115,9 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     RyLengthRange measureText(int32_t start, int32_t length, int32_t* missing = nullptr);
     // The range of any text set in the area's font.
     RyLengthRange measureString(const UnicodeString& text);
+    // The justification flags of the generating object's text (which gaps
+    // may shrink, which punctuation may be trimmed), read once.
+    int32_t getJustifyFlags() const;
     // Adjusts space-start (start true) or space-end by the stretch and
     // shrink that belong to that edge.
     void setEdgeRange(bool start);
@@ -157,6 +160,7 @@ private:
     int32_t sourceOffset_ = 0;
     int32_t selectStart_ = -1;
     int32_t selectLength_ = 0;
+    mutable int32_t justifyFlags_ = -1;
     // The glyph orientation an area read from a file carries.
     int16_t loadedOrientation_ = -1;
 };
