@@ -276,3 +276,43 @@ TEST(LineBreakingTest, OverflowCondenseByFontSizeFitsTheWord)
     EXPECT_LE(f.lines[0].end, f.lines[0].width + kTolerance);
     EXPECT_GT(f.lines[0].end, f.lines[0].width * 0.95f);
 }
+
+TEST(LineBreakingTest, AnInlineKeptTogetherWithinTheLineMovesToTheNextLineWhole)
+{
+    // Pairs "ffff gggg" spread over a paragraph: without a keep some line
+    // ends between the two words; kept together, no line does, and every
+    // line still fits.
+    auto paragraph = [](const std::string& keep) {
+        std::string s = "<fo:block>";
+        for (int i = 0; i < 12; ++i)
+            s += std::string(i % 3 == 0 ? "aa " : "bbbbb ") + "<fo:inline" + keep
+                + ">ffff gggg</fo:inline> hhhhhh ";
+        return s + "</fo:block>";
+    };
+    auto splitsPair = [](const Formatted& f) {
+        for (const LineView& l : f.lines)
+            if (l.text.size() >= 4 && l.text.compare(l.text.size() - 4, 4, "ffff") == 0)
+                return true;
+        return false;
+    };
+    const Formatted free = format("", paragraph(""));
+    EXPECT_TRUE(splitsPair(free));
+    const Formatted kept = format("", paragraph(" keep-together.within-line=\"always\""));
+    EXPECT_FALSE(splitsPair(kept));
+    for (const LineView& l : kept.lines)
+        EXPECT_LE(l.end, l.width + kTolerance) << l.text;
+}
+
+TEST(LineBreakingTest, EqualKeepStrengthsBreakAtTheLatestBoundaryThatFits)
+{
+    // Every boundary of the block carries the same integer keep: the breaks
+    // fall where they fall without any keep, at the last boundary that fits.
+    const std::string text = std::string(kParagraph) + " " + kParagraph;
+    const Formatted plain = format("", "<fo:block>" + text + "</fo:block>");
+    const Formatted kept
+        = format("", "<fo:block keep-together.within-line=\"5\">" + text + "</fo:block>");
+    ASSERT_GE(plain.lines.size(), 4u);
+    ASSERT_EQ(kept.lines.size(), plain.lines.size());
+    for (size_t i = 0; i < plain.lines.size(); ++i)
+        EXPECT_EQ(kept.lines[i].text, plain.lines[i].text) << i;
+}

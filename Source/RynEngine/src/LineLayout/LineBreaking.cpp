@@ -50,7 +50,8 @@ bool spacesSuppressed(const Area& text)
 
 bool isBreakableText(const Area* a)
 {
-    return a && a->isText() && !a->getFlag(AreaFlag::KEEP_TOGETHER) && !a->getText().isEmpty();
+    // Kept together itself or inside an inline kept together.
+    return a && a->isText() && !a->isUnbreakable() && !a->getText().isEmpty();
 }
 
 // The area a break at this stop moves to the next line: the outermost area
@@ -202,7 +203,7 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
             bool examine = hasBefore;
             if (w.stop == NormalAreaWalker::StopText && isBreakableText(a)) {
                 auto* text = kw_cast<TextArea>(a);
-                const int32_t own = a->getFlag(AreaFlag::KEEP_TOGETHER) ? INT_MAX : INT_MIN;
+                const int32_t own = a->isUnbreakable() ? INT_MAX : INT_MIN;
                 int32_t code = TextBreakCode::AT_START;
                 if (noWeakerBreakAhead(own, w)) {
                     int32_t flags = 0;

@@ -246,7 +246,7 @@ bool noWeakerBreakAhead(int32_t strength, const NormalAreaWalker& position)
         if (w.hasPrecedingStop() && evaluateKeepsBetween(w) < strength)
             return false;
         auto* text = w.stop == NormalAreaWalker::StopText ? kw_cast<TextArea>(w.area) : nullptr;
-        if (!text || text->getFlag(AreaFlag::KEEP_TOGETHER))
+        if (!text || text->isUnbreakable())
             continue;
         const UnicodeString t = text->getText();
         if (t.length() < 2)

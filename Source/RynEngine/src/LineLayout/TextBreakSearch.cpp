@@ -2,6 +2,8 @@
 #include <RynEngine/LineLayout/LineTextBreak.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Properties/FPName.h>
 #include <RynEngine/Settings/RySettings.h>
@@ -60,6 +62,28 @@ void collectStops(Area* area, std::vector<Area*>& stops)
         else if (c->isInline() || c->isText() || c->isReferenceArea() || c->isLeader())
             stops.push_back(c);
     }
+}
+
+// The keep with which the text holds on to what follows it on the line:
+// the keep evaluation at the first stop after the text's end (none at the
+// end of the line).
+int32_t keepAfterText(TextArea& text, const LineBreakCharacterSets& sets)
+{
+    NormalAreaWalker w = NormalAreaWalker::at(&text, NormalAreaWalker::StopAfter, true);
+    while (!w.atEnd() && w.stop == NormalAreaWalker::StopAfter)
+        w.next();
+    if (w.atEnd())
+        return INT_MIN;
+    return evaluateKeepsBetween(w, &sets);
+}
+
+// The text's own keep-together within the line, below which a keep binding
+// the end of the text does not count; a keep of at least the strong keep
+// always does.
+int32_t keepTogetherWithin(const TextArea& text)
+{
+    const int32_t own = RyKeep(text.getFOTrait(FPName(KN_keep_together))).withinLine;
+    return std::min(own, RyKeep::STRONG - 1);
 }
 
 RyLengthRange rangeBefore(const TextArea& text)
@@ -336,7 +360,13 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
         const int32_t f = candidate;
         const UChar32 o1 = combined.char32At(combined.getChar32Start(f - 1));
         // Glued end.
-        const bool glued = f > p + nPrime && props.wordBreak == WordBreakMode::KeepAll;
+        bool glued = false;
+        if (f >= p + nPrime && !finalLineEnd) {
+            if (f > p + nPrime && props.wordBreak == WordBreakMode::KeepAll)
+                glued = true;
+            else
+                glued = keepAfterText(*text, settings.sets) > keepTogetherWithin(*text);
+        }
         bool done = false;
         // End hanging.
         const bool hangApplies = props.hangEnd || (props.hangLast && (flags & FINAL_LINE));
