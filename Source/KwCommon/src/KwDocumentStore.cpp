@@ -8,6 +8,15 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define KW_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define KW_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define KW_POISON(p, n) ((void)(p), (void)(n))
+#define KW_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace KwCommonNS {
 
 namespace {
@@ -46,8 +55,12 @@ void* mapAligned(size_t size, size_t align, size_t& mapped)
 
 KwDocumentStore::~KwDocumentStore()
 {
+    std::free(free_);
     while (chunks_) {
         Chunk* previous = chunks_->previous;
+        // The checker's marks of given-back blocks would outlive a mapping.
+        if (chunks_->mapped)
+            KW_UNPOISON(chunks_, chunks_->mapped);
         if (chunks_->mapped)
             munmap(chunks_, chunks_->mapped);
         else
@@ -87,8 +100,79 @@ void* KwDocumentStore::newChunk(size_t size, size_t align)
     return nullptr;
 }
 
+size_t KwDocumentStore::freeClass(size_t size, size_t align)
+{
+    if (align > FREE_ALIGN || size > MAX_FREE)
+        return 0;
+    return (std::max(size, MIN_FREE) + FREE_UNIT - 1) / FREE_UNIT;
+}
+
+void* KwDocumentStore::takeFree(size_t cls)
+{
+    if (!free_ || !free_[cls]) {
+        if (!given_.load(std::memory_order_relaxed))
+            return nullptr;
+        drainGiven();
+        if (!free_[cls])
+            return nullptr;
+    }
+    FreeBlock* b = free_[cls];
+    free_[cls] = b->next;
+    KW_UNPOISON(b, cls * FREE_UNIT);
+    return b;
+}
+
+void KwDocumentStore::drainGiven()
+{
+    if (!free_) {
+        free_ = static_cast<FreeBlock**>(std::calloc(FREE_CLASSES, sizeof(FreeBlock*)));
+        if (!free_)
+            throw std::bad_alloc();
+    }
+    FreeBlock* b = given_.exchange(nullptr, std::memory_order_acquire);
+    while (b) {
+        FreeBlock* next = b->next;
+        b->next = free_[b->size];
+        free_[b->size] = b;
+        b = next;
+    }
+}
+
+void KwDocumentStore::deallocate(void* p, size_t size)
+{
+    size_t cls = freeClass(size, 1);
+    if (!p || !cls)
+        return;
+    auto* b = static_cast<FreeBlock*>(p);
+    b->size = cls;
+    // The link stays readable; the rest is out of bounds until taken again,
+    // so that a use after the memory was given back is caught when checked.
+    KW_POISON(reinterpret_cast<char*>(p) + MIN_FREE, cls * FREE_UNIT - MIN_FREE);
+    FreeBlock* head = given_.load(std::memory_order_relaxed);
+    do {
+        b->next = head;
+    } while (!given_.compare_exchange_weak(head, b, std::memory_order_release,
+                                           std::memory_order_relaxed));
+}
+
+size_t KwDocumentStore::freeBytes()
+{
+    drainGiven();
+    size_t bytes = 0;
+    for (size_t cls = 0; cls < FREE_CLASSES; ++cls)
+        for (FreeBlock* b = free_[cls]; b; b = b->next)
+            bytes += cls * FREE_UNIT;
+    return bytes;
+}
+
 void* KwDocumentStore::allocate(size_t size, size_t align)
 {
+    // A recycled size is always taken whole, so that it can be given back.
+    if (size_t cls = freeClass(size, align)) {
+        if (void* p = takeFree(cls))
+            return p;
+        size = cls * FREE_UNIT;
+    }
     for (;;) {
         uintptr_t p = (reinterpret_cast<uintptr_t>(at_) + align - 1) & ~uintptr_t(align - 1);
         if (at_ && p + size <= reinterpret_cast<uintptr_t>(end_)) {
@@ -102,6 +186,12 @@ void* KwDocumentStore::allocate(size_t size, size_t align)
 
 void* KwDocumentStore::allocateBack(size_t size, size_t align)
 {
+    if (size_t cls = freeClass(size, align)) {
+        if (void* p = takeFree(cls))
+            return p;
+        size = cls * FREE_UNIT;
+        align = std::max(align, FREE_UNIT);
+    }
     for (;;) {
         if (at_ && size <= size_t(end_ - at_)) {
             uintptr_t p = (reinterpret_cast<uintptr_t>(end_) - size) & ~uintptr_t(align - 1);
@@ -113,6 +203,13 @@ void* KwDocumentStore::allocateBack(size_t size, size_t align)
         if (void* own = newChunk(size, align))
             return own;
     }
+}
+
+void KwDocumentStore::freeText(const void* data, uint32_t lengthWord)
+{
+    size_t n = lengthWord & LENGTH_MASK;
+    if (data && n)
+        deallocate(const_cast<void*>(data), (lengthWord & WIDE) ? n * sizeof(char16_t) : n);
 }
 
 const void* KwDocumentStore::storeText(const UnicodeString& text, uint32_t& lengthWord)
