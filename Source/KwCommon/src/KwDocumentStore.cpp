@@ -104,36 +104,61 @@ size_t KwDocumentStore::freeClass(size_t size, size_t align)
 {
     if (align > FREE_ALIGN || size > MAX_FREE)
         return 0;
-    return (std::max(size, MIN_FREE) + FREE_UNIT - 1) / FREE_UNIT;
+    return std::max(size, MIN_FREE);
 }
 
-void* KwDocumentStore::takeFree(size_t cls)
+char* KwDocumentStore::linkOf(const char* block, size_t* size)
 {
-    if (!free_ || !free_[cls]) {
+    uint64_t word;
+    std::memcpy(&word, block, sizeof word);
+    if (size)
+        *size = size_t(word >> 48);
+    return reinterpret_cast<char*>(uintptr_t(word & ((uint64_t(1) << 48) - 1)));
+}
+
+void KwDocumentStore::setLink(char* block, const char* next, size_t size)
+{
+    uint64_t word = uint64_t(reinterpret_cast<uintptr_t>(next)) | (uint64_t(size) << 48);
+    std::memcpy(block, &word, sizeof word);
+}
+
+void* KwDocumentStore::takeFree(size_t cls, size_t align)
+{
+    if (!free_) {
         if (!given_.load(std::memory_order_relaxed))
             return nullptr;
         drainGiven();
-        if (!free_[cls])
-            return nullptr;
     }
-    FreeBlock* b = free_[cls];
-    free_[cls] = b->next;
-    KW_UNPOISON(b, cls * FREE_UNIT);
-    return b;
+    // Unaligned blocks serve byte texts only; 8-aligned ones serve any.
+    for (bool aligned : {align <= 1 ? false : true, true}) {
+        char** list = lists(aligned) + cls;
+        if (!*list && given_.load(std::memory_order_relaxed))
+            drainGiven();
+        if (char* b = *list) {
+            *list = linkOf(b);
+            KW_UNPOISON(b, cls);
+            return b;
+        }
+        if (aligned)
+            break;
+    }
+    return nullptr;
 }
 
 void KwDocumentStore::drainGiven()
 {
     if (!free_) {
-        free_ = static_cast<FreeBlock**>(std::calloc(FREE_CLASSES, sizeof(FreeBlock*)));
+        free_ = static_cast<char**>(std::calloc(2 * FREE_CLASSES, sizeof(char*)));
         if (!free_)
             throw std::bad_alloc();
     }
-    FreeBlock* b = given_.exchange(nullptr, std::memory_order_acquire);
+    char* b = given_.exchange(nullptr, std::memory_order_acquire);
     while (b) {
-        FreeBlock* next = b->next;
-        b->next = free_[b->size];
-        free_[b->size] = b;
+        size_t size = 0;
+        char* next = linkOf(b, &size);
+        char** list = lists((reinterpret_cast<uintptr_t>(b) & (FREE_ALIGN - 1)) == 0) + size;
+        setLink(b, *list, size);
+        *list = b;
         b = next;
     }
 }
@@ -143,14 +168,14 @@ void KwDocumentStore::deallocate(void* p, size_t size)
     size_t cls = freeClass(size, 1);
     if (!p || !cls)
         return;
-    auto* b = static_cast<FreeBlock*>(p);
-    b->size = cls;
+    char* b = static_cast<char*>(p);
+    static_assert(FREE_CLASSES < (size_t(1) << 16));
     // The link stays readable; the rest is out of bounds until taken again,
     // so that a use after the memory was given back is caught when checked.
-    KW_POISON(reinterpret_cast<char*>(p) + MIN_FREE, cls * FREE_UNIT - MIN_FREE);
-    FreeBlock* head = given_.load(std::memory_order_relaxed);
+    KW_POISON(b + MIN_FREE, cls - MIN_FREE);
+    char* head = given_.load(std::memory_order_relaxed);
     do {
-        b->next = head;
+        setLink(b, head, cls);
     } while (!given_.compare_exchange_weak(head, b, std::memory_order_release,
                                            std::memory_order_relaxed));
 }
@@ -159,9 +184,9 @@ size_t KwDocumentStore::freeBytes()
 {
     drainGiven();
     size_t bytes = 0;
-    for (size_t cls = 0; cls < FREE_CLASSES; ++cls)
-        for (FreeBlock* b = free_[cls]; b; b = b->next)
-            bytes += cls * FREE_UNIT;
+    for (size_t i = 0; i < 2 * FREE_CLASSES; ++i)
+        for (char* b = free_[i]; b; b = linkOf(b))
+            bytes += i % FREE_CLASSES;
     return bytes;
 }
 
@@ -169,9 +194,9 @@ void* KwDocumentStore::allocate(size_t size, size_t align)
 {
     // A recycled size is always taken whole, so that it can be given back.
     if (size_t cls = freeClass(size, align)) {
-        if (void* p = takeFree(cls))
+        if (void* p = takeFree(cls, align))
             return p;
-        size = cls * FREE_UNIT;
+        size = cls;
     }
     for (;;) {
         uintptr_t p = (reinterpret_cast<uintptr_t>(at_) + align - 1) & ~uintptr_t(align - 1);
@@ -187,10 +212,9 @@ void* KwDocumentStore::allocate(size_t size, size_t align)
 void* KwDocumentStore::allocateBack(size_t size, size_t align)
 {
     if (size_t cls = freeClass(size, align)) {
-        if (void* p = takeFree(cls))
+        if (void* p = takeFree(cls, align))
             return p;
-        size = cls * FREE_UNIT;
-        align = std::max(align, FREE_UNIT);
+        size = cls;
     }
     for (;;) {
         if (at_ && size <= size_t(end_ - at_)) {

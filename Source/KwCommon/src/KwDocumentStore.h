@@ -59,11 +59,12 @@ public:
     void freeText(const void* data, uint32_t lengthWord);
 
     // Gives back memory from allocate or allocateBack of this store; size is
-    // the size asked for. Memory of an alignment above FREE_ALIGN or a size
-    // above MAX_FREE stays with the arena until the store goes.
+    // the size asked for. Requests of an alignment above FREE_ALIGN or a size
+    // above MAX_FREE are never served from given-back memory, and memory of a
+    // size above MAX_FREE stays with the arena until the store goes.
     void deallocate(void* p, size_t size);
     static constexpr size_t FREE_ALIGN = 8;
-    static constexpr size_t MAX_FREE = 2048;
+    static constexpr size_t MAX_FREE = 1024;
     static UnicodeString loadText(const void* data, uint32_t lengthWord);
     static void appendText(UnicodeString& out, const void* data, uint32_t lengthWord);
 
@@ -95,19 +96,21 @@ private:
         KwDocumentStore* store;
     };
     void* newChunk(size_t size, size_t align);
-    // The size class of a request, 0 when it is not recycled.
+    // The size class of a request (its size in bytes, at least MIN_FREE), 0
+    // when it is not recycled.
     static size_t freeClass(size_t size, size_t align);
-    void* takeFree(size_t cls);
+    void* takeFree(size_t cls, size_t align);
     void drainGiven();
 
-    // A block given back: its first bytes link it into a list.
-    struct FreeBlock {
-        FreeBlock* next;
-        size_t size;
-    };
-    static constexpr size_t FREE_UNIT = 8;
-    static constexpr size_t MIN_FREE = sizeof(FreeBlock);
-    static constexpr size_t FREE_CLASSES = MAX_FREE / FREE_UNIT + 1;
+    // A block given back starts with one word: the next block's address in
+    // the low 48 bits and the block's size above. Texts are not aligned, so
+    // the word is copied, never read in place; lists of blocks at 8-aligned
+    // addresses (which may serve nodes) are kept apart from the others.
+    static constexpr size_t MIN_FREE = sizeof(uint64_t);
+    static constexpr size_t FREE_CLASSES = MAX_FREE + 1;
+    static char* linkOf(const char* block, size_t* size = nullptr);
+    static void setLink(char* block, const char* next, size_t size);
+    char** lists(bool aligned) { return free_ + (aligned ? FREE_CLASSES : 0); }
 
     std::atomic<int32_t> count_{1};
     Chunk* chunks_ = nullptr;
@@ -117,9 +120,10 @@ private:
     size_t reserved_ = 0;
     // Blocks given back, pushed by any thread; the building thread moves
     // them to its lists by size when a list it needs is empty.
-    std::atomic<FreeBlock*> given_{nullptr};
-    // The lists by size class, made on the first block given back.
-    FreeBlock** free_ = nullptr;
+    std::atomic<char*> given_{nullptr};
+    // The lists by size class, unaligned blocks then 8-aligned ones, made
+    // when the first blocks given back are taken.
+    char** free_ = nullptr;
 };
 
 } // namespace KwCommonNS

@@ -8,6 +8,7 @@
 
 #include "TestText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -59,8 +60,8 @@ TEST(KwArenaReuseTest, GivenBackMemoryServesTheSameSizeOnly)
         bool reused;
     };
     const Case cases[] = {
-        {64, 64, 8, true},  {72, 72, 8, true},   {64, 72, 8, false}, {24, 20, 8, true},
-        {3, 16, 1, true},   {64, 64, 16, false}, {4096, 4096, 8, false},
+        {64, 64, 8, true}, {72, 72, 8, true},   {64, 72, 8, false},     {24, 20, 8, false},
+        {3, 5, 1, true},   {64, 64, 16, false}, {4096, 4096, 8, false}, {13, 13, 2, true},
     };
     for (const Case& c : cases) {
         StoreRef store;
@@ -71,6 +72,29 @@ TEST(KwArenaReuseTest, GivenBackMemoryServesTheSameSizeOnly)
         // Memory taken again is wholly usable.
         std::memset(q, 0x5A, c.asked);
     }
+}
+
+// Texts lie at any address: their memory serves texts again, and a node
+// only when it is aligned for one.
+TEST(KwArenaReuseTest, UnalignedTextMemoryNeverServesANode)
+{
+    StoreRef store;
+    std::vector<void*> texts;
+    for (int i = 0; i < 16; ++i)
+        texts.push_back(store.s->allocateBack(13, 1));
+    for (void* t : texts)
+        store.s->deallocate(t, 13);
+    size_t reused = 0;
+    for (int i = 0; i < 16; ++i) {
+        void* p = store.s->allocate(13, 8);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u);
+        reused += std::count(texts.begin(), texts.end(), p);
+    }
+    EXPECT_LT(reused, texts.size());
+    // The rest serves texts.
+    for (size_t i = reused; i < texts.size(); ++i)
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), store.s->allocateBack(13, 1)), 1);
+    EXPECT_EQ(store.s->freeBytes(), 0u);
 }
 
 TEST(KwArenaReuseTest, GivenBackMemoryIsOutOfBoundsUntilTakenAgain)
