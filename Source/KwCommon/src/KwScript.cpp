@@ -139,6 +139,24 @@ bool KwScript::isCJKJustify(bool withHangul) const
     return true;
 }
 
+UChar32 KwScript::getA() const
+{
+    if (code_ == USCRIPT_KATAKANA_OR_HIRAGANA)
+        return 0x304B;
+    if (code_ < 0 || code_ >= USCRIPT_CODE_LIMIT || code_ == USCRIPT_COMMON ||
+        code_ == USCRIPT_INHERITED)
+        return u'a';
+    UChar sample[4];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = uscript_getSampleString(static_cast<UScriptCode>(code_), sample, 4, &status);
+    if (U_FAILURE(status) || n <= 0)
+        return u'a';
+    UChar32 c;
+    int32_t i = 0;
+    U16_NEXT(sample, i, n, c);
+    return c;
+}
+
 bool KwScript::isJA() const
 {
     switch (code_) {

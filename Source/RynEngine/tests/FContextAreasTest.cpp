@@ -100,7 +100,10 @@ TEST_F(AreaStackTest, ClosingAnInlineObjectLeavesAPlaceholderText)
     EXPECT_EQ(ctx->getCurrentArea(), line.get());
     TextArea* placeholder = ctx->getLastTextArea();
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_TRUE(placeholder->getFlag(0x8000));
+    EXPECT_TRUE(placeholder->hasTextFlag(TextAreaFlag::OBJECT_PLACEHOLDER));
+    EXPECT_EQ(placeholder->getText(), UnicodeString(char16_t(0xFFFC)));
+    // The placeholder is no link (the node flag of the same bit).
+    EXPECT_FALSE(placeholder->isLink());
     // Made while the object is still the current area.
     EXPECT_EQ(placeholder->getParentNode(), viewport.get());
     ctx->popArea(); // the line
@@ -563,7 +566,10 @@ TEST(FObjectHooks, FirstLinePassLaysOutACopyAndSkipsTheOwnContent)
         FObject* own = findFO(block, "inline", 1);
         ASSERT_NE(own, nullptr);
         EXPECT_TRUE(own->getFlag(FOFlag::FORMATTING));
-        EXPECT_EQ(ctx->getAreaById(KwName("own")), nullptr);
+        // (The copy's own inline area may carry the id; none comes from the
+        // block's inline.)
+        Area* byId = ctx->getAreaById(KwName("own"));
+        EXPECT_TRUE(!byId || byId->getGeneratedBy() != own);
         EXPECT_EQ(block->getComputedProperty(FPName(KN_wrap_option)).getNameValue(), KN_wrap);
         // The block's own content is not laid out again: its end comes next.
         bool post = false;

@@ -114,8 +114,9 @@ TEST(FPTableTest, Counts)
         traitsFlagged += n.isNonPropertyBasedTrait();
         extCss += n.getKind() == 2 && n.isExtProperty();
     }
-    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 4);
-    EXPECT_EQ(kinds[3], 263 - 107);
+    // Six extension rows of line building follow the first table.
+    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 4 + 6);
+    EXPECT_EQ(kinds[3], 263 - 107 + 6);
     EXPECT_EQ(kinds[5], 0);
     EXPECT_EQ(kinds[7], 2);
     EXPECT_EQ(kinds[8], 1);

@@ -62,6 +62,7 @@ public:
     void setWindowsFontAPI(const UnicodeString& scripts) { fs_.setWindowsFontAPI(scripts); }
     void setWindowsFontAPI(const RyScript& script, bool on) { fs_.setWindowsFontAPI(script, on); }
     void addEUSpaces(const RyLang& lang) { fs_.euSpaces_[lang]; }
+    Ry_EUPunctuationSpaces& euSpaces(const RyLang& lang) { return fs_.euSpaces_[lang]; }
     void addScriptCharacter(int c, const RyScript& s) { fs_.scriptCharacters_[c] = s; }
     size_t scriptCharacterCount() const { return fs_.scriptCharacters_.size(); }
     void setRubyAlign(const UnicodeString& a) { fs_.rubyAlign_ = a; }

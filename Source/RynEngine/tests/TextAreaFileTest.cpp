@@ -2,10 +2,13 @@
 // written again to the same bytes, with the run and glyphs rebuilt.
 #include "TextTestSupport.h"
 
+#include <AreaTreeGolden.h>
+
 #include <RynFont/RyStringWithGlyphInfo.h>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 using namespace TextTest;
@@ -134,4 +137,24 @@ TEST(TextAreaFile, GlyphAreasHoldNoAttributesWhileLaidOut)
     const size_t count = glyphsOf(t).size();
     t->makeGlyphAreas();
     EXPECT_EQ(glyphsOf(t).size(), count);
+}
+
+// The expected area trees of one-line paragraphs read back and written
+// again are the same files.
+TEST(TextAreaFile, OneLineFixturesRoundTrip)
+{
+    for (const char* name : { "text-one-line.xml", "text-scripts.xml" }) {
+        std::ifstream in(std::string(OYL_TEST_DATA_DIR "/layout/") + name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        ASSERT_FALSE(text.str().empty()) << name;
+        KwPtr<AreaTree> loaded = loadText(text.str());
+        const std::string saved = saveText(*loaded);
+        EXPECT_TRUE(AreaTreeGolden::matches(std::string(OYL_TEST_DATA_DIR "/layout/") + name, saved));
+        EXPECT_EQ(saveText(*loadText(saved)), saved) << name;
+        const std::vector<TextArea*> areas = textAreasOf(loaded->getAreaRoot());
+        ASSERT_FALSE(areas.empty());
+        EXPECT_EQ(areas[0]->getFontSize(), KwLength(10));
+        EXPECT_EQ(areas[0]->getScript(), KwScript(KwName("Latn")));
+    }
 }

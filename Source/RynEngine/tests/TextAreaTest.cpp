@@ -107,3 +107,26 @@ TEST(TextArea, ClonesCarryTheRunAndLateTextsRegisterAgain)
     KwPtr<Area> lateCopy = late->clone(false);
     EXPECT_EQ(c.ctx->getUnresolvedCount(), 1u);
 }
+
+TEST(TextArea, GlyphVariantsFromTheGeneratingObject)
+{
+    struct Case {
+        const char* attributes;
+        uint8_t eastAsian;
+        uint16_t annotationIndex;
+        uint16_t ligatures;
+    } cases[] = {
+        { "", 0, 0, 0 },
+        { "kwr:japanese-glyph-variant='jp90'", 8, 0, 0 },
+        { "kwr:alternate-glyph='nalt 2'", 0, 2, 0 },
+        { "kwr:ligature='all'", 0, 0, 3 },
+    };
+    for (const Case& k : cases) {
+        Context c(blockDocument(k.attributes, "x"));
+        KwPtr<TextArea> t = c.area(UnicodeString(u"x"), c.font("DejaVu Sans"), 10);
+        const RynText::RyText::FontVariants& v = t->getFontVariants();
+        EXPECT_EQ(v.eastAsian, k.eastAsian) << k.attributes;
+        EXPECT_EQ(v.annotationIndex, k.annotationIndex) << k.attributes;
+        EXPECT_EQ(v.ligatures, k.ligatures) << k.attributes;
+    }
+}

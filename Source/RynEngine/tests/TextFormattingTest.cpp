@@ -210,3 +210,22 @@ TEST(TextFormatting, OutsideInputGivesAreas)
         EXPECT_GT(covered, 0);
     }
 }
+
+// Page numbers and citations are one area whatever their scripts; the
+// first non-Latin piece gives the area its script.
+TEST(TextFormatting, NumberTextIsOneArea)
+{
+    Context c(foDocument("<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+                         "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+                         "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'>"
+                         "<fo:block font-family='DejaVu Sans'>p. <fo:page-number/></fo:block>"
+                         "</fo:flow></fo:page-sequence>"));
+    c.fonts()->setMissingGlyphLevel(0);
+    FObject* number = findFO(c.doc.root(), "page-number");
+    EXPECT_EQ(c.ctx->formatText(UnicodeString(u"xii \u03B1\u03B2 12"), number), 1);
+    const std::vector<TextArea*> areas = c.textAreas();
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0]->getText(), UnicodeString(u"xii \u03B1\u03B2 12"));
+    EXPECT_EQ(areas[0]->getScript(), KwScript(KwName("Grek")));
+    EXPECT_GT(areas[0]->getIPDim().getValue(), 0.0f);
+}

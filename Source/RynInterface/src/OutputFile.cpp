@@ -32,7 +32,14 @@ OutputFile::OutputFile(const icu::UnicodeString& target)
     std::filesystem::path folder = std::filesystem::path(target_).parent_path();
     if (folder.empty())
         folder = ".";
-    temp_.setFileName(folder.c_str(), ".out", ".part");
+    try {
+        temp_.setFileName(folder.c_str(), ".out", ".part");
+    } catch (KwCommonNS::KwError& error) {
+        // Name the output the caller asked for, not only the reason.
+        error.setMessage(icu::UnicodeString::fromUTF8("Cannot write output file: " + target_ + " (")
+            + error.getRawMessage() + u")");
+        throw;
+    }
 }
 
 void OutputFile::commit()

@@ -14,6 +14,8 @@
 
 #include <KwCommon/KwError.h>
 
+#include <ScratchDir.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -48,44 +50,14 @@ inline std::string utf8(const icu::UnicodeString& text)
     return s;
 }
 
-inline std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // Layout tests use the fonts kept with the engine's fixtures.
 inline void useLayoutFonts()
 {
     setenv("KWFS10_FONT_CONFIGFILE", OYL_LAYOUT_FONT_CONFIG, 1);
 }
 
-// A folder of its own for the files of one test, removed afterwards.
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        char name[] = "/tmp/ryniftestXXXXXX";
-        path_ = mkdtemp(name);
-    }
-    ~ScratchDir() { std::filesystem::remove_all(path_); }
-    std::string operator/(const char* name) const { return (path_ / name).string(); }
-    const std::filesystem::path& path() const { return path_; }
-    // The names in the folder, sorted.
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(path_))
-            out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-private:
-    std::filesystem::path path_;
-};
+using ::ScratchDir;
+using ::readFile;
 
 // Reaches the private steps of a run.
 class RynIfObjectTestPeer {

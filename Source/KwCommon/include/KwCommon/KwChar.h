@@ -30,6 +30,27 @@ public:
     static bool isUndefined(int32_t c);
     // A full-width character: East Asian width Fullwidth or Wide.
     static bool isZenkaku(int32_t c);
+    // A half-width character: East Asian width Halfwidth or Narrow.
+    static bool isHalf(int32_t c);
+    // A character of East Asian width Ambiguous, which CJK fonts draw full
+    // width.
+    static bool isAmbiguousWidth(int32_t c);
+    // A half-width katakana or half-width CJK punctuation mark
+    // (U+FF61..U+FF9F).
+    static bool isHankakuKana(int32_t c);
+    // The full-width form of a half-width katakana or punctuation mark
+    // (U+FF61..U+FF9F: the voiced sound marks become the spacing marks
+    // U+309B and U+309C); any other character unchanged.
+    static int32_t toZenkakuKana(int32_t c);
+    // A character that Japanese line breaking in its strict form keeps from
+    // starting a line but the normal form lets start one: small kana, the
+    // prolonged sound mark and their half-width forms (line-break class
+    // CJ).
+    static bool isNonStarterJIS(int32_t c);
+    // A hyphen: hyphen-minus, soft hyphen, the Armenian and Mongolian
+    // hyphens, hyphen, non-breaking hyphen, double oblique hyphen and the
+    // small and full-width hyphen-minus.
+    static bool isHyphen(int32_t c);
 
     // --- White space ----------------------------------------------------
 

@@ -90,6 +90,11 @@ public:
     // With withHangul, Hangul and Korean count too, whose words are
     // separated by spaces but which may be justified the same way.
     bool isCJKJustify(bool withHangul) const;
+    // A sample letter of the script (ICU's sample character: "L" for
+    // Latin, U+5B57 for Han, U+304B for Japanese); U+304B for
+    // Katakana-or-Hiragana, and "a" for Common, Inherited, the own codes
+    // and any script without a sample letter.
+    UChar32 getA() const;
 
     friend bool operator==(KwScript a, KwScript b) { return a.code_ == b.code_; }
     friend bool operator!=(KwScript a, KwScript b) { return a.code_ != b.code_; }

@@ -1,46 +1,49 @@
 #include "LineBreakSeam.h"
 
+#include <RynEngine/LineLayout/LineBreakRules.h>
+
+#include <RynCommon/RyLang.h>
+
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 
 #include <memory>
-#include <string>
 
 namespace RynEngine::linebreak_seam {
 
 int32_t classifyPair(UChar32 before, UChar32 after, const LineBreakCharacterSets* rules)
 {
-    (void)before;
-    (void)after;
-    (void)rules;
-    return 2;
+    return classifyLineBreakPair(before, after, rules ? *rules : LineBreakCharacterSets());
 }
 
 icu::UnicodeString prepareCJK(const icu::UnicodeString& text, bool lineBreakNormal,
                               bool externalCodes)
 {
-    (void)lineBreakNormal;
-    (void)externalCodes;
-    return text;
+    return normalizeCjkForBreaking(text, lineBreakNormal, externalCodes);
 }
 
 icu::UnicodeString prepareOther(const icu::UnicodeString& text, const KwCommonNS::KwLang& lang)
 {
-    (void)lang;
-    return text;
+    return substituteQuotesForBreaking(text, RynCommon::RyLang(lang));
 }
 
 bool isBoundary(const icu::UnicodeString& text, int32_t offset, KwCommonNS::KwScript script,
                 const KwCommonNS::KwLang& lang)
 {
-    (void)script;
-    std::string tag;
-    lang.getLanguage().toUTF8String(tag);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(
-        icu::BreakIterator::createLineInstance(icu::Locale(tag.c_str()), status));
-    if (U_FAILURE(status) || !it)
-        return true;
+    (void)lang;
+    // Thai has its own dictionary; every other script the English rules.
+    // One iterator per thread and locale, made on first use.
+    const bool thai = script.getCode() == USCRIPT_THAI;
+    thread_local std::unique_ptr<icu::BreakIterator> iterators[2];
+    std::unique_ptr<icu::BreakIterator>& it = iterators[thai ? 1 : 0];
+    if (!it) {
+        UErrorCode status = U_ZERO_ERROR;
+        it.reset(icu::BreakIterator::createLineInstance(icu::Locale(thai ? "th" : "en"), status));
+        if (U_FAILURE(status))
+            it.reset();
+        if (!it)
+            return true;
+    }
     it->setText(text);
     return it->isBoundary(offset) != 0;
 }

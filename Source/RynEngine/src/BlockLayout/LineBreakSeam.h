@@ -1,11 +1,9 @@
 #pragma once
 
-// TO BE REPLACED by line building's break rules: the character-pair rule
-// with the context's character sets, the text preparation for break
-// analysis (CJK and quotation substitutions) and the settings' line-break
-// iterator per script. Until those exist the pair rule leaves every pair
-// to the iterator, texts are analysed as they stand and the iterator is
-// ICU's line iterator for the text's language.
+// The line-break rules as the keep evaluation between inline areas asks
+// them: the character-pair rule with the context's character sets, the
+// text preparation for the iterator (CJK and quotation substitutions) and
+// the line-break iterator of the script.
 
 #include <KwCommon/KwLang.h>
 #include <KwCommon/KwScript.h>

@@ -4,6 +4,7 @@
 
 #include <RynEngine/FOTree/FOBlockElements.h>
 #include <RynEngine/FOTree/FOFrameElements.h>
+#include <RynEngine/FOTree/FOInlineElements.h>
 #include <RynEngine/FOTree/FOPlaceholders.h>
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Pagination/FOPageSequence.h>

@@ -20,7 +20,6 @@ bool isInlineBlockName(KwName n)
         || n == KwName(KN_RubyContainerArea);
 }
 
-constexpr uint32_t PLACEHOLDER_TEXT = 0x8000; // text area standing for an inline object
 constexpr char16_t OBJECT_REPLACEMENT = 0xFFFC;
 
 // Whether the object holds lines of its own (blocks; CSS block display
@@ -114,7 +113,8 @@ KwPtr<TextArea> FContext::makePlaceholderTextArea(Area* area)
     trialPass_ = saved;
     KwPtr<TextArea> text(kw_cast<TextArea>(made.get()));
     if (text) {
-        text->setFlag(PLACEHOLDER_TEXT, true);
+        // A text flag: the node flag of that bit marks links.
+        text->setTextFlag(TextAreaFlag::OBJECT_PLACEHOLDER, true);
         text->setText(UnicodeString(OBJECT_REPLACEMENT));
     }
     return text;
@@ -192,9 +192,53 @@ bool FContext::endLine(bool force)
     Area* cur = currentArea_.get();
     if (!force && !(cur && (cur->isLineArea() || cur->isTrailingIn(currentLineArea_.get()))))
         return false;
-    // Breaking lines is line layout's; a line never needs a break until
-    // then, so no line is broken off.
-    return false;
+    const KwValue widowsValue = currentLineArea_->getTrait(FPName(KN_widows));
+    const int32_t widows = widowsValue.isNumeric() ? widowsValue.getIntegerValue() : 2;
+    bool broke = false;
+    for (;;) {
+        KwPtr<LineArea> line(currentLineArea_->breakLine(force));
+        if (!line)
+            return broke;
+        broke = true;
+        // The open areas that were split go on in their continuations.
+        for (Area* a = currentArea_.get(); a && a->getFlag(AreaFlag::CONTINUED);) {
+            Area* next = a->getNextContinued();
+            if (!next)
+                break;
+            currentArea_ = KwPtr<Area>(next);
+            a = next;
+        }
+        // Ask for a page break once more lines overflow the reference area
+        // than widows can keep together.
+        bool ask = false;
+        if (Area* reference = line->getContainingReferenceArea()) {
+            const KwLength available = reference->getBPDim();
+            const KwLength used = reference->getContentAmount().getOptimum();
+            if (!available.isAuto() && available < used) {
+                if (widows <= 1 || line->hasSideFloatIntrusion()) {
+                    ask = true;
+                } else {
+                    int32_t count = 0;
+                    for (Area* l = line.get(); l && l->isLineArea(); l = l->getPreviousSiblingArea()) {
+                        if (l->getPosition(RySide(RY_SIDE_BEFORE)) < available)
+                            break;
+                        ++count;
+                    }
+                    ask = count > widows;
+                }
+            }
+        }
+        if (ask && !noPageBreak_) {
+            currentLineArea_ = nullptr;
+            KwPtr<TextArea> kept = lastTextArea_;
+            const bool made = breakPage(false, 0);
+            if (made && !lastTextArea_)
+                lastTextArea_ = kept;
+            if (!line->getParentArea())
+                return false;
+        }
+        currentLineArea_ = line;
+    }
 }
 
 bool FContext::endLineNested()

@@ -6,6 +6,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Settings/RyHyphenation.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynCommon/RyChar.h>
@@ -66,6 +67,8 @@ bool isNumberText(const FObject* o)
     case KN_page_number:
     case KN_page_number_citation:
     case KN_page_number_citation_last:
+    case KN_kwr_footnote_number:
+    case KN_kwr_footnote_number_citation:
         return true;
     default:
         return false;
@@ -195,14 +198,31 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
 
     int32_t count = 0;
     KwPtr<TextArea> previous;
+    bool previousAfterHardBreak = false;
     while (splitter.splitText(0)) {
-        const RynCommon::RyScript runScript = splitter.getScript();
-        const RynCommon::RyLang runLang = splitter.getLang();
+        RynCommon::RyScript runScript = splitter.getScript();
+        RynCommon::RyLang runLang = splitter.getLang();
+        // A number text is one area; a first Latin piece gives way to the
+        // first piece of another script.
+        while (numberText && runScript.getCode() == USCRIPT_LATIN && splitter.splitText(0)) {
+            runScript = splitter.getScript();
+            runLang = splitter.getLang();
+        }
         UnicodeString text = numberText ? input : splitter.getSplitString();
         if (previous) {
             if (currentArea_.get() == previous.get())
                 popArea();
-            endLine(false);
+            // A word whose first letter is a run of its own (case
+            // separation) is not broken after that letter.
+            const UnicodeString last = previous->getText();
+            const int32_t next = text.isEmpty() ? -1 : text.char32At(0);
+            RyHyphenation* hyphenator = settings ? settings->getHyphenator() : nullptr;
+            const bool wordGoesOn = object->isText() && !previousAfterHardBreak
+                && last.length() == U16_LENGTH(last.char32At(0)) && previous->getScript() == runScript
+                && (runLang.isNullLang() || (hyphenator && hyphenator->isHyphenatableLang(runLang)))
+                && u_isalpha(last.char32At(0)) && next >= 0 && u_isalpha(next);
+            if (!wordGoesOn)
+                endLine(false);
             if (text.isEmpty())
                 break;
             if (!previous->getParentArea())
@@ -226,6 +246,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         }
 
         bool hardBreak = false;
+        previousAfterHardBreak = afterHardBreak;
         if (!numberText) {
             if (afterHardBreak && !preserveSpace && !text.isEmpty() && text.charAt(0) == u' ') {
                 text.remove(0, 1);
@@ -294,7 +315,15 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
 
         KwLength runSize = size;
         if (smallCaps && font && !font->hasGSUBFeature(runScript, SMCP) && !text.isEmpty()) {
-            const int32_t first = text.char32At(0);
+            // The first cased character decides: a run may begin with the
+            // space before its word.
+            int32_t first = text.char32At(0);
+            for (int32_t i = 0; i < text.length(); i += U16_LENGTH(text.char32At(i))) {
+                if (u_hasBinaryProperty(text.char32At(i), UCHAR_CASED)) {
+                    first = text.char32At(i);
+                    break;
+                }
+            }
             if (isLowerCase(first)) {
                 std::string tag;
                 runLang.getLanguage().toUTF8String(tag);

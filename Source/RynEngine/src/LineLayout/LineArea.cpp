@@ -42,23 +42,6 @@ KwLength lengthOf(const KwValue& v)
     return l.isAuto() ? KwLength(0) : l;
 }
 
-// Glyph areas of a text area, built by the text area from its run.
-void buildGlyphAreas(Area* text)
-{
-    if (auto* t = kw_cast<TextArea>(text))
-        t->makeGlyphAreas();
-}
-
-void forEachTextArea(Area* area, void (*action)(Area*))
-{
-    for (Area* c = area->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
-        if (c->isText())
-            action(c);
-        else if (c->isInline() && !c->isReferenceArea())
-            forEachTextArea(c, action);
-    }
-}
-
 } // namespace
 
 void LineArea::copyFieldsTo(Area* copy) const
@@ -176,19 +159,6 @@ void LineArea::computeLineBox()
     }
 }
 
-void LineArea::finish()
-{
-    // Overflow handling, suppressed end characters, alignment, bidi order,
-    // line numbers and continued-line marks come with line breaking and
-    // justification.
-    computeLineBox();
-    // Closing in the flow takes the line's final extent, growth included.
-    LineStacking::closeInFlow(this);
-    alignContent();
-    forEachTextArea(this, buildGlyphAreas);
-    Area::finish();
-}
-
 void LineArea::refinish()
 {
     if (isFinished()) {
@@ -239,8 +209,13 @@ bool LineArea::isHyphenationBlocked() const
 
 bool LineArea::overflowsAtFullWidth() const
 {
-    // Without a break search there is never a break to find.
-    return false;
+    // A copy with the line's whole width, searched as a closed line.
+    KwPtr<Area> copy = const_cast<LineArea*>(this)->clone(true);
+    auto* line = kw_cast<LineArea>(copy.get());
+    if (!line)
+        return false;
+    line->setIPDimRange(getIPDimRange());
+    return line->findBreakPosition(true, nullptr, false) != nullptr;
 }
 
 } // namespace RynEngine

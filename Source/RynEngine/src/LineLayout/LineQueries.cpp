@@ -2,6 +2,7 @@
 // alignment of one line, hyphenated lines before a line, the
 // hyphenation-keep rule and a few character tests.
 #include <RynEngine/LineLayout/LineQueries.h>
+#include <RynEngine/LineLayout/LineBreakRules.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
@@ -125,56 +126,8 @@ UnicodeString substituteBreakTestCharacter(const UnicodeString& text, bool zeriz
     if (text.isEmpty())
         return text;
     const int32_t last = text.moveIndex32(text.length(), -1);
-    UChar32 c = text.char32At(last);
-    if (zerizev) {
-        int mapped = c;
-        const UScriptCode script = RynCommon::RyScript::getZerizevScript(mapped);
-        if (script == USCRIPT_INVALID_CODE || mapped != c)
-            c = mapped > 0xFFFF ? 0x6F22 : mapped;
-        else
-            c = script == USCRIPT_HIRAGANA ? 0x3042 : 0x5B57;
-    }
-    if (c >= 0xFF65 && c <= 0xFF9F) {
-        // Half-width katakana take their full-width forms.
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
-        if (U_SUCCESS(status)) {
-            const UnicodeString wide = nfkc->normalize(UnicodeString(c), status);
-            if (U_SUCCESS(status) && !wide.isEmpty())
-                c = wide.char32At(0);
-        }
-        if (c == 0x3099)
-            c = 0x309B;
-        else if (c == 0x309A)
-            c = 0x309C;
-    }
-    switch (c) {
-    case 0x2015:
-        c = 0x2014;
-        break;
-    case 0x2018:
-    case 0x201C:
-    case 0x301D:
-        c = 0xFF08;
-        break;
-    case 0x2019:
-    case 0x201D:
-    case 0x301F:
-        c = 0xFF09;
-        break;
-    case 0x3001:
-    case 0x3002:
-    case 0xFF0C:
-    case 0xFF0E:
-        c = 0x309B;
-        break;
-    default:
-        if (u_getIntPropertyValue(c, UCHAR_LINE_BREAK) == U_LB_AMBIGUOUS)
-            c = 0x3042;
-        break;
-    }
     UnicodeString out(text, 0, last);
-    out.append(c);
+    out.append(substituteCjkBreakCharacter(text.char32At(last), zerizev));
     return out;
 }
 

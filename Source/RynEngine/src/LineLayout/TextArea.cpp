@@ -18,6 +18,8 @@
 
 #include <KwCommon/KwNameEnum.h>
 
+#include <utility>
+
 namespace RynEngine {
 
 namespace {
@@ -63,6 +65,21 @@ void TextArea::setUpFromObject()
                         != 0);
     setFlag2(AreaFlag2::PAIR_KERNING, (by->getKerningMode() & KERNING_PAIR) != 0);
     fontVariants_.ligatures = static_cast<uint16_t>(by->getLigatureMode() & 3);
+    // East-Asian glyph forms, then the alternate glyph the object names.
+    static constexpr std::pair<uint32_t, KwNameEnum> eastAsian[] = {
+        { 0x6A703738u, KN_jis78 }, { 0x6A703833u, KN_jis83 }, { 0x6A703930u, KN_jis90 },
+        { 0x6A703034u, KN_jis04 }, { 0x736D706Cu, KN_simplified }, { 0x74726164u, KN_traditional },
+        { 0x686F6A6Fu, KN_hojo_kanji }, { 0x6E6C636Bu, KN_nlckanji },
+    };
+    const uint32_t variant = by->getJapaneseGlyphVariant();
+    for (const auto& [tag, keyword] : eastAsian)
+        if (tag == variant)
+            fontVariants_.setValue(KwName(keyword), -1);
+    const std::pair<uint32_t, int32_t> alternate = by->getAlternateGlyphFeature();
+    if (alternate.first == 0x61616C74u) // aalt
+        fontVariants_.setValue(KwName(KN_all), alternate.second);
+    else if (alternate.first == 0x6E616C74u) // nalt
+        fontVariants_.setValue(KwName(KN_annotation), alternate.second);
     by->getFontVariantFeatures(fontVariants_);
 }
 

@@ -32,8 +32,7 @@ constexpr float kTolerance = 0.001f * 72.0f / 25.4f;
 
 int32_t justifyFlags(const TextArea& area)
 {
-    const FObject* by = area.getGeneratedBy();
-    return by ? by->getTextJustify() : (TextJustifyFlag::KANA | TextJustifyFlag::IDEOGRAPH);
+    return area.getJustifyFlags();
 }
 
 bool isKana(int32_t c, bool zerizev)
@@ -159,6 +158,16 @@ RyLengthRange measureGlyphString(RynText::RyText& run, TextArea& area,
     }
     return RyLengthRange(KwLength::fromPoints(minimum), KwLength::fromPoints(w),
                          KwLength::fromPoints(maximum), KwLength::fromPoints(w));
+}
+
+int32_t TextArea::getJustifyFlags() const
+{
+    if (justifyFlags_ < 0) {
+        const FObject* by = getGeneratedBy();
+        justifyFlags_ = by ? by->getTextJustify()
+                           : (TextJustifyFlag::KANA | TextJustifyFlag::IDEOGRAPH);
+    }
+    return justifyFlags_;
 }
 
 RyLengthRange TextArea::measureText(int32_t start, int32_t length, int32_t* missing)

@@ -13,6 +13,8 @@
 
 #include <RynFont/RyFontManager.h>
 
+#include <cstdlib>
+
 namespace RynEngine {
 
 namespace {
@@ -255,8 +257,13 @@ void RySettings::loadHyphenation()
 
 UnicodeString RySettings::getHyphenDicPath() const
 {
-    // No hyphenation dictionaries are installed with the engine yet.
-    return UnicodeString();
+    // The folder given, else the one the environment names.
+    UnicodeString path = fs().hyphenDicPath_;
+    if (path.isEmpty()) {
+        if (const char* env = std::getenv("OYL60_HYPDIC_PATH"))
+            path = UnicodeString::fromUTF8(env);
+    }
+    return path;
 }
 
 bool RySettings::isEnableDigSignature() const

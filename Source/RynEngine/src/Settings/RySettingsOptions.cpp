@@ -619,49 +619,6 @@ bool RySettings::hasEUSpaceInfo(const RyLang& lang) const
     return fs().euSpaces_.count(lang) != 0;
 }
 
-KwLength RySettings::getSpaceBeforePunctuation(
-    const RyLang& lang, char16_t c, const Area* textArea) const
-{
-    (void)lang;
-    (void)c;
-    (void)textArea;
-    return KwLength(0);
-}
-
-KwLength RySettings::getSpaceAfterPunctuation(
-    const RyLang& lang, char16_t c, const Area* textArea) const
-{
-    (void)lang;
-    (void)c;
-    (void)textArea;
-    return KwLength(0);
-}
-
-KwLength RySettings::getSpaceBetweenPunctuationAndDigit(
-    const RyLang& lang, char16_t c, const Area* textArea) const
-{
-    (void)lang;
-    (void)c;
-    (void)textArea;
-    return KwLength(0);
-}
-
-KwLength RySettings::getSpaceBetweenDigitAndPunctuation(
-    const RyLang& lang, char16_t c, const Area* textArea) const
-{
-    (void)lang;
-    (void)c;
-    (void)textArea;
-    return KwLength(0);
-}
-
-KwLength RySettings::getEUSpace(const KwValue& value, const Area* textArea) const
-{
-    (void)value;
-    (void)textArea;
-    return KwLength(0);
-}
-
 // Font families live in the root's font manager.
 UnicodeString RySettings::getDefaultFontFamily() const
 {

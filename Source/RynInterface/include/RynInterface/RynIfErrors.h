@@ -1,22 +1,29 @@
 #pragma once
 
-#include <cstdint>
+/* Plain C: this header is also read by the C functions' header. */
 
-// The level of an error as the interface reports it.
-enum RynIfErrorLevel : int32_t {
+/* The level of an error as the interface reports it. */
+enum RynIfErrorLevel {
     RYN_ELVL_NONE = 0,
     RYN_ELVL_INFO = 1,
     RYN_ELVL_WARNING = 2,
     RYN_ELVL_RECOVERABLE = 3,
-    RYN_ELVL_FATAL = 4,
+    RYN_ELVL_FATAL = 4
 };
 
-// Where messages are echoed besides the callbacks.
-enum RynErrorStreamType : int32_t {
+/* Where messages are echoed besides the callbacks. */
+enum RynErrorStreamType {
     RYN_ERRST_NONE = 0,
     RYN_ERRST_STDOUT = 1,
-    RYN_ERRST_STDERR = 2,
+    RYN_ERRST_STDERR = 2
 };
+
+#ifndef __cplusplus
+typedef enum RynIfErrorLevel RynIfErrorLevel;
+typedef enum RynErrorStreamType RynErrorStreamType;
+#else
+
+#include <cstdint>
 
 namespace RynInterface {
 
@@ -54,3 +61,4 @@ enum RynInterfaceErrorCode : int32_t {
 };
 
 } // namespace RynInterface
+#endif

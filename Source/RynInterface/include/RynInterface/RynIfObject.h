@@ -1,6 +1,7 @@
 #pragma once
 
 #include <RynInterface/RynIfErrors.h>
+#include <RynInterface/RynOptionTypes.h>
 #include <RynInterface/RynInterfaceExport.h>
 
 #include <KwCommon/KwError.h>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace KwCommonNS {
@@ -27,10 +29,14 @@ class KwXmlParser;
 }
 namespace RynCommon {
 class RyCustomStreamController;
+class RyUri;
 }
 namespace RynEngine {
 class Area;
 class Formatter;
+class PDFSettings;
+class RySettings;
+class SVGSettings;
 }
 namespace RynRender {
 class RenderDevice;
@@ -46,6 +52,9 @@ using KwCommonNS::KwError;
 using RynEngine::Formatter;
 
 class RynIfObject;
+
+// How an option's value is passed to its setter.
+template <class T> using OptionArg = std::conditional_t<std::is_class_v<T>, const T&, T>;
 
 // Message callbacks: narrow (UTF-8) and UTF-16 texts, valid during the call.
 using OnMessageProc = void (*)(RynIfErrorLevel level, long code, const char* message);
@@ -122,31 +131,65 @@ public:
     Formatter* getFormatter() const { return formatter_.get(); }
     RynTrans::RynTransFo* getTransformer() const { return transformer_.get(); }
 
-    // --- Options of a run (stored as given) ---------------------------------
-    void setDocumentURI(const UnicodeString& uri) { documentURI_ = uri; }
-    const UnicodeString& getDocumentURI() const { return documentURI_; }
-    void setStylesheetURI(const UnicodeString& uri) { stylesheetURI_ = uri; }
-    void setDocument(const UnicodeString& text) { document_ = text; }
-    const UnicodeString& getDocument() const { return document_; }
-    void setStylesheet(const UnicodeString& text) { stylesheet_ = text; }
-    void setStylesheetTitle(const UnicodeString& title) { stylesheetTitle_ = title; }
-    void setOutputFilePath(const UnicodeString& path) { outputFilePath_ = path; }
-    const UnicodeString& getOutputFilePath() const { return outputFilePath_; }
-    void setOutputFOPath(const UnicodeString& path) { outputFOPath_ = path; }
-    void setPrinterSettingURI(const UnicodeString& uri) { printerSettingURI_ = uri; }
-    void setStartPage(int32_t page) { startPage_ = page; }
-    void setEndPage(int32_t page) { endPage_ = page; }
-    void setMultiVolume(int32_t on) { multiVolume_ = on; }
-    void setStartVolume(int32_t volume) { startVolume_ = volume; }
-    void setEndVolume(int32_t volume) { endVolume_ = volume; }
+    // --- Options of a run --------------------------------------------------
+    // setX / getX for every option of the option table: setters never fail
+    // but clamp, replace or ignore values out of range; getters report the
+    // value in force.
+#define RYN_OPTION(family, name, ifName, type, def, getExpr, setExpr)                                     \
+    void set##ifName(OptionArg<type> v);                                                             \
+    type get##ifName() const;
+#define RYN_SETONLY(family, name, ifName, setExpr) void set##ifName(const UnicodeString& v);
+#include <RynInterface/RynOptions.def>
+#undef RYN_OPTION
+#undef RYN_SETONLY
+
+    // A user CSS style sheet added (each kept once; an empty one ignored).
+    void addUserStylesheetURI(const UnicodeString& uri);
+    // The option setting files; an index below 0 reads the first, one past
+    // the end the empty text.
+    UnicodeString getOptionFileURI(int index) const;
+    int getOptionFileCount() const { return static_cast<int>(optionFileURIs_.size()); }
+    // XSLT parameters of the XSLT settings (which hold none yet: a
+    // parameter is dropped and the walk finds none).
+    void setXSLTParam(const UnicodeString& name, const UnicodeString& value);
+    void clearXSLTParam();
+    bool getNextXSLTParam(UnicodeString& name, UnicodeString& value, bool advance);
+    // The font manager's aliases.
+    void setFontAlias(const UnicodeString& font, const UnicodeString& alias);
+    void eraseFontAlias(const UnicodeString& font);
+    void clearFontAlias();
+    // The SVG switch and text of that name (dropped until the SVG section
+    // holds them).
+    void setSvgDmX(bool on, const UnicodeString& text);
+    bool getSvgDmX() const;
+
+    // --- Results and fixed texts -------------------------------------------
+    long getFormattedPages() const;
     int32_t getTotalVolumeCount() const { return totalVolumeCount_; }
     int32_t getOutputVolumeCount() const { return outputVolumeCount_; }
-    void setFormatterType(int32_t type) { formatterType_ = type; }
+    static UnicodeString getVersionString();
+    bool isMSXMLInstalled() const;
+    // The BaseURI option, else the document URI.
+    UnicodeString getBaseUri4Formatting() const;
+    // A path made absolute against a folder; "", "@STDIN" and "@STDOUT"
+    // unchanged; a URI that names no file stays a URI.
+    static UnicodeString getFullPath(const UnicodeString& base, const UnicodeString& path);
+
+    // --- Factories and direct access -----------------------------------------
+    // A new empty string (the caller deletes it); null without memory.
+    static UnicodeString* createRyString();
+    // A new URI: reference resolved against base (the caller deletes it).
+    static RynCommon::RyUri* createRyUri(const RynCommon::RyUri& base, const UnicodeString& reference);
+    // Stand-alone XSLT transformations through the filter; its errors pass.
+    void transform(const UnicodeString& document, const UnicodeString& styleSheet,
+        const UnicodeString& output);
+    void transform(KwCommonNS::KwPtr<KwCommonNS::KwDocument> document,
+        KwCommonNS::KwPtr<KwCommonNS::KwDocument> styleSheet,
+        KwCommonNS::KwPtr<KwCommonNS::KwDocument>& result);
 
     // --- Output selection ----------------------------------------------------
     // With translate, "@SVGZ" is stored as "@SVG" with gzip compression.
     void setPrinterName(const UnicodeString& name, bool translate);
-    const UnicodeString& getPrinterName() const { return printerName_; }
     bool isPseudoPrinterName() const;
     UnicodeString getActualPrinterName() const;
     // Prepares formatting and writes the chosen output.
@@ -165,10 +208,6 @@ public:
     const UnicodeString& getErrorSource() const { return errorSource_; }
     RynIfErrorLevel getErrorLevel() const { return errorLevel_; }
     long getErrorCode() const { return errorCode_; }
-    RynIfErrorLevel getExitLevel() const { return exitLevel_; }
-    void setExitLevel(RynIfErrorLevel level) { exitLevel_ = level; }
-    RynErrorStreamType getErrorStreamType() const { return errorStreamType_; }
-    void setErrorStreamType(RynErrorStreamType type) { errorStreamType_ = type; }
     const std::vector<RynErrorInformation>& getErrorInformations() const { return errorInformations_; }
 
     // One message to the callbacks, the records and the echo.
@@ -240,7 +279,11 @@ private:
     void runRoad(std::ostream* output, bool startFlag, const bool& areaTreeInput,
         const std::function<void()>& load);
     void checkSameFile();
-    UnicodeString getBaseUri4Formatting() const;
+    // The holders of the options.
+    RynEngine::RySettings& settings() const;
+    RynEngine::PDFSettings& pdf() const;
+    RynEngine::SVGSettings& svg() const;
+    RynTrans::RynTransFo& trans() const;
     // The catch-all of a road or of doRender: foreign exceptions become
     // 32778 with the operation's name.
     [[noreturn]] void failRun(const char16_t* operation);

@@ -18,6 +18,8 @@ class RyHyphenationDic;
 namespace RynEngine {
 
 struct AreaRootRecords;
+struct HyphenationCounts;
+class TextArea;
 struct Ry_EUPunctuationSpaces;
 class AreaRoot;
 class RootManager;
@@ -258,6 +260,8 @@ private:
     KwLength pending_ = KwLength::getAuto();
 };
 
+class TextArea;
+
 class RYNENGINE_API LineArea : public BlockArea {
     RY_AREA(LineArea, BlockArea)
     bool isLineArea() const override { return true; }
@@ -275,12 +279,25 @@ class RYNENGINE_API LineArea : public BlockArea {
     void setContentAlignOffset(KwLength length) { contentAlignOffset_ = length; }
     void setContentAmount(const RyLengthRange& range) { contentAmount_ = range; }
     // Breaks off one line of an overfull line and answers the new line that
-    // holds the rest; null when no break is needed. Line breaking is not
-    // built yet: no line is ever broken.
-    LineArea* breakLine(bool force) { return nullptr; }
-    // Places the content along the line; until alignment is built the
-    // content stays at the start.
-    void alignContent() { contentAlignOffset_ = KwLength(0); }
+    // holds the rest; null when no break is needed. final: the line is
+    // being closed (no more content will come).
+    LineArea* breakLine(bool final);
+    // The inline area that will start the next line, or null when no break
+    // is needed or none can be made. ruby (may be null) is set when the
+    // chosen boundary follows a ruby area; trial suppresses the wait for
+    // more content.
+    Area* findBreakPosition(bool final, bool* ruby, bool trial);
+    // Moves the break area and what follows it into a new continuation
+    // line, repairs both lines and answers the new one.
+    LineArea* splitAtBreak(Area* breakArea);
+    void closeBrokenLine();
+    void restackContinuation();
+    // Places the content along the line: alignment, end hanging, leaders
+    // and the justification of the free space by one common deviation.
+    void alignContent();
+    // Overflow handling of a line that does not fit.
+    void condenseToFit();
+    void replaceOverflowContent();
     // A hyphen may not end this line (ladder count or hyphenation-keep).
     bool isHyphenationBlocked() const;
     // The content would still need a break at the line's whole width.
@@ -325,6 +342,23 @@ class RYNENGINE_API LineArea : public BlockArea {
     static bool isHyphenationKept(const LineArea* line);
     static bool isNonEndOfLineWord(const Area* line, const Area* text, int32_t start,
                                    int32_t end);
+
+    // Where inside the text area (on this line) the line may end so that
+    // what stays fits in available: answers a break code (1 inside, 2 inside
+    // after dropped spaces, 3 hyphenated, 4 Thai with a hyphen, 0 at the
+    // text's start, -1 none, -2 after the text, -3 the text moves as a
+    // whole, -4 the text fits but no break was found) and, for a break
+    // inside, the texts that stay and that start the next line. Flags are
+    // the TextBreakFlag bits (LineLayout/TextBreakSearch.h).
+    int32_t findTextBreak(TextArea* text, KwLength available, UnicodeString& before,
+                          UnicodeString& after, int32_t flags);
+    // Hyphenates the word that crosses the line's end (from wordStart to the
+    // overflowing candidate, offsets in the text): true with the staying
+    // text (hyphen included), the next line's text and the staying range.
+    bool hyphenateAtLineEnd(TextArea* text, KwLength available, const RyLengthRange& accepted,
+                            int32_t wordStart, int32_t candidate, UnicodeString& before,
+                            UnicodeString& after, RyLengthRange& range,
+                            const HyphenationCounts& counts);
 
 protected:
     void copyFieldsTo(Area* copy) const override;

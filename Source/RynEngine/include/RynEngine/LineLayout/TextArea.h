@@ -1,8 +1,10 @@
 #pragma once
 
-// Included at the end of AreaClasses.h: the text areas (one run of text of
-// one font, size, script and language) and the glyph areas they build when
-// their line is finished.
+// The text areas (one run of text of one font, size, script and language)
+// and the glyph areas they build when their line is finished. AreaClasses.h
+// includes this file at its end; included first, it brings AreaClasses.h in.
+
+#include <RynEngine/AreaTree/AreaClasses.h>
 
 #include <RynText/RyText.h>
 
@@ -113,6 +115,9 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     RyLengthRange measureText(int32_t start, int32_t length, int32_t* missing = nullptr);
     // The range of any text set in the area's font.
     RyLengthRange measureString(const UnicodeString& text);
+    // The justification flags of the generating object's text (which gaps
+    // may shrink, which punctuation may be trimmed), read once.
+    int32_t getJustifyFlags() const;
     // Adjusts space-start (start true) or space-end by the stretch and
     // shrink that belong to that edge.
     void setEdgeRange(bool start);
@@ -125,6 +130,17 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     // --- Area-tree file ---------------------------------------------------------
     void writeFileRows();
     void loadFileRows();
+
+    // --- Breaking ----------------------------------------------------------------
+    // Splits the area at a line break: this area keeps head, the new
+    // continuation (answered) holds tail. Codes 1 and 2 (plain breaks, 2
+    // after dropped spaces) keep the shaped glyphs of both parts; codes 3
+    // to 5 (hyphenated) set the head's hyphenated text and keep its
+    // unhyphenated text as actual text. Both parts are measured again and
+    // the tail's source offset points at its first character in the text
+    // node.
+    KwPtr<TextArea> splitForBreak(const UnicodeString& head, const UnicodeString& tail,
+                                  int32_t code);
 
     // Runs the set-up that reads the generating object (once per area).
     void setUpFromObject();
@@ -144,6 +160,7 @@ private:
     int32_t sourceOffset_ = 0;
     int32_t selectStart_ = -1;
     int32_t selectLength_ = 0;
+    mutable int32_t justifyFlags_ = -1;
     // The glyph orientation an area read from a file carries.
     int16_t loadedOrientation_ = -1;
 };

@@ -17,6 +17,11 @@
 #include <unicode/unistr.h>
 #include <unicode/unorm.h>
 
+#include <memory>
+
+U_NAMESPACE_BEGIN
+class BreakIterator;
+U_NAMESPACE_END
 namespace RynFont {
 class RyFontManager;
 }
@@ -309,8 +314,10 @@ public:
     void setPrnOrientation(FormatterSettings::PRNORIENTATION o);
     bool hasEUSpaceInfo(const RyLang& lang) const;
     // The settings' punctuation spaces of a language for a character, as a
-    // length for the text area; and the length of a rule's value there.
-    // Zero until the punctuation spacing of text layout is built.
+    // length for the text area (zero without a rule); and the length of a
+    // rule's value there: a length, a number or percentage of the font size,
+    // em and ex, or the figure-, punctuation-, thin- and hair-space
+    // keywords; never negative.
     KwLength getSpaceBeforePunctuation(const RyLang& lang, char16_t c, const Area* textArea) const;
     KwLength getSpaceAfterPunctuation(const RyLang& lang, char16_t c, const Area* textArea) const;
     KwLength getSpaceBetweenPunctuationAndDigit(
@@ -318,6 +325,27 @@ public:
     KwLength getSpaceBetweenDigitAndPunctuation(
         const RyLang& lang, char16_t c, const Area* textArea) const;
     KwLength getEUSpace(const KwValue& value, const Area* textArea) const;
+
+    // --- Values worked out from options ----------------------------------------
+    // The shared line break iterator of a script (Thai's own, English for
+    // every other script), made once by the root under a lock and owned by
+    // it. Throws a fatal KwError when ICU cannot make it.
+    icu::BreakIterator* getBreakIterator(const RyScript& script);
+    // Scripts are never drawn through the Windows font interface here; the
+    // stored option only travels with option files.
+    bool isWindowsFontAPI(const RyScript& script) const;
+    // The font of barcode texts ("OCRB,monospace" when none is set).
+    UnicodeString getBarcodeTextFont() const;
+    // The abbreviation character count (3 unless set above 0).
+    int getAbbreviationCharacterCount() const;
+    // The watermark as drawn: text, family (sans-serif by default), weight
+    // 100..900, style (normal by default), opacity in (0, 1] or 0.
+    bool hasWaterMarkText() const;
+    UnicodeString getWaterMarkText() const;
+    UnicodeString getWaterMarkFontFamily() const;
+    int getWaterMarkFontWeight() const;
+    KwName getWaterMarkFontStyle() const;
+    float getWaterMarkOpacity() const;
 
     // --- Font families (the root's font manager) -------------------------------
     UnicodeString getDefaultFontFamily() const;
@@ -359,6 +387,10 @@ private:
     KwPtr<CgmSettings> cgmSettings_;
     KwPtr<PSSettings> psSettings_;
     RySettings* parent_;
+    // The root's line break iterators by locale.
+    struct BreakIteratorCache;
+    static std::shared_ptr<BreakIteratorCache> makeBreakIteratorCache();
+    std::shared_ptr<BreakIteratorCache> breakIterators_ = makeBreakIteratorCache();
 };
 
 } // namespace RynEngine

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <RynInterface/RynIfObject.h>
+
+#include <KwCommon/KwError.h>
+
+#include <cstdint>
+#include <iosfwd>
+
+namespace RynCommand {
+
+using icu::UnicodeString;
+using KwCommonNS::KwError;
+
+class OylCmdContext;
+
+// The interface object of one command line; the callbacks reach the
+// command line's state through owner.
+class OylCmdIfObject : public RynInterface::RynIfObject {
+public:
+    OylCmdContext* owner = nullptr;
+};
+
+// The state of one command line: where messages go, the progress bar, the
+// page range, the number of runs, timing, and the interface object.
+class OylCmdContext {
+public:
+    OylCmdContext();
+    ~OylCmdContext();
+    OylCmdContext(const OylCmdContext&) = delete;
+    OylCmdContext& operator=(const OylCmdContext&) = delete;
+
+    // Applies the arguments in order; false means do not run (usage,
+    // version or printer information written). Argument errors throw.
+    bool parseArguments(int argc, const char* const* argv);
+    // One run with its timing lines; errors of the run are thrown.
+    bool run();
+
+    std::ostream& messageStream() const { return streamFor(messageMode); }
+    static std::ostream& streamFor(int32_t mode);
+    // Raises one of the command line's own errors (always fatal).
+    [[noreturn]] static void raiseError(int32_t code, const UnicodeString& detail1,
+        const UnicodeString& detail2 = UnicodeString());
+    void printUsage();
+    void printVersion();
+    void printPrinterInformation();
+
+    bool setParam(int number, const UnicodeString& text);
+    static UnicodeString makeFullPath(const UnicodeString& text);
+    bool addFontAlias(const UnicodeString& text);
+    bool addXsltParam(const UnicodeString& text);
+
+    int32_t messageMode = 2;
+    bool progressBar = false;
+    int32_t startPage = 1;
+    int32_t endPage = 0;
+    int32_t loopCount = 1;
+    int64_t startTime = 0;
+    int64_t endTime = 0;
+    uint32_t startTick = 0;
+    uint32_t elapsedTicks = 0;
+    bool timing = false;
+    OylCmdIfObject ifObject;
+
+private:
+    UnicodeString stdOptionFile_;
+};
+
+// One message block: level, code and each line of the text.
+void printMessage(int32_t mode, bool lineEndFirst, int32_t level, int32_t code, const UnicodeString& text);
+void printError(int32_t mode, bool lineEndFirst, const KwError& error);
+void printResult(bool success, int32_t mode, bool lineEndFirst, long pages);
+
+// The interface object's callbacks.
+void cmdMessageProc(RynInterface::RynIfObject* object, RynIfErrorLevel level, long code, const char16_t* text);
+int cmdFormatPageProc(RynInterface::RynIfObject* object, long page);
+int cmdRenderPageProc(RynInterface::RynIfObject* object, long page, const unsigned char* data, uint32_t size,
+    float width, float height);
+
+// The whole program: parse, run (once or -loop times), report; the exit
+// code.
+int runOylCmd(int argc, const char* const* argv);
+
+// The current steady tick count in milliseconds (wraps round).
+uint32_t tickCount();
+// The elapsed-time text of the timing lines.
+std::string elapsedText(uint32_t milliseconds);
+
+} // namespace RynCommand

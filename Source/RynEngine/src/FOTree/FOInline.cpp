@@ -1,0 +1,253 @@
+// fo:inline and fo:inline-container: the inline area of an fo:inline (or
+// the anchor of a footnote citation), and the inline viewport of an
+// fo:inline-container with the flow its blocks stack into and the overflow
+// handling after its content is laid out.
+#include <RynEngine/FOTree/FOInlineElements.h>
+#include "FONodeTests.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Formatter/FContext.h>
+
+#include "BlockLayout/BlockLayoutStubs.h"
+
+namespace RynEngine {
+
+namespace {
+
+// 0.001 mm in points.
+constexpr float kTolerance = 0.001f * 72.0f / 25.4f;
+
+constexpr KwNameEnum inlineGroups[] = {
+    KwNameEnum(FP_GROUP_ACCESSIBILITY),  KwNameEnum(FP_GROUP_AURAL),
+    KwNameEnum(FP_GROUP_BORDER_PADDING_BACKGROUND), KwNameEnum(FP_GROUP_FONT),
+    KwNameEnum(FP_GROUP_MARGIN_INLINE), KwNameEnum(FP_GROUP_RELATIVE_POSITION),
+};
+
+constexpr KwNameEnum inlineProps[] = {
+    KN_alignment_adjust, KN_alignment_baseline, KN_baseline_shift,
+    KN_block_progression_dimension, KN_color, KN_dominant_baseline, KN_height, KN_id,
+    KN_inline_progression_dimension, KN_keep_together, KN_keep_with_next, KN_keep_with_previous,
+    KN_line_height, KN_text_decoration, KN_visibility, KN_width, KN_wrap_option,
+    KN_usage_context_of_suppress_at_line_break, KN_kwr_inline_annotation,
+};
+
+constexpr KwNameEnum containerGroups[] = {
+    KwNameEnum(FP_GROUP_BORDER_PADDING_BACKGROUND), KwNameEnum(FP_GROUP_MARGIN_INLINE),
+    KwNameEnum(FP_GROUP_RELATIVE_POSITION),
+};
+
+constexpr KwNameEnum containerProps[] = {
+    KN_alignment_adjust, KN_alignment_baseline, KN_baseline_shift,
+    KN_block_progression_dimension, KN_clip, KN_display_align, KN_dominant_baseline, KN_height,
+    KN_id, KN_inline_progression_dimension, KN_keep_together, KN_keep_with_next,
+    KN_keep_with_previous, KN_line_height, KN_overflow, KN_reference_orientation, KN_width,
+    KN_writing_mode,
+};
+
+bool markerPlacement(const KwNode* child, const KwNode* previous, bool* valid)
+{
+    if (!isFONamed(child, KN_marker))
+        return false;
+    *valid = !previous || isFONamed(previous, KN_marker);
+    return true;
+}
+
+// The block-progression extent of what is stacked in the flow: its content
+// amount, or the after edge of its last stacked area where that reaches
+// further.
+KwLength contentExtentOf(const FlowReferenceArea& flow)
+{
+    float extent = flow.getContentAmount().getOptimum().getValue();
+    if (auto* last = kw_cast<NormalArea>(flow.getLastChildNormalArea())) {
+        const float end =
+            last->getStackPosition().getOptimum().getValue() + last->getBPDim().getValue();
+        if (end > extent)
+            extent = end;
+    }
+    return KwLength::fromPoints(extent);
+}
+
+KwName nameOf(const KwValue& v)
+{
+    return v.isName() ? KwName(v.getNameValue()) : KwName();
+}
+
+} // namespace
+
+// --- fo:inline -------------------------------------------------------------------
+
+FOInline::~FOInline() = default;
+
+KwNameList FOInline::getPropertyGroups() const
+{
+    return KwNameList(inlineGroups);
+}
+
+KwNameList FOInline::getSpecificProperties() const
+{
+    return KwNameList(inlineProps);
+}
+
+bool FOInline::isValidChild(KwNode* child, KwNode* previous) const
+{
+    bool valid = false;
+    if (markerPlacement(child, previous, &valid))
+        return valid;
+    return child->isInline() || child->isBlock() || child->isNeutral() || child->isText() ||
+           isUnbuiltElement(child);
+}
+
+void FOInline::format()
+{
+    FContext* ctx = getFContext();
+    if (!ctx || !ctx->getCurrentArea())
+        return;
+    // A footnote citation is an anchor area; it is laid out as a plain
+    // inline area.
+    const bool anchor = isFONamed(getParentNode(), KN_footnote);
+    KwPtr<Area> area =
+        createArea(KwName(anchor ? KN_InlineAnchorArea : KN_InlineArea), ctx->getCurrentArea());
+    if (!area)
+        return;
+    const RyLengthRange ipd(getComputedProperty(FPName(KN_inline_progression_dimension), area.get()));
+    area->setIPDimRange(ipd);
+    if (!ipd.isAuto()) {
+        area->setFlag(AreaFlag::IPDIM_SPECIFIED, true);
+        area->setFlag(AreaFlag::KEEP_TOGETHER, true);
+    }
+    const RyLengthRange bpd(getComputedProperty(FPName(KN_block_progression_dimension), area.get()));
+    area->setBPDimRange(bpd);
+    if (!bpd.isAuto())
+        area->setFlag(AreaFlag::BPDIM_SPECIFIED, true);
+    ctx->pushArea(area.get());
+}
+
+void FOInline::finishFormat()
+{
+    FContext* ctx = getFContext();
+    if (!ctx)
+        return;
+    Area* cur = ctx->getCurrentArea();
+    if (cur && cur->getGeneratedBy() == this)
+        ctx->popArea();
+}
+
+// --- fo:inline-container --------------------------------------------------------
+
+FOInlineContainer::~FOInlineContainer() = default;
+
+UnicodeString FOInlineContainer::getText() const
+{
+    return UnicodeString(char16_t(0xFFFC));
+}
+
+KwNameList FOInlineContainer::getPropertyGroups() const
+{
+    return KwNameList(containerGroups);
+}
+
+KwNameList FOInlineContainer::getSpecificProperties() const
+{
+    return KwNameList(containerProps);
+}
+
+bool FOInlineContainer::isValidChild(KwNode* child, KwNode* previous) const
+{
+    bool valid = false;
+    if (markerPlacement(child, previous, &valid))
+        return valid;
+    return child->isBlock() || child->isNeutral() || isUnbuiltElement(child);
+}
+
+void FOInlineContainer::format()
+{
+    FContext* ctx = getFContext();
+    if (!ctx || !ctx->getCurrentArea())
+        return;
+    LineArea* line = ctx->getCurrentLineArea();
+    KwPtr<Area> viewport = createArea(KwName(KN_InlineViewportArea), ctx->getCurrentArea());
+    if (!viewport)
+        return;
+    viewport->setFlag(AreaFlag::KEEP_TOGETHER, true);
+    ctx->pushArea(viewport.get());
+    KwPtr<Area> flow = createArea(KwName(KN_FlowReferenceArea), viewport.get());
+    if (!flow)
+        return;
+    ctx->pushArea(flow.get());
+    // Without a width of its own the container is as wide as its line.
+    if (flow->getIPDimRange().isAuto() && line)
+        flow->setIPDimRange(line->getIPDimRange());
+}
+
+void FOInlineContainer::finishFormat()
+{
+    FContext* ctx = getFContext();
+    if (!ctx)
+        return;
+    KwPtr<Area> flow;
+    while (Area* cur = ctx->getCurrentArea()) {
+        if (cur->getGeneratedBy() != this)
+            break;
+        KwNode* parent = cur->getParentNode();
+        if (!parent || !parent->isArea())
+            break;
+        if (!flow && cur->isFlowReferenceArea()) {
+            flow = KwPtr<Area>(cur);
+            // Without a block-progression dimension of its own the
+            // container is as tall as its content.
+            Area* viewport = cur->getParentArea();
+            if (viewport && !viewport->getFlag(AreaFlag::BPDIM_SPECIFIED))
+                cur->setBPDimRange(
+                    RyLengthRange(contentExtentOf(*static_cast<FlowReferenceArea*>(cur))));
+        }
+        ctx->popArea();
+    }
+    if (flow)
+        handleOverflow(flow.get());
+}
+
+void FOInlineContainer::handleOverflow(Area* flowArea)
+{
+    auto* flow = kw_cast<FlowReferenceArea>(flowArea);
+    FContext* ctx = getFContext();
+    if (!flow || !ctx)
+        return;
+    const KwName overflow = nameOf(getComputedProperty(FPName(KN_overflow)));
+    if (overflow != KwName(KN_error_if_overflow) && overflow != KwName(KN_replace) &&
+        overflow != KwName(KN_condense))
+        return;
+    const KwLength available = getAvailableBPDimForLines(flow);
+    const KwLength content = contentExtentOf(*flow);
+    if (!(content.getValue() > available.getValue() + kTolerance))
+        return;
+    if (overflow == KwName(KN_error_if_overflow)) {
+        reportError(0x3A02, getNodeName(),
+                    flow->getFormattedPageNumber(nullptr, nullptr, Area::PNT_PAGE, 0));
+    } else if (overflow == KwName(KN_replace)) {
+        truncateOverflowingContent(flow);
+    } else {
+        const LineExtentSums sums = sumLineExtents(flow);
+        const KwLength needed = sums.total;
+        const KwLength room = KwLength::fromPoints(sums.total.getValue() - sums.excess.getValue());
+        if (!(needed.getValue() > room.getValue()))
+            return;
+        // A need that did not shrink since the last attempt stops the
+        // restarts.
+        if (lastCondenseExtent_.getValue() != 0 && !(needed < lastCondenseExtent_))
+            return;
+        lastCondenseExtent_ = needed;
+        if (!condenseOverflow(flow, sums.total, sums.excess))
+            return;
+        Area* viewport = flow->getParentArea();
+        Area* parent = viewport ? viewport->getParentArea() : nullptr;
+        if (!viewport || !parent)
+            return;
+        ctx->setCurrentArea(parent);
+        KwPtr<Area> keep(viewport);
+        parent->removeChild(viewport);
+        ctx->previousNodeFrom(this, false);
+    }
+}
+
+} // namespace RynEngine

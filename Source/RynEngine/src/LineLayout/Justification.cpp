@@ -1,0 +1,147 @@
+// Alignment and justification of a line's content: the resolved alignment,
+// end-hanging punctuation, and the distribution of the free space over
+// every stretchable or shrinkable item by one common deviation.
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/FOTree/FObject.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <cmath>
+
+namespace RynEngine {
+
+namespace {
+
+KwLength tolerance()
+{
+    return KwLength::fromPoints(RyLengthRange::ALMOST_ZERO);
+}
+
+KwName relativeAlign(KwName align, KwWritingMode mode)
+{
+    if (align == KN_left || align == KN_right || align == KN_top || align == KN_bottom)
+        return RySide(align).toRelative(mode).getName();
+    return align;
+}
+
+bool isContainer(const Area* a)
+{
+    return a->isInline() && !a->isText() && !a->isReferenceArea() && !a->isInlineBlock()
+        && !a->isLeader() && a->getFirstChildArea();
+}
+
+// One pass of the distribution at deviation d: the items are given their
+// value at d and placed one after another from x. Word and letter spaces
+// of the texts follow d beyond their maximum (they have no fixed cap).
+void distribute(Area* parent, float d, KwLength& x, int nesting)
+{
+    for (Area* c = parent->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        auto* normal = kw_cast<NormalArea>(c);
+        if (!normal)
+            continue;
+        const bool fixed = nesting > 0 || c->getFlag(AreaFlag::IPDIM_SPECIFIED);
+        if (isContainer(c)) {
+            x += normal->getSpaceBefore().getLength().isAuto() ? KwLength(0)
+                                                                : normal->getSpaceBefore().getLength();
+            x += c->getBorderPlusPadding(RySide(RY_SIDE_START));
+            RyLengthRange position = normal->getStackPosition();
+            position.setLength(x);
+            normal->setStackPosition(position);
+            const KwLength start = x;
+            if (fixed) {
+                x += c->getIPDim();
+            } else {
+                distribute(c, d, x, nesting);
+                RyLengthRange ipd = c->getIPDimRange();
+                ipd.setLength(x - start);
+                c->setIPDimRange(ipd);
+            }
+            x += c->getBorderPlusPadding(RySide(RY_SIDE_END));
+            x += normal->getSpaceAfter().getLength().isAuto() ? KwLength(0)
+                                                               : normal->getSpaceAfter().getLength();
+            continue;
+        }
+        const KwLength before = normal->getSpaceBefore().getLength();
+        if (!before.isAuto())
+            x += before;
+        x += c->getBorderPlusPadding(RySide(RY_SIDE_START));
+        RyLengthRange position = normal->getStackPosition();
+        position.setLength(x);
+        normal->setStackPosition(position);
+        RyLengthRange ipd = c->getIPDimRange();
+        if (!fixed && !ipd.isAuto()) {
+            ipd.setLength(ipd.getLengthByDeviation(d));
+            c->setIPDimRange(ipd);
+        }
+        x += ipd.isAuto() ? KwLength(0) : ipd.getLength();
+        x += c->getBorderPlusPadding(RySide(RY_SIDE_END));
+        const KwLength after = normal->getSpaceAfter().getLength();
+        if (!after.isAuto())
+            x += after;
+    }
+}
+
+} // namespace
+
+void LineArea::alignContent()
+{
+    if (kw_cast<RubyTextArea>(getParentArea()))
+        return;
+    KwLength available = getIPDim();
+    if (available.isAuto())
+        return;
+    const KwName resolved = getResolvedTextAlign();
+    KwName align = relativeAlign(resolved, getWritingMode());
+    if (isFinished() && align != KN_start && align != KN_center && align != KN_end
+        && align != KN_justify)
+        return;
+    contentAlignOffset_ = KwLength(0);
+
+    // Punctuation that hangs past the end edge uses the room there.
+    if (isHangingEnd()) {
+        for (Area* c = getLastChildArea(); c; c = c->getLastChildArea()) {
+            if (auto* text = kw_cast<TextArea>(c)) {
+                const UnicodeString s = text->getText();
+                if (!s.isEmpty())
+                    available += text->measureText(s.length() - 1, 1).getOptimum();
+                break;
+            }
+        }
+    }
+
+    KwLength value = contentAmount_.getLength();
+    if (std::fabs((available - value).getValue()) > RyLengthRange::ALMOST_ZERO) {
+        float d = contentAmount_.getDeviation(available);
+        if (d > 0.0f) {
+            if (align != KN_justify
+                || RyLengthRange::nearlyEqual(contentAmount_.getOptimum(),
+                                              contentAmount_.getMaximum()))
+                d = 0.0f;
+        } else if (d < 0.0f) {
+            const FObject* fo = getGeneratedBy();
+            if (fo && !fo->getWhiteSpaceTraits().wrap)
+                d = 0.0f;
+            else if (d < -1.0f)
+                d = -1.0f;
+        }
+        if (d != 0.0f
+            || !RyLengthRange::nearlyEqual(value, contentAmount_.getOptimum())) {
+            KwLength x(0);
+            distribute(this, d, x, 0);
+            contentAmount_.setLength(x);
+            value = x;
+        }
+    }
+
+    if (available + tolerance() < value) {
+        const KwValue overflowAlign = getFOTrait(FPName(KN_kwr_overflow_align));
+        if (overflowAlign.isName() && overflowAlign.getNameValue() != KN_normal)
+            align = KwName(overflowAlign.getNameValue());
+    }
+    if (align == KN_center)
+        contentAlignOffset_ = (available - value) / 2;
+    else if (align == KN_end)
+        contentAlignOffset_ = available - value;
+}
+
+} // namespace RynEngine

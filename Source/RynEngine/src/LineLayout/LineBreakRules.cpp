@@ -1,0 +1,215 @@
+#include <RynEngine/LineLayout/LineBreakRules.h>
+
+#include <RynEngine/Formatter/FContext.h>
+
+#include <RynCommon/RyChar.h>
+#include <RynCommon/RyScript.h>
+
+#include <KwCommon/KwChar.h>
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+namespace RynEngine {
+
+using KwCommonNS::KwChar;
+using RynCommon::RyChar;
+using RynCommon::RyScript;
+
+namespace {
+
+bool contains(const std::set<UChar32>* set, UChar32 c)
+{
+    return set && set->count(c) != 0;
+}
+
+bool isAlphabeticOrNumeric(int32_t lineBreak)
+{
+    return lineBreak == U_LB_ALPHABETIC || lineBreak == U_LB_NUMERIC;
+}
+
+// Writes c over the code point that starts at i (one or two units) without
+// changing the length: a BMP substitute of a supplementary character fills
+// both units, which leaves every code-point boundary as it was.
+void putAt(UnicodeString& text, int32_t i, int32_t units, UChar32 c)
+{
+    if (units == 1 && c <= 0xFFFF) {
+        text.setCharAt(i, char16_t(c));
+    } else if (units == 2 && c > 0xFFFF) {
+        text.setCharAt(i, U16_LEAD(c));
+        text.setCharAt(i + 1, U16_TRAIL(c));
+    } else if (units == 2) {
+        text.setCharAt(i, char16_t(c));
+        text.setCharAt(i + 1, char16_t(c));
+    } else {
+        // A supplementary substitute for a single unit: an ideograph of
+        // the same class.
+        text.setCharAt(i, char16_t(0x6F22));
+    }
+}
+
+} // namespace
+
+LineBreakCharacterSets LineBreakCharacterSets::of(const FContext& context)
+{
+    LineBreakCharacterSets sets;
+    sets.nonStarter = &context.getNonStarterCharacters();
+    sets.nonEndOfLine = &context.getNonEndOfLineCharacters();
+    sets.allowedStart = &context.getNonStarterExceptions();
+    sets.allowedEnd = &context.getNonEndOfLineExceptions();
+    return sets;
+}
+
+int classifyLineBreakPair(UChar32 b, UChar32 a, const LineBreakCharacterSets& sets)
+{
+    if (contains(sets.nonStarter, a) || contains(sets.nonEndOfLine, b))
+        return 0;
+    if (contains(sets.allowedStart, a) || contains(sets.allowedEnd, b))
+        return 1;
+
+    const int32_t lbB = KwChar::getLineBreak(b);
+    const int32_t lbA = KwChar::getLineBreak(a);
+    if (lbB == U_LB_WORD_JOINER || lbA == U_LB_WORD_JOINER || b == 0x200D || a == 0x200D ||
+        RyChar::isJoiningChar(b) || RyChar::isJoiningChar(a))
+        return 0;
+
+    const bool fullB = KwChar::isZenkaku(b);
+    const bool fullA = KwChar::isZenkaku(a);
+    if (!fullB) {
+        // "abc（": a full-width bracket may open after half-width text.
+        if (fullA && KwChar::isOpenParenEtc(a) && KwChar::isHalf(b) && isAlphabeticOrNumeric(lbB))
+            return 1;
+        if (KwChar::isCloseParenEtc(b) && isAlphabeticOrNumeric(lbA))
+            return 0;
+    } else if (KwChar::isCloseParenEtc(b) && KwChar::isHalf(a) && isAlphabeticOrNumeric(lbA)) {
+        // "）123": half-width text may follow a full-width bracket on the
+        // next line.
+        return 1;
+    }
+    if (!fullA && KwChar::isOpenParenEtc(a) && isAlphabeticOrNumeric(lbB))
+        return 0;
+    if (lbA == U_LB_INSEPARABLE && KwChar::isAmbiguousWidth(a) && fullB && lbB == U_LB_IDEOGRAPHIC)
+        return 1;
+    return 2;
+}
+
+UChar32 substituteCjkBreakCharacter(UChar32 c, bool externalCodes)
+{
+    if (externalCodes) {
+        // A Zerizev code of a kana or ideograph range stands for a letter
+        // of its script; one the table maps, or that lies outside those
+        // ranges, breaks as the character it stands for.
+        int mapped = c;
+        const UScriptCode script = RyScript::getZerizevScript(mapped);
+        if (script == USCRIPT_INVALID_CODE || mapped != c)
+            c = mapped > 0xFFFF ? 0x6F22 : mapped;
+        else
+            return script == USCRIPT_HIRAGANA ? 0x3042 : 0x5B57;
+    }
+    // Half-width katakana and punctuation as their full-width forms, which
+    // the rows below may map further.
+    c = KwChar::toZenkakuKana(c);
+    switch (c) {
+    case 0x2015:
+        return 0x2014;
+    case 0x2018:
+    case 0x201C:
+    case 0x301D:
+        return 0xFF08;
+    case 0x2019:
+    case 0x201D:
+    case 0x301F:
+        return 0xFF09;
+    case 0x3001:
+    case 0x3002:
+    case 0xFF0C:
+    case 0xFF0E:
+        return 0x309B;
+    default:
+        break;
+    }
+    if (KwChar::getLineBreak(c) == U_LB_AMBIGUOUS)
+        return 0x3042;
+    return c;
+}
+
+void normalizeCjkRange(UnicodeString& text, int32_t start, int32_t end, bool lineBreakNormal,
+                       bool externalCodes)
+{
+    const int32_t length = text.length();
+    if (end < 0 || end > length)
+        end = length;
+    for (int32_t i = start < 0 ? 0 : start; i < end;) {
+        const UChar32 c = text.char32At(i);
+        const int32_t units = U16_LENGTH(c) == 2 && i + 1 < length ? 2 : 1;
+        UChar32 s;
+        if (lineBreakNormal && KwChar::isNonStarterJIS(c))
+            s = 0x3042;
+        else
+            s = substituteCjkBreakCharacter(c, externalCodes);
+        if (s != c)
+            putAt(text, i, units, s);
+        i += units;
+    }
+}
+
+UnicodeString normalizeCjkForBreaking(const UnicodeString& text, bool lineBreakNormal,
+                                      bool externalCodes)
+{
+    UnicodeString result(text);
+    normalizeCjkRange(result, 0, result.length(), lineBreakNormal, externalCodes);
+    return result;
+}
+
+void substituteQuotesRange(UnicodeString& target, const UnicodeString& original,
+                           const LineBreakQuoteTables::Convention& convention, int32_t start,
+                           int32_t end)
+{
+    const int32_t length = original.length();
+    if (length <= 1)
+        return;
+    if (end < 0 || end > length)
+        end = length;
+    for (int32_t i = start < 0 ? 0 : start; i < end; ++i) {
+        const int index = LineBreakQuoteTables::quoteIndex(original.charAt(i));
+        if (index < 0)
+            continue;
+        char16_t result = 0;
+        switch (convention[index]) {
+        case LineBreakQuoteTables::Opening:
+            result = u'(';
+            break;
+        case LineBreakQuoteTables::Closing:
+            result = u')';
+            break;
+        case LineBreakQuoteTables::ByContext: {
+            const bool spaceBefore = i > 0 && KwChar::isWhitespace(original.charAt(i - 1));
+            const bool spaceAfter = i + 1 < length && KwChar::isWhitespace(original.charAt(i + 1));
+            if (i == 0)
+                result = spaceAfter ? 0 : u'(';
+            else if (i == length - 1)
+                result = spaceBefore ? 0 : u')';
+            else if (spaceBefore && !spaceAfter)
+                result = u'(';
+            else if (!spaceBefore && spaceAfter)
+                result = u')';
+            break;
+        }
+        default:
+            break;
+        }
+        if (result)
+            target.setCharAt(i, result);
+    }
+}
+
+UnicodeString substituteQuotesForBreaking(const UnicodeString& text, const RynCommon::RyLang& lang,
+                                          int32_t start, int32_t end)
+{
+    UnicodeString result(text);
+    substituteQuotesRange(result, text, LineBreakQuoteTables::instance().conventionOf(lang), start,
+                          end);
+    return result;
+}
+
+} // namespace RynEngine

@@ -1,0 +1,495 @@
+// Breaking an overfull line: the choice of the boundary among the line's
+// inline areas (scanned backwards from the end, stopping at the first free
+// boundary that fits), the split into a continuation line, and the repair
+// of both lines after it.
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/LineLayout/LineQueries.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/LineLayout/LineTextBreak.h>
+#include <RynEngine/LineLayout/TextBreakSearch.h>
+
+#include "LineStacking.h"
+
+#include <RynCommon/RyChar.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <climits>
+
+namespace RynEngine {
+
+namespace {
+
+constexpr int32_t kInsideWord = INT_MAX - 1;
+
+KwLength tolerance()
+{
+    return KwLength::fromPoints(RyLengthRange::ALMOST_ZERO);
+}
+
+bool nameIs(const KwValue& v, KwNameEnum n)
+{
+    return v.isName() && v.getNameValue() == n;
+}
+
+KwLength lengthOf(const KwValue& v)
+{
+    if (v.isCompound())
+        return RyLengthRange(v).getLength();
+    const KwLength l(v);
+    return l.isAuto() ? KwLength(0) : l;
+}
+
+bool spacesSuppressed(const Area& text)
+{
+    const FObject* fo = text.getGeneratedBy();
+    return fo && fo->isSuppressedAtLineBreak(0x0020);
+}
+
+bool isBreakableText(const Area* a)
+{
+    // Kept together itself or inside an inline kept together.
+    return a && a->isText() && !a->isUnbreakable() && !a->getText().isEmpty();
+}
+
+// The area a break at this stop moves to the next line: the outermost area
+// whose start edge lies at the same boundary.
+Area* boundaryArea(const NormalAreaWalker& w)
+{
+    return w.area;
+}
+
+// Whether nothing of the line comes before the area.
+bool isFirstContent(const LineArea* line, const Area* a)
+{
+    while (a && a != line) {
+        if (a->getPreviousSiblingArea())
+            return false;
+        a = a->getParentArea();
+    }
+    return true;
+}
+
+// The last unit stop (text or atomic area) of the line.
+NormalAreaWalker lastUnit(LineArea* line)
+{
+    NormalAreaWalker w(line, NormalAreaWalker::StopAfter, true);
+    while (!w.atEnd() && !w.isUnit())
+        w.previous();
+    return w;
+}
+
+struct Candidate {
+    Area* area = nullptr;
+    RyLengthRange offset;
+    int32_t keep = INT_MAX;
+    bool overflowing = false;
+};
+
+} // namespace
+
+LineArea* LineArea::breakLine(bool final)
+{
+    bool ruby = false;
+    Area* at = findBreakPosition(final, &ruby, false);
+    if (!at)
+        return nullptr;
+    if (isFirstContent(this, at)) {
+        if (!hasSideFloatIntrusion())
+            return nullptr; // the line keeps its content and overflows
+        if (!hasSideFloatCleared()) {
+            setSideFloatClearedFlag(true);
+            setIntrusionAdjustment(false);
+            return breakLine(final);
+        }
+        // Already clear of the floats: the whole content moves on.
+    }
+    return splitAtBreak(at);
+}
+
+Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
+{
+    if (ruby)
+        *ruby = false;
+    const KwLength t = tolerance();
+
+    // A forced line break before the last area.
+    NormalAreaWalker last = lastUnit(this);
+    if (!last.atEnd()) {
+        NormalAreaWalker before = last;
+        before.previous();
+        while (!before.atEnd() && !before.isUnit())
+            before.previous();
+        if (!before.atEnd() && before.area->isText()) {
+            const UnicodeString s = before.area->getText();
+            if (!s.isEmpty() && RynCommon::RyChar::isHardBreak(s.char32At(s.length() - 1))) {
+                // The outermost area that starts at that boundary.
+                NormalAreaWalker w = last;
+                for (NormalAreaWalker p = w.peekPrevious();
+                     !p.atEnd() && p.stop == NormalAreaWalker::StopBefore; p = w.peekPrevious())
+                    w = p;
+                return w.area;
+            }
+        }
+    }
+
+    if (getFlag(AreaFlag::KEEP_TOGETHER))
+        return nullptr; // no-wrap, or kept together within the line
+    const FObject* fo = getGeneratedBy();
+    if (fo && !fo->getWhiteSpaceTraits().wrap)
+        return nullptr;
+
+    KwLength m = getIPDim() + t;
+    const RyLengthRange content = contentAmount_;
+    if (!(m < content.getOptimum()))
+        return nullptr;
+    bool fitsAtMinimum = !(m < content.getMinimum());
+
+    // Trailing spaces of the last text do not make a break.
+    if (!last.atEnd() && last.area->isText()) {
+        auto* text = kw_cast<TextArea>(last.area);
+        const UnicodeString s = text->getText();
+        int32_t i = s.length();
+        while (i > 0 && LineQueries::isSpaceOrZeroWidthSpace(s.charAt(i - 1)))
+            --i;
+        if (i < s.length() && spacesSuppressed(*text)) {
+            const RyLengthRange w = text->measureText(i, s.length() - i);
+            if (!(m < content.getOptimum() - w.getOptimum()))
+                return nullptr;
+            if (!(m < content.getMinimum() - w.getMinimum()))
+                fitsAtMinimum = true;
+        }
+    }
+    // Content still comes: wait while the last area starts within the line.
+    if (!final && !trial && !last.atEnd() && !(m < last.getStartOffsetRange().getMinimum()))
+        return nullptr;
+    if (fitsAtMinimum && !final && nameIs(getFOTrait(FPName(KN_kwr_line_squeeze)), KN_true))
+        return nullptr;
+
+    // A line that is broken is not the last: its last-line-end-indent
+    // comes back.
+    if (!getNextContinued()) {
+        const KwLength indent = lengthOf(getFOTrait(FPName(KN_last_line_end_indent)));
+        if (m + indent < content.getOptimum())
+            m = m + indent;
+    }
+    if (m < t)
+        m = t;
+
+    FContext* context = getFContext();
+    const bool measuring = context && context->isTrialPass();
+    const bool emergency = measuring || nameIs(getFOTrait(FPName(KN_word_wrap)), KN_break_word)
+        || hasSideFloatCleared();
+
+    Candidate kept;
+    Area* fallback = nullptr;
+    bool minimumMode = false;
+    bool firstExamined = true;
+    const KwLength end = content.getOptimum();
+
+    NormalAreaWalker w(this, NormalAreaWalker::StopAfter, true);
+    while (!w.atEnd()) {
+        if (w.stop == NormalAreaWalker::StopAfter) {
+            w.previous();
+            continue;
+        }
+        Area* a = w.area;
+        const RyLengthRange start = w.getStartOffsetRange();
+        const KwLength startLength = minimumMode ? start.getMinimum() : start.getOptimum();
+        const bool hasBefore = w.hasPrecedingStop() && !isFirstContent(this, a);
+        if (!(m < startLength)) {
+            bool examine = hasBefore;
+            if (w.stop == NormalAreaWalker::StopText && isBreakableText(a)) {
+                auto* text = kw_cast<TextArea>(a);
+                const int32_t own = a->isUnbreakable() ? INT_MAX : INT_MIN;
+                int32_t code = TextBreakCode::AT_START;
+                if (noWeakerBreakAhead(own, w)) {
+                    int32_t flags = 0;
+                    if (final && firstExamined)
+                        flags |= TextBreakFlag::FINAL_LINE;
+                    if (spacesSuppressed(*a))
+                        flags |= TextBreakFlag::SUPPRESS_SPACES;
+                    if (fitsAtMinimum)
+                        flags |= TextBreakFlag::FITS_AT_MINIMUM;
+                    if (minimumMode)
+                        flags |= TextBreakFlag::MINIMUM_MODE;
+                    UnicodeString before;
+                    UnicodeString after;
+                    code = findTextBreak(text, m, before, after, flags);
+                    firstExamined = false;
+                    switch (code) {
+                    case TextBreakCode::INSIDE:
+                    case TextBreakCode::INSIDE_DROPPED:
+                    case TextBreakCode::HYPHENATED:
+                    case TextBreakCode::THAI: {
+                        int32_t splitCode = code;
+                        if (code == TextBreakCode::INSIDE && before.length() > 1) {
+                            const UChar last = before.charAt(before.length() - 1);
+                            const UnicodeString lang = text->getLang().getLanguage();
+                            if ((last == u'-' || last == 0x2010)
+                                && (lang == u"es" || lang == u"pt" || lang == u"eu"
+                                    || lang == u"spa" || lang == u"por" || lang == u"eus")) {
+                                after.insert(0, last);
+                                splitCode = TextBreakCode::REPEATED_HYPHEN;
+                            }
+                        }
+                        KwPtr<TextArea> next = text->splitForBreak(before, after, splitCode);
+                        if (next)
+                            return next.get();
+                        break;
+                    }
+                    case TextBreakCode::BEFORE:
+                        if (hasBefore)
+                            return boundaryArea(w);
+                        break;
+                    case TextBreakCode::FITS_UNACCEPTED:
+                        if (!minimumMode) {
+                            minimumMode = true;
+                            continue; // the same stop again, by minimum widths
+                        }
+                        code = TextBreakCode::NONE;
+                        break;
+                    case TextBreakCode::AFTER:
+                        if (!kept.area) {
+                            if (a == lastUnit(this).area || fitsAtMinimum)
+                                return nullptr;
+                            code = TextBreakCode::AT_START;
+                        } else if (!kept.overflowing || isHangingEnd()) {
+                            return kept.area;
+                        }
+                        break;
+                    default:
+                        break;
+                    }
+                }
+                if (emergency && code <= 0) {
+                    if (!fallback
+                        || m < NormalAreaWalker::at(fallback, NormalAreaWalker::StopText, true)
+                                   .getStartOffsetRange()
+                                   .getOptimum())
+                        fallback = a;
+                }
+                if (code == TextBreakCode::NONE || code == TextBreakCode::FITS_UNACCEPTED)
+                    examine = false;
+            }
+            if (examine) {
+                if (kept.area && !kept.overflowing && !a->isLeader()
+                    && m - start.getOptimum() > kept.offset.getOptimum() - m
+                    && noWeakerBreakAhead(kept.keep, w))
+                    return kept.area;
+                const int32_t k = evaluateKeepsBetween(w);
+                if (k == INT_MIN)
+                    return boundaryArea(w);
+                if ((k != INT_MAX && kept.area && kept.overflowing
+                     && m < kept.offset.getLength())
+                    || k < kept.keep) {
+                    kept = Candidate{boundaryArea(w), start, k, false};
+                }
+            }
+        } else if (hasBefore && !(start.getOptimum() == end && w.stop != NormalAreaWalker::StopText)) {
+            const int32_t k = evaluateKeepsBetween(w);
+            if (!(m < start.getMinimum())) {
+                // The line can be shrunk to end here.
+                if (k <= INT_MAX - 2 && k <= kept.keep) {
+                    kept = Candidate{boundaryArea(w), start, k, false};
+                    fitsAtMinimum = true;
+                }
+            } else if (k == INT_MAX || (k == kInsideWord && (measuring || !emergency))) {
+                if (isBreakableText(a))
+                    fallback = a;
+            } else {
+                kept = Candidate{boundaryArea(w), start, k, true};
+            }
+        } else if (!hasBefore && isBreakableText(a) && emergency) {
+            fallback = a;
+        }
+        w.previous();
+    }
+
+    if (kept.area && !kept.overflowing)
+        return kept.area;
+    if (fitsAtMinimum)
+        return nullptr; // the alignment compresses the line
+    if (hasSideFloatIntrusion() && nameIs(getFOTrait(FPName(KN_kwr_float_move)), KN_auto)) {
+        const KwValue displace = getFOTrait(FPName(KN_intrusion_displace));
+        if (!nameIs(displace, KN_block) && !nameIs(displace, KN_none)) {
+            KwLength* adjust = getIntrusionAdjustment();
+            const bool intruded = adjust
+                && ((!adjust[0].isAuto() && !adjust[0].isZero())
+                    || (!adjust[1].isAuto() && !adjust[1].isZero()));
+            if (intruded)
+                return getFirstChildArea();
+        }
+    }
+    setOverflowed(true);
+
+    // Emergency break inside the fallback text.
+    while (fallback) {
+        auto* text = kw_cast<TextArea>(fallback);
+        int32_t flags = TextBreakFlag::BREAK_ANYWHERE;
+        if (spacesSuppressed(*text))
+            flags |= TextBreakFlag::SUPPRESS_SPACES;
+        UnicodeString before;
+        UnicodeString after;
+        if (emergency && !measuring) {
+            const int32_t code = findTextBreak(text, m, before, after, flags);
+            if (code >= 1 && code <= 4) {
+                if (KwPtr<TextArea> next = text->splitForBreak(before, after, code))
+                    return next.get();
+            }
+            if (!isFirstContent(this, fallback))
+                return fallback;
+            break;
+        }
+        // Forward from the fallback to the first boundary that is not kept.
+        NormalAreaWalker f = NormalAreaWalker::at(fallback, NormalAreaWalker::StopText, true);
+        Area* found = nullptr;
+        Area* nextFallback = nullptr;
+        for (f.next(); !f.atEnd(); f.next()) {
+            if (f.stop == NormalAreaWalker::StopAfter)
+                continue;
+            if (evaluateKeepsBetween(f) < kInsideWord) {
+                found = f.area;
+                break;
+            }
+            if (f.stop == NormalAreaWalker::StopText && isBreakableText(f.area)) {
+                nextFallback = f.area;
+                break;
+            }
+        }
+        if (found)
+            return found;
+        if (!nextFallback || nextFallback == fallback)
+            break;
+        fallback = nextFallback;
+        if (!emergency) {
+            const int32_t code = findTextBreak(kw_cast<TextArea>(fallback), m, before, after,
+                                               flags & ~TextBreakFlag::BREAK_ANYWHERE);
+            if (code >= 1 && code <= 4)
+                if (KwPtr<TextArea> next = kw_cast<TextArea>(fallback)->splitForBreak(before, after, code))
+                    return next.get();
+        }
+    }
+    return kept.area;
+}
+
+LineArea* LineArea::splitAtBreak(Area* breakArea)
+{
+    KwPtr<Area> part = splitArea(breakArea);
+    auto* next = kw_cast<LineArea>(part.get());
+    if (!next)
+        return nullptr;
+    if (hasSideFloatIntrusion()) {
+        const KwLength v = getIPDimRange().getLength();
+        setIPDimRange(RyLengthRange(v, v, v, v));
+    }
+    closeBrokenLine();
+    next->restackContinuation();
+    return next;
+}
+
+void LineArea::closeBrokenLine()
+{
+    // The last unit that stays, and the open containers it ends.
+    NormalAreaWalker lastStop = lastUnit(this);
+    Area* lastArea = lastStop.area;
+    if (auto* text = kw_cast<TextArea>(lastArea)) {
+        UnicodeString s = text->getText();
+        if (!s.isEmpty() && s.charAt(s.length() - 1) == 0x00AD
+            && !text->hasTextFlag(TextAreaFlag::KEEP_SOFT_HYPHEN)) {
+            s.truncate(s.length() - 1);
+            s.append(Area::getHyphenationCharacter(text));
+            text->setText(s);
+            text->setIPDimRange(text->measureText(0, -1));
+        }
+    }
+    // The content ends with the last unit; the containers around it close
+    // there.
+    if (auto* normal = kw_cast<NormalArea>(lastArea))
+        contentAmount_ = normal->getStackPosition() + lastArea->getIPDimRange();
+    std::vector<Area*> open;
+    for (Area* a = lastArea ? lastArea->getParentArea() : nullptr; a && a != this;
+         a = a->getParentArea())
+        open.push_back(a);
+    for (Area* a : open) {
+        if (a->isFinished())
+            closeInlineArea(a);
+        else
+            a->finish();
+    }
+
+    // Not the last line any more: the last-line-end-indent comes back.
+    const KwLength indent = lengthOf(getFOTrait(FPName(KN_last_line_end_indent)));
+    // (The line's width follows from its indents.)
+    if (!indent.isZero())
+        setEndIndent(getEndIndent() - indent);
+    if (isFinished())
+        refinish();
+    else
+        finish();
+}
+
+namespace {
+
+// Places the areas of a continuation line again from its start.
+void placeAgain(LineArea* line, Area* parent, bool& first)
+{
+    for (Area* c = parent->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (auto* text = kw_cast<TextArea>(c)) {
+            if (first && spacesSuppressed(*text)) {
+                const FObject* fo = text->getGeneratedBy();
+                const bool preserve = fo
+                    && fo->getWhiteSpaceTraits().whiteSpaceTreatment == KwName(KN_preserve);
+                UnicodeString s = text->getText();
+                int32_t i = 0;
+                while (i < s.length() && s.charAt(i) == 0x0020)
+                    ++i;
+                if (i > 0 && !preserve) {
+                    text->truncateText(i, s.length() - i);
+                    text->setIPDimRange(s.length() == i ? RyLengthRange(KwLength(0))
+                                                        : text->measureText(0, -1));
+                }
+            }
+            first = false;
+            line->openInlineArea(text);
+            line->advanceByArea(text);
+            if (text->isFinished())
+                line->closeInlineArea(text);
+        } else if (c->isInline() && !c->isReferenceArea() && !c->isInlineBlock()
+                   && c->getFirstChildArea() && !c->isLeader()) {
+            line->openInlineArea(c);
+            placeAgain(line, c, first);
+            if (c->isFinished())
+                line->closeInlineArea(c);
+        } else {
+            first = false;
+            line->openInlineArea(c);
+            line->advanceByArea(c);
+            if (c->isFinished())
+                line->closeInlineArea(c);
+        }
+    }
+}
+
+} // namespace
+
+void LineArea::restackContinuation()
+{
+    begin();
+    setHangingEnd(false);
+    contentAmount_ = RyLengthRange(KwLength(0));
+    bool first = true;
+    placeAgain(this, this, first);
+    if (FContext* context = getFContext()) {
+        NormalAreaWalker w = lastUnit(this);
+        for (; !w.atEnd(); w.previous())
+            if (w.stop == NormalAreaWalker::StopText) {
+                context->setLastTextArea(w.area);
+                break;
+            }
+    }
+}
+
+} // namespace RynEngine

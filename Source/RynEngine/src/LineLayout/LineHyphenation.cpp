@@ -1,0 +1,278 @@
+// Hyphenation of the word that crosses a line's end, and the look-ahead
+// that tells the line breaker whether an earlier, weaker break exists.
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/LineLayout/BreakOpportunities.h>
+#include <RynEngine/LineLayout/LineQueries.h>
+#include <RynEngine/LineLayout/LineTextBreak.h>
+#include <RynEngine/Settings/RyHyphenation.h>
+#include <RynEngine/Settings/RySettings.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <unicode/uchar.h>
+
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace RynEngine {
+
+WordHyphenator::~WordHyphenator() = default;
+
+namespace {
+
+bool isWordPart(UChar32 c)
+{
+    return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+}
+
+// The settings' hyphenation module as a source of points.
+class SettingsHyphenator final : public WordHyphenator {
+public:
+    explicit SettingsHyphenator(RyHyphenation* h) : h_(h) {}
+    bool supports(const KwLang& lang) const override { return h_->isHyphenatableLang(lang); }
+    bool hyphenate(const UnicodeString& word, const KwLang& lang, int32_t highest, int32_t push,
+                   int32_t remain, UnicodeString& before, UnicodeString& after) const override
+    {
+        // The module answers its best point of the word; a point above the
+        // highest allowed is tried again on the word cut after it.
+        UnicodeString w = word;
+        while (w.length() >= remain + push) {
+            before.remove();
+            after.remove();
+            if (!h_->breakWordByHyphenation(w, lang, remain, push, 1, before, after, nullptr,
+                                            nullptr))
+                return false;
+            if (before.length() <= highest && before.length() >= remain) {
+                after = UnicodeString(word, before.length());
+                return true;
+            }
+            w.truncate(before.length() - 1 + push);
+            if (before.length() <= 1)
+                return false;
+        }
+        return false;
+    }
+
+private:
+    RyHyphenation* h_;
+};
+
+std::atomic<const WordHyphenator*> testHyphenator{nullptr};
+
+} // namespace
+
+void setLineHyphenatorForTesting(const WordHyphenator* hyphenator)
+{
+    testHyphenator.store(hyphenator);
+}
+
+const WordHyphenator* getLineHyphenator(const TextArea& text)
+{
+    if (const WordHyphenator* h = testHyphenator.load())
+        return h;
+    // The settings own the module; one adapter per module is kept for the
+    // run (the module lives as long as the settings).
+    RySettings* settings = text.getSettings();
+    RyHyphenation* h = settings ? settings->getHyphenator() : nullptr;
+    if (!h)
+        return nullptr;
+    thread_local RyHyphenation* cachedFor = nullptr;
+    thread_local std::unique_ptr<SettingsHyphenator> cached;
+    if (cachedFor != h) {
+        cached = std::make_unique<SettingsHyphenator>(h);
+        cachedFor = h;
+    }
+    return cached.get();
+}
+
+bool chooseHyphenation(const HyphenationRequest& r, const WordHyphenator& hyphenator,
+                       const StayingMeasure& measure, UnicodeString& before, UnicodeString& after,
+                       RyLengthRange& range)
+{
+    if (!hyphenator.supports(r.lang))
+        return false;
+    // Worth: a plain break that needs at most half of its stretch is good
+    // enough.
+    const KwLength target = r.accepted.getLengthByDeviation(0.5f);
+    if (!r.forced && !(r.available > target))
+        return false;
+
+    const UnicodeString& text = r.text;
+    const int32_t n = text.length();
+    int32_t start = std::max(0, r.wordStart);
+    while (start < n && LineQueries::isSpaceOrZeroWidthSpace(text.char32At(start)))
+        start = text.moveIndex32(start, 1);
+    int32_t begin = start;
+    while (begin < n && !isWordPart(text.char32At(begin)))
+        begin = text.moveIndex32(begin, 1);
+    int32_t end = begin;
+    while (end < n && isWordPart(text.char32At(end)))
+        end = text.moveIndex32(end, 1);
+    const UnicodeString word(text, begin, end - begin);
+    const UnicodeString lead(text, 0, begin);
+    const int32_t length = word.countChar32();
+    if (length < 2 || length < r.counts.minimumWord)
+        return false;
+
+    const int32_t push = std::max(1, r.counts.push);
+    int32_t remain = std::max(1, r.counts.remain);
+    if (r.afterSlash)
+        remain = std::max(remain, r.abbreviation + 1);
+
+    struct Try {
+        UnicodeString head;
+        UnicodeString tail;
+        RyLengthRange range;
+        int32_t position = -1;
+    };
+    Try chosen;
+    Try shrink;
+    std::vector<int32_t> unused;
+    int32_t highest = length - push;
+    while (highest >= remain) {
+        UnicodeString head;
+        UnicodeString tail;
+        if (!hyphenator.hyphenate(word, r.lang, highest, push, remain, head, tail))
+            break;
+        const int32_t position = head.length();
+        if (position < remain || position > highest)
+            break;
+        UnicodeString staying(lead);
+        staying.append(head).append(r.hyphenChar);
+        const RyLengthRange measured = measure(staying);
+        if (!(r.available < measured.getOptimum())) {
+            // Fits as it is; a longer part that fits by shrinking wins when
+            // it shrinks less than this one stretches.
+            if (shrink.position >= 0
+                && std::fabs(shrink.range.getDeviation(r.available))
+                       < std::fabs(measured.getDeviation(r.available)))
+                chosen = shrink;
+            else
+                chosen = Try{head, tail, measured, position};
+            break;
+        }
+        if (!(r.available < measured.getMinimum()) || r.forced) {
+            if (shrink.position < 0)
+                shrink = Try{head, tail, measured, position};
+        } else {
+            unused.push_back(position);
+        }
+        highest = position - 1;
+    }
+    if (chosen.position < 0 && shrink.position >= 0) {
+        const float plain = std::fabs(r.accepted.getDeviation(r.available));
+        if (r.forced || std::fabs(shrink.range.getDeviation(r.available)) < plain)
+            chosen = shrink;
+    }
+    if (chosen.position < 0)
+        return false;
+
+    before = lead;
+    before.append(chosen.head).append(r.hyphenChar);
+    // Points that were too long to fit come back as soft hyphens, so the
+    // next line can break there without asking again.
+    after = chosen.tail;
+    if (!r.keepSoftHyphen) {
+        // Longest first, so that each insertion leaves the shorter
+        // positions in place.
+        for (const int32_t point : unused) {
+            const int32_t at = point - chosen.position;
+            if (point > chosen.position && at < after.length())
+                after.insert(at, char16_t(0x00AD));
+        }
+    }
+    after.append(text.tempSubString(end));
+    range = chosen.range;
+    return true;
+}
+
+bool LineArea::hyphenateAtLineEnd(TextArea* text, KwLength available,
+                                  const RyLengthRange& accepted, int32_t wordStart,
+                                  int32_t candidate, UnicodeString& before, UnicodeString& after,
+                                  RyLengthRange& range, const HyphenationCounts& counts)
+{
+    (void)candidate; // the word is found from its start
+    if (!text)
+        return false;
+    const WordHyphenator* hyphenator = getLineHyphenator(*text);
+    if (!hyphenator)
+        return false;
+    if (counts.ladder > 0 && checkHyphenationLadder(this, counts.ladder) == -1)
+        return false;
+    HyphenationRequest r;
+    r.lang = text->getLang();
+    if (r.lang.isNullLang())
+        r.lang = KwLang("en");
+    r.text = text->getText();
+    r.wordStart = wordStart;
+    r.available = available;
+    r.accepted = accepted;
+    r.hyphenChar = Area::getHyphenationCharacter(text);
+    r.counts = counts;
+    const KwValue abbreviation = text->getFOTrait(FPName(KN_abbreviation_character_count));
+    if (abbreviation.isNumeric())
+        r.abbreviation = std::max(0, abbreviation.getIntegerValue());
+    else if (RySettings* settings = text->getSettings())
+        r.abbreviation = std::max(0, settings->getAbbreviationCharacterCount());
+    r.keepSoftHyphen = text->hasTextFlag(TextAreaFlag::KEEP_SOFT_HYPHEN);
+    FContext* context = text->getFContext();
+    r.forced = context && context->isTrialPass() && available < KwLength(1);
+    r.afterSlash = wordStart > 0 && wordStart <= r.text.length()
+        && r.text.charAt(wordStart - 1) == u'/';
+    const RyLengthRange base = text->getStackPosition();
+    const StayingMeasure measure = [&](const UnicodeString& s) {
+        return base + text->measureString(s);
+    };
+    return chooseHyphenation(r, *hyphenator, measure, before, after, range);
+}
+
+bool noWeakerBreakAhead(int32_t strength, const NormalAreaWalker& position)
+{
+    if (strength == INT_MIN)
+        return true;
+    if (strength >= INT_MAX - 1)
+        return false;
+    Area* line = position.getContainer();
+    FContext* context = line ? line->getFContext() : nullptr;
+    NormalAreaWalker w = position;
+    for (w.previous(); !w.atEnd(); w.previous()) {
+        if (w.stop == NormalAreaWalker::StopAfter)
+            continue;
+        if (w.hasPrecedingStop() && evaluateKeepsBetween(w) < strength)
+            return false;
+        auto* text = w.stop == NormalAreaWalker::StopText ? kw_cast<TextArea>(w.area) : nullptr;
+        if (!text || text->isUnbreakable())
+            continue;
+        const UnicodeString t = text->getText();
+        if (t.length() < 2)
+            continue;
+        // Any break opportunity inside the text is weaker.
+        BreakOpportunitySettings s;
+        s.lang = RynCommon::RyLang(text->getLang());
+        s.script = RynCommon::RyScript(text->getScript());
+        s.cjk = s.script.isCJK();
+        if (context)
+            s.sets = LineBreakCharacterSets::of(*context);
+        RySettings* settings = text->getSettings();
+        s.lineIterator = settings ? settings->getBreakIterator(s.script) : nullptr;
+        if (!s.lineIterator)
+            return false;
+        BreakOpportunityTest test(UnicodeString(), t, UnicodeString(), s);
+        for (int32_t f = t.moveIndex32(0, 1); f < t.length(); f = t.moveIndex32(f, 1)) {
+            if (!test.isOpportunity(f))
+                continue;
+            if (t.charAt(f - 1) != 0x00AD)
+                return false;
+            if (auto* l = kw_cast<LineArea>(line); l && !l->isHyphenationBlocked())
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace RynEngine

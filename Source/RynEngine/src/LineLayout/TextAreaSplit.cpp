@@ -1,0 +1,144 @@
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/FOTree/TextFO.h>
+
+#include <RynFont/RyFont.h>
+
+#include <KwCommon/KwChar.h>
+
+#include <unicode/uchar.h>
+
+namespace RynEngine {
+
+using KwCommonNS::KwChar;
+
+namespace {
+
+bool isSkippedInSource(UChar32 c)
+{
+    return KwChar::isWhitespace(c) || c == 0x002D || c == 0x00AD || c == 0x2010;
+}
+
+// The offset in the node's text where the tail starts: the head text is
+// walked against the node's text from the head's own offset, skipping
+// white space and hyphens either side (and, before the first match, runs
+// of letters either side) so that inserted hyphens and dropped soft hyphens
+// do not shift the result.
+int32_t tailSourceOffset(const UnicodeString& source, int32_t start, const UnicodeString& head,
+                         const UnicodeString& hyphenation, int32_t fallback)
+{
+    int32_t i = start;
+    int32_t j = 0;
+    bool matched = false;
+    const int32_t n = source.length();
+    const int32_t m = head.length();
+    while (i < n && j < m) {
+        const UChar32 a = source.char32At(i);
+        const UChar32 b = head.char32At(j);
+        if (a == b) {
+            matched = true;
+            i = source.moveIndex32(i, 1);
+            j = head.moveIndex32(j, 1);
+        } else if (isSkippedInSource(a)) {
+            i = source.moveIndex32(i, 1);
+        } else if (isSkippedInSource(b)) {
+            j = head.moveIndex32(j, 1);
+        } else if (!matched && u_isalpha(a) && u_isalpha(b)) {
+            i = source.moveIndex32(i, 1);
+        } else {
+            // What remains of the head is the inserted hyphen: the tail
+            // starts here.
+            if (!hyphenation.isEmpty() && head.tempSubString(j) == hyphenation)
+                return i;
+            i = source.moveIndex32(i, 1);
+            j = head.moveIndex32(j, 1);
+        }
+    }
+    if (j >= m) {
+        while (i < n && KwChar::isWhitespace(source.char32At(i)))
+            i = source.moveIndex32(i, 1);
+        return i;
+    }
+    if (!hyphenation.isEmpty() && head.tempSubString(j) == hyphenation)
+        return i;
+    return fallback;
+}
+
+} // namespace
+
+KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const UnicodeString& tail,
+                                        int32_t code)
+{
+    KwPtr<TextArea> next(kw_cast<TextArea>(splitArea(nullptr).get()));
+    if (!next)
+        return next;
+    setTextFlag(TextAreaFlag::NEXT_ZWJ | TextAreaFlag::NEXT_ZWNJ, false);
+    next->setTextFlag(TextAreaFlag::PREV_ZWJ | TextAreaFlag::PREV_ZWNJ, false);
+
+    const UnicodeString whole = getText();
+    const int32_t total = whole.length();
+    const int32_t tailLength = tail.length();
+    // A plain break keeps the glyphs: the tail's width is what the whole
+    // had less what goes before the tail, so that breaking a long text
+    // line by line does not measure its rest again at every line.
+    const bool plain = code == 1 || code == 2;
+    const RyLengthRange wholeRange = getIPDimRange();
+    const bool subtract = plain && !wholeRange.isAuto() && tailLength > 0 && tailLength < total;
+    const RyLengthRange beforeTail = subtract ? measureText(0, total - tailLength) : RyLengthRange();
+    if (code == 2) {
+        next->truncateText(total - tailLength, tailLength, this);
+        truncateText(0, head.length());
+        RynFont::RyFont* font = getFont(false);
+        const int32_t before = total - tailLength - 1;
+        if (font && before >= 0 &&
+            !font->getAvailableString(UnicodeString(whole.char32At(whole.getChar32Start(before))),
+                                      false, false)
+                 .isEmpty())
+            setTextFlag(TextAreaFlag::SUPPRESSED_AT_LINE_BREAK, true);
+    } else if (code >= 3 && code <= 5) {
+        UnicodeString unhyphenated;
+        bool haveUnhyphenated = false;
+        const int32_t at = whole.lastIndexOf(tail);
+        if (tailLength > 0 && at > 0 && at == total - tailLength) {
+            next->truncateText(at, tailLength, this);
+            unhyphenated = whole.tempSubString(0, at);
+            haveUnhyphenated = true;
+        } else {
+            // The tail may start with soft hyphens the hyphenation left.
+            int32_t skip = 0;
+            while (skip < tailLength && tail.charAt(skip) == 0x00AD)
+                ++skip;
+            const UnicodeString ending = tail.tempSubString(skip);
+            if (!ending.isEmpty() && whole.endsWith(ending)) {
+                unhyphenated = whole.tempSubString(0, total - ending.length());
+                haveUnhyphenated = true;
+            }
+            next->setText(tail);
+        }
+        const UnicodeString currentActual = getActualText();
+        setText(head);
+        setTextFlag(TextAreaFlag::HYPHENATED, true);
+        if (haveUnhyphenated && unhyphenated != currentActual) {
+            if (!hasTextFlag(TextAreaFlag::KEEP_SOFT_HYPHEN))
+                unhyphenated.findAndReplace(UnicodeString(char16_t(0x00AD)), UnicodeString());
+            setAttribute(KwName(u"actual-text"), KwValue(unhyphenated, KW_UNIT_TEXT));
+            setTextFlag(TextAreaFlag::HAS_ACTUAL_TEXT, true);
+        }
+    } else {
+        next->truncateText(head.length(), total - head.length(), this);
+        truncateText(0, head.length());
+    }
+
+    setIPDimRange(measureText(0, -1));
+    next->setIPDimRange(subtract ? wholeRange - beforeTail : next->measureText(0, -1));
+    for (RySideEnum side : {RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END})
+        next->setPosition(RySide(side), KwLength(0));
+
+    int32_t offset = getSourceOffset() + head.length();
+    if (auto* node = kw_cast<TextFO>(getGeneratedBy()))
+        offset = tailSourceOffset(node->getTextRef(), getSourceOffset(), head,
+                                  Area::getHyphenationCharacter(this), offset);
+    next->setSourceOffset(offset);
+    return next;
+}
+
+} // namespace RynEngine

@@ -1,0 +1,81 @@
+#include "TextTestSupport.h"
+
+#include <RynFont/RyStringWithGlyphInfo.h>
+
+#include <gtest/gtest.h>
+
+using namespace TextTest;
+
+namespace {
+
+std::vector<int32_t> glyphIds(const TextArea* area)
+{
+    std::vector<int32_t> ids;
+    for (const auto& g : area->getTextWithGlyphInfo()->getGlyphIDInfo())
+        ids.push_back(int32_t(g.getGlyphID()));
+    return ids;
+}
+
+struct Split {
+    const char16_t* source;
+    const char16_t* head;
+    const char16_t* tail;
+    int32_t code;
+    const char16_t* headText;
+    const char16_t* actualText;
+    int32_t tailOffset;
+    uint32_t flags;
+};
+
+TEST(TextAreaSplit, HeadTailTextsFlagsAndSourceOffsets)
+{
+    const Split cases[] = {
+        {u"Hello wide world", u"Hello wide ", u"world", 1, u"Hello wide ", u"Hello wide ", 11, 0},
+        {u"Hello   world", u"Hello", u"world", 2, u"Hello", u"Hello ", 8,
+         TextAreaFlag::SUPPRESSED_AT_LINE_BREAK},
+        {u"hyphenation", u"hyphen-", u"ation", 3, u"hyphen-", u"hyphen", 6,
+         TextAreaFlag::HYPHENATED | TextAreaFlag::HAS_ACTUAL_TEXT},
+        {u"hy\u00ADphen", u"hy-", u"phen", 3, u"hy-", u"hy", 3,
+         TextAreaFlag::HYPHENATED | TextAreaFlag::HAS_ACTUAL_TEXT},
+        // A hyphen already in the text, repeated on the next line: the tail
+        // is a new text.
+        {u"well-known", u"well-", u"-known", 5, u"well-", u"well", 5,
+         TextAreaFlag::HYPHENATED | TextAreaFlag::HAS_ACTUAL_TEXT},
+    };
+    for (const Split& k : cases) {
+        const std::string source = utf8(UnicodeString(k.source));
+        Context c(blockDocument("", source));
+        c.fonts()->setMissingGlyphLevel(0);
+        ASSERT_EQ(c.ctx->formatText(UnicodeString(k.source), c.text()), 1) << source;
+        TextArea* head = c.textAreas().at(0);
+        const float whole = head->getIPDim().getValue();
+        const std::vector<int32_t> before = glyphIds(head);
+
+        KwPtr<TextArea> tail = head->splitForBreak(UnicodeString(k.head), UnicodeString(k.tail), k.code);
+        ASSERT_TRUE(tail) << source;
+        EXPECT_EQ(utf8(head->getText()), utf8(UnicodeString(k.headText))) << source;
+        EXPECT_EQ(utf8(tail->getText()), utf8(UnicodeString(k.tail))) << source;
+        EXPECT_EQ(utf8(head->getActualText()), utf8(UnicodeString(k.actualText))) << source;
+        EXPECT_EQ(tail->getSourceOffset(), k.tailOffset) << source;
+        constexpr uint32_t kMask = TextAreaFlag::SUPPRESSED_AT_LINE_BREAK |
+                                   TextAreaFlag::HYPHENATED | TextAreaFlag::HAS_ACTUAL_TEXT;
+        EXPECT_EQ(head->getTextFlags() & kMask, k.flags) << source;
+        EXPECT_EQ(tail->getTextFlags() & kMask, 0u) << source;
+        // The tail follows the head in the line and in the chain.
+        EXPECT_EQ(head->getNextSibling(), tail.get()) << source;
+        EXPECT_EQ(head->getNextContinued(), tail.get()) << source;
+        EXPECT_GT(tail->getIPDim().getValue(), 0.0f) << source;
+        EXPECT_LT(head->getIPDim().getValue(), whole) << source;
+
+        if (k.code == 1) {
+            // Plain breaks keep the glyphs shaped before the split.
+            std::vector<int32_t> joined = glyphIds(head);
+            const std::vector<int32_t> rest = glyphIds(tail.get());
+            joined.insert(joined.end(), rest.begin(), rest.end());
+            EXPECT_EQ(joined, before);
+            EXPECT_NEAR(head->getIPDim().getValue() + tail->getIPDim().getValue(), whole, 0.01);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+#include "TextTestSupport.h"
+
+#include <RynEngine/LineLayout/TextBreakSearch.h>
+
+#include <gtest/gtest.h>
+
+using namespace TextTest;
+
+namespace {
+
+// Lays the texts out as consecutive text areas of one line and searches a
+// break in the one at index.
+struct Search {
+    std::vector<const char16_t*> texts;
+    size_t index;
+    // The width as the width of this prefix of the searched text, plus a
+    // little.
+    const char16_t* fitsUpTo;
+    int32_t flags;
+    WordBreakMode wordBreak;
+    bool emergency;
+    int32_t code;
+    const char16_t* before;
+    const char16_t* after;
+    const char* what;
+};
+
+TEST(TextBreakSearch, CodesAndTexts)
+{
+    using namespace TextBreakFlag;
+    const WordBreakMode normal = WordBreakMode::Normal;
+    const Search cases[] = {
+        {{u"well-known words"}, 0, u"well-kno", SUPPRESS_SPACES, normal, false, 1, u"well-",
+         u"known words", "after the hyphen of a compound"},
+        {{u"Hello   world"}, 0, u"Hello  ", SUPPRESS_SPACES, normal, false, 2, u"Hello", u"world",
+         "trailing spaces overflow without counting"},
+        {{u"Hello   world"}, 0, u"Hello  ", 0, normal, false, 1, u"Hello   ", u"world",
+         "spaces kept when not suppressed"},
+        {{u"Supercalifragilistic rest"}, 0, u"Super", SUPPRESS_SPACES, normal, false, 2,
+         u"Supercalifragilistic", u"rest", "a word longer than the line stays on it"},
+        {{u"Supercalifragilistic"}, 0, u"Super", 0, normal, false, -1, u"", u"",
+         "a single long word: no break in it"},
+        {{u"abcdefghij"}, 0, u"abcd", 0, WordBreakMode::BreakAll, true, 1, u"abcd", u"efghij",
+         "break-all breaks before the first character that does not fit"},
+        {{u"short"}, 0, u"short and more", 0, normal, false, -4, u"", u"",
+         "the whole text fits"},
+        {{u"short"}, 0, u"short and more", FITS_AT_MINIMUM, normal, false, -2, u"", u"",
+         "the line fits at its minimum: break after the text"},
+        {{u"aa ", u"longword"}, 1, u"lo", 0, normal, false, 0, u"", u"",
+         "the text moves to the next line: break at its start"},
+        {{u"aa ", u"longword"}, 1, u"lo", 0, WordBreakMode::KeepAll, false, -3, u"", u"",
+         "keep-all with a preceding text: the text moves as a whole"},
+        {{u"abc", u"def"}, 0, u"ab", 0, normal, false, 0, u"", u"",
+         "a word going on in the next text is glued to it: the text moves"},
+        {{u"abc ", u"def"}, 0, u"ab", 0, normal, false, -1, u"", u"",
+         "after a space the next text is free: the word stays and overflows"},
+        {{u"km/h is fast"}, 0, u"km/h i", SUPPRESS_SPACES, normal, false, 2, u"km/h", u"is fast",
+         "an abbreviation with a slash"},
+        {{u"go km/h"}, 0, u"go km/", SUPPRESS_SPACES, normal, false, 2, u"go", u"km/h",
+         "the abbreviation count keeps km/h whole"},
+    };
+    for (const Search& k : cases) {
+        UnicodeString all;
+        for (const char16_t* t : k.texts)
+            all += t;
+        Context c(blockDocument("", "x"));
+        c.fonts()->setMissingGlyphLevel(0);
+        RynFont::RyFont* font = c.font("DejaVu Sans");
+        std::vector<KwPtr<TextArea>> areas;
+        auto* line = kw_cast<LineArea>(c.line.get());
+        for (const char16_t* t : k.texts) {
+            KwPtr<TextArea> a = c.area(UnicodeString(t), font, 10);
+            a->measure();
+            line->openInlineArea(a.get());
+            line->advanceByArea(a.get());
+            areas.push_back(a);
+        }
+        TextArea* searched = areas[k.index].get();
+        const float before = searched->getStackPosition().getOptimum().getValue();
+        const float width =
+            before + searched->measureString(UnicodeString(k.fitsUpTo)).getOptimum().getValue() + 0.5f;
+
+        TextBreakProperties props;
+        props.wordBreak = k.wordBreak;
+        props.emergency = k.emergency;
+        props.abbreviationCount = 4;
+        UnicodeString head, tail;
+        const int32_t code = findTextBreakWith(*line, searched, KwLength::fromPoints(width), head,
+                                               tail, k.flags, props);
+        EXPECT_EQ(code, k.code) << k.what;
+        EXPECT_EQ(utf8(head), utf8(UnicodeString(k.before))) << k.what;
+        EXPECT_EQ(utf8(tail), utf8(UnicodeString(k.after))) << k.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextBreakSearch, PunctuationHangsPastTheEnd)
+{
+    using namespace TextBreakFlag;
+    for (bool hang : {true, false}) {
+        Context c(blockDocument("", "x"));
+        auto* line = kw_cast<LineArea>(c.line.get());
+        KwPtr<TextArea> a = c.area(UnicodeString(u"Hello, world"), c.font("DejaVu Sans"), 10);
+        a->measure();
+        line->openInlineArea(a.get());
+        line->advanceByArea(a.get());
+        const float width = a->measureString(UnicodeString(u"Hello")).getOptimum().getValue() + 0.5f;
+        TextBreakProperties props;
+        props.hangEnd = hang;
+        UnicodeString head, tail;
+        // With the squeeze still usable the comma need not fit at the
+        // line's minimum.
+        const int32_t code = findTextBreakWith(*line, a.get(), KwLength::fromPoints(width), head,
+                                               tail, SUPPRESS_SPACES | SQUEEZE_64, props);
+        EXPECT_EQ(code, 2) << hang;
+        EXPECT_EQ(utf8(head), "Hello,") << hang;
+        EXPECT_EQ(utf8(tail), "world") << hang;
+        EXPECT_EQ(line->isHangingEnd(), hang);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextBreakSearch, PropertiesReadFromTheText)
+{
+    struct Case {
+        const char* attributes;
+        bool hyphenate, softHyphens;
+    };
+    const Case cases[] = {
+        {"", false, true},
+        {"hyphenate='true'", true, true},
+        {"hyphenate='none'", false, false},
+        {"hyphenate='auto'", true, true},
+        {"hyphenate='manual'", false, true},
+    };
+    for (const Case& k : cases) {
+        Context c(blockDocument(k.attributes, "x"));
+        KwPtr<TextArea> a = c.area(UnicodeString(u"x"), c.font("DejaVu Sans"), 10);
+        const TextBreakProperties p = TextBreakProperties::of(*a);
+        EXPECT_EQ(p.hyphenate, k.hyphenate) << k.attributes;
+        EXPECT_EQ(p.softHyphenBreaks, k.softHyphens) << k.attributes;
+        EXPECT_FALSE(p.hangEnd) << k.attributes;
+        EXPECT_FALSE(p.lineBreakNormal) << k.attributes;
+        EXPECT_TRUE(p.wordHyphen) << k.attributes;
+        EXPECT_EQ(p.abbreviationCount, 3) << k.attributes;
+    }
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+// The options of a run: accessors generated from the option table, and the
+// members outside the set/get pattern.
+#include <RynInterface/RynIfObject.h>
+
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Settings/PDFSettings.h>
+#include <RynEngine/Settings/RySettings.h>
+#include <RynEngine/Settings/SVGSettings.h>
+
+#include <RynCommon/RyUri.h>
+#include <RynFont/RyFontManager.h>
+#include <RynTrans/RynTransFo.h>
+
+#include <KwCommon/KwDocument.h>
+#include <KwCommon/KwParser.h>
+
+#include <climits>
+#include <new>
+
+namespace RynInterface {
+
+using namespace KwCommonNS;
+using RynCommon::RyUri;
+
+namespace {
+
+// A long kept in a 32-bit member: saturated instead of wrapped round.
+int32_t toInt32(long v)
+{
+    if (v > INT32_MAX)
+        return INT32_MAX;
+    if (v < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+} // namespace
+
+RynEngine::RySettings& RynIfObject::settings() const
+{
+    return *formatter_->getSettings();
+}
+
+RynEngine::PDFSettings& RynIfObject::pdf() const
+{
+    return *settings().getPDFSettings();
+}
+
+RynEngine::SVGSettings& RynIfObject::svg() const
+{
+    return *settings().getSVGSettings();
+}
+
+RynTrans::RynTransFo& RynIfObject::trans() const
+{
+    return *transformer_;
+}
+
+#define PDFE(T) static_cast<RynEngine::PDFSettings::T>(v)
+#define RYN_OPTION(family, name, ifName, type, def, getExpr, setExpr)                                     \
+    void RynIfObject::set##ifName(OptionArg<type> v) { setExpr; }                                        \
+    type RynIfObject::get##ifName() const { return getExpr; }
+#define RYN_SETONLY(family, name, ifName, setExpr)                                                     \
+    void RynIfObject::set##ifName(const UnicodeString& v) { setExpr; }
+#include <RynInterface/RynOptions.def>
+#undef RYN_OPTION
+#undef RYN_SETONLY
+#undef PDFE
+
+void RynIfObject::addUserStylesheetURI(const UnicodeString& uri)
+{
+    if (!uri.isEmpty())
+        settings().addUserStylesheet(uri);
+}
+
+UnicodeString RynIfObject::getOptionFileURI(int index) const
+{
+    if (index < 0)
+        index = 0;
+    if (index >= getOptionFileCount())
+        return UnicodeString();
+    return optionFileURIs_[static_cast<size_t>(index)];
+}
+
+void RynIfObject::setXSLTParam(const UnicodeString&, const UnicodeString&)
+{
+    // The XSLT settings keep no parameters yet.
+}
+
+void RynIfObject::clearXSLTParam() { }
+
+bool RynIfObject::getNextXSLTParam(UnicodeString&, UnicodeString&, bool)
+{
+    // A walk over the (empty) parameter list of the XSLT settings, from
+    // the position reached so far.
+    return false;
+}
+
+void RynIfObject::setFontAlias(const UnicodeString& font, const UnicodeString& alias)
+{
+    settings().getFontManager()->setFontAlias(font, alias);
+}
+
+void RynIfObject::eraseFontAlias(const UnicodeString& font)
+{
+    settings().getFontManager()->eraseFontAlias(font);
+}
+
+void RynIfObject::clearFontAlias()
+{
+    settings().getFontManager()->clearFontAlias();
+}
+
+void RynIfObject::setSvgDmX(bool, const UnicodeString&) { }
+
+bool RynIfObject::getSvgDmX() const
+{
+    return false;
+}
+
+long RynIfObject::getFormattedPages() const
+{
+    return formatter_->getTotalPages();
+}
+
+UnicodeString RynIfObject::getVersionString()
+{
+    return u"Loomset Formatter V6.0 for Linux (64-bit)";
+}
+
+bool RynIfObject::isMSXMLInstalled() const
+{
+    // The filter's platform processor is not available: documents are
+    // transformed only by an external processor.
+    return false;
+}
+
+UnicodeString RynIfObject::getFullPath(const UnicodeString& base, const UnicodeString& path)
+{
+    if (path.isEmpty() || path == u"@STDIN" || path == u"@STDOUT")
+        return path;
+    UnicodeString folder(base);
+    if (!folder.endsWith(u"/"))
+        folder.append(u'/');
+    const KwUri baseUri(folder, KwUri::URISTR_FILEPATH);
+    const RyUri resolved(baseUri, path, KwUri::URISTR_URI);
+    return resolved.isFile() ? resolved.getLocalPath() : resolved.toString();
+}
+
+UnicodeString* RynIfObject::createRyString()
+{
+    // ICU's own allocator (the string's operator new), so that delete
+    // returns it there.
+    try {
+        return new UnicodeString();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+RyUri* RynIfObject::createRyUri(const RyUri& base, const UnicodeString& reference)
+{
+    return new RyUri(base, reference, KwUri::URISTR_URI);
+}
+
+void RynIfObject::transform(
+    const UnicodeString& document, const UnicodeString& styleSheet, const UnicodeString& output)
+{
+    transformer_->exxslTransform(document, styleSheet, output, UnicodeString());
+}
+
+void RynIfObject::transform(
+    KwPtr<KwDocument> document, KwPtr<KwDocument> styleSheet, KwPtr<KwDocument>& result)
+{
+    result = transformer_->xslTransform(document.get(), styleSheet.get());
+}
+
+} // namespace RynInterface
