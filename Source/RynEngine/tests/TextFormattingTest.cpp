@@ -229,3 +229,27 @@ TEST(TextFormatting, NumberTextIsOneArea)
     EXPECT_EQ(areas[0]->getScript(), KwScript(KwName("Grek")));
     EXPECT_GT(areas[0]->getIPDim().getValue(), 0.0f);
 }
+
+TEST(TextFormatting, RunEndsWhereAnEarlierFamilyHoldsTheCharacter)
+{
+    Context c(blockDocument("font-family='DejaVu Sans Mono, DejaVu Sans'", "x"));
+    c.fonts()->setMissingGlyphLevel(0);
+    RynFont::RyFont* mono = c.font("DejaVu Sans Mono");
+    RynFont::RyFont* sans = c.font("DejaVu Sans");
+    ASSERT_NE(mono, sans);
+    // A Latin letter that only the second family has.
+    int32_t only = 0;
+    for (int32_t ch = 0x100; ch < 0x250 && !only; ++ch)
+        if (mono->getGlyphIDCash(ch) == 0xFFFF && sans->getGlyphIDCash(ch) != 0xFFFF)
+            only = ch;
+    ASSERT_NE(only, 0);
+    UnicodeString text;
+    text.append(static_cast<UChar32>(only));
+    text += u"ab";
+    ASSERT_EQ(c.ctx->formatText(text, c.text()), 2);
+    const std::vector<TextArea*> areas = c.textAreas();
+    EXPECT_EQ(areas[0]->getText().length(), U16_LENGTH(only));
+    EXPECT_EQ(areas[0]->getFont(false), sans);
+    EXPECT_EQ(areas[1]->getText(), UnicodeString(u"ab"));
+    EXPECT_EQ(areas[1]->getFont(false), mono);
+}

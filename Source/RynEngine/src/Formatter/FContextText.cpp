@@ -268,8 +268,8 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         }
 
         // The font: the first character chooses it; the run ends where the
-        // font lacks a character (or, in a run of missing glyphs, where it
-        // has one again).
+        // font lacks a character or another font is chosen for one (or, in
+        // a run of missing glyphs, where the font has one again).
         RynFont::RyFont* font = nullptr;
         int32_t firstMissing = -1;
         bool scanned = false;
@@ -282,6 +282,13 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
             if (font) {
                 scanned = true;
                 const bool missingRun = font->getGlyphIDCash(c0) == 0xFFFF;
+                // Font choices already made in this run, by character: a
+                // run repeats few characters, and selection is costly.
+                struct Choice {
+                    int32_t c = -1;
+                    RynFont::RyFont* font = nullptr;
+                };
+                Choice chosen[32];
                 int32_t end = text.length();
                 for (int32_t i = U16_LENGTH(text.char32At(0)); i < text.length();) {
                     const int32_t c = text.char32At(i);
@@ -292,6 +299,17 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
                             if (!missingRun)
                                 firstMissing = i;
                             break;
+                        }
+                        if (!missingRun) {
+                            // An earlier family may hold this character:
+                            // the run ends where the choice changes.
+                            Choice& slot = chosen[c & 31];
+                            if (slot.c != c)
+                                slot = Choice{ c, object->selectFont(runScript, runLang, c, 0) };
+                            if (slot.font && slot.font != font) {
+                                end = i;
+                                break;
+                            }
                         }
                     }
                     i += U16_LENGTH(c);

@@ -183,6 +183,7 @@ void TextArea::begin()
     // The run's extent is set already; the line books the area's start and
     // its measured width.
     Area::begin();
+    initTextDecoration(KwName(KN_text_decoration), nullptr, nullptr);
     if (LineArea* line = kw_cast<LineArea>(getContainingLineArea())) {
         line->openInlineArea(this);
         line->advanceByArea(this);
@@ -195,6 +196,8 @@ void TextArea::finish()
     if (line && line->isFinished())
         makeGlyphAreas();
     InlineArea::finish();
+    // Renderers read the colour from the area itself.
+    setTrait(FPName(KN_color), KwValue(getColor()));
 }
 
 void TextArea::selectArea(bool on)

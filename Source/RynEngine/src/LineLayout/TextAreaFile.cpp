@@ -95,7 +95,8 @@ void TextArea::writeFileRows()
     const KwLength size = getFontSize();
     if (!size.isAuto())
         setAttribute(KwName(KN_font_size), KwValue(size));
-    if (const RynFont::RyFont* font = getFont(false)) {
+    const RynFont::RyFont* font = getFont(false);
+    if (font) {
         UnicodeString face = font->getFaceName();
         if (face.startsWith(u"@"))
             face.remove(0, 1);
@@ -105,6 +106,11 @@ void TextArea::writeFileRows()
             setAttribute(KwName(KN_font_style), KwValue(style));
         if (font->getWeight() != 0 && font->getWeight() != 400)
             setAttribute(KwName(KN_font_weight), KwValue(font->getWeight()));
+    }
+    const KwValue variant = getTrait(FPName(KN_font_variant));
+    if (!variant.isNull() && !variant.getStringValue().isEmpty() && !isKeywordTrue(variant, KN_normal))
+        setAttribute(KwName(KN_font_variant), variant);
+    if (font) {
         const KwValue stretch = getTrait(FPName(KN_font_stretch));
         if (!stretch.isNull() && !isKeywordTrue(stretch, KN_normal))
             setAttribute(KwName(KN_font_stretch), stretch);

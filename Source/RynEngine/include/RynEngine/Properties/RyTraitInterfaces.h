@@ -8,6 +8,7 @@
 #include <KwCommon/KwGeometry.h>
 #include <KwCommon/KwLength.h>
 #include <KwCommon/KwName.h>
+#include <KwCommon/KwValue.h>
 
 namespace RynEngine {
 
@@ -41,8 +42,39 @@ public:
 class RYNENGINE_API RyLink {};
 class RYNENGINE_API RyOutlineItem {};
 class RYNENGINE_API RyAnnotation {};
-// The text decoration of a text area (underline, overline, line-through).
-class RYNENGINE_API RyTextDecoration {};
+class FObject;
+
+// The text decoration of a text area (underline, overline, line-through,
+// blink). It holds no data: the decision is stored as traits of the text
+// area when the area begins, and the readers answer from those traits.
+class RYNENGINE_API RyTextDecoration {
+public:
+    bool getBlink() const;
+    bool getUnderlineScore() const;
+    bool getOverlineScore() const;
+    bool getThroughScore() const;
+    KwColor getUnderlineScoreColor() const;
+    KwColor getOverlineScoreColor() const;
+    KwColor getThroughScoreColor() const;
+    // The style keyword; solid when none was stored.
+    KwName getUnderlineScoreStyle() const;
+    KwName getOverlineScoreStyle() const;
+    KwName getThroughScoreStyle() const;
+    KwValue getUnderlineScoreWidth() const;
+    KwValue getOverlineScoreWidth() const;
+    KwValue getThroughScoreWidth() const;
+    KwValue getUnderlineScorePosition() const;
+    RyTextDecoration& operator=(const RyTextDecoration&) { return *this; }
+
+protected:
+    RyTextDecoration() = default;
+    RyTextDecoration(const RyTextDecoration&) = default;
+    ~RyTextDecoration() = default;
+    // Walks from fo (or the area's own object when null) up the formatting
+    // objects, nearest first, reading the decoration property name; color,
+    // when given, replaces the elements' own score colour.
+    void initTextDecoration(KwName name, const KwValue* color, const FObject* fo);
+};
 
 // The leader part of a leader area.
 class RYNENGINE_API RyLeader {
