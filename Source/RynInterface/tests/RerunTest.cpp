@@ -5,22 +5,10 @@
 
 #include <AreaTreeGolden.h>
 
-#include <algorithm>
-
 using namespace RynInterface;
 using namespace KwCommonNS;
 
 namespace {
-
-std::vector<std::string> fixtures()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(OYL_LAYOUT_DIR))
-        if (entry.path().extension() == ".fo")
-            names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // One run of the object over a file, the area tree written to memory;
 // answers the error that ended the run (code 0: none).
@@ -45,7 +33,7 @@ TEST(RerunTest, EveryFixtureTwiceOnOneObjectGivesTheSameAreaTree)
     useLayoutFonts();
     if (AreaTreeGolden::updating())
         GTEST_SKIP() << "expected files are written by the engine's own tests";
-    for (const std::string& name : fixtures()) {
+    for (const std::string& name : layoutCases()) {
         SCOPED_TRACE(name);
         const std::string fo = layoutPath((name + ".fo").c_str());
         const std::filesystem::path expected = layoutPath((name + ".xml").c_str());
