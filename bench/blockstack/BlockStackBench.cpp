@@ -3,13 +3,13 @@
 // second and the peak resident memory. Each size runs in a fresh process,
 // so that the peaks compare; the peak of the larger size should stay within
 // 10% of the smaller one's (pages are freed once output; the resident
-// memory after loading and at the end is printed too, since the document's
-// nodes live in arenas that only grow). When the system's
+// memory after loading and at the end is printed too). When the system's
 // fop is installed the same file is run to its area-tree output beside ours.
 // Run by hand on a release build:
 //   BlockStackBench                       sizes 1000 and 10000
 //   BlockStackBench write <pages> <file>  only writes the document
 //   BlockStackBench run <file>            formats one file in this process
+//   BlockStackBench run-whole <file>      the same with the file loaded whole first
 
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/FOTree/FOTree.h>
@@ -59,10 +59,13 @@ void writeDocument(long pages, const std::string& path)
 }
 
 // Formats the file page by page, each page dropped once handed out.
-int runFile(const char* path)
+int runFile(const char* path, bool progressive)
 {
     const auto t0 = Clock::now();
     KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
+    // As the front ends load: the tree grows while formatting reads it, and
+    // the page sequences already output are dropped.
+    formatter->getFOTree()->setProgressiveLoad(progressive);
     formatter->getFOTree()->load(UnicodeString::fromUTF8(path));
     const long loadedKiB = residentKiB();
     long pages = 0;
@@ -153,7 +156,9 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "run") == 0)
-        return runFile(argv[2]);
+        return runFile(argv[2], true);
+    if (argc == 3 && std::strcmp(argv[1], "run-whole") == 0)
+        return runFile(argv[2], false);
 
     char dir[] = "/tmp/blockstack-XXXXXX";
     if (!mkdtemp(dir)) {

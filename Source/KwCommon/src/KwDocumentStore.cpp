@@ -8,6 +8,15 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define KW_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define KW_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define KW_POISON(p, n) ((void)(p), (void)(n))
+#define KW_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace KwCommonNS {
 
 namespace {
@@ -46,8 +55,12 @@ void* mapAligned(size_t size, size_t align, size_t& mapped)
 
 KwDocumentStore::~KwDocumentStore()
 {
+    std::free(free_);
     while (chunks_) {
         Chunk* previous = chunks_->previous;
+        // The checker's marks of given-back blocks would outlive a mapping.
+        if (chunks_->mapped)
+            KW_UNPOISON(chunks_, chunks_->mapped);
         if (chunks_->mapped)
             munmap(chunks_, chunks_->mapped);
         else
@@ -87,8 +100,104 @@ void* KwDocumentStore::newChunk(size_t size, size_t align)
     return nullptr;
 }
 
+size_t KwDocumentStore::freeClass(size_t size, size_t align)
+{
+    if (align > FREE_ALIGN || size > MAX_FREE)
+        return 0;
+    return std::max(size, MIN_FREE);
+}
+
+char* KwDocumentStore::linkOf(const char* block, size_t* size)
+{
+    uint64_t word;
+    std::memcpy(&word, block, sizeof word);
+    if (size)
+        *size = size_t(word >> 48);
+    return reinterpret_cast<char*>(uintptr_t(word & ((uint64_t(1) << 48) - 1)));
+}
+
+void KwDocumentStore::setLink(char* block, const char* next, size_t size)
+{
+    uint64_t word = uint64_t(reinterpret_cast<uintptr_t>(next)) | (uint64_t(size) << 48);
+    std::memcpy(block, &word, sizeof word);
+}
+
+void* KwDocumentStore::takeFree(size_t cls, size_t align)
+{
+    if (!free_) {
+        if (!given_.load(std::memory_order_relaxed))
+            return nullptr;
+        drainGiven();
+    }
+    // Unaligned blocks serve byte texts only; 8-aligned ones serve any.
+    for (bool aligned : {align <= 1 ? false : true, true}) {
+        char** list = lists(aligned) + cls;
+        if (!*list && given_.load(std::memory_order_relaxed))
+            drainGiven();
+        if (char* b = *list) {
+            *list = linkOf(b);
+            KW_UNPOISON(b, cls);
+            return b;
+        }
+        if (aligned)
+            break;
+    }
+    return nullptr;
+}
+
+void KwDocumentStore::drainGiven()
+{
+    if (!free_) {
+        free_ = static_cast<char**>(std::calloc(2 * FREE_CLASSES, sizeof(char*)));
+        if (!free_)
+            throw std::bad_alloc();
+    }
+    char* b = given_.exchange(nullptr, std::memory_order_acquire);
+    while (b) {
+        size_t size = 0;
+        char* next = linkOf(b, &size);
+        char** list = lists((reinterpret_cast<uintptr_t>(b) & (FREE_ALIGN - 1)) == 0) + size;
+        setLink(b, *list, size);
+        *list = b;
+        b = next;
+    }
+}
+
+void KwDocumentStore::deallocate(void* p, size_t size)
+{
+    size_t cls = freeClass(size, 1);
+    if (!p || !cls)
+        return;
+    char* b = static_cast<char*>(p);
+    static_assert(FREE_CLASSES < (size_t(1) << 16));
+    // The link stays readable; the rest is out of bounds until taken again,
+    // so that a use after the memory was given back is caught when checked.
+    KW_POISON(b + MIN_FREE, cls - MIN_FREE);
+    char* head = given_.load(std::memory_order_relaxed);
+    do {
+        setLink(b, head, cls);
+    } while (!given_.compare_exchange_weak(head, b, std::memory_order_release,
+                                           std::memory_order_relaxed));
+}
+
+size_t KwDocumentStore::freeBytes()
+{
+    drainGiven();
+    size_t bytes = 0;
+    for (size_t i = 0; i < 2 * FREE_CLASSES; ++i)
+        for (char* b = free_[i]; b; b = linkOf(b))
+            bytes += i % FREE_CLASSES;
+    return bytes;
+}
+
 void* KwDocumentStore::allocate(size_t size, size_t align)
 {
+    // A recycled size is always taken whole, so that it can be given back.
+    if (size_t cls = freeClass(size, align)) {
+        if (void* p = takeFree(cls, align))
+            return p;
+        size = cls;
+    }
     for (;;) {
         uintptr_t p = (reinterpret_cast<uintptr_t>(at_) + align - 1) & ~uintptr_t(align - 1);
         if (at_ && p + size <= reinterpret_cast<uintptr_t>(end_)) {
@@ -102,6 +211,11 @@ void* KwDocumentStore::allocate(size_t size, size_t align)
 
 void* KwDocumentStore::allocateBack(size_t size, size_t align)
 {
+    if (size_t cls = freeClass(size, align)) {
+        if (void* p = takeFree(cls, align))
+            return p;
+        size = cls;
+    }
     for (;;) {
         if (at_ && size <= size_t(end_ - at_)) {
             uintptr_t p = (reinterpret_cast<uintptr_t>(end_) - size) & ~uintptr_t(align - 1);
@@ -113,6 +227,13 @@ void* KwDocumentStore::allocateBack(size_t size, size_t align)
         if (void* own = newChunk(size, align))
             return own;
     }
+}
+
+void KwDocumentStore::freeText(const void* data, uint32_t lengthWord)
+{
+    size_t n = lengthWord & LENGTH_MASK;
+    if (data && n)
+        deallocate(const_cast<void*>(data), (lengthWord & WIDE) ? n * sizeof(char16_t) : n);
 }
 
 const void* KwDocumentStore::storeText(const UnicodeString& text, uint32_t& lengthWord)

@@ -46,6 +46,16 @@ KwAttribute::~KwAttribute()
 {
     if (word_ & HAS_VALUE)
         value_.~KwValue();
+    else
+        dropRaw();
+}
+
+void KwAttribute::dropRaw() const
+{
+    // A raw text lies in the arena of the element's document, which finds
+    // its store from the text's address; only this record refers to it.
+    if (raw_)
+        KwDocumentStore::ofArenaAddress(raw_)->freeText(raw_, word_);
 }
 
 void KwAttribute::setValue(const KwValue& value)
@@ -54,6 +64,7 @@ void KwAttribute::setValue(const KwValue& value)
         value_ = value;
         return;
     }
+    dropRaw();
     new (&value_) KwValue(value);
     word_ = HAS_VALUE;
 }
@@ -62,6 +73,7 @@ const KwValue& KwAttribute::getValue() const
 {
     if (!(word_ & HAS_VALUE)) {
         UnicodeString text = KwDocumentStore::loadText(raw_, word_);
+        dropRaw();
         new (&value_) KwValue(text, KW_UNIT_NONE);
         word_ = HAS_VALUE;
     }
@@ -84,6 +96,11 @@ struct alignas(KwAttribute) KwElement::Block {
 
 // ---- element ----
 
+size_t KwElement::blockBytes(int32_t capacity)
+{
+    return sizeof(Block) + size_t(capacity) * sizeof(KwAttribute);
+}
+
 KwElement::KwElement(KwDocument* owner, KwName ns, KwName prefix, KwName localName)
     : KwNode(owner), ns_(ns), prefix_(prefix), local_(localName)
 {
@@ -91,11 +108,13 @@ KwElement::KwElement(KwDocument* owner, KwName ns, KwName prefix, KwName localNa
 
 KwElement::~KwElement()
 {
-    // The records' memory belongs to the arena; their values are freed here.
+    // The records' values and texts are freed here, then their block goes
+    // back to the arena.
     if (attrs_) {
         KwAttribute* a = attrs_->items();
         for (int32_t i = 0; i < attrs_->count; ++i)
             a[i].~KwAttribute();
+        getStore()->deallocate(attrs_, blockBytes(attrs_->capacity));
     }
 }
 
@@ -134,14 +153,14 @@ void KwElement::reserveAttributes(int32_t n)
         return;
     // The first records: as many as the loader announced; later, doubling
     // as attributes are added one by one. The old records move; their old
-    // memory stays in the arena.
+    // block goes back to the arena.
     int32_t capacity = count + n;
     if (attrs_)
         capacity = std::max(capacity, count * 2);
     else
         capacity = std::max(capacity, std::exchange(tExpectedAttributes, 0));
-    size_t bytes = sizeof(Block) + size_t(capacity) * sizeof(KwAttribute);
-    void* mem = getStore()->allocate(bytes, alignof(Block));
+    KwDocumentStore* store = getStore();
+    void* mem = store->allocate(blockBytes(capacity), alignof(Block));
     Block* block = static_cast<Block*>(mem);
     block->count = count;
     block->capacity = capacity;
@@ -151,6 +170,7 @@ void KwElement::reserveAttributes(int32_t n)
         // a value record a KwValue, which has no address-bound state.
         std::memcpy(static_cast<void*>(block->items()), static_cast<const void*>(from),
                     size_t(count) * sizeof(KwAttribute));
+        store->deallocate(attrs_, blockBytes(attrs_->capacity));
     }
     attrs_ = block;
 }
@@ -265,6 +285,8 @@ void KwElement::setRawAttribute(KwName ns, KwName prefix, KwName localName,
         a->prefix = prefix;
         if (a->word_ & KwAttribute::HAS_VALUE)
             a->value_.~KwValue();
+        else
+            a->dropRaw();
         a->word_ = word;
         a->raw_ = raw;
         return;

@@ -105,9 +105,13 @@ void KwNode::operator delete(KwNode* node, std::destroying_delete_t)
     KwDocumentStore* store = node->getStore();
     bool heap = (node->state_ & STATE_DOCUMENT) != 0;
     void* whole = dynamic_cast<void*>(node);
+    const size_t arenaBytes = size_t(node->arenaUnits_) * 8;
     node->~KwNode();
     if (heap)
         ::operator delete(whole);
+    else if (arenaBytes)
+        // Nothing holds the node any more: its memory serves a later node.
+        store->deallocate(whole, arenaBytes);
     // Last: the arena may hold the node's memory.
     store->release();
 }
@@ -117,6 +121,8 @@ KwNode::KwNode(KwDocument* owner)
     const char* self = reinterpret_cast<const char*>(this);
     if (!tPending.at || self < tPending.at || self >= tPending.at + tPending.size)
         throw std::logic_error("a node is made with new (document)");
+    if (tPending.size % 8 == 0 && tPending.size / 8 <= UINT16_MAX)
+        arenaUnits_ = static_cast<uint16_t>(tPending.size / 8);
     // The store of an arena chunk is found from the node's address.
     if (!tPending.adopt)
         tPending.store->addRef();

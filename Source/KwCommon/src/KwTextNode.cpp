@@ -23,11 +23,20 @@ int32_t KwTextNode::getTextLength() const
     return static_cast<int32_t>(length_ & KwDocumentStore::LENGTH_MASK);
 }
 
+KwTextNode::~KwTextNode()
+{
+    getStore()->freeText(text_, length_);
+}
+
 void KwTextNode::setText(const UnicodeString& text)
 {
     uint32_t length = 0;
-    text_ = getStore()->storeText(text, length);
+    KwDocumentStore* store = getStore();
+    const void* old = text_;
+    const uint32_t oldLength = length_;
+    text_ = store->storeText(text, length);
     length_ = length;
+    store->freeText(old, oldLength);
 }
 
 void KwTextNode::appendText(const UnicodeString& text)

@@ -244,6 +244,8 @@ void RynIfObject::executeV5(
         } else {
             RynEngine::FOTree* tree = formatter_->getFOTree();
             tree->setBaseUri(getBaseUri4Formatting());
+            // The load flag: the tree grows while formatting reads it.
+            tree->setProgressiveLoad(true);
             if (!resultPath.isEmpty())
                 tree->load(resultPath);
             else
@@ -309,6 +311,7 @@ void RynIfObject::executeV4(KwMemStream*, std::ostream* output, bool startFlag)
         document->save(text);
         RynEngine::FOTree* tree = formatter_->getFOTree();
         tree->setBaseUri(getBaseUri4Formatting());
+        tree->setProgressiveLoad(true);
         auto in = std::make_unique<std::istringstream>(text.str());
         tree->load(in.release(), true, getBaseUri4Formatting());
     });

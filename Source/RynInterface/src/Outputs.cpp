@@ -128,6 +128,7 @@ void RynIfObject::doRender(KwXmlParser* parser, std::ostream* output, bool, bool
         if (!areaTreeInput) {
             RynEngine::FOTree* tree = formatter_->getFOTree();
             if (parser) {
+                tree->setProgressiveLoad(true);
                 tree->setParser(parser);
                 tree->loadFromParser();
             }

@@ -295,8 +295,8 @@ TEST_F(RunTest, OutputNames)
         int32_t code;
         const char* detail; // in the message
     } rows[] = {
-        { "", 16640, "PDF" },
-        { "@PDF", 16640, "PDF" },
+        { "", 0, "" },
+        { "@PDF", 0, "" },
         { "@TEXT", 16640, "TEXT" },
         { "@PS", 16640, "PostScript" },
         { "@INX", 16640, "INX" },
@@ -406,7 +406,8 @@ TEST_F(RunTest, EmptyDocumentAndVolumeRequests)
             object.execute(&in, nullptr, &out, false);
             ADD_FAILURE();
         } catch (const KwError& e) {
-            EXPECT_EQ(e.getErrorCode(), ERR_VOLUMES_TO_STREAM);
+            // Volumes are not separated yet: the device refuses first.
+            EXPECT_EQ(e.getErrorCode(), ERR_CANNOT_SEPARATE);
         }
     }
     EXPECT_TRUE(dir.names().empty());

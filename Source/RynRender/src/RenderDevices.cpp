@@ -29,34 +29,6 @@ void RenderFileDevice::finish() {}
 
 void RenderFileDevice::abort() {}
 
-RenderPDF::RenderPDF(Formatter* formatter)
-    : RenderFileDevice(formatter, u"PDF")
-{
-}
-
-void RenderPDF::open(std::ostream*, const KwCommonNS::KwLength&, const KwCommonNS::KwLength&)
-{
-    refuse();
-}
-
-void RenderPDF::open(const UnicodeString&, const KwCommonNS::KwLength&, const KwCommonNS::KwLength&)
-{
-    refuse();
-}
-
-void RenderPDF::setOutputScale(const KwCommonNS::KwValue& width, const KwCommonNS::KwValue& height)
-{
-    outputWidth_ = width;
-    outputHeight_ = height;
-}
-
-void RenderPDF::separateVolume(bool on, int32_t first, int32_t last)
-{
-    separateVolume_ = on;
-    firstVolume_ = first;
-    lastVolume_ = last;
-}
-
 RenderPS::RenderPS(Formatter* formatter)
     : RenderFileDevice(formatter, u"PostScript")
 {

@@ -37,6 +37,8 @@ private:
     friend class KwElement;
     KwAttribute(KwName ns, KwName prefix, KwName localName, const void* raw, uint32_t length);
     void setValue(const KwValue& value);
+    // Gives the raw text's memory back (the record is raw).
+    void dropRaw() const;
 
     static constexpr uint32_t HAS_VALUE = 0x40000000u;
     // The raw text's length word (see the document store), or HAS_VALUE.
@@ -107,6 +109,7 @@ private:
     // The attribute records: a count and a capacity, then the records, in
     // the document's arena.
     struct Block;
+    static size_t blockBytes(int32_t capacity);
 
     KwAttribute* find(KwName ns, KwName localName);
     const KwAttribute* find(KwName ns, KwName localName) const;

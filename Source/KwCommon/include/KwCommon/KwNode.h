@@ -256,6 +256,9 @@ private:
     int32_t line_ = -1;
     int32_t column_ = -1;
     uint8_t state_ = 0;
+    // The size of the node's arena memory in 8-byte units, given back to
+    // the store when the node goes; 0 for a document or an odd size.
+    uint16_t arenaUnits_ = 0;
 };
 
 } // namespace KwCommonNS

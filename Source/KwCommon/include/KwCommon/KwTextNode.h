@@ -24,7 +24,7 @@ public:
     KwPtr<KwNode> cloneNode(bool deep) const override;
 
 protected:
-    ~KwTextNode() override = default;
+    ~KwTextNode() override;
 
 private:
     uint32_t length_ = 0;

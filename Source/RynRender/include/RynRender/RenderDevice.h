@@ -2,6 +2,11 @@
 
 #include <RynRender/RynRenderExport.h>
 
+#include <RynEngine/Properties/RyBorderInfo.h>
+
+#include <KwCommon/KwColor.h>
+#include <KwCommon/KwGeometry.h>
+#include <KwCommon/KwLength.h>
 #include <KwCommon/KwObject.h>
 
 #include <unicode/unistr.h>
@@ -16,6 +21,30 @@ namespace RynRender {
 using icu::UnicodeString;
 using RynEngine::Area;
 using RynEngine::Formatter;
+using KwCommonNS::KwColor;
+using KwCommonNS::KwLength;
+using LengthPoint = KwCommonNS::KwPointT<KwLength>;
+using LengthRect = KwCommonNS::KwRectT<KwLength>;
+
+// One side of a box border as a trapezoid: the outer edge from outer[0] to
+// outer[1] and the inner edge from inner[0] to inner[1], the ends mitred
+// by the widths of the adjacent sides (page coordinates, y down).
+struct BorderPoints {
+    LengthPoint outer[2];
+    LengthPoint inner[2];
+};
+
+// What drawBorder draws on one side: the resolved border of the side and
+// the side itself (top, right, bottom or left).
+struct BorderInfo {
+    RynEngine::RyBorderInfo border;
+    RynEngine::RySide side;
+};
+
+// Line caps and joins, and fill rules, of the path operations.
+enum LINECAP : int32_t { LINECAP_BUTT = 0, LINECAP_ROUND = 1, LINECAP_SQUARE = 2 };
+enum LINEJOIN : int32_t { LINEJOIN_MITER = 0, LINEJOIN_ROUND = 1, LINEJOIN_BEVEL = 2 };
+enum FILLMODE : int32_t { FILLMODE_NONZERO = 0, FILLMODE_EVENODD = 1 };
 
 // The base of every output device: it holds the formatter whose pages it
 // draws (counted, until destruction). A device is used by one thread and
@@ -33,12 +62,59 @@ public:
     virtual void startPage(const Area* page);
     virtual void endPage(const Area* page);
 
+    // --- Operations the page walk uses; each does nothing by default ------
+    // State, saved and restored in pairs within a page.
+    virtual void saveDevice(bool full);
+    virtual void restoreDevice(bool full);
+    // Whether anything inside the rectangle can show on the device.
+    virtual bool isVisible(const LengthRect& rect) const;
+    // Each area the walk draws is announced first (links, destinations).
+    virtual void setAreaInfo(const Area* area);
+    virtual void drawTextArea(const Area* area);
+    virtual void drawFillRect(const LengthRect& rect, KwColor color);
+    // One side of a border; the base draws it with the path operations.
+    virtual void drawBorder(const BorderPoints& points, const BorderInfo& info);
+    // The border rectangle of an area in the test-border colour.
+    virtual void drawTestBorder(const LengthRect& rect);
+    // Paths.
+    virtual void clearPath();
+    virtual void closePath();
+    virtual void moveTo(const LengthPoint& point);
+    virtual void lineTo(const LengthPoint& point);
+    // Paint state: fill colour, and stroke colour, width and dashes.
+    virtual void setFillMode(FILLMODE mode);
+    virtual void setFillColor(KwColor color);
+    virtual void setStrokeLine(KwColor color, KwLength width, const KwLength* dashes, int count,
+        KwLength phase);
+    virtual void setLineCap(LINECAP cap);
+    virtual void setLineJoin(LINEJOIN join);
+    // Painting ends the path; clipping keeps it as the clip until the
+    // matching restoreDevice.
+    virtual void strokePath(bool close);
+    virtual void fillPath();
+    virtual void clipPath();
+
+    // Figure helper: a closed four-sided figure from its corners.
+    void rectangle(const LengthRect& rect);
+
+    // Areas give their geometry relative to the content rectangle of their
+    // containing reference area; the walk keeps here where that rectangle
+    // begins on the page, for the area being drawn.
+    const LengthPoint& getFrameOrigin() const { return frameOrigin_; }
+    void setFrameOrigin(const LengthPoint& origin) { frameOrigin_ = origin; }
+
+    // The colour of test borders; transparent draws none.
+    void setTestBorderColor(KwColor color) { testBorderColor_ = color; }
+    KwColor getTestBorderColor() const { return testBorderColor_; }
+
     // Resolves relative links of the output; set before a PDF or printer
     // device is opened.
     UnicodeString baseURI;
 
 private:
     KwCommonNS::KwPtr<Formatter> formatter_;
+    KwColor testBorderColor_ = KwColor::getTransparent();
+    LengthPoint frameOrigin_;
 };
 
 // Draws one complete page on the device, on the caller's thread. Keeps no

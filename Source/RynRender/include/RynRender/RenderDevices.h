@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 
 namespace RynRender {
 
@@ -31,9 +32,36 @@ private:
     const char16_t* format_;
 };
 
+// PDF through the PDF writer: the document is opened at open, each page
+// reaches the output at its end, and finish completes the file; abort
+// abandons it (a file the device made is removed).
 class RYNRENDER_API RenderPDF : public RenderFileDevice {
 public:
     explicit RenderPDF(Formatter* formatter);
+    ~RenderPDF() override;
+    void finish() override;
+    void abort() override;
+
+    void startPage(const Area* page) override;
+    void endPage(const Area* page) override;
+    void saveDevice(bool full) override;
+    void restoreDevice(bool full) override;
+    void drawTextArea(const Area* area) override;
+    void drawFillRect(const LengthRect& rect, KwColor color) override;
+    void clearPath() override;
+    void closePath() override;
+    void moveTo(const LengthPoint& point) override;
+    void lineTo(const LengthPoint& point) override;
+    void setFillMode(FILLMODE mode) override;
+    void setFillColor(KwColor color) override;
+    void setStrokeLine(KwColor color, KwLength width, const KwLength* dashes, int count,
+        KwLength phase) override;
+    void setLineCap(LINECAP cap) override;
+    void setLineJoin(LINEJOIN join) override;
+    void strokePath(bool close) override;
+    void fillPath() override;
+    void clipPath() override;
+
     // Zero lengths: no page size override.
     void open(std::ostream* stream, const KwCommonNS::KwLength& width,
         const KwCommonNS::KwLength& height);
@@ -49,6 +77,10 @@ public:
     int32_t getOutputVolumeCount() const { return outputVolumes_; }
 
 private:
+    struct Writer;
+    void openWriter(std::ostream* stream, const UnicodeString& path, const KwLength& width,
+        const KwLength& height);
+    std::unique_ptr<Writer> writer_;
     KwCommonNS::KwValue outputWidth_;
     KwCommonNS::KwValue outputHeight_;
     bool separateVolume_ = false;

@@ -14,6 +14,9 @@ enum RenderErrorCode : int32_t {
     RENDERERR_PRINT_CANCELED = 16385, // the print dialog was cancelled
     RENDERERR_PRINTER_OPEN = 16386, // the printer cannot be opened
     RENDERERR_OUTPUT_NOT_SUPPORTED = 16640, // the output format is not available
+    RENDERERR_OUTPUT_OPEN = 16641, // the output file cannot be made
+    RENDERERR_WRITER = 16642, // the writer reported an error (its message follows)
+    RENDERERR_NOT_AVAILABLE = 16643, // a feature absent on this platform (signing, linearizing)
 };
 
 // Raises the layer's error with its text; the text names the detail on a

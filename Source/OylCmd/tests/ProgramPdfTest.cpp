@@ -1,0 +1,91 @@
+// The main road from the command line: an FO document to a PDF file, valid,
+// with the engine's faces embedded and the document's text; failures exit 1
+// with a message and leave the output name alone.
+#include "ProgramRunner.h"
+
+#include <QpdfCheck.h>
+#include <ToolRun.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace RynCommand {
+namespace {
+
+class ProgramPdfTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("KWFS10_FONT_CONFIGFILE", OYL_LAYOUT_FONT_CONFIG, 1);
+        if (!haveTool("qpdf") || !haveTool("pdffonts") || !haveTool("pdftotext"))
+            GTEST_SKIP() << "qpdf and poppler-utils are needed (tools/install-deps)";
+    }
+    ScratchDir dir;
+};
+
+std::string squeezed(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
+        if (blank) {
+            if (!out.empty() && out.back() != ' ')
+                out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+TEST_F(ProgramPdfTest, WritesAValidPdfWithEmbeddedSubsets)
+{
+    const std::string out = dir / "out.pdf";
+    const struct {
+        const char* what;
+        std::vector<std::string> extra;
+        bool allEmbedded;
+    } runs[] = {
+        { "every embeddable font", { "-peb", "1" }, true },
+        { "the default decision", {}, false },
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.what);
+        std::vector<std::string> args { "-d", OYL_RENDER_FIXTURE, "-o", out };
+        args.insert(args.end(), r.extra.begin(), r.extra.end());
+        const ProgramResult p = runProgram(args);
+        ASSERT_EQ(p.exitCode, 0) << p.err;
+        const QpdfCheckResult check = qpdfCheck(readFile(out), "oylcmd-render-pages");
+        EXPECT_EQ(check.exitCode, 0) << check.output;
+        const std::string text = squeezed(runTool("pdftotext", "-layout '" + out + "' -").output);
+        EXPECT_NE(text.find("Alpha heading Justified text runs"), std::string::npos) << text;
+        EXPECT_NE(text.find("Bravo page Serif words on the second page."), std::string::npos) << text;
+        if (r.allEmbedded) {
+            const std::string fonts = runTool("pdffonts", "'" + out + "'").output;
+            std::istringstream rows(fonts);
+            int embedded = 0;
+            for (std::string row; std::getline(rows, row);) {
+                if (row.size() > 7 && row[6] == '+') {
+                    EXPECT_NE(squeezed(row).find(" yes yes yes "), std::string::npos) << row;
+                    ++embedded;
+                }
+            }
+            EXPECT_EQ(embedded, 3) << fonts;
+        }
+    }
+}
+
+TEST_F(ProgramPdfTest, AnUnwritableOutputExitsOneAndLeavesNoFile)
+{
+    const ProgramResult p = runProgram({ "-d", OYL_RENDER_FIXTURE, "-o", dir / "none/out.pdf" });
+    EXPECT_EQ(p.exitCode, 1);
+    EXPECT_NE(p.err.find("Cannot write output file"), std::string::npos) << p.err;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+} // namespace
+} // namespace RynCommand

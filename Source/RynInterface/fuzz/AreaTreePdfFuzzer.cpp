@@ -1,0 +1,45 @@
+// Renders arbitrary bytes, read as a saved area tree, to PDF in memory
+// through the interface object: the loaded pages go through the page walk
+// and the PDF device. The first byte picks a page range; pages are capped
+// so that one input cannot run for long.
+
+#include <RynInterface/RynIfObject.h>
+
+#include <KwCommon/KwError.h>
+#include <KwCommon/KwMemStream.h>
+
+#include "FuzzInput.h"
+
+#include <cstdlib>
+#include <istream>
+#include <sstream>
+
+using namespace RynInterface;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    static const bool fonts = [] {
+        if (const char* config = std::getenv("OYL_FUZZ_FONT_CONFIG"))
+            setenv("KWFS10_FONT_CONFIGFILE", config, 1);
+        return true;
+    }();
+    (void)fonts;
+    const uint8_t switches = data[0];
+    RynIfObject object;
+    object.setPrinterName(u"@PDF", true);
+    object.setExitLevel(RYN_ELVL_FATAL);
+    object.setStartPage((switches & 1) ? 2 : -1);
+    object.setEndPage((switches & 1) ? 3 : 50);
+    FuzzInput buffer(data + 1, size - 1);
+    std::istream in(&buffer);
+    KwCommonNS::KwMemStream input(&in, 8192, false);
+    std::ostringstream out;
+    try {
+        object.execute(&input, &input, &out, false);
+    } catch (const KwCommonNS::KwError&) {
+        // Refused or failed input ends the run, as it does for a caller.
+    }
+    return 0;
+}

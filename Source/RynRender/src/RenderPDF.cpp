@@ -1,0 +1,410 @@
+#include <RynRender/RenderDevices.h>
+#include <RynRender/RenderError.h>
+
+#include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Settings/PDFSettings.h>
+#include <RynEngine/Settings/RySettings.h>
+
+#include <RynFont/RyFont.h>
+#include <RynFont/RyStringWithGlyphInfo.h>
+
+#include <RynPdfOut/PdfFontLib.h>
+#include <RynPdfOut/PdfGraphicsLib.h>
+#include <RynPdfOut/PdfLib.h>
+#include <RynPdfOut/PdfOptions.h>
+#include <RynPdfOut/PdfPageLib.h>
+#include <RynPdfOut/PdfTextLib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace RynRender {
+
+using namespace KwCommonNS;
+
+using RynEngine::PDFSettings;
+
+// The writer's document and the buffers reused for every text area, so that
+// drawing a page allocates nothing per glyph once they have grown.
+struct RenderPDF::Writer {
+    C_Pdf* doc = nullptr;
+    bool pageOpen = false;
+    std::vector<PL_GlyphTD> glyphs;
+    std::vector<PL_StrPairTD> pairs;
+    std::u16string chunkText;
+    std::vector<PL_StrPairTD> chunkPairs;
+    PL_OperatorE fillRule = PL_Op_f;
+
+    // Turns a failed writer call into the layer's error with the writer's
+    // own message.
+    void check(PL_ERROR e) const
+    {
+        if (e == 0)
+            return;
+        const char16_t* message = doc ? pl_GetErrorMessage(doc) : nullptr;
+        UnicodeString text = message ? UnicodeString(message) : UnicodeString();
+        text += UnicodeString::fromUTF8(" (" + std::to_string(e) + ")");
+        raiseRenderError(RENDERERR_WRITER, text);
+    }
+};
+
+namespace {
+
+void setColor(C_Pdf* doc, bool stroke, KwColor color)
+{
+    if (color.isCMYK()) {
+        pl_SetColor(doc, stroke ? PL_Op_K : PL_Op_k, color.getCyan(), color.getMagenta(),
+            color.getYellow(), color.getBlack());
+    } else if (color.isGray()) {
+        pl_SetColor(doc, stroke ? PL_Op_G : PL_Op_g, color.getGray(), 0, 0, 0);
+    } else {
+        const uint32_t rgb = color.getRGB();
+        pl_SetColor(doc, stroke ? PL_Op_RG : PL_Op_rg, float(KwColor::getR(rgb)) / 255,
+            float(KwColor::getG(rgb)) / 255, float(KwColor::getB(rgb)) / 255, 0);
+    }
+}
+
+PL_ColorTD colorRecord(KwColor color)
+{
+    const uint32_t rgb = color.getRGB();
+    return PL_ColorTD { -100, float(KwColor::getR(rgb)) / 255, float(KwColor::getG(rgb)) / 255,
+        float(KwColor::getB(rgb)) / 255, 0 };
+}
+
+PL_Version versionOf(const PDFSettings* settings)
+{
+    const int32_t base = settings ? settings->getPDFBaseVersion() : 4;
+    if (base >= PL_PDF13 && base <= PL_PDF17)
+        return static_cast<PL_Version>(base);
+    return PL_PDF14;
+}
+
+// Embedding: every embeddable font, or the listed families (comma
+// separated) and the writer's default decisions.
+struct EmbedNames {
+    std::vector<std::array<char16_t, 260>> names;
+    PL_EmbedOptionTD record {};
+    explicit EmbedNames(const PDFSettings* settings)
+    {
+        record.mode = settings && settings->getEmbedAllFonts(false) == PDFSettings::EMBED_TRUE ? 1 : 0;
+        record.errorOption = settings && settings->isErrorOnEmbedFault(false) ? 1 : 0;
+        if (settings && record.mode == 0) {
+            const UnicodeString list = settings->getEmbedFonts();
+            int32_t start = 0;
+            while (start < list.length()) {
+                int32_t comma = list.indexOf(u',', start);
+                if (comma < 0)
+                    comma = list.length();
+                UnicodeString name(list, start, comma - start);
+                name.trim();
+                if (!name.isEmpty()) {
+                    std::array<char16_t, 260> item {};
+                    name.extract(0, std::min<int32_t>(name.length(), 259), item.data());
+                    names.push_back(item);
+                }
+                start = comma + 1;
+            }
+        }
+        record.count = static_cast<int32_t>(names.size());
+        record.names = names.empty() ? nullptr : reinterpret_cast<char16_t(*)[260]>(names.data());
+    }
+};
+
+float pts(const KwLength& length) { return length.getValue(); }
+
+} // namespace
+
+RenderPDF::RenderPDF(Formatter* formatter)
+    : RenderFileDevice(formatter, u"PDF")
+{
+}
+
+RenderPDF::~RenderPDF()
+{
+    if (writer_)
+        pl_Abort(&writer_->doc);
+}
+
+void RenderPDF::open(std::ostream* stream, const KwLength& width, const KwLength& height)
+{
+    openWriter(stream, UnicodeString(), width, height);
+}
+
+void RenderPDF::open(const UnicodeString& path, const KwLength& width, const KwLength& height)
+{
+    openWriter(nullptr, path, width, height);
+}
+
+void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, const KwLength& width,
+    const KwLength& height)
+{
+    RynEngine::RySettings* settings = getFormatter() ? getFormatter()->getSettings() : nullptr;
+    const PDFSettings* pdf = settings ? settings->getPDFSettings() : nullptr;
+    // Neither exists on this platform: a run that asks for one stops with a
+    // clear message rather than writing a file without it.
+    if (pdf && pdf->isLinearize(false))
+        raiseRenderError(RENDERERR_NOT_AVAILABLE, u"Linearized PDF output is not available.");
+    if (pdf && pdf->isSignature(false))
+        raiseRenderError(RENDERERR_NOT_AVAILABLE, u"Digital signatures are not available.");
+    writer_ = std::make_unique<Writer>();
+    if (pl_Initial(&writer_->doc, 3) != 0 || !writer_->doc)
+        raiseRenderError(RENDERERR_OUTPUT_OPEN, path);
+    Writer& w = *writer_;
+    w.check(pl_SetPdfVersion(w.doc, versionOf(pdf)));
+    if (pdf) {
+        PL_CompressOptionTD compress { 0, pdf->isCompressContentStream(), 0 };
+        pl_PutCompressOpt(w.doc, &compress);
+        if (pdf->isDrawTestBorder() && getTestBorderColor().isTransparent())
+            setTestBorderColor(KwColor(255, 0, 0));
+    }
+    EmbedNames embed(pdf);
+    w.check(pl_PutEmbOpt(w.doc, &embed.record));
+    const float wd = width.isAuto() ? 0 : pts(width);
+    const float ht = height.isAuto() ? 0 : pts(height);
+    PL_ERROR e = stream ? pl_OpenPdf_Stream(w.doc, *stream, PL_CoordTopDown, wd > 0 ? wd : 595, ht > 0 ? ht : 842)
+                        : pl_OpenPdf(w.doc, path, PL_CoordTopDown, wd > 0 ? wd : 595, ht > 0 ? ht : 842);
+    if (e != 0) {
+        UnicodeString text = path;
+        if (const char16_t* m = pl_GetErrorMessage(w.doc))
+            text += UnicodeString(u"\n") + m;
+        raiseRenderError(RENDERERR_OUTPUT_OPEN, text);
+    }
+    w.check(pl_InitFonts(w.doc));
+    w.check(pl_CreatePages(w.doc));
+}
+
+void RenderPDF::setOutputScale(const KwValue& width, const KwValue& height)
+{
+    outputWidth_ = width;
+    outputHeight_ = height;
+}
+
+// Volumes are not cut yet: the flag stays false whatever is asked, and the
+// caller reports that the output cannot be separated.
+void RenderPDF::separateVolume(bool, int32_t first, int32_t last)
+{
+    separateVolume_ = false;
+    firstVolume_ = first;
+    lastVolume_ = last;
+}
+
+void RenderPDF::finish()
+{
+    if (!writer_ || !writer_->doc)
+        return;
+    Writer& w = *writer_;
+    // Information is read at the end: formatting sets it while it runs.
+    RynEngine::RySettings* settings = getFormatter() ? getFormatter()->getSettings() : nullptr;
+    const PDFSettings* pdf = settings ? settings->getPDFSettings() : nullptr;
+    UnicodeString producer = pdf ? pdf->getProducer() : UnicodeString();
+    UnicodeString creator = pdf ? pdf->getCreator() : UnicodeString();
+    if (producer.isEmpty())
+        producer = Formatter::getGenerator();
+    if (creator.isEmpty())
+        creator = Formatter::getGenerator();
+    PL_Info2TD info {};
+    info.producer = producer.getTerminatedBuffer();
+    info.creator = creator.getTerminatedBuffer();
+    w.check(pl_SetDocInfo2(w.doc, &info));
+    w.check(pl_ClosePages(w.doc));
+    w.check(pl_ClosePdf(w.doc));
+    pl_Finish(&w.doc);
+    w.doc = nullptr;
+    writer_.reset();
+}
+
+void RenderPDF::abort()
+{
+    if (writer_) {
+        pl_Abort(&writer_->doc);
+        writer_.reset();
+    }
+}
+
+void RenderPDF::startPage(const Area* page)
+{
+    if (!writer_ || !writer_->doc)
+        raiseRenderError(RENDERERR_OUTPUT_OPEN, u"PDF");
+    Writer& w = *writer_;
+    w.check(pl_CreatePage(w.doc));
+    w.pageOpen = true;
+    w.check(pl_SetPagePaper(w.doc, pts(page->getWidth()), pts(page->getHeight())));
+}
+
+void RenderPDF::endPage(const Area*)
+{
+    Writer& w = *writer_;
+    w.pageOpen = false;
+    w.check(pl_ClosePage(w.doc, false, false));
+}
+
+void RenderPDF::saveDevice(bool) { writer_->check(pl_PushState(writer_->doc)); }
+void RenderPDF::restoreDevice(bool) { writer_->check(pl_PopState(writer_->doc)); }
+
+void RenderPDF::drawFillRect(const LengthRect& rect, KwColor color)
+{
+    Writer& w = *writer_;
+    setColor(w.doc, false, color);
+    // With top-down coordinates a rectangle is given by its lower corner.
+    w.check(pl_Rect(w.doc, pts(rect.left), pts(rect.bottom), pts(rect.right) - pts(rect.left),
+        pts(rect.bottom) - pts(rect.top)));
+    w.check(pl_Paint(w.doc, PL_Op_f, 0));
+}
+
+// The writer starts a new path after every painting or clip.
+void RenderPDF::clearPath() {}
+
+void RenderPDF::moveTo(const LengthPoint& p) { writer_->check(pl_GraphicTo(writer_->doc, pts(p.x), pts(p.y))); }
+void RenderPDF::lineTo(const LengthPoint& p) { writer_->check(pl_LineTo(writer_->doc, pts(p.x), pts(p.y))); }
+void RenderPDF::closePath() { writer_->check(pl_ClosePath(writer_->doc)); }
+void RenderPDF::setFillMode(FILLMODE mode) { writer_->fillRule = mode == FILLMODE_EVENODD ? PL_Op_fStar : PL_Op_f; }
+void RenderPDF::setFillColor(KwColor color) { setColor(writer_->doc, false, color); }
+
+void RenderPDF::setStrokeLine(KwColor color, KwLength width, const KwLength* dashes, int count,
+    KwLength phase)
+{
+    Writer& w = *writer_;
+    setColor(w.doc, true, color);
+    w.check(pl_SetLineWidth(w.doc, pts(width)));
+    float lengths[8];
+    const int n = dashes ? std::min(count, 8) : 0;
+    for (int i = 0; i < n; ++i)
+        lengths[i] = pts(dashes[i]);
+    PL_LinePatternTD pattern { n, lengths, pts(phase) };
+    w.check(pl_SetLineType(w.doc, &pattern));
+}
+
+void RenderPDF::setLineCap(LINECAP cap) { writer_->check(pl_SetLineCap(writer_->doc, static_cast<PL_LineCapE>(cap))); }
+void RenderPDF::setLineJoin(LINEJOIN join) { writer_->check(pl_SetLineJoin(writer_->doc, static_cast<PL_LineJoinE>(join))); }
+void RenderPDF::strokePath(bool close) { writer_->check(pl_Paint(writer_->doc, close ? PL_Op_s : PL_Op_S, 0)); }
+void RenderPDF::fillPath() { writer_->check(pl_Paint(writer_->doc, writer_->fillRule, 0)); }
+
+void RenderPDF::clipPath()
+{
+    writer_->check(pl_PathClip(writer_->doc, nullptr, 0, writer_->fillRule == PL_Op_fStar ? PL_Op_WStar : PL_Op_W));
+}
+
+// One text area: its exact face, its glyphs with their advances, and the
+// text they stand for. Extra width of a justified area goes to the spaces'
+// advances: word spacing does not apply to two-byte codes.
+void RenderPDF::drawTextArea(const Area* area)
+{
+    const KwColor color = area->getColor();
+    RynFont::RyFont* font = area->getFont(false);
+    if (color.isTransparent() || !font)
+        return;
+    const float size = pts(area->getFontSize());
+    if (size <= 0)
+        return;
+    Writer& w = *writer_;
+    w.glyphs.clear();
+    w.pairs.clear();
+    float natural = 0;
+    int spaces = 0;
+    // Glyph areas when the area has them (laid-out lines and loaded files),
+    // else the shaped glyph string itself.
+    UnicodeString text;
+    auto add = [&](int32_t at, int32_t chars, int32_t glyph, float advance) {
+        natural += advance;
+        if (at < text.length()) {
+            w.pairs.push_back({ at, static_cast<int32_t>(w.glyphs.size()) });
+            if (chars == 1 && text.charAt(at) == u' ')
+                ++spaces;
+        }
+        w.glyphs.push_back({ static_cast<uint16_t>(glyph), static_cast<int32_t>(advance + 0.5f) });
+    };
+    const float unit = static_cast<float>(font->getUnitSize());
+    int32_t at = 0;
+    const Area* first = area->getFirstChildArea();
+    if (first && first->isGlyphArea()) {
+        text = area->getText();
+        for (const Area* child = first; child; child = child->getNextSiblingArea()) {
+            const RynEngine::GlyphArea* g = kw_cast<RynEngine::GlyphArea>(child);
+            if (!g)
+                continue;
+            add(at, g->getCharCount(), g->getGlyphId(), static_cast<float>(g->getAdvance()) * 1000.0f / unit);
+            at += std::max(g->getCharCount(), 0);
+        }
+    } else if (RynFont::RyStringWithGlyphInfo* s = area->getTextWithGlyphInfo()) {
+        text = s->isFinished() ? s->getFinishedText() : s->getReplacedText();
+        if (s->hasGlyphIDInfo()) {
+            // Shaped text: the glyphs the shaping chose.
+            const float scale = font->getScalingUnit() * 1000.0f / unit;
+            for (const RynFont::GlyphIDPosition& p : s->getGlyphIDInfo()) {
+                if (p.hasGlyphInfo())
+                    add(at, p.getCorrespondLength(), p.getGlyphID(), static_cast<float>(p.getWidth()) * scale);
+                at += std::max(p.getCorrespondLength(), 0);
+            }
+        } else {
+            // Text measured character by character: the face's glyph of
+            // each character at its own advance.
+            while (at < text.length()) {
+                const UChar32 c = text.char32At(at);
+                const int32_t chars = U16_LENGTH(c);
+                const float advance = static_cast<float>(font->getGlyphWidthCash(c));
+                add(at, chars, font->getGlyphIDCash(c), advance * 1000.0f / unit);
+                at += chars;
+            }
+        }
+    }
+    if (w.glyphs.empty())
+        return;
+    const float leftover = pts(area->getIPDim()) - natural * size / 1000.0f;
+    PL_FontTD record;
+    std::memset(&record, 0, sizeof record);
+    UnicodeString family = font->getFaceName();
+    if (family.startsWith(u"@"))
+        family.remove(0, 1);
+    family.extract(0, std::min<int32_t>(family.length(), 255), record.name);
+    record.style = font->isItalicWin() ? 0x2 : 0;
+    record.weight = font->getWeight();
+    record.size = size;
+    record.color = colorRecord(color);
+    w.check(pl_SetFont(w.doc, &record));
+    const LengthPoint origin = area->getAlignmentPoint();
+    const LengthPoint& frame = getFrameOrigin();
+    float x = pts(origin.x) + pts(frame.x);
+    const float y = pts(origin.y) + pts(frame.y);
+    if (spaces == 0 || leftover <= 0.01f) {
+        w.check(pl_TextTo(w.doc, x, y));
+        w.check(pl_ShowTextGI(w.doc, text.getTerminatedBuffer(),
+            PL_GStrTD { static_cast<int32_t>(w.glyphs.size()), w.glyphs.data() },
+            PL_StrMapTD { static_cast<int32_t>(w.pairs.size()), w.pairs.data() }));
+        return;
+    }
+    // Justified: the advances are the glyphs' own widths (the writer keeps
+    // them as the font's widths), so each word after a space starts where
+    // the widened space ends; the writer joins the pieces into one TJ whose
+    // adjustments carry the extra width.
+    const float extra = leftover / static_cast<float>(spaces);
+    size_t firstPair = 0;
+    while (firstPair < w.pairs.size()) {
+        size_t endPair = firstPair + 1;
+        while (endPair < w.pairs.size() && text.charAt(w.pairs[endPair - 1].first) != u' ')
+            ++endPair;
+        const bool endsAtSpace = text.charAt(w.pairs[endPair - 1].first) == u' ';
+        const int32_t textStart = w.pairs[firstPair].first;
+        const int32_t textEnd = endPair < w.pairs.size() ? w.pairs[endPair].first : text.length();
+        const int32_t glyphStart = w.pairs[firstPair].second;
+        const int32_t glyphEnd
+            = endPair < w.pairs.size() ? w.pairs[endPair].second : static_cast<int32_t>(w.glyphs.size());
+        w.chunkText.assign(text.getBuffer() + textStart, static_cast<size_t>(textEnd - textStart));
+        w.chunkPairs.clear();
+        int32_t units = 0;
+        for (size_t i = firstPair; i < endPair; ++i)
+            w.chunkPairs.push_back({ w.pairs[i].first - textStart, w.pairs[i].second - glyphStart });
+        for (int32_t g = glyphStart; g < glyphEnd; ++g)
+            units += w.glyphs[static_cast<size_t>(g)].width;
+        w.check(pl_TextTo(w.doc, x, y));
+        w.check(pl_ShowTextGI(w.doc, w.chunkText.c_str(),
+            PL_GStrTD { glyphEnd - glyphStart, w.glyphs.data() + glyphStart },
+            PL_StrMapTD { static_cast<int32_t>(w.chunkPairs.size()), w.chunkPairs.data() }));
+        x += static_cast<float>(units) * size / 1000.0f + (endsAtSpace ? extra : 0);
+        firstPair = endPair;
+    }
+}
+
+} // namespace RynRender

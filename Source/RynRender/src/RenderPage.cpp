@@ -1,0 +1,123 @@
+#include <RynRender/RenderDevice.h>
+
+#include <RynEngine/AreaTree/Area.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace RynRender {
+
+using namespace KwCommonNS;
+
+using RynEngine::RyBorderInfo;
+using RynEngine::RySide;
+
+namespace {
+
+LengthPoint pt(float x, float y)
+{
+    return LengthPoint(KwLength::fromPoints(x), KwLength::fromPoints(y));
+}
+
+// The four sides of an area's border, each a trapezoid mitred by the
+// widths of its neighbours.
+LengthRect onPage(const RenderDevice* device, const LengthRect& r)
+{
+    const LengthPoint& o = device->getFrameOrigin();
+    return LengthRect(r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y);
+}
+
+void drawBorders(RenderDevice* device, const Area* area, const RynEngine::RyBorder* border)
+{
+    const RyBorderInfo top(border, RySide(RynEngine::RY_SIDE_TOP));
+    const RyBorderInfo right(border, RySide(RynEngine::RY_SIDE_RIGHT));
+    const RyBorderInfo bottom(border, RySide(RynEngine::RY_SIDE_BOTTOM));
+    const RyBorderInfo left(border, RySide(RynEngine::RY_SIDE_LEFT));
+    if (!top.isVisible() && !right.isVisible() && !bottom.isVisible() && !left.isVisible())
+        return;
+    const LengthRect r = onPage(device, area->getBorderRect());
+    const float l = r.left.getValue(), t = r.top.getValue();
+    const float rr = r.right.getValue(), b = r.bottom.getValue();
+    const float wt = top.getWidth().getValue(), wr = right.getWidth().getValue();
+    const float wb = bottom.getWidth().getValue(), wl = left.getWidth().getValue();
+    if (top.isVisible())
+        device->drawBorder({ { pt(l, t), pt(rr, t) }, { pt(l + wl, t + wt), pt(rr - wr, t + wt) } },
+            { top, RySide(RynEngine::RY_SIDE_TOP) });
+    if (right.isVisible())
+        device->drawBorder({ { pt(rr, t), pt(rr, b) }, { pt(rr - wr, t + wt), pt(rr - wr, b - wb) } },
+            { right, RySide(RynEngine::RY_SIDE_RIGHT) });
+    if (bottom.isVisible())
+        device->drawBorder({ { pt(l, b), pt(rr, b) }, { pt(l + wl, b - wb), pt(rr - wr, b - wb) } },
+            { bottom, RySide(RynEngine::RY_SIDE_BOTTOM) });
+    if (left.isVisible())
+        device->drawBorder({ { pt(l, t), pt(l, b) }, { pt(l + wl, t + wt), pt(l + wl, b - wb) } },
+            { left, RySide(RynEngine::RY_SIDE_LEFT) });
+}
+
+void drawArea(RenderDevice* device, const Area* area);
+
+// Children in tree order; positioned areas with a z-index other than 0
+// follow in a second pass, stably sorted by their z-index. The children of
+// a reference area are placed in its content rectangle.
+void drawChildren(RenderDevice* device, const Area* area)
+{
+    const LengthPoint frame = device->getFrameOrigin();
+    if (area->isReferenceArea()) {
+        const LengthRect content = area->getContentRect();
+        // An edge not yet known (auto) places the frame at its parent's.
+        const KwLength x = content.left.isAuto() ? KwLength(0) : content.left;
+        const KwLength y = content.top.isAuto() ? KwLength(0) : content.top;
+        device->setFrameOrigin(LengthPoint(frame.x + x, frame.y + y));
+    }
+    std::vector<const Area*> stacked;
+    for (const Area* child = area->getFirstChildArea(); child; child = child->getNextSiblingArea()) {
+        if (child->isGlyphArea())
+            continue;
+        if (child->isAbsolute() && child->getZIndex() != 0) {
+            stacked.push_back(child);
+            continue;
+        }
+        drawArea(device, child);
+    }
+    std::stable_sort(stacked.begin(), stacked.end(),
+        [](const Area* a, const Area* b) { return a->getZIndex() < b->getZIndex(); });
+    for (const Area* child : stacked)
+        drawArea(device, child);
+    device->setFrameOrigin(frame);
+}
+
+void drawArea(RenderDevice* device, const Area* area)
+{
+    if (area->isSuppressed())
+        return;
+    const bool shown = area->getVisibility() != KwName(KN_hidden);
+    if (shown) {
+        device->setAreaInfo(area);
+        if (const RynEngine::RyBackground* background = area->getBackground()) {
+            const KwColor color = background->getColor();
+            if (!color.isTransparent())
+                device->drawFillRect(onPage(device, background->getClipRect(0)), color);
+        }
+        if (const RynEngine::RyBorder* border = area->getBorder())
+            drawBorders(device, area, border);
+        if (!device->getTestBorderColor().isTransparent())
+            device->drawTestBorder(onPage(device, area->getBorderRect()));
+        if (area->isText()) {
+            device->drawTextArea(area);
+            return;
+        }
+    }
+    drawChildren(device, area);
+}
+
+} // namespace
+
+void renderPage(RenderDevice* device, const Area* page)
+{
+    device->startPage(page);
+    device->setFrameOrigin(LengthPoint());
+    drawArea(device, page);
+    device->endPage(page);
+}
+
+} // namespace RynRender
