@@ -540,14 +540,20 @@ TEST(FObjectHooks, FirstLinePassLaysOutACopyAndSkipsTheOwnContent)
         FObject* set = findFO(doc.root(), "initial-property-set");
         ctx->initialize(static_cast<FObject*>(doc.root()));
         KwPtr<Area> root = tree->createArea(KwName(KN_AreaRoot), static_cast<FObject*>(doc.root()));
+        // A reference area wide enough for the whole copy on its first line.
+        KwPtr<Area> flowArea = tree->createArea(KwName(KN_NormalFlowReferenceArea), block);
+        flowArea->setIPDim(KwLength(400.0f, KW_UNIT_PT));
+        root->appendChild(flowArea.get());
         KwPtr<Area> blockArea = tree->createArea(KwName(KN_BlockArea), block);
-        root->appendChild(blockArea.get());
+        blockArea->setIPDim(KwLength(400.0f, KW_UNIT_PT));
+        flowArea->appendChild(blockArea.get());
         ctx->pushArea(root.get());
+        ctx->pushArea(flowArea.get());
         ctx->pushArea(blockArea.get());
         ctx->previousNodeFrom(set, false);
+        // The element's format step opens its line and runs the pass.
         ASSERT_EQ(ctx->formatNextNode(), set);
 
-        set->formatFirstLine();
         size_t copies = 0;
         for (KwNode* n = set->getFirstChild(); n; n = n->getNextSibling())
             ++copies;

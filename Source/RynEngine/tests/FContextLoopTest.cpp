@@ -1,6 +1,7 @@
 #include "FOTestSupport.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/FContextSaver.h>
@@ -270,6 +271,42 @@ TEST(FContextSequence, ASequenceStartsOrContinuesItsFootnoteNumbers)
         ctx->setLastFootnoteNumber(c.last);
         ctx->startPageSequence(findFO(doc.root(), "page-sequence"));
         EXPECT_EQ(ctx->getNextFootnoteNumber(), c.next) << c.attributes;
+    }
+}
+
+TEST(FContextSequence, ASequenceSetsTheLineNumbersOfItsAreaRoot)
+{
+    struct Case {
+        const char* attributes;
+        int32_t first; // initial and next line number
+        int32_t start;
+        int32_t interval;
+    };
+    const Case cases[] = {
+        { "", 1, 1, 1 },
+        { "kwr:line-number-initial=\"40\" kwr:line-number-start=\"45\" "
+          "kwr:line-number-interval=\"5\"",
+            40, 45, 5 },
+        // Values that are not positive leave the root as it was.
+        { "kwr:line-number-initial=\"0\" kwr:line-number-start=\"-3\"", 1, 1, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        FOLoaded doc(sequenceDocument(c.attributes));
+        ASSERT_TRUE(doc.errors.empty());
+        AreaTree* tree = doc.formatter->getAreaTree();
+        KwPtr<Area> root = tree->createArea(KwName(KN_AreaRoot), static_cast<FObject*>(doc.root()));
+        tree->appendChild(root.get());
+        auto* areaRoot = kw_cast<AreaRoot>(root.get());
+        ASSERT_NE(areaRoot, nullptr);
+        const int32_t before = areaRoot->getInitialLineNumber();
+        const int32_t startBefore = areaRoot->getLineNumberStart();
+        KwPtr<FContext> ctx = makeKw<FContext>();
+        ctx->startPageSequence(findFO(doc.root(), "page-sequence"));
+        EXPECT_EQ(areaRoot->getInitialLineNumber(), c.first == 1 ? before : c.first);
+        EXPECT_EQ(areaRoot->getNextLineNumberValue(), c.first == 1 ? before : c.first);
+        EXPECT_EQ(areaRoot->getLineNumberStart(), c.start == 1 ? startBefore : c.start);
+        EXPECT_EQ(areaRoot->getLineNumberInterval(), c.interval);
     }
 }
 

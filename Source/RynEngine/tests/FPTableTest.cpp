@@ -114,9 +114,10 @@ TEST(FPTableTest, Counts)
         traitsFlagged += n.isNonPropertyBasedTrait();
         extCss += n.getKind() == 2 && n.isExtProperty();
     }
-    // Six extension rows of line building follow the first table.
-    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 4 + 6);
-    EXPECT_EQ(kinds[3], 263 - 107 + 6);
+    // Six extension rows of line building follow the first table, then five
+    // of line numbering, page breaking and document information.
+    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 4 + 6 + 5);
+    EXPECT_EQ(kinds[3], 263 - 107 + 6 + 5);
     EXPECT_EQ(kinds[5], 0);
     EXPECT_EQ(kinds[7], 2);
     EXPECT_EQ(kinds[8], 1);

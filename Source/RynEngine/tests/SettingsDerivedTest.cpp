@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -120,18 +121,71 @@ TEST(SettingsDerived, LineIteratorsMadeOncePerLocaleByTheRoot)
     ASSERT_NE(thai, nullptr);
     EXPECT_NE(thai, latin);
 
-    // Formatters on several threads asking at once all get the one
-    // iterator.
+    // Formatters on several threads asking at once each get an iterator of
+    // their own; a thread asking again gets its own back.
     auto fresh = makeKw<RySettings>(nullptr);
     std::atomic<icu::BreakIterator*> seen[4] = {};
+    std::atomic<int> sameOnSecondAsk{0};
     std::vector<std::thread> threads;
     for (auto& slot : seen)
-        threads.emplace_back([&] { slot = fresh->getBreakIterator(RyScript(USCRIPT_GREEK)); });
+        threads.emplace_back([&] {
+            slot = fresh->getBreakIterator(RyScript(USCRIPT_GREEK));
+            if (fresh->getBreakIterator(RyScript(USCRIPT_LATIN)) == slot.load())
+                ++sameOnSecondAsk;
+        });
     for (std::thread& t : threads)
         t.join();
-    for (auto& slot : seen)
-        EXPECT_EQ(slot.load(), seen[0].load());
-    EXPECT_NE(seen[0].load(), nullptr);
+    EXPECT_EQ(sameOnSecondAsk.load(), 4);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NE(seen[i].load(), nullptr);
+        for (size_t j = i + 1; j < 4; ++j)
+            EXPECT_NE(seen[i].load(), seen[j].load()) << i << " " << j;
+    }
+}
+
+// Two formatters on two threads sharing one settings object break different
+// texts at the same time; each must see only its own text's boundaries.
+TEST(SettingsDerived, TwoThreadsBreakDifferentTextsThroughSharedSettings)
+{
+    auto shared = makeKw<RySettings>(nullptr);
+    const UnicodeString texts[2] = {
+        UnicodeString(u"The quick brown fox jumps over the lazy dog again and again."),
+        UnicodeString(u"well-known km/h (a) b, c; d: e! f? 12.5 x"),
+    };
+    auto boundaries = [](icu::BreakIterator& it, const UnicodeString& text) {
+        it.setText(text);
+        std::vector<int32_t> found;
+        for (int32_t b = it.first(); b != icu::BreakIterator::DONE; b = it.next())
+            found.push_back(b);
+        return found;
+    };
+    std::vector<int32_t> expected[2];
+    for (int i = 0; i < 2; ++i) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> plain(
+            icu::BreakIterator::createLineInstance(icu::Locale("en"), status));
+        ASSERT_TRUE(U_SUCCESS(status));
+        expected[i] = boundaries(*plain, texts[i]);
+    }
+    ASSERT_NE(expected[0], expected[1]);
+
+    std::atomic<int> wrong{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i)
+        threads.emplace_back([&, i] {
+            while (!go.load())
+                std::this_thread::yield();
+            for (int round = 0; round < 300; ++round) {
+                icu::BreakIterator* it = shared->getBreakIterator(RyScript(USCRIPT_LATIN));
+                if (boundaries(*it, texts[i]) != expected[i])
+                    ++wrong;
+            }
+        });
+    go = true;
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace

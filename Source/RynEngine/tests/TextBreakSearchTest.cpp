@@ -1,6 +1,7 @@
 #include "TextTestSupport.h"
 
 #include <RynEngine/LineLayout/TextBreakSearch.h>
+#include <RynEngine/LineLayout/LineTextBreak.h>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,109 @@ TEST(TextBreakSearch, PropertiesReadFromTheText)
         EXPECT_FALSE(p.lineBreakNormal) << k.attributes;
         EXPECT_TRUE(p.wordHyphen) << k.attributes;
         EXPECT_EQ(p.abbreviationCount, 3) << k.attributes;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Hyphenation points after every second character of any word.
+class EverySecond final : public WordHyphenator {
+public:
+    bool supports(const KwCommonNS::KwLang&) const override { return true; }
+    bool hyphenate(const icu::UnicodeString& word, const KwCommonNS::KwLang&, int32_t highest,
+                   int32_t push, int32_t remain, icu::UnicodeString& before,
+                   icu::UnicodeString& after) const override
+    {
+        for (int32_t p = highest - highest % 2; p >= 2; p -= 2) {
+            if (p >= remain && word.length() - p >= push) {
+                before = icu::UnicodeString(word, 0, p);
+                after = icu::UnicodeString(word, p);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+struct HyphenatorScope {
+    explicit HyphenatorScope(const WordHyphenator* h) { setLineHyphenatorForTesting(h); }
+    ~HyphenatorScope() { setLineHyphenatorForTesting(nullptr); }
+};
+
+// Near the end edge, within the hyphenation zone, the word moves whole
+// instead of being hyphenated.
+TEST(TextBreakSearch, HyphenationZone)
+{
+    using namespace TextBreakFlag;
+    const EverySecond points;
+    HyphenatorScope scope(&points);
+    struct Case {
+        const char16_t* text;
+        const char16_t* fitsUpTo;
+        float zone;
+        int32_t code;
+        const char* what;
+    };
+    const Case cases[] = {
+        {u"go abcdefghijkl", u"go abcdef", 0, 3, "no zone: the word is hyphenated"},
+        {u"go abcdefghijkl", u"go abcdef", 200, 2, "inside the zone: the word moves"},
+    };
+    for (const Case& k : cases) {
+        Context c(blockDocument("", "x"));
+        c.fonts()->setMissingGlyphLevel(0);
+        auto* line = kw_cast<LineArea>(c.line.get());
+        KwPtr<TextArea> a = c.area(UnicodeString(k.text), c.font("DejaVu Sans"), 10);
+        a->measure();
+        line->openInlineArea(a.get());
+        line->advanceByArea(a.get());
+        const float width =
+            a->measureString(UnicodeString(k.fitsUpTo)).getOptimum().getValue() + 0.5f;
+        TextBreakProperties props;
+        props.hyphenate = true;
+        props.hyphenationZone = k.zone;
+        UnicodeString head, tail;
+        const int32_t code = findTextBreakWith(*line, a.get(), KwLength::fromPoints(width), head,
+                                               tail, SUPPRESS_SPACES, props);
+        EXPECT_EQ(code, k.code) << k.what << " " << utf8(head) << "|" << utf8(tail);
+    }
+}
+
+// The test fonts have no Thai letters, so they take no width and only the
+// hyphenation character of a break inside the text takes room: in a line
+// narrower than that character the first word is forced onto the line with
+// it (code 4); without hyphenation the whole text fits.
+TEST(TextBreakSearch, ThaiBreakInsideTheTextCarriesTheHyphenationCharacter)
+{
+    using namespace TextBreakFlag;
+    for (bool hyphenate : {true, false}) {
+        Context c(blockDocument("", "x"));
+        c.fonts()->setMissingGlyphLevel(0);
+        auto* line = kw_cast<LineArea>(c.line.get());
+        KwPtr<TextArea> a = c.area(UnicodeString(u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"
+                                                 u"\u0E07\u0E48\u0E32\u0E22\u0E21\u0E32\u0E01"),
+                                   c.font("DejaVu Sans"), 10, KwScript(KwName("Thai")));
+        a->measure();
+        line->openInlineArea(a.get());
+        line->advanceByArea(a.get());
+        const float hyphen =
+            a->measureString(Area::getHyphenationCharacter(a.get())).getOptimum().getValue();
+        ASSERT_GT(hyphen, 1.0f);
+        TextBreakProperties props;
+        props.hyphenate = hyphenate;
+        UnicodeString head, tail;
+        const int32_t code = findTextBreakWith(*line, a.get(), KwLength::fromPoints(hyphen - 1),
+                                               head, tail, SUPPRESS_SPACES, props);
+        if (!hyphenate) {
+            EXPECT_EQ(code, -4);
+            continue;
+        }
+        EXPECT_EQ(code, 4);
+        EXPECT_EQ(utf8(head), utf8(UnicodeString(u"\u0E20\u0E32\u0E29\u0E32")
+                                  + Area::getHyphenationCharacter(a.get())));
+        EXPECT_EQ(utf8(tail),
+                  utf8(UnicodeString(u"\u0E44\u0E17\u0E22\u0E07\u0E48\u0E32\u0E22\u0E21\u0E32\u0E01")));
     }
 }
 

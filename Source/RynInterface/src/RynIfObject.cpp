@@ -178,6 +178,10 @@ void RynIfObject::addOptionFileURI(const UnicodeString& uri)
 void RynIfObject::execute(bool startFlag)
 {
     checkFormatterError();
+    // Every run decides its input type anew, and so formats with a new
+    // formatter: the last run's FO tree, pages and pagination state stay
+    // behind with the old one.
+    typeDecided_ = false;
 
     std::unique_ptr<std::istream> ownedInput;
     std::istream* input = nullptr;
@@ -258,6 +262,12 @@ void RynIfObject::executeFinalize(std::istream*, std::ostream* output)
 void RynIfObject::execute(
     std::istream* input, KwMemStream* inputBuffer, std::ostream* output, bool startFlag)
 {
+    // However the run ends, the next one decides its input type (and makes
+    // its formatter) again.
+    struct NextRunDecides {
+        bool& typeDecided;
+        ~NextRunDecides() { typeDecided = false; }
+    } nextRunDecides { typeDecided_ };
     checkFormatterError();
     startupGdiPlus();
     struct Shutdown {

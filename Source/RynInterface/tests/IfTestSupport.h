@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,17 @@ inline std::string dataPath(const char* name)
 inline std::string layoutPath(const char* name)
 {
     return std::string(OYL_LAYOUT_DIR "/") + name;
+}
+
+// The names of the layout fixtures (the FO files without extension), sorted.
+inline std::vector<std::string> layoutCases()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(OYL_LAYOUT_DIR))
+        if (entry.path().extension() == ".fo")
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline icu::UnicodeString u(const std::string& s)

@@ -19,16 +19,6 @@ using namespace KwCommonNS;
 
 namespace {
 
-std::vector<std::string> layoutCases()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(OYL_LAYOUT_DIR))
-        if (entry.path().extension() == ".fo")
-            names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Runs the object; answers the error that ended the run (code 0: none).
 KwError run(RynIfObject& object)
 {

@@ -31,6 +31,16 @@ RyLengthRange lessBy(const RyLengthRange& range, KwLength amount)
                          atLeastLeast(r.getMaximum()), atLeastLeast(r.getLength()));
 }
 
+// The area a viewport shows: its first reference-area child (placeholder
+// texts of the object may stand beside it), else its first child.
+Area* shownArea(const Area& viewport)
+{
+    for (Area* c = viewport.getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (c->isReferenceArea())
+            return c;
+    return viewport.getFirstChildArea();
+}
+
 } // namespace
 
 void InlineViewportArea::begin()
@@ -59,7 +69,7 @@ void InlineViewportArea::begin()
 
 void InlineViewportArea::finish()
 {
-    if (Area* child = getFirstChildArea()) {
+    if (Area* child = shownArea(*this)) {
         const bool swapped = isBpIpSwapped();
         if (!(getFlag(AreaFlag::BPDIM_SPECIFIED) && getBPDimRange().isFixed())) {
             RyLengthRange r = swapped ? child->getIPDimRange() : child->getBPDimRange();

@@ -7,7 +7,9 @@
 #include <RynEngine/FOTree/FOInlineElements.h>
 #include <RynEngine/FOTree/FOPlaceholders.h>
 #include <RynEngine/FOTree/FORegionElements.h>
+#include <RynEngine/FOTree/FOInitialPropertySet.h>
 #include <RynEngine/FOTree/FOTitle.h>
+#include <RynEngine/FOTree/KWRODocumentInfo.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 #include <RynEngine/FOTree/TextFO.h>
 

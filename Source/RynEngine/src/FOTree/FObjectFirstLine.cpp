@@ -6,6 +6,9 @@
 
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/FOTree/TextFO.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/FContextSaver.h>
 
@@ -46,6 +49,80 @@ void beginWithoutAreas(FContext* ctx, FObject* element)
             break;
     }
     saver.restore();
+}
+
+// The first line broke: what went over into the next line is laid out
+// again from the parent's own content, from the place where the first line
+// ended. False when no such place is found (the copy then ends as it is).
+bool handBackRest(FContext* ctx, FObject* element, LineArea* rest, KwTreeIterator& source)
+{
+    ctx->setCurrentLineArea(rest);
+    ctx->setCurrentArea(rest);
+    // Where the rest starts: the first unit of the new line. The rest's
+    // content is only taken away once that place is known.
+    NormalAreaWalker walk(rest, NormalAreaWalker::StopBefore, true);
+    if (!walk.atEnd() && !walk.isUnit())
+        walk.nextUnit();
+    const bool found = !walk.atEnd();
+    FObject* restNode = nullptr;
+    int32_t offset = 0;
+    if (found && walk.stop == NormalAreaWalker::StopText) {
+        restNode = walk.area->getGeneratedBy();
+        if (auto* text = kw_cast<TextArea>(walk.area))
+            offset = text->getSourceOffset();
+    }
+    while (KwNode* child = rest->getFirstChild())
+        rest->removeChild(child);
+    if (!found)
+        return false;
+
+    FObject* n = advanceToFO(source);
+    if (!n)
+        return false;
+    FObject* current = ctx->getCurrentFONode();
+    if (restNode && restNode != current) {
+        // The text objects from the rest's node up to the current one,
+        // counted in the copy, are walked back in the parent's own content.
+        int32_t count = 1;
+        KwTreeIterator copyWalk(element, restNode, false);
+        for (KwNode* c = copyWalk.nextNode(); c && c != current; c = copyWalk.nextNode())
+            if (c->isFO() && static_cast<FObject*>(c)->isText() && !copyWalk.atPostVisit())
+                ++count;
+        FObject* reached = nullptr;
+        for (KwNode* c = source.getCurrentNode(); c && count > 0; c = source.previousNode()) {
+            if (c->isFO() && static_cast<FObject*>(c)->isText() && !source.atPostVisit()) {
+                reached = static_cast<FObject*>(c);
+                --count;
+            }
+        }
+        if (!reached)
+            return false;
+        n = reached;
+    }
+
+    // The rest of a broken text is laid out at once from its own node.
+    bool laidOut = false;
+    if (auto* text = kw_cast<TextFO>(n); text && offset > 0) {
+        ctx->setCurrentNode(text, false);
+        text->beginFormat();
+        const UnicodeString whole = text->getText();
+        if (offset < whole.length()) {
+            text->setText(whole.tempSubString(offset));
+            try {
+                text->format();
+            } catch (...) {
+                text->setText(whole);
+                throw;
+            }
+            text->setText(whole);
+        }
+        laidOut = true;
+    }
+    ctx->setCurrentNode(element, true);
+    element->finishFormat();
+    element->endFormat();
+    ctx->previousNodeFrom(n, laidOut);
+    return true;
 }
 
 } // namespace
@@ -118,11 +195,12 @@ void FObject::formatFirstLine()
             firstLine = line;
             firstLineHold = KwPtr<Area>(line);
         }
-        if (line && line == firstLine && line->breakLine(true)) {
-            // Handing the rest of a broken first line back to the parent's
-            // own content needs the line walker; until then the copy keeps
-            // the rest, under the element's properties.
-            break;
+        if (line && line == firstLine) {
+            if (LineArea* rest = line->breakLine(true)) {
+                if (handBackRest(ctx, this, rest, source))
+                    return;
+                break;
+            }
         }
 
         // The parent's own element at this place is begun (its properties

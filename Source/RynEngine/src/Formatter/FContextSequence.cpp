@@ -104,11 +104,18 @@ void FContext::startPageSequence(FObject* sequence)
             : KwValue(),
         reset.isName() ? KwName(reset.getNameValue()) : KwName());
 
-    // Line numbering of the sequence's area tree. The tree's first and
-    // start line numbers have no property to come from.
+    // Line numbering of the sequence's area tree.
     Formatter* formatter = sequence->getFormatter();
     AreaTree* tree = formatter ? formatter->getAreaTree() : nullptr;
     if (auto* root = tree ? kw_cast<AreaRoot>(tree->getAreaRoot()) : nullptr) {
+        const int32_t initial
+            = intValue(sequence->getComputedProperty(FPName(KN_kwr_line_number_initial)), &isInt);
+        if (isInt && initial > 0)
+            root->setInitialLineNumber(initial);
+        const int32_t start
+            = intValue(sequence->getComputedProperty(FPName(KN_kwr_line_number_start)), &isInt);
+        if (isInt && start > 0)
+            root->setLineNumberStart(start);
         const int32_t interval
             = intValue(sequence->getComputedProperty(FPName(KN_kwr_line_number_interval)), &isInt);
         if (isInt && interval > 0)

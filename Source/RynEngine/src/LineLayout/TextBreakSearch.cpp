@@ -9,6 +9,8 @@
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynCommon/RyLang.h>
+#include <RynEngine/LineLayout/LineQueries.h>
+#include <RynFont/RyFont.h>
 
 #include <KwCommon/KwChar.h>
 
@@ -84,6 +86,15 @@ int32_t keepTogetherWithin(const TextArea& text)
 {
     const int32_t own = RyKeep(text.getFOTrait(FPName(KN_keep_together))).withinLine;
     return std::min(own, RyKeep::STRONG - 1);
+}
+
+// The width of a short text in the text area's font.
+KwLength widthIn(const TextArea& text, const UnicodeString& s)
+{
+    RynFont::RyFont* font = text.getFont(false);
+    if (!font || s.isEmpty())
+        return KwLength(0);
+    return font->getTextWidth1(text.getFontSize(), s, 0, -1, nullptr);
 }
 
 RyLengthRange rangeBefore(const TextArea& text)
@@ -166,8 +177,11 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
         lang = RynCommon::RyLang("en");
     const RynCommon::RyScript script(text->getScript());
     const bool cjk = script.isCJK();
-    const bool hyphenation = props.hyphenate && !cjk &&
-                             props.wordBreak != WordBreakMode::KeepAll;
+    bool hyphenation = props.hyphenate && !cjk && props.wordBreak != WordBreakMode::KeepAll;
+    // Thai words break with a hyphenation character while the line's
+    // hyphenation ladder allows it.
+    bool thaiHyphenation = hyphenation && script.getCode() == USCRIPT_THAI &&
+                           LineArea::checkHyphenationLadder(&line, props.counts.ladder) != -1;
     const bool softHyphenBreaks = props.softHyphenBreaks && !cjk;
 
     // The preceding context, collected backwards over the line's stops.
@@ -194,15 +208,31 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
     const bool singleSpaceBefore = preceding == UnicodeString(u' ');
 
     // The following context.
+    // The next text always counts; texts after it only while a keep binds
+    // them to what came before, and one more when a single character would
+    // otherwise decide hanging or squeezing.
     UnicodeString following;
     TextArea* nextText = nullptr;
     const bool thai = script.getCode() == USCRIPT_THAI;
+    LineBreakCharacterSets sets;
+    if (FContext* context = line.getFContext())
+        sets = LineBreakCharacterSets::of(*context);
+    bool oneMore = props.hangEnd || (flags & (MINIMUM_MODE | SQUEEZE_64 | SQUEEZE_128)) != 0;
+    TextArea* lastTaken = nullptr;
     for (size_t i = index + 1; i < stops.size() && following.length() < 2; ++i) {
         auto* t = kw_cast<TextArea>(stops[i]);
         if (!t) {
             if (following.isEmpty())
                 following = UnicodeString(lang.getLanguage() == u"ja" ? u"\uFF08" : u"(");
             break;
+        }
+        if (lastTaken) {
+            const bool bound = keepAfterText(*lastTaken, sets) >= RyKeep::STRONG;
+            if (!bound) {
+                if (!oneMore || following.length() != 1)
+                    break;
+                oneMore = false;
+            }
         }
         if (!nextText)
             nextText = t;
@@ -211,6 +241,9 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
         if (t->getScript().isCJK())
             neighbourCjk = true;
         following.append(t->getText());
+        if (lastTaken && t->getText() != UnicodeString(u' '))
+            break;
+        lastTaken = t;
     }
 
     const UnicodeString textString = text->getText();
@@ -231,8 +264,7 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
     settings.cjk = cjk || neighbourCjk;
     settings.lineBreakNormal = props.lineBreakNormal;
     settings.wordBreak = props.wordBreak;
-    if (FContext* context = line.getFContext())
-        settings.sets = LineBreakCharacterSets::of(*context);
+    settings.sets = sets;
     settings.characterIterator = characterIterator;
     RySettings* rs = line.getSettings();
     if (!characterIterator && rs)
@@ -260,6 +292,9 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
 
     // The scan.
     const RyLengthRange base = rangeBefore(*text);
+    const KwLength hyphenWidth = thaiHyphenation
+                                     ? widthIn(*text, Area::getHyphenationCharacter(text))
+                                     : KwLength(0);
     auto measure = [&](int32_t f) {
         RyLengthRange r = base;
         const int32_t inText = std::min(f, p + n) - p;
@@ -267,6 +302,8 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
             r += text->measureText(0, inText);
         if (f > p + n && nextText)
             r += nextText->measureText(0, std::min(f - p - n, nextText->getText().length()));
+        if (thaiHyphenation && f > p && f < p + n)
+            r += RyLengthRange(hyphenWidth);
         return r;
     };
     int32_t accepted = p;
@@ -314,6 +351,24 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
             accepted = stack.back();
             stack.pop_back();
             remembered = u' ';
+        }
+        // Near the end edge, within the hyphenation zone, a word is not
+        // hyphenated: it moves whole.
+        if (hyphenation && props.hyphenationZone > kTolerance &&
+            acceptedRange.getOptimum().getValue() >= available - props.hyphenationZone) {
+            hyphenation = false;
+            if (thaiHyphenation) {
+                thaiHyphenation = false;
+                break;
+            }
+        }
+        // A Thai break leaves enough of the word on both lines.
+        if (thaiHyphenation && f > p && f < p + n) {
+            const int32_t head = LineQueries::countThaiSpacingCharacters(textString, 0, f - p);
+            const int32_t tail = LineQueries::countThaiSpacingCharacters(textString, f - p, n);
+            if (head + tail < props.counts.minimumWord || head < props.counts.remain ||
+                tail < props.counts.push)
+                continue;
         }
         // Soft hyphens.
         if (o1 == 0x00AD && (!softHyphenBreaks || line.isHyphenationBlocked()))
@@ -407,6 +462,22 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
                 }
             }
         }
+        // The text's last word is glued to what follows: try once more to
+        // hyphenate that word, in a width that leaves it off the line.
+        if (!done && glued && accepted == p + nPrime && f > p + nPrime && !stack.empty()) {
+            const float upToEnd = acceptedRange.getOptimum().getValue();
+            accepted = stack.back();
+            stack.pop_back();
+            if (hyphenation && remembered != 0 && accepted > p && accepted <= p + n &&
+                !(flags & RETRY)) {
+                UnicodeString last;
+                last.append(remembered);
+                const float narrower = upToEnd - widthIn(*text, last).getValue();
+                return findTextBreakWith(line, text, KwLength::fromPoints(narrower), before, after,
+                                         flags | RETRY, props);
+            }
+            done = true;
+        }
         if (!done) {
             // Squeezing takes a candidate past the text's end.
             if ((flags & SQUEEZE_64) && f > p + nPrime) {
@@ -426,10 +497,9 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
             if (hyphenation && !(!props.wordHyphen && (KwChar::isHyphen(o1) || KwChar::isHyphen(remembered)))) {
                 UnicodeString h, t;
                 RyLengthRange hyphenated;
-                int32_t wordStart = accepted;
-                while (wordStart > p &&
-                       !KwChar::isWhitespace(combined.char32At(combined.getChar32Start(wordStart - 1))))
-                    wordStart = combined.getChar32Start(wordStart - 1);
+                // The accepted break is where the overflowing word starts
+                // (spaces after it are skipped by the hyphenation).
+                const int32_t wordStart = std::max(accepted, p);
                 if (line.hyphenateAtLineEnd(text, availableLength, acceptedRange, wordStart - p, f - p,
                                             h, t, hyphenated, props.counts) &&
                     !LineArea::isHyphenationKept(&line)) {
@@ -476,10 +546,30 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
         }
     }
 
-    // The result.
+    // A squeezed CJK line leaves no single character alone on the next.
+    if (cjk && (flags & SQUEEZE_128) && !stack.empty() && accepted >= p) {
+        int32_t left = 0;
+        if (accepted < p + nPrime)
+            left = textString.countChar32(accepted - p, p + nPrime - accepted);
+        left += following.countChar32();
+        const bool keptAlways = left == 2 && keepAfterText(*text, sets) == INT_MAX;
+        if ((left == 1 || keptAlways) && accepted > 0 &&
+            stack.back() == combined.moveIndex32(accepted, -1)) {
+            accepted = stack.back();
+            stack.pop_back();
+        }
+    }
+
+    // The result. before and after are copies: the text they come from ends
+    // with this search.
     if (hangingEnd)
         line.setHangingEnd(true);
     int32_t l = accepted - p;
+    if (thaiHyphenation && l >= 1 && l < n) {
+        before.setTo(textString, 0, l).append(Area::getHyphenationCharacter(text));
+        after.setTo(textString, l);
+        return 4;
+    }
     if (l >= n) {
         if (hangingEnd || (flags & FITS_AT_MINIMUM))
             return -2;
@@ -488,13 +578,13 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
         l = -1;
     }
     if (l >= 1) {
-        before = textString.tempSubString(0, l);
+        before.setTo(textString, 0, l);
         int32_t rest = l;
         if (suppressSpaces) {
             while (rest < n && isSpace(textString.char32At(rest)))
                 rest = textString.moveIndex32(rest, 1);
         }
-        after = textString.tempSubString(rest);
+        after.setTo(textString, rest);
         if (!after.isEmpty())
             return rest == l ? 1 : 2;
         if (!emergency && overflowed)
@@ -506,8 +596,8 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
     }
     if (l < 1 && spaceOnlyBreak > p && spaceOnlyBreak - p < n) {
         l = spaceOnlyBreak - p;
-        before = textString.tempSubString(0, l);
-        after = textString.tempSubString(l);
+        before.setTo(textString, 0, l);
+        after.setTo(textString, l);
         return 2;
     }
     if (l == 0) {

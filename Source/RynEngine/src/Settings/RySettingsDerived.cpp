@@ -10,10 +10,13 @@
 #include <unicode/brkiter.h>
 #include <unicode/uscript.h>
 
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 
 // Values the settings work out from their options for layout and the
 // renderers: punctuation spaces, line break iterators, barcode and
@@ -21,9 +24,18 @@
 
 namespace RynEngine {
 
+// ICU break iterators keep their text and position, so one iterator must
+// never be used by two threads at once. The root keeps one prototype per
+// locale, made once under the lock, and gives every thread its own clone of
+// it, also made once; a thread finds its clones again without the lock.
 struct RySettings::BreakIteratorCache {
     std::mutex lock;
-    std::map<std::string, std::unique_ptr<icu::BreakIterator>> iterators;
+    // Never reused, so that a thread's memo of a destroyed cache cannot be
+    // taken for a newer one at the same address.
+    const uint64_t id = nextId.fetch_add(1, std::memory_order_relaxed);
+    std::map<std::string, std::unique_ptr<icu::BreakIterator>> prototypes;
+    std::map<std::pair<std::thread::id, std::string>, std::unique_ptr<icu::BreakIterator>> clones;
+    static inline std::atomic<uint64_t> nextId{1};
 };
 
 std::shared_ptr<RySettings::BreakIteratorCache> RySettings::makeBreakIteratorCache()
@@ -31,25 +43,53 @@ std::shared_ptr<RySettings::BreakIteratorCache> RySettings::makeBreakIteratorCac
     return std::make_shared<BreakIteratorCache>();
 }
 
+namespace {
+
+// The clones this thread was given lately, by cache and locale.
+struct ThreadIterator {
+    uint64_t cache = 0;
+    bool thai = false;
+    icu::BreakIterator* iterator = nullptr;
+};
+constexpr size_t kThreadIterators = 8;
+thread_local ThreadIterator threadIterators[kThreadIterators];
+thread_local size_t nextThreadIterator = 0;
+
+} // namespace
+
 icu::BreakIterator* RySettings::getBreakIterator(const RyScript& script)
 {
     RySettings* holder = root();
-    const char* locale = script.getCode() == USCRIPT_THAI ? "th" : "en";
+    const bool thai = script.getCode() == USCRIPT_THAI;
+    const char* locale = thai ? "th" : "en";
     BreakIteratorCache& cache = *holder->breakIterators_;
-    // Made once under the lock, so that two formatters sharing the settings
-    // never make or see a half-made iterator; a failure is not cached.
+    for (const ThreadIterator& t : threadIterators)
+        if (t.cache == cache.id && t.thai == thai)
+            return t.iterator;
+
     std::lock_guard<std::mutex> guard(cache.lock);
-    std::unique_ptr<icu::BreakIterator>& slot = cache.iterators[locale];
-    if (!slot) {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(
-            icu::BreakIterator::createLineInstance(icu::Locale(locale), status));
-        if (U_FAILURE(status) || !made)
-            throwBreakIteratorFailure("line", locale,
-                                      U_FAILURE(status) ? status : U_MEMORY_ALLOCATION_ERROR);
-        slot = std::move(made);
+    std::unique_ptr<icu::BreakIterator>& own =
+        cache.clones[std::make_pair(std::this_thread::get_id(), std::string(locale))];
+    if (!own) {
+        // A failure is thrown and never cached, so a later call tries again.
+        std::unique_ptr<icu::BreakIterator>& prototype = cache.prototypes[locale];
+        if (!prototype) {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::BreakIterator> made(
+                icu::BreakIterator::createLineInstance(icu::Locale(locale), status));
+            if (U_FAILURE(status) || !made)
+                throwBreakIteratorFailure("line", locale,
+                                          U_FAILURE(status) ? status : U_MEMORY_ALLOCATION_ERROR);
+            prototype = std::move(made);
+        }
+        std::unique_ptr<icu::BreakIterator> copy(prototype->clone());
+        if (!copy)
+            throwBreakIteratorFailure("line", locale, U_MEMORY_ALLOCATION_ERROR);
+        own = std::move(copy);
     }
-    return slot.get();
+    threadIterators[nextThreadIterator++ % kThreadIterators] =
+        ThreadIterator{cache.id, thai, own.get()};
+    return own.get();
 }
 
 bool RySettings::isWindowsFontAPI(const RyScript& script) const

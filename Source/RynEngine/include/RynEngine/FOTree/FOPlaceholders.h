@@ -63,6 +63,7 @@ protected:
 #define RYN_FO_PLACEHOLDER_0(cls, name, id, inl) RYN_PLACEHOLDER(cls, FOPlaceholder, name, id, inl)
 #define RYN_FO_PLACEHOLDER_1(cls, name, id, inl)
 #define KWR_ELEMENT(cls, name, id, inl) RYN_PLACEHOLDER(cls, KWROPlaceholder, name, id, inl)
+#define KWR_BUILT_ELEMENT(cls, name, id, inl)
 #include <RynEngine/FOTree/FOElementTable.def>
 #undef RYN_FO_PLACEHOLDER_0
 #undef RYN_FO_PLACEHOLDER_1

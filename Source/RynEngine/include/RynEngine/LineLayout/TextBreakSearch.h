@@ -53,6 +53,9 @@ struct RYNENGINE_API TextBreakProperties {
     // The context measures the minimum content width.
     bool minimumContent = false;
     HyphenationCounts counts;
+    // The hyphenation zone in points (0: none): no hyphenation once the
+    // staying content reaches that close to the end edge.
+    float hyphenationZone = 0;
 
     static TextBreakProperties of(const TextArea& text);
 };

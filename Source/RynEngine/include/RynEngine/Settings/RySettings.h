@@ -327,9 +327,11 @@ public:
     KwLength getEUSpace(const KwValue& value, const Area* textArea) const;
 
     // --- Values worked out from options ----------------------------------------
-    // The shared line break iterator of a script (Thai's own, English for
-    // every other script), made once by the root under a lock and owned by
-    // it. Throws a fatal KwError when ICU cannot make it.
+    // The calling thread's line break iterator of a script (Thai's own,
+    // English for every other script): a clone, made once per thread, of the
+    // root's prototype, which is made once under a lock. Both are owned by
+    // the root; never hand the iterator to another thread. Throws a fatal
+    // KwError when ICU cannot make it.
     icu::BreakIterator* getBreakIterator(const RyScript& script);
     // Scripts are never drawn through the Windows font interface here; the
     // stored option only travels with option files.
@@ -387,7 +389,8 @@ private:
     KwPtr<CgmSettings> cgmSettings_;
     KwPtr<PSSettings> psSettings_;
     RySettings* parent_;
-    // The root's line break iterators by locale.
+    // The root's line break iterators: a prototype per locale, a clone per
+    // thread and locale.
     struct BreakIteratorCache;
     static std::shared_ptr<BreakIteratorCache> makeBreakIteratorCache();
     std::shared_ptr<BreakIteratorCache> breakIterators_ = makeBreakIteratorCache();
