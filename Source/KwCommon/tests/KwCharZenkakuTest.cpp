@@ -28,13 +28,29 @@ TEST(KwCharZenkakuTest, CodePointToFullWidth)
         EXPECT_EQ(KwChar::toZenkaku(c.c), c.full) << std::hex << c.c;
 }
 
+namespace {
+
+struct TextCase {
+    const char16_t* in;
+    const char16_t* out;
+};
+
+template <size_t N> void expectConverted(const TextCase (&cases)[N], void (*convert)(UnicodeString&))
+{
+    for (const TextCase& c : cases) {
+        UnicodeString text(c.in);
+        convert(text);
+        std::string got;
+        text.toUTF8String(got);
+        EXPECT_TRUE(text == UnicodeString(c.out)) << got;
+    }
+}
+
+} // namespace
+
 TEST(KwCharZenkakuTest, TextToFullWidthJoinsSoundMarks)
 {
-    struct Case {
-        const char16_t* in;
-        const char16_t* out;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         { u"", u"" },
         { u"A1 b", u"Ａ１\u3000ｂ" },
         { u"ｶﾞｷﾞｸﾞ", u"ガギグ" },
@@ -46,22 +62,12 @@ TEST(KwCharZenkakuTest, TextToFullWidthJoinsSoundMarks)
         { u"ガﾞ", u"ガ゛" },        // only after a half-width kana
         { u"x\U0001F600y", u"ｘ\U0001F600ｙ" },
     };
-    for (const Case& c : cases) {
-        UnicodeString text(c.in);
-        KwChar::toZenkaku(text);
-        std::string got;
-        text.toUTF8String(got);
-        EXPECT_TRUE(text == UnicodeString(c.out)) << got;
-    }
+    expectConverted(cases, &KwChar::toZenkaku);
 }
 
 TEST(KwCharZenkakuTest, SmallKanaBecomeFullSize)
 {
-    struct Case {
-        const char16_t* in;
-        const char16_t* out;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         { u"ぁぃぅぇぉっゃゅょゎゕゖ", u"あいうえおつやゆよわかけ" },
         { u"ァィゥェォッャュョヮヵヶ", u"アイウエオツヤユヨワカケ" },
         { u"ㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ", u"クシストヌハヒフヘホムラリルレロ" },
@@ -70,13 +76,7 @@ TEST(KwCharZenkakuTest, SmallKanaBecomeFullSize)
         { u"きゃあ ABC", u"きやあ ABC" },
         { u"", u"" },
     };
-    for (const Case& c : cases) {
-        UnicodeString text(c.in);
-        KwChar::toFullsizeKana(text);
-        std::string got;
-        text.toUTF8String(got);
-        EXPECT_TRUE(text == UnicodeString(c.out)) << got;
-    }
+    expectConverted(cases, &KwChar::toFullsizeKana);
     EXPECT_EQ(KwChar::toFullsizeKana(0x3042), 0x3042);
     EXPECT_EQ(KwChar::toFullsizeKana(0x30FC), 0x30FC); // prolonged sound mark is no kana
 }
