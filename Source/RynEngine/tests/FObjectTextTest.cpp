@@ -1,4 +1,5 @@
 #include "FOTestSupport.h"
+#include "RefineTestSupport.h"
 
 #include <RynEngine/Settings/RySettings.h>
 
@@ -176,6 +177,25 @@ TEST(FObjectText, TransformTextAsTable)
         { "language='en'", true, u"\u301Dq\u301F", u"\u301Dq\u301F" },
         { "", false, u"\u301Dq\u301F", u"\u301Dq\u301F" },
         { "text-transform='uppercase'", false, u"  ", u"  " },
+        { "kwr:number-transform='kansuji'", false, u"2026年 007", u"二〇二六年 〇〇七" },
+        { "kwr:number-transform='kansuji' kwr:kansuji-style='grouping'", false, u"第12章 3.50",
+            u"第十二章 三.五十" },
+        { "kwr:number-transform='kansuji' kwr:kansuji-style='readable' kwr:kansuji-letter='latin'",
+            false, u"12345人", u"1万2345人" },
+        { "kwr:number-transform='kansuji' kwr:kansuji-style='grouping' "
+          "kwr:kansuji-digits='〇壱弐参四五六七八九拾' kwr:kansuji-separator='・'",
+            false, u"23 10023", u"弐拾参 壱万・弐拾参" },
+        { "kwr:number-transform='kansuji' kwr:kansuji-style='grouping'", false,
+            u"12345678901234567890", u"12345678901234567890" },
+        { "kwr:number-transform='kansuji'", false, u"12345678901234567890",
+            u"一二三四五六七八九〇一二三四五六七八九〇" },
+        { "kwr:number-transform='kansuji-if-vertical'", false, u"12", u"12" },
+        { "kwr:number-transform='none'", false, u"12", u"12" },
+        { "text-transform='fullwidth'", false, u"Ab 1ｶﾞ", u"Ａｂ　１ガ" },
+        { "text-transform='uppercase full-width'", false, u"ab", u"ＡＢ" },
+        { "text-transform='fullwidth-if-vertical'", false, u"Ab", u"Ab" },
+        { "text-transform='full-size-kana'", false, u"キャッｧ", u"キヤツｱ" },
+        { "text-transform='fullsize-kana fullwidth'", false, u"ｬ", u"ヤ" },
     };
     for (const Case& c : cases) {
         FOLoaded doc(blockDocument(c.attributes));
@@ -184,6 +204,31 @@ TEST(FObjectText, TransformTextAsTable)
         doc.formatter->getSettings()->setConvertDoublePrimeQuatation(c.convertQuotes);
         UnicodeString text(c.in);
         findFO(doc.root(), "block")->transformText(text);
+        std::string got;
+        EXPECT_EQ(text, UnicodeString(c.out)) << text.toUTF8String(got);
+    }
+}
+
+TEST(FObjectText, VerticalOnlyConversionsInVerticalText)
+{
+    struct Case {
+        const char* attributes;
+        const char16_t* in;
+        const char16_t* out;
+    } cases[] = {
+        { "kwr:number-transform='kansuji-if-vertical'", u"12", u"一二" },
+        { "text-transform='fullwidth-if-vertical'", u"Ab", u"Ａｂ" },
+        { "text-transform='fullwidth-if-vertical' kwr:number-transform='kansuji-if-vertical' "
+          "kwr:kansuji-style='grouping'",
+            u"A10", u"Ａ十" },
+    };
+    for (const Case& c : cases) {
+        RefineDoc doc(std::string("<fo:block-container writing-mode='tb-rl'><fo:block ")
+            + c.attributes + ">x</fo:block></fo:block-container>");
+        SCOPED_TRACE(c.attributes);
+        doc.refineAll();
+        UnicodeString text(c.in);
+        doc.target->transformText(text);
         std::string got;
         EXPECT_EQ(text, UnicodeString(c.out)) << text.toUTF8String(got);
     }

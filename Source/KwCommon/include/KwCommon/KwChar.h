@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+#include <unicode/uversion.h>
+
+U_NAMESPACE_BEGIN
+class UnicodeString;
+U_NAMESPACE_END
+
 namespace KwCommonNS {
 
 // Static tests on single Unicode code points (UTF-32 values). Code points
@@ -42,6 +48,23 @@ public:
     // (U+FF61..U+FF9F: the voiced sound marks become the spacing marks
     // U+309B and U+309C); any other character unchanged.
     static int32_t toZenkakuKana(int32_t c);
+    // The full-width form of a character: ASCII U+0021..U+007E become
+    // U+FF01..U+FF5E, the space U+3000, the half-width katakana their
+    // full-width katakana, the half-width hangul letters and symbols
+    // (U+FFA0..U+FFEE) and the narrow signs (cent, pound, not, macron,
+    // broken bar, yen, won) their full-width forms; any other character
+    // unchanged.
+    static int32_t toZenkaku(int32_t c);
+    // The text converted character by character as above, in place; a
+    // half-width voiced or semi-voiced sound mark after a half-width kana
+    // that takes it joins that kana (ｶﾞ becomes ガ).
+    static void toZenkaku(icu::UnicodeString& text);
+    // The full-size kana of a small kana (hiragana, katakana, the small
+    // katakana extensions and the half-width small katakana); any other
+    // character unchanged.
+    static int32_t toFullsizeKana(int32_t c);
+    // The text with every small kana made full-size, in place.
+    static void toFullsizeKana(icu::UnicodeString& text);
     // A character that Japanese line breaking in its strict form keeps from
     // starting a line but the normal form lets start one: small kana, the
     // prolonged sound mark and their half-width forms (line-break class

@@ -107,6 +107,28 @@ public:
                                       int32_t groupingSize, const KwLang& lang,
                                       KwName letterValue);
 
+    // A number in kanji numerals. The conversion is one of
+    //  - simple (also the default for any other name): digit by digit,
+    //    2026 gives 二〇二六;
+    //  - grouping: with the units 十百千 inside each group of four digits
+    //    and the large units 万億兆京 after each group that is not zero; a
+    //    one before 十, 百 or 千 is left out: 2026 gives 二千二十六, 10010
+    //    gives 一万十;
+    //  - readable: each group of four digits digit by digit without
+    //    leading zeros, followed by its large unit: 12345 gives 一万二三四五,
+    //    and with latin digits 1万2345.
+    // The digits are 〇一二三四五六七八九; the name latin keeps the ASCII
+    //  digits; any other name except kanji gives the digits from zero up
+    // by its characters (〇壱弐参 replaces 0 to 3). The units text gives,
+    // when it holds ten characters or more, the ten digits first; its
+    // further characters (or all of them when shorter) replace the units
+    // 十百千万億兆京 in that order. The extra text is put between two groups
+    // of four digits (grouping and readable). A negative number starts
+    // with "-".
+    static UnicodeString convertKansuji(int64_t value, KwName conversion, KwName digits,
+                                        const UnicodeString& units,
+                                        const UnicodeString& extra);
+
     // The URI inside a text written as url(...) (with or without quotes
     // inside the parentheses) or in single or double quotes; blanks around
     // are removed. Other texts come back trimmed.

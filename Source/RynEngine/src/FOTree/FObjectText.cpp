@@ -14,12 +14,15 @@
 #include <RynFont/RyFont.h>
 #include <RynFont/RyFontManager.h>
 
+#include <KwCommon/KwChar.h>
 #include <KwCommon/KwNameEnum.h>
+#include <KwCommon/KwUtil.h>
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -489,6 +492,59 @@ void FObject::getFontVariantFeatures(RynText::RyText::FontVariants& features) co
 
 // --- Text transformations ---------------------------------------------------------
 
+namespace {
+
+// Every run of ASCII digits in t becomes kanji numerals. A run is read as
+// one number: a decimal point or a comma separates two numbers. Digit by
+// digit (simple) conversion keeps the leading zeros of a run and converts
+// a run of any length in pieces; the other conversions leave a run too long
+// for a 64-bit number unchanged.
+void convertDigitRuns(UnicodeString& t, KwName conversion, KwName digits,
+                      const UnicodeString& units, const UnicodeString& extra)
+{
+    constexpr int32_t kMaxDigits = 18;
+    const bool simple = conversion.toString() != UnicodeString(u"grouping")
+        && conversion.toString() != UnicodeString(u"readable");
+    UnicodeString out;
+    int32_t copied = 0;
+    for (int32_t i = 0; i < t.length();) {
+        if (t.charAt(i) < u'0' || t.charAt(i) > u'9') {
+            ++i;
+            continue;
+        }
+        int32_t end = i;
+        while (end < t.length() && t.charAt(end) >= u'0' && t.charAt(end) <= u'9')
+            ++end;
+        if (!simple && end - i > kMaxDigits) {
+            i = end;
+            continue;
+        }
+        out.append(t, copied, i - copied);
+        for (int32_t piece = i; piece < end; piece += kMaxDigits) {
+            const int32_t pieceEnd = std::min(end, piece + kMaxDigits);
+            int64_t value = 0;
+            int32_t first = piece;
+            for (int32_t k = piece; k < pieceEnd; ++k)
+                value = value * 10 + (t.charAt(k) - u'0');
+            if (simple && first + 1 < pieceEnd && t.charAt(first) == u'0') {
+                // The zeros the number does not show.
+                const UnicodeString zero
+                    = KwUtil::convertKansuji(0, conversion, digits, units, extra);
+                for (; first + 1 < pieceEnd && t.charAt(first) == u'0'; ++first)
+                    out.append(zero);
+            }
+            out.append(KwUtil::convertKansuji(value, conversion, digits, units, extra));
+        }
+        copied = i = end;
+    }
+    if (copied == 0)
+        return;
+    out.append(t, copied, t.length() - copied);
+    t = out;
+}
+
+} // namespace
+
 void FObject::transformText(UnicodeString& t) const
 {
     bool blank = true;
@@ -505,8 +561,17 @@ void FObject::transformText(UnicodeString& t) const
     if (U_FAILURE(status))
         locale = icu::Locale::getRoot();
 
-    // Numeral conversion (Kansuji, counter styles) waits for its converters
-    // in the common layer.
+    // Numeral conversion. Counter styles named by other values wait for the
+    // counter-style support of the style layer.
+    const UnicodeString numerals
+        = valueText(getComputedProperty(FPName(KN_kwr_number_transform)));
+    if (is(numerals, u"kansuji")
+        || (is(numerals, u"kansuji-if-vertical") && isVerticalMode(getWritingMode())))
+        convertDigitRuns(t,
+            KwName(valueText(getComputedProperty(FPName(KN_kwr_kansuji_style)))),
+            KwName(valueText(getComputedProperty(FPName(KN_kwr_kansuji_letter)))),
+            valueText(getComputedProperty(FPName(KN_kwr_kansuji_digits))),
+            valueText(getComputedProperty(FPName(KN_kwr_kansuji_separator))));
 
     enum : unsigned { U = 1, L = 2, C = 4, CL = 8, F = 16, FV = 32, K = 64 };
     unsigned mode = 0;
@@ -552,8 +617,12 @@ void FObject::transformText(UnicodeString& t) const
         t.toTitle(nullptr, locale, (mode & C) ? U_TITLECASE_NO_LOWERCASE : 0);
         t.remove(0, prefix);
     }
-    // Full-width forms and full-size kana wait for their converters in the
-    // common layer; fullwidth-if-vertical follows full-width.
+    if ((mode & FV) && isVerticalMode(getWritingMode()))
+        mode |= F;
+    if (mode & F)
+        KwChar::toZenkaku(t);
+    if (mode & K)
+        KwChar::toFullsizeKana(t);
 
     const std::vector<UnicodeString> r
         = tokens(valueText(getComputedProperty(FPName(KN_kwr_text_replace))));
