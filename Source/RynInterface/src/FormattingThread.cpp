@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <new>
 #include <set>
 
@@ -137,6 +138,35 @@ int32_t RynIfObject::readyPages() const
     return formattingEnded_ ? ready : std::min(ready, handedOver_);
 }
 
+void RynIfObject::waitForRenderer(int32_t handed)
+{
+    // The caller holds pageMutex_. A bounded wait: should the renderer stall
+    // for a reason not seen here, formatting goes on rather than hang.
+    constexpr int32_t kPagesAhead = 16;
+    constexpr long kWaitNanoseconds = 200L * 1000 * 1000;
+    if (!renderThrottle_ || renderWaiting_ || handed - renderedPages_ <= kPagesAhead)
+        return;
+    timespec until {};
+    clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_nsec += kWaitNanoseconds;
+    if (until.tv_nsec >= 1000000000L) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1000000000L;
+    }
+    while (renderThrottle_ && !renderWaiting_ && handed - renderedPages_ > kPagesAhead
+        && !formatter_->isDoneFormatting()) {
+        if (pthread_cond_timedwait(&pageCondition_, &pageMutex_, &until) == ETIMEDOUT)
+            break;
+    }
+}
+
+void RynIfObject::releaseFormatting()
+{
+    PageLock hold(pageMutex_);
+    renderThrottle_ = false;
+    pthread_cond_broadcast(&pageCondition_);
+}
+
 void* RynIfObject::formattingThreadEntry(void* self)
 {
     static_cast<RynIfObject*>(self)->formattingThread();
@@ -155,6 +185,11 @@ void RynIfObject::formatAndRender(
 
     formattingEnded_ = false;
     handedOver_ = 0;
+    renderedPages_ = 0;
+    renderWaiting_ = false;
+    // Only a single rendering pass frees each page once it is drawn; other
+    // runs keep the formatting thread unbounded.
+    renderThrottle_ = device != nullptr && count == 1;
     {
         KwMutex hold(errorLock_);
         threadError_ = KwError();
@@ -175,7 +210,9 @@ void RynIfObject::formatAndRender(
         try {
             for (int32_t pass = 1; pass <= count; ++pass)
                 renderProcessing(device, pass == count);
+            releaseFormatting();
         } catch (...) {
+            releaseFormatting();
             formatter_->setDoneFormatting(true);
             formatter_->abortFormatting();
             pthread_join(formattingThreadHandle_, nullptr);
@@ -270,6 +307,7 @@ void RynIfObject::formattingThread()
                 PageLock hold(pageMutex_);
                 handedOver_ = n;
                 pthread_cond_signal(&pageCondition_);
+                waitForRenderer(n);
             }
             {
                 KwMutex hold(errorLock_);
@@ -317,12 +355,18 @@ void RynIfObject::renderProcessing(RynRender::RenderDevice* device, bool lastPas
                 // cancelled.
                 PageLock hold(pageMutex_);
                 ready = readyPages();
+                if (!formattingEnded_ && ready < n) {
+                    // The formatting thread must not wait on a waiting renderer.
+                    renderWaiting_ = true;
+                    pthread_cond_broadcast(&pageCondition_);
+                }
                 while (!formattingEnded_ && ready < n) {
                     pthread_cond_wait(&pageCondition_, &pageMutex_);
                     ready = readyPages();
                     checkExceptionError();
                     checkFormatterError();
                 }
+                renderWaiting_ = false;
             }
             if (formattingEnded_) {
                 ready = readyPages();
@@ -340,12 +384,18 @@ void RynIfObject::renderProcessing(RynRender::RenderDevice* device, bool lastPas
             if (n >= runStartPage_ || runMultiVolume_) {
                 try {
                     PageLock hold(pageMutex_);
+                    // Later pages resolve this one: the formatting thread
+                    // must not wait for it meanwhile.
+                    renderWaiting_ = true;
+                    pthread_cond_broadcast(&pageCondition_);
                     while (!doneFormatting() && page->hasPendingContent()) {
                         pthread_cond_wait(&pageCondition_, &pageMutex_);
                         checkExceptionError();
                         checkFormatterError();
                     }
+                    renderWaiting_ = false;
                 } catch (...) {
+                    renderWaiting_ = false;
                     formatter_->setDoneOutput(page);
                     throw;
                 }
@@ -355,6 +405,11 @@ void RynIfObject::renderProcessing(RynRender::RenderDevice* device, bool lastPas
             }
             if (lastPass)
                 formatter_->setDoneOutput(page);
+            {
+                PageLock hold(pageMutex_);
+                renderedPages_ = n;
+                pthread_cond_broadcast(&pageCondition_);
+            }
             checkFormatterError();
             ++n;
         }

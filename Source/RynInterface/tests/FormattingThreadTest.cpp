@@ -6,7 +6,10 @@
 
 #include <RynEngine/AreaTree/AreaTree.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <fstream>
 #include <future>
 #include <new>
 #include <thread>
@@ -95,6 +98,37 @@ TEST(FormattingThreadTest, TwoPassesRenderEveryPageTwice)
     expected.insert(expected.end(), expected.begin(), expected.end());
     EXPECT_EQ(device.pages, expected);
     EXPECT_FALSE(device.unreleasedSeen);
+}
+
+TEST(FormattingThreadTest, FormattingStaysCloseToASlowRenderer)
+{
+    // Many cheap pages and a slow device: unbounded, the formatting thread
+    // would hold every page of the document before the first is drawn.
+    ScratchDir dir;
+    const std::string path = dir / "many-pages.fo";
+    {
+        std::ofstream fo(path);
+        fo << "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"><fo:layout-master-set>"
+              "<fo:simple-page-master master-name=\"p\" page-width=\"200pt\" page-height=\"300pt\">"
+              "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>";
+        for (int i = 0; i < 80; ++i)
+            fo << "<fo:page-sequence master-reference=\"p\">"
+                  "<fo:flow flow-name=\"xsl-region-body\"/></fo:page-sequence>";
+        fo << "</fo:root>";
+    }
+    RynIfObject object;
+    RecordingDevice device(object.getFormatter());
+    int32_t mostAhead = 0;
+    device.onPage = [&](int32_t n) {
+        mostAhead = std::max(mostAhead, object.getFormatter()->getTotalPages() - n);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    };
+    RynIfObjectTestPeer peer(object);
+    peer.prepare(path);
+    peer.formatAndRender(1, 0, &device);
+    EXPECT_EQ(device.pages, range(1, 80));
+    EXPECT_FALSE(device.unreleasedSeen);
+    EXPECT_LE(mostAhead, 20);
 }
 
 TEST(FormattingThreadTest, DeviceErrorAbortsJoinsClearsAndSurfaces)

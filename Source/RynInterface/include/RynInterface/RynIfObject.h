@@ -310,6 +310,8 @@ private:
     // The pages the renderer may take: those handed over while the
     // formatting thread runs, every finished one once it has ended.
     int32_t readyPages() const;
+    void waitForRenderer(int32_t handed);
+    void releaseFormatting();
     void freeEmergencyMemory();
     static void broadcastExceptionError(const KwError& error);
     int onRenderPageProcPrivate(long page, KwCommonNS::KwMemStream* stream, float width, float height);
@@ -331,6 +333,11 @@ private:
     std::atomic<bool> formattingEnded_ { false };
     // The last page handed over (guarded by pageMutex_).
     int32_t handedOver_ = 0;
+    // Render progress that holds the formatting thread back, so that pages
+    // are freed at about the rate they are formatted (guarded by pageMutex_).
+    int32_t renderedPages_ = 0;
+    bool renderThrottle_ = false;
+    bool renderWaiting_ = false;
     KwCommonNS::KwLock messageLock_;
     bool createdByFactory_ = false;
     RynErrorStreamType errorStreamType_ = RYN_ERRST_NONE;
