@@ -115,9 +115,10 @@ TEST(FPTableTest, Counts)
         extCss += n.getKind() == 2 && n.isExtProperty();
     }
     // Six extension rows of line building follow the first table, then five
-    // of line numbering, page breaking and document information.
-    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 4 + 6 + 5);
-    EXPECT_EQ(kinds[3], 263 - 107 + 6 + 5);
+    // of line numbering, page breaking and document information, then eight
+    // of text, hyphenation, underline and line alignment.
+    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 4 + 6 + 5 + 8);
+    EXPECT_EQ(kinds[3], 263 - 107 + 6 + 5 + 8);
     EXPECT_EQ(kinds[5], 0);
     EXPECT_EQ(kinds[7], 2);
     EXPECT_EQ(kinds[8], 1);

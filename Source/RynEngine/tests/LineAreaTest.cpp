@@ -723,3 +723,59 @@ TEST(LineAreaTest, CharacterQueries)
 }
 
 } // namespace
+
+// The first line of a paragraph takes the first-line alignment unless it is
+// relative; later lines keep text-align.
+TEST(LineAreaTest, FirstLineAlignment)
+{
+    struct Case {
+        const char* attributes;
+        const char* first;
+        const char* later;
+    };
+    const Case cases[] = {
+        {"text-align=\"justify\" kwr:text-align-first=\"center\"", "center", "justify"},
+        {"text-align=\"center\" kwr:text-align-first=\"relative\"", "center", "center"},
+        {"text-align=\"center\"", "center", "center"},
+        {"text-align=\"start\" kwr:text-align-first=\"end\"", "end", "start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        Lines lines(c.attributes);
+        LineArea* first = lines.line();
+        first->setFlag(AreaFlag::CONTINUED, true);
+        EXPECT_EQ(first->getResolvedTextAlign(), KwName(c.first));
+        lines.block->setFlag(FOFlag::LINE_OPENED, true);
+        LineArea* second = lines.line();
+        second->setFlag(AreaFlag::CONTINUED, true);
+        second->setFlag(AreaFlag::CONTINUES, true); // as breaking marks later lines
+        EXPECT_EQ(second->getResolvedTextAlign(), KwName(c.later));
+    }
+}
+
+// An inline that sets a line-start anchor anchors its line at the inline's
+// start plus that length; without it the line stays unanchored.
+TEST(LineAreaTest, InlineSetsTheLineStartAnchor)
+{
+    struct Case {
+        const char* inlineAttributes;
+        bool anchored;
+        double anchor;
+    };
+    const Case cases[] = {
+        {"kwr:line-start-anchor=\"12pt\"", true, 12},
+        {"kwr:line-start-anchor=\"none\"", false, 0},
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inlineAttributes);
+        Lines lines("", std::string("<fo:inline ") + c.inlineAttributes + ">a</fo:inline>");
+        LineArea* line = lines.line();
+        InlineArea* in = lines.inlineArea(line, findFO(lines.doc.root(), "inline"));
+        in->finish();
+        EXPECT_EQ(line->isAnchored(), c.anchored);
+        if (c.anchored) {
+            EXPECT_NEAR(pt(line->getLineStartAnchor()), c.anchor, 1e-3);
+        }
+    }
+}

@@ -158,3 +158,42 @@ TEST(TextAreaFile, OneLineFixturesRoundTrip)
         EXPECT_EQ(areas[0]->getScript(), KwScript(KwName("Latn")));
     }
 }
+
+// The underline side of vertical underlined text is written as the object
+// asks; horizontal or undecorated text and an unset side write nothing.
+TEST(TextAreaFile, VerticalUnderlineSideWrittenForVerticalUnderlinedText)
+{
+    struct Case {
+        bool vertical;
+        const char* blockAttributes;
+        const char* expected; // nullptr: no attribute
+    };
+    const Case cases[] = {
+        {true, "text-decoration='underline' kwr:vertical-underline-side='left'", "left"},
+        {true, "text-decoration='underline' kwr:vertical-underline-side='depend-on-language'",
+         "depend-on-language"},
+        {true, "text-decoration='underline'", nullptr},
+        {true, "kwr:vertical-underline-side='right'", nullptr},
+        {false, "text-decoration='underline' kwr:vertical-underline-side='right'", nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.blockAttributes);
+        SCOPED_TRACE(k.vertical);
+        Context c(blockDocument(k.blockAttributes, "x"));
+        c.ctx->formatText(UnicodeString(u"abc"), c.text());
+        const std::vector<TextArea*> made = c.textAreas();
+        ASSERT_EQ(made.size(), 1u);
+        // Block and inline directions swapped, as vertical reference areas set it.
+        made[0]->setFlag(AreaFlag::VERTICAL_TEXT, k.vertical);
+        const std::string saved = saveText(*c.tree);
+        const std::string prefix = "vertical-underline-side=\"";
+        const size_t at = saved.find(prefix);
+        if (!k.expected) {
+            EXPECT_EQ(at, std::string::npos) << saved;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << saved;
+        const std::string attribute = prefix + k.expected + "\"";
+        EXPECT_EQ(saved.compare(at, attribute.size(), attribute), 0) << saved;
+    }
+}

@@ -153,6 +153,38 @@ TEST(TextBreakSearch, PropertiesReadFromTheText)
     }
 }
 
+// The text and break properties a paragraph sets reach the text area's flags
+// and the break search.
+TEST(TextBreakSearch, TextAndBreakExtensionsReadFromTheText)
+{
+    struct Case {
+        const char* attributes;
+        bool keepSoftHyphen, nbspIsSpace;
+        WordBreakMode wordBreak;
+        float zone;
+    };
+    const Case cases[] = {
+        {"", false, false, WordBreakMode::Normal, 0},
+        {"kwr:soft-hyphen-treatment='preserve'", true, false, WordBreakMode::Normal, 0},
+        {"kwr:soft-hyphen-treatment='auto'", false, false, WordBreakMode::Normal, 0},
+        {"kwr:justify-nbsp='true'", false, true, WordBreakMode::Normal, 0},
+        {"kwr:word-break='break-all'", false, false, WordBreakMode::BreakAll, 0},
+        {"kwr:word-break='keep-all'", false, false, WordBreakMode::KeepAll, 0},
+        {"kwr:hyphenation-zone='18pt'", false, false, WordBreakMode::Normal, 18},
+        {"kwr:hyphenation-zone='none'", false, false, WordBreakMode::Normal, 0},
+        {"kwr:hyphenation-zone='1in' kwr:justify-nbsp='true'", false, true, WordBreakMode::Normal, 72},
+    };
+    for (const Case& k : cases) {
+        Context c(blockDocument(k.attributes, "x"));
+        KwPtr<TextArea> a = c.area(UnicodeString(u"x"), c.font("DejaVu Sans"), 10);
+        EXPECT_EQ(a->hasTextFlag(TextAreaFlag::KEEP_SOFT_HYPHEN), k.keepSoftHyphen) << k.attributes;
+        EXPECT_EQ(a->hasTextFlag(TextAreaFlag::NBSP_IS_SPACE), k.nbspIsSpace) << k.attributes;
+        const TextBreakProperties p = TextBreakProperties::of(*a);
+        EXPECT_EQ(p.wordBreak, k.wordBreak) << k.attributes;
+        EXPECT_NEAR(p.hyphenationZone, k.zone, 0.01) << k.attributes;
+    }
+}
+
 } // namespace
 
 namespace {

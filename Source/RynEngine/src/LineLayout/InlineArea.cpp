@@ -111,7 +111,17 @@ void InlineArea::begin()
 
 void InlineArea::finish()
 {
-    if (LineArea* line = kw_cast<LineArea>(getContainingLineArea()))
+    LineArea* line = kw_cast<LineArea>(getContainingLineArea());
+    // The first piece of an inline that sets a line-start anchor makes the
+    // block's later lines start where the inline starts, plus that length.
+    if (line && !isText() && !getPreviousContinued() && getGeneratedBy()) {
+        const KwValue anchor = getFOTrait(FPName(KN_kwr_line_start_anchor));
+        if (anchor.isAbsoluteLength())
+            line->setLineStartAnchor(
+                KwLength::fromPoints(anchor.getLengthValue().getValue()
+                                     + getPosition(RySide(RY_SIDE_START)).getValue()));
+    }
+    if (line)
         line->closeInlineArea(this);
     Area::finish();
 }

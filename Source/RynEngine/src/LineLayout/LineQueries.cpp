@@ -177,6 +177,9 @@ bool LineArea::isFirstLineOfBlock(const Area* line)
 KwName LineArea::resolveTextAlign(const LineArea* line, KwName textAlign)
 {
     KwName a = textAlign;
+    // A style sheet may ask for the last line to be justified as well.
+    if (line->isCSS() && line->isLast() && line->getFOTrait(FPName(KN_kwr_last_line_justify)).isTrue())
+        return KwName(KN_justify);
     if (line->isLast() || LineQueries::endsWithHardBreak(line)) {
         KwName last = nameOf(line->getFOTrait(FPName(KN_text_align_last)));
         if (last.isEmpty() || last == KN_auto)
@@ -188,8 +191,14 @@ KwName LineArea::resolveTextAlign(const LineArea* line, KwName textAlign)
             a = last;
         }
     }
-    // A first-line alignment of its own comes with the property that sets
-    // it; until then the first line aligns as the others.
+    // The first line of a paragraph, or one after a hard break, may take an
+    // alignment of its own.
+    const Area* previous = previousLine(line);
+    if (!line->getFlag(AreaFlag::CONTINUES) || (previous && LineQueries::endsWithHardBreak(previous))) {
+        const KwName first = nameOf(line->getFOTrait(FPName(KN_kwr_text_align_first)));
+        if (!first.isEmpty() && first != KN_relative)
+            a = first;
+    }
     if (a == KN_inside || a == KN_outside)
         a = line->whichSide(a);
     if (line->isAnchored() && a == KN_center && !isFirstLineOfBlock(line))

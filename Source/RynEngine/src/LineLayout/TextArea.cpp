@@ -31,6 +31,11 @@ bool isAutoName(const KwValue& v)
     return v.isName() && v.getNameValue() == KwName(KN_auto);
 }
 
+bool isKeyword(const KwValue& v, KwNameEnum keyword)
+{
+    return v.isName() && v.getNameValue() == KwName(keyword);
+}
+
 int32_t degreesOf(const KwValue& v)
 {
     if (v.isNumeric())
@@ -55,6 +60,12 @@ void TextArea::setUpFromObject()
     FObject* by = getGeneratedBy();
     if (!by)
         return;
+    // Soft hyphens stay in the text only when asked to; no-break spaces count
+    // as word spaces in measuring and justification when asked to.
+    setTextFlag(TextAreaFlag::KEEP_SOFT_HYPHEN,
+                isKeyword(getFOTrait(FPName(KN_kwr_soft_hyphen_treatment)), KN_preserve));
+    setTextFlag(TextAreaFlag::NBSP_IS_SPACE,
+                isKeyword(getFOTrait(FPName(KN_kwr_justify_nbsp)), KN_true));
     setTextFlag(TextAreaFlag::RIGHT_TO_LEFT, by->getDirection() == KwName(KN_rtl));
     if (by->getWritingMode().isVerticalText())
         setTextFlag(TextAreaFlag::EXPLICIT_GLYPH_ORIENTATION,

@@ -120,6 +120,12 @@ void TextArea::writeFileRows()
     const KwLength width = getTextWidth();
     if (!width.isAuto())
         setAttribute(r.textWidth, KwValue(width));
+    if (isVerticalText() && getTextDecoration()) {
+        // Which side an underline takes in vertical text, as the object asks.
+        const KwValue side = getTrait(FPName(KN_vertical_underline_side));
+        if (side.isName() && !side.getNameValue().isEmpty())
+            setAttribute(KwName(KN_vertical_underline_side), side);
+    }
     if (hasTextFlag(TextAreaFlag::PRESERVE_SPACE))
         setAttribute(r.space, KwValue(KwName(KN_preserve)));
     if (const RynFont::RyStringWithGlyphInfo* s = textRun_.getStringWithGlyphInfo()) {

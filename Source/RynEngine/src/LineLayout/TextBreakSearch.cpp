@@ -136,6 +136,9 @@ TextBreakProperties TextBreakProperties::of(const TextArea& text)
         const KwValue v = propertyOf(text, name);
         return v.isNumeric() ? v.getIntegerValue() : fallback;
     };
+    const KwValue zone = propertyOf(text, KN_kwr_hyphenation_zone);
+    if (zone.isAbsoluteLength())
+        p.hyphenationZone = std::max(0.0f, zone.getLengthValue().getValue());
     p.counts.remain = count(KN_hyphenation_remain_character_count, 2);
     p.counts.push = count(KN_hyphenation_push_character_count, 2);
     p.counts.minimumWord = count(KN_kwr_hyphenation_minimum_word_length, 1);
