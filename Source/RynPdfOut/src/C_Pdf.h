@@ -908,9 +908,12 @@ public:
 
     // Output and state.
     UnicodeString outputPath;
-    // Position of the output stream at open: offsets count from the start
-    // of the document, also in a caller's stream that already held bytes.
-    int64_t baseOffset = 0;
+    // Bytes of this document written so far. Offsets of objects and tables
+    // count from the start of the document, also in a caller's stream that
+    // already held bytes, and are counted here rather than asked of the
+    // stream, so that a stream that cannot tell its position (a pipe) serves
+    // as well as a file.
+    int64_t bytesWritten = 0;
     // A pl_ClosePdf completed: teardown then never deletes the file, also
     // when later calls fail.
     bool closedOk = false;

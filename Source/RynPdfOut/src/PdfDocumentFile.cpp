@@ -60,8 +60,7 @@ PL_ERROR C_Pdf::openDocument(std::ostream& out, int32_t coordType, float width, 
     if (PL_ERROR e = refuseUnsupportedModes())
         return e;
     outputStream = &out;
-    const int64_t at = PdfTellP(out);
-    baseOffset = at > 0 ? at : 0;
+    bytesWritten = 0;
     if (coordType == 1)
         flags |= kPdfFlagTopDown;
     const int32_t head = newObjectNumber();
@@ -289,7 +288,7 @@ PL_ERROR C_Pdf::writeTrailerObjects()
 
 PL_ERROR C_Pdf::writeXrefTable()
 {
-    const int64_t start = PdfTellP(*outputStream) - baseOffset;
+    const int64_t start = bytesWritten;
     // The table and trailer are collected and written with one write.
     pendingObjects.push_back(PdfPendingObject {});
     auto finish = [this](PL_ERROR e) { return writeCollected(e); };
@@ -321,7 +320,7 @@ PL_ERROR C_Pdf::writeXrefStream()
 {
     if (PL_ERROR e = flushObjectStreams(true))
         return e;
-    const int64_t start = PdfTellP(*outputStream) - baseOffset;
+    const int64_t start = bytesWritten;
     if (start > kMaxStreamOffset)
         return raise(PL_ERR_FILE_TOO_LARGE);
     const int32_t self = newObjectNumber();

@@ -34,11 +34,6 @@ std::string utf8(const UnicodeString& text)
 
 } // namespace
 
-int64_t PdfTellP(std::ostream& stream)
-{
-    return static_cast<int64_t>(stream.tellp());
-}
-
 void PdfSeekEnd(std::ostream& stream)
 {
     stream.seekp(0, std::ios::end);

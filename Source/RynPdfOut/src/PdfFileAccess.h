@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <ostream>
 
-// The write position of a stream, -1 when it has none.
-int64_t PdfTellP(std::ostream& stream);
 // Positions a stream at its end.
 void PdfSeekEnd(std::ostream& stream);
 

@@ -110,9 +110,8 @@ PL_ERROR C_Pdf::writeObjectHeader(int32_t number)
     PdfXrefEntry& entry = objects.xref[static_cast<size_t>(number)];
     if (entry.type != 0 || entry.offset != 0)
         return -1;
-    const int64_t at = outputStream ? static_cast<int64_t>(outputStream->tellp()) : -1;
-    const int64_t offset = at - baseOffset;
-    if (at < 0 || offset < 0) {
+    const int64_t offset = bytesWritten;
+    if (!outputStream || !*outputStream) {
         if (fileStream)
             return raise(PL_ERR_FILE_WRITE);
         return raise(PL_ERR_STREAM_WRITE);

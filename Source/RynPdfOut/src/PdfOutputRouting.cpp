@@ -134,6 +134,7 @@ PL_ERROR C_Pdf::writeBytes(std::string_view bytes)
             return raise(PL_ERR_FILE_WRITE);
         return raise(PL_ERR_STREAM_WRITE);
     }
+    bytesWritten += static_cast<int64_t>(bytes.size());
     return PL_OK;
 }
 

@@ -189,6 +189,43 @@ TEST(PdfDocumentFileTest, ACallersStreamThatAlreadyHoldsBytes)
     EXPECT_QPDF_ACCEPTS(pdf, "prefixed-stream");
 }
 
+// A stream like a pipe: it takes bytes but cannot tell its position.
+class UnseekableBuffer : public std::streambuf {
+public:
+    std::string bytes;
+
+protected:
+    int_type overflow(int_type ch) override
+    {
+        if (ch != traits_type::eof())
+            bytes.push_back(traits_type::to_char_type(ch));
+        return ch;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        bytes.append(s, static_cast<size_t>(n));
+        return n;
+    }
+};
+
+TEST(PdfDocumentFileTest, AStreamThatCannotTellItsPosition)
+{
+    for (bool objectStreams : {false, true}) {
+        UnseekableBuffer buffer;
+        std::ostream out(&buffer);
+        ASSERT_EQ(static_cast<int64_t>(out.tellp()), -1);
+        C_Pdf* doc = nullptr;
+        pl_Initial(&doc, 2);
+        if (objectStreams)
+            doc->options.objectStreams = true;
+        ASSERT_EQ(pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 595, 842), 0);
+        ASSERT_EQ(pl_ClosePdf(doc), 0);
+        pl_Finish(&doc);
+        EXPECT_NE(buffer.bytes.find("startxref"), std::string::npos);
+        EXPECT_QPDF_ACCEPTS(buffer.bytes, objectStreams ? "unseekable-objstm" : "unseekable");
+    }
+}
+
 TEST(PdfDocumentFileTest, TemporaryCloseAndReopen)
 {
     const std::string path = tempPath("RynPdfOut-temp.pdf");

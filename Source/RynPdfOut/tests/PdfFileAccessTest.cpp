@@ -40,7 +40,7 @@ TEST(PdfFileAccessTest, OpeningFiles)
     out.reset();
     EXPECT_EQ(d->openFileStream(UnicodeString::fromUTF8(path), out, true), 0);
     PdfSeekEnd(*out);
-    EXPECT_EQ(PdfTellP(*out), 3);
+    EXPECT_EQ(static_cast<int64_t>(out->tellp()), 3);
     out.reset();
     EXPECT_EQ(d->openInputFile(UnicodeString::fromUTF8(path), in, true), 0);
     in.reset();

@@ -302,7 +302,8 @@ TEST(PdfObjectWriterTest, WriteFailures)
     }
 }
 
-// A stream buffer that takes every byte and says it is far into the file.
+// A stream buffer that takes every byte without keeping it, for documents
+// that are far into their file.
 struct FarBuf : std::streambuf {
     int64_t base;
     explicit FarBuf(int64_t at) : base(at) {}
@@ -321,6 +322,7 @@ TEST(PdfObjectWriterTest, OffsetsBeyondTheCrossReferenceSectionAreRefused)
         FarBuf buf(at);
         std::ostream far(&buf);
         d->outputStream = &far;
+        d->bytesWritten = at; // offsets are counted by the writer
         d->newObjectNumber();
         const PL_ERROR e = writeObject(*d.doc, 5, d->newObjectNumber(), "x");
         if (at <= 9'999'999'999) {
