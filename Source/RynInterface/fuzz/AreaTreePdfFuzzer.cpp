@@ -8,9 +8,9 @@
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwMemStream.h>
 
+#include "FuzzFonts.h"
 #include "FuzzInput.h"
 
-#include <cstdlib>
 #include <istream>
 #include <sstream>
 
@@ -20,12 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    static const bool fonts = [] {
-        if (const char* config = std::getenv("OYL_FUZZ_FONT_CONFIG"))
-            setenv("KWFS10_FONT_CONFIGFILE", config, 1);
-        return true;
-    }();
-    (void)fonts;
+    useFuzzFontConfig();
     const uint8_t switches = data[0];
     RynIfObject object;
     object.setPrinterName(u"@PDF", true);

@@ -9,9 +9,9 @@
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwMemStream.h>
 
+#include "FuzzFonts.h"
 #include "FuzzInput.h"
 
-#include <cstdlib>
 #include <istream>
 #include <sstream>
 
@@ -21,13 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    static const bool fonts = [] {
-        // The small font set of the engine's layout fixtures, when given.
-        if (const char* config = std::getenv("OYL_FUZZ_FONT_CONFIG"))
-            setenv("KWFS10_FONT_CONFIGFILE", config, 1);
-        return true;
-    }();
-    (void)fonts;
+    useFuzzFontConfig();
     const uint8_t switches = data[0];
     RynIfObject object;
     object.setPrinterName(u"@AreaTree", true);
