@@ -4,18 +4,7 @@
 // all see the outside input. The limits of one input are kept together
 // below so that no input runs for long.
 
-#include <RynEngine/AreaTree/AreaTree.h>
-#include <RynEngine/FOTree/FOTree.h>
-#include <RynEngine/Formatter/Formatter.h>
-
-#include <KwCommon/KwError.h>
-
-#include "FuzzInput.h"
-
-#include <istream>
-#include <sstream>
-
-using namespace RynEngine;
+#include "FuzzFormatting.h"
 
 namespace {
 
@@ -32,31 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > Limits::kMaxInputBytes)
         return 0;
-    KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
-    FuzzInput buffer(data, size);
-    std::istream in(&buffer);
-    try {
-        formatter->getFOTree()->load(&in, false, UnicodeString(u"fuzz.fo"));
-    } catch (const KwError&) {
-        // Malformed input: the tree read so far is formatted.
-    }
-    try {
-        formatter->clearError();
-        formatter->startFormatting();
-        int pages = 0;
-        for (int pulls = 0; pulls < Limits::kMaxPulls && pages < Limits::kMaxPages; ++pulls) {
-            if (formatter->nextPage())
-                ++pages;
-            else if (formatter->hasError())
-                formatter->clearError();
-            else
-                break;
-        }
-        std::ostringstream out;
-        formatter->getAreaTree()->save(out);
-    } catch (const KwError&) {
-        // A fatal error ends the run, as it does for a caller.
-    }
-    formatter->clearError();
+    FuzzFormatting {Limits::kMaxPages, Limits::kMaxPulls, false, true}.run(data, size);
     return 0;
 }
