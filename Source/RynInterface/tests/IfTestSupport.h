@@ -68,6 +68,17 @@ inline void useLayoutFonts()
     setenv("KWFS10_FONT_CONFIGFILE", OYL_LAYOUT_FONT_CONFIG, 1);
 }
 
+// Runs the object; answers the error that ended the run (code 0: none).
+inline KwCommonNS::KwError run(RynIfObject& object)
+{
+    try {
+        object.execute(false);
+    } catch (const KwCommonNS::KwError& e) {
+        return e;
+    }
+    return KwCommonNS::KwError();
+}
+
 using ::ScratchDir;
 using ::readFile;
 

@@ -23,16 +23,6 @@ using namespace KwCommonNS;
 
 namespace {
 
-KwError run(RynIfObject& object)
-{
-    try {
-        object.execute(false);
-    } catch (const KwError& e) {
-        return e;
-    }
-    return KwError();
-}
-
 // Words of a text with every run of white space made one blank.
 std::string collapsed(const std::string& text)
 {

@@ -19,17 +19,6 @@ using namespace KwCommonNS;
 
 namespace {
 
-// Runs the object; answers the error that ended the run (code 0: none).
-KwError run(RynIfObject& object)
-{
-    try {
-        object.execute(false);
-    } catch (const KwError& e) {
-        return e;
-    }
-    return KwError();
-}
-
 // The absolute page numbers of the pages of an area-tree file.
 std::vector<int> pagesOf(const std::string& xml)
 {
