@@ -27,6 +27,8 @@ int32_t findIn(KwName name, const KindList& list)
 {
     if (name.isEmpty())
         return 0;
+    if (&list == &kFO)
+        return FPTable::findFO(name.getID());
     for (int32_t i = 0; i < list.count; ++i) {
         int32_t r = FPTable::find(name.getID(), list.kinds[i]);
         if (r)
