@@ -1,7 +1,12 @@
 #pragma once
 
+#include <RynCommon/RyLang.h>
+#include <RynCommon/RyScript.h>
+
 #include <KwCommon/KwNameEnum.h>
 #include <KwCommon/KwValue.h>
+
+#include <unicode/unistr.h>
 
 #include <cstdint>
 
@@ -55,6 +60,22 @@ struct FOHotValues {
     uint64_t known = 0;
     uint32_t epoch = 0;
     KwValue values[SLOTS];
+
+    // What font selection reads of the object, in the form it hands to the
+    // font manager; the script and language only once asked for.
+    struct FontInputs {
+        bool known = false;
+        bool scriptKnown = false;
+        bool langKnown = false;
+        uint32_t epoch = 0;
+        icu::UnicodeString family;
+        int32_t weight = 400;
+        KwName style;
+        KwValue stretch;
+        RynCommon::RyScript script;
+        RynCommon::RyLang lang;
+    };
+    FontInputs font;
 };
 
 } // namespace RynEngine

@@ -4,6 +4,8 @@
 // words, glyph features and the text transformations.
 #include <RynEngine/FOTree/FObject.h>
 
+#include "FOHotValues.h"
+
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/Formatter.h>
@@ -146,16 +148,50 @@ RynFont::RyFont* FObject::selectFont(const RynCommon::RyScript& script,
     RynFont::RyFontManager* fm = fontManagerOf(this);
     if (!fm)
         return nullptr;
-    RynCommon::RyScript useScript = script;
-    if (script.getCode() == -1)
-        useScript = RynCommon::RyScript(valueText(getComputedProperty(FPName(KN_script))));
-    const RynCommon::RyLang useLang = lang.isNullLang() ? languageOf(this) : lang;
-    const KwValue weight = getComputedProperty(FPName(KN_font_weight));
-    return fm->selectFontEx(valueText(getComputedProperty(FPName(KN_font_family))),
-        getWritingMode(), useScript, useLang, c, fallbackLevel,
-        weight.isNumeric() ? static_cast<int>(weight.getRealValue()) : 400,
-        KwName(getComputedProperty(FPName(KN_font_style)).getNameValue()),
-        getComputedProperty(FPName(KN_font_stretch)), KwName(KN_none));
+    const bool ownScript = script.getCode() == -1;
+    const bool ownLang = lang.isNullLang();
+    // The object's own inputs, kept while it is being formatted (see
+    // FOHotValues): text layout selects a font for nearly every run.
+    FOHotValues::FontInputs in;
+    uint32_t epoch = 0;
+    bool keep = false;
+    {
+        KwMutex hold(lock1_);
+        if (hot_) {
+            epoch = propertyEpoch_.load(std::memory_order_acquire);
+            const FOHotValues::FontInputs& kept = hot_->font;
+            if (kept.known && kept.epoch == epoch)
+                in = kept;
+            keep = true;
+        }
+    }
+    const bool complete = in.known && (!ownScript || in.scriptKnown) && (!ownLang || in.langKnown);
+    if (!in.known) {
+        const KwValue weight = getComputedProperty(FPName(KN_font_weight));
+        in.family = valueText(getComputedProperty(FPName(KN_font_family)));
+        in.weight = weight.isNumeric() ? static_cast<int>(weight.getRealValue()) : 400;
+        in.style = KwName(getComputedProperty(FPName(KN_font_style)).getNameValue());
+        in.stretch = getComputedProperty(FPName(KN_font_stretch));
+        in.known = true;
+    }
+    if (ownScript && !in.scriptKnown) {
+        in.script = RynCommon::RyScript(valueText(getComputedProperty(FPName(KN_script))));
+        in.scriptKnown = true;
+    }
+    if (ownLang && !in.langKnown) {
+        in.lang = languageOf(this);
+        in.langKnown = true;
+    }
+    if (keep && !complete) {
+        KwMutex hold(lock1_);
+        if (hot_ && propertyEpoch_.load(std::memory_order_acquire) == epoch) {
+            in.epoch = epoch;
+            hot_->font = in;
+        }
+    }
+    return fm->selectFontEx(in.family, getWritingMode(), ownScript ? in.script : script,
+        ownLang ? in.lang : lang, c, fallbackLevel, in.weight, in.style, in.stretch,
+        KwName(KN_none));
 }
 
 // A number is the ratio itself; a font name gives that font's x-height
