@@ -4,9 +4,11 @@ namespace RynEngine {
 
 int32_t FOHotValues::slotOf(KwNameEnum name)
 {
-    // Properties that take percentages of an area, line-height (which
-    // depends on the font source), writing-mode and direction (worked out
-    // from the page sequence) are not listed.
+    // Properties whose percentages refer to an area or to the formatting
+    // context (dimensions, margins, paddings, indents, spaces, leader and
+    // column widths), writing-mode and direction (worked out from the page
+    // sequence) are not listed. The percentages of those listed refer to
+    // the font size, the parent's line-height or nothing.
     switch (name) {
     case KN_font_family: return 0;
     case KN_font_weight: return 1;
@@ -62,6 +64,15 @@ int32_t FOHotValues::slotOf(KwNameEnum name)
     case KN_kwr_text_align_first: return 51;
     case KN_widows: return 52;
     case KN_orphans: return 53;
+    case KN_line_height: return 54;
+    case KN_text_altitude: return 55;
+    case KN_text_depth: return 56;
+    case KN_baseline_shift: return 57;
+    case KN_alignment_adjust: return 58;
+    case KN_keep_together: return 59;
+    case KN_break_after: return 60;
+    case KN_break_before: return 61;
+    case KN_kwr_hyphenation_zone: return 62;
     default: return -1;
     }
 }

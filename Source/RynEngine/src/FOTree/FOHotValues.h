@@ -18,10 +18,9 @@ using namespace KwCommonNS;
 // layout ask again and again (each text run asks for its font, each line for
 // its white-space handling). Kept only while the object is being formatted,
 // where its inherited values are cached as well, and only for properties
-// whose answer depends neither on an area nor on a font source: keywords,
-// names, strings, numbers and absolute lengths (font-size is the one
-// percentage kept: it refers to the parent's font size, not to an area;
-// font-stretch percentages have no base at all).
+// whose answer depends neither on an area nor on the formatting context:
+// their percentages refer to a font size, to the parent's line-height or to
+// nothing. line-height is kept only when the object is its own font source.
 //
 // Guarded by the object's lock 1. Every change of the object's own values
 // advances the object's property epoch; answers stored under another epoch

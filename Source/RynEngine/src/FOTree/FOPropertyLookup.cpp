@@ -251,10 +251,7 @@ KwValue FObject::getComputedPropertyFor(
     int32_t slot = -1;
     if (!name.hasStoredPrefix()) {
         slot = FOHotValues::slotOf(name);
-        // Percentages of font-size and font-stretch refer to no area.
-        const KwName local = name.getLocalName();
-        if (slot >= 0 && name.takesPercentage() && local != KN_font_size
-            && local != KN_font_stretch)
+        if (slot >= 0 && fontSource != this && name.getLocalName() == KN_line_height)
             slot = -1;
     }
     if (slot < 0)

@@ -54,9 +54,16 @@ UnicodeString mainPart(const UnicodeString& t)
 
 FPName::FPName() : row_(FPTable::row(0)) {}
 
-FPName::FPName(KwNameEnum name) : FPName()
+FPName::FPName(KwNameEnum name)
 {
-    init(KwName(name), VOC_ALL);
+    // The common case first: a property of the formatting-object
+    // vocabulary, found with one table read.
+    const int32_t found = FPTable::findFO(name);
+    row_ = FPTable::row(found);
+    if (found)
+        specified_ = KwName(name);
+    else
+        init(KwName(name), VOC_ALL);
 }
 
 FPName::FPName(KwName name) : FPName()
