@@ -36,7 +36,7 @@ bool isKeyword(const KwValue& v, KwNameEnum keyword)
     return v.isName() && v.getNameValue() == KwName(keyword);
 }
 
-int32_t degreesOf(const KwValue& v)
+int32_t integerOf(const KwValue& v)
 {
     if (v.isNumeric())
         return static_cast<int32_t>(v.getRealValue());
@@ -72,7 +72,7 @@ void TextArea::setUpFromObject()
                     !isAutoName(by->getComputedProperty(FPName(KN_glyph_orientation_vertical))));
     else
         setTextFlag(TextAreaFlag::EXPLICIT_GLYPH_ORIENTATION,
-                    degreesOf(by->getComputedProperty(FPName(KN_glyph_orientation_horizontal)))
+                    integerOf(by->getComputedProperty(FPName(KN_glyph_orientation_horizontal)))
                         != 0);
     setFlag2(AreaFlag2::PAIR_KERNING, (by->getKerningMode() & KERNING_PAIR) != 0);
     fontVariants_.ligatures = static_cast<uint16_t>(by->getLigatureMode() & 3);
@@ -92,6 +92,15 @@ void TextArea::setUpFromObject()
     else if (alternate.first == 0x6E616C74u) // nalt
         fontVariants_.setValue(KwName(KN_annotation), alternate.second);
     by->getFontVariantFeatures(fontVariants_);
+    // fo:character may name its glyph by number: a CID first, else a glyph
+    // id of the font.
+    if (by->getFOName() == KwName(KN_character)) {
+        const int32_t cid = integerOf(by->getComputedProperty(FPName(KN_cid)));
+        if (cid != 0)
+            fontVariants_.setValue(KwName(KN_cid), cid);
+        else
+            fontVariants_.setValue(KwName(KN_gid), integerOf(by->getComputedProperty(FPName(KN_gid))));
+    }
 }
 
 const RyTextDecoration* TextArea::getTextDecoration() const
@@ -163,7 +172,7 @@ KwOrientation TextArea::getGlyphOrientation() const
     const FObject* by = getGeneratedBy();
     if (by && hasTextFlag(TextAreaFlag::EXPLICIT_GLYPH_ORIENTATION)
         && script.isGlyphOrientationPossible()) {
-        return KwOrientation(degreesOf(by->getComputedProperty(
+        return KwOrientation(integerOf(by->getComputedProperty(
             FPName(vertical ? KN_glyph_orientation_vertical : KN_glyph_orientation_horizontal))));
     }
     if (vertical)
@@ -181,11 +190,11 @@ bool TextArea::isGlyphTurned() const
         return false;
     if (isVerticalText()) {
         const KwOrientation o(
-            degreesOf(by->getComputedProperty(FPName(KN_glyph_orientation_vertical))));
+            integerOf(by->getComputedProperty(FPName(KN_glyph_orientation_vertical))));
         return script.isCJK() ? o.isPerpendicular() : !o.isPerpendicular();
     }
     return KwOrientation(
-               degreesOf(by->getComputedProperty(FPName(KN_glyph_orientation_horizontal))))
+               integerOf(by->getComputedProperty(FPName(KN_glyph_orientation_horizontal))))
         .isPerpendicular();
 }
 
