@@ -102,3 +102,30 @@ TEST(CharacterGlyph, ChosenGlyphIsMeasuredAndDrawn)
         EXPECT_EQ(unsigned(glyphs[0]->getGlyphId()), k.glyph);
     }
 }
+
+// In CJK text a glyph chosen for the whole run stands for its first
+// character: the run ends there, and each following run gets the glyph
+// again.
+TEST(CharacterGlyph, CJKRunEndsWhereTheChosenGlyphStops)
+{
+    RynFontTest::FreeTypeOracle ft(fontsFolder() + "/DejaVuSans.ttf");
+    const unsigned w = ft.glyph('W');
+    Context c(blockDocument("", "<fo:character character='1' script='hani' kwr:gid='"
+                                    + std::to_string(w) + "'/>"));
+    FObject* character = findFO(c.doc.root(), "character");
+    EXPECT_EQ(c.ctx->formatText(UnicodeString(u"123"), character), 3);
+    const std::vector<TextArea*> areas = c.textAreas();
+    ASSERT_EQ(areas.size(), 3u);
+    const char16_t* texts[] = { u"1", u"2", u"3" };
+    for (size_t i = 0; i < areas.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(areas[i]->getText(), UnicodeString(texts[i]));
+        EXPECT_TRUE(areas[i]->getScript().isCJKJustify(false));
+        EXPECT_NEAR(areas[i]->getIPDim().getValue(), ft.advance('W') * 10.0 / ft.unitsPerEm(), 0.001);
+        areas[i]->makeGlyphAreas();
+        const std::vector<GlyphArea*> glyphs = glyphsOf(areas[i]);
+        ASSERT_EQ(glyphs.size(), 1u);
+        EXPECT_EQ(unsigned(glyphs[0]->getGlyphId()), w);
+        EXPECT_EQ(glyphs[0]->getCharCount(), 1);
+    }
+}

@@ -2,12 +2,16 @@
 // and the first substituted glyph of CJK text.
 #include <RynEngine/Formatter/TextRunCuts.h>
 
+#include <RynCommon/RyLang.h>
 #include <RynFont/RyStringWithGlyphInfo.h>
+#include <RynText/RyTextSplitter.h>
 
 #include <KwFontService/GlyphIDPosition.h>
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace RynEngine;
@@ -136,5 +140,40 @@ TEST(TextRunCuts, GlyphCoverageClippedToTheKeptText)
         for (const GlyphIDPosition& p : s.getGlyphIDInfo())
             got.push_back(p.getCorrespondLength());
         EXPECT_EQ(got, k.expected) << k.length;
+    }
+}
+
+// The part after a cut goes back to the splitter, and a word cut out of
+// the middle of a run comes back as a run by itself.
+TEST(TextRunCuts, SplitterGivesTheWordAsTheNextRun)
+{
+    struct Case {
+        const char16_t* text;
+        int32_t dropped; // leading code units the run's text lost
+        TextRunCut cut;  // of the first run
+        std::vector<std::u16string> runs;
+    } cases[] = {
+        { u"an office here", 0, { 3, 9, false }, { u"an ", u"office", u" here" } },
+        { u"an office", 0, { 3, -1, false }, { u"an ", u"office" } },
+        { u"office here", 0, { 6, -1, false }, { u"office", u" here" } },
+        { u"officer", 0, { -1, -1, false }, { u"officer" } },
+        // The run lost its leading space: the cut counts in what is left.
+        { u" an office here", 1, { 3, 9, false }, { u" an ", u"office", u" here" } },
+    };
+    for (const Case& k : cases) {
+        auto splitter = makeKw<RynText::RyTextSplitter>(RynCommon::RyLang());
+        splitter->setString(icu::UnicodeString(k.text));
+        std::vector<std::u16string> runs;
+        int32_t limit = 0;
+        bool first = true;
+        while (splitter->splitText(std::exchange(limit, 0))) {
+            if (first) {
+                limit = giveBackAfterCut(*splitter, splitter->getSplitLength() - k.dropped, k.cut);
+                first = false;
+            }
+            const icu::UnicodeString run = splitter->getSplitString();
+            runs.emplace_back(run.getBuffer(), size_t(run.length()));
+        }
+        EXPECT_EQ(runs, k.runs) << runs.size();
     }
 }

@@ -371,12 +371,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
             if (string && (string->getSubstitutedType() & RynText::RyText::SUBST_LIGATURE)) {
                 const TextRunCut cut = findLigatureWordCut(text, string->getFirstSubstituted());
                 if (cut.keep > 0 && cut.keep < text.length()) {
-                    // The text may have lost a leading space: positions
-                    // in the whole string count from the piece's end.
-                    if (cut.wordEnd > cut.keep)
-                        nextLimit = splitter.getSplitPoint() + splitter.getSplitLength()
-                            - text.length() + cut.wordEnd;
-                    splitter.splitBack(text.length() - cut.keep);
+                    nextLimit = giveBackAfterCut(splitter, text.length(), cut);
                     text.truncate(cut.keep);
                     area->setTextRun(text, font, runSize, sizeAdjust, runScript);
                     area->measure(scanned ? nullptr : &missing);
@@ -433,7 +428,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
             RynFont::RyStringWithGlyphInfo* string = area->getTextWithGlyphInfo();
             const TextRunCut cut = string ? findSubstitutedGlyphCut(*string) : TextRunCut();
             if (cut.keep > 0 && cut.keep < text.length()) {
-                splitter.splitBack(text.length() - cut.keep);
+                giveBackAfterCut(splitter, text.length(), cut);
                 text.truncate(cut.keep);
                 if (cut.reshape) {
                     area->setTextRun(text, area->getTextRun().getFont(), runSize, sizeAdjust,

@@ -2,6 +2,7 @@
 #include <RynEngine/Formatter/TextRunCuts.h>
 
 #include <RynFont/RyStringWithGlyphInfo.h>
+#include <RynText/RyTextSplitter.h>
 
 #include <KwCommon/KwChar.h>
 
@@ -78,6 +79,16 @@ TextRunCut findSubstitutedGlyphCut(const RynFont::RyStringWithGlyphInfo& string)
     if (cut.keep >= n)
         cut = TextRunCut();
     return cut;
+}
+
+int32_t giveBackAfterCut(RynText::RyTextSplitter& splitter, int32_t textLength,
+                         const TextRunCut& cut)
+{
+    if (cut.keep <= 0 || cut.keep >= textLength)
+        return 0;
+    const int32_t textStart = splitter.getSplitPoint() + splitter.getSplitLength() - textLength;
+    splitter.splitBack(textLength - cut.keep);
+    return cut.wordEnd > cut.keep ? textStart + cut.wordEnd : 0;
 }
 
 void clipGlyphCoverage(RynFont::RyStringWithGlyphInfo& string, int32_t length)

@@ -12,6 +12,10 @@ namespace RynFont {
 class RyStringWithGlyphInfo;
 } // namespace RynFont
 
+namespace RynText {
+class RyTextSplitter;
+} // namespace RynText
+
 namespace RynEngine {
 
 struct TextRunCut {
@@ -35,6 +39,13 @@ TextRunCut findLigatureWordCut(const icu::UnicodeString& text, int32_t firstSubs
 // glyph when that is not its first glyph (the kept part is shaped again),
 // else where its glyph positions stop covering the text.
 TextRunCut findSubstitutedGlyphCut(const RynFont::RyStringWithGlyphInfo& string);
+
+// Gives the part of the splitter's current piece after the cut back to the
+// splitter; the run's text is the end of the piece and textLength code
+// units long (it may have lost a leading space). Answers the limit for the
+// next piece: the word's end in the whole text, or 0.
+int32_t giveBackAfterCut(RynText::RyTextSplitter& splitter, int32_t textLength,
+                         const TextRunCut& cut);
 
 // Shortens each glyph's count of characters so that together they stand
 // for no more than length code units.
