@@ -5,6 +5,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/FOTree/FontChooser.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Settings/RyHyphenation.h>
 #include <RynEngine/Settings/RySettings.h>
@@ -199,6 +200,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
     int32_t count = 0;
     KwPtr<TextArea> previous;
     bool previousAfterHardBreak = false;
+    const FontChooser chooser(*object);
     while (splitter.splitText(0)) {
         RynCommon::RyScript runScript = splitter.getScript();
         RynCommon::RyLang runLang = splitter.getLang();
@@ -278,7 +280,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
             int32_t c0 = text.char32At(0);
             if (isSkippedInScan(c0, keepSoftHyphen))
                 c0 = 0x20;
-            font = object->selectFont(runScript, runLang, c0, 0);
+            font = chooser.select(runScript, runLang, c0, 0);
             if (font) {
                 scanned = true;
                 const bool missingRun = font->getGlyphIDCash(c0) == 0xFFFF;
@@ -288,7 +290,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
                     int32_t c = -1;
                     RynFont::RyFont* font = nullptr;
                 };
-                Choice chosen[32];
+                Choice chosen[128];
                 int32_t end = text.length();
                 for (int32_t i = U16_LENGTH(text.char32At(0)); i < text.length();) {
                     const int32_t c = text.char32At(i);
@@ -303,9 +305,9 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
                         if (!missingRun) {
                             // An earlier family may hold this character:
                             // the run ends where the choice changes.
-                            Choice& slot = chosen[c & 31];
+                            Choice& slot = chosen[c & 127];
                             if (slot.c != c)
-                                slot = Choice{ c, object->selectFont(runScript, runLang, c, 0) };
+                                slot = Choice{ c, chooser.select(runScript, runLang, c, 0) };
                             if (slot.font && slot.font != font) {
                                 end = i;
                                 break;
@@ -329,7 +331,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         area->setTextFlag(TextAreaFlag::PREV_ZWNJ, splitter.isPrevZeroWidthNonJoiner());
         area->setTextFlag(TextAreaFlag::NEXT_ZWNJ, splitter.isNextZeroWidthNonJoiner());
         if (!font)
-            font = object->selectFont(runScript, runLang, input.char32At(0), 0);
+            font = chooser.select(runScript, runLang, input.char32At(0), 0);
 
         KwLength runSize = size;
         if (smallCaps && font && !font->hasGSUBFeature(runScript, SMCP) && !text.isEmpty()) {
@@ -371,7 +373,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
                         break;
                     if (!isSkippedInScan(c, keepSoftHyphen)) {
                         RynFont::RyFont* level3 = autoFallback
-                            ? object->selectFont(runScript, runLang, c, 3)
+                            ? chooser.select(runScript, runLang, c, 3)
                             : nullptr;
                         const bool usable = level3 && level3 != font
                             && level3->getGlyphIDCash(c) != 0xFFFF;
