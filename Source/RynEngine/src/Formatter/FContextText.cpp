@@ -5,6 +5,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/FOTree/FontChooser.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Formatter/TextRunCuts.h>
 #include <RynEngine/Settings/RyHyphenation.h>
@@ -206,6 +207,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
     int32_t count = 0;
     KwPtr<TextArea> previous;
     bool previousAfterHardBreak = false;
+    const FontChooser chooser(*object);
     // End of a word cut out by the word re-split: the next run stops there.
     int32_t nextLimit = 0;
     while (splitter.splitText(std::exchange(nextLimit, 0))) {
@@ -287,7 +289,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
             int32_t c0 = text.char32At(0);
             if (isSkippedInScan(c0, keepSoftHyphen))
                 c0 = 0x20;
-            font = object->selectFont(runScript, runLang, c0, 0);
+            font = chooser.select(runScript, runLang, c0, 0);
             if (font) {
                 scanned = true;
                 const bool missingRun = font->getGlyphIDCash(c0) == 0xFFFF;
@@ -297,7 +299,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
                     int32_t c = -1;
                     RynFont::RyFont* font = nullptr;
                 };
-                Choice chosen[32];
+                Choice chosen[128];
                 int32_t end = text.length();
                 for (int32_t i = U16_LENGTH(text.char32At(0)); i < text.length();) {
                     const int32_t c = text.char32At(i);
@@ -312,9 +314,9 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
                         if (!missingRun) {
                             // An earlier family may hold this character:
                             // the run ends where the choice changes.
-                            Choice& slot = chosen[c & 31];
+                            Choice& slot = chosen[c & 127];
                             if (slot.c != c)
-                                slot = Choice{ c, object->selectFont(runScript, runLang, c, 0) };
+                                slot = Choice{ c, chooser.select(runScript, runLang, c, 0) };
                             if (slot.font && slot.font != font) {
                                 end = i;
                                 break;
@@ -338,7 +340,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         area->setTextFlag(TextAreaFlag::PREV_ZWNJ, splitter.isPrevZeroWidthNonJoiner());
         area->setTextFlag(TextAreaFlag::NEXT_ZWNJ, splitter.isNextZeroWidthNonJoiner());
         if (!font)
-            font = object->selectFont(runScript, runLang, input.char32At(0), 0);
+            font = chooser.select(runScript, runLang, input.char32At(0), 0);
 
         KwLength runSize = size;
         if (smallCaps && font && !font->hasGSUBFeature(runScript, SMCP) && !text.isEmpty()) {
@@ -394,7 +396,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
                         break;
                     if (!isSkippedInScan(c, keepSoftHyphen)) {
                         RynFont::RyFont* level3 = autoFallback
-                            ? object->selectFont(runScript, runLang, c, 3)
+                            ? chooser.select(runScript, runLang, c, 3)
                             : nullptr;
                         const bool usable = level3 && level3 != font
                             && level3->getGlyphIDCash(c) != 0xFFFF;

@@ -149,8 +149,9 @@ RyLengthRange measureGlyphString(RynText::RyText& run, TextArea& area,
         const bool nbsp = (string.getCtrlFlag() & RynFont::RyStringWithGlyphInfo::CTRL_NBSP_TO_SPACE) != 0;
         int32_t spaces = 0;
         int32_t zeroWidth = 0;
+        const char16_t* units = text.getBuffer();
         for (int32_t i = start; i < start + length; ++i) {
-            const char16_t c = text.charAt(i);
+            const char16_t c = units[i];
             if (c == u' ' || (nbsp && c == 0x00A0))
                 ++spaces;
             else if (c == 0x200B)
