@@ -21,15 +21,6 @@ std::string characterDocument(const std::string& attributes)
     return blockDocument("", "<fo:character character='i' " + attributes + "/>");
 }
 
-std::vector<GlyphArea*> glyphsOf(TextArea* text)
-{
-    std::vector<GlyphArea*> out;
-    for (Area* a = text->getFirstChildArea(); a; a = a->getNextSiblingArea())
-        if (auto* g = kw_cast<GlyphArea>(a))
-            out.push_back(g);
-    return out;
-}
-
 } // namespace
 
 TEST(CharacterGlyph, NumbersSwitchTheGlyphVariant)
