@@ -37,6 +37,14 @@ TEST(CharacterGlyph, NumbersSwitchTheGlyphVariant)
         // The CID wins; the glyph id is tried only when the CID is zero.
         { "kwr:cid='5' kwr:gid='36'", Variants::MODE_GLYPH_BY_CID, 5 },
         { "kwr:cid='-3' kwr:gid='36'", 0, 0 },
+        // Numbers no glyph can have, and no numbers at all.
+        { "kwr:gid='65535'", Variants::MODE_GLYPH_BY_ID, 65535 },
+        { "kwr:gid='65536'", 0, 0 },
+        { "kwr:cid='70000' kwr:gid='36'", 0, 0 },
+        { "kwr:gid='99999999999'", 0, 0 },
+        { "kwr:gid='1e30'", 0, 0 },
+        { "kwr:gid='abc' kwr:cid='x'", 0, 0 },
+        { "kwr:gid='2.7'", Variants::MODE_GLYPH_BY_ID, 2 },
     };
     for (const Case& k : cases) {
         Context c(characterDocument(k.attributes));

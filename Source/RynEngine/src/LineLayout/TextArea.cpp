@@ -36,11 +36,13 @@ bool isKeyword(const KwValue& v, KwNameEnum keyword)
     return v.isName() && v.getNameValue() == KwName(keyword);
 }
 
+// The value as an integer; 0 for a non-number or one beyond 32 bits.
 int32_t integerOf(const KwValue& v)
 {
-    if (v.isNumeric())
-        return static_cast<int32_t>(v.getRealValue());
-    return 0;
+    if (!v.isNumeric())
+        return 0;
+    const double d = v.getRealValue();
+    return d > -2147483648.0 && d < 2147483648.0 ? static_cast<int32_t>(d) : 0;
 }
 
 } // namespace
@@ -94,12 +96,15 @@ void TextArea::setUpFromObject()
     by->getFontVariantFeatures(fontVariants_);
     // fo:character may name its glyph by number: a CID first, else a glyph
     // id of the font.
+    // A number beyond 16 bits names no glyph.
     if (by->getFOName() == KwName(KN_character)) {
+        auto glyphNumber = [](int32_t n) { return n <= 0xFFFF ? n : 0; };
         const int32_t cid = integerOf(by->getComputedProperty(FPName(KN_cid)));
         if (cid != 0)
-            fontVariants_.setValue(KwName(KN_cid), cid);
+            fontVariants_.setValue(KwName(KN_cid), glyphNumber(cid));
         else
-            fontVariants_.setValue(KwName(KN_gid), integerOf(by->getComputedProperty(FPName(KN_gid))));
+            fontVariants_.setValue(KwName(KN_gid),
+                                   glyphNumber(integerOf(by->getComputedProperty(FPName(KN_gid)))));
     }
 }
 
