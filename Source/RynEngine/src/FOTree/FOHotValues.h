@@ -14,6 +14,21 @@ namespace RynEngine {
 
 using namespace KwCommonNS;
 
+// What font selection reads of an object, in the form it hands to the font
+// manager; the script and language only once asked for.
+struct FOFontInputs {
+    bool known = false;
+    bool scriptKnown = false;
+    bool langKnown = false;
+    uint32_t epoch = 0;
+    icu::UnicodeString family;
+    int32_t weight = 400;
+    KwName style;
+    KwValue stretch;
+    RynCommon::RyScript script;
+    RynCommon::RyLang lang;
+};
+
 // The answers an object gave for the properties that text, line and font
 // layout ask again and again (each text run asks for its font, each line for
 // its white-space handling). Kept only while the object is being formatted,
@@ -60,21 +75,8 @@ struct FOHotValues {
     uint32_t epoch = 0;
     KwValue values[SLOTS];
 
-    // What font selection reads of the object, in the form it hands to the
-    // font manager; the script and language only once asked for.
-    struct FontInputs {
-        bool known = false;
-        bool scriptKnown = false;
-        bool langKnown = false;
-        uint32_t epoch = 0;
-        icu::UnicodeString family;
-        int32_t weight = 400;
-        KwName style;
-        KwValue stretch;
-        RynCommon::RyScript script;
-        RynCommon::RyLang lang;
-    };
-    FontInputs font;
+    // What font selection reads of the object.
+    FOFontInputs font;
 };
 
 } // namespace RynEngine

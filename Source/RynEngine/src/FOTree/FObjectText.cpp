@@ -4,6 +4,8 @@
 // words, glyph features and the text transformations.
 #include <RynEngine/FOTree/FObject.h>
 
+#include <RynEngine/FOTree/FontChooser.h>
+
 #include "FOHotValues.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -150,16 +153,25 @@ RynFont::RyFont* FObject::selectFont(const RynCommon::RyScript& script,
         return nullptr;
     const bool ownScript = script.getCode() == -1;
     const bool ownLang = lang.isNullLang();
-    // The object's own inputs, kept while it is being formatted (see
-    // FOHotValues): text layout selects a font for nearly every run.
-    FOHotValues::FontInputs in;
+    FOFontInputs in;
+    readFontInputs(in, ownScript, ownLang);
+    return fm->selectFontEx(in.family, getWritingMode(), ownScript ? in.script : script,
+        ownLang ? in.lang : lang, c, fallbackLevel, in.weight, in.style, in.stretch,
+        KwName(KN_none));
+}
+
+// The object's font inputs (the script and language only when asked for),
+// kept while the object is being formatted (see FOHotValues): text layout
+// selects a font for nearly every run.
+void FObject::readFontInputs(FOFontInputs& in, bool ownScript, bool ownLang) const
+{
     uint32_t epoch = 0;
     bool keep = false;
     {
         KwMutex hold(lock1_);
         if (hot_) {
             epoch = propertyEpoch_.load(std::memory_order_acquire);
-            const FOHotValues::FontInputs& kept = hot_->font;
+            const FOFontInputs& kept = hot_->font;
             if (kept.known && kept.epoch == epoch)
                 in = kept;
             keep = true;
@@ -189,9 +201,50 @@ RynFont::RyFont* FObject::selectFont(const RynCommon::RyScript& script,
             hot_->font = in;
         }
     }
-    return fm->selectFontEx(in.family, getWritingMode(), ownScript ? in.script : script,
-        ownLang ? in.lang : lang, c, fallbackLevel, in.weight, in.style, in.stretch,
-        KwName(KN_none));
+}
+
+FontChooser::FontChooser(const FObject& object)
+    : object_(object)
+    , manager_(fontManagerOf(&object))
+{
+    if (!manager_)
+        return;
+    FOFontInputs in;
+    object.readFontInputs(in, false, false);
+    weight_ = in.weight;
+    families_ = in.family;
+    writingMode_ = object.getWritingMode();
+    style_ = in.style;
+    stretch_ = in.stretch;
+}
+
+FontChooser::~FontChooser() = default;
+
+RynFont::RyFont* FontChooser::select(const RynCommon::RyScript& script,
+    const RynCommon::RyLang& lang, int32_t c, int32_t fallbackLevel) const
+{
+    if (!manager_)
+        return nullptr;
+    const RynCommon::RyScript* useScript = &script;
+    if (script.getCode() == -1) {
+        if (!ownScript_) {
+            FOFontInputs in;
+            object_.readFontInputs(in, true, false);
+            ownScript_ = std::make_unique<RynCommon::RyScript>(in.script);
+        }
+        useScript = ownScript_.get();
+    }
+    const RynCommon::RyLang* useLang = &lang;
+    if (lang.isNullLang()) {
+        if (!ownLang_) {
+            FOFontInputs in;
+            object_.readFontInputs(in, false, true);
+            ownLang_ = std::make_unique<RynCommon::RyLang>(in.lang);
+        }
+        useLang = ownLang_.get();
+    }
+    return manager_->selectFontEx(families_, writingMode_, *useScript, *useLang, c, fallbackLevel,
+        weight_, style_, stretch_, KwName(KN_none));
 }
 
 // A number is the ratio itself; a font name gives that font's x-height

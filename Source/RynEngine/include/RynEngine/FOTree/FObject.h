@@ -22,6 +22,7 @@ class RyLang;
 
 namespace RynEngine {
 
+struct FOFontInputs;
 struct FOHotValues;
 
 class TableImpl;
@@ -320,11 +321,14 @@ protected:
 private:
     friend class FOPropertyLookup;
     friend class PropertyRefiner;
+    friend class FontChooser;
 
     bool isDimensionSet(KwNameEnum property) const;
     bool hasInheritedCache() const { return inherited_ != nullptr; }
     // Called by every change of the object's own values (computed or
     // explicit): answers kept before it read as unknown.
+    // The font properties font selection reads (see FOFontInputs).
+    void readFontInputs(FOFontInputs& in, bool ownScript, bool ownLang) const;
     // Forgets the answers kept for often-asked properties.
     void dropHotValues() const;
     void noteOwnValueChange() const { propertyEpoch_.fetch_add(1, std::memory_order_acq_rel); }
