@@ -168,6 +168,34 @@ TEST_F(FObjectLookup, InheritedValuesAreCachedOnlyWhileFormatting)
     EXPECT_EQ(inlineFO->getComputedProperty(family).getStringValue(), u"Sans");
 }
 
+TEST_F(FObjectLookup, KeptAnswersFollowOwnChangesAndLastUntilTheBlockEnds)
+{
+    FPName weight(KN_font_weight);
+    FPName family(KN_font_family);
+    FPName size(KN_font_size);
+    inner->beginFormat();
+    EXPECT_EQ(get(inner, KN_font_weight).getIntegerValue(), 400);
+    // The object's own changes are seen at once, however they are made.
+    inner->setExplicitProperty(weight, KwValue(int32_t(700)));
+    EXPECT_EQ(get(inner, KN_font_weight).getIntegerValue(), 700);
+    inner->setPropertyValue(size, KwValue(KwLength(9)));
+    EXPECT_EQ(get(inner, KN_font_size).getLengthValue().getValue(), 9.0f);
+    inner->removeProperty(weight);
+    inner->setPropertyValue(weight, KwValue());
+    EXPECT_TRUE(get(inner, KN_font_weight).isNull());
+
+    // Inline content keeps its answers past its own end while its block
+    // is being formatted, and forgets them with the block's end.
+    inlineFO->beginFormat();
+    EXPECT_EQ(get(inlineFO, KN_font_family).getStringValue(), u"Serif");
+    inlineFO->endFormat();
+    sequence->setExplicitProperty(family, KwValue(KwName(u"Sans")));
+    EXPECT_EQ(get(inlineFO, KN_font_family).getStringValue(), u"Serif");
+    inner->endFormat();
+    EXPECT_EQ(get(inlineFO, KN_font_family).getStringValue(), u"Sans");
+    EXPECT_EQ(get(inner, KN_font_family).getStringValue(), u"Sans");
+}
+
 TEST_F(FObjectLookup, ComputedValuesComeFirstAndAreStoredOnce)
 {
     FPName size(KN_font_size);
