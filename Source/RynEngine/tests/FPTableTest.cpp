@@ -47,6 +47,27 @@ TEST(FPTableTest, EveryNameAndKindPairIsUnique)
     }
 }
 
+TEST(FPTableTest, NamesFindTheirRowOfTheFormattingObjectKindsInOrder)
+{
+    // Kinds 1, 0 and 7, in that order, answer a look-up by name alone.
+    std::map<int32_t, std::pair<int32_t, int32_t>> best; // name -> (rank, row)
+    for (int32_t i = 1; i < FPName::getRowCount(); ++i) {
+        const FPTableRow& r = FPName::fromRowIndex(i).getRow();
+        const int32_t rank = r.kind == 1 ? 0 : r.kind == 0 ? 1 : r.kind == 7 ? 2 : -1;
+        if (rank < 0)
+            continue;
+        auto it = best.find(r.name);
+        if (it == best.end() || rank < it->second.first)
+            best[r.name] = {rank, i};
+    }
+    for (const auto& [name, found] : best) {
+        EXPECT_EQ(FPName(static_cast<KwNameEnum>(name)).getRowIndex(), found.second)
+            << rowText(found.second);
+        EXPECT_EQ(FPName(KwName::fromRaw(name)).getRowIndex(), found.second)
+            << rowText(found.second);
+    }
+}
+
 TEST(FPTableTest, RowZeroIsUndefinedWithEveryPredicateFalse)
 {
     FPName n;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <RynEngine/FOTree/FObject.h>
+
 #include <RynCommon/RyLang.h>
 #include <RynCommon/RyScript.h>
 
@@ -77,6 +79,11 @@ struct FOHotValues {
 
     // What font selection reads of the object.
     FOFontInputs font;
+    // The white-space traits of the object's text, when known under
+    // whiteSpaceEpoch.
+    bool whiteSpaceKnown = false;
+    uint32_t whiteSpaceEpoch = 0;
+    WhiteSpaceTraits whiteSpace;
 };
 
 } // namespace RynEngine

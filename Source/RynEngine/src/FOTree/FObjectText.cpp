@@ -272,6 +272,33 @@ float FObject::getFontSizeAdjust() const
 
 WhiteSpaceTraits FObject::getWhiteSpaceTraits() const
 {
+    // Kept while the object is being formatted (see FOHotValues): line
+    // building asks for every line and every break.
+    uint32_t epoch = 0;
+    bool keep = false;
+    {
+        KwMutex hold(lock1_);
+        if (hot_) {
+            epoch = propertyEpoch_.load(std::memory_order_acquire);
+            if (hot_->whiteSpaceKnown && hot_->whiteSpaceEpoch == epoch)
+                return hot_->whiteSpace;
+            keep = true;
+        }
+    }
+    const WhiteSpaceTraits t = readWhiteSpaceTraits();
+    if (keep) {
+        KwMutex hold(lock1_);
+        if (hot_ && propertyEpoch_.load(std::memory_order_acquire) == epoch) {
+            hot_->whiteSpace = t;
+            hot_->whiteSpaceEpoch = epoch;
+            hot_->whiteSpaceKnown = true;
+        }
+    }
+    return t;
+}
+
+WhiteSpaceTraits FObject::readWhiteSpaceTraits() const
+{
     const FObject* source = nullptr;
     for (KwNode* n = const_cast<FObject*>(this); n && n->isFO(); n = n->getParentNode()) {
         if (n->getFlag(FOFlag::WHITE_SPACE)) {

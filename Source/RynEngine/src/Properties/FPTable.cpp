@@ -90,6 +90,29 @@ constexpr int32_t kDirectBound = KN__BUILTIN_COUNT;
 
 static_assert(kRowCount < 65536, "row numbers are kept in 16 bits");
 
+// The row a formatting-object look-up finds for each directly indexed name
+// (kinds 1, 0 and 7 in that order; within a kind the last row, as in the
+// built index), made by the compiler: one read, no build needed.
+struct DirectFOIndex {
+    uint16_t row[kDirectBound];
+};
+
+constexpr DirectFOIndex makeDirectFOIndex()
+{
+    DirectFOIndex t {};
+    // Lowest precedence first, so that the higher kinds overwrite.
+    constexpr int32_t order[] = { FP_KIND_FO_STD_CSS_EXT, FP_KIND_BOTH, FP_KIND_FO };
+    for (int32_t kind : order) {
+        for (int32_t i = 1; i < kRowCount; ++i) {
+            if (kRows[i].kind == kind && kRows[i].name >= 0 && kRows[i].name < kDirectBound)
+                t.row[kRows[i].name] = static_cast<uint16_t>(i);
+        }
+    }
+    return t;
+}
+
+constexpr DirectFOIndex kDirectFO = makeDirectFOIndex();
+
 constexpr const char* kGroupTexts[FP_GROUP_COUNT] = {
     "",
     "Area Alignment Properties",
@@ -144,9 +167,6 @@ constexpr const char* kTraitMappingTexts[FP_TRAIT_MAPPING_COUNT] = {
 std::mutex gBuildLock;
 std::atomic<bool> gBuilt{false};
 uint16_t gDirect[kKinds][kDirectBound];
-// The first row of kinds 1, 0 and 7 (the order of a formatting-object
-// look-up) for each directly indexed name: one read instead of three.
-uint16_t gDirectFO[kDirectBound];
 std::map<std::pair<int32_t, int32_t>, int32_t>* gLargeIndex = nullptr;
 KwValue* gInitial = nullptr;
 KwName* gKeywords = nullptr;
@@ -191,14 +211,6 @@ void build()
                 words.push_back(internUtf8(std::string(p, e).c_str()));
             p = e;
         }
-    }
-    for (int32_t id = 0; id < kDirectBound; ++id) {
-        uint16_t r = gDirect[FP_KIND_FO][id];
-        if (!r)
-            r = gDirect[FP_KIND_BOTH][id];
-        if (!r)
-            r = gDirect[FP_KIND_FO_STD_CSS_EXT][id];
-        gDirectFO[id] = r;
     }
     gKeywordStart[kRowCount] = static_cast<int32_t>(words.size());
     gKeywords = new KwName[words.size() + 1];
@@ -246,7 +258,6 @@ void release()
         return;
     gBuilt.store(false, std::memory_order_release);
     std::memset(gDirect, 0, sizeof(gDirect));
-    std::memset(gDirectFO, 0, sizeof(gDirectFO));
     delete gLargeIndex;
     gLargeIndex = nullptr;
     delete[] gInitial;
@@ -270,10 +281,8 @@ int32_t find(int32_t nameId, int32_t kind)
 
 int32_t findFO(int32_t nameId)
 {
-    if (nameId > 0 && nameId < kDirectBound) {
-        ensureBuilt();
-        return gDirectFO[nameId];
-    }
+    if (nameId > 0 && nameId < kDirectBound)
+        return kDirectFO.row[nameId];
     int32_t r = find(nameId, FP_KIND_FO);
     if (!r)
         r = find(nameId, FP_KIND_BOTH);

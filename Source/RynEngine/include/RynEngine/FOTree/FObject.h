@@ -327,6 +327,8 @@ private:
     bool hasInheritedCache() const { return inherited_ != nullptr; }
     // Called by every change of the object's own values (computed or
     // explicit): answers kept before it read as unknown.
+    // The white-space traits as the properties give them.
+    WhiteSpaceTraits readWhiteSpaceTraits() const;
     // The font properties font selection reads (see FOFontInputs).
     void readFontInputs(FOFontInputs& in, bool ownScript, bool ownLang) const;
     // Forgets the answers kept for often-asked properties.
