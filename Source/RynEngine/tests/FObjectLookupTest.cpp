@@ -196,6 +196,19 @@ TEST_F(FObjectLookup, KeptAnswersFollowOwnChangesAndLastUntilTheBlockEnds)
     EXPECT_EQ(get(inner, KN_font_family).getStringValue(), u"Sans");
 }
 
+TEST_F(FObjectLookup, PageMastersKeepOnlyTheirOwnAnswers)
+{
+    // Regions are never formatted; what they answer must still follow
+    // their own changes and those of the masters they inherit from.
+    EXPECT_EQ(get(body, KN_column_count).getIntegerValue(), 1);
+    body->setExplicitProperty(FPName(KN_column_count), KwValue(int32_t(2)));
+    EXPECT_EQ(get(body, KN_column_count).getIntegerValue(), 2);
+    spm->setPropertyValue(FPName(KN_font_size), KwValue(KwLength(9)));
+    EXPECT_EQ(get(body, KN_font_size).getLengthValue().getValue(), 9.0f);
+    spm->setPropertyValue(FPName(KN_font_size), KwValue(KwLength(7)));
+    EXPECT_EQ(get(body, KN_font_size).getLengthValue().getValue(), 7.0f);
+}
+
 TEST_F(FObjectLookup, ComputedValuesComeFirstAndAreStoredOnce)
 {
     FPName size(KN_font_size);

@@ -75,6 +75,9 @@ struct FOHotValues {
 
     uint64_t known = 0;
     uint32_t epoch = 0;
+    // Kept outside formatting (a page master's or region's table): only
+    // answers that do not inherit, and no font or white-space inputs.
+    bool ownOnly = false;
     KwValue values[SLOTS];
 
     // What font selection reads of the object.

@@ -11,6 +11,7 @@
 #include <KwCommon/KwNameScope.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace RynEngine {
@@ -48,6 +49,28 @@ bool isZeroWhenUnspecified(KwNameEnum n)
     case KN_padding_bottom:
     case KN_padding_left:
     case KN_padding_right:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Page masters and their regions are never formatted, yet every page asks
+// them (a region body's column count for each column query). Their answers
+// for properties that are not inherited depend on their own values only, so
+// they are kept for good; there are as many of these objects as the
+// document declares, however many pages it has.
+bool keepsOwnAnswersAlways(const FObject* o, FPName name)
+{
+    if (name.isInheritable())
+        return false;
+    switch (static_cast<KwNameEnum>(o->getFOName())) {
+    case KN_simple_page_master:
+    case KN_region_body:
+    case KN_region_before:
+    case KN_region_after:
+    case KN_region_start:
+    case KN_region_end:
         return true;
     default:
         return false;
@@ -256,18 +279,26 @@ KwValue FObject::getComputedPropertyFor(
     }
     if (slot < 0)
         return FOPropertyLookup::computed(this, name, area, fontSource);
+    // The look-up itself runs without lock 1 held: it takes lock 2 of this
+    // object and its ancestors, which others hold while they take lock 1.
     uint32_t epoch = 0;
+    bool keep = false;
     {
         KwMutex hold(lock1_);
-        if (!hot_)
-            return FOPropertyLookup::computed(this, name, area, fontSource);
-        epoch = propertyEpoch_.load(std::memory_order_acquire);
-        KwValue kept;
-        if (hot_->find(slot, epoch, kept))
-            return kept;
+        if (!hot_ && keepsOwnAnswersAlways(this, name)) {
+            hot_ = std::make_unique<FOHotValues>();
+            hot_->ownOnly = true;
+        }
+        if (hot_ && !(hot_->ownOnly && name.isInheritable())) {
+            epoch = propertyEpoch_.load(std::memory_order_acquire);
+            KwValue kept;
+            if (hot_->find(slot, epoch, kept))
+                return kept;
+            keep = true;
+        }
     }
     KwValue v = FOPropertyLookup::computed(this, name, area, fontSource);
-    if (!v.isNull()) {
+    if (keep && !v.isNull()) {
         KwMutex hold(lock1_);
         if (hot_)
             hot_->store(slot, epoch, propertyEpoch_.load(std::memory_order_acquire), v);

@@ -138,6 +138,8 @@ void FObject::beginFormat()
     }
     {
         KwMutex hold(lock1_);
+        // A new table: answers worked out before it are not stored in it.
+        noteOwnValueChange();
         hot_ = std::make_unique<FOHotValues>();
     }
     const bool inSequence = ctx && ctx->getPageSequence();
@@ -212,6 +214,7 @@ void FObject::beginFormat()
 void FObject::dropHotValues() const
 {
     KwMutex hold(lock1_);
+    noteOwnValueChange();
     hot_.reset();
 }
 

@@ -169,7 +169,7 @@ void FObject::readFontInputs(FOFontInputs& in, bool ownScript, bool ownLang) con
     bool keep = false;
     {
         KwMutex hold(lock1_);
-        if (hot_) {
+        if (hot_ && !hot_->ownOnly) {
             epoch = propertyEpoch_.load(std::memory_order_acquire);
             const FOFontInputs& kept = hot_->font;
             if (kept.known && kept.epoch == epoch)
@@ -278,7 +278,7 @@ WhiteSpaceTraits FObject::getWhiteSpaceTraits() const
     bool keep = false;
     {
         KwMutex hold(lock1_);
-        if (hot_) {
+        if (hot_ && !hot_->ownOnly) {
             epoch = propertyEpoch_.load(std::memory_order_acquire);
             if (hot_->whiteSpaceKnown && hot_->whiteSpaceEpoch == epoch)
                 return hot_->whiteSpace;
