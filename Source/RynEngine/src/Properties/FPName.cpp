@@ -7,6 +7,8 @@
 
 #include <unicode/locid.h>
 
+#include <atomic>
+
 namespace RynEngine {
 
 namespace {
@@ -54,21 +56,43 @@ UnicodeString mainPart(const UnicodeString& t)
 
 FPName::FPName() : row_(FPTable::row(0)) {}
 
-FPName::FPName(KwNameEnum name)
+// The row a look-up in all vocabularies finds for each built-in name that
+// no formatting-object row carries (extension properties, traits), once it
+// is known: 0 not yet known, -1 no row, else the row. Only answers that set
+// no prefix are kept. Relaxed atomics suffice: every thread works out the
+// same answer for a name.
+namespace {
+std::atomic<int32_t> gOtherRows[KN__BUILTIN_COUNT];
+} // namespace
+
+FPName::FPName(KwNameEnum name) : FPName(KwName(name)) {}
+
+FPName::FPName(KwName name)
 {
     // The common case first: a property of the formatting-object
     // vocabulary, found with one table read.
-    const int32_t found = FPTable::findFO(name);
+    const int32_t id = name.getID();
+    const int32_t found = FPTable::findFO(id);
     row_ = FPTable::row(found);
-    if (found)
-        specified_ = KwName(name);
-    else
-        init(KwName(name), VOC_ALL);
-}
-
-FPName::FPName(KwName name) : FPName()
-{
+    if (found) {
+        specified_ = name;
+        return;
+    }
+    if (id <= 0 || id >= KN__BUILTIN_COUNT) {
+        init(name, VOC_ALL);
+        return;
+    }
+    const int32_t known = gOtherRows[id].load(std::memory_order_relaxed);
+    if (known) {
+        row_ = FPTable::row(known < 0 ? 0 : known);
+        specified_ = name;
+        return;
+    }
     init(name, VOC_ALL);
+    if (prefix_.isEmpty()) {
+        const int32_t row = getRowIndex();
+        gOtherRows[id].store(row ? row : -1, std::memory_order_relaxed);
+    }
 }
 
 FPName::FPName(const KwValue& value) : FPName()
