@@ -50,12 +50,11 @@ struct FOHotValues {
     static int32_t slotOf(KwNameEnum name);
 
     // The kept answer of the slot, if any was stored under the epoch.
-    bool find(int32_t slot, uint32_t currentEpoch, KwValue& out) const
+    const KwValue* find(int32_t slot, uint32_t currentEpoch) const
     {
         if (epoch != currentEpoch || !(known & bit(slot)))
-            return false;
-        out = values[slot];
-        return true;
+            return nullptr;
+        return &values[slot];
     }
     // Keeps an answer worked out under startEpoch, if the object's values
     // have not changed since.

@@ -291,9 +291,8 @@ KwValue FObject::getComputedPropertyFor(
         }
         if (hot_ && !(hot_->ownOnly && name.isInheritable())) {
             epoch = propertyEpoch_.load(std::memory_order_acquire);
-            KwValue kept;
-            if (hot_->find(slot, epoch, kept))
-                return kept;
+            if (const KwValue* kept = hot_->find(slot, epoch))
+                return *kept;
             keep = true;
         }
     }
