@@ -1,14 +1,11 @@
 #include "FOHotValues.h"
 
+#include <KwCommon/KwNamedValueMap.h>
+
 namespace RynEngine {
 
 int32_t FOHotValues::slotOf(KwNameEnum name)
 {
-    // Properties whose percentages refer to an area or to the formatting
-    // context (dimensions, margins, paddings, indents, spaces, leader and
-    // column widths), writing-mode and direction (worked out from the page
-    // sequence) are not listed. The percentages of those listed refer to
-    // the font size, the parent's line-height or nothing.
     switch (name) {
     case KN_font_family: return 0;
     case KN_font_weight: return 1;
@@ -73,8 +70,52 @@ int32_t FOHotValues::slotOf(KwNameEnum name)
     case KN_break_after: return 60;
     case KN_break_before: return 61;
     case KN_kwr_hyphenation_zone: return 62;
+    case KN_last_line_end_indent: return 63;
+    case KN_start_indent: return 64;
+    case KN_end_indent: return 65;
+    case KN_text_indent: return 66;
+    case KN_word_spacing: return 67;
+    case KN_letter_spacing: return 68;
+    case KN_space_before: return 69;
+    case KN_space_after: return 70;
+    case KN_space_start: return 71;
+    case KN_space_end: return 72;
+    case KN_keep_with_next: return 73;
+    case KN_keep_with_previous: return 74;
+    case KN_hyphenation_keep: return 75;
+    case KN_text_transform: return 76;
+    case KN_font_selection_strategy: return 77;
+    case KN_z_index: return 78;
+    case KN_display_align: return 79;
+    case KN_intrusion_displace: return 80;
+    case KN_span: return 81;
+    case KN_clear: return 82;
+    case KN_float: return 83;
+    case KN_position: return 84;
+    case KN_unicode_bidi: return 85;
+    case KN_glyph_orientation_vertical: return 86;
+    case KN_treat_as_word_space: return 87;
+    case KN_suppress_at_line_break: return 88;
+    case KN_kwr_condense_limit_font_size: return 89;
+    case KN_kwr_condense_limit_font_stretch: return 90;
+    case KN_background_color: return 91;
+    case KN_text_shadow: return 92;
     default: return -1;
     }
+}
+
+bool FOHotValues::holdsPercentage(const KwValue& v)
+{
+    if (v.isPercentage())
+        return true;
+    if (!v.isCompound())
+        return false;
+    const KwNamedValueMap* items = v.getNamedValueMap();
+    for (int32_t i = 0; i < items->size(); ++i) {
+        if (items->getValue(i).isPercentage())
+            return true;
+    }
+    return false;
 }
 
 } // namespace RynEngine

@@ -33,18 +33,25 @@ struct FOFontInputs {
 
 // The answers an object gave for the properties that text, line and font
 // layout ask again and again (each text run asks for its font, each line for
-// its white-space handling). Kept only while the object is being formatted,
-// where its inherited values are cached as well, and only for properties
-// whose answer depends neither on an area nor on the formatting context:
-// their percentages refer to a font size, to the parent's line-height or to
-// nothing. line-height is kept only when the object is its own font source.
+// its white-space handling and indents). Kept only while the object is being
+// formatted, where its inherited values are cached as well.
+//
+// An answer that is a percentage (or a compound holding one) is never kept:
+// it was not resolved, for want of an area, and a later question may
+// resolve it. A percentage the look-up resolves is stored as the object's
+// (or the ancestor's) computed value by the look-up itself, so later
+// questions get that length whatever area they name: keeping it changes
+// nothing. Properties whose answer follows the formatting context rather
+// than stored values (writing-mode and direction, the zero widths of unset
+// borders and paddings, leader and column widths) are not listed;
+// line-height is kept only when the object is its own font source.
 //
 // Guarded by the object's lock 1. Every change of the object's own values
 // advances the object's property epoch; answers stored under another epoch
 // read as unknown, so an answer worked out while another thread changed a
 // value is never kept.
 struct FOHotValues {
-    static constexpr int32_t SLOTS = 64;
+    static constexpr int32_t SLOTS = 128;
 
     // The slot of a property, or -1 when its answer is not kept.
     static int32_t slotOf(KwNameEnum name);
@@ -52,7 +59,7 @@ struct FOHotValues {
     // The kept answer of the slot, if any was stored under the epoch.
     const KwValue* find(int32_t slot, uint32_t currentEpoch) const
     {
-        if (epoch != currentEpoch || !(known & bit(slot)))
+        if (epoch != currentEpoch || !(known[slot >> 6] & bit(slot)))
             return nullptr;
         return &values[slot];
     }
@@ -60,19 +67,20 @@ struct FOHotValues {
     // have not changed since.
     void store(int32_t slot, uint32_t startEpoch, uint32_t currentEpoch, const KwValue& v)
     {
-        if (startEpoch != currentEpoch)
+        if (startEpoch != currentEpoch || holdsPercentage(v))
             return;
         if (epoch != currentEpoch) {
-            known = 0;
+            known[0] = known[1] = 0;
             epoch = currentEpoch;
         }
         values[slot] = v;
-        known |= bit(slot);
+        known[slot >> 6] |= bit(slot);
     }
 
-    static uint64_t bit(int32_t slot) { return uint64_t(1) << slot; }
+    static uint64_t bit(int32_t slot) { return uint64_t(1) << (slot & 63); }
+    static bool holdsPercentage(const KwValue& v);
 
-    uint64_t known = 0;
+    uint64_t known[2] = {0, 0};
     uint32_t epoch = 0;
     // Kept outside formatting (a page master's or region's table): only
     // answers that do not inherit, and no font or white-space inputs.
