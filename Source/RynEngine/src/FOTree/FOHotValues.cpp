@@ -1,6 +1,6 @@
 #include "FOHotValues.h"
 
-#include <KwCommon/KwNamedValueMap.h>
+#include "../Properties/FPTable.h"
 
 namespace RynEngine {
 
@@ -102,6 +102,32 @@ int32_t FOHotValues::slotOf(KwNameEnum name)
     case KN_text_shadow: return 92;
     default: return -1;
     }
+}
+
+FOInheritedCache::FOInheritedCache()
+    : values(new KwValue[static_cast<size_t>(FPTable::inheritedSlotCount())])
+{
+}
+
+const KwValue* FOInheritedCache::find(KwName local) const
+{
+    const int32_t slot = FPTable::inheritedSlot(local.getID());
+    const KwValue& v = slot >= 0 ? values[static_cast<size_t>(slot)]
+        : others                 ? others->get(local)
+                                 : KwValue::NULL_VALUE;
+    return v.isNull() ? nullptr : &v;
+}
+
+void FOInheritedCache::set(KwName local, const KwValue& v)
+{
+    const int32_t slot = FPTable::inheritedSlot(local.getID());
+    if (slot >= 0) {
+        values[static_cast<size_t>(slot)] = v;
+        return;
+    }
+    if (!others)
+        others = makeKw<KwNamedValueMap>();
+    others->set(local, v);
 }
 
 bool FOHotValues::holdsPercentage(const KwValue& v)

@@ -6,15 +6,30 @@
 #include <RynCommon/RyScript.h>
 
 #include <KwCommon/KwNameEnum.h>
+#include <KwCommon/KwNamedValueMap.h>
 #include <KwCommon/KwValue.h>
 
 #include <unicode/unistr.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace RynEngine {
 
 using namespace KwCommonNS;
+
+// The values an object being formatted inherited, kept for the questions
+// of its content: inherited properties by a dense number (no search),
+// anything else asked of the inheritance walk by name.
+struct FOInheritedCache {
+    FOInheritedCache();
+    // The kept value, or null.
+    const KwValue* find(KwName local) const;
+    void set(KwName local, const KwValue& v);
+
+    std::unique_ptr<KwValue[]> values;
+    KwPtr<KwNamedValueMap> others;
+};
 
 // What font selection reads of an object, in the form it hands to the font
 // manager; the script and language only once asked for.

@@ -147,10 +147,7 @@ public:
     }
     static const KwValue* cached(const FObject* o, KwName local)
     {
-        if (!o->inherited_)
-            return nullptr;
-        const KwValue& v = o->inherited_->get(local);
-        return v.isNull() ? nullptr : &v;
+        return o->inherited_ ? o->inherited_->find(local) : nullptr;
     }
 };
 

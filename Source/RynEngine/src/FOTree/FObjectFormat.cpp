@@ -134,7 +134,7 @@ void FObject::beginFormat()
     setFlag(FOFlag::FORMATTED, false);
     {
         KwMutex hold(lock2_);
-        inherited_ = makeKw<KwNamedValueMap>();
+        inherited_ = std::make_unique<FOInheritedCache>();
     }
     {
         KwMutex hold(lock1_);

@@ -113,6 +113,27 @@ constexpr DirectFOIndex makeDirectFOIndex()
 
 constexpr DirectFOIndex kDirectFO = makeDirectFOIndex();
 
+// A dense number for each name that some row makes inherited, in row order.
+struct InheritedIndex {
+    int16_t slot[kDirectBound];
+    int32_t count;
+};
+
+constexpr InheritedIndex makeInheritedIndex()
+{
+    InheritedIndex t {};
+    for (int16_t& s : t.slot)
+        s = -1;
+    for (int32_t i = 1; i < kRowCount; ++i) {
+        const FPTableRow& r = kRows[i];
+        if ((r.flags & INH) && r.name > 0 && r.name < kDirectBound && t.slot[r.name] < 0)
+            t.slot[r.name] = static_cast<int16_t>(t.count++);
+    }
+    return t;
+}
+
+constexpr InheritedIndex kInherited = makeInheritedIndex();
+
 constexpr const char* kGroupTexts[FP_GROUP_COUNT] = {
     "",
     "Area Alignment Properties",
@@ -289,6 +310,16 @@ int32_t findFO(int32_t nameId)
     if (!r)
         r = find(nameId, FP_KIND_FO_STD_CSS_EXT);
     return r;
+}
+
+int32_t inheritedSlot(int32_t nameId)
+{
+    return nameId > 0 && nameId < kDirectBound ? kInherited.slot[nameId] : -1;
+}
+
+int32_t inheritedSlotCount()
+{
+    return kInherited.count;
 }
 
 const KwValue& initialValue(int32_t index)

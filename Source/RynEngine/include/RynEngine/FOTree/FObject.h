@@ -24,6 +24,7 @@ namespace RynEngine {
 
 struct FOFontInputs;
 struct FOHotValues;
+struct FOInheritedCache;
 
 class TableImpl;
 class TableColumnImpl;
@@ -338,7 +339,7 @@ private:
     // Computed values by local name; made on the first store (lock 1).
     mutable KwPtr<KwNamedValueMap> computed_;
     // Inherited values while the object is being formatted (lock 2).
-    mutable KwPtr<KwNamedValueMap> inherited_;
+    mutable std::unique_ptr<FOInheritedCache> inherited_;
     // Answers of often-asked properties while the object is being
     // formatted (lock 1), and the count of changes of the object's own
     // values that makes older answers unknown.
