@@ -33,11 +33,11 @@ struct FOInheritedCache {
 
 // What font selection reads of an object, in the form it hands to the font
 // manager; the script and language only once asked for.
+// Shared, never changed once made: a reader takes the pointer under the
+// object's lock and reads without it.
 struct FOFontInputs {
-    bool known = false;
     bool scriptKnown = false;
     bool langKnown = false;
-    uint32_t epoch = 0;
     icu::UnicodeString family;
     int32_t weight = 400;
     KwName style;
@@ -102,8 +102,9 @@ struct FOHotValues {
     bool ownOnly = false;
     KwValue values[SLOTS];
 
-    // What font selection reads of the object.
-    FOFontInputs font;
+    // What font selection reads of the object, when known under fontEpoch.
+    std::shared_ptr<const FOFontInputs> font;
+    uint32_t fontEpoch = 0;
     // The white-space traits of the object's text, when known under
     // whiteSpaceEpoch.
     bool whiteSpaceKnown = false;

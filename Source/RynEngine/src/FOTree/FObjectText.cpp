@@ -153,54 +153,55 @@ RynFont::RyFont* FObject::selectFont(const RynCommon::RyScript& script,
         return nullptr;
     const bool ownScript = script.getCode() == -1;
     const bool ownLang = lang.isNullLang();
-    FOFontInputs in;
-    readFontInputs(in, ownScript, ownLang);
-    return fm->selectFontEx(in.family, getWritingMode(), ownScript ? in.script : script,
-        ownLang ? in.lang : lang, c, fallbackLevel, in.weight, in.style, in.stretch,
+    const std::shared_ptr<const FOFontInputs> in = fontInputs(ownScript, ownLang);
+    return fm->selectFontEx(in->family, getWritingMode(), ownScript ? in->script : script,
+        ownLang ? in->lang : lang, c, fallbackLevel, in->weight, in->style, in->stretch,
         KwName(KN_none));
 }
 
 // The object's font inputs (the script and language only when asked for),
 // kept while the object is being formatted (see FOHotValues): text layout
 // selects a font for nearly every run.
-void FObject::readFontInputs(FOFontInputs& in, bool ownScript, bool ownLang) const
+std::shared_ptr<const FOFontInputs> FObject::fontInputs(bool ownScript, bool ownLang) const
 {
+    std::shared_ptr<const FOFontInputs> kept;
     uint32_t epoch = 0;
     bool keep = false;
     {
         KwMutex hold(lock1_);
         if (hot_ && !hot_->ownOnly) {
             epoch = propertyEpoch_.load(std::memory_order_acquire);
-            const FOFontInputs& kept = hot_->font;
-            if (kept.known && kept.epoch == epoch)
-                in = kept;
+            if (hot_->font && hot_->fontEpoch == epoch)
+                kept = hot_->font;
             keep = true;
         }
     }
-    const bool complete = in.known && (!ownScript || in.scriptKnown) && (!ownLang || in.langKnown);
-    if (!in.known) {
+    if (kept && (!ownScript || kept->scriptKnown) && (!ownLang || kept->langKnown))
+        return kept;
+    auto in = kept ? std::make_shared<FOFontInputs>(*kept) : std::make_shared<FOFontInputs>();
+    if (!kept) {
         const KwValue weight = getComputedProperty(FPName(KN_font_weight));
-        in.family = valueText(getComputedProperty(FPName(KN_font_family)));
-        in.weight = weight.isNumeric() ? static_cast<int>(weight.getRealValue()) : 400;
-        in.style = KwName(getComputedProperty(FPName(KN_font_style)).getNameValue());
-        in.stretch = getComputedProperty(FPName(KN_font_stretch));
-        in.known = true;
+        in->family = valueText(getComputedProperty(FPName(KN_font_family)));
+        in->weight = weight.isNumeric() ? static_cast<int>(weight.getRealValue()) : 400;
+        in->style = KwName(getComputedProperty(FPName(KN_font_style)).getNameValue());
+        in->stretch = getComputedProperty(FPName(KN_font_stretch));
     }
-    if (ownScript && !in.scriptKnown) {
-        in.script = RynCommon::RyScript(valueText(getComputedProperty(FPName(KN_script))));
-        in.scriptKnown = true;
+    if (ownScript && !in->scriptKnown) {
+        in->script = RynCommon::RyScript(valueText(getComputedProperty(FPName(KN_script))));
+        in->scriptKnown = true;
     }
-    if (ownLang && !in.langKnown) {
-        in.lang = languageOf(this);
-        in.langKnown = true;
+    if (ownLang && !in->langKnown) {
+        in->lang = languageOf(this);
+        in->langKnown = true;
     }
-    if (keep && !complete) {
+    if (keep) {
         KwMutex hold(lock1_);
         if (hot_ && propertyEpoch_.load(std::memory_order_acquire) == epoch) {
-            in.epoch = epoch;
             hot_->font = in;
+            hot_->fontEpoch = epoch;
         }
     }
+    return in;
 }
 
 FontChooser::FontChooser(const FObject& object)
@@ -209,13 +210,12 @@ FontChooser::FontChooser(const FObject& object)
 {
     if (!manager_)
         return;
-    FOFontInputs in;
-    object.readFontInputs(in, false, false);
-    weight_ = in.weight;
-    families_ = in.family;
+    const std::shared_ptr<const FOFontInputs> in = object.fontInputs(false, false);
+    weight_ = in->weight;
+    families_ = in->family;
     writingMode_ = object.getWritingMode();
-    style_ = in.style;
-    stretch_ = in.stretch;
+    style_ = in->style;
+    stretch_ = in->stretch;
 }
 
 FontChooser::~FontChooser() = default;
@@ -228,18 +228,16 @@ RynFont::RyFont* FontChooser::select(const RynCommon::RyScript& script,
     const RynCommon::RyScript* useScript = &script;
     if (script.getCode() == -1) {
         if (!ownScript_) {
-            FOFontInputs in;
-            object_.readFontInputs(in, true, false);
-            ownScript_ = std::make_unique<RynCommon::RyScript>(in.script);
+            ownScript_ = std::make_unique<RynCommon::RyScript>(
+                object_.fontInputs(true, false)->script);
         }
         useScript = ownScript_.get();
     }
     const RynCommon::RyLang* useLang = &lang;
     if (lang.isNullLang()) {
         if (!ownLang_) {
-            FOFontInputs in;
-            object_.readFontInputs(in, false, true);
-            ownLang_ = std::make_unique<RynCommon::RyLang>(in.lang);
+            ownLang_ = std::make_unique<RynCommon::RyLang>(
+                object_.fontInputs(false, true)->lang);
         }
         useLang = ownLang_.get();
     }

@@ -331,7 +331,7 @@ private:
     // The white-space traits as the properties give them.
     WhiteSpaceTraits readWhiteSpaceTraits() const;
     // The font properties font selection reads (see FOFontInputs).
-    void readFontInputs(FOFontInputs& in, bool ownScript, bool ownLang) const;
+    std::shared_ptr<const FOFontInputs> fontInputs(bool ownScript, bool ownLang) const;
     // Forgets the answers kept for often-asked properties.
     void dropHotValues() const;
     void noteOwnValueChange() const { propertyEpoch_.fetch_add(1, std::memory_order_acq_rel); }
