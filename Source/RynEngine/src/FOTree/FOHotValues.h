@@ -18,6 +18,15 @@ namespace RynEngine {
 
 using namespace KwCommonNS;
 
+// A record worked out from several properties, shared and never changed
+// once made (a reader takes the pointer under the object's lock 1 and reads
+// without it), with the epoch it was made under.
+template <class T>
+struct FOKept {
+    std::shared_ptr<const T> value;
+    uint32_t epoch = 0;
+};
+
 // The values an object being formatted inherited, kept for the questions
 // of its content: inherited properties by a dense number (no search),
 // anything else asked of the inheritance walk by name.
@@ -33,8 +42,6 @@ struct FOInheritedCache {
 
 // What font selection reads of an object, in the form it hands to the font
 // manager; the script and language only once asked for.
-// Shared, never changed once made: a reader takes the pointer under the
-// object's lock and reads without it.
 struct FOFontInputs {
     bool scriptKnown = false;
     bool langKnown = false;
@@ -102,14 +109,10 @@ struct FOHotValues {
     bool ownOnly = false;
     KwValue values[SLOTS];
 
-    // What font selection reads of the object, when known under fontEpoch.
-    std::shared_ptr<const FOFontInputs> font;
-    uint32_t fontEpoch = 0;
-    // The white-space traits of the object's text, when known under
-    // whiteSpaceEpoch.
-    bool whiteSpaceKnown = false;
-    uint32_t whiteSpaceEpoch = 0;
-    WhiteSpaceTraits whiteSpace;
+    // What font selection reads of the object, and the white-space traits
+    // of its text.
+    FOKept<FOFontInputs> font;
+    FOKept<WhiteSpaceTraits> whiteSpace;
 };
 
 } // namespace RynEngine

@@ -30,6 +30,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace RynEngine {
@@ -139,6 +140,35 @@ bool isVerticalMode(KwWritingMode mode)
     return mode.isVerticalText();
 }
 
+// The record an object keeps for its content under its current epoch (see
+// FOHotValues), read under its lock 1; keep tells whether the object keeps
+// records now, epoch is the epoch a new record must be made under.
+template <class T>
+std::shared_ptr<const T> keptRecord(KwLock& lock, const std::unique_ptr<FOHotValues>& hot,
+    const std::atomic<uint32_t>& epochNow, FOKept<T> FOHotValues::*member, uint32_t& epoch,
+    bool& keep)
+{
+    KwMutex hold(lock);
+    keep = hot && !hot->ownOnly;
+    if (!keep)
+        return nullptr;
+    epoch = epochNow.load(std::memory_order_acquire);
+    const FOKept<T>& k = (*hot).*member;
+    return k.epoch == epoch ? k.value : nullptr;
+}
+
+// Keeps a record made under epoch, if the object's values have not changed
+// since.
+template <class T>
+void storeRecord(KwLock& lock, const std::unique_ptr<FOHotValues>& hot,
+    const std::atomic<uint32_t>& epochNow, FOKept<T> FOHotValues::*member, uint32_t epoch,
+    std::type_identity_t<std::shared_ptr<const T>> value)
+{
+    KwMutex hold(lock);
+    if (hot && epochNow.load(std::memory_order_acquire) == epoch)
+        (*hot).*member = FOKept<T> { std::move(value), epoch };
+}
+
 } // namespace
 
 // --- Fonts ----------------------------------------------------------------------
@@ -164,18 +194,10 @@ RynFont::RyFont* FObject::selectFont(const RynCommon::RyScript& script,
 // selects a font for nearly every run.
 std::shared_ptr<const FOFontInputs> FObject::fontInputs(bool ownScript, bool ownLang) const
 {
-    std::shared_ptr<const FOFontInputs> kept;
     uint32_t epoch = 0;
     bool keep = false;
-    {
-        KwMutex hold(lock1_);
-        if (hot_ && !hot_->ownOnly) {
-            epoch = propertyEpoch_.load(std::memory_order_acquire);
-            if (hot_->font && hot_->fontEpoch == epoch)
-                kept = hot_->font;
-            keep = true;
-        }
-    }
+    const std::shared_ptr<const FOFontInputs> kept
+        = keptRecord(lock1_, hot_, propertyEpoch_, &FOHotValues::font, epoch, keep);
     if (kept && (!ownScript || kept->scriptKnown) && (!ownLang || kept->langKnown))
         return kept;
     auto in = kept ? std::make_shared<FOFontInputs>(*kept) : std::make_shared<FOFontInputs>();
@@ -194,13 +216,8 @@ std::shared_ptr<const FOFontInputs> FObject::fontInputs(bool ownScript, bool own
         in->lang = languageOf(this);
         in->langKnown = true;
     }
-    if (keep) {
-        KwMutex hold(lock1_);
-        if (hot_ && propertyEpoch_.load(std::memory_order_acquire) == epoch) {
-            hot_->font = in;
-            hot_->fontEpoch = epoch;
-        }
-    }
+    if (keep)
+        storeRecord(lock1_, hot_, propertyEpoch_, &FOHotValues::font, epoch, in);
     return in;
 }
 
@@ -274,23 +291,13 @@ WhiteSpaceTraits FObject::getWhiteSpaceTraits() const
     // building asks for every line and every break.
     uint32_t epoch = 0;
     bool keep = false;
-    {
-        KwMutex hold(lock1_);
-        if (hot_ && !hot_->ownOnly) {
-            epoch = propertyEpoch_.load(std::memory_order_acquire);
-            if (hot_->whiteSpaceKnown && hot_->whiteSpaceEpoch == epoch)
-                return hot_->whiteSpace;
-            keep = true;
-        }
-    }
+    if (const std::shared_ptr<const WhiteSpaceTraits> kept
+        = keptRecord(lock1_, hot_, propertyEpoch_, &FOHotValues::whiteSpace, epoch, keep))
+        return *kept;
     const WhiteSpaceTraits t = readWhiteSpaceTraits();
     if (keep) {
-        KwMutex hold(lock1_);
-        if (hot_ && propertyEpoch_.load(std::memory_order_acquire) == epoch) {
-            hot_->whiteSpace = t;
-            hot_->whiteSpaceEpoch = epoch;
-            hot_->whiteSpaceKnown = true;
-        }
+        storeRecord(lock1_, hot_, propertyEpoch_, &FOHotValues::whiteSpace, epoch,
+            std::make_shared<const WhiteSpaceTraits>(t));
     }
     return t;
 }
