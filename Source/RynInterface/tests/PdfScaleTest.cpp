@@ -32,7 +32,7 @@ protected:
         RynIfObject object;
         object.setExitLevel(RYN_ELVL_FATAL);
         object.setDocumentURI(u(dataPath("render-pages.fo")));
-        object.setOutputFilePath(u(dir / name.c_str()));
+        object.setOutputFilePath(u(dir / name));
         object.setPdfOutputWidth(width);
         object.setPdfOutputHeight(height);
         return run(object);
@@ -72,9 +72,9 @@ TEST_F(PdfScaleTest, PagesAndTheirContentScale)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string name = "scaled" + std::to_string(++n) + ".pdf";
-        const std::string pdf = dir / name.c_str();
-        const KwError e = format(name, c.width, c.height);
+        const std::string name = "scaled-" + std::to_string(++n);
+        const std::string pdf = dir / (name + ".pdf");
+        const KwError e = format(name + ".pdf", c.width, c.height);
         ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
         const QpdfCheckResult check = qpdfCheck(readFile(pdf), name);
         EXPECT_EQ(check.exitCode, 0) << check.output;
