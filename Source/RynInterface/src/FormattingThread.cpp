@@ -134,8 +134,9 @@ bool RynIfObject::doneFormatting() const
 
 int32_t RynIfObject::readyPages() const
 {
-    const int32_t ready = formatter_->getTotalPagesForRenderer();
-    return formattingEnded_ ? ready : std::min(ready, handedOver_);
+    if (formattingEnded_)
+        return formatter_->getTotalPagesForRenderer();
+    return std::min(handedReady_, handedOver_);
 }
 
 void RynIfObject::waitForRenderer(int32_t handed)
@@ -185,6 +186,7 @@ void RynIfObject::formatAndRender(
 
     formattingEnded_ = false;
     handedOver_ = 0;
+    handedReady_ = 0;
     renderedPages_ = 0;
     renderWaiting_ = false;
     // Only a single rendering pass frees each page once it is drawn; other
@@ -223,6 +225,8 @@ void RynIfObject::formatAndRender(
     }
     pthread_join(formattingThreadHandle_, nullptr);
     threadRunning_ = false;
+    // Output marks the formatting thread had no step left to make.
+    formatter_->flushDoneOutput();
     RunState::leave(this);
     // The shared error first, then the thread's own.
     checkExceptionError();
@@ -304,8 +308,12 @@ void RynIfObject::formattingThread()
                 break;
             stat = 21;
             {
+                // Taken here, between two formatting steps, where the page
+                // lock is free.
+                const int32_t ready = formatter_->getTotalPagesForRenderer();
                 PageLock hold(pageMutex_);
                 handedOver_ = n;
+                handedReady_ = ready;
                 pthread_cond_signal(&pageCondition_);
                 waitForRenderer(n);
             }
@@ -388,7 +396,7 @@ void RynIfObject::renderProcessing(RynRender::RenderDevice* device, bool lastPas
                     // must not wait for it meanwhile.
                     renderWaiting_ = true;
                     pthread_cond_broadcast(&pageCondition_);
-                    while (!doneFormatting() && page->hasPendingContent()) {
+                    while (page->hasPendingContent() && !doneFormatting()) {
                         pthread_cond_wait(&pageCondition_, &pageMutex_);
                         checkExceptionError();
                         checkFormatterError();

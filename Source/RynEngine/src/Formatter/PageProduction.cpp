@@ -188,7 +188,11 @@ Area* Formatter::nextPage()
     for (;;) {
         // A rendering thread may look at the pages between two steps.
         hold.unlock();
+        if (renderWants_.load(std::memory_order_acquire))
+            renderWants_.wait(true, std::memory_order_acquire);
         hold.lock();
+        if (doneOutputQueued_.load(std::memory_order_acquire))
+            markQueuedDoneOutput();
         page = getPage(n);
         if (page && page->isFinished() && !page->isLoading()
             && (!context_ || !context_->hasRestartArea()))
@@ -269,6 +273,18 @@ Area* Formatter::getPage(int32_t n) const
 
 Area* Formatter::getPageForRender(int32_t n)
 {
+    // The formatting thread releases the lock for a moment between two
+    // steps; without the flag it would mostly take it back before this
+    // thread wakes up.
+    struct Wanted {
+        std::atomic<bool>& flag;
+        ~Wanted()
+        {
+            flag.store(false, std::memory_order_release);
+            flag.notify_all();
+        }
+    } wanted { renderWants_ };
+    renderWants_.store(true, std::memory_order_release);
     KwMutex hold(pageLock_);
     while (renderPage_) {
         const int32_t number = renderPage_->getAbsPageNumber();
@@ -346,13 +362,50 @@ bool Formatter::isRenderingError() const
 
 void Formatter::setDoneOutput(Area* area)
 {
-    KwMutex hold(pageLock_);
     PageViewportArea* page = asPage(area);
     if (!page)
         return;
+    // The formatting thread holds the page list for whole loop steps: a
+    // renderer that finds it taken leaves the mark to that thread's next
+    // step (which frees the page) instead of waiting for the step to end.
+    if (!pageLock_.tryLock()) {
+        KwMutex queue(doneLock_);
+        doneOutputQueue_.emplace_back(page);
+        doneOutputQueued_.store(true, std::memory_order_release);
+        return;
+    }
+    struct Release {
+        KwLock& lock;
+        ~Release() { lock.unlock(); }
+    } release { pageLock_ };
+    markQueuedDoneOutput();
     page->setOutputDone(true);
     if (!keepDomTree_ && isDoneFormatting())
         freeDomTreeDoneOutput();
+}
+
+void Formatter::flushDoneOutput()
+{
+    KwMutex hold(pageLock_);
+    if (!doneOutputQueued_.load(std::memory_order_acquire))
+        return;
+    markQueuedDoneOutput();
+    if (!keepDomTree_ && isDoneFormatting())
+        freeDomTreeDoneOutput();
+}
+
+void Formatter::markQueuedDoneOutput()
+{
+    std::vector<KwPtr<Area>> pages;
+    {
+        KwMutex queue(doneLock_);
+        pages.swap(doneOutputQueue_);
+        doneOutputQueued_.store(false, std::memory_order_relaxed);
+    }
+    for (const KwPtr<Area>& area : pages) {
+        if (PageViewportArea* page = asPage(area.get()))
+            page->setOutputDone(true);
+    }
 }
 
 void Formatter::resetPage(int32_t n)
@@ -375,6 +428,11 @@ void Formatter::clearTrees()
     // One formatter of the process at a time.
     static KwLock clearLock;
     KwMutex hold(clearLock);
+    {
+        KwMutex queue(doneLock_);
+        doneOutputQueue_.clear();
+        doneOutputQueued_.store(false, std::memory_order_relaxed);
+    }
     context_ = nullptr;
     currentPage_ = nullptr;
     renderPage_ = nullptr;

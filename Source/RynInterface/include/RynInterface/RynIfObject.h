@@ -333,6 +333,10 @@ private:
     std::atomic<bool> formattingEnded_ { false };
     // The last page handed over (guarded by pageMutex_).
     int32_t handedOver_ = 0;
+    // What the formatter had ready for the renderer at that hand-over
+    // (guarded by pageMutex_), so that a renderer need not take the
+    // formatter's page lock while formatting runs.
+    int32_t handedReady_ = 0;
     // Render progress that holds the formatting thread back, so that pages
     // are freed at about the rate they are formatted (guarded by pageMutex_).
     int32_t renderedPages_ = 0;

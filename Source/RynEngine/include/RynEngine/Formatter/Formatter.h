@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <set>
+#include <vector>
 #include <iosfwd>
 #include <set>
 
@@ -160,8 +161,13 @@ public:
     bool isDoneFormatting() const;
     void setDoneFormatting(bool renderingError);
     bool isRenderingError() const;
-    // Marks a page as output; any other area and null are ignored.
+    // Marks a page as output; any other area and null are ignored. While
+    // the formatting thread holds the page list the mark is queued and made
+    // at its next step, so that a renderer does not wait for the step.
     void setDoneOutput(Area* page);
+    // Makes the queued output marks now (after the formatting thread ended)
+    // and frees what they allow.
+    void flushDoneOutput();
     // 0 drops the current page; another number makes that page current.
     void resetPage(int32_t absPageNumber);
     // Ends the run at the next loop step (safe from another thread).
@@ -277,6 +283,16 @@ private:
     // current page, freeing) and a rendering thread (page look-ups, output
     // marks).
     mutable KwLock pageLock_;
+    // Set while a renderer waits for pageLock_ in getPageForRender: the
+    // formatting thread lets it in at its next step instead of taking the
+    // lock straight back.
+    std::atomic<bool> renderWants_{false};
+    // Output marks queued by setDoneOutput (guarded by doneLock_).
+    std::vector<KwPtr<Area>> doneOutputQueue_;
+    std::atomic<bool> doneOutputQueued_{false};
+    KwLock doneLock_;
+    // Makes the queued output marks; the caller holds pageLock_.
+    void markQueuedDoneOutput();
 
 protected:
     UnicodeString styleSheetTitle_;
