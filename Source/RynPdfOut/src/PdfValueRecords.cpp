@@ -150,9 +150,85 @@ bool PF_FontTD::operator<(const PF_FontTD& other) const
     return false;
 }
 
+namespace {
+
+// Whether both records compare each of their reals with the same
+// precision, so that ordering either way round uses the same tolerances.
+bool samePrecisions(const PF_FontTD& a, const PF_FontTD& b)
+{
+    if (a.precision != b.precision || a.color.precision != b.color.precision)
+        return false;
+    const PdfLineStyle* left[3] = { &a.line1, &a.line2, &a.line3 };
+    const PdfLineStyle* right[3] = { &b.line1, &b.line2, &b.line3 };
+    for (int i = 0; i < 3; ++i) {
+        if (left[i]->precision != right[i]->precision
+            || left[i]->color.precision != right[i]->color.precision
+            || left[i]->dash.precision != right[i]->dash.precision)
+            return false;
+    }
+    return true;
+}
+
+bool sameReal(float a, float b, int32_t precision)
+{
+    return PdfCompareReal(a, b, precision) == 0;
+}
+
+bool sameColor(const PF_ColorTD& a, const PF_ColorTD& b)
+{
+    if (a.kind != b.kind)
+        return false;
+    const float left[4] = {a.c1, a.c2, a.c3, a.c4};
+    const float right[4] = {b.c1, b.c2, b.c3, b.c4};
+    for (int i = 0; i < componentCount(a.kind); ++i) {
+        if (!sameReal(left[i], right[i], a.precision))
+            return false;
+    }
+    return true;
+}
+
+bool sameDash(const PdfFloatVec& a, const PdfFloatVec& b)
+{
+    if (a.values.size() != b.values.size())
+        return false;
+    for (size_t i = 0; i < a.values.size(); ++i) {
+        if (a.values[i] < b.values[i] || b.values[i] < a.values[i])
+            return false;
+    }
+    return sameReal(a.extra, b.extra, a.precision);
+}
+
+bool sameLine(const PdfLineStyle& a, const PdfLineStyle& b)
+{
+    return a.style == b.style && sameReal(a.width, b.width, a.precision)
+        && sameColor(a.color, b.color) && sameDash(a.dash, b.dash);
+}
+
+} // namespace
+
 bool PF_FontTD::equals(const PF_FontTD& other) const
 {
-    return neitherLess(*this, other);
+    // With the same precisions in both records the orderings are
+    // symmetric, and neither being less is every field being the same:
+    // compared field by field at once instead of ordering twice (this runs
+    // for every piece of text shown).
+    if (!samePrecisions(*this, other))
+        return neitherLess(*this, other);
+    if (flags != other.flags || attributes != other.attributes
+        || !sameReal(size, other.size, precision) || !sameColor(color, other.color)
+        || name.compare(other.name) != 0)
+        return false;
+    const struct {
+        int32_t bit;
+        const PdfLineStyle& left;
+        const PdfLineStyle& right;
+    } lines[] = {{kPdfFontLine1, line1, other.line1}, {kPdfFontLine2, line2, other.line2},
+        {kPdfFontLine3, line3, other.line3}};
+    for (const auto& line : lines) {
+        if ((flags & line.bit) && !sameLine(line.left, line.right))
+            return false;
+    }
+    return true;
 }
 
 bool PF_IconFitTD::operator<(const PF_IconFitTD& other) const
