@@ -143,6 +143,15 @@ bool SfntNameTable::read(
     if (!fsReadHere(in, uint64_t(count) * 12, records))
         return err.set(1921, "nameRecord read error");
 
+    // The string storage is read at once where it can be, so that each
+    // string costs no seek and read of its own; a string outside it (or a
+    // storage that cannot be read whole) is read by itself as before.
+    const uint64_t storageStart = uint64_t(entry->offset) + stringOffset;
+    std::vector<uint8_t> storage;
+    if (stringOffset < entry->length && entry->length - stringOffset <= FS_Limits::kMaxNameBytesTotal
+        && !fsReadAt(in, storageStart, entry->length - stringOffset, storage))
+        storage.clear();
+
     bool found = false, sawSymbol = false, sawOther = false;
     size_t budget = FS_Limits::kMaxNameBytesTotal;
     for (int pass = macRecordsAllowed ? 1 : 0; pass <= 1 && !found; ++pass) {
@@ -179,7 +188,9 @@ bool SfntNameTable::read(
                 continue;
             budget -= want;
             std::vector<uint8_t> bytes;
-            if (!fsReadAt(in, uint64_t(entry->offset) + stringOffset + offset, want, bytes))
+            if (size_t(offset) + want <= storage.size())
+                bytes.assign(storage.begin() + offset, storage.begin() + offset + want);
+            else if (!fsReadAt(in, storageStart + offset, want, bytes))
                 return err.set(1921, fsFormat("'name' #%d read error", j));
             *target = platform == 1 ? decodeMac(bytes, encoding) : decodeWindows(bytes, encoding);
         }
