@@ -13,10 +13,6 @@
 #include <cstring>
 #include <vector>
 
-// zlib's default level: font programs compress five times faster than at
-// level 9 and come out no larger; page content grows by a few bytes only.
-constexpr int kPdfDeflateLevel = 6;
-
 // The Flate compressor works in fixed 4096-byte areas, so a stream of any
 // length is compressed in constant memory.
 struct PdfDeflater {
@@ -142,7 +138,7 @@ PL_ERROR C_Pdf::writeBytes(std::string_view bytes)
     return PL_OK;
 }
 
-PL_ERROR C_Pdf::deflateBegin()
+PL_ERROR C_Pdf::deflateBegin(int level)
 {
     if (!deflater)
         deflater.reset(new PdfDeflater());
@@ -152,7 +148,7 @@ PL_ERROR C_Pdf::deflateBegin()
         d.active = false;
     }
     d.zstream = z_stream {};
-    if (deflateInit(&d.zstream, kPdfDeflateLevel) != Z_OK)
+    if (deflateInit(&d.zstream, level) != Z_OK)
         return raise(PL_ERR_FLATE);
     d.active = true;
     d.held = false;
