@@ -191,8 +191,6 @@ Area* Formatter::nextPage()
         if (renderWants_.load(std::memory_order_acquire))
             renderWants_.wait(true, std::memory_order_acquire);
         hold.lock();
-        if (doneOutputQueued_.load(std::memory_order_acquire))
-            markQueuedDoneOutput();
         page = getPage(n);
         if (page && page->isFinished() && !page->isLoading()
             && (!context_ || !context_->hasRestartArea()))
@@ -365,47 +363,25 @@ void Formatter::setDoneOutput(Area* area)
     PageViewportArea* page = asPage(area);
     if (!page)
         return;
-    // The formatting thread holds the page list for whole loop steps: a
-    // renderer that finds it taken leaves the mark to that thread's next
-    // step (which frees the page) instead of waiting for the step to end.
-    if (!pageLock_.tryLock()) {
-        KwMutex queue(doneLock_);
-        doneOutputQueue_.emplace_back(page);
-        doneOutputQueued_.store(true, std::memory_order_release);
+    // The mark is atomic: the formatting thread sees it at its next look at
+    // the page list and frees the page then. A renderer that finds the list
+    // taken does not wait for the formatting step to end.
+    page->setOutputDone(true);
+    if (keepDomTree_ || !pageLock_.tryLock())
         return;
-    }
     struct Release {
         KwLock& lock;
         ~Release() { lock.unlock(); }
     } release { pageLock_ };
-    markQueuedDoneOutput();
-    page->setOutputDone(true);
-    if (!keepDomTree_ && isDoneFormatting())
+    if (isDoneFormatting())
         freeDomTreeDoneOutput();
 }
 
 void Formatter::flushDoneOutput()
 {
     KwMutex hold(pageLock_);
-    if (!doneOutputQueued_.load(std::memory_order_acquire))
-        return;
-    markQueuedDoneOutput();
     if (!keepDomTree_ && isDoneFormatting())
         freeDomTreeDoneOutput();
-}
-
-void Formatter::markQueuedDoneOutput()
-{
-    std::vector<KwPtr<Area>> pages;
-    {
-        KwMutex queue(doneLock_);
-        pages.swap(doneOutputQueue_);
-        doneOutputQueued_.store(false, std::memory_order_relaxed);
-    }
-    for (const KwPtr<Area>& area : pages) {
-        if (PageViewportArea* page = asPage(area.get()))
-            page->setOutputDone(true);
-    }
 }
 
 void Formatter::resetPage(int32_t n)
@@ -428,11 +404,6 @@ void Formatter::clearTrees()
     // One formatter of the process at a time.
     static KwLock clearLock;
     KwMutex hold(clearLock);
-    {
-        KwMutex queue(doneLock_);
-        doneOutputQueue_.clear();
-        doneOutputQueued_.store(false, std::memory_order_relaxed);
-    }
     context_ = nullptr;
     currentPage_ = nullptr;
     renderPage_ = nullptr;

@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <deque>
 #include <set>
-#include <vector>
 #include <iosfwd>
 #include <set>
 
@@ -161,12 +160,12 @@ public:
     bool isDoneFormatting() const;
     void setDoneFormatting(bool renderingError);
     bool isRenderingError() const;
-    // Marks a page as output; any other area and null are ignored. While
-    // the formatting thread holds the page list the mark is queued and made
-    // at its next step, so that a renderer does not wait for the step.
+    // Marks a page as output; any other area and null are ignored. The mark
+    // needs no lock; when formatting is done the pages it allows are freed,
+    // unless the formatting thread holds the page list at that moment.
     void setDoneOutput(Area* page);
-    // Makes the queued output marks now (after the formatting thread ended)
-    // and frees what they allow.
+    // Frees the pages marked as output once formatting is done (for marks
+    // made while the formatting thread still held the page list).
     void flushDoneOutput();
     // 0 drops the current page; another number makes that page current.
     void resetPage(int32_t absPageNumber);
@@ -287,12 +286,6 @@ private:
     // formatting thread lets it in at its next step instead of taking the
     // lock straight back.
     std::atomic<bool> renderWants_{false};
-    // Output marks queued by setDoneOutput (guarded by doneLock_).
-    std::vector<KwPtr<Area>> doneOutputQueue_;
-    std::atomic<bool> doneOutputQueued_{false};
-    KwLock doneLock_;
-    // Makes the queued output marks; the caller holds pageLock_.
-    void markQueuedDoneOutput();
 
 protected:
     UnicodeString styleSheetTitle_;
