@@ -142,22 +142,40 @@ int32_t RynIfObject::readyPages() const
 void RynIfObject::waitForRenderer(int32_t handed)
 {
     // The caller holds pageMutex_. A bounded wait: should the renderer stall
-    // for a reason not seen here, formatting goes on rather than hang.
+    // for a reason not seen here, formatting goes on rather than hang. The
+    // bound runs from the renderer's last progress, so that a renderer that
+    // is merely slow (a loaded machine) still holds formatting back.
     constexpr int32_t kPagesAhead = 16;
     constexpr long kWaitNanoseconds = 200L * 1000 * 1000;
-    if (!renderThrottle_ || renderWaiting_ || handed - renderedPages_ <= kPagesAhead)
+    // The renderer waits for formatting: for a page not handed over yet, or
+    // for later pages that resolve its page. Once the page it waits for is
+    // here, it is merely not awake yet and the bound holds.
+    auto starved = [this] {
+        return renderWaiting_
+            && (renderWaitingFor_ == 0 || std::min(handedReady_, handedOver_) < renderWaitingFor_);
+    };
+    if (!renderThrottle_ || starved() || handed - renderedPages_ <= kPagesAhead)
         return;
-    timespec until {};
-    clock_gettime(CLOCK_REALTIME, &until);
-    until.tv_nsec += kWaitNanoseconds;
-    if (until.tv_nsec >= 1000000000L) {
-        until.tv_sec += 1;
-        until.tv_nsec -= 1000000000L;
-    }
-    while (renderThrottle_ && !renderWaiting_ && handed - renderedPages_ > kPagesAhead
+    auto deadline = [] {
+        timespec until {};
+        clock_gettime(CLOCK_REALTIME, &until);
+        until.tv_nsec += kWaitNanoseconds;
+        if (until.tv_nsec >= 1000000000L) {
+            until.tv_sec += 1;
+            until.tv_nsec -= 1000000000L;
+        }
+        return until;
+    };
+    timespec until = deadline();
+    int32_t progress = renderedPages_;
+    while (renderThrottle_ && !starved() && handed - renderedPages_ > kPagesAhead
         && !formatter_->isDoneFormatting()) {
-        if (pthread_cond_timedwait(&pageCondition_, &pageMutex_, &until) == ETIMEDOUT)
-            break;
+        if (pthread_cond_timedwait(&pageCondition_, &pageMutex_, &until) == ETIMEDOUT) {
+            if (renderedPages_ == progress)
+                break;
+            progress = renderedPages_;
+            until = deadline();
+        }
     }
 }
 
@@ -189,6 +207,7 @@ void RynIfObject::formatAndRender(
     handedReady_ = 0;
     renderedPages_ = 0;
     renderWaiting_ = false;
+    renderWaitingFor_ = 0;
     // Only a single rendering pass frees each page once it is drawn; other
     // runs keep the formatting thread unbounded.
     renderThrottle_ = device != nullptr && count == 1;
@@ -366,6 +385,7 @@ void RynIfObject::renderProcessing(RynRender::RenderDevice* device, bool lastPas
                 if (!formattingEnded_ && ready < n) {
                     // The formatting thread must not wait on a waiting renderer.
                     renderWaiting_ = true;
+                    renderWaitingFor_ = n;
                     pthread_cond_broadcast(&pageCondition_);
                 }
                 while (!formattingEnded_ && ready < n) {
@@ -375,6 +395,7 @@ void RynIfObject::renderProcessing(RynRender::RenderDevice* device, bool lastPas
                     checkFormatterError();
                 }
                 renderWaiting_ = false;
+                renderWaitingFor_ = 0;
             }
             if (formattingEnded_) {
                 ready = readyPages();

@@ -342,6 +342,9 @@ private:
     int32_t renderedPages_ = 0;
     bool renderThrottle_ = false;
     bool renderWaiting_ = false;
+    // The page the renderer waits for while renderWaiting_; 0 when it waits
+    // for a page's pending content (guarded by pageMutex_).
+    int32_t renderWaitingFor_ = 0;
     KwCommonNS::KwLock messageLock_;
     bool createdByFactory_ = false;
     RynErrorStreamType errorStreamType_ = RYN_ERRST_NONE;
