@@ -53,6 +53,26 @@ void assignLine(PdfLineStyle& to, const PL_LineStyleTD& from, int32_t precision)
     to.dash = PdfFloatVec();
 }
 
+// Calls f(left line, right line) for each line style that the left
+// record's flags make valid, in order, until f answers non-zero; answers
+// that value, or 0.
+template <class F> int forValidLines(const PF_FontTD& a, const PF_FontTD& b, F&& f)
+{
+    const struct {
+        int32_t bit;
+        const PdfLineStyle& left;
+        const PdfLineStyle& right;
+    } lines[] = {{kPdfFontLine1, a.line1, b.line1}, {kPdfFontLine2, a.line2, b.line2},
+        {kPdfFontLine3, a.line3, b.line3}};
+    for (const auto& line : lines) {
+        if (!(a.flags & line.bit))
+            continue;
+        if (int r = f(line.left, line.right))
+            return r;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool PF_ColorTD::operator<(const PF_ColorTD& other) const
@@ -135,19 +155,9 @@ bool PF_FontTD::operator<(const PF_FontTD& other) const
         return c < 0;
     if (int c = compareBy(color, other.color))
         return c < 0;
-    const struct {
-        int32_t bit;
-        const PdfLineStyle& left;
-        const PdfLineStyle& right;
-    } lines[] = {{kPdfFontLine1, line1, other.line1}, {kPdfFontLine2, line2, other.line2},
-        {kPdfFontLine3, line3, other.line3}};
-    for (const auto& line : lines) {
-        if (!(flags & line.bit))
-            continue;
-        if (int c = compareBy(line.left, line.right))
-            return c < 0;
-    }
-    return false;
+    const int c = forValidLines(*this, other,
+        [](const PdfLineStyle& left, const PdfLineStyle& right) { return compareBy(left, right); });
+    return c < 0;
 }
 
 namespace {
@@ -218,17 +228,9 @@ bool PF_FontTD::equals(const PF_FontTD& other) const
         || !sameReal(size, other.size, precision) || !sameColor(color, other.color)
         || name.compare(other.name) != 0)
         return false;
-    const struct {
-        int32_t bit;
-        const PdfLineStyle& left;
-        const PdfLineStyle& right;
-    } lines[] = {{kPdfFontLine1, line1, other.line1}, {kPdfFontLine2, line2, other.line2},
-        {kPdfFontLine3, line3, other.line3}};
-    for (const auto& line : lines) {
-        if ((flags & line.bit) && !sameLine(line.left, line.right))
-            return false;
-    }
-    return true;
+    return forValidLines(*this, other, [](const PdfLineStyle& left, const PdfLineStyle& right) {
+        return sameLine(left, right) ? 0 : 1;
+    }) == 0;
 }
 
 bool PF_IconFitTD::operator<(const PF_IconFitTD& other) const
