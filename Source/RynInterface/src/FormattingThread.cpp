@@ -244,7 +244,8 @@ void RynIfObject::formatAndRender(
     }
     pthread_join(formattingThreadHandle_, nullptr);
     threadRunning_ = false;
-    // Output marks the formatting thread had no step left to make.
+    // Pages marked as output while the formatting thread held the page
+    // list are freed now.
     formatter_->flushDoneOutput();
     RunState::leave(this);
     // The shared error first, then the thread's own.
