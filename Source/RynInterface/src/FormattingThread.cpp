@@ -334,7 +334,10 @@ void RynIfObject::formattingThread()
                 PageLock hold(pageMutex_);
                 handedOver_ = n;
                 handedReady_ = ready;
-                pthread_cond_signal(&pageCondition_);
+                // A renderer waiting for a later page sleeps on.
+                if (!renderWaiting_ || renderWaitingFor_ == 0
+                    || std::min(ready, n) >= renderWaitingFor_)
+                    pthread_cond_signal(&pageCondition_);
                 waitForRenderer(n);
             }
             {
@@ -371,6 +374,7 @@ void RynIfObject::formattingThread()
 
 void RynIfObject::renderProcessing(RynRender::RenderDevice* device, bool lastPass)
 {
+    constexpr int32_t kRenderBatch = 4;
     try {
         int32_t n = 1;
         int32_t ready = 0;
@@ -385,8 +389,11 @@ void RynIfObject::renderProcessing(RynRender::RenderDevice* device, bool lastPas
                 ready = readyPages();
                 if (!formattingEnded_ && ready < n) {
                     // The formatting thread must not wait on a waiting renderer.
+                    // A renderer that caught up is woken when a few pages are
+                    // ready rather than for each one (formatting ended wakes it
+                    // in any case).
                     renderWaiting_ = true;
-                    renderWaitingFor_ = n;
+                    renderWaitingFor_ = n + kRenderBatch - 1;
                     pthread_cond_broadcast(&pageCondition_);
                 }
                 while (!formattingEnded_ && ready < n) {
