@@ -353,7 +353,12 @@ public:
     // Writes bytes to the output stream; a failure gives 3304 for the
     // document's own file and 3306 for a caller's stream.
     PL_ERROR writeBytes(std::string_view bytes);
-    PL_ERROR deflateBegin();
+    // Flate levels: zlib's default for page content and other streams; one
+    // lower for the streams of fonts (programs and their maps): a font
+    // program compresses twice as fast there and hardly larger.
+    static constexpr int kDeflateLevel = 6;
+    static constexpr int kFontDeflateLevel = 5;
+    PL_ERROR deflateBegin(int level = kDeflateLevel);
     PL_ERROR deflateWrite(std::string_view bytes);
     PL_ERROR deflateEnd();
     // Passes one compressed block on, ASCII85-encoded when ASCII output is
@@ -400,7 +405,8 @@ public:
     int32_t xrefCount() const { return static_cast<int32_t>(objects.xref.size()); }
 
     // Streams: the end of the dictionary, the data and the length object.
-    PL_ERROR writeStream(std::string_view data, const std::vector<int32_t>* filters);
+    PL_ERROR writeStream(
+        std::string_view data, const std::vector<int32_t>* filters, int level = kDeflateLevel);
     PL_ERROR writeFilterEntry(const std::vector<int32_t>& filters);
     PL_ERROR writeContentStream(std::string& content);
     // The filters of content and object streams: Flate when stream
@@ -887,9 +893,10 @@ public:
     PL_ERROR writeCMapRun(PdfTextRun& run);
     PL_ERROR cutSegments(PdfTextRun& run, bool cmap);
     PL_ERROR writeRunByCode(PdfTextRun& run, const PdfTextRange& range);
-    // Keeps the source text of a mapped or glyph-index unit for its code
-    // (the ToUnicode map of the font).
-    void noteCodeText(const PdfTextPiece& piece, char16_t unit, uint16_t code);
+    // Keeps the source text of a mapped or glyph-index unit (its entry in
+    // the piece's map, or null) for its code in the record at index (the
+    // ToUnicode map of the font).
+    void noteCodeText(const PdfGlyphEntry* entry, int32_t index, uint16_t code);
     PL_ERROR writeSegmentByCode(
         PdfTextRun& run, const PdfCodeSegment& segment, const PF_FontTD& request);
     PL_ERROR writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls);
@@ -900,8 +907,9 @@ public:
     // The character a symbol font (class 2) is asked for: the WinAnsi code
     // of one it has no glyph for, else the character itself.
     PL_ERROR symbolSubstitute(int32_t recordIndex, char16_t ch, bool vertical, char16_t& look);
-    // Fills the character a glyph code stands for from a piece's map.
-    void noteGlyphUnicode(const PdfTextPiece& piece, char16_t unit, uint16_t code);
+    // Fills the character a glyph code stands for from its entry in a
+    // piece's map (or null), in the record at index.
+    void noteGlyphUnicode(const PdfGlyphEntry* entry, int32_t index, uint16_t code);
     // The glyph of a character, asked of the font service once per record.
     PL_ERROR lookUpGlyph(
         int32_t recordIndex, char16_t ch, bool vertical, uint16_t& glyph, bool& shown);

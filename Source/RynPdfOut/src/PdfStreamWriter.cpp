@@ -55,7 +55,8 @@ PL_ERROR C_Pdf::writeFilterEntry(const std::vector<int32_t>& filters)
     return writeToken("]");
 }
 
-PL_ERROR C_Pdf::writeStream(std::string_view data, const std::vector<int32_t>* filters)
+PL_ERROR C_Pdf::writeStream(
+    std::string_view data, const std::vector<int32_t>* filters, int level)
 {
     const int32_t lengthNumber = newObjectNumber();
     PL_ERROR e;
@@ -71,7 +72,7 @@ PL_ERROR C_Pdf::writeStream(std::string_view data, const std::vector<int32_t>* f
     if ((e = writeToken(">>", 'r')) || (e = writeToken("stream", 'r')))
         return e;
     const size_t start = pendingObjects.empty() ? 0 : pendingObjects.back().text.size();
-    if (flate && (e = deflateBegin()))
+    if (flate && (e = deflateBegin(level)))
         return e;
     writer.lineLength += static_cast<int32_t>(data.size());
     if ((e = emit(data)))
