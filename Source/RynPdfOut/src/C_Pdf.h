@@ -353,12 +353,9 @@ public:
     // Writes bytes to the output stream; a failure gives 3304 for the
     // document's own file and 3306 for a caller's stream.
     PL_ERROR writeBytes(std::string_view bytes);
-    // Flate levels: zlib's default for page content and other streams; one
-    // lower for the streams of fonts (programs and their maps): a font
-    // program compresses twice as fast there and hardly larger.
-    static constexpr int kDeflateLevel = 6;
-    static constexpr int kFontDeflateLevel = 5;
-    PL_ERROR deflateBegin(int level = kDeflateLevel);
+    // Every stream is compressed at Flate's highest level.
+    static constexpr int kDeflateLevel = 9;
+    PL_ERROR deflateBegin();
     PL_ERROR deflateWrite(std::string_view bytes);
     PL_ERROR deflateEnd();
     // Passes one compressed block on, ASCII85-encoded when ASCII output is
@@ -405,8 +402,7 @@ public:
     int32_t xrefCount() const { return static_cast<int32_t>(objects.xref.size()); }
 
     // Streams: the end of the dictionary, the data and the length object.
-    PL_ERROR writeStream(
-        std::string_view data, const std::vector<int32_t>* filters, int level = kDeflateLevel);
+    PL_ERROR writeStream(std::string_view data, const std::vector<int32_t>* filters);
     PL_ERROR writeFilterEntry(const std::vector<int32_t>& filters);
     PL_ERROR writeContentStream(std::string& content);
     // The filters of content and object streams: Flate when stream

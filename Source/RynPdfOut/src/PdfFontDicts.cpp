@@ -394,5 +394,5 @@ PL_ERROR C_Pdf::writeFontFileDict(PdfFontStream& stream)
         if (options.asciiFilter)
             stream.filters.push_back(kPdfFilterASCII85);
     }
-    return writeStream(stream.data, &stream.filters, kFontDeflateLevel);
+    return writeStream(stream.data, &stream.filters);
 }

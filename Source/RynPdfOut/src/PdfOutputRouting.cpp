@@ -138,7 +138,7 @@ PL_ERROR C_Pdf::writeBytes(std::string_view bytes)
     return PL_OK;
 }
 
-PL_ERROR C_Pdf::deflateBegin(int level)
+PL_ERROR C_Pdf::deflateBegin()
 {
     if (!deflater)
         deflater.reset(new PdfDeflater());
@@ -148,7 +148,7 @@ PL_ERROR C_Pdf::deflateBegin(int level)
         d.active = false;
     }
     d.zstream = z_stream {};
-    if (deflateInit(&d.zstream, level) != Z_OK)
+    if (deflateInit(&d.zstream, kDeflateLevel) != Z_OK)
         return raise(PL_ERR_FLATE);
     d.active = true;
     d.held = false;

@@ -55,8 +55,7 @@ PL_ERROR C_Pdf::writeFilterEntry(const std::vector<int32_t>& filters)
     return writeToken("]");
 }
 
-PL_ERROR C_Pdf::writeStream(
-    std::string_view data, const std::vector<int32_t>* filters, int level)
+PL_ERROR C_Pdf::writeStream(std::string_view data, const std::vector<int32_t>* filters)
 {
     const int32_t lengthNumber = newObjectNumber();
     PL_ERROR e;
@@ -72,7 +71,7 @@ PL_ERROR C_Pdf::writeStream(
     if ((e = writeToken(">>", 'r')) || (e = writeToken("stream", 'r')))
         return e;
     const size_t start = pendingObjects.empty() ? 0 : pendingObjects.back().text.size();
-    if (flate && (e = deflateBegin(level)))
+    if (flate && (e = deflateBegin()))
         return e;
     writer.lineLength += static_cast<int32_t>(data.size());
     if ((e = emit(data)))
