@@ -5,6 +5,8 @@
 
 #include <KwCommon/KwNameEnum.h>
 
+#include <string>
+
 namespace RynEngine {
 
 namespace {
@@ -43,26 +45,48 @@ void dropBlanksAroundLinefeeds(UnicodeString& text, bool before, bool after)
     text = out;
 }
 
+// Whether collapsing changes the text: it holds a tab, a run of spaces or
+// a space beside a line feed.
+bool collapses(const char16_t* units, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        const char16_t c = units[i];
+        if (c == u'\t')
+            return true;
+        if (c != u' ')
+            continue;
+        if (i > 0 && units[i - 1] == u'\n')
+            return true;
+        if (i + 1 < n && (units[i + 1] == u' ' || units[i + 1] == u'\t' || units[i + 1] == u'\n'))
+            return true;
+    }
+    return false;
+}
+
 void collapseSpaces(UnicodeString& text)
 {
-    UnicodeString out;
     const int32_t n = text.length();
+    const char16_t* units = text.getBuffer();
+    if (!collapses(units, n))
+        return;
+    std::u16string out;
+    out.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
-        const char16_t c = text.charAt(i) == u'\t' ? u' ' : text.charAt(i);
+        const char16_t c = units[i] == u'\t' ? u' ' : units[i];
         if (c != u' ') {
-            out.append(c);
+            out.push_back(c);
             continue;
         }
         int32_t j = i;
-        while (j < n && (text.charAt(j) == u' ' || text.charAt(j) == u'\t'))
+        while (j < n && (units[j] == u' ' || units[j] == u'\t'))
             ++j;
-        const bool followsLf = i > 0 && text.charAt(i - 1) == u'\n';
-        const bool precedesLf = j < n && text.charAt(j) == u'\n';
+        const bool followsLf = i > 0 && units[i - 1] == u'\n';
+        const bool precedesLf = j < n && units[j] == u'\n';
         if (!followsLf && !precedesLf)
-            out.append(u' ');
+            out.push_back(u' ');
         i = j - 1;
     }
-    text = out;
+    text.setTo(out.data(), static_cast<int32_t>(out.size()));
 }
 
 } // namespace
