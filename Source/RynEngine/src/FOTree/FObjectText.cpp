@@ -165,26 +165,77 @@ FontChooser::FontChooser(const FObject& object)
 
 FontChooser::~FontChooser() = default;
 
+const RynCommon::RyScript& FontChooser::effectiveScript(const RynCommon::RyScript& script) const
+{
+    if (script.getCode() != -1)
+        return script;
+    if (!ownScript_)
+        ownScript_ = std::make_unique<RynCommon::RyScript>(
+            valueText(object_.getComputedProperty(FPName(KN_script))));
+    return *ownScript_;
+}
+
+const RynCommon::RyLang& FontChooser::effectiveLang(const RynCommon::RyLang& lang) const
+{
+    if (!lang.isNullLang())
+        return lang;
+    if (!ownLang_)
+        ownLang_ = std::make_unique<RynCommon::RyLang>(languageOf(&object_));
+    return *ownLang_;
+}
+
 RynFont::RyFont* FontChooser::select(const RynCommon::RyScript& script,
     const RynCommon::RyLang& lang, int32_t c, int32_t fallbackLevel) const
 {
     if (!manager_)
         return nullptr;
-    const RynCommon::RyScript* useScript = &script;
-    if (script.getCode() == -1) {
-        if (!ownScript_)
-            ownScript_ = std::make_unique<RynCommon::RyScript>(
-                valueText(object_.getComputedProperty(FPName(KN_script))));
-        useScript = ownScript_.get();
-    }
-    const RynCommon::RyLang* useLang = &lang;
-    if (lang.isNullLang()) {
-        if (!ownLang_)
-            ownLang_ = std::make_unique<RynCommon::RyLang>(languageOf(&object_));
-        useLang = ownLang_.get();
-    }
-    return manager_->selectFontEx(families_, writingMode_, *useScript, *useLang, c, fallbackLevel,
-        weight_, style_, stretch_, KwName(KN_none));
+    return manager_->selectFontEx(families_, writingMode_, effectiveScript(script),
+        effectiveLang(lang), c, fallbackLevel, weight_, style_, stretch_, KwName(KN_none));
+}
+
+FontChoiceMemo::FontChoiceMemo() = default;
+
+FontChoiceMemo::~FontChoiceMemo() = default;
+
+bool FontChoiceMemo::matches(const FontChooser& chooser, const RynCommon::RyScript& script,
+    const RynCommon::RyLang& lang) const
+{
+    return keyed_ && manager_ == chooser.manager_ && weight_ == chooser.weight_
+        && writingMode_ == chooser.writingMode_ && style_ == chooser.style_
+        && script_->getCode() == script.getCode() && *lang_ == lang
+        && families_ == chooser.families_ && stretch_ == chooser.stretch_;
+}
+
+void FontChoiceMemo::bind(const FontChooser& chooser, const RynCommon::RyScript& script,
+    const RynCommon::RyLang& lang)
+{
+    chooser_ = &chooser;
+    if (!chooser.manager_)
+        return;
+    const RynCommon::RyScript& useScript = chooser.effectiveScript(script);
+    const RynCommon::RyLang& useLang = chooser.effectiveLang(lang);
+    if (matches(chooser, useScript, useLang))
+        return;
+    keyed_ = true;
+    manager_ = chooser.manager_;
+    families_ = chooser.families_;
+    writingMode_ = chooser.writingMode_;
+    weight_ = chooser.weight_;
+    style_ = chooser.style_;
+    stretch_ = chooser.stretch_;
+    script_ = std::make_unique<RynCommon::RyScript>(useScript);
+    lang_ = std::make_unique<RynCommon::RyLang>(useLang);
+    slots_.fill(Slot());
+}
+
+RynFont::RyFont* FontChoiceMemo::select(int32_t c)
+{
+    if (!chooser_ || !chooser_->manager_)
+        return nullptr;
+    Slot& slot = slots_[static_cast<size_t>(c) & (slots_.size() - 1)];
+    if (slot.c != c)
+        slot = Slot{ c, chooser_->select(*script_, *lang_, c, 0) };
+    return slot.font;
 }
 
 // A number is the ratio itself; a font name gives that font's x-height
