@@ -80,6 +80,9 @@ bool isNumberText(const FObject* o)
 // space when a font is chosen or a run is scanned.
 bool isSkippedInScan(int32_t c, bool keepSoftHyphen)
 {
+    // Printable ASCII other than the space: never.
+    if (c > 0x20 && c < 0x7F)
+        return false;
     if (c == 0xAD)
         return !keepSoftHyphen;
     if (RynCommon::RyChar::isZeroWidthControlCode(c) && !RynCommon::RyChar::isZerizevCode(c))
