@@ -7,6 +7,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/FOTree/FontChooser.h>
 #include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Formatter/TextRunCuts.h>
 #include <RynEngine/Settings/RyHyphenation.h>
 #include <RynEngine/Settings/RySettings.h>
 
@@ -15,6 +16,7 @@
 #include <RynCommon/RyScript.h>
 #include <RynFont/RyFont.h>
 #include <RynFont/RyFontManager.h>
+#include <RynFont/RyStringWithGlyphInfo.h>
 #include <RynText/RyText.h>
 #include <RynText/RyTextSplitter.h>
 
@@ -28,6 +30,7 @@
 #include <unicode/locid.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace RynEngine {
 
@@ -153,6 +156,9 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
     splitter.setScriptLang(script, lang);
 
     int32_t smallCaps = 0;
+    // A word that holds a ligature becomes a run of its own, unless the
+    // splitter cuts at every word already.
+    bool resplitWords = false;
     if (!numberText) {
         Area* reference = getCurrentReferenceArea();
         if (!reference || !reference->isFlowReferenceArea())
@@ -188,6 +194,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         splitter.setZenkakuMidDotSeparation((trim & 0x40) != 0);
         splitter.setHangingStartSeparation((hanging & 0x5) != 0);
         splitter.setHangingLastSeparation((hanging & 0x1A) != 0);
+        resplitWords = (ligatures & 1) && !splitter.isWordSplitting();
     }
 
     bool afterHardBreak = false;
@@ -207,7 +214,9 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
     if (!fontChoices_)
         fontChoices_ = std::make_shared<FontChoiceMemo>();
     FontChoiceMemo& choices = *fontChoices_;
-    while (splitter.splitText(0)) {
+    // End of a word cut out by the word re-split: the next run stops there.
+    int32_t nextLimit = 0;
+    while (splitter.splitText(std::exchange(nextLimit, 0))) {
         RynCommon::RyScript runScript = splitter.getScript();
         RynCommon::RyLang runLang = splitter.getLang();
         // A number text is one area; a first Latin piece gives way to the
@@ -357,6 +366,20 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         area->measure(scanned ? nullptr : &missing);
         if (scanned)
             missing = firstMissing;
+        if (resplitWords && !hardBreak) {
+            const RynFont::RyStringWithGlyphInfo* string = area->getTextWithGlyphInfo();
+            if (string && (string->getSubstitutedType() & RynText::RyText::SUBST_LIGATURE)) {
+                const TextRunCut cut = findLigatureWordCut(text, string->getFirstSubstituted());
+                if (cut.keep > 0 && cut.keep < text.length()) {
+                    nextLimit = giveBackAfterCut(splitter, text.length(), cut);
+                    text.truncate(cut.keep);
+                    area->setTextRun(text, font, runSize, sizeAdjust, runScript);
+                    area->measure(scanned ? nullptr : &missing);
+                    if (scanned)
+                        missing = firstMissing < text.length() ? firstMissing : -1;
+                }
+            }
+        }
         if (!numberText && missing >= 0 && font) {
             RynFont::RyFont* chosen = font;
             if (missing == 0) {
@@ -398,6 +421,24 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
             }
             area->setTextRun(text, chosen, runSize, sizeAdjust, runScript);
             area->measure(nullptr);
+        }
+        if (!numberText && missing != 0 && area->getScript().isCJKJustify(false)) {
+            // A substituted glyph starts its run; glyph positions that stop
+            // short of the text end it.
+            RynFont::RyStringWithGlyphInfo* string = area->getTextWithGlyphInfo();
+            const TextRunCut cut = string ? findSubstitutedGlyphCut(*string) : TextRunCut();
+            if (cut.keep > 0 && cut.keep < text.length()) {
+                giveBackAfterCut(splitter, text.length(), cut);
+                text.truncate(cut.keep);
+                if (cut.reshape) {
+                    area->setTextRun(text, area->getTextRun().getFont(), runSize, sizeAdjust,
+                                     runScript);
+                } else {
+                    area->truncateText(0, cut.keep);
+                    clipGlyphCoverage(*area->getTextWithGlyphInfo(), cut.keep);
+                }
+                area->measure(nullptr);
+            }
         }
 
         area->setBlockExtent();
