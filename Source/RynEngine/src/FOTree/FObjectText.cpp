@@ -6,6 +6,8 @@
 
 #include <RynEngine/FOTree/FontChooser.h>
 
+#include "FOHotValues.h"
+
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/Formatter.h>
@@ -146,7 +148,59 @@ bool isVerticalMode(KwWritingMode mode)
 RynFont::RyFont* FObject::selectFont(const RynCommon::RyScript& script,
     const RynCommon::RyLang& lang, int32_t c, int32_t fallbackLevel) const
 {
-    return FontChooser(*this).select(script, lang, c, fallbackLevel);
+    RynFont::RyFontManager* fm = fontManagerOf(this);
+    if (!fm)
+        return nullptr;
+    const bool ownScript = script.getCode() == -1;
+    const bool ownLang = lang.isNullLang();
+    FOFontInputs in;
+    readFontInputs(in, ownScript, ownLang);
+    return fm->selectFontEx(in.family, getWritingMode(), ownScript ? in.script : script,
+        ownLang ? in.lang : lang, c, fallbackLevel, in.weight, in.style, in.stretch,
+        KwName(KN_none));
+}
+
+// The object's font inputs (the script and language only when asked for),
+// kept while the object is being formatted (see FOHotValues): text layout
+// selects a font for nearly every run.
+void FObject::readFontInputs(FOFontInputs& in, bool ownScript, bool ownLang) const
+{
+    uint32_t epoch = 0;
+    bool keep = false;
+    {
+        KwMutex hold(lock1_);
+        if (hot_) {
+            epoch = propertyEpoch_.load(std::memory_order_acquire);
+            const FOFontInputs& kept = hot_->font;
+            if (kept.known && kept.epoch == epoch)
+                in = kept;
+            keep = true;
+        }
+    }
+    const bool complete = in.known && (!ownScript || in.scriptKnown) && (!ownLang || in.langKnown);
+    if (!in.known) {
+        const KwValue weight = getComputedProperty(FPName(KN_font_weight));
+        in.family = valueText(getComputedProperty(FPName(KN_font_family)));
+        in.weight = weight.isNumeric() ? static_cast<int>(weight.getRealValue()) : 400;
+        in.style = KwName(getComputedProperty(FPName(KN_font_style)).getNameValue());
+        in.stretch = getComputedProperty(FPName(KN_font_stretch));
+        in.known = true;
+    }
+    if (ownScript && !in.scriptKnown) {
+        in.script = RynCommon::RyScript(valueText(getComputedProperty(FPName(KN_script))));
+        in.scriptKnown = true;
+    }
+    if (ownLang && !in.langKnown) {
+        in.lang = languageOf(this);
+        in.langKnown = true;
+    }
+    if (keep && !complete) {
+        KwMutex hold(lock1_);
+        if (hot_ && propertyEpoch_.load(std::memory_order_acquire) == epoch) {
+            in.epoch = epoch;
+            hot_->font = in;
+        }
+    }
 }
 
 FontChooser::FontChooser(const FObject& object)
@@ -155,12 +209,13 @@ FontChooser::FontChooser(const FObject& object)
 {
     if (!manager_)
         return;
-    const KwValue weight = object.getComputedProperty(FPName(KN_font_weight));
-    weight_ = weight.isNumeric() ? static_cast<int>(weight.getRealValue()) : 400;
-    families_ = valueText(object.getComputedProperty(FPName(KN_font_family)));
+    FOFontInputs in;
+    object.readFontInputs(in, false, false);
+    weight_ = in.weight;
+    families_ = in.family;
     writingMode_ = object.getWritingMode();
-    style_ = KwName(object.getComputedProperty(FPName(KN_font_style)).getNameValue());
-    stretch_ = object.getComputedProperty(FPName(KN_font_stretch));
+    style_ = in.style;
+    stretch_ = in.stretch;
 }
 
 FontChooser::~FontChooser() = default;
@@ -169,9 +224,11 @@ const RynCommon::RyScript& FontChooser::effectiveScript(const RynCommon::RyScrip
 {
     if (script.getCode() != -1)
         return script;
-    if (!ownScript_)
-        ownScript_ = std::make_unique<RynCommon::RyScript>(
-            valueText(object_.getComputedProperty(FPName(KN_script))));
+    if (!ownScript_) {
+        FOFontInputs in;
+        object_.readFontInputs(in, true, false);
+        ownScript_ = std::make_unique<RynCommon::RyScript>(in.script);
+    }
     return *ownScript_;
 }
 
@@ -179,8 +236,11 @@ const RynCommon::RyLang& FontChooser::effectiveLang(const RynCommon::RyLang& lan
 {
     if (!lang.isNullLang())
         return lang;
-    if (!ownLang_)
-        ownLang_ = std::make_unique<RynCommon::RyLang>(languageOf(&object_));
+    if (!ownLang_) {
+        FOFontInputs in;
+        object_.readFontInputs(in, false, true);
+        ownLang_ = std::make_unique<RynCommon::RyLang>(in.lang);
+    }
     return *ownLang_;
 }
 
