@@ -203,19 +203,25 @@ void FObject::readFontInputs(FOFontInputs& in, bool ownScript, bool ownLang) con
     }
 }
 
+bool FontRequest::operator==(const FontRequest& other) const
+{
+    return manager == other.manager && weight == other.weight && writingMode == other.writingMode
+        && style == other.style && families == other.families && stretch == other.stretch;
+}
+
 FontChooser::FontChooser(const FObject& object)
     : object_(object)
-    , manager_(fontManagerOf(&object))
 {
-    if (!manager_)
+    request_.manager = fontManagerOf(&object);
+    if (!request_.manager)
         return;
     FOFontInputs in;
     object.readFontInputs(in, false, false);
-    weight_ = in.weight;
-    families_ = in.family;
-    writingMode_ = object.getWritingMode();
-    style_ = in.style;
-    stretch_ = in.stretch;
+    request_.weight = in.weight;
+    request_.families = in.family;
+    request_.writingMode = object.getWritingMode();
+    request_.style = in.style;
+    request_.stretch = in.stretch;
 }
 
 FontChooser::~FontChooser() = default;
@@ -247,10 +253,11 @@ const RynCommon::RyLang& FontChooser::effectiveLang(const RynCommon::RyLang& lan
 RynFont::RyFont* FontChooser::select(const RynCommon::RyScript& script,
     const RynCommon::RyLang& lang, int32_t c, int32_t fallbackLevel) const
 {
-    if (!manager_)
+    const FontRequest& r = request_;
+    if (!r.manager)
         return nullptr;
-    return manager_->selectFontEx(families_, writingMode_, effectiveScript(script),
-        effectiveLang(lang), c, fallbackLevel, weight_, style_, stretch_, KwName(KN_none));
+    return r.manager->selectFontEx(r.families, r.writingMode, effectiveScript(script),
+        effectiveLang(lang), c, fallbackLevel, r.weight, r.style, r.stretch, KwName(KN_none));
 }
 
 FontChoiceMemo::FontChoiceMemo() = default;
@@ -260,29 +267,22 @@ FontChoiceMemo::~FontChoiceMemo() = default;
 bool FontChoiceMemo::matches(const FontChooser& chooser, const RynCommon::RyScript& script,
     const RynCommon::RyLang& lang) const
 {
-    return keyed_ && manager_ == chooser.manager_ && weight_ == chooser.weight_
-        && writingMode_ == chooser.writingMode_ && style_ == chooser.style_
-        && script_->getCode() == script.getCode() && *lang_ == lang
-        && families_ == chooser.families_ && stretch_ == chooser.stretch_;
+    return keyed_ && script_->getCode() == script.getCode() && *lang_ == lang
+        && request_ == chooser.request_;
 }
 
 void FontChoiceMemo::bind(const FontChooser& chooser, const RynCommon::RyScript& script,
     const RynCommon::RyLang& lang)
 {
     chooser_ = &chooser;
-    if (!chooser.manager_)
+    if (!chooser.request_.manager)
         return;
     const RynCommon::RyScript& useScript = chooser.effectiveScript(script);
     const RynCommon::RyLang& useLang = chooser.effectiveLang(lang);
     if (matches(chooser, useScript, useLang))
         return;
     keyed_ = true;
-    manager_ = chooser.manager_;
-    families_ = chooser.families_;
-    writingMode_ = chooser.writingMode_;
-    weight_ = chooser.weight_;
-    style_ = chooser.style_;
-    stretch_ = chooser.stretch_;
+    request_ = chooser.request_;
     script_ = std::make_unique<RynCommon::RyScript>(useScript);
     lang_ = std::make_unique<RynCommon::RyLang>(useLang);
     slots_.fill(Slot());
@@ -290,7 +290,7 @@ void FontChoiceMemo::bind(const FontChooser& chooser, const RynCommon::RyScript&
 
 RynFont::RyFont* FontChoiceMemo::select(int32_t c)
 {
-    if (!chooser_ || !chooser_->manager_)
+    if (!chooser_ || !chooser_->request_.manager)
         return nullptr;
     Slot& slot = slots_[static_cast<size_t>(c) & (slots_.size() - 1)];
     if (slot.c != c)

@@ -25,6 +25,19 @@ namespace RynEngine {
 
 class FObject;
 
+// The font properties a selection asks with, besides script, language,
+// character and level.
+struct RYNENGINE_API FontRequest {
+    RynFont::RyFontManager* manager = nullptr;
+    icu::UnicodeString families;
+    KwCommonNS::KwWritingMode writingMode;
+    int weight = 400;
+    KwCommonNS::KwName style;
+    KwCommonNS::KwValue stretch;
+
+    bool operator==(const FontRequest& other) const;
+};
+
 // The font choice of one formatting object: its font properties are read
 // once, so that choosing a font for each character of a text (as text
 // formatting does to find where a run's font changes) costs the font
@@ -52,12 +65,7 @@ private:
     const RynCommon::RyLang& effectiveLang(const RynCommon::RyLang& lang) const;
 
     const FObject& object_;
-    RynFont::RyFontManager* manager_ = nullptr;
-    icu::UnicodeString families_;
-    KwCommonNS::KwWritingMode writingMode_;
-    int weight_ = 400;
-    KwCommonNS::KwName style_;
-    KwCommonNS::KwValue stretch_;
+    FontRequest request_;
     // The object's own script and language, read on first need.
     mutable std::unique_ptr<RynCommon::RyScript> ownScript_;
     mutable std::unique_ptr<RynCommon::RyLang> ownLang_;
@@ -93,12 +101,7 @@ private:
     };
     const FontChooser* chooser_ = nullptr;
     bool keyed_ = false;
-    RynFont::RyFontManager* manager_ = nullptr;
-    icu::UnicodeString families_;
-    KwCommonNS::KwWritingMode writingMode_;
-    int weight_ = 400;
-    KwCommonNS::KwName style_;
-    KwCommonNS::KwValue stretch_;
+    FontRequest request_;
     std::unique_ptr<RynCommon::RyScript> script_;
     std::unique_ptr<RynCommon::RyLang> lang_;
     std::array<Slot, 128> slots_;
