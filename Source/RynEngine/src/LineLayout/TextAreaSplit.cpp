@@ -91,6 +91,9 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
     KwPtr<TextArea> next(kw_cast<TextArea>(splitArea(nullptr).get()));
     if (!next)
         return next;
+    // The tail justifies as the head: both come from one object.
+    if (next->getGeneratedBy() == getGeneratedBy())
+        next->justifyFlags_ = justifyFlags_;
     setTextFlag(TextAreaFlag::NEXT_ZWJ | TextAreaFlag::NEXT_ZWNJ, false);
     next->setTextFlag(TextAreaFlag::PREV_ZWJ | TextAreaFlag::PREV_ZWNJ, false);
 
