@@ -5,8 +5,6 @@
 
 #include <KwCommon/KwNameEnum.h>
 
-#include <string>
-
 namespace RynEngine {
 
 namespace {
@@ -45,48 +43,37 @@ void dropBlanksAroundLinefeeds(UnicodeString& text, bool before, bool after)
     text = out;
 }
 
-// Whether collapsing changes the text: it holds a tab, a run of spaces or
-// a space beside a line feed.
-bool collapses(const char16_t* units, int32_t n)
-{
-    for (int32_t i = 0; i < n; ++i) {
-        const char16_t c = units[i];
-        if (c == u'\t')
-            return true;
-        if (c != u' ')
-            continue;
-        if (i > 0 && units[i - 1] == u'\n')
-            return true;
-        if (i + 1 < n && (units[i + 1] == u' ' || units[i + 1] == u'\t' || units[i + 1] == u'\n'))
-            return true;
-    }
-    return false;
-}
-
+// Each run of blanks becomes one space, none next to a linefeed. Text
+// without such a run is left as it is; the rest is copied in pieces between
+// the runs that change.
 void collapseSpaces(UnicodeString& text)
 {
     const int32_t n = text.length();
-    const char16_t* units = text.getBuffer();
-    if (!collapses(units, n))
-        return;
-    std::u16string out;
-    out.reserve(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) {
-        const char16_t c = units[i] == u'\t' ? u' ' : units[i];
-        if (c != u' ') {
-            out.push_back(c);
+    UnicodeString out;
+    int32_t copied = 0;
+    for (int32_t i = 0; i < n;) {
+        if (!isBlank(text.charAt(i))) {
+            ++i;
             continue;
         }
         int32_t j = i;
-        while (j < n && (units[j] == u' ' || units[j] == u'\t'))
+        while (j < n && isBlank(text.charAt(j)))
             ++j;
-        const bool followsLf = i > 0 && units[i - 1] == u'\n';
-        const bool precedesLf = j < n && units[j] == u'\n';
-        if (!followsLf && !precedesLf)
-            out.push_back(u' ');
-        i = j - 1;
+        const bool followsLf = i > 0 && text.charAt(i - 1) == u'\n';
+        const bool precedesLf = j < n && text.charAt(j) == u'\n';
+        const bool keepSpace = !followsLf && !precedesLf;
+        if (!(keepSpace && j - i == 1 && text.charAt(i) == u' ')) {
+            out.append(text, copied, i - copied);
+            if (keepSpace)
+                out.append(u' ');
+            copied = j;
+        }
+        i = j;
     }
-    text.setTo(out.data(), static_cast<int32_t>(out.size()));
+    if (copied == 0)
+        return;
+    out.append(text, copied, n - copied);
+    text = out;
 }
 
 } // namespace
