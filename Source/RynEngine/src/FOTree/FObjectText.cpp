@@ -221,45 +221,92 @@ std::shared_ptr<const FOFontInputs> FObject::fontInputs(bool ownScript, bool own
     return in;
 }
 
+bool FontRequest::operator==(const FontRequest& other) const
+{
+    return manager == other.manager && weight == other.weight && writingMode == other.writingMode
+        && style == other.style && families == other.families && stretch == other.stretch;
+}
+
 FontChooser::FontChooser(const FObject& object)
     : object_(object)
-    , manager_(fontManagerOf(&object))
 {
-    if (!manager_)
+    request_.manager = fontManagerOf(&object);
+    if (!request_.manager)
         return;
     const std::shared_ptr<const FOFontInputs> in = object.fontInputs(false, false);
-    weight_ = in->weight;
-    families_ = in->family;
-    writingMode_ = object.getWritingMode();
-    style_ = in->style;
-    stretch_ = in->stretch;
+    request_.weight = in->weight;
+    request_.families = in->family;
+    request_.writingMode = object.getWritingMode();
+    request_.style = in->style;
+    request_.stretch = in->stretch;
 }
 
 FontChooser::~FontChooser() = default;
 
+const RynCommon::RyScript& FontChooser::effectiveScript(const RynCommon::RyScript& script) const
+{
+    if (script.getCode() != -1)
+        return script;
+    if (!ownScript_)
+        ownScript_ = std::make_unique<RynCommon::RyScript>(object_.fontInputs(true, false)->script);
+    return *ownScript_;
+}
+
+const RynCommon::RyLang& FontChooser::effectiveLang(const RynCommon::RyLang& lang) const
+{
+    if (!lang.isNullLang())
+        return lang;
+    if (!ownLang_)
+        ownLang_ = std::make_unique<RynCommon::RyLang>(object_.fontInputs(false, true)->lang);
+    return *ownLang_;
+}
+
 RynFont::RyFont* FontChooser::select(const RynCommon::RyScript& script,
     const RynCommon::RyLang& lang, int32_t c, int32_t fallbackLevel) const
 {
-    if (!manager_)
+    const FontRequest& r = request_;
+    if (!r.manager)
         return nullptr;
-    const RynCommon::RyScript* useScript = &script;
-    if (script.getCode() == -1) {
-        if (!ownScript_) {
-            ownScript_ = std::make_unique<RynCommon::RyScript>(
-                object_.fontInputs(true, false)->script);
-        }
-        useScript = ownScript_.get();
-    }
-    const RynCommon::RyLang* useLang = &lang;
-    if (lang.isNullLang()) {
-        if (!ownLang_) {
-            ownLang_ = std::make_unique<RynCommon::RyLang>(
-                object_.fontInputs(false, true)->lang);
-        }
-        useLang = ownLang_.get();
-    }
-    return manager_->selectFontEx(families_, writingMode_, *useScript, *useLang, c, fallbackLevel,
-        weight_, style_, stretch_, KwName(KN_none));
+    return r.manager->selectFontEx(r.families, r.writingMode, effectiveScript(script),
+        effectiveLang(lang), c, fallbackLevel, r.weight, r.style, r.stretch, KwName(KN_none));
+}
+
+FontChoiceMemo::FontChoiceMemo() = default;
+
+FontChoiceMemo::~FontChoiceMemo() = default;
+
+bool FontChoiceMemo::matches(const FontChooser& chooser, const RynCommon::RyScript& script,
+    const RynCommon::RyLang& lang) const
+{
+    return keyed_ && script_->getCode() == script.getCode() && *lang_ == lang
+        && request_ == chooser.request_;
+}
+
+void FontChoiceMemo::bind(const FontChooser& chooser, const RynCommon::RyScript& script,
+    const RynCommon::RyLang& lang)
+{
+    chooser_ = &chooser;
+    if (!chooser.request_.manager)
+        return;
+    const RynCommon::RyScript& useScript = chooser.effectiveScript(script);
+    const RynCommon::RyLang& useLang = chooser.effectiveLang(lang);
+    if (matches(chooser, useScript, useLang))
+        return;
+    keyed_ = true;
+    request_ = chooser.request_;
+    script_ = std::make_unique<RynCommon::RyScript>(useScript);
+    lang_ = std::make_unique<RynCommon::RyLang>(useLang);
+    slots_.fill(Slot());
+}
+
+RynFont::RyFont* FontChoiceMemo::select(int32_t c)
+{
+    if (!chooser_ || !chooser_->request_.manager)
+        return nullptr;
+    Slot& slot = slots_[static_cast<size_t>(c) & (slots_.size() - 1)];
+    if (slot.c != c)
+        slot = Slot{ c, chooser_->select(*script_, *lang_, c, 0) };
+    return slot.font;
 }
 
 // A number is the ratio itself; a font name gives that font's x-height
