@@ -8,6 +8,8 @@
 
 #include "LineStacking.h"
 
+#include <RynFont/RyFont.h>
+
 #include <KwCommon/KwNameEnum.h>
 
 #include <climits>
@@ -42,6 +44,36 @@ KwLength lengthOf(const KwValue& v)
     return l.isAuto() ? KwLength(0) : l;
 }
 
+// The text altitude and depth of a line (the traits, or the font's at the
+// line's size when auto): the size and the font are looked up once for both.
+void textExtents(const Area& line, KwLength& altitude, KwLength& depth)
+{
+    const KwLength a(line.getTrait(FPName(KN_text_altitude)));
+    const KwLength d(line.getTrait(FPName(KN_text_depth)));
+    altitude = a;
+    depth = d;
+    if (!a.isAuto() && !d.isAuto())
+        return;
+    const KwLength size = line.getFontSize();
+    const RynFont::RyFont* font = line.getFont(false);
+    if (a.isAuto())
+        altitude = font ? font->getAltitude(size) : size * 0.8f;
+    if (d.isAuto())
+        depth = font ? font->getDepth(size) : size * 0.2f;
+}
+
+// The half-leading space from the text height and the line-height value.
+RySpace halfLeadingOf(KwLength textHeight, const KwValue& lineHeight)
+{
+    const KwLength l = textHeight;
+    const RyLengthRange range(lineHeight);
+    const RyLengthRange half((range.getMinimum() - l) / 2, (range.getOptimum() - l) / 2,
+                             (range.getMaximum() - l) / 2, (range.getLength() - l) / 2);
+    RySpace space(half, RySpace::SS_HALF_LEADING);
+    space.saveOptimum();
+    return space;
+}
+
 } // namespace
 
 void LineArea::copyFieldsTo(Area* copy) const
@@ -72,12 +104,17 @@ void LineArea::begin()
     if (!getFlag(AreaFlag::KEEP_TOGETHER) && isNoWrapLine(*this))
         setFlag(AreaFlag::KEEP_TOGETHER, true);
 
-    const KwLength depth = getTextDepth();
-    const KwLength textHeight = getTextAltitude() + depth;
-    const RySpace lineHeight(getTrait(FPName(KN_line_height)), RySpace::SS_PROPERTY);
+    // The text extents and the line height are read once: the half-leading
+    // comes from the same values.
+    KwLength altitude;
+    KwLength depth;
+    textExtents(*this, altitude, depth);
+    const KwLength textHeight = altitude + depth;
+    const KwValue lineHeightValue = getTrait(FPName(KN_line_height));
+    const RySpace lineHeight(lineHeightValue, RySpace::SS_PROPERTY);
     const KwLength lineHeightLength = lineHeight.isSuppressed() ? KwLength(0)
                                                                 : lineHeight.getLength();
-    const RySpace halfLeading = getHalfLeadingSpace();
+    const RySpace halfLeading = halfLeadingOf(textHeight, lineHeightValue);
 
     const KwName strategy = nameOf(getTrait(FPName(KN_line_stacking_strategy)));
     const bool grid = strategy == KN_grid_height;
