@@ -6,6 +6,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/LineLayout/BaselineAlignment.h>
 
+#include "LineOpening.h"
 #include "LineStacking.h"
 
 #include <RynFont/RyFont.h>
@@ -86,6 +87,7 @@ void LineArea::copyFieldsTo(Area* copy) const
         c->storedStartOffset_ = storedStartOffset_;
         c->lineStartAnchor_ = lineStartAnchor_;
         c->lineFlags_ = lineFlags_;
+        c->opening_ = opening_;
     }
 }
 
@@ -101,22 +103,18 @@ void LineArea::begin()
     setIPDimRange(RyLengthRange(KwLength::getAuto()));
     Area::begin();
 
-    if (!getFlag(AreaFlag::KEEP_TOGETHER) && isNoWrapLine(*this))
+    const LineOpening& o = readOpening();
+    if (!getFlag(AreaFlag::KEEP_TOGETHER) && o.noWrap)
         setFlag(AreaFlag::KEEP_TOGETHER, true);
 
-    // The text extents and the line height are read once: the half-leading
-    // comes from the same values.
-    KwLength altitude;
-    KwLength depth;
-    textExtents(*this, altitude, depth);
-    const KwLength textHeight = altitude + depth;
-    const KwValue lineHeightValue = getTrait(FPName(KN_line_height));
-    const RySpace lineHeight(lineHeightValue, RySpace::SS_PROPERTY);
+    const KwLength depth = o.depth;
+    const KwLength textHeight = o.altitude + depth;
+    const RySpace lineHeight(o.lineHeight, RySpace::SS_PROPERTY);
     const KwLength lineHeightLength = lineHeight.isSuppressed() ? KwLength(0)
                                                                 : lineHeight.getLength();
-    const RySpace halfLeading = halfLeadingOf(textHeight, lineHeightValue);
+    const RySpace halfLeading = halfLeadingOf(textHeight, o.lineHeight);
 
-    const KwName strategy = nameOf(getTrait(FPName(KN_line_stacking_strategy)));
+    const KwName strategy = o.strategy;
     const bool grid = strategy == KN_grid_height;
     if (strategy == KN_line_height || grid) {
         setBPDimRange(lineHeight.getLengthRange());
@@ -130,14 +128,14 @@ void LineArea::begin()
 
     // Indents: the block's (a CSS line under an area that takes none gets
     // zero from the traits).
-    KwLength start = lengthOf(getTrait(FPName(KN_start_indent)));
-    KwLength end = lengthOf(getTrait(FPName(KN_end_indent)));
+    KwLength start = o.startIndent;
+    KwLength end = o.endIndent;
     if (isFirstLineOfBlock(this))
         start += lengthOf(getTrait(FPName(KN_text_indent)));
     else if (hasStoredStart() && !storedStartOffset_.isAuto())
         start = storedStartOffset_;
     // Every line starts as the last of its block; breaking gives it back.
-    end += lengthOf(getTrait(FPName(KN_last_line_end_indent)));
+    end += o.lastLineEndIndent;
     setStartIndent(start);
     setEndIndent(end);
 
@@ -159,6 +157,62 @@ void LineArea::begin()
         setIntrusionAdjustment(0);
 
     LineStacking::addExtentToFlow(this);
+}
+
+const LineOpening& LineArea::readOpening()
+{
+    // A line of the same object in the same parent without traits of its
+    // own reads the same values: the object's properties are settled before
+    // its lines open, and the percentage bases come from the parent's
+    // reference area.
+    const FObject* fo = getGeneratedBy();
+    const Area* parent = getParentArea();
+    const bool plain = fo && !isLoaded() && !hasAttributes();
+    if (plain && opening_ && opening_->object == fo && opening_->parent == parent)
+        return *opening_;
+    opening_.reset();
+    auto o = std::make_shared<LineOpening>();
+    o->noWrap = isNoWrapLine(*this);
+    o->wrap = !fo || fo->getWhiteSpaceTraits().wrap;
+    o->fontSize = getFontSize();
+    // The text extents and the line height are read once: the half-leading
+    // comes from the same values.
+    textExtents(*this, o->altitude, o->depth);
+    o->lineHeight = getTrait(FPName(KN_line_height));
+    o->strategy = nameOf(getTrait(FPName(KN_line_stacking_strategy)));
+    o->startIndent = lengthOf(getTrait(FPName(KN_start_indent)));
+    o->endIndent = lengthOf(getTrait(FPName(KN_end_indent)));
+    o->lastLineEndIndent = lengthOf(getTrait(FPName(KN_last_line_end_indent)));
+    if (plain) {
+        o->object = fo;
+        o->parent = parent;
+    }
+    opening_ = std::move(o);
+    return *opening_;
+}
+
+const LineOpening* LineArea::validOpening() const
+{
+    const LineOpening* o = opening_.get();
+    if (!o || !o->object || o->object != getGeneratedBy() || o->parent != getParentArea()
+        || hasAttributes())
+        return nullptr;
+    return o;
+}
+
+bool LineArea::openingLineHeight(KwValue& out) const
+{
+    const LineOpening* o = validOpening();
+    if (!o)
+        return false;
+    out = o->lineHeight;
+    return true;
+}
+
+KwLength LineArea::getFontSize() const
+{
+    const LineOpening* o = validOpening();
+    return o ? o->fontSize : Area::getFontSize();
 }
 
 KwLength LineArea::gridSpaceBefore(KwLength position, KwLength pitch)
