@@ -6,6 +6,7 @@
 #include <KwCommon/KwChar.h>
 
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 namespace RynEngine {
 
@@ -31,6 +32,16 @@ int32_t tailSourceOffset(const UnicodeString& source, int32_t start, const Unico
     bool matched = false;
     const int32_t n = source.length();
     const int32_t m = head.length();
+    // The usual case: the head is the source's text from its offset as it
+    // stands, which the walk below would match character by character.
+    // (Not where the match would cut a surrogate pair: the walk reads whole
+    // code points.)
+    if (m > 0 && start >= 0 && m <= n - start && !U16_IS_TRAIL(source.charAt(start))
+        && (start + m == n || !U16_IS_TRAIL(source.charAt(start + m)))
+        && source.compare(start, m, head) == 0) {
+        i = start + m;
+        j = m;
+    }
     while (i < n && j < m) {
         const UChar32 a = source.char32At(i);
         const UChar32 b = head.char32At(j);
