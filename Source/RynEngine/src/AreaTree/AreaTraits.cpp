@@ -127,6 +127,8 @@ KwValue Area::getTrait(FPName name) const
         return own;
     if (isLoaded())
         return loadedFontDefault(name);
+    if (const KwValue* kept = keptTrait(name))
+        return *kept;
     const int32_t n = name.getLocalName().getID();
     if (name.isUndefined() || name.isNonPropertyBasedTrait()) {
         switch (n) {
@@ -242,6 +244,8 @@ KwValue Area::computedOf(const FObject* object, FPName name) const
 
 KwValue Area::getFOTrait(FPName name) const
 {
+    if (const KwValue* kept = keptTrait(name))
+        return *kept;
     if (!generatedBy_)
         return loadedFontDefault(name);
     KwValue out;

@@ -14,6 +14,7 @@
 #include <KwCommon/KwNameEnum.h>
 
 #include <climits>
+#include <iterator>
 #include <cmath>
 
 namespace RynEngine {
@@ -23,18 +24,6 @@ namespace {
 KwName nameOf(const KwValue& v)
 {
     return v.isName() ? KwName(v.getNameValue()) : KwName();
-}
-
-// Whether the line's generating object asks that its lines are never
-// broken.
-bool isNoWrapLine(const Area& line)
-{
-    const FObject* fo = line.getGeneratedBy();
-    if (!fo)
-        return false;
-    if (!fo->getWhiteSpaceTraits().wrap)
-        return true;
-    return RyKeep(line.getFOTrait(FPName(KN_keep_together))).withinLine == INT_MAX;
 }
 
 KwLength lengthOf(const KwValue& v)
@@ -167,26 +156,44 @@ const LineOpening& LineArea::readOpening()
     // reference area.
     const FObject* fo = getGeneratedBy();
     const Area* parent = getParentArea();
-    const bool plain = fo && !isLoaded() && !hasAttributes();
+    const bool plain = fo && !isLoaded() && !hasAttributes() && keepsTraitsAcrossAreas(fo);
     if (plain && opening_ && opening_->object == fo && opening_->parent == parent)
         return *opening_;
     opening_.reset();
     auto o = std::make_shared<LineOpening>();
-    o->noWrap = isNoWrapLine(*this);
+    if (plain) {
+        // Names whose trait on a line is its object's computed value: the
+        // line's class rules leave them alone, and a line without traits of
+        // its own answers them from its object.
+        static constexpr KwNameEnum kept[] = {
+            KN_text_align, KN_last_line_end_indent, KN_line_stacking_strategy, KN_script,
+            KN_dominant_baseline, KN_line_height_shift_adjustment, KN_relative_position,
+            KN_line_height, KN_word_wrap};
+        o->traits.read(*this, kept, std::size(kept));
+        o->traits.object = fo;
+        o->object = fo;
+        o->parent = parent;
+    }
+    const auto trait = [&](KwNameEnum n) {
+        const FPName name(n);
+        if (const KwValue* v = o->traits.find(name))
+            return *v;
+        return getTrait(name);
+    };
+    // A line is not broken when its object does not wrap or keeps its lines
+    // together within the line.
     o->wrap = !fo || fo->getWhiteSpaceTraits().wrap;
+    o->noWrap = fo
+        && (!o->wrap || RyKeep(getFOTrait(FPName(KN_keep_together))).withinLine == INT_MAX);
     o->fontSize = getFontSize();
     // The text extents and the line height are read once: the half-leading
     // comes from the same values.
     textExtents(*this, o->altitude, o->depth);
-    o->lineHeight = getTrait(FPName(KN_line_height));
-    o->strategy = nameOf(getTrait(FPName(KN_line_stacking_strategy)));
+    o->lineHeight = trait(KN_line_height);
+    o->strategy = nameOf(trait(KN_line_stacking_strategy));
     o->startIndent = lengthOf(getTrait(FPName(KN_start_indent)));
     o->endIndent = lengthOf(getTrait(FPName(KN_end_indent)));
-    o->lastLineEndIndent = lengthOf(getTrait(FPName(KN_last_line_end_indent)));
-    if (plain) {
-        o->object = fo;
-        o->parent = parent;
-    }
+    o->lastLineEndIndent = lengthOf(trait(KN_last_line_end_indent));
     opening_ = std::move(o);
     return *opening_;
 }
@@ -207,6 +214,16 @@ bool LineArea::openingLineHeight(KwValue& out) const
         return false;
     out = o->lineHeight;
     return true;
+}
+
+const KwValue* LineArea::keptTrait(FPName name) const
+{
+    // Own values do not matter here: getTrait reads them first.
+    const LineOpening* o = opening_.get();
+    if (!o || !o->traits.object || o->traits.object != getGeneratedBy()
+        || o->parent != getParentArea())
+        return nullptr;
+    return o->traits.find(name);
 }
 
 KwLength LineArea::getFontSize() const

@@ -4,6 +4,8 @@
 // came from, so that a block reads it once instead of once per line.
 #pragma once
 
+#include "KeptTraits.h"
+
 #include <KwCommon/KwLength.h>
 #include <KwCommon/KwName.h>
 #include <KwCommon/KwValue.h>
@@ -30,6 +32,9 @@ struct LineOpening {
     KwLength startIndent;
     KwLength endIndent;
     KwLength lastLineEndIndent;
+
+    // Traits read again and again while the line is built and finished.
+    KeptTraits traits;
 };
 
 } // namespace RynEngine

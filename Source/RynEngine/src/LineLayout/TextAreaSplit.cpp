@@ -79,6 +79,9 @@ int32_t tailSourceOffset(const UnicodeString& source, int32_t start, const Unico
 KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const UnicodeString& tail,
                                         int32_t code)
 {
+    // The pieces read the same traits of the object again: read them once
+    // for all of them.
+    keepTraits();
     KwPtr<TextArea> next(kw_cast<TextArea>(splitArea(nullptr).get()));
     if (!next)
         return next;

@@ -351,6 +351,15 @@ public:
     // The generating object's computed value of the property for this area,
     // with the rules of the area's class.
     KwValue getFOTrait(FPName name) const;
+    // A value of getFOTrait the area keeps from an earlier reading that
+    // still holds, else null: lines and texts keep, for names whose trait is
+    // their object's computed value, what they read once for all their
+    // pieces. getTrait answers it where the area has no value of its own.
+    virtual const KwValue* keptTrait(FPName name) const
+    {
+        (void)name;
+        return nullptr;
+    }
     // "visible" or "hidden".
     KwName getVisibility() const;
     FObject* getBackgroundSetupBy() const;

@@ -316,6 +316,7 @@ class RYNENGINE_API LineArea : public BlockArea {
     // that reading no longer holds (the caller reads the trait).
     bool openingLineHeight(KwValue& out) const;
     KwLength getFontSize() const override;
+    const KwValue* keptTrait(FPName name) const override;
     // The space before a line at the position that puts it on a grid of the
     // pitch (zero for no pitch).
     static KwLength gridSpaceBefore(KwLength position, KwLength pitch);
