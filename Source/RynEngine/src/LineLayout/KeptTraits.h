@@ -4,6 +4,7 @@
 // a broken line or text share it, whichever thread reads them.
 #pragma once
 
+#include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Properties/FPName.h>
 
 #include <KwCommon/KwValue.h>
@@ -25,6 +26,12 @@ struct KeptTraits {
         KwValue value;
     };
     std::vector<Kept> kept;
+
+    // Texts also keep their object's white-space traits and whether it
+    // suppresses a space at a line break.
+    bool hasWhiteSpace = false;
+    WhiteSpaceTraits whiteSpace;
+    bool suppressesSpace = false;
 
     // The kept value of the name (the same name as the caller's, prefix
     // and spelling included), else null.

@@ -127,9 +127,9 @@ void LineArea::finish()
         }
         const FObject* by = text->getGeneratedBy();
         const UnicodeString s = text->getText();
-        if (!by || s.isEmpty() || !by->isSuppressedAtLineBreak(s.char32At(s.length() - 1)))
+        if (!by || s.isEmpty() || !text->isSuppressedByObject(s.char32At(s.length() - 1)))
             break;
-        const KwName treatment = by->getWhiteSpaceTraits().whiteSpaceTreatment;
+        const KwName treatment = text->getObjectWhiteSpace().whiteSpaceTreatment;
         if (treatment != KN_ignore_if_before_linefeed && treatment != KN_ignore_if_surrounding_linefeed)
             break;
         int32_t keep = s.length();

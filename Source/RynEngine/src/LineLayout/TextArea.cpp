@@ -449,6 +449,9 @@ void TextArea::keepTraits()
     kept_.reset();
     auto kept = std::make_shared<KeptTraits>();
     kept->read(*this, names, std::size(names));
+    kept->whiteSpace = fo->getWhiteSpaceTraits();
+    kept->suppressesSpace = fo->isSuppressedAtLineBreak(0x0020);
+    kept->hasWhiteSpace = true;
     kept->object = fo;
     kept_ = std::move(kept);
 }
@@ -460,6 +463,22 @@ const KwValue* TextArea::keptTrait(FPName name) const
     if (!k || k->object != getGeneratedBy() || isLoaded())
         return nullptr;
     return k->find(name);
+}
+
+WhiteSpaceTraits TextArea::getObjectWhiteSpace() const
+{
+    const KeptTraits* k = kept_.get();
+    if (k && k->hasWhiteSpace && k->object == getGeneratedBy())
+        return k->whiteSpace;
+    return getGeneratedBy()->getWhiteSpaceTraits();
+}
+
+bool TextArea::isSuppressedByObject(UChar32 c) const
+{
+    const KeptTraits* k = kept_.get();
+    if (c == 0x0020 && k && k->hasWhiteSpace && k->object == getGeneratedBy())
+        return k->suppressesSpace;
+    return getGeneratedBy()->isSuppressedAtLineBreak(c);
 }
 
 // --- Glyph areas --------------------------------------------------------------------

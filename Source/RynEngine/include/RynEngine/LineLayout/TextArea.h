@@ -11,6 +11,7 @@
 namespace RynEngine {
 
 struct KeptTraits;
+struct WhiteSpaceTraits;
 
 // Bits of a text area's text flag word.
 namespace TextAreaFlag {
@@ -155,6 +156,11 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     // a set the pieces split from this one share.
     void keepTraits();
     const KwValue* keptTrait(FPName name) const override;
+    // The generating object's white-space traits, and whether it suppresses
+    // the character at a line break (the object must exist), from the kept
+    // set where it holds.
+    WhiteSpaceTraits getObjectWhiteSpace() const;
+    bool isSuppressedByObject(UChar32 c) const;
 
 protected:
     void copyFieldsTo(Area* copy) const override;
