@@ -6,7 +6,6 @@
 #include <KwCommon/KwChar.h>
 
 #include <unicode/uchar.h>
-#include <unicode/utf16.h>
 
 namespace RynEngine {
 
@@ -32,16 +31,6 @@ int32_t tailSourceOffset(const UnicodeString& source, int32_t start, const Unico
     bool matched = false;
     const int32_t n = source.length();
     const int32_t m = head.length();
-    // The usual case: the head is the source's text from its offset as it
-    // stands, which the walk below would match character by character.
-    // (Not where the match would cut a surrogate pair: the walk reads whole
-    // code points.)
-    if (m > 0 && start >= 0 && m <= n - start && !U16_IS_TRAIL(source.charAt(start))
-        && (start + m == n || !U16_IS_TRAIL(source.charAt(start + m)))
-        && source.compare(start, m, head) == 0) {
-        i = start + m;
-        j = m;
-    }
     while (i < n && j < m) {
         const UChar32 a = source.char32At(i);
         const UChar32 b = head.char32At(j);
@@ -72,6 +61,25 @@ int32_t tailSourceOffset(const UnicodeString& source, int32_t start, const Unico
     if (!hyphenation.isEmpty() && head.tempSubString(j) == hyphenation)
         return i;
     return fallback;
+}
+
+// Where the tail starts when the head is the source's text from its offset
+// as it stands (the usual case, which the walk above would match character
+// by character): after the head and the white space that follows it. -1
+// otherwise, and where the match would cut a surrogate pair (the walk reads
+// whole code points).
+int32_t plainTailOffset(const UnicodeString& source, int32_t start, const UnicodeString& head)
+{
+    const int32_t n = source.length();
+    const int32_t m = head.length();
+    if (m == 0 || start < 0 || m > n - start || U16_IS_TRAIL(source.charAt(start))
+        || (start + m < n && U16_IS_TRAIL(source.charAt(start + m)))
+        || source.compare(start, m, head) != 0)
+        return -1;
+    int32_t i = start + m;
+    while (i < n && KwChar::isWhitespace(source.char32At(i)))
+        i = source.moveIndex32(i, 1);
+    return i;
 }
 
 } // namespace
@@ -148,9 +156,12 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
         next->setPosition(RySide(side), KwLength(0));
 
     int32_t offset = getSourceOffset() + head.length();
-    if (auto* node = kw_cast<TextFO>(getGeneratedBy()))
-        offset = tailSourceOffset(node->getTextRef(), getSourceOffset(), head,
-                                  Area::getHyphenationCharacter(this), offset);
+    if (auto* node = kw_cast<TextFO>(getGeneratedBy())) {
+        const int32_t plain = plainTailOffset(node->getTextRef(), getSourceOffset(), head);
+        offset = plain >= 0 ? plain
+                            : tailSourceOffset(node->getTextRef(), getSourceOffset(), head,
+                                               Area::getHyphenationCharacter(this), offset);
+    }
     next->setSourceOffset(offset);
     return next;
 }
