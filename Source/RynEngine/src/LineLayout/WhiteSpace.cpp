@@ -43,25 +43,36 @@ void dropBlanksAroundLinefeeds(UnicodeString& text, bool before, bool after)
     text = out;
 }
 
+// Each run of blanks becomes one space, none next to a linefeed. Text
+// without such a run is left as it is; the rest is copied in pieces between
+// the runs that change.
 void collapseSpaces(UnicodeString& text)
 {
-    UnicodeString out;
     const int32_t n = text.length();
-    for (int32_t i = 0; i < n; ++i) {
-        const char16_t c = text.charAt(i) == u'\t' ? u' ' : text.charAt(i);
-        if (c != u' ') {
-            out.append(c);
+    UnicodeString out;
+    int32_t copied = 0;
+    for (int32_t i = 0; i < n;) {
+        if (!isBlank(text.charAt(i))) {
+            ++i;
             continue;
         }
         int32_t j = i;
-        while (j < n && (text.charAt(j) == u' ' || text.charAt(j) == u'\t'))
+        while (j < n && isBlank(text.charAt(j)))
             ++j;
         const bool followsLf = i > 0 && text.charAt(i - 1) == u'\n';
         const bool precedesLf = j < n && text.charAt(j) == u'\n';
-        if (!followsLf && !precedesLf)
-            out.append(u' ');
-        i = j - 1;
+        const bool keepSpace = !followsLf && !precedesLf;
+        if (!(keepSpace && j - i == 1 && text.charAt(i) == u' ')) {
+            out.append(text, copied, i - copied);
+            if (keepSpace)
+                out.append(u' ');
+            copied = j;
+        }
+        i = j;
     }
+    if (copied == 0)
+        return;
+    out.append(text, copied, n - copied);
     text = out;
 }
 
