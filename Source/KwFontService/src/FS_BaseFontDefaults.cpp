@@ -94,6 +94,16 @@ float FS_BaseFont::getTextWidth(const UnicodeString&, int, bool, int*, int)
     return 0.0f;
 }
 
+bool FS_BaseFont::getCharAdvance(int, bool, uint16_t&, int)
+{
+    return false;
+}
+
+float FS_BaseFont::scaleTextAdvance(double, int, int)
+{
+    return 0.0f;
+}
+
 float FS_BaseFont::getXHeight(int)
 {
     return 0.0f;

@@ -60,6 +60,16 @@ float FS_FontInfo::getTextWidth(int codePoint, int size, bool vertical, int* fir
         UnicodeString(static_cast<UChar32>(codePoint)), size, vertical, firstMissing);
 }
 
+bool FS_FontInfo::getCharAdvance(int codePoint, bool vertical, uint16_t& advance) const
+{
+    return font_ && font_->getCharAdvance(codePoint, vertical, advance, face_);
+}
+
+float FS_FontInfo::scaleTextAdvance(double units, int size) const
+{
+    return font_ ? font_->scaleTextAdvance(units, size, face_) : 0.0f;
+}
+
 float FS_FontInfo::getXHeight() const
 {
     return font_ ? font_->getXHeight(face_) : 0.0f;

@@ -3,6 +3,7 @@
 // with a message and leave the output name alone.
 #include "ProgramRunner.h"
 
+#include <PdfLayout.h>
 #include <QpdfCheck.h>
 #include <ToolRun.h>
 
@@ -85,6 +86,52 @@ TEST_F(ProgramPdfTest, AnUnwritableOutputExitsOneAndLeavesNoFile)
     EXPECT_EQ(p.exitCode, 1);
     EXPECT_NE(p.err.find("Cannot write output file"), std::string::npos) << p.err;
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// The scale options reach the PDF pages (400 x 500 and 300 x 420 points);
+// a value they do not take stops the program before anything is written.
+TEST_F(ProgramPdfTest, ScaleOptionsScaleThePages)
+{
+    if (!haveTool("pdfinfo"))
+        GTEST_SKIP() << "poppler-utils are needed (tools/install-deps)";
+    const std::string out = dir / "out.pdf";
+    const struct {
+        std::vector<std::string> args;
+        // The pages' sizes; none when the options are refused.
+        std::vector<std::pair<double, double>> sizes;
+        const char* message;
+    } cases[] = {
+        { { "-pdfscale", "0.5" }, { { 200, 250 }, { 150, 210 } }, nullptr },
+        { { "-pdfscale", "150%" }, { { 600, 750 }, { 450, 630 } }, nullptr },
+        { { "-pdfwidth", "10cm" }, { { 283.465, 354.331 }, { 283.465, 396.85 } }, nullptr },
+        { { "-pdfheight", "50%" }, { { 200, 250 }, { 150, 210 } }, nullptr },
+        { { "-pdfwidth", "200pt", "-pdfheight", "100%" }, { { 200, 500 }, { 200, 420 } }, nullptr },
+        { { "-pdfscale", "0" }, {}, "Parameter error : -pdfscale : Invalid parameter value" },
+        { { "-pdfscale", "10cm" }, {}, "Parameter error : -pdfscale : Invalid parameter value" },
+        { { "-pdfwidth", "-2cm" }, {}, "Parameter error : -pdfwidth : Invalid parameter value" },
+        { { "-pdfheight", "2em" }, {}, "Parameter error : -pdfheight : Invalid parameter value" },
+        { { "-pdfwidth", "wide" }, {}, "Parameter error : -pdfwidth : Invalid parameter value" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        std::filesystem::remove(out);
+        std::vector<std::string> args { "-d", OYL_RENDER_FIXTURE, "-o", out };
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramResult p = runProgram(args);
+        if (c.message) {
+            EXPECT_EQ(p.exitCode, 1);
+            EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
+            EXPECT_FALSE(std::filesystem::exists(out));
+            continue;
+        }
+        ASSERT_EQ(p.exitCode, 0) << p.err;
+        const auto sizes = pdfPageSizes(out);
+        ASSERT_EQ(sizes.size(), c.sizes.size());
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            EXPECT_NEAR(sizes[i].first, c.sizes[i].first, 0.01) << "page " << i + 1;
+            EXPECT_NEAR(sizes[i].second, c.sizes[i].second, 0.01) << "page " << i + 1;
+        }
+    }
 }
 
 } // namespace

@@ -39,15 +39,6 @@ std::vector<TextArea*> textAreasOf(Area* root)
     return out;
 }
 
-std::vector<GlyphArea*> glyphsOf(Area* text)
-{
-    std::vector<GlyphArea*> out;
-    for (Area* a = text->getFirstChildArea(); a; a = a->getNextSiblingArea())
-        if (auto* g = kw_cast<GlyphArea>(a))
-            out.push_back(g);
-    return out;
-}
-
 // Gives the area's glyph string glyph information, as shaping does for
 // runs whose glyphs are substituted, and builds the glyph areas; the last
 // glyph stands for two characters, as a ligature would.

@@ -137,6 +137,16 @@ struct Context {
     }
 };
 
+// The glyph areas of a text area, in order.
+inline std::vector<GlyphArea*> glyphsOf(Area* text)
+{
+    std::vector<GlyphArea*> out;
+    for (Area* a = text->getFirstChildArea(); a; a = a->getNextSiblingArea())
+        if (auto* g = kw_cast<GlyphArea>(a))
+            out.push_back(g);
+    return out;
+}
+
 inline std::string utf8(const UnicodeString& s)
 {
     std::string out;

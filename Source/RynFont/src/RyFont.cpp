@@ -56,6 +56,7 @@ RyFont::RyFont(RyFontManager* manager)
     , fontManager_(manager)
     , fontInfo_(new FS_FontInfo())
     , glyphCache_(std::make_unique<RyGlyphCache>())
+    , advanceCache_(std::make_unique<RyGlyphCache>())
 {
 }
 
@@ -82,6 +83,7 @@ RyFont::RyFont(RyFont* base, float stretch)
     , windowsFont_(base->windowsFont_)
     , windowsFontDetected_(base->windowsFontDetected_)
     , glyphCache_(std::make_unique<RyGlyphCache>())
+    , advanceCache_(std::make_unique<RyGlyphCache>())
 {
 }
 

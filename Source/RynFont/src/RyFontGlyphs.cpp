@@ -1,5 +1,6 @@
 #include <RynFont/RyFont.h>
 
+#include <RynFont/RyAdvanceSums.h>
 #include <RynFont/RyFontManager.h>
 
 #include "RyGlyphCache.h"
@@ -10,6 +11,8 @@
 #include <RynCommon/RyChar.h>
 
 #include <KwCommon/KwChar.h>
+
+#include <unicode/utf16.h>
 
 namespace RynFont {
 
@@ -219,6 +222,61 @@ KwLength RyFont::getTextWidth1(
     return KwLength::fromPoints(stretch_ * (product / static_cast<float>(fontManager_->getUnitSize())));
 }
 
+namespace {
+
+// Whether getAvailableString drops the code point.
+bool isNeverDrawn(UChar32 c, bool keepZWSP, bool keepSoftHyphen, bool keepUndefined)
+{
+    // Printable ASCII is always drawn; supplementary characters are always
+    // kept.
+    if ((c >= 0x20 && c < 0x7F) || c >= 0x10000)
+        return false;
+    if (c == 0x200B && keepZWSP)
+        return false;
+    return (RynCommon::RyChar::isZeroWidthControlCode(c)
+               && (!keepUndefined || !KwCommonNS::KwChar::isUndefined(c)))
+        || (c == 0x00AD && !keepSoftHyphen) || c == 0xFFFF;
+}
+
+} // namespace
+
+bool RyFont::getCharAdvance(char16_t c, uint16_t& advance) const
+{
+    GlyphIDCash answer;
+    if (!advanceCache_->find(c, answer)) {
+        uint16_t units = 0;
+        if (fontInfo_->getCharAdvance(c, writingMode_.isVerticalText(), units)) {
+            answer.glyphID = 0;
+            answer.width = units;
+        }
+        advanceCache_->store(c, answer);
+    }
+    advance = static_cast<uint16_t>(answer.width);
+    return answer.glyphID != 0xFFFF;
+}
+
+void RyFont::makeAdvanceSums(const UnicodeString& text, RyAdvanceSums& sums) const
+{
+    // The units getTextWidth1 measures otherwise: it drops the characters
+    // getAvailableString drops, and a surrogate or a character without a
+    // glyph changes what the font service answers.
+    const bool keepUndefined = fontManager_->isZerizevEnabled();
+    const int32_t n = text.length();
+    const char16_t* units = text.getBuffer();
+    std::vector<uint64_t>& out = sums.prepare(this, n);
+    uint64_t total = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const char16_t c = units[i];
+        uint16_t advance = 0;
+        if (U16_IS_SURROGATE(c) || isNeverDrawn(c, false, true, keepUndefined)
+            || !getCharAdvance(c, advance))
+            total += RyAdvanceSums::kOddUnit;
+        else
+            total += advance;
+        out[static_cast<size_t>(i) + 1] = total;
+    }
+}
+
 UnicodeString RyFont::getAvailableString(
     const UnicodeString& text, bool keepZWSP, bool keepSoftHyphen, bool keepUndefined)
 {
@@ -226,16 +284,7 @@ UnicodeString RyFont::getAvailableString(
     bool marked = false;
     for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
         const UChar32 c = text.char32At(i);
-        // Printable ASCII is always drawn; supplementary characters are
-        // always kept.
-        if ((c >= 0x20 && c < 0x7F) || c >= 0x10000)
-            continue;
-        if (c == 0x200B && keepZWSP)
-            continue;
-        const bool remove = (RynCommon::RyChar::isZeroWidthControlCode(c)
-                                && (!keepUndefined || !KwCommonNS::KwChar::isUndefined(c)))
-            || (c == 0x00AD && !keepSoftHyphen) || c == 0xFFFF;
-        if (remove) {
+        if (isNeverDrawn(c, keepZWSP, keepSoftHyphen, keepUndefined)) {
             if (!marked) {
                 out = text;
                 marked = true;

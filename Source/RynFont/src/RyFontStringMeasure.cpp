@@ -1,5 +1,6 @@
 #include <RynFont/RyFont.h>
 
+#include <RynFont/RyAdvanceSums.h>
 #include <RynFont/RyFontManager.h>
 #include <RynFont/RyStringWithGlyphInfo.h>
 
@@ -41,7 +42,9 @@ KwLength RyFont::getTextWidthWithGlyphInfo(
         to = correspond[static_cast<size_t>(to)];
     }
     if (!str.hasGlyphIDInfo()) {
-        KwLength width = getTextWidth1(size, str.getReplacedText(), from, to - from, missing);
+        KwLength width;
+        if (!getSummedWidth(size, str, from, to, width))
+            width = getTextWidth1(size, str.getReplacedText(), from, to - from, missing);
         if ((flags & 2) && !width.isAuto())
             width += getPairKerningValues(size, str, from, to - from, nullptr);
         return width;
@@ -54,6 +57,31 @@ KwLength RyFont::getTextWidthWithGlyphInfo(
     const float designUnits = perUnit * static_cast<float>(units);
     const float scaled = designUnits * size.getValue();
     return KwLength::fromPoints(stretch_ * (scaled / unitSize));
+}
+
+bool RyFont::getSummedWidth(
+    const KwLength& size, RyStringWithGlyphInfo& str, int from, int to, KwLength& width) const
+{
+    // A fixed-pitch CJK face measures full-width text by the em instead.
+    if (fixedCJK_)
+        return false;
+    const UnicodeString& text = str.getReplacedText();
+    int count = to - from;
+    clampRange(text.length(), from, count);
+    if (count <= 0 || text.length() > RyAdvanceSums::kMaxLength)
+        return false;
+    RyAdvanceSums& sums = str.getAdvanceSums();
+    if (!sums.isFor(this))
+        makeAdvanceSums(text, sums);
+    uint64_t units = 0;
+    if (!sums.range(from, from + count, units))
+        return false;
+    // The arithmetic of getTextWidth1 over the font service's width.
+    const int unitSize = fontManager_->getUnitSize();
+    const float w = fontInfo_->scaleTextAdvance(static_cast<double>(units), -unitSize);
+    const float product = size.getValue() * w;
+    width = KwLength::fromPoints(stretch_ * (product / static_cast<float>(unitSize)));
+    return true;
 }
 
 KwLength RyFont::getPairKerningValues(

@@ -62,6 +62,7 @@ RyStringWithGlyphInfo::RyStringWithGlyphInfo(const RyStringWithGlyphInfo& other)
     , flags_(other.flags_)
     , pairKerning_(copyOf(other.pairKerning_))
     , pairKerningVertical_(copyOf(other.pairKerningVertical_))
+    , advanceSums_(other.advanceSums_)
 {
 }
 
@@ -83,6 +84,7 @@ RyStringWithGlyphInfo& RyStringWithGlyphInfo::operator=(const RyStringWithGlyphI
     flags_ = other.flags_;
     pairKerning_ = copyOf(other.pairKerning_);
     pairKerningVertical_ = copyOf(other.pairKerningVertical_);
+    advanceSums_ = other.advanceSums_;
     return *this;
 }
 
@@ -119,6 +121,7 @@ void RyStringWithGlyphInfo::setText(const UnicodeString& text, int ctrl, const R
 const UnicodeString& RyStringWithGlyphInfo::replaceSpecialChars()
 {
     correspond_.clear();
+    advanceSums_.clear();
     replacedText_ = text_;
     bool removal = false;
     const int32_t n = replacedText_.length();
@@ -253,6 +256,7 @@ void RyStringWithGlyphInfo::setSubstitutedText(
         }
     }
     replacedText_ = text;
+    advanceSums_.clear();
 }
 
 void RyStringWithGlyphInfo::truncateText(int start, int length, const RyStringWithGlyphInfo* source)
@@ -286,6 +290,8 @@ void RyStringWithGlyphInfo::truncateText(int start, int length, const RyStringWi
     }
     UnicodeString text(src.text_, start, length);
     UnicodeString replaced(src.replacedText_, rs, re - rs);
+    RyAdvanceSums sums;
+    sums.assignSlice(src.advanceSums_, rs, re);
 
     flags_ &= static_cast<uint16_t>(~FLAG_FINISHED);
     if (source && source != this) {
@@ -297,6 +303,7 @@ void RyStringWithGlyphInfo::truncateText(int start, int length, const RyStringWi
     correspond_ = std::move(correspond);
     text_ = text;
     replacedText_ = replaced;
+    advanceSums_ = std::move(sums);
     // The kerning tables follow the replaced text: they are built again
     // unless this string kept the start of its own replaced text.
     if (rs != 0 || (source && source != this))

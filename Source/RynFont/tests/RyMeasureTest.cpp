@@ -263,3 +263,70 @@ TEST_F(RyMeasureTest, GlyphCacheServesSeveralThreads)
     EXPECT_EQ(font->getGlyphIDCash(0x10FFFF), 0xFFFF);
     EXPECT_EQ(font->getGlyphIDCash(-3), 0xFFFF);
 }
+
+// Every range of a string measures as the full measurement of its replaced
+// text does, whether the string's kept advance sums serve it (plain text)
+// or not (dropped characters, surrogates, glyphs the face lacks, a
+// fixed-pitch CJK face), also after the string was cut or its text
+// replaced.
+TEST_F(RyMeasureTest, RangesOfAStringMeasureAsTheirReplacedText)
+{
+    const char16_t* texts[] = {
+        u"Hello, wonderful World",
+        u"tab\there\u00A0and\u2010dash",
+        u"x\u200Ea\u200Eb c",
+        u"co\u00ADop era\u00ADtion",
+        u"ab\u4E00cd \u65E5",
+        u"A\U0001D538B \U0002A6A5z",
+    };
+    const KwLength size = KwLength::fromPoints(11.5f);
+    // The width and missing index of [start, start + count) of str by the
+    // full measurement of its replaced text.
+    auto reference = [&](RyFont* font, const RyStringWithGlyphInfo& str, int start, int count, int& missing) {
+        int from = start;
+        int to = start + count;
+        const std::vector<int32_t>& map = str.getCorrespond();
+        if (!map.empty()) {
+            from = map[static_cast<size_t>(from)];
+            to = map[static_cast<size_t>(to)];
+        }
+        return font->getTextWidth1(size, str.getReplacedText(), from, to - from, &missing);
+    };
+    auto checkAllRanges = [&](RyFont* font, RyStringWithGlyphInfo& str, const std::string& what) {
+        const int n = str.getOriginalText().length();
+        for (int start = 0; start < n; ++start) {
+            for (int count = 1; start + count <= n; ++count) {
+                int expectedMissing = 0;
+                const KwLength expected = reference(font, str, start, count, expectedMissing);
+                int missing = 0;
+                const KwLength width = font->getTextWidthWithGlyphInfo(size, str, start, count, &missing, 0);
+                ASSERT_EQ(width.isAuto(), expected.isAuto()) << what << " " << start << "+" << count;
+                if (!expected.isAuto()) {
+                    ASSERT_EQ(width.getValue(), expected.getValue()) << what << " " << start << "+" << count;
+                }
+                ASSERT_EQ(missing, expectedMissing) << what << " " << start << "+" << count;
+            }
+        }
+    };
+    RyFont* fonts[] = { create(u"DejaVu Sans"), create(u"Noto Sans"),
+        create(u"DejaVu Sans", KwValue(KwName(KwCommonNS::KN_condensed))), create(u"IPAGothic") };
+    for (RyFont* font : fonts) {
+        for (const char16_t* text : texts) {
+            const std::string what = utf8(font->getFaceName()) + ": " + utf8(text);
+            RyStringWithGlyphInfo str(text, 0, font);
+            checkAllRanges(font, str, what);
+            // A cut keeps a slice of the sums; the source keeps its own.
+            const int n = str.getOriginalText().length();
+            RyStringWithGlyphInfo tail;
+            tail.truncateText(3, n - 3, &str);
+            checkAllRanges(font, tail, what + " (tail)");
+            str.truncateText(0, n - 2, nullptr);
+            checkAllRanges(font, str, what + " (head)");
+            // Replacing the text drops the sums.
+            str.setSubstitutedText(UnicodeString(u"WWWWWWWWWWWWWWWWWWWW"));
+            int missing = 0;
+            EXPECT_EQ(font->getTextWidthWithGlyphInfo(size, str, 0, 5, nullptr, 0),
+                reference(font, str, 0, 5, missing)) << what;
+        }
+    }
+}

@@ -144,6 +144,8 @@ void RynIfObject::waitForRenderer(int32_t handed)
     // for a reason not seen here, formatting goes on rather than hang.
     constexpr int32_t kPagesAhead = 16;
     constexpr long kWaitNanoseconds = 200L * 1000 * 1000;
+    if (renderWaiting_ && readyPages() >= renderWantedPages_)
+        renderWaiting_ = false;
     if (!renderThrottle_ || renderWaiting_ || handed - renderedPages_ <= kPagesAhead)
         return;
     timespec until {};
@@ -187,6 +189,7 @@ void RynIfObject::formatAndRender(
     handedOver_ = 0;
     renderedPages_ = 0;
     renderWaiting_ = false;
+    renderWantedPages_ = 0;
     // Only a single rendering pass frees each page once it is drawn; other
     // runs keep the formatting thread unbounded.
     renderThrottle_ = device != nullptr && count == 1;
@@ -358,6 +361,7 @@ void RynIfObject::renderProcessing(RynRender::RenderDevice* device, bool lastPas
                 if (!formattingEnded_ && ready < n) {
                     // The formatting thread must not wait on a waiting renderer.
                     renderWaiting_ = true;
+                    renderWantedPages_ = n;
                     pthread_cond_broadcast(&pageCondition_);
                 }
                 while (!formattingEnded_ && ready < n) {
@@ -387,6 +391,7 @@ void RynIfObject::renderProcessing(RynRender::RenderDevice* device, bool lastPas
                     // Later pages resolve this one: the formatting thread
                     // must not wait for it meanwhile.
                     renderWaiting_ = true;
+                    renderWantedPages_ = INT32_MAX;
                     pthread_cond_broadcast(&pageCondition_);
                     while (!doneFormatting() && page->hasPendingContent()) {
                         pthread_cond_wait(&pageCondition_, &pageMutex_);

@@ -5,6 +5,7 @@
 // margins and justified lines end at the right margin.
 #include "IfTestSupport.h"
 
+#include <PdfLayout.h>
 #include <PpmImage.h>
 #include <QpdfCheck.h>
 #include <ToolRun.h>
@@ -56,36 +57,6 @@ std::string foText(const std::string& fo)
         text += body[at++];
     }
     return collapsed(text);
-}
-
-struct Word {
-    double xMin, yMin, xMax, yMax;
-    std::string text;
-};
-
-// The words of each page as pdftotext -bbox gives them.
-std::vector<std::vector<Word>> wordBoxes(const std::string& path)
-{
-    std::vector<std::vector<Word>> pages;
-    const ToolRun run = runTool("pdftotext", "-bbox '" + path + "' -");
-    std::istringstream in(run.output);
-    std::string line;
-    auto number = [](const std::string& line, const char* key) {
-        const size_t at = line.find(key);
-        return at == std::string::npos ? -1.0 : std::stod(line.substr(at + std::strlen(key)));
-    };
-    while (std::getline(in, line)) {
-        if (line.find("<page ") != std::string::npos)
-            pages.emplace_back();
-        const size_t open = line.find("<word ");
-        if (pages.empty() || open == std::string::npos)
-            continue;
-        const size_t from = line.find('>', open) + 1;
-        pages.back().push_back({ number(line, "xMin=\""), number(line, "yMin=\""),
-            number(line, "xMax=\""), number(line, "yMax=\""),
-            line.substr(from, line.find("</word>") - from) });
-    }
-    return pages;
 }
 
 class PdfOutputTest : public ::testing::Test {
@@ -152,7 +123,7 @@ TEST_F(PdfOutputTest, PagesFontsTextAndColours)
 
     // Each page's first word at the left margin; every justified line but
     // the last ends at the right margin (400 - 40).
-    const auto pages = wordBoxes(pdf);
+    const auto pages = pdfWordBoxes(pdf);
     ASSERT_EQ(pages.size(), 2u);
     ASSERT_FALSE(pages[0].empty());
     ASSERT_FALSE(pages[1].empty());
@@ -161,7 +132,7 @@ TEST_F(PdfOutputTest, PagesFontsTextAndColours)
     EXPECT_NEAR(pages[1][0].xMin, 30, 0.5);
     std::map<double, double> lineEnds; // justified paragraph: baseline -> right end
     bool inParagraph = false;
-    for (const Word& w : pages[0]) {
+    for (const PdfWord& w : pages[0]) {
         if (w.text == "Justified")
             inParagraph = true;
         if (!inParagraph)

@@ -1,6 +1,8 @@
 #include <RynRender/RenderDevices.h>
 #include <RynRender/RenderError.h>
 
+#include "OutputScale.h"
+
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
@@ -231,7 +233,13 @@ void RenderPDF::startPage(const Area* page)
     Writer& w = *writer_;
     w.check(pl_CreatePage(w.doc));
     w.pageOpen = true;
-    w.check(pl_SetPagePaper(w.doc, pts(page->getWidth()), pts(page->getHeight())));
+    // The output scale: the page box is scaled, and one matrix scales
+    // everything drawn on it (set after the box, which it is relative to).
+    const float width = pts(page->getWidth()), height = pts(page->getHeight());
+    const OutputScale scale = outputScale(outputWidth_, outputHeight_, width, height);
+    w.check(pl_SetPagePaper(w.doc, width * scale.x, height * scale.y));
+    if (!scale.isIdentity())
+        w.check(pl_SetCm(w.doc, scale.x, 0, 0, scale.y, 0, 0));
 }
 
 void RenderPDF::endPage(const Area*)

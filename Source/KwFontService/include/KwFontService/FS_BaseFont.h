@@ -105,6 +105,12 @@ public:
     // the index of the first character without a glyph, or -1.
     virtual float getTextWidth(const UnicodeString& text, int size, bool vertical,
                                int* firstMissing, int face);
+    // What getTextWidth adds for one character, in design units: false when
+    // the character has no glyph of its own, or the kind does not measure
+    // text as a sum of advances (the default).
+    virtual bool getCharAdvance(int codePoint, bool vertical, uint16_t& advance, int face);
+    // getTextWidth's scaling of a sum of such advances to size.
+    virtual float scaleTextAdvance(double units, int size, int face);
     // x-height as a fraction of the em.
     virtual float getXHeight(int face);
     virtual unsigned short getGlyphID(int codePoint, bool vertical, int face);

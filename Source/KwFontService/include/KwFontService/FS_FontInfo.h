@@ -88,6 +88,13 @@ public:
     float getTextWidth(const UnicodeString& text, int size, bool vertical, int* firstMissing) const;
     // The same for a text of one code point (a surrogate pair above U+FFFF).
     float getTextWidth(int codePoint, int size, bool vertical, int* firstMissing) const;
+    // The advance in design units that getTextWidth adds for the code point,
+    // and the scaling of a sum of such advances to size, so that a caller
+    // can keep running sums and measure any range with one subtraction.
+    // getCharAdvance is false when the character has no glyph of its own or
+    // the font measures text otherwise (then only getTextWidth measures).
+    bool getCharAdvance(int codePoint, bool vertical, uint16_t& advance) const;
+    float scaleTextAdvance(double units, int size) const;
     float getXHeight() const;
     // Without a font: 0xFFFF.
     unsigned short getGlyphID(int codePoint, bool vertical) const;

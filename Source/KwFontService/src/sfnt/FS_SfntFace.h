@@ -128,6 +128,11 @@ public:
     bool getOutlineTextMetrics(FS_NewTextMetricEx& out, int size, bool windowsMode) const;
     float getTextWidth(const icu::UnicodeString& text, int size, bool vertical,
         int* firstMissing) const;
+    // The advance getTextWidth adds for a character that has a glyph; false
+    // for one without (getTextWidth then gives the default character's).
+    bool getCharAdvance(int codePoint, bool vertical, uint16_t& advance) const;
+    // getTextWidth's scaling of summed advances (design units) to size.
+    float scaleTextAdvance(double units, int size) const;
     float getGlyphWidth(uint16_t glyph, int size, bool vertical) const;
     float getDefaultCharWidth(int size) const;
     float getXHeight() const;

@@ -2,6 +2,8 @@
 
 #include <KwFontService/FS_NewTextMetricEx.h>
 
+#include <unicode/utf16.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -131,12 +133,14 @@ bool FS_SfntFace::getOutlineTextMetrics(FS_NewTextMetricEx& out, int size, bool 
 float FS_SfntFace::getTextWidth(
     const icu::UnicodeString& text, int size, bool vertical, int* firstMissing) const
 {
-    float divisor = scaleDivisor(size);
     if (firstMissing)
         *firstMissing = -1;
     double total = 0;
-    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
-        UChar32 c = text.char32At(i);
+    const char16_t* units = text.getBuffer();
+    const int32_t length = text.length();
+    for (int32_t i = 0, next = 0; i < length; i = next) {
+        UChar32 c;
+        U16_NEXT(units, next, length, c);
         uint16_t g = getGlyphID(c, vertical);
         if (g == 0xFFFF) {
             if (firstMissing && *firstMissing == -1)
@@ -148,9 +152,24 @@ float FS_SfntFace::getTextWidth(
         }
         total += advanceOf(g);
     }
+    return scaleTextAdvance(total, size);
+}
+
+bool FS_SfntFace::getCharAdvance(int codePoint, bool vertical, uint16_t& advance) const
+{
+    const uint16_t g = getGlyphID(codePoint, vertical);
+    if (g == 0xFFFF)
+        return false;
+    advance = advanceOf(g);
+    return true;
+}
+
+float FS_SfntFace::scaleTextAdvance(double units, int size) const
+{
+    const float divisor = scaleDivisor(size);
     if (divisor == 0)
         return 0.0f;
-    return static_cast<float>(std::abs(size) * (total / divisor));
+    return static_cast<float>(std::abs(size) * (units / divisor));
 }
 
 float FS_SfntFace::getGlyphWidth(uint16_t glyph, int size, bool vertical) const

@@ -215,6 +215,18 @@ float FS_SfntFont::getTextWidth(
     return f ? f->getTextWidth(text, size, vertical, firstMissing) : 0.0f;
 }
 
+bool FS_SfntFont::getCharAdvance(int codePoint, bool vertical, uint16_t& advance, int face)
+{
+    const FS_SfntFace* f = sfntFace(face);
+    return f && f->getCharAdvance(codePoint, vertical, advance);
+}
+
+float FS_SfntFont::scaleTextAdvance(double units, int size, int face)
+{
+    const FS_SfntFace* f = sfntFace(face);
+    return f ? f->scaleTextAdvance(units, size) : 0.0f;
+}
+
 float FS_SfntFont::getXHeight(int face)
 {
     const FS_SfntFace* f = sfntFace(face);

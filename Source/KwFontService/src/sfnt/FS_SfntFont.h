@@ -45,6 +45,8 @@ public:
     FS_CodePageRange getCodePageRangeBitFields(int face) override;
     float getTextWidth(
         const UnicodeString& text, int size, bool vertical, int* firstMissing, int face) override;
+    bool getCharAdvance(int codePoint, bool vertical, uint16_t& advance, int face) override;
+    float scaleTextAdvance(double units, int size, int face) override;
     float getXHeight(int face) override;
     unsigned short getGlyphID(int codePoint, bool vertical, int face) override;
     bool getGlyphIDs(const UnicodeString& text, unsigned short* glyphs, int& count, bool vertical,

@@ -4,6 +4,8 @@
 // words, glyph features and the text transformations.
 #include <RynEngine/FOTree/FObject.h>
 
+#include <RynEngine/FOTree/FontChooser.h>
+
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/Formatter.h>
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -143,19 +146,45 @@ bool isVerticalMode(KwWritingMode mode)
 RynFont::RyFont* FObject::selectFont(const RynCommon::RyScript& script,
     const RynCommon::RyLang& lang, int32_t c, int32_t fallbackLevel) const
 {
-    RynFont::RyFontManager* fm = fontManagerOf(this);
-    if (!fm)
+    return FontChooser(*this).select(script, lang, c, fallbackLevel);
+}
+
+FontChooser::FontChooser(const FObject& object)
+    : object_(object)
+    , manager_(fontManagerOf(&object))
+{
+    if (!manager_)
+        return;
+    const KwValue weight = object.getComputedProperty(FPName(KN_font_weight));
+    weight_ = weight.isNumeric() ? static_cast<int>(weight.getRealValue()) : 400;
+    families_ = valueText(object.getComputedProperty(FPName(KN_font_family)));
+    writingMode_ = object.getWritingMode();
+    style_ = KwName(object.getComputedProperty(FPName(KN_font_style)).getNameValue());
+    stretch_ = object.getComputedProperty(FPName(KN_font_stretch));
+}
+
+FontChooser::~FontChooser() = default;
+
+RynFont::RyFont* FontChooser::select(const RynCommon::RyScript& script,
+    const RynCommon::RyLang& lang, int32_t c, int32_t fallbackLevel) const
+{
+    if (!manager_)
         return nullptr;
-    RynCommon::RyScript useScript = script;
-    if (script.getCode() == -1)
-        useScript = RynCommon::RyScript(valueText(getComputedProperty(FPName(KN_script))));
-    const RynCommon::RyLang useLang = lang.isNullLang() ? languageOf(this) : lang;
-    const KwValue weight = getComputedProperty(FPName(KN_font_weight));
-    return fm->selectFontEx(valueText(getComputedProperty(FPName(KN_font_family))),
-        getWritingMode(), useScript, useLang, c, fallbackLevel,
-        weight.isNumeric() ? static_cast<int>(weight.getRealValue()) : 400,
-        KwName(getComputedProperty(FPName(KN_font_style)).getNameValue()),
-        getComputedProperty(FPName(KN_font_stretch)), KwName(KN_none));
+    const RynCommon::RyScript* useScript = &script;
+    if (script.getCode() == -1) {
+        if (!ownScript_)
+            ownScript_ = std::make_unique<RynCommon::RyScript>(
+                valueText(object_.getComputedProperty(FPName(KN_script))));
+        useScript = ownScript_.get();
+    }
+    const RynCommon::RyLang* useLang = &lang;
+    if (lang.isNullLang()) {
+        if (!ownLang_)
+            ownLang_ = std::make_unique<RynCommon::RyLang>(languageOf(&object_));
+        useLang = ownLang_.get();
+    }
+    return manager_->selectFontEx(families_, writingMode_, *useScript, *useLang, c, fallbackLevel,
+        weight_, style_, stretch_, KwName(KN_none));
 }
 
 // A number is the ratio itself; a font name gives that font's x-height

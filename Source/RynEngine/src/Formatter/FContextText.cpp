@@ -5,7 +5,9 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/FOTree/FontChooser.h>
 #include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Formatter/TextRunCuts.h>
 #include <RynEngine/Settings/RyHyphenation.h>
 #include <RynEngine/Settings/RySettings.h>
 
@@ -14,6 +16,7 @@
 #include <RynCommon/RyScript.h>
 #include <RynFont/RyFont.h>
 #include <RynFont/RyFontManager.h>
+#include <RynFont/RyStringWithGlyphInfo.h>
 #include <RynText/RyText.h>
 #include <RynText/RyTextSplitter.h>
 
@@ -27,6 +30,7 @@
 #include <unicode/locid.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace RynEngine {
 
@@ -149,6 +153,9 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
     splitter.setScriptLang(script, lang);
 
     int32_t smallCaps = 0;
+    // A word that holds a ligature becomes a run of its own, unless the
+    // splitter cuts at every word already.
+    bool resplitWords = false;
     if (!numberText) {
         Area* reference = getCurrentReferenceArea();
         if (!reference || !reference->isFlowReferenceArea())
@@ -184,6 +191,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         splitter.setZenkakuMidDotSeparation((trim & 0x40) != 0);
         splitter.setHangingStartSeparation((hanging & 0x5) != 0);
         splitter.setHangingLastSeparation((hanging & 0x1A) != 0);
+        resplitWords = (ligatures & 1) && !splitter.isWordSplitting();
     }
 
     bool afterHardBreak = false;
@@ -199,7 +207,10 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
     int32_t count = 0;
     KwPtr<TextArea> previous;
     bool previousAfterHardBreak = false;
-    while (splitter.splitText(0)) {
+    const FontChooser chooser(*object);
+    // End of a word cut out by the word re-split: the next run stops there.
+    int32_t nextLimit = 0;
+    while (splitter.splitText(std::exchange(nextLimit, 0))) {
         RynCommon::RyScript runScript = splitter.getScript();
         RynCommon::RyLang runLang = splitter.getLang();
         // A number text is one area; a first Latin piece gives way to the
@@ -278,7 +289,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
             int32_t c0 = text.char32At(0);
             if (isSkippedInScan(c0, keepSoftHyphen))
                 c0 = 0x20;
-            font = object->selectFont(runScript, runLang, c0, 0);
+            font = chooser.select(runScript, runLang, c0, 0);
             if (font) {
                 scanned = true;
                 const bool missingRun = font->getGlyphIDCash(c0) == 0xFFFF;
@@ -288,7 +299,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
                     int32_t c = -1;
                     RynFont::RyFont* font = nullptr;
                 };
-                Choice chosen[32];
+                Choice chosen[128];
                 int32_t end = text.length();
                 for (int32_t i = U16_LENGTH(text.char32At(0)); i < text.length();) {
                     const int32_t c = text.char32At(i);
@@ -303,9 +314,9 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
                         if (!missingRun) {
                             // An earlier family may hold this character:
                             // the run ends where the choice changes.
-                            Choice& slot = chosen[c & 31];
+                            Choice& slot = chosen[c & 127];
                             if (slot.c != c)
-                                slot = Choice{ c, object->selectFont(runScript, runLang, c, 0) };
+                                slot = Choice{ c, chooser.select(runScript, runLang, c, 0) };
                             if (slot.font && slot.font != font) {
                                 end = i;
                                 break;
@@ -329,7 +340,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         area->setTextFlag(TextAreaFlag::PREV_ZWNJ, splitter.isPrevZeroWidthNonJoiner());
         area->setTextFlag(TextAreaFlag::NEXT_ZWNJ, splitter.isNextZeroWidthNonJoiner());
         if (!font)
-            font = object->selectFont(runScript, runLang, input.char32At(0), 0);
+            font = chooser.select(runScript, runLang, input.char32At(0), 0);
 
         KwLength runSize = size;
         if (smallCaps && font && !font->hasGSUBFeature(runScript, SMCP) && !text.isEmpty()) {
@@ -357,6 +368,20 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         area->measure(scanned ? nullptr : &missing);
         if (scanned)
             missing = firstMissing;
+        if (resplitWords && !hardBreak) {
+            const RynFont::RyStringWithGlyphInfo* string = area->getTextWithGlyphInfo();
+            if (string && (string->getSubstitutedType() & RynText::RyText::SUBST_LIGATURE)) {
+                const TextRunCut cut = findLigatureWordCut(text, string->getFirstSubstituted());
+                if (cut.keep > 0 && cut.keep < text.length()) {
+                    nextLimit = giveBackAfterCut(splitter, text.length(), cut);
+                    text.truncate(cut.keep);
+                    area->setTextRun(text, font, runSize, sizeAdjust, runScript);
+                    area->measure(scanned ? nullptr : &missing);
+                    if (scanned)
+                        missing = firstMissing < text.length() ? firstMissing : -1;
+                }
+            }
+        }
         if (!numberText && missing >= 0 && font) {
             RynFont::RyFont* chosen = font;
             if (missing == 0) {
@@ -371,7 +396,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
                         break;
                     if (!isSkippedInScan(c, keepSoftHyphen)) {
                         RynFont::RyFont* level3 = autoFallback
-                            ? object->selectFont(runScript, runLang, c, 3)
+                            ? chooser.select(runScript, runLang, c, 3)
                             : nullptr;
                         const bool usable = level3 && level3 != font
                             && level3->getGlyphIDCash(c) != 0xFFFF;
@@ -398,6 +423,24 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
             }
             area->setTextRun(text, chosen, runSize, sizeAdjust, runScript);
             area->measure(nullptr);
+        }
+        if (!numberText && missing != 0 && area->getScript().isCJKJustify(false)) {
+            // A substituted glyph starts its run; glyph positions that stop
+            // short of the text end it.
+            RynFont::RyStringWithGlyphInfo* string = area->getTextWithGlyphInfo();
+            const TextRunCut cut = string ? findSubstitutedGlyphCut(*string) : TextRunCut();
+            if (cut.keep > 0 && cut.keep < text.length()) {
+                giveBackAfterCut(splitter, text.length(), cut);
+                text.truncate(cut.keep);
+                if (cut.reshape) {
+                    area->setTextRun(text, area->getTextRun().getFont(), runSize, sizeAdjust,
+                                     runScript);
+                } else {
+                    area->truncateText(0, cut.keep);
+                    clipGlyphCoverage(*area->getTextWithGlyphInfo(), cut.keep);
+                }
+                area->measure(nullptr);
+            }
         }
 
         area->setBlockExtent();

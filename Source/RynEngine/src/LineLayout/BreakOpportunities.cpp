@@ -11,6 +11,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace RynEngine {
 
@@ -71,6 +72,29 @@ void claim(const icu::BreakIterator* iterator, const void* owner)
         }
     }
     owners[nextOwner++ % 4] = IteratorOwner{iterator, owner};
+}
+
+// The code point at i, as UnicodeString::char32At answers it (0xFFFF
+// outside the text), read from the buffer without a call.
+UChar32 codePointAt(const UnicodeString& text, int32_t i)
+{
+    const int32_t length = text.length();
+    if (i < 0 || i >= length)
+        return 0xFFFF;
+    const char16_t* units = text.getBuffer();
+    UChar32 c;
+    U16_GET(units, 0, i, length, c);
+    return c;
+}
+
+// The code point that ends just before f (0 < f <= length).
+UChar32 codePointBefore(const UnicodeString& text, int32_t f)
+{
+    const char16_t* units = text.getBuffer();
+    int32_t i = f;
+    UChar32 c;
+    U16_PREV(units, 0, i, c);
+    return c;
 }
 
 // Units handed to the iterator beyond the last boundary it decides, past
@@ -186,6 +210,24 @@ void BreakOpportunityTest::widenTo(int32_t f)
     window_ = test_.tempSubString(0, end);
     iterator_->setText(window_);
     claim(iterator_, this);
+    boundaryFrom_ = -1;
+}
+
+bool BreakOpportunityTest::isIteratorBoundary(int32_t f)
+{
+    if (!isOwner(iterator_, this)) {
+        iterator_->setText(window_);
+        claim(iterator_, this);
+        boundaryFrom_ = -1;
+    }
+    // No boundary lies between boundaryFrom_ and boundaryNext_: f in that
+    // span is one exactly when it is boundaryNext_.
+    if (boundaryFrom_ < 0 || f <= boundaryFrom_ || f > boundaryNext_) {
+        const int32_t next = iterator_->following(f - 1);
+        boundaryFrom_ = f - 1;
+        boundaryNext_ = next == icu::BreakIterator::DONE ? INT32_MAX : next;
+    }
+    return f == boundaryNext_;
 }
 
 BreakOpportunityTest::Verdict BreakOpportunityTest::test(int32_t f)
@@ -197,11 +239,11 @@ BreakOpportunityTest::Verdict BreakOpportunityTest::test(int32_t f)
     if (f > limit_)
         widenTo(f);
 
-    const int32_t before = combined_.getChar32Start(f - 1);
-    const UChar32 o1 = combined_.char32At(before);
-    const UChar32 o2 = combined_.char32At(f);
-    const UChar32 c1 = test_.char32At(before);
-    const UChar32 c2 = test_.char32At(f);
+    const UChar32 o1 = codePointBefore(combined_, f);
+    const UChar32 o2 = codePointAt(combined_, f);
+    const int32_t before = f - U16_LENGTH(o1);
+    const UChar32 c1 = codePointAt(test_, before);
+    const UChar32 c2 = codePointAt(test_, f);
 
     if (settings_.wordBreak == WordBreakMode::KeepAll && isWordCharacter(o1) && isWordCharacter(o2))
         return verdict;
@@ -214,11 +256,7 @@ BreakOpportunityTest::Verdict BreakOpportunityTest::test(int32_t f)
         verdict.open = true;
         break;
     default:
-        if (!isOwner(iterator_, this)) {
-            iterator_->setText(window_);
-            claim(iterator_, this);
-        }
-        verdict.open = iterator_->isBoundary(f) != 0;
+        verdict.open = isIteratorBoundary(f);
         if (!verdict.open && KwChar::isHyphen(o1))
             verdict.refusedAfterHyphen = true;
         break;

@@ -10,6 +10,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include <array>
+
 namespace RynEngine {
 
 using KwCommonNS::KwChar;
@@ -60,6 +62,56 @@ LineBreakCharacterSets LineBreakCharacterSets::of(const FContext& context)
     return sets;
 }
 
+namespace {
+
+// What the pair rules ask of one character.
+struct PairTraits {
+    int32_t lineBreak = 0;
+    bool joining = false; // word joiner, zero-width joiner or a joining character
+    bool full = false;
+    bool half = false;
+    bool open = false;
+    bool close = false;
+    bool ambiguous = false;
+};
+
+PairTraits traitsOf(UChar32 c)
+{
+    PairTraits t;
+    t.lineBreak = KwChar::getLineBreak(c);
+    t.joining = t.lineBreak == U_LB_WORD_JOINER || c == 0x200D || RyChar::isJoiningChar(c);
+    t.full = KwChar::isZenkaku(c);
+    t.half = KwChar::isHalf(c);
+    t.open = KwChar::isOpenParenEtc(c);
+    t.close = KwChar::isCloseParenEtc(c);
+    t.ambiguous = KwChar::isAmbiguousWidth(c);
+    return t;
+}
+
+// The traits of the first 256 code points, made once: most text asks
+// about them at every position the line breaker tries.
+constexpr UChar32 kTabled = 0x100;
+
+const std::array<PairTraits, kTabled>& tabledTraits()
+{
+    static const std::array<PairTraits, kTabled> table = [] {
+        std::array<PairTraits, kTabled> t;
+        for (UChar32 c = 0; c < kTabled; ++c)
+            t[static_cast<size_t>(c)] = traitsOf(c);
+        return t;
+    }();
+    return table;
+}
+
+PairTraits lookUpTraits(UChar32 c)
+{
+    if (c >= 0 && c < kTabled)
+        return tabledTraits()[static_cast<size_t>(c)];
+    return traitsOf(c);
+}
+
+} // namespace
+
 int classifyLineBreakPair(UChar32 b, UChar32 a, const LineBreakCharacterSets& sets)
 {
     if (contains(sets.nonStarter, a) || contains(sets.nonEndOfLine, b))
@@ -67,28 +119,29 @@ int classifyLineBreakPair(UChar32 b, UChar32 a, const LineBreakCharacterSets& se
     if (contains(sets.allowedStart, a) || contains(sets.allowedEnd, b))
         return 1;
 
-    const int32_t lbB = KwChar::getLineBreak(b);
-    const int32_t lbA = KwChar::getLineBreak(a);
-    if (lbB == U_LB_WORD_JOINER || lbA == U_LB_WORD_JOINER || b == 0x200D || a == 0x200D ||
-        RyChar::isJoiningChar(b) || RyChar::isJoiningChar(a))
+    const PairTraits tB = lookUpTraits(b);
+    const PairTraits tA = lookUpTraits(a);
+    const int32_t lbB = tB.lineBreak;
+    const int32_t lbA = tA.lineBreak;
+    if (tB.joining || tA.joining)
         return 0;
 
-    const bool fullB = KwChar::isZenkaku(b);
-    const bool fullA = KwChar::isZenkaku(a);
+    const bool fullB = tB.full;
+    const bool fullA = tA.full;
     if (!fullB) {
         // "abc（": a full-width bracket may open after half-width text.
-        if (fullA && KwChar::isOpenParenEtc(a) && KwChar::isHalf(b) && isAlphabeticOrNumeric(lbB))
+        if (fullA && tA.open && tB.half && isAlphabeticOrNumeric(lbB))
             return 1;
-        if (KwChar::isCloseParenEtc(b) && isAlphabeticOrNumeric(lbA))
+        if (tB.close && isAlphabeticOrNumeric(lbA))
             return 0;
-    } else if (KwChar::isCloseParenEtc(b) && KwChar::isHalf(a) && isAlphabeticOrNumeric(lbA)) {
+    } else if (tB.close && tA.half && isAlphabeticOrNumeric(lbA)) {
         // "）123": half-width text may follow a full-width bracket on the
         // next line.
         return 1;
     }
-    if (!fullA && KwChar::isOpenParenEtc(a) && isAlphabeticOrNumeric(lbB))
+    if (!fullA && tA.open && isAlphabeticOrNumeric(lbB))
         return 0;
-    if (lbA == U_LB_INSEPARABLE && KwChar::isAmbiguousWidth(a) && fullB && lbB == U_LB_IDEOGRAPHIC)
+    if (lbA == U_LB_INSEPARABLE && tA.ambiguous && fullB && lbB == U_LB_IDEOGRAPHIC)
         return 1;
     return 2;
 }

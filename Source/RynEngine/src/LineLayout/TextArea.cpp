@@ -39,11 +39,13 @@ bool isKeyword(const KwValue& v, KwNameEnum keyword)
     return v.isName() && v.getNameValue() == KwName(keyword);
 }
 
-int32_t degreesOf(const KwValue& v)
+// The value as an integer; 0 for a non-number or one beyond 32 bits.
+int32_t integerOf(const KwValue& v)
 {
-    if (v.isNumeric())
-        return static_cast<int32_t>(v.getRealValue());
-    return 0;
+    if (!v.isNumeric())
+        return 0;
+    const double d = v.getRealValue();
+    return d > -2147483648.0 && d < 2147483648.0 ? static_cast<int32_t>(d) : 0;
 }
 
 } // namespace
@@ -75,7 +77,7 @@ void TextArea::setUpFromObject()
                     !isAutoName(by->getComputedProperty(FPName(KN_glyph_orientation_vertical))));
     else
         setTextFlag(TextAreaFlag::EXPLICIT_GLYPH_ORIENTATION,
-                    degreesOf(by->getComputedProperty(FPName(KN_glyph_orientation_horizontal)))
+                    integerOf(by->getComputedProperty(FPName(KN_glyph_orientation_horizontal)))
                         != 0);
     setFlag2(AreaFlag2::PAIR_KERNING, (by->getKerningMode() & KERNING_PAIR) != 0);
     fontVariants_.ligatures = static_cast<uint16_t>(by->getLigatureMode() & 3);
@@ -95,6 +97,18 @@ void TextArea::setUpFromObject()
     else if (alternate.first == 0x6E616C74u) // nalt
         fontVariants_.setValue(KwName(KN_annotation), alternate.second);
     by->getFontVariantFeatures(fontVariants_);
+    // fo:character may name its glyph by number: a CID first, else a glyph
+    // id of the font.
+    // A number beyond 16 bits names no glyph.
+    if (by->getFOName() == KwName(KN_character)) {
+        auto glyphNumber = [](int32_t n) { return n <= 0xFFFF ? n : 0; };
+        const int32_t cid = integerOf(by->getComputedProperty(FPName(KN_cid)));
+        if (cid != 0)
+            fontVariants_.setValue(KwName(KN_cid), glyphNumber(cid));
+        else
+            fontVariants_.setValue(KwName(KN_gid),
+                                   glyphNumber(integerOf(by->getComputedProperty(FPName(KN_gid)))));
+    }
 }
 
 const RyTextDecoration* TextArea::getTextDecoration() const
@@ -166,7 +180,7 @@ KwOrientation TextArea::getGlyphOrientation() const
     const FObject* by = getGeneratedBy();
     if (by && hasTextFlag(TextAreaFlag::EXPLICIT_GLYPH_ORIENTATION)
         && script.isGlyphOrientationPossible()) {
-        return KwOrientation(degreesOf(by->getComputedProperty(
+        return KwOrientation(integerOf(by->getComputedProperty(
             FPName(vertical ? KN_glyph_orientation_vertical : KN_glyph_orientation_horizontal))));
     }
     if (vertical)
@@ -184,11 +198,11 @@ bool TextArea::isGlyphTurned() const
         return false;
     if (isVerticalText()) {
         const KwOrientation o(
-            degreesOf(by->getComputedProperty(FPName(KN_glyph_orientation_vertical))));
+            integerOf(by->getComputedProperty(FPName(KN_glyph_orientation_vertical))));
         return script.isCJK() ? o.isPerpendicular() : !o.isPerpendicular();
     }
     return KwOrientation(
-               degreesOf(by->getComputedProperty(FPName(KN_glyph_orientation_horizontal))))
+               integerOf(by->getComputedProperty(FPName(KN_glyph_orientation_horizontal))))
         .isPerpendicular();
 }
 

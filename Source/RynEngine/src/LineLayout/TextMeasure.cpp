@@ -29,6 +29,8 @@ constexpr float kSpaceStretch = 0.25f;
 constexpr float kSpaceShrink = -0.1f;
 // 0.001 mm, the layout tolerance.
 constexpr float kTolerance = 0.001f * 72.0f / 25.4f;
+// First substituted position of a glyph string that nothing changed.
+constexpr int32_t kNoSubstitution = 2147483647;
 
 int32_t justifyFlags(const TextArea& area)
 {
@@ -105,7 +107,9 @@ RyLengthRange measureGlyphString(RynText::RyText& run, TextArea& area,
                 if (Formatter* formatter = area.getFormatter())
                     formatter->issueError(error);
             }
-            if (string.getSubstitutedType() == 0)
+            // A glyph chosen by number reports no kind of substitution,
+            // only its first changed position.
+            if (string.getSubstitutedType() == 0 && string.getFirstSubstituted() == kNoSubstitution)
                 string.clearGlyphIDInfo();
             if (kerning == 2 && string.hasGlyphIDInfo())
                 string.setPairKerningIntoGlyphInfo(font, area.isVerticalText());
@@ -145,8 +149,9 @@ RyLengthRange measureGlyphString(RynText::RyText& run, TextArea& area,
         const bool nbsp = (string.getCtrlFlag() & RynFont::RyStringWithGlyphInfo::CTRL_NBSP_TO_SPACE) != 0;
         int32_t spaces = 0;
         int32_t zeroWidth = 0;
+        const char16_t* units = text.getBuffer();
         for (int32_t i = start; i < start + length; ++i) {
-            const char16_t c = text.charAt(i);
+            const char16_t c = units[i];
             if (c == u' ' || (nbsp && c == 0x00A0))
                 ++spaces;
             else if (c == 0x200B)

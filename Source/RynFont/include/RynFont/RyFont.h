@@ -38,6 +38,7 @@ using KwFontService_NS::FS_GSUBGPOSInfo;
 using KwFontService_NS::GlyphClassDef;
 
 class RyFontManager;
+class RyAdvanceSums;
 class RyGlyphCache;
 class RyStringWithGlyphInfo;
 struct RyTextMetric;
@@ -218,6 +219,17 @@ private:
     void detectWondowsFontOrNot(int weight, bool italic);
     GlyphIDCash getGlyphID(int codePoint) const;
     GlyphIDCash lookUpGlyph(int codePoint) const;
+    // The design-unit advance the font service adds for a BMP character
+    // when it measures text, kept per character; false when it has no
+    // glyph of its own.
+    bool getCharAdvance(char16_t c, uint16_t& advance) const;
+    // Fills the running advance sums of a replaced text.
+    void makeAdvanceSums(const UnicodeString& text, RyAdvanceSums& sums) const;
+    // The width that getTextWidth1 gives the replaced range [from, to) of
+    // a string, from the string's running advance sums (made on first
+    // use); false when the range needs the full measurement.
+    bool getSummedWidth(const KwLength& size, RyStringWithGlyphInfo& str, int from, int to,
+        KwLength& width) const;
 
     UnicodeString faceName_;
     float ascent_ = 0;
@@ -249,6 +261,9 @@ private:
     bool windowsFont_ = false;
     bool windowsFontDetected_ = false;
     std::unique_ptr<RyGlyphCache> glyphCache_;
+    // Code point to the raw glyph and design-unit advance getCharAdvance
+    // answers (glyph 0xFFFF: none); lock-free like the glyph cache.
+    std::unique_ptr<RyGlyphCache> advanceCache_;
     mutable std::map<uint32_t, FS_GSUBGPOSInfo*> gsubGposInfos_;
 };
 

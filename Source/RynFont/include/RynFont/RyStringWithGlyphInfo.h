@@ -1,5 +1,6 @@
 #pragma once
 
+#include <RynFont/RyAdvanceSums.h>
 #include <RynFont/RynFontExport.h>
 
 #include <KwFontService/GlyphIDPosition.h>
@@ -65,7 +66,11 @@ public:
     // for right-to-left presentation (the glyphs too).
     void finishText();
     void refinishText();
-    void setSubstitutedText(const UnicodeString& text) { replacedText_ = text; }
+    void setSubstitutedText(const UnicodeString& text)
+    {
+        replacedText_ = text;
+        advanceSums_.clear();
+    }
     void setSubstitutedText(const UnicodeString& text, const std::vector<int32_t>& map, bool keep);
     // Keeps [start, start + length) of the source's text (this string when
     // source is null).
@@ -114,6 +119,9 @@ public:
     bool isTreatedGlyphIDInfo() const { return (flags_ & FLAG_TREATED) != 0; }
     void setTreatedGlyphIDInfo() { flags_ |= FLAG_TREATED; }
     bool hasZerizevCode() const { return (flags_ & FLAG_ZERIZEV_FONT) != 0; }
+    // The running advance sums of the replaced text, made by the font that
+    // measures it; emptied whenever the replaced text changes.
+    RyAdvanceSums& getAdvanceSums() { return advanceSums_; }
 
 private:
     enum Flag : uint16_t {
@@ -139,6 +147,7 @@ private:
     uint16_t flags_ = 0;
     std::unique_ptr<std::vector<float>> pairKerning_;
     std::unique_ptr<std::vector<float>> pairKerningVertical_;
+    RyAdvanceSums advanceSums_;
 };
 
 } // namespace RynFont

@@ -338,6 +338,9 @@ private:
     int32_t renderedPages_ = 0;
     bool renderThrottle_ = false;
     bool renderWaiting_ = false;
+    // The page count the waiting renderer needs; once that many pages are
+    // ready it is about to run again, and the formatting thread may wait.
+    int32_t renderWantedPages_ = 0;
     KwCommonNS::KwLock messageLock_;
     bool createdByFactory_ = false;
     RynErrorStreamType errorStreamType_ = RYN_ERRST_NONE;

@@ -104,6 +104,11 @@ private:
     // decided by the iterator's window.
     int32_t prepared_ = 0;
     int32_t limit_ = 0;
+    // The iterator's first boundary after boundaryFrom_ (-1: none known), so
+    // that a scan asks the iterator once per boundary, not at every unit.
+    int32_t boundaryFrom_ = -1;
+    int32_t boundaryNext_ = 0;
+    bool isIteratorBoundary(int32_t f);
 };
 
 } // namespace RynEngine

@@ -1,0 +1,63 @@
+#pragma once
+
+// Where things lie in a written PDF, read from outside with poppler's
+// tools: each page's size (pdfinfo) and its words' boxes (pdftotext -bbox),
+// in points with y down.
+
+#include <ToolRun.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct PdfWord {
+    double xMin, yMin, xMax, yMax;
+    std::string text;
+};
+
+// The words of each page.
+inline std::vector<std::vector<PdfWord>> pdfWordBoxes(const std::string& path)
+{
+    std::vector<std::vector<PdfWord>> pages;
+    const ToolRun run = runTool("pdftotext", "-bbox '" + path + "' -");
+    std::istringstream in(run.output);
+    std::string line;
+    auto number = [](const std::string& line, const char* key) {
+        const size_t at = line.find(key);
+        return at == std::string::npos ? -1.0 : std::stod(line.substr(at + std::strlen(key)));
+    };
+    while (std::getline(in, line)) {
+        if (line.find("<page ") != std::string::npos)
+            pages.emplace_back();
+        const size_t open = line.find("<word ");
+        if (pages.empty() || open == std::string::npos)
+            continue;
+        const size_t from = line.find('>', open) + 1;
+        pages.back().push_back({ number(line, "xMin=\""), number(line, "yMin=\""),
+            number(line, "xMax=\""), number(line, "yMax=\""),
+            line.substr(from, line.find("</word>") - from) });
+    }
+    return pages;
+}
+
+// The width and height of each page (its media box).
+inline std::vector<std::pair<double, double>> pdfPageSizes(const std::string& path)
+{
+    std::vector<std::pair<double, double>> sizes;
+    const ToolRun run = runTool("pdfinfo", "-f 1 -l 100000 '" + path + "'");
+    std::istringstream in(run.output);
+    for (std::string line; std::getline(in, line);) {
+        // "Page    1 size: 400 x 500 pts"
+        const size_t at = line.find(" size: ");
+        if (line.rfind("Page ", 0) != 0 || at == std::string::npos)
+            continue;
+        std::istringstream size(line.substr(at + 7));
+        double width = 0, height = 0;
+        std::string times;
+        if (size >> width >> times >> height)
+            sizes.emplace_back(width, height);
+    }
+    return sizes;
+}
