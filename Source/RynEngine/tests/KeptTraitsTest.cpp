@@ -116,3 +116,29 @@ TEST(KeptTraitsTest, APiecesOwnValueWinsOverTheKeptOne)
         EXPECT_EQ(text(piece->getFOTrait(color)), computed);
     }
 }
+
+TEST(KeptTraitsTest, AMainAreaKeepsItsRegionsColumnCountUntilItHasItsOwn)
+{
+    LayoutFonts::use();
+    KwPtr<Formatter> f = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
+    f->getFOTree()->loadXml(foDocument(
+        "<fo:layout-master-set><fo:simple-page-master master-name=\"m\" page-width=\"300pt\" "
+        "page-height=\"200pt\" margin=\"20pt\"><fo:region-body column-count=\"2\" "
+        "column-gap=\"10pt\"/></fo:simple-page-master></fo:layout-master-set>"
+        "<fo:page-sequence master-reference=\"m\"><fo:flow flow-name=\"xsl-region-body\" "
+        "font-family=\"DejaVu Sans\" font-size=\"10pt\"><fo:block>Two columns.</fo:block>"
+        "</fo:flow></fo:page-sequence>"));
+    f->startFormatting();
+    for (int pages = 0; pages < 5 && f->nextPage(); ++pages) {
+    }
+    Area* root = f->getAreaTree()->getAreaRoot();
+    Area* main = nullptr;
+    for (KwNode* n = root; n && !main; n = n->getNextInSubtree(root))
+        if (n->isArea() && kw_cast<MainReferenceArea>(static_cast<Area*>(n)))
+            main = static_cast<Area*>(n);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->getColumnCount(), 2);
+    EXPECT_EQ(main->getColumnCount(), 2);
+    main->setTrait(FPName(KN_column_count), KwValue(int32_t(3)));
+    EXPECT_EQ(main->getColumnCount(), 3);
+}

@@ -368,13 +368,7 @@ bool Area::regionFOTrait(FPName name, KwValue& out) const
     }
     if (isRegionProperty(name)) {
         if (generatedBy_->getFOName() != KN_block_container) {
-            FObject* setup = nullptr;
-            if (isBackgroundMember(name))
-                setup = getBackgroundSetupBy();
-            else if (isCSS())
-                setup = getSetupBy();
-            else
-                setup = getFORegion();
+            FObject* setup = regionSetupOf(name);
             out = setup ? computedOf(setup, name) : KwValue();
             return true;
         }
@@ -388,6 +382,13 @@ bool Area::regionFOTrait(FPName name, KwValue& out) const
         }
     }
     return false;
+}
+
+FObject* Area::regionSetupOf(FPName name) const
+{
+    if (isBackgroundMember(name))
+        return getBackgroundSetupBy();
+    return isCSS() ? getSetupBy() : getFORegion();
 }
 
 KwName Area::getVisibility() const

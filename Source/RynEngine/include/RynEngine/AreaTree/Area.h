@@ -576,6 +576,8 @@ public:
     const RyLengthRange& getStoredIPDimRange() const { return ipDimRange_; }
 
 protected:
+    // The object a region property of this area is read from (null: none).
+    FObject* regionSetupOf(FPName name) const;
     Area(KwDocument* owner, FObject* generatedBy, KwName elementName);
     ~Area() override;
 
