@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace RynEngine;
 
@@ -111,6 +112,38 @@ TEST_F(BreakOpportunitiesTest, WindowGrowsOnlyAsFarAsAsked)
         EXPECT_EQ(windowed.isOpportunity(f), whole.isOpportunity(f)) << f;
     }
     EXPECT_EQ(windowed.getTestText().tempSubString(0, 9), UnicodeString(u"word (q) "));
+}
+
+// The answer at a position does not depend on which positions were asked
+// before, in which order, nor on another test using the shared iterator in
+// between.
+TEST_F(BreakOpportunitiesTest, AnswersDoNotDependOnTheOrderOfQuestions)
+{
+    const UnicodeString text(u"A well-known (small) test: \"quoted words\", 12.5 km/h and "
+                             u"e-mail\u00A0names; co-operate--or not. End.");
+    const UnicodeString other(u"Another text entirely, with its own breaks.");
+    BreakOpportunityTest reference(UnicodeString(), text, UnicodeString(), settings("en"));
+    const int32_t n = reference.getCombinedText().length();
+    std::vector<bool> expected(static_cast<size_t>(n) + 1);
+    for (int32_t f = 1; f < n; ++f)
+        expected[static_cast<size_t>(f)] = reference.isOpportunity(f);
+
+    BreakOpportunityTest backwards(UnicodeString(), text, UnicodeString(), settings("en"));
+    BreakOpportunityTest intruder(UnicodeString(), other, UnicodeString(), settings("en"));
+    for (int32_t f = n - 1; f >= 1; --f) {
+        EXPECT_EQ(backwards.isOpportunity(f), expected[static_cast<size_t>(f)]) << "backwards " << f;
+        if (f % 7 == 0)
+            intruder.isOpportunity(3 + f % 20);
+    }
+    BreakOpportunityTest jumping(UnicodeString(), text, UnicodeString(), settings("en"));
+    for (int32_t stride : {5, 3, 11}) {
+        for (int32_t start = 1; start <= stride; ++start) {
+            for (int32_t f = start; f < n; f += stride) {
+                EXPECT_EQ(jumping.isOpportunity(f), expected[static_cast<size_t>(f)])
+                    << "stride " << stride << " at " << f;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -35,6 +35,8 @@ TEST(WhiteSpaceTreatment, RewritesTextByTheThreeProperties)
         { "preserve", "preserve", true, false, u"a  \nb  \n", u"a\nb\n" },
         { "preserve", "preserve", true, false, u"a\n  b", u"a\nb" },
         { "preserve", "preserve", true, false, u"  a", u" a" },
+        { "preserve", "preserve", true, false, u"a b c ", u"a b c " },
+        { "preserve", "preserve", true, false, u"a \nb \n", u"a\nb\n" },
         { "preserve", "preserve", true, false, u"a\t\tb", u"a b" },
         { "treat-as-space", "preserve", true, false, u"a \n b", u"a b" },
         // Tabs expand only without collapsing and when asked.

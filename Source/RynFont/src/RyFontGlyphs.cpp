@@ -268,8 +268,10 @@ void RyFont::makeAdvanceSums(const UnicodeString& text, RyAdvanceSums& sums) con
     for (int32_t i = 0; i < n; ++i) {
         const char16_t c = units[i];
         uint16_t advance = 0;
-        if (U16_IS_SURROGATE(c) || isNeverDrawn(c, false, true, keepUndefined)
-            || !getCharAdvance(c, advance))
+        const bool printableAscii = c >= 0x20 && c < 0x7F;
+        const bool special = !printableAscii
+            && (U16_IS_SURROGATE(c) || isNeverDrawn(c, false, true, keepUndefined));
+        if (special || !getCharAdvance(c, advance))
             total += RyAdvanceSums::kOddUnit;
         else
             total += advance;

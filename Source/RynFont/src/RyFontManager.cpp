@@ -90,6 +90,7 @@ RyFontManager::~RyFontManager()
     appendedGenericFamilies_.reset();
     // The fonts go before the tables they point into.
     familySelectCache_.clear();
+    lastSelection_.valid = false;
     fontCache_.clear();
     KwCommonNS::KwNameTable::releaseSharedNameTable();
 }
@@ -195,6 +196,7 @@ void RyFontManager::clearError(bool forgetReported)
     // The lists reported as missing are parsed, and so reported, again.
     for (const UnicodeString& families : reportedMissingFamilies_)
         familySelectCache_.erase(families);
+    lastSelection_.valid = false;
     reportedMissingFamilies_.clear();
     reportedMissingGlyphs_.clear();
 }

@@ -53,6 +53,7 @@ void RyFontManager::setGenericFontFamilyDefaults(bool restoreOnly)
         genericFamilies_ = Script2Fonts();
     }
     familySelectCache_.clear();
+    lastSelection_.valid = false;
     {
         std::unique_lock lock(familyLock_);
         familyExistence_.clear();

@@ -111,6 +111,7 @@ bool RyFontManager::setGenericFontFamilyEx(KwName generic, KwName family, const 
     const RyLang& lang, bool documentLevel)
 {
     familySelectCache_.clear();
+    lastSelection_.valid = false;
     ScriptMap Script2Fonts::*member = getGenericFontFamilyMap(generic);
     if (!member)
         return false;

@@ -219,7 +219,33 @@ RyFont* RyFontManager::selectFontEx(const UnicodeString& families, KwWritingMode
     // Latin-1 family, which is what an empty default family stands for).
     if (families.isEmpty())
         return nullptr;
+    // The selection cache knows the stretch by its ratio only.
+    const float ratio = getFontStretchRatio(stretch);
+    LastSelection& last = lastSelection_;
+    if (last.valid && last.c == c && last.level == level && last.weight == weight
+        && last.script == requestedScript.getCode() && last.writingMode == writingMode
+        && last.style == styleName && last.ratio == ratio && last.families == families
+        && last.lang == lang)
+        return last.font;
+    // The answer is kept as the last one when the selection cache gives it
+    // (never on the paths that report errors).
+    const int requestedChar = c;
+    auto keep = [&](RyFont* font) {
+        last.valid = true;
+        last.families = families;
+        last.writingMode = writingMode;
+        last.script = requestedScript.getCode();
+        last.lang = lang;
+        last.c = requestedChar;
+        last.level = level;
+        last.weight = weight;
+        last.style = styleName;
+        last.ratio = ratio;
+        last.font = font;
+        return font;
+    };
     FontFamilySelectCache* entry = cacheFontFamily(families);
+    const bool familiesFound = !entry->families.empty();
     if (entry->families.empty()) {
         if (missingFontLevel_ != 0 && reportedMissingFamilies_.insert(families).second)
             issueError(missingFontLevel_ <= 1 ? RYFONT_INFO_MISSING_FAMILY : RYFONT_WARN_MISSING_FAMILY, families);
@@ -234,7 +260,6 @@ RyFont* RyFontManager::selectFontEx(const UnicodeString& families, KwWritingMode
     const bool italicAsked = style == KwFontService_NS::FS_STYLE_ITALIC;
     if (c == 9 || c == 10 || c == 12 || c == 13)
         c = 32;
-    const float ratio = getFontStretchRatio(stretch);
 
     UnicodeString key;
     const char16_t head[2] = { static_cast<char16_t>(c & 0xFFFF), static_cast<char16_t>((c >> 16) & 0xFFFF) };
@@ -251,8 +276,11 @@ RyFont* RyFontManager::selectFontEx(const UnicodeString& families, KwWritingMode
     }
     key.append(iso3Code_);
     auto cached = entry->selected.find(key);
-    if (cached != entry->selected.end())
-        return cached->second;
+    if (cached != entry->selected.end()) {
+        if (!familiesFound)
+            return cached->second;
+        return keep(cached->second);
+    }
 
     // The script the families are tested against.
     int32_t script = requestedScript.getCode();

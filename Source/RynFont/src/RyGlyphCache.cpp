@@ -37,9 +37,13 @@ void RyGlyphCache::store(int codePoint, const RyFont::GlyphIDCash& value)
 {
     if (codePoint < 0 || codePoint > 0x10FFFF)
         return;
+    const uint64_t e = kSet | (uint64_t(value.glyphID) << 32) | static_cast<uint32_t>(value.width);
+    if (codePoint < kFirst) {
+        first_[static_cast<size_t>(codePoint)].store(e, std::memory_order_release);
+        return;
+    }
     Plane* plane = slot(planes_, static_cast<size_t>(codePoint >> 16));
     Block* block = slot(*plane, static_cast<size_t>((codePoint >> 8) & 0xFF));
-    const uint64_t e = kSet | (uint64_t(value.glyphID) << 32) | static_cast<uint32_t>(value.width);
     (*block)[codePoint & 0xFF].store(e, std::memory_order_release);
 }
 

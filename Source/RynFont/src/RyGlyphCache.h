@@ -10,8 +10,9 @@ namespace RynFont {
 
 // The glyph cache of one font: code point to glyph id and advance, filled
 // once per code point. Readers on several threads (the formatting thread
-// and a rendering thread) take no lock: a hit is three acquire loads. The
-// code space is split into 17 planes of 256 blocks of 256 entries; blocks
+// and a rendering thread) take no lock: a hit is one acquire load for the
+// first 256 code points, which sit in place, and three for the rest of the
+// code space, split into 17 planes of 256 blocks of 256 entries; blocks
 // and the block table of a plane are made on first use and published with
 // a compare-and-swap, so that a racing writer frees its own copy and both
 // see one block. An entry packs a set bit, the glyph and the advance in 64
@@ -44,6 +45,8 @@ private:
 
     uint64_t entry(int codePoint) const
     {
+        if (codePoint >= 0 && codePoint < kFirst)
+            return first_[static_cast<size_t>(codePoint)].load(std::memory_order_acquire);
         if (codePoint < 0 || codePoint > 0x10FFFF)
             return 0;
         const Plane* plane = planes_[codePoint >> 16].load(std::memory_order_acquire);
@@ -56,6 +59,9 @@ private:
     }
 
     std::array<std::atomic<Plane*>, kPlanes> planes_ {};
+    // The first code points (most text) in place: one load a hit.
+    static constexpr int kFirst = 256;
+    std::array<std::atomic<uint64_t>, kFirst> first_ {};
 };
 
 } // namespace RynFont

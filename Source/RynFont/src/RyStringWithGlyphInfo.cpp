@@ -224,10 +224,15 @@ const UnicodeString& RyStringWithGlyphInfo::replaceSpecialChars()
 
 void RyStringWithGlyphInfo::finishText()
 {
-    finishedText_.remove();
-    for (int32_t i = 0; i < replacedText_.length(); ++i) {
-        if (replacedText_.charAt(i) != kPlaceholder)
-            finishedText_.append(replacedText_.charAt(i));
+    if (replacedText_.indexOf(kPlaceholder) < 0) {
+        // Nothing to leave out: the finished text shares the replaced one.
+        finishedText_ = replacedText_;
+    } else {
+        finishedText_.remove();
+        for (int32_t i = 0; i < replacedText_.length(); ++i) {
+            if (replacedText_.charAt(i) != kPlaceholder)
+                finishedText_.append(replacedText_.charAt(i));
+        }
     }
     if (ctrlFlag_ & CTRL_RTL) {
         finishedText_.reverse();

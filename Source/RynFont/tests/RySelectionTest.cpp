@@ -269,3 +269,21 @@ TEST_F(RySelectionTest, VerticalWritingWithoutAnAtFace)
     EXPECT_TRUE(font->getWritingMode().isVerticalText());
     EXPECT_NE(font, select(u"IPAGothic", USCRIPT_HAN, 0x4E00, 0, "ja"));
 }
+
+// A request asked again gets the answer of the last selection; a change of
+// the generic families, or the request, gives a new answer.
+TEST_F(RySelectionTest, RepeatedRequestsFollowChangedFamilies)
+{
+    EXPECT_EQ(face(select(u"sans-serif")), "Liberation Sans");
+    EXPECT_EQ(face(select(u"sans-serif")), "Liberation Sans");
+    EXPECT_EQ(face(select(u"serif")), "Liberation Serif");
+    EXPECT_EQ(face(select(u"sans-serif", USCRIPT_LATIN, 'a')), "Liberation Sans");
+    EXPECT_EQ(face(select(u"sans-serif", USCRIPT_LATIN, 'a')), "Liberation Sans");
+    ASSERT_TRUE(manager_->setGenericFontFamilyEx(nameOf(u"sans-serif"), nameOf(u"DejaVu Sans"),
+        RyScript(USCRIPT_LATIN), RyLang(), false));
+    EXPECT_EQ(face(select(u"sans-serif", USCRIPT_LATIN, 'a')), "DejaVu Sans");
+    EXPECT_EQ(face(select(u"sans-serif", USCRIPT_LATIN, 'a')), "DejaVu Sans");
+    EXPECT_EQ(face(select(u"sans-serif", USCRIPT_LATIN, 'a')), "DejaVu Sans");
+    manager_->setGenericFontFamilyDefaults(false);
+    EXPECT_EQ(face(select(u"sans-serif", USCRIPT_LATIN, 'a')), "Liberation Sans");
+}

@@ -134,31 +134,48 @@ bool RynIfObject::doneFormatting() const
 
 int32_t RynIfObject::readyPages() const
 {
-    const int32_t ready = formatter_->getTotalPagesForRenderer();
-    return formattingEnded_ ? ready : std::min(ready, handedOver_);
+    if (formattingEnded_)
+        return formatter_->getTotalPagesForRenderer();
+    return std::min(handedReady_, handedOver_);
 }
 
 void RynIfObject::waitForRenderer(int32_t handed)
 {
     // The caller holds pageMutex_. A bounded wait: should the renderer stall
-    // for a reason not seen here, formatting goes on rather than hang.
+    // for a reason not seen here, formatting goes on rather than hang. The
+    // bound runs from the renderer's last progress, so that a renderer that
+    // is merely slow (a loaded machine) still holds formatting back.
     constexpr int32_t kPagesAhead = 16;
     constexpr long kWaitNanoseconds = 200L * 1000 * 1000;
-    if (renderWaiting_ && readyPages() >= renderWantedPages_)
-        renderWaiting_ = false;
-    if (!renderThrottle_ || renderWaiting_ || handed - renderedPages_ <= kPagesAhead)
+    // The renderer waits for formatting: for a page not handed over yet, or
+    // for later pages that resolve its page. Once the page it waits for is
+    // here, it is merely not awake yet and the bound holds.
+    auto starved = [this] {
+        return renderWaiting_
+            && (renderWaitingFor_ == 0 || std::min(handedReady_, handedOver_) < renderWaitingFor_);
+    };
+    if (!renderThrottle_ || starved() || handed - renderedPages_ <= kPagesAhead)
         return;
-    timespec until {};
-    clock_gettime(CLOCK_REALTIME, &until);
-    until.tv_nsec += kWaitNanoseconds;
-    if (until.tv_nsec >= 1000000000L) {
-        until.tv_sec += 1;
-        until.tv_nsec -= 1000000000L;
-    }
-    while (renderThrottle_ && !renderWaiting_ && handed - renderedPages_ > kPagesAhead
+    auto deadline = [] {
+        timespec until {};
+        clock_gettime(CLOCK_REALTIME, &until);
+        until.tv_nsec += kWaitNanoseconds;
+        if (until.tv_nsec >= 1000000000L) {
+            until.tv_sec += 1;
+            until.tv_nsec -= 1000000000L;
+        }
+        return until;
+    };
+    timespec until = deadline();
+    int32_t progress = renderedPages_;
+    while (renderThrottle_ && !starved() && handed - renderedPages_ > kPagesAhead
         && !formatter_->isDoneFormatting()) {
-        if (pthread_cond_timedwait(&pageCondition_, &pageMutex_, &until) == ETIMEDOUT)
-            break;
+        if (pthread_cond_timedwait(&pageCondition_, &pageMutex_, &until) == ETIMEDOUT) {
+            if (renderedPages_ == progress)
+                break;
+            progress = renderedPages_;
+            until = deadline();
+        }
     }
 }
 
@@ -187,9 +204,10 @@ void RynIfObject::formatAndRender(
 
     formattingEnded_ = false;
     handedOver_ = 0;
+    handedReady_ = 0;
     renderedPages_ = 0;
     renderWaiting_ = false;
-    renderWantedPages_ = 0;
+    renderWaitingFor_ = 0;
     // Only a single rendering pass frees each page once it is drawn; other
     // runs keep the formatting thread unbounded.
     renderThrottle_ = device != nullptr && count == 1;
@@ -226,6 +244,9 @@ void RynIfObject::formatAndRender(
     }
     pthread_join(formattingThreadHandle_, nullptr);
     threadRunning_ = false;
+    // Pages marked as output while the formatting thread held the page
+    // list are freed now.
+    formatter_->flushDoneOutput();
     RunState::leave(this);
     // The shared error first, then the thread's own.
     checkExceptionError();
@@ -307,9 +328,16 @@ void RynIfObject::formattingThread()
                 break;
             stat = 21;
             {
+                // Taken here, between two formatting steps, where the page
+                // lock is free.
+                const int32_t ready = formatter_->getTotalPagesForRenderer();
                 PageLock hold(pageMutex_);
                 handedOver_ = n;
-                pthread_cond_signal(&pageCondition_);
+                handedReady_ = ready;
+                // A renderer waiting for a later page sleeps on.
+                if (!renderWaiting_ || renderWaitingFor_ == 0
+                    || std::min(ready, n) >= renderWaitingFor_)
+                    pthread_cond_signal(&pageCondition_);
                 waitForRenderer(n);
             }
             {
@@ -346,6 +374,7 @@ void RynIfObject::formattingThread()
 
 void RynIfObject::renderProcessing(RynRender::RenderDevice* device, bool lastPass)
 {
+    constexpr int32_t kRenderBatch = 4;
     try {
         int32_t n = 1;
         int32_t ready = 0;
@@ -360,8 +389,11 @@ void RynIfObject::renderProcessing(RynRender::RenderDevice* device, bool lastPas
                 ready = readyPages();
                 if (!formattingEnded_ && ready < n) {
                     // The formatting thread must not wait on a waiting renderer.
+                    // A renderer that caught up is woken when a few pages are
+                    // ready rather than for each one (formatting ended wakes it
+                    // in any case).
                     renderWaiting_ = true;
-                    renderWantedPages_ = n;
+                    renderWaitingFor_ = n + kRenderBatch - 1;
                     pthread_cond_broadcast(&pageCondition_);
                 }
                 while (!formattingEnded_ && ready < n) {
@@ -371,6 +403,7 @@ void RynIfObject::renderProcessing(RynRender::RenderDevice* device, bool lastPas
                     checkFormatterError();
                 }
                 renderWaiting_ = false;
+                renderWaitingFor_ = 0;
             }
             if (formattingEnded_) {
                 ready = readyPages();
@@ -391,9 +424,8 @@ void RynIfObject::renderProcessing(RynRender::RenderDevice* device, bool lastPas
                     // Later pages resolve this one: the formatting thread
                     // must not wait for it meanwhile.
                     renderWaiting_ = true;
-                    renderWantedPages_ = INT32_MAX;
                     pthread_cond_broadcast(&pageCondition_);
-                    while (!doneFormatting() && page->hasPendingContent()) {
+                    while (page->hasPendingContent() && !doneFormatting()) {
                         pthread_cond_wait(&pageCondition_, &pageMutex_);
                         checkExceptionError();
                         checkFormatterError();

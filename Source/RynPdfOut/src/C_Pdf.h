@@ -353,6 +353,8 @@ public:
     // Writes bytes to the output stream; a failure gives 3304 for the
     // document's own file and 3306 for a caller's stream.
     PL_ERROR writeBytes(std::string_view bytes);
+    // Every stream is compressed at Flate's highest level.
+    static constexpr int kDeflateLevel = 9;
     PL_ERROR deflateBegin();
     PL_ERROR deflateWrite(std::string_view bytes);
     PL_ERROR deflateEnd();
@@ -887,9 +889,10 @@ public:
     PL_ERROR writeCMapRun(PdfTextRun& run);
     PL_ERROR cutSegments(PdfTextRun& run, bool cmap);
     PL_ERROR writeRunByCode(PdfTextRun& run, const PdfTextRange& range);
-    // Keeps the source text of a mapped or glyph-index unit for its code
-    // (the ToUnicode map of the font).
-    void noteCodeText(const PdfTextPiece& piece, char16_t unit, uint16_t code);
+    // Keeps the source text of a mapped or glyph-index unit (its entry in
+    // the piece's map, or null) for its code in the record at index (the
+    // ToUnicode map of the font).
+    void noteCodeText(const PdfGlyphEntry* entry, int32_t index, uint16_t code);
     PL_ERROR writeSegmentByCode(
         PdfTextRun& run, const PdfCodeSegment& segment, const PF_FontTD& request);
     PL_ERROR writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls);
@@ -900,8 +903,9 @@ public:
     // The character a symbol font (class 2) is asked for: the WinAnsi code
     // of one it has no glyph for, else the character itself.
     PL_ERROR symbolSubstitute(int32_t recordIndex, char16_t ch, bool vertical, char16_t& look);
-    // Fills the character a glyph code stands for from a piece's map.
-    void noteGlyphUnicode(const PdfTextPiece& piece, char16_t unit, uint16_t code);
+    // Fills the character a glyph code stands for from its entry in a
+    // piece's map (or null), in the record at index.
+    void noteGlyphUnicode(const PdfGlyphEntry* entry, int32_t index, uint16_t code);
     // The glyph of a character, asked of the font service once per record.
     PL_ERROR lookUpGlyph(
         int32_t recordIndex, char16_t ch, bool vertical, uint16_t& glyph, bool& shown);

@@ -317,12 +317,11 @@ PL_ERROR C_Pdf::resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool 
     return PL_OK;
 }
 
-void C_Pdf::noteGlyphUnicode(const PdfTextPiece& piece, char16_t unit, uint16_t code)
+void C_Pdf::noteGlyphUnicode(const PdfGlyphEntry* entry, int32_t index, uint16_t code)
 {
     // What a glyph stands for, when the caller's map says it is one
     // character; the first character seen for a code stays.
-    const char16_t stands = piece.glyphMap.standsFor(unit);
-    const int32_t index = currentFontRecordIndex(false);
+    const char16_t stands = entry && entry->source.size() == 1 ? entry->source[0] : char16_t { 0 };
     if (stands == 0 || index < 0)
         return;
     auto& used = fontEntries[static_cast<size_t>(index)].usedCodes;
@@ -351,10 +350,8 @@ PL_ERROR C_Pdf::writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls)
     return e;
 }
 
-void C_Pdf::noteCodeText(const PdfTextPiece& piece, char16_t unit, uint16_t code)
+void C_Pdf::noteCodeText(const PdfGlyphEntry* entry, int32_t index, uint16_t code)
 {
-    const PdfGlyphEntry* entry = piece.glyphMap.find(unit);
-    const int32_t index = currentFontRecordIndex(false);
     if (entry && index >= 0)
         fontEntries[static_cast<size_t>(index)].unicodeStrings.try_emplace(code, entry->source);
 }
@@ -388,10 +385,14 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
         bool isByte = false;
         if (PL_ERROR e2 = resolveCharCode(ch, code, isByte, false, shown, piece.kind, appearance))
             return e2;
-        if (piece.kind != kPdfTextUnicode)
-            noteCodeText(piece, ch, code);
-        if (piece.kind == kPdfTextGlyphs)
-            noteGlyphUnicode(piece, ch, code);
+        if (piece.kind != kPdfTextUnicode) {
+            // One look-up in the piece's map serves both notes.
+            const PdfGlyphEntry* entry = piece.glyphMap.find(ch);
+            const int32_t index = currentFontRecordIndex(false);
+            noteCodeText(entry, index, code);
+            if (piece.kind == kPdfTextGlyphs)
+                noteGlyphUnicode(entry, index, code);
+        }
         // A chunk holds codes of one width.
         if (open && (isByte ? !chunkCodes.empty() : !chunkBytes.empty())) {
             if (PL_ERROR e2 = flush())

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -150,8 +151,8 @@ struct FontEntry {
     // Every width measured for this record, by Unicode value (bit 16: a
     // vertical measurement), with whether the glyph was missing: later
     // queries of characters that are not recorded above cost no
-    // font-service call either.
-    std::map<uint32_t, std::pair<int32_t, bool>> measured;
+    // font-service call either. Only looked up, never walked: hashed.
+    std::unordered_map<uint32_t, std::pair<int32_t, bool>> measured;
     bool selected = false; // made current at least once ("used")
     PdfFontKey key;
     uint8_t codeRange = 0;

@@ -148,7 +148,7 @@ PL_ERROR C_Pdf::deflateBegin()
         d.active = false;
     }
     d.zstream = z_stream {};
-    if (deflateInit(&d.zstream, 9) != Z_OK)
+    if (deflateInit(&d.zstream, kDeflateLevel) != Z_OK)
         return raise(PL_ERR_FLATE);
     d.active = true;
     d.held = false;

@@ -131,17 +131,22 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
     float w = 0;
     if (kind == kPdfTextGlyphs && glyphs) {
         const int32_t index = selection.horizontalRecord;
+        FontEntry* record = index >= 0 && static_cast<size_t>(index) < fontEntries.size()
+            ? &fontEntries[static_cast<size_t>(index)]
+            : nullptr;
         int64_t sum = 0;
         for (int32_t i = 0; i < glyphs->count; ++i) {
             const PL_GlyphTD& g = glyphs->glyphs[i];
             sum += g.width;
-            if (index >= 0 && static_cast<size_t>(index) < fontEntries.size()) {
-                FontEntry& record = fontEntries[static_cast<size_t>(index)];
-                const char16_t unicode = pending.glyphMap.standsFor(g.glyph);
-                if (const PdfGlyphEntry* entry = pending.glyphMap.find(g.glyph);
-                    entry && entry->source.size() != 1)
-                    record.unicodeStrings.try_emplace(g.glyph, entry->source);
-                record.usedCodes.emplace(g.glyph, std::make_pair(unicode, g.width));
+            if (record) {
+                // What the glyph stands for: one character, or a text kept
+                // whole.
+                const PdfGlyphEntry* entry = pending.glyphMap.find(g.glyph);
+                const bool single = entry && entry->source.size() == 1;
+                if (entry && !single)
+                    record->unicodeStrings.try_emplace(g.glyph, entry->source);
+                record->usedCodes.try_emplace(
+                    g.glyph, single ? entry->source[0] : char16_t { 0 }, g.width);
             }
         }
         w = t.charSpacing * static_cast<float>(glyphs->count)

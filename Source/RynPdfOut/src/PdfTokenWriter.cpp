@@ -9,7 +9,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -74,15 +73,17 @@ PL_ERROR C_Pdf::writeRealPrec(float value, int decimals)
         && !(options.pdfaAction & kPdfActionIgnore))
         return raiseLine(PL_ERR_PDFA_REAL_RANGE);
     const int p = PdfClampPrecision(decimals);
+    // Fixed notation with p decimals (6 for precision 0), as "%.*f" writes
+    // it: to_chars rounds the same way without the cost of printf.
     char buffer[64];
-    int n;
-    if (p == 0)
-        n = std::snprintf(buffer, sizeof buffer, "%f", static_cast<double>(value));
-    else if (std::fabs(value) <= PdfTolerance(p))
-        n = std::snprintf(buffer, sizeof buffer, "0");
-    else
-        n = std::snprintf(buffer, sizeof buffer, "%1.*f", p, static_cast<double>(value));
-    std::string_view text(buffer, static_cast<size_t>(n));
+    std::string_view text = "0";
+    if (p == 0 || std::fabs(value) > PdfTolerance(p)) {
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+            std::chars_format::fixed, p == 0 ? 6 : p);
+        if (r.ec != std::errc())
+            return raise(PL_ERR_INVALID_REAL);
+        text = std::string_view(buffer, static_cast<size_t>(r.ptr - buffer));
+    }
     if (text.find('.') != std::string_view::npos) {
         while (text.size() > 1 && text.back() == '0')
             text.remove_suffix(1);

@@ -53,6 +53,26 @@ void assignLine(PdfLineStyle& to, const PL_LineStyleTD& from, int32_t precision)
     to.dash = PdfFloatVec();
 }
 
+// Calls f(left line, right line) for each line style that the left
+// record's flags make valid, in order, until f answers non-zero; answers
+// that value, or 0.
+template <class F> int forValidLines(const PF_FontTD& a, const PF_FontTD& b, F&& f)
+{
+    const struct {
+        int32_t bit;
+        const PdfLineStyle& left;
+        const PdfLineStyle& right;
+    } lines[] = {{kPdfFontLine1, a.line1, b.line1}, {kPdfFontLine2, a.line2, b.line2},
+        {kPdfFontLine3, a.line3, b.line3}};
+    for (const auto& line : lines) {
+        if (!(a.flags & line.bit))
+            continue;
+        if (int r = f(line.left, line.right))
+            return r;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool PF_ColorTD::operator<(const PF_ColorTD& other) const
@@ -135,24 +155,82 @@ bool PF_FontTD::operator<(const PF_FontTD& other) const
         return c < 0;
     if (int c = compareBy(color, other.color))
         return c < 0;
-    const struct {
-        int32_t bit;
-        const PdfLineStyle& left;
-        const PdfLineStyle& right;
-    } lines[] = {{kPdfFontLine1, line1, other.line1}, {kPdfFontLine2, line2, other.line2},
-        {kPdfFontLine3, line3, other.line3}};
-    for (const auto& line : lines) {
-        if (!(flags & line.bit))
-            continue;
-        if (int c = compareBy(line.left, line.right))
-            return c < 0;
-    }
-    return false;
+    const int c = forValidLines(*this, other,
+        [](const PdfLineStyle& left, const PdfLineStyle& right) { return compareBy(left, right); });
+    return c < 0;
 }
+
+namespace {
+
+// Whether both records compare each of their reals with the same
+// precision, so that ordering either way round uses the same tolerances.
+bool samePrecisions(const PF_FontTD& a, const PF_FontTD& b)
+{
+    if (a.precision != b.precision || a.color.precision != b.color.precision)
+        return false;
+    const PdfLineStyle* left[3] = { &a.line1, &a.line2, &a.line3 };
+    const PdfLineStyle* right[3] = { &b.line1, &b.line2, &b.line3 };
+    for (int i = 0; i < 3; ++i) {
+        if (left[i]->precision != right[i]->precision
+            || left[i]->color.precision != right[i]->color.precision
+            || left[i]->dash.precision != right[i]->dash.precision)
+            return false;
+    }
+    return true;
+}
+
+bool sameReal(float a, float b, int32_t precision)
+{
+    return PdfCompareReal(a, b, precision) == 0;
+}
+
+bool sameColor(const PF_ColorTD& a, const PF_ColorTD& b)
+{
+    if (a.kind != b.kind)
+        return false;
+    const float left[4] = {a.c1, a.c2, a.c3, a.c4};
+    const float right[4] = {b.c1, b.c2, b.c3, b.c4};
+    for (int i = 0; i < componentCount(a.kind); ++i) {
+        if (!sameReal(left[i], right[i], a.precision))
+            return false;
+    }
+    return true;
+}
+
+bool sameDash(const PdfFloatVec& a, const PdfFloatVec& b)
+{
+    if (a.values.size() != b.values.size())
+        return false;
+    for (size_t i = 0; i < a.values.size(); ++i) {
+        if (a.values[i] < b.values[i] || b.values[i] < a.values[i])
+            return false;
+    }
+    return sameReal(a.extra, b.extra, a.precision);
+}
+
+bool sameLine(const PdfLineStyle& a, const PdfLineStyle& b)
+{
+    return a.style == b.style && sameReal(a.width, b.width, a.precision)
+        && sameColor(a.color, b.color) && sameDash(a.dash, b.dash);
+}
+
+} // namespace
 
 bool PF_FontTD::equals(const PF_FontTD& other) const
 {
-    return neitherLess(*this, other);
+    // With the same precisions in both records the orderings are
+    // symmetric, and neither being less is every field being the same:
+    // compared field by field at once instead of ordering twice (this runs
+    // for every piece of text shown).
+    if (!samePrecisions(*this, other))
+        return neitherLess(*this, other);
+    if (flags != other.flags || attributes != other.attributes
+        || !sameReal(size, other.size, precision) || !sameColor(color, other.color)
+        || name.compare(other.name) != 0)
+        return false;
+    return forValidLines(*this, other, [](const PdfLineStyle& left, const PdfLineStyle& right) {
+        return sameLine(left, right) ? 0 : 1;
+    }) == 0;
 }
 
 bool PF_IconFitTD::operator<(const PF_IconFitTD& other) const

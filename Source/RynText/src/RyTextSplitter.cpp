@@ -6,6 +6,9 @@
 
 #include <unicode/utf16.h>
 
+#include <array>
+#include <cstdint>
+
 namespace RynText {
 
 using namespace SplitterScripts;
@@ -156,6 +159,27 @@ bool RyTextSplitter::isEmphasisScript(const RyScript& script)
     }
 }
 
+namespace {
+
+// The scripts of the first 256 code points, with and without Zerizev
+// codes, made once: the splitter asks for every character it scans.
+constexpr int32_t kTabledScripts = 0x100;
+
+const std::array<int16_t, kTabledScripts>& tabledScripts(bool zerizev)
+{
+    auto make = [](bool z) {
+        std::array<int16_t, kTabledScripts> t {};
+        for (int32_t c = 0; c < kTabledScripts; ++c)
+            t[static_cast<size_t>(c)] = static_cast<int16_t>(RyScript::getScript(c, z).getCode());
+        return t;
+    };
+    static const std::array<int16_t, kTabledScripts> plain = make(false);
+    static const std::array<int16_t, kTabledScripts> withZerizev = make(true);
+    return zerizev ? withZerizev : plain;
+}
+
+} // namespace
+
 int RyTextSplitter::getCharScript(int32_t c) const
 {
     if (scriptChars_) {
@@ -163,6 +187,8 @@ int RyTextSplitter::getCharScript(int32_t c) const
         if (it != scriptChars_->end() && it->second.getCode() != SCRIPT_NO_OVERRIDE)
             return it->second.getCode();
     }
+    if (c >= 0 && c < kTabledScripts)
+        return tabledScripts(zerizev_)[static_cast<size_t>(c)];
     return RyScript::getScript(c, zerizev_).getCode();
 }
 

@@ -8,6 +8,8 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace RynText {
@@ -40,6 +42,40 @@ bool isPunctOrSymbol(int category)
     default:
         return false;
     }
+}
+
+// The general category and the east Asian width of a character as the
+// scan uses it (an ambiguous bullet or Latin-1 character counts as
+// neutral); kept for the first 256 code points, which most text is made of.
+struct UnitFacts {
+    int8_t category = 0;
+    int8_t width = 0;
+};
+
+UnitFacts factsOf(int32_t c)
+{
+    UnitFacts f;
+    f.category = static_cast<int8_t>(u_charType(c));
+    int32_t width = KwChar::getEastAsianWidth(c);
+    if (width == U_EA_AMBIGUOUS && (KwChar::isBullet(c) || (c >= 0x80 && c <= 0xFF)))
+        width = U_EA_NEUTRAL;
+    f.width = static_cast<int8_t>(width);
+    return f;
+}
+
+constexpr int32_t kTabledFacts = 0x100;
+
+UnitFacts unitFacts(int32_t c)
+{
+    static const std::array<UnitFacts, kTabledFacts> table = [] {
+        std::array<UnitFacts, kTabledFacts> t;
+        for (int32_t i = 0; i < kTabledFacts; ++i)
+            t[static_cast<size_t>(i)] = factsOf(i);
+        return t;
+    }();
+    if (c >= 0 && c < kTabledFacts)
+        return table[static_cast<size_t>(c)];
+    return factsOf(c);
 }
 
 bool isOpening(int category)
@@ -302,13 +338,12 @@ int RyTextSplitter::scanPiece(Scan& sc, int limit)
             f.c = 0x0020;
         const int32_t c = f.c;
         f.privateUse = c >= 0xE000 && c <= 0xF8FF;
-        f.category = u_charType(c);
+        const UnitFacts facts = unitFacts(c);
+        f.category = facts.category;
         f.raw = getCharScript(c);
         f.ascii = isAsciiNoHardBreak(c, f.raw);
         f.zwsp = c == 0x200B;
-        f.width = KwChar::getEastAsianWidth(c);
-        if (f.width == U_EA_AMBIGUOUS && (KwChar::isBullet(c) || (c >= 0x80 && c <= 0xFF)))
-            f.width = U_EA_NEUTRAL;
+        f.width = facts.width;
         f.wide = f.width == U_EA_FULLWIDTH || f.width == U_EA_WIDE;
         if (f.wide) {
             f.treatedWide = true;

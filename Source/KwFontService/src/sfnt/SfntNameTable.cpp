@@ -47,6 +47,26 @@ const UnicodeString* FS_FaceNames::get(int nameId) const
 
 namespace {
 
+    // Whether FS_FaceNames keeps a string for the name ID (without making
+    // a record of nine strings to ask it).
+    bool isKeptNameId(int nameId)
+    {
+        switch (nameId) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 6:
+        case 8:
+        case 13:
+        case 20:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     UnicodeString decodeBytes(const uint8_t* p, size_t n, const char* codepage)
     {
         return UnicodeString(reinterpret_cast<const char*>(p), static_cast<int32_t>(n), codepage);
@@ -89,13 +109,19 @@ namespace {
                 return decodeBytes(bytes.data(), bytes.size(), cps[encoding - 2]);
             }
         }
+        // UTF-16BE up to the first zero unit, converted in one buffer.
         UnicodeString s;
-        for (size_t i = 0; i < units; ++i) {
-            char16_t u = static_cast<char16_t>(readBE16(&b[2 * i]));
+        char16_t* out = s.getBuffer(static_cast<int32_t>(units));
+        if (!out)
+            return s;
+        size_t n = 0;
+        for (; n < units; ++n) {
+            const char16_t u = static_cast<char16_t>(readBE16(&b[2 * n]));
             if (u == 0)
                 break;
-            s.append(u);
+            out[n] = u;
         }
+        s.releaseBuffer(static_cast<int32_t>(n));
         return s;
     }
 
@@ -117,6 +143,15 @@ bool SfntNameTable::read(
     if (!fsReadHere(in, uint64_t(count) * 12, records))
         return err.set(1921, "nameRecord read error");
 
+    // The string storage is read at once where it can be, so that each
+    // string costs no seek and read of its own; a string outside it (or a
+    // storage that cannot be read whole) is read by itself as before.
+    const uint64_t storageStart = uint64_t(entry->offset) + stringOffset;
+    std::vector<uint8_t> storage;
+    if (stringOffset < entry->length && entry->length - stringOffset <= FS_Limits::kMaxNameBytesTotal
+        && !fsReadAt(in, storageStart, entry->length - stringOffset, storage))
+        storage.clear();
+
     bool found = false, sawSymbol = false, sawOther = false;
     size_t budget = FS_Limits::kMaxNameBytesTotal;
     for (int pass = macRecordsAllowed ? 1 : 0; pass <= 1 && !found; ++pass) {
@@ -136,7 +171,7 @@ bool SfntNameTable::read(
                     sawOther = true;
                 else
                     continue;
-                if (language == 0 || FS_FaceNames().get(nameId) == nullptr)
+                if (language == 0 || !isKeptNameId(nameId))
                     continue;
             } else {
                 continue;
@@ -153,7 +188,9 @@ bool SfntNameTable::read(
                 continue;
             budget -= want;
             std::vector<uint8_t> bytes;
-            if (!fsReadAt(in, uint64_t(entry->offset) + stringOffset + offset, want, bytes))
+            if (size_t(offset) + want <= storage.size())
+                bytes.assign(storage.begin() + offset, storage.begin() + offset + want);
+            else if (!fsReadAt(in, storageStart + offset, want, bytes))
                 return err.set(1921, fsFormat("'name' #%d read error", j));
             *target = platform == 1 ? decodeMac(bytes, encoding) : decodeWindows(bytes, encoding);
         }
@@ -179,7 +216,7 @@ void SfntNameTable::chooseDefault(int lcid)
 
 UnicodeString SfntNameTable::getString(int nameId, int language) const
 {
-    if (!FS_FaceNames().get(nameId))
+    if (!isKeptNameId(nameId))
         return UnicodeString();
     if (language != 0) {
         auto it = nameMap_.find(language);

@@ -218,8 +218,13 @@ KwName Area::getResolvedTextAlign() const
 
 RynFont::RyFont* Area::getFont(bool fromTraits) const
 {
-    if (!isLoaded() && getGeneratedBy() && !fromTraits)
-        return getGeneratedBy()->selectFont(RynCommon::RyScript(), RynCommon::RyLang(), 0xFFFF, 0);
+    if (!isLoaded() && getGeneratedBy() && !fromTraits) {
+        // The object's own script and language; made once, as a locale is
+        // costly to make and line metrics ask here for every line.
+        static const RynCommon::RyScript ownScript;
+        static const RynCommon::RyLang ownLang;
+        return getGeneratedBy()->selectFont(ownScript, ownLang, 0xFFFF, 0);
+    }
     RySettings* settings = getSettings();
     RynFont::RyFontManager* manager = settings ? settings->getFontManager() : nullptr;
     if (!manager)

@@ -1,6 +1,7 @@
 #include <RynEngine/FOTree/FObject.h>
 
 #include "FOFormatterLink.h"
+#include "FOHotValues.h"
 #include "FOLimits.h"
 
 #include <RynEngine/FOTree/FODocument.h>
@@ -111,6 +112,8 @@ public:
         const FObject* o, FPName name, KwValue v, const Area* area, const FObject* fontSource);
     static KwValue lineHeight(const FObject* o, KwValue v, const FObject* fontSource);
     static KwValue explicitValue(const FObject* o, FPName name);
+    static KwValue computed(
+        const FObject* o, FPName name, const Area* area, const FObject* fontSource);
     static InheritStep inheritStep(const FObject* o, FPName name, const Area* area);
     static KwValue stored(
         const FObject* o, FPName name, const Area* area, const FObject* fontSource);
@@ -139,6 +142,7 @@ KwValue FObject::readComputed(KwName local, bool* present) const
 void FObject::setPropertyValue(FPName name, const KwValue& value) const
 {
     KwMutex hold(lock1_);
+    noteOwnValueChange();
     if (!computed_)
         computed_ = makeKw<KwNamedValueMap>();
     computed_->set(name.getLocalName(), value);
@@ -242,28 +246,59 @@ KwValue FObject::getComputedPropertyFor(
 {
     if (name.isUndefined())
         return KwValue();
+    // While the object is being formatted, the answers of often-asked
+    // properties are kept (see FOHotValues for which and why that is safe).
+    int32_t slot = -1;
+    if (!name.hasStoredPrefix()) {
+        slot = FOHotValues::slotOf(name);
+        if (slot >= 0 && fontSource != this && name.getLocalName() == KN_line_height)
+            slot = -1;
+    }
+    if (slot < 0)
+        return FOPropertyLookup::computed(this, name, area, fontSource);
+    uint32_t epoch = 0;
+    {
+        KwMutex hold(lock1_);
+        if (!hot_)
+            return FOPropertyLookup::computed(this, name, area, fontSource);
+        epoch = propertyEpoch_.load(std::memory_order_acquire);
+        KwValue kept;
+        if (hot_->find(slot, epoch, kept))
+            return kept;
+    }
+    KwValue v = FOPropertyLookup::computed(this, name, area, fontSource);
+    if (!v.isNull()) {
+        KwMutex hold(lock1_);
+        if (hot_)
+            hot_->store(slot, epoch, propertyEpoch_.load(std::memory_order_acquire), v);
+    }
+    return v;
+}
+
+KwValue FOPropertyLookup::computed(
+    const FObject* o, FPName name, const Area* area, const FObject* fontSource)
+{
     KwName local = name.getLocalName();
     bool present = false;
-    KwValue v = readComputed(local, &present);
+    KwValue v = o->readComputed(local, &present);
     if (!v.isNull())
-        return FOPropertyLookup::resolveFound(this, name, v, area, fontSource);
+        return resolveFound(o, name, v, area, fontSource);
     if (present)
         return v; // checked and found invalid
     switch (static_cast<KwNameEnum>(local)) {
     case KN_line_height:
-        return FOPropertyLookup::lineHeight(
-            this, getSpecifiedPropertyValue(name, area, fontSource), fontSource)
+        return lineHeight(o, o->getSpecifiedPropertyValue(name, area, fontSource), fontSource)
             .normalizeUnit();
     case KN_writing_mode:
-        return KwValue(getWritingMode().getName());
+        return KwValue(o->getWritingMode().getName());
     default:
         break;
     }
     if (name.getGroupId() == FP_GROUP_BORDER_PADDING_BACKGROUND
-        && !getFlag(FOFlag::BORDER | FOFlag::PADDING)
+        && !o->getFlag(FOFlag::BORDER | FOFlag::PADDING)
         && isZeroWhenUnspecified(static_cast<KwNameEnum>(local)))
         return KwValue(KwLength(0));
-    return getSpecifiedPropertyValue(name, area, fontSource).normalizeUnit();
+    return o->getSpecifiedPropertyValue(name, area, fontSource).normalizeUnit();
 }
 
 KwValue FObject::getSpecifiedPropertyValue(

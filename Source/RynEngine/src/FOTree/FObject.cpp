@@ -1,7 +1,9 @@
 #include <RynEngine/FOTree/FObject.h>
+
 #include <RynEngine/Formatter/FContextSaver.h>
 
 #include "FOFormatterLink.h"
+#include "FOHotValues.h"
 #include "FOLimits.h"
 #include "FOText.h"
 

@@ -16,6 +16,7 @@ bool FObject::hasExplicitProperty(FPName name) const
 
 void FObject::setExplicitProperty(FPName name, const KwValue& value)
 {
+    noteOwnValueChange();
     name.fixPrefix(this);
     setAttributeNS(name.getNamespaceUri(), name.getPrefix(), name.getLocalName(), value);
 }
@@ -29,12 +30,14 @@ KwValue FObject::getExplicitProperty(FPName name) const
 
 void FObject::removeProperty(FPName name)
 {
+    noteOwnValueChange();
     name.fixPrefix(this);
     removeAttributeNS(name.getNamespaceUri(), name.getLocalName());
 }
 
 void FObject::setAttributeEx(KwName ns, KwName prefix, KwName localName, const UnicodeString& text)
 {
+    noteOwnValueChange();
     // Namespace declarations and xml: attributes are kept as they are.
     if (ns == KN_ns_xml || ns == KN_ns_xmlns) {
         setAttributeNS(ns, prefix, localName, KwValue(text, KW_UNIT_TEXT));

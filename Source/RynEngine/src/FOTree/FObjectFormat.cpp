@@ -3,6 +3,8 @@
 // nested pass an object may keep open.
 #include <RynEngine/FOTree/FObject.h>
 
+#include "FOHotValues.h"
+
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
@@ -101,6 +103,22 @@ void trimSpaces(FObject* text, FContext* ctx)
         text->setText(s);
 }
 
+// Whether the object, ended, lies within a block that is still being
+// formatted, with every object between them still being formatted too.
+bool keepsHotValuesAfterFormat(const FObject* o)
+{
+    if (o->isBlock())
+        return false;
+    for (const KwNode* p = o->getParentNode(); p; p = p->getParentNode()) {
+        const FObject* f = kw_cast<FObject>(const_cast<KwNode*>(p));
+        if (!f || !f->getFlag(FOFlag::FORMATTING))
+            return false;
+        if (f->isBlock())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void FObject::beginFormat()
@@ -117,6 +135,10 @@ void FObject::beginFormat()
     {
         KwMutex hold(lock2_);
         inherited_ = makeKw<KwNamedValueMap>();
+    }
+    {
+        KwMutex hold(lock1_);
+        hot_ = std::make_unique<FOHotValues>();
     }
     const bool inSequence = ctx && ctx->getPageSequence();
     if (ctx && isBlock() && inSequence) {
@@ -187,6 +209,12 @@ void FObject::beginFormat()
         ctx->breakPage(false, 0);
 }
 
+void FObject::dropHotValues() const
+{
+    KwMutex hold(lock1_);
+    hot_.reset();
+}
+
 void FObject::endFormat()
 {
     if (FContext* ctx = getFContext()) {
@@ -211,6 +239,18 @@ void FObject::endFormat()
     {
         KwMutex hold(lock2_);
         inherited_ = nullptr;
+    }
+    // Inline content keeps its answers until its block ends: the block's
+    // lines are broken, aligned and finished after the content's own end.
+    if (!keepsHotValuesAfterFormat(this)) {
+        dropHotValues();
+        for (KwNode* n = getFirstChild(); n;) {
+            FObject* o = kw_cast<FObject>(n);
+            if (o)
+                o->dropHotValues();
+            // A block below dropped its own content's answers at its end.
+            n = n->getNextInSubtree(this, !o || !o->isBlock());
+        }
     }
     setFlag(FOFlag::FORMATTING, false);
     setFlag(FOFlag::FORMATTED, true);

@@ -6,6 +6,8 @@
 
 #include <RynEngine/FOTree/FontChooser.h>
 
+#include "FOHotValues.h"
+
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/Formatter.h>
@@ -146,45 +148,154 @@ bool isVerticalMode(KwWritingMode mode)
 RynFont::RyFont* FObject::selectFont(const RynCommon::RyScript& script,
     const RynCommon::RyLang& lang, int32_t c, int32_t fallbackLevel) const
 {
-    return FontChooser(*this).select(script, lang, c, fallbackLevel);
+    RynFont::RyFontManager* fm = fontManagerOf(this);
+    if (!fm)
+        return nullptr;
+    const bool ownScript = script.getCode() == -1;
+    const bool ownLang = lang.isNullLang();
+    FOFontInputs in;
+    readFontInputs(in, ownScript, ownLang);
+    return fm->selectFontEx(in.family, getWritingMode(), ownScript ? in.script : script,
+        ownLang ? in.lang : lang, c, fallbackLevel, in.weight, in.style, in.stretch,
+        KwName(KN_none));
+}
+
+// The object's font inputs (the script and language only when asked for),
+// kept while the object is being formatted (see FOHotValues): text layout
+// selects a font for nearly every run.
+void FObject::readFontInputs(FOFontInputs& in, bool ownScript, bool ownLang) const
+{
+    uint32_t epoch = 0;
+    bool keep = false;
+    {
+        KwMutex hold(lock1_);
+        if (hot_) {
+            epoch = propertyEpoch_.load(std::memory_order_acquire);
+            const FOFontInputs& kept = hot_->font;
+            if (kept.known && kept.epoch == epoch)
+                in = kept;
+            keep = true;
+        }
+    }
+    const bool complete = in.known && (!ownScript || in.scriptKnown) && (!ownLang || in.langKnown);
+    if (!in.known) {
+        const KwValue weight = getComputedProperty(FPName(KN_font_weight));
+        in.family = valueText(getComputedProperty(FPName(KN_font_family)));
+        in.weight = weight.isNumeric() ? static_cast<int>(weight.getRealValue()) : 400;
+        in.style = KwName(getComputedProperty(FPName(KN_font_style)).getNameValue());
+        in.stretch = getComputedProperty(FPName(KN_font_stretch));
+        in.known = true;
+    }
+    if (ownScript && !in.scriptKnown) {
+        in.script = RynCommon::RyScript(valueText(getComputedProperty(FPName(KN_script))));
+        in.scriptKnown = true;
+    }
+    if (ownLang && !in.langKnown) {
+        in.lang = languageOf(this);
+        in.langKnown = true;
+    }
+    if (keep && !complete) {
+        KwMutex hold(lock1_);
+        if (hot_ && propertyEpoch_.load(std::memory_order_acquire) == epoch) {
+            in.epoch = epoch;
+            hot_->font = in;
+        }
+    }
+}
+
+bool FontRequest::operator==(const FontRequest& other) const
+{
+    return manager == other.manager && weight == other.weight && writingMode == other.writingMode
+        && style == other.style && families == other.families && stretch == other.stretch;
 }
 
 FontChooser::FontChooser(const FObject& object)
     : object_(object)
-    , manager_(fontManagerOf(&object))
 {
-    if (!manager_)
+    request_.manager = fontManagerOf(&object);
+    if (!request_.manager)
         return;
-    const KwValue weight = object.getComputedProperty(FPName(KN_font_weight));
-    weight_ = weight.isNumeric() ? static_cast<int>(weight.getRealValue()) : 400;
-    families_ = valueText(object.getComputedProperty(FPName(KN_font_family)));
-    writingMode_ = object.getWritingMode();
-    style_ = KwName(object.getComputedProperty(FPName(KN_font_style)).getNameValue());
-    stretch_ = object.getComputedProperty(FPName(KN_font_stretch));
+    FOFontInputs in;
+    object.readFontInputs(in, false, false);
+    request_.weight = in.weight;
+    request_.families = in.family;
+    request_.writingMode = object.getWritingMode();
+    request_.style = in.style;
+    request_.stretch = in.stretch;
 }
 
 FontChooser::~FontChooser() = default;
 
+const RynCommon::RyScript& FontChooser::effectiveScript(const RynCommon::RyScript& script) const
+{
+    if (script.getCode() != -1)
+        return script;
+    if (!ownScript_) {
+        FOFontInputs in;
+        object_.readFontInputs(in, true, false);
+        ownScript_ = std::make_unique<RynCommon::RyScript>(in.script);
+    }
+    return *ownScript_;
+}
+
+const RynCommon::RyLang& FontChooser::effectiveLang(const RynCommon::RyLang& lang) const
+{
+    if (!lang.isNullLang())
+        return lang;
+    if (!ownLang_) {
+        FOFontInputs in;
+        object_.readFontInputs(in, false, true);
+        ownLang_ = std::make_unique<RynCommon::RyLang>(in.lang);
+    }
+    return *ownLang_;
+}
+
 RynFont::RyFont* FontChooser::select(const RynCommon::RyScript& script,
     const RynCommon::RyLang& lang, int32_t c, int32_t fallbackLevel) const
 {
-    if (!manager_)
+    const FontRequest& r = request_;
+    if (!r.manager)
         return nullptr;
-    const RynCommon::RyScript* useScript = &script;
-    if (script.getCode() == -1) {
-        if (!ownScript_)
-            ownScript_ = std::make_unique<RynCommon::RyScript>(
-                valueText(object_.getComputedProperty(FPName(KN_script))));
-        useScript = ownScript_.get();
-    }
-    const RynCommon::RyLang* useLang = &lang;
-    if (lang.isNullLang()) {
-        if (!ownLang_)
-            ownLang_ = std::make_unique<RynCommon::RyLang>(languageOf(&object_));
-        useLang = ownLang_.get();
-    }
-    return manager_->selectFontEx(families_, writingMode_, *useScript, *useLang, c, fallbackLevel,
-        weight_, style_, stretch_, KwName(KN_none));
+    return r.manager->selectFontEx(r.families, r.writingMode, effectiveScript(script),
+        effectiveLang(lang), c, fallbackLevel, r.weight, r.style, r.stretch, KwName(KN_none));
+}
+
+FontChoiceMemo::FontChoiceMemo() = default;
+
+FontChoiceMemo::~FontChoiceMemo() = default;
+
+bool FontChoiceMemo::matches(const FontChooser& chooser, const RynCommon::RyScript& script,
+    const RynCommon::RyLang& lang) const
+{
+    return keyed_ && script_->getCode() == script.getCode() && *lang_ == lang
+        && request_ == chooser.request_;
+}
+
+void FontChoiceMemo::bind(const FontChooser& chooser, const RynCommon::RyScript& script,
+    const RynCommon::RyLang& lang)
+{
+    chooser_ = &chooser;
+    if (!chooser.request_.manager)
+        return;
+    const RynCommon::RyScript& useScript = chooser.effectiveScript(script);
+    const RynCommon::RyLang& useLang = chooser.effectiveLang(lang);
+    if (matches(chooser, useScript, useLang))
+        return;
+    keyed_ = true;
+    request_ = chooser.request_;
+    script_ = std::make_unique<RynCommon::RyScript>(useScript);
+    lang_ = std::make_unique<RynCommon::RyLang>(useLang);
+    slots_.fill(Slot());
+}
+
+RynFont::RyFont* FontChoiceMemo::select(int32_t c)
+{
+    if (!chooser_ || !chooser_->request_.manager)
+        return nullptr;
+    Slot& slot = slots_[static_cast<size_t>(c) & (slots_.size() - 1)];
+    if (slot.c != c)
+        slot = Slot{ c, chooser_->select(*script_, *lang_, c, 0) };
+    return slot.font;
 }
 
 // A number is the ratio itself; a font name gives that font's x-height

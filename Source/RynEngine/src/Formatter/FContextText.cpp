@@ -83,6 +83,9 @@ bool isNumberText(const FObject* o)
 // space when a font is chosen or a run is scanned.
 bool isSkippedInScan(int32_t c, bool keepSoftHyphen)
 {
+    // Printable ASCII other than the space: never.
+    if (c > 0x20 && c < 0x7F)
+        return false;
     if (c == 0xAD)
         return !keepSoftHyphen;
     if (RynCommon::RyChar::isZeroWidthControlCode(c) && !RynCommon::RyChar::isZerizevCode(c))
@@ -208,6 +211,9 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
     KwPtr<TextArea> previous;
     bool previousAfterHardBreak = false;
     const FontChooser chooser(*object);
+    if (!fontChoices_)
+        fontChoices_ = std::make_shared<FontChoiceMemo>();
+    FontChoiceMemo& choices = *fontChoices_;
     // End of a word cut out by the word re-split: the next run stops there.
     int32_t nextLimit = 0;
     while (splitter.splitText(std::exchange(nextLimit, 0))) {
@@ -281,6 +287,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         // The font: the first character chooses it; the run ends where the
         // font lacks a character or another font is chosen for one (or, in
         // a run of missing glyphs, where the font has one again).
+        choices.bind(chooser, runScript, runLang);
         RynFont::RyFont* font = nullptr;
         int32_t firstMissing = -1;
         bool scanned = false;
@@ -289,17 +296,10 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
             int32_t c0 = text.char32At(0);
             if (isSkippedInScan(c0, keepSoftHyphen))
                 c0 = 0x20;
-            font = chooser.select(runScript, runLang, c0, 0);
+            font = choices.select(c0);
             if (font) {
                 scanned = true;
                 const bool missingRun = font->getGlyphIDCash(c0) == 0xFFFF;
-                // Font choices already made in this run, by character: a
-                // run repeats few characters, and selection is costly.
-                struct Choice {
-                    int32_t c = -1;
-                    RynFont::RyFont* font = nullptr;
-                };
-                Choice chosen[128];
                 int32_t end = text.length();
                 for (int32_t i = U16_LENGTH(text.char32At(0)); i < text.length();) {
                     const int32_t c = text.char32At(i);
@@ -314,10 +314,8 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
                         if (!missingRun) {
                             // An earlier family may hold this character:
                             // the run ends where the choice changes.
-                            Choice& slot = chosen[c & 127];
-                            if (slot.c != c)
-                                slot = Choice{ c, chooser.select(runScript, runLang, c, 0) };
-                            if (slot.font && slot.font != font) {
+                            RynFont::RyFont* choice = choices.select(c);
+                            if (choice && choice != font) {
                                 end = i;
                                 break;
                             }
@@ -340,7 +338,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         area->setTextFlag(TextAreaFlag::PREV_ZWNJ, splitter.isPrevZeroWidthNonJoiner());
         area->setTextFlag(TextAreaFlag::NEXT_ZWNJ, splitter.isNextZeroWidthNonJoiner());
         if (!font)
-            font = chooser.select(runScript, runLang, input.char32At(0), 0);
+            font = choices.select(input.char32At(0));
 
         KwLength runSize = size;
         if (smallCaps && font && !font->hasGSUBFeature(runScript, SMCP) && !text.isEmpty()) {

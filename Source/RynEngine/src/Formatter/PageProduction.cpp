@@ -188,6 +188,8 @@ Area* Formatter::nextPage()
     for (;;) {
         // A rendering thread may look at the pages between two steps.
         hold.unlock();
+        if (renderWants_.load(std::memory_order_acquire))
+            renderWants_.wait(true, std::memory_order_acquire);
         hold.lock();
         page = getPage(n);
         if (page && page->isFinished() && !page->isLoading()
@@ -269,6 +271,18 @@ Area* Formatter::getPage(int32_t n) const
 
 Area* Formatter::getPageForRender(int32_t n)
 {
+    // The formatting thread releases the lock for a moment between two
+    // steps; without the flag it would mostly take it back before this
+    // thread wakes up.
+    struct Wanted {
+        std::atomic<bool>& flag;
+        ~Wanted()
+        {
+            flag.store(false, std::memory_order_release);
+            flag.notify_all();
+        }
+    } wanted { renderWants_ };
+    renderWants_.store(true, std::memory_order_release);
     KwMutex hold(pageLock_);
     while (renderPage_) {
         const int32_t number = renderPage_->getAbsPageNumber();
@@ -346,11 +360,26 @@ bool Formatter::isRenderingError() const
 
 void Formatter::setDoneOutput(Area* area)
 {
-    KwMutex hold(pageLock_);
     PageViewportArea* page = asPage(area);
     if (!page)
         return;
+    // The mark is atomic: the formatting thread sees it at its next look at
+    // the page list and frees the page then. A renderer that finds the list
+    // taken does not wait for the formatting step to end.
     page->setOutputDone(true);
+    if (keepDomTree_ || !pageLock_.tryLock())
+        return;
+    struct Release {
+        KwLock& lock;
+        ~Release() { lock.unlock(); }
+    } release { pageLock_ };
+    if (isDoneFormatting())
+        freeDomTreeDoneOutput();
+}
+
+void Formatter::flushDoneOutput()
+{
+    KwMutex hold(pageLock_);
     if (!keepDomTree_ && isDoneFormatting())
         freeDomTreeDoneOutput();
 }

@@ -76,25 +76,36 @@ void claim(const icu::BreakIterator* iterator, const void* owner)
 
 // The code point at i, as UnicodeString::char32At answers it (0xFFFF
 // outside the text), read from the buffer without a call.
-UChar32 codePointAt(const UnicodeString& text, int32_t i)
+UChar32 pairAt(const char16_t* units, int32_t length, int32_t i)
 {
-    const int32_t length = text.length();
-    if (i < 0 || i >= length)
-        return 0xFFFF;
-    const char16_t* units = text.getBuffer();
     UChar32 c;
     U16_GET(units, 0, i, length, c);
     return c;
 }
 
+inline UChar32 codePointAt(const UnicodeString& text, int32_t i)
+{
+    const int32_t length = text.length();
+    if (i < 0 || i >= length)
+        return 0xFFFF;
+    const char16_t* units = text.getBuffer();
+    const char16_t u = units[i];
+    return U16_IS_SURROGATE(u) ? pairAt(units, length, i) : u;
+}
+
+UChar32 pairBefore(const char16_t* units, int32_t f)
+{
+    UChar32 c;
+    U16_PREV(units, 0, f, c);
+    return c;
+}
+
 // The code point that ends just before f (0 < f <= length).
-UChar32 codePointBefore(const UnicodeString& text, int32_t f)
+inline UChar32 codePointBefore(const UnicodeString& text, int32_t f)
 {
     const char16_t* units = text.getBuffer();
-    int32_t i = f;
-    UChar32 c;
-    U16_PREV(units, 0, i, c);
-    return c;
+    const char16_t u = units[f - 1];
+    return U16_IS_SURROGATE(u) ? pairBefore(units, f) : u;
 }
 
 // Units handed to the iterator beyond the last boundary it decides, past

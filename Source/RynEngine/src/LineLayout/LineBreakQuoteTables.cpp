@@ -92,6 +92,11 @@ const LineBreakQuoteTables& LineBreakQuoteTables::instance()
 
 int LineBreakQuoteTables::quoteIndex(UChar32 c)
 {
+    // Most characters lie in the gaps of the table: before the first mark,
+    // between the apostrophe and the guillemets, or between those and the
+    // curly quotation marks.
+    if (c < 0x22 || (c > 0x27 && c < 0xAB) || (c > 0xBB && c < 0x2018))
+        return -1;
     const auto* end = std::end(kQuotes);
     const auto* it = std::lower_bound(std::begin(kQuotes), end, c,
                                       [](char16_t q, UChar32 v) { return UChar32(q) < v; });
@@ -107,9 +112,25 @@ const LineBreakQuoteTables::Convention& LineBreakQuoteTables::convention(char le
 const LineBreakQuoteTables::Convention&
 LineBreakQuoteTables::conventionOf(const RynCommon::RyLang& lang) const
 {
-    int k = findLanguage(lang.getISO3Language());
-    if (k < 0)
-        k = findLanguage(lang.getLanguage());
+    // The answer depends on the language code alone, and making the
+    // three-letter code is costly: each line asks, mostly for the language
+    // the line before had. The last answer is kept per thread.
+    struct Last {
+        std::string language;
+        int k = -1;
+        bool set = false;
+    };
+    thread_local Last last;
+    const char* language = lang.getLocale().getLanguage();
+    if (!last.set || last.language != language) {
+        int k = findLanguage(lang.getISO3Language());
+        if (k < 0)
+            k = findLanguage(lang.getLanguage());
+        last.language = language;
+        last.k = k;
+        last.set = true;
+    }
+    const int k = last.k;
     return conventions_[size_t(k < 0 ? 1 : k)];
 }
 

@@ -103,10 +103,10 @@ const std::array<PairTraits, kTabled>& tabledTraits()
     return table;
 }
 
-PairTraits lookUpTraits(UChar32 c)
+inline PairTraits lookUpTraits(const std::array<PairTraits, kTabled>& table, UChar32 c)
 {
     if (c >= 0 && c < kTabled)
-        return tabledTraits()[static_cast<size_t>(c)];
+        return table[static_cast<size_t>(c)];
     return traitsOf(c);
 }
 
@@ -119,8 +119,9 @@ int classifyLineBreakPair(UChar32 b, UChar32 a, const LineBreakCharacterSets& se
     if (contains(sets.allowedStart, a) || contains(sets.allowedEnd, b))
         return 1;
 
-    const PairTraits tB = lookUpTraits(b);
-    const PairTraits tA = lookUpTraits(a);
+    const std::array<PairTraits, kTabled>& table = tabledTraits();
+    const PairTraits tB = lookUpTraits(table, b);
+    const PairTraits tA = lookUpTraits(table, a);
     const int32_t lbB = tB.lineBreak;
     const int32_t lbA = tA.lineBreak;
     if (tB.joining || tA.joining)

@@ -278,8 +278,11 @@ bool LineArea::isNonEndOfLineWord(const Area* line, const Area* text, int32_t st
     if (!hyphenation)
         return false;
     KwLang lang = text->getLang();
-    if (lang.isNullLang())
-        lang = KwLang(UnicodeString(u"en"));
+    if (lang.isNullLang()) {
+        // Made once: a locale is costly to parse.
+        static const KwLang english(UnicodeString(u"en"));
+        lang = english;
+    }
     Formatter* formatter = line->getFormatter();
     // A language without a word list answers false for the empty word.
     if (!hyphenation->checkNonEolWord(UnicodeString(), lang, formatter))

@@ -6,6 +6,9 @@
 #include <KwCommon/KwChar.h>
 
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
 
 namespace RynEngine {
 
@@ -31,31 +34,48 @@ int32_t tailSourceOffset(const UnicodeString& source, int32_t start, const Unico
     bool matched = false;
     const int32_t n = source.length();
     const int32_t m = head.length();
+    // The walk reads both buffers directly (as char32At and moveIndex32
+    // would): it runs over every line's text.
+    const char16_t* s = source.getBuffer();
+    const char16_t* h = head.getBuffer();
+    auto at = [](const char16_t* units, int32_t length, int32_t k) -> UChar32 {
+        if (k < 0 || k >= length)
+            return 0xFFFF;
+        UChar32 c;
+        U16_GET(units, 0, k, length, c);
+        return c;
+    };
+    auto next = [](const char16_t* units, int32_t length, int32_t k) {
+        k = std::clamp(k, 0, length);
+        if (k < length)
+            U16_FWD_1(units, k, length);
+        return k;
+    };
     while (i < n && j < m) {
-        const UChar32 a = source.char32At(i);
-        const UChar32 b = head.char32At(j);
+        const UChar32 a = at(s, n, i);
+        const UChar32 b = at(h, m, j);
         if (a == b) {
             matched = true;
-            i = source.moveIndex32(i, 1);
-            j = head.moveIndex32(j, 1);
+            i = next(s, n, i);
+            j = next(h, m, j);
         } else if (isSkippedInSource(a)) {
-            i = source.moveIndex32(i, 1);
+            i = next(s, n, i);
         } else if (isSkippedInSource(b)) {
-            j = head.moveIndex32(j, 1);
+            j = next(h, m, j);
         } else if (!matched && u_isalpha(a) && u_isalpha(b)) {
-            i = source.moveIndex32(i, 1);
+            i = next(s, n, i);
         } else {
             // What remains of the head is the inserted hyphen: the tail
             // starts here.
             if (!hyphenation.isEmpty() && head.tempSubString(j) == hyphenation)
                 return i;
-            i = source.moveIndex32(i, 1);
-            j = head.moveIndex32(j, 1);
+            i = next(s, n, i);
+            j = next(h, m, j);
         }
     }
     if (j >= m) {
-        while (i < n && KwChar::isWhitespace(source.char32At(i)))
-            i = source.moveIndex32(i, 1);
+        while (i < n && KwChar::isWhitespace(at(s, n, i)))
+            i = next(s, n, i);
         return i;
     }
     if (!hyphenation.isEmpty() && head.tempSubString(j) == hyphenation)
@@ -93,6 +113,9 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
     KwPtr<TextArea> next(kw_cast<TextArea>(splitArea(nullptr).get()));
     if (!next)
         return next;
+    // The tail justifies as the head: both come from one object.
+    if (next->getGeneratedBy() == getGeneratedBy())
+        next->justifyFlags_ = justifyFlags_;
     setTextFlag(TextAreaFlag::NEXT_ZWJ | TextAreaFlag::NEXT_ZWNJ, false);
     next->setTextFlag(TextAreaFlag::PREV_ZWJ | TextAreaFlag::PREV_ZWNJ, false);
 

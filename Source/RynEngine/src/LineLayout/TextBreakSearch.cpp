@@ -15,6 +15,7 @@
 #include <KwCommon/KwChar.h>
 
 #include <unicode/brkiter.h>
+#include <unicode/utf16.h>
 
 #include <climits>
 #include <vector>
@@ -28,6 +29,48 @@ namespace RynEngine {
 using KwCommonNS::KwChar;
 
 namespace {
+
+// What text.char32At(text.getChar32Start(f - 1)) answers, read from the
+// buffer: the code point that ends just before f (the first one when f - 1
+// lies outside the text).
+UChar32 codePointBefore(const UnicodeString& text, int32_t f)
+{
+    const int32_t n = text.length();
+    const char16_t* units = text.getBuffer();
+    int32_t i = f - 1;
+    if (i < 0 || i >= n)
+        i = 0;
+    else
+        U16_SET_CP_START(units, 0, i);
+    if (i >= n)
+        return 0xFFFF;
+    UChar32 c;
+    U16_GET(units, 0, i, n, c);
+    return c;
+}
+
+// What text.moveIndex32(i, 1) answers, read from the buffer.
+int32_t nextIndex(const UnicodeString& text, int32_t i)
+{
+    const int32_t n = text.length();
+    if (i < 0)
+        i = 0;
+    else if (i > n)
+        i = n;
+    if (i < n)
+        U16_FWD_1(text.getBuffer(), i, n);
+    return i;
+}
+
+// What text.getChar32Start(i) answers, read from the buffer.
+int32_t codePointStart(const UnicodeString& text, int32_t i)
+{
+    const int32_t n = text.length();
+    if (i < 0 || i >= n)
+        return 0;
+    U16_SET_CP_START(text.getBuffer(), 0, i);
+    return i;
+}
 
 // 0.001 mm in points.
 constexpr float kTolerance = 0.001f * 72.0f / 25.4f;
@@ -176,8 +219,11 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
 
     // Language, script and hyphenation.
     RynCommon::RyLang lang(text->getLang());
-    if (lang.isNullLang())
-        lang = RynCommon::RyLang("en");
+    if (lang.isNullLang()) {
+        // Made once: a locale is costly to parse.
+        static const RynCommon::RyLang english("en");
+        lang = english;
+    }
     const RynCommon::RyScript script(text->getScript());
     const bool cjk = script.isCJK();
     bool hyphenation = props.hyphenate && !cjk && props.wordBreak != WordBreakMode::KeepAll;
@@ -322,8 +368,8 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
     bool pastText = false;
     bool stoppedLong = false;
     int32_t sinceMeasure = 0;
-    for (int32_t f = combined.moveIndex32(accepted, 1); f <= examinedEnd && accepted < combined.length();
-         f = combined.moveIndex32(f, 1)) {
+    for (int32_t f = nextIndex(combined, accepted); f <= examinedEnd && accepted < combined.length();
+         f = nextIndex(combined, f)) {
         if (f > p + n)
             pastText = true;
         // A long stretch without opportunities.
@@ -334,7 +380,7 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
                 break;
             }
         }
-        const UChar32 o1 = combined.char32At(combined.getChar32Start(f - 1));
+        const UChar32 o1 = codePointBefore(combined, f);
         bool open;
         if (f >= combined.length()) {
             // The end of everything the line holds.
@@ -379,8 +425,8 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
         // Trailing spaces do not count.
         int32_t g = f;
         if (suppressSpaces && isSpace(o1)) {
-            while (g > accepted && isSpace(combined.char32At(combined.getChar32Start(g - 1))))
-                g = combined.getChar32Start(g - 1);
+            while (g > accepted && isSpace(codePointBefore(combined, g)))
+                g = codePointStart(combined, g - 1);
             if ((flags & FINAL_LINE) && f == examinedEnd)
                 finalLineEnd = true;
             if (g <= accepted) {
@@ -409,7 +455,7 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
             stack.push_back(accepted);
             accepted = g;
             acceptedRange = range;
-            remembered = combined.char32At(combined.getChar32Start(g - 1));
+            remembered = codePointBefore(combined, g);
         }
     }
 

@@ -149,13 +149,12 @@ RyLengthRange measureGlyphString(RynText::RyText& run, TextArea& area,
         const bool nbsp = (string.getCtrlFlag() & RynFont::RyStringWithGlyphInfo::CTRL_NBSP_TO_SPACE) != 0;
         int32_t spaces = 0;
         int32_t zeroWidth = 0;
+        // Branch-free, so that the compiler counts many units at a time.
         const char16_t* units = text.getBuffer();
         for (int32_t i = start; i < start + length; ++i) {
             const char16_t c = units[i];
-            if (c == u' ' || (nbsp && c == 0x00A0))
-                ++spaces;
-            else if (c == 0x200B)
-                ++zeroWidth;
+            spaces += static_cast<int32_t>((c == u' ') | (nbsp & (c == 0x00A0)));
+            zeroWidth += static_cast<int32_t>(c == 0x200B);
         }
         maximum += fs * static_cast<float>(spaces + zeroWidth) * kSpaceStretch;
         if (flags & TextJustifyFlag::INTER_WORD)

@@ -15,7 +15,9 @@
 #include <KwCommon/KwParser.h>
 #include <KwCommon/KwWritingMode.h>
 
+#include <atomic>
 #include <initializer_list>
+#include <memory>
 
 namespace RynEngine {
 
@@ -72,7 +74,7 @@ int32_t rowOf(KwNameEnum name)
     return FPName(name).getRowIndex();
 }
 
-Group groupOf(FPName property)
+Group findGroup(FPName property)
 {
     KwNameEnum local = property;
     switch (local) {
@@ -112,6 +114,23 @@ Group groupOf(FPName property)
     if (keywordsAre(property, { KN_normal, KN_auto, evalNames().fromImage }))
         return Group::IMAGE_RESOLUTION;
     return Group::NONE;
+}
+
+// The group follows from the property's row alone; each row's is worked
+// out once per process. Relaxed atomics suffice: every thread that works a
+// row out stores the same answer.
+Group groupOf(FPName property)
+{
+    static const std::unique_ptr<std::atomic<int8_t>[]> known(
+        new std::atomic<int8_t>[static_cast<size_t>(FPTable::rowCount())]());
+    const int32_t row = property.getRowIndex();
+    const int8_t seen = known[static_cast<size_t>(row)].load(std::memory_order_relaxed);
+    if (seen)
+        return static_cast<Group>(seen - 1);
+    const Group g = findGroup(property);
+    known[static_cast<size_t>(row)].store(
+        static_cast<int8_t>(static_cast<int8_t>(g) + 1), std::memory_order_relaxed);
+    return g;
 }
 
 // The font-stretch scale, narrowest first.

@@ -27,6 +27,8 @@ int32_t findIn(KwName name, const KindList& list)
 {
     if (name.isEmpty())
         return 0;
+    if (&list == &kFO)
+        return FPTable::findFO(name.getID());
     for (int32_t i = 0; i < list.count; ++i) {
         int32_t r = FPTable::find(name.getID(), list.kinds[i]);
         if (r)
@@ -52,9 +54,16 @@ UnicodeString mainPart(const UnicodeString& t)
 
 FPName::FPName() : row_(FPTable::row(0)) {}
 
-FPName::FPName(KwNameEnum name) : FPName()
+FPName::FPName(KwNameEnum name)
 {
-    init(KwName(name), VOC_ALL);
+    // The common case first: a property of the formatting-object
+    // vocabulary, found with one table read.
+    const int32_t found = FPTable::findFO(name);
+    row_ = FPTable::row(found);
+    if (found)
+        specified_ = KwName(name);
+    else
+        init(KwName(name), VOC_ALL);
 }
 
 FPName::FPName(KwName name) : FPName()

@@ -144,6 +144,9 @@ constexpr const char* kTraitMappingTexts[FP_TRAIT_MAPPING_COUNT] = {
 std::mutex gBuildLock;
 std::atomic<bool> gBuilt{false};
 uint16_t gDirect[kKinds][kDirectBound];
+// The first row of kinds 1, 0 and 7 (the order of a formatting-object
+// look-up) for each directly indexed name: one read instead of three.
+uint16_t gDirectFO[kDirectBound];
 std::map<std::pair<int32_t, int32_t>, int32_t>* gLargeIndex = nullptr;
 KwValue* gInitial = nullptr;
 KwName* gKeywords = nullptr;
@@ -188,6 +191,14 @@ void build()
                 words.push_back(internUtf8(std::string(p, e).c_str()));
             p = e;
         }
+    }
+    for (int32_t id = 0; id < kDirectBound; ++id) {
+        uint16_t r = gDirect[FP_KIND_FO][id];
+        if (!r)
+            r = gDirect[FP_KIND_BOTH][id];
+        if (!r)
+            r = gDirect[FP_KIND_FO_STD_CSS_EXT][id];
+        gDirectFO[id] = r;
     }
     gKeywordStart[kRowCount] = static_cast<int32_t>(words.size());
     gKeywords = new KwName[words.size() + 1];
@@ -235,6 +246,7 @@ void release()
         return;
     gBuilt.store(false, std::memory_order_release);
     std::memset(gDirect, 0, sizeof(gDirect));
+    std::memset(gDirectFO, 0, sizeof(gDirectFO));
     delete gLargeIndex;
     gLargeIndex = nullptr;
     delete[] gInitial;
@@ -254,6 +266,20 @@ int32_t find(int32_t nameId, int32_t kind)
         return gDirect[kind][nameId];
     auto it = gLargeIndex->find(std::make_pair(nameId, kind));
     return it == gLargeIndex->end() ? 0 : it->second;
+}
+
+int32_t findFO(int32_t nameId)
+{
+    if (nameId > 0 && nameId < kDirectBound) {
+        ensureBuilt();
+        return gDirectFO[nameId];
+    }
+    int32_t r = find(nameId, FP_KIND_FO);
+    if (!r)
+        r = find(nameId, FP_KIND_BOTH);
+    if (!r)
+        r = find(nameId, FP_KIND_FO_STD_CSS_EXT);
+    return r;
 }
 
 const KwValue& initialValue(int32_t index)

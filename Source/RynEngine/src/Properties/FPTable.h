@@ -27,6 +27,8 @@ void release();
 
 // The row of (name, kind), or 0.
 int32_t find(int32_t nameId, int32_t kind);
+// The row of a formatting-object look-up: kinds 1, 0 and 7 in that order.
+int32_t findFO(int32_t nameId);
 const KwValue& initialValue(int32_t index);
 // The keywords of a row; count 0 when it has none.
 const KwName* keywords(int32_t index, int32_t& count);

@@ -522,6 +522,7 @@ void Refinement::run()
 KwPtr<KwNamedValueMap> PropertyRefiner::swapComputed(FObject* element, KwPtr<KwNamedValueMap> fresh)
 {
     KwMutex hold(element->lock1_);
+    element->noteOwnValueChange();
     KwPtr<KwNamedValueMap> old = std::move(element->computed_);
     element->computed_ = std::move(fresh);
     return old;

@@ -264,6 +264,23 @@ private:
     // The language of the last selection and its three-letter code.
     RyLang iso3Lang_;
     UnicodeString iso3Code_;
+    // The request and answer of the last selection the selection cache
+    // answered (or filled), which text layout asks again and again; kept
+    // like the selection cache itself, by the thread that formats.
+    struct LastSelection {
+        bool valid = false;
+        UnicodeString families;
+        KwWritingMode writingMode;
+        int32_t script = 0;
+        RyLang lang;
+        int c = 0;
+        int level = 0;
+        int weight = 0;
+        KwName style;
+        float ratio = 1.0f;
+        RyFont* font = nullptr;
+    };
+    LastSelection lastSelection_;
 };
 
 } // namespace RynFont

@@ -333,14 +333,18 @@ private:
     std::atomic<bool> formattingEnded_ { false };
     // The last page handed over (guarded by pageMutex_).
     int32_t handedOver_ = 0;
+    // What the formatter had ready for the renderer at that hand-over
+    // (guarded by pageMutex_), so that a renderer need not take the
+    // formatter's page lock while formatting runs.
+    int32_t handedReady_ = 0;
     // Render progress that holds the formatting thread back, so that pages
     // are freed at about the rate they are formatted (guarded by pageMutex_).
     int32_t renderedPages_ = 0;
     bool renderThrottle_ = false;
     bool renderWaiting_ = false;
-    // The page count the waiting renderer needs; once that many pages are
-    // ready it is about to run again, and the formatting thread may wait.
-    int32_t renderWantedPages_ = 0;
+    // The page the renderer waits for while renderWaiting_; 0 when it waits
+    // for a page's pending content (guarded by pageMutex_).
+    int32_t renderWaitingFor_ = 0;
     KwCommonNS::KwLock messageLock_;
     bool createdByFactory_ = false;
     RynErrorStreamType errorStreamType_ = RYN_ERRST_NONE;

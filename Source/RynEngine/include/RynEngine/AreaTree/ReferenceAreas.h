@@ -159,9 +159,17 @@ class RYNENGINE_API PageViewportArea : public AbsoluteViewportArea {
     void setBlankPage(bool on) { flags_[0] = uint8_t(on ? flags_[0] | 1 : flags_[0] & ~1); }
     bool hasContent() const { return (flags_[0] & 2) != 0; }
     void setHasContent(bool on) { flags_[0] = uint8_t(on ? flags_[0] | 2 : flags_[0] & ~2); }
-    // Set when the page has been output (it may then be freed).
-    bool isOutputDone() const { return flags_[1] != 0; }
-    void setOutputDone(bool on) { flags_[1] = on ? 1 : 0; }
+    // Set when the page has been output (it may then be freed). A renderer
+    // sets it while the formatting thread may read it: atomic access.
+    bool isOutputDone() const
+    {
+        uint8_t& flag = const_cast<uint8_t&>(flags_[1]);
+        return std::atomic_ref<uint8_t>(flag).load(std::memory_order_acquire) != 0;
+    }
+    void setOutputDone(bool on)
+    {
+        std::atomic_ref<uint8_t>(flags_[1]).store(on ? 1 : 0, std::memory_order_release);
+    }
     // A page whose flag MAY_BE_DESTINATION is set is kept in the tree
     // until freeing is allowed (a reference to it may still be resolved).
     bool isFreeAllowed() const { return flags_[2] != 0; }

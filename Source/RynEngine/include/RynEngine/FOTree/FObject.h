@@ -22,6 +22,9 @@ class RyLang;
 
 namespace RynEngine {
 
+struct FOFontInputs;
+struct FOHotValues;
+
 class TableImpl;
 class TableColumnImpl;
 class TableCellImpl;
@@ -318,14 +321,27 @@ protected:
 private:
     friend class FOPropertyLookup;
     friend class PropertyRefiner;
+    friend class FontChooser;
 
     bool isDimensionSet(KwNameEnum property) const;
     bool hasInheritedCache() const { return inherited_ != nullptr; }
+    // Called by every change of the object's own values (computed or
+    // explicit): answers kept before it read as unknown.
+    // The font properties font selection reads (see FOFontInputs).
+    void readFontInputs(FOFontInputs& in, bool ownScript, bool ownLang) const;
+    // Forgets the answers kept for often-asked properties.
+    void dropHotValues() const;
+    void noteOwnValueChange() const { propertyEpoch_.fetch_add(1, std::memory_order_acq_rel); }
 
     // Computed values by local name; made on the first store (lock 1).
     mutable KwPtr<KwNamedValueMap> computed_;
     // Inherited values while the object is being formatted (lock 2).
     mutable KwPtr<KwNamedValueMap> inherited_;
+    // Answers of often-asked properties while the object is being
+    // formatted (lock 1), and the count of changes of the object's own
+    // values that makes older answers unknown.
+    mutable std::unique_ptr<FOHotValues> hot_;
+    mutable std::atomic<uint32_t> propertyEpoch_{0};
     KwValue savedPending_;
     FContextSaver* nestedPass_ = nullptr; // owned
     // Values layout specified after parsing; no lock.

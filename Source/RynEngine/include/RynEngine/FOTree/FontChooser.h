@@ -8,6 +8,7 @@
 
 #include <unicode/unistr.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -23,6 +24,19 @@ class RyFontManager;
 namespace RynEngine {
 
 class FObject;
+
+// The font properties a selection asks with, besides script, language,
+// character and level.
+struct RYNENGINE_API FontRequest {
+    RynFont::RyFontManager* manager = nullptr;
+    icu::UnicodeString families;
+    KwCommonNS::KwWritingMode writingMode;
+    int weight = 400;
+    KwCommonNS::KwName style;
+    KwCommonNS::KwValue stretch;
+
+    bool operator==(const FontRequest& other) const;
+};
 
 // The font choice of one formatting object: its font properties are read
 // once, so that choosing a font for each character of a text (as text
@@ -43,16 +57,54 @@ public:
                             int32_t c, int32_t fallbackLevel) const;
 
 private:
+    friend class FontChoiceMemo;
+
+    // The script and language a request stands for: the object's own for
+    // a script of code -1 and a null language.
+    const RynCommon::RyScript& effectiveScript(const RynCommon::RyScript& script) const;
+    const RynCommon::RyLang& effectiveLang(const RynCommon::RyLang& lang) const;
+
     const FObject& object_;
-    RynFont::RyFontManager* manager_ = nullptr;
-    icu::UnicodeString families_;
-    KwCommonNS::KwWritingMode writingMode_;
-    int weight_ = 400;
-    KwCommonNS::KwName style_;
-    KwCommonNS::KwValue stretch_;
+    FontRequest request_;
     // The object's own script and language, read on first need.
     mutable std::unique_ptr<RynCommon::RyScript> ownScript_;
     mutable std::unique_ptr<RynCommon::RyLang> ownLang_;
+};
+
+// Font choices at fallback level 0 by character, kept from one text to
+// the next: the texts of a document mostly share their font properties,
+// script and language, and each asks for the same few characters. The
+// choices are dropped whenever a request's properties, script or language
+// differ from those they were made for.
+class RYNENGINE_API FontChoiceMemo {
+public:
+    FontChoiceMemo();
+    ~FontChoiceMemo();
+    FontChoiceMemo(const FontChoiceMemo&) = delete;
+    FontChoiceMemo& operator=(const FontChoiceMemo&) = delete;
+
+    // Makes later selects answer for the chooser, script and language
+    // (which must outlive those selects), keeping the choices when these
+    // are the ones they were made for.
+    void bind(const FontChooser& chooser, const RynCommon::RyScript& script,
+              const RynCommon::RyLang& lang);
+    // What chooser.select(script, lang, c, 0) answers for the bound ones.
+    RynFont::RyFont* select(int32_t c);
+
+private:
+    bool matches(const FontChooser& chooser, const RynCommon::RyScript& script,
+                 const RynCommon::RyLang& lang) const;
+
+    struct Slot {
+        int32_t c = -1;
+        RynFont::RyFont* font = nullptr;
+    };
+    const FontChooser* chooser_ = nullptr;
+    bool keyed_ = false;
+    FontRequest request_;
+    std::unique_ptr<RynCommon::RyScript> script_;
+    std::unique_ptr<RynCommon::RyLang> lang_;
+    std::array<Slot, 128> slots_;
 };
 
 } // namespace RynEngine

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -30,6 +31,7 @@ using icu::UnicodeString;
 
 class Area;
 class FObject;
+class FontChoiceMemo;
 class LineArea;
 class TextArea;
 class PageViewportArea;
@@ -266,6 +268,8 @@ private:
     bool restartAreaUsable(const Area* area) const;
 
     KwPtr<RynText::RyTextSplitter> textSplitter_;
+    // Font choices of text formatting, kept from one text to the next.
+    std::shared_ptr<FontChoiceMemo> fontChoices_;
     KwPtr<RynText::RyBidiManager> bidiManager_;
     KwTreeIterator treeIterator_;
     KwNode* pendingStart_ = nullptr; // the walk's first node, not yet visited

@@ -160,8 +160,13 @@ public:
     bool isDoneFormatting() const;
     void setDoneFormatting(bool renderingError);
     bool isRenderingError() const;
-    // Marks a page as output; any other area and null are ignored.
+    // Marks a page as output; any other area and null are ignored. The mark
+    // needs no lock; when formatting is done the pages it allows are freed,
+    // unless the formatting thread holds the page list at that moment.
     void setDoneOutput(Area* page);
+    // Frees the pages marked as output once formatting is done (for marks
+    // made while the formatting thread still held the page list).
+    void flushDoneOutput();
     // 0 drops the current page; another number makes that page current.
     void resetPage(int32_t absPageNumber);
     // Ends the run at the next loop step (safe from another thread).
@@ -277,6 +282,10 @@ private:
     // current page, freeing) and a rendering thread (page look-ups, output
     // marks).
     mutable KwLock pageLock_;
+    // Set while a renderer waits for pageLock_ in getPageForRender: the
+    // formatting thread lets it in at its next step instead of taking the
+    // lock straight back.
+    std::atomic<bool> renderWants_{false};
 
 protected:
     UnicodeString styleSheetTitle_;

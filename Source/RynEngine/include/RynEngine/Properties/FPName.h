@@ -74,6 +74,8 @@ public:
     // 3 to 7, "xml" for 8, the trait prefix for 9, none otherwise).
     KwName getPrefix() const;
     void setPrefix(KwName prefix) { prefix_ = prefix; }
+    // Whether a prefix is stored (the name was written with one).
+    bool hasStoredPrefix() const { return !prefix_.isEmpty(); }
     KwName getNamespaceUri() const;
     // The local name alone when the prefix is empty or "kw", else
     // prefix:local.
