@@ -44,6 +44,9 @@ TEST(WhiteSpaceTreatment, RewritesTextByTheThreeProperties)
         { "preserve", "preserve", false, false, u"a\tb", u"a\tb" },
         { "preserve", "preserve", true, true, u"a\tb", u"a b" },
         { "preserve", "preserve", true, false, u"", u"" },
+        { "preserve", "preserve", true, false, u"a b c", u"a b c" },
+        { "preserve", "preserve", true, false, u"a \t b  c\t", u"a b c " },
+        { "preserve", "preserve", true, false, u"\ta b\n", u" a b\n" },
     };
     for (const Case& c : cases) {
         WhiteSpaceTraits traits;

@@ -127,6 +127,8 @@ KwValue Area::getTrait(FPName name) const
         return own;
     if (isLoaded())
         return loadedFontDefault(name);
+    if (const KwValue* kept = keptTrait(name))
+        return *kept;
     const int32_t n = name.getLocalName().getID();
     if (name.isUndefined() || name.isNonPropertyBasedTrait()) {
         switch (n) {
@@ -242,6 +244,8 @@ KwValue Area::computedOf(const FObject* object, FPName name) const
 
 KwValue Area::getFOTrait(FPName name) const
 {
+    if (const KwValue* kept = keptTrait(name))
+        return *kept;
     if (!generatedBy_)
         return loadedFontDefault(name);
     KwValue out;
@@ -364,13 +368,7 @@ bool Area::regionFOTrait(FPName name, KwValue& out) const
     }
     if (isRegionProperty(name)) {
         if (generatedBy_->getFOName() != KN_block_container) {
-            FObject* setup = nullptr;
-            if (isBackgroundMember(name))
-                setup = getBackgroundSetupBy();
-            else if (isCSS())
-                setup = getSetupBy();
-            else
-                setup = getFORegion();
+            FObject* setup = regionSetupOf(name);
             out = setup ? computedOf(setup, name) : KwValue();
             return true;
         }
@@ -384,6 +382,13 @@ bool Area::regionFOTrait(FPName name, KwValue& out) const
         }
     }
     return false;
+}
+
+FObject* Area::regionSetupOf(FPName name) const
+{
+    if (isBackgroundMember(name))
+        return getBackgroundSetupBy();
+    return isCSS() ? getSetupBy() : getFORegion();
 }
 
 KwName Area::getVisibility() const

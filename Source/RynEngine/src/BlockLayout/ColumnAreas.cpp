@@ -137,10 +137,41 @@ KwLength Area::getColumnWidth() const
     return (ipd - getColumnGap() * (n - 1)) / n;
 }
 
+const FObject* MultiColumnReferenceArea::columnCountSource() const
+{
+    FObject* fo = getGeneratedBy();
+    if (!fo)
+        return nullptr;
+    // The trait rules: a main reference area of a region reads the region's
+    // setup, a multi-column container its own object.
+    if (getAreaLocalName() == KN_MainReferenceArea && fo->getFOName() != KN_block_container)
+        return regionSetupOf(FPName(KN_column_count));
+    return fo;
+}
+
 int32_t MultiColumnReferenceArea::getColumnCount() const
 {
+    // Column areas ask for the count at every look at their extent. An own
+    // value, and a loaded area's, are read as they stand; else the value of
+    // the source object is kept while that object stays the source (its
+    // properties are settled before its areas exist).
+    const FObject* source = nullptr;
+    if (!isLoaded() && getAttribute(KwName(KN_column_count)).isNull())
+        source = columnCountSource();
+    if (source) {
+        const KeptCount* kept = keptCount_.load(std::memory_order_acquire);
+        if (kept && kept->source == source)
+            return kept->count;
+    }
     const KwValue count = getTrait(FPName(KN_column_count));
-    return count.isNumeric() ? count.getIntegerValue() : 1;
+    const int32_t n = count.isNumeric() ? count.getIntegerValue() : 1;
+    if (source && !keptCount_.load(std::memory_order_acquire)) {
+        auto made = std::make_unique<const KeptCount>(KeptCount{source, n});
+        const KeptCount* none = nullptr;
+        if (keptCount_.compare_exchange_strong(none, made.get(), std::memory_order_acq_rel))
+            keptCountOwner_ = std::move(made);
+    }
+    return n;
 }
 
 int32_t ColumnReferenceArea::getColumnNumber() const

@@ -60,7 +60,11 @@ bool isAutoScript(KwScript script)
 
 KwLength lineHeightOptimum(const Area* area)
 {
-    const KwValue v = area->getTrait(FPName(KN_line_height));
+    // A line keeps the value it read when it opened.
+    KwValue v;
+    const LineArea* line = kw_cast<LineArea>(const_cast<Area*>(area));
+    if (!line || !line->openingLineHeight(v))
+        v = area->getTrait(FPName(KN_line_height));
     if (v.isNull())
         return KwLength(0);
     const RySpace space(v, RySpace::SS_PROPERTY);

@@ -4,6 +4,8 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
 
+#include "LineOpening.h"
+
 #include <KwCommon/KwNameEnum.h>
 
 #include <cmath>
@@ -119,7 +121,8 @@ void LineArea::alignContent()
                 d = 0.0f;
         } else if (d < 0.0f) {
             const FObject* fo = getGeneratedBy();
-            if (fo && !fo->getWhiteSpaceTraits().wrap)
+            const LineOpening* opening = validOpening();
+            if (fo && !(opening ? opening->wrap : fo->getWhiteSpaceTraits().wrap))
                 d = 0.0f;
             else if (d < -1.0f)
                 d = -1.0f;

@@ -6,11 +6,15 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/LineLayout/BaselineAlignment.h>
 
+#include "LineOpening.h"
 #include "LineStacking.h"
+
+#include <RynFont/RyFont.h>
 
 #include <KwCommon/KwNameEnum.h>
 
 #include <climits>
+#include <iterator>
 #include <cmath>
 
 namespace RynEngine {
@@ -22,24 +26,42 @@ KwName nameOf(const KwValue& v)
     return v.isName() ? KwName(v.getNameValue()) : KwName();
 }
 
-// Whether the line's generating object asks that its lines are never
-// broken.
-bool isNoWrapLine(const Area& line)
-{
-    const FObject* fo = line.getGeneratedBy();
-    if (!fo)
-        return false;
-    if (!fo->getWhiteSpaceTraits().wrap)
-        return true;
-    return RyKeep(line.getFOTrait(FPName(KN_keep_together))).withinLine == INT_MAX;
-}
-
 KwLength lengthOf(const KwValue& v)
 {
     if (v.isCompound())
         return RyLengthRange(v).getLength();
     const KwLength l(v);
     return l.isAuto() ? KwLength(0) : l;
+}
+
+// The text altitude and depth of a line (the traits, or the font's at the
+// line's size when auto): the size and the font are looked up once for both.
+void textExtents(const Area& line, KwLength& altitude, KwLength& depth)
+{
+    const KwLength a(line.getTrait(FPName(KN_text_altitude)));
+    const KwLength d(line.getTrait(FPName(KN_text_depth)));
+    altitude = a;
+    depth = d;
+    if (!a.isAuto() && !d.isAuto())
+        return;
+    const KwLength size = line.getFontSize();
+    const RynFont::RyFont* font = line.getFont(false);
+    if (a.isAuto())
+        altitude = font ? font->getAltitude(size) : size * 0.8f;
+    if (d.isAuto())
+        depth = font ? font->getDepth(size) : size * 0.2f;
+}
+
+// The half-leading space from the text height and the line-height value.
+RySpace halfLeadingOf(KwLength textHeight, const KwValue& lineHeight)
+{
+    const KwLength l = textHeight;
+    const RyLengthRange range(lineHeight);
+    const RyLengthRange half((range.getMinimum() - l) / 2, (range.getOptimum() - l) / 2,
+                             (range.getMaximum() - l) / 2, (range.getLength() - l) / 2);
+    RySpace space(half, RySpace::SS_HALF_LEADING);
+    space.saveOptimum();
+    return space;
 }
 
 } // namespace
@@ -54,6 +76,7 @@ void LineArea::copyFieldsTo(Area* copy) const
         c->storedStartOffset_ = storedStartOffset_;
         c->lineStartAnchor_ = lineStartAnchor_;
         c->lineFlags_ = lineFlags_;
+        c->opening_ = opening_;
     }
 }
 
@@ -69,17 +92,18 @@ void LineArea::begin()
     setIPDimRange(RyLengthRange(KwLength::getAuto()));
     Area::begin();
 
-    if (!getFlag(AreaFlag::KEEP_TOGETHER) && isNoWrapLine(*this))
+    const LineOpening& o = readOpening();
+    if (!getFlag(AreaFlag::KEEP_TOGETHER) && o.noWrap)
         setFlag(AreaFlag::KEEP_TOGETHER, true);
 
-    const KwLength depth = getTextDepth();
-    const KwLength textHeight = getTextAltitude() + depth;
-    const RySpace lineHeight(getTrait(FPName(KN_line_height)), RySpace::SS_PROPERTY);
+    const KwLength depth = o.depth;
+    const KwLength textHeight = o.altitude + depth;
+    const RySpace lineHeight(o.lineHeight, RySpace::SS_PROPERTY);
     const KwLength lineHeightLength = lineHeight.isSuppressed() ? KwLength(0)
                                                                 : lineHeight.getLength();
-    const RySpace halfLeading = getHalfLeadingSpace();
+    const RySpace halfLeading = halfLeadingOf(textHeight, o.lineHeight);
 
-    const KwName strategy = nameOf(getTrait(FPName(KN_line_stacking_strategy)));
+    const KwName strategy = o.strategy;
     const bool grid = strategy == KN_grid_height;
     if (strategy == KN_line_height || grid) {
         setBPDimRange(lineHeight.getLengthRange());
@@ -93,14 +117,14 @@ void LineArea::begin()
 
     // Indents: the block's (a CSS line under an area that takes none gets
     // zero from the traits).
-    KwLength start = lengthOf(getTrait(FPName(KN_start_indent)));
-    KwLength end = lengthOf(getTrait(FPName(KN_end_indent)));
+    KwLength start = o.startIndent;
+    KwLength end = o.endIndent;
     if (isFirstLineOfBlock(this))
         start += lengthOf(getTrait(FPName(KN_text_indent)));
     else if (hasStoredStart() && !storedStartOffset_.isAuto())
         start = storedStartOffset_;
     // Every line starts as the last of its block; breaking gives it back.
-    end += lengthOf(getTrait(FPName(KN_last_line_end_indent)));
+    end += o.lastLineEndIndent;
     setStartIndent(start);
     setEndIndent(end);
 
@@ -122,6 +146,90 @@ void LineArea::begin()
         setIntrusionAdjustment(0);
 
     LineStacking::addExtentToFlow(this);
+}
+
+const LineOpening& LineArea::readOpening()
+{
+    // A line of the same object in the same parent without traits of its
+    // own reads the same values: the object's properties are settled before
+    // its lines open, and the percentage bases come from the parent's
+    // reference area.
+    const FObject* fo = getGeneratedBy();
+    const Area* parent = getParentArea();
+    const bool plain = fo && !isLoaded() && !hasAttributes() && keepsTraitsAcrossAreas(fo);
+    if (plain && opening_ && opening_->object == fo && opening_->parent == parent)
+        return *opening_;
+    opening_.reset();
+    auto o = std::make_shared<LineOpening>();
+    if (plain) {
+        // Names whose trait on a line is its object's computed value: the
+        // line's class rules leave them alone, and a line without traits of
+        // its own answers them from its object.
+        static constexpr KwNameEnum kept[] = {
+            KN_text_align, KN_last_line_end_indent, KN_line_stacking_strategy, KN_script,
+            KN_dominant_baseline, KN_line_height_shift_adjustment, KN_relative_position,
+            KN_line_height, KN_word_wrap};
+        o->traits.read(*this, kept, std::size(kept));
+        o->traits.object = fo;
+        o->object = fo;
+        o->parent = parent;
+    }
+    const auto trait = [&](KwNameEnum n) {
+        const FPName name(n);
+        if (const KwValue* v = o->traits.find(name))
+            return *v;
+        return getTrait(name);
+    };
+    // A line is not broken when its object does not wrap or keeps its lines
+    // together within the line.
+    o->wrap = !fo || fo->getWhiteSpaceTraits().wrap;
+    o->noWrap = fo
+        && (!o->wrap || RyKeep(getFOTrait(FPName(KN_keep_together))).withinLine == INT_MAX);
+    o->fontSize = getFontSize();
+    // The text extents and the line height are read once: the half-leading
+    // comes from the same values.
+    textExtents(*this, o->altitude, o->depth);
+    o->lineHeight = trait(KN_line_height);
+    o->strategy = nameOf(trait(KN_line_stacking_strategy));
+    o->startIndent = lengthOf(getTrait(FPName(KN_start_indent)));
+    o->endIndent = lengthOf(getTrait(FPName(KN_end_indent)));
+    o->lastLineEndIndent = lengthOf(trait(KN_last_line_end_indent));
+    opening_ = std::move(o);
+    return *opening_;
+}
+
+const LineOpening* LineArea::validOpening() const
+{
+    const LineOpening* o = opening_.get();
+    if (!o || !o->object || o->object != getGeneratedBy() || o->parent != getParentArea()
+        || hasAttributes())
+        return nullptr;
+    return o;
+}
+
+bool LineArea::openingLineHeight(KwValue& out) const
+{
+    const LineOpening* o = validOpening();
+    if (!o)
+        return false;
+    out = o->lineHeight;
+    return true;
+}
+
+const KwValue* LineArea::keptTrait(FPName name) const
+{
+    // Own values do not matter here: getTrait reads them first.
+    const LineOpening* o = opening_.get();
+    if (!o || !o->traits.object || o->traits.object != getGeneratedBy()
+        || o->parent != getParentArea())
+        return nullptr;
+    return o->traits.find(name);
+}
+
+KwLength LineArea::getFontSize() const
+{
+    const LineOpening* o = validOpening();
+    return o ? o->fontSize : Area::getFontSize();
 }
 
 KwLength LineArea::gridSpaceBefore(KwLength position, KwLength pitch)

@@ -10,6 +10,7 @@
 #include <RynEngine/LineLayout/LineTextBreak.h>
 #include <RynEngine/LineLayout/TextBreakSearch.h>
 
+#include "LineOpening.h"
 #include "LineStacking.h"
 
 #include <RynCommon/RyChar.h>
@@ -45,7 +46,11 @@ KwLength lengthOf(const KwValue& v)
 bool spacesSuppressed(const Area& text)
 {
     const FObject* fo = text.getGeneratedBy();
-    return fo && fo->isSuppressedAtLineBreak(0x0020);
+    if (!fo)
+        return false;
+    if (const TextArea* t = kw_cast<TextArea>(const_cast<Area*>(&text)))
+        return t->isSuppressedByObject(0x0020);
+    return fo->isSuppressedAtLineBreak(0x0020);
 }
 
 bool isBreakableText(const Area* a)
@@ -138,7 +143,8 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
     if (getFlag(AreaFlag::KEEP_TOGETHER))
         return nullptr; // no-wrap, or kept together within the line
     const FObject* fo = getGeneratedBy();
-    if (fo && !fo->getWhiteSpaceTraits().wrap)
+    const LineOpening* opening = validOpening();
+    if (fo && !(opening ? opening->wrap : fo->getWhiteSpaceTraits().wrap))
         return nullptr;
 
     KwLength m = getIPDim() + t;
@@ -441,7 +447,7 @@ void placeAgain(LineArea* line, Area* parent, bool& first)
             if (first && spacesSuppressed(*text)) {
                 const FObject* fo = text->getGeneratedBy();
                 const bool preserve = fo
-                    && fo->getWhiteSpaceTraits().whiteSpaceTreatment == KwName(KN_preserve);
+                    && text->getObjectWhiteSpace().whiteSpaceTreatment == KwName(KN_preserve);
                 UnicodeString s = text->getText();
                 int32_t i = 0;
                 while (i < s.length() && s.charAt(i) == 0x0020)

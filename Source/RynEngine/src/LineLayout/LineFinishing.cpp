@@ -6,6 +6,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "LineOpening.h"
 #include "LineStacking.h"
 
 #include <RynFont/RyFont.h>
@@ -84,9 +85,10 @@ void LineArea::finish()
     const bool measuring = context && context->isTrialPass();
     const KwLength available = getIPDim() + tolerance();
     const FObject* fo = getGeneratedBy();
-    const bool wrap = !fo || fo->getWhiteSpaceTraits().wrap;
-    const bool justify = RySide(getResolvedTextAlign()).getName() == KN_justify
-        || getResolvedTextAlign() == KN_justify;
+    const LineOpening* opening = validOpening();
+    const bool wrap = opening ? opening->wrap : !fo || fo->getWhiteSpaceTraits().wrap;
+    const KwName align = getResolvedTextAlign();
+    const bool justify = RySide(align).getName() == KN_justify || align == KN_justify;
     const KwLength length = justify && wrap ? contentAmount_.getMinimum() : contentAmount_.getOptimum();
 
     // Content that cannot be broken and does not fit.
@@ -125,9 +127,9 @@ void LineArea::finish()
         }
         const FObject* by = text->getGeneratedBy();
         const UnicodeString s = text->getText();
-        if (!by || s.isEmpty() || !by->isSuppressedAtLineBreak(s.char32At(s.length() - 1)))
+        if (!by || s.isEmpty() || !text->isSuppressedByObject(s.char32At(s.length() - 1)))
             break;
-        const KwName treatment = by->getWhiteSpaceTraits().whiteSpaceTreatment;
+        const KwName treatment = text->getObjectWhiteSpace().whiteSpaceTreatment;
         if (treatment != KN_ignore_if_before_linefeed && treatment != KN_ignore_if_surrounding_linefeed)
             break;
         int32_t keep = s.length();

@@ -16,8 +16,11 @@
 
 #include <RynEngine/Formatter/FContext.h>
 
+#include "KeptTraits.h"
+
 #include <KwCommon/KwNameEnum.h>
 
+#include <iterator>
 #include <utility>
 
 namespace RynEngine {
@@ -434,11 +437,62 @@ void TextArea::copyFieldsTo(Area* copy) const
         c->fontSizeOrg_ = fontSizeOrg_;
         c->sourceOffset_ = sourceOffset_;
         c->loadedOrientation_ = loadedOrientation_;
+        c->kept_ = kept_;
         if (isLateText(getGeneratedBy())) {
             if (FContext* ctx = getFContext())
                 ctx->addUnresolvedArea(c);
         }
     }
+}
+
+void TextArea::keepTraits()
+{
+    const FObject* fo = getGeneratedBy();
+    if (kept_ && kept_->object == fo)
+        return;
+    if (!fo || isLoaded() || !keepsTraitsAcrossAreas(fo))
+        return;
+    // Names whose trait on a text area is its object's computed value.
+    static constexpr KwNameEnum names[] = {
+        KN_alignment_baseline, KN_alignment_adjust, KN_baseline_shift, KN_line_height,
+        KN_language, KN_country, KN_color, KN_relative_position, KN_hyphenation_character,
+        KN_word_wrap, KN_word_break, KN_kwr_line_break_mode, KN_hyphenate,
+        KN_hanging_punctuation, KN_kwr_hyphenate_hyphenated_word, KN_kwr_hyphenation_zone,
+        KN_hyphenation_remain_character_count, KN_hyphenation_push_character_count,
+        KN_kwr_hyphenation_minimum_word_length, KN_hyphenation_ladder_count};
+    kept_.reset();
+    auto kept = std::make_shared<KeptTraits>();
+    kept->read(*this, names, std::size(names));
+    kept->whiteSpace = fo->getWhiteSpaceTraits();
+    kept->suppressesSpace = fo->isSuppressedAtLineBreak(0x0020);
+    kept->hasWhiteSpace = true;
+    kept->object = fo;
+    kept_ = std::move(kept);
+}
+
+const KwValue* TextArea::keptTrait(FPName name) const
+{
+    const KeptTraits* k = kept_.get();
+    // Own values do not matter here: getTrait reads them first.
+    if (!k || k->object != getGeneratedBy() || isLoaded())
+        return nullptr;
+    return k->find(name);
+}
+
+WhiteSpaceTraits TextArea::getObjectWhiteSpace() const
+{
+    const KeptTraits* k = kept_.get();
+    if (k && k->hasWhiteSpace && k->object == getGeneratedBy())
+        return k->whiteSpace;
+    return getGeneratedBy()->getWhiteSpaceTraits();
+}
+
+bool TextArea::isSuppressedByObject(UChar32 c) const
+{
+    const KeptTraits* k = kept_.get();
+    if (c == 0x0020 && k && k->hasWhiteSpace && k->object == getGeneratedBy())
+        return k->suppressesSpace;
+    return getGeneratedBy()->isSuppressedAtLineBreak(c);
 }
 
 // --- Glyph areas --------------------------------------------------------------------

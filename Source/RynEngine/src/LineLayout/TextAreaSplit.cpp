@@ -83,11 +83,33 @@ int32_t tailSourceOffset(const UnicodeString& source, int32_t start, const Unico
     return fallback;
 }
 
+// Where the tail starts when the head is the source's text from its offset
+// as it stands (the usual case, which the walk above would match character
+// by character): after the head and the white space that follows it. -1
+// otherwise, and where the match would cut a surrogate pair (the walk reads
+// whole code points).
+int32_t plainTailOffset(const UnicodeString& source, int32_t start, const UnicodeString& head)
+{
+    const int32_t n = source.length();
+    const int32_t m = head.length();
+    if (m == 0 || start < 0 || m > n - start || U16_IS_TRAIL(source.charAt(start))
+        || (start + m < n && U16_IS_TRAIL(source.charAt(start + m)))
+        || source.compare(start, m, head) != 0)
+        return -1;
+    int32_t i = start + m;
+    while (i < n && KwChar::isWhitespace(source.char32At(i)))
+        i = source.moveIndex32(i, 1);
+    return i;
+}
+
 } // namespace
 
 KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const UnicodeString& tail,
                                         int32_t code)
 {
+    // The pieces read the same traits of the object again: read them once
+    // for all of them.
+    keepTraits();
     KwPtr<TextArea> next(kw_cast<TextArea>(splitArea(nullptr).get()));
     if (!next)
         return next;
@@ -157,9 +179,12 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
         next->setPosition(RySide(side), KwLength(0));
 
     int32_t offset = getSourceOffset() + head.length();
-    if (auto* node = kw_cast<TextFO>(getGeneratedBy()))
-        offset = tailSourceOffset(node->getTextRef(), getSourceOffset(), head,
-                                  Area::getHyphenationCharacter(this), offset);
+    if (auto* node = kw_cast<TextFO>(getGeneratedBy())) {
+        const int32_t plain = plainTailOffset(node->getTextRef(), getSourceOffset(), head);
+        offset = plain >= 0 ? plain
+                            : tailSourceOffset(node->getTextRef(), getSourceOffset(), head,
+                                               Area::getHyphenationCharacter(this), offset);
+    }
     next->setSourceOffset(offset);
     return next;
 }

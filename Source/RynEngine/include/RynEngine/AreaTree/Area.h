@@ -351,6 +351,15 @@ public:
     // The generating object's computed value of the property for this area,
     // with the rules of the area's class.
     KwValue getFOTrait(FPName name) const;
+    // A value of getFOTrait the area keeps from an earlier reading that
+    // still holds, else null: lines and texts keep, for names whose trait is
+    // their object's computed value, what they read once for all their
+    // pieces. getTrait answers it where the area has no value of its own.
+    virtual const KwValue* keptTrait(FPName name) const
+    {
+        (void)name;
+        return nullptr;
+    }
     // "visible" or "hidden".
     KwName getVisibility() const;
     FObject* getBackgroundSetupBy() const;
@@ -567,6 +576,8 @@ public:
     const RyLengthRange& getStoredIPDimRange() const { return ipDimRange_; }
 
 protected:
+    // The object a region property of this area is read from (null: none).
+    FObject* regionSetupOf(FPName name) const;
     Area(KwDocument* owner, FObject* generatedBy, KwName elementName);
     ~Area() override;
 

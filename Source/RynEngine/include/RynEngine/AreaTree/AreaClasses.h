@@ -261,6 +261,7 @@ private:
 };
 
 class TextArea;
+struct LineOpening;
 
 class RYNENGINE_API LineArea : public BlockArea {
     RY_AREA(LineArea, BlockArea)
@@ -311,6 +312,11 @@ class RYNENGINE_API LineArea : public BlockArea {
 
     // The line's block extent and baseline from its inline content.
     void computeLineBox();
+    // The line-height trait as the line read it when it opened; false when
+    // that reading no longer holds (the caller reads the trait).
+    bool openingLineHeight(KwValue& out) const;
+    KwLength getFontSize() const override;
+    const KwValue* keptTrait(FPName name) const override;
     // The space before a line at the position that puts it on a grid of the
     // pitch (zero for no pitch).
     static KwLength gridSpaceBefore(KwLength position, KwLength pitch);
@@ -375,6 +381,11 @@ private:
     {
         lineFlags_ = on ? uint8_t(lineFlags_ | flag) : uint8_t(lineFlags_ & ~flag);
     }
+    // The values opening the line reads from its object (shared with the
+    // line it continues when they still hold).
+    const LineOpening& readOpening();
+    // The reading when it still holds for the line, else null.
+    const LineOpening* validOpening() const;
 
     KwLength contentAlignOffset_{0};
     RyLengthRange contentAmount_{KwLength(0)};
@@ -382,6 +393,9 @@ private:
     KwLength storedStartOffset_ = KwLength::getAuto();
     KwLength lineStartAnchor_ = KwLength::getAuto();
     uint8_t lineFlags_ = 0;
+    // The reading of the object the line opened with; its continuations
+    // share it (LineLayout/LineOpening.h).
+    std::shared_ptr<const LineOpening> opening_;
 };
 
 class RYNENGINE_API ListItemArea : public BlockArea {

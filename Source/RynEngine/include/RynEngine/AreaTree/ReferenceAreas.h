@@ -6,6 +6,7 @@
 #include <RynEngine/Properties/RyCompoundRect.h>
 
 #include <atomic>
+#include <memory>
 
 namespace RynEngine {
 
@@ -565,7 +566,19 @@ protected:
     void copyFieldsTo(Area* copy) const override;
 
 private:
+    // The object the column-count trait is read from while the area has no
+    // value of its own (null: none).
+    const FObject* columnCountSource() const;
+
     KwPtr<KwRCObject> manager_;
+    // The count read from its object, made once by the first reader and
+    // never changed after; it answers while that object stays the source.
+    struct KeptCount {
+        const FObject* source;
+        int32_t count;
+    };
+    mutable std::atomic<const KeptCount*> keptCount_{nullptr};
+    mutable std::unique_ptr<const KeptCount> keptCountOwner_;
 };
 
 class RYNENGINE_API MainReferenceArea : public MultiColumnReferenceArea {

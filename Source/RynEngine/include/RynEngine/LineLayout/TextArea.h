@@ -10,6 +10,9 @@
 
 namespace RynEngine {
 
+struct KeptTraits;
+struct WhiteSpaceTraits;
+
 // Bits of a text area's text flag word.
 namespace TextAreaFlag {
 constexpr uint32_t KEEP_SOFT_HYPHEN = 1u << 0;
@@ -58,6 +61,10 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     bool isCJKJustify() const override;
     KwLength getBaselineOffset() const override;
     void begin() override;
+    // A text area holds only its glyph areas (and an emphasis mark built
+    // the same way), none of which can be unfinished: the page's walk need
+    // not visit every glyph.
+    bool hasUnfinishedAreas() const override { return false; }
     void finish() override;
     bool isSelectText() const override { return isSelected() && selectStart_ >= 0; }
     void selectArea(bool on) override;
@@ -144,6 +151,16 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
 
     // Runs the set-up that reads the generating object (once per area).
     void setUpFromObject();
+    // Reads the traits that every piece of the text reads again (alignment,
+    // line height, language, colour, break and hyphenation properties) into
+    // a set the pieces split from this one share.
+    void keepTraits();
+    const KwValue* keptTrait(FPName name) const override;
+    // The generating object's white-space traits, and whether it suppresses
+    // the character at a line break (the object must exist), from the kept
+    // set where it holds.
+    WhiteSpaceTraits getObjectWhiteSpace() const;
+    bool isSuppressedByObject(UChar32 c) const;
 
 protected:
     void copyFieldsTo(Area* copy) const override;
@@ -163,6 +180,8 @@ private:
     mutable int32_t justifyFlags_ = -1;
     // The glyph orientation an area read from a file carries.
     int16_t loadedOrientation_ = -1;
+    // Traits kept for this text and the pieces split from it.
+    std::shared_ptr<const KeptTraits> kept_;
 };
 
 class RYNENGINE_API EmphasisArea : public TextArea {
