@@ -226,14 +226,15 @@ void BreakOpportunityTest::widenTo(int32_t f)
 
 bool BreakOpportunityTest::isIteratorBoundary(int32_t f)
 {
-    if (!isOwner(iterator_, this)) {
-        iterator_->setText(window_);
-        claim(iterator_, this);
-        boundaryFrom_ = -1;
-    }
-    // No boundary lies between boundaryFrom_ and boundaryNext_: f in that
-    // span is one exactly when it is boundaryNext_.
+    // No boundary of the window lies between boundaryFrom_ and
+    // boundaryNext_: f in that span is one exactly when it is boundaryNext_.
+    // That holds whoever holds the shared iterator now, so the iterator (and
+    // whether its text is still this window) is asked only outside the span.
     if (boundaryFrom_ < 0 || f <= boundaryFrom_ || f > boundaryNext_) {
+        if (!isOwner(iterator_, this)) {
+            iterator_->setText(window_);
+            claim(iterator_, this);
+        }
         const int32_t next = iterator_->following(f - 1);
         boundaryFrom_ = f - 1;
         boundaryNext_ = next == icu::BreakIterator::DONE ? INT32_MAX : next;
