@@ -322,7 +322,9 @@ TEST(RyTextSplitterTest, RandomTextsAgreeWithIcu)
 // pieces, under every combination of switches that bears on the run.
 TEST(RyTextSplitterTest, QuickRunsCutLikeTheFullScan)
 {
-    const std::u16string alphabet = u"abcXYZ\u00E9\u00DF\u00AA 0123.,;:!?()[]-\"'\u00AB\u00BB\u00A0\t\n\r\u00AD\u00B7\u00D7"
+    // Running text first (letters, spaces, digits, punctuation), then the
+    // rarer characters the scan treats specially.
+    const std::u16string alphabet = u"abcXYZ\u00E9\u00DF 0123.,;:!?()[]-\"' \u00AA\u00AB\u00BB\u00A0\t\n\r\u00AD\u00B7\u00D7"
                                     u"\u03B1\u0430\u05D0\u0627\u0915\u3042\u30A2\u4E00\uAC00\u3001\u300C\u30FB\uFF01"
                                     u"\u02E5\u200E\u200B\u200D\u2014\u2026\u2003\uE000";
     const unsigned switchSets[] = { 0, NORMALIZE, HANKAKU, WORDSPACE, DISTRIBUTE, LOWER | UPPER, ALPHA, EMPHASIS,
@@ -330,12 +332,11 @@ TEST(RyTextSplitterTest, QuickRunsCutLikeTheFullScan)
     const char* langs[] = { "en", "ja", "zh-TW" };
     std::mt19937 rng(777);
     const RyTextSplitter::ScriptChars noOverrides;
-    for (int round = 0; round < 600; ++round) {
+    for (int round = 0; round < 1500; ++round) {
         UnicodeString text;
         const int length = 1 + static_cast<int>(rng() % 40);
         for (int i = 0; i < length; ++i) {
-            // Mostly Latin words and spaces, as in running text.
-            const size_t pick = rng() % 4 == 0 ? rng() % alphabet.size() : rng() % 11;
+            const size_t pick = rng() % 4 == 0 ? rng() % alphabet.size() : rng() % 27;
             text.append(static_cast<UChar>(alphabet[pick]));
         }
         const unsigned sw = switchSets[rng() % std::size(switchSets)];
