@@ -250,8 +250,11 @@ void substituteQuotesRange(UnicodeString& target, const UnicodeString& original,
         return;
     if (end < 0 || end > length)
         end = length;
+    const char16_t* units = original.getBuffer();
     for (int32_t i = start < 0 ? 0 : start; i < end; ++i) {
-        const int index = LineBreakQuoteTables::quoteIndex(original.charAt(i));
+        if (!LineBreakQuoteTables::mayBeQuote(units[i]))
+            continue;
+        const int index = LineBreakQuoteTables::quoteIndex(units[i]);
         if (index < 0)
             continue;
         char16_t result = 0;
