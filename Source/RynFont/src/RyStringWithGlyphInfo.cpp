@@ -177,12 +177,19 @@ const UnicodeString& RyStringWithGlyphInfo::replaceSpecialChars()
         replacedText_.setCharAt(i, kPlaceholder);
         removal = true;
     };
+    // The units are read from the text: no replacement touches a unit
+    // before the loop reaches it. Printable ASCII is defined, has no mirror
+    // and is replaced by nothing.
+    const char16_t* units = text_.getBuffer();
+    const bool rtl = (ctrlFlag_ & CTRL_RTL) != 0;
     for (int32_t i = 0; i < n; ++i) {
-        const char16_t u = replacedText_.charAt(i);
+        const char16_t u = units[i];
+        if (u >= 0x20 && u < 0x7F && !rtl)
+            continue;
         if (U16_IS_LEAD(u)) {
             // A pair is one code point; a lead unit without its trail stays.
-            if (i + 1 < n && U16_IS_TRAIL(replacedText_.charAt(i + 1))) {
-                const UChar32 c = U16_GET_SUPPLEMENTARY(u, replacedText_.charAt(i + 1));
+            if (i + 1 < n && U16_IS_TRAIL(units[i + 1])) {
+                const UChar32 c = U16_GET_SUPPLEMENTARY(u, units[i + 1]);
                 if (c >= 0xE0100 && c <= 0xE01EF) {
                     replacedText_.setCharAt(i, kPlaceholder);
                     replacedText_.setCharAt(i + 1, kPlaceholder);
