@@ -72,7 +72,8 @@ std::vector<UnicodeString> tokens(const UnicodeString& text)
 
 bool is(const UnicodeString& token, const char16_t* word)
 {
-    return token == UnicodeString(word);
+    // A read-only alias of the literal: no copy of the word.
+    return token == UnicodeString(true, word, -1);
 }
 
 bool isNumber(const UnicodeString& t, int32_t* value)
@@ -429,7 +430,7 @@ int32_t FObject::getPunctuationTrim(UnicodeString* unknown) const
         unknown->remove();
     const KwValue v = getComputedProperty(FPName(KN_punctuation_trim));
     UnicodeString text = valueText(v);
-    if (text == UnicodeString(u"auto")) {
+    if (is(text, u"auto")) {
         RySettings* s = settingsOf(this);
         text = s && s->getPunctuationTrimJ() ? UnicodeString(u"start end adjacent")
                                              : UnicodeString(u"none");

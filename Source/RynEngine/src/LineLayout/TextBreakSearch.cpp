@@ -191,8 +191,8 @@ TextBreakProperties TextBreakProperties::of(const TextArea& text)
     p.lineBreakNormal = lineBreak == KN_normal || lineBreak == KN_loose;
     const KwValue hanging = propertyOf(text, KN_hanging_punctuation);
     const UnicodeString h = hanging.getStringValue();
-    p.hangEnd = h.indexOf(u"end") >= 0;
-    p.hangLast = h.indexOf(u"last") >= 0;
+    p.hangEnd = h.indexOf(UnicodeString(true, u"end", 3)) >= 0;
+    p.hangLast = h.indexOf(UnicodeString(true, u"last", 4)) >= 0;
     p.wordHyphen = keywordOf(propertyOf(text, KN_kwr_hyphenate_hyphenated_word)) != KN_false;
     auto count = [&](KwNameEnum name, int32_t fallback) {
         const KwValue v = propertyOf(text, name);
