@@ -33,6 +33,21 @@ private:
     int32_t span_;
 };
 
+// A block that reports unfinished content of its own while pending, as
+// areas whose extent is settled later do.
+class PendingBlock : public BlockArea {
+public:
+    explicit PendingBlock(KwDocument* owner) : BlockArea(owner) {}
+    bool hasUnfinishedAreas() const override { return pending; }
+    bool pending = true;
+
+protected:
+    ~PendingBlock() override = default;
+
+private:
+    UnfinishedReporter reporter_;
+};
+
 struct AreaQueriesTest : ::testing::Test {
     FOLoaded doc{foDocument("<fo:layout-master-set/>")};
     AreaTree* tree = doc.formatter->getAreaTree();
@@ -321,6 +336,29 @@ TEST_F(AreaQueriesTest, PageAndColumnNumbers)
     EXPECT_EQ(detached->getPageNumber(Area::PNT_COLUMN), 0); // no count recorded
     detached->setAttribute(KwName(KN_column_count), KwValue(int32_t(2)));
     EXPECT_EQ(detached->getPageNumber(Area::PNT_COLUMN), 1);
+}
+
+TEST_F(AreaQueriesTest, PageIsUnfinishedWhileAnAreaBelowReportsSo)
+{
+    KwPtr<PageViewportArea> page(make(KN_PageViewportArea));
+    Area* line = add(add(page.get(), KN_BlockArea), KN_LineArea);
+    add(line, KN_TextArea);
+    EXPECT_TRUE(page->isFinished());
+    {
+        KwPtr<PendingBlock> pending(new (tree) PendingBlock(tree));
+        line->appendChild(pending.get());
+        EXPECT_FALSE(page->isFinished());
+        pending->pending = false;
+        EXPECT_TRUE(page->isFinished());
+        pending->pending = true;
+        EXPECT_FALSE(page->isFinished());
+        line->removeChild(pending.get());
+        EXPECT_TRUE(page->isFinished());
+    }
+    // The walk is skipped again once no such area lives.
+    EXPECT_TRUE(page->isFinished());
+    page->setFlag(AreaFlag::UNFINISHED, true);
+    EXPECT_FALSE(page->isFinished());
 }
 
 TEST_F(AreaQueriesTest, PageTexts)

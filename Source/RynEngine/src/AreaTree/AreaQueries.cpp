@@ -5,6 +5,8 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 
+#include <atomic>
+
 namespace RynEngine {
 
 namespace {
@@ -238,8 +240,34 @@ Area* Area::getLastUnfinishedNormalArea() const
     return nullptr;
 }
 
+namespace {
+
+// Areas alive whose class answers hasUnfinishedAreas itself and may answer
+// true. Areas are made and dropped on the formatting thread while the
+// drawing thread asks: hence atomic.
+std::atomic<int32_t> unfinishedReporters{ 0 };
+
+} // namespace
+
+Area::UnfinishedReporter::UnfinishedReporter()
+{
+    unfinishedReporters.fetch_add(1, std::memory_order_relaxed);
+}
+
+Area::UnfinishedReporter::UnfinishedReporter(const UnfinishedReporter&)
+{
+    unfinishedReporters.fetch_add(1, std::memory_order_relaxed);
+}
+
+Area::UnfinishedReporter::~UnfinishedReporter()
+{
+    unfinishedReporters.fetch_sub(1, std::memory_order_relaxed);
+}
+
 bool Area::hasUnfinishedAreas() const
 {
+    if (unfinishedReporters.load(std::memory_order_relaxed) == 0)
+        return false;
     for (const Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         if (c->hasUnfinishedAreas())
             return true;

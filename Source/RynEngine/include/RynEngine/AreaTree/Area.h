@@ -223,7 +223,18 @@ public:
     virtual int32_t getTableColumnNumber() const { return 0; }
     virtual bool isBorderSeparate() const { return true; }
     virtual bool isFinished() const { return !getFlag(AreaFlag::UNFINISHED); }
+    // True when some area below answers true. Only an area of a class with
+    // an answer of its own that can be true (it holds an UnfinishedReporter
+    // while it lives) can make it so: while none lives, the walk is skipped
+    // (the drawing side asks once per text area, over the whole page).
     virtual bool hasUnfinishedAreas() const;
+    class RYNENGINE_API UnfinishedReporter {
+    public:
+        UnfinishedReporter();
+        UnfinishedReporter(const UnfinishedReporter&);
+        UnfinishedReporter& operator=(const UnfinishedReporter&) = default;
+        ~UnfinishedReporter();
+    };
     virtual int32_t getTableRowNumber() const { return 0; }
     virtual KwName getRowGroupType() const { return KwName(); }
     virtual void unsplitArea();
