@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -70,10 +71,22 @@ std::vector<UnicodeString> tokens(const UnicodeString& text)
     return out;
 }
 
-bool is(const UnicodeString& token, const char16_t* word)
+bool isWord(const UnicodeString& token, const char16_t* word)
 {
     // A read-only alias of the literal: no copy of the word.
     return token == UnicodeString(true, word, -1);
+}
+
+// A literal word: lengths first (most words differ in length), then the
+// units, without making a string of the word.
+template <size_t N>
+bool is(const UnicodeString& token, const char16_t (&word)[N])
+{
+    constexpr int32_t n = static_cast<int32_t>(N - 1);
+    if (token.length() != n)
+        return false;
+    const char16_t* units = token.getBuffer();
+    return units && std::char_traits<char16_t>::compare(units, word, N - 1) == 0;
 }
 
 bool isNumber(const UnicodeString& t, int32_t* value)
@@ -603,7 +616,7 @@ std::pair<uint32_t, int32_t> FObject::getAlternateGlyphFeature() const
         { u"pnum", tag("pnum") },
     };
     for (const auto& [name, value] : tags)
-        if (is(t[0], name))
+        if (isWord(t[0], name))
             return { value, index };
     return { 0, 0 };
 }
