@@ -15,6 +15,8 @@
 #include <KwCommon/KwNameEnum.h>
 #include <KwCommon/KwScript.h>
 
+#include <utility>
+
 namespace RynEngine {
 
 namespace {
@@ -300,7 +302,24 @@ KwScript Area::getScript() const
 
 KwLang Area::getLang() const
 {
-    return KwLang(textOf(getTrait(FPName(KN_language))), textOf(getTrait(FPName(KN_country))));
+    // Line breaking asks twice a line, nearly always for the same texts:
+    // the language of the last texts is kept per thread (making one parses
+    // a locale).
+    struct Last {
+        bool set = false;
+        UnicodeString language, country;
+        KwLang lang;
+    };
+    thread_local Last last;
+    UnicodeString language = textOf(getTrait(FPName(KN_language)));
+    UnicodeString country = textOf(getTrait(FPName(KN_country)));
+    if (!last.set || last.language != language || last.country != country) {
+        last.lang = KwLang(language, country);
+        last.language = std::move(language);
+        last.country = std::move(country);
+        last.set = true;
+    }
+    return last.lang;
 }
 
 KwColor Area::getColor() const
