@@ -160,6 +160,9 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
     // A word that holds a ligature becomes a run of its own, unless the
     // splitter cuts at every word already.
     bool resplitWords = false;
+    // The object's justification flags, handed to its text areas (which
+    // would otherwise work them out again).
+    int32_t justifyFlags = -1;
     if (!numberText) {
         Area* reference = getCurrentReferenceArea();
         if (!reference || !reference->isFlowReferenceArea())
@@ -177,6 +180,7 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         }
         const int32_t trim = object->getPunctuationTrim();
         const int32_t justify = object->getTextJustify();
+        justifyFlags = justify;
         const int32_t hanging = object->getHangingPunctuation();
         const int32_t ligatures = object->getLigatureMode();
         const Area* root = reference->getAreaRoot();
@@ -255,6 +259,8 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         if (!area)
             break;
         ++count;
+        if (justifyFlags >= 0)
+            area->setJustifyFlags(justifyFlags);
         if (previous) {
             previous->setNextContinued(area.get());
             area->setPreviousContinued(previous.get());

@@ -125,6 +125,8 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     // The justification flags of the generating object's text (which gaps
     // may shrink, which punctuation may be trimmed), read once.
     int32_t getJustifyFlags() const;
+    // Sets them when the generating object's flags are known already.
+    void setJustifyFlags(int32_t flags) { justifyFlags_ = flags; }
     // Adjusts space-start (start true) or space-end by the stretch and
     // shrink that belong to that edge.
     void setEdgeRange(bool start);
