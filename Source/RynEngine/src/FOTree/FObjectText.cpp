@@ -71,6 +71,13 @@ std::vector<UnicodeString> tokens(const UnicodeString& text)
     return out;
 }
 
+// Whether the value is the keyword: the common answers of the flag words
+// below are known from it without the words' text.
+bool isKeywordValue(const KwValue& v, KwNameEnum keyword)
+{
+    return v.isName() && v.getNameValue() == keyword;
+}
+
 bool isWord(const UnicodeString& token, const char16_t* word)
 {
     // A read-only alias of the literal: no copy of the word.
@@ -414,8 +421,10 @@ bool FObject::isSuppressedAtLineBreak(UChar32 c) const
 int32_t FObject::getHangingPunctuation() const
 {
     using namespace TextFlag;
-    const std::vector<UnicodeString> t
-        = tokens(valueText(getComputedProperty(FPName(KN_hanging_punctuation))));
+    const KwValue v = getComputedProperty(FPName(KN_hanging_punctuation));
+    if (isKeywordValue(v, KN_none))
+        return 0;
+    const std::vector<UnicodeString> t = tokens(valueText(v));
     if (t.size() == 1 && is(t[0], u"both"))
         return HANG_END | HANG_START;
     int32_t flags = 0;
@@ -442,6 +451,8 @@ int32_t FObject::getPunctuationTrim(UnicodeString* unknown) const
     if (unknown)
         unknown->remove();
     const KwValue v = getComputedProperty(FPName(KN_punctuation_trim));
+    if (isKeywordValue(v, KN_none))
+        return 0;
     UnicodeString text = valueText(v);
     if (is(text, u"auto")) {
         RySettings* s = settingsOf(this);
@@ -531,8 +542,10 @@ int32_t FObject::getKerningMode() const
 
 int32_t FObject::getLigatureMode() const
 {
-    const UnicodeString text = valueText(getComputedProperty(FPName(KN_kwr_ligature)));
-    if (text == UnicodeString(u"auto")) {
+    const KwValue v = getComputedProperty(FPName(KN_kwr_ligature));
+    const bool automatic = isKeywordValue(v, KN_auto);
+    const UnicodeString text = automatic ? UnicodeString() : valueText(v);
+    if (automatic || text == UnicodeString(u"auto")) {
         warnUnspecifiedProperty(FPName(KN_kwr_ligature));
         RySettings* s = settingsOf(this);
         return s && s->getLatinLigature() ? 1 : 0;
@@ -552,9 +565,11 @@ int32_t FObject::getLigatureMode() const
 
 int32_t FObject::getTextJustify() const
 {
-    const UnicodeString text = valueText(getComputedProperty(FPName(KN_text_justify)));
+    const KwValue v = getComputedProperty(FPName(KN_text_justify));
+    const bool automatic = isKeywordValue(v, KN_auto);
+    const UnicodeString text = automatic ? UnicodeString() : valueText(v);
     int32_t flags = 0;
-    if (text == UnicodeString(u"auto")) {
+    if (automatic || text == UnicodeString(u"auto")) {
         flags = 96;
         RySettings* s = settingsOf(this);
         if (s && s->getTextJustifyMode() >= 5 && getPunctuationJustifyMask() == 0)
@@ -582,7 +597,10 @@ int32_t FObject::getTextJustify() const
 
 uint32_t FObject::getJapaneseGlyphVariant() const
 {
-    const UnicodeString t = valueText(getComputedProperty(FPName(KN_kwr_japanese_glyph_variant)));
+    const KwValue v = getComputedProperty(FPName(KN_kwr_japanese_glyph_variant));
+    if (isKeywordValue(v, KN_auto) || isKeywordValue(v, KN_none))
+        return 0;
+    const UnicodeString t = valueText(v);
     if (is(t, u"jp78"))
         return tag("jp78");
     if (is(t, u"jp83"))
@@ -657,8 +675,18 @@ std::vector<UnicodeString> featureTokens(const UnicodeString& text)
 
 void FObject::getFontVariantFeatures(RynText::RyText::FontVariants& features) const
 {
-    const std::vector<UnicodeString> t
-        = featureTokens(valueText(getComputedProperty(FPName(KN_font_variant))));
+    const KwValue v = getComputedProperty(FPName(KN_font_variant));
+    if (v.isName()) {
+        // A single keyword is its own only word, without an argument.
+        const KwName name(v.getNameValue());
+        for (KwNameEnum k : kFontVariantKeywords) {
+            if (name == KwName(k)) {
+                features.setValue(name, 0);
+                return;
+            }
+        }
+    }
+    const std::vector<UnicodeString> t = featureTokens(valueText(v));
     for (size_t i = 0; i < t.size(); ++i) {
         const KwName name = KwNameTable::findSharedNameEnum(t[i]);
         bool keyword = false;
