@@ -892,7 +892,8 @@ public:
     // Keeps the source text of a mapped or glyph-index unit (its entry in
     // the piece's map, or null) for its code in the record at index (the
     // ToUnicode map of the font).
-    void noteCodeText(const PdfGlyphEntry* entry, int32_t index, uint16_t code);
+    void noteCodeText(
+        const PdfGlyphMap& map, const PdfGlyphEntry* entry, int32_t index, uint16_t code);
     PL_ERROR writeSegmentByCode(
         PdfTextRun& run, const PdfCodeSegment& segment, const PF_FontTD& request);
     PL_ERROR writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls);
@@ -906,6 +907,17 @@ public:
     // Fills the character a glyph code stands for from its entry in a
     // piece's map (or null), in the record at index.
     void noteGlyphUnicode(const PdfGlyphEntry* entry, int32_t index, uint16_t code);
+    // A record whose codes are shown: embedded fonts become used ones.
+    static void markFontInUse(FontEntry& record);
+    // The record glyph codes are noted in: the horizontal record when text
+    // is written with it, else -1.
+    int32_t glyphNoteRecord();
+    // For a glyph code noted complete in that record: marks the record in
+    // use and answers true; the code is the glyph.
+    bool showNotedGlyph(char16_t glyph);
+    // Notes a glyph code complete in that record once its width, character
+    // and text are all recorded.
+    void noteGlyphComplete(char16_t glyph);
     // The glyph of a character, asked of the font service once per record.
     PL_ERROR lookUpGlyph(
         int32_t recordIndex, char16_t ch, bool vertical, uint16_t& glyph, bool& shown);
@@ -1032,6 +1044,7 @@ public:
     // Reused buffers of the text writers: the chunk being coded, the
     // segments of a run and their one-byte codes.
     std::u16string chunkCodes;
+    std::u16string glyphUnits; // the glyph indices of a shown glyph string
     std::string chunkBytes;
     std::vector<PdfCodeSegment> segments;
     std::string segmentBytes;

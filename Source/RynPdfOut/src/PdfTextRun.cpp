@@ -138,15 +138,15 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
         for (int32_t i = 0; i < glyphs->count; ++i) {
             const PL_GlyphTD& g = glyphs->glyphs[i];
             sum += g.width;
-            if (record) {
+            if (record && !record->notedGlyphs.has(g.glyph)) {
                 // What the glyph stands for: one character, or a text kept
                 // whole.
                 const PdfGlyphEntry* entry = pending.glyphMap.find(g.glyph);
-                const bool single = entry && entry->source.size() == 1;
+                const bool single = entry && entry->length == 1;
                 if (entry && !single)
-                    record->unicodeStrings.try_emplace(g.glyph, entry->source);
+                    record->unicodeStrings.try_emplace(g.glyph, pending.glyphMap.source(*entry));
                 record->usedCodes.try_emplace(
-                    g.glyph, single ? entry->source[0] : char16_t { 0 }, g.width);
+                    g.glyph, single ? entry->single : char16_t { 0 }, g.width);
             }
         }
         w = t.charSpacing * static_cast<float>(glyphs->count)
