@@ -691,6 +691,10 @@ public:
     // content stream or graphics state.
     PdfFontState* currentFontState();
     PL_ERROR applyFontRequest(const PF_FontTD& style, int32_t textKind, bool appearance, bool copyToRun);
+    // Applies the last request again with its kind of text, when that is
+    // the unchanged case (PdfFontState::lastRequestRepeats): the colours
+    // only, without copying and comparing the request.
+    PL_ERROR reapplyLastFontRequest();
     PL_ERROR resolveFont(int32_t activate, int32_t identityVariant, uint8_t codeRange,
         int32_t textKind, bool skipEmbeddingDecision);
     PL_ERROR setWritingMode(int32_t mode, bool flip, bool appearance);
@@ -912,9 +916,6 @@ public:
     // The record glyph codes are noted in: the horizontal record when text
     // is written with it, else -1.
     int32_t glyphNoteRecord();
-    // For a glyph code noted complete in that record: marks the record in
-    // use and answers true; the code is the glyph.
-    bool showNotedGlyph(char16_t glyph);
     // Notes a glyph code complete in that record once its width, character
     // and text are all recorded.
     void noteGlyphComplete(char16_t glyph);
@@ -1045,6 +1046,7 @@ public:
     // segments of a run and their one-byte codes.
     std::u16string chunkCodes;
     std::u16string glyphUnits; // the glyph indices of a shown glyph string
+    uint64_t fontRequestStamps = 0; // last stamp given to a run's font request
     std::string chunkBytes;
     std::vector<PdfCodeSegment> segments;
     std::string segmentBytes;

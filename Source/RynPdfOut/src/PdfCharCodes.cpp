@@ -235,18 +235,6 @@ int32_t C_Pdf::glyphNoteRecord()
     return index;
 }
 
-bool C_Pdf::showNotedGlyph(char16_t glyph)
-{
-    const int32_t index = glyphNoteRecord();
-    if (index < 0)
-        return false;
-    FontEntry& record = fontEntries[static_cast<size_t>(index)];
-    if (!record.notedGlyphs.has(glyph))
-        return false;
-    markFontInUse(record);
-    return true;
-}
-
 void C_Pdf::noteGlyphComplete(char16_t glyph)
 {
     const int32_t index = glyphNoteRecord();
@@ -406,23 +394,39 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
     chunkBytes.clear();
     PdfTextRange chunk;
     bool open = false;
+    int32_t noteRecord = -2;
     auto flush = [&]() -> PL_ERROR {
         const PL_ERROR e = open ? writeChunk(run, chunk, 0) : PL_OK;
         open = false;
+        noteRecord = -2;
         return e;
     };
     const bool appearance = run.runState.appearance;
+    // noteRecord: the record glyph codes are noted in, found again after
+    // anything that may change the font state (-2).
+    auto notedGlyph = [&](char16_t glyph) {
+        if (noteRecord == -2)
+            noteRecord = glyphNoteRecord();
+        if (noteRecord < 0)
+            return false;
+        FontEntry& record = fontEntries[static_cast<size_t>(noteRecord)];
+        if (!record.notedGlyphs.has(glyph))
+            return false;
+        markFontInUse(record);
+        return true;
+    };
     PL_ERROR e = forEachChar(run, range, [&](size_t p, size_t i) -> PL_ERROR {
         const PdfTextPiece& piece = run.pieces[p];
         const char16_t ch = piece.text[i];
         bool shown = true;
         uint16_t code = 0;
         bool isByte = false;
-        if (piece.kind == kPdfTextGlyphs && showNotedGlyph(ch)) {
+        if (piece.kind == kPdfTextGlyphs && notedGlyph(ch)) {
             // A glyph shown before: its code is the glyph, and its notes
             // are complete.
             code = ch;
         } else {
+            noteRecord = -2;
             int decision = 0;
             if (piece.kind != kPdfTextGlyphs) {
                 if (PL_ERROR e2 = decideCharFont(ch, decision, shown))

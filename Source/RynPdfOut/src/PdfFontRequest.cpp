@@ -190,8 +190,10 @@ PL_ERROR C_Pdf::applyFontRequest(
     // The request the pending run is written with, when the caller sets it.
     auto copyRequest = [&] {
         if (copyToRun) {
-            if (PdfTextRun* run = textRun())
+            if (PdfTextRun* run = textRun()) {
                 run->wantedState.fontRequest = style;
+                run->wantedState.fontRequestStamp = style.equals(style) ? ++fontRequestStamps : 0;
+            }
         }
     };
     if (fs->hasLastRequest && textKind == fs->lastTextKind && sameRequest(style, fs->lastRequest)) {
@@ -209,6 +211,7 @@ PL_ERROR C_Pdf::applyFontRequest(
 
     fs->lastRequest = style;
     fs->hasLastRequest = true;
+    fs->lastRequestRepeats = sameRequest(style, style);
     fs->lastTextKind = textKind;
     PF_FontTD& applied = fs->applied;
     applied.precision = style.precision;
@@ -248,6 +251,27 @@ PL_ERROR C_Pdf::applyFontRequest(
     }
     fs->lastResult = e;
     return e;
+}
+
+PL_ERROR C_Pdf::reapplyLastFontRequest()
+{
+    PdfFontState* fs = currentFontState();
+    if (!fs)
+        return PL_OK;
+    // As applyFontRequest with a copy of the last request: the colours are
+    // taken before any of them is set.
+    const int32_t flags = fs->lastRequest.flags;
+    const PF_ColorTD color = fs->lastRequest.color;
+    if (flags & kKeepColors)
+        return fs->lastResult;
+    PL_ERROR e = setColorFromValue(color, true);
+    if (!e)
+        e = setColorFromValue(color, false);
+    if (e) {
+        fs->lastResult = e;
+        return e;
+    }
+    return fs->lastResult;
 }
 
 PL_ERROR C_Pdf::resolveFont(int32_t activate, int32_t identityVariant, uint8_t codeRange,

@@ -44,6 +44,10 @@ struct PdfTextParams {
 // The settings a run is written with; the join test compares them.
 struct PdfTextRunState {
     PF_FontTD fontRequest;
+    // Set with the request from the document's counter when the request
+    // equals itself, else 0: two states with the same stamp (not 0) hold
+    // copies of one request, which therefore compare equal.
+    uint64_t fontRequestStamp = 0;
     int32_t writingMode = 0;
     uint8_t flip = 0;
     std::vector<CmTD> matrixQueue; // "cm" written before the run's text

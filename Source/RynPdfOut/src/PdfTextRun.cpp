@@ -56,7 +56,8 @@ bool PdfTextRun::canJoin(int precision) const
         || !sameReal(w.horizScaling, r.horizScaling, precision)
         || !sameReal(w.rise, r.rise, precision) || w.renderMode != r.renderMode)
         return false;
-    if (!w.fontRequest.equals(r.fontRequest))
+    const bool sameCopy = w.fontRequestStamp != 0 && w.fontRequestStamp == r.fontRequestStamp;
+    if (!sameCopy && !w.fontRequest.equals(r.fontRequest))
         return false;
     return w.writingMode == r.writingMode && w.flip == r.flip
         && sameMatrix(w.textMatrix, r.textMatrix) && w.matrixQueue.empty()
@@ -119,9 +120,15 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
     };
 
     PdfFontState& fs = gs->font;
-    const PF_FontTD request = fs.hasLastRequest ? fs.lastRequest : fs.applied;
-    if (PL_ERROR e = applyFontRequest(request, kind, appearance, false))
-        return drop(e);
+    if (fs.hasLastRequest && kind == fs.lastTextKind && fs.lastRequestRepeats) {
+        // The last request again, as every piece of a line after its first.
+        if (PL_ERROR e = reapplyLastFontRequest())
+            return drop(e);
+    } else {
+        const PF_FontTD request = fs.hasLastRequest ? fs.lastRequest : fs.applied;
+        if (PL_ERROR e = applyFontRequest(request, kind, appearance, false))
+            return drop(e);
+    }
     gs = currentGraphicsState();
     const PdfTextParams& t = gs->text;
     const PdfFontSelection& selection = gs->font.selection;
