@@ -986,6 +986,9 @@ public:
     // key, base font names by language and style key. Base font names and
     // object numbers of the resources, by resource number.
     std::map<PdfFontKey, std::unique_ptr<KwFontService_NS::FS_FontInfo>> fontInfoCache;
+    // The face of the last look-up in fontInfoCache, and its key.
+    KwFontService_NS::FS_FontInfo* lastFace = nullptr;
+    PdfFontKey lastFaceKey;
     std::map<const KwFontService_NS::FS_FontInfo*, int32_t> fontFileTypes;
     std::map<UnicodeString, int32_t> fontLanguageCache;
     std::map<PdfStyleKey, std::pair<int32_t, int32_t>> actualStyleCache;
