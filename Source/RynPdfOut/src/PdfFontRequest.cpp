@@ -134,18 +134,24 @@ PL_ERROR C_Pdf::fontLanguageType(
 PL_ERROR C_Pdf::getActualFontStyle(
     const UnicodeString& family, int32_t style, int32_t weight, uint32_t& actualFlags)
 {
-    PdfStyleKey key { family, style & kItalicBits, weight };
-    auto found = actualStyleCache.find(key);
-    if (found == actualStyleCache.end()) {
-        KwFontService_NS::FS_FontInfo* face = nullptr;
-        if (PL_ERROR e = getFontInfo(family, weight, key.style != 0, face))
-            return e;
-        int32_t faceStyle = 0, faceWeight = 400;
-        getFontStyle(face, faceStyle, faceWeight);
-        found
-            = actualStyleCache.emplace(std::move(key), std::make_pair(faceStyle, faceWeight)).first;
+    // The entry found last when it is the one asked for again.
+    const auto* hit = lastActualStyle;
+    if (!hit || hit->first.style != (style & kItalicBits) || hit->first.weight != weight
+        || hit->first.family != family) {
+        PdfStyleKey key { family, style & kItalicBits, weight };
+        auto found = actualStyleCache.find(key);
+        if (found == actualStyleCache.end()) {
+            KwFontService_NS::FS_FontInfo* face = nullptr;
+            if (PL_ERROR e = getFontInfo(family, weight, key.style != 0, face))
+                return e;
+            int32_t faceStyle = 0, faceWeight = 400;
+            getFontStyle(face, faceStyle, faceWeight);
+            found = actualStyleCache.emplace(std::move(key), std::make_pair(faceStyle, faceWeight))
+                        .first;
+        }
+        hit = lastActualStyle = &*found;
     }
-    const auto [faceStyle, faceWeight] = found->second;
+    const auto [faceStyle, faceWeight] = hit->second;
     actualFlags = (faceWeight <= 500 ? 4u : 2u) + ((faceStyle & 2) ? 8u : 16u);
     return PL_OK;
 }
