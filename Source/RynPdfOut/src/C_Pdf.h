@@ -695,6 +695,12 @@ public:
     // the unchanged case (PdfFontState::lastRequestRepeats): the colours
     // only, without copying and comparing the request.
     PL_ERROR reapplyLastFontRequest();
+    // The entry of a face cache for a family, style and weight, made from
+    // the face by make when missing.
+    template <class Value, class Make>
+    PL_ERROR styleEntry(std::map<PdfStyleKey, Value>& cache, const UnicodeString& family,
+        int32_t style, int32_t weight, typename std::map<PdfStyleKey, Value>::iterator& found,
+        Make make);
     PL_ERROR resolveFont(int32_t activate, int32_t identityVariant, uint8_t codeRange,
         int32_t textKind, bool skipEmbeddingDecision);
     PL_ERROR setWritingMode(int32_t mode, bool flip, bool appearance);

@@ -131,6 +131,22 @@ PL_ERROR C_Pdf::fontLanguageType(
     return PL_OK;
 }
 
+template <class Value, class Make>
+PL_ERROR C_Pdf::styleEntry(std::map<PdfStyleKey, Value>& cache, const UnicodeString& family,
+    int32_t style, int32_t weight, typename std::map<PdfStyleKey, Value>::iterator& found,
+    Make make)
+{
+    PdfStyleKey key { family, style & kItalicBits, weight };
+    found = cache.find(key);
+    if (found != cache.end())
+        return PL_OK;
+    KwFontService_NS::FS_FontInfo* face = nullptr;
+    if (PL_ERROR e = getFontInfo(family, weight, key.style != 0, face))
+        return e;
+    found = cache.emplace(std::move(key), make(face)).first;
+    return PL_OK;
+}
+
 PL_ERROR C_Pdf::getActualFontStyle(
     const UnicodeString& family, int32_t style, int32_t weight, uint32_t& actualFlags)
 {
@@ -138,17 +154,14 @@ PL_ERROR C_Pdf::getActualFontStyle(
     const auto* hit = lastActualStyle;
     if (!hit || hit->first.style != (style & kItalicBits) || hit->first.weight != weight
         || hit->first.family != family) {
-        PdfStyleKey key { family, style & kItalicBits, weight };
-        auto found = actualStyleCache.find(key);
-        if (found == actualStyleCache.end()) {
-            KwFontService_NS::FS_FontInfo* face = nullptr;
-            if (PL_ERROR e = getFontInfo(family, weight, key.style != 0, face))
-                return e;
-            int32_t faceStyle = 0, faceWeight = 400;
-            getFontStyle(face, faceStyle, faceWeight);
-            found = actualStyleCache.emplace(std::move(key), std::make_pair(faceStyle, faceWeight))
-                        .first;
-        }
+        auto found = actualStyleCache.end();
+        if (PL_ERROR e = styleEntry(actualStyleCache, family, style, weight, found,
+                [&](KwFontService_NS::FS_FontInfo* face) {
+                    int32_t faceStyle = 0, faceWeight = 400;
+                    getFontStyle(face, faceStyle, faceWeight);
+                    return std::make_pair(faceStyle, faceWeight);
+                }))
+            return e;
         hit = lastActualStyle = &*found;
     }
     const auto [faceStyle, faceWeight] = hit->second;
@@ -159,14 +172,12 @@ PL_ERROR C_Pdf::getActualFontStyle(
 PL_ERROR C_Pdf::hasVerticalVariant(
     const UnicodeString& family, int32_t style, int32_t weight, bool& has)
 {
-    PdfStyleKey key { family, style & kItalicBits, weight };
-    auto found = verticalGlyphCache.find(key);
-    if (found == verticalGlyphCache.end()) {
-        KwFontService_NS::FS_FontInfo* face = nullptr;
-        if (PL_ERROR e = getFontInfo(family, weight, key.style != 0, face))
-            return e;
-        found = verticalGlyphCache.emplace(std::move(key), hasVerticalGlyph(face) ? 1 : 0).first;
-    }
+    auto found = verticalGlyphCache.end();
+    if (PL_ERROR e = styleEntry(verticalGlyphCache, family, style, weight, found,
+            [&](KwFontService_NS::FS_FontInfo* face) {
+                return static_cast<uint8_t>(hasVerticalGlyph(face) ? 1 : 0);
+            }))
+        return e;
     has = found->second != 0;
     return PL_OK;
 }
