@@ -998,7 +998,8 @@ public:
     std::map<const KwFontService_NS::FS_FontInfo*, int32_t> fontFileTypes;
     std::map<UnicodeString, int32_t> fontLanguageCache;
     std::map<PdfStyleKey, std::pair<int32_t, int32_t>> actualStyleCache;
-    // The entries of the two caches found last (entries are never removed).
+    // The entries of three caches found last (entries are never removed).
+    const std::pair<const UnicodeString, int32_t>* lastFontLanguage = nullptr;
     const std::pair<const PdfStyleKey, std::pair<int32_t, int32_t>>* lastActualStyle = nullptr;
     const std::pair<const PdfBaseNameKey, std::string>* lastBaseFontName = nullptr;
     std::map<PdfStyleKey, uint8_t> verticalGlyphCache;

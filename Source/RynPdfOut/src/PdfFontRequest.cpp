@@ -103,7 +103,13 @@ PdfFontState* C_Pdf::currentFontState()
 PL_ERROR C_Pdf::fontLanguageType(
     const UnicodeString& family, int32_t weight, bool italic, int32_t& type)
 {
+    // The entry found last when it is the one asked for again.
+    if (lastFontLanguage && lastFontLanguage->first == family) {
+        type = lastFontLanguage->second;
+        return PL_OK;
+    }
     if (auto found = fontLanguageCache.find(family); found != fontLanguageCache.end()) {
+        lastFontLanguage = &*found;
         type = found->second;
         return PL_OK;
     }
