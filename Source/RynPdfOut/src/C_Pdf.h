@@ -366,6 +366,9 @@ public:
     // new line; other tokens are separated by one blank.
     PL_ERROR writeLineFeed();
     PL_ERROR writeSeparator();
+    // The separator a token needs, then the token (lineLength counts the
+    // separator only).
+    PL_ERROR emitToken(std::string_view text);
     PL_ERROR writeInt(int32_t value);
     PL_ERROR writeUInt(uint32_t value);
     PL_ERROR writeReal(float value) { return writeRealPrec(value, precision); }
