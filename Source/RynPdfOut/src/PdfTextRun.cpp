@@ -221,7 +221,9 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
             piece.xEnd = pending.xEnd;
             piece.yEnd = pending.yEnd;
             piece.kind = pending.kind;
-            piece.glyphMap.clear();
+            // A new piece: its map is the pending one (the storage goes
+            // back to the pending piece and is cleared below).
+            piece.glyphMap.swap(pending.glyphMap);
         } else {
             PdfTextPiece& piece = run.last();
             piece.text.append(pending.text);
@@ -229,9 +231,9 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
                 piece.yEnd -= w;
             else
                 piece.xEnd += w;
+            piece.glyphMap.mergeFrom(pending.glyphMap);
         }
         PdfTextPiece& piece = run.last();
-        piece.glyphMap.mergeFrom(pending.glyphMap);
         pending.glyphMap.clear();
         pending.text.clear();
         pending.x = pending.xEnd = piece.xEnd;
