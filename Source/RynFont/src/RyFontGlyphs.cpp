@@ -14,6 +14,8 @@
 
 #include <unicode/utf16.h>
 
+#include <array>
+
 namespace RynFont {
 
 namespace {
@@ -264,17 +266,25 @@ void RyFont::makeAdvanceSums(const UnicodeString& text, RyAdvanceSums& sums) con
     const int32_t n = text.length();
     const char16_t* units = text.getBuffer();
     std::vector<uint64_t>& out = sums.prepare(this, n);
+    // The parts of printable ASCII, asked of the cache once per text.
+    constexpr uint64_t kNotAsked = ~uint64_t(0);
+    std::array<uint64_t, 0x7F - 0x20> ascii;
+    ascii.fill(kNotAsked);
     uint64_t total = 0;
     for (int32_t i = 0; i < n; ++i) {
         const char16_t c = units[i];
         uint16_t advance = 0;
         const bool printableAscii = c >= 0x20 && c < 0x7F;
-        const bool special = !printableAscii
-            && (U16_IS_SURROGATE(c) || isNeverDrawn(c, false, true, keepUndefined));
-        if (special || !getCharAdvance(c, advance))
+        if (printableAscii) {
+            uint64_t& part = ascii[static_cast<size_t>(c - 0x20)];
+            if (part == kNotAsked)
+                part = getCharAdvance(c, advance) ? advance : RyAdvanceSums::kOddUnit;
+            total += part;
+        } else if (U16_IS_SURROGATE(c) || isNeverDrawn(c, false, true, keepUndefined) || !getCharAdvance(c, advance)) {
             total += RyAdvanceSums::kOddUnit;
-        else
+        } else {
             total += advance;
+        }
         out[static_cast<size_t>(i) + 1] = total;
     }
 }

@@ -63,6 +63,9 @@ RyStringWithGlyphInfo::RyStringWithGlyphInfo(const RyStringWithGlyphInfo& other)
     , pairKerning_(copyOf(other.pairKerning_))
     , pairKerningVertical_(copyOf(other.pairKerningVertical_))
     , advanceSums_(other.advanceSums_)
+    , countedStart_(other.countedStart_)
+    , countedEnd_(other.countedEnd_)
+    , counted_(other.counted_)
 {
 }
 
@@ -85,14 +88,59 @@ RyStringWithGlyphInfo& RyStringWithGlyphInfo::operator=(const RyStringWithGlyphI
     pairKerning_ = copyOf(other.pairKerning_);
     pairKerningVertical_ = copyOf(other.pairKerningVertical_);
     advanceSums_ = other.advanceSums_;
+    countedStart_ = other.countedStart_;
+    countedEnd_ = other.countedEnd_;
+    counted_ = other.counted_;
     return *this;
 }
 
 RyStringWithGlyphInfo::~RyStringWithGlyphInfo() = default;
 
+namespace {
+
+void addSpaces(const char16_t* units, int32_t from, int32_t to, int32_t sign, RyStringWithGlyphInfo::SpaceCounts& c)
+{
+    // Branch-free, so that the compiler counts many units at a time.
+    int32_t spaces = 0;
+    int32_t nbsp = 0;
+    int32_t zeroWidth = 0;
+    for (int32_t i = from; i < to; ++i) {
+        const char16_t u = units[i];
+        spaces += static_cast<int32_t>(u == u' ');
+        nbsp += static_cast<int32_t>(u == 0x00A0);
+        zeroWidth += static_cast<int32_t>(u == 0x200B);
+    }
+    c.spaces += sign * spaces;
+    c.nbsp += sign * nbsp;
+    c.zeroWidth += sign * zeroWidth;
+}
+
+} // namespace
+
+RyStringWithGlyphInfo::SpaceCounts RyStringWithGlyphInfo::countSpaces(int32_t start, int32_t end)
+{
+    const char16_t* units = text_.getBuffer();
+    if (countedStart_ != start || countedStart_ < 0 || countedEnd_ > text_.length()) {
+        countedStart_ = start;
+        countedEnd_ = start;
+        counted_ = SpaceCounts();
+    }
+    if (end >= countedEnd_) {
+        addSpaces(units, countedEnd_, end, 1, counted_);
+    } else if (countedEnd_ - end <= end - start) {
+        addSpaces(units, end, countedEnd_, -1, counted_);
+    } else {
+        counted_ = SpaceCounts();
+        addSpaces(units, start, end, 1, counted_);
+    }
+    countedEnd_ = end;
+    return counted_;
+}
+
 void RyStringWithGlyphInfo::setText(const UnicodeString& text, int ctrl, const RyFont* font)
 {
     text_ = text;
+    countedStart_ = -1;
     flags_ &= static_cast<uint16_t>(~(FLAG_TREATED | FLAG_ZERIZEV | FLAG_ZERIZEV_FONT));
     ctrlFlag_ = static_cast<uint16_t>(ctrl);
     if (font) {
@@ -129,12 +177,19 @@ const UnicodeString& RyStringWithGlyphInfo::replaceSpecialChars()
         replacedText_.setCharAt(i, kPlaceholder);
         removal = true;
     };
+    // The units are read from the text: no replacement touches a unit
+    // before the loop reaches it. Printable ASCII is defined, has no mirror
+    // and is replaced by nothing.
+    const char16_t* units = text_.getBuffer();
+    const bool rtl = (ctrlFlag_ & CTRL_RTL) != 0;
     for (int32_t i = 0; i < n; ++i) {
-        const char16_t u = replacedText_.charAt(i);
+        const char16_t u = units[i];
+        if (u >= 0x20 && u < 0x7F && !rtl)
+            continue;
         if (U16_IS_LEAD(u)) {
             // A pair is one code point; a lead unit without its trail stays.
-            if (i + 1 < n && U16_IS_TRAIL(replacedText_.charAt(i + 1))) {
-                const UChar32 c = U16_GET_SUPPLEMENTARY(u, replacedText_.charAt(i + 1));
+            if (i + 1 < n && U16_IS_TRAIL(units[i + 1])) {
+                const UChar32 c = U16_GET_SUPPLEMENTARY(u, units[i + 1]);
                 if (c >= 0xE0100 && c <= 0xE01EF) {
                     replacedText_.setCharAt(i, kPlaceholder);
                     replacedText_.setCharAt(i + 1, kPlaceholder);
@@ -306,7 +361,11 @@ void RyStringWithGlyphInfo::truncateText(int start, int length, const RyStringWi
     }
     glyphIDInfo_ = std::move(glyphs);
     correspond_ = std::move(correspond);
+    // The counted range stays valid for a head of the same text.
+    const bool keepCounted = &src == this && start == 0 && countedStart_ == 0 && countedEnd_ <= text.length();
     text_ = text;
+    if (!keepCounted)
+        countedStart_ = -1;
     replacedText_ = replaced;
     advanceSums_ = std::move(sums);
     // The kerning tables follow the replaced text: they are built again

@@ -121,6 +121,54 @@ int previousStart(const UnicodeString& text, int p, int floor)
     return p - 1;
 }
 
+// How a code point below U+0100 may be taken by the quick run of the
+// scan (RyTextSplitter::takeQuickRun): as a Latin letter, as a character
+// of the common script, and whether it is punctuation (or a symbol) or the
+// space. Characters the scan treats specially (hard breaks, the spaces a
+// normalisation turns into U+0020, NBSP, ambiguous or wide ones, those
+// that pair as inseparable, other scripts) are not quick.
+enum QuickKind : uint8_t {
+    QUICK_NO = 0,
+    QUICK_LATIN = 1,
+    QUICK_COMMON = 2,
+    QUICK_PUNCT = 4,
+    QUICK_SPACE = 8,
+    QUICK_ASCII = 16,
+};
+
+using QuickTable = std::array<uint8_t, kTabledFacts>;
+
+QuickTable makeQuickTable(bool zerizev)
+{
+    QuickTable t {};
+    for (int32_t c = 0; c < kTabledFacts; ++c) {
+        if (c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0xA0 || KwChar::isInseparableChar(c, c))
+            continue;
+        const UnitFacts facts = unitFacts(c);
+        if (facts.width == U_EA_AMBIGUOUS || facts.width == U_EA_FULLWIDTH || facts.width == U_EA_WIDE)
+            continue;
+        const int raw = RynCommon::RyScript::getScript(c, zerizev).getCode();
+        uint8_t kind = raw == USCRIPT_LATIN ? QUICK_LATIN : raw == USCRIPT_COMMON ? QUICK_COMMON : QUICK_NO;
+        if (kind == QUICK_NO)
+            continue;
+        if (isPunctOrSymbol(facts.category))
+            kind |= QUICK_PUNCT;
+        if (c == 0x20)
+            kind |= QUICK_SPACE;
+        if (c < 0x7F)
+            kind |= QUICK_ASCII;
+        t[static_cast<size_t>(c)] = kind;
+    }
+    return t;
+}
+
+const QuickTable& quickTable(bool zerizev)
+{
+    static const QuickTable plain = makeQuickTable(false);
+    static const QuickTable withZerizev = makeQuickTable(true);
+    return zerizev ? withZerizev : plain;
+}
+
 } // namespace
 
 // What the scan knows of the piece it is building.
@@ -318,8 +366,11 @@ int RyTextSplitter::scanPiece(Scan& sc, int limit)
     const int len = text_.length();
     int& S = currentScript_;
     const CJKLangs& cjk = CJKLangs::get();
+    const uint8_t quickMask = quickKinds();
 
     for (;;) {
+        if (quickMask != 0 && splitLength_ > 0)
+            takeQuickRun(sc, limit > splitPoint_ ? std::min(limit, len) : len, quickMask);
         const int pos = splitPoint_ + splitLength_;
         if (pos >= len)
             return END_PLAIN;
@@ -615,6 +666,61 @@ int RyTextSplitter::scanPiece(Scan& sc, int limit)
 
         take(r);
     }
+}
+
+// The kinds of quick characters (see QuickKind) this splitter's settings
+// let the quick run take, or 0 when it may take none.
+uint8_t RyTextSplitter::quickKinds() const
+{
+    if (scriptChars_ || lowerCase_ || upperCase_ || alphabetic_ || (!zenkakuMidDot_ && (hangingStart_ || hangingLast_))
+        || (emphasis_ && isEmphasisScript(RyScript(KwCommonNS::KwScript::fromCode(USCRIPT_LATIN)))))
+        return 0;
+    uint8_t kinds = QUICK_LATIN | QUICK_COMMON;
+    if (!hankakuPunct_)
+        kinds |= QUICK_PUNCT;
+    if (!(wordspace_ || justifyDistribute_ || KwCommonNS::KwScript::fromCode(explicitScript_).isCJKJustify(false)))
+        kinds |= QUICK_SPACE;
+    return kinds;
+}
+
+// Takes the run of quick characters that follows a Latin piece's start,
+// exactly as the full scan would take them one by one, where nothing in
+// the piece so far makes a difference: the piece is Latin, not Arabic, not
+// private use, has no cut and does not start with an inseparable pair, and
+// the last character is neither a tone letter nor a direction mark.
+void RyTextSplitter::takeQuickRun(Scan& sc, int end, uint8_t kinds)
+{
+    if (currentScript_ != USCRIPT_LATIN || pieceHasCJKLang_ || sc.retry || sc.cut != CUT_NONE || sc.startedArabic
+        || sc.prevPrivateUse || sc.startsInseparable || isToneLetter(sc.prevChar) || isDirectionMark(sc.prevChar))
+        return;
+    const QuickTable& table = quickTable(zerizev_);
+    const char16_t* buffer = text_.getBuffer();
+    const int start = splitPoint_ + splitLength_;
+    int p = start;
+    for (; p < end; ++p) {
+        const char16_t c = buffer[p];
+        if (c >= kTabledFacts)
+            break;
+        const uint8_t kind = table[c];
+        if ((kind & (QUICK_LATIN | QUICK_COMMON) & kinds) == 0 || (kind & (QUICK_PUNCT | QUICK_SPACE) & ~kinds) != 0)
+            break;
+        if (kind & QUICK_LATIN) {
+            sc.prevResolved = USCRIPT_LATIN;
+            sc.prevRaw = USCRIPT_LATIN;
+        } else {
+            if (sc.base == kUndetermined)
+                sc.base = USCRIPT_COMMON;
+            sc.prevResolved = USCRIPT_COMMON;
+            sc.prevRaw = USCRIPT_COMMON;
+        }
+        sc.prevChar = c;
+        if (c != 0x0020)
+            sc.prevNonSpace = c;
+        if (kind & QUICK_ASCII)
+            sc.hasAsciiOrZwsp = true;
+    }
+    splitLength_ += p - start;
+    sc.count += p - start;
 }
 
 void RyTextSplitter::extendFirmEnd()

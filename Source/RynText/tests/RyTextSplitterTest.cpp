@@ -315,3 +315,57 @@ TEST(RyTextSplitterTest, RandomTextsAgreeWithIcu)
         EXPECT_EQ(text.length(), covered);
     }
 }
+
+// The scan takes runs of plain Latin and common characters in a quick
+// loop unless character overrides are set; an empty override table
+// changes nothing else, so both ways must cut random texts into the same
+// pieces, under every combination of switches that bears on the run.
+TEST(RyTextSplitterTest, QuickRunsCutLikeTheFullScan)
+{
+    // Running text first (letters, spaces, digits, punctuation), then the
+    // rarer characters the scan treats specially.
+    const std::u16string alphabet = u"abcXYZ\u00E9\u00DF 0123.,;:!?()[]-\"' \u00AA\u00AB\u00BB\u00A0\t\n\r\u00AD\u00B7\u00D7"
+                                    u"\u03B1\u0430\u05D0\u0627\u0915\u3042\u30A2\u4E00\uAC00\u3001\u300C\u30FB\uFF01"
+                                    u"\u02E5\u200E\u200B\u200D\u2014\u2026\u2003\uE000";
+    const unsigned switchSets[] = { 0, NORMALIZE, HANKAKU, WORDSPACE, DISTRIBUTE, LOWER | UPPER, ALPHA, EMPHASIS,
+        HANG_START | HANG_LAST, MIDDOT | HANG_START, ZENKAKU | KANA | HANI, FIXED_SPACE | NORMALIZE };
+    const char* langs[] = { "en", "ja", "zh-TW" };
+    std::mt19937 rng(777);
+    const RyTextSplitter::ScriptChars noOverrides;
+    for (int round = 0; round < 1500; ++round) {
+        UnicodeString text;
+        const int length = 1 + static_cast<int>(rng() % 40);
+        for (int i = 0; i < length; ++i) {
+            const size_t pick = rng() % 4 == 0 ? rng() % alphabet.size() : rng() % 27;
+            text.append(static_cast<UChar>(alphabet[pick]));
+        }
+        const unsigned sw = switchSets[rng() % std::size(switchSets)];
+        const char* lang = langs[rng() % std::size(langs)];
+        SCOPED_TRACE(utf8(text) + " switches " + std::to_string(sw) + " " + lang);
+        RyTextSplitter quick { RyLang(lang) };
+        RyTextSplitter full { RyLang(lang) };
+        applySwitches(quick, sw);
+        applySwitches(full, sw);
+        full.setScriptChars(&noOverrides);
+        if (rng() % 3 == 0) {
+            // An explicit script and language (Latin, or Chinese, whose
+            // justification splits at spaces).
+            const bool latin = rng() % 2 == 0;
+            const RyScript script(KwScript::fromCode(latin ? USCRIPT_LATIN : USCRIPT_SIMPLIFIED_HAN));
+            const RyLang explicitLang(latin ? "fr" : "zh-CN");
+            quick.setScriptLang(script, explicitLang);
+            full.setScriptLang(script, explicitLang);
+        }
+        EXPECT_EQ(pieces(full, text), pieces(quick, text));
+        // A limit inside the text stops both at the same place.
+        const int limit = static_cast<int>(rng() % static_cast<unsigned>(text.length() + 1));
+        quick.setString(text);
+        full.setString(text);
+        while (full.splitText(limit)) {
+            ASSERT_TRUE(quick.splitText(limit));
+            EXPECT_EQ(full.getSplitPoint(), quick.getSplitPoint());
+            EXPECT_EQ(full.getSplitLength(), quick.getSplitLength());
+        }
+        EXPECT_FALSE(quick.splitText(limit));
+    }
+}

@@ -72,7 +72,8 @@ std::vector<UnicodeString> tokens(const UnicodeString& text)
 
 bool is(const UnicodeString& token, const char16_t* word)
 {
-    return token == UnicodeString(word);
+    // A read-only alias of the literal: no copy of the word.
+    return token == UnicodeString(true, word, -1);
 }
 
 bool isNumber(const UnicodeString& t, int32_t* value)
@@ -275,11 +276,11 @@ FontChoiceMemo::FontChoiceMemo() = default;
 
 FontChoiceMemo::~FontChoiceMemo() = default;
 
-bool FontChoiceMemo::matches(const FontChooser& chooser, const RynCommon::RyScript& script,
-    const RynCommon::RyLang& lang) const
+bool FontChoiceMemo::Entry::matches(const FontChooser& chooser, const RynCommon::RyScript& useScript,
+    const RynCommon::RyLang& useLang) const
 {
-    return keyed_ && script_->getCode() == script.getCode() && *lang_ == lang
-        && request_ == chooser.request_;
+    return keyed && script->getCode() == useScript.getCode() && *lang == useLang
+        && request == chooser.request_;
 }
 
 void FontChoiceMemo::bind(const FontChooser& chooser, const RynCommon::RyScript& script,
@@ -290,22 +291,30 @@ void FontChoiceMemo::bind(const FontChooser& chooser, const RynCommon::RyScript&
         return;
     const RynCommon::RyScript& useScript = chooser.effectiveScript(script);
     const RynCommon::RyLang& useLang = chooser.effectiveLang(lang);
-    if (matches(chooser, useScript, useLang))
+    if (current_ && current_->matches(chooser, useScript, useLang))
         return;
-    keyed_ = true;
-    request_ = chooser.request_;
-    script_ = std::make_unique<RynCommon::RyScript>(useScript);
-    lang_ = std::make_unique<RynCommon::RyLang>(useLang);
-    slots_.fill(Slot());
+    for (Entry& e : entries_) {
+        if (e.matches(chooser, useScript, useLang)) {
+            current_ = &e;
+            return;
+        }
+    }
+    Entry& e = entries_[nextEntry_++ % entries_.size()];
+    e.keyed = true;
+    e.request = chooser.request_;
+    e.script = std::make_unique<RynCommon::RyScript>(useScript);
+    e.lang = std::make_unique<RynCommon::RyLang>(useLang);
+    e.slots.fill(Slot());
+    current_ = &e;
 }
 
 RynFont::RyFont* FontChoiceMemo::select(int32_t c)
 {
-    if (!chooser_ || !chooser_->request_.manager)
+    if (!chooser_ || !chooser_->request_.manager || !current_)
         return nullptr;
-    Slot& slot = slots_[static_cast<size_t>(c) & (slots_.size() - 1)];
+    Slot& slot = current_->slots[static_cast<size_t>(c) & (current_->slots.size() - 1)];
     if (slot.c != c)
-        slot = Slot{ c, chooser_->select(*script_, *lang_, c, 0) };
+        slot = Slot{ c, chooser_->select(*current_->script, *current_->lang, c, 0) };
     return slot.font;
 }
 
@@ -421,7 +430,7 @@ int32_t FObject::getPunctuationTrim(UnicodeString* unknown) const
         unknown->remove();
     const KwValue v = getComputedProperty(FPName(KN_punctuation_trim));
     UnicodeString text = valueText(v);
-    if (text == UnicodeString(u"auto")) {
+    if (is(text, u"auto")) {
         RySettings* s = settingsOf(this);
         text = s && s->getPunctuationTrimJ() ? UnicodeString(u"start end adjacent")
                                              : UnicodeString(u"none");

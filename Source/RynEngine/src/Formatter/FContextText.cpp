@@ -29,6 +29,7 @@
 #include <unicode/uchar.h>
 #include <unicode/locid.h>
 
+#include <array>
 #include <cstdio>
 #include <utility>
 
@@ -301,7 +302,29 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
                 scanned = true;
                 const bool missingRun = font->getGlyphIDCash(c0) == 0xFFFF;
                 int32_t end = text.length();
+                // Whether the run goes on over an ASCII character (skipped,
+                // or with a glyph of the run's font and no other choice):
+                // worked out once per character and text, -1 until then.
+                std::array<int8_t, 0x80> asciiGoesOn;
+                asciiGoesOn.fill(-1);
+                const char16_t* units = text.getBuffer();
                 for (int32_t i = U16_LENGTH(text.char32At(0)); i < text.length();) {
+                    if (!missingRun && units[i] < 0x80) {
+                        int8_t& goesOn = asciiGoesOn[units[i]];
+                        if (goesOn < 0) {
+                            const int32_t a = units[i];
+                            RynFont::RyFont* choice = nullptr;
+                            goesOn = isSkippedInScan(a, keepSoftHyphen)
+                                    || (font->getGlyphIDCash(a) != 0xFFFF
+                                        && (!(choice = choices.select(a)) || choice == font))
+                                ? 1
+                                : 0;
+                        }
+                        if (goesOn) {
+                            ++i;
+                            continue;
+                        }
+                    }
                     const int32_t c = text.char32At(i);
                     if (!isSkippedInScan(c, keepSoftHyphen)) {
                         const bool has = font->getGlyphIDCash(c) != 0xFFFF;

@@ -226,14 +226,15 @@ void BreakOpportunityTest::widenTo(int32_t f)
 
 bool BreakOpportunityTest::isIteratorBoundary(int32_t f)
 {
-    if (!isOwner(iterator_, this)) {
-        iterator_->setText(window_);
-        claim(iterator_, this);
-        boundaryFrom_ = -1;
-    }
-    // No boundary lies between boundaryFrom_ and boundaryNext_: f in that
-    // span is one exactly when it is boundaryNext_.
+    // No boundary of the window lies between boundaryFrom_ and
+    // boundaryNext_: f in that span is one exactly when it is boundaryNext_.
+    // That holds whoever holds the shared iterator now, so the iterator (and
+    // whether its text is still this window) is asked only outside the span.
     if (boundaryFrom_ < 0 || f <= boundaryFrom_ || f > boundaryNext_) {
+        if (!isOwner(iterator_, this)) {
+            iterator_->setText(window_);
+            claim(iterator_, this);
+        }
         const int32_t next = iterator_->following(f - 1);
         boundaryFrom_ = f - 1;
         boundaryNext_ = next == icu::BreakIterator::DONE ? INT32_MAX : next;
@@ -250,11 +251,23 @@ BreakOpportunityTest::Verdict BreakOpportunityTest::test(int32_t f)
     if (f > limit_)
         widenTo(f);
 
-    const UChar32 o1 = codePointBefore(combined_, f);
-    const UChar32 o2 = codePointAt(combined_, f);
-    const int32_t before = f - U16_LENGTH(o1);
-    const UChar32 c1 = codePointAt(test_, before);
-    const UChar32 c2 = codePointAt(test_, f);
+    UChar32 o1, o2, c1, c2;
+    const char16_t* units = combined_.getBuffer();
+    const char16_t* testUnits = test_.getBuffer();
+    if (f < test_.length() && !U16_IS_SURROGATE(units[f - 1]) && !U16_IS_SURROGATE(units[f])
+        && !U16_IS_SURROGATE(testUnits[f - 1]) && !U16_IS_SURROGATE(testUnits[f])) {
+        // No surrogate about the boundary, as in most text.
+        o1 = units[f - 1];
+        o2 = units[f];
+        c1 = testUnits[f - 1];
+        c2 = testUnits[f];
+    } else {
+        o1 = codePointBefore(combined_, f);
+        o2 = codePointAt(combined_, f);
+        const int32_t before = f - U16_LENGTH(o1);
+        c1 = codePointAt(test_, before);
+        c2 = codePointAt(test_, f);
+    }
 
     if (settings_.wordBreak == WordBreakMode::KeepAll && isWordCharacter(o1) && isWordCharacter(o2))
         return verdict;

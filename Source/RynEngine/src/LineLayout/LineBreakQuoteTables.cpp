@@ -92,10 +92,7 @@ const LineBreakQuoteTables& LineBreakQuoteTables::instance()
 
 int LineBreakQuoteTables::quoteIndex(UChar32 c)
 {
-    // Most characters lie in the gaps of the table: before the first mark,
-    // between the apostrophe and the guillemets, or between those and the
-    // curly quotation marks.
-    if (c < 0x22 || (c > 0x27 && c < 0xAB) || (c > 0xBB && c < 0x2018))
+    if (!mayBeQuote(c))
         return -1;
     const auto* end = std::end(kQuotes);
     const auto* it = std::lower_bound(std::begin(kQuotes), end, c,

@@ -22,7 +22,7 @@ namespace {
 
 bool contains(const std::set<UChar32>* set, UChar32 c)
 {
-    return set && set->count(c) != 0;
+    return set && !set->empty() && set->count(c) != 0;
 }
 
 bool isAlphabeticOrNumeric(int32_t lineBreak)
@@ -90,14 +90,14 @@ PairTraits traitsOf(UChar32 c)
 
 // The traits of the first 256 code points, made once: most text asks
 // about them at every position the line breaker tries.
-constexpr UChar32 kTabled = 0x100;
+constexpr size_t kTabled = 0x100;
 
 const std::array<PairTraits, kTabled>& tabledTraits()
 {
     static const std::array<PairTraits, kTabled> table = [] {
         std::array<PairTraits, kTabled> t;
-        for (UChar32 c = 0; c < kTabled; ++c)
-            t[static_cast<size_t>(c)] = traitsOf(c);
+        for (size_t c = 0; c < kTabled; ++c)
+            t[c] = traitsOf(static_cast<UChar32>(c));
         return t;
     }();
     return table;
@@ -105,9 +105,27 @@ const std::array<PairTraits, kTabled>& tabledTraits()
 
 inline PairTraits lookUpTraits(const std::array<PairTraits, kTabled>& table, UChar32 c)
 {
-    if (c >= 0 && c < kTabled)
+    if (c >= 0 && static_cast<size_t>(c) < kTabled)
         return table[static_cast<size_t>(c)];
     return traitsOf(c);
+}
+
+int classifyByTraits(const PairTraits& tB, const PairTraits& tA);
+
+// The answers of the pair rules (without the character sets) for pairs of
+// the first 256 code points, made once from their traits: 64 KB, asked at
+// every position the line breaker tries in most text.
+const std::array<int8_t, kTabled * kTabled>& tabledAnswers()
+{
+    static const std::array<int8_t, kTabled * kTabled> answers = [] {
+        const std::array<PairTraits, kTabled>& traits = tabledTraits();
+        std::array<int8_t, kTabled * kTabled> t;
+        for (size_t b = 0; b < kTabled; ++b)
+            for (size_t a = 0; a < kTabled; ++a)
+                t[b * kTabled + a] = static_cast<int8_t>(classifyByTraits(traits[b], traits[a]));
+        return t;
+    }();
+    return answers;
 }
 
 } // namespace
@@ -118,10 +136,16 @@ int classifyLineBreakPair(UChar32 b, UChar32 a, const LineBreakCharacterSets& se
         return 0;
     if (contains(sets.allowedStart, a) || contains(sets.allowedEnd, b))
         return 1;
-
+    if (b >= 0 && static_cast<size_t>(b) < kTabled && a >= 0 && static_cast<size_t>(a) < kTabled)
+        return tabledAnswers()[static_cast<size_t>(b) * kTabled + static_cast<size_t>(a)];
     const std::array<PairTraits, kTabled>& table = tabledTraits();
-    const PairTraits tB = lookUpTraits(table, b);
-    const PairTraits tA = lookUpTraits(table, a);
+    return classifyByTraits(lookUpTraits(table, b), lookUpTraits(table, a));
+}
+
+namespace {
+
+int classifyByTraits(const PairTraits& tB, const PairTraits& tA)
+{
     const int32_t lbB = tB.lineBreak;
     const int32_t lbA = tA.lineBreak;
     if (tB.joining || tA.joining)
@@ -146,6 +170,8 @@ int classifyLineBreakPair(UChar32 b, UChar32 a, const LineBreakCharacterSets& se
         return 1;
     return 2;
 }
+
+} // namespace
 
 UChar32 substituteCjkBreakCharacter(UChar32 c, bool externalCodes)
 {
@@ -224,8 +250,11 @@ void substituteQuotesRange(UnicodeString& target, const UnicodeString& original,
         return;
     if (end < 0 || end > length)
         end = length;
+    const char16_t* units = original.getBuffer();
     for (int32_t i = start < 0 ? 0 : start; i < end; ++i) {
-        const int index = LineBreakQuoteTables::quoteIndex(original.charAt(i));
+        if (!LineBreakQuoteTables::mayBeQuote(units[i]))
+            continue;
+        const int index = LineBreakQuoteTables::quoteIndex(units[i]);
         if (index < 0)
             continue;
         char16_t result = 0;

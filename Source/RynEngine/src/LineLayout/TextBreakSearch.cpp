@@ -33,7 +33,7 @@ namespace {
 // What text.char32At(text.getChar32Start(f - 1)) answers, read from the
 // buffer: the code point that ends just before f (the first one when f - 1
 // lies outside the text).
-UChar32 codePointBefore(const UnicodeString& text, int32_t f)
+UChar32 codePointBeforePair(const UnicodeString& text, int32_t f)
 {
     const int32_t n = text.length();
     const char16_t* units = text.getBuffer();
@@ -49,8 +49,20 @@ UChar32 codePointBefore(const UnicodeString& text, int32_t f)
     return c;
 }
 
+// The scan asks at every boundary: a unit that is no surrogate is answered
+// at once, inline.
+inline UChar32 codePointBefore(const UnicodeString& text, int32_t f)
+{
+    if (f >= 1 && f <= text.length()) {
+        const char16_t u = text.getBuffer()[f - 1];
+        if (!U16_IS_SURROGATE(u))
+            return u;
+    }
+    return codePointBeforePair(text, f);
+}
+
 // What text.moveIndex32(i, 1) answers, read from the buffer.
-int32_t nextIndex(const UnicodeString& text, int32_t i)
+int32_t nextIndexPair(const UnicodeString& text, int32_t i)
 {
     const int32_t n = text.length();
     if (i < 0)
@@ -60,6 +72,13 @@ int32_t nextIndex(const UnicodeString& text, int32_t i)
     if (i < n)
         U16_FWD_1(text.getBuffer(), i, n);
     return i;
+}
+
+inline int32_t nextIndex(const UnicodeString& text, int32_t i)
+{
+    if (i >= 0 && i < text.length() && !U16_IS_LEAD(text.getBuffer()[i]))
+        return i + 1;
+    return nextIndexPair(text, i);
 }
 
 // What text.getChar32Start(i) answers, read from the buffer.
@@ -172,8 +191,8 @@ TextBreakProperties TextBreakProperties::of(const TextArea& text)
     p.lineBreakNormal = lineBreak == KN_normal || lineBreak == KN_loose;
     const KwValue hanging = propertyOf(text, KN_hanging_punctuation);
     const UnicodeString h = hanging.getStringValue();
-    p.hangEnd = h.indexOf(u"end") >= 0;
-    p.hangLast = h.indexOf(u"last") >= 0;
+    p.hangEnd = h.indexOf(UnicodeString(true, u"end", 3)) >= 0;
+    p.hangLast = h.indexOf(UnicodeString(true, u"last", 4)) >= 0;
     p.wordHyphen = keywordOf(propertyOf(text, KN_kwr_hyphenate_hyphenated_word)) != KN_false;
     auto count = [&](KwNameEnum name, int32_t fallback) {
         const KwValue v = propertyOf(text, name);

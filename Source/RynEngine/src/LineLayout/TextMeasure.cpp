@@ -147,15 +147,11 @@ RyLengthRange measureGlyphString(RynText::RyText& run, TextArea& area,
         }
     } else {
         const bool nbsp = (string.getCtrlFlag() & RynFont::RyStringWithGlyphInfo::CTRL_NBSP_TO_SPACE) != 0;
-        int32_t spaces = 0;
-        int32_t zeroWidth = 0;
-        // Branch-free, so that the compiler counts many units at a time.
-        const char16_t* units = text.getBuffer();
-        for (int32_t i = start; i < start + length; ++i) {
-            const char16_t c = units[i];
-            spaces += static_cast<int32_t>((c == u' ') | (nbsp & (c == 0x00A0)));
-            zeroWidth += static_cast<int32_t>(c == 0x200B);
-        }
+        // Counted on from the last range measured (the break search
+        // measures from the text's start to each opportunity in turn).
+        const RynFont::RyStringWithGlyphInfo::SpaceCounts counts = string.countSpaces(start, start + length);
+        const int32_t spaces = counts.spaces + (nbsp ? counts.nbsp : 0);
+        const int32_t zeroWidth = counts.zeroWidth;
         maximum += fs * static_cast<float>(spaces + zeroWidth) * kSpaceStretch;
         if (flags & TextJustifyFlag::INTER_WORD)
             minimum += fs * static_cast<float>(spaces) * kSpaceShrink;

@@ -49,20 +49,22 @@ void dropBlanksAroundLinefeeds(UnicodeString& text, bool before, bool after)
 void collapseSpaces(UnicodeString& text)
 {
     const int32_t n = text.length();
+    // Read from the buffer: the text does not change while it is scanned.
+    const char16_t* units = text.getBuffer();
     UnicodeString out;
     int32_t copied = 0;
     for (int32_t i = 0; i < n;) {
-        if (!isBlank(text.charAt(i))) {
+        if (!isBlank(units[i])) {
             ++i;
             continue;
         }
         int32_t j = i;
-        while (j < n && isBlank(text.charAt(j)))
+        while (j < n && isBlank(units[j]))
             ++j;
-        const bool followsLf = i > 0 && text.charAt(i - 1) == u'\n';
-        const bool precedesLf = j < n && text.charAt(j) == u'\n';
+        const bool followsLf = i > 0 && units[i - 1] == u'\n';
+        const bool precedesLf = j < n && units[j] == u'\n';
         const bool keepSpace = !followsLf && !precedesLf;
-        if (!(keepSpace && j - i == 1 && text.charAt(i) == u' ')) {
+        if (!(keepSpace && j - i == 1 && units[i] == u' ')) {
             out.append(text, copied, i - copied);
             if (keepSpace)
                 out.append(u' ');

@@ -2,7 +2,34 @@
 
 #include <RynHyphen/RyHyphenatorBase.h>
 
+#include <unicode/locid.h>
+
 namespace RynEngine {
+
+namespace {
+
+// The language tag that names a language's hyphenation engine. Making it
+// from the locale costs some thousand instructions, and the line breaker
+// asks at every line, nearly always for the language of the line before:
+// the last answer is kept, per thread.
+const UnicodeString& engineKey(const KwLang& lang)
+{
+    struct Last {
+        icu::Locale locale;
+        UnicodeString tag;
+        bool valid = false;
+    };
+    thread_local Last last;
+    if (!last.valid || !(last.locale == lang.getLocale())) {
+        last.valid = false;
+        last.tag = lang.toString();
+        last.locale = lang.getLocale();
+        last.valid = true;
+    }
+    return last.tag;
+}
+
+} // namespace
 
 RyHyphenation::RyHyphenation(bool builtIn, const UnicodeString& folder)
 {
@@ -16,7 +43,7 @@ RyHyphenation::~RyHyphenation() = default;
 
 bool RyHyphenation::isHyphenatableLang(const KwLang& lang) const
 {
-    return hyphenator_->isHyphenatableLang(lang.toString());
+    return hyphenator_->isHyphenatableLang(engineKey(lang));
 }
 
 bool RyHyphenation::breakWordByHyphenation(const UnicodeString& word, const KwLang& lang,
@@ -24,7 +51,7 @@ bool RyHyphenation::breakWordByHyphenation(const UnicodeString& word, const KwLa
     const RynHyphen::RyHyphenationDic* dictionary, void* errorData)
 {
     RynHyphen::RyHyphenEngine* engine
-        = hyphenator_->getEngine(lang.toString(), errorCallback_, errorData);
+        = hyphenator_->getEngine(engineKey(lang), errorCallback_, errorData);
     return hyphenator_->breakWordByHyphenation(
         engine, word, remainChars, pushChars, minimumWord, before, after, dictionary);
 }
@@ -33,7 +60,7 @@ bool RyHyphenation::checkNonEolWord(
     const UnicodeString& word, const KwLang& lang, Formatter* formatter)
 {
     RynHyphen::RyHyphenEngine* engine
-        = hyphenator_->getEngine(lang.toString(), errorCallback_, formatter);
+        = hyphenator_->getEngine(engineKey(lang), errorCallback_, formatter);
     return hyphenator_->checkNonEolWord(engine, word);
 }
 

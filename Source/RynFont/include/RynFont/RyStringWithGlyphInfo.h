@@ -123,6 +123,17 @@ public:
     // measures it; emptied whenever the replaced text changes.
     RyAdvanceSums& getAdvanceSums() { return advanceSums_; }
 
+    // How many U+0020, U+00A0 and U+200B the units [start, end) of the
+    // text hold (0 <= start <= end <= its length). The last range counted
+    // is kept, so that ranges growing or shrinking at one end (as line
+    // breaking measures them) count only the difference.
+    struct SpaceCounts {
+        int32_t spaces = 0;
+        int32_t nbsp = 0;
+        int32_t zeroWidth = 0;
+    };
+    SpaceCounts countSpaces(int32_t start, int32_t end);
+
 private:
     enum Flag : uint16_t {
         FLAG_FINISHED = 0x1,
@@ -148,6 +159,11 @@ private:
     std::unique_ptr<std::vector<float>> pairKerning_;
     std::unique_ptr<std::vector<float>> pairKerningVertical_;
     RyAdvanceSums advanceSums_;
+    // The last range countSpaces counted (none when countedStart_ < 0);
+    // forgotten whenever the text changes.
+    int32_t countedStart_ = -1;
+    int32_t countedEnd_ = -1;
+    SpaceCounts counted_;
 };
 
 } // namespace RynFont

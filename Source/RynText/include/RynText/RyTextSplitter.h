@@ -107,6 +107,8 @@ private:
     // One pass over the piece from the split point; answers how the piece
     // ended (see the .cpp).
     int scanPiece(Scan& scan, int limit);
+    uint8_t quickKinds() const;
+    void takeQuickRun(Scan& scan, int end, uint8_t kinds);
     void finishPiece(Scan& scan, int limit);
     void extendFirmEnd();
     void givePlainTail();

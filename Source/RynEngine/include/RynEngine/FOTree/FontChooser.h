@@ -73,9 +73,10 @@ private:
 
 // Font choices at fallback level 0 by character, kept from one text to
 // the next: the texts of a document mostly share their font properties,
-// script and language, and each asks for the same few characters. The
-// choices are dropped whenever a request's properties, script or language
-// differ from those they were made for.
+// script and language (or take turns between a few sets of them, as body
+// text, emphasis and headings do), and each asks for the same few
+// characters. Choices are kept for the last few sets of properties,
+// script and language; the oldest set gives way to a new one.
 class RYNENGINE_API FontChoiceMemo {
 public:
     FontChoiceMemo();
@@ -92,19 +93,25 @@ public:
     RynFont::RyFont* select(int32_t c);
 
 private:
-    bool matches(const FontChooser& chooser, const RynCommon::RyScript& script,
-                 const RynCommon::RyLang& lang) const;
-
     struct Slot {
         int32_t c = -1;
         RynFont::RyFont* font = nullptr;
     };
+    // The choices made for one set of properties, script and language.
+    struct Entry {
+        bool keyed = false;
+        FontRequest request;
+        std::unique_ptr<RynCommon::RyScript> script;
+        std::unique_ptr<RynCommon::RyLang> lang;
+        std::array<Slot, 128> slots;
+
+        bool matches(const FontChooser& chooser, const RynCommon::RyScript& script,
+                     const RynCommon::RyLang& lang) const;
+    };
     const FontChooser* chooser_ = nullptr;
-    bool keyed_ = false;
-    FontRequest request_;
-    std::unique_ptr<RynCommon::RyScript> script_;
-    std::unique_ptr<RynCommon::RyLang> lang_;
-    std::array<Slot, 128> slots_;
+    Entry* current_ = nullptr;
+    std::array<Entry, 4> entries_;
+    size_t nextEntry_ = 0;
 };
 
 } // namespace RynEngine

@@ -71,6 +71,13 @@ public:
 
     // The index of a quotation mark in the list, or -1.
     static int quoteIndex(UChar32 c);
+    // False for the characters in the gaps of the list (most characters):
+    // before the first mark, between the apostrophe and the guillemets, or
+    // between those and the curly quotation marks.
+    static bool mayBeQuote(UChar32 c)
+    {
+        return !(c < 0x22 || (c > 0x27 && c < 0xAB) || (c > 0xBB && c < 0x2018));
+    }
     // The convention of a language: looked up by its three-letter code,
     // then by its own language code; the default convention otherwise.
     const Convention& conventionOf(const RynCommon::RyLang& lang) const;
