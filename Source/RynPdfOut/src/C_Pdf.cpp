@@ -46,6 +46,7 @@ C_Pdf::~C_Pdf()
         std::filesystem::remove(path, ignored);
     }
     freePagesNodes();
+    lastFace = nullptr;
     fontInfoCache.clear();
     if (actionTree) {
         actionTree->actions.clear();

@@ -366,6 +366,9 @@ public:
     // new line; other tokens are separated by one blank.
     PL_ERROR writeLineFeed();
     PL_ERROR writeSeparator();
+    // The separator a token needs, then the token (lineLength counts the
+    // separator only).
+    PL_ERROR emitToken(std::string_view text);
     PL_ERROR writeInt(int32_t value);
     PL_ERROR writeUInt(uint32_t value);
     PL_ERROR writeReal(float value) { return writeRealPrec(value, precision); }
@@ -691,6 +694,16 @@ public:
     // content stream or graphics state.
     PdfFontState* currentFontState();
     PL_ERROR applyFontRequest(const PF_FontTD& style, int32_t textKind, bool appearance, bool copyToRun);
+    // Applies the last request again with its kind of text, when that is
+    // the unchanged case (PdfFontState::lastRequestRepeats): the colours
+    // only, without copying and comparing the request.
+    PL_ERROR reapplyLastFontRequest();
+    // The entry of a face cache for a family, style and weight, made from
+    // the face by make when missing.
+    template <class Value, class Make>
+    PL_ERROR styleEntry(std::map<PdfStyleKey, Value>& cache, const UnicodeString& family,
+        int32_t style, int32_t weight, typename std::map<PdfStyleKey, Value>::iterator& found,
+        Make make);
     PL_ERROR resolveFont(int32_t activate, int32_t identityVariant, uint8_t codeRange,
         int32_t textKind, bool skipEmbeddingDecision);
     PL_ERROR setWritingMode(int32_t mode, bool flip, bool appearance);
@@ -892,7 +905,8 @@ public:
     // Keeps the source text of a mapped or glyph-index unit (its entry in
     // the piece's map, or null) for its code in the record at index (the
     // ToUnicode map of the font).
-    void noteCodeText(const PdfGlyphEntry* entry, int32_t index, uint16_t code);
+    void noteCodeText(
+        const PdfGlyphMap& map, const PdfGlyphEntry* entry, int32_t index, uint16_t code);
     PL_ERROR writeSegmentByCode(
         PdfTextRun& run, const PdfCodeSegment& segment, const PF_FontTD& request);
     PL_ERROR writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls);
@@ -906,6 +920,14 @@ public:
     // Fills the character a glyph code stands for from its entry in a
     // piece's map (or null), in the record at index.
     void noteGlyphUnicode(const PdfGlyphEntry* entry, int32_t index, uint16_t code);
+    // A record whose codes are shown: embedded fonts become used ones.
+    static void markFontInUse(FontEntry& record);
+    // The record glyph codes are noted in: the horizontal record when text
+    // is written with it, else -1.
+    int32_t glyphNoteRecord();
+    // Notes a glyph code complete in that record once its width, character
+    // and text are all recorded.
+    void noteGlyphComplete(char16_t glyph);
     // The glyph of a character, asked of the font service once per record.
     PL_ERROR lookUpGlyph(
         int32_t recordIndex, char16_t ch, bool vertical, uint16_t& glyph, bool& shown);
@@ -973,9 +995,16 @@ public:
     // key, base font names by language and style key. Base font names and
     // object numbers of the resources, by resource number.
     std::map<PdfFontKey, std::unique_ptr<KwFontService_NS::FS_FontInfo>> fontInfoCache;
+    // The face of the last look-up in fontInfoCache, and its key.
+    KwFontService_NS::FS_FontInfo* lastFace = nullptr;
+    PdfFontKey lastFaceKey;
     std::map<const KwFontService_NS::FS_FontInfo*, int32_t> fontFileTypes;
     std::map<UnicodeString, int32_t> fontLanguageCache;
     std::map<PdfStyleKey, std::pair<int32_t, int32_t>> actualStyleCache;
+    // The entries of three caches found last (entries are never removed).
+    const std::pair<const UnicodeString, int32_t>* lastFontLanguage = nullptr;
+    const std::pair<const PdfStyleKey, std::pair<int32_t, int32_t>>* lastActualStyle = nullptr;
+    const std::pair<const PdfBaseNameKey, std::string>* lastBaseFontName = nullptr;
     std::map<PdfStyleKey, uint8_t> verticalGlyphCache;
     std::map<PdfBaseNameKey, std::string> baseFontNameCache;
     std::vector<std::pair<std::string, uint8_t>> fontResourceNames;
@@ -1032,6 +1061,8 @@ public:
     // Reused buffers of the text writers: the chunk being coded, the
     // segments of a run and their one-byte codes.
     std::u16string chunkCodes;
+    std::u16string glyphUnits; // the glyph indices of a shown glyph string
+    uint64_t fontRequestStamps = 0; // last stamp given to a run's font request
     std::string chunkBytes;
     std::vector<PdfCodeSegment> segments;
     std::string segmentBytes;

@@ -215,6 +215,40 @@ PL_ERROR C_Pdf::symbolSubstitute(int32_t recordIndex, char16_t ch, bool vertical
     return PL_OK;
 }
 
+void C_Pdf::markFontInUse(FontEntry& record)
+{
+    if (record.embedKind == 2 || record.embedKind == 10)
+        record.embedKind = 5;
+    else if (record.embedKind == 6 || record.embedKind == 7)
+        record.embedKind = 8;
+}
+
+int32_t C_Pdf::glyphNoteRecord()
+{
+    PdfFontState* fs = currentFontState();
+    if (!fs)
+        return -1;
+    const int32_t index = fs->selection.horizontalRecord;
+    if (index < 0 || static_cast<size_t>(index) >= fontEntries.size()
+        || currentFontRecordIndex(false) != index)
+        return -1;
+    return index;
+}
+
+void C_Pdf::noteGlyphComplete(char16_t glyph)
+{
+    const int32_t index = glyphNoteRecord();
+    if (index < 0)
+        return;
+    FontEntry& record = fontEntries[static_cast<size_t>(index)];
+    if (record.symbolMode || record.notedGlyphs.has(glyph)
+        || !record.measured.contains(0x20000u | glyph) || !record.unicodeStrings.contains(glyph))
+        return;
+    const auto used = record.usedCodes.find(glyph);
+    if (used != record.usedCodes.end() && used->second.first != 0)
+        record.notedGlyphs.add(glyph);
+}
+
 PL_ERROR C_Pdf::resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool vertical,
     bool& shown, int32_t textKind, bool appearance)
 {
@@ -293,11 +327,7 @@ PL_ERROR C_Pdf::resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool 
     }
 
     FontEntry& entry = fontEntries[static_cast<size_t>(index)];
-    // The font is in use now.
-    if (entry.embedKind == 2 || entry.embedKind == 10)
-        entry.embedKind = 5;
-    else if (entry.embedKind == 6 || entry.embedKind == 7)
-        entry.embedKind = 8;
+    markFontInUse(entry);
     if (entry.symbolMode)
         return PL_OK;
     int32_t width = 0;
@@ -321,7 +351,7 @@ void C_Pdf::noteGlyphUnicode(const PdfGlyphEntry* entry, int32_t index, uint16_t
 {
     // What a glyph stands for, when the caller's map says it is one
     // character; the first character seen for a code stays.
-    const char16_t stands = entry && entry->source.size() == 1 ? entry->source[0] : char16_t { 0 };
+    const char16_t stands = entry ? entry->standsFor() : char16_t { 0 };
     if (stands == 0 || index < 0)
         return;
     auto& used = fontEntries[static_cast<size_t>(index)].usedCodes;
@@ -350,10 +380,12 @@ PL_ERROR C_Pdf::writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls)
     return e;
 }
 
-void C_Pdf::noteCodeText(const PdfGlyphEntry* entry, int32_t index, uint16_t code)
+void C_Pdf::noteCodeText(
+    const PdfGlyphMap& map, const PdfGlyphEntry* entry, int32_t index, uint16_t code)
 {
     if (entry && index >= 0)
-        fontEntries[static_cast<size_t>(index)].unicodeStrings.try_emplace(code, entry->source);
+        fontEntries[static_cast<size_t>(index)].unicodeStrings.try_emplace(
+            code, map.source(*entry));
 }
 
 PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
@@ -362,36 +394,61 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
     chunkBytes.clear();
     PdfTextRange chunk;
     bool open = false;
+    int32_t noteRecord = -2;
     auto flush = [&]() -> PL_ERROR {
         const PL_ERROR e = open ? writeChunk(run, chunk, 0) : PL_OK;
         open = false;
+        noteRecord = -2;
         return e;
     };
     const bool appearance = run.runState.appearance;
+    // noteRecord: the record glyph codes are noted in, found again after
+    // anything that may change the font state (-2).
+    auto notedGlyph = [&](char16_t glyph) {
+        if (noteRecord == -2)
+            noteRecord = glyphNoteRecord();
+        if (noteRecord < 0)
+            return false;
+        FontEntry& record = fontEntries[static_cast<size_t>(noteRecord)];
+        if (!record.notedGlyphs.has(glyph))
+            return false;
+        markFontInUse(record);
+        return true;
+    };
     PL_ERROR e = forEachChar(run, range, [&](size_t p, size_t i) -> PL_ERROR {
         const PdfTextPiece& piece = run.pieces[p];
         const char16_t ch = piece.text[i];
-        int decision = 0;
         bool shown = true;
-        if (piece.kind != kPdfTextGlyphs) {
-            if (PL_ERROR e2 = decideCharFont(ch, decision, shown))
-                return e2;
-        }
-        if (decision != 0 && open) {
-            if (PL_ERROR e2 = flush())
-                return e2;
-        }
         uint16_t code = 0;
         bool isByte = false;
-        if (PL_ERROR e2 = resolveCharCode(ch, code, isByte, false, shown, piece.kind, appearance))
-            return e2;
-        if (piece.kind != kPdfTextUnicode) {
-            // One look-up in the piece's map serves both notes.
-            const PdfGlyphEntry* entry = piece.glyphMap.find(ch);
-            const int32_t index = currentFontRecordIndex(false);
-            noteCodeText(entry, index, code);
-            if (piece.kind == kPdfTextGlyphs)
-                noteGlyphUnicode(entry, index, code);
+        if (piece.kind == kPdfTextGlyphs && notedGlyph(ch)) {
+            // A glyph shown before: its code is the glyph, and its notes
+            // are complete.
+            code = ch;
+        } else {
+            noteRecord = -2;
+            int decision = 0;
+            if (piece.kind != kPdfTextGlyphs) {
+                if (PL_ERROR e2 = decideCharFont(ch, decision, shown))
+                    return e2;
+            }
+            if (decision != 0 && open) {
+                if (PL_ERROR e2 = flush())
+                    return e2;
+            }
+            if (PL_ERROR e2
+                = resolveCharCode(ch, code, isByte, false, shown, piece.kind, appearance))
+                return e2;
+            if (piece.kind != kPdfTextUnicode) {
+                // One look-up in the piece's map serves both notes.
+                const PdfGlyphEntry* entry = piece.glyphMap.find(ch);
+                const int32_t index = currentFontRecordIndex(false);
+                noteCodeText(piece.glyphMap, entry, index, code);
+                if (piece.kind == kPdfTextGlyphs) {
+                    noteGlyphUnicode(entry, index, code);
+                    noteGlyphComplete(ch);
+                }
+            }
         }
         // A chunk holds codes of one width.
         if (open && (isByte ? !chunkCodes.empty() : !chunkBytes.empty())) {

@@ -148,6 +148,7 @@ PL_ERROR C_Pdf::getCharWidth(int32_t recordIndex, char16_t value, int32_t& width
         if (cid == 0)
             return PL_OK;
         record.usedCodes[static_cast<uint16_t>(cid)] = { value, width };
+        record.notedGlyphs.clear();
         record.widthCache[value] = { static_cast<uint16_t>(cid), width };
         return PL_OK;
     }

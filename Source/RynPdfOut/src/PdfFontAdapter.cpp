@@ -78,8 +78,17 @@ int enumTrampoline(KwFontService_NS::FS_FontResourceType,
 PL_ERROR C_Pdf::getFontInfo(
     const UnicodeString& family, int32_t weight, bool italic, FS_FontInfo*& face, PdfFontKey* key)
 {
-    PdfFontKey wanted { family, italic ? 2 : 0, weight };
     face = nullptr;
+    // The face asked for last, again (a line's text asks for its face many
+    // times): without building a key and searching the cache.
+    if (lastFace && !symbolFontMode() && lastFaceKey.weight == weight
+        && lastFaceKey.italic == (italic ? 2 : 0) && lastFaceKey.family == family) {
+        face = lastFace;
+        if (key)
+            *key = lastFaceKey;
+        return PL_OK;
+    }
+    PdfFontKey wanted { family, italic ? 2 : 0, weight };
     if (symbolFontMode()) {
         if (key)
             *key = std::move(wanted);
@@ -94,6 +103,9 @@ PL_ERROR C_Pdf::getFontInfo(
         found = fontInfoCache.emplace(wanted, std::move(info)).first;
     }
     face = found->second.get();
+    // Faces stay in the cache until the document ends.
+    lastFace = face;
+    lastFaceKey = found->first;
     if (key)
         *key = std::move(wanted);
     return PL_OK;

@@ -37,6 +37,7 @@ bool PdfMergeGlyphUse(FontEntry& a, FontEntry& b)
     for (const auto& entry : a.usedCodes)
         b.usedCodes.insert(entry);
     a.usedCodes = b.usedCodes;
+    a.notedGlyphs.clear();
     return true;
 }
 

@@ -118,6 +118,27 @@ struct PdfCidFontPart {
     PdfFontStream cidToGidMap;
 };
 
+// A set of 16-bit codes as bits, grown on demand (8 KB at most).
+class PdfCodeSet {
+public:
+    bool has(uint16_t code) const
+    {
+        const size_t word = code >> 6u;
+        return word < bits_.size() && ((bits_[word] >> (code & 63u)) & 1u) != 0;
+    }
+    void add(uint16_t code)
+    {
+        const size_t word = code >> 6u;
+        if (word >= bits_.size())
+            bits_.resize(word + 1, 0);
+        bits_[word] |= uint64_t { 1 } << (code & 63u);
+    }
+    void clear() { bits_.clear(); }
+
+private:
+    std::vector<uint64_t> bits_;
+};
+
 // Ordering bits of a composite font's character collection.
 enum PdfOrderingBit : uint32_t {
     kPdfOrderingJapan1 = 1,
@@ -153,6 +174,12 @@ struct FontEntry {
     // queries of characters that are not recorded above cost no
     // font-service call either. Only looked up, never walked: hashed.
     std::unordered_map<uint32_t, std::pair<int32_t, bool>> measured;
+    // Glyph codes shown as glyph indices whose notes are complete: the
+    // glyph's width is measured, usedCodes holds the code with its
+    // character (not 0) and unicodeStrings holds its text. Showing such a
+    // glyph again changes none of them, so it skips the look-ups. Whatever
+    // replaces or removes an entry of usedCodes clears the set.
+    PdfCodeSet notedGlyphs;
     bool selected = false; // made current at least once ("used")
     PdfFontKey key;
     uint8_t codeRange = 0;

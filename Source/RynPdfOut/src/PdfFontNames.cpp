@@ -122,8 +122,16 @@ PL_ERROR C_Pdf::checkFontEncoding(const PdfFontState& font, int32_t& codeKind)
 PL_ERROR C_Pdf::getBaseFontName(
     const UnicodeString& family, int32_t language, int32_t style, int32_t weight, std::string& name)
 {
+    // The entry found last when it is the one asked for again.
+    if (const auto* hit = lastBaseFontName; hit && hit->first.language == language
+        && hit->first.face.style == (style & 0x302) && hit->first.face.weight == weight
+        && hit->first.face.family == family) {
+        name = hit->second;
+        return PL_OK;
+    }
     PdfBaseNameKey key { language, { family, style & 0x302, weight } };
     if (auto found = baseFontNameCache.find(key); found != baseFontNameCache.end()) {
+        lastBaseFontName = &*found;
         name = found->second;
         return PL_OK;
     }

@@ -103,7 +103,13 @@ PdfFontState* C_Pdf::currentFontState()
 PL_ERROR C_Pdf::fontLanguageType(
     const UnicodeString& family, int32_t weight, bool italic, int32_t& type)
 {
+    // The entry found last when it is the one asked for again.
+    if (lastFontLanguage && lastFontLanguage->first == family) {
+        type = lastFontLanguage->second;
+        return PL_OK;
+    }
     if (auto found = fontLanguageCache.find(family); found != fontLanguageCache.end()) {
+        lastFontLanguage = &*found;
         type = found->second;
         return PL_OK;
     }
@@ -131,21 +137,40 @@ PL_ERROR C_Pdf::fontLanguageType(
     return PL_OK;
 }
 
+template <class Value, class Make>
+PL_ERROR C_Pdf::styleEntry(std::map<PdfStyleKey, Value>& cache, const UnicodeString& family,
+    int32_t style, int32_t weight, typename std::map<PdfStyleKey, Value>::iterator& found,
+    Make make)
+{
+    PdfStyleKey key { family, style & kItalicBits, weight };
+    found = cache.find(key);
+    if (found != cache.end())
+        return PL_OK;
+    KwFontService_NS::FS_FontInfo* face = nullptr;
+    if (PL_ERROR e = getFontInfo(family, weight, key.style != 0, face))
+        return e;
+    found = cache.emplace(std::move(key), make(face)).first;
+    return PL_OK;
+}
+
 PL_ERROR C_Pdf::getActualFontStyle(
     const UnicodeString& family, int32_t style, int32_t weight, uint32_t& actualFlags)
 {
-    PdfStyleKey key { family, style & kItalicBits, weight };
-    auto found = actualStyleCache.find(key);
-    if (found == actualStyleCache.end()) {
-        KwFontService_NS::FS_FontInfo* face = nullptr;
-        if (PL_ERROR e = getFontInfo(family, weight, key.style != 0, face))
+    // The entry found last when it is the one asked for again.
+    const auto* hit = lastActualStyle;
+    if (!hit || hit->first.style != (style & kItalicBits) || hit->first.weight != weight
+        || hit->first.family != family) {
+        auto found = actualStyleCache.end();
+        if (PL_ERROR e = styleEntry(actualStyleCache, family, style, weight, found,
+                [&](KwFontService_NS::FS_FontInfo* face) {
+                    int32_t faceStyle = 0, faceWeight = 400;
+                    getFontStyle(face, faceStyle, faceWeight);
+                    return std::make_pair(faceStyle, faceWeight);
+                }))
             return e;
-        int32_t faceStyle = 0, faceWeight = 400;
-        getFontStyle(face, faceStyle, faceWeight);
-        found
-            = actualStyleCache.emplace(std::move(key), std::make_pair(faceStyle, faceWeight)).first;
+        hit = lastActualStyle = &*found;
     }
-    const auto [faceStyle, faceWeight] = found->second;
+    const auto [faceStyle, faceWeight] = hit->second;
     actualFlags = (faceWeight <= 500 ? 4u : 2u) + ((faceStyle & 2) ? 8u : 16u);
     return PL_OK;
 }
@@ -153,14 +178,12 @@ PL_ERROR C_Pdf::getActualFontStyle(
 PL_ERROR C_Pdf::hasVerticalVariant(
     const UnicodeString& family, int32_t style, int32_t weight, bool& has)
 {
-    PdfStyleKey key { family, style & kItalicBits, weight };
-    auto found = verticalGlyphCache.find(key);
-    if (found == verticalGlyphCache.end()) {
-        KwFontService_NS::FS_FontInfo* face = nullptr;
-        if (PL_ERROR e = getFontInfo(family, weight, key.style != 0, face))
-            return e;
-        found = verticalGlyphCache.emplace(std::move(key), hasVerticalGlyph(face) ? 1 : 0).first;
-    }
+    auto found = verticalGlyphCache.end();
+    if (PL_ERROR e = styleEntry(verticalGlyphCache, family, style, weight, found,
+            [&](KwFontService_NS::FS_FontInfo* face) {
+                return static_cast<uint8_t>(hasVerticalGlyph(face) ? 1 : 0);
+            }))
+        return e;
     has = found->second != 0;
     return PL_OK;
 }
@@ -190,8 +213,10 @@ PL_ERROR C_Pdf::applyFontRequest(
     // The request the pending run is written with, when the caller sets it.
     auto copyRequest = [&] {
         if (copyToRun) {
-            if (PdfTextRun* run = textRun())
+            if (PdfTextRun* run = textRun()) {
                 run->wantedState.fontRequest = style;
+                run->wantedState.fontRequestStamp = style.equals(style) ? ++fontRequestStamps : 0;
+            }
         }
     };
     if (fs->hasLastRequest && textKind == fs->lastTextKind && sameRequest(style, fs->lastRequest)) {
@@ -209,6 +234,7 @@ PL_ERROR C_Pdf::applyFontRequest(
 
     fs->lastRequest = style;
     fs->hasLastRequest = true;
+    fs->lastRequestRepeats = sameRequest(style, style);
     fs->lastTextKind = textKind;
     PF_FontTD& applied = fs->applied;
     applied.precision = style.precision;
@@ -248,6 +274,27 @@ PL_ERROR C_Pdf::applyFontRequest(
     }
     fs->lastResult = e;
     return e;
+}
+
+PL_ERROR C_Pdf::reapplyLastFontRequest()
+{
+    PdfFontState* fs = currentFontState();
+    if (!fs)
+        return PL_OK;
+    // As applyFontRequest with a copy of the last request: the colours are
+    // taken before any of them is set.
+    const int32_t flags = fs->lastRequest.flags;
+    const PF_ColorTD color = fs->lastRequest.color;
+    if (flags & kKeepColors)
+        return fs->lastResult;
+    PL_ERROR e = setColorFromValue(color, true);
+    if (!e)
+        e = setColorFromValue(color, false);
+    if (e) {
+        fs->lastResult = e;
+        return e;
+    }
+    return fs->lastResult;
 }
 
 PL_ERROR C_Pdf::resolveFont(int32_t activate, int32_t identityVariant, uint8_t codeRange,

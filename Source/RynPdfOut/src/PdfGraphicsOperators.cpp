@@ -279,6 +279,23 @@ PL_ERROR C_Pdf::setColorOperator(int32_t code, float c1, float c2, float c3, flo
 
 PL_ERROR C_Pdf::setColorFromValue(const PF_ColorTD& value, bool fill)
 {
+    // The colour in use already (every piece of text sets its colour
+    // again): the test of setColorOperator, without its operator look-up.
+    PdfGraphicsState* gs = currentGraphicsState();
+    if (!gs)
+        return PL_OK;
+    const int32_t kind
+        = value.kind == kPdfColorRGB || value.kind == kPdfColorCMYK ? value.kind : kPdfColorGray;
+    const int components = kind == kPdfColorCMYK ? 4 : kind == kPdfColorRGB ? 3 : 1;
+    const PF_ColorTD& now = fill ? gs->fillColor : gs->strokeColor;
+    const int32_t space = fill ? gs->fillColorSpace : gs->strokeColorSpace;
+    const float wanted[4] = { value.c1, value.c2, value.c3, value.c4 };
+    const float stored[4] = { now.c1, now.c2, now.c3, now.c4 };
+    bool same = space == kind && now.kind == kind;
+    for (int i = 0; same && i < components; ++i)
+        same = PdfNearlyEqual(wanted[i], stored[i], precision);
+    if (same)
+        return PL_OK;
     if (value.kind == kPdfColorRGB)
         return setColorOperator(fill ? PL_Op_rg : PL_Op_RG, value.c1, value.c2, value.c3, 0);
     if (value.kind == kPdfColorCMYK)

@@ -26,7 +26,7 @@ bool C_Pdf::isSpaceUnit(const PdfTextPiece& piece, char16_t unit) const
     if (piece.kind == kPdfTextUnicode)
         return unit == u' ';
     if (const PdfGlyphEntry* entry = piece.glyphMap.find(unit))
-        return entry->source == u" ";
+        return piece.glyphMap.source(*entry) == u" ";
     return piece.kind == kPdfTextMapped && unit == u' ';
 }
 
@@ -63,15 +63,17 @@ PL_ERROR C_Pdf::writeHexCodes(std::u16string_view codes)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string& text = scratch[0];
-    text.clear();
-    text += '<';
+    text.resize(codes.size() * 4 + 2);
+    char* out = text.data();
+    *out++ = '<';
     for (char16_t c : codes) {
-        text += kHex[(c >> 12) & 0xF];
-        text += kHex[(c >> 8) & 0xF];
-        text += kHex[(c >> 4) & 0xF];
-        text += kHex[c & 0xF];
+        out[0] = kHex[(c >> 12) & 0xF];
+        out[1] = kHex[(c >> 8) & 0xF];
+        out[2] = kHex[(c >> 4) & 0xF];
+        out[3] = kHex[c & 0xF];
+        out += 4;
     }
-    text += '>';
+    *out = '>';
     if (PL_ERROR e = emit(text))
         return e;
     writer.lineLength += static_cast<int32_t>(text.size());

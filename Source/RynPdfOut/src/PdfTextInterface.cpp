@@ -61,7 +61,10 @@ PL_ERROR pl_ShowTextGI(
             return e;
         if (count == 0)
             return PL_OK;
-        std::u16string units(count, u'\0');
+        // Kept by the document: showing a glyph string allocates nothing
+        // once the buffer has grown.
+        std::u16string& units = doc->glyphUnits;
+        units.resize(count);
         for (size_t i = 0; i < count; ++i)
             units[i] = static_cast<char16_t>(glyphs.glyphs[i].glyph);
         return doc->showText(source, units, kPdfTextGlyphs, &map, &glyphs, false);

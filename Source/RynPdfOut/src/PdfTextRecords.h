@@ -44,6 +44,10 @@ struct PdfTextParams {
 // The settings a run is written with; the join test compares them.
 struct PdfTextRunState {
     PF_FontTD fontRequest;
+    // Set with the request from the document's counter when the request
+    // equals itself, else 0: two states with the same stamp (not 0) hold
+    // copies of one request, which therefore compare equal.
+    uint64_t fontRequestStamp = 0;
     int32_t writingMode = 0;
     uint8_t flip = 0;
     std::vector<CmTD> matrixQueue; // "cm" written before the run's text
@@ -63,28 +67,54 @@ enum PdfTextKind : int32_t {
 // What the shown units of mapped and glyph text stand for: a shown unit,
 // the unit at its pair's position, and the source text of its pair. Kept
 // sorted by shown unit in a vector whose storage is reused from run to
-// run.
+// run. An entry is plain data: a source of one unit (nearly every glyph)
+// is held in place, a longer one in the map's pool, so that assigning and
+// merging entries allocates nothing once the storage has grown.
 struct PdfGlyphEntry {
     char16_t unit = 0;
     char16_t code = 0;
-    std::u16string source;
+    char16_t single = 0; // the source when it is one unit
+    uint32_t length = 0; // of the source, in units
+    uint32_t offset = 0; // of a longer source in the pool
+
+    // The one character the unit stands for; 0 when it stands for several
+    // (or for none).
+    char16_t standsFor() const { return length == 1 ? single : char16_t { 0 }; }
 };
 
 class PdfGlyphMap {
 public:
     const PdfGlyphEntry* find(char16_t unit) const;
+    // The source text of an entry of this map (valid until it changes).
+    std::u16string_view source(const PdfGlyphEntry& entry) const
+    {
+        return entry.length == 1 ? std::u16string_view(&entry.single, 1)
+                                 : std::u16string_view(pool_).substr(entry.offset, entry.length);
+    }
     // The one character a unit stands for; 0 when the map does not know
     // it or it stands for several.
     char16_t standsFor(char16_t unit) const;
     void assign(char16_t unit, char16_t code, std::u16string_view source);
     // Adds the entries of other whose units are not here yet.
     void mergeFrom(const PdfGlyphMap& other);
-    void clear() { entries_.clear(); }
-    void swap(PdfGlyphMap& other) { entries_.swap(other.entries_); }
+    void clear()
+    {
+        entries_.clear();
+        pool_.clear();
+    }
+    void swap(PdfGlyphMap& other)
+    {
+        entries_.swap(other.entries_);
+        pool_.swap(other.pool_);
+    }
     bool empty() const { return entries_.empty(); }
 
 private:
+    // Makes entry's source text, keeping a longer one in the pool.
+    void setSource(PdfGlyphEntry& entry, std::u16string_view source);
+
     std::vector<PdfGlyphEntry> entries_;
+    std::u16string pool_; // longer sources, end to end; only grows until cleared
 };
 
 // One fragment of a run: its code units, the gap before it in thousandths

@@ -56,7 +56,8 @@ bool PdfTextRun::canJoin(int precision) const
         || !sameReal(w.horizScaling, r.horizScaling, precision)
         || !sameReal(w.rise, r.rise, precision) || w.renderMode != r.renderMode)
         return false;
-    if (!w.fontRequest.equals(r.fontRequest))
+    const bool sameCopy = w.fontRequestStamp != 0 && w.fontRequestStamp == r.fontRequestStamp;
+    if (!sameCopy && !w.fontRequest.equals(r.fontRequest))
         return false;
     return w.writingMode == r.writingMode && w.flip == r.flip
         && sameMatrix(w.textMatrix, r.textMatrix) && w.matrixQueue.empty()
@@ -119,9 +120,15 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
     };
 
     PdfFontState& fs = gs->font;
-    const PF_FontTD request = fs.hasLastRequest ? fs.lastRequest : fs.applied;
-    if (PL_ERROR e = applyFontRequest(request, kind, appearance, false))
-        return drop(e);
+    if (fs.hasLastRequest && kind == fs.lastTextKind && fs.lastRequestRepeats) {
+        // The last request again, as every piece of a line after its first.
+        if (PL_ERROR e = reapplyLastFontRequest())
+            return drop(e);
+    } else {
+        const PF_FontTD request = fs.hasLastRequest ? fs.lastRequest : fs.applied;
+        if (PL_ERROR e = applyFontRequest(request, kind, appearance, false))
+            return drop(e);
+    }
     gs = currentGraphicsState();
     const PdfTextParams& t = gs->text;
     const PdfFontSelection& selection = gs->font.selection;
@@ -138,15 +145,15 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
         for (int32_t i = 0; i < glyphs->count; ++i) {
             const PL_GlyphTD& g = glyphs->glyphs[i];
             sum += g.width;
-            if (record) {
+            if (record && !record->notedGlyphs.has(g.glyph)) {
                 // What the glyph stands for: one character, or a text kept
                 // whole.
                 const PdfGlyphEntry* entry = pending.glyphMap.find(g.glyph);
-                const bool single = entry && entry->source.size() == 1;
+                const bool single = entry && entry->length == 1;
                 if (entry && !single)
-                    record->unicodeStrings.try_emplace(g.glyph, entry->source);
+                    record->unicodeStrings.try_emplace(g.glyph, pending.glyphMap.source(*entry));
                 record->usedCodes.try_emplace(
-                    g.glyph, single ? entry->source[0] : char16_t { 0 }, g.width);
+                    g.glyph, single ? entry->single : char16_t { 0 }, g.width);
             }
         }
         w = t.charSpacing * static_cast<float>(glyphs->count)
@@ -214,7 +221,9 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
             piece.xEnd = pending.xEnd;
             piece.yEnd = pending.yEnd;
             piece.kind = pending.kind;
-            piece.glyphMap.clear();
+            // A new piece: its map is the pending one (the storage goes
+            // back to the pending piece and is cleared below).
+            piece.glyphMap.swap(pending.glyphMap);
         } else {
             PdfTextPiece& piece = run.last();
             piece.text.append(pending.text);
@@ -222,9 +231,9 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
                 piece.yEnd -= w;
             else
                 piece.xEnd += w;
+            piece.glyphMap.mergeFrom(pending.glyphMap);
         }
         PdfTextPiece& piece = run.last();
-        piece.glyphMap.mergeFrom(pending.glyphMap);
         pending.glyphMap.clear();
         pending.text.clear();
         pending.x = pending.xEnd = piece.xEnd;

@@ -215,6 +215,7 @@ void PdfBuildToUnicodeMulti(FontEntry& record, uint32_t resource, std::string& o
             // No text: the code leaves the map and, with usedCodes, the
             // CIDSet.
             it = record.usedCodes.erase(it);
+            record.notedGlyphs.clear();
             continue;
         }
         ++it;

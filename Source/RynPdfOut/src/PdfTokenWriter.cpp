@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -36,11 +37,25 @@ PL_ERROR C_Pdf::writeSeparator()
     return PL_OK;
 }
 
-PL_ERROR C_Pdf::writeToken(std::string_view text, char mode)
+PL_ERROR C_Pdf::emitToken(std::string_view text)
 {
+    // The usual case, a space before a short token: one piece of output.
+    constexpr size_t kJoined = 63;
+    if (writer.lineLength > 0 && writer.lineLength < kLineLimit && text.size() <= kJoined) {
+        char joined[kJoined + 1];
+        joined[0] = ' ';
+        std::memcpy(joined + 1, text.data(), text.size());
+        writer.lineLength += 1;
+        return emit(std::string_view(joined, text.size() + 1));
+    }
     if (PL_ERROR e = writeSeparator())
         return e;
-    if (PL_ERROR e = emit(text))
+    return emit(text);
+}
+
+PL_ERROR C_Pdf::writeToken(std::string_view text, char mode)
+{
+    if (PL_ERROR e = emitToken(text))
         return e;
     if (mode == 'r')
         return writeLineFeed();
@@ -67,11 +82,12 @@ PL_ERROR C_Pdf::writeRealPrec(float value, int decimals)
     // A real that is not finite has no PDF form.
     if (!std::isfinite(value))
         return raise(PL_ERR_INVALID_REAL);
-    if (PL_ERROR e = writeSeparator())
-        return e;
     if (PdfIsOneOrTwo(document.pdfaMode) && (value > 32767.0f || value < -32767.0f)
-        && !(options.pdfaAction & kPdfActionIgnore))
+        && !(options.pdfaAction & kPdfActionIgnore)) {
+        if (PL_ERROR e = writeSeparator())
+            return e;
         return raiseLine(PL_ERR_PDFA_REAL_RANGE);
+    }
     const int p = PdfClampPrecision(decimals);
     // Fixed notation with p decimals (6 for precision 0), as "%.*f" writes
     // it: to_chars rounds the same way without the cost of printf.
@@ -80,8 +96,11 @@ PL_ERROR C_Pdf::writeRealPrec(float value, int decimals)
     if (p == 0 || std::fabs(value) > PdfTolerance(p)) {
         const auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
             std::chars_format::fixed, p == 0 ? 6 : p);
-        if (r.ec != std::errc())
+        if (r.ec != std::errc()) {
+            if (PL_ERROR e = writeSeparator())
+                return e;
             return raise(PL_ERR_INVALID_REAL);
+        }
         text = std::string_view(buffer, static_cast<size_t>(r.ptr - buffer));
     }
     if (text.find('.') != std::string_view::npos) {
@@ -90,7 +109,7 @@ PL_ERROR C_Pdf::writeRealPrec(float value, int decimals)
         if (text.size() > 1 && text.back() == '.')
             text.remove_suffix(1);
     }
-    if (PL_ERROR e = emit(text))
+    if (PL_ERROR e = emitToken(text))
         return e;
     writer.lineLength += static_cast<int32_t>(text.size());
     return PL_OK;

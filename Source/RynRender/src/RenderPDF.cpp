@@ -315,11 +315,14 @@ void RenderPDF::drawTextArea(const Area* area)
     // Glyph areas when the area has them (laid-out lines and loaded files),
     // else the shaped glyph string itself.
     UnicodeString text;
+    // The text's code units and length, taken again whenever text is set.
+    const char16_t* textUnits = nullptr;
+    int32_t length = 0;
     auto add = [&](int32_t at, int32_t chars, int32_t glyph, float advance) {
         natural += advance;
-        if (at < text.length()) {
+        if (at < length) {
             w.pairs.push_back({ at, static_cast<int32_t>(w.glyphs.size()) });
-            if (chars == 1 && text.charAt(at) == u' ')
+            if (chars == 1 && textUnits[at] == u' ')
                 ++spaces;
         }
         w.glyphs.push_back({ static_cast<uint16_t>(glyph), static_cast<int32_t>(advance + 0.5f) });
@@ -329,6 +332,8 @@ void RenderPDF::drawTextArea(const Area* area)
     const Area* first = area->getFirstChildArea();
     if (first && first->isGlyphArea()) {
         text = area->getText();
+        textUnits = text.getBuffer();
+        length = text.length();
         for (const Area* child = first; child; child = child->getNextSiblingArea()) {
             const RynEngine::GlyphArea* g = kw_cast<RynEngine::GlyphArea>(child);
             if (!g)
@@ -338,6 +343,8 @@ void RenderPDF::drawTextArea(const Area* area)
         }
     } else if (RynFont::RyStringWithGlyphInfo* s = area->getTextWithGlyphInfo()) {
         text = s->isFinished() ? s->getFinishedText() : s->getReplacedText();
+        textUnits = text.getBuffer();
+        length = text.length();
         if (s->hasGlyphIDInfo()) {
             // Shaped text: the glyphs the shaping chose.
             const float scale = font->getScalingUnit() * 1000.0f / unit;
@@ -349,12 +356,15 @@ void RenderPDF::drawTextArea(const Area* area)
         } else {
             // Text measured character by character: the face's glyph of
             // each character at its own advance.
-            while (at < text.length()) {
-                const UChar32 c = text.char32At(at);
-                const int32_t chars = U16_LENGTH(c);
+            while (at < length) {
+                // The code point at this unit (a lone surrogate as itself).
+                int32_t next = at;
+                UChar32 c = 0;
+                U16_NEXT(textUnits, next, length, c);
+                const int32_t chars = next - at;
                 const float advance = static_cast<float>(font->getGlyphWidthCash(c));
                 add(at, chars, font->getGlyphIDCash(c), advance * 1000.0f / unit);
-                at += chars;
+                at = next;
             }
         }
     }
@@ -391,15 +401,15 @@ void RenderPDF::drawTextArea(const Area* area)
     size_t firstPair = 0;
     while (firstPair < w.pairs.size()) {
         size_t endPair = firstPair + 1;
-        while (endPair < w.pairs.size() && text.charAt(w.pairs[endPair - 1].first) != u' ')
+        while (endPair < w.pairs.size() && textUnits[w.pairs[endPair - 1].first] != u' ')
             ++endPair;
-        const bool endsAtSpace = text.charAt(w.pairs[endPair - 1].first) == u' ';
+        const bool endsAtSpace = textUnits[w.pairs[endPair - 1].first] == u' ';
         const int32_t textStart = w.pairs[firstPair].first;
-        const int32_t textEnd = endPair < w.pairs.size() ? w.pairs[endPair].first : text.length();
+        const int32_t textEnd = endPair < w.pairs.size() ? w.pairs[endPair].first : length;
         const int32_t glyphStart = w.pairs[firstPair].second;
         const int32_t glyphEnd
             = endPair < w.pairs.size() ? w.pairs[endPair].second : static_cast<int32_t>(w.glyphs.size());
-        w.chunkText.assign(text.getBuffer() + textStart, static_cast<size_t>(textEnd - textStart));
+        w.chunkText.assign(textUnits + textStart, static_cast<size_t>(textEnd - textStart));
         w.chunkPairs.clear();
         int32_t units = 0;
         for (size_t i = firstPair; i < endPair; ++i)
