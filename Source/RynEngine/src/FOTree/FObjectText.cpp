@@ -32,6 +32,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace RynEngine {
@@ -137,23 +138,49 @@ RynFont::RyFontManager* fontManagerOf(const FObject* o)
     return s ? s->getFontManager() : nullptr;
 }
 
+// The language of a language text and a country text; null when none is
+// set.
+RynCommon::RyLang languageOfTexts(const UnicodeString& lang, const UnicodeString& country)
+{
+    if (lang.isEmpty() || lang == UnicodeString(u"none"))
+        return RynCommon::RyLang();
+    if (country.isEmpty() || country == UnicodeString(u"none"))
+        return RynCommon::RyLang(lang);
+    return RynCommon::RyLang(KwLang(lang, country));
+}
+
 // The language of the object's text; null when none is set.
 RynCommon::RyLang languageOf(const FObject* o)
 {
     const UnicodeString lang = valueText(o->getComputedProperty(FPName(KN_language)));
     if (lang.isEmpty() || lang == UnicodeString(u"none"))
         return RynCommon::RyLang();
-    const UnicodeString country = valueText(o->getComputedProperty(FPName(KN_country)));
-    if (country.isEmpty() || country == UnicodeString(u"none"))
-        return RynCommon::RyLang(lang);
-    return RynCommon::RyLang(KwLang(lang, country));
+    return languageOfTexts(lang, valueText(o->getComputedProperty(FPName(KN_country))));
 }
 
-// A set language that is not Japanese.
+// A set language that is not Japanese. Asked several times a text: the
+// answer for the last texts is kept per thread (making the language parses
+// a locale).
 bool isOtherThanJapanese(const FObject* o)
 {
-    const RynCommon::RyLang lang = languageOf(o);
-    return !lang.isNullLang() && lang.getLanguage() != UnicodeString(u"ja");
+    UnicodeString lang = valueText(o->getComputedProperty(FPName(KN_language)));
+    if (lang.isEmpty() || lang == UnicodeString(u"none"))
+        return false;
+    UnicodeString country = valueText(o->getComputedProperty(FPName(KN_country)));
+    struct Last {
+        bool set = false;
+        UnicodeString lang, country;
+        bool answer = false;
+    };
+    thread_local Last last;
+    if (!last.set || last.lang != lang || last.country != country) {
+        const RynCommon::RyLang l = languageOfTexts(lang, country);
+        last.answer = !l.isNullLang() && l.getLanguage() != UnicodeString(u"ja");
+        last.lang = std::move(lang);
+        last.country = std::move(country);
+        last.set = true;
+    }
+    return last.answer;
 }
 
 bool isVerticalMode(KwWritingMode mode)
