@@ -222,6 +222,9 @@ int32_t LineArea::findTextBreak(TextArea* text, KwLength available, UnicodeStrin
 {
     if (!text)
         return -1;
+    // The break properties are traits every piece of the text reads again:
+    // kept now, not only once the text is split.
+    text->keepTraits();
     return findTextBreakWith(*this, text, available, before, after, flags,
                              TextBreakProperties::of(*text));
 }
