@@ -380,6 +380,22 @@ PL_ERROR C_Pdf::writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls)
     return e;
 }
 
+const PdfGlyphEntry* C_Pdf::notedGlyphEntry(
+    const PdfTextPiece& piece, char16_t glyph, PdfGlyphEntry& entry) const
+{
+    // A glyph left out of the piece's map because the notes of the record
+    // it was shown in held it; asked for only when these notes are no
+    // longer complete (or the glyph is written in another record).
+    if (piece.notedRecord < 0 || static_cast<size_t>(piece.notedRecord) >= fontEntries.size())
+        return nullptr;
+    const auto& used = fontEntries[static_cast<size_t>(piece.notedRecord)].usedCodes;
+    const auto it = used.find(glyph);
+    if (it == used.end() || it->second.first == 0)
+        return nullptr;
+    entry = PdfGlyphEntry { glyph, glyph, it->second.first, 1, 0 };
+    return &entry;
+}
+
 void C_Pdf::noteCodeText(
     const PdfGlyphMap& map, const PdfGlyphEntry* entry, int32_t index, uint16_t code)
 {
@@ -442,6 +458,9 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
             if (piece.kind != kPdfTextUnicode) {
                 // One look-up in the piece's map serves both notes.
                 const PdfGlyphEntry* entry = piece.glyphMap.find(ch);
+                PdfGlyphEntry fromNotes;
+                if (!entry && piece.kind == kPdfTextGlyphs)
+                    entry = notedGlyphEntry(piece, ch, fromNotes);
                 const int32_t index = currentFontRecordIndex(false);
                 noteCodeText(piece.glyphMap, entry, index, code);
                 if (piece.kind == kPdfTextGlyphs) {
