@@ -145,6 +145,20 @@ TEST(PdfText, RunsJoinOnOneBaselineAndBreakOnEveryChange)
                     pl_ShowTextGI(d.doc, u"A B", PL_GStrTD { 3, g }, PL_StrMapTD { 3, pairs }), 0);
             },
             { "[<00240003> -200<0025> ] TJ" }, { "Tw", "Tj" } },
+        { "word spacing also after spaces shown many times before",
+            [](PdfTextDoc& d) {
+                EXPECT_EQ(pl_SetTextParas(d.doc, PL_Op_Tw, 2), 0);
+                const PL_GlyphTD g[3] = { { 36, 684 }, { 3, 318 }, { 37, 686 } };
+                const PL_StrPairTD pairs[3] = { { 0, 0 }, { 1, 1 }, { 2, 2 } };
+                for (float y : { 700, 680, 660 }) {
+                    pl_TextTo(d.doc, 10, y);
+                    EXPECT_EQ(pl_ShowTextGI(
+                                  d.doc, u"A B", PL_GStrTD { 3, g }, PL_StrMapTD { 3, pairs }),
+                        0);
+                }
+            },
+            { "[<00240003> -200<0025>", "[<00240003> -200<0025>", "[<00240003> -200<0025>" },
+            { "Tw", "Tj" } },
         { "mapped text is shown as written",
             [](PdfTextDoc& d) {
                 const PL_StrPairTD pairs[2] = { { 0, 0 }, { 2, 1 } };
