@@ -121,25 +121,32 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
         = noted >= 0 ? &fontEntries[static_cast<size_t>(noted)].notedGlyphs : nullptr;
     int32_t spaces = 0;
     if (map && kind != kPdfTextUnicode) {
-        for (int32_t i = 0; i < map->count; ++i) {
-            const PL_StrPairTD& pair = map->pairs[i];
-            const bool lastPair = i + 1 == map->count;
+        // The map was checked: its source positions ascend and lie in the
+        // source, its shown positions lie in the shown text.
+        const PL_StrPairTD* pairs = map->pairs;
+        const int32_t count = map->count;
+        for (int32_t i = 0; i < count; ++i) {
+            const bool lastPair = i + 1 == count;
             const size_t shownEnd
-                = lastPair ? shown.size() : static_cast<size_t>(map->pairs[i + 1].second);
+                = lastPair ? shown.size() : static_cast<size_t>(pairs[i + 1].second);
             const size_t sourceEnd
-                = lastPair ? source.size() : static_cast<size_t>(map->pairs[i + 1].first);
-            const auto shownStart = static_cast<size_t>(pair.second);
-            const auto sourceStart = static_cast<size_t>(pair.first);
+                = lastPair ? source.size() : static_cast<size_t>(pairs[i + 1].first);
+            const auto shownStart = static_cast<size_t>(pairs[i].second);
+            const auto sourceStart = static_cast<size_t>(pairs[i].first);
             if (shownEnd != shownStart + 1 || sourceEnd < sourceStart)
                 continue;
-            const std::u16string_view segment = source.substr(sourceStart, sourceEnd - sourceStart);
-            if (segment == u" ") {
-                ++spaces;
-            } else if (notedSet && segment.size() == 1 && notedSet->has(shown[shownStart])) {
-                pending.notedRecord = noted;
-                continue;
+            const std::u16string_view segment(
+                source.data() + sourceStart, sourceEnd - sourceStart);
+            const char16_t unit = shown[shownStart];
+            if (segment.size() == 1) {
+                if (segment[0] == u' ') {
+                    ++spaces;
+                } else if (notedSet && notedSet->has(unit)) {
+                    pending.notedRecord = noted;
+                    continue;
+                }
             }
-            pending.glyphMap.assign(shown[shownStart], shown[shownStart], segment);
+            pending.glyphMap.assign(unit, unit, segment);
         }
     }
     const PdfTextParams& t = gs->text;
