@@ -431,7 +431,31 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
         markFontInUse(record);
         return true;
     };
-    PL_ERROR e = forEachChar(run, range, [&](size_t p, size_t i) -> PL_ERROR {
+    // A stretch of glyphs shown before, from unit i of piece p: their codes
+    // are the glyphs, appended to the open chunk whole (as one by one, up to
+    // the chunk's size). 0 when unit i is not such a glyph, or the chunk
+    // holds one-byte codes (the unit then goes the way of any other).
+    auto notedStretch = [&](size_t p, size_t i, size_t to, PL_ERROR& error) -> size_t {
+        const PdfTextPiece& piece = run.pieces[p];
+        if (piece.kind != kPdfTextGlyphs || !chunkBytes.empty() || !notedGlyph(piece.text[i]))
+            return 0;
+        const PdfCodeSet& noted = fontEntries[static_cast<size_t>(noteRecord)].notedGlyphs;
+        const size_t room = kMaxChunk - chunkCodes.size();
+        size_t n = 1;
+        while (n < room && i + n < to && noted.has(piece.text[i + n]))
+            ++n;
+        if (!open) {
+            chunk = PdfTextRange { p, i, p, i };
+            open = true;
+        }
+        chunk.lastPiece = p;
+        chunk.endChar = i + n;
+        chunkCodes.append(piece.text, i, n);
+        if (chunkCodes.size() >= kMaxChunk)
+            error = flush();
+        return n;
+    };
+    auto eachChar = [&](size_t p, size_t i) -> PL_ERROR {
         const PdfTextPiece& piece = run.pieces[p];
         const char16_t ch = piece.text[i];
         bool shown = true;
@@ -488,7 +512,19 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
         if (held >= kMaxChunk || (!shown && document.version < 5))
             return flush();
         return PL_OK;
-    });
+    };
+    PL_ERROR e = PL_OK;
+    for (size_t p = range.firstPiece; !e && p <= range.lastPiece; ++p) {
+        const size_t to = range.end(p, run);
+        for (size_t i = range.begin(p); !e && i < to;) {
+            if (const size_t n = notedStretch(p, i, to, e)) {
+                i += n;
+                continue;
+            }
+            e = eachChar(p, i);
+            ++i;
+        }
+    }
     if (e)
         return e;
     return flush();
