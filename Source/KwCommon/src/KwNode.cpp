@@ -165,11 +165,10 @@ KwDocument* KwNode::getOwnerDocument() const
     return getStore()->document;
 }
 
-KwNode* KwNode::getFirstChild() const
+KwNode* KwNode::pullFirstChild() const
 {
-    if (!first_ && isLoading())
-        if (KwDocument* doc = getOwnerDocument())
-            doc->pull(this, KwDocument::PULL_CHILD);
+    if (KwDocument* doc = getOwnerDocument())
+        doc->pull(this, KwDocument::PULL_CHILD);
     return first_;
 }
 
@@ -181,11 +180,10 @@ KwNode* KwNode::getLastChild() const
     return getLastChildFast();
 }
 
-KwNode* KwNode::getNextSibling() const
+KwNode* KwNode::pullNextSibling() const
 {
-    if (!next_ && parent_ && parent_->isLoading())
-        if (KwDocument* doc = getOwnerDocument())
-            doc->pull(this, KwDocument::PULL_SIBLING);
+    if (KwDocument* doc = getOwnerDocument())
+        doc->pull(this, KwDocument::PULL_SIBLING);
     return next_;
 }
 

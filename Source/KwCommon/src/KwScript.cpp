@@ -71,8 +71,15 @@ KwScript::KwScript(const UnicodeString& name)
 }
 
 KwScript::KwScript(KwName name)
-    : KwScript(name.toString())
 {
+    // Areas ask for their script as a name at every line; the keywords are
+    // answered without parsing their text.
+    if (name == KN_auto)
+        code_ = FROM_LANG;
+    else if (name == KN_none)
+        code_ = NONE;
+    else
+        *this = KwScript(name.toString());
 }
 
 KwScript KwScript::getScript(int32_t c)

@@ -139,7 +139,9 @@ public:
 
     KwNode* getParentNodeFast() const { return parent_; }
     KwNode* getParentNode() const { return parent_; }
-    KwNode* getFirstChild() const;
+    // Inline for the tree walks of a finished tree; only a loading node
+    // reads more of the input.
+    KwNode* getFirstChild() const { return first_ || !isLoading() ? first_ : pullFirstChild(); }
     // The last child; on a loading node reads to the end of the node first.
     KwNode* getLastChild() const;
     // The last child read so far.
@@ -148,7 +150,10 @@ public:
     {
         return parent_ && parent_->first_ != this ? prev_ : nullptr;
     }
-    KwNode* getNextSibling() const;
+    KwNode* getNextSibling() const
+    {
+        return next_ || !parent_ || !parent_->isLoading() ? next_ : pullNextSibling();
+    }
     bool hasChildNodes() const { return getFirstChild() != nullptr; }
     // The document the node was made for; null once it is gone.
     KwDocument* getOwnerDocument() const;
@@ -239,6 +244,10 @@ protected:
 private:
     friend class KwDocumentLoader;
     friend class KwDocument;
+
+    // getFirstChild and getNextSibling of a loading node: read on, then answer.
+    KwNode* pullFirstChild() const;
+    KwNode* pullNextSibling() const;
 
     void link(KwNode* child, KwNode* before);
     void unlink(KwNode* child);

@@ -310,11 +310,6 @@ Area* asArea(KwNode* n)
 
 } // namespace
 
-Area* Area::getParentArea() const
-{
-    return asArea(getParentNodeFast());
-}
-
 Area* Area::getFirstChildArea() const
 {
     return asArea(getFirstChild());

@@ -47,6 +47,13 @@ RyLengthRange positionRange(KwLength p)
     return RyLengthRange(p.isAuto() ? KwLength(0) : p);
 }
 
+// A stored position whose range (auto counts as 0) leaves a range it is
+// taken from as it is (a negative zero would turn a zero's sign).
+bool isZeroOrAuto(KwLength p)
+{
+    return p.isAuto() || (p.isZero() && !std::signbit(p.getValue()));
+}
+
 bool isLevelPositioned(const Area* child)
 {
     return kw_cast<const AbsoluteReferenceArea>(child) != nullptr;
@@ -129,8 +136,14 @@ RyLengthRange AbsoluteReferenceArea::derivedRange(bool block) const
     // Turned against the parent, the block axis is the parent's inline one.
     const bool parentBlock = block != isBpIpSwapped();
     const int32_t first = parentBlock ? 0 : 2; // before and after, or start and end
-    RyLengthRange range = (parentBlock ? parent->getBPDimRange() : parent->getIPDimRange())
-        - positionRange(sides_[first]) - positionRange(sides_[first + 1]);
+    RyLengthRange range = parentBlock ? parent->getBPDimRange() : parent->getIPDimRange();
+    // The chain of reference areas above a flow is asked for its extent at
+    // every line and every page-fullness check, and most of its areas sit
+    // at no offset: taking away two zero ranges only normalizes.
+    if (isZeroOrAuto(sides_[first]) && isZeroOrAuto(sides_[first + 1]))
+        range.normalize();
+    else
+        range = range - positionRange(sides_[first]) - positionRange(sides_[first + 1]);
     range.limitMinMaxValue(stored);
     return range;
 }

@@ -181,7 +181,9 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
     bool endColumnFootnotes = false;
     bool oneColumnFootnotes = false;
     if (FOPageSequence* seq = pageSequenceOf(c0)) {
-        endColumnFootnotes = c0->whichSide(seq->getFootnotePlacement()).toString() == u"end-column";
+        // Asked at every page-fullness check: the text is made once.
+        static const UnicodeString endColumn(u"end-column");
+        endColumnFootnotes = c0->whichSide(seq->getFootnotePlacement()).toString() == endColumn;
         oneColumnFootnotes = seq->areFootnotesBesideColumns();
     }
     auto* mc = kw_cast<MultiColumnReferenceArea>(c0->getParentArea());

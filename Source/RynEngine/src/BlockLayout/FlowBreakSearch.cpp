@@ -319,9 +319,12 @@ void BreakSearch::conditions()
     if (!r_->isCSS() && r_->getGeneratedBy()) {
         auto* seq = kw_cast<FOPageSequence>(r_->getGeneratedBy()->getPageSequence());
         if (seq) {
+            // Asked at every page-fullness check: the texts are made once.
+            static const UnicodeString startColumn(u"start-column");
+            static const UnicodeString endColumn(u"end-column");
             const KwName side = r_->whichSide(seq->getFootnotePlacement());
-            sideStart_ = side.toString() == u"start-column";
-            sideEnd_ = side.toString() == u"end-column";
+            sideStart_ = side.toString() == startColumn;
+            sideEnd_ = side.toString() == endColumn;
         }
     }
     colCount_ = r_->getColumnCount();

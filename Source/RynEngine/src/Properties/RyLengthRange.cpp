@@ -29,13 +29,38 @@ bool nearlyZero(float f)
     return f >= -RyLengthRange::TOLERANCE && f <= RyLengthRange::TOLERANCE;
 }
 
-} // namespace
-
-bool RyLengthRange::nearlyEqual(const KwLength& a, const KwLength& b)
+// nearlyEqual for this file's own use: normalizing runs after every sum and
+// difference of ranges, and the exported member is not inlined here.
+inline bool sameLength(const KwLength& a, const KwLength& b)
 {
     if (a.isAuto() || b.isAuto())
         return a.isAuto() && b.isAuto();
     return nearlyZero(a.getValue() - b.getValue());
+}
+
+// The body of normalize, reached without a call through the export table by
+// the sums and differences below.
+inline void normalizeParts(KwLength& minimum, const KwLength& optimum, KwLength& maximum)
+{
+    if (optimum.isAuto())
+        return;
+    if (minimum.isAuto())
+        minimum = KwLength();
+    if (minimum > optimum)
+        minimum = optimum;
+    if (!maximum.isAuto() && maximum < optimum)
+        maximum = optimum;
+    if (sameLength(minimum, optimum))
+        minimum = optimum;
+    if (sameLength(maximum, optimum))
+        maximum = optimum;
+}
+
+} // namespace
+
+bool RyLengthRange::nearlyEqual(const KwLength& a, const KwLength& b)
+{
+    return sameLength(a, b);
 }
 
 RyLengthRange::RyLengthRange(const KwLength& length)
@@ -58,7 +83,7 @@ RyLengthRange::RyLengthRange(
     , optimum_(optimum)
     , maximum_(maximum)
 {
-    normalize();
+    normalizeParts(minimum_, optimum_, maximum_);
 }
 
 RyLengthRange::RyLengthRange(const KwValue& value)
@@ -81,7 +106,7 @@ RyLengthRange::RyLengthRange(const KwValue& value)
     const KwValue& max = value.getNamedItem(KwName(KN_maximum));
     if (!max.isNull())
         maximum_ = KwLength(max);
-    normalize();
+    normalizeParts(minimum_, optimum_, maximum_);
 }
 
 bool RyLengthRange::isAllZero() const
@@ -102,14 +127,14 @@ bool RyLengthRange::isAllAlmostZero(float tolerance) const
 
 bool RyLengthRange::isFixed() const
 {
-    return !length_.isAuto() && nearlyEqual(length_, minimum_) && nearlyEqual(length_, optimum_)
-        && nearlyEqual(length_, maximum_);
+    return !length_.isAuto() && sameLength(length_, minimum_) && sameLength(length_, optimum_)
+        && sameLength(length_, maximum_);
 }
 
 bool RyLengthRange::operator==(const RyLengthRange& o) const
 {
-    return nearlyEqual(length_, o.length_) && nearlyEqual(minimum_, o.minimum_)
-        && nearlyEqual(optimum_, o.optimum_) && nearlyEqual(maximum_, o.maximum_);
+    return sameLength(length_, o.length_) && sameLength(minimum_, o.minimum_)
+        && sameLength(optimum_, o.optimum_) && sameLength(maximum_, o.maximum_);
 }
 
 template <class Op>
@@ -145,16 +170,22 @@ RyLengthRange& RyLengthRange::operator/=(float f)
 RyLengthRange RyLengthRange::operator+(const RyLengthRange& o) const
 {
     RyLengthRange r(*this);
-    r += o;
-    r.normalize();
+    r.length_ += o.length_;
+    r.minimum_ += o.minimum_;
+    r.optimum_ += o.optimum_;
+    r.maximum_ += o.maximum_;
+    normalizeParts(r.minimum_, r.optimum_, r.maximum_);
     return r;
 }
 
 RyLengthRange RyLengthRange::operator-(const RyLengthRange& o) const
 {
     RyLengthRange r(*this);
-    r -= o;
-    r.normalize();
+    r.length_ -= o.length_;
+    r.minimum_ -= o.minimum_;
+    r.optimum_ -= o.optimum_;
+    r.maximum_ -= o.maximum_;
+    normalizeParts(r.minimum_, r.optimum_, r.maximum_);
     return r;
 }
 
@@ -162,7 +193,7 @@ RyLengthRange RyLengthRange::operator-() const
 {
     RyLengthRange r(*this);
     r *= -1.0f;
-    r.normalize();
+    normalizeParts(r.minimum_, r.optimum_, r.maximum_);
     return r;
 }
 
@@ -170,7 +201,7 @@ RyLengthRange RyLengthRange::operator*(float f) const
 {
     RyLengthRange r(*this);
     r *= f;
-    r.normalize();
+    normalizeParts(r.minimum_, r.optimum_, r.maximum_);
     return r;
 }
 
@@ -178,13 +209,13 @@ RyLengthRange RyLengthRange::operator/(float f) const
 {
     RyLengthRange r(*this);
     r /= f;
-    r.normalize();
+    normalizeParts(r.minimum_, r.optimum_, r.maximum_);
     return r;
 }
 
 float RyLengthRange::getDeviation(const KwLength& length) const
 {
-    if (optimum_.isAuto() || length.isAuto() || nearlyEqual(length, optimum_))
+    if (optimum_.isAuto() || length.isAuto() || sameLength(length, optimum_))
         return 0.0f;
     if (length < optimum_) {
         if (minimum_.isAuto())
@@ -256,23 +287,12 @@ void RyLengthRange::combine(const RyLengthRange& o, bool wider)
         optimum_ = o.optimum_;
     if (length_.isAuto())
         length_ = o.length_;
-    normalize();
+    normalizeParts(minimum_, optimum_, maximum_);
 }
 
 void RyLengthRange::normalize()
 {
-    if (optimum_.isAuto())
-        return;
-    if (minimum_.isAuto())
-        minimum_ = KwLength();
-    if (minimum_ > optimum_)
-        minimum_ = optimum_;
-    if (!maximum_.isAuto() && maximum_ < optimum_)
-        maximum_ = optimum_;
-    if (nearlyEqual(minimum_, optimum_))
-        minimum_ = optimum_;
-    if (nearlyEqual(maximum_, optimum_))
-        maximum_ = optimum_;
+    normalizeParts(minimum_, optimum_, maximum_);
 }
 
 void RyLengthRange::normalizeZeroDefault()
@@ -296,7 +316,7 @@ KwValue RyLengthRange::toRyValue() const
     v.setNamedItem(KwName(KN_minimum), KwValue(minimum_));
     v.setNamedItem(KwName(KN_optimum), KwValue(optimum_));
     v.setNamedItem(KwName(KN_maximum), KwValue(maximum_));
-    if (!nearlyEqual(length_, optimum_))
+    if (!sameLength(length_, optimum_))
         v.setNamedItem(KwName(), KwValue(length_));
     return v;
 }

@@ -335,7 +335,12 @@ public:
     bool isRubyTextArea() const;
 
     // --- Tree navigation (no reference taken) -----------------------------
-    Area* getParentArea() const;
+    // Inline: every look at an extent, a trait or a position walks up.
+    Area* getParentArea() const
+    {
+        KwNode* parent = getParentNodeFast();
+        return parent && parent->isArea() ? static_cast<Area*>(parent) : nullptr;
+    }
     Area* getFirstChildArea() const;
     Area* getLastChildArea() const;
     Area* getPreviousSiblingArea() const;
