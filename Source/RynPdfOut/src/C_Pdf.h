@@ -920,6 +920,10 @@ public:
     // Fills the character a glyph code stands for from its entry in a
     // piece's map (or null), in the record at index.
     void noteGlyphUnicode(const PdfGlyphEntry* entry, int32_t index, uint16_t code);
+    // What a glyph of piece left out of its map stands for, from the notes
+    // that let it be left out; null when they do not say.
+    const PdfGlyphEntry* notedGlyphEntry(
+        const PdfTextPiece& piece, char16_t glyph, PdfGlyphEntry& entry) const;
     // A record whose codes are shown: embedded fonts become used ones.
     static void markFontInUse(FontEntry& record);
     // The record glyph codes are noted in: the horizontal record when text

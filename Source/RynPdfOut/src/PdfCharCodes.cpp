@@ -380,6 +380,22 @@ PL_ERROR C_Pdf::writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls)
     return e;
 }
 
+const PdfGlyphEntry* C_Pdf::notedGlyphEntry(
+    const PdfTextPiece& piece, char16_t glyph, PdfGlyphEntry& entry) const
+{
+    // A glyph left out of the piece's map because the notes of the record
+    // it was shown in held it; asked for only when these notes are no
+    // longer complete (or the glyph is written in another record).
+    if (piece.notedRecord < 0 || static_cast<size_t>(piece.notedRecord) >= fontEntries.size())
+        return nullptr;
+    const auto& used = fontEntries[static_cast<size_t>(piece.notedRecord)].usedCodes;
+    const auto it = used.find(glyph);
+    if (it == used.end() || it->second.first == 0)
+        return nullptr;
+    entry = PdfGlyphEntry { glyph, glyph, it->second.first, 1, 0 };
+    return &entry;
+}
+
 void C_Pdf::noteCodeText(
     const PdfGlyphMap& map, const PdfGlyphEntry* entry, int32_t index, uint16_t code)
 {
@@ -415,7 +431,31 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
         markFontInUse(record);
         return true;
     };
-    PL_ERROR e = forEachChar(run, range, [&](size_t p, size_t i) -> PL_ERROR {
+    // A stretch of glyphs shown before, from unit i of piece p: their codes
+    // are the glyphs, appended to the open chunk whole (as one by one, up to
+    // the chunk's size). 0 when unit i is not such a glyph, or the chunk
+    // holds one-byte codes (the unit then goes the way of any other).
+    auto notedStretch = [&](size_t p, size_t i, size_t to, PL_ERROR& error) -> size_t {
+        const PdfTextPiece& piece = run.pieces[p];
+        if (piece.kind != kPdfTextGlyphs || !chunkBytes.empty() || !notedGlyph(piece.text[i]))
+            return 0;
+        const PdfCodeSet& noted = fontEntries[static_cast<size_t>(noteRecord)].notedGlyphs;
+        const size_t room = kMaxChunk - chunkCodes.size();
+        size_t n = 1;
+        while (n < room && i + n < to && noted.has(piece.text[i + n]))
+            ++n;
+        if (!open) {
+            chunk = PdfTextRange { p, i, p, i };
+            open = true;
+        }
+        chunk.lastPiece = p;
+        chunk.endChar = i + n;
+        chunkCodes.append(piece.text, i, n);
+        if (chunkCodes.size() >= kMaxChunk)
+            error = flush();
+        return n;
+    };
+    auto eachChar = [&](size_t p, size_t i) -> PL_ERROR {
         const PdfTextPiece& piece = run.pieces[p];
         const char16_t ch = piece.text[i];
         bool shown = true;
@@ -442,6 +482,9 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
             if (piece.kind != kPdfTextUnicode) {
                 // One look-up in the piece's map serves both notes.
                 const PdfGlyphEntry* entry = piece.glyphMap.find(ch);
+                PdfGlyphEntry fromNotes;
+                if (!entry && piece.kind == kPdfTextGlyphs)
+                    entry = notedGlyphEntry(piece, ch, fromNotes);
                 const int32_t index = currentFontRecordIndex(false);
                 noteCodeText(piece.glyphMap, entry, index, code);
                 if (piece.kind == kPdfTextGlyphs) {
@@ -469,7 +512,19 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
         if (held >= kMaxChunk || (!shown && document.version < 5))
             return flush();
         return PL_OK;
-    });
+    };
+    PL_ERROR e = PL_OK;
+    for (size_t p = range.firstPiece; !e && p <= range.lastPiece; ++p) {
+        const size_t to = range.end(p, run);
+        for (size_t i = range.begin(p); !e && i < to;) {
+            if (const size_t n = notedStretch(p, i, to, e)) {
+                i += n;
+                continue;
+            }
+            e = eachChar(p, i);
+            ++i;
+        }
+    }
     if (e)
         return e;
     return flush();

@@ -126,6 +126,10 @@ struct PdfTextPiece {
     float x = 0, y = 0, xEnd = 0, yEnd = 0;
     int32_t kind = kPdfTextUnicode;
     PdfGlyphMap glyphMap;
+    // Glyph text: the font record whose notes already held what the glyphs
+    // left out of glyphMap stand for (each one character, not a space);
+    // -1 when none was left out.
+    int32_t notedRecord = -1;
 };
 
 // The pending run of a page. pieces[0 .. count) is the run; piece 0 empty

@@ -89,33 +89,13 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
         return PL_OK;
     PdfTextPiece& pending = run.pending;
     const size_t before = pending.text.size();
-    // What each shown unit stands for; the shown units come after the
-    // text already pending.
-    int32_t spaces = 0;
-    if (map && kind != kPdfTextUnicode) {
-        for (int32_t i = 0; i < map->count; ++i) {
-            const PL_StrPairTD& pair = map->pairs[i];
-            const bool lastPair = i + 1 == map->count;
-            const size_t shownEnd
-                = lastPair ? shown.size() : static_cast<size_t>(map->pairs[i + 1].second);
-            const size_t sourceEnd
-                = lastPair ? source.size() : static_cast<size_t>(map->pairs[i + 1].first);
-            const auto shownStart = static_cast<size_t>(pair.second);
-            const auto sourceStart = static_cast<size_t>(pair.first);
-            if (shownEnd != shownStart + 1 || sourceEnd < sourceStart)
-                continue;
-            const std::u16string_view segment = source.substr(sourceStart, sourceEnd - sourceStart);
-            if (segment == u" ")
-                ++spaces;
-            pending.glyphMap.assign(shown[shownStart], shown[shownStart], segment);
-        }
-    }
     pending.text.append(shown);
     pending.kind = kind;
     // Text that cannot be measured or placed is not kept for later.
     auto drop = [&](PL_ERROR e) {
         pending.text.resize(before);
         pending.glyphMap.clear();
+        pending.notedRecord = -1;
         return e;
     };
 
@@ -130,6 +110,45 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
             return drop(e);
     }
     gs = currentGraphicsState();
+
+    // What each shown unit stands for; the shown units come after the
+    // text already pending. A glyph whose notes in the font record are
+    // complete and which stands for one character other than a space needs
+    // no entry: nothing reads it but the notes it would leave unchanged
+    // (spaces are read for word spacing).
+    const int32_t noted = kind == kPdfTextGlyphs && glyphs ? glyphNoteRecord() : -1;
+    const PdfCodeSet* notedSet
+        = noted >= 0 ? &fontEntries[static_cast<size_t>(noted)].notedGlyphs : nullptr;
+    int32_t spaces = 0;
+    if (map && kind != kPdfTextUnicode) {
+        // The map was checked: its source positions ascend and lie in the
+        // source, its shown positions lie in the shown text.
+        const PL_StrPairTD* pairs = map->pairs;
+        const int32_t count = map->count;
+        for (int32_t i = 0; i < count; ++i) {
+            const bool lastPair = i + 1 == count;
+            const size_t shownEnd
+                = lastPair ? shown.size() : static_cast<size_t>(pairs[i + 1].second);
+            const size_t sourceEnd
+                = lastPair ? source.size() : static_cast<size_t>(pairs[i + 1].first);
+            const auto shownStart = static_cast<size_t>(pairs[i].second);
+            const auto sourceStart = static_cast<size_t>(pairs[i].first);
+            if (shownEnd != shownStart + 1 || sourceEnd < sourceStart)
+                continue;
+            const std::u16string_view segment(
+                source.data() + sourceStart, sourceEnd - sourceStart);
+            const char16_t unit = shown[shownStart];
+            if (segment.size() == 1) {
+                if (segment[0] == u' ') {
+                    ++spaces;
+                } else if (notedSet && notedSet->has(unit)) {
+                    pending.notedRecord = noted;
+                    continue;
+                }
+            }
+            pending.glyphMap.assign(unit, unit, segment);
+        }
+    }
     const PdfTextParams& t = gs->text;
     const PdfFontSelection& selection = gs->font.selection;
     const bool verticalFlags
@@ -224,6 +243,7 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
             // A new piece: its map is the pending one (the storage goes
             // back to the pending piece and is cleared below).
             piece.glyphMap.swap(pending.glyphMap);
+            piece.notedRecord = pending.notedRecord;
         } else {
             PdfTextPiece& piece = run.last();
             piece.text.append(pending.text);
@@ -232,9 +252,12 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
             else
                 piece.xEnd += w;
             piece.glyphMap.mergeFrom(pending.glyphMap);
+            if (pending.notedRecord >= 0)
+                piece.notedRecord = pending.notedRecord;
         }
         PdfTextPiece& piece = run.last();
         pending.glyphMap.clear();
+        pending.notedRecord = -1;
         pending.text.clear();
         pending.x = pending.xEnd = piece.xEnd;
         pending.y = pending.yEnd = piece.yEnd;
@@ -304,8 +327,10 @@ PL_ERROR C_Pdf::writeTextRun(PdfTextRun& run)
     }
     // A run is written once: after a failure its pieces are not written
     // again with the next run.
-    for (size_t i = 1; i < run.count; ++i)
+    for (size_t i = 1; i < run.count; ++i) {
         run.pieces[i].glyphMap.clear();
+        run.pieces[i].notedRecord = -1;
+    }
     run.count = 1;
     if (e)
         run.pieces[0].text.clear();
@@ -332,7 +357,9 @@ PL_ERROR C_Pdf::resetTextRun(PdfTextRun& run)
     first.yEnd = pending.yEnd;
     first.kind = pending.kind;
     first.glyphMap.swap(pending.glyphMap);
+    first.notedRecord = pending.notedRecord;
     pending.glyphMap.clear();
+    pending.notedRecord = -1;
     run.count = 1;
     pending.x = pending.xEnd;
     pending.y = pending.yEnd;

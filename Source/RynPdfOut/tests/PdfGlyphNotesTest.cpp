@@ -93,4 +93,38 @@ TEST(PdfGlyphNotes, AGlyphKeepsWhatItsFirstShowingsSay)
     EXPECT_EQ(record.usedCodes.at(600).second, 550);
 }
 
+// Glyphs shown before leave the pending map (their notes say what they
+// stand for), spaces stay in it; notes lost before the run is written are
+// made again from the record that had them.
+TEST(PdfGlyphNotes, NotedGlyphsLeaveThePendingMapButNotTheirNotes)
+{
+    PdfFontDoc d;
+    ASSERT_EQ(d.setFont(u"DejaVu Sans"), 0);
+    const PL_GlyphTD g[3] = { { 36, 684 }, { 3, 318 }, { 37, 686 } };
+    const PL_StrPairTD pairs[3] = { { 0, 0 }, { 1, 1 }, { 2, 2 } };
+    auto show = [&](float y) {
+        pl_TextTo(d.doc, 10, y);
+        EXPECT_EQ(pl_ShowTextGI(d.doc, u"A B", PL_GStrTD { 3, g }, PL_StrMapTD { 3, pairs }), 0);
+    };
+    show(700);
+    EXPECT_EQ(d->flushPendingText(false), 0);
+    show(680);
+    const PdfTextPiece& piece = d->textRun()->pieces[0];
+    EXPECT_EQ(piece.glyphMap.find(36), nullptr);
+    EXPECT_EQ(piece.glyphMap.find(37), nullptr);
+    ASSERT_NE(piece.glyphMap.find(3), nullptr);
+    EXPECT_EQ(piece.glyphMap.source(*piece.glyphMap.find(3)), u" ");
+
+    // The notes of glyph 36 go (as when a width replaces its code) before
+    // the pending run is written.
+    FontEntry& record = d.horizontalRecord();
+    record.notedGlyphs.clear();
+    record.unicodeStrings.erase(36);
+    EXPECT_EQ(d->flushPendingText(false), 0);
+    ASSERT_EQ(record.unicodeStrings.count(36), 1u);
+    EXPECT_EQ(record.unicodeStrings.at(36), u"A");
+    EXPECT_EQ(record.usedCodes.at(36).first, u'A');
+    EXPECT_TRUE(record.notedGlyphs.has(36));
+}
+
 } // namespace

@@ -145,6 +145,20 @@ TEST(PdfText, RunsJoinOnOneBaselineAndBreakOnEveryChange)
                     pl_ShowTextGI(d.doc, u"A B", PL_GStrTD { 3, g }, PL_StrMapTD { 3, pairs }), 0);
             },
             { "[<00240003> -200<0025> ] TJ" }, { "Tw", "Tj" } },
+        { "word spacing also after spaces shown many times before",
+            [](PdfTextDoc& d) {
+                EXPECT_EQ(pl_SetTextParas(d.doc, PL_Op_Tw, 2), 0);
+                const PL_GlyphTD g[3] = { { 36, 684 }, { 3, 318 }, { 37, 686 } };
+                const PL_StrPairTD pairs[3] = { { 0, 0 }, { 1, 1 }, { 2, 2 } };
+                for (float y : { 700, 680, 660 }) {
+                    pl_TextTo(d.doc, 10, y);
+                    EXPECT_EQ(pl_ShowTextGI(
+                                  d.doc, u"A B", PL_GStrTD { 3, g }, PL_StrMapTD { 3, pairs }),
+                        0);
+                }
+            },
+            { "[<00240003> -200<0025>", "[<00240003> -200<0025>", "[<00240003> -200<0025>" },
+            { "Tw", "Tj" } },
         { "mapped text is shown as written",
             [](PdfTextDoc& d) {
                 const PL_StrPairTD pairs[2] = { { 0, 0 }, { 2, 1 } };
@@ -254,6 +268,38 @@ TEST(PdfText, ShowOperatorsHoldAtMost241Codes)
         pl_ShowTextGI(d.doc, u"A", PL_GStrTD { 300, glyphs.data() }, PL_StrMapTD { 1, &pair }), 0);
     content = d.flushed();
     EXPECT_EQ(hexLengths(content), (std::vector<size_t> { 241, 59, 241, 59 })) << content;
+
+    // Glyphs shown before (their codes go to a chunk a stretch at a time)
+    // with a new glyph among them: the same limit, every code in order.
+    const PL_GlyphTD ab[2] = { { 36, 684 }, { 37, 686 } };
+    const PL_StrPairTD abPairs[2] = { { 0, 0 }, { 1, 1 } };
+    pl_TextTo(d.doc, 10, 500);
+    EXPECT_EQ(pl_ShowTextGI(d.doc, u"AB", PL_GStrTD { 2, ab }, PL_StrMapTD { 2, abPairs }), 0);
+    const size_t before = d.flushed().size();
+    ASSERT_TRUE(d.horizontalRecord().notedGlyphs.has(36));
+    std::u16string source;
+    std::vector<PL_GlyphTD> mixed;
+    std::vector<PL_StrPairTD> pairs;
+    std::string codes;
+    for (int32_t i = 0; i < 300; ++i) {
+        const bool fresh = i == 150;
+        source += fresh ? u'C' : i % 2 ? u'B' : u'A';
+        mixed.push_back(fresh ? PL_GlyphTD { 38, 698 } : ab[i % 2]);
+        pairs.push_back({ i, i });
+        codes += fresh ? "0026" : i % 2 ? "0025" : "0024";
+    }
+    pl_TextTo(d.doc, 10, 400);
+    EXPECT_EQ(pl_ShowTextGI(d.doc, source.c_str(), PL_GStrTD { 300, mixed.data() },
+                  PL_StrMapTD { 300, pairs.data() }),
+        0);
+    content = d.flushed().substr(before);
+    EXPECT_EQ(hexLengths(content), (std::vector<size_t> { 241, 59 })) << content;
+    std::string written;
+    for (size_t open = content.find('<'); open != std::string::npos;
+         open = content.find('<', open + 1))
+        written += content.substr(open + 1, content.find('>', open) - open - 1);
+    EXPECT_EQ(written, codes);
+    EXPECT_EQ(d.horizontalRecord().usedCodes.at(38).first, u'C');
     EXPECT_QPDF_ACCEPTS(d.close(), "text-chunks");
 }
 
