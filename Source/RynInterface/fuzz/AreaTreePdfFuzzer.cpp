@@ -3,16 +3,8 @@
 // and the PDF device. The first byte picks a page range; pages are capped
 // so that one input cannot run for long.
 
-#include <RynInterface/RynIfObject.h>
-
-#include <KwCommon/KwError.h>
-#include <KwCommon/KwMemStream.h>
-
 #include "FuzzFonts.h"
-#include "FuzzInput.h"
-
-#include <istream>
-#include <sstream>
+#include "FuzzRequest.h"
 
 using namespace RynInterface;
 
@@ -27,14 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     object.setExitLevel(RYN_ELVL_FATAL);
     object.setStartPage((switches & 1) ? 2 : -1);
     object.setEndPage((switches & 1) ? 3 : 50);
-    FuzzInput buffer(data + 1, size - 1);
-    std::istream in(&buffer);
-    KwCommonNS::KwMemStream input(&in, 8192, false);
-    std::ostringstream out;
-    try {
-        object.execute(&input, &input, &out, false);
-    } catch (const KwCommonNS::KwError&) {
-        // Refused or failed input ends the run, as it does for a caller.
-    }
+    runFuzzRequest(object, data + 1, size - 1);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <RynInterface/RynIfObject.h>
 
 #include "RunState.h"
+#include "TextBuffers.h"
 
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/Formatter/Formatter.h>
@@ -63,18 +64,11 @@ constexpr CodeText kCodeTexts[] = {
     { ERR_EMF_OUTPUT, u"EMF output failed.", false },
 };
 
-std::string toUtf8(const UnicodeString& text)
-{
-    std::string s;
-    text.toUTF8String(s);
-    return s;
-}
-
 // Writes one echoed message: level, code, text and an empty line.
 void echo(std::FILE* stream, int32_t level, int32_t code, const UnicodeString& text)
 {
     std::fprintf(stream, "ErrorLevel:%d\nErrorCode:%d\n%s\n\n", int(level), int(code),
-        toUtf8(text).c_str());
+        toNarrow(text).c_str());
     std::fflush(stream);
 }
 
@@ -144,13 +138,13 @@ void RynIfObject::setCallbackMessage(const KwError& error)
     const UnicodeString terminated = text + UnicodeString(char16_t(0));
     const char16_t* wide = terminated.getBuffer();
     if (onMessage_)
-        onMessage_(level, code, toUtf8(text).c_str());
+        onMessage_(level, code, toNarrow(text).c_str());
     else if (onMessageW_)
         onMessageW_(level, code, wide);
     else if (onMessagePrivate_)
         onMessagePrivate_(this, level, code, wide);
     else if (onMessageEx_)
-        onMessageEx_(userData_, level, code, toUtf8(text).c_str());
+        onMessageEx_(userData_, level, code, toNarrow(text).c_str());
     else if (onMessageExW_)
         onMessageExW_(userData_, level, code, wide);
     errorInformations_.push_back(RynErrorInformation { level, code, text });

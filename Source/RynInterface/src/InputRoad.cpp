@@ -3,6 +3,8 @@
 // over as a parsed document or as text. Both end in doRender.
 #include <RynInterface/RynIfObject.h>
 
+#include "TextBuffers.h"
+
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/Formatter.h>
@@ -28,13 +30,6 @@ using RynCommon::RyUri;
 
 namespace {
 
-std::string utf8(const UnicodeString& u)
-{
-    std::string s;
-    u.toUTF8String(s);
-    return s;
-}
-
 void rewind(std::istream* input)
 {
     input->clear();
@@ -51,7 +46,7 @@ void dropByteOrderMark(UnicodeString& text)
 KwPtr<KwDocument> parseText(const UnicodeString& text)
 {
     KwPtr<KwDocument> document(new KwDocument());
-    document->loadXml(utf8(text));
+    document->loadXml(toNarrow(text));
     return document;
 }
 

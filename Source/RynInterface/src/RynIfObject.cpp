@@ -3,6 +3,8 @@
 // the XSLT filter.
 #include <RynInterface/RynIfObject.h>
 
+#include "TextBuffers.h"
+
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Settings/RySettings.h>
 
@@ -40,13 +42,6 @@ bool isStdin(const UnicodeString& uri)
 bool isStdout(const UnicodeString& path)
 {
     return path.isEmpty() || path == u"@STDOUT";
-}
-
-std::string utf8(const UnicodeString& u)
-{
-    std::string s;
-    u.toUTF8String(s);
-    return s;
 }
 
 // An environment variable as text; absent gives false.
@@ -301,7 +296,7 @@ void RynIfObject::streamFile(const UnicodeString& destination, const UnicodeStri
     std::ifstream sourceFile;
     std::istream* in = &std::cin;
     if (source != u"@STDIN") {
-        sourceFile.open(utf8(source), std::ios::binary);
+        sourceFile.open(toNarrow(source), std::ios::binary);
         if (!sourceFile)
             issueError(ERR_WORKFILE_OPEN, source, false);
         in = &sourceFile;
@@ -309,7 +304,7 @@ void RynIfObject::streamFile(const UnicodeString& destination, const UnicodeStri
     std::ofstream destinationFile;
     std::ostream* out = &std::cout;
     if (destination != u"@STDOUT") {
-        destinationFile.open(utf8(destination), std::ios::binary | std::ios::trunc);
+        destinationFile.open(toNarrow(destination), std::ios::binary | std::ios::trunc);
         if (!destinationFile)
             issueError(ERR_WORKFILE_CREATE, destination, false);
         out = &destinationFile;

@@ -2,11 +2,19 @@
 
 #include <unicode/unistr.h>
 
+#include <string>
+
 namespace RynInterface {
 
 // Text across the C++ class and the C functions: narrow text is UTF-8, wide
 // text UTF-16; a null pointer counts as the empty text.
 icu::UnicodeString fromNarrow(const char* text);
+inline std::string toNarrow(const icu::UnicodeString& text)
+{
+    std::string s;
+    text.toUTF8String(s);
+    return s;
+}
 icu::UnicodeString fromWide(const char16_t* text);
 inline icu::UnicodeString fromWide(const unsigned short* text)
 {
