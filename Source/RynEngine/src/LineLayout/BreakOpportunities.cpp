@@ -1,6 +1,7 @@
 #include <RynEngine/LineLayout/BreakOpportunities.h>
 
 #include "../Settings/BreakIteratorFailure.h"
+#include "Utf16Units.h"
 
 #include <RynCommon/RyChar.h>
 
@@ -72,25 +73,6 @@ void claim(const icu::BreakIterator* iterator, const void* owner)
         }
     }
     owners[nextOwner++ % 4] = IteratorOwner{iterator, owner};
-}
-
-// The code point at i, as UnicodeString::char32At answers it (0xFFFF
-// outside the text), read from the buffer without a call.
-UChar32 pairAt(const char16_t* units, int32_t length, int32_t i)
-{
-    UChar32 c;
-    U16_GET(units, 0, i, length, c);
-    return c;
-}
-
-inline UChar32 codePointAt(const UnicodeString& text, int32_t i)
-{
-    const int32_t length = text.length();
-    if (i < 0 || i >= length)
-        return 0xFFFF;
-    const char16_t* units = text.getBuffer();
-    const char16_t u = units[i];
-    return U16_IS_SURROGATE(u) ? pairAt(units, length, i) : u;
 }
 
 UChar32 pairBefore(const char16_t* units, int32_t f)

@@ -1,3 +1,5 @@
+#include "Utf16Units.h"
+
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/TextFO.h>
 
@@ -7,8 +9,6 @@
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
-
-#include <algorithm>
 
 namespace RynEngine {
 
@@ -34,48 +34,32 @@ int32_t tailSourceOffset(const UnicodeString& source, int32_t start, const Unico
     bool matched = false;
     const int32_t n = source.length();
     const int32_t m = head.length();
-    // The walk reads both buffers directly (as char32At and moveIndex32
-    // would): it runs over every line's text.
-    const char16_t* s = source.getBuffer();
-    const char16_t* h = head.getBuffer();
-    auto at = [](const char16_t* units, int32_t length, int32_t k) -> UChar32 {
-        if (k < 0 || k >= length)
-            return 0xFFFF;
-        UChar32 c;
-        U16_GET(units, 0, k, length, c);
-        return c;
-    };
-    auto next = [](const char16_t* units, int32_t length, int32_t k) {
-        k = std::clamp(k, 0, length);
-        if (k < length)
-            U16_FWD_1(units, k, length);
-        return k;
-    };
+    // The walk reads both buffers directly: it runs over every line's text.
     while (i < n && j < m) {
-        const UChar32 a = at(s, n, i);
-        const UChar32 b = at(h, m, j);
+        const UChar32 a = codePointAt(source, i);
+        const UChar32 b = codePointAt(head, j);
         if (a == b) {
             matched = true;
-            i = next(s, n, i);
-            j = next(h, m, j);
+            i = nextIndex(source, i);
+            j = nextIndex(head, j);
         } else if (isSkippedInSource(a)) {
-            i = next(s, n, i);
+            i = nextIndex(source, i);
         } else if (isSkippedInSource(b)) {
-            j = next(h, m, j);
+            j = nextIndex(head, j);
         } else if (!matched && u_isalpha(a) && u_isalpha(b)) {
-            i = next(s, n, i);
+            i = nextIndex(source, i);
         } else {
             // What remains of the head is the inserted hyphen: the tail
             // starts here.
             if (!hyphenation.isEmpty() && head.tempSubString(j) == hyphenation)
                 return i;
-            i = next(s, n, i);
-            j = next(h, m, j);
+            i = nextIndex(source, i);
+            j = nextIndex(head, j);
         }
     }
     if (j >= m) {
-        while (i < n && KwChar::isWhitespace(at(s, n, i)))
-            i = next(s, n, i);
+        while (i < n && KwChar::isWhitespace(codePointAt(source, i)))
+            i = nextIndex(source, i);
         return i;
     }
     if (!hyphenation.isEmpty() && head.tempSubString(j) == hyphenation)

@@ -1,6 +1,8 @@
 #include <RynEngine/LineLayout/TextBreakSearch.h>
 #include <RynEngine/LineLayout/LineTextBreak.h>
 
+#include "Utf16Units.h"
+
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/BlockLayout/RyKeep.h>
@@ -59,26 +61,6 @@ inline UChar32 codePointBefore(const UnicodeString& text, int32_t f)
             return u;
     }
     return codePointBeforePair(text, f);
-}
-
-// What text.moveIndex32(i, 1) answers, read from the buffer.
-int32_t nextIndexPair(const UnicodeString& text, int32_t i)
-{
-    const int32_t n = text.length();
-    if (i < 0)
-        i = 0;
-    else if (i > n)
-        i = n;
-    if (i < n)
-        U16_FWD_1(text.getBuffer(), i, n);
-    return i;
-}
-
-inline int32_t nextIndex(const UnicodeString& text, int32_t i)
-{
-    if (i >= 0 && i < text.length() && !U16_IS_LEAD(text.getBuffer()[i]))
-        return i + 1;
-    return nextIndexPair(text, i);
 }
 
 // What text.getChar32Start(i) answers, read from the buffer.
