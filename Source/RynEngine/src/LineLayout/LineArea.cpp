@@ -156,9 +156,12 @@ const LineOpening& LineArea::readOpening()
     // reference area.
     const FObject* fo = getGeneratedBy();
     const Area* parent = getParentArea();
-    const bool plain = fo && !isLoaded() && !hasAttributes() && keepsTraitsAcrossAreas(fo);
-    if (plain && opening_ && opening_->object == fo && opening_->parent == parent)
+    const bool own = fo && !isLoaded() && !hasAttributes();
+    // A reading names its object only where the object keeps its traits
+    // across areas: the walk over the ancestors is not made again.
+    if (own && opening_ && opening_->object == fo && opening_->parent == parent)
         return *opening_;
+    const bool plain = own && keepsTraitsAcrossAreas(fo);
     opening_.reset();
     auto o = std::make_shared<LineOpening>();
     if (plain) {
