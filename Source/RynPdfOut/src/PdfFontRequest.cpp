@@ -203,7 +203,7 @@ PL_ERROR C_Pdf::applyFontRequest(
         if (copyToRun) {
             if (PdfTextRun* run = textRun()) {
                 run->wantedState.fontRequest = style;
-                run->wantedState.fontRequestStamp = style.equals(style) ? ++fontRequestStamps : 0;
+                run->wantedState.fontRequestStamp = ++fontRequestStamps;
             }
         }
     };
@@ -222,7 +222,7 @@ PL_ERROR C_Pdf::applyFontRequest(
 
     fs->lastRequest = style;
     fs->hasLastRequest = true;
-    fs->lastRequestRepeats = sameRequest(style, style);
+    fs->lastRequestRepeats = isDeviceColorOrNone(style.color.kind);
     fs->lastTextKind = textKind;
     PF_FontTD& applied = fs->applied;
     applied.precision = style.precision;
