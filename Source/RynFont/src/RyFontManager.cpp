@@ -189,16 +189,21 @@ bool RyFontManager::hasError() const
 
 void RyFontManager::clearError(bool forgetReported)
 {
-    KwMutex lock(errorLock_);
-    errors_.clear();
-    if (!forgetReported)
-        return;
+    {
+        KwMutex lock(errorLock_);
+        errors_.clear();
+        if (!forgetReported)
+            return;
+        reportedMissingGlyphs_.clear();
+    }
     // The lists reported as missing are parsed, and so reported, again.
+    // (Not under the error lock: selection reports errors with its own
+    // lock held.)
+    KwMutex select(selectLock_);
     for (const UnicodeString& families : reportedMissingFamilies_)
         familySelectCache_.erase(families);
     lastSelection_.valid = false;
     reportedMissingFamilies_.clear();
-    reportedMissingGlyphs_.clear();
 }
 
 int RyFontManager::collectFontServiceError()

@@ -219,6 +219,9 @@ RyFont* RyFontManager::selectFontEx(const UnicodeString& families, KwWritingMode
     // Latin-1 family, which is what an empty default family stands for).
     if (families.isEmpty())
         return nullptr;
+    // The renderer draws pages (and selects their fonts) while formatting
+    // goes on: the selection caches are used by one thread at a time.
+    KwCommonNS::KwMutex hold(selectLock_);
     // The selection cache knows the stretch by its ratio only.
     const float ratio = getFontStretchRatio(stretch);
     LastSelection& last = lastSelection_;

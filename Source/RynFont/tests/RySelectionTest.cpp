@@ -10,7 +10,9 @@
 
 #include "TestText.h"
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 using namespace RynFont;
@@ -286,4 +288,30 @@ TEST_F(RySelectionTest, RepeatedRequestsFollowChangedFamilies)
     EXPECT_EQ(face(select(u"sans-serif", USCRIPT_LATIN, 'a')), "DejaVu Sans");
     manager_->setGenericFontFamilyDefaults(false);
     EXPECT_EQ(face(select(u"sans-serif", USCRIPT_LATIN, 'a')), "Liberation Sans");
+}
+
+// The renderer draws pages while the formatting thread goes on, and both
+// select fonts of one manager: selections from two threads each get the
+// answer to their own request.
+TEST_F(RySelectionTest, SelectionsFromTwoThreadsKeepTheirOwnAnswers)
+{
+    // Lists long enough to keep their text on the heap.
+    const char16_t* serif = u"No Such Family One, No Such Family Two, serif";
+    const char16_t* sans = u"No Such Family Three, No Such Family Four, sans-serif";
+    RyFont* serifFont = select(serif);
+    RyFont* sansFont = select(sans);
+    ASSERT_NE(serifFont, sansFont);
+    std::atomic<int> wrong { 0 };
+    auto run = [&](const char16_t* first, RyFont* firstFont, const char16_t* second, RyFont* secondFont) {
+        for (int i = 0; i < 20000; ++i) {
+            if (select(first, USCRIPT_LATIN, 'a' + i % 2) != firstFont)
+                ++wrong;
+            if (select(second, USCRIPT_LATIN, 'a' + i % 2) != secondFont)
+                ++wrong;
+        }
+    };
+    std::thread other(run, sans, sansFont, serif, serifFont);
+    run(serif, serifFont, sans, sansFont);
+    other.join();
+    EXPECT_EQ(wrong.load(), 0);
 }

@@ -698,6 +698,10 @@ public:
     // the unchanged case (PdfFontState::lastRequestRepeats): the colours
     // only, without copying and comparing the request.
     PL_ERROR reapplyLastFontRequest();
+    // An unchanged request applied again: its colours set again (which
+    // writes nothing when they did not change either), unless flags keep
+    // them, and the result of its last application.
+    PL_ERROR reapplyFontColors(PdfFontState& fs, int32_t flags, const PF_ColorTD& color);
     // The entry of a face cache for a family, style and weight, made from
     // the face by make when missing.
     template <class Value, class Make>

@@ -194,33 +194,21 @@ PL_ERROR C_Pdf::applyFontRequest(
     PdfFontState* fs = currentFontState();
     if (!fs)
         return PL_OK;
-    // An unchanged request only sets the colours again (which writes
-    // nothing when they did not change either) and reports the result of
-    // its last application.
     auto setColors = [&]() -> PL_ERROR {
         PL_ERROR e = setColorFromValue(style.color, true);
         return e ? e : setColorFromValue(style.color, false);
-    };
-    auto reapply = [&]() -> PL_ERROR {
-        if (style.flags & kKeepColors)
-            return fs->lastResult;
-        if (PL_ERROR e = setColors()) {
-            fs->lastResult = e;
-            return e;
-        }
-        return fs->lastResult;
     };
     // The request the pending run is written with, when the caller sets it.
     auto copyRequest = [&] {
         if (copyToRun) {
             if (PdfTextRun* run = textRun()) {
                 run->wantedState.fontRequest = style;
-                run->wantedState.fontRequestStamp = style.equals(style) ? ++fontRequestStamps : 0;
+                run->wantedState.fontRequestStamp = ++fontRequestStamps;
             }
         }
     };
     if (fs->hasLastRequest && textKind == fs->lastTextKind && sameRequest(style, fs->lastRequest)) {
-        const PL_ERROR e = reapply();
+        const PL_ERROR e = reapplyFontColors(*fs, style.flags, style.color);
         if (!e)
             copyRequest();
         return e;
@@ -234,7 +222,7 @@ PL_ERROR C_Pdf::applyFontRequest(
 
     fs->lastRequest = style;
     fs->hasLastRequest = true;
-    fs->lastRequestRepeats = sameRequest(style, style);
+    fs->lastRequestRepeats = isDeviceColorOrNone(style.color.kind);
     fs->lastTextKind = textKind;
     PF_FontTD& applied = fs->applied;
     applied.precision = style.precision;
@@ -281,20 +269,22 @@ PL_ERROR C_Pdf::reapplyLastFontRequest()
     PdfFontState* fs = currentFontState();
     if (!fs)
         return PL_OK;
-    // As applyFontRequest with a copy of the last request: the colours are
-    // taken before any of them is set.
-    const int32_t flags = fs->lastRequest.flags;
+    // With a copy of the last request's colours, taken before any of them
+    // is set.
     const PF_ColorTD color = fs->lastRequest.color;
+    return reapplyFontColors(*fs, fs->lastRequest.flags, color);
+}
+
+PL_ERROR C_Pdf::reapplyFontColors(PdfFontState& fs, int32_t flags, const PF_ColorTD& color)
+{
     if (flags & kKeepColors)
-        return fs->lastResult;
+        return fs.lastResult;
     PL_ERROR e = setColorFromValue(color, true);
     if (!e)
         e = setColorFromValue(color, false);
-    if (e) {
-        fs->lastResult = e;
-        return e;
-    }
-    return fs->lastResult;
+    if (e)
+        fs.lastResult = e;
+    return fs.lastResult;
 }
 
 PL_ERROR C_Pdf::resolveFont(int32_t activate, int32_t identityVariant, uint8_t codeRange,

@@ -40,8 +40,9 @@ struct PdfFontState {
     int32_t encodingSelector = 7;
     PF_FontTD lastRequest;
     bool hasLastRequest = false;
-    // The last request compares equal to itself (no real of it is NaN):
-    // applying it again with the same kind of text is the unchanged case.
+    // The last request compares equal to itself (its text colour is none or
+    // of a device kind, see sameRequest): applying it again with the same
+    // kind of text is the unchanged case.
     bool lastRequestRepeats = false;
     int32_t lastTextKind = 0;
     PL_ERROR lastResult = 0;

@@ -44,9 +44,9 @@ struct PdfTextParams {
 // The settings a run is written with; the join test compares them.
 struct PdfTextRunState {
     PF_FontTD fontRequest;
-    // Set with the request from the document's counter when the request
-    // equals itself, else 0: two states with the same stamp (not 0) hold
-    // copies of one request, which therefore compare equal.
+    // Set with the request from the document's counter (0: none): two
+    // states with the same stamp hold copies of one request, which
+    // therefore compare equal (equals is reflexive).
     uint64_t fontRequestStamp = 0;
     int32_t writingMode = 0;
     uint8_t flip = 0;

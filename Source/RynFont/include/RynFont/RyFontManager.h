@@ -59,9 +59,9 @@ class RyFont;
 // have a lock; createFont and the error operations may be called from any
 // thread. The family-existence table grows during formatting from both
 // selection and font creation, so it has a reader-writer lock of its own;
-// its records never move or change once added. The other tables and
-// selection take no lock: they are configured before formatting and
-// selections of one manager come from one thread at a time.
+// its records never move or change once added. Selection and its caches
+// have a lock, as the renderer selects fonts while formatting goes on. The
+// other tables take no lock: they are configured before formatting.
 class RYNFONT_API RyFontManager : public KwCommonNS::KwRCObject {
     KW_DECLARE_TYPE(RyFontManager, KwCommonNS::KwRCObject, 0x644FEAD5u)
 
@@ -266,7 +266,7 @@ private:
     UnicodeString iso3Code_;
     // The request and answer of the last selection the selection cache
     // answered (or filled), which text layout asks again and again; kept
-    // like the selection cache itself, by the thread that formats.
+    // like the selection cache itself, under selectLock_.
     struct LastSelection {
         bool valid = false;
         UnicodeString families;
@@ -281,6 +281,9 @@ private:
         RyFont* font = nullptr;
     };
     LastSelection lastSelection_;
+    // Held by selectFontEx and whatever clears its caches during formatting;
+    // taken before the error lock.
+    KwCommonNS::KwLock selectLock_;
 };
 
 } // namespace RynFont
