@@ -473,6 +473,27 @@ TEST(KwLengthTest, ArithmeticAndTolerances)
     EXPECT_TRUE(KwLength(1.0f, KW_UNIT_PERCENT).isAuto());
 }
 
+// A float becomes a length with its fraction, however it gets there; a
+// double does not become one without the caller saying how it rounds.
+static_assert(std::is_convertible_v<float, KwLength>);
+static_assert(std::is_convertible_v<int, KwLength>);
+static_assert(!std::is_constructible_v<KwLength, double>);
+static_assert(!std::is_constructible_v<KwLength, long>);
+
+TEST(KwLengthTest, FloatsKeepTheirFractions)
+{
+    auto implicitly = [](KwLength l) { return l.getValue(); };
+    const float cases[] = { 595.2756f, 841.8898f, 10.9f, 0.25f, -3.5f, 1e20f };
+    for (float f : cases) {
+        EXPECT_EQ(KwLength(f).getValue(), f) << f;
+        EXPECT_EQ(implicitly(f), f) << f;
+        const KwLength assigned = f;
+        EXPECT_EQ(assigned.getValue(), f) << f;
+    }
+    EXPECT_EQ(KwLength(10).getValue(), 10.0f);
+    EXPECT_TRUE(KwLength(0.5f) > KwLength(0));
+}
+
 namespace {
 
 struct Plain {

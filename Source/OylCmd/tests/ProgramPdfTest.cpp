@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,51 @@ TEST_F(ProgramPdfTest, ScaleOptionsScaleThePages)
             EXPECT_NEAR(sizes[i].first, c.sizes[i].first, 0.01) << "page " << i + 1;
             EXPECT_NEAR(sizes[i].second, c.sizes[i].second, 0.01) << "page " << i + 1;
         }
+    }
+}
+
+// Page sizes and margins keep their fractions from the document to the
+// page boxes: A4 given in millimetres, Letter in inches, and a size in
+// fractional points, each with a margin of 10.9pt at which the text starts.
+TEST_F(ProgramPdfTest, PageBoxesAndMarginsKeepTheirFractions)
+{
+    if (!haveTool("pdfinfo"))
+        GTEST_SKIP() << "poppler-utils are needed (tools/install-deps)";
+    const struct {
+        const char* width;
+        const char* height;
+        double points[2];
+    } pages[] = {
+        { "210mm", "297mm", { 595.276, 841.89 } }, // A4
+        { "8.5in", "11in", { 612, 792 } }, // Letter
+        { "300.75pt", "400.5pt", { 300.75, 400.5 } },
+    };
+    std::string fo = "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\" font-family=\"DejaVu Sans\">"
+                     "<fo:layout-master-set>";
+    for (size_t i = 0; i < std::size(pages); ++i)
+        fo += "<fo:simple-page-master master-name=\"m" + std::to_string(i) + "\" page-width=\""
+            + pages[i].width + "\" page-height=\"" + pages[i].height
+            + "\" margin=\"10.9pt\"><fo:region-body/></fo:simple-page-master>";
+    fo += "</fo:layout-master-set>";
+    for (size_t i = 0; i < std::size(pages); ++i)
+        fo += "<fo:page-sequence master-reference=\"m" + std::to_string(i)
+            + "\"><fo:flow flow-name=\"xsl-region-body\"><fo:block>Page" + std::to_string(i)
+            + "</fo:block></fo:flow></fo:page-sequence>";
+    fo += "</fo:root>";
+    std::ofstream(dir / "pages.fo") << fo;
+    const std::string out = dir / "pages.pdf";
+    const ProgramResult p = runProgram({ "-d", dir / "pages.fo", "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    const auto sizes = pdfPageSizes(out);
+    const auto words = pdfWordBoxes(out);
+    ASSERT_EQ(sizes.size(), std::size(pages));
+    ASSERT_EQ(words.size(), std::size(pages));
+    for (size_t i = 0; i < std::size(pages); ++i) {
+        SCOPED_TRACE(std::string(pages[i].width) + " x " + pages[i].height);
+        EXPECT_NEAR(sizes[i].first, pages[i].points[0], 0.01);
+        EXPECT_NEAR(sizes[i].second, pages[i].points[1], 0.01);
+        ASSERT_EQ(words[i].size(), 1u);
+        EXPECT_NEAR(words[i][0].xMin, 10.9, 0.01);
     }
 }
 

@@ -22,6 +22,15 @@ public:
         : v_(static_cast<float>(points))
     {
     }
+    // A number of points, fraction and all. Without it a float would reach
+    // the int constructor and lose its fraction (an A4 page of 595.276pt
+    // would become 595pt, a float beyond the int range undefined). A double
+    // matches neither exactly, so passing one does not compile: the caller
+    // says how it rounds.
+    KwLength(float points)
+        : v_(points)
+    {
+    }
     // A number in a unit. Units that do not convert to points (relative
     // lengths, percentages, angles) give auto; KW_UNIT_NONE and
     // KW_UNIT_NUMBER take the number as points.
