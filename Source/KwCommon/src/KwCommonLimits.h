@@ -26,9 +26,15 @@ inline constexpr uint64_t DEFAULTED_ATTRIBUTE_COST = 64;
 
 // Attributes on one start tag, namespace declarations included (the tree and
 // the serializer look attributes and declarations up one by one); libxml2
-// bounds names and nesting itself (nesting depth 256 without the
-// huge-document option).
+// bounds the length of names itself.
 inline constexpr int32_t MAX_ATTRIBUTES = 4096;
+
+// Elements open at once. libxml2's own bound on nesting is not applied to
+// the push parser with our SAX callbacks, and the code that walks a document
+// tree (serializer, layout, drawing) recurses over nesting here and there,
+// so a document nested deeper is refused as it is read. Real documents stay
+// below a hundred levels; generated ones below a thousand.
+inline constexpr int32_t MAX_DEPTH = 5000;
 
 } // namespace KwCommonNS::KwXmlLimits
 

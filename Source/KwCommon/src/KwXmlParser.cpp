@@ -1,6 +1,7 @@
 #include <KwCommon/KwXmlParser.h>
 
 #include <KwCommon/KwUri.h>
+#include <KwCommon/KwUtil.h>
 #include <KwCommon/KwXmlEntityPolicy.h>
 
 #include "KwCommonLimits.h"
@@ -321,6 +322,14 @@ void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, 
         xmlStopParser(p->ctxt);
         return;
     }
+    if (p->depth >= KwXmlLimits::MAX_DEPTH) {
+        p->pushError(SEVERITY_FATAL, KWERR_XML_DEPTH_LIMIT,
+                     u"Elements are nested deeper than " + KwUtil::toString(KwXmlLimits::MAX_DEPTH)
+                         + u" levels.",
+                     p->line(), p->column(), UnicodeString());
+        xmlStopParser(p->ctxt);
+        return;
+    }
     if (p->encoding.isEmpty())
         p->noteEncoding();
     Event& e = p->push(KwXmlParser::START_ELEMENT);
@@ -531,8 +540,8 @@ void KwXmlParser::Impl::start()
     ctxt->_private = this;
     // Entities are replaced and the external DTD subset read, as the entity
     // loader permits (never over the network). XML_PARSE_HUGE stays off so
-    // that libxml2 keeps its own bounds on depth, name length and entity
-    // amplification.
+    // that libxml2 keeps its own bounds on name length and entity
+    // amplification; nesting is bounded in onStartElement.
     xmlCtxtUseOptions(ctxt, XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_NONET);
 }
 

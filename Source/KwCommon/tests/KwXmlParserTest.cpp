@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "KwCommonLimits.h"
 #include "TestText.h"
 
 #include <arpa/inet.h>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -271,6 +273,35 @@ TEST(KwXmlParserTest, AttributesAndDeclarationsOnOneTagAreBounded)
     ASSERT_EQ(p->next(), KwXmlParser::START_ELEMENT);
     EXPECT_EQ(p->getNamespaceCount(), 2048);
     EXPECT_EQ(p->getAttributeCount(), 2048);
+}
+
+// Nesting is bounded by the parser itself: a document exactly at the bound
+// is read to its end, one level deeper stops at the start tag that goes
+// beyond it, with that tag's line.
+TEST(KwXmlParserTest, NestingDepthIsBounded)
+{
+    auto nested = [](int32_t depth) {
+        std::string xml;
+        for (int32_t i = 0; i < depth; ++i)
+            xml += "<e>\n";
+        for (int32_t i = 0; i < depth; ++i)
+            xml += "</e>";
+        return xml;
+    };
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
+    p->setInputText(nested(KwXmlLimits::MAX_DEPTH), u"ok.xml");
+    int32_t deepest = 0;
+    for (int32_t t = p->next(); t != KwXmlParser::END_DOCUMENT; t = p->next())
+        deepest = std::max(deepest, p->getDepth());
+    EXPECT_EQ(deepest, KwXmlLimits::MAX_DEPTH);
+
+    KwError e = parseError(nested(KwXmlLimits::MAX_DEPTH + 1));
+    EXPECT_EQ(e.getErrorCode(), KWERR_XML_DEPTH_LIMIT) << utf8(e.getRawMessage());
+    EXPECT_TRUE(e.isFatal());
+    EXPECT_EQ(utf8(e.getRawMessage()),
+        "Elements are nested deeper than " + std::to_string(KwXmlLimits::MAX_DEPTH) + " levels.");
+    EXPECT_EQ(e.getLineNumber(), KwXmlLimits::MAX_DEPTH + 1);
+    EXPECT_GT(e.getColumnNumber(), 0);
 }
 
 TEST(KwXmlParserTest, LocalDtdIsReadAndNetworkDtdIsNot)

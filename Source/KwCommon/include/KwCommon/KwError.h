@@ -89,6 +89,7 @@ enum KwCommonErrorCode : int32_t {
     KWERR_IO = 0x0C06,                // reading or writing failed
     KWERR_TEMPFILE = 0x0C07,          // a temporary file cannot be made
     KWERR_VALUE_SYNTAX = 0x0C08,      // a value text that cannot be read
+    KWERR_XML_DEPTH_LIMIT = 0x0C0A,   // elements nested beyond their bound
     KWERR_WARNING_XML = 0x0E09,       // recoverable XML problem (warning)
 };
 

@@ -30,8 +30,9 @@ using KwXmlErrorCallback = void (*)(const KwError& error, void* context);
 //
 // The input is outside input: external entities and DTDs are read as the
 // parser's entity policy permits (see KwXmlEntityPolicy; never from the
-// network), entity expansion is bounded, and a document that is not well
-// formed throws a KwError (code KWERR_XML_SYNTAX or KWERR_XML_ENTITY_LIMIT)
+// network), entity expansion and nesting depth are bounded, and a document
+// that is not well formed or exceeds a bound throws a KwError (code
+// KWERR_XML_SYNTAX, KWERR_XML_ENTITY_LIMIT or KWERR_XML_DEPTH_LIMIT)
 // carrying the URI, line and column. Problems of validity (the parser does
 // not validate) go to the error callback as warnings.
 class KWCOMMON_API KwXmlParser : public KwRCObject {
