@@ -82,6 +82,9 @@ constexpr MessageCase kCases[] = {
     { 0x2A1A, u"fo:block", u"", u"", u"Empty contents: 'fo:block'." },
     { 0x2A1B, u"head", u"", u"", u"Expected element: 'head'." },
     { 0x2A1B, u"head", u"title", u"html", u"Expected element: 'head' after 'title' in 'html'." },
+    { 0x2A40, u"page-width", u"100000000000000000000pt", u"fo:simple-page-master",
+        u"Length out of range: page-width=\"100000000000000000000pt\" on fo:simple-page-master "
+        u"is beyond 1000000pt; the initial value is used." },
     { 0x2B01, u"c", u"", u"", u"fo:change-bar-begin with change-bar-class=\"c\" is not found." },
     { 0x2B02, u"c", u"", u"", u"fo:change-bar-end with change-bar-class=\"c\" is not found." },
     { 0x2B85, u"rgb-icc(0,0,0)", u"", u"",

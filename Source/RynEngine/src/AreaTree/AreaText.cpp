@@ -14,6 +14,7 @@
 #include <KwCommon/KwLang.h>
 #include <KwCommon/KwNameEnum.h>
 #include <KwCommon/KwScript.h>
+#include <KwCommon/KwUtil.h>
 
 #include <utility>
 
@@ -234,7 +235,7 @@ RynFont::RyFont* Area::getFont(bool fromTraits) const
     int32_t weight = 0;
     const KwValue w = getTrait(FPName(KN_font_weight));
     if (w.isNumeric())
-        weight = static_cast<int32_t>(w.getRealValue());
+        weight = KwUtil::saturatingCast<int32_t>(w.getRealValue());
     if (weight == 0)
         weight = 400;
     const KwValue variant = getTrait(FPName(KN_font_variant));

@@ -12,6 +12,7 @@
 #include "BlockLayout/FlowAreaFields.h"
 
 #include <KwCommon/KwNameEnum.h>
+#include <KwCommon/KwUtil.h>
 
 #include <climits>
 #include <cmath>
@@ -365,7 +366,7 @@ KwLength columnUnitsToLength(const Area* area, float value)
     const double k = std::floor(v);
     const double f = v - k;
     double length;
-    if (static_cast<int64_t>(k) % 2 == 0)
+    if (KwUtil::saturatingCast<int64_t>(k) % 2 == 0)
         length = (std::floor((v + 1) / 2) + f) * w + std::floor(v / 2) * g;
     else
         length = (std::floor(v / 2) + f) * g + std::floor((v + 1) / 2) * w;
@@ -385,7 +386,7 @@ float lengthToColumnUnits(const Area* area, KwLength length)
     const int f = b >= w ? 1 : 0;
     const double rest = f ? b - w : b;
     const double units = 2 * d + f;
-    const double divisor = static_cast<int64_t>(units) % 2 != 0 ? g : w;
+    const double divisor = KwUtil::saturatingCast<int64_t>(units) % 2 != 0 ? g : w;
     return static_cast<float>(units + (divisor > 0 ? rest / divisor : 0));
 }
 

@@ -12,6 +12,7 @@
 
 #include <KwCommon/KwColor.h>
 #include <KwCommon/KwLength.h>
+#include <KwCommon/KwUtil.h>
 
 namespace RynEngine {
 
@@ -200,7 +201,7 @@ KwValue FObject::getPercentageBase(FPName name, const Area* area) const
     bool swapped = false;
     if (area && isReferenceAreaGenerator()) {
         const KwValue ro = getComputedProperty(FPName(KN_reference_orientation));
-        const int32_t degrees = ro.isNumeric() ? static_cast<int32_t>(ro.getRealValue()) : 0;
+        const int32_t degrees = ro.isNumeric() ? KwUtil::saturatingCast<int32_t>(ro.getRealValue()) : 0;
         swapped = degrees % 180 != 0;
     }
     switch (static_cast<KwNameEnum>(name)) {

@@ -252,7 +252,7 @@ std::shared_ptr<const FOFontInputs> FObject::fontInputs(bool ownScript, bool own
     if (!kept) {
         const KwValue weight = getComputedProperty(FPName(KN_font_weight));
         in->family = valueText(getComputedProperty(FPName(KN_font_family)));
-        in->weight = weight.isNumeric() ? static_cast<int>(weight.getRealValue()) : 400;
+        in->weight = weight.isNumeric() ? KwUtil::saturatingCast<int>(weight.getRealValue()) : 400;
         in->style = KwName(getComputedProperty(FPName(KN_font_style)).getNameValue());
         in->stretch = getComputedProperty(FPName(KN_font_stretch));
     }

@@ -83,6 +83,10 @@ constexpr MessageRow kMessages[] = {
     { 0x2A19, Form::Template, u"Unresolved index-key value: \"{0}\".", nullptr },
     { 0x2A1A, Form::Template, u"Empty contents: ''{0}''.", nullptr },
     { 0x2A1B, Form::JoinedQ, u"Expected element: '", nullptr },
+    { 0x2A40, Form::Template,
+        u"Length out of range: {0}=\"{1}\" on {2} is beyond 1000000pt; the initial value is "
+        u"used.",
+        nullptr },
     { 0x2B01, Form::Template, u"fo:change-bar-begin with change-bar-class=\"{0}\" is not found.",
         nullptr },
     { 0x2B02, Form::Template, u"fo:change-bar-end with change-bar-class=\"{0}\" is not found.",

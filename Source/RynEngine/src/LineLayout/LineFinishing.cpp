@@ -12,6 +12,7 @@
 #include <RynFont/RyFont.h>
 #include <RynCommon/RyLang.h>
 #include <KwCommon/KwLang.h>
+#include <KwCommon/KwUtil.h>
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -254,7 +255,7 @@ void LineArea::replaceOverflowContent()
     const KwLength w = area->getIPDimRange().getOptimum();
     KwLength a = getIPDim();
     if (w > KwLength(0)) {
-        const int32_t n = std::max(1, static_cast<int32_t>(std::trunc(a.getValue() / w.getValue())));
+        const int32_t n = std::max(1, KwUtil::saturatingCast<int32_t>(a.getValue() / w.getValue()));
         UnicodeString repeated;
         for (int32_t i = 0; i < n; ++i)
             repeated.append(replacement);

@@ -8,6 +8,8 @@
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include <KwCommon/KwUtil.h>
+
 #include <climits>
 
 namespace RynEngine {
@@ -106,7 +108,8 @@ FObject* FOPageSequence::selectPageMaster(bool blankPage, bool lastPage)
         int32_t limit = 1;
         if (!kw_cast<FOSinglePageMasterReference>(specifier)) {
             const KwValue repeats = specifier->getComputedProperty(FPName(KN_maximum_repeats));
-            limit = repeats.isNumeric() ? static_cast<int32_t>(repeats.getRealValue()) : INT_MAX;
+            limit = repeats.isNumeric() ? KwUtil::saturatingCast<int32_t>(repeats.getRealValue())
+                                        : INT_MAX;
         }
         if (limit != INT_MAX && context->getSpecifierPageCount() >= limit) {
             if (FObject* next = nextSiblingFO(specifier)) {

@@ -13,6 +13,7 @@
 #include <KwCommon/KwColor.h>
 #include <KwCommon/KwLength.h>
 #include <KwCommon/KwParser.h>
+#include <KwCommon/KwUtil.h>
 #include <KwCommon/KwWritingMode.h>
 
 #include <atomic>
@@ -172,7 +173,7 @@ int32_t weightOf(const KwValue& v)
     if (w.isName())
         return w.getNameValue() == KN_bold ? 700 : 400;
     if (w.isNumeric())
-        return static_cast<int32_t>(w.getRealValue(KW_UNIT_NUMBER));
+        return KwUtil::saturatingCast<int32_t>(w.getRealValue(KW_UNIT_NUMBER));
     return 400;
 }
 

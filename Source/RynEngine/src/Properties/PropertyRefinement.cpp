@@ -2,6 +2,8 @@
 
 #include "PropertyRefinerUtil.h"
 
+#include "../FOTree/FOLimits.h"
+
 #include <RynEngine/FOTree/FOPlaceholders.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
@@ -14,6 +16,7 @@
 #include <KwCommon/KwNamedValueMap.h>
 
 #include <cmath>
+#include <limits>
 
 namespace RynEngine {
 
@@ -22,6 +25,41 @@ namespace {
 bool isName(const KwValue& v, KwNameEnum n)
 {
     return v.isName() && v.getNameValue() == n;
+}
+
+// "Length out of range: {0}="{1}" on {2} ..." (warning).
+constexpr int32_t LENGTH_OUT_OF_RANGE = 0x2A40;
+static_assert(FOLimits::MAX_LENGTH_POINTS == 1'000'000.0f, "the text of 0x2A40 names the bound");
+
+// Whether a checked value holds a length beyond any medium: an absolute
+// length of more than the bound in points, a percentage of more than that
+// many percent, or, on a property that takes lengths, a plain number of that
+// size (points or a factor of the font size). Items of compound values and
+// lists count alike. Lengths that do not convert to points yet count as
+// within the bound.
+bool beyondLengthBound(const KwValue& v, bool takesLength)
+{
+    if (v.isCompound()) {
+        const KwNamedValueMap* items = v.getNamedValueMap();
+        for (int32_t i = 0; i < items->size(); ++i) {
+            if (beyondLengthBound(items->getValue(i), takesLength))
+                return true;
+        }
+        return false;
+    }
+    if (v.isArray()) {
+        for (int32_t i = 0; i < v.getItemCount(); ++i) {
+            if (beyondLengthBound(v.getItem(i), takesLength))
+                return true;
+        }
+        return false;
+    }
+    float size = std::numeric_limits<float>::quiet_NaN();
+    if (v.isAbsoluteLength())
+        size = KwLength(v).getValue();
+    else if (v.isPercentage() || (takesLength && (v.isNumber() || v.isInteger())))
+        size = v.getRealValue(KW_UNIT_NONE);
+    return std::fabs(size) > FOLimits::MAX_LENGTH_POINTS;
 }
 
 // Block-level elements: the element classes say so themselves; a
@@ -108,8 +146,11 @@ private:
     void corresponding(FPName p, const KwValue& v);
     void reportInvalid(FPName name, KwName component, const KwValue& specified);
     // Evaluates and checks an explicit value; null (reported, attribute
-    // cleared) when invalid. The value's text is made only for a report.
+    // cleared) when invalid. A length beyond any medium is reported and the
+    // property's initial value takes its place, in the attribute too. The
+    // value's text is made only for a report.
     KwValue checked(FPName name, const KwValue& specified, KwName ns, KwName local);
+    KwValue initialInstead(FPName name, const KwValue& specified, KwName ns, KwName local);
     // The same for the element's explicit value of the property, if any.
     KwValue explicitChecked(FPName name);
 
@@ -174,11 +215,36 @@ KwValue Refinement::checked(FPName name, const KwValue& specified, KwName ns, Kw
     KwName component;
     const int32_t kind = name.getKind();
     const bool cssRules = css_ && (kind == 0 || kind == 2 || kind == 6);
-    if (!v.isNull() && name.checkPropertyValue(v, &component, cssRules))
+    if (!v.isNull() && name.checkPropertyValue(v, &component, cssRules)) {
+        if (beyondLengthBound(v, name.takesLength()))
+            return initialInstead(name, specified, ns, local);
         return v;
+    }
     reportInvalid(name, component, specified);
     e_->setAttributeNS(ns, local, KwValue());
     return KwValue();
+}
+
+KwValue Refinement::initialInstead(FPName name, const KwValue& specified, KwName ns, KwName local)
+{
+    const UnicodeString shown = css_
+        ? FPName::makeCssName(name.getPrefix(), name.getLocalName()).toString()
+        : name.getQName().toString();
+    e_->reportError(LENGTH_OUT_OF_RANGE, shown, specified.toValueText(), e_->getNodeName());
+    // The attribute takes the initial value, so that a later refinement of
+    // the element neither reports again nor meets the refused length.
+    const KwValue initial = e_->getDefaultPropertyValue(name);
+    e_->setAttributeNS(ns, local, initial);
+    if (initial.isNull())
+        return initial;
+    KwValue v = ev_.evaluate(initial, name);
+    KwName component;
+    if (v.isNull() || !name.checkPropertyValue(v, &component, false)
+        || beyondLengthBound(v, name.takesLength())) {
+        e_->setAttributeNS(ns, local, KwValue());
+        return KwValue();
+    }
+    return v;
 }
 
 KwValue Refinement::explicitChecked(FPName name)
