@@ -103,11 +103,10 @@ void FOInline::format()
     FContext* ctx = getFContext();
     if (!ctx || !ctx->getCurrentArea())
         return;
-    // A footnote citation is an anchor area; it is laid out as a plain
-    // inline area.
-    const bool anchor = isFONamed(getParentNode(), KN_footnote);
-    KwPtr<Area> area =
-        createArea(KwName(anchor ? KN_InlineAnchorArea : KN_InlineArea), ctx->getCurrentArea());
+    // A footnote citation stays in its line as a plain inline area: an
+    // anchor area is stacked as an empty point, which would lose the
+    // citation's text and break the line around it.
+    KwPtr<Area> area = createArea(KwName(KN_InlineArea), ctx->getCurrentArea());
     if (!area)
         return;
     const RyLengthRange ipd(getComputedProperty(FPName(KN_inline_progression_dimension), area.get()));

@@ -10,6 +10,8 @@
 #include <RynEngine/FOTree/FOInitialPropertySet.h>
 #include <RynEngine/FOTree/FOTitle.h>
 #include <RynEngine/FOTree/KWRODocumentInfo.h>
+#include <RynEngine/Footnotes/FOFootnoteBody.h>
+#include <RynEngine/Markers/FOMarker.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 #include <RynEngine/FOTree/TextFO.h>
 

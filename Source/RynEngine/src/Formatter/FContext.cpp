@@ -4,6 +4,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Footnotes/FOFootnoteBody.h>
 #include <RynEngine/Formatter/EngineState.h>
 #include <RynEngine/Formatter/Reflower.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
@@ -236,6 +237,8 @@ FObject* FContext::formatNextNode(FObject* stop)
             node->finishFormat();
             node->endFormat();
             flushPendingReflow();
+            if (node->isBlock())
+                FOFootnoteBody::resumeAfterBlock(this, node);
             return node;
         }
         flushPendingReflow();
