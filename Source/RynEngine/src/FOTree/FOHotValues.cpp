@@ -130,6 +130,15 @@ void FOInheritedCache::set(KwName local, const KwValue& v)
     others->set(local, v);
 }
 
+FOInheritedCache::WalkEnd* FOInheritedCache::walkEnd(KwName local)
+{
+    if (local == KN_line_height)
+        return &lineHeightEnd;
+    if (local == KN_leader_length)
+        return &leaderLengthEnd;
+    return nullptr;
+}
+
 bool FOHotValues::holdsPercentage(const KwValue& v)
 {
     if (v.isPercentage())

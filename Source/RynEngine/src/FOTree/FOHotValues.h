@@ -36,8 +36,23 @@ struct FOInheritedCache {
     const KwValue* find(KwName local) const;
     void set(KwName local, const KwValue& v);
 
+    // Where the inheritance walk of a property ends, for line-height and
+    // leader-length, whose inherited answer depends on the object asking
+    // (its font size) and is therefore not kept: the nearest ancestor that
+    // holds a value, or, with no such ancestor, the answer at the top. A
+    // walk from deep content then goes there in one step.
+    struct WalkEnd {
+        bool known = false;
+        const FObject* holder = nullptr;
+        KwValue top;
+    };
+    // The record of the property, or null for the properties kept above.
+    WalkEnd* walkEnd(KwName local);
+
     std::unique_ptr<KwValue[]> values;
     KwPtr<KwNamedValueMap> others;
+    WalkEnd lineHeightEnd;
+    WalkEnd leaderLengthEnd;
 };
 
 // What font selection reads of an object, in the form it hands to the font

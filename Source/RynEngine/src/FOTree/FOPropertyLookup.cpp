@@ -149,6 +149,10 @@ public:
     {
         return o->inherited_ ? o->inherited_->find(local) : nullptr;
     }
+    static FOInheritedCache::WalkEnd* walkEnd(const FObject* o, KwName local)
+    {
+        return o->inherited_ ? o->inherited_->walkEnd(local) : nullptr;
+    }
 };
 
 KwValue FObject::readComputed(KwName local, bool* present) const
@@ -382,7 +386,9 @@ InheritStep FOPropertyLookup::inheritStep(const FObject* o, FPName name, const A
 // walk iterates: each ancestor whose computed, explicit or cached value is
 // missing hands the question to its own parent. The lock 2 of every element
 // passed is held until the answer is known and the caches along the way are
-// filled.
+// filled. Answers that depend on the asker are not kept; for them each
+// element passed keeps where the walk ended, so that the next walk from
+// below goes there at once instead of passing every ancestor again.
 KwValue FOPropertyLookup::stored(
     const FObject* o, FPName name, const Area* area, const FObject* fontSource)
 {
@@ -393,6 +399,10 @@ KwValue FOPropertyLookup::stored(
     KwValue result;
     const FObject* cur = o;
     const Area* curArea = area;
+    // Where this walk ended; kept only when every step went to the parent
+    // node with the same area (marker content inherits elsewhere).
+    FOInheritedCache::WalkEnd end;
+    bool alongParents = true;
     for (;;) {
         held.take(cur);
         if (const KwValue* c = cached(cur, local)) {
@@ -400,13 +410,30 @@ KwValue FOPropertyLookup::stored(
             hit = held.size() - 1;
             break;
         }
-        InheritStep s = inheritStep(cur, name, curArea);
-        if (s.done) {
-            result = s.value;
-            break;
+        const FObject* p = nullptr;
+        if (!cacheable) {
+            const FOInheritedCache::WalkEnd* known = walkEnd(cur, local);
+            if (known && known->known && !known->holder) {
+                result = known->top;
+                end = *known;
+                break;
+            }
+            if (known && known->known)
+                p = known->holder;
         }
-        const FObject* p = s.parent;
-        curArea = s.area;
+        if (!p) {
+            InheritStep s = inheritStep(cur, name, curArea);
+            if (s.done) {
+                result = s.value;
+                end.known = true;
+                end.top = s.value;
+                break;
+            }
+            p = s.parent;
+            if (p != cur->getParentNodeFast() || s.area != curArea)
+                alongParents = false;
+            curArea = s.area;
+        }
         // The parent's own lookup, up to the point where it would inherit:
         // its computed value, else its explicit one, read under one hold of
         // its lock 1.
@@ -430,6 +457,10 @@ KwValue FOPropertyLookup::stored(
                     specified = e;
             }
         }
+        if (!v.isNull() || invalid || !specified.isNull()) {
+            end.known = true;
+            end.holder = p;
+        }
         if (!v.isNull()) {
             result = resolveFound(p, name, v, curArea, fontSource);
             break;
@@ -452,6 +483,11 @@ KwValue FOPropertyLookup::stored(
         for (size_t i = 0; i < held.size(); ++i) {
             if (i != hit)
                 fill(held.at(i), local, result);
+        }
+    } else if (!cacheable && end.known && alongParents) {
+        for (size_t i = 0; i < held.size(); ++i) {
+            if (FOInheritedCache::WalkEnd* kept = walkEnd(held.at(i), local))
+                *kept = end;
         }
     }
     return result;
