@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,55 @@ TEST_F(ProgramTest, AWarningStopsTheRunUnlessTheExitLevelIsRaised)
     EXPECT_FALSE(fs::exists(dir / "first.xml"));
     // The warnings passed on as message blocks.
     EXPECT_TRUE(hasLine(r, "OylCmd :WARNING: Error Code  : 10761 (2A09)")) << r.err;
+}
+
+// A length beyond any medium is a warning naming the property, its value,
+// the element, line and column: it stops the run at the default exit level,
+// and with the level raised the run ends normally on the initial value.
+TEST_F(ProgramTest, ALengthBeyondAnyMediumIsAWarningOnTheExitLevel)
+{
+    const std::string out = dir / "out.xml";
+    const std::string message = "OylCmd :WARNING: Length out of range: page-width=\"100000002004087734272pt\" on "
+                                "fo:simple-page-master is beyond 1000000pt; the initial value is used. (";
+    const std::string where = "length-beyond-bound.fo, line 10, column";
+    ProgramResult r = runProgram({ "-d", fixture("length-beyond-bound"), "-o", out, "-p", "@AreaTree" });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(hasLine(r, "OylCmd :WARNING: Error Code  : 10816 (2A40)")) << r.err;
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(where), std::string::npos) << r.err;
+    EXPECT_EQ(lastLine(r.err), "OylCmd :Formatting stopped by error");
+    EXPECT_FALSE(fs::exists(out));
+
+    r = runProgram({ "-d", fixture("length-beyond-bound"), "-o", out, "-p", "@AreaTree", "-x", "3" });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_TRUE(AreaTreeGolden::matches(kLayout / "length-beyond-bound.xml", readFile(out)));
+}
+
+// Elements nested beyond the reader's bound stop the run whatever the exit
+// level, with the line and column of the first element too deep.
+TEST_F(ProgramTest, NestingBeyondTheBoundIsFatal)
+{
+    const int depth = 5001;
+    std::ofstream fo(dir / "deep.fo");
+    fo << "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"><fo:layout-master-set>"
+          "<fo:simple-page-master master-name=\"m\"><fo:region-body/></fo:simple-page-master>"
+          "</fo:layout-master-set><fo:page-sequence master-reference=\"m\">"
+          "<fo:flow flow-name=\"xsl-region-body\">\n";
+    // Root, page sequence and flow are three levels.
+    for (int i = 3; i < depth; ++i)
+        fo << "<fo:block>\n";
+    fo.close();
+    const std::string out = dir / "out.pdf";
+    const ProgramResult r = runProgram({ "-d", dir / "deep.fo", "-o", out, "-x", "4" });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(hasLine(r, "OylCmd :FATAL: Error Level : 4")) << r.err;
+    // The element at depth 5001 stands on line 4999.
+    EXPECT_NE(r.err.find("OylCmd :FATAL: Elements are nested deeper than 5000 levels. ("), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("deep.fo, line 4999, column"), std::string::npos) << r.err;
+    EXPECT_EQ(lastLine(r.err), "OylCmd :Formatting stopped by error");
+    EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(ProgramTest, BadInputStopsWithAMessageBlockAndLeavesTheOutputAlone)
