@@ -129,6 +129,44 @@ TEST_F(FPEvaluatorTest, ExpressionsLenientAndStrict)
     }
 }
 
+TEST_F(FPEvaluatorTest, ProductsAndQuotientsOfLengths)
+{
+    // A numeric carries its power of length through the arithmetic; only a
+    // plain number or a length is a value at the end.
+    const Case cases[] = {
+        { KN_margin_top, u"(5cm * 1cm) div 2cm", Pt(2.5f * 72 / 2.54f), Pt(2.5f * 72 / 2.54f) },
+        { KN_margin_top, u"5cm * 1cm div 2cm", Pt(2.5f * 72 / 2.54f), Pt(2.5f * 72 / 2.54f) },
+        { KN_margin_top, u"9*8400pt", Pt(75600), Pt(75600) },
+        { KN_margin_top, u"(2in * 3pt) div 1in", Pt(6), Pt(6) },
+        { KN_margin_top, u"(1cm * 1cm) div (2mm * 5mm)", Num(10), Num(10) },
+        { KN_margin_top, u"1 div 4pt * 8pt", Num(2), Num(2) },
+        { KN_margin_top, u"(3pt * 4pt + 2pt * 6pt) div 6pt", Pt(4), Pt(4) },
+        { KN_margin_top, u"-(2pt * 3pt) div 1pt", Pt(-6), Pt(-6) },
+        { KN_margin_top, u"(7pt * 2pt) mod (4pt * 1pt) div 1pt", Pt(2), Pt(2) },
+        { KN_margin_top, u"2pt * 3pt div 1pt div 2", Pt(3), Pt(3) },
+        // A length squared, a reciprocal length or a sum of two powers is
+        // no property value: the text is kept as for any broken expression.
+        { KN_margin_top, u"2pt * 3pt", Same, Same },
+        { KN_margin_top, u"1 div 2pt", Same, Same },
+        { KN_margin_top, u"2pt * 2pt + 1pt", Same, Same },
+        { KN_margin_top, u"(2pt * 2pt) div 0pt", Same, Same },
+        // Only the units of the expression language are lengths.
+        { KN_margin_top, u"9*8400mpt", Same, Same },
+        // Inside a function argument the expression ends at the argument.
+        { KN_margin_top, u"max(1pt, (3pt * 2pt) div 1pt)", Pt(6), Pt(6) },
+    };
+    for (const Case& c : cases) {
+        FPName property(c.property);
+        KwValue specified(UnicodeString(c.text), KW_UNIT_NONE);
+        std::string label;
+        UnicodeString(c.text).toUTF8String(label);
+        FPEvaluator lenient(inner);
+        check(lenient.evaluate(specified, property), c.lenient, specified, "lenient " + label);
+        StrictEvaluator strict(inner);
+        check(strict.evaluate(specified, property), c.strict, specified, "strict " + label);
+    }
+}
+
 TEST_F(FPEvaluatorTest, InheritInitialUnsetWithAndWithoutAnElement)
 {
     KwValue inherit(KN_inherit);

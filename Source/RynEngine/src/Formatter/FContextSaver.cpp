@@ -24,6 +24,16 @@ void FContextSaver::enter(FContext* context, bool keepValues)
     (void)keepValues;
     if (!context)
         return;
+    if (context_.get() == context && clone_) {
+        // The pass is already open (the constructor entered it): a second
+        // clone would save the pass's own state in place of the outer one,
+        // and drop the outer text splitter that a text run laid out around
+        // this pass is still using.
+        return;
+    }
+    // A pass on another context: the held one ends first.
+    if (context_)
+        restore();
     context_ = KwPtr<FContext>(context);
     clone_ = context->clone();
     if (context->getCurrentFONode())

@@ -29,9 +29,11 @@
 #include <unicode/uchar.h>
 #include <unicode/locid.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace RynEngine {
 
@@ -104,6 +106,15 @@ bool isUpperCase(int32_t c)
     return u_isupper(c) || u_istitle(c);
 }
 
+// The splitters of the text runs being laid out on this thread, innermost
+// last. A context is formatted by one thread at a time, so a run that
+// finds its context's splitter here starts inside another run of it.
+std::vector<const RynText::RyTextSplitter*>& splittersInUse()
+{
+    thread_local std::vector<const RynText::RyTextSplitter*> inUse;
+    return inUse;
+}
+
 } // namespace
 
 void reportGlyph(RynFont::RyFont* font, int32_t code, const FObject* object, bool fallback)
@@ -143,7 +154,21 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
     Formatter* formatter = object->getFormatter();
     RySettings* settings = formatter ? formatter->getSettings() : nullptr;
     const bool numberText = isNumberText(object);
-    RynText::RyTextSplitter& splitter = *textSplitter_;
+    // The run holds its splitter to its end: a line ended inside it may
+    // break the page, and the static content of the new page is laid out
+    // in a nested pass that replaces the context's splitter meanwhile or
+    // lays out texts of its own. A run that starts while another one uses
+    // the context's splitter takes a splitter of its own.
+    KwPtr<RynText::RyTextSplitter> runSplitter = textSplitter_;
+    std::vector<const RynText::RyTextSplitter*>& inUse = splittersInUse();
+    if (std::find(inUse.begin(), inUse.end(), runSplitter.get()) != inUse.end())
+        runSplitter = makeKw<RynText::RyTextSplitter>(RynCommon::RyLang());
+    inUse.push_back(runSplitter.get());
+    struct ReleaseSplitter {
+        std::vector<const RynText::RyTextSplitter*>& inUse;
+        ~ReleaseSplitter() { inUse.pop_back(); }
+    } releaseSplitter { inUse };
+    RynText::RyTextSplitter& splitter = *runSplitter;
     splitter.setString(input);
     splitter.setZerizevText(true);
 

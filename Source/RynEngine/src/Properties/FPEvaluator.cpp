@@ -1,6 +1,7 @@
 #include <RynEngine/Properties/FPEvaluator.h>
 
 #include "FPEvalNames.h"
+#include "FPTerm.h"
 
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
@@ -376,9 +377,14 @@ KwValue FPEvaluator::checkFloat(const KwValue& result, FPName property)
 
 KwValue FPEvaluator::evaluateExpression(KwTokenizer& tokenizer, FPName property)
 {
+    return evaluateTerm(tokenizer, property).settle();
+}
+
+FPTerm FPEvaluator::evaluateTerm(KwTokenizer& tokenizer, FPName property)
+{
     if (!enter())
-        return KwValue();
-    KwValue v = (!property.takesStringNameEtc() || property.takesNumeric())
+        return FPTerm();
+    FPTerm v = (!property.takesStringNameEtc() || property.takesNumeric())
         ? evaluateAdditive(tokenizer, property)
         : evaluatePrimary(tokenizer, property);
     leave();
@@ -390,9 +396,9 @@ bool FPEvaluator::mixesUnits(const KwValue& a, const KwValue& b) const
     return (a.isRelativeLength() || b.isRelativeLength()) && a.getUnitType() != b.getUnitType();
 }
 
-KwValue FPEvaluator::evaluateAdditive(KwTokenizer& tokenizer, FPName property)
+FPTerm FPEvaluator::evaluateAdditive(KwTokenizer& tokenizer, FPName property)
 {
-    KwValue left = evaluateMultiplicative(tokenizer, property);
+    FPTerm left = evaluateMultiplicative(tokenizer, property);
     while (!left.isNull()) {
         int32_t t = tokenizer.nextToken();
         if (t != TOKEN_PLUS && t != TOKEN_MINUS) {
@@ -403,28 +409,26 @@ KwValue FPEvaluator::evaluateAdditive(KwTokenizer& tokenizer, FPName property)
             tokenizer.pushBack();
             break;
         }
-        KwValue right = evaluateMultiplicative(tokenizer, property);
+        FPTerm right = evaluateMultiplicative(tokenizer, property);
         if (right.isNull())
-            return KwValue();
-        if (isCssEvaluator() && mixesUnits(left, right)) {
+            return FPTerm();
+        if (isCssEvaluator() && !left.powered && !right.powered
+            && mixesUnits(left.value, right.value)) {
             // Mixed units are brought to one before they are added; without
             // an element there is nothing to measure them against.
             if (!element_)
                 return left;
-            left = resolveRelativeUnits(left, property, element_);
-            right = resolveRelativeUnits(right, property, element_);
+            left.value = resolveRelativeUnits(left.value, property, element_);
+            right.value = resolveRelativeUnits(right.value, property, element_);
         }
-        if (t == TOKEN_PLUS)
-            left += right;
-        else
-            left -= right;
+        left = addTerms(left, right, t == TOKEN_MINUS);
     }
     return left;
 }
 
-KwValue FPEvaluator::evaluateMultiplicative(KwTokenizer& tokenizer, FPName property)
+FPTerm FPEvaluator::evaluateMultiplicative(KwTokenizer& tokenizer, FPName property)
 {
-    KwValue left = evaluateUnary(tokenizer, property);
+    FPTerm left = evaluateUnary(tokenizer, property);
     while (!left.isNull()) {
         int32_t t = tokenizer.nextToken();
         enum { TIMES, DIVIDE, MODULO, NONE } op = NONE;
@@ -443,47 +447,49 @@ KwValue FPEvaluator::evaluateMultiplicative(KwTokenizer& tokenizer, FPName prope
             tokenizer.pushBack();
             break;
         }
-        KwValue right = evaluateUnary(tokenizer, property);
+        FPTerm right = evaluateUnary(tokenizer, property);
         if (right.isNull())
-            return KwValue();
+            return FPTerm();
         if (op == TIMES)
-            left *= right;
+            left = multiplyTerms(left, right);
         else if (op == DIVIDE)
-            left /= right;
+            left = divideTerms(left, right);
         else
-            left %= right;
+            left = moduloTerms(left, right);
     }
     return left;
 }
 
-KwValue FPEvaluator::evaluateUnary(KwTokenizer& tokenizer, FPName property)
+FPTerm FPEvaluator::evaluateUnary(KwTokenizer& tokenizer, FPName property)
 {
     int32_t t = tokenizer.nextToken();
     if (t == KwTokenizer::TOKEN_END)
-        return KwValue();
+        return FPTerm();
     if (t == TOKEN_MINUS || (t == TOKEN_PLUS && isCssElement())) {
         if (!enter())
-            return KwValue();
-        KwValue v = evaluateUnary(tokenizer, property);
+            return FPTerm();
+        FPTerm v = evaluateUnary(tokenizer, property);
         leave();
         if (v.isNull() || t == TOKEN_PLUS)
             return v;
-        return -v;
+        return negateTerm(v);
     }
     tokenizer.pushBack();
     return evaluatePrimary(tokenizer, property);
 }
 
-KwValue FPEvaluator::evaluatePrimary(KwTokenizer& tokenizer, FPName property)
+FPTerm FPEvaluator::evaluatePrimary(KwTokenizer& tokenizer, FPName property)
 {
     KwValue token = tokenizer.nextTokenValue();
     int32_t t = tokenizer.getTokenType();
     if (t == KwTokenizer::TOKEN_END)
-        return KwValue();
+        return FPTerm();
     if (t == TOKEN_OPEN) {
-        KwValue v = evaluateExpression(tokenizer, property);
+        // A parenthesis may hold a product of lengths that the expression
+        // around it divides again.
+        FPTerm v = evaluateTerm(tokenizer, property);
         if (v.isNull() || tokenizer.nextToken() != TOKEN_CLOSE)
-            return KwValue();
+            return FPTerm();
         return v;
     }
     if (t == KwTokenizer::TOKEN_NAME) {
@@ -496,7 +502,7 @@ KwValue FPEvaluator::evaluatePrimary(KwTokenizer& tokenizer, FPName property)
         return evaluateSingleValue(token, property);
     }
     if (token.getUnitType() == KW_UNIT_DELIMITER && token.isString())
-        return KwValue();
+        return FPTerm();
     return evaluateSingleValue(token, property);
 }
 

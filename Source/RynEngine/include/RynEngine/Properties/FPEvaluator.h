@@ -19,6 +19,7 @@ using namespace KwCommonNS;
 
 class FObject;
 class RySettings;
+struct FPTerm;
 
 // Turns the value specified for one property of one element into its
 // evaluated value: the expression language (arithmetic, function calls,
@@ -89,10 +90,13 @@ public:
     FObject* getElement() const { return element_; }
 
 private:
-    KwValue evaluateAdditive(KwTokenizer& tokenizer, FPName property);
-    KwValue evaluateMultiplicative(KwTokenizer& tokenizer, FPName property);
-    KwValue evaluateUnary(KwTokenizer& tokenizer, FPName property);
-    KwValue evaluatePrimary(KwTokenizer& tokenizer, FPName property);
+    // The arithmetic works on terms, which carry products and quotients of
+    // lengths until an expression ends.
+    FPTerm evaluateTerm(KwTokenizer& tokenizer, FPName property);
+    FPTerm evaluateAdditive(KwTokenizer& tokenizer, FPName property);
+    FPTerm evaluateMultiplicative(KwTokenizer& tokenizer, FPName property);
+    FPTerm evaluateUnary(KwTokenizer& tokenizer, FPName property);
+    FPTerm evaluatePrimary(KwTokenizer& tokenizer, FPName property);
     KwValue evaluateText(const KwValue& specified, FPName property, bool content);
     KwValue resolveInheritEtc(const KwValue& result, FPName property);
     KwValue checkByProperty(const KwValue& result, const KwValue& specified, FPName property);
