@@ -160,3 +160,37 @@ TEST(FormatterMessagesTest, ArgumentsAreNotScannedAgain)
     EXPECT_EQ(utf8(Formatter::generateErrorMessage(0x2A01, u"a''b{0}")),
         "Unknown FO element: 'a''b{0}'.");
 }
+
+// A value from the document is quoted up to 32 code units, whatever its
+// size and whichever argument carries it; a message inside a message is
+// kept whole.
+TEST(FormatterMessagesTest, LongValuesAreCutWhereTheyAreQuoted)
+{
+    const std::u16string huge(200000, u'x');
+    const std::u16string kept(32, u'x');
+    const std::u16string exact(32, u'y');
+    // A surrogate pair that would straddle the limit is left out whole.
+    const std::u16string pair = std::u16string(31, u'z') + u"\U0001F600" + u"tail";
+    struct Case {
+        int32_t code;
+        std::u16string a0, a1, a2;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        { 0x2A09, u"width", huge, u"", u"Invalid property value: width=\"" + kept + u"...\"." },
+        { 0x2A09, u"width", exact, u"", u"Invalid property value: width=\"" + exact + u"\"." },
+        { 0x320D, u"", u"color", huge, u"Invalid property value: color: " + kept + u"...;" },
+        { 0x2A01, pair, u"", u"", u"Unknown FO element: '" + std::u16string(31, u'z') + u"...'." },
+        { 0x2A08, huge, u"fo:block", u"fo:flow",
+            u"Unexpected text: '" + kept + u"...' after 'fo:block' in 'fo:flow'." },
+        { 0x3801, huge, u"", u"", u"Invalid option settings file.\n" + huge },
+    };
+    for (const Case& c : cases) {
+        const UnicodeString got = Formatter::generateErrorMessage(c.code,
+            UnicodeString(c.a0.data(), static_cast<int32_t>(c.a0.size())),
+            UnicodeString(c.a1.data(), static_cast<int32_t>(c.a1.size())),
+            UnicodeString(c.a2.data(), static_cast<int32_t>(c.a2.size())));
+        EXPECT_EQ(utf8(got), utf8(UnicodeString(c.expected.data(), static_cast<int32_t>(c.expected.size()))))
+            << "code 0x" << std::hex << c.code;
+    }
+}

@@ -4,6 +4,8 @@
 
 #include <FreeTypeOracle.h>
 
+#include "Formatter/GlyphReports.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -71,21 +73,30 @@ TEST(TextFormatting, OneAreaPerRunOfScript)
     EXPECT_EQ(areas[0]->getFont(false)->getFaceName(), UnicodeString(u"DejaVu Sans"));
 }
 
-TEST(TextFormatting, MissingGlyphsReportedOncePerFontByLevel)
+// Information on missing glyphs comes once per face and Unicode block when
+// formatting ends, with the number of distinct characters; a warning at
+// the first character of its face and block.
+TEST(TextFormatting, MissingGlyphsReportedOncePerFontAndBlock)
 {
     struct Case {
         int level;
         const char16_t* text;
-        std::vector<std::string> expected;
+        std::vector<std::string> atOnce;
+        std::vector<std::string> atEnd;
     } cases[] = {
-        { 1, u"\u4E00x\u4E00",
+        { 1, u"\u4E00x\u4E00", {},
           { "0x5B82 Missing glyph U+4E00 (\u4E00) in 'DejaVu Sans'." } },
+        { 1, u"\u4E05\u4E00 \u3042 \u4E03\u4E00",
+          {},
+          { "0x5B82 Missing glyph U+4E05 (\u4E05) in 'DejaVu Sans'; 3 characters of CJK Unified "
+            "Ideographs in all (U+4E00 to U+4E05).",
+            "0x5B82 Missing glyph U+3042 (\u3042) in 'DejaVu Sans'." } },
         { 2, u"\u4E01\u4E02 \u4E01",
-          { "0x5A02 Missing glyph U+4E01 (\u4E01) in 'DejaVu Sans'.",
-            "0x5A02 Missing glyph U+4E02 (\u4E02) in 'DejaVu Sans'." } },
-        { 0, u"\u4E03", {} },
+          { "0x5A02 Missing glyph U+4E01 (\u4E01) in 'DejaVu Sans'." }, {} },
+        { 0, u"\u4E03", {}, {} },
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.level);
         Context c(blockDocument("", "x"));
         c.fonts()->setMissingGlyphLevel(k.level);
         c.fonts()->setAutoFallbackFont(false);
@@ -93,18 +104,17 @@ TEST(TextFormatting, MissingGlyphsReportedOncePerFontByLevel)
         c.ctx->formatText(UnicodeString(k.text), c.text());
         // A second text with the same characters reports nothing new.
         c.ctx->formatText(UnicodeString(k.text), c.text());
-        std::vector<std::string> got = lines(c.messages());
-        std::vector<std::string> expected;
-        for (const std::string& e : k.expected)
-            expected.push_back(e);
-        EXPECT_EQ(got, expected) << "level " << k.level;
+        EXPECT_EQ(lines(c.messages()), k.atOnce);
+        for (const KwError& error : c.doc.formatter->getGlyphReports().take())
+            c.doc.formatter->issueError(error);
+        EXPECT_EQ(lines(c.messages()), k.atEnd);
         // The characters still make areas.
         EXPECT_FALSE(c.textAreas().empty());
     }
 }
 
 // A fallen-back glyph is reported with the fallback font's name, once per
-// font and character, at the fallback-glyph level.
+// font and block, at the fallback-glyph level.
 TEST(TextFormatting, FallbackGlyphReports)
 {
     for (int level : { 0, 1, 2 }) {
@@ -115,6 +125,9 @@ TEST(TextFormatting, FallbackGlyphReports)
         const int32_t code = 0x2200 + level;
         reportGlyph(font, code, c.text(), true);
         reportGlyph(font, code, c.text(), true);
+        reportGlyph(font, code + 8, c.text(), true);
+        for (const KwError& error : c.doc.formatter->getGlyphReports().take())
+            c.doc.formatter->issueError(error);
         std::vector<std::string> got = lines(c.messages());
         if (level == 0) {
             EXPECT_TRUE(got.empty());
@@ -125,7 +138,10 @@ TEST(TextFormatting, FallbackGlyphReports)
                       unsigned(code));
         ASSERT_EQ(got.size(), 1u) << level;
         EXPECT_EQ(got[0].substr(0, strlen(expected)), expected);
-        EXPECT_EQ(got[0].substr(got[0].size() - 20), ") to 'DejaVu Serif'.");
+        const std::string tail = level == 1
+            ? ") to 'DejaVu Serif'; 2 characters of Mathematical Operators in all"
+            : ") to 'DejaVu Serif'.";
+        EXPECT_NE(got[0].find(tail), std::string::npos) << got[0];
     }
 }
 

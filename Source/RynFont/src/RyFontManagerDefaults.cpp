@@ -134,6 +134,21 @@ void RyFontManager::setGenericFontFamilyDefaults(bool restoreOnly)
              { 19, u"FrankRuehl" }, { 38, u"Angsana New" }, { 10, u"Mangal" } })
         setRow({ script, { { face }, { face }, { face }, { face }, { face } } });
 
+    // A common name that no installed face has selects the first installed
+    // face of the same metrics, so that its text keeps its line breaks.
+    for (const OylPlatform::FontAliasCandidates& row : OylPlatform::kFontAliasCandidates) {
+        const KwName name = KwNameTable::getSharedNameEnum(UnicodeString(row.name));
+        if (checkFontExists(name))
+            continue;
+        for (const char16_t* const* face = row.faces; *face; ++face) {
+            const KwName target = KwNameTable::getSharedNameEnum(UnicodeString(*face));
+            if (checkFontExists(target)) {
+                fontAliases_[name] = target;
+                break;
+            }
+        }
+    }
+
     if (!restoreOnly) {
         fallbackFontFamily_ = UnicodeString(u"Lucida Sans Unicode, Microsoft Sans Serif, IPAexGothic, "
                                             u"IPAGothic, Code2000, MS PGothic, Arial Unicode MS, ")

@@ -51,6 +51,10 @@ PL_ERROR C_Pdf::writeRunText(PdfTextRun& run)
     if (index < 0)
         return PL_OK;
     const FontEntry& record = fontEntries[static_cast<size_t>(index)];
+    const PdfFontState* fs = currentFontState();
+    if (record.portable && record.languageType == 1 && run.pieces[0].kind == kPdfTextGlyphs
+        && !run.runState.appearance && fs && fs->writingMode == 0)
+        return writePortableGlyphRun(run, index);
     // Glyph indexes mean something only as glyph codes, whatever the font
     // is otherwise written with.
     if (writtenByGlyphCode(record.embedKind) || run.pieces[0].kind == kPdfTextGlyphs)

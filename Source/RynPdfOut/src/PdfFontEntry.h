@@ -190,6 +190,10 @@ struct FontEntry {
     bool symbolMode = false; // made in the symbol-font mode
     uint32_t permissionFlags = 0;
     bool wholeFont = false; // the whole font program, not a subset
+    // An Identity font embedded because it would otherwise go without its
+    // program: glyphs of its text that stand for a character with a
+    // WinAnsi code go out as one-byte codes of its simple variant instead.
+    bool portable = false;
     std::string resourceName; // an explicit resource name, else empty
     int8_t symbolClass = -1; // of the face (0, 1, 2); -1 not asked yet
     // Made at document close: /FirstChar, /LastChar and /Widths of a simple

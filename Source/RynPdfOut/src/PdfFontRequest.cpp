@@ -301,6 +301,13 @@ PL_ERROR C_Pdf::resolveFont(int32_t activate, int32_t identityVariant, uint8_t c
         return e;
     if (identityVariant >= 1 && identityVariant <= 4 && codeRange == 0)
         codeKind = 3;
+    // CJK text whose predefined CMap the writer does not hold takes the
+    // embedded Identity route: glyph codes of a subset of the font, which
+    // every viewer shows and whose ToUnicode map gives the text back.
+    if (codeKind != 3 && fs->languageType != 1 && !hasPredefinedCMap(fs->languageType, codeKind)) {
+        codeKind = 3;
+        identityVariant = 1;
+    }
 
     // Raised and lowered small text are measured from the requested size,
     // so that resolving again (a new writing mode) does not shrink it twice.
@@ -355,6 +362,13 @@ PL_ERROR C_Pdf::resolveFont(int32_t activate, int32_t identityVariant, uint8_t c
             if (PL_ERROR e = checkFontEmbedding(
                     applied.name, weight, style, identityVariant, kind, textKind))
                 return e;
+            // An Identity font without its program shows nothing reliably
+            // (its codes are glyph numbers of a font the viewer does not
+            // have): a face that permits embedding is embedded as a subset.
+            if ((kind == 6 || kind == 7) && codeKind == 3 && (permission & 1)) {
+                kind = 2;
+                record.portable = true;
+            }
             record.embedKind = kind;
         }
         record.permissionFlags = permission;

@@ -66,6 +66,8 @@ struct Output {
     bool compress = false;
     bool objectStreams = false;
     int threshold = -1; // the embedding threshold, when set
+    int32_t mode = 1; // 1 embeds every font; 0 leaves it to the writer
+    uint8_t glyphIndexOption = 0;
 };
 
 // Shows each line in its own text object, 20 points apart.
@@ -77,7 +79,7 @@ std::string writeDocument(const ScriptFont& font, Show show, Output output)
         d->options.objectStreams = true;
     }
     d->options.compress.flag = output.compress;
-    PL_EmbedOptionTD embed { 1, 0, nullptr, 0, 0, 0, 0, 0, 0, 0 };
+    PL_EmbedOptionTD embed { output.mode, 0, nullptr, 0, output.glyphIndexOption, 0, 0, 0, 0, 0 };
     if (output.threshold >= 0) {
         embed.thresholdFlag = 1;
         embed.threshold = static_cast<uint8_t>(output.threshold);
@@ -160,6 +162,64 @@ TEST(PdfEmbeddedFont, SubsetsWithToUnicodeReadBack)
                     EXPECT_EQ(cells[n - 5] + cells[n - 4] + cells[n - 3], "yesyesyes") << rows[i];
                     EXPECT_EQ(cells[0].substr(6, 1), "+") << rows[i];
                 }
+                const ToolRun text = runTool("pdftotext", "'" + path + "' -");
+                EXPECT_EQ(nonEmptyLines(text.output), expected) << text.output;
+            }
+        }
+    }
+}
+
+// Left to the writer's decisions, a font goes out either as a simple font
+// with WinAnsiEncoding and without program, or embedded; never as an
+// Identity font without program, which no viewer can show. Glyph-index text
+// of a Latin face puts its WinAnsi characters in the simple font and the
+// rest in the embedded Identity font (the glyph-index option embeds it all);
+// CJK text, which has no predefined CMap here, is all embedded.
+TEST(PdfEmbeddedFont, DefaultDecisionsWriteOnlyFontsViewersShow)
+{
+    if (!haveTool("pdffonts") || !haveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    for (const ScriptFont& font : scriptFonts()) {
+        std::vector<std::string> expected;
+        for (const std::u16string& line : font.lines)
+            expected.push_back(utf8(icu::UnicodeString(line.data(), static_cast<int32_t>(line.size()))));
+        const bool latin = font.file.find(".ttc") == std::string::npos;
+        for (Show show : { Show::Unicode, Show::Glyphs }) {
+            for (uint8_t glyphIndexOption : { 0, 1 }) {
+                std::string id = std::string("default-") + (latin ? "dejavu" : "wqy")
+                    + (show == Show::Unicode ? "-u" : "-gi") + "-gio" + std::to_string(glyphIndexOption);
+                SCOPED_TRACE(id);
+                Output output;
+                output.mode = 0;
+                output.glyphIndexOption = glyphIndexOption;
+                const std::string pdf = writeDocument(font, show, output);
+                EXPECT_QPDF_ACCEPTS(pdf, id);
+                const std::string path = "pdf-out/" + id + ".pdf";
+                const std::vector<std::string> rows
+                    = nonEmptyLines(runTool("pdffonts", "'" + path + "'").output);
+                ASSERT_GT(rows.size(), 2u);
+                int simple = 0, embedded = 0;
+                for (size_t i = 2; i < rows.size(); ++i) {
+                    std::istringstream row(rows[i]);
+                    std::vector<std::string> cells;
+                    for (std::string cell; row >> cell;)
+                        cells.push_back(cell);
+                    ASSERT_GE(cells.size(), 8u) << rows[i];
+                    const size_t n = cells.size();
+                    if (cells[n - 5] == "yes") {
+                        EXPECT_EQ(cells[n - 6], "Identity-H") << rows[i];
+                        EXPECT_EQ(cells[0].substr(6, 1), "+") << rows[i];
+                        ++embedded;
+                    } else {
+                        EXPECT_EQ(cells[1] + " " + cells[n - 6], "TrueType WinAnsi") << rows[i];
+                        ++simple;
+                    }
+                }
+                // Latin text has both, unless the glyph-index option asks
+                // for the embedded Identity font; CJK text is embedded whole.
+                const bool allEmbedded = show == Show::Glyphs && glyphIndexOption == 1;
+                EXPECT_EQ(simple, latin && !allEmbedded ? 1 : 0) << rows.size();
+                EXPECT_EQ(embedded, 1);
                 const ToolRun text = runTool("pdftotext", "'" + path + "' -");
                 EXPECT_EQ(nonEmptyLines(text.output), expected) << text.output;
             }

@@ -60,6 +60,25 @@ inline const char16_t* const* genericFontCandidates(int32_t script, int generic)
     return nullptr;
 }
 
+// Font names that documents commonly ask for and that Linux systems lack,
+// each with the faces of the same metrics that stand in for it there:
+// Liberation (fonts-liberation) first, then the URW base 35 faces
+// (fonts-urw-base35). A name is an alias of its first installed stand-in
+// only while no face of that name is installed itself.
+struct FontAliasCandidates {
+    const char16_t* name;
+    const char16_t* faces[3]; // ended by null
+};
+
+inline constexpr FontAliasCandidates kFontAliasCandidates[] = {
+    { u"Times", { u"Liberation Serif", u"Nimbus Roman" } },
+    { u"Times New Roman", { u"Liberation Serif", u"Nimbus Roman" } },
+    { u"Helvetica", { u"Liberation Sans", u"Nimbus Sans" } },
+    { u"Arial", { u"Liberation Sans", u"Nimbus Sans" } },
+    { u"Courier", { u"Liberation Mono", u"Nimbus Mono PS" } },
+    { u"Courier New", { u"Liberation Mono", u"Nimbus Mono PS" } },
+};
+
 // Appended to the built-in fallback family list: a face with wide
 // coverage that every Debian system with fonts has.
 inline constexpr const char16_t* kFallbackFontFamilies = u"DejaVu Sans";

@@ -8,6 +8,8 @@
 #include <RynEngine/FOTree/FontChooser.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Formatter/TextRunCuts.h>
+
+#include "GlyphReports.h"
 #include <RynEngine/Settings/RyHyphenation.h>
 #include <RynEngine/Settings/RySettings.h>
 
@@ -127,22 +129,32 @@ void reportGlyph(RynFont::RyFont* font, int32_t code, const FObject* object, boo
     const int level = fallback ? manager->getFallbackGlyphLevel() : manager->getMissingGlyphLevel();
     if (level < 1)
         return;
-    if (!manager->isMissingGlyphAll() && !manager->setMissingGlyph(font, code))
+    const bool every = manager->isMissingGlyphAll();
+    if (!every && !manager->setMissingGlyph(font, code))
         return;
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
-    UnicodeString character;
-    character.append(static_cast<UChar32>(code));
-    const KwMessage message(fallback ? u"Fallbacked glyph {1} ({2}) to ''{0}''."
-                                     : u"Missing glyph {1} ({2}) in ''{0}''.",
-                            font->getFaceName(), UnicodeString::fromUTF8(hex), character);
+    Formatter* formatter = object->getFormatter();
+    if (!formatter)
+        return;
     int32_t errorCode = fallback ? (level >= 2 ? 0x5A03 : 0x5B83) : (level >= 2 ? 0x5A02 : 0x5B82);
     UnicodeString source(u"RynEngine::");
     source += UnicodeString::fromUTF8(object->getTypeName());
-    KwError error(errorCode, message.getText(), source, object->getSourceLineNumber(),
-                  object->getSourceColumnNumber());
-    if (Formatter* formatter = object->getFormatter())
-        formatter->issueError(error);
+    const int32_t line = object->getSourceLineNumber();
+    const int32_t column = object->getSourceColumnNumber();
+    // Information is given once per face and block with the number of
+    // characters when formatting ends; a warning, which may end the run,
+    // at the first character of its face and block. Asked for, every
+    // character is reported.
+    const GlyphReports::Cause cause { font->getFaceName(), fallback, ublock_getCode(code) };
+    const bool immediate = every || level >= 2;
+    const bool first = formatter->getGlyphReports().note(
+        cause, code, errorCode, source, line, column, immediate);
+    if (!immediate || (!every && !first))
+        return;
+    GlyphReports::Tally single;
+    single.first = code;
+    single.count = 1;
+    formatter->issueError(KwError(errorCode, GlyphReports::Collector::message(cause, single),
+        source, line, column));
 }
 
 int32_t FContext::formatText(const UnicodeString& input, FObject* object)

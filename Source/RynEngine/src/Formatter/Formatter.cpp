@@ -1,5 +1,7 @@
 #include <RynEngine/Formatter/Formatter.h>
 
+#include "GlyphReports.h"
+
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FOTree.h>
@@ -16,6 +18,7 @@
 namespace RynEngine {
 
 Formatter::Formatter(RySettings* settings)
+    : glyphReports_(std::make_unique<GlyphReports::Collector>())
 {
     initEngine();
     if (settings) {

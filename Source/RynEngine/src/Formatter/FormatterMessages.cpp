@@ -1,8 +1,12 @@
 #include <RynEngine/Formatter/Formatter.h>
 
+#include "../FOTree/FOLimits.h"
+
 #include <KwCommon/KwLang.h>
 #include <KwCommon/KwMessage.h>
 #include <KwCommon/KwUtil.h>
+
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <iterator>
@@ -174,11 +178,35 @@ void appendPositionQ(UnicodeString& out, const UnicodeString& a1, const UnicodeS
     out.append(u"'.");
 }
 
+// A value as a message quotes it: at most TEXT_IN_MESSAGE code units (not
+// ending inside a surrogate pair), "..." after one that was cut. Values
+// come from documents and may be of any size.
+UnicodeString quotedValue(const UnicodeString& value)
+{
+    if (value.length() <= FOLimits::TEXT_IN_MESSAGE)
+        return value;
+    int32_t end = FOLimits::TEXT_IN_MESSAGE;
+    if (U16_IS_LEAD(value.charAt(end - 1)))
+        --end;
+    UnicodeString cut(value, 0, end);
+    return cut.append(u"...");
+}
+
+// Messages whose argument is another message, kept whole.
+bool quotesValues(int32_t code)
+{
+    return code != 0x3801 && code != 0x3805;
+}
+
 } // namespace
 
-UnicodeString Formatter::generateErrorMessage(
-    int32_t code, const UnicodeString& a0, const UnicodeString& a1, const UnicodeString& a2)
+UnicodeString Formatter::generateErrorMessage(int32_t code, const UnicodeString& value0,
+    const UnicodeString& value1, const UnicodeString& value2)
 {
+    const bool cut = quotesValues(code);
+    const UnicodeString a0 = cut ? quotedValue(value0) : value0;
+    const UnicodeString a1 = cut ? quotedValue(value1) : value1;
+    const UnicodeString a2 = cut ? quotedValue(value2) : value2;
     const MessageRow* row = findMessage(code);
     if (!row) {
         const UnicodeString number

@@ -3,6 +3,8 @@
 // freeing of output pages that keeps memory flat on long documents.
 #include <RynEngine/Formatter/Formatter.h>
 
+#include "GlyphReports.h"
+
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FOTree.h>
@@ -340,6 +342,9 @@ bool Formatter::isDoneFormatting() const
 
 void Formatter::setDoneFormatting(bool renderingError)
 {
+    // What the run gathered to report once it ends.
+    for (const KwError& error : glyphReports_->take())
+        issueError(error);
     KwMutex hold(pageLock_);
     Area* root = areaRootOf(areaTree_.get());
     if (!root)

@@ -18,6 +18,7 @@
 #include <deque>
 #include <set>
 #include <iosfwd>
+#include <memory>
 #include <set>
 
 namespace KwCommonNS {
@@ -40,6 +41,9 @@ class FContext;
 class FODocument;
 class FOTree;
 class RySettings;
+namespace GlyphReports {
+class Collector;
+}
 
 // The engine object of one document: its input tree (FOTree), its output
 // tree (AreaTree), the formatting context of the current run, the settings
@@ -201,6 +205,9 @@ public:
     // issueError on the formatter the context points at; fits the error
     // callback of the XML parser.
     static void issueErrorSt(const KwError& error, void* formatter);
+    // Missing and fallen-back glyphs gathered to be reported once per face
+    // and block when formatting ends (any thread may note into it).
+    GlyphReports::Collector& getGlyphReports() const { return *glyphReports_; }
     // The English message of an engine error code with its arguments; an
     // unknown code gives "Formatting error N.". Keeps no state.
     static UnicodeString generateErrorMessage(int32_t code,
@@ -261,6 +268,8 @@ private:
     mutable KwLock lock_;
     // Property name ids already warned about (guarded by lock_).
     std::set<int32_t> warnedProperties_;
+    // Issued and emptied when formatting is done.
+    std::unique_ptr<GlyphReports::Collector> glyphReports_;
 
 protected:
     bool keepDomTree_ = false;
