@@ -307,24 +307,24 @@ void RenderPDF::drawFillRect(const LengthRect& rect, KwColor color)
 void RenderPDF::clearPath() {}
 
 // A path that lost a point is built no further; painting it only ends it.
-void RenderPDF::moveTo(const LengthPoint& p)
+bool RenderPDF::keepsPath(const LengthPoint& p)
 {
     Writer& w = *writer_;
-    if (w.pathBroken || !finite({ pts(p.x), pts(p.y) })) {
+    if (!w.pathBroken && !finite({ pts(p.x), pts(p.y) }))
         w.pathBroken = true;
-        return;
-    }
-    w.check(pl_GraphicTo(w.doc, pts(p.x), pts(p.y)));
+    return !w.pathBroken;
+}
+
+void RenderPDF::moveTo(const LengthPoint& p)
+{
+    if (keepsPath(p))
+        writer_->check(pl_GraphicTo(writer_->doc, pts(p.x), pts(p.y)));
 }
 
 void RenderPDF::lineTo(const LengthPoint& p)
 {
-    Writer& w = *writer_;
-    if (w.pathBroken || !finite({ pts(p.x), pts(p.y) })) {
-        w.pathBroken = true;
-        return;
-    }
-    w.check(pl_LineTo(w.doc, pts(p.x), pts(p.y)));
+    if (keepsPath(p))
+        writer_->check(pl_LineTo(writer_->doc, pts(p.x), pts(p.y)));
 }
 
 void RenderPDF::closePath()
@@ -374,7 +374,8 @@ void RenderPDF::fillPath()
 void RenderPDF::clipPath()
 {
     if (!endBrokenPath(writer_->doc, writer_->pathBroken))
-        writer_->check(pl_PathClip(writer_->doc, nullptr, 0, writer_->fillRule == PL_Op_fStar ? PL_Op_WStar : PL_Op_W));
+        writer_->check(pl_PathClip(
+            writer_->doc, nullptr, 0, writer_->fillRule == PL_Op_fStar ? PL_Op_WStar : PL_Op_W));
 }
 
 // One text area: its exact face, its glyphs with their advances, and the
@@ -496,8 +497,8 @@ void RenderPDF::drawTextArea(const Area* area)
             w.chunkText.assign(textUnits + textStart, static_cast<size_t>(textEnd - textStart));
             const PL_StrPairTD pair { 0, 0 };
             w.check(pl_TextTo(w.doc, x, y));
-            w.check(pl_ShowTextGI(w.doc, w.chunkText.c_str(), PL_GStrTD { glyphEnd - glyphStart, w.glyphs.data() + glyphStart },
-                PL_StrMapTD { 1, &pair }));
+            w.check(pl_ShowTextGI(w.doc, w.chunkText.c_str(),
+                PL_GStrTD { glyphEnd - glyphStart, w.glyphs.data() + glyphStart }, PL_StrMapTD { 1, &pair }));
             x += static_cast<float>(units) * size / 1000.0f
                 + (textEnd - textStart == 1 && textUnits[textStart] == u' ' ? extra : 0);
         }

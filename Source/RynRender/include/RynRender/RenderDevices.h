@@ -85,6 +85,9 @@ private:
     // False, after reporting the area being drawn, when a value is not a
     // finite number: the writer cannot take it.
     bool finite(std::initializer_list<float> values);
+    // Whether the path being built can take the point (all its points so
+    // far and this one finite).
+    bool keepsPath(const LengthPoint& point);
     std::unique_ptr<Writer> writer_;
     KwCommonNS::KwValue outputWidth_;
     KwCommonNS::KwValue outputHeight_;
