@@ -1,6 +1,8 @@
 #include <RynRender/RenderDevice.h>
 #include <RynRender/RenderError.h>
 
+#include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
 
 #include <KwCommon/KwError.h>
@@ -15,6 +17,29 @@ RenderDevice::RenderDevice(Formatter* formatter)
 }
 
 RenderDevice::~RenderDevice() = default;
+
+void RenderDevice::reportNonFinite(const Area* area)
+{
+    if (area == lastNonFinite_)
+        return;
+    lastNonFinite_ = area;
+    Formatter* formatter = getFormatter();
+    if (!formatter)
+        return;
+    UnicodeString text(u"A coordinate is not a finite number; the drawing was skipped: ");
+    int32_t line = -1, column = -1;
+    if (const RynEngine::FObject* fo = area ? area->getGeneratedBy() : nullptr) {
+        text += fo->getNodeName();
+        line = fo->getSourceLineNumber();
+        column = fo->getSourceColumnNumber();
+    } else if (area) {
+        // An area read from an area-tree file is an element of that file.
+        text += area->getAreaLocalName().toString();
+        line = area->getSourceLineNumber();
+        column = area->getSourceColumnNumber();
+    }
+    formatter->pushError(KwError(RENDERERR_NON_FINITE, text, u"RynRender", line, column));
+}
 
 void RenderDevice::startPage(const Area*) {}
 void RenderDevice::endPage(const Area*) {}

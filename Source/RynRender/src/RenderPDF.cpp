@@ -2,6 +2,7 @@
 #include <RynRender/RenderError.h>
 
 #include "OutputScale.h"
+#include "VisualOrder.h"
 
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/Formatter/Formatter.h>
@@ -19,6 +20,7 @@
 #include <RynPdfOut/PdfPageLib.h>
 #include <RynPdfOut/PdfTextLib.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,6 +41,16 @@ struct RenderPDF::Writer {
     std::u16string chunkText;
     std::vector<PL_StrPairTD> chunkPairs;
     PL_OperatorE fillRule = PL_Op_f;
+    // The area being drawn (announced by setAreaInfo; valid during its
+    // drawing only), and whether the path being built lost a point that is
+    // not a finite number.
+    const Area* area = nullptr;
+    bool pathBroken = false;
+    // Right-to-left text: the clusters' first text units and the order in
+    // which they are shown.
+    VisualOrder visual;
+    std::vector<int32_t> clusterStarts;
+    std::vector<uint32_t> order;
 
     // Turns a failed writer call into the layer's error with the writer's
     // own message.
@@ -116,6 +128,17 @@ struct EmbedNames {
 };
 
 float pts(const KwLength& length) { return length.getValue(); }
+
+// Ends a path that lost a point without painting it; false when the path
+// is whole.
+bool endBrokenPath(C_Pdf* doc, bool& broken)
+{
+    if (!broken)
+        return false;
+    broken = false;
+    pl_Paint(doc, PL_Op_n, 0);
+    return true;
+}
 
 } // namespace
 
@@ -249,12 +272,30 @@ void RenderPDF::endPage(const Area*)
     w.check(pl_ClosePage(w.doc, false, false));
 }
 
+bool RenderPDF::finite(std::initializer_list<float> values)
+{
+    for (float v : values) {
+        if (!std::isfinite(v)) {
+            reportNonFinite(writer_->area);
+            return false;
+        }
+    }
+    return true;
+}
+
+void RenderPDF::setAreaInfo(const Area* area)
+{
+    writer_->area = area;
+}
+
 void RenderPDF::saveDevice(bool) { writer_->check(pl_PushState(writer_->doc)); }
 void RenderPDF::restoreDevice(bool) { writer_->check(pl_PopState(writer_->doc)); }
 
 void RenderPDF::drawFillRect(const LengthRect& rect, KwColor color)
 {
     Writer& w = *writer_;
+    if (!finite({ pts(rect.left), pts(rect.top), pts(rect.right), pts(rect.bottom) }))
+        return;
     setColor(w.doc, false, color);
     // With top-down coordinates a rectangle is given by its lower corner.
     w.check(pl_Rect(w.doc, pts(rect.left), pts(rect.bottom), pts(rect.right) - pts(rect.left),
@@ -265,9 +306,33 @@ void RenderPDF::drawFillRect(const LengthRect& rect, KwColor color)
 // The writer starts a new path after every painting or clip.
 void RenderPDF::clearPath() {}
 
-void RenderPDF::moveTo(const LengthPoint& p) { writer_->check(pl_GraphicTo(writer_->doc, pts(p.x), pts(p.y))); }
-void RenderPDF::lineTo(const LengthPoint& p) { writer_->check(pl_LineTo(writer_->doc, pts(p.x), pts(p.y))); }
-void RenderPDF::closePath() { writer_->check(pl_ClosePath(writer_->doc)); }
+// A path that lost a point is built no further; painting it only ends it.
+bool RenderPDF::keepsPath(const LengthPoint& p)
+{
+    Writer& w = *writer_;
+    if (!w.pathBroken && !finite({ pts(p.x), pts(p.y) }))
+        w.pathBroken = true;
+    return !w.pathBroken;
+}
+
+void RenderPDF::moveTo(const LengthPoint& p)
+{
+    if (keepsPath(p))
+        writer_->check(pl_GraphicTo(writer_->doc, pts(p.x), pts(p.y)));
+}
+
+void RenderPDF::lineTo(const LengthPoint& p)
+{
+    if (keepsPath(p))
+        writer_->check(pl_LineTo(writer_->doc, pts(p.x), pts(p.y)));
+}
+
+void RenderPDF::closePath()
+{
+    if (!writer_->pathBroken)
+        writer_->check(pl_ClosePath(writer_->doc));
+}
+
 void RenderPDF::setFillMode(FILLMODE mode) { writer_->fillRule = mode == FILLMODE_EVENODD ? PL_Op_fStar : PL_Op_f; }
 void RenderPDF::setFillColor(KwColor color) { setColor(writer_->doc, false, color); }
 
@@ -275,24 +340,42 @@ void RenderPDF::setStrokeLine(KwColor color, KwLength width, const KwLength* das
     KwLength phase)
 {
     Writer& w = *writer_;
-    setColor(w.doc, true, color);
-    w.check(pl_SetLineWidth(w.doc, pts(width)));
     float lengths[8];
     const int n = dashes ? std::min(count, 8) : 0;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         lengths[i] = pts(dashes[i]);
+        if (!finite({ lengths[i] }))
+            return;
+    }
+    if (!finite({ pts(width), pts(phase) }))
+        return;
+    setColor(w.doc, true, color);
+    w.check(pl_SetLineWidth(w.doc, pts(width)));
     PL_LinePatternTD pattern { n, lengths, pts(phase) };
     w.check(pl_SetLineType(w.doc, &pattern));
 }
 
 void RenderPDF::setLineCap(LINECAP cap) { writer_->check(pl_SetLineCap(writer_->doc, static_cast<PL_LineCapE>(cap))); }
 void RenderPDF::setLineJoin(LINEJOIN join) { writer_->check(pl_SetLineJoin(writer_->doc, static_cast<PL_LineJoinE>(join))); }
-void RenderPDF::strokePath(bool close) { writer_->check(pl_Paint(writer_->doc, close ? PL_Op_s : PL_Op_S, 0)); }
-void RenderPDF::fillPath() { writer_->check(pl_Paint(writer_->doc, writer_->fillRule, 0)); }
+void RenderPDF::strokePath(bool close)
+{
+    if (!endBrokenPath(writer_->doc, writer_->pathBroken))
+        writer_->check(pl_Paint(writer_->doc, close ? PL_Op_s : PL_Op_S, 0));
+}
 
+void RenderPDF::fillPath()
+{
+    if (!endBrokenPath(writer_->doc, writer_->pathBroken))
+        writer_->check(pl_Paint(writer_->doc, writer_->fillRule, 0));
+}
+
+// A clip whose path lost a point is not set: what it would have clipped
+// shows whole rather than not at all.
 void RenderPDF::clipPath()
 {
-    writer_->check(pl_PathClip(writer_->doc, nullptr, 0, writer_->fillRule == PL_Op_fStar ? PL_Op_WStar : PL_Op_W));
+    if (!endBrokenPath(writer_->doc, writer_->pathBroken))
+        writer_->check(pl_PathClip(
+            writer_->doc, nullptr, 0, writer_->fillRule == PL_Op_fStar ? PL_Op_WStar : PL_Op_W));
 }
 
 // One text area: its exact face, its glyphs with their advances, and the
@@ -385,8 +468,63 @@ void RenderPDF::drawTextArea(const Area* area)
     const LengthPoint origin = area->getAlignmentPoint();
     const LengthPoint& frame = getFrameOrigin();
     float x = pts(origin.x) + pts(frame.x);
-    const float y = pts(origin.y) + pts(frame.y);
-    if (spaces == 0 || leftover <= 0.01f) {
+    float y = pts(origin.y) + pts(frame.y);
+    if (!finite({ x, y, natural, leftover }))
+        return;
+    const bool justified = spaces > 0 && leftover > 0.01f;
+    const KwWritingMode mode = area->getWritingMode();
+    if (mode.isHorizontalText() && mode.isRtlOrBtt() && !w.pairs.empty()) {
+        // Right to left: the alignment point is the area's start (right)
+        // edge and the glyphs fill the area towards its left edge. The
+        // clusters are shown one by one from the left edge in their visual
+        // order (the writer joins them into one TJ); a widened space keeps
+        // its extra width wherever it stands.
+        const float extra = justified ? leftover / static_cast<float>(spaces) : 0;
+        x -= natural * size / 1000.0f + (justified ? leftover : 0);
+        w.clusterStarts.clear();
+        for (const PL_StrPairTD& pair : w.pairs)
+            w.clusterStarts.push_back(pair.first);
+        w.visual.leftToRight(textUnits, length, w.clusterStarts, w.order);
+        for (const uint32_t k : w.order) {
+            const int32_t textStart = w.pairs[k].first;
+            const int32_t textEnd = k + 1 < w.pairs.size() ? w.pairs[k + 1].first : length;
+            const int32_t glyphStart = w.pairs[k].second;
+            const int32_t glyphEnd
+                = k + 1 < w.pairs.size() ? w.pairs[k + 1].second : static_cast<int32_t>(w.glyphs.size());
+            int32_t units = 0;
+            for (int32_t g = glyphStart; g < glyphEnd; ++g)
+                units += w.glyphs[static_cast<size_t>(g)].width;
+            w.chunkText.assign(textUnits + textStart, static_cast<size_t>(textEnd - textStart));
+            const PL_StrPairTD pair { 0, 0 };
+            w.check(pl_TextTo(w.doc, x, y));
+            w.check(pl_ShowTextGI(w.doc, w.chunkText.c_str(),
+                PL_GStrTD { glyphEnd - glyphStart, w.glyphs.data() + glyphStart }, PL_StrMapTD { 1, &pair }));
+            x += static_cast<float>(units) * size / 1000.0f
+                + (textEnd - textStart == 1 && textUnits[textStart] == u' ' ? extra : 0);
+        }
+        return;
+    }
+    // Vertical lines: the run is drawn turned a quarter about the alignment
+    // point, running down the page (up for bottom-to-top lines) with the
+    // glyphs' tops turned towards the right (the left); inside the turn
+    // the run starts at the origin.
+    struct Turn {
+        C_Pdf* doc = nullptr;
+        ~Turn()
+        {
+            if (doc)
+                pl_PopState(doc);
+        }
+    } turn;
+    if (mode.isVerticalText()) {
+        w.check(pl_PushState(w.doc));
+        turn.doc = w.doc;
+        const float down = mode.isRtlOrBtt() ? -1.0f : 1.0f;
+        w.check(pl_SetCm(w.doc, 0, down, -down, 0, x, y));
+        x = 0;
+        y = 0;
+    }
+    if (!justified) {
         w.check(pl_TextTo(w.doc, x, y));
         w.check(pl_ShowTextGI(w.doc, text.getTerminatedBuffer(),
             PL_GStrTD { static_cast<int32_t>(w.glyphs.size()), w.glyphs.data() },

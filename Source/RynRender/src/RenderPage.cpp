@@ -1,6 +1,7 @@
 #include <RynRender/RenderDevice.h>
 
 #include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/LineLayout/TextArea.h>
 
 #include <algorithm>
 #include <vector>
@@ -56,11 +57,38 @@ void drawBorders(RenderDevice* device, const Area* area, const RynEngine::RyBord
 
 void drawArea(RenderDevice* device, const Area* area);
 
+// A viewport whose overflow is hidden or scroll shows its content only
+// inside its clip rectangle: the clip property's when given (relative to
+// the content rectangle), else the padding rectangle. Answers whether a
+// clip was set, inside a saved state the caller restores.
+bool clipViewport(RenderDevice* device, const Area* area)
+{
+    if (!area->isViewportArea())
+        return false;
+    const KwName overflow = area->getOverflow();
+    if (overflow != KwName(KN_hidden) && overflow != KwName(KN_scroll))
+        return false;
+    LengthRect clip = area->getClipRect();
+    if (clip.right < clip.left || clip.bottom < clip.top) {
+        clip = area->getPaddingRect();
+    } else {
+        const LengthRect content = area->getContentRect();
+        clip = LengthRect(content.left + clip.left, content.top + clip.top, content.left + clip.right,
+            content.top + clip.bottom);
+    }
+    device->saveDevice(false);
+    device->clearPath();
+    device->rectangle(onPage(device, clip));
+    device->clipPath();
+    return true;
+}
+
 // Children in tree order; positioned areas with a z-index other than 0
 // follow in a second pass, stably sorted by their z-index. The children of
 // a reference area are placed in its content rectangle.
 void drawChildren(RenderDevice* device, const Area* area)
 {
+    const bool clipped = clipViewport(device, area);
     const LengthPoint frame = device->getFrameOrigin();
     if (area->isReferenceArea()) {
         const LengthRect content = area->getContentRect();
@@ -84,11 +112,27 @@ void drawChildren(RenderDevice* device, const Area* area)
     for (const Area* child : stacked)
         drawArea(device, child);
     device->setFrameOrigin(frame);
+    if (clipped)
+        device->restoreDevice(false);
+}
+
+// The text that stands for an inline object (U+FFFC) beside the object's
+// own areas: line layout measures the junctions with it, and the object
+// draws itself. Read back from an area-tree file it is known by its text
+// standing directly in the object's viewport (real text lies in lines).
+bool isObjectPlaceholder(const Area* area)
+{
+    if (const auto* text = kw_cast<RynEngine::TextArea>(area))
+        if (text->hasTextFlag(RynEngine::TextAreaFlag::OBJECT_PLACEHOLDER))
+            return true;
+    const Area* parent = area->getParentArea();
+    return area->isLoaded() && parent && parent->isViewportArea()
+        && area->getText() == UnicodeString(char16_t(0xFFFC));
 }
 
 void drawArea(RenderDevice* device, const Area* area)
 {
-    if (area->isSuppressed())
+    if (area->isSuppressed() || (area->isText() && isObjectPlaceholder(area)))
         return;
     const bool shown = area->getVisibility() != KwName(KN_hidden);
     if (shown) {
@@ -114,6 +158,7 @@ void drawArea(RenderDevice* device, const Area* area)
 
 void renderPage(RenderDevice* device, const Area* page)
 {
+    device->clearReports();
     device->startPage(page);
     device->setFrameOrigin(LengthPoint());
     drawArea(device, page);

@@ -233,7 +233,17 @@ void AbsoluteReferenceArea::begin()
     }
     if (fo->isHtmlRootLike())
         return;
-    if (fo->hasExplicitProperty(bpd)) {
+    // A positioned block container sized by width or height: those name its
+    // inline and block dimensions in its writing mode.
+    auto givesDimension = [&](const FPName& relative) {
+        if (fo->hasExplicitProperty(relative))
+            return true;
+        if (!isViewportArea() || fo->isCSS() || fo->getFOName() != KN_block_container)
+            return false;
+        const KwName absolute = RySide::toAbsoluteName(relative.getLocalName(), fo->getWritingMode());
+        return !absolute.isEmpty() && fo->hasExplicitProperty(FPName(absolute));
+    };
+    if (givesDimension(bpd)) {
         RyLengthRange range(fo->getComputedProperty(bpd, this));
         if (swapped) {
             setIPDimRange(range);
@@ -259,7 +269,7 @@ void AbsoluteReferenceArea::begin()
     }
     if (getFlag(AreaFlag::CONTINUES))
         return;
-    if (fo->hasExplicitProperty(ipd)) {
+    if (givesDimension(ipd)) {
         const RyLengthRange range(fo->getComputedProperty(ipd, this));
         if (swapped) {
             setBPDimRange(range);

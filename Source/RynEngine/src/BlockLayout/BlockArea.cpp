@@ -244,6 +244,13 @@ void BlockArea::resolveOverconstrainedWidth()
             endIndent_ = endIndent_ + KwLength::fromPoints(excess);
         }
     }
+    // The blocks inside a block container inherit its indents but stand in
+    // its own reference area: where the container sits in its parent says
+    // nothing about them, so the resolved placement stays with the
+    // container's area (a 150pt container in a 280pt flow would otherwise
+    // hand a 130pt end-indent to every line inside it).
+    if (fo->getFOName() == KwName(KN_block_container) && !fo->isCSS())
+        return;
     fo->setPropertyValue(FPName(KN_start_indent), KwValue(startIndent_));
     fo->setPropertyValue(FPName(KN_end_indent), KwValue(endIndent_));
 }

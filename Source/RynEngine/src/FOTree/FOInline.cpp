@@ -174,9 +174,16 @@ void FOInlineContainer::format()
     if (!flow)
         return;
     ctx->pushArea(flow.get());
-    // Without a width of its own the container is as wide as its line.
-    if (flow->getIPDimRange().isAuto() && line)
-        flow->setIPDimRange(line->getIPDimRange());
+    // Without a width of its own the container is as wide as its line:
+    // its content is that less its own borders and paddings.
+    if (flow->getIPDimRange().isAuto() && line) {
+        RyLengthRange range = line->getIPDimRange();
+        const KwLength sides = viewport->getBorderPlusPadding(RySide(RY_SIDE_START))
+            + viewport->getBorderPlusPadding(RySide(RY_SIDE_END));
+        if (!sides.isZero())
+            range -= RyLengthRange(sides);
+        flow->setIPDimRange(range);
+    }
 }
 
 void FOInlineContainer::finishFormat()

@@ -103,6 +103,13 @@ public:
     const LengthPoint& getFrameOrigin() const { return frameOrigin_; }
     void setFrameOrigin(const LengthPoint& origin) { frameOrigin_ = origin; }
 
+    // Queues the recoverable error of a drawing skipped because the area
+    // gave a coordinate that is not a finite number, naming the area's
+    // element with its line and column; once per area and page.
+    void reportNonFinite(const Area* area);
+    // A new page: every area may be reported again.
+    void clearReports() { lastNonFinite_ = nullptr; }
+
     // The colour of test borders; transparent draws none.
     void setTestBorderColor(KwColor color) { testBorderColor_ = color; }
     KwColor getTestBorderColor() const { return testBorderColor_; }
@@ -115,6 +122,7 @@ private:
     KwCommonNS::KwPtr<Formatter> formatter_;
     KwColor testBorderColor_ = KwColor::getTransparent();
     LengthPoint frameOrigin_;
+    const Area* lastNonFinite_ = nullptr; // compared only, never followed
 };
 
 // Draws one complete page on the device, on the caller's thread. Keeps no

@@ -6,6 +6,7 @@
 #include <KwCommon/KwValue.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 
@@ -46,6 +47,7 @@ public:
     void endPage(const Area* page) override;
     void saveDevice(bool full) override;
     void restoreDevice(bool full) override;
+    void setAreaInfo(const Area* area) override;
     void drawTextArea(const Area* area) override;
     void drawFillRect(const LengthRect& rect, KwColor color) override;
     void clearPath() override;
@@ -80,6 +82,12 @@ private:
     struct Writer;
     void openWriter(std::ostream* stream, const UnicodeString& path, const KwLength& width,
         const KwLength& height);
+    // False, after reporting the area being drawn, when a value is not a
+    // finite number: the writer cannot take it.
+    bool finite(std::initializer_list<float> values);
+    // Whether the path being built can take the point (all its points so
+    // far and this one finite).
+    bool keepsPath(const LengthPoint& point);
     std::unique_ptr<Writer> writer_;
     KwCommonNS::KwValue outputWidth_;
     KwCommonNS::KwValue outputHeight_;

@@ -17,10 +17,14 @@ enum RenderErrorCode : int32_t {
     RENDERERR_OUTPUT_OPEN = 16641, // the output file cannot be made
     RENDERERR_WRITER = 16642, // the writer reported an error (its message follows)
     RENDERERR_NOT_AVAILABLE = 16643, // a feature absent on this platform (signing, linearizing)
+    // A recoverable error: an area gave a coordinate that is not a finite
+    // number; that drawing is skipped and the rest of the page is drawn.
+    RENDERERR_NON_FINITE = 17152,
 };
 
 // Raises the layer's error with its text; the text names the detail on a
-// line of its own when one is given. Never returns (every code is fatal).
+// line of its own when one is given. Never returns (meant for the fatal
+// codes; RENDERERR_NON_FINITE is queued with the formatter instead).
 [[noreturn]] RYNRENDER_API void raiseRenderError(
     int32_t code, const icu::UnicodeString& detail = icu::UnicodeString());
 

@@ -1,0 +1,284 @@
+// Geometry of written PDF pages checked from outside with the PDF tools:
+// inline containers of every sizing give a valid file with their text,
+// text written right to left or top to bottom lies where its areas are,
+// and a container that hides its overflow shows nothing outside itself.
+#include "IfTestSupport.h"
+
+#include <PdfLayout.h>
+#include <PpmImage.h>
+#include <QpdfCheck.h>
+#include <ToolRun.h>
+
+#include <RynEngine/AreaTree/AreaTree.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+using namespace RynInterface;
+using namespace KwCommonNS;
+
+namespace {
+
+const char* const kHead = "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"><fo:layout-master-set>"
+                          "<fo:simple-page-master master-name=\"p\" page-width=\"300pt\" page-height=\"300pt\" "
+                          "margin=\"20pt\"";
+const char* const kBody = "><fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+                          "<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\" "
+                          "font-family=\"DejaVu Sans\" font-size=\"10pt\">";
+const char* const kTail = "</fo:flow></fo:page-sequence></fo:root>";
+
+// A document of one page master (with the given attributes) and flow.
+std::string document(const std::string& masterAttributes, const std::string& flow)
+{
+    return kHead + masterAttributes + kBody + flow + kTail;
+}
+
+// A text area's words, its rectangle on the page (points, y down) and
+// whether its lines run down the page.
+struct TextBox {
+    std::string text;
+    double left, top, right, bottom;
+    bool vertical;
+};
+
+// The text areas of each page as the render layer places them: every
+// reference area moves the frame of its children to its content
+// rectangle.
+void collectText(const RynEngine::Area* area, double x, double y, std::vector<TextBox>& out)
+{
+    if (area->isText()) {
+        const auto r = area->getContentRect();
+        out.push_back({ utf8(area->getText()), x + r.left.getValue(), y + r.top.getValue(),
+            x + r.right.getValue(), y + r.bottom.getValue(), area->getWritingMode().isVerticalText() });
+        return;
+    }
+    if (area->isReferenceArea()) {
+        const auto r = area->getContentRect();
+        if (!r.left.isAuto())
+            x += r.left.getValue();
+        if (!r.top.isAuto())
+            y += r.top.getValue();
+    }
+    for (const RynEngine::Area* c = area->getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (!c->isGlyphArea())
+            collectText(c, x, y, out);
+}
+
+std::vector<std::vector<TextBox>> layOutText(const std::string& foPath)
+{
+    KwPtr<RynEngine::Formatter> formatter
+        = RynEngine::Formatter::create(RynEngine::Formatter::FORMATTER_XSLFO, nullptr);
+    formatter->setKeepDomTree(true);
+    formatter->getFOTree()->load(u(foPath));
+    formatter->startFormatting();
+    for (int pages = 0; pages < 50 && formatter->nextPage(); ++pages) {
+    }
+    std::vector<std::vector<TextBox>> pages;
+    const RynEngine::Area* root = formatter->getAreaTree()->getAreaRoot();
+    for (const RynEngine::Area* page = root ? root->getFirstChildArea() : nullptr; page;
+         page = page->getNextSiblingArea()) {
+        pages.emplace_back();
+        collectText(page, 0, 0, pages.back());
+    }
+    return pages;
+}
+
+class PdfGeometryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        useLayoutFonts();
+        if (!haveTool("qpdf") || !haveTool("pdftotext") || !haveTool("pdftoppm"))
+            GTEST_SKIP() << "qpdf and poppler-utils are needed (tools/install-deps)";
+    }
+    // Writes the document as <name>.fo and formats it to <name>.pdf;
+    // answers the error that ended the run and keeps the messages.
+    KwError format(const std::string& fo, const std::string& name)
+    {
+        std::ofstream(dir / (name + ".fo")) << fo;
+        RynIfObject object;
+        object.setExitLevel(RYN_ELVL_FATAL);
+        object.setDocumentURI(u(dir / (name + ".fo")));
+        object.setOutputFilePath(u(dir / (name + ".pdf")));
+        const KwError e = run(object);
+        messages.clear();
+        for (const RynErrorInformation& info : object.getErrorInformations())
+            messages.push_back(utf8(info.message));
+        return e;
+    }
+    ScratchDir dir;
+    std::vector<std::string> messages;
+};
+
+} // namespace
+
+// An inline container in a line makes finite geometry whatever sizes it:
+// auto, a percentage or a length, with borders, padding and an alignment
+// baseline. Each run writes a valid file with the container's text.
+TEST_F(PdfGeometryTest, InlineContainersOfEverySizingWriteValidPages)
+{
+    const struct {
+        const char* name;
+        const char* attributes;
+    } cases[] = {
+        { "auto", "" },
+        { "percentage", " inline-progression-dimension=\"40%\"" },
+        { "length", " width=\"80pt\"" },
+        { "bordered", " width=\"80pt\" border=\"2pt solid red\" padding=\"3pt\"" },
+        { "auto-bordered", " border=\"1pt solid blue\" padding=\"2pt\"" },
+        { "baseline", " alignment-baseline=\"middle\" width=\"60pt\"" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string fo = document("",
+            std::string("<fo:block>Before <fo:inline-container") + c.attributes
+                + "><fo:block>inside the container</fo:block></fo:inline-container> after.</fo:block>");
+        const KwError e = format(fo, c.name);
+        ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        const std::string pdf = dir / (std::string(c.name) + ".pdf");
+        const QpdfCheckResult check = qpdfCheck(readFile(pdf), std::string("inline-container-") + c.name);
+        EXPECT_EQ(check.exitCode, 0) << check.output;
+        const auto pages = pdfWordBoxes(pdf);
+        ASSERT_EQ(pages.size(), 1u);
+        // Every word once, inside the page's content rectangle (a raised
+        // container may come first in reading order).
+        std::multiset<std::string> words;
+        for (const PdfWord& w : pages[0]) {
+            words.insert(w.text);
+            EXPECT_GE(w.xMin, 19.5) << w.text;
+            EXPECT_LE(w.xMax, 280.5) << w.text;
+        }
+        EXPECT_EQ(words, (std::multiset<std::string> { "Before", "inside", "the", "container", "after." }));
+    }
+}
+
+// Pages written right to left (rl-tb) and top to bottom (tb-rl): every
+// word is drawn inside the box its text area has in the area tree, along
+// the area's own inline progression. Each word is an inline of its own, so
+// that each text area holds one word; Hebrew words show their letters
+// right to left inside their boxes.
+TEST_F(PdfGeometryTest, WordsOfEveryWritingModeLieInTheirAreas)
+{
+    std::string words;
+    for (const char* w : { "alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "iota",
+             "kappa", "lambda", "mu", "nu", "xi", "omicron", "pi", "rho", "sigma", "tau", "upsilon",
+             "\u05E9\u05DC\u05D5\u05DD", "\u05E2\u05D5\u05DC\u05DD", "2024" })
+        words += std::string("<fo:inline>") + w + "</fo:inline> ";
+    for (const char* mode : { "rl-tb", "tb-rl" }) {
+        SCOPED_TRACE(mode);
+        const std::string name = mode;
+        const std::string fo = document(std::string(" writing-mode=\"") + mode + "\"",
+            "<fo:block>" + words + "</fo:block><fo:block text-align=\"justify\">" + words + "</fo:block>");
+        const KwError e = format(fo, name);
+        ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+        const std::string pdf = dir / (name + ".pdf");
+        const QpdfCheckResult check = qpdfCheck(readFile(pdf), "writing-mode-" + name);
+        EXPECT_EQ(check.exitCode, 0) << check.output;
+
+        const auto expected = layOutText(dir / (name + ".fo"));
+        const auto drawn = pdfWordBoxes(pdf);
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (size_t p = 0; p < expected.size(); ++p) {
+            std::multimap<std::string, const PdfWord*> byText;
+            for (const PdfWord& w : drawn[p])
+                byText.emplace(w.text, &w);
+            size_t compared = 0;
+            for (const TextBox& box : expected[p]) {
+                const std::string text = box.text.substr(0, box.text.find(' '));
+                if (text.empty())
+                    continue;
+                SCOPED_TRACE(text);
+                // The word drawn nearest to the area's centre.
+                const double cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+                const PdfWord* best = nullptr;
+                double distance = 1e9;
+                for (auto [at, end] = byText.equal_range(text); at != end; ++at) {
+                    const PdfWord& w = *at->second;
+                    const double d = std::hypot((w.xMin + w.xMax) / 2 - cx, (w.yMin + w.yMax) / 2 - cy);
+                    if (d < distance) {
+                        distance = d;
+                        best = &w;
+                    }
+                }
+                ASSERT_NE(best, nullptr);
+                // Along the line the glyphs fill the area; across it the
+                // font's box and the line's box differ by the ascent and
+                // descent, so the centres are compared.
+                if (!box.vertical) {
+                    EXPECT_NEAR(best->xMin, box.left, 0.6);
+                    EXPECT_NEAR(best->xMax, box.right, 0.6);
+                    EXPECT_NEAR((best->yMin + best->yMax) / 2, cy, 3);
+                } else {
+                    EXPECT_NEAR(best->yMin, box.top, 0.6);
+                    EXPECT_NEAR(best->yMax, box.bottom, 0.6);
+                    EXPECT_NEAR((best->xMin + best->xMax) / 2, cx, 3);
+                }
+                ++compared;
+            }
+            EXPECT_GE(compared, 40u);
+        }
+    }
+}
+
+// A container with overflow hidden draws its content only inside itself:
+// the content's red background that runs past its bottom and right edges
+// leaves the page white there; with overflow visible it shows.
+TEST_F(PdfGeometryTest, HiddenOverflowIsClippedToTheContainer)
+{
+    for (const char* overflow : { "hidden", "visible" }) {
+        SCOPED_TRACE(overflow);
+        const std::string name = std::string("overflow-") + overflow;
+        const std::string fo = document("",
+            std::string("<fo:block-container width=\"100pt\" height=\"50pt\" padding=\"5pt\" overflow=\"")
+                + overflow
+                + "\"><fo:block-container width=\"200pt\" height=\"150pt\" background-color=\"#ff0000\">"
+                  "<fo:block/></fo:block-container></fo:block-container>");
+        const KwError e = format(fo, name);
+        ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+        const std::string pdf = dir / (name + ".pdf");
+        EXPECT_EQ(qpdfCheck(readFile(pdf), name).exitCode, 0);
+        ASSERT_EQ(runTool("pdftoppm", "-r 72 '" + pdf + "' '" + (dir / name) + "'").exitCode, 0);
+        PpmImage image;
+        ASSERT_TRUE(image.read(dir / (name + "-1.ppm")));
+        const std::array<int, 3> red { 255, 0, 0 }, white { 255, 255, 255 };
+        // The container's padding rectangle runs from (20, 20) to (130, 80);
+        // its content from (25, 25).
+        EXPECT_EQ(image.rgb(60, 50), red);
+        const bool hidden = std::string(overflow) == "hidden";
+        for (const auto& [x, y] : { std::pair { 60, 100 }, { 200, 50 }, { 200, 150 } })
+            EXPECT_EQ(image.rgb(x, y), hidden ? white : red) << x << "," << y;
+    }
+}
+
+// A coordinate that is not a finite number reaches no writer call: the
+// area's drawing is skipped and reported with the element's line and
+// column, and the rest of the page is written. The area tree read here
+// leaves its last text area without a height; the placeholders of the
+// inline container in it are not drawn and report nothing.
+TEST_F(PdfGeometryTest, NonFiniteCoordinateSkipsOnlyItsDrawing)
+{
+    RynIfObject object;
+    object.setExitLevel(RYN_ELVL_FATAL);
+    object.setDocumentURI(u(dataPath("non-finite-tree.xml")));
+    object.setOutputFilePath(u(dir / "tree.pdf"));
+    const KwError e = run(object);
+    ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+    std::vector<std::string> reports;
+    for (const RynErrorInformation& info : object.getErrorInformations()) {
+        EXPECT_EQ(info.code, 17152) << utf8(info.message);
+        EXPECT_EQ(info.level, RYN_ELVL_RECOVERABLE);
+        reports.push_back(utf8(info.message));
+    }
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].substr(0, reports[0].find(" (")),
+        "A coordinate is not a finite number; the drawing was skipped: TextArea");
+    EXPECT_NE(reports[0].find("line 33, column "), std::string::npos) << reports[0];
+    const std::string pdf = dir / "tree.pdf";
+    EXPECT_EQ(qpdfCheck(readFile(pdf), "non-finite-tree").exitCode, 0);
+    const ToolRun text = runTool("pdftotext", "'" + pdf + "' -");
+    EXPECT_NE(text.output.find("Before"), std::string::npos) << text.output;
+    EXPECT_NE(text.output.find("inside the container"), std::string::npos) << text.output;
+    EXPECT_EQ(text.output.find("after."), std::string::npos) << text.output;
+}
