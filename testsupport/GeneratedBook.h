@@ -14,6 +14,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -233,6 +234,23 @@ inline std::string firstMissing(const std::string& text, const std::vector<std::
         at = found + w.size();
     }
     return std::string();
+}
+
+// The pages of an area tree file, and of a PDF by the report of pdfinfo
+// (-1 without one).
+inline int areaTreePageCount(const std::string& xml)
+{
+    int n = 0;
+    for (size_t at = xml.find("<PageViewportArea"); at != std::string::npos;
+         at = xml.find("<PageViewportArea", at + 1))
+        ++n;
+    return n;
+}
+
+inline int pdfPageCount(const std::string& pdfinfo)
+{
+    const size_t at = pdfinfo.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(pdfinfo.c_str() + at + 6);
 }
 
 } // namespace GeneratedBook

@@ -41,22 +41,11 @@ protected:
         const ProgramResult a = runProgram({ "-d", fo, "-o", xml, "-p", "@AreaTree" });
         EXPECT_EQ(a.exitCode, 0) << a.err;
         areaTree = readFile(xml);
-        pdfPages = -1;
-        const std::string info = runTool("pdfinfo", "'" + pdf + "'").output;
-        const size_t at = info.find("Pages:");
-        if (at != std::string::npos)
-            pdfPages = std::stoi(info.substr(at + 6));
+        pdfPages = GeneratedBook::pdfPageCount(runTool("pdfinfo", "'" + pdf + "'").output);
         return runTool("pdftotext", "-raw '" + pdf + "' -").output;
     }
 
-    int areaTreePages() const
-    {
-        int n = 0;
-        for (size_t at = areaTree.find("<PageViewportArea"); at != std::string::npos;
-             at = areaTree.find("<PageViewportArea", at + 1))
-            ++n;
-        return n;
-    }
+    int areaTreePages() const { return GeneratedBook::areaTreePageCount(areaTree); }
 
     ScratchDir dir;
     std::string areaTree;
