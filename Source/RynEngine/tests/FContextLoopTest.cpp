@@ -8,6 +8,9 @@
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 
+#include <RynText/RyBidiManager.h>
+#include <RynText/RyTextSplitter.h>
+
 #include <KwCommon/KwNameEnum.h>
 
 #include <gtest/gtest.h>
@@ -185,6 +188,32 @@ TEST_F(LoopFixture, TrialPassRestoresIdsAndUnresolvedAreas)
     EXPECT_TRUE(ctx->getIdAreaMap()->contains(KwName("kept")));
     // The position came back too: the next step enters the child again.
     EXPECT_EQ(ctx->formatNextNode(), nodes[1].get());
+}
+
+TEST_F(LoopFixture, EnteringAHeldPassAgainKeepsTheOuterState)
+{
+    // Static content and further flows are laid out this way while a text
+    // run of the outer pass still uses its splitter.
+    RecordingFO* root = add(KN_block, nullptr);
+    add(KN_block, root);
+    ctx->initialize(root);
+    ctx->formatNextNode();
+    const KwPtr<RynText::RyTextSplitter> outerSplitter(ctx->getTextSplitter());
+    RynText::RyBidiManager* outerBidi = ctx->getBidiManager();
+    {
+        FContextSaver saver(ctx.get(), true);
+        saver.enter(ctx.get(), true);
+        EXPECT_NE(ctx->getTextSplitter(), outerSplitter.get());
+        EXPECT_TRUE(ctx->isNoPageBreak());
+        // The outer splitter is held by the saved state alone besides this
+        // test: a second clone would have dropped it.
+        EXPECT_EQ(outerSplitter->getRefCount(), 2);
+        ctx->formatNextNode();
+    }
+    EXPECT_EQ(ctx->getTextSplitter(), outerSplitter.get());
+    EXPECT_EQ(ctx->getBidiManager(), outerBidi);
+    EXPECT_FALSE(ctx->isNoPageBreak());
+    EXPECT_EQ(ctx->formatNextNode(), nodes[1].get()); // the child again
 }
 
 TEST_F(LoopFixture, KeepPositionContinuesFromTheNestedPass)

@@ -281,8 +281,12 @@ void RynIfObject::formattingThread()
             if (setFormatPage(page->getAbsPageNumber()) == -1)
                 issueError(ERR_CANCELED, UnicodeString(), false);
         } else if (!formatter_->hasError() && !formatter_->hasNextPage()) {
-            // Nothing more will come: a run that ended without being done
-            // must not spin.
+            // Nothing more will come although the document is not done: the
+            // run must neither spin nor end as if it had formatted it all. A
+            // run that made no page at all is reported as an empty document.
+            if (formatter_->getTotalPages() > 0)
+                issueError(ERR_FORMATTING_FAILED,
+                    u"formatting stopped before the end of the document", true);
             return false;
         }
         return true;
