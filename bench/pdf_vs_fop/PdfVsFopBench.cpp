@@ -8,9 +8,7 @@
 //
 // Measure a release build (tools/oylcmd builds one in build/release).
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "../ChildMeasure.h"
 
 #include <chrono>
 #include <cstdio>
@@ -24,44 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Figures {
-    double wall = 0;
-    double cpu = 0;
-    long maxRssKb = 0;
-    int exitCode = -1;
-};
-
-// Runs the program with its arguments (standard output and error to a log)
-// and measures the child alone.
-Figures measure(const std::vector<std::string>& args, const std::string& log)
-{
-    Figures f;
-    // What is buffered would otherwise be written again by the child.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr))
-            _exit(126);
-        std::vector<char*> argv;
-        std::vector<std::string> copies(args);
-        for (std::string& a : copies)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    f.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    f.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    f.maxRssKb = usage.ru_maxrss;
-    f.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return f;
-}
+using Figures = ChildFigures;
 
 const char* const kParagraph
     = "The quick formatter sets each paragraph in justified lines of DejaVu Sans, with a border and "
@@ -130,11 +91,11 @@ int main(int argc, char** argv)
     for (const int pages : { 10, 100, 1000 }) {
         const fs::path fo = work / ("doc-" + std::to_string(pages) + ".fo");
         writeDocument(fo, pages);
-        const Figures ours = measure({ oylcmd, "-d", fo.string(), "-o", (work / "oyl.pdf").string(), "-peb", "1" },
+        const Figures ours = measureChild({ oylcmd, "-d", fo.string(), "-o", (work / "oyl.pdf").string(), "-peb", "1" },
             (work / "oyl.log").string());
         Figures fop;
         if (haveFop)
-            fop = measure({ "fop", "-c", (work / "fop.xconf").string(), "-fo", fo.string(), "-pdf",
+            fop = measureChild({ "fop", "-c", (work / "fop.xconf").string(), "-fo", fo.string(), "-pdf",
                               (work / "fop.pdf").string() },
                 (work / "fop.log").string());
         std::printf("%-6d | %6.2fs %6.2fs %7ld MB%s | %6.2fs %6.2fs %7ld MB%s | %5.1fx %5.1fx\n", pages, ours.wall,
