@@ -1,16 +1,15 @@
 // Formats generated FO documents whose blocks nest 1,000, 2,000 and 4,000
-// levels deep (the reader refuses more than 5,000 levels) (a line of text in each level, inherited font and colour from
-// the root) to PDF with OylCmd, and prints wall time, CPU time and peak
-// memory of each run with the time per level, so that growth beyond linear
-// shows as a rising time per level.
+// levels deep (a line of text in each level, inherited font and colour
+// from the root; the reader refuses more than 5,000 levels) to PDF with
+// OylCmd, and prints wall time, CPU time and peak memory of each run with
+// the CPU time per level, so that growth beyond linear shows as a rising
+// time per level.
 //
 //   NestingDepthBench [work-folder] [OylCmd-path] [depth ...]
 //
 // Measure a release build (tools/oylcmd builds one in build/release).
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <ChildFigures.h>
 
 #include <chrono>
 #include <cstdio>
@@ -24,43 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Figures {
-    double wall = 0;
-    double cpu = 0;
-    long maxRssKb = 0;
-    int exitCode = -1;
-};
-
-// Runs the program with its arguments (standard output and error to a log)
-// and measures the child alone.
-Figures measure(const std::vector<std::string>& args, const std::string& log)
-{
-    Figures f;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr))
-            _exit(126);
-        std::vector<char*> argv;
-        std::vector<std::string> copies(args);
-        for (std::string& a : copies)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    f.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    f.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    f.maxRssKb = usage.ru_maxrss;
-    f.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return f;
-}
 
 void writeDocument(const fs::path& path, long depth)
 {
@@ -97,7 +59,7 @@ int main(int argc, char** argv)
         const fs::path fo = work / ("nesting-" + std::to_string(depth) + ".fo");
         const fs::path pdf = work / ("nesting-" + std::to_string(depth) + ".pdf");
         writeDocument(fo, depth);
-        const Figures f = measure({ oylcmd, "-d", fo.string(), "-o", pdf.string() },
+        const ChildFigures f = measureChild({ oylcmd, "-d", fo.string(), "-o", pdf.string() },
             (work / ("nesting-" + std::to_string(depth) + ".log")).string());
         std::printf("%-7ld | %7.2f s | %7.2f s | %5ld MB | %10.1f us | %d\n", depth, f.wall, f.cpu,
             f.maxRssKb / 1024, depth > 0 ? 1e6 * f.cpu / static_cast<double>(depth) : 0.0,

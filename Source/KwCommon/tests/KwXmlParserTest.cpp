@@ -291,8 +291,10 @@ TEST(KwXmlParserTest, NestingDepthIsBounded)
     KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText(nested(KwXmlLimits::MAX_DEPTH), u"ok.xml");
     int32_t deepest = 0;
-    for (int32_t t = p->next(); t != KwXmlParser::END_DOCUMENT; t = p->next())
-        deepest = std::max(deepest, p->getDepth());
+    for (int32_t t = p->next(); t != KwXmlParser::END_DOCUMENT; t = p->next()) {
+        if (t == KwXmlParser::START_ELEMENT)
+            deepest = std::max(deepest, p->getDepth());
+    }
     EXPECT_EQ(deepest, KwXmlLimits::MAX_DEPTH);
 
     KwError e = parseError(nested(KwXmlLimits::MAX_DEPTH + 1));

@@ -124,27 +124,25 @@ TEST_F(ProgramTest, ALengthBeyondAnyMediumIsAWarningOnTheExitLevel)
 }
 
 // Elements nested beyond the reader's bound stop the run whatever the exit
-// level, with the line and column of the first element too deep.
+// level, with the line and column of the first element too deep. The
+// nesting is of another vocabulary under fo:declarations, so that the run
+// costs the reader alone.
 TEST_F(ProgramTest, NestingBeyondTheBoundIsFatal)
 {
     const int depth = 5001;
     std::ofstream fo(dir / "deep.fo");
-    fo << "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"><fo:layout-master-set>"
-          "<fo:simple-page-master master-name=\"m\"><fo:region-body/></fo:simple-page-master>"
-          "</fo:layout-master-set><fo:page-sequence master-reference=\"m\">"
-          "<fo:flow flow-name=\"xsl-region-body\">\n";
-    // Root, page sequence and flow are three levels.
-    for (int i = 3; i < depth; ++i)
-        fo << "<fo:block>\n";
+    fo << "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"><fo:declarations>\n";
+    // Root and declarations are two levels; level n stands on line n - 1.
+    for (int level = 3; level <= depth; ++level)
+        fo << "<x:e xmlns:x=\"urn:x\">\n";
     fo.close();
     const std::string out = dir / "out.pdf";
     const ProgramResult r = runProgram({ "-d", dir / "deep.fo", "-o", out, "-x", "4" });
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(hasLine(r, "OylCmd :FATAL: Error Level : 4")) << r.err;
-    // The element at depth 5001 stands on line 4999.
     EXPECT_NE(r.err.find("OylCmd :FATAL: Elements are nested deeper than 5000 levels. ("), std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("deep.fo, line 4999, column"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("deep.fo, line 5000, column"), std::string::npos) << r.err;
     EXPECT_EQ(lastLine(r.err), "OylCmd :Formatting stopped by error");
     EXPECT_FALSE(fs::exists(out));
 }

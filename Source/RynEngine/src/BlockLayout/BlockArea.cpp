@@ -71,7 +71,10 @@ KwLength BlockArea::getPosition(RySide side) const
     if (isLoaded())
         return getLoadedPosition(side);
     const RySide rel = relativeSide(this, side);
-    const Area* ref = getContainingReferenceArea();
+    // The containing reference area lies any number of levels up; only the
+    // block-progression sides need it.
+    const bool blockSide = rel.getIndex() == RY_SIDE_BEFORE || rel.getIndex() == RY_SIDE_AFTER;
+    const Area* ref = blockSide ? getContainingReferenceArea() : nullptr;
     const KwLength contentOffset = ref ? ref->getContentAlignOffset() : KwLength(0);
     switch (rel.getIndex()) {
     case RY_SIDE_BEFORE:
