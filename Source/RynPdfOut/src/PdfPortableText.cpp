@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr size_t kMaxSegment = 241;
-
 // Memo keys of FontEntry::measured used here: the face's glyph of a
 // character (as lookUpGlyph keeps it, 0x40000) is not asked because that
 // reports a missing glyph; this key keeps the plain answer.
@@ -67,18 +65,7 @@ PL_ERROR C_Pdf::cutPortableSegments(PdfTextRun& run, int32_t identity)
             if (PL_ERROR e = isWinAnsiGlyph(identity, glyph, ch, byte, simple))
                 return e;
             const int decision = simple ? 0 : 1;
-            if (segments.empty() || segments.back().decision != decision
-                || segments.back().length >= kMaxSegment) {
-                PdfCodeSegment segment;
-                segment.decision = decision;
-                segment.range = PdfTextRange { p, i, p, i };
-                segment.byteStart = segmentBytes.size();
-                segments.push_back(segment);
-            }
-            PdfCodeSegment& segment = segments.back();
-            segment.range.lastPiece = p;
-            segment.range.endChar = i + 1;
-            ++segment.length;
+            PdfCodeSegment& segment = growSegment(decision, p, i);
             if (simple) {
                 segmentBytes += static_cast<char>(byte);
                 // The character stands in the byte's place, for the widths
