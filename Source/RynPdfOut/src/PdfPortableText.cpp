@@ -83,6 +83,12 @@ PL_ERROR C_Pdf::writePortableGlyphRun(PdfTextRun& run, int32_t identity)
 {
     if (!currentFontState())
         return PL_OK;
+    // A run whose pieces are moved apart (justified words) keeps one font:
+    // a change of font where a piece begins would lose the piece's move.
+    for (size_t i = 1; i < run.count; ++i) {
+        if (run.pieces[i].adjustment != 0)
+            return writeGlyphRun(run);
+    }
     if (PL_ERROR e = cutPortableSegments(run, identity))
         return e;
     const bool appearance = run.runState.appearance;
