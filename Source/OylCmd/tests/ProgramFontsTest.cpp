@@ -54,22 +54,6 @@ std::vector<FontRow> fontRows(const std::string& pdf)
     return rows;
 }
 
-std::string squeezed(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r') {
-            if (!out.empty() && out.back() != ' ')
-                out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
 class ProgramFontsTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -28,23 +28,6 @@ protected:
     ScratchDir dir;
 };
 
-std::string squeezed(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
-        if (blank) {
-            if (!out.empty() && out.back() != ' ')
-                out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
 TEST_F(ProgramPdfTest, WritesAValidPdfWithEmbeddedSubsets)
 {
     const std::string out = dir / "out.pdf";

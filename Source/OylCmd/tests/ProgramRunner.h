@@ -70,4 +70,23 @@ inline ProgramResult runProgram(const std::vector<std::string>& args, const std:
     return r;
 }
 
+// The text with each run of white space made one space, without white
+// space at its ends: text from pdftotext compared with what was typeset.
+inline std::string squeezed(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
+        if (blank) {
+            if (!out.empty() && out.back() != ' ')
+                out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
 } // namespace RynCommand

@@ -162,8 +162,8 @@ TEST(FormatterMessagesTest, ArgumentsAreNotScannedAgain)
 }
 
 // A value from the document is quoted up to 32 code units, whatever its
-// size and whichever argument carries it; a message inside a message is
-// kept whole.
+// size and whichever argument carries it; names and a message inside a
+// message are kept whole.
 TEST(FormatterMessagesTest, LongValuesAreCutWhereTheyAreQuoted)
 {
     const std::u16string huge(200000, u'x');
@@ -180,7 +180,10 @@ TEST(FormatterMessagesTest, LongValuesAreCutWhereTheyAreQuoted)
         { 0x2A09, u"width", huge, u"", u"Invalid property value: width=\"" + kept + u"...\"." },
         { 0x2A09, u"width", exact, u"", u"Invalid property value: width=\"" + exact + u"\"." },
         { 0x320D, u"", u"color", huge, u"Invalid property value: color: " + kept + u"...;" },
-        { 0x2A01, pair, u"", u"", u"Unknown FO element: '" + std::u16string(31, u'z') + u"...'." },
+        { 0x2A10, u"id", pair, u"", u"Duplicate id value: id=\"" + std::u16string(31, u'z') + u"...\"." },
+        { 0x2A0C, u"master-reference", u"fo:conditional-page-master-reference", u"",
+            u"Missing required property value: master-reference on "
+            u"fo:conditional-page-master-reference." },
         { 0x2A08, huge, u"fo:block", u"fo:flow",
             u"Unexpected text: '" + kept + u"...' after 'fo:block' in 'fo:flow'." },
         { 0x3801, huge, u"", u"", u"Invalid option settings file.\n" + huge },

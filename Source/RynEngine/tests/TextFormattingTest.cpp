@@ -100,14 +100,18 @@ TEST(TextFormatting, MissingGlyphsReportedOncePerFontAndBlock)
         Context c(blockDocument("", "x"));
         c.fonts()->setMissingGlyphLevel(k.level);
         c.fonts()->setAutoFallbackFont(false);
-        c.messages();
+        const size_t before = c.messages().size();
         c.ctx->formatText(UnicodeString(k.text), c.text());
         // A second text with the same characters reports nothing new.
         c.ctx->formatText(UnicodeString(k.text), c.text());
-        EXPECT_EQ(lines(c.messages()), k.atOnce);
+        std::vector<std::string> got = lines(c.messages());
+        got.erase(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(before));
+        EXPECT_EQ(got, k.atOnce);
         for (const KwError& error : c.doc.formatter->getGlyphReports().take())
             c.doc.formatter->issueError(error);
-        EXPECT_EQ(lines(c.messages()), k.atEnd);
+        got = lines(c.messages());
+        got.erase(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(before + k.atOnce.size()));
+        EXPECT_EQ(got, k.atEnd);
         // The characters still make areas.
         EXPECT_FALSE(c.textAreas().empty());
     }

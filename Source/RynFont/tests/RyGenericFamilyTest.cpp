@@ -7,6 +7,7 @@
 
 #include "TestText.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,26 @@ RyUri fileUri(const char* file)
     return RyUri(UnicodeString::fromUTF8(RynFontTest::TestCatalog::fontFile(file)),
         KwCommonNS::KwUri::URISTR_FILEPATH);
 }
+
+// The manager's aliases as text, source to target.
+std::map<std::string, std::string> aliasesOf(RyFontManager& manager)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& [from, to] : RyFontManagerTestPeer(manager).fontAliases())
+        out[utf8(from.toString())] = utf8(to.toString());
+    return out;
+}
+
+// The common names that the test catalog has no face of, each an alias of
+// the Liberation face of the same metrics.
+const std::map<std::string, std::string> kStandInAliases {
+    { "Arial", "Liberation Sans" },
+    { "Courier", "Liberation Mono" },
+    { "Courier New", "Liberation Mono" },
+    { "Helvetica", "Liberation Sans" },
+    { "Times", "Liberation Serif" },
+    { "Times New Roman", "Liberation Serif" },
+};
 
 } // namespace
 
@@ -239,7 +260,7 @@ TEST(RyGenericFamilyTest, FullResetOnTheTestCatalog)
     for (const Cell& c : cells)
         EXPECT_EQ(generic(*manager, c.generic, c.script), c.face) << utf8(c.generic) << " " << c.script;
     EXPECT_EQ(manager->collectScriptFontScripts(nullptr, true), 2);
-    EXPECT_TRUE(RyFontManagerTestPeer(*manager).fontAliases().empty());
+    EXPECT_EQ(aliasesOf(*manager), kStandInAliases);
     EXPECT_EQ(utf8(manager->getDefaultFontFamily()), "serif");
     EXPECT_EQ(utf8(manager->getFallbackFontFamily()),
         "Lucida Sans Unicode, Microsoft Sans Serif, IPAexGothic, IPAGothic, Code2000, MS PGothic, "
@@ -263,6 +284,10 @@ TEST(RyGenericFamilyTest, BuiltInFacesComeFirst)
     EXPECT_EQ(generic(*manager, u"serif", 105), "MS Mincho");
     EXPECT_EQ(generic(*manager, u"cursive", 105), "MS Mincho");
     EXPECT_EQ(generic(*manager, u"sans-serif", 105), "IPAGothic");
+    // A common name with a face of its own is no alias.
+    std::map<std::string, std::string> aliases = kStandInAliases;
+    aliases.erase("Times New Roman");
+    EXPECT_EQ(aliasesOf(*manager), aliases);
 }
 
 TEST(RyGenericFamilyTest, RestoreOnlyKeepsOtherScriptsAndFallbacks)
@@ -284,5 +309,6 @@ TEST(RyGenericFamilyTest, RestoreOnlyKeepsOtherScriptsAndFallbacks)
     EXPECT_EQ(generic(*manager, u"fallback", 25), "\"DejaVu Sans\"");
     EXPECT_EQ(utf8(manager->getFallbackFontFamily()), "DejaVu Sans Mono");
     EXPECT_EQ(utf8(manager->getDefaultFontFamily()), "serif");
-    EXPECT_TRUE(RyFontManagerTestPeer(*manager).fontAliases().empty());
+    // The caller's alias goes; the stand-ins come back.
+    EXPECT_EQ(aliasesOf(*manager), kStandInAliases);
 }

@@ -908,6 +908,9 @@ public:
     PL_ERROR writeSingleByteRun(PdfTextRun& run);
     PL_ERROR writeCMapRun(PdfTextRun& run);
     PL_ERROR cutSegments(PdfTextRun& run, bool cmap);
+    // The segment that unit of piece joins: the last one when it has the
+    // same decision and room (241 units), else a new one.
+    PdfCodeSegment& growSegment(int decision, size_t piece, size_t unit);
     PL_ERROR writeRunByCode(PdfTextRun& run, const PdfTextRange& range);
     // Keeps the source text of a mapped or glyph-index unit (its entry in
     // the piece's map, or null) for its code in the record at index (the

@@ -596,18 +596,7 @@ PL_ERROR C_Pdf::cutSegments(PdfTextRun& run, bool cmap)
                 }
             }
         }
-        if (segments.empty() || segments.back().decision != decision
-            || segments.back().length >= kMaxChunk) {
-            PdfCodeSegment segment;
-            segment.decision = decision;
-            segment.range = PdfTextRange { p, i, p, i };
-            segment.byteStart = segmentBytes.size();
-            segments.push_back(segment);
-        }
-        PdfCodeSegment& segment = segments.back();
-        segment.range.lastPiece = p;
-        segment.range.endChar = i + 1;
-        ++segment.length;
+        PdfCodeSegment& segment = growSegment(decision, p, i);
         if (!cmap && (decision == 0 || decision == 1)) {
             segmentBytes += static_cast<char>(byte);
             segment.codeRange = range;
@@ -615,6 +604,23 @@ PL_ERROR C_Pdf::cutSegments(PdfTextRun& run, bool cmap)
         segment.byteEnd = segmentBytes.size();
         return PL_OK;
     });
+}
+
+PdfCodeSegment& C_Pdf::growSegment(int decision, size_t piece, size_t unit)
+{
+    if (segments.empty() || segments.back().decision != decision
+        || segments.back().length >= kMaxChunk) {
+        PdfCodeSegment segment;
+        segment.decision = decision;
+        segment.range = PdfTextRange { piece, unit, piece, unit };
+        segment.byteStart = segmentBytes.size();
+        segments.push_back(segment);
+    }
+    PdfCodeSegment& segment = segments.back();
+    segment.range.lastPiece = piece;
+    segment.range.endChar = unit + 1;
+    ++segment.length;
+    return segment;
 }
 
 PL_ERROR C_Pdf::writeSegmentByCode(

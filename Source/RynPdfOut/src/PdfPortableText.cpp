@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr size_t kMaxSegment = 241;
-
 // Memo keys of FontEntry::measured used here: the face's glyph of a
 // character (as lookUpGlyph keeps it, 0x40000) is not asked because that
 // reports a missing glyph; this key keeps the plain answer.
@@ -67,18 +65,7 @@ PL_ERROR C_Pdf::cutPortableSegments(PdfTextRun& run, int32_t identity)
             if (PL_ERROR e = isWinAnsiGlyph(identity, glyph, ch, byte, simple))
                 return e;
             const int decision = simple ? 0 : 1;
-            if (segments.empty() || segments.back().decision != decision
-                || segments.back().length >= kMaxSegment) {
-                PdfCodeSegment segment;
-                segment.decision = decision;
-                segment.range = PdfTextRange { p, i, p, i };
-                segment.byteStart = segmentBytes.size();
-                segments.push_back(segment);
-            }
-            PdfCodeSegment& segment = segments.back();
-            segment.range.lastPiece = p;
-            segment.range.endChar = i + 1;
-            ++segment.length;
+            PdfCodeSegment& segment = growSegment(decision, p, i);
             if (simple) {
                 segmentBytes += static_cast<char>(byte);
                 // The character stands in the byte's place, for the widths
@@ -96,6 +83,12 @@ PL_ERROR C_Pdf::writePortableGlyphRun(PdfTextRun& run, int32_t identity)
 {
     if (!currentFontState())
         return PL_OK;
+    // A run whose pieces are moved apart (justified words) keeps one font:
+    // a change of font where a piece begins would lose the piece's move.
+    for (size_t i = 1; i < run.count; ++i) {
+        if (run.pieces[i].adjustment != 0)
+            return writeGlyphRun(run);
+    }
     if (PL_ERROR e = cutPortableSegments(run, identity))
         return e;
     const bool appearance = run.runState.appearance;

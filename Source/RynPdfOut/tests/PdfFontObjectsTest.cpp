@@ -82,8 +82,10 @@ TEST(PdfFontObjects, EmbeddingDecisionsFollowTheFontsBitsAndTheOptions)
         { u"DejaVu F200", 4, 0, 3323, 0, 3323, 11 },
         // The Thai code page is embedded also when not listed.
         { u"DejaVu Thai", 1, 2, 0, 2, 0, 2 },
-        // A symbolic font is used as a composite font without program.
-        { u"DejaVu Symb", 1 | 0x20, 2, 0, 2, 0, 6 },
+        // A symbolic font is used as a composite font; since it may be
+        // embedded, its program goes with it (without it no viewer could
+        // show the composite font).
+        { u"DejaVu Symb", 1 | 0x20, 2, 0, 2, 0, 2 },
     };
     for (const DecisionCase& c : cases) {
         const UnicodeString family(c.family);

@@ -285,13 +285,6 @@ TEST(PdfFontRequest, RequestErrorsWithTheirMessages)
     EXPECT_EQ(d.setFont(u"", 0x80), 3313);
     EXPECT_EQ(d.setFont(u"", 0x80), 3313);
 
-    // A CJK font used with Unicode text needs a CMap the writer does not
-    // have yet.
-    EXPECT_EQ(d.setFont(u"WenQuanYi Micro Hei"), 3325);
-    EXPECT_EQ(d.message(), "FindCmap error, cmap name is : UniJIS-UCS2-H");
-    EXPECT_TRUE(d->fontEntries.empty());
-    EXPECT_TRUE(d->fontRefs.empty());
-
     // A font the service cannot open.
     KwFontService_NS::FS_FontInfo* face = nullptr;
     EXPECT_EQ(d->getFontInfo(u"No Such Family", 400, false, face), 1001);
@@ -306,6 +299,14 @@ TEST(PdfFontRequest, RequestErrorsWithTheirMessages)
     EXPECT_EQ(d.setFont(u"DejaVu Sans"), 3312);
     EXPECT_EQ(d.message(), "Invalid Language Type Error");
     EXPECT_EQ(d->fontEntries.size(), 1u);
+
+    // A CJK font used with Unicode text would need a predefined CMap that
+    // the writer does not hold: it takes the embedded Identity route.
+    PdfFontDoc cjk;
+    ASSERT_EQ(cjk.setFont(u"WenQuanYi Micro Hei"), 0) << cjk.message();
+    EXPECT_EQ(cjk.horizontalRecord().encoding.name, "Identity-H");
+    EXPECT_EQ(cjk.horizontalRecord().embedKind, 2);
+    EXPECT_NE(cjk.horizontalRecord().languageType, 1);
 }
 
 TEST(PdfFontRequest, AFamilyTheServiceDoesNotKnowFails)

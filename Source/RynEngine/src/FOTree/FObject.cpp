@@ -4,7 +4,6 @@
 
 #include "FOFormatterLink.h"
 #include "FOHotValues.h"
-#include "FOLimits.h"
 #include "FOText.h"
 
 #include <RynEngine/FOTree/FODocument.h>
@@ -183,12 +182,8 @@ KwNode* FObject::appendChildText(const UnicodeString& text)
     }
     if (FOText::isWhiteSpaceOnly(text))
         return nullptr;
-    UnicodeString shown = FOText::trimmed(text);
-    if (shown.length() > FOLimits::TEXT_IN_MESSAGE) {
-        shown.truncate(FOLimits::TEXT_IN_MESSAGE);
-        shown += u"...";
-    }
-    reportError(10760, shown, nodeName(getLastChildFast()), getNodeName());
+    // The message cuts the text to its quoting limit.
+    reportError(10760, FOText::trimmed(text), nodeName(getLastChildFast()), getNodeName());
     return nullptr;
 }
 

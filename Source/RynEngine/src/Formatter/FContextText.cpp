@@ -152,7 +152,6 @@ void reportGlyph(RynFont::RyFont* font, int32_t code, const FObject* object, boo
         return;
     GlyphReports::Tally single;
     single.first = code;
-    single.count = 1;
     formatter->issueError(KwError(errorCode, GlyphReports::Collector::message(cause, single),
         source, line, column));
 }

@@ -192,10 +192,32 @@ UnicodeString quotedValue(const UnicodeString& value)
     return cut.append(u"...");
 }
 
-// Messages whose argument is another message, kept whole.
-bool quotesValues(int32_t code)
+// The arguments of a message that are values from the document (bit n
+// for argument n), as opposed to names of elements, properties and files
+// and to messages, which are kept whole.
+struct ValueArguments {
+    uint16_t code;
+    uint8_t mask;
+};
+
+constexpr ValueArguments kValueArguments[] = {
+    { 0x2802, 1 }, { 0x2803, 1 }, { 0x2804, 1 }, { 0x2805, 1 }, { 0x2806, 1 }, { 0x2807, 1 },
+    { 0x2808, 3 }, { 0x2809, 3 }, { 0x280A, 1 }, { 0x280B, 1 }, { 0x2A08, 1 }, { 0x2A09, 2 },
+    { 0x2A0D, 1 }, { 0x2A0F, 1 }, { 0x2A10, 2 }, { 0x2A11, 1 }, { 0x2A13, 2 }, { 0x2A14, 1 },
+    { 0x2A17, 7 }, { 0x2A18, 1 }, { 0x2A19, 1 }, { 0x2B01, 1 }, { 0x2B02, 1 }, { 0x2B85, 1 },
+    { 0x2B86, 1 }, { 0x2B88, 2 }, { 0x2B89, 1 }, { 0x2B90, 2 }, { 0x2B93, 2 }, { 0x2B94, 1 },
+    { 0x2B95, 1 }, { 0x3202, 1 }, { 0x3203, 1 }, { 0x3204, 1 }, { 0x3205, 1 }, { 0x3206, 1 },
+    { 0x3207, 1 }, { 0x3208, 1 }, { 0x320A, 1 }, { 0x320B, 1 }, { 0x320D, 4 }, { 0x320E, 1 },
+    { 0x320F, 1 }, { 0x3210, 1 }, { 0x3214, 1 }, { 0x3215, 1 }, { 0x3216, 1 }, { 0x321C, 1 },
+};
+
+uint8_t valueArguments(int32_t code)
 {
-    return code != 0x3801 && code != 0x3805;
+    for (const ValueArguments& row : kValueArguments) {
+        if (row.code == code)
+            return row.mask;
+    }
+    return 0;
 }
 
 } // namespace
@@ -203,10 +225,10 @@ bool quotesValues(int32_t code)
 UnicodeString Formatter::generateErrorMessage(int32_t code, const UnicodeString& value0,
     const UnicodeString& value1, const UnicodeString& value2)
 {
-    const bool cut = quotesValues(code);
-    const UnicodeString a0 = cut ? quotedValue(value0) : value0;
-    const UnicodeString a1 = cut ? quotedValue(value1) : value1;
-    const UnicodeString a2 = cut ? quotedValue(value2) : value2;
+    const uint8_t values = valueArguments(code);
+    const UnicodeString a0 = (values & 1) ? quotedValue(value0) : value0;
+    const UnicodeString a1 = (values & 2) ? quotedValue(value1) : value1;
+    const UnicodeString a2 = (values & 4) ? quotedValue(value2) : value2;
     const MessageRow* row = findMessage(code);
     if (!row) {
         const UnicodeString number

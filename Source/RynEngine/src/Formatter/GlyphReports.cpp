@@ -39,16 +39,14 @@ bool Collector::note(const Cause& cause, int32_t code, int32_t errorCode,
     Tally& tally = entry->second;
     if (added) {
         tally.errorCode = errorCode;
-        tally.first = tally.lowest = tally.highest = code;
+        tally.first = code;
         tally.source = source;
         tally.line = line;
         tally.column = column;
         tally.order = tallies_.size();
         tally.issued = issued;
     }
-    tally.lowest = std::min(tally.lowest, code);
-    tally.highest = std::max(tally.highest, code);
-    ++tally.count;
+    tally.codes.insert(code);
     return added;
 }
 
@@ -83,16 +81,16 @@ UnicodeString Collector::message(const Cause& cause, const Tally& tally)
             : u"Missing glyph {1} ({2}) in ''{0}''.",
         cause.face, codeText(tally.first), character)
                              .getText();
-    if (tally.count > 1) {
+    if (tally.codes.size() > 1) {
         text.truncate(text.length() - 1);
         text.append(u"; ")
-            .append(UnicodeString::fromUTF8(std::to_string(tally.count)))
+            .append(UnicodeString::fromUTF8(std::to_string(tally.codes.size())))
             .append(u" characters of ")
             .append(blockName(cause.block))
             .append(u" in all (")
-            .append(codeText(tally.lowest))
+            .append(codeText(*tally.codes.begin()))
             .append(u" to ")
-            .append(codeText(tally.highest))
+            .append(codeText(*tally.codes.rbegin()))
             .append(u").");
     }
     return text;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -29,14 +30,12 @@ struct Cause {
     }
 };
 
-// The first character of a cause with its place, and how many distinct
-// characters followed.
+// The first character of a cause with its place, and the distinct
+// characters of the cause.
 struct Tally {
     int32_t errorCode = 0;
     int32_t first = 0;
-    int32_t lowest = 0;
-    int32_t highest = 0;
-    int32_t count = 0;
+    std::set<int32_t> codes;
     UnicodeString source;
     int32_t line = -1;
     int32_t column = -1;
@@ -49,7 +48,7 @@ struct Tally {
 // Any thread may note and take.
 class Collector {
 public:
-    // Counts one distinct character of a cause; the first one of the cause
+    // Counts a character of a cause once; the first one of the cause
     // fixes the code, the place and the message's level. True for the
     // first one; issued marks the cause as reported already.
     bool note(const Cause& cause, int32_t code, int32_t errorCode, const UnicodeString& source,
