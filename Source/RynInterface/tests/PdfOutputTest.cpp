@@ -9,6 +9,7 @@
 #include <PpmImage.h>
 #include <QpdfCheck.h>
 #include <ToolRun.h>
+#include <WordSets.h>
 
 #include <RynEngine/Settings/PDFSettings.h>
 #include <RynEngine/Settings/RySettings.h>
@@ -45,18 +46,7 @@ std::string collapsed(const std::string& text)
 // The text of an FO file: the character data of its blocks, collapsed.
 std::string foText(const std::string& fo)
 {
-    const std::string body = fo.substr(fo.find("<fo:page-sequence"));
-    std::string text;
-    for (size_t at = 0; at < body.size();) {
-        if (body[at] == '<') {
-            at = body.find('>', at);
-            at = at == std::string::npos ? body.size() : at + 1;
-            text += ' ';
-            continue;
-        }
-        text += body[at++];
-    }
-    return collapsed(text);
+    return collapsed(foCharacterData(fo));
 }
 
 class PdfOutputTest : public ::testing::Test {
