@@ -74,10 +74,12 @@ constexpr ElementRow kElements[] = {
 
 // Placeholders that lose nothing where they stand: a marker's content
 // belongs where it is retrieved (reported there), the two wrappers only
-// pass their properties on to their content, which they do already, and a
-// bidi override's direction is applied by the text's embedding levels.
+// pass their properties on to their content, which they do already, a
+// bidi override's direction is applied by the text's embedding levels, and
+// the folio prefix and suffix are read by their page sequence for the page
+// numbers (whose absence is reported).
 constexpr KwNameEnum kQuietPlaceholders[] = {
-    KN_marker, KN_wrapper, KN_page_sequence_wrapper, KN_bidi_override
+    KN_marker, KN_wrapper, KN_page_sequence_wrapper, KN_bidi_override, KN_folio_prefix, KN_folio_suffix
 };
 
 // Which values of a property ask for something not built.
