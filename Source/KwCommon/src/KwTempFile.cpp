@@ -11,7 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <memory>
+
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace KwCommonNS {
@@ -25,6 +31,78 @@ struct Registry {
 };
 
 void removeAtExit();
+
+// A copy of the registry that a signal handler may read: a list of
+// records that only grows, each filled and emptied by atomic state changes,
+// so that the handler needs neither a lock nor the heap. A record emptied
+// is taken again for a later name; records live as long as the process
+// (the list head keeps them reachable), so there are never more than the
+// most names held at one time.
+enum SlotState : int { SLOT_FREE = 0, SLOT_WRITING = 1, SLOT_READY = 2 };
+
+struct SignalSlot {
+    std::atomic<int> state { SLOT_WRITING };
+    SignalSlot* next = nullptr;
+    std::unique_ptr<char[]> name;
+    size_t capacity = 0;
+};
+
+// Constant-initialised: no constructor runs at start-up.
+std::atomic<SignalSlot*> signalSlots { nullptr };
+
+static_assert(std::atomic<int>::is_always_lock_free, "signal handlers need lock-free atomics");
+static_assert(std::atomic<SignalSlot*>::is_always_lock_free, "signal handlers need lock-free atomics");
+
+// Both are called with the registry's lock held, so only the signal
+// handler runs beside them.
+void enterSignalSlot(const std::string& name)
+{
+    SignalSlot* slot = nullptr;
+    for (SignalSlot* s = signalSlots.load(); s && !slot; s = s->next) {
+        int expected = SLOT_FREE;
+        if (s->state.compare_exchange_strong(expected, SLOT_WRITING))
+            slot = s;
+    }
+    if (!slot) {
+        // Written whole before it is published.
+        slot = new SignalSlot;
+        slot->next = signalSlots.load();
+        signalSlots.store(slot);
+    }
+    if (slot->capacity < name.size() + 1) {
+        slot->capacity = std::max<size_t>(name.size() + 1, 256);
+        slot->name = std::make_unique<char[]>(slot->capacity);
+    }
+    std::memcpy(slot->name.get(), name.c_str(), name.size() + 1);
+    slot->state.store(SLOT_READY);
+}
+
+void leaveSignalSlot(const std::string& name)
+{
+    for (SignalSlot* s = signalSlots.load(); s; s = s->next) {
+        if (s->state.load() == SLOT_READY && name == s->name.get()) {
+            s->state.store(SLOT_FREE);
+            return;
+        }
+    }
+}
+
+// The dispositions the handlers replaced, put back before a signal is
+// raised again.
+constexpr int kFatalSignals[] = { SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
+struct sigaction previousActions[std::size(kFatalSignals)];
+std::atomic<bool> handlersInstalled { false };
+
+void removeOnFatalSignal(int signal)
+{
+    KwTempFile::removeAllFromSignalHandler();
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+        if (kFatalSignals[i] == signal)
+            ::sigaction(signal, &previousActions[i], nullptr);
+    // Ends the process as the signal would have (or runs the handler that
+    // was there before).
+    ::raise(signal);
+}
 
 Registry& registry()
 {
@@ -42,8 +120,10 @@ void removeAtExit()
 {
     Registry& r = registry();
     std::lock_guard<std::mutex> hold(r.lock);
-    for (const std::string& name : r.names)
+    for (const std::string& name : r.names) {
+        leaveSignalSlot(name);
         ::unlink(name.c_str());
+    }
     r.names.clear();
 }
 
@@ -51,14 +131,18 @@ void enter(const std::string& name)
 {
     Registry& r = registry();
     std::lock_guard<std::mutex> hold(r.lock);
-    r.names.insert(name);
+    if (r.names.insert(name).second)
+        enterSignalSlot(name);
 }
 
 bool leave(const std::string& name)
 {
     Registry& r = registry();
     std::lock_guard<std::mutex> hold(r.lock);
-    return r.names.erase(name) != 0;
+    if (r.names.erase(name) == 0)
+        return false;
+    leaveSignalSlot(name);
+    return true;
 }
 
 // Creates the file; answers its name, or empty with errno set.
@@ -142,6 +226,29 @@ bool KwTempFile::isTempFile(const std::string& path)
     Registry& r = registry();
     std::lock_guard<std::mutex> hold(r.lock);
     return r.names.count(path) != 0;
+}
+
+void KwTempFile::removeAllFromSignalHandler()
+{
+    for (SignalSlot* s = signalSlots.load(); s; s = s->next)
+        if (s->state.load() == SLOT_READY)
+            ::unlink(s->name.get());
+}
+
+void KwTempFile::removeOnFatalSignals()
+{
+    if (handlersInstalled.exchange(true))
+        return;
+    struct sigaction action {};
+    action.sa_handler = &removeOnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
+        ::sigaction(kFatalSignals[i], nullptr, &previousActions[i]);
+        // A signal the process ignores stays ignored.
+        if (previousActions[i].sa_handler == SIG_IGN && !(previousActions[i].sa_flags & SA_SIGINFO))
+            continue;
+        ::sigaction(kFatalSignals[i], &action, nullptr);
+    }
 }
 
 } // namespace KwCommonNS

@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include <csignal>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,4 +146,32 @@ TEST_F(KwTempFileTest, RemovesHandedOutNamesAtExit)
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_TRUE(isEmptyDir());
+}
+
+// A program that asked for it loses its temporary files when it is stopped
+// or crashes, and still ends by the signal; files released before stay.
+TEST_F(KwTempFileTest, FatalSignalsRemoveTheFilesAndStillEndTheProcess)
+{
+    const std::string dir = dir_.string();
+    const std::string kept = (dir_ / "kept.pdf").string();
+    const int signals[] = { SIGTERM, SIGINT, SIGHUP, SIGABRT };
+    for (int signal : signals) {
+        SCOPED_TRACE(signal);
+        EXPECT_EXIT(
+            {
+                KwTempFile::removeOnFatalSignals();
+                KwTempFile owned;
+                owned.setFileName(dir.c_str(), ".out", ".part");
+                const std::string loose = KwTempFile::getTempFile(dir.c_str(), "xcc", ".tmp");
+                KwTempFile released;
+                released.setFileName(dir.c_str(), "rel", ".pdf");
+                fs::rename(released.releaseFileName(), kept);
+                ::raise(signal);
+                std::exit(0);
+            },
+            ::testing::KilledBySignal(signal), "");
+        ASSERT_TRUE(fs::exists(kept));
+        fs::remove(kept);
+        EXPECT_TRUE(isEmptyDir());
+    }
 }

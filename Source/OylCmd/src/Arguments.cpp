@@ -144,6 +144,7 @@ uint32_t oneToThreeElseZero(uint32_t n)
 
 const NumberOption kNumbers[] = {
     { u"peb", [](RynIfObject& o, uint32_t n) { o.setPdfEmbedAllFontsEx(static_cast<RynEMBEDALLFONT>(n)); } },
+    // Restricted printing (below 2) is a permission, noted in parseArguments.
     { u"ppa", [](RynIfObject& o, uint32_t n) { o.setPdfPrintingAllowed(static_cast<RynPDFPRINTALLOW>(n)); } },
     { u"pic",
         [](RynIfObject& o, uint32_t n) {
@@ -205,6 +206,41 @@ const NumberOption kNumbers[] = {
         } },
     { u"mifip", [](RynIfObject& o, uint32_t n) { o.setMifIpMode(static_cast<RynMIFIMAGEPROCMODE>(n == 1 ? 1 : 0)); } },
 };
+
+// Output features that the options can ask for but that are not built yet.
+constexpr char16_t kEncryption[] = u"encryption";
+constexpr char16_t kTaggedPdf[] = u"tagged PDF";
+constexpr char16_t kPdfA[] = u"PDF/A";
+constexpr char16_t kPdfX[] = u"PDF/X";
+
+// Switches whose positive form asks for such a feature, with the setting
+// they change (two names of one setting share it).
+struct UnbuiltSwitch {
+    const char16_t* name;
+    const char16_t* setting;
+    const char16_t* feature;
+};
+
+constexpr UnbuiltSwitch kUnbuiltSwitches[] = {
+    { u"taggedpdf", u"tpdf", kTaggedPdf },
+    { u"tpdf", u"tpdf", kTaggedPdf },
+    // Permissions are written only into an encrypted file.
+    { u"npt", u"npt", kEncryption },
+    { u"ncg", u"ncg", kEncryption },
+    { u"ncc", u"ncc", kEncryption },
+    { u"nca", u"nca", kEncryption },
+    { u"nff", u"nff", kEncryption },
+    { u"nab", u"nab", kEncryption },
+    { u"nad", u"nad", kEncryption },
+};
+
+const UnbuiltSwitch* unbuiltSwitch(const char16_t* name)
+{
+    for (const UnbuiltSwitch& u : kUnbuiltSwitches)
+        if (std::u16string_view(u.name) == name)
+            return &u;
+    return nullptr;
+}
 
 // The PDF version of a -pdfver value, or -1.
 int32_t pdfVersionOf(UnicodeString value)
@@ -327,6 +363,23 @@ bool OylCmdContext::setParam(int number, const UnicodeString& text)
     return true;
 }
 
+void OylCmdContext::noteUnbuilt(const std::u16string& setting, const UnicodeString& option, const char16_t* feature)
+{
+    if (option.isEmpty())
+        unbuiltRequests.erase(setting);
+    else
+        unbuiltRequests[setting] = UnbuiltRequest { option, feature };
+}
+
+void OylCmdContext::refuseUnbuilt() const
+{
+    if (unbuiltRequests.empty())
+        return;
+    const UnbuiltRequest& first = unbuiltRequests.begin()->second;
+    raiseError(kParameterError, first.option,
+        UnicodeString(u"Not available yet: ") + first.feature + u"; nothing is written");
+}
+
 bool OylCmdContext::addFontAlias(const UnicodeString& text)
 {
     const int32_t eq = text.indexOf(u'=');
@@ -396,7 +449,10 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
         } else if (const auto* n = std::find_if(std::begin(kNumbers), std::end(kNumbers),
                        [&](const NumberOption& o) { return name == o.name; });
                    n != std::end(kNumbers)) {
-            n->apply(ifObject, unsignedValue());
+            const uint32_t number = unsignedValue();
+            n->apply(ifObject, number);
+            if (name == u"ppa")
+                noteUnbuilt(u"ppa", number < RYN_PRALLOW_HIGH ? arg : UnicodeString(), kEncryption);
         } else if (name == u"f") {
             UnicodeString v = value();
             v.toUpper();
@@ -483,6 +539,8 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
             if (v < 0)
                 fail(u"Invalid PDF Version");
             ifObject.setPdfVersion(static_cast<RynPDFVERSION>(v));
+            noteUnbuilt(u"pdfver", v >= 200 ? arg : UnicodeString(), kPdfA);
+            noteUnbuilt(u"pdfverx", v >= 100 && v < 200 ? arg : UnicodeString(), kPdfX);
         } else if (name == u"encrypt") {
             UnicodeString v = value();
             v.toLower();
@@ -498,6 +556,7 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
             if (level < 0)
                 fail(u"Invalid PDF EncryptLevel, must be 40 or 128");
             ifObject.setPdfEncryptLevel(static_cast<RynPDFENCRYPTLEVEL>(level));
+            noteUnbuilt(u"encrypt", arg, kEncryption);
         } else if (name == u"userpwd" || name == u"masterpwd" || name == u"ownerpwd") {
             const UnicodeString v = value();
             if (utf8(v).size() > 32)
@@ -506,6 +565,8 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
                 ifObject.setPdfUserPassword(v);
             else
                 ifObject.setPdfMasterPassword(v);
+            noteUnbuilt(name == u"userpwd" ? u"userpwd" : u"masterpwd", v.isEmpty() ? UnicodeString() : arg,
+                kEncryption);
         } else if (name == u"pesub") {
             KwValue v = KwParser::parse(value(u"Invalid parameter value"));
             if (v.isNumber())
@@ -571,15 +632,20 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
         } else {
             matched = false;
             for (const Switch& s : kSwitches) {
+                bool on = false;
                 if (name == s.name) {
-                    (ifObject.*(s.set))(s.positive);
+                    on = s.positive;
                     matched = true;
                 } else if (name.startsWith(u"no") && UnicodeString(name, 2) == s.name) {
-                    (ifObject.*(s.set))(!s.positive);
+                    on = !s.positive;
                     matched = true;
                 }
-                if (matched)
+                if (matched) {
+                    (ifObject.*(s.set))(on);
+                    if (const UnbuiltSwitch* u = unbuiltSwitch(s.name))
+                        noteUnbuilt(u->setting, on ? arg : UnicodeString(), u->feature);
                     break;
+                }
             }
         }
         if (!matched)

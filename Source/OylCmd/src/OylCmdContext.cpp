@@ -4,6 +4,8 @@
 
 #include <RynGdiCtl/RenderPRN.h>
 
+#include <KwCommon/KwTempFile.h>
+
 #include "Utf8.h"
 
 #include <chrono>
@@ -84,6 +86,7 @@ void OylCmdContext::raiseError(int32_t code, const UnicodeString& detail1, const
 
 bool OylCmdContext::run()
 {
+    refuseUnbuilt();
     std::ostream& out = messageStream();
     if (timing) {
         startTime = static_cast<int64_t>(std::time(nullptr));
@@ -141,6 +144,9 @@ int runOylCmd(int argc, const char* const* argv)
     bool parsed = true;
     int32_t mode = 2;
     bool lineEndFirst = false;
+    // An interrupted or crashed run leaves no partial output beside its
+    // target.
+    KwCommonNS::KwTempFile::removeOnFatalSignals();
     try {
         auto first = std::make_unique<OylCmdContext>();
         first->ifObject.checkLibVersion();

@@ -6,9 +6,16 @@
 #include <PdfLayout.h>
 #include <QpdfCheck.h>
 #include <ToolRun.h>
+#include <WordSets.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -161,6 +168,215 @@ TEST_F(ProgramPdfTest, PageBoxesAndMarginsKeepTheirFractions)
         EXPECT_NEAR(sizes[i].second, pages[i].points[1], 0.01);
         ASSERT_EQ(words[i].size(), 1u);
         EXPECT_NEAR(words[i][0].xMin, 10.9, 0.01);
+
+// The information lines of a run ("Not yet supported: ..."), in order.
+std::vector<std::string> notYetLines(const ProgramResult& p)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : p.errLines())
+        if (line.find("Not yet supported: ") != std::string::npos)
+            lines.push_back(line.substr(line.find("Not yet supported: ")));
+    return lines;
+}
+
+// Each element and property that is read but not laid out or drawn yet is
+// reported once, where it first occurs, at a level that lets the run end
+// well; values that ask for nothing missing are not reported.
+TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
+{
+    const std::string input = OYL_CMD_TEST_DATA "/unbuilt-features.fo";
+    const std::string out = dir / "out.pdf";
+    const ProgramResult p = runProgram({ "-d", input, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "unbuilt-features").exitCode, 0);
+    // Feature and the line it first occurs on.
+    const std::pair<const char*, int> expected[] = {
+        { "fo:bookmark-tree; no bookmarks are written", 11 },
+        { "fo:retrieve-marker; no marker content is drawn in its place", 16 },
+        { "fo:page-number; the page number is not drawn", 16 },
+        { "fo:external-graphic; the graphic is not drawn", 20 },
+        { "fo:instream-foreign-object; the graphic is not drawn", 21 },
+        { "fo:leader; the leader is not drawn", 22 },
+        { "fo:basic-link; its content is laid out as plain text without a link", 23 },
+        { "fo:page-number-citation; the page number is not drawn", 23 },
+        { "fo:character; the character is not drawn", 24 },
+        { "list label placement (fo:list-block); labels and bodies are laid out as plain blocks, one after "
+          "another",
+            25 },
+        { "table grids (fo:table); cells are laid out as plain blocks, one after another", 31 },
+        { "fo:float; its content is laid out as plain blocks where it stands", 35 },
+        { "fo:footnote; the footnote body is laid out as plain blocks in the text, not at the foot of the page",
+            36 },
+        { "hyphenate; text is not hyphenated", 37 },
+        { "text-decoration; the lines are not drawn", 38 },
+        { "letter-spacing; letters keep their normal spacing", 39 },
+        { "word-spacing; words keep their normal spacing", 40 },
+        { "span=\"all\"; the block stays within its column", 41 },
+        { "fo:multi-toggle; its content, if any, is laid out without its own formatting", 42 },
+    };
+    const std::vector<std::string> lines = notYetLines(p);
+    ASSERT_EQ(lines.size(), std::size(expected)) << p.err;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string head = std::string("Not yet supported: ") + expected[i].first + ". (" + input + ", line "
+            + std::to_string(expected[i].second) + ", column ";
+        EXPECT_EQ(lines[i].substr(0, head.size()), head) << lines[i];
+    }
+    // The content of what is laid out as plain blocks is in the PDF.
+    const std::set<std::string> text = wordSet(runTool("pdftotext", "'" + out + "' -").output);
+    EXPECT_EQ(missingWords(wordSet("Listed Cell Floating Footnote words the start Toggle Wrapped"), text), "");
+}
+
+// A report as people write them formats into a valid PDF with one
+// information line per feature it uses that is not built yet, and with no
+// warning about the list and table functions.
+TEST_F(ProgramPdfTest, ABusinessReportFormatsWithAWordForWhatIsMissing)
+{
+    const std::string input = OYL_CMD_TEST_DATA "/business-report.fo";
+    const std::string out = dir / "report.pdf";
+    const ProgramResult p = runProgram({ "-d", input, "-o", out }, "", OYL_CMD_TEST_DATA);
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    const QpdfCheckResult check = qpdfCheck(readFile(out), "business-report");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    std::vector<std::string> features;
+    for (const std::string& line : notYetLines(p))
+        features.push_back(line.substr(0, line.find(';')));
+    const std::vector<std::string> expected {
+        "Not yet supported: fo:retrieve-marker",
+        "Not yet supported: fo:page-number",
+        "Not yet supported: fo:page-number-citation-last",
+        "Not yet supported: fo:external-graphic",
+        "Not yet supported: fo:footnote",
+        "Not yet supported: fo:basic-link",
+        "Not yet supported: list label placement (fo:list-block)",
+        "Not yet supported: table grids (fo:table)",
+    };
+    EXPECT_EQ(features, expected) << p.err;
+    // Nothing else is said: no warning about the list and table functions.
+    int blocks = 0;
+    for (const std::string& line : p.errLines())
+        blocks += line.find("Error Code  :") != std::string::npos;
+    EXPECT_EQ(blocks, static_cast<int>(expected.size())) << p.err;
+    EXPECT_EQ(p.err.find(":WARNING:"), std::string::npos) << p.err;
+}
+
+// Every word of the report's own text is on its pages (the header's marker
+// repeats the title, which the body holds): what is not built yet is laid
+// out as plain blocks or only leaves out page numbers and pictures.
+TEST_F(ProgramPdfTest, ABusinessReportKeepsEveryWordOnItsPages)
+{
+    const std::string input = OYL_CMD_TEST_DATA "/business-report.fo";
+    const std::string out = dir / "report.pdf";
+    const ProgramResult p = runProgram({ "-d", input, "-o", out }, "", OYL_CMD_TEST_DATA);
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    const std::string text = runTool("pdftotext", "'" + out + "' -").output;
+    EXPECT_EQ(missingWords(wordSet(foCharacterData(readFile(input))), wordSet(text)), "") << text;
+}
+
+// Options asking for protection or conformance that is not built yet end
+// the run before anything is written, naming the option; a later option
+// that withdraws the request lets the run go on.
+TEST_F(ProgramPdfTest, OptionsForFeaturesNotBuiltStopBeforeAnyOutput)
+{
+    const std::string out = dir / "out.pdf";
+    const struct {
+        std::vector<std::string> args;
+        // The message's end; none when the run goes on.
+        const char* refusal;
+    } cases[] = {
+        { { "-encrypt", "128AES" }, "Parameter error : -encrypt : Not available yet: encryption; nothing is written" },
+        { { "-encrypt", "40" }, "-encrypt : Not available yet: encryption" },
+        { { "-userpwd", "reader" }, "-userpwd : Not available yet: encryption" },
+        { { "-ownerpwd", "owner" }, "-ownerpwd : Not available yet: encryption" },
+        { { "-masterpwd", "owner" }, "-masterpwd : Not available yet: encryption" },
+        { { "-npt" }, "-npt : Not available yet: encryption" },
+        { { "-nab" }, "-nab : Not available yet: encryption" },
+        { { "-ppa", "1" }, "-ppa : Not available yet: encryption" },
+        { { "-tpdf" }, "-tpdf : Not available yet: tagged PDF" },
+        { { "-taggedpdf" }, "-taggedpdf : Not available yet: tagged PDF" },
+        { { "-pdfver", "PDF/A-1b:2005" }, "-pdfver : Not available yet: PDF/A" },
+        { { "-pdfver", "PDF/X-3:2003" }, "-pdfver : Not available yet: PDF/X" },
+        // Withdrawn or harmless forms.
+        { { "-tpdf", "-notpdf" }, nullptr },
+        { { "-npt", "-nonpt" }, nullptr },
+        { { "-pdfver", "PDF/A-1b:2005", "-pdfver", "1.7" }, nullptr },
+        { { "-ppa", "2" }, nullptr },
+        { { "-userpwd", "" }, nullptr },
+    };
+    for (const auto& c : cases) {
+        std::string label;
+        for (const std::string& a : c.args)
+            label += a + " ";
+        SCOPED_TRACE(label);
+        std::filesystem::remove(out);
+        std::vector<std::string> args { "-d", OYL_RENDER_FIXTURE, "-o", out };
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramResult p = runProgram(args);
+        if (!c.refusal) {
+            EXPECT_EQ(p.exitCode, 0) << p.err;
+            EXPECT_TRUE(std::filesystem::exists(out));
+            continue;
+        }
+        EXPECT_EQ(p.exitCode, 1);
+        EXPECT_NE(p.err.find(c.refusal), std::string::npos) << p.err;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << p.err;
+    }
+}
+
+// A long run stopped by a signal leaves neither the output nor its
+// temporary file beside the target, and still ends by that signal.
+TEST_F(ProgramPdfTest, AStoppedRunLeavesNoPartialFile)
+{
+    const std::string input = dir / "long.fo";
+    {
+        std::ofstream fo(input);
+        fo << "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"><fo:layout-master-set>"
+              "<fo:simple-page-master master-name=\"p\" page-width=\"200pt\" page-height=\"200pt\">"
+              "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+              "<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\">";
+        for (int i = 0; i < 20000; ++i)
+            fo << "<fo:block>Line " << i << " of a document long enough to be stopped half way.</fo:block>";
+        fo << "</fo:flow></fo:page-sequence></fo:root>";
+    }
+    const std::string outDir = dir / "out";
+    std::filesystem::create_directory(outDir);
+    const std::string out = outDir + "/out.pdf";
+    for (const int signal : { SIGTERM, SIGINT }) {
+        SCOPED_TRACE(signal);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::string program = OYL_CMD_PROGRAM;
+            std::vector<std::string> copies { program, "-d", input, "-o", out };
+            std::vector<char*> argv;
+            for (std::string& a : copies)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        // Wait for the temporary output to appear, then stop the run.
+        bool seen = false;
+        for (int i = 0; i < 6000 && !seen; ++i) {
+            for (const auto& e : std::filesystem::directory_iterator(outDir))
+                seen = seen || e.path().extension() == ".part";
+            if (!seen)
+                usleep(10000);
+        }
+        int status = 0;
+        if (!seen) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "no temporary output appeared";
+        }
+        kill(pid, signal);
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(outDir))
+            left.push_back(e.path().filename().string());
+        EXPECT_TRUE(left.empty()) << left.front();
     }
 }
 

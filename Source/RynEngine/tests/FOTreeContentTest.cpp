@@ -162,6 +162,10 @@ TEST(FOTreeContent, ChecksReportAndTheRestLoads)
         FOLoaded doc(foDocument(c.inner));
         ASSERT_NE(doc.root(), nullptr);
         if (c.code == 0) {
+            // Information (such as a change bar that is not drawn yet) is
+            // no content error.
+            std::erase_if(doc.errors,
+                [](const KwError& e) { return e.getErrorLevel() == KW_ERRLEVEL_INFO; });
             EXPECT_TRUE(doc.errors.empty())
                 << (doc.errors.empty() ? "" : utf8(doc.errors[0].getRawMessage()));
         } else {

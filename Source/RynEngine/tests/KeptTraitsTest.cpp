@@ -42,6 +42,10 @@ KwPtr<Formatter> formatParagraphs()
           "start-indent=\"10%\">"
         + words + words + "</fo:block></fo:flow></fo:page-sequence>");
     f->getFOTree()->loadXml(markup);
+    // The information that hyphenation is not built yet would stop the
+    // page loop below.
+    while (f->hasError())
+        f->popError();
     f->startFormatting();
     for (int pages = 0; pages < 20 && f->nextPage(); ++pages) {
     }

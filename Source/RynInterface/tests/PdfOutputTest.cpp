@@ -9,6 +9,7 @@
 #include <PpmImage.h>
 #include <QpdfCheck.h>
 #include <ToolRun.h>
+#include <WordSets.h>
 
 #include <RynEngine/Settings/PDFSettings.h>
 #include <RynEngine/Settings/RySettings.h>
@@ -45,18 +46,7 @@ std::string collapsed(const std::string& text)
 // The text of an FO file: the character data of its blocks, collapsed.
 std::string foText(const std::string& fo)
 {
-    const std::string body = fo.substr(fo.find("<fo:page-sequence"));
-    std::string text;
-    for (size_t at = 0; at < body.size();) {
-        if (body[at] == '<') {
-            at = body.find('>', at);
-            at = at == std::string::npos ? body.size() : at + 1;
-            text += ' ';
-            continue;
-        }
-        text += body[at++];
-    }
-    return collapsed(text);
+    return collapsed(foCharacterData(fo));
 }
 
 class PdfOutputTest : public ::testing::Test {
@@ -226,6 +216,68 @@ TEST_F(PdfOutputTest, FailedRunsLeaveNoFileAndKeepAnEarlierOne)
     EXPECT_NE(e.getErrorCode(), 0);
     EXPECT_EQ(readFile(target), "earlier");
     EXPECT_EQ(dir.names(), std::vector<std::string> { "out.pdf" });
+}
+
+// Settings that ask for what the writer cannot do yet reach the writer,
+// which refuses to open the document: the run ends with the writer's
+// message and leaves no file. Plain versions reach the file's header.
+TEST_F(PdfOutputTest, TheWriterRefusesProtectionAndConformanceItLacks)
+{
+    using RynEngine::PDFSettings;
+    const struct {
+        const char* what;
+        void (*set)(PDFSettings&);
+        const char* message;
+    } refused[] = {
+        { "user password", [](PDFSettings& p) { p.setUserPassword(u"secret"); }, "encryption" },
+        { "master password", [](PDFSettings& p) { p.setMasterPassword(u"owner"); }, "encryption" },
+        { "no printing", [](PDFSettings& p) { p.setNoPrinting(true); }, "encryption" },
+        { "low-resolution printing", [](PDFSettings& p) { p.setPrintingAllowed(PDFSettings::PRINT_LOW_RESOLUTION); },
+            "encryption" },
+        { "no copying", [](PDFSettings& p) { p.setNoContentCopying(true); }, "encryption" },
+        { "tagged PDF", [](PDFSettings& p) { p.setTaggedPDF(true); }, "tagged PDF" },
+        { "PDF/A-1b", [](PDFSettings& p) { p.setPDFVersion(PDFSettings::PDFA1b_2005); }, "PDF/A" },
+        { "PDF/A-1a", [](PDFSettings& p) { p.setPDFVersion(PDFSettings::PDFA1a_2005); }, "PDF/A" },
+        { "PDF/X-1a:2001", [](PDFSettings& p) { p.setPDFVersion(PDFSettings::PDFX1a_2001); }, "PDF/X" },
+        { "PDF/X-3:2003", [](PDFSettings& p) { p.setPDFVersion(PDFSettings::PDFX3_2003); }, "PDF/X" },
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        RynIfObject object;
+        object.setDocumentURI(u(dataPath("six-pages.fo")));
+        object.setOutputFilePath(u(dir / "out.pdf"));
+        c.set(*object.getFormatter()->getSettings()->getPDFSettings());
+        const KwError e = run(object);
+        EXPECT_EQ(e.getErrorCode(), 16642);
+        EXPECT_NE(utf8(e.getMessage()).find(std::string("Unsupported Feature Error : ") + c.message),
+            std::string::npos)
+            << utf8(e.getMessage());
+        EXPECT_TRUE(dir.names().empty());
+    }
+    const struct {
+        PDFSettings::PDFVERSION version;
+        const char* header;
+    } versions[] = {
+        { PDFSettings::PDF13, "%PDF-1.3" },
+        { PDFSettings::PDF14, "%PDF-1.4" },
+        { PDFSettings::PDF15, "%PDF-1.5" },
+        { PDFSettings::PDF16, "%PDF-1.6" },
+        { PDFSettings::PDF17, "%PDF-1.7" },
+    };
+    for (const auto& c : versions) {
+        SCOPED_TRACE(c.header);
+        RynIfObject object;
+        object.setExitLevel(RYN_ELVL_FATAL);
+        object.setDocumentURI(u(dataPath("six-pages.fo")));
+        const std::string out = dir / "version.pdf";
+        object.setOutputFilePath(u(out));
+        object.getFormatter()->getSettings()->getPDFSettings()->setPDFVersion(c.version);
+        const KwError e = run(object);
+        ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+        EXPECT_EQ(readFile(out).substr(0, 8), c.header);
+        const QpdfCheckResult check = qpdfCheck(readFile(out), "pdf-version");
+        EXPECT_EQ(check.exitCode, 0) << check.output;
+    }
 }
 
 namespace {

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,12 +89,93 @@ PL_ColorTD colorRecord(KwColor color)
         float(KwColor::getB(rgb)) / 255, 0 };
 }
 
+// The writer's code of the version, with its PDF/X and PDF/A parts, so that
+// the writer sees every conformance level that is asked for.
 PL_Version versionOf(const PDFSettings* settings)
 {
-    const int32_t base = settings ? settings->getPDFBaseVersion() : 4;
-    if (base >= PL_PDF13 && base <= PL_PDF17)
-        return static_cast<PL_Version>(base);
+    if (!settings)
+        return PL_PDF14;
+    static constexpr struct {
+        PDFSettings::PDFVERSION level;
+        PL_Version writer;
+    } kLevels[] = {
+        { PDFSettings::PDFX1a_2001, PL_PDFX1a_2001 },
+        { PDFSettings::PDFX3_2002, PL_PDFX3_2002 },
+        { PDFSettings::PDFX1a_2003, PL_PDFX1a_2003 },
+        { PDFSettings::PDFX2_2003, PL_PDFX2_2003 },
+        { PDFSettings::PDFX3_2003, PL_PDFX3_2003 },
+        { PDFSettings::PDFA1a_2005, PL_PDFA1a },
+        { PDFSettings::PDFA1b_2005, PL_PDFA1b },
+        { PDFSettings::PDFX1a_2003_A1a, PL_PDFA1a_X1a_2003 },
+        { PDFSettings::PDFX2_2003_A1a, PL_PDFA1a_X2_2003 },
+        { PDFSettings::PDFX3_2003_A1a, PL_PDFA1a_X3_2003 },
+        { PDFSettings::PDFX1a_2003_A1b, PL_PDFA1b_X1a_2003 },
+        { PDFSettings::PDFX2_2003_A1b, PL_PDFA1b_X2_2003 },
+        { PDFSettings::PDFX3_2003_A1b, PL_PDFA1b_X3_2003 },
+    };
+    for (const auto& row : kLevels)
+        if (settings->getPDFVersion() == row.level)
+            return row.writer;
+    // The settings count plain versions from 1.3 (0) to 1.7 (4); the
+    // writer from 1.0.
+    const int32_t base = settings->getPDFBaseVersion();
+    if (base >= 0 && base <= PL_PDF17 - PL_PDF13)
+        return static_cast<PL_Version>(PL_PDF13 + base);
     return PL_PDF14;
+}
+
+// Passwords and permissions of the standard security handler, or nothing
+// when the settings ask for no protection. The writer refuses to open a
+// document that asks for it while it cannot encrypt.
+std::optional<PL_EncryptOptionTD> encryptionOf(const PDFSettings* settings)
+{
+    if (!settings)
+        return std::nullopt;
+    const auto copyPassword = [](const UnicodeString& password, char (&to)[33]) {
+        std::string bytes;
+        password.toUTF8String(bytes);
+        bytes.copy(to, sizeof to - 1);
+    };
+    // Bits of the "P" entry that the settings can clear.
+    constexpr int32_t kPrint = 1 << 2, kModify = 1 << 3, kCopy = 1 << 4, kAnnotate = 1 << 5,
+                      kFillForms = 1 << 8, kAccessibility = 1 << 9, kAssemble = 1 << 10,
+                      kPrintHigh = 1 << 11;
+    int32_t denied = 0;
+    switch (settings->getPrintingAllowed(false)) {
+    case PDFSettings::PRINT_NONE:
+        denied |= kPrint | kPrintHigh;
+        break;
+    case PDFSettings::PRINT_LOW_RESOLUTION:
+        denied |= kPrintHigh;
+        break;
+    default:
+        break;
+    }
+    if (settings->isNoChanging(false))
+        denied |= kModify;
+    if (settings->isNoContentCopying(false))
+        denied |= kCopy;
+    if (settings->isNoAddingOrChangingComments(false))
+        denied |= kAnnotate;
+    if (settings->isNoFillForm(false))
+        denied |= kFillForms;
+    if (settings->isNoAccessibility(false))
+        denied |= kAccessibility;
+    if (settings->isNoAssembleDoc(false))
+        denied |= kAssemble;
+    const UnicodeString user = settings->getUserPassword(false);
+    const UnicodeString master = settings->getMasterPassword(false);
+    if (denied == 0 && user.isEmpty() && master.isEmpty())
+        return std::nullopt;
+    PL_EncryptOptionTD record {};
+    copyPassword(user, record.userPassword);
+    copyPassword(master, record.masterPassword);
+    record.permissions = -4 & ~denied;
+    // Revisions 2 to 5 follow the four levels of the settings.
+    record.revision = 2 + static_cast<int32_t>(settings->getEncryptLevel());
+    record.keyLength = record.revision == 2 ? 40 : 128;
+    record.encryptMetadata = true;
+    return record;
 }
 
 // Embedding: every embeddable font, or the listed families (comma
@@ -140,6 +222,9 @@ bool endBrokenPath(C_Pdf* doc, bool& broken)
     return true;
 }
 
+// The writer's code for a feature it does not offer yet.
+constexpr PL_ERROR kWriterRefusesFeature = 3399;
+
 } // namespace
 
 RenderPDF::RenderPDF(Formatter* formatter)
@@ -179,6 +264,11 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
         raiseRenderError(RENDERERR_OUTPUT_OPEN, path);
     Writer& w = *writer_;
     w.check(pl_SetPdfVersion(w.doc, versionOf(pdf)));
+    // After the version, which resets the writer's security settings.
+    if (std::optional<PL_EncryptOptionTD> protection = encryptionOf(pdf))
+        w.check(pl_PutEncryptOpt(w.doc, &*protection));
+    if (pdf && pdf->isTaggedPDF(false))
+        pl_SetTaggedPdfMode(w.doc, true);
     if (pdf) {
         PL_CompressOptionTD compress { 0, pdf->isCompressContentStream(), 0 };
         pl_PutCompressOpt(w.doc, &compress);
@@ -191,6 +281,10 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
     const float ht = height.isAuto() ? 0 : pts(height);
     PL_ERROR e = stream ? pl_OpenPdf_Stream(w.doc, *stream, PL_CoordTopDown, wd > 0 ? wd : 595, ht > 0 ? ht : 842)
                         : pl_OpenPdf(w.doc, path, PL_CoordTopDown, wd > 0 ? wd : 595, ht > 0 ? ht : 842);
+    // A feature the writer refuses is its own message, not a file that
+    // cannot be made.
+    if (e == kWriterRefusesFeature)
+        w.check(e);
     if (e != 0) {
         UnicodeString text = path;
         if (const char16_t* m = pl_GetErrorMessage(w.doc))

@@ -44,6 +44,17 @@ public:
     // released.
     static bool isTempFile(const std::string& path);
 
+    // Makes termination signals (SIGTERM, SIGINT, SIGHUP, SIGQUIT) and
+    // crashes (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) remove the
+    // temporary files of the process before the signal takes its course
+    // (the disposition found before is restored and the signal raised
+    // again; ignored signals stay ignored). For programs: a library leaves
+    // the process's signals to its host. Calls after the first do nothing.
+    static void removeOnFatalSignals();
+    // Removes every temporary file still held; safe in a signal handler
+    // (no lock, no allocation). The names stay listed.
+    static void removeAllFromSignalHandler();
+
 private:
     std::string name_;
 };

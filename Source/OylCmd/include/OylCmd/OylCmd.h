@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
+#include <string>
 
 namespace RynCommand {
 
@@ -61,6 +63,20 @@ public:
     uint32_t elapsedTicks = 0;
     bool timing = false;
     OylCmdIfObject ifObject;
+
+    // Options that ask for an output feature not built yet: the option as
+    // written and the feature, by the setting it changes (a later option
+    // for the same setting replaces or withdraws the request). A run with
+    // any of them stops before formatting, so that no output claims a
+    // protection or conformance it does not have.
+    struct UnbuiltRequest {
+        UnicodeString option;
+        const char16_t* feature = nullptr;
+    };
+    std::map<std::u16string, UnbuiltRequest> unbuiltRequests;
+    void noteUnbuilt(const std::u16string& setting, const UnicodeString& option, const char16_t* feature);
+    // Raises the command line's error for the first request, if any.
+    void refuseUnbuilt() const;
 
 private:
     UnicodeString stdOptionFile_;

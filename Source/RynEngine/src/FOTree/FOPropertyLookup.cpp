@@ -5,6 +5,8 @@
 #include "FOLimits.h"
 
 #include <RynEngine/FOTree/FODocument.h>
+#include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Properties/FPEvaluator.h>
 
 #include <KwCommon/KwLength.h>
@@ -598,23 +600,76 @@ KwValue FObject::getMergedPropertyValue(FPName name) const
     return multi ? multi->getComputedProperty(name) : KwValue();
 }
 
-// body-start() and label-end() measure list-item areas and reference
-// areas; without a formatting context there are none.
+namespace {
+
+// What body-start() and label-end() read: the nearest list item above the
+// element, its first formatting-object child and its parent, the list
+// block. Null members when the element is not inside a list item.
+struct ListItemParts {
+    FObject* first = nullptr;
+    const FObject* block = nullptr;
+};
+
+ListItemParts listItemPartsAbove(const FObject* element)
+{
+    for (KwNode* p = element->getParentNode(); p && p->isFO(); p = p->getParentNode()) {
+        if (p->getFOName() != KN_list_item)
+            continue;
+        ListItemParts parts;
+        for (KwNode* c = p->getFirstChild(); c; c = c->getNextSibling()) {
+            if (c->isFO()) {
+                parts.first = static_cast<FObject*>(c);
+                break;
+            }
+        }
+        KwNode* block = p->getParentNode();
+        if (!parts.first || !block || !block->isFO())
+            return ListItemParts();
+        parts.block = static_cast<const FObject*>(block);
+        return parts;
+    }
+    return ListItemParts();
+}
+
+} // namespace
+
+// The list item's own measures. List-item areas are not made yet, so no
+// intrusion offset of one is added or subtracted.
 KwValue FObject::getBodyStart() const
 {
-    return KwValue();
+    const ListItemParts parts = listItemPartsAbove(this);
+    if (!parts.first)
+        return KwValue();
+    return parts.first->getComputedProperty(FPName(KN_start_indent))
+        + parts.block->getComputedProperty(FPName(KN_provisional_distance_between_starts));
 }
 
 KwValue FObject::getLabelEnd() const
 {
-    return KwValue();
+    const ListItemParts parts = listItemPartsAbove(this);
+    if (!parts.first)
+        return KwValue();
+    const FContext* ctx = getFContext();
+    const Area* reference = ctx ? ctx->getCurrentReferenceArea() : nullptr;
+    if (!reference)
+        return KwValue();
+    const FPName startIndent(KN_start_indent);
+    if (parts.first->hasExplicitProperty(startIndent) && !parts.first->hasPropertyValue(startIndent))
+        parts.first->setCheckedPropertyValue(startIndent);
+    const KwValue labelStart = parts.first->getComputedProperty(startIndent)
+        + parts.block->getComputedProperty(FPName(KN_provisional_distance_between_starts))
+        - parts.block->getComputedProperty(FPName(KN_provisional_label_separation));
+    return KwValue(reference->getIPDim()) - labelStart;
 }
 
+// The table driver that sets the unit of proportional columns is not built:
+// while the unit is not known, a proportional column measures 0, as in a
+// table before its columns are resolved.
 KwValue FObject::getProportionalColumnWidth(FPName name, const KwValue& number) const
 {
-    (void)name;
-    (void)number;
-    return KwValue();
+    if (getFOName() != KN_table_column || name.getLocalName() != KN_column_width || !number.isNumber())
+        return KwValue();
+    return KwValue(KwLength(0));
 }
 
 } // namespace RynEngine

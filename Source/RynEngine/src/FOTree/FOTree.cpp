@@ -1,6 +1,7 @@
 #include <RynEngine/FOTree/FOTree.h>
 
 #include "FOFormatterLink.h"
+#include "UnbuiltFeatures.h"
 
 #include <RynEngine/FOTree/FOBlockElements.h>
 #include <RynEngine/FOTree/FOFrameElements.h>
@@ -31,44 +32,70 @@ template <class T> FObject* make(KwDocument* doc)
 struct Entry {
     int32_t name;
     Maker maker;
+    // False for a class that is still a placeholder.
+    bool built;
 };
 
 constexpr Entry foEntries[] = {
-#define FO_ELEMENT(cls, name, id, inl, built) { name, &make<cls> },
+#define FO_ELEMENT(cls, name, id, inl, built) { name, &make<cls>, built != 0 },
 #include <RynEngine/FOTree/FOElementTable.def>
 };
 
 constexpr Entry kwrEntries[] = {
-#define KWR_ELEMENT(cls, name, id, inl) { name, &make<cls> },
+#define KWR_ELEMENT(cls, name, id, inl) { name, &make<cls>, false },
+#define KWR_BUILT_ELEMENT(cls, name, id, inl) { name, &make<cls>, true },
 #include <RynEngine/FOTree/FOElementTable.def>
 };
 
-template <size_t N> Maker find(const Entry (&entries)[N], KwName name)
+template <size_t N> const Entry* find(const Entry (&entries)[N], KwName name)
 {
     // The vocabularies are small; a linear search over ids costs less than
     // the element it makes.
     for (const Entry& e : entries) {
         if (e.name == name.getID())
-            return e.maker;
+            return &e;
     }
     return nullptr;
+}
+
+UnbuiltNote unbuiltNoteOf(const Entry& entry, KwName localName)
+{
+    return entry.built ? UnbuiltFeatures::ofElement(localName) : UnbuiltFeatures::ofPlaceholder(localName);
 }
 
 } // namespace
 
 KwPtr<KwElement> FOTree::createElementNS(KwName ns, KwName qname, KwName localName)
 {
+    // Elements of the document: the parser asks for them, so a feature
+    // not built yet is reported where it first occurs.
+    if (ns == KN_ns_xslfo || ns == KN_ns_extension) {
+        const Entry* entry = ns == KN_ns_xslfo ? find(foEntries, localName) : find(kwrEntries, localName);
+        if (entry) {
+            if (const UnbuiltNote note = unbuiltNoteOf(*entry, localName))
+                reportUnbuilt(note.feature ? UnicodeString(note.feature)
+                                           : (ns == KN_ns_xslfo ? UnicodeString(u"fo:") + localName.toString()
+                                                                : qname.toString()),
+                    note.outcome);
+            return KwPtr<KwElement>(entry->maker(this));
+        }
+    }
+    return makeElement(ns, qname, localName);
+}
+
+KwPtr<KwElement> FOTree::makeElement(KwName ns, KwName qname, KwName localName)
+{
     if (ns == KN_ns_xslfo) {
-        if (Maker m = find(foEntries, localName))
-            return KwPtr<KwElement>(m(this));
+        if (const Entry* e = find(foEntries, localName))
+            return KwPtr<KwElement>(e->maker(this));
         issueError(KwError(10753,
             FOFormatterLink::message(
                 10753, localName.toString(), UnicodeString(), UnicodeString())));
         return nullptr;
     }
     if (ns == KN_ns_extension) {
-        if (Maker m = find(kwrEntries, localName))
-            return KwPtr<KwElement>(m(this));
+        if (const Entry* e = find(kwrEntries, localName))
+            return KwPtr<KwElement>(e->maker(this));
         issueError(KwError(11146,
             FOFormatterLink::message(11146, qname.toString(), UnicodeString(), UnicodeString())));
         return KwPtr<KwElement>(new (this) KWRO_nop(this, localName));
@@ -85,12 +112,24 @@ KwPtr<KwNode> FOTree::createTextNodeElement(const UnicodeString& text, KwNode* p
 
 KwPtr<FObject> FOTree::createFOElement(KwName localName)
 {
-    return KwPtr<FObject>(createElementNS(KwName::fromRaw(KN_ns_xslfo), localName, localName));
+    // The engine's own elements are no use of a feature by the document.
+    return KwPtr<FObject>(makeElement(KwName::fromRaw(KN_ns_xslfo), localName, localName));
 }
 
 KwPtr<FObject> FOTree::createBidiOverride()
 {
     return createFOElement(KwName::fromRaw(KN_bidi_override));
+}
+
+void FOTree::reportUnbuilt(const UnicodeString& feature, const UnicodeString& outcome)
+{
+    {
+        KwMutex hold(unbuiltLock_);
+        if (!unbuiltReported_.insert(feature).second)
+            return;
+    }
+    issueError(KwError(UNBUILT_FEATURE_MESSAGE,
+        FOFormatterLink::message(UNBUILT_FEATURE_MESSAGE, feature, outcome, UnicodeString())));
 }
 
 void FOTree::issueError(const KwError& error) const

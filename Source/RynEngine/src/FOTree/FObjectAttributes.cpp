@@ -2,6 +2,9 @@
 
 #include "FOFormatterLink.h"
 #include "FOText.h"
+#include "UnbuiltFeatures.h"
+
+#include <RynEngine/FOTree/FOTree.h>
 
 #include <KwCommon/KwParser.h>
 #include <KwCommon/KwXmlUtil.h>
@@ -69,6 +72,9 @@ void FObject::setAttributeEx(KwName ns, KwName prefix, KwName localName, const U
         name.setPrefix(KwName());
     if (!name.takesCharacter() && FOText::isWhiteSpaceOnly(text))
         return;
+    if (const UnbuiltNote note = UnbuiltFeatures::ofProperty(name.getLocalName(), text))
+        if (FOTree* tree = kw_cast<FOTree>(getOwnerDocument()))
+            tree->reportUnbuilt(note.feature, note.outcome);
     KwValue value = name.takesNumeric() ? KwParser::parse(text) : KwParser::parseNonNumeric(text);
 
     if (localName != name.getLocalName()) {

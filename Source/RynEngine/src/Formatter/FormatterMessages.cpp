@@ -109,6 +109,9 @@ constexpr MessageRow kMessages[] = {
     { 0x2B93, Form::Template, u"Obsoleted property value: {0}=\"{1}\".", nullptr },
     { 0x2B94, Form::Template, u"Unknown language: ''{0}''.", nullptr },
     { 0x2B95, Form::Template, u"Unknown script: ''{0}''.", nullptr },
+    // Information: a feature the document uses that is not built yet, and
+    // what the run does instead.
+    { 0x2BF3, Form::Template, u"Not yet supported: {0}; {1}.", nullptr },
     { 0x3202, Form::Template, u"Invalid end of separator: ''{0}''.", nullptr },
     { 0x3203, Form::Template, u"Invalid pseudo element: ''{0}''.", nullptr },
     { 0x3204, Form::Template, u"Unexpected token: ''{0}''.", nullptr },

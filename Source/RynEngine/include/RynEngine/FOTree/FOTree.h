@@ -7,6 +7,7 @@
 #include <KwCommon/KwLock.h>
 
 #include <map>
+#include <set>
 
 namespace RynEngine {
 
@@ -48,15 +49,26 @@ public:
     bool registerId(KwName id, const FObject* element);
     void clearIdRegister();
 
+    // Tells the run, once per feature, that the document uses something the
+    // engine does not lay out or draw yet, and what happens instead (an
+    // information message, with the position while the tree loads).
+    void reportUnbuilt(const UnicodeString& feature, const UnicodeString& outcome);
+
 protected:
     ~FOTree() override = default;
 
 private:
+    // The element without a report of what it lacks.
+    KwPtr<KwElement> makeElement(KwName ns, KwName qname, KwName localName);
+
     Formatter* formatter_;
     // Id to the element that carries it. The elements are compared, never
     // followed: a subtree freed after output leaves its ids entered.
     std::map<int32_t, const FObject*> ids_;
     KwLock idsLock_;
+    // The features reported so far.
+    std::set<UnicodeString> unbuiltReported_;
+    KwLock unbuiltLock_;
 };
 
 } // namespace RynEngine

@@ -1,0 +1,151 @@
+#include "UnbuiltFeatures.h"
+
+#include <KwCommon/KwNameEnum.h>
+
+namespace RynEngine {
+
+namespace UnbuiltFeatures {
+
+namespace {
+
+struct ElementRow {
+    KwNameEnum name;
+    UnbuiltNote note;
+};
+
+// What a document with these elements loses today. Elements of one feature
+// share its texts, so that the feature is reported once whichever of them
+// comes first.
+constexpr UnbuiltNote kGraphic { u"fo:external-graphic", u"the graphic is not drawn" };
+constexpr UnbuiltNote kForeign { u"fo:instream-foreign-object", u"the graphic is not drawn" };
+constexpr UnbuiltNote kLeader { u"fo:leader", u"the leader is not drawn" };
+constexpr UnbuiltNote kLink { u"fo:basic-link", u"its content is laid out as plain text without a link" };
+constexpr UnbuiltNote kBookmarks { u"fo:bookmark-tree", u"no bookmarks are written" };
+constexpr UnbuiltNote kRetrieve { u"fo:retrieve-marker", u"no marker content is drawn in its place" };
+constexpr UnbuiltNote kRetrieveTable {
+    u"fo:retrieve-table-marker", u"no marker content is drawn in its place"
+};
+constexpr UnbuiltNote kCharacter { u"fo:character", u"the character is not drawn" };
+constexpr UnbuiltNote kPageNumber { u"fo:page-number", u"the page number is not drawn" };
+constexpr UnbuiltNote kCitation { u"fo:page-number-citation", u"the page number is not drawn" };
+constexpr UnbuiltNote kCitationLast { u"fo:page-number-citation-last", u"the page number is not drawn" };
+constexpr UnbuiltNote kList {
+    u"list label placement (fo:list-block)", u"labels and bodies are laid out as plain blocks, one after another"
+};
+constexpr UnbuiltNote kTable {
+    u"table grids (fo:table)", u"cells are laid out as plain blocks, one after another"
+};
+constexpr UnbuiltNote kFloat { u"fo:float", u"its content is laid out as plain blocks where it stands" };
+constexpr UnbuiltNote kFootnote {
+    u"fo:footnote", u"the footnote body is laid out as plain blocks in the text, not at the foot of the page"
+};
+
+constexpr ElementRow kElements[] = {
+    { KN_external_graphic, kGraphic },
+    { KN_instream_foreign_object, kForeign },
+    { KN_leader, kLeader },
+    { KN_basic_link, kLink },
+    { KN_bookmark_tree, kBookmarks },
+    { KN_bookmark, kBookmarks },
+    { KN_bookmark_title, kBookmarks },
+    { KN_retrieve_marker, kRetrieve },
+    { KN_retrieve_table_marker, kRetrieveTable },
+    { KN_character, kCharacter },
+    { KN_page_number, kPageNumber },
+    { KN_page_number_citation, kCitation },
+    { KN_page_number_citation_last, kCitationLast },
+    { KN_list_block, kList },
+    { KN_list_item, kList },
+    { KN_list_item_label, kList },
+    { KN_list_item_body, kList },
+    { KN_table_and_caption, kTable },
+    { KN_table, kTable },
+    { KN_table_caption, kTable },
+    { KN_table_column, kTable },
+    { KN_table_header, kTable },
+    { KN_table_footer, kTable },
+    { KN_table_body, kTable },
+    { KN_table_row, kTable },
+    { KN_table_cell, kTable },
+    { KN_float, kFloat },
+    { KN_footnote, kFootnote },
+    { KN_footnote_body, kFootnote },
+};
+
+// Placeholders that lose nothing where they stand: a marker's content
+// belongs where it is retrieved (reported there), the two wrappers only
+// pass their properties on to their content, which they do already, a
+// bidi override's direction is applied by the text's embedding levels, and
+// the folio prefix and suffix are read by their page sequence for the page
+// numbers (whose absence is reported).
+constexpr KwNameEnum kQuietPlaceholders[] = {
+    KN_marker, KN_wrapper, KN_page_sequence_wrapper, KN_bidi_override, KN_folio_prefix, KN_folio_suffix
+};
+
+// Which values of a property ask for something not built.
+enum class Asks : uint8_t { True, NotNone, NotNormal, All };
+
+struct PropertyRow {
+    KwNameEnum name;
+    Asks asks;
+    UnbuiltNote note;
+};
+
+constexpr PropertyRow kProperties[] = {
+    { KN_hyphenate, Asks::True, { u"hyphenate", u"text is not hyphenated" } },
+    { KN_text_decoration, Asks::NotNone, { u"text-decoration", u"the lines are not drawn" } },
+    { KN_letter_spacing, Asks::NotNormal, { u"letter-spacing", u"letters keep their normal spacing" } },
+    { KN_word_spacing, Asks::NotNormal, { u"word-spacing", u"words keep their normal spacing" } },
+    { KN_span, Asks::All, { u"span=\"all\"", u"the block stays within its column" } },
+};
+
+bool asksFor(Asks asks, UnicodeString text)
+{
+    text.trim();
+    // An inherited value was reported where it was written.
+    if (text == u"inherit")
+        return false;
+    switch (asks) {
+    case Asks::True:
+        return text == u"true";
+    case Asks::NotNone:
+        return text != u"none";
+    case Asks::NotNormal:
+        return text != u"normal";
+    case Asks::All:
+        return text == u"all";
+    }
+    return false;
+}
+
+} // namespace
+
+UnbuiltNote ofElement(KwName localName)
+{
+    for (const ElementRow& row : kElements)
+        if (localName == row.name)
+            return row.note;
+    return UnbuiltNote();
+}
+
+UnbuiltNote ofPlaceholder(KwName localName)
+{
+    if (UnbuiltNote note = ofElement(localName))
+        return note;
+    for (KwNameEnum quiet : kQuietPlaceholders)
+        if (localName == quiet)
+            return UnbuiltNote();
+    return UnbuiltNote { nullptr, u"its content, if any, is laid out without its own formatting" };
+}
+
+UnbuiltNote ofProperty(KwName property, const UnicodeString& text)
+{
+    for (const PropertyRow& row : kProperties)
+        if (property == row.name)
+            return asksFor(row.asks, text) ? row.note : UnbuiltNote();
+    return UnbuiltNote();
+}
+
+} // namespace UnbuiltFeatures
+
+} // namespace RynEngine
