@@ -330,7 +330,7 @@ void RynIfObject::formattingThread()
             // The renderer only reads a page handed over: what its drawing
             // would compute and keep on first look is kept now, on this
             // thread, between two formatting steps.
-            area->settleForDrawing();
+            formatter_->settleForRenderer(area);
             {
                 // Taken here, between two formatting steps, where the page
                 // lock is free.

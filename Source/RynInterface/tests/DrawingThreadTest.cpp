@@ -12,6 +12,7 @@
 #include <RynRender/RenderDevices.h>
 
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -58,12 +59,13 @@ public:
     void endPage(const Area* page) override
     {
         RenderPDF::endPage(page);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(lingerMs));
         ++pages;
         if (pageState(page) != before_)
             changed.push_back(page->getAbsPageNumber());
     }
 
+    int lingerMs = 2;
     int32_t pages = 0;
     std::vector<int32_t> changed;
 
@@ -106,18 +108,20 @@ protected:
             GTEST_SKIP() << "qpdf and poppler-utils are needed (tools/install-deps)";
     }
 
-    // Formats the fixture into dir/name on two threads with the checking
-    // device; answers the device's findings through the arguments.
-    void format(const std::string& fixture, const std::string& name, int32_t& pages,
-        std::vector<int32_t>& changed)
+    // Formats the FO file into dir/name on two threads with the checking
+    // device, lingering the given time at the end of each page; answers the
+    // device's findings through the arguments.
+    void format(const std::string& fo, const std::string& name, int32_t& pages,
+        std::vector<int32_t>& changed, int lingerMs = 2)
     {
         RynIfObject object;
         RynIfObjectTestPeer peer(object);
         CheckingPdf device(object.getFormatter());
+        device.lingerMs = lingerMs;
         const KwLength none;
         device.open(u(dir / name.c_str()), none, none);
         try {
-            peer.prepare(dataPath(fixture.c_str()));
+            peer.prepare(fo);
             peer.formatAndRender(1, 0, &device);
             device.finish();
         } catch (const KwError& e) {
@@ -142,7 +146,7 @@ TEST_F(DrawingThreadTest, LongJustifiedParagraphWithShiftedInlines)
 {
     int32_t pages = 0;
     std::vector<int32_t> changed;
-    ASSERT_NO_FATAL_FAILURE(format("justified-relative.fo", "out.pdf", pages, changed));
+    ASSERT_NO_FATAL_FAILURE(format(dataPath("justified-relative.fo"), "out.pdf", pages, changed));
     EXPECT_GE(pages, 9);
     EXPECT_EQ(changed, std::vector<int32_t>()) << "pages whose areas changed while drawn";
 
@@ -177,7 +181,7 @@ TEST_F(DrawingThreadTest, BoxesStaticContentAndShiftedAreas)
 {
     int32_t pages = 0;
     std::vector<int32_t> changed;
-    ASSERT_NO_FATAL_FAILURE(format("boxes-static-relative.fo", "out.pdf", pages, changed));
+    ASSERT_NO_FATAL_FAILURE(format(dataPath("boxes-static-relative.fo"), "out.pdf", pages, changed));
     EXPECT_GE(pages, 4);
     EXPECT_EQ(changed, std::vector<int32_t>()) << "pages whose areas changed while drawn";
     const QpdfCheckResult check = qpdfCheck(readFile(dir / "out.pdf"), "boxes-static-relative");
@@ -196,5 +200,41 @@ TEST_F(DrawingThreadTest, BoxesStaticContentAndShiftedAreas)
             foot = foot || (w.text == "Page" && w.yMin > 350);
         }
         EXPECT_TRUE(head && foot) << "page " << p + 1;
+    }
+}
+
+// Many pages and a slow drawing thread: formatting ends while the drawing
+// thread is far behind, and from then on the drawing thread frees the pages
+// it has drawn while the formatting thread still settles and hands over the
+// last ones. Both change the area tree (its store), one at a time.
+TEST_F(DrawingThreadTest, PagesFreedWhileTheLastAreSettled)
+{
+    const std::string path = dir / "many-pages.fo";
+    {
+        std::ofstream fo(path);
+        fo << "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\" font-family=\"DejaVu Sans\">"
+              "<fo:layout-master-set><fo:simple-page-master master-name=\"p\" page-width=\"200pt\""
+              " page-height=\"100pt\" margin=\"10pt\"><fo:region-body/></fo:simple-page-master>"
+              "</fo:layout-master-set>";
+        for (int i = 1; i <= 40; ++i)
+            fo << "<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\">"
+                  "<fo:block relative-position=\"relative\" left=\"5pt\">Page <fo:inline"
+                  " relative-position=\"relative\" top=\"2pt\">"
+               << i << "</fo:inline></fo:block></fo:flow></fo:page-sequence>";
+        fo << "</fo:root>";
+    }
+    int32_t pages = 0;
+    std::vector<int32_t> changed;
+    ASSERT_NO_FATAL_FAILURE(format(path, "out.pdf", pages, changed, 10));
+    EXPECT_EQ(pages, 40);
+    EXPECT_EQ(changed, std::vector<int32_t>()) << "pages whose areas changed while drawn";
+    const auto boxes = pdfWordBoxes(dir / "out.pdf");
+    ASSERT_EQ(boxes.size(), 40u);
+    for (size_t p = 0; p < boxes.size(); ++p) {
+        ASSERT_EQ(boxes[p].size(), 2u) << "page " << p + 1;
+        EXPECT_NEAR(boxes[p][0].xMin, 15, 0.1) << "page " << p + 1;
+        EXPECT_EQ(boxes[p][1].text, std::to_string(p + 1));
+        // The number lies 2pt lower than the word before it.
+        EXPECT_NEAR(boxes[p][1].yMax - boxes[p][0].yMax, 2, 0.1) << "page " << p + 1;
     }
 }
