@@ -103,7 +103,7 @@ void KwNode::operator delete(void* p)
 void KwNode::operator delete(KwNode* node, std::destroying_delete_t)
 {
     KwDocumentStore* store = node->getStore();
-    bool heap = (node->state_ & STATE_DOCUMENT) != 0;
+    bool heap = (node->getState() & STATE_DOCUMENT) != 0;
     void* whole = dynamic_cast<void*>(node);
     const size_t arenaBytes = size_t(node->arenaUnits_) * 8;
     node->~KwNode();
@@ -133,7 +133,7 @@ KwNode::KwNode(DocumentBase) : state_(STATE_DOCUMENT) {}
 
 KwDocumentStore* KwNode::getStore() const
 {
-    if (state_ & STATE_DOCUMENT)
+    if (getState() & STATE_DOCUMENT)
         return static_cast<const KwDocument*>(this)->store_;
     return KwDocumentStore::ofArenaAddress(this);
 }

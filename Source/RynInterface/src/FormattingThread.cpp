@@ -331,6 +331,10 @@ void RynIfObject::formattingThread()
             if (outOfMemory || !more)
                 break;
             stat = 21;
+            // The renderer only reads a page handed over: what its drawing
+            // would compute and keep on first look is kept now, on this
+            // thread, between two formatting steps.
+            formatter_->settleForRenderer(area);
             {
                 // Taken here, between two formatting steps, where the page
                 // lock is free.

@@ -6,6 +6,7 @@
 
 #include <unicode/unistr.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -127,15 +128,36 @@ public:
 
     // The flag word belongs to the classes built on the tree; the library
     // keeps its own state apart from it.
-    bool getFlag(uint32_t mask) const { return (flags_ & mask) != 0; }
-    void setFlag(uint32_t mask, bool on) { flags_ = on ? (flags_ | mask) : (flags_ & ~mask); }
-    uint32_t getFlags() const { return flags_; }
+    //
+    // Threads: one thread changes a tree (the formatting thread grows and
+    // lays it out) while a drawing thread reads the parts handed to it, and
+    // both read the nodes they share, such as formatting objects. The flag
+    // word and the state byte are therefore read and written whole through
+    // relaxed atomic accesses: the bits a reader relies on were set before
+    // the node reached it, and a change of other bits never tears them.
+    // Only the one changing thread may set flags.
+    bool getFlag(uint32_t mask) const { return (getFlags() & mask) != 0; }
+    void setFlag(uint32_t mask, bool on)
+    {
+        const uint32_t f = getFlags();
+        std::atomic_ref<uint32_t>(flags_).store(on ? (f | mask) : (f & ~mask),
+            std::memory_order_relaxed);
+    }
+    uint32_t getFlags() const
+    {
+        return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(flags_))
+            .load(std::memory_order_relaxed);
+    }
 
     // True for nodes that the XML loader built.
-    bool isLoaded() const { return (state_ & STATE_LOADED) != 0; }
+    bool isLoaded() const { return (getState() & STATE_LOADED) != 0; }
     // True while the loader has not yet reached the end of the node.
-    bool isLoading() const { return (state_ & STATE_LOADING) != 0; }
-    void setLoadDone() { state_ &= ~STATE_LOADING; }
+    bool isLoading() const { return (getState() & STATE_LOADING) != 0; }
+    void setLoadDone()
+    {
+        std::atomic_ref<uint8_t>(state_).store(getState() & ~STATE_LOADING,
+            std::memory_order_relaxed);
+    }
 
     KwNode* getParentNodeFast() const { return parent_; }
     KwNode* getParentNode() const { return parent_; }
@@ -235,6 +257,11 @@ protected:
 
     // The store of the node's document (never null once constructed).
     KwDocumentStore* getStore() const;
+    uint8_t getState() const
+    {
+        return std::atomic_ref<uint8_t>(const_cast<uint8_t&>(state_))
+            .load(std::memory_order_relaxed);
+    }
 
     // The base of a document, which lives on the heap and keeps its store
     // itself.

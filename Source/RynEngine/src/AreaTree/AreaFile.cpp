@@ -486,8 +486,7 @@ void Area::finishAttributes()
         copySetupProperties();
         writeFileAttributes();
         // The relative offsets are attributes once computed.
-        if (isNormalArea())
-            getRelativePosition(RySide(RY_SIDE_LEFT));
+        settleRelativePosition();
     }
     expandCompounds(*this);
 }

@@ -283,45 +283,72 @@ KwLength firstOf(const Area& area, KwNameEnum first, bool firstNegated, KwNameEn
 
 } // namespace
 
+KwPointT<KwLength> Area::relativeOffset() const
+{
+    KwPointT<KwLength> p(KwLength(0), KwLength(0));
+    if (!isNormalArea())
+        return p;
+    if (isLoaded() || getFlag2(AreaFlag2::RELATIVE_POSITION_DONE)) {
+        const KwValue& x = getAttribute(KwName(KN_kwr_relative_offset_x));
+        const KwValue& y = getAttribute(KwName(KN_kwr_relative_offset_y));
+        if (!x.isNull())
+            p.x = KwLength(x);
+        if (!y.isNull())
+            p.y = KwLength(y);
+        return p;
+    }
+    const KwValue rel = getTrait(FPName(KN_relative_position));
+    bool shifted = isKeyword(rel, KN_relative);
+    const Area* parent = getParentArea();
+    if (shifted && parent && parent->getGeneratedBy() == getGeneratedBy()
+        && parent->isNormalArea()
+        && isKeyword(parent->getTrait(FPName(KN_relative_position)), KN_relative))
+        shifted = false;
+    if (shifted) {
+        const KwWritingMode wm = getWritingMode();
+        const bool rtl = wm.isHorizontalText() && wm.isRtlOrBtt();
+        p.x = rtl ? firstOf(*this, KN_right, true, KN_left, false)
+                  : firstOf(*this, KN_left, false, KN_right, true);
+        const bool btt = wm.isVerticalText() && wm.isRtlOrBtt();
+        p.y = btt ? firstOf(*this, KN_bottom, true, KN_top, false)
+                  : firstOf(*this, KN_top, false, KN_bottom, true);
+    }
+    if (parent) {
+        const KwPointT<KwLength> up = parent->relativeOffset();
+        p.x += up.x;
+        p.y += up.y;
+    }
+    return p;
+}
+
 KwLength Area::getRelativePosition(RySide side) const
 {
-    if (!isNormalArea())
-        return KwLength(0);
-    auto* self = const_cast<Area*>(this);
-    if (!isLoaded() && !getFlag2(AreaFlag2::RELATIVE_POSITION_DONE)) {
-        KwLength dx(0), dy(0);
-        const KwValue rel = getTrait(FPName(KN_relative_position));
-        bool shifted = isKeyword(rel, KN_relative);
-        const Area* parent = getParentArea();
-        if (shifted && parent && parent->getGeneratedBy() == getGeneratedBy()
-            && parent->isNormalArea()
-            && isKeyword(parent->getTrait(FPName(KN_relative_position)), KN_relative))
-            shifted = false;
-        if (shifted) {
-            const KwWritingMode wm = getWritingMode();
-            const bool rtl = wm.isHorizontalText() && wm.isRtlOrBtt();
-            dx = rtl ? firstOf(*this, KN_right, true, KN_left, false)
-                     : firstOf(*this, KN_left, false, KN_right, true);
-            const bool btt = wm.isVerticalText() && wm.isRtlOrBtt();
-            dy = btt ? firstOf(*this, KN_bottom, true, KN_top, false)
-                     : firstOf(*this, KN_top, false, KN_bottom, true);
-        }
-        if (parent) {
-            dx += parent->getRelativePosition(RySide(RY_SIDE_LEFT));
-            dy += parent->getRelativePosition(RySide(RY_SIDE_TOP));
-        }
-        if (!dx.isZero())
-            self->setAttribute(KwName(KN_kwr_relative_offset_x), KwValue(dx));
-        if (!dy.isZero())
-            self->setAttribute(KwName(KN_kwr_relative_offset_y), KwValue(dy));
-        self->setFlag2(AreaFlag2::RELATIVE_POSITION_DONE, true);
-    }
     const RySideEnum s = side.getIndex();
     if (s != RY_SIDE_LEFT && s != RY_SIDE_TOP)
         return KwLength(0);
-    const KwValue& v = getAttribute(
-        KwName(s == RY_SIDE_LEFT ? KN_kwr_relative_offset_x : KN_kwr_relative_offset_y));
-    return v.isNull() ? KwLength(0) : KwLength(v);
+    const KwPointT<KwLength> p = relativeOffset();
+    return s == RY_SIDE_LEFT ? p.x : p.y;
+}
+
+void Area::settleRelativePosition()
+{
+    if (!isNormalArea() || isLoaded() || getFlag2(AreaFlag2::RELATIVE_POSITION_DONE))
+        return;
+    const KwPointT<KwLength> p = relativeOffset();
+    if (!p.x.isZero())
+        setAttribute(KwName(KN_kwr_relative_offset_x), KwValue(p.x));
+    if (!p.y.isZero())
+        setAttribute(KwName(KN_kwr_relative_offset_y), KwValue(p.y));
+    setFlag2(AreaFlag2::RELATIVE_POSITION_DONE, true);
+}
+
+void Area::settleForDrawing()
+{
+    // Parents before their children: each offset adds the parent's kept
+    // one instead of walking up again.
+    for (KwNode* n = this; n; n = n->getNextInSubtree(this))
+        if (n->isArea())
+            static_cast<Area*>(n)->settleRelativePosition();
 }
 
 // --- Clip and flow rectangles -------------------------------------------------

@@ -298,6 +298,14 @@ Area* Formatter::getPageForRender(int32_t n)
     return renderPage_.get();
 }
 
+void Formatter::settleForRenderer(Area* page)
+{
+    if (!page)
+        return;
+    KwMutex hold(pageLock_);
+    page->settleForDrawing();
+}
+
 int32_t Formatter::getTotalPages() const
 {
     KwMutex hold(pageLock_);

@@ -541,8 +541,16 @@ public:
     KwRectT<KwLength> getAllocationRect() const;
     KwPointT<KwLength> getAlignmentPoint() const;
     // The shift of a relatively positioned area (left and top sides; zero
-    // for the others), computed once and kept as attributes.
+    // for the others). Only reads: what settleForDrawing kept, else the
+    // shift computed anew, so that a drawing thread may ask while the
+    // formatting thread goes on.
     KwLength getRelativePosition(RySide side) const;
+    // Keeps, as attributes of this area and of every area below it, what
+    // drawing would otherwise compute on each look (the relative offsets).
+    // The formatting thread calls it on a complete page before handing the
+    // page to a drawing thread, which then reads the page and writes
+    // nothing; writing the area tree calls it per area.
+    void settleForDrawing();
     // The value that stands for no rectangle: (0, 0, -1, -1).
     static KwRectT<KwLength> getNoRect();
     KwRectT<KwLength> getClipRect() const;
@@ -606,6 +614,8 @@ private:
     bool isCutAt(RySide relative) const;
     KwLength boxPartWidth(RySide side, bool border, bool* suppressed) const;
     bool isOnFinishedPage() const;
+    KwPointT<KwLength> relativeOffset() const;
+    void settleRelativePosition();
     KwRectT<KwLength> outsetContentRect(int kind) const;
     KwLength referenceDim(bool block, bool swapped, bool plain) const;
     KwLength referenceExtent(bool height, bool swapped, bool plain) const;

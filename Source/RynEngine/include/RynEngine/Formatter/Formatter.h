@@ -157,6 +157,13 @@ public:
     Area* getPage(int32_t absPageNumber) const;
     // getPage for a renderer that walks forwards; the page is held.
     Area* getPageForRender(int32_t absPageNumber);
+    // Keeps on a complete page what its drawing would otherwise compute on
+    // first look (Area::settleForDrawing), so that a renderer on another
+    // thread only reads the page. Call it on the formatting thread before
+    // handing the page over. It holds the page list meanwhile: settling
+    // writes to the area tree, as do formatting steps and the freeing of
+    // output pages, which a renderer may do from its thread.
+    void settleForRenderer(Area* page);
     // The number of the last completed page, 0 when none.
     int32_t getTotalPages() const;
     // The total a renderer may rely on while formatting still runs.
