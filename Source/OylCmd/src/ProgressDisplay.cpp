@@ -17,17 +17,13 @@ std::string pages(long count)
 
 std::string ProgressDisplay::line() const
 {
-    std::string text;
-    if (const int pass = pass_.load())
-        text += "Pass " + std::to_string(pass) + ": f";
-    else
-        text += "F";
-    text += "ormatted " + pages(formatted_.load());
-    if (formattingDone_.load())
+    std::string text = pass_ ? "Pass " + std::to_string(pass_) + ": f" : std::string("F");
+    text += "ormatted " + pages(formatted_);
+    if (formattingDone_)
         text += " (done)";
-    if (rendered_.load() > 0 || renderingDone_.load()) {
-        text += ", rendered " + pages(rendered_.load());
-        if (renderingDone_.load())
+    if (rendered_ > 0 || renderingDone_) {
+        text += ", rendered " + pages(rendered_);
+        if (renderingDone_)
             text += " (done)";
     }
     return text;
@@ -35,9 +31,8 @@ std::string ProgressDisplay::line() const
 
 void ProgressDisplay::show(std::ostream& out, bool terminal, const std::string& plain) const
 {
-    // One insertion per update, so that the two threads' updates do not
-    // mix within a line. The terminal line is cleared to its end (ESC [ K)
-    // after it is rewritten, for a shorter text after a longer one.
+    // The terminal line is cleared to its end (ESC [ K) after it is
+    // rewritten, for a shorter text after a longer one.
     if (terminal)
         out << ('\r' + line() + "\x1b[K");
     else if (!plain.empty())
@@ -47,8 +42,14 @@ void ProgressDisplay::show(std::ostream& out, bool terminal, const std::string& 
     out.flush();
 }
 
-void ProgressDisplay::finish(std::ostream& out, bool terminal) const
+void ProgressDisplay::finish(std::ostream& out, bool terminal)
 {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (rendered_ > 0 && !renderingDone_) {
+        renderingDone_ = true;
+        if (!terminal)
+            out << ("Rendering done: " + pages(rendered_) + '\n');
+    }
     if (terminal)
         out << ('\r' + line() + "\x1b[K\n");
     else
@@ -58,6 +59,7 @@ void ProgressDisplay::finish(std::ostream& out, bool terminal) const
 
 void ProgressDisplay::formatted(std::ostream& out, bool terminal, long page)
 {
+    const std::lock_guard<std::mutex> hold(lock_);
     std::string plain;
     if (page == -1 || page == -2) {
         pass_ = static_cast<int>(-page);
@@ -65,7 +67,7 @@ void ProgressDisplay::formatted(std::ostream& out, bool terminal, long page)
         plain = "Formatting pass " + std::to_string(-page);
     } else if (page == 0) {
         formattingDone_ = true;
-        plain = "Formatting done: " + pages(formatted_.load());
+        plain = "Formatting done: " + pages(formatted_);
     } else if (page > 0) {
         formatted_ = page;
         if (page % 10 == 0)
@@ -78,10 +80,11 @@ void ProgressDisplay::formatted(std::ostream& out, bool terminal, long page)
 
 void ProgressDisplay::rendered(std::ostream& out, bool terminal, long page)
 {
+    const std::lock_guard<std::mutex> hold(lock_);
     std::string plain;
     if (page == 0) {
         renderingDone_ = true;
-        plain = "Rendering done: " + pages(rendered_.load());
+        plain = "Rendering done: " + pages(rendered_);
     } else if (page > 0) {
         rendered_ = page;
         if (page % 10 == 0)

@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
-#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,36 @@ std::vector<std::string> split(const std::string& text, char at)
         parts.push_back(text.substr(from, end - from));
     parts.push_back(text.substr(from));
     return parts;
+}
+
+// The shapes of an update of the terminal line, with every number written
+// as N: "Formatted N pages (done), rendered N pages" and the like, cleared
+// to the end of the line.
+std::set<std::string> updateShapes()
+{
+    std::set<std::string> shapes;
+    for (const std::string start : { "F", "Pass N: f" })
+        for (const std::string formatted : { "ormatted N page", "ormatted N pages" })
+            for (const std::string done : { "", " (done)" })
+                for (const std::string rendered :
+                    { "", ", rendered N page", ", rendered N pages", ", rendered N page (done)",
+                        ", rendered N pages (done)" })
+                    shapes.insert(start + formatted + done + rendered + "\x1b[K");
+    return shapes;
+}
+
+std::string shapeOf(const std::string& text)
+{
+    std::string shape;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(text[i]))) {
+            if (shape.empty() || shape.back() != 'N')
+                shape += 'N';
+        } else {
+            shape += text[i];
+        }
+    }
+    return shape;
 }
 
 class ProgressTest : public ::testing::Test {
@@ -71,8 +102,7 @@ TEST_F(ProgressTest, PlainLinesWhenNotATerminal)
 
 TEST_F(ProgressTest, OneLineRewrittenInPlaceOnATerminal)
 {
-    const std::regex update(
-        "(Pass [12]: f|F)ormatted [0-9]+ pages?( \\(done\\))?(, rendered [0-9]+ pages?( \\(done\\))?)?\x1b\\[K");
+    const std::set<std::string> shapes = updateShapes();
     const struct {
         const char* what;
         std::vector<std::string> extra;
@@ -88,16 +118,22 @@ TEST_F(ProgressTest, OneLineRewrittenInPlaceOnATerminal)
         const ProgramResult r = runProgramOnTerminal(args);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         // The progress line, closed by one line end, then the result line.
-        const std::vector<std::string> lines = split(r.err, '\n');
-        ASSERT_EQ(lines.size(), 3u) << r.err;
-        EXPECT_EQ(lines[1], run.result);
-        EXPECT_EQ(lines[2], "");
+        std::vector<std::string> lines = split(r.err, '\n');
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "");
+        lines.pop_back();
+        if (*run.result) {
+            ASSERT_EQ(lines.size(), 2u) << r.err;
+            EXPECT_EQ(lines[1], run.result);
+        } else {
+            ASSERT_EQ(lines.size(), 1u) << r.err;
+        }
         const std::vector<std::string> updates = split(lines[0], '\r');
         ASSERT_GE(updates.size(), 3u) << r.err;
         EXPECT_EQ(updates[0], "");
         long formatted = 0;
         for (size_t i = 1; i < updates.size(); ++i) {
-            EXPECT_TRUE(std::regex_match(updates[i], update)) << updates[i];
+            EXPECT_EQ(shapes.count(shapeOf(updates[i])), 1u) << updates[i];
             const long count = std::stol(updates[i].substr(updates[i].find("ormatted ") + 9));
             EXPECT_GE(count, formatted) << updates[i];
             formatted = count;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <atomic>
 #include <iosfwd>
+#include <mutex>
 #include <string>
 
 namespace RynCommand {
@@ -10,8 +10,9 @@ namespace RynCommand {
 // pages rendered. On a terminal it is one line, rewritten in place after
 // every page; elsewhere (a file, a pipe) it is plain lines, one every ten
 // pages and one at the end of each stage. The format callback runs on the
-// formatting thread and the render callback on the calling thread, so the
-// counts are atomic and every update is written whole in one piece.
+// formatting thread and the render callback on the calling thread; one
+// lock keeps each update whole and in order (an update older than the one
+// already shown would otherwise move the counts back).
 class ProgressDisplay {
 public:
     // The values of the interface object's page callbacks: a page number
@@ -20,21 +21,23 @@ public:
     void formatted(std::ostream& out, bool terminal, long page);
     void rendered(std::ostream& out, bool terminal, long page);
 
-    // After the run, when both threads are done: ends the progress with a
-    // line end, on a terminal after writing the line a last time.
-    void finish(std::ostream& out, bool terminal) const;
-
-    // The terminal line as it stands.
-    std::string line() const;
+    // After a run, when both threads are done: marks rendering done (the
+    // interface object reports the end of formatting, not always the end
+    // of rendering) and ends the progress with a line end, on a terminal
+    // after writing the line a last time.
+    void finish(std::ostream& out, bool terminal);
 
 private:
+    // The terminal line as it stands; the caller holds the lock.
+    std::string line() const;
     void show(std::ostream& out, bool terminal, const std::string& plain) const;
 
-    std::atomic<long> formatted_ { 0 };
-    std::atomic<long> rendered_ { 0 };
-    std::atomic<int> pass_ { 0 };
-    std::atomic<bool> formattingDone_ { false };
-    std::atomic<bool> renderingDone_ { false };
+    std::mutex lock_;
+    long formatted_ = 0;
+    long rendered_ = 0;
+    int pass_ = 0;
+    bool formattingDone_ = false;
+    bool renderingDone_ = false;
 };
 
 } // namespace RynCommand
