@@ -48,11 +48,19 @@ function(oyl_module MODULE)
   if(OYL_TESTS)
     file(GLOB test_srcs CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
     if(test_srcs)
-      add_executable(${MODULE}Tests ${test_srcs})
+      # Files for a reader (actual area trees, checked PDFs) go to the
+      # program's build folder, also when it is started from elsewhere. The
+      # folder is compiled in one file of its own, so that the other test
+      # sources' commands stay as they are (and stay in the compiler cache).
+      file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/TestOutputDir.cpp CONTENT
+        "// Written by CMake: where this test program leaves files for a reader.\n\
+extern const char* const oylTestOutputDir;\n\
+const char* const oylTestOutputDir = \"${CMAKE_CURRENT_BINARY_DIR}\";\n")
+      add_executable(${MODULE}Tests ${test_srcs} ${CMAKE_CURRENT_BINARY_DIR}/TestOutputDir.cpp)
       target_include_directories(${MODULE}Tests PRIVATE ${dir}/src ${dir}/tests
         ${PROJECT_SOURCE_DIR}/testsupport)
       target_link_libraries(${MODULE}Tests PRIVATE ${MODULE}_obj
-        ${M_PUBLIC_DEPS} ${M_PRIVATE_DEPS} ${M_TEST_DEPS} GTest::gtest_main GTest::gmock)
+        ${M_PUBLIC_DEPS} ${M_PRIVATE_DEPS} ${M_TEST_DEPS} OylTestMain GTest::gmock)
       target_compile_definitions(${MODULE}Tests PRIVATE
         OYL_TEST_DATA_DIR="${dir}/tests/data" ${upper}_BUILDING=1)
       add_test(NAME ${MODULE}Tests COMMAND ${MODULE}Tests)
@@ -79,8 +87,8 @@ endfunction()
 #
 # A fuzz entry point (LLVMFuzzerTestOneInput). With OYL_FUZZ (clang) it is a
 # libFuzzer program, listed for tools/fuzz; otherwise it is linked with the
-# standalone runner in fuzz/, and ctest replays its seed corpus through it as
-# <Name>Corpus.
+# standalone runner in fuzz/ (one static library), and ctest replays its
+# seed corpus through it as <Name>Corpus.
 function(oyl_fuzzer NAME SRC CORPUS)
   cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
   if(OYL_FUZZ)
@@ -89,7 +97,12 @@ function(oyl_fuzzer NAME SRC CORPUS)
     target_link_options(${NAME} PRIVATE -fsanitize=fuzzer)
     set_property(GLOBAL APPEND PROPERTY OYL_FUZZERS "${NAME}=${CORPUS}")
   elseif(OYL_TESTS)
-    add_executable(${NAME} ${SRC} ${PROJECT_SOURCE_DIR}/fuzz/StandaloneFuzzRunner.cpp)
+    # The runner is compiled once and linked into every replay program.
+    if(NOT TARGET OylFuzzRunner)
+      add_library(OylFuzzRunner STATIC ${PROJECT_SOURCE_DIR}/fuzz/StandaloneFuzzRunner.cpp)
+    endif()
+    add_executable(${NAME} ${SRC})
+    target_link_libraries(${NAME} PRIVATE OylFuzzRunner)
     add_test(NAME ${NAME}Corpus COMMAND ${NAME} ${CORPUS})
   else()
     return()

@@ -14,6 +14,8 @@
 // tools/update-golden), the actual file is written over the expected one
 // and the comparison passes.
 
+#include "TestOutput.h"
+
 #include <KwCommon/KwDocument.h>
 #include <KwCommon/KwElement.h>
 #include <KwCommon/KwError.h>
@@ -229,13 +231,13 @@ inline std::string readFile(const std::filesystem::path& p)
 }
 
 // Compares the actual file text with the expected file. On a mismatch the
-// actual text is written to "<name>.actual.xml" in the working folder (the
-// build folder under ctest).
+// actual text is written to "<name>.actual.xml" in the test program's build
+// folder (testOutputDir()).
 inline ::testing::AssertionResult matches(const std::filesystem::path& expectedPath,
                                           const std::string& actual)
 {
     const std::filesystem::path actualPath
-        = std::filesystem::current_path() / (expectedPath.stem().string() + ".actual.xml");
+        = testOutputDir() / (expectedPath.stem().string() + ".actual.xml");
     if (updating()) {
         std::ofstream(expectedPath, std::ios::binary) << oneTagPerLine(actual);
         return ::testing::AssertionSuccess();

@@ -1,10 +1,11 @@
 #pragma once
 
-// Keeps each PDF a test writes under the build tree (pdf-out/ in the
-// test's working directory) and checks it with `qpdf --check`: only exit 0
+// Keeps each PDF a test writes under the build tree (pdf-out/ in the test
+// program's build folder) and checks it with `qpdf --check`: only exit 0
 // (no error, no warning) passes. Without qpdf the check is skipped with a
 // message saying so.
 
+#include "TestOutput.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,19 @@ struct QpdfCheckResult {
     std::string path;
 };
 
+// Where qpdfCheck keeps the PDF of name.
+inline std::string pdfOutPath(const std::string& name)
+{
+    return (testOutputDir() / "pdf-out" / (name + ".pdf")).string();
+}
+
 // Writes pdf to pdf-out/<name>.pdf and runs qpdf --check on it. name is a
 // test's own literal (letters, digits, '-' and '_').
 inline QpdfCheckResult qpdfCheck(const std::string& pdf, const std::string& name)
 {
     QpdfCheckResult result;
-    std::filesystem::create_directories("pdf-out");
-    result.path = (std::filesystem::current_path() / "pdf-out" / (name + ".pdf")).string();
+    std::filesystem::create_directories(testOutputDir() / "pdf-out");
+    result.path = pdfOutPath(name);
     {
         std::ofstream file(result.path, std::ios::binary | std::ios::trunc);
         file.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));

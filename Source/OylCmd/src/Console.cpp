@@ -110,37 +110,15 @@ void cmdMessageProc(RynInterface::RynIfObject* object, RynIfErrorLevel level, lo
 
 int cmdFormatPageProc(RynInterface::RynIfObject* object, long page)
 {
-    OylCmdContext* owner = ownerOf(object);
-    if (!owner)
-        return 0;
-    std::ostream& out = owner->messageStream();
-    if (page == -2)
-        out << "[2]";
-    else if (page == -1)
-        out << "[1]";
-    else if (page == 0)
-        out << "Done Formatting ";
-    else if (page > 0 && page % 10 == 0)
-        out << page;
-    else if (page > 0)
-        out << '.';
-    out.flush();
+    if (OylCmdContext* owner = ownerOf(object))
+        owner->progress.formatted(owner->messageStream(), owner->messageStreamIsTerminal(), page);
     return 0;
 }
 
 int cmdRenderPageProc(RynInterface::RynIfObject* object, long page, const unsigned char*, uint32_t, float, float)
 {
-    OylCmdContext* owner = ownerOf(object);
-    if (!owner)
-        return 0;
-    std::ostream& out = owner->messageStream();
-    if (page == 0)
-        out << "Done Rendering \n";
-    else if (page > 0 && page % 10 == 0)
-        out << page;
-    else if (page > 0)
-        out << '-';
-    out.flush();
+    if (OylCmdContext* owner = ownerOf(object))
+        owner->progress.rendered(owner->messageStream(), owner->messageStreamIsTerminal(), page);
     return 0;
 }
 

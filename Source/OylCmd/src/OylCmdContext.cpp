@@ -15,6 +15,8 @@
 #include <iostream>
 #include <memory>
 
+#include <unistd.h>
+
 namespace RynCommand {
 
 namespace {
@@ -59,6 +61,11 @@ std::ostream& OylCmdContext::streamFor(int32_t mode)
     return mode == 1 ? std::cout : std::cerr;
 }
 
+bool OylCmdContext::messageStreamIsTerminal() const
+{
+    return isatty(messageMode == 1 ? STDOUT_FILENO : STDERR_FILENO) == 1;
+}
+
 void OylCmdContext::raiseError(int32_t code, const UnicodeString& detail1, const UnicodeString& detail2)
 {
     UnicodeString text;
@@ -96,7 +103,7 @@ bool OylCmdContext::run()
     }
     ifObject.execute(false);
     if (progressBar)
-        out << '\n';
+        progress.finish(out, messageStreamIsTerminal());
     if (timing) {
         endTime = static_cast<int64_t>(std::time(nullptr));
         elapsedTicks = tickCount();

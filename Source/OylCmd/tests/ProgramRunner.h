@@ -1,13 +1,17 @@
 #pragma once
 
 // Runs the built console program as a process: arguments, standard input,
-// working folder; gives back its exit code and both output streams.
+// working folder; gives back its exit code and both output streams. Or
+// with standard error on a pseudo-terminal, as a user at a console sees it.
 
 #include <ScratchDir.h>
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +91,71 @@ inline std::string squeezed(const std::string& text)
     while (!out.empty() && out.back() == ' ')
         out.pop_back();
     return out;
+}
+
+// Runs the program with standard error on a pseudo-terminal (in raw mode,
+// so that line ends arrive as written) and standard output in a file; err
+// is everything the terminal received.
+inline ProgramResult runProgramOnTerminal(const std::vector<std::string>& args)
+{
+    ProgramResult r;
+    ScratchDir io;
+    const std::string out = io / "stdout";
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        return r;
+    // The parent opens the terminal side before the child starts, so that
+    // the master never reads as closed before the child holds it.
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (terminal < 0) {
+        close(master);
+        return r;
+    }
+    termios mode {};
+    tcgetattr(terminal, &mode);
+    cfmakeraw(&mode);
+    tcsetattr(terminal, TCSANOW, &mode);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fdIn = open("/dev/null", O_RDONLY);
+        const int fdOut = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fdIn, 0);
+        dup2(fdOut, 1);
+        dup2(terminal, 2);
+        close(terminal);
+        close(master);
+        std::vector<char*> argv;
+        std::string program = OYL_CMD_PROGRAM;
+        argv.push_back(program.data());
+        std::vector<std::string> copies(args);
+        for (std::string& a : copies)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(terminal);
+    if (pid < 0) {
+        close(master);
+        return r;
+    }
+    // Reading ends with an error (EIO) once the child has closed its side.
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n > 0)
+            r.err.append(buffer, static_cast<size_t>(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = readFile(out);
+    return r;
 }
 
 } // namespace RynCommand

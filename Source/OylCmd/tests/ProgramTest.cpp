@@ -234,12 +234,12 @@ TEST_F(ProgramTest, MessageModesProgressAndTiming)
     r = runProgram({ "-stdout", "-d", doc, "-o", out, "-p", "@AreaTree" });
     EXPECT_EQ(r.out, "OylCmd :Formatting finished normally :total 3 pages\n");
     EXPECT_EQ(r.err, "");
-    // -pgbar: a dot per page, the end of formatting, then a line end before
-    // the result line; still written with -silent.
+    // -pgbar (not on a terminal): a line at the end of formatting, then a
+    // line end before the result line; still written with -silent.
     r = runProgram({ "-d", doc, "-o", out, "-p", "@AreaTree", "-pgbar" });
-    EXPECT_EQ(r.err, "...Done Formatting \nOylCmd :Formatting finished normally :total 3 pages\n");
+    EXPECT_EQ(r.err, "Formatting done: 3 pages\n\nOylCmd :Formatting finished normally :total 3 pages\n");
     r = runProgram({ "-d", doc, "-o", out, "-p", "@AreaTree", "-pgbar", "-silent" });
-    EXPECT_EQ(r.err, "...Done Formatting \n");
+    EXPECT_EQ(r.err, "Formatting done: 3 pages\n\n");
     r = runProgram({ "-d", doc, "-o", out, "-p", "@AreaTree", "-pgbar", "-nopgbar" });
     EXPECT_EQ(r.err, "OylCmd :Formatting finished normally :total 3 pages\n");
     // A failing run with the progress bar ends its line first.

@@ -147,7 +147,7 @@ TEST(PdfEmbeddedFont, SubsetsWithToUnicodeReadBack)
                 SCOPED_TRACE(id);
                 const std::string pdf = writeDocument(font, show, output);
                 EXPECT_QPDF_ACCEPTS(pdf, id);
-                const std::string path = "pdf-out/" + id + ".pdf";
+                const std::string path = pdfOutPath(id);
                 const ToolRun fonts = runTool("pdffonts", "'" + path + "'");
                 const std::vector<std::string> rows = nonEmptyLines(fonts.output);
                 ASSERT_GT(rows.size(), 2u) << fonts.output;
@@ -267,7 +267,7 @@ TEST(PdfEmbeddedFont, ProgramsOpenInFreeTypeWithTheOriginalOutlines)
             const int number = objectAfter(pdf, "/FontFile2");
             ASSERT_NE(number, 0);
             const ToolRun stream = runTool("qpdf",
-                "--show-object=" + std::to_string(number) + " --filtered-stream-data 'pdf-out/" + id + ".pdf'");
+                "--show-object=" + std::to_string(number) + " --filtered-stream-data '" + pdfOutPath(id) + "'");
             ASSERT_EQ(stream.exitCode, 0) << stream.output.substr(0, 200);
             FtFace original(font.file, font.index);
             FtFace embedded(stream.output);
@@ -360,7 +360,7 @@ TEST(PdfEmbeddedFont, RandomHostileTextThroughTheThreeShowCalls)
         ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
         const std::string id = "hostile-embedded-" + std::to_string(seed);
         EXPECT_QPDF_ACCEPTS(d.close(), id);
-        const ToolRun text = runTool("pdftotext", "'pdf-out/" + id + ".pdf' -");
+        const ToolRun text = runTool("pdftotext", "'" + pdfOutPath(id) + "' -");
         const icu::UnicodeString got = icu::UnicodeString::fromUTF8(text.output);
         for (char16_t c : shown)
             EXPECT_NE(got.indexOf(c), -1) << "U+" << std::hex << static_cast<int>(c);
@@ -429,7 +429,7 @@ TEST(PdfEmbeddedFont, LigatureGlyphReadsBackAsItsLetters)
     char code[8];
     std::snprintf(code, sizeof code, "<%04X>", fi);
     EXPECT_NE(pdf.find(std::string(code) + " < 00660069 >"), std::string::npos);
-    const ToolRun back = runTool("pdftotext", "pdf-out/embedded-ligature.pdf -");
+    const ToolRun back = runTool("pdftotext", "'" + pdfOutPath("embedded-ligature") + "' -");
     EXPECT_EQ(nonEmptyLines(back.output), std::vector<std::string> { "office" });
 }
 
@@ -507,7 +507,7 @@ TEST(PdfEmbeddedFont, WinAnsiTrueTypeSwitchesToIdentityCodesAndBack)
     const std::vector<std::string> cid = fontDicts(pdf, "CIDFontType2");
     ASSERT_EQ(cid.size(), 1u);
     EXPECT_EQ(wCodes(cid[0]), greek) << cid[0];
-    const ToolRun back = runTool("pdftotext", "pdf-out/embedded-winansi-switch.pdf -");
+    const ToolRun back = runTool("pdftotext", "'" + pdfOutPath("embedded-winansi-switch") + "' -");
     EXPECT_EQ(back.output.find("Unknown CMap"), std::string::npos) << back.output;
     EXPECT_EQ(nonEmptyLines(back.output), expected) << back.output;
 }

@@ -131,7 +131,7 @@ TEST(PdfOptionsFileTest, ObjectStreamsAsciiAndCompression)
         const int info = referenceAfter(pdf, "Info");
         ASSERT_GT(info, 0);
         const ToolRun shown = runTool(
-            "qpdf", "--show-object=" + std::to_string(info) + " 'pdf-out/options-" + c.name + ".pdf'");
+            "qpdf", "--show-object=" + std::to_string(info) + " '" + pdfOutPath(std::string("options-") + c.name) + "'");
         EXPECT_EQ(shown.exitCode, 0) << shown.output;
         EXPECT_NE(shown.output.find("/Title (Options)"), std::string::npos) << shown.output;
         EXPECT_NE(shown.output.find("/Author (Author)"), std::string::npos) << shown.output;
@@ -162,7 +162,7 @@ TEST(PdfOptionsFileTest, ObjectStreamsStayOnOnceUsed)
     EXPECT_NE(pdf.find("/Type /XRef"), std::string::npos);
     EXPECT_QPDF_ACCEPTS(pdf, "options-objstm-kept");
     const ToolRun shown = runTool("qpdf", "--show-object=" + std::to_string(number)
-        + " pdf-out/options-objstm-kept.pdf");
+        + " '" + pdfOutPath("options-objstm-kept") + "'");
     EXPECT_NE(shown.output.find("/Marker (kept)"), std::string::npos) << shown.output;
 }
 
@@ -203,7 +203,7 @@ TEST(PdfOptionsFileTest, FlateContentStreamsDecode)
         }
         EXPECT_QPDF_ACCEPTS(written, name);
         const ToolRun decoded = runTool("qpdf", "--show-object=" + std::to_string(number)
-            + " --filtered-stream-data 'pdf-out/" + name + ".pdf'");
+            + " --filtered-stream-data '" + pdfOutPath(name) + "'");
         EXPECT_EQ(decoded.exitCode, 0);
         EXPECT_EQ(decoded.output, content);
     }
@@ -236,7 +236,7 @@ TEST(PdfOptionsFileTest, NonLatinTitleAndDatesReachTheInformation)
     EXPECT_QPDF_ACCEPTS(pdf, "options-info");
     if (!haveTool("pdfinfo"))
         GTEST_SKIP() << "pdfinfo is not installed";
-    const ToolRun shown = runTool("pdfinfo", "-enc UTF-8 -isodates pdf-out/options-info.pdf");
+    const ToolRun shown = runTool("pdfinfo", "-enc UTF-8 -isodates '" + pdfOutPath("options-info") + "'");
     EXPECT_EQ(shown.exitCode, 0) << shown.output;
     EXPECT_NE(shown.output.find("Title:           \xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82 "
                                 "\xE5\xA0\xB1\xE5\x91\x8A \xF0\x9F\x98\x80\n"),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <OylCmd/ProgressDisplay.h>
+
 #include <RynInterface/RynIfObject.h>
 
 #include <KwCommon/KwError.h>
@@ -40,6 +42,9 @@ public:
 
     std::ostream& messageStream() const { return streamFor(messageMode); }
     static std::ostream& streamFor(int32_t mode);
+    // Whether the message stream is a terminal (the progress display
+    // rewrites its line in place there).
+    bool messageStreamIsTerminal() const;
     // Raises one of the command line's own errors (always fatal).
     [[noreturn]] static void raiseError(int32_t code, const UnicodeString& detail1,
         const UnicodeString& detail2 = UnicodeString());
@@ -62,6 +67,7 @@ public:
     uint32_t startTick = 0;
     uint32_t elapsedTicks = 0;
     bool timing = false;
+    ProgressDisplay progress;
     OylCmdIfObject ifObject;
 
     // Options that ask for an output feature not built yet: the option as
