@@ -126,6 +126,16 @@ std::vector<std::string> nonEmptyLines(const std::string& text)
     return lines;
 }
 
+// The words of a row of pdffonts.
+std::vector<std::string> cellsOf(const std::string& row)
+{
+    std::istringstream in(row);
+    std::vector<std::string> cells;
+    for (std::string cell; in >> cell;)
+        cells.push_back(cell);
+    return cells;
+}
+
 TEST(PdfEmbeddedFont, SubsetsWithToUnicodeReadBack)
 {
     if (!haveTool("pdffonts") || !haveTool("pdftotext"))
@@ -152,10 +162,7 @@ TEST(PdfEmbeddedFont, SubsetsWithToUnicodeReadBack)
                 const std::vector<std::string> rows = nonEmptyLines(fonts.output);
                 ASSERT_GT(rows.size(), 2u) << fonts.output;
                 for (size_t i = 2; i < rows.size(); ++i) {
-                    std::istringstream row(rows[i]);
-                    std::vector<std::string> cells;
-                    for (std::string cell; row >> cell;)
-                        cells.push_back(cell);
+                    const std::vector<std::string> cells = cellsOf(rows[i]);
                     ASSERT_GE(cells.size(), 7u) << rows[i];
                     const size_t n = cells.size();
                     // name ... emb sub uni object generation
@@ -200,10 +207,7 @@ TEST(PdfEmbeddedFont, DefaultDecisionsWriteOnlyFontsViewersShow)
                 ASSERT_GT(rows.size(), 2u);
                 int simple = 0, embedded = 0;
                 for (size_t i = 2; i < rows.size(); ++i) {
-                    std::istringstream row(rows[i]);
-                    std::vector<std::string> cells;
-                    for (std::string cell; row >> cell;)
-                        cells.push_back(cell);
+                    const std::vector<std::string> cells = cellsOf(rows[i]);
                     ASSERT_GE(cells.size(), 8u) << rows[i];
                     const size_t n = cells.size();
                     if (cells[n - 5] == "yes") {
