@@ -12,6 +12,7 @@
 #include <RynRender/RenderDevices.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -108,32 +109,37 @@ protected:
             GTEST_SKIP() << "qpdf and poppler-utils are needed (tools/install-deps)";
     }
 
-    // Formats the FO file into dir/name on two threads with the checking
-    // device, lingering the given time at the end of each page; answers the
-    // device's findings through the arguments.
-    void format(const std::string& fo, const std::string& name, int32_t& pages,
-        std::vector<int32_t>& changed, int lingerMs = 2)
+    // Formats the FO file into dir/out.pdf on two threads with the checking
+    // device, lingering the given time at the end of each page; checks that
+    // no page changed while it was drawn and that the file is sound, and
+    // answers the number of pages drawn.
+    int32_t format(const std::string& fo, int lingerMs = 2)
     {
         RynIfObject object;
         RynIfObjectTestPeer peer(object);
         CheckingPdf device(object.getFormatter());
         device.lingerMs = lingerMs;
         const KwLength none;
-        device.open(u(dir / name.c_str()), none, none);
+        device.open(u(pdf), none, none);
         try {
             peer.prepare(fo);
             peer.formatAndRender(1, 0, &device);
             device.finish();
         } catch (const KwError& e) {
             device.abort();
-            FAIL() << utf8(e.getMessage());
+            ADD_FAILURE() << utf8(e.getMessage());
+            return 0;
         }
         EXPECT_FALSE(peer.threadRunning());
-        pages = device.pages;
-        changed = device.changed;
+        EXPECT_EQ(device.changed, std::vector<int32_t>()) << "pages whose areas changed while drawn";
+        const QpdfCheckResult check = qpdfCheck(readFile(pdf),
+            "drawing-thread-" + std::filesystem::path(fo).stem().string());
+        EXPECT_EQ(check.exitCode, 0) << check.output;
+        return device.pages;
     }
 
     ScratchDir dir;
+    const std::string pdf = dir / "out.pdf";
 };
 
 } // namespace
@@ -144,15 +150,8 @@ protected:
 // the area tree's store while the formatting thread allocated from it.
 TEST_F(DrawingThreadTest, LongJustifiedParagraphWithShiftedInlines)
 {
-    int32_t pages = 0;
-    std::vector<int32_t> changed;
-    ASSERT_NO_FATAL_FAILURE(format(dataPath("justified-relative.fo"), "out.pdf", pages, changed));
+    const int32_t pages = format(dataPath("justified-relative.fo"));
     EXPECT_GE(pages, 9);
-    EXPECT_EQ(changed, std::vector<int32_t>()) << "pages whose areas changed while drawn";
-
-    const std::string pdf = dir / "out.pdf";
-    const QpdfCheckResult check = qpdfCheck(readFile(pdf), "justified-relative");
-    EXPECT_EQ(check.exitCode, 0) << check.output;
 
     // Every word of the paragraph once, in order, between the running head
     // and the page number; each page's first line starts at the 56pt margin
@@ -179,14 +178,9 @@ TEST_F(DrawingThreadTest, LongJustifiedParagraphWithShiftedInlines)
 // inlines, a block-container and static content on every page.
 TEST_F(DrawingThreadTest, BoxesStaticContentAndShiftedAreas)
 {
-    int32_t pages = 0;
-    std::vector<int32_t> changed;
-    ASSERT_NO_FATAL_FAILURE(format(dataPath("boxes-static-relative.fo"), "out.pdf", pages, changed));
+    const int32_t pages = format(dataPath("boxes-static-relative.fo"));
     EXPECT_GE(pages, 4);
-    EXPECT_EQ(changed, std::vector<int32_t>()) << "pages whose areas changed while drawn";
-    const QpdfCheckResult check = qpdfCheck(readFile(dir / "out.pdf"), "boxes-static-relative");
-    EXPECT_EQ(check.exitCode, 0) << check.output;
-    const auto boxes = pdfWordBoxes(dir / "out.pdf");
+    const auto boxes = pdfWordBoxes(pdf);
     ASSERT_EQ(boxes.size(), size_t(pages));
     for (size_t p = 0; p < boxes.size(); ++p) {
         // The static content of each page: the shifted running head at the
@@ -223,12 +217,8 @@ TEST_F(DrawingThreadTest, PagesFreedWhileTheLastAreSettled)
                << i << "</fo:inline></fo:block></fo:flow></fo:page-sequence>";
         fo << "</fo:root>";
     }
-    int32_t pages = 0;
-    std::vector<int32_t> changed;
-    ASSERT_NO_FATAL_FAILURE(format(path, "out.pdf", pages, changed, 10));
-    EXPECT_EQ(pages, 40);
-    EXPECT_EQ(changed, std::vector<int32_t>()) << "pages whose areas changed while drawn";
-    const auto boxes = pdfWordBoxes(dir / "out.pdf");
+    EXPECT_EQ(format(path, 10), 40);
+    const auto boxes = pdfWordBoxes(pdf);
     ASSERT_EQ(boxes.size(), 40u);
     for (size_t p = 0; p < boxes.size(); ++p) {
         ASSERT_EQ(boxes[p].size(), 2u) << "page " << p + 1;
