@@ -168,6 +168,8 @@ TEST_F(ProgramPdfTest, PageBoxesAndMarginsKeepTheirFractions)
         EXPECT_NEAR(sizes[i].second, pages[i].points[1], 0.01);
         ASSERT_EQ(words[i].size(), 1u);
         EXPECT_NEAR(words[i][0].xMin, 10.9, 0.01);
+    }
+}
 
 // The information lines of a run ("Not yet supported: ..."), in order.
 std::vector<std::string> notYetLines(const ProgramResult& p)
