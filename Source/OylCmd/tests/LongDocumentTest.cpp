@@ -79,6 +79,20 @@ TEST_F(LongDocumentTest, ChapterOnAMasterWithAlternativesAndTheNextSequenceComeO
         << "the last page belongs to the second sequence";
 }
 
+TEST_F(LongDocumentTest, PageEndingAtAListItemAfterAnOpenLineKeepsStaticContentInItsRegion)
+{
+    // The first page ends where a list item begins while a line of the flow
+    // is still open; its static content is laid out then and must neither
+    // close that line nor leave its block outside the page, where the
+    // renderer lost count of the pages.
+    const std::string text = format((kData / "list-item-breaks-page-after-open-line.fo").string());
+    const std::vector<std::string> words { "Chapter 2. Using This", "Examples are:",
+        "It will appear if you choose", "It is strongly recommended", "You should also try its" };
+    EXPECT_EQ(GeneratedBook::firstMissing(text, words), "") << text;
+    EXPECT_GE(pdfPages, 2);
+    EXPECT_EQ(areaTreePages(), pdfPages);
+}
+
 TEST_F(LongDocumentTest, GeneratedBookLosesNoWord)
 {
     // About 215 pages: two runs of it stay within half a minute under the

@@ -418,9 +418,12 @@ void RynIfObject::renderProcessing(RynRender::RenderDevice* device, bool lastPas
                 checkExceptionError();
                 checkFormatterError();
             }
-            if (ready < n)
+            // The formatter made page n although the count of pages ready
+            // for the renderer stops short of it: the run must fail rather
+            // than end well without the rest of the document.
+            if (ready < n && formatter_->getCurrentAbsPageNumber() < n)
                 break;
-            Area* page = formatter_->getPageForRender(n);
+            Area* page = ready < n ? nullptr : formatter_->getPageForRender(n);
             if (!page) {
                 char text[64];
                 std::snprintf(text, sizeof text, "No rendering page %d is given.", int(n));

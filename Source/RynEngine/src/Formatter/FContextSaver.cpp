@@ -55,6 +55,12 @@ void FContextSaver::putStateBack()
     context_->openChangeBars_ = clone_->openChangeBars_;
 }
 
+void FContextSaver::leaveOuterLine()
+{
+    if (context_)
+        context_->currentLineArea_ = nullptr;
+}
+
 void FContextSaver::restore()
 {
     if (context_ && clone_) {

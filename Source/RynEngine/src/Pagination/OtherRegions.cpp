@@ -185,6 +185,11 @@ void FOPageSequence::formatNodeNested(FObject* fo)
         return;
     FContextSaver saver(context, false);
     saver.enter(context, true);
+    // A page can end while a line of the flow is open (a list item that
+    // breaks the page after text in its parent block): the first block of
+    // the static content would close that line, and with it every area up
+    // to the area root, and land there instead of in its region.
+    saver.leaveOuterLine();
     context->previousNodeFrom(fo, false);
     for (;;) {
         FObject* node = context->formatNextNode();
@@ -211,6 +216,7 @@ void FOPageSequence::formatFurtherFlow(FlowFO* flow)
 
     FContextSaver saver(context, false);
     saver.enter(context, false);
+    saver.leaveOuterLine();
     const bool dependent = lastPageDependent_;
     const bool chosen = lastPageChosen_;
     const bool settled = lastPageSettled_;

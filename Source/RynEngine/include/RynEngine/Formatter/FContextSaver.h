@@ -24,6 +24,10 @@ public:
 
     // Starts a pass on the context (keepValues: keep the context's values).
     void enter(FContext* context, bool keepValues);
+    // The pass lays out content of its own (static content, another flow):
+    // it opens its own lines, and a line the outer pass left open stays
+    // with the outer pass, untouched, until restore puts it back.
+    void leaveOuterLine();
     // Ends the pass and puts the saved state back.
     void restore();
     // Ends the pass keeping the tree position it reached.
