@@ -424,9 +424,15 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
             RynFont::RyFont* chosen = font;
             if (missing == 0) {
                 // Each leading character the font lacks is reported, as a
-                // fallback when a fallback font has it.
+                // fallback when a fallback font has it. The first of them
+                // decides the run's font (its fallback font, or none); the
+                // run ends where another character would fall back
+                // otherwise, so that text with a fallback font is never
+                // drawn in the font that lacks it, nor text without one in
+                // a fallback font that lacks it too.
                 const bool autoFallback = area->hasTextFlag(TextAreaFlag::AUTO_FALLBACK_FONT);
                 RynFont::RyFont* fallbackFont = nullptr;
+                bool decided = false;
                 int32_t end = 0;
                 for (int32_t i = 0; i < text.length();) {
                     const int32_t c = text.char32At(i);
@@ -438,10 +444,13 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
                             : nullptr;
                         const bool usable = level3 && level3 != font
                             && level3->getGlyphIDCash(c) != 0xFFFF;
-                        if (i == 0 && usable)
-                            fallbackFont = level3;
-                        else if (fallbackFont && level3 != fallbackFont)
+                        RynFont::RyFont* fallback = usable ? level3 : nullptr;
+                        if (!decided) {
+                            fallbackFont = fallback;
+                            decided = true;
+                        } else if (fallback != fallbackFont) {
                             break;
+                        }
                         reportGlyph(usable ? level3 : font, c, object, usable);
                     }
                     i += U16_LENGTH(c);
