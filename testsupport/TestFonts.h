@@ -35,6 +35,9 @@ inline const Package kWenQuanYi { "WenQuanYi Micro Hei", "fonts-wqy-microhei",
     { "/usr/share/fonts/truetype/wqy", "/usr/share/fonts/wqy-microhei",
         "/usr/share/fonts/wenquanyi/wqy-microhei", "/usr/share/fonts/TTF",
         "/usr/local/share/fonts/wqy" } };
+inline const Package kIpaGothic { "IPAGothic", "fonts-ipafont-gothic",
+    { "/usr/share/fonts/opentype/ipafont-gothic", "/usr/share/fonts/ipa-gothic",
+        "/usr/share/fonts/TTF", "/usr/local/share/fonts/ipafont-gothic" } };
 
 // The path of a font file of a package: in the first of its usual folders
 // that holds it, else (so that a read fails with a telling path) in the

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
@@ -221,6 +222,45 @@ TEST_F(ProgramFontsTest, TextInAFallbackFontReportsEachCauseOnce)
     EXPECT_LE(reports, 2) << p.err;
     EXPECT_NE(p.err.find("characters of CJK Unified Ideographs in all (U+4E"), std::string::npos)
         << p.err;
+}
+
+// A paragraph in a Latin face that starts with an ideograph no face has:
+// the ideographs after it that the Japanese fallback face has are drawn in
+// that face and read back, not left in the Latin face without width (the
+// whole paragraph used to vanish but for its last character).
+TEST_F(ProgramFontsTest, IdeographsAfterOneThatNoFaceHasStayOnThePage)
+{
+    const std::filesystem::path ipa = TestFonts::fontFile(TestFonts::kIpaGothic, "ipag.ttf");
+    ASSERT_TRUE(std::filesystem::is_regular_file(ipa))
+        << ipa << " is missing: install " << TestFonts::kIpaGothic.debianPackages;
+    const std::string config = dir / "fonts-ipa.xml";
+    std::ofstream(config) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<font-config windows-registry=\"disable\">\n"
+                             "  <font-folder path=\""
+                          << TestFonts::fontFolder(TestFonts::kDejaVu, "DejaVuSans.ttf").string()
+                          << "\"/>\n  <font-folder path=\"" << ipa.parent_path().string()
+                          << "\"/>\n</font-config>\n";
+    setenv("KWFS10_FONT_CONFIGFILE", config.c_str(), 1);
+    // U+9FC4 is newer than the fallback face; the words are in it.
+    const std::string words = "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\xE4\xBD\x93";
+    std::string text = "\xE9\xBF\x84";
+    std::string expected;
+    for (int i = 0; i < 40; ++i)
+        expected += words;
+    const ProgramResult p = format({ { "font-family=\"DejaVu Sans\"", text + expected } });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_NE(p.err.find("Missing glyph U+9FC4"), std::string::npos) << p.err;
+    EXPECT_NE(p.err.find("Fallbacked glyph U+4E2D"), std::string::npos) << p.err;
+    // Lines of ideographs are broken anywhere: their ends are left out.
+    std::string got;
+    for (char c : runTool("pdftotext", "'" + out + "' -").output)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            got += c;
+    EXPECT_NE(got.find(expected), std::string::npos) << got;
+    bool ipaUsed = false;
+    for (const FontRow& row : fontRows(out))
+        ipaUsed = ipaUsed || row.name == "IPAGothic";
+    EXPECT_TRUE(ipaUsed);
 }
 
 } // namespace

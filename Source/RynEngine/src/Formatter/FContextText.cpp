@@ -335,6 +335,15 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         int32_t firstMissing = -1;
         bool scanned = false;
         const bool keepSoftHyphen = area->hasTextFlag(TextAreaFlag::KEEP_SOFT_HYPHEN);
+        const bool autoFallback = area->hasTextFlag(TextAreaFlag::AUTO_FALLBACK_FONT);
+        // The face a character the run's font lacks falls back to: the
+        // level-3 choice when it has the glyph, else none.
+        auto fallbackFor = [&](int32_t c) -> RynFont::RyFont* {
+            if (!autoFallback)
+                return nullptr;
+            RynFont::RyFont* level3 = chooser.select(runScript, runLang, c, 3);
+            return level3 && level3 != font && level3->getGlyphIDCash(c) != 0xFFFF ? level3 : nullptr;
+        };
         if (!numberText && !hardBreak) {
             int32_t c0 = text.char32At(0);
             if (isSkippedInScan(c0, keepSoftHyphen))
@@ -343,6 +352,15 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
             if (font) {
                 scanned = true;
                 const bool missingRun = font->getGlyphIDCash(c0) == 0xFFFF;
+                // A run of missing glyphs also ends where the fallback
+                // changes, as the report below cuts it; cut here, a long
+                // paragraph is not shaped and measured again for each run.
+                RynFont::RyFont* missingFallback = nullptr;
+                bool fallbackDecided = false;
+                if (missingRun && autoFallback && !isSkippedInScan(c0, keepSoftHyphen)) {
+                    missingFallback = fallbackFor(c0);
+                    fallbackDecided = true;
+                }
                 int32_t end = text.length();
                 // Whether the run goes on over an ASCII character (skipped,
                 // or with a glyph of the run's font and no other choice):
@@ -375,6 +393,16 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
                             if (!missingRun)
                                 firstMissing = i;
                             break;
+                        }
+                        if (missingRun && autoFallback) {
+                            RynFont::RyFont* fallback = fallbackFor(c);
+                            if (!fallbackDecided) {
+                                missingFallback = fallback;
+                                fallbackDecided = true;
+                            } else if (fallback != missingFallback) {
+                                end = i;
+                                break;
+                            }
                         }
                         if (!missingRun) {
                             // An earlier family may hold this character:
@@ -449,25 +477,28 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
             RynFont::RyFont* chosen = font;
             if (missing == 0) {
                 // Each leading character the font lacks is reported, as a
-                // fallback when a fallback font has it.
-                const bool autoFallback = area->hasTextFlag(TextAreaFlag::AUTO_FALLBACK_FONT);
+                // fallback when a fallback font has it. The first of them
+                // decides the run's font (its fallback font, or none); the
+                // run ends where another character would fall back
+                // otherwise, so that text with a fallback font is never
+                // drawn in the font that lacks it, nor text without one in
+                // a fallback font that lacks it too.
                 RynFont::RyFont* fallbackFont = nullptr;
+                bool decided = false;
                 int32_t end = 0;
                 for (int32_t i = 0; i < text.length();) {
                     const int32_t c = text.char32At(i);
                     if (font->getGlyphIDCash(c) != 0xFFFF && !isSkippedInScan(c, keepSoftHyphen))
                         break;
                     if (!isSkippedInScan(c, keepSoftHyphen)) {
-                        RynFont::RyFont* level3 = autoFallback
-                            ? chooser.select(runScript, runLang, c, 3)
-                            : nullptr;
-                        const bool usable = level3 && level3 != font
-                            && level3->getGlyphIDCash(c) != 0xFFFF;
-                        if (i == 0 && usable)
-                            fallbackFont = level3;
-                        else if (fallbackFont && level3 != fallbackFont)
+                        RynFont::RyFont* fallback = fallbackFor(c);
+                        if (!decided) {
+                            fallbackFont = fallback;
+                            decided = true;
+                        } else if (fallback != fallbackFont) {
                             break;
-                        reportGlyph(usable ? level3 : font, c, object, usable);
+                        }
+                        reportGlyph(fallback ? fallback : font, c, object, fallback != nullptr);
                     }
                     i += U16_LENGTH(c);
                     end = i;
