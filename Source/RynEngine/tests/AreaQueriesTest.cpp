@@ -4,6 +4,8 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/Settings/RySettings.h>
 
+#include "AreaTree/ReferenceHint.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -112,6 +114,37 @@ TEST_F(AreaQueriesTest, LeadingAndTrailingInListItems)
     EXPECT_EQ(first->getNextSiblingNormalArea(), second);
     EXPECT_EQ(flow->getFirstChildNormalArea(), first);
     EXPECT_EQ(flow->getLastChildNormalArea(), second);
+}
+
+// A hint answers for the children of its own parent only, and the answer
+// returns to the walk, or to the outer hint, when it ends.
+TEST_F(AreaQueriesTest, ReferenceHintsAnswerForTheirParentsChildrenOnly)
+{
+    KwPtr<Area> page = make(KN_PageViewportArea);
+    Area* region = add(page.get(), KN_RegionViewportArea);
+    Area* regionRef = add(region, KN_RegionReferenceArea);
+    Area* viewport = add(regionRef, KN_BlockViewportArea);
+    Area* outer = add(viewport, KN_BlockArea);
+    Area* inner = add(outer, KN_BlockArea);
+    Area* line = add(inner, KN_LineArea);
+    {
+        const ReferenceHint outerHint(viewport);
+        EXPECT_EQ(outer->getContainingReferenceArea(), viewport);
+        {
+            const ReferenceHint innerHint(outer);
+            EXPECT_EQ(inner->getContainingReferenceArea(), viewport);
+            // Moved under another reference area: the hint no longer names
+            // its parent.
+            regionRef->appendChild(inner);
+            EXPECT_EQ(inner->getContainingReferenceArea(), regionRef);
+            EXPECT_EQ(line->getContainingReferenceArea(), regionRef);
+            outer->appendChild(inner);
+        }
+        EXPECT_EQ(ReferenceHint::forChildOf(outer), nullptr);
+        EXPECT_EQ(ReferenceHint::forChildOf(viewport), viewport);
+        EXPECT_EQ(line->getContainingReferenceArea(), viewport);
+    }
+    EXPECT_EQ(ReferenceHint::forChildOf(viewport), nullptr);
 }
 
 TEST_F(AreaQueriesTest, ContainingAreas)

@@ -1,9 +1,10 @@
 #include <RynEngine/AreaTree/Area.h>
-
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
+
+#include "AreaTree/ReferenceHint.h"
 
 #include <atomic>
 
@@ -112,7 +113,12 @@ Area* Area::getContainingRegion() const
 
 Area* Area::getContainingReferenceArea() const
 {
-    for (Area* a = getParentArea(); a; a = a->getParentArea()) {
+    Area* parent = getParentArea();
+    if (!parent)
+        return nullptr;
+    if (Area* hinted = ReferenceHint::forChildOf(parent))
+        return hinted;
+    for (Area* a = parent; a; a = a->getParentArea()) {
         if (a->isReferenceArea())
             return a;
     }

@@ -5,6 +5,8 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
 
+#include "AreaTree/ReferenceHint.h"
+
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 #include <KwCommon/KwDocument.h>
@@ -359,6 +361,7 @@ KwLength BlockArea::contentEnd() const
 void BlockArea::refinish()
 {
     if (isFinished()) {
+        const ReferenceHint hint(this);
         for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea())
             c->refinish();
     }

@@ -169,9 +169,9 @@ const LineOpening& LineArea::readOpening()
         // line's class rules leave them alone, and a line without traits of
         // its own answers them from its object.
         static constexpr KwNameEnum kept[] = {
-            KN_text_align, KN_last_line_end_indent, KN_line_stacking_strategy, KN_script,
-            KN_dominant_baseline, KN_line_height_shift_adjustment, KN_relative_position,
-            KN_line_height, KN_word_wrap};
+            KN_text_align, KN_text_align_last, KN_kwr_text_align_first, KN_last_line_end_indent,
+            KN_line_stacking_strategy, KN_script, KN_dominant_baseline,
+            KN_line_height_shift_adjustment, KN_relative_position, KN_line_height, KN_word_wrap};
         o->traits.read(*this, kept, std::size(kept));
         o->traits.object = fo;
         o->object = fo;
