@@ -207,7 +207,7 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
             25 },
         { "table grids (fo:table); cells are laid out as plain blocks, one after another", 31 },
         { "fo:float; its content is laid out as plain blocks where it stands", 35 },
-        { "fo:footnote; the footnote body is laid out as plain blocks in the text, not at the foot of the page",
+        { "fo:footnote; the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page",
             36 },
         { "hyphenate; text is not hyphenated", 37 },
         { "text-decoration; the lines are not drawn", 38 },

@@ -37,7 +37,7 @@ constexpr UnbuiltNote kTable {
 };
 constexpr UnbuiltNote kFloat { u"fo:float", u"its content is laid out as plain blocks where it stands" };
 constexpr UnbuiltNote kFootnote {
-    u"fo:footnote", u"the footnote body is laid out as plain blocks in the text, not at the foot of the page"
+    u"fo:footnote", u"the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page"
 };
 
 constexpr ElementRow kElements[] = {
