@@ -37,6 +37,20 @@ struct ProgramResult {
     }
 };
 
+// In a forked child: replaces it with the program and its arguments.
+[[noreturn]] inline void execProgram(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    std::string program = OYL_CMD_PROGRAM;
+    argv.push_back(program.data());
+    std::vector<std::string> copies(args);
+    for (std::string& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
 inline ProgramResult runProgram(const std::vector<std::string>& args, const std::string& input = "",
     const std::string& folder = "")
 {
@@ -55,15 +69,7 @@ inline ProgramResult runProgram(const std::vector<std::string>& args, const std:
         dup2(fdErr, 2);
         if (!folder.empty() && chdir(folder.c_str()) != 0)
             _exit(126);
-        std::vector<char*> argv;
-        std::string program = OYL_CMD_PROGRAM;
-        argv.push_back(program.data());
-        std::vector<std::string> copies(args);
-        for (std::string& a : copies)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        execProgram(args);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -124,15 +130,7 @@ inline ProgramResult runProgramOnTerminal(const std::vector<std::string>& args)
         dup2(terminal, 2);
         close(terminal);
         close(master);
-        std::vector<char*> argv;
-        std::string program = OYL_CMD_PROGRAM;
-        argv.push_back(program.data());
-        std::vector<std::string> copies(args);
-        for (std::string& a : copies)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        execProgram(args);
     }
     close(terminal);
     if (pid < 0) {
