@@ -8,10 +8,10 @@
 #include <RynEngine/FOTree/FontChooser.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Formatter/TextRunCuts.h>
-
-#include "GlyphReports.h"
 #include <RynEngine/Settings/RyHyphenation.h>
 #include <RynEngine/Settings/RySettings.h>
+
+#include "GlyphReports.h"
 
 #include <RynCommon/RyChar.h>
 #include <RynCommon/RyLang.h>
