@@ -5,6 +5,7 @@
 #include <KwCommon/KwUtil.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace KwCommonNS {
@@ -76,6 +77,37 @@ void setLength(KwValue& result, KwName item, const UnicodeString& text)
         result.setNamedItem(item, KwValue(float(d), KW_UNIT_PT));
 }
 
+// A page reference: a page number, or a signed count from the page that
+// holds the reference. Results below 1 or beyond the integer range are
+// refused.
+bool readPageReference(const UnicodeString& text, int32_t page, int32_t& out)
+{
+    UnicodeString s(text);
+    s.trim();
+    if (s.isEmpty())
+        return false;
+    const char16_t sign = s[0];
+    const bool relative = sign == u'+' || sign == u'-';
+    if (relative)
+        s.remove(0, 1);
+    // Digits only: no fractions, exponents or a second sign.
+    if (s.isEmpty() || s.length() > 10)
+        return false;
+    for (int32_t i = 0; i < s.length(); ++i) {
+        if (s[i] < u'0' || s[i] > u'9')
+            return false;
+    }
+    int64_t n = 0;
+    for (int32_t i = 0; i < s.length(); ++i)
+        n = n * 10 + (s[i] - u'0');
+    if (relative)
+        n = int64_t(page) + (sign == u'-' ? -n : n);
+    if (n < 1 || n > 2147483647)
+        return false;
+    out = static_cast<int32_t>(n);
+    return true;
+}
+
 // Item names that are no built-in names, made once.
 struct ItemNames {
     KwName lastpage{u"lastpage"};
@@ -83,6 +115,8 @@ struct ItemNames {
     KwName zoom{u"zoom"};
     KwName view{u"view"};
     KwName file{u"file"};
+    KwName action{u"action"};
+    KwName javascript{u"javascript"};
 };
 
 const ItemNames& itemNames()
@@ -191,6 +225,74 @@ KwValue KwParser::parsePDFOpenParameters(const UnicodeString& text, bool fragmen
         UnicodeString value = KwUri::unescape(UnicodeString(item, eq + 1));
         value.trim();
         readOpenParameter(result, name, value);
+    }
+    return result;
+}
+
+KwValue KwParser::parseInternalDestination(const UnicodeString& text, int32_t page)
+{
+    UnicodeString dest(text);
+    dest.trim();
+    if (dest.startsWith(u"#")) {
+        dest.remove(0, 1);
+        dest.trim();
+    }
+    if (dest.isEmpty())
+        return KwValue();
+    const ItemNames& names = itemNames();
+    KwValue result;
+    if (dest.indexOf(u'=') < 0) {
+        const char16_t first = dest[0];
+        int32_t n;
+        if (readPageReference(dest, page, n))
+            result.setNamedItem(KwName(KN_page), KwValue(n));
+        else if (first == u'+' || first == u'-' || (first >= u'0' && first <= u'9'))
+            return KwValue(); // a page out of range (element ids start otherwise)
+        else
+            result.setNamedItem(names.nameddest, KwValue(KwNameScope::getDataName(dest)));
+        return result;
+    }
+
+    // The view parameters are read apart and kept only for a page.
+    KwValue view;
+    bool target = false;
+    bool pageTarget = false;
+    for (const UnicodeString& item : split(dest, u"&#")) {
+        int32_t eq = item.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        UnicodeString name = asciiLower(UnicodeString(item, 0, eq));
+        name.trim();
+        UnicodeString value = KwUri::unescape(UnicodeString(item, eq + 1));
+        value.trim();
+        if (name == u"view" || name == u"zoom" || name == u"viewrect") {
+            readOpenParameter(view, name, value);
+        } else if (name == u"javascript") {
+            if (!value.isEmpty())
+                result.setNamedItem(names.javascript, KwValue(value, KW_UNIT_NONE));
+        } else if (target || value.isEmpty()) {
+            continue;
+        } else if (name == u"page") {
+            int32_t n;
+            if (readPageReference(value, page, n)) {
+                result.setNamedItem(KwName(KN_page), KwValue(n));
+                target = pageTarget = true;
+            }
+        } else if (name == u"nameddest" || name == u"id") {
+            result.setNamedItem(names.nameddest, KwValue(KwNameScope::getDataName(value)));
+            target = true;
+        } else if (name == u"action") {
+            result.setNamedItem(names.action, KwValue(value, KW_UNIT_NONE));
+            target = true;
+        }
+    }
+    if (pageTarget) {
+        for (KwName item : {names.view, names.zoom, KwName(KN_left), KwName(KN_top),
+                            KwName(KN_width), KwName(KN_height)}) {
+            const KwValue& v = view.getNamedItem(item);
+            if (!v.isNull())
+                result.setNamedItem(item, v);
+        }
     }
     return result;
 }

@@ -15,7 +15,7 @@ std::string items(const KwValue& v)
         return "null";
     std::string out;
     for (const char* n : {"file", "src", "page", "lastpage", "nameddest", "view", "zoom", "left",
-                          "top", "width", "height", "pagemode", "icc", "intent"}) {
+                          "top", "width", "height", "pagemode", "icc", "intent", "action", "javascript"}) {
         const KwValue& item = v.getNamedItem(KwName(n));
         if (item.isNull())
             continue;
@@ -79,4 +79,54 @@ TEST(KwParserFragmentTest, UriFragmentParameters)
     // Values are parsed.
     KwValue v = KwParser::parseUriFragmentParameters(u"a.icc#icc=3");
     EXPECT_TRUE(v.getNamedItem(KwName("icc")).isNumeric());
+}
+
+TEST(KwParserFragmentTest, InternalDestinations)
+{
+    struct Case {
+        const char16_t* text;
+        int32_t page;
+        const char* expected;
+    } cases[] = {
+        // Element ids, taken as written.
+        {u"sec-1", 1, "nameddest=sec-1"},
+        {u"  #intro ", 1, "nameddest=intro"},
+        {u"a%20b", 1, "nameddest=a%20b"},
+        {u"#id=Chapter%201", 1, "nameddest=Chapter 1"},
+        // Pages, absolute or counted from the page of the reference.
+        {u"7", 3, "page=7"},
+        {u"+2", 3, "page=5"},
+        {u"-2", 3, "page=1"},
+        {u"#page=-1&view=FitH,700", 4, "page=3 view=fith top=700pt"},
+        {u"page=2#zoom=150,10,20", 1, "page=2 view=xyz zoom=150% left=10pt top=20pt"},
+        {u"page=9&viewrect=1,2,3,4", 1, "page=9 view=fitr left=1pt top=2pt width=3pt height=4pt"},
+        // Pages before the first or beyond the integer range name nothing.
+        {u"0", 1, "null"},
+        {u"-3", 3, "null"},
+        {u"page=+2147483647", 2, "null"},
+        {u"99999999999", 1, "null"},
+        {u"page=2.5", 1, "null"},
+        {u"page=3-5", 1, "null"},
+        // Named actions and scripts.
+        {u"action=NextPage", 1, "action=NextPage"},
+        {u"#javascript=app.alert(1)", 1, "javascript=app.alert(1)"},
+        // One target: the first written wins; a view needs a page.
+        {u"nameddest=x&page=2", 1, "nameddest=x"},
+        {u"page=2&action=Print&id=y", 1, "page=2"},
+        {u"page=x&id=y", 1, "nameddest=y"},
+        {u"id=y&view=fit", 1, "nameddest=y"},
+        {u"view=fit", 1, "null"},
+        {u"", 1, "null"},
+        {u"#", 1, "null"},
+        {u"=&&=x&junk", 1, "null"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(items(KwParser::parseInternalDestination(c.text, c.page)), c.expected)
+            << utf8(c.text);
+    }
+    KwValue id = KwParser::parseInternalDestination(u"sec-1", 1);
+    EXPECT_TRUE(id.getNamedItem(KwName("nameddest")).isName());
+    KwValue page = KwParser::parseInternalDestination(u"+1", 6);
+    EXPECT_TRUE(page.getNamedItem(KwName(KN_page)).isInteger());
+    EXPECT_EQ(page.getNamedItem(KwName(KN_page)).getIntegerValue(), 7);
 }

@@ -62,6 +62,25 @@ public:
     // cannot be read are left out.
     static KwValue parsePDFOpenParameters(const UnicodeString& text, bool fragmentOnly);
 
+    // An internal destination as a compound value, or the null value when
+    // the text names none. page is the number of the page that holds the
+    // reference (1 when there is none); signed page numbers count from it.
+    // A leading "#" is passed over. Forms:
+    //   sec-1        an element id: item "nameddest" (a name)
+    //   7, +1, -2    a page: item "page" (integer, 1 or more)
+    //   name=value   parameters separated by "&" or "#", names in any case,
+    //                values %XX-escaped:
+    //     page=N (also +N, -N), and with a page the view parameters view,
+    //     zoom and viewrect as parsePDFOpenParameters reads them;
+    //     nameddest=id or id=id (item "nameddest");
+    //     action=Name (item "action", a text: a named action such as
+    //     NextPage, PrevPage, FirstPage, LastPage or Print);
+    //     javascript=code (item "javascript", a text).
+    // At most one of element id, page and named action is kept, the first
+    // written; view items without a page, unknown names and values that
+    // cannot be read are left out.
+    static KwValue parseInternalDestination(const UnicodeString& text, int32_t page);
+
     // The parameters of a URI's fragment as a compound value: the item "src"
     // holds the URI without its fragment (a text) and each name=value of the
     // fragment (separated by "&", %XX-escaped) becomes an item of that name
