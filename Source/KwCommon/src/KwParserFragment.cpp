@@ -108,6 +108,23 @@ bool readPageReference(const UnicodeString& text, int32_t page, int32_t& out)
     return true;
 }
 
+// Calls take(name, value) for each item written name=value: the name
+// lower-cased, the value %XX-unescaped, both trimmed; other items are
+// passed over.
+template <class Take> void forEachParameter(const std::vector<UnicodeString>& items, Take&& take)
+{
+    for (const UnicodeString& item : items) {
+        int32_t eq = item.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        UnicodeString name = asciiLower(UnicodeString(item, 0, eq));
+        name.trim();
+        UnicodeString value = KwUri::unescape(UnicodeString(item, eq + 1));
+        value.trim();
+        take(name, value);
+    }
+}
+
 // Item names that are no built-in names, made once.
 struct ItemNames {
     KwName lastpage{u"lastpage"};
@@ -216,16 +233,9 @@ KwValue KwParser::parsePDFOpenParameters(const UnicodeString& text, bool fragmen
         result.setNamedItem(itemNames().nameddest, KwValue(KwNameScope::getDataName(KwUri::unescape(items[0]))));
         return result;
     }
-    for (const UnicodeString& item : items) {
-        int32_t eq = item.indexOf(u'=');
-        if (eq <= 0)
-            continue;
-        UnicodeString name = asciiLower(UnicodeString(item, 0, eq));
-        name.trim();
-        UnicodeString value = KwUri::unescape(UnicodeString(item, eq + 1));
-        value.trim();
+    forEachParameter(items, [&result](const UnicodeString& name, const UnicodeString& value) {
         readOpenParameter(result, name, value);
-    }
+    });
     return result;
 }
 
@@ -257,21 +267,14 @@ KwValue KwParser::parseInternalDestination(const UnicodeString& text, int32_t pa
     KwValue view;
     bool target = false;
     bool pageTarget = false;
-    for (const UnicodeString& item : split(dest, u"&#")) {
-        int32_t eq = item.indexOf(u'=');
-        if (eq <= 0)
-            continue;
-        UnicodeString name = asciiLower(UnicodeString(item, 0, eq));
-        name.trim();
-        UnicodeString value = KwUri::unescape(UnicodeString(item, eq + 1));
-        value.trim();
+    forEachParameter(split(dest, u"&#"), [&](const UnicodeString& name, const UnicodeString& value) {
         if (name == u"view" || name == u"zoom" || name == u"viewrect") {
             readOpenParameter(view, name, value);
         } else if (name == u"javascript") {
             if (!value.isEmpty())
                 result.setNamedItem(names.javascript, KwValue(value, KW_UNIT_NONE));
         } else if (target || value.isEmpty()) {
-            continue;
+            return;
         } else if (name == u"page") {
             int32_t n;
             if (readPageReference(value, page, n)) {
@@ -285,7 +288,7 @@ KwValue KwParser::parseInternalDestination(const UnicodeString& text, int32_t pa
             result.setNamedItem(names.action, KwValue(value, KW_UNIT_NONE));
             target = true;
         }
-    }
+    });
     if (pageTarget) {
         for (KwName item : {names.view, names.zoom, KwName(KN_left), KwName(KN_top),
                             KwName(KN_width), KwName(KN_height)}) {
