@@ -473,6 +473,12 @@ void Area::copySetupProperties()
         }
         if (local == KN_clip || target->hasAttribute(local))
             return;
+        // A URI written url(...) is kept as the URI itself, as the file
+        // reader takes it back, so that a saved tree reads back unchanged.
+        if (rowHas(name, FPFlag::URI) && value.isString() && !value.isUriString()) {
+            target->setAttribute(local, valueOfText(*target, name, value.getStringValue()));
+            return;
+        }
         target->setAttribute(local, value);
     });
 }
@@ -485,6 +491,8 @@ void Area::finishAttributes()
             setAttribute(KwName(KN_kwr_area_id), KwValue(getAreaId()));
         copySetupProperties();
         writeFileAttributes();
+        if (getFlag(AreaFlag::ANNOTATION))
+            RyAnnotation::finishAttributes();
         // The relative offsets are attributes once computed.
         settleRelativePosition();
     }
@@ -568,8 +576,6 @@ void Area::writeFileAttributes()
         if (!setup.isEmpty())
             setAttribute(roles().backgroundSetup, KwValue(setup));
     }
-    // Annotations add their attributes when annotation areas are built;
-    // until then there are none.
 }
 
 void Area::writeClassAttributes()

@@ -10,9 +10,12 @@
 #include <KwCommon/KwName.h>
 #include <KwCommon/KwValue.h>
 
+#include <unicode/unistr.h>
+
 namespace RynEngine {
 
 using namespace KwCommonNS;
+using icu::UnicodeString;
 
 // Views of an area through which the output side reads its border,
 // background, link, bookmark and annotation values. They hold no data: an
@@ -39,9 +42,84 @@ public:
     KwName getOrigin(int index) const;
     KwRectT<KwLength> getOriginRect(int index) const;
 };
-class RYNENGINE_API RyLink {};
-class RYNENGINE_API RyOutlineItem {};
-class RYNENGINE_API RyAnnotation {};
+
+// The link of a link area (from fo:basic-link): where it leads and how.
+class RYNENGINE_API RyLink {
+public:
+    // The external destination: the local path of a file URI, else the
+    // URI's text.
+    UnicodeString getExternalDestination() const;
+    KwName getInternalDestination() const;
+    // auto, gotor, launch, uri, reset or submit.
+    KwName getActionType() const;
+    // "true" or "false" when show-destination says new or replace, else
+    // the new-window trait ("true", "false" or "none").
+    KwName getNewWindow() const;
+    RyLink& operator=(const RyLink&) { return *this; }
+
+protected:
+    RyLink() = default;
+    RyLink(const RyLink&) = default;
+    ~RyLink() = default;
+};
+
+// An entry of the document outline carried by an area.
+class RYNENGINE_API RyOutlineItem {
+public:
+    int getLevel() const;
+    UnicodeString getGroup() const;
+    UnicodeString getTitle() const;
+    // True unless the trait says false.
+    bool getExpand() const;
+    UnicodeString getExternalDestination() const;
+    KwName getInternalDestination() const;
+    KwName getActionType() const;
+    KwName getFontStyle() const;
+    KwName getFontWeight() const;
+    // Transparent when unset.
+    KwColor getColor() const;
+    KwName getNewWindow() const;
+    RyOutlineItem& operator=(const RyOutlineItem&) { return *this; }
+
+protected:
+    RyOutlineItem() = default;
+    RyOutlineItem(const RyOutlineItem&) = default;
+    ~RyOutlineItem() = default;
+};
+
+// An annotation (a note or a file attachment) carried by an area.
+class RYNENGINE_API RyAnnotation {
+public:
+    UnicodeString getAnnotationType() const;
+    UnicodeString getAnnotationTitle() const;
+    UnicodeString getAnnotationContents() const;
+    KwColor getAnnotationColor() const;
+    UnicodeString getAnnotationFlags() const;
+    bool getAnnotationOpen() const;
+    UnicodeString getAnnotationIconName() const;
+    KwLength getAnnotationPositionHorizontal() const;
+    KwLength getAnnotationPositionVertical() const;
+    // The trait when it is a length above 0.001 mm, else the default.
+    KwLength getAnnotationWidth(KwLength defaultWidth) const;
+    KwLength getAnnotationHeight(KwLength defaultHeight) const;
+    UnicodeString getAnnotationFontFamily() const;
+    KwLength getAnnotationFontSize() const;
+    int getAnnotationFontWeight() const;
+    KwName getAnnotationFontStyle() const;
+    KwColor getAnnotationTextColor() const;
+    KwName getAnnotationTextAlign() const;
+    UnicodeString getAnnotationFileAttachment() const;
+    RyAnnotation& operator=(const RyAnnotation&) { return *this; }
+
+protected:
+    RyAnnotation() = default;
+    RyAnnotation(const RyAnnotation&) = default;
+    ~RyAnnotation() = default;
+    // Stores every annotation trait, resolved from the formatting object or
+    // the defaults, as the area's own attribute, so that the area-tree file
+    // carries them all.
+    void finishAttributes();
+};
 class FObject;
 
 // The text decoration of a text area (underline, overline, line-through,
