@@ -1,4 +1,5 @@
 #include <RynEngine/FOTree/FOFrameElements.h>
+#include <RynEngine/Formatter/FContext.h>
 
 namespace RynEngine {
 
@@ -87,6 +88,12 @@ bool FORoot::isValidChild(KwNode* child, KwNode* previous) const
 // formatting context does that once formatting runs.
 void FORoot::finishFormat()
 {
+    // The end of the document: deferred texts are settled for good, and
+    // link destinations no area carries and change bars never ended are
+    // reported. The area root is never closed, so this is the one place.
+    FContext* ctx = getFContext();
+    if (ctx && !ctx->isTrialPass())
+        ctx->resolveDeferredTexts(nullptr);
 }
 
 // --- fo:declarations -------------------------------------------------------
