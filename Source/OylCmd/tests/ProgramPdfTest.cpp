@@ -193,13 +193,13 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
     EXPECT_EQ(qpdfCheck(readFile(out), "unbuilt-features").exitCode, 0);
     // Feature and the line it first occurs on.
     const std::pair<const char*, int> expected[] = {
-        { "fo:bookmark-tree; no bookmarks are written", 11 },
+        { "fo:bookmark-tree; the bookmarks are recorded, but no bookmarks are written", 11 },
         { "fo:retrieve-marker; no marker content is drawn in its place", 16 },
         { "fo:page-number; the page number is not drawn", 16 },
         { "fo:external-graphic; the graphic is not drawn", 20 },
         { "fo:instream-foreign-object; the graphic is not drawn", 21 },
         { "fo:leader; the leader is not drawn", 22 },
-        { "fo:basic-link; its content is laid out as plain text without a link", 23 },
+        { "fo:basic-link; its content is laid out, but the link is not clickable yet", 23 },
         { "fo:page-number-citation; the page number is not drawn", 23 },
         { "fo:character; the character is not drawn", 24 },
         { "list label placement (fo:list-block); labels and bodies are laid out as plain blocks, one after "
@@ -214,7 +214,8 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
         { "letter-spacing; letters keep their normal spacing", 39 },
         { "word-spacing; words keep their normal spacing", 40 },
         { "span=\"all\"; the block stays within its column", 41 },
-        { "fo:multi-toggle; its content, if any, is laid out without its own formatting", 42 },
+        { "fo:change-bar-begin; the change bars are not drawn", 45 },
+        { "fo:index-page-citation-list; no page citations are generated in its place", 45 },
     };
     const std::vector<std::string> lines = notYetLines(p);
     ASSERT_EQ(lines.size(), std::size(expected)) << p.err;

@@ -233,8 +233,8 @@ TEST(FObjectLookupMarkers, MarkerContentDoesNotInheritFromWhereItIsWritten)
     KwPtr<FOTree> tree = makeKw<FOTree>();
     tree->loadXml(foDocument("<fo:layout-master-set/><fo:page-sequence font-size=\"7pt\">"
                              "<fo:folio-prefix font-size=\"30pt\"><fo:inline/></fo:folio-prefix>"
-                             "<fo:flow><fo:wrapper font-size=\"30pt\"><fo:inline/></fo:wrapper>"
-                             "</fo:flow></fo:page-sequence>"));
+                             "<fo:flow><fo:block><fo:wrapper font-size=\"30pt\"><fo:inline/>"
+                             "</fo:wrapper></fo:block></fo:flow></fo:page-sequence>"));
     FPName size(KN_font_size);
     // Retrieved content takes its values where it is laid out; until then,
     // the default.

@@ -18,9 +18,24 @@ inline bool isFONamed(const KwNode* n, KwNameEnum name)
     return n && n->isFO() && !n->isKWRO() && foNameOf(n) == name;
 }
 
+// An fo:marker (or another element that says it is one).
+inline bool isMarkerNode(const KwNode* n)
+{
+    const FObject* fo = n && n->isFO() ? static_cast<const FObject*>(n) : nullptr;
+    return fo && fo->isMarker();
+}
+
 // An element whose class is still a placeholder: it cannot yet say whether
 // it is neutral, so content models take it as it comes.
 bool isUnbuiltElement(const KwNode* n);
+
+// Closes the formatting context's current area once when the object
+// generated it (the finishing step of elements that open one inline area).
+void closeGeneratedArea(const FObject* fo);
+
+// A computed value read as text: a name's text, a string's content, else
+// the value's text form.
+UnicodeString valueText(const KwValue& value);
 
 inline FObject* asFO(KwNode* n)
 {

@@ -14,12 +14,6 @@ bool FOPlaceholder::isApplicableProperty(FPName) const
     return true;
 }
 
-bool FOPlaceholder::isChangeBar() const
-{
-    KwName n = getFOName();
-    return n == KN_change_bar_begin || n == KN_change_bar_end;
-}
-
 KWROPlaceholder::~KWROPlaceholder() = default;
 
 bool KWROPlaceholder::isValidChild(KwNode*, KwNode*) const

@@ -4,6 +4,12 @@
 #include "UnbuiltFeatures.h"
 
 #include <RynEngine/FOTree/FOBlockElements.h>
+#include <RynEngine/FOTree/FOChangeBarElements.h>
+#include <RynEngine/FOTree/FOIndexElements.h>
+#include <RynEngine/FOTree/FOInstreamForeignObject.h>
+#include <RynEngine/FOTree/FOLinkElements.h>
+#include <RynEngine/FOTree/FOMultiElements.h>
+#include <RynEngine/FOTree/FOWrapperElements.h>
 #include <RynEngine/FOTree/FOFrameElements.h>
 #include <RynEngine/FOTree/FOInlineElements.h>
 #include <RynEngine/FOTree/FOPlaceholders.h>

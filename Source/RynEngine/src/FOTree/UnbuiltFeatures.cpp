@@ -19,8 +19,14 @@ struct ElementRow {
 constexpr UnbuiltNote kGraphic { u"fo:external-graphic", u"the graphic is not drawn" };
 constexpr UnbuiltNote kForeign { u"fo:instream-foreign-object", u"the graphic is not drawn" };
 constexpr UnbuiltNote kLeader { u"fo:leader", u"the leader is not drawn" };
-constexpr UnbuiltNote kLink { u"fo:basic-link", u"its content is laid out as plain text without a link" };
-constexpr UnbuiltNote kBookmarks { u"fo:bookmark-tree", u"no bookmarks are written" };
+constexpr UnbuiltNote kLink { u"fo:basic-link", u"its content is laid out, but the link is not clickable yet" };
+constexpr UnbuiltNote kBookmarks {
+    u"fo:bookmark-tree", u"the bookmarks are recorded, but no bookmarks are written"
+};
+constexpr UnbuiltNote kChangeBar { u"fo:change-bar-begin", u"the change bars are not drawn" };
+constexpr UnbuiltNote kIndexCitations {
+    u"fo:index-page-citation-list", u"no page citations are generated in its place"
+};
 constexpr UnbuiltNote kRetrieve { u"fo:retrieve-marker", u"no marker content is drawn in its place" };
 constexpr UnbuiltNote kRetrieveTable {
     u"fo:retrieve-table-marker", u"no marker content is drawn in its place"
@@ -48,6 +54,8 @@ constexpr ElementRow kElements[] = {
     { KN_bookmark_tree, kBookmarks },
     { KN_bookmark, kBookmarks },
     { KN_bookmark_title, kBookmarks },
+    { KN_change_bar_begin, kChangeBar },
+    { KN_index_page_citation_list, kIndexCitations },
     { KN_retrieve_marker, kRetrieve },
     { KN_retrieve_table_marker, kRetrieveTable },
     { KN_character, kCharacter },
@@ -73,13 +81,12 @@ constexpr ElementRow kElements[] = {
 };
 
 // Placeholders that lose nothing where they stand: a marker's content
-// belongs where it is retrieved (reported there), the two wrappers only
-// pass their properties on to their content, which they do already, a
-// bidi override's direction is applied by the text's embedding levels, and
-// the folio prefix and suffix are read by their page sequence for the page
-// numbers (whose absence is reported).
+// belongs where it is retrieved (reported there), a bidi override's
+// direction is applied by the text's embedding levels, and the folio prefix
+// and suffix are read by their page sequence for the page numbers (whose
+// absence is reported).
 constexpr KwNameEnum kQuietPlaceholders[] = {
-    KN_marker, KN_wrapper, KN_page_sequence_wrapper, KN_bidi_override, KN_folio_prefix, KN_folio_suffix
+    KN_marker, KN_bidi_override, KN_folio_prefix, KN_folio_suffix
 };
 
 // Which values of a property ask for something not built.

@@ -143,6 +143,12 @@ void FContext::copyAll(const FContext& o)
     lastFootnoteNumber_ = o.lastFootnoteNumber_;
     indexPending_ = o.indexPending_;
     indexClosed_ = o.indexClosed_;
+    indexCitationLists_ = o.indexCitationLists_;
+}
+
+void FContext::addIndexCitationList(FObject* list)
+{
+    indexCitationLists_.emplace_back(list);
 }
 
 // --- Loop --------------------------------------------------------------------

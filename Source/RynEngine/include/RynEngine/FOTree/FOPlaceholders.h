@@ -18,8 +18,6 @@ public:
     bool isValidChild(KwNode* child, KwNode* previous) const override;
     bool acceptsText() const override { return true; }
     bool isApplicableProperty(FPName name) const override;
-    // Change bars stand between any two siblings.
-    bool isChangeBar() const override;
 
 protected:
     FOPlaceholder(KwDocument* owner, KwName localName)

@@ -236,6 +236,10 @@ public:
     // An internal destination a link named; checked at the end of the
     // document.
     void addInternalDestination(KwName id) { internalDestinations_.push_back(id); }
+    // The index page-citation lists met so far, in document order; their
+    // citations are generated from them.
+    void addIndexCitationList(FObject* list);
+    const std::vector<KwPtr<FObject>>& getIndexCitationLists() const { return indexCitationLists_; }
     // A change bar begun: the chain's elements are compounds with the
     // change-bar-class and the next element ("next").
     void pushOpenChangeBar(const KwValue& changeBarClass);
@@ -321,6 +325,7 @@ private:
     KwValue pendingValue_;
     std::vector<KwPtr<Area>> indexPending_;
     std::vector<KwPtr<Area>> indexClosed_;
+    std::vector<KwPtr<FObject>> indexCitationLists_;
     std::map<int32_t, KwValue> unnamedMap_;
     std::map<KwName, KwValue> counterLists_; // CSS counters
     std::map<int32_t, int32_t> cssMaps_[3];
