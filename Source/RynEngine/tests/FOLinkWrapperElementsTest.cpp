@@ -46,6 +46,8 @@ struct Formatted : FOLoaded {
     explicit Formatted(const std::string& markup)
         : FOLoaded((LayoutFonts::use(), markup))
     {
+        // The tests look at the elements after formatting.
+        formatter->setKeepDomTree(true);
         formatter->startFormatting();
         for (int pages = 0; pages < 20; ++pages) {
             drain();
@@ -397,4 +399,42 @@ TEST(FOLinkWrapperElementsTest, LinksRoundTripThroughTheAreaTreeFile)
     EXPECT_EQ(links[0]->getLink()->getInternalDestination().toString(), UnicodeString(u"target"));
     EXPECT_EQ(links[0]->getLink()->getNewWindow(), KwName(KN_true));
     EXPECT_EQ(links[1]->getLink()->getExternalDestination(), UnicodeString(u"http://x.example/"));
+}
+
+TEST(FOLinkWrapperElementsTest, ForeignObjectMakesItsViewportFromExplicitSizes)
+{
+    struct Case {
+        const char* attributes;
+        float viewport[2]; // width, height
+        float graphic[2];
+    } cases[] = {
+        {"width='40pt' height='25pt'", {40, 25}, {40, 25}},
+        {"width='40pt' height='25pt' content-width='30pt' content-height='20pt'", {40, 25}, {30, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        Formatted doc(inFlow(std::string("<fo:block>a<fo:instream-foreign-object ") + c.attributes
+                             + ">\n  <svg xmlns='http://www.w3.org/2000/svg'/>\n"
+                               "</fo:instream-foreign-object>b</fo:block>"));
+        EXPECT_EQ(doc.problemCodes(), Codes());
+        // The white space before the root is gone; the root stays.
+        const FObject* object = findFO(doc.root(), "instream-foreign-object");
+        ASSERT_NE(object, nullptr);
+        ASSERT_NE(object->getFirstChild(), nullptr);
+        EXPECT_TRUE(object->getFirstChild()->isElementNode());
+        // The object's areas besides the stand-in texts that line layout
+        // keeps for an inline viewport.
+        std::vector<Area*> areas;
+        for (Area* a : doc.areasOf("instream-foreign-object"))
+            if (a->getAreaLocalName() != KN_TextArea)
+                areas.push_back(a);
+        ASSERT_EQ(areas.size(), 2u);
+        EXPECT_EQ(areas[0]->getAreaLocalName(), KwName(KN_GraphicViewportArea));
+        EXPECT_EQ(areas[1]->getAreaLocalName(), KwName(KN_GraphicArea));
+        EXPECT_EQ(areas[1]->getParentNode(), areas[0]);
+        EXPECT_FLOAT_EQ(areas[0]->getIPDim().getValue(), c.viewport[0]);
+        EXPECT_FLOAT_EQ(areas[0]->getBPDim().getValue(), c.viewport[1]);
+        EXPECT_FLOAT_EQ(areas[1]->getIPDim().getValue(), c.graphic[0]);
+        EXPECT_FLOAT_EQ(areas[1]->getBPDim().getValue(), c.graphic[1]);
+    }
 }
