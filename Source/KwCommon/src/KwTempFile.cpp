@@ -9,7 +9,6 @@
 #include <mutex>
 #include <set>
 #include <utility>
-#include <vector>
 
 #include <algorithm>
 #include <atomic>
@@ -55,7 +54,7 @@ static_assert(std::atomic<SignalSlot*>::is_always_lock_free, "signal handlers ne
 
 // Both are called with the registry's lock held, so only the signal
 // handler runs beside them.
-void enterSignalSlot(const std::string& name)
+SignalSlot* enterSignalSlot(const std::string& name)
 {
     SignalSlot* slot = nullptr;
     for (SignalSlot* s = signalSlots.load(); s && !slot; s = s->next) {
@@ -75,6 +74,7 @@ void enterSignalSlot(const std::string& name)
     }
     std::memcpy(slot->name.get(), name.c_str(), name.size() + 1);
     slot->state.store(SLOT_READY);
+    return slot;
 }
 
 void leaveSignalSlot(const std::string& name)
@@ -157,15 +157,23 @@ std::string makeFile(const char* folder, const char* prefix, const char* extensi
         dir += '/';
     std::string ext = extension ? extension : "";
     std::string pattern = dir + (prefix ? prefix : "") + "XXXXXX" + ext;
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
+    // The name is published to the signal handler before the file exists
+    // and filled in place by mkostemps, so that a signal arriving between
+    // the file's creation and its registration still removes it.
+    Registry& r = registry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    SignalSlot* slot = enterSignalSlot(pattern);
     // mkostemps creates the file with O_EXCL and mode 0600.
-    int fd = ::mkostemps(buf.data(), static_cast<int>(ext.size()), O_CLOEXEC);
-    if (fd < 0)
+    int fd = ::mkostemps(slot->name.get(), static_cast<int>(ext.size()), O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        slot->state.store(SLOT_FREE);
+        errno = err;
         return std::string();
+    }
     ::close(fd);
-    std::string name(buf.data());
-    enter(name);
+    std::string name(slot->name.get());
+    r.names.insert(name);
     return name;
 }
 
