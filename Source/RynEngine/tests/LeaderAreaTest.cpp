@@ -227,3 +227,37 @@ TEST(LeaderAreaTest, LoadedLeadersKeepTheirPatternAndRuleStyle)
     EXPECT_EQ(leaders[2]->getLeaderPattern(), KwName(KN_dots));
     EXPECT_EQ(saveText(*loaded), saved);
 }
+
+// Only a use-content leader lays out its content; a dots leader makes its
+// one text of dots itself, and rule and space leaders stay empty.
+TEST(LeaderAreaTest, ContentIsLaidOutOnlyForUseContent)
+{
+    const struct {
+        const char* pattern;
+        int32_t children;
+        const char* firstText;
+    } cases[] = {
+        { "dots", 1, "......" },
+        { "rule", 0, "" },
+        { "space", 0, "" },
+        { "use-content", 1, "xyxyxy" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        Laid laid(std::string("<fo:block><fo:leader leader-length='20pt' leader-pattern='") + c.pattern
+                  + "'>xy</fo:leader></fo:block>");
+        const std::vector<LeaderArea*> leaders = laid.leaders();
+        ASSERT_EQ(leaders.size(), 1u);
+        ASSERT_EQ(childCount(leaders[0]), c.children);
+        if (c.children > 0) {
+            const UnicodeString text = leaders[0]->getFirstChildArea()->getText();
+            // As many repetitions as 20pt hold.
+            const int32_t unit = leaders[0]->getPatternText().length();
+            ASSERT_GT(unit, 0);
+            EXPECT_EQ(text, UnicodeString::fromUTF8(c.firstText).tempSubString(0, text.length()));
+            EXPECT_EQ(text.length(), unit * leaders[0]->getRepetitionCount());
+            EXPECT_EQ(leaders[0]->getRepetitionCount(),
+                      int32_t(20.0f / leaders[0]->getPatternWidth().getValue()));
+        }
+    }
+}
