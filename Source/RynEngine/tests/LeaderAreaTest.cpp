@@ -261,3 +261,21 @@ TEST(LeaderAreaTest, ContentIsLaidOutOnlyForUseContent)
         }
     }
 }
+
+// A line whose leader asks for more than the line holds, but which fits
+// with the leader at its minimum, is not broken: the leader gives way.
+TEST(LeaderAreaTest, LineThatFitsWithItsLeaderShortenedIsNotBroken)
+{
+    Laid laid("<fo:block>Title <fo:leader leader-pattern='dots' leader-length.minimum='0pt' "
+              "leader-length.optimum='400pt' leader-length.maximum='400pt'/> 9</fo:block>");
+    const std::vector<LeaderArea*> leaders = laid.leaders();
+    ASSERT_EQ(leaders.size(), 1u);
+    LeaderArea* leader = leaders[0];
+    Area* line = leader->getParentArea();
+    ASSERT_TRUE(line && line->isLineArea());
+    EXPECT_EQ(line->getNextSiblingArea(), nullptr);
+    Area* number = line->getLastChildArea();
+    EXPECT_EQ(number->getText(), UnicodeString(u"9"));
+    EXPECT_NEAR(startOf(number) + number->getIPDim().getValue(), 300.0f, kTolerance);
+    EXPECT_LT(leader->getIPDim().getValue(), 300.0f);
+}
