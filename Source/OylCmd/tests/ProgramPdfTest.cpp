@@ -198,7 +198,6 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
         { "fo:page-number; the page number is not drawn", 16 },
         { "fo:external-graphic; the graphic is not drawn", 20 },
         { "fo:instream-foreign-object; the graphic is not drawn", 21 },
-        { "fo:leader; the leader is not drawn", 22 },
         { "fo:basic-link; its content is laid out, but the link is not clickable yet", 23 },
         { "fo:page-number-citation; the page number is not drawn", 23 },
         { "fo:character; the character is not drawn", 24 },

@@ -1,5 +1,7 @@
 #include <RynRender/RenderDevice.h>
 
+#include "LeaderRule.h"
+
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/LineLayout/TextArea.h>
 
@@ -150,6 +152,12 @@ void drawArea(RenderDevice* device, const Area* area)
             device->drawTextArea(area);
             return;
         }
+        // A rule leader is drawn from its traits; the other patterns are
+        // text and areas inside the leader.
+        if (const RynEngine::RyLeader* leader = area->getLeader();
+            leader && leader->getLeaderPattern() == KwName(KN_rule))
+            drawLeaderRule(device, onPage(device, area->getContentRect()), leader->getRuleStyle(),
+                area->getColor());
     }
     drawChildren(device, area);
 }

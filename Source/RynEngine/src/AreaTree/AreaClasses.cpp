@@ -128,16 +128,6 @@ void BidiOverrideArea::copyFieldsTo(Area* copy) const
     }
 }
 
-KwName LeaderArea::getLeaderPattern() const
-{
-    return getTrait(FPName(KN_leader_pattern)).getNameValue();
-}
-
-KwName LeaderArea::getRuleStyle() const
-{
-    return getTrait(FPName(KN_rule_style)).getNameValue();
-}
-
 void GraphicViewportArea::copyFieldsTo(Area* copy) const
 {
     InlineViewportArea::copyFieldsTo(copy);

@@ -595,6 +595,14 @@ void Area::writeClassAttributes()
         text->writeFileRows();
     else if (auto* glyph = kw_cast<GlyphArea>(const_cast<Area*>(this)))
         glyph->writeFileRows();
+    // A leader's pattern says how it is drawn; a rule's style goes with it.
+    if (const RyLeader* leader = getLeader()) {
+        const KwName pattern = leader->getLeaderPattern();
+        if (!pattern.isEmpty())
+            setAttribute(KwName(KN_leader_pattern), KwValue(pattern));
+        if (pattern == KN_rule && !leader->getRuleStyle().isEmpty())
+            setAttribute(KwName(KN_rule_style), KwValue(leader->getRuleStyle()));
+    }
     if (auto* bidi = kw_cast<BidiOverrideArea>(const_cast<Area*>(this))) {
         if (!bidi->getBidiName().isEmpty())
             setAttribute(KwName(KN_direction), KwValue(bidi->getBidiName()));

@@ -18,7 +18,6 @@ struct ElementRow {
 // comes first.
 constexpr UnbuiltNote kGraphic { u"fo:external-graphic", u"the graphic is not drawn" };
 constexpr UnbuiltNote kForeign { u"fo:instream-foreign-object", u"the graphic is not drawn" };
-constexpr UnbuiltNote kLeader { u"fo:leader", u"the leader is not drawn" };
 constexpr UnbuiltNote kLink { u"fo:basic-link", u"its content is laid out, but the link is not clickable yet" };
 constexpr UnbuiltNote kBookmarks {
     u"fo:bookmark-tree", u"the bookmarks are recorded, but no bookmarks are written"
@@ -49,7 +48,6 @@ constexpr UnbuiltNote kFootnote {
 constexpr ElementRow kElements[] = {
     { KN_external_graphic, kGraphic },
     { KN_instream_foreign_object, kForeign },
-    { KN_leader, kLeader },
     { KN_basic_link, kLink },
     { KN_bookmark_tree, kBookmarks },
     { KN_bookmark, kBookmarks },

@@ -8,7 +8,9 @@
 
 #include <KwCommon/KwNameEnum.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace RynEngine {
 
@@ -83,6 +85,50 @@ void distribute(Area* parent, float d, KwLength& x, int nesting)
     }
 }
 
+// The leaders of the line in order, inside inline containers too.
+void collectLeaders(Area* parent, std::vector<LeaderArea*>& leaders)
+{
+    for (Area* c = parent->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (auto* leader = kw_cast<LeaderArea>(c))
+            leaders.push_back(leader);
+        else if (isContainer(c))
+            collectLeaders(c, leaders);
+    }
+}
+
+// Lengthens (or shortens) the leaders first: they take the difference
+// between the content and the available width as far as their ranges
+// allow, by one deviation over their own shrink and stretch. Each leader's
+// length is then fixed, so that the distribution over the other items
+// leaves it. Answers whether a leader changed.
+bool lengthenLeaders(const std::vector<LeaderArea*>& leaders, RyLengthRange& content,
+                     KwLength available)
+{
+    float shrink = 0;
+    float stretch = 0;
+    for (const LeaderArea* leader : leaders) {
+        const RyLengthRange r = leader->getNaturalLengthRange();
+        shrink += (r.getOptimum() - r.getMinimum()).getValue();
+        stretch += (r.getMaximum() - r.getOptimum()).getValue();
+    }
+    const KwLength optimum = content.getOptimum();
+    const RyLengthRange span(optimum - KwLength::fromPoints(shrink), optimum,
+                             optimum + KwLength::fromPoints(stretch), content.getLength());
+    const float d = std::clamp(span.getDeviation(available), -1.0f, 1.0f);
+    bool changed = false;
+    for (LeaderArea* leader : leaders) {
+        const RyLengthRange was = leader->getIPDimRange();
+        const RyLengthRange now(leader->getNaturalLengthRange().getLengthByDeviation(d));
+        if (was == now)
+            continue;
+        content -= was;
+        content += now;
+        leader->setIPDimRange(now);
+        changed = true;
+    }
+    return changed;
+}
+
 } // namespace
 
 void LineArea::alignContent()
@@ -111,8 +157,13 @@ void LineArea::alignContent()
         }
     }
 
+    std::vector<LeaderArea*> leaders;
+    collectLeaders(this, leaders);
     KwLength value = contentAmount_.getLength();
+    bool placeAgain = false;
     if (std::fabs((available - value).getValue()) > RyLengthRange::ALMOST_ZERO) {
+        if (align == KN_justify && !leaders.empty())
+            placeAgain = lengthenLeaders(leaders, contentAmount_, available);
         float d = contentAmount_.getDeviation(available);
         if (d > 0.0f) {
             if (align != KN_justify
@@ -127,7 +178,7 @@ void LineArea::alignContent()
             else if (d < -1.0f)
                 d = -1.0f;
         }
-        if (d != 0.0f
+        if (placeAgain || d != 0.0f
             || !RyLengthRange::nearlyEqual(value, contentAmount_.getOptimum())) {
             KwLength x(0);
             distribute(this, d, x, 0);
@@ -145,6 +196,12 @@ void LineArea::alignContent()
         contentAlignOffset_ = (available - value) / 2;
     else if (align == KN_end)
         contentAlignOffset_ = available - value;
+
+    // The leaders fill the lengths and places they have now (a grid-aligned
+    // pattern depends on where the leader starts in the reference area).
+    for (LeaderArea* leader : leaders)
+        if (leader->isFinished())
+            leader->refinish();
 }
 
 } // namespace RynEngine

@@ -86,6 +86,18 @@ NormalAreaWalker lastUnit(LineArea* line)
     return w;
 }
 
+// Whether a leader stands in the line (inside inline containers too).
+bool holdsLeader(const Area* parent)
+{
+    for (const Area* c = parent->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (c->isLeader())
+            return true;
+        if (c->isInline() && !c->isText() && !c->isReferenceArea() && holdsLeader(c))
+            return true;
+    }
+    return false;
+}
+
 struct Candidate {
     Area* area = nullptr;
     RyLengthRange offset;
@@ -172,6 +184,10 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
     if (!final && !trial && !last.atEnd() && !(m < last.getStartOffsetRange().getMinimum()))
         return nullptr;
     if (fitsAtMinimum && !final && nameIs(getFOTrait(FPName(KN_kwr_line_squeeze)), KN_true))
+        return nullptr;
+    // A leader gives way first: a line that fits with its leaders shortened
+    // is not broken.
+    if (fitsAtMinimum && holdsLeader(this))
         return nullptr;
 
     // A line that is broken is not the last: its last-line-end-indent
@@ -471,6 +487,10 @@ void placeAgain(LineArea* line, Area* parent, bool& first)
                 line->closeInlineArea(c);
         } else {
             first = false;
+            // A leader that the old line's justification lengthened starts
+            // again from its own range.
+            if (auto* leader = kw_cast<LeaderArea>(c); leader && leader->isFinished())
+                leader->setIPDimRange(leader->getNaturalLengthRange());
             line->openInlineArea(c);
             line->advanceByArea(c);
             if (c->isFinished())

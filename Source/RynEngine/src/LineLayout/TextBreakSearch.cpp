@@ -19,6 +19,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -157,6 +158,19 @@ KwLength endOf(Area* area)
     return KwLength::fromPoints(end.getValue() + area->getIPDimRange().getOptimum().getValue());
 }
 
+// What of a leader must stay on the line with the text before it: the
+// width of its pattern text or its minimum length, the larger.
+float leaderStaysWith(const LeaderArea& leader)
+{
+    float width = leader.getNaturalLengthRange().getMinimum().getValue();
+    const UnicodeString pattern = leader.getPatternText();
+    RynFont::RyFont* font = leader.getFont(false);
+    if (font && !pattern.isEmpty())
+        width = std::max(width,
+                         font->getTextWidth1(leader.getFontSize(), pattern, 0, -1, nullptr).getValue());
+    return width;
+}
+
 } // namespace
 
 TextBreakProperties TextBreakProperties::of(const TextArea& text)
@@ -272,11 +286,17 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
         sets = LineBreakCharacterSets::of(*context);
     bool oneMore = props.hangEnd || (flags & (MINIMUM_MODE | SQUEEZE_64 | SQUEEZE_128)) != 0;
     TextArea* lastTaken = nullptr;
+    // A leader right after the text stays with the text's last word: at
+    // least its pattern or its minimum length (negative without a leader).
+    float leaderWidth = -1;
     for (size_t i = index + 1; i < stops.size() && following.length() < 2; ++i) {
         auto* t = kw_cast<TextArea>(stops[i]);
         if (!t) {
-            if (following.isEmpty())
+            if (following.isEmpty()) {
                 following = UnicodeString(lang.getLanguage() == u"ja" ? u"\uFF08" : u"(");
+                if (auto* leader = kw_cast<LeaderArea>(stops[i]))
+                    leaderWidth = leaderStaysWith(*leader);
+            }
             break;
         }
         if (lastTaken) {
@@ -355,6 +375,8 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
             r += text->measureText(0, inText);
         if (f > p + n && nextText)
             r += nextText->measureText(0, std::min(f - p - n, nextText->getText().length()));
+        else if (f > p + n && leaderWidth >= 0)
+            r += RyLengthRange(KwLength::fromPoints(leaderWidth));
         if (thaiHyphenation && f > p && f < p + n)
             r += RyLengthRange(hyphenWidth);
         return r;
@@ -449,6 +471,10 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
             break;
         }
         if (g > p + nPrime) {
+            // The text and the leader after it fit: the accepted break
+            // stands.
+            if (leaderWidth >= 0)
+                break;
             candidate = g;
             candidateRange = range;
             overflowed = true;
@@ -585,6 +611,10 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
                         acceptedRange = candidateRange;
                     }
                 }
+            } else if (leaderWidth >= 0 && glued && accepted >= p + nPrime && !stack.empty()) {
+                // The last word does not leave its leader.
+                accepted = stack.back();
+                stack.pop_back();
             } else if (breakAnywhere && accepted <= p) {
                 // Break anywhere.
                 if (!characterIterator) {

@@ -557,20 +557,6 @@ class RYNENGINE_API RubyArea : public InlineArea {
     RY_AREA(RubyArea, InlineArea)
 };
 
-class RYNENGINE_API LeaderArea : public InlineArea, public RyLeader {
-    RY_AREA(LeaderArea, InlineArea)
-    bool isSpecialNonReferenceNormalArea() const override { return true; }
-    bool isLeader() const override { return true; }
-    const RyLeader* getLeader() const override { return this; }
-    KwName getLeaderPattern() const override;
-    KwName getRuleStyle() const override;
-
-private:
-    UnicodeString text_;
-    int32_t words_[2] = {0, 0};
-    KwLength lengths_[2] = {KwLength(0), KwLength(0)};
-};
-
 class RYNENGINE_API InlineViewportArea : public InlineArea {
     RY_AREA(InlineViewportArea, InlineArea)
     bool isInlineBlock() const override { return true; }
@@ -613,3 +599,4 @@ private:
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/LineLayout/TextArea.h>
+#include <RynEngine/LineLayout/LeaderArea.h>
