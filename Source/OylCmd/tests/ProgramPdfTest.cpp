@@ -194,7 +194,6 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
     // Feature and the line it first occurs on.
     const std::pair<const char*, int> expected[] = {
         { "fo:bookmark-tree; no bookmarks are written", 11 },
-        { "fo:retrieve-marker; no marker content is drawn in its place", 16 },
         { "fo:page-number; the page number is not drawn", 16 },
         { "fo:external-graphic; the graphic is not drawn", 20 },
         { "fo:instream-foreign-object; the graphic is not drawn", 21 },
@@ -243,7 +242,6 @@ TEST_F(ProgramPdfTest, ABusinessReportFormatsWithAWordForWhatIsMissing)
     for (const std::string& line : notYetLines(p))
         features.push_back(line.substr(0, line.find(';')));
     const std::vector<std::string> expected {
-        "Not yet supported: fo:retrieve-marker",
         "Not yet supported: fo:page-number",
         "Not yet supported: fo:page-number-citation-last",
         "Not yet supported: fo:external-graphic",
@@ -261,9 +259,9 @@ TEST_F(ProgramPdfTest, ABusinessReportFormatsWithAWordForWhatIsMissing)
     EXPECT_EQ(p.err.find(":WARNING:"), std::string::npos) << p.err;
 }
 
-// Every word of the report's own text is on its pages (the header's marker
-// repeats the title, which the body holds): what is not built yet is laid
-// out as plain blocks or only leaves out page numbers and pictures.
+// Every word of the report's own text is on its pages (the header repeats
+// the section title from its marker): what is not built yet is laid out as
+// plain blocks or only leaves out page numbers and pictures.
 TEST_F(ProgramPdfTest, ABusinessReportKeepsEveryWordOnItsPages)
 {
     const std::string input = OYL_CMD_TEST_DATA "/business-report.fo";

@@ -21,7 +21,6 @@ constexpr UnbuiltNote kForeign { u"fo:instream-foreign-object", u"the graphic is
 constexpr UnbuiltNote kLeader { u"fo:leader", u"the leader is not drawn" };
 constexpr UnbuiltNote kLink { u"fo:basic-link", u"its content is laid out as plain text without a link" };
 constexpr UnbuiltNote kBookmarks { u"fo:bookmark-tree", u"no bookmarks are written" };
-constexpr UnbuiltNote kRetrieve { u"fo:retrieve-marker", u"no marker content is drawn in its place" };
 constexpr UnbuiltNote kRetrieveTable {
     u"fo:retrieve-table-marker", u"no marker content is drawn in its place"
 };
@@ -48,7 +47,6 @@ constexpr ElementRow kElements[] = {
     { KN_bookmark_tree, kBookmarks },
     { KN_bookmark, kBookmarks },
     { KN_bookmark_title, kBookmarks },
-    { KN_retrieve_marker, kRetrieve },
     { KN_retrieve_table_marker, kRetrieveTable },
     { KN_character, kCharacter },
     { KN_page_number, kPageNumber },
@@ -72,14 +70,13 @@ constexpr ElementRow kElements[] = {
     { KN_footnote_body, kFootnote },
 };
 
-// Placeholders that lose nothing where they stand: a marker's content
-// belongs where it is retrieved (reported there), the two wrappers only
+// Placeholders that lose nothing where they stand: the two wrappers only
 // pass their properties on to their content, which they do already, a
 // bidi override's direction is applied by the text's embedding levels, and
 // the folio prefix and suffix are read by their page sequence for the page
 // numbers (whose absence is reported).
 constexpr KwNameEnum kQuietPlaceholders[] = {
-    KN_marker, KN_wrapper, KN_page_sequence_wrapper, KN_bidi_override, KN_folio_prefix, KN_folio_suffix
+    KN_wrapper, KN_page_sequence_wrapper, KN_bidi_override, KN_folio_prefix, KN_folio_suffix
 };
 
 // Which values of a property ask for something not built.
