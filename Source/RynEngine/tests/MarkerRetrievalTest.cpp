@@ -66,6 +66,22 @@ struct MarkerSet {
         return s + "</fo:flow></fo:page-sequence>";
     }
     FOMarker* operator[](const std::string& name) { return byName.at(name); }
+    // The registry of the named markers in the given order, each with the
+    // pages its parent spans.
+    struct Span {
+        const char* name;
+        int first, last;
+    };
+    MarkerRegistry::Entries registry(std::initializer_list<Span> spans)
+    {
+        MarkerRegistry::Entries entries;
+        for (const Span& s : spans) {
+            byName.at(s.name)->setFirstPage(s.first);
+            byName.at(s.name)->setLastPage(s.last);
+            entries.emplace_back(byName.at(s.name));
+        }
+        return entries;
+    }
     std::string nameOf(const FOMarker* m) const
     {
         for (const auto& [name, marker] : byName)
@@ -88,16 +104,8 @@ using MarkerRegistry::Position;
 TEST(MarkerRegistryTest, ChoosesByPositionAndBoundary)
 {
     MarkerSet set({ { "ch", "A" }, { "ch", "B" }, { "sec", "E" }, { "ch", "C" }, { "ch", "D" } });
-    const struct {
-        const char* name;
-        int first, last;
-    } pages[] = { { "A", 1, 1 }, { "B", 2, 4 }, { "E", 3, 3 }, { "C", 4, 4 }, { "D", 4, 0 } };
-    MarkerRegistry::Entries registry;
-    for (const auto& p : pages) {
-        set[p.name]->setFirstPage(p.first);
-        set[p.name]->setLastPage(p.last);
-        registry.emplace_back(set[p.name]);
-    }
+    MarkerRegistry::Entries registry
+        = set.registry({ { "A", 1, 1 }, { "B", 2, 4 }, { "E", 3, 3 }, { "C", 4, 4 }, { "D", 4, 0 } });
 
     constexpr auto FS = Position::FirstStarting, FIC = Position::FirstIncludingCarryover,
                    LS = Position::LastStarting, LE = Position::LastEnding;
@@ -177,16 +185,8 @@ TEST(MarkerRegistryTest, AddingPrunesWhatCanNoLongerBeChosen)
 {
     MarkerSet set({ { "ch", "X1" }, { "ch", "X2" }, { "sec", "Y" }, { "ch", "X3" }, { "ch", "Open" },
         { "ch", "New" } });
-    const struct {
-        const char* name;
-        int first, last;
-    } pages[] = { { "X1", 1, 1 }, { "X2", 2, 2 }, { "Y", 1, 1 }, { "X3", 3, 3 }, { "Open", 1, 0 } };
-    MarkerRegistry::Entries registry;
-    for (const auto& p : pages) {
-        set[p.name]->setFirstPage(p.first);
-        set[p.name]->setLastPage(p.last);
-        registry.emplace_back(set[p.name]);
-    }
+    MarkerRegistry::Entries registry = set.registry(
+        { { "X1", 1, 1 }, { "X2", 2, 2 }, { "Y", 1, 1 }, { "X3", 3, 3 }, { "Open", 1, 0 } });
     MarkerRegistry::add(registry, set["New"], 5, 1);
     std::vector<std::string> names;
     for (const auto& e : registry)

@@ -196,13 +196,6 @@ template <class F> void forEachArea(Area* root, const Area* skip, F&& f)
     }
 }
 
-// The absolute number of the first page of the sequence being laid out.
-int32_t sequenceFirstPage(const FContext* context)
-{
-    const int32_t first = context->getDocumentPageCount() - context->getSequencePageIndex() + 1;
-    return first > 0 ? first : 1;
-}
-
 } // namespace
 
 FOMarker::~FOMarker() = default;
@@ -260,7 +253,8 @@ void FOMarker::registerInContext(FContext* context)
     if (page <= 0)
         return;
     area->setFlag2(AreaFlag2::MARKERS_TO_REGISTER, true);
-    MarkerRegistry::add(context->getMarkers(), this, page, sequenceFirstPage(context));
+    MarkerRegistry::add(
+        context->getMarkers(), this, page, MarkerRegistry::sequenceFirstPage(*context));
     firstPage_ = page;
     lastPage_ = 0;
     // A parent that makes no area of its own (an element whose layout is not

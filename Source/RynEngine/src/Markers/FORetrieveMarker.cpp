@@ -64,8 +64,7 @@ FOMarker* chooseMarker(const FORetrieveMarker* retrieve, FContext* context)
         retrieve->getComputedProperty(FPName(KN_retrieve_boundary)).getNameValue());
     query.page = page->getAbsPageNumber();
     query.blankParityPage = page->isBlankPage();
-    const int32_t first = context->getDocumentPageCount() - context->getSequencePageIndex() + 1;
-    query.sequenceFirstPage = first > 0 ? first : 1;
+    query.sequenceFirstPage = MarkerRegistry::sequenceFirstPage(*context);
     if (query.className.isEmpty() || query.page <= 0)
         return nullptr;
     return MarkerRegistry::choose(context->getMarkers(), query);

@@ -1,5 +1,6 @@
 #include "MarkerRegistry.h"
 
+#include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Markers/FOMarker.h>
 
 #include <KwCommon/KwNameEnum.h>
@@ -46,7 +47,14 @@ Boundary boundaryOf(KwName keyword)
     }
 }
 
-void add(Entries& registry, FOMarker* marker, int32_t page, int32_t sequenceFirstPage)
+int32_t sequenceFirstPage(const FContext& context)
+{
+    // The pages made so far, less those of the sequence before this page.
+    const int32_t first = context.getDocumentPageCount() - context.getSequencePageIndex() + 1;
+    return first > 0 ? first : 1;
+}
+
+void add(Entries& registry, FOMarker* marker, int32_t page, int32_t firstSequencePage)
 {
     const KwName name = marker->getMarkerClassName();
     // From the newest entry back: once an entry of the class has ended
@@ -65,7 +73,7 @@ void add(Entries& registry, FOMarker* marker, int32_t page, int32_t sequenceFirs
         if (last == 0)
             continue;
         if (m->getMarkerClassName() != name) {
-            if (last < sequenceFirstPage)
+            if (last < firstSequencePage)
                 break;
             continue;
         }

@@ -13,6 +13,7 @@ namespace RynEngine {
 
 using namespace KwCommonNS;
 
+class FContext;
 class FObject;
 class FOMarker;
 
@@ -55,12 +56,16 @@ struct Query {
     int32_t sequenceFirstPage = 0;
 };
 
+// The absolute number of the first page of the page sequence being laid
+// out (at least 1).
+int32_t sequenceFirstPage(const FContext& context);
+
 // Appends the marker, whose parent's area lies on the given page. Entries
 // of the same class that can no longer be chosen on this page or a later
 // one are erased first, so that the registry stays small on long
 // documents; a marker formatted again (layout run again from an earlier
 // point) moves to the end.
-void add(Entries& registry, FOMarker* marker, int32_t page, int32_t sequenceFirstPage);
+void add(Entries& registry, FOMarker* marker, int32_t page, int32_t firstSequencePage);
 
 // The marker the query picks, or null.
 FOMarker* choose(const Entries& registry, const Query& query);
