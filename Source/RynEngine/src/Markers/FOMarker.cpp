@@ -260,10 +260,11 @@ void FOMarker::registerInContext(FContext* context)
     // A parent that makes no area of its own (an element whose layout is not
     // built yet) never tells where it ends: the marker is taken to begin and
     // end here, rather than to carry over onto every later page.
+    const FObject* registering = registeringObject(area);
     const KwNode* through = getParentNode();
-    while (through && isFONamed(through, KN_wrapper) && through != registeringObject(area))
+    while (through && isFONamed(through, KN_wrapper) && through != registering)
         through = through->getParentNode();
-    if (through != registeringObject(area))
+    if (through != registering)
         lastPage_ = page;
 }
 
