@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -194,7 +195,6 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
     // Feature and the line it first occurs on.
     const std::pair<const char*, int> expected[] = {
         { "fo:bookmark-tree; the bookmarks are recorded, but no bookmarks are written", 11 },
-        { "fo:retrieve-marker; no marker content is drawn in its place", 16 },
         { "fo:page-number; the page number is not drawn", 16 },
         { "fo:external-graphic; the graphic is not drawn", 20 },
         { "fo:instream-foreign-object; the graphic is not drawn", 21 },
@@ -243,7 +243,6 @@ TEST_F(ProgramPdfTest, ABusinessReportFormatsWithAWordForWhatIsMissing)
     for (const std::string& line : notYetLines(p))
         features.push_back(line.substr(0, line.find(';')));
     const std::vector<std::string> expected {
-        "Not yet supported: fo:retrieve-marker",
         "Not yet supported: fo:page-number",
         "Not yet supported: fo:page-number-citation-last",
         "Not yet supported: fo:external-graphic",
@@ -261,9 +260,9 @@ TEST_F(ProgramPdfTest, ABusinessReportFormatsWithAWordForWhatIsMissing)
     EXPECT_EQ(p.err.find(":WARNING:"), std::string::npos) << p.err;
 }
 
-// Every word of the report's own text is on its pages (the header's marker
-// repeats the title, which the body holds): what is not built yet is laid
-// out as plain blocks or only leaves out page numbers and pictures.
+// Every word of the report's own text is on its pages (the header repeats
+// the section title from its marker): what is not built yet is laid out as
+// plain blocks or only leaves out page numbers and pictures.
 TEST_F(ProgramPdfTest, ABusinessReportKeepsEveryWordOnItsPages)
 {
     const std::string input = OYL_CMD_TEST_DATA "/business-report.fo";
@@ -272,6 +271,43 @@ TEST_F(ProgramPdfTest, ABusinessReportKeepsEveryWordOnItsPages)
     ASSERT_EQ(p.exitCode, 0) << p.err;
     const std::string text = runTool("pdftotext", "'" + out + "' -").output;
     EXPECT_EQ(missingWords(wordSet(foCharacterData(readFile(input))), wordSet(text)), "") << text;
+}
+
+// A report of three chapters on nine A5 pages: the header of every page
+// names the chapter that governs it (the last chapter begun on it or
+// before), and the footer the first section begun on the page, else the
+// section carried over onto it. Debian's fop, given the same DejaVu faces,
+// shows the same header and footer on each of its nine pages.
+TEST_F(ProgramPdfTest, RunningHeadersNameTheChapterOfEachPage)
+{
+    const std::string input = OYL_CMD_TEST_DATA "/running-headers-report.fo";
+    const std::string out = dir / "report.pdf";
+    const ProgramResult p = runProgram({ "-d", input, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "running-headers").exitCode, 0);
+    const size_t pages = pdfPageSizes(out).size();
+    EXPECT_GE(pages, 6u);
+    std::string chapter, section;
+    for (size_t k = 1; k <= pages; ++k) {
+        const std::string text = runTool("pdftotext", "-f " + std::to_string(k) + " -l "
+            + std::to_string(k) + " '" + out + "' -").output;
+        std::istringstream lines(text);
+        std::string header, footer, firstSection;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("Northwind Annual Report | ", 0) == 0)
+                header = line.substr(26);
+            else if (line.rfind("Section ", 0) == 0)
+                footer = line.substr(8);
+            else if (line.rfind("Chapter ", 0) == 0)
+                chapter = line.substr(line.find(": ") + 2);
+            else if (line.size() > 4 && line[1] == '.' && line[3] == ' ' && firstSection.empty())
+                firstSection = line;
+        }
+        if (!firstSection.empty())
+            section = firstSection;
+        EXPECT_EQ(header, chapter) << "page " << k;
+        EXPECT_EQ(footer, section) << "page " << k;
+    }
 }
 
 // Options asking for protection or conformance that is not built yet end

@@ -228,3 +228,47 @@ TEST_F(DrawingThreadTest, PagesFreedWhileTheLastAreSettled)
         EXPECT_NEAR(boxes[p][1].yMax - boxes[p][0].yMax, 2, 0.1) << "page " << p + 1;
     }
 }
+
+// Running headers from markers: the drawing thread reads pages whose static
+// content holds retrieved marker content while the formatting thread lays
+// the same marker content out again on the next pages. Each page's header
+// names the chapter of the first body line on the page.
+TEST_F(DrawingThreadTest, RunningHeadersFromMarkers)
+{
+    const char* chapters[] = { "Alpha", "Beta", "Gamma" };
+    const std::string path = dir / "running-headers.fo";
+    {
+        std::ofstream fo(path);
+        fo << "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\" font-family=\"DejaVu Sans\""
+              " font-size=\"9pt\"><fo:layout-master-set><fo:simple-page-master master-name=\"p\""
+              " page-width=\"200pt\" page-height=\"150pt\" margin=\"10pt\"><fo:region-body"
+              " margin-top=\"20pt\"/><fo:region-before extent=\"15pt\"/></fo:simple-page-master>"
+              "</fo:layout-master-set><fo:page-sequence master-reference=\"p\">"
+              "<fo:static-content flow-name=\"xsl-region-before\"><fo:block>Head <fo:retrieve-marker"
+              " retrieve-class-name=\"chapter\" retrieve-position=\"first-including-carryover\"/>"
+              "</fo:block></fo:static-content><fo:flow flow-name=\"xsl-region-body\">";
+        for (const char* chapter : chapters) {
+            fo << "<fo:block><fo:marker marker-class-name=\"chapter\"><fo:inline"
+                  " font-weight=\"bold\">"
+               << chapter << "</fo:inline></fo:marker>";
+            for (int i = 0; i < 25; ++i)
+                fo << "<fo:block>" << chapter << "Text " << i << "</fo:block>";
+            fo << "</fo:block>";
+        }
+        fo << "</fo:flow></fo:page-sequence></fo:root>";
+    }
+    const int32_t pages = format(path, 5);
+    EXPECT_GE(pages, 6);
+    const auto boxes = pdfWordBoxes(pdf);
+    ASSERT_EQ(boxes.size(), size_t(pages));
+    for (size_t p = 0; p < boxes.size(); ++p) {
+        std::string head, firstBody;
+        for (const PdfWord& w : boxes[p]) {
+            if (w.yMax < 25 && w.text != "Head")
+                head += w.text;
+            else if (w.yMin > 30 && firstBody.empty() && w.text.size() > 4)
+                firstBody = w.text.substr(0, w.text.size() - 4);
+        }
+        EXPECT_EQ(head, firstBody) << "page " << p + 1;
+    }
+}

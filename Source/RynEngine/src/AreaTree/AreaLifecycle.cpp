@@ -5,6 +5,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Markers/FOMarker.h>
 
 #include <KwCommon/KwDocument.h>
 
@@ -153,14 +154,18 @@ void Area::finish()
                 flow->setFlag(AreaFlag::HAS_BARS, true);
         }
     }
-    // Markers of the finished content are registered for retrieval once
-    // marker retrieval is laid out.
+    // The markers of the generating object learn on which page its areas
+    // begin and end.
+    if (getFlag2(AreaFlag2::MARKERS_TO_REGISTER))
+        FOMarker::registerMarkers(this, false);
     setFlag2(AreaFlag2::VISIBILITY_CACHED, false);
     getVisibility();
 }
 
 void Area::refinish()
 {
+    if (getFlag2(AreaFlag2::MARKERS_TO_REGISTER))
+        FOMarker::registerMarkers(this, false);
     setFlag2(AreaFlag2::VISIBILITY_CACHED, false);
     getVisibility();
 }

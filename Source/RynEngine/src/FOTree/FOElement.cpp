@@ -143,12 +143,6 @@ FObject* FOElement::getAncestorFO(KwName elementName) const
     return nullptr;
 }
 
-FObject* FOElement::findCurrentArea(const Area* area) const
-{
-    (void)area;
-    return nullptr;
-}
-
 KwValue FOElement::getSpecifiedValue(FPName name) const
 {
     const FObject* o = kw_cast<FObject>(this);

@@ -20,6 +20,7 @@
 #include <RynEngine/Footnotes/FOFootnoteBody.h>
 #include <RynEngine/LineLayout/FOLeader.h>
 #include <RynEngine/Markers/FOMarker.h>
+#include <RynEngine/Markers/FORetrieveMarker.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 #include <RynEngine/FOTree/TextFO.h>
 

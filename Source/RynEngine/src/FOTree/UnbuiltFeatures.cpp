@@ -26,7 +26,6 @@ constexpr UnbuiltNote kChangeBar { u"fo:change-bar-begin", u"the change bars are
 constexpr UnbuiltNote kIndexCitations {
     u"fo:index-page-citation-list", u"no page citations are generated in its place"
 };
-constexpr UnbuiltNote kRetrieve { u"fo:retrieve-marker", u"no marker content is drawn in its place" };
 constexpr UnbuiltNote kRetrieveTable {
     u"fo:retrieve-table-marker", u"no marker content is drawn in its place"
 };
@@ -54,7 +53,6 @@ constexpr ElementRow kElements[] = {
     { KN_bookmark_title, kBookmarks },
     { KN_change_bar_begin, kChangeBar },
     { KN_index_page_citation_list, kIndexCitations },
-    { KN_retrieve_marker, kRetrieve },
     { KN_retrieve_table_marker, kRetrieveTable },
     { KN_character, kCharacter },
     { KN_page_number, kPageNumber },
@@ -78,13 +76,12 @@ constexpr ElementRow kElements[] = {
     { KN_footnote_body, kFootnote },
 };
 
-// Placeholders that lose nothing where they stand: a marker's content
-// belongs where it is retrieved (reported there), a bidi override's
+// Placeholders that lose nothing where they stand: a bidi override's
 // direction is applied by the text's embedding levels, and the folio prefix
 // and suffix are read by their page sequence for the page numbers (whose
 // absence is reported).
 constexpr KwNameEnum kQuietPlaceholders[] = {
-    KN_marker, KN_bidi_override, KN_folio_prefix, KN_folio_suffix
+    KN_bidi_override, KN_folio_prefix, KN_folio_suffix
 };
 
 // Which values of a property ask for something not built.

@@ -7,6 +7,7 @@
 #include <RynEngine/FOTree/FOFrameElements.h>
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Markers/FOMarker.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Settings/RySettings.h>
 
@@ -221,6 +222,7 @@ void FOPageSequence::finishFormat()
     finishPage(true, false, true, nullptr);
     if (!context->getCurrentPage())
         return;
+    FOMarker::registerClosingPage(context->getCurrentPage(), nullptr, 0);
     fillOtherRegions();
     lastPageIndex_ = context->getDocumentPageCount();
 
@@ -269,6 +271,7 @@ void FOPageSequence::finishFormat()
     if (lastPageDependent_ && !lastPageChosen_ && !lastPageSettled_) {
         if (!remakeLastPage())
             makePage(nullptr, true, true);
+        FOMarker::registerClosingPage(context->getCurrentPage(), nullptr, 0);
         fillOtherRegions();
     }
     context->setCurrentFlow(nullptr);

@@ -8,6 +8,7 @@
 #include <RynEngine/FOTree/FOFrameElements.h>
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Markers/FOMarker.h>
 
 #include "PageAreaWalk.h"
 
@@ -165,6 +166,11 @@ PageViewportArea* FOPageSequence::makePage(Area* breakArea, bool blank, bool las
             moveFloatsAndFootnotes(previousFlowArea, last);
             if (breakArea)
                 moveFixedViewports(previous, page, breakArea);
+            // The content that moves on still stands on the previous page:
+            // its markers belong to the page it moves to (after the blank
+            // page being made, when this one is blank).
+            FOMarker::registerClosingPage(previous, breakArea,
+                context->getDocumentPageCount() + (blank ? 2 : 1));
             fillOtherRegions();
         }
     }

@@ -85,6 +85,9 @@ constexpr uint32_t SPECIAL_NORMAL = 0x2000; // footnote and side-note areas
 constexpr uint32_t VISIBILITY_CACHED = 0x8000;
 constexpr uint32_t LINE_NUMBER_AREA = 0x10000;
 constexpr uint32_t CLONED = 0x20000;
+// The generating object has fo:marker children whose pages the area gives
+// (set when a marker is formatted into the area; continuations keep it).
+constexpr uint32_t MARKERS_TO_REGISTER = 0x40000;
 } // namespace AreaFlag2
 
 // The base of every node of the formatted result: an element of the area

@@ -68,9 +68,12 @@ public:
     // walk ends at the first parent that is not a formatting object.
     FObject* getAncestorFO(KwName elementName) const;
 
-    // For marker content: the formatting object whose context governs it
-    // at the area (the retrieving element); null while markers are not
-    // retrieved.
+    // For content laid out away from where it stands (marker-like
+    // elements): the formatting object whose context governs it at the
+    // area, that is, where it is laid out. Without an area (or with one
+    // not yet placed), the context's current area; for an fo:marker then
+    // only while the loop stands in static content or in the marker's own
+    // parent, else null. Defined with the markers (Markers/).
     FObject* findCurrentArea(const Area* area) const;
 
     // The value layout specified for the property (see FObject); no lock.

@@ -1,28 +1,76 @@
 #pragma once
 
-#include <RynEngine/FOTree/FOPlaceholders.h>
+#include <RynEngine/FOTree/FOElementMembers.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <cstdint>
 
 namespace RynEngine {
 
-// fo:marker. Its content is laid out only where a fo:retrieve-marker takes
-// it, so the loop passes over it where it stands in the flow. Children and
-// properties are accepted as by the elements not built yet.
-class RYNENGINE_API FOMarker : public FOPlaceholder {
-    KW_DECLARE_TYPE(FOMarker, FOPlaceholder, 0xB9BE9A62u)
-public:
-    explicit FOMarker(KwDocument* owner)
-        : FOPlaceholder(owner, KwName::fromRaw(KN_marker))
-    {
-    }
-    KwName getFOName() const override { return KwName::fromRaw(KN_marker); }
+class Area;
+class FContext;
+
+// fo:marker. Its content is never laid out where the marker stands: the
+// marker records, in the formatting context's marker registry, on which
+// pages the areas of its parent begin and end, and a fo:retrieve-marker
+// lays the content out where it stands (FORetrieveMarker.h).
+//
+// Page numbers are absolute; 0 means not known yet. A last page of 0 (the
+// parent is still being laid out) counts as later than every page.
+class RYNENGINE_API FOMarker : public FObject {
+    KW_DECLARE_TYPE(FOMarker, FObject, 0xB9BE9A62u)
+    RYN_FO_ELEMENT_MEMBERS(FOMarker, FObject, KN_marker)
     bool isInline() const override { return false; }
     bool isMarker() const override { return true; }
-    // Moves the loop to the marker's end: nothing of its content is laid
-    // out in the flow.
+    // Any content: it is checked where it is retrieved.
+    bool isValidChild(KwNode* child, KwNode* previous) const override;
+    bool acceptsText() const override { return true; }
+    // A marker inside a float or a footnote is refused: its parent's areas
+    // do not lie in the page's flow.
+    KwNode* findInvalidParent(KwNode* parent) const override;
+    // Registers the marker and moves the loop past its content.
     void format() override;
 
-protected:
-    ~FOMarker() override;
+    KwName getMarkerClassName() const { return className_; }
+    int32_t getFirstPage() const { return firstPage_; }
+    int32_t getLastPage() const { return lastPage_; }
+    void setFirstPage(int32_t page) { firstPage_ = page; }
+    void setLastPage(int32_t page) { lastPage_ = page; }
+    // Reads marker-class-name; done by the format step, and by anything
+    // that asks before the marker is formatted.
+    void readClassName();
+    // Whether the node is the element the marker stood in when it was
+    // registered (compared by identity only: that element may be gone).
+    bool isOwnedBy(const KwNode* node) const { return node && node == owner_; }
+    // Set while the content is being laid out at a retrieve point, so that
+    // a retrieve element inside the content cannot take the same marker
+    // again (without end).
+    bool isBeingRetrieved() const { return beingRetrieved_; }
+    void setBeingRetrieved(bool on) { beingRetrieved_ = on; }
+
+    // Sets the pages of the markers whose parents generated the area: the
+    // first page from an area that is the first of its parent's areas, the
+    // last page from a finished area that is the last. With recursive, the
+    // same for every area below it. Areas without markers to register cost
+    // a flag test.
+    static void registerMarkers(Area* area, bool recursive);
+    // Before a page's static content is laid out: registers the markers of
+    // every area of the page but the moved one (content that a break sends
+    // to a later page, still standing on this one), and those of the moved
+    // content for the page it moves to.
+    static void registerClosingPage(Area* page, Area* moved, int32_t movedToPage);
+
+private:
+    // Appends the marker to the context's registry with the page of the
+    // area its parent is being laid out in, and marks that area.
+    void registerInContext(FContext* context);
+
+    KwName className_;
+    int32_t firstPage_ = 0;
+    int32_t lastPage_ = 0;
+    const KwNode* owner_ = nullptr; // identity only, never dereferenced
+    bool beingRetrieved_ = false;
 };
 
 } // namespace RynEngine
