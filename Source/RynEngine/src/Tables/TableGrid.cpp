@@ -58,7 +58,6 @@ bool TableGrid::occupy(int32_t row, int32_t column, FObject* cell, bool suppress
     bool overlap = false;
     if (cell) {
         TableCellImpl* record = cell->getTableCellImpl();
-        cell->setFlag(TableGridSupport::CELL_VISIBLE, TableGridSupport::isVisibleCell(cell));
         if (!suppressed && record) {
             const TableCellImpl* earlier = slot ? slot->getTableCellImpl() : nullptr;
             overlap = earlier && earlier->placed && slot.get() != cell
@@ -191,6 +190,9 @@ int32_t placeCell(TableImpl& impl, FObject* table, FObject* cell, int32_t row, i
     }
     cell->setPropertyValue(FPName(KN_number_columns_spanned), KwValue(columns));
     cell->setPropertyValue(FPName(KN_number_rows_spanned), KwValue(rows));
+    // Whether the cell and its column are visible is settled once for all
+    // the positions it occupies.
+    cell->setFlag(CELL_VISIBLE, isVisibleCell(cell));
     for (int32_t r = row; r < row + rows; ++r)
         for (int32_t k = c; k < c + columns; ++k)
             occupyGridCell(impl, table, r, k, cell);

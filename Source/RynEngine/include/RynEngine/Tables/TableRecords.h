@@ -116,6 +116,7 @@ struct TableGrid {
 
     // Occupies a position (a null cell frees it). Answers whether an
     // earlier placed cell was overlapped; the last writer keeps the slot.
+    // The cell's visible mark is set by whoever places it.
     bool occupy(int32_t row, int32_t column, FObject* cell, bool suppressed);
     FObject* cellAt(int32_t row, int32_t column) const;
 };
