@@ -1,6 +1,7 @@
 // Formats arbitrary bytes as an XSL-FO document to its end through the page
-// pull: parsing, page sequences, master selection, page construction and
-// region filling all see outside input. Errors are drained as they come;
+// pull: parsing, page sequences, master selection, page construction,
+// region filling and the table driver (grid, columns, trial layout of
+// cells) all see outside input. Errors are drained as they come;
 // pages and loop steps are capped so that one input cannot run for long.
 
 #include "FuzzFormatting.h"
@@ -15,6 +16,6 @@ constexpr int kMaxPulls = 2000;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzFormatting {kMaxPages, kMaxPulls, true, false}.run(data, size);
+    FuzzFormatting {kMaxPages, kMaxPulls, true, false, true}.run(data, size);
     return 0;
 }

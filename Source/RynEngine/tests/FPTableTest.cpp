@@ -138,8 +138,8 @@ TEST(FPTableTest, Counts)
     // Six extension rows of line building follow the first table, then five
     // of line numbering, page breaking and document information, then eight
     // of text, hyphenation, underline and line alignment, then two of
-    // fo:character's glyph selection.
-    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 4 + 6 + 5 + 8 + 2);
+    // fo:character's glyph selection, then two of tables.
+    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 4 + 6 + 5 + 8 + 2 + 2);
     EXPECT_EQ(kinds[3], 263 - 107 + 6 + 5 + 8);
     EXPECT_EQ(kinds[5], 0);
     EXPECT_EQ(kinds[7], 2);

@@ -253,8 +253,10 @@ void BlockArea::resolveOverconstrainedWidth()
     // its own reference area: where the container sits in its parent says
     // nothing about them, so the resolved placement stays with the
     // container's area (a 150pt container in a 280pt flow would otherwise
-    // hand a 130pt end-indent to every line inside it).
-    if (fo->getFOName() == KwName(KN_block_container) && !fo->isCSS())
+    // hand a 130pt end-indent to every line inside it). The same holds for
+    // the cells of a table given a width.
+    const KwName name = fo->getFOName();
+    if ((name == KwName(KN_block_container) || name == KwName(KN_table)) && !fo->isCSS())
         return;
     fo->setPropertyValue(FPName(KN_start_indent), KwValue(startIndent_));
     fo->setPropertyValue(FPName(KN_end_indent), KwValue(endIndent_));

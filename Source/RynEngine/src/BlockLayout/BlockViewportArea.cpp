@@ -68,7 +68,9 @@ static void resolveAutoDimensions(BlockViewportArea* viewport)
     Area* child = viewport->getFirstChildArea();
     if (!child)
         return;
-    const bool swapped = viewport->isBpIpSwapped();
+    // The child's frame may be turned against the viewport's (a rotated
+    // container): its extents then cross the viewport's.
+    const bool swapped = viewport->isBpIpSwapped() != child->isBpIpSwapped();
     if (child->isFinished()) {
         const RyLengthRange& own = viewport->getBPDimRange();
         if (!(viewport->getFlag(AreaFlag::BPDIM_SPECIFIED) && own.isFixed()))

@@ -239,7 +239,10 @@ void FlowReferenceArea::finish()
             }
             setBPDimRange(sized);
         }
-        // Fitting the inline extent to the content keeps the width.
+        // An extent along the lines that nothing gave follows the content
+        // (a rotated container in the flow, an inline container).
+        if (!getFlag(AreaFlag::IPDIM_SPECIFIED) && (swapped ? !absolute : !inFlow))
+            fitIPDim(KwLength::getAuto());
     }
     if (kw_cast<TableCellArea>(this))
         computeSideFloatIntrusion(this, false);

@@ -8,6 +8,7 @@
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Properties/FPEvaluator.h>
+#include <RynEngine/Tables/TableRecords.h>
 
 #include <KwCommon/KwLength.h>
 #include <KwCommon/KwNameScope.h>
@@ -662,14 +663,18 @@ KwValue FObject::getLabelEnd() const
     return KwValue(reference->getIPDim()) - labelStart;
 }
 
-// The table driver that sets the unit of proportional columns is not built:
-// while the unit is not known, a proportional column measures 0, as in a
-// table before its columns are resolved.
+// A proportional column asks its table: 0 until the table's columns are
+// resolved (the factor is counted for the unit), then the factor times the
+// unit.
 KwValue FObject::getProportionalColumnWidth(FPName name, const KwValue& number) const
 {
     if (getFOName() != KN_table_column || name.getLocalName() != KN_column_width || !number.isNumber())
         return KwValue();
-    return KwValue(KwLength(0));
+    auto* parent = kw_cast<FObject>(getParentNodeFast());
+    TableImpl* table = parent ? parent->getTableImpl() : nullptr;
+    if (!table)
+        return KwValue();
+    return KwValue(table->getProportionalColumnWidth(number.getRealValue()));
 }
 
 } // namespace RynEngine

@@ -21,6 +21,7 @@
 #include <RynEngine/LineLayout/FOLeader.h>
 #include <RynEngine/Markers/FOMarker.h>
 #include <RynEngine/Markers/FORetrieveMarker.h>
+#include <RynEngine/Tables/FOTableElements.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 #include <RynEngine/FOTree/TextFO.h>
 

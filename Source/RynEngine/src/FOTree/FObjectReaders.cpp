@@ -4,8 +4,11 @@
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 #include <RynEngine/Properties/RyLengthRange.h>
+#include <RynEngine/Tables/TableLayout.h>
 
 #include <KwCommon/KwLength.h>
+
+#include <algorithm>
 
 namespace RynEngine {
 
@@ -74,11 +77,16 @@ int32_t FObject::getPunctuationJustifyMask() const
     return getComputedProperty(FPName(KN_kwr_auto_punctuation_justify)).isTrue() ? 3 : 0;
 }
 
-// The column that governs a cell is found through the table's layout
-// objects, which come with the tables.
+// The column element that governs a cell once the cell has its place in
+// the grid.
 FObject* FObject::getTableColumnForCell() const
 {
-    return nullptr;
+    if (getFOName() != KN_table_cell || isCSS())
+        return nullptr;
+    const FObject* table = TableLayout::findTable(this);
+    if (!table || getColumnNumber() < 1)
+        return nullptr;
+    return TableLayout::findColumnElementForCell(table, 0, getColumnNumber(), std::max(1, getColumnsSpanned()));
 }
 
 // Walks the line's content back from its end: the last text with any

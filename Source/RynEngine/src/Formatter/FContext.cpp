@@ -107,6 +107,7 @@ void FContext::copyState(const FContext& o)
     trialPass_ = o.trialPass_;
     lineBreaking_ = o.lineBreaking_;
     noPageBreak_ = o.noPageBreak_;
+    tableFlags_ = o.tableFlags_;
     restartArea_ = o.restartArea_;
     floatMovedInReLayout_ = o.floatMovedInReLayout_;
     std::copy(std::begin(o.trailingFlags_), std::end(o.trailingFlags_), trailingFlags_);

@@ -91,6 +91,10 @@ constexpr MessageRow kMessages[] = {
         u"Length out of range: {0}=\"{1}\" on {2} is beyond 1000000pt; the initial value is "
         u"used.",
         nullptr },
+    { 0x2A41, Form::Template,
+        u"Table value out of range: {0}=\"{1}\" on {2}; a table keeps to 1000 columns and to "
+        u"spans of 1000 rows.",
+        nullptr },
     { 0x2B01, Form::Template, u"fo:change-bar-begin with change-bar-class=\"{0}\" is not found.",
         nullptr },
     { 0x2B02, Form::Template, u"fo:change-bar-end with change-bar-class=\"{0}\" is not found.",

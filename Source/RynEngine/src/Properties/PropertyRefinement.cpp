@@ -423,7 +423,7 @@ void Refinement::groupFlags(FPName name, const KwValue& v)
             e_->setFlag(FOFlag::WHITE_SPACE, true);
         return;
     case FP_GROUP_BORDER_PADDING_BACKGROUND: {
-        // The border records of table cells come with the table elements.
+        // A cell's border record is filled with its completed borders.
         KwName shorthand = name.getShorthandName();
         if (shorthand == KN_background) {
             if (!(local == KN_background_color && v.isColor() && v.getColorValue().isTransparent()))

@@ -6,9 +6,11 @@
 #include <RynEngine/Properties/RyLengthRange.h>
 #include <RynEngine/Properties/RySide.h>
 #include <RynEngine/Settings/RySettings.h>
+#include <RynEngine/Tables/TableRecords.h>
 
 #include <KwCommon/KwLength.h>
 
+#include <iterator>
 #include <utility>
 
 namespace RynEngine {
@@ -222,22 +224,37 @@ void PropertyRefiner::refineBordersAndPaddings()
     RySettings* settings = RefinerUtil::settingsOf(element_);
     const KwValue medium(settings ? settings->getBorderMediumWidth() : KwLength(3));
     const KwValue color = element_->getComputedProperty(FPName(KN_color));
-    // The border records of table cells come with the table elements; a
-    // cell completes its borders like any other element until then.
-    for (RySideEnum s : kRelativeSides) {
-        RySide side(s);
+    // A table cell keeps its four sides in its border record as well, for
+    // the resolution of collapsed borders against its neighbours.
+    TableCellImpl* record = element_->isCSS() ? nullptr : element_->getTableCellImpl();
+    if (record)
+        record->resetBorders();
+    for (size_t i = 0; i < std::size(kRelativeSides); ++i) {
+        RySide side(kRelativeSides[i]);
         FPName style(side.concatName(KwName(KN_border_style)));
         FPName width(side.concatName(KwName(KN_border_width)));
         FPName colour(side.concatName(KwName(KN_border_color)));
         KwName st = element_->getComputedProperty(style).getNameValue();
         if (st == KN_none || st == KN_hidden) {
             element_->setPropertyValue(width, KwValue(KwLength(0)));
-            continue;
+        } else {
+            if (!element_->hasPropertyValue(width))
+                element_->setPropertyValue(width, medium);
+            if (!element_->hasPropertyValue(colour))
+                element_->setPropertyValue(colour, color);
         }
-        if (!element_->hasPropertyValue(width))
-            element_->setPropertyValue(width, medium);
-        if (!element_->hasPropertyValue(colour))
-            element_->setPropertyValue(colour, color);
+        if (!record)
+            continue;
+        TableCellBorderSide& entry = record->borders[i];
+        entry.style = st;
+        const KwValue w = element_->getComputedProperty(width);
+        entry.width = w.isNull() || w.isName() ? KwLength(0) : KwLength(w);
+        const KwValue c = element_->getComputedProperty(colour);
+        entry.color = c.isColor() ? c.getColorValue() : KwColor::getInvalidColor();
+        const KwValue pad = element_->getComputedProperty(FPName(side.concatName(KwName(KN_padding))));
+        entry.padding = pad.isNull() || pad.isName() ? KwLength(0) : KwLength(pad);
+        if (entry.padding.isAuto())
+            entry.padding = KwLength(0);
     }
     if (element_->getFlag(FOFlag::BORDER_EXTRA)) {
         for (KwNameEnum n :

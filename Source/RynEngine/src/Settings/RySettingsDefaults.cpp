@@ -24,6 +24,10 @@ KwLength RySettings::getBorderMediumWidth() const
 {
     return fs().borderMediumWidth_;
 }
+int RySettings::getTableAutoLayoutLimit() const
+{
+    return fs().tableAutoLayoutLimit_;
+}
 KwLength RySettings::getBorderThickWidth() const
 {
     return fs().borderThickWidth_;

@@ -245,6 +245,16 @@ class RYNENGINE_API FlowReferenceArea : public AbsoluteReferenceArea {
     // The object whose content this flow holds: its generating object.
     virtual FObject* getSourceObject() const { return getGeneratedBy(); }
 
+    // --- Inline extent of the content ---------------------------------------
+    // The inline extent the finished content uses: the dimension less the
+    // smallest room any line or indivisible block leaves beside itself;
+    // never below the object's given minimum. Changes nothing.
+    KwLength measureUsedIPDim() const;
+    // Narrows (or widens) the area to the width (the measured one when
+    // auto) without laying the content out again: lines are reset to the
+    // new width and refinished, list labels keep their width.
+    void fitIPDim(KwLength width);
+
     // --- Stacking ---------------------------------------------------------
     // Places an area that begins: its before edge is resolved against the
     // content before it and its position becomes the stacking end past its

@@ -140,6 +140,18 @@ public:
     bool isTrialPass() const { return trialPass_; }
     void setTrialPass(bool on) { trialPass_ = on; }
     bool isNoPageBreak() const { return noPageBreak_; }
+    // Table layout's flags: a pass that lays table content out again or on
+    // trial neither reports overlapping cells nor marks cells placed; a
+    // measuring pass only measures; a table's format step is running; a
+    // table footer was deferred and is still to be laid out.
+    struct TableFlags {
+        bool suppressGridMessages = false;
+        bool measuring = false;
+        bool tableStartPending = false;
+        bool footerPending = false;
+    };
+    TableFlags& tableFlags() { return tableFlags_; }
+    const TableFlags& tableFlags() const { return tableFlags_; }
     void setNoPageBreak(bool on) { noPageBreak_ = on; }
     // Layout is being run again from a restart point.
     bool isReLayout() const { return reLayout_; }
@@ -289,6 +301,7 @@ private:
     bool trialPass_ = false;
     bool lineBreaking_ = false; // owned by line layout
     bool noPageBreak_ = false;
+    TableFlags tableFlags_;
     KwPtr<RyIdAreaMap> idAreaMap_;
     KwPtr<RyIdAreaMap> passIdAreaMap_;
     FObject* pageSequence_ = nullptr;

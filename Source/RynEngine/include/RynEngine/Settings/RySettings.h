@@ -236,6 +236,8 @@ public:
     KwLength getDefaultFontSize() const;
     KwLength getBorderThinWidth() const;
     KwLength getBorderMediumWidth() const;
+    // Rows whose cells automatic table layout measures (0: all).
+    int getTableAutoLayoutLimit() const;
     KwLength getBorderThickWidth() const;
     RyLang getDefaultLang() const;
     KwLength getUnitPx() const;

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <RynEngine/Tables/TableRecords.h>
+
+// Table layout: the format and finish steps of the table elements, the
+// grid of cells, the column list and the column widths. All of it runs on
+// the formatting thread; the grid alone is also read by other threads,
+// through TableImpl::getCellAt under the table's lock.
+
+namespace RynEngine {
+
+class Area;
+class FContext;
+class FObject;
+class FlowReferenceArea;
+
+namespace TableLayout {
+
+// Whether the formatter of the element lays tables out on their grid.
+// Off, the table steps leave the loop alone and cells are laid out as
+// plain blocks where they stand.
+RYNENGINE_API bool isGridLayout(const FObject* element);
+
+// --- Format and finish steps ------------------------------------------------------
+
+// Format step of fo:table: the table's areas, border model, columns, grid
+// and column widths.
+RYNENGINE_API void formatTable(TableImpl& impl, FObject* table);
+// Finish step of fo:table: closes the table's areas.
+RYNENGINE_API void finishTable(TableImpl& impl, FObject* table);
+// A pass aborted inside the table: the footer-pending flag comes back, the
+// grid rows and the column list are emptied.
+RYNENGINE_API void resetTableRowGroups(TableImpl& impl, FObject* table);
+RYNENGINE_API void formatTableRowGroup(FObject* body);
+RYNENGINE_API void finishTableRowGroup(FObject* body);
+RYNENGINE_API void formatTableRow(FObject* row);
+RYNENGINE_API void finishTableRow(FObject* row);
+RYNENGINE_API void formatTableCell(FObject* cell);
+RYNENGINE_API void finishTableCell(FObject* cell);
+RYNENGINE_API void initTableFooter(FObject* footer);
+RYNENGINE_API void finishTableFooter(FObject* footer);
+RYNENGINE_API void formatTableCaption(FObject* caption);
+RYNENGINE_API void finishTableCaption(FObject* caption);
+RYNENGINE_API void formatTableAndCaption(FObject* tableAndCaption);
+RYNENGINE_API void finishTableAndCaption(FObject* tableAndCaption);
+
+// --- Grid -------------------------------------------------------------------------
+
+// The fo:table above an element (through markers too); null outside one.
+RYNENGINE_API FObject* findTable(const KwNode* node);
+// Places the rows and cells the table holds so far into the grid. With a
+// row group, row or cell, only what it brings; with null, from the start.
+RYNENGINE_API void updateGrid(TableImpl& impl, FObject* table, FObject* node);
+// Gives a cell its column and spans and occupies its positions; answers
+// the column after its last one.
+RYNENGINE_API int32_t placeCell(TableImpl& impl, FObject* table, FObject* cell, int32_t row,
+                                int32_t column);
+// Occupies one position under the lock; reports an overlap.
+RYNENGINE_API void occupyGridCell(TableImpl& impl, FObject* table, int32_t row, int32_t column,
+                                  FObject* cell);
+// The cell at a position, made (empty, implied) when none covers it. The
+// owner is the row element, or the row's first cell when the cells stand
+// directly in a row group.
+RYNENGINE_API FObject* ensureCellAt(TableImpl& impl, FObject* table, FObject* owner, int32_t row,
+                                    int32_t column);
+RYNENGINE_API void padRow(TableImpl& impl, FObject* table, FObject* owner, int32_t row,
+                          int32_t columnCount);
+
+// --- Columns ----------------------------------------------------------------------
+
+// The column list from the column elements (countOnly: the column count
+// alone).
+RYNENGINE_API void buildColumns(TableImpl& impl, FObject* table, bool countOnly);
+// The column element covering a column (see the flags' rules in the
+// source); null when none.
+RYNENGINE_API FObject* findTableColumnElement(const FObject* table, int32_t column, int32_t span,
+                                              bool exact, bool endAligned, bool spanningOnly);
+// The column element of a cell: found for its column and span, kept only
+// when it covers the cell's last column (lastColumn, or column + span - 1
+// when 0).
+RYNENGINE_API FObject* findColumnElementForCell(const FObject* table, int32_t lastColumn,
+                                                int32_t column, int32_t span);
+// The width of span columns from firstColumn, separations between them.
+RYNENGINE_API KwLength getSpannedColumnsWidth(const TableImpl& impl, int32_t firstColumn,
+                                              int32_t span);
+// Rows measured by automatic layout: the table's own limit when it is a
+// whole number of at least 0, else the settings' (0: no limit).
+RYNENGINE_API int32_t getAutoLayoutLimit(const FObject* table);
+
+// --- Column widths ------------------------------------------------------------------
+
+// Fills a cell's minimum and maximum widths and weight, by its fixed
+// columns, its given width, or laying its content out on trial.
+RYNENGINE_API bool measureTableCell(TableImpl& impl, FObject* table, FObject* cell,
+                                    bool widthsOnly);
+// Folds the cells' measured widths into the column entries.
+RYNENGINE_API void collectColumnWidths(TableImpl& impl);
+// Assigns every column its width and sets the table area's.
+RYNENGINE_API void distributeColumnWidths(TableImpl& impl, Area* tableArea);
+// Final column and table widths after the format step's measuring.
+RYNENGINE_API void resolveColumnWidths(TableImpl& impl, FObject* table, Area* tableArea,
+                                       Area* viewport);
+
+} // namespace TableLayout
+
+} // namespace RynEngine

@@ -1,0 +1,209 @@
+// The column list of a table from its column elements, and the look-ups
+// that find the column element of a grid column or of a cell.
+#include "TableGridSupport.h"
+#include "TableLimits.h"
+
+#include "../FOTree/FONodeTests.h"
+
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Settings/RySettings.h>
+#include <RynEngine/Tables/TableLayout.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace RynEngine::TableLayout {
+
+using namespace TableGridSupport;
+
+namespace {
+
+// The column elements of a table in order: they follow its leading
+// markers and caption, and the first other child ends them.
+FObject* firstColumnElement(const FObject* table)
+{
+    for (FObject* c = firstFOChild(table, true); c; c = nextFOSibling(c)) {
+        if (isColumnElement(c))
+            return c;
+        if (!isFONamed(c, KN_table_caption))
+            return nullptr;
+    }
+    return nullptr;
+}
+
+FObject* nextColumnElement(const FObject* column)
+{
+    FObject* n = nextFOSibling(column);
+    return isColumnElement(n) ? n : nullptr;
+}
+
+// First column, columns spanned and repeats of a column element.
+struct Coverage {
+    int32_t first = 0;
+    int32_t span = 1;
+    int32_t repeats = 1;
+};
+
+Coverage coverageOf(const FObject* column)
+{
+    const TableColumnImpl* record = column->getTableColumnImpl();
+    Coverage c;
+    if (record) {
+        c.first = record->columnNumber;
+        c.span = std::max(1, record->columnsSpanned);
+        c.repeats = std::max(1, record->columnsRepeated);
+    }
+    return c;
+}
+
+// Reads the whole-number properties of a column element into its record
+// and answers the last column it covers (within the table's bound).
+int32_t placeColumnElement(FObject* column, int32_t counter)
+{
+    const int32_t number = cappedNumber(column, KN_column_number, TableLimits::MAX_COLUMNS);
+    if (number > 0)
+        counter = number;
+    const int32_t span = std::max(1, cappedNumber(column, KN_number_columns_spanned, TableLimits::MAX_COLUMNS));
+    int32_t repeats = std::max(1, cappedNumber(column, KN_number_columns_repeated, TableLimits::MAX_COLUMNS));
+    const int64_t last = int64_t(counter) + int64_t(repeats) * span - 1;
+    if (last > TableLimits::MAX_COLUMNS) {
+        // The repeats stop at the table's last possible column.
+        const FPName repeated(KN_number_columns_repeated);
+        column->reportError(TableLimits::VALUE_CAPPED, repeated.getLocalName().toString(),
+            column->hasExplicitProperty(repeated) ? column->getExplicitProperty(repeated).toValueText()
+                                                  : UnicodeString(u"1"),
+            column->getNodeName());
+        repeats = std::max(int32_t(0), (TableLimits::MAX_COLUMNS - counter + 1) / span);
+    }
+    if (TableColumnImpl* record = column->getTableColumnImpl()) {
+        record->columnNumber = counter;
+        record->columnsSpanned = span;
+        record->columnsRepeated = repeats;
+    }
+    return counter + repeats * span - 1;
+}
+
+} // namespace
+
+bool isGridLayout(const FObject* element)
+{
+    const Formatter* formatter = element ? element->getFormatter() : nullptr;
+    return formatter && formatter->getTableGridLayout();
+}
+
+int32_t getAutoLayoutLimit(const FObject* table)
+{
+    const KwValue v = table->getComputedProperty(FPName(KN_table_auto_layout_limit));
+    if (v.isNumeric()) {
+        const double d = v.getRealValue();
+        if (d >= 0 && d == std::floor(d) && d <= double(INT32_MAX))
+            return int32_t(d);
+    }
+    const Formatter* formatter = table->getFormatter();
+    const RySettings* settings = formatter ? formatter->getSettings() : nullptr;
+    return settings ? settings->getTableAutoLayoutLimit() : 100;
+}
+
+void buildColumns(TableImpl& impl, FObject* table, bool countOnly)
+{
+    if (!countOnly && impl.separateBorders && impl.columnCount == 0)
+        buildColumns(impl, table, true);
+    impl.proportionalSum = 0;
+    impl.hasFlexibleColumns = false;
+    impl.columns.clear();
+    impl.columns.resize(size_t(impl.columnCount));
+    int32_t counter = 1;
+    for (FObject* column = firstColumnElement(table); column; column = nextColumnElement(column)) {
+        if (counter > TableLimits::MAX_COLUMNS)
+            break;
+        impl.proportionalUnit = KwLength(0);
+        impl.proportionalFactor = 0;
+        // Evaluating column-width counts the factors of its
+        // proportional-column-width() calls.
+        column->refineProperties();
+        const int32_t last = placeColumnElement(column, counter);
+        const Coverage cover = coverageOf(column);
+        if (last > impl.columnCount) {
+            impl.columnCount = last;
+            if (!countOnly)
+                impl.columns.resize(size_t(last));
+        }
+        counter = last + 1;
+        if (countOnly)
+            continue;
+        const KwValue width = column->getComputedProperty(FPName(KN_column_width));
+        const RyLengthRange range = width.isNull() || width.isName()
+            ? TableColumnEntry().range
+            : RyLengthRange(width);
+        if (!range.isFixed())
+            impl.hasFlexibleColumns = true;
+        if (cover.span == 1) {
+            for (int32_t k = cover.first; k < cover.first + cover.repeats; ++k) {
+                TableColumnEntry& entry = impl.columns[size_t(k - 1)];
+                entry.range = range;
+                entry.weight = KwLength(0);
+                entry.isPercentage = false;
+            }
+            impl.proportionalSum += float(cover.repeats) * impl.proportionalFactor;
+        }
+    }
+}
+
+FObject* findTableColumnElement(const FObject* table, int32_t column, int32_t span, bool exact,
+                                bool endAligned, bool spanningOnly)
+{
+    const bool spanning
+        = spanningOnly || (exact && (!endAligned || span != 1)) || (!exact && endAligned);
+    FObject* startingHere = nullptr;
+    FObject* covering = nullptr;
+    for (FObject* element = table ? firstColumnElement(table) : nullptr; element;
+         element = nextColumnElement(element)) {
+        const Coverage c = coverageOf(element);
+        if (c.first < 1 || (spanning && c.span <= 1))
+            continue;
+        for (int32_t i = 0; i < c.repeats; ++i) {
+            const int32_t s = c.first + i * c.span;
+            if (exact && endAligned) {
+                if (s == column && c.span == span)
+                    return element;
+            } else if (exact) {
+                if (s == column)
+                    return element;
+            } else if (endAligned) {
+                if (s + c.span == column + span)
+                    return element;
+            } else {
+                if (s == column && c.span == span)
+                    return element;
+                if (!startingHere && s == column)
+                    startingHere = element;
+                if (!covering && s < column && column < s + c.span)
+                    covering = element;
+            }
+        }
+    }
+    return startingHere ? startingHere : covering;
+}
+
+FObject* findColumnElementForCell(const FObject* table, int32_t lastColumn, int32_t column,
+                                  int32_t span)
+{
+    FObject* element = findTableColumnElement(table, column, span, false, false, false);
+    if (!element)
+        return nullptr;
+    const int32_t last = lastColumn ? lastColumn : column + span - 1;
+    const Coverage c = coverageOf(element);
+    return last >= c.first && last < c.first + c.span * c.repeats ? element : nullptr;
+}
+
+KwLength getSpannedColumnsWidth(const TableImpl& impl, int32_t firstColumn, int32_t span)
+{
+    if (span <= 0 || firstColumn <= 0 || size_t(firstColumn) > impl.columns.size())
+        return KwLength(0);
+    KwLength width = impl.columns[size_t(firstColumn - 1)].range.getLength();
+    for (int32_t k = firstColumn + 1; k < firstColumn + span && size_t(k) <= impl.columns.size(); ++k)
+        width += impl.borderSeparationInline + impl.columns[size_t(k - 1)].range.getLength();
+    return width;
+}
+
+} // namespace RynEngine::TableLayout

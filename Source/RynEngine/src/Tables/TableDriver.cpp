@@ -1,0 +1,357 @@
+// The format step of a table: its areas, border model and layout mode, the
+// column list and the first rows of the grid, the cells' measured widths
+// and the final width of every column and of the table. The steps of row
+// groups, rows and cells extend the grid as the loop reaches them.
+#include "TableGridSupport.h"
+
+#include "../FOTree/FONodeTests.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Tables/TableLayout.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace RynEngine::TableLayout {
+
+using namespace TableGridSupport;
+
+namespace {
+
+KwLength lengthOf(const KwValue& v)
+{
+    if (v.isNull() || v.isName())
+        return KwLength::getAuto();
+    return KwLength(v);
+}
+
+// border-separation: a plain length, or the inline and block components
+// of a compound one (an auto component takes the plain one, else 0).
+void readSeparation(TableImpl& impl, const FObject* table)
+{
+    impl.borderSeparationInline = KwLength(0);
+    impl.borderSeparationBlock = KwLength(0);
+    if (!impl.separateBorders)
+        return;
+    const KwValue v = table->getComputedProperty(FPName(KN_border_separation));
+    if (v.isCompound()) {
+        KwLength plain = lengthOf(v.getNamedItem(KwName()));
+        if (plain.isAuto())
+            plain = KwLength(0);
+        const KwLength ipd = lengthOf(v.getNamedItem(KwName(KN_inline_progression_direction)));
+        const KwLength bpd = lengthOf(v.getNamedItem(KwName(KN_block_progression_direction)));
+        impl.borderSeparationInline = ipd.isAuto() ? plain : ipd;
+        impl.borderSeparationBlock = bpd.isAuto() ? plain : bpd;
+        return;
+    }
+    const KwLength plain = lengthOf(v);
+    impl.borderSeparationInline = impl.borderSeparationBlock = plain.isAuto() ? KwLength(0) : plain;
+}
+
+bool isRowLevelSkip(const KwNode* n)
+{
+    return isFONamed(n, KN_retrieve_table_marker) || isFONamed(n, KN_marker);
+}
+
+// Measures the cells of the rows within the limit; an element not placed
+// yet (still being read) ends the walk.
+void measureCells(TableImpl& impl, FObject* table)
+{
+    const int32_t limit = getAutoLayoutLimit(table);
+    auto beyond = [&](const FObject* e) {
+        const int32_t row = e->getRowNumber();
+        return row == 0 || (limit != 0 && row > limit);
+    };
+    for (FObject* group = firstFOChild(table, true); group; group = nextFOSibling(group)) {
+        if (isColumnElement(group) || isRowLevelSkip(group) || isFONamed(group, KN_table_caption))
+            continue;
+        for (FObject* child = firstFOChild(group, false); child; child = nextFOSibling(child)) {
+            if (isRowLevelSkip(child))
+                continue;
+            if (beyond(child))
+                return;
+            if (isFONamed(child, KN_table_cell)) {
+                measureTableCell(impl, table, child, false);
+            } else if (isFONamed(child, KN_table_row)) {
+                for (FObject* cell = firstFOChild(child, false); cell; cell = nextFOSibling(cell))
+                    if (isFONamed(cell, KN_table_cell))
+                        measureTableCell(impl, table, cell, false);
+            }
+        }
+    }
+}
+
+// Widths given by the column elements once the proportional unit is known.
+void applyProportionalWidths(TableImpl& impl, FObject* table, const std::vector<bool>& fixed)
+{
+    for (FObject* column = firstFOChild(table, true); column; column = nextFOSibling(column)) {
+        if (isFONamed(column, KN_table_caption))
+            continue;
+        if (!isColumnElement(column))
+            break;
+        const TableColumnImpl* record = column->getTableColumnImpl();
+        if (!record || record->columnNumber < 1)
+            break;
+        KwLength width = impl.proportionalUnit;
+        if (column->hasExplicitProperty(FPName(KN_column_width))) {
+            // Evaluated again: proportional-column-width(N) now answers N
+            // times the unit.
+            column->refineProperties();
+            const KwLength given = lengthOf(column->getComputedProperty(FPName(KN_column_width)));
+            if (!given.isAuto())
+                width = given;
+        }
+        const int32_t last = record->columnNumber
+            + std::max(1, record->columnsSpanned) * std::max(1, record->columnsRepeated) - 1;
+        for (int32_t k = record->columnNumber; k <= last && size_t(k) <= impl.columns.size(); ++k)
+            impl.columns[size_t(k - 1)].assign(width);
+    }
+    for (size_t k = 0; k < impl.columns.size(); ++k)
+        if (!fixed[k])
+            impl.columns[k].assign(impl.proportionalUnit);
+}
+
+} // namespace
+
+void resolveColumnWidths(TableImpl& impl, FObject* table, Area* tableArea, Area* viewport)
+{
+    const int32_t n = impl.columnCount;
+    const KwLength separation
+        = impl.separateBorders ? impl.borderSeparationInline * float(n + 1) : KwLength(0);
+    KwLength fixedSum(0);
+    int32_t flexibleCount = 0;
+    int32_t autoCount = 0;
+    RyLengthRange declared(KwLength(0), KwLength(0), KwLength(0), KwLength(0));
+    std::vector<bool> fixed(impl.columns.size());
+    for (size_t k = 0; k < impl.columns.size(); ++k) {
+        TableColumnEntry& e = impl.columns[k];
+        RyLengthRange& r = e.range;
+        if (e.isPercentage)
+            r = RyLengthRange(r.getMinimum() * 0.5f, r.getOptimum(), r.getMaximum() * 2.0f, r.getLength());
+        if (e.isFixed()) {
+            fixedSum += r.getLength();
+            r = RyLengthRange(r.getMinimum(), r.getOptimum(), r.getMaximum() * 2.0f, r.getLength());
+            fixed[k] = true;
+        } else {
+            ++flexibleCount;
+        }
+        if (e.isAllAuto())
+            ++autoCount;
+        else
+            declared += r;
+    }
+    KwLength width = tableArea->getIPDimRange().getLength();
+    if (autoCount > 0 && width < declared.getLength() + separation) {
+        // No room for columns without a width.
+        flexibleCount -= autoCount;
+        autoCount = 0;
+    }
+    bool distribute = false;
+    if (flexibleCount > 0) {
+        if (width >= fixedSum + separation)
+            distribute = true;
+        else
+            flexibleCount = 0;
+    }
+    if (impl.proportionalSum != 0)
+        distribute = true;
+    if (!distribute) {
+        fixedSum += separation;
+        if (n >= 1) {
+            tableArea->setIPDim(fixedSum);
+            viewport->setIPDim(fixedSum);
+            for (size_t k = 0; k < impl.columns.size(); ++k)
+                if (!fixed[k])
+                    impl.columns[k].assign(KwLength(0));
+        }
+        return;
+    }
+    const RyLengthRange inlineRange = tableArea->getIPDimRange();
+    width = inlineRange.getLength();
+    if (!inlineRange.getMaximum().isAuto() && width > inlineRange.getMaximum()) {
+        width = inlineRange.getMaximum();
+        tableArea->setIPDim(width);
+    }
+    if (!inlineRange.getMinimum().isAuto() && width < inlineRange.getMinimum()) {
+        width = inlineRange.getMinimum();
+        tableArea->setIPDim(width);
+    }
+    width -= separation;
+    const KwLength available = width - fixedSum;
+    if (impl.proportionalSum == 0) {
+        if (autoCount > 0) {
+            const KwLength share = (width - declared.getLength()) / float(autoCount);
+            for (TableColumnEntry& e : impl.columns)
+                if (e.isAllAuto())
+                    e.assign(share);
+        } else {
+            const float d = declared.getDeviation(width);
+            for (TableColumnEntry& e : impl.columns)
+                e.assign(e.isAllAuto() ? KwLength(0) : e.range.getLengthByDeviation(d));
+        }
+        return;
+    }
+    impl.proportionalSum += float(flexibleCount);
+    impl.proportionalUnit = available / impl.proportionalSum;
+    applyProportionalWidths(impl, table, fixed);
+}
+
+void formatTable(TableImpl& impl, FObject* table)
+{
+    FContext* context = table->getFContext();
+    if (!context)
+        return;
+    impl.savedFooterPending = context->tableFlags().footerPending;
+    context->tableFlags().footerPending = false;
+    context->tableFlags().tableStartPending = true;
+
+    KwPtr<Area> viewport = table->createArea(KwName(KN_TableViewportArea), context->getCurrentArea());
+    if (!viewport)
+        return;
+    context->pushArea(viewport.get());
+    KwPtr<Area> tableArea = table->createArea(KwName(KN_TableArea), viewport.get());
+    if (!tableArea)
+        return;
+    context->pushArea(tableArea.get());
+    const bool widthFixed = tableArea->getFlag(AreaFlag::IPDIM_SPECIFIED);
+
+    const KwValue summary = table->getComputedProperty(FPName(KN_summary));
+    if (!summary.isNull() && !summary.toValueText().isEmpty())
+        tableArea->setTrait(FPName(KN_summary), summary);
+
+    impl.separateBorders
+        = table->getComputedProperty(FPName(KN_border_collapse)).getNameValue() == KN_separate;
+    // Collapsed borders with padding on the table itself come with the
+    // cell borders; nothing to settle before them.
+    impl.fixedLayout = false;
+    impl.fixedLayoutWithoutWidth = false;
+    if (table->getComputedProperty(FPName(KN_table_layout)).getNameValue() == KN_fixed) {
+        if (widthFixed)
+            impl.fixedLayout = true;
+        else
+            impl.fixedLayoutWithoutWidth = true;
+    }
+    readSeparation(impl, table);
+    buildColumns(impl, table, false);
+    updateGrid(impl, table, nullptr);
+    if (!impl.fixedLayout) {
+        measureCells(impl, table);
+        if (impl.proportionalSum == 0) {
+            collectColumnWidths(impl);
+            distributeColumnWidths(impl, tableArea.get());
+        } else {
+            tableArea->setIPDim(tableArea->getIPDimRange().getLength());
+        }
+    }
+    resolveColumnWidths(impl, table, tableArea.get(), viewport.get());
+    // Clearance beside side floats is settled with the float layout.
+}
+
+void finishTable(TableImpl& impl, FObject* table)
+{
+    FContext* context = table->getFContext();
+    if (!context)
+        return;
+    context->tableFlags().footerPending = impl.savedFooterPending;
+    context->tableFlags().tableStartPending = false;
+    // Closes the table area and its viewport (rows and cells make no areas
+    // yet, so they are the open areas of the table).
+    for (int i = 0; i < 2; ++i) {
+        Area* current = context->getCurrentArea();
+        if (!current || current->getGeneratedBy() != table)
+            break;
+        const bool viewport = kw_cast<TableViewportArea>(current) != nullptr;
+        context->popArea();
+        if (viewport)
+            break;
+    }
+}
+
+void resetTableRowGroups(TableImpl& impl, FObject* table)
+{
+    if (FContext* context = table->getFContext())
+        context->tableFlags().footerPending = impl.savedFooterPending;
+    {
+        KwMutex hold(impl.lock);
+        impl.grid.rows.clear();
+    }
+    impl.columns.clear();
+}
+
+void formatTableRowGroup(FObject* body)
+{
+    FObject* table = asFO(body->getParentNode());
+    if (!isFONamed(table, KN_table))
+        return;
+    if (TableImpl* impl = table->getTableImpl())
+        updateGrid(*impl, table, body);
+}
+
+void finishTableRowGroup(FObject* body)
+{
+    (void)body;
+}
+
+void formatTableRow(FObject* row)
+{
+    FObject* table = findTable(row);
+    if (TableImpl* impl = table ? table->getTableImpl() : nullptr)
+        updateGrid(*impl, table, row);
+    // Row areas come with the row and cell layout.
+}
+
+void finishTableRow(FObject* row)
+{
+    (void)row;
+}
+
+void formatTableCell(FObject* cell)
+{
+    FObject* table = findTable(cell);
+    if (TableImpl* impl = table ? table->getTableImpl() : nullptr)
+        updateGrid(*impl, table, cell);
+    // Cells make no areas yet: their content is passed over, not laid out
+    // into the table area.
+    if (FContext* context = cell->getFContext())
+        context->previousNodeFrom(cell, true);
+}
+
+void finishTableCell(FObject* cell)
+{
+    (void)cell;
+}
+
+void initTableFooter(FObject* footer)
+{
+    (void)footer;
+}
+
+void finishTableFooter(FObject* footer)
+{
+    (void)footer;
+}
+
+void formatTableCaption(FObject* caption)
+{
+    // Captions make no areas yet; their content is passed over.
+    if (FContext* context = caption->getFContext())
+        context->previousNodeFrom(caption, true);
+}
+
+void finishTableCaption(FObject* caption)
+{
+    (void)caption;
+}
+
+void formatTableAndCaption(FObject* tableAndCaption)
+{
+    (void)tableAndCaption;
+}
+
+void finishTableAndCaption(FObject* tableAndCaption)
+{
+    (void)tableAndCaption;
+}
+
+} // namespace RynEngine::TableLayout
