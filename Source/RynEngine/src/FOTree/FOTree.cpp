@@ -12,6 +12,7 @@
 #include <RynEngine/FOTree/FOTitle.h>
 #include <RynEngine/FOTree/KWRODocumentInfo.h>
 #include <RynEngine/Footnotes/FOFootnoteBody.h>
+#include <RynEngine/Lists/FOListElements.h>
 #include <RynEngine/Markers/FOMarker.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 #include <RynEngine/FOTree/TextFO.h>
