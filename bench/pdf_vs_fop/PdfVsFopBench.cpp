@@ -9,6 +9,7 @@
 // Measure a release build (tools/oylcmd builds one in build/release).
 
 #include <ChildFigures.h>
+#include <FopConfig.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,24 +49,6 @@ void writeDocument(const fs::path& path, int pages)
     out << "</fo:flow></fo:page-sequence></fo:root>\n";
 }
 
-void writeFopConfig(const fs::path& path)
-{
-    const std::string dir = OYL_FONT_DIR;
-    std::ofstream out(path);
-    out << "<?xml version=\"1.0\"?>\n<fop version=\"1.0\"><renderers><renderer mime=\"application/pdf\">"
-           "<fonts>\n";
-    const struct {
-        const char* file;
-        const char* family;
-        const char* weight;
-    } fonts[] = { { "DejaVuSans.ttf", "DejaVu Sans", "normal" }, { "DejaVuSans-Bold.ttf", "DejaVu Sans", "bold" } };
-    for (const auto& f : fonts)
-        out << "<font embed-url=\"file://" << dir << "/" << f.file << "\" kerning=\"no\">"
-            << "<font-triplet name=\"" << f.family << "\" style=\"normal\" weight=\"" << f.weight
-            << "\"/></font>\n";
-    out << "</fonts></renderer></renderers></fop>\n";
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -82,7 +65,7 @@ int main(int argc, char** argv)
     }
     const bool haveFop = std::system("command -v fop >/dev/null 2>&1") == 0;
     setenv("KWFS10_FONT_CONFIGFILE", OYL_FONT_CONFIG, 0);
-    writeFopConfig(work / "fop.xconf");
+    writeFopConfig((work / "fop.xconf").string(), OYL_FONT_DIR);
     std::printf("%-6s | %-28s | %-28s | %-15s\n", "pages", "OylCmd wall / CPU / RSS", "FOP wall / CPU / RSS",
         "CPU, RSS ratio");
     for (const int pages : { 10, 100, 1000 }) {

@@ -138,67 +138,33 @@ void FOListItem::finishFormat()
 
 // --- fo:list-item-label and fo:list-item-body ------------------------------
 
-namespace {
+FOListItemPart::~FOListItemPart() = default;
+FOListItemLabel::~FOListItemLabel() = default;
+FOListItemBody::~FOListItemBody() = default;
 
-bool isValidPartChild(const KwNode* child, const KwNode* previous)
+KwNameList FOListItemPart::getPropertyGroups() const
+{
+    return KwNameList(partGroups);
+}
+
+KwNameList FOListItemPart::getSpecificProperties() const
+{
+    return KwNameList(partProps);
+}
+
+bool FOListItemPart::isValidChild(KwNode* child, KwNode* previous) const
 {
     if (isFONamed(child, KN_marker))
         return !previous || isFONamed(previous, KN_marker);
     return child->isBlock() || child->isNeutral() || isUnbuiltElement(child);
 }
 
-} // namespace
-
-FOListItemLabel::~FOListItemLabel() = default;
-
-KwNameList FOListItemLabel::getPropertyGroups() const
+void FOListItemPart::format()
 {
-    return KwNameList(partGroups);
+    openArea(this, areaName_);
 }
 
-KwNameList FOListItemLabel::getSpecificProperties() const
-{
-    return KwNameList(partProps);
-}
-
-bool FOListItemLabel::isValidChild(KwNode* child, KwNode* previous) const
-{
-    return isValidPartChild(child, previous);
-}
-
-void FOListItemLabel::format()
-{
-    openArea(this, KN_ListItemLabelArea);
-}
-
-void FOListItemLabel::finishFormat()
-{
-    closeArea(this);
-}
-
-FOListItemBody::~FOListItemBody() = default;
-
-KwNameList FOListItemBody::getPropertyGroups() const
-{
-    return KwNameList(partGroups);
-}
-
-KwNameList FOListItemBody::getSpecificProperties() const
-{
-    return KwNameList(partProps);
-}
-
-bool FOListItemBody::isValidChild(KwNode* child, KwNode* previous) const
-{
-    return isValidPartChild(child, previous);
-}
-
-void FOListItemBody::format()
-{
-    openArea(this, KN_ListItemBodyArea);
-}
-
-void FOListItemBody::finishFormat()
+void FOListItemPart::finishFormat()
 {
     closeArea(this);
 }

@@ -6,6 +6,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
 
 #include "BlockLayout/PendingFlowSteps.h"
 
@@ -31,6 +32,20 @@ KwLength indentOf(const FObject* fo, KwNameEnum name, const Area* area)
         return KwLength(0);
     const KwLength l(v);
     return l.isAuto() ? KwLength(0) : l;
+}
+
+// Whether the area is still being laid out. The continuation that a page
+// break makes of an open area carries no open mark, so an area also counts
+// as open while the formatting context's current area lies inside it.
+bool isOpen(const Area* area)
+{
+    if (!area->isFinished())
+        return true;
+    const FContext* ctx = area->getFContext();
+    for (const Area* a = ctx ? ctx->getCurrentArea() : nullptr; a; a = a->getParentArea())
+        if (a == area)
+            return true;
+    return false;
 }
 
 RyLengthRange unknownRange()
@@ -108,7 +123,7 @@ void ListItemArea::finish()
 
 void ListItemArea::refinish()
 {
-    if (isFinished())
+    if (!isOpen(this))
         alignLabelAndBody();
     BlockArea::refinish();
 }
@@ -194,8 +209,10 @@ void ListItemSubArea::refinish()
         // four parts.
         setStackPosition(item->getStackPosition() + RyLengthRange(getSpaceBefore().getLength()));
         NormalAreaWalker(this, NormalAreaWalker::StopBefore).shiftChildren(KwLength(0));
+        // An open sub-area still grows with its content: its extent is
+        // settled when it finishes.
         const auto* last = kw_cast<NormalArea>(getLastChildNormalArea());
-        if (last && last->isBlock())
+        if (last && last->isBlock() && !isOpen(this))
             setBPDimRange(RyLengthRange(contentEnd()));
     }
     if (FlowReferenceArea* flow = containingFlow(this))

@@ -33,24 +33,55 @@ class RYNENGINE_API FOListItem : public FObject {
     void finishFormat() override;
 };
 
-// The label of an item, set at the list's start edge.
-class RYNENGINE_API FOListItemLabel : public FObject {
-    KW_DECLARE_TYPE(FOListItemLabel, FObject, 0xD957A74Eu)
-    RYN_FO_ELEMENT_MEMBERS(FOListItemLabel, FObject, KN_list_item_label)
+// The base of the label and the body: blocks beside each other, each
+// opening its sub-area of the list item.
+class RYNENGINE_API FOListItemPart : public FObject {
+    KW_DECLARE_TYPE(FOListItemPart, FObject, 0x5E2B7C31u)
+public:
     KwNameList getPropertyGroups() const override;
+    KwNameList getSpecificProperties() const override;
     bool isValidChild(KwNode* child, KwNode* previous) const override;
     void format() override;
     void finishFormat() override;
+
+protected:
+    FOListItemPart(KwDocument* owner, KwName localName, KwNameEnum areaName)
+        : FObject(owner, localName)
+        , areaName_(areaName)
+    {
+    }
+    ~FOListItemPart() override;
+
+private:
+    KwNameEnum areaName_;
+};
+
+// The label of an item, set at the list's start edge.
+class RYNENGINE_API FOListItemLabel : public FOListItemPart {
+    KW_DECLARE_TYPE(FOListItemLabel, FOListItemPart, 0xD957A74Eu)
+public:
+    explicit FOListItemLabel(KwDocument* owner)
+        : FOListItemPart(owner, KwName::fromRaw(KN_list_item_label), KN_ListItemLabelArea)
+    {
+    }
+    KwName getFOName() const override { return KwName::fromRaw(KN_list_item_label); }
+
+protected:
+    ~FOListItemLabel() override;
 };
 
 // The body of an item, beside its label.
-class RYNENGINE_API FOListItemBody : public FObject {
-    KW_DECLARE_TYPE(FOListItemBody, FObject, 0xF986EFDCu)
-    RYN_FO_ELEMENT_MEMBERS(FOListItemBody, FObject, KN_list_item_body)
-    KwNameList getPropertyGroups() const override;
-    bool isValidChild(KwNode* child, KwNode* previous) const override;
-    void format() override;
-    void finishFormat() override;
+class RYNENGINE_API FOListItemBody : public FOListItemPart {
+    KW_DECLARE_TYPE(FOListItemBody, FOListItemPart, 0xF986EFDCu)
+public:
+    explicit FOListItemBody(KwDocument* owner)
+        : FOListItemPart(owner, KwName::fromRaw(KN_list_item_body), KN_ListItemBodyArea)
+    {
+    }
+    KwName getFOName() const override { return KwName::fromRaw(KN_list_item_body); }
+
+protected:
+    ~FOListItemBody() override;
 };
 
 } // namespace RynEngine
