@@ -88,12 +88,6 @@ KwLength LineArea::getAllocContentOffset(RySide side) const
     return BlockArea::getAllocContentOffset(side);
 }
 
-void ListItemLabelArea::begin()
-{
-    ListItemSubArea::begin();
-    setFlag(AreaFlag::KEEP_TOGETHER, true);
-}
-
 bool TableAndCaptionArea::canHaveMargin() const
 {
     return cssTableMargin(this);

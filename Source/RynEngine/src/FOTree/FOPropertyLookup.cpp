@@ -6,6 +6,7 @@
 
 #include <RynEngine/FOTree/FODocument.h>
 #include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Properties/FPEvaluator.h>
 #include <RynEngine/Tables/TableRecords.h>
@@ -632,19 +633,39 @@ ListItemParts listItemPartsAbove(const FObject* element)
     return ListItemParts();
 }
 
+// The list-item area being laid out: the context's current area when it is
+// one, else its nearest list-item ancestor; null outside a list item.
+const ListItemArea* currentListItemArea(const FObject* element)
+{
+    const FContext* ctx = element->getFContext();
+    for (const Area* a = ctx ? ctx->getCurrentArea() : nullptr; a; a = a->getParentArea())
+        if (const auto* item = kw_cast<ListItemArea>(const_cast<Area*>(a)))
+            return item;
+    return nullptr;
+}
+
 } // namespace
 
-// The list item's own measures. List-item areas are not made yet, so no
-// intrusion offset of one is added or subtracted.
+// Where the body starts: the item's start plus the distance between the
+// starts, shifted by side floats beside the item unless the whole item is
+// displaced by them (intrusion-displace="block").
 KwValue FObject::getBodyStart() const
 {
     const ListItemParts parts = listItemPartsAbove(this);
     if (!parts.first)
         return KwValue();
-    return parts.first->getComputedProperty(FPName(KN_start_indent))
+    KwValue start = parts.first->getComputedProperty(FPName(KN_start_indent))
         + parts.block->getComputedProperty(FPName(KN_provisional_distance_between_starts));
+    if (const ListItemArea* item = currentListItemArea(this)) {
+        const KwValue displace = item->getTrait(FPName(KN_intrusion_displace));
+        if (!(displace.isName() && KwName(displace.getNameValue()) == KwName(KN_block)))
+            start = start + KwValue(item->getIntrusionOffset());
+    }
+    return start;
 }
 
+// Where the label ends, as an end indent: the reference area's width less
+// the body's start and the label separation.
 KwValue FObject::getLabelEnd() const
 {
     const ListItemParts parts = listItemPartsAbove(this);
@@ -660,7 +681,10 @@ KwValue FObject::getLabelEnd() const
     const KwValue labelStart = parts.first->getComputedProperty(startIndent)
         + parts.block->getComputedProperty(FPName(KN_provisional_distance_between_starts))
         - parts.block->getComputedProperty(FPName(KN_provisional_label_separation));
-    return KwValue(reference->getIPDim()) - labelStart;
+    KwValue end = KwValue(reference->getIPDim()) - labelStart;
+    if (const ListItemArea* item = currentListItemArea(this))
+        end = end - KwValue(item->getIntrusionOffset());
+    return end;
 }
 
 // A proportional column asks its table: 0 until the table's columns are

@@ -19,6 +19,7 @@
 #include <RynEngine/FOTree/KWRODocumentInfo.h>
 #include <RynEngine/Footnotes/FOFootnoteBody.h>
 #include <RynEngine/LineLayout/FOLeader.h>
+#include <RynEngine/Lists/FOListElements.h>
 #include <RynEngine/Markers/FOMarker.h>
 #include <RynEngine/Markers/FORetrieveMarker.h>
 #include <RynEngine/Tables/FOTableElements.h>

@@ -33,9 +33,6 @@ constexpr UnbuiltNote kCharacter { u"fo:character", u"the character is not drawn
 constexpr UnbuiltNote kPageNumber { u"fo:page-number", u"the page number is not drawn" };
 constexpr UnbuiltNote kCitation { u"fo:page-number-citation", u"the page number is not drawn" };
 constexpr UnbuiltNote kCitationLast { u"fo:page-number-citation-last", u"the page number is not drawn" };
-constexpr UnbuiltNote kList {
-    u"list label placement (fo:list-block)", u"labels and bodies are laid out as plain blocks, one after another"
-};
 constexpr UnbuiltNote kTable {
     u"table grids (fo:table)", u"cells are laid out as plain blocks, one after another"
 };
@@ -58,10 +55,6 @@ constexpr ElementRow kElements[] = {
     { KN_page_number, kPageNumber },
     { KN_page_number_citation, kCitation },
     { KN_page_number_citation_last, kCitationLast },
-    { KN_list_block, kList },
-    { KN_list_item, kList },
-    { KN_list_item_label, kList },
-    { KN_list_item_body, kList },
     { KN_table_and_caption, kTable },
     { KN_table, kTable },
     { KN_table_caption, kTable },

@@ -64,10 +64,12 @@ bool beyondLengthBound(const KwValue& v, bool takesLength)
 
 // Block-level elements: the element classes say so themselves; a
 // placeholder of an element not built yet counts as block-level when it is
-// not inline.
+// not inline. A list item is not a block of the loop (its list block is),
+// but its margins set its indents as a block's do.
 bool isBlockLevel(const FObject* e)
 {
-    return e->isBlock() || (!e->isInline() && dynamic_cast<const FOPlaceholder*>(e) != nullptr);
+    return e->isBlock() || (!e->isInline() && dynamic_cast<const FOPlaceholder*>(e) != nullptr)
+        || (!e->isCSS() && e->getFOName() == KN_list_item);
 }
 
 bool isRelativeBorderWidth(KwName n)
