@@ -13,6 +13,7 @@
 #include <RynEngine/FOTree/KWRODocumentInfo.h>
 #include <RynEngine/Footnotes/FOFootnoteBody.h>
 #include <RynEngine/Markers/FOMarker.h>
+#include <RynEngine/Markers/PageNumberElements.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 #include <RynEngine/FOTree/TextFO.h>
 

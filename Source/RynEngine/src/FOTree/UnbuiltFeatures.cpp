@@ -26,9 +26,6 @@ constexpr UnbuiltNote kRetrieveTable {
     u"fo:retrieve-table-marker", u"no marker content is drawn in its place"
 };
 constexpr UnbuiltNote kCharacter { u"fo:character", u"the character is not drawn" };
-constexpr UnbuiltNote kPageNumber { u"fo:page-number", u"the page number is not drawn" };
-constexpr UnbuiltNote kCitation { u"fo:page-number-citation", u"the page number is not drawn" };
-constexpr UnbuiltNote kCitationLast { u"fo:page-number-citation-last", u"the page number is not drawn" };
 constexpr UnbuiltNote kList {
     u"list label placement (fo:list-block)", u"labels and bodies are laid out as plain blocks, one after another"
 };
@@ -51,9 +48,6 @@ constexpr ElementRow kElements[] = {
     { KN_retrieve_marker, kRetrieve },
     { KN_retrieve_table_marker, kRetrieveTable },
     { KN_character, kCharacter },
-    { KN_page_number, kPageNumber },
-    { KN_page_number_citation, kCitation },
-    { KN_page_number_citation_last, kCitationLast },
     { KN_list_block, kList },
     { KN_list_item, kList },
     { KN_list_item_label, kList },
@@ -76,8 +70,7 @@ constexpr ElementRow kElements[] = {
 // belongs where it is retrieved (reported there), the two wrappers only
 // pass their properties on to their content, which they do already, a
 // bidi override's direction is applied by the text's embedding levels, and
-// the folio prefix and suffix are read by their page sequence for the page
-// numbers (whose absence is reported).
+// the folio prefix and suffix are laid out with the page numbers.
 constexpr KwNameEnum kQuietPlaceholders[] = {
     KN_marker, KN_wrapper, KN_page_sequence_wrapper, KN_bidi_override, KN_folio_prefix, KN_folio_suffix
 };
