@@ -418,8 +418,7 @@ bool FContext::idKnown(KwName id, bool last) const
     const Area* found = passIdAreaMap_ ? passIdAreaMap_->get(id) : nullptr;
     if (!found || kw_cast<AreaRoot>(found))
         return false;
-    const FObject* by = found->getGeneratedBy();
-    return by && PageNumberText::hasFinishedFormatting(by);
+    return PageNumberText::hasIdFinished(found, id);
 }
 
 } // namespace RynEngine

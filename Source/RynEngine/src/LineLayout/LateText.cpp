@@ -133,8 +133,7 @@ int32_t TextArea::resolveLateText(KwName* waitingFor, bool* last)
             const Area* found = latest->get(id);
             if (kw_cast<AreaRoot>(found)) {
                 cited = found->getLastChildArea();
-            } else if (found && found->getGeneratedBy()
-                && hasFinishedFormatting(found->getGeneratedBy())) {
+            } else if (found && hasIdFinished(found, id)) {
                 cited = found->getContainingPage();
             }
             if (cited)

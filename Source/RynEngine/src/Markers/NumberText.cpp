@@ -156,6 +156,18 @@ bool hasFinishedFormatting(const FObject* fo)
     return fo->getFlag(FOFlag::FORMATTED) && !fo->getFlag(FOFlag::FORMATTING);
 }
 
+bool hasIdFinished(const Area* last, KwName id)
+{
+    // The last area may be made by content inside the element (its static
+    // content, a block), which finishes long before the element does.
+    for (const KwNode* n = last ? last->getGeneratedBy() : nullptr; n && n->isFO(); n = n->getParentNode()) {
+        const auto* fo = static_cast<const FObject*>(n);
+        if (fo->hasExplicitProperty(FPName(KN_id)) && idOf(fo, KN_id) == id)
+            return hasFinishedFormatting(fo);
+    }
+    return false;
+}
+
 } // namespace PageNumberText
 
 namespace {

@@ -43,6 +43,9 @@ KwLength letterSpacingOf(const FObject* fo);
 bool dropDuplicateCitation(FContext* context, const UnicodeString& text);
 // Whether the element's last area has finished formatting.
 bool hasFinishedFormatting(const FObject* fo);
+// Whether the element that carries the id, an ancestor of (or) the object
+// that generated the id's last area, has finished formatting.
+bool hasIdFinished(const Area* last, KwName id);
 
 } // namespace PageNumberText
 
