@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -19,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -398,22 +401,28 @@ TEST_F(ProgramPdfTest, ReportFootersAndContentsCitePagesOfTheirTargets)
         for (int k = 1; k <= kPages; ++k) {
             const std::string text = squeezed(runTool("pdftotext",
                 "-f " + std::to_string(k) + " -l " + std::to_string(k) + " '" + pdf + "' -").output);
-            const size_t at = text.rfind("Page ");
-            lines.push_back(at == std::string::npos ? text : text.substr(at));
+            std::smatch m;
+            static const std::regex footer("Page (\\S+) of (\\S+)");
+            lines.push_back(std::regex_search(text, m, footer) ? m.str(0) : text);
         }
         return lines;
     };
-    // The contents numbers in order, each with the right edge of its word.
+    // The contents numbers in order (the last word of each line above the
+    // footer when it is a number), each with the right edge of its word.
     auto contents = [](const std::string& pdf) {
         std::vector<std::pair<std::string, double>> numbers;
         const auto boxes = pdfWordBoxes(pdf);
         if (boxes.empty())
             return numbers;
-        for (size_t i = 0; i < boxes[0].size(); ++i) {
-            const PdfWord& w = boxes[0][i];
-            if (w.yMax < 790 && !w.text.empty() && std::isdigit(static_cast<unsigned char>(w.text[0])))
-                numbers.push_back({ w.text, w.xMax });
+        std::map<long, PdfWord> lastOfLine;
+        for (const PdfWord& w : boxes[0]) {
+            const long line = std::lround(w.yMax);
+            if (w.yMax < 700 && (!lastOfLine.count(line) || lastOfLine[line].xMax < w.xMax))
+                lastOfLine[line] = w;
         }
+        for (const auto& [line, w] : lastOfLine)
+            if (std::isdigit(static_cast<unsigned char>(w.text[0])))
+                numbers.push_back({ w.text, w.xMax });
         return numbers;
     };
     // The page on which each heading stands, from the text of each page.

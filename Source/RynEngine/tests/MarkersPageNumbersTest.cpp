@@ -244,20 +244,36 @@ TEST(PageNumberElements, CitationLastStrategies)
 }
 
 // Two citations of the same page in a row, with suppression asked for,
-// leave one number; without it both stay.
+// leave one number and no separator; without it both stay. Cited pages
+// known when the citations are laid out (before) and known only later
+// (after, when the citations are laid out again).
 TEST(PageNumberElements, DuplicateCitationsSuppressed)
 {
     struct Case {
         const char* suppress;
+        bool citedBefore;
         const char* expected;
-    } cases[] = { { "true", "1" }, { "false", "1|1" } };
+    } cases[] = {
+        { "true", true, "1" },
+        { "false", true, "1|1" },
+        { "true", false, "2" },
+        { "false", false, "2|2" },
+    };
     for (const Case& c : cases) {
-        // Both cited blocks stand on page 1, before the citations.
-        Formatted run(document(sequence("",
-            { "<fo:block id='a'>A</fo:block><fo:block id='b'>B</fo:block>",
-                std::string("<fo:block kwr:suppress-duplicate-citation='") + c.suppress
-                    + "'>See <fo:page-number-citation ref-id='a'/>, <fo:page-number-citation ref-id='b'/>.</fo:block>" })));
-        EXPECT_EQ(run.shown("page-number-citation"), c.expected) << c.suppress;
+        const std::string cited = "<fo:block id='a'>A</fo:block><fo:block id='b'>B</fo:block>";
+        const std::string citing = std::string("<fo:block kwr:suppress-duplicate-citation='") + c.suppress
+            + "'>See <fo:page-number-citation ref-id='a'/>, <fo:page-number-citation ref-id='b'/>.</fo:block>";
+        Formatted run(document(sequence("", c.citedBefore ? std::vector<std::string> { cited, citing }
+                                                          : std::vector<std::string> { citing, cited })));
+        EXPECT_EQ(run.shown("page-number-citation"), c.expected) << c.suppress << c.citedBefore;
+        // The separator goes with the repeated number.
+        std::string text;
+        for (KwNode* n = run.root(); n; n = n->getNextInSubtree(run.root()))
+            if (auto* line = kw_cast<LineArea>(n))
+                if (utf8(line->getActualText()).rfind("See", 0) == 0)
+                    text = utf8(line->getActualText());
+        EXPECT_EQ(text, std::string("See ") + (std::string(c.suppress) == "true" ? c.expected : std::string(c.expected).replace(1, 1, ", ")) + ".")
+            << c.suppress << c.citedBefore;
     }
 }
 

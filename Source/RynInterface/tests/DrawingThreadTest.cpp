@@ -264,7 +264,8 @@ TEST_F(DrawingThreadTest, PageNOfMHeldUntilTheLastPageIsKnown)
         const std::vector<std::string> footer { "Page", std::to_string(p + 1), "of", std::to_string(kPages) };
         ASSERT_GE(words.size(), footer.size()) << "page " << p + 1;
         EXPECT_EQ(std::vector<std::string>(words.end() - 4, words.end()), footer) << "page " << p + 1;
-        if (p == 0)
+        if (p == 0) {
             EXPECT_EQ(words[1], std::to_string(kPages));
+        }
     }
 }
