@@ -396,11 +396,14 @@ TEST_F(ProgramPdfTest, ReportFootersAndContentsCitePagesOfTheirTargets)
     EXPECT_EQ(notYetLines(p), std::vector<std::string>()) << p.err;
 
     constexpr int kPages = 10;
+    auto pageText = [](const std::string& pdf, int k) {
+        return squeezed(runTool("pdftotext",
+            "-f " + std::to_string(k) + " -l " + std::to_string(k) + " '" + pdf + "' -").output);
+    };
     auto footers = [&](const std::string& pdf) {
         std::vector<std::string> lines;
         for (int k = 1; k <= kPages; ++k) {
-            const std::string text = squeezed(runTool("pdftotext",
-                "-f " + std::to_string(k) + " -l " + std::to_string(k) + " '" + pdf + "' -").output);
+            const std::string text = pageText(pdf, k);
             std::smatch m;
             static const std::regex footer("Page (\\S+) of (\\S+)");
             lines.push_back(std::regex_search(text, m, footer) ? m.str(0) : text);
@@ -431,9 +434,7 @@ TEST_F(ProgramPdfTest, ReportFootersAndContentsCitePagesOfTheirTargets)
     std::vector<std::string> expected;
     for (const char* heading : headings) {
         for (int k = 2; k <= kPages; ++k) {
-            const std::string text = squeezed(runTool("pdftotext",
-                "-f " + std::to_string(k) + " -l " + std::to_string(k) + " '" + out + "' -").output);
-            if (text.find(heading) != std::string::npos) {
+            if (pageText(out, k).find(heading) != std::string::npos) {
                 expected.push_back(std::to_string(k));
                 break;
             }
