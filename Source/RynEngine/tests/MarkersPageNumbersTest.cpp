@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,29 @@ TEST(PageNumberElements, DuplicateCitationsSuppressed)
                     text = utf8(line->getActualText());
         EXPECT_EQ(text, std::string("See ") + (std::string(c.suppress) == "true" ? c.expected : std::string(c.expected).replace(1, 1, ", ")) + ".")
             << c.suppress << c.citedBefore;
+    }
+}
+
+// fo:scaling-value-citation of an id never laid out shows 100 and is
+// reported at the end; of an element that is no graphic, a space (dropped
+// at the end of its line) and an error at once.
+TEST(PageNumberElements, ScalingValueCitationOfNoGraphic)
+{
+    struct Case {
+        const char* ref;
+        const char* shown;
+        const char* message;
+    } cases[] = {
+        { "nowhere", "100", "Unresolved id value: \"nowhere\"." },
+        { "blk", "", "Invalid fo:scaling-value-citation with ref-id=\"blk\"." },
+    };
+    for (const Case& c : cases) {
+        Formatted run(document(sequence("",
+            { std::string("<fo:block id='blk'>B</fo:block><fo:scaling-value-citation ref-id='") + c.ref + "'/>" })));
+        EXPECT_EQ(run.shown("scaling-value-citation"), c.shown) << c.ref;
+        EXPECT_NE(std::find(run.messages.begin(), run.messages.end(), c.message), run.messages.end())
+            << c.ref << ": " << ::testing::PrintToString(run.messages);
+        EXPECT_FALSE(run.anyPagePending()) << c.ref;
     }
 }
 

@@ -26,6 +26,9 @@ constexpr UnbuiltNote kRetrieveTable {
     u"fo:retrieve-table-marker", u"no marker content is drawn in its place"
 };
 constexpr UnbuiltNote kCharacter { u"fo:character", u"the character is not drawn" };
+constexpr UnbuiltNote kScalingValue {
+    u"fo:scaling-value-citation", u"a graphic's scaling shows as 100 until graphics are laid out"
+};
 constexpr UnbuiltNote kList {
     u"list label placement (fo:list-block)", u"labels and bodies are laid out as plain blocks, one after another"
 };
@@ -48,6 +51,7 @@ constexpr ElementRow kElements[] = {
     { KN_retrieve_marker, kRetrieve },
     { KN_retrieve_table_marker, kRetrieveTable },
     { KN_character, kCharacter },
+    { KN_scaling_value_citation, kScalingValue },
     { KN_list_block, kList },
     { KN_list_item, kList },
     { KN_list_item_label, kList },
