@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -18,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -195,11 +199,9 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
     // Feature and the line it first occurs on.
     const std::pair<const char*, int> expected[] = {
         { "fo:bookmark-tree; the bookmarks are recorded, but no bookmarks are written", 11 },
-        { "fo:page-number; the page number is not drawn", 16 },
         { "fo:external-graphic; the graphic is not drawn", 20 },
         { "fo:instream-foreign-object; the graphic is not drawn", 21 },
         { "fo:basic-link; its content is laid out, but the link is not clickable yet", 23 },
-        { "fo:page-number-citation; the page number is not drawn", 23 },
         { "fo:character; the character is not drawn", 24 },
         { "table grids (fo:table); cells are laid out as plain blocks, one after another", 31 },
         { "fo:float; its content is laid out as plain blocks where it stands", 35 },
@@ -240,8 +242,6 @@ TEST_F(ProgramPdfTest, ABusinessReportFormatsWithAWordForWhatIsMissing)
     for (const std::string& line : notYetLines(p))
         features.push_back(line.substr(0, line.find(';')));
     const std::vector<std::string> expected {
-        "Not yet supported: fo:page-number",
-        "Not yet supported: fo:page-number-citation-last",
         "Not yet supported: fo:external-graphic",
         "Not yet supported: fo:footnote",
         "Not yet supported: fo:basic-link",
@@ -412,6 +412,89 @@ TEST_F(ProgramPdfTest, AStoppedRunLeavesNoPartialFile)
             left.push_back(e.path().filename().string());
         EXPECT_TRUE(left.empty()) << left.front();
     }
+}
+
+// A report of ten pages: the footer of page k reads "Page k of 10" in the
+// text of that page alone, and each contents line ends at the right margin
+// with the page on which its heading stands. Where Debian's fop is
+// installed, it gives the same footers and the same contents numbers.
+TEST_F(ProgramPdfTest, ReportFootersAndContentsCitePagesOfTheirTargets)
+{
+    const std::string input = OYL_CMD_TEST_DATA "/citations-report.fo";
+    const std::string out = dir / "report.pdf";
+    const ProgramResult p = runProgram({ "-d", input, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "citations-report").exitCode, 0);
+    EXPECT_EQ(notYetLines(p), std::vector<std::string>()) << p.err;
+
+    constexpr int kPages = 10;
+    auto pageText = [](const std::string& pdf, int k) {
+        return squeezed(runTool("pdftotext",
+            "-f " + std::to_string(k) + " -l " + std::to_string(k) + " '" + pdf + "' -").output);
+    };
+    auto footers = [&](const std::string& pdf) {
+        std::vector<std::string> lines;
+        for (int k = 1; k <= kPages; ++k) {
+            const std::string text = pageText(pdf, k);
+            std::smatch m;
+            static const std::regex footer("Page (\\S+) of (\\S+)");
+            lines.push_back(std::regex_search(text, m, footer) ? m.str(0) : text);
+        }
+        return lines;
+    };
+    // The contents numbers in order (the last word of each line above the
+    // footer when it is a number), each with the right edge of its word.
+    auto contents = [](const std::string& pdf) {
+        std::vector<std::pair<std::string, double>> numbers;
+        const auto boxes = pdfWordBoxes(pdf);
+        if (boxes.empty())
+            return numbers;
+        std::map<long, PdfWord> lastOfLine;
+        for (const PdfWord& w : boxes[0]) {
+            const long line = std::lround(w.yMax);
+            if (w.yMax < 700 && (!lastOfLine.count(line) || lastOfLine[line].xMax < w.xMax))
+                lastOfLine[line] = w;
+        }
+        for (const auto& [line, w] : lastOfLine)
+            if (std::isdigit(static_cast<unsigned char>(w.text[0])))
+                numbers.push_back({ w.text, w.xMax });
+        return numbers;
+    };
+    // The page on which each heading stands, from the text of each page.
+    const char* headings[] = { "Chapter One", "Sources part 2", "Sources part 3", "Chapter Two",
+        "Methods part 2", "Methods part 3", "Chapter Three", "Findings part 2", "Findings part 3" };
+    std::vector<std::string> expected;
+    for (const char* heading : headings) {
+        for (int k = 2; k <= kPages; ++k) {
+            if (pageText(out, k).find(heading) != std::string::npos) {
+                expected.push_back(std::to_string(k));
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(expected, (std::vector<std::string> { "2", "3", "4", "5", "6", "7", "8", "9", "10" }));
+
+    const std::vector<std::string> ours = footers(out);
+    for (int k = 1; k <= kPages; ++k)
+        EXPECT_EQ(ours[k - 1], "Page " + std::to_string(k) + " of " + std::to_string(kPages));
+    const auto numbers = contents(out);
+    ASSERT_EQ(numbers.size(), std::size(headings));
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        EXPECT_EQ(numbers[i].first, expected[i]) << headings[i];
+        // The right margin: 595.276 - 72 points.
+        EXPECT_NEAR(numbers[i].second, 523.276, 0.5) << headings[i];
+    }
+
+    if (!haveTool("fop"))
+        return;
+    const std::string theirs = dir / "fop.pdf";
+    const ToolRun fop = runTool("fop", "-fo '" + input + "' -pdf '" + theirs + "'");
+    ASSERT_TRUE(std::filesystem::exists(theirs)) << fop.output;
+    EXPECT_EQ(footers(theirs), ours);
+    std::vector<std::string> fopNumbers;
+    for (const auto& n : contents(theirs))
+        fopNumbers.push_back(n.first);
+    EXPECT_EQ(fopNumbers, expected);
 }
 
 } // namespace

@@ -291,14 +291,23 @@ TEST_F(AreaStackTest, PercentageBasesAndUnitsMeasuredOnAreas)
 
 namespace {
 
-TEST_F(AreaStackTest, DeferredTextsWalkedEveryTenthPageAndAtTheEnd)
+// Deferred texts of a page are looked at when the page is done; those that
+// wait for an id are filed under it and looked at again every tenth page
+// (and at the end), only once their id is known.
+TEST_F(AreaStackTest, DeferredTextsWaitForTheirIdAndAreLookedAtEveryTenthPage)
 {
+    FOLoaded cites(foDocument("<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+                              "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+                              "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'>"
+                              "<fo:block><fo:page-number-citation ref-id='later'/>"
+                              "<fo:page-number-citation ref-id='never'/></fo:block>"
+                              "</fo:flow></fo:page-sequence>"));
+    cites.formatter->setContext(ctx.get());
     KwPtr<Area> root = make(KN_AreaRoot, doc.root());
     ctx->pushArea(root.get());
-    auto citation = [&](Area* page, const char16_t* id) {
-        KwPtr<Area> inl = make(KN_InlineArea, inline1, page);
-        KwPtr<Area> text = make(KN_TextArea, inline1, inl.get());
-        text->setTrait(FPName(KN_ref_id), KwValue(UnicodeString(id), KW_UNIT_TEXT));
+    auto citation = [&](Area* page, FObject* by) {
+        KwPtr<Area> inl = make(KN_InlineArea, by, page);
+        KwPtr<Area> text = make(KN_TextArea, by, inl.get());
         ctx->addUnresolvedArea(text.get());
     };
     std::vector<int32_t> walkedAt;
@@ -307,8 +316,8 @@ TEST_F(AreaStackTest, DeferredTextsWalkedEveryTenthPageAndAtTheEnd)
         page->setTrait(FPName(KN_page_number), KwValue(n));
         ctx->pushArea(page.get());
         if (n == 3) {
-            citation(page.get(), u"later");
-            citation(page.get(), u"never");
+            citation(page.get(), findFO(cites.root(), "page-number-citation"));
+            citation(page.get(), findFO(cites.root(), "page-number-citation", 1));
         }
         if (n == 15)
             ctx->setAreaId(KwName("later"), page.get());
@@ -316,23 +325,26 @@ TEST_F(AreaStackTest, DeferredTextsWalkedEveryTenthPageAndAtTheEnd)
         ctx->popArea();
         if (ctx->getResolutionCount() != before)
             walkedAt.push_back(n);
-        if (n == 12) {
-            EXPECT_EQ(ctx->getUnresolvedCount(), 2u);
+        if (n == 3 || n == 12) {
+            EXPECT_EQ(ctx->getUnresolvedCount(), 2u) << n;
+            EXPECT_TRUE(page->hasPendingContent() || n != 3);
         }
     }
     EXPECT_EQ(walkedAt, (std::vector<int32_t> { 10, 20 }));
     EXPECT_EQ(ctx->getUnresolvedCount(), 1u); // "later" resolved at page 20
-    doc.drain();
-    const size_t errorsBefore = doc.errors.size();
+    cites.drain();
     ctx->popArea(); // the root: end of the document
     EXPECT_EQ(ctx->getResolutionCount(), 3);
-    doc.drain();
-    ASSERT_EQ(doc.errors.size(), errorsBefore + 1);
+    cites.drain();
+    ASSERT_EQ(cites.errors.size(), 1u);
     std::string message;
     // Placed at the citation's object.
-    EXPECT_EQ(doc.errors.back().getMessage().toUTF8String(message),
-        "Unresolved id value: \"never\". (line 1, column 357)");
-    EXPECT_EQ(ctx->getUnresolvedCount(), 1u);
+    EXPECT_EQ(cites.errors.back().getMessage().toUTF8String(message).rfind(
+                  "Unresolved id value: \"never\". (line 1, column ", 0),
+        0u) << message;
+    // Nothing waits any more: no page is held.
+    EXPECT_EQ(ctx->getUnresolvedCount(), 0u);
+    EXPECT_FALSE(root->getFirstChildArea()->getNextSiblingArea()->getNextSiblingArea()->hasPendingContent());
 }
 
 // Footnote numbers on pages 1 to 3, one more on no page, and a page-number
@@ -342,7 +354,9 @@ struct FootnoteNumbersTest : ::testing::Test {
         "<fo:layout-master-set><fo:simple-page-master master-name='m'>"
         "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
         "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'>"
-        "<fo:block><kwr:footnote-number/><fo:page-number-citation ref-id='x'/></fo:block>"
+        "<fo:block><fo:footnote><fo:inline><kwr:footnote-number/></fo:inline>"
+        "<fo:footnote-body><fo:block/></fo:footnote-body></fo:footnote>"
+        "<fo:page-number-citation ref-id='x'/></fo:block>"
         "</fo:flow></fo:page-sequence>") };
     AreaTree* tree = doc.formatter->getAreaTree();
     KwPtr<FContext> ctx = makeKw<FContext>();

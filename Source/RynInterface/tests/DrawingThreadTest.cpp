@@ -272,3 +272,44 @@ TEST_F(DrawingThreadTest, RunningHeadersFromMarkers)
         EXPECT_EQ(head, firstBody) << "page " << p + 1;
     }
 }
+
+// "Page N of M" on 200 pages: every footer waits for the last page, so
+// every page is held back from drawing until the sequence ends, and is
+// then drawn with its final numbers while the drawing thread and the
+// formatting thread share the pages. A contents line cites the last
+// chapter forward.
+TEST_F(DrawingThreadTest, PageNOfMHeldUntilTheLastPageIsKnown)
+{
+    const std::string path = dir / "page-n-of-m.fo";
+    constexpr int kPages = 200;
+    {
+        std::ofstream fo(path);
+        fo << "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\" font-family=\"DejaVu Sans\">"
+              "<fo:layout-master-set><fo:simple-page-master master-name=\"p\" page-width=\"200pt\""
+              " page-height=\"100pt\" margin=\"10pt\"><fo:region-body margin-bottom=\"20pt\"/>"
+              "<fo:region-after extent=\"15pt\"/></fo:simple-page-master></fo:layout-master-set>"
+              "<fo:page-sequence master-reference=\"p\" id=\"all\">"
+              "<fo:static-content flow-name=\"xsl-region-after\"><fo:block>Page <fo:page-number/>"
+              " of <fo:page-number-citation-last ref-id=\"all\"/></fo:block></fo:static-content>"
+              "<fo:flow flow-name=\"xsl-region-body\"><fo:block>Last <fo:page-number-citation"
+              " ref-id=\"last\"/></fo:block>";
+        for (int i = 2; i <= kPages; ++i)
+            fo << "<fo:block break-before=\"page\"" << (i == kPages ? " id=\"last\"" : "") << ">Text " << i
+               << "</fo:block>";
+        fo << "</fo:flow></fo:page-sequence></fo:root>";
+    }
+    EXPECT_EQ(format(path, 0), kPages);
+    const auto boxes = pdfWordBoxes(pdf);
+    ASSERT_EQ(boxes.size(), size_t(kPages));
+    for (size_t p = 0; p < boxes.size(); ++p) {
+        std::vector<std::string> words;
+        for (const PdfWord& w : boxes[p])
+            words.push_back(w.text);
+        const std::vector<std::string> footer { "Page", std::to_string(p + 1), "of", std::to_string(kPages) };
+        ASSERT_GE(words.size(), footer.size()) << "page " << p + 1;
+        EXPECT_EQ(std::vector<std::string>(words.end() - 4, words.end()), footer) << "page " << p + 1;
+        if (p == 0) {
+            EXPECT_EQ(words[1], std::to_string(kPages));
+        }
+    }
+}

@@ -139,22 +139,6 @@ int32_t Area::getUnformattedPageNumber(bool absolute) const
     return getPageNumber(absolute ? PNT_ABS_PAGE : PNT_PAGE);
 }
 
-// Page numbers are formatted by the page; an area below one asks it.
-UnicodeString Area::getFormattedPageNumber(UnicodeString* prefix, int32_t* number,
-                                           PageNumberType type, int32_t value) const
-{
-    if (type == PNT_PAGE || type == PNT_ABS_PAGE) {
-        const Area* page = getContainingPage();
-        if (page && page != this)
-            return page->getFormattedPageNumber(prefix, number, type, value);
-    }
-    if (prefix)
-        prefix->remove();
-    if (number)
-        *number = 0;
-    return UnicodeString();
-}
-
 UnicodeString Area::getFormattedPageNumber(UnicodeString& prefix) const
 {
     return getFormattedPageNumber(&prefix, nullptr, PNT_PAGE, 0);

@@ -1,5 +1,6 @@
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
@@ -320,10 +321,11 @@ bool Area::isUnbreakable() const
 
 bool Area::hasPendingContent() const
 {
-    // Pending content is an entry of the formatting context's list of
-    // unresolved areas on this page or below this area; the context keeps
-    // no such list yet, so nothing is pending.
-    return false;
+    // Pending content is a deferred text (a number not known yet) on the
+    // area's page: such a page is neither drawn nor freed.
+    const Area* page = getContainingPage();
+    const FContext* context = page ? getFContext() : nullptr;
+    return context && context->hasUnresolvedOn(page);
 }
 
 // --- Directions and dimensions -------------------------------------------------

@@ -13,24 +13,7 @@ namespace RynEngine {
 UnicodeString PageViewportArea::getFormattedPageNumber(UnicodeString* prefix, int32_t* number,
                                                        PageNumberType type, int32_t offset) const
 {
-    int32_t n = getPageNumber(type);
-    if (offset > 0)
-        n = n + 1 - offset;
-    else if (offset < 0)
-        n = n - offset;
-
-    const UnicodeString separator = getTrait(FPName(KN_grouping_separator)).getStringValue();
-    const KwValue size = getTrait(FPName(KN_grouping_size));
-    const int32_t groupingSize = size.isNull() ? 0 : size.getIntegerValue();
-    const KwName letterValue = getTrait(FPName(KN_letter_value)).getNameValue();
-    if (prefix)
-        *prefix = getPageNumberPrefix();
-    if (number)
-        *number = n;
-    UnicodeString format = getFormat();
-    if (format.isEmpty())
-        format = u"1";
-    return KwUtil::formatNumber(n, format, separator, groupingSize, KwLang(), letterValue);
+    return Area::getFormattedPageNumber(prefix, number, type, offset);
 }
 
 void PageViewportArea::begin()

@@ -23,6 +23,7 @@
 #include <RynEngine/Markers/FOMarker.h>
 #include <RynEngine/Markers/FORetrieveMarker.h>
 #include <RynEngine/Tables/FOTableElements.h>
+#include <RynEngine/Markers/PageNumberElements.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 #include <RynEngine/FOTree/TextFO.h>
 

@@ -30,9 +30,9 @@ constexpr UnbuiltNote kRetrieveTable {
     u"fo:retrieve-table-marker", u"no marker content is drawn in its place"
 };
 constexpr UnbuiltNote kCharacter { u"fo:character", u"the character is not drawn" };
-constexpr UnbuiltNote kPageNumber { u"fo:page-number", u"the page number is not drawn" };
-constexpr UnbuiltNote kCitation { u"fo:page-number-citation", u"the page number is not drawn" };
-constexpr UnbuiltNote kCitationLast { u"fo:page-number-citation-last", u"the page number is not drawn" };
+constexpr UnbuiltNote kScalingValue {
+    u"fo:scaling-value-citation", u"a graphic's scaling shows as 100 until graphics are laid out"
+};
 constexpr UnbuiltNote kTable {
     u"table grids (fo:table)", u"cells are laid out as plain blocks, one after another"
 };
@@ -52,9 +52,7 @@ constexpr ElementRow kElements[] = {
     { KN_index_page_citation_list, kIndexCitations },
     { KN_retrieve_table_marker, kRetrieveTable },
     { KN_character, kCharacter },
-    { KN_page_number, kPageNumber },
-    { KN_page_number_citation, kCitation },
-    { KN_page_number_citation_last, kCitationLast },
+    { KN_scaling_value_citation, kScalingValue },
     { KN_table_and_caption, kTable },
     { KN_table, kTable },
     { KN_table_caption, kTable },
@@ -71,8 +69,7 @@ constexpr ElementRow kElements[] = {
 
 // Placeholders that lose nothing where they stand: a bidi override's
 // direction is applied by the text's embedding levels, and the folio prefix
-// and suffix are read by their page sequence for the page numbers (whose
-// absence is reported).
+// and suffix are laid out with the page numbers.
 constexpr KwNameEnum kQuietPlaceholders[] = {
     KN_bidi_override, KN_folio_prefix, KN_folio_suffix
 };

@@ -135,9 +135,10 @@ void FContext::copyAll(const FContext& o)
     idAreaMap_ = o.idAreaMap_ ? o.idAreaMap_->copy() : nullptr;
     passIdAreaMap_ = o.passIdAreaMap_ ? o.passIdAreaMap_->copy() : nullptr;
     markers_ = o.markers_;
-    if (unresolvedAreas_ != o.unresolvedAreas_) {
+    if (unresolvedAreas_ != o.unresolvedAreas_ || lateTexts_ != o.lateTexts_) {
         KwMutex hold(getAreaResolutionLock());
         unresolvedAreas_ = o.unresolvedAreas_;
+        lateTexts_ = o.lateTexts_;
     }
     footnoteNumberPage_ = o.footnoteNumberPage_;
     footnoteNumberColumn_ = o.footnoteNumberColumn_;

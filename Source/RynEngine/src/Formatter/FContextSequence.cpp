@@ -9,12 +9,19 @@
 #include <RynEngine/Formatter/FContextSaver.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
+#include <RynEngine/Markers/PageNumberElements.h>
 
 #include <KwCommon/KwNameEnum.h>
 
+#include "Markers/PageNumberText.h"
 #include "Pagination/PaginationLimits.h"
 
 #include <unicode/uchar.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
 
 namespace RynEngine {
 
@@ -182,10 +189,11 @@ void FContext::renumberFootnotes(bool collect)
                     && text->getColumnNumber() > footnoteNumberColumn_));
         if (later) {
             // A number met twice is to be given again when its footnote is
-            // laid out anew; the footnote-number element keeps no assigned
-            // mark yet, so a repeat is only recognised for now.
+            // laid out anew; the numbers given so far are gathered (as
+            // stored, without numbering again) until footnotes are placed.
             if (collect)
-                numbers.insert(text->getFootnoteNumber());
+                if (auto* number = kw_cast<KWROFootnoteNumber>(by))
+                    numbers.insert(number->getFootnoteNumber());
             ++it;
             continue;
         }
@@ -228,6 +236,51 @@ Area* FContext::getAreaById(KwName id) const
 
 // --- Deferred texts ------------------------------------------------------------
 
+// The deferred texts that could not be resolved when their page was done,
+// filed under the id they wait for, so that resolving visits each of them
+// only when that id has become known: forward citations to the end of a
+// long document cost nothing per page while they wait. Guarded by the
+// area-resolution lock.
+struct LateTextRegistry {
+    struct Waiting {
+        KwPtr<Area> area;
+        KwPtr<Area> page;
+    };
+    // By id and whether the id's last area is needed.
+    std::map<std::pair<KwName, bool>, std::vector<Waiting>> byId;
+    // Pages holding waiting areas, with their count.
+    std::map<const Area*, int32_t> waitingPages;
+    // Pages of the areas registered since the last resolution.
+    std::set<const Area*> freshPages;
+
+    void add(KwName id, bool last, const KwPtr<Area>& area, Area* page)
+    {
+        byId[{ id, last }].push_back({ area, KwPtr<Area>(page) });
+        if (page)
+            ++waitingPages[page];
+    }
+    void release(const Waiting& w)
+    {
+        auto it = w.page ? waitingPages.find(w.page.get()) : waitingPages.end();
+        if (it != waitingPages.end() && --it->second <= 0)
+            waitingPages.erase(it);
+    }
+    size_t waitingCount() const
+    {
+        size_t n = 0;
+        for (const auto& [key, list] : byId)
+            n += list.size();
+        return n;
+    }
+};
+
+LateTextRegistry& FContext::lateTexts()
+{
+    if (!lateTexts_)
+        lateTexts_ = std::make_shared<LateTextRegistry>();
+    return *lateTexts_;
+}
+
 void FContext::addUnresolvedArea(Area* area)
 {
     if (!area)
@@ -236,69 +289,111 @@ void FContext::addUnresolvedArea(Area* area)
     Formatter* f = by ? by->getFormatter() : nullptr;
     if (f && f->getTwoPassState() == 1)
         return;
+    Area* page = area->getContainingPage();
     KwMutex hold(getAreaResolutionLock());
     unresolvedAreas_.push_back(KwPtr<Area>(area));
+    if (page)
+        lateTexts().freshPages.insert(page);
 }
 
 size_t FContext::getUnresolvedCount() const
 {
     KwMutex hold(getAreaResolutionLock());
-    return unresolvedAreas_.size();
+    return unresolvedAreas_.size() + (lateTexts_ ? lateTexts_->waitingCount() : 0);
 }
 
 bool FContext::hasUnresolvedOn(const Area* page) const
 {
+    // Answered from what the formatting thread recorded: a renderer asks
+    // while areas are still being moved.
     KwMutex hold(getAreaResolutionLock());
-    for (const KwPtr<Area>& a : unresolvedAreas_)
-        if (a->getContainingPage() == page)
-            return true;
-    return false;
+    return lateTexts_
+        && (lateTexts_->waitingPages.count(page) != 0 || lateTexts_->freshPages.count(page) != 0);
+}
+
+bool FContext::resolveOne(const KwPtr<Area>& area, bool finalPass, Formatter*& formatter)
+{
+    auto* text = kw_cast<TextArea>(area.get());
+    FObject* by = area->getGeneratedBy();
+    if (!formatter && by)
+        formatter = by->getFormatter();
+    // Areas dropped from the tree, or not below an inline area, have
+    // nothing to show.
+    Area* parent = text ? text->getParentArea() : nullptr;
+    Area* page = text ? text->getContainingPage() : nullptr;
+    if (!text || (by && by->isCSS()) || !parent || !kw_cast<InlineArea>(parent) || !page)
+        return true;
+    KwName id;
+    bool last = false;
+    if (text->resolveLateText(&id, &last) != -1)
+        return true;
+    if (finalPass) {
+        UnicodeString shown = id.isEmpty() && by ? PageNumberText::idOf(by, KN_ref_id).toString()
+                                                 : id.toString();
+        issue(formatter, 0x2A11, shown, by ? by->getSourceLineNumber() : -1,
+            by ? by->getSourceColumnNumber() : -1);
+        return true;
+    }
+    lateTexts().add(id, last, area, page);
+    return true;
 }
 
 void FContext::resolveDeferredTexts(Area* page)
 {
-    if (page && page->getPageNumber() % 10 != 0)
-        return;
     const bool endOfDocument = page == nullptr;
+    // Waiting texts are looked at every tenth page (and at the end); the
+    // texts of the page just done at once.
+    const bool lookAtWaiting = endOfDocument || page->getPageNumber() % 10 == 0;
     Formatter* formatter = nullptr;
     KwMutex hold(getAreaResolutionLock());
-    ++resolutionCount_;
-    if (!unresolvedAreas_.empty()) {
+    if (lookAtWaiting)
+        ++resolutionCount_;
+    LateTextRegistry& late = lateTexts();
+    const bool work = !unresolvedAreas_.empty() || (lookAtWaiting && !late.byId.empty());
+    if (work) {
         FContextSaver saver(this, true);
         resolving_ = true;
-        for (auto it = unresolvedAreas_.begin(); it != unresolvedAreas_.end();) {
-            auto* text = kw_cast<TextArea>(it->get());
-            FObject* by = (*it)->getGeneratedBy();
-            if (!formatter && by)
-                formatter = by->getFormatter();
-            if (!text || (by && by->isCSS())) {
-                ++it;
+        // Texts registered since the last page: those on finished pages now.
+        std::list<KwPtr<Area>> later;
+        for (KwPtr<Area>& area : unresolvedAreas_) {
+            Area* on = area->getContainingPage();
+            if (on && !on->isFinished() && !endOfDocument) {
+                later.push_back(area);
                 continue;
             }
-            Area* parent = text->getParentArea();
-            if (!parent || !kw_cast<InlineArea>(parent) || !text->getContainingPage()) {
-                it = unresolvedAreas_.erase(it);
-                continue;
+            resolveOne(area, false, formatter);
+        }
+        unresolvedAreas_.swap(later);
+        late.freshPages.clear();
+        for (const KwPtr<Area>& area : unresolvedAreas_)
+            if (Area* on = area->getContainingPage())
+                late.freshPages.insert(on);
+
+        if (lookAtWaiting) {
+            // Only the ids that have become known are visited.
+            for (auto it = late.byId.begin(); it != late.byId.end();) {
+                const auto& [id, last] = it->first;
+                if (!endOfDocument && !idKnown(id, last)) {
+                    ++it;
+                    continue;
+                }
+                std::vector<LateTextRegistry::Waiting> list;
+                list.swap(it->second);
+                it = late.byId.erase(it);
+                for (const LateTextRegistry::Waiting& w : list) {
+                    late.release(w);
+                    resolveOne(w.area, endOfDocument, formatter);
+                }
             }
-            // The cited id decides: the number texts are made by the
-            // citation's own routine, which answers "not yet" while the id
-            // has no area.
-            const KwValue ref = text->getTrait(FPName(KN_ref_id));
-            const KwName id = ref.isString() ? KwName(ref.getStringValue()) : KwName();
-            if (!id.isEmpty() && !getAreaById(id)) {
-                if (endOfDocument)
-                    issue(formatter, 0x2A11, ref.getStringValue(),
-                        by ? by->getSourceLineNumber() : -1, by ? by->getSourceColumnNumber() : -1);
-                ++it;
-                continue;
-            }
-            it = unresolvedAreas_.erase(it);
         }
         resolving_ = false;
         saver.restore();
     }
     if (!endOfDocument)
         return;
+    late.byId.clear();
+    late.waitingPages.clear();
+    late.freshPages.clear();
     if (!formatter && currentArea_ && currentArea_->getGeneratedBy())
         formatter = currentArea_->getGeneratedBy()->getFormatter();
     for (KwName id : internalDestinations_)
@@ -311,6 +406,19 @@ void FContext::resolveDeferredTexts(Area* page)
         issue(formatter, 0x2B02, bar.getNamedItem(KwName(KN_change_bar_class)).getStringValue());
         openChangeBars_ = bar.getNamedItem(next);
     }
+}
+
+// An id whose areas are known: its first area, or for the last area of an
+// id, an element that has finished formatting (the area root counts once
+// the document ends).
+bool FContext::idKnown(KwName id, bool last) const
+{
+    if (!last)
+        return getAreaById(id) != nullptr;
+    const Area* found = passIdAreaMap_ ? passIdAreaMap_->get(id) : nullptr;
+    if (!found || kw_cast<AreaRoot>(found))
+        return false;
+    return PageNumberText::hasIdFinished(found, id);
 }
 
 } // namespace RynEngine

@@ -18,6 +18,7 @@
 #include <KwCommon/KwNameEnum.h>
 
 #include <climits>
+#include <vector>
 
 namespace RynEngine {
 
@@ -516,6 +517,24 @@ void LineArea::restackContinuation()
                 break;
             }
     }
+}
+
+void LineArea::restackInPlace()
+{
+    contentAmount_ = RyLengthRange(KwLength(0));
+    bool first = false;
+    placeAgain(this, this, first);
+    refinish();
+    std::vector<TextArea*> texts;
+    for (KwNode* n = getFirstChildArea(); n;) {
+        auto* text = kw_cast<TextArea>(n);
+        if (text)
+            texts.push_back(text);
+        // Glyph areas below a text are made again below.
+        n = n->getNextInSubtree(this, text == nullptr);
+    }
+    for (TextArea* text : texts)
+        text->makeGlyphAreas();
 }
 
 } // namespace RynEngine

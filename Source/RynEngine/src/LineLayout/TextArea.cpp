@@ -391,6 +391,7 @@ static bool isLateText(const FObject* by)
     case KN_page_number_citation_last:
     case KN_kwr_footnote_number:
     case KN_kwr_footnote_number_citation:
+    case KN_scaling_value_citation:
         return true;
     default:
         return false;
@@ -398,6 +399,13 @@ static bool isLateText(const FObject* by)
 }
 
 void TextArea::resolveScript(const UnicodeString& text)
+{
+    replaceText(text);
+    if (Area* line = getContainingLineArea())
+        line->refinish();
+}
+
+void TextArea::replaceText(const UnicodeString& text)
 {
     RySettings* settings = getSettings();
     KwPtr<RynText::RyTextSplitter> splitter = makeKw<RynText::RyTextSplitter>(
@@ -422,8 +430,6 @@ void TextArea::resolveScript(const UnicodeString& text)
     }
     measure(nullptr);
     makeGlyphAreas();
-    if (Area* line = getContainingLineArea())
-        line->refinish();
 }
 
 void TextArea::copyFieldsTo(Area* copy) const

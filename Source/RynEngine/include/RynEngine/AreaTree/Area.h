@@ -14,6 +14,7 @@
 #include <KwCommon/KwWritingMode.h>
 
 #include <cstdint>
+#include <set>
 
 namespace KwCommonNS {
 class KwLang;
@@ -78,6 +79,7 @@ constexpr uint32_t HIDDEN = 0x80000000;
 namespace AreaFlag2 {
 constexpr uint32_t RENDERING_ERROR = 0x1; // area root: rendering failed
 constexpr uint32_t SUPPRESSED = 0x2;
+constexpr uint32_t LETTER_SPACED = 0x8; // a number text widened by its letter spacing
 constexpr uint32_t BORDER_BOX = 0x10;
 constexpr uint32_t PAIR_KERNING = 0x20;
 constexpr uint32_t RELATIVE_POSITION_DONE = 0x100;
@@ -113,9 +115,11 @@ public:
     enum PageNumberType : int32_t {
         PNT_PAGE = 0,
         PNT_ABS_PAGE = 1,
-        PNT_PAGE_PLUS_500 = 3,
+        PNT_INTERIM = 2, // the number 0: shown until a citation resolves
+        PNT_PAGE_PLUS_500 = 3, // the width a citation not resolved yet takes
         PNT_GIVEN_NUMBER = 4,
         PNT_COLUMN = 5,
+        PNT_COLUMN_PLACEHOLDER = 6, // the number 0 in the column format
         PNT_LINE = 7,
         PNT_FOOTNOTE = 8,
     };
@@ -466,8 +470,11 @@ public:
     UnicodeString getFormattedPageNumber(UnicodeString& prefix) const;
     UnicodeString getFormattedPageNumber(UnicodeString* prefix, bool absolute,
                                          int32_t forced) const;
-    // 0 until footnote numbering is laid out.
-    int32_t getFootnoteNumber() const { return 0; }
+    // The number of the footnote this area's footnote-number element
+    // belongs to, by the formatting context's numbering (which it
+    // advances): restarted by page, page parity or column as the page
+    // sequence asks.
+    int32_t getFootnoteNumber() const;
     // 2 for "column", 3 for "page-and-column", 1 for any other name.
     static int32_t getNumberType(KwName name);
     UnicodeString getPageTitle() const;
@@ -509,6 +516,9 @@ public:
         explicit RevisionBarInfo(const KwValue& changeBar);
         bool operator<(const RevisionBarInfo& o) const;
     };
+    // Adds every revision bar and change bar of the area and the areas
+    // inside it to the set.
+    void findRevisionBar(std::set<RevisionBarInfo>& bars) const;
 
     // --- Text and baselines ----------------------------------------------
     // Distance from the before edge of the allocation rectangle to the

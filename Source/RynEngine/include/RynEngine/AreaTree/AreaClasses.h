@@ -292,6 +292,10 @@ class RYNENGINE_API LineArea : public BlockArea {
     LineArea* splitAtBreak(Area* breakArea);
     void closeBrokenLine();
     void restackContinuation();
+    // Places the areas of a finished line again after one of them changed
+    // its width (a number known only later) and aligns them anew; the line
+    // stays finished.
+    void restackInPlace();
     // Places the content along the line: alignment, end hanging, leaders
     // and the justification of the free space by one common deviation.
     void alignContent();

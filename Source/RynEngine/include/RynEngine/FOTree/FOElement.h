@@ -13,6 +13,7 @@ namespace RynEngine {
 using namespace KwCommonNS;
 
 class Area;
+class TextArea;
 class AreaTree;
 class BidiOverrideImpl;
 class FContext;

@@ -295,6 +295,12 @@ public:
     // object and appended to the parent when one is given, with its id
     // registered in the formatting context.
     KwPtr<Area> createArea(KwName areaName, Area* parent);
+    // Lays a number text out in the current area for this number-showing
+    // element: the folio prefix of the cited area's page sequence (else the
+    // prefix text), the number, the folio suffix; widened by the element's
+    // letter spacing. Answers the area of the number (null when none).
+    TextArea* formatNumberText(
+        const UnicodeString& prefix, const UnicodeString& number, const Area* cited);
     // An empty area opened for an element without content of its own, so
     // that its id has an area.
     void createAnchorArea();

@@ -32,6 +32,8 @@ using icu::UnicodeString;
 class Area;
 class FObject;
 class FontChoiceMemo;
+class Formatter;
+struct LateTextRegistry;
 class LineArea;
 class TextArea;
 class PageViewportArea;
@@ -241,6 +243,16 @@ public:
         footnoteNumberPage_ = page;
         footnoteNumberColumn_ = column;
     }
+    int32_t getFootnoteNumberPage() const { return footnoteNumberPage_; }
+    int32_t getFootnoteNumberColumn() const { return footnoteNumberColumn_; }
+    // While set, content already numbered is laid out again: footnote
+    // numbers are those given before.
+    bool isFootnoteNumbersFrozen() const { return footnoteFlag_; }
+    void setFootnoteNumbersFrozen(bool on) { footnoteFlag_ = on; }
+    // A text of the table row whose cell content is laid out again (empty
+    // otherwise); footnotes numbered then count from the state alone.
+    const UnicodeString& getFootnoteRowText() const { return footnoteText_; }
+    void setFootnoteRowText(const UnicodeString& text) { footnoteText_ = text; }
     // Settles the footnote numbers registered as deferred texts: those up to
     // the footnote page and column are final and leave the list, later ones
     // stay (with collect, their numbers are gathered to find repeats).
@@ -255,6 +267,7 @@ public:
     // A change bar begun: the chain's elements are compounds with the
     // change-bar-class and the next element ("next").
     void pushOpenChangeBar(const KwValue& changeBarClass);
+    // Whether a page holds deferred texts (asked by renderers).
     bool hasUnresolvedOn(const Area* page) const;
     // How many times the deferred list was walked (a diagnostic for tests).
     int32_t getResolutionCount() const { return resolutionCount_; }
@@ -281,6 +294,11 @@ private:
     FContext& operator=(const FContext&) = delete;
 
     void detachSubtree(Area* area);
+    LateTextRegistry& lateTexts();
+    // Resolves one deferred text or files it under the id it waits for;
+    // in the final pass an unresolvable one is reported.
+    bool resolveOne(const KwPtr<Area>& area, bool finalPass, Formatter*& formatter);
+    bool idKnown(KwName id, bool last) const;
     bool restartAreaUsable(const Area* area) const;
 
     KwPtr<RynText::RyTextSplitter> textSplitter_;
@@ -331,6 +349,9 @@ private:
     std::set<UChar32> nonEndOfLine_;
     std::set<UChar32> nonEndOfLineExceptions_;
     std::list<KwPtr<Area>> unresolvedAreas_;
+    // The deferred texts that wait for an id, with the pages they hold;
+    // shared by the copies of the context (guarded like the list above).
+    std::shared_ptr<LateTextRegistry> lateTexts_;
     std::vector<KwPtr<FObject>> markers_;
     KwValue openChangeBars_;
     std::vector<KwName> internalDestinations_;

@@ -111,6 +111,22 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     // citations, footnote numbers): a new font when the text's first
     // non-Latin script differs, measured again with new glyph areas.
     void resolveScript(const UnicodeString& text);
+    // resolveScript without refinishing the line.
+    void replaceText(const UnicodeString& text);
+
+    // --- Late-resolved text -------------------------------------------------
+    // Makes the text of a number known only from layout (page numbers,
+    // citations, footnote numbers, scaling values) again: 1 when it changed
+    // and the area was laid out again, 0 when unchanged, -1 while it cannot
+    // be known (waitingFor then names the id it waits for, and last whether
+    // the id's last area is needed).
+    int32_t resolveLateText(KwName* waitingFor = nullptr, bool* last = nullptr);
+    // Gives a citation its final text and prefix in place and lays its line
+    // out again, under the page's pending-area lock.
+    void relayoutCitation(const UnicodeString& text, const UnicodeString& prefix);
+    // Removes this citation and the separator before it when it repeats the
+    // citation before it in the line and the document asks for that.
+    bool suppressDuplicateCitation();
 
     // --- Measuring ------------------------------------------------------------
     // Measures the whole text into the inline-progression range, with the
