@@ -301,9 +301,9 @@ void FlowReferenceArea::refinishAfterSplit()
                     if (s.stop != NormalAreaWalker::StopAfter)
                         continue;
                     if (a->isFinished()) {
+                        const ReferenceHint hint(a->getParentArea(), this);
                         a->refinish();
                         settling.noteRefinished(a);
-                        const ReferenceHint hint(a->getParentArea(), this);
                         closeArea(a);
                     } else {
                         a->finish();
@@ -376,7 +376,10 @@ bool FlowReferenceArea::restackContinuation()
                 leading = true;
             }
             const bool whole = a->isFinished();
-            a->refinish();
+            {
+                const ReferenceHint hint(a->getParentArea(), this);
+                a->refinish();
+            }
             if (a->isViewportArea()) {
                 for (KwNode* d = a->getFirstChild(); d && d != a;
                      d = d->getNextInSubtree(a)) {
