@@ -202,7 +202,9 @@ bool NormalAreaWalker::isTrailingSpaceDiscardable() const
         return isAfterEdgeInSpecialArea();
     // Settling a chain, each edge's answer is that of the edges after it,
     // found by the first edge that looked.
-    ChainSettling* settling = inlineMode || !ChainSettling::active() ? nullptr : ChainSettling::forContainer(getContainer());
+    ChainSettling* settling = inlineMode || !ChainSettling::active()
+        ? nullptr
+        : ChainSettling::forContainer(getContainer());
     bool known = false;
     if (settling && settling->knownTrailing(area, known))
         return known;
@@ -251,7 +253,9 @@ void NormalAreaWalker::resolveBlockProgressionSpaces(bool fromContainerEnd) cons
         // step before: their spaces are gone and their areas stand where
         // that step put them, so the walk back ends where that one ended
         // and restacking starts at that step's own edge.
-        ChainSettling* settling = inlineMode || css || !serial ? nullptr : ChainSettling::forContainer(last.getContainer());
+        ChainSettling* settling = inlineMode || css || !serial
+            ? nullptr
+            : ChainSettling::forContainer(last.getContainer());
         const bool follows = settling && settling->runResolution + 1 == serial;
         Walker restackFrom;
         for (;;) {
