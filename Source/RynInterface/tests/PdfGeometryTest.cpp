@@ -282,3 +282,50 @@ TEST_F(PdfGeometryTest, NonFiniteCoordinateSkipsOnlyItsDrawing)
     EXPECT_NE(text.output.find("inside the container"), std::string::npos) << text.output;
     EXPECT_EQ(text.output.find("after."), std::string::npos) << text.output;
 }
+
+// The render layer walks a page's areas as deep as they nest, which is as
+// deep as the document's elements: an area tree nested close to the
+// reader's bound of 5,000 levels is drawn whole, its innermost word
+// included, without exhausting the stack of the drawing thread.
+TEST_F(PdfGeometryTest, AreasNestedAsDeepAsTheReaderAllowsAreDrawn)
+{
+    const int blocks = 4900;
+    std::ofstream tree(dir / "deep-tree.xml");
+    tree << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<AreaRoot xmlns=\"http://www.corvane.example/loomset/ns/area-tree\" is-first=\"true\" "
+            "is-last=\"true\" version=\"600.0\">\n"
+            "<PageViewportArea is-first=\"true\" is-last=\"true\" width=\"300pt\" height=\"300pt\" "
+            "abs-page-number=\"1\" page-number=\"1\">\n"
+            "<PageReferenceArea is-first=\"true\" is-last=\"true\" top-position=\"20pt\" "
+            "left-position=\"20pt\" width=\"260pt\" height=\"260pt\" display-role=\"block\">\n"
+            "<RegionViewportArea width=\"260pt\" height=\"260pt\">\n"
+            "<RegionReferenceArea width=\"260pt\" height=\"260pt\" display-role=\"block\">\n"
+            "<MainReferenceArea width=\"260pt\" height=\"260pt\">\n"
+            "<ColumnReferenceArea width=\"260pt\" height=\"260pt\">\n"
+            "<NormalFlowReferenceArea width=\"260pt\" height=\"260pt\">\n";
+    for (int i = 0; i < blocks; ++i)
+        tree << "<BlockArea is-first=\"true\" is-last=\"true\" width=\"260pt\" height=\"10pt\">\n";
+    tree << "<LineArea is-first=\"true\" is-last=\"true\" width=\"260pt\" height=\"10pt\" "
+            "alphabetic=\"2.3583984pt\">\n"
+            "<TextArea color=\"#000000\" is-first=\"true\" is-last=\"true\" width=\"40pt\" "
+            "height=\"10pt\" alphabetic=\"2.3583984pt\" script=\"Latn\" font-size=\"10pt\" "
+            "font-family=\"DejaVu Serif\" text-width=\"40pt\" text=\"Innermost\"/>\n</LineArea>\n";
+    for (int i = 0; i < blocks; ++i)
+        tree << "</BlockArea>\n";
+    tree << "</NormalFlowReferenceArea>\n</ColumnReferenceArea>\n</MainReferenceArea>\n"
+            "</RegionReferenceArea>\n</RegionViewportArea>\n</PageReferenceArea>\n"
+            "</PageViewportArea>\n</AreaRoot>\n";
+    tree.close();
+
+    RynIfObject object;
+    object.setExitLevel(RYN_ELVL_FATAL);
+    object.setDocumentURI(u(dir / "deep-tree.xml"));
+    object.setOutputFilePath(u(dir / "deep-tree.pdf"));
+    const KwError e = run(object);
+    ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+    EXPECT_TRUE(object.getErrorInformations().empty());
+    const std::string pdf = dir / "deep-tree.pdf";
+    EXPECT_EQ(qpdfCheck(readFile(pdf), "deep-tree").exitCode, 0);
+    const ToolRun text = runTool("pdftotext", "'" + pdf + "' -");
+    EXPECT_NE(text.output.find("Innermost"), std::string::npos) << text.output;
+}

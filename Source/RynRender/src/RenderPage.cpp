@@ -57,8 +57,6 @@ void drawBorders(RenderDevice* device, const Area* area, const RynEngine::RyBord
             { left, RySide(RynEngine::RY_SIDE_LEFT) });
 }
 
-void drawArea(RenderDevice* device, const Area* area);
-
 // A viewport whose overflow is hidden or scroll shows its content only
 // inside its clip rectangle: the clip property's when given (relative to
 // the content rectangle), else the padding rectangle. Answers whether a
@@ -85,39 +83,6 @@ bool clipViewport(RenderDevice* device, const Area* area)
     return true;
 }
 
-// Children in tree order; positioned areas with a z-index other than 0
-// follow in a second pass, stably sorted by their z-index. The children of
-// a reference area are placed in its content rectangle.
-void drawChildren(RenderDevice* device, const Area* area)
-{
-    const bool clipped = clipViewport(device, area);
-    const LengthPoint frame = device->getFrameOrigin();
-    if (area->isReferenceArea()) {
-        const LengthRect content = area->getContentRect();
-        // An edge not yet known (auto) places the frame at its parent's.
-        const KwLength x = content.left.isAuto() ? KwLength(0) : content.left;
-        const KwLength y = content.top.isAuto() ? KwLength(0) : content.top;
-        device->setFrameOrigin(LengthPoint(frame.x + x, frame.y + y));
-    }
-    std::vector<const Area*> stacked;
-    for (const Area* child = area->getFirstChildArea(); child; child = child->getNextSiblingArea()) {
-        if (child->isGlyphArea())
-            continue;
-        if (child->isAbsolute() && child->getZIndex() != 0) {
-            stacked.push_back(child);
-            continue;
-        }
-        drawArea(device, child);
-    }
-    std::stable_sort(stacked.begin(), stacked.end(),
-        [](const Area* a, const Area* b) { return a->getZIndex() < b->getZIndex(); });
-    for (const Area* child : stacked)
-        drawArea(device, child);
-    device->setFrameOrigin(frame);
-    if (clipped)
-        device->restoreDevice(false);
-}
-
 // The text that stands for an inline object (U+FFFC) beside the object's
 // own areas: line layout measures the junctions with it, and the object
 // draws itself. Read back from an area-tree file it is known by its text
@@ -132,10 +97,26 @@ bool isObjectPlaceholder(const Area* area)
         && area->getText() == UnicodeString(char16_t(0xFFFC));
 }
 
-void drawArea(RenderDevice* device, const Area* area)
+// The children of an area being drawn: the frame and clip it set for them,
+// and how far they are drawn. Children come in tree order; positioned
+// areas with a z-index other than 0 follow in a second pass, stably sorted
+// by their z-index. The children of a reference area are placed in its
+// content rectangle.
+struct OpenArea {
+    const Area* next = nullptr; // the next child of the first pass
+    std::vector<const Area*> stacked;
+    size_t stackedNext = 0;
+    bool sorted = false;
+    bool clipped = false;
+    LengthPoint frame;
+};
+
+// Draws the area's own background, borders and text; answers whether its
+// children are to be drawn.
+bool drawOwn(RenderDevice* device, const Area* area)
 {
     if (area->isSuppressed() || (area->isText() && isObjectPlaceholder(area)))
-        return;
+        return false;
     const bool shown = area->getVisibility() != KwName(KN_hidden);
     if (shown) {
         device->setAreaInfo(area);
@@ -150,7 +131,7 @@ void drawArea(RenderDevice* device, const Area* area)
             device->drawTestBorder(onPage(device, area->getBorderRect()));
         if (area->isText()) {
             device->drawTextArea(area);
-            return;
+            return false;
         }
         // A rule leader is drawn from its traits; the other patterns are
         // text and areas inside the leader.
@@ -159,7 +140,61 @@ void drawArea(RenderDevice* device, const Area* area)
             drawLeaderRule(device, onPage(device, area->getContentRect()), leader->getRuleStyle(),
                 area->getColor());
     }
-    drawChildren(device, area);
+    return true;
+}
+
+// Draws an area and everything in it. Areas nest as deep as the document's
+// elements, so the walk keeps the open areas in a list of its own instead
+// of the call stack.
+void drawTree(RenderDevice* device, const Area* root)
+{
+    std::vector<OpenArea> open;
+    const auto enter = [&](const Area* area) {
+        if (!drawOwn(device, area))
+            return;
+        OpenArea o;
+        o.clipped = clipViewport(device, area);
+        o.frame = device->getFrameOrigin();
+        if (area->isReferenceArea()) {
+            const LengthRect content = area->getContentRect();
+            // An edge not yet known (auto) places the frame at its parent's.
+            const KwLength x = content.left.isAuto() ? KwLength(0) : content.left;
+            const KwLength y = content.top.isAuto() ? KwLength(0) : content.top;
+            device->setFrameOrigin(LengthPoint(o.frame.x + x, o.frame.y + y));
+        }
+        o.next = area->getFirstChildArea();
+        open.push_back(std::move(o));
+    };
+    enter(root);
+    while (!open.empty()) {
+        OpenArea& o = open.back();
+        const Area* child = nullptr;
+        while (o.next && !child) {
+            const Area* c = o.next;
+            o.next = c->getNextSiblingArea();
+            if (c->isGlyphArea())
+                continue;
+            if (c->isAbsolute() && c->getZIndex() != 0)
+                o.stacked.push_back(c);
+            else
+                child = c;
+        }
+        if (!child && !o.sorted) {
+            std::stable_sort(o.stacked.begin(), o.stacked.end(),
+                [](const Area* a, const Area* b) { return a->getZIndex() < b->getZIndex(); });
+            o.sorted = true;
+        }
+        if (!child && o.stackedNext < o.stacked.size())
+            child = o.stacked[o.stackedNext++];
+        if (child) {
+            enter(child); // may move the list: o is not used after it
+            continue;
+        }
+        device->setFrameOrigin(o.frame);
+        if (o.clipped)
+            device->restoreDevice(false);
+        open.pop_back();
+    }
 }
 
 } // namespace
@@ -169,7 +204,7 @@ void renderPage(RenderDevice* device, const Area* page)
     device->clearReports();
     device->startPage(page);
     device->setFrameOrigin(LengthPoint());
-    drawArea(device, page);
+    drawTree(device, page);
     device->endPage(page);
 }
 

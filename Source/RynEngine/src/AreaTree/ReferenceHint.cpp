@@ -20,6 +20,14 @@ ReferenceHint::ReferenceHint(const Area* parent)
     innermost = this;
 }
 
+ReferenceHint::ReferenceHint(const Area* parent, Area* reference)
+    : parent_(parent)
+    , reference_(reference)
+    , outer_(innermost)
+{
+    innermost = this;
+}
+
 ReferenceHint::~ReferenceHint()
 {
     innermost = outer_;

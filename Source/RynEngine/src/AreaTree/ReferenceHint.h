@@ -13,6 +13,9 @@ public:
     // For the children of the parent: the parent itself when it is a
     // reference area, else its own containing reference area.
     explicit ReferenceHint(const Area* parent);
+    // For the children of the parent, whose containing reference area the
+    // caller already knows.
+    ReferenceHint(const Area* parent, Area* reference);
     ~ReferenceHint();
     ReferenceHint(const ReferenceHint&) = delete;
     ReferenceHint& operator=(const ReferenceHint&) = delete;

@@ -6,6 +6,7 @@
 #include <RynEngine/FOTree/FObject.h>
 
 #include "AreaTree/ReferenceHint.h"
+#include "ChainSettling.h"
 
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
@@ -334,16 +335,20 @@ void BlockArea::begin()
             setFlag(AreaFlag::BPDIM_SPECIFIED, true);
     }
 
-    if (FlowReferenceArea* flow = containingFlow(this))
+    if (FlowReferenceArea* flow = containingFlow(this)) {
+        const ReferenceHint hint(getParentArea(), flow);
         flow->stackArea(this);
+    }
     setIntrusionAdjustment(0);
 }
 
 void BlockArea::finish()
 {
     refinish();
-    if (FlowReferenceArea* flow = containingFlow(this))
+    if (FlowReferenceArea* flow = containingFlow(this)) {
+        const ReferenceHint hint(getParentArea(), flow);
         flow->closeArea(this);
+    }
     NormalArea::finish();
 }
 
@@ -365,7 +370,8 @@ void BlockArea::refinish()
     if (isFinished()) {
         const ReferenceHint hint(this);
         for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea())
-            c->refinish();
+            if (!ChainSettling::wasRefinished(c))
+                c->refinish();
     }
     FObject* fo = getGeneratedBy();
     if (fo && isCSS() && !getStoredIPDimRange().isAuto() && !startIndent_.isAuto()

@@ -338,6 +338,10 @@ void FlowReferenceArea::relayoutContent()
         }
         FContextSaver saver(context, false);
         saver.enter(context, true);
+        // The notes are blocks of their own: a line the flow left open
+        // stays with the flow, or their first block would close it and
+        // every area above it.
+        saver.leaveOuterLine();
         setContentAlignOffset(KwLength(0));
         setStackingEnd(RyLengthRange(KwLength(0)));
         context->pushArea(this);
@@ -362,6 +366,8 @@ void FlowReferenceArea::relayoutContent()
 
     FContextSaver saver(context, false);
     saver.enter(context, true);
+    // The content is laid out into this area alone, in lines of its own.
+    saver.leaveOuterLine();
     const bool reLayout = context->isReLayout();
     context->setReLayout(true);
     setContentAlignOffset(KwLength(0));

@@ -2,6 +2,8 @@
 // found, and the repair of both halves (floats, absolutely placed
 // containers, stacking, extents).
 #include "BreakServices.h"
+#include "ChainSettling.h"
+#include "AreaTree/ReferenceHint.h"
 #include "BlockLayout/PendingFlowSteps.h"
 #include "FlowBreakSupport.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
@@ -293,12 +295,15 @@ void FlowReferenceArea::refinishAfterSplit()
             }
             if (remembered) {
                 setStackingEnd(from.getOffsetRange());
+                ChainSettling settling(this);
                 for (NormalAreaWalker s = from; s.area; s.next()) {
                     Area* a = s.area;
                     if (s.stop != NormalAreaWalker::StopAfter)
                         continue;
                     if (a->isFinished()) {
+                        const ReferenceHint hint(a->getParentArea(), this);
                         a->refinish();
+                        settling.noteRefinished(a);
                         closeArea(a);
                     } else {
                         a->finish();
@@ -326,6 +331,7 @@ bool FlowReferenceArea::restackContinuation()
     bool leading = true;
     bool inLabel = false;
     bool changed = false;
+    ChainSettling settling(this);
     NormalAreaWalker w(getFirstChildNormalArea(), NormalAreaWalker::StopBefore);
     while (w.area && w.stop != NormalAreaWalker::StopEnd) {
         Area* a = w.area;
@@ -337,7 +343,10 @@ bool FlowReferenceArea::restackContinuation()
             if (a->hasSideFloatCleared())
                 if (auto* block = kw_cast<BlockArea>(a))
                     block->setClearance(KwLength(0));
-            stackArea(a);
+            {
+                const ReferenceHint hint(a->getParentArea(), this);
+                stackArea(a);
+            }
             const Area* prevPart = a->getPreviousContinued();
             const bool sideFloat = a->hasSideFloatCleared() || a->hasSideFloatIntrusion()
                 || (prevPart && prevPart->hasSideFloatIntrusion())
@@ -366,7 +375,11 @@ bool FlowReferenceArea::restackContinuation()
                 inLabel = false;
                 leading = true;
             }
-            a->refinish();
+            const bool whole = a->isFinished();
+            {
+                const ReferenceHint hint(a->getParentArea(), this);
+                a->refinish();
+            }
             if (a->isViewportArea()) {
                 for (KwNode* d = a->getFirstChild(); d && d != a;
                      d = d->getNextInSubtree(a)) {
@@ -389,8 +402,12 @@ bool FlowReferenceArea::restackContinuation()
                     da->refinish();
                 }
             }
-            if (a->isFinished())
+            if (whole)
+                settling.noteRefinished(a);
+            if (a->isFinished()) {
+                const ReferenceHint hint(a->getParentArea(), this);
                 closeArea(a);
+            }
             w.next();
             continue;
         }

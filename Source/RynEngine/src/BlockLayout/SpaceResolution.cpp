@@ -1,5 +1,6 @@
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
+#include "ChainSettling.h"
 #include "StackingSupport.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
@@ -7,6 +8,7 @@
 #include <RynEngine/Settings/RySettings.h>
 
 #include <array>
+#include <vector>
 
 namespace RynEngine {
 
@@ -198,15 +200,35 @@ bool NormalAreaWalker::isTrailingSpaceDiscardable() const
         return false;
     if (!isSpaceDiscardable())
         return isAfterEdgeInSpecialArea();
+    // Settling a chain, each edge's answer is that of the edges after it,
+    // found by the first edge that looked.
+    ChainSettling* settling = inlineMode || !ChainSettling::active()
+        ? nullptr
+        : ChainSettling::forContainer(getContainer());
+    bool known = false;
+    if (settling && settling->knownTrailing(area, known))
+        return known;
+    std::vector<const Area*>* passed = settling ? &settling->scratch() : nullptr;
+    if (passed) {
+        passed->clear();
+        passed->push_back(area);
+    }
+    const auto answer = [&](bool result) {
+        if (passed)
+            settling->noteTrailing(*passed, result);
+        return result;
+    };
     for (Walker n = peekNext();; n.next()) {
         if (!n.area || n.stop == StopEnd)
-            return true;
+            return answer(true);
         if (n.stop != StopAfter)
-            return false;
+            return answer(false);
         if (n.area->isSpecialNonReferenceNormalArea())
-            return true;
+            return answer(true);
         if (n.isSpaceBarrier())
-            return false;
+            return answer(false);
+        if (passed)
+            passed->push_back(n.area);
     }
 }
 
@@ -214,6 +236,7 @@ void NormalAreaWalker::resolveBlockProgressionSpaces(bool fromContainerEnd) cons
 {
     if (!isEdge())
         return;
+    const unsigned serial = inlineMode ? 0 : ChainSettling::countResolution();
     Walker w = *this;
     if (fromContainerEnd && !peekNext().atEnd()) {
         Area* container = getContainer();
@@ -226,6 +249,15 @@ void NormalAreaWalker::resolveBlockProgressionSpaces(bool fromContainerEnd) cons
 
     // Trailing spaces at the end of the container go.
     if (w.isTrailingSpaceDiscardable()) {
+        // Settling a chain, the edges inside this one were settled by the
+        // step before: their spaces are gone and their areas stand where
+        // that step put them, so the walk back ends where that one ended
+        // and restacking starts at that step's own edge.
+        ChainSettling* settling = inlineMode || css || !serial
+            ? nullptr
+            : ChainSettling::forContainer(last.getContainer());
+        const bool follows = settling && settling->runResolution + 1 == serial;
+        Walker restackFrom;
         for (;;) {
             w.getStopSpace()->setSuppressed(true);
             if (w.isSpaceBarrier())
@@ -233,12 +265,22 @@ void NormalAreaWalker::resolveBlockProgressionSpaces(bool fromContainerEnd) cons
             const Walker p = w.peekPrevious();
             if (p.stop != StopAfter || !(p.isSpaceDiscardable() || p.isAfterEdgeInSpecialArea()))
                 break;
+            if (follows && p.area && p == settling->runLast) {
+                restackFrom = p;
+                w = settling->runStart;
+                break;
+            }
             w = p;
         }
         // The run to resolve is what comes before the discarded spaces.
         const Walker p = w.peekPrevious();
         if (p.stop != StopAfter || p.isSpaceBarrier()) {
-            reposition(w, last);
+            reposition(restackFrom.area ? restackFrom : w, last);
+            if (settling) {
+                settling->runStart = w;
+                settling->runLast = last;
+                settling->runResolution = serial;
+            }
             return;
         }
         w = p;
