@@ -457,7 +457,7 @@ TEST(MarkerPlacementTest, MisplacedMarkersAreRefused)
           "</fo:table-row></fo:table-body></fo:table>", "" },
         { "<fo:table><fo:table-body><fo:retrieve-table-marker retrieve-class-name='a'/><fo:table-row>"
           "<fo:table-cell><fo:block/></fo:table-cell></fo:table-row></fo:table-body></fo:table>",
-            "Unexpected FO element: 'fo:retrieve-table-marker' as descendant of 'fo:table-body'." },
+            "Unexpected FO element: 'fo:retrieve-table-marker' as first child of 'fo:table-body'." },
         { "<fo:block><fo:retrieve-marker retrieve-class-name='a'/></fo:block>", "" },
     };
     for (const auto& c : cases) {
