@@ -499,3 +499,89 @@ TEST_F(ProgramPdfTest, ReportFootersAndContentsCitePagesOfTheirTargets)
 
 } // namespace
 } // namespace RynCommand
+
+namespace RynCommand {
+namespace {
+
+// A report as people write them: roman front matter with a contents page of
+// dot leaders and forward citations, chapters whose running header comes
+// from markers (carried over to pages that start none), and "Page N of M".
+TEST_F(ProgramPdfTest, ReportHeadersFootersAndContentsAcrossFrontMatterAndChapters)
+{
+    const std::string input = OYL_CMD_TEST_DATA "/report-front-matter.fo";
+    const std::string out = dir / "report.pdf";
+    const ProgramResult p = runProgram({ "-d", input, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "report-front-matter").exitCode, 0);
+    EXPECT_EQ(notYetLines(p), std::vector<std::string>()) << p.err;
+
+    // The first and the last line of each page: header (or title) and footer.
+    auto headsAndFeet = [](const std::string& pdf) {
+        std::vector<std::pair<std::string, std::string>> pages;
+        for (int k = 1; k <= 11; ++k) {
+            std::istringstream text(runTool("pdftotext",
+                "-layout -f " + std::to_string(k) + " -l " + std::to_string(k) + " '" + pdf + "' -")
+                                        .output);
+            std::vector<std::string> lines;
+            for (std::string line; std::getline(text, line);) {
+                line = squeezed(line);
+                if (!line.empty() && line != " ")
+                    lines.push_back(line);
+            }
+            pages.push_back(lines.empty() ? std::make_pair(std::string(), std::string())
+                                          : std::make_pair(lines.front(), lines.back()));
+        }
+        return pages;
+    };
+    auto trim = [](std::string s) {
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    };
+    const auto ours = headsAndFeet(out);
+    ASSERT_EQ(ours.size(), 11u);
+    EXPECT_EQ(trim(ours[0].second), "i");
+    EXPECT_EQ(trim(ours[1].first), "Contents");
+    EXPECT_EQ(trim(ours[1].second), "ii");
+    const char* chapters[] = { "Sources", "Methods", "Findings" };
+    for (int k = 1; k <= 9; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(trim(ours[k + 1].first), chapters[(k - 1) / 3]);
+        EXPECT_EQ(trim(ours[k + 1].second), "Page " + std::to_string(k) + " of 9");
+    }
+
+    // Contents: each number is the page of its heading and ends at the right
+    // margin (595.276 - 72 points).
+    const auto boxes = pdfWordBoxes(out);
+    ASSERT_EQ(boxes.size(), 11u);
+    std::map<long, PdfWord> lastOfLine;
+    for (const PdfWord& w : boxes[1]) {
+        const long line = std::lround(w.yMax);
+        if (w.yMax < 760 && (!lastOfLine.count(line) || lastOfLine[line].xMax < w.xMax))
+            lastOfLine[line] = w;
+    }
+    std::vector<std::string> numbers;
+    for (const auto& [line, w] : lastOfLine) {
+        const size_t digits = w.text.find_first_of("0123456789");
+        if (digits == std::string::npos)
+            continue;
+        // The dots may stand in the same word as the number.
+        numbers.push_back(w.text.substr(digits));
+        EXPECT_NEAR(w.xMax, 523.276, 0.5) << w.text;
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string> { "1", "2", "3", "4", "5", "6", "7", "8", "9" }));
+
+    if (!haveTool("fop"))
+        return;
+    const std::string theirs = dir / "fop.pdf";
+    const ToolRun fop = runTool("fop", "-fo '" + input + "' -pdf '" + theirs + "'");
+    ASSERT_TRUE(std::filesystem::exists(theirs)) << fop.output;
+    const auto fopPages = headsAndFeet(theirs);
+    for (size_t k = 0; k < ours.size(); ++k) {
+        EXPECT_EQ(trim(fopPages[k].first), trim(ours[k].first)) << "page " << k + 1;
+        EXPECT_EQ(trim(fopPages[k].second), trim(ours[k].second)) << "page " << k + 1;
+    }
+}
+
+} // namespace
+} // namespace RynCommand
