@@ -77,6 +77,33 @@ const char* const oylTestOutputDir = \"${CMAKE_CURRENT_BINARY_DIR}\";\n")
   endif()
 endfunction()
 
+# oyl_test_subset(<Module> <Program> <TestSource>...)
+#
+# A second test program of <Module> built from some of its test sources
+# (paths relative to the module's folder) with the settings of the module's
+# own test program: its libraries, and its folders, definitions and options
+# as they stand when the build is generated (settings added after this call
+# count too). Left out of the default build: a build that
+# needs only these tests (such as the ThreadSanitizer one) names it and
+# skips compiling the rest.
+function(oyl_test_subset MODULE PROGRAM)
+  if(NOT TARGET ${MODULE}Tests)
+    return()
+  endif()
+  set(files "")
+  foreach(s ${ARGN})
+    list(APPEND files ${CMAKE_CURRENT_SOURCE_DIR}/${s})
+  endforeach()
+  add_executable(${PROGRAM} EXCLUDE_FROM_ALL ${files}
+    ${CMAKE_CURRENT_BINARY_DIR}/TestOutputDir.cpp)
+  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+    set_property(TARGET ${PROGRAM} PROPERTY ${property}
+      "$<TARGET_PROPERTY:${MODULE}Tests,${property}>")
+  endforeach()
+  get_target_property(libs ${MODULE}Tests LINK_LIBRARIES)
+  target_link_libraries(${PROGRAM} PRIVATE ${libs})
+endfunction()
+
 # oyl_interface(<Target> <Dir>)
 #
 # Headers that a module shares with others without linking anything, such
