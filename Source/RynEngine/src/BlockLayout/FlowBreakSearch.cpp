@@ -197,6 +197,22 @@ void BreakSearch::multiColumnContainer()
     }
 }
 
+// Whether only the empty continued parts of open blocks stand before the
+// position: the split that started this flow part was the break itself,
+// and breaking again would leave an empty page.
+bool onlyEmptyPartsBefore(NormalAreaWalker w)
+{
+    if (!w.area || w.stop != NormalAreaWalker::StopAfter)
+        return false;
+    for (; !w.atEnd(); w.previous()) {
+        if (w.area->isFlowReferenceArea())
+            break;
+        if (!w.isEdge() || w.area->isFirst())
+            return false;
+    }
+    return true;
+}
+
 Area* BreakSearch::emptyContinuationOf(Area* area) const
 {
     KwPtr<Area> part = area->splitArea(nullptr);
@@ -216,15 +232,20 @@ BreakSearch::Next BreakSearch::forcedBreakAtNext(Area*& result)
             w.previous();
         }
     }
-    // An object whose areas already end here is not the next one: its
-    // break-before was honoured when it began.
-    if (w.area && w.area->getGeneratedBy()) {
-        const FObject* done = w.area->getGeneratedBy();
-        if (done == nextFO_ || done->isDescendantOf(nextFO_))
-            return Next::Walk;
+    // When the next object, or an ancestor it starts, already has areas
+    // ending here (also inside a block that ends with them), its
+    // break-before was honoured when that content began.
+    const FObject* started = outermostStartedBy(nextFO_);
+    for (NormalAreaWalker p = w; p.area && p.stop == NormalAreaWalker::StopAfter;) {
+        if (const FObject* done = p.area->getGeneratedBy()) {
+            if (done == started || done->isDescendantOf(started))
+                return Next::Walk;
+        }
+        if (!p.enterChild())
+            break;
     }
     const KwName fb = getBreakBetween(w, nextFO_);
-    if (fb == KN_auto)
+    if (fb == KN_auto || onlyEmptyPartsBefore(w))
         return Next::Walk;
 
     KwName held(KN_auto);

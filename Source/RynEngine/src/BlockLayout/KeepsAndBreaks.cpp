@@ -329,4 +329,15 @@ KwName getBreakBetween(const NormalAreaWalker& w, FObject* nextFO)
     return r;
 }
 
+FObject* outermostStartedBy(FObject* nextFO)
+{
+    FObject* top = nextFO;
+    for (FObject* o = nextFO; o; o = parentFO(o)) {
+        top = o;
+        if (previousSignificantSibling(o))
+            break;
+    }
+    return top;
+}
+
 } // namespace RynEngine

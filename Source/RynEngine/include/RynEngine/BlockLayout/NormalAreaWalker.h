@@ -161,6 +161,10 @@ RYNENGINE_API int32_t evaluateKeepsBetween(const NormalAreaWalker& walker,
 // The forced break at the walker's position: break-after of what ends
 // there and break-before of nextFO (may be null) and its ancestors.
 RYNENGINE_API KwName getBreakBetween(const NormalAreaWalker& walker, FObject* nextFO);
+// The outermost object whose content nextFO starts (nextFO itself when
+// something precedes it in its parent): the objects whose break-before
+// applies at nextFO.
+RYNENGINE_API FObject* outermostStartedBy(FObject* nextFO);
 // Combines a break value into the running result: "page" outranks
 // "column", the parity values outrank "page", the later parity winning.
 RYNENGINE_API KwName combineBreak(KwName result, KwName value);
