@@ -399,12 +399,9 @@ TEST(TablesColumnWidths, AutomaticLayoutSharesTheWidth)
     }
 }
 
-// Known gap: the minimum pass lays a cell out at no width, and the line
-// breaker keeps an overfull first line whole instead of breaking it at each
-// opportunity, so a cell of words measures its minimum as its whole line.
-// Until line breaking gives way there, no table falls between its minima
-// and maxima.
-TEST(TablesColumnWidths, DISABLED_BetweenMinimaAndMaximaSharesByWeight)
+// A cell's minimum is its longest word, not its whole line: a table asked
+// for a width between the columns' minima and maxima takes it.
+TEST(TablesColumnWidths, BetweenMinimaAndMaximaSharesByWeight)
 {
     const std::string longText = "one two three four five six seven eight nine ten eleven twelve thirteen";
     // The table takes the width asked, shared by weight; no column passes
