@@ -418,6 +418,35 @@ TEST(TablesColumnWidths, BetweenMinimaAndMaximaSharesByWeight)
     }
 }
 
+TEST(TablesColumnWidths, MinimumIsTheWidestUnbreakablePiece)
+{
+    auto minimumOf = [](const std::string& content) {
+        TableRun run = formatTables(table("", body(row(cell(content)))));
+        return measured(run).minima.at(0);
+    };
+    const float word = minimumOf("incomprehensibilities");
+    const float glued = minimumOf("xxxx&#xA0;xxxx");
+    ASSERT_GT(word, 5.0f);
+    struct Case {
+        const char* content;
+        float expected;
+    };
+    const Case cases[] = {
+        { "incomprehensibilities a b", word },
+        { "a b incomprehensibilities c", word },
+        { "a b c incomprehensibilities", word },
+        // A word split over two inline pieces stays whole.
+        { "a <fo:inline>incompre</fo:inline>hensibilities b", word },
+        // A no-break space keeps its neighbours together.
+        { "x xxxx&#xA0;xxxx y", glued },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        EXPECT_NEAR(minimumOf(c.content), c.expected, 0.01);
+    }
+    EXPECT_LT(minimumOf("xxxx xxxx"), glued - 1.0f);
+}
+
 TEST(TablesColumnWidths, SpanningCellWidensOnlyFlexibleColumns)
 {
     TableRun run = formatTables(table("",
