@@ -399,12 +399,9 @@ TEST(TablesColumnWidths, AutomaticLayoutSharesTheWidth)
     }
 }
 
-// Known gap: the minimum pass lays a cell out at no width, and the line
-// breaker keeps an overfull first line whole instead of breaking it at each
-// opportunity, so a cell of words measures its minimum as its whole line.
-// Until line breaking gives way there, no table falls between its minima
-// and maxima.
-TEST(TablesColumnWidths, DISABLED_BetweenMinimaAndMaximaSharesByWeight)
+// A cell's minimum is its longest word, not its whole line: a table asked
+// for a width between the columns' minima and maxima takes it.
+TEST(TablesColumnWidths, BetweenMinimaAndMaximaSharesByWeight)
 {
     const std::string longText = "one two three four five six seven eight nine ten eleven twelve thirteen";
     // The table takes the width asked, shared by weight; no column passes
@@ -419,6 +416,35 @@ TEST(TablesColumnWidths, DISABLED_BetweenMinimaAndMaximaSharesByWeight)
         EXPECT_LE(m.widths[k], m.maxima[k] + 0.001f) << "column " << k + 1;
         EXPECT_GE(m.widths[k], m.minima[k] - 0.001f) << "column " << k + 1;
     }
+}
+
+TEST(TablesColumnWidths, MinimumIsTheWidestUnbreakablePiece)
+{
+    auto minimumOf = [](const std::string& content) {
+        TableRun run = formatTables(table("", body(row(cell(content)))));
+        return measured(run).minima.at(0);
+    };
+    const float word = minimumOf("incomprehensibilities");
+    const float glued = minimumOf("xxxx&#xA0;xxxx");
+    ASSERT_GT(word, 5.0f);
+    struct Case {
+        const char* content;
+        float expected;
+    };
+    const Case cases[] = {
+        { "incomprehensibilities a b", word },
+        { "a b incomprehensibilities c", word },
+        { "a b c incomprehensibilities", word },
+        // A word split over two inline pieces stays whole.
+        { "a <fo:inline>incompre</fo:inline>hensibilities b", word },
+        // A no-break space keeps its neighbours together.
+        { "x xxxx&#xA0;xxxx y", glued },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        EXPECT_NEAR(minimumOf(c.content), c.expected, 0.01);
+    }
+    EXPECT_LT(minimumOf("xxxx xxxx"), glued - 1.0f);
 }
 
 TEST(TablesColumnWidths, SpanningCellWidensOnlyFlexibleColumns)

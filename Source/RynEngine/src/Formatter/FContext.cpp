@@ -105,6 +105,7 @@ void FContext::copyState(const FContext& o)
     nonEndOfLine_ = o.nonEndOfLine_;
     nonEndOfLineExceptions_ = o.nonEndOfLineExceptions_;
     trialPass_ = o.trialPass_;
+    minimumContent_ = o.minimumContent_;
     lineBreaking_ = o.lineBreaking_;
     noPageBreak_ = o.noPageBreak_;
     tableFlags_ = o.tableFlags_;

@@ -203,6 +203,7 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
 
     FContext* context = getFContext();
     const bool measuring = context && context->isTrialPass();
+    const bool minimumContent = measuring && context->isMinimumContentPass();
     const bool emergency = measuring || nameIs(getFOTrait(FPName(KN_word_wrap)), KN_break_word)
         || hasSideFloatCleared();
 
@@ -356,15 +357,19 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
             flags |= TextBreakFlag::SUPPRESS_SPACES;
         UnicodeString before;
         UnicodeString after;
-        if (emergency && !measuring) {
+        // Measuring the narrowest width, the search breaks at the first
+        // opportunity: the piece before it, however long, ends the line.
+        if (emergency && (!measuring || minimumContent)) {
             const int32_t code = findTextBreak(text, m, before, after, flags);
             if (code >= 1 && code <= 4) {
                 if (KwPtr<TextArea> next = text->splitForBreak(before, after, code))
                     return next.get();
             }
-            if (!isFirstContent(this, fallback))
-                return fallback;
-            break;
+            if (!minimumContent) {
+                if (!isFirstContent(this, fallback))
+                    return fallback;
+                break;
+            }
         }
         // Forward from the fallback to the first boundary that is not kept.
         NormalAreaWalker f = NormalAreaWalker::at(fallback, NormalAreaWalker::StopText, true);

@@ -210,6 +210,7 @@ TextBreakProperties TextBreakProperties::of(const TextArea& text)
     p.emergency = (context && context->isTrialPass())
         || keywordOf(propertyOf(text, KN_word_wrap)) == KN_break_word
         || (line && line->hasSideFloatCleared());
+    p.minimumContent = context && context->isMinimumContentPass();
     return p;
 }
 

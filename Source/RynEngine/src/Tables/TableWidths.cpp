@@ -233,7 +233,9 @@ bool measureTableCell(TableImpl& impl, FObject* table, FObject* cell, bool width
     context->tableFlags().suppressGridMessages = true;
     context->tableFlags().measuring = true;
     KwLength largest(0);
+    context->setMinimumContentPass(true);
     const KwLength narrowest = clampToGiven(trialPass(context, cell, KwLength(0), largest), r);
+    context->setMinimumContentPass(false);
     rec->minimumWidth = narrowest + extra;
     // A cell without content still weighs: it shares extra width evenly.
     rec->weight = largest.isAlmostZero(kEpsilon) ? KwLength(1.0f) : largest;

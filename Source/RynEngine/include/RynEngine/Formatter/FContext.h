@@ -141,6 +141,11 @@ public:
 
     bool isTrialPass() const { return trialPass_; }
     void setTrialPass(bool on) { trialPass_ = on; }
+    // Set within a trial pass while it measures the narrowest width the
+    // content takes: lines then break at every opportunity and an
+    // unbreakable piece stays whole on its own line.
+    bool isMinimumContentPass() const { return minimumContent_; }
+    void setMinimumContentPass(bool on) { minimumContent_ = on; }
     bool isNoPageBreak() const { return noPageBreak_; }
     // Table layout's flags: a pass that lays table content out again or on
     // trial neither reports overlapping cells nor marks cells placed; a
@@ -317,6 +322,7 @@ private:
     bool recordReferenceAreas_ = false;
     bool recordReferenceAreas2_ = false;
     bool trialPass_ = false;
+    bool minimumContent_ = false;
     bool lineBreaking_ = false; // owned by line layout
     bool noPageBreak_ = false;
     TableFlags tableFlags_;
