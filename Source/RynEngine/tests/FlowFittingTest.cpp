@@ -95,3 +95,65 @@ TEST(FlowFitting, FittingNarrowsTheFlowAndItsLines)
     // Measured again, the fitted flow is full.
     EXPECT_NEAR(flow->measureUsedIPDim().getValue(), used.getValue(), kLengthTolerance);
 }
+
+// A line that fits only by shrinking (a leader whose natural length is
+// longer than the line) leaves no room: the flow counts as used to its full
+// measure, not to the line's end indent.
+TEST(FlowFitting, ALineFullByShrinkingUsesTheFullMeasure)
+{
+    TableRun run = formatTables("<fo:block text-align=\"justify\" end-indent=\"960mm\">Chapter<fo:leader"
+                                " leader-length.minimum=\"5mm\" leader-length.optimum=\"60mm\""
+                                " leader-length.maximum=\"60mm\"/>12</fo:block>",
+        false, "1040mm");
+    FlowReferenceArea* flow = bodyFlow(run);
+    ASSERT_NE(flow, nullptr);
+    int lines = 0;
+    bool shrunk = false;
+    for (KwNode* n = flow; n; n = n->getNextInSubtree(flow)) {
+        if (auto* line = kw_cast<LineArea>(n)) {
+            ++lines;
+            const RyLengthRange amount = line->getContentAmount();
+            const KwLength width = line->getIPDimRange().getLength();
+            shrunk = amount.getOptimum() > width && !(amount.getMinimum() > width);
+        }
+    }
+    ASSERT_EQ(lines, 1);
+    ASSERT_TRUE(shrunk) << "the line of the fixture does not fit by shrinking";
+    EXPECT_NEAR(flow->measureUsedIPDim().getValue(), flow->getIPDim().getValue(), kLengthTolerance);
+}
+
+// A list in a measured flow: the body's start indent and the end indents
+// count as used; the label is not measured.
+TEST(FlowFitting, ListIndentsCountAsUsed)
+{
+    struct Case {
+        const char* title;
+        std::string listAttributes;
+        std::string bodyAttributes;
+        float endIndentMm;
+    };
+    const Case cases[] = {
+        { "body start indent only", "", "", 0.0f },
+        { "an end indent on the body", "", " end-indent=\"20mm\"", 20.0f },
+        { "an end indent inherited from the list", " end-indent=\"15mm\"", "", 15.0f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TableRun run = formatTables("<fo:list-block provisional-distance-between-starts=\"30mm\""
+                                    " provisional-label-separation=\"5mm\""
+                + c.listAttributes
+                + "><fo:list-item><fo:list-item-label end-indent=\"label-end()\"><fo:block>1.</fo:block>"
+                  "</fo:list-item-label><fo:list-item-body start-indent=\"body-start()\""
+                + c.bodyAttributes + "><fo:block>the words of the body</fo:block></fo:list-item-body>"
+                                     "</fo:list-item></fo:list-block>",
+            false, "1040mm");
+        FlowReferenceArea* flow = bodyFlow(run);
+        ASSERT_NE(flow, nullptr);
+        const std::vector<float> ends = lineEnds(flow);
+        ASSERT_EQ(ends.size(), 2u);
+        const float bodyEnd = *std::max_element(ends.begin(), ends.end());
+        // The body's text starts after the label's 30 mm.
+        EXPECT_GT(bodyEnd, 30.0f * kMm);
+        EXPECT_NEAR(flow->measureUsedIPDim().getValue(), bodyEnd + c.endIndentMm * kMm, kLengthTolerance);
+    }
+}
