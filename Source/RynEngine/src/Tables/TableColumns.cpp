@@ -131,18 +131,24 @@ void buildColumns(TableImpl& impl, FObject* table, bool countOnly)
         counter = last + 1;
         if (countOnly)
             continue;
-        const KwValue width = column->getComputedProperty(FPName(KN_column_width));
+        // A CSS column gives its width as its inline extent.
+        const FPName widthName(column->isCSS() ? KN_inline_progression_dimension : KN_column_width);
+        const KwValue width = column->getComputedProperty(widthName);
         const RyLengthRange range = width.isNull() || width.isName()
             ? TableColumnEntry().range
             : RyLengthRange(width);
         if (!range.isFixed())
             impl.hasFlexibleColumns = true;
+        // A percentage width of a CSS column in fixed layout may later
+        // stretch between half and twice its length.
+        const bool percentage = impl.fixedLayout && column->isCSS()
+            && column->getSpecifiedPropertyValue(widthName, nullptr, nullptr).isPercentage();
         if (cover.span == 1) {
             for (int32_t k = cover.first; k < cover.first + cover.repeats; ++k) {
                 TableColumnEntry& entry = impl.columns[size_t(k - 1)];
                 entry.range = range;
                 entry.weight = KwLength(0);
-                entry.isPercentage = false;
+                entry.isPercentage = percentage;
             }
             impl.proportionalSum += float(cover.repeats) * impl.proportionalFactor;
         }

@@ -112,6 +112,58 @@ void applyProportionalWidths(TableImpl& impl, FObject* table, const std::vector<
             impl.columns[k].assign(impl.proportionalUnit);
 }
 
+// Fixed layout of a CSS table: the columns without a fixed width take
+// their widths from the cells of the first row.
+void widenFlexibleColumnsByFirstRow(TableImpl& impl, FObject* table)
+{
+    FObject* group = firstFOChild(table, true);
+    while (group && (isColumnElement(group) || isFONamed(group, KN_table_caption)))
+        group = nextFOSibling(group);
+    FObject* first = group ? firstFOChild(group, false) : nullptr;
+    if (!first)
+        return;
+    std::vector<FObject*> cells;
+    if (isFONamed(first, KN_table_row)) {
+        for (FObject* cell = firstFOChild(first, false); cell; cell = nextFOSibling(cell))
+            if (isFONamed(cell, KN_table_cell))
+                cells.push_back(cell);
+    } else if (isFONamed(first, KN_table_cell)) {
+        cells.push_back(first);
+    }
+    const KwLength separation = impl.separateBorders ? impl.borderSeparationInline : KwLength(0);
+    for (FObject* cell : cells) {
+        if (!measureTableCell(impl, table, cell, true))
+            continue;
+        const TableCellImpl* record = cell->getTableCellImpl();
+        if (!record || record->columnNumber < 1)
+            continue;
+        const int32_t span = std::max(1, record->columnsSpanned);
+        const KwLength w = (record->minimumWidth - separation) / float(span);
+        // With separate borders, half the separation goes to the first
+        // covered column and half to the last one set (both to a single
+        // column).
+        int32_t lastSet = 0;
+        for (int32_t k = record->columnNumber;
+             k < record->columnNumber + span && size_t(k) <= impl.columns.size(); ++k) {
+            TableColumnEntry& e = impl.columns[size_t(k - 1)];
+            if (e.isFixed())
+                continue;
+            KwLength width = w;
+            if (impl.separateBorders && k == record->columnNumber)
+                width += separation * 0.5f;
+            e.range = RyLengthRange(width, width, width, width);
+            e.weight = KwLength(0);
+            e.isPercentage = false;
+            lastSet = k;
+        }
+        if (impl.separateBorders && lastSet > 0) {
+            TableColumnEntry& e = impl.columns[size_t(lastSet - 1)];
+            const KwLength width = e.range.getLength() + separation * 0.5f;
+            e.range = RyLengthRange(width, width, width, width);
+        }
+    }
+}
+
 } // namespace
 
 void resolveColumnWidths(TableImpl& impl, FObject* table, Area* tableArea, Area* viewport)
@@ -158,7 +210,13 @@ void resolveColumnWidths(TableImpl& impl, FObject* table, Area* tableArea, Area*
         distribute = true;
     if (!distribute) {
         fixedSum += separation;
-        if (n >= 1) {
+        if (impl.fixedLayout && tableArea->isCSS() && declared.getLength() > KwLength(0)
+            && width > fixedSum) {
+            // A fixed CSS table wider than its columns stretches them.
+            const float d = declared.getDeviation(declared.getLength() + width - fixedSum);
+            for (TableColumnEntry& e : impl.columns)
+                e.assign(e.range.getLengthByDeviation(d));
+        } else if (n >= 1) {
             tableArea->setIPDim(fixedSum);
             viewport->setIPDim(fixedSum);
             for (size_t k = 0; k < impl.columns.size(); ++k)
@@ -227,14 +285,18 @@ void formatTable(TableImpl& impl, FObject* table)
     impl.fixedLayout = false;
     impl.fixedLayoutWithoutWidth = false;
     if (table->getComputedProperty(FPName(KN_table_layout)).getNameValue() == KN_fixed) {
+        // A CSS table with fixed layout and no fixed width is laid out
+        // automatically.
         if (widthFixed)
             impl.fixedLayout = true;
-        else
+        else if (!table->isCSS())
             impl.fixedLayoutWithoutWidth = true;
     }
     readSeparation(impl, table);
     buildColumns(impl, table, false);
     updateGrid(impl, table, nullptr);
+    if (table->isCSS() && impl.hasFlexibleColumns && (impl.fixedLayout || impl.fixedLayoutWithoutWidth))
+        widenFlexibleColumnsByFirstRow(impl, table);
     if (!impl.fixedLayout) {
         measureCells(impl, table);
         if (impl.proportionalSum == 0) {
