@@ -201,13 +201,10 @@ Area* Formatter::nextPage()
             return nullptr;
         if (!context_ || aborted_ || !context_->formatNextNode()) {
             // The tree is exhausted (or the run was aborted): formatting is
-            // done. The texts still waiting for later pages get their final
-            // numbers (or are reported) before any page is drawn as done.
-            if (Area* root = areaRootOf(areaTree_.get()); root && root->getFlag(AreaFlag::UNFINISHED)) {
-                if (context_ && !aborted_)
-                    context_->resolveDeferredTexts(nullptr);
+            // done (the root's own finish step has settled the texts still
+            // waiting for later pages).
+            if (Area* root = areaRootOf(areaTree_.get()); root && root->getFlag(AreaFlag::UNFINISHED))
                 setDoneFormatting(false);
-            }
             page = getPage(n);
             if (page && !page->isFinished())
                 page = nullptr;
