@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
@@ -414,6 +413,35 @@ TEST_F(ProgramPdfTest, AStoppedRunLeavesNoPartialFile)
     }
 }
 
+// The contents numbers of a page in order: the last word of each line above
+// the footer (yMax below footerTop) that holds a digit, from its first
+// digit on (dot leaders may stand in the same word), with its right edge.
+std::vector<std::pair<std::string, double>> contentsNumbers(const std::vector<PdfWord>& page, double footerTop)
+{
+    std::map<long, PdfWord> lastOfLine;
+    for (const PdfWord& w : page) {
+        const long line = std::lround(w.yMax);
+        if (w.yMax < footerTop && (!lastOfLine.count(line) || lastOfLine[line].xMax < w.xMax))
+            lastOfLine[line] = w;
+    }
+    std::vector<std::pair<std::string, double>> numbers;
+    for (const auto& [line, w] : lastOfLine)
+        if (const size_t digit = w.text.find_first_of("0123456789"); digit != std::string::npos)
+            numbers.push_back({ w.text.substr(digit), w.xMax });
+    return numbers;
+}
+
+// Formats input with Debian's fop into pdf; answers false (the caller skips
+// the comparison) where fop is not installed.
+bool formatWithFop(const std::string& input, const std::string& pdf)
+{
+    if (!haveTool("fop"))
+        return false;
+    const ToolRun fop = runTool("fop", "-fo '" + input + "' -pdf '" + pdf + "'");
+    EXPECT_TRUE(std::filesystem::exists(pdf)) << fop.output;
+    return std::filesystem::exists(pdf);
+}
+
 // A report of ten pages: the footer of page k reads "Page k of 10" in the
 // text of that page alone, and each contents line ends at the right margin
 // with the page on which its heading stands. Where Debian's fop is
@@ -445,20 +473,8 @@ TEST_F(ProgramPdfTest, ReportFootersAndContentsCitePagesOfTheirTargets)
     // The contents numbers in order (the last word of each line above the
     // footer when it is a number), each with the right edge of its word.
     auto contents = [](const std::string& pdf) {
-        std::vector<std::pair<std::string, double>> numbers;
         const auto boxes = pdfWordBoxes(pdf);
-        if (boxes.empty())
-            return numbers;
-        std::map<long, PdfWord> lastOfLine;
-        for (const PdfWord& w : boxes[0]) {
-            const long line = std::lround(w.yMax);
-            if (w.yMax < 700 && (!lastOfLine.count(line) || lastOfLine[line].xMax < w.xMax))
-                lastOfLine[line] = w;
-        }
-        for (const auto& [line, w] : lastOfLine)
-            if (std::isdigit(static_cast<unsigned char>(w.text[0])))
-                numbers.push_back({ w.text, w.xMax });
-        return numbers;
+        return boxes.empty() ? std::vector<std::pair<std::string, double>>() : contentsNumbers(boxes[0], 700);
     };
     // The page on which each heading stands, from the text of each page.
     const char* headings[] = { "Chapter One", "Sources part 2", "Sources part 3", "Chapter Two",
@@ -485,23 +501,15 @@ TEST_F(ProgramPdfTest, ReportFootersAndContentsCitePagesOfTheirTargets)
         EXPECT_NEAR(numbers[i].second, 523.276, 0.5) << headings[i];
     }
 
-    if (!haveTool("fop"))
-        return;
     const std::string theirs = dir / "fop.pdf";
-    const ToolRun fop = runTool("fop", "-fo '" + input + "' -pdf '" + theirs + "'");
-    ASSERT_TRUE(std::filesystem::exists(theirs)) << fop.output;
+    if (!formatWithFop(input, theirs))
+        return;
     EXPECT_EQ(footers(theirs), ours);
     std::vector<std::string> fopNumbers;
     for (const auto& n : contents(theirs))
         fopNumbers.push_back(n.first);
     EXPECT_EQ(fopNumbers, expected);
 }
-
-} // namespace
-} // namespace RynCommand
-
-namespace RynCommand {
-namespace {
 
 // A report as people write them: roman front matter with a contents page of
 // dot leaders and forward citations, chapters whose running header comes
@@ -554,28 +562,16 @@ TEST_F(ProgramPdfTest, ReportHeadersFootersAndContentsAcrossFrontMatterAndChapte
     // margin (595.276 - 72 points).
     const auto boxes = pdfWordBoxes(out);
     ASSERT_EQ(boxes.size(), 11u);
-    std::map<long, PdfWord> lastOfLine;
-    for (const PdfWord& w : boxes[1]) {
-        const long line = std::lround(w.yMax);
-        if (w.yMax < 760 && (!lastOfLine.count(line) || lastOfLine[line].xMax < w.xMax))
-            lastOfLine[line] = w;
-    }
     std::vector<std::string> numbers;
-    for (const auto& [line, w] : lastOfLine) {
-        const size_t digits = w.text.find_first_of("0123456789");
-        if (digits == std::string::npos)
-            continue;
-        // The dots may stand in the same word as the number.
-        numbers.push_back(w.text.substr(digits));
-        EXPECT_NEAR(w.xMax, 523.276, 0.5) << w.text;
+    for (const auto& [number, right] : contentsNumbers(boxes[1], 760)) {
+        numbers.push_back(number);
+        EXPECT_NEAR(right, 523.276, 0.5) << number;
     }
     EXPECT_EQ(numbers, (std::vector<std::string> { "1", "2", "3", "4", "5", "6", "7", "8", "9" }));
 
-    if (!haveTool("fop"))
-        return;
     const std::string theirs = dir / "fop.pdf";
-    const ToolRun fop = runTool("fop", "-fo '" + input + "' -pdf '" + theirs + "'");
-    ASSERT_TRUE(std::filesystem::exists(theirs)) << fop.output;
+    if (!formatWithFop(input, theirs))
+        return;
     const auto fopPages = headsAndFeet(theirs);
     for (size_t k = 0; k < ours.size(); ++k) {
         EXPECT_EQ(trim(fopPages[k].first), trim(ours[k].first)) << "page " << k + 1;
