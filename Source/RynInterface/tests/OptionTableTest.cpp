@@ -82,22 +82,24 @@ std::u16string wide(const char* s)
 struct Option {
     bool text = false;
     Value fresh;
-    std::function<void(RynIfObject&, const Value&)> ifSet;
-    std::function<Value(const RynIfObject&)> ifGet;
-    std::function<void(RynObj&, const Value&, Form)> objSet;
-    std::function<Value(const RynObj&, Form)> objGet;
-    std::function<void(RynObjHandle*, const Value&, Form)> cSet;
-    std::function<Value(RynObjHandle*, Form)> cGet;
+    // Plain function pointers: every option brings six lambdas of their own
+    // types, and a type-erasing wrapper per lambda made this file the
+    // slowest of the build to compile.
+    void (*ifSet)(RynIfObject&, const Value&) = nullptr;
+    Value (*ifGet)(const RynIfObject&) = nullptr;
+    void (*objSet)(RynObj&, const Value&, Form) = nullptr;
+    Value (*objGet)(const RynObj&, Form) = nullptr;
+    void (*cSet)(RynObjHandle*, const Value&, Form) = nullptr;
+    Value (*cGet)(RynObjHandle*, Form) = nullptr;
 };
 
-void addStr(Option& o, std::function<void(RynObj&, const Value&, Form)> objSet,
-    std::function<Value(const RynObj&, Form)> objGet, std::function<void(RynObjHandle*, const Value&, Form)> cSet,
-    std::function<Value(RynObjHandle*, Form)> cGet)
+void addStr(Option& o, void (*objSet)(RynObj&, const Value&, Form), Value (*objGet)(const RynObj&, Form),
+    void (*cSet)(RynObjHandle*, const Value&, Form), Value (*cGet)(RynObjHandle*, Form))
 {
-    o.objSet = std::move(objSet);
-    o.objGet = std::move(objGet);
-    o.cSet = std::move(cSet);
-    o.cGet = std::move(cGet);
+    o.objSet = objSet;
+    o.objGet = objGet;
+    o.cSet = cSet;
+    o.cGet = cGet;
 }
 
 #define T_STR(name)                                                                                  \
