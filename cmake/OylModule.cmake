@@ -69,6 +69,13 @@ const char* const oylTestOutputDir = \"${CMAKE_CURRENT_BINARY_DIR}\";\n")
       if(CMAKE_BUILD_TYPE STREQUAL "Debug")
         target_compile_options(${MODULE}Tests PRIVATE -O0)
       endif()
+      # The undefined-behaviour checks guard the code under test, which keeps
+      # them; in the test files they only checked the framework's macros and
+      # cost about a quarter of their compile time. Address checks stay, so
+      # that a library writing past a buffer a test hands it is caught.
+      if(OYL_SANITIZE AND NOT OYL_SANITIZE STREQUAL "thread")
+        target_compile_options(${MODULE}Tests PRIVATE -fno-sanitize=undefined,float-cast-overflow)
+      endif()
       add_test(NAME ${MODULE}Tests COMMAND ${MODULE}Tests)
       set_tests_properties(${MODULE}Tests PROPERTIES
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
