@@ -181,6 +181,7 @@ class CmapFile:
         self.registry = None
         self.ordering = None
         self.usecmap = None
+        self.lines = {}  # the line of each of the fields above
         # (low, high, cid, line) in file order; a notdefrange gives one
         # single-code range per code.
         self.ranges = []
@@ -267,6 +268,7 @@ def read_cmap(path):
                 if m:
                     value = m.group(1)
                     setattr(cmap, field, int(value) if field == "wmode" else value)
+                    cmap.lines[field] = number
                     break
     if block:
         raise CmapError(path, number, f"file ends inside a {block} block")
@@ -342,7 +344,8 @@ def build(folder):
                               ("ordering", ordering), ("usecmap", parent)):
             found = getattr(cmap, field)
             if found != wanted:
-                sys.exit(f"{path}:1: {field} is {found!r}, the entry {handle} wants {wanted!r}")
+                line = cmap.lines.get(field, 1)
+                sys.exit(f"{path}:{line}: {field} is {found!r}, the entry {handle} wants {wanted!r}")
         key = (path, last_cid(folder, ordering, supplement))
         if key not in shared:
             shared[key] = entry_ranges(path, cmap, key[1])
@@ -350,13 +353,8 @@ def build(folder):
     return parents, lists
 
 
-def write_if_changed(path, text):
-    try:
-        with open(path, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
+def write(path, text):
+    # Written aside and renamed, so that a stopped run leaves no half file.
     with open(path + ".tmp", "w", encoding="utf-8") as f:
         f.write(text)
     os.replace(path + ".tmp", path)
@@ -399,7 +397,7 @@ def main():
         text = (HEADER + '#include "CmapTables.h"\n\nnamespace RynPdfDataNS {\n\n'
                 + f"extern const CidRange kRanges{ordering}[{count}] = {{\n"
                 + "\n".join(lines) + "\n};\n\n} // namespace RynPdfDataNS\n")
-        write_if_changed(os.path.join(out, f"CmapRanges{ordering}.cpp"), text)
+        write(os.path.join(out, f"CmapRanges{ordering}.cpp"), text)
 
     entries = []
     records = []
@@ -415,7 +413,7 @@ def main():
             + f"const CmapEntry kCmapEntries[kCmapCount] = {{\n" + "\n".join(entries) + "\n};\n\n"
             + f"const PR_CmapTD kCmapRecords[kCmapCount] = {{\n" + "\n".join(records) + "\n};\n\n"
             + "} // namespace RynPdfDataNS\n")
-    write_if_changed(os.path.join(out, "CmapEntries.cpp"), text)
+    write(os.path.join(out, "CmapEntries.cpp"), text)
 
 
 if __name__ == "__main__":
