@@ -38,6 +38,12 @@ inline const Package kWenQuanYi { "WenQuanYi Micro Hei", "fonts-wqy-microhei",
 inline const Package kIpaGothic { "IPAGothic", "fonts-ipafont-gothic",
     { "/usr/share/fonts/opentype/ipafont-gothic", "/usr/share/fonts/ipa-gothic",
         "/usr/share/fonts/TTF", "/usr/local/share/fonts/ipafont-gothic" } };
+inline const Package kArphicGb { "AR PL SungtiL GB", "fonts-arphic-gbsn00lp",
+    { "/usr/share/fonts/truetype/arphic-gbsn00lp", "/usr/share/fonts/TTF" } };
+inline const Package kArphicBig5 { "AR PL Mingti2L Big5", "fonts-arphic-bsmi00lp",
+    { "/usr/share/fonts/truetype/arphic-bsmi00lp", "/usr/share/fonts/TTF" } };
+inline const Package kNanum { "NanumGothic", "fonts-nanum",
+    { "/usr/share/fonts/truetype/nanum", "/usr/share/fonts/nanum", "/usr/share/fonts/TTF" } };
 
 // The path of a font file of a package: in the first of its usual folders
 // that holds it, else (so that a read fails with a telling path) in the

@@ -4,6 +4,7 @@
 // fonts reports each cause once.
 #include "ProgramRunner.h"
 
+#include <PpmImage.h>
 #include <QpdfCheck.h>
 #include <TestFonts.h>
 #include <ToolRun.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <set>
 #include <sstream>
 #include <string>
@@ -53,6 +55,32 @@ std::vector<FontRow> fontRows(const std::string& pdf)
         rows.push_back(row);
     }
     return rows;
+}
+
+// One word of pdftotext -bbox: its box in points, y from the top.
+struct WordBox {
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    std::string text;
+};
+
+std::vector<WordBox> wordBoxes(const std::string& pdf)
+{
+    std::vector<WordBox> words;
+    const std::string html = runTool("pdftotext", "-bbox '" + pdf + "' -").output;
+    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+        WordBox w;
+        const size_t close = html.find('>', at);
+        const size_t end = html.find("</word>", close);
+        if (close == std::string::npos || end == std::string::npos
+            || std::sscanf(html.c_str() + at,
+                   "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.xMin, &w.yMin,
+                   &w.xMax, &w.yMax)
+                != 4)
+            break;
+        w.text = html.substr(close + 1, end - close - 1);
+        words.push_back(w);
+    }
+    return words;
 }
 
 class ProgramFontsTest : public ::testing::Test {
@@ -105,9 +133,8 @@ protected:
 };
 
 // Without -peb the writer decides per font; whatever it decides, each font
-// is embedded or a simple font with a standard encoding, and the text
-// reads back. Japanese text has no predefined CMap in the writer: it takes
-// the embedded Identity route.
+// is embedded, a simple font with a standard encoding or a composite font
+// under a predefined CJK CMap, and the text reads back.
 TEST_F(ProgramFontsTest, DefaultRunWritesOnlyFontsEveryViewerShows)
 {
     const std::vector<std::pair<std::string, std::string>> blocks {
@@ -137,7 +164,8 @@ TEST_F(ProgramFontsTest, DefaultRunWritesOnlyFontsEveryViewerShows)
             const bool simple = row.type == "TrueType" || row.type == "Type 1";
             const bool standard = row.encoding == "WinAnsi" || row.encoding == "Standard"
                 || row.encoding == "MacRoman";
-            EXPECT_TRUE(row.embedded || (simple && standard)) << row.line;
+            const bool predefined = row.type == "CID TrueType" && row.encoding.rfind("Uni", 0) == 0;
+            EXPECT_TRUE(row.embedded || (simple && standard) || predefined) << row.line;
         }
         EXPECT_EQ(names, (std::set<std::string> { "DejaVuSans", "DejaVuSerif", "WenQuanYiMicroHei" }));
         const std::string text = squeezed(runTool("pdftotext", "'" + out + "' -").output);
@@ -261,6 +289,185 @@ TEST_F(ProgramFontsTest, IdeographsAfterOneThatNoFaceHasStayOnThePage)
     for (const FontRow& row : fontRows(out))
         ipaUsed = ipaUsed || row.name == "IPAGothic";
     EXPECT_TRUE(ipaUsed);
+}
+
+// The text without its white space: lines of one character apiece read
+// back as the paragraph.
+std::string unspaced(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            out += c;
+    }
+    return out;
+}
+
+// The CJK faces of their Debian packages, and nothing else of the machine.
+void useCjkFaces(const std::string& config)
+{
+    std::ofstream out(config);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<font-config windows-registry=\"disable\">\n";
+    for (const auto& [package, file] : { std::pair { &TestFonts::kIpaGothic, "ipag.ttf" },
+             std::pair { &TestFonts::kWenQuanYi, "wqy-microhei.ttc" },
+             std::pair { &TestFonts::kArphicGb, "gbsn00lp.ttf" },
+             std::pair { &TestFonts::kArphicBig5, "bsmi00lp.ttf" },
+             std::pair { &TestFonts::kNanum, "NanumGothic.ttf" } }) {
+        const std::filesystem::path path = TestFonts::fontFile(*package, file);
+        ASSERT_TRUE(std::filesystem::is_regular_file(path))
+            << path << " is missing: install " << package->debianPackages;
+        out << "  <font-folder path=\"" << path.parent_path().string() << "\"/>\n";
+    }
+    out << "</font-config>\n";
+    out.close();
+    setenv("KWFS10_FONT_CONFIGFILE", config.c_str(), 1);
+}
+
+// Dark pixels of a page drawn at 144 dpi inside a box given in points.
+int inkIn(const PpmImage& page, const WordBox& w)
+{
+    int ink = 0;
+    for (int y = static_cast<int>(w.yMin * 2); y < std::min<int>(std::ceil(w.yMax * 2), page.height); ++y) {
+        for (int x = static_cast<int>(w.xMin * 2); x < std::min<int>(std::ceil(w.xMax * 2), page.width); ++x)
+            ink += page.rgb(x, y)[0] < 128;
+    }
+    return ink;
+}
+
+// Japanese, Chinese and Korean text in faces that the embedding decision
+// leaves without their program: composite fonts under the predefined CMap
+// that the face's language, pitch and the PDF version name, not embedded,
+// that a viewer shows from its own fonts and reads back. The column holds
+// one character (or Korean word) a line, so that the widths by CID place
+// each of them where the same document with its fonts embedded does.
+TEST_F(ProgramFontsTest, CjkTextGoesOutUnderThePredefinedCMapOfItsLanguage)
+{
+    if (!haveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm is needed (poppler-utils)";
+    const struct Face {
+        const char* family;
+        const char* baseFont; // as pdffonts lists it
+        const char* language;
+        const char* text;
+        const char* cmap14; // at PDF 1.4 (code kind UCS-2)
+        const char* cmap17; // at PDF 1.7 (UTF-16)
+    } faces[] = {
+        // Fixed pitch: the half-width CMap of Japanese at 1.4.
+        { "IPAGothic", "IPAGothic", "ja",
+            "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE7\xAB\xA0\xE3\x81\xA7"
+            "\xE3\x81\x99\xE3\x80\x82\xE3\x82\xAB\xE3\x82\xBF\xE3\x82\xAB\xE3\x83\x8A",
+            "UniJIS-UCS2-HW-H", "UniJIS-UTF16-H" },
+        // Its code-page bits make WenQuanYi Japanese.
+        { "WenQuanYi Micro Hei", "WenQuanYiMicroHei", "ja",
+            "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xAF\xE4\xBA\x8C\xE8\xA1\x8C\xE7\x9B\xAE\xE3\x81\xA7"
+            "\xE3\x81\x99\xE3\x80\x82",
+            "UniJIS-UCS2-H", "UniJIS-UTF16-H" },
+        { "AR PL SungtiL GB", "BousungEG-Light-GB", "zh",
+            "\xE4\xB8\xAD\xE6\x96\x87\xE7\xAE\x80\xE4\xBD\x93\xE5\xAD\x97\xE7\x9A\x84\xE6\xAE\xB5"
+            "\xE8\x90\xBD\xEF\xBC\x8C\xE8\xBF\x99\xE6\x98\xAF\xE6\xB5\x8B\xE8\xAF\x95\xE3\x80\x82",
+            "UniGB-UCS2-H", "UniGB-UTF16-H" },
+        { "AR PL Mingti2L Big5", "ShanHeiSun-Light", "zh",
+            "\xE7\xB9\x81\xE9\xAB\x94\xE4\xB8\xAD\xE6\x96\x87\xE7\x9A\x84\xE6\xAE\xB5\xE8\x90\xBD"
+            "\xEF\xBC\x8C\xE9\x80\x99\xE6\x98\xAF\xE6\xB8\xAC\xE8\xA9\xA6\xE3\x80\x82",
+            "UniCNS-UCS2-H", "UniCNS-UTF16-H" },
+        { "NanumGothic", "NanumGothic", "ko",
+            "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xEB\xAC\xB8\xEB\x8B\xA8\xEC\x9E\x85\xEB\x8B\x88"
+            "\xEB\x8B\xA4. \xEC\x8B\x9C\xED\x97\x98.",
+            "UniKS-UCS2-H", "UniKS-UTF16-H" },
+    };
+    useCjkFaces(dir / "fonts-cjk.xml");
+    std::vector<std::pair<std::string, std::string>> blocks;
+    for (const Face& face : faces)
+        blocks.emplace_back(std::string("font-family=\"") + face.family + "\" language=\"" + face.language
+                + "\" font-size=\"6pt\" end-indent=\"472pt\"",
+            face.text);
+
+    const std::string embedded = dir / "embedded.pdf";
+    for (const std::string version : { "1.4", "1.7" }) {
+        SCOPED_TRACE("PDF " + version);
+        std::filesystem::remove(out);
+        const ProgramResult p = format(blocks, { "-pdfver", version });
+        ASSERT_EQ(p.exitCode, 0) << p.err;
+        EXPECT_EQ(p.err.find("3325"), std::string::npos) << p.err;
+        const QpdfCheckResult check = qpdfCheck(readFile(out), "oylcmd-cjk-cmaps");
+        EXPECT_EQ(check.exitCode, 0) << check.output;
+
+        const std::vector<FontRow> rows = fontRows(out);
+        EXPECT_EQ(rows.size(), std::size(faces));
+        for (const Face& face : faces) {
+            const std::string cmap = version == "1.4" ? face.cmap14 : face.cmap17;
+            bool listed = false;
+            for (const FontRow& row : rows) {
+                if (row.name != face.baseFont)
+                    continue;
+                listed = true;
+                EXPECT_EQ(row.encoding, cmap) << row.line;
+                EXPECT_EQ(row.type, "CID TrueType") << row.line;
+                EXPECT_FALSE(row.embedded) << row.line;
+            }
+            EXPECT_TRUE(listed) << face.baseFont;
+        }
+        const std::string text = unspaced(runTool("pdftotext", "'" + out + "' -").output);
+        for (const Face& face : faces)
+            EXPECT_NE(text.find(unspaced(face.text)), std::string::npos) << face.text << "\n" << text;
+
+        const std::vector<WordBox> words = wordBoxes(out);
+        ASSERT_EQ(runProgram({ "-d", dir / "in.fo", "-o", embedded, "-pdfver", version, "-peb", "1" })
+                      .exitCode,
+            0);
+        const std::vector<WordBox> expected = wordBoxes(embedded);
+        ASSERT_GT(words.size(), 50u);
+        ASSERT_EQ(words.size(), expected.size());
+        for (size_t i = 0; i < words.size(); ++i) {
+            EXPECT_EQ(words[i].text, expected[i].text);
+            EXPECT_NEAR(words[i].xMin, expected[i].xMin, 0.5) << words[i].text;
+            EXPECT_NEAR(words[i].xMax, expected[i].xMax, 0.5) << words[i].text;
+            EXPECT_NEAR(words[i].yMin, expected[i].yMin, 0.5) << words[i].text;
+            EXPECT_NEAR(words[i].yMax, expected[i].yMax, 0.5) << words[i].text;
+        }
+
+        const ToolRun picture = runTool(
+            "pdftoppm", "-r 144 -gray -singlefile '" + out + "' '" + (dir / "page") + "'");
+        ASSERT_EQ(picture.exitCode, 0) << picture.output;
+        PpmImage page;
+        ASSERT_TRUE(page.read(dir / "page.pgm"));
+        for (const WordBox& w : words)
+            EXPECT_GT(inkIn(page, w), 0) << "no ink on " << w.text;
+    }
+}
+
+// A character the face has but the CMap of its language lacks (Latin
+// letters beyond Latin-1 in a Japanese face at PDF 1.4) goes out in the
+// face's embedded subset beside the CMap font, and still shows.
+TEST_F(ProgramFontsTest, ACharacterTheCMapLacksGoesOutInTheEmbeddedSubset)
+{
+    if (!haveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm is needed (poppler-utils)";
+    useCjkFaces(dir / "fonts-cjk.xml");
+    // "日本", A with breve, "の", O with double acute, one a line.
+    const std::string text = "\xE6\x97\xA5\xE6\x9C\xAC\xC4\x82\xE3\x81\xAE\xC5\x90";
+    const ProgramResult p
+        = format({ { "font-family=\"IPAGothic\" language=\"ja\" end-indent=\"468pt\"", text } },
+            { "-pdfver", "1.4" });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    const QpdfCheckResult check = qpdfCheck(readFile(out), "oylcmd-cjk-forced");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    std::set<std::string> fonts;
+    for (const FontRow& row : fontRows(out))
+        fonts.insert(row.name + " " + row.encoding + (row.embedded ? " embedded" : ""));
+    EXPECT_EQ(fonts,
+        (std::set<std::string> { "IPAGothic UniJIS-UCS2-HW-H", "IPAGothic Identity-H embedded" }));
+    EXPECT_EQ(unspaced(runTool("pdftotext", "'" + out + "' -").output), text);
+    const ToolRun picture = runTool(
+        "pdftoppm", "-r 144 -gray -singlefile '" + out + "' '" + (dir / "page") + "'");
+    ASSERT_EQ(picture.exitCode, 0) << picture.output;
+    PpmImage page;
+    ASSERT_TRUE(page.read(dir / "page.pgm"));
+    const std::vector<WordBox> words = wordBoxes(out);
+    EXPECT_EQ(words.size(), 5u);
+    for (const WordBox& w : words)
+        EXPECT_GT(inkIn(page, w), 0) << "no ink on " << w.text;
 }
 
 } // namespace

@@ -668,9 +668,6 @@ public:
     // Chinese, 3 Traditional Chinese, 4 Korean. Null outside the table.
     static const char* getEncodingName(int32_t variant, int32_t language, int32_t codeKind);
     static bool isEncodingOfKind(std::string_view name, int32_t language, int32_t codeKind);
-    // Whether the CMaps of a CJK language and code kind are all in the
-    // writer's CMap table for the document's version.
-    bool hasPredefinedCMap(int32_t language, int32_t codeKind) const;
     // The code kind of the applied request; 3311 or 3312.
     PL_ERROR checkFontEncoding(const PdfFontState& font, int32_t& codeKind);
     // Unescaped; written escaped by the name writer.
@@ -923,10 +920,14 @@ public:
     // stretches of glyphs that stand for characters with a WinAnsi code in
     // the font's simple variant, the others in the Identity font.
     PL_ERROR writePortableGlyphRun(PdfTextRun& run, int32_t identity);
-    PL_ERROR cutPortableSegments(PdfTextRun& run, int32_t identity);
-    // Whether a glyph of the face stands for the character ch with WinAnsi
-    // code byte.
-    PL_ERROR isWinAnsiGlyph(int32_t identity, char16_t glyph, char16_t ch, uint8_t& byte, bool& is);
+    // The same for a CJK font: glyphs that stand for characters its
+    // predefined CMap maps in its composite variant under that CMap.
+    PL_ERROR writePortableCMapRun(PdfTextRun& run, int32_t identity);
+    // Decision 0 for glyphs that stand for a character with a WinAnsi code
+    // (cmapHandle -1) or one the CMap of cmapHandle maps; 1 for the others.
+    PL_ERROR cutPortableSegments(PdfTextRun& run, int32_t identity, int32_t cmapHandle);
+    // Whether glyph is the face's glyph of the character ch.
+    PL_ERROR isPlainGlyph(int32_t identity, char16_t glyph, char16_t ch, bool& is);
     PL_ERROR writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls);
     PL_ERROR decideCharFont(char16_t ch, int& decision, bool& shown);
     PL_ERROR resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool vertical, bool& shown,

@@ -52,9 +52,10 @@ PL_ERROR C_Pdf::writeRunText(PdfTextRun& run)
         return PL_OK;
     const FontEntry& record = fontEntries[static_cast<size_t>(index)];
     const PdfFontState* fs = currentFontState();
-    if (record.portable && record.languageType == 1 && run.pieces[0].kind == kPdfTextGlyphs
-        && !run.runState.appearance && fs && fs->writingMode == 0)
-        return writePortableGlyphRun(run, index);
+    if (record.portable && run.pieces[0].kind == kPdfTextGlyphs && !run.runState.appearance && fs
+        && fs->writingMode == 0)
+        return record.languageType == 1 ? writePortableGlyphRun(run, index)
+                                         : writePortableCMapRun(run, index);
     // Glyph indexes mean something only as glyph codes, whatever the font
     // is otherwise written with.
     if (writtenByGlyphCode(record.embedKind) || run.pieces[0].kind == kPdfTextGlyphs)
@@ -705,8 +706,16 @@ PL_ERROR C_Pdf::writeCMapRun(PdfTextRun& run)
             chunkBytes.clear();
             chunkCodes.clear();
             const PdfTextRange& r = segment.range;
+            const int32_t composite = currentFontRecordIndex(false);
+            FontEntry* font = composite >= 0 ? &fontEntries[static_cast<size_t>(composite)] : nullptr;
+            std::set<char16_t>* shown = font && font->subtype == "Type0"
+                    && std::string_view(font->cmap.ordering) != "Identity"
+                ? &font->cmapCodes
+                : nullptr;
             forEachChar(run, r, [&](size_t p, size_t i) {
                 chunkCodes += run.pieces[p].text[i];
+                if (shown)
+                    shown->insert(run.pieces[p].text[i]);
                 return PL_OK;
             });
             if ((e = writeChunk(run, r, 0)))

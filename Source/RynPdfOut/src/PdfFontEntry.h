@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -165,6 +166,9 @@ struct FontEntry {
     std::map<char16_t, std::pair<uint16_t, int32_t>> widthCache;
     std::map<uint16_t, std::pair<char16_t, int32_t>> usedCodes;
     std::map<uint8_t, char16_t> codeToUnicode;
+    // The codes shown in a composite font under a predefined Unicode CMap:
+    // each is its own character, whatever CID and width it has.
+    std::set<char16_t> cmapCodes;
     // The text of codes shown with a character map or as glyph indices,
     // when it is not the one unit recorded in usedCodes (a ligature, or a
     // character outside the basic plane).

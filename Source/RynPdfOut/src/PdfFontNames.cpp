@@ -7,8 +7,6 @@
 
 #include <KwFontService/FS_FontInfo.h>
 
-#include <RynPdfData/PdfCmap.h>
-
 #include <algorithm>
 #include <array>
 
@@ -95,17 +93,6 @@ bool C_Pdf::isEncodingOfKind(std::string_view name, int32_t language, int32_t co
             return true;
     }
     return false;
-}
-
-bool C_Pdf::hasPredefinedCMap(int32_t language, int32_t codeKind) const
-{
-    for (int32_t variant = 0; variant < 4; ++variant) {
-        const char* name = getEncodingName(variant, language, codeKind);
-        PR_CmapTD cmap {};
-        if (!name || pr_FindCmap(name, int32_t { 1 } << document.version, &cmap, false) != 0)
-            return false;
-    }
-    return true;
 }
 
 PL_ERROR C_Pdf::checkFontEncoding(const PdfFontState& font, int32_t& codeKind)

@@ -301,13 +301,6 @@ PL_ERROR C_Pdf::resolveFont(int32_t activate, int32_t identityVariant, uint8_t c
         return e;
     if (identityVariant >= 1 && identityVariant <= 4 && codeRange == 0)
         codeKind = 3;
-    // CJK text whose predefined CMap the writer does not hold takes the
-    // embedded Identity route: glyph codes of a subset of the font, which
-    // every viewer shows and whose ToUnicode map gives the text back.
-    if (codeKind != 3 && fs->languageType != 1 && !hasPredefinedCMap(fs->languageType, codeKind)) {
-        codeKind = 3;
-        identityVariant = 1;
-    }
 
     // Raised and lowered small text are measured from the requested size,
     // so that resolving again (a new writing mode) does not shrink it twice.

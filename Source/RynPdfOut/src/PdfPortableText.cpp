@@ -3,12 +3,18 @@
 // the font is embedded as a subset; but glyphs that stand for characters
 // with a WinAnsi code go out as one-byte codes of the font's simple
 // variant, which any viewer shows from its own copy of the font (or one of
-// the same name), as the decision meant.
+// the same name), as the decision meant. A Japanese, Chinese or Korean
+// font goes the same way with its composite variant under the predefined
+// CMap of its language: glyphs that stand for a character the CMap maps go
+// out as that character's code, the others (ligatures, variant forms,
+// characters the CMap lacks) as glyph codes of the embedded subset.
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
 
 #include <KwFontService/FS_FontInfo.h>
+
+#include <RynPdfData/PdfCmap.h>
 
 namespace {
 
@@ -19,11 +25,10 @@ constexpr uint32_t kPlainGlyphKey = 0x100000u;
 
 } // namespace
 
-PL_ERROR C_Pdf::isWinAnsiGlyph(
-    int32_t identity, char16_t glyph, char16_t ch, uint8_t& byte, bool& is)
+PL_ERROR C_Pdf::isPlainGlyph(int32_t identity, char16_t glyph, char16_t ch, bool& is)
 {
     is = false;
-    if (ch == 0 || !winAnsiByteOf(ch, byte))
+    if (ch == 0)
         return PL_OK;
     FontEntry& record = fontEntries[static_cast<size_t>(identity)];
     const uint32_t key = kPlainGlyphKey | ch;
@@ -40,12 +45,12 @@ PL_ERROR C_Pdf::isWinAnsiGlyph(
                   .first;
     }
     // Only the glyph the character maps to: another glyph for it (a
-    // variant form) has no one-byte code.
+    // variant form) has no code of its own.
     is = !hit->second.second && hit->second.first == glyph;
     return PL_OK;
 }
 
-PL_ERROR C_Pdf::cutPortableSegments(PdfTextRun& run, int32_t identity)
+PL_ERROR C_Pdf::cutPortableSegments(PdfTextRun& run, int32_t identity, int32_t cmapHandle)
 {
     segments.clear();
     segmentBytes.clear();
@@ -62,8 +67,12 @@ PL_ERROR C_Pdf::cutPortableSegments(PdfTextRun& run, int32_t identity)
             const char16_t ch = entry ? entry->standsFor() : char16_t { 0 };
             uint8_t byte = 0;
             bool simple = false;
-            if (PL_ERROR e = isWinAnsiGlyph(identity, glyph, ch, byte, simple))
-                return e;
+            const bool coded = cmapHandle < 0 ? ch != 0 && winAnsiByteOf(ch, byte)
+                                              : ch != 0 && pr_FindCid(cmapHandle, ch) != 0;
+            if (coded) {
+                if (PL_ERROR e = isPlainGlyph(identity, glyph, ch, simple))
+                    return e;
+            }
             const int decision = simple ? 0 : 1;
             PdfCodeSegment& segment = growSegment(decision, p, i);
             if (simple) {
@@ -89,7 +98,7 @@ PL_ERROR C_Pdf::writePortableGlyphRun(PdfTextRun& run, int32_t identity)
         if (run.pieces[i].adjustment != 0)
             return writeGlyphRun(run);
     }
-    if (PL_ERROR e = cutPortableSegments(run, identity))
+    if (PL_ERROR e = cutPortableSegments(run, identity, -1))
         return e;
     const bool appearance = run.runState.appearance;
     // The request stays applied; each stretch resolves the variant it
@@ -142,6 +151,63 @@ PL_ERROR C_Pdf::writePortableGlyphRun(PdfTextRun& run, int32_t identity)
             : showBytesTJ(run, segment.range, bytes);
         if (e)
             break;
+    }
+    const PL_ERROR restored = resolveFont(0, 1, 0, kPdfTextGlyphs, appearance);
+    return e ? e : restored;
+}
+
+PL_ERROR C_Pdf::writePortableCMapRun(PdfTextRun& run, int32_t identity)
+{
+    if (!currentFontState())
+        return PL_OK;
+    const bool appearance = run.runState.appearance;
+    // The font as Unicode text is the composite font under the predefined
+    // CMap that its language, pitch and code kind name (found here, made
+    // current only for the stretches written in it).
+    if (PL_ERROR e = resolveFont(0, 0, 0, kPdfTextUnicode, appearance))
+        return e;
+    int32_t cmapHandle = -1;
+    if (const int32_t composite = currentFontRecordIndex(false); composite >= 0) {
+        const FontEntry& record = fontEntries[static_cast<size_t>(composite)];
+        if (record.subtype == "Type0" && std::string_view(record.cmap.ordering) != "Identity")
+            cmapHandle = record.cmap.handle;
+    }
+    PL_ERROR e = cutPortableSegments(run, identity, cmapHandle);
+    // A change of font where a moved piece (a justified word) begins would
+    // lose the piece's move: such a run keeps the Identity font.
+    bool moved = false;
+    for (size_t s = 1; s < segments.size(); ++s) {
+        const PdfTextRange& r = segments[s].range;
+        moved = moved || (r.firstChar == 0 && run.pieces[r.firstPiece].adjustment != 0);
+    }
+    if (!e && moved) {
+        segments.clear();
+        e = writeGlyphRun(run);
+    }
+    for (size_t s = 0; !e && s < segments.size(); ++s) {
+        const PdfCodeSegment& segment = segments[s];
+        if (segment.decision != 0) {
+            if (!(e = resolveFont(1, 1, 0, kPdfTextGlyphs, appearance)))
+                e = writeRunByCode(run, segment.range);
+            continue;
+        }
+        if ((e = resolveFont(1, 0, 0, kPdfTextUnicode, appearance)))
+            break;
+        const int32_t composite = currentFontRecordIndex(false);
+        chunkCodes.clear();
+        chunkBytes.clear();
+        for (size_t at = segment.byteStart; at + 3 <= segment.byteEnd; at += 3) {
+            const auto ch = static_cast<char16_t>(static_cast<uint8_t>(segmentBytes[at + 1])
+                | (static_cast<uint8_t>(segmentBytes[at + 2]) << 8));
+            int32_t width = 0;
+            // Records the CID's width for /W.
+            if ((e = getCharWidth(composite, ch, width, false)))
+                break;
+            fontEntries[static_cast<size_t>(composite)].cmapCodes.insert(ch);
+            chunkCodes += ch;
+        }
+        if (!e)
+            e = writeChunk(run, segment.range, 0);
     }
     const PL_ERROR restored = resolveFont(0, 1, 0, kPdfTextGlyphs, appearance);
     return e ? e : restored;

@@ -191,6 +191,15 @@ void writeCMap(const std::vector<CodeText>& codes, bool twoDigits, bool multi, u
 void PdfBuildToUnicode(const FontEntry& record, uint32_t resource, std::string& out)
 {
     std::vector<CodeText> codes;
+    if (!record.cmapCodes.empty()) {
+        // The codes of the text are characters, not the CIDs kept for the
+        // widths.
+        codes.reserve(record.cmapCodes.size());
+        for (const char16_t ch : record.cmapCodes)
+            codes.push_back(CodeText { ch, ch, nullptr });
+        writeCMap(codes, false, false, resource, out);
+        return;
+    }
     codes.reserve(record.usedCodes.size());
     for (const auto& [code, used] : record.usedCodes)
         codes.push_back(CodeText { code, used.first, nullptr });

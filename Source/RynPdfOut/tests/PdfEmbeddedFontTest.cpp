@@ -181,7 +181,8 @@ TEST(PdfEmbeddedFont, SubsetsWithToUnicodeReadBack)
 // Identity font without program, which no viewer can show. Glyph-index text
 // of a Latin face puts its WinAnsi characters in the simple font and the
 // rest in the embedded Identity font (the glyph-index option embeds it all);
-// CJK text, which has no predefined CMap here, is all embedded.
+// CJK text goes out in a composite font without program under the
+// predefined CMap of its language, which viewers show from their own fonts.
 TEST(PdfEmbeddedFont, DefaultDecisionsWriteOnlyFontsViewersShow)
 {
     if (!haveTool("pdffonts") || !haveTool("pdftotext"))
@@ -205,7 +206,7 @@ TEST(PdfEmbeddedFont, DefaultDecisionsWriteOnlyFontsViewersShow)
                 const std::vector<std::string> rows
                     = nonEmptyLines(runTool("pdffonts", "'" + path + "'").output);
                 ASSERT_GT(rows.size(), 2u);
-                int simple = 0, embedded = 0;
+                int simple = 0, embedded = 0, predefined = 0;
                 for (size_t i = 2; i < rows.size(); ++i) {
                     const std::vector<std::string> cells = cellsOf(rows[i]);
                     ASSERT_GE(cells.size(), 8u) << rows[i];
@@ -214,16 +215,23 @@ TEST(PdfEmbeddedFont, DefaultDecisionsWriteOnlyFontsViewersShow)
                         EXPECT_EQ(cells[n - 6], "Identity-H") << rows[i];
                         EXPECT_EQ(cells[0].substr(6, 1), "+") << rows[i];
                         ++embedded;
+                    } else if (cells[1] == "CID") {
+                        EXPECT_EQ(cells[n - 6], "UniJIS-UCS2-H") << rows[i];
+                        ++predefined;
                     } else {
                         EXPECT_EQ(cells[1] + " " + cells[n - 6], "TrueType WinAnsi") << rows[i];
                         ++simple;
                     }
                 }
                 // Latin text has both, unless the glyph-index option asks
-                // for the embedded Identity font; CJK text is embedded whole.
+                // for the embedded Identity font; so has CJK text, with the
+                // CMap font in the place of the simple one (the face is
+                // Japanese: the simplified Chinese characters that Japan1
+                // lacks are embedded).
                 const bool allEmbedded = show == Show::Glyphs && glyphIndexOption == 1;
                 EXPECT_EQ(simple, latin && !allEmbedded ? 1 : 0) << rows.size();
-                EXPECT_EQ(embedded, 1);
+                EXPECT_EQ(predefined, !latin && !allEmbedded ? 1 : 0) << rows.size();
+                EXPECT_EQ(embedded, 1) << rows.size();
                 const ToolRun text = runTool("pdftotext", "'" + path + "' -");
                 EXPECT_EQ(nonEmptyLines(text.output), expected) << text.output;
             }

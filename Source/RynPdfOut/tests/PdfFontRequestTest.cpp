@@ -300,13 +300,18 @@ TEST(PdfFontRequest, RequestErrorsWithTheirMessages)
     EXPECT_EQ(d.message(), "Invalid Language Type Error");
     EXPECT_EQ(d->fontEntries.size(), 1u);
 
-    // A CJK font used with Unicode text would need a predefined CMap that
-    // the writer does not hold: it takes the embedded Identity route.
+    // A CJK font used with Unicode text is a composite font under the
+    // predefined CMap of its language (WenQuanYi is Japanese by its code
+    // pages), with the CMap's character collection.
     PdfFontDoc cjk;
     ASSERT_EQ(cjk.setFont(u"WenQuanYi Micro Hei"), 0) << cjk.message();
-    EXPECT_EQ(cjk.horizontalRecord().encoding.name, "Identity-H");
-    EXPECT_EQ(cjk.horizontalRecord().embedKind, 2);
-    EXPECT_NE(cjk.horizontalRecord().languageType, 1);
+    const FontEntry& r = cjk.horizontalRecord();
+    EXPECT_EQ(r.subtype, "Type0");
+    EXPECT_EQ(r.encoding.name, "UniJIS-UCS2-H");
+    EXPECT_EQ(r.cidFont.systemInfo.ordering, "Japan1");
+    EXPECT_EQ(r.cidFont.systemInfo.supplement, 4);
+    EXPECT_EQ(r.orderingBits, uint32_t { kPdfOrderingJapan1 });
+    EXPECT_EQ(r.languageType, 0);
 }
 
 TEST(PdfFontRequest, AFamilyTheServiceDoesNotKnowFails)
@@ -346,8 +351,8 @@ TEST(PdfFontRequest, CompositeFontWithTheIdentityCmap)
 
 // The CMap of a composite font by language, pitch (DejaVu Sans Mono is
 // fixed-pitch, the others proportional), direction, code kind and PDF
-// version; only the Identity CMaps are at hand, so the others are seen in
-// the message of 3325.
+// version, with the character collection it gives the descendant font; a
+// CMap newer than the document's version fails with 3325.
 TEST(PdfFontRequest, CmapNamesOfCompositeFonts)
 {
     struct Case {
@@ -357,24 +362,31 @@ TEST(PdfFontRequest, CmapNamesOfCompositeFonts)
         bool vertical;
         int32_t codeKind;
         const char* cmap;
+        const char* ordering;
+        int32_t supplement;
         PL_ERROR error;
     } const cases[] = {
-        { u"WenQuanYi Micro Hei", 0, 4, false, 1, "UniJIS-UCS2-H", 3325 },
-        { u"WenQuanYi Micro Hei", 0, 5, false, 2, "UniJIS-UTF16-H", 3325 },
-        { u"WenQuanYi Micro Hei", 0, 4, true, 1, "UniJIS-UCS2-V", 3325 },
-        { u"WenQuanYi Micro Hei", 0, 4, false, 0, "90msp-RKSJ-H", 3325 },
-        { u"DejaVu Sans Mono", 0, 4, false, 1, "UniJIS-UCS2-HW-H", 3325 },
-        { u"DejaVu Sans Mono", 0, 4, true, 0, "90ms-RKSJ-V", 3325 },
-        { u"DejaVu Sans Mono", 0, 4, true, 1, "UniJIS-UCS2-HW-V", 3325 },
-        { u"DejaVu Sans", 4, 4, true, 0, "KSCms-UHC-HW-V", 3325 },
-        { u"DejaVu Sans Mono", 3, 4, false, 0, "ETen-B5-H", 3325 },
-        { u"DejaVu Sans", 3, 4, false, 0, "ETenms-B5-H", 3325 },
-        { u"WenQuanYi Micro Hei", 0, 4, true, 3, "Identity-V", 0 },
-        { u"WenQuanYi Micro Hei", 2, 7, false, 3, "Identity-H", 0 },
+        { u"WenQuanYi Micro Hei", 0, 4, false, 1, "UniJIS-UCS2-H", "Japan1", 4, 0 },
+        { u"WenQuanYi Micro Hei", 0, 5, false, 2, "UniJIS-UTF16-H", "Japan1", 6, 0 },
+        { u"WenQuanYi Micro Hei", 0, 4, true, 1, "UniJIS-UCS2-V", "Japan1", 4, 0 },
+        { u"WenQuanYi Micro Hei", 0, 4, false, 0, "90msp-RKSJ-H", "Japan1", 2, 0 },
+        { u"DejaVu Sans Mono", 0, 4, false, 1, "UniJIS-UCS2-HW-H", "Japan1", 4, 0 },
+        { u"DejaVu Sans Mono", 0, 4, true, 0, "90ms-RKSJ-V", "Japan1", 2, 0 },
+        { u"DejaVu Sans Mono", 0, 4, true, 1, "UniJIS-UCS2-HW-V", "Japan1", 4, 0 },
+        { u"DejaVu Sans Mono", 0, 1, false, 1, "UniJIS-UCS2-HW-H", "Japan1", 2, 0 },
+        { u"DejaVu Sans", 4, 4, true, 0, "KSCms-UHC-HW-V", "Korea1", 1, 0 },
+        { u"DejaVu Sans Mono", 3, 4, false, 0, "ETen-B5-H", "CNS1", 0, 0 },
+        { u"DejaVu Sans", 3, 4, false, 0, "ETenms-B5-H", "CNS1", 0, 0 },
+        { u"DejaVu Sans", 2, 7, false, 2, "UniGB-UTF16-H", "GB1", 4, 0 },
+        { u"DejaVu Sans", 3, 3, false, 2, "UniCNS-UTF16-H", "CNS1", 4, 0 },
+        { u"WenQuanYi Micro Hei", 0, 4, true, 3, "Identity-V", "Identity", 0, 0 },
+        { u"WenQuanYi Micro Hei", 2, 7, false, 3, "Identity-H", "Identity", 0, 0 },
+        // UTF-16 CMaps came with PDF 1.2.
+        { u"DejaVu Sans", 4, 1, false, 2, "UniKS-UTF16-H", "", 0, 3325 },
     };
     PdfFontDoc d;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.cmap));
+        SCOPED_TRACE(std::string(c.cmap) + " at 1." + std::to_string(c.version));
         d->document.version = c.version;
         KwFontService_NS::FS_FontInfo* face = nullptr;
         ASSERT_EQ(d->getFontInfo(c.family, 400, false, face), 0);
@@ -393,6 +405,9 @@ TEST(PdfFontRequest, CmapNamesOfCompositeFonts)
             EXPECT_EQ(record.encoding.name, c.cmap);
             EXPECT_EQ(record.cmap.wmode, c.vertical ? 1 : 0);
             EXPECT_EQ(record.cidFont.subtype, "CIDFontType2");
+            EXPECT_EQ(record.cidFont.systemInfo.registry, "Adobe");
+            EXPECT_EQ(record.cidFont.systemInfo.ordering, c.ordering);
+            EXPECT_EQ(record.cidFont.systemInfo.supplement, c.supplement);
         }
     }
     d->document.version = 4;

@@ -67,6 +67,19 @@ TEST(PdfToUnicodeTest, UnicodeTextExactMaps)
     EXPECT_EQ(unicodeMap(FontEntry {}), "");
 }
 
+// A composite font under a predefined Unicode CMap shows characters as
+// their own codes: the map is by character, not by the CIDs kept for the
+// widths, and holds characters of the default width too.
+TEST(PdfToUnicodeTest, CodesUnderAPredefinedCMapAreTheirCharacters)
+{
+    FontEntry f = fontWith("Type0", {{1200, u'\u65E5'}, {3055, u'\u672C'}});
+    f.cmapCodes = {u'\u3042', u'\u3044', u'\u65E5', u'\u672C'};
+    EXPECT_EQ(unicodeMap(f), kHeader3
+            + "1 begincodespacerange <3042> <672C>  endcodespacerange\n"
+              "4 beginbfchar\n<3042> <3042>\n<3044> <3044>\n<65E5> <65E5>\n<672C> <672C>\nendbfchar\n"
+            + kEnd);
+}
+
 TEST(PdfToUnicodeTest, BlocksOfAHundred)
 {
     FontEntry f;
