@@ -48,6 +48,7 @@ int decodeWithFilter(FtCMemBlockTD& source, FtCMemBlockTD& destination,
     case FT_RUNLENGTH:
         return FtDecodeRunLength(source, destination);
     case FT_CCITTFAX:
+        return FtDecodeCCITT(source, destination, prop.para);
     case FT_DCT:
     case FT_JBIG2:
     case FT_JPX:
@@ -96,6 +97,7 @@ int FtEncodeStream(FtCMemBlockTD& source, FtCMemBlockTD& destination, FilterProp
     case FT_RUNLENGTH:
         return FtEncodeRunLength(source, destination);
     case FT_CCITTFAX:
+        return FtEncodeCCITT(source, destination, prop.para);
     case FT_DCT:
     case FT_JPX:
         // These codecs are not part of this build yet.

@@ -3,6 +3,8 @@
 #include <Codec/FtFilter.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,18 @@ inline int encode(int32_t filterType, const Bytes& input, Bytes& output,
     int result = FtEncodeStream(in.block, out.block, prop, bufType);
     output = out.bytes();
     return result;
+}
+
+// The bytes of a file; empty when it cannot be read.
+inline Bytes readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::string testData(const std::string& name)
+{
+    return std::string(OYL_TEST_DATA_DIR) + "/" + name;
 }
 
 // Reproducible pseudo-random bytes.
