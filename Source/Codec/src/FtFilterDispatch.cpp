@@ -50,6 +50,7 @@ int decodeWithFilter(FtCMemBlockTD& source, FtCMemBlockTD& destination,
     case FT_CCITTFAX:
         return FtDecodeCCITT(source, destination, prop.para);
     case FT_DCT:
+        return FtDecodeDCT(source, destination, prop);
     case FT_JBIG2:
     case FT_JPX:
         // These codecs are not part of this build yet.
@@ -99,6 +100,7 @@ int FtEncodeStream(FtCMemBlockTD& source, FtCMemBlockTD& destination, FilterProp
     case FT_CCITTFAX:
         return FtEncodeCCITT(source, destination, prop.para);
     case FT_DCT:
+        return FtEncodeDCT(source, destination, prop);
     case FT_JPX:
         // These codecs are not part of this build yet.
     case FT_UNSUPPORTED:

@@ -129,6 +129,15 @@ int FtEncodeASCII85(FtCMemBlockTD& source, FtCMemBlockTD& destination, int32_t b
 // end codes. Result 0, 1 when the image exceeds the codec limits or memory
 // is missing, 12 when the data ends early (see FT_ERR_CCITT_TRUNCATED).
 int FtDecodeCCITT(FtCMemBlockTD& source, FtCMemBlockTD& destination, const FilterParaTD& para);
+// DCT (JPEG) data. Decoding writes the samples in the library's default
+// output colour space and stores their colour code and the estimated
+// quality into the record (RGB and 50 before anything is known); data that
+// cannot be decoded gives 6. Encoding codes Columns x Rows pixels of Colors
+// bytes in the colour space of the record's colour code (RGB for codes it
+// does not know), YCbCr with the DCT colour flag, at Quality; result 0 or 6.
+int FtDecodeDCT(FtCMemBlockTD& source, FtCMemBlockTD& destination, FilterPropWithCSTD& prop);
+int FtEncodeDCT(FtCMemBlockTD& source, FtCMemBlockTD& destination, const FilterPropWithCSTD& prop);
+
 // Encodes Rows rows of the source, K 0 one-dimensional, any other K Group 4
 // with an end-of-facsimile block, into the destination (which is cleared
 // first). Result 0, 1 for bad dimensions, 12 when the source is short.
