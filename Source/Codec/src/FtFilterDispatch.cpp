@@ -51,9 +51,10 @@ int decodeWithFilter(FtCMemBlockTD& source, FtCMemBlockTD& destination,
         return FtDecodeCCITT(source, destination, prop.para);
     case FT_DCT:
         return FtDecodeDCT(source, destination, prop);
-    case FT_JBIG2:
     case FT_JPX:
-        // These codecs are not part of this build yet.
+        return FtDecodeJPX(source, destination, prop);
+    case FT_JBIG2:
+        // The JBIG2 decoder is not part of this build yet.
     case FT_UNSUPPORTED:
         return FT_ERR_UNSUPPORTED;
     default:
@@ -102,7 +103,7 @@ int FtEncodeStream(FtCMemBlockTD& source, FtCMemBlockTD& destination, FilterProp
     case FT_DCT:
         return FtEncodeDCT(source, destination, prop);
     case FT_JPX:
-        // These codecs are not part of this build yet.
+        return FtEncodeJPX(source, destination, prop);
     case FT_UNSUPPORTED:
         return FT_ERR_UNSUPPORTED;
     default:

@@ -138,6 +138,20 @@ int FtDecodeCCITT(FtCMemBlockTD& source, FtCMemBlockTD& destination, const Filte
 int FtDecodeDCT(FtCMemBlockTD& source, FtCMemBlockTD& destination, FilterPropWithCSTD& prop);
 int FtEncodeDCT(FtCMemBlockTD& source, FtCMemBlockTD& destination, const FilterPropWithCSTD& prop);
 
+// JPEG 2000 data. Decoding stores the colour code of the samples (CIE XYZ
+// leaves the record's) and converts CMYK (unless Colors is 4), YCbCr and
+// YCCK samples to RGB; data that cannot be decoded gives 7. Encoding writes
+// a JP2 file of Columns x Rows pixels of Colors bytes in the colour space
+// of the record's code (gray, CMYK, YCbCr, Lab, YCCK; RGB otherwise) at
+// Quality, with JPX values A and B as its display resolution; result 0,
+// or 7.
+int FtDecodeJPX(FtCMemBlockTD& source, FtCMemBlockTD& destination, FilterPropWithCSTD& prop);
+int FtEncodeJPX(FtCMemBlockTD& source, FtCMemBlockTD& destination, const FilterPropWithCSTD& prop);
+// Replaces the destination's contents by the samples, converted to RGB as
+// the record's colour code asks, and updates the code. Result 0, or 2.
+int FtConvertToRGB(FtCMemBlockTD& destination, const uint8_t* samples, int32_t length,
+                   FilterPropWithCSTD& prop);
+
 // Encodes Rows rows of the source, K 0 one-dimensional, any other K Group 4
 // with an end-of-facsimile block, into the destination (which is cleared
 // first). Result 0, 1 for bad dimensions, 12 when the source is short.
