@@ -31,12 +31,17 @@ public:
     // The next n bits (n at most 25).
     uint32_t peek(int n) const
     {
-        int64_t byte = pos_ >> 3;
+        const int64_t byte = pos_ >> 3;
         uint32_t window = 0;
-        for (int i = 0; i < 4; ++i) {
-            window <<= 8;
-            if (byte + i < size_)
-                window |= data_[byte + i];
+        if (byte + 4 <= size_) {
+            const uint8_t* p = data_ + byte;
+            window = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                window <<= 8;
+                if (byte + i < size_)
+                    window |= data_[byte + i];
+            }
         }
         return (window >> (32 - static_cast<int>(pos_ & 7) - n)) & ((1u << n) - 1);
     }

@@ -73,6 +73,15 @@ int FtDecodeDCT(FtCMemBlockTD& source, FtCMemBlockTD& destination, FilterPropWit
     stream.reset();
     prop.colorCode = colorCodeOf(colorSpace);
     prop.para.quality = quality;
+    // An unallocated destination takes the samples' heap buffer as its own
+    // rather than a copy of it.
+    if (destination.buffer == nullptr && destination.capacity == 0) {
+        destination.buffer = bytes;
+        destination.capacity = length;
+        destination.position = length;
+        destination.length = length;
+        return FT_OK;
+    }
     int result = FtMemWriteData(destination, bytes, length);
     FtFreeBuffer(&bytes);
     return result;

@@ -141,6 +141,8 @@ public:
 
     int32_t at(uint32_t x, uint32_t y) const
     {
+        if (comp_.dx == stepX_ && comp_.dy == stepY_ && x < comp_.w && y < comp_.h)
+            return comp_.data[size_t(y) * comp_.w + x] + offset_;
         uint32_t cx = std::min<uint32_t>(static_cast<uint32_t>(uint64_t(x) * stepX_ / comp_.dx), comp_.w - 1);
         uint32_t cy = std::min<uint32_t>(static_cast<uint32_t>(uint64_t(y) * stepY_ / comp_.dy), comp_.h - 1);
         return comp_.data[size_t(cy) * comp_.w + cx] + offset_;
