@@ -2,6 +2,8 @@
 #include <Codec/JpegAdapter.h>
 #include <Codec/KwMemStream.h>
 
+#include "FtSourceStream.h"
+
 #include <memory>
 
 namespace {
@@ -38,28 +40,13 @@ int jpegColorSpaceOf(int colorCode)
     }
 }
 
-// A memory stream holding the source block's bytes from its position.
-std::unique_ptr<KwMemStream> streamOver(const FtCMemBlockTD& source)
-{
-    const int32_t available = source.buffer != nullptr ? source.length - source.position : 0;
-    std::unique_ptr<KwMemStream> stream = createMemStream(available > 0 ? size_t(available) : 0);
-    if (!stream)
-        return nullptr;
-    if (available > 0)
-        stream->write(reinterpret_cast<const char*>(source.buffer + source.position), available);
-    stream->seekg(0);
-    if (stream->bad())
-        return nullptr;
-    return stream;
-}
-
 } // namespace
 
 int FtDecodeDCT(FtCMemBlockTD& source, FtCMemBlockTD& destination, FilterPropWithCSTD& prop)
 {
     prop.colorCode = FT_CS_RGB;
     prop.para.quality = 50;
-    std::unique_ptr<KwMemStream> stream = streamOver(source);
+    std::unique_ptr<KwMemStream> stream = sourceStream(source);
     if (!stream)
         return FT_ERR_MEMORY;
     int colorSpace = 0;

@@ -2,6 +2,8 @@
 #include <Codec/Jpeg2000Adapter.h>
 #include <Codec/KwMemStream.h>
 
+#include "FtSourceStream.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -80,17 +82,13 @@ int FtConvertToRGB(FtCMemBlockTD& destination, const uint8_t* samples, int32_t l
 
 int FtDecodeJPX(FtCMemBlockTD& source, FtCMemBlockTD& destination, FilterPropWithCSTD& prop)
 {
-    const int32_t available = source.buffer != nullptr ? source.length - source.position : 0;
-    std::unique_ptr<KwMemStream> stream = createMemStream(available > 0 ? size_t(available) : 0);
+    std::unique_ptr<KwMemStream> stream = sourceStream(source);
     if (!stream)
         return FT_ERR_MEMORY;
-    if (available > 0)
-        stream->write(reinterpret_cast<const char*>(source.buffer + source.position), available);
-    stream->seekg(0);
     uint8_t* samples = nullptr;
     int32_t length = 0;
     int colorCode = FT_CS_NONE;
-    if (stream->bad() || jpxReadFromStream(stream.get(), &samples, &length, &colorCode) != 0)
+    if (jpxReadFromStream(stream.get(), &samples, &length, &colorCode) != 0)
         return FT_ERR_JPX;
     stream.reset();
     if (colorCode != FT_CS_XYZ)

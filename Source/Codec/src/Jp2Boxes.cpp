@@ -42,6 +42,16 @@ bool readBoxHeader(std::istream* stream, uint64_t* payload, uint32_t* type)
     return true;
 }
 
+// Finds the first colour specification box (before any code stream) and
+// reads its header and method byte. False when there is none or a read
+// fails; *found tells the two apart.
+bool openColourSpecification(std::istream* stream, uint64_t* payload, uint8_t* method, bool* found)
+{
+    *found = jp2FindBox(stream, "colr", true) == 1;
+    uint32_t type = 0;
+    return *found && readBoxHeader(stream, payload, &type) && streamReadUInt8(stream, method) == 0;
+}
+
 } // namespace
 
 int detectJpeg2000Kind(std::istream* stream, int* kind)
@@ -187,13 +197,11 @@ int jp2ReadIccProfile(std::istream* stream, uint8_t** bytes, int32_t* length)
     *length = 0;
     if (jp2BrandLevel(stream) == JP2_BRAND_NONE)
         return -1;
-    if (jp2FindBox(stream, "colr", true) != 1)
-        return 0;
     uint64_t payload = 0;
-    uint32_t type = 0;
     uint8_t method = 0;
-    if (!readBoxHeader(stream, &payload, &type) || streamReadUInt8(stream, &method) != 0)
-        return -1;
+    bool found = false;
+    if (!openColourSpecification(stream, &payload, &method, &found))
+        return found ? -1 : 0;
     if (method != 2)
         return 0;
     uint8_t precedence = 0;
@@ -216,15 +224,13 @@ int jp2ReadIccProfile(std::istream* stream, uint8_t** bytes, int32_t* length)
 
 int jp2ReadColorCode(std::istream* stream)
 {
-    if (jp2FindBox(stream, "colr", true) != 1)
-        return 0;
     uint64_t payload = 0;
-    uint32_t type = 0;
     uint8_t method = 0;
+    bool found = false;
     uint8_t skip[2] = {};
     uint32_t enumerated = 0;
-    if (!readBoxHeader(stream, &payload, &type) || streamReadUInt8(stream, &method) != 0
-        || method != 1 || streamReadBytes(stream, skip, 2) != 0
+    if (!openColourSpecification(stream, &payload, &method, &found) || method != 1
+        || streamReadBytes(stream, skip, 2) != 0
         || streamReadUInt32BE(stream, &enumerated) != 0)
         return 0;
     switch (enumerated) {

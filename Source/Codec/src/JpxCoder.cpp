@@ -12,6 +12,7 @@
 #include <istream>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 // The coder's objects are held by owners that release them, and no coder
@@ -116,6 +117,17 @@ int colorCodeOfImage(const opj_image_t& image)
         break;
     }
     return image.numcomps == 1 ? FT_CS_GRAY : image.numcomps == 4 ? FT_CS_CMYK : FT_CS_RGB;
+}
+
+// The colour code: what the colour specification box says, else a code
+// stream of four components is CMYK, else what the coder reports.
+int colorCodeFor(int boxColor, int kind, const opj_image_t& image)
+{
+    if (boxColor != 0)
+        return boxColor;
+    if (kind == JPEG2000_CODESTREAM && image.numcomps == 4)
+        return FT_CS_CMYK;
+    return colorCodeOfImage(image);
 }
 
 // A sample brought to 8 bits: deeper samples keep their top 8 bits (12-bit
@@ -223,36 +235,52 @@ int interleave(const opj_image_t& image, uint8_t** bytes, int32_t* length)
     return 0;
 }
 
-Image decodeImage(std::istream* stream, int kind)
+// The coder over a stream, once it has read the main header.
+struct OpenDecoder {
+    Codec codec;
+    Stream input;
+    Image image;
+};
+
+// Opens the coder over the stream from its beginning and reads the header.
+bool openDecoder(std::istream* stream, int kind, OpenDecoder& d)
 {
-    Codec codec(opj_create_decompress(kind == JPEG2000_JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
-    if (!codec)
-        return nullptr;
-    silence(codec.get());
+    d.codec.reset(opj_create_decompress(kind == JPEG2000_JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+    if (!d.codec)
+        return false;
+    silence(d.codec.get());
     opj_dparameters_t parameters;
     opj_set_default_decoder_parameters(&parameters);
-    if (!opj_setup_decoder(codec.get(), &parameters))
-        return nullptr;
+    if (!opj_setup_decoder(d.codec.get(), &parameters))
+        return false;
     streamSeek(stream, 0, 0);
     const int64_t size = streamInSize(stream);
-    Stream input(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
-    if (!input || size <= 0)
-        return nullptr;
-    opj_stream_set_user_data(input.get(), stream, nullptr);
-    opj_stream_set_user_data_length(input.get(), static_cast<OPJ_UINT64>(size));
-    opj_stream_set_read_function(input.get(), readInput);
-    opj_stream_set_skip_function(input.get(), skipInput);
-    opj_stream_set_seek_function(input.get(), seekInput);
+    d.input.reset(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
+    if (!d.input || size <= 0)
+        return false;
+    opj_stream_set_user_data(d.input.get(), stream, nullptr);
+    opj_stream_set_user_data_length(d.input.get(), static_cast<OPJ_UINT64>(size));
+    opj_stream_set_read_function(d.input.get(), readInput);
+    opj_stream_set_skip_function(d.input.get(), skipInput);
+    opj_stream_set_seek_function(d.input.get(), seekInput);
     opj_image_t* header = nullptr;
-    if (!opj_read_header(input.get(), codec.get(), &header))
+    if (!opj_read_header(d.input.get(), d.codec.get(), &header))
+        return false;
+    d.image.reset(header);
+    return d.image->numcomps >= 1;
+}
+
+Image decodeImage(std::istream* stream, int kind)
+{
+    OpenDecoder d;
+    // The header is checked before the coder allocates anything for the
+    // samples.
+    if (!openDecoder(stream, kind, d) || !headerFits(*d.image))
         return nullptr;
-    Image image(header);
-    // Checked before the coder allocates anything for the samples.
-    if (!headerFits(*image))
+    if (!opj_decode(d.codec.get(), d.input.get(), d.image.get())
+        || !opj_end_decompress(d.codec.get(), d.input.get()))
         return nullptr;
-    if (!opj_decode(codec.get(), input.get(), image.get()) || !opj_end_decompress(codec.get(), input.get()))
-        return nullptr;
-    return image;
+    return std::move(d.image);
 }
 
 } // namespace
@@ -283,14 +311,8 @@ int jpxReadFromStream(std::istream* stream, uint8_t** bytes, int32_t* length, in
             *length = 0;
             return -1;
         }
-        if (colorCode != nullptr) {
-            if (boxColor != 0)
-                *colorCode = boxColor;
-            else if (kind == JPEG2000_CODESTREAM && image->numcomps == 4)
-                *colorCode = FT_CS_CMYK;
-            else
-                *colorCode = colorCodeOfImage(*image);
-        }
+        if (colorCode != nullptr)
+            *colorCode = colorCodeFor(boxColor, kind, *image);
         return 0;
     } catch (const std::bad_alloc&) {
         FtFreeBuffer(bytes);
@@ -320,38 +342,17 @@ int jpxReadInfo(std::istream* stream, Jpeg2000Info* info)
         }
         boxColor = jp2ReadColorCode(stream);
     }
-    Codec codec(opj_create_decompress(kind == JPEG2000_JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
-    if (!codec)
+    OpenDecoder d;
+    if (!openDecoder(stream, kind, d))
         return -1;
-    silence(codec.get());
-    opj_dparameters_t parameters;
-    opj_set_default_decoder_parameters(&parameters);
-    if (!opj_setup_decoder(codec.get(), &parameters))
-        return -1;
-    streamSeek(stream, 0, 0);
-    Stream input(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
-    if (!input)
-        return -1;
-    opj_stream_set_user_data(input.get(), stream, nullptr);
-    opj_stream_set_user_data_length(input.get(), static_cast<OPJ_UINT64>(streamInSize(stream)));
-    opj_stream_set_read_function(input.get(), readInput);
-    opj_stream_set_skip_function(input.get(), skipInput);
-    opj_stream_set_seek_function(input.get(), seekInput);
-    opj_image_t* header = nullptr;
-    if (!opj_read_header(input.get(), codec.get(), &header))
-        return -1;
-    Image image(header);
-    if (image->numcomps < 1)
-        return -1;
+    const opj_image_t* image = d.image.get();
     const opj_image_comp_t& first = image->comps[0];
     info->components = static_cast<int32_t>(image->numcomps);
     info->bitsPerComponent = static_cast<int16_t>(first.prec == 12 ? 8 : first.prec);
     info->bitsPerPixel = static_cast<int16_t>(first.prec * image->numcomps);
     info->width = static_cast<int32_t>(first.dx ? (image->x1 - image->x0 + first.dx - 1) / first.dx : 0);
     info->height = static_cast<int32_t>(first.dy ? (image->y1 - image->y0 + first.dy - 1) / first.dy : 0);
-    info->colorCode = boxColor != 0 ? boxColor
-        : kind == JPEG2000_CODESTREAM && image->numcomps == 4 ? FT_CS_CMYK
-                                                              : colorCodeOfImage(*image);
+    info->colorCode = colorCodeFor(boxColor, kind, *image);
     return 0;
 }
 

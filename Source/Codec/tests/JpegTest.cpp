@@ -62,6 +62,18 @@ Bytes ppmOf(const Pnm& p)
     return out;
 }
 
+// Our writer's JPEG data of a picture.
+Bytes jpegOf(const Pnm& picture, bool progressive)
+{
+    std::ostringstream out;
+    if (jpegWriteToStream(picture.samples.data(), picture.width, picture.height, 3, JPEG_CS_RGB, 75,
+                          &out, 0, 0, 0, false, progressive)
+        != 0)
+        return {};
+    const std::string written = out.str();
+    return Bytes(written.begin(), written.end());
+}
+
 void expectLikeDjpeg(const std::string& path)
 {
     SCOPED_TRACE(path);
@@ -208,12 +220,8 @@ Bytes withIccChunks(const Bytes& jpeg, const std::vector<std::tuple<int, int, By
 TEST(JpegTest, ReadsTheEmbeddedIccProfile)
 {
     const Pnm picture = testPicture(20, 20);
-    std::ostringstream out;
-    ASSERT_EQ(jpegWriteToStream(picture.samples.data(), 20, 20, 3, JPEG_CS_RGB, 75, &out, 0, 0, 0,
-                                false, false),
-              0);
-    const std::string written = out.str();
-    const Bytes plain(written.begin(), written.end());
+    const Bytes plain = jpegOf(picture, false);
+    ASSERT_FALSE(plain.empty());
     int result = -1;
     EXPECT_TRUE(iccProfileOf(plain, &result).empty());
     EXPECT_EQ(result, 0);
@@ -334,12 +342,8 @@ TEST(JpegTest, DctFilter)
 // sample memory is taken.
 TEST(JpegTest, TruncatedAndOversizedData)
 {
-    const Pnm picture = testPicture(64, 64);
-    std::ostringstream out;
-    ASSERT_EQ(jpegWriteToStream(picture.samples.data(), 64, 64, 3, JPEG_CS_RGB, 75, &out, 0, 0, 0,
-                                false, true),
-              0);
-    const std::string whole = out.str();
+    const Bytes whole = jpegOf(testPicture(64, 64), true);
+    ASSERT_FALSE(whole.empty());
     for (size_t cut : {whole.size() / 2, whole.size() - 2}) {
         Decoded d = jpegDecode(Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)));
         EXPECT_EQ(d.result, 0) << cut;
