@@ -48,10 +48,13 @@ int decodeWithFilter(FtCMemBlockTD& source, FtCMemBlockTD& destination,
     case FT_RUNLENGTH:
         return FtDecodeRunLength(source, destination);
     case FT_CCITTFAX:
+        return FtDecodeCCITT(source, destination, prop.para);
     case FT_DCT:
-    case FT_JBIG2:
+        return FtDecodeDCT(source, destination, prop);
     case FT_JPX:
-        // These codecs are not part of this build yet.
+        return FtDecodeJPX(source, destination, prop);
+    case FT_JBIG2:
+        // The JBIG2 decoder is not part of this build yet.
     case FT_UNSUPPORTED:
         return FT_ERR_UNSUPPORTED;
     default:
@@ -96,9 +99,11 @@ int FtEncodeStream(FtCMemBlockTD& source, FtCMemBlockTD& destination, FilterProp
     case FT_RUNLENGTH:
         return FtEncodeRunLength(source, destination);
     case FT_CCITTFAX:
+        return FtEncodeCCITT(source, destination, prop.para);
     case FT_DCT:
+        return FtEncodeDCT(source, destination, prop);
     case FT_JPX:
-        // These codecs are not part of this build yet.
+        return FtEncodeJPX(source, destination, prop);
     case FT_UNSUPPORTED:
         return FT_ERR_UNSUPPORTED;
     default:

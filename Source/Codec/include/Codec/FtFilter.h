@@ -87,6 +87,10 @@ enum FtResult : int {
     FT_ERR_ASCII85 = 9,
     FT_ERR_ASCIIHEX = 10,
     FT_ERR_JBIG2 = 11,
+    // CCITT: the data ended before the last row. Decoding leaves the rows
+    // read so far (the last one white from where the data ended); encoding
+    // leaves nothing, its source holding fewer rows than Rows.
+    FT_ERR_CCITT_TRUNCATED = 12,
     FT_ERR_PREDICTOR = -1, // also: an LZW decoder rejected its input
 };
 
@@ -117,3 +121,38 @@ int FtDecodeASCIIHex(FtCMemBlockTD& source, FtCMemBlockTD& destination);
 int FtEncodeASCIIHex(FtCMemBlockTD& source, FtCMemBlockTD& destination);
 int FtDecodeASCII85(FtCMemBlockTD& source, FtCMemBlockTD& destination);
 int FtEncodeASCII85(FtCMemBlockTD& source, FtCMemBlockTD& destination, int32_t bufType);
+
+// CCITT facsimile coding of bilevel rows, (Columns + 7) / 8 bytes each, a 1
+// bit white. Decoding reads from the source position: K 0 one-dimensional,
+// K > 0 mixed one- and two-dimensional (a tag bit after each row's EOL),
+// K < 0 Group 4. Rows 0 or less decodes until the data holds nothing but
+// end codes. Result 0, 1 when the image exceeds the codec limits or memory
+// is missing, 12 when the data ends early (see FT_ERR_CCITT_TRUNCATED).
+int FtDecodeCCITT(FtCMemBlockTD& source, FtCMemBlockTD& destination, const FilterParaTD& para);
+// DCT (JPEG) data. Decoding writes the samples in the library's default
+// output colour space and stores their colour code and the estimated
+// quality into the record (RGB and 50 before anything is known); data that
+// cannot be decoded gives 6. Encoding codes Columns x Rows pixels of Colors
+// bytes in the colour space of the record's colour code (RGB for codes it
+// does not know), YCbCr with the DCT colour flag, at Quality; result 0 or 6.
+int FtDecodeDCT(FtCMemBlockTD& source, FtCMemBlockTD& destination, FilterPropWithCSTD& prop);
+int FtEncodeDCT(FtCMemBlockTD& source, FtCMemBlockTD& destination, const FilterPropWithCSTD& prop);
+
+// JPEG 2000 data. Decoding stores the colour code of the samples (CIE XYZ
+// leaves the record's) and converts CMYK (unless Colors is 4), YCbCr and
+// YCCK samples to RGB; data that cannot be decoded gives 7. Encoding writes
+// a JP2 file of Columns x Rows pixels of Colors bytes in the colour space
+// of the record's code (gray, CMYK, YCbCr, Lab, YCCK; RGB otherwise) at
+// Quality, with JPX values A and B as its display resolution; result 0,
+// or 7.
+int FtDecodeJPX(FtCMemBlockTD& source, FtCMemBlockTD& destination, FilterPropWithCSTD& prop);
+int FtEncodeJPX(FtCMemBlockTD& source, FtCMemBlockTD& destination, const FilterPropWithCSTD& prop);
+// Replaces the destination's contents by the samples, converted to RGB as
+// the record's colour code asks, and updates the code. Result 0, or 2.
+int FtConvertToRGB(FtCMemBlockTD& destination, const uint8_t* samples, int32_t length,
+                   FilterPropWithCSTD& prop);
+
+// Encodes Rows rows of the source, K 0 one-dimensional, any other K Group 4
+// with an end-of-facsimile block, into the destination (which is cleared
+// first). Result 0, 1 for bad dimensions, 12 when the source is short.
+int FtEncodeCCITT(FtCMemBlockTD& source, FtCMemBlockTD& destination, const FilterParaTD& para);

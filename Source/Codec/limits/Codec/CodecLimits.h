@@ -12,4 +12,20 @@ struct CodecLimits {
     // Largest buffer a memory block may reach; growth beyond it fails with
     // the memory result.
     static constexpr int64_t kMaxMemBlockCapacity = INT32_MAX;
+
+    // Widest and tallest image, in pixels, that a decoder of images (CCITT,
+    // JPEG, JPEG 2000) sets up; the decoded bytes stay within
+    // kMaxDecodedBytes besides.
+    static constexpr int64_t kMaxImageSide = 1 << 20;
+
+    // True when an image of these dimensions fits both caps.
+    static constexpr bool imageFits(int64_t width, int64_t height, int64_t bytesPerPixel)
+    {
+        return width > 0 && height > 0 && bytesPerPixel > 0 && width <= kMaxImageSide
+            && height <= kMaxImageSide && width * height <= kMaxDecodedBytes / bytesPerPixel;
+    }
+
+    // Most scans a progressive JPEG frame may have before decoding stops;
+    // a real file has a few dozen.
+    static constexpr int kMaxJpegScans = 1000;
 };
