@@ -88,11 +88,16 @@ TEST(OptionFileFrameTest, OnlyTheRootsChildrenInTheirNamespacesAreSections)
         std::string text;
         int32_t version;
     } const cases[] = {
-        { "nested in another section", file(R"(<formatter><pdf pdf-version="1.5"/></formatter>)"), 1 },
-        { "in the extension namespace", file("<k:pdf xmlns:k=\"" + ext + "\" pdf-version=\"1.5\"/>"), 1 },
-        { "in the settings namespace", file("<s:pdf xmlns:s=\"" + ns + "\" pdf-version=\"1.5\"/>"), 2 },
+        { "nested in another section", file(R"(<formatter><pdf pdf-version="1.5"/></formatter>)"),
+            1 },
+        { "in the extension namespace",
+            file("<k:pdf xmlns:k=\"" + ext + "\" pdf-version=\"1.5\"/>"), 1 },
+        { "in the settings namespace", file("<s:pdf xmlns:s=\"" + ns + "\" pdf-version=\"1.5\"/>"),
+            2 },
         { "below a root in the extension namespace",
-            "<k:formatter-config xmlns:k=\"" + ext + "\"><pdf pdf-version=\"1.7\"/></k:formatter-config>", 4 },
+            "<k:formatter-config xmlns:k=\"" + ext
+                + "\"><pdf pdf-version=\"1.7\"/></k:formatter-config>",
+            4 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,7 +112,8 @@ TEST(OptionFileFrameTest, BadFilesAreRefusedWithTheirPlace)
     // Another root: the reset stands, then the fatal 0x3801 with the path
     // and where the root is.
     const std::string path = tempPath("oyl-options-root.xml");
-    std::ofstream(path) << "<?xml version=\"1.0\"?>\n<settings>\n<pdf pdf-version=\"1.5\"/></settings>\n";
+    std::ofstream(path)
+        << "<?xml version=\"1.0\"?>\n<settings>\n<pdf pdf-version=\"1.5\"/></settings>\n";
     auto s = makeKw<RySettings>(nullptr);
     s->getPDFSettings()->setPDFVersion(PDFSettings::PDF17);
     try {
@@ -116,7 +122,8 @@ TEST(OptionFileFrameTest, BadFilesAreRefusedWithTheirPlace)
     } catch (const KwError& e) {
         EXPECT_EQ(e.getErrorCode(), 0x3801);
         EXPECT_TRUE(e.isFatal());
-        EXPECT_EQ(utf8(e.getMessage()), "Invalid option settings file.\n" + path + " (line 2, column 10)");
+        EXPECT_EQ(utf8(e.getMessage()),
+            "Invalid option settings file.\n" + path + " (line 2, column 10)");
     }
     EXPECT_EQ(s->getPDFSettings()->getPDFVersion(), PDFSettings::PDF14);
 
@@ -130,7 +137,8 @@ TEST(OptionFileFrameTest, BadFilesAreRefusedWithTheirPlace)
 
     // Malformed XML: the parser's own error, with its place; what was read
     // before stays read.
-    std::ofstream(path) << "<formatter-config>\n<pdf pdf-version=\"1.5\"/>\n<pdf producer=\"x\"></formatter-config>\n";
+    std::ofstream(path) << "<formatter-config>\n<pdf pdf-version=\"1.5\"/>\n<pdf "
+                           "producer=\"x\"></formatter-config>\n";
     try {
         s->loadSettings(UnicodeString::fromUTF8(path), false);
         ADD_FAILURE() << "no error";
@@ -151,11 +159,13 @@ TEST(OptionFileFrameTest, SectionsNotReadYetAndUnknownSectionsAreTold)
     const std::vector<KwError> errors = drain(*s);
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(utf8(errors[0].getMessage()),
-        "Not yet supported: the option settings section svg; its options are not read. (line 1, column 23)");
+        "Not yet supported: the option settings section svg; its options are not read. (line 1, "
+        "column 23)");
     EXPECT_EQ(utf8(errors[1].getMessage()),
         "Unknown element in option settings file: pdfx is ignored. (line 2, column 12)");
     EXPECT_EQ(utf8(errors[2].getMessage()),
-        "Not yet supported: the option settings section text; its options are not read. (line 1, column 30)");
+        "Not yet supported: the option settings section text; its options are not read. (line 1, "
+        "column 30)");
 }
 
 TEST(OptionFileFrameTest, SavingAndLoadingWithResetGiveTheSameBytes)
@@ -223,11 +233,12 @@ TEST(OptionFileFrameTest, SavingAndLoadingWithResetGiveTheSameBytes)
     const std::string saved = save(*all);
     EXPECT_EQ(resaved(saved), saved);
     // A few of the values, as written.
-    for (const char* attribute : { R"(default-page-width="8.5in")", R"(pxpi="72")", R"(normalize="NFD")",
-             R"(default-lang="jpn")", R"(PrinterOrientation="270")", R"(WindowsFontAPI="Arab,Latn")",
-             R"(character-by-character="always")", R"(<font-alias src="Corp" dst="DejaVu Sans"/>)",
-             R"(pdf-version="PDF1.6")", R"(encryption-level="256AES")", R"(producer="Us")",
-             R"(scale-page-height="200mm")", R"(<GS1-128 AI="99" format="bad"/>)" })
+    for (const char* attribute :
+        { R"(default-page-width="8.5in")", R"(pxpi="72")", R"(normalize="NFD")",
+            R"(default-lang="jpn")", R"(PrinterOrientation="270")", R"(WindowsFontAPI="Arab,Latn")",
+            R"(character-by-character="always")", R"(<font-alias src="Corp" dst="DejaVu Sans"/>)",
+            R"(pdf-version="PDF1.6")", R"(encryption-level="256AES")", R"(producer="Us")",
+            R"(scale-page-height="200mm")", R"(<GS1-128 AI="99" format="bad"/>)" })
         EXPECT_NE(saved.find(attribute), std::string::npos) << attribute;
 }
 

@@ -88,7 +88,8 @@ TEST(OptionFileFormatterTest, KeysAreReadAsTheirRowsSay)
                 EXPECT_EQ(s.getNormalize(), UNORM_NFKC);
                 EXPECT_TRUE(saved(s, R"(normalize="NFKC")"));
             } },
-        { "an unknown normalization is none, never written", R"(<formatter normalize="nfkc"/><formatter normalize="bogus"/>)",
+        { "an unknown normalization is none, never written",
+            R"(<formatter normalize="nfkc"/><formatter normalize="bogus"/>)",
             [](RySettings& s) {
                 EXPECT_EQ(s.getNormalize(), UNORM_NONE);
                 EXPECT_FALSE(saved(s, "normalize="));
@@ -96,7 +97,8 @@ TEST(OptionFileFormatterTest, KeysAreReadAsTheirRowsSay)
         { "PrinterOrientation 180 is no orientation",
             R"(<formatter PrinterOrientation="90"/><formatter PrinterOrientation="180"/>)",
             [](RySettings& s) { EXPECT_EQ(s.getPrnOrientation(), 90); } },
-        { "PrinterOrientation auto", R"(<formatter PrinterOrientation="90"/><formatter PrinterOrientation="auto"/>)",
+        { "PrinterOrientation auto",
+            R"(<formatter PrinterOrientation="90"/><formatter PrinterOrientation="auto"/>)",
             [](RySettings& s) {
                 EXPECT_EQ(s.getPrnOrientation(), -1);
                 EXPECT_TRUE(saved(s, R"(PrinterOrientation="auto")"));
@@ -106,12 +108,14 @@ TEST(OptionFileFormatterTest, KeysAreReadAsTheirRowsSay)
                 EXPECT_FALSE(s.isNewBaselineMode());
                 EXPECT_TRUE(saved(s, R"(baseline-mode="4")"));
             } },
-        { "baseline-mode 7 is written as 5", R"(<formatter baseline-mode="4"/><formatter baseline-mode="7"/>)",
+        { "baseline-mode 7 is written as 5",
+            R"(<formatter baseline-mode="4"/><formatter baseline-mode="7"/>)",
             [](RySettings& s) {
                 EXPECT_TRUE(s.isNewBaselineMode());
                 EXPECT_TRUE(saved(s, R"(baseline-mode="5")"));
             } },
-        { "margin-break-mode below 9 stays off and is not written", R"(<formatter margin-break-mode="8"/>)",
+        { "margin-break-mode below 9 stays off and is not written",
+            R"(<formatter margin-break-mode="8"/>)",
             [](RySettings& s) {
                 EXPECT_FALSE(s.isNewMarginBreakMode());
                 EXPECT_FALSE(saved(s, "margin-break-mode"));
@@ -123,20 +127,23 @@ TEST(OptionFileFormatterTest, KeysAreReadAsTheirRowsSay)
         { "the later of two keys for the printer-mark length wins, written under one",
             R"(<formatter printer-marks-line-length="5mm" printer-mark-length="7mm"/>)",
             [](RySettings& s) {
-                EXPECT_NEAR(s.getPrinterMarkLength().getValue(), KwLength(7.0f, KW_UNIT_MM).getValue(), 1e-3);
+                EXPECT_NEAR(s.getPrinterMarkLength().getValue(),
+                    KwLength(7.0f, KW_UNIT_MM).getValue(), 1e-3);
                 // Lengths are written in points.
                 EXPECT_TRUE(saved(s, R"(printer-marks-line-length="19.84252pt")")) << save(s);
                 EXPECT_FALSE(saved(s, "printer-mark-length"));
             } },
         { "a page margin in em is refused", R"(<formatter default-page-margin-top="2em"/>)",
             [](RySettings& s) { EXPECT_EQ(utf8(s.getDefaultPageMarginTop().toString()), "10%"); } },
-        { "page margins in px, percent and cm", R"(<formatter default-page-margin-top="5px" default-page-margin-right="3%" default-page-margin-left="1cm"/>)",
+        { "page margins in px, percent and cm",
+            R"(<formatter default-page-margin-top="5px" default-page-margin-right="3%" default-page-margin-left="1cm"/>)",
             [](RySettings& s) {
                 EXPECT_EQ(utf8(s.getDefaultPageMarginTop().toString()), "5px");
                 EXPECT_EQ(utf8(s.getDefaultPageMarginRight().toString()), "3%");
                 EXPECT_EQ(utf8(s.getDefaultPageMarginLeft().toString()), "1cm");
             } },
-        { "a negative page margin is refused by the setter", R"(<formatter default-page-margin-top="-1cm"/>)",
+        { "a negative page margin is refused by the setter",
+            R"(<formatter default-page-margin-top="-1cm"/>)",
             [](RySettings& s) { EXPECT_EQ(utf8(s.getDefaultPageMarginTop().toString()), "10%"); } },
         { "neither true nor false: not-false is on, bool is off",
             R"(<formatter PscriptPassThrough="maybe" SVGViewer="maybe"/>)",
@@ -144,7 +151,8 @@ TEST(OptionFileFormatterTest, KeysAreReadAsTheirRowsSay)
                 EXPECT_TRUE(s.getPscriptPassThrough());
                 EXPECT_FALSE(s.isSVGViewer());
             } },
-        { "keys read but never written", R"(<formatter processing-pages="4" verbose-xml-output="true"/>)",
+        { "keys read but never written",
+            R"(<formatter processing-pages="4" verbose-xml-output="true"/>)",
             [](RySettings& s) {
                 EXPECT_EQ(s.getProcessingPages(), 4);
                 EXPECT_TRUE(s.getVerboseXmlOutput());
@@ -162,20 +170,25 @@ TEST(OptionFileFormatterTest, KeysAreReadAsTheirRowsSay)
 TEST(OptionFileFormatterTest, RefusedAndUnknownKeysAreToldWithTheirPlace)
 {
     auto s = makeKw<RySettings>(nullptr);
-    loadSections(*s, "\n<formatter pxpi=\"0\"\n  pxpii=\"72\" two-pass-formatting=\"ja\"><nothing/></formatter>");
+    loadSections(*s,
+        "\n<formatter pxpi=\"0\"\n  pxpii=\"72\" "
+        "two-pass-formatting=\"ja\"><nothing/></formatter>");
     const std::vector<KwError> errors = drain(*s);
     ASSERT_EQ(errors.size(), 4u);
     EXPECT_EQ(errors[0].getErrorCode(), 0x3B82);
     EXPECT_EQ(utf8(errors[0].getMessage()),
-        "Option value refused in option settings section formatter: pxpi=\"0\"; the option keeps its value. (line 3, column 38)");
+        "Option value refused in option settings section formatter: pxpi=\"0\"; the option keeps "
+        "its value. (line 3, column 38)");
     EXPECT_EQ(errors[1].getErrorCode(), 0x3B81);
     EXPECT_EQ(utf8(errors[1].getMessage()),
-        "Unknown option in option settings section formatter: pxpii=\"72\" is ignored. (line 3, column 38)");
+        "Unknown option in option settings section formatter: pxpii=\"72\" is ignored. (line 3, "
+        "column 38)");
     // A boolean that is neither true nor false is stored as false, and told.
     EXPECT_EQ(errors[2].getErrorCode(), 0x3B82);
     EXPECT_FALSE(s->isTwoPassFormatting());
     EXPECT_EQ(utf8(errors[3].getMessage()),
-        "Unknown element in option settings file: formatter/nothing is ignored. (line 3, column 47)");
+        "Unknown element in option settings file: formatter/nothing is ignored. (line 3, column "
+        "47)");
     for (const KwError& e : errors)
         EXPECT_FALSE(e.isFatal());
 }
@@ -196,8 +209,12 @@ TEST(OptionFileFormatterTest, ChildElementsFillTheCollections)
                 EXPECT_EQ(utf8(r.after.at(0xAB).toString()), "0.25em");
                 // One element per character.
                 const std::string text = save(s);
-                EXPECT_NE(text.find(R"(<space-before-punctuation language="fra" code="!" space="3pt"/>)"), std::string::npos);
-                EXPECT_NE(text.find(R"(<space-before-punctuation language="fra" code="?" space="3pt"/>)"), std::string::npos);
+                EXPECT_NE(
+                    text.find(R"(<space-before-punctuation language="fra" code="!" space="3pt"/>)"),
+                    std::string::npos);
+                EXPECT_NE(
+                    text.find(R"(<space-before-punctuation language="fra" code="?" space="3pt"/>)"),
+                    std::string::npos);
             } },
         { "code of white space only removes the language's record",
             R"(<formatter><space-after-punctuation language="fr" code="!" space="3pt"/>)"
@@ -206,7 +223,8 @@ TEST(OptionFileFormatterTest, ChildElementsFillTheCollections)
         { "script-chars without script and code empties the map",
             R"(<formatter><script-chars script="Latn" code="ab"/><script-chars/></formatter>)",
             [](RySettings& s) { EXPECT_TRUE(peer(s).scriptCharacters().empty()); } },
-        { "script-chars: a valid script without code removes its characters; a pair is one code point",
+        { "script-chars: a valid script without code removes its characters; a pair is one code "
+          "point",
             R"(<formatter><script-chars script="Latn" code="ab"/><script-chars script="Hani" code="&#x20000;c"/>)"
             R"(<script-chars script="Latn"/></formatter>)",
             [](RySettings& s) {
@@ -247,14 +265,15 @@ TEST(OptionFileFormatterTest, ChildElementsFillTheCollections)
 TEST(OptionFileFormatterTest, GS1IdentifiersRegisterOnlyValidPairs)
 {
     auto s = makeKw<RySettings>(nullptr);
-    loadSections(*s, R"(<formatter>)"
-                     R"(<GS1-128 AI="01" format="N14"/>)"
-                     R"(<GS1-128 AI="310*" format="N6"/>)"
-                     R"(<GS1-128 AI="0123" format="N4"/>)"
-                     R"(<GS1-128 AI="99" format="N3-2"/>)"
-                     R"(<GS1-128 AI="98" format="N..35"/>)"
-                     R"(<GS1-128 AI="97" format="x2-30"/>)"
-                     R"(</formatter>)");
+    loadSections(*s,
+        R"(<formatter>)"
+        R"(<GS1-128 AI="01" format="N14"/>)"
+        R"(<GS1-128 AI="310*" format="N6"/>)"
+        R"(<GS1-128 AI="0123" format="N4"/>)"
+        R"(<GS1-128 AI="99" format="N3-2"/>)"
+        R"(<GS1-128 AI="98" format="N..35"/>)"
+        R"(<GS1-128 AI="97" format="x2-30"/>)"
+        R"(</formatter>)");
     const FormatterSettings::AIMap& map = *s->getAImap();
     ASSERT_EQ(map.count(1), 1u);
     EXPECT_EQ(map.at(1).digitCount, 2);
@@ -316,7 +335,8 @@ TEST(OptionFilePDFTest, KeysAreReadAsTheirRowsSay)
                 EXPECT_FALSE(s.getPDFSettings()->isPageLabels());
                 EXPECT_FALSE(s.getPDFSettings()->isLinearize(true));
             } },
-        { "ranges", R"(<pdf embed-subset-font-percentage="150" jpeg-quality="0" monochrome-downsampling-above-dpi="3000" image-downsampling-above-dpi="3000"/>)",
+        { "ranges",
+            R"(<pdf embed-subset-font-percentage="150" jpeg-quality="0" monochrome-downsampling-above-dpi="3000" image-downsampling-above-dpi="3000"/>)",
             [](RySettings& s) {
                 const PDFSettings& p = *s.getPDFSettings();
                 EXPECT_EQ(p.getEmbedSubsetFontPercentage(), 100);
@@ -324,7 +344,8 @@ TEST(OptionFilePDFTest, KeysAreReadAsTheirRowsSay)
                 EXPECT_EQ(p.getMonochromeImageDownSamplingDPI(), 450);
                 EXPECT_EQ(p.getImageDownSamplingDPI(), 3000);
             } },
-        { "scale by percentage and by length", R"(<pdf scale-page-width="50%" scale-page-height="100mm"/>)",
+        { "scale by percentage and by length",
+            R"(<pdf scale-page-width="50%" scale-page-height="100mm"/>)",
             [](RySettings& s) {
                 EXPECT_EQ(utf8(s.getPDFSettings()->getOutputWidth().toString()), "50%");
                 EXPECT_EQ(utf8(s.getPDFSettings()->getOutputHeight().toString()), "100mm");
@@ -345,7 +366,9 @@ TEST(OptionFilePDFTest, KeysAreReadAsTheirRowsSay)
             } },
         { "two keys for the master password, the later wins",
             R"(<pdf owner-password="a" master-password="b"/>)",
-            [](RySettings& s) { EXPECT_EQ(utf8(s.getPDFSettings()->getMasterPassword(true)), "b"); } },
+            [](RySettings& s) {
+                EXPECT_EQ(utf8(s.getPDFSettings()->getMasterPassword(true)), "b");
+            } },
         { "embed-font children in order; empty, deeper and foreign ones add nothing",
             R"(<pdf xmlns:x="urn:x"><embed-font font="A"/><embed-font font=""/><x:embed-font font="X"/>)"
             R"(<other><embed-font font="Y"/></other><embed-font font="B"/></pdf>)",
@@ -353,7 +376,8 @@ TEST(OptionFilePDFTest, KeysAreReadAsTheirRowsSay)
                 EXPECT_EQ(utf8(s.getPDFSettings()->getEmbedFonts()), "A,B");
                 EXPECT_TRUE(saved(s, "\n<embed-font font=\"A\"/>\n<embed-font font=\"B\"/>"));
             } },
-        { "a section without embed-font keeps the list", R"(<pdf><embed-font font="A"/></pdf><pdf/>)",
+        { "a section without embed-font keeps the list",
+            R"(<pdf><embed-font font="A"/></pdf><pdf/>)",
             [](RySettings& s) { EXPECT_EQ(utf8(s.getPDFSettings()->getEmbedFonts()), "A"); } },
         { "a PDF/A version read first refuses what follows it",
             R"(<pdf pdf-version="PDF/A-1b:2005" embed-all-fonts="true" user-password="x"/>)",
@@ -377,9 +401,10 @@ TEST(OptionFilePDFTest, DefaultSectionWritesNoOptionalAttribute)
 {
     auto s = makeKw<RySettings>(nullptr);
     const std::string text = save(*s);
-    for (const char* key : { "error-on-tagged-pdf-fault", "EPS-processor", "ghostscript=", "gs-add-options",
-             "joboptions", "scale-page-width", "scale-page-height", "signature-name", "certificate-name",
-             "overprint-mode", "creator", "producer", "draw-test-border", "embed-font " })
+    for (const char* key : { "error-on-tagged-pdf-fault", "EPS-processor",
+             "ghostscript=", "gs-add-options", "joboptions", "scale-page-width",
+             "scale-page-height", "signature-name", "certificate-name", "overprint-mode", "creator",
+             "producer", "draw-test-border", "embed-font " })
         EXPECT_EQ(text.find(key), std::string::npos) << key;
     EXPECT_NE(text.find(R"(pdf-version="PDF1.4")"), std::string::npos);
 }

@@ -35,7 +35,8 @@ KwName nameOf(const UnicodeString& text)
 int32_t attributeIndex(const KwXmlParser& parser, const char16_t* key)
 {
     for (int32_t i = 0; i < parser.getAttributeCount(); ++i) {
-        if (parser.getAttributeNamespace(i).isEmpty() && parser.getAttributeLocalName(i).toString() == key)
+        if (parser.getAttributeNamespace(i).isEmpty()
+            && parser.getAttributeLocalName(i).toString() == key)
             return i;
     }
     return -1;
@@ -78,11 +79,9 @@ bool readLevel(const KwValue& v, int& level)
     return v.isNumeric();
 }
 
-const UnicodeString& boolText(bool on)
+UnicodeString boolText(bool on)
 {
-    static const UnicodeString yes(u"true");
-    static const UnicodeString no(u"false");
-    return on ? yes : no;
+    return UnicodeString(on ? u"true" : u"false");
 }
 
 UnicodeString intText(int32_t n)
@@ -150,8 +149,10 @@ void RyFontManager::load(KwXmlParser* parser, RyOptionFileReport* report)
             if (name == u"script-font") {
                 loadScriptFont(parser, report);
             } else if (name == u"font-alias") {
-                const UnicodeString src = parser->getAttributeValue(KwName(), KwName(UnicodeString(u"src")));
-                const UnicodeString dst = parser->getAttributeValue(KwName(), KwName(UnicodeString(u"dst")));
+                const UnicodeString src
+                    = parser->getAttributeValue(KwName(), KwName(UnicodeString(u"src")));
+                const UnicodeString dst
+                    = parser->getAttributeValue(KwName(), KwName(UnicodeString(u"dst")));
                 if (!src.isEmpty() && !dst.isEmpty())
                     setFontAlias(src, dst);
             } else if (report) {
@@ -166,7 +167,8 @@ void RyFontManager::load(KwXmlParser* parser, RyOptionFileReport* report)
 void RyFontManager::loadScriptFont(KwXmlParser* parser, RyOptionFileReport* report)
 {
     RyScript script;
-    const UnicodeString scriptText = parser->getAttributeValue(KwName(), KwName(UnicodeString(u"script")));
+    const UnicodeString scriptText
+        = parser->getAttributeValue(KwName(), KwName(UnicodeString(u"script")));
     if (!scriptText.isEmpty()) {
         script = RyScript(scriptText);
         // An unknown script: the element changes nothing.
@@ -211,7 +213,8 @@ void RyFontManager::loadScriptFont(KwXmlParser* parser, RyOptionFileReport* repo
 
 void RyFontManager::save(KwXmlSerializer* serializer) const
 {
-    serializer->startElement(KwName(), KwName(), KwName(UnicodeString(OptionFile::sectionName(OptionFile::Section::Font))));
+    serializer->startElement(KwName(), KwName(),
+        KwName(UnicodeString(OptionFile::sectionName(OptionFile::Section::Font))));
     attribute(serializer, u"default-font-family", defaultFontFamily_);
     attribute(serializer, u"use-windows-api", boolText(useWindowsAPI_));
     attribute(serializer, u"missing-font", intText(missingFontLevel_));
@@ -220,7 +223,8 @@ void RyFontManager::save(KwXmlSerializer* serializer) const
     attribute(serializer, u"auto-fallback-font", boolText(autoFallbackFont_));
     attribute(serializer, u"fallback-glyph", intText(fallbackGlyphLevel_));
     attribute(serializer, OptionFile::kCharacterByCharacter,
-        alwaysCharacterByCharacter_ ? UnicodeString(OptionFile::kCharacterByCharacterOn) : UnicodeString(u"auto"));
+        alwaysCharacterByCharacter_ ? UnicodeString(OptionFile::kCharacterByCharacterOn)
+                                    : UnicodeString(u"auto"));
 
     std::vector<UScriptCode> scripts(static_cast<size_t>(collectScriptFontScripts(nullptr, true)));
     collectScriptFontScripts(scripts.data(), true);
@@ -245,11 +249,11 @@ void RyFontManager::save(KwXmlSerializer* serializer) const
 
 void RyFontManager::putScriptFont(KwXmlSerializer* serializer, const RyScript& script) const
 {
-    static constexpr const char16_t* kKeys[6] = { u"serif", u"sans-serif", u"monospace", u"cursive",
-        u"fantasy", u"fallback" };
-    const ScriptMap* maps[6] = { &genericFamilies_.serif, &genericFamilies_.sansSerif,
-        &genericFamilies_.monospace, &genericFamilies_.cursive, &genericFamilies_.fantasy,
-        &genericFamilies_.fallback };
+    static constexpr const char16_t* kKeys[6]
+        = { u"serif", u"sans-serif", u"monospace", u"cursive", u"fantasy", u"fallback" };
+    const ScriptMap* maps[6]
+        = { &genericFamilies_.serif, &genericFamilies_.sansSerif, &genericFamilies_.monospace,
+              &genericFamilies_.cursive, &genericFamilies_.fantasy, &genericFamilies_.fallback };
     UnicodeString values[6];
     bool any = false;
     for (int g = 0; g < 6; ++g) {

@@ -113,7 +113,8 @@ constexpr NormalizeName kNormalize[] = {
 
 // Reads a GS1-128 identifier and format into a record; false when either
 // is not valid.
-bool readGS1(const UnicodeString& ai, const UnicodeString& format, RynGraphicBarcode::GS1_128_AI& record)
+bool readGS1(
+    const UnicodeString& ai, const UnicodeString& format, RynGraphicBarcode::GS1_128_AI& record)
 {
     auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
     record.init();
@@ -190,7 +191,8 @@ struct FormatterOptionFile {
     static const Row* findRow(const UnicodeString& key);
     static void writeAttributes(const FS& fs, KwXmlSerializer* s);
     static void loadChildren(FS& fs, KwXmlParser* parser, RyOptionFileReport* report);
-    static void loadSpacing(FS& fs, const KwXmlParser& p, std::map<char16_t, KwValue> Ry_EUPunctuationSpaces::*kind);
+    static void loadSpacing(
+        FS& fs, const KwXmlParser& p, std::map<char16_t, KwValue> Ry_EUPunctuationSpaces::*kind);
     static void loadScriptChar(FS& fs, const KwXmlParser& p);
     static void loadScriptLanguage(FS& fs, const KwXmlParser& p);
     static void loadUserCSS(FS& fs, KwXmlParser* p);
@@ -210,106 +212,130 @@ using Row = FormatterOptionFile::Row;
 // equals the attribute's.
 std::span<const FormatterOptionFile::Row> FormatterOptionFile::rows()
 {
-#define OYL_BOOL_ROW(KEY, FIELD, WHEN)                                                              \
-    Row                                                                                             \
-    {                                                                                               \
-        KEY, [](FS& f, const Attr& a) {                                                             \
-            f.FIELD = a.value.isTrue();                                                             \
-            return isBool(a.value);                                                                 \
-        },                                                                                          \
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {                                \
-                if (WHEN)                                                                           \
-                    put(s, k, boolText(f.FIELD));                                                   \
-            }                                                                                       \
+#define OYL_BOOL_ROW(KEY, FIELD, WHEN)                                                             \
+    Row                                                                                            \
+    {                                                                                              \
+        KEY,                                                                                       \
+            [](FS& f, const Attr& a) {                                                             \
+                f.FIELD = a.value.isTrue();                                                        \
+                return isBool(a.value);                                                            \
+            },                                                                                     \
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {                               \
+                if (WHEN)                                                                          \
+                    put(s, k, boolText(f.FIELD));                                                  \
+            }                                                                                      \
     }
-#define OYL_NUMBER_ROW(KEY, FIELD)                                                                  \
-    Row                                                                                             \
-    {                                                                                               \
-        KEY, [](FS& f, const Attr& a) {                                                             \
-            if (!a.value.isNumeric())                                                               \
-                return false;                                                                       \
-            f.FIELD = a.value.getRealValue(KW_UNIT_NONE);                                           \
-            return true;                                                                            \
-        },                                                                                          \
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, numberText(f.FIELD)); } \
+#define OYL_NUMBER_ROW(KEY, FIELD)                                                                 \
+    Row                                                                                            \
+    {                                                                                              \
+        KEY,                                                                                       \
+            [](FS& f, const Attr& a) {                                                             \
+                if (!a.value.isNumeric())                                                          \
+                    return false;                                                                  \
+                f.FIELD = a.value.getRealValue(KW_UNIT_NONE);                                      \
+                return true;                                                                       \
+            },                                                                                     \
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {                               \
+                put(s, k, numberText(f.FIELD));                                                    \
+            }                                                                                      \
     }
-#define OYL_INT_ROW(KEY, FIELD)                                                                     \
-    Row                                                                                             \
-    {                                                                                               \
-        KEY, [](FS& f, const Attr& a) {                                                             \
-            f.FIELD = a.value.getIntegerValue();                                                    \
-            return a.value.isNumeric();                                                             \
-        },                                                                                          \
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, intText(f.FIELD)); } \
+#define OYL_INT_ROW(KEY, FIELD)                                                                    \
+    Row                                                                                            \
+    {                                                                                              \
+        KEY,                                                                                       \
+            [](FS& f, const Attr& a) {                                                             \
+                f.FIELD = a.value.getIntegerValue();                                               \
+                return a.value.isNumeric();                                                        \
+            },                                                                                     \
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {                               \
+                put(s, k, intText(f.FIELD));                                                       \
+            }                                                                                      \
     }
-#define OYL_LENGTH_ROW(KEY, SETTER, FIELD)                                                          \
-    Row                                                                                             \
-    {                                                                                               \
-        KEY, [](FS& f, const Attr& a) {                                                             \
-            const KwLength l = a.value.getLengthValue();                                            \
-            f.SETTER(l);                                                                            \
-            return positive(l);                                                                     \
-        },                                                                                          \
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, lengthText(f.FIELD)); } \
+#define OYL_LENGTH_ROW(KEY, SETTER, FIELD)                                                         \
+    Row                                                                                            \
+    {                                                                                              \
+        KEY,                                                                                       \
+            [](FS& f, const Attr& a) {                                                             \
+                const KwLength l = a.value.getLengthValue();                                       \
+                f.SETTER(l);                                                                       \
+                return positive(l);                                                                \
+            },                                                                                     \
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {                               \
+                put(s, k, lengthText(f.FIELD));                                                    \
+            }                                                                                      \
     }
-#define OYL_MARGIN_ROW(KEY, SETTER, FIELD)                                                          \
-    Row                                                                                             \
-    {                                                                                               \
-        KEY, [](FS& f, const Attr& a) {                                                             \
-            if (!isMarginValue(a.value) || a.value.getRealValue() < 0)                              \
-                return false;                                                                       \
-            f.SETTER(a.value);                                                                      \
-            return true;                                                                            \
-        },                                                                                          \
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, f.FIELD.toString()); } \
+#define OYL_MARGIN_ROW(KEY, SETTER, FIELD)                                                         \
+    Row                                                                                            \
+    {                                                                                              \
+        KEY,                                                                                       \
+            [](FS& f, const Attr& a) {                                                             \
+                if (!isMarginValue(a.value) || a.value.getRealValue() < 0)                         \
+                    return false;                                                                  \
+                f.SETTER(a.value);                                                                 \
+                return true;                                                                       \
+            },                                                                                     \
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {                               \
+                put(s, k, f.FIELD.toString());                                                     \
+            }                                                                                      \
     }
-#define OYL_MARK_ROW(KEY, SETTER, FIELD, WRITTEN)                                                   \
-    Row                                                                                             \
-    {                                                                                               \
-        KEY, [](FS& f, const Attr& a) {                                                             \
-            if (!a.value.isAbsoluteLength() || !(a.value.getRealValue() >= 0))                      \
-                return false;                                                                       \
-            f.SETTER(a.value.getLengthValue());                                                     \
-            return true;                                                                            \
-        },                                                                                          \
-            WRITTEN ? Writer([](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, lengthText(f.FIELD)); }) \
-                    : Writer(nullptr)                                                               \
+#define OYL_MARK_ROW(KEY, SETTER, FIELD, WRITTEN)                                                  \
+    Row                                                                                            \
+    {                                                                                              \
+        KEY,                                                                                       \
+            [](FS& f, const Attr& a) {                                                             \
+                if (!a.value.isAbsoluteLength() || !(a.value.getRealValue() >= 0))                 \
+                    return false;                                                                  \
+                f.SETTER(a.value.getLengthValue());                                                \
+                return true;                                                                       \
+            },                                                                                     \
+            WRITTEN ? Writer([](const FS& f, KwXmlSerializer* s, const char16_t* k) {              \
+                put(s, k, lengthText(f.FIELD));                                                    \
+            })                                                                                     \
+                    : Writer(nullptr)                                                              \
     }
-#define OYL_MODE_ROW(KEY, FIELD, ON)                                                                \
-    Row                                                                                             \
-    {                                                                                               \
-        KEY, [](FS& f, const Attr& a) {                                                             \
-            f.FIELD = a.value.getIntegerValue() >= ON;                                              \
-            return a.value.isNumeric();                                                             \
-        },                                                                                          \
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, intText(f.FIELD ? ON : ON - 1)); } \
+#define OYL_MODE_ROW(KEY, FIELD, ON)                                                               \
+    Row                                                                                            \
+    {                                                                                              \
+        KEY,                                                                                       \
+            [](FS& f, const Attr& a) {                                                             \
+                f.FIELD = a.value.getIntegerValue() >= ON;                                         \
+                return a.value.isNumeric();                                                        \
+            },                                                                                     \
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {                               \
+                put(s, k, intText(f.FIELD ? ON : ON - 1));                                         \
+            }                                                                                      \
     }
-#define OYL_TEXT_ROW(KEY, FIELD)                                                                    \
-    Row                                                                                             \
-    {                                                                                               \
-        KEY, [](FS& f, const Attr& a) {                                                             \
-            f.FIELD = a.value.getStringValue();                                                     \
-            return true;                                                                            \
-        },                                                                                          \
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {                                \
-                if (!f.FIELD.isEmpty())                                                             \
-                    put(s, k, f.FIELD);                                                             \
-            }                                                                                       \
+#define OYL_TEXT_ROW(KEY, FIELD)                                                                   \
+    Row                                                                                            \
+    {                                                                                              \
+        KEY,                                                                                       \
+            [](FS& f, const Attr& a) {                                                             \
+                f.FIELD = a.value.getStringValue();                                                \
+                return true;                                                                       \
+            },                                                                                     \
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {                               \
+                if (!f.FIELD.isEmpty())                                                            \
+                    put(s, k, f.FIELD);                                                            \
+            }                                                                                      \
     }
 
-    static const Row kRows[] = {
+    static constexpr Row kRows[] = {
         { u"default-page-width",
             [](FS& f, const Attr& a) {
                 f.setDefaultPageWidth(a.value);
                 return positive(a.value.getLengthValue());
             },
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, f.defaultPageWidth_.toString()); } },
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {
+                put(s, k, f.defaultPageWidth_.toString());
+            } },
         { u"default-page-height",
             [](FS& f, const Attr& a) {
                 f.setDefaultPageHeight(a.value);
                 return positive(a.value.getLengthValue());
             },
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, f.defaultPageHeight_.toString()); } },
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {
+                put(s, k, f.defaultPageHeight_.toString());
+            } },
         OYL_LENGTH_ROW(u"default-font-size", setDefaultFontSize, defaultFontSize_),
         { u"normal-line-height",
             [](FS& f, const Attr& a) {
@@ -317,14 +343,18 @@ std::span<const FormatterOptionFile::Row> FormatterOptionFile::rows()
                 f.setNormalLineHeight(v);
                 return a.value.isNumeric() && v > 0;
             },
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, numberText(f.normalLineHeight_)); } },
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {
+                put(s, k, numberText(f.normalLineHeight_));
+            } },
         { u"default-color",
             [](FS& f, const Attr& a) {
                 const KwColor c = a.value.getColorValue();
                 f.setDefaultColor(c);
                 return !c.isInvalid() && !c.isTransparent();
             },
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, KwValue(f.defaultColor_).toString()); } },
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {
+                put(s, k, KwValue(f.defaultColor_).toString());
+            } },
         OYL_LENGTH_ROW(u"border-thin-width", setBorderThinWidth, borderThinWidth_),
         OYL_LENGTH_ROW(u"border-medium-width", setBorderMediumWidth, borderMediumWidth_),
         OYL_LENGTH_ROW(u"border-thick-width", setBorderThickWidth, borderThickWidth_),
@@ -334,28 +364,37 @@ std::span<const FormatterOptionFile::Row> FormatterOptionFile::rows()
                 f.setPxpi(v);
                 return a.value.isNumeric() && v >= 1.0f && v <= 1000000.0f;
             },
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, numberText(f.getPxpi())); } },
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {
+                put(s, k, numberText(f.getPxpi()));
+            } },
         { u"default-lang",
             [](FS& f, const Attr& a) {
                 f.defaultLang_ = RyLang(a.value.getStringValue());
                 return true;
             },
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, langText(f.defaultLang_)); } },
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {
+                put(s, k, langText(f.defaultLang_));
+            } },
         { u"default-lang2",
             [](FS& f, const Attr& a) {
                 f.defaultLang2_ = RyLang(a.value.getStringValue());
                 return true;
             },
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, langText(f.defaultLang2_)); } },
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {
+                put(s, k, langText(f.defaultLang2_));
+            } },
         { u"default-CJK",
             [](FS& f, const Attr& a) {
                 f.setDefaultCJK(RyLang(a.value.getStringValue()));
                 return true;
             },
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, langText(f.defaultCJK_)); } },
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {
+                put(s, k, langText(f.defaultCJK_));
+            } },
         OYL_BOOL_ROW(u"pair-kerning", pairKerning_, true),
         OYL_BOOL_ROW(u"latin-ligature", latinLigature_, true),
-        OYL_BOOL_ROW(u"convert-double-prime-quatation-mark", convertDoublePrimeQuatation_, f.convertDoublePrimeQuatation_),
+        OYL_BOOL_ROW(u"convert-double-prime-quatation-mark", convertDoublePrimeQuatation_,
+            f.convertDoublePrimeQuatation_),
         { u"punctuation-trim",
             [](FS& f, const Attr& a) {
                 if (a.value == word(u"adjacent-half")) {
@@ -367,9 +406,12 @@ std::span<const FormatterOptionFile::Row> FormatterOptionFile::rows()
                 return isBool(a.value);
             },
             [](const FS& f, KwXmlSerializer* s, const char16_t* k) {
-                put(s, k, f.punctuationTrimJAdjacentHalf_ ? UnicodeString(u"adjacent-half") : boolText(f.punctuationTrimJ_));
+                put(s, k,
+                    f.punctuationTrimJAdjacentHalf_ ? UnicodeString(u"adjacent-half")
+                                                    : boolText(f.punctuationTrimJ_));
             } },
-        OYL_BOOL_ROW(u"hanging-punctuation-with-trim", hangingPunctuationWithTrim_, f.hangingPunctuationWithTrim_),
+        OYL_BOOL_ROW(u"hanging-punctuation-with-trim", hangingPunctuationWithTrim_,
+            f.hangingPunctuationWithTrim_),
         OYL_BOOL_ROW(u"text-autospace", textAutospaceJ_, true),
         { u"fixed-width-space-treatment",
             [](FS& f, const Attr& a) {
@@ -377,11 +419,13 @@ std::span<const FormatterOptionFile::Row> FormatterOptionFile::rows()
                     f.fixedWidthSpaceTreatment_ = FS::FIXEDWIDTHSPACE_ALWAYS;
                     return true;
                 }
-                f.fixedWidthSpaceTreatment_ = a.value.isTrue() ? FS::FIXEDWIDTHSPACE_ON : FS::FIXEDWIDTHSPACE_OFF;
+                f.fixedWidthSpaceTreatment_
+                    = a.value.isTrue() ? FS::FIXEDWIDTHSPACE_ON : FS::FIXEDWIDTHSPACE_OFF;
                 return isBool(a.value);
             },
             [](const FS& f, KwXmlSerializer* s, const char16_t* k) {
-                put(s, k, f.fixedWidthSpaceTreatment_ == FS::FIXEDWIDTHSPACE_ALWAYS
+                put(s, k,
+                    f.fixedWidthSpaceTreatment_ == FS::FIXEDWIDTHSPACE_ALWAYS
                         ? UnicodeString(u"always")
                         : boolText(f.fixedWidthSpaceTreatment_ == FS::FIXEDWIDTHSPACE_ON));
             } },
@@ -395,7 +439,9 @@ std::span<const FormatterOptionFile::Row> FormatterOptionFile::rows()
                 f.verticalUnderlineSide_ = side;
                 return true;
             },
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, f.verticalUnderlineSide_.toString()); } },
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {
+                put(s, k, f.verticalUnderlineSide_.toString());
+            } },
         OYL_NUMBER_ROW(u"punctuation-spacing", jPunctTrimRatio_),
         OYL_NUMBER_ROW(u"text-autospace-width", jAutospaceRatio_),
         { u"table-auto-layout-limit",
@@ -403,7 +449,9 @@ std::span<const FormatterOptionFile::Row> FormatterOptionFile::rows()
                 f.setTableAutoLayoutLimit(a.value.getIntegerValue());
                 return a.value.isNumeric();
             },
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, intText(f.tableAutoLayoutLimit_)); } },
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {
+                put(s, k, intText(f.tableAutoLayoutLimit_));
+            } },
         OYL_BOOL_ROW(u"default-from-page-master-region", defaultFromPageMasterRegion_, true),
         { u"normalize",
             [](FS& f, const Attr& a) {
@@ -447,10 +495,13 @@ std::span<const FormatterOptionFile::Row> FormatterOptionFile::rows()
         OYL_NUMBER_ROW(u"bold-ratio", boldRatio_),
         { u"text-decoration-mode",
             [](FS& f, const Attr& a) {
-                f.textDecorationMode_ = static_cast<FS::TEXTDECORATIONMODE>(a.value.getIntegerValue());
+                f.textDecorationMode_
+                    = static_cast<FS::TEXTDECORATIONMODE>(a.value.getIntegerValue());
                 return a.value.isNumeric();
             },
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, intText(f.textDecorationMode_)); } },
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {
+                put(s, k, intText(f.textDecorationMode_));
+            } },
         OYL_INT_ROW(u"text-underline-mode", textUnderlineMode_),
         OYL_BOOL_ROW(u"two-pass-formatting", twoPassFormatting_, true),
         OYL_BOOL_ROW(u"table-is-reference-area", tableIsReferenceArea_, true),
@@ -459,11 +510,16 @@ std::span<const FormatterOptionFile::Row> FormatterOptionFile::rows()
                 f.htmlDefaultCharset_ = a.value.getStringValue();
                 return true;
             },
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, f.htmlDefaultCharset_); } },
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {
+                put(s, k, f.htmlDefaultCharset_);
+            } },
         OYL_MARGIN_ROW(u"default-page-margin-top", setDefaultPageMarginTop, defaultPageMarginTop_),
-        OYL_MARGIN_ROW(u"default-page-margin-right", setDefaultPageMarginRight, defaultPageMarginRight_),
-        OYL_MARGIN_ROW(u"default-page-margin-bottom", setDefaultPageMarginBottom, defaultPageMarginBottom_),
-        OYL_MARGIN_ROW(u"default-page-margin-left", setDefaultPageMarginLeft, defaultPageMarginLeft_),
+        OYL_MARGIN_ROW(
+            u"default-page-margin-right", setDefaultPageMarginRight, defaultPageMarginRight_),
+        OYL_MARGIN_ROW(
+            u"default-page-margin-bottom", setDefaultPageMarginBottom, defaultPageMarginBottom_),
+        OYL_MARGIN_ROW(
+            u"default-page-margin-left", setDefaultPageMarginLeft, defaultPageMarginLeft_),
         OYL_BOOL_ROW(u"use-default-page-margin-CSS", useDefaultPageMarginCSS_, true),
         OYL_BOOL_ROW(u"use-default-page-margin-XSL", useDefaultPageMarginXSL_, true),
         OYL_INT_ROW(u"text-justify-mode", textJustifyMode_),
@@ -481,27 +537,35 @@ std::span<const FormatterOptionFile::Row> FormatterOptionFile::rows()
                 f.setWindowsFontAPI(a.value.getStringValue());
                 return true;
             },
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, f.getWindowsFontAPI()); } },
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {
+                put(s, k, f.getWindowsFontAPI());
+            } },
         OYL_BOOL_ROW(u"HyphenationOption", hyphenationOption_, true),
         { u"PrinterOrientation",
             [](FS& f, const Attr& a) {
                 const int o = a.value == word(u"auto") ? -1 : a.value.getIntegerValue();
                 f.setPrnOrientation(static_cast<FS::PRNORIENTATION>(o));
-                return (o == -1 && !a.value.isNumeric()) || (a.value.isNumeric() && f.prnOrientation_ == o);
+                return (o == -1 && !a.value.isNumeric())
+                    || (a.value.isNumeric() && f.prnOrientation_ == o);
             },
             [](const FS& f, KwXmlSerializer* s, const char16_t* k) {
-                put(s, k, f.prnOrientation_ == FS::PRNORIENTATION_AUTO ? UnicodeString(u"auto") : intText(f.prnOrientation_));
+                put(s, k,
+                    f.prnOrientation_ == FS::PRNORIENTATION_AUTO ? UnicodeString(u"auto")
+                                                                 : intText(f.prnOrientation_));
             } },
         { u"PscriptPassThrough",
             [](FS& f, const Attr& a) {
                 f.pscriptPassThrough_ = !a.value.isFalse();
                 return isBool(a.value);
             },
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, boolText(f.pscriptPassThrough_)); } },
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {
+                put(s, k, boolText(f.pscriptPassThrough_));
+            } },
         OYL_BOOL_ROW(u"CGMtoEMF", cgm2EMFRenderer_, f.cgm2EMFRenderer_),
         OYL_BOOL_ROW(u"SVGtoEMF", svg2EMFRenderer_, f.svg2EMFRenderer_),
         OYL_BOOL_ROW(u"MathMLtoEMF", mathML2EMFRenderer_, f.mathML2EMFRenderer_),
-        OYL_BOOL_ROW(u"warn-unspecified-property", warnUnspecifiedProperty_, f.warnUnspecifiedProperty_),
+        OYL_BOOL_ROW(
+            u"warn-unspecified-property", warnUnspecifiedProperty_, f.warnUnspecifiedProperty_),
         OYL_MODE_ROW(u"baseline-mode", newBaselineMode_, 5),
         OYL_MODE_ROW(u"bidi-override-mode", bugfixBidiOverride_, 5),
         OYL_MODE_ROW(u"intrusion-displace-mode", bugfixIntrusionDisplace_, 6),
@@ -546,7 +610,9 @@ std::span<const FormatterOptionFile::Row> FormatterOptionFile::rows()
                 f.setAutoFormatterType(type);
                 return f.autoFormatterType_ == type;
             },
-            [](const FS& f, KwXmlSerializer* s, const char16_t* k) { put(s, k, f.autoFormatterType_.toString()); } },
+            [](const FS& f, KwXmlSerializer* s, const char16_t* k) {
+                put(s, k, f.autoFormatterType_.toString());
+            } },
         { u"margin-break-mode",
             [](FS& f, const Attr& a) {
                 f.newMarginBreakMode_ = a.value.getIntegerValue() >= 9;
@@ -631,7 +697,8 @@ void FormatterSettings::load(KwXmlParser* parser, RyOptionFileReport* report)
             continue;
         const UnicodeString& text = parser->getAttributeValue(i);
         const KwValue value = KwParser::parse(text, 0);
-        const FormatterOptionFile::Row* row = FormatterOptionFile::findRow(parser->getAttributeLocalName(i).toString());
+        const FormatterOptionFile::Row* row
+            = FormatterOptionFile::findRow(parser->getAttributeLocalName(i).toString());
         if (!row) {
             if (report)
                 report->unknownKey(*parser, i);
@@ -645,7 +712,8 @@ void FormatterSettings::load(KwXmlParser* parser, RyOptionFileReport* report)
 
 void FormatterSettings::save(KwXmlSerializer* serializer) const
 {
-    serializer->startElement(KwName(), KwName(), KwName(UnicodeString(OptionFile::sectionName(OptionFile::Section::Formatter))));
+    serializer->startElement(KwName(), KwName(),
+        KwName(UnicodeString(OptionFile::sectionName(OptionFile::Section::Formatter))));
     FormatterOptionFile::writeAttributes(*this, serializer);
     FormatterOptionFile::saveChildren(*this, serializer);
     serializer->endElement();
@@ -725,7 +793,8 @@ void FormatterOptionFile::loadScriptChar(FS& fs, const KwXmlParser& p)
             fs.scriptCharacters_.clear();
             return;
         }
-        std::erase_if(fs.scriptCharacters_, [&](const auto& entry) { return entry.second.getCode() == script.getCode(); });
+        std::erase_if(fs.scriptCharacters_,
+            [&](const auto& entry) { return entry.second.getCode() == script.getCode(); });
         return;
     }
     for (int32_t i = 0; i < code.length();) {
@@ -762,8 +831,8 @@ void FormatterOptionFile::loadUserCSS(FS& fs, KwXmlParser* p)
             return;
         if (event == KwXmlParser::END_ELEMENT && p->getDepth() == depth)
             return;
-        if (event == KwXmlParser::START_ELEMENT && p->getDepth() == depth + 1 && p->getNamespaceUri().isEmpty()
-            && p->getLocalName().toString() == u"css") {
+        if (event == KwXmlParser::START_ELEMENT && p->getDepth() == depth + 1
+            && p->getNamespaceUri().isEmpty() && p->getLocalName().toString() == u"css") {
             const UnicodeString path = attributeText(*p, u"path");
             if (!path.isEmpty())
                 fs.addUserStylesheet(path);
@@ -773,7 +842,8 @@ void FormatterOptionFile::loadUserCSS(FS& fs, KwXmlParser* p)
 
 void FormatterOptionFile::loadMarkers(FS& fs, const KwXmlParser& p)
 {
-    for (const KwNameEnum keyword : { KN_box, KN_check, KN_circle, KN_diamond, KN_disc, KN_hyphen, KN_square }) {
+    for (const KwNameEnum keyword :
+        { KN_box, KN_check, KN_circle, KN_diamond, KN_disc, KN_hyphen, KN_square }) {
         const KwName name(keyword);
         fs.setListStyleType(name, p.getAttributeValue(KwName(), name));
     }
@@ -795,12 +865,14 @@ void FormatterOptionFile::saveChildren(const FS& fs, KwXmlSerializer* s)
         s->characters(u"\n");
         s->startElement(KwName(), KwName(), nameOf(name));
     };
-    static constexpr std::pair<const char16_t*, std::map<char16_t, KwValue> Ry_EUPunctuationSpaces::*> kKinds[] = {
-        { u"space-before-punctuation", &Ry_EUPunctuationSpaces::before },
-        { u"space-after-punctuation", &Ry_EUPunctuationSpaces::after },
-        { u"space-between-punctuation-and-digit", &Ry_EUPunctuationSpaces::punctuationDigit },
-        { u"space-between-digit-and-punctuation", &Ry_EUPunctuationSpaces::digitPunctuation },
-    };
+    static constexpr std::pair<const char16_t*,
+        std::map<char16_t, KwValue> Ry_EUPunctuationSpaces::*>
+        kKinds[] = {
+            { u"space-before-punctuation", &Ry_EUPunctuationSpaces::before },
+            { u"space-after-punctuation", &Ry_EUPunctuationSpaces::after },
+            { u"space-between-punctuation-and-digit", &Ry_EUPunctuationSpaces::punctuationDigit },
+            { u"space-between-digit-and-punctuation", &Ry_EUPunctuationSpaces::digitPunctuation },
+        };
     for (const auto& [lang, record] : fs.euSpaces_) {
         for (const auto& [name, kind] : kKinds) {
             for (const auto& [c, space] : record.*kind) {
@@ -821,9 +893,11 @@ void FormatterOptionFile::saveChildren(const FS& fs, KwXmlSerializer* s)
         }
         s->endElement();
     }
-    if (std::any_of(std::begin(fs.listMarkers_), std::end(fs.listMarkers_), [](const UnicodeString& m) { return !m.isEmpty(); })) {
+    if (std::any_of(std::begin(fs.listMarkers_), std::end(fs.listMarkers_),
+            [](const UnicodeString& m) { return !m.isEmpty(); })) {
         start(OptionFile::kListMarkers);
-        static constexpr KwNameEnum kKeywords[7] = { KN_box, KN_check, KN_circle, KN_diamond, KN_disc, KN_hyphen, KN_square };
+        static constexpr KwNameEnum kKeywords[7]
+            = { KN_box, KN_check, KN_circle, KN_diamond, KN_disc, KN_hyphen, KN_square };
         for (int i = 0; i < 7; ++i)
             if (!fs.listMarkers_[i].isEmpty())
                 s->attribute(KwName(), KwName(kKeywords[i]), fs.listMarkers_[i]);

@@ -21,8 +21,8 @@ namespace OptionFile = RynCommon::OptionFile;
 namespace {
 
 // Every version value the settings know, combined levels included.
-constexpr int32_t kVersionValues[] = { 0, 1, 2, 3, 4, 101, 103, 104, 105, 106, 200, 304, 305, 306, 400,
-    504, 505, 506 };
+constexpr int32_t kVersionValues[]
+    = { 0, 1, 2, 3, 4, 101, 103, 104, 105, 106, 200, 304, 305, 306, 400, 504, 505, 506 };
 
 // The version text without a leading "pdf", in lower case.
 UnicodeString versionKey(UnicodeString text)
@@ -39,7 +39,9 @@ int32_t readVersion(const UnicodeString& text)
 {
     const UnicodeString key = versionKey(text);
     for (int32_t v : kVersionValues) {
-        if (key == versionKey(UnicodeString(PDFSettings::getPDFVersionStr(static_cast<PDFSettings::PDFVERSION>(v)))))
+        if (key
+            == versionKey(UnicodeString(
+                PDFSettings::getPDFVersionStr(static_cast<PDFSettings::PDFVERSION>(v)))))
             return v;
     }
     return -1;
@@ -57,20 +59,21 @@ int32_t readWord(const KwValue& v, std::initializer_list<const char16_t*> words)
     return -1;
 }
 
-constexpr std::initializer_list<const char16_t*> kImageCompression = { u"auto", u"jpeg", u"zlib", u"jpeg2000",
-    u"keeplzw" };
-constexpr std::initializer_list<const char16_t*> kDownsampling = { u"none", u"average", u"bicubic",
-    u"subsampling" };
-constexpr std::initializer_list<const char16_t*> kMonochrome = { u"ccitt4", u"ccitt3", u"runlength", u"zlib",
-    u"none" };
-constexpr std::initializer_list<const char16_t*> kRGBConversion = { u"none", u"black", u"gray", u"all",
-    u"cmyk" };
-constexpr std::initializer_list<const char16_t*> kOverprint = { u"none", u"stroking", u"painting", u"both",
-    u"black" };
+constexpr std::initializer_list<const char16_t*> kImageCompression
+    = { u"auto", u"jpeg", u"zlib", u"jpeg2000", u"keeplzw" };
+constexpr std::initializer_list<const char16_t*> kDownsampling
+    = { u"none", u"average", u"bicubic", u"subsampling" };
+constexpr std::initializer_list<const char16_t*> kMonochrome
+    = { u"ccitt4", u"ccitt3", u"runlength", u"zlib", u"none" };
+constexpr std::initializer_list<const char16_t*> kRGBConversion
+    = { u"none", u"black", u"gray", u"all", u"cmyk" };
+constexpr std::initializer_list<const char16_t*> kOverprint
+    = { u"none", u"stroking", u"painting", u"both", u"black" };
 constexpr std::initializer_list<const char16_t*> kOverprintMode = { u"zero", u"nonzero" };
-constexpr std::initializer_list<const char16_t*> kPrinting = { u"none", u"low-resolution",
-    u"high-resolution" };
-constexpr std::initializer_list<const char16_t*> kEncryption = { u"40rc4", u"128rc4", u"128aes", u"256aes" };
+constexpr std::initializer_list<const char16_t*> kPrinting
+    = { u"none", u"low-resolution", u"high-resolution" };
+constexpr std::initializer_list<const char16_t*> kEncryption
+    = { u"40rc4", u"128rc4", u"128aes", u"256aes" };
 
 bool isBool(const KwValue& v)
 {
@@ -78,9 +81,11 @@ bool isBool(const KwValue& v)
 }
 
 // The word of an index, or the fallback word outside the list.
-const char16_t* wordOf(std::initializer_list<const char16_t*> words, int32_t index, const char16_t* fallback)
+const char16_t* wordOf(
+    std::initializer_list<const char16_t*> words, int32_t index, const char16_t* fallback)
 {
-    return index >= 0 && index < static_cast<int32_t>(words.size()) ? std::data(words)[index] : fallback;
+    return index >= 0 && index < static_cast<int32_t>(words.size()) ? std::data(words)[index]
+                                                                    : fallback;
 }
 
 // An output scale: a positive percentage or absolute length.
@@ -95,7 +100,10 @@ public:
         : s_(s)
     {
     }
-    void text(const char16_t* key, const UnicodeString& value) { s_->attribute(KwName(), KwName(key), value); }
+    void text(const char16_t* key, const UnicodeString& value)
+    {
+        s_->attribute(KwName(), KwName(key), value);
+    }
     void flag(const char16_t* key, bool on) { text(key, KwValue(on).toString()); }
     void number(const char16_t* key, int32_t n) { text(key, KwValue(n).toString()); }
     void word(const char16_t* key, const char16_t* w) { text(key, UnicodeString(w)); }
@@ -160,14 +168,16 @@ void PDFSettings::load(KwXmlParser* parser, RyOptionFileReport* report)
         } else if (key == u"gs-add-options") {
             setGsAddOptions(v.getStringValue());
         } else if (key == u"embed-all-fonts") {
-            const EMBEDALLFONT e = v == KwParser::parse(UnicodeString(u"false"), 0) || v.isFalse() ? EMBED_FALSE
-                : v == KwParser::parse(UnicodeString(u"true"), 0) || v.isTrue()                  ? EMBED_TRUE
-                : v == KwParser::parse(UnicodeString(u"base14"), 0)                              ? EMBED_BASE14
-                                                                                                 : EMBEDALLFONT(-1);
+            const EMBEDALLFONT e = v == KwParser::parse(UnicodeString(u"false"), 0) || v.isFalse()
+                ? EMBED_FALSE
+                : v == KwParser::parse(UnicodeString(u"true"), 0) || v.isTrue() ? EMBED_TRUE
+                : v == KwParser::parse(UnicodeString(u"base14"), 0)             ? EMBED_BASE14
+                                                                                : EMBEDALLFONT(-1);
             if (e < 0)
                 accepted = false;
             else
-                ruled([&](EMBEDALLFONT x) { setEmbedAllFonts(x); }, [&] { return embedAllFonts_; }, e);
+                ruled([&](EMBEDALLFONT x) { setEmbedAllFonts(x); }, [&] { return embedAllFonts_; },
+                    e);
         } else if (key == u"error-on-embed-fault") {
             flag([&](bool on) { setErrorOnEmbedFault(on); });
             accepted = accepted && errorOnEmbedFault_ == v.isTrue();
@@ -176,13 +186,15 @@ void PDFSettings::load(KwXmlParser* parser, RyOptionFileReport* report)
         } else if (key == u"embed-font-encoding") {
             embedFontEncoding_ = v.toString();
         } else if (key == u"embed-subset-font-percentage") {
-            ruled([&](int32_t n) { setEmbedSubsetFontPercentage(n); }, [&] { return embedSubsetPercentage_; },
-                v.getIntegerValue());
+            ruled([&](int32_t n) { setEmbedSubsetFontPercentage(n); },
+                [&] { return embedSubsetPercentage_; }, v.getIntegerValue());
             accepted = accepted && v.isNumeric();
         } else if (key == u"user-password") {
-            ruled([&](const UnicodeString& t) { setUserPassword(t); }, [&] { return userPassword_; }, text);
+            ruled([&](const UnicodeString& t) { setUserPassword(t); },
+                [&] { return userPassword_; }, text);
         } else if (key == u"owner-password" || key == u"master-password") {
-            ruled([&](const UnicodeString& t) { setMasterPassword(t); }, [&] { return masterPassword_; }, text);
+            ruled([&](const UnicodeString& t) { setMasterPassword(t); },
+                [&] { return masterPassword_; }, text);
         } else if (key == u"encryption-level") {
             // The plain numbers first; "128aes" has no integer reading.
             const int32_t n = v.isNumeric() ? v.getIntegerValue() : 0;
@@ -197,67 +209,80 @@ void PDFSettings::load(KwXmlParser* parser, RyOptionFileReport* report)
                 encryptLevel_ = static_cast<ENCRYPTLEVEL>(level);
         } else if (key == u"printing-allowed") {
             word(kPrinting, [&](int32_t n) {
-                ruled([&](PRINTALLOW p) { setPrintingAllowed(p); }, [&] { return printingAllowed_; },
-                    static_cast<PRINTALLOW>(n));
+                ruled([&](PRINTALLOW p) { setPrintingAllowed(p); },
+                    [&] { return printingAllowed_; }, static_cast<PRINTALLOW>(n));
             });
         } else if (key == u"no-printing") {
             const PRINTALLOW wanted = v.isTrue() ? PRINT_NONE : PRINT_HIGH_RESOLUTION;
-            ruled([&](PRINTALLOW p) { setPrintingAllowed(p); }, [&] { return printingAllowed_; }, wanted);
+            ruled([&](PRINTALLOW p) { setPrintingAllowed(p); }, [&] { return printingAllowed_; },
+                wanted);
             accepted = accepted && isBool(v);
         } else if (key == u"no-changing") {
             ruled([&](bool on) { setNoChanging(on); }, [&] { return noChanging_; }, v.isTrue());
             accepted = accepted && isBool(v);
         } else if (key == u"no-content-copying") {
-            ruled([&](bool on) { setNoContentCopying(on); }, [&] { return noContentCopying_; }, v.isTrue());
+            ruled([&](bool on) { setNoContentCopying(on); }, [&] { return noContentCopying_; },
+                v.isTrue());
             accepted = accepted && isBool(v);
         } else if (key == u"no-adding-or-changing-comments") {
-            ruled([&](bool on) { setNoAddingOrChangingComments(on); }, [&] { return noComments_; }, v.isTrue());
+            ruled([&](bool on) { setNoAddingOrChangingComments(on); }, [&] { return noComments_; },
+                v.isTrue());
             accepted = accepted && isBool(v);
         } else if (key == u"no-fill-form") {
             ruled([&](bool on) { setNoFillForm(on); }, [&] { return noFillForm_; }, v.isTrue());
             accepted = accepted && isBool(v);
         } else if (key == u"no-accessibility") {
-            ruled([&](bool on) { setNoAccessibility(on); }, [&] { return noAccessibility_; }, v.isTrue());
+            ruled([&](bool on) { setNoAccessibility(on); }, [&] { return noAccessibility_; },
+                v.isTrue());
             accepted = accepted && isBool(v);
         } else if (key == u"no-assemble-doc") {
-            ruled([&](bool on) { setNoAssembleDoc(on); }, [&] { return noAssembleDoc_; }, v.isTrue());
+            ruled(
+                [&](bool on) { setNoAssembleDoc(on); }, [&] { return noAssembleDoc_; }, v.isTrue());
             accepted = accepted && isBool(v);
         } else if (key == u"image-compression") {
-            word(kImageCompression, [&](int32_t n) { imageCompression_ = static_cast<IMAGECOMPRESSION>(n); });
+            word(kImageCompression,
+                [&](int32_t n) { imageCompression_ = static_cast<IMAGECOMPRESSION>(n); });
         } else if (key == u"jpeg-quality") {
             setJPEGQuality(v.getIntegerValue());
             accepted = v.isNumeric() && jpegQuality_ == v.getIntegerValue();
         } else if (key == u"image-downsampling") {
-            word(kDownsampling, [&](int32_t n) { imageDownSampling_ = static_cast<IMAGEDOWNSAMPLING>(n); });
+            word(kDownsampling,
+                [&](int32_t n) { imageDownSampling_ = static_cast<IMAGEDOWNSAMPLING>(n); });
         } else if (key == u"image-downsampling-target-dpi") {
-            ruled([&](int32_t n) { setImageDownSamplingTarget(n); }, [&] { return imageTarget_; }, v.getIntegerValue());
+            ruled([&](int32_t n) { setImageDownSamplingTarget(n); }, [&] { return imageTarget_; },
+                v.getIntegerValue());
         } else if (key == u"image-downsampling-above-dpi") {
-            ruled([&](int32_t n) { setImageDownSamplingDPI(n); }, [&] { return imageDPI_; }, v.getIntegerValue());
+            ruled([&](int32_t n) { setImageDownSamplingDPI(n); }, [&] { return imageDPI_; },
+                v.getIntegerValue());
         } else if (key == u"image-color-profile") {
             flag([&](bool on) { putImageColorProfile_ = on; });
         } else if (key == u"grayscale-compression") {
-            word(kImageCompression, [&](int32_t n) { grayCompression_ = static_cast<IMAGECOMPRESSION>(n); });
+            word(kImageCompression,
+                [&](int32_t n) { grayCompression_ = static_cast<IMAGECOMPRESSION>(n); });
         } else if (key == u"grayscale-jpeg-quality") {
             setGrayscaleJPEGQuality(v.getIntegerValue());
             accepted = v.isNumeric() && grayJpegQuality_ == v.getIntegerValue();
         } else if (key == u"grayscale-downsampling") {
-            word(kDownsampling, [&](int32_t n) { grayDownSampling_ = static_cast<IMAGEDOWNSAMPLING>(n); });
+            word(kDownsampling,
+                [&](int32_t n) { grayDownSampling_ = static_cast<IMAGEDOWNSAMPLING>(n); });
         } else if (key == u"grayscale-downsampling-target-dpi") {
-            ruled([&](int32_t n) { setGrayscaleImageDownSamplingTarget(n); }, [&] { return grayTarget_; },
-                v.getIntegerValue());
+            ruled([&](int32_t n) { setGrayscaleImageDownSamplingTarget(n); },
+                [&] { return grayTarget_; }, v.getIntegerValue());
         } else if (key == u"grayscale-downsampling-above-dpi") {
             ruled([&](int32_t n) { setGrayscaleImageDownSamplingDPI(n); }, [&] { return grayDPI_; },
                 v.getIntegerValue());
         } else if (key == u"monochrome-compression") {
-            word(kMonochrome, [&](int32_t n) { monoCompression_ = static_cast<MONOCHROMECOMPRESSION>(n); });
+            word(kMonochrome,
+                [&](int32_t n) { monoCompression_ = static_cast<MONOCHROMECOMPRESSION>(n); });
         } else if (key == u"monochrome-downsampling") {
-            word(kDownsampling, [&](int32_t n) { monoDownSampling_ = static_cast<IMAGEDOWNSAMPLING>(n); });
+            word(kDownsampling,
+                [&](int32_t n) { monoDownSampling_ = static_cast<IMAGEDOWNSAMPLING>(n); });
         } else if (key == u"monochrome-downsampling-target-dpi") {
-            ruled([&](int32_t n) { setMonochromeImageDownSamplingTarget(n); }, [&] { return monoTarget_; },
-                v.getIntegerValue());
+            ruled([&](int32_t n) { setMonochromeImageDownSamplingTarget(n); },
+                [&] { return monoTarget_; }, v.getIntegerValue());
         } else if (key == u"monochrome-downsampling-above-dpi") {
-            ruled([&](int32_t n) { setMonochromeImageDownSamplingDPI(n); }, [&] { return monoDPI_; },
-                v.getIntegerValue());
+            ruled([&](int32_t n) { setMonochromeImageDownSamplingDPI(n); },
+                [&] { return monoDPI_; }, v.getIntegerValue());
         } else if (key == u"text-and-lineart-compression") {
             flag([&](bool on) { compressContentStream_ = on; });
         } else if (key == u"object-compression") {
@@ -265,7 +290,8 @@ void PDFSettings::load(KwXmlParser* parser, RyOptionFileReport* report)
         } else if (key == u"use-launch-for-relative-uri") {
             flag([&](bool on) { useLaunchForRelativeURI_ = on; });
         } else if (key == u"rgb-conversion") {
-            word(kRGBConversion, [&](int32_t n) { rgbConversion_ = static_cast<RGBCONVERSION>(n); });
+            word(
+                kRGBConversion, [&](int32_t n) { rgbConversion_ = static_cast<RGBCONVERSION>(n); });
         } else if (key == u"rasterize-resolution") {
             setRasterizeResolution(v.getIntegerValue());
             accepted = v.isNumeric() && rasterizeResolution_ == v.getIntegerValue();
@@ -289,7 +315,8 @@ void PDFSettings::load(KwXmlParser* parser, RyOptionFileReport* report)
         } else if (key == u"overprint") {
             word(kOverprint, [&](int32_t n) { overPrint_ = static_cast<OVERPRINT>(n); });
         } else if (key == u"overprint-mode") {
-            word(kOverprintMode, [&](int32_t n) { overPrintMode_ = static_cast<OVERPRINT_MODE>(n); });
+            word(kOverprintMode,
+                [&](int32_t n) { overPrintMode_ = static_cast<OVERPRINT_MODE>(n); });
         } else if (key == u"reverse-page") {
             flag([&](bool on) { reversePage_ = on; });
         } else if (key == u"import-3D-annotation" || key == u"import-3Dannotation") {
@@ -345,7 +372,8 @@ void PDFSettings::load(KwXmlParser* parser, RyOptionFileReport* report)
 
 void PDFSettings::save(KwXmlSerializer* serializer) const
 {
-    serializer->startElement(KwName(), KwName(), KwName(OptionFile::sectionName(OptionFile::Section::PDF)));
+    serializer->startElement(
+        KwName(), KwName(), KwName(OptionFile::sectionName(OptionFile::Section::PDF)));
     Writer w(serializer);
     const bool permissions = isControlPermission();
     w.text(u"pdf-version", UnicodeString(getPDFVersionStr()));
@@ -355,7 +383,10 @@ void PDFSettings::save(KwXmlSerializer* serializer) const
     w.text(u"default-output-intent", defaultOutputIntent_);
     w.flag(u"error-on-pdfx-fault", errorOnPDFXFault_);
     if (epsProcessorGiven_)
-        w.word(u"EPS-processor", epsProcessor_ == 1 ? u"distiller" : epsProcessor_ == 2 ? u"ghostscript" : u"none");
+        w.word(u"EPS-processor",
+            epsProcessor_ == 1       ? u"distiller"
+                : epsProcessor_ == 2 ? u"ghostscript"
+                                     : u"none");
     if (!ghostscript_.isEmpty())
         w.text(u"ghostscript", ghostscript_);
     if (!gsAddOptions_.isEmpty())
@@ -363,16 +394,21 @@ void PDFSettings::save(KwXmlSerializer* serializer) const
     if (!joboptions_.isEmpty())
         w.text(u"joboptions", joboptions_);
     if (embedAllFonts_ >= 0 && embedAllFonts_ <= 2)
-        w.word(u"embed-all-fonts", embedAllFonts_ == EMBED_FALSE ? u"false" : embedAllFonts_ == EMBED_TRUE ? u"true" : u"base14");
+        w.word(u"embed-all-fonts",
+            embedAllFonts_ == EMBED_FALSE      ? u"false"
+                : embedAllFonts_ == EMBED_TRUE ? u"true"
+                                               : u"base14");
     w.flag(u"error-on-embed-fault", isPDFX() || errorOnEmbedFault_);
     w.flag(u"error-on-missing-glyph", errorOnMissingGlyph_);
     w.text(u"embed-font-encoding", KwValue(embedFontEncoding_, KW_UNIT_NONE).toString());
     w.number(u"embed-subset-font-percentage", embedSubsetPercentage_);
-    static constexpr const char16_t* kEncryptionWritten[] = { u"40RC4", u"128RC4", u"128AES", u"256AES" };
+    static constexpr const char16_t* kEncryptionWritten[]
+        = { u"40RC4", u"128RC4", u"128AES", u"256AES" };
     if (encryptLevel_ >= 0 && encryptLevel_ <= 3)
         w.word(u"encryption-level", kEncryptionWritten[encryptLevel_]);
     if (printingAllowed_ >= 0 && printingAllowed_ <= 2)
-        w.word(u"printing-allowed", permissions ? wordOf(kPrinting, printingAllowed_, u"") : u"high-resolution");
+        w.word(u"printing-allowed",
+            permissions ? wordOf(kPrinting, printingAllowed_, u"") : u"high-resolution");
     w.flag(u"no-changing", permissions && noChanging_);
     w.flag(u"no-content-copying", permissions && noContentCopying_);
     w.flag(u"no-adding-or-changing-comments", permissions && noComments_);
@@ -414,7 +450,8 @@ void PDFSettings::save(KwXmlSerializer* serializer) const
         w.text(u"certificate-name", certificateName_);
     if (overPrint_ >= 0 && overPrint_ <= 4)
         w.word(u"overprint", wordOf(kOverprint, overPrint_, u"none"));
-    if ((overPrint_ == OVERPRINT_PAINTING || overPrint_ == OVERPRINT_BOTH) && overPrintMode_ >= 0 && overPrintMode_ <= 1)
+    if ((overPrint_ == OVERPRINT_PAINTING || overPrint_ == OVERPRINT_BOTH) && overPrintMode_ >= 0
+        && overPrintMode_ <= 1)
         w.word(u"overprint-mode", wordOf(kOverprintMode, overPrintMode_, u"zero"));
     w.flag(u"reverse-page", reversePage_);
     w.flag(u"import-3D-annotation", import3DAnnotation_);

@@ -63,7 +63,8 @@ public:
         UnicodeString name = parser.getLocalName().toString();
         if (!section_.isEmpty() && parser.getDepth() > 2)
             name = section_ + u"/" + name;
-        push(MSG_UNKNOWN_ELEMENT, parser, Formatter::generateErrorMessage(MSG_UNKNOWN_ELEMENT, name));
+        push(MSG_UNKNOWN_ELEMENT, parser,
+            Formatter::generateErrorMessage(MSG_UNKNOWN_ELEMENT, name));
     }
     // A section whose options are not read yet, told once per settings root.
     void unread(const KwXmlParser& parser, const UnbuiltNote& note)
@@ -90,8 +91,8 @@ private:
         if (!queue_ || budget_ <= 0)
             return;
         --budget_;
-        queue_->pushError(
-            KwError(code, message, UnicodeString(), parser.getLineNumber(), parser.getColumnNumber(), path_));
+        queue_->pushError(KwError(code, message, UnicodeString(), parser.getLineNumber(),
+            parser.getColumnNumber(), path_));
     }
 
     MathMLSettings* queue_;
