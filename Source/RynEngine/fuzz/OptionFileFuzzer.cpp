@@ -10,6 +10,7 @@
 #include "FuzzFonts.h"
 #include "FuzzInput.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <istream>
 #include <sstream>
@@ -36,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     second->loadSettings(again, true);
     std::ostringstream resaved;
     second->saveSettings(resaved);
-    if (saved.str() != resaved.str())
+    if (saved.str() != resaved.str()) {
+        std::fprintf(stderr, "first save:\n%s\nsecond save:\n%s\n", saved.str().c_str(),
+            resaved.str().c_str());
         std::abort();
+    }
     return 0;
 }

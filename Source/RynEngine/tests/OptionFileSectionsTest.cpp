@@ -216,6 +216,12 @@ TEST(OptionFileFormatterTest, ChildElementsFillTheCollections)
                     text.find(R"(<space-before-punctuation language="fra" code="?" space="3pt"/>)"),
                     std::string::npos);
             } },
+        { "a language that is no language tag adds nothing, and is told",
+            R"(<formatter><space-before-punctuation language="f!" code="!" space="3pt"/></formatter>)",
+            [&](RySettings& s) {
+                EXPECT_TRUE(peer(s).allEUSpaces().empty());
+                EXPECT_EQ(codes(s), std::vector<int32_t> { 0x3B82 });
+            } },
         { "code of white space only removes the language's record",
             R"(<formatter><space-after-punctuation language="fr" code="!" space="3pt"/>)"
             R"(<space-before-punctuation language="fr" code="  " space="3pt"/></formatter>)",

@@ -94,6 +94,15 @@ UnicodeString attributeText(const KwXmlParser& p, const char16_t* key)
     return p.getAttributeValue(KwName(), nameOf(key));
 }
 
+// The index of an attribute in no namespace, or -1.
+int32_t attributeIndex(const KwXmlParser& p, const char16_t* key)
+{
+    for (int32_t i = 0; i < p.getAttributeCount(); ++i)
+        if (p.getAttributeNamespace(i).isEmpty() && p.getAttributeLocalName(i).toString() == key)
+            return i;
+    return -1;
+}
+
 UnicodeString trimmed(UnicodeString text)
 {
     return text.trim();
@@ -191,8 +200,8 @@ struct FormatterOptionFile {
     static const Row* findRow(const UnicodeString& key);
     static void writeAttributes(const FS& fs, KwXmlSerializer* s);
     static void loadChildren(FS& fs, KwXmlParser* parser, RyOptionFileReport* report);
-    static void loadSpacing(
-        FS& fs, const KwXmlParser& p, std::map<char16_t, KwValue> Ry_EUPunctuationSpaces::*kind);
+    static void loadSpacing(FS& fs, const KwXmlParser& p,
+        std::map<char16_t, KwValue> Ry_EUPunctuationSpaces::*kind, RyOptionFileReport* report);
     static void loadScriptChar(FS& fs, const KwXmlParser& p);
     static void loadScriptLanguage(FS& fs, const KwXmlParser& p);
     static void loadUserCSS(FS& fs, KwXmlParser* p);
@@ -733,13 +742,13 @@ void FormatterOptionFile::loadChildren(FS& fs, KwXmlParser* parser, RyOptionFile
             && parser->getNamespaceUri().isEmpty()) {
             const UnicodeString name = parser->getLocalName().toString();
             if (name == u"space-before-punctuation")
-                loadSpacing(fs, *parser, &Ry_EUPunctuationSpaces::before);
+                loadSpacing(fs, *parser, &Ry_EUPunctuationSpaces::before, report);
             else if (name == u"space-after-punctuation")
-                loadSpacing(fs, *parser, &Ry_EUPunctuationSpaces::after);
+                loadSpacing(fs, *parser, &Ry_EUPunctuationSpaces::after, report);
             else if (name == u"space-between-punctuation-and-digit")
-                loadSpacing(fs, *parser, &Ry_EUPunctuationSpaces::punctuationDigit);
+                loadSpacing(fs, *parser, &Ry_EUPunctuationSpaces::punctuationDigit, report);
             else if (name == u"space-between-digit-and-punctuation")
-                loadSpacing(fs, *parser, &Ry_EUPunctuationSpaces::digitPunctuation);
+                loadSpacing(fs, *parser, &Ry_EUPunctuationSpaces::digitPunctuation, report);
             else if (name == u"script-chars")
                 loadScriptChar(fs, *parser);
             else if (name == u"script-language-in-CJK")
@@ -759,13 +768,20 @@ void FormatterOptionFile::loadChildren(FS& fs, KwXmlParser* parser, RyOptionFile
     }
 }
 
-void FormatterOptionFile::loadSpacing(
-    FS& fs, const KwXmlParser& p, std::map<char16_t, KwValue> Ry_EUPunctuationSpaces::*kind)
+void FormatterOptionFile::loadSpacing(FS& fs, const KwXmlParser& p,
+    std::map<char16_t, KwValue> Ry_EUPunctuationSpaces::*kind, RyOptionFileReport* report)
 {
     const UnicodeString language = trimmed(attributeText(p, u"language"));
     if (language.isEmpty())
         return;
     const RyLang lang(language);
+    // A text that is no language tag would key a record that no document
+    // reaches and that could not be written back.
+    if (lang.isNullLang()) {
+        if (report)
+            report->refusedValue(p, attributeIndex(p, u"language"));
+        return;
+    }
     const UnicodeString code = trimmed(attributeText(p, u"code"));
     if (code.isEmpty()) {
         fs.euSpaces_.erase(lang);
