@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -200,19 +202,40 @@ TEST(ArgumentsTest, RefusedValuesNameTheOptionAndTheFault)
     }
 }
 
-TEST(ArgumentsTest, OptionFilesStopTheRunAtItsFirstStep)
+TEST(ArgumentsTest, OptionFilesAreLoadedWhereTheyStand)
 {
-    OylCmdContext context;
-    ASSERT_TRUE(parse(context, { "-d", "doc.fo", "-i", "settings.xml", "-ix" }));
-    EXPECT_EQ(context.ifObject.getOptionFileCount(), 2);
-    EXPECT_EQ(context.ifObject.getOptionFileURI(0), u"settings.xml");
-    EXPECT_TRUE(context.ifObject.getOptionFileURI(1).endsWith(u"/Corvane/Loomset/6.0/OylSettings.xml"));
-    try {
-        context.ifObject.execute(false);
-        ADD_FAILURE() << "the run went on";
-    } catch (const KwError& e) {
-        EXPECT_EQ(e.getErrorCode(), 0x3801);
+    char folder[] = "/tmp/oyl-args-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string opts = std::string(folder) + "/opts.xml";
+    {
+        std::ofstream out(opts);
+        out << "<formatter-config><pdf pdf-version=\"1.4\"/></formatter-config>";
     }
+    {
+        OylCmdContext context;
+        ASSERT_TRUE(parse(context, { "-d", "doc.fo", "-pdfver", "1.5", "-i", opts }));
+        EXPECT_EQ(context.ifObject.getPdfVersion(), RYN_PDF14);
+    }
+    {
+        OylCmdContext context;
+        ASSERT_TRUE(parse(context, { "-d", "doc.fo", "-i", opts, "-pdfver", "1.5" }));
+        EXPECT_EQ(context.ifObject.getPdfVersion(), RYN_PDF15);
+    }
+    {
+        // A file that cannot be read stops the run at its first step.
+        OylCmdContext context;
+        ASSERT_TRUE(parse(context, { "-d", "doc.fo", "-i", std::string(folder) + "/none.xml", "-ix" }));
+        EXPECT_EQ(context.ifObject.getOptionFileCount(), 2);
+        EXPECT_TRUE(context.ifObject.getOptionFileURI(1).endsWith(u"/Corvane/Loomset/6.0/OylSettings.xml"));
+        try {
+            context.ifObject.execute(false);
+            ADD_FAILURE() << "the run went on";
+        } catch (const KwError& e) {
+            EXPECT_TRUE(e.isFatal());
+            EXPECT_NE(utf8(e.getMessage()).find("none.xml"), std::string::npos) << utf8(e.getMessage());
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(ArgumentsTest, ElapsedTimeText)

@@ -184,8 +184,9 @@ TEST_F(ProgramTest, BadInputStopsWithAMessageBlockAndLeavesTheOutputAlone)
             { "OylCmd :FATAL: Parameter error : Must be Start page number <= End page number" } },
         { "printing", { "-d", good, "-p", "Office" },
             { "OylCmd :FATAL: Error Code  : 16386 (4002)", "OylCmd :FATAL: Office" } },
-        { "an option setting file", { "-d", good, "-i", dir / "settings.xml", "-o", out, "-p", "@AreaTree" },
-            { "OylCmd :FATAL: Error Code  : 14337 (3801)", "OylCmd :FATAL: " + (dir / "settings.xml") } },
+        { "a missing option setting file", { "-d", good, "-i", dir / "settings.xml", "-o", out, "-p", "@AreaTree" },
+            { "OylCmd :FATAL: Error Code  : 3075 (0C03)",
+                "OylCmd :FATAL: Cannot open the file. (" + (dir / "settings.xml") + ")" } },
         { "argument errors ignore -stdout and -silent", { "-stdout", "-silent", "-d", good, "-pdfver", "2.0" },
             { "OylCmd :FATAL: Parameter error : -pdfver : Invalid PDF Version" } },
     };

@@ -65,6 +65,10 @@ public:
     Ry_EUPunctuationSpaces& euSpaces(const RyLang& lang) { return fs_.euSpaces_[lang]; }
     void addScriptCharacter(int c, const RyScript& s) { fs_.scriptCharacters_[c] = s; }
     size_t scriptCharacterCount() const { return fs_.scriptCharacters_.size(); }
+    const std::map<RyLang, Ry_EUPunctuationSpaces, RyLangLess>& allEUSpaces() const { return fs_.euSpaces_; }
+    const std::map<int, RyScript>& scriptCharacters() const { return fs_.scriptCharacters_; }
+    const std::map<RyScript, RyLang, RyScriptLess>& cjkScriptLangs() const { return fs_.cjkScriptLangs_; }
+    const std::vector<std::pair<UnicodeString, UnicodeString>>& aiEntries() const { return fs_.aiEntries_; }
     void setRubyAlign(const UnicodeString& a) { fs_.rubyAlign_ = a; }
 
 private:

@@ -156,8 +156,7 @@ void RynIfObject::setOptionFileURI(const UnicodeString& uri)
     if (uri.isEmpty())
         return;
     optionFileURIs_.push_back(uri);
-    // Option setting files cannot be read yet: the run reports it.
-    formatter_->pushError(KwError(0x3801, Formatter::generateErrorMessage(0x3801, uri)));
+    loadOptionFile(uri, true);
     makeTransObj();
 }
 
@@ -166,8 +165,19 @@ void RynIfObject::addOptionFileURI(const UnicodeString& uri)
     if (uri.isEmpty())
         return;
     optionFileURIs_.push_back(uri);
-    formatter_->pushError(KwError(0x3801, Formatter::generateErrorMessage(0x3801, uri)));
+    loadOptionFile(uri, false);
     makeTransObj();
+}
+
+void RynIfObject::loadOptionFile(const UnicodeString& uri, bool reset)
+{
+    // A file that cannot be read does not fail the setter: its error waits
+    // on the formatter for the next run, which reports it at its first step.
+    try {
+        formatter_->getSettings()->loadSettings(uri, reset);
+    } catch (const KwError& error) {
+        formatter_->pushError(error);
+    }
 }
 
 void RynIfObject::execute(bool startFlag)

@@ -450,12 +450,49 @@ TEST_F(RunTest, RenderOverTheCallersStreams)
     }
 }
 
+TEST_F(RunTest, OptionFilesAreLoadedWhereTheyAreGiven)
+{
+    std::ofstream(dir / "a.xml") << "<formatter-config><pdf pdf-version=\"1.6\" producer=\"A\"/></formatter-config>";
+    std::ofstream(dir / "b.xml") << "<formatter-config>\n<pdf producer=\"B\" pdf-versoin=\"1.7\"/></formatter-config>";
+    RynIfObject object;
+    // A file overrides what was set before it; what is set after it wins.
+    object.setPdfVersion(RYN_PDF15);
+    object.addOptionFileURI(u(dir / "a.xml"));
+    EXPECT_EQ(object.getPdfVersion(), RYN_PDF16);
+    object.setPdfVersion(RYN_PDF17);
+    // Added files merge; a set file starts from the defaults.
+    object.addOptionFileURI(u(dir / "b.xml"));
+    EXPECT_EQ(object.getPdfVersion(), RYN_PDF17);
+    object.setOptionFileURI(u(dir / "b.xml"));
+    EXPECT_EQ(object.getPdfVersion(), RYN_PDF14);
+    EXPECT_EQ(object.getOptionFileCount(), 1);
+
+    // The misspelt key is told as information once the run starts, which
+    // goes on.
+    object.setDocumentURI(u(dataPath("six-pages.fo")));
+    object.setPrinterName(u"@AreaTree", true);
+    object.setOutputFilePath(u(dir / "opt.xml"));
+    EXPECT_EQ(run(object).getErrorCode(), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "opt.xml"));
+    int told = 0;
+    for (const RynErrorInformation& info : object.getErrorInformations()) {
+        if (info.code != 0x3B81)
+            continue;
+        ++told;
+        EXPECT_EQ(info.level, RYN_ELVL_INFO);
+        EXPECT_NE(utf8(info.message).find("pdf: pdf-versoin=\"1.7\" is ignored. ("), std::string::npos) << utf8(info.message);
+        EXPECT_NE(utf8(info.message).find("b.xml, line 2, column 36)"), std::string::npos) << utf8(info.message);
+    }
+    EXPECT_EQ(told, 2);
+}
+
 TEST_F(RunTest, OptionFilesAndClear)
 {
     RynIfObject object;
     // An option file that cannot be read fails no setter: the next run
     // reports it at its first step.
-    object.addOptionFileURI(u(dataPath("options.xml")));
+    std::ofstream(dir / "options.xml") << "<settings/>";
+    object.addOptionFileURI(u(dir / "options.xml"));
     object.setDocumentURI(u(dataPath("six-pages.fo")));
     object.setPrinterName(u"@AreaTree", true);
     object.setOutputFilePath(u(dir / "opt.xml"));

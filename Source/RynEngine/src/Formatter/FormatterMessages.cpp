@@ -143,6 +143,12 @@ constexpr MessageRow kMessages[] = {
     { 0x3801, Form::Template, u"Invalid option settings file.\n{0}", nullptr },
     { 0x3805, Form::Template, u"Start formatting failure: {0}.\n", nullptr },
     { 0x3A02, Form::Template, u"Area overflow: {0} (Page {1}).", nullptr },
+    { 0x3B81, Form::Template, u"Unknown option in option settings section {0}: {1}=\"{2}\" is ignored.",
+        nullptr },
+    { 0x3B82, Form::Template,
+        u"Option value refused in option settings section {0}: {1}=\"{2}\"; the option keeps its value.",
+        nullptr },
+    { 0x3B83, Form::Template, u"Unknown element in option settings file: {0} is ignored.", nullptr },
 };
 
 constexpr bool isSorted()

@@ -32,6 +32,13 @@
 namespace KwFontService_NS {
 class FS_ExtraFontManager;
 } // namespace KwFontService_NS
+namespace KwCommonNS {
+class KwXmlParser;
+class KwXmlSerializer;
+} // namespace KwCommonNS
+namespace RynCommon {
+class RyOptionFileReport;
+} // namespace RynCommon
 
 namespace RynFont {
 
@@ -153,6 +160,16 @@ public:
     // false, only the built-in scripts with true.
     void setGenericFontFamilyDefaults(bool restoreOnly);
 
+    // --- Option setting files ----------------------------------------------
+    // Reads the font section with the parser on its start tag and returns on
+    // its end tag (or at the end of the input): the attributes it names, the
+    // script fonts it sets (other generic names of a script keep theirs) and
+    // the aliases. What it passes over goes to the report when one is given.
+    void load(KwCommonNS::KwXmlParser* parser, RynCommon::RyOptionFileReport* report = nullptr);
+    // Writes the font section: attributes, the main generic-family table one
+    // script at a time, the aliases.
+    void save(KwCommonNS::KwXmlSerializer* serializer) const;
+
     // --- Appended fonts ---------------------------------------------------
     // Registers a font file for the manager's life; answers the index of
     // its first font or -1 (the error is thrown when fatal, else queued).
@@ -215,6 +232,8 @@ private:
     static bool isGenericFontFamily(KwName name);
     static void collectScripts(std::set<UScriptCode>& scripts, const ScriptMap& map);
     static void clearGenericFontFamily(ScriptMap& map, const RyScript& script);
+    void loadScriptFont(KwCommonNS::KwXmlParser* parser, RynCommon::RyOptionFileReport* report);
+    void putScriptFont(KwCommonNS::KwXmlSerializer* serializer, const RyScript& script) const;
 
     const RyTextMetric* checkFontExists(KwName family);
     const RyTextMetric* getFontMetric(KwName family) const;

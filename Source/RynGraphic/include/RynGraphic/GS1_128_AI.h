@@ -1,6 +1,9 @@
 #pragma once
 
+#include <RynGraphic/RynGraphicExport.h>
+
 #include <cstdint>
+#include <map>
 
 namespace RynGraphicBarcode {
 
@@ -22,6 +25,13 @@ struct GS1_128_AI {
         maxLength = 0;
         dataType = 0;
     }
+
+    // Enters the record into an identifier map under its two-digit prefix
+    // and under its full number: three digits, or for four digits the four
+    // (the first three when the last is the wildcard). A three-digit
+    // identifier with a wildcard has only its prefix. A key already in the
+    // map keeps its record.
+    RYNGRAPHIC_API void registerAI(std::map<int, GS1_128_AI>& map) const;
 };
 
 static_assert(sizeof(GS1_128_AI) == 8, "the record is eight bytes");

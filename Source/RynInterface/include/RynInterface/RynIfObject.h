@@ -122,6 +122,9 @@ public:
     void addOptionFileURI(const UnicodeString& uri);
     // (Re)makes the XSLT filter for the kind the settings ask for.
     void makeTransObj();
+    // Loads an option setting file into the settings; a KwError is queued
+    // on the formatter.
+    void loadOptionFile(const UnicodeString& uri, bool reset);
 
     // The process-wide reference on the platform's drawing library.
     static void startupGdiPlus();

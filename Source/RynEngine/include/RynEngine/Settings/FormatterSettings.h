@@ -25,6 +25,9 @@ namespace KwCommonNS {
 class KwXmlParser;
 class KwXmlSerializer;
 } // namespace KwCommonNS
+namespace RynCommon {
+class RyOptionFileReport;
+} // namespace RynCommon
 
 namespace RynEngine {
 
@@ -96,10 +99,14 @@ public:
     // Copies every member, maps and lists included.
     FormatterSettings(const FormatterSettings& other);
 
-    // The formatter section of an option setting file, with the parser on
-    // the section's start tag, and its writing. They come with the option
-    // setting file.
-    void load(KwXmlParser* parser);
+    // Reads the formatter section of an option setting file, with the parser
+    // on the section's start tag: its attributes, then its child elements;
+    // returns on the section's end tag (or at the end of the input). An
+    // attribute whose value is refused leaves its option unchanged; unknown
+    // keys and elements are skipped. Both go to the report when one is
+    // given.
+    void load(KwXmlParser* parser, RynCommon::RyOptionFileReport* report = nullptr);
+    // Writes the whole section element and a line feed.
     void save(KwXmlSerializer* serializer) const;
 
     // The marker of a glyph list-style-type keyword (box, check, circle,
@@ -124,6 +131,7 @@ protected:
 private:
     friend class RySettings;
     friend class FormatterSettingsTestPeer;
+    friend struct FormatterOptionFile;
 
     FormatterSettings& operator=(const FormatterSettings&) = delete;
 

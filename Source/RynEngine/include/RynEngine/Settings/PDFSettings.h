@@ -10,6 +10,14 @@
 
 #include <cstdint>
 
+namespace KwCommonNS {
+class KwXmlParser;
+class KwXmlSerializer;
+} // namespace KwCommonNS
+namespace RynCommon {
+class RyOptionFileReport;
+} // namespace RynCommon
+
 namespace RynEngine {
 
 using namespace KwCommonNS;
@@ -70,6 +78,15 @@ public:
     // options, the output size, the signature and certificate names and the
     // signing object stay.
     void init();
+
+    // Reads the PDF section of an option setting file with the parser on the
+    // section's start tag; returns on its end tag (or at the end of the
+    // input). Each attribute goes through the rules of the version as it
+    // stands when the attribute is read; refused values leave their option
+    // unchanged. What is passed over goes to the report when one is given.
+    void load(KwXmlParser* parser, RynCommon::RyOptionFileReport* report = nullptr);
+    // Writes the whole section element, the fonts to embed as children.
+    void save(KwXmlSerializer* serializer) const;
 
     // --- Version --------------------------------------------------------------
     PDFVERSION getPDFVersion() const { return pdfVersion_; }

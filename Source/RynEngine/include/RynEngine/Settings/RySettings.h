@@ -17,7 +17,9 @@
 #include <unicode/unistr.h>
 #include <unicode/unorm.h>
 
+#include <iosfwd>
 #include <memory>
+#include <set>
 
 U_NAMESPACE_BEGIN
 class BreakIterator;
@@ -28,6 +30,11 @@ class RyFontManager;
 namespace RynGraphic {
 class RyGraphicLoader;
 }
+
+namespace KwCommonNS {
+class KwXmlParser;
+class KwXmlSerializer;
+} // namespace KwCommonNS
 
 namespace RynEngine {
 
@@ -117,6 +124,24 @@ public:
     UnicodeString getHyphenDicPath() const;
     // Whether the digital-signature module can be used (not here).
     bool isEnableDigSignature() const;
+
+    // --- Option setting files -------------------------------------------------
+    // Reads an option setting file (a path or a "file:" URI; external
+    // entities only beside it). With reset every section and the font
+    // settings go back to their defaults first, even when the file is then
+    // refused; without, the file is laid over what is set. On a child, the
+    // output sections the file carries become the child's own copies; the
+    // formatter, font, MathML, CGM, XSLT and template sections are read only
+    // into an object that holds them. Malformed XML throws the parser's
+    // error; a root that is not formatter-config throws the fatal 0x3801.
+    // Unknown keys and elements, refused values and sections not read yet
+    // are queued as information (hasError, popError).
+    void loadSettings(const UnicodeString& path, bool reset);
+    void loadSettings(std::istream& stream, bool reset);
+    // Writes every section, each read through the chain. Throws the
+    // serializer's error when writing fails.
+    void saveSettings(const UnicodeString& path) const;
+    void saveSettings(std::ostream& stream) const;
 
     // --- Errors (the MathML section's queue, up the chain) -------------------
     bool hasError() const;
@@ -360,6 +385,11 @@ public:
 protected:
     ~RySettings() override;
 
+    // The reader and writer of option setting files; the path names the
+    // file in the refusal of a wrong root.
+    void doLoad(KwXmlParser* parser, bool reset, const UnicodeString& path);
+    void doSave(KwXmlSerializer* serializer) const;
+
 private:
     friend class Formatter;
     friend class RySettingsTestPeer;
@@ -391,6 +421,9 @@ private:
     KwPtr<CgmSettings> cgmSettings_;
     KwPtr<PSSettings> psSettings_;
     RySettings* parent_;
+    // The sections not read yet that option files carried, told once each
+    // (kept on the root).
+    std::set<int> reportedUnreadSections_;
     // The root's line break iterators: a prototype per locale, a clone per
     // thread and locale.
     struct BreakIteratorCache;
