@@ -68,82 +68,82 @@ bool CSCMYConvert::engineConvert(int mode, const void* source, int kind, void* d
 bool CSCMYConvert::rgbToCmyk(const uint8_t rgb[3], uint8_t cmyk[4])
 {
     const uint32_t key = pack3(rgb);
-    if (auto it = rgbCmyk_.find(key); it != rgbCmyk_.end()) {
-        unpack(it->second, cmyk, 4);
+    if (uint32_t hit; rgbCmyk_.find(key, hit)) {
+        unpack(hit, cmyk, 4);
         return true;
     }
     if (!engineConvert(kPixelRgb8, rgb, kOutputCmyk, cmyk))
         rgbToCmykNaive(rgb, cmyk);
-    rgbCmyk_.emplace(key, pack4(cmyk));
+    rgbCmyk_.insert(key, pack4(cmyk));
     return true;
 }
 
 bool CSCMYConvert::cmykToCmyk(const uint8_t in[4], uint8_t cmyk[4])
 {
     const uint32_t key = pack4(in);
-    if (auto it = cmykCmyk_.find(key); it != cmykCmyk_.end()) {
-        unpack(it->second, cmyk, 4);
+    if (uint32_t hit; cmykCmyk_.find(key, hit)) {
+        unpack(hit, cmyk, 4);
         return true;
     }
     uint8_t result[4];
     if (!engineConvert(kPixelCmyk8, in, kOutputCmyk, result))
         std::memcpy(result, in, 4);
     std::memcpy(cmyk, result, 4);
-    cmykCmyk_.emplace(key, pack4(cmyk));
+    cmykCmyk_.insert(key, pack4(cmyk));
     return true;
 }
 
 bool CSCMYConvert::grayToCmyk(uint8_t gray, uint8_t cmyk[4])
 {
-    if (auto it = grayCmyk_.find(gray); it != grayCmyk_.end()) {
-        unpack(it->second, cmyk, 4);
+    if (uint32_t hit; grayCmyk_.find(gray, hit)) {
+        unpack(hit, cmyk, 4);
         return true;
     }
     if (!engineConvert(kPixelGray8, &gray, kOutputCmyk, cmyk)) {
         const uint8_t rgb[3] = { gray, gray, gray };
         rgbToCmykNaive(rgb, cmyk);
     }
-    grayCmyk_.emplace(gray, pack4(cmyk));
+    grayCmyk_.insert(gray, pack4(cmyk));
     return true;
 }
 
 bool CSCMYConvert::rgbToRgb(const uint8_t in[3], uint8_t rgb[3])
 {
     const uint32_t key = pack3(in);
-    if (auto it = rgbRgb_.find(key); it != rgbRgb_.end()) {
-        unpack(it->second, rgb, 3);
+    if (uint32_t hit; rgbRgb_.find(key, hit)) {
+        unpack(hit, rgb, 3);
         return true;
     }
     uint8_t result[3];
     if (!engineConvert(kPixelRgb8, in, 0, result))
         std::memcpy(result, in, 3);
     std::memcpy(rgb, result, 3);
-    rgbRgb_.emplace(key, pack3(rgb));
+    rgbRgb_.insert(key, pack3(rgb));
     return true;
 }
 
 bool CSCMYConvert::cmykToRgb(const uint8_t cmyk[4], uint8_t rgb[3])
 {
     const uint32_t key = pack4(cmyk);
-    if (auto it = cmykRgb_.find(key); it != cmykRgb_.end()) {
-        unpack(it->second, rgb, 3);
+    if (uint32_t hit; cmykRgb_.find(key, hit)) {
+        unpack(hit, rgb, 3);
         return true;
     }
     if (!engineConvert(kPixelCmyk8, cmyk, 0, rgb))
         cmykToRgbNaive(cmyk, rgb);
-    cmykRgb_.emplace(key, pack3(rgb));
+    cmykRgb_.insert(key, pack3(rgb));
     return true;
 }
 
 bool CSCMYConvert::grayToRgb(uint8_t gray, uint8_t rgb[3])
 {
-    if (auto it = grayRgb_.find(gray); it != grayRgb_.end()) {
-        unpack(it->second, rgb, 3);
+    if (uint32_t hit; grayRgb_.find(gray, hit)) {
+        unpack(hit, rgb, 3);
         return true;
     }
     if (!engineConvert(kPixelGray8, &gray, 0, rgb))
         rgb[0] = rgb[1] = rgb[2] = gray;
-    grayRgb_.emplace(gray, pack3(rgb));
+    grayRgb_.insert(gray, pack3(rgb));
     return true;
 }
 

@@ -295,3 +295,35 @@ TEST(CSCMYConvertTest, RangesOfPaletteAndDeviceColours)
     GfxICCBasedColorSpace icc(3, kCsNone);
     EXPECT_FALSE(cv.convertRangeToCMYK(rgbs, icc, out));
 }
+
+TEST(ColourCacheTest, FindsWhatWasInsertedThroughGrowth)
+{
+    ColourCache cache;
+    uint32_t v = 0;
+    EXPECT_FALSE(cache.find(0, v));
+    EXPECT_FALSE(cache.find(0xFFFFFFFFu, v));
+    // Keys spread and clustered, and the one key that the empty mark uses.
+    for (uint32_t k = 0; k < 5000; ++k)
+        cache.insert(k * 2654435761u, k);
+    for (uint32_t k = 0; k < 5000; ++k)
+        cache.insert(0x01000000u + k, ~k);
+    cache.insert(0xFFFFFFFFu, 77);
+    for (uint32_t k = 0; k < 5000; ++k) {
+        ASSERT_TRUE(cache.find(k * 2654435761u, v)) << k;
+        EXPECT_EQ(v, k);
+        ASSERT_TRUE(cache.find(0x01000000u + k, v)) << k;
+        EXPECT_EQ(v, ~k);
+    }
+    ASSERT_TRUE(cache.find(0xFFFFFFFFu, v));
+    EXPECT_EQ(v, 77u);
+    EXPECT_FALSE(cache.find(0x02000000u, v));
+
+    // Full ink on every channel packs to that key.
+    CSCMYConvert cv(kCmyNoColorManagement);
+    const uint8_t full[4] = { 255, 255, 255, 255 };
+    uint8_t out[4] = {};
+    for (int round = 0; round < 2; ++round) {
+        cv.cmykToCmyk(full, out);
+        EXPECT_EQ(out[0] & out[1] & out[2] & out[3], 255);
+    }
+}

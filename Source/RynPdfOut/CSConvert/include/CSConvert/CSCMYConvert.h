@@ -7,10 +7,10 @@
 // formulas below do. A converter is used by one thread at a time.
 
 #include <CSConvert/CSLittleCms.h>
+#include <CSConvert/ColourCache.h>
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 
 namespace CSConvertNS {
 
@@ -56,7 +56,7 @@ public:
     bool convertRangeToCMYK(const float* values, const GfxColorSpace& space, float out[8]);
 
 private:
-    using Cache = std::unordered_map<uint32_t, uint32_t>;
+    using Cache = ColourCache;
     // Asks the engine (a second time when the first answer is no); false
     // when there is none or it fails.
     bool engineConvert(int mode, const void* source, int kind, void* destination);
