@@ -184,6 +184,13 @@ bool SampledFunction::evaluate(const double* inputs, double* outputs)
 {
     if (!isUsable() || !hasSamples_ || sizeCount_ < m_ || m_ < 1)
         return false;
+    // The table must still fit the shape: a range or sizes set after the
+    // samples would index beyond it.
+    uint64_t count = static_cast<uint64_t>(n_);
+    for (int i = 0; i < sizeCount_; ++i)
+        count *= static_cast<uint64_t>(sizes_[i]);
+    if (count != samples_.size())
+        return false;
     int e0[kMaxFunctionPairs], e1[kMaxFunctionPairs];
     double f[kMaxFunctionPairs];
     for (int i = 0; i < m_; ++i) {

@@ -302,6 +302,15 @@ TEST(FunctionTest, SampledFunctionInterpolates)
         EXPECT_NEAR(out[0], p.v, 1e-12) << p.x << ", " << p.y;
     }
 
+    // A range of more outputs set after the samples: the table no longer
+    // fits, so nothing is read beyond it.
+    const double range3[6] = { 0, 1, 0, 1, 0, 1 };
+    f.setRange(range3, 6);
+    const double mid[2] = { 0.5, 0.5 };
+    double three[3] = { 7, 7, 7 };
+    EXPECT_FALSE(f.evaluate(mid, three));
+    EXPECT_EQ(three[0], 7);
+
     // 32-bit samples: the largest value is 1.
     SampledFunction g;
     const double domain1[2] = { 0, 1 };
