@@ -84,10 +84,13 @@ int main(int argc, char** argv)
 
     {
         CSConvertNS::CSCMYConvert plain(CSConvertNS::kCmyNoColorManagement);
-        measure("rgbToCmyk, formula, cached", [&] {
-            for (size_t i = 0; i < pixels; ++i)
-                plain.rgbToCmyk(&rgb[i * 3], &cmyk[i * 4]);
-        }, cmyk);
+        measure(
+            "rgbToCmyk, formula, cached",
+            [&] {
+                for (size_t i = 0; i < pixels; ++i)
+                    plain.rgbToCmyk(&rgb[i * 3], &cmyk[i * 4]);
+            },
+            cmyk);
     }
     {
         CSConvertNS::CSCMYConvert managed(CSConvertNS::kCmyColorManaged);
@@ -95,32 +98,45 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot open the profiles\n");
             return 1;
         }
-        measure("rgbToCmyk, Little CMS, cached", [&] {
-            for (size_t i = 0; i < pixels; ++i)
-                managed.rgbToCmyk(&rgb[i * 3], &cmyk[i * 4]);
-        }, cmyk);
-        measure("rgbToCmyk again (every colour cached)", [&] {
-            for (size_t i = 0; i < pixels; ++i)
-                managed.rgbToCmyk(&rgb[i * 3], &cmyk[i * 4]);
-        }, cmyk);
+        measure(
+            "rgbToCmyk, Little CMS, cached",
+            [&] {
+                for (size_t i = 0; i < pixels; ++i)
+                    managed.rgbToCmyk(&rgb[i * 3], &cmyk[i * 4]);
+            },
+            cmyk);
+        measure(
+            "rgbToCmyk again (every colour cached)",
+            [&] {
+                for (size_t i = 0; i < pixels; ++i)
+                    managed.rgbToCmyk(&rgb[i * 3], &cmyk[i * 4]);
+            },
+            cmyk);
     }
     {
         CSConvertNS::CSLittleCms cms;
         cms.openInRGB("");
         cms.openOutCMYK(profile);
-        measure("CSLittleCms::transform (incl. making it)", [&] {
-            cms.transform(CSConvertNS::kPixelRgb8, rgb.data(), CSConvertNS::kOutputCmyk,
-                cmyk.data(), pixels);
-        }, cmyk);
+        measure(
+            "CSLittleCms::transform (incl. making it)",
+            [&] {
+                cms.transform(CSConvertNS::kPixelRgb8, rgb.data(), CSConvertNS::kOutputCmyk,
+                    cmyk.data(), pixels);
+            },
+            cmyk);
     }
     {
         cmsHPROFILE in = cmsCreate_sRGBProfile();
         cmsHPROFILE out = cmsOpenProfileFromFile(profile.c_str(), "r");
-        measure("cmsDoTransform (incl. making it)", [&] {
-            cmsHTRANSFORM t = cmsCreateTransform(in, TYPE_RGB_8, out, TYPE_CMYK_8, INTENT_PERCEPTUAL, 0);
-            cmsDoTransform(t, rgb.data(), cmyk.data(), static_cast<cmsUInt32Number>(pixels));
-            cmsDeleteTransform(t);
-        }, cmyk);
+        measure(
+            "cmsDoTransform (incl. making it)",
+            [&] {
+                cmsHTRANSFORM t
+                    = cmsCreateTransform(in, TYPE_RGB_8, out, TYPE_CMYK_8, INTENT_PERCEPTUAL, 0);
+                cmsDoTransform(t, rgb.data(), cmyk.data(), static_cast<cmsUInt32Number>(pixels));
+                cmsDeleteTransform(t);
+            },
+            cmyk);
         cmsCloseProfile(in);
         cmsCloseProfile(out);
     }

@@ -145,7 +145,8 @@ PL_ERROR C_Pdf::colorProfileObject(uint32_t handle, int32_t& number, int32_t& ge
     return PL_OK;
 }
 
-PL_ERROR C_Pdf::checkColorProfileVersion(const PdfColorProfileRec& entry, bool enforce, bool embedded)
+PL_ERROR C_Pdf::checkColorProfileVersion(
+    const PdfColorProfileRec& entry, bool enforce, bool embedded)
 {
     const int d = document.version;
     const int c = versionClass(entry.profile->version());
@@ -199,7 +200,8 @@ PL_ERROR C_Pdf::checkColorProfile(const PdfColorProfileRec& entry, bool enforce,
     return PL_OK;
 }
 
-PL_ERROR C_Pdf::getColorProfileInformation(uint32_t handle, uint32_t what, PL_ColorProfileInfoTD& info)
+PL_ERROR C_Pdf::getColorProfileInformation(
+    uint32_t handle, uint32_t what, PL_ColorProfileInfoTD& info)
 {
     PL_ColorProfileInfoTD work {};
     work.version = 0;
@@ -273,7 +275,8 @@ std::string C_Pdf::profileProductName(const PdfColorProfileRec& entry) const
 CSConvertNS::CSCMYConvert& C_Pdf::getCMYConvert()
 {
     if (!colorConverter)
-        colorConverter = std::make_unique<CSConvertNS::CSCMYConvert>(CSConvertNS::kCmyNoColorManagement);
+        colorConverter
+            = std::make_unique<CSConvertNS::CSCMYConvert>(CSConvertNS::kCmyNoColorManagement);
     return *colorConverter;
 }
 

@@ -171,7 +171,8 @@ TEST(PdfColorProfileTest, InformationCountsAndRanges)
     };
     const uint32_t all = 0x1F;
     const Case cases[] = {
-        { "RGB", fileBytes(kSrgb), all, 0x02300000, 0x6D6E7472, 0x52474220, 3, { 0, 1, 0, 1, 0, 1 } },
+        { "RGB", fileBytes(kSrgb), all, 0x02300000, 0x6D6E7472, 0x52474220, 3,
+            { 0, 1, 0, 1, 0, 1 } },
         { "RGB, range without count", fileBytes(kSrgb), 0x10, 0, -1, -1, 0, {} },
         { "RGB, count only", fileBytes(kSrgb), 0x8, 0, -1, -1, 3, {} },
         { "gray", fileBytes(kGray), all, 0x02300000, 0x6D6E7472, 0x47524159, 1, { 0, 1 } },
@@ -265,8 +266,9 @@ TEST(PdfColorProfileTest, ProfileStreamDecodesToTheFileBytes)
             GTEST_SKIP() << "qpdf is not installed";
         EXPECT_EQ(q.exitCode, 0) << q.output;
         const std::string decoded = q.path + ".stream";
-        const ToolRun data = runTool("qpdf", "--show-object=" + std::to_string(number)
-                + " --filtered-stream-data '" + q.path + "' > '" + decoded + "'");
+        const ToolRun data = runTool("qpdf",
+            "--show-object=" + std::to_string(number) + " --filtered-stream-data '" + q.path
+                + "' > '" + decoded + "'");
         EXPECT_EQ(data.exitCode, 0) << data.output;
         EXPECT_TRUE(fileBytes(decoded) == lab) << name;
         const ToolRun dict

@@ -247,7 +247,8 @@ bool CSCMYConvert::convertRangeToCMYK(const float* values, const GfxColorSpace& 
                 in1[i] = e1[i] / 255.0;
                 in2[i] = e2[i] / 255.0;
             }
-            if (!baseSpace || !baseSpace->toCMYK(in1, r1, this) || !baseSpace->toCMYK(in2, r2, this))
+            if (!baseSpace || !baseSpace->toCMYK(in1, r1, this)
+                || !baseSpace->toCMYK(in2, r2, this))
                 return false;
             for (int i = 0; i < 4; ++i) {
                 out[2 * i] = static_cast<float>(r1[i]);

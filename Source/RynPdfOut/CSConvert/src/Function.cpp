@@ -159,7 +159,8 @@ bool SampledFunction::setSamples(size_t length, const uint8_t* bytes)
     if (count > kMaxSampleValues || (count * static_cast<uint64_t>(bits_) + 7) / 8 > length)
         return false;
     samples_.resize(count);
-    const double scale = bits_ == 32 ? 4294967295.0 : static_cast<double>((uint64_t(1) << bits_) - 1);
+    const double scale
+        = bits_ == 32 ? 4294967295.0 : static_cast<double>((uint64_t(1) << bits_) - 1);
     size_t bit = 0;
     for (uint64_t k = 0; k < count; ++k) {
         uint64_t v = 0;

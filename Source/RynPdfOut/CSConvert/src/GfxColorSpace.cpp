@@ -175,8 +175,10 @@ void GfxCalRGBColorSpace::toXYZ(const double* in, double xyz[3]) const
 
 void GfxLabColorSpace::toXYZ(const double* in, double xyz[3]) const
 {
-    const double a = std::clamp(in[1], std::min(ranges[0], ranges[1]), std::max(ranges[0], ranges[1]));
-    const double b = std::clamp(in[2], std::min(ranges[2], ranges[3]), std::max(ranges[2], ranges[3]));
+    const double a
+        = std::clamp(in[1], std::min(ranges[0], ranges[1]), std::max(ranges[0], ranges[1]));
+    const double b
+        = std::clamp(in[2], std::min(ranges[2], ranges[3]), std::max(ranges[2], ranges[3]));
     auto g = [](double x) { return x > 6.0 / 29 ? x * x * x : (x - 4.0 / 29) * 108.0 / 841; };
     const double m = (in[0] + 16) / 116;
     xyz[0] = whitePoint[0] * g(m + a / 500);
@@ -188,7 +190,9 @@ std::unique_ptr<GfxColorSpace> GfxICCBasedColorSpace::alternate() const
 {
     if (alternate_ != kCsNone)
         return create(alternate_);
-    return create(components_ == 3 ? kCsDeviceRGB : components_ == 4 ? kCsDeviceCMYK : kCsDeviceGray);
+    return create(components_ == 3 ? kCsDeviceRGB
+            : components_ == 4     ? kCsDeviceCMYK
+                                   : kCsDeviceGray);
 }
 
 bool GfxICCBasedColorSpace::toCMYK(const double* in, double out[4], CSCMYConvert* converter) const
@@ -239,12 +243,13 @@ bool GfxIndexedColorSpace::setLookup(size_t length, const uint8_t* bytes, bool h
     return true;
 }
 
-std::unique_ptr<GfxColorSpace> GfxSeparationColorSpace::tintToAlternate(const double* in, double* alt) const
+std::unique_ptr<GfxColorSpace> GfxSeparationColorSpace::tintToAlternate(
+    const double* in, double* alt) const
 {
     auto space = create(alternate_);
     if (!space || !tint_ || tint_->inputCount() > getNComps()
-        || tint_->outputCount() > kMaxTintOutputs
-        || tint_->outputCount() < space->getNComps() || !tint_->evaluate(in, alt))
+        || tint_->outputCount() > kMaxTintOutputs || tint_->outputCount() < space->getNComps()
+        || !tint_->evaluate(in, alt))
         return nullptr;
     return space;
 }

@@ -9,7 +9,7 @@ namespace CSConvertNS {
 struct IccProfile::Impl {
     // The record lives before and beyond the context that points at it.
     CSErrorRecord record;
-    CmsContext context{&record};
+    CmsContext context { &record };
     cmsHPROFILE profile = nullptr;
     // The header's version word as stored; Little CMS answers it without
     // its reserved low bytes.
@@ -45,8 +45,8 @@ std::unique_ptr<IccProfile> IccProfile::open(std::string_view bytes, CSErrorReco
     auto impl = std::make_unique<Impl>();
     if (!impl->context.get())
         return fail("no Little CMS context");
-    impl->profile = cmsOpenProfileFromMemTHR(impl->context.get(), bytes.data(),
-        static_cast<cmsUInt32Number>(bytes.size()));
+    impl->profile = cmsOpenProfileFromMemTHR(
+        impl->context.get(), bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
     if (!impl->profile) {
         if (error)
             *error = impl->record;

@@ -17,15 +17,54 @@ constexpr const char* kTypeMismatch = "Type mismatch in PostScript function\n";
 
 // Operator numbers: 1 to 40 the names below in this (sorted) order, then
 // the conditionals and the end of a block.
-constexpr std::string_view kOperatorNames[] = { "abs", "add", "and", "atan", "bitshift",
-    "ceiling", "copy", "cos", "cvi", "cvr", "div", "dup", "eq", "exch", "exp", "false", "floor",
-    "ge", "gt", "idiv", "index", "le", "ln", "log", "lt", "mod", "mul", "ne", "neg", "not", "or",
-    "pop", "roll", "round", "sin", "sqrt", "sub", "true", "truncate", "xor" };
+constexpr std::string_view kOperatorNames[] = { "abs", "add", "and", "atan", "bitshift", "ceiling",
+    "copy", "cos", "cvi", "cvr", "div", "dup", "eq", "exch", "exp", "false", "floor", "ge", "gt",
+    "idiv", "index", "le", "ln", "log", "lt", "mod", "mul", "ne", "neg", "not", "or", "pop", "roll",
+    "round", "sin", "sqrt", "sub", "true", "truncate", "xor" };
 enum Op : int32_t {
-    kAbs = 1, kAdd, kAnd, kAtan, kBitshift, kCeiling, kCopy, kCos, kCvi, kCvr, kDiv, kDup, kEq,
-    kExch, kExp, kFalse, kFloor, kGe, kGt, kIdiv, kIndex, kLe, kLn, kLog, kLt, kMod, kMul, kNe,
-    kNeg, kNot, kOr, kPop, kRoll, kRound, kSin, kSqrt, kSub, kTrue, kTruncate, kXor,
-    kIf = 41, kIfelse = 42, kReturn = 43,
+    kAbs = 1,
+    kAdd,
+    kAnd,
+    kAtan,
+    kBitshift,
+    kCeiling,
+    kCopy,
+    kCos,
+    kCvi,
+    kCvr,
+    kDiv,
+    kDup,
+    kEq,
+    kExch,
+    kExp,
+    kFalse,
+    kFloor,
+    kGe,
+    kGt,
+    kIdiv,
+    kIndex,
+    kLe,
+    kLn,
+    kLog,
+    kLt,
+    kMod,
+    kMul,
+    kNe,
+    kNeg,
+    kNot,
+    kOr,
+    kPop,
+    kRoll,
+    kRound,
+    kSin,
+    kSqrt,
+    kSub,
+    kTrue,
+    kTruncate,
+    kXor,
+    kIf = 41,
+    kIfelse = 42,
+    kReturn = 43,
 };
 static_assert(std::size(kOperatorNames) == 40);
 
@@ -241,7 +280,8 @@ private:
         };
         if (c == '{' || c == '}') {
         } else if (isDigit(c) || c == '.' || c == '-') {
-            while (pos_ < text_.size() && (isDigit(text_[pos_]) || text_[pos_] == '.' || text_[pos_] == '-'))
+            while (pos_ < text_.size()
+                && (isDigit(text_[pos_]) || text_[pos_] == '.' || text_[pos_] == '-'))
                 ++pos_;
         } else {
             while (pos_ < text_.size() && isAlnum(text_[pos_]))
@@ -327,7 +367,8 @@ private:
             } else {
                 const int32_t op = operatorNumber(token_);
                 if (op == 0) {
-                    message_ = "Unknown operator '" + std::string(token_) + "' in PostScript function\n";
+                    message_
+                        = "Unknown operator '" + std::string(token_) + "' in PostScript function\n";
                     return false;
                 }
                 Entry e;

@@ -14,7 +14,8 @@ namespace {
 // exact bytes.
 struct ByteCase {
     const char* what;
-    char kind; // r: RGB->CMYK, c: CMYK->CMYK, g: gray->CMYK, R: RGB->RGB, C: CMYK->RGB, G: gray->RGB
+    char
+        kind; // r: RGB->CMYK, c: CMYK->CMYK, g: gray->CMYK, R: RGB->RGB, C: CMYK->RGB, G: gray->RGB
     std::array<uint8_t, 4> in;
     std::array<uint8_t, 4> out;
 };
@@ -103,7 +104,8 @@ TEST(CSCMYConvertTest, ColourManagementBelongsToEachConverter)
     ASSERT_NE(managed.littleCms(), nullptr);
     EXPECT_EQ(plain.littleCms(), nullptr);
     ASSERT_TRUE(managed.littleCms()->openInRGB(""));
-    ASSERT_TRUE(managed.littleCms()->openOutCMYK("/usr/share/color/icc/ghostscript/default_cmyk.icc"));
+    ASSERT_TRUE(
+        managed.littleCms()->openOutCMYK("/usr/share/color/icc/ghostscript/default_cmyk.icc"));
     const uint8_t brown[3] = { 128, 64, 32 };
     uint8_t viaEngine[4], viaFormula[4];
     managed.rgbToCmyk(brown, viaEngine);

@@ -60,9 +60,9 @@ TEST(CSLittleCmsTest, TransformsMatchTransiccWithinOneStep)
         { "gray", kGray, kPixelGray8, 1, &CSLittleCms::openInGray },
         { "CMYK", kCmyk, kPixelCmyk8, 4, &CSLittleCms::openInCMYK },
     };
-    const uint8_t colours[][4] = { { 0, 0, 0, 0 }, { 255, 255, 255, 255 }, { 255, 0, 0, 0 },
-        { 0, 255, 0, 30 }, { 0, 0, 255, 200 }, { 128, 64, 32, 16 }, { 17, 200, 99, 128 },
-        { 230, 230, 10, 0 } };
+    const uint8_t colours[][4]
+        = { { 0, 0, 0, 0 }, { 255, 255, 255, 255 }, { 255, 0, 0, 0 }, { 0, 255, 0, 30 },
+              { 0, 0, 255, 200 }, { 128, 64, 32, 16 }, { 17, 200, 99, 128 }, { 230, 230, 10, 0 } };
     constexpr size_t kColours = std::size(colours);
     for (const auto& s : sources) {
         CSLittleCms cms;
@@ -79,12 +79,13 @@ TEST(CSLittleCmsTest, TransformsMatchTransiccWithinOneStep)
             lines << '\n';
         }
         std::vector<uint8_t> out(kColours * 4);
-        ASSERT_TRUE(cms.transform(s.mode, pixels.data(), kOutputCmyk, out.data(), kColours)) << s.what;
+        ASSERT_TRUE(cms.transform(s.mode, pixels.data(), kOutputCmyk, out.data(), kColours))
+            << s.what;
         const auto expected = transicc(s.profile, lines.str());
         ASSERT_EQ(expected.size(), kColours * 4) << s.what;
         for (size_t i = 0; i < out.size(); ++i)
-            EXPECT_NEAR(out[i], expected[i] * 255 / 100, 1.0) << s.what << " colour " << i / 4
-                                                              << " channel " << i % 4;
+            EXPECT_NEAR(out[i], expected[i] * 255 / 100, 1.0)
+                << s.what << " colour " << i / 4 << " channel " << i % 4;
     }
 }
 

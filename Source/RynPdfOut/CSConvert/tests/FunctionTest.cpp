@@ -107,7 +107,8 @@ TEST(FunctionTest, CalculatorCompileErrorsAreRecordedNotPrinted)
     const Case cases[] = {
         { "2 3 add }", "Expected '{' at start of PostScript function\n" },
         { "{ 1 foo }",
-            "Unknown operator 'foo' in PostScript function\nparseCode PostScript function error\n" },
+            "Unknown operator 'foo' in PostScript function\nparseCode PostScript function "
+            "error\n" },
         { "{ 1 2 add",
             "Unexpected end of PostScript function stream\nparseCode PostScript function error\n" },
         { "{ true { 1 } { 2 } if }",
@@ -117,7 +118,8 @@ TEST(FunctionTest, CalculatorCompileErrorsAreRecordedNotPrinted)
             "Got 'ifelse' operator with one blocks in PostScript function\n"
             "parseCode PostScript function error\n" },
         { "{ true { 1 } add }",
-            "Expected if/ifelse operator in PostScript function\nparseCode PostScript function error\n" },
+            "Expected if/ifelse operator in PostScript function\nparseCode PostScript function "
+            "error\n" },
     };
     testing::internal::CaptureStdout();
     for (const auto& c : cases) {
@@ -291,8 +293,8 @@ TEST(FunctionTest, SampledFunctionInterpolates)
         double x, y, v;
     };
     const Point points[] = {
-        { 0, 0, 0 }, { 1, 0, 1 }, { 0, 1, 0.2 }, { 1, 1, 0.4 },
-        { 0.5, 0, 0.5 }, { 0, 0.5, 0.1 }, { 0.5, 0.5, 0.4 }, { 0.25, 1, 0.25 },
+        { 0, 0, 0 }, { 1, 0, 1 }, { 0, 1, 0.2 }, { 1, 1, 0.4 }, { 0.5, 0, 0.5 }, { 0, 0.5, 0.1 },
+        { 0.5, 0.5, 0.4 }, { 0.25, 1, 0.25 },
         { -3, 9, 0.2 }, // outside the domain: the nearest edge
     };
     for (const auto& p : points) {

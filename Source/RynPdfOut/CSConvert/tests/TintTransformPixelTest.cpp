@@ -42,8 +42,8 @@ std::string bytesOf(std::initializer_list<int> values)
     return s;
 }
 
-std::unique_ptr<Function> sampled(int inputs, const std::vector<int32_t>& sizes, int bits,
-    const std::string& data)
+std::unique_ptr<Function> sampled(
+    int inputs, const std::vector<int32_t>& sizes, int bits, const std::string& data)
 {
     auto f = std::make_unique<SampledFunction>();
     const double domain[4] = { 0, 1, 0, 1 }, range[6] = { 0, 1, 0, 1, 0, 1 };
@@ -58,7 +58,8 @@ std::unique_ptr<Function> sampled(int inputs, const std::vector<int32_t>& sizes,
 std::vector<TintSpace> spaces()
 {
     const std::string s8 = bytesOf({ 255, 0, 0, 0, 255, 0, 0, 0, 255 });
-    const std::string s16 = bytesOf({ 0x10, 0x00, 0xFF, 0xFF, 0x80, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x40, 0x00 });
+    const std::string s16
+        = bytesOf({ 0x10, 0x00, 0xFF, 0xFF, 0x80, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x40, 0x00 });
     const std::string s2d = bytesOf({ 255, 255, 255, 255, 0, 0, 0, 0, 255, 0, 0, 0 });
     const std::string code = "{ dup 0.5 mul 1 index dup mul 1 exch sub }";
     return {
@@ -69,8 +70,11 @@ std::vector<TintSpace> spaces()
             "/FunctionType 0 /Domain [0 1] /Range [0 1 0 1 0 1] /Size [2] /BitsPerSample 16", s16,
             [s16] { return sampled(1, { 2 }, 16, s16); } },
         { "sampled2in", "DeviceN", 2,
-            "/FunctionType 0 /Domain [0 1 0 1] /Range [0 1 0 1 0 1] /Size [2 2] /BitsPerSample 8", s2d,
-            [s2d] { return sampled(2, { 2, 2 }, 8, s2d); } },
+            "/FunctionType 0 /Domain [0 1 0 1] /Range [0 1 0 1 0 1] /Size [2 2] /BitsPerSample 8",
+            s2d,
+            [s2d] {
+                return sampled(2, { 2, 2 }, 8, s2d);
+            } },
         { "exponential", "Separation", 1,
             "/FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [0 0.5 0.2] /N 2", "",
             [] {
@@ -82,8 +86,7 @@ std::vector<TintSpace> spaces()
                 f->setExponent(2);
                 return std::unique_ptr<Function>(std::move(f));
             } },
-        { "calculator", "Separation", 1,
-            "/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1]", code,
+        { "calculator", "Separation", 1, "/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1]", code,
             [code] {
                 auto f = std::make_unique<PostScriptFunction>();
                 const double domain[2] = { 0, 1 }, range[6] = { 0, 1, 0, 1, 0, 1 };
@@ -132,8 +135,8 @@ std::string writePdf(const std::vector<TintSpace>& list)
     objects.push_back("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 260 260] /Resources << "
         + resources + " >> /Contents 4 0 R >>");
-    objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream
-        + "\nendstream");
+    objects.push_back(
+        "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream");
     for (const auto& s : list) {
         if (s.functionData.empty())
             objects.push_back("<< " + s.functionDict + " >>");
@@ -155,8 +158,8 @@ std::string writePdf(const std::vector<TintSpace>& list)
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
         pdf += line;
     }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + std::to_string(xref) + "\n%%EOF\n";
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1)
+        + " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return pdf;
 }
 

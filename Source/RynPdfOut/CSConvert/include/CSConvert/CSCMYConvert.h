@@ -4,7 +4,9 @@
 // distinct colour is computed once and remembered; a remembered answer costs
 // no allocation. With colour management on, the converter's Little CMS
 // engine computes; without it, or when the engine cannot, the fixed
-// formulas below do. A converter is used by one thread at a time.
+// formulas (rgbToCmykNaive, cmykToRgbNaive; CMYK to CMYK and RGB to RGB
+// unchanged, gray as RGB of three equal channels) do. A converter is used by
+// one thread at a time.
 
 #include <CSConvert/CSLittleCms.h>
 #include <CSConvert/ColourCache.h>

@@ -150,9 +150,15 @@ public:
     double popNum();
     bool empty() const { return sp_ == kCalculatorStackSize; }
     int depth() const { return kCalculatorStackSize - sp_; }
-    bool topIsInt() const { return sp_ < kCalculatorStackSize && stack_[sp_].kind == PSObject::kInt; }
+    bool topIsInt() const
+    {
+        return sp_ < kCalculatorStackSize && stack_[sp_].kind == PSObject::kInt;
+    }
     bool topTwoAreInts() const;
-    bool topIsReal() const { return sp_ < kCalculatorStackSize && stack_[sp_].kind == PSObject::kReal; }
+    bool topIsReal() const
+    {
+        return sp_ < kCalculatorStackSize && stack_[sp_].kind == PSObject::kReal;
+    }
     bool topTwoAreNums() const;
     // Copies of the top n entries; false (nothing done) when n exceeds the
     // depth or the room left.

@@ -81,8 +81,8 @@ public:
     bool toCMYK(const double* in, double out[4], CSCMYConvert* converter) const override;
     bool toRGB(const double* in, double out[3], CSCMYConvert* converter) const override;
 
-    double whitePoint[3] = {0, 0, 0};
-    double blackPoint[3] = {0, 0, 0};
+    double whitePoint[3] = { 0, 0, 0 };
+    double blackPoint[3] = { 0, 0, 0 };
 
 protected:
     virtual void toXYZ(const double* in, double xyz[3]) const = 0;
@@ -102,9 +102,9 @@ class GfxCalRGBColorSpace final : public GfxCIEBasedColorSpace {
 public:
     int getMode() const override { return kCsCalRGB; }
     int getNComps() const override { return 3; }
-    double gamma[3] = {1, 1, 1};
+    double gamma[3] = { 1, 1, 1 };
     // XA YA ZA XB YB ZB XC YC ZC
-    double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double matrix[9] = { 1, 0, 0, 0, 1, 0, 0, 0, 1 };
 
 protected:
     void toXYZ(const double* in, double xyz[3]) const override;
@@ -115,7 +115,7 @@ public:
     int getMode() const override { return kCsLab; }
     int getNComps() const override { return 3; }
     // amin amax bmin bmax
-    double ranges[4] = {0, 0, 0, 0};
+    double ranges[4] = { 0, 0, 0, 0 };
 
 protected:
     void toXYZ(const double* in, double xyz[3]) const override;
@@ -197,7 +197,8 @@ public:
     const std::string& colorant(int i = 0) const { return names_.at(static_cast<size_t>(i)); }
 
 protected:
-    GfxSeparationColorSpace(std::vector<std::string> names, int alternateMode, std::unique_ptr<Function> tint)
+    GfxSeparationColorSpace(
+        std::vector<std::string> names, int alternateMode, std::unique_ptr<Function> tint)
         : names_(std::move(names))
         , alternate_(alternateMode)
         , tint_(std::move(tint))
@@ -213,7 +214,8 @@ protected:
 class GfxDeviceNColorSpace final : public GfxSeparationColorSpace {
 public:
     // At most eight colorants.
-    GfxDeviceNColorSpace(std::vector<std::string> colorants, int alternateMode, std::unique_ptr<Function> tint)
+    GfxDeviceNColorSpace(
+        std::vector<std::string> colorants, int alternateMode, std::unique_ptr<Function> tint)
         : GfxSeparationColorSpace(std::move(colorants), alternateMode, std::move(tint))
     {
         if (names_.size() > 8)
