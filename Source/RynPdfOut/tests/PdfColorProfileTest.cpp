@@ -70,7 +70,8 @@ TEST(PdfColorProfileTest, FailedLoadsAddNothingAndSayWhy)
     EXPECT_EQ(pl_LoadColorProfile(d.doc, "/no/such/profile.icc"), 0u);
     EXPECT_EQ(d->lastError, 3301);
     EXPECT_EQ(errorText(d.doc), "File Open Error,File name is : /no/such/profile.icc");
-    const std::string notAProfile = "/etc/hostname";
+    const std::string notAProfile = ::testing::TempDir() + "not-a-profile.icc";
+    std::ofstream(notAProfile) << "plain text, no profile header";
     EXPECT_EQ(pl_LoadColorProfile(d.doc, notAProfile.c_str()), 0u);
     EXPECT_EQ(d->lastError, 3352);
     EXPECT_EQ(errorText(d.doc), "Load ICC Color Profile Error,File name is : " + notAProfile);
