@@ -3,6 +3,7 @@
 #include "PdfErrors.h"
 #include "PdfVersion.h"
 
+#include <CSConvert/CSCMYConvert.h>
 #include <KwFontService/FS_FontInfo.h>
 
 #include <unicode/unistr.h>

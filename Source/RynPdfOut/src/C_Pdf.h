@@ -40,6 +40,19 @@ class FS_EnumLogFontEx;
 
 struct PL_StrMapTD;
 struct PL_GStrTD;
+struct PL_ColorProfileInfoTD;
+
+namespace CSConvertNS {
+class CSCMYConvert;
+}
+
+// What an ICCBased colour space takes from its profile: the profile handle
+// in, the component count and (minimum, maximum) per component out.
+struct PdfICCRanges {
+    uint32_t profile = 0;
+    int32_t components = 0;
+    float ranges[8] = {};
+};
 
 using icu::UnicodeString;
 
@@ -597,6 +610,35 @@ public:
     // action tree does not hold.
     PL_ERROR useAction(uint32_t handle);
 
+    // ICC profiles. Loading registers the bytes (equal bytes share one
+    // handle, 1-based) without checking them; the checks run when a profile
+    // is used. report chooses whether failures record their message;
+    // embedded chooses the messages of profiles taken from image files.
+    PL_ERROR readWholeStream(std::istream& in, std::string& out);
+    PL_ERROR loadColorProfileData(
+        std::string_view data, uint32_t& handle, const UnicodeString& fileName, bool report);
+    PL_ERROR loadColorProfileFile(const char* path, uint32_t& handle, bool report);
+    PL_ERROR getColorProfile(uint32_t handle, PdfColorProfileRec*& entry, bool report);
+    PL_ERROR colorProfileObject(uint32_t handle, int32_t& number, int32_t& generation);
+    bool isColorProfileHandle(uint32_t handle) const
+    {
+        return handle >= 1 && handle <= colorProfiles.size();
+    }
+    PL_ERROR checkColorProfileVersion(const PdfColorProfileRec& entry, bool enforce, bool embedded);
+    PL_ERROR checkColorProfileClass(const PdfColorProfileRec& entry, bool enforce, bool embedded);
+    PL_ERROR checkColorProfileSpace(const PdfColorProfileRec& entry, bool enforce, bool embedded);
+    // The three checks in order; the first failure ends.
+    PL_ERROR checkColorProfile(const PdfColorProfileRec& entry, bool enforce, bool embedded);
+    PL_ERROR getColorProfileInformation(uint32_t handle, uint32_t what, PL_ColorProfileInfoTD& info);
+    PL_ERROR fillICCBasedRanges(PdfICCRanges& record);
+    // The profile's stream object under its reserved number, with /N and
+    // /Range from record.
+    PL_ERROR writeICCProfileStream(const PdfICCRanges& record);
+    std::string profileProductName(const PdfColorProfileRec& entry) const;
+    // The document's converter, made on first call without colour
+    // management; kept until the document is freed.
+    CSConvertNS::CSCMYConvert& getCMYConvert();
+
     // Fonts: the font-service adapter. Every font question goes through
     // these. A face is opened once per (family, italic, weight) and kept for
     // the document; fontServiceCalls counts the calls that reach the font
@@ -1042,6 +1084,11 @@ public:
     bool closePageFlag2 = false;
     int64_t streamLength = 0;
     std::vector<PdfColorProfileRec> colorProfiles;
+    // Profiles are used without the version, class and colour-space checks
+    // enforced (their failures pass silently, except an unknown colour
+    // space).
+    bool ignoreInvalidProfiles = false;
+    std::unique_ptr<CSConvertNS::CSCMYConvert> colorConverter;
     std::vector<PdfColorSpaceEntry> colorSpaces;
     std::vector<PdfFunctionRec> functions;
     std::map<std::string, std::string> xmpSchemas;

@@ -175,6 +175,7 @@ PL_ERROR C_Pdf::closeDocument()
 
     deferredAnnots.clear();
     beadArrays.clear();
+    colorProfiles.clear();
     freePagesNodes();
     state = kPdfStateClosed;
     if (fileStream) {

@@ -6,7 +6,10 @@
 
 #include "PdfActionRecords.h"
 
+#include <CSConvert/IccProfile.h>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -17,7 +20,14 @@ struct PdfDeferredImageUse {};
 struct PdfImageEntry {};
 struct PdfFontResource {};
 struct PdfFontDescriptor {};
-struct PdfColorProfileRec {};
+// A loaded ICC profile: opened from its bytes, which are kept exactly as
+// loaded; its object number is reserved when the entry is added.
+struct PdfColorProfileRec {
+    std::unique_ptr<CSConvertNS::IccProfile> profile;
+    std::string data;
+    int32_t objectNumber = 0;
+    int32_t generation = 0;
+};
 struct PdfColorSpaceEntry {};
 struct PdfFunctionRec {};
 // usage 1: painted with "sh" in some stream; 2: used by a shading pattern.

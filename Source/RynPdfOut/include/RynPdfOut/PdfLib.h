@@ -5,6 +5,7 @@
 // No exception leaves these functions: failures are PL_ERROR codes, and the
 // text of the last one is kept in the document (pl_GetErrorMessage).
 
+#include <RynPdfOut/PdfColorProfileLib.h>
 #include <RynPdfOut/PdfExport.h>
 #include <RynPdfOut/PdfFontLib.h>
 #include <RynPdfOut/PdfGraphicsLib.h>
