@@ -428,3 +428,104 @@ TEST(TablesRowGroups, FooterWithoutHeaderStartsWithTheBody)
     EXPECT_TRUE(TableLayout::isFirstRow(*t, t->firstBodyRow));
     EXPECT_FALSE(TableLayout::isFirstRow(*t, 1));
 }
+
+TEST(TablesRowGroups, ColumnBackgroundsGiveOneAreaPerRepetitionOnce)
+{
+    TableRun run = formatTables(
+        "<fo:table table-layout=\"fixed\" width=\"100mm\" border-collapse=\"separate\" "
+        "border-separation=\"2pt\">"
+        "<fo:table-column column-width=\"10mm\"/>"
+        "<fo:table-column column-width=\"20mm\" number-columns-repeated=\"3\" background-color=\"yellow\"/>"
+        "<fo:table-body background-color=\"silver\">"
+        + row(cell("a") + cell("b") + cell("c") + cell("d")) + "</fo:table-body></fo:table>");
+    EXPECT_TRUE(run.messages.empty()) << run.messages.front();
+    auto check = [&] {
+        const auto columnAreas = run.areas("TableColumnArea");
+        ASSERT_EQ(columnAreas.size(), 3u);
+        for (size_t k = 0; k < 3; ++k) {
+            // One separation and the columns and separations before it.
+            const float start = 2 + 10 * kMm + 2 + k * (20 * kMm + 2);
+            EXPECT_NEAR(pt(columnAreas[k]->getPosition(RySide(RY_SIDE_START))), start, kLengthTolerance);
+            EXPECT_NEAR(pt(columnAreas[k]->getIPDim()), 20 * kMm, kLengthTolerance);
+            EXPECT_NEAR(pt(columnAreas[k]->getPosition(RySide(RY_SIDE_BEFORE))), 2, kLengthTolerance);
+        }
+        EXPECT_EQ(run.areas("TableRowGroupArea").size(), 1u);
+        // They stand before the rows.
+        Area* table = run.areas("TableArea").at(0);
+        EXPECT_TRUE(kw_cast<TableColumnArea>(table->getFirstChildArea()));
+    };
+    check();
+    FOTable* t = run.table();
+    Area* tableArea = run.areas("TableArea").at(0);
+    TableLayout::createBackgroundAreas(*t, t, tableArea);
+    TableLayout::createBackgroundAreas(*t, t, tableArea);
+    check();
+}
+
+TEST(TablesRowGroups, CellBackgroundSetUpByTheBorderModel)
+{
+    // Cells without a background of their own show their row's, or a
+    // column's: in the separate model always; where borders collapse only
+    // spanning cells do.
+    struct Case {
+        const char* title;
+        const char* model;
+        std::string rowAttributes;
+        std::string cellAttributes;
+        const char* expected; // element name of the set-up object of cell "x"
+    };
+    const Case cases[] = {
+        { "own background", "separate", "background-color=\"red\"", "background-color=\"blue\"",
+            "table-cell" },
+        { "separate: the row's", "separate", "background-color=\"red\"", "", "table-row" },
+        { "separate: the column's", "separate", "", "", "table-column" },
+        { "collapse: a one-slot cell keeps its own", "collapse", "background-color=\"red\"", "",
+            "table-cell" },
+        { "collapse: a spanning cell takes its column's", "collapse", "",
+            "number-columns-spanned=\"2\"", "table-column" },
+        { "collapse: a cell spanning rows takes its row's", "collapse", "background-color=\"red\"",
+            "number-rows-spanned=\"2\"", "table-row" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TableRun run = formatTables(
+            std::string("<fo:table table-layout=\"fixed\" width=\"60mm\" border-collapse=\"") + c.model
+            + "\"><fo:table-column column-width=\"20mm\" background-color=\"yellow\" "
+              "number-columns-spanned=\"2\"/><fo:table-column column-width=\"20mm\"/>"
+              "<fo:table-column column-width=\"20mm\"/><fo:table-body>"
+            + row(cell("x", c.cellAttributes) + cell("y"), c.rowAttributes) + row(cell("z") + cell("w"))
+            + "</fo:table-body></fo:table>");
+        TableCellArea* x = cellArea(run, 'x');
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(utf8(x->getBackgroundSetupName().toString()), c.expected);
+    }
+}
+
+TEST(TablesRowGroups, CaptionAfterTheTableFollowsIt)
+{
+    for (const char* side : { "bottom", "top" }) {
+        SCOPED_TRACE(side);
+        TableRun run = formatTables(
+            std::string("<fo:table-and-caption><fo:table-caption caption-side=\"") + side
+            + "\"><fo:block>caption</fo:block></fo:table-caption><fo:table table-layout=\"fixed\" "
+              "width=\"50mm\">"
+            + columns({ "50mm" }) + "<fo:table-body>" + row(cell("a")) + "</fo:table-body></fo:table>"
+            + "</fo:table-and-caption>");
+        EXPECT_TRUE(run.messages.empty()) << run.messages.front();
+        const auto wrappers = run.areas("TableAndCaptionArea");
+        ASSERT_EQ(wrappers.size(), 1u);
+        std::vector<std::string> order;
+        for (Area* a = wrappers[0]->getFirstChildArea(); a; a = a->getNextSiblingArea())
+            order.push_back(utf8(a->getAreaLocalName().toString()));
+        const bool after = std::string(side) == "bottom";
+        EXPECT_EQ(order, (after ? std::vector<std::string> { "TableViewportArea", "TableCaptionViewportArea" }
+                                : std::vector<std::string> { "TableCaptionViewportArea", "TableViewportArea" }));
+        const auto captions = run.areas("TableCaptionViewportArea");
+        ASSERT_EQ(captions.size(), 1u);
+        EXPECT_EQ(utf8(captions[0]->getTrait(FPName(after ? KN_keep_with_previous : KN_keep_with_next))
+                           .toValueText()),
+                  "always");
+        EXPECT_EQ(run.areas("TableCaptionArea").size(), 1u);
+        EXPECT_EQ(run.areas("TableCellArea").size(), 1u);
+    }
+}
