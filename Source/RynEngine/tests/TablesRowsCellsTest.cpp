@@ -6,6 +6,7 @@
 #include "TablesTestSupport.h"
 #include "TestText.h"
 
+#include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Tables/TableLayout.h>
 
 #include <gtest/gtest.h>
@@ -167,6 +168,39 @@ TEST(TablesRows, RowsStartAtTheSeparationInDocumentOrder)
         EXPECT_EQ(r->getGeneratedBy()->getFOName(), KwName(KN_table_body));
     }
     EXPECT_EQ(cellsPerRow, (std::vector<size_t> { 2, 2, 2 }));
+}
+
+TEST(TablesRows, HeaderRowLaidOutAgainGoesBeforeTheFirstBodyRow)
+{
+    TableRun run = formatTables(
+        "<fo:table table-layout=\"fixed\" width=\"50mm\" border-collapse=\"separate\" "
+        "border-separation=\"2pt\">"
+        + columns({ "50mm" }) + "<fo:table-header>" + row(cell("h")) + "</fo:table-header><fo:table-body>"
+        + row(cell("b")) + row(cell("c")) + "</fo:table-body></fo:table>");
+    FOTable* t = run.table();
+    ASSERT_NE(t, nullptr);
+    Area* tableArea = run.areas("TableArea").at(0);
+    FContext* context = run.formatter->getFContext();
+    ASSERT_NE(context, nullptr);
+    // The header row begins again once the body rows stand in the table
+    // area, as where a table continues on a further page.
+    context->setCurrentArea(tableArea);
+    FObject* headerRow = findFO(run.root(), "table-row", 0);
+    TableRowArea* again = TableLayout::beginTableRow(*t, t, headerRow);
+    ASSERT_NE(again, nullptr);
+    context->popArea();
+    std::vector<int> order;
+    for (Area* a = tableArea->getFirstChildArea(); a; a = a->getNextSiblingArea())
+        if (kw_cast<TableRowArea>(a))
+            order.push_back(a->getTableRowNumber());
+    EXPECT_EQ(order, (std::vector<int> { 1, 1, 2, 3 }));
+    EXPECT_EQ(again->getPreviousSiblingArea()->getTableRowNumber(), 1);
+    // It starts after the header row before it and one separation.
+    auto* first = kw_cast<TableRowArea>(again->getPreviousSiblingArea());
+    const KwLength extent = first->getStoredBPDimRange().getLength();
+    EXPECT_NEAR(pt(again->getOffsetRange().getLength()),
+                pt(first->getOffsetRange().getLength()) + (extent.isAuto() ? 0 : pt(extent)) + 2,
+                kLengthTolerance);
 }
 
 TEST(TablesCells, EmptyHiddenCellsOnlyInTheSeparateModel)

@@ -1,6 +1,6 @@
-// String alignment of table cells: the first lines of the cells of a
-// column whose text-align names a string (a decimal point, say) are moved
-// so that the string stands at the same place in each of them.
+// String alignment of table cells (text-align naming a string, such as a
+// decimal point, that the first lines of a column's cells line up on) is
+// not built yet: the line stays as the block layout set it.
 #include "TableGridSupport.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
