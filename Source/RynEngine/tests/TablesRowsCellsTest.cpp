@@ -6,11 +6,14 @@
 #include "TablesTestSupport.h"
 #include "TestText.h"
 
+#include <AreaTreeGolden.h>
+
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Tables/TableLayout.h>
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -562,4 +565,23 @@ TEST(TablesRowGroups, CaptionAfterTheTableFollowsIt)
         EXPECT_EQ(run.areas("TableCaptionArea").size(), 1u);
         EXPECT_EQ(run.areas("TableCellArea").size(), 1u);
     }
+}
+
+TEST(TablesCells, AreaTreeOfASmallTable)
+{
+    // Rows, cells with their offsets, widths and resolved borders, and a
+    // column background, as the area-tree file shows them.
+    TableRun run = formatTables(
+        "<fo:table table-layout=\"fixed\" width=\"80mm\" border=\"1pt solid black\">"
+        "<fo:table-column column-width=\"30mm\" background-color=\"#EEEEEE\"/>"
+        "<fo:table-column column-width=\"50mm\"/><fo:table-header>"
+        + row(cell("Item", "border-after-width=\"2pt\" border-after-style=\"double\" padding=\"2pt\"")
+              + cell("Amount", "border-after-width=\"2pt\" border-after-style=\"double\" padding=\"2pt\""))
+        + "</fo:table-header><fo:table-body>"
+        + row(cell("Paper", "padding=\"2pt\"") + cell("12.50", "padding=\"2pt\" border-start-width=\"0.5pt\" border-start-style=\"dashed\" border-start-color=\"red\""))
+        + row(cell("Ink", "padding=\"2pt\"") + cell("3.75", "padding=\"2pt\"")) + "</fo:table-body></fo:table>");
+    EXPECT_TRUE(run.messages.empty()) << run.messages.front();
+    std::ostringstream out;
+    run.formatter->getAreaTree()->save(out);
+    EXPECT_TRUE(AreaTreeGolden::matches(OYL_TEST_DATA_DIR "/area-tree/table-rows-cells.xml", out.str()));
 }
