@@ -496,14 +496,17 @@ TEST(TablesTrial, LeavesNoAreaAndNoIdBehind)
 {
     TableRun run = formatTables(table("", body(row(cell("<fo:inline id=\"inner\">text</fo:inline>")
                                                 + cell("<fo:block id=\"deep\">more</fo:block>")))));
-    for (Area* t : run.areas("TableArea")) {
-        EXPECT_EQ(t->getFirstChildArea(), nullptr);
-    }
+    // The trial areas are gone; the ids name the areas laid out in the
+    // cells, not those of the trial.
     EXPECT_TRUE(run.areas("FlowReferenceArea").empty());
     FContext* context = run.formatter->getFContext();
     ASSERT_NE(context, nullptr);
-    EXPECT_EQ(context->getAreaById(KwName("inner")), nullptr);
-    EXPECT_EQ(context->getAreaById(KwName("deep")), nullptr);
+    for (const char* id : { "inner", "deep" }) {
+        const Area* a = context->getAreaById(KwName(id));
+        while (a && !kw_cast<TableCellArea>(const_cast<Area*>(a)))
+            a = a->getParentArea();
+        EXPECT_NE(a, nullptr) << id;
+    }
 }
 
 TEST(TablesTrial, ACellIsMeasuredOnce)

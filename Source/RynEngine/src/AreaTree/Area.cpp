@@ -334,7 +334,14 @@ Area* Area::getNextSiblingArea() const
 
 FObject* Area::getRowGroupObject() const
 {
-    return nullptr;
+    if (!kw_cast<TableRowArea>(const_cast<Area*>(this)) || !generatedBy_)
+        return nullptr;
+    // A row element's group is its parent; an implicit row is made for its
+    // row group itself.
+    if (generatedBy_->getFOName() != KN_table_row)
+        return generatedBy_;
+    KwNode* parent = generatedBy_->getParentNode();
+    return parent && parent->isFO() ? static_cast<FObject*>(parent) : nullptr;
 }
 
 // --- Virtual defaults --------------------------------------------------------

@@ -310,4 +310,14 @@ bool TableRowArea::isBorderSeparate() const
     return table && table->isBorderSeparate();
 }
 
+void TableRowArea::copyFieldsTo(Area* copy) const
+{
+    AbsoluteReferenceArea::copyFieldsTo(copy);
+    if (TableRowArea* c = copyAs<TableRowArea>(copy)) {
+        c->rowNumber_ = rowNumber_;
+        c->rowGroupKind_ = rowGroupKind_;
+        c->offsetRange_ = offsetRange_;
+    }
+}
+
 } // namespace RynEngine

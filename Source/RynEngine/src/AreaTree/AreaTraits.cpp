@@ -3,8 +3,11 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Settings/RySettings.h>
+#include <RynEngine/Tables/TableLayout.h>
 
 #include <KwCommon/KwLock.h>
+
+#include <algorithm>
 
 namespace RynEngine {
 
@@ -427,9 +430,54 @@ FObject* Area::getBackgroundSetupBy() const
     }
     if (cls == KN_PageRegionViewportArea)
         return generatedBy_;
-    // Table cells take their own object until table layout gives the row
-    // and column rules; CSS roots and bodies come with CSS documents.
+    if (cls == KN_TableCellArea && !hasBg)
+        return cellBackgroundSetupBy(s);
+    // CSS roots and bodies come with CSS documents.
     return s;
+}
+
+// A cell without a background of its own shows its row's, row group's or
+// column's: where borders collapse only a spanning cell takes one (a row
+// background for a cell spanning rows, else its column's); where they are
+// separate, the row's, else the column element that covers the cell,
+// widened to the left and then to the right until one has a background.
+FObject* Area::cellBackgroundSetupBy(FObject* s) const
+{
+    const int32_t c = getTableColumnNumber() > 0 ? getTableColumnNumber()
+        : s->getColumnNumber();
+    const int32_t cs = std::max(1, getColspan());
+    const int32_t rs = std::max(1, getRowspan());
+    const Area* tableArea = getParentArea();
+    while (tableArea && !kw_cast<TableArea>(const_cast<Area*>(tableArea)))
+        tableArea = tableArea->getParentArea();
+    FObject* table = tableArea ? tableArea->getGeneratedBy() : nullptr;
+    const TableImpl* impl = table ? table->getTableImpl() : nullptr;
+    const Area* parent = getParentArea();
+    FObject* p = parent ? parent->getBackgroundSetupBy() : nullptr;
+    auto hasBackground = [](const FObject* o) { return o && o->getFlag(FOFlag::BACKGROUND); };
+    if (!table || !impl || c < 1)
+        return s;
+    if (!isBorderSeparate()) {
+        if (cs + rs <= 2)
+            return s;
+        if (hasBackground(p))
+            return rs <= 1 ? s : p;
+        FObject* column = TableLayout::findTableColumnElement(table, c, s->isCSS() ? 1 : cs, false,
+                                                              false, false);
+        return hasBackground(column) ? column : s;
+    }
+    FObject* candidate = p;
+    if (s->isCSS() && !hasBackground(candidate))
+        candidate = TableLayout::findTableColumnElement(table, c, 1, false, false, false);
+    const int32_t n = impl->columnCount;
+    for (int32_t j = c, k = cs; j >= 1 && !hasBackground(candidate); --j, ++k) {
+        candidate = TableLayout::findColumnElementForCell(table, c, j, k);
+        for (int32_t wider = k; !hasBackground(candidate) && j + wider <= n;) {
+            ++wider;
+            candidate = TableLayout::findColumnElementForCell(table, c, j, wider);
+        }
+    }
+    return hasBackground(candidate) ? candidate : s;
 }
 
 KwName Area::getBackgroundSetupName() const

@@ -3,6 +3,7 @@
 // and the final width of every column and of the table. The steps of row
 // groups, rows and cells extend the grid as the loop reaches them.
 #include "TableGridSupport.h"
+#include "TableRowSupport.h"
 
 #include "../FOTree/FONodeTests.h"
 
@@ -315,19 +316,30 @@ void finishTable(TableImpl& impl, FObject* table)
     FContext* context = table->getFContext();
     if (!context)
         return;
-    context->tableFlags().footerPending = impl.savedFooterPending;
-    context->tableFlags().tableStartPending = false;
-    // Closes the table area and its viewport (rows and cells make no areas
-    // yet, so they are the open areas of the table).
-    for (int i = 0; i < 2; ++i) {
-        Area* current = context->getCurrentArea();
-        if (!current || current->getGeneratedBy() != table)
+    Area* tableArea = nullptr;
+    for (Area* a = context->getCurrentArea(); a; a = a->getParentArea())
+        if (kw_cast<TableArea>(a) && a->getGeneratedBy() == table)
+            tableArea = a;
+    if (tableArea) {
+        createBackgroundAreas(impl, table, tableArea);
+        mapCollapsedBorderStyles(tableArea);
+    }
+    // Closes what is still open inside the table (rows and cells left open
+    // by content cut short), then the table area and its viewport.
+    for (Area* current = context->getCurrentArea(); current; current = context->getCurrentArea()) {
+        Area* viewport = current;
+        while (viewport && !(kw_cast<TableViewportArea>(viewport) && viewport->getGeneratedBy() == table))
+            viewport = viewport->getParentArea();
+        if (!viewport)
             break;
-        const bool viewport = kw_cast<TableViewportArea>(current) != nullptr;
+        const bool last = current == viewport;
         context->popArea();
-        if (viewport)
+        if (last)
             break;
     }
+    continueWithCaptionAfter(table);
+    context->tableFlags().tableStartPending = false;
+    context->tableFlags().footerPending = impl.savedFooterPending;
 }
 
 void resetTableRowGroups(TableImpl& impl, FObject* table)
@@ -350,70 +362,19 @@ void formatTableRowGroup(FObject* body)
         updateGrid(*impl, table, body);
 }
 
-void finishTableRowGroup(FObject* body)
-{
-    (void)body;
-}
-
 void formatTableRow(FObject* row)
 {
     FObject* table = findTable(row);
-    if (TableImpl* impl = table ? table->getTableImpl() : nullptr)
-        updateGrid(*impl, table, row);
-    // Row areas come with the row and cell layout.
+    TableImpl* impl = table ? table->getTableImpl() : nullptr;
+    if (!impl)
+        return;
+    updateGrid(*impl, table, row);
+    beginTableRow(*impl, table, row);
 }
 
 void finishTableRow(FObject* row)
 {
-    (void)row;
-}
-
-void formatTableCell(FObject* cell)
-{
-    FObject* table = findTable(cell);
-    if (TableImpl* impl = table ? table->getTableImpl() : nullptr)
-        updateGrid(*impl, table, cell);
-    // Cells make no areas yet: their content is passed over, not laid out
-    // into the table area.
-    if (FContext* context = cell->getFContext())
-        context->previousNodeFrom(cell, true);
-}
-
-void finishTableCell(FObject* cell)
-{
-    (void)cell;
-}
-
-void initTableFooter(FObject* footer)
-{
-    (void)footer;
-}
-
-void finishTableFooter(FObject* footer)
-{
-    (void)footer;
-}
-
-void formatTableCaption(FObject* caption)
-{
-    // Captions make no areas yet; their content is passed over.
-    if (FContext* context = caption->getFContext())
-        context->previousNodeFrom(caption, true);
-}
-
-void finishTableCaption(FObject* caption)
-{
-    (void)caption;
-}
-
-void formatTableAndCaption(FObject* tableAndCaption)
-{
-    (void)tableAndCaption;
-}
-
-void finishTableAndCaption(FObject* tableAndCaption)
-{
-    (void)tableAndCaption;
+    endTableRow(row);
 }
 
 } // namespace RynEngine::TableLayout

@@ -90,6 +90,9 @@ constexpr uint32_t CLONED = 0x20000;
 // The generating object has fo:marker children whose pages the area gives
 // (set when a marker is formatted into the area; continuations keep it).
 constexpr uint32_t MARKERS_TO_REGISTER = 0x40000;
+// A table cell of the separate border model left empty with
+// empty-cells="hide": neither its borders nor its background show.
+constexpr uint32_t EMPTY_HIDDEN_CELL = 0x100000;
 } // namespace AreaFlag2
 
 // The base of every node of the formatted result: an element of the area
@@ -615,6 +618,9 @@ public:
 protected:
     // The object a region property of this area is read from (null: none).
     FObject* regionSetupOf(FPName name) const;
+    // The background set-up object of a table cell area without a
+    // background of its own (s: its set-up object).
+    FObject* cellBackgroundSetupBy(FObject* s) const;
     Area(KwDocument* owner, FObject* generatedBy, KwName elementName);
     ~Area() override;
 

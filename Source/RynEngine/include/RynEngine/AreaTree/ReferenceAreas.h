@@ -640,6 +640,14 @@ class RYNENGINE_API TableArea : public AbsoluteReferenceArea {
     bool canHavePadding() const override { return !isBorderSeparate(); }
     // The parent table viewport's model; false under any other parent.
     bool isBorderSeparate() const override;
+    // Whether the table's border on a relative side (before, after,
+    // start, end) was resolved into the cells of the collapsing model.
+    bool isSideResolved(int side) const { return side >= 0 && side < 4 && sideResolved_[side]; }
+    void setSideResolved(int side, bool on)
+    {
+        if (side >= 0 && side < 4)
+            sideResolved_[side] = on ? 1 : 0;
+    }
 
 protected:
     void copyFieldsTo(Area* copy) const override;
@@ -687,6 +695,29 @@ class RYNENGINE_API TableRowArea : public AbsoluteReferenceArea {
     bool canHaveBackground() const override { return !isBorderSeparate(); }
     // The border model of the nearest enclosing table area.
     bool isBorderSeparate() const override;
+
+    // The row's grid row number (0 until known).
+    int32_t getTableRowNumber() const override { return rowNumber_; }
+    void setTableRowNumber(int32_t n) { rowNumber_ = n; }
+    // The kind of row group the row belongs to: the element name
+    // table-header, table-footer or table-body (empty until known).
+    KwName getRowGroupType() const override { return rowGroupKind_; }
+    void setRowGroupType(KwName kind) { rowGroupKind_ = kind; }
+    bool isHeaderRow() const { return rowGroupKind_ == KN_table_header; }
+    bool isFooterRow() const { return rowGroupKind_ == KN_table_footer; }
+    bool isBodyRow() const { return rowGroupKind_ == KN_table_body; }
+    // Where the row's before edge stands below the before edge of the
+    // table area's content.
+    const RyLengthRange& getOffsetRange() const { return offsetRange_; }
+    void setOffsetRange(const RyLengthRange& range) { offsetRange_ = range; }
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
+
+private:
+    int32_t rowNumber_ = 0;
+    KwName rowGroupKind_;
+    RyLengthRange offsetRange_ { KwLength(0), KwLength(0), KwLength(0), KwLength(0) };
 };
 
 } // namespace RynEngine

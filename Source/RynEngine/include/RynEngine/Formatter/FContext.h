@@ -156,6 +156,9 @@ public:
         bool measuring = false;
         bool tableStartPending = false;
         bool footerPending = false;
+        // Inside the pass that lays a table area's header and footer out
+        // again.
+        bool headerFooterReformatting = false;
     };
     TableFlags& tableFlags() { return tableFlags_; }
     const TableFlags& tableFlags() const { return tableFlags_; }

@@ -13,6 +13,8 @@ class Area;
 class FContext;
 class FObject;
 class FlowReferenceArea;
+class TableCellArea;
+class TableRowArea;
 
 namespace TableLayout {
 
@@ -43,6 +45,65 @@ RYNENGINE_API void formatTableCaption(FObject* caption);
 RYNENGINE_API void finishTableCaption(FObject* caption);
 RYNENGINE_API void formatTableAndCaption(FObject* tableAndCaption);
 RYNENGINE_API void finishTableAndCaption(FObject* tableAndCaption);
+
+// --- Rows and cells -------------------------------------------------------------------
+
+// Opens a row area in the table area (the context's current area) for a
+// row element, or for the implicit row a cell directly in a row group
+// begins; answers it (null when the current area is no table area).
+RYNENGINE_API TableRowArea* beginTableRow(TableImpl& impl, FObject* table, FObject* element);
+// Closes the current row area.
+RYNENGINE_API void endTableRow(FObject* element);
+// Lines a string-aligned cell's first line up with the string-aligned
+// cells above it in its column (text-align given as a string).
+RYNENGINE_API void applyStringAlignment(TableCellImpl& record, FObject* cell, Area* cellArea);
+
+// --- Collapsed borders ----------------------------------------------------------------
+
+// Compares the border of element a on side sideA (an index of RySide)
+// with that of b on sideB: 1 a wins, -1 b wins, 0 equal in every respect,
+// -2 neither is present. checkDiscard* lets a border whose width is
+// discarded at breaks count as absent.
+RYNENGINE_API int compareCollapsedBorders(const FObject* a, int sideA, const FObject* b, int sideB,
+                                          bool withPrecedence, bool checkDiscardA,
+                                          bool checkDiscardB);
+// The column element whose border applies to a side of a cell covering
+// column ... column + span - 1; null when none.
+RYNENGINE_API FObject* findColumnBorderElement(const FObject* table, int32_t column, int32_t span,
+                                               int side, bool withPrecedence);
+// Writes the winner's border of side winnerSide into the cell area's side
+// (null winner: no border).
+RYNENGINE_API void setCellBorderSide(const FObject* winner, int winnerSide, TableCellArea* cellArea,
+                                     int side, bool acrossEdge);
+// Resolves the four sides of a cell area in the collapsing models.
+RYNENGINE_API void resolveCollapsedCellBorders(TableCellImpl& record, FObject* cell,
+                                               TableCellArea* cellArea);
+// inset and outset become groove and ridge (ridge and groove for CSS) in
+// a cell area's sides, or in a table area's border styles.
+RYNENGINE_API void mapCollapsedBorderStyles(Area* area);
+
+// --- Row groups -------------------------------------------------------------------------
+
+// The row group that holds grid row n; null when none.
+RYNENGINE_API FObject* findRowGroup(const TableImpl& impl, const FObject* table, int32_t n);
+// The fo:table-row of grid row n; null when none.
+RYNENGINE_API FObject* findRow(const TableImpl& impl, const FObject* table, int32_t n);
+RYNENGINE_API bool isFirstRow(const TableImpl& impl, int32_t n);
+RYNENGINE_API bool isLastRow(const TableImpl& impl, const FObject* table, int32_t n);
+RYNENGINE_API bool isFirstRowOfGroup(const TableImpl& impl, const FObject* table, int32_t n);
+RYNENGINE_API bool isLastRowOfGroup(const TableImpl& impl, const FObject* table, int32_t n);
+// The grid row k rows from n in display order (header, body, footer);
+// 0 when there is none.
+RYNENGINE_API int32_t stepRow(const TableImpl& impl, const FObject* table, int32_t n, int32_t k);
+// The table's header, footer and first body; null when it has none.
+RYNENGINE_API FObject* getTableHeader(const FObject* table);
+RYNENGINE_API FObject* getTableFooter(const FObject* table);
+RYNENGINE_API FObject* getFirstTableBody(const FObject* table);
+// Rebuilds the column and row-group background areas of a table area.
+RYNENGINE_API void createBackgroundAreas(TableImpl& impl, FObject* table, Area* tableArea);
+// Lays the header and footer of a table area out again (for tables whose
+// header or footer retrieves table markers).
+RYNENGINE_API void reformatHeaderFooter(TableImpl& impl, FObject* table, Area* tableArea);
 
 // --- Grid -------------------------------------------------------------------------
 

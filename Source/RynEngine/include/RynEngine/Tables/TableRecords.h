@@ -56,6 +56,21 @@ struct TableCellBorderSide {
     KwLength padding { 0 };
 };
 
+// The border each side of a cell shows once the collapsing border model
+// has chosen it: per relative side (before, after, start, end) the style,
+// width and colour of the winner, and whether the winner lies across the
+// cell's edge (a neighbouring cell, or the far side of an element beyond
+// the edge) rather than on the cell's own side.
+struct CellBorderSet {
+    KwName style[4];
+    KwLength width[4] { KwLength(0), KwLength(0), KwLength(0), KwLength(0) };
+    KwColor color[4] { KwColor::getTransparent(), KwColor::getTransparent(),
+        KwColor::getTransparent(), KwColor::getTransparent() };
+    bool acrossEdge[4] { false, false, false, false };
+    // Set for the sides a resolution wrote.
+    bool resolved[4] { false, false, false, false };
+};
+
 // Per-cell layout record of an fo:table-cell.
 class RYNENGINE_API TableCellImpl {
 public:
@@ -74,6 +89,18 @@ public:
     KwLength weight { 0 };
     // Before, after, start, end.
     TableCellBorderSide borders[4];
+    // The borders the collapsing model gave the cell's last area; later
+    // comparisons with its neighbours read these.
+    CellBorderSet collapsed;
+    // String alignment: whether the cell's first line is aligned on a
+    // string, the line's widths before and after the string, and the
+    // largest such widths of the string-aligned cells of its column so
+    // far, this one included.
+    bool stringAligned = false;
+    KwLength alignBefore { 0 };
+    KwLength alignAfter { 0 };
+    KwLength alignMaxBefore { 0 };
+    KwLength alignMaxAfter { 0 };
 
     // Back to "no border property seen": colours invalid, widths unknown.
     void resetBorders()
