@@ -215,15 +215,17 @@ KwSizeT<KwLength> RyBorder::getBorderRadius(Corner corner) const
         return square;
     const RySide vertical(c < 2 ? RY_SIDE_TOP : RY_SIDE_BOTTOM);
     const RySide horizontal(c % 2 == 0 ? RY_SIDE_LEFT : RY_SIDE_RIGHT);
-    std::vector<KwLength> parts;
-    if (getBorderParts(vertical, parts) || getBorderParts(horizontal, parts))
-        return square;
+    // The cheap answers first: every box with a border asks.
     const Area* area = areaOf(this);
     // Cells and rows of a table whose borders collapse take the table's
     // corners; they stay square until table areas are laid out.
     if ((kw_cast<TableCellArea>(area) || kw_cast<TableRowArea>(area)) && !area->isBorderSeparate())
         return square;
     if (!area->getFlag(AreaFlag::BORDER_DECORATION) || area->isBorderSuppressed(vertical))
+        return square;
+    // A side in parts beside the corner keeps it square.
+    std::vector<KwLength> parts;
+    if (getBorderParts(vertical, parts) || getBorderParts(horizontal, parts))
         return square;
     const KwValue v = area->getTrait(FPName(KwName(kRadius[c])));
     if (v.isEmpty())
