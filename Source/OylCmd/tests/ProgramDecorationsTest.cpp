@@ -89,6 +89,19 @@ TEST_F(ProgramDecorationsTest, BoxedNotesShowCornersDashesAndShadow)
         EXPECT_TRUE(near(image.rgb(pt.x, pt.y), pt.expected))
             << pt.what << " at " << pt.x << "," << pt.y << ": "
             << ::testing::PrintToString(image.rgb(pt.x, pt.y));
+
+    // The area-tree file keeps the decorations: drawn from it, the page is
+    // the same picture.
+    const std::string tree = dir / "notes.xml", again = dir / "again.pdf";
+    ASSERT_EQ(runProgram({ "-d", std::string(OYL_CMD_TEST_DATA) + "/boxed-notes.fo", "-o", tree,
+                             "-p", "@AreaTree" })
+                  .exitCode,
+        0);
+    ASSERT_EQ(runProgram({ "-d", tree, "-o", again }).exitCode, 0);
+    ASSERT_EQ(runTool("pdftoppm", "-r 72 '" + again + "' '" + (dir / "again") + "'").exitCode, 0);
+    PpmImage fromTree;
+    ASSERT_TRUE(fromTree.read(dir / "again-1.ppm"));
+    EXPECT_TRUE(fromTree.samples == image.samples);
 }
 
 } // namespace
