@@ -7,6 +7,9 @@
 
 #include <KwCommon/KwError.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace RynRender {
 
 using namespace KwCommonNS;
@@ -53,6 +56,9 @@ void RenderDevice::clearPath() {}
 void RenderDevice::closePath() {}
 void RenderDevice::moveTo(const LengthPoint&) {}
 void RenderDevice::lineTo(const LengthPoint&) {}
+void RenderDevice::curveTo(const LengthPoint&, const LengthPoint&, const LengthPoint&)
+{
+}
 void RenderDevice::setFillMode(FILLMODE) {}
 void RenderDevice::setFillColor(KwColor) {}
 void RenderDevice::setStrokeLine(KwColor, KwLength, const KwLength*, int, KwLength) {}
@@ -68,6 +74,44 @@ void RenderDevice::rectangle(const LengthRect& rect)
     lineTo(LengthPoint(rect.right, rect.top));
     lineTo(LengthPoint(rect.right, rect.bottom));
     lineTo(LengthPoint(rect.left, rect.bottom));
+    closePath();
+}
+
+void RenderDevice::roundedRectangle(const LengthRect& rect, const KwSizeT<KwLength> radii[4])
+{
+    // The control points of a quarter ellipse lie this fraction of the
+    // radius from its ends.
+    const float k = 0.5522847f;
+    const float l = rect.left.getValue(), t = rect.top.getValue();
+    const float r = rect.right.getValue(), b = rect.bottom.getValue();
+    const auto p = [](float x, float y) {
+        return LengthPoint(KwLength::fromPoints(x), KwLength::fromPoints(y));
+    };
+    const float rx[4] = { radii[0].width.getValue(), radii[1].width.getValue(),
+        radii[2].width.getValue(), radii[3].width.getValue() };
+    const float ry[4] = { radii[0].height.getValue(), radii[1].height.getValue(),
+        radii[2].height.getValue(), radii[3].height.getValue() };
+    moveTo(p(l + rx[0], t));
+    lineTo(p(r - rx[1], t));
+    if (rx[1] > 0 && ry[1] > 0)
+        curveTo(p(r - rx[1] * (1 - k), t), p(r, t + ry[1] * (1 - k)), p(r, t + ry[1]));
+    else
+        lineTo(p(r, t));
+    lineTo(p(r, b - ry[3]));
+    if (rx[3] > 0 && ry[3] > 0)
+        curveTo(p(r, b - ry[3] * (1 - k)), p(r - rx[3] * (1 - k), b), p(r - rx[3], b));
+    else
+        lineTo(p(r, b));
+    lineTo(p(l + rx[2], b));
+    if (rx[2] > 0 && ry[2] > 0)
+        curveTo(p(l + rx[2] * (1 - k), b), p(l, b - ry[2] * (1 - k)), p(l, b - ry[2]));
+    else
+        lineTo(p(l, b));
+    lineTo(p(l, t + ry[0]));
+    if (rx[0] > 0 && ry[0] > 0)
+        curveTo(p(l, t + ry[0] * (1 - k)), p(l + rx[0] * (1 - k), t), p(l + rx[0], t));
+    else
+        lineTo(p(l, t));
     closePath();
 }
 
@@ -101,12 +145,47 @@ void quad(RenderDevice* d, const LengthPoint& a, const LengthPoint& b, const Len
 }
 
 // The band of the side's trapezoid between the fractions from and to of
-// its width (0 the outer edge, 1 the inner edge).
+// the border's width (0 the outer edge, 1 the inner edge of the border).
 void band(RenderDevice* d, const BorderPoints& p, float from, float to)
 {
-    quad(d, between(p.outer[0], p.inner[0], from), between(p.outer[1], p.inner[1], from),
-        between(p.outer[1], p.inner[1], to), between(p.outer[0], p.inner[0], to));
+    const float r0 = p.reach[0] > 0 ? p.reach[0] : 1, r1 = p.reach[1] > 0 ? p.reach[1] : 1;
+    quad(d, between(p.outer[0], p.inner[0], from / r0), between(p.outer[1], p.inner[1], from / r1),
+        between(p.outer[1], p.inner[1], to / r1), between(p.outer[0], p.inner[0], to / r0));
     d->fillPath();
+}
+
+// A side drawn in parts: each dash is the slice of the side's trapezoid
+// between its start and end along the outer edge, across the whole
+// trapezoid, which the caller has made the clip.
+void drawParts(RenderDevice* d, const BorderPoints& p, const std::vector<KwLength>& parts)
+{
+    const float x0 = p.outer[0].x.getValue(), y0 = p.outer[0].y.getValue();
+    const float dx = p.outer[1].x.getValue() - x0, dy = p.outer[1].y.getValue() - y0;
+    const float length = std::hypot(dx, dy);
+    if (!(length > 0))
+        return;
+    const float ux = dx / length, uy = dy / length;
+    // The slice reaches across the trapezoid: as deep as its inner points
+    // lie from the outer edge, either way.
+    float depth = 0;
+    for (const LengthPoint& q : p.inner)
+        depth
+            = std::max(depth, std::fabs((q.x.getValue() - x0) * -uy + (q.y.getValue() - y0) * ux));
+    depth += 1;
+    float at = 0;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        const float dash = parts[i].getValue();
+        if (dash > 0) {
+            const auto point = [&](float along, float across) {
+                return LengthPoint(KwLength::fromPoints(x0 + ux * along - uy * across),
+                    KwLength::fromPoints(y0 + uy * along + ux * across));
+            };
+            quad(d, point(at, -depth), point(at + dash, -depth), point(at + dash, depth),
+                point(at, depth));
+            d->fillPath();
+        }
+        at += dash + parts[i + 1].getValue();
+    }
 }
 
 } // namespace
@@ -119,6 +198,15 @@ void RenderDevice::drawBorder(const BorderPoints& p, const BorderInfo& info)
     const float width = b.getWidth().getValue();
     const KwName style = b.getStyle();
     setFillColor(b.getColor());
+    if (info.parts && !info.parts->empty()) {
+        // The parts replace the style's own pattern.
+        saveDevice(false);
+        quad(this, p.outer[0], p.outer[1], p.inner[1], p.inner[0]);
+        clipPath();
+        drawParts(this, p, *info.parts);
+        restoreDevice(false);
+        return;
+    }
     if (style == KwName(KN_double) && width >= 3 * 0.25f) {
         band(this, p, 0, 1.0f / 3);
         band(this, p, 2.0f / 3, 1);
@@ -126,8 +214,10 @@ void RenderDevice::drawBorder(const BorderPoints& p, const BorderInfo& info)
     }
     const bool dashed = style == KwName(KN_dashed);
     if (!dashed && style != KwName(KN_dotted)) {
-        // Solid, and the three-dimensional styles drawn flat.
-        band(this, p, 0, 1);
+        // Solid, and the three-dimensional styles drawn flat: the whole
+        // trapezoid, which beside a rounded corner reaches over its curve.
+        quad(this, p.outer[0], p.outer[1], p.inner[1], p.inner[0]);
+        fillPath();
         return;
     }
     // Dashes and dots run along the middle of the side, clipped to the
@@ -137,11 +227,14 @@ void RenderDevice::drawBorder(const BorderPoints& p, const BorderInfo& info)
     clipPath();
     const RynEngine::RySideEnum side = info.side.getIndex();
     const bool horizontal = side == RynEngine::RY_SIDE_TOP || side == RynEngine::RY_SIDE_BOTTOM;
+    // The middle of the border, half its width in from the outer edge.
+    const float half
+        = (side == RynEngine::RY_SIDE_TOP || side == RynEngine::RY_SIDE_LEFT ? width : -width) / 2;
     LengthPoint from = p.outer[0], to = p.outer[1];
     if (horizontal) {
-        from.y = to.y = KwLength::fromPoints((p.outer[0].y.getValue() + p.inner[0].y.getValue()) / 2);
+        from.y = to.y = KwLength::fromPoints(p.outer[0].y.getValue() + half);
     } else {
-        from.x = to.x = KwLength::fromPoints((p.outer[0].x.getValue() + p.inner[0].x.getValue()) / 2);
+        from.x = to.x = KwLength::fromPoints(p.outer[0].x.getValue() + half);
     }
     KwLength pattern[2];
     if (dashed) {

@@ -421,6 +421,13 @@ void RenderPDF::lineTo(const LengthPoint& p)
         writer_->check(pl_LineTo(writer_->doc, pts(p.x), pts(p.y)));
 }
 
+void RenderPDF::curveTo(const LengthPoint& c1, const LengthPoint& c2, const LengthPoint& end)
+{
+    if (keepsPath(c1) && keepsPath(c2) && keepsPath(end))
+        writer_->check(pl_CurveTo(
+            writer_->doc, pts(c1.x), pts(c1.y), pts(c2.x), pts(c2.y), pts(end.x), pts(end.y)));
+}
+
 void RenderPDF::closePath()
 {
     if (!writer_->pathBroken)

@@ -6,6 +6,7 @@
 #include <RynEngine/LineLayout/TextArea.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace RynRender {
@@ -16,6 +17,9 @@ using RynEngine::RyBorderInfo;
 using RynEngine::RySide;
 
 namespace {
+
+// At most this many shadows of one box are drawn.
+constexpr int kMaxShadows = 32;
 
 LengthPoint pt(float x, float y)
 {
@@ -30,7 +34,61 @@ LengthRect onPage(const RenderDevice* device, const LengthRect& r)
     return LengthRect(r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y);
 }
 
-void drawBorders(RenderDevice* device, const Area* area, const RynEngine::RyBorder* border)
+using Radius = KwSizeT<KwLength>;
+
+// The corner radii of an area's border rectangle (top left, top right,
+// bottom left, bottom right), scaled down alike where two corners of one
+// side would overlap; false when every corner is square.
+bool cornerRadii(const RynEngine::RyBorder* border, const LengthRect& r, Radius radii[4])
+{
+    bool any = false;
+    for (int c = 0; c < 4; ++c) {
+        radii[c] = border->getBorderRadius(static_cast<RynEngine::RyBorder::Corner>(c));
+        if (!(radii[c].width.getValue() > 0) || !(radii[c].height.getValue() > 0))
+            radii[c] = Radius(KwLength(0), KwLength(0));
+        else
+            any = true;
+    }
+    if (!any)
+        return false;
+    const float width = (r.right - r.left).getValue(), height = (r.bottom - r.top).getValue();
+    float scale = 1;
+    const auto fit = [&](float side, float a, float b) {
+        if (a + b > side && a + b > 0)
+            scale = std::min(scale, std::max(side, 0.0f) / (a + b));
+    };
+    fit(width, radii[0].width.getValue(), radii[1].width.getValue());
+    fit(width, radii[2].width.getValue(), radii[3].width.getValue());
+    fit(height, radii[0].height.getValue(), radii[2].height.getValue());
+    fit(height, radii[1].height.getValue(), radii[3].height.getValue());
+    if (scale < 1) {
+        for (int c = 0; c < 4; ++c)
+            radii[c] = Radius(KwLength::fromPoints(radii[c].width.getValue() * scale),
+                KwLength::fromPoints(radii[c].height.getValue() * scale));
+    }
+    return scale > 0;
+}
+
+// How many border widths deep the inner point of a corner lies along its
+// mitre line, (wx, wy) the widths of the corner's vertical and horizontal
+// sides: deep enough to pass the corner's curve, at most to the middle of
+// the rectangle.
+float cornerReach(const Radius& radius, float wx, float wy, float halfWidth, float halfHeight)
+{
+    float reach = 1;
+    if (wx > 0)
+        reach = std::max(reach, radius.width.getValue() / wx);
+    if (wy > 0)
+        reach = std::max(reach, radius.height.getValue() / wy);
+    if (wx > 0)
+        reach = std::min(reach, std::max(1.0f, halfWidth / wx));
+    if (wy > 0)
+        reach = std::min(reach, std::max(1.0f, halfHeight / wy));
+    return reach;
+}
+
+void drawBorders(RenderDevice* device, const Area* area, const RynEngine::RyBorder* border,
+    const Radius radii[4], bool rounded)
 {
     const RyBorderInfo top(border, RySide(RynEngine::RY_SIDE_TOP));
     const RyBorderInfo right(border, RySide(RynEngine::RY_SIDE_RIGHT));
@@ -43,18 +101,103 @@ void drawBorders(RenderDevice* device, const Area* area, const RynEngine::RyBord
     const float rr = r.right.getValue(), b = r.bottom.getValue();
     const float wt = top.getWidth().getValue(), wr = right.getWidth().getValue();
     const float wb = bottom.getWidth().getValue(), wl = left.getWidth().getValue();
-    if (top.isVisible())
-        device->drawBorder({ { pt(l, t), pt(rr, t) }, { pt(l + wl, t + wt), pt(rr - wr, t + wt) } },
-            { top, RySide(RynEngine::RY_SIDE_TOP) });
-    if (right.isVisible())
-        device->drawBorder({ { pt(rr, t), pt(rr, b) }, { pt(rr - wr, t + wt), pt(rr - wr, b - wb) } },
-            { right, RySide(RynEngine::RY_SIDE_RIGHT) });
-    if (bottom.isVisible())
-        device->drawBorder({ { pt(l, b), pt(rr, b) }, { pt(l + wl, b - wb), pt(rr - wr, b - wb) } },
-            { bottom, RySide(RynEngine::RY_SIDE_BOTTOM) });
-    if (left.isVisible())
-        device->drawBorder({ { pt(l, t), pt(l, b) }, { pt(l + wl, t + wt), pt(l + wl, b - wb) } },
-            { left, RySide(RynEngine::RY_SIDE_LEFT) });
+    // Each corner's reach along its mitre line (1: the inner corner).
+    float k[4] = { 1, 1, 1, 1 };
+    if (rounded) {
+        const float hw = (rr - l) / 2, hh = (b - t) / 2;
+        k[0] = cornerReach(radii[0], wl, wt, hw, hh);
+        k[1] = cornerReach(radii[1], wr, wt, hw, hh);
+        k[2] = cornerReach(radii[2], wl, wb, hw, hh);
+        k[3] = cornerReach(radii[3], wr, wb, hw, hh);
+        // The border is the ring between the rounded border rectangle and
+        // the rounded inner rectangle, whose radii are less by the widths.
+        const auto inner = [](const Radius& rad, float wx, float wy) {
+            return Radius(KwLength::fromPoints(std::max(0.0f, rad.width.getValue() - wx)),
+                KwLength::fromPoints(std::max(0.0f, rad.height.getValue() - wy)));
+        };
+        const Radius innerRadii[4] = { inner(radii[0], wl, wt), inner(radii[1], wr, wt),
+            inner(radii[2], wl, wb), inner(radii[3], wr, wb) };
+        device->saveDevice(false);
+        device->clearPath();
+        device->roundedRectangle(r, radii);
+        device->roundedRectangle(
+            LengthRect(KwLength::fromPoints(l + wl), KwLength::fromPoints(t + wt),
+                KwLength::fromPoints(rr - wr), KwLength::fromPoints(b - wb)),
+            innerRadii);
+        device->setFillMode(FILLMODE_EVENODD);
+        device->clipPath();
+        device->setFillMode(FILLMODE_NONZERO);
+    }
+    std::vector<KwLength> parts;
+    const auto side
+        = [&](const RyBorderInfo& info, RynEngine::RySideEnum s, const BorderPoints& p) {
+              if (!info.isVisible())
+                  return;
+              border->getBorderParts(RySide(s), parts);
+              device->drawBorder(p, { info, RySide(s), &parts });
+          };
+    side(top, RynEngine::RY_SIDE_TOP,
+        { { pt(l, t), pt(rr, t) },
+            { pt(l + k[0] * wl, t + k[0] * wt), pt(rr - k[1] * wr, t + k[1] * wt) },
+            { k[0], k[1] } });
+    side(right, RynEngine::RY_SIDE_RIGHT,
+        { { pt(rr, t), pt(rr, b) },
+            { pt(rr - k[1] * wr, t + k[1] * wt), pt(rr - k[3] * wr, b - k[3] * wb) },
+            { k[1], k[3] } });
+    side(bottom, RynEngine::RY_SIDE_BOTTOM,
+        { { pt(l, b), pt(rr, b) },
+            { pt(l + k[2] * wl, b - k[2] * wb), pt(rr - k[3] * wr, b - k[3] * wb) },
+            { k[2], k[3] } });
+    side(left, RynEngine::RY_SIDE_LEFT,
+        { { pt(l, t), pt(l, b) },
+            { pt(l + k[0] * wl, t + k[0] * wt), pt(l + k[2] * wl, b - k[2] * wb) },
+            { k[0], k[2] } });
+    if (rounded)
+        device->restoreDevice(false);
+}
+
+// The box's shadows under it, the last of the list lowest: each the border
+// rectangle with its corners, moved by its offsets, in its colour, drawn
+// only outside the box itself. Blur is not drawn (DESIGN.md).
+void drawShadows(RenderDevice* device, const RynEngine::RyBorder* border, const LengthRect& box,
+    const Radius radii[4])
+{
+    std::vector<RynEngine::RyBorder::BoxShadow> shadows;
+    for (int i = 0; i < kMaxShadows; ++i) {
+        RynEngine::RyBorder::BoxShadow s = border->getBoxShadow(i);
+        if (!s.present)
+            break;
+        shadows.push_back(s);
+    }
+    if (shadows.empty())
+        return;
+    // Everything the shadows may cover, with the box cut out.
+    float reachX = 0, reachY = 0;
+    for (const auto& s : shadows) {
+        reachX = std::max(reachX, std::fabs(s.horizontal.getValue()));
+        reachY = std::max(reachY, std::fabs(s.vertical.getValue()));
+    }
+    const LengthRect around(box.left - KwLength::fromPoints(reachX + 1),
+        box.top - KwLength::fromPoints(reachY + 1), box.right + KwLength::fromPoints(reachX + 1),
+        box.bottom + KwLength::fromPoints(reachY + 1));
+    device->saveDevice(false);
+    device->clearPath();
+    device->rectangle(around);
+    device->roundedRectangle(box, radii);
+    device->setFillMode(FILLMODE_EVENODD);
+    device->clipPath();
+    device->setFillMode(FILLMODE_NONZERO);
+    for (auto s = shadows.rbegin(); s != shadows.rend(); ++s) {
+        if (s->color.isTransparent())
+            continue;
+        device->setFillColor(s->color);
+        device->clearPath();
+        device->roundedRectangle(LengthRect(box.left + s->horizontal, box.top + s->vertical,
+                                     box.right + s->horizontal, box.bottom + s->vertical),
+            radii);
+        device->fillPath();
+    }
+    device->restoreDevice(false);
 }
 
 // A viewport whose overflow is hidden or scroll shows its content only
@@ -120,13 +263,33 @@ bool drawOwn(RenderDevice* device, const Area* area)
     const bool shown = area->getVisibility() != KwName(KN_hidden);
     if (shown) {
         device->setAreaInfo(area);
+        const RynEngine::RyBorder* border = area->getBorder();
+        Radius radii[4];
+        bool rounded = false;
+        if (border) {
+            const LengthRect box = onPage(device, area->getBorderRect());
+            rounded = cornerRadii(border, box, radii);
+            if (area->getFlag(RynEngine::AreaFlag::BORDER_DECORATION))
+                drawShadows(device, border, box, radii);
+        }
         if (const RynEngine::RyBackground* background = area->getBackground()) {
             const KwColor color = background->getColor();
-            if (!color.isTransparent())
+            if (!color.isTransparent()) {
+                // Rounded corners clip the background to the rounded
+                // border rectangle.
+                if (rounded) {
+                    device->saveDevice(false);
+                    device->clearPath();
+                    device->roundedRectangle(onPage(device, area->getBorderRect()), radii);
+                    device->clipPath();
+                }
                 device->drawFillRect(onPage(device, background->getClipRect(0)), color);
+                if (rounded)
+                    device->restoreDevice(false);
+            }
         }
-        if (const RynEngine::RyBorder* border = area->getBorder())
-            drawBorders(device, area, border);
+        if (border)
+            drawBorders(device, area, border, radii, rounded);
         if (!device->getTestBorderColor().isTransparent())
             device->drawTestBorder(onPage(device, area->getBorderRect()));
         if (area->isText()) {

@@ -402,7 +402,11 @@ void Area::copySetupProperties()
     auto forEachProperty = [](const FObject* object, auto&& take) {
         for (int32_t i = 0; i < object->getAttributeCount(); ++i) {
             const KwAttribute& a = object->getAttributeAt(i);
-            const FPName name(a.ns, a.localName);
+            FPName name(a.ns, a.localName);
+            // Extension rows of the CSS vocabulary (the border-parts
+            // families) stand without a namespace on XSL-FO elements.
+            if (name.isUndefined() && a.ns.isEmpty())
+                name = FPName(a.localName);
             if (!name.isUndefined())
                 take(name, a.getValue());
         }

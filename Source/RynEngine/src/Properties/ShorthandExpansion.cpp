@@ -181,6 +181,17 @@ RySideEnum sideOfBorderShorthand(KwName shorthand)
     return RY_SIDE_NONE;
 }
 
+// The row of an attribute as an XSL-FO element stores it: the extension
+// rows of the CSS vocabulary (the border-parts families) are kept without
+// a namespace, and only a look-up in every vocabulary finds them.
+FPName attributeName(KwName ns, KwName local)
+{
+    FPName name(ns, local);
+    if (name.isUndefined() && ns.isEmpty())
+        name = FPName(local);
+    return name;
+}
+
 KwNameEnum sideName(RySideEnum side, KwNameEnum prefix)
 {
     return static_cast<KwNameEnum>(RySide(side).concatName(KwName(prefix)).getID());
@@ -1056,11 +1067,17 @@ void Expander::expandAttribute(
 {
     if (css_ && (FPName::normalizeAttributeNamespace(ns, local), ns.isEmpty()))
         return;
-    FPName shorthand(ns, local);
+    FPName shorthand = css_ ? FPName(ns, local) : attributeName(ns, local);
     if (!shorthand.isShorthand() || value.isNull())
         return;
     TokenList tokens;
-    split(value, shorthand, tokens);
+    // The border-parts families go to their sides as the text stands: its
+    // "repeat(" group is read by the border view, not evaluated here.
+    const KwName name = shorthand.getLocalName();
+    if (name == KN_border_parts || name == KN_border_parts_alt)
+        tokens.push(value);
+    else
+        split(value, shorthand, tokens);
     if (tokens.size() == 0)
         return;
     error_ = false;
@@ -1111,7 +1128,7 @@ void PropertyRefiner::expandShorthands()
         const KwName ns = a.ns;
         const KwName local = a.localName;
         // Only shorthand rows are read further; their values are made now.
-        if (!element_->isCSS() && !FPName(ns, local).isShorthand())
+        if (!element_->isCSS() && !attributeName(ns, local).isShorthand())
             continue;
         const KwValue value = a.getValue();
         const UnicodeString text = a.getText();

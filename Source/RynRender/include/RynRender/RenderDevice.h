@@ -11,6 +11,8 @@
 
 #include <unicode/unistr.h>
 
+#include <vector>
+
 namespace RynEngine {
 class Area;
 class Formatter;
@@ -28,17 +30,24 @@ using LengthRect = KwCommonNS::KwRectT<KwLength>;
 
 // One side of a box border as a trapezoid: the outer edge from outer[0] to
 // outer[1] and the inner edge from inner[0] to inner[1], the ends mitred
-// by the widths of the adjacent sides (page coordinates, y down).
+// by the widths of the adjacent sides (page coordinates, y down). Beside a
+// rounded corner the inner point lies further in along the mitre line, so
+// that the trapezoid covers the corner's curve: reach[i] is how many border
+// widths deep inner[i] lies (1 at a square corner).
 struct BorderPoints {
     LengthPoint outer[2];
     LengthPoint inner[2];
+    float reach[2] = { 1, 1 };
 };
 
-// What drawBorder draws on one side: the resolved border of the side and
-// the side itself (top, right, bottom or left).
+// What drawBorder draws on one side: the resolved border of the side, the
+// side itself (top, right, bottom or left) and, for a side drawn in parts,
+// its dash and gap lengths from outer[0] (null or empty: the style's own
+// pattern).
 struct BorderInfo {
     RynEngine::RyBorderInfo border;
     RynEngine::RySide side;
+    const std::vector<KwLength>* parts = nullptr;
 };
 
 // Line caps and joins, and fill rules, of the path operations.
@@ -81,6 +90,9 @@ public:
     virtual void closePath();
     virtual void moveTo(const LengthPoint& point);
     virtual void lineTo(const LengthPoint& point);
+    // A cubic Bezier curve from the current point to end.
+    virtual void curveTo(
+        const LengthPoint& control1, const LengthPoint& control2, const LengthPoint& end);
     // Paint state: fill colour, and stroke colour, width and dashes.
     virtual void setFillMode(FILLMODE mode);
     virtual void setFillColor(KwColor color);
@@ -96,6 +108,11 @@ public:
 
     // Figure helper: a closed four-sided figure from its corners.
     void rectangle(const LengthRect& rect);
+    // Figure helper: a closed rectangle with elliptical corners, radii[i]
+    // the horizontal (width) and vertical (height) radius of corner i (top
+    // left, top right, bottom left, bottom right); zero radii give square
+    // corners. The radii must fit the rectangle's sides.
+    void roundedRectangle(const LengthRect& rect, const KwCommonNS::KwSizeT<KwLength> radii[4]);
 
     // Areas give their geometry relative to the content rectangle of their
     // containing reference area; the walk keeps here where that rectangle

@@ -54,6 +54,8 @@ public:
     void closePath() override;
     void moveTo(const LengthPoint& point) override;
     void lineTo(const LengthPoint& point) override;
+    void curveTo(
+        const LengthPoint& control1, const LengthPoint& control2, const LengthPoint& end) override;
     void setFillMode(FILLMODE mode) override;
     void setFillColor(KwColor color) override;
     void setStrokeLine(KwColor color, KwLength width, const KwLength* dashes, int count,

@@ -12,6 +12,8 @@
 
 #include <unicode/unistr.h>
 
+#include <vector>
+
 namespace RynEngine {
 
 using namespace KwCommonNS;
@@ -23,12 +25,43 @@ using icu::UnicodeString;
 // trait, and their readers reach the area's traits through it.
 class RYNENGINE_API RyBorder {
 public:
+    enum Corner : int32_t {
+        CORNER_TOP_LEFT = 0,
+        CORNER_TOP_RIGHT = 1,
+        CORNER_BOTTOM_LEFT = 2,
+        CORNER_BOTTOM_RIGHT = 3,
+    };
+    // One shadow of a box-shadow list; present once it had its horizontal
+    // offset.
+    struct BoxShadow {
+        KwLength horizontal{0};
+        KwLength vertical{0};
+        KwLength blur{0};
+        KwColor color;
+        bool present = false;
+    };
+    // At most this many lengths describe one side drawn in parts, however
+    // small the repeated unit: a longer pattern ends in one dash that takes
+    // the rest of the side.
+    static constexpr int MAX_BORDER_PART_LENGTHS = 2048;
+
     // The side's border width, style ("none" when unset) and colour
     // (transparent when unset or overridden by a collapsed neighbour).
     // Absolute sides are turned into the area's relative ones.
     KwLength getBorderWidth(RySide side) const;
     KwName getBorderStyle(RySide side) const;
     KwColor getBorderColor(RySide side) const;
+    // The side drawn in parts: alternating dash and gap lengths along the
+    // side (top and bottom from the left, left and right from the top),
+    // dash first, an even count. Cleared first; false when the side has no
+    // parts. Relative sides are turned into the area's absolute ones.
+    bool getBorderParts(RySide side, std::vector<KwLength>& out) const;
+    // The corner's horizontal (width) and vertical (height) radius; zero
+    // for a square corner and for one beside a side drawn in parts.
+    KwSizeT<KwLength> getBorderRadius(Corner corner) const;
+    // The shadow at the index (0 = first) of the box-shadow list; without
+    // a colour of its own it takes the area's colour.
+    BoxShadow getBoxShadow(int index) const;
 };
 class RYNENGINE_API RyBackground {
 public:
