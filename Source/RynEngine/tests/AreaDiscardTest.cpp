@@ -6,6 +6,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/TextFO.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Formatter/Reflower.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 
 #include <KwCommon/KwNameEnum.h>
@@ -154,6 +155,29 @@ TEST_F(AreaDiscardTest, OutOfFlowAreasOfLaterNodesGoFloatsStay)
 
     EXPECT_EQ(childNames(flow.get()), "BlockArea RelativeFloatArea AbsoluteViewportArea");
     EXPECT_EQ(flow->getLastChildArea()->getGeneratedBy(), outer);
+}
+
+TEST_F(AreaDiscardTest, RefusedRestartLeavesTheTreeAsItWas)
+{
+    // An empty first piece of a flow whose content went on into a piece
+    // that starts with a continued table: a table is not restarted from
+    // inside, so the restart is refused before the pieces are merged.
+    KwPtr<Area> page = tree->createArea(KwName(KN_PageViewportArea), sequence);
+    Area* flow = make(KN_NormalFlowReferenceArea, sequence, page.get());
+    Area* later = make(KN_NormalFlowReferenceArea, sequence, page.get());
+    flow->setNextContinued(later);
+    later->setPreviousContinued(flow);
+    Area* table = make(KN_TableViewportArea, outer, later);
+    Area* earlier = make(KN_TableViewportArea, outer, page.get());
+    table->setPreviousContinued(earlier);
+    earlier->setNextContinued(table);
+
+    Reflower reflower(flow);
+    EXPECT_FALSE(reflower.rollBack());
+    EXPECT_EQ(flow->getFirstChildArea(), nullptr);
+    EXPECT_EQ(flow->getNextContinued(), later);
+    EXPECT_EQ(later->getFirstChildArea(), table);
+    EXPECT_EQ(reflower.getRestartNode(), nullptr);
 }
 
 TEST(TextSplitTest, CutsInsideTheTextOnly)
