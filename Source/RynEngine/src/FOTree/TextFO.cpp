@@ -53,6 +53,20 @@ void TextFO::setText(const UnicodeString& text)
     text_ = text;
 }
 
+KwPtr<TextFO> TextFO::splitAt(int32_t offset)
+{
+    KwNode* parent = getParentNode();
+    KwDocument* doc = getOwnerDocument();
+    if (!parent || !doc || offset <= 0 || offset >= text_.length())
+        return KwPtr<TextFO>();
+    // The text is already in its normalization form: it is cut as it is.
+    KwPtr<TextFO> rest(new (doc) TextFO(doc, UnicodeString(text_, offset)));
+    rest->level_ = level_;
+    text_.truncate(offset);
+    parent->insertBefore(rest.get(), getNextSibling());
+    return rest;
+}
+
 // The text is laid out by the formatting context of a run; outside one
 // there is nothing to lay it into.
 void TextFO::format()

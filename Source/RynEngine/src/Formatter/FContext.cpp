@@ -13,6 +13,8 @@
 #include <RynText/RyBidiManager.h>
 #include <RynText/RyTextSplitter.h>
 
+#include "Pagination/PaginationLimits.h"
+
 namespace RynEngine {
 
 namespace {
@@ -262,8 +264,11 @@ FObject* FContext::formatNextNode(FObject* stop)
     } catch (Reflower reflower) {
         const bool savedReLayout = reLayout_;
         const bool savedNoPageBreak = noPageBreak_;
-        if (!noPageBreak_ && kw_cast<FlowReferenceArea>(reflower.getRestartArea()))
-            noPageBreak_ = true; // the flow's reflow mark is clear
+        // A flow that was not reflowed yet is replayed without page breaks:
+        // its content goes where it stood, and its reflow breaks it after.
+        auto* flow = kw_cast<FlowReferenceArea>(reflower.getRestartArea());
+        if (!noPageBreak_ && flow && !flow->getReflowMark())
+            noPageBreak_ = true;
         floatMovedInReLayout_ = false;
         reflower.restore();
         noPageBreak_ = savedNoPageBreak;
@@ -326,15 +331,39 @@ void FContext::flushPendingReflow()
         checkReflow(kept.get());
 }
 
+bool FContext::allowRestart(Area* area)
+{
+    Area* flow = area;
+    while (flow && !flow->isFlowReferenceArea())
+        flow = flow->getParentArea();
+    if (!flow)
+        return true;
+    int32_t& count = restartCounts_[flow->getAreaId()];
+    if (count < PaginationLimits::MAX_RESTARTS_PER_FLOW_AREA) {
+        ++count;
+        return true;
+    }
+    const Area* page = flow->getContainingPage();
+    const int32_t number = page ? page->getPageNumber(Area::PNT_ABS_PAGE) : 0;
+    if (restartLimitPages_.insert(number).second && pageSequence_) {
+        const KwName region = currentFlowRegion_ ? currentFlowRegion_->getFOName() : KwName();
+        pageSequence_->reportError(0x3A02, region.toString(),
+                                   flow->getFormattedPageNumber(nullptr, false, 0));
+    }
+    return false;
+}
+
 bool FContext::checkReflow(Area* area)
 {
-    if (isInNumberContent() || recordReferenceAreas_ || recordReferenceAreas2_)
+    if (isInNumberContent() || recordReferenceAreas_ || recordReferenceAreas2_ || openSavers_ > 0)
         return false;
     KwPtr<Area> target(area);
     if (restartAreaUsable(restartArea_.get()) && area && restartArea_->isPrecedingOf(area))
         target = restartArea_;
     restartArea_ = nullptr;
-    if (!target)
+    if (!target || !getCurrentFONode())
+        return false;
+    if (!allowRestart(target.get()))
         return false;
     Reflower reflower(target.get());
     if (!reflower.rollBack())

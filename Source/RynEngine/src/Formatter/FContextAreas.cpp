@@ -289,6 +289,26 @@ void FContext::detachSubtree(Area* area)
     }
 }
 
+void FContext::forgetArea(Area* area)
+{
+    if (!area)
+        return;
+    if (area->getFlag(AreaFlag::MAY_BE_DESTINATION)) {
+        const KwName id = area->getID();
+        if (!id.isEmpty()) {
+            if (idAreaMap_)
+                idAreaMap_->removeIfHolds(id, area);
+            if (passIdAreaMap_)
+                passIdAreaMap_->removeIfHolds(id, area);
+        }
+    }
+    for (auto* list : { &indexPending_, &indexClosed_ }) {
+        if (list->empty())
+            continue;
+        std::erase_if(*list, [area](const KwPtr<Area>& a) { return a.get() == area; });
+    }
+}
+
 void FContext::leaveArea(Area* area)
 {
     KwPtr<Area> hold(area);

@@ -36,6 +36,7 @@ void FContextSaver::enter(FContext* context, bool keepValues)
         restore();
     context_ = KwPtr<FContext>(context);
     clone_ = context->clone();
+    ++context->openSavers_;
     if (context->getCurrentFONode())
         context->textSplitter_ = makeKw<RynText::RyTextSplitter>(RynCommon::RyLang());
     context->bidiManager_ = makeKw<RynText::RyBidiManager>(false);
@@ -64,6 +65,7 @@ void FContextSaver::leaveOuterLine()
 void FContextSaver::restore()
 {
     if (context_ && clone_) {
+        --context_->openSavers_;
         if (context_->trialPass_)
             context_->copyAll(*clone_);
         else
@@ -76,6 +78,7 @@ void FContextSaver::restore()
 void FContextSaver::keepPosition()
 {
     if (context_ && clone_) {
+        --context_->openSavers_;
         clone_->treeIterator_ = context_->treeIterator_;
         clone_->pendingStart_ = context_->pendingStart_;
         putStateBack();

@@ -274,10 +274,4 @@ bool FOPageSequence::hasFloatToCarry(const Area* flowArea) const
     return false;
 }
 
-bool FOPageSequence::needsRelayoutAfterMove(const Area* flowArea) const
-{
-    (void)flowArea;
-    return false;
-}
-
 } // namespace RynEngine

@@ -326,7 +326,9 @@ PageViewportArea* FOPageSequence::makePage(Area* breakArea, bool blank, bool las
                 const bool widthChanged = kw_cast<ColumnReferenceArea>(parent)
                     && std::fabs(breakArea->getIPDim().getValue() - parent->getIPDim().getValue())
                         > TOLERANCE;
-                if (widthChanged || needsRelayoutAfterMove(flowArea))
+                const bool columnChanged = columnWidthChanged_;
+                columnWidthChanged_ = false;
+                if (widthChanged || columnChanged || needsRelayoutAfterMove(flowArea))
                     context->checkReflow(flowArea);
             }
         }

@@ -17,4 +17,11 @@ inline constexpr int32_t MAX_PAGE_COUNT_MODULUS = 10000;
 // as an invalid value and the sequence numbers on as with auto.
 inline constexpr int32_t MAX_INITIAL_PAGE_NUMBER = 1000000000;
 
+// The most times layout goes back to restart from one flow area. Each
+// restart revises an earlier decision (a narrower page, a shorter last
+// page, a keep across columns); a document whose decisions keep undoing
+// each other would otherwise go back and forth without end. Beyond it the
+// layout stays as it is and the page is reported once.
+inline constexpr int32_t MAX_RESTARTS_PER_FLOW_AREA = 8;
+
 } // namespace RynEngine::PaginationLimits

@@ -1,27 +1,25 @@
 #pragma once
 
-// TEMPORARY: neutral stand-ins for column keep chains and for the carrying
-// of footnotes over columns and pages, until their layout lands; replace
-// each body then.
+// Column keep chains, and the carrying of footnotes over columns and pages.
+// TEMPORARY: the footnote operations are neutral stand-ins until footnote
+// areas are laid out; replace their bodies then.
 
 namespace RynEngine {
 
 class Area;
 
 // The column from which a chain of keeps binds content down to the column
-// (null: no chain).
-inline Area* findKeepChainColumn(Area* column)
-{
-    (void)column;
-    return nullptr;
-}
+// (null: no chain); a first column alone in its row is split where the
+// content that must go along begins.
+Area* findKeepChainColumn(Area* column);
 
-// Shrinks the main area above a span so that its columns balance; nothing
-// yet.
-inline void shrinkMainAreaForColumns(Area* column)
-{
-    (void)column;
-}
+// The first line of a continuation gives up the side-float intrusion its
+// previous piece left it; true when it had one (it is laid out again).
+bool resetContinuedLineIntrusion(Area* area);
+
+// Makes the main area above the column 10pt shorter and restarts layout
+// from the first column with content, down to a main area of 20pt.
+void shrinkMainAreaForColumns(Area* column);
 
 // Sizes the footnote areas of the flow's region; nothing yet.
 inline void fitFootnoteAreas(Area* flow)

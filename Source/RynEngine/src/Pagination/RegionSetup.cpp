@@ -7,6 +7,8 @@
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "Pagination/PageAreaWalk.h"
+
 #include <cmath>
 
 namespace RynEngine {
@@ -188,7 +190,9 @@ RegionViewportArea* FOPageSequence::setUpRegion(
     context->pushArea(main.get());
     Area* column = nullptr;
     Area* flowArea = nullptr;
+    KwLength movedWidth = KwLength::getAuto();
     auto appendFrom = [&](Area* first) {
+        movedWidth = first->getIPDim();
         for (Area* c = first; c;) {
             Area* next = c->getNextSiblingArea();
             KwPtr<Area> keep(c);
@@ -236,6 +240,11 @@ RegionViewportArea* FOPageSequence::setUpRegion(
     auto* mainArea = column ? kw_cast<MainReferenceArea>(main.get()) : nullptr;
     if (mainArea)
         mainArea->positionColumns();
+    // A moved column whose width the new page changes is noted for page
+    // construction, which restarts its layout.
+    if (column && !movedWidth.isAuto()
+        && std::fabs(column->getIPDim().getValue() - movedWidth.getValue()) > PageAreaWalk::TOLERANCE)
+        columnWidthChanged_ = true;
     return viewport;
 }
 

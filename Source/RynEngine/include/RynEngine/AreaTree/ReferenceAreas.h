@@ -281,6 +281,10 @@ class RYNENGINE_API FlowReferenceArea : public AbsoluteReferenceArea {
     void setReflowed(bool on) { reflowed_ = on ? 1 : 0; }
     bool isPageFinishingMarked() const { return pageFinishing_ != 0; }
     void setPageFinishingMark(bool on) { pageFinishing_ = on ? 1 : 0; }
+    // Set once the flow was found to need laying out again after it moved;
+    // it is not asked again.
+    bool isRelayoutRequested() const { return relayoutRequested_ != 0; }
+    void setRelayoutRequested(bool on) { relayoutRequested_ = on ? 1 : 0; }
     bool isAmountLimitGuarded() const { return amountLimitGuard_ != 0; }
     void setAmountLimitGuard(bool on) { amountLimitGuard_ = on ? 1 : 0; }
     // The float cache: 0 not computed, 1 no absolutely placed floats, 2
@@ -363,6 +367,7 @@ private:
     uint8_t pageFinishing_ = 0;
     uint8_t amountLimitGuard_ = 0;
     uint8_t reflowMark_ = 1;
+    uint8_t relayoutRequested_ = 0;
     int32_t floatCacheState_ = 0;
     RyCompoundRect flowIntrusionRect_;
     KwLength cachedBPDim_{0};

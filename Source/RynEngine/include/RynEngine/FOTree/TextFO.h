@@ -32,6 +32,11 @@ public:
     // settings name.
     void setText(const UnicodeString& text) override;
     int32_t getBidiLevel() const { return level_; }
+    // Cuts the text at the offset: this node keeps what comes before it, a
+    // new node with the rest is inserted right after this one and answered.
+    // Null (and nothing changed) when the offset is not inside the text or
+    // the node has no parent.
+    KwPtr<TextFO> splitAt(int32_t offset);
 
     // Lays the text out in the current area of the formatting context; an
     // empty text, or no formatting context, does nothing.

@@ -291,6 +291,10 @@ public:
     void setPassAreaId(KwName id, Area* area);
     // The area of the id in the first map; null when absent.
     Area* getAreaById(KwName id) const;
+    // Drops what the context registered for an area that leaves the tree:
+    // its id entries (where they hold this very area) and its index-key
+    // entries.
+    void forgetArea(Area* area);
 
 protected:
     ~FContext() override;
@@ -308,8 +312,18 @@ private:
     bool resolveOne(const KwPtr<Area>& area, bool finalPass, Formatter*& formatter);
     bool idKnown(KwName id, bool last) const;
     bool restartAreaUsable(const Area* area) const;
+    // Counts a restart from the flow area; false (reported once per page)
+    // when the flow area has used up its restarts.
+    bool allowRestart(Area* flow);
 
     KwPtr<RynText::RyTextSplitter> textSplitter_;
+    // Nested passes (FContextSaver) open on this context: a restart inside
+    // one would be undone when the pass ends, so none is made.
+    int32_t openSavers_ = 0;
+    // Restarts made per flow area (by area number), and the pages whose
+    // restarts were cut off.
+    std::map<int32_t, int32_t> restartCounts_;
+    std::set<int32_t> restartLimitPages_;
     // Font choices of text formatting, kept from one text to the next.
     std::shared_ptr<FontChoiceMemo> fontChoices_;
     KwPtr<RynText::RyBidiManager> bidiManager_;

@@ -16,8 +16,6 @@ class FObject;
 // A request to lay content out again from an earlier area: thrown by the
 // formatting context's reflow check and caught by the loop step that runs.
 // A value of five fields, taken from the context when it is made.
-//
-// Declared here for the main loop and page-sequence layout, which build it.
 class RYNENGINE_API Reflower {
 public:
     // Captures the area, the formatting object under the loop position, the
@@ -28,19 +26,22 @@ public:
     ~Reflower();
 
     Area* getRestartArea() const { return restartArea_.get(); }
+    FObject* getRestartNode() const { return restartNode_; }
+    FObject* getTriggerNode() const { return triggerNode_; }
 
-    // Removes the layout done after the restart point; whether a restart is
-    // possible.
+    // Removes the layout done after the restart point and places the loop
+    // before the object to lay out again. False, with the area tree left as
+    // it was, when no restart is possible from the area.
     bool rollBack();
     // Lays out again up to where layout was; true.
     bool restore();
 
 private:
     KwPtr<Area> restartArea_;
-    int32_t reserved_ = 0;
-    FObject* node_ = nullptr;
-    bool postVisit_ = false;
-    int32_t bidiDepth_ = 0;
+    FObject* restartNode_ = nullptr;
+    FObject* triggerNode_ = nullptr;
+    bool triggerAtPostVisit_ = false;
+    int32_t blockEmbedDepth_ = 0;
 };
 
 } // namespace RynEngine

@@ -131,6 +131,9 @@ private:
     bool lastPageDependent_ = false;
     bool lastPageChosen_ = false;
     bool lastPageSettled_ = false;
+    // Region set-up gave a column that moved to the new page another
+    // width: its content is laid out again for it.
+    bool columnWidthChanged_ = false;
     bool specifiersExhausted_ = false;
     bool blankPage_ = false;
     int32_t startPageNumber_ = 0;

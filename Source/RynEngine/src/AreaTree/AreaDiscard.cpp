@@ -1,0 +1,200 @@
+#include <RynEngine/AreaTree/AreaDiscard.h>
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
+
+#include <vector>
+
+namespace RynEngine::AreaDiscard {
+
+namespace {
+
+// Whether an area made by the generating node stays when layout restarts
+// at the node: only areas of earlier nodes do.
+bool madeBefore(const Area* area, const KwNode* node)
+{
+    const KwNode* by = area->getGeneratedByNode();
+    return by && node && by->isPrecedingOf(node);
+}
+
+bool isFloatArea(const Area* area)
+{
+    return kw_cast<FloatReferenceArea>(const_cast<Area*>(area)) != nullptr;
+}
+
+void discardChildrenIf(Area* parent, FContext* context, bool (*test)(const Area*, const KwNode*),
+                       const KwNode* node)
+{
+    for (Area* c = parent->getFirstChildArea(); c;) {
+        Area* next = c->getNextSiblingArea();
+        if (test(c, node))
+            discardArea(c, context);
+        c = next;
+    }
+}
+
+} // namespace
+
+void unlinkDiscardedArea(Area* area, FContext* context)
+{
+    if (!area)
+        return;
+    if (context)
+        context->forgetArea(area);
+    if (Area* previous = area->getPreviousContinued()) {
+        if (previous->getNextContinued() == area)
+            previous->setNextContinued(nullptr);
+        area->setPreviousContinued(nullptr);
+    }
+    if (Area* next = area->getNextContinued()) {
+        if (next->getPreviousContinued() == area)
+            next->setPreviousContinued(nullptr);
+        area->setNextContinued(nullptr);
+    }
+}
+
+void discardArea(Area* area, FContext* context)
+{
+    if (!area)
+        return;
+    KwPtr<Area> hold(area);
+    for (KwNode* n = area->getFirstChild() ? area->getNextInSubtree(area) : nullptr; n;
+         n = n->getNextInSubtree(area))
+        if (n->isArea())
+            unlinkDiscardedArea(static_cast<Area*>(n), context);
+    unlinkDiscardedArea(area, context);
+    if (KwNode* parent = area->getParentNode())
+        parent->removeChild(area);
+}
+
+void discardAreasAfter(Area* area, Area* stop, FContext* context)
+{
+    for (Area* level = area; level && level != stop;) {
+        Area* parent = level->getParentArea();
+        if (!parent)
+            break;
+        // Floats stand in front of the normal content they belong to.
+        if (Area* firstNormal = parent->getFirstChildNormalArea()) {
+            for (Area* c = firstNormal->getNextSiblingArea(); c;) {
+                Area* next = c->getNextSiblingArea();
+                if (isFloatArea(c)) {
+                    KwPtr<Area> hold(c);
+                    parent->removeChild(c);
+                    parent->insertBefore(c, firstNormal);
+                }
+                c = next;
+            }
+        }
+        if (kw_cast<TableCellArea>(level) && level->getRowspan() <= 1) {
+            const int32_t row = level->getTableRowNumber();
+            for (Area* c = level->getNextSiblingArea(); c;) {
+                Area* next = c->getNextSiblingArea();
+                if (kw_cast<TableCellArea>(c) && c->getTableRowNumber() == row)
+                    discardArea(c, context);
+                c = next;
+            }
+        } else {
+            while (Area* last = parent->getLastChildArea()) {
+                if (last == level || isFloatArea(last))
+                    break;
+                discardArea(last, context);
+            }
+        }
+        level = parent;
+    }
+}
+
+void discardLaterOutOfFlowAreas(KwNode* node, Area* container, FContext* context)
+{
+    if (!container)
+        return;
+    discardChildrenIf(container, context,
+                      [](const Area* c, const KwNode* n) {
+                          return c->isReferenceArea() && !c->isNormalArea() && !isFloatArea(c)
+                              && !madeBefore(c, n);
+                      },
+                      node);
+}
+
+void discardLaterNoteAreas(KwNode* node, Area* container, FContext* context)
+{
+    if (!container)
+        return;
+    for (Area* notes = container->getFirstChildArea(); notes;) {
+        Area* following = notes->getNextSiblingArea();
+        if (kw_cast<FootnoteReferenceArea>(notes) || kw_cast<BeforeFloatReferenceArea>(notes)) {
+            bool separatorMet = false;
+            Area* separator = nullptr;
+            for (Area* c = notes->getFirstChildArea(); c;) {
+                Area* next = c->getNextSiblingArea();
+                const FObject* by = c->getGeneratedBy();
+                const bool bySequence = by && by->getFOName() == KN_page_sequence;
+                if (bySequence) {
+                    separatorMet = true;
+                    separator = c;
+                } else if (!madeBefore(c, node)) {
+                    discardArea(c, context);
+                }
+                c = next;
+            }
+            // A separator with nothing to separate goes too.
+            if (separatorMet && separator && notes->getFirstChildArea() == separator
+                && !separator->getNextSiblingArea())
+                discardArea(separator, context);
+            if (!notes->getFirstChildArea())
+                discardArea(notes, context);
+        }
+        notes = following;
+    }
+}
+
+void discardLaterSideNotes(KwNode* node, Area* page, FContext* context)
+{
+    if (!page)
+        return;
+    std::vector<Area*> holders;
+    for (Area* a = page->getFirstChildArea(); a; a = a->getNextSiblingArea()) {
+        holders.push_back(a);
+        for (Area* b = a->getFirstChildArea(); b; b = b->getNextSiblingArea())
+            holders.push_back(b);
+    }
+    for (Area* holder : holders) {
+        if (!kw_cast<SideNoteReferenceArea>(holder))
+            continue;
+        KwPtr<Area> hold(holder);
+        for (Area* c = holder->getFirstChildArea(); c;) {
+            Area* next = c->getNextSiblingArea();
+            if (!madeBefore(c, node))
+                discardArea(c, context);
+            c = next;
+        }
+        if (!holder->getFirstChildArea())
+            discardArea(holder, context);
+    }
+}
+
+void returnContinuedRowCells(Area* area)
+{
+    Area* cell = area;
+    while (cell && !kw_cast<TableCellArea>(cell))
+        cell = cell->getParentArea();
+    Area* row = cell ? cell->getParentArea() : nullptr;
+    Area* group = row ? row->getParentArea() : nullptr;
+    if (!kw_cast<TableRowArea>(row) || !group || group->isFirst() || !row->isFirst())
+        return;
+    for (Area* c = row->getFirstChildArea(); c;) {
+        Area* next = c->getNextSiblingArea();
+        Area* earlier = c != cell && kw_cast<TableCellArea>(c) ? c->getPreviousContinued() : nullptr;
+        Area* earlierRow = earlier ? earlier->getParentArea() : nullptr;
+        if (earlierRow && earlierRow != row) {
+            KwPtr<Area> hold(c);
+            row->removeChild(c);
+            earlierRow->appendChild(c);
+            c->setTrait(FPName(KN_visibility), KwValue(KwName(KN_hidden)));
+        }
+        c = next;
+    }
+}
+
+} // namespace RynEngine::AreaDiscard

@@ -1,0 +1,465 @@
+// Taking layout back to a restart point: the areas laid out from the
+// restart point on leave the tree, the areas that lead to it are opened
+// again, and the loop is placed before the object that starts the content
+// to lay out again. Everything that could make the restart impossible is
+// settled before the tree is touched, so a refused restart changes nothing.
+#include <RynEngine/Formatter/Reflower.h>
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/AreaDiscard.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/FOTree/TextFO.h>
+#include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/LineLayout/TextArea.h>
+
+#include "BlockLayout/BreakServices.h"
+
+#include <RynText/RyBidiManager.h>
+#include <RynText/RyTextSplitter.h>
+
+#include <vector>
+
+namespace RynEngine {
+
+namespace {
+
+using namespace AreaDiscard;
+
+FlowReferenceArea* flowAtOrAbove(Area* area)
+{
+    for (Area* a = area; a; a = a->getParentArea())
+        if (auto* flow = kw_cast<FlowReferenceArea>(a))
+            return flow;
+    return nullptr;
+}
+
+bool isSpecialNormal(const Area* a)
+{
+    return a->isNormalArea()
+        && (a->isReferenceArea() || a->isViewportArea() || kw_cast<ListItemArea>(const_cast<Area*>(a))
+            || kw_cast<LeaderArea>(const_cast<Area*>(a)));
+}
+
+Area* firstBlockChild(const Area* a)
+{
+    Area* c = a ? a->getFirstChildNormalArea() : nullptr;
+    return kw_cast<BlockArea>(c) ? c : nullptr;
+}
+
+// The first flow of a continued block viewport: its flow reference area,
+// or the flow of the first column of a multi-column block.
+Area* viewportFlow(const Area* viewport)
+{
+    for (Area* c = viewport->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (kw_cast<FlowReferenceArea>(c))
+            return c;
+        if (kw_cast<MultiColumnReferenceArea>(c)) {
+            for (Area* col = c->getFirstChildArea(); col; col = col->getNextSiblingArea())
+                if (kw_cast<ColumnReferenceArea>(col))
+                    for (Area* f = col->getFirstChildArea(); f; f = f->getNextSiblingArea())
+                        if (kw_cast<FlowReferenceArea>(f))
+                            return f;
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// Where the content to lay out again begins below the first block of the
+// flow: a line, or an area that is laid out again as a whole. Null when
+// there is no way in (a continued table: its rows are broken by table
+// layout, which does not restart them yet).
+Area* descend(Area* block)
+{
+    Area* a = block;
+    while (a) {
+        if (kw_cast<TableCaptionViewportArea>(a)) {
+            Area* next = a->getNextSiblingArea();
+            while (next && !kw_cast<BlockArea>(next))
+                next = next->getNextSiblingArea();
+            a = next;
+            continue;
+        }
+        if (a->isLineArea())
+            return a;
+        if (!isSpecialNormal(a)) {
+            if (Area* child = firstBlockChild(a)) {
+                a = child;
+                continue;
+            }
+            return a->isFirst() ? a : nullptr;
+        }
+        if (a->isFirst())
+            return a;
+        // The rest of a block split by a break: laid out again from inside.
+        if (kw_cast<TableViewportArea>(a))
+            return nullptr;
+        if (kw_cast<BlockViewportArea>(a)) {
+            a = firstBlockChild(viewportFlow(a));
+            continue;
+        }
+        if (kw_cast<ListItemArea>(a)) {
+            Area* part = firstBlockChild(a);
+            if (kw_cast<ListItemLabelArea>(part))
+                return a;
+            a = firstBlockChild(part);
+            continue;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// The inline leaf a line restarts at: the first child of the first line
+// that starts with an inline area, followed down through first inline
+// children to a text area or an indivisible area.
+Area* inlineLeaf(Area* line)
+{
+    while (line && !kw_cast<InlineArea>(line->getFirstChildArea())) {
+        Area* next = line->getNextSiblingArea();
+        while (next && !next->isLineArea())
+            next = next->getNextSiblingArea();
+        line = next;
+    }
+    Area* leaf = line ? line->getFirstChildArea() : nullptr;
+    while (leaf && !kw_cast<TextArea>(leaf) && !isSpecialNormal(leaf)) {
+        Area* child = leaf->getFirstChildArea();
+        if (!kw_cast<InlineArea>(child))
+            break;
+        leaf = child;
+    }
+    return leaf;
+}
+
+// The first block of the flow as it will be once the flow takes back a
+// later piece's content (an empty first piece is merged with the rest).
+Area* leadingBlock(FlowReferenceArea* flow)
+{
+    if (Area* first = flow->getFirstChildNormalArea())
+        return kw_cast<BlockArea>(first) ? first : nullptr;
+    for (Area* piece = flow->getNextContinued(); piece; piece = piece->getNextContinued())
+        if (Area* first = piece->getFirstChildNormalArea())
+            return kw_cast<BlockArea>(first) ? first : nullptr;
+    return nullptr;
+}
+
+struct RestartPoint {
+    Area* area = nullptr; // the first area laid out again
+    TextArea* splitText = nullptr; // a text continued from an earlier line
+};
+
+RestartPoint findRestart(FlowReferenceArea* flow)
+{
+    RestartPoint point;
+    Area* end = descend(leadingBlock(flow));
+    if (!end)
+        return point;
+    if (end->isLineArea()) {
+        end = inlineLeaf(end);
+        if (!end)
+            return point;
+    }
+    if (!end->getGeneratedBy())
+        return point;
+    auto* text = kw_cast<TextArea>(end);
+    if (text && !text->isFirst() && kw_cast<TextFO>(text->getGeneratedBy()))
+        point.splitText = text;
+    point.area = end;
+    return point;
+}
+
+// Step 3: floats that later pieces of the flow hold for anchors before the
+// flow come back into it; the others are placed again when their anchors
+// are laid out again.
+void takeBackFloats(FlowReferenceArea* flow)
+{
+    for (Area* piece = flow->getNextContinued(); piece; piece = piece->getNextContinued()) {
+        for (Area* c = piece->getFirstChildArea(); c;) {
+            Area* next = c->getNextSiblingArea();
+            if (kw_cast<FloatReferenceArea>(c)) {
+                KwPtr<Area> hold(c);
+                KwNode* anchorNode = BreakServices::getFloatAnchor(c);
+                Area* anchor = anchorNode && anchorNode->isArea() ? static_cast<Area*>(anchorNode) : nullptr;
+                piece->removeChild(c);
+                if (!anchor || !anchor->getContainingReferenceArea() || anchor->isPrecedingOf(flow)) {
+                    BreakServices::setFloatState(c, 3);
+                    Area* before = flow->getFirstChildNormalArea();
+                    flow->insertBefore(c, before);
+                    if (!kw_cast<RelativeFloatArea>(c))
+                        flow->addFloatArea(c);
+                }
+            }
+            c = next;
+        }
+    }
+}
+
+// Step 5: the flow's floats stand before its first block. (Marking them for
+// placement again, step 6, waits for float placement.)
+void gatherFloatsBefore(FlowReferenceArea* flow)
+{
+    Area* first = flow->getFirstChildNormalArea();
+    for (Area* c = first ? first->getNextSiblingArea() : nullptr; c;) {
+        Area* next = c->getNextSiblingArea();
+        if (kw_cast<FloatReferenceArea>(c)) {
+            KwPtr<Area> hold(c);
+            flow->removeChild(c);
+            flow->insertBefore(c, first);
+        }
+        c = next;
+    }
+}
+
+// The stacking end of the flow that holds the area, as it stood when the
+// area began: past the closed content before it in its parent.
+void stackBefore(Area* area)
+{
+    Area* parent = area->getParentArea();
+    FlowReferenceArea* flow = parent ? flowAtOrAbove(parent) : nullptr;
+    if (!flow)
+        return;
+    Area* previous = area->getPreviousSiblingNormalArea();
+    if (auto* closed = kw_cast<NormalArea>(previous)) {
+        flow->setStackingEnd(closed->getStackPosition() + closed->getStoredBPDimRange());
+        flow->closeArea(closed);
+    } else if (auto* holder = kw_cast<NormalArea>(parent)) {
+        flow->setStackingEnd(holder->getStackPosition());
+    } else {
+        flow->setStackingEnd(RyLengthRange(KwLength(0)));
+    }
+}
+
+// Step 15: the area up to which following content goes.
+Area* pruneTop(FlowReferenceArea* flow)
+{
+    for (Area* a = flow->getParentArea(); a; a = a->getParentArea()) {
+        if (kw_cast<AbsoluteViewportArea>(a) || kw_cast<FloatReferenceArea>(a)
+            || kw_cast<BeforeFloatReferenceArea>(a) || kw_cast<FootnoteReferenceArea>(a)
+            || kw_cast<SideNoteReferenceArea>(a))
+            break;
+        if (kw_cast<NormalFlowReferenceArea>(a) || kw_cast<PageRegionReferenceArea>(a))
+            return a;
+    }
+    return flow;
+}
+
+Area* nextColumnOrPiece(Area* piece)
+{
+    for (Area* s = piece->getNextSiblingArea(); s; s = s->getNextSiblingArea())
+        if (kw_cast<ColumnReferenceArea>(s))
+            return s;
+    return piece->getNextContinued();
+}
+
+// Step 16: the later columns and pieces of the flow's parent go.
+void discardLaterPieces(FlowReferenceArea* flow, FContext* context)
+{
+    Area* parent = flow->getParentArea();
+    if (!parent)
+        return;
+    bool discarded = false;
+    for (Area* piece = nextColumnOrPiece(parent); piece;) {
+        Area* next = nextColumnOrPiece(piece);
+        discardArea(piece, context);
+        discarded = true;
+        piece = next;
+    }
+    if (discarded) {
+        flow->setNextContinued(nullptr);
+        parent->setNextContinued(nullptr);
+    }
+}
+
+// The fo:block objects from the outermost down to the node (the node
+// itself when asked): each has a bidi embedding reset pushed while open.
+std::vector<FObject*> openBlocks(FObject* node, bool self)
+{
+    std::vector<FObject*> blocks;
+    for (KwNode* n = self ? node : (node ? node->getParentNode() : nullptr); n; n = n->getParentNode())
+        if (n->isFO() && !static_cast<FObject*>(n)->isCSS()
+            && static_cast<FObject*>(n)->getFOName() == KN_block)
+            blocks.insert(blocks.begin(), static_cast<FObject*>(n));
+    return blocks;
+}
+
+// Steps 10 and 22 for the bidi stack: the blocks open at the trigger that
+// the replay begins again give up their reset, the blocks the replay
+// starts inside get theirs.
+void settleBidiResets(FContext* context, FObject* trigger, FObject* restart)
+{
+    RynText::RyBidiManager* bidi = context->getBidiManager();
+    if (!bidi)
+        return;
+    const std::vector<FObject*> open = openBlocks(trigger, true);
+    const std::vector<FObject*> needed = openBlocks(restart, false);
+    size_t common = 0;
+    while (common < open.size() && common < needed.size() && open[common] == needed[common])
+        ++common;
+    for (size_t i = open.size(); i > common && bidi->getBlockEmbedLevelSize() > 0; --i)
+        bidi->popResetEmbedLevel();
+    for (size_t i = common; i < needed.size(); ++i) {
+        if (RynText::RyTextSplitter* splitter = context->getTextSplitter())
+            splitter->resetSplitter();
+        bidi->pushResetEmbedLevel(needed[i]->getWritingMode());
+    }
+}
+
+// Step 22: the areas from the flow down to the restart area's parent open
+// again, placed where they stood.
+void reopenPath(FlowReferenceArea* flow, Area* restart)
+{
+    std::vector<Area*> path;
+    for (Area* a = restart->getParentArea(); a && a != flow; a = a->getParentArea())
+        path.insert(path.begin(), a);
+    for (Area* a : path) {
+        a->setSideFloatClearedFlag(false);
+        if (kw_cast<BlockArea>(a) && !kw_cast<BlockViewportArea>(a)) {
+            if (KwLength* intrusion = a->getIntrusionAdjustment()) {
+                intrusion[0] = KwLength::getAuto();
+                intrusion[1] = KwLength::getAuto();
+            }
+            a->setSideFloatIntrusionFlag(false);
+        }
+        if (a->isNormalArea())
+            stackBefore(a);
+        a->begin();
+    }
+}
+
+// Step 26: pages after the restart area's page go, and the page counters
+// with them.
+void removeLaterPages(FContext* context, Area* keep)
+{
+    const Area* keptPage = keep ? keep->getContainingPage() : nullptr;
+    const int32_t keptNumber = keptPage ? keptPage->getPageNumber(Area::PNT_ABS_PAGE) : 0;
+    while (PageViewportArea* page = context->getCurrentPage()) {
+        if (page == keptPage || page->getPageNumber(Area::PNT_ABS_PAGE) <= keptNumber)
+            break;
+        Area* root = page->getParentArea();
+        if (!root)
+            break;
+        KwPtr<Area> hold(page);
+        discardArea(page, context);
+        context->setCurrentPageNumber(context->getCurrentPageNumber() - 1);
+        context->setDocumentPageCount(context->getDocumentPageCount() - 1);
+        context->setSequencePageIndex(context->getSequencePageIndex() - 1);
+        context->setSpecifierPageCount(context->getSpecifierPageCount() - 1);
+        PageViewportArea* last = nullptr;
+        for (Area* a = root->getLastChildArea(); a && !last; a = a->getPreviousSiblingArea())
+            last = kw_cast<PageViewportArea>(a);
+        context->setCurrentPage(last);
+    }
+}
+
+} // namespace
+
+bool Reflower::rollBack()
+{
+    Area* start = restartArea_.get();
+    FContext* context = start ? start->getFContext() : nullptr;
+    FlowReferenceArea* flow = flowAtOrAbove(start);
+    if (!context || !flow)
+        return false;
+    // 7 to 9 first, on the tree as it is: a refused restart changes nothing.
+    if (!findRestart(flow).area)
+        return false;
+    KwPtr<Area> holdFlow(flow);
+
+    // 2. Line numbering starts again with the flow.
+    flow->clearLineNumbersFrom(nullptr);
+    // 3 to 6. Floats and a split of the flow that left it empty.
+    takeBackFloats(flow);
+    if (!flow->getFirstChildNormalArea()) {
+        for (Area* piece = flow->getNextContinued(); piece; piece = piece->getNextContinued())
+            if (piece->getFirstChildNormalArea()) {
+                flow->unsplitArea();
+                break;
+            }
+    }
+    gatherFloatsBefore(flow);
+
+    // 7 to 9 on the settled tree.
+    const RestartPoint point = findRestart(flow);
+    Area* restart = point.area;
+    if (!restart)
+        return false;
+    KwPtr<Area> holdRestart(restart);
+    FObject* node = restart->getGeneratedBy();
+    restartNode_ = node;
+    if (point.splitText) {
+        auto* text = static_cast<TextFO*>(node);
+        if (KwPtr<TextFO> rest = text->splitAt(point.splitText->getSourceOffset()))
+            restartNode_ = rest.get();
+    }
+
+    // 10. The bidi stack as the replay expects it.
+    settleBidiResets(context, triggerNode_, restartNode_);
+
+    // 11 to 14. Table rows, notes, side notes and out-of-flow areas of
+    // later content.
+    returnContinuedRowCells(restart);
+    Area* parent = flow->getParentArea();
+    Area* third = parent && parent->getParentArea() ? parent->getParentArea()->getParentArea() : nullptr;
+    discardLaterNoteAreas(node, parent, context);
+    discardLaterNoteAreas(node, third, context);
+    discardLaterSideNotes(node, third ? third->getContainingPage() : nullptr, context);
+    discardLaterOutOfFlowAreas(node, flow, context);
+    Area* container = restart->getContainingReferenceArea();
+    if (container && container != flow)
+        discardLaterOutOfFlowAreas(node, container, context);
+
+    // 15 to 17. What follows the restart area, and the later pieces.
+    discardAreasAfter(restart, pruneTop(flow), context);
+    discardLaterPieces(flow, context);
+
+    // 18 and 19. The flow opens again.
+    if (parent && parent->isViewportArea()) {
+        flow->setIPDim(KwLength::getAuto());
+        flow->setPosition(RySide(RY_SIDE_END), KwLength(0));
+        if (!kw_cast<AbsoluteViewportArea>(parent) && !parent->getFlag(AreaFlag::BPDIM_SPECIFIED)) {
+            parent->setBPDim(KwLength::getAuto());
+            flow->setBPDim(KwLength::getAuto());
+        }
+    }
+    if (parent && parent->isFinished())
+        parent->begin();
+    if (flow->isFinished())
+        flow->begin();
+    context->setCurrentArea(flow);
+
+    // 22 and 23. The areas down to the restart area open again; the pieces
+    // that continued them are gone.
+    reopenPath(flow, restart);
+    if (Area* previous = restart->getPreviousContinued())
+        previous->setNextContinued(nullptr);
+    for (Area* a = restart->getParentArea(); a && !kw_cast<PageViewportArea>(a); a = a->getParentArea())
+        a->setNextContinued(nullptr);
+
+    // 24. The restart area itself goes; layout goes on in its parent.
+    Area* holder = restart->getParentArea();
+    if (!restart->isInlineLevel())
+        stackBefore(restart);
+    discardArea(restart, context);
+    context->setCurrentArea(holder);
+    context->setLastTextArea(nullptr);
+    if (holder && holder->isLineArea())
+        context->setCurrentLineArea(holder);
+    else if (holder && holder->isInlineLevel())
+        context->setCurrentLineArea(holder->getContainingLineArea());
+    else
+        context->setCurrentLineArea(nullptr);
+    if (LineArea* line = context->getCurrentLineArea(); line && line->hasSideFloatIntrusion())
+        line->setIPDim(KwLength::getAuto());
+
+    // 26 to 28. Later pages go; the loop stands before the restart node.
+    removeLaterPages(context, holder);
+    if (PageViewportArea* page = context->getCurrentPage()) {
+        page->setFlag(AreaFlag::UNFINISHED, true);
+        if (Area* first = page->getFirstChildArea())
+            first->setFlag(AreaFlag::UNFINISHED, true);
+    }
+    context->previousNodeFrom(restartNode_, false);
+    return true;
+}
+
+} // namespace RynEngine

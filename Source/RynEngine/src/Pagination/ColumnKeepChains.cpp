@@ -1,0 +1,233 @@
+// Keep chains across columns and the relayout of content that moved: the
+// column whose content must go along with a column moving to a new page,
+// whether moved content must be laid out again where it now stands, and
+// the shrinking of a main area whose columns overflow beside a span.
+#include <RynEngine/Pagination/FOPageSequence.h>
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include <RynEngine/BlockLayout/RyKeep.h>
+#include <RynEngine/Formatter/FContext.h>
+
+#include "Pagination/PageAreaWalk.h"
+#include "Pagination/PendingCarryOver.h"
+
+#include <climits>
+
+namespace RynEngine {
+
+namespace {
+
+// The step by which a main area is made shorter.
+constexpr float kShrinkStep = 10.0f;
+
+bool bindsWithinPage(const Area* area, KwNameEnum property)
+{
+    return RyKeep(area->getTrait(FPName(property))).withinPage == INT_MAX;
+}
+
+// The last piece of content of a column binds it to the next one.
+bool endBinds(const Area* flow)
+{
+    for (Area* a = flow->getLastChildNormalArea(); a; a = a->getLastChildNormalArea()) {
+        if (kw_cast<TableRowArea>(a))
+            break;
+        if (bindsWithinPage(a, KN_keep_with_next))
+            return true;
+        if (a->isLineArea())
+            break;
+    }
+    return false;
+}
+
+// The first piece of content of a column binds it to the one before.
+bool startBinds(const Area* flow)
+{
+    for (Area* a = flow->getFirstChildNormalArea(); a && a->isFirst(); a = a->getFirstChildNormalArea()) {
+        if (bindsWithinPage(a, KN_keep_with_previous))
+            return true;
+        if (a->isLineArea())
+            break;
+    }
+    return false;
+}
+
+KwLength beforeOf(const Area* area)
+{
+    const KwLength before = area->getPosition(RySide(KN_before));
+    return before.isAuto() ? KwLength(0) : before;
+}
+
+// The next area after the given one in document order inside the root,
+// entering normal areas only.
+Area* nextNormalInOrder(Area* area, const Area* root)
+{
+    if (area->isNormalArea() && !area->isLineArea())
+        if (Area* child = area->getFirstChildArea())
+            return child;
+    for (Area* a = area; a && a != root; a = a->getParentArea())
+        if (Area* next = a->getNextSiblingArea())
+            return next;
+    return nullptr;
+}
+
+int32_t childCount(const Area* area)
+{
+    int32_t n = 0;
+    for (Area* a = area->getFirstChildArea(); a; a = a->getNextSiblingArea())
+        ++n;
+    return n;
+}
+
+} // namespace
+
+Area* findKeepChainColumn(Area* columnArea)
+{
+    auto* column = kw_cast<ColumnReferenceArea>(columnArea);
+    if (!column || column->getColumnNumber() != 1)
+        return nullptr;
+    ColumnReferenceArea* previous = column->findPreviousColumn();
+    FlowReferenceArea* flow = getFirstFlowReferenceArea(column);
+    FlowReferenceArea* previousFlow = getFirstFlowReferenceArea(previous);
+    if (!previous || !flow || !previousFlow)
+        return nullptr;
+    if (!endBinds(previousFlow) && !startBinds(flow))
+        return nullptr;
+
+    // A first column alone in its row: the part that must go along is split
+    // off where its break search says.
+    if (previous->getColumnNumber() == 1 && childCount(previous) == 1) {
+        KwPtr<Area> moving = previousFlow->findBreakArea(nullptr, false, false, false, false, INT_MAX);
+        if (moving && moving.get() != previousFlow) {
+            previousFlow->setBPDim(previousFlow->getContentAmount().getLength());
+            previousFlow->refinish();
+            moving->setBPDim(moving->getContentAmount().getLength());
+            moving->refinish();
+            KwPtr<Area> part = previous->splitArea(moving.get());
+            if (part) {
+                previous->setBPDim(previousFlow->getBPDim());
+                part->setBPDim(moving->getBPDim());
+                previous->refinish();
+                part->refinish();
+                return part.get();
+            }
+        }
+    }
+    if (beforeOf(previous).isZero())
+        return nullptr;
+    ColumnReferenceArea* first = previous;
+    while (first && first->getColumnNumber() != 1) {
+        Area* s = first->getPreviousSiblingArea();
+        first = kw_cast<ColumnReferenceArea>(s);
+        if (!first)
+            return nullptr;
+    }
+    if (Area* further = findKeepChainColumn(first))
+        return further;
+    return first;
+}
+
+bool resetContinuedLineIntrusion(Area* area)
+{
+    Area* previous = area && !area->isFirst() ? area->getPreviousContinued() : nullptr;
+    if (!previous)
+        return false;
+    if (Area* last = previous->getLastChildArea(); last && last->hasSideFloatIntrusion())
+        return true;
+    Area* line = nullptr;
+    for (Area* a = area->getFirstChildArea(); a && !line; a = nextNormalInOrder(a, area)) {
+        if (kw_cast<ListItemArea>(a) && a->isFirst()) {
+            for (Area* c = previous->getFirstChildArea(); c; c = c->getNextSiblingArea())
+                if (kw_cast<RelativeFloatArea>(c))
+                    return true;
+        }
+        if (a->isLineArea())
+            line = a;
+    }
+    if (!line)
+        return false;
+    KwLength* intrusion = line->getIntrusionAdjustment();
+    if (!line->hasSideFloatIntrusion() && (!intrusion || intrusion[0].isAuto()))
+        return false;
+    Area* lastLine = nullptr;
+    for (Area* a = previous->getFirstChildArea(); a; a = nextNormalInOrder(a, previous))
+        if (a->isLineArea())
+            lastLine = a;
+    if (!lastLine || !lastLine->hasSideFloatIntrusion())
+        return false;
+    line->setSideFloatIntrusionFlag(false);
+    if (intrusion) {
+        intrusion[0] = KwLength::getAuto();
+        intrusion[1] = KwLength::getAuto();
+    }
+    line->setIntrusionAdjustment(0);
+    return true;
+}
+
+bool FOPageSequence::needsRelayoutAfterMove(const Area* flowArea) const
+{
+    auto* flow = kw_cast<FlowReferenceArea>(const_cast<Area*>(flowArea));
+    if (!flow || flow->isRelayoutRequested())
+        return false;
+    bool answer = resetContinuedLineIntrusion(flow);
+    for (Area* stop = flow->getFirstChildArea(); stop && !answer; stop = nextNormalInOrder(stop, flow)) {
+        Area* reference = stop->getFirstChildArea();
+        if (!kw_cast<BlockViewportArea>(stop) || !reference || !reference->isReferenceArea())
+            continue;
+        if (reference->isBpIpSwapped() && !reference->getFlag(AreaFlag::IPDIM_SPECIFIED)) {
+            // Its extents came from where it stood: they are computed again.
+            for (Area* a : { stop, reference }) {
+                a->setIPDim(KwLength::getAuto());
+                a->setBPDim(KwLength::getAuto());
+            }
+            answer = true;
+        } else if (kw_cast<MultiColumnReferenceArea>(reference)) {
+            ColumnReferenceArea* first = getFirstColumnReferenceArea(reference);
+            if (first && first->getFlag(AreaFlag::CONTINUED) && !lastPageChosen_)
+                answer = true;
+            else if (first)
+                answer = resetContinuedLineIntrusion(getFirstFlowReferenceArea(first));
+        }
+    }
+    if (answer)
+        flow->setRelayoutRequested(true);
+    return answer;
+}
+
+void shrinkMainAreaForColumns(Area* columnArea)
+{
+    auto* main = columnArea ? kw_cast<MainReferenceArea>(columnArea->getParentArea()) : nullptr;
+    if (!main)
+        return;
+    ColumnReferenceArea* candidate = nullptr;
+    for (ColumnReferenceArea* c = getFirstColumnReferenceArea(main); c && !candidate;
+         c = getNextColumnReferenceArea(c)) {
+        if (c == columnArea) {
+            candidate = c;
+            break;
+        }
+        if (c->getColumnSpan() == INT_MAX)
+            continue;
+        FlowReferenceArea* f = getFirstFlowReferenceArea(c);
+        if (f && !f->getContentAmount().getLength().isAlmostZero(PageAreaWalk::TOLERANCE))
+            candidate = c;
+    }
+    if (!candidate || candidate->getColumnSpan() == INT_MAX)
+        return;
+    auto* normal = kw_cast<NormalFlowReferenceArea>(getFirstFlowReferenceArea(candidate));
+    if (!normal)
+        return;
+    const KwLength shorter = main->getBPDim() - KwLength(kShrinkStep);
+    // A main area of twice the step or less is left alone, so that the
+    // restarts this asks for end.
+    if (!(shorter > KwLength(kShrinkStep)))
+        return;
+    main->setBPDim(shorter);
+    candidate->setBPDim(KwLength::getAuto());
+    normal->setBPDim(KwLength::getAuto());
+    normal->setFlag(AreaFlag::OVERFLOW_LEFT, false);
+    if (FContext* context = normal->getFContext())
+        context->checkReflow(normal);
+}
+
+} // namespace RynEngine
