@@ -160,5 +160,26 @@ TEST_F(ProgramNavigationTest, ABookmarkToAMissingIdIsReportedOnce)
     EXPECT_EQ(navigation(out, "--pages"), "Lost -> -\nFound -> 1\nLost again -> -\n");
 }
 
+// Areas with outline items join the outline after the bookmark tree, each
+// under the last item of the level above (or under its group's entry, made
+// at the group's first use), pointing at the top of its area.
+TEST_F(ProgramNavigationTest, OutlineItemsOfAreasFollowTheBookmarks)
+{
+    const std::string out = dir / "items.pdf";
+    const ProgramResult p = runProgram({ "-d", OYL_CMD_TEST_DATA "/outline-items.fo", "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "outline-items").exitCode, 0);
+    const std::string all = navigation(out);
+    EXPECT_EQ(all.substr(0, all.find("leaf ")),
+        "outline count=7\n"
+        "  Web C=1.0 0.0 0.0 F=3 -> uri http://example.com/x\n"
+        "  Lost C=0.0 0.0 0.0\n"
+        "  First item count=2 C=0.0 0.0 0.0 -> goto page 1 /XYZ None 280 None\n"
+        "    Child item count=1 C=0.0 0.0 0.0 -> goto page 1 /XYZ None 268 None\n"
+        "      Grandchild item C=0.0 0.0 0.0 -> goto page 1 /XYZ None 244 None\n"
+        "  Figures count=1 C=0.0 0.0 0.0\n"
+        "    Figure one C=0.0 0.0 0.0 -> goto page 1 /XYZ None 256 None\n");
+}
+
 } // namespace
 } // namespace RynCommand
