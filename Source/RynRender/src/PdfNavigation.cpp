@@ -250,10 +250,12 @@ void PdfNavigation::addItem(C_Pdf* doc, bool first, const UnicodeString& title, 
                 file = own;
             const KwValue& named = params.getNamedItem(KwName(u"nameddest"));
             const KwValue& page = params.getNamedItem(KwName(KN_page));
+            // A named destination, else the page given, else the first.
             if (!named.isNull()) {
                 name = utf8(named.toString());
-            } else if (page.isInteger()) {
-                dest.page = page.getIntegerValue();
+            } else {
+                if (page.isInteger())
+                    dest.page = page.getIntegerValue();
                 target = &dest;
             }
         } else if (action == KwName(KN_launch)) {
