@@ -44,7 +44,8 @@ void writeDocument(const fs::path& path, int headings)
         out << "</fo:bookmark>\n";
     }
     out << "</fo:bookmark-tree>\n<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\">\n";
-    // Ten headings with a paragraph each make about a page.
+    // Ten headings with a paragraph each make about a page: 5,000 headings
+    // about 500 pages.
     written = 0;
     for (int c = 1; c <= chapters && written < headings; ++c) {
         out << "<fo:block id=\"c" << c << "\" font-size=\"16pt\" space-before=\"12pt\">Chapter " << c
@@ -55,7 +56,8 @@ void writeDocument(const fs::path& path, int headings)
                 << c << "." << s << "</fo:block>\n<fo:block text-align=\"justify\">Words of the section "
                 << "that fill a few lines of the page, so that the headings spread over the whole "
                 << "document and every page holds some of them; more words of the same kind follow "
-                << "until the paragraph is four or five lines long on an A4 page with its margins."
+                << "until the paragraph is four or five lines long on an A4 page with its margins, "
+                << "and a last sentence makes it long enough for ten sections to fill a page."
                 << "</fo:block>\n";
     }
     out << "</fo:flow></fo:page-sequence></fo:root>\n";

@@ -122,11 +122,10 @@ void PdfNavigation::noteArea(
     C_Pdf* doc, const Area* area, float left, float top, float right, float bottom)
 {
     const Place place {page_, left, top};
-    const UnicodeString& id = area->getID().toString();
-    if (!id.isEmpty()) {
+    if (area->isLinkDestination()) {
         // An id's place is where its first area is drawn.
-        const auto [at, fresh] = places_.emplace(id, place);
-        if (fresh && area->isLinkDestination())
+        const UnicodeString& id = area->getID().toString();
+        if (!id.isEmpty() && places_.emplace(id, place).second)
             defineName(doc, id, place, area->getDestinationType(), right, bottom);
     }
     if (area->getOutlineItem())

@@ -37,7 +37,8 @@ public:
 
     // A page begins: its number and label.
     void startPage(C_Pdf* doc, const Area* page, bool labels);
-    // An area is drawn; rect is its border rectangle on the page.
+    // An area that is a link target (the first area of an id) or an
+    // outline item is drawn, with its border rectangle on the page.
     void noteArea(C_Pdf* doc, const Area* area, float left, float top, float right, float bottom);
     // The outline and the viewer settings, before the document is closed.
     void finish(C_Pdf* doc, RynEngine::Formatter* formatter);

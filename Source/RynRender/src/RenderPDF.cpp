@@ -406,9 +406,11 @@ void RenderPDF::setAreaInfo(const Area* area)
 {
     Writer& w = *writer_;
     w.area = area;
-    // Targets of links and bookmarks, and outline items, are noted with
-    // their place on the page.
-    if (area->getID().toString().isEmpty() && !area->getOutlineItem())
+    // Targets of links and bookmarks (the first area of an id, which its
+    // flags tell), and outline items, are noted with their place on the
+    // page. The id is asked of those only: asking another area makes its
+    // element generate one, which the drawing thread must not do.
+    if (!area->isLinkDestination() && !area->getOutlineItem())
         return;
     const LengthPoint& o = getFrameOrigin();
     const LengthRect r = area->getBorderRect();
