@@ -1,8 +1,10 @@
-// Formats a generated document of 500 A4 pages with 5,000 headings, each
+// Formats a generated document of about 440 A4 pages with 5,000 headings, each
 // with an id and a bookmark (chapters of ten sections, the sections one
 // level down, every other chapter closed), to PDF with OylCmd and with
 // Apache FOP (Debian "fop", the same DejaVu files) in the same run, and
-// prints wall time, CPU time, peak memory and file size of each.
+// prints wall time, CPU time, peak memory and file size of each. The two
+// outlines can be compared with Source/RynPdfOut/tests/data/pdf-navigation.py
+// (--pages) on oyl.pdf and fop.pdf in the work folder.
 //
 //   NavigationVsFopBench [work-folder] [OylCmd-path] [headings]
 //
@@ -44,8 +46,7 @@ void writeDocument(const fs::path& path, int headings)
         out << "</fo:bookmark>\n";
     }
     out << "</fo:bookmark-tree>\n<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\">\n";
-    // Ten headings with a paragraph each make about a page: 5,000 headings
-    // about 500 pages.
+    // Ten headings with a paragraph each make about a page.
     written = 0;
     for (int c = 1; c <= chapters && written < headings; ++c) {
         out << "<fo:block id=\"c" << c << "\" font-size=\"16pt\" space-before=\"12pt\">Chapter " << c
@@ -57,7 +58,8 @@ void writeDocument(const fs::path& path, int headings)
                 << "that fill a few lines of the page, so that the headings spread over the whole "
                 << "document and every page holds some of them; more words of the same kind follow "
                 << "until the paragraph is four or five lines long on an A4 page with its margins, "
-                << "and a last sentence makes it long enough for ten sections to fill a page."
+                << "and a last sentence, with a few more words in it than the others, makes it "
+                << "long enough for ten sections to fill a page."
                 << "</fo:block>\n";
     }
     out << "</fo:flow></fo:page-sequence></fo:root>\n";
