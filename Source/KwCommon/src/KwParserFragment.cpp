@@ -4,6 +4,8 @@
 #include <KwCommon/KwUri.h>
 #include <KwCommon/KwUtil.h>
 
+#include <unicode/uchar.h>
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -326,6 +328,39 @@ KwValue KwParser::parseUriFragmentParameters(const UnicodeString& text)
             result.setNamedItem(KwNameScope::getDataName(name), parse(value, 0));
     }
     return result;
+}
+
+KwValue KwParser::parseDestinationType(const UnicodeString& text)
+{
+    UnicodeString t(text);
+    t.trim();
+    int32_t end = 0;
+    while (end < t.length() && t[end] != u',' && !u_isWhitespace(t[end]))
+        ++end;
+    if (end == 0)
+        return KwValue();
+    UnicodeString keyword(t, 0, end);
+    for (int32_t i = 0; i < keyword.length(); ++i) {
+        if (keyword[i] >= u'A' && keyword[i] <= u'Z')
+            keyword.setCharAt(i, static_cast<char16_t>(keyword[i] + (u'a' - u'A')));
+    }
+    KwValue name(KwNameScope::getDataName(keyword));
+    UnicodeString rest(t, end);
+    rest.trim();
+    if (rest.startsWith(u",")) {
+        rest.remove(0, 1);
+        rest.trim();
+    }
+    if (rest.isEmpty())
+        return name;
+    const KwValue zoom = parse(rest);
+    if (!zoom.isPercentage() || !(zoom.getRealValue(KW_UNIT_PERCENT) > 0)
+        || !std::isfinite(zoom.getRealValue(KW_UNIT_PERCENT)))
+        return name;
+    KwValue view = KwValue::makeArray();
+    view.appendItem(name);
+    view.appendItem(zoom);
+    return view;
 }
 
 } // namespace KwCommonNS

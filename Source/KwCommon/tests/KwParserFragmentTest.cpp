@@ -130,3 +130,39 @@ TEST(KwParserFragmentTest, InternalDestinations)
     EXPECT_TRUE(page.getNamedItem(KwName(KN_page)).isInteger());
     EXPECT_EQ(page.getNamedItem(KwName(KN_page)).getIntegerValue(), 7);
 }
+
+TEST(KwParserFragmentTest, DestinationTypes)
+{
+    // The keyword, and the zoom when a positive percentage follows it.
+    struct Case {
+        const char16_t* text;
+        const char* expected;
+    } cases[] = {
+        {u"fith", "fith"},
+        {u"  XYZ-Left-Top  ", "xyz-left-top"},
+        {u"xyz 150%", "xyz 150%"},
+        {u"fitr,75%", "fitr 75%"},
+        {u"xyz 0%", "xyz"},
+        {u"xyz -20%", "xyz"},
+        {u"xyz 2", "xyz"},
+        {u"fit 50% 60%", "fit"},
+        {u"", "null"},
+        {u" , 50%", "null"},
+    };
+    for (const Case& c : cases) {
+        const KwValue view = KwParser::parseDestinationType(c.text);
+        std::string text;
+        if (view.isNull()) {
+            text = "null";
+        } else if (view.isArray()) {
+            ASSERT_EQ(view.getItemCount(), 2);
+            EXPECT_TRUE(view.getItem(0).isName());
+            EXPECT_TRUE(view.getItem(1).isPercentage());
+            text = utf8(view.getItem(0).toString()) + " " + utf8(view.getItem(1).toString());
+        } else {
+            EXPECT_TRUE(view.isName()) << utf8(c.text);
+            text = utf8(view.toString());
+        }
+        EXPECT_EQ(text, c.expected) << utf8(c.text);
+    }
+}

@@ -197,7 +197,6 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
     EXPECT_EQ(qpdfCheck(readFile(out), "unbuilt-features").exitCode, 0);
     // Feature and the line it first occurs on.
     const std::pair<const char*, int> expected[] = {
-        { "fo:bookmark-tree; the bookmarks are recorded, but no bookmarks are written", 11 },
         { "fo:external-graphic; the graphic is not drawn", 20 },
         { "fo:instream-foreign-object; the graphic is not drawn", 21 },
         { "fo:basic-link; its content is laid out, but the link is not clickable yet", 23 },

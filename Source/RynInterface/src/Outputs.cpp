@@ -243,6 +243,8 @@ void RynIfObject::outputDevice(int32_t start, int32_t end, std::ostream* output,
         }
         formatAndRender(start, end, device.get(), false, 1);
         device->finish();
+        // What the device reports at its end (a bookmark without a target).
+        checkFormatterError();
         if (file)
             file->commit();
     } catch (const KwError&) {
@@ -282,6 +284,8 @@ void RynIfObject::outputPDF(int32_t start, int32_t end, std::ostream* output)
         }
         formatAndRender(start, end, &device, device.isSeparateVolume(), 1);
         device.finish();
+        // What the device reports at its end (a bookmark without a target).
+        checkFormatterError();
         if (file)
             file->commit();
         totalVolumeCount_ = device.getTotalVolumeCount();

@@ -13,6 +13,7 @@
 #include "PdfDocumentRecords.h"
 #include "PdfEmbedRecords.h"
 #include "PdfFontEntry.h"
+#include "PdfOutlineRecords.h"
 #include "PdfTableRecords.h"
 
 #include <RynPdfOut/PdfTypes.h>
@@ -39,6 +40,7 @@ class FS_EnumLogFontEx;
 }
 
 struct PL_StrMapTD;
+struct PL_Info2TD;
 struct PL_GStrTD;
 struct PL_ColorProfileInfoTD;
 
@@ -101,6 +103,9 @@ struct PdfDocumentData {
     std::string xmpData;
     std::vector<PdfThreadRec> threads;
     std::map<int32_t, PdfPageLabel> pageLabels; // by page index
+    // Name-dictionary entries handed over by an imported page, written
+    // into the name dictionary as they stand.
+    std::string importedNameEntries;
 };
 
 // Display duration and transition of a page.
@@ -116,6 +121,19 @@ struct PdfPresentation {
     int32_t direction = 0;
     bool opaque = false;
 };
+
+// Whether a presentation writes nothing: no display duration and an empty
+// transition (no style, dimension, direction or opaque flag, no duration or
+// scale).
+bool PdfTransitionIsEmpty(const PdfPresentation& presentation);
+bool PdfPresentationIsEmpty(const PdfPresentation& presentation);
+// Whether the seven viewer preferences are all 0.
+bool PdfViewerPrefsAreEmpty(const PdfViewerSettings& viewer);
+
+// Fills an information record (of the document or a thread) from the
+// caller's record: texts that are given, the trapped state when it is 1 or
+// 2, and the dates that are valid.
+void PdfTakeInfo2(PdfInfoRecord& target, const PL_Info2TD& info);
 
 // The page being written. A new page constructs it afresh.
 struct PdfPageRecord {
@@ -403,6 +421,45 @@ public:
     // PDFDocEncoding, or as UTF-16BE with a byte-order mark.
     PL_ERROR writeTextString(const UnicodeString& text, const char* key, char mode);
     PL_ERROR writeDestArray(const PF_DestTD& dest);
+
+    // Destinations. convertDest fixes the page of a caller's destination
+    // (a page not written yet gets its object number now) and turns
+    // top-down y values into PDF space; remote destinations keep a page
+    // index instead.
+    void convertDest(PF_DestTD& target, const PL_DestTD& source, bool remote);
+    // Converts y for a destination on a page (1-based): with top-down
+    // coordinates, against the height of that page when it was written,
+    // else of the page being written or the document's default.
+    float destinationY(int32_t page, float y) const;
+    // A named destination, written at once; 3328 for a name defined before.
+    PL_ERROR setNamedDest(const UnicodeString& name, const PL_DestTD& dest);
+    PL_ERROR writeNamesDict();
+    PL_ERROR writeDestsTree();
+    PL_ERROR writeOpenAction();
+
+    // The outline: the queued requests become the tree at close.
+    PL_ERROR buildOutlines();
+    PL_ERROR openOutlineLevel(const PdfOutlineRequest& request);
+    PL_ERROR addOutlineItem(const PdfOutlineRequest& request);
+    PL_ERROR closeOutlineLevel();
+    // Writes the item at the top of the stack as its own object and pops it.
+    PL_ERROR writeTopOutlineItem();
+    PL_ERROR writeOutlineItem(PdfOutlineItem& item);
+    // The action entries of an item that points into another file or
+    // launches it; done is set when the item needs no further action.
+    PL_ERROR writeOutlineFileAction(PdfOutlineItem& item, bool& done);
+    PL_ERROR writeNewWindow(int32_t mode);
+    // "/A << /S /URI /URI (...) >>" and the file specification of a link.
+    PL_ERROR writeUriAction(const UnicodeString& uri);
+    PL_ERROR writeLinkFileSpec(const UnicodeString& file);
+    // A file specification object of its own; its reference follows key.
+    PL_ERROR writeFileSpecEntry(const char* key, const UnicodeString& file);
+
+    // Presentation, page labels, viewer preferences and the base URI.
+    PL_ERROR writeTransition(const PdfPresentation& presentation);
+    PL_ERROR writePageLabels();
+    PL_ERROR writeViewerPrefs();
+    PL_ERROR writeUriDict();
 
     // Indirect objects.
     void reserveObjectNumbers(int32_t count);
@@ -1033,7 +1090,13 @@ public:
     PdfWriterState writer;
     std::unique_ptr<PdfDeflater, PdfDeflaterDeleter> deflater;
     int32_t nextImageNumber = 0;
-    std::vector<PdfOutlineEntry> outlines;
+    std::vector<PdfOutlineRequest> outlineRequests;
+    std::vector<PdfOutlineItem> outlineStack;
+    // Height of each written page (by page index), for top-down
+    // destinations.
+    std::vector<float> pageHeights;
+    // The page given to the annotation being defined (0: the open page).
+    int32_t annotPage = 0;
     std::vector<std::string*> captureStack; // buffers not owned
     std::map<int32_t, int32_t> objectKeys;
     int32_t pageIndex = 0;

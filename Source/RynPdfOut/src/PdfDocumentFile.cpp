@@ -22,6 +22,10 @@ constexpr int32_t kCatalogKind = 1903;
 constexpr int32_t kEncryptedCatalogKind = 15;
 constexpr int32_t kInfoKind = 1503; // group 5: an object-stream member when they are on
 constexpr int32_t kXrefStreamKind = 1100;
+constexpr int32_t kOutlineRootKind = 11;
+constexpr int32_t kViewerPrefsKind = 1500;
+constexpr int32_t kNamesDictKind = 1501;
+constexpr int32_t kUriDictKind = 1502;
 constexpr int64_t kMaxTableOffset = 9999999999LL;
 constexpr int64_t kMaxStreamOffset = 0xFFFFFFFFLL;
 // The identifier text stays below this many UTF-16 units.
@@ -158,6 +162,8 @@ PL_ERROR C_Pdf::closeDocument()
     if (!result)
         result = closePagesNode();
     if (!result)
+        result = buildOutlines();
+    if (!result)
         result = writeFontsAtClose();
     if (!result)
         result = writeArticleBeads();
@@ -199,9 +205,38 @@ PL_ERROR C_Pdf::writeCatalog()
         || (e = writeLineFeed()))
         return e;
 
+    // The outline root, once every level is closed.
+    const int32_t outlineCount = outlineStack.empty() ? 0 : outlineStack.back().count;
+    if (outlineCount != 0) {
+        PdfOutlineItem& root = outlineStack.back();
+        if ((e = writeName("Outlines")) || (e = writeObjectRef(root.ownRef, 0)))
+            return e;
+        PdfWriterState save;
+        beginObject(kOutlineRootKind, root.ownRef, save);
+        e = writeOutlineItem(root);
+        const PL_ERROR ended = endObject(save);
+        if (e || (e = ended))
+            return e;
+    }
+    if (!PdfViewerPrefsAreEmpty(document.viewer)) {
+        const int32_t number = newObjectNumber();
+        if ((e = writeName("ViewerPreferences")) || (e = writeObjectRef(number, 0)))
+            return e;
+        PdfWriterState save;
+        beginObject(kViewerPrefsKind, number, save);
+        e = writeViewerPrefs();
+        const PL_ERROR ended = endObject(save);
+        if (e || (e = ended))
+            return e;
+    }
+
     const int32_t mode = document.viewer.settings[PdfViewerSettings::kPageMode];
     const char* modeLine = nullptr;
     switch (mode) {
+    case 0:
+        // The outline is shown when there is one.
+        modeLine = outlineCount > 0 ? "/PageMode /UseOutlines \n" : nullptr;
+        break;
     case 2:
         modeLine = "/PageMode /UseOutlines \n";
         break;
@@ -218,7 +253,6 @@ PL_ERROR C_Pdf::writeCatalog()
         modeLine = document.version >= 6 ? "/PageMode /UseAttachments \n" : nullptr;
         break;
     default:
-        // 0 asks for outlines when there are some; outlines come later.
         break;
     }
     if (modeLine && (e = writeRaw(modeLine)))
@@ -232,6 +266,33 @@ PL_ERROR C_Pdf::writeCatalog()
     if (layout >= 1 && layout <= 6 && (layout <= 4 || document.version >= 5)
         && (e = writeRaw(kLayouts[layout])))
         return e;
+
+    if ((e = writeOpenAction()))
+        return e;
+    if (!document.baseUri.isEmpty()) {
+        const int32_t number = newObjectNumber();
+        if ((e = writeName("URI")) || (e = writeObjectRef(number, 0)))
+            return e;
+        PdfWriterState save;
+        beginObject(kUriDictKind, number, save);
+        e = writeUriDict();
+        const PL_ERROR ended = endObject(save);
+        if (e || (e = ended))
+            return e;
+    }
+    if ((e = writePageLabels()))
+        return e;
+    if (!document.destsByName.empty() || !document.importedNameEntries.empty()) {
+        const int32_t number = newObjectNumber();
+        if ((e = writeName("Names")) || (e = writeObjectRef(number, 0)))
+            return e;
+        PdfWriterState save;
+        beginObject(kNamesDictKind, number, save);
+        e = writeNamesDict();
+        const PL_ERROR ended = endObject(save);
+        if (e || (e = ended))
+            return e;
+    }
 
     if (!document.tagged && document.version >= 4 && !document.language.empty()) {
         if ((e = writeName("Lang")) || (e = writeStringValue(document.language)))

@@ -301,17 +301,7 @@ void pl_PutOpenAction(C_Pdf* doc, PL_DestTD* destination)
 {
     if (!destination)
         return;
-    // Kept as the caller gave it, the page made 1-based; the page object is
-    // looked up when the open action is written.
-    PF_DestTD& dest = doc->document.viewer.openAction;
-    dest = PF_DestTD {};
-    dest.precision = doc->precision;
-    dest.type = destination->type;
-    std::copy(std::begin(destination->numbers), std::end(destination->numbers), dest.numbers);
-    int32_t page = destination->page;
-    if (page == 0 && doc->pageOpen)
-        page = doc->pageCount + 1;
-    dest.pageIndex = page < 1 ? 1 : page;
+    runSetter(doc, [&] { doc->convertDest(doc->document.viewer.openAction, *destination, false); });
 }
 
 void pl_PutOpenActionByName(C_Pdf* doc, const unsigned char* name)
@@ -434,23 +424,26 @@ PL_ERROR pl_SetDocInfo(C_Pdf* doc, PL_InfoTD* info)
     });
 }
 
+void PdfTakeInfo2(PdfInfoRecord& target, const PL_Info2TD& info)
+{
+    takeInfoTexts(target, info.author, info.creator, info.title, info.subject, info.keywords);
+    takeText(target.producer, info.producer);
+    if (info.trapped == 1 || info.trapped == 2) {
+        target.trapped = info.trapped == 2 ? "True" : "False";
+        target.trappedSet = true;
+    }
+    // A date that is not valid leaves its entry as it was.
+    PdfFormatDate(info.creationDate, target.creationDate, false);
+    PdfFormatDate(info.modDate, target.modDate, false);
+    PdfFormatDate(info.modDate, target.xmpDate, true);
+}
+
 PL_ERROR pl_SetDocInfo2(C_Pdf* doc, PL_Info2TD* info)
 {
     return PdfGuarded(doc, [&]() -> PL_ERROR {
         if (!info)
             return doc->raise(PL_ERR_EMPTY_POINTER);
-        PdfInfoRecord& target = doc->objects.info;
-        takeInfoTexts(
-            target, info->author, info->creator, info->title, info->subject, info->keywords);
-        takeText(target.producer, info->producer);
-        if (info->trapped == 1 || info->trapped == 2) {
-            target.trapped = info->trapped == 2 ? "True" : "False";
-            target.trappedSet = true;
-        }
-        // A date that is not valid leaves its entry as it was.
-        PdfFormatDate(info->creationDate, target.creationDate, false);
-        PdfFormatDate(info->modDate, target.modDate, false);
-        PdfFormatDate(info->modDate, target.xmpDate, true);
+        PdfTakeInfo2(doc->objects.info, *info);
         return PL_OK;
     });
 }

@@ -161,10 +161,3 @@ struct PdfTextState {
     float wordSpacing = 0; // Tw
     int32_t value3 = 0;
 };
-
-struct PdfOutlineEntry {
-    int32_t kind = 0;
-    UnicodeString title;
-    UnicodeString destName;
-    UnicodeString file;
-};

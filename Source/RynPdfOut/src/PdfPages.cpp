@@ -160,6 +160,12 @@ PL_ERROR C_Pdf::closePage(bool deferAnnots, bool beadArray, bool discard)
     }
     if (!e)
         e = flushObjectStreams(false);
+    // Destinations given later in top-down coordinates measure from the
+    // top of this page.
+    if (!e) {
+        pageHeights.resize(static_cast<size_t>(pageIndex) + 1, 0);
+        pageHeights[static_cast<size_t>(pageIndex)] = pageSize().second;
+    }
     release();
     if (!e)
         ++pageIndex;
@@ -176,10 +182,12 @@ PL_ERROR C_Pdf::writePageDict(bool deferAnnots, bool beadArray)
     if (!PdfNearlyEqual(page.userUnit, 1, precision)
         && ((e = writeName("UserUnit")) || (e = writeReal(page.userUnit))))
         return e;
-    if (page.presentationSet) {
+    if (page.presentationSet && !PdfPresentationIsEmpty(page.presentation)) {
         const PdfPresentation& p = page.presentation;
         if (!PdfNearlyEqual(p.duration, 0, p.precision1)
             && ((e = writeName("Dur")) || (e = writeReal(p.duration))))
+            return e;
+        if (!PdfTransitionIsEmpty(p) && ((e = writeName("Trans")) || (e = writeTransition(p))))
             return e;
     }
     if ((e = writeName("Parent"))

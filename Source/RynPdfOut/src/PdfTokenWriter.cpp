@@ -292,7 +292,7 @@ PL_ERROR C_Pdf::writeDestArray(const PF_DestTD& dest)
         return e;
 
     auto number = [&](float v, bool zeroIsNull) -> PL_ERROR {
-        if (v == kPdfDestUnset || (zeroIsNull && v == 0))
+        if (v == kPdfDestUnset || (zeroIsNull && PdfNearlyEqual(v, 0, dest.precision)))
             return writeToken("null");
         return writeReal(v);
     };

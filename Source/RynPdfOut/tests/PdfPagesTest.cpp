@@ -321,7 +321,9 @@ TEST(PdfPagesTest, PageDictionaryWithDeferredAnnotsBeadsAndDuration)
     d->document.threads.back().beads.push_back(PdfBead {2, PF_RectangleTD {2, 1, 1, 2, 2}});
     const std::string pdf = d.close();
 
-    EXPECT_NE(pdf.find("2 0 obj\n<</Type /Page\n/Dur 3 /Parent 1 0 R /Resources <</ProcSet [/PDF]\n"
+    // A transition of a duration alone is not empty: the viewer's default
+    // style for that time.
+    EXPECT_NE(pdf.find("2 0 obj\n<</Type /Page\n/Dur 3 /Trans << /D 1 >>\n/Parent 1 0 R /Resources <</ProcSet [/PDF]\n"
                        ">>\n/Contents[ 3 0 R]\n/Annots 5 0 R /B 6 0 R >>\nendobj\n"),
         std::string::npos)
         << pdf;

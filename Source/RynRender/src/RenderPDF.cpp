@@ -2,9 +2,11 @@
 #include <RynRender/RenderError.h>
 
 #include "OutputScale.h"
+#include "PdfNavigation.h"
 #include "VisualOrder.h"
 
 #include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Settings/PDFSettings.h>
@@ -37,6 +39,11 @@ using RynEngine::PDFSettings;
 struct RenderPDF::Writer {
     C_Pdf* doc = nullptr;
     bool pageOpen = false;
+    // Destinations, outline, page labels and viewer settings; the scale of
+    // the page being drawn, which its places take too.
+    PdfNavigation navigation { [this](PL_ERROR e) { check(e); } };
+    bool pageLabels = true;
+    OutputScale scale;
     std::vector<PL_GlyphTD> glyphs;
     std::vector<PL_StrPairTD> pairs;
     std::u16string chunkText;
@@ -293,6 +300,7 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
     }
     w.check(pl_InitFonts(w.doc));
     w.check(pl_CreatePages(w.doc));
+    w.pageLabels = !pdf || pdf->isPageLabels();
 }
 
 void RenderPDF::setOutputScale(const KwValue& width, const KwValue& height)
@@ -324,9 +332,24 @@ void RenderPDF::finish()
         producer = Formatter::getGenerator();
     if (creator.isEmpty())
         creator = Formatter::getGenerator();
+    w.navigation.finish(w.doc, getFormatter());
     PL_Info2TD info {};
     info.producer = producer.getTerminatedBuffer();
     info.creator = creator.getTerminatedBuffer();
+    // The title, which a viewer may show (display-title), and the other
+    // texts of the document information.
+    RynEngine::AreaTree* tree = getFormatter() ? getFormatter()->getAreaTree() : nullptr;
+    const Area* root = tree ? tree->getAreaRoot() : nullptr;
+    UnicodeString texts[4];
+    if (root) {
+        static constexpr KwNameEnum kKeys[] = { KN_title, KN_author, KN_subject, KN_keywords };
+        for (int i = 0; i < 4; ++i)
+            texts[i] = root->getDocumentInfo(KwName(kKeys[i])).toString();
+        info.title = texts[0].isEmpty() ? nullptr : texts[0].getTerminatedBuffer();
+        info.author = texts[1].isEmpty() ? nullptr : texts[1].getTerminatedBuffer();
+        info.subject = texts[2].isEmpty() ? nullptr : texts[2].getTerminatedBuffer();
+        info.keywords = texts[3].isEmpty() ? nullptr : texts[3].getTerminatedBuffer();
+    }
     w.check(pl_SetDocInfo2(w.doc, &info));
     w.check(pl_ClosePages(w.doc));
     w.check(pl_ClosePdf(w.doc));
@@ -357,6 +380,8 @@ void RenderPDF::startPage(const Area* page)
     w.check(pl_SetPagePaper(w.doc, width * scale.x, height * scale.y));
     if (!scale.isIdentity())
         w.check(pl_SetCm(w.doc, scale.x, 0, 0, scale.y, 0, 0));
+    w.scale = scale;
+    w.navigation.startPage(w.doc, page, w.pageLabels);
 }
 
 void RenderPDF::endPage(const Area*)
@@ -379,7 +404,25 @@ bool RenderPDF::finite(std::initializer_list<float> values)
 
 void RenderPDF::setAreaInfo(const Area* area)
 {
-    writer_->area = area;
+    Writer& w = *writer_;
+    w.area = area;
+    // Targets of links and bookmarks (the first area of an id, which its
+    // flags tell), and outline items, are noted with their place on the
+    // page. The id is asked of those only: asking another area makes its
+    // element generate one, which the drawing thread must not do.
+    if (!area->isLinkDestination() && !area->getOutlineItem())
+        return;
+    const LengthPoint& o = getFrameOrigin();
+    const LengthRect r = area->getBorderRect();
+    const float left = (pts(r.left) + pts(o.x)) * w.scale.x;
+    const float top = (pts(r.top) + pts(o.y)) * w.scale.y;
+    const float right = (pts(r.right) + pts(o.x)) * w.scale.x;
+    const float bottom = (pts(r.bottom) + pts(o.y)) * w.scale.y;
+    // An area without a place of its own (a page sequence, an edge still
+    // auto) is no target; its content areas are.
+    if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom))
+        return;
+    w.navigation.noteArea(w.doc, area, left, top, right, bottom);
 }
 
 void RenderPDF::saveDevice(bool) { writer_->check(pl_PushState(writer_->doc)); }

@@ -81,6 +81,14 @@ public:
     // cannot be read are left out.
     static KwValue parseInternalDestination(const UnicodeString& text, int32_t page);
 
+    // The view of a link target: a destination keyword (fit, fitb, fith,
+    // fitbh, fitv, fitbv, fitr, xyz, xyz-left, xyz-left-top, xyz-top ...)
+    // as a name in lower case, or, when a positive percentage follows it
+    // (after blanks or a comma), an array of the name and that zoom. The
+    // null value for a text without a keyword; anything after the keyword
+    // that is not such a zoom is passed over.
+    static KwValue parseDestinationType(const UnicodeString& text);
+
     // The parameters of a URI's fragment as a compound value: the item "src"
     // holds the URI without its fragment (a text) and each name=value of the
     // fragment (separated by "&", %XX-escaped) becomes an item of that name

@@ -133,7 +133,10 @@ void Area::begin()
 
     // Bookmark and annotation belong to the first area of a chain.
     if (canHaveBackground() && !getFlag(AreaFlag::CONTINUES)) {
-        if (setup->hasExplicitProperty(FPName(KN_bookmark_level)))
+        // An outline item from CSS (bookmark-level) or from the
+        // extension (kwr:outline-level), which its traits are read from.
+        if (setup->hasExplicitProperty(FPName(KN_bookmark_level))
+            || setup->hasExplicitProperty(FPName(KN_kwr_outline_level)))
             setFlag(AreaFlag::BOOKMARK, true);
         if (setup->hasExplicitProperty(FPName(KN_kwr_annotation_type)))
             setFlag(AreaFlag::ANNOTATION, true);

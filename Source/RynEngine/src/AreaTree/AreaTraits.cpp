@@ -544,6 +544,7 @@ void Area::setTrait(FPName name, const KwValue& value)
     }
     switch (n) {
     case KN_bookmark_level:
+    case KN_kwr_outline_level:
         setFlag(AreaFlag::BOOKMARK, true);
         return;
     case KN_kwr_annotation_type:

@@ -19,9 +19,6 @@ struct ElementRow {
 constexpr UnbuiltNote kGraphic { u"fo:external-graphic", u"the graphic is not drawn" };
 constexpr UnbuiltNote kForeign { u"fo:instream-foreign-object", u"the graphic is not drawn" };
 constexpr UnbuiltNote kLink { u"fo:basic-link", u"its content is laid out, but the link is not clickable yet" };
-constexpr UnbuiltNote kBookmarks {
-    u"fo:bookmark-tree", u"the bookmarks are recorded, but no bookmarks are written"
-};
 constexpr UnbuiltNote kChangeBar { u"fo:change-bar-begin", u"the change bars are not drawn" };
 constexpr UnbuiltNote kIndexCitations {
     u"fo:index-page-citation-list", u"no page citations are generated in its place"
@@ -45,9 +42,6 @@ constexpr ElementRow kElements[] = {
     { KN_external_graphic, kGraphic },
     { KN_instream_foreign_object, kForeign },
     { KN_basic_link, kLink },
-    { KN_bookmark_tree, kBookmarks },
-    { KN_bookmark, kBookmarks },
-    { KN_bookmark_title, kBookmarks },
     { KN_change_bar_begin, kChangeBar },
     { KN_index_page_citation_list, kIndexCitations },
     { KN_retrieve_table_marker, kRetrieveTable },

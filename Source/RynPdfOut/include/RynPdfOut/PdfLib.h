@@ -9,6 +9,8 @@
 #include <RynPdfOut/PdfExport.h>
 #include <RynPdfOut/PdfFontLib.h>
 #include <RynPdfOut/PdfGraphicsLib.h>
+#include <RynPdfOut/PdfInteractiveLib.h>
+#include <RynPdfOut/PdfNavigationLib.h>
 #include <RynPdfOut/PdfOptions.h>
 #include <RynPdfOut/PdfPageLib.h>
 #include <RynPdfOut/PdfTextLib.h>
