@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(Values, FPNameCheckTest,
         CheckCase{KN_width, "auto", false, true, nullptr}, CheckCase{KN_width, "bogus", false, false, nullptr},
         CheckCase{KN_width, "inherit", true, true, nullptr}, CheckCase{KN_font_family, "Arial", true, true, nullptr},
         CheckCase{KN_kwr_outline_title, "anything", true, true, nullptr},
+        // A destination view: a keyword, optionally with a zoom; the view is
+        // read when the link target is drawn.
+        CheckCase{KN_kwr_destination_type, "fit", false, true, nullptr},
+        CheckCase{KN_kwr_destination_type, "xyz, 150%", false, true, nullptr},
         CheckCase{KN_color, "bogus", true, false, nullptr},
         CheckCase{KN_src, "none", false, true, nullptr}, CheckCase{KN_src, "picture", false, true, "picture"},
         // Lists of keywords given as text.
