@@ -6,6 +6,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 
+#include "BlockLayout/BreakServices.h"
 #include "Pagination/PendingCarryOver.h"
 
 #include <KwCommon/KwNameEnum.h>
@@ -297,6 +298,43 @@ TEST(ColumnShrink, MainAreaShrinksByTenPointsDownToTwentyPoints)
         shrinkMainAreaForColumns(column);
         EXPECT_NEAR(main->getBPDim().getValue(), c.second, 0.001) << c.height;
     }
+}
+
+TEST(CarryOver, BreakingFlowCarriesItsFloatsThroughThePageSequence)
+{
+    // The break search's request is the page sequence's carry-over.
+    Pages t;
+    Area* floats = t.make(KN_BeforeFloatReferenceArea, t.region[0]);
+    Area* here = t.anchor(0);
+    t.anchor(1);
+    Area* there = t.anchor(1);
+    t.addFloat(floats, "f1", here);
+    t.addFloat(floats, "f2", there);
+    auto* flow = kw_cast<FlowReferenceArea>(t.flow[0]);
+    ASSERT_TRUE(BreakServices::splitAndMove(flow, here, false));
+    EXPECT_EQ(t.names(floats), "f1");
+    EXPECT_EQ(t.names(floats->getNextContinued()), "f2");
+    EXPECT_FALSE(BreakServices::splitAndMove(flow, here, false));
+}
+
+TEST(CarryOver, RelativeFloatBeyondTheFlowMarksItForPageFinishingOnce)
+{
+    Pages t;
+    auto* flow = kw_cast<FlowReferenceArea>(t.flow[0]);
+    flow->setBPDim(KwLength(100));
+    Area* inside = t.make(KN_RelativeFloatArea, flow, t.blockFO);
+    inside->setPosition(RySide(KN_before), KwLength(10));
+    inside->setBPDim(KwLength(20));
+    EXPECT_FALSE(BreakServices::checkFlowFloats(flow));
+    EXPECT_FALSE(flow->isPageFinishingMarked());
+
+    Area* beyond = t.make(KN_RelativeFloatArea, flow, t.blockFO);
+    beyond->setPosition(RySide(KN_before), KwLength(90));
+    beyond->setBPDim(KwLength(20));
+    EXPECT_TRUE(BreakServices::checkFlowFloats(flow));
+    EXPECT_TRUE(flow->isPageFinishingMarked());
+    // Marked already: the caller clears the mark and stops; no second ask.
+    EXPECT_FALSE(BreakServices::checkFlowFloats(flow));
 }
 
 } // namespace

@@ -93,21 +93,4 @@ KwPtr<Area> breakBlockViewport(BlockViewportArea*, FObject*, bool, bool, bool, b
     return KwPtr<Area>();
 }
 
-bool splitAndMove(FlowReferenceArea*, Area*, bool)
-{
-    return false;
-}
-
-bool checkNormalFlow(FlowReferenceArea*)
-{
-    return true;
-}
-
-void fitColumns(FlowReferenceArea*) {}
-
-bool checkFlowFloats(FlowReferenceArea*)
-{
-    return false;
-}
-
 } // namespace RynEngine::BreakServices
