@@ -4,9 +4,11 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Formatter/Reflower.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 
 #include "BlockLayout/BreakServices.h"
+#include "Pagination/PaginationLimits.h"
 #include "Pagination/PendingCarryOver.h"
 
 #include <KwCommon/KwNameEnum.h>
@@ -335,6 +337,38 @@ TEST(CarryOver, RelativeFloatBeyondTheFlowMarksItForPageFinishingOnce)
     EXPECT_TRUE(flow->isPageFinishingMarked());
     // Marked already: the caller clears the mark and stops; no second ask.
     EXPECT_FALSE(BreakServices::checkFlowFloats(flow));
+}
+
+TEST(RestartLimit, RestartsFromOneFlowAreaEndAfterTheLimitWithOneReport)
+{
+    // A flow area that keeps asking for restarts is granted the limit's
+    // number of them; then layout keeps what it has and the page is
+    // reported once, however often it asks again.
+    Pages t;
+    t.ctx->setPageSequence(t.sequenceFO);
+    t.ctx->previousNodeFrom(t.blockFO, false);
+    ASSERT_NE(t.ctx->getCurrentFONode(), nullptr);
+    Area* block = t.anchor(0);
+    t.make(KN_BlockArea, block, t.blockFO);
+    t.doc.drain();
+    t.doc.errors.clear();
+
+    int granted = 0;
+    for (int i = 0; i < 3 * PaginationLimits::MAX_RESTARTS_PER_FLOW_AREA; ++i) {
+        try {
+            granted += t.ctx->checkReflow(t.flow[0]->getFirstChildArea()) ? 1 : 0;
+        } catch (const Reflower&) {
+            ++granted;
+        }
+        if (!t.flow[0]->getFirstChildArea())
+            t.make(KN_BlockArea, t.anchor(0), t.blockFO);
+    }
+    EXPECT_LE(granted, PaginationLimits::MAX_RESTARTS_PER_FLOW_AREA);
+    t.doc.drain();
+    int reports = 0;
+    for (const KwError& e : t.doc.errors)
+        reports += e.getErrorCode() == 0x3A02;
+    EXPECT_EQ(reports, 1);
 }
 
 } // namespace
