@@ -11,6 +11,8 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 
+#include "BlockLayout/BreakServices.h"
+
 #include <vector>
 
 namespace RynEngine {
@@ -321,6 +323,17 @@ bool FOPageSequence::hasCarriedNotes(const Area* flowArea) const
     return waiting(firstChildOf<BeforeFloatReferenceArea>(frame.region))
         || waiting(firstChildOf<FootnoteReferenceArea>(frame.region))
         || waiting(firstChildOf<FootnoteReferenceArea>(frame.column));
+}
+
+bool FOPageSequence::hasFloatToCarry(const Area* flowArea) const
+{
+    // The last float placed in the columns around the flow, else in its
+    // region, is closed: it must move on to a later column or page.
+    if (const auto* columns = ancestorOf<MultiColumnReferenceArea>(flowArea))
+        if (BreakServices::hasClosedTrailingFloat(columns))
+            return true;
+    const auto* region = ancestorOf<RegionReferenceArea>(flowArea);
+    return region && BreakServices::hasClosedTrailingFloat(region);
 }
 
 bool FOPageSequence::moveNotesToNextColumn(Area* from, Area* to)

@@ -262,10 +262,4 @@ void FOPageSequence::formatFurtherFlow(FlowFO* flow)
     saver.restore();
 }
 
-bool FOPageSequence::hasFloatToCarry(const Area* flowArea) const
-{
-    (void)flowArea;
-    return false;
-}
-
 } // namespace RynEngine
