@@ -151,6 +151,7 @@ TEST(CarryOver, BeforeFloatFollowsItsMovedAnchorWithEveryLaterFloat)
         // The continuation stands above the main area of the next page.
         EXPECT_EQ(next->getParentArea(), t.region[1]) << c.what;
         EXPECT_EQ(t.region[1]->getFirstChildArea(), next) << c.what;
+        EXPECT_EQ(next->getNextSiblingArea(), t.flow[1]->getParentArea()->getParentArea()) << c.what;
         EXPECT_EQ(t.names(next), c.moved) << c.what;
         EXPECT_FALSE(t.sequence->hasCarriedNotes(t.flow[0])) << c.what;
     }
@@ -216,6 +217,7 @@ TEST(CarryOver, CarriedPiecesWaitBesideTheirFirstPieceUntilMovedToTheNextPage)
     t.flow[0]->setNextContinued(nullptr);
     t.flow[1]->setPreviousContinued(nullptr);
     Area* floats = t.make(KN_BeforeFloatReferenceArea, t.region[0]);
+    t.region[0]->insertBefore(floats, t.region[0]->getFirstChild());
     // What stands below the main area leaves 100pt of the 200pt region:
     // the second float does not fit beside it on the last page.
     Area* a = t.anchor(0);
@@ -228,6 +230,7 @@ TEST(CarryOver, CarriedPiecesWaitBesideTheirFirstPieceUntilMovedToTheNextPage)
     Area* next = floats->getNextContinued();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->getParentArea(), t.region[0]);
+    EXPECT_EQ(floats->getNextSiblingArea(), next);
     EXPECT_TRUE(t.sequence->hasCarriedNotes(t.flow[0]));
 
     ASSERT_TRUE(t.sequence->moveNotesToNextColumn(t.flow[0], t.flow[1]));

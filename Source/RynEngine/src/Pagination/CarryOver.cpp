@@ -91,13 +91,18 @@ KwLength extentOf(const Area* area)
     return known(area->getBPDim()) + known(area->getSpace(RySide(KN_before)).getLength());
 }
 
-// Before-floats stand above the main area, footnotes below it.
+// Before-floats stand above the main area (after the pieces already
+// there), footnotes below it.
 void placeContinuation(Area* piece, Area* parent)
 {
-    if (kw_cast<BeforeFloatReferenceArea>(piece))
-        parent->insertBefore(piece, parent->getFirstChild());
-    else
+    if (!kw_cast<BeforeFloatReferenceArea>(piece)) {
         parent->appendChild(piece);
+        return;
+    }
+    Area* at = parent->getFirstChildArea();
+    while (at && kw_cast<BeforeFloatReferenceArea>(at))
+        at = at->getNextSiblingArea();
+    parent->insertBefore(piece, at);
 }
 
 // The continuation of a piece, made (and placed on the page where the
