@@ -320,4 +320,23 @@ void TableRowArea::copyFieldsTo(Area* copy) const
     }
 }
 
+void BeforeFloatArea::copyFieldsTo(Area* copy) const
+{
+    BlockArea::copyFieldsTo(copy);
+    if (BeforeFloatArea* c = copyAs<BeforeFloatArea>(copy)) {
+        c->word_ = word_;
+        c->anchor_ = anchor_;
+    }
+}
+
+void FootnoteArea::copyFieldsTo(Area* copy) const
+{
+    BlockArea::copyFieldsTo(copy);
+    if (FootnoteArea* c = copyAs<FootnoteArea>(copy)) {
+        c->link_ = link_;
+        c->length_ = length_;
+        c->citation_ = citation_;
+    }
+}
+
 } // namespace RynEngine

@@ -1,7 +1,7 @@
 // Neutral answers for a document without floats and footnotes. Each group
 // is replaced when its layout lands: float placement and side-float
-// intrusion, footnote areas, the break inside block containers and the
-// carry-over of out-of-line content between pages.
+// intrusion, footnote areas and the break inside block containers (the
+// page sequence's part is in Pagination/FlowCarryServices.cpp).
 #include "BreakServices.h"
 
 #include <KwCommon/KwNameEnum.h>
@@ -91,23 +91,6 @@ Area* getLastContinuation(const Area*)
 KwPtr<Area> breakBlockViewport(BlockViewportArea*, FObject*, bool, bool, bool, bool, int32_t)
 {
     return KwPtr<Area>();
-}
-
-bool splitAndMove(FlowReferenceArea*, Area*, bool)
-{
-    return false;
-}
-
-bool checkNormalFlow(FlowReferenceArea*)
-{
-    return true;
-}
-
-void fitColumns(FlowReferenceArea*) {}
-
-bool checkFlowFloats(FlowReferenceArea*)
-{
-    return false;
 }
 
 } // namespace RynEngine::BreakServices

@@ -288,16 +288,5 @@ void FOPageSequence::finishFormat()
 
 // --- Pages made elsewhere -------------------------------------------------------------
 
-bool FOPageSequence::hasCarriedNotes(const Area* flowArea) const
-{
-    (void)flowArea;
-    return false;
-}
-
-void FOPageSequence::moveNotesToNextColumn(Area* from, Area* to)
-{
-    (void)from;
-    (void)to;
-}
 
 } // namespace RynEngine

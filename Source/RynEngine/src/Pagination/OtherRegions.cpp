@@ -262,16 +262,4 @@ void FOPageSequence::formatFurtherFlow(FlowFO* flow)
     saver.restore();
 }
 
-void FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage)
-{
-    (void)flowArea;
-    (void)lastPage;
-}
-
-bool FOPageSequence::hasFloatToCarry(const Area* flowArea) const
-{
-    (void)flowArea;
-    return false;
-}
-
 } // namespace RynEngine

@@ -1,8 +1,6 @@
 #pragma once
 
-// Column keep chains, and the carrying of footnotes over columns and pages.
-// TEMPORARY: the footnote operations are neutral stand-ins until footnote
-// areas are laid out; replace their bodies then.
+// Column keep chains and the main area's shrinking for columns.
 
 namespace RynEngine {
 
@@ -20,19 +18,5 @@ bool resetContinuedLineIntrusion(Area* area);
 // Makes the main area above the column 10pt shorter and restarts layout
 // from the first column with content, down to a main area of 20pt.
 void shrinkMainAreaForColumns(Area* column);
-
-// Sizes the footnote areas of the flow's region; nothing yet.
-inline void fitFootnoteAreas(Area* flow)
-{
-    (void)flow;
-}
-
-// Points the ids that trail a column at the page that now follows it;
-// nothing yet.
-inline void reassignTrailingIds(Area* column, Area* page)
-{
-    (void)column;
-    (void)page;
-}
 
 } // namespace RynEngine

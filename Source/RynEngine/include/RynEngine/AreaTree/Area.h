@@ -93,6 +93,10 @@ constexpr uint32_t MARKERS_TO_REGISTER = 0x40000;
 // A table cell of the separate border model left empty with
 // empty-cells="hide": neither its borders nor its background show.
 constexpr uint32_t EMPTY_HIDDEN_CELL = 0x100000;
+// Footnote areas: carried over from an earlier column or page, and waiting
+// for a later page than the one holding the citation.
+constexpr uint32_t NOTE_MOVED = 0x200000;
+constexpr uint32_t NOTE_HELD_BACK = 0x400000;
 } // namespace AreaFlag2
 
 // The base of every node of the formatted result: an element of the area

@@ -235,8 +235,17 @@ class RYNENGINE_API BlockAnchorArea : public BlockArea {
 
 class RYNENGINE_API BeforeFloatArea : public BlockArea {
     RY_AREA(BeforeFloatArea, BlockArea)
+    // The area in the flow the float belongs to; null for the continued
+    // part of a float split earlier. Held, so that it outlives a discard.
+    Area* getAnchorArea() const { return anchor_.get(); }
+    void setAnchorArea(Area* anchor) { anchor_ = KwPtr<Area>(anchor); }
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
+
 private:
     int32_t word_ = 0;
+    KwPtr<Area> anchor_;
 };
 
 class RYNENGINE_API FormArea : public BlockArea {
@@ -462,10 +471,18 @@ class RYNENGINE_API FootnoteArea : public BlockArea {
     {
         return getFlag2(AreaFlag2::SPECIAL_NORMAL);
     }
+    // The area holding the footnote's citation; null for the separator's
+    // area. Held, so that it outlives a discard.
+    Area* getCitation() const { return citation_.get(); }
+    void setCitation(Area* citation) { citation_ = KwPtr<Area>(citation); }
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
 
 private:
     KwPtr<KwRCObject> link_;
     KwLength length_{0};
+    KwPtr<Area> citation_;
 };
 
 class RYNENGINE_API SideNoteArea : public FootnoteArea {

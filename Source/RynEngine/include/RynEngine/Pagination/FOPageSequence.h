@@ -66,9 +66,19 @@ public:
     void formatFurtherFlow(FlowFO* flow);
     // Formats one subtree in a nested pass; the context is left as it was.
     void formatNodeNested(FObject* fo);
-    // Floats and footnotes moved off a closed page (none are carried yet).
-    void moveFloatsAndFootnotes(Area* flowArea, bool lastPage);
+    // Carries the before-floats and footnotes of the flow's page that no
+    // longer belong or fit there into continuations for the column or page
+    // where the flow goes on (breakArea: where the flow breaks, if known;
+    // regionShrank: the main area has just become shorter). True when
+    // anything moved.
+    bool moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area* breakArea = nullptr,
+        bool regionShrank = false, bool balance = false);
     bool hasFloatToCarry(const Area* flowArea) const;
+    // Sizes the footnote areas of the flow's region and columns and carries
+    // on what no longer fits when the main area became shorter.
+    void fitFootnoteAreas(Area* flowArea);
+    // Points the ids of the areas that close the column at the page.
+    void reassignTrailingIds(Area* column, Area* page);
     // Whether moved content must be laid out again (never yet).
     bool needsRelayoutAfterMove(const Area* flowArea) const;
     // Settles the page when the loop asks for a break (next: the object
@@ -80,7 +90,7 @@ public:
     bool finishPage(bool endOfSequence, bool finalPass, bool complete, KwNode* next);
     // Notes carried from an earlier column (none yet).
     bool hasCarriedNotes(const Area* flowArea) const;
-    void moveNotesToNextColumn(Area* from, Area* to);
+    bool moveNotesToNextColumn(Area* from, Area* to);
 
     // Region set-up: the region's viewport and reference areas inside the
     // page reference area, and the flow areas of a region-body. Answers the

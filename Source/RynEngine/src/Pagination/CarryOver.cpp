@@ -1,0 +1,423 @@
+// Carrying before-floats and footnotes on: when the flow breaks and its
+// content goes on in the next column or page, the floats whose anchors and
+// the footnotes whose citations moved, or that no longer fit, move into
+// continuations of their reference areas that stand on the page where the
+// flow goes on. A float or footnote that is first in a piece always stays,
+// so that a piece carried to a fresh page never moves on again.
+#include <RynEngine/Pagination/FOPageSequence.h>
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Formatter/RyIdAreaMap.h>
+
+#include "BlockLayout/BreakServices.h"
+
+#include <vector>
+
+namespace RynEngine {
+
+namespace {
+
+// Lengths closer than 0.001 mm are equal.
+constexpr float kTolerance = 0.001f * 72.0f / 25.4f;
+
+template <class T>
+T* firstChildOf(const Area* parent)
+{
+    for (Area* a = parent ? parent->getFirstChildArea() : nullptr; a; a = a->getNextSiblingArea())
+        if (auto* t = kw_cast<T>(a))
+            return t;
+    return nullptr;
+}
+
+template <class T>
+T* ancestorOf(const Area* area)
+{
+    for (Area* a = area ? area->getParentArea() : nullptr; a; a = a->getParentArea())
+        if (auto* t = kw_cast<T>(a))
+            return t;
+    return nullptr;
+}
+
+struct Frame {
+    ColumnReferenceArea* column = nullptr;
+    MainReferenceArea* main = nullptr;
+    RegionReferenceArea* region = nullptr;
+};
+
+Frame frameOf(const Area* flow)
+{
+    Frame f;
+    f.column = flow ? kw_cast<ColumnReferenceArea>(flow->getParentArea()) : nullptr;
+    f.main = ancestorOf<MainReferenceArea>(f.column);
+    f.region = ancestorOf<RegionReferenceArea>(f.main);
+    return f;
+}
+
+// True when the flow that holds the anchor comes after the given flow in
+// its chain of continuations (the anchor moved on with the content).
+bool anchorMovedOn(const Area* anchor, const Area* flow)
+{
+    const auto* anchorFlow = ancestorOf<NormalFlowReferenceArea>(anchor);
+    if (!anchorFlow || anchorFlow == flow)
+        return false;
+    const Area* next = flow->getNextContinued();
+    if (anchorFlow == next) {
+        // Still kept when it (or the anchors just before it) leads the
+        // continuation: the float can stand above it on this page's top.
+        const Area* top = anchor;
+        while (top->getParentArea() != next)
+            top = top->getParentArea();
+        for (Area* a = top->getPreviousSiblingArea(); a; a = a->getPreviousSiblingArea())
+            if (!kw_cast<BlockAnchorArea>(a))
+                return true;
+        return false;
+    }
+    for (const Area* a = next; a; a = a->getNextContinued())
+        if (a == anchorFlow)
+            return true;
+    return false;
+}
+
+// Unset lengths count as zero in the sums of the fit tests.
+KwLength known(KwLength length)
+{
+    return length.isAuto() ? KwLength(0) : length;
+}
+
+KwLength extentOf(const Area* area)
+{
+    return known(area->getBPDim()) + known(area->getSpace(RySide(KN_before)).getLength());
+}
+
+// Before-floats stand above the main area (after the pieces already
+// there), footnotes below it.
+void placeContinuation(Area* piece, Area* parent)
+{
+    if (!kw_cast<BeforeFloatReferenceArea>(piece)) {
+        parent->appendChild(piece);
+        return;
+    }
+    Area* at = parent->getFirstChildArea();
+    while (at && kw_cast<BeforeFloatReferenceArea>(at))
+        at = at->getNextSiblingArea();
+    parent->insertBefore(piece, at);
+}
+
+// The continuation of a piece, made (and placed on the page where the
+// flow goes on, beside the same kind of area) when there is none yet.
+Area* continuationOf(Area* piece, const Area* flow, bool inColumn)
+{
+    if (Area* next = piece->getNextContinued())
+        return next;
+    KwPtr<Area> made = piece->clone(false);
+    piece->setNextContinued(made.get());
+    made->setPreviousContinued(piece);
+    made->setFlag(AreaFlag::CONTINUES, true);
+    piece->setFlag(AreaFlag::CONTINUED, true);
+    const Area* lastFlow = const_cast<Area*>(flow)->getLastContinued();
+    Frame target = frameOf(lastFlow);
+    Area* parent = lastFlow != flow ? (inColumn ? static_cast<Area*>(target.column) : target.region)
+                                    : nullptr;
+    if (parent)
+        placeContinuation(made.get(), parent);
+    else
+        piece->getParentArea()->insertBefore(made.get(), piece->getNextSibling());
+    return made.get();
+}
+
+void zeroSpaces(Area* area)
+{
+    for (KwNameEnum n : { KN_space_before, KN_space_after, KN_space_start, KN_space_end })
+        area->setTrait(FPName(n), KwValue(KwLength(0)));
+}
+
+// A piece holding nothing but its separator (or nothing) is emptied.
+void pruneEmptyPiece(Area* piece)
+{
+    Area* first = piece->getFirstChildArea();
+    const bool onlySeparator = first && !first->getNextSiblingArea()
+        && kw_cast<FootnoteArea>(first) && !kw_cast<FootnoteArea>(first)->getCitation();
+    if (onlySeparator)
+        piece->removeChild(first);
+}
+
+} // namespace
+
+bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area* breakArea,
+    bool regionShrank, bool balance)
+{
+    (void)balance;
+    const Frame frame = frameOf(flowArea);
+    if (!frame.column || !frame.main || !frame.region)
+        return false;
+    const bool lastColumn = frame.column->isLastColumn();
+    const KwLength regionLimit = frame.region->getAmountLimit();
+    const KwLength flowAmount = known(flowArea->getContentAmount().getLength());
+    bool moved = false;
+
+    // The room a float or footnote may take beside the flow's content; an
+    // item alone in a piece that exceeds even the empty room is reported.
+    const auto reportOverflow = [&](Area* item) {
+        reportError(0x3A02, item->getFOName().toString(),
+            item->getFormattedPageNumber(nullptr, false, 0));
+    };
+
+    // Before-floats.
+    if (auto* floats = firstChildOf<BeforeFloatReferenceArea>(frame.region)) {
+        bool firstPiece = true;
+        for (Area* piece = floats; piece; piece = piece->getNextContinued(), firstPiece = false) {
+            int counted = 0;
+            Area* splitAt = nullptr;
+            Area* lastUnanchored = nullptr;
+            for (Area* a = piece->getFirstChildArea(); a && !splitAt; a = a->getNextSiblingArea()) {
+                auto* fl = kw_cast<BeforeFloatArea>(a);
+                if (!fl)
+                    continue;
+                Area* anchor = fl->getAnchorArea();
+                if (!anchor) {
+                    lastUnanchored = fl;
+                    continue;
+                }
+                ++counted;
+                if (firstPiece && anchorMovedOn(anchor, flowArea)) {
+                    splitAt = fl;
+                    break;
+                }
+                if (regionShrank || breakArea || counted < 2 || !(lastPage || lastColumn))
+                    continue;
+                const KwLength taken = firstPiece
+                    ? known(frame.main->getPosition(RySide(KN_after))) + flowAmount
+                    : KwLength::fromPoints(known(frame.region->getBPDim()).getValue() / 8);
+                if (regionLimit - taken - extentOf(fl) < KwLength::fromPoints(-kTolerance))
+                    splitAt = fl;
+            }
+            if (!splitAt) {
+                Area* first = firstChildOf<BeforeFloatArea>(piece);
+                if (first && piece->getPreviousContinued() && !first->getNextSiblingArea()
+                    && regionLimit - extentOf(first) < KwLength::fromPoints(-kTolerance))
+                    reportOverflow(first);
+                continue;
+            }
+            Area* next = continuationOf(piece, flowArea, false);
+            Area* insertAt = next->getFirstChildArea();
+            const bool anyStayed = splitAt->getPreviousSiblingArea() != nullptr;
+            if (lastUnanchored) {
+                KwPtr<Area> lead = anyStayed ? lastUnanchored->clone(true) : KwPtr<Area>(lastUnanchored);
+                next->insertBefore(lead.get(), insertAt);
+            } else {
+                zeroSpaces(splitAt);
+            }
+            std::vector<KwPtr<Area>> moving;
+            for (Area* a = splitAt; a; a = a->getNextSiblingArea())
+                moving.emplace_back(a);
+            for (KwPtr<Area>& a : moving)
+                next->insertBefore(a.get(), insertAt);
+            // A piece left with only the continued part of a float is emptied.
+            auto* only = kw_cast<BeforeFloatArea>(piece->getFirstChildArea());
+            if (only && !only->getNextSiblingArea() && !only->getAnchorArea())
+                piece->removeChild(only);
+            piece->finish();
+            next->finish();
+            moved = true;
+        }
+        if (moved)
+            frame.main->setPosition(RySide(KN_before), floats->getBPDim());
+    }
+
+    // Footnotes: those of the flow's column, then those of the region.
+    bool footnotesMoved = false;
+    for (Area* stage : { static_cast<Area*>(frame.column), static_cast<Area*>(frame.region) }) {
+        const bool columnStage = stage == frame.column;
+        auto* notes = firstChildOf<FootnoteReferenceArea>(stage);
+        bool firstPiece = true;
+        for (Area* piece = notes; piece; piece = piece->getNextContinued(), firstPiece = false) {
+            piece->finish();
+            Area* separator = nullptr;
+            Area* splitAt = nullptr;
+            int walked = 0;
+            const KwLength taken = firstPiece
+                ? flowAmount + (columnStage ? KwLength(0) : known(frame.main->getPosition(RySide(KN_before))))
+                : KwLength::fromPoints(known(piece->getBPDim()).getValue() / 8);
+            const KwLength room = stage->getAmountLimit() - taken;
+            for (Area* a = piece->getFirstChildArea(); a && !splitAt; a = a->getNextSiblingArea()) {
+                auto* note = kw_cast<FootnoteArea>(a);
+                if (!note)
+                    continue;
+                if (!note->getCitation()) {
+                    separator = note;
+                    continue;
+                }
+                ++walked;
+                if (firstPiece && anchorMovedOn(note->getCitation(), flowArea)) {
+                    splitAt = note;
+                    break;
+                }
+                if (!breakArea && !regionShrank && walked > 1 && (columnStage || lastColumn)
+                    && room - extentOf(note) < KwLength::fromPoints(-kTolerance))
+                    splitAt = note;
+            }
+            if (!splitAt) {
+                if (piece->getPreviousContinued() && walked == 1) {
+                    Area* only = separator ? separator->getNextSiblingArea() : piece->getFirstChildArea();
+                    if (only && stage->getAmountLimit() - extentOf(only) < KwLength::fromPoints(-kTolerance))
+                        reportOverflow(only);
+                }
+                continue;
+            }
+            const bool hadContinuation = piece->getNextContinued() != nullptr;
+            Area* next = continuationOf(piece, flowArea, columnStage);
+            // The notes that waited in the continuation stay ahead of those
+            // moved now; they wait no longer.
+            Area* firstFresh = nullptr;
+            for (Area* a = next->getFirstChildArea(); a && !firstFresh; a = a->getNextSiblingArea()) {
+                auto* n = kw_cast<FootnoteArea>(a);
+                if (!n || !n->getCitation())
+                    continue;
+                if (n->getFlag2(AreaFlag2::NOTE_HELD_BACK))
+                    n->setFlag2(AreaFlag2::NOTE_HELD_BACK, false);
+                else
+                    firstFresh = n;
+            }
+            if (!hadContinuation || !firstChildOf<FootnoteArea>(next)
+                || kw_cast<FootnoteArea>(next->getFirstChildArea())->getCitation()) {
+                if (separator) {
+                    const bool anyKept = splitAt->getPreviousSiblingArea() != separator;
+                    KwPtr<Area> lead = anyKept ? separator->clone(true) : KwPtr<Area>(separator);
+                    next->insertBefore(lead.get(), next->getFirstChildArea());
+                } else {
+                    zeroSpaces(splitAt);
+                }
+            }
+            std::vector<KwPtr<Area>> moving;
+            for (Area* a = splitAt; a; a = a->getNextSiblingArea())
+                moving.emplace_back(a);
+            Area* firstMovedFresh = nullptr;
+            for (KwPtr<Area>& a : moving) {
+                a->setFlag2(AreaFlag2::NOTE_MOVED, true);
+                if (a->getFlag2(AreaFlag2::NOTE_HELD_BACK)) {
+                    next->insertBefore(a.get(), firstMovedFresh ? firstMovedFresh : firstFresh);
+                } else {
+                    next->insertBefore(a.get(), firstFresh);
+                    if (!firstMovedFresh)
+                        firstMovedFresh = a.get();
+                }
+            }
+            pruneEmptyPiece(piece);
+            piece->finish();
+            next->finish();
+            frame.region->notifyAddFloatReferenceArea();
+            footnotesMoved = true;
+        }
+    }
+    if (footnotesMoved)
+        fitFootnoteAreas(flowArea);
+    return moved || footnotesMoved;
+}
+
+bool FOPageSequence::hasCarriedNotes(const Area* flowArea) const
+{
+    const Frame frame = frameOf(flowArea);
+    if (!frame.region)
+        return false;
+    const auto waiting = [](const Area* piece) {
+        return piece && piece->getNextContinued()
+            && piece->getNextContinued()->getParentArea() == piece->getParentArea();
+    };
+    return waiting(firstChildOf<BeforeFloatReferenceArea>(frame.region))
+        || waiting(firstChildOf<FootnoteReferenceArea>(frame.region))
+        || waiting(firstChildOf<FootnoteReferenceArea>(frame.column));
+}
+
+bool FOPageSequence::hasFloatToCarry(const Area* flowArea) const
+{
+    // The last float placed in the columns around the flow, else in its
+    // region, is closed: it must move on to a later column or page.
+    if (const auto* columns = ancestorOf<MultiColumnReferenceArea>(flowArea))
+        if (BreakServices::hasClosedTrailingFloat(columns))
+            return true;
+    const auto* region = ancestorOf<RegionReferenceArea>(flowArea);
+    return region && BreakServices::hasClosedTrailingFloat(region);
+}
+
+bool FOPageSequence::moveNotesToNextColumn(Area* from, Area* to)
+{
+    const Frame source = frameOf(from);
+    const Frame target = frameOf(to);
+    if (!source.column || !source.region)
+        return false;
+    bool moved = false;
+    // Continuations still standing beside their first piece move to the
+    // target's column or region.
+    const auto carry = [&](Area* first, Area* into) {
+        if (!first || !into)
+            return;
+        for (Area* next = first->getNextContinued(); next; next = next->getNextContinued()) {
+            if (next->getParentArea() != first->getParentArea())
+                continue;
+            KwPtr<Area> held(next);
+            placeContinuation(held.get(), into);
+            moved = true;
+        }
+    };
+    carry(firstChildOf<FootnoteReferenceArea>(source.column), target.column);
+    if (target.region && target.region != source.region) {
+        carry(firstChildOf<BeforeFloatReferenceArea>(source.region), target.region);
+        carry(firstChildOf<FootnoteReferenceArea>(source.region), target.region);
+    }
+    if (moved && to)
+        fitFootnoteAreas(to);
+    return moved;
+}
+
+void FOPageSequence::fitFootnoteAreas(Area* flowArea)
+{
+    const Frame frame = frameOf(flowArea);
+    if (!frame.column || !frame.main || !frame.region)
+        return;
+    const KwLength before = frame.main->getBPDimRange().getLength();
+    KwLength regionNotes(0);
+    if (auto* notes = firstChildOf<FootnoteReferenceArea>(frame.region)) {
+        regionNotes = known(notes->getContentAmount().getLength());
+        notes->setBPDim(regionNotes);
+    }
+    frame.main->setPosition(RySide(KN_after), regionNotes);
+    for (Area* c = frame.column; c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<ColumnReferenceArea>(c))
+            continue;
+        Area* flow = firstChildOf<NormalFlowReferenceArea>(c);
+        if (!flow)
+            continue;
+        KwLength columnNotes(0);
+        if (auto* notes = firstChildOf<FootnoteReferenceArea>(c)) {
+            columnNotes = known(notes->getContentAmount().getLength());
+            notes->setBPDim(columnNotes);
+        }
+        flow->setPosition(RySide(KN_after), columnNotes);
+    }
+    if (frame.main->getBPDimRange().getLength() < before)
+        moveFloatsAndFootnotes(flowArea, false, nullptr, true, false);
+}
+
+void FOPageSequence::reassignTrailingIds(Area* column, Area* page)
+{
+    if (!column || !page)
+        return;
+    FContext* context = getFContext();
+    Area* flow = nullptr;
+    for (Area* a = column->getLastChildArea(); a && !flow; a = a->getPreviousSiblingArea())
+        if (kw_cast<NormalFlowReferenceArea>(a))
+            flow = a;
+    for (Area* a = flow ? flow->getLastChildNormalArea() : nullptr; a; a = a->getLastChildArea()) {
+        if (!a->getFlag(AreaFlag::MAY_BE_DESTINATION))
+            continue;
+        const KwName id = a->getID();
+        if (context && context->getAreaById(id) == a) {
+            context->setAreaId(id, page);
+            page->setFlag(AreaFlag::MAY_BE_DESTINATION, true);
+        }
+    }
+}
+
+} // namespace RynEngine

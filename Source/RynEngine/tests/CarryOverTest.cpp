@@ -1,0 +1,377 @@
+#include "FOTestSupport.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Formatter/Reflower.h>
+#include <RynEngine/Pagination/FOPageSequence.h>
+
+#include "BlockLayout/BreakServices.h"
+#include "Pagination/PaginationLimits.h"
+#include "Pagination/PendingCarryOver.h"
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+using namespace RynEngine;
+using namespace KwCommonNS;
+
+namespace {
+
+const std::string FIXTURE = foDocument(
+    "<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+    "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+    "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'>"
+    "<fo:block id='b'>text</fo:block></fo:flow></fo:page-sequence>");
+
+// Two pages, each with a region holding a main area with one column and
+// its flow; the flow of the first page goes on in that of the second.
+// Floats, footnotes and their anchors are added by the tests, each area
+// given a name so that the order can be read back.
+struct Pages {
+    FOLoaded doc { FIXTURE };
+    AreaTree* tree = doc.formatter->getAreaTree();
+    KwPtr<FContext> ctx = makeKw<FContext>();
+    FObject* sequenceFO = findFO(doc.root(), "page-sequence");
+    FOPageSequence* sequence = kw_cast<FOPageSequence>(sequenceFO);
+    FObject* blockFO = findFO(doc.root(), "block");
+    std::vector<KwPtr<Area>> pages;
+    Area* region[2] = {};
+    Area* flow[2] = {};
+    std::map<const Area*, std::string> nameOf;
+
+    Pages()
+    {
+        doc.formatter->setContext(ctx.get());
+        for (int i = 0; i < 2; ++i) {
+            pages.push_back(tree->createArea(KwName(KN_PageViewportArea), sequenceFO));
+            pages.back()->setBPDim(KwLength(200));
+            region[i] = make(KN_PageRegionReferenceArea, pages.back().get());
+            region[i]->setBPDim(KwLength(200));
+            Area* main = make(KN_MainReferenceArea, region[i]);
+            Area* column = make(KN_ColumnReferenceArea, main);
+            flow[i] = make(KN_NormalFlowReferenceArea, column);
+        }
+        flow[0]->setNextContinued(flow[1]);
+        flow[1]->setPreviousContinued(flow[0]);
+    }
+
+    Area* make(KwNameEnum kind, Area* parent, FObject* by = nullptr)
+    {
+        KwPtr<Area> a = tree->createArea(KwName(kind), by ? by : sequenceFO);
+        parent->appendChild(a.get());
+        return a.get();
+    }
+
+    // A block in the flow of the given page, to anchor or cite from.
+    Area* anchor(int page) { return make(KN_BlockArea, flow[page], blockFO); }
+
+    Area* named(Area* a, const char* name)
+    {
+        nameOf[a] = name;
+        return a;
+    }
+
+    // The names of the children in order; a separator made as a copy
+    // reads "sep".
+    std::string names(const Area* parent) const
+    {
+        std::string out;
+        for (Area* a = parent ? parent->getFirstChildArea() : nullptr; a; a = a->getNextSiblingArea()) {
+            auto it = nameOf.find(a);
+            auto* note = kw_cast<FootnoteArea>(a);
+            const std::string name = it != nameOf.end() ? it->second
+                : note && !note->getCitation()           ? "sep"
+                                                         : "?";
+            out += (out.empty() ? "" : " ") + name;
+        }
+        return out;
+    }
+
+    Area* addFloat(Area* floats, const char* name, Area* anchorArea, float height = 10)
+    {
+        auto* f = kw_cast<BeforeFloatArea>(named(make(KN_BeforeFloatArea, floats, blockFO), name));
+        f->setAnchorArea(anchorArea);
+        f->setBPDim(KwLength(height));
+        return f;
+    }
+
+    Area* addNote(Area* notes, const char* name, Area* citation, bool heldBack = false)
+    {
+        auto* n = kw_cast<FootnoteArea>(named(make(KN_FootnoteArea, notes, blockFO), name));
+        n->setCitation(citation);
+        n->setBPDim(KwLength(10));
+        n->setFlag2(AreaFlag2::NOTE_HELD_BACK, heldBack);
+        return n;
+    }
+};
+
+TEST(CarryOver, BeforeFloatFollowsItsMovedAnchorWithEveryLaterFloat)
+{
+    // f1 keeps its anchor on the first page; f2's anchor moved to the
+    // second page behind other content, so f2 and every float after it
+    // (even f3, anchored on the first page) move, in order.
+    struct Case {
+        const char* what;
+        bool secondAnchorLeads;
+        const char* staying;
+        const char* moved;
+    };
+    const Case cases[] = {
+        { "anchor behind content on the next page", false, "f1", "f2 f3" },
+        { "anchor leading the next page stays", true, "f1 f2 f3", "" },
+    };
+    for (const Case& c : cases) {
+        Pages t;
+        Area* floats = t.make(KN_BeforeFloatReferenceArea, t.region[0]);
+        t.region[0]->insertBefore(floats, t.region[0]->getFirstChild());
+        Area* a1 = t.anchor(0);
+        Area* a3 = t.anchor(0);
+        if (!c.secondAnchorLeads)
+            t.anchor(1);
+        Area* a2 = t.anchor(1);
+        t.addFloat(floats, "f1", a1);
+        t.addFloat(floats, "f2", a2);
+        t.addFloat(floats, "f3", a3);
+
+        const bool moved = t.sequence->moveFloatsAndFootnotes(t.flow[0], false, a3);
+        EXPECT_EQ(moved, *c.moved != 0) << c.what;
+        EXPECT_EQ(t.names(floats), c.staying) << c.what;
+        Area* next = floats->getNextContinued();
+        if (!*c.moved) {
+            EXPECT_EQ(next, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(next, nullptr) << c.what;
+        // The continuation stands above the main area of the next page.
+        EXPECT_EQ(next->getParentArea(), t.region[1]) << c.what;
+        EXPECT_EQ(t.region[1]->getFirstChildArea(), next) << c.what;
+        EXPECT_EQ(next->getNextSiblingArea(), t.flow[1]->getParentArea()->getParentArea()) << c.what;
+        EXPECT_EQ(t.names(next), c.moved) << c.what;
+        EXPECT_FALSE(t.sequence->hasCarriedNotes(t.flow[0])) << c.what;
+    }
+}
+
+TEST(CarryOver, FootnotesSplitOffWithTheirSeparatorAndWaitingNotesStayAhead)
+{
+    Pages t;
+    Area* notes = t.make(KN_FootnoteReferenceArea, t.region[0]);
+    Area* here = t.anchor(0);
+    t.anchor(1);
+    Area* there = t.anchor(1);
+    t.named(t.make(KN_FootnoteArea, notes, t.blockFO), "sep");
+    t.addNote(notes, "n1", here);
+    t.addNote(notes, "n2", there);
+    t.addNote(notes, "h", here, true);
+    t.addNote(notes, "n3", here);
+
+    ASSERT_TRUE(t.sequence->moveFloatsAndFootnotes(t.flow[0], false, here));
+    EXPECT_EQ(t.names(notes), "sep n1");
+    Area* next = notes->getNextContinued();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->getParentArea(), t.region[1]);
+    // The separator is cloned, as a footnote stayed with the first one;
+    // the held-back note goes ahead of the notes moved with it.
+    EXPECT_EQ(t.names(next), "sep h n2 n3");
+    EXPECT_NE(next->getFirstChildArea(), notes->getFirstChildArea());
+    for (Area* a = next->getFirstChildArea()->getNextSiblingArea(); a; a = a->getNextSiblingArea())
+        EXPECT_TRUE(a->getFlag2(AreaFlag2::NOTE_MOVED));
+
+    // A later move into the same continuation: the note that waited there
+    // stays ahead and waits no longer, the separator is not repeated, and
+    // the piece left with its separator alone is emptied.
+    Area* waiting = next->getFirstChildArea()->getNextSiblingArea();
+    kw_cast<FootnoteArea>(notes->getLastChildArea())->setCitation(there);
+    ASSERT_TRUE(t.sequence->moveFloatsAndFootnotes(t.flow[0], false, here));
+    EXPECT_EQ(t.names(notes), "");
+    EXPECT_EQ(t.names(next), "sep h n1 n2 n3");
+    EXPECT_FALSE(waiting->getFlag2(AreaFlag2::NOTE_HELD_BACK));
+}
+
+TEST(CarryOver, SeparatorItselfMovesWhenNoFootnoteStays)
+{
+    Pages t;
+    Area* notes = t.make(KN_FootnoteReferenceArea, t.region[0]);
+    t.anchor(1);
+    Area* there = t.anchor(1);
+    Area* separator = t.named(t.make(KN_FootnoteArea, notes, t.blockFO), "sep");
+    t.addNote(notes, "n1", there);
+
+    ASSERT_TRUE(t.sequence->moveFloatsAndFootnotes(t.flow[0], false, there));
+    EXPECT_EQ(t.names(notes), "");
+    ASSERT_NE(notes->getNextContinued(), nullptr);
+    EXPECT_EQ(notes->getNextContinued()->getFirstChildArea(), separator);
+    EXPECT_EQ(t.names(notes->getNextContinued()), "sep n1");
+}
+
+TEST(CarryOver, CarriedPiecesWaitBesideTheirFirstPieceUntilMovedToTheNextPage)
+{
+    Pages t;
+    // The flow does not go on yet: the continuation waits in the region,
+    // and moving the notes to the next page's flow takes it there.
+    t.flow[0]->setNextContinued(nullptr);
+    t.flow[1]->setPreviousContinued(nullptr);
+    Area* floats = t.make(KN_BeforeFloatReferenceArea, t.region[0]);
+    t.region[0]->insertBefore(floats, t.region[0]->getFirstChild());
+    // What stands below the main area leaves 100pt of the 200pt region:
+    // the second float does not fit beside it on the last page.
+    Area* a = t.anchor(0);
+    t.flow[0]->getParentArea()->getParentArea()->setPosition(RySide(KN_after), KwLength(100));
+    t.addFloat(floats, "f1", a, 60);
+    t.addFloat(floats, "f2", a, 120);
+
+    ASSERT_TRUE(t.sequence->moveFloatsAndFootnotes(t.flow[0], true));
+    EXPECT_EQ(t.names(floats), "f1");
+    Area* next = floats->getNextContinued();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->getParentArea(), t.region[0]);
+    EXPECT_EQ(floats->getNextSiblingArea(), next);
+    EXPECT_TRUE(t.sequence->hasCarriedNotes(t.flow[0]));
+
+    ASSERT_TRUE(t.sequence->moveNotesToNextColumn(t.flow[0], t.flow[1]));
+    EXPECT_EQ(next->getParentArea(), t.region[1]);
+    EXPECT_FALSE(t.sequence->hasCarriedNotes(t.flow[0]));
+    EXPECT_FALSE(t.sequence->hasCarriedNotes(t.flow[1]));
+    EXPECT_EQ(t.names(next), "f2");
+}
+
+TEST(CarryOver, ItemThatFitsOnNoPageStaysAloneOnItsPageAndIsReported)
+{
+    Pages t;
+    // A float carried to a page of its own that is taller than the region
+    // stays there (no page is added for it again) and is reported once.
+    Area* floats = t.make(KN_BeforeFloatReferenceArea, t.region[0]);
+    Area* carried = t.make(KN_BeforeFloatReferenceArea, t.region[1]);
+    floats->setNextContinued(carried);
+    carried->setPreviousContinued(floats);
+    Area* a = t.anchor(1);
+    t.addFloat(carried, "tall", a, 500);
+    t.doc.drain();
+    t.doc.errors.clear();
+
+    EXPECT_FALSE(t.sequence->moveFloatsAndFootnotes(t.flow[1], true));
+    EXPECT_EQ(t.names(carried), "tall");
+    EXPECT_EQ(carried->getNextContinued(), nullptr);
+    EXPECT_FALSE(t.sequence->hasCarriedNotes(t.flow[1]));
+    t.doc.drain();
+    int overflows = 0;
+    for (const KwError& e : t.doc.errors)
+        overflows += e.getErrorCode() == 0x3A02;
+    EXPECT_EQ(overflows, 1);
+}
+
+TEST(CarryOver, TrailingIdsOfAColumnPointAtTheInsertedPage)
+{
+    Pages t;
+    Area* outer = t.anchor(0);
+    Area* inner = t.make(KN_BlockArea, outer, t.blockFO);
+    Area* other = t.anchor(0);
+    (void)other;
+    inner->setFlag(AreaFlag::MAY_BE_DESTINATION, true);
+    t.ctx->setAreaId(inner->getID(), inner);
+    ASSERT_EQ(t.ctx->getAreaById(inner->getID()), inner);
+    // inner is not on the column's trailing edge: nothing changes.
+    t.sequence->reassignTrailingIds(t.flow[0]->getParentArea(), t.pages[1].get());
+    EXPECT_EQ(t.ctx->getAreaById(inner->getID()), inner);
+
+    t.flow[0]->removeChild(other);
+    t.sequence->reassignTrailingIds(t.flow[0]->getParentArea(), t.pages[1].get());
+    EXPECT_EQ(t.ctx->getAreaById(inner->getID()), t.pages[1].get());
+    EXPECT_TRUE(t.pages[1]->getFlag(AreaFlag::MAY_BE_DESTINATION));
+}
+
+TEST(ColumnShrink, MainAreaShrinksByTenPointsDownToTwentyPoints)
+{
+    // 25pt becomes 15pt once and then stays; 20pt and less stay at once.
+    struct Case {
+        float height;
+        float first;
+        float second;
+    };
+    for (const Case& c : { Case { 25, 15, 15 }, Case { 20, 20, 20 }, Case { 35, 25, 15 } }) {
+        Pages t;
+        Area* column = t.flow[0]->getParentArea();
+        Area* main = column->getParentArea();
+        main->setBPDim(KwLength(c.height));
+        shrinkMainAreaForColumns(column);
+        EXPECT_NEAR(main->getBPDim().getValue(), c.first, 0.001) << c.height;
+        shrinkMainAreaForColumns(column);
+        EXPECT_NEAR(main->getBPDim().getValue(), c.second, 0.001) << c.height;
+    }
+}
+
+TEST(CarryOver, BreakingFlowCarriesItsFloatsThroughThePageSequence)
+{
+    // The break search's request is the page sequence's carry-over.
+    Pages t;
+    Area* floats = t.make(KN_BeforeFloatReferenceArea, t.region[0]);
+    Area* here = t.anchor(0);
+    t.anchor(1);
+    Area* there = t.anchor(1);
+    t.addFloat(floats, "f1", here);
+    t.addFloat(floats, "f2", there);
+    auto* flow = kw_cast<FlowReferenceArea>(t.flow[0]);
+    ASSERT_TRUE(BreakServices::splitAndMove(flow, here, false));
+    EXPECT_EQ(t.names(floats), "f1");
+    EXPECT_EQ(t.names(floats->getNextContinued()), "f2");
+    EXPECT_FALSE(BreakServices::splitAndMove(flow, here, false));
+}
+
+TEST(CarryOver, RelativeFloatBeyondTheFlowMarksItForPageFinishingOnce)
+{
+    Pages t;
+    auto* flow = kw_cast<FlowReferenceArea>(t.flow[0]);
+    flow->setBPDim(KwLength(100));
+    Area* inside = t.make(KN_RelativeFloatArea, flow, t.blockFO);
+    inside->setPosition(RySide(KN_before), KwLength(10));
+    inside->setBPDim(KwLength(20));
+    EXPECT_FALSE(BreakServices::checkFlowFloats(flow));
+    EXPECT_FALSE(flow->isPageFinishingMarked());
+
+    Area* beyond = t.make(KN_RelativeFloatArea, flow, t.blockFO);
+    beyond->setPosition(RySide(KN_before), KwLength(90));
+    beyond->setBPDim(KwLength(20));
+    EXPECT_TRUE(BreakServices::checkFlowFloats(flow));
+    EXPECT_TRUE(flow->isPageFinishingMarked());
+    // Marked already: the caller clears the mark and stops; no second ask.
+    EXPECT_FALSE(BreakServices::checkFlowFloats(flow));
+}
+
+TEST(RestartLimit, RestartsFromOneFlowAreaEndAfterTheLimitWithOneReport)
+{
+    // A flow area that keeps asking for restarts is granted the limit's
+    // number of them; then layout keeps what it has and the page is
+    // reported once, however often it asks again.
+    Pages t;
+    t.ctx->setPageSequence(t.sequenceFO);
+    t.ctx->previousNodeFrom(t.blockFO, false);
+    ASSERT_NE(t.ctx->getCurrentFONode(), nullptr);
+    Area* block = t.anchor(0);
+    t.make(KN_BlockArea, block, t.blockFO);
+    t.doc.drain();
+    t.doc.errors.clear();
+
+    int granted = 0;
+    for (int i = 0; i < 3 * PaginationLimits::MAX_RESTARTS_PER_FLOW_AREA; ++i) {
+        try {
+            granted += t.ctx->checkReflow(t.flow[0]->getFirstChildArea()) ? 1 : 0;
+        } catch (const Reflower&) {
+            ++granted;
+        }
+        if (!t.flow[0]->getFirstChildArea())
+            t.make(KN_BlockArea, t.anchor(0), t.blockFO);
+    }
+    EXPECT_LE(granted, PaginationLimits::MAX_RESTARTS_PER_FLOW_AREA);
+    t.doc.drain();
+    int reports = 0;
+    for (const KwError& e : t.doc.errors)
+        reports += e.getErrorCode() == 0x3A02;
+    EXPECT_EQ(reports, 1);
+}
+
+} // namespace
