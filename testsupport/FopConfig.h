@@ -4,6 +4,8 @@
 // Sans files kept with the layout fixtures, so that benchmarks compare the
 // two programs on the same fonts.
 
+#include "ChildFigures.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,4 +25,25 @@ inline void writeFopConfig(const std::filesystem::path& path, const std::string&
             << "<font-triplet name=\"" << f.family << "\" style=\"normal\" weight=\"" << f.weight
             << "\"/></font>\n";
     out << "</fonts></renderer></renderers></fop>\n";
+}
+
+// OylCmd and, where `haveFop`, FOP (with the configuration above, written to
+// work/fop.xconf) on one FO file; each leaves its PDF and log in `work`
+// (oyl.pdf and oyl.log, fop.pdf and fop.log).
+struct OursAndFop {
+    ChildFigures ours;
+    ChildFigures fop;
+};
+
+inline OursAndFop runOursAndFop(const std::filesystem::path& work, const std::string& oylcmd,
+    const std::filesystem::path& fo, bool haveFop)
+{
+    OursAndFop r;
+    r.ours = measureChild({ oylcmd, "-d", fo.string(), "-o", (work / "oyl.pdf").string(), "-peb", "1" },
+        (work / "oyl.log").string());
+    if (haveFop)
+        r.fop = measureChild(
+            { "fop", "-c", (work / "fop.xconf").string(), "-fo", fo.string(), "-pdf", (work / "fop.pdf").string() },
+            (work / "fop.log").string());
+    return r;
 }

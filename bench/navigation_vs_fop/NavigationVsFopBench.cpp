@@ -87,13 +87,7 @@ int main(int argc, char** argv)
     writeFopConfig(work / "fop.xconf", OYL_FONT_DIR);
     const fs::path fo = work / "navigation.fo";
     writeDocument(fo, headings);
-    const ChildFigures ours = measureChild({ oylcmd, "-d", fo.string(), "-o", (work / "oyl.pdf").string(), "-peb", "1" },
-        (work / "oyl.log").string());
-    ChildFigures fop;
-    if (haveFop)
-        fop = measureChild({ "fop", "-c", (work / "fop.xconf").string(), "-fo", fo.string(), "-pdf",
-                               (work / "fop.pdf").string() },
-            (work / "fop.log").string());
+    const auto [ours, fop] = runOursAndFop(work, oylcmd, fo, haveFop);
     std::printf("%-8s | %-40s | %-40s\n", "headings", "OylCmd wall / CPU / RSS / file", "FOP wall / CPU / RSS / file");
     std::printf("%-8d | %6.2fs %6.2fs %5ld MB %6ld KB%s | %6.2fs %6.2fs %5ld MB %6ld KB%s\n", headings, ours.wall,
         ours.cpu, ours.maxRssKb / 1024, fileKb(work / "oyl.pdf"), ours.exitCode ? " (failed)" : "", fop.wall, fop.cpu,

@@ -71,13 +71,7 @@ int main(int argc, char** argv)
     for (const int pages : { 10, 100, 1000 }) {
         const fs::path fo = work / ("doc-" + std::to_string(pages) + ".fo");
         writeDocument(fo, pages);
-        const ChildFigures ours = measureChild({ oylcmd, "-d", fo.string(), "-o", (work / "oyl.pdf").string(), "-peb", "1" },
-            (work / "oyl.log").string());
-        ChildFigures fop;
-        if (haveFop)
-            fop = measureChild({ "fop", "-c", (work / "fop.xconf").string(), "-fo", fo.string(), "-pdf",
-                              (work / "fop.pdf").string() },
-                (work / "fop.log").string());
+        const auto [ours, fop] = runOursAndFop(work, oylcmd, fo, haveFop);
         std::printf("%-6d | %6.2fs %6.2fs %7ld MB%s | %6.2fs %6.2fs %7ld MB%s | %5.1fx %5.1fx\n", pages, ours.wall,
             ours.cpu, ours.maxRssKb / 1024, ours.exitCode ? " (failed)" : "", fop.wall, fop.cpu,
             fop.maxRssKb / 1024, (haveFop && fop.exitCode) ? " (failed)" : "",

@@ -60,13 +60,7 @@ int main(int argc, char** argv)
     writeFopConfig(work / "fop.xconf", OYL_FONT_DIR);
     const fs::path fo = work / "toc.fo";
     writeDocument(fo, entries);
-    const ChildFigures ours = measureChild({ oylcmd, "-d", fo.string(), "-o", (work / "oyl.pdf").string(), "-peb", "1" },
-        (work / "oyl.log").string());
-    ChildFigures fop;
-    if (haveFop)
-        fop = measureChild({ "fop", "-c", (work / "fop.xconf").string(), "-fo", fo.string(), "-pdf",
-                               (work / "fop.pdf").string() },
-            (work / "fop.log").string());
+    const auto [ours, fop] = runOursAndFop(work, oylcmd, fo, haveFop);
     std::printf("%-8s | %-28s | %-28s\n", "entries", "OylCmd wall / CPU / RSS", "FOP wall / CPU / RSS");
     std::printf("%-8d | %6.2fs %6.2fs %7ld MB%s | %6.2fs %6.2fs %7ld MB%s\n", entries, ours.wall, ours.cpu,
         ours.maxRssKb / 1024, ours.exitCode ? " (failed)" : "", fop.wall, fop.cpu, fop.maxRssKb / 1024,
