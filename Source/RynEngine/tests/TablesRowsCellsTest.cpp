@@ -222,6 +222,27 @@ TEST(TablesCells, EmptyHiddenCellsOnlyInTheSeparateModel)
     }
 }
 
+TEST(TablesCells, ConditionalBorderAndPaddingLengthsReachTheCellRecord)
+{
+    // Widths and paddings written with their conditionality are compounds;
+    // the refined cell record holds their length part.
+    TableRun run = formatTables(
+        "<fo:table table-layout=\"fixed\" width=\"60mm\" border-collapse=\"separate\">"
+        + columns({ "60mm" }) + "<fo:table-body>"
+        + row(cell("a", "border-before-style=\"solid\" border-before-width.length=\"3pt\" "
+                        "border-before-width.conditionality=\"retain\" padding-after.length=\"5pt\" "
+                        "padding-after.conditionality=\"retain\""))
+        + "</fo:table-body></fo:table>");
+    TableCellArea* a = cellArea(run, 'a');
+    ASSERT_NE(a, nullptr);
+    const TableCellImpl* record = a->getGeneratedBy()->getTableCellImpl();
+    ASSERT_NE(record, nullptr);
+    EXPECT_NEAR(pt(record->borders[0].width), 3, kLengthTolerance);
+    EXPECT_NEAR(pt(record->borders[1].padding), 5, kLengthTolerance);
+    EXPECT_NEAR(pt(a->getCellBorderWidth(RySide(RY_SIDE_BEFORE))), 3, kLengthTolerance);
+    EXPECT_NEAR(pt(a->getPosition(RySide(RY_SIDE_BEFORE))), 3, kLengthTolerance);
+}
+
 // --- Collapsed borders ------------------------------------------------------------------
 
 namespace {
