@@ -287,6 +287,27 @@ TEST(TablesCells, StringAlignedTextLinesUpOnTheString)
     }
 }
 
+TEST(TablesCells, AutomaticLayoutMakesRoomForTheAlignedParts)
+{
+    // The longer part before the stop and the longer part after it come
+    // from different cells: the column needs both.
+    const std::string a = "text-align=\"'.'\"";
+    TableRun run = formatTables(
+        "<fo:table border-collapse=\"separate\"><fo:table-body>" + row(cell("a1.555", a))
+        + row(cell("b12345.2", a)) + "</fo:table-body></fo:table>");
+    EXPECT_TRUE(run.messages.empty()) << run.messages.front();
+    TableCellArea* first = cellArea(run, 'a');
+    TableCellArea* second = cellArea(run, 'b');
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NEAR(fullStopAt(first), fullStopAt(second), kMm * 0.001f);
+    const TableCellImpl* r = second->getGeneratedBy()->getTableCellImpl();
+    EXPECT_GE(pt(second->getIPDim()) + kLengthTolerance, pt(r->alignMaxBefore + r->alignMaxAfter));
+    // No text starts before the cell's content.
+    EXPECT_GE(textStartOf(first), -kLengthTolerance);
+    EXPECT_GE(textStartOf(second), -kLengthTolerance);
+}
+
 TEST(TablesCells, StringFoundInNoTextLeavesTheLineAlone)
 {
     TableRun run = formatTables(
