@@ -313,11 +313,18 @@ TEST(TablesCells, StringFoundInNoTextLeavesTheLineAlone)
     TableRun run = formatTables(
         "<fo:table table-layout=\"fixed\" width=\"60mm\" border-collapse=\"separate\">"
         + columns({ "60mm" }) + "<fo:table-body>" + row(cell("a15", "text-align=\"'.'\""))
-        + row(cell("b12", "text-align=\"'.'\"")) + "</fo:table-body></fo:table>");
+        + row(cell("b1.5", "text-align=\"'.'\"")) + row(cell("c12", "text-align=\"'.'\""))
+        + row(cell("d12345.5", "text-align=\"'.'\""))
+        + "</fo:table-body></fo:table>");
     TableCellArea* first = cellArea(run, 'a');
     ASSERT_NE(first, nullptr);
     EXPECT_NEAR(textStartOf(first), 0, kLengthTolerance);
     EXPECT_FALSE(first->getGeneratedBy()->getTableCellImpl()->stringAligned);
+    // A cell without the string between two with it stays at the start;
+    // the two around it still line up.
+    EXPECT_TRUE(run.messages.empty()) << run.messages.front();
+    EXPECT_NEAR(textStartOf(cellArea(run, 'c')), 0, kLengthTolerance);
+    EXPECT_NEAR(fullStopAt(cellArea(run, 'b')), fullStopAt(cellArea(run, 'd')), kMm * 0.001f);
 }
 
 TEST(TablesCells, ConditionalBorderAndPaddingLengthsReachTheCellRecord)
