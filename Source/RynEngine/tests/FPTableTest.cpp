@@ -136,11 +136,12 @@ TEST(FPTableTest, Counts)
         extCss += n.getKind() == 2 && n.isExtProperty();
     }
     // Six extension rows of line building follow the first table, then five
-    // of line numbering, page breaking and document information, then eight
-    // of text, hyphenation, underline and line alignment, then two of
-    // fo:character's glyph selection, then two of tables.
-    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 4 + 6 + 5 + 8 + 2 + 2);
-    EXPECT_EQ(kinds[3], 263 - 107 + 6 + 5 + 8);
+    // of line numbering, page breaking and document information, then nine
+    // of text, hyphenation, underline, line alignment and the side of
+    // string-aligned cell text, then two of fo:character's glyph selection,
+    // then two of tables.
+    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 4 + 6 + 5 + 9 + 2 + 2);
+    EXPECT_EQ(kinds[3], 263 - 107 + 6 + 5 + 9);
     EXPECT_EQ(kinds[5], 0);
     EXPECT_EQ(kinds[7], 2);
     EXPECT_EQ(kinds[8], 1);

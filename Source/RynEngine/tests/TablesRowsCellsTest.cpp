@@ -9,6 +9,7 @@
 #include <AreaTreeGolden.h>
 
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Tables/TableLayout.h>
 
 #include <gtest/gtest.h>
@@ -220,6 +221,131 @@ TEST(TablesCells, EmptyHiddenCellsOnlyInTheSeparateModel)
         EXPECT_FALSE(cells[0]->getFlag2(AreaFlag2::EMPTY_HIDDEN_CELL));
         EXPECT_EQ(cells[1]->getFlag2(AreaFlag2::EMPTY_HIDDEN_CELL), std::string(model) == "separate");
     }
+}
+
+namespace {
+
+// Where the first full stop of a cell's first line stands, from the start
+// of the cell area's content; negative when there is none.
+float fullStopAt(Area* cellArea)
+{
+    for (KwNode* n = cellArea->getFirstChildArea(); n; n = n->getNextInSubtree(cellArea)) {
+        auto* text = n->isArea() ? kw_cast<TextArea>(static_cast<Area*>(n)) : nullptr;
+        const int32_t at = text ? text->getText().indexOf(u'.') : -1;
+        if (at < 0)
+            continue;
+        float x = pt(text->getPosition(RySide(RY_SIDE_START)));
+        if (at > 0)
+            x += pt(text->measureText(0, at).getOptimum());
+        return x;
+    }
+    return -1;
+}
+
+// The start of a cell's first line of text.
+float textStartOf(Area* cellArea)
+{
+    for (KwNode* n = cellArea->getFirstChildArea(); n; n = n->getNextInSubtree(cellArea))
+        if (n->isArea() && kw_cast<TextArea>(static_cast<Area*>(n)))
+            return pt(static_cast<Area*>(n)->getPosition(RySide(RY_SIDE_START)));
+    return -1;
+}
+
+} // namespace
+
+TEST(TablesCells, StringAlignedTextLinesUpOnTheString)
+{
+    // Two cells of one column aligned on the full stop; the second has the
+    // longer part before it, so the first cell's line moves.
+    // The side comes from the extension property or from a keyword in the
+    // text-align string.
+    for (const char* align : { "text-align=\"'.'\"", "text-align=\"'.'\" kwr:string-align-side=\"start\"",
+             "text-align=\"'.'\" kwr:string-align-side=\"center\"", "text-align=\"'. start'\"" }) {
+        SCOPED_TRACE(align);
+        const std::string a = align;
+        const bool start = a.find("start") != std::string::npos;
+        TableRun run = formatTables(
+            "<fo:table table-layout=\"fixed\" width=\"60mm\" border-collapse=\"separate\">"
+            + columns({ "60mm" }) + "<fo:table-body>" + row(cell("a1.5", a)) + row(cell("b12345.25", a))
+            + "</fo:table-body></fo:table>");
+        EXPECT_TRUE(run.messages.empty()) << run.messages.front();
+        TableCellArea* first = cellArea(run, 'a');
+        TableCellArea* second = cellArea(run, 'b');
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        const float x1 = fullStopAt(first);
+        const float x2 = fullStopAt(second);
+        ASSERT_GE(x1, 0);
+        EXPECT_NEAR(x1, x2, kMm * 0.001f);
+        EXPECT_TRUE(first->getGeneratedBy()->getTableCellImpl()->stringAligned);
+        if (start) {
+            // The longer part before the stop pushes the other cell's text
+            // away from the start; the longer cell itself starts at 0.
+            EXPECT_NEAR(textStartOf(second), 0, kLengthTolerance);
+            EXPECT_GT(textStartOf(first), 1);
+        }
+    }
+}
+
+TEST(TablesCells, AutomaticLayoutMakesRoomForTheAlignedParts)
+{
+    // The longer part before the stop and the longer part after it come
+    // from different cells: the column needs both.
+    const std::string a = "text-align=\"'.'\"";
+    TableRun run = formatTables(
+        "<fo:table border-collapse=\"separate\"><fo:table-body>" + row(cell("a1.555", a))
+        + row(cell("b12345.2", a)) + "</fo:table-body></fo:table>");
+    EXPECT_TRUE(run.messages.empty()) << run.messages.front();
+    TableCellArea* first = cellArea(run, 'a');
+    TableCellArea* second = cellArea(run, 'b');
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NEAR(fullStopAt(first), fullStopAt(second), kMm * 0.001f);
+    const TableCellImpl* r = second->getGeneratedBy()->getTableCellImpl();
+    EXPECT_GE(pt(second->getIPDim()) + kLengthTolerance, pt(r->alignMaxBefore + r->alignMaxAfter));
+    // No text starts before the cell's content.
+    EXPECT_GE(textStartOf(first), -kLengthTolerance);
+    EXPECT_GE(textStartOf(second), -kLengthTolerance);
+}
+
+TEST(TablesCells, StringFoundInNoTextLeavesTheLineAlone)
+{
+    TableRun run = formatTables(
+        "<fo:table table-layout=\"fixed\" width=\"60mm\" border-collapse=\"separate\">"
+        + columns({ "60mm" }) + "<fo:table-body>" + row(cell("a15", "text-align=\"'.'\""))
+        + row(cell("b1.5", "text-align=\"'.'\"")) + row(cell("c12", "text-align=\"'.'\""))
+        + row(cell("d12345.5", "text-align=\"'.'\""))
+        + "</fo:table-body></fo:table>");
+    TableCellArea* first = cellArea(run, 'a');
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(textStartOf(first), 0, kLengthTolerance);
+    EXPECT_FALSE(first->getGeneratedBy()->getTableCellImpl()->stringAligned);
+    // A cell without the string between two with it stays at the start;
+    // the two around it still line up.
+    EXPECT_TRUE(run.messages.empty()) << run.messages.front();
+    EXPECT_NEAR(textStartOf(cellArea(run, 'c')), 0, kLengthTolerance);
+    EXPECT_NEAR(fullStopAt(cellArea(run, 'b')), fullStopAt(cellArea(run, 'd')), kMm * 0.001f);
+}
+
+TEST(TablesCells, ConditionalBorderAndPaddingLengthsReachTheCellRecord)
+{
+    // Widths and paddings written with their conditionality are compounds;
+    // the refined cell record holds their length part.
+    TableRun run = formatTables(
+        "<fo:table table-layout=\"fixed\" width=\"60mm\" border-collapse=\"separate\">"
+        + columns({ "60mm" }) + "<fo:table-body>"
+        + row(cell("a", "border-before-style=\"solid\" border-before-width.length=\"3pt\" "
+                        "border-before-width.conditionality=\"retain\" padding-after.length=\"5pt\" "
+                        "padding-after.conditionality=\"retain\""))
+        + "</fo:table-body></fo:table>");
+    TableCellArea* a = cellArea(run, 'a');
+    ASSERT_NE(a, nullptr);
+    const TableCellImpl* record = a->getGeneratedBy()->getTableCellImpl();
+    ASSERT_NE(record, nullptr);
+    EXPECT_NEAR(pt(record->borders[0].width), 3, kLengthTolerance);
+    EXPECT_NEAR(pt(record->borders[1].padding), 5, kLengthTolerance);
+    EXPECT_NEAR(pt(a->getCellBorderWidth(RySide(RY_SIDE_BEFORE))), 3, kLengthTolerance);
+    EXPECT_NEAR(pt(a->getPosition(RySide(RY_SIDE_BEFORE))), 3, kLengthTolerance);
 }
 
 // --- Collapsed borders ------------------------------------------------------------------

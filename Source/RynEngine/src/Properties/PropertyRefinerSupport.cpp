@@ -79,6 +79,19 @@ bool isAbsoluteNonAuto(const KwValue& v)
 
 } // namespace
 
+KwLength RefinerUtil::conditionalWidth(const KwValue& value)
+{
+    KwValue part = value;
+    if (value.isCompound()) {
+        const KwValue& whole = value.getNamedItem(KwName());
+        part = whole.isNull() ? value.getNamedItem(KwName(KN_length)) : whole;
+    }
+    if (!part.isNumeric() || part.isPercentage())
+        return KwLength(0);
+    const KwLength w(part);
+    return w.isAuto() ? KwLength(0) : w;
+}
+
 bool isInheritLikeValue(const KwValue& value)
 {
     if (value.isName())
@@ -247,14 +260,11 @@ void PropertyRefiner::refineBordersAndPaddings()
             continue;
         TableCellBorderSide& entry = record->borders[i];
         entry.style = st;
-        const KwValue w = element_->getComputedProperty(width);
-        entry.width = w.isNull() || w.isName() ? KwLength(0) : KwLength(w);
+        entry.width = RefinerUtil::conditionalWidth(element_->getComputedProperty(width));
         const KwValue c = element_->getComputedProperty(colour);
         entry.color = c.isColor() ? c.getColorValue() : KwColor::getInvalidColor();
-        const KwValue pad = element_->getComputedProperty(FPName(side.concatName(KwName(KN_padding))));
-        entry.padding = pad.isNull() || pad.isName() ? KwLength(0) : KwLength(pad);
-        if (entry.padding.isAuto())
-            entry.padding = KwLength(0);
+        entry.padding = RefinerUtil::conditionalWidth(
+            element_->getComputedProperty(FPName(side.concatName(KwName(KN_padding)))));
     }
     if (element_->getFlag(FOFlag::BORDER_EXTRA)) {
         for (KwNameEnum n :

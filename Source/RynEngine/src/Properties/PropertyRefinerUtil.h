@@ -22,6 +22,11 @@ inline RySettings* settingsOf(const FObject* element)
 void reportInvalidValue(
     const FObject* element, FPName name, KwName component, const UnicodeString& text);
 
+// The length of a border width or padding, plain or with its conditionality
+// (the compound's length part); auto, keywords and anything that is no
+// length give 0.
+KwLength conditionalWidth(const KwValue& value);
+
 } // namespace RefinerUtil
 
 } // namespace RynEngine

@@ -7,6 +7,7 @@
 #include "TableRowSupport.h"
 
 #include "../FOTree/FONodeTests.h"
+#include "../Properties/PropertyRefinerUtil.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Tables/TableLayout.h>
@@ -107,7 +108,7 @@ Border borderOf(const FObject* e, int side)
     } else {
         const KwValue style = e->getComputedProperty(FPName(s.concatName(KwName(KN_border_style))));
         b.style = style.isName() ? style.getNameValue() : KwName(KN_none);
-        b.width = borderWidthOf(widthValue);
+        b.width = RefinerUtil::conditionalWidth(widthValue);
         const KwValue color = e->getComputedProperty(FPName(s.concatName(KwName(KN_border_color))));
         b.color = color.isColor() ? color.getColorValue() : KwColor::getTransparent();
     }
@@ -247,20 +248,6 @@ KwLength cellSideWidth(const TableCellArea* cell, RySide side)
     const KwLength border = cell->getFlag(AreaFlag::BORDER) ? cell->getCellBorderWidth(side) : KwLength(0);
     const KwLength padding = cell->getCellPadding(side);
     return (cell->isBorderSeparate() ? border : border * 0.5f) + padding;
-}
-
-KwLength borderWidthOf(const KwValue& value)
-{
-    KwLength w(0);
-    if (value.isCompound()) {
-        const KwValue& whole = value.getNamedItem(KwName());
-        const KwValue& part = whole.isNull() ? value.getNamedItem(KwName(KN_length)) : whole;
-        if (part.isNumeric())
-            w = KwLength(part);
-    } else if (value.isNumeric()) {
-        w = KwLength(value);
-    }
-    return w.isAuto() ? KwLength(0) : w;
 }
 
 bool omitsAtBreak(const FObject* table, bool footer)

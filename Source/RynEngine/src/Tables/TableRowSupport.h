@@ -17,9 +17,6 @@ TableArea* enclosingTable(const Area* area);
 // border plus padding in the separate model, half the border plus the
 // padding where borders collapse.
 KwLength cellSideWidth(const TableCellArea* cell, RySide side);
-// The length of a border width value, plain or with its conditionality
-// (auto and keywords give 0).
-KwLength borderWidthOf(const KwValue& value);
 // Whether the table omits its footer (or header) where it breaks; "true"
 // only, without a table area to decide more.
 bool omitsAtBreak(const FObject* table, bool footer);

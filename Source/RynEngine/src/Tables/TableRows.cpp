@@ -100,10 +100,7 @@ void copyCellRecord(const FObject* cell, const TableCellImpl& record, TableCellA
         const TableCellBorderSide& side = record.borders[i];
         const RySide s(RySideEnum(RY_SIDE_BEFORE + i));
         const bool visible = !side.style.isEmpty() && side.style != KN_none && side.style != KN_hidden;
-        // A width with its conditionality is read from the property.
-        const KwLength width = visible
-            ? borderWidthOf(cell->getComputedProperty(FPName(s.concatName(KwName(KN_border_width)))))
-            : KwLength(0);
+        const KwLength width = visible ? side.width : KwLength(0);
         cellArea->setCellBorder(s, side.style.isEmpty() ? KwName(KN_none) : side.style,
                                 !side.color.isInvalid() ? side.color : KwColor::getTransparent(),
                                 width);

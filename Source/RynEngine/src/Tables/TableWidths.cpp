@@ -150,6 +150,9 @@ KwLength trialPass(FContext* context, FObject* cell, KwLength width, KwLength& l
             }
         }
     }
+    // String-aligned text needs the room of the column's widest parts.
+    if (TableCellImpl* record = cell->getTableCellImpl())
+        applyStringAlignment(*record, cell, trial);
     const KwLength used = trial->measureUsedIPDim();
     context->setCurrentArea(parent);
     if (KwNode* p = trial->getParentNode())
