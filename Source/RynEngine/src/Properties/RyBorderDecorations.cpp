@@ -301,11 +301,8 @@ KwSizeT<KwLength> RyBorder::getBorderRadius(Corner corner) const
         return square;
     const RySide vertical(c < 2 ? RY_SIDE_TOP : RY_SIDE_BOTTOM);
     const RySide horizontal(c % 2 == 0 ? RY_SIDE_LEFT : RY_SIDE_RIGHT);
+    // The cheap answers first: every box with a border asks.
     const Area* area = areaOf(this);
-    // A side in parts beside the corner keeps it square.
-    std::vector<KwLength> parts;
-    if (getBorderParts(vertical, parts) || getBorderParts(horizontal, parts))
-        return square;
     // Where borders collapse, cells and rows have no corners of their own:
     // those at the table's corners take the table's radii, the rest stay
     // square.
@@ -318,6 +315,10 @@ KwSizeT<KwLength> RyBorder::getBorderRadius(Corner corner) const
     } else if (!area->getFlag(AreaFlag::BORDER_DECORATION) || area->isBorderSuppressed(vertical)) {
         return square;
     }
+    // A side in parts beside the corner keeps it square.
+    std::vector<KwLength> parts;
+    if (getBorderParts(vertical, parts) || getBorderParts(horizontal, parts))
+        return square;
     KwSizeT<KwLength> radius = readRadius(source->getTrait(FPName(KwName(kRadius[c]))));
     if (kw_cast<TableViewportArea>(area) && !area->isBorderSeparate())
         clampToCornerCell(area, c, radius);
