@@ -116,10 +116,15 @@ struct RoundTripTree {
         c->setCellPadding(RySide(RY_SIDE_START), KwLength(5));
         c->setTableRowNumber(2);
         c->setSpans(2, 1);
+        cell->setFlag2(AreaFlag2::EMPTY_HIDDEN_CELL, true);
 
         KwPtr<Area> next = make(KN_BlockArea, flow.get());
         next->setFlag(AreaFlag::CONTINUES, true);
         next->setIPDim(KwLength(451));
+
+        KwPtr<Area> row = make(KN_TableRowArea, flow.get());
+        kw_cast<TableRowArea>(row.get())->setRowGroupType(KwName(KN_table_footer));
+        make(KN_TableRowArea, flow.get());
     }
 };
 
@@ -179,9 +184,17 @@ TEST(AreaFileTest, RoundTripIsByteIdenticalAndKeepsTypedState)
     EXPECT_EQ(cell->getCellPadding(RySide(RY_SIDE_START)), KwLength(5));
     EXPECT_EQ(cell->getTableRowNumber(), 2);
     EXPECT_EQ(cell->getColspan(), 2);
+    EXPECT_TRUE(cell->getFlag2(AreaFlag2::EMPTY_HIDDEN_CELL));
     Area* next = cell->getNextSiblingArea();
     EXPECT_FALSE(next->isFirst());
     EXPECT_TRUE(next->isLast());
+    // A row keeps its group kind; a row whose kind is unknown stays so.
+    auto* row = kw_cast<TableRowArea>(next->getNextSiblingArea());
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->isFooterRow());
+    auto* unknown = kw_cast<TableRowArea>(row->getNextSiblingArea());
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_TRUE(unknown->getRowGroupType().isEmpty());
 }
 
 TEST(AreaFileTest, LoadedAreasGetNothingAddedAndKeepUnknownAttributes)

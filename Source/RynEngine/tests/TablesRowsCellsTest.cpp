@@ -664,6 +664,96 @@ TEST(TablesRowGroups, CellBackgroundSetUpByTheBorderModel)
     }
 }
 
+TEST(TablesCollapsedBorders, CornerRadiiComeFromTheTable)
+{
+    // Where borders collapse, the cells and rows at the table's corners
+    // round with the table's radii and every inner corner stays square; in
+    // the separate model a cell rounds with its own.
+    const std::string radii = "kwr:border-top-left-radius=\"8pt\" kwr:border-top-right-radius=\"7pt\" "
+                              "kwr:border-bottom-left-radius=\"6pt\" kwr:border-bottom-right-radius=\"5pt\"";
+    const std::string body = "<fo:table-body>" + row(cell("a", radii) + cell("b", radii))
+        + row(cell("c", radii) + cell("d", radii)) + "</fo:table-body>";
+    const auto table = [&](const char* model) {
+        return formatTables(std::string("<fo:table table-layout=\"fixed\" width=\"100mm\" "
+                                        "border=\"1pt solid black\" border-collapse=\"")
+            + model + "\" " + radii + ">" + columns({ "40mm", "60mm" }) + body + "</fo:table>");
+    };
+    using C = RyBorder::Corner;
+    struct Case {
+        char letter;
+        C corner;
+        float radius; // pt, both directions
+    };
+    const Case cells[] = {
+        { 'a', RyBorder::CORNER_TOP_LEFT, 8 }, { 'a', RyBorder::CORNER_TOP_RIGHT, 0 },
+        { 'a', RyBorder::CORNER_BOTTOM_LEFT, 0 }, { 'b', RyBorder::CORNER_TOP_RIGHT, 7 },
+        { 'b', RyBorder::CORNER_TOP_LEFT, 0 }, { 'c', RyBorder::CORNER_BOTTOM_LEFT, 6 },
+        { 'c', RyBorder::CORNER_BOTTOM_RIGHT, 0 }, { 'd', RyBorder::CORNER_BOTTOM_RIGHT, 5 },
+        { 'd', RyBorder::CORNER_TOP_RIGHT, 0 },
+    };
+    {
+        TableRun run = table("collapse");
+        for (const Case& c : cells) {
+            SCOPED_TRACE(std::string("cell ") + c.letter + " corner " + std::to_string(int(c.corner)));
+            TableCellArea* a = cellArea(run, c.letter);
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(a->getBorder(), nullptr);
+            const KwSizeT<KwLength> r = a->getBorder()->getBorderRadius(c.corner);
+            EXPECT_FLOAT_EQ(pt(r.width), c.radius);
+            EXPECT_FLOAT_EQ(pt(r.height), c.radius);
+        }
+        const auto rows = run.areas("TableRowArea");
+        ASSERT_EQ(rows.size(), 2u);
+        const struct {
+            size_t row;
+            C corner;
+            float radius;
+        } rowCases[] = {
+            { 0, RyBorder::CORNER_TOP_LEFT, 8 }, { 0, RyBorder::CORNER_TOP_RIGHT, 7 },
+            { 0, RyBorder::CORNER_BOTTOM_LEFT, 0 }, { 1, RyBorder::CORNER_TOP_RIGHT, 0 },
+            { 1, RyBorder::CORNER_BOTTOM_LEFT, 6 }, { 1, RyBorder::CORNER_BOTTOM_RIGHT, 5 },
+        };
+        for (const auto& c : rowCases) {
+            SCOPED_TRACE("row " + std::to_string(c.row) + " corner " + std::to_string(int(c.corner)));
+            // Rows draw no border of their own; their background is clipped
+            // to these corners.
+            const RyBorder& border = *rows[c.row];
+            EXPECT_FLOAT_EQ(pt(border.getBorderRadius(c.corner).width), c.radius);
+        }
+    }
+    {
+        // The separate model: a cell has corners of its own.
+        TableRun run = table("separate");
+        TableCellArea* b = cellArea(run, 'b');
+        ASSERT_NE(b, nullptr);
+        ASSERT_NE(b->getBorder(), nullptr);
+        EXPECT_FLOAT_EQ(pt(b->getBorder()->getBorderRadius(RyBorder::CORNER_TOP_LEFT).width), 8);
+    }
+}
+
+TEST(TablesCollapsedBorders, ViewportRadiusIsLimitedByItsCornerCell)
+{
+    // A 20pt corner on a table whose corner cell is 10mm wide: the
+    // viewport, which draws the table's background, rounds no further
+    // than half the cell each way.
+    TableRun run = formatTables(
+        "<fo:table table-layout=\"fixed\" width=\"30mm\" border=\"1pt solid black\" "
+        "background-color=\"yellow\" "
+        "kwr:border-top-left-radius=\"20pt\">"
+        + columns({ "10mm", "20mm" }) + "<fo:table-body>" + row(cell("a") + cell("b"))
+        + "</fo:table-body></fo:table>");
+    const auto viewports = run.areas("TableViewportArea");
+    ASSERT_EQ(viewports.size(), 1u);
+    TableCellArea* a = cellArea(run, 'a');
+    ASSERT_NE(a, nullptr);
+    const KwRectT<KwLength> box = a->getBorderRect();
+    const RyBorder& border = *viewports[0];
+    const KwSizeT<KwLength> r = border.getBorderRadius(RyBorder::CORNER_TOP_LEFT);
+    EXPECT_NEAR(pt(r.width), std::min(20.0f, pt(box.getWidth()) / 2), kLengthTolerance);
+    EXPECT_NEAR(pt(r.height), std::min(20.0f, pt(box.getHeight()) / 2), kLengthTolerance);
+    EXPECT_LT(pt(r.width), 20);
+}
+
 TEST(TablesRowGroups, CaptionAfterTheTableFollowsIt)
 {
     for (const char* side : { "bottom", "top" }) {

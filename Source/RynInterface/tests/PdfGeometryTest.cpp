@@ -283,6 +283,30 @@ TEST_F(PdfGeometryTest, NonFiniteCoordinateSkipsOnlyItsDrawing)
     EXPECT_EQ(text.output.find("after."), std::string::npos) << text.output;
 }
 
+// A cell left empty with empty-cells="hide" draws neither its background
+// nor its borders; its neighbour draws both.
+TEST_F(PdfGeometryTest, EmptyHiddenCellDrawsNoBox)
+{
+    RynIfObject object;
+    object.setExitLevel(RYN_ELVL_FATAL);
+    object.setDocumentURI(u(dataPath("hidden-empty-cell-tree.xml")));
+    object.setOutputFilePath(u(dir / "cells.pdf"));
+    const KwError e = run(object);
+    ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+    const std::string pdf = dir / "cells.pdf";
+    EXPECT_EQ(qpdfCheck(readFile(pdf), "hidden-empty-cell").exitCode, 0);
+    ASSERT_EQ(runTool("pdftoppm", "-r 72 '" + pdf + "' '" + (dir / "cells") + "'").exitCode, 0);
+    PpmImage image;
+    ASSERT_TRUE(image.read(dir / "cells-1.ppm"));
+    const std::array<int, 3> red { 255, 0, 0 }, blue { 0, 0, 255 }, white { 255, 255, 255 };
+    // The cells' border rectangles run from (20, 20) and (140, 20), 100pt
+    // square, on a page whose flow starts at (20, 20).
+    EXPECT_EQ(image.rgb(70, 70), red);
+    EXPECT_EQ(image.rgb(22, 70), blue);
+    EXPECT_EQ(image.rgb(190, 70), white);
+    EXPECT_EQ(image.rgb(142, 70), white);
+}
+
 // The render layer walks a page's areas as deep as they nest, which is as
 // deep as the document's elements: an area tree nested close to the
 // reader's bound of 5,000 levels is drawn whole, its innermost word

@@ -263,7 +263,10 @@ bool drawOwn(RenderDevice* device, const Area* area)
     const bool shown = area->getVisibility() != KwName(KN_hidden);
     if (shown) {
         device->setAreaInfo(area);
-        const RynEngine::RyBorder* border = area->getBorder();
+        // An empty cell hidden by empty-cells="hide" shows neither its
+        // borders nor its background.
+        const bool boxHidden = area->getFlag2(RynEngine::AreaFlag2::EMPTY_HIDDEN_CELL);
+        const RynEngine::RyBorder* border = boxHidden ? nullptr : area->getBorder();
         Radius radii[4];
         bool rounded = false;
         if (border) {
@@ -272,7 +275,7 @@ bool drawOwn(RenderDevice* device, const Area* area)
             if (area->getFlag(RynEngine::AreaFlag::BORDER_DECORATION))
                 drawShadows(device, border, box, radii);
         }
-        if (const RynEngine::RyBackground* background = area->getBackground()) {
+        if (const RynEngine::RyBackground* background = boxHidden ? nullptr : area->getBackground()) {
             const KwColor color = background->getColor();
             if (!color.isTransparent()) {
                 // Rounded corners clip the background to the rounded

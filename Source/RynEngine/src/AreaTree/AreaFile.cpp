@@ -361,6 +361,18 @@ void Area::finishTraitsOnLoad()
         const KwValue& rs = getAttribute(KwName(KN_number_rows_spanned));
         cell->setSpans(cs.isNumeric() ? cs.getIntegerValue() : 1,
                        rs.isNumeric() ? rs.getIntegerValue() : 1);
+        const KwValue& empty = getAttribute(KwName(KN_empty_cells));
+        if (empty.isName() && empty.getNameValue() == KN_hide)
+            setFlag2(AreaFlag2::EMPTY_HIDDEN_CELL, true);
+    } else if (auto* row = kw_cast<TableRowArea>(this)) {
+        // Only the three group kinds are taken; anything else leaves the
+        // kind unknown.
+        const KwValue& group = getAttribute(KwName(KN_row_group));
+        const KwName kind = group.isName() ? group.getNameValue()
+            : group.isString()             ? KwName(group.getStringValue())
+                                           : KwName();
+        if (kind == KN_table_header || kind == KN_table_footer || kind == KN_table_body)
+            row->setRowGroupType(kind);
     }
     if (cls == KN_LineArea || isInline()) {
         const KwValue after = parsedAttribute(*this, KwName(KN_alphabetic));
@@ -648,7 +660,12 @@ void Area::writeClassAttributes()
             setAttribute(KwName(KN_number_columns_spanned), KwValue(cell->getColspan()));
         if (cell->getRowspan() > 1)
             setAttribute(KwName(KN_number_rows_spanned), KwValue(cell->getRowspan()));
+        if (getFlag2(AreaFlag2::EMPTY_HIDDEN_CELL))
+            setAttribute(KwName(KN_empty_cells), KwValue(KwName(KN_hide)));
     }
+    if (auto* row = kw_cast<TableRowArea>(const_cast<Area*>(this)))
+        if (!row->getRowGroupType().isEmpty())
+            setAttribute(KwName(KN_row_group), KwValue(row->getRowGroupType()));
     if ((kw_cast<TableCellArea>(this) || cls == KN_TableArea) && getFlag(AreaFlag::BORDER)) {
         for (RySideEnum s : kRelativeSides) {
             const RySide side(s);
