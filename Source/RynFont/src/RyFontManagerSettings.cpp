@@ -31,17 +31,6 @@ KwName nameOf(const UnicodeString& text)
     return KwNameTable::getSharedNameEnum(text);
 }
 
-// The index of the attribute in no namespace, or -1.
-int32_t attributeIndex(const KwXmlParser& parser, const char16_t* key)
-{
-    for (int32_t i = 0; i < parser.getAttributeCount(); ++i) {
-        if (parser.getAttributeNamespace(i).isEmpty()
-            && parser.getAttributeLocalName(i).toString() == key)
-            return i;
-    }
-    return -1;
-}
-
 // The six generic names of a script-font element, in the order they are
 // read and written.
 std::array<KwName, 6> genericNamesInOrder()
@@ -174,7 +163,7 @@ void RyFontManager::loadScriptFont(KwXmlParser* parser, RyOptionFileReport* repo
         // An unknown script: the element changes nothing.
         if (script.getCode() == USCRIPT_INVALID_CODE) {
             if (report)
-                report->refusedValue(*parser, attributeIndex(*parser, u"script"));
+                report->refusedValue(*parser, OptionFile::attributeIndex(*parser, u"script"));
             return;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <RynCommon/RyExport.h>
+
 #include <cstdint>
 
 namespace KwCommonNS {
@@ -72,6 +74,11 @@ inline constexpr char16_t kListMarkers[] = u"list-style-markers";
 // every character, and its on keyword (off is written "auto").
 inline constexpr char16_t kCharacterByCharacter[] = u"character-by-character";
 inline constexpr char16_t kCharacterByCharacterOn[] = u"always";
+
+// The index of the current element's attribute `key` in no namespace, or
+// -1: where a reader reports a refused value of an attribute it read by
+// name.
+RYNCOMMON_API int32_t attributeIndex(const KwCommonNS::KwXmlParser& parser, const char16_t* key);
 
 } // namespace OptionFile
 

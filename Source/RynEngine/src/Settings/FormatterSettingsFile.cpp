@@ -94,15 +94,6 @@ UnicodeString attributeText(const KwXmlParser& p, const char16_t* key)
     return p.getAttributeValue(KwName(), nameOf(key));
 }
 
-// The index of an attribute in no namespace, or -1.
-int32_t attributeIndex(const KwXmlParser& p, const char16_t* key)
-{
-    for (int32_t i = 0; i < p.getAttributeCount(); ++i)
-        if (p.getAttributeNamespace(i).isEmpty() && p.getAttributeLocalName(i).toString() == key)
-            return i;
-    return -1;
-}
-
 UnicodeString trimmed(UnicodeString text)
 {
     return text.trim();
@@ -779,7 +770,7 @@ void FormatterOptionFile::loadSpacing(FS& fs, const KwXmlParser& p,
     // reaches and that could not be written back.
     if (lang.isNullLang()) {
         if (report)
-            report->refusedValue(p, attributeIndex(p, u"language"));
+            report->refusedValue(p, OptionFile::attributeIndex(p, u"language"));
         return;
     }
     const UnicodeString code = trimmed(attributeText(p, u"code"));
