@@ -252,56 +252,44 @@ void aesDecryptBlock(const AesContext& context, const uint8_t in[16], uint8_t ou
         NettleAes(context).decrypt(16, out, in);
 }
 
+namespace {
+
+// The round keys through nettle's key functions for one key size.
+template <class NettleContext>
+void setEncryptKey(AesContext& context, const uint8_t* key, void (*set)(NettleContext*, const uint8_t*))
+{
+    static_assert(sizeof(NettleContext) <= sizeof(AesContext::roundKeys));
+    NettleContext keys;
+    set(&keys, key);
+    std::memcpy(context.roundKeys, &keys, sizeof keys);
+}
+
+template <class NettleContext>
+void invertKey(AesContext& context, void (*invert)(NettleContext*, const NettleContext*))
+{
+    NettleContext keys;
+    std::memcpy(&keys, context.roundKeys, sizeof keys);
+    invert(&keys, &keys);
+    std::memcpy(context.roundKeys, &keys, sizeof keys);
+}
+
+} // namespace
+
 void aesExpandKey(AesContext& context, const uint8_t* key)
 {
-    static_assert(sizeof(aes128_ctx) <= sizeof(AesContext::roundKeys));
-    static_assert(sizeof(aes192_ctx) <= sizeof(AesContext::roundKeys));
     switch (context.rounds) {
-    case 10: {
-        aes128_ctx keys;
-        aes128_set_encrypt_key(&keys, key);
-        std::memcpy(context.roundKeys, &keys, sizeof keys);
-        break;
-    }
-    case 12: {
-        aes192_ctx keys;
-        aes192_set_encrypt_key(&keys, key);
-        std::memcpy(context.roundKeys, &keys, sizeof keys);
-        break;
-    }
-    default: {
-        aes256_ctx keys;
-        aes256_set_encrypt_key(&keys, key);
-        std::memcpy(context.roundKeys, &keys, sizeof keys);
-        break;
-    }
+    case 10: setEncryptKey<aes128_ctx>(context, key, aes128_set_encrypt_key); break;
+    case 12: setEncryptKey<aes192_ctx>(context, key, aes192_set_encrypt_key); break;
+    default: setEncryptKey<aes256_ctx>(context, key, aes256_set_encrypt_key); break;
     }
 }
 
 void aesInvertKey(AesContext& context)
 {
     switch (context.rounds) {
-    case 10: {
-        aes128_ctx keys;
-        std::memcpy(&keys, context.roundKeys, sizeof keys);
-        aes128_invert_key(&keys, &keys);
-        std::memcpy(context.roundKeys, &keys, sizeof keys);
-        break;
-    }
-    case 12: {
-        aes192_ctx keys;
-        std::memcpy(&keys, context.roundKeys, sizeof keys);
-        aes192_invert_key(&keys, &keys);
-        std::memcpy(context.roundKeys, &keys, sizeof keys);
-        break;
-    }
-    default: {
-        aes256_ctx keys;
-        std::memcpy(&keys, context.roundKeys, sizeof keys);
-        aes256_invert_key(&keys, &keys);
-        std::memcpy(context.roundKeys, &keys, sizeof keys);
-        break;
-    }
+    case 10: invertKey<aes128_ctx>(context, aes128_invert_key); break;
+    case 12: invertKey<aes192_ctx>(context, aes192_invert_key); break;
+    default: invertKey<aes256_ctx>(context, aes256_invert_key); break;
     }
 }
 

@@ -59,20 +59,14 @@ std::string computeHashR6(std::string_view password, std::string_view k0, std::s
             kLength = 32;
             break;
         }
-        case 1: {
-            Sha512State state;
-            sha384Init(state);
-            sha384Update(state, e.data(), static_cast<uint32_t>(length));
-            sha384Final(state, k);
-            kLength = 48;
-            break;
-        }
         default: {
+            // SHA-384 and SHA-512 share their state and update.
+            const bool wide = sum % 3 == 2;
             Sha512State state;
-            sha512Init(state);
+            (wide ? sha512Init : sha384Init)(state);
             sha512Update(state, e.data(), static_cast<uint32_t>(length));
-            sha512Final(state, k);
-            kLength = 64;
+            (wide ? sha512Final : sha384Final)(state, k);
+            kLength = wide ? 64 : 48;
             break;
         }
         }
