@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     record.cryptMethod = flags % 4;
     record.encryptMetadata = (flags & 0x10) == 0;
     record.fileKeyIsObjectKey = (flags & 0x20) != 0;
-    record.P = static_cast<int32_t>(in.byte()) * 0x1010101 - 4;
+    record.P = static_cast<int32_t>(in.byte() * 0x1010101u - 4u);
     record.O = in.field();
     record.U = in.field();
     record.OE = in.field();
