@@ -205,6 +205,16 @@ TEST(PcryptSecurityTest, PasswordAndIdentifierEdges)
         pcrypt::PDFEncryptionTD record = asRead(forty);
         EXPECT_EQ(pcrypt::authenticate(record, longPassword.substr(0, 32)), pcrypt::kAuthRefused) << name(r);
         EXPECT_EQ(pcrypt::authenticate(record, longPassword.substr(0, 40)), pcrypt::kAuthUser) << name(r);
+
+        // Length is optional in these dictionaries: the key comes from UE
+        // or OE whatever it says.
+        for (int32_t length : {0, 128}) {
+            const pcrypt::PDFEncryptionTD shortFile = written(r, "user", "owner");
+            pcrypt::PDFEncryptionTD copy = asRead(shortFile);
+            copy.Length = length;
+            EXPECT_EQ(pcrypt::authenticate(copy, "user"), pcrypt::kAuthUser) << name(r) << " " << length;
+            EXPECT_EQ(hex(copy.fileKey), hex(shortFile.fileKey));
+        }
     }
 }
 
