@@ -29,17 +29,6 @@ std::string_view ownerOrUser(const PDFPasswordTD& passwords)
     return passwords.ownerPassword.empty() ? passwords.userPassword : passwords.ownerPassword;
 }
 
-// The key of O at revisions 2 to 4 from the padded owner password.
-std::string ownerKey(const PDFEncryptionTD& record, std::string_view padded)
-{
-    const int32_t n = keyBytes(record);
-    std::string key = md5To(padded, n);
-    if (record.R >= 3)
-        for (int i = 0; i < 50; ++i)
-            key = md5To(key, n);
-    return key;
-}
-
 } // namespace
 
 const char* writeSetupError(const PDFEncryptionTD& record)
@@ -111,7 +100,9 @@ void computeOwnerEntries(const PDFPasswordTD& passwords, PDFEncryptionTD& record
         record.OE = oe;
         return;
     }
-    const std::string key = ownerKey(record, padPassword(pw));
+    // The key of O: the padded owner password as the owner check hashes it.
+    std::string key = padPassword(pw);
+    deriveKey(record, key, true, true);
     std::string o = rc4(padPassword(passwords.userPassword), key, 32);
     if (record.R >= 3)
         for (int i = 1; i <= 19; ++i)
