@@ -294,7 +294,9 @@ bool KwNode::canTake(const KwNode* child) const
 {
     if (!child || child == this)
         return false;
-    return !isDescendantOf(child);
+    // Only a node with children can be an ancestor; new leaves, the usual
+    // case, need no walk up a deep tree.
+    return !child->first_ || !isDescendantOf(child);
 }
 
 // Children: first_ and the next_ chain; prev_ of the first child is the last

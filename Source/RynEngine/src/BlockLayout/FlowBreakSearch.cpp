@@ -24,6 +24,19 @@ namespace {
 using BreakLayout::kStrongKeep;
 using BreakLayout::kTolerance;
 
+// Whether `node` is `top` or lies under it. `known` is a node already found
+// outside `top`, so its ancestors are too: a walk that reaches it stops there.
+// Asked for each area down a chain of nested areas, each walk then ends at
+// the previous area's object, and the whole chain costs once its depth.
+bool isWithin(const KwNode* node, const KwNode* top, const KwNode* known)
+{
+    for (const KwNode* n = node; n && n != known; n = n->getParentNode()) {
+        if (n == top)
+            return true;
+    }
+    return false;
+}
+
 // The state of one search on one flow reference area.
 class BreakSearch {
 public:
@@ -236,10 +249,12 @@ BreakSearch::Next BreakSearch::forcedBreakAtNext(Area*& result)
     // ending here (also inside a block that ends with them), its
     // break-before was honoured when that content began.
     const FObject* started = outermostStartedBy(nextFO_);
-    for (NormalAreaWalker p = w; p.area && p.stop == NormalAreaWalker::StopAfter;) {
+    const KwNode* outside = nullptr;
+    for (NormalAreaWalker p = w; started && p.area && p.stop == NormalAreaWalker::StopAfter;) {
         if (const FObject* done = p.area->getGeneratedBy()) {
-            if (done == started || done->isDescendantOf(started))
+            if (isWithin(done, started, outside))
                 return Next::Walk;
+            outside = done;
         }
         if (!p.enterChild())
             break;
