@@ -2,6 +2,7 @@
 // the stream reader that every format reader uses.
 
 #include "GSFormatImages.h"
+#include "GSSamples.h"
 #include "GSStreamReader.h"
 
 #include <CSConvert/CSCMYConvert.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 using namespace KwGraphicService_NS;
 
@@ -259,6 +261,51 @@ TEST(GSStreamReaderTest, GrowBufferKeepsTheOldBytesAndZeroFills)
     EXPECT_EQ(fresh[1], 0);
     delete[] grown;
     delete[] fresh;
+}
+
+} // namespace
+
+namespace {
+
+TEST(GSSamplesTest, PackedSamples)
+{
+    const uint8_t row[2] = { 0b1011'0010, 0b0111'1000 };
+    struct Case {
+        int n, bits;
+        unsigned value;
+    };
+    const Case cases[] = {
+        { 0, 1, 1 }, { 1, 1, 0 }, { 7, 1, 0 }, { 9, 1, 1 },
+        { 0, 2, 2 }, { 3, 2, 2 }, { 5, 2, 3 },
+        { 0, 4, 0xB }, { 1, 4, 0x2 }, { 3, 4, 0x8 },
+        { 1, 8, 0x78 },
+        { 0, 16, 0 }, { 0, 3, 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(getPackedSample(row, c.n, c.bits), c.value) << c.n << "@" << c.bits;
+}
+
+TEST(GSSamplesTest, TransparentRuns)
+{
+    struct Case {
+        std::vector<uint8_t> alpha;
+        int result, first, last;
+    };
+    const Case cases[] = {
+        { { 255, 255 }, -1, -9, -9 },
+        { {}, -1, -9, -9 },
+        { { 255, 0, 0, 255 }, 1, 1, 2 },
+        { { 0, 0 }, 1, 0, 1 },
+        { { 255, 0, 255, 0 }, 0, 1, 1 },
+        { { 255, 128, 255 }, 0, 1, 0 }, // partial alpha: no run of zeros
+        { { 0, 128 }, 0, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        int first = -9, last = -9;
+        EXPECT_EQ(findTransparentRun(c.alpha.data(), int(c.alpha.size()), first, last), c.result);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(last, c.last);
+    }
 }
 
 } // namespace
