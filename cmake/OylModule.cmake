@@ -84,6 +84,28 @@ const char* const oylTestOutputDir = \"${CMAKE_CURRENT_BINARY_DIR}\";\n")
   endif()
 endfunction()
 
+# oyl_calls(<Module> <Library> <IncludeDir> [<Target>...])
+#
+# The module calls functions that the shared <Library> exports, bound
+# through the library's public headers in <IncludeDir> alone, without
+# linking it: for a library that carries the module inside, whose link
+# would otherwise close a cycle. Every target that links the module's
+# deliverable links <Library>, except <Library> itself and the <Target>s
+# named (the library's object set and the programs that compile its
+# objects in). The boundary
+# check counts <Library> as a public dependency of the module.
+function(oyl_calls MODULE LIBRARY INCLUDE_DIR)
+  target_include_directories(${MODULE}_obj PRIVATE ${INCLUDE_DIR})
+  get_property(lib GLOBAL PROPERTY OYL_MODULE_${MODULE}_LIB)
+  set(tests "")
+  foreach(t ${LIBRARY} ${ARGN})
+    list(APPEND tests "$<STREQUAL:$<TARGET_PROPERTY:NAME>,${t}>")
+  endforeach()
+  list(JOIN tests "," tests)
+  target_link_libraries(${lib} INTERFACE "$<$<NOT:$<OR:${tests}>>:${LIBRARY}>")
+  set_property(GLOBAL APPEND PROPERTY OYL_MODULE_${MODULE}_PUBLIC ${LIBRARY})
+endfunction()
+
 # oyl_test_subset(<Module> <Program> <TestSource>...)
 #
 # A second test program of <Module> built from some of its test sources

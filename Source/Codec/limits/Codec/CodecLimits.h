@@ -25,6 +25,24 @@ struct CodecLimits {
             && height <= kMaxImageSide && width * height <= kMaxDecodedBytes / bytesPerPixel;
     }
 
+    // Raster images as their file headers describe them, checked by every
+    // image reader before it sets anything up: the pixels of one image, the
+    // bytes its decoded samples take (all components at their depth, rows
+    // padded to whole bytes) and the bytes of an embedded ICC profile.
+    static constexpr int64_t kMaxImagePixels = int64_t(1) << 28;
+    static constexpr int64_t kMaxImageBytes = kMaxDecodedBytes;
+    static constexpr int64_t kMaxProfileBytes = 64 * 1024 * 1024;
+
+    // True when a header's width, height and bits per pixel stay within
+    // the caps above.
+    static constexpr bool imageHeaderFits(int64_t width, int64_t height, int64_t bitsPerPixel)
+    {
+        if (width <= 0 || height <= 0 || bitsPerPixel <= 0 || bitsPerPixel > 256
+            || width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels)
+            return false;
+        return (width * bitsPerPixel + 7) / 8 * height <= kMaxImageBytes;
+    }
+
     // Most scans a progressive JPEG frame may have before decoding stops;
     // a real file has a few dozen.
     static constexpr int kMaxJpegScans = 1000;

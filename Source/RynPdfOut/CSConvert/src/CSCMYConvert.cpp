@@ -147,6 +147,121 @@ bool CSCMYConvert::grayToRgb(uint8_t gray, uint8_t rgb[3])
     return true;
 }
 
+bool CSCMYConvert::setProfile(CSProfileSlot slot, const char* path)
+{
+    if (!engine_ || !path || !*path || slot < kSlotInRgb || slot > kSlotOutCmyk)
+        return false;
+    auto& held = profiles_[static_cast<size_t>(slot)];
+    held = std::make_unique<ProfileBuf>(std::string(path));
+    switch (slot) {
+    case kSlotInRgb:
+        return engine_->openInRGB(held->path());
+    case kSlotInGray:
+        return engine_->openInGray(held->path());
+    case kSlotInCmyk:
+        return engine_->openInCMYK(held->path());
+    case kSlotOutCmyk:
+        return engine_->openOutCMYK(held->path());
+    }
+    return false;
+}
+
+bool CSCMYConvert::setProfile(CSProfileSlot slot, std::istream* stream)
+{
+    if (!engine_ || !stream || slot < kSlotInRgb || slot > kSlotOutCmyk)
+        return false;
+    auto& held = profiles_[static_cast<size_t>(slot)];
+    held = std::make_unique<ProfileBuf>(stream);
+    return held->bytes() && engine_->openFromMemory(slot, held->length(), held->bytes());
+}
+
+const char* CSCMYConvert::profilePath(CSProfileSlot slot) const
+{
+    if (slot < kSlotInRgb || slot > kSlotOutCmyk)
+        return nullptr;
+    const auto& held = profiles_[static_cast<size_t>(slot)];
+    return held && !held->stream() ? held->path().c_str() : nullptr;
+}
+
+std::istream* CSCMYConvert::profileStream(CSProfileSlot slot) const
+{
+    if (slot < kSlotInRgb || slot > kSlotOutCmyk)
+        return nullptr;
+    const auto& held = profiles_[static_cast<size_t>(slot)];
+    return held ? held->stream() : nullptr;
+}
+
+namespace {
+
+// The high byte of a 16-bit sample in the machine's byte order.
+inline uint8_t high(const uint8_t* sample)
+{
+    uint16_t v;
+    std::memcpy(&v, sample, 2);
+    return static_cast<uint8_t>(v >> 8);
+}
+
+} // namespace
+
+bool CSCMYConvert::convertPixels(int mode, const void* source, int kind, void* destination,
+                                 size_t count)
+{
+    if (engine_ && engine_->transform(mode, source, kind, destination, count))
+        return true;
+    const auto* from = static_cast<const uint8_t*>(source);
+    auto* to = static_cast<uint8_t*>(destination);
+    const bool toCmyk = kind == kOutputCmyk;
+    const size_t outSize = toCmyk ? 4 : 3;
+    // The output layout follows the kind alone: same-space data is copied
+    // (16-bit samples by their high byte), the rest goes through the fixed
+    // formulas.
+    switch (mode) {
+    case kPixelRgb8:
+    case kPixelRgb16: {
+        const size_t step = mode == kPixelRgb8 ? 3 : 6;
+        for (size_t i = 0; i < count; ++i, from += step, to += outSize) {
+            uint8_t rgb[3];
+            for (int c = 0; c < 3; ++c)
+                rgb[c] = mode == kPixelRgb8 ? from[c] : high(from + 2 * c);
+            if (toCmyk)
+                rgbToCmykNaive(rgb, to);
+            else
+                std::memcpy(to, rgb, 3);
+        }
+        return true;
+    }
+    case kPixelCmyk8:
+    case kPixelCmyk16: {
+        const size_t step = mode == kPixelCmyk8 ? 4 : 8;
+        for (size_t i = 0; i < count; ++i, from += step, to += outSize) {
+            uint8_t cmyk[4];
+            for (int c = 0; c < 4; ++c)
+                cmyk[c] = mode == kPixelCmyk8 ? from[c] : high(from + 2 * c);
+            if (toCmyk)
+                std::memcpy(to, cmyk, 4);
+            else
+                cmykToRgbNaive(cmyk, to);
+        }
+        return true;
+    }
+    case kPixelGray8:
+    case kPixelGray16: {
+        const size_t step = mode == kPixelGray8 ? 1 : 2;
+        for (size_t i = 0; i < count; ++i, from += step, to += outSize) {
+            const uint8_t g = mode == kPixelGray8 ? from[0] : high(from);
+            const uint8_t rgb[3] = { g, g, g };
+            if (toCmyk)
+                rgbToCmykNaive(rgb, to);
+            else
+                std::memcpy(to, rgb, 3);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 namespace {
 
 uint8_t toByte(double v)

@@ -10,15 +10,14 @@ namespace CSConvertNS {
 
 namespace {
 
-enum Slot : int { kInRgb = 0, kInGray = 1, kInCmyk = 2, kOutCmyk = 3 };
-
 constexpr cmsColorSpaceSignature kSlotSpace[4]
     = { cmsSigRgbData, cmsSigGrayData, cmsSigCmykData, cmsSigCmykData };
 
 // Little CMS formats of the six pixel modes and the input slot of each.
 constexpr cmsUInt32Number kModeFormat[6]
     = { TYPE_RGB_8, TYPE_RGB_16, TYPE_CMYK_8, TYPE_CMYK_16, TYPE_GRAY_8, TYPE_GRAY_16 };
-constexpr Slot kModeSlot[6] = { kInRgb, kInRgb, kInCmyk, kInCmyk, kInGray, kInGray };
+constexpr CSProfileSlot kModeSlot[6]
+    = { kSlotInRgb, kSlotInRgb, kSlotInCmyk, kSlotInCmyk, kSlotInGray, kSlotInGray };
 
 } // namespace
 
@@ -70,7 +69,7 @@ bool CSLittleCms::open(int slot, const std::string* path, size_t length, const u
         return false;
     cmsHPROFILE profile = nullptr;
     if (path && path->empty()) {
-        if (slot != kInRgb)
+        if (slot != kSlotInRgb)
             return false;
         profile = cmsCreate_sRGBProfileTHR(context);
     } else if (path) {
@@ -97,27 +96,32 @@ bool CSLittleCms::open(int slot, const std::string* path, size_t length, const u
 
 bool CSLittleCms::openInRGB(const std::string& path)
 {
-    return open(kInRgb, &path, 0, nullptr);
+    return open(kSlotInRgb, &path, 0, nullptr);
 }
 
 bool CSLittleCms::openInGray(const std::string& path)
 {
-    return !path.empty() && open(kInGray, &path, 0, nullptr);
+    return !path.empty() && open(kSlotInGray, &path, 0, nullptr);
 }
 
 bool CSLittleCms::openInCMYK(const std::string& path)
 {
-    return !path.empty() && open(kInCmyk, &path, 0, nullptr);
+    return !path.empty() && open(kSlotInCmyk, &path, 0, nullptr);
 }
 
 bool CSLittleCms::openOutCMYK(const std::string& path)
 {
-    return !path.empty() && open(kOutCmyk, &path, 0, nullptr);
+    return !path.empty() && open(kSlotOutCmyk, &path, 0, nullptr);
 }
 
 bool CSLittleCms::openOutCMYKFromMemory(size_t length, const uint8_t* bytes)
 {
-    return open(kOutCmyk, nullptr, length, bytes);
+    return open(kSlotOutCmyk, nullptr, length, bytes);
+}
+
+bool CSLittleCms::openFromMemory(CSProfileSlot slot, size_t length, const uint8_t* bytes)
+{
+    return slot >= kSlotInRgb && slot <= kSlotOutCmyk && open(slot, nullptr, length, bytes);
 }
 
 bool CSLittleCms::transform(int mode, const void* source, int kind, void* destination, size_t count)
@@ -126,7 +130,7 @@ bool CSLittleCms::transform(int mode, const void* source, int kind, void* destin
         return false;
     const size_t k = kind == kOutputCmyk ? 0 : 1;
     cmsHPROFILE in = impl_->profiles[kModeSlot[mode]];
-    cmsHPROFILE out = impl_->profiles[kOutCmyk];
+    cmsHPROFILE out = impl_->profiles[kSlotOutCmyk];
     if (!in || !out)
         return false;
     cmsHTRANSFORM& t = impl_->transforms[static_cast<size_t>(mode)][k];

@@ -10,8 +10,12 @@
 
 #include <CSConvert/CSLittleCms.h>
 #include <CSConvert/ColourCache.h>
+#include <CSConvert/ProfileBuf.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <memory>
 
 namespace CSConvertNS {
@@ -52,6 +56,27 @@ public:
     bool cmykToRgb(const uint8_t cmyk[4], uint8_t rgb[3]);
     bool grayToRgb(uint8_t gray, uint8_t rgb[3]);
 
+    // Sets a profile slot from a file or from the whole of a stream: false
+    // without colour management, for an empty path or a null stream, and
+    // when the engine refuses the profile (it cannot be read, or is not of
+    // the slot's colour space; the engine then keeps the slot's earlier
+    // profile, while the slot records the new source all the same).
+    bool setProfile(CSProfileSlot slot, const char* path);
+    bool setProfile(CSProfileSlot slot, std::istream* stream);
+    // The slot's path or stream; null when the slot is empty or came from
+    // the other kind of source.
+    const char* profilePath(CSProfileSlot slot) const;
+    std::istream* profileStream(CSProfileSlot slot) const;
+
+    // Converts count pixels of a pixel mode (CSPixelMode) into 8-bit CMYK
+    // (kind 2) or RGB (any other kind): through the engine when it can,
+    // else by the fixed formulas (16-bit samples give their high byte).
+    // False only for an unknown mode.
+    bool convertPixels(int mode, const void* source, int kind, void* destination, size_t count);
+
+    // One RGB colour to CMYK, remembered; always true.
+    bool rgbToCmykCached(const uint8_t rgb[3], uint8_t cmyk[4]) { return rgbToCmyk(rgb, cmyk); }
+
     // Converts a pair of colours given as ranges: values holds a (first,
     // second) pair per component of space, out a pair per C, M, Y and K.
     // False when the space cannot convert (ICCBased).
@@ -64,6 +89,7 @@ private:
     bool engineConvert(int mode, const void* source, int kind, void* destination);
 
     std::unique_ptr<CSLittleCms> engine_;
+    std::array<std::unique_ptr<ProfileBuf>, 4> profiles_;
     Cache rgbCmyk_, cmykCmyk_, grayCmyk_, rgbRgb_, cmykRgb_, grayRgb_;
 };
 

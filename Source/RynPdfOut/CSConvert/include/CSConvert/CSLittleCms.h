@@ -28,6 +28,14 @@ enum CSPixelMode : int {
 // Output kind 2 is 8-bit CMYK, any other 8-bit RGB.
 inline constexpr int kOutputCmyk = 2;
 
+// The four profiles of an engine (and of a converter).
+enum CSProfileSlot : int {
+    kSlotInRgb = 0,
+    kSlotInGray = 1,
+    kSlotInCmyk = 2,
+    kSlotOutCmyk = 3,
+};
+
 class CSLittleCms {
 public:
     CSLittleCms();
@@ -44,6 +52,8 @@ public:
     bool openInCMYK(const std::string& path);
     bool openOutCMYK(const std::string& path);
     bool openOutCMYKFromMemory(size_t length, const uint8_t* bytes);
+    // Any slot from bytes in memory (read during the call only).
+    bool openFromMemory(CSProfileSlot slot, size_t length, const uint8_t* bytes);
 
     // Transforms count pixels of the given mode into 8-bit CMYK (kind 2)
     // or RGB (any other kind) through the output profile. False for an

@@ -1,0 +1,56 @@
+#include "GSFormatImages.h"
+
+namespace KwGraphicService_NS {
+
+namespace {
+
+constexpr const char* kNotBuilt = "reader not built";
+
+} // namespace
+
+GS_PendingReaderImage::GS_PendingReaderImage(std::istream* stream, float dpi,
+                                             GS_GraphicType type, int code)
+    : GS_RasterImage(stream, dpi)
+    , code_(code)
+{
+    graphicType = type;
+    if (errCode() == 0)
+        notBuilt();
+}
+
+int GS_PendingReaderImage::notBuilt()
+{
+    return MakeErrCode(code_, kNotBuilt);
+}
+
+GS_PNGImage::GS_PNGImage(std::istream* stream, float dpi)
+    : GS_PendingReaderImage(stream, dpi, GS_PNG_TYPE, 105)
+{
+}
+
+GS_JPEGImage::GS_JPEGImage(std::istream* stream, float dpi)
+    : GS_PendingReaderImage(stream, dpi, GS_JPEG_TYPE, 104)
+{
+}
+
+GS_GIFFImage::GS_GIFFImage(std::istream* stream, float dpi)
+    : GS_PendingReaderImage(stream, dpi, GS_GIF_TYPE, 102)
+{
+}
+
+GS_TIFFImage::GS_TIFFImage(std::istream* stream, float dpi)
+    : GS_PendingReaderImage(stream, dpi, GS_TIFF_TYPE, 106)
+{
+}
+
+GS_BMPImage::GS_BMPImage(std::istream* stream, float dpi)
+    : GS_PendingReaderImage(stream, dpi, GS_BMP_TYPE, 103)
+{
+}
+
+GS_JPEG2KImage::GS_JPEG2KImage(std::istream* stream, float dpi)
+    : GS_PendingReaderImage(stream, dpi, GS_JPEG2K_TYPE, 302)
+{
+}
+
+} // namespace KwGraphicService_NS

@@ -1,0 +1,67 @@
+#pragma once
+
+// The raster images of the six formats. Until a format's reader is built,
+// its image records the format's code with the detail "reader not built"
+// when it is made, and every operation answers that code: such an image
+// is never reported as loaded.
+
+#include <KwGraphicService/GSRasterImage.h>
+
+namespace KwGraphicService_NS {
+
+class GS_PendingReaderImage : public GS_RasterImage {
+public:
+    int gl_GetPassThroughData() override { return notBuilt(); }
+    int gl_ImageConvert(std::iostream& out, IMAGE_CONVERT_TYPE type, int param) override
+    {
+        return notBuilt();
+    }
+    using GS_RasterImage::gl_ImageConvert;
+    int gl_ConvertToJPEG(std::iostream& out, int quality) override { return notBuilt(); }
+    int gl_ConvertToJPEG2K(std::iostream& out, int param) override { return notBuilt(); }
+    int gl_ConvertToTIFF(std::iostream& out, int param) override { return notBuilt(); }
+    int gl_ConvertToPNG(std::iostream& out) override { return notBuilt(); }
+    int gl_ConvertToBMP(std::iostream& out) override { return notBuilt(); }
+    int gl_DecodeImage(bool forOutput) override { return notBuilt(); }
+    // Nothing of an image that cannot be read passes through.
+    bool gl_IsColorSpacePassable() override { return false; }
+
+protected:
+    GS_PendingReaderImage(std::istream* stream, float dpi, GS_GraphicType type, int code);
+
+private:
+    int notBuilt();
+    int code_;
+};
+
+class GS_PNGImage : public GS_PendingReaderImage {
+public:
+    GS_PNGImage(std::istream* stream, float dpi);
+};
+
+class GS_JPEGImage : public GS_PendingReaderImage {
+public:
+    GS_JPEGImage(std::istream* stream, float dpi);
+};
+
+class GS_GIFFImage : public GS_PendingReaderImage {
+public:
+    GS_GIFFImage(std::istream* stream, float dpi);
+};
+
+class GS_TIFFImage : public GS_PendingReaderImage {
+public:
+    GS_TIFFImage(std::istream* stream, float dpi);
+};
+
+class GS_BMPImage : public GS_PendingReaderImage {
+public:
+    GS_BMPImage(std::istream* stream, float dpi);
+};
+
+class GS_JPEG2KImage : public GS_PendingReaderImage {
+public:
+    GS_JPEG2KImage(std::istream* stream, float dpi);
+};
+
+} // namespace KwGraphicService_NS
