@@ -55,7 +55,7 @@ TEST(FlowFitting, MeasuresTheLongestLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        TableRun run = formatTables(c.blocks, false, "1040mm");
+        TableRun run = formatTables(c.blocks, "1040mm");
         FlowReferenceArea* flow = bodyFlow(run);
         ASSERT_NE(flow, nullptr);
         ASSERT_NEAR(flow->getIPDim().getValue() / kMm, 1000.0f, 0.01);
@@ -68,7 +68,7 @@ TEST(FlowFitting, MeasuresTheLongestLine)
 
 TEST(FlowFitting, IndentsCountAsUsed)
 {
-    TableRun run = formatTables("<fo:block start-indent=\"10mm\">indented words</fo:block>", false, "1040mm");
+    TableRun run = formatTables("<fo:block start-indent=\"10mm\">indented words</fo:block>", "1040mm");
     FlowReferenceArea* flow = bodyFlow(run);
     ASSERT_NE(flow, nullptr);
     const std::vector<float> ends = lineEnds(flow);
