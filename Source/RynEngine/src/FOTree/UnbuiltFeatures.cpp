@@ -30,8 +30,9 @@ constexpr UnbuiltNote kCharacter { u"fo:character", u"the character is not drawn
 constexpr UnbuiltNote kScalingValue {
     u"fo:scaling-value-citation", u"a graphic's scaling shows as 100 until graphics are laid out"
 };
-constexpr UnbuiltNote kTable {
-    u"table grids (fo:table)", u"cells are laid out as plain blocks, one after another"
+constexpr UnbuiltNote kTableBreaking {
+    u"table breaking (fo:table)",
+    u"a table taller than what is left of its page is not broken between its rows: rows beyond the page end are not shown"
 };
 constexpr UnbuiltNote kFloat { u"fo:float", u"its content is laid out as plain blocks where it stands" };
 constexpr UnbuiltNote kFootnote {
@@ -47,15 +48,7 @@ constexpr ElementRow kElements[] = {
     { KN_retrieve_table_marker, kRetrieveTable },
     { KN_character, kCharacter },
     { KN_scaling_value_citation, kScalingValue },
-    { KN_table_and_caption, kTable },
-    { KN_table, kTable },
-    { KN_table_caption, kTable },
-    { KN_table_column, kTable },
-    { KN_table_header, kTable },
-    { KN_table_footer, kTable },
-    { KN_table_body, kTable },
-    { KN_table_row, kTable },
-    { KN_table_cell, kTable },
+    { KN_table, kTableBreaking },
     { KN_float, kFloat },
     { KN_footnote, kFootnote },
     { KN_footnote_body, kFootnote },

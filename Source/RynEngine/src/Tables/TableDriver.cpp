@@ -272,6 +272,11 @@ void formatTable(TableImpl& impl, FObject* table)
     KwPtr<Area> tableArea = table->createArea(KwName(KN_TableArea), viewport.get());
     if (!tableArea)
         return;
+    // The table area fills its viewport from the viewport's content edges;
+    // left auto, the corners of a border it draws (collapsed model) would
+    // have no place.
+    for (RySideEnum side : { RY_SIDE_BEFORE, RY_SIDE_START })
+        tableArea->setPosition(RySide(side), KwLength(0));
     context->pushArea(tableArea.get());
     const bool widthFixed = tableArea->getFlag(AreaFlag::IPDIM_SPECIFIED);
 
@@ -320,10 +325,10 @@ void finishTable(TableImpl& impl, FObject* table)
     for (Area* a = context->getCurrentArea(); a; a = a->getParentArea())
         if (kw_cast<TableArea>(a) && a->getGeneratedBy() == table)
             tableArea = a;
-    if (tableArea) {
-        createBackgroundAreas(impl, table, tableArea);
+    // The table area's finish stacks the rows and builds the background
+    // areas of columns and row groups over them.
+    if (tableArea)
         mapCollapsedBorderStyles(tableArea);
-    }
     // Closes what is still open inside the table (rows and cells left open
     // by content cut short), then the table area and its viewport.
     for (Area* current = context->getCurrentArea(); current; current = context->getCurrentArea()) {
