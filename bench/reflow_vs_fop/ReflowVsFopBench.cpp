@@ -13,6 +13,8 @@
 
 #include <ChildFigures.h>
 #include <FopConfig.h>
+#include <GeneratedBook.h>
+#include <ToolRun.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,16 +85,7 @@ void writeReport(const fs::path& path, int pages, bool alternating)
 
 int pageCount(const fs::path& pdf)
 {
-    const std::string command = "pdfinfo '" + pdf.string() + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return 0;
-    char line[512];
-    int pages = 0;
-    while (std::fgets(line, sizeof line, pipe))
-        std::sscanf(line, "Pages: %d", &pages);
-    pclose(pipe);
-    return pages;
+    return GeneratedBook::pdfPageCount(runTool("pdfinfo", "'" + pdf.string() + "'").output);
 }
 
 void printFigures(const char* who, const ChildFigures& f, int pages)
