@@ -382,6 +382,32 @@ TEST(CarryOver, WithABreakAFloatStaysOnlyWhenItsAnchorIsWithinTheColumnsOfThePag
     }
 }
 
+TEST(CarryOver, FloatAnchoredInALaterColumnStaysOnlyBesideTheTallerEarlierColumns)
+{
+    // Two columns in a 200pt region; the first holds 150pt. A float
+    // anchored in the second column stands above both, so it stays only
+    // when it fits beside those 150pt.
+    struct Case {
+        float height;
+        bool moves;
+    };
+    for (const Case& c : { Case { 40, false }, Case { 60, true } }) {
+        ColumnPage t(2);
+        Area* tall = t.cite(0);
+        tall->setBPDim(KwLength(150));
+        tall->finish();
+        t.columnFlow[0]->finish();
+        kw_cast<FlowReferenceArea>(t.columnFlow[0])->setStackingEnd(RyLengthRange(KwLength(150)));
+        Area* floats = t.make(KN_BeforeFloatReferenceArea, t.region[0]);
+        t.region[0]->insertBefore(floats, t.region[0]->getFirstChild());
+        floats->setBPDim(KwLength(c.height));
+        t.addFloat(floats, "f1", t.cite(1), c.height);
+
+        EXPECT_EQ(t.sequence->moveFloatsAndFootnotes(t.columnFlow[1], false), c.moves) << c.height;
+        EXPECT_EQ(t.names(floats), c.moves ? "" : "f1") << c.height;
+    }
+}
+
 TEST(CarryOver, NotesWithoutATargetGoToTheNextColumnMadeForThem)
 {
     // Two columns on the page but only the first one laid out: its waiting
