@@ -408,6 +408,35 @@ TEST(CarryOver, FloatAnchoredInALaterColumnStaysOnlyBesideTheTallerEarlierColumn
     }
 }
 
+TEST(CarryOver, FloatAnchoredInATableThatGoesOnStaysOnlyBesideTheTallestColumn)
+{
+    // One column holding 150pt of a 200pt region, its flow going on to the
+    // next page. A 60pt float anchored in a cell of a table that goes on
+    // there does not fit beside the column and moves; in a table that ends
+    // on this page it stays.
+    for (bool tableGoesOn : { true, false }) {
+        Pages t;
+        Area* table = t.make(KN_TableViewportArea, t.flow[0], t.blockFO);
+        table->setBPDim(KwLength(150));
+        Area* anchor = t.make(KN_BlockArea, table, t.blockFO);
+        Area* rest = t.make(KN_TableViewportArea, t.flow[1], t.blockFO);
+        if (tableGoesOn) {
+            table->setNextContinued(rest);
+            rest->setPreviousContinued(table);
+        }
+        table->finish();
+        t.flow[0]->finish();
+        kw_cast<FlowReferenceArea>(t.flow[0])->setStackingEnd(RyLengthRange(KwLength(150)));
+        Area* floats = t.make(KN_BeforeFloatReferenceArea, t.region[0]);
+        t.region[0]->insertBefore(floats, t.region[0]->getFirstChild());
+        floats->setBPDim(KwLength(60));
+        t.addFloat(floats, "f1", anchor, 60);
+
+        EXPECT_EQ(t.sequence->moveFloatsAndFootnotes(t.flow[0], false), tableGoesOn) << tableGoesOn;
+        EXPECT_EQ(t.names(floats), tableGoesOn ? "" : "f1") << tableGoesOn;
+    }
+}
+
 TEST(CarryOver, NotesWithoutATargetGoToTheNextColumnMadeForThem)
 {
     // Two columns on the page but only the first one laid out: its waiting
