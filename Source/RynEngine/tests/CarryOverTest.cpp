@@ -265,6 +265,221 @@ TEST(CarryOver, ItemThatFitsOnNoPageStaysAloneOnItsPageAndIsReported)
     EXPECT_EQ(overflows, 1);
 }
 
+// A page of the given number of columns whose flows go on one into the
+// next, each column with an empty footnote area for the tests to fill.
+struct ColumnPage : Pages {
+    std::vector<Area*> column;
+    std::vector<Area*> columnFlow;
+    std::vector<Area*> columnNotes;
+
+    explicit ColumnPage(int columns)
+    {
+        Area* main = flow[0]->getParentArea()->getParentArea();
+        main->setTrait(FPName(KN_column_count), KwValue(int32_t(columns)));
+        column.push_back(flow[0]->getParentArea());
+        columnFlow.push_back(flow[0]);
+        for (int i = 1; i < columns; ++i) {
+            column.push_back(make(KN_ColumnReferenceArea, main));
+            columnFlow.push_back(make(KN_NormalFlowReferenceArea, column.back()));
+        }
+        // The flow of the page's last column goes on to the next page.
+        flow[0]->setNextContinued(nullptr);
+        flow[1]->setPreviousContinued(nullptr);
+        for (int i = 0; i + 1 < columns; ++i) {
+            columnFlow[i]->setNextContinued(columnFlow[i + 1]);
+            columnFlow[i + 1]->setPreviousContinued(columnFlow[i]);
+        }
+        for (Area* c : column)
+            columnNotes.push_back(make(KN_FootnoteReferenceArea, c));
+    }
+
+    Area* cite(int columnIndex) { return make(KN_BlockArea, columnFlow[columnIndex], blockFO); }
+};
+
+TEST(CarryOver, FootnotesBesideColumnsGatherInTheColumnThePlacementNames)
+{
+    // Three columns; footnotes cited in the first column. With the notes
+    // gathered in the last column they move there at once; gathered in the
+    // first column (or beside each column) they stay.
+    struct Case {
+        const char* placement;
+        const char16_t* name;
+        bool moveToLast;
+    };
+    for (const Case& c : { Case { "end-column", u"end-column", true },
+             Case { "start-column", u"start-column", false }, Case { "column", u"column", false },
+             Case { "page", u"page", false } }) {
+        ColumnPage t(3);
+        t.sequence->setFootnotePlacement(KwName(c.name));
+        Area* citation = t.cite(0);
+        t.addNote(t.columnNotes[0], "n1", citation);
+        t.addNote(t.columnNotes[0], "n2", citation);
+
+        EXPECT_EQ(t.sequence->moveFloatsAndFootnotes(t.columnFlow[0], false), c.moveToLast)
+            << c.placement;
+        Area* next = t.columnNotes[0]->getNextContinued();
+        if (!c.moveToLast) {
+            EXPECT_EQ(t.names(t.columnNotes[0]), "n1 n2") << c.placement;
+            EXPECT_EQ(next, nullptr) << c.placement;
+            continue;
+        }
+        EXPECT_EQ(t.names(t.columnNotes[0]), "") << c.placement;
+        ASSERT_NE(next, nullptr) << c.placement;
+        EXPECT_EQ(next->getParentArea(), t.column[2]) << c.placement;
+        EXPECT_EQ(t.names(next), "n1 n2") << c.placement;
+        // In the last column they stay.
+        EXPECT_FALSE(t.sequence->moveFloatsAndFootnotes(t.columnFlow[2], false)) << c.placement;
+        EXPECT_EQ(t.names(next), "n1 n2") << c.placement;
+    }
+}
+
+TEST(CarryOver, HeldBackFootnoteWaitsUntilItsCitationPageIsNumbered)
+{
+    // n1 stands on the page; h waits for a later page. It stays only once
+    // footnotes are numbered up to the page of its citation.
+    for (int numberedPage : { 0, 1 }) {
+        Pages t;
+        t.ctx->setFootnoteNumberPosition(numberedPage, 1);
+        Area* notes = t.make(KN_FootnoteReferenceArea, t.region[0]);
+        Area* here = t.anchor(0);
+        t.addNote(notes, "n1", here);
+        t.addNote(notes, "h", here, true);
+
+        EXPECT_EQ(t.sequence->moveFloatsAndFootnotes(t.flow[0], false), numberedPage == 0)
+            << numberedPage;
+        EXPECT_EQ(t.names(notes), numberedPage == 0 ? "n1" : "n1 h") << numberedPage;
+    }
+}
+
+TEST(CarryOver, WithABreakAFloatStaysOnlyWhenItsAnchorIsWithinTheColumnsOfThePage)
+{
+    // One column of 100pt: an anchor at 150pt lies beyond the break and
+    // takes its float along; one at 50pt keeps it; within the tolerance of
+    // nothing, the column holds nothing and the float goes.
+    struct Case {
+        float flowHeight;
+        float anchorAt;
+        bool moves;
+    };
+    for (const Case& c : { Case { 100, 150, true }, Case { 100, 50, false }, Case { 0, 0, true } }) {
+        Pages t;
+        t.flow[0]->setBPDim(KwLength(c.flowHeight));
+        Area* floats = t.make(KN_BeforeFloatReferenceArea, t.region[0]);
+        t.region[0]->insertBefore(floats, t.region[0]->getFirstChild());
+        // As tall as its one float, whose after-position is then zero.
+        floats->setBPDim(KwLength(10));
+        Area* top = t.anchor(0);
+        Area* anchor = t.anchor(0);
+        anchor->setPosition(RySide(KN_before), KwLength(c.anchorAt));
+        t.addFloat(floats, "f1", anchor);
+
+        EXPECT_EQ(t.sequence->moveFloatsAndFootnotes(t.flow[0], false, top), c.moves)
+            << c.flowHeight << " " << c.anchorAt;
+        EXPECT_EQ(t.names(floats), c.moves ? "" : "f1") << c.flowHeight << " " << c.anchorAt;
+        if (c.moves) {
+            EXPECT_EQ(t.names(floats->getNextContinued()), "f1");
+        }
+    }
+}
+
+TEST(CarryOver, FloatAnchoredInALaterColumnStaysOnlyBesideTheTallerEarlierColumns)
+{
+    // Two columns in a 200pt region; the first holds 150pt. A float
+    // anchored in the second column stands above both, so it stays only
+    // when it fits beside those 150pt.
+    struct Case {
+        float height;
+        bool moves;
+    };
+    for (const Case& c : { Case { 40, false }, Case { 60, true } }) {
+        ColumnPage t(2);
+        Area* tall = t.cite(0);
+        tall->setBPDim(KwLength(150));
+        tall->finish();
+        t.columnFlow[0]->finish();
+        kw_cast<FlowReferenceArea>(t.columnFlow[0])->setStackingEnd(RyLengthRange(KwLength(150)));
+        Area* floats = t.make(KN_BeforeFloatReferenceArea, t.region[0]);
+        t.region[0]->insertBefore(floats, t.region[0]->getFirstChild());
+        floats->setBPDim(KwLength(c.height));
+        t.addFloat(floats, "f1", t.cite(1), c.height);
+
+        EXPECT_EQ(t.sequence->moveFloatsAndFootnotes(t.columnFlow[1], false), c.moves) << c.height;
+        EXPECT_EQ(t.names(floats), c.moves ? "" : "f1") << c.height;
+    }
+}
+
+TEST(CarryOver, FloatAnchoredInATableThatGoesOnStaysOnlyBesideTheTallestColumn)
+{
+    // One column holding 150pt of a 200pt region, its flow going on to the
+    // next page. A 60pt float anchored in a cell of a table that goes on
+    // there does not fit beside the column and moves; in a table that ends
+    // on this page it stays.
+    for (bool tableGoesOn : { true, false }) {
+        Pages t;
+        Area* table = t.make(KN_TableViewportArea, t.flow[0], t.blockFO);
+        table->setBPDim(KwLength(150));
+        Area* anchor = t.make(KN_BlockArea, table, t.blockFO);
+        Area* rest = t.make(KN_TableViewportArea, t.flow[1], t.blockFO);
+        if (tableGoesOn) {
+            table->setNextContinued(rest);
+            rest->setPreviousContinued(table);
+        }
+        table->finish();
+        t.flow[0]->finish();
+        kw_cast<FlowReferenceArea>(t.flow[0])->setStackingEnd(RyLengthRange(KwLength(150)));
+        Area* floats = t.make(KN_BeforeFloatReferenceArea, t.region[0]);
+        t.region[0]->insertBefore(floats, t.region[0]->getFirstChild());
+        floats->setBPDim(KwLength(60));
+        t.addFloat(floats, "f1", anchor, 60);
+
+        EXPECT_EQ(t.sequence->moveFloatsAndFootnotes(t.flow[0], false), tableGoesOn) << tableGoesOn;
+        EXPECT_EQ(t.names(floats), tableGoesOn ? "" : "f1") << tableGoesOn;
+    }
+}
+
+TEST(CarryOver, NotesWithoutATargetGoToTheNextColumnMadeForThem)
+{
+    // Two columns on the page but only the first one laid out: its waiting
+    // footnote piece goes to a second column made beside it, as wide and at
+    // the same top. On a one-column page there is no next column.
+    for (int columns : { 2, 1 }) {
+        Pages t;
+        Area* column = t.flow[0]->getParentArea();
+        Area* main = column->getParentArea();
+        main->setTrait(FPName(KN_column_count), KwValue(int32_t(columns)));
+        column->setIPDim(KwLength(80));
+        column->setPosition(RySide(KN_before), KwLength(12));
+        Area* notes = t.make(KN_FootnoteReferenceArea, column);
+        Area* waiting = t.make(KN_FootnoteReferenceArea, column);
+        notes->setNextContinued(waiting);
+        waiting->setPreviousContinued(notes);
+        t.addNote(waiting, "n1", t.anchor(0));
+        ASSERT_TRUE(t.sequence->hasCarriedNotes(t.flow[0]));
+
+        const bool moved = t.sequence->moveNotesToNextColumn(t.flow[0], nullptr);
+        EXPECT_EQ(moved, columns == 2) << columns;
+        auto* made = kw_cast<ColumnReferenceArea>(column->getNextSiblingArea());
+        if (columns == 1) {
+            EXPECT_EQ(made, nullptr);
+            EXPECT_EQ(waiting->getParentArea(), column);
+            continue;
+        }
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->getColumnNumber(), 2);
+        EXPECT_EQ(waiting->getParentArea(), made);
+        EXPECT_NEAR(made->getIPDim().getValue(), 80, 0.001);
+        EXPECT_NEAR(made->getPosition(RySide(KN_before)).getValue(), 12, 0.001);
+        EXPECT_NEAR(made->getPosition(RySide(KN_start)).getValue(),
+            80 + main->getColumnGap().getValue(), 0.001);
+        Area* flow = nullptr;
+        for (Area* a = made->getFirstChildArea(); a && !flow; a = a->getNextSiblingArea())
+            flow = kw_cast<NormalFlowReferenceArea>(a);
+        EXPECT_NE(flow, nullptr);
+        EXPECT_FALSE(t.sequence->hasCarriedNotes(t.flow[0]));
+        EXPECT_EQ(t.names(waiting), "n1");
+    }
+}
+
 TEST(CarryOver, TrailingIdsOfAColumnPointAtTheInsertedPage)
 {
     Pages t;

@@ -59,6 +59,10 @@ private:
     // Step at a forced break before nextFO; Next::Return when it decided.
     Next forcedBreakAtNext(Area*& result);
     void conditions();
+    void columnPosition();
+    // Back to the state before the walk's first candidate, for a search
+    // that starts again after out-of-line content moved.
+    void resetForRestart();
     Next wholeContentFits(Area*& result);
     Next balancingPreCheck(Area*& result);
     bool earlyExit();
@@ -124,6 +128,13 @@ private:
     int32_t colCount_ = 1;
     int32_t colNum_ = 1;
     Area* nextAnchor_ = nullptr;
+    // Set by the walk when moved floats or footnotes gave the flow more
+    // room; the search then starts again from the column position.
+    bool restartWalk_ = false;
+    int restarts_ = 0;
+    // Every restart needs a larger limit, so a few suffice; the bound only
+    // guards against a carry-over that keeps answering that it moved.
+    static constexpr int kMaxWalkRestarts = 8;
 };
 
 bool isPlainFlow(const Area* area)
@@ -363,10 +374,29 @@ void BreakSearch::conditions()
             sideEnd_ = side.toString() == endColumn;
         }
     }
+    columnPosition();
+}
+
+void BreakSearch::columnPosition()
+{
     colCount_ = r_->getColumnCount();
     colNum_ = r_->getColumnNumber();
     if (colCount_ > 0 && colNum_ > colCount_)
         colNum_ = colNum_ % colCount_;
+}
+
+void BreakSearch::resetForRestart()
+{
+    restartWalk_ = false;
+    fits_ = false;
+    inAbsolute_ = false;
+    best_ = nullptr;
+    bestRange_ = RyLengthRange();
+    bestKeep_ = keepLimit_;
+    bestIntrusion_ = KwLength(0);
+    overflowTaken_ = false;
+    pending_.clear();
+    columnPosition();
 }
 
 BreakSearch::Next BreakSearch::wholeContentFits(Area*& result)
@@ -611,8 +641,17 @@ bool BreakSearch::walk(Area*& result)
                 }
                 if (moved) {
                     const KwLength grown = r_->getBPDim() + kTolerance;
-                    if (grown > limitNow && !nextAnchor_)
+                    if (grown > limitNow && !nextAnchor_) {
                         nextAnchor_ = r_->findKeptFootnoteCitation();
+                        // The flow got room from what moved out: decide
+                        // again from its column on with the larger limit.
+                        if (!nextAnchor_ && restarts_ < kMaxWalkRestarts) {
+                            ++restarts_;
+                            limit_ = grown;
+                            restartWalk_ = true;
+                            return false;
+                        }
+                    }
                     limitNow = grown;
                     bottomNow = limitNow;
                 }
@@ -873,24 +912,30 @@ Area* BreakSearch::run()
         return done(nullptr);
 
     conditions();
-    if (wholeContentFits(result) == Next::Return)
-        return done(result);
-    const Next step = balancingPreCheck(result);
-    if (step == Next::Return)
-        return done(result);
-    if (step != Next::NestedRoom && earlyExit())
-        return done(nullptr);
-    // A balancing walk that found no room may run once more from the top of
-    // the column.
-    bool again = true;
-    while (again) {
-        nestedRoom();
-        nextAnchor_ = r_->findKeptFootnoteCitation();
-        if (walk(result))
+    for (;;) {
+        if (wholeContentFits(result) == Next::Return)
             return done(result);
-        result = endOfWalk(again);
+        const Next step = balancingPreCheck(result);
+        if (step == Next::Return)
+            return done(result);
+        if (step != Next::NestedRoom && earlyExit())
+            return done(nullptr);
+        // A balancing walk that found no room may run once more from the top
+        // of the column.
+        bool again = true;
+        while (again) {
+            nestedRoom();
+            nextAnchor_ = r_->findKeptFootnoteCitation();
+            if (walk(result))
+                return done(result);
+            if (restartWalk_)
+                break;
+            result = endOfWalk(again);
+        }
+        if (!restartWalk_)
+            return result;
+        resetForRestart();
     }
-    return result;
 }
 
 } // namespace

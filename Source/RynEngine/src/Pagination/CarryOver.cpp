@@ -12,15 +12,17 @@
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 
 #include "BlockLayout/BreakServices.h"
+#include "Pagination/CarryOverFits.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace RynEngine {
 
 namespace {
 
-// Lengths closer than 0.001 mm are equal.
-constexpr float kTolerance = 0.001f * 72.0f / 25.4f;
+using namespace CarryOverFits;
 
 template <class T>
 T* firstChildOf(const Area* parent)
@@ -38,6 +40,20 @@ T* ancestorOf(const Area* area)
         if (auto* t = kw_cast<T>(a))
             return t;
     return nullptr;
+}
+
+// Where footnotes beside columns go on a page: in its first or its last
+// column (Any: beside the column that cites them).
+enum class NotePlacement { Any, FirstColumn, LastColumn };
+
+NotePlacement placementOf(KwName side)
+{
+    const UnicodeString text = side.toString();
+    if (text == u"start-column")
+        return NotePlacement::FirstColumn;
+    if (text == u"end-column")
+        return NotePlacement::LastColumn;
+    return NotePlacement::Any;
 }
 
 struct Frame {
@@ -78,17 +94,6 @@ bool anchorMovedOn(const Area* anchor, const Area* flow)
         if (a == anchorFlow)
             return true;
     return false;
-}
-
-// Unset lengths count as zero in the sums of the fit tests.
-KwLength known(KwLength length)
-{
-    return length.isAuto() ? KwLength(0) : length;
-}
-
-KwLength extentOf(const Area* area)
-{
-    return known(area->getBPDim()) + known(area->getSpace(RySide(KN_before)).getLength());
 }
 
 // Before-floats stand above the main area (after the pieces already
@@ -148,14 +153,48 @@ void pruneEmptyPiece(Area* piece)
 bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area* breakArea,
     bool regionShrank, bool balance)
 {
-    (void)balance;
     const Frame frame = frameOf(flowArea);
     if (!frame.column || !frame.main || !frame.region)
         return false;
     const bool lastColumn = frame.column->isLastColumn();
     const KwLength regionLimit = frame.region->getAmountLimit();
     const KwLength flowAmount = known(flowArea->getContentAmount().getLength());
+    const KwLength mainAfter = known(frame.main->getPosition(RySide(KN_after)));
+    const bool firstColumn = frame.column->getColumnNumber() == 1;
     bool moved = false;
+
+    // The tests of a float (footnote) whose anchor (citation) stands in
+    // this main area: it stays only where its anchor does and where the
+    // columns before its anchor leave it room. mainTaken is what the main
+    // area gives up on the float's side (after-position for floats,
+    // before-position for footnotes).
+    const auto anchoredStays = [&](Area* item, Area* anchor, KwLength mainTaken) {
+        if (anchorMovedOn(anchor, flowArea))
+            return false;
+        if (ancestorOf<MainReferenceArea>(anchor) != frame.main)
+            return true;
+        const bool inFlow = ancestorOf<NormalFlowReferenceArea>(anchor) == flowArea;
+        const KwLength extent = extentOf(item);
+        // The columns the content before the anchor fills, each as tall as
+        // the flow's limit, must all stand on this page.
+        if (breakArea && !regionShrank && inFlow && firstColumn
+            && !reachableInColumns(offsetInFlow(anchor, flowArea),
+                known(flowArea->getAmountLimit()) + known(item->getPosition(RySide(KN_after))),
+                frame.column->getColumnCount()))
+            return false;
+        // An anchor in a later column: beside the tallest column before it.
+        const int32_t anchorColumn = columnNumberOf(anchor);
+        if (anchorColumn > 1
+            && !fitsIn(regionLimit, mainTaken + known(frame.main->getTallestColumnAmount(anchorColumn - 1).getLength()),
+                extent))
+            return false;
+        // An anchor in a table that goes on: beside the tallest column.
+        if (!regionShrank && inFlow && flowArea->getNextContinued() && inContinuingTable(anchor)
+            && !fitsIn(regionLimit, mainTaken + known(frame.main->getTallestColumnAmount(-1).getLength()),
+                extent))
+            return false;
+        return true;
+    };
 
     // The room a float or footnote may take beside the flow's content; an
     // item alone in a piece that exceeds even the empty room is reported.
@@ -181,7 +220,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                     continue;
                 }
                 ++counted;
-                if (firstPiece && anchorMovedOn(anchor, flowArea)) {
+                if (firstPiece && !anchoredStays(fl, anchor, mainAfter)) {
                     splitAt = fl;
                     break;
                 }
@@ -228,19 +267,74 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
 
     // Footnotes: those of the flow's column, then those of the region.
     bool footnotesMoved = false;
+    const int32_t columnCount = std::max<int32_t>(1, frame.column->getColumnCount());
+    const KwLength mainBefore = known(frame.main->getPosition(RySide(KN_before)));
+
+    // A note held back for a later page shows only once footnotes are
+    // numbered up to the page of its citation.
+    const auto heldBackMayShow = [&](const FootnoteArea* note) {
+        const FContext* context = getFContext();
+        const int32_t numbered = context ? context->getFootnoteNumberPage() : 0;
+        const int32_t cited = note->getCitation()->getLastContinued()->getPageNumber();
+        return numbered > 0 && cited > 0 && cited <= numbered;
+    };
+
+    // With a break in the flow that cites it, a footnote stays in the
+    // column only when its citation lies within the room the column keeps
+    // beside it; footnotes gathered in the first or last column count the
+    // columns still to come (balanced columns keep them).
+    const auto citationFitsColumns = [&](const Area* note, Area* citation, NotePlacement placement) {
+        if (ancestorOf<NormalFlowReferenceArea>(citation) != flowArea)
+            return true;
+        KwLength available = known(flowArea->getAmountLimit()) + known(note->getPosition(RySide(KN_after)));
+        const bool gathered = placement != NotePlacement::Any;
+        if (balance && gathered)
+            return true;
+        if (!balance && gathered && available > KwLength::fromPoints(kTolerance)) {
+            const float remaining = float(columnCount - frame.column->getColumnNumber() + 1);
+            const KwLength column = known(frame.column->getBPDim());
+            const KwLength fontSize = getComputedProperty(FPName(KN_font_size)).getLengthValue();
+            available = column * remaining - (column - available) - fontSize * (remaining / 3.0f);
+        }
+        return available > KwLength::fromPoints(kTolerance) && !(available < offsetInFlow(citation, flowArea));
+    };
     for (Area* stage : { static_cast<Area*>(frame.column), static_cast<Area*>(frame.region) }) {
         const bool columnStage = stage == frame.column;
+        NotePlacement placement = NotePlacement::Any;
+        bool alternate = false;
+        if (columnStage && footnotesBesideColumns_ && !kw_cast<SpanReferenceArea>(frame.column)) {
+            placement = placementOf(flowArea->whichSide(footnotePlacement_));
+            const UnicodeString asked = footnotePlacement_.toString();
+            alternate = asked == u"inside-column" || asked == u"outside-column";
+        }
         auto* notes = firstChildOf<FootnoteReferenceArea>(stage);
         bool firstPiece = true;
+        int32_t index = 0;
         for (Area* piece = notes; piece; piece = piece->getNextContinued(), firstPiece = false) {
             piece->finish();
+            // The column the piece stands in, counted on from the flow's
+            // across pages; a piece still waiting beside the one before it
+            // counts as standing in the next column. A piece that begins a
+            // new page swaps sides when they alternate.
+            const Area* before = piece->getPreviousContinued();
+            const bool placed = firstPiece || before->getParentArea() != piece->getParentArea();
+            const int32_t standsIn = placed ? columnNumberOf(piece) : 0;
+            index = firstPiece ? frame.column->getColumnNumber()
+                : standsIn > 0 ? index + 1 + ((standsIn - 1 - index % columnCount) % columnCount + columnCount) % columnCount
+                               : index + 1;
+            if (alternate && !firstPiece && (index - 1) % columnCount == 0)
+                placement = placement == NotePlacement::FirstColumn ? NotePlacement::LastColumn
+                                                                    : NotePlacement::FirstColumn;
+            const bool wrongColumn = (placement == NotePlacement::FirstColumn && (index - 1) % columnCount != 0)
+                || (placement == NotePlacement::LastColumn && index % columnCount != 0);
             Area* separator = nullptr;
             Area* splitAt = nullptr;
             int walked = 0;
             const KwLength taken = firstPiece
-                ? flowAmount + (columnStage ? KwLength(0) : known(frame.main->getPosition(RySide(KN_before))))
+                ? flowAmount + (columnStage ? KwLength(0) : mainBefore)
                 : KwLength::fromPoints(known(piece->getBPDim()).getValue() / 8);
             const KwLength room = stage->getAmountLimit() - taken;
+            bool firstHeldBack = false;
             for (Area* a = piece->getFirstChildArea(); a && !splitAt; a = a->getNextSiblingArea()) {
                 auto* note = kw_cast<FootnoteArea>(a);
                 if (!note)
@@ -250,9 +344,29 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                     continue;
                 }
                 ++walked;
-                if (firstPiece && anchorMovedOn(note->getCitation(), flowArea)) {
+                if (wrongColumn) {
                     splitAt = note;
                     break;
+                }
+                const bool heldBack = note->getFlag2(AreaFlag2::NOTE_HELD_BACK);
+                if (walked == 1)
+                    firstHeldBack = heldBack;
+                else if (heldBack && !firstHeldBack && !heldBackMayShow(note)) {
+                    splitAt = note;
+                    break;
+                }
+                Area* citation = note->getCitation()->getLastContinued();
+                if (firstPiece) {
+                    const bool stays = columnStage
+                        ? !anchorMovedOn(citation, flowArea)
+                            && (!breakArea || regionShrank
+                                || ancestorOf<MainReferenceArea>(citation) != frame.main
+                                || citationFitsColumns(note, citation, placement))
+                        : anchoredStays(note, citation, mainBefore);
+                    if (!stays) {
+                        splitAt = note;
+                        break;
+                    }
                 }
                 if (!breakArea && !regionShrank && walked > 1 && (columnStage || lastColumn)
                     && room - extentOf(note) < KwLength::fromPoints(-kTolerance))
@@ -344,12 +458,13 @@ bool FOPageSequence::hasFloatToCarry(const Area* flowArea) const
 bool FOPageSequence::moveNotesToNextColumn(Area* from, Area* to)
 {
     const Frame source = frameOf(from);
-    const Frame target = frameOf(to);
+    Frame target = frameOf(to);
     if (!source.column || !source.region)
         return false;
     bool moved = false;
     // Continuations still standing beside their first piece move to the
-    // target's column or region.
+    // target's column or region; one placed at another width is laid out
+    // again for it.
     const auto carry = [&](Area* first, Area* into) {
         if (!first || !into)
             return;
@@ -357,18 +472,61 @@ bool FOPageSequence::moveNotesToNextColumn(Area* from, Area* to)
             if (next->getParentArea() != first->getParentArea())
                 continue;
             KwPtr<Area> held(next);
+            const KwLength width = next->getIPDim();
             placeContinuation(held.get(), into);
             moved = true;
+            auto* notes = kw_cast<FlowReferenceArea>(next);
+            if (notes && !width.isAuto() && !into->getIPDim().isAuto()
+                && std::fabs(width.getValue() - into->getIPDim().getValue()) > kTolerance) {
+                notes->setIPDim(KwLength::getAuto());
+                notes->relayoutContent();
+            }
         }
     };
-    carry(firstChildOf<FootnoteReferenceArea>(source.column), target.column);
+    Area* columnNotes = firstChildOf<FootnoteReferenceArea>(source.column);
+    if (!to && columnNotes && columnNotes->getNextContinued()
+        && columnNotes->getNextContinued()->getParentArea() == source.column
+        && !source.column->isLastColumn()) {
+        // No target: the notes go to the next column of the page, made
+        // beside this one when it does not stand yet.
+        Area* next = source.column->getNextSiblingArea();
+        while (next && !kw_cast<ColumnReferenceArea>(next))
+            next = next->getNextSiblingArea();
+        if (!next)
+            next = makeNextColumn(source.column);
+        target.column = kw_cast<ColumnReferenceArea>(next);
+    }
+    carry(columnNotes, target.column);
     if (target.region && target.region != source.region) {
         carry(firstChildOf<BeforeFloatReferenceArea>(source.region), target.region);
         carry(firstChildOf<FootnoteReferenceArea>(source.region), target.region);
     }
-    if (moved && to)
-        fitFootnoteAreas(to);
+    if (moved) {
+        Area* flow = to ? to : firstChildOf<NormalFlowReferenceArea>(target.column);
+        if (flow)
+            fitFootnoteAreas(flow);
+    }
     return moved;
+}
+
+Area* FOPageSequence::makeNextColumn(Area* column)
+{
+    Area* main = column->getParentArea();
+    if (!main)
+        return nullptr;
+    KwPtr<Area> made = createArea(KwName(KN_ColumnReferenceArea), nullptr);
+    if (!made)
+        return nullptr;
+    main->insertBefore(made.get(), column->getNextSibling());
+    const KwLength width = column->getIPDim();
+    made->setIPDim(width);
+    made->setPosition(RySide(KN_before), known(column->getPosition(RySide(KN_before))));
+    made->setPosition(RySide(KN_start),
+        (known(width) + known(main->getColumnGap())) * float(column->getColumnNumber()));
+    made->setPosition(RySide(KN_end), KwLength::getAuto());
+    KwPtr<Area> flow = createArea(KwName(KN_NormalFlowReferenceArea), made.get());
+    (void)flow;
+    return made.get();
 }
 
 void FOPageSequence::fitFootnoteAreas(Area* flowArea)

@@ -204,12 +204,17 @@ void FOPageSequence::format()
         context->previousNodeFrom(this, true);
         return;
     }
-    footnotePlacement_ = footnotePlacementOf(context->getCurrentFlowRegion());
-    const UnicodeString placement = footnotePlacement_.toString();
-    footnotesBesideColumns_ = placement == u"start-column" || placement == u"end-column"
-        || placement == u"inside-column" || placement == u"outside-column";
+    setFootnotePlacement(footnotePlacementOf(context->getCurrentFlowRegion()));
     context->previousNodeFrom(currentFlow, false);
     mainFlow_ = kw_cast<FOFlow>(currentFlow);
+}
+
+void FOPageSequence::setFootnotePlacement(KwName placement)
+{
+    footnotePlacement_ = placement;
+    const UnicodeString text = placement.toString();
+    footnotesBesideColumns_ = text == u"start-column" || text == u"end-column"
+        || text == u"inside-column" || text == u"outside-column";
 }
 
 // --- Finish step --------------------------------------------------------------------

@@ -392,11 +392,17 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
             auto* currentColumn = current ? kw_cast<ColumnReferenceArea>(current->getParentArea()) : nullptr;
             ColumnReferenceArea* following = getNextColumnReferenceArea(currentColumn);
             Area* followingFlow = getFirstFlowReferenceArea(following);
-            if (currentColumn && !currentColumn->isLastColumn() && followingFlow) {
-                moveNotesToNextColumn(current, followingFlow);
-                context->setCurrentArea(following->getFirstChildArea());
-                current = followingFlow;
-                continue;
+            if (currentColumn && !currentColumn->isLastColumn()) {
+                // Without a next column the move makes one for the notes.
+                if (moveNotesToNextColumn(current, followingFlow) && !followingFlow) {
+                    following = getNextColumnReferenceArea(currentColumn);
+                    followingFlow = getFirstFlowReferenceArea(following);
+                }
+                if (followingFlow) {
+                    context->setCurrentArea(following->getFirstChildArea());
+                    current = followingFlow;
+                    continue;
+                }
             }
             if (!makePage(nullptr, false, true) || context->getCurrentFlow() != mainFlow_)
                 break;

@@ -88,8 +88,12 @@ public:
     // in a last page's master. True when the content went on into another
     // column or page.
     bool finishPage(bool endOfSequence, bool finalPass, bool complete, KwNode* next);
-    // Notes carried from an earlier column (none yet).
+    // Before-floats and footnotes still waiting beside their first piece
+    // for the column or page where the flow goes on.
     bool hasCarriedNotes(const Area* flowArea) const;
+    // Moves the waiting pieces into the column (and region) of the target
+    // flow; without a target, the column notes go to the next column of the
+    // page, made when it does not stand yet. True when anything moved.
     bool moveNotesToNextColumn(Area* from, Area* to);
 
     // Region set-up: the region's viewport and reference areas inside the
@@ -117,11 +121,18 @@ public:
     bool takesRegionReferenceOrientation() const { return regionReferenceOrientation_; }
     bool areFootnotesBesideColumns() const { return footnotesBesideColumns_; }
     KwName getFootnotePlacement() const { return footnotePlacement_; }
+    // The region's footnote placement; the column forms put footnotes
+    // beside the columns.
+    void setFootnotePlacement(KwName placement);
 
 protected:
     ~FOPageSequence() override;
 
 private:
+    // A column beside the given one, as wide and at the same top, with an
+    // empty flow area; answers it (null when the column stands in no main
+    // area).
+    Area* makeNextColumn(Area* column);
     // One loop step on a child before the first flow.
     void visitOnce(FObject* child);
     // Moves the break area into the next region of the flow's region chain

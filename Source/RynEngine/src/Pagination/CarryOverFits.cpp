@@ -1,0 +1,61 @@
+#include "Pagination/CarryOverFits.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+
+#include <cmath>
+
+namespace RynEngine {
+
+namespace CarryOverFits {
+
+KwLength known(KwLength length)
+{
+    return length.isAuto() ? KwLength(0) : length;
+}
+
+KwLength extentOf(const Area* area)
+{
+    return known(area->getBPDim()) + known(area->getSpace(RySide(KN_before)).getLength());
+}
+
+KwLength offsetInFlow(const Area* anchor, const Area* flow)
+{
+    KwLength offset(0);
+    for (const Area* a = anchor; a && a != flow; a = a->getParentArea())
+        offset = offset + known(a->getPosition(RySide(KN_before)));
+    return offset;
+}
+
+bool reachableInColumns(KwLength offset, KwLength perColumn, int32_t columnCount)
+{
+    if (!(perColumn > KwLength::fromPoints(kTolerance)))
+        return false;
+    const double needed = std::floor(double(offset.getValue()) / perColumn.getValue()) + 1;
+    return needed <= double(columnCount < 1 ? 1 : columnCount);
+}
+
+bool fitsIn(KwLength room, KwLength taken, KwLength extent)
+{
+    return !(room - taken - extent < KwLength::fromPoints(-kTolerance));
+}
+
+int32_t columnNumberOf(const Area* area)
+{
+    for (const Area* a = area; a; a = a->getParentArea())
+        if (kw_cast<ColumnReferenceArea>(a))
+            return a->getColumnNumber();
+    return 0;
+}
+
+bool inContinuingTable(const Area* area)
+{
+    for (const Area* a = area ? area->getParentArea() : nullptr; a; a = a->getParentArea())
+        if ((kw_cast<TableArea>(a) || kw_cast<TableViewportArea>(a)) && a->getNextContinued())
+            return true;
+    return false;
+}
+
+} // namespace CarryOverFits
+
+} // namespace RynEngine

@@ -1,0 +1,45 @@
+// The room tests that decide whether a before-float or footnote stays in
+// the column or page of its anchor (or citation) when the flow breaks.
+#pragma once
+
+#include <RynEngine/AreaTree/Area.h>
+
+namespace RynEngine {
+
+class MainReferenceArea;
+
+namespace CarryOverFits {
+
+// Lengths closer than 0.001 mm are equal.
+constexpr float kTolerance = 0.001f * 72.0f / 25.4f;
+
+// Unset lengths count as zero in the sums of the fit tests.
+KwLength known(KwLength length);
+
+// The block-progression extent of a float or footnote with its space
+// before.
+KwLength extentOf(const Area* area);
+
+// The offset of an anchor (or citation) from the top of the flow that
+// holds it: its own before-position and those of the areas around it.
+KwLength offsetInFlow(const Area* anchor, const Area* flow);
+
+// Whether the columns that the flow's content needs to reach the offset,
+// each holding perColumn, are no more than the flow's column count. A
+// column holding nothing cannot reach anything.
+bool reachableInColumns(KwLength offset, KwLength perColumn, int32_t columnCount);
+
+// Whether an extent fits the room left by what is taken; a difference
+// within the tolerance counts as fitting.
+bool fitsIn(KwLength room, KwLength taken, KwLength extent);
+
+// The number of the column holding the area (0 when it stands in none).
+int32_t columnNumberOf(const Area* area);
+
+// Whether the area lies in a table (viewport) that goes on in a later
+// piece.
+bool inContinuingTable(const Area* area);
+
+} // namespace CarryOverFits
+
+} // namespace RynEngine
