@@ -14,6 +14,17 @@ constexpr const char* kBorderStyles = "SDBIU";
 constexpr const char* kHighlights[] = {"", "N", "O", "P"};
 constexpr int32_t kPopupKind = 1210;
 
+// The dash lengths of a border as an array; the phase is not written.
+PL_ERROR writeDashArray(C_Pdf& doc, const PdfFloatVec& dash)
+{
+    PL_ERROR e = doc.writeToken("[");
+    for (float v : dash.values) {
+        if (!e)
+            e = doc.writeReal(v);
+    }
+    return e ? e : doc.writeToken("]");
+}
+
 } // namespace
 
 PL_ERROR C_Pdf::writeAnnotRect(const PF_RectangleTD& rect)
@@ -59,16 +70,8 @@ PL_ERROR C_Pdf::writeAnnotHead(const PdfAnnotEntry& entry)
             return writeRaw("/Border[ 0 0 1 ]\n");
         if ((e = writeRaw("/Border [0 0")) || (e = writeReal(border.width)))
             return e;
-        if (!border.dash.values.empty()) {
-            if ((e = writeToken("[")))
-                return e;
-            for (float v : border.dash.values) {
-                if ((e = writeReal(v)))
-                    return e;
-            }
-            if ((e = writeToken("]")))
-                return e;
-        }
+        if (!border.dash.values.empty() && (e = writeDashArray(*this, border.dash)))
+            return e;
         return writeRaw("]\n");
     }
     return PL_OK;
@@ -89,16 +92,8 @@ PL_ERROR C_Pdf::writeBorderStyle(const At_BorderTD& border)
         || (e = writeName("Border")) || (e = writeName("S")) || (e = writeName(letter))
         || (e = writeName("W")) || (e = writeReal(border.width)))
         return e;
-    if (style == 1) {
-        if ((e = writeName("D")) || (e = writeToken("[")))
-            return e;
-        for (float v : border.dash.values) {
-            if ((e = writeReal(v)))
-                return e;
-        }
-        if ((e = writeToken("]")))
-            return e;
-    }
+    if (style == 1 && ((e = writeName("D")) || (e = writeDashArray(*this, border.dash))))
+        return e;
     return writeToken(">>", 'r');
 }
 

@@ -17,8 +17,6 @@ namespace RynRender {
 
 using namespace KwCommonNS;
 
-namespace {
-
 std::string utf8(const UnicodeString& text)
 {
     std::string out;
@@ -30,8 +28,6 @@ const unsigned char* bytes(const std::string& text)
 {
     return reinterpret_cast<const unsigned char*>(text.c_str());
 }
-
-} // namespace
 
 PL_NewWindowE pdfNewWindowOf(KwName value)
 {

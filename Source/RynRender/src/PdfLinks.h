@@ -17,6 +17,7 @@
 #include <unicode/unistr.h>
 
 #include <functional>
+#include <string>
 
 class C_Pdf;
 
@@ -28,6 +29,11 @@ namespace RynRender {
 
 using icu::UnicodeString;
 using RynEngine::Area;
+
+// Text as the writer's names take it: UTF-8 bytes, and those bytes as the
+// unsigned characters of its calls (valid while text lives).
+std::string utf8(const UnicodeString& text);
+const unsigned char* bytes(const std::string& text);
 
 // The writer's new-window value of a link's "true", "false" or "none".
 PL_NewWindowE pdfNewWindowOf(KwCommonNS::KwName value);

@@ -28,18 +28,6 @@ constexpr float kUnset = std::numeric_limits<float>::max();
 // get too.
 constexpr int32_t kUnresolvedDestination = 0x2B89;
 
-std::string utf8(const UnicodeString& text)
-{
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
-
-const unsigned char* bytes(const std::string& text)
-{
-    return reinterpret_cast<const unsigned char*>(text.c_str());
-}
-
 UnicodeString lower(UnicodeString text)
 {
     text.trim();

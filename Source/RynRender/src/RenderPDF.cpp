@@ -405,10 +405,9 @@ bool RenderPDF::finite(std::initializer_list<float> values)
     return true;
 }
 
-bool RenderPDF::pageRect(const LengthRect& r, float (&out)[4]) const
+bool RenderPDF::pageRect(const LengthRect& r, const LengthPoint& o, float (&out)[4]) const
 {
     const Writer& w = *writer_;
-    const LengthPoint& o = getFrameOrigin();
     out[0] = (pts(r.left) + pts(o.x)) * w.scale.x;
     out[1] = (pts(r.top) + pts(o.y)) * w.scale.y;
     out[2] = (pts(r.right) + pts(o.x)) * w.scale.x;
@@ -431,7 +430,7 @@ void RenderPDF::setAreaInfo(const Area* area)
     // An area without a place of its own (a page sequence, an edge still
     // auto) is no target and no link; its content areas are.
     float r[4];
-    if (!pageRect(area->getBorderRect(), r))
+    if (!pageRect(area->getBorderRect(), getFrameOrigin(), r))
         return;
     if (area->isLinkDestination() || area->getOutlineItem())
         w.navigation.noteArea(w.doc, area, r[0], r[1], r[2], r[3]);
@@ -443,12 +442,8 @@ void RenderPDF::setAreaInfo(const Area* area)
 void RenderPDF::linkInternal(const KwValue& destination, const LengthRect& rect, KwName)
 {
     Writer& w = *writer_;
-    const LengthPoint origin = getFrameOrigin();
-    setFrameOrigin(LengthPoint());
     float r[4];
-    const bool ok = pageRect(rect, r);
-    setFrameOrigin(origin);
-    if (ok)
+    if (pageRect(rect, LengthPoint(), r))
         w.links.internal(w.doc, destination, PdfLinkRect { r[0], r[1], r[2], r[3] });
 }
 
@@ -456,12 +451,8 @@ void RenderPDF::linkExternal(
     const UnicodeString& uri, KwName actionType, const LengthRect& rect, KwName newWindow)
 {
     Writer& w = *writer_;
-    const LengthPoint origin = getFrameOrigin();
-    setFrameOrigin(LengthPoint());
     float r[4];
-    const bool ok = pageRect(rect, r);
-    setFrameOrigin(origin);
-    if (ok)
+    if (pageRect(rect, LengthPoint(), r))
         w.links.external(w.doc, uri, actionType, newWindow, w.area, false,
             PdfLinkRect { r[0], r[1], r[2], r[3] });
 }

@@ -94,9 +94,10 @@ private:
     // Whether the path being built can take the point (all its points so
     // far and this one finite).
     bool keepsPath(const LengthPoint& point);
-    // The rectangle on the page in the output's points (left, top, right,
-    // bottom, y down); false when a value is not a finite number.
-    bool pageRect(const LengthRect& rect, float (&out)[4]) const;
+    // The rectangle, relative to origin, on the page in the output's points
+    // (left, top, right, bottom, y down); false when a value is not a
+    // finite number.
+    bool pageRect(const LengthRect& rect, const LengthPoint& origin, float (&out)[4]) const;
     std::unique_ptr<Writer> writer_;
     KwCommonNS::KwValue outputWidth_;
     KwCommonNS::KwValue outputHeight_;
