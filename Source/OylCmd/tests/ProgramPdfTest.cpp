@@ -199,7 +199,6 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
     const std::pair<const char*, int> expected[] = {
         { "fo:external-graphic; the graphic is not drawn", 20 },
         { "fo:instream-foreign-object; the graphic is not drawn", 21 },
-        { "fo:basic-link; its content is laid out, but the link is not clickable yet", 23 },
         { "fo:character; the character is not drawn", 24 },
         { "table breaking (fo:table); a table taller than what is left of its page is not broken between its rows: rows beyond the page end are not shown",
             31 },
@@ -243,7 +242,6 @@ TEST_F(ProgramPdfTest, ABusinessReportFormatsWithAWordForWhatIsMissing)
     const std::vector<std::string> expected {
         "Not yet supported: fo:external-graphic",
         "Not yet supported: fo:footnote",
-        "Not yet supported: fo:basic-link",
         "Not yet supported: table breaking (fo:table)",
     };
     EXPECT_EQ(features, expected) << p.err;

@@ -53,7 +53,9 @@ struct AreaLifecycleTest : ::testing::Test {
 
 TEST_F(AreaLifecycleTest, BeginSetsUpFlagsByClassAndObject)
 {
-    ASSERT_TRUE(doc.errors.empty());
+    // Only the note that annotations are not written yet.
+    ASSERT_EQ(doc.errors.size(), 1u);
+    EXPECT_EQ(doc.errors[0].getErrorCode(), 0x2BF3);
     ASSERT_TRUE(annotated && hidden && collapsed && inlineFO && flow);
     struct Case {
         const char* what;

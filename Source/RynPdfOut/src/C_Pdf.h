@@ -40,6 +40,7 @@ class FS_EnumLogFontEx;
 }
 
 struct PL_StrMapTD;
+struct PL_CommDataTD;
 struct PL_Info2TD;
 struct PL_GStrTD;
 struct PL_ColorProfileInfoTD;
@@ -666,6 +667,37 @@ public:
     // Marks an action and its successors as used; 3222 for a handle the
     // action tree does not hold.
     PL_ERROR useAction(uint32_t handle);
+    // The object of a handle's action (numbered now when it has none); 3223
+    // for a handle without an action.
+    PL_ERROR getActionReference(uint32_t handle, PdfObjRef& ref);
+    // The used actions, at document close.
+    PL_ERROR writeActions();
+
+    // Annotations. An entry is begun on the open page (page 0) or on a page
+    // kept open, filled by the setters through currentAnnotEntry (3331 when
+    // there is none) and written when its page or the document closes.
+    PL_ERROR beginAnnot(int32_t type, int32_t page);
+    PL_ERROR currentAnnotEntry(PdfAnnotEntry*& entry);
+    PL_ERROR setAnnotCommData(const PL_CommDataTD& data);
+    // Writes the entries of the page pageNumber (1-based) in order.
+    PL_ERROR writePageAnnots(std::vector<PdfAnnotEntry>& entries, int32_t pageNumber);
+    PL_ERROR writeAnnot(PdfAnnotEntry& entry);
+    PL_ERROR writeLateAnnots();
+    // The entries common to all annotation dictionaries, the /BS
+    // dictionary, the markup entries and a markup annotation's pop-up.
+    PL_ERROR writeAnnotHead(const PdfAnnotEntry& entry);
+    PL_ERROR writeBorderStyle(const At_BorderTD& border);
+    PL_ERROR writeMarkupEntries(PdfAnnotEntry& entry);
+    PL_ERROR writeMarkupPopup(PdfAnnotEntry& entry);
+    PL_ERROR writePopupAnnot(const PdfAnnotEntry& entry);
+    PL_ERROR writeAnnotRect(const PF_RectangleTD& rect);
+    // Links: one Link entry, the named links and the sources still waiting
+    // for their target at document close.
+    PL_ERROR writeLinkAnnot(PdfAnnotEntry& entry, int32_t pageNumber);
+    PL_ERROR writeNamedLink(PdfAnnotEntry& entry, int32_t pageNumber);
+    PL_ERROR writeNamedLinkAnnot(
+        int32_t number, const PdfWidgetRec& common, const PdfLinkTarget& target);
+    PL_ERROR resolvePendingLinks();
 
     // ICC profiles. Loading registers the bytes (equal bytes share one
     // handle, 1-based) without checking them; the checks run when a profile
@@ -1095,8 +1127,14 @@ public:
     // Height of each written page (by page index), for top-down
     // destinations.
     std::vector<float> pageHeights;
-    // The page given to the annotation being defined (0: the open page).
+    // The page given to the annotation being defined (0: the open page),
+    // and the entry of the open page that the setters fill (-1: none begun
+    // on it since it was opened).
     int32_t annotPage = 0;
+    int32_t annotIndex = -1;
+    // Named links: targets in the order defined, sources waiting for one.
+    std::vector<PdfLinkTarget> linkTargets;
+    std::vector<PdfPendingLink> pendingLinks;
     std::vector<std::string*> captureStack; // buffers not owned
     std::map<int32_t, int32_t> objectKeys;
     int32_t pageIndex = 0;

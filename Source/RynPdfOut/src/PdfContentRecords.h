@@ -6,6 +6,7 @@
 // an appearance's).
 
 #include "PdfActionRecords.h"
+#include "PdfAnnotRecords.h"
 #include "PdfDocumentRecords.h"
 #include "PdfFontState.h"
 #include "PdfTableRecords.h"
@@ -147,10 +148,12 @@ struct PdfContentContext {
     PdfGraphicsState* current() { return states.empty() ? nullptr : &states.back(); }
 };
 
-// The /Annots array of a page written at document close.
+// The /Annots array of a page written at document close, and the
+// annotations begun on that page after it was closed.
 struct PdfDeferredAnnots {
     int32_t arrayNumber = 0;
     std::vector<PdfObjRef> refs;
+    std::vector<PdfAnnotEntry> entries;
 };
 
 // An article bead: a rectangle on a page, linked in its thread's ring.

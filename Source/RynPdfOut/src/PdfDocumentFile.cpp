@@ -157,6 +157,12 @@ PL_ERROR C_Pdf::closeDocument()
     // before the page tree that counts it.
     PL_ERROR result = pageOpen ? closePage(false, false, false) : PL_OK;
     // Finishers whose tables are empty write nothing.
+    // Annotations of pages kept open, link sources whose target never
+    // came, and the kept /Annots arrays.
+    if (!result)
+        result = writeLateAnnots();
+    if (!result)
+        result = resolvePendingLinks();
     if (!result)
         result = writeDeferredAnnotArrays();
     if (!result)
@@ -165,6 +171,8 @@ PL_ERROR C_Pdf::closeDocument()
         result = buildOutlines();
     if (!result)
         result = writeFontsAtClose();
+    if (!result)
+        result = writeActions();
     if (!result)
         result = writeArticleBeads();
     if (!result) {

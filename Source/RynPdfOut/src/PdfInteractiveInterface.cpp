@@ -1,8 +1,8 @@
-// Annotations, actions, form fields and structure elements of the flat
-// interface: the checks and the order of the calls. The writers behind them
-// are not offered yet: each refuses with 3399 and names its feature, so
-// that no caller takes an annotation, action, field or structure element
-// for written.
+// Annotations, form fields and structure elements of the flat interface:
+// the checks and the order of the calls. Links, pop-ups and actions have
+// their own files; the writers of the other annotation types, of fields and
+// of structure elements are not offered yet: each refuses with 3399 and
+// names its feature, so that no caller takes them for written.
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr PL_ERROR kInvalidAnnotParameter = 3314;
 constexpr PL_ERROR kAnnotOutOfOrder = 3331;
 constexpr PL_ERROR kEmptyAcroForm = 3201;
 
@@ -21,16 +20,16 @@ PL_ERROR unsupported(C_Pdf* doc, const char16_t* feature)
     return PdfGuarded(doc, [&] { return doc->raiseUnsupported(feature); });
 }
 
-// The annotation being defined. None can be begun while the annotation
-// writer is missing, so every setter finds the calls out of order.
-PL_ERROR currentAnnotEntry(C_Pdf* doc)
-{
-    return doc->raise(kAnnotOutOfOrder);
-}
-
+// The setters of the annotation types whose writers are not built: they
+// find the entry as every setter does, then refuse.
 PL_ERROR annotSetter(C_Pdf* doc)
 {
-    return PdfGuarded(doc, [&] { return currentAnnotEntry(doc); });
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
+        PdfAnnotEntry* entry = nullptr;
+        if (PL_ERROR e = doc->currentAnnotEntry(entry))
+            return e;
+        return doc->raiseUnsupported(u"markup, file-attachment, sound, movie and free-text annotations");
+    });
 }
 
 // Setters of annotation kinds that came with a later PDF version do nothing
@@ -42,23 +41,11 @@ PL_ERROR annotSetterFrom(C_Pdf* doc, int32_t version)
     return annotSetter(doc);
 }
 
-PL_ERROR missingLinkText(C_Pdf* doc)
-{
-    return doc->raiseParameter(kInvalidAnnotParameter, u"LinkStr");
-}
-
 } // namespace
 
-PL_ERROR pl_Annot_Bgn(C_Pdf* doc, PL_AnnotTypeE, int page, unsigned int)
+PL_ERROR pl_Annot_Bgn(C_Pdf* doc, PL_AnnotTypeE type, int page, unsigned int)
 {
-    return PdfGuarded(doc, [&]() -> PL_ERROR {
-        // Pages are not kept for later annotations yet.
-        if (page != 0)
-            return doc->raise(kAnnotOutOfOrder);
-        if (!doc->pageOpen)
-            return missingLinkText(doc);
-        return doc->raiseUnsupported(u"annotations");
-    });
+    return PdfGuarded(doc, [&] { return doc->beginAnnot(type, page); });
 }
 
 PL_ERROR pl_Annot_SetCommData(C_Pdf* doc, PL_CommDataTD* data)
@@ -66,7 +53,7 @@ PL_ERROR pl_Annot_SetCommData(C_Pdf* doc, PL_CommDataTD* data)
     return PdfGuarded(doc, [&]() -> PL_ERROR {
         if (!data)
             return doc->raise(PL_ERR_EMPTY_POINTER);
-        return currentAnnotEntry(doc);
+        return doc->setAnnotCommData(*data);
     });
 }
 
@@ -87,93 +74,28 @@ PL_ERROR pl_Annot_SetPolygon(C_Pdf* doc, PL_AtPolygonTD*, PL_MarkupDataTD*) { re
 PL_ERROR pl_Annot_SetCaret(C_Pdf* doc, PL_AtCaretTD*, PL_MarkupDataTD*) { return annotSetterFrom(doc, 5); }
 PL_ERROR pl_Annot_SetSquiggly(C_Pdf* doc, PL_AtSquigglyTD*, PL_MarkupDataTD*) { return annotSetterFrom(doc, 4); }
 PL_ERROR pl_Annot_SetMovie(C_Pdf* doc, PL_AtMovieTD*) { return annotSetter(doc); }
-PL_ERROR pl_Annot_SetPopUp(C_Pdf* doc, PL_AtPopUpTD*, PL_PopUpContentTD*) { return annotSetter(doc); }
 
-PL_ERROR pl_Annot_SetLinkSrc(C_Pdf* doc, const char16_t* source)
+PL_ERROR pl_Annot_SetPopUp(C_Pdf* doc, PL_AtPopUpTD* popup, PL_PopUpContentTD* content)
 {
     return PdfGuarded(doc, [&]() -> PL_ERROR {
-        if (!source)
-            return missingLinkText(doc);
-        return currentAnnotEntry(doc);
-    });
-}
-
-PL_ERROR pl_Annot_SetLinkOther(C_Pdf* doc, const char16_t* target, PL_LinkTypeE, PL_NewWindowE)
-{
-    return PdfGuarded(doc, [&]() -> PL_ERROR {
-        if (!target || !*target)
-            return missingLinkText(doc);
-        return currentAnnotEntry(doc);
-    });
-}
-
-PL_ERROR pl_Annot_SetRemoteLink(
-    C_Pdf* doc, const char16_t*, const unsigned char*, PL_DestTD*, PL_NewWindowE)
-{
-    return annotSetter(doc);
-}
-
-PL_ERROR pl_Annot_SetLinkDest(C_Pdf* doc, PL_AtLinkDestTD* record)
-{
-    return PdfGuarded(doc, [&]() -> PL_ERROR {
-        if (PL_ERROR e = currentAnnotEntry(doc))
+        if (!popup)
+            return doc->raise(PL_ERR_EMPTY_POINTER);
+        PdfAnnotEntry* entry = nullptr;
+        if (PL_ERROR e = doc->currentAnnotEntry(entry))
             return e;
-        if (!record || !record->title || !*record->title)
-            return missingLinkText(doc);
+        if (entry->type != PL_Annot_Popup)
+            return doc->raise(kAnnotOutOfOrder);
+        entry->popup.rect = PF_RectangleTD {doc->precision, popup->x1, popup->y1, popup->x2, popup->y2};
+        entry->popup.open = popup->open ? 1 : 0;
+        if (content && content->text)
+            entry->markup.title = UnicodeString(content->text);
         return PL_OK;
     });
-}
-
-PL_ERROR pl_Annot_SetLinkDestByActHandle(C_Pdf* doc, const PL_AtLinkDestActionTD& record)
-{
-    return PdfGuarded(doc, [&]() -> PL_ERROR {
-        if (!record.title || !*record.title)
-            return missingLinkText(doc);
-        if (PL_ERROR e = currentAnnotEntry(doc))
-            return e;
-        return doc->useAction(record.action);
-    });
-}
-
-PL_ERROR pl_Annot_SetLinkByActHandle(C_Pdf* doc, const unsigned int& handle)
-{
-    return PdfGuarded(doc, [&]() -> PL_ERROR {
-        if (PL_ERROR e = doc->useAction(handle))
-            return e;
-        return currentAnnotEntry(doc);
-    });
-}
-
-PL_ERROR pl_Annot_SetLocalLink(C_Pdf* doc, const unsigned char*, PL_DestTD*)
-{
-    return annotSetter(doc);
 }
 
 void pl_Annot_End(C_Pdf* doc)
 {
     doc->annotPage = 0;
-}
-
-#define PDF_REFUSED_ACTION(Name, Record)                                                          \
-    PL_ERROR Name(C_Pdf* doc, Record, unsigned int&) { return unsupported(doc, u"actions"); }
-PDF_REFUSED_ACTION(pl_Action_CreateGoto, const PL_ActionGotoTD&)
-PDF_REFUSED_ACTION(pl_Action_CreateGotoR, const PL_ActionGotoRTD&)
-PDF_REFUSED_ACTION(pl_Action_CreateUri, const PL_ActionUriTD&)
-PDF_REFUSED_ACTION(pl_Action_CreateNamed, const PL_ActionNamedTD&)
-PDF_REFUSED_ACTION(pl_Action_CreateJavaScript, const PL_ActionJspTD&)
-PDF_REFUSED_ACTION(pl_Action_CreateImpData, const PL_ActionImpDataTD&)
-PDF_REFUSED_ACTION(pl_Action_CreateLaunch, const PL_ActionLaunchTD&)
-PDF_REFUSED_ACTION(pl_Action_CreateSHField, const PL_ActionSHFieldTD&)
-PDF_REFUSED_ACTION(pl_Action_CreateSubmitForm, const PL_ActionSubmitFormTD&)
-PDF_REFUSED_ACTION(pl_Action_CreateResetForm, const PL_ActionResetFormTD&)
-PDF_REFUSED_ACTION(pl_Action_CreateThread, const PL_ActionThreadTD&)
-PDF_REFUSED_ACTION(pl_Action_CreateSound, tag_PL_ActionSoundTD&)
-PDF_REFUSED_ACTION(pl_Action_CreateMovie, tag_PL_ActionMovieTD&)
-#undef PDF_REFUSED_ACTION
-
-PL_ERROR pl_Action_AddAction(C_Pdf* doc, unsigned int, unsigned int, unsigned int)
-{
-    return unsupported(doc, u"actions");
 }
 
 #define PDF_REFUSED_FIELD(Name, Record)                                                           \

@@ -166,9 +166,16 @@ PL_ERROR C_Pdf::writeOpenAction()
     const PdfViewerSettings& viewer = document.viewer;
     PL_ERROR e;
     if (viewer.openActionHandle != 0) {
-        // No action can be made yet, so the handle was refused when it was
-        // stored and there is no action object to refer to.
-        return PL_OK;
+        // Used when it was stored, so the action is written at close; a
+        // handle that named no action was refused then and is left out.
+        if (!actionTree->root(static_cast<uint32_t>(viewer.openActionHandle)))
+            return PL_OK;
+        PdfObjRef ref;
+        if ((e = getActionReference(static_cast<uint32_t>(viewer.openActionHandle), ref)))
+            return e;
+        if ((e = writeName("OpenAction")))
+            return e;
+        return writeObjectRef(ref.number, ref.generation);
     }
     if (!viewer.openActionName.isEmpty()) {
         if ((e = writeName("OpenAction")))

@@ -72,8 +72,11 @@ PL_ERROR C_Pdf::createPage()
 
 void C_Pdf::releasePageResources()
 {
-    page.annotations.clear();
+    // The entries are freed, not only emptied: a page's annotations cost
+    // nothing once it is closed.
+    std::vector<PdfAnnotEntry>().swap(page.annotations);
     page.extraAnnotRefs.clear();
+    annotIndex = -1;
     page.contents.clear();
     page.content = PdfContentContext {};
 }
@@ -147,6 +150,8 @@ PL_ERROR C_Pdf::closePage(bool deferAnnots, bool beadArray, bool discard)
             e = ended;
     }
     std::string().swap(content);
+    if (!e && !page.annotations.empty())
+        e = writePageAnnots(page.annotations, pageIndex + 1);
     if (!e) {
         parent->kids.push_back(PdfObjRef {page.objectNumber, 0});
         closePageFlag1 = deferAnnots;
@@ -209,15 +214,24 @@ PL_ERROR C_Pdf::writePageDict(bool deferAnnots, bool beadArray)
     const int32_t pageNumber = pageIndex + 1;
     const auto prepared = preparedAnnotRefs.find(pageNumber);
     const bool hasPrepared = prepared != preparedAnnotRefs.end() && !prepared->second.empty();
+    // The page's own annotations first (a named-link target lists none).
+    std::vector<PdfObjRef> annotRefs;
+    for (const PdfAnnotEntry& entry : page.annotations)
+        annotRefs.insert(annotRefs.end(), entry.refs.begin(), entry.refs.end());
     if (deferAnnots) {
         PdfDeferredAnnots& deferred = deferredAnnots[pageNumber];
         deferred.arrayNumber = newObjectNumber();
-        deferred.refs = page.extraAnnotRefs;
+        deferred.refs = std::move(annotRefs);
+        deferred.refs.insert(deferred.refs.end(), page.extraAnnotRefs.begin(), page.extraAnnotRefs.end());
         if ((e = writeName("Annots")) || (e = writeObjectRef(deferred.arrayNumber, 0)))
             return e;
-    } else if (hasPrepared || !page.extraAnnotRefs.empty()) {
+    } else if (hasPrepared || !annotRefs.empty() || !page.extraAnnotRefs.empty()) {
         if ((e = writePrintf("/Annots [")))
             return e;
+        for (const PdfObjRef& ref : annotRefs) {
+            if ((e = writeObjectRef(ref.number, ref.generation)))
+                return e;
+        }
         if (hasPrepared) {
             for (const std::string& text : prepared->second) {
                 if ((e = writeRaw(text)))

@@ -111,9 +111,3 @@ PL_ERROR C_Pdf::writeContentStream(std::string& content)
     return e;
 }
 
-PL_ERROR C_Pdf::useAction(uint32_t handle)
-{
-    if (actionTree->actions.find(handle) == actionTree->actions.end())
-        return raise(PL_ERR_INVALID_PARENT_ACTION);
-    return PL_OK;
-}

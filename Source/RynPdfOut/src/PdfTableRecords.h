@@ -41,7 +41,6 @@ struct PdfPatternRec {
 };
 struct PdfFormRef {};
 struct PdfOutputIntentRec {};
-struct PdfAnnotEntry {};
 struct PdfSoftMaskRec {};
 struct PdfFormField {};
 

@@ -490,8 +490,8 @@ TEST(PdfNavigationTest, InteractiveCallsCheckAndRefuse)
             3314, linkText},
         {"no such action", [](C_Pdf* doc) { return pl_Annot_SetLinkByActHandle(doc, 7); }, 3222,
             u"Invalid Parent Action Error"},
-        {"actions", [](C_Pdf* doc) { return pl_Action_AddAction(doc, 1, 0, 2); }, 3399,
-            u"Unsupported Feature Error : actions"},
+        {"chain without a root", [](C_Pdf* doc) { return pl_Action_AddAction(doc, 1, 0, 2); }, 3221,
+            u"Empty Action Error"},
         {"fields", [](C_Pdf* doc) { return pl_AcroForm_Set(doc, 1, 2, 0, 0); }, 3201, u"Empty Acroform Error"},
         {"structure", [](C_Pdf* doc) { return pl_EndMKContent(doc, 1); }, 3399,
             u"Unsupported Feature Error : tagged PDF"},
@@ -504,7 +504,8 @@ TEST(PdfNavigationTest, InteractiveCallsCheckAndRefuse)
     }
     ASSERT_EQ(pl_CreatePage(d.doc), 0);
     EXPECT_EQ(pl_Annot_Bgn(d.doc, PL_AnnotTypeE(1), 0, 0), 3399);
-    EXPECT_EQ(std::u16string(pl_GetErrorMessage(d.doc)), u"Unsupported Feature Error : annotations");
+    EXPECT_EQ(std::u16string(pl_GetErrorMessage(d.doc)),
+        u"Unsupported Feature Error : markup, file-attachment, sound, movie and free-text annotations");
     ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
     EXPECT_QPDF_ACCEPTS(d.close(), "interactive-refused");
 }

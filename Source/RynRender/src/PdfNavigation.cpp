@@ -1,5 +1,7 @@
 #include "PdfNavigation.h"
 
+#include "PdfLinks.h"
+
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Properties/RyTraitInterfaces.h>
@@ -26,18 +28,6 @@ constexpr float kUnset = std::numeric_limits<float>::max();
 // get too.
 constexpr int32_t kUnresolvedDestination = 0x2B89;
 
-std::string utf8(const UnicodeString& text)
-{
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
-
-const unsigned char* bytes(const std::string& text)
-{
-    return reinterpret_cast<const unsigned char*>(text.c_str());
-}
-
 UnicodeString lower(UnicodeString text)
 {
     text.trim();
@@ -60,15 +50,6 @@ int32_t labelStyle(const UnicodeString& format)
     if (format == u"a")
         return 5;
     return 0;
-}
-
-PL_NewWindowE newWindowOf(KwName value)
-{
-    if (value == KwName(KN_true))
-        return PL_NewWindow_Yes;
-    if (value == KwName(KN_false))
-        return PL_NewWindow_No;
-    return PL_NewWindow_Default;
 }
 
 PL_ColorTD colorOf(KwColor color)
@@ -263,9 +244,9 @@ void PdfNavigation::addItem(C_Pdf* doc, bool first, const UnicodeString& title, 
         const std::u16string fileText(file.getBuffer(), static_cast<size_t>(file.length()));
         const unsigned char* nameBytes = name.empty() ? nullptr : bytes(name);
         check_(first ? pl_AddOutlineLevel_Remote(doc, record, kind, fileText.c_str(), nameBytes,
-                           target, open, newWindowOf(newWindow))
+                           target, open, pdfNewWindowOf(newWindow))
                      : pl_AddOutline_Remote(doc, record, kind, fileText.c_str(), nameBytes, target,
-                           open, newWindowOf(newWindow)));
+                           open, pdfNewWindowOf(newWindow)));
         return;
     }
     std::string name;

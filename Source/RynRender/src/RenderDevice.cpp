@@ -50,6 +50,11 @@ void RenderDevice::saveDevice(bool) {}
 void RenderDevice::restoreDevice(bool) {}
 bool RenderDevice::isVisible(const LengthRect&) const { return true; }
 void RenderDevice::setAreaInfo(const Area*) {}
+void RenderDevice::linkInternal(const KwCommonNS::KwValue&, const LengthRect&, KwCommonNS::KwName) {}
+void RenderDevice::linkExternal(
+    const UnicodeString&, KwCommonNS::KwName, const LengthRect&, KwCommonNS::KwName)
+{
+}
 void RenderDevice::drawTextArea(const Area*) {}
 void RenderDevice::drawFillRect(const LengthRect&, KwColor) {}
 void RenderDevice::clearPath() {}

@@ -2,6 +2,7 @@
 #include <RynRender/RenderError.h>
 
 #include "OutputScale.h"
+#include "PdfLinks.h"
 #include "PdfNavigation.h"
 #include "VisualOrder.h"
 
@@ -42,6 +43,7 @@ struct RenderPDF::Writer {
     // Destinations, outline, page labels and viewer settings; the scale of
     // the page being drawn, which its places take too.
     PdfNavigation navigation { [this](PL_ERROR e) { check(e); } };
+    PdfLinks links { [this](PL_ERROR e) { check(e); } };
     bool pageLabels = true;
     OutputScale scale;
     std::vector<PL_GlyphTD> glyphs;
@@ -301,6 +303,7 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
     w.check(pl_InitFonts(w.doc));
     w.check(pl_CreatePages(w.doc));
     w.pageLabels = !pdf || pdf->isPageLabels();
+    w.links.configure(!pdf || pdf->isUseLaunchForRelativeURI(), baseURI);
 }
 
 void RenderPDF::setOutputScale(const KwValue& width, const KwValue& height)
@@ -402,27 +405,56 @@ bool RenderPDF::finite(std::initializer_list<float> values)
     return true;
 }
 
+bool RenderPDF::pageRect(const LengthRect& r, const LengthPoint& o, float (&out)[4]) const
+{
+    const Writer& w = *writer_;
+    out[0] = (pts(r.left) + pts(o.x)) * w.scale.x;
+    out[1] = (pts(r.top) + pts(o.y)) * w.scale.y;
+    out[2] = (pts(r.right) + pts(o.x)) * w.scale.x;
+    out[3] = (pts(r.bottom) + pts(o.y)) * w.scale.y;
+    return std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2])
+        && std::isfinite(out[3]);
+}
+
 void RenderPDF::setAreaInfo(const Area* area)
 {
     Writer& w = *writer_;
     w.area = area;
     // Targets of links and bookmarks (the first area of an id, which its
-    // flags tell), and outline items, are noted with their place on the
-    // page. The id is asked of those only: asking another area makes its
-    // element generate one, which the drawing thread must not do.
-    if (!area->isLinkDestination() && !area->getOutlineItem())
+    // flags tell), outline items and links are noted with their place on
+    // the page. The id is asked of those only: asking another area makes
+    // its element generate one, which the drawing thread must not do.
+    const bool link = area->isLink();
+    if (!link && !area->isLinkDestination() && !area->getOutlineItem())
         return;
-    const LengthPoint& o = getFrameOrigin();
-    const LengthRect r = area->getBorderRect();
-    const float left = (pts(r.left) + pts(o.x)) * w.scale.x;
-    const float top = (pts(r.top) + pts(o.y)) * w.scale.y;
-    const float right = (pts(r.right) + pts(o.x)) * w.scale.x;
-    const float bottom = (pts(r.bottom) + pts(o.y)) * w.scale.y;
     // An area without a place of its own (a page sequence, an edge still
-    // auto) is no target; its content areas are.
-    if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom))
+    // auto) is no target and no link; its content areas are.
+    float r[4];
+    if (!pageRect(area->getBorderRect(), getFrameOrigin(), r))
         return;
-    w.navigation.noteArea(w.doc, area, left, top, right, bottom);
+    if (area->isLinkDestination() || area->getOutlineItem())
+        w.navigation.noteArea(w.doc, area, r[0], r[1], r[2], r[3]);
+    if (link)
+        w.links.linkArea(w.doc, area, PdfLinkRect { r[0], r[1], r[2], r[3] }, getFormatter());
+}
+
+// Rectangles of embedded graphics are given on the page.
+void RenderPDF::linkInternal(const KwValue& destination, const LengthRect& rect, KwName)
+{
+    Writer& w = *writer_;
+    float r[4];
+    if (pageRect(rect, LengthPoint(), r))
+        w.links.internal(w.doc, destination, PdfLinkRect { r[0], r[1], r[2], r[3] });
+}
+
+void RenderPDF::linkExternal(
+    const UnicodeString& uri, KwName actionType, const LengthRect& rect, KwName newWindow)
+{
+    Writer& w = *writer_;
+    float r[4];
+    if (pageRect(rect, LengthPoint(), r))
+        w.links.external(w.doc, uri, actionType, newWindow, w.area, false,
+            PdfLinkRect { r[0], r[1], r[2], r[3] });
 }
 
 void RenderPDF::saveDevice(bool) { writer_->check(pl_PushState(writer_->doc)); }

@@ -18,7 +18,6 @@ struct ElementRow {
 // comes first.
 constexpr UnbuiltNote kGraphic { u"fo:external-graphic", u"the graphic is not drawn" };
 constexpr UnbuiltNote kForeign { u"fo:instream-foreign-object", u"the graphic is not drawn" };
-constexpr UnbuiltNote kLink { u"fo:basic-link", u"its content is laid out, but the link is not clickable yet" };
 constexpr UnbuiltNote kChangeBar { u"fo:change-bar-begin", u"the change bars are not drawn" };
 constexpr UnbuiltNote kIndexCitations {
     u"fo:index-page-citation-list", u"no page citations are generated in its place"
@@ -42,7 +41,6 @@ constexpr UnbuiltNote kFootnote {
 constexpr ElementRow kElements[] = {
     { KN_external_graphic, kGraphic },
     { KN_instream_foreign_object, kForeign },
-    { KN_basic_link, kLink },
     { KN_change_bar_begin, kChangeBar },
     { KN_index_page_citation_list, kIndexCitations },
     { KN_retrieve_table_marker, kRetrieveTable },
@@ -76,6 +74,10 @@ constexpr PropertyRow kProperties[] = {
     { KN_letter_spacing, Asks::NotNormal, { u"letter-spacing", u"letters keep their normal spacing" } },
     { KN_word_spacing, Asks::NotNormal, { u"word-spacing", u"words keep their normal spacing" } },
     { KN_span, Asks::All, { u"span=\"all\"", u"the block stays within its column" } },
+    // Notes and file attachments of areas; their annotation types are not
+    // written yet.
+    { KN_kwr_annotation_type, Asks::NotNone,
+        { u"annotations (kwr:annotation-type)", u"the note or file attachment is not written" } },
 };
 
 bool asksFor(Asks asks, UnicodeString text)

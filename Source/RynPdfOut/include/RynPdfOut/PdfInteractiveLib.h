@@ -1,10 +1,11 @@
 #pragma once
 
 // Annotations, actions, form fields and tagged-PDF structure of the flat
-// interface. The calls check their arguments and the order of the calls;
-// the writers behind them are not offered yet and answer 3399
-// "Unsupported Feature Error" with the feature. Records whose fields only
-// those writers read are declared here and defined with them.
+// interface. Actions, link and pop-up annotations are written; the markup,
+// file-attachment, sound, movie and free-text setters, form fields and the
+// structure calls check their arguments and the order of the calls and
+// answer 3399 "Unsupported Feature Error" with the feature. Records whose
+// fields only those writers read are declared here and defined with them.
 
 #include <RynPdfOut/PdfExport.h>
 #include <RynPdfOut/PdfNavigationLib.h>
@@ -12,28 +13,129 @@
 
 #include <cstdint>
 
-// Annotation kinds: 1 text, 2 sound, 3 movie, 12 file attachment, ...
-enum PL_AnnotTypeE : int32_t {};
-// Kinds of link target of pl_Annot_SetLinkOther.
-enum PL_LinkTypeE : int32_t {};
-
-// The rectangle of an annotation; the other common data come with the
-// annotation writer.
-struct PL_CommDataTD {
-    float x1, y1, x2, y2;
+// Annotation types; the values in between are the markup, sound, movie
+// and file-attachment kinds (3 movie, 12 file attachment ...).
+enum PL_AnnotTypeE : int32_t {
+    PL_Annot_Link = 0,
+    PL_Annot_Text = 1,
+    PL_Annot_Popup = 14,
+    PL_Annot_Caret = 18,
 };
-// A link to a destination of this document, with its title.
+// Kinds of link target of pl_Annot_SetLinkOther: 2 launches a file, every
+// other value opens a URI.
+enum PL_LinkTypeE : int32_t {
+    PL_Link_Uri = 0,
+    PL_Link_Launch = 2,
+};
+
+// The entries every annotation has. flags: bit 0 the colour is given, bit 1
+// the border is given (else the border width is 0). The colour is RGB.
+// Border styles: 0 solid, 1 dashed, 2 beveled, 3 inset, 4 underline.
+// Highlight modes: 0 none written, 1 N, 2 O, 3 P.
+struct PL_CommDataTD {
+    uint8_t flags;
+    float x1, y1, x2, y2;
+    int32_t reserved;
+    float color[4];
+    int32_t borderStyle;
+    float borderWidth;
+    int32_t dashCount;
+    const float* dashes;
+    float dashPhase;
+    const char16_t* contents; // null or empty: none
+    uint32_t annotFlags;
+    int32_t highlight;
+};
+// A named-link target with an explicit destination.
 struct PL_AtLinkDestTD {
     const char16_t* title;
     PL_DestTD dest;
 };
-// A link that runs an action, with its title.
+// A named-link target that runs an action.
 struct PL_AtLinkDestActionTD {
     const char16_t* title;
     unsigned int action;
 };
+// The pop-up of a markup annotation, and the text of a pop-up annotation.
+struct PL_AtPopUpTD {
+    float x1, y1, x2, y2;
+    bool open;
+};
+struct PL_PopUpContentTD {
+    const char16_t* text;
+};
+// What markup annotations add: flags bit 0 the opacity is given.
+struct PL_MarkupDataTD {
+    uint32_t flags;
+    PL_AtPopUpTD* popup; // null: none
+    const char16_t* title;
+    float opacity;
+    const char16_t* subject;
+};
 
-struct PL_MarkupDataTD;
+// Actions. Strings are read during the creating call only; a null string
+// counts as empty where it is not required.
+struct PL_ActionUriTD {
+    const char16_t* uri;
+    bool isMap;
+};
+// A named destination (used when not empty), else the explicit one.
+struct PL_ActionGotoTD {
+    const char16_t* destName;
+    PL_DestTD dest;
+};
+// Another document; dest.page counts that document's pages.
+struct PL_ActionGotoRTD {
+    const char16_t* file;
+    const char16_t* destName;
+    PL_DestTD dest;
+    bool newWindow;
+};
+struct PL_ActionNamedTD {
+    const char16_t* name;
+};
+struct PL_ActionJspTD {
+    const char16_t* script;
+};
+struct PL_ActionImpDataTD {
+    const char16_t* file;
+};
+struct tag_PL_ActionSoundTD {
+    const char16_t* sound;
+    float volume;
+    bool synchronous;
+    bool repeat;
+    bool mix;
+};
+struct tag_PL_ActionMovieTD {
+    const char16_t* title;
+    uint32_t operation;
+};
+struct PL_ActionLaunchTD {
+    const char16_t* file;
+    bool newWindow;
+};
+struct PL_ActionSHFieldTD {
+    const char16_t* fieldName;
+    bool hide;
+};
+struct PL_ActionSubmitFormTD {
+    const char16_t* url;
+    const char16_t* const* fields;
+    int32_t fieldCount;
+    int32_t flags;
+};
+struct PL_ActionResetFormTD {
+    const char16_t* const* fields;
+    int32_t fieldCount;
+    int32_t flags;
+};
+struct PL_ActionThreadTD {
+    const char16_t* file;
+    int32_t thread;
+    int32_t bead;
+};
+
 struct PL_AtTextTD;
 struct PL_AtLineTD;
 struct PL_AtRStampTD;
@@ -51,21 +153,6 @@ struct PL_AtPolyLineTD;
 struct PL_AtPolygonTD;
 struct PL_AtCaretTD;
 struct PL_AtMovieTD;
-struct PL_AtPopUpTD;
-struct PL_PopUpContentTD;
-struct PL_ActionGotoTD;
-struct PL_ActionGotoRTD;
-struct PL_ActionUriTD;
-struct PL_ActionNamedTD;
-struct PL_ActionJspTD;
-struct PL_ActionImpDataTD;
-struct PL_ActionLaunchTD;
-struct PL_ActionSHFieldTD;
-struct PL_ActionSubmitFormTD;
-struct PL_ActionResetFormTD;
-struct PL_ActionThreadTD;
-struct tag_PL_ActionSoundTD;
-struct tag_PL_ActionMovieTD;
 struct PL_WCommDataTD;
 struct PL_TextFieldTD;
 struct PL_RadioChkBtnTD;
@@ -117,7 +204,11 @@ RYNPDFOUT_API PL_ERROR pl_Annot_SetLinkByActHandle(C_Pdf* doc, const unsigned in
 RYNPDFOUT_API PL_ERROR pl_Annot_SetLocalLink(C_Pdf* doc, const unsigned char* name, PL_DestTD* dest);
 RYNPDFOUT_API void pl_Annot_End(C_Pdf* doc);
 
-// Actions.
+// Actions: each creation answers a new handle (1, 2 ... per document, all
+// kinds counted together); nothing is written until something uses the
+// action, and then at document close. pl_Action_AddAction appends a copy of
+// the child's chain under the first action of the root's chain whose
+// handle is the parent (else under the root).
 RYNPDFOUT_API PL_ERROR pl_Action_CreateGoto(C_Pdf* doc, const PL_ActionGotoTD& record, unsigned int& handle);
 RYNPDFOUT_API PL_ERROR pl_Action_CreateGotoR(C_Pdf* doc, const PL_ActionGotoRTD& record, unsigned int& handle);
 RYNPDFOUT_API PL_ERROR pl_Action_CreateUri(C_Pdf* doc, const PL_ActionUriTD& record, unsigned int& handle);
@@ -134,7 +225,7 @@ RYNPDFOUT_API PL_ERROR pl_Action_CreateThread(C_Pdf* doc, const PL_ActionThreadT
 RYNPDFOUT_API PL_ERROR pl_Action_CreateSound(C_Pdf* doc, tag_PL_ActionSoundTD& record, unsigned int& handle);
 RYNPDFOUT_API PL_ERROR pl_Action_CreateMovie(C_Pdf* doc, tag_PL_ActionMovieTD& record, unsigned int& handle);
 RYNPDFOUT_API PL_ERROR pl_Action_AddAction(
-    C_Pdf* doc, unsigned int parent, unsigned int trigger, unsigned int child);
+    C_Pdf* doc, unsigned int root, unsigned int parent, unsigned int child);
 
 // Form fields; pl_AcroForm_Set answers 3201 for a handle that names no field.
 RYNPDFOUT_API PL_ERROR pl_AcroForm_LoadTextField(

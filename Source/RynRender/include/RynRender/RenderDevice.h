@@ -8,6 +8,7 @@
 #include <KwCommon/KwGeometry.h>
 #include <KwCommon/KwLength.h>
 #include <KwCommon/KwObject.h>
+#include <KwCommon/KwValue.h>
 
 #include <unicode/unistr.h>
 
@@ -79,6 +80,14 @@ public:
     virtual bool isVisible(const LengthRect& rect) const;
     // Each area the walk draws is announced first (links, destinations).
     virtual void setAreaInfo(const Area* area);
+    // Links inside embedded graphics, on a rectangle of the page: to an
+    // internal destination as KwParser::parseInternalDestination gives it,
+    // or to an external URI with its action type (auto, gotor, launch, uri)
+    // and new-window value (true, false or none).
+    virtual void linkInternal(
+        const KwCommonNS::KwValue& destination, const LengthRect& rect, KwCommonNS::KwName kind);
+    virtual void linkExternal(const UnicodeString& uri, KwCommonNS::KwName actionType,
+        const LengthRect& rect, KwCommonNS::KwName newWindow);
     virtual void drawTextArea(const Area* area);
     virtual void drawFillRect(const LengthRect& rect, KwColor color);
     // One side of a border; the base draws it with the path operations.

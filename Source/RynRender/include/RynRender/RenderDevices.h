@@ -48,6 +48,10 @@ public:
     void saveDevice(bool full) override;
     void restoreDevice(bool full) override;
     void setAreaInfo(const Area* area) override;
+    void linkInternal(const KwCommonNS::KwValue& destination, const LengthRect& rect,
+        KwCommonNS::KwName kind) override;
+    void linkExternal(const UnicodeString& uri, KwCommonNS::KwName actionType,
+        const LengthRect& rect, KwCommonNS::KwName newWindow) override;
     void drawTextArea(const Area* area) override;
     void drawFillRect(const LengthRect& rect, KwColor color) override;
     void clearPath() override;
@@ -90,6 +94,10 @@ private:
     // Whether the path being built can take the point (all its points so
     // far and this one finite).
     bool keepsPath(const LengthPoint& point);
+    // The rectangle, relative to origin, on the page in the output's points
+    // (left, top, right, bottom, y down); false when a value is not a
+    // finite number.
+    bool pageRect(const LengthRect& rect, const LengthPoint& origin, float (&out)[4]) const;
     std::unique_ptr<Writer> writer_;
     KwCommonNS::KwValue outputWidth_;
     KwCommonNS::KwValue outputHeight_;

@@ -1,0 +1,146 @@
+// Links through the program: one Link annotation per link area, each on
+// the words of its link, internal links reaching the page of their id,
+// web, mail, file and other-PDF links with their actions; compared with
+// Debian's fop for the links per page and their target pages.
+#include "ProgramRunner.h"
+
+#include <PdfLayout.h>
+#include <QpdfCheck.h>
+#include <ToolRun.h>
+#include <WordSets.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace RynCommand {
+namespace {
+
+const std::string kBook = OYL_CMD_TEST_DATA "/book-links.fo";
+const std::string kReader = OYL_CMD_TEST_DATA "/../../../RynPdfOut/tests/data/pdf-links.py";
+constexpr double kPageHeight = 400;
+
+struct Link {
+    int page = 0;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0; // PDF points, y up
+    std::string kind, target;
+};
+
+std::vector<Link> linksOf(const std::string& pdf)
+{
+    const ToolRun run = runTool("/usr/bin/python3", "'" + kReader + "' '" + pdf + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::vector<Link> links;
+    std::istringstream in(run.output);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        Link link;
+        if (fields >> link.page >> link.x1 >> link.y1 >> link.x2 >> link.y2 >> link.kind >> link.target)
+            links.push_back(link);
+    }
+    return links;
+}
+
+// The links per page and, for internal ones, their target pages, in order.
+std::string summary(const std::vector<Link>& links)
+{
+    std::string text;
+    for (const Link& link : links)
+        text += std::to_string(link.page) + (link.kind == "goto" ? "->" + link.target : "") + " ";
+    return text;
+}
+
+// Whether the rectangle holds the word: across within 1 pt; up and down
+// within 2 pt, since pdftotext's boxes reach the font's ascent and descent
+// (about 1.6 pt above the em box of a 10 pt DejaVu line).
+bool holds(const Link& link, const PdfWord& word)
+{
+    const double top = kPageHeight - word.yMin, bottom = kPageHeight - word.yMax;
+    return word.xMin >= link.x1 - 1 && word.xMax <= link.x2 + 1 && bottom >= link.y1 - 2
+        && top <= link.y2 + 2;
+}
+
+class ProgramLinksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("KWFS10_FONT_CONFIGFILE", OYL_LAYOUT_FONT_CONFIG, 1);
+        if (!haveTool("qpdf") || !haveTool("pdftotext"))
+            GTEST_SKIP() << "qpdf and poppler-utils are needed (tools/install-deps)";
+        if (runTool("/usr/bin/python3", "-c 'import pikepdf'").exitCode != 0)
+            GTEST_SKIP() << "python3-pikepdf is needed (tools/install-deps)";
+    }
+    ScratchDir dir;
+};
+
+TEST_F(ProgramLinksTest, EveryLinkAreaIsAClickableLink)
+{
+    const std::string out = dir / "links.pdf";
+    const ProgramResult p = runProgram({ "-d", kBook, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.err.find("Error Code"), std::string::npos) << p.err;
+    const QpdfCheckResult check = qpdfCheck(readFile(out), "book-links");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+
+    const std::vector<Link> links = linksOf(out);
+    // Four contents lines, five links of the preface, the link broken over
+    // a line end (two), the link back.
+    EXPECT_EQ(summary(links), "1->2 1->3 1->3 1->4 2->4 2 2 2 2 3->3 3->3 3->2 ") << summary(links);
+
+    // Each link's words lie in one of its rectangles; the broken link has
+    // one rectangle per line.
+    struct Expected {
+        const char* word;
+        std::string kind, target;
+    };
+    const Expected expected[] = {
+        { "TocPreface", "goto", "2" }, { "TocChapterOne", "goto", "3" },
+        { "TocSectionOneTwo", "goto", "3" }, { "TocChapterTwo", "goto", "4" },
+        { "forwardlink", "goto", "4" }, { "weblink", "uri", "http://www.example.org/docs" },
+        { "maillink", "uri", "mailto:editor@example.org" }, { "filelink", "launch", "notes.txt" },
+        { "remotelink", "gotor", "appendix.pdf@2" }, { "brokenone", "goto", "3" },
+        { "brokentwo", "goto", "3" }, { "brokenthree", "goto", "3" }, { "brokenfour", "goto", "3" },
+        { "brokenfive", "goto", "3" }, { "backlink", "goto", "2" },
+    };
+    const auto pages = pdfWordBoxes(out);
+    std::map<size_t, int> used; // link index -> words it holds
+    for (const Expected& e : expected) {
+        bool found = false;
+        for (size_t page = 0; page < pages.size() && !found; ++page) {
+            for (const PdfWord& word : pages[page]) {
+                if (word.text.rfind(e.word, 0) != 0)
+                    continue;
+                for (size_t i = 0; i < links.size(); ++i) {
+                    if (links[i].page == int(page + 1) && holds(links[i], word)) {
+                        EXPECT_EQ(links[i].kind, e.kind) << e.word;
+                        EXPECT_EQ(links[i].target, e.target) << e.word;
+                        ++used[i];
+                        found = true;
+                    }
+                }
+            }
+        }
+        EXPECT_TRUE(found) << e.word << " lies in no link";
+    }
+    // Every link holds some link words, and nothing else holds them twice.
+    EXPECT_EQ(used.size(), links.size());
+    // The text is all there.
+    const std::string text = runTool("pdftotext", "'" + out + "' -").output;
+    EXPECT_EQ(missingWords(wordSet(foCharacterData(readFile(kBook))), wordSet(text)), "") << text;
+
+    // The same FO through fop: the same links per page and target pages.
+    if (!haveTool("fop"))
+        GTEST_SKIP() << "fop is not installed: no comparison";
+    const std::string theirs = dir / "fop.pdf";
+    // Relaxed: fop does not know the extension's action type.
+    runTool("fop", "-r -fo '" + kBook + "' -pdf '" + theirs + "'");
+    ASSERT_TRUE(std::filesystem::exists(theirs));
+    EXPECT_EQ(summary(linksOf(theirs)), summary(links));
+}
+
+} // namespace
+} // namespace RynCommand

@@ -1,0 +1,146 @@
+// The annotation protocol: entries begun on a page, the entry the setters
+// fill, the common data, and the writing of a page's entries when it
+// closes (or, for a page kept open, when the document closes).
+
+#include "C_Pdf.h"
+#include "PdfDates.h"
+#include "PdfErrors.h"
+
+#include <RynPdfOut/PdfInteractiveLib.h>
+
+namespace {
+
+constexpr PL_ERROR kInvalidAnnotParameter = 3314;
+constexpr PL_ERROR kAnnotOutOfOrder = 3331;
+constexpr int32_t kLastAnnotType = 18;
+constexpr int32_t kOtherAnnotKind = 1211;
+
+// The lowest PDF version (minor number) of the types that came later.
+int32_t versionNeeded(int32_t type)
+{
+    if (type == 15)
+        return 4;
+    return type >= 16 && type <= 18 ? 5 : 0;
+}
+
+} // namespace
+
+PL_ERROR C_Pdf::beginAnnot(int32_t type, int32_t pageNumber)
+{
+    if (type < 0 || type > kLastAnnotType)
+        return raiseParameter(kInvalidAnnotParameter, u"AnnotType");
+    std::vector<PdfAnnotEntry>* list = nullptr;
+    if (pageNumber > 0) {
+        const auto kept = deferredAnnots.find(pageNumber);
+        if (kept == deferredAnnots.end())
+            return raise(kAnnotOutOfOrder);
+        list = &kept->second.entries;
+    } else {
+        if (!pageOpen)
+            return raiseParameter(kInvalidAnnotParameter, u"LinkStr");
+        list = &page.annotations;
+    }
+    // Only links and pop-ups are written so far; an annotation of a type
+    // its version lacks is accepted and writes nothing.
+    if (type != 0 && type != 14 && document.version >= versionNeeded(type))
+        return raiseUnsupported(u"markup, file-attachment, sound, movie and free-text annotations");
+    annotPage = pageNumber;
+    PdfAnnotEntry entry;
+    entry.type = type;
+    entry.objectNumber = newObjectNumber();
+    list->push_back(std::move(entry));
+    if (pageNumber == 0)
+        annotIndex = static_cast<int32_t>(list->size()) - 1;
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::currentAnnotEntry(PdfAnnotEntry*& entry)
+{
+    entry = nullptr;
+    if (annotPage != 0) {
+        const auto kept = deferredAnnots.find(annotPage);
+        if (kept == deferredAnnots.end() || kept->second.entries.empty())
+            return raise(kAnnotOutOfOrder);
+        entry = &kept->second.entries.back();
+        return PL_OK;
+    }
+    // A setter needs an entry begun on the open page since it was opened.
+    if (!pageOpen || annotIndex < 0 || static_cast<size_t>(annotIndex) >= page.annotations.size())
+        return raise(kAnnotOutOfOrder);
+    entry = &page.annotations[static_cast<size_t>(annotIndex)];
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::setAnnotCommData(const PL_CommDataTD& data)
+{
+    PdfAnnotEntry* entry = nullptr;
+    if (PL_ERROR e = currentAnnotEntry(entry))
+        return e;
+    PdfWidgetRec& common = entry->common;
+    common = PdfWidgetRec {};
+    common.rect = PF_RectangleTD {precision, data.x1, data.y1, data.x2, data.y2};
+    common.color.precision = precision;
+    if (data.flags & 1) {
+        common.color.kind = kPdfColorRGB;
+        common.color.c1 = data.color[0];
+        common.color.c2 = data.color[1];
+        common.color.c3 = data.color[2];
+        common.color.c4 = data.color[3];
+    }
+    if (data.flags & 2) {
+        common.border.style = data.borderStyle;
+        common.border.width = data.borderWidth;
+        if (data.dashes && data.dashCount > 0)
+            common.border.dash.values.assign(data.dashes, data.dashes + data.dashCount);
+        common.border.dash.extra = data.dashPhase;
+    } else {
+        common.border.width = 0;
+    }
+    if (data.contents)
+        common.contents = UnicodeString(data.contents);
+    common.flags = data.annotFlags;
+    common.highlight = data.highlight;
+    PdfNowDate(common.date);
+    // Annotation rectangles lie in the page's own space, whatever its
+    // content stream has done to its coordinates.
+    const int32_t onPage = annotPage > 0 ? annotPage : pageIndex + 1;
+    common.rect.y1 = destinationY(onPage, common.rect.y1);
+    common.rect.y2 = destinationY(onPage, common.rect.y2);
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::writePageAnnots(std::vector<PdfAnnotEntry>& entries, int32_t pageNumber)
+{
+    for (PdfAnnotEntry& entry : entries) {
+        PL_ERROR e = entry.type == 0 ? writeLinkAnnot(entry, pageNumber) : writeAnnot(entry);
+        if (e)
+            return e;
+    }
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::writeAnnot(PdfAnnotEntry& entry)
+{
+    // Types the document's version lacks write nothing; so far pop-ups are
+    // the only other type an entry can have.
+    if (entry.type != 14)
+        return PL_OK;
+    entry.refs.push_back(PdfObjRef {entry.objectNumber, 0});
+    PdfWriterState save;
+    beginObject(kOtherAnnotKind, entry.objectNumber, save);
+    const PL_ERROR e = writePopupAnnot(entry);
+    const PL_ERROR ended = endObject(save);
+    return e ? e : ended;
+}
+
+PL_ERROR C_Pdf::writeLateAnnots()
+{
+    for (auto& [pageNumber, kept] : deferredAnnots) {
+        if (PL_ERROR e = writePageAnnots(kept.entries, pageNumber))
+            return e;
+        for (const PdfAnnotEntry& entry : kept.entries)
+            kept.refs.insert(kept.refs.end(), entry.refs.begin(), entry.refs.end());
+        std::vector<PdfAnnotEntry>().swap(kept.entries);
+    }
+    return PL_OK;
+}
