@@ -201,7 +201,6 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
         { "fo:instream-foreign-object; the graphic is not drawn", 21 },
         { "fo:basic-link; its content is laid out, but the link is not clickable yet", 23 },
         { "fo:character; the character is not drawn", 24 },
-        { "table grids (fo:table); cells are laid out as plain blocks, one after another", 31 },
         { "fo:float; its content is laid out as plain blocks where it stands", 35 },
         { "fo:footnote; the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page",
             36 },
@@ -243,7 +242,6 @@ TEST_F(ProgramPdfTest, ABusinessReportFormatsWithAWordForWhatIsMissing)
         "Not yet supported: fo:external-graphic",
         "Not yet supported: fo:footnote",
         "Not yet supported: fo:basic-link",
-        "Not yet supported: table grids (fo:table)",
     };
     EXPECT_EQ(features, expected) << p.err;
     // Nothing else is said: no warning about the list and table functions.

@@ -22,14 +22,11 @@ struct FuzzFormatting {
     bool releasePages;
     // Writes the whole area tree as XML in memory at the end.
     bool saveAreaTree;
-    // Lays tables out on their grid (column widths, trial layout of cells).
-    bool tableGrid = false;
 
     void run(const uint8_t* data, size_t size) const
     {
         using namespace RynEngine;
         KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
-        formatter->setTableGridLayout(tableGrid);
         FuzzInput buffer(data, size);
         std::istream in(&buffer);
         try {

@@ -16,6 +16,6 @@ constexpr int kMaxPulls = 2000;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzFormatting {kMaxPages, kMaxPulls, true, false, true}.run(data, size);
+    FuzzFormatting {kMaxPages, kMaxPulls, true, false}.run(data, size);
     return 0;
 }

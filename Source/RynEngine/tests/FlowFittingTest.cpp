@@ -55,7 +55,7 @@ TEST(FlowFitting, MeasuresTheLongestLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        TableRun run = formatTables(c.blocks, false, "1040mm");
+        TableRun run = formatTables(c.blocks, "1040mm");
         FlowReferenceArea* flow = bodyFlow(run);
         ASSERT_NE(flow, nullptr);
         ASSERT_NEAR(flow->getIPDim().getValue() / kMm, 1000.0f, 0.01);
@@ -68,7 +68,7 @@ TEST(FlowFitting, MeasuresTheLongestLine)
 
 TEST(FlowFitting, IndentsCountAsUsed)
 {
-    TableRun run = formatTables("<fo:block start-indent=\"10mm\">indented words</fo:block>", false, "1040mm");
+    TableRun run = formatTables("<fo:block start-indent=\"10mm\">indented words</fo:block>", "1040mm");
     FlowReferenceArea* flow = bodyFlow(run);
     ASSERT_NE(flow, nullptr);
     const std::vector<float> ends = lineEnds(flow);
@@ -81,7 +81,7 @@ TEST(FlowFitting, IndentsCountAsUsed)
 TEST(FlowFitting, FittingNarrowsTheFlowAndItsLines)
 {
     TableRun run = formatTables("<fo:block>first line</fo:block><fo:block>a second longer line</fo:block>",
-        false, "1040mm");
+        "1040mm");
     FlowReferenceArea* flow = bodyFlow(run);
     ASSERT_NE(flow, nullptr);
     const KwLength used = flow->measureUsedIPDim();
@@ -104,7 +104,7 @@ TEST(FlowFitting, ALineFullByShrinkingUsesTheFullMeasure)
     TableRun run = formatTables("<fo:block text-align=\"justify\" end-indent=\"960mm\">Chapter<fo:leader"
                                 " leader-length.minimum=\"5mm\" leader-length.optimum=\"60mm\""
                                 " leader-length.maximum=\"60mm\"/>12</fo:block>",
-        false, "1040mm");
+        "1040mm");
     FlowReferenceArea* flow = bodyFlow(run);
     ASSERT_NE(flow, nullptr);
     int lines = 0;
@@ -146,7 +146,7 @@ TEST(FlowFitting, ListIndentsCountAsUsed)
                   "</fo:list-item-label><fo:list-item-body start-indent=\"body-start()\""
                 + c.bodyAttributes + "><fo:block>the words of the body</fo:block></fo:list-item-body>"
                                      "</fo:list-item></fo:list-block>",
-            false, "1040mm");
+            "1040mm");
         FlowReferenceArea* flow = bodyFlow(run);
         ASSERT_NE(flow, nullptr);
         const std::vector<float> ends = lineEnds(flow);

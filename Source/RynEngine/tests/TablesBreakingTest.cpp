@@ -100,23 +100,25 @@ TEST(TablesBreaking, KeepsBetweenRowsAndForcedBreaks)
              + "</fo:table-body>",
          2, INT_MIN, "auto"},
         // Forced breaks: break-before page against break-after column,
-        // odd-page against page, and a break-after alone.
+        // odd-page against page, and a break-after alone. The break is
+        // made, so the row begins the next piece and no other break falls
+        // before it.
         {"page before against column after", "",
          body + row("break-after=\"column\"", "a") + row("break-before=\"page\"", "b")
              + "</fo:table-body>",
-         2, INT_MIN, "page"},
+         2, INT_MAX, "page"},
         {"odd-page before against page after", "",
          body + row("break-after=\"page\"", "a") + row("break-before=\"odd-page\"", "b")
              + "</fo:table-body>",
-         2, INT_MIN, "odd-page"},
+         2, INT_MAX, "odd-page"},
         {"page after against column before", "",
          body + row("break-after=\"page\"", "a") + row("break-before=\"column\"", "b")
              + "</fo:table-body>",
-         2, INT_MIN, "page"},
+         2, INT_MAX, "page"},
         {"break-after across two bodies", "",
          body + row("break-after=\"even-page\"", "a") + "</fo:table-body>" + body + row("", "b")
              + "</fo:table-body>",
-         2, INT_MIN, "even-page"},
+         2, INT_MAX, "even-page"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,7 +182,7 @@ TEST(TablesBreaking, SixRowKeepExampleBreaksBeforeRowThree)
     EXPECT_NEAR(areas[2]->getOffsetRange().getLength().getValue(), 0.0f, kLengthTolerance);
     EXPECT_NEAR(areas[5]->getOffsetRange().getLength().getValue(), 450.0f, kLengthTolerance);
     EXPECT_NEAR(piece->getBPDim().getValue(), 300.0f, kLengthTolerance);
-    EXPECT_NEAR(next->getBPDim().getValue(), 600.0f, kLengthTolerance);
+    EXPECT_NEAR(next->getContentAmount().getLength().getValue(), 600.0f, kLengthTolerance);
 }
 
 TEST(TablesBreaking, HeaderAndFooterOmittedByTheirProperty)
@@ -220,7 +222,7 @@ TEST(TablesBreaking, OmitByColumnShowsFooterInTheLastColumnOnly)
         table("table-omit-footer-at-break=\"column\" table-omit-header-at-break=\"column\"",
               "<fo:table-footer>" + row("", "f") + "</fo:table-footer><fo:table-body>" + rows
                   + "</fo:table-body>"),
-        true, "210mm", "column-count=\"3\"");
+        "210mm", "column-count=\"3\"");
     std::vector<TableRowArea*> areas = rowAreas(run);
     ASSERT_GE(areas.size(), 3u);
     auto* first = kw_cast<TableArea>(areas[0]->getParentArea());
@@ -239,4 +241,64 @@ TEST(TablesBreaking, OmitByColumnShowsFooterInTheLastColumnOnly)
     EXPECT_FALSE(TableBreaking::omitFooterAtBreak(third.get()));
     EXPECT_TRUE(TableBreaking::omitHeaderAtBreak(second.get()));
     EXPECT_FALSE(TableBreaking::omitHeaderAtBreak(third.get()));
+}
+
+// Whole documents: the page each body row's first piece lands on.
+TEST(TablesBreaking, TablesBreakBetweenRowsAtThePageEnd)
+{
+    auto rows = [](int count, int height, const std::string& (*attributes)(int)) {
+        std::string out;
+        for (int i = 1; i <= count; ++i)
+            out += row("block-progression-dimension=\"" + std::to_string(height) + "pt\" " + attributes(i),
+                       "r" + std::to_string(i));
+        return out;
+    };
+    static const std::string none;
+    static const std::string kept = "keep-together.within-page=\"always\"";
+    static const std::string keptWithNext = kept + " keep-with-next.within-page=\"always\"";
+    static const std::string pageBefore = "break-before=\"page\"";
+    struct Case {
+        const char* name;
+        std::string flow;
+        const char* pages;
+    };
+    const Case cases[] = {
+        // 729pt of body: 24 rows of 30pt fit, the rest go on.
+        {"plain rows", table("", "<fo:table-body>" + rows(30, 30, [](int) -> const std::string& {
+                                 return none;
+                             }) + "</fo:table-body>"),
+         "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 2 2 2 2 2 2"},
+        // Rows kept together each, rows 3 and 4 kept with the next, the
+        // page's end inside row 5: the break goes before row 3.
+        {"six-row keep example",
+         table("", "<fo:table-body>" + rows(6, 150, [](int i) -> const std::string& {
+                   return i == 3 || i == 4 ? keptWithNext : kept;
+               }) + "</fo:table-body>"),
+         "1 1 2 2 2 2"},
+        // A table kept together moves whole to the next page.
+        {"kept table moves whole",
+         "<fo:block-container height=\"500pt\"/>"
+             + table(kept, "<fo:table-body>" + rows(4, 100, [](int) -> const std::string& {
+                         return none;
+                     }) + "</fo:table-body>"),
+         "2 2 2 2"},
+        {"break-before page on a row",
+         table("", "<fo:table-body>" + rows(4, 30, [](int i) -> const std::string& {
+                   return i == 3 ? pageBefore : none;
+               }) + "</fo:table-body>"),
+         "1 1 2 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableRun run = formatTables(c.flow);
+        std::string pages;
+        for (TableRowArea* r : rowAreas(run)) {
+            if (!r->isBodyRow() || !r->isFirst())
+                continue;
+            const Area* page = r->getContainingPage();
+            pages += (pages.empty() ? "" : " ") + std::to_string(page ? page->getPageNumber() : 0);
+        }
+        EXPECT_EQ(pages, c.pages);
+        EXPECT_TRUE(run.messages.empty()) << run.messages.front();
+    }
 }

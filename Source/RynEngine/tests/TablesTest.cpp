@@ -267,15 +267,6 @@ TEST(TablesGrid, HugeValuesAreCappedWithAWarning)
     EXPECT_EQ(run.messages, expected);
 }
 
-TEST(TablesGrid, GridLayoutOffKeepsTheCellsAsBlocks)
-{
-    // Without the switch the cells' blocks stand one below another.
-    TableRun run = formatTables(table("", body(row(cell("A") + cell("B")))), false);
-    EXPECT_TRUE(run.areas("TableArea").empty());
-    EXPECT_EQ(run.areas("BlockArea").size(), 2u);
-    EXPECT_EQ(run.table()->rowCount, 0);
-}
-
 // --- Column widths ---------------------------------------------------------------------
 
 TEST(TablesColumnWidths, FixedProportionalAndAutomaticLayout)

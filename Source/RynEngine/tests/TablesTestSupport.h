@@ -1,8 +1,8 @@
 #pragma once
 
 // Tables formatted on their grid: a document of one page sequence is
-// formatted through the page pull with table grid layout switched on (or
-// off), keeping the FO tree so that the tables' records can be read.
+// formatted through the page pull, keeping the FO tree so that the tables'
+// records can be read.
 #include "FOTestSupport.h"
 
 #include <LayoutFonts.h>
@@ -44,7 +44,7 @@ struct TableRun {
 
 // flowContent goes into the flow of an A4-wide page (body 170mm wide) in
 // DejaVu Sans 10pt; bodyAttributes go to the region-body.
-inline TableRun formatTables(const std::string& flowContent, bool grid = true,
+inline TableRun formatTables(const std::string& flowContent,
                              const std::string& pageWidth = "210mm",
                              const std::string& bodyAttributes = "")
 {
@@ -53,7 +53,6 @@ inline TableRun formatTables(const std::string& flowContent, bool grid = true,
     TableRun run;
     run.formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
     run.formatter->setKeepDomTree(true);
-    run.formatter->setTableGridLayout(grid);
     run.formatter->getFOTree()->loadXml(foDocument(
         "<fo:layout-master-set><fo:simple-page-master master-name=\"m\" page-width=\"" + pageWidth
         + "\" page-height=\"297mm\" margin=\"20mm\"><fo:region-body " + bodyAttributes

@@ -2,8 +2,9 @@
 
 #include "LeaderRule.h"
 
-#include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/LineLayout/TextArea.h>
+#include <RynEngine/Properties/RyBorderInfoAdjacent.h>
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +88,33 @@ float cornerReach(const Radius& radius, float wx, float wy, float halfWidth, flo
     return reach;
 }
 
+// Which ends of a collapsed table cell's sides run square into their
+// corner instead of being mitred (indexed as the first eight entries of
+// RyBorderInfoAdjacent): at each corner, the line that goes on beyond it
+// in the same style and colour runs through, the horizontal one where
+// both do and it is not the narrower; the other side's mitre then lies
+// under it. Elsewhere every end stays mitred.
+void squareCellJoins(const Area* area, bool square[8])
+{
+    using namespace RynEngine;
+    const RyBorderInfoAdjacent adj(area);
+    const auto corner = [&](BICELLADJACENT h, BICELLADJACENT v, BICELLADJACENT ho, BICELLADJACENT vo) {
+        const bool hThrough = adj.isVisible(h) && adj.isSameStyleColor(adj[h], ho, ho, ho) != 0;
+        const bool vThrough = adj.isVisible(v) && adj.isSameStyleColor(adj[v], vo, vo, vo) != 0;
+        if (hThrough && (!vThrough || adj.cmpWidth(h, v) >= 0))
+            square[h] = true;
+        else if (vThrough)
+            square[v] = true;
+    };
+    corner(BI_TOP_AT_LEFT, BI_LEFT_AT_TOP, BI_TOP_LEFT_OUTER_HORIZONTAL, BI_TOP_LEFT_OUTER_VERTICAL);
+    corner(BI_TOP_AT_RIGHT, BI_RIGHT_AT_TOP, BI_TOP_RIGHT_OUTER_HORIZONTAL,
+        BI_TOP_RIGHT_OUTER_VERTICAL);
+    corner(BI_BOTTOM_AT_LEFT, BI_LEFT_AT_BOTTOM, BI_BOTTOM_LEFT_OUTER_HORIZONTAL,
+        BI_BOTTOM_LEFT_OUTER_VERTICAL);
+    corner(BI_BOTTOM_AT_RIGHT, BI_RIGHT_AT_BOTTOM, BI_BOTTOM_RIGHT_OUTER_HORIZONTAL,
+        BI_BOTTOM_RIGHT_OUTER_VERTICAL);
+}
+
 void drawBorders(RenderDevice* device, const Area* area, const RynEngine::RyBorder* border,
     const Radius radii[4], bool rounded)
 {
@@ -128,6 +156,15 @@ void drawBorders(RenderDevice* device, const Area* area, const RynEngine::RyBord
         device->clipPath();
         device->setFillMode(FILLMODE_NONZERO);
     }
+    // A collapsed cell's side that runs through a corner reaches the
+    // corner square: its inner point moves onto the outer edge's line.
+    bool square[8] = {};
+    if (!rounded && kw_cast<RynEngine::TableCellArea>(const_cast<Area*>(area))
+        && !area->isBorderSeparate())
+        squareCellJoins(area, square);
+    const float sq[8] = { square[0] ? 0.0f : 1.0f, square[1] ? 0.0f : 1.0f, square[2] ? 0.0f : 1.0f,
+        square[3] ? 0.0f : 1.0f, square[4] ? 0.0f : 1.0f, square[5] ? 0.0f : 1.0f,
+        square[6] ? 0.0f : 1.0f, square[7] ? 0.0f : 1.0f };
     std::vector<KwLength> parts;
     const auto side
         = [&](const RyBorderInfo& info, RynEngine::RySideEnum s, const BorderPoints& p) {
@@ -136,21 +173,23 @@ void drawBorders(RenderDevice* device, const Area* area, const RynEngine::RyBord
               border->getBorderParts(RySide(s), parts);
               device->drawBorder(p, { info, RySide(s), &parts });
           };
+    // Along each side, an end's inner point goes in by the width of the
+    // side that meets it there (none at a square end).
     side(top, RynEngine::RY_SIDE_TOP,
         { { pt(l, t), pt(rr, t) },
-            { pt(l + k[0] * wl, t + k[0] * wt), pt(rr - k[1] * wr, t + k[1] * wt) },
+            { pt(l + sq[0] * k[0] * wl, t + k[0] * wt), pt(rr - sq[1] * k[1] * wr, t + k[1] * wt) },
             { k[0], k[1] } });
     side(right, RynEngine::RY_SIDE_RIGHT,
         { { pt(rr, t), pt(rr, b) },
-            { pt(rr - k[1] * wr, t + k[1] * wt), pt(rr - k[3] * wr, b - k[3] * wb) },
+            { pt(rr - k[1] * wr, t + sq[2] * k[1] * wt), pt(rr - k[3] * wr, b - sq[3] * k[3] * wb) },
             { k[1], k[3] } });
     side(bottom, RynEngine::RY_SIDE_BOTTOM,
         { { pt(l, b), pt(rr, b) },
-            { pt(l + k[2] * wl, b - k[2] * wb), pt(rr - k[3] * wr, b - k[3] * wb) },
+            { pt(l + sq[4] * k[2] * wl, b - k[2] * wb), pt(rr - sq[5] * k[3] * wr, b - k[3] * wb) },
             { k[2], k[3] } });
     side(left, RynEngine::RY_SIDE_LEFT,
         { { pt(l, t), pt(l, b) },
-            { pt(l + k[0] * wl, t + k[0] * wt), pt(l + k[2] * wl, b - k[2] * wb) },
+            { pt(l + k[0] * wl, t + sq[6] * k[0] * wt), pt(l + k[2] * wl, b - sq[7] * k[2] * wb) },
             { k[0], k[2] } });
     if (rounded)
         device->restoreDevice(false);

@@ -57,6 +57,8 @@ void TableCellArea::copyFieldsTo(Area* copy) const
         cell->padding_[i] = padding_[i];
     }
     cell->rowNumber_ = rowNumber_;
+    cell->columnNumber_ = columnNumber_;
+    cell->baselineShifted_ = baselineShifted_;
     cell->colspan_ = colspan_;
     cell->rowspan_ = rowspan_;
 }

@@ -48,8 +48,11 @@ KwPtr<Area> splitTableViewport(BlockViewportArea* viewport, TableArea* table,
                                const BlockContainerBreak& at)
 {
     KwName breakValue(KN_auto);
-    KwPtr<Area> piece
-        = TableBreaking::splitTable(table, nullptr, at.balancing, at.keepLimit, breakValue);
+    KwPtr<Area> piece = viewport->isFinished()
+        ? KwPtr<Area>()
+        : TableBreaking::splitTableBefore(table, at.nextFO, breakValue);
+    if (!piece)
+        piece = TableBreaking::splitTable(table, nullptr, at.balancing, at.keepLimit, breakValue);
     if (!piece)
         return KwPtr<Area>();
     const bool finished = viewport->isFinished();

@@ -30,9 +30,6 @@ constexpr UnbuiltNote kCharacter { u"fo:character", u"the character is not drawn
 constexpr UnbuiltNote kScalingValue {
     u"fo:scaling-value-citation", u"a graphic's scaling shows as 100 until graphics are laid out"
 };
-constexpr UnbuiltNote kTable {
-    u"table grids (fo:table)", u"cells are laid out as plain blocks, one after another"
-};
 constexpr UnbuiltNote kFloat { u"fo:float", u"its content is laid out as plain blocks where it stands" };
 constexpr UnbuiltNote kFootnote {
     u"fo:footnote", u"the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page"
@@ -47,15 +44,6 @@ constexpr ElementRow kElements[] = {
     { KN_retrieve_table_marker, kRetrieveTable },
     { KN_character, kCharacter },
     { KN_scaling_value_citation, kScalingValue },
-    { KN_table_and_caption, kTable },
-    { KN_table, kTable },
-    { KN_table_caption, kTable },
-    { KN_table_column, kTable },
-    { KN_table_header, kTable },
-    { KN_table_footer, kTable },
-    { KN_table_body, kTable },
-    { KN_table_row, kTable },
-    { KN_table_cell, kTable },
     { KN_float, kFloat },
     { KN_footnote, kFootnote },
     { KN_footnote_body, kFootnote },

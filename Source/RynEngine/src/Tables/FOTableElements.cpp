@@ -136,14 +136,12 @@ KwNameList FOTable::getSpecificProperties() const
 
 void FOTable::format()
 {
-    if (TableLayout::isGridLayout(this))
-        TableLayout::formatTable(*this, this);
+    TableLayout::formatTable(*this, this);
 }
 
 void FOTable::finishFormat()
 {
-    if (TableLayout::isGridLayout(this))
-        TableLayout::finishTable(*this, this);
+    TableLayout::finishTable(*this, this);
 }
 
 void FOTable::closeNestedPass()
@@ -252,14 +250,12 @@ int32_t FOTableFooter::getRowNumber() const
 void FOTableFooter::beginFormat()
 {
     FObject::beginFormat();
-    if (TableLayout::isGridLayout(this))
-        TableLayout::initTableFooter(this);
+    TableLayout::initTableFooter(this);
 }
 
 void FOTableFooter::finishFormat()
 {
-    if (TableLayout::isGridLayout(this))
-        TableLayout::finishTableFooter(this);
+    TableLayout::finishTableFooter(this);
 }
 
 // --- fo:table-body --------------------------------------------------------------------
@@ -286,14 +282,12 @@ int32_t FOTableBody::getRowNumber() const
 
 void FOTableBody::format()
 {
-    if (TableLayout::isGridLayout(this))
-        TableLayout::formatTableRowGroup(this);
+    TableLayout::formatTableRowGroup(this);
 }
 
 void FOTableBody::finishFormat()
 {
-    if (TableLayout::isGridLayout(this))
-        TableLayout::finishTableRowGroup(this);
+    TableLayout::finishTableRowGroup(this);
 }
 
 bool FOTableBody::isValidChild(KwNode* child, KwNode* previous) const
@@ -339,14 +333,12 @@ KwNameList FOTableAndCaption::getSpecificProperties() const
 
 void FOTableAndCaption::format()
 {
-    if (TableLayout::isGridLayout(this))
-        TableLayout::formatTableAndCaption(this);
+    TableLayout::formatTableAndCaption(this);
 }
 
 void FOTableAndCaption::finishFormat()
 {
-    if (TableLayout::isGridLayout(this))
-        TableLayout::finishTableAndCaption(this);
+    TableLayout::finishTableAndCaption(this);
 }
 
 bool FOTableAndCaption::isValidChild(KwNode* child, KwNode* previous) const
@@ -379,14 +371,12 @@ KwNameList FOTableCaption::getSpecificProperties() const
 
 void FOTableCaption::format()
 {
-    if (TableLayout::isGridLayout(this))
-        TableLayout::formatTableCaption(this);
+    TableLayout::formatTableCaption(this);
 }
 
 void FOTableCaption::finishFormat()
 {
-    if (TableLayout::isGridLayout(this))
-        TableLayout::finishTableCaption(this);
+    TableLayout::finishTableCaption(this);
 }
 
 bool FOTableCaption::isValidChild(KwNode* child, KwNode* previous) const
@@ -416,14 +406,12 @@ KwNameList FOTableCell::getSpecificProperties() const
 
 void FOTableCell::format()
 {
-    if (TableLayout::isGridLayout(this))
-        TableLayout::formatTableCell(this);
+    TableLayout::formatTableCell(this);
 }
 
 void FOTableCell::finishFormat()
 {
-    if (TableLayout::isGridLayout(this))
-        TableLayout::finishTableCell(this);
+    TableLayout::finishTableCell(this);
 }
 
 bool FOTableCell::isValidChild(KwNode* child, KwNode* previous) const
@@ -474,14 +462,12 @@ KwNameList FOTableRow::getSpecificProperties() const
 
 void FOTableRow::format()
 {
-    if (TableLayout::isGridLayout(this))
-        TableLayout::formatTableRow(this);
+    TableLayout::formatTableRow(this);
 }
 
 void FOTableRow::finishFormat()
 {
-    if (TableLayout::isGridLayout(this))
-        TableLayout::finishTableRow(this);
+    TableLayout::finishTableRow(this);
 }
 
 bool FOTableRow::isValidChild(KwNode* child, KwNode* previous) const

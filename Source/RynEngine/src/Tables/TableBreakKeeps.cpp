@@ -211,8 +211,12 @@ int32_t keepBetweenRows(const TableRowArea* row, bool omitHeader, bool omitFoote
 
 KwName resolvedRowBreak(const TableRowArea* row)
 {
-    FObject* element = rowElement(row);
-    if (!element)
+    return resolvedRowBreak(rowElement(row));
+}
+
+KwName resolvedRowBreak(FObject* element)
+{
+    if (!isNamed(element, KN_table_row))
         return KwName(KN_auto);
     const KwName after = breakProperty(previousRowElement(element), KN_break_after);
     const KwName before = breakProperty(element, KN_break_before);

@@ -3,13 +3,13 @@
 // starts within the room left and whose break is not kept more strongly
 // than allowed begins the next piece; between two candidates that need the
 // piece to stretch or shrink, the smaller deviation wins.
-#include "TableRowSupport.h"
-
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Tables/TableBreaking.h>
 
 #include <KwCommon/KwNameEnum.h>
+
+#include <vector>
 
 namespace RynEngine::TableBreaking {
 
@@ -39,25 +39,6 @@ TableRowArea* lastRow(const Area* piece)
         if (auto* r = kw_cast<TableRowArea>(a))
             return r;
     return nullptr;
-}
-
-KwLength separationOf(const Area* piece)
-{
-    const FObject* table = piece->getGeneratedBy();
-    const TableImpl* impl = table ? table->getTableImpl() : nullptr;
-    if (!impl || table->isCSS())
-        return KwLength(0);
-    return impl->borderSeparationBlock;
-}
-
-// Where the piece's rows end, the separation after the last one included.
-RyLengthRange rowsAmount(const Area* piece)
-{
-    const RyLengthRange separation(separationOf(piece));
-    const TableRowArea* last = lastRow(piece);
-    if (!last)
-        return separation;
-    return last->getOffsetRange() + TableLayout::rowBlockExtent(last) + separation;
 }
 
 } // namespace
@@ -90,7 +71,7 @@ TableRowArea* findBreakRow(TableArea* piece, Area* breakArea, KwName& breakValue
     const bool omitHeader = omitHeaderAtBreak(piece);
     const bool omitFooter = omitFooterAtBreak(piece);
     const KwLength limit = piece->getAmountLimit();
-    const RyLengthRange content = rowsAmount(piece);
+    const RyLengthRange content = piece->getContentAmount();
     if (!forced && !(limit < content.getLength()))
         return nullptr; // no break is needed
 
@@ -142,22 +123,39 @@ KwPtr<Area> splitTableArea(TableArea* piece, TableRowArea* row)
 {
     if (!piece || !row || row->getParentArea() != piece)
         return KwPtr<Area>();
-    const KwLength shift = row->getOffsetRange().getLength() - separationOf(piece);
+    if (piece->firstFooterRow() && !row->isFooterRow())
+        piece->stackRows(false, false);
     KwPtr<Area> next = piece->splitArea(row);
-    if (!next)
+    auto* nextPiece = kw_cast<TableArea>(next.get());
+    if (!nextPiece)
         return next;
-    // The moved rows start again at the top of the new piece.
-    for (Area* a = next->getFirstChildArea(); a; a = a->getNextSiblingArea()) {
-        auto* r = kw_cast<TableRowArea>(a);
-        if (!r)
-            continue;
-        r->setOffsetRange(r->getOffsetRange() - RyLengthRange(shift));
-        r->setPosition(RySide(RY_SIDE_BEFORE), r->getOffsetRange().getLength());
+    nextPiece->setPieceNumber(piece->getPieceNumber() + 1);
+    nextPiece->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+    if (!piece->getFlag(AreaFlag::BPDIM_SPECIFIED))
+        piece->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+
+    // The footer rows reserved in the first piece go on with the rows that
+    // follow, so that the footer closes the table. Footer rows are not
+    // laid out again for each piece yet: a footer that is not omitted at
+    // breaks moves on as well, rather than closing the first piece only.
+    std::vector<Area*> footers;
+    for (Area* a = piece->getFirstChildArea(); a; a = a->getNextSiblingArea())
+        if (auto* r = kw_cast<TableRowArea>(a); r && r->isFooterRow())
+            footers.push_back(a);
+    if (nextPiece->firstBodyRow() || !nextPiece->firstFooterRow()) {
+        Area* first = nextPiece->getFirstChildArea();
+        for (Area* f : footers) {
+            KwPtr<Area> hold(f);
+            piece->removeChild(f);
+            if (first)
+                nextPiece->insertBefore(f, first);
+            else
+                nextPiece->appendChild(f);
+        }
     }
-    if (!piece->getFlag(AreaFlag::BPDIM_SPECIFIED)) {
-        piece->setBPDimRange(rowsAmount(piece));
-        next->setBPDimRange(rowsAmount(next.get()));
-    }
+    piece->stackRows(true, false);
+    piece->setBPDimRange(piece->getContentAmount());
+    nextPiece->stackRows(false, false);
     return next;
 }
 
@@ -172,10 +170,36 @@ KwPtr<Area> splitTable(TableArea* piece, Area* breakArea, bool balancing, int32_
         return KwPtr<Area>();
     const bool finished = piece->isFinished();
     KwPtr<Area> next = splitTableArea(piece, row);
-    if (next && finished) {
+    if (!next)
+        return next;
+    if (finished) {
         piece->refinish();
         next->refinish();
     }
+    return next;
+}
+
+KwPtr<Area> splitTableBefore(TableArea* piece, FObject* nextRow, KwName& breakValue)
+{
+    breakValue = KwName(KN_auto);
+    if (!piece || !nextRow || !nextRow->isDescendantOf(piece->getGeneratedBy()))
+        return KwPtr<Area>();
+    const TableRowArea* last = lastRow(piece);
+    if (!last || !last->isBodyRow() || last->getGeneratedBy() == nextRow)
+        return KwPtr<Area>();
+    const KwName kind = resolvedRowBreak(nextRow);
+    if (kind == KN_auto)
+        return KwPtr<Area>();
+    KwPtr<Area> next = piece->splitArea(nullptr);
+    auto* nextPiece = kw_cast<TableArea>(next.get());
+    if (!nextPiece)
+        return KwPtr<Area>();
+    nextPiece->setPieceNumber(piece->getPieceNumber() + 1);
+    nextPiece->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+    piece->stackRows(true, false);
+    if (!piece->getFlag(AreaFlag::BPDIM_SPECIFIED))
+        piece->setBPDimRange(piece->getContentAmount());
+    breakValue = kind;
     return next;
 }
 

@@ -85,12 +85,6 @@ int32_t placeColumnElement(FObject* column, int32_t counter)
 
 } // namespace
 
-bool isGridLayout(const FObject* element)
-{
-    const Formatter* formatter = element ? element->getFormatter() : nullptr;
-    return formatter && formatter->getTableGridLayout();
-}
-
 int32_t getAutoLayoutLimit(const FObject* table)
 {
     const KwValue v = table->getComputedProperty(FPName(KN_table_auto_layout_limit));

@@ -320,10 +320,10 @@ void finishTable(TableImpl& impl, FObject* table)
     for (Area* a = context->getCurrentArea(); a; a = a->getParentArea())
         if (kw_cast<TableArea>(a) && a->getGeneratedBy() == table)
             tableArea = a;
-    if (tableArea) {
-        createBackgroundAreas(impl, table, tableArea);
+    // The table area's finish stacks the rows and builds the background
+    // areas of columns and row groups over them.
+    if (tableArea)
         mapCollapsedBorderStyles(tableArea);
-    }
     // Closes what is still open inside the table (rows and cells left open
     // by content cut short), then the table area and its viewport.
     for (Area* current = context->getCurrentArea(); current; current = context->getCurrentArea()) {

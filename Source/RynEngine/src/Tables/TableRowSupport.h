@@ -9,8 +9,6 @@ namespace RynEngine::TableLayout {
 // A row area's block-progression extent as far as it is known (auto parts
 // count as zero: rows get their heights with the table areas' stacking).
 RyLengthRange rowBlockExtent(const Area* row);
-// The table area's content amount: where the next row area begins.
-RyLengthRange tableContentAmount(const TableImpl& impl, const FObject* table, const Area* tableArea);
 // The nearest table area above an area.
 TableArea* enclosingTable(const Area* area);
 // The width a cell area's border and padding take on a relative side:
@@ -20,6 +18,11 @@ KwLength cellSideWidth(const TableCellArea* cell, RySide side);
 // Whether the table omits its footer (or header) where it breaks; "true"
 // only, without a table area to decide more.
 bool omitsAtBreak(const FObject* table, bool footer);
+
+// Gives a finished table piece the height its table element asks for
+// (XSL-FO rows keep their heights; CSS rows share what is left); answers
+// false when the table has no given height or the piece no rows.
+bool applySpecifiedTableHeight(const TableImpl& impl, TableArea* tableArea);
 
 // After a table inside an fo:table-and-caption whose caption goes after
 // it, the loop goes on with that caption.

@@ -20,11 +20,6 @@ using namespace TableGridSupport;
 
 namespace {
 
-RyLengthRange uniform(KwLength l)
-{
-    return RyLengthRange(l, l, l, l);
-}
-
 // The kind of group a row belongs to, by its parent (for retrieved marker
 // content, by the place the content stands in): the element name of the
 // header, footer or body; anything else counts as a body.
@@ -49,14 +44,6 @@ TableRowArea* previousRowArea(const Area* area)
 {
     for (Area* a = area->getPreviousSiblingArea(); a; a = a->getPreviousSiblingArea())
         if (auto* row = kw_cast<TableRowArea>(a))
-            return row;
-    return nullptr;
-}
-
-TableRowArea* firstBodyRowArea(const Area* tableArea)
-{
-    for (Area* a = tableArea->getFirstChildArea(); a; a = a->getNextSiblingArea())
-        if (auto* row = kw_cast<TableRowArea>(a); row && row->isBodyRow())
             return row;
     return nullptr;
 }
@@ -131,17 +118,6 @@ RyLengthRange rowBlockExtent(const Area* row)
     return RyLengthRange(parts[0], parts[1], parts[2], parts[3]);
 }
 
-RyLengthRange tableContentAmount(const TableImpl& impl, const FObject* table, const Area* tableArea)
-{
-    const KwLength separation = table && table->isCSS() ? KwLength(0) : impl.borderSeparationBlock;
-    const TableRowArea* last = nullptr;
-    for (Area* a = tableArea->getLastChildArea(); a && !last; a = a->getPreviousSiblingArea())
-        last = kw_cast<TableRowArea>(a);
-    if (!last)
-        return uniform(impl.borderSeparationBlock);
-    return last->getOffsetRange() + rowBlockExtent(last) + uniform(separation);
-}
-
 TableArea* enclosingTable(const Area* area)
 {
     for (Area* a = area ? area->getParentArea() : nullptr; a; a = a->getParentArea())
@@ -154,51 +130,28 @@ TableArea* enclosingTable(const Area* area)
 
 TableRowArea* beginTableRow(TableImpl& impl, FObject* table, FObject* element)
 {
+    (void)impl;
+    (void)table;
     FContext* context = element->getFContext();
-    Area* tableArea = context ? context->getCurrentArea() : nullptr;
-    if (!kw_cast<TableArea>(tableArea))
+    auto* tableArea = context ? kw_cast<TableArea>(context->getCurrentArea()) : nullptr;
+    if (!tableArea)
         return nullptr;
     const KwName kind = rowGroupKindOf(element);
     FObject* owner = isFONamed(element, KN_table_row) ? element : asFO(element->getParentNode());
     if (!owner)
         return nullptr;
-    RyLengthRange offset = tableContentAmount(impl, table, tableArea);
 
     KwPtr<Area> area = owner->createArea(KwName(KN_TableRowArea), tableArea);
     auto* row = kw_cast<TableRowArea>(area.get());
     if (!row)
         return nullptr;
-    const int32_t number = element->getRowNumber();
-    TableRowArea* previous = previousRowArea(row);
-    const RyLengthRange separation = uniform(impl.borderSeparationBlock);
-
-    // A header row laid out again after body rows goes before the first
-    // body row.
-    if (kind == KN_table_header && previous && previous->isBodyRow()
-        && number < previous->getTableRowNumber()) {
-        if (TableRowArea* firstBody = firstBodyRowArea(tableArea)) {
-            tableArea->insertBefore(row, firstBody);
-            const TableRowArea* above = previousRowArea(row);
-            offset = above ? above->getOffsetRange() + rowBlockExtent(above) + separation : separation;
-        }
-    }
-    row->setTableRowNumber(number);
+    row->setTableRowNumber(element->getRowNumber());
     row->setRowGroupType(kind);
-
-    // A row after footer rows of a table that omits its footer at breaks
-    // takes the place where those footer rows begin.
-    previous = previousRowArea(row);
-    if (impl.hasFooter && previous && previous->isFooterRow() && kind != KN_table_footer
-        && omitsAtBreak(table, true)) {
-        TableRowArea* first = previous;
-        for (TableRowArea* r = previousRowArea(previous); r && r->isFooterRow(); r = previousRowArea(r))
-            first = r;
-        offset = first->getOffsetRange();
-    }
-    row->setOffsetRange(offset);
+    // The new row goes where the stacking puts it: a header row laid out
+    // again after body rows before the first body row, a body row below
+    // the rows before it (footer rows reserve their room above the body).
+    tableArea->stackRows(false, true);
     context->pushArea(row);
-    row->setPosition(RySide(RY_SIDE_BEFORE), offset.getLength());
-    row->setPosition(RySide(RY_SIDE_AFTER), KwLength::getAuto());
 
     // A row's padding never applies to its row area.
     for (KwNameEnum padding : { KN_padding_start, KN_padding_end, KN_padding_before, KN_padding_after })
@@ -271,6 +224,7 @@ void formatTableCell(FObject* cell)
         return;
     }
     copyCellRecord(cell, *record, cellArea, !impl->separateBorders);
+    cellArea->setTableColumnNumber(column);
     if (row->getFlag(AreaFlag::CONTINUED))
         cellArea->setFlag(AreaFlag::CONTINUED, true);
     context->pushArea(cellArea);

@@ -10,6 +10,9 @@
 
 namespace RynEngine {
 
+class TableArea;
+class TableRowArea;
+
 // The base of every area with a coordinate system of its own: edge
 // positions inside the parent, the orientation of the content, dimensions
 // derived from the parent while they are auto, the float areas placed in it,
@@ -456,6 +459,10 @@ class RYNENGINE_API TableCellArea : public FlowReferenceArea {
     void setCellPadding(RySide side, KwLength padding) { padding_[sideIndex(side)] = padding; }
     int32_t getTableRowNumber() const override { return rowNumber_; }
     void setTableRowNumber(int32_t n) { rowNumber_ = n; }
+    // The grid column the cell starts in: from its element's record, else
+    // as set (1 when unknown).
+    int32_t getTableColumnNumber() const override;
+    void setTableColumnNumber(int32_t n) { columnNumber_ = n; }
     int32_t getColspan() const override { return colspan_; }
     int32_t getRowspan() const override { return rowspan_; }
     void setSpans(int32_t colspan, int32_t rowspan)
@@ -463,6 +470,35 @@ class RYNENGINE_API TableCellArea : public FlowReferenceArea {
         colspan_ = colspan;
         rowspan_ = rowspan;
     }
+
+    // Space between the cell's edge and its content on a relative side:
+    // border plus padding, half the border where borders collapse.
+    KwLength getOffset(RySide side) const;
+    // The part of the after offset that stays where the table breaks
+    // after the cell (discard: the part whose conditionality discards it).
+    KwLength getRetainedAfterOffset(bool discard) const;
+    // Its own range when set; otherwise the rows it spans less its
+    // offsets (auto while those rows have no height yet).
+    RyLengthRange getBPDimRange() const override;
+    // The height the content may fill: what its rows leave on the page,
+    // less the offsets that must stay.
+    KwLength getAmountLimit() const override;
+    // Whether the cell lies on the table piece's edge on a relative side.
+    bool touchesTableEdge(RySide side) const;
+    // The cell area next to the cell on a side (absolute or relative) in
+    // the same table piece: below its span within its group kind, above
+    // it, or beside its columns in its first row; null when none.
+    TableCellArea* getAdjacentCell(RySide side) const;
+    // The row area it stands in and the table area piece above it.
+    TableRowArea* getRowArea() const;
+    TableArea* getTableArea() const;
+    // From the top of the content to the first line's baseline; auto
+    // when the cell holds no line before a table or another unit.
+    KwLength getFirstBaselineDistance() const;
+    // The before padding was enlarged to line the first baseline up with
+    // the other baseline-aligned cells of its row.
+    bool isBaselineShifted() const { return baselineShifted_; }
+    void setBaselineShifted(bool on) { baselineShifted_ = on; }
 
 protected:
     void copyFieldsTo(Area* copy) const override;
@@ -478,8 +514,10 @@ private:
     KwColor borderColor_[4];
     KwLength padding_[4] = {KwLength(0), KwLength(0), KwLength(0), KwLength(0)};
     int32_t rowNumber_ = 0;
+    int32_t columnNumber_ = 0;
     int32_t colspan_ = 1;
     int32_t rowspan_ = 1;
+    bool baselineShifted_ = false;
 };
 
 // The shared base of revision bars and column rules: areas with a border
@@ -654,6 +692,44 @@ class RYNENGINE_API TableArea : public AbsoluteReferenceArea {
             sideResolved_[side] = on ? 1 : 0;
     }
 
+    // Last row's end plus the block separation of an XSL-FO table.
+    RyLengthRange getContentAmount() const override;
+    // The inline dimension less the inline separations beside and between
+    // the columns (separate borders only).
+    KwLength getIPDimWithoutBorderPaddingSpacing() const override;
+    // Stacks the rows finally, settles the height and closes the piece.
+    void finish() override;
+    // Places the rows one below the other from the block separation:
+    // header rows first, footer rows reserved after them while the piece
+    // fills (final: moved after the body rows). keepHeader leaves the
+    // header rows of a table that retrieves table markers as they are.
+    void stackRows(bool final, bool keepHeader);
+
+    // Rows of the piece.
+    TableRowArea* firstHeaderRow() const;
+    TableRowArea* firstFooterRow() const;
+    TableRowArea* firstBodyRow() const;
+    TableRowArea* lastRow() const;
+    TableRowArea* findRowByNumber(int32_t n) const;
+    // The cell area of this piece that starts in a grid row at a column.
+    TableCellArea* findCellArea(int32_t rowNumber, int32_t column) const;
+    // The cell area of the cell that covers a grid position.
+    TableCellArea* findCellAreaAtGrid(int32_t rowNumber, int32_t column) const;
+    // Block dimension of the footer rows, one block separation each.
+    KwLength footerRowsHeight() const;
+    // Whether the piece holds the last cell of its last row.
+    bool hasCompleteLastRow() const;
+    // 1 for the first piece of the table, one more for each continuation.
+    int32_t getPieceNumber() const { return word_; }
+    void setPieceNumber(int32_t n) { word_ = n; }
+    // Header rows settled by the final stacking, or by the break search.
+    bool isHeaderSettledFinal() const { return (half_ & 1u) != 0; }
+    bool isHeaderSettledInSearch() const { return (half_ & 2u) != 0; }
+    void setHeaderSettled(bool final, bool inSearch)
+    {
+        half_ = uint16_t((final ? 1u : 0u) | (inSearch ? 2u : 0u));
+    }
+
 protected:
     void copyFieldsTo(Area* copy) const override;
 
@@ -716,6 +792,27 @@ class RYNENGINE_API TableRowArea : public AbsoluteReferenceArea {
     const RyLengthRange& getOffsetRange() const { return offsetRange_; }
     void setOffsetRange(const RyLengthRange& range) { offsetRange_ = range; }
 
+    // The tallest content of the cells that end in the row (their
+    // offsets included, less what rows above hold of a spanning cell),
+    // and for a finished row also of cells from above that end in it.
+    RyLengthRange getContentAmount() const override;
+    // What the table piece leaves below the row's before edge.
+    KwLength getAmountLimit() const override;
+    // Settles the row's height from its cells and its own dimension, and
+    // lines up the first baselines of baseline-aligned cells.
+    void finish() override;
+    bool hasUnfinishedAreas() const override;
+    // Open for content: the height is not settled yet.
+    bool isPending() const { return pending_; }
+    void setPending(bool on) { pending_ = on; }
+    // display-align auto and relative-align baseline.
+    static bool isBaselineAligned(const TableCellArea* cell);
+    // A cell of the row's grid row reaches below it; a cell covering it
+    // starts in an earlier row.
+    bool spansBelow() const;
+    bool spannedFromAbove() const;
+    TableArea* getTableArea() const;
+
 protected:
     void copyFieldsTo(Area* copy) const override;
 
@@ -723,6 +820,7 @@ private:
     int32_t rowNumber_ = 0;
     KwName rowGroupKind_;
     RyLengthRange offsetRange_ { KwLength(0), KwLength(0), KwLength(0), KwLength(0) };
+    bool pending_ = false;
 };
 
 } // namespace RynEngine

@@ -144,11 +144,6 @@ public:
     Area* getRenderPage() const;
     bool getKeepDomTree() const { return keepDomTree_; }
     void setKeepDomTree(bool keep) { keepDomTree_ = keep; }
-    // Tables laid out on their grid (column widths, table areas). Off, a
-    // table's cells are laid out as plain blocks one below another, which
-    // loses nothing while table areas are not made.
-    bool getTableGridLayout() const { return tableGridLayout_; }
-    void setTableGridLayout(bool on) { tableGridLayout_ = on; }
     int32_t getTwoPassState() const { return twoPassState_; }
 
     // --- Page production --------------------------------------------------
@@ -285,7 +280,6 @@ private:
 
 protected:
     bool keepDomTree_ = false;
-    bool tableGridLayout_ = false;
     KwPtr<Area> renderPage_;
     int32_t twoPassState_ = 0;
 

@@ -18,6 +18,7 @@ namespace RynEngine {
 using namespace KwCommonNS;
 
 class Area;
+class FObject;
 class TableArea;
 class TableRowArea;
 
@@ -30,8 +31,10 @@ RYNENGINE_API int32_t keepTogetherStrength(const Area* tablePiece);
 RYNENGINE_API int32_t rowKeepTogetherStrength(const TableRowArea* row);
 // The strength of a break just before the row (INT_MAX: no break there).
 RYNENGINE_API int32_t keepBetweenRows(const TableRowArea* row, bool omitHeader, bool omitFooter);
-// The forced break between the row and the row before it (auto: none).
+// The forced break between the row and the row before it (auto: none);
+// also for a table-row element not laid out yet.
 RYNENGINE_API KwName resolvedRowBreak(const TableRowArea* row);
+RYNENGINE_API KwName resolvedRowBreak(FObject* rowElement);
 // Whether the piece that ends at a break leaves out the table's header
 // (footer) rows: table-omit-header-at-break (-footer-) of the table, where
 // "column" omits them except in the last column of a multi-column region.
@@ -53,6 +56,10 @@ RYNENGINE_API KwPtr<Area> splitTableArea(TableArea* piece, TableRowArea* row);
 // breakValue (auto otherwise).
 RYNENGINE_API KwPtr<Area> splitTable(TableArea* piece, Area* breakArea, bool balancing,
                                      int32_t maxStrength, KwName& breakValue);
+// A forced break before the table-row element laid out next, which has no
+// area yet: the empty piece that its rows go to, or null when there is no
+// forced break there (or no body row before it in this piece).
+RYNENGINE_API KwPtr<Area> splitTableBefore(TableArea* piece, FObject* nextRow, KwName& breakValue);
 
 } // namespace TableBreaking
 

@@ -18,11 +18,6 @@ class TableRowArea;
 
 namespace TableLayout {
 
-// Whether the formatter of the element lays tables out on their grid.
-// Off, the table steps leave the loop alone and cells are laid out as
-// plain blocks where they stand.
-RYNENGINE_API bool isGridLayout(const FObject* element);
-
 // --- Format and finish steps ------------------------------------------------------
 
 // Format step of fo:table: the table's areas, border model, columns, grid

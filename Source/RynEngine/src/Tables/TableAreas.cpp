@@ -1,0 +1,313 @@
+// The table area piece: its rows stacked one below the other (header rows
+// first, footer rows reserved after them while the piece fills and moved
+// after the body rows when it is finished), its content amount, its height
+// once finished, and the look-ups of rows and cells that rows, cells and
+// the break search use.
+#include "TableRowSupport.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Tables/TableLayout.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace RynEngine {
+
+namespace {
+
+RyLengthRange uniform(KwLength l)
+{
+    return RyLengthRange(l, l, l, l);
+}
+
+TableImpl* implOf(const Area* tableArea)
+{
+    FObject* fo = tableArea ? tableArea->getGeneratedBy() : nullptr;
+    return fo ? fo->getTableImpl() : nullptr;
+}
+
+KwLength blockSeparation(const Area* tableArea)
+{
+    const TableImpl* impl = implOf(tableArea);
+    return impl && impl->separateBorders ? impl->borderSeparationBlock : KwLength(0);
+}
+
+template <class Pred>
+TableRowArea* firstRowWhere(const Area* table, Pred p)
+{
+    for (Area* a = table->getFirstChildArea(); a; a = a->getNextSiblingArea())
+        if (auto* row = kw_cast<TableRowArea>(a); row && p(row))
+            return row;
+    return nullptr;
+}
+
+} // namespace
+
+namespace TableLayout {
+
+bool applySpecifiedTableHeight(const TableImpl& impl, TableArea* tableArea)
+{
+    const FObject* table = tableArea->getGeneratedBy();
+    Area* viewport = tableArea->getParentArea();
+    if (!table || !tableArea->getFlag(AreaFlag::BPDIM_SPECIFIED))
+        return false;
+    const RyLengthRange given(table->getComputedProperty(FPName(KN_block_progression_dimension)));
+    KwLength target = given.getLength().isAuto() ? given.getMinimum() : given.getOptimum();
+    if (target.isAuto())
+        return false;
+    if (viewport && viewport->getFlag2(AreaFlag2::BORDER_BOX))
+        target -= viewport->getBorderPlusPadding(RySide(RY_SIDE_BEFORE))
+            + viewport->getBorderPlusPadding(RySide(RY_SIDE_AFTER));
+    const KwLength s = impl.separateBorders ? impl.borderSeparationBlock : KwLength(0);
+    target -= s * 2.0f;
+    TableRowArea* first = nullptr;
+    int32_t rows = 0;
+    for (Area* a = tableArea->getFirstChildArea(); a; a = a->getNextSiblingArea())
+        if (auto* row = kw_cast<TableRowArea>(a)) {
+            first = first ? first : row;
+            ++rows;
+        }
+    TableRowArea* last = tableArea->lastRow();
+    if (!first || !last)
+        return false;
+    const KwLength used = last->getOffsetRange().getLength() + rowBlockExtent(last).getLength()
+        - first->getOffsetRange().getLength();
+    const KwLength extra = target - used;
+    KwLength result;
+    if (extra < KwLength(0)) {
+        result = used + s;
+    } else if (tableArea->isCSS()) {
+        // The rows share what is left equally; cells spanning rows take
+        // the shares of all their rows.
+        const KwLength share = extra / float(rows);
+        KwLength running = first->getOffsetRange().getLength();
+        for (Area* a = first; a; a = a->getNextSiblingArea()) {
+            auto* row = kw_cast<TableRowArea>(a);
+            if (!row)
+                continue;
+            const KwLength height = rowBlockExtent(row).getLength() + share;
+            row->setOffsetRange(RyLengthRange(running, running, running, running));
+            row->setPosition(RySide(RY_SIDE_BEFORE), running);
+            row->setBPDimRange(RyLengthRange(height, height, height, height));
+            running += height + s;
+            for (Area* c = row->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+                if (!kw_cast<TableCellArea>(c))
+                    continue;
+                const RyLengthRange& own = c->getStoredBPDimRange();
+                if (c->getRowspan() > 1 && !own.getLength().isAuto())
+                    c->setBPDimRange(own + uniform(share * float(c->getRowspan())));
+                else if (c->getRowspan() <= 1)
+                    c->setBPDimRange(uniform(KwLength::getAuto()));
+                c->refinish();
+            }
+        }
+        result = running;
+    } else {
+        result = target + s * 2.0f;
+    }
+    tableArea->setBPDimRange(uniform(result));
+    if (viewport) {
+        if (viewport->isBpIpSwapped() != tableArea->isBpIpSwapped())
+            viewport->setIPDim(result);
+        else
+            viewport->setBPDim(result);
+    }
+    return true;
+}
+
+} // namespace TableLayout
+
+// --- Look-ups -----------------------------------------------------------------------
+
+TableRowArea* TableArea::firstHeaderRow() const
+{
+    return firstRowWhere(this, [](const TableRowArea* r) { return r->isHeaderRow(); });
+}
+
+TableRowArea* TableArea::firstFooterRow() const
+{
+    return firstRowWhere(this, [](const TableRowArea* r) { return r->isFooterRow(); });
+}
+
+TableRowArea* TableArea::firstBodyRow() const
+{
+    return firstRowWhere(this, [](const TableRowArea* r) { return r->isBodyRow(); });
+}
+
+TableRowArea* TableArea::lastRow() const
+{
+    for (Area* a = getLastChildArea(); a; a = a->getPreviousSiblingArea())
+        if (auto* row = kw_cast<TableRowArea>(a))
+            return row;
+    return nullptr;
+}
+
+TableRowArea* TableArea::findRowByNumber(int32_t n) const
+{
+    return firstRowWhere(this, [n](const TableRowArea* r) { return r->getTableRowNumber() == n; });
+}
+
+TableCellArea* TableArea::findCellArea(int32_t rowNumber, int32_t column) const
+{
+    for (Area* a = getFirstChildArea(); a; a = a->getNextSiblingArea()) {
+        auto* row = kw_cast<TableRowArea>(a);
+        if (!row || row->getTableRowNumber() != rowNumber)
+            continue;
+        for (Area* c = row->getFirstChildArea(); c; c = c->getNextSiblingArea())
+            if (auto* cell = kw_cast<TableCellArea>(c); cell && cell->getTableColumnNumber() == column)
+                return cell;
+    }
+    return nullptr;
+}
+
+TableCellArea* TableArea::findCellAreaAtGrid(int32_t rowNumber, int32_t column) const
+{
+    const TableImpl* impl = implOf(this);
+    const FObject* cell = impl ? impl->getCellAt(rowNumber, column) : nullptr;
+    const TableCellImpl* record = cell ? cell->getTableCellImpl() : nullptr;
+    if (!record)
+        return nullptr;
+    return findCellArea(record->rowNumber, record->columnNumber);
+}
+
+KwLength TableArea::footerRowsHeight() const
+{
+    const KwLength s = blockSeparation(this);
+    KwLength sum(0);
+    for (Area* a = getFirstChildArea(); a; a = a->getNextSiblingArea())
+        if (auto* row = kw_cast<TableRowArea>(a); row && row->isFooterRow())
+            sum += TableLayout::rowBlockExtent(row).getLength() + s;
+    return sum;
+}
+
+bool TableArea::hasCompleteLastRow() const
+{
+    const TableImpl* impl = implOf(this);
+    const TableRowArea* last = lastRow();
+    if (!last)
+        return impl && impl->rowCount > 0;
+    if (!impl)
+        return true;
+    for (int32_t column = impl->columnCount; column >= 1; --column)
+        if (impl->getCellAt(last->getTableRowNumber(), column))
+            return findCellAreaAtGrid(last->getTableRowNumber(), column) != nullptr;
+    return true;
+}
+
+KwLength TableArea::getIPDimWithoutBorderPaddingSpacing() const
+{
+    const KwLength width = getIPDimRange().getLength();
+    const TableImpl* impl = implOf(this);
+    if (width.isAuto() || !impl || !impl->separateBorders)
+        return width;
+    return width - impl->borderSeparationInline * float(impl->columnCount + 1);
+}
+
+// --- Stacking -----------------------------------------------------------------------
+
+RyLengthRange TableArea::getContentAmount() const
+{
+    const KwLength s = blockSeparation(this);
+    const TableRowArea* last = lastRow();
+    if (!last)
+        return uniform(s);
+    RyLengthRange extent = last->getStoredBPDimRange();
+    if (extent.getLength().isAuto() || last->isPending())
+        extent = last->getContentAmount();
+    RyLengthRange amount = last->getOffsetRange() + extent;
+    if (!isCSS())
+        amount += uniform(s);
+    return amount;
+}
+
+void TableArea::stackRows(bool final, bool keepHeader)
+{
+    TableImpl* impl = implOf(this);
+    FObject* table = getGeneratedBy();
+    if (final && !keepHeader && impl && impl->retrievesTableMarkers && hasCompleteLastRow()) {
+        setHeaderSettled(true, false);
+        TableLayout::reformatHeaderFooter(*impl, table, this);
+    }
+    std::vector<TableRowArea*> headers;
+    std::vector<TableRowArea*> footers;
+    std::vector<TableRowArea*> bodies;
+    std::vector<TableRowArea*> current;
+    for (Area* a = getFirstChildArea(); a; a = a->getNextSiblingArea()) {
+        auto* row = kw_cast<TableRowArea>(a);
+        if (!row)
+            continue;
+        current.push_back(row);
+        (row->isHeaderRow() ? headers : row->isFooterRow() ? footers : bodies).push_back(row);
+    }
+    if (current.empty())
+        return;
+    // The order the rows stand in: header rows, then footer rows while
+    // the piece fills (their room reserved above the body), else after
+    // the body rows.
+    std::vector<TableRowArea*> order = headers;
+    if (!final)
+        order.insert(order.end(), footers.begin(), footers.end());
+    order.insert(order.end(), bodies.begin(), bodies.end());
+    if (final)
+        order.insert(order.end(), footers.begin(), footers.end());
+    if (order != current) {
+        // Rows move behind whatever follows the last of them; background
+        // areas keep their places before the rows.
+        Area* after = current.back()->getNextSiblingArea();
+        for (TableRowArea* row : order) {
+            KwPtr<Area> hold(row);
+            removeChild(row);
+            if (after)
+                insertBefore(row, after);
+            else
+                appendChild(row);
+        }
+    }
+
+    const KwLength s = blockSeparation(this);
+    const RyLengthRange step = uniform(s);
+    RyLengthRange running = step;
+    auto place = [&](TableRowArea* row) {
+        row->setOffsetRange(running);
+        row->setPosition(RySide(RY_SIDE_BEFORE), running.getLength());
+        row->setPosition(RySide(RY_SIDE_AFTER), KwLength::getAuto());
+        running += TableLayout::rowBlockExtent(row);
+        running += step;
+    };
+    const bool omitFooter = table && TableLayout::omitsAtBreak(table, true);
+    for (TableRowArea* row : order) {
+        if (!final && row->isFooterRow() && omitFooter) {
+            // No room is reserved for a footer left out where the piece
+            // breaks: the body rows take its place.
+            const RyLengthRange keep = running;
+            place(row);
+            running = keep;
+            continue;
+        }
+        place(row);
+    }
+}
+
+void TableArea::finish()
+{
+    TableImpl* impl = implOf(this);
+    FObject* table = getGeneratedBy();
+    if (impl && table) {
+        if (hasCompleteLastRow()) {
+            stackRows(true, false);
+            if (!TableLayout::applySpecifiedTableHeight(*impl, this)) {
+                const KwLength amount = getContentAmount().getLength();
+                KwLength height = amount;
+                const KwLength s = blockSeparation(this);
+                if (isCSS() && !getFlag(AreaFlag::CONTINUED) && !s.isZero())
+                    height += s;
+                setBPDimRange(uniform(height));
+            }
+        }
+        TableLayout::createBackgroundAreas(*impl, table, this);
+    }
+    AbsoluteReferenceArea::finish();
+}
+
+} // namespace RynEngine
