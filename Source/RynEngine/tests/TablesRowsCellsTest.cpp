@@ -1,8 +1,8 @@
 // Rows and cells of tables laid out on their grid: where each row and cell
 // area stands and how wide a cell is, the borders the collapsing models
 // give each cell side, and the row-group queries that translate grid rows
-// into display order. Row heights come with the table areas' stacking and
-// are not checked here.
+// into display order. Row heights and the stacking of rows are checked
+// with the table areas.
 #include "TablesTestSupport.h"
 #include "TestText.h"
 
@@ -564,7 +564,10 @@ TEST(TablesRowGroups, FooterBeforeTheBodyIsLaidOutOnceAfterItWhenOmittedAtBreaks
         const char* omit;
         std::vector<int> order; // grid rows of the row areas
     };
-    for (const Case& c : { Case { "true", { 1, 3, 4, 2 } }, Case { "false", { 1, 2, 3, 4 } } }) {
+    // Omitted at breaks, the footer is laid out after the body; otherwise
+    // it is laid out before it (its room reserved while the table fills)
+    // and moved after it when the table is finished.
+    for (const Case& c : { Case { "true", { 1, 3, 4, 2 } }, Case { "false", { 1, 3, 4, 2 } } }) {
         SCOPED_TRACE(c.omit);
         TableRun run = formatTables(
             std::string("<fo:table table-layout=\"fixed\" width=\"50mm\" table-omit-footer-at-break=\"")
