@@ -302,3 +302,52 @@ TEST(TablesBreaking, TablesBreakBetweenRowsAtThePageEnd)
         EXPECT_TRUE(run.messages.empty()) << run.messages.front();
     }
 }
+
+// Rows that fit no page are placed once and overflow it; layout ends with
+// every row laid out once and no page left empty.
+TEST(TablesBreaking, RowsThatFitNowhereArePlacedOnce)
+{
+    auto tall = [](const std::string& attributes) {
+        return row("block-progression-dimension=\"900pt\" " + attributes, "tall");
+    };
+    struct Case {
+        const char* name;
+        std::string flow;
+        int pages; // at most
+        const char* text; // every row once, in order
+    };
+    const std::string small = row("", "a");
+    const Case cases[] = {
+        {"over-tall row", table("", "<fo:table-body>" + small + tall("") + small + "</fo:table-body>"),
+         3, "atalla"},
+        {"over-tall kept row",
+         table("", "<fo:table-body>" + small + tall("keep-together=\"always\"") + small
+                       + "</fo:table-body>"),
+         3, "atalla"},
+        {"every row kept with the next",
+         table("", "<fo:table-body>"
+                       + row("keep-with-next=\"always\" block-progression-dimension=\"300pt\"", "a")
+                       + row("keep-with-next=\"always\" block-progression-dimension=\"300pt\"", "b")
+                       + row("keep-with-next=\"always\" block-progression-dimension=\"300pt\"", "c")
+                       + row("block-progression-dimension=\"300pt\"", "d") + "</fo:table-body>"),
+         2, "abcd"},
+        {"header and footer taller than the page",
+         table("", "<fo:table-header>" + tall("") + "</fo:table-header><fo:table-footer>"
+                       + tall("") + "</fo:table-footer><fo:table-body>" + small + small
+                       + "</fo:table-body>"),
+         2, "tallaatall"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableRun run = formatTables(c.flow);
+        const std::vector<Area*> pages = run.areas("PageViewportArea");
+        EXPECT_LE(int(pages.size()), c.pages);
+        std::string texts;
+        for (Area* a : run.areas("TextArea")) {
+            std::string t;
+            a->getText().toUTF8String(t);
+            texts += t;
+        }
+        EXPECT_EQ(texts, c.text);
+    }
+}
