@@ -304,7 +304,8 @@ TEST(TablesBreaking, TablesBreakBetweenRowsAtThePageEnd)
 }
 
 // Rows that fit no page are placed once and overflow it; layout ends with
-// every row laid out once and no page left empty.
+// every body row laid out once (header and footer on each piece) and no
+// page left empty.
 TEST(TablesBreaking, RowsThatFitNowhereArePlacedOnce)
 {
     auto tall = [](const std::string& attributes) {
@@ -314,7 +315,7 @@ TEST(TablesBreaking, RowsThatFitNowhereArePlacedOnce)
         const char* name;
         std::string flow;
         int pages; // at most
-        const char* text; // every row once, in order
+        const char* text; // every body row once, in order
     };
     const std::string small = row("", "a");
     const Case cases[] = {
@@ -335,7 +336,7 @@ TEST(TablesBreaking, RowsThatFitNowhereArePlacedOnce)
          table("", "<fo:table-header>" + tall("") + "</fo:table-header><fo:table-footer>"
                        + tall("") + "</fo:table-footer><fo:table-body>" + small + small
                        + "</fo:table-body>"),
-         2, "tallaatall"},
+         2, "tallatalltallatall"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,5 +350,48 @@ TEST(TablesBreaking, RowsThatFitNowhereArePlacedOnce)
             texts += t;
         }
         EXPECT_EQ(texts, c.text);
+    }
+}
+
+// Header and footer rows stand in every piece unless the table omits them
+// where it breaks; body rows are laid out once.
+TEST(TablesBreaking, HeaderAndFooterRepeatOnEachPiece)
+{
+    std::string body;
+    for (int i = 1; i <= 30; ++i)
+        body += row("block-progression-dimension=\"50pt\"", "b" + std::to_string(i));
+    const std::string groups = "<fo:table-header>" + row("", "head") + "</fo:table-header>"
+        + "<fo:table-footer>" + row("", "foot") + "</fo:table-footer><fo:table-body>" + body
+        + "</fo:table-body>";
+    struct Case {
+        const char* attributes;
+        const char* perPiece; // header rows, footer rows of each piece
+    };
+    const Case cases[] = {
+        {"", "1/1 1/1 1/1"},
+        {"table-omit-header-at-break=\"true\"", "1/1 0/1 0/1"},
+        {"table-omit-footer-at-break=\"true\"", "1/0 1/0 1/1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        TableRun run = formatTables(table(c.attributes, groups));
+        std::string perPiece;
+        int bodyRows = 0;
+        for (Area* piece : run.areas("TableArea")) {
+            int headers = 0;
+            int footers = 0;
+            for (Area* a = piece->getFirstChildArea(); a; a = a->getNextSiblingArea()) {
+                auto* r = kw_cast<TableRowArea>(a);
+                if (!r)
+                    continue;
+                headers += r->isHeaderRow();
+                footers += r->isFooterRow();
+                bodyRows += r->isBodyRow() && r->isFirst();
+            }
+            perPiece += (perPiece.empty() ? "" : " ") + std::to_string(headers) + "/"
+                + std::to_string(footers);
+        }
+        EXPECT_EQ(perPiece, c.perPiece);
+        EXPECT_EQ(bodyRows, 30);
     }
 }

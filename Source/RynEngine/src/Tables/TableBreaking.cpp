@@ -3,13 +3,17 @@
 // starts within the room left and whose break is not kept more strongly
 // than allowed begins the next piece; between two candidates that need the
 // piece to stretch or shrink, the smaller deviation wins.
+#include "TableRowSupport.h"
+
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Tables/TableBreaking.h>
+#include <RynEngine/Tables/TableLayout.h>
 
 #include <KwCommon/KwNameEnum.h>
 
 #include <vector>
+
 
 namespace RynEngine::TableBreaking {
 
@@ -33,12 +37,28 @@ TableRowArea* nextRow(const Area* row)
     return nullptr;
 }
 
-TableRowArea* lastRow(const Area* piece)
+// Each piece gets the header and footer again, as far as the table does
+// not omit them where it breaks.
+void repeatHeaderFooter(TableArea* piece, TableArea* nextPiece)
 {
-    for (Area* a = piece->getLastChildArea(); a; a = a->getPreviousSiblingArea())
-        if (auto* r = kw_cast<TableRowArea>(a))
-            return r;
-    return nullptr;
+    FObject* table = piece->getGeneratedBy();
+    TableImpl* impl = table ? table->getTableImpl() : nullptr;
+    if (!impl || !(impl->hasHeader || impl->hasFooter))
+        return;
+    TableLayout::reformatHeaderFooter(*impl, table, piece);
+    TableLayout::reformatHeaderFooter(*impl, table, nextPiece);
+    // A footer omitted at every break is laid out once, after the last body
+    // row, when the table ends: the new piece holds no copy of it.
+    if (!TableLayout::omitsAtBreak(table, true))
+        return;
+    std::vector<Area*> footers;
+    for (Area* a = nextPiece->getFirstChildArea(); a; a = a->getNextSiblingArea())
+        if (auto* r = kw_cast<TableRowArea>(a); r && r->isFooterRow())
+            footers.push_back(a);
+    for (Area* a : footers) {
+        KwPtr<Area> hold(a);
+        nextPiece->removeChild(a);
+    }
 }
 
 } // namespace
@@ -56,7 +76,7 @@ TableRowArea* findBreakRow(TableArea* piece, Area* breakArea, KwName& breakValue
     if (forcedRow && forcedRow->getParentArea() == piece && !piece->isFinished()) {
         const KwName kind = resolvedRowBreak(forcedRow);
         if (kind != KN_auto) {
-            const TableRowArea* last = lastRow(piece);
+            const TableRowArea* last = piece->lastRow();
             if (!last || !last->isBodyRow())
                 return nullptr;
             breakValue = kind;
@@ -134,25 +154,7 @@ KwPtr<Area> splitTableArea(TableArea* piece, TableRowArea* row)
     if (!piece->getFlag(AreaFlag::BPDIM_SPECIFIED))
         piece->setBPDimRange(RyLengthRange(KwLength::getAuto()));
 
-    // The footer rows reserved in the first piece go on with the rows that
-    // follow, so that the footer closes the table. Footer rows are not
-    // laid out again for each piece yet: a footer that is not omitted at
-    // breaks moves on as well, rather than closing the first piece only.
-    std::vector<Area*> footers;
-    for (Area* a = piece->getFirstChildArea(); a; a = a->getNextSiblingArea())
-        if (auto* r = kw_cast<TableRowArea>(a); r && r->isFooterRow())
-            footers.push_back(a);
-    if (nextPiece->firstBodyRow() || !nextPiece->firstFooterRow()) {
-        Area* first = nextPiece->getFirstChildArea();
-        for (Area* f : footers) {
-            KwPtr<Area> hold(f);
-            piece->removeChild(f);
-            if (first)
-                nextPiece->insertBefore(f, first);
-            else
-                nextPiece->appendChild(f);
-        }
-    }
+    repeatHeaderFooter(piece, nextPiece);
     piece->stackRows(true, false);
     piece->setBPDimRange(piece->getContentAmount());
     nextPiece->stackRows(false, false);
@@ -184,7 +186,7 @@ KwPtr<Area> splitTableBefore(TableArea* piece, FObject* nextRow, KwName& breakVa
     breakValue = KwName(KN_auto);
     if (!piece || !nextRow || !nextRow->isDescendantOf(piece->getGeneratedBy()))
         return KwPtr<Area>();
-    const TableRowArea* last = lastRow(piece);
+    const TableRowArea* last = piece->lastRow();
     if (!last || !last->isBodyRow() || last->getGeneratedBy() == nextRow)
         return KwPtr<Area>();
     const KwName kind = resolvedRowBreak(nextRow);
@@ -196,9 +198,11 @@ KwPtr<Area> splitTableBefore(TableArea* piece, FObject* nextRow, KwName& breakVa
         return KwPtr<Area>();
     nextPiece->setPieceNumber(piece->getPieceNumber() + 1);
     nextPiece->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+    repeatHeaderFooter(piece, nextPiece);
     piece->stackRows(true, false);
     if (!piece->getFlag(AreaFlag::BPDIM_SPECIFIED))
         piece->setBPDimRange(piece->getContentAmount());
+    nextPiece->stackRows(false, false);
     breakValue = kind;
     return next;
 }
