@@ -1,6 +1,8 @@
 // Border decorations from the command line to the page's picture: a
 // rounded box shows no background outside its corner's curve, a frame in
-// parts leaves its gaps, and a shadow lies at its offset outside its box.
+// parts leaves its gaps, a shadow lies at its offset outside its box, and
+// a table's collapsed borders are one line between neighbouring cells
+// where separate ones are two with the separation between them.
 #include "ProgramRunner.h"
 
 #include <PpmImage.h>
@@ -12,6 +14,8 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace RynCommand {
 namespace {
@@ -102,6 +106,64 @@ TEST_F(ProgramDecorationsTest, BoxedNotesShowCornersDashesAndShadow)
     PpmImage fromTree;
     ASSERT_TRUE(fromTree.read(dir / "again-1.ppm"));
     EXPECT_TRUE(fromTree.samples == image.samples);
+}
+
+bool dark(const PpmImage& image, int x, int y)
+{
+    const auto c = image.rgb(x, y);
+    return c[0] < 100 && c[1] < 100 && c[2] < 100;
+}
+
+// The dark runs down the column of pixels x: first and last row of each.
+std::vector<std::pair<int, int>> darkRuns(const PpmImage& image, int x)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y < image.height; ++y) {
+        if (!dark(image, x, y))
+            continue;
+        if (!runs.empty() && runs.back().second == y - 1)
+            runs.back().second = y;
+        else
+            runs.emplace_back(y, y);
+    }
+    return runs;
+}
+
+TEST_F(ProgramDecorationsTest, CollapsedBordersAreOneLineAndSeparateOnesTwoWithTheGap)
+{
+    const std::string out = dir / "tables.pdf";
+    const ProgramResult p
+        = runProgram({ "-d", std::string(OYL_CMD_TEST_DATA) + "/table-borders.fo", "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "table-borders").exitCode, 0);
+    const std::string text = squeezed(runTool("pdftotext", "'" + out + "' -").output);
+    for (const char* words : { "North East", "South West", "Apple Pear", "Plum Fig" })
+        EXPECT_NE(text.find(words), std::string::npos) << words << " in " << text;
+
+    // Two pixels per point, y from the top as on the page.
+    ASSERT_EQ(runTool("pdftoppm", "-r 144 '" + out + "' '" + (dir / "tables") + "'").exitCode, 0);
+    PpmImage image;
+    ASSERT_TRUE(image.read(dir / "tables-1.ppm"));
+    // Down the first column, right of its text: the collapsed table's top,
+    // middle and bottom lines, then the separate table's top line, the two
+    // lines of the rows' facing borders and its bottom line.
+    const auto runs = darkRuns(image, 2 * 50);
+    ASSERT_EQ(runs.size(), 7u) << ::testing::PrintToString(runs);
+    // The collapsed line between the rows is one 2pt border (up to a pixel
+    // of smoothing either side), not the two cells' borders side by side.
+    EXPECT_LE(runs[1].second - runs[1].first + 1, 2 * 2 + 2) << ::testing::PrintToString(runs);
+    // The separate rows' facing borders are 1pt each.
+    for (size_t i : { size_t(4), size_t(5) })
+        EXPECT_LE(runs[i].second - runs[i].first + 1, 2 * 1 + 2) << ::testing::PrintToString(runs);
+    // The separate rows' borders stand 4pt apart.
+    const int gap = runs[5].first - runs[4].second - 1;
+    EXPECT_NEAR(gap, 2 * 4, 2) << ::testing::PrintToString(runs);
+    // Where the collapsed lines cross between the four cells the joint is
+    // filled; where the separate cells' corners meet lies the gap.
+    const int middle = (runs[1].first + runs[1].second) / 2;
+    EXPECT_TRUE(dark(image, 2 * 60, middle));
+    const int between = (runs[4].second + runs[5].first) / 2;
+    EXPECT_FALSE(dark(image, 2 * 62, between));
 }
 
 } // namespace

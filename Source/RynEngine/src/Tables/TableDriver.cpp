@@ -272,6 +272,11 @@ void formatTable(TableImpl& impl, FObject* table)
     KwPtr<Area> tableArea = table->createArea(KwName(KN_TableArea), viewport.get());
     if (!tableArea)
         return;
+    // The table area fills its viewport from the viewport's content edges;
+    // left auto, the corners of a border it draws (collapsed model) would
+    // have no place.
+    for (RySideEnum side : { RY_SIDE_BEFORE, RY_SIDE_START })
+        tableArea->setPosition(RySide(side), KwLength(0));
     context->pushArea(tableArea.get());
     const bool widthFixed = tableArea->getFlag(AreaFlag::IPDIM_SPECIFIED);
 

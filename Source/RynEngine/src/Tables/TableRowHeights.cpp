@@ -66,6 +66,23 @@ void forCellsFromAbove(const TableRowArea* row, const TableImpl& impl, F f)
     }
 }
 
+// Whether a cell covering the row's grid row, by its grid record, passes
+// the test.
+template <class Pred>
+bool anyCellOfRow(const TableRowArea* row, Pred test)
+{
+    const TableImpl* impl = implOf(row->getTableArea());
+    if (!impl)
+        return false;
+    for (int32_t column = 1; column <= impl->columnCount; ++column) {
+        const FObject* cell = impl->getCellAt(row->getTableRowNumber(), column);
+        const TableCellImpl* record = cell ? cell->getTableCellImpl() : nullptr;
+        if (record && test(*record))
+            return true;
+    }
+    return false;
+}
+
 // The cell's before padding as its element gives it.
 KwLength specifiedBeforePadding(const TableCellArea* cell)
 {
@@ -135,30 +152,16 @@ bool TableRowArea::isBaselineAligned(const TableCellArea* cell)
 
 bool TableRowArea::spansBelow() const
 {
-    const TableImpl* impl = implOf(getTableArea());
-    if (!impl)
-        return false;
-    for (int32_t column = 1; column <= impl->columnCount; ++column) {
-        const FObject* cell = impl->getCellAt(rowNumber_, column);
-        const TableCellImpl* r = cell ? cell->getTableCellImpl() : nullptr;
-        if (r && r->rowNumber + std::max(1, r->rowsSpanned) - 1 > rowNumber_)
-            return true;
-    }
-    return false;
+    return anyCellOfRow(this, [n = rowNumber_](const TableCellImpl& r) {
+        return r.rowNumber + std::max(int32_t(1), r.rowsSpanned) - 1 > n;
+    });
 }
 
 bool TableRowArea::spannedFromAbove() const
 {
-    const TableImpl* impl = implOf(getTableArea());
-    if (!impl)
-        return false;
-    for (int32_t column = 1; column <= impl->columnCount; ++column) {
-        const FObject* cell = impl->getCellAt(rowNumber_, column);
-        const TableCellImpl* r = cell ? cell->getTableCellImpl() : nullptr;
-        if (r && r->rowNumber > 0 && r->rowNumber < rowNumber_)
-            return true;
-    }
-    return false;
+    return anyCellOfRow(this, [n = rowNumber_](const TableCellImpl& r) {
+        return r.rowNumber > 0 && r.rowNumber < n;
+    });
 }
 
 RyLengthRange TableRowArea::getContentAmount() const
