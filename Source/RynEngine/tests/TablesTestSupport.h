@@ -43,9 +43,10 @@ struct TableRun {
 };
 
 // flowContent goes into the flow of an A4-wide page (body 170mm wide) in
-// DejaVu Sans 10pt.
+// DejaVu Sans 10pt; bodyAttributes go to the region-body.
 inline TableRun formatTables(const std::string& flowContent,
-                             const std::string& pageWidth = "210mm")
+                             const std::string& pageWidth = "210mm",
+                             const std::string& bodyAttributes = "")
 {
     using namespace RynEngine;
     LayoutFonts::use();
@@ -54,8 +55,8 @@ inline TableRun formatTables(const std::string& flowContent,
     run.formatter->setKeepDomTree(true);
     run.formatter->getFOTree()->loadXml(foDocument(
         "<fo:layout-master-set><fo:simple-page-master master-name=\"m\" page-width=\"" + pageWidth
-        + "\" page-height=\"297mm\" margin=\"20mm\"><fo:region-body/></fo:simple-page-master>"
-          "</fo:layout-master-set><fo:page-sequence master-reference=\"m\"><fo:flow "
+        + "\" page-height=\"297mm\" margin=\"20mm\"><fo:region-body " + bodyAttributes
+        + "/></fo:simple-page-master></fo:layout-master-set><fo:page-sequence master-reference=\"m\"><fo:flow "
           "flow-name=\"xsl-region-body\" font-family=\"DejaVu Sans\" font-size=\"10pt\">"
         + flowContent + "</fo:flow></fo:page-sequence>"));
     auto drain = [&] {

@@ -27,14 +27,6 @@ bool condenseOverflow(FlowReferenceArea* flow, KwLength total, KwLength excess)
     return false;
 }
 
-KwPtr<Area> finishBlockContainerArea(Area* viewport, KwName forcedBreak, KwLength limit)
-{
-    (void)viewport;
-    (void)forcedBreak;
-    (void)limit;
-    return KwPtr<Area>();
-}
-
 // Side floats do not intrude yet: the adjustments stay auto.
 void Area::setIntrusionAdjustment(int32_t mode)
 {

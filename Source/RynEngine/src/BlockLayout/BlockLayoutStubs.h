@@ -27,8 +27,4 @@ void truncateOverflowingContent(FlowReferenceArea* flow);
 // be laid out again.
 bool condenseOverflow(FlowReferenceArea* flow, KwLength total, KwLength excess);
 
-// Finishes a block container's viewport at a break; the continuation that
-// holds what moves on, or null.
-KwPtr<Area> finishBlockContainerArea(Area* viewport, KwName forcedBreak, KwLength limit);
-
 } // namespace RynEngine

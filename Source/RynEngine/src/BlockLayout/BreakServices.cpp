@@ -1,7 +1,8 @@
 // Neutral answers for a document without floats and footnotes. Each group
 // is replaced when its layout lands: float placement and side-float
-// intrusion, footnote areas and the break inside block containers (the
-// page sequence's part is in Pagination/FlowCarryServices.cpp).
+// intrusion and footnote areas (the page sequence's part is in
+// Pagination/FlowCarryServices.cpp, the break inside block containers in
+// BlockContainerBreaking.cpp).
 #include "BreakServices.h"
 
 #include <KwCommon/KwNameEnum.h>
@@ -86,11 +87,6 @@ KwName getFootnoteKeepMode(const Area*)
 Area* getLastContinuation(const Area*)
 {
     return nullptr;
-}
-
-KwPtr<Area> breakBlockViewport(BlockViewportArea*, FObject*, bool, bool, bool, bool, int32_t)
-{
-    return KwPtr<Area>();
 }
 
 } // namespace RynEngine::BreakServices

@@ -11,6 +11,7 @@
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 
 #include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "BlockLayout/BlockContainerBreaking.h"
 #include "BlockLayout/BlockLayoutStubs.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
@@ -373,14 +374,18 @@ void FOBlockContainer::handleOverflow(Area* flowArea)
         reportError(0x3A02, getNodeName(),
                     flow->getFormattedPageNumber(nullptr, nullptr, Area::PNT_PAGE, 0));
     } else if (overflow == KwName(KN_repeat)) {
-        Area* last = flow->getParentArea();
-        KwPtr<Area> next = finishBlockContainerArea(last, KwName(KN_auto), KwLength::getAuto());
+        Area* first = flow->getParentArea();
+        Area* last = first;
+        BlockContainerBreak whole;
+        whole.checkAll = true;
+        KwPtr<Area> next = finishBlockContainerArea(kw_cast<BlockViewportArea>(last), whole);
         while (next) {
             last = next.get();
-            next = finishBlockContainerArea(last, KwName(KN_auto), KwLength::getAuto());
+            next = finishBlockContainerArea(kw_cast<BlockViewportArea>(last), whole);
         }
-        if (last && last->isNormalArea())
-            NormalAreaWalker(last, NormalAreaWalker::StopAfter).restackFollowing();
+        // The pieces stand one after another, and what follows after them.
+        if (first && first->isNormalArea())
+            NormalAreaWalker(first, NormalAreaWalker::StopBefore).restackFollowing();
     } else if (overflow == KwName(KN_replace)) {
         truncateOverflowingContent(flow);
     } else if (overflow == KwName(KN_condense)) {

@@ -29,9 +29,9 @@ constexpr UnbuiltNote kCharacter { u"fo:character", u"the character is not drawn
 constexpr UnbuiltNote kScalingValue {
     u"fo:scaling-value-citation", u"a graphic's scaling shows as 100 until graphics are laid out"
 };
-constexpr UnbuiltNote kTableBreaking {
-    u"table breaking (fo:table)",
-    u"a table taller than what is left of its page is not broken between its rows: rows beyond the page end are not shown"
+constexpr UnbuiltNote kTableRowCut {
+    u"cutting table rows (fo:table)",
+    u"a row taller than a whole page is not cut between pages: what does not fit on its page is not shown"
 };
 constexpr UnbuiltNote kFloat { u"fo:float", u"its content is laid out as plain blocks where it stands" };
 constexpr UnbuiltNote kFootnote {
@@ -46,7 +46,7 @@ constexpr ElementRow kElements[] = {
     { KN_retrieve_table_marker, kRetrieveTable },
     { KN_character, kCharacter },
     { KN_scaling_value_citation, kScalingValue },
-    { KN_table, kTableBreaking },
+    { KN_table, kTableRowCut },
     { KN_float, kFloat },
     { KN_footnote, kFootnote },
     { KN_footnote_body, kFootnote },

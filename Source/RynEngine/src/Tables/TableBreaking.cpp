@@ -1,0 +1,210 @@
+// The row at which a table piece breaks and the split of the piece before
+// it. Rows are scanned once, from the piece's first row: the last row that
+// starts within the room left and whose break is not kept more strongly
+// than allowed begins the next piece; between two candidates that need the
+// piece to stretch or shrink, the smaller deviation wins.
+#include "TableRowSupport.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Tables/TableBreaking.h>
+#include <RynEngine/Tables/TableLayout.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <vector>
+
+
+namespace RynEngine::TableBreaking {
+
+namespace {
+
+constexpr float kTolerance = 0.001f * 72.0f / 25.4f;
+
+TableRowArea* firstRow(const Area* piece)
+{
+    for (Area* a = piece->getFirstChildArea(); a; a = a->getNextSiblingArea())
+        if (auto* r = kw_cast<TableRowArea>(a))
+            return r;
+    return nullptr;
+}
+
+TableRowArea* nextRow(const Area* row)
+{
+    for (Area* a = row->getNextSiblingArea(); a; a = a->getNextSiblingArea())
+        if (auto* r = kw_cast<TableRowArea>(a))
+            return r;
+    return nullptr;
+}
+
+// Each piece gets the header and footer again, as far as the table does
+// not omit them where it breaks.
+void repeatHeaderFooter(TableArea* piece, TableArea* nextPiece)
+{
+    FObject* table = piece->getGeneratedBy();
+    TableImpl* impl = table ? table->getTableImpl() : nullptr;
+    if (!impl || !(impl->hasHeader || impl->hasFooter))
+        return;
+    TableLayout::reformatHeaderFooter(*impl, table, piece);
+    TableLayout::reformatHeaderFooter(*impl, table, nextPiece);
+    // A footer omitted at every break is laid out once, after the last body
+    // row, when the table ends: the new piece holds no copy of it.
+    if (!TableLayout::omitsAtBreak(table, true))
+        return;
+    std::vector<Area*> footers;
+    for (Area* a = nextPiece->getFirstChildArea(); a; a = a->getNextSiblingArea())
+        if (auto* r = kw_cast<TableRowArea>(a); r && r->isFooterRow())
+            footers.push_back(a);
+    for (Area* a : footers) {
+        KwPtr<Area> hold(a);
+        nextPiece->removeChild(a);
+    }
+}
+
+} // namespace
+
+TableRowArea* findBreakRow(TableArea* piece, Area* breakArea, KwName& breakValue, bool balancing,
+                           int32_t maxStrength)
+{
+    breakValue = KwName(KN_auto);
+    if (!piece || !firstRow(piece))
+        return nullptr;
+
+    // A forced break before a row of this table decides by itself.
+    bool forced = false;
+    auto* forcedRow = kw_cast<TableRowArea>(breakArea);
+    if (forcedRow && forcedRow->getParentArea() == piece && !piece->isFinished()) {
+        const KwName kind = resolvedRowBreak(forcedRow);
+        if (kind != KN_auto) {
+            const TableRowArea* last = piece->lastRow();
+            if (!last || !last->isBodyRow())
+                return nullptr;
+            breakValue = kind;
+            forced = true;
+            if (forcedRow != firstRow(piece))
+                return forcedRow;
+        }
+    }
+    if (!forced && keepTogetherStrength(piece) == INT_MAX)
+        return nullptr; // kept whole: the caller moves it on
+
+    const bool omitHeader = omitHeaderAtBreak(piece);
+    const bool omitFooter = omitFooterAtBreak(piece);
+    const KwLength limit = piece->getAmountLimit();
+    const RyLengthRange content = piece->getContentAmount();
+    if (!forced && !(limit < content.getLength()))
+        return nullptr; // no break is needed
+
+    TableRowArea* best = nullptr;
+    RyLengthRange bestRange;
+    int32_t bestStrength = maxStrength;
+    bool violated = false;
+    for (TableRowArea* r = firstRow(piece); r; r = nextRow(r)) {
+        const RyLengthRange& p = r->getOffsetRange();
+        if (p.getMinimum().isAlmostZero(kTolerance) || r == firstRow(piece))
+            continue; // nothing can break before the first row
+        if (!(limit < p.getLength())) {
+            const int32_t s = keepBetweenRows(r, omitHeader, omitFooter);
+            if (s < INT_MAX - 1 && s <= bestStrength) {
+                if (limit < p.getOptimum() && best) {
+                    const float againstBest = bestRange.getDeviation(limit);
+                    const float againstRow = -p.getDeviation(limit);
+                    return againstBest > againstRow ? r : best;
+                }
+                best = r;
+                bestRange = p;
+                bestStrength = s;
+                violated = false;
+            }
+            continue;
+        }
+        // The row starts beyond the room left.
+        if (best)
+            break;
+        if (maxStrength == INT_MAX) {
+            // Last attempt: break the first keep that is not "always", so
+            // that the table does not run off the page.
+            const int32_t s = keepBetweenRows(r, omitHeader, omitFooter);
+            if (s != INT_MAX) {
+                best = r;
+                bestRange = p;
+                bestStrength = s;
+                violated = true;
+                break;
+            }
+        }
+    }
+    if (!best || (violated && !balancing && maxStrength != INT_MAX))
+        return nullptr;
+    return bestStrength <= maxStrength ? best : nullptr;
+}
+
+KwPtr<Area> splitTableArea(TableArea* piece, TableRowArea* row)
+{
+    if (!piece || !row || row->getParentArea() != piece)
+        return KwPtr<Area>();
+    if (piece->firstFooterRow() && !row->isFooterRow())
+        piece->stackRows(false, false);
+    KwPtr<Area> next = piece->splitArea(row);
+    auto* nextPiece = kw_cast<TableArea>(next.get());
+    if (!nextPiece)
+        return next;
+    nextPiece->setPieceNumber(piece->getPieceNumber() + 1);
+    nextPiece->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+    if (!piece->getFlag(AreaFlag::BPDIM_SPECIFIED))
+        piece->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+
+    repeatHeaderFooter(piece, nextPiece);
+    piece->stackRows(true, false);
+    piece->setBPDimRange(piece->getContentAmount());
+    nextPiece->stackRows(false, false);
+    return next;
+}
+
+KwPtr<Area> splitTable(TableArea* piece, Area* breakArea, bool balancing, int32_t maxStrength,
+                       KwName& breakValue)
+{
+    breakValue = KwName(KN_auto);
+    if (!piece || !firstRow(piece))
+        return KwPtr<Area>();
+    TableRowArea* row = findBreakRow(piece, breakArea, breakValue, balancing, maxStrength);
+    if (!row)
+        return KwPtr<Area>();
+    const bool finished = piece->isFinished();
+    KwPtr<Area> next = splitTableArea(piece, row);
+    if (!next)
+        return next;
+    if (finished) {
+        piece->refinish();
+        next->refinish();
+    }
+    return next;
+}
+
+KwPtr<Area> splitTableBefore(TableArea* piece, FObject* nextRow, KwName& breakValue)
+{
+    breakValue = KwName(KN_auto);
+    if (!piece || !nextRow || !nextRow->isDescendantOf(piece->getGeneratedBy()))
+        return KwPtr<Area>();
+    const TableRowArea* last = piece->lastRow();
+    if (!last || !last->isBodyRow() || last->getGeneratedBy() == nextRow)
+        return KwPtr<Area>();
+    const KwName kind = resolvedRowBreak(nextRow);
+    if (kind == KN_auto)
+        return KwPtr<Area>();
+    KwPtr<Area> next = piece->splitArea(nullptr);
+    auto* nextPiece = kw_cast<TableArea>(next.get());
+    if (!nextPiece)
+        return KwPtr<Area>();
+    nextPiece->setPieceNumber(piece->getPieceNumber() + 1);
+    nextPiece->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+    repeatHeaderFooter(piece, nextPiece);
+    piece->stackRows(true, false);
+    if (!piece->getFlag(AreaFlag::BPDIM_SPECIFIED))
+        piece->setBPDimRange(piece->getContentAmount());
+    nextPiece->stackRows(false, false);
+    breakValue = kind;
+    return next;
+}
+
+} // namespace RynEngine::TableBreaking
