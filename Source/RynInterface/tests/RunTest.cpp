@@ -195,8 +195,9 @@ TEST_F(RunTest, InputRoad)
         { "fragment", sixPages + "#part", "", 0, "" },
         { "missing", dataPath("missing.fo"), "", ERR_INPUT_OPEN, "Cannot open input file: " },
         { "not FO", dataPath("not-fo.xml"), "", ERR_FORMATTING_FAILED, "Formatting failed: " },
-        { "XSLT style sheet", dataPath("not-fo.xml"), dataPath("book.xsl"), RynTrans::XSLTERR_NO_MSXML,
-            "Cannot find MSXML." },
+        { "XSLT style sheet", dataPath("not-fo.xml"), dataPath("book-fo.xsl"), 0, "" },
+        { "XSLT style sheet making no content", dataPath("not-fo.xml"), dataPath("book.xsl"),
+            ERR_EMPTY_DOCUMENT, "Empty document." },
         { "not XML", dataPath("broken.fo"), "", KWERR_XML_SYNTAX, "" },
     };
     for (const auto& r : rows) {
