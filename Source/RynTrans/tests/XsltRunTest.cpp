@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -138,4 +139,28 @@ TEST_F(XsltRunTest, DocumentsHeldAsText)
     EXPECT_EQ(XsltRun::transformTexts(doc, data("report.xml"), "<broken", data("report.xsl"), {})
                   .status,
         XsltOutcome::STYLESHEET_UNREADABLE);
+}
+
+TEST_F(XsltRunTest, DocBookGivesWhatTheCommandLineProcessorGives)
+{
+    // The DocBook FO style sheets of Debian's docbook-xsl, the article's DTD
+    // through the XML catalog (docbook-xml); xsltproc is the reference.
+    const std::string styleSheet = "/usr/share/xml/docbook/stylesheet/docbook-xsl/fo/docbook.xsl";
+    if (!std::filesystem::exists(styleSheet) || std::system("xsltproc --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "docbook-xsl or xsltproc is not installed";
+    const std::string reference = out("reference.fo");
+    const std::string command = "xsltproc --nonet --stringparam paper.type A4 -o " + reference + " "
+        + styleSheet + " " + kData + "docbook-article.xml 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    const std::string path = out("article.fo");
+    const XsltOutcome r = XsltRun::transformFiles(data("docbook-article.xml"),
+        icu::UnicodeString::fromUTF8(styleSheet), icu::UnicodeString::fromUTF8(path),
+        { { u"paper.type", u"A4" } });
+    ASSERT_EQ(r.status, XsltOutcome::DONE) << utf8(r.messages);
+    // The style sheet's own xsl:message about the paper.
+    EXPECT_EQ(utf8(r.messages), "Making portrait pages on A4 paper (210mmx297mm)");
+    const std::string fo = readAll(path);
+    EXPECT_NE(fo.find("Keep the cross intact while beaming."), std::string::npos);
+    EXPECT_TRUE(fo == readAll(reference)) << "differs from xsltproc's result";
 }
