@@ -62,8 +62,12 @@ int main(int argc, char** argv)
 {
     if (argc == 6 && std::string(argv[1]) == "--filter")
         return transform(argv[2], argv[3], argv[4], std::atoi(argv[5]));
-    const std::string document = fs::absolute(argc > 1 ? argv[1] : OYL_DOCBOOK_ARTICLE).string();
-    const std::string styleSheet = argc > 2 ? argv[2] : kDocBook;
+    // An empty argument stands for the default.
+    auto given = [&](int i, const char* fallback) {
+        return argc > i && *argv[i] ? std::string(argv[i]) : std::string(fallback);
+    };
+    const std::string document = fs::absolute(given(1, OYL_DOCBOOK_ARTICLE)).string();
+    const std::string styleSheet = given(2, kDocBook);
     const int repetitions = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
     if (!fs::exists(styleSheet)) {
         std::cerr << "no style sheet at " << styleSheet << " (Debian docbook-xsl)\n";
