@@ -3,6 +3,8 @@
 
 #include "Utf8.h"
 
+#include <RynEngine/Settings/RySettings.h>
+
 #include <KwCommon/KwParser.h>
 #include <KwCommon/KwValue.h>
 
@@ -292,19 +294,6 @@ UnicodeString unescapeWatermark(const UnicodeString& text)
     return out;
 }
 
-UnicodeString stdOptionFilePath()
-{
-    // The per-user settings folder of the product.
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"))
-        base = std::string(home) + "/.config";
-    else
-        base = ".";
-    return UnicodeString::fromUTF8(base + "/Corvane/Loomset/6.0/OylSettings.xml");
-}
-
 } // namespace
 
 UnicodeString OylCmdContext::makeFullPath(const UnicodeString& text)
@@ -414,7 +403,6 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
         printUsage();
         return false;
     }
-    stdOptionFile_ = stdOptionFilePath();
     bool help = false;
     bool version = false;
 
@@ -465,6 +453,8 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
                 fail(u"Invalid formatter type");
             ifObject.setFormatterType(static_cast<RynFORMATTERTYPE>(type));
         } else if (name == u"ix") {
+            // Asked for only here: finding it makes the per-user folder.
+            stdOptionFile_ = RynEngine::RySettings::getStdSettings().getLocalPath();
             setParam(6, stdOptionFile_);
         } else if (name == u"param" || name == u"fontalias") {
             const UnicodeString v = value();

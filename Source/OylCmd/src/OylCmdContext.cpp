@@ -3,6 +3,8 @@
 #include <OylCmd/OylCmd.h>
 
 #include <RynGdiCtl/RenderPRN.h>
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Settings/RySettings.h>
 
 #include <KwCommon/KwTempFile.h>
 
@@ -122,6 +124,14 @@ void OylCmdContext::printVersion()
     std::ostream& out = messageStream();
     out << "OylCmd : " << utf8(RynInterface::RynIfObject::getVersionString()) << '\n'
         << "OylCmd : " << utf8(RynInterface::RynIfObject::getCopyrightString()) << '\n';
+    // The files the settings use, a line each.
+    const std::string files = utf8(ifObject.getFormatter()->getSettings()->getSystemFiles());
+    for (size_t from = 0; from < files.size();) {
+        const size_t lf = files.find('\n', from);
+        const size_t end = lf == std::string::npos ? files.size() : lf;
+        out << "OylCmd : " << files.substr(from, end - from) << '\n';
+        from = end + 1;
+    }
     out.flush();
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -151,6 +152,37 @@ TEST_F(ProgramOptionFileTest, AnUnknownKeyIsToldAndTheRestApplied)
         + typo + ", line 2, column 52)";
     const std::vector<std::string> lines = p.errLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << p.err;
+}
+
+// -ix reads OylSettings.xml from the per-user folder under the
+// configuration home.
+TEST_F(ProgramOptionFileTest, TheStandardFileIsReadFromThePerUserFolder)
+{
+    const std::string home = dir / "config";
+    const std::string folder = home + "/Corvane/Loomset/6.0";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/OylSettings.xml") << "<formatter-config><pdf pdf-version=\"PDF1.6\"/></formatter-config>";
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    const ProgramResult p = runProgram({ "-d", report, "-ix", "-o", out }, "", OYL_CMD_TEST_DATA);
+    if (old)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(info(out, "PDF version"), "1.6");
+}
+
+// -v prints the version, then the files the settings use.
+TEST_F(ProgramOptionFileTest, TheVersionListsTheFilesInUse)
+{
+    const ProgramResult p = runProgram({ "-v" });
+    const std::string all = p.out + p.err;
+    EXPECT_NE(all.find("OylCmd : Loomset Formatter V6.0"), std::string::npos) << all;
+    EXPECT_NE(all.find("OylCmd : font-config: "), std::string::npos) << all;
+    EXPECT_NE(all.find("OylCmd : hyphenation dict: "), std::string::npos) << all;
+    EXPECT_NE(all.find("OylCmd : default html css: "), std::string::npos) << all;
 }
 
 } // namespace

@@ -154,18 +154,18 @@ TEST(OptionFileFrameTest, BadFilesAreRefusedWithTheirPlace)
 TEST(OptionFileFrameTest, SectionsNotReadYetAndUnknownSectionsAreTold)
 {
     auto s = makeKw<RySettings>(nullptr);
-    loadSections(*s, "<svg/>\n<svg/><pdfx/>");
-    loadSections(*s, "<svg/><text/>");
+    loadSections(*s, "<mathml/>\n<mathml/><pdfx/>");
+    loadSections(*s, "<mathml/><text bad=\"1\"/>");
     const std::vector<KwError> errors = drain(*s);
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(utf8(errors[0].getMessage()),
-        "Not yet supported: the option settings section svg; its options are not read. (line 1, "
-        "column 23)");
+        "Not yet supported: the option settings section mathml; its options are not read. (line 1, "
+        "column 26)");
     EXPECT_EQ(utf8(errors[1].getMessage()),
-        "Unknown element in option settings file: pdfx is ignored. (line 2, column 12)");
+        "Unknown element in option settings file: pdfx is ignored. (line 2, column 15)");
     EXPECT_EQ(utf8(errors[2].getMessage()),
-        "Not yet supported: the option settings section text; its options are not read. (line 1, "
-        "column 30)");
+        "Unknown option in option settings section text: bad=\"1\" is ignored. (line 1, "
+        "column 41)");
 }
 
 TEST(OptionFileFrameTest, SavingAndLoadingWithResetGiveTheSameBytes)
@@ -226,7 +226,20 @@ TEST(OptionFileFrameTest, SavingAndLoadingWithResetGiveTheSameBytes)
         R"( certificate-name="cert" overprint="both" overprint-mode="nonzero" reverse-page="true")"
         R"( import-3D-annotation="false" import-textmarkup-annotation="true" convert-colorspace="false")"
         R"( embed-std-output-intent="true" creator="Me" producer="Us" draw-test-border="true">)"
-        R"(<embed-font font="A"/><embed-font font="B"/></pdf>)");
+        R"(<embed-font font="A"/><embed-font font="B"/></pdf>)"
+        R"(<postscript noembed-font="true" use-launch-for-relative-uri="false"/>)"
+        R"(<svg svg-version="Tiny" gzip-compression="true" image-processing="copy" base-uri="http://a/b/")"
+        R"( copy-image-path="img" embed-all-fonts="true" format="01" error-on-embed-fault="false")"
+        R"( image-conversion="png" jpeg-quality="40" singlefile="true" rename-copy-image="true")"
+        R"( copy-image-prefix="i-" image-downsampling-dpi="150" image-downsampling-method="2")"
+        R"( single-page-number="true" single-file-max-height="40cm" single-file-max-pages="9")"
+        R"( rasterize-resolution="200" encoding="UTF-16"><embed-font font="C"/></svg>)"
+        R"(<inx output-mode="block" block-newline="false"/>)"
+        R"(<mif output-mode="line" units="pc" char-units="q" image-processing="link"/>)"
+        R"(<cgm metric-scaling-factor="0.5"/><text encoding="Shift_JIS" eol-marker="LF"/>)"
+        R"(<xslt msxml="false" command="xsltproc %2 %1" param-option="--param %p %v" msxmlver="5">)"
+        R"(<param name="p" value="v"/><stylesheet ns="urn:n" href="n.xsl"/></xslt>)"
+        R"(<template-command command="tpl %1"/>)");
     auto all = makeKw<RySettings>(nullptr);
     load(*all, every, true);
     EXPECT_TRUE(drain(*all).empty());
@@ -238,7 +251,12 @@ TEST(OptionFileFrameTest, SavingAndLoadingWithResetGiveTheSameBytes)
             R"(default-lang="jpn")", R"(PrinterOrientation="270")", R"(WindowsFontAPI="Arab,Latn")",
             R"(character-by-character="always")", R"(<font-alias src="Corp" dst="DejaVu Sans"/>)",
             R"(pdf-version="PDF1.6")", R"(encryption-level="256AES")", R"(producer="Us")",
-            R"(scale-page-height="200mm")", R"(<GS1-128 AI="99" format="bad"/>)" })
+            R"(scale-page-height="200mm")", R"(<GS1-128 AI="99" format="bad"/>)",
+            R"(use-launch-for-relative-uri="false")", R"(svg-version="Tiny")", R"(<embed-font font="C"/>)",
+            R"(<inx output-mode="block" block-newline="false"/>)",
+            R"(<mif output-mode="line" units="pc" char-units="q" image-processing="link"/>)",
+            R"(<cgm metric-scaling-factor="0.5"/>)", R"(<text encoding="Shift_JIS" eol-marker="lf"/>)",
+            R"(msxmlver="5")", R"(<param name="p" value="v"/>)", R"(<template-command command="tpl %1"/>)" })
         EXPECT_NE(saved.find(attribute), std::string::npos) << attribute;
 }
 

@@ -71,7 +71,6 @@ TEST(RySettingsTest, RootIsCompleteAndAChildStartsEmpty)
     EXPECT_EQ(root->getGraphicLoader()->getFontManager(), root->getFontManager());
     EXPECT_EQ(root->getHyphenator(), nullptr);
     EXPECT_FALSE(root->isEnableDigSignature());
-    EXPECT_TRUE(root->getHyphenDicPath().isEmpty());
 
     // A child answers every section and service with its parent's.
     auto child = makeKw<RySettings>(root.get());

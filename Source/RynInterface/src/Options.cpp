@@ -3,9 +3,11 @@
 #include <RynInterface/RynIfObject.h>
 
 #include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Settings/OutputSettings.h>
 #include <RynEngine/Settings/PDFSettings.h>
 #include <RynEngine/Settings/RySettings.h>
 #include <RynEngine/Settings/SVGSettings.h>
+#include <RynEngine/Settings/XSLTSettings.h>
 
 #include <RynCommon/RyUri.h>
 #include <RynFont/RyFontManager.h>
@@ -15,6 +17,7 @@
 #include <KwCommon/KwParser.h>
 
 #include <climits>
+#include <cstdlib>
 #include <new>
 
 namespace RynInterface {
@@ -34,6 +37,28 @@ int32_t toInt32(long v)
     return static_cast<int32_t>(v);
 }
 
+// The height limit of single-file SVG output: a plain number or an
+// absolute length; anything else leaves the limit as it is.
+void setSvgMaxHeight(RynEngine::SVGSettings& svg, const UnicodeString& text)
+{
+    const KwValue v = KwParser::parse(text, 0);
+    const KwUnitType unit = v.getUnitType();
+    if (v.isNumeric() && (unit == KW_UNIT_NUMBER || (unit >= KW_UNIT_CM && unit <= KW_UNIT_PT)))
+        svg.setSingleFileMaxHeight(v);
+}
+
+// The dictionary folder option as the interface reports it: the folder set,
+// else the one the environment names (the engine's further fallbacks are
+// its own).
+UnicodeString hyphenDicPathOption(const RynEngine::RySettings& settings)
+{
+    const UnicodeString& path = settings.getFormatterSettings()->getHyphenDicPath();
+    if (!path.isEmpty())
+        return path;
+    const char* env = std::getenv("OYL60_HYPDIC_PATH");
+    return env ? UnicodeString::fromUTF8(env) : UnicodeString();
+}
+
 } // namespace
 
 RynEngine::RySettings& RynIfObject::settings() const
@@ -51,12 +76,18 @@ RynEngine::SVGSettings& RynIfObject::svg() const
     return *settings().getSVGSettings();
 }
 
+RynEngine::XSLTSettings& RynIfObject::xslt() const
+{
+    return *settings().getXSLTSettings();
+}
+
 RynTrans::RynTransFo& RynIfObject::trans() const
 {
     return *transformer_;
 }
 
 #define PDFE(T) static_cast<RynEngine::PDFSettings::T>(v)
+#define SVGE(T) static_cast<RynEngine::SVGSettings::T>(v)
 #define RYN_OPTION(family, name, ifName, type, def, getExpr, setExpr)                                     \
     void RynIfObject::set##ifName(OptionArg<type> v) { setExpr; }                                        \
     type RynIfObject::get##ifName() const { return getExpr; }
@@ -66,6 +97,7 @@ RynTrans::RynTransFo& RynIfObject::trans() const
 #undef RYN_OPTION
 #undef RYN_SETONLY
 #undef PDFE
+#undef SVGE
 
 void RynIfObject::addUserStylesheetURI(const UnicodeString& uri)
 {
@@ -82,18 +114,28 @@ UnicodeString RynIfObject::getOptionFileURI(int index) const
     return optionFileURIs_[static_cast<size_t>(index)];
 }
 
-void RynIfObject::setXSLTParam(const UnicodeString&, const UnicodeString&)
+void RynIfObject::setXSLTParam(const UnicodeString& name, const UnicodeString& value)
 {
-    // The XSLT settings keep no parameters yet.
+    xslt().setParam(name, value);
 }
 
-void RynIfObject::clearXSLTParam() { }
-
-bool RynIfObject::getNextXSLTParam(UnicodeString&, UnicodeString&, bool)
+void RynIfObject::clearXSLTParam()
 {
-    // A walk over the (empty) parameter list of the XSLT settings, from
-    // the position reached so far.
-    return false;
+    xslt().clearParam();
+}
+
+bool RynIfObject::getNextXSLTParam(UnicodeString& name, UnicodeString& value, bool advance)
+{
+    RynEngine::XSLTSettings::XSLTParamPairIterator it(xslt());
+    for (int32_t i = 0; i < xsltParamCursor_ && !it.isEnd(); ++i)
+        ++it;
+    if (it.isEnd())
+        return false;
+    name = it.getName();
+    value = it.getValue();
+    if (advance)
+        ++xsltParamCursor_;
+    return true;
 }
 
 void RynIfObject::setFontAlias(const UnicodeString& font, const UnicodeString& alias)
@@ -111,11 +153,14 @@ void RynIfObject::clearFontAlias()
     settings().getFontManager()->clearFontAlias();
 }
 
-void RynIfObject::setSvgDmX(bool, const UnicodeString&) { }
+void RynIfObject::setSvgDmX(bool on, const UnicodeString& params)
+{
+    svg().setDmX(on, params);
+}
 
 bool RynIfObject::getSvgDmX() const
 {
-    return false;
+    return svg().getDmX();
 }
 
 long RynIfObject::getFormattedPages() const

@@ -7,6 +7,7 @@
 
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Settings/RySettings.h>
+#include <RynEngine/Settings/XSLTSettings.h>
 
 #include <RynCommon/RyCustomStream.h>
 #include <RynCommon/RyUri.h>
@@ -50,8 +51,8 @@ bool readEnvironment(const char* name, UnicodeString& value)
     const char* v = std::getenv(name);
     if (!v)
         return false;
-    // Read into a buffer of 1024 characters, as the option is documented.
-    value = UnicodeString::fromUTF8(std::string(v).substr(0, 1023));
+    // The whole value: a command line longer than a fixed buffer is not cut.
+    value = UnicodeString::fromUTF8(v);
     return true;
 }
 
@@ -105,13 +106,19 @@ void RynIfObject::initialize()
     formatter_ = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
     xsltParamCursor_ = 0;
 
-    // The XSLT settings keep no command yet: the values are read and
-    // dropped.
+    // The environment's external processor and parameter format are the
+    // defaults of the fresh XSLT settings; an empty command or "@MSXML"
+    // keeps the platform processor.
+    RynEngine::XSLTSettings& xsltSettings = *formatter_->getSettings()->getXSLTSettings();
     UnicodeString command;
-    if (readEnvironment("OYL60_XSLT_COMMAND", command))
+    if (readEnvironment("OYL60_XSLT_COMMAND", command)) {
         command.trim();
+        xsltSettings.setCommand(command);
+        xsltSettings.setUseMSXML(command.isEmpty() || command == u"@MSXML");
+    }
     UnicodeString param;
-    readEnvironment("OYL60_XSLT_PARAM", param);
+    if (readEnvironment("OYL60_XSLT_PARAM", param))
+        xsltSettings.setParamOption(param);
 
     documentURI_.remove();
     stylesheetURI_.remove();
@@ -142,8 +149,9 @@ void RynIfObject::initialize()
 
 void RynIfObject::makeTransObj()
 {
-    // The XSLT settings name no processor kind yet: the default kind.
-    const RynTrans::MSXMLTYPE kind = RynTrans::RynTransFo::checkMSXML(RynTrans::MSXML_NONE);
+    // The kind the XSLT settings ask for (an option file may change it).
+    const RynTrans::MSXMLTYPE kind = RynTrans::RynTransFo::checkMSXML(
+        static_cast<RynTrans::MSXMLTYPE>(formatter_->getSettings()->getXSLTSettings()->getMSXML()));
     if (transformer_ && transformer_->getMSXMLver() == kind)
         return;
     transformer_ = std::make_unique<RynTrans::RynTransFo>(kind);

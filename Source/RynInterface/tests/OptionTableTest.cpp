@@ -7,6 +7,10 @@
 #include <RynInterface/RynInterfaceC.h>
 #include <RynInterface/RynObj.h>
 
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Settings/RySettings.h>
+#include <RynEngine/Settings/XSLTSettings.h>
+
 #include <RynCommon/RyUri.h>
 
 #include <KwCommon/KwDocument.h>
@@ -15,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -312,6 +318,47 @@ const OptionCase kCases[] = {
     { "base URI held by the filter", { { "BaseURI", txt(u"http://example.org/base/") } },
         { { "BaseURI", txt(u"http://example.org/base/") } } },
     { "gdi flags", { { "GdiTextAntialias", num(1) } }, { { "GdiTextAntialias", num(1) }, { "GdiImageSmoothing", num(0) } } },
+    { "svg numbers clamped",
+        { { "SvgJPEGQuality", num(0) }, { "SvgRasterizeResolution", num(600) }, { "SvgImageDownsamplingDPI", num(-5) },
+            { "SvgImageDownsamplingMethod", num(7) } },
+        { { "SvgJPEGQuality", num(1) }, { "SvgRasterizeResolution", num(500) }, { "SvgImageDownsamplingDPI", num(0) },
+            { "SvgImageDownsamplingMethod", num(1) } } },
+    { "svg numbers kept",
+        { { "SvgJPEGQuality", num(150) }, { "SvgRasterizeResolution", num(50) }, { "SvgImageDownsamplingMethod", num(3) },
+            { "SvgSingleFileMaxPages", num(-4) } },
+        { { "SvgJPEGQuality", num(100) }, { "SvgRasterizeResolution", num(70) }, { "SvgImageDownsamplingMethod", num(3) },
+            { "SvgSingleFileMaxPages", num(-4) } } },
+    { "svg image conversion outside 0..3 ignored",
+        { { "SvgImageConversion", num(3) }, { "SvgImageConversion", num(4) } }, { { "SvgImageConversion", num(3) } } },
+    { "svg kinds and flags stored",
+        { { "SvgVersion", num(2) }, { "SvgImageProcessingType", num(3) }, { "SvgEmbedAllFonts", num(1) },
+            { "SvgErrorOnEmbedFault", num(0) }, { "SvgSingleFile", num(1) }, { "SvgImageRename", num(1) },
+            { "SvgSinglePageNumber", num(1) } },
+        { { "SvgVersion", num(2) }, { "SvgImageProcessingType", num(3) }, { "SvgEmbedAllFonts", num(1) },
+            { "SvgErrorOnEmbedFault", num(0) }, { "SvgSingleFile", num(1) }, { "SvgImageRename", num(1) },
+            { "SvgSinglePageNumber", num(1) } } },
+    { "svg texts, empty path and format read their stand-ins",
+        { { "SvgFormat", txt(u"001") }, { "SvgImageCopyPath", txt(u"img/") }, { "SvgEmbedFonts", txt(u"A,B") },
+            { "SvgImagePrefix", txt(u"p-") }, { "SvgFormat", txt(u"") }, { "SvgImageCopyPath", txt(u"") } },
+        { { "SvgFormat", txt(u"1") }, { "SvgImageCopyPath", txt(u"./") }, { "SvgEmbedFonts", txt(u"A,B") },
+            { "SvgImagePrefix", txt(u"p-") } } },
+    { "svg maximum height: lengths and numbers only",
+        { { "SvgSingleFileMaxHeight", txt(u"30cm") }, { "SvgSingleFileMaxHeight", txt(u"50%") },
+            { "SvgSingleFileMaxHeight", txt(u"auto") } },
+        { { "SvgSingleFileMaxHeight", txt(u"30cm") } } },
+    { "svg maximum height as a plain number", { { "SvgSingleFileMaxHeight", txt(u"500") } },
+        { { "SvgSingleFileMaxHeight", txt(u"500") } } },
+    { "text encoding and end of line", { { "TextEncoding", txt(u"Shift_JIS") }, { "TextEolMarker", txt(u"lF") },
+            { "TextEolMarker", txt(u"CR LF") } },
+        { { "TextEncoding", txt(u"Shift_JIS") }, { "TextEolMarker", txt(u"lf") } } },
+    { "an empty end of line reads CRLF", { { "TextEolMarker", txt(u"CR") }, { "TextEolMarker", txt(u"") } },
+        { { "TextEolMarker", txt(u"crlf") } } },
+    { "MIF and INX stored", { { "MifOutputMode", num(2) }, { "MifIpMode", num(1) }, { "InxOutputMode", num(1) } },
+        { { "MifOutputMode", num(2) }, { "MifIpMode", num(1) }, { "InxOutputMode", num(1) } } },
+    { "CGM factor stored", { { "CgmMetricScalingFactor", num(3) } }, { { "CgmMetricScalingFactor", num(3) } } },
+    { "external processor and its parameter format",
+        { { "ExternalXSLT", txt(u"xsltproc -o %3 %param %2 %1") }, { "XSLTParamFormat", txt(u"--param %p %v") } },
+        { { "ExternalXSLT", txt(u"xsltproc -o %3 %param %2 %1") }, { "XSLTParamFormat", txt(u"--param %p %v") } } },
 };
 
 TEST(OptionTableTest, CasesThroughEveryDoor)
@@ -383,8 +430,113 @@ TEST(OptionTableTest, MembersOutsideThePattern)
     EXPECT_EQ(relative->toString(), u"http://example.org/a/c.xsl");
     std::unique_ptr<RynCommon::RyUri> absolute(RynIfObject::createRyUri(base, u"http://other.org/d.xsl"));
     EXPECT_EQ(absolute->toString(), u"http://other.org/d.xsl");
+    EXPECT_FALSE(object.getSvgDmX());
+    object.setSvgDmX(true, u"params");
+    EXPECT_TRUE(object.getSvgDmX());
     EXPECT_EQ(object.getFormatter(), object.getFormatter());
     EXPECT_EQ(RynIfObject::getIfErrorLevel(0), RYN_ELVL_NONE);
+}
+
+TEST(OptionTableTest, XsltParametersAreWalkedInNameOrderFromTheReachedPosition)
+{
+    RynIfObject object;
+    object.setXSLTParam(u"b", u"2");
+    object.setXSLTParam(u"a", u"1");
+    object.setXSLTParam(u"b", u"3");
+    UnicodeString name(u"-");
+    UnicodeString value(u"-");
+    // Without advance the walk stays where it is.
+    ASSERT_TRUE(object.getNextXSLTParam(name, value, false));
+    EXPECT_EQ(name + u"=" + value, u"a=1");
+    std::vector<UnicodeString> walked;
+    while (object.getNextXSLTParam(name, value, true))
+        walked.push_back(name + u"=" + value);
+    EXPECT_EQ(walked, (std::vector<UnicodeString> { u"a=1", u"b=3" }));
+    EXPECT_EQ(name + u"=" + value, u"b=3");
+    // A parameter added later is met where the walk stands; clearing the
+    // parameters does not move it back.
+    object.setXSLTParam(u"c", u"4");
+    ASSERT_TRUE(object.getNextXSLTParam(name, value, true));
+    EXPECT_EQ(name, u"c");
+    object.clearXSLTParam();
+    object.setXSLTParam(u"z", u"5");
+    EXPECT_FALSE(object.getNextXSLTParam(name, value, true));
+    object.clear();
+    object.setXSLTParam(u"z", u"5");
+    EXPECT_TRUE(object.getNextXSLTParam(name, value, true));
+}
+
+TEST(OptionTableTest, TheExternalProcessorSwitchesMSXMLOffEvenWhenEmpty)
+{
+    RynIfObject object;
+    RynEngine::XSLTSettings& xslt = *object.getFormatter()->getSettings()->getXSLTSettings();
+    EXPECT_TRUE(xslt.isUseMSXML());
+    object.setExternalXSLT(u"");
+    EXPECT_FALSE(xslt.isUseMSXML());
+}
+
+// The environment's processor and parameter format are the defaults of
+// every fresh or cleared object; an empty command or "@MSXML" keeps MSXML.
+TEST(OptionTableTest, TheEnvironmentGivesTheProcessorDefaults)
+{
+    struct Restore {
+        ~Restore()
+        {
+            unsetenv("OYL60_XSLT_COMMAND");
+            unsetenv("OYL60_XSLT_PARAM");
+        }
+    } restore;
+    // Longer than any fixed buffer: kept whole.
+    const std::string longCommand = "  xsltproc " + std::string(1500, 'x') + " %2 %1 ";
+    setenv("OYL60_XSLT_COMMAND", longCommand.c_str(), 1);
+    setenv("OYL60_XSLT_PARAM", " --stringparam %p %v", 1);
+    {
+        RynIfObject object;
+        const UnicodeString trimmed = UnicodeString::fromUTF8(longCommand).trim();
+        EXPECT_EQ(object.getExternalXSLT(), trimmed);
+        EXPECT_EQ(object.getXSLTParamFormat(), u" --stringparam %p %v");
+        EXPECT_FALSE(object.getFormatter()->getSettings()->getXSLTSettings()->isUseMSXML());
+        object.setExternalXSLT(u"other");
+        object.clear();
+        EXPECT_EQ(object.getExternalXSLT(), trimmed);
+    }
+    for (const char* msxml : { "", " @MSXML " }) {
+        SCOPED_TRACE(msxml);
+        setenv("OYL60_XSLT_COMMAND", msxml, 1);
+        RynIfObject object;
+        EXPECT_TRUE(object.getFormatter()->getSettings()->getXSLTSettings()->isUseMSXML());
+        EXPECT_EQ(object.getExternalXSLT(), UnicodeString::fromUTF8(msxml).trim());
+    }
+    unsetenv("OYL60_XSLT_COMMAND");
+    unsetenv("OYL60_XSLT_PARAM");
+    RynIfObject object;
+    EXPECT_TRUE(object.getFormatter()->getSettings()->getXSLTSettings()->isUseMSXML());
+    EXPECT_EQ(object.getXSLTParamFormat(), u"");
+}
+
+// An option file that asks for another MSXML version gets a new filter,
+// which forgets the base URI of the old one.
+TEST(OptionTableTest, AnOptionFileChangingTheMSXMLVersionRebuildsTheFilter)
+{
+    const std::string path = ::testing::TempDir() + "/xslt-version-options.xml";
+    auto write = [&path](const char* version) {
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fprintf(f, "<formatter-config><xslt msxmlver=\"%s\"/></formatter-config>", version);
+        std::fclose(f);
+    };
+    RynIfObject object;
+    object.setBaseURI(u"http://example.org/");
+    write("4");
+    object.addOptionFileURI(UnicodeString::fromUTF8(path));
+    // Version 4 is the kind the filter was made for.
+    EXPECT_EQ(object.getBaseURI(), u"http://example.org/");
+    write("6");
+    object.addOptionFileURI(UnicodeString::fromUTF8(path));
+    EXPECT_EQ(object.getFormatter()->getSettings()->getXSLTSettings()->getMSXML(),
+        RynEngine::XSLTSettings::MSXML_6);
+    EXPECT_EQ(object.getBaseURI(), u"");
+    std::remove(path.c_str());
 }
 
 TEST(OptionTableTest, StandAloneTransformationsReportTheFiltersErrors)

@@ -75,6 +75,15 @@ inline constexpr char16_t kListMarkers[] = u"list-style-markers";
 inline constexpr char16_t kCharacterByCharacter[] = u"character-by-character";
 inline constexpr char16_t kCharacterByCharacterOn[] = u"always";
 
+// The children of the XSLT section: a style-sheet parameter with its name
+// and value, and the style sheet for the documents of a namespace.
+inline constexpr char16_t kXsltParam[] = u"param";
+inline constexpr char16_t kXsltParamName[] = u"name";
+inline constexpr char16_t kXsltParamValue[] = u"value";
+inline constexpr char16_t kXsltStylesheet[] = u"stylesheet";
+inline constexpr char16_t kXsltStylesheetNs[] = u"ns";
+inline constexpr char16_t kXsltStylesheetHref[] = u"href";
+
 // The index of the current element's attribute `key` in no namespace, or
 // -1: where a reader reports a refused value of an attribute it read by
 // name.

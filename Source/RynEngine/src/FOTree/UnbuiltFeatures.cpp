@@ -112,15 +112,7 @@ struct OptionSectionRow {
 };
 
 constexpr OptionSectionRow kOptionSections[] = {
-    { u"postscript", { u"the option settings section postscript", u"its options are not read" } },
     { u"mathml", { u"the option settings section mathml", u"its options are not read" } },
-    { u"svg", { u"the option settings section svg", u"its options are not read" } },
-    { u"inx", { u"the option settings section inx", u"its options are not read" } },
-    { u"mif", { u"the option settings section mif", u"its options are not read" } },
-    { u"cgm", { u"the option settings section cgm", u"its options are not read" } },
-    { u"text", { u"the option settings section text", u"its options are not read" } },
-    { u"xslt", { u"the option settings section xslt", u"its options are not read" } },
-    { u"template-command", { u"the option settings section template-command", u"its options are not read" } },
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -32,22 +33,62 @@ bool isFile(const std::filesystem::path& p)
     return std::filesystem::is_regular_file(p, ec);
 }
 
-} // namespace
-
-RynCommon::RyUri findEngineDataFile(const icu::UnicodeString& name)
+bool isFolder(const std::filesystem::path& p)
 {
-    std::string file;
-    name.toUTF8String(file);
+    std::error_code ec;
+    return std::filesystem::is_directory(p, ec);
+}
+
+std::string utf8(const icu::UnicodeString& text)
+{
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// The first existing entry of that name in the engine's folder or the
+// installation's data folder.
+template <class Exists> std::filesystem::path findData(const icu::UnicodeString& name, Exists exists)
+{
+    const std::string file = utf8(name);
     for (const std::filesystem::path& folder :
         { engineFolder(), std::filesystem::path(RYNENGINE_DATA_DIR) }) {
         if (folder.empty())
             continue;
         const std::filesystem::path p = folder / file;
-        if (isFile(p))
-            return RynCommon::RyUri(
-                icu::UnicodeString::fromUTF8(p.string()), KwCommonNS::KwUri::URISTR_FILEPATH);
+        if (exists(p))
+            return p;
     }
-    return RynCommon::RyUri();
+    return {};
+}
+
+} // namespace
+
+std::filesystem::path findEngineDataFolder(const icu::UnicodeString& name)
+{
+    return findData(name, isFolder);
+}
+
+std::filesystem::path engineDataPath(const icu::UnicodeString& name)
+{
+    const std::filesystem::path folder = engineFolder();
+    return (folder.empty() ? std::filesystem::path(RYNENGINE_DATA_DIR) : folder) / utf8(name);
+}
+
+std::optional<icu::UnicodeString> environmentText(const char* name)
+{
+    const char* v = std::getenv(name);
+    if (!v)
+        return std::nullopt;
+    return icu::UnicodeString::fromUTF8(v);
+}
+
+RynCommon::RyUri findEngineDataFile(const icu::UnicodeString& name)
+{
+    const std::filesystem::path p = findData(name, isFile);
+    if (p.empty())
+        return RynCommon::RyUri();
+    return RynCommon::RyUri(icu::UnicodeString::fromUTF8(p.string()), KwCommonNS::KwUri::URISTR_FILEPATH);
 }
 
 } // namespace RynEngine

@@ -12,6 +12,20 @@ MathMLSettings::MathMLSettings()
 
 MathMLSettings::~MathMLSettings() = default;
 
+void MathMLSettings::init()
+{
+    map_->init();
+}
+
+KwValue MathMLSettings::getSettingValue(const UnicodeString& group, KwName key) const
+{
+    const RynGraphic::MathMLSettingMap::Group* g = map_->find(group);
+    if (!g)
+        return KwValue();
+    const auto it = g->find(key);
+    return it == g->end() ? KwValue() : it->second;
+}
+
 void MathMLSettings::pushError(const KwError& error)
 {
     map_->pushError(error);

@@ -3,10 +3,11 @@
 
 #include <RynEngine/Settings/PDFSettings.h>
 
+#include "Settings/SectionFile.h"
+
 #include <RynCommon/RyOptionFile.h>
 
 #include <KwCommon/KwParser.h>
-#include <KwCommon/KwTokenizer.h>
 #include <KwCommon/KwUnitType.h>
 #include <KwCommon/KwXmlParser.h>
 #include <KwCommon/KwXmlSerializer.h>
@@ -94,23 +95,7 @@ bool isScale(const KwValue& v)
     return (v.isPercentage() || v.isAbsoluteLength()) && v.getRealValue(KW_UNIT_NONE) > 0;
 }
 
-class Writer {
-public:
-    explicit Writer(KwXmlSerializer* s)
-        : s_(s)
-    {
-    }
-    void text(const char16_t* key, const UnicodeString& value)
-    {
-        s_->attribute(KwName(), KwName(key), value);
-    }
-    void flag(const char16_t* key, bool on) { text(key, KwValue(on).toString()); }
-    void number(const char16_t* key, int32_t n) { text(key, KwValue(n).toString()); }
-    void word(const char16_t* key, const char16_t* w) { text(key, UnicodeString(w)); }
-
-private:
-    KwXmlSerializer* s_;
-};
+using SectionFile::Writer;
 
 } // namespace
 
@@ -343,29 +328,7 @@ void PDFSettings::load(KwXmlParser* parser, RyOptionFileReport* report)
     }
 
     // The embed-font children, one level below the section.
-    UnicodeString fonts;
-    const int32_t depth = parser->getDepth();
-    for (;;) {
-        const int32_t event = parser->next();
-        if (event == KwXmlParser::END_DOCUMENT)
-            break;
-        if (event == KwXmlParser::END_ELEMENT && parser->getDepth() == depth)
-            break;
-        if (event != KwXmlParser::START_ELEMENT || parser->getDepth() != depth + 1
-            || !parser->getNamespaceUri().isEmpty())
-            continue;
-        if (parser->getLocalName().toString() != u"embed-font") {
-            if (report)
-                report->unknownElement(*parser);
-            continue;
-        }
-        const UnicodeString font = parser->getAttributeValue(KwName(), KwName(u"font"));
-        if (font.isEmpty())
-            continue;
-        if (!fonts.isEmpty())
-            fonts.append(u',');
-        fonts.append(font);
-    }
+    const UnicodeString fonts = SectionFile::readEmbedFonts(parser, report);
     if (!fonts.isEmpty())
         embedFonts_ = fonts;
 }
@@ -465,16 +428,7 @@ void PDFSettings::save(KwXmlSerializer* serializer) const
     if (drawTestBorder_)
         w.flag(u"draw-test-border", true);
 
-    KwTokenizer fonts(embedFonts_);
-    for (;;) {
-        const UnicodeString font = fonts.nextSeparatedValue(u',');
-        if (font.isEmpty())
-            break;
-        serializer->characters(u"\n");
-        serializer->startElement(KwName(), KwName(), KwName(u"embed-font"));
-        w.text(u"font", font);
-        serializer->endElement();
-    }
+    SectionFile::writeEmbedFonts(w, embedFonts_);
     serializer->endElement();
     serializer->characters(u"\n");
 }

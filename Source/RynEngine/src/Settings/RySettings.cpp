@@ -36,10 +36,10 @@ bool hyphenationError(const KwError& error, void* formatter)
 RySettings::RySettings(RySettings* parent)
     : parent_(parent)
 {
-    // The code-table folder of the character-conversion stream is not set:
-    // that stream does not exist here.
-    if (!parent)
+    if (!parent) {
+        setCodeTablePath();
         init();
+    }
 }
 
 // Sections go in reverse order of creation, the services after them.
@@ -253,17 +253,6 @@ void RySettings::loadHyphenation()
     KwPtr<RyHyphenation> h(new RyHyphenation(isHyphenationOption(), getHyphenDicPath()));
     h->setErrorCallback(&hyphenationError);
     hyphenation_ = std::move(h);
-}
-
-UnicodeString RySettings::getHyphenDicPath() const
-{
-    // The folder given, else the one the environment names.
-    UnicodeString path = fs().hyphenDicPath_;
-    if (path.isEmpty()) {
-        if (const char* env = std::getenv("OYL60_HYPDIC_PATH"))
-            path = UnicodeString::fromUTF8(env);
-    }
-    return path;
 }
 
 bool RySettings::isEnableDigSignature() const

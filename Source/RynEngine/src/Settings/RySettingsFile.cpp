@@ -170,6 +170,15 @@ void RySettings::doLoad(KwXmlParser* parser, bool reset, const UnicodeString& pa
     if (reset) {
         init();
         pdfSettings_->init();
+        textSettings_->init();
+        xsltSettings_->init();
+        tplSettings_->init();
+        mathMLSettings_->init();
+        svgSettings_->init();
+        inxSettings_->init();
+        mifSettings_->init();
+        cgmSettings_->init();
+        psSettings_->init();
         initFontManager();
     }
     int budget = kMaxReportsPerLoad;
@@ -223,50 +232,47 @@ void RySettings::doLoad(KwXmlParser* parser, bool reset, const UnicodeString& pa
             ownCopy(pdfSettings_, getPDFSettings());
             pdfSettings_->load(parser, &report);
             continue;
-        // Output sections: an own copy, then (until they are read) nothing.
         case Section::PostScript:
             ownCopy(psSettings_, getPSSettings());
+            psSettings_->load(parser, &report);
             break;
         case Section::SVG:
             ownCopy(svgSettings_, getSVGSettings());
-            break;
+            svgSettings_->load(parser, &report);
+            continue;
         case Section::INX:
             ownCopy(inxSettings_, getINXSettings());
+            inxSettings_->load(parser, &report);
             break;
         case Section::MIF:
             ownCopy(mifSettings_, getMIFSettings());
+            mifSettings_->load(parser, &report);
             break;
         case Section::Text:
             ownCopy(textSettings_, getTEXTSettings());
-            break;
-        // Read only where held.
-        case Section::MathML:
-            if (!mathMLSettings_) {
-                skipElement(parser);
-                continue;
-            }
+            textSettings_->load(parser, &report);
             break;
         case Section::CGM:
-            if (!cgmSettings_) {
-                skipElement(parser);
-                continue;
-            }
+            if (cgmSettings_)
+                cgmSettings_->load(parser, &report);
+            break;
+        // Read only where held; its options are not read yet.
+        case Section::MathML:
+            if (mathMLSettings_ && root()->reportedUnreadSections_.insert(static_cast<int>(section)).second)
+                report.unread(*parser, UnbuiltFeatures::ofOptionSection(name));
             break;
         case Section::XSLT:
-            if (!xsltSettings_) {
+            if (xsltSettings_)
+                xsltSettings_->load(parser, &report);
+            else
                 skipElement(parser);
-                continue;
-            }
-            break;
+            continue;
         case Section::TPL:
-            if (!tplSettings_) {
-                skipElement(parser);
-                continue;
-            }
+            if (tplSettings_)
+                tplSettings_->load(parser, &report);
             break;
         }
-        if (root()->reportedUnreadSections_.insert(static_cast<int>(section)).second)
-            report.unread(*parser, UnbuiltFeatures::ofOptionSection(name));
+        // The sections that read attributes only leave their children.
         skipElement(parser);
     }
 }
@@ -281,8 +287,15 @@ void RySettings::doSave(KwXmlSerializer* serializer) const
     getFormatterSettings()->save(serializer);
     getFontManager()->save(serializer);
     getPDFSettings()->save(serializer);
-    // The PostScript, MathML, SVG, INX, MIF, CGM, text, XSLT and template
-    // sections write nothing until their options are read.
+    getPSSettings()->save(serializer);
+    // The MathML section writes nothing until its options are read.
+    getSVGSettings()->save(serializer);
+    getINXSettings()->save(serializer);
+    getMIFSettings()->save(serializer);
+    getCgmSettings()->save(serializer);
+    getTEXTSettings()->save(serializer);
+    getXSLTSettings()->save(serializer);
+    getTPLSettings()->save(serializer);
     serializer->endElement();
     serializer->characters(u"\n");
     serializer->endDocument();

@@ -37,6 +37,7 @@ class Formatter;
 class PDFSettings;
 class RySettings;
 class SVGSettings;
+class XSLTSettings;
 }
 namespace RynRender {
 class RenderDevice;
@@ -152,8 +153,10 @@ public:
     // the end the empty text.
     UnicodeString getOptionFileURI(int index) const;
     int getOptionFileCount() const { return static_cast<int>(optionFileURIs_.size()); }
-    // XSLT parameters of the XSLT settings (which hold none yet: a
-    // parameter is dropped and the walk finds none).
+    // XSLT parameters of the XSLT settings. The walk goes in name order
+    // from the position reached so far (which only clear() puts back to
+    // the start), moving on when advance is true; false and both outputs
+    // untouched when no parameter is left.
     void setXSLTParam(const UnicodeString& name, const UnicodeString& value);
     void clearXSLTParam();
     bool getNextXSLTParam(UnicodeString& name, UnicodeString& value, bool advance);
@@ -286,6 +289,7 @@ private:
     RynEngine::RySettings& settings() const;
     RynEngine::PDFSettings& pdf() const;
     RynEngine::SVGSettings& svg() const;
+    RynEngine::XSLTSettings& xslt() const;
     RynTrans::RynTransFo& trans() const;
     // The catch-all of a road or of doRender: foreign exceptions become
     // 32778 with the operation's name.

@@ -124,6 +124,8 @@ public:
     void clearUserStylesheets() { userStylesheets_.clear(); }
     int getUserStylesheetsCount() const { return static_cast<int>(userStylesheets_.size()); }
     const UnicodeString& getUserStylesheet(int index) const { return userStylesheets_.at(index); }
+    // The dictionary folder option as set (empty: none named).
+    const UnicodeString& getHyphenDicPath() const { return hyphenDicPath_; }
 
 protected:
     ~FormatterSettings() override;

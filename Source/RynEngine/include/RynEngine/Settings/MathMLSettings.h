@@ -3,7 +3,11 @@
 #include <RynEngine/RynEngineExport.h>
 
 #include <KwCommon/KwError.h>
+#include <KwCommon/KwName.h>
 #include <KwCommon/KwObject.h>
+#include <KwCommon/KwValue.h>
+
+#include <unicode/unistr.h>
 
 #include <memory>
 
@@ -14,6 +18,7 @@ class MathMLSettingMap;
 namespace RynEngine {
 
 using namespace KwCommonNS;
+using icu::UnicodeString;
 
 // The layout options of MathML, kept in the graphic library's setting map,
 // which is handed to the graphic loader. The map's error queue is the
@@ -26,6 +31,11 @@ public:
     MathMLSettings();
 
     RynGraphic::MathMLSettingMap* getSettingMap() const { return map_.get(); }
+    const RynGraphic::MathMLSettingMap* getMathMLSetting() const { return map_.get(); }
+    // The map's value of the key in the group; the null value when absent.
+    KwValue getSettingValue(const UnicodeString& group, KwName key) const;
+    // The map's built-in defaults; its error queue stays.
+    void init();
 
     void pushError(const KwError& error);
     bool hasError() const;

@@ -120,10 +120,25 @@ public:
     // hyphenation option is on, else XML dictionaries); errors it meets go
     // to the formatter given with them.
     void loadHyphenation();
-    // The folder of hyphenation dictionaries (none so far).
+    // The folder of hyphenation dictionaries: the formatter option when set,
+    // else OYL60_HYPDIC_PATH when set (even empty), else "hyphenation"
+    // beside the engine or in the installation's data folder when there,
+    // else the current folder.
     UnicodeString getHyphenDicPath() const;
     // Whether the digital-signature module can be used (not here).
     bool isEnableDigSignature() const;
+
+    // --- Files and folders ------------------------------------------------------
+    // The per-user folder ($XDG_CONFIG_HOME, else ~/.config, then
+    // Corvane/Loomset/6.0/), each level made when missing; ends in "/".
+    static UnicodeString getAppDataPath();
+    // The standard option setting file, OylSettings.xml in that folder.
+    static RyUri getStdSettings();
+    // The files in use, one line each ending in a line feed: the font
+    // configuration (left out when there is none), the hyphenation folder
+    // and the default HTML style sheet; a path that does not exist is
+    // written between "<" and ">".
+    UnicodeString getSystemFiles() const;
 
     // --- Option setting files -------------------------------------------------
     // Reads an option setting file (a path or a "file:" URI; external
@@ -399,6 +414,8 @@ private:
 
     const RySettings* root() const;
     RySettings* root();
+    // The process-wide code-table folder of the character-conversion stream.
+    static void setCodeTablePath();
     // The formatter section the options of this object read and write.
     FormatterSettings& fs() const;
     // The nearest holder of the section the member points to.
