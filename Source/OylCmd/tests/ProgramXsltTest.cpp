@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <string>
 
 namespace RynCommand {
@@ -51,6 +54,41 @@ TEST_F(ProgramXsltTest, AReportByItsStyleSheetOrItsOwnInstruction)
         { "-d", kReports + "report.xml", "-s", OYL_RENDER_FIXTURE, "-f", "XSLFO", "-o", work / "none.pdf" });
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.err.find("Invalid XSL Stylesheet."), std::string::npos) << run.err;
+}
+
+TEST_F(ProgramXsltTest, DocBookArticleWithTheDocBookStyleSheets)
+{
+    const std::string styleSheet = "/usr/share/xml/docbook/stylesheet/docbook-xsl/fo/docbook.xsl";
+    if (!std::filesystem::exists(styleSheet) || !haveTool("xsltproc") || !haveTool("pdfinfo"))
+        GTEST_SKIP() << "docbook-xsl, xsltproc and poppler-utils are needed (tools/install-deps)";
+    const std::string article = kReports + "docbook-article.xml";
+    const std::string reference = work / "xsltproc.fo";
+    ASSERT_EQ(runTool("xsltproc", "--nonet --stringparam paper.type A4 -o " + reference + " "
+                      + styleSheet + " " + article + " 2>/dev/null")
+                  .exitCode,
+        0);
+    for (const bool external : { false, true }) {
+        SCOPED_TRACE(external ? "xsltproc as external processor" : "in process");
+        if (external) {
+            setenv("OYL60_XSLT_COMMAND", "xsltproc --nonet %param -o %3 %2 %1", 1);
+            setenv("OYL60_XSLT_PARAM", "--stringparam %p %v", 1);
+        }
+        const std::string pdf = work / "a.pdf";
+        const std::string fo = work / "a.fo";
+        const ProgramResult run = runProgram({ "-d", article, "-s", styleSheet, "-o", pdf, "-outfo", fo,
+            "-param", "paper.type=A4" });
+        unsetenv("OYL60_XSLT_COMMAND");
+        unsetenv("OYL60_XSLT_PARAM");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(readFile(fo) == readFile(reference)) << "the FO differs from xsltproc's";
+        EXPECT_NE(runTool("pdfinfo", pdf).output.find("595.276 x 841.89 pts (A4)"), std::string::npos);
+        const std::string words = text(pdf);
+        EXPECT_NE(words.find("The shuttle carries the weft across the open shed, and the beater packs it."),
+            std::string::npos)
+            << words;
+        // What the style sheet says about the paper reaches the console.
+        EXPECT_NE(run.err.find("Making portrait pages on A4 paper"), std::string::npos) << run.err;
+    }
 }
 
 } // namespace RynCommand
