@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <string>
 
@@ -54,6 +55,27 @@ TEST_F(ProgramXsltTest, AReportByItsStyleSheetOrItsOwnInstruction)
         { "-d", kReports + "report.xml", "-s", OYL_RENDER_FIXTURE, "-f", "XSLFO", "-o", work / "none.pdf" });
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.err.find("Invalid XSL Stylesheet."), std::string::npos) << run.err;
+}
+
+TEST_F(ProgramXsltTest, AReportByTheStyleSheetRegisteredForItsNamespace)
+{
+    // The namespace's style sheet, its parameter and the input type come
+    // from an option setting file; the document names no style sheet.
+    const std::string options = work / "options.xml";
+    std::ofstream(options) << "<formatter-config>\n<xslt>\n"
+                              "<stylesheet ns=\"urn:example:report\" href=\""
+        + kReports + "report.xsl\"/>\n<param name=\"footer\" value=\"from the file\"/>\n"
+                     "</xslt>\n</formatter-config>\n";
+    const std::string pdf = work / "report.pdf";
+    const ProgramResult run
+        = runProgram({ "-d", kReports + "report.xml", "-i", options, "-f", "XSLFO", "-o", pdf });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(text(pdf), "Quarterly figures North: 1200 South: 950 Footer from the file");
+    // Without the file nothing names a style sheet.
+    const ProgramResult none
+        = runProgram({ "-d", kReports + "report.xml", "-f", "XSLFO", "-o", work / "none.pdf" });
+    EXPECT_NE(none.exitCode, 0);
+    EXPECT_NE(none.err.find("No XSL Stylesheet is specified."), std::string::npos) << none.err;
 }
 
 TEST_F(ProgramXsltTest, DocBookArticleWithTheDocBookStyleSheets)
