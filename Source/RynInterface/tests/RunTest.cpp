@@ -268,6 +268,21 @@ TEST_F(RunTest, DocumentTextWithAByteOrderMark)
     EXPECT_EQ(pagesOf(readFile(dir / "text.xml")).size(), 6u);
 }
 
+TEST_F(RunTest, ParsedDocumentThroughTheTemplateTool)
+{
+    // The document is held as text; the template tool's result (here the
+    // six-page fixture, copied by a shell command) is what gets formatted.
+    RynIfObject object;
+    object.setDocument(u(readFile(dataPath("not-fo.xml"))));
+    object.setStylesheetURI(u(dataPath("form.tpl")));
+    object.setFormwrightCmd(u("sh -c \"cp " + dataPath("six-pages.fo") + " %3\""));
+    object.setPrinterName(u"@AreaTree", true);
+    object.setOutputFilePath(u(dir / "tool.xml"));
+    const KwError e = run(object);
+    ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+    EXPECT_EQ(pagesOf(readFile(dir / "tool.xml")).size(), 6u);
+}
+
 TEST_F(RunTest, OutputNames)
 {
     const struct {
