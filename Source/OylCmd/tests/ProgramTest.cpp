@@ -295,7 +295,9 @@ TEST_F(ProgramTest, UsageAndVersion)
     r = runProgram({ "-h", "-v" });
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("Loomset"), std::string::npos);
-    EXPECT_LT(r.err.size(), 200u);
+    // The version and the files in use, not the usage.
+    EXPECT_NE(r.err.find("hyphenation dict: "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(" -teol"), std::string::npos) << r.err;
     r = runProgram({ "-v", "-h" });
     EXPECT_EQ(r.err, usage);
     // -h with a printer reports that no printer can be reached.
