@@ -212,9 +212,23 @@ void* KwXmlEntityLoader::load(const char* url, const char* id, void* context)
     }
     // Relative references inside the resource resolve against where it was
     // read from.
+    const std::string& base = mapped && keepRequestedName_ && url ? std::string(url) : name;
     input->filename = reinterpret_cast<const char*>(
-        xmlStrdup(reinterpret_cast<const xmlChar*>(name.c_str())));
+        xmlStrdup(reinterpret_cast<const xmlChar*>(base.c_str())));
     return input;
+}
+
+bool KwXmlEntityLoader::permitsFile(const std::string& path) const
+{
+    const std::string real = realPath(localPath(path.c_str()));
+    return !real.empty() && !isSystemPath(real) && isPermitted(real);
+}
+
+KwXmlEntityLoader* KwXmlEntityLoader::exchangeActive(KwXmlEntityLoader* loader)
+{
+    KwXmlEntityLoader* previous = activeLoader;
+    activeLoader = loader;
+    return previous;
 }
 
 KwXmlEntityLoader::Scope::Scope(KwXmlEntityLoader& loader) : previous_(activeLoader)

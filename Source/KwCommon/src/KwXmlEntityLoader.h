@@ -28,6 +28,12 @@ public:
     using FailureHandler = std::function<void(const std::string& uri, const void* context)>;
     void setFailureHandler(FailureHandler handler) { onFailure_ = std::move(handler); }
 
+    // When on, a resource that a catalog maps keeps the name it was asked
+    // by as its base, so that its relative references are mapped by the
+    // catalog again (a style-sheet collection importing its own modules);
+    // off, they resolve against the file it was read from.
+    void setKeepRequestedName(bool on) { keepRequestedName_ = on; }
+
     // The input for a request of the XML library (an xmlParserInputPtr), or
     // null after reporting the failure.
     void* load(const char* url, const char* publicId, void* context);
@@ -44,10 +50,19 @@ public:
         KwXmlEntityLoader* previous_;
     };
 
+    // Whether a local file may be read: its real path lies below a
+    // permitted folder and outside the system's own file systems.
+    bool permitsFile(const std::string& path) const;
+
+    // The loader active on this thread (null for none), and a swap of it
+    // for owners that cannot hold a Scope on their stack.
+    static KwXmlEntityLoader* exchangeActive(KwXmlEntityLoader* loader);
+
 private:
     bool isPermitted(const std::string& realPath) const;
 
     bool allowAll_ = false;
+    bool keepRequestedName_ = false;
     // Real paths of the permitted folders, without a trailing "/" (empty for
     // the root folder).
     std::vector<std::string> folders_;

@@ -1,10 +1,14 @@
 #include <KwCommon/KwXmlEntityPolicy.h>
+#include <KwCommon/KwXmlEntityScope.h>
 #include <KwCommon/KwXmlParser.h>
 
 #include <gtest/gtest.h>
 
 #include "KwCommonLimits.h"
 #include "TestText.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -806,4 +810,38 @@ TEST(KwXmlParserTest, ParserTypeIsStoredAndXmlIsReadWhateverItSays)
         ASSERT_EQ(p->next(), KwXmlParser::START_ELEMENT);
         EXPECT_EQ(p->getLocalName().toString(), UnicodeString(u"doc"));
     }
+}
+
+TEST_F(KwXmlEntityPolicyTest, AScopePutsTheLibrarysOwnReadsUnderThePolicy)
+{
+    KwXmlEntityPolicy policy;
+    policy.allowFolder(UnicodeString::fromUTF8(root_ + "/extra"));
+    KwXmlEntityScope scope(policy, UnicodeString::fromUTF8(root_ + "/doc/doc.xml"));
+    const struct {
+        const char* path;
+        bool permitted;
+    } rows[] = {
+        { "/doc/sub/inner.ent", true },
+        { "/extra/extra.ent", true },
+        { "/private/secret.ent", false },
+        { "/doc/link.ent", false }, // a link out of the folder
+        { "/doc/linkdir/secret.ent", false },
+        { "/doc/missing.ent", false },
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(scope.permitsFile(root_ + r.path), r.permitted) << r.path;
+    EXPECT_FALSE(scope.permitsFile("/proc/self/environ"));
+    EXPECT_FALSE(scope.permitsFile("http://example.com/x.dtd"));
+
+    // A read of the XML library itself on this thread follows the scope.
+    const std::string refused = "file://" + root_ + "/private/secret.ent";
+    const std::string allowed = root_ + "/extra/extra.ent";
+    EXPECT_EQ(xmlReadFile(refused.c_str(), nullptr, XML_PARSE_NOERROR | XML_PARSE_NOWARNING), nullptr);
+    ASSERT_EQ(scope.getFailures().size(), 1u);
+    EXPECT_EQ(scope.getFailures()[0], refused);
+    xmlParserInputPtr input = xmlLoadExternalEntity(allowed.c_str(), nullptr, nullptr);
+    EXPECT_NE(input, nullptr);
+    if (input)
+        xmlFreeInputStream(input);
+    EXPECT_EQ(scope.getFailures().size(), 1u);
 }

@@ -259,6 +259,7 @@ void RynIfObject::executeV4(KwMemStream*, std::ostream* output, bool startFlag)
 
     KwPtr<KwDocument> document = xmlDomDocument_;
     KwPtr<KwDocument> styleSheet = xmlDomStylesheet_;
+    KwTempFile copyFile;
     KwTempFile resultFile;
     const bool noAreaTree = false;
     runRoad(output, startFlag, noAreaTree, [&] {
@@ -284,9 +285,20 @@ void RynIfObject::executeV4(KwMemStream*, std::ostream* output, bool startFlag)
                 ns = KwXmlUtil::getXSLStylesheetNamespace(stylesheetURI_, root);
             }
             if (!stylesheetURI_.isEmpty() && ns != KwName(KN_ns_xslt)) {
+                // The template tool reads a file: a document held only in
+                // memory is written to one first.
+                if (workPath.isEmpty() || !RyUri(workPath, KwUri::URISTR_URI).isFile()) {
+                    copyFile.setFileName(nullptr, "xif2", ".xml");
+                    document->save(UnicodeString::fromUTF8(copyFile.getFileName()));
+                    workPath = UnicodeString::fromUTF8(copyFile.getFileName());
+                }
                 const UnicodeString resultPath =
                     UnicodeString::fromUTF8(resultFile.setFileName(nullptr, "xifa", ".xml"));
                 transformer_->noxslTransform(workPath, stylesheetURI_, resultPath, ns);
+                // What the tool wrote is what gets formatted.
+                KwPtr<KwDocument> result(new KwDocument());
+                result->load(resultPath);
+                document = result;
             } else {
                 document = transformer_->xslTransform(document.get(), styleSheet.get());
             }

@@ -175,9 +175,7 @@ UnicodeString RynIfObject::getVersionString()
 
 bool RynIfObject::isMSXMLInstalled() const
 {
-    // The filter's platform processor is not available: documents are
-    // transformed only by an external processor.
-    return false;
+    return transformer_ && transformer_->isMSXMLInstalled();
 }
 
 UnicodeString RynIfObject::getFullPath(const UnicodeString& base, const UnicodeString& path)

@@ -558,6 +558,8 @@ TEST(OptionTableTest, StandAloneTransformationsReportTheFiltersErrors)
     }
     EXPECT_FALSE(result);
     EXPECT_NE(object.getTransformer(), nullptr);
+    // The in-process processor stands for every kind.
+    EXPECT_TRUE(object.isMSXMLInstalled());
 }
 
 } // namespace

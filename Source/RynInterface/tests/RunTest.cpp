@@ -195,8 +195,9 @@ TEST_F(RunTest, InputRoad)
         { "fragment", sixPages + "#part", "", 0, "" },
         { "missing", dataPath("missing.fo"), "", ERR_INPUT_OPEN, "Cannot open input file: " },
         { "not FO", dataPath("not-fo.xml"), "", ERR_FORMATTING_FAILED, "Formatting failed: " },
-        { "XSLT style sheet", dataPath("not-fo.xml"), dataPath("book.xsl"), RynTrans::XSLTERR_NO_MSXML,
-            "Cannot find MSXML." },
+        { "XSLT style sheet", dataPath("not-fo.xml"), dataPath("book-fo.xsl"), 0, "" },
+        { "XSLT style sheet making no content", dataPath("not-fo.xml"), dataPath("book.xsl"),
+            ERR_EMPTY_DOCUMENT, "Empty document." },
         { "not XML", dataPath("broken.fo"), "", KWERR_XML_SYNTAX, "" },
     };
     for (const auto& r : rows) {
@@ -265,6 +266,21 @@ TEST_F(RunTest, DocumentTextWithAByteOrderMark)
     EXPECT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
     EXPECT_NE(object.getDocument().charAt(0), 0xFEFF);
     EXPECT_EQ(pagesOf(readFile(dir / "text.xml")).size(), 6u);
+}
+
+TEST_F(RunTest, ParsedDocumentThroughTheTemplateTool)
+{
+    // The document is held as text; the template tool's result (here the
+    // six-page fixture, copied by a shell command) is what gets formatted.
+    RynIfObject object;
+    object.setDocument(u(readFile(dataPath("not-fo.xml"))));
+    object.setStylesheetURI(u(dataPath("form.tpl")));
+    object.setFormwrightCmd(u("sh -c \"cp " + dataPath("six-pages.fo") + " %3\""));
+    object.setPrinterName(u"@AreaTree", true);
+    object.setOutputFilePath(u(dir / "tool.xml"));
+    const KwError e = run(object);
+    ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+    EXPECT_EQ(pagesOf(readFile(dir / "tool.xml")).size(), 6u);
 }
 
 TEST_F(RunTest, OutputNames)

@@ -1,15 +1,22 @@
 #include <RynTrans/RynTransFo.h>
 
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/Formatter/StyleSheetPI.h>
 
 #include <RynCommon/RyUri.h>
 
 #include <KwCommon/KwDocument.h>
 #include <KwCommon/KwElement.h>
 #include <KwCommon/KwError.h>
+#include <KwCommon/KwTempFile.h>
 #include <KwCommon/KwUtil.h>
 #include <KwCommon/KwXmlUtil.h>
+
+#include "FilterOptions.h"
+#include "XsltRun.h"
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
 
 namespace RynTrans {
 
@@ -45,23 +52,43 @@ void RynTransFo::setFormatter(RynEngine::Formatter* formatter)
 
 UnicodeString RynTransFo::getExternalXslt() const
 {
-    // The XSLT settings hold no command yet: the platform processor is used.
-    return UnicodeString();
+    return readFilterOptions(settings_).command;
 }
+
+namespace {
+
+// The process-wide record of the processor kind, under its lock.
+std::mutex recordLock;
+MSXMLTYPE recordKind = MSXML_NONE;
+
+} // namespace
 
 MSXMLTYPE RynTransFo::checkMSXML(MSXMLTYPE requested)
 {
-    return requested == MSXML_NONE ? MSXML_4 : requested;
+    const std::lock_guard<std::mutex> lock(recordLock);
+    XsltRun::initialize();
+    recordKind = requested == MSXML_NONE ? MSXML_4 : requested;
+    return recordKind;
+}
+
+bool RynTransFo::isMSXMLInstalled() const
+{
+    const std::lock_guard<std::mutex> lock(recordLock);
+    return recordKind != MSXML_NONE;
 }
 
 bool RynTransFo::xslTransform(const UnicodeString& document, const UnicodeString& styleSheet,
     const UnicodeString& output, const UnicodeString& title)
 {
+    if (styleSheet.isEmpty() && applyXSLStyleSheetPI(document, output, title))
+        return true;
+    const UnicodeString command = getExternalXslt();
     if (styleSheet.isEmpty()) {
-        // A style sheet the document names would go to the platform
-        // processor, which is not available.
-        if (namesStyleSheet(document, title))
-            issueError(XSLTERR_NO_MSXML, UnicodeString());
+        const UnicodeString registered = findDefaultStylesheet(document);
+        if (!registered.isEmpty()) {
+            xslTransform(document, registered, output, UnicodeString());
+            return true;
+        }
         issueError(XSLTERR_NO_STYLESHEET, UnicodeString());
         return true;
     }
@@ -71,42 +98,153 @@ bool RynTransFo::xslTransform(const UnicodeString& document, const UnicodeString
         noxslTransform(document, styleSheet, output, ns);
         return true;
     }
-    issueError(XSLTERR_NO_MSXML, UnicodeString());
+    if (!command.isEmpty())
+        executeExternalXsltProcessor(document, styleSheet, output, command);
+    else
+        transformInProcess(document, styleSheet, output);
     return true;
 }
 
-KwPtr<KwDocument> RynTransFo::xslTransform(KwDocument*, KwDocument*)
+void RynTransFo::transformInProcess(
+    const UnicodeString& document, const UnicodeString& styleSheet, const UnicodeString& output)
 {
-    issueError(XSLTERR_NO_MSXML, UnicodeString());
-    return nullptr;
+    const XsltOutcome outcome
+        = XsltRun::transformFiles(document, styleSheet, output, readFilterOptions(settings_).params);
+    reportOutcome(outcome, document, styleSheet);
 }
 
-void RynTransFo::exxslTransform(const UnicodeString&, const UnicodeString&, const UnicodeString&,
-    const UnicodeString&)
+void RynTransFo::reportOutcome(const XsltOutcome& outcome, const UnicodeString& document,
+    const UnicodeString& styleSheet) const
 {
-    if (getExternalXslt().isEmpty())
+    switch (outcome.status) {
+    case XsltOutcome::DOCUMENT_UNREADABLE:
+        issueError(XSLTERR_CANNOT_LOAD_FILE, outcome.messages + u"\n" + document);
+        break;
+    case XsltOutcome::STYLESHEET_UNREADABLE:
+        issueError(XSLTERR_CANNOT_LOAD_FILE, outcome.messages + u"\n" + styleSheet);
+        break;
+    case XsltOutcome::STYLESHEET_INVALID:
+        issueError(XSLTERR_TRANSFORM_FAILED, outcome.messages);
+        break;
+    case XsltOutcome::FAILED:
+        issueError(XSLTERR_DOM_FAILED, outcome.messages);
+        break;
+    case XsltOutcome::DONE:
+        if (!outcome.messages.isEmpty())
+            issueError(XSLTERR_PROCESSOR_MESSAGE, outcome.messages);
+        break;
+    }
+}
+
+namespace {
+
+std::string serialize(KwDocument& document)
+{
+    std::ostringstream text;
+    document.save(text);
+    return text.str();
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+KwPtr<KwDocument> RynTransFo::xslTransform(KwDocument* document, KwDocument* styleSheet)
+{
+    if (!document || !document->getDocumentElement())
+        issueError(XSLTERR_CANNOT_LOAD_FILE, UnicodeString());
+    const std::string documentText = serialize(*document);
+    const UnicodeString base = baseUri_.isEmpty() ? document->getBaseUri() : baseUri_;
+    std::string result;
+    if (styleSheet && styleSheet->getDocumentElement()) {
+        const std::string styleText = serialize(*styleSheet);
+        const UnicodeString command = getExternalXslt();
+        if (!command.isEmpty()) {
+            // The external processor reads files: both documents are
+            // written to temporary ones.
+            KwTempFile documentFile;
+            KwTempFile styleFile;
+            KwTempFile resultFile;
+            std::ofstream(documentFile.setFileName(nullptr, "xifd", ".xml"), std::ios::binary)
+                << documentText;
+            std::ofstream(styleFile.setFileName(nullptr, "xifs", ".xsl"), std::ios::binary)
+                << styleText;
+            resultFile.setFileName(nullptr, "xifr", ".xml");
+            executeExternalXsltProcessor(UnicodeString::fromUTF8(documentFile.getFileName()),
+                UnicodeString::fromUTF8(styleFile.getFileName()),
+                UnicodeString::fromUTF8(resultFile.getFileName()), command);
+            result = readFile(resultFile.getFileName());
+        } else {
+            const UnicodeString styleUri
+                = styleSheet->getBaseUri().isEmpty() ? base : styleSheet->getBaseUri();
+            const XsltOutcome outcome = XsltRun::transformTexts(documentText, base, styleText,
+                styleUri, readFilterOptions(settings_).params);
+            reportOutcome(outcome, base, styleUri);
+            result = outcome.result;
+        }
+    } else {
+        result = searchEmbeddedStylesheet(documentText, base);
+        if (result.empty()) {
+            KwElement* root = document->getDocumentElement();
+            const UnicodeString registered = findDefaultStylesheet(root->getNamespaceUri());
+            if (registered.isEmpty()) {
+                issueError(XSLTERR_NO_STYLESHEET, UnicodeString());
+                return nullptr;
+            }
+            KwPtr<KwDocument> sheet(new KwDocument());
+            sheet->load(resolveHref(registered));
+            sheet->setBaseUri(resolveHref(registered));
+            return xslTransform(document, sheet.get());
+        }
+    }
+    KwPtr<KwDocument> out(new KwDocument());
+    try {
+        out->loadXml(result);
+    } catch (const KwError&) {
+        out = nullptr;
+    }
+    if (!out || !out->getDocumentElement())
+        issueError(XSLTERR_DOM_FAILED, UnicodeString());
+    return out;
+}
+
+void RynTransFo::exxslTransform(const UnicodeString& document, const UnicodeString& styleSheet,
+    const UnicodeString& output, const UnicodeString& title)
+{
+    const UnicodeString command = getExternalXslt();
+    if (command.isEmpty()) {
         issueError(XSLTERR_NO_PROCESSOR, UnicodeString());
+        return;
+    }
+    if (!styleSheet.isEmpty()) {
+        executeExternalXsltProcessor(document, styleSheet, output, command);
+        return;
+    }
+    if (applyXSLStyleSheetPI(document, output, title))
+        return;
+    const UnicodeString registered = findDefaultStylesheet(document);
+    if (registered.isEmpty())
+        issueError(XSLTERR_NO_STYLESHEET, UnicodeString());
+    else
+        exxslTransform(document, registered, output, UnicodeString());
 }
 
-void RynTransFo::noxslTransform(
-    const UnicodeString&, const UnicodeString&, const UnicodeString&, KwName)
+void RynTransFo::noxslTransform(const UnicodeString& document, const UnicodeString& styleSheet,
+    const UnicodeString& output, KwName ns)
 {
-    // Templates need the template-design command, which is not available.
-    issueError(XSLTERR_INVALID_XSL, UnicodeString());
-}
-
-bool RynTransFo::namesStyleSheet(const UnicodeString& document, const UnicodeString& title) const
-{
-    if (document.isEmpty())
-        return false;
-    const RynCommon::RyUri uri(document, KwUri::URISTR_URI);
-    std::unique_ptr<std::istream> in = uri.getStream(nullptr, nullptr, true);
-    if (!in)
-        return false;
-    return RynEngine::StyleSheetPI::getPriorStyleSheetPIs(in.get(), nullptr, uri.getExtension(),
-               RynEngine::StyleSheetPI::SortParam::NOT_CSS, title, nullptr,
-               baseUri_.isEmpty() ? uri.toString() : baseUri_, formatter_)
-        != nullptr;
+    UnicodeString command = formwright_;
+    if (command.isEmpty())
+        command = readFilterOptions(settings_).templateCommand;
+    if (ns == KwName(KN_ns_formwright_template) && !command.isEmpty())
+        executeExternalXsltProcessor(document, styleSheet, output, command);
+    else
+        issueError(XSLTERR_INVALID_XSL, UnicodeString());
 }
 
 namespace {

@@ -1,5 +1,5 @@
-// The XSLT filter: the test whether a document already is XSL-FO, and the
-// errors its transformation ways report while no processor is available.
+// The XSLT filter: the test whether a document already is XSL-FO, its
+// transformation ways and the errors they report.
 #include <RynTrans/RynTransFo.h>
 
 #include <RynEngine/Formatter/Formatter.h>
@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 
 using namespace RynTrans;
@@ -82,25 +84,80 @@ TEST(RynTransFoTest, TransformationsReportTheirErrors)
     filter.setFormatter(formatter.get());
     EXPECT_EQ(filter.getMSXMLver(), MSXML_4);
     EXPECT_EQ(RynTransFo(MSXML_6).getMSXMLver(), MSXML_6);
+    EXPECT_EQ(RynTransFo::checkMSXML(MSXML_NONE), RynTransFo::checkMSXML(MSXML_4));
+    EXPECT_TRUE(filter.isMSXMLInstalled());
     const icu::UnicodeString doc = data("other-root.xml");
-    const icu::UnicodeString out = data("never-written.fo");
+    const icu::UnicodeString out = icu::UnicodeString::fromUTF8(::testing::TempDir() + "ryntrans-never-written.fo");
+    std::remove(utf8(out).c_str());
     const struct {
         const char* name;
         std::function<void()> call;
         int32_t code;
     } rows[] = {
-        { "no style sheet", [&] { filter.xslTransform(doc, u"", out, u""); }, XSLTERR_NO_STYLESHEET },
-        { "XSLT style sheet", [&] { filter.xslTransform(doc, data("style.xsl"), out, u""); },
-            XSLTERR_NO_MSXML },
+        { "no style sheet named or registered", [&] { filter.xslTransform(doc, u"", out, u""); },
+            XSLTERR_NO_STYLESHEET },
         { "FO file as style sheet", [&] { filter.xslTransform(doc, data("fo-root.fo"), out, u""); },
             XSLTERR_INVALID_XSL },
-        { "no external processor", [&] { filter.exxslTransform(doc, data("style.xsl"), out, u""); },
+        { "template without a command",
+            [&] { filter.xslTransform(doc, data("xslt/report.tpl"), out, u""); },
+            XSLTERR_INVALID_XSL },
+        { "no external processor, before the style sheet is looked at",
+            [&] { filter.exxslTransform(doc, data("missing.xsl"), out, u""); },
             XSLTERR_NO_PROCESSOR },
-        { "parsed documents", [&] { filter.xslTransform(nullptr, nullptr); }, XSLTERR_NO_MSXML },
+        { "terminated", [&] { filter.xslTransform(doc, data("xslt/terminate.xsl"), out, u""); },
+            XSLTERR_DOM_FAILED },
+        { "not compiling",
+            [&] { filter.xslTransform(doc, data("xslt/not-compiling.xsl"), out, u""); },
+            XSLTERR_TRANSFORM_FAILED },
+        { "no parsed document", [&] { filter.xslTransform(nullptr, nullptr); },
+            XSLTERR_CANNOT_LOAD_FILE },
     };
     for (const auto& r : rows)
         EXPECT_EQ(codeOf(r.call), r.code) << r.name;
     EXPECT_FALSE(std::ifstream(utf8(out)).good());
+}
+
+TEST(RynTransFoTest, ReportByStyleSheetInstructionAndDom)
+{
+    const std::string outPath = ::testing::TempDir() + "ryntrans-report.fo";
+    const icu::UnicodeString out = icu::UnicodeString::fromUTF8(outPath);
+    KwPtr<RynEngine::Formatter> formatter = RynEngine::Formatter::create(4, nullptr);
+    auto content = [&] {
+        std::ifstream in(outPath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const bool byInstruction : { false, true }) {
+        SCOPED_TRACE(byInstruction ? "instruction" : "style sheet");
+        std::remove(outPath.c_str());
+        RynTransFo filter;
+        filter.setFormatter(formatter.get());
+        const icu::UnicodeString doc = data(byInstruction ? "xslt/report-pi.xml" : "xslt/report.xml");
+        filter.setBaseUri(doc);
+        EXPECT_TRUE(filter.xslTransform(doc, byInstruction ? u"" : data("xslt/report.xsl"), out, u""));
+        EXPECT_NE(content().find("<fo:block>South: 950</fo:block>"), std::string::npos);
+    }
+    // The instruction applies only while the formatter takes XSL-FO.
+    KwPtr<RynEngine::Formatter> css = RynEngine::Formatter::create(3, nullptr);
+    RynTransFo filter;
+    filter.setFormatter(css.get());
+    filter.setBaseUri(data("xslt/report-pi.xml"));
+    EXPECT_FALSE(filter.applyXSLStyleSheetPI(data("xslt/report-pi.xml"), out, u""));
+
+    // Parsed documents: the instruction names the style sheet.
+    filter.setFormatter(formatter.get());
+    KwPtr<KwDocument> document(new KwDocument());
+    document->load(data("xslt/report-pi.xml"));
+    KwPtr<KwDocument> result = filter.xslTransform(document.get(), nullptr);
+    ASSERT_TRUE(result && result->getDocumentElement());
+    EXPECT_TRUE(RynTransFo::parseXmlisFo(result.get(), nullptr));
+
+    EXPECT_EQ(utf8(RynTransFo::parseXmlStylesheetPI(u"xml-stylesheet href='a.xsl'", false)), "a.xsl");
+    EXPECT_EQ(utf8(RynTransFo::parseXmlStylesheetPI(u"xml-stylesheet href='a.xsl'", true)), "");
+    EXPECT_EQ(utf8(RynTransFo::parseXmlStylesheetPI(
+                  u"xml-stylesheet href='a.xsl' alternate='yes' title='t'", true)),
+        "a.xsl");
+    EXPECT_EQ(utf8(RynTransFo::parseXmlStylesheetPI(u"xml-stylesheet href='a.css' type='text/css'", false)),
+        "");
 }
 
 TEST(RynTransFoTest, Messages)
@@ -108,4 +165,5 @@ TEST(RynTransFoTest, Messages)
     EXPECT_EQ(utf8(RynTransFo::getErrorMessage(8194)), "No XSL Stylesheet is specified.");
     EXPECT_EQ(utf8(RynTransFo::getErrorMessage(8206)), "FO transformation is failed.");
     EXPECT_EQ(utf8(RynTransFo::getErrorMessage(8203)), "RyntTrans unknown error 8203.");
+    EXPECT_EQ(utf8(RynTransFo::getErrorMessage(8208)), "FO transformation by MSXML DOM is failed.");
 }

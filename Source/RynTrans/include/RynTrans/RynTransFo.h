@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 
 namespace KwCommonNS {
 class KwDocument;
@@ -20,6 +21,7 @@ class RySettings;
 
 namespace RynTrans {
 
+struct XsltOutcome;
 using icu::UnicodeString;
 using KwCommonNS::KwName;
 
@@ -52,9 +54,13 @@ enum RynTransError : int32_t {
 
 // The XSLT filter object. It holds a base URI, the template-design command,
 // the settings and the formatter it reports to (neither owned) and the
-// processor kind. No processor is available on this platform yet: every
-// transformation ends in its "not found" error; the test whether a document
-// already is XSL-FO is complete. Used by one thread at a time.
+// processor kind. A transformation runs in process (libxslt and libexslt,
+// with the safety limits of the filter), through the external processor
+// whose command the XSLT settings name, or through the template tool for a
+// template given as style sheet. Failures are reported as error records:
+// codes 8193 to 8210 stop the operation, 9103 (what a processor said about
+// an accepted result) is queued on the formatter. Used by one thread at a
+// time; several objects may transform on several threads.
 class RYNTRANS_API RynTransFo {
 public:
     RynTransFo();
@@ -76,27 +82,30 @@ public:
     void setFormwright(const UnicodeString& command) { formwright_ = command; }
     const UnicodeString& getFormwright() const { return formwright_; }
     MSXMLTYPE getMSXMLver() const { return kind_; }
-    // The external processor's command: none is configured here.
+    // The external processor's command: empty while the settings choose the
+    // in-process processor.
     UnicodeString getExternalXslt() const;
 
-    // The kind that the platform reports for a request (0 stands for 2).
+    // Prepares the in-process processor (once per process) and answers the
+    // kind asked for (0 stands for 2): every kind maps to it.
     static MSXMLTYPE checkMSXML(MSXMLTYPE requested);
+    bool isMSXMLInstalled() const;
 
     // Transforms document with styleSheet (or the style sheet the document
-    // names, selected by title) into the FO file output. Reports 8194 when
-    // no style sheet is given or named, 8199 for a style sheet that is not
-    // XSLT and 8196 for an XSLT style sheet (no processor). Answers true
-    // when it returns.
+    // names, selected by title, or the one registered for its namespace)
+    // into the FO file output. Answers true when it returns.
     bool xslTransform(const UnicodeString& document, const UnicodeString& styleSheet,
         const UnicodeString& output, const UnicodeString& title);
-    // Transforms parsed documents (a missing style sheet is the one the
-    // document names): the platform processor is not available (8196).
+    // Transforms parsed documents in process; a missing style sheet (null
+    // or without root) is the one the document names, else the one
+    // registered for the namespace of its root.
     KwCommonNS::KwPtr<KwCommonNS::KwDocument> xslTransform(
         KwCommonNS::KwDocument* document, KwCommonNS::KwDocument* styleSheet);
     // The same through the external processor only: 8193 without one.
     void exxslTransform(const UnicodeString& document, const UnicodeString& styleSheet,
         const UnicodeString& output, const UnicodeString& title);
-    // A template of the template-design program: 8199 without a command.
+    // Runs a template of the template tool (ns: the namespace of the file's
+    // root): 8199 unless it is a template and a command is set.
     void noxslTransform(const UnicodeString& document, const UnicodeString& styleSheet,
         const UnicodeString& output, KwName ns);
 
@@ -107,6 +116,19 @@ public:
     static bool parseXmlisFo(std::istream* stream, KwName* ns);
     static bool parseXmlisFo(KwCommonNS::KwDocument* document, KwName* ns);
 
+    // The href of an xml-stylesheet instruction's text when its alternate
+    // flag is the one asked for and it is not CSS; else empty.
+    static UnicodeString parseXmlStylesheetPI(const UnicodeString& text, bool alternate);
+    // Transforms with the document's own xml-stylesheet instructions, most
+    // preferred first, while the formatter takes XSL-FO: true when one
+    // succeeded. When all fail, the first failure is raised.
+    bool applyXSLStyleSheetPI(
+        const UnicodeString& document, const UnicodeString& output, const UnicodeString& title);
+    // The style sheet registered for a namespace, or for the namespace of
+    // the document's root, in its stored form; empty when none.
+    UnicodeString findDefaultStylesheet(KwName ns) const;
+    UnicodeString findDefaultStylesheet(const UnicodeString& document) const;
+
     // The message of a code ("RyntTrans unknown error N." for a code
     // without its own text).
     static UnicodeString getErrorMessage(int32_t code);
@@ -115,8 +137,22 @@ private:
     // Reports an error: thrown when its level is fatal, else queued on the
     // formatter (dropped without one).
     void issueError(int32_t code, const UnicodeString& detail) const;
-    // Whether the document names a style sheet that is not CSS.
-    bool namesStyleSheet(const UnicodeString& document, const UnicodeString& title) const;
+    // Reports what an in-process run gave.
+    void reportOutcome(const XsltOutcome& outcome, const UnicodeString& document,
+        const UnicodeString& styleSheet) const;
+    // The in-process transformation of files.
+    void transformInProcess(
+        const UnicodeString& document, const UnicodeString& styleSheet, const UnicodeString& output);
+    // Runs the command template (the external processor or the template
+    // tool) and accepts a non-empty output.
+    void executeExternalXsltProcessor(const UnicodeString& document,
+        const UnicodeString& styleSheet, const UnicodeString& output,
+        const UnicodeString& command) const;
+    // The scan of the document's instructions for the DOM road: not
+    // alternates first, then alternates; the result text, or empty.
+    std::string searchEmbeddedStylesheet(const std::string& document, const UnicodeString& base);
+    // Resolves an href against the base URI: a local path or a URI text.
+    UnicodeString resolveHref(const UnicodeString& href) const;
 
     UnicodeString baseUri_;
     UnicodeString formwright_;

@@ -1,0 +1,125 @@
+#include <RynTrans/RynTransFo.h>
+
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Formatter/StyleSheetPI.h>
+
+#include <RynCommon/RyUri.h>
+
+#include <KwCommon/KwError.h>
+#include <KwCommon/KwXmlParser.h>
+#include <KwCommon/KwXmlUtil.h>
+
+#include "FilterOptions.h"
+#include "XsltRun.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace RynTrans {
+
+using namespace KwCommonNS;
+using RynEngine::StyleSheetPI;
+
+UnicodeString RynTransFo::parseXmlStylesheetPI(const UnicodeString& text, bool alternate)
+{
+    KwPtr<StyleSheetPI> pi = StyleSheetPI::parseStyleSheetPI(text);
+    if (!pi || pi->getAlternate() != alternate || pi->isCSS())
+        return UnicodeString();
+    return pi->getHref();
+}
+
+UnicodeString RynTransFo::resolveHref(const UnicodeString& href) const
+{
+    const RynCommon::RyUri uri(KwUri(baseUri_, KwUri::URISTR_URI), href, KwUri::URISTR_URI);
+    return uri.isFile() ? uri.getLocalPath() : uri.toString();
+}
+
+bool RynTransFo::applyXSLStyleSheetPI(
+    const UnicodeString& document, const UnicodeString& output, const UnicodeString& title)
+{
+    if (!formatter_ || formatter_->getFormatterType() != RynEngine::Formatter::FORMATTER_XSLFO)
+        return false;
+    StyleSheetPI::List sheets;
+    StyleSheetPI::getPriorStyleSheetPIs(document, baseUri_, StyleSheetPI::SortParam::NOT_CSS,
+        title, &sheets, formatter_);
+    std::vector<KwError> failures;
+    for (auto it = sheets.rbegin(); it != sheets.rend(); ++it) {
+        if ((*it)->isCSS())
+            continue;
+        try {
+            const UnicodeString styleSheet = resolveHref((*it)->getHref());
+            // A document's instruction is outside input: it names only what
+            // the entity policy lets the document read.
+            if (!XsltRun::mayReadStyleSheet(styleSheet, document))
+                issueError(XSLTERR_CANNOT_LOAD_FILE, u"Not permitted to read\n" + styleSheet);
+            if (xslTransform(document, styleSheet, output, UnicodeString()))
+                return true;
+        } catch (const KwError& e) {
+            failures.push_back(e);
+        }
+    }
+    if (!failures.empty())
+        throw failures.front();
+    return false;
+}
+
+UnicodeString RynTransFo::findDefaultStylesheet(KwName ns) const
+{
+    return findRegisteredStylesheet(settings_, ns.toString());
+}
+
+UnicodeString RynTransFo::findDefaultStylesheet(const UnicodeString& document) const
+{
+    KwName root;
+    return findDefaultStylesheet(KwXmlUtil::getXSLStylesheetNamespace(document, root));
+}
+
+std::string RynTransFo::searchEmbeddedStylesheet(const std::string& document, const UnicodeString& base)
+{
+    std::vector<KwError> failures;
+    for (const bool alternate : { false, true }) {
+        KwPtr<KwXmlParser> parser = KwXmlUtil::createXmlParser();
+        if (!parser)
+            return std::string();
+        parser->setInputText(document, base);
+        try {
+            for (int32_t event = parser->next();
+                 event != KwXmlParser::START_ELEMENT && event != KwXmlParser::END_DOCUMENT;
+                 event = parser->next()) {
+                if (event != KwXmlParser::PROCESSING_INSTRUCTION
+                    || parser->getPITarget() != u"xml-stylesheet")
+                    continue;
+                const UnicodeString href = parseXmlStylesheetPI(parser->getText(), alternate);
+                if (href.isEmpty())
+                    continue;
+                try {
+                    const UnicodeString styleSheet = resolveHref(href);
+                    if (!XsltRun::mayReadStyleSheet(styleSheet, base))
+                        issueError(XSLTERR_CANNOT_LOAD_FILE, u"Not permitted to read\n" + styleSheet);
+                    std::string path;
+                    styleSheet.toUTF8String(path);
+                    std::ifstream in(path, std::ios::binary);
+                    if (!in)
+                        issueError(XSLTERR_CANNOT_LOAD_FILE, u"\n" + styleSheet);
+                    std::ostringstream text;
+                    text << in.rdbuf();
+                    const XsltOutcome outcome = XsltRun::transformTexts(document, base, text.str(),
+                        styleSheet, readFilterOptions(settings_).params);
+                    reportOutcome(outcome, base, styleSheet);
+                    if (!outcome.result.empty())
+                        return outcome.result;
+                } catch (const KwError& e) {
+                    failures.push_back(e);
+                }
+            }
+        } catch (const KwError&) {
+            // A malformed prolog ends the scan.
+        }
+    }
+    if (!failures.empty())
+        throw failures.front();
+    return std::string();
+}
+
+} // namespace RynTrans

@@ -1,0 +1,481 @@
+#include "XsltRun.h"
+
+#include "XsltLimits.h"
+
+#include <KwCommon/KwUri.h>
+#include <KwCommon/KwXmlEntityPolicy.h>
+#include <KwCommon/KwXmlEntityScope.h>
+
+#include <libexslt/exslt.h>
+#include <libxml/catalog.h>
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/variables.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+namespace RynTrans {
+
+using KwCommonNS::KwUri;
+using KwCommonNS::KwXmlEntityPolicy;
+using KwCommonNS::KwXmlEntityScope;
+
+namespace {
+
+std::string utf8(const UnicodeString& text)
+{
+    std::string s;
+    text.toUTF8String(s);
+    return s;
+}
+
+// A path or URI as the libraries take it: local files as plain paths.
+std::string libraryName(const UnicodeString& pathOrUri)
+{
+    const KwUri uri(pathOrUri, KwUri::URISTR_URI);
+    return uri.isFile() ? utf8(uri.getLocalPath()) : utf8(pathOrUri);
+}
+
+std::string localFile(const UnicodeString& pathOrUri)
+{
+    const KwUri uri(pathOrUri, KwUri::URISTR_URI);
+    return uri.isFile() ? utf8(uri.getLocalPath()) : std::string();
+}
+
+// The state of the run on this thread, which the libraries' callbacks
+// (process-wide functions) report to.
+struct RunState {
+    const KwXmlEntityScope* scope = nullptr;
+    // While the style sheet and its modules are read: imports and includes
+    // may come from any regular local file (they must be style sheets to
+    // be of use); the folders of the modules read are permitted afterwards.
+    bool compiling = false;
+    std::string messages;
+    bool refused = false;
+    bool truncated = false;
+
+    void add(const char* text)
+    {
+        if (truncated)
+            return;
+        const size_t room = XsltLimits::MAX_MESSAGE_BYTES - std::min(messages.size(), XsltLimits::MAX_MESSAGE_BYTES);
+        const std::string piece(text);
+        if (piece.size() > room) {
+            messages.append(piece, 0, room);
+            messages.append("\n[further messages dropped]\n");
+            truncated = true;
+            return;
+        }
+        messages += piece;
+    }
+};
+
+thread_local RunState* currentRun = nullptr;
+
+void collect(void* context, const char* format, ...)
+{
+    RunState* run = context ? static_cast<RunState*>(context) : currentRun;
+    if (!run)
+        return;
+    char buffer[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    run->add(buffer);
+}
+
+void collectStructured(void*, xmlErrorPtr error)
+{
+    if (!currentRun || !error || !error->message)
+        return;
+    std::string text;
+    if (error->file) {
+        text += error->file;
+        text += ':' + std::to_string(error->line) + ": ";
+    }
+    text += error->message;
+    currentRun->add(text.c_str());
+}
+
+int refuse(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char*)
+{
+    if (currentRun)
+        currentRun->refused = true;
+    return 0;
+}
+
+bool catalogMaps(const char* name)
+{
+    const xmlChar* text = reinterpret_cast<const xmlChar*>(name);
+    xmlChar* mapped = xmlCatalogResolveURI(text);
+    if (!mapped)
+        mapped = xmlCatalogResolve(nullptr, text);
+    if (!mapped)
+        return false;
+    xmlFree(mapped);
+    return true;
+}
+
+// Only what the system catalogs map; nothing is fetched.
+int checkNetworkRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* url)
+{
+    if (currentRun && url && catalogMaps(url))
+        return 1;
+    if (currentRun)
+        currentRun->refused = true;
+    return 0;
+}
+
+int checkFileRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* path)
+{
+    if (currentRun && currentRun->compiling)
+        return 1;
+    if (currentRun && currentRun->scope && path
+        && (currentRun->scope->permitsFile(path) || catalogMaps(path)))
+        return 1;
+    if (currentRun)
+        currentRun->refused = true;
+    return 0;
+}
+
+// Routes the libraries' messages on this thread to the run and makes the
+// run the one the security checks consult.
+class RunScope {
+public:
+    RunScope(RunState& run)
+        : previousRun_(currentRun)
+        , generic_(xmlGenericError)
+        , genericContext_(xmlGenericErrorContext)
+        , structured_(xmlStructuredError)
+        , structuredContext_(xmlStructuredErrorContext)
+    {
+        currentRun = &run;
+        xmlSetGenericErrorFunc(nullptr, collect);
+        xmlSetStructuredErrorFunc(nullptr, collectStructured);
+    }
+    ~RunScope()
+    {
+        xmlSetStructuredErrorFunc(structuredContext_, structured_);
+        xmlSetGenericErrorFunc(genericContext_, generic_);
+        currentRun = previousRun_;
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    RunState* previousRun_;
+    xmlGenericErrorFunc generic_;
+    void* genericContext_;
+    xmlStructuredErrorFunc structured_;
+    void* structuredContext_;
+};
+
+struct DocFree {
+    void operator()(xmlDocPtr d) const { xmlFreeDoc(d); }
+};
+struct StyleFree {
+    void operator()(xsltStylesheetPtr s) const { xsltFreeStylesheet(s); }
+};
+struct ContextFree {
+    void operator()(xsltTransformContextPtr c) const { xsltFreeTransformContext(c); }
+};
+struct ParserFree {
+    void operator()(xmlParserCtxtPtr c) const { xmlFreeParserCtxt(c); }
+};
+using Doc = std::unique_ptr<xmlDoc, DocFree>;
+using Style = std::unique_ptr<xsltStylesheet, StyleFree>;
+using Context = std::unique_ptr<xsltTransformContext, ContextFree>;
+
+// Not validated, white space kept; DTDs and external entities read (through
+// the catalogs and the entity policy) for their defaults and replacement
+// text, as the common command-line processor reads documents.
+constexpr int WITH_EXTERNALS
+    = XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_DTDATTR | XML_PARSE_NOCDATA | XML_PARSE_NONET;
+constexpr int WITHOUT_EXTERNALS = XML_PARSE_NOCDATA | XML_PARSE_NONET;
+
+// Parses a document, again without externals when the first attempt fails
+// or a DTD or external entity cannot be read; what the first attempt said
+// is then dropped.
+template <typename Read>
+Doc parseTwice(RunState& run, Read read)
+{
+    const size_t mark = run.messages.size();
+    const size_t failures = run.scope ? run.scope->getFailures().size() : 0;
+    for (int options : { WITH_EXTERNALS, WITHOUT_EXTERNALS }) {
+        std::unique_ptr<xmlParserCtxt, ParserFree> ctxt(xmlNewParserCtxt());
+        if (!ctxt)
+            return nullptr;
+        Doc doc(read(ctxt.get(), options));
+        const bool complete = options == WITHOUT_EXTERNALS || !run.scope
+            || run.scope->getFailures().size() == failures;
+        if (doc && ctxt->wellFormed && xmlDocGetRootElement(doc.get()) && complete)
+            return doc;
+        if (options == WITH_EXTERNALS)
+            run.messages.resize(mark);
+    }
+    return nullptr;
+}
+
+void allowFolderOf(const std::string& file, KwXmlEntityPolicy& policy)
+{
+    const size_t slash = file.rfind('/');
+    if (slash != std::string::npos)
+        policy.allowFolder(UnicodeString::fromUTF8(slash == 0 ? "/" : file.substr(0, slash)));
+}
+
+// The policy of the run: the common parser's, with the style sheet's folder.
+KwXmlEntityPolicy policyFor(const UnicodeString& styleSheet)
+{
+    KwXmlEntityPolicy policy = KwXmlEntityPolicy::getDefault();
+    allowFolderOf(localFile(styleSheet), policy);
+    return policy;
+}
+
+void allowModuleFolder(xmlDocPtr doc, KwXmlEntityPolicy& policy)
+{
+    if (doc && doc->URL)
+        allowFolderOf(localFile(UnicodeString::fromUTF8(reinterpret_cast<const char*>(doc->URL))), policy);
+}
+
+// Permits the folders of the style sheet's modules (imports and includes,
+// read while compiling), so that their own data files can be read by
+// document() at run time.
+void allowModuleFolders(xsltStylesheetPtr style, KwXmlEntityPolicy& policy, int depth = 0)
+{
+    // Imports cannot nest deeper than libxslt's cycle check lets them; the
+    // bound only keeps this walk's stack small.
+    if (depth > 256)
+        return;
+    for (xsltStylesheetPtr s = style; s; s = s->next) {
+        allowModuleFolder(s->doc, policy);
+        for (xsltDocumentPtr d = s->docList; d; d = d->next)
+            allowModuleFolder(d->doc, policy);
+        allowModuleFolders(s->imports, policy, depth + 1);
+    }
+}
+
+// Compiles the style sheet under a policy that lets its modules come from
+// any regular local file.
+template <typename Compile>
+xsltStylesheetPtr compile(RunState& run, const KwXmlEntityPolicy& policy,
+    const std::string& documentFile, Compile make)
+{
+    KwXmlEntityPolicy open = policy;
+    open.setAllowAllLocalFiles(true);
+    const KwXmlEntityScope entities(open, UnicodeString::fromUTF8(documentFile));
+    run.scope = &entities;
+    run.compiling = true;
+    xsltStylesheetPtr style = make();
+    run.compiling = false;
+    run.scope = nullptr;
+    return style;
+}
+
+// The name the processor takes for a parameter: "p:x" in the namespace p,
+// in its "{p}x" form.
+std::string paramName(const UnicodeString& name)
+{
+    const int32_t colon = name.indexOf(u':');
+    if (colon < 0)
+        return utf8(name);
+    UnicodeString ns(name, 0, colon);
+    UnicodeString local(name, colon + 1);
+    return "{" + utf8(ns) + "}" + utf8(local);
+}
+
+// Runs the style sheet over the document; the result document, or null
+// with the outcome's status set.
+Doc apply(xsltStylesheetPtr style, xmlDocPtr doc, const std::vector<XsltParam>& params,
+    RunState& run, XsltOutcome& outcome)
+{
+    Context ctxt(xsltNewTransformContext(style, doc));
+    if (!ctxt) {
+        outcome.status = XsltOutcome::FAILED;
+        return nullptr;
+    }
+    ctxt->maxTemplateDepth = XsltLimits::MAX_TEMPLATE_DEPTH;
+    ctxt->maxTemplateVars = XsltLimits::MAX_TEMPLATE_VARIABLES;
+    xsltSetTransformErrorFunc(ctxt.get(), &run, collect);
+    for (const XsltParam& p : params) {
+        if (p.first.startsWith(u"xmlns:") || p.first.isEmpty())
+            continue;
+        const std::string name = paramName(p.first);
+        const std::string value = utf8(p.second);
+        xsltQuoteOneUserParam(ctxt.get(), reinterpret_cast<const xmlChar*>(name.c_str()),
+            reinterpret_cast<const xmlChar*>(value.c_str()));
+    }
+    Doc result(xsltApplyStylesheetUser(style, doc, nullptr, nullptr, nullptr, ctxt.get()));
+    const bool stopped
+        = ctxt->state == XSLT_STATE_ERROR || ctxt->state == XSLT_STATE_STOPPED || run.refused;
+    if (!result || stopped) {
+        outcome.status = XsltOutcome::FAILED;
+        return nullptr;
+    }
+    outcome.status = XsltOutcome::DONE;
+    return result;
+}
+
+UnicodeString trimmed(const std::string& text)
+{
+    UnicodeString s = UnicodeString::fromUTF8(text);
+    s.trim();
+    return s;
+}
+
+} // namespace
+
+void XsltRun::initialize()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        xsltInit();
+        exsltRegisterAll();
+        // Style sheets write nothing: no file, no folder, nothing over the
+        // network; what they read is checked against the run's policy. These
+        // are the preferences of every transformation and of every style
+        // sheet load (imports, includes).
+        xsltSecurityPrefsPtr sec = xsltNewSecurityPrefs();
+        xsltSetSecurityPrefs(sec, XSLT_SECPREF_WRITE_FILE, refuse);
+        xsltSetSecurityPrefs(sec, XSLT_SECPREF_CREATE_DIRECTORY, refuse);
+        xsltSetSecurityPrefs(sec, XSLT_SECPREF_WRITE_NETWORK, refuse);
+        xsltSetSecurityPrefs(sec, XSLT_SECPREF_READ_NETWORK, checkNetworkRead);
+        xsltSetSecurityPrefs(sec, XSLT_SECPREF_READ_FILE, checkFileRead);
+        xsltSetDefaultSecurityPrefs(sec);
+        // xsl:message and the processor's own complaints go to the run of
+        // the calling thread.
+        xsltSetGenericErrorFunc(nullptr, collect);
+    });
+}
+
+bool XsltRun::mayReadStyleSheet(const UnicodeString& styleSheet, const UnicodeString& document)
+{
+    initialize();
+    const std::string name = libraryName(styleSheet);
+    if (catalogMaps(name.c_str()))
+        return true;
+    if (localFile(styleSheet).empty())
+        return false;
+    const KwXmlEntityScope entities(
+        KwXmlEntityPolicy::getDefault(), UnicodeString::fromUTF8(localFile(document)));
+    return entities.permitsFile(name);
+}
+
+XsltOutcome XsltRun::transformFiles(const UnicodeString& document, const UnicodeString& styleSheet,
+    const UnicodeString& output, const std::vector<XsltParam>& params)
+{
+    initialize();
+    XsltOutcome outcome;
+    RunState run;
+    RunScope scope(run);
+    KwXmlEntityPolicy policy = policyFor(styleSheet);
+    const std::string documentFile = localFile(document);
+    const std::string styleName = libraryName(styleSheet);
+    Style style(compile(run, policy, documentFile, [&] {
+        return xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>(styleName.c_str()));
+    }));
+    if (!style) {
+        // A file that is XML but no style sheet, or that does not parse.
+        outcome.status = run.refused ? XsltOutcome::FAILED : XsltOutcome::STYLESHEET_INVALID;
+        outcome.messages = trimmed(run.messages);
+        return outcome;
+    }
+    allowModuleFolders(style.get(), policy);
+    const KwXmlEntityScope entities(policy, UnicodeString::fromUTF8(documentFile));
+    run.scope = &entities;
+    const std::string docName = libraryName(document);
+    Doc doc = parseTwice(run, [&](xmlParserCtxtPtr ctxt, int options) {
+        return xmlCtxtReadFile(ctxt, docName.c_str(), nullptr, options);
+    });
+    if (!doc) {
+        outcome.status = XsltOutcome::DOCUMENT_UNREADABLE;
+        outcome.messages = trimmed(run.messages);
+        return outcome;
+    }
+    Doc result = apply(style.get(), doc.get(), params, run, outcome);
+    if (result) {
+        const std::string path = libraryName(output);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const bool written = fd >= 0 && xsltSaveResultToFd(fd, result.get(), style.get()) >= 0;
+        if (fd >= 0 && ::close(fd) != 0)
+            outcome.status = XsltOutcome::FAILED;
+        if (!written) {
+            outcome.status = XsltOutcome::FAILED;
+            run.add(("Cannot write " + path + "\n").c_str());
+        }
+    }
+    outcome.messages = trimmed(run.messages);
+    return outcome;
+}
+
+XsltOutcome XsltRun::transformTexts(const std::string& document, const UnicodeString& baseUri,
+    const std::string& styleSheet, const UnicodeString& styleSheetUri,
+    const std::vector<XsltParam>& params)
+{
+    initialize();
+    XsltOutcome outcome;
+    RunState run;
+    RunScope scope(run);
+    KwXmlEntityPolicy policy = policyFor(styleSheetUri);
+    const std::string documentFile = localFile(baseUri);
+    const std::string styleName = libraryName(styleSheetUri);
+    Doc styleDoc;
+    Style style(compile(run, policy, documentFile, [&]() -> xsltStylesheetPtr {
+        styleDoc = parseTwice(run, [&](xmlParserCtxtPtr ctxt, int options) {
+            return xmlCtxtReadMemory(ctxt, styleSheet.data(), static_cast<int>(styleSheet.size()),
+                styleName.empty() ? nullptr : styleName.c_str(), nullptr, options);
+        });
+        return styleDoc ? xsltParseStylesheetDoc(styleDoc.get()) : nullptr;
+    }));
+    if (!styleDoc) {
+        outcome.status = XsltOutcome::STYLESHEET_UNREADABLE;
+        outcome.messages = trimmed(run.messages);
+        return outcome;
+    }
+    if (!style) {
+        outcome.status = run.refused ? XsltOutcome::FAILED : XsltOutcome::STYLESHEET_INVALID;
+        outcome.messages = trimmed(run.messages);
+        return outcome;
+    }
+    styleDoc.release(); // the style sheet owns it now
+    allowModuleFolders(style.get(), policy);
+    const KwXmlEntityScope entities(policy, UnicodeString::fromUTF8(documentFile));
+    run.scope = &entities;
+    const std::string docName = libraryName(baseUri);
+    Doc doc = parseTwice(run, [&](xmlParserCtxtPtr ctxt, int options) {
+        return xmlCtxtReadMemory(ctxt, document.data(), static_cast<int>(document.size()),
+            docName.empty() ? nullptr : docName.c_str(), nullptr, options);
+    });
+    if (!doc) {
+        outcome.status = XsltOutcome::DOCUMENT_UNREADABLE;
+        outcome.messages = trimmed(run.messages);
+        return outcome;
+    }
+    Doc result = apply(style.get(), doc.get(), params, run, outcome);
+    if (result) {
+        xmlChar* text = nullptr;
+        int length = 0;
+        if (xsltSaveResultToString(&text, &length, result.get(), style.get()) == 0 && text) {
+            outcome.result.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+        } else {
+            outcome.status = XsltOutcome::FAILED;
+        }
+        xmlFree(text);
+    }
+    outcome.messages = trimmed(run.messages);
+    return outcome;
+}
+
+} // namespace RynTrans
