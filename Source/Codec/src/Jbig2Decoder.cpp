@@ -142,16 +142,10 @@ Decoder::Page& Decoder::currentPage()
 
 void Decoder::endOfStripe(Reader& data)
 {
-    const uint32_t endRow = data.readUInt32();
-    Page& page = currentPage();
-    // A page of unknown height reaches at least to the end of each stripe,
-    // even when its last rows hold no region.
-    if (page.info.height == PageInfo::kUnknownHeight) {
-        const int64_t rows = int64_t(endRow) + 1;
-        if (rows > CodecLimits::kMaxJbig2Side)
-            fail(kMalformed);
-        page.bitmap.growRows(static_cast<int32_t>(rows), page.info.defaultPixel);
-    }
+    // The end row is not used: a page of unknown height ends with its
+    // lowest region, as other decoders make it.
+    data.readUInt32();
+    currentPage();
 }
 
 void Decoder::charge(int64_t width, int64_t height)
@@ -237,37 +231,30 @@ void Decoder::refinementRegion(const SegmentHeader& header, Reader& data)
     params.height = info.height;
     if (header.referred.size() > 1)
         fail(kTooManyReferred);
-    Bitmap reference;
-    bool refinesPage = false;
-    if (header.referred.empty()) {
-        // Without a referred region the page's own pixels under the region
-        // are refined, and the result replaces them.
-        reference = currentPage().bitmap.extract(info.x, info.y, info.width, info.height);
-        refinesPage = true;
-    } else {
-        const auto found = retained_.find(header.referred.front());
-        if (found == retained_.end())
-            fail(kMalformed);
-        const int type = found->second.type;
-        if (type != kIntermediateTextRegion && type != kIntermediateHalftoneRegion
-            && type != kIntermediateGenericRegion && type != kIntermediateRefinementRegion)
-            fail(kWrongReferredType);
-        reference = found->second.region;
-    }
+    // A refinement of the page itself (no referred region) is refused: how
+    // its result meets the page is not settled between decoders, and a
+    // page that may be wrong is worse than a reported failure.
+    if (header.referred.empty())
+        fail(kMalformed);
+    const auto found = retained_.find(header.referred.front());
+    if (found == retained_.end())
+        fail(kMalformed);
+    const int type = found->second.type;
+    if (type != kIntermediateTextRegion && type != kIntermediateHalftoneRegion
+        && type != kIntermediateGenericRegion && type != kIntermediateRefinementRegion)
+        fail(kWrongReferredType);
+    // Shares the rows: the retained region may be replaced below.
+    const Bitmap reference = found->second.region;
     params.reference = &reference;
     charge(info.width, info.height);
     ArithDecoder decoder(data.current(), data.remaining());
     std::vector<Context> contexts(refinementContextCount(params.tmpl), 0);
     Bitmap region = decodeRefinement(params, decoder, contexts);
     data.skip(data.remaining());
-    if (isImmediate(header.type)) {
-        RegionInfo placed = info;
-        if (refinesPage)
-            placed.op = Combination::Replace;
-        compose(placed, region);
-    } else {
+    if (isImmediate(header.type))
+        compose(info, region);
+    else
         retained_[header.number] = Retained {header.type, std::move(region)};
-    }
 }
 
 size_t findUnknownLength(const uint8_t* data, size_t size, size_t codedStart, bool mmr)

@@ -162,18 +162,16 @@ TEST(Jbig2FrameTest, StripedPageOfUnknownHeightGrows)
     for (int y = 40; y < 50; ++y)
         EXPECT_EQ(page[y], "########") << y;
 
-    // An end of stripe below the lowest region keeps the white rows above
-    // it, and a stripe reported without regions still makes the page
-    // that tall.
+    // End-of-stripe rows do not make the page taller than its lowest
+    // region.
     StreamWriter tail;
     tail.page(0, 8, 0xFFFFFFFF, 0, 0x8000 | 16);
     tail.generic(1, bitmapOf({"########"}), 0, 2, params);
     tail.endOfStripe(2, 15);
     tail.endOfStripe(3, 31);
     page = pageOf(tail.bytes);
-    ASSERT_EQ(page.size(), 32u);
+    ASSERT_EQ(page.size(), 16u);
     EXPECT_EQ(page[2], "########");
-    EXPECT_EQ(page[31], "........");
 }
 
 TEST(Jbig2FrameTest, RunEnds)
@@ -238,6 +236,11 @@ TEST(Jbig2FrameTest, FailuresAreReported)
     rp.reference = &one;
     unknownRef.refinement(2, {7}, one, 0, 0, rp);
     cases.push_back({"a referred segment never seen", unknownRef.bytes, kMalformed});
+
+    StreamWriter pageRefinement;
+    pageRefinement.page(0, 4, 1);
+    pageRefinement.refinement(2, {}, one, 0, 0, rp);
+    cases.push_back({"a refinement of the page", pageRefinement.bytes, kMalformed});
 
     StreamWriter twoRefs;
     twoRefs.page(0, 4, 1);

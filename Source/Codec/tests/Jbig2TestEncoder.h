@@ -289,14 +289,15 @@ public:
     }
 
     // A refinement region of image over the referred region (or the page
-    // when referred is empty).
+    // when referred is empty), composed with REPLACE unless told.
     void refinement(uint32_t number, const std::vector<uint32_t>& referred, const jbig2::Bitmap& image,
-                    int32_t x, int32_t y, const jbig2::RefinementParams& params, int type = 42)
+                    int32_t x, int32_t y, const jbig2::RefinementParams& params, int type = 42,
+                    uint8_t op = 4)
     {
         const Bytes coded = encodeRefinement(image, params);
         const int atBytes = params.tmpl == 0 ? 4 : 0;
         header(number, type, referred, static_cast<uint32_t>(18 + atBytes + coded.size()));
-        regionInfo(image.width(), image.height(), x, y, 0);
+        regionInfo(image.width(), image.height(), x, y, op);
         u8(static_cast<uint32_t>(params.tmpl | (params.typicalPrediction ? 2 : 0)));
         for (int i = 0; i < atBytes; ++i)
             u8(static_cast<uint8_t>(params.at[i]));
