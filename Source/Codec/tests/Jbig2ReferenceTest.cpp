@@ -161,4 +161,25 @@ TEST(Jbig2ReferenceTest, MmrAndStripedPages)
         w.endOfPage(8);
         expectSameAsReference(w.bytes, "striped page");
     }
+    {
+        // An immediate region whose length the header leaves open: its
+        // data ends with the marker and the row count.
+        const Bitmap image = sampleBitmap(40, 9, 6);
+        GenericParams params;
+        params.tmpl = 1;
+        params.typicalPrediction = true;
+        const Bytes coded = Jbig2Test::encodeGeneric(image, params);
+        StreamWriter w;
+        w.page(1, 40, 0xFFFFFFFF, 0, 0x8000 | 32);
+        w.header(2, 38, {}, 0xFFFFFFFF);
+        w.regionInfo(40, 0xFFFFFFF, 0, 3, 0);
+        w.u8(1 << 1 | 8);
+        w.u8(static_cast<uint8_t>(params.at[0]));
+        w.u8(static_cast<uint8_t>(params.at[1]));
+        w.bytes.insert(w.bytes.end(), coded.begin(), coded.end());
+        w.u32(9);
+        w.endOfStripe(3, 11);
+        w.endOfPage(4);
+        expectSameAsReference(w.bytes, "region of unknown length");
+    }
 }
