@@ -171,7 +171,7 @@ void Decoder::compose(const RegionInfo& info, const Bitmap& region)
 
 void Decoder::genericRegion(const SegmentHeader& header, Reader& data)
 {
-    RegionInfo info = RegionInfo::read(data);
+    RegionInfo info = RegionInfo::read(data, header.dataLength == SegmentHeader::kUnknownLength);
     const uint8_t flags = data.readByte();
     GenericParams params;
     const bool mmr = (flags & 1) != 0;

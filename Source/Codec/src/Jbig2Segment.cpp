@@ -1,5 +1,6 @@
 #include "Jbig2Segment.h"
 
+#include <climits>
 #include <new>
 
 namespace jbig2 {
@@ -44,11 +45,12 @@ bool readSegmentHeader(Reader& reader, SegmentHeader& header)
     }
 }
 
-RegionInfo RegionInfo::read(Reader& reader)
+RegionInfo RegionInfo::read(Reader& reader, bool openHeight)
 {
     RegionInfo info;
     info.width = reader.readInt32();
-    info.height = reader.readInt32();
+    const uint32_t height = reader.readUInt32();
+    info.height = openHeight && height == 0xFFFFFFFF ? INT32_MAX : static_cast<int32_t>(height);
     info.x = reader.readInt32();
     info.y = reader.readInt32();
     info.op = toCombination(reader.readByte() & 7);

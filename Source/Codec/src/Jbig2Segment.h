@@ -59,7 +59,9 @@ struct RegionInfo {
     int32_t y = 0;
     Combination op = Combination::Or;
 
-    static RegionInfo read(Reader& reader);
+    // openHeight: the region's height may be 0xFFFFFFFF (its data ends with
+    // a row count instead); it is then read as INT32_MAX.
+    static RegionInfo read(Reader& reader, bool openHeight = false);
 };
 
 struct PageInfo {

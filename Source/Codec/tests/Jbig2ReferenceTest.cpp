@@ -172,7 +172,7 @@ TEST(Jbig2ReferenceTest, MmrAndStripedPages)
         StreamWriter w;
         w.page(1, 40, 0xFFFFFFFF, 0, 0x8000 | 32);
         w.header(2, 38, {}, 0xFFFFFFFF);
-        w.regionInfo(40, 0xFFFFFFF, 0, 3, 0);
+        w.regionInfo(40, -1, 0, 3, 0); // height 0xFFFFFFFF: given by the row count
         w.u8(1 << 1 | 8);
         w.u8(static_cast<uint8_t>(params.at[0]));
         w.u8(static_cast<uint8_t>(params.at[1]));

@@ -288,7 +288,7 @@ TEST(Jbig2RegionTest, ImmediateGenericRegionOfUnknownLength)
     StreamWriter w;
     w.page(0, 16, 8);
     w.header(1, 38, {}, 0xFFFFFFFF);
-    w.regionInfo(16, 0x7FFFFFFF, 0, 1, 0);
+    w.regionInfo(16, -1, 0, 1, 0); // height 0xFFFFFFFF: given by the row count
     w.u8(3 << 1);
     w.u8(static_cast<uint8_t>(params.at[0]));
     w.u8(static_cast<uint8_t>(params.at[1]));
