@@ -129,6 +129,7 @@ void Decoder::addPage(Reader& data)
                                                                      : info.height;
     if (height > static_cast<uint32_t>(INT32_MAX))
         fail(kMalformed);
+    charge(info.width, height);
     page.bitmap = Bitmap(static_cast<int32_t>(info.width), static_cast<int32_t>(height), info.defaultPixel);
     pages_.push_back(std::move(page));
 }
@@ -163,6 +164,7 @@ void Decoder::compose(const RegionInfo& info, const Bitmap& region)
         if (bottom > page.bitmap.height()) {
             if (bottom > CodecLimits::kMaxJbig2Side)
                 fail(kMalformed);
+            charge(page.bitmap.width(), bottom - page.bitmap.height());
             page.bitmap.growRows(static_cast<int32_t>(bottom), page.info.defaultPixel);
         }
     }
