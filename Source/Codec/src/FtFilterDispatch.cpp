@@ -1,6 +1,12 @@
 #include <Codec/FtFilter.h>
 
+#include <Codec/Jbig2.h>
 #include <KwGraphicService/LzwDecode.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -33,6 +39,36 @@ int decodeLzw(FtCMemBlockTD& source, FtCMemBlockTD& destination, const FilterPar
     return result;
 }
 
+// JBIG2 data is the globals (when given) followed by the page's segments.
+int decodeJbig2(FtCMemBlockTD& source, FtCMemBlockTD& destination, const FilterParaTD& para)
+{
+    const int32_t length = source.buffer != nullptr ? source.length : 0;
+    const uint8_t* bytes = source.buffer;
+    std::vector<uint8_t> joined;
+    if (para.jbig2Globals != nullptr && para.jbig2GlobalsLength > 0) {
+        if (length > INT32_MAX - para.jbig2GlobalsLength)
+            return FT_ERR_MEMORY;
+        try {
+            joined.resize(static_cast<size_t>(para.jbig2GlobalsLength) + static_cast<size_t>(length));
+        } catch (const std::bad_alloc&) {
+            return FT_ERR_MEMORY;
+        }
+        std::memcpy(joined.data(), para.jbig2Globals, static_cast<size_t>(para.jbig2GlobalsLength));
+        if (length > 0)
+            std::memcpy(joined.data() + para.jbig2GlobalsLength, bytes, static_cast<size_t>(length));
+        bytes = joined.data();
+    }
+    const int32_t total = joined.empty() ? length : static_cast<int32_t>(joined.size());
+    uint8_t* page = nullptr;
+    int32_t pageLength = 0;
+    if (jbig2::decodeStream(bytes, total, &page, &pageLength) != 0)
+        return FT_ERR_JBIG2;
+    FtMemRewind(destination, FT_MODE_WRITE);
+    const int result = FtMemWriteData(destination, page, pageLength);
+    std::free(page);
+    return result;
+}
+
 int decodeWithFilter(FtCMemBlockTD& source, FtCMemBlockTD& destination,
                      FilterPropWithCSTD& prop)
 {
@@ -54,7 +90,7 @@ int decodeWithFilter(FtCMemBlockTD& source, FtCMemBlockTD& destination,
     case FT_JPX:
         return FtDecodeJPX(source, destination, prop);
     case FT_JBIG2:
-        // The JBIG2 decoder is not part of this build yet.
+        return decodeJbig2(source, destination, prop.para);
     case FT_UNSUPPORTED:
         return FT_ERR_UNSUPPORTED;
     default:

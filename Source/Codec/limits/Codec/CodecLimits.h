@@ -46,4 +46,16 @@ struct CodecLimits {
     // Most scans a progressive JPEG frame may have before decoding stops;
     // a real file has a few dozen.
     static constexpr int kMaxJpegScans = 1000;
+
+    // JBIG2: widest or tallest bitmap (page, region, symbol), and the most
+    // pixels one bitmap may hold, a striped page's growth included (a
+    // 1200 dpi A2 page has about 5.6e8). Crossing either fails the stream.
+    static constexpr int64_t kMaxJbig2Side = 1 << 20;
+    static constexpr int64_t kMaxJbig2Pixels = int64_t(1) << 30;
+    // Pixels that one stream may set up and decode over all its pages and
+    // regions together, so that many pages or regions cannot add up to
+    // unbounded memory or work.
+    static constexpr int64_t kMaxJbig2DecodedPixels = int64_t(1) << 31;
+    // Symbols one dictionary or text region may name.
+    static constexpr int64_t kMaxJbig2Symbols = 1 << 20;
 };

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Jbig2Bitmap.h"
+#include "Jbig2Result.h"
+#include "Jbig2Segment.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace jbig2 {
+
+// One run over the segments of an embedded stream (globals and page data
+// joined). The bytes are borrowed and must outlive the decoder.
+class Decoder {
+public:
+    Decoder(const uint8_t* data, size_t size);
+
+    // Reads and decodes segments until the data, an end of page or an end
+    // of file segment ends them. kOk when every segment read was decoded;
+    // the first failure otherwise. kNoPage when no page was described.
+    Result run();
+
+    // The first page's bitmap after a successful run, or null.
+    const Bitmap* firstPage() const { return pages_.empty() ? nullptr : &pages_.front().bitmap; }
+
+private:
+    struct Page {
+        PageInfo info;
+        Bitmap bitmap;
+    };
+
+    // A retained intermediate result, found later by segment number.
+    struct Retained {
+        int type = 0;
+        Bitmap region;
+    };
+
+    void dispatch(const SegmentHeader& header, Reader& data);
+    void addPage(Reader& data);
+    void endOfStripe(Reader& data);
+    void genericRegion(const SegmentHeader& header, Reader& data);
+    void refinementRegion(const SegmentHeader& header, Reader& data);
+    Page& currentPage();
+    void compose(const RegionInfo& info, const Bitmap& region);
+    void charge(int64_t width, int64_t height);
+
+    const uint8_t* data_;
+    size_t size_;
+    std::vector<Page> pages_;
+    std::unordered_map<uint32_t, Retained> retained_;
+    int64_t decodedPixels_ = 0;
+};
+
+// The length of an immediate generic region's data whose header leaves it
+// open: the data ends with a marker (0x00 0x00 for MMR, else 0xFF 0xAC) and
+// a 4-byte row count. codedStart is where the coded bytes begin. Throws
+// kMalformed when no marker follows.
+size_t findUnknownLength(const uint8_t* data, size_t size, size_t codedStart, bool mmr);
+
+} // namespace jbig2

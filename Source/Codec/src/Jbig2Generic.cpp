@@ -1,0 +1,172 @@
+#include "Jbig2Generic.h"
+
+#include "Jbig2Result.h"
+
+#include <cstring>
+
+namespace jbig2 {
+
+namespace {
+
+// Per template: the context of the typical-prediction bit, how far right of
+// x the row above and the row two above are looked at (-1: not at all).
+struct TemplateShape {
+    uint16_t sltp;
+    int lead1;
+    int lead2;
+};
+
+constexpr TemplateShape kShapes[4] = {
+    {0x9B25, 2, 1},
+    {0x0795, 2, 2},
+    {0x00E5, 1, 1},
+    {0x0195, 1, -1},
+};
+
+// Shift register of a row's pixels ending at (x + lead): bit 0 is the
+// newest. Primed so that at x = 0 it holds the pixels left of it (0).
+uint32_t primeRegister(const Bitmap& bitmap, int32_t y, int lead)
+{
+    uint32_t reg = 0;
+    for (int32_t x = -4; x < lead; ++x)
+        reg = reg << 1 | static_cast<uint32_t>(bitmap.pixel(x, y));
+    return reg;
+}
+
+} // namespace
+
+size_t genericContextCount(int tmpl)
+{
+    return tmpl == 0 ? 1u << 16 : tmpl == 1 ? 1u << 13 : 1u << 10;
+}
+
+Bitmap decodeGeneric(const GenericParams& params, ArithDecoder& decoder,
+                     std::vector<Context>& contexts)
+{
+    if (params.tmpl < 0 || params.tmpl > 3 || contexts.size() < genericContextCount(params.tmpl))
+        fail(kMalformed);
+    Bitmap bitmap(params.width, params.height);
+    const TemplateShape& shape = kShapes[params.tmpl];
+    const int8_t* at = params.at;
+    const int32_t width = params.width;
+    int ltp = 0;
+    for (int32_t y = 0; y < params.height; ++y) {
+        if (params.typicalPrediction) {
+            ltp ^= decoder.decodeBit(contexts[shape.sltp]);
+            if (ltp) {
+                // The row repeats the one above (row 0 stays 0).
+                if (y > 0)
+                    std::memcpy(bitmap.row(y), bitmap.row(y - 1), static_cast<size_t>(bitmap.stride()));
+                continue;
+            }
+        }
+        uint32_t line1 = primeRegister(bitmap, y - 1, shape.lead1);
+        uint32_t line2 = shape.lead2 >= 0 ? primeRegister(bitmap, y - 2, shape.lead2) : 0;
+        uint32_t current = 0;
+        uint8_t* row = bitmap.row(y);
+        for (int32_t x = 0; x < width; ++x) {
+            line1 = line1 << 1 | static_cast<uint32_t>(bitmap.pixel(x + shape.lead1, y - 1));
+            if (shape.lead2 >= 0)
+                line2 = line2 << 1 | static_cast<uint32_t>(bitmap.pixel(x + shape.lead2, y - 2));
+            int bit = 0;
+            if (params.skip == nullptr || !params.skip->pixel(x, y)) {
+                uint32_t context;
+                const uint32_t a1 = static_cast<uint32_t>(bitmap.pixel(x + at[0], y + at[1]));
+                switch (params.tmpl) {
+                case 0:
+                    context = (current & 0xF) | a1 << 4 | (line1 & 0x1F) << 5
+                        | static_cast<uint32_t>(bitmap.pixel(x + at[2], y + at[3])) << 10
+                        | static_cast<uint32_t>(bitmap.pixel(x + at[4], y + at[5])) << 11
+                        | (line2 & 0x7) << 12
+                        | static_cast<uint32_t>(bitmap.pixel(x + at[6], y + at[7])) << 15;
+                    break;
+                case 1:
+                    context = (current & 0x7) | a1 << 3 | (line1 & 0x1F) << 4 | (line2 & 0xF) << 9;
+                    break;
+                case 2:
+                    context = (current & 0x3) | a1 << 2 | (line1 & 0xF) << 3 | (line2 & 0x7) << 7;
+                    break;
+                default:
+                    context = (current & 0xF) | a1 << 4 | (line1 & 0x1F) << 5;
+                    break;
+                }
+                bit = decoder.decodeBit(contexts[context]);
+                if (bit)
+                    row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | (0x80u >> (x & 7)));
+            }
+            current = current << 1 | static_cast<uint32_t>(bit);
+        }
+    }
+    return bitmap;
+}
+
+size_t refinementContextCount(int tmpl)
+{
+    return tmpl == 0 ? 1u << 13 : 1u << 10;
+}
+
+Bitmap decodeRefinement(const RefinementParams& params, ArithDecoder& decoder,
+                        std::vector<Context>& contexts)
+{
+    if (params.tmpl < 0 || params.tmpl > 1 || params.reference == nullptr
+        || contexts.size() < refinementContextCount(params.tmpl))
+        fail(kMalformed);
+    Bitmap bitmap(params.width, params.height);
+    const Bitmap& ref = *params.reference;
+    const int8_t* at = params.at;
+    const uint16_t sltp = params.tmpl == 0 ? 0x0010 : 0x0008;
+    int ltp = 0;
+    for (int32_t y = 0; y < params.height; ++y) {
+        if (params.typicalPrediction)
+            ltp ^= decoder.decodeBit(contexts[sltp]);
+        const int32_t ry = y - params.dy;
+        for (int32_t x = 0; x < params.width; ++x) {
+            const int32_t rx = x - params.dx;
+            if (ltp) {
+                // Inside a uniform 3 × 3 neighbourhood of the reference the
+                // pixel is predicted, not coded.
+                const int centre = ref.pixel(rx, ry);
+                bool uniform = true;
+                for (int j = -1; j <= 1 && uniform; ++j)
+                    for (int i = -1; i <= 1 && uniform; ++i)
+                        uniform = ref.pixel(rx + i, ry + j) == centre;
+                if (uniform) {
+                    bitmap.setPixel(x, y, centre);
+                    continue;
+                }
+            }
+            uint32_t context;
+            if (params.tmpl == 0) {
+                context = static_cast<uint32_t>(bitmap.pixel(x - 1, y))
+                    | static_cast<uint32_t>(bitmap.pixel(x + 1, y - 1)) << 1
+                    | static_cast<uint32_t>(bitmap.pixel(x, y - 1)) << 2
+                    | static_cast<uint32_t>(bitmap.pixel(x + at[0], y + at[1])) << 3
+                    | static_cast<uint32_t>(ref.pixel(rx + 1, ry + 1)) << 4
+                    | static_cast<uint32_t>(ref.pixel(rx, ry + 1)) << 5
+                    | static_cast<uint32_t>(ref.pixel(rx - 1, ry + 1)) << 6
+                    | static_cast<uint32_t>(ref.pixel(rx + 1, ry)) << 7
+                    | static_cast<uint32_t>(ref.pixel(rx, ry)) << 8
+                    | static_cast<uint32_t>(ref.pixel(rx - 1, ry)) << 9
+                    | static_cast<uint32_t>(ref.pixel(rx + 1, ry - 1)) << 10
+                    | static_cast<uint32_t>(ref.pixel(rx, ry - 1)) << 11
+                    | static_cast<uint32_t>(ref.pixel(rx + at[2], ry + at[3])) << 12;
+            } else {
+                context = static_cast<uint32_t>(bitmap.pixel(x - 1, y))
+                    | static_cast<uint32_t>(bitmap.pixel(x + 1, y - 1)) << 1
+                    | static_cast<uint32_t>(bitmap.pixel(x, y - 1)) << 2
+                    | static_cast<uint32_t>(bitmap.pixel(x - 1, y - 1)) << 3
+                    | static_cast<uint32_t>(ref.pixel(rx + 1, ry + 1)) << 4
+                    | static_cast<uint32_t>(ref.pixel(rx, ry + 1)) << 5
+                    | static_cast<uint32_t>(ref.pixel(rx + 1, ry)) << 6
+                    | static_cast<uint32_t>(ref.pixel(rx, ry)) << 7
+                    | static_cast<uint32_t>(ref.pixel(rx - 1, ry)) << 8
+                    | static_cast<uint32_t>(ref.pixel(rx, ry - 1)) << 9;
+            }
+            if (decoder.decodeBit(contexts[context]))
+                bitmap.setPixel(x, y, 1);
+        }
+    }
+    return bitmap;
+}
+
+} // namespace jbig2

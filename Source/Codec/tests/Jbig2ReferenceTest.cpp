@@ -1,0 +1,185 @@
+// Whole streams from the test encoder, decoded here and by jbig2dec (run
+// as an independent reference decoder when installed): the pages must be
+// equal bit for bit. A stream jbig2dec refuses is a fault of the encoder.
+
+#include "Jbig2Decoder.h"
+#include "Jbig2TestEncoder.h"
+
+#include "CodecTestUtil.h"
+#include "ScratchDir.h"
+#include "ToolRun.h"
+
+#include <Codec/FtFilter.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+using namespace jbig2;
+using Jbig2Test::Bytes;
+using Jbig2Test::StreamWriter;
+using Jbig2Test::sampleBitmap;
+
+namespace {
+
+void writeBytes(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A P4 portable bitmap: 1 is black, rows padded to bytes, as our pages.
+bool readPbm(const std::string& path, int& width, int& height, Bytes& rows)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    in >> magic >> width >> height;
+    in.get();
+    if (magic != "P4" || !in)
+        return false;
+    rows.assign(static_cast<size_t>((width + 7) / 8) * static_cast<size_t>(height), 0);
+    in.read(reinterpret_cast<char*>(rows.data()), static_cast<std::streamsize>(rows.size()));
+    return static_cast<bool>(in);
+}
+
+// Clears the padding bits after the last pixel of each row.
+void clearPadding(Bytes& rows, int width)
+{
+    const int stride = (width + 7) / 8;
+    if (width % 8 == 0 || stride == 0)
+        return;
+    const auto mask = static_cast<uint8_t>(0xFF << (8 - width % 8));
+    for (size_t i = static_cast<size_t>(stride) - 1; i < rows.size(); i += static_cast<size_t>(stride))
+        rows[i] &= mask;
+}
+
+void expectSameAsReference(const Bytes& stream, const std::string& what)
+{
+    if (!haveTool("jbig2dec"))
+        GTEST_SKIP() << "jbig2dec is not installed";
+    ScratchDir dir;
+    writeBytes(dir / "page.jb2", stream);
+    const ToolRun run = runTool("jbig2dec", "-e -t pbm -o '" + dir / "ref.pbm" + "' '" + dir / "page.jb2" + "'");
+    int width = 0;
+    int height = 0;
+    Bytes expected;
+    ASSERT_TRUE(readPbm(dir / "ref.pbm", width, height, expected)) << what << ": " << run.output;
+
+    Decoder decoder(stream.data(), stream.size());
+    ASSERT_EQ(decoder.run(), kOk) << what;
+    const Bitmap& page = *decoder.firstPage();
+    ASSERT_EQ(page.width(), width) << what << ": " << run.output;
+    ASSERT_EQ(page.height(), height) << what << ": " << run.output;
+    Bytes ours = page.bytes();
+    clearPadding(ours, width);
+    clearPadding(expected, width);
+    EXPECT_TRUE(ours == expected) << what << ": " << run.output;
+}
+
+} // namespace
+
+TEST(Jbig2ReferenceTest, GenericRegionsOfEveryTemplate)
+{
+    struct Case {
+        const char* what;
+        int tmpl;
+        bool tpgdon;
+        std::vector<int8_t> at;
+    };
+    const Case cases[] = {
+        {"template 0", 0, false, {}},
+        {"template 1", 1, false, {}},
+        {"template 2", 2, false, {}},
+        {"template 3", 3, false, {}},
+        {"template 0 TPGDON", 0, true, {}},
+        {"template 1 TPGDON", 1, true, {}},
+        {"template 2 TPGDON", 2, true, {}},
+        {"template 3 TPGDON", 3, true, {}},
+        {"template 0 moved AT", 0, true, {-5, 0, 4, -2, -8, -1, 0, -3}},
+        {"template 1 moved AT", 1, false, {-4, -1}},
+        {"template 2 moved AT", 2, true, {5, -2}},
+        {"template 3 moved AT", 3, false, {-6, 0}},
+    };
+    for (const Case& c : cases) {
+        GenericParams params;
+        params.tmpl = c.tmpl;
+        params.typicalPrediction = c.tpgdon;
+        for (size_t i = 0; i < c.at.size(); ++i)
+            params.at[i] = c.at[i];
+        StreamWriter w;
+        w.page(1, 77, 40);
+        w.generic(2, sampleBitmap(70, 30, static_cast<uint32_t>(c.tmpl + 1)), 3, 5, params);
+        // Clipped at the right and bottom edges, composed with XOR. (The
+        // reference decoder refuses regions at negative offsets.)
+        w.generic(3, sampleBitmap(20, 12, 7), 60, 33, params, 2);
+        w.endOfPage(4);
+        expectSameAsReference(w.bytes, c.what);
+    }
+}
+
+TEST(Jbig2ReferenceTest, MmrAndStripedPages)
+{
+    // Refinement regions are not compared: the reference decoder keeps no
+    // intermediate generic regions to refine.
+    GenericParams generic;
+    const Bitmap base = sampleBitmap(50, 20, 21);
+
+    {
+        // MMR, coded by the codec's own fax encoder.
+        CodecTest::Bytes raw;
+        for (int y = 0; y < base.height(); ++y)
+            for (int i = 0; i < base.stride(); ++i)
+                raw.push_back(static_cast<uint8_t>(~base.row(y)[i]));
+        CodecTest::Block in(raw);
+        CodecTest::Block out;
+        FilterPropWithCSTD prop;
+        prop.filterType = FT_CCITTFAX;
+        prop.para.k = -1;
+        prop.para.columns = base.width();
+        prop.para.rows = base.height();
+        ASSERT_EQ(FtEncodeStream(in.block, out.block, prop, FT_BUF_COMPLETE), FT_OK);
+        StreamWriter w;
+        w.page(1, 60, 30);
+        w.mmr(2, base.width(), base.height(), 4, 6, out.bytes());
+        expectSameAsReference(w.bytes, "MMR region");
+    }
+    {
+        // A page of unknown height in stripes of 16: a region in each of
+        // the first two stripes, an extension segment, and a last stripe
+        // with no region that still makes the page taller.
+        StreamWriter w;
+        w.page(1, 40, 0xFFFFFFFF, 0, 0x8000 | 16);
+        w.generic(2, sampleBitmap(40, 10, 3), 0, 2, generic);
+        w.endOfStripe(3, 15);
+        w.header(4, 62, {}, 8);
+        w.u32(0x20000000);
+        w.u32(0);
+        w.generic(5, sampleBitmap(40, 10, 4), 0, 20, generic);
+        w.endOfStripe(6, 31);
+        w.endOfStripe(7, 47);
+        w.endOfPage(8);
+        expectSameAsReference(w.bytes, "striped page");
+    }
+    {
+        // An immediate region whose length the header leaves open: its
+        // data ends with the marker and the row count.
+        const Bitmap image = sampleBitmap(40, 9, 6);
+        GenericParams params;
+        params.tmpl = 1;
+        params.typicalPrediction = true;
+        const Bytes coded = Jbig2Test::encodeGeneric(image, params);
+        StreamWriter w;
+        w.page(1, 40, 0xFFFFFFFF, 0, 0x8000 | 32);
+        w.header(2, 38, {}, 0xFFFFFFFF);
+        w.regionInfo(40, -1, 0, 3, 0); // height 0xFFFFFFFF: given by the row count
+        w.u8(1 << 1 | 8);
+        w.u8(static_cast<uint8_t>(params.at[0]));
+        w.u8(static_cast<uint8_t>(params.at[1]));
+        w.bytes.insert(w.bytes.end(), coded.begin(), coded.end());
+        w.u32(9);
+        w.endOfStripe(3, 11);
+        w.endOfPage(4);
+        expectSameAsReference(w.bytes, "region of unknown length");
+    }
+}

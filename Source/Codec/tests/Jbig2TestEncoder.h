@@ -1,0 +1,355 @@
+#pragma once
+
+// A test-only JBIG2 writer: the MQ encoder, generic and refinement region
+// coding with the decoder's context layouts, and segment framing. Streams
+// it writes are checked against an independent decoder where one is
+// installed, so that both sides are not merely consistent with each other.
+
+#include "Jbig2Bitmap.h"
+#include "Jbig2Generic.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Jbig2Test {
+
+using Bytes = std::vector<uint8_t>;
+
+class MqEncoder {
+public:
+    MqEncoder() { out_.push_back(0); } // the byte before the first, dropped
+
+    void encode(uint16_t& cell, int bit)
+    {
+        static constexpr struct {
+            uint16_t qe;
+            uint8_t nmps, nlps, swap;
+        } kStates[47] = {
+            {0x5601, 1, 1, 1},   {0x3401, 2, 6, 0},   {0x1801, 3, 9, 0},   {0x0AC1, 4, 12, 0},
+            {0x0521, 5, 29, 0},  {0x0221, 38, 33, 0}, {0x5601, 7, 6, 1},   {0x5401, 8, 14, 0},
+            {0x4801, 9, 14, 0},  {0x3801, 10, 14, 0}, {0x3001, 11, 17, 0}, {0x2401, 12, 18, 0},
+            {0x1C01, 13, 20, 0}, {0x1601, 29, 21, 0}, {0x5601, 15, 14, 1}, {0x5401, 16, 14, 0},
+            {0x5101, 17, 15, 0}, {0x4801, 18, 16, 0}, {0x3801, 19, 17, 0}, {0x3401, 20, 18, 0},
+            {0x3001, 21, 19, 0}, {0x2801, 22, 19, 0}, {0x2401, 23, 20, 0}, {0x2201, 24, 21, 0},
+            {0x1C01, 25, 22, 0}, {0x1801, 26, 23, 0}, {0x1601, 27, 24, 0}, {0x1401, 28, 25, 0},
+            {0x1201, 29, 26, 0}, {0x1101, 30, 27, 0}, {0x0AC1, 31, 28, 0}, {0x09C1, 32, 29, 0},
+            {0x08A1, 33, 30, 0}, {0x0521, 34, 31, 0}, {0x0441, 35, 32, 0}, {0x02A1, 36, 33, 0},
+            {0x0221, 37, 34, 0}, {0x0141, 38, 35, 0}, {0x0111, 39, 36, 0}, {0x0085, 40, 37, 0},
+            {0x0049, 41, 38, 0}, {0x0025, 42, 39, 0}, {0x0015, 43, 40, 0}, {0x0009, 44, 41, 0},
+            {0x0005, 45, 42, 0}, {0x0001, 45, 43, 0}, {0x5601, 46, 46, 0},
+        };
+        const auto& s = kStates[cell >> 1];
+        const int mps = cell & 1;
+        a_ -= s.qe;
+        if (bit != mps) {
+            if (a_ < s.qe)
+                c_ += s.qe;
+            else
+                a_ = s.qe;
+            cell = static_cast<uint16_t>(s.nlps << 1 | (mps ^ s.swap));
+        } else {
+            if ((a_ & 0x8000) == 0) {
+                if (a_ < s.qe)
+                    a_ = s.qe;
+                else
+                    c_ += s.qe;
+                cell = static_cast<uint16_t>(s.nmps << 1 | mps);
+            } else {
+                c_ += s.qe;
+                return;
+            }
+        }
+        do {
+            a_ <<= 1;
+            c_ <<= 1;
+            if (--ct_ == 0)
+                byteOut();
+        } while ((a_ & 0x8000) == 0);
+    }
+
+    // Ends the code with the 0xFF 0xAC marker and returns the bytes.
+    Bytes finish()
+    {
+        const uint32_t temp = c_ + a_;
+        c_ |= 0xFFFF;
+        if (c_ >= temp)
+            c_ -= 0x8000;
+        c_ <<= ct_;
+        byteOut();
+        c_ <<= ct_;
+        byteOut();
+        if (out_.back() != 0xFF)
+            out_.push_back(0xFF);
+        out_.push_back(0xAC);
+        return Bytes(out_.begin() + 1, out_.end());
+    }
+
+private:
+    void byteOut()
+    {
+        if (out_.back() == 0xFF) {
+            emitHigh();
+        } else if (c_ < 0x8000000) {
+            emitLow();
+        } else {
+            ++out_.back();
+            if (out_.back() == 0xFF) {
+                c_ &= 0x7FFFFFF;
+                emitHigh();
+            } else {
+                emitLow();
+            }
+        }
+    }
+    void emitHigh()
+    {
+        out_.push_back(static_cast<uint8_t>(c_ >> 20));
+        c_ &= 0xFFFFF;
+        ct_ = 7;
+    }
+    void emitLow()
+    {
+        out_.push_back(static_cast<uint8_t>(c_ >> 19));
+        c_ &= 0x7FFFF;
+        ct_ = 8;
+    }
+
+    uint32_t a_ = 0x8000;
+    uint32_t c_ = 0;
+    int ct_ = 12;
+    Bytes out_;
+};
+
+// The context of pixel (x, y) as the decoder forms it for the template.
+inline uint32_t genericContext(const jbig2::Bitmap& b, int tmpl, const int8_t* at, int x, int y)
+{
+    auto p = [&](int dx, int dy) { return static_cast<uint32_t>(b.pixel(x + dx, y + dy)); };
+    switch (tmpl) {
+    case 0:
+        return p(-1, 0) | p(-2, 0) << 1 | p(-3, 0) << 2 | p(-4, 0) << 3 | p(at[0], at[1]) << 4
+            | p(2, -1) << 5 | p(1, -1) << 6 | p(0, -1) << 7 | p(-1, -1) << 8 | p(-2, -1) << 9
+            | p(at[2], at[3]) << 10 | p(at[4], at[5]) << 11 | p(1, -2) << 12 | p(0, -2) << 13
+            | p(-1, -2) << 14 | p(at[6], at[7]) << 15;
+    case 1:
+        return p(-1, 0) | p(-2, 0) << 1 | p(-3, 0) << 2 | p(at[0], at[1]) << 3 | p(2, -1) << 4
+            | p(1, -1) << 5 | p(0, -1) << 6 | p(-1, -1) << 7 | p(-2, -1) << 8 | p(2, -2) << 9
+            | p(1, -2) << 10 | p(0, -2) << 11 | p(-1, -2) << 12;
+    case 2:
+        return p(-1, 0) | p(-2, 0) << 1 | p(at[0], at[1]) << 2 | p(1, -1) << 3 | p(0, -1) << 4
+            | p(-1, -1) << 5 | p(-2, -1) << 6 | p(1, -2) << 7 | p(0, -2) << 8 | p(-1, -2) << 9;
+    default:
+        return p(-1, 0) | p(-2, 0) << 1 | p(-3, 0) << 2 | p(-4, 0) << 3 | p(at[0], at[1]) << 4
+            | p(1, -1) << 5 | p(0, -1) << 6 | p(-1, -1) << 7 | p(-2, -1) << 8 | p(-3, -1) << 9;
+    }
+}
+
+inline bool rowRepeats(const jbig2::Bitmap& b, int y)
+{
+    for (int x = 0; x < b.width(); ++x)
+        if (b.pixel(x, y) != b.pixel(x, y - 1))
+            return false;
+    return true;
+}
+
+// Arithmetic generic coding of a whole bitmap, ended with the marker.
+inline Bytes encodeGeneric(const jbig2::Bitmap& image, const jbig2::GenericParams& params)
+{
+    static constexpr uint16_t kSltp[4] = {0x9B25, 0x0795, 0x00E5, 0x0195};
+    std::vector<uint16_t> contexts(jbig2::genericContextCount(params.tmpl), 0);
+    MqEncoder mq;
+    int ltp = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        if (params.typicalPrediction) {
+            const int repeats = rowRepeats(image, y) ? 1 : 0;
+            mq.encode(contexts[kSltp[params.tmpl]], repeats ^ ltp);
+            ltp = repeats;
+            if (ltp)
+                continue;
+        }
+        for (int x = 0; x < image.width(); ++x)
+            mq.encode(contexts[genericContext(image, params.tmpl, params.at, x, y)], image.pixel(x, y));
+    }
+    return mq.finish();
+}
+
+inline Bytes encodeRefinement(const jbig2::Bitmap& image, const jbig2::RefinementParams& params)
+{
+    std::vector<uint16_t> contexts(jbig2::refinementContextCount(params.tmpl), 0);
+    const jbig2::Bitmap& ref = *params.reference;
+    const int8_t* at = params.at;
+    MqEncoder mq;
+    int ltp = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const int ry = y - params.dy;
+        auto uniform = [&](int rx) {
+            const int c = ref.pixel(rx, ry);
+            for (int j = -1; j <= 1; ++j)
+                for (int i = -1; i <= 1; ++i)
+                    if (ref.pixel(rx + i, ry + j) != c)
+                        return false;
+            return true;
+        };
+        if (params.typicalPrediction) {
+            // A row is typical when every uniform neighbourhood predicts it.
+            int typical = 1;
+            for (int x = 0; x < image.width() && typical; ++x) {
+                const int rx = x - params.dx;
+                if (uniform(rx) && ref.pixel(rx, ry) != image.pixel(x, y))
+                    typical = 0;
+            }
+            mq.encode(contexts[params.tmpl == 0 ? 0x10 : 0x8], typical ^ ltp);
+            ltp = typical;
+        }
+        for (int x = 0; x < image.width(); ++x) {
+            const int rx = x - params.dx;
+            if (ltp && uniform(rx))
+                continue;
+            auto c = [&](int dx, int dy) { return static_cast<uint32_t>(image.pixel(x + dx, y + dy)); };
+            auto r = [&](int dx, int dy) { return static_cast<uint32_t>(ref.pixel(rx + dx, ry + dy)); };
+            uint32_t context;
+            if (params.tmpl == 0)
+                context = c(-1, 0) | c(1, -1) << 1 | c(0, -1) << 2 | c(at[0], at[1]) << 3 | r(1, 1) << 4
+                    | r(0, 1) << 5 | r(-1, 1) << 6 | r(1, 0) << 7 | r(0, 0) << 8 | r(-1, 0) << 9
+                    | r(1, -1) << 10 | r(0, -1) << 11 | r(at[2], at[3]) << 12;
+            else
+                context = c(-1, 0) | c(1, -1) << 1 | c(0, -1) << 2 | c(-1, -1) << 3 | r(1, 1) << 4
+                    | r(0, 1) << 5 | r(1, 0) << 6 | r(0, 0) << 7 | r(-1, 0) << 8 | r(0, -1) << 9;
+            mq.encode(contexts[context], image.pixel(x, y));
+        }
+    }
+    return mq.finish();
+}
+
+// Segment framing.
+class StreamWriter {
+public:
+    void u8(uint32_t v) { bytes.push_back(static_cast<uint8_t>(v)); }
+    void u16(uint32_t v)
+    {
+        u8(v >> 8);
+        u8(v);
+    }
+    void u32(uint32_t v)
+    {
+        u16(v >> 16);
+        u16(v);
+    }
+
+    // A segment header with a one-byte page association and short-form
+    // referred-to segments (at most four).
+    void header(uint32_t number, int type, const std::vector<uint32_t>& referred, uint32_t length)
+    {
+        u32(number);
+        u8(static_cast<uint32_t>(type));
+        u8(static_cast<uint32_t>(referred.size()) << 5);
+        for (uint32_t r : referred) {
+            if (number <= 256)
+                u8(r);
+            else if (number <= 65536)
+                u16(r);
+            else
+                u32(r);
+        }
+        u8(1);
+        u32(length);
+    }
+
+    void page(uint32_t number, uint32_t width, uint32_t height, uint8_t flags = 0, uint16_t striping = 0)
+    {
+        header(number, 48, {}, 19);
+        u32(width);
+        u32(height);
+        u32(0);
+        u32(0);
+        u8(flags);
+        u16(striping);
+    }
+
+    void regionInfo(int32_t w, int32_t h, int32_t x, int32_t y, uint8_t op)
+    {
+        u32(static_cast<uint32_t>(w));
+        u32(static_cast<uint32_t>(h));
+        u32(static_cast<uint32_t>(x));
+        u32(static_cast<uint32_t>(y));
+        u8(op);
+    }
+
+    // A generic region (type 38 unless given) coded arithmetically.
+    void generic(uint32_t number, const jbig2::Bitmap& image, int32_t x, int32_t y,
+                 const jbig2::GenericParams& params, uint8_t op = 0, int type = 38)
+    {
+        const Bytes coded = encodeGeneric(image, params);
+        const int atBytes = params.tmpl == 0 ? 8 : 2;
+        header(number, type, {}, static_cast<uint32_t>(18 + atBytes + coded.size()));
+        regionInfo(image.width(), image.height(), x, y, op);
+        u8(static_cast<uint32_t>(params.tmpl << 1 | (params.typicalPrediction ? 8 : 0)));
+        for (int i = 0; i < atBytes; ++i)
+            u8(static_cast<uint8_t>(params.at[i]));
+        bytes.insert(bytes.end(), coded.begin(), coded.end());
+    }
+
+    // A refinement region of image over the referred region (or the page
+    // when referred is empty), composed with REPLACE unless told.
+    void refinement(uint32_t number, const std::vector<uint32_t>& referred, const jbig2::Bitmap& image,
+                    int32_t x, int32_t y, const jbig2::RefinementParams& params, int type = 42,
+                    uint8_t op = 4)
+    {
+        const Bytes coded = encodeRefinement(image, params);
+        const int atBytes = params.tmpl == 0 ? 4 : 0;
+        header(number, type, referred, static_cast<uint32_t>(18 + atBytes + coded.size()));
+        regionInfo(image.width(), image.height(), x, y, op);
+        u8(static_cast<uint32_t>(params.tmpl | (params.typicalPrediction ? 2 : 0)));
+        for (int i = 0; i < atBytes; ++i)
+            u8(static_cast<uint8_t>(params.at[i]));
+        bytes.insert(bytes.end(), coded.begin(), coded.end());
+    }
+
+    void mmr(uint32_t number, int32_t w, int32_t h, int32_t x, int32_t y, const Bytes& coded)
+    {
+        header(number, 38, {}, static_cast<uint32_t>(18 + coded.size()));
+        regionInfo(w, h, x, y, 0);
+        u8(1);
+        bytes.insert(bytes.end(), coded.begin(), coded.end());
+    }
+
+    void endOfStripe(uint32_t number, uint32_t row)
+    {
+        header(number, 50, {}, 4);
+        u32(row);
+    }
+
+    void endOfPage(uint32_t number) { header(number, 49, {}, 0); }
+
+    Bytes bytes;
+};
+
+// A pseudo-random bitmap with structure (runs and repeated rows) so that
+// every context and the typical-prediction paths are exercised.
+inline jbig2::Bitmap sampleBitmap(int32_t w, int32_t h, uint32_t seed)
+{
+    jbig2::Bitmap b(w, h);
+    uint32_t state = seed * 2654435761u + 1;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    for (int y = 0; y < h; ++y) {
+        if (y > 0 && next() % 4 == 0) {
+            for (int x = 0; x < w; ++x)
+                b.setPixel(x, y, b.pixel(x, y - 1));
+            continue;
+        }
+        int colour = static_cast<int>(next() & 1);
+        for (int x = 0; x < w;) {
+            const int run = 1 + static_cast<int>(next() % 9);
+            for (int i = 0; i < run && x < w; ++i, ++x)
+                b.setPixel(x, y, colour);
+            colour ^= 1;
+        }
+    }
+    return b;
+}
+
+} // namespace Jbig2Test
