@@ -133,6 +133,18 @@ GsmpColor GSMP_ColorImage::readRaw(int32_t x, int32_t y) const
             c.c[i] = p[i];
         break;
     case 16:
+        if (src_.bitsPerComponent == 5) {
+            // Three packed components, unpacked as writing packs them, so
+            // that averaging mixes colours and not packed words.
+            const uint16_t w = loadWord(p);
+            c.c[0] = w & 31;
+            c.c[1] = (w >> 5) & 63;
+            c.c[2] = (w >> 11) & 31;
+            c.count = 3;
+            c.bits = 5;
+            break;
+        }
+        [[fallthrough]];
     case 48:
     case 64:
         c.count = uint16_t(bpp / 16);

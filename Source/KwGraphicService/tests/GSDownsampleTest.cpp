@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace KwGraphicService_NS;
 using KwGraphicService_NS::testing::SampleImage;
 
@@ -65,6 +67,31 @@ TEST(GSDownsampleTest, ByScaleAndPackedRows)
     EXPECT_EQ(image.Rows(), 1);
     // Source columns 1, 3, 5, 7, 9 of row 1.
     EXPECT_EQ(image.data(), (std::vector<uint8_t> { 0b11110000 }));
+}
+
+TEST(GSDownsampleTest, PackedFiveBitComponentsAverageAsColours)
+{
+    // Two 16-bit pixels of 5, 6 and 5 bits: (31, 0, 0) and (1, 63, 31).
+    // Averaging the packed words would mix the fields; the components are
+    // averaged instead: the box takes the first pixel whole and half of the
+    // second.
+    const uint16_t a = 31, b = uint16_t(1 | (63 << 5) | (31 << 11));
+    std::vector<uint8_t> row(8);
+    std::memcpy(row.data(), &a, 2);
+    std::memcpy(row.data() + 2, &b, 2);
+    std::memcpy(row.data() + 4, &a, 2);
+    std::memcpy(row.data() + 6, &b, 2);
+    SampleImage image;
+    image.setSamples(4, 2, GS_CS_GRAY, 5, twice(row));
+    image.bitsPerPixel = 16;
+    image.gl_setDownsample(2, 1, GSMP_AREA_AVERAGING);
+    ASSERT_EQ(image.gl_ConvertImage(), 0);
+    // (31 + 1 x 0.5) / 1.5, (0 + 63 x 0.5) / 1.5, (0 + 31 x 0.5) / 1.5.
+    const uint16_t mean = uint16_t(21 | (21 << 5) | (10 << 11));
+    std::vector<uint8_t> expected(4);
+    std::memcpy(expected.data(), &mean, 2);
+    std::memcpy(expected.data() + 2, &mean, 2);
+    EXPECT_EQ(image.data(), expected);
 }
 
 TEST(GSDownsampleTest, RefusedTargetsKeepTheFullSize)
