@@ -1,7 +1,8 @@
 #pragma once
 
 // A raster image whose decoding hands over given samples, for driving the
-// shared conversion pipeline before the format readers exist.
+// shared conversion pipeline before the format readers exist: the tests,
+// the conversion fuzz entry point and the conversion bench use it.
 
 #include <KwGraphicService/GSRasterImage.h>
 
