@@ -54,12 +54,10 @@ std::vector<uint8_t> picture(int components)
     return out;
 }
 
-double childCpuSeconds()
+// Runs a shell command; false when it fails.
+bool runCommand(const std::string& command)
 {
-    rusage usage {};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
-        + usage.ru_stime.tv_usec / 1e6;
+    return std::system(command.c_str()) == 0;
 }
 
 } // namespace
@@ -129,20 +127,24 @@ int main()
         image.setSamples(kWidth, kHeight, GS_CS_RGB, 8, rgb);
         image.gl_setDownsample(kWidth / 2, kHeight / 2, s.type);
         report(s.name, seconds([&] { image.gl_ConvertImage(); }));
-        const std::string command = "convert -size " + std::to_string(kWidth) + "x"
-            + std::to_string(kHeight) + " -depth 8 rgb:" + raw + " " + s.magick + " "
-            + std::to_string(kWidth / 2) + "x" + std::to_string(kHeight / 2)
-            + "! -depth 8 rgb:/dev/null";
-        const double cpuBefore = childCpuSeconds();
+        // /usr/bin/time measures ImageMagick alone: a child's peak memory
+        // taken here would include this process's, copied before exec.
+        const std::string timing = "/tmp/raster-convert-bench.time";
+        const std::string command = "/usr/bin/time -f '%M %U %S' -o " + timing + " convert -size "
+            + std::to_string(kWidth) + "x" + std::to_string(kHeight) + " -depth 8 rgb:" + raw
+            + " " + s.magick + " " + std::to_string(kWidth / 2) + "x"
+            + std::to_string(kHeight / 2) + "! -depth 8 rgb:/dev/null";
         const double wall = seconds([&] {
-            if (std::system(command.c_str()) != 0)
+            if (!runCommand(command))
                 std::printf("  ImageMagick failed\n");
         });
-        rusage children {};
-        getrusage(RUSAGE_CHILDREN, &children);
+        long peakKb = 0;
+        double user = 0, system = 0;
+        std::ifstream times(timing);
+        times >> peakKb >> user >> system;
         std::printf("  ImageMagick %-26s %8.1f MP/s %8.3f s wall, %.3f s CPU, peak %ld MB\n",
-                    s.magick, kMegapixels / wall, wall, childCpuSeconds() - cpuBefore,
-                    children.ru_maxrss / 1024);
+                    s.magick, kMegapixels / wall, wall, user + system, peakKb / 1024);
+        std::remove(timing.c_str());
     }
     std::remove(raw.c_str());
     rusage self {};
