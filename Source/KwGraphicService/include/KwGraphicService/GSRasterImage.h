@@ -17,6 +17,7 @@
 #include <KwGraphicService/GSTypes.h>
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 
@@ -168,6 +169,38 @@ public:
     std::istream* getInCMYKProfileS() const;
     std::istream* getOutCMYKProfileS() const;
 
+    // Conversion options. A source of 111 sets the destination of every
+    // entry of the conversion table; otherwise the first entry of that
+    // source gets it, and a source missing from the table changes nothing.
+    void setCSConvOpt(GS_SrcCSType source, GS_DstCSType destination);
+    // The output resolution written into converted files; a unit of 0
+    // leaves the source resolution in force.
+    void gl_setResolution(int x, int y, GS_ResolutionUnit unit);
+    // Requests sampling to a pixel size, or by a factor strictly between 0
+    // and 1 (any other factor changes nothing). Always 0.
+    int gl_setDownsample(int width, int height, GSMP_SAMPLINGTYPE type);
+    int gl_setDownsample(float scale, GSMP_SAMPLINGTYPE type);
+    // Padding bits that complete a row of width pixels to alignBits; 0
+    // unless all three are positive.
+    static int getImgPadBits(int width, int bitsPerPixel, int alignBits);
+    static int getImgPadBits(int width, float scale, int bitsPerPixel, int alignBits);
+    // Bytes of height rows of width pixels and padBits padding; 0 for a
+    // size that is empty, negative or beyond the image limits.
+    static int getImgDataBytes(int width, int height, int bitsPerPixel, int padBits);
+    static int getImgDataBytes(int width, int height, float scale, int bitsPerPixel, int padBits);
+
+    // Masks. The options say which transparency may become a 1-bit mask;
+    // gl_createMask asks for one with a transparency of key percent, made
+    // when the mask or its size is first read after the data exists.
+    void gl_setMaskOpt(GS_TransType4Mask options) { maskOption = options; }
+    void gl_createMask(uint8_t key);
+    int gl_getMaskDataSize();
+    uint8_t* gl_getMaskData();
+    // The white of the data's colour space, components 0 to 1 (Lab: L to
+    // 100), and their count. Throws the int 113 (and records it) for a
+    // colour space without a white.
+    void getWhitePixel(float* values, uint8_t& count);
+
     // Replaces the image's converter (and its profiles) by a new one in the
     // given mode: 0 colour management, any other none.
     CSConvertNS::CSCMYConvert* creatCMYConvert(CSConvertNS::CMY_ProcModeE mode);
@@ -199,6 +232,42 @@ protected:
     GS_TransType getTransType_Src() const { return transTypeSrc; }
     int32_t getDstImgWidth() const { return dstImgData.width; }
     int32_t getDstImgHeight() const { return dstImgData.height; }
+
+    // The decoding that every format shares: clears grafData, runs the
+    // format's decodeSource (which fills grafData; a non-zero result ends
+    // the decoding), then downsamples, inverts zero-is-white data and
+    // converts the colour space by the table. A GS_Error gives its code,
+    // any other exception 115.
+    int runDecodeSteps(bool forOutput, const std::function<int()>& decodeSource);
+
+    // Colour conversion of grafData: 0, 8 (no data, or less data than the
+    // description says) or 113 (a colour space no conversion handles).
+    int ConvertColorSpace(GS_SrcCSType source, GS_DstCSType destination);
+    // The older gray converter: 0, 8 or 114 (an indexed image).
+    int ConvertColorSpaceToGray(GS_SrcCSType source);
+    // Widen packed gray samples or palette indices below 8 bits to bytes.
+    int ConvGrayBits(short bits);
+    int ConvPaletteBits(short bits);
+    // Palette indices become R G B triples; an index beyond the palette is
+    // black.
+    int MakeRGBFromIndex();
+    void InvertImageData();
+    // Ordered dithering into 1-bit data, rows padded to 4 bytes.
+    bool convertAnyBitTo1Bit();
+    int getConvertResolutionDPIX() const;
+    int getConvertResolutionDPIY() const;
+    int getConvertResolutionDPMX() const;
+    int getConvertResolutionDPMY() const;
+
+    // The four steps of downsampling.
+    int getSrcImgData();
+    void setDstImgData();
+    int sampleImage(const GSMP_SRC_IMGDATA& source, GSMP_DST_IMGDATA& destination,
+                    GSMP_SAMPLINGTYPE type);
+    void getSampledImgData();
+
+    void createMask();
+    bool Alpha2Mask(const uint8_t* levels);
 
     std::unique_ptr<GS_StreamReader> streamReader;
     std::istream* inputStream = nullptr;
