@@ -114,12 +114,13 @@ bool dark(const PpmImage& image, int x, int y)
     return c[0] < 100 && c[1] < 100 && c[2] < 100;
 }
 
-// The dark runs down the column of pixels x: first and last row of each.
-std::vector<std::pair<int, int>> darkRuns(const PpmImage& image, int x)
+// The dark runs down the column of pixels at (across: along the row of
+// pixels at): first and last pixel of each.
+std::vector<std::pair<int, int>> darkRuns(const PpmImage& image, int at, bool across = false)
 {
     std::vector<std::pair<int, int>> runs;
-    for (int y = 0; y < image.height; ++y) {
-        if (!dark(image, x, y))
+    for (int y = 0; y < (across ? image.width : image.height); ++y) {
+        if (!(across ? dark(image, y, at) : dark(image, at, y)))
             continue;
         if (!runs.empty() && runs.back().second == y - 1)
             runs.back().second = y;
@@ -152,6 +153,19 @@ TEST_F(ProgramDecorationsTest, CollapsedBordersAreOneLineAndSeparateOnesTwoWithT
     // The collapsed line between the rows is one 2pt border (up to a pixel
     // of smoothing either side), not the two cells' borders side by side.
     EXPECT_LE(runs[1].second - runs[1].first + 1, 2 * 2 + 2) << ::testing::PrintToString(runs);
+    // The collapsed table's outer lines are as thick as the line between
+    // its rows: drawn once, by the edge cells, not again by the table.
+    const auto thickness = [](const std::pair<int, int>& run) { return run.second - run.first + 1; };
+    for (size_t i : { size_t(0), size_t(2) })
+        EXPECT_NEAR(thickness(runs[i]), thickness(runs[1]), 1) << ::testing::PrintToString(runs);
+    // Across the first row, in its padding below the top line: the start
+    // edge, the line between the columns and the end edge.
+    const auto across = darkRuns(image, runs[0].second + 2, true);
+    ASSERT_EQ(across.size(), 3u) << ::testing::PrintToString(across);
+    EXPECT_LE(thickness(across[1]), 2 * 2 + 2) << ::testing::PrintToString(across);
+    for (size_t i : { size_t(0), size_t(2) })
+        EXPECT_NEAR(thickness(across[i]), thickness(across[1]), 1)
+            << ::testing::PrintToString(across);
     // The separate rows' facing borders are 1pt each.
     for (size_t i : { size_t(4), size_t(5) })
         EXPECT_LE(runs[i].second - runs[i].first + 1, 2 * 1 + 2) << ::testing::PrintToString(runs);

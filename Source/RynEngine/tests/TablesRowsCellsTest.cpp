@@ -511,6 +511,45 @@ TEST(TablesCollapsedBorders, DiscardedBordersAtAContinuation)
     EXPECT_EQ(compareCollapsedBorders(nullptr, RY_SIDE_BEFORE, nullptr, RY_SIDE_BEFORE, false, false, false), -2);
 }
 
+TEST(TablesCollapsedBorders, ContinuedPieceChoosesTheBorderWhereHeaderMeetsBody)
+{
+    // A continued piece's header stands above a body row it did not meet
+    // where the table was laid out: finishing the piece chooses the
+    // border between them again, the header's 6pt after border winning
+    // over the body row's 1pt before border, and the row grows by the
+    // 2.5pt more that the half border takes.
+    TableRun run = formatTables(
+        "<fo:table table-layout=\"fixed\" width=\"60mm\" border-collapse=\"collapse\">"
+        + columns({ "60mm" })
+        + "<fo:table-header>" + row(cell("h", "border-after-width=\"6pt\" border-after-style=\"solid\""))
+        + "</fo:table-header><fo:table-body>" + row(cell("a"))
+        + row(cell("b", "border-before-width=\"1pt\" border-before-style=\"solid\""))
+        + "</fo:table-body></fo:table>");
+    auto* piece = kw_cast<TableArea>(run.areas("TableArea").at(0));
+    ASSERT_NE(piece, nullptr);
+    const std::vector<Area*> rows = run.areas("TableRowArea");
+    ASSERT_EQ(rows.size(), 3u);
+    TableCellArea* b = cellArea(run, 'b');
+    ASSERT_NE(b, nullptr);
+    EXPECT_FLOAT_EQ(pt(b->getCellBorderWidth(RySide(RY_SIDE_BEFORE))), 1);
+    const float height = pt(rows[2]->getBPDimRange().getLength());
+
+    // Row a went with the previous piece.
+    KwPtr<Area> hold(rows[1]);
+    piece->removeChild(rows[1]);
+    piece->setFlag(AreaFlag::CONTINUES, true);
+    piece->stackRows(true, false);
+
+    EXPECT_FLOAT_EQ(pt(b->getCellBorderWidth(RySide(RY_SIDE_BEFORE))), 6);
+    EXPECT_FLOAT_EQ(pt(b->getPosition(RySide(RY_SIDE_BEFORE))), pt(b->getOffset(RySide(RY_SIDE_BEFORE))));
+    EXPECT_NEAR(pt(rows[2]->getBPDimRange().getLength()), height + 2.5f, 0.01f);
+    // The body row now follows the header directly.
+    const auto* header = kw_cast<TableRowArea>(rows[0]);
+    const auto* body = kw_cast<TableRowArea>(rows[2]);
+    EXPECT_NEAR(pt(body->getOffsetRange().getLength()),
+        pt(header->getOffsetRange().getLength() + header->getBPDimRange().getLength()), 0.01f);
+}
+
 // --- Row groups ---------------------------------------------------------------------
 
 TEST(TablesRowGroups, QueriesTranslateGridRowsIntoDisplayOrder)

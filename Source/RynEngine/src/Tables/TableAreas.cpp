@@ -42,6 +42,32 @@ TableRowArea* firstRowWhere(const Area* table, Pred p)
     return nullptr;
 }
 
+// Where an upper and a lower row meet, their cells' borders are chosen
+// again; each row grows by the most any of its cells' offsets on that
+// edge grew, and the lower cells' content moves below their new offset.
+void settleCollapsedBoundary(TableRowArea* upper, TableRowArea* lower)
+{
+    const RySide after(RY_SIDE_AFTER);
+    const RySide before(RY_SIDE_BEFORE);
+    const auto settle = [](TableRowArea* row, RySide side, bool place) {
+        KwLength growth(0);
+        for (Area* c = row->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+            auto* cell = kw_cast<TableCellArea>(c);
+            if (!cell)
+                continue;
+            const KwLength old = cell->getOffset(side);
+            TableLayout::resolveCellBordersAgain(cell);
+            growth = std::max(growth, cell->getOffset(side) - old);
+            if (place)
+                cell->setPosition(side, cell->getOffset(side));
+        }
+        if (growth > KwLength(0))
+            row->setBPDimRange(row->getStoredBPDimRange() + uniform(growth));
+    };
+    settle(upper, after, false);
+    settle(lower, before, true);
+}
+
 } // namespace
 
 namespace TableLayout {
@@ -204,6 +230,12 @@ KwLength TableArea::getIPDimWithoutBorderPaddingSpacing() const
     return width - impl->borderSeparationInline * float(impl->columnCount + 1);
 }
 
+bool TableArea::isBorderOverridden(RySide side) const
+{
+    const RySide relative = side.isAbsolute() ? side.toRelative(getWritingMode()) : side;
+    return !isBorderSeparate() && isSideResolved(relative.getIndex());
+}
+
 // --- Stacking -----------------------------------------------------------------------
 
 RyLengthRange TableArea::getContentAmount() const
@@ -287,6 +319,21 @@ void TableArea::stackRows(bool final, bool keepHeader)
         }
         place(row);
     }
+
+    // A continued piece's header and footer rows meet body rows other
+    // than the ones they met where they were laid out: the collapsed
+    // borders between them are chosen again and the rows placed anew.
+    if (final && impl && !impl->separateBorders && getFlag(AreaFlag::CONTINUES)
+        && !bodies.empty() && (!headers.empty() || !footers.empty())) {
+        if (!headers.empty())
+            settleCollapsedBoundary(headers.back(), bodies.front());
+        if (!footers.empty())
+            settleCollapsedBoundary(bodies.back(), footers.front());
+        running = step;
+        for (Area* a = getFirstChildArea(); a; a = a->getNextSiblingArea())
+            if (auto* row = kw_cast<TableRowArea>(a))
+                place(row);
+    }
 }
 
 void TableArea::finish()
@@ -295,6 +342,13 @@ void TableArea::finish()
     FObject* table = getGeneratedBy();
     if (impl && table) {
         if (hasCompleteLastRow()) {
+            // The last row keeps no more room than its content needs
+            // where its height is still open.
+            if (TableRowArea* last = lastRow(); last && !last->isPending()) {
+                RyLengthRange range = last->getStoredBPDimRange();
+                range.intersectRange(last->getContentAmount());
+                last->setBPDimRange(range);
+            }
             stackRows(true, false);
             if (!TableLayout::applySpecifiedTableHeight(*impl, this)) {
                 const KwLength amount = getContentAmount().getLength();
@@ -308,6 +362,24 @@ void TableArea::finish()
         TableLayout::createBackgroundAreas(*impl, table, this);
     }
     AbsoluteReferenceArea::finish();
+}
+
+void TableArea::refinish()
+{
+    // The cells of the last row reach the piece's end: when the piece is
+    // settled again they take their new extent.
+    const TableRowArea* last = lastRow();
+    const TableImpl* impl = implOf(this);
+    if (last && impl) {
+        const TableCellArea* previous = nullptr;
+        for (int32_t column = 1; column <= impl->columnCount; ++column) {
+            TableCellArea* cell = findCellAreaAtGrid(last->getTableRowNumber(), column);
+            if (cell && cell != previous && cell->isFinished())
+                cell->refinish();
+            previous = cell;
+        }
+    }
+    AbsoluteReferenceArea::refinish();
 }
 
 } // namespace RynEngine

@@ -85,11 +85,22 @@ TableArea* TableCellArea::getTableArea() const
 RyLengthRange TableCellArea::getBPDimRange() const
 {
     const RyLengthRange& own = getStoredBPDimRange();
-    if (!own.getLength().isAuto())
-        return own;
     const TableRowArea* row = getRowArea();
     if (!row)
-        return FlowReferenceArea::getBPDimRange();
+        return own.getLength().isAuto() ? FlowReferenceArea::getBPDimRange() : own;
+    if (own.getLength().isAuto())
+        return rangeOfRows(row);
+    // A cell given its own height still reaches the end of the rows it
+    // spans once they are settled taller, so that its border and
+    // background line up with its neighbours'.
+    const RyLengthRange rows = rangeOfRows(row);
+    if (!rows.getLength().isAuto() && rows.getLength() > own.getLength())
+        return rows;
+    return own;
+}
+
+RyLengthRange TableCellArea::rangeOfRows(const TableRowArea* row) const
+{
     const KwLength offsets = getOffset(RySide(RY_SIDE_BEFORE)) + getOffset(RySide(RY_SIDE_AFTER));
     const RyLengthRange rowRange = row->getStoredBPDimRange();
     if (getRowspan() <= 1 || row->getFlag(AreaFlag::CONTINUED))

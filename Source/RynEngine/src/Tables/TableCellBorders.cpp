@@ -250,6 +250,19 @@ KwLength cellSideWidth(const TableCellArea* cell, RySide side)
     return (cell->isBorderSeparate() ? border : border * 0.5f) + padding;
 }
 
+void resolveCellBordersAgain(TableCellArea* cellArea)
+{
+    FObject* cell = cellArea ? cellArea->getGeneratedBy() : nullptr;
+    TableCellImpl* record = cell ? cell->getTableCellImpl() : nullptr;
+    if (!record)
+        return;
+    for (int side = 0; side < 4; ++side) {
+        record->collapsed.resolved[side] = false;
+        setCellBorderSide(cell, side, cellArea, side, true);
+    }
+    resolveCollapsedCellBorders(*record, cell, cellArea);
+}
+
 bool omitsAtBreak(const FObject* table, bool footer)
 {
     const KwValue v = table->getComputedProperty(

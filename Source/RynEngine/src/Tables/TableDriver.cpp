@@ -313,6 +313,10 @@ void formatTable(TableImpl& impl, FObject* table)
         }
     }
     resolveColumnWidths(impl, table, tableArea.get(), viewport.get());
+    // Rows already in the piece (a table laid out again) stand in their
+    // final order; their header rows are left as they were settled.
+    if (auto* piece = kw_cast<TableArea>(tableArea.get()))
+        piece->stackRows(true, true);
     // Clearance beside side floats is settled with the float layout.
 }
 

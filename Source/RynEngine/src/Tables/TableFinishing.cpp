@@ -337,18 +337,9 @@ void reformatHeaderFooter(TableImpl& impl, FObject* table, Area* tableArea)
         for (Area* a = tableArea->getFirstChildArea(); a; a = a->getNextSiblingArea()) {
             if (!kw_cast<TableRowArea>(a))
                 continue;
-            for (Area* c = a->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
-                auto* cellArea = kw_cast<TableCellArea>(c);
-                FObject* cell = cellArea ? cellArea->getGeneratedBy() : nullptr;
-                TableCellImpl* record = cell ? cell->getTableCellImpl() : nullptr;
-                if (!record)
-                    continue;
-                for (int side = 0; side < 4; ++side) {
-                    record->collapsed.resolved[side] = false;
-                    setCellBorderSide(cell, side, cellArea, side, true);
-                }
-                resolveCollapsedCellBorders(*record, cell, cellArea);
-            }
+            for (Area* c = a->getFirstChildArea(); c; c = c->getNextSiblingArea())
+                if (auto* cellArea = kw_cast<TableCellArea>(c))
+                    resolveCellBordersAgain(cellArea);
         }
     }
 

@@ -15,6 +15,9 @@ TableArea* enclosingTable(const Area* area);
 // border plus padding in the separate model, half the border plus the
 // padding where borders collapse.
 KwLength cellSideWidth(const TableCellArea* cell, RySide side);
+// Chooses a cell area's collapsed borders again, starting from the cell's
+// own, against what now lies around it.
+void resolveCellBordersAgain(TableCellArea* cellArea);
 // Whether the table omits its footer (or header) where it breaks; "true"
 // only, without a table area to decide more.
 bool omitsAtBreak(const FObject* table, bool footer);

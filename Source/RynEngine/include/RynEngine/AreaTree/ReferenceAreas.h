@@ -518,6 +518,8 @@ private:
     int32_t colspan_ = 1;
     int32_t rowspan_ = 1;
     bool baselineShifted_ = false;
+    // The rows it spans less its offsets (auto while they have no height).
+    RyLengthRange rangeOfRows(const TableRowArea* row) const;
 };
 
 // The shared base of revision bars and column rules: areas with a border
@@ -691,6 +693,10 @@ class RYNENGINE_API TableArea : public AbsoluteReferenceArea {
         if (side >= 0 && side < 4)
             sideResolved_[side] = on ? 1 : 0;
     }
+    // Where the table's border on a side was resolved into the cells, the
+    // edge cells draw it (centred on the grid line) and the table area
+    // does not draw it a second time.
+    bool isBorderOverridden(RySide side) const override;
 
     // Last row's end plus the block separation of an XSL-FO table.
     RyLengthRange getContentAmount() const override;
@@ -699,6 +705,8 @@ class RYNENGINE_API TableArea : public AbsoluteReferenceArea {
     KwLength getIPDimWithoutBorderPaddingSpacing() const override;
     // Stacks the rows finally, settles the height and closes the piece.
     void finish() override;
+    // Also refinishes the cells of the last row, which reach the end.
+    void refinish() override;
     // Places the rows one below the other from the block separation:
     // header rows first, footer rows reserved after them while the piece
     // fills (final: moved after the body rows). keepHeader leaves the
