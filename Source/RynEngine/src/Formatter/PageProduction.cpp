@@ -29,27 +29,17 @@ Area* areaRootOf(const AreaTree* tree)
     return tree ? tree->getAreaRoot() : nullptr;
 }
 
-// Header and footer rows are repeated on several pages; their objects
-// stay while the group has another piece. A row's objects also stay when
-// an enclosing cell was split across pages.
+// Header and footer rows are repeated on several pages: each table piece
+// lays them out again from their objects, which therefore stay while the
+// table has another piece.
 bool tableKeepsObject(const Area* area)
 {
-    const Area* row = nullptr;
     for (const Area* a = area; a; a = a->getParentArea()) {
-        if (kw_cast<TableRowArea>(a)) {
-            row = a;
-            break;
-        }
-    }
-    if (!row)
-        return false;
-    for (const Area* a = row; a; a = a->getParentArea()) {
-        if (!kw_cast<TableRowArea>(a))
+        const auto* row = kw_cast<TableRowArea>(a);
+        if (!row || !(row->isHeaderRow() || row->isFooterRow()))
             continue;
-        const Area* group = a->getParentArea();
-        const bool headerOrFooter = group
-            && (kw_cast<TableHeaderGroupArea>(group) || kw_cast<TableFooterGroupArea>(group));
-        if (headerOrFooter && (group->getPreviousContinued() || group->getNextContinued()))
+        const Area* table = row->getTableArea();
+        if (table && (table->getPreviousContinued() || table->getNextContinued()))
             return true;
     }
     return false;
