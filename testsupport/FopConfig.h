@@ -6,6 +6,8 @@
 
 #include "ChildFigures.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -46,4 +48,28 @@ inline OursAndFop runOursAndFop(const std::filesystem::path& work, const std::st
             { "fop", "-c", (work / "fop.xconf").string(), "-fo", fo.string(), "-pdf", (work / "fop.pdf").string() },
             (work / "fop.log").string());
     return r;
+}
+
+// Sets a benchmark's work folder up for runs of both programs: the folder,
+// the font configuration OylCmd reads (unless one is set already) and FOP's
+// configuration. Answers whether FOP is installed; without it only OylCmd is
+// measured, which is said once on standard error.
+inline bool prepareFopComparison(const std::filesystem::path& work, const char* oylFontConfig,
+    const std::string& fontDir)
+{
+    std::filesystem::create_directories(work);
+    const bool haveFop = std::system("command -v fop >/dev/null 2>&1") == 0;
+    if (!haveFop)
+        std::fprintf(stderr, "fop is not installed (Debian package fop); only OylCmd is measured\n");
+    setenv("KWFS10_FONT_CONFIGFILE", oylFontConfig, 0);
+    writeFopConfig(work / "fop.xconf", fontDir);
+    return haveFop;
+}
+
+// Size of a written file in KiB, 0 when it is missing.
+inline long fileKb(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : static_cast<long>(size / 1024);
 }

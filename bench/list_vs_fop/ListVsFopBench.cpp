@@ -75,12 +75,7 @@ int main(int argc, char** argv)
     const int items = argc > 1 ? std::atoi(argv[1]) : 5000;
     const fs::path work = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "list-vs-fop";
     const std::string oylcmd = argc > 3 ? argv[3] : OYL_CMD_PROGRAM;
-    fs::create_directories(work);
-    const bool haveFop = std::system("command -v fop >/dev/null 2>&1") == 0;
-    if (!haveFop)
-        std::fprintf(stderr, "fop is not installed (Debian package fop); only OylCmd is measured\n");
-    setenv("KWFS10_FONT_CONFIGFILE", OYL_FONT_CONFIG, 0);
-    writeFopConfig((work / "fop.xconf").string(), OYL_FONT_DIR);
+    const bool haveFop = prepareFopComparison(work, OYL_FONT_CONFIG, OYL_FONT_DIR);
     const fs::path fo = work / "list.fo";
     writeDocument(fo, items);
     const std::string last = "Item " + std::to_string(items) + ".";

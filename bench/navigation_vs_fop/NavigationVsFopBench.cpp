@@ -65,13 +65,6 @@ void writeDocument(const fs::path& path, int headings)
     out << "</fo:flow></fo:page-sequence></fo:root>\n";
 }
 
-long fileKb(const fs::path& path)
-{
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    return ec ? 0 : static_cast<long>(size / 1024);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,12 +72,7 @@ int main(int argc, char** argv)
     const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "navigation-vs-fop";
     const std::string oylcmd = argc > 2 ? argv[2] : OYL_CMD_PROGRAM;
     const int headings = argc > 3 ? std::atoi(argv[3]) : 5000;
-    fs::create_directories(work);
-    const bool haveFop = std::system("command -v fop >/dev/null 2>&1") == 0;
-    if (!haveFop)
-        std::fprintf(stderr, "fop is not available; only OylCmd is measured\n");
-    setenv("KWFS10_FONT_CONFIGFILE", OYL_FONT_CONFIG, 0);
-    writeFopConfig(work / "fop.xconf", OYL_FONT_DIR);
+    const bool haveFop = prepareFopComparison(work, OYL_FONT_CONFIG, OYL_FONT_DIR);
     const fs::path fo = work / "navigation.fo";
     writeDocument(fo, headings);
     const auto [ours, fop] = runOursAndFop(work, oylcmd, fo, haveFop);

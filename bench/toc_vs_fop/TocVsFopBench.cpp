@@ -52,12 +52,7 @@ int main(int argc, char** argv)
     const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "toc-vs-fop";
     const std::string oylcmd = argc > 2 ? argv[2] : OYL_CMD_PROGRAM;
     const int entries = argc > 3 ? std::atoi(argv[3]) : 1000;
-    fs::create_directories(work);
-    const bool haveFop = std::system("command -v fop >/dev/null 2>&1") == 0;
-    if (!haveFop)
-        std::fprintf(stderr, "fop is not available; only OylCmd is measured\n");
-    setenv("KWFS10_FONT_CONFIGFILE", OYL_FONT_CONFIG, 0);
-    writeFopConfig(work / "fop.xconf", OYL_FONT_DIR);
+    const bool haveFop = prepareFopComparison(work, OYL_FONT_CONFIG, OYL_FONT_DIR);
     const fs::path fo = work / "toc.fo";
     writeDocument(fo, entries);
     const auto [ours, fop] = runOursAndFop(work, oylcmd, fo, haveFop);
