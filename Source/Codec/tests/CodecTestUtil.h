@@ -10,6 +10,7 @@
 #include <cctype>
 #include <iterator>
 #include <unistd.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -114,14 +115,17 @@ inline Bytes runTool(const std::string& command)
     return out;
 }
 
-// A folder of its own for one test's files, removed at the end.
+// A folder of its own for one test's files, removed at the end. Its name is
+// made unique by mkdtemp: a process number alone is not unique when test
+// programs of several builds, in separate process namespaces, share /tmp.
 class TempDir {
 public:
     explicit TempDir(const std::string& name)
-        : path_(std::filesystem::temp_directory_path()
-                / (name + "-" + std::to_string(::getpid())))
     {
-        std::filesystem::create_directories(path_);
+        std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a folder like " + pattern);
+        path_ = pattern;
     }
     ~TempDir() { std::filesystem::remove_all(path_); }
     TempDir(const TempDir&) = delete;
