@@ -54,8 +54,9 @@ Bitmap decodeGeneric(const GenericParams& params, ArithDecoder& decoder,
         if (params.typicalPrediction) {
             ltp ^= decoder.decodeBit(contexts[shape.sltp]);
             if (ltp) {
-                // The row repeats the one above (row 0 stays 0).
-                if (y > 0)
+                // The row repeats the one above (row 0 stays 0; a region
+                // of width 0 has no bytes to copy).
+                if (y > 0 && bitmap.stride() > 0)
                     std::memcpy(bitmap.row(y), bitmap.row(y - 1), static_cast<size_t>(bitmap.stride()));
                 continue;
             }
