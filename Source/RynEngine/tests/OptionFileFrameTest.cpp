@@ -151,19 +151,16 @@ TEST(OptionFileFrameTest, BadFilesAreRefusedWithTheirPlace)
     std::filesystem::remove(path);
 }
 
-TEST(OptionFileFrameTest, SectionsNotReadYetAndUnknownSectionsAreTold)
+TEST(OptionFileFrameTest, UnknownSectionsAreTold)
 {
     auto s = makeKw<RySettings>(nullptr);
     loadSections(*s, "<mathml/>\n<mathml/><pdfx/>");
     loadSections(*s, "<mathml/><text bad=\"1\"/>");
     const std::vector<KwError> errors = drain(*s);
-    ASSERT_EQ(errors.size(), 3u);
+    ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(utf8(errors[0].getMessage()),
-        "Not yet supported: the option settings section mathml; its options are not read. (line 1, "
-        "column 26)");
-    EXPECT_EQ(utf8(errors[1].getMessage()),
         "Unknown element in option settings file: pdfx is ignored. (line 2, column 15)");
-    EXPECT_EQ(utf8(errors[2].getMessage()),
+    EXPECT_EQ(utf8(errors[1].getMessage()),
         "Unknown option in option settings section text: bad=\"1\" is ignored. (line 1, "
         "column 41)");
 }

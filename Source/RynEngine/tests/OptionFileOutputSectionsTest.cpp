@@ -1,16 +1,22 @@
-// The text, PostScript, MIF, INX and CGM sections of option setting files
-// (and the MathML section, not read yet): each case is read from file text,
-// checked through the accessors, and written back through saveSettings.
+// The text, PostScript, MIF, INX, CGM and MathML sections of option setting
+// files: each case is read from file text, checked through the accessors,
+// and written back through saveSettings.
 
 #include <RynEngine/Settings/MathMLSettings.h>
 #include <RynEngine/Settings/OutputSettings.h>
 #include <RynEngine/Settings/RySettings.h>
 
+#include <RynGraphic/MathMLOperatorDictionary.h>
+#include <RynGraphic/MathMLSettingMap.h>
+
 #include "OptionFileSupport.h"
 #include "SectionCases.h"
 
+#include "ScratchDir.h"
+
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 using namespace RynEngine;
@@ -159,16 +165,63 @@ TEST(OptionFileOutputSectionsTest, AChildTakesOwnCopies)
     EXPECT_FLOAT_EQ(root->getCgmSettings()->getMetricScalingFactor(), 1.0f);
 }
 
-// Until MathML settings are read, the section is told once and never
-// written; a file that carries it loses nothing else.
-TEST(OptionFileOutputSectionsTest, TheMathMLSectionIsToldNotSkipped)
+// The MathML section is read from its defaults (an option the section
+// leaves out takes its default, not an earlier value) and written back
+// with what it changed and the user dictionaries it names.
+TEST(OptionFileOutputSectionsTest, TheMathMLSectionIsReadAndWritten)
 {
     auto s = makeKw<RySettings>(nullptr);
-    loadSections(*s, R"(<mathml scriptlevel="1"/><text eol-marker="cr"/>)");
+    loadSections(*s, R"(<mathml monospace="Mono"><mstyle scriptlevel="1"/></mathml><text eol-marker="cr"/>)");
+    loadSections(*s, R"(<mathml><mfrac bar-width="0.05"/></mathml>)");
+    EXPECT_TRUE(drain(*s).empty());
+    EXPECT_EQ(eol(*s, true), "cr");
+    const MathMLSettings* m = s->getMathMLSettings();
+    EXPECT_EQ(m->getSettingValue(u"mfrac", KwName(u"bar-width")).getRealValue(), 0.05f);
+    EXPECT_EQ(m->getSettingValue(u"mstyle", KwName(u"scriptlevel")).getRealValue(), 0.0f);
+    EXPECT_EQ(utf8(m->getSettingValue(u"", KwName(u"monospace")).toString()), "monospace");
+    EXPECT_TRUE(m->getSettingValue(u"general", KwName(u"scriptlevel")).isNull());
+    const std::string written = writtenSection(save(*s), "mathml");
+    EXPECT_NE(written.find("<mfrac bar-lspace=\"0.1\" bar-padding=\"0.1\" bar-rspace=\"0.1\" bar-width=\"0.05\""),
+        std::string::npos)
+        << written;
+    EXPECT_EQ(written.find("<mathml double_struck=\"msbm\""), 0u) << written;
+}
+
+// An option setting file on disk names a user dictionary beside it: the
+// dictionary is found relative to the file, and saving writes the section
+// back with the changed value and the reference. A dictionary that is not
+// XML is queued as one error 18441 with the parser's reason.
+TEST(OptionFileOutputSectionsTest, TheMathMLSectionLoadsUserDictionariesBesideTheFile)
+{
+    ScratchDir dir;
+    std::ofstream(dir / "ops.xml")
+        << "<operator-dictionary><entry operator='+' form='infix' lspace='0.1em'/></operator-dictionary>";
+    std::ofstream(dir / "notxml.xml") << "this is not XML\n";
+    std::ofstream(dir / "good.xml") << file(
+        R"(<mathml><mfrac bar-width="0.05"/><operator-dictionary src="ops.xml"/></mathml>)");
+    std::ofstream(dir / "bad.xml") << file(
+        R"(<mathml><operator-dictionary src="notxml.xml"/><mfrac bar-width="0.07"/></mathml>)");
+
+    auto s = makeKw<RySettings>(nullptr);
+    s->loadSettings(UnicodeString::fromUTF8(dir / "good.xml"), false);
+    EXPECT_TRUE(drain(*s).empty());
+    const RynGraphic::MathMLSettingMap* map = s->getMathMLSettings()->getMathMLSetting();
+    EXPECT_EQ(utf8(map->getOperatorDictionary()
+                       ->getOperatorAttribute(KwName(u"+"), KwName(u"infix"), KwName(u"lspace"))
+                       .toString()),
+        "0.1em");
+    const std::string written = writtenSection(save(*s), "mathml");
+    EXPECT_NE(written.find("bar-width=\"0.05\""), std::string::npos) << written;
+    EXPECT_NE(written.find("\n<operator-dictionary src=\"ops.xml\"/>\n</mathml>"), std::string::npos)
+        << written;
+
+    s->loadSettings(UnicodeString::fromUTF8(dir / "bad.xml"), false);
     const std::vector<KwError> errors = drain(*s);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(utf8(errors[0].getMessage()).find("the option settings section mathml"), std::string::npos);
-    EXPECT_EQ(eol(*s, true), "cr");
-    EXPECT_EQ(writtenSection(save(*s), "mathml"), "");
-    EXPECT_TRUE(s->getMathMLSettings()->getSettingValue(u"general", KwName(u"scriptlevel")).isNull());
+    EXPECT_EQ(errors[0].getErrorCode(), 18441);
+    EXPECT_EQ(utf8(errors[0].getRawMessage()).rfind("MathML Operator Dictionary parse error.\nReason : ", 0), 0u);
+    EXPECT_NE(utf8(errors[0].getUri()).find("notxml.xml"), std::string::npos);
+    EXPECT_EQ(errors[0].getLineNumber(), 1);
+    // The children after the failed one are still read.
+    EXPECT_EQ(s->getMathMLSettings()->getSettingValue(u"mfrac", KwName(u"bar-width")).getRealValue(), 0.07f);
 }

@@ -156,6 +156,10 @@ public:
     void setHtmlDefaultCharset(const UnicodeString& charset) { htmlDefaultCharset_ = charset; }
     const UnicodeString& getHtmlDefaultCharset() const { return htmlDefaultCharset_; }
 
+    // The text of a MathML 2.0 character entity ("Integral" gives U+222B);
+    // the empty text for a name the MathML entity sets do not define.
+    static UnicodeString getMathMLEntity(const UnicodeString& name);
+
     void setCallbackError(KwXmlErrorCallback callback, void* context);
     void setFeature(int32_t feature, bool on);
     bool getFeature(int32_t feature) const;

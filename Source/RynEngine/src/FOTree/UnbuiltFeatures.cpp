@@ -99,26 +99,7 @@ bool asksFor(Asks asks, UnicodeString text)
     return false;
 }
 
-// Sections of option setting files whose options are not read yet: their
-// elements are passed over.
-struct OptionSectionRow {
-    const char16_t* section;
-    UnbuiltNote note;
-};
-
-constexpr OptionSectionRow kOptionSections[] = {
-    { u"mathml", { u"the option settings section mathml", u"its options are not read" } },
-};
-
 } // namespace
-
-UnbuiltNote ofOptionSection(const UnicodeString& sectionName)
-{
-    for (const OptionSectionRow& row : kOptionSections)
-        if (sectionName == row.section)
-            return row.note;
-    return UnbuiltNote();
-}
 
 UnbuiltNote ofElement(KwName localName)
 {

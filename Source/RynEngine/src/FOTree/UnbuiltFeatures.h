@@ -41,9 +41,6 @@ UnbuiltNote ofPlaceholder(KwName localName);
 // The note of a property attribute and its text; none when the value asks
 // for nothing the engine lacks.
 UnbuiltNote ofProperty(KwName property, const UnicodeString& text);
-// The note of a section of an option setting file that is not read yet
-// (by its element name); none for a section that is read.
-UnbuiltNote ofOptionSection(const UnicodeString& sectionName);
 
 } // namespace UnbuiltFeatures
 

@@ -17,13 +17,20 @@ void MathMLSettings::init()
     map_->init();
 }
 
+void MathMLSettings::load(KwXmlParser* parser)
+{
+    map_->init();
+    map_->load(parser);
+}
+
+void MathMLSettings::save(KwXmlSerializer* serializer) const
+{
+    map_->save(serializer);
+}
+
 KwValue MathMLSettings::getSettingValue(const UnicodeString& group, KwName key) const
 {
-    const RynGraphic::MathMLSettingMap::Group* g = map_->find(group);
-    if (!g)
-        return KwValue();
-    const auto it = g->find(key);
-    return it == g->end() ? KwValue() : it->second;
+    return map_->find(group, key.toString());
 }
 
 void MathMLSettings::pushError(const KwError& error)

@@ -3,8 +3,6 @@
 
 #include <RynEngine/Settings/RySettings.h>
 
-#include "../FOTree/UnbuiltFeatures.h"
-
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Settings/MathMLSettings.h>
 #include <RynEngine/Settings/OutputSettings.h>
@@ -65,12 +63,6 @@ public:
             name = section_ + u"/" + name;
         push(MSG_UNKNOWN_ELEMENT, parser,
             Formatter::generateErrorMessage(MSG_UNKNOWN_ELEMENT, name));
-    }
-    // A section whose options are not read yet, told once per settings root.
-    void unread(const KwXmlParser& parser, const UnbuiltNote& note)
-    {
-        push(UNBUILT_FEATURE_MESSAGE, parser,
-            Formatter::generateErrorMessage(UNBUILT_FEATURE_MESSAGE, note.feature, note.outcome));
     }
 
 private:
@@ -256,11 +248,13 @@ void RySettings::doLoad(KwXmlParser* parser, bool reset, const UnicodeString& pa
             if (cgmSettings_)
                 cgmSettings_->load(parser, &report);
             break;
-        // Read only where held; its options are not read yet.
+        // Read only where held; the map reads up to the section's end.
         case Section::MathML:
-            if (mathMLSettings_ && root()->reportedUnreadSections_.insert(static_cast<int>(section)).second)
-                report.unread(*parser, UnbuiltFeatures::ofOptionSection(name));
-            break;
+            if (mathMLSettings_)
+                mathMLSettings_->load(parser);
+            else
+                skipElement(parser);
+            continue;
         case Section::XSLT:
             if (xsltSettings_)
                 xsltSettings_->load(parser, &report);
@@ -288,7 +282,7 @@ void RySettings::doSave(KwXmlSerializer* serializer) const
     getFontManager()->save(serializer);
     getPDFSettings()->save(serializer);
     getPSSettings()->save(serializer);
-    // The MathML section writes nothing until its options are read.
+    getMathMLSettings()->save(serializer);
     getSVGSettings()->save(serializer);
     getINXSettings()->save(serializer);
     getMIFSettings()->save(serializer);

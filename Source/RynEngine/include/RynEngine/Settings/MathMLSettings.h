@@ -11,6 +11,11 @@
 
 #include <memory>
 
+namespace KwCommonNS {
+class KwXmlParser;
+class KwXmlSerializer;
+} // namespace KwCommonNS
+
 namespace RynGraphic {
 class MathMLSettingMap;
 }
@@ -36,6 +41,13 @@ public:
     KwValue getSettingValue(const UnicodeString& group, KwName key) const;
     // The map's built-in defaults; its error queue stays.
     void init();
+    // Reads the "mathml" element with the parser on its start tag, from
+    // the defaults: options the section leaves out take their defaults.
+    // Stops at the element's end tag. User dictionaries that fail to load
+    // are queued as errors.
+    void load(KwXmlParser* parser);
+    // Writes the whole "mathml" element.
+    void save(KwXmlSerializer* serializer) const;
 
     void pushError(const KwError& error);
     bool hasError() const;

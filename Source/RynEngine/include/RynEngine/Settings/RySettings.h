@@ -438,9 +438,6 @@ private:
     KwPtr<CgmSettings> cgmSettings_;
     KwPtr<PSSettings> psSettings_;
     RySettings* parent_;
-    // The sections not read yet that option files carried, told once each
-    // (kept on the root).
-    std::set<int> reportedUnreadSections_;
     // The root's line break iterators: a prototype per locale, a clone per
     // thread and locale.
     struct BreakIteratorCache;

@@ -1,0 +1,42 @@
+// Reads arbitrary bytes as a user operator dictionary file. A failure must
+// be a KwError; whatever was merged must read back, and a form the
+// dictionary names as unique must hold the operator's marker.
+
+#include <RynGraphic/MathMLOperatorDictionary.h>
+
+#include <RynCommon/RyUri.h>
+
+#include <KwCommon/KwError.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+using namespace RynGraphicMathML;
+using namespace KwCommonNS;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const MathMLOperatorDictionary builtIn;
+    static const std::string path = "/tmp/oyl-mathml-dictionary-fuzz-" + std::to_string(getpid()) + ".xml";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    }
+    MathMLOperatorDictionary dictionary(builtIn);
+    try {
+        dictionary.loadUserDictionary(
+            RynCommon::RyUri(UnicodeString::fromUTF8(path), KwUri::URISTR_FILEPATH));
+    } catch (const KwError&) {
+    }
+    if (dictionary.size() < builtIn.size())
+        std::abort();
+    const KwName plus(u"+");
+    const KwName form = dictionary.getUniqueForm(plus);
+    if (!form.isEmpty() && !dictionary.hasOperatorAttribute(plus, form, KwName(u"form")))
+        std::abort();
+    return 0;
+}
