@@ -154,6 +154,35 @@ TEST_F(ProgramOptionFileTest, AnUnknownKeyIsToldAndTheRestApplied)
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << p.err;
 }
 
+// A MathML section with a value and a user dictionary beside the option
+// file formats; a dictionary that is not XML stops the run as a failed
+// option file does, with the dictionary's error.
+TEST_F(ProgramOptionFileTest, TheMathMLSectionAndItsUserDictionary)
+{
+    const std::string mathml = dir / "mathml.xml";
+    std::ofstream(dir / "ops.xml")
+        << "<operator-dictionary><entry operator='+' form='infix' lspace='0.1em'/></operator-dictionary>";
+    std::ofstream(dir / "notxml.xml") << "not XML\n";
+    const auto run = [&](const char* dictionary) {
+        std::ofstream(mathml) << "<formatter-config>\n<mathml><mfrac bar-width=\"0.05\"/>"
+                              << "<operator-dictionary src=\"" << dictionary << "\"/></mathml>\n"
+                              << "</formatter-config>\n";
+        std::filesystem::remove(out);
+        return runProgram({ "-d", report, "-i", mathml, "-o", out }, "", OYL_CMD_TEST_DATA);
+    };
+    const ProgramResult good = run("ops.xml");
+    ASSERT_EQ(good.exitCode, 0) << good.err;
+    EXPECT_EQ(good.err.find("mathml"), std::string::npos) << good.err;
+    EXPECT_TRUE(std::filesystem::exists(out));
+
+    const ProgramResult bad = run("notxml.xml");
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find("Error Code  : 18441 (4809)"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("MathML Operator Dictionary parse error."), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("notxml.xml"), std::string::npos) << bad.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 // -ix reads OylSettings.xml from the per-user folder under the
 // configuration home.
 TEST_F(ProgramOptionFileTest, TheStandardFileIsReadFromThePerUserFolder)
