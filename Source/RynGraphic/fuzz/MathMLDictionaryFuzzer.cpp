@@ -9,6 +9,7 @@
 #include <KwCommon/KwError.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -18,10 +19,21 @@
 using namespace RynGraphicMathML;
 using namespace KwCommonNS;
 
+namespace {
+
+// The file each input is written to, removed when the process ends.
+struct InputFile {
+    const std::string path = "/tmp/oyl-mathml-dictionary-fuzz-" + std::to_string(getpid()) + ".xml";
+    ~InputFile() { std::remove(path.c_str()); }
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const MathMLOperatorDictionary builtIn;
-    static const std::string path = "/tmp/oyl-mathml-dictionary-fuzz-" + std::to_string(getpid()) + ".xml";
+    static const InputFile file;
+    const std::string& path = file.path;
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
