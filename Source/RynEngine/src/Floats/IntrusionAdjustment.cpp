@@ -84,6 +84,17 @@ void takeParentPair(Area& a, KwName mode)
     a.setSideFloatIntrusionFlag(intrudes(pair[0]) || intrudes(pair[1]));
 }
 
+// Neither the area nor its parent block has an adjustment yet.
+bool pairsAllAuto(Area& a)
+{
+    const KwLength* own = a.getIntrusionAdjustment();
+    if (own && (!own[0].isAuto() || !own[1].isAuto()))
+        return false;
+    auto* parent = kw_cast<BlockArea>(a.getParentArea());
+    const KwLength* from = parent ? parent->getIntrusionAdjustment() : nullptr;
+    return !from || (from[0].isAuto() && from[1].isAuto());
+}
+
 bool anchorInside(const Area& relativeFloat, const Area& flow)
 {
     const KwNode* anchor = Floats::getFloatRecord(&relativeFloat)
@@ -207,6 +218,14 @@ void Area::setIntrusionAdjustment(int32_t noClearFlag)
     c.flow = kw_cast<FlowReferenceArea>(getContainingReferenceArea());
     if (!c.flow)
         return;
+    const bool noFloats
+        = !Floats::holdsRelativeFloats(*c.flow) && !c.flow->hasAbsoluteFloatArea(nullptr);
+    if (noFloats && pairsAllAuto(*this)) {
+        // Nothing to take from the parent and nothing to push: the common
+        // case of a flow without floats reads no trait.
+        setSideFloatIntrusionFlag(false);
+        return;
+    }
     c.isFloat = kw_cast<const RelativeFloatArea>(this) != nullptr;
     const RySettings* settings = getSettings();
     c.newMode = settings && settings->isBugfixIntrusionDisplace();
