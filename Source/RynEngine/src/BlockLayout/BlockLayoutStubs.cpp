@@ -27,10 +27,4 @@ bool condenseOverflow(FlowReferenceArea* flow, KwLength total, KwLength excess)
     return false;
 }
 
-// Side floats do not intrude yet: the adjustments stay auto.
-void Area::setIntrusionAdjustment(int32_t mode)
-{
-    (void)mode;
-}
-
 } // namespace RynEngine

@@ -1,24 +1,33 @@
-// Neutral answers for a document without floats and footnotes. Each group
-// is replaced when its layout lands: float placement and side-float
-// intrusion and footnote areas (the page sequence's part is in
+// Neutral answers for a document without floats and footnotes, except the
+// float state, anchor and taken-over mark, which relative float areas
+// record. Each group is replaced when its layout lands: float placement and
+// side-float intrusion and footnote areas (the page sequence's part is in
 // Pagination/FlowCarryServices.cpp, the break inside block containers in
 // BlockContainerBreaking.cpp).
 #include "BreakServices.h"
+
+#include <RynEngine/Floats/SideFloat.h>
 
 #include <KwCommon/KwNameEnum.h>
 
 namespace RynEngine::BreakServices {
 
-int32_t getFloatState(const Area*)
+int32_t getFloatState(const Area* relativeFloat)
 {
-    return 0;
+    const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(relativeFloat);
+    return rec ? rec->state : 0;
 }
 
-void setFloatState(Area*, int32_t) {}
-
-KwNode* getFloatAnchor(const Area*)
+void setFloatState(Area* relativeFloat, int32_t state)
 {
-    return nullptr;
+    if (Floats::RelativeFloatRecord* rec = Floats::editFloatRecord(relativeFloat))
+        rec->state = state;
+}
+
+KwNode* getFloatAnchor(const Area* relativeFloat)
+{
+    const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(relativeFloat);
+    return rec ? rec->anchor.get() : nullptr;
 }
 
 KwName getFloatPlacementKind(const Area*)
@@ -26,9 +35,10 @@ KwName getFloatPlacementKind(const Area*)
     return KwName(KN_auto);
 }
 
-bool isFloatTakenOver(const Area*)
+bool isFloatTakenOver(const Area* relativeFloat)
 {
-    return false;
+    const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(relativeFloat);
+    return rec && rec->takenOver;
 }
 
 bool isFloatHandled(const Area*)

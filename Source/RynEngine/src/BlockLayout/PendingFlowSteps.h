@@ -1,11 +1,12 @@
 #pragma once
 
 // TEMPORARY: neutral stand-ins for steps of flow finishing whose layout
-// comes later (revision bars, display alignment, side-float intrusion of
-// table cells, the stacking kind
-// of footnotes); replace each body when its layout lands.
+// comes later (revision bars, display alignment, the stacking kind of
+// footnotes); replace each body when its layout lands. The positions of
+// relative floats are settled in Floats/.
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Floats/SideFloat.h>
 
 namespace RynEngine {
 
@@ -21,11 +22,11 @@ inline void alignContent(FlowReferenceArea* flow)
     (void)flow;
 }
 
-// Settles the side-float intrusion of a table cell's content: none yet.
-inline void computeSideFloatIntrusion(FlowReferenceArea* cell, bool decide)
+// Places the relative floats of a flow along it (Floats/).
+inline void computeSideFloatIntrusion(FlowReferenceArea* flow, bool decide)
 {
-    (void)cell;
-    (void)decide;
+    if (flow)
+        Floats::computeSideFloatIntrusion(*flow, decide);
 }
 
 // Whether a footnote is stacked inline: never yet.

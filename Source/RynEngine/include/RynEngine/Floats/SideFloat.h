@@ -1,0 +1,124 @@
+#pragma once
+
+// Side floats: what a relative float records of its placement in a flow,
+// and the geometry every placement asks of a flow holding side floats
+// (the room beside the floats at a block position, and the next position
+// at which that room changes).
+
+#include <RynEngine/RynEngineExport.h>
+
+#include <KwCommon/KwLength.h>
+#include <KwCommon/KwName.h>
+#include <KwCommon/KwNameEnum.h>
+#include <KwCommon/KwNode.h>
+#include <KwCommon/KwObject.h>
+
+#include <cstdint>
+
+namespace RynEngine {
+
+using namespace KwCommonNS;
+
+class Area;
+class RyCompoundRect;
+
+namespace Floats {
+
+// Points per millimetre, and the two tolerances of float geometry: lengths
+// within a thousandth of a millimetre count as equal; a float must overlap
+// a band by more than a hundredth of a millimetre to take room from it.
+constexpr float kPointsPerMm = 2.8346457f;
+constexpr float kEpsilon = 0.001f * kPointsPerMm;
+constexpr float kRoomTolerance = 0.01f * kPointsPerMm;
+
+// Placement states of a relative float in its flow.
+enum FloatState : int32_t {
+    kNotPlaced = 0,
+    kAboveAnchor = 1, // placed above its anchor's natural position
+    kCentredOnPage = 2,
+    kMovesOn = 3, // this and every higher state: must move to the next part of the flow
+};
+
+// What a float does when it meets the end of the room of its flow: nothing
+// special, go to the next part of the flow at once, stay with the content
+// after its anchor, move up by a small overhang (else on), or move on.
+enum class MoveKind : int32_t { kNone, kNext, kKeep, kShift, kDefer };
+
+// What the placement of a relative float answers about its geometry, taken
+// from its float properties when the float is placed: the side it floats
+// to, the space it keeps from the text around it (margins) and from other
+// floats (offsets), and the room it leaves.
+struct SideFloatPlacement {
+    KwName side { KN_none }; // start, end or none
+    bool fillsWidth = false; // a start or end float as wide as its flow
+    bool wraps = true; // false: text does not flow beside it (counts as side none)
+    KwLength marginBefore, marginAfter, marginStart, marginEnd;
+    KwLength offsetBefore, offsetAfter, offsetStart, offsetEnd;
+    // Text below the float closer than this to the flow's end is pushed past it.
+    KwLength separation;
+    // The float claims the whole height of its flow.
+    bool roomTest = false;
+    // The narrowest line allowed beside the float.
+    KwLength minRoom;
+    KwName reference { KN_auto };
+    MoveKind moveKind = MoveKind::kKeep;
+    bool centredOnPage = false;
+};
+
+// The float state, anchor and placement of one relative float area. The
+// area keeps it as a counted object; a copy of the area (a continuation)
+// gets a record of its own the first time either is changed.
+class RYNENGINE_API RelativeFloatRecord : public KwRCObject {
+    KW_DECLARE_TYPE(RelativeFloatRecord, KwRCObject, 0x5F1D7A31u)
+public:
+    RelativeFloatRecord() = default;
+    RelativeFloatRecord(const RelativeFloatRecord& o)
+        : KwRCObject(o)
+        , state(o.state)
+        , anchor(o.anchor)
+        , takenOver(o.takenOver)
+        , placement(o.placement)
+    {
+    }
+
+    int32_t state = kNotPlaced;
+    // The area the float is anchored at (counted: a rollback may cut it
+    // from the tree while the float lives on).
+    KwPtr<KwNode> anchor;
+    bool takenOver = false; // moved over from an earlier part of the flow
+    SideFloatPlacement placement;
+};
+
+// The record of a relative float area; null for other areas and for a
+// float that has none yet.
+RYNENGINE_API const RelativeFloatRecord* getFloatRecord(const Area* area);
+// The record to change, made when the float has none; null for any area
+// that is not a relative float.
+RYNENGINE_API RelativeFloatRecord* editFloatRecord(Area* area);
+
+// Places a relative float area into a flow (before `before`, at the end when
+// null) and marks the flow as one that holds side floats; flows never marked
+// answer every side-float query at once.
+RYNENGINE_API void addRelativeFloat(Area& flow, Area& relativeFloat, Area* before = nullptr);
+RYNENGINE_API bool holdsRelativeFloats(const Area& flow);
+
+// Gives each relative float of the flow its block position: at or below
+// its anchor, below earlier side floats that leave it no room. With decide,
+// also records which floats stay above their anchor, are centred on the
+// page, or must move on to the next part of the flow (state kMovesOn).
+RYNENGINE_API void computeSideFloatIntrusion(Area& flow, bool decide);
+
+// At block position pos of its flow, how far side floats and the free shape
+// intrude from the start and the end side into the area (auto where
+// nothing intrudes); false when the area may not stand at pos at all.
+RYNENGINE_API bool getSideFloatSpaceStartEndPos(const Area& area, KwLength pos, KwName clear,
+    KwLength& start, KwLength& end, const RyCompoundRect& shape);
+
+// The next block position below pos at which the side-float situation of
+// the area changes (a float ends, the free shape begins), or 0 when none.
+RYNENGINE_API KwLength getNextSideFloatSpacePos(
+    const Area& area, KwLength pos, KwName clear, const RyCompoundRect& shape);
+
+} // namespace Floats
+
+} // namespace RynEngine

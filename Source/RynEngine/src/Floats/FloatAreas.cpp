@@ -1,0 +1,88 @@
+// The reference area a float goes to, and where its area stands among the
+// children of that area.
+#include <RynEngine/Floats/FloatAreas.h>
+
+#include "SideFloatGeometry.h"
+
+#include <KwCommon/KwNameEnum.h>
+
+namespace RynEngine::Floats {
+
+namespace {
+
+Area* flowHolding(const Area& a)
+{
+    for (Area* p = a.getParentArea(); p; p = p->getParentArea()) {
+        if (p->isFlowReferenceArea())
+            return p;
+    }
+    return nullptr;
+}
+
+// The block viewport (block container) that encloses a flow, if any, and
+// whether a multi-column area lies between the flow and that viewport.
+const Area* enclosingViewport(const Area& flow, bool& multiColumnBetween)
+{
+    multiColumnBetween = false;
+    for (const Area* p = flow.getParentArea(); p; p = p->getParentArea()) {
+        if (kw_cast<const MultiColumnReferenceArea>(p))
+            multiColumnBetween = true;
+        if (kw_cast<const BlockViewportArea>(p))
+            return p;
+        if (p->isFlowReferenceArea())
+            return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Area* floatReferenceArea(const Area& anchor, KwName reference)
+{
+    Area* flow = anchor.isFlowReferenceArea() ? const_cast<Area*>(&anchor) : flowHolding(anchor);
+    if (!flow)
+        return nullptr;
+    static const KwName multicol("multicol");
+    const bool climb = reference == KwName(KN_page) || reference == multicol;
+    while (climb) {
+        bool multiColumnBetween = false;
+        const Area* viewport = enclosingViewport(*flow, multiColumnBetween);
+        if (!viewport || (reference == multicol && multiColumnBetween))
+            break;
+        Area* outer = flowHolding(*viewport);
+        if (!outer)
+            break;
+        flow = outer;
+    }
+    return flow;
+}
+
+void insertBeforeNormalContent(Area& floatArea, Area& parent)
+{
+    Area* before = nullptr;
+    for (Area* c = parent.getFirstChildArea(); c && !before; c = c->getNextSiblingArea()) {
+        if (c->isNormalArea())
+            before = c;
+    }
+    for (Area* c = parent.getFirstChildArea(); c && !before; c = c->getNextSiblingArea()) {
+        if (!c->isFlowReferenceArea())
+            before = c;
+    }
+    if (kw_cast<RelativeFloatArea>(&floatArea))
+        addRelativeFloat(parent, floatArea, before);
+    else if (before)
+        parent.insertBefore(&floatArea, before);
+    else
+        parent.appendChild(&floatArea);
+}
+
+bool anchorAtOrAfter(const Area& relativeFloat, const Area* area)
+{
+    const RelativeFloatRecord* rec = getFloatRecord(&relativeFloat);
+    const KwNode* anchor = rec ? rec->anchor.get() : nullptr;
+    if (!anchor || !area || !anchor->getParentNodeFast())
+        return false;
+    return !anchor->isPrecedingOf(area);
+}
+
+} // namespace RynEngine::Floats

@@ -1,0 +1,270 @@
+// The block positions of the relative floats of a flow, decided after the
+// content around their anchors has been stacked: each float stands level
+// with or below its anchor's line, below earlier floats that leave it no
+// room, and, when it cannot stay in this part of the flow, is marked to move
+// on to the next part.
+#include "SideFloatGeometry.h"
+
+#include <RynEngine/Formatter/FContext.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <algorithm>
+
+namespace RynEngine::Floats {
+
+namespace {
+
+// Guard against a room search that never settles (positions only grow).
+constexpr int kMaxRoomSteps = 10000;
+
+// What the previous float of the walk left behind.
+struct Previous {
+    const Area* anchor = nullptr;
+    float end = 0;
+    float afterMargin = 0;
+    float afterOffset = 0;
+    bool notKeeping = true;
+    bool any = false;
+};
+
+// Steps 4 to 7: the anchor line's offset below which the float goes.
+struct AnchorPlace {
+    const Area* line = nullptr;
+    float pos = 0;
+    float off = 0;
+    bool inside = false; // the anchor line lies in this flow
+    bool nextPart = false; // the anchor went to the flow's next part
+};
+
+bool levelWithItsLine(
+    const RelativeFloatArea& f, const Area& line, KwName side, const Previous& prev)
+{
+    if (!line.getFlag(AreaFlag::SIDE_FLOAT_INTRUSION)
+        || (side != KwName(KN_start) && side != KwName(KN_end)))
+        return false;
+    const RySide s(side);
+    const float reach = orZero(f.getPosition(s)) + orZero(f.getIPDim());
+    if (std::fabs(reach - orZero(line.getIntrusionAdjustment(s))) > kEpsilon)
+        return false;
+    const Area* before = line.getPreviousContinued();
+    if (!before || !before->isLineArea() || !before->getFlag(AreaFlag::SIDE_FLOAT_ANCHOR))
+        return false;
+    return !prev.any || !prev.anchor
+        || !(prev.anchor == before || prev.anchor->isDescendantOf(before));
+}
+
+bool placeAnchor(const Area& flow, const RelativeFloatArea& f, const Area& anchor, KwName side,
+    float marginBefore, const Previous& prev, AnchorPlace& place)
+{
+    Area* line
+        = anchor.isInlineLevel() ? anchor.getContainingLineArea() : const_cast<Area*>(&anchor);
+    if (!line)
+        return false;
+    place.line = line;
+    if (!line->isPrecedingOf(&flow)) {
+        const bool leading = anchor.isLeadingInListItem(line) && (flow.isCSS() || line->isFirst());
+        if (!leading && !levelWithItsLine(f, *line, side, prev))
+            place.off = orZero(line->getBPDim()) + spaceLength(*line, RySide(RY_SIDE_AFTER));
+    }
+    line->setSideFloatAnchorFlag(true);
+    if (line->isDescendantOf(&flow)) {
+        place.inside = true;
+        place.pos = orZero(line->getPosition(RySide(RY_SIDE_BEFORE)));
+        if (place.pos + place.off > 0)
+            place.off += marginBefore;
+    } else if (line->isPrecedingOf(&flow)) {
+        place.pos = 0;
+        place.off = 0;
+    } else {
+        const Area* next = flow.getNextContinued();
+        place.nextPart = next && next->isFlowReferenceArea() && line->isDescendantOf(next);
+    }
+    return true;
+}
+
+bool fitsAt(const RelativeFloatArea& f, float y, KwName clear, const RyCompoundRect& rect)
+{
+    KwLength start;
+    KwLength end;
+    if (!getSideFloatSpaceStartEndPos(f, KwLength(y), clear, start, end, rect))
+        return false;
+    const auto within = [&f](KwLength limit, RySideEnum side) {
+        return limit.isAuto()
+            || limit.getValue() <= orZero(f.getPosition(RySide(side))) + kRoomTolerance;
+    };
+    return within(start, RY_SIDE_START) && within(end, RY_SIDE_END);
+}
+
+// Step 10: the flow's intrusion rectangles when absolutely placed floats cut
+// into it, else nothing.
+RyCompoundRect intrusionShape(const Area& flow)
+{
+    if (!flow.hasAbsoluteFloatArea(nullptr))
+        return RyCompoundRect();
+    RyCompoundRect rect = flow.getFlowIntrusionRect(nullptr);
+    if (rect == RyCompoundRect(flow.getFlowRect()))
+        return RyCompoundRect();
+    return rect.isEmpty() ? RyCompoundRect(Rect()) : rect;
+}
+
+} // namespace
+
+void computeSideFloatIntrusion(Area& flow, bool decide)
+{
+    if (!holdsRelativeFloats(flow))
+        return;
+    KwLength limitLength = flow.getAmountLimit();
+    // A flow without a limit of its own is bounded by its own extent.
+    const float limit = limitLength.isAuto() ? orZero(flow.getBPDim()) : limitLength.getValue();
+    const RyCompoundRect rect = intrusionShape(flow);
+    Previous prev;
+    bool movedOn = false;
+
+    for (Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        auto* f = kw_cast<RelativeFloatArea>(c);
+        if (!f)
+            continue;
+        const RelativeFloatRecord& rec = recordOf(*f);
+        const Area* anchor = kw_cast<const Area>(rec.anchor.get());
+        if (!anchor || !anchor->getContainingReferenceArea())
+            continue;
+        const SideFloatPlacement p = rec.placement;
+        const KwName side = effectiveSide(p);
+        const float mB = orZero(p.marginBefore);
+        const float mA = orZero(p.marginAfter);
+        const float oB = orZero(p.offsetBefore);
+        const float oA = orZero(p.offsetAfter);
+        const float gap = orZero(p.separation);
+        const MoveKind kind = p.moveKind;
+        const bool shifting = kind == MoveKind::kShift;
+        const bool deferring = kind == MoveKind::kDefer;
+        KwName clear { KN_none };
+        const KwValue clearValue = f->getTrait(FPName(KwName(KN_clear)));
+        if (clearValue.isName()) {
+            clear = f->getResolvedFloatPosition(clearValue.getNameValue());
+            if (clear.isEmpty())
+                clear = KwName(KN_none);
+        }
+
+        AnchorPlace place;
+        if (!placeAnchor(flow, *f, *anchor, side, mB, prev, place))
+            continue;
+        int32_t state = rec.state;
+        if (place.nextPart) {
+            if (shifting)
+                continue;
+            movedOn = true;
+            if (state < kMovesOn && p.centredOnPage) {
+                if (FContext* fc = flow.getFContext())
+                    fc->setRestartArea(&flow);
+            }
+        }
+        const float anchorY = place.pos + place.off;
+        const float dim = orZero(f->getBPDim());
+        const bool footnoteCall = FlowReferenceArea::isFootnoteCallKind(f);
+        const auto moveOn = [&]() {
+            movedOn = true;
+            if (decide)
+                editFloatRecord(f)->state = kMovesOn;
+        };
+
+        // Step 8: floats that go to the next part are not positioned.
+        if (!footnoteCall) {
+            if (movedOn) {
+                moveOn();
+                continue;
+            }
+            if (state == kNotPlaced) {
+                if (kind == MoveKind::kNext) {
+                    moveOn();
+                    continue;
+                }
+                if ((shifting || deferring) && decide && place.pos > 0 && limit < anchorY + dim) {
+                    const float over = anchorY + dim - limit;
+                    if (deferring || 2 * over > dim - over) {
+                        moveOn();
+                        continue;
+                    }
+                    place.off -= over;
+                    if (place.pos + place.off - kEpsilon <= kEpsilon) {
+                        place.pos = 0;
+                        place.off = 0;
+                    }
+                }
+            } else if (state == kAboveAnchor || state == kCentredOnPage) {
+                place.pos = orZero(f->getPosition(RySide(RY_SIDE_BEFORE)));
+                place.off = 0;
+            } else if (state == kMovesOn) {
+                movedOn = true;
+                continue;
+            }
+        }
+
+        // Step 9: the target position.
+        float y = place.pos + place.off;
+        if (p.centredOnPage) {
+            y = std::max(0.0f, (orZero(flow.getBPDim()) - dim) / 2);
+        } else if (prev.notKeeping && state == kNotPlaced && shifting
+            && gap + mB > y - (prev.end + prev.afterMargin)) {
+            float y2 = prev.end;
+            if (prev.end > kEpsilon)
+                y2 += std::max(prev.afterOffset, oB);
+            if (y2 < y)
+                y = y2;
+        } else if (shifting || deferring) {
+            const float e = y + dim;
+            if (limit > e && gap + mA > limit - e)
+                y = limit - dim;
+        }
+
+        // Step 10: down until there is room beside the earlier floats.
+        KwName clearNow = clear;
+        bool placed = true;
+        for (int step = 0; step < kMaxRoomSteps; ++step) {
+            if (fitsAt(*f, y, clearNow, rect))
+                break;
+            if (p.centredOnPage) {
+                moveOn();
+                placed = false;
+                break;
+            }
+            const float y2 = getNextSideFloatSpacePos(*f, KwLength(y), clearNow, rect).getValue();
+            if (!(y < y2))
+                break;
+            y = y2;
+            clearNow = KwName(KN_none);
+        }
+        if (!placed)
+            continue;
+
+        // Step 11.
+        f->setPosition(RySide(RY_SIDE_BEFORE), KwLength(y));
+        prev.anchor = anchor;
+        prev.end = y + dim;
+        prev.afterOffset = oA;
+        prev.afterMargin = mA;
+        prev.notKeeping = kind != MoveKind::kKeep;
+        prev.any = true;
+
+        // Step 12: the state, decided once.
+        if (!decide || state != kNotPlaced || footnoteCall)
+            continue;
+        bool roomCheck = false;
+        if (p.centredOnPage) {
+            editFloatRecord(f)->state = kCentredOnPage;
+        } else if (shifting) {
+            if (place.inside && anchorY > y)
+                editFloatRecord(f)->state = kAboveAnchor;
+            roomCheck = true;
+        } else if (deferring) {
+            roomCheck = true;
+        }
+        if (roomCheck && y > 0 && limit < y + dim) {
+            movedOn = true;
+            editFloatRecord(f)->state = kMovesOn;
+        }
+    }
+}
+
+} // namespace RynEngine::Floats
