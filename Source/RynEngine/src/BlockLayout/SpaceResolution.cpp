@@ -123,6 +123,23 @@ bool edgeInSpecialArea(const Walker& w, Walker::Stop kind)
     return false;
 }
 
+// Whether only after edges without barriers follow the after edge w up to
+// the end of its container (or of a list item's part), so that nothing
+// stands after its space.
+bool endsContainer(const Walker& w)
+{
+    for (Walker n = w.peekNext();; n.next()) {
+        if (!n.area || n.stop == Walker::StopEnd)
+            return true;
+        if (n.stop != Walker::StopAfter)
+            return false;
+        if (n.area->isSpecialNonReferenceNormalArea())
+            return true;
+        if (n.isSpaceBarrier())
+            return false;
+    }
+}
+
 } // namespace
 
 bool NormalAreaWalker::isBeforeEdgeInSpecialArea() const
@@ -350,6 +367,21 @@ void NormalAreaWalker::resolveBlockProgressionSpaces(bool fromContainerEnd) cons
         if (i == run.size) {
             reposition(first, last);
             return;
+        }
+    }
+
+    // A run of after edges that ends the container (a retained space among
+    // them kept step one from discarding it whole): its discardable spaces
+    // still go, rather than win the competition and come back at the end of
+    // the page or flow.
+    if (!css && !inlineMode && run.edges[run.size - 1].stop == StopAfter
+        && endsContainer(run.edges[run.size - 1])) {
+        for (size_t i = 0; i < run.size; ++i) {
+            const Walker& e = run.edges[i];
+            if (run.settled[i] || !e.isSpaceDiscardable())
+                continue;
+            e.getStopSpace()->setSuppressed(true);
+            run.settled[i] = true;
         }
     }
 
