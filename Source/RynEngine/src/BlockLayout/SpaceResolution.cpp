@@ -515,11 +515,15 @@ RyLengthRange NormalAreaWalker::getRetainedAfterEdges(bool atBreak) const
     // edge (the area itself lies on one side of it), the area itself at a
     // unit.
     Area* enclosing = isEdge() ? area->getParentArea() : area;
-    Area* container = getContainer();
-    // The path from the container down to the enclosing area.
+    // The path from the container (the first reference area above the
+    // walker's area, or line area in inline mode) down to the enclosing
+    // area, at most its innermost kMaxRun areas: found on the way up, so
+    // that deep nesting does not walk every ancestor at each position.
     std::array<Area*, kMaxRun> path;
     size_t n = 0;
-    for (Area* a = enclosing; a && a != container && n < kMaxRun; a = a->getParentArea()) {
+    for (Area* a = enclosing; a && n < kMaxRun; a = a->getParentArea()) {
+        if (a != area && (inlineMode ? a->isLineArea() : a->isReferenceArea()))
+            break;
         if (a->isNormalArea())
             path[n++] = a;
     }
