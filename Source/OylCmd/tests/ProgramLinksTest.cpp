@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -140,6 +141,61 @@ TEST_F(ProgramLinksTest, EveryLinkAreaIsAClickableLink)
     runTool("fop", "-r -fo '" + kBook + "' -pdf '" + theirs + "'");
     ASSERT_TRUE(std::filesystem::exists(theirs));
     EXPECT_EQ(summary(linksOf(theirs)), summary(links));
+}
+
+// Links to an id that no element has: the document is still written whole
+// (the run once ended fatally, "formatting stopped before the end of the
+// document", when the message of the last formatting step was handed over
+// before the last page was done), the id is reported once however many
+// links name it, and the links that do resolve keep their target. Missing
+// links on the first page, on the last page, and in a one-page document.
+TEST_F(ProgramLinksTest, LinksToAMissingIdAreReportedOnceAndTheDocumentIsWritten)
+{
+    struct Case {
+        const char* name;
+        const char* first;  // first page's paragraph
+        const char* last;   // text after a page break, or nothing
+        const char* summary;
+    };
+    const Case cases[] = {
+        { "first-page",
+            R"(Before <fo:basic-link internal-destination="nowhere">lostone</fo:basic-link> and <fo:basic-link internal-destination="nowhere">losttwo</fo:basic-link> to <fo:basic-link internal-destination="here">herelink</fo:basic-link>.)",
+            "Closing words.", "1->? 1->? 1->2 " },
+        { "last-page", "Opening words.",
+            R"(Then <fo:basic-link internal-destination="nowhere">lostone</fo:basic-link> to <fo:basic-link internal-destination="here">herelink</fo:basic-link>.)",
+            "2->? 2->2 " },
+        { "one-page",
+            R"(Only <fo:basic-link internal-destination="nowhere">lostone</fo:basic-link> here.)", "",
+            "1->? " },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string fo = dir / (std::string(c.name) + ".fo");
+        std::ofstream(fo) << R"(<fo:root xmlns:fo="http://www.w3.org/1999/XSL/Format" font-family="DejaVu Sans">
+<fo:layout-master-set><fo:simple-page-master master-name="p" page-width="300pt" page-height="200pt" margin="20pt">
+<fo:region-body/></fo:simple-page-master></fo:layout-master-set>
+<fo:page-sequence master-reference="p"><fo:flow flow-name="xsl-region-body">
+<fo:block>)" << c.first << "</fo:block>\n"
+                          << (*c.last ? std::string("<fo:block break-before=\"page\" id=\"here\">")
+                                      + c.last + "</fo:block>\n"
+                                      : std::string())
+                          << "</fo:flow></fo:page-sequence></fo:root>\n";
+        const std::string out = dir / (std::string(c.name) + ".pdf");
+        const ProgramResult p = runProgram({ "-d", fo, "-o", out });
+        ASSERT_EQ(p.exitCode, 0) << p.err;
+        EXPECT_EQ(p.err.find("FATAL"), std::string::npos) << p.err;
+        EXPECT_NE(p.err.find("Formatting finished normally"), std::string::npos) << p.err;
+        size_t reports = 0;
+        for (size_t at = p.err.find("internal-destination: \"nowhere\""); at != std::string::npos;
+             at = p.err.find("internal-destination: \"nowhere\"", at + 1))
+            ++reports;
+        EXPECT_EQ(reports, 1u) << p.err;
+        EXPECT_EQ(qpdfCheck(readFile(out), c.name).exitCode, 0);
+        const std::string text = runTool("pdftotext", "'" + out + "' -").output;
+        EXPECT_EQ(missingWords(wordSet(foCharacterData(readFile(fo))), wordSet(text)), "") << text;
+        // Every link keeps its area; only the resolved one reaches a page.
+        EXPECT_EQ(summary(linksOf(out)), c.summary);
+    }
 }
 
 } // namespace

@@ -269,7 +269,8 @@ void RynIfObject::formattingThread()
     // Pulls one page and announces it; false when formatting has ended.
     auto pull = [&](int askStat, int callbackStat) {
         stat = askStat;
-        Area* page = formatter_->nextPage();
+        bool messages = false;
+        Area* page = formatter_->nextPage(&messages);
         stat = askStat + 1;
         if (formatter_->isDoneFormatting() && !page)
             return false;
@@ -280,8 +281,10 @@ void RynIfObject::formattingThread()
             stat = callbackStat;
             if (setFormatPage(page->getAbsPageNumber()) == -1)
                 issueError(ERR_CANCELED, UnicodeString(), false);
-        } else if (!formatter_->hasError() && !formatter_->hasNextPage()) {
-            // Nothing more will come although the document is not done: the
+        } else if (!messages && !formatter_->hasError() && !formatter_->hasNextPage()) {
+            // A step that only queued messages (an unresolved link at the
+            // end of the document) goes on at the next pull. Otherwise
+            // nothing more will come although the document is not done: the
             // run must neither spin nor end as if it had formatted it all. A
             // run that made no page at all is reported as an empty document.
             if (formatter_->getTotalPages() > 0)

@@ -145,13 +145,14 @@ void RynIfObject::doRender(KwXmlParser* parser, std::ostream* output, bool, bool
                 setFormatPage(-1);
                 formatter_->startFormatting();
                 while (!formatter_->isDoneFormatting()) {
-                    Area* page = formatter_->nextPage();
+                    bool messages = false;
+                    Area* page = formatter_->nextPage(&messages);
                     checkFormatterError();
                     if (page) {
                         if (setFormatPage(page->getAbsPageNumber()) == -1)
                             issueError(ERR_CANCELED, UnicodeString(), false);
                         formatter_->setDoneOutput(page);
-                    } else if (!formatter_->hasError() && !formatter_->hasNextPage()) {
+                    } else if (!messages && !formatter_->hasError() && !formatter_->hasNextPage()) {
                         break;
                     }
                 }
@@ -348,13 +349,14 @@ void RynIfObject::formatAhead(int32_t n, int32_t end, int32_t batch, int32_t& to
 {
     while (!formatter_->isDoneFormatting() && (total / batch) * batch < n
         && (end == 0 || total < end)) {
-        Area* page = formatter_->nextPage();
+        bool messages = false;
+        Area* page = formatter_->nextPage(&messages);
         checkFormatterError();
         total = formatter_->getTotalPages();
         if (!page) {
-            // Formatting ended without being marked done: nothing more
-            // will come.
-            if (!formatter_->hasError() && !formatter_->hasNextPage())
+            // Formatting ended without being marked done (not a step that
+            // only queued messages): nothing more will come.
+            if (!messages && !formatter_->hasError() && !formatter_->hasNextPage())
                 return;
             continue;
         }

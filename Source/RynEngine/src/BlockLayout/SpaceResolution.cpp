@@ -123,6 +123,23 @@ bool edgeInSpecialArea(const Walker& w, Walker::Stop kind)
     return false;
 }
 
+// Whether only after edges without barriers follow the after edge w up to
+// the end of its container (or of a list item's part), so that nothing
+// stands after its space.
+bool endsContainer(const Walker& w)
+{
+    for (Walker n = w.peekNext();; n.next()) {
+        if (!n.area || n.stop == Walker::StopEnd)
+            return true;
+        if (n.stop != Walker::StopAfter)
+            return false;
+        if (n.area->isSpecialNonReferenceNormalArea())
+            return true;
+        if (n.isSpaceBarrier())
+            return false;
+    }
+}
+
 } // namespace
 
 bool NormalAreaWalker::isBeforeEdgeInSpecialArea() const
@@ -353,6 +370,21 @@ void NormalAreaWalker::resolveBlockProgressionSpaces(bool fromContainerEnd) cons
         }
     }
 
+    // A run of after edges that ends the container (a retained space among
+    // them kept step one from discarding it whole): its discardable spaces
+    // still go, rather than win the competition and come back at the end of
+    // the page or flow.
+    if (!css && !inlineMode && run.edges[run.size - 1].stop == StopAfter
+        && endsContainer(run.edges[run.size - 1])) {
+        for (size_t i = 0; i < run.size; ++i) {
+            const Walker& e = run.edges[i];
+            if (run.settled[i] || !e.isSpaceDiscardable())
+                continue;
+            e.getStopSpace()->setSuppressed(true);
+            run.settled[i] = true;
+        }
+    }
+
     // Spaces that never compete keep themselves at either end of the run.
     size_t lo = 0;
     size_t hi = run.size; // one past the last competing edge
@@ -483,11 +515,15 @@ RyLengthRange NormalAreaWalker::getRetainedAfterEdges(bool atBreak) const
     // edge (the area itself lies on one side of it), the area itself at a
     // unit.
     Area* enclosing = isEdge() ? area->getParentArea() : area;
-    Area* container = getContainer();
-    // The path from the container down to the enclosing area.
+    // The path from the container (the first reference area above the
+    // walker's area, or line area in inline mode) down to the enclosing
+    // area, at most its innermost kMaxRun areas: found on the way up, so
+    // that deep nesting does not walk every ancestor at each position.
     std::array<Area*, kMaxRun> path;
     size_t n = 0;
-    for (Area* a = enclosing; a && a != container && n < kMaxRun; a = a->getParentArea()) {
+    for (Area* a = enclosing; a && n < kMaxRun; a = a->getParentArea()) {
+        if (a != area && (inlineMode ? a->isLineArea() : a->isReferenceArea()))
+            break;
         if (a->isNormalArea())
             path[n++] = a;
     }

@@ -396,8 +396,10 @@ void FContext::resolveDeferredTexts(Area* page)
     late.freshPages.clear();
     if (!formatter && currentArea_ && currentArea_->getGeneratedBy())
         formatter = currentArea_->getGeneratedBy()->getFormatter();
+    // Each missing id once, however many links name it.
+    std::set<KwName> missing;
     for (KwName id : internalDestinations_)
-        if (!getAreaById(id))
+        if (!getAreaById(id) && missing.insert(id).second)
             issue(formatter, 0x2B89, id.toString());
     internalDestinations_.clear();
     static const KwName next("next");

@@ -172,8 +172,10 @@ void Formatter::startFormatting()
     }
 }
 
-Area* Formatter::nextPage()
+Area* Formatter::nextPage(bool* messagesWaiting)
 {
+    if (messagesWaiting)
+        *messagesWaiting = false;
     KwMutex hold(pageLock_);
     const int32_t n = getCurrentAbsPageNumber() + 1;
     Area* page = nullptr;
@@ -187,8 +189,11 @@ Area* Formatter::nextPage()
         if (page && page->isFinished() && !page->isLoading()
             && (!context_ || !context_->hasRestartArea()))
             break;
-        if (hasError())
+        if (hasError()) {
+            if (messagesWaiting)
+                *messagesWaiting = true;
             return nullptr;
+        }
         if (!context_ || aborted_ || !context_->formatNextNode()) {
             // The tree is exhausted (or the run was aborted): formatting is
             // done (the root's own finish step has settled the texts still

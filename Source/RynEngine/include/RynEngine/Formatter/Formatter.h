@@ -149,8 +149,9 @@ public:
     // --- Page production --------------------------------------------------
     // Runs loop steps until the next page is complete and hands it out;
     // null when formatting has ended or errors wait in the queue (drain
-    // them with popError and call again).
-    Area* nextPage();
+    // them with popError and call again); messagesWaiting tells the two
+    // apart, since another thread may drain the queue meanwhile.
+    Area* nextPage(bool* messagesWaiting = nullptr);
     // True when another page exists or may still come.
     bool hasNextPage() const;
     // The page with the absolute number, or null (not a new reference).
