@@ -188,6 +188,31 @@ KwPtr<Area> cutOpenContent(FContext* context, Area* flow, Area*& reopened)
     return moved;
 }
 
+// Balancing shares the content of the whole row out again from its first
+// column: the columns the content already filled on this page are joined
+// back into the first one. Answers the flow to reflow.
+Area* gatherRow(FContext* context, Area* flow)
+{
+    auto* column = kw_cast<ColumnReferenceArea>(flow->getParentArea());
+    if (!column || column->getColumnNumber() <= 1)
+        return flow;
+    ColumnReferenceArea* first = column;
+    while (first->getColumnNumber() > 1) {
+        ColumnReferenceArea* previous = first->findPreviousColumn();
+        if (!previous || previous->getNextContinued() != first)
+            return flow;
+        first = previous;
+    }
+    Area* firstFlow = getFirstFlowReferenceArea(first);
+    if (!firstFlow)
+        return flow;
+    first->unsplitArea();
+    first->setFlag(AreaFlag::UNFINISHED, true);
+    firstFlow->setFlag(AreaFlag::UNFINISHED, true);
+    context->setCurrentArea(firstFlow);
+    return firstFlow;
+}
+
 } // namespace
 
 void Columns::checkSpanChange(FOPageSequence& sequence, FObject* fo)
@@ -246,6 +271,9 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
     // in it.)
     if (flow->getFirstChildNormalArea()) {
         const bool balance = spans && breakAfter == KN_auto && breakBefore == KN_auto;
+        if (balance)
+            flow = gatherRow(context, flow);
+        keep = KwPtr<Area>(flow);
         sequence.finishPage(false, balance, true, nullptr);
         Area* now = mainNormalFlow(context);
         if (now && now->getContentAmount().getLength().getValue() > now->getAmountLimit().getValue())
