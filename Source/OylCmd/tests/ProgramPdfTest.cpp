@@ -209,7 +209,6 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
         { "text-decoration; the lines are not drawn", 38 },
         { "letter-spacing; letters keep their normal spacing", 39 },
         { "word-spacing; words keep their normal spacing", 40 },
-        { "span=\"all\"; the block stays within its column", 41 },
         { "fo:change-bar-begin; the change bars are not drawn", 45 },
         { "fo:index-page-citation-list; no page citations are generated in its place", 45 },
     };

@@ -2,6 +2,7 @@
 // placing columns side by side, content amounts of columns, columns that
 // count as pages, and distances in column units.
 #include <RynEngine/BlockLayout/ColumnAreas.h>
+#include <RynEngine/Columns/ColumnGeometry.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
@@ -14,6 +15,7 @@
 #include <KwCommon/KwNameEnum.h>
 #include <KwCommon/KwUtil.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -62,6 +64,18 @@ T* scanSiblings(KwNode* n, bool forward, Accept accept = [](const T*) { return t
             return t;
     }
     return nullptr;
+}
+
+// The wished count of the area's columns, fewer where the gaps do not fit
+// in its width (down to one).
+int32_t fittingCount(const Area* area, int32_t wished)
+{
+    if (wished <= 1)
+        return 1;
+    const KwLength room = area->getIPDimRange().getLength();
+    if (room.isAuto())
+        return wished;
+    return Columns::computeColumns(room, KwLength::getAuto(), wished, area->getColumnGap()).count;
 }
 
 } // namespace
@@ -135,7 +149,10 @@ KwLength Area::getColumnWidth() const
 {
     const KwLength ipd = getIPDimRange().getLength();
     const int32_t n = std::max<int32_t>(getColumnCount(), 1);
-    return (ipd - getColumnGap() * (n - 1)) / n;
+    // Gaps wider than the room leave no negative width: the columns share
+    // what there is.
+    const KwLength width = (ipd - getColumnGap() * (n - 1)) / n;
+    return width.getValue() < 0 ? KwLength(0) : width;
 }
 
 const FObject* MultiColumnReferenceArea::columnCountSource() const
@@ -162,17 +179,18 @@ int32_t MultiColumnReferenceArea::getColumnCount() const
     if (source) {
         const KeptCount* kept = keptCount_.load(std::memory_order_acquire);
         if (kept && kept->source == source)
-            return kept->count;
+            return fittingCount(this, kept->count);
     }
     const KwValue count = getTrait(FPName(KN_column_count));
-    const int32_t n = count.isNumeric() ? count.getIntegerValue() : 1;
+    int32_t n = count.isNumeric() ? count.getIntegerValue() : 1;
+    n = std::clamp(n, int32_t(1), Columns::MAX_COLUMNS);
     if (source && !keptCount_.load(std::memory_order_acquire)) {
         auto made = std::make_unique<const KeptCount>(KeptCount{source, n});
         const KeptCount* none = nullptr;
         if (keptCount_.compare_exchange_strong(none, made.get(), std::memory_order_acq_rel))
             keptCountOwner_ = std::move(made);
     }
-    return n;
+    return fittingCount(this, n);
 }
 
 int32_t ColumnReferenceArea::getColumnNumber() const

@@ -73,7 +73,6 @@ constexpr PropertyRow kProperties[] = {
     { KN_text_decoration, Asks::NotNone, { u"text-decoration", u"the lines are not drawn" } },
     { KN_letter_spacing, Asks::NotNormal, { u"letter-spacing", u"letters keep their normal spacing" } },
     { KN_word_spacing, Asks::NotNormal, { u"word-spacing", u"words keep their normal spacing" } },
-    { KN_span, Asks::All, { u"span=\"all\"", u"the block stays within its column" } },
     // Notes and file attachments of areas; their annotation types are not
     // written yet.
     { KN_kwr_annotation_type, Asks::NotNone,

@@ -3,6 +3,8 @@
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Columns/SpanChanges.h>
+#include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Footnotes/FOFootnoteBody.h>
 #include <RynEngine/Formatter/EngineState.h>
@@ -14,6 +16,8 @@
 #include <RynText/RyTextSplitter.h>
 
 #include "Pagination/PaginationLimits.h"
+
+#include <climits>
 
 namespace RynEngine {
 
@@ -427,9 +431,21 @@ bool FContext::isInNumberContent() const
 
 void FContext::prepareSpanBlock(FObject* block)
 {
-    // Span blocks are a notice to multi-column pagination, which is not
-    // built yet: nothing to hand over.
-    (void)block;
+    if (!block || block->isCSS())
+        return;
+    // Columns of a block container switch to spanning rows through their
+    // own manager, which is not built yet: the block stays in its column,
+    // and the document is told so once.
+    Area* multi = getCurrentMultiColumnReferenceArea();
+    if (multi && !kw_cast<MainReferenceArea>(multi)) {
+        if (block->getColumnSpan() == INT_MAX)
+            if (auto* tree = kw_cast<FOTree>(block->getOwnerDocument()))
+                tree->reportUnbuilt(u"span=\"all\" in a multi-column fo:block-container",
+                                    u"the block stays within its column");
+        return;
+    }
+    if (auto* sequence = kw_cast<FOPageSequence>(pageSequence_))
+        Columns::checkSpanChange(*sequence, block);
 }
 
 // --- Accessors ---------------------------------------------------------------

@@ -1,0 +1,390 @@
+// Span changes in a region with columns: a block with span="all" closes the
+// columns above it at the height of the tallest, runs across the main area
+// in a span area, and a new row of columns starts below it.
+#include <RynEngine/Columns/SpanChanges.h>
+
+#include <RynEngine/Pagination/FOPageSequence.h>
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include <RynEngine/Columns/ColumnGeometry.h>
+#include <RynEngine/FOTree/FORegionElements.h>
+#include <RynEngine/Formatter/FContext.h>
+
+#include "FOTree/FONodeTests.h"
+#include "FOTree/FOText.h"
+
+#include <climits>
+
+namespace RynEngine {
+
+namespace {
+
+bool isFloatObject(const FObject* fo)
+{
+    return isFONamed(fo, KN_float);
+}
+
+// The objects whose content goes into a reference area of their own: a span
+// inside them is theirs, never the region's.
+bool establishesReferenceArea(const KwNode* n)
+{
+    switch (foNameOf(n)) {
+    case KN_block_container:
+    case KN_inline_container:
+    case KN_table:
+    case KN_table_caption:
+    case KN_table_cell:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool spansAll(const KwNode* n)
+{
+    return n && n->isFO() && static_cast<const FObject*>(n)->getColumnSpan() == INT_MAX;
+}
+
+bool isInlineContent(const KwNode* n)
+{
+    return !n->isFO() || n->isText() || static_cast<const FObject*>(n)->isInline();
+}
+
+// Whether the object lies in one that lays its content out in a reference
+// area of its own (a container, a table): the region's columns are not its
+// columns.
+bool insideOwnReferenceArea(const FObject* fo)
+{
+    for (KwNode* p = fo->getParentNode(); p && p->isFO(); p = p->getParentNode()) {
+        if (foNameOf(p) == KN_flow)
+            return false;
+        if (establishesReferenceArea(p))
+            return true;
+    }
+    return false;
+}
+
+// Whether an ancestor of the object below its flow spans all columns.
+bool ancestorSpansAll(const FObject* fo)
+{
+    for (KwNode* p = fo->getParentNode(); p && p->isFO(); p = p->getParentNode()) {
+        if (foNameOf(p) == KN_flow)
+            return false;
+        if (spansAll(p))
+            return true;
+    }
+    return false;
+}
+
+// Whether the first content of the object, reached through first children,
+// is a block that spans all columns (white space and markers passed over).
+bool firstContentSpansAll(const FObject* fo)
+{
+    for (KwNode* n = Columns::firstSignificantChild(fo); n; n = Columns::firstSignificantChild(n)) {
+        if (isInlineContent(n))
+            return false;
+        if (spansAll(n))
+            return true;
+        if (establishesReferenceArea(n))
+            return false;
+    }
+    return false;
+}
+
+KwName breakValue(const KwNode* n, KwNameEnum property)
+{
+    const KwValue v = static_cast<const FObject*>(n)->getComputedProperty(FPName(property));
+    return v.isName() ? KwName(v.getNameValue()) : KwName(KN_auto);
+}
+
+// The first break-after other than auto of the content before the object,
+// walking into the last children of its previous sibling.
+KwName breakAfterBefore(const FObject* fo)
+{
+    for (KwNode* n = Columns::previousSignificantSibling(fo); n; n = Columns::lastSignificantChild(n)) {
+        if (isInlineContent(n))
+            break;
+        const KwName v = breakValue(n, KN_break_after);
+        if (v != KN_auto)
+            return v;
+    }
+    return KwName(KN_auto);
+}
+
+// The first break-before other than auto of the object and its first
+// descendants.
+KwName breakBeforeOf(FObject* fo)
+{
+    for (KwNode* n = fo; n; n = Columns::firstSignificantChild(n)) {
+        if (isInlineContent(n))
+            break;
+        const KwName v = breakValue(n, KN_break_before);
+        if (v != KN_auto)
+            return v;
+    }
+    return KwName(KN_auto);
+}
+
+bool isPageBreak(KwName v)
+{
+    return v == KN_page || v == KN_even_page || v == KN_odd_page;
+}
+
+bool isParity(KwName v)
+{
+    return v == KN_even_page || v == KN_odd_page;
+}
+
+KwLength beforeOf(const Area* area)
+{
+    const KwLength before = area->getPosition(RySide(KN_before));
+    return before.isAuto() ? KwLength(0) : before;
+}
+
+bool isAncestorOf(const Area* ancestor, const Area* area)
+{
+    for (const Area* a = area ? area->getParentArea() : nullptr; a; a = a->getParentArea())
+        if (a == ancestor)
+            return true;
+    return false;
+}
+
+// The normal flow of the region's main area that the context stands in.
+Area* mainNormalFlow(const FContext* context)
+{
+    Area* flow = context->getCurrentNormalFlowReferenceArea();
+    Area* column = flow ? flow->getParentArea() : nullptr;
+    if (!kw_cast<ColumnReferenceArea>(column) || !kw_cast<MainReferenceArea>(column->getParentArea()))
+        return nullptr;
+    return flow;
+}
+
+// Splits the open content at the current place: the areas from the current
+// one up to the flow end there, and their continuations (one piece, taken
+// out of the flow) move into the next part. Answers the piece and sets
+// reopened to the continuation of the current area.
+KwPtr<Area> cutOpenContent(FContext* context, Area* flow, Area*& reopened)
+{
+    Area* current = context->getCurrentArea();
+    reopened = nullptr;
+    if (!current || current == flow || !isAncestorOf(flow, current))
+        return KwPtr<Area>();
+    KwPtr<Area> piece = current->splitArea(nullptr);
+    if (!piece)
+        return KwPtr<Area>();
+    reopened = piece.get();
+    Area* top = flow->getLastChildArea();
+    KwPtr<Area> moved = piece;
+    if (top && top != piece.get()) {
+        moved = top->splitArea(piece.get());
+        if (!moved)
+            return KwPtr<Area>();
+    }
+    flow->removeChild(moved.get());
+    for (Area* a = current; a && a != flow; a = a->getParentArea())
+        if (!a->isFinished())
+            a->finish();
+    return moved;
+}
+
+// Balancing shares the content of the whole row out again from its first
+// column: the columns the content already filled on this page are joined
+// back into the first one. Answers the flow to reflow.
+Area* gatherRow(FContext* context, Area* flow)
+{
+    auto* column = kw_cast<ColumnReferenceArea>(flow->getParentArea());
+    if (!column || column->getColumnNumber() <= 1)
+        return flow;
+    ColumnReferenceArea* first = column;
+    while (first->getColumnNumber() > 1) {
+        ColumnReferenceArea* previous = first->findPreviousColumn();
+        if (!previous || previous->getNextContinued() != first)
+            return flow;
+        first = previous;
+    }
+    Area* firstFlow = getFirstFlowReferenceArea(first);
+    if (!firstFlow)
+        return flow;
+    first->unsplitArea();
+    first->setFlag(AreaFlag::UNFINISHED, true);
+    firstFlow->setFlag(AreaFlag::UNFINISHED, true);
+    context->setCurrentArea(firstFlow);
+    return firstFlow;
+}
+
+} // namespace
+
+void Columns::checkSpanChange(FOPageSequence& sequence, FObject* fo)
+{
+    FContext* context = sequence.getFContext();
+    if (!context || !fo || !sequence.getMainFlow()
+        || context->getCurrentFlow() != static_cast<FObject*>(sequence.getMainFlow()))
+        return;
+    Area* flow = mainNormalFlow(context);
+    if (!flow)
+        return;
+    const int32_t span = fo->getColumnSpan();
+    if (flow->getColumnCount() == 1 && flow->getColumnSpan() == 0 && span == 0)
+        return;
+    if (insideOwnReferenceArea(fo))
+        return;
+
+    Area* current = context->getCurrentArea();
+    const bool generated = current && current->getGeneratedBy() == fo;
+    bool spanning = false;
+    if (!isFloatObject(fo) && span == INT_MAX)
+        spanning = true;
+    else if (current != flow)
+        spanning = ancestorSpansAll(fo);
+    else if (!generated && !isFloatObject(fo) && !establishesReferenceArea(fo))
+        spanning = firstContentSpansAll(fo);
+
+    if ((flow->getColumnSpan() == INT_MAX) != spanning)
+        switchSpan(sequence, spanning, generated, fo);
+}
+
+void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCurrent, FObject* fo)
+{
+    FContext* context = sequence.getFContext();
+    Area* flow = context ? mainNormalFlow(context) : nullptr;
+    if (!flow)
+        return;
+
+    // 1. Breaks asked for around the change.
+    KwName breakAfter(KN_auto);
+    KwName breakBefore(KN_auto);
+    if (!generatedCurrent && fo && fo->isBlock()) {
+        breakAfter = breakAfterBefore(fo);
+        breakBefore = breakBeforeOf(fo);
+    }
+
+    // 2. Content still open in the column moves into the next part.
+    Area* reopened = nullptr;
+    KwPtr<Area> moved = cutOpenContent(context, flow, reopened);
+    const bool fromFlow = context->getCurrentArea() == flow;
+
+    // 3. The column's content is settled up to here.
+    context->setCurrentArea(flow);
+    KwPtr<Area> keep(flow);
+    // (Nested passes never format the main flow: the object would not be
+    // in it.)
+    if (flow->getFirstChildNormalArea()) {
+        const bool balance = spans && breakAfter == KN_auto && breakBefore == KN_auto;
+        if (balance)
+            flow = gatherRow(context, flow);
+        keep = KwPtr<Area>(flow);
+        sequence.finishPage(false, balance, true, nullptr);
+        Area* now = mainNormalFlow(context);
+        if (now && now->getContentAmount().getLength().getValue() > now->getAmountLimit().getValue())
+            sequence.finishPage(false, balance, true, nullptr);
+        if (now)
+            context->setCurrentArea(now);
+    }
+    flow = mainNormalFlow(context);
+    if (!flow)
+        flow = keep.get();
+    auto* column = kw_cast<ColumnReferenceArea>(flow->getParentArea());
+    auto* main = column ? kw_cast<MainReferenceArea>(column->getParentArea()) : nullptr;
+    if (!column || !main)
+        return;
+
+    // 5. The row above is closed at the height of its tallest column.
+    KwLength used = flow->getContentAmount().getLength();
+    const KwLength room = flow->getBPDim();
+    if (!room.isAuto() && used > room)
+        used = room;
+    if (!spans || column->getColumnNumber() == 1)
+        flow->setBPDim(used);
+    if (!flow->isFinished())
+        flow->finish();
+    if (!column->isFinished())
+        column->finish();
+    KwLength tallest(0);
+    for (ColumnReferenceArea* c = column; c; c = c->findPreviousColumn()) {
+        const KwLength amount = c->getContentAmount().getLength();
+        if (amount > tallest)
+            tallest = amount;
+        if (c->getColumnNumber() <= 1)
+            break;
+    }
+    for (ColumnReferenceArea* c = column; c; c = c->findPreviousColumn()) {
+        c->setBPDim(tallest);
+        c->setPosition(RySide(KN_after), KwLength::getAuto());
+        c->notifyAddFloatReferenceArea();
+        if (c->getColumnNumber() <= 1)
+            break;
+    }
+    KwLength top = beforeOf(column) + tallest;
+
+    // 6. A page break asked for around the change starts the next part on
+    // a new page, unless nothing stands above it on this page yet.
+    if (isPageBreak(breakBefore) || isPageBreak(breakAfter)) {
+        Area* first = flow->getFirstChildNormalArea();
+        const bool emptyTop = top.isAlmostZero(0.001f) && !column->findPreviousColumn()
+            && (!first || !first->isFirst());
+        if (!emptyTop) {
+            const KwName parity = isParity(breakBefore) ? breakBefore : breakAfter;
+            const bool even = main->getPageNumber() % 2 == 0;
+            if ((even && parity == KN_even_page) || (!even && parity == KN_odd_page))
+                sequence.makePage(nullptr, true, false);
+            sequence.makePage(nullptr, false, false);
+            Area* fresh = mainNormalFlow(context);
+            if (!fresh)
+                return;
+            column = kw_cast<ColumnReferenceArea>(fresh->getParentArea());
+            main = column ? kw_cast<MainReferenceArea>(column->getParentArea()) : nullptr;
+            if (!column || !main)
+                return;
+            top = KwLength(0);
+            if (!spans) {
+                flow = fresh;
+                if (moved) {
+                    flow->appendChild(moved.get());
+                    context->setCurrentArea(reopened);
+                }
+                return;
+            }
+            // The span takes the place of the page's empty first column.
+            KwPtr<Area> hold(column);
+            main->removeChild(column);
+        }
+    }
+
+    // 7. The next part: a span area across the main area, or a column.
+    KwPtr<Area> part = main->getGeneratedBy()->createArea(
+        KwName(spans ? KN_SpanReferenceArea : KN_ColumnReferenceArea), main);
+    if (!part)
+        return;
+    context->setCurrentArea(main);
+    context->pushArea(part.get());
+    FObject* flowOwner = flow->getGeneratedBy() ? flow->getGeneratedBy() : main->getGeneratedBy();
+    KwPtr<Area> next = flowOwner->createArea(KwName(KN_NormalFlowReferenceArea), part.get());
+    if (!next)
+        return;
+    context->pushArea(next.get());
+
+    // 8. Its place below the row above.
+    part->setPosition(RySide(KN_before), top);
+    for (Area* a : { part.get(), next.get() }) {
+        if (a != part.get())
+            a->setPosition(RySide(KN_before), KwLength(0));
+        a->setPosition(RySide(KN_after), KwLength(0));
+        a->setPosition(RySide(KN_start), KwLength(0));
+        if (spans) {
+            a->setPosition(RySide(KN_end), KwLength(0));
+            a->setIPDim(KwLength::getAuto());
+        } else {
+            a->setIPDim(main->getColumnWidth());
+            a->setPosition(RySide(KN_end), KwLength::getAuto());
+        }
+    }
+
+    // 9. What was open goes on in the new part.
+    if (moved && !fromFlow) {
+        next->appendChild(moved.get());
+        context->setCurrentArea(reopened);
+    }
+}
+
+} // namespace RynEngine
