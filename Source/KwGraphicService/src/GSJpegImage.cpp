@@ -173,15 +173,8 @@ void GS_JPEGImage::readSpiff(float& xDpi, float& yDpi)
 
 int GS_JPEGImage::finishHeader(float xDpi, float yDpi)
 {
-    int codedSpace = 0;
-    int outSpace = 0;
-    std::istream* stream = streamReader->stream();
-    const int64_t here = streamReader->tell();
-    streamReader->seek(soiPos, 0);
-    const int result = jpegReadColorSpaces(stream, &codedSpace, &outSpace);
-    streamReader->seek(here, 0);
-    if (result != 0 || codedSpace == JPEG_CS_UNKNOWN)
-        return MakeErrCode(104, "cannot read header");
+    // The frame is checked first, so that a precision or component count
+    // the adapter cannot read either is named as such.
     if (rows < 1 || columns < 1)
         return MakeErrCode(104, "rows or columns is 0");
     char detail[80];
@@ -194,6 +187,14 @@ int GS_JPEGImage::finishHeader(float xDpi, float yDpi)
         std::snprintf(detail, sizeof detail, "unsupported components %d", componentCount);
         return MakeErrCode(104, detail);
     }
+    int codedSpace = 0;
+    int outSpace = 0;
+    const int64_t here = position();
+    streamReader->seek(soiPos, 0);
+    const int result = jpegReadColorSpaces(streamReader->stream(), &codedSpace, &outSpace);
+    streamReader->seek(here, 0);
+    if (result != 0 || codedSpace == JPEG_CS_UNKNOWN)
+        return MakeErrCode(104, "cannot read header");
     if (componentCount == 1) {
         colorSpace = GS_CS_GRAY;
     } else if (componentCount == 3) {
