@@ -180,9 +180,20 @@ int GS_BMPImage::decodeSource()
         return MakeErrCode(103);
     if (bitsPerPixel == 32) {
         uint8_t* alpha = allocAlphaData(int64_t(columns) * rows);
-        // Masked pixels carry no alpha here: they are opaque.
         if (masked)
             std::memset(alpha, 255, size_t(columns) * rows);
+    }
+    alphaMask_ = 0;
+    // Info headers of 56 bytes and more carry an alpha mask after the
+    // colour masks; 32-bit pixels take their alpha from it when it selects
+    // 8 bits, and are opaque otherwise.
+    if (masked && bitsPerPixel == 32 && headerSize >= 56) {
+        uint8_t bytes[4] = {};
+        streamReader->readAt(bytes, 4, kPaletteOffset + 12);
+        alphaMask_ = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16
+            | uint32_t(bytes[3]) << 24;
+        if (alphaMask_ != 0 && std::popcount(alphaMask_) != 8)
+            alphaMask_ = 0;
     }
     decodeRows(mask, shift, width, masked);
     return 0;
@@ -243,6 +254,9 @@ void GS_BMPImage::decodeRows(const uint32_t mask[3], const int shift[3], const i
                 if (masked) {
                     for (int i = 0; i < 3; ++i)
                         out[i] = uint8_t((word & mask[i]) >> shift[i]);
+                    if (alphaMask_ != 0)
+                        grafData.alphaData[int64_t(y) * columns + x]
+                            = uint8_t((word & alphaMask_) >> std::countr_zero(alphaMask_));
                 } else {
                     out[0] = p[2];
                     out[1] = p[1];
@@ -259,9 +273,9 @@ void GS_BMPImage::decodeRows(const uint32_t mask[3], const int shift[3], const i
                     }
                 } else {
                     // 5-5-5 scaled by 8.225806: 31 gives 254.
-                    out[0] = uint8_t(float((word >> 10) & 31) * 8.225806f);
-                    out[1] = uint8_t(float((word >> 5) & 31) * 8.225806f);
-                    out[2] = uint8_t(float(word & 31) * 8.225806f);
+                    out[0] = uint8_t(double((word >> 10) & 31) * 8.225806);
+                    out[1] = uint8_t(double((word >> 5) & 31) * 8.225806);
+                    out[2] = uint8_t(double(word & 31) * 8.225806);
                 }
                 p += 2;
             }

@@ -29,6 +29,8 @@ private:
     int32_t bmpCompression = 0;
     int32_t pixelDataOffset = 0;
     bool topDown = false;
+    // The alpha bits of 32-bit masked pixels, 0 when they have none.
+    uint32_t alphaMask_ = 0;
 };
 
 } // namespace KwGraphicService_NS
