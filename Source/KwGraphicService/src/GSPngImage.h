@@ -25,6 +25,7 @@ public:
     GS_ColorType gl_GetColorType() override;
     int gl_ConvertToPNG(std::iostream& out) override;
     int gl_ConvertToJPEG(std::iostream& out, int quality) override;
+    int gl_ConvertToBMP(std::iostream& out) override;
     int gl_DecodeImage(bool forOutput) override;
 
 private:
@@ -40,6 +41,7 @@ private:
     void collectImageData();
     int writePng(std::iostream& out);
     int writeJpeg(std::iostream& out, int quality);
+    int writeBmp(std::iostream& out, bool keepAlpha);
     int copySource(std::iostream& out);
 
     uint16_t pngBitDepth = 0;

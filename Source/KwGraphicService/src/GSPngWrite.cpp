@@ -4,6 +4,7 @@
 
 #include "GSPngImage.h"
 
+#include "GSBmpBuild.h"
 #include "GSPngLib.h"
 #include "GSStreamReader.h"
 
@@ -21,9 +22,55 @@ int GS_PNGImage::gl_ImageConvert(std::iostream& out, IMAGE_CONVERT_TYPE type, in
         return gl_ConvertToJPEG(out, param);
     case PNG_TO_PNG:
         return gl_ConvertToPNG(out);
+    case PNG_TO_BMP:
+        return guarded([&] { return writeBmp(out, false); });
+    case PNG_TO_BMP_ALPHA:
+        return guarded([&] { return writeBmp(out, true); });
     default:
         return 0;
     }
+}
+
+int GS_PNGImage::gl_ConvertToBMP(std::iostream& out)
+{
+    return guarded([&] { return writeBmp(out, false); });
+}
+
+// Decodes to 8-bit gray or RGB samples and builds a BMP file of them; with
+// keepAlpha a 32-bit file keeps the alpha data there is.
+int GS_PNGImage::writeBmp(std::iostream& out, bool keepAlpha)
+{
+    const bool keep16 = bpc16Opt;
+    bpc16Opt = false;
+    const int decoded = gl_DecodeImage(false);
+    bpc16Opt = keep16;
+    if (decoded != 0)
+        return decoded;
+    if (grafData.colorSpace == GS_CS_INDEXED) {
+        if (const int r = MakeRGBFromIndex(); r != 0)
+            return r;
+    } else if ((grafData.colorSpace == GS_CS_GRAY || grafData.colorSpace == GS_CS_GRAY_ALPHA)
+               && grafData.bitsPerComponent < 8) {
+        if (const int r = ConvGrayBits(8); r != 0)
+            return r;
+    }
+    const int64_t pixels = int64_t(columns) * rows;
+    const int components = pixels > 0 ? int(grafData.imageDataSize / pixels) : 0;
+    const uint8_t* alpha = grafData.alphaData && grafData.alphaDataSize >= pixels
+        ? grafData.alphaData
+        : nullptr;
+    std::vector<uint8_t> file;
+    const int size = keepAlpha && alpha
+        ? buildBmpWithAlpha(grafData.imageData, alpha, columns, rows, getConvertResolutionDPMX(),
+                            getConvertResolutionDPMY(), components, file)
+        : buildBmpFile(grafData.imageData, grafData.imageDataSize, nullptr, 8, columns, rows,
+                       getConvertResolutionDPMX(), getConvertResolutionDPMY(), components, file);
+    if (size == -2)
+        return MakeErrCode(115);
+    if (size <= 0)
+        return MakeErrCode(113);
+    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    return out.good() ? 0 : MakeErrCode(115, "cannot write");
 }
 
 int GS_PNGImage::gl_ConvertToPNG(std::iostream& out)
