@@ -7,6 +7,8 @@
 
 #include "GSBuffers.h"
 #include "GSPngLib.h"
+
+#include <KwGraphicService/GSPng.h>
 #include "GSSamples.h"
 #include "GSStreamReader.h"
 
@@ -38,11 +40,11 @@ int GS_PNGImage::gl_DecodeImage(bool forOutput)
 
 int GS_PNGImage::decodeSource()
 {
-    GS_PngHandle handle(false);
-    if (!handle.ok())
+    GS_PNG handle(false);
+    if (!handle.isSuccess())
         return MakeErrCode(1);
-    png_structp png = handle.png();
-    png_infop info = handle.info();
+    png_structp png = handle.getPng();
+    png_infop info = handle.getInfo();
     const int64_t here = position();
     streamReader->seek(0, 0);
     if (!pngReadInfo(png, info, streamReader->stream()))
@@ -78,10 +80,10 @@ int GS_PNGImage::decodeSource()
     return 0;
 }
 
-void GS_PNGImage::readRows(GS_PngHandle& handle, int passes, bool hasAlphaChannel)
+void GS_PNGImage::readRows(GS_PNG& handle, int passes, bool hasAlphaChannel)
 {
-    png_structp png = handle.png();
-    png_infop info = handle.info();
+    png_structp png = handle.getPng();
+    png_infop info = handle.getInfo();
     const size_t rowBytes = png_get_rowbytes(png, info);
     if (!hasAlphaChannel) {
         uint8_t* data = allocImageData(int64_t(rowBytes) * rows);

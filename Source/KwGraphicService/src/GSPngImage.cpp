@@ -2,6 +2,8 @@
 
 #include "GSBuffers.h"
 #include "GSPngLib.h"
+
+#include <KwGraphicService/GSPng.h>
 #include "GSSamples.h"
 #include "GSStreamReader.h"
 
@@ -54,11 +56,11 @@ GS_PNGImage::~GS_PNGImage() = default;
 
 int GS_PNGImage::readHeader()
 {
-    GS_PngHandle handle(false);
-    if (!handle.ok())
+    GS_PNG handle(false);
+    if (!handle.isSuccess())
         return MakeErrCode(1);
-    png_structp png = handle.png();
-    png_infop info = handle.info();
+    png_structp png = handle.getPng();
+    png_infop info = handle.getInfo();
     streamReader->seek(0, 0);
     if (!pngReadInfo(png, info, streamReader->stream()))
         return MakeErrCode(125);
@@ -144,7 +146,7 @@ int GS_PNGImage::readHeader()
 // Alpha channels are alpha; a tRNS chunk is a colour key for gray and RGB,
 // and for a palette either nothing (all opaque), a colour key (one run of
 // fully transparent entries among opaque ones) or alpha.
-void GS_PNGImage::readTransparency(GS_PngHandle& handle)
+void GS_PNGImage::readTransparency(GS_PNG& handle)
 {
     if (pngColorType & PNG_COLOR_MASK_ALPHA) {
         hasTransparencySrc = true;
@@ -154,7 +156,7 @@ void GS_PNGImage::readTransparency(GS_PngHandle& handle)
     png_bytep alpha = nullptr;
     int count = 0;
     png_color_16p key = nullptr;
-    if (!png_get_tRNS(handle.png(), handle.info(), &alpha, &count, &key))
+    if (!png_get_tRNS(handle.getPng(), handle.getInfo(), &alpha, &count, &key))
         return;
     if (pngColorType == PNG_COLOR_TYPE_GRAY && key) {
         hasTransparencySrc = true;

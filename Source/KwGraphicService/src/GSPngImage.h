@@ -11,7 +11,7 @@
 
 namespace KwGraphicService_NS {
 
-class GS_PngHandle;
+class GS_PNG;
 
 class GS_PNGImage : public GS_ReaderImage {
 public:
@@ -30,11 +30,9 @@ public:
 
 private:
     int readHeader();
-    void readTransparency(GS_PngHandle& handle);
+    void readTransparency(GS_PNG& handle);
     int decodeSource();
-    // Sets libpng's transformations for the decoded form; 0 or an error.
-    int setupDecode(GS_PngHandle& handle);
-    void readRows(GS_PngHandle& handle, int passes, bool hasAlphaChannel);
+    void readRows(GS_PNG& handle, int passes, bool hasAlphaChannel);
     void buildKeyAlpha();
     // 16-bit samples in the machine's order become their high bytes.
     void narrowTo8Bits();

@@ -41,25 +41,11 @@ void flushStream(png_structp png)
 
 } // namespace
 
-GS_PngHandle::GS_PngHandle(bool write)
-    : write_(write)
+png_structp pngCreate(bool write)
 {
     if (write)
-        png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
-    else
-        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
-    if (png_)
-        info_ = png_create_info_struct(png_);
-}
-
-GS_PngHandle::~GS_PngHandle()
-{
-    if (!png_)
-        return;
-    if (write_)
-        png_destroy_write_struct(&png_, info_ ? &info_ : nullptr);
-    else
-        png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr);
+        return png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
+    return png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
 }
 
 bool pngReadInfo(png_structp png, png_infop info, std::istream* stream)

@@ -12,23 +12,9 @@
 
 namespace KwGraphicService_NS {
 
-// A read or write structure with its info structure, destroyed together.
-class GS_PngHandle {
-public:
-    explicit GS_PngHandle(bool write);
-    ~GS_PngHandle();
-    GS_PngHandle(const GS_PngHandle&) = delete;
-    GS_PngHandle& operator=(const GS_PngHandle&) = delete;
-
-    bool ok() const { return png_ && info_; }
-    png_structp png() const { return png_; }
-    png_infop info() const { return info_; }
-
-private:
-    bool write_;
-    png_structp png_ = nullptr;
-    png_infop info_ = nullptr;
-};
+// A read or write structure whose errors return to the recovery point of
+// the functions below and whose warnings are not reported.
+png_structp pngCreate(bool write);
 
 // Reading from a stream, within the image limits: the signature and every
 // chunk up to the first image data.

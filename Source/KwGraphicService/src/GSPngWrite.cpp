@@ -6,6 +6,8 @@
 
 #include "GSBmpBuild.h"
 #include "GSPngLib.h"
+
+#include <KwGraphicService/GSPng.h>
 #include "GSStreamReader.h"
 
 #include <Codec/JpegAdapter.h>
@@ -138,11 +140,11 @@ int GS_PNGImage::writePng(std::iostream& out)
     if (int64_t(inRow) * rows > grafData.imageDataSize)
         return MakeErrCode(8);
 
-    GS_PngHandle handle(true);
-    if (!handle.ok())
+    GS_PNG handle(true);
+    if (!handle.isSuccess())
         return MakeErrCode(115);
-    png_structp png = handle.png();
-    png_infop info = handle.info();
+    png_structp png = handle.getPng();
+    png_infop info = handle.getInfo();
     pngBindOutput(png, &out);
     png_set_IHDR(png, info, png_uint_32(columns), png_uint_32(rows), bits, colorType,
                  interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,

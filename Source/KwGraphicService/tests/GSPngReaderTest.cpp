@@ -8,6 +8,9 @@
 #include "ScratchDir.h"
 
 #include <KwGraphicService/GSGraphic.h>
+#include <KwGraphicService/GSPng.h>
+
+#include <png.h>
 
 #include <Codec/FtFilter.h>
 
@@ -294,4 +297,33 @@ TEST(GSPngReaderTest, PaletteAlphaTables)
             : std::vector<uint8_t> { 255, 255, 0, 0, 255 };
         EXPECT_EQ(alpha, expected);
     }
+}
+
+// The exported writer: header chunks set through libpng, rows one at a
+// time; ImageMagick reads the rows back.
+TEST(GSPngReaderTest, RowWriterWritesAFile)
+{
+    std::stringstream out;
+    GS_PNG writer(true);
+    ASSERT_TRUE(writer.isSuccess());
+    ASSERT_TRUE(writer.init(out));
+    png_set_IHDR(writer.getPng(), writer.getInfo(), 3, 2, 8, PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    writer.setCompressionLevel(9);
+    ASSERT_TRUE(writer.writeBegin());
+    const uint8_t rows[2][3] = { { 0, 100, 200 }, { 255, 50, 25 } };
+    ASSERT_TRUE(writer.writeRow(rows[0]));
+    ASSERT_TRUE(writer.writeRow(rows[1]));
+    ASSERT_TRUE(writer.writeEnd());
+
+    GS_Graphic graphic(out, 72);
+    ASSERT_TRUE(graphic.Loaded());
+    ASSERT_EQ(graphic.rasterImage->gl_DecodeImage(false), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(graphic.rasterImage->getImageData()), 6),
+              std::string("\x00\x64\xC8\xFF\x32\x19", 6));
+    // A row before the header is a libpng error, answered as false.
+    std::stringstream early;
+    GS_PNG second(true);
+    ASSERT_TRUE(second.init(early));
+    EXPECT_FALSE(second.writeRow(rows[0]));
 }
