@@ -52,34 +52,20 @@ private:
 
 int GS_GIFFImage::gl_GetPassThroughData()
 {
-    grafData.clear();
-    if (headerFailed())
-        return headerCode();
-    if (downsample || (noPassThroughOpt & GS_NOPASS_GIF))
-        return 101;
-    try {
+    return passThrough(GS_NOPASS_GIF, [this] {
         loadPalette();
         if ((transTypeSrc == GS_TRANS_COLORKEY || transTypeSrc == GS_TRANS_ALPHA)
             && transTypeOverride == GS_TRANS_MASK)
             return 101;
-        if (bitsPerComponent != 8 || minimumCodeSize != 8 || interlace)
+        if (bitsPerComponent != 8 || minimumCodeSize != 8 || interlace
+            || tableConvertsColorSpace())
             return 101;
-        for (const auto& entry : csConvTable) {
-            if (entry.source == colorSpace && entry.destination != colorSpace)
-                return 101;
-        }
         grafData.bitsPerComponent = 8;
         grafData.colorSpace = GS_CS_INDEXED;
         grafData.compressionType = GS_COMP_LZW;
         repackCodes();
         return 0;
-    } catch (const GS_Error& e) {
-        grafData.clear();
-        return MakeErrCode(e.errCode(), e.addMessage());
-    } catch (...) {
-        grafData.clear();
-        return MakeErrCode(115);
-    }
+    });
 }
 
 // The codes of every sub-block in turn; bits left over at the end of one

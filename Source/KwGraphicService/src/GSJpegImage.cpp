@@ -27,11 +27,6 @@ float densityToDpi(int unit, double density, float fallback)
     return fallback;
 }
 
-uint32_t bigEndian32(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
 } // namespace
 
 GS_JPEGImage::GS_JPEGImage(std::istream* stream, float dpi)
@@ -127,18 +122,26 @@ bool GS_JPEGImage::readSegment(int marker, float& xDpi, float& yDpi)
     }
 }
 
+// Reads a segment's length and keeps the first bytes of its data in data
+// (zeros beyond the segment); the rest is skipped. Answers the length.
+int GS_JPEGImage::readSegmentStart(uint8_t (&data)[255])
+{
+    GS_StreamReader& in = *streamReader;
+    const int length = in.readUInt16BE();
+    const size_t dataLength = length > 2 ? size_t(length - 2) : 0;
+    const size_t kept = std::min(dataLength, sizeof data);
+    in.read(data, 1, kept);
+    if (dataLength > kept)
+        in.seek(int64_t(dataLength - kept), 1);
+    return length;
+}
+
 // JFIF: the X density at data offset 8, its unit at offset 7; a non-zero
 // density sets both directions.
 void GS_JPEGImage::readJfif(float& xDpi, float& yDpi)
 {
-    GS_StreamReader& in = *streamReader;
-    const int length = in.readUInt16BE();
-    const int dataLength = length > 2 ? length - 2 : 0;
     uint8_t data[kKeptSegmentBytes] = {};
-    const size_t kept = std::min<size_t>(size_t(dataLength), kKeptSegmentBytes);
-    in.read(data, 1, kept);
-    if (size_t(dataLength) > kept)
-        in.seek(int64_t(dataLength - kept), 1);
+    const int length = readSegmentStart(data);
     if (length <= 13 || std::memcmp(data, "JFIF", 4) != 0)
         return;
     const int density = data[8] << 8 | data[9];
@@ -152,15 +155,9 @@ void GS_JPEGImage::readJfif(float& xDpi, float& yDpi)
 // resolutions at offsets 22 and 26.
 void GS_JPEGImage::readSpiff(float& xDpi, float& yDpi)
 {
-    GS_StreamReader& in = *streamReader;
-    const int length = in.readUInt16BE();
-    const int dataLength = length > 2 ? length - 2 : 0;
     uint8_t data[kKeptSegmentBytes] = {};
-    const size_t kept = std::min<size_t>(size_t(dataLength), kKeptSegmentBytes);
-    in.read(data, 1, kept);
-    if (size_t(dataLength) > kept)
-        in.seek(int64_t(dataLength - kept), 1);
-    if (dataLength < 30 || std::memcmp(data, "SPIFF", 6) != 0)
+    const int length = readSegmentStart(data);
+    if (length < 32 || std::memcmp(data, "SPIFF", 6) != 0)
         return;
     const int unit = data[21];
     const uint32_t vertical = bigEndian32(data + 22);
@@ -224,28 +221,15 @@ int GS_JPEGImage::finishHeader(float xDpi, float yDpi)
 
 int GS_JPEGImage::gl_GetPassThroughData()
 {
-    grafData.clear();
-    if (headerFailed())
-        return headerCode();
-    if (downsample || (noPassThroughOpt & 0x08))
-        return 101;
-    for (const auto& entry : csConvTable) {
-        if (entry.source == colorSpace && entry.destination != colorSpace)
+    return passThrough(GS_NOPASS_JPEG, [this] {
+        if (tableConvertsColorSpace())
             return 101;
-    }
-    try {
         loadSourceBytes(soiPos);
-    } catch (const GS_Error& e) {
-        grafData.clear();
-        return MakeErrCode(e.errCode(), e.addMessage());
-    } catch (...) {
-        grafData.clear();
-        return MakeErrCode(115);
-    }
-    grafData.bitsPerComponent = uint16_t(bitsPerComponent);
-    grafData.colorSpace = colorSpace;
-    grafData.compressionType = GS_COMP_JPEG;
-    return 0;
+        grafData.bitsPerComponent = uint16_t(bitsPerComponent);
+        grafData.colorSpace = colorSpace;
+        grafData.compressionType = GS_COMP_JPEG;
+        return 0;
+    });
 }
 
 int GS_JPEGImage::gl_DecodeImage(bool forOutput)

@@ -23,6 +23,7 @@ private:
     int readHeader();
     // Handles one marker; true when the header scan is complete.
     bool readSegment(int marker, float& xDpi, float& yDpi);
+    int readSegmentStart(uint8_t (&data)[255]);
     void readJfif(float& xDpi, float& yDpi);
     void readSpiff(float& xDpi, float& yDpi);
     int finishHeader(float xDpi, float yDpi);

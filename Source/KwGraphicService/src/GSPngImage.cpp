@@ -32,11 +32,6 @@ GS_ColorSpace spaceOfColorType(int colorType)
     }
 }
 
-uint32_t bigEndian32(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
 } // namespace
 
 GS_PNGImage::GS_PNGImage(std::istream* stream, float dpi)
@@ -193,24 +188,15 @@ void GS_PNGImage::readTransparency(GS_PNG& handle)
 
 int GS_PNGImage::gl_GetPassThroughData()
 {
-    grafData.clear();
-    if (headerFailed())
-        return headerCode();
-    if (downsample || (noPassThroughOpt & GS_NOPASS_PNG))
-        return 101;
-    const bool keyOrAlpha
-        = hasTransparencySrc && (transTypeSrc == GS_TRANS_COLORKEY || transTypeSrc == GS_TRANS_ALPHA);
-    if ((keyOrAlpha && maskOpt) || (pngBitDepth == 16 && !bpc16Opt) || interlace
-        || (pngColorType & PNG_COLOR_MASK_ALPHA)
-        || (pngBitDepth == 1 && transTypeSrc == GS_TRANS_COLORKEY && !maskOpt)
-        || (alphaOpt && pngColorType == PNG_COLOR_TYPE_PALETTE && hasTransparencySrc)
-        || compressionType != GS_COMP_FLATE)
-        return 101;
-    for (const auto& entry : csConvTable) {
-        if (entry.source == colorSpace && entry.destination != colorSpace)
+    return passThrough(GS_NOPASS_PNG, [this] {
+        const bool keyOrAlpha = hasTransparencySrc
+            && (transTypeSrc == GS_TRANS_COLORKEY || transTypeSrc == GS_TRANS_ALPHA);
+        if ((keyOrAlpha && maskOpt) || (pngBitDepth == 16 && !bpc16Opt) || interlace
+            || (pngColorType & PNG_COLOR_MASK_ALPHA)
+            || (pngBitDepth == 1 && transTypeSrc == GS_TRANS_COLORKEY && !maskOpt)
+            || (alphaOpt && pngColorType == PNG_COLOR_TYPE_PALETTE && hasTransparencySrc)
+            || compressionType != GS_COMP_FLATE || tableConvertsColorSpace())
             return 101;
-    }
-    try {
         collectImageData();
         grafData.bitsPerComponent = pngBitDepth;
         grafData.colorSpace = colorSpace;
@@ -218,13 +204,7 @@ int GS_PNGImage::gl_GetPassThroughData()
         if (pngColorType == PNG_COLOR_TYPE_PALETTE)
             setColorMap(palette.get(), uint32_t(paletteEntries));
         return 0;
-    } catch (const GS_Error& e) {
-        grafData.clear();
-        return MakeErrCode(e.errCode(), e.addMessage());
-    } catch (...) {
-        grafData.clear();
-        return MakeErrCode(115);
-    }
+    });
 }
 
 // The IDAT chunks from the first on, joined: their lengths are summed and

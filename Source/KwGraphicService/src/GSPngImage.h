@@ -37,6 +37,7 @@ private:
     // 16-bit samples in the machine's order become their high bytes.
     void narrowTo8Bits();
     void collectImageData();
+    int decodeAt8Bits();
     int writePng(std::iostream& out);
     int writeJpeg(std::iostream& out, int quality);
     int writeBmp(std::iostream& out, bool keepAlpha);

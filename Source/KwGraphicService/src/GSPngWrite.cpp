@@ -33,6 +33,16 @@ int GS_PNGImage::gl_ImageConvert(std::iostream& out, IMAGE_CONVERT_TYPE type, in
     }
 }
 
+// The converters take 8-bit samples whatever the 16-bit option says.
+int GS_PNGImage::decodeAt8Bits()
+{
+    const bool keep16 = bpc16Opt;
+    bpc16Opt = false;
+    const int decoded = gl_DecodeImage(false);
+    bpc16Opt = keep16;
+    return decoded;
+}
+
 int GS_PNGImage::gl_ConvertToBMP(std::iostream& out)
 {
     return guarded([&] { return writeBmp(out, false); });
@@ -42,11 +52,7 @@ int GS_PNGImage::gl_ConvertToBMP(std::iostream& out)
 // keepAlpha a 32-bit file keeps the alpha data there is.
 int GS_PNGImage::writeBmp(std::iostream& out, bool keepAlpha)
 {
-    const bool keep16 = bpc16Opt;
-    bpc16Opt = false;
-    const int decoded = gl_DecodeImage(false);
-    bpc16Opt = keep16;
-    if (decoded != 0)
+    if (const int decoded = decodeAt8Bits(); decoded != 0)
         return decoded;
     if (grafData.colorSpace == GS_CS_INDEXED) {
         if (const int r = MakeRGBFromIndex(); r != 0)
@@ -106,11 +112,7 @@ int GS_PNGImage::copySource(std::iostream& out)
 // pixels per metre.
 int GS_PNGImage::writePng(std::iostream& out)
 {
-    const bool keep16 = bpc16Opt;
-    bpc16Opt = false;
-    const int decoded = gl_DecodeImage(false);
-    bpc16Opt = keep16;
-    if (decoded != 0)
+    if (const int decoded = decodeAt8Bits(); decoded != 0)
         return decoded;
     const GS_ColorSpace space = grafData.colorSpace;
     int colorType = 0;
@@ -198,11 +200,7 @@ int GS_PNGImage::gl_ConvertToJPEG(std::iostream& out, int quality)
 
 int GS_PNGImage::writeJpeg(std::iostream& out, int quality)
 {
-    const bool keep16 = bpc16Opt;
-    bpc16Opt = false;
-    const int decoded = gl_DecodeImage(false);
-    bpc16Opt = keep16;
-    if (decoded != 0)
+    if (const int decoded = decodeAt8Bits(); decoded != 0)
         return decoded;
     int space = JPEG_CS_RGB;
     if (grafData.colorSpace == GS_CS_GRAY || grafData.colorSpace == GS_CS_GRAY_ALPHA) {

@@ -25,26 +25,47 @@ int GS_ReaderImage::guarded(const std::function<int()>& operation)
     }
 }
 
-uint8_t* GS_ReaderImage::allocImageData(int64_t size)
+int GS_ReaderImage::passThrough(int32_t noPassBit, const std::function<int()>& load)
 {
-    auto buffer = newSampleBuffer(size);
+    grafData.clear();
+    if (headerFailed())
+        return headerCode_;
+    if (downsample || (noPassThroughOpt & noPassBit))
+        return 101;
+    const int result = guarded(load);
+    if (result != 0)
+        grafData.clear();
+    return result;
+}
+
+bool GS_ReaderImage::tableConvertsColorSpace() const
+{
+    for (const auto& entry : csConvTable) {
+        if (entry.source == colorSpace && entry.destination != colorSpace)
+            return true;
+    }
+    return false;
+}
+
+uint8_t* GS_ReaderImage::allocInto(uint8_t*& field, int32_t& size, int64_t bytes)
+{
+    auto buffer = newSampleBuffer(bytes);
     if (!buffer)
         throw GS_Error(1);
-    delete[] grafData.imageData;
-    grafData.imageData = buffer.release();
-    grafData.imageDataSize = int32_t(size);
-    return grafData.imageData;
+    delete[] field;
+    field = buffer.release();
+    size = int32_t(bytes);
+    return field;
+}
+
+uint8_t* GS_ReaderImage::allocImageData(int64_t size)
+{
+    return allocInto(grafData.imageData, grafData.imageDataSize, size);
 }
 
 uint8_t* GS_ReaderImage::allocAlphaData(int64_t size)
 {
-    auto buffer = newSampleBuffer(size);
-    if (!buffer)
-        throw GS_Error(1);
-    delete[] grafData.alphaData;
-    grafData.alphaData = buffer.release();
-    grafData.alphaDataSize = int32_t(size);
-    return grafData.alphaData;
+    return allocInto(grafData.alphaData, grafData.alphaDataSize, size);
 }
 
 void GS_ReaderImage::setColorMap(const uint8_t* rgb, uint32_t entries)

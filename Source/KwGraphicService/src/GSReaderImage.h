@@ -39,6 +39,15 @@ protected:
     bool headerFailed() const { return headerCode_ != 0; }
     int headerCode() const { return headerCode_; }
 
+    // A pass-through: grafData is cleared; 101 when the caller asked for
+    // downsampling or set the format's bit of the no-pass-through option,
+    // else load's answer, recorded like any other failure (grafData then
+    // cleared again, so that nothing half-loaded is handed out).
+    int passThrough(int32_t noPassBit, const std::function<int()>& load);
+    // True when the conversion table turns the image's colour space into
+    // another, so that its data cannot pass unchanged.
+    bool tableConvertsColorSpace() const;
+
     // Gives grafData a zero-filled sample buffer of size bytes; GS_Error 1
     // when the size is beyond the limits or memory runs out.
     uint8_t* allocImageData(int64_t size);
@@ -54,8 +63,16 @@ protected:
     int64_t position();
 
 private:
+    uint8_t* allocInto(uint8_t*& field, int32_t& size, int64_t bytes);
+
     int headerCode_ = 0;
 };
+
+// A 32-bit big-endian value.
+inline uint32_t bigEndian32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 // Takes ownership of a buffer the codec library allocated.
 struct FtBufferFree {

@@ -63,12 +63,6 @@ std::string bytes(std::initializer_list<int> values)
     return s;
 }
 
-std::string record(const GS_RasterImage& image)
-{
-    return std::string(reinterpret_cast<const char*>(image.getImageData()),
-                       size_t(image.getImageDataSize()));
-}
-
 } // namespace
 
 struct MadeCase {

@@ -21,18 +21,6 @@ using namespace KwGraphicService_NS::testing;
 
 namespace {
 
-std::string bytesOf(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string record(const GS_RasterImage& image)
-{
-    return std::string(reinterpret_cast<const char*>(image.getImageData()),
-                       size_t(image.getImageDataSize()));
-}
-
 // The same file with its global colour table moved to the first image as
 // a local one (the header and descriptor of ImageMagick's files have fixed
 // places: the table follows the 13-byte header).

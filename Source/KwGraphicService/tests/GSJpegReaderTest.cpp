@@ -20,12 +20,6 @@ using namespace KwGraphicService_NS::testing;
 
 namespace {
 
-std::string bytesOf(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The samples of a binary PNM file (P5 or P6, maxval 255).
 std::string pnmSamples(const std::string& pnm)
 {
@@ -37,12 +31,6 @@ std::string pnmSamples(const std::string& pnm)
     in >> magic >> width >> height >> maxValue;
     in.get();
     return pnm.substr(size_t(in.tellg()));
-}
-
-std::string record(const GS_RasterImage& image)
-{
-    return std::string(reinterpret_cast<const char*>(image.getImageData()),
-                       size_t(image.getImageDataSize()));
 }
 
 struct MadeCase {

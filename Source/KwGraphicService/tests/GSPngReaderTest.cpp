@@ -55,12 +55,6 @@ std::string decodeFilter(const std::string& data, FilterPropTD& prop)
     return result;
 }
 
-std::string bytesOf(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 } // namespace
 
 // Every valid file decodes to ImageMagick's samples (16-bit files within 1,

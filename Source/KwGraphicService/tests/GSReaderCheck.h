@@ -83,6 +83,22 @@ inline std::vector<uint8_t> magickSamples(const std::string& path, const std::st
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// A whole file's bytes.
+inline std::string bytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The image's decoded (or passed-through) data.
+inline std::string record(const GS_RasterImage& image)
+{
+    if (!image.getImageData())
+        return {};
+    return std::string(reinterpret_cast<const char*>(image.getImageData()),
+                       size_t(image.getImageDataSize()));
+}
+
 // The largest difference between two sample buffers of one size, or 256
 // when their sizes differ.
 inline int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
