@@ -14,6 +14,7 @@ namespace KwGraphicService_NS {
 namespace {
 
 constexpr int kMaxCodeSize = 8;
+constexpr int64_t kMaxLzwString = 4096;
 
 // Frees a buffer of the LZW decoders.
 struct LzwBufferFree {
@@ -179,6 +180,12 @@ int GS_GIFFImage::decodeSource()
     const int64_t length = end - imageDataPos;
     if (length <= 0 || length > CodecLimits::kMaxDecodedBytes)
         return MakeErrCode(109, "image data cannot be read");
+    // Each code of at least minimumCodeSize + 1 bits gives at most one
+    // table string of up to 4096 bytes: data that cannot cover the image
+    // is refused before an image's worth of memory is set aside for it.
+    const int64_t pixels = int64_t(columns) * rows;
+    if (pixels > (length * 8 / (minimumCodeSize + 1) + 1) * kMaxLzwString)
+        return MakeErrCode(109, "image data too short for the image");
     std::vector<uint8_t> source(static_cast<size_t>(length));
     in.seek(imageDataPos, 0);
     in.read(source.data(), 1, source.size());
@@ -187,7 +194,6 @@ int GS_GIFFImage::decodeSource()
     const int result = DecodeGifDataBuf(source.data(), int(length), columns, rows,
                                         interlace ? 1 : 0, &raw, &rawLength);
     std::unique_ptr<void, LzwBufferFree> decoded(raw);
-    const int64_t pixels = int64_t(columns) * rows;
     if (result < 0 || !decoded || rawLength != pixels)
         return MakeErrCode(109);
     std::memcpy(allocImageData(pixels), decoded.get(), size_t(pixels));

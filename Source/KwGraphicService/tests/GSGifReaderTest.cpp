@@ -209,7 +209,7 @@ TEST(GSGifReaderTest, RefusedHeaders)
 }
 
 // Interlaced image data that ends early is an LZW error, not an image
-// reported as decoded.
+// reported as decoded; so is data far too short for the image it names.
 TEST(GSGifReaderTest, DataCutShortIsAnError)
 {
     if (!haveTool("convert"))
@@ -226,4 +226,15 @@ TEST(GSGifReaderTest, DataCutShortIsAnError)
     ASSERT_TRUE(graphic.Loaded());
     EXPECT_EQ(graphic.rasterImage->gl_DecodeImage(false), 109);
     EXPECT_EQ(graphic.rasterImage->getImageData(), nullptr);
+
+    // A few bytes of data cannot fill 65527 x 2299 pixels: refused before
+    // the image's memory is set aside.
+    const std::string screen("\x0A\x00\x0A\x00\x00\x00\x00", 7);
+    std::istringstream huge("GIF89a" + screen
+                            + std::string("\x2C\0\0\0\0\xF7\xFF\xFB\x08\0\x02\x07\x84"
+                                          "\xC8\x81\x01\0\0;",
+                                          19));
+    GS_Graphic tiny(huge, 72);
+    ASSERT_TRUE(tiny.Loaded()) << tiny.errMessage();
+    EXPECT_EQ(tiny.rasterImage->gl_DecodeImage(false), 109);
 }
