@@ -18,6 +18,12 @@
 
 namespace KwGraphicService_NS {
 
+namespace {
+
+constexpr int64_t kMaxDeflateRatio = 1032;
+
+} // namespace
+
 int GS_PNGImage::gl_DecodeImage(bool forOutput)
 {
     if (headerFailed())
@@ -71,6 +77,11 @@ int GS_PNGImage::decodeSource()
     grafData.compressionType = GS_COMP_NONE;
     if (pngColorType == PNG_COLOR_TYPE_PALETTE)
         setColorMap(palette.get(), uint32_t(paletteEntries));
+    // Deflate gives at most 1032 bytes for each compressed byte: image data
+    // that cannot fill the rows is refused before their memory is set aside.
+    const int64_t rowBytes = int64_t(png_get_rowbytes(png, info));
+    if (rowBytes * rows > (imageDataLength() + 64) * kMaxDeflateRatio)
+        return MakeErrCode(125, "image data too short for the image");
     readRows(handle, passes, (pngColorType & PNG_COLOR_MASK_ALPHA) != 0);
     streamReader->seek(here, 0);
     if (hasTransparencySrc && !(pngColorType & PNG_COLOR_MASK_ALPHA))

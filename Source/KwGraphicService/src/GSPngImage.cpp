@@ -207,10 +207,9 @@ int GS_PNGImage::gl_GetPassThroughData()
     });
 }
 
-// The IDAT chunks from the first on, joined: their lengths are summed and
-// checked against the stream and the limits first, then the data is read
-// once into a buffer of that size.
-void GS_PNGImage::collectImageData()
+// The bytes of the IDAT chunks from the first on, each chunk's length
+// checked against the stream and the total against the limits.
+int64_t GS_PNGImage::imageDataLength()
 {
     GS_StreamReader& in = *streamReader;
     const int64_t end = in.size();
@@ -234,8 +233,16 @@ void GS_PNGImage::collectImageData()
     }
     if (total == 0)
         throw GS_Error(125, "no image data");
+    return total;
+}
+
+// The IDAT chunks joined, read once into a buffer of their total size.
+void GS_PNGImage::collectImageData()
+{
+    GS_StreamReader& in = *streamReader;
+    const int64_t total = imageDataLength();
     uint8_t* out = allocImageData(total);
-    at = int64_t(dataPos) - 8;
+    int64_t at = int64_t(dataPos) - 8;
     int64_t written = 0;
     while (written < total) {
         uint8_t head[8];

@@ -36,6 +36,7 @@ private:
     void buildKeyAlpha();
     // 16-bit samples in the machine's order become their high bytes.
     void narrowTo8Bits();
+    int64_t imageDataLength();
     void collectImageData();
     int decodeAt8Bits();
     int writePng(std::iostream& out);

@@ -321,3 +321,25 @@ TEST(GSPngReaderTest, RowWriterWritesAFile)
     ASSERT_TRUE(second.init(early));
     EXPECT_FALSE(second.writeRow(rows[0]));
 }
+
+// A few bytes of image data cannot fill 8000 x 8000 pixels: decoding
+// refuses them before the rows' memory is set aside.
+TEST(GSPngReaderTest, DataFarTooShortForTheImage)
+{
+    if (!haveTool("python3"))
+        GTEST_SKIP() << "python3 is not installed";
+    ScratchDir dir;
+    const std::string file = dir / "big.png";
+    std::ofstream(dir / "make.py")
+        << "import zlib,struct,sys\n"
+           "def ch(t,d): return struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d))\n"
+           "s=b'\\x89PNG\\r\\n\\x1a\\n'+ch(b'IHDR',struct.pack('>IIBBBBB',8000,8000,8,0,0,0,0))"
+           "+ch(b'IDAT',zlib.compress(bytes(100)))+ch(b'IEND',b'')\n"
+           "open(sys.argv[1],'wb').write(s)\n";
+    ASSERT_EQ(runTool("python3", "'" + (dir / "make.py") + "' '" + file + "'").exitCode, 0);
+    GS_Graphic graphic(file.c_str(), 72);
+    ASSERT_TRUE(graphic.Loaded()) << graphic.errMessage();
+    EXPECT_EQ(graphic.rasterImage->gl_DecodeImage(false), 125);
+    EXPECT_EQ(graphic.rasterImage->errMessage(),
+              "Invalid PNG image (image data too short for the image)");
+}
