@@ -42,16 +42,9 @@ GS_JPEGImage::GS_JPEGImage(std::istream* stream, float dpi)
 // never loaded whole.
 int GS_JPEGImage::readHeader()
 {
-    GS_StreamReader& in = *streamReader;
     for (;;) {
-        int c = in.getByte(true);
-        if (c < 0)
-            return MakeErrCode(7);
-        if (c != 0xFF)
-            continue;
-        const int64_t at = in.tell() - 1;
-        while ((c = in.getByte(true)) == 0xFF) {
-        }
+        int64_t at = 0;
+        const int c = nextMarker(at);
         if (c < 0)
             return MakeErrCode(7);
         if (c == 0xD8) {
@@ -62,13 +55,8 @@ int GS_JPEGImage::readHeader()
     float xDpi = 0;
     float yDpi = 0;
     for (;;) {
-        int c = in.getByte(true);
-        if (c < 0)
-            return MakeErrCode(7);
-        if (c != 0xFF)
-            continue;
-        while ((c = in.getByte(true)) == 0xFF) {
-        }
+        int64_t at = 0;
+        const int c = nextMarker(at);
         if (c < 0)
             return MakeErrCode(7);
         if (c == 0)
@@ -78,6 +66,24 @@ int GS_JPEGImage::readHeader()
         if (readSegment(c, xDpi, yDpi))
             return errCode() != 0 ? errCode() : finishHeader(xDpi, yDpi);
     }
+}
+
+// The byte after the next 0xFF and its fill bytes, -1 at the end of the
+// data; at is where the last 0xFF stands.
+int GS_JPEGImage::nextMarker(int64_t& at)
+{
+    GS_StreamReader& in = *streamReader;
+    int c = 0;
+    do {
+        c = in.getByte(true);
+        if (c < 0)
+            return -1;
+    } while (c != 0xFF);
+    while ((c = in.getByte(true)) == 0xFF) {
+    }
+    if (c >= 0)
+        at = in.tell() - 2;
+    return c;
 }
 
 bool GS_JPEGImage::readSegment(int marker, float& xDpi, float& yDpi)

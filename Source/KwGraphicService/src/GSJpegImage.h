@@ -21,6 +21,7 @@ public:
 
 private:
     int readHeader();
+    int nextMarker(int64_t& at);
     // Handles one marker; true when the header scan is complete.
     bool readSegment(int marker, float& xDpi, float& yDpi);
     int readSegmentStart(uint8_t (&data)[255]);

@@ -203,7 +203,7 @@ TEST(GSJpegReaderTest, HeaderCases)
     };
     const Case cases[] = {
         { "baseline", base, 0, "", 200 },
-        { "prefix", "junk" + base, 0, "", 200 },
+        { "prefix", "junk\xFF" + base, 0, "", 200 },
         { "12-bit", patched(sof + 4, 12), 104,
           "Unsupported JPEG format (unsupported bits per component 12)", 0 },
         { "lossless", patched(sof + 1, char(0xC3)), 104, "Unsupported JPEG format (unsupported SOF)",
@@ -218,7 +218,8 @@ TEST(GSJpegReaderTest, HeaderCases)
         std::istringstream in(c.bytes);
         if (c.name == std::string("prefix")) {
             // Bytes before the SOI are no JPEG to the type detection: the
-            // reader is made directly.
+            // reader is made directly. A fill byte before the SOI marker is
+            // left out of the data passed through.
             GS_JPEGImage image(&in, 50);
             ASSERT_EQ(image.errCode(), 0);
             ASSERT_EQ(image.gl_GetPassThroughData(), 0);
