@@ -23,28 +23,8 @@ int GS_PendingReaderImage::notBuilt()
     return MakeErrCode(code_, kNotBuilt);
 }
 
-GS_PNGImage::GS_PNGImage(std::istream* stream, float dpi)
-    : GS_PendingReaderImage(stream, dpi, GS_PNG_TYPE, 105)
-{
-}
-
-GS_JPEGImage::GS_JPEGImage(std::istream* stream, float dpi)
-    : GS_PendingReaderImage(stream, dpi, GS_JPEG_TYPE, 104)
-{
-}
-
-GS_GIFFImage::GS_GIFFImage(std::istream* stream, float dpi)
-    : GS_PendingReaderImage(stream, dpi, GS_GIF_TYPE, 102)
-{
-}
-
 GS_TIFFImage::GS_TIFFImage(std::istream* stream, float dpi)
     : GS_PendingReaderImage(stream, dpi, GS_TIFF_TYPE, 106)
-{
-}
-
-GS_BMPImage::GS_BMPImage(std::istream* stream, float dpi)
-    : GS_PendingReaderImage(stream, dpi, GS_BMP_TYPE, 103)
 {
 }
 

@@ -1,11 +1,17 @@
 #pragma once
 
-// The raster images of the six formats. Until a format's reader is built,
+// The raster images of the six formats: the readers of PNG, JPEG, GIF and
+// BMP, and the formats whose readers are pending. Until a reader is built,
 // its image records the format's code with the detail "reader not built"
 // when it is made, and every operation answers that code: such an image
 // is never reported as loaded.
 
 #include <KwGraphicService/GSRasterImage.h>
+
+#include "GSBmpImage.h"
+#include "GSGifImage.h"
+#include "GSJpegImage.h"
+#include "GSPngImage.h"
 
 namespace KwGraphicService_NS {
 
@@ -34,29 +40,9 @@ private:
     int code_;
 };
 
-class GS_PNGImage : public GS_PendingReaderImage {
-public:
-    GS_PNGImage(std::istream* stream, float dpi);
-};
-
-class GS_JPEGImage : public GS_PendingReaderImage {
-public:
-    GS_JPEGImage(std::istream* stream, float dpi);
-};
-
-class GS_GIFFImage : public GS_PendingReaderImage {
-public:
-    GS_GIFFImage(std::istream* stream, float dpi);
-};
-
 class GS_TIFFImage : public GS_PendingReaderImage {
 public:
     GS_TIFFImage(std::istream* stream, float dpi);
-};
-
-class GS_BMPImage : public GS_PendingReaderImage {
-public:
-    GS_BMPImage(std::istream* stream, float dpi);
 };
 
 class GS_JPEG2KImage : public GS_PendingReaderImage {

@@ -97,9 +97,14 @@ TEST(GSGraphicTest, DetectsTheFormatFromTheFirstBytes)
             EXPECT_EQ(graphic.errCode(), 107);
             EXPECT_EQ(graphic.errMessage(), "Unknown file format");
         } else {
-            ASSERT_NE(graphic.rasterImage, nullptr);
+            // The first bytes alone are no whole header: a reader either
+            // records its error in the image or ran out of data reading it.
             EXPECT_TRUE(graphic.isRaster());
-            EXPECT_EQ(graphic.rasterImage->Gtype(), c.type);
+            EXPECT_NE(graphic.errCode(), 0);
+            if (graphic.rasterImage)
+                EXPECT_EQ(graphic.rasterImage->Gtype(), c.type);
+            else
+                EXPECT_EQ(graphic.errCode(), 3);
         }
     }
 }
@@ -109,19 +114,11 @@ TEST(GSGraphicTest, DetectsTheFormatFromTheFirstBytes)
 TEST(GSGraphicTest, FormatsWithoutReaderAreNeverLoaded)
 {
     const std::map<int, std::pair<int, std::string>> byType = {
-        { 0, { 105, "Unsupported PNG format (reader not built)" } },
-        { 1, { 104, "Unsupported JPEG format (reader not built)" } },
-        { 2, { 102, "Unsupported GIF format (reader not built)" } },
         { 3, { 106, "Unsupported TIFF format (reader not built)" } },
-        { 4, { 103, "Unsupported BMP format (reader not built)" } },
         { 5, { 302, "JPEG2K file info error (reader not built)" } },
     };
     const std::map<int, std::string> heads = {
-        { 0, bytes({ 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A }) },
-        { 1, bytes({ 0xFF, 0xD8, 0xFF, 0xDB }) },
-        { 2, "GIF89a" },
         { 3, bytes({ 'I', 'I', 0x2A, 0 }) },
-        { 4, "BM" },
         { 5, bytes({ 0xFF, 0x4F, 0xFF, 0x51 }) },
     };
     for (const auto& [type, expected] : byType) {

@@ -16,12 +16,12 @@ using namespace KwGraphicService_NS;
 
 namespace {
 
-// A PNG image (whose reader is not built) with its protected parts opened
+// A TIFF image (whose reader is not built) with its protected parts opened
 // for the test.
-class ProbeImage : public GS_PNGImage {
+class ProbeImage : public GS_TIFFImage {
 public:
     ProbeImage(std::istream* in, float dpi)
-        : GS_PNGImage(in, dpi)
+        : GS_TIFFImage(in, dpi)
     {
     }
     using GS_RasterImage::getPixelCompont;
@@ -48,7 +48,7 @@ TEST(GSRasterImageTest, Defaults)
     ProbeImage image(&in, 150);
     EXPECT_EQ(image.Hdpi(), 150);
     EXPECT_EQ(image.Wdpi(), 150);
-    EXPECT_EQ(image.Gtype(), GS_PNG_TYPE);
+    EXPECT_EQ(image.Gtype(), GS_TIFF_TYPE);
     EXPECT_EQ(image.Rows(), 0);
     EXPECT_EQ(image.Columns(), 0);
     EXPECT_EQ(image.ContentWidth(), 0);

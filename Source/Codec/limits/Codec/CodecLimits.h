@@ -32,6 +32,10 @@ struct CodecLimits {
     static constexpr int64_t kMaxImagePixels = int64_t(1) << 28;
     static constexpr int64_t kMaxImageBytes = kMaxDecodedBytes;
     static constexpr int64_t kMaxProfileBytes = 64 * 1024 * 1024;
+    // PNG: the most bytes an ancillary chunk (a decompressed profile
+    // included) may take, and the most ancillary chunks kept per file.
+    static constexpr int64_t kMaxPngChunkBytes = kMaxProfileBytes;
+    static constexpr int kMaxPngAncillaryChunks = 1000;
 
     // True when a header's width, height and bits per pixel stay within
     // the caps above.

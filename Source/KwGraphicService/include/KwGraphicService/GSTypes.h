@@ -126,6 +126,11 @@ enum IMAGE_CONVERT_TYPE : int32_t {
     TIFF_TO_BMP = 16,
     TIFF_TO_BMP_ALPHA = 17,
     TIFF_TO_TIFF = 18,
+    PNG_TO_BMP = 23,
+    PNG_TO_JPEG = 24,
+    PNG_TO_PNG = 25,
+    PNG_TO_BMP_ALPHA = 26,
+    PNG_TO_TIFF = 27,
 };
 
 // Bits of the pass-through option, one per format.
