@@ -8,6 +8,7 @@
 #include <unicode/unistr.h>
 
 #include <cstdint>
+#include <istream>
 
 namespace RynFont {
 class RyFontManager;
@@ -20,6 +21,8 @@ using KwCommonNS::KwPtr;
 using KwCommonNS::KwRCObject;
 
 class RYNParameters;
+class RyGraphicCheckBuff;
+class RyGraphicFileInfo;
 
 // EPS converters that the PDF settings name and the loader is handed.
 enum EPSPROCESSOR : int32_t {
@@ -67,10 +70,42 @@ public:
     // unsupported graphic file format" for a kind it cannot read.
     KwPtr<RyGraphicImage> loadFromFile(const UnicodeString& path, const RYNParameters* params);
 
+    // The graphic type (RyGraphicType) of a media type, looked up in lower
+    // case as given (no trimming, no parameters), or 0.
+    static int32_t getGraphicTypeByMime(const UnicodeString& mediaType);
+    // The type of a file extension with its dot (any case; null is empty),
+    // or 0. Extensions only serve callers that have nothing but a name:
+    // loading decides by content.
+    static int32_t getGraphicTypeByExt(const char* ext);
+    // getGraphicTypeByExt of the text from the name's last "." on.
+    static int32_t getGraphicTypeByFile(const char* fileName);
+    // Content detection. A hint naming a format runs that format's check
+    // alone; any other hint runs every check in a fixed order.
+    static int32_t checkFormatByContent(int32_t hint, RyGraphicCheckBuff& buff);
+
+    // The type decided from the content type the source reported, the
+    // content-type property of the request and the content, which has the
+    // last word. conflictMediaType is a media type the content did not
+    // confirm (empty when none), to be reported as a warning.
+    struct TypeDecision {
+        int32_t type = 0;
+        UnicodeString conflictMediaType;
+    };
+    static TypeDecision decideGraphicType(
+        const UnicodeString& reportedType, const RYNParameters* params, RyGraphicCheckBuff& buff);
+
+    // The type of the graphic at uri (hint as for checkFormatByContent, 0
+    // for none) without loading it; 0 when it cannot be read or recognised.
+    int32_t checkFromFile(const UnicodeString& uri, int32_t hint);
+    // The same for data in the caller's stream; uri only names it.
+    int32_t checkFromFile(std::istream& stream, const UnicodeString& uri, int32_t hint);
+
 protected:
     ~RyGraphicLoader() override;
 
 private:
+    int32_t checkGraphicFile(RyGraphicFileInfo& info, const UnicodeString& contentType, int32_t hint);
+
     KwPtr<RynFont::RyFontManager> fontManager_;
     uint32_t kinds_;
     KwCommonNS::KwLock lock_;
