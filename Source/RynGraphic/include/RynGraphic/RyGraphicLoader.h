@@ -1,5 +1,6 @@
 #pragma once
 
+#include <RynGraphic/RyGraphicImage.h>
 #include <RynGraphic/RynGraphicExport.h>
 
 #include <KwCommon/KwLock.h>
@@ -33,17 +34,6 @@ enum EPSPROCESSOR : int32_t {
 
 // Error raised for a file whose kind the loader cannot read.
 constexpr int32_t RYGRAPHIC_UNSUPPORTED_FORMAT = 0x4A06;
-
-// A loaded graphic. The graphic kinds come with their loaders.
-class RYNGRAPHIC_API RyGraphicImage : public KwRCObject {
-    KW_DECLARE_TYPE(RyGraphicImage, KwRCObject, 0x3E5B71A2u)
-
-public:
-    RyGraphicImage();
-
-protected:
-    ~RyGraphicImage() override;
-};
 
 // Loads graphics and keeps them cached for a run; the settings own one,
 // bound to their font manager (text in MathML and barcodes).
