@@ -1,6 +1,7 @@
 #include <RynGraphic/RyGraphicImage.h>
 
 #include <RynGraphic/RYNParameters.h>
+#include <RynGraphic/RyGraphicError.h>
 #include <RynGraphic/RyGraphicFileInfo.h>
 
 namespace RynGraphic {
@@ -39,6 +40,13 @@ void RyGraphicImage::releaseLocalStream()
 }
 
 KwLock* RyGraphicImage::getLocalStreamLock() { return fileInfo_ ? &fileInfo_->getLocalStreamLock() : nullptr; }
+
+void RyGraphicImage::throwError(int32_t code, const UnicodeString& detail) const
+{
+    if (fileInfo_)
+        fileInfo_->raiseGraphicError(code, detail);
+    throw makeGraphicError(code, detail, UnicodeString(), UnicodeString());
+}
 
 void RyGraphicImage::setError(const KwError& e)
 {

@@ -186,3 +186,41 @@ TEST(RyGraphicImageTest, LocalStreamOfAFileIsReopenedAndMemoryIsKept)
     ASSERT_EQ(mem->getLocalStream(), &memory) << "memory cannot be opened again";
     EXPECT_EQ(memory.get(), 'x');
 }
+
+TEST(RyGraphicImageTest, TemporaryCopyIsMadeOnceAndItsRemovalChecked)
+{
+    std::istringstream memory(std::string("\x89PNG data", 9));
+    auto info = makeKw<RyGraphicFileInfo>(u"pic.png");
+    info->setLocalStream(&memory, false);
+    std::string path = info->getTempFile(nullptr, "rygraphic-", ".png");
+    ASSERT_FALSE(path.empty());
+    std::ifstream copy(path, std::ios::binary);
+    std::string copied((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(copied, std::string("\x89PNG data", 9));
+    std::filesystem::remove(path);
+    std::ofstream(path) << "marker";
+    EXPECT_EQ(info->getTempFile(nullptr, "rygraphic-", ".png"), path);
+    std::ifstream again(path);
+    std::string second;
+    again >> second;
+    EXPECT_EQ(second, "marker") << "the second call makes no new copy";
+    info->releaseTempFile();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(info->getTempFileName().empty());
+
+    // A temporary "file" that cannot be removed (a folder with something in
+    // it) is reported with its name and the reason.
+    auto dir = std::filesystem::temp_directory_path() / ("rygraphic-keep-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "inner");
+    info->setTempFile(dir.string());
+    try {
+        info->releaseTempFile();
+        ADD_FAILURE() << "no error for a file that stays";
+    } catch (const KwError& e) {
+        EXPECT_EQ(e.getErrorCode(), 0x4801);
+        std::string text;
+        e.getRawMessage().toUTF8String(text);
+        EXPECT_EQ(text, "Cannot remove temporary file: " + dir.string() + "\nDirectory not empty: \"pic.png\"");
+    }
+    std::filesystem::remove_all(dir);
+}

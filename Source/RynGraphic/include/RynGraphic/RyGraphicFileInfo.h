@@ -2,6 +2,7 @@
 
 #include <RynGraphic/RynGraphicExport.h>
 
+#include <KwCommon/KwError.h>
 #include <KwCommon/KwLock.h>
 #include <KwCommon/KwObject.h>
 #include <KwCommon/KwUri.h>
@@ -9,6 +10,7 @@
 #include <unicode/unistr.h>
 
 #include <istream>
+#include <string>
 
 namespace RynGraphic {
 
@@ -50,6 +52,25 @@ public:
     // Held by the readers of the local stream.
     KwCommonNS::KwLock& getLocalStreamLock() { return streamLock_; }
 
+    // A temporary file holding a copy of the data, for tools that need a
+    // file; made on the first call (folder, prefix and extension as for
+    // KwTempFile; null for none), then the same path. Empty when no copy
+    // can be made.
+    std::string getTempFile(const char* folder, const char* prefix, const char* extension);
+    const std::string& getTempFileName() const { return tempFile_; }
+    // Makes the file at path (one a conversion produced) the data: it is
+    // read from now on and removed with the file information.
+    void setTempFile(const std::string& path);
+    // Removes the temporary file, then releases the local stream as
+    // releaseLocalStream does. Throws 0x4801 naming the file and the reason
+    // when the file cannot be removed.
+    void releaseTempFile();
+
+    // A graphic error whose message names this graphic.
+    KwCommonNS::KwError makeGraphicError(
+        int32_t code, const UnicodeString& detail, const UnicodeString& extra) const;
+    [[noreturn]] void raiseGraphicError(int32_t code, const UnicodeString& detail) const;
+
 protected:
     ~RyGraphicFileInfo() override;
 
@@ -62,6 +83,7 @@ private:
     UnicodeString baseUri_;
     std::istream* stream_ = nullptr;
     bool ownsStream_ = false;
+    std::string tempFile_;
     KwCommonNS::KwLock streamLock_;
 };
 

@@ -105,6 +105,8 @@ public:
     void releaseLocalStream();
     KwCommonNS::KwLock* getLocalStreamLock();
 
+    // Throws the graphic error with this graphic's name in its message.
+    [[noreturn]] void throwError(int32_t code, const UnicodeString& detail) const;
     void setError(const KwCommonNS::KwError& e);
     void setErrors(const std::vector<KwCommonNS::KwError>& errors) { errors_ = errors; }
     void pushError(const KwCommonNS::KwError& e);
