@@ -14,6 +14,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include <unistd.h>
@@ -79,6 +81,25 @@ TEST(RyGraphicTypeDetectTest, NameTables)
     EXPECT_EQ(RyGraphicLoader::getGraphicTypeByFile("a.d/picture"), 0);
     EXPECT_EQ(RyGraphicLoader::getGraphicTypeByFile("picture"), 0);
     EXPECT_EQ(RyGraphicLoader::getGraphicTypeByFile("x.tiff"), 4);
+}
+
+// The tables are built on first use, whichever thread comes first.
+TEST(RyGraphicTypeDetectTest, TablesFromSeveralThreads)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &wrong] {
+            for (int i = 0; i < 200; ++i) {
+                if (RyGraphicLoader::getGraphicTypeByMime(u"image/gif") != 3
+                    || RyGraphicLoader::getGraphicTypeByExt(".cgm") != 10)
+                    ++wrong[static_cast<size_t>(t)];
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST(RyGraphicTypeDetectTest, ContentDecidesWhateverTheMediaTypeSays)
