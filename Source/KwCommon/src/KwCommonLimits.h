@@ -47,3 +47,12 @@ namespace KwCommonNS::KwNumberLimits {
 inline constexpr uint64_t MAX_SYMBOL_REPEAT = 64;
 
 } // namespace KwCommonNS::KwNumberLimits
+
+// Decompression of gzip data read from outside input.
+namespace KwCommonNS::KwGzipLimits {
+
+// Bytes a gzip stream may produce before it stops with an error: data that
+// inflates beyond this is taken as a decompression bomb.
+inline constexpr uint64_t MAX_OUTPUT = 256ull * 1024 * 1024;
+
+} // namespace KwCommonNS::KwGzipLimits

@@ -6,10 +6,6 @@
 
 namespace RynGraphic {
 
-RyGraphicImage::RyGraphicImage() = default;
-
-RyGraphicImage::~RyGraphicImage() = default;
-
 RyGraphicLoader::RyGraphicLoader(RynFont::RyFontManager* fontManager, uint32_t kinds)
     : fontManager_(fontManager)
     , kinds_(kinds)

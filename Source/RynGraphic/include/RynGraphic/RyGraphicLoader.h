@@ -1,5 +1,6 @@
 #pragma once
 
+#include <RynGraphic/RyGraphicImage.h>
 #include <RynGraphic/RynGraphicExport.h>
 
 #include <KwCommon/KwLock.h>
@@ -8,6 +9,7 @@
 #include <unicode/unistr.h>
 
 #include <cstdint>
+#include <istream>
 
 namespace RynFont {
 class RyFontManager;
@@ -20,6 +22,8 @@ using KwCommonNS::KwPtr;
 using KwCommonNS::KwRCObject;
 
 class RYNParameters;
+class RyGraphicCheckBuff;
+class RyGraphicFileInfo;
 
 // EPS converters that the PDF settings name and the loader is handed.
 enum EPSPROCESSOR : int32_t {
@@ -30,17 +34,6 @@ enum EPSPROCESSOR : int32_t {
 
 // Error raised for a file whose kind the loader cannot read.
 constexpr int32_t RYGRAPHIC_UNSUPPORTED_FORMAT = 0x4A06;
-
-// A loaded graphic. The graphic kinds come with their loaders.
-class RYNGRAPHIC_API RyGraphicImage : public KwRCObject {
-    KW_DECLARE_TYPE(RyGraphicImage, KwRCObject, 0x3E5B71A2u)
-
-public:
-    RyGraphicImage();
-
-protected:
-    ~RyGraphicImage() override;
-};
 
 // Loads graphics and keeps them cached for a run; the settings own one,
 // bound to their font manager (text in MathML and barcodes).
@@ -67,10 +60,42 @@ public:
     // unsupported graphic file format" for a kind it cannot read.
     KwPtr<RyGraphicImage> loadFromFile(const UnicodeString& path, const RYNParameters* params);
 
+    // The graphic type (RyGraphicType) of a media type, looked up in lower
+    // case as given (no trimming, no parameters), or 0.
+    static int32_t getGraphicTypeByMime(const UnicodeString& mediaType);
+    // The type of a file extension with its dot (any case; null is empty),
+    // or 0. Extensions only serve callers that have nothing but a name:
+    // loading decides by content.
+    static int32_t getGraphicTypeByExt(const char* ext);
+    // getGraphicTypeByExt of the text from the name's last "." on.
+    static int32_t getGraphicTypeByFile(const char* fileName);
+    // Content detection. A hint naming a format runs that format's check
+    // alone; any other hint runs every check in a fixed order.
+    static int32_t checkFormatByContent(int32_t hint, RyGraphicCheckBuff& buff);
+
+    // The type decided from the content type the source reported, the
+    // content-type property of the request and the content, which has the
+    // last word. conflictMediaType is a media type the content did not
+    // confirm (empty when none), to be reported as a warning.
+    struct TypeDecision {
+        int32_t type = 0;
+        UnicodeString conflictMediaType;
+    };
+    static TypeDecision decideGraphicType(
+        const UnicodeString& reportedType, const RYNParameters* params, RyGraphicCheckBuff& buff);
+
+    // The type of the graphic at uri (hint as for checkFormatByContent, 0
+    // for none) without loading it; 0 when it cannot be read or recognised.
+    int32_t checkFromFile(const UnicodeString& uri, int32_t hint);
+    // The same for data in the caller's stream; uri only names it.
+    int32_t checkFromFile(std::istream& stream, const UnicodeString& uri, int32_t hint);
+
 protected:
     ~RyGraphicLoader() override;
 
 private:
+    int32_t checkGraphicFile(RyGraphicFileInfo& info, const UnicodeString& contentType, int32_t hint);
+
     KwPtr<RynFont::RyFontManager> fontManager_;
     uint32_t kinds_;
     KwCommonNS::KwLock lock_;
