@@ -177,9 +177,17 @@ TEST(TableMarkers, RetrievedRowBelongsToTheFooter)
         const Piece& p = pieces[i];
         ASSERT_FALSE(p.body.empty());
         ASSERT_EQ(p.footer.size(), 1u);
-        // Words are separate text areas: "up to r7" reads "uptor7".
         const std::string last = p.body.back().substr(0, p.body.back().size() - 1);
-        EXPECT_EQ(p.footer[0], "upto" + last);
+        EXPECT_EQ(p.footer[0], "up to " + last);
         EXPECT_TRUE(p.header.empty());
+    }
+    // The retrieved cell spans both columns on every piece, not only on
+    // the first it was placed for.
+    for (Area* row : run.areas("TableRowArea")) {
+        if (!kw_cast<TableRowArea>(row)->isFooterRow())
+            continue;
+        const Area* cell = row->getFirstChildArea();
+        ASSERT_TRUE(cell);
+        EXPECT_NEAR(cell->getIPDim().getValue(), 100 * kMm, 1.0);
     }
 }
