@@ -5,13 +5,17 @@
 // be laid out, with their text, on every later page.
 #include "ProgramRunner.h"
 
+#include <FopConfig.h>
 #include <PdfLayout.h>
 #include <QpdfCheck.h>
 #include <ToolRun.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -101,6 +105,103 @@ TEST_F(ProgramTablesTest, RepeatedHeaderAndFooterKeepTheirTextOnEveryPage)
                 bodyRows += w.text.rfind("Row", 0) == 0;
         EXPECT_EQ(bodyRows, 600u);
     }
+}
+
+// The order rows of the report's ledger ("N<number>") on one page, top to
+// bottom.
+std::vector<int> ledgerRows(const std::vector<PdfWord>& words)
+{
+    std::vector<std::pair<double, int>> rows;
+    for (const PdfWord& w : words)
+        if (w.text.size() > 1 && w.text[0] == 'N' && w.text.find_first_not_of("0123456789", 1) == std::string::npos)
+            rows.emplace_back(w.yMin, std::stoi(w.text.substr(1)));
+    std::sort(rows.begin(), rows.end());
+    std::vector<int> out;
+    for (const auto& r : rows)
+        out.push_back(r.second);
+    return out;
+}
+
+// The amount on the line of the page's "Subtotal", or empty.
+std::string subtotalOn(const std::vector<PdfWord>& words)
+{
+    for (const PdfWord& label : words) {
+        if (label.text != "Subtotal")
+            continue;
+        for (const PdfWord& w : words)
+            if (&w != &label && std::abs(w.yMin - label.yMin) < 2 && w.text.find(".00") != std::string::npos)
+                return w.text;
+    }
+    return std::string();
+}
+
+size_t count(const std::vector<PdfWord>& words, const std::string& text)
+{
+    size_t n = 0;
+    for (const PdfWord& w : words)
+        n += w.text == text;
+    return n;
+}
+
+// The report of several tables (tables-report.fo): its ledger of 150 orders
+// in the collapsing model crosses four pages with its header and footer on
+// each, and each page's footer shows the running subtotal of the orders up
+// to that page's last row, retrieved from the rows' markers; the rows kept
+// together stay whole. FOP, where installed, gives the same pages.
+TEST_F(ProgramTablesTest, ReportLedgerShowsEachPagesSubtotal)
+{
+    const std::string input = std::string(OYL_CMD_TEST_DATA) + "/tables-report.fo";
+    const std::string out = dir / "report.pdf";
+    const ProgramResult p = runProgram({ "-d", input, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.err.find("retrieve-table-marker"), std::string::npos) << p.err;
+    const QpdfCheckResult check = qpdfCheck(readFile(out), "tables-report");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+
+    const auto pages = pdfWordBoxes(out);
+    ASSERT_GE(pages.size(), 4u);
+    int next = 1;
+    std::vector<std::vector<int>> rowsPerPage;
+    for (size_t page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        const std::vector<int> rows = ledgerRows(pages[page]);
+        rowsPerPage.push_back(rows);
+        if (rows.empty())
+            continue;
+        // Every order once, in order.
+        for (int r : rows)
+            EXPECT_EQ(r, next++);
+        EXPECT_EQ(count(pages[page], "Description"), 1u);
+        const int last = rows.back();
+        EXPECT_EQ(subtotalOn(pages[page]), std::to_string(3 * last * (last + 1) / 2) + ".00");
+        // A kept row never parts.
+        EXPECT_EQ(count(pages[page], "KEPTA"), count(pages[page], "KEPTZ"));
+    }
+    EXPECT_EQ(next, 151);
+    size_t closing = 0;
+    for (const auto& words : pages)
+        closing += count(words, "33975.00.");
+    EXPECT_EQ(closing, 1u);
+
+    if (!haveTool("fop"))
+        GTEST_SKIP() << "fop is not installed: no comparison";
+    writeFopConfig(dir / "fop.xconf", std::string(OYL_LAYOUT_DIR) + "/../fonts");
+    const std::string theirs = dir / "fop.pdf";
+    runTool("fop", "-c '" + std::string(dir / "fop.xconf") + "' -fo '" + input + "' -pdf '" + theirs + "'");
+    const auto fopPages = pdfWordBoxes(theirs);
+    ASSERT_EQ(fopPages.size(), pages.size());
+    std::map<std::string, int> ours;
+    std::map<std::string, int> fop;
+    for (size_t page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        EXPECT_EQ(ledgerRows(fopPages[page]), rowsPerPage[page]);
+        EXPECT_EQ(subtotalOn(fopPages[page]), subtotalOn(pages[page]));
+        for (const PdfWord& w : pages[page])
+            ++ours[w.text];
+        for (const PdfWord& w : fopPages[page])
+            ++fop[w.text];
+    }
+    EXPECT_EQ(ours, fop);
 }
 
 } // namespace

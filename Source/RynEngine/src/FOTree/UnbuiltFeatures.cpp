@@ -22,9 +22,6 @@ constexpr UnbuiltNote kChangeBar { u"fo:change-bar-begin", u"the change bars are
 constexpr UnbuiltNote kIndexCitations {
     u"fo:index-page-citation-list", u"no page citations are generated in its place"
 };
-constexpr UnbuiltNote kRetrieveTable {
-    u"fo:retrieve-table-marker", u"no marker content is drawn in its place"
-};
 constexpr UnbuiltNote kCharacter { u"fo:character", u"the character is not drawn" };
 constexpr UnbuiltNote kScalingValue {
     u"fo:scaling-value-citation", u"a graphic's scaling shows as 100 until graphics are laid out"
@@ -43,7 +40,6 @@ constexpr ElementRow kElements[] = {
     { KN_instream_foreign_object, kForeign },
     { KN_change_bar_begin, kChangeBar },
     { KN_index_page_citation_list, kIndexCitations },
-    { KN_retrieve_table_marker, kRetrieveTable },
     { KN_character, kCharacter },
     { KN_scaling_value_citation, kScalingValue },
     { KN_table, kTableRowCut },

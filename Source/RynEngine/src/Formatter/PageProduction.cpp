@@ -10,6 +10,7 @@
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Tables/TableLayout.h>
 
 #include <RynFont/RyFontManager.h>
 
@@ -111,10 +112,13 @@ void Formatter::freeAreaAndFO(Area* area)
     } else if (parent->getGeneratedBy() != fo && !fo->isLoading()
                && fo->getAncestorFO(KwName(KN_flow)) && !fo->getAncestorFO(KwName(KN_marker))
                && !tableKeepsObject(area) && !inlineKeepsObject(fo)) {
+        // A table's row groups stay while the table has other pieces, and
+        // rows stay while the table still refers to them; a whole body row
+        // of a drawn page is let go together with its grid entries.
+        const auto* row = kw_cast<TableRowArea>(area);
         const bool tableChild = kw_cast<TableArea>(parent)
-            && (fo->hasChildNodes()
-                || (fo->getFOName() != KwName(KN_table_row)
-                    && (parent->getPreviousContinued() || parent->getNextContinued())));
+            && (row ? !TableLayout::releaseDrawnRow(row)
+                    : (fo->hasChildNodes() || parent->getPreviousContinued() || parent->getNextContinued()));
         if (!tableChild) {
             KwPtr<FObject> holdFo(fo);
             KwMutex lock(fo->getLock3());

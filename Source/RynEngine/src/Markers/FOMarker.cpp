@@ -7,6 +7,9 @@
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Tables/TableRecords.h>
+
+#include <algorithm>
 
 namespace RynEngine {
 
@@ -92,14 +95,81 @@ bool liesInside(const KwNode* n, const KwNode* ancestor)
     return false;
 }
 
-// Page numbers given to a marker from one area: 0 leaves the number as it
-// is.
-void notePages(FOMarker* marker, int32_t firstPage, int32_t lastPage)
+// The area itself or its nearest ancestor that is a piece of a table
+// whose header or footer retrieves table markers; pieces of other tables
+// are passed over.
+const TableArea* markerTableArea(const Area* area)
 {
-    if (firstPage > 0)
-        marker->setFirstPage(firstPage);
-    if (lastPage > 0)
-        marker->setLastPage(lastPage);
+    for (const Area* a = area; a; a = a->getParentArea()) {
+        const auto* piece = kw_cast<TableArea>(a);
+        if (!piece)
+            continue;
+        const FObject* table = piece->getGeneratedBy();
+        const TableImpl* impl = table ? table->getTableImpl() : nullptr;
+        if (impl && impl->retrievesTableMarkers)
+            return piece;
+    }
+    return nullptr;
+}
+
+// Whether the area lies in a header or footer row repeated on a later
+// piece of its table: the page it stands on is not where its markers'
+// parent begins.
+bool inRepeatedHeaderOrFooter(const Area* area)
+{
+    for (const Area* a = area; a; a = a->getParentArea()) {
+        const auto* row = kw_cast<TableRowArea>(a);
+        if (!row)
+            continue;
+        if (!row->isHeaderRow() && !row->isFooterRow())
+            return false;
+        const Area* piece = row->getTableArea();
+        return piece && piece->getFlag(AreaFlag::CONTINUES);
+    }
+    return false;
+}
+
+// Where a marker's parent begins and ends, from one area: pages and table
+// pieces (0 leaves a number as it is).
+struct Extent {
+    int32_t firstPage = 0;
+    int32_t lastPage = 0;
+    int32_t firstFragment = 0;
+    int32_t lastFragment = 0;
+    int32_t fragment = 0; // the area's table piece
+};
+
+void notePages(FOMarker* marker, const Extent& e)
+{
+    if (e.firstPage > 0)
+        marker->setFirstPage(e.firstPage);
+    if (e.lastPage > 0)
+        marker->setLastPage(e.lastPage);
+    if (e.firstFragment > 0)
+        marker->setFirstFragment(e.firstFragment);
+    if (e.lastFragment > 0)
+        marker->setLastFragment(e.lastFragment);
+}
+
+// The extent an area gives: its page (unknown for a table piece not yet
+// placed on one) and its table piece, where the area is the first or the
+// last finished one of its object.
+Extent extentOf(const Area* area, int32_t page, bool first, bool last)
+{
+    Extent e;
+    const TableArea* piece = markerTableArea(area);
+    const int32_t fragment = piece ? piece->getPieceNumber() : 0;
+    e.fragment = fragment;
+    if (first) {
+        if (!inRepeatedHeaderOrFooter(area))
+            e.firstPage = page;
+        e.firstFragment = fragment;
+    }
+    if (last) {
+        e.lastPage = page;
+        e.lastFragment = fragment;
+    }
+    return e;
 }
 
 // A marker inside a wrapper: its parent's extent is that of the wrapper's
@@ -111,8 +181,7 @@ void registerWrapped(FOMarker* marker, const Area* area, int32_t page)
     bool metMarker = false;
     const KwNode* last = lastContentOf(wrapper, &metMarker);
     if (!first && !last) {
-        notePages(marker, area->isFirst() ? page : 0,
-            area->isLast() && area->isFinished() ? page : 0);
+        notePages(marker, extentOf(area, page, area->isFirst(), area->isLast() && area->isFinished()));
         return;
     }
     Area* child = area->getFirstChildArea();
@@ -123,13 +192,13 @@ void registerWrapped(FOMarker* marker, const Area* area, int32_t page)
         if (!liesInside(fo, wrapper))
             continue;
         if (child->isFirst() && fo == first)
-            notePages(marker, page, 0);
+            notePages(marker, extentOf(child, page, true, false));
         Area* runEnd = child;
         for (Area* next = child->getNextSiblingArea();
              next && liesInside(next->getGeneratedBy(), wrapper); next = next->getNextSiblingArea())
             runEnd = next;
         if (runEnd->isLast() && runEnd->isFinished() && runEnd->getGeneratedBy() == last)
-            notePages(marker, 0, page);
+            notePages(marker, extentOf(runEnd, page, false, true));
         return;
     }
 }
@@ -156,18 +225,24 @@ void registerArea(Area* area, int32_t page)
         return;
     if (page <= 0)
         page = area->getAbsPageNumber();
-    if (page <= 0)
+    // A table piece not yet placed on a page still tells its piece number.
+    const bool tablePiece = markerTableArea(area) != nullptr;
+    if (page <= 0 && !tablePiece)
         return;
-    const int32_t firstPage = area->isFirst() ? page : 0;
-    const int32_t lastPage = area->isLast() && area->isFinished() ? page : 0;
+    if (page < 0)
+        page = 0;
+    const Extent extent = extentOf(area, page, area->isFirst(), area->isLast() && area->isFinished());
     for (KwNode* c = fo->getFirstChild(); c; c = c->getNextSibling()) {
         if (isMarkerNode(c)) {
             auto* marker = static_cast<FOMarker*>(c);
-            notePages(marker, firstPage, lastPage);
+            notePages(marker, extent);
             // An area finished before a break split it: its parent goes on
-            // after this page after all.
-            if (!area->isLast() && marker->getLastPage() != 0 && marker->getLastPage() <= page)
+            // after this page (table piece) after all.
+            if (!area->isLast() && page > 0 && marker->getLastPage() != 0 && marker->getLastPage() <= page)
                 marker->setLastPage(0);
+            if (!area->isLast() && extent.fragment > 0 && marker->getLastFragment() != 0
+                && marker->getLastFragment() <= extent.fragment)
+                marker->setLastFragment(0);
         } else if (isFONamed(c, KN_wrapper)) {
             registerInWrapper(c, area, page);
         }
@@ -236,6 +311,7 @@ void FOMarker::format()
     readClassName();
     KwNode* parent = getParentNode();
     owner_ = parent;
+    table_ = getAncestorFO(KwName(KN_table));
     if (!context->isTrialPass() && !inMarkerLikeContent(parent))
         registerInContext(context);
     // The content is laid out where the marker is retrieved, not here.
@@ -249,14 +325,17 @@ void FOMarker::registerInContext(FContext* context)
         area = area->getParentArea();
     if (!area)
         return;
-    const int32_t page = area->getAbsPageNumber();
-    if (page <= 0)
+    const int32_t page = std::max(area->getAbsPageNumber(), 0);
+    const TableArea* piece = markerTableArea(area);
+    if (page == 0 && !piece)
         return;
     area->setFlag2(AreaFlag2::MARKERS_TO_REGISTER, true);
     MarkerRegistry::add(
         context->getMarkers(), this, page, MarkerRegistry::sequenceFirstPage(*context));
     firstPage_ = page;
     lastPage_ = 0;
+    firstFragment_ = piece ? piece->getPieceNumber() : 0;
+    lastFragment_ = 0;
     // A parent that makes no area of its own (an element whose layout is not
     // built yet) never tells where it ends: the marker is taken to begin and
     // end here, rather than to carry over onto every later page.
@@ -264,8 +343,10 @@ void FOMarker::registerInContext(FContext* context)
     const KwNode* through = getParentNode();
     while (through && isFONamed(through, KN_wrapper) && through != registering)
         through = through->getParentNode();
-    if (through != registering)
+    if (through != registering) {
         lastPage_ = page;
+        lastFragment_ = firstFragment_;
+    }
 }
 
 void FOMarker::registerMarkers(Area* area, bool recursive)

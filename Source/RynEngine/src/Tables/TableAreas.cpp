@@ -7,6 +7,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Markers/FOMarker.h>
 #include <RynEngine/Tables/TableLayout.h>
 
 #include <algorithm>
@@ -259,7 +260,12 @@ void TableArea::stackRows(bool final, bool keepHeader)
     FObject* table = getGeneratedBy();
     if (final && !keepHeader && impl && impl->retrievesTableMarkers && hasCompleteLastRow()) {
         setHeaderSettled(true, false);
+        // The piece's rows are all there: the footer retrieves the markers
+        // of its last rows.
+        FOMarker::registerMarkers(this, true);
+        setFooterPass(getFlag(AreaFlag::CONTINUED) ? FooterPass::AtBreak : FooterPass::AtEnd);
         TableLayout::reformatHeaderFooter(*impl, table, this);
+        setFooterPass(FooterPass::None);
     }
     std::vector<TableRowArea*> headers;
     std::vector<TableRowArea*> footers;

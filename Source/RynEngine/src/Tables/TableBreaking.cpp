@@ -7,6 +7,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Markers/FOMarker.h>
 #include <RynEngine/Tables/TableBreaking.h>
 #include <RynEngine/Tables/TableLayout.h>
 
@@ -45,7 +46,15 @@ void repeatHeaderFooter(TableArea* piece, TableArea* nextPiece)
     TableImpl* impl = table ? table->getTableImpl() : nullptr;
     if (!impl || !(impl->hasHeader || impl->hasFooter))
         return;
+    if (impl->retrievesTableMarkers) {
+        // Markers of the rows that moved now begin in the new piece; those
+        // of the rows left behind end in this one.
+        FOMarker::registerMarkers(piece, true);
+        FOMarker::registerMarkers(nextPiece, true);
+    }
+    piece->setFooterPass(TableArea::FooterPass::AtBreak);
     TableLayout::reformatHeaderFooter(*impl, table, piece);
+    piece->setFooterPass(TableArea::FooterPass::None);
     TableLayout::reformatHeaderFooter(*impl, table, nextPiece);
     // A footer omitted at every break is laid out once, after the last body
     // row, when the table ends: the new piece holds no copy of it.

@@ -377,7 +377,23 @@ void formatTableRow(FObject* row)
     TableImpl* impl = table ? table->getTableImpl() : nullptr;
     if (!impl)
         return;
-    updateGrid(*impl, table, row);
+    if (isFONamed(row->getParentNode(), KN_marker)) {
+        // A row retrieved from a marker stands in the place of its retrieve
+        // element: its cells take that element's grid row.
+        const int32_t n = row->getRowNumber();
+        if (n > 0) {
+            // Retrieved again for another piece: the cells placed last
+            // time leave the row first.
+            KwMutex hold(impl->lock);
+            impl->grid.rows.erase(n);
+        }
+        int32_t column = 1;
+        for (FObject* c = firstFOChild(row, false); c && n > 0; c = nextFOSibling(c))
+            if (isFONamed(c, KN_table_cell))
+                column = placeCell(*impl, table, c, n, column);
+    } else {
+        updateGrid(*impl, table, row);
+    }
     beginTableRow(*impl, table, row);
 }
 

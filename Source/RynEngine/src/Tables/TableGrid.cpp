@@ -7,6 +7,7 @@
 
 #include "../FOTree/FONodeTests.h"
 
+#include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Tables/FOTableElements.h>
 #include <RynEngine/Tables/TableLayout.h>
@@ -36,6 +37,38 @@ KwLength TableImpl::getProportionalColumnWidth(float n)
     }
     return proportionalUnit * n;
 }
+
+namespace TableLayout {
+
+bool releaseDrawnRow(const TableRowArea* row)
+{
+    if (!row || !row->isBodyRow() || row->getPreviousContinued() || row->getNextContinued())
+        return false;
+    FObject* element = row->getGeneratedBy();
+    if (!isFONamed(element, KN_table_row))
+        return false;
+    FObject* table = element->getAncestorFO(KwName(KN_table));
+    TableImpl* impl = table ? table->getTableImpl() : nullptr;
+    const int32_t n = row->getTableRowNumber();
+    if (!impl || n <= 0 || element->getRowNumber() != n)
+        return false;
+    KwMutex hold(impl->lock);
+    auto at = impl->grid.rows.find(n);
+    if (at != impl->grid.rows.end())
+        for (const KwPtr<FObject>& cell : at->second) {
+            const TableCellImpl* record = cell ? cell->getTableCellImpl() : nullptr;
+            if (record && (record->rowNumber < n || record->rowNumber + std::max(1, record->rowsSpanned) - 1 > n))
+                return false; // a cell spans rows on other pages
+        }
+    // Header and footer rows, numbered before the body, are laid out again
+    // on later pieces and stay.
+    const int32_t firstBody = std::max(impl->firstBodyRow, 1);
+    impl->grid.rows.erase(impl->grid.rows.lower_bound(firstBody), impl->grid.rows.lower_bound(n));
+    impl->rowOwners.erase(impl->rowOwners.lower_bound(firstBody), impl->rowOwners.upper_bound(n));
+    return true;
+}
+
+} // namespace TableLayout
 
 FObject* TableGrid::cellAt(int32_t row, int32_t column) const
 {

@@ -10,6 +10,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Markers/FOMarker.h>
 #include <RynEngine/Tables/TableLayout.h>
 
 #include <algorithm>
@@ -26,11 +27,11 @@ namespace {
 KwName rowGroupKindOf(const FObject* element)
 {
     const KwNode* parent = element->getParentNode();
-    if (isMarkerNode(parent) && parent->isFO()) {
-        // Retrieved marker content stands where its retrieve element is;
-        // the marker itself tells nothing.
-        parent = static_cast<const FObject*>(parent)->getParentNode();
-        while (parent && isMarkerNode(parent))
+    if (const auto* marker = kw_cast<FOMarker>(parent)) {
+        // Retrieved marker content stands where its retrieve element is
+        // (in a header or footer); the marker itself tells nothing.
+        parent = marker->getRetrievedBy();
+        while (parent && isFONamed(parent, KN_retrieve_table_marker))
             parent = parent->getParentNode();
     }
     if (isFONamed(parent, KN_table_header))

@@ -737,12 +737,19 @@ class RYNENGINE_API TableArea : public AbsoluteReferenceArea {
     {
         half_ = uint16_t((final ? 1u : 0u) | (inSearch ? 2u : 0u));
     }
+    // Why the footer is being laid out again, for the retrieval of table
+    // markers: the piece is the table's last, or it ends at a break (the
+    // table goes on); None while the piece still fills.
+    enum class FooterPass : uint8_t { None, AtEnd, AtBreak };
+    FooterPass getFooterPass() const { return footerPass_; }
+    void setFooterPass(FooterPass pass) { footerPass_ = pass; }
 
 protected:
     void copyFieldsTo(Area* copy) const override;
 
 private:
     KwName name_{KN_auto};
+    FooterPass footerPass_ = FooterPass::None;
     uint8_t sideResolved_[4] = {0, 0, 0, 0};
     uint16_t half_ = 0;
     int32_t word_ = 1;

@@ -37,6 +37,17 @@ class RYNENGINE_API FOMarker : public FObject {
     int32_t getLastPage() const { return lastPage_; }
     void setFirstPage(int32_t page) { firstPage_ = page; }
     void setLastPage(int32_t page) { lastPage_ = page; }
+    // The pieces of the enclosing table (1 for its first table area) that
+    // hold the first and the last area of the parent, for a table whose
+    // header or footer retrieves table markers; 0 otherwise, and 0 for the
+    // last piece while the parent is still being laid out.
+    int32_t getFirstFragment() const { return firstFragment_; }
+    int32_t getLastFragment() const { return lastFragment_; }
+    void setFirstFragment(int32_t n) { firstFragment_ = n; }
+    void setLastFragment(int32_t n) { lastFragment_ = n; }
+    // The nearest fo:table ancestor, set by the format step (identity
+    // only: compared, never dereferenced).
+    const KwNode* getTable() const { return table_; }
     // Reads marker-class-name; done by the format step, and by anything
     // that asks before the marker is formatted.
     void readClassName();
@@ -46,8 +57,11 @@ class RYNENGINE_API FOMarker : public FObject {
     // Set while the content is being laid out at a retrieve point, so that
     // a retrieve element inside the content cannot take the same marker
     // again (without end).
-    bool isBeingRetrieved() const { return beingRetrieved_; }
-    void setBeingRetrieved(bool on) { beingRetrieved_ = on; }
+    bool isBeingRetrieved() const { return retrievedBy_ != nullptr; }
+    // The retrieve element laying the content out now, or null: content
+    // retrieved into a table header or footer belongs to that group.
+    FObject* getRetrievedBy() const { return retrievedBy_; }
+    void setRetrievedBy(FObject* retrieve) { retrievedBy_ = retrieve; }
 
     // Sets the pages of the markers whose parents generated the area: the
     // first page from an area that is the first of its parent's areas, the
@@ -69,8 +83,11 @@ private:
     KwName className_;
     int32_t firstPage_ = 0;
     int32_t lastPage_ = 0;
+    int32_t firstFragment_ = 0;
+    int32_t lastFragment_ = 0;
     const KwNode* owner_ = nullptr; // identity only, never dereferenced
-    bool beingRetrieved_ = false;
+    const KwNode* table_ = nullptr; // identity only, never dereferenced
+    FObject* retrievedBy_ = nullptr; // set only while it lays the content out
 };
 
 } // namespace RynEngine

@@ -31,9 +31,12 @@ private:
     bool refusalReported_ = false;
 };
 
-// fo:retrieve-table-marker: placed only in a table header or footer. Its
-// markers come from table fragments, which table layout does not make yet;
-// until then it lays nothing out (reported as not yet supported).
+// fo:retrieve-table-marker: placed only in a table header or footer. It
+// picks a marker of its table by class name, by where the marker's parent
+// begins or ends among the table's pieces, and by boundary (the table, the
+// piece, the page), and lays the marker's content out where it stands; the
+// table lays its header and footer out again for each piece, so that each
+// shows the marker retrieved for it.
 class RYNENGINE_API FORetrieveTableMarker : public FObject {
     KW_DECLARE_TYPE(FORetrieveTableMarker, FObject, 0x0037644Bu)
     RYN_FO_ELEMENT_MEMBERS(FORetrieveTableMarker, FObject, KN_retrieve_table_marker)
@@ -43,8 +46,16 @@ class RYNENGINE_API FORetrieveTableMarker : public FObject {
     KwNode* findInvalidParent(KwNode* parent) const override;
     int32_t getRowNumber() const override { return rowNumber_; }
     void setRowNumber(int32_t n) override { rowNumber_ = n; }
+    void format() override;
 
 private:
+    // The marker picked for the table piece being laid out, or null. Marks
+    // the table as retrieving table markers.
+    FOMarker* chooseMarker(FContext* context);
+    // Lays the marker's content out at the loop's position, with no page
+    // break taken meanwhile.
+    void layOutContent(FContext* context, FOMarker* marker);
+
     int32_t rowNumber_ = 0;
 };
 

@@ -43,6 +43,14 @@ RYNENGINE_API void finishTableAndCaption(FObject* tableAndCaption);
 
 // --- Rows and cells -------------------------------------------------------------------
 
+// A body row area of a drawn page that is being freed: when the row is
+// whole there (no piece of it or of a cell spanning from or into it lies
+// elsewhere), the table forgets the grid rows before it and its own row
+// owner, so that memory stays flat in the number of rows; the row itself
+// stays in the grid as the neighbour of the row after it. Answers whether
+// the row element may then be freed.
+RYNENGINE_API bool releaseDrawnRow(const TableRowArea* row);
+
 // Opens a row area in the table area (the context's current area) for a
 // row element, or for the implicit row a cell directly in a row group
 // begins; answers it (null when the current area is no table area).
