@@ -10,6 +10,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Tables/TableBreaking.h>
 #include <RynEngine/Tables/TableLayout.h>
 
 #include <algorithm>
@@ -169,6 +170,29 @@ void endTableRow(FObject* element)
 
 // --- Cell steps ------------------------------------------------------------------------
 
+namespace {
+
+// A row piece whose cell was cut after its table was divided takes the
+// height of what it holds now, and its table piece is stacked again.
+void settleRowPiece(TableRowArea* row)
+{
+    if (!row)
+        return;
+    row->finish();
+    TableArea* piece = row->getTableArea();
+    if (!piece || !piece->getNextContinued())
+        return;
+    piece->stackRows(true, false);
+    if (!piece->getFlag(AreaFlag::BPDIM_SPECIFIED))
+        piece->setBPDimRange(piece->getContentAmount());
+    if (piece->isFinished())
+        piece->refinish();
+    if (Area* viewport = piece->getParentArea())
+        viewport->refinish();
+}
+
+} // namespace
+
 void formatTableCell(FObject* cell)
 {
     FContext* context = cell->getFContext();
@@ -271,15 +295,29 @@ void finishTableCell(FObject* cell)
         Area* part = lastPart->getNextContinued();
         KwPtr<Area> made;
         if (!part) {
-            made = lastPart->clone(false);
+            // What of the cell goes beyond its row piece moves on; an empty
+            // piece keeps its borders and background going otherwise.
+            auto* lastCell = kw_cast<TableCellArea>(lastPart);
+            made = TableBreaking::continueCell(lastCell);
             part = made.get();
-            lastPart->setNextContinued(part);
-            part->setPreviousContinued(lastPart);
-            lastPart->setFlag(AreaFlag::CONTINUED, true);
-            part->setFlag(AreaFlag::CONTINUES, true);
+            if (!part) {
+                made = lastPart->clone(false);
+                part = made.get();
+                lastPart->setNextContinued(part);
+                part->setPreviousContinued(lastPart);
+            }
+            if (auto* nextCell = kw_cast<TableCellArea>(part)) {
+                nextCell->setPosition(RySide(RY_SIDE_BEFORE),
+                                      nextCell->getOffset(RySide(RY_SIDE_BEFORE)));
+                nextCell->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+            }
+            settleRowPiece(kw_cast<TableRowArea>(lastPart->getParentArea()));
         }
-        if (part->getParentArea() != row)
+        if (part->getParentArea() != row) {
+            if (Area* parent = part->getParentArea())
+                parent->removeChild(part);
             row->appendChild(part);
+        }
         part->setFlag(AreaFlag::CONTINUED, row->getFlag(AreaFlag::CONTINUED));
         if (!part->isFinished())
             part->finish();
