@@ -177,6 +177,7 @@ KwPtr<Area> splitTableArea(TableArea* piece, TableRowArea* row)
     if (!piece->getFlag(AreaFlag::BPDIM_SPECIFIED))
         piece->setBPDimRange(RyLengthRange(KwLength::getAuto()));
 
+    continueSpanningCells(piece, nextPiece);
     repeatHeaderFooter(piece, nextPiece);
     piece->stackRows(true, false);
     piece->setBPDimRange(piece->getContentAmount());

@@ -183,4 +183,63 @@ KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool balancing)
     return next;
 }
 
+void continueSpanningCells(TableArea* piece, TableArea* nextPiece)
+{
+    if (!piece || !nextPiece)
+        return;
+    TableRowArea* last = nullptr;
+    for (Area* a = piece->getFirstChildArea(); a; a = a->getNextSiblingArea())
+        if (auto* r = kw_cast<TableRowArea>(a); r && r->isBodyRow())
+            last = r;
+    TableRowArea* first = nullptr;
+    for (Area* a = nextPiece->getFirstChildArea(); a && !first; a = a->getNextSiblingArea())
+        if (auto* r = kw_cast<TableRowArea>(a); r && r->isBodyRow())
+            first = r;
+    // A cut row carries its own cells on.
+    if (!last || !first || last->getFlag(AreaFlag::CONTINUED))
+        return;
+    const int32_t lastNumber = last->getTableRowNumber();
+    const RyLengthRange bottom = last->getOffsetRange() + TableLayout::rowBlockExtent(last);
+    for (Area* a = piece->getFirstChildArea(); a; a = a->getNextSiblingArea()) {
+        auto* row = kw_cast<TableRowArea>(a);
+        if (!row || !row->isBodyRow())
+            continue;
+        for (TableCellArea* cell : cellsOf(row)) {
+            if (cell->getTableRowNumber() + cell->getRowspan() - 1 <= lastNumber
+                || cell->getNextContinued())
+                continue;
+            // The cell ends with the piece's last row: what its content
+            // holds beyond goes on in the next piece's first row.
+            const RySide before(RY_SIDE_BEFORE);
+            const RyLengthRange span = bottom - row->getOffsetRange();
+            const KwLength offsets = cell->getOffset(before) + cell->getRetainedAfterOffset(false);
+            cell->setCutHeight(span.getLength() - offsets);
+            KwPtr<Area> part = continueCell(cell);
+            cell->setCutHeight(KwLength::getAuto());
+            if (!part)
+                continue;
+            KwPtr<Area> hold(part);
+            if (Area* parent = part->getParentArea())
+                parent->removeChild(part.get());
+            Area* at = nullptr;
+            for (Area* c = first->getFirstChildArea(); c && !at; c = c->getNextSiblingArea())
+                if (kw_cast<TableCellArea>(c) && c->getTableColumnNumber() > cell->getTableColumnNumber())
+                    at = c;
+            if (at)
+                first->insertBefore(part.get(), at);
+            else
+                first->appendChild(part.get());
+            part->setPosition(before, kw_cast<TableCellArea>(part.get())->getOffset(before));
+            part->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+            if (cell->isFinished() && !part->isFinished())
+                part->finish();
+            // The piece that stays reaches down to the end of the last row.
+            const KwLength height = span.getLength() - cell->getOffset(before)
+                - cell->getOffset(RySide(RY_SIDE_AFTER));
+            cell->setBPDimRange(RyLengthRange(height, height, height, height));
+            cell->refinish();
+        }
+    }
+}
+
 } // namespace RynEngine::TableBreaking

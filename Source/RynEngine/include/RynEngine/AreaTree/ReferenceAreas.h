@@ -499,6 +499,10 @@ class RYNENGINE_API TableCellArea : public FlowReferenceArea {
     // the other baseline-aligned cells of its row.
     bool isBaselineShifted() const { return baselineShifted_; }
     void setBaselineShifted(bool on) { baselineShifted_ = on; }
+    // A height at which the content is cut instead of the room its rows
+    // leave (a cell spanning rows past a table break is cut where its
+    // last row in the piece ends); auto clears it.
+    void setCutHeight(KwLength height) { cutHeight_ = height; }
 
 protected:
     void copyFieldsTo(Area* copy) const override;
@@ -518,6 +522,7 @@ private:
     int32_t colspan_ = 1;
     int32_t rowspan_ = 1;
     bool baselineShifted_ = false;
+    KwLength cutHeight_ = KwLength::getAuto();
     // The rows it spans less its offsets (auto while they have no height).
     RyLengthRange rangeOfRows(const TableRowArea* row) const;
 };

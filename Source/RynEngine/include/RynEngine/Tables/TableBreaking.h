@@ -60,6 +60,11 @@ RYNENGINE_API KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool 
 // when all of it fits (or it may not be cut). It stands after the cell in
 // its row until the caller moves it into the row's continuation.
 RYNENGINE_API KwPtr<Area> continueCell(TableCellArea* cell);
+// Cells of a piece that span rows now in the next piece (the table broke
+// between rows they span) are cut where the piece's last row ends; what
+// of their content goes beyond continues in the next piece's first body
+// row (an empty piece of the cell when nothing does).
+RYNENGINE_API void continueSpanningCells(TableArea* piece, TableArea* nextPiece);
 // Divides the piece before the row: the new piece (a table area after it
 // under the same viewport) holds the row and those after it.
 RYNENGINE_API KwPtr<Area> splitTableArea(TableArea* piece, TableRowArea* row);
