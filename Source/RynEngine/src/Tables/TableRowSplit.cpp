@@ -79,7 +79,9 @@ void carryOver(TableCellArea* cell, Area* part, TableRowArea* nextRow)
         nextCell->setFlag(AreaFlag::BPDIM_SPECIFIED, false);
     }
     part->setFlag(AreaFlag::HIDDEN, cell->getFlag(AreaFlag::HIDDEN));
-    if (cell->isFinished() && !part->isFinished())
+    // A copy of a finished area carries the finished mark without having
+    // been finished itself.
+    if (cell->isFinished())
         part->finish();
 }
 
@@ -134,8 +136,9 @@ KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool balancing)
             return KwPtr<Area>();
         }
         cut.push_back(cell);
-        if (!holdsContent(cell)) {
-            // Nothing of this cell would stay: the row moves on whole.
+        if (!holdsContent(cell) || overflows(cell)) {
+            // Nothing of this cell would stay, or more than its room (its
+            // first lines kept together by orphans): the row moves on whole.
             undoCuts(cut);
             return KwPtr<Area>();
         }
@@ -169,6 +172,10 @@ KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool balancing)
             carryOver(cell, part, nextRow);
     }
 
+    // A row cut while its cells are laid out gets its later cells in its
+    // first piece, and their continuations in this one: its page waits.
+    if (!row->isFinished())
+        row->setAwaitsCells(true);
     // The piece that stays takes the height of what it holds now.
     row->setBPDimRange(RyLengthRange(KwLength::getAuto()));
     row->setFlag(AreaFlag::BPDIM_SPECIFIED, false);
@@ -178,7 +185,7 @@ KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool balancing)
         cell->refinish();
     }
     row->finish();
-    if (row->isFinished() && !nextRow->isFinished())
+    if (row->isFinished())
         nextRow->finish();
     return next;
 }
@@ -231,7 +238,7 @@ void continueSpanningCells(TableArea* piece, TableArea* nextPiece)
                 first->appendChild(part.get());
             part->setPosition(before, kw_cast<TableCellArea>(part.get())->getOffset(before));
             part->setBPDimRange(RyLengthRange(KwLength::getAuto()));
-            if (cell->isFinished() && !part->isFinished())
+            if (cell->isFinished())
                 part->finish();
             // The piece that stays reaches down to the end of the last row.
             const KwLength height = span.getLength() - cell->getOffset(before)

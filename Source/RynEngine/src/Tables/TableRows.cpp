@@ -161,11 +161,23 @@ TableRowArea* beginTableRow(TableImpl& impl, FObject* table, FObject* element)
     return row;
 }
 
+void releaseRowPieces(TableRowArea* row)
+{
+    for (Area* a = row; a; a = a->getPreviousContinued())
+        if (auto* piece = kw_cast<TableRowArea>(a))
+            piece->setAwaitsCells(false);
+}
+
 void endTableRow(FObject* element)
 {
     FContext* context = element->getFContext();
-    if (context && kw_cast<TableRowArea>(context->getCurrentArea()))
+    if (!context)
+        return;
+    if (auto* row = kw_cast<TableRowArea>(context->getCurrentArea())) {
+        // The row's cells are all laid out: the pages of its pieces may go.
+        releaseRowPieces(row);
         context->popArea();
+    }
 }
 
 // --- Cell steps ------------------------------------------------------------------------

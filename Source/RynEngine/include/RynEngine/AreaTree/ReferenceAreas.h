@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // Reference, viewport, region, page, column, float and table areas (included
 // by AreaClasses.h).
 
@@ -818,6 +820,17 @@ class RYNENGINE_API TableRowArea : public AbsoluteReferenceArea {
     // Open for content: the height is not settled yet.
     bool isPending() const { return pending_; }
     void setPending(bool on) { pending_ = on; }
+    // A piece of a row that was cut while its cells were still being laid
+    // out: the row's later cells are laid out into it, so it reports itself
+    // unfinished (and its page waits) until the row ends.
+    bool awaitsCells() const { return awaitingCells_.has_value(); }
+    void setAwaitsCells(bool on)
+    {
+        if (!on)
+            awaitingCells_.reset();
+        else if (!awaitingCells_)
+            awaitingCells_.emplace();
+    }
     // display-align auto and relative-align baseline.
     static bool isBaselineAligned(const TableCellArea* cell);
     // A cell of the row's grid row reaches below it; a cell covering it
@@ -834,6 +847,7 @@ private:
     KwName rowGroupKind_;
     RyLengthRange offsetRange_ { KwLength(0), KwLength(0), KwLength(0), KwLength(0) };
     bool pending_ = false;
+    std::optional<UnfinishedReporter> awaitingCells_;
 };
 
 } // namespace RynEngine
