@@ -200,8 +200,6 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
         { "fo:external-graphic; the graphic is not drawn", 20 },
         { "fo:instream-foreign-object; the graphic is not drawn", 21 },
         { "fo:character; the character is not drawn", 24 },
-        { "cutting table rows (fo:table); a row taller than a whole page is not cut between pages: what does not fit on its page is not shown",
-            31 },
         { "fo:float; its content is laid out as plain blocks where it stands", 35 },
         { "fo:footnote; the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page",
             36 },
@@ -241,7 +239,6 @@ TEST_F(ProgramPdfTest, ABusinessReportFormatsWithAWordForWhatIsMissing)
     const std::vector<std::string> expected {
         "Not yet supported: fo:external-graphic",
         "Not yet supported: fo:footnote",
-        "Not yet supported: cutting table rows (fo:table)",
     };
     EXPECT_EQ(features, expected) << p.err;
     // Nothing else is said: no warning about the list and table functions.

@@ -2,7 +2,9 @@
 // and footer repeat on every page it crosses. The drawing thread draws each
 // page while the formatter goes on, and pages already drawn are freed with
 // the objects only they needed; the repeated header and footer must still
-// be laid out, with their text, on every later page.
+// be laid out, with their text, on every later page. And a table of long
+// text cells whose rows are taller than a page: every word once, in order,
+// in its column, as FOP sets it.
 #include "ProgramRunner.h"
 
 #include <FopConfig.h>
@@ -202,6 +204,109 @@ TEST_F(ProgramTablesTest, ReportLedgerShowsEachPagesSubtotal)
             ++fop[w.text];
     }
     EXPECT_EQ(ours, fop);
+}
+
+// A report of long text cells on A6 pages: each row's description holds
+// more lines than a page, so every row is cut between pages; the notes
+// beside it end sooner. Every word is unique: r<row>w<n> in the
+// description, r<row>n<n> in the notes.
+std::string longCellTable(int rows, int descriptionWords, int noteWords)
+{
+    std::string fo = "<?xml version='1.0'?>\n"
+        "<fo:root xmlns:fo='http://www.w3.org/1999/XSL/Format'>"
+        "<fo:layout-master-set><fo:simple-page-master master-name='p' page-width='297pt'"
+        " page-height='420pt' margin='20pt'><fo:region-body/></fo:simple-page-master>"
+        "</fo:layout-master-set><fo:page-sequence master-reference='p'>"
+        "<fo:flow flow-name='xsl-region-body' font-family='DejaVu Sans' font-size='9pt'"
+        " line-height='12pt'><fo:block>Report of long cells</fo:block>"
+        "<fo:table table-layout='fixed' width='100%' border-collapse='separate'>"
+        "<fo:table-column column-width='20%'/><fo:table-column column-width='50%'/>"
+        "<fo:table-column column-width='30%'/><fo:table-header><fo:table-row>"
+        + cell("Item") + cell("Description") + cell("Notes") + "</fo:table-row></fo:table-header>"
+        "<fo:table-body>";
+    for (int r = 1; r <= rows; ++r) {
+        const std::string id = "r" + std::to_string(r);
+        std::string description;
+        for (int w = 1; w <= descriptionWords; ++w)
+            description += (w % 40 == 1 && w > 1 ? "</fo:block><fo:block>" : " ") + id + "w"
+                + std::to_string(w);
+        std::string notes;
+        for (int w = 1; w <= noteWords; ++w)
+            notes += " " + id + "n" + std::to_string(w);
+        fo += "<fo:table-row>" + cell("Item" + std::to_string(r)) + cell(description) + cell(notes)
+            + "</fo:table-row>";
+    }
+    fo += "</fo:table-body></fo:table><fo:block>End of report</fo:block></fo:flow>"
+          "</fo:page-sequence></fo:root>\n";
+    return fo;
+}
+
+// The words of a PDF by kind ('w' descriptions, 'n' notes), each page's
+// words in reading order (top to bottom, then left to right), pages one
+// after another.
+std::map<char, std::vector<std::string>> wordsByKind(const std::vector<std::vector<PdfWord>>& pages)
+{
+    std::map<char, std::vector<std::string>> out;
+    for (std::vector<PdfWord> words : pages) {
+        std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
+            return a.yMin + 1 < b.yMin || (!(b.yMin + 1 < a.yMin) && a.xMin < b.xMin);
+        });
+        for (const PdfWord& w : words) {
+            const size_t kind = w.text.find_first_of("wn", 1);
+            if (w.text[0] == 'r' && kind != std::string::npos)
+                out[w.text[kind]].push_back(w.text);
+        }
+    }
+    return out;
+}
+
+TEST_F(ProgramTablesTest, RowsTallerThanAPageAreCutWithEveryWordOnceInOrder)
+{
+    const int rows = 4;
+    const int descriptionWords = 600;
+    const int noteWords = 90;
+    const std::string input = dir / "long-cells.fo";
+    const std::string out = dir / "long-cells.pdf";
+    std::ofstream(input) << longCellTable(rows, descriptionWords, noteWords);
+    const ProgramResult p = runProgram({ "-d", input, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.err.find("Not yet supported"), std::string::npos) << p.err;
+    const QpdfCheckResult check = qpdfCheck(readFile(out), "long-cells");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+
+    const auto pages = pdfWordBoxes(out);
+    // Each description needs more than a page of lines.
+    ASSERT_GT(pages.size(), size_t(rows));
+    // The header repeats on every page the table crosses.
+    for (size_t page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        if (!wordsByKind({ pages[page] }).empty()) {
+            EXPECT_TRUE(hasWord(pages[page], "Description"));
+        }
+    }
+    std::map<char, std::vector<std::string>> expected;
+    for (int r = 1; r <= rows; ++r) {
+        for (int w = 1; w <= descriptionWords; ++w)
+            expected['w'].push_back("r" + std::to_string(r) + "w" + std::to_string(w));
+        for (int w = 1; w <= noteWords; ++w)
+            expected['n'].push_back("r" + std::to_string(r) + "n" + std::to_string(w));
+    }
+    const auto ours = wordsByKind(pages);
+    EXPECT_EQ(ours, expected);
+    EXPECT_TRUE(hasWord(pages.back(), "End"));
+
+    // FOP cuts the rows too: the same words in the same order, with the
+    // same font files, on about as many pages (27 against our 29 here).
+    if (!haveTool("fop"))
+        GTEST_SKIP() << "fop is not installed: no comparison";
+    const std::filesystem::path conf = dir / "fop.xconf";
+    writeFopConfig(conf, std::string(OYL_LAYOUT_DIR) + "/../fonts");
+    const std::string theirs = dir / "fop.pdf";
+    runTool("fop", "-c '" + conf.string() + "' -fo '" + input + "' -pdf '" + theirs + "'");
+    const auto fopPages = pdfWordBoxes(theirs);
+    ASSERT_FALSE(fopPages.empty());
+    EXPECT_EQ(wordsByKind(fopPages), expected);
+    EXPECT_NEAR(double(fopPages.size()), double(pages.size()), 0.1 * double(pages.size()));
 }
 
 } // namespace

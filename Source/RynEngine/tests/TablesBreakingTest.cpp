@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 using namespace KwCommonNS;
@@ -393,5 +394,58 @@ TEST(TablesBreaking, HeaderAndFooterRepeatOnEachPiece)
         }
         EXPECT_EQ(perPiece, c.perPiece);
         EXPECT_EQ(bodyRows, 30);
+    }
+}
+
+// A row that crosses the end of the page is cut between the lines of its
+// cells, each cell going on in the row's continuation on the next page
+// (an empty piece where nothing of it moves), unless the row or a cell is
+// kept together or a cell's given height holds its content: then the row
+// moves on whole.
+TEST(TablesBreaking, RowsAreCutBetweenLinesUnlessKept)
+{
+    std::string lines;
+    for (int i = 1; i <= 10; ++i)
+        lines += "<fo:block>a" + std::to_string(i) + "</fo:block>";
+    auto tableWith = [&](const std::string& rowAttributes, const std::string& cellAttributes) {
+        return "<fo:block-container height=\"650pt\"/><fo:table table-layout=\"fixed\" width=\"100mm\">"
+               "<fo:table-column column-width=\"50mm\" number-columns-repeated=\"2\"/><fo:table-body>"
+               "<fo:table-row " + rowAttributes + "><fo:table-cell " + cellAttributes + ">" + lines
+            + "</fo:table-cell><fo:table-cell><fo:block>b</fo:block></fo:table-cell></fo:table-row>"
+              "</fo:table-body></fo:table>";
+    };
+    struct Case {
+        const char* name;
+        std::string flow;
+        int firstLinePage;
+        int lastLinePage;
+    };
+    const Case cases[] = {
+        {"cut", tableWith("", ""), 1, 2},
+        {"row kept together", tableWith("keep-together.within-page=\"always\"", ""), 2, 2},
+        {"cell kept together", tableWith("", "keep-together.within-page=\"always\""), 2, 2},
+        {"cell height holds its lines", tableWith("", "block-progression-dimension=\"150pt\""), 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableRun run = formatTables(c.flow);
+        std::map<std::string, std::vector<int>> pagesOf;
+        for (Area* a : run.areas("TextArea")) {
+            std::string t;
+            a->getText().toUTF8String(t);
+            const Area* page = a->getContainingPage();
+            pagesOf[t].push_back(page ? page->getPageNumber() : 0);
+        }
+        for (int i = 1; i <= 10; ++i)
+            EXPECT_EQ(pagesOf["a" + std::to_string(i)].size(), 1u) << "a" << i;
+        EXPECT_EQ(pagesOf["a1"], std::vector<int>{c.firstLinePage});
+        EXPECT_EQ(pagesOf["a10"], std::vector<int>{c.lastLinePage});
+        EXPECT_EQ(pagesOf["b"], std::vector<int>{c.firstLinePage});
+        // Where the row is cut, both cells go on in its continuation.
+        int continued = 0;
+        for (Area* a : run.areas("TableCellArea"))
+            continued += !a->isFirst();
+        EXPECT_EQ(continued, c.firstLinePage == c.lastLinePage ? 0 : 2);
+        EXPECT_TRUE(run.messages.empty()) << run.messages.front();
     }
 }

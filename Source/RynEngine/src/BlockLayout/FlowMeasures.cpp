@@ -65,7 +65,12 @@ RyLengthRange FlowReferenceArea::measureContentAmount(bool layOutFloats, bool no
     if (!isFinished()) {
         if (Area* last = getLastUnfinishedNormalArea()) {
             auto* normal = kw_cast<NormalArea>(last);
+            // The flow's stacking end already lies past the position of an
+            // open block and the lines stacked in it; only a measure of the
+            // area's own extent is placed at its position.
+            bool ownExtent = false;
             if (last->isViewportArea()) {
+                ownExtent = true;
                 range = last->getContentAmount();
                 const bool cssRoot = last->isCSS() && last->getGeneratedBy()
                     && last->getGeneratedBy()->getParentNode()
@@ -83,12 +88,14 @@ RyLengthRange FlowReferenceArea::measureContentAmount(bool layOutFloats, bool no
                     }
                 }
             } else if (last->getFlag(AreaFlag::BPDIM_SPECIFIED)) {
+                ownExtent = true;
                 RyLengthRange dim = last->getBPDimRange();
                 dim.intersectRange(range);
                 range = dim;
             }
             if (normal) {
-                range += normal->getStackPosition();
+                if (ownExtent)
+                    range += normal->getStackPosition();
                 if (!normal->getSpaceAfter().isSuppressed())
                     range += normal->getSpaceAfter().getLengthRange();
             }

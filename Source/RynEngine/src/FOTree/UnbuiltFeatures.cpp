@@ -26,10 +26,6 @@ constexpr UnbuiltNote kCharacter { u"fo:character", u"the character is not drawn
 constexpr UnbuiltNote kScalingValue {
     u"fo:scaling-value-citation", u"a graphic's scaling shows as 100 until graphics are laid out"
 };
-constexpr UnbuiltNote kTableRowCut {
-    u"cutting table rows (fo:table)",
-    u"a row taller than a whole page is not cut between pages: what does not fit on its page is not shown"
-};
 constexpr UnbuiltNote kFloat { u"fo:float", u"its content is laid out as plain blocks where it stands" };
 constexpr UnbuiltNote kFootnote {
     u"fo:footnote", u"the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page"
@@ -42,7 +38,6 @@ constexpr ElementRow kElements[] = {
     { KN_index_page_citation_list, kIndexCitations },
     { KN_character, kCharacter },
     { KN_scaling_value_citation, kScalingValue },
-    { KN_table, kTableRowCut },
     { KN_float, kFloat },
     { KN_footnote, kFootnote },
     { KN_footnote_body, kFootnote },

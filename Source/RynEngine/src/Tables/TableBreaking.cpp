@@ -70,6 +70,18 @@ void repeatHeaderFooter(TableArea* piece, TableArea* nextPiece)
     }
 }
 
+// Whether the row starts within the room left and reaches beyond it: the
+// row after it starts beyond the limit, or it is the last row.
+bool crossesLimit(const TableRowArea* row, KwLength limit)
+{
+    const TableRowArea* after = nextRow(row);
+    if (after && !after->isFooterRow())
+        return limit < after->getOffsetRange().getLength();
+    RyLengthRange extent = TableLayout::rowBlockExtent(row);
+    extent.toLargerEachValue(row->getContentAmount());
+    return limit < row->getOffsetRange().getLength() + extent.getLength();
+}
+
 } // namespace
 
 TableRowArea* findBreakRow(TableArea* piece, Area* breakArea, KwName& breakValue, bool balancing,
@@ -97,6 +109,7 @@ TableRowArea* findBreakRow(TableArea* piece, Area* breakArea, KwName& breakValue
     if (!forced && keepTogetherStrength(piece) == INT_MAX)
         return nullptr; // kept whole: the caller moves it on
 
+
     const bool omitHeader = omitHeaderAtBreak(piece);
     const bool omitFooter = omitFooterAtBreak(piece);
     const KwLength limit = piece->getAmountLimit();
@@ -110,6 +123,16 @@ TableRowArea* findBreakRow(TableArea* piece, Area* breakArea, KwName& breakValue
     bool violated = false;
     for (TableRowArea* r = firstRow(piece); r; r = nextRow(r)) {
         const RyLengthRange& p = r->getOffsetRange();
+        // A body row that crosses the end of the room is cut between the
+        // lines of its cells unless it is kept together.
+        if (!forced && r->isBodyRow() && !(limit < p.getLength()) && crossesLimit(r, limit)) {
+            const int32_t keep = rowKeepTogetherStrength(r);
+            if (keep != INT_MAX && keep <= bestStrength) {
+                KwPtr<Area> next = splitRow(r, bestStrength, balancing);
+                if (auto* cont = kw_cast<TableRowArea>(next.get()))
+                    return cont;
+            }
+        }
         if (p.getMinimum().isAlmostZero(kTolerance) || r == firstRow(piece))
             continue; // nothing can break before the first row
         if (!(limit < p.getLength())) {
@@ -163,6 +186,7 @@ KwPtr<Area> splitTableArea(TableArea* piece, TableRowArea* row)
     if (!piece->getFlag(AreaFlag::BPDIM_SPECIFIED))
         piece->setBPDimRange(RyLengthRange(KwLength::getAuto()));
 
+    continueSpanningCells(piece, nextPiece);
     repeatHeaderFooter(piece, nextPiece);
     piece->stackRows(true, false);
     piece->setBPDimRange(piece->getContentAmount());

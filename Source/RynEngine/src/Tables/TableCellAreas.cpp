@@ -124,6 +124,8 @@ RyLengthRange TableCellArea::rangeOfRows(const TableRowArea* row) const
 
 KwLength TableCellArea::getAmountLimit() const
 {
+    if (!cutHeight_.isAuto())
+        return cutHeight_;
     const TableRowArea* row = getRowArea();
     if (!row || !getTableArea())
         return FlowReferenceArea::getAmountLimit();

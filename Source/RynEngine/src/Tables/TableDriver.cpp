@@ -342,6 +342,8 @@ void finishTable(TableImpl& impl, FObject* table)
         if (!viewport)
             break;
         const bool last = current == viewport;
+        if (auto* row = kw_cast<TableRowArea>(current))
+            releaseRowPieces(row);
         context->popArea();
         if (last)
             break;

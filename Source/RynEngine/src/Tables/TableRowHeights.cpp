@@ -135,7 +135,7 @@ KwLength TableRowArea::getAmountLimit() const
 
 bool TableRowArea::hasUnfinishedAreas() const
 {
-    return pending_ || AbsoluteReferenceArea::hasUnfinishedAreas();
+    return pending_ || awaitsCells() || AbsoluteReferenceArea::hasUnfinishedAreas();
 }
 
 bool TableRowArea::isBaselineAligned(const TableCellArea* cell)

@@ -9,6 +9,9 @@ namespace RynEngine::TableLayout {
 // A row area's block-progression extent as far as it is known (auto parts
 // count as zero: rows get their heights with the table areas' stacking).
 RyLengthRange rowBlockExtent(const Area* row);
+// A row ends: its pieces no longer wait for cells (see
+// TableRowArea::setAwaitsCells).
+void releaseRowPieces(TableRowArea* row);
 // The nearest table area above an area.
 TableArea* enclosingTable(const Area* area);
 // The width a cell area's border and padding take on a relative side:

@@ -11,6 +11,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Markers/FOMarker.h>
+#include <RynEngine/Tables/TableBreaking.h>
 #include <RynEngine/Tables/TableLayout.h>
 
 #include <algorithm>
@@ -161,14 +162,49 @@ TableRowArea* beginTableRow(TableImpl& impl, FObject* table, FObject* element)
     return row;
 }
 
+void releaseRowPieces(TableRowArea* row)
+{
+    for (Area* a = row; a; a = a->getPreviousContinued())
+        if (auto* piece = kw_cast<TableRowArea>(a))
+            piece->setAwaitsCells(false);
+}
+
 void endTableRow(FObject* element)
 {
     FContext* context = element->getFContext();
-    if (context && kw_cast<TableRowArea>(context->getCurrentArea()))
+    if (!context)
+        return;
+    if (auto* row = kw_cast<TableRowArea>(context->getCurrentArea())) {
+        // The row's cells are all laid out: the pages of its pieces may go.
+        releaseRowPieces(row);
         context->popArea();
+    }
 }
 
 // --- Cell steps ------------------------------------------------------------------------
+
+namespace {
+
+// A row piece whose cell was cut after its table was divided takes the
+// height of what it holds now, and its table piece is stacked again.
+void settleRowPiece(TableRowArea* row)
+{
+    if (!row)
+        return;
+    row->finish();
+    TableArea* piece = row->getTableArea();
+    if (!piece || !piece->getNextContinued())
+        return;
+    piece->stackRows(true, false);
+    if (!piece->getFlag(AreaFlag::BPDIM_SPECIFIED))
+        piece->setBPDimRange(piece->getContentAmount());
+    if (piece->isFinished())
+        piece->refinish();
+    if (Area* viewport = piece->getParentArea())
+        viewport->refinish();
+}
+
+} // namespace
 
 void formatTableCell(FObject* cell)
 {
@@ -272,15 +308,29 @@ void finishTableCell(FObject* cell)
         Area* part = lastPart->getNextContinued();
         KwPtr<Area> made;
         if (!part) {
-            made = lastPart->clone(false);
+            // What of the cell goes beyond its row piece moves on; an empty
+            // piece keeps its borders and background going otherwise.
+            auto* lastCell = kw_cast<TableCellArea>(lastPart);
+            made = TableBreaking::continueCell(lastCell);
             part = made.get();
-            lastPart->setNextContinued(part);
-            part->setPreviousContinued(lastPart);
-            lastPart->setFlag(AreaFlag::CONTINUED, true);
-            part->setFlag(AreaFlag::CONTINUES, true);
+            if (!part) {
+                made = lastPart->clone(false);
+                part = made.get();
+                lastPart->setNextContinued(part);
+                part->setPreviousContinued(lastPart);
+            }
+            if (auto* nextCell = kw_cast<TableCellArea>(part)) {
+                nextCell->setPosition(RySide(RY_SIDE_BEFORE),
+                                      nextCell->getOffset(RySide(RY_SIDE_BEFORE)));
+                nextCell->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+            }
+            settleRowPiece(kw_cast<TableRowArea>(lastPart->getParentArea()));
         }
-        if (part->getParentArea() != row)
+        if (part->getParentArea() != row) {
+            if (Area* parent = part->getParentArea())
+                parent->removeChild(part);
             row->appendChild(part);
+        }
         part->setFlag(AreaFlag::CONTINUED, row->getFlag(AreaFlag::CONTINUED));
         if (!part->isFinished())
             part->finish();

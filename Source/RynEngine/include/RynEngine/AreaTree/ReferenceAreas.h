@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // Reference, viewport, region, page, column, float and table areas (included
 // by AreaClasses.h).
 
@@ -499,6 +501,10 @@ class RYNENGINE_API TableCellArea : public FlowReferenceArea {
     // the other baseline-aligned cells of its row.
     bool isBaselineShifted() const { return baselineShifted_; }
     void setBaselineShifted(bool on) { baselineShifted_ = on; }
+    // A height at which the content is cut instead of the room its rows
+    // leave (a cell spanning rows past a table break is cut where its
+    // last row in the piece ends); auto clears it.
+    void setCutHeight(KwLength height) { cutHeight_ = height; }
 
 protected:
     void copyFieldsTo(Area* copy) const override;
@@ -518,6 +524,7 @@ private:
     int32_t colspan_ = 1;
     int32_t rowspan_ = 1;
     bool baselineShifted_ = false;
+    KwLength cutHeight_ = KwLength::getAuto();
     // The rows it spans less its offsets (auto while they have no height).
     RyLengthRange rangeOfRows(const TableRowArea* row) const;
 };
@@ -820,6 +827,17 @@ class RYNENGINE_API TableRowArea : public AbsoluteReferenceArea {
     // Open for content: the height is not settled yet.
     bool isPending() const { return pending_; }
     void setPending(bool on) { pending_ = on; }
+    // A piece of a row that was cut while its cells were still being laid
+    // out: the row's later cells are laid out into it, so it reports itself
+    // unfinished (and its page waits) until the row ends.
+    bool awaitsCells() const { return awaitingCells_.has_value(); }
+    void setAwaitsCells(bool on)
+    {
+        if (!on)
+            awaitingCells_.reset();
+        else if (!awaitingCells_)
+            awaitingCells_.emplace();
+    }
     // display-align auto and relative-align baseline.
     static bool isBaselineAligned(const TableCellArea* cell);
     // A cell of the row's grid row reaches below it; a cell covering it
@@ -836,6 +854,7 @@ private:
     KwName rowGroupKind_;
     RyLengthRange offsetRange_ { KwLength(0), KwLength(0), KwLength(0), KwLength(0) };
     bool pending_ = false;
+    std::optional<UnfinishedReporter> awaitingCells_;
 };
 
 } // namespace RynEngine

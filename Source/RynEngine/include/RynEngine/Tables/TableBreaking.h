@@ -20,6 +20,7 @@ using namespace KwCommonNS;
 class Area;
 class FObject;
 class TableArea;
+class TableCellArea;
 class TableRowArea;
 
 namespace TableBreaking {
@@ -48,6 +49,22 @@ RYNENGINE_API bool omitFooterAtBreak(const Area* tablePiece);
 // between rows is written to breakValue.
 RYNENGINE_API TableRowArea* findBreakRow(TableArea* piece, Area* breakArea, KwName& breakValue,
                                          bool balancing, int32_t maxStrength);
+// Cuts a row that crosses the end of the room its piece has between lines
+// of its cells: the continuation row, which follows the row in the piece
+// and holds one piece of each cell (empty where nothing moves); or null
+// when the row stays whole (a cell kept together, of fixed height or whose
+// first line does not fit, nothing to move, or the row was cut before).
+RYNENGINE_API KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool balancing);
+// The next piece of a cell laid out in a row that was cut before: what
+// of its content goes beyond the room of its row piece, or an empty piece
+// when all of it fits (or it may not be cut). It stands after the cell in
+// its row until the caller moves it into the row's continuation.
+RYNENGINE_API KwPtr<Area> continueCell(TableCellArea* cell);
+// Cells of a piece that span rows now in the next piece (the table broke
+// between rows they span) are cut where the piece's last row ends; what
+// of their content goes beyond continues in the next piece's first body
+// row (an empty piece of the cell when nothing does).
+RYNENGINE_API void continueSpanningCells(TableArea* piece, TableArea* nextPiece);
 // Divides the piece before the row: the new piece (a table area after it
 // under the same viewport) holds the row and those after it.
 RYNENGINE_API KwPtr<Area> splitTableArea(TableArea* piece, TableRowArea* row);

@@ -1,0 +1,252 @@
+// Cutting a table row that crosses the end of its page or column: each
+// cell's content is broken where the room left to it ends, and what moves
+// on goes into a continuation of the row, one cell per column (an empty
+// one where nothing moves), so that borders and backgrounds go on in the
+// next piece. A row is only cut where some of its content stays and some
+// moves: a cell kept together or of fixed height, or one whose first line
+// does not fit, keeps the row whole.
+#include "TableRowSupport.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/RyKeep.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Tables/TableBreaking.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <vector>
+
+namespace RynEngine::TableBreaking {
+
+namespace {
+
+constexpr float kTolerance = 0.01f * 72.0f / 25.4f;
+
+std::vector<TableCellArea*> cellsOf(const TableRowArea* row)
+{
+    std::vector<TableCellArea*> cells;
+    for (Area* c = row->getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (auto* cell = kw_cast<TableCellArea>(c))
+            cells.push_back(cell);
+    return cells;
+}
+
+bool holdsContent(const Area* cell)
+{
+    return cell->getFirstChildNormalArea() != nullptr;
+}
+
+// A cell kept together, or given a height that holds its content, is not
+// cut.
+bool mayCut(const TableCellArea* cell)
+{
+    if (cell->isUnbreakable())
+        return false;
+    if (const FObject* fo = cell->getGeneratedBy()) {
+        const RyKeep keep(fo->getComputedProperty(FPName(KN_keep_together)));
+        if (keep.withinColumn == INT_MAX || keep.withinPage == INT_MAX)
+            return false;
+    }
+    if (cell->getFlag(AreaFlag::BPDIM_SPECIFIED)) {
+        const KwLength given = cell->getStoredBPDimRange().getLength();
+        if (!given.isAuto() && !(given < cell->getContentAmount().getLength()))
+            return false;
+    }
+    return true;
+}
+
+// Whether the cell's content reaches beyond the room its row leaves it.
+bool overflows(const TableCellArea* cell)
+{
+    const KwLength limit = cell->getAmountLimit();
+    if (limit.isAuto())
+        return false;
+    return limit + KwLength::fromPoints(kTolerance) < cell->getContentAmount().getLength();
+}
+
+// Moves a cell's continuation (standing after it in the row) to the end of
+// the row's continuation and places it below its before border and
+// padding.
+void carryOver(TableCellArea* cell, Area* part, TableRowArea* nextRow)
+{
+    KwPtr<Area> hold(part);
+    if (Area* parent = part->getParentArea())
+        parent->removeChild(part);
+    nextRow->appendChild(part);
+    if (auto* nextCell = kw_cast<TableCellArea>(part)) {
+        nextCell->setPosition(RySide(RY_SIDE_BEFORE), nextCell->getOffset(RySide(RY_SIDE_BEFORE)));
+        nextCell->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+        nextCell->setFlag(AreaFlag::BPDIM_SPECIFIED, false);
+    }
+    part->setFlag(AreaFlag::HIDDEN, cell->getFlag(AreaFlag::HIDDEN));
+    // A copy of a finished area carries the finished mark without having
+    // been finished itself.
+    if (cell->isFinished())
+        part->finish();
+}
+
+// Puts the content of cut cells back into one piece.
+void undoCuts(const std::vector<TableCellArea*>& cut)
+{
+    for (TableCellArea* cell : cut) {
+        cell->unsplitArea();
+        cell->refinish();
+    }
+}
+
+} // namespace
+
+KwPtr<Area> continueCell(TableCellArea* cell)
+{
+    if (!cell || !kw_cast<TableRowArea>(cell->getParentArea()))
+        return KwPtr<Area>();
+    if (overflows(cell) && mayCut(cell)) {
+        KwPtr<Area> part = cell->findBreakArea(nullptr, false, false, false, true, INT_MAX);
+        if (part && part->getPreviousContinued() == cell)
+            return part;
+    }
+    return cell->splitArea(nullptr);
+}
+
+KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool balancing)
+{
+    if (!row || !row->getFirstChildArea())
+        return KwPtr<Area>();
+    auto* table = kw_cast<TableArea>(row->getParentArea());
+    if (!table)
+        return KwPtr<Area>();
+    // A row already cut lays its later cells out in its first piece; they
+    // are cut as they end (continueCell).
+    if (row->getFlag(AreaFlag::CONTINUED) && row->getNextContinued())
+        return KwPtr<Area>();
+    const std::vector<TableCellArea*> cells = cellsOf(row);
+
+    // The trial: every cell that overflows must keep some content here.
+    for (TableCellArea* cell : cells)
+        if (overflows(cell) && !mayCut(cell))
+            return KwPtr<Area>();
+    std::vector<TableCellArea*> cut;
+    bool stays = false;
+    for (TableCellArea* cell : cells) {
+        if (!overflows(cell))
+            continue;
+        KwPtr<Area> part = cell->findBreakArea(nullptr, false, false, balancing, true, maxStrength);
+        if (!part || part.get() == cell || part->getPreviousContinued() != cell) {
+            undoCuts(cut);
+            return KwPtr<Area>();
+        }
+        cut.push_back(cell);
+        if (!holdsContent(cell) || overflows(cell)) {
+            // Nothing of this cell would stay, or more than its room (its
+            // first lines kept together by orphans): the row moves on whole.
+            undoCuts(cut);
+            return KwPtr<Area>();
+        }
+        stays = true;
+    }
+    if (!stays)
+        return KwPtr<Area>();
+
+    // The row's continuation follows it in the piece; the table's split
+    // moves it into the next piece.
+    KwPtr<Area> next = row->splitArea(nullptr);
+    if (!next) {
+        undoCuts(cut);
+        return next;
+    }
+    next->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+    next->setFlag(AreaFlag::BPDIM_SPECIFIED, false);
+    auto* nextRow = kw_cast<TableRowArea>(next.get());
+    if (!nextRow)
+        return KwPtr<Area>();
+    for (TableCellArea* cell : cells) {
+        Area* part = cell->getNextContinued();
+        KwPtr<Area> empty;
+        if (!part) {
+            // Nothing of this cell moves: an empty piece of it goes on, with
+            // its borders and background.
+            empty = cell->splitArea(nullptr);
+            part = empty.get();
+        }
+        if (part)
+            carryOver(cell, part, nextRow);
+    }
+
+    // A row cut while its cells are laid out gets its later cells in its
+    // first piece, and their continuations in this one: its page waits.
+    if (!row->isFinished())
+        row->setAwaitsCells(true);
+    // The piece that stays takes the height of what it holds now.
+    row->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+    row->setFlag(AreaFlag::BPDIM_SPECIFIED, false);
+    for (TableCellArea* cell : cellsOf(row)) {
+        if (!cell->getFlag(AreaFlag::BPDIM_SPECIFIED))
+            cell->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+        cell->refinish();
+    }
+    row->finish();
+    if (row->isFinished())
+        nextRow->finish();
+    return next;
+}
+
+void continueSpanningCells(TableArea* piece, TableArea* nextPiece)
+{
+    if (!piece || !nextPiece)
+        return;
+    TableRowArea* last = nullptr;
+    for (Area* a = piece->getFirstChildArea(); a; a = a->getNextSiblingArea())
+        if (auto* r = kw_cast<TableRowArea>(a); r && r->isBodyRow())
+            last = r;
+    TableRowArea* first = nullptr;
+    for (Area* a = nextPiece->getFirstChildArea(); a && !first; a = a->getNextSiblingArea())
+        if (auto* r = kw_cast<TableRowArea>(a); r && r->isBodyRow())
+            first = r;
+    // A cut row carries its own cells on.
+    if (!last || !first || last->getFlag(AreaFlag::CONTINUED))
+        return;
+    const int32_t lastNumber = last->getTableRowNumber();
+    const RyLengthRange bottom = last->getOffsetRange() + TableLayout::rowBlockExtent(last);
+    for (Area* a = piece->getFirstChildArea(); a; a = a->getNextSiblingArea()) {
+        auto* row = kw_cast<TableRowArea>(a);
+        if (!row || !row->isBodyRow())
+            continue;
+        for (TableCellArea* cell : cellsOf(row)) {
+            if (cell->getTableRowNumber() + cell->getRowspan() - 1 <= lastNumber
+                || cell->getNextContinued())
+                continue;
+            // The cell ends with the piece's last row: what its content
+            // holds beyond goes on in the next piece's first row.
+            const RySide before(RY_SIDE_BEFORE);
+            const RyLengthRange span = bottom - row->getOffsetRange();
+            const KwLength offsets = cell->getOffset(before) + cell->getRetainedAfterOffset(false);
+            cell->setCutHeight(span.getLength() - offsets);
+            KwPtr<Area> part = continueCell(cell);
+            cell->setCutHeight(KwLength::getAuto());
+            if (!part)
+                continue;
+            KwPtr<Area> hold(part);
+            if (Area* parent = part->getParentArea())
+                parent->removeChild(part.get());
+            Area* at = nullptr;
+            for (Area* c = first->getFirstChildArea(); c && !at; c = c->getNextSiblingArea())
+                if (kw_cast<TableCellArea>(c) && c->getTableColumnNumber() > cell->getTableColumnNumber())
+                    at = c;
+            if (at)
+                first->insertBefore(part.get(), at);
+            else
+                first->appendChild(part.get());
+            part->setPosition(before, kw_cast<TableCellArea>(part.get())->getOffset(before));
+            part->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+            if (cell->isFinished())
+                part->finish();
+            // The piece that stays reaches down to the end of the last row.
+            const KwLength height = span.getLength() - cell->getOffset(before)
+                - cell->getOffset(RySide(RY_SIDE_AFTER));
+            cell->setBPDimRange(RyLengthRange(height, height, height, height));
+            cell->refinish();
+        }
+    }
+}
+
+} // namespace RynEngine::TableBreaking
