@@ -183,3 +183,31 @@ TEST(Jbig2ReferenceTest, MmrAndStripedPages)
         expectSameAsReference(w.bytes, "region of unknown length");
     }
 }
+
+namespace {
+
+// The segments of a standalone file of sequential organisation: its header
+// (identifier, flags, page count when known) is dropped, the rest reads as
+// an embedded stream.
+Bytes embeddedSegments(const Bytes& file)
+{
+    if (file.size() < 9 || (file[8] & 1) == 0)
+        return {};
+    const size_t start = (file[8] & 2) != 0 ? 9 : 13;
+    return file.size() < start ? Bytes {} : Bytes(file.begin() + static_cast<ptrdiff_t>(start), file.end());
+}
+
+} // namespace
+
+TEST(Jbig2ReferenceTest, RealFilesWithSymbolDictionariesAndTextRegions)
+{
+    if (!haveTool("jbig2dec"))
+        GTEST_SKIP() << "jbig2dec is not installed";
+    for (const char* name : {"003.jb2", "005.jb2"}) {
+        const Bytes file = CodecTest::readFile(CodecTest::testData(std::string("jbig2/") + name));
+        ASSERT_FALSE(file.empty()) << name;
+        const Bytes stream = embeddedSegments(file);
+        ASSERT_FALSE(stream.empty()) << name;
+        expectSameAsReference(stream, name);
+    }
+}
