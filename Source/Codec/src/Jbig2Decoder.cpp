@@ -102,11 +102,17 @@ void Decoder::dispatch(const SegmentHeader& header, Reader& data)
     case kImmediateLosslessTextRegion:
         textRegion(header, data);
         break;
+    case kTables: {
+        Retained table;
+        table.type = kTables;
+        table.table = readTableSegment(data);
+        retained_[header.number] = std::move(table);
+        break;
+    }
     case kPatternDictionary:
     case kIntermediateHalftoneRegion:
     case kImmediateHalftoneRegion:
     case kImmediateLosslessHalftoneRegion:
-    case kTables:
         // Not decoded yet: failing is better than a page missing content.
         fail(kNotBuilt);
     case kExtension: {
@@ -219,7 +225,7 @@ void Decoder::genericRegion(const SegmentHeader& header, Reader& data)
     if (isImmediate(header.type))
         compose(info, region);
     else
-        retained_[header.number] = Retained {header.type, std::move(region), {}};
+        retained_[header.number] = Retained {header.type, std::move(region), {}, {}};
 }
 
 void Decoder::refinementRegion(const SegmentHeader& header, Reader& data)
@@ -260,7 +266,7 @@ void Decoder::refinementRegion(const SegmentHeader& header, Reader& data)
     if (isImmediate(header.type))
         compose(info, region);
     else
-        retained_[header.number] = Retained {header.type, std::move(region), {}};
+        retained_[header.number] = Retained {header.type, std::move(region), {}, {}};
 }
 
 std::vector<Bitmap> Decoder::referredSymbols(const SegmentHeader& header) const
@@ -323,7 +329,7 @@ void Decoder::textRegion(const SegmentHeader& header, Reader& data)
     if (isImmediate(header.type))
         compose(info, region);
     else
-        retained_[header.number] = Retained {header.type, std::move(region), {}};
+        retained_[header.number] = Retained {header.type, std::move(region), {}, {}};
 }
 
 size_t findUnknownLength(const uint8_t* data, size_t size, size_t codedStart, bool mmr)

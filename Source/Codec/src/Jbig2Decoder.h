@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Jbig2Bitmap.h"
+#include "Jbig2Huffman.h"
 #include "Jbig2Result.h"
 #include "Jbig2Segment.h"
 #include "Jbig2Text.h"
@@ -37,6 +38,7 @@ private:
         int type = 0;
         Bitmap region;
         std::vector<Bitmap> symbols; // a symbol dictionary's exported symbols
+        HuffmanTable table;          // a table segment's table
     };
 
     void dispatch(const SegmentHeader& header, Reader& data);

@@ -249,7 +249,7 @@ TEST(Jbig2FrameTest, FailuresAreReported)
     twoRefs.refinement(3, {1, 2}, one, 0, 0, rp);
     cases.push_back({"a refinement of two regions", twoRefs.bytes, kTooManyReferred});
 
-    for (int type : {16, 20, 22, 23, 53}) {
+    for (int type : {16, 20, 22, 23}) {
         StreamWriter notBuilt;
         notBuilt.page(0, 4, 1);
         notBuilt.header(1, type, {}, 4);

@@ -61,4 +61,6 @@ struct CodecLimits {
     // Symbol instances one text region (or aggregated symbol) may place; a
     // dense page of text has some tens of thousands.
     static constexpr int64_t kMaxJbig2TextInstances = 1 << 22;
+    // Lines of one Huffman table carried in a table segment.
+    static constexpr int64_t kMaxJbig2TableLines = 1 << 16;
 };
