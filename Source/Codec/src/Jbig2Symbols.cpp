@@ -10,18 +10,6 @@
 
 namespace jbig2 {
 
-namespace {
-
-int32_t decodeValue(IntegerDecoder& decoder, ArithDecoder& arith)
-{
-    int32_t value = 0;
-    if (!decoder.decode(arith, value))
-        fail(kMalformed);
-    return value;
-}
-
-} // namespace
-
 std::vector<Bitmap> decodeSymbolDictionary(Reader& data, const std::vector<Bitmap>& inputs,
                                            PixelBudget& budget)
 {
@@ -67,7 +55,7 @@ std::vector<Bitmap> decodeSymbolDictionary(Reader& data, const std::vector<Bitma
 
     int64_t classHeight = 0;
     while (created.size() < newCount) {
-        classHeight += decodeValue(heightDelta, decoder);
+        classHeight += heightDelta.decodeValue(decoder);
         if (classHeight < 0 || classHeight > CodecLimits::kMaxJbig2Side)
             fail(kMalformed);
         int64_t symbolWidth = 0;
@@ -89,7 +77,7 @@ std::vector<Bitmap> decodeSymbolDictionary(Reader& data, const std::vector<Bitma
                 generic.height = h;
                 symbol = decodeGeneric(generic, decoder, genericContexts);
             } else {
-                const int32_t instances = decodeValue(aggregateCount, decoder);
+                const int32_t instances = aggregateCount.decodeValue(decoder);
                 if (instances <= 0)
                     fail(kMalformed);
                 if (instances == 1) {
@@ -101,8 +89,8 @@ std::vector<Bitmap> decodeSymbolDictionary(Reader& data, const std::vector<Bitma
                     refinement.height = h;
                     refinement.tmpl = refinementTemplate;
                     refinement.reference = &all[id];
-                    refinement.dx = decodeValue(text->rdx, decoder);
-                    refinement.dy = decodeValue(text->rdy, decoder);
+                    refinement.dx = text->rdx.decodeValue(decoder);
+                    refinement.dy = text->rdy.decodeValue(decoder);
                     for (int i = 0; i < 4; ++i)
                         refinement.at[i] = refinementAt[i];
                     symbol = decodeRefinement(refinement, decoder, text->refinement);
@@ -135,7 +123,7 @@ std::vector<Bitmap> decodeSymbolDictionary(Reader& data, const std::vector<Bitma
     while (index < total) {
         if (++rounds > 2 * total + 2)
             fail(kMalformed);
-        const int32_t run = decodeValue(exportRun, decoder);
+        const int32_t run = exportRun.decodeValue(decoder);
         if (run < 0 || static_cast<uint64_t>(run) > total - index)
             fail(kMalformed);
         if (flag) {

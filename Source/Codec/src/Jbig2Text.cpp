@@ -30,15 +30,6 @@ int symbolCodeLength(uint64_t count)
 
 namespace {
 
-int32_t decodeValue(IntegerDecoder& decoder, ArithDecoder& arith)
-{
-    int32_t value = 0;
-    // Out-of-band is allowed only where the caller asks for it.
-    if (!decoder.decode(arith, value))
-        fail(kMalformed);
-    return value;
-}
-
 int64_t checked(int64_t value)
 {
     if (value < INT32_MIN || value > INT32_MAX)
@@ -60,18 +51,18 @@ Bitmap decodeTextRegion(const TextParams& params, ArithDecoder& decoder, TextCon
     const bool rightCorner = params.corner == RefCorner::TopRight || params.corner == RefCorner::BottomRight;
     const bool bottomCorner = params.corner == RefCorner::BottomLeft || params.corner == RefCorner::BottomRight;
 
-    int64_t stripT = -checked(decodeValue(contexts.dt, decoder) * strips);
+    int64_t stripT = -checked(contexts.dt.decodeValue(decoder) * strips);
     int64_t firstS = 0;
     uint32_t placed = 0;
     while (placed < params.instances) {
-        stripT = checked(stripT + decodeValue(contexts.dt, decoder) * strips);
+        stripT = checked(stripT + contexts.dt.decodeValue(decoder) * strips);
         bool first = true;
         int64_t curS = 0;
         // The strip ends with an out-of-band S step, or when the region has
         // all its instances.
         while (placed < params.instances) {
             if (first) {
-                firstS = checked(firstS + decodeValue(contexts.fs, decoder));
+                firstS = checked(firstS + contexts.fs.decodeValue(decoder));
                 curS = firstS;
                 first = false;
             } else {
@@ -80,20 +71,20 @@ Bitmap decodeTextRegion(const TextParams& params, ArithDecoder& decoder, TextCon
                     break;
                 curS = checked(curS + ds + params.dsOffset);
             }
-            const int64_t curT = strips == 1 ? 0 : decodeValue(contexts.it, decoder);
+            const int64_t curT = strips == 1 ? 0 : contexts.it.decodeValue(decoder);
             const int64_t t = checked(stripT + curT);
             const uint32_t id = contexts.id.decode(decoder);
             if (id >= symbols.size())
                 fail(kMalformed);
-            const int32_t ri = params.refine ? decodeValue(contexts.ri, decoder) : 0;
+            const int32_t ri = params.refine ? contexts.ri.decodeValue(decoder) : 0;
 
             Bitmap refined;
             const Bitmap* instance = &symbols[id];
             if (ri != 0) {
-                const int32_t rdw = decodeValue(contexts.rdw, decoder);
-                const int32_t rdh = decodeValue(contexts.rdh, decoder);
-                const int32_t rdx = decodeValue(contexts.rdx, decoder);
-                const int32_t rdy = decodeValue(contexts.rdy, decoder);
+                const int32_t rdw = contexts.rdw.decodeValue(decoder);
+                const int32_t rdh = contexts.rdh.decodeValue(decoder);
+                const int32_t rdx = contexts.rdx.decodeValue(decoder);
+                const int32_t rdy = contexts.rdy.decodeValue(decoder);
                 RefinementParams refinement;
                 refinement.width = static_cast<int32_t>(checked(int64_t(instance->width()) + rdw));
                 refinement.height = static_cast<int32_t>(checked(int64_t(instance->height()) + rdh));
