@@ -149,6 +149,14 @@ bool IntegerDecoder::decode(ArithDecoder& decoder, int32_t& value)
     return true;
 }
 
+int32_t IntegerDecoder::decodeValue(ArithDecoder& decoder)
+{
+    int32_t value = 0;
+    if (!decode(decoder, value))
+        fail(kMalformed);
+    return value;
+}
+
 IdDecoder::IdDecoder(int codeLength)
     : codeLength_(codeLength)
 {

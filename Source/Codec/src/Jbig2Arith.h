@@ -47,6 +47,9 @@ public:
     // False for the out-of-band value (sign 1 with magnitude 0); value is
     // then left as it was.
     bool decode(ArithDecoder& decoder, int32_t& value);
+    // A value where the syntax allows no out-of-band one, which throws
+    // kMalformed.
+    int32_t decodeValue(ArithDecoder& decoder);
 
 private:
     uint32_t bits(ArithDecoder& decoder, int count, uint32_t& prev);

@@ -2,6 +2,7 @@
 
 #include "Jbig2Arith.h"
 #include "Jbig2Generic.h"
+#include "Jbig2Symbols.h"
 
 #include <Codec/CodecLimits.h>
 #include <Codec/Jbig2.h>
@@ -19,7 +20,8 @@ constexpr size_t kMinHeaderBytes = 11;
 bool isImmediate(int type)
 {
     return type == kImmediateGenericRegion || type == kImmediateLosslessGenericRegion
-        || type == kImmediateRefinementRegion || type == kImmediateLosslessRefinementRegion;
+        || type == kImmediateRefinementRegion || type == kImmediateLosslessRefinementRegion
+        || type == kImmediateTextRegion || type == kImmediateLosslessTextRegion;
 }
 
 } // namespace
@@ -93,14 +95,24 @@ void Decoder::dispatch(const SegmentHeader& header, Reader& data)
         refinementRegion(header, data);
         break;
     case kSymbolDictionary:
+        symbolDictionary(header, data);
+        break;
     case kIntermediateTextRegion:
     case kImmediateTextRegion:
     case kImmediateLosslessTextRegion:
+        textRegion(header, data);
+        break;
+    case kTables: {
+        Retained table;
+        table.type = kTables;
+        table.table = readTableSegment(data);
+        retained_[header.number] = std::move(table);
+        break;
+    }
     case kPatternDictionary:
     case kIntermediateHalftoneRegion:
     case kImmediateHalftoneRegion:
     case kImmediateLosslessHalftoneRegion:
-    case kTables:
         // Not decoded yet: failing is better than a page missing content.
         fail(kNotBuilt);
     case kExtension: {
@@ -151,9 +163,7 @@ void Decoder::endOfStripe(Reader& data)
 
 void Decoder::charge(int64_t width, int64_t height)
 {
-    decodedPixels_ += width * height;
-    if (decodedPixels_ > CodecLimits::kMaxJbig2DecodedPixels)
-        fail(kMalformed);
+    budget_.charge(width, height);
 }
 
 void Decoder::compose(const RegionInfo& info, const Bitmap& region)
@@ -215,7 +225,7 @@ void Decoder::genericRegion(const SegmentHeader& header, Reader& data)
     if (isImmediate(header.type))
         compose(info, region);
     else
-        retained_[header.number] = Retained {header.type, std::move(region)};
+        retained_[header.number] = Retained {header.type, std::move(region), {}, {}};
 }
 
 void Decoder::refinementRegion(const SegmentHeader& header, Reader& data)
@@ -256,7 +266,70 @@ void Decoder::refinementRegion(const SegmentHeader& header, Reader& data)
     if (isImmediate(header.type))
         compose(info, region);
     else
-        retained_[header.number] = Retained {header.type, std::move(region)};
+        retained_[header.number] = Retained {header.type, std::move(region), {}, {}};
+}
+
+std::vector<Bitmap> Decoder::referredSymbols(const SegmentHeader& header) const
+{
+    std::vector<Bitmap> symbols;
+    for (const uint32_t number : header.referred) {
+        const auto found = retained_.find(number);
+        if (found == retained_.end() || found->second.type != kSymbolDictionary)
+            continue;
+        const std::vector<Bitmap>& more = found->second.symbols;
+        if (symbols.size() + more.size() > static_cast<uint64_t>(CodecLimits::kMaxJbig2Symbols))
+            fail(kMalformed);
+        symbols.insert(symbols.end(), more.begin(), more.end());
+    }
+    return symbols;
+}
+
+void Decoder::symbolDictionary(const SegmentHeader& header, Reader& data)
+{
+    const std::vector<Bitmap> inputs = referredSymbols(header);
+    Retained dictionary;
+    dictionary.type = kSymbolDictionary;
+    dictionary.symbols = decodeSymbolDictionary(data, inputs, budget_);
+    retained_[header.number] = std::move(dictionary);
+}
+
+void Decoder::textRegion(const SegmentHeader& header, Reader& data)
+{
+    const RegionInfo info = RegionInfo::read(data);
+    const uint16_t flags = data.readUInt16();
+    if ((flags & 1) != 0)
+        fail(kNotBuilt); // Huffman coding
+    TextParams params;
+    params.width = info.width;
+    params.height = info.height;
+    params.refine = (flags & 2) != 0;
+    params.logStrips = (flags >> 2) & 3;
+    params.corner = static_cast<RefCorner>((flags >> 4) & 3);
+    params.transposed = (flags & 0x40) != 0;
+    params.op = toCombination((flags >> 7) & 3);
+    params.defaultPixel = (flags & 0x200) != 0;
+    // A 5-bit two's complement number.
+    params.dsOffset = static_cast<int32_t>((flags >> 10) & 0x1F);
+    if (params.dsOffset > 15)
+        params.dsOffset -= 32;
+    params.refinementTemplate = (flags >> 15) & 1;
+    if (params.refine && params.refinementTemplate == 0) {
+        for (int8_t& value : params.refinementAt)
+            value = data.readSignedByte();
+    }
+    params.instances = data.readUInt32();
+    if (params.instances > CodecLimits::kMaxJbig2TextInstances)
+        fail(kMalformed);
+    const std::vector<Bitmap> symbols = referredSymbols(header);
+    params.symbols = &symbols;
+    ArithDecoder decoder(data.current(), data.remaining());
+    TextContexts contexts(symbolCodeLength(symbols.size()), params.refinementTemplate);
+    Bitmap region = decodeTextRegion(params, decoder, contexts, budget_);
+    data.skip(data.remaining());
+    if (isImmediate(header.type))
+        compose(info, region);
+    else
+        retained_[header.number] = Retained {header.type, std::move(region), {}, {}};
 }
 
 size_t findUnknownLength(const uint8_t* data, size_t size, size_t codedStart, bool mmr)

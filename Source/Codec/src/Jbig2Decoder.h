@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Jbig2Bitmap.h"
+#include "Jbig2Huffman.h"
 #include "Jbig2Result.h"
 #include "Jbig2Segment.h"
+#include "Jbig2Text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +37,8 @@ private:
     struct Retained {
         int type = 0;
         Bitmap region;
+        std::vector<Bitmap> symbols; // a symbol dictionary's exported symbols
+        HuffmanTable table;          // a table segment's table
     };
 
     void dispatch(const SegmentHeader& header, Reader& data);
@@ -42,6 +46,10 @@ private:
     void endOfStripe(Reader& data);
     void genericRegion(const SegmentHeader& header, Reader& data);
     void refinementRegion(const SegmentHeader& header, Reader& data);
+    void symbolDictionary(const SegmentHeader& header, Reader& data);
+    void textRegion(const SegmentHeader& header, Reader& data);
+    // The symbols of the referred symbol dictionaries, in referred order.
+    std::vector<Bitmap> referredSymbols(const SegmentHeader& header) const;
     Page& currentPage();
     void compose(const RegionInfo& info, const Bitmap& region);
     void charge(int64_t width, int64_t height);
@@ -50,7 +58,7 @@ private:
     size_t size_;
     std::vector<Page> pages_;
     std::unordered_map<uint32_t, Retained> retained_;
-    int64_t decodedPixels_ = 0;
+    PixelBudget budget_;
 };
 
 // The length of an immediate generic region's data whose header leaves it

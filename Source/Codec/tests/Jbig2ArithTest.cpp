@@ -9,6 +9,7 @@
 using namespace jbig2;
 using Jbig2Test::Bytes;
 using Jbig2Test::MqEncoder;
+using Jbig2Test::encodeInteger;
 
 namespace {
 
@@ -20,32 +21,6 @@ const Bytes kPlain = {0x00, 0x02, 0x00, 0x51, 0x00, 0x00, 0x00, 0xC0, 0x03, 0x52
 const Bytes kCoded = {0x84, 0xC7, 0x3B, 0xFC, 0xE1, 0xA1, 0x43, 0x04, 0x02, 0x20,
                       0x00, 0x00, 0x41, 0x0D, 0xBB, 0x86, 0xF4, 0x31, 0x7F, 0xFF,
                       0x88, 0xFF, 0x37, 0x47, 0x1A, 0xDB, 0x6A, 0xDF, 0xFF, 0xAC};
-
-// Integer coding as the decoder reads it, for round trips.
-void encodeInteger(MqEncoder& mq, std::vector<Context>& cx, int64_t value, bool oob = false)
-{
-    uint32_t prev = 1;
-    auto bit = [&](int b) {
-        mq.encode(cx[prev], b);
-        prev = prev < 256 ? (prev << 1 | uint32_t(b)) : (((prev << 1 | uint32_t(b)) & 511) | 256);
-    };
-    const int64_t magnitude = oob ? 0 : (value < 0 ? -value : value);
-    bit(oob || value < 0 ? 1 : 0);
-    static constexpr struct {
-        int bits;
-        int64_t offset;
-    } kRanges[] = {{2, 0}, {4, 4}, {6, 20}, {8, 84}, {12, 340}, {32, 4436}};
-    int range = 0;
-    while (range < 5 && magnitude >= kRanges[range + 1].offset)
-        ++range;
-    for (int i = 0; i < range; ++i)
-        bit(1);
-    if (range < 5)
-        bit(0);
-    const uint64_t v = static_cast<uint64_t>(magnitude - kRanges[range].offset);
-    for (int i = kRanges[range].bits - 1; i >= 0; --i)
-        bit(static_cast<int>((v >> i) & 1));
-}
 
 } // namespace
 

@@ -249,7 +249,7 @@ TEST(Jbig2FrameTest, FailuresAreReported)
     twoRefs.refinement(3, {1, 2}, one, 0, 0, rp);
     cases.push_back({"a refinement of two regions", twoRefs.bytes, kTooManyReferred});
 
-    for (int type : {0, 4, 6, 7, 16, 20, 22, 23, 53}) {
+    for (int type : {16, 20, 22, 23}) {
         StreamWriter notBuilt;
         notBuilt.page(0, 4, 1);
         notBuilt.header(1, type, {}, 4);
@@ -273,6 +273,34 @@ TEST(Jbig2FrameTest, FailuresAreReported)
     StreamWriter hugePage;
     hugePage.page(0, 0x7FFFFFFF, 0x7FFFFFFF);
     cases.push_back({"a page beyond the size cap", hugePage.bytes, kMalformed});
+
+    // Symbol dictionaries and text regions: counts beyond the caps, and a
+    // symbol that is not in the dictionaries referred to.
+    const std::vector<Bitmap> glyphs = {bitmapOf({"##", "#."}), bitmapOf({"#.#", "..#"}), bitmapOf({"#"})};
+    const Bytes dictionary = Jbig2Test::encodeSymbolDictionary(glyphs, params);
+    auto textStream = [&](uint32_t instances, uint32_t id, bool huffman) {
+        StreamWriter w;
+        w.header(1, 0, {}, static_cast<uint32_t>(dictionary.size()));
+        w.bytes.insert(w.bytes.end(), dictionary.begin(), dictionary.end());
+        w.page(2, 8, 8);
+        const Bytes coded = Jbig2Test::encodeTextInstances({{true, 0, 0, 0, id}}, 0, 2, 0);
+        w.header(3, 6, {1}, static_cast<uint32_t>(17 + 2 + 4 + coded.size()));
+        w.regionInfo(8, 8, 0, 0, 0);
+        w.u16(huffman ? 1 : 0);
+        w.u32(instances);
+        w.bytes.insert(w.bytes.end(), coded.begin(), coded.end());
+        return w.bytes;
+    };
+    ASSERT_EQ(runOn(textStream(1, 1, false)), kOk);
+    cases.push_back({"a symbol beyond the dictionary", textStream(1, 3, false), kMalformed});
+    cases.push_back({"text instances beyond the cap", textStream(0x7FFFFFFF, 0, false), kMalformed});
+    cases.push_back({"a Huffman-coded text region", textStream(1, 0, true), kNotBuilt});
+    Bytes manySymbols = dictionary;
+    manySymbols[2 + 8 + 4] = 0x7F; // new symbols
+    StreamWriter tooMany;
+    tooMany.header(1, 0, {}, static_cast<uint32_t>(manySymbols.size()));
+    tooMany.bytes.insert(tooMany.bytes.end(), manySymbols.begin(), manySymbols.end());
+    cases.push_back({"new symbols beyond the cap", tooMany.bytes, kMalformed});
 
     for (const Case& c : cases) {
         EXPECT_EQ(runOn(c.data), c.result) << c.what;

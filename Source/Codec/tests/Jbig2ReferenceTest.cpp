@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -181,5 +182,89 @@ TEST(Jbig2ReferenceTest, MmrAndStripedPages)
         w.endOfStripe(3, 11);
         w.endOfPage(4);
         expectSameAsReference(w.bytes, "region of unknown length");
+    }
+}
+
+namespace {
+
+// The segments of a standalone file of sequential organisation: its header
+// (identifier, flags, page count when known) is dropped, the rest reads as
+// an embedded stream.
+Bytes embeddedSegments(const Bytes& file)
+{
+    if (file.size() < 9 || (file[8] & 1) == 0)
+        return {};
+    const size_t start = (file[8] & 2) != 0 ? 9 : 13;
+    return file.size() < start ? Bytes {} : Bytes(file.begin() + static_cast<ptrdiff_t>(start), file.end());
+}
+
+} // namespace
+
+TEST(Jbig2ReferenceTest, RealFilesWithSymbolDictionariesAndTextRegions)
+{
+    if (!haveTool("jbig2dec"))
+        GTEST_SKIP() << "jbig2dec is not installed";
+    for (const char* name : {"003.jb2", "005.jb2"}) {
+        const Bytes file = CodecTest::readFile(CodecTest::testData(std::string("jbig2/") + name));
+        ASSERT_FALSE(file.empty()) << name;
+        const Bytes stream = embeddedSegments(file);
+        ASSERT_FALSE(stream.empty()) << name;
+        expectSameAsReference(stream, name);
+    }
+}
+
+TEST(Jbig2ReferenceTest, TextRegionsOfEveryCornerAndTransposition)
+{
+    // Five symbols in two height classes, some wider than tall, so that a
+    // wrong corner or transposition moves instances visibly.
+    std::vector<Bitmap> symbols = {sampleBitmap(5, 7, 1), sampleBitmap(9, 7, 2), sampleBitmap(12, 7, 3),
+                                   sampleBitmap(4, 11, 4), sampleBitmap(6, 11, 5)};
+    for (Bitmap& symbol : symbols)
+        symbol.setPixel(0, 0, 1); // no symbol is empty
+    GenericParams generic;
+    const Bytes dictionary = Jbig2Test::encodeSymbolDictionary(symbols, generic);
+    // Two strips with instances stepping right and back, crossing the
+    // region's edges.
+    struct Case {
+        int corner;
+        bool transposed;
+        int logStrips;
+        int dsOffset;
+    };
+    const Case cases[] = {{0, false, 0, 0}, {1, false, 0, 0},  {2, false, 1, 3}, {3, false, 2, -2},
+                          {0, true, 0, 0},  {1, true, 1, -1}, {2, true, 0, 5},  {3, true, 2, 0}};
+    for (const Case& c : cases) {
+        const int strips = 1 << c.logStrips;
+        std::vector<Jbig2Test::TextInstance> instances;
+        for (int strip = 0; strip < 3; ++strip) {
+            for (int k = 0; k < 6; ++k) {
+                Jbig2Test::TextInstance in;
+                in.newStrip = k == 0;
+                in.dt = 4;
+                in.ds = k == 0 ? (strip == 0 ? -3 : 5) : (k % 3 == 2 ? -4 : 2);
+                in.t = (k * 3 + strip) % strips;
+                in.id = static_cast<uint32_t>((k + strip) % symbols.size());
+                instances.push_back(in);
+            }
+        }
+        const Bytes coded = Jbig2Test::encodeTextInstances(instances, c.logStrips, 3, 1);
+        StreamWriter w;
+        w.header(1, 0, {}, static_cast<uint32_t>(dictionary.size()));
+        w.bytes.insert(w.bytes.end(), dictionary.begin(), dictionary.end());
+        w.page(2, 90, 60);
+        w.header(3, 6, {1}, static_cast<uint32_t>(17 + 2 + 4 + coded.size()));
+        w.regionInfo(70, 45, 7, 6, 0);
+        const uint32_t flags = static_cast<uint32_t>(c.logStrips << 2 | c.corner << 4 | (c.transposed ? 0x40 : 0)
+                                                     | (static_cast<uint32_t>(c.dsOffset) & 0x1F) << 10);
+        w.u16(flags);
+        w.u32(static_cast<uint32_t>(instances.size()));
+        w.bytes.insert(w.bytes.end(), coded.begin(), coded.end());
+        w.endOfPage(4);
+        Decoder decoder(w.bytes.data(), w.bytes.size());
+        ASSERT_EQ(decoder.run(), kOk);
+        const Bytes& rows = decoder.firstPage()->bytes();
+        EXPECT_GT(std::count_if(rows.begin(), rows.end(), [](uint8_t b) { return b != 0; }), 20);
+        expectSameAsReference(w.bytes, "corner " + std::to_string(c.corner) + (c.transposed ? " transposed" : "")
+                                           + " strips " + std::to_string(strips));
     }
 }

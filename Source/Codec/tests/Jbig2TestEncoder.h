@@ -152,11 +152,12 @@ inline bool rowRepeats(const jbig2::Bitmap& b, int y)
 }
 
 // Arithmetic generic coding of a whole bitmap, ended with the marker.
-inline Bytes encodeGeneric(const jbig2::Bitmap& image, const jbig2::GenericParams& params)
+// Codes image into mq with the given contexts, which a dictionary shares
+// across its symbols.
+inline void encodeGenericInto(MqEncoder& mq, std::vector<uint16_t>& contexts, const jbig2::Bitmap& image,
+                              const jbig2::GenericParams& params)
 {
     static constexpr uint16_t kSltp[4] = {0x9B25, 0x0795, 0x00E5, 0x0195};
-    std::vector<uint16_t> contexts(jbig2::genericContextCount(params.tmpl), 0);
-    MqEncoder mq;
     int ltp = 0;
     for (int y = 0; y < image.height(); ++y) {
         if (params.typicalPrediction) {
@@ -168,6 +169,137 @@ inline Bytes encodeGeneric(const jbig2::Bitmap& image, const jbig2::GenericParam
         }
         for (int x = 0; x < image.width(); ++x)
             mq.encode(contexts[genericContext(image, params.tmpl, params.at, x, y)], image.pixel(x, y));
+    }
+}
+
+inline Bytes encodeGeneric(const jbig2::Bitmap& image, const jbig2::GenericParams& params)
+{
+    std::vector<uint16_t> contexts(jbig2::genericContextCount(params.tmpl), 0);
+    MqEncoder mq;
+    encodeGenericInto(mq, contexts, image, params);
+    return mq.finish();
+}
+
+// Integer coding as the decoder reads it; oob codes the out-of-band value.
+inline void encodeInteger(MqEncoder& mq, std::vector<uint16_t>& cx, int64_t value, bool oob = false)
+{
+    uint32_t prev = 1;
+    auto bit = [&](int b) {
+        mq.encode(cx[prev], b);
+        prev = prev < 256 ? (prev << 1 | uint32_t(b)) : (((prev << 1 | uint32_t(b)) & 511) | 256);
+    };
+    const int64_t magnitude = oob ? 0 : (value < 0 ? -value : value);
+    bit(oob || value < 0 ? 1 : 0);
+    static constexpr struct {
+        int bits;
+        int64_t offset;
+    } kRanges[] = {{2, 0}, {4, 4}, {6, 20}, {8, 84}, {12, 340}, {32, 4436}};
+    int range = 0;
+    while (range < 5 && magnitude >= kRanges[range + 1].offset)
+        ++range;
+    for (int i = 0; i < range; ++i)
+        bit(1);
+    if (range < 5)
+        bit(0);
+    const uint64_t v = static_cast<uint64_t>(magnitude - kRanges[range].offset);
+    for (int i = kRanges[range].bits - 1; i >= 0; --i)
+        bit(static_cast<int>((v >> i) & 1));
+}
+
+// One integer decoding procedure's contexts.
+struct IntegerContexts {
+    std::vector<uint16_t> cx = std::vector<uint16_t>(512, 0);
+    void put(MqEncoder& mq, int64_t value) { encodeInteger(mq, cx, value); }
+    void outOfBand(MqEncoder& mq) { encodeInteger(mq, cx, 0, true); }
+};
+
+inline void encodeSymbolId(MqEncoder& mq, std::vector<uint16_t>& cx, int codeLength, uint32_t id)
+{
+    uint32_t prev = 1;
+    for (int i = codeLength - 1; i >= 0; --i) {
+        const int bit = static_cast<int>((id >> i) & 1);
+        mq.encode(cx[prev], bit);
+        prev = prev << 1 | uint32_t(bit);
+    }
+}
+
+// A symbol dictionary's data (no input symbols, no refinement or
+// aggregation, all symbols exported). Symbols of one height follow each
+// other in a height class, in the order given; heights must not fall.
+inline Bytes encodeSymbolDictionary(const std::vector<jbig2::Bitmap>& symbols, const jbig2::GenericParams& params)
+{
+    Bytes out;
+    auto u8 = [&](uint32_t v) { out.push_back(static_cast<uint8_t>(v)); };
+    u8(0);
+    u8(static_cast<uint32_t>(params.tmpl << 2));
+    const int atBytes = params.tmpl == 0 ? 8 : 2;
+    for (int i = 0; i < atBytes; ++i)
+        u8(static_cast<uint8_t>(params.at[i]));
+    for (int i = 0; i < 2; ++i) {
+        const auto n = static_cast<uint32_t>(symbols.size());
+        u8(n >> 24);
+        u8(n >> 16);
+        u8(n >> 8);
+        u8(n);
+    }
+    MqEncoder mq;
+    IntegerContexts dh, dw, ex;
+    std::vector<uint16_t> contexts(jbig2::genericContextCount(params.tmpl), 0);
+    int32_t height = 0;
+    size_t i = 0;
+    while (i < symbols.size()) {
+        dh.put(mq, symbols[i].height() - height);
+        height = symbols[i].height();
+        int32_t width = 0;
+        for (; i < symbols.size() && symbols[i].height() == height; ++i) {
+            dw.put(mq, symbols[i].width() - width);
+            width = symbols[i].width();
+            jbig2::GenericParams p = params;
+            p.width = width;
+            p.height = height;
+            encodeGenericInto(mq, contexts, symbols[i], p);
+        }
+        dw.outOfBand(mq);
+    }
+    ex.put(mq, 0);
+    ex.put(mq, static_cast<int64_t>(symbols.size()));
+    const Bytes coded = mq.finish();
+    out.insert(out.end(), coded.begin(), coded.end());
+    return out;
+}
+
+// One symbol instance of a text region as its syntax carries it: the strip
+// step (first instance of a strip only), the S step, the T within the
+// strip and the symbol.
+struct TextInstance {
+    bool newStrip = false;
+    int32_t dt = 0;
+    int32_t ds = 0; // first S step for the first of a strip, else IDS
+    int32_t t = 0;
+    uint32_t id = 0;
+};
+
+// A text region's coded bytes (arithmetic, no refinement).
+inline Bytes encodeTextInstances(const std::vector<TextInstance>& instances, int logStrips, int codeLength,
+                                 int32_t firstStripT)
+{
+    MqEncoder mq;
+    IntegerContexts dt, fs, ds, it;
+    std::vector<uint16_t> id(size_t(1) << codeLength, 0);
+    dt.put(mq, firstStripT);
+    for (size_t i = 0; i < instances.size(); ++i) {
+        const TextInstance& in = instances[i];
+        if (in.newStrip) {
+            dt.put(mq, in.dt);
+            fs.put(mq, in.ds);
+        } else {
+            ds.put(mq, in.ds);
+        }
+        if (logStrips > 0)
+            it.put(mq, in.t);
+        encodeSymbolId(mq, id, codeLength, in.id);
+        if (i + 1 == instances.size() || instances[i + 1].newStrip)
+            ds.outOfBand(mq);
     }
     return mq.finish();
 }

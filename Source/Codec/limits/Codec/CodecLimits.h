@@ -62,4 +62,9 @@ struct CodecLimits {
     static constexpr int64_t kMaxJbig2DecodedPixels = int64_t(1) << 31;
     // Symbols one dictionary or text region may name.
     static constexpr int64_t kMaxJbig2Symbols = 1 << 20;
+    // Symbol instances one text region (or aggregated symbol) may place; a
+    // dense page of text has some tens of thousands.
+    static constexpr int64_t kMaxJbig2TextInstances = 1 << 22;
+    // Lines of one Huffman table carried in a table segment.
+    static constexpr int64_t kMaxJbig2TableLines = 1 << 16;
 };
