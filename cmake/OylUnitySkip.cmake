@@ -1,7 +1,8 @@
 # Sources that a unity build (OYL_UNITY_BUILD) compiles alone, paths from the
 # top of the tree: each clashes with another file of its batch (a helper of
 # the same name in an unnamed namespace, a macro or a using-declaration that
-# would reach the files after it). One a line; a file whose clash is mended
+# would reach the files after it, or an overload that would take the calls
+# of a helper of another type). One a line; a file whose clash is mended
 # leaves the list.
 set(OYL_UNITY_SKIP
   Source/Codec/tests/Jpeg2000Test.cpp
@@ -42,6 +43,7 @@ set(OYL_UNITY_SKIP
   Source/RynEngine/src/Settings/PDFSettings.cpp
   Source/RynEngine/src/Settings/PDFSettingsFile.cpp
   Source/RynEngine/src/Tables/TableCellAreas.cpp
+  Source/RynEngine/src/Tables/TableFinishing.cpp
   Source/RynEngine/src/Tables/TableRowGroups.cpp
   Source/RynEngine/src/Tables/TableRowHeights.cpp
   Source/RynEngine/tests/AreaLifecycleTest.cpp
