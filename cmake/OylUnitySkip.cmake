@@ -46,6 +46,7 @@ set(OYL_UNITY_SKIP
   Source/RynEngine/src/Tables/TableFinishing.cpp
   Source/RynEngine/src/Tables/TableRowGroups.cpp
   Source/RynEngine/src/Tables/TableRowHeights.cpp
+  Source/RynEngine/tests/AreaGeometryTest.cpp
   Source/RynEngine/tests/AreaLifecycleTest.cpp
   Source/RynEngine/tests/AreaTraitsTest.cpp
   Source/RynEngine/tests/AreaTreeTest.cpp
