@@ -78,6 +78,7 @@ set(OYL_UNITY_SKIP
   Source/RynEngine/tests/TablesTest.cpp
   Source/RynEngine/tests/TextAreaSplitTest.cpp
   Source/RynEngine/tests/TextBreakSearchTest.cpp
+  Source/RynEngine/tests/TrailingEdgeQueriesTest.cpp
   Source/RynFont/src/RyFontManagerSelect.cpp
   Source/RynFont/src/RyFontManagerSettings.cpp
   Source/RynFont/tests/RyGenericFamilyTest.cpp
