@@ -1,3 +1,46 @@
+# Unity builds (OYL_UNITY_BUILD, which tools/test turns on): each library's
+# sources, each test program's sources and each benchmark object set are
+# compiled a batch of files at a time in one translation unit, so that the
+# headers they share (the standard library, the test framework, the
+# engine's own) are parsed and instrumented once per batch instead of once
+# per file. Files that cannot share a unit with others (helpers of the same
+# name in unnamed namespaces, macros that leak) are listed in
+# cmake/OylUnitySkip.cmake and compiled alone. Off by default: a developer
+# who edits one file recompiles only that file.
+option(OYL_UNITY_BUILD "Compile sources in batches (unity build)" OFF)
+set(OYL_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
+include(${CMAKE_CURRENT_LIST_DIR}/OylUnitySkip.cmake)
+
+# oyl_unity(<Target>...)
+#
+# Compiles the target's sources in unity batches when OYL_UNITY_BUILD is on,
+# except the files that cmake/OylUnitySkip.cmake lists.
+function(oyl_unity)
+  if(NOT OYL_UNITY_BUILD)
+    return()
+  endif()
+  foreach(target ${ARGN})
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OYL_UNITY_BATCH})
+    # GCC warns of a class whose member's type lies in an unnamed namespace
+    # when the class is not defined in the main file, which in a batch is
+    # every source file; the usual build keeps the warning for headers.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+    endif()
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    foreach(s ${sources})
+      get_filename_component(file ${s} ABSOLUTE BASE_DIR ${dir})
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${file})
+      if(rel IN_LIST OYL_UNITY_SKIP)
+        set_property(SOURCE ${file} TARGET_DIRECTORY ${target}
+          PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # oyl_module(<Module> LIBRARY <SharedName>|STATIC <StaticName>
 #            [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
 #
@@ -23,6 +66,7 @@ function(oyl_module MODULE)
   target_link_libraries(${MODULE}_obj PUBLIC ${M_PUBLIC_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   string(TOUPPER ${MODULE} upper)
   target_compile_definitions(${MODULE}_obj PRIVATE ${upper}_BUILDING=1)
+  oyl_unity(${MODULE}_obj)
 
   if(M_LIBRARY)
     add_library(${M_LIBRARY} SHARED $<TARGET_OBJECTS:${MODULE}_obj>)
@@ -76,6 +120,7 @@ const char* const oylTestOutputDir = \"${CMAKE_CURRENT_BINARY_DIR}\";\n")
       if(OYL_SANITIZE AND NOT OYL_SANITIZE STREQUAL "thread")
         target_compile_options(${MODULE}Tests PRIVATE -fno-sanitize=undefined,float-cast-overflow)
       endif()
+      oyl_unity(${MODULE}Tests)
       add_test(NAME ${MODULE}Tests COMMAND ${MODULE}Tests)
       set_tests_properties(${MODULE}Tests PROPERTIES
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -1,0 +1,97 @@
+# Sources that a unity build (OYL_UNITY_BUILD) compiles alone, paths from the
+# top of the tree: each clashes with another file of its batch (a helper of
+# the same name in an unnamed namespace, a macro or a using-declaration that
+# would reach the files after it, or an overload that would take the calls
+# of a helper of another type). One a line; a file whose clash is mended
+# leaves the list.
+set(OYL_UNITY_SKIP
+  Source/Codec/tests/Jpeg2000Test.cpp
+  Source/Codec/tests/JpegTest.cpp
+  Source/Codec/tests/PcryptQpdfTest.cpp
+  Source/KwCommon/tests/KwXmlParserStepTest.cpp
+  Source/KwFontService/tests/ExtraFontManagerTest.cpp
+  Source/KwFontService/tests/FontInfoTest.cpp
+  Source/KwFontService/tests/FontServiceTest.cpp
+  Source/OylCmd/tests/ProgramNavigationTest.cpp
+  Source/RynEngine/src/AreaTree/AreaGeometry.cpp
+  Source/RynEngine/src/BlockLayout/BlockContainerBreaking.cpp
+  Source/RynEngine/src/BlockLayout/BlockViewportArea.cpp
+  Source/RynEngine/src/BlockLayout/ColumnAreas.cpp
+  Source/RynEngine/src/BlockLayout/ColumnFilling.cpp
+  Source/RynEngine/src/BlockLayout/ColumnRules.cpp
+  Source/RynEngine/src/BlockLayout/FixedViewportArea.cpp
+  Source/RynEngine/src/BlockLayout/FlowAreaOperations.cpp
+  Source/RynEngine/src/BlockLayout/FlowBreakSearch.cpp
+  Source/RynEngine/src/BlockLayout/FlowBreaking.cpp
+  Source/RynEngine/src/FOTree/FOFrameElements.cpp
+  Source/RynEngine/src/FOTree/FOIndexElements.cpp
+  Source/RynEngine/src/FOTree/FOMultiElements.cpp
+  Source/RynEngine/src/FOTree/FORegionElements.cpp
+  Source/RynEngine/src/Formatter/StyleSheetPI.cpp
+  Source/RynEngine/src/LineLayout/LineBreaking.cpp
+  Source/RynEngine/src/LineLayout/LineFinishing.cpp
+  Source/RynEngine/src/LineLayout/LineQueries.cpp
+  Source/RynEngine/src/LineLayout/TextMeasure.cpp
+  Source/RynEngine/src/Markers/FORetrieveMarker.cpp
+  Source/RynEngine/src/Pagination/PageConstruction.cpp
+  Source/RynEngine/src/Pagination/PageFinishing.cpp
+  Source/RynEngine/src/Pagination/RegionSetup.cpp
+  Source/RynEngine/src/Properties/FPFunctions.cpp
+  Source/RynEngine/src/Properties/PropertyRefinerSupport.cpp
+  Source/RynEngine/src/Properties/RyBorderTraits.cpp
+  Source/RynEngine/src/Settings/OutputSettings.cpp
+  Source/RynEngine/src/Settings/PDFSettings.cpp
+  Source/RynEngine/src/Settings/PDFSettingsFile.cpp
+  Source/RynEngine/src/Tables/TableCellAreas.cpp
+  Source/RynEngine/src/Tables/TableFinishing.cpp
+  Source/RynEngine/src/Tables/TableRowGroups.cpp
+  Source/RynEngine/src/Tables/TableRowHeights.cpp
+  Source/RynEngine/tests/AreaGeometryTest.cpp
+  Source/RynEngine/tests/AreaLifecycleTest.cpp
+  Source/RynEngine/tests/AreaTraitsTest.cpp
+  Source/RynEngine/tests/AreaTreeTest.cpp
+  Source/RynEngine/tests/CarryOverTest.cpp
+  Source/RynEngine/tests/DefaultCSSTest.cpp
+  Source/RynEngine/tests/FObjectTextTest.cpp
+  Source/RynEngine/tests/FormatterTypeTest.cpp
+  Source/RynEngine/tests/InlineKeepsTest.cpp
+  Source/RynEngine/tests/LayoutCaseTest.cpp
+  Source/RynEngine/tests/LineBreakingTest.cpp
+  Source/RynEngine/tests/ListsTest.cpp
+  Source/RynEngine/tests/MarkerRetrievalTest.cpp
+  Source/RynEngine/tests/MarkersPageNumbersTest.cpp
+  Source/RynEngine/tests/NormalAreaWalkerTest.cpp
+  Source/RynEngine/tests/OptionFileFrameTest.cpp
+  Source/RynEngine/tests/OptionFileOutputSectionsTest.cpp
+  Source/RynEngine/tests/OptionFileSVGTest.cpp
+  Source/RynEngine/tests/OptionFileSectionsTest.cpp
+  Source/RynEngine/tests/OptionFileXSLTTest.cpp
+  Source/RynEngine/tests/PDFSettingsTest.cpp
+  Source/RynEngine/tests/RegionSetupTest.cpp
+  Source/RynEngine/tests/RyLinkTraitsTest.cpp
+  Source/RynEngine/tests/RySettingsTest.cpp
+  Source/RynEngine/tests/SettingsDerivedTest.cpp
+  Source/RynEngine/tests/SettingsFoldersTest.cpp
+  Source/RynEngine/tests/ShorthandExpansionTest.cpp
+  Source/RynEngine/tests/TablesBreakingTest.cpp
+  Source/RynEngine/tests/TablesRowsCellsTest.cpp
+  Source/RynEngine/tests/TablesTest.cpp
+  Source/RynEngine/tests/TextAreaSplitTest.cpp
+  Source/RynEngine/tests/TextBreakSearchTest.cpp
+  Source/RynEngine/tests/TrailingEdgeQueriesTest.cpp
+  Source/RynFont/src/RyFontManagerSelect.cpp
+  Source/RynFont/src/RyFontManagerSettings.cpp
+  Source/RynFont/tests/RyGenericFamilyTest.cpp
+  Source/RynPdfOut/CSConvert/src/GfxColorSpace.cpp
+  Source/RynPdfOut/src/PdfFileAccess.cpp
+  Source/RynPdfOut/src/PdfFontResources.cpp
+  Source/RynPdfOut/src/PdfLinkAnnots.cpp
+  Source/RynPdfOut/src/PdfOutlines.cpp
+  Source/RynPdfOut/src/PdfValueRecords.cpp
+  Source/RynPdfOut/tests/PdfEmbeddedFontTest.cpp
+  Source/RynPdfOut/tests/PdfNavigationTest.cpp
+  Source/RynTrans/tests/ExternalProcessTest.cpp
+  Source/RynTrans/tests/ExternalXsltTest.cpp
+  Source/RynTrans/tests/RynTransFoTest.cpp
+  Source/RynTrans/tests/XsltRunTest.cpp
+)
