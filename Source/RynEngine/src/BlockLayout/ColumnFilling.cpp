@@ -170,7 +170,10 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
         setAutoBPDim(flow);
         Area* grand = c0->getParentArea() ? c0->getParentArea()->getParentArea() : nullptr;
         const bool inViewport = kw_cast<BlockViewportArea>(grand) != nullptr;
-        if (!balancing && inViewport && !c0->getFlag(AreaFlag::BPDIM_SPECIFIED))
+        // A container of automatic height goes on in a continuation when its
+        // columns pass the room left, balanced or not; otherwise the content
+        // past the room would run off the page.
+        if (inViewport && !c0->getFlag(AreaFlag::BPDIM_SPECIFIED))
             mayContinue = true;
         if (!mayContinue && c0->getAreaLocalName() == KN_SpanReferenceArea)
             return 1;
@@ -264,6 +267,17 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
                     if (!maximum.isAuto() && t > maximum) {
                         t = maximum;
                         b = false;
+                    }
+                    // Balanced columns taller than the room left fill it
+                    // one after another; the rest continues further on.
+                    Area* grand = col->getParentArea() ? col->getParentArea()->getParentArea()
+                                                       : nullptr;
+                    if (mayContinue && kw_cast<BlockViewportArea>(grand)) {
+                        const KwLength room = grand->getAmountLimit();
+                        if (!room.isAuto() && t > room) {
+                            t = room;
+                            b = false;
+                        }
                     }
                 }
                 if (k > 1 && col->getBPDim() > t && !footnoteRule) {
