@@ -180,5 +180,49 @@ TEST_F(ProgramDecorationsTest, CollapsedBordersAreOneLineAndSeparateOnesTwoWithT
     EXPECT_FALSE(dark(image, 2 * 62, between));
 }
 
+// Row, row-group and column backgrounds fill their cells with either border
+// model; a coloured row in a collapsed table once stopped the run with a
+// coordinate that was not a finite number and no PDF.
+TEST_F(ProgramDecorationsTest, TableBackgroundsFillTheirRowsInBothBorderModels)
+{
+    const std::string out = dir / "backgrounds.pdf";
+    const ProgramResult p = runProgram(
+        { "-d", std::string(OYL_CMD_TEST_DATA) + "/table-backgrounds.fo", "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.err.find("not a finite number"), std::string::npos) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "table-backgrounds").exitCode, 0);
+    const std::string text = squeezed(runTool("pdftotext", "'" + out + "' -").output);
+    EXPECT_EQ(text, "Head Plain Blue Green Head Plain Blue Green") << text;
+
+    // One pixel per point, y from the top as on the page.
+    ASSERT_EQ(runTool("pdftoppm", "-r 72 '" + out + "' '" + (dir / "bg") + "'").exitCode, 0);
+    PpmImage image;
+    ASSERT_TRUE(image.read(dir / "bg-1.ppm"));
+    const Rgb white { 255, 255, 255 }, red { 255, 0, 0 }, blue { 0, 0, 255 },
+        green { 0, 255, 0 }, yellow { 255, 255, 0 };
+    // Rows of 19.6pt (a line of 9.6pt over a 10pt block); the colour is
+    // sampled in each cell below its text. The collapsed table's cells
+    // are 40pt wide from 10pt; the separate one's stand 4pt apart, 20pt
+    // below the first table.
+    const Rgb rows[4][3] = { { red, red, red }, { white, white, yellow }, { blue, blue, blue },
+        { green, green, green } };
+    const struct {
+        const char* model;
+        double top, rowStep;
+        int x[3];
+    } tables[] = {
+        { "collapse", 10, 19.6, { 45, 70, 110 } },
+        { "separate", 112.4, 23.6, { 50, 78, 122 } },
+    };
+    for (const auto& t : tables)
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c) {
+                const int y = int(t.top + t.rowStep * r + 15);
+                EXPECT_TRUE(near(image.rgb(t.x[c], y), rows[r][c]))
+                    << t.model << " row " << r + 1 << " column " << c + 1 << " at " << t.x[c]
+                    << "," << y << ": " << ::testing::PrintToString(image.rgb(t.x[c], y));
+            }
+}
+
 } // namespace
 } // namespace RynCommand

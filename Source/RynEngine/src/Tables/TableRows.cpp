@@ -149,6 +149,11 @@ TableRowArea* beginTableRow(TableImpl& impl, FObject* table, FObject* element)
         return nullptr;
     row->setTableRowNumber(element->getRowNumber());
     row->setRowGroupType(kind);
+    // The row spans the table's width: its start and end edges are fixed
+    // here, so its box (where the row's background is drawn) has finite
+    // sides and not ones derived from an unset position.
+    row->setPosition(RySide(RY_SIDE_START), KwLength(0));
+    row->setPosition(RySide(RY_SIDE_END), KwLength(0));
     // The new row goes where the stacking puts it: a header row laid out
     // again after body rows before the first body row, a body row below
     // the rows before it (footer rows reserve their room above the body).
