@@ -5,6 +5,7 @@
 # of a helper of another type). One a line; a file whose clash is mended
 # leaves the list.
 set(OYL_UNITY_SKIP
+  Source/Codec/src/Jbig2Mmr.cpp
   Source/Codec/tests/Jpeg2000Test.cpp
   Source/Codec/tests/JpegTest.cpp
   Source/Codec/tests/PcryptQpdfTest.cpp
@@ -12,6 +13,11 @@ set(OYL_UNITY_SKIP
   Source/KwFontService/tests/ExtraFontManagerTest.cpp
   Source/KwFontService/tests/FontInfoTest.cpp
   Source/KwFontService/tests/FontServiceTest.cpp
+  Source/KwGraphicService/tests/GSGifReaderTest.cpp
+  Source/KwGraphicService/tests/GSGraphicTest.cpp
+  Source/KwGraphicService/tests/GSJpegReaderTest.cpp
+  Source/KwGraphicService/tests/GSPngReaderTest.cpp
+  Source/KwGraphicService/tests/GSThreadTest.cpp
   Source/OylCmd/tests/ProgramNavigationTest.cpp
   Source/RynEngine/src/AreaTree/AreaGeometry.cpp
   Source/RynEngine/src/BlockLayout/BlockContainerBreaking.cpp
@@ -51,8 +57,10 @@ set(OYL_UNITY_SKIP
   Source/RynEngine/tests/AreaTraitsTest.cpp
   Source/RynEngine/tests/AreaTreeTest.cpp
   Source/RynEngine/tests/CarryOverTest.cpp
+  Source/RynEngine/tests/ColumnsGeometryTest.cpp
   Source/RynEngine/tests/DefaultCSSTest.cpp
   Source/RynEngine/tests/FObjectTextTest.cpp
+  Source/RynEngine/tests/FlowAreaTest.cpp
   Source/RynEngine/tests/FormatterTypeTest.cpp
   Source/RynEngine/tests/InlineKeepsTest.cpp
   Source/RynEngine/tests/LayoutCaseTest.cpp
@@ -73,6 +81,7 @@ set(OYL_UNITY_SKIP
   Source/RynEngine/tests/SettingsDerivedTest.cpp
   Source/RynEngine/tests/SettingsFoldersTest.cpp
   Source/RynEngine/tests/ShorthandExpansionTest.cpp
+  Source/RynEngine/tests/TablesAreasTest.cpp
   Source/RynEngine/tests/TablesBreakingTest.cpp
   Source/RynEngine/tests/TablesRowsCellsTest.cpp
   Source/RynEngine/tests/TablesTest.cpp
