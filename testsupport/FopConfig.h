@@ -66,6 +66,14 @@ inline bool prepareFopComparison(const std::filesystem::path& work, const char* 
     return haveFop;
 }
 
+// One line of a benchmark's figures for one program: pages, processor
+// seconds in all and per page, peak memory, and whether the run failed.
+inline void printPageFigures(const char* who, const ChildFigures& f, int pages)
+{
+    std::printf("  %-6s %5d pages %8.2f s CPU %7.2f ms/page %6ld MB%s\n", who, pages, f.cpu,
+        pages ? f.cpu * 1000.0 / pages : 0.0, f.maxRssKb / 1024, f.exitCode ? " (failed)" : "");
+}
+
 // Size of a written file in KiB, 0 when it is missing.
 inline long fileKb(const std::filesystem::path& path)
 {

@@ -70,12 +70,6 @@ int pageCount(const fs::path& pdf)
     return GeneratedBook::pdfPageCount(runTool("pdfinfo", "'" + pdf.string() + "'").output);
 }
 
-void printFigures(const char* who, const ChildFigures& f, int pages)
-{
-    std::printf("  %-6s %5d pages %8.2f s CPU %7.2f ms/page %6ld MB%s\n", who, pages, f.cpu,
-        pages ? f.cpu * 1000.0 / pages : 0.0, f.maxRssKb / 1024, f.exitCode ? " (failed)" : "");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,9 +82,9 @@ int main(int argc, char** argv)
         writeNewsletter(fo, pages);
         std::printf("three columns, a spanning heading a page, about %d pages\n", pages);
         const OursAndFop r = runOursAndFop(work, oylcmd, fo, haveFop);
-        printFigures("OylCmd", r.ours, pageCount(work / "oyl.pdf"));
+        printPageFigures("OylCmd", r.ours, pageCount(work / "oyl.pdf"));
         if (haveFop)
-            printFigures("FOP", r.fop, pageCount(work / "fop.pdf"));
+            printPageFigures("FOP", r.fop, pageCount(work / "fop.pdf"));
         std::fflush(stdout);
     }
     return 0;
