@@ -234,6 +234,12 @@ TEST(GSPngReaderTest, WritesPngBack)
     const size_t phys = written.find("pHYs");
     ASSERT_NE(phys, std::string::npos);
     EXPECT_EQ(written.substr(phys + 4, 9), std::string("\0\0\x17\x12\0\0\x17\x12\x01", 9));
+    // An independent checker accepts the file and reads the same resolution.
+    if (haveTool("pngcheck")) {
+        const auto check = runTool("pngcheck", "-v '" + out + "'");
+        EXPECT_EQ(check.exitCode, 0) << check.output;
+        EXPECT_NE(check.output.find("5906x5906 pixels/meter"), std::string::npos) << check.output;
+    }
     EXPECT_EQ(magickSamples(out, dir / "a.rgba"), magickSamples(file, dir / "b.rgba"));
 }
 
