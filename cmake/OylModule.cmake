@@ -42,7 +42,8 @@ function(oyl_unity)
 endfunction()
 
 # oyl_module(<Module> LIBRARY <SharedName>|STATIC <StaticName>
-#            [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
+#            [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...]
+#            [TEST_SHARDS <n>])
 #
 # A module is compiled once as an OBJECT library (<Module>_obj) from every
 # .cpp under src/. That object set is linked into the deliverable (a shared
@@ -56,7 +57,7 @@ endfunction()
 # need, TEST_DEPS for what only its tests and fuzzers need. The boundary
 # check (ctest ModuleBoundaries) holds every module to them.
 function(oyl_module MODULE)
-  cmake_parse_arguments(M "" "LIBRARY;STATIC" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "LIBRARY;STATIC;TEST_SHARDS" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/src/*.cpp ${dir}/src/*.c)
   add_library(${MODULE}_obj OBJECT ${srcs})
@@ -121,10 +122,24 @@ const char* const oylTestOutputDir = \"${CMAKE_CURRENT_BINARY_DIR}\";\n")
         target_compile_options(${MODULE}Tests PRIVATE -fno-sanitize=undefined,float-cast-overflow)
       endif()
       oyl_unity(${MODULE}Tests)
-      add_test(NAME ${MODULE}Tests COMMAND ${MODULE}Tests)
-      set_tests_properties(${MODULE}Tests PROPERTIES
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
+      # A long test program (TEST_SHARDS n) is registered as n ctest entries,
+      # each running every n-th test, so that ctest runs them side by side
+      # instead of waiting for one program at the end of the run.
+      set(test_env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
+      if(M_TEST_SHARDS AND M_TEST_SHARDS GREATER 1)
+        math(EXPR last_shard "${M_TEST_SHARDS} - 1")
+        foreach(shard RANGE ${last_shard})
+          add_test(NAME ${MODULE}Tests.${shard} COMMAND ${MODULE}Tests)
+          set_tests_properties(${MODULE}Tests.${shard} PROPERTIES
+            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+            ENVIRONMENT "${test_env};GTEST_TOTAL_SHARDS=${M_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        endforeach()
+      else()
+        add_test(NAME ${MODULE}Tests COMMAND ${MODULE}Tests)
+        set_tests_properties(${MODULE}Tests PROPERTIES
+          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+          ENVIRONMENT "${test_env}")
+      endif()
     endif()
   endif()
 endfunction()
