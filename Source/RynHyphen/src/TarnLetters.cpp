@@ -1,0 +1,286 @@
+#include "TarnLetters.h"
+
+#include <array>
+#include <cstddef>
+
+namespace RynHyphen {
+
+namespace {
+
+namespace L = TarnLetter;
+
+struct TarnLetterRange {
+    char16_t first;
+    char16_t last;
+    unsigned char letter; // 0: the unit is refused
+};
+
+// The base Latin table (ASCII letters are added by the builder).
+constexpr TarnLetterRange kBaseLatin[] = {
+    { 0xC0, 0xC6, 'a' }, { 0xE0, 0xE6, 'a' }, { 0x100, 0x101, 'a' }, { 0x104, 0x105, 'a' },
+    { 0x1CD, 0x1CE, 'a' }, { 0xC7, 0xC7, 'c' }, { 0xE7, 0xE7, 'c' }, { 0x106, 0x10D, 'c' },
+    { 0x10E, 0x10F, 'd' }, { 0xC8, 0xCB, 'e' }, { 0xE8, 0xEB, 'e' }, { 0x112, 0x113, 'e' },
+    { 0x116, 0x11B, 'e' }, { 0x11C, 0x11D, 'g' }, { 0x120, 0x123, 'g' }, { 0x1E6, 0x1E7, 'g' },
+    { 0x124, 0x127, 'h' }, { 0xCC, 0xCF, 'i' }, { 0xEC, 0xEF, 'i' }, { 0x12A, 0x12B, 'i' },
+    { 0x130, 0x131, 'i' }, { 0x134, 0x135, 'j' }, { 0x1E8, 0x1E9, 'k' }, { 0x139, 0x13E, 'l' },
+    { 0x141, 0x142, 'l' }, { 0xD1, 0xD1, 'n' }, { 0xF1, 0xF1, 'n' }, { 0x143, 0x144, 'n' },
+    { 0x147, 0x148, 'n' }, { 0xD2, 0xD6, 'o' }, { 0xD8, 0xD8, 'o' }, { 0xF2, 0xF6, 'o' },
+    { 0xF8, 0xF8, 'o' }, { 0x150, 0x153, 'o' }, { 0x1D1, 0x1D2, 'o' }, { 0x154, 0x157, 'r' },
+    { 0x15A, 0x161, 's' }, { 0x162, 0x165, 't' }, { 0xD9, 0xDC, 'u' }, { 0xF9, 0xFC, 'u' },
+    { 0x16A, 0x16B, 'u' }, { 0x16E, 0x171, 'u' }, { 0x1D3, 0x1D4, 'u' }, { 0x174, 0x175, 'w' },
+    { 0xDD, 0xDD, 'y' }, { 0xFD, 0xFD, 'y' }, { 0xFF, 0xFF, 'y' }, { 0x176, 0x178, 'y' },
+    { 0x179, 0x17E, 'z' },
+};
+
+constexpr TarnLetterRange kApostrophes[] = { { 0x27, 0x27, L::kApostrophe }, { 0x2BC, 0x2BC, L::kApostrophe } };
+constexpr TarnLetterRange kKAndNCedilla[] = { { 0x136, 0x137, 'k' }, { 0x145, 0x146, 'n' } };
+
+constexpr TarnLetterRange kApostropheTable[] = { { 0xD8, 0xD8, 0 }, { 0xF8, 0xF8, 0 } };
+constexpr TarnLetterRange kDutchTable[] = {
+    { 0xCB, 0xCB, L::kEDiaeresis }, { 0xEB, 0xEB, L::kEDiaeresis }, { 0xCF, 0xCF, L::kIDiaeresis },
+    { 0xEF, 0xEF, L::kIDiaeresis }, { 0x132, 0x133, L::kIJ }, { 0xD6, 0xD6, L::kODiaeresis },
+    { 0xF6, 0xF6, L::kODiaeresis }, { 0xDC, 0xDC, L::kUDiaeresis }, { 0xFC, 0xFC, L::kUDiaeresis },
+};
+constexpr TarnLetterRange kNordicTable[] = {
+    { 0xC5, 0xC5, L::kARing }, { 0xE5, 0xE5, L::kARing }, { 0xC6, 0xC6, L::kAE }, { 0xE6, 0xE6, L::kAE },
+    { 0xD8, 0xD8, L::kOSlash }, { 0xF8, 0xF8, L::kOSlash },
+};
+constexpr TarnLetterRange kGermanTable[] = { { 0xDF, 0xDF, L::kSharpS } };
+constexpr TarnLetterRange kOldEnglishTable[] = {
+    { 0xC6, 0xC6, L::kAE }, { 0xE6, 0xE6, L::kAE }, { 0x1E2, 0x1E3, L::kAE }, { 0x152, 0x153, L::kOE },
+    { 0xDE, 0xDE, L::kThorn }, { 0xFE, 0xFE, L::kThorn }, { 0xD0, 0xD0, L::kEth }, { 0xF0, 0xF0, L::kEth },
+    { 0x14C, 0x14D, 'o' },
+};
+constexpr TarnLetterRange kIcelandicTable[] = {
+    { 0xC5, 0xC5, L::kARing }, { 0xE5, 0xE5, L::kARing }, { 0xD6, 0xD6, L::kODiaeresis },
+    { 0xF6, 0xF6, L::kODiaeresis }, { 0xDE, 0xDE, L::kThorn }, { 0xFE, 0xFE, L::kThorn },
+    { 0xD0, 0xD0, L::kEth }, { 0xF0, 0xF0, L::kEth },
+};
+constexpr TarnLetterRange kMalayTable[] = { { '2', '2', L::kMalayTwo } };
+constexpr TarnLetterRange kCatalanTable[] = {
+    { '.', '.', L::kMiddleDot }, { 0xB7, 0xB7, L::kMiddleDot }, { 0x122, 0x123, 0 }, { 0x13B, 0x13C, 0 },
+    { 0x156, 0x157, 0 },
+};
+constexpr TarnLetterRange kLatvianTable[] = { { 0x160, 0x161, L::kSCaron } };
+constexpr TarnLetterRange kEstonianTable[] = {
+    { 0x160, 0x161, L::kSCaron }, { 0xDC, 0xDC, L::kUDiaeresis }, { 0xFC, 0xFC, L::kUDiaeresis },
+    { 0x17D, 0x17E, L::kZCaron },
+};
+constexpr TarnLetterRange kSerbianTable[] = {
+    { 0x1C4, 0x1C6, L::kDZ }, { 0x40F, 0x40F, L::kDZ }, { 0x45F, 0x45F, L::kDZ },
+    { 0x1C7, 0x1C9, L::kLJ }, { 0x409, 0x409, L::kLJ }, { 0x459, 0x459, L::kLJ },
+    { 0x1CA, 0x1CC, L::kNJ }, { 0x40A, 0x40A, L::kNJ }, { 0x45A, 0x45A, L::kNJ },
+    { 0x410, 0x410, 'a' }, { 0x430, 0x430, 'a' }, { 0x411, 0x411, 'b' }, { 0x431, 0x431, 'b' },
+    { 0x412, 0x412, 'v' }, { 0x432, 0x432, 'v' }, { 0x413, 0x413, 'g' }, { 0x433, 0x433, 'g' },
+    { 0x414, 0x414, 'd' }, { 0x434, 0x434, 'd' }, { 0x402, 0x402, 'd' }, { 0x452, 0x452, 'd' },
+    { 0x415, 0x415, 'e' }, { 0x435, 0x435, 'e' }, { 0x416, 0x417, 'z' }, { 0x436, 0x437, 'z' },
+    { 0x1B5, 0x1B6, 'z' }, { 0x418, 0x418, 'i' }, { 0x438, 0x438, 'i' }, { 0x408, 0x408, 'j' },
+    { 0x458, 0x458, 'j' }, { 0x41A, 0x41A, 'k' }, { 0x43A, 0x43A, 'k' }, { 0x41B, 0x41B, 'l' },
+    { 0x43B, 0x43B, 'l' }, { 0x41C, 0x41C, 'm' }, { 0x43C, 0x43C, 'm' }, { 0x41D, 0x41D, 'n' },
+    { 0x43D, 0x43D, 'n' }, { 0x41E, 0x41E, 'o' }, { 0x43E, 0x43E, 'o' }, { 0x41F, 0x41F, 'p' },
+    { 0x43F, 0x43F, 'p' }, { 0x420, 0x420, 'r' }, { 0x440, 0x440, 'r' }, { 0x421, 0x421, 's' },
+    { 0x441, 0x441, 's' }, { 0x428, 0x428, 's' }, { 0x448, 0x448, 's' }, { 0x422, 0x422, 't' },
+    { 0x442, 0x442, 't' }, { 0x40B, 0x40B, 'c' }, { 0x45B, 0x45B, 'c' }, { 0x426, 0x426, 'c' },
+    { 0x446, 0x446, 'c' }, { 0x423, 0x423, 'u' }, { 0x443, 0x443, 'u' }, { 0x424, 0x424, 'f' },
+    { 0x444, 0x444, 'f' }, { 0x425, 0x425, 'h' }, { 0x445, 0x445, 'h' }, { 0x110, 0x111, 'd' },
+    // Latin letters of other languages that Serbian spelling never uses.
+    { 0xC5, 0xC6, 0 }, { 0xE5, 0xE6, 0 }, { 0x124, 0x127, 0 }, { 0x130, 0x131, 0 }, { 0x1E8, 0x1E9, 0 },
+    { 0x141, 0x142, 0 }, { 0xD8, 0xD8, 0 }, { 0xF8, 0xF8, 0 }, { 0x150, 0x151, 0 }, { 0x15E, 0x15E, 0 },
+    { 0x162, 0x162, 0 }, { 0x16E, 0x16F, 0 }, { 0x17B, 0x17C, 0 },
+};
+
+// Cyrillic (ru, bg, uk): the whole table; nothing of the Latin table.
+constexpr TarnLetterRange kCyrillicTable[] = {
+    { 0x410, 0x410, 'a' }, { 0x430, 0x430, 'a' }, { 0x4D0, 0x4D3, 'a' }, { 0x411, 0x411, 'b' },
+    { 0x431, 0x431, 'b' }, { 0x414, 0x414, 'd' }, { 0x434, 0x434, 'd' }, { 0x402, 0x402, 'd' },
+    { 0x452, 0x452, 'd' }, { 0x415, 0x415, 'e' }, { 0x435, 0x435, 'e' }, { 0x401, 0x401, 'e' },
+    { 0x451, 0x451, 'e' }, { 0x404, 0x404, 'e' }, { 0x454, 0x454, 'e' }, { 0x42D, 0x42D, 'e' },
+    { 0x44D, 0x44D, 'e' }, { 0x464, 0x465, 'e' }, { 0x4D4, 0x4D4, 'e' }, { 0x4D6, 0x4D7, 'e' },
+    { 0x424, 0x424, 'f' }, { 0x444, 0x444, 'f' }, { 0x472, 0x473, 'f' }, { 0x413, 0x413, 'g' },
+    { 0x433, 0x433, 'g' }, { 0x490, 0x495, 'g' }, { 0x418, 0x419, 'i' }, { 0x438, 0x439, 'i' },
+    { 0x406, 0x407, 'i' }, { 0x456, 0x457, 'i' }, { 0x4E2, 0x4E5, 'i' }, { 0x42E, 0x42F, 'j' },
+    { 0x44E, 0x44F, 'j' }, { 0x41A, 0x41A, 'k' }, { 0x43A, 0x43A, 'k' }, { 0x49A, 0x4A1, 'k' },
+    { 0x4C3, 0x4C4, 'k' }, { 0x41B, 0x41B, 'l' }, { 0x43B, 0x43B, 'l' }, { 0x41C, 0x41C, 'm' },
+    { 0x43C, 0x43C, 'm' }, { 0x41D, 0x41D, 'n' }, { 0x43D, 0x43D, 'n' }, { 0x4A2, 0x4A5, 'n' },
+    { 0x4C7, 0x4C8, 'n' }, { 0x41E, 0x41E, 'o' }, { 0x43E, 0x43E, 'o' }, { 0x4E6, 0x4EB, 'o' },
+    { 0x41F, 0x41F, 'p' }, { 0x43F, 0x43F, 'p' }, { 0x4A6, 0x4A7, 'p' }, { 0x420, 0x420, 'r' },
+    { 0x440, 0x440, 'r' }, { 0x421, 0x421, 's' }, { 0x441, 0x441, 's' }, { 0x4AA, 0x4AB, 's' },
+    { 0x4E0, 0x4E1, 's' }, { 0x422, 0x422, 't' }, { 0x442, 0x442, 't' }, { 0x4AC, 0x4AD, 't' },
+    { 0x423, 0x423, 'u' }, { 0x443, 0x443, 'u' }, { 0x40E, 0x40E, 'u' }, { 0x45E, 0x45E, 'u' },
+    { 0x4B0, 0x4B1, 'u' }, { 0x4EE, 0x4F3, 'u' }, { 0x412, 0x412, 'v' }, { 0x432, 0x432, 'v' },
+    { 0x42A, 0x42A, L::kHardSign }, { 0x44A, 0x44A, L::kHardSign }, { 0x42B, 0x42B, 'y' },
+    { 0x44B, 0x44B, 'y' }, { 0x4AE, 0x4AF, 'y' }, { 0x4F8, 0x4F9, 'y' }, { 0x417, 0x417, 'z' },
+    { 0x437, 0x437, 'z' }, { 0x498, 0x499, 'z' }, { 0x4DE, 0x4DF, 'z' }, { 0x427, 0x427, L::kChe },
+    { 0x447, 0x447, L::kChe }, { 0x4B6, 0x4B9, L::kChe }, { 0x4F4, 0x4F5, L::kChe },
+    { 0x429, 0x429, L::kShcha }, { 0x449, 0x449, L::kShcha }, { 0x425, 0x425, L::kKha },
+    { 0x445, 0x445, L::kKha }, { 0x4B2, 0x4B3, L::kKha }, { 0x428, 0x428, L::kSha }, { 0x448, 0x448, L::kSha },
+    { 0x426, 0x426, L::kTse }, { 0x446, 0x446, L::kTse }, { 0x4B5, 0x4B5, L::kTse }, { 0x416, 0x416, L::kZhe },
+    { 0x436, 0x436, L::kZhe }, { 0x496, 0x497, L::kZhe }, { 0x4C1, 0x4C2, L::kZhe }, { 0x4DC, 0x4DD, L::kZhe },
+    { 0x42C, 0x42C, L::kSoftSign }, { 0x44C, 0x44C, L::kSoftSign },
+};
+
+// Greek (grc, el): the whole table, monotonic and polytonic forms.
+constexpr TarnLetterRange kGreekTable[] = {
+    { 0x386, 0x386, 'a' }, { 0x391, 0x391, 'a' }, { 0x3AC, 0x3AC, 'a' }, { 0x3B1, 0x3B1, 'a' },
+    { 0x1F00, 0x1F0F, 'a' }, { 0x1F70, 0x1F71, 'a' }, { 0x1F80, 0x1F8F, 'a' }, { 0x1FB0, 0x1FB4, 'a' },
+    { 0x1FB6, 0x1FBC, 'a' }, { 0x392, 0x392, 'b' }, { 0x3B2, 0x3B2, 'b' }, { 0x394, 0x394, 'd' },
+    { 0x3B4, 0x3B4, 'd' }, { 0x388, 0x389, 'e' }, { 0x395, 0x395, 'e' }, { 0x397, 0x397, 'e' },
+    { 0x3AD, 0x3AE, 'e' }, { 0x3B5, 0x3B5, 'e' }, { 0x3B7, 0x3B7, 'e' }, { 0x1F10, 0x1F15, 'e' },
+    { 0x1F18, 0x1F1D, 'e' }, { 0x1F20, 0x1F2F, 'e' }, { 0x1F72, 0x1F75, 'e' }, { 0x1F90, 0x1F9F, 'e' },
+    { 0x1FC2, 0x1FC4, 'e' }, { 0x1FC6, 0x1FCC, 'e' }, { 0x393, 0x393, 'g' }, { 0x3B3, 0x3B3, 'g' },
+    { 0x38A, 0x38A, 'i' }, { 0x390, 0x390, 'i' }, { 0x399, 0x399, 'i' }, { 0x3AA, 0x3AA, 'i' },
+    { 0x3AF, 0x3AF, 'i' }, { 0x3B9, 0x3B9, 'i' }, { 0x3CA, 0x3CA, 'i' }, { 0x1F30, 0x1F3F, 'i' },
+    { 0x1F76, 0x1F77, 'i' }, { 0x1FD0, 0x1FD3, 'i' }, { 0x1FD6, 0x1FDB, 'i' }, { 0x39A, 0x39A, 'k' },
+    { 0x3BA, 0x3BA, 'k' }, { 0x39B, 0x39B, 'l' }, { 0x3BB, 0x3BB, 'l' }, { 0x39C, 0x39C, 'm' },
+    { 0x3BC, 0x3BC, 'm' }, { 0x39D, 0x39D, 'n' }, { 0x3BD, 0x3BD, 'n' }, { 0x38C, 0x38C, 'o' },
+    { 0x38F, 0x38F, 'o' }, { 0x39F, 0x39F, 'o' }, { 0x3A9, 0x3A9, 'o' }, { 0x3BF, 0x3BF, 'o' },
+    { 0x3C9, 0x3C9, 'o' }, { 0x3CC, 0x3CC, 'o' }, { 0x3CE, 0x3CE, 'o' }, { 0x1F40, 0x1F45, 'o' },
+    { 0x1F48, 0x1F4D, 'o' }, { 0x1F60, 0x1F6F, 'o' }, { 0x1F78, 0x1F79, 'o' }, { 0x1F7C, 0x1F7D, 'o' },
+    { 0x1FA0, 0x1FAF, 'o' }, { 0x1FF2, 0x1FF4, 'o' }, { 0x1FF6, 0x1FFC, 'o' }, { 0x3A0, 0x3A0, 'p' },
+    { 0x3C0, 0x3C0, 'p' }, { 0x3A1, 0x3A1, 'r' }, { 0x3C1, 0x3C1, 'r' }, { 0x1FE4, 0x1FE5, 'r' },
+    { 0x1FEC, 0x1FEC, 'r' }, { 0x3A3, 0x3A3, 's' }, { 0x3C2, 0x3C3, 's' }, { 0x3A4, 0x3A4, 't' },
+    { 0x3C4, 0x3C4, 't' }, { 0x38E, 0x38E, 'u' }, { 0x3A5, 0x3A5, 'u' }, { 0x3AB, 0x3AB, 'u' },
+    { 0x3B0, 0x3B0, 'u' }, { 0x3C5, 0x3C5, 'u' }, { 0x3CB, 0x3CB, 'u' }, { 0x3CD, 0x3CD, 'u' },
+    { 0x1F50, 0x1F57, 'u' }, { 0x1F59, 0x1F59, 'u' }, { 0x1F5B, 0x1F5B, 'u' }, { 0x1F5D, 0x1F5D, 'u' },
+    { 0x1F5F, 0x1F5F, 'u' }, { 0x1F7A, 0x1F7B, 'u' }, { 0x1FE0, 0x1FE3, 'u' }, { 0x1FE6, 0x1FEB, 'u' },
+    { 0x39E, 0x39E, 'x' }, { 0x3BE, 0x3BE, 'x' }, { 0x396, 0x396, 'z' }, { 0x3B6, 0x3B6, 'z' },
+    { 0x3A7, 0x3A7, L::kChi }, { 0x3C7, 0x3C7, L::kChi }, { 0x3A6, 0x3A6, L::kPhi }, { 0x3C6, 0x3C6, L::kPhi },
+    { 0x3A8, 0x3A8, L::kPsi }, { 0x3C8, 0x3C8, L::kPsi }, { 0x398, 0x398, L::kTheta },
+    { 0x3B8, 0x3B8, L::kTheta },
+};
+
+// Units below this limit are looked up in a flat table per alphabet; the
+// Greek extended block and U+1E8E/U+1E8F are handled apart.
+constexpr std::size_t kTarnFlatUnits = 0x500;
+using TarnFlatTable = std::array<unsigned char, kTarnFlatUnits>;
+
+template <std::size_t N>
+constexpr void tarnApplyRanges(TarnFlatTable& table, const TarnLetterRange (&ranges)[N])
+{
+    for (const auto& r : ranges)
+        for (unsigned u = r.first; u <= r.last && u < kTarnFlatUnits; ++u)
+            table[u] = r.letter;
+}
+
+constexpr TarnFlatTable tarnBuildTable(TarnAlphabet alphabet)
+{
+    TarnFlatTable t {};
+    if (alphabet == TarnAlphabet::Cyrillic) {
+        tarnApplyRanges(t, kCyrillicTable);
+        return t;
+    }
+    if (alphabet == TarnAlphabet::Greek) {
+        tarnApplyRanges(t, kGreekTable);
+        return t;
+    }
+    for (unsigned c = 'a'; c <= 'z'; ++c) {
+        t[c] = static_cast<unsigned char>(c);
+        t[c - 'a' + 'A'] = static_cast<unsigned char>(c);
+    }
+    tarnApplyRanges(t, kBaseLatin);
+    switch (alphabet) {
+    case TarnAlphabet::Plain:
+    case TarnAlphabet::Cyrillic:
+    case TarnAlphabet::Greek:
+        break;
+    case TarnAlphabet::Apostrophe:
+        tarnApplyRanges(t, kApostropheTable);
+        tarnApplyRanges(t, kApostrophes);
+        tarnApplyRanges(t, kKAndNCedilla);
+        break;
+    case TarnAlphabet::Dutch:
+        tarnApplyRanges(t, kDutchTable);
+        tarnApplyRanges(t, kApostrophes);
+        tarnApplyRanges(t, kKAndNCedilla);
+        break;
+    case TarnAlphabet::Nordic:
+        tarnApplyRanges(t, kNordicTable);
+        tarnApplyRanges(t, kApostrophes);
+        tarnApplyRanges(t, kKAndNCedilla);
+        break;
+    case TarnAlphabet::German:
+        tarnApplyRanges(t, kGermanTable);
+        tarnApplyRanges(t, kApostrophes);
+        break;
+    case TarnAlphabet::OldEnglish:
+        tarnApplyRanges(t, kOldEnglishTable);
+        break;
+    case TarnAlphabet::Icelandic:
+        tarnApplyRanges(t, kIcelandicTable);
+        break;
+    case TarnAlphabet::Malay:
+        tarnApplyRanges(t, kMalayTable);
+        tarnApplyRanges(t, kApostrophes);
+        break;
+    case TarnAlphabet::Catalan:
+        tarnApplyRanges(t, kCatalanTable);
+        tarnApplyRanges(t, kApostrophes);
+        break;
+    case TarnAlphabet::Latvian:
+        tarnApplyRanges(t, kLatvianTable);
+        tarnApplyRanges(t, kKAndNCedilla);
+        break;
+    case TarnAlphabet::Estonian:
+        tarnApplyRanges(t, kEstonianTable);
+        break;
+    case TarnAlphabet::Serbian:
+        tarnApplyRanges(t, kSerbianTable);
+        break;
+    }
+    return t;
+}
+
+constexpr int kTarnAlphabetCount = static_cast<int>(TarnAlphabet::Greek) + 1;
+
+constexpr std::array<TarnFlatTable, kTarnAlphabetCount> tarnBuildTables()
+{
+    std::array<TarnFlatTable, kTarnAlphabetCount> tables {};
+    for (int a = 0; a < kTarnAlphabetCount; ++a)
+        tables[a] = tarnBuildTable(static_cast<TarnAlphabet>(a));
+    return tables;
+}
+
+constexpr auto kTarnFlatTables = tarnBuildTables();
+
+constexpr std::array<unsigned char, 0x100> tarnBuildGreekExtended()
+{
+    std::array<unsigned char, 0x100> t {};
+    for (const auto& r : kGreekTable)
+        for (unsigned u = r.first; u <= r.last; ++u)
+            if (u >= 0x1F00 && u <= 0x1FFF)
+                t[u - 0x1F00] = r.letter;
+    return t;
+}
+
+constexpr auto kTarnGreekExtended = tarnBuildGreekExtended();
+
+} // namespace
+
+int tarnConvertUnit(TarnAlphabet alphabet, char16_t unit)
+{
+    unsigned char letter = 0;
+    if (unit < kTarnFlatUnits)
+        letter = kTarnFlatTables[static_cast<int>(alphabet)][unit];
+    else if (unit >= 0x1F00 && unit <= 0x1FFF) {
+        if (alphabet == TarnAlphabet::Greek)
+            letter = kTarnGreekExtended[unit - 0x1F00];
+    } else if ((unit == 0x1E8E || unit == 0x1E8F) && alphabet != TarnAlphabet::Cyrillic
+        && alphabet != TarnAlphabet::Greek)
+        letter = 'y';
+    return letter == 0 ? -1 : letter;
+}
+
+int tarnConvertWord(const TarnLanguage& language, std::u16string_view text, std::span<unsigned char> letters)
+{
+    if (letters.size() < text.size())
+        return -1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int letter = tarnConvertUnit(language.alphabet, text[i]);
+        if (letter < 0)
+            return -1;
+        letters[i] = static_cast<unsigned char>(letter);
+    }
+    return 0;
+}
+
+} // namespace RynHyphen
