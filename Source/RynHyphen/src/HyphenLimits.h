@@ -2,11 +2,18 @@
 
 // Limits of the built-in hyphenation core, in one place.
 
+#include <cstddef>
+
 namespace RynHyphen::HyphenLimits {
 
 // The longest segment (UTF-16 units) that the word pipeline takes at once;
 // the text driver cuts longer runs and marks the unit after the cut like a
 // separator.
 inline constexpr int kMaxSegment = 173;
+
+// The longest run (UTF-16 units) that the core marks; a longer one is
+// refused as a failure. Word runs are far shorter; the bound keeps every
+// count and index within an int.
+inline constexpr std::size_t kMaxRun = 1u << 20;
 
 } // namespace RynHyphen::HyphenLimits

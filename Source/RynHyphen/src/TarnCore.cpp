@@ -290,7 +290,8 @@ int tarnMarkBreaks(int languageId, std::u16string_view text, std::span<char> mar
     std::span<unsigned char> letters, const TarnListSet* lists)
 {
     const TarnLanguage* lang = tarnLanguage(languageId);
-    if (lang == nullptr || marks.size() <= text.size() || letters.size() <= text.size())
+    if (lang == nullptr || text.size() > HyphenLimits::kMaxRun || marks.size() <= text.size()
+        || letters.size() <= text.size())
         return kTarnFailed;
     const TarnListSet& set = lists != nullptr ? *lists : tarnShippedLists();
     TarnContext ctx;

@@ -46,7 +46,8 @@ struct TarnContext {
 // the separator that ended it; both need text.size() + 1 bytes. Answers the
 // number of breaks plus one per separator, 0 when nothing was marked,
 // kTarnFailed or kTarnNotInAlphabet; the marks are complete only for a
-// result of 0 or more. lists replaces the shipped lists (tests).
+// result of 0 or more. Texts longer than HyphenLimits::kMaxRun fail.
+// lists replaces the shipped lists (tests).
 int tarnMarkBreaks(int languageId, std::u16string_view text, std::span<char> marks,
     std::span<unsigned char> letters, const TarnListSet* lists = nullptr);
 

@@ -1,3 +1,4 @@
+#include "HyphenLimits.h"
 #include "TarnCore.h"
 #include "TarnLetters.h"
 #include "TarnTestLists.h"
@@ -5,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace RynHyphen;
 
@@ -118,6 +121,9 @@ TEST(TarnCoreTest, TextDriverCutsRunsIntoSegments)
 
 TEST(TarnCoreTest, BuffersTooSmallFail)
 {
+    // A run longer than the core takes fails as a whole.
+    const std::u16string huge(HyphenLimits::kMaxRun + 1, u'a');
+    EXPECT_EQ(tarnMark(TarnLang::kEnglish, huge).result, kTarnFailed);
     char marks[4];
     unsigned char letters[4];
     EXPECT_EQ(tarnMarkBreaks(TarnLang::kEnglish, u"abcd", std::span<char>(marks, 4), std::span<unsigned char>(letters, 5 - 1)),
@@ -208,4 +214,28 @@ TEST(TarnCoreTest, MissingListFails)
     EXPECT_EQ(tarnMark(TarnLang::kFrench, u"ba", &lists.listSet()).result, 0);
     TarnListSet none;
     EXPECT_EQ(tarnMark(TarnLang::kFrench, u"banane", &none).result, kTarnFailed);
+}
+
+// The core keeps no state between calls: words marked on several threads
+// at once come out as on one.
+TEST(TarnCoreTest, WordsMarkedOnSeveralThreadsAgree)
+{
+    const std::u16string words[] = { u"wonderful", u"reconstruction", u"hopelessness", u"understanding" };
+    std::string expected[4];
+    for (int i = 0; i < 4; ++i)
+        expected[i] = tarnMark(TarnLang::kEnglish, words[i]).marks;
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 2000; ++round) {
+                const auto& w = words[(t + round) % 4];
+                if (tarnMark(TarnLang::kEnglish, w).marks != expected[(t + round) % 4])
+                    ++mismatches[static_cast<std::size_t>(t)];
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    for (int m : mismatches)
+        EXPECT_EQ(m, 0);
 }
