@@ -28,13 +28,13 @@ char tarnSeparatorCode(const TarnLanguage& language, char16_t unit)
     case u'/':
     case 0x2044:
     case 0x2215:
-        return language.alphabet == TarnAlphabet::Malay ? '-' : 0;
+        return language.has(kTarnSlashSeparates) ? '-' : 0;
     case u'\'':
     case 0x02B9:
     case 0x02C8:
     case 0x02CA:
     case 0x2032:
-        return language.code == "ga" ? '\'' : 0;
+        return language.has(kTarnApostropheSeparates) ? '\'' : 0;
     default:
         return 0;
     }

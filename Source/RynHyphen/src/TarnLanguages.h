@@ -174,6 +174,9 @@ enum TarnRule : std::uint32_t {
     kTarnSpellingHook = 1u << 24, // '=' and '_' put c and d
     kTarnHookNAfterC = 1u << 25, // and then n on the following gap
     kTarnHookNAfterD = 1u << 26,
+    kTarnSlashSeparates = 1u << 27, // '/' ends a segment like a hyphen
+    kTarnApostropheSeparates = 1u << 28, // the apostrophe ends a segment
+    kTarnWholeWordSuffix = 1u << 29, // a suffix entry ending in 9 may cover the whole word
 };
 
 struct TarnLanguage {
@@ -267,6 +270,9 @@ inline constexpr RuleSet kRuleSets[] = {
     { kTarnSpellingHook, false, "af nl gmh hu it sv ca de" },
     { kTarnHookNAfterC, false, "gmh hu sv ca de" },
     { kTarnHookNAfterD, false, "gmh hu sv ca de it" },
+    { kTarnSlashSeparates, false, "ms id" },
+    { kTarnApostropheSeparates, false, "ga" },
+    { kTarnWholeWordSuffix, false, "de" },
 };
 
 inline constexpr std::string_view kNoSuffixList = "enm grc it ro el en en-US";

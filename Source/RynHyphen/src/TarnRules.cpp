@@ -162,7 +162,7 @@ int tarnSuffixStage(TarnContext& ctx)
         const char* end = m.entry;
         while (*end != ';' && *end != 0)
             ++end;
-        if (lang.code != "de" || end == m.entry || end[-1] != '9')
+        if (!lang.has(kTarnWholeWordSuffix) || end == m.entry || end[-1] != '9')
             return 0;
     }
     if (tarnApplyEntryMarks(ctx, start, false, m.entry, '6') < 0)

@@ -155,3 +155,17 @@ TEST(TarnRulesTest, ShortWordsStopEarly)
                        { TarnLang::kFrench, u"bana", 1, ".4.." } },
         lists.listSet());
 }
+
+// German alone takes a suffix entry that covers the whole word, when the
+// entry ends in a level-9 mark: the word then keeps no break.
+TEST(TarnRulesTest, GermanSuffixMayCoverTheWholeWord)
+{
+    TarnTestLists none;
+    EXPECT_GT(tarnMark(TarnLang::kGerman, u"banane", &none.listSet()).result, 0);
+    TarnTestLists lists;
+    lists.set(TarnLang::kGerman, TarnListKind::Suffix, "en", { "nanab9;" });
+    tarnCheckWords({ { TarnLang::kGerman, u"banane", 0, "......" } }, lists.listSet());
+    TarnTestLists without9;
+    without9.set(TarnLang::kGerman, TarnListKind::Suffix, "en", { "nanab;" });
+    EXPECT_GT(tarnMark(TarnLang::kGerman, u"banane", &without9.listSet()).result, 0);
+}
