@@ -30,7 +30,7 @@ float densityToDpi(int unit, double density, float fallback)
 } // namespace
 
 GS_JPEGImage::GS_JPEGImage(std::istream* stream, float dpi)
-    : GS_ReaderImage(stream, dpi, GS_JPEG_TYPE)
+    : GS_ConvertibleImage(stream, dpi, GS_JPEG_TYPE)
 {
     if (errCode() == 0)
         readHeader();
