@@ -28,6 +28,8 @@ int GS_PNGImage::gl_ImageConvert(std::iostream& out, IMAGE_CONVERT_TYPE type, in
         return guarded([&] { return writeBmp(out, false); });
     case PNG_TO_BMP_ALPHA:
         return guarded([&] { return writeBmp(out, true); });
+    case PNG_TO_TIFF:
+        return gl_ConvertToTIFF(out, param);
     default:
         return 0;
     }
@@ -79,6 +81,16 @@ int GS_PNGImage::writeBmp(std::iostream& out, bool keepAlpha)
         return MakeErrCode(113);
     out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     return out.good() ? 0 : MakeErrCode(115, "cannot write");
+}
+
+// The shared TIFF writer takes the decoded 8-bit samples.
+int GS_PNGImage::gl_ConvertToTIFF(std::iostream& out, int param)
+{
+    return converting([&] {
+        if (const int decoded = decodeAt8Bits(); decoded != 0)
+            return decoded;
+        return writeTiffTarget(out, param);
+    });
 }
 
 int GS_PNGImage::gl_ConvertToPNG(std::iostream& out)

@@ -109,6 +109,7 @@ struct ConvertSources {
             { "gray.jpg", "'" + src + "' -colorspace gray -quality 92 '" + (dir / "gray.jpg") + "'" },
             { "cmyk.jpg", "'" + src + "' -colorspace cmyk -quality 92 '" + (dir / "cmyk.jpg") + "'" },
             { "gray.pgm", "'" + src + "' -colorspace gray '" + (dir / "gray.pgm") + "'" },
+            { "rgb.png", "'" + src + "' '" + (dir / "rgb.png") + "'" },
         };
         for (const auto& [name, args] : made) {
             if (runTool("convert", args).exitCode != 0)
@@ -134,7 +135,7 @@ ConvertSources& convertSources()
     return sources;
 }
 
-struct PairCase {
+struct WriterPairCase {
     const char* source;
     IMAGE_CONVERT_TYPE type;
     int param;
@@ -166,7 +167,7 @@ TEST(GSConvertWritersTest, EveryPairReadsBackWithTheSourcePixels)
     ConvertSources& sources = convertSources();
     if (!sources.made)
         GTEST_SKIP() << "ImageMagick or libopenjp2-tools is not installed";
-    const PairCase cases[] = {
+    const WriterPairCase cases[] = {
         { "rgb.bmp", BMP_TO_JPEG, 90, ConvertTarget::Jpeg, kJpegPsnrBound },
         { "pal8.bmp", BMP_TO_JPEG, 90, ConvertTarget::Jpeg, kDitheredJpegPsnrBound },
         { "rgb.bmp", BMP_TO_PNG, 0, ConvertTarget::Png, 0 },
@@ -296,6 +297,7 @@ TEST(GSConvertWritersTest, TiffTargetsAnswerTheWritersCode)
         { "pal.gif", GIF_TO_TIFF },
         { "rgb.jpg", JPEG_TO_TIFF },
         { "rgb.jp2", JPEG2K_TO_TIFF },
+        { "rgb.png", PNG_TO_TIFF },
     };
     for (const auto& [name, type] : cases) {
         SCOPED_TRACE(name);
