@@ -54,6 +54,8 @@ struct DecodeCase {
     int32_t width;
     int32_t height;
     GS_ColorSpace space;
+    // Of the coded components (a palette's index is one).
+    uint16_t bitsPerPixel;
 };
 
 } // namespace
@@ -69,12 +71,14 @@ TEST(GSJpeg2kReaderTest, FilesDecodeLikeOpjDecompress)
     ASSERT_TRUE(opjCompress(dir / "gray.pgm", dir / "gray.jp2", "-n 3"));
     ASSERT_TRUE(opjCompress(dir / "rgb.ppm", dir / "lossy.jp2", "-n 3 -r 20"));
     const DecodeCase cases[] = {
-        { dir / "rgb.j2k", 37, 23, GS_CS_RGB },
-        { dir / "gray.jp2", 37, 23, GS_CS_GRAY },
-        { dir / "lossy.jp2", 37, 23, GS_CS_RGB },
-        { kAflJp2, 32, 32, GS_CS_RGB },
-        { kGlymur + "goodstuff.j2k", 480, 800, GS_CS_RGB },
-        { kGlymur + "nemo.jp2", 2592, 1456, GS_CS_RGB },
+        { dir / "rgb.j2k", 37, 23, GS_CS_RGB, 24 },
+        { dir / "gray.jp2", 37, 23, GS_CS_GRAY, 8 },
+        { dir / "lossy.jp2", 37, 23, GS_CS_RGB, 24 },
+        { kAflJp2, 32, 32, GS_CS_RGB, 24 },
+        { kGlymur + "goodstuff.j2k", 480, 800, GS_CS_RGB, 24 },
+        { kGlymur + "nemo.jp2", 2592, 1456, GS_CS_RGB, 24 },
+        // One component through a palette box: decoded as RGB.
+        { kGlymur + "heliov.jpx", 1024, 1024, GS_CS_RGB, 8 },
     };
     for (const auto& c : cases) {
         if (!std::filesystem::exists(c.path))
@@ -88,7 +92,7 @@ TEST(GSJpeg2kReaderTest, FilesDecodeLikeOpjDecompress)
         EXPECT_EQ(image.Rows(), c.height);
         EXPECT_EQ(image.ClSpace(), c.space);
         EXPECT_EQ(image.BitsPerComponent(), 8);
-        EXPECT_EQ(image.BitsPerPixel(), c.space == GS_CS_GRAY ? 8 : 24);
+        EXPECT_EQ(image.BitsPerPixel(), c.bitsPerPixel);
         EXPECT_EQ(image.Ctype(), GS_COMP_JPEG2K);
         // None of them has a resolution box: the resolution asked for.
         EXPECT_EQ(image.Hdpi(), 96);
