@@ -52,6 +52,7 @@ bool opjDecompress(const std::string& path, const std::string& out)
 {
     const int devnull = open("/dev/null", O_WRONLY);
     dup2(devnull, 1);
+    dup2(devnull, 2);
     execlp("opj_decompress", "opj_decompress", "-i", path.c_str(), "-o", out.c_str(), nullptr);
     return false;
 }
