@@ -138,6 +138,22 @@ int GS_ConvertibleImage::dotsPerMetreY() const
     return convertDotsPerMetre(resolutionUnit, resolutionY, wDpi);
 }
 
+int GS_ConvertibleImage::jpegColorCode() const
+{
+    switch (grafData.colorSpace) {
+    case GS_CS_GRAY:
+        return JPEG_CS_GRAY;
+    case GS_CS_YCBCR:
+        return JPEG_CS_YCBCR;
+    case GS_CS_CMYK:
+        return JPEG_CS_CMYK;
+    case GS_CS_YCCK:
+        return JPEG_CS_YCCK;
+    default:
+        return JPEG_CS_RGB;
+    }
+}
+
 int GS_ConvertibleImage::writeJpegTarget(std::ostream& out, int components, int colorCode,
                                          int quality, const JpegDensity& density)
 {

@@ -62,6 +62,9 @@ protected:
     int dotsPerMetreX() const;
     int dotsPerMetreY() const;
 
+    // The JPEG coder's colour space of the record: gray, YCbCr, CMYK and
+    // YCCK as they are, anything else RGB.
+    int jpegColorCode() const;
     // Encodes the record's 8-bit samples as JPEG.
     int writeJpegTarget(std::ostream& out, int components, int colorCode, int quality,
                         const JpegDensity& density);

@@ -270,12 +270,7 @@ int GS_JPEG2KImage::gl_GetColorProfileData(tag_CPBlockTD& block)
         FtBuffer profile(raw);
         if (result != 0)
             return MakeErrCode(301);
-        if (!profile || length <= 0 || length > CodecLimits::kMaxProfileBytes
-            || !IsValidProfile(profile.get()))
-            return 0;
-        block.data = new uint8_t[size_t(length)];
-        std::memcpy(block.data, profile.get(), size_t(length));
-        block.length = length;
+        copyProfile(block, profile.get(), length);
         return 0;
     } catch (const GS_Error& e) {
         return MakeErrCode(e.errCode(), e.addMessage());
@@ -340,32 +335,14 @@ int GS_JPEG2KImage::writeJpeg(std::iostream& out, int quality)
 {
     if (const int r = decodeToRgb({ GS_CS_LAB, GS_CS_XYZ }); r != 0)
         return r;
-    const GS_ColorSpace space = grafData.colorSpace;
-    if (space == GS_CS_CMYK || space == GS_CS_YCCK) {
-        // JPEG files carry CMYK inverted, as the JPEG reader expects them.
-        InvertImageData();
-    }
     if (const int r = widenGray(); r != 0)
         return r;
     if (const int r = expandPalette(); r != 0)
         return r;
-    int colorCode = JPEG_CS_RGB;
-    switch (grafData.colorSpace) {
-    case GS_CS_GRAY:
-        colorCode = JPEG_CS_GRAY;
-        break;
-    case GS_CS_YCBCR:
-        colorCode = JPEG_CS_YCBCR;
-        break;
-    case GS_CS_CMYK:
-        colorCode = JPEG_CS_CMYK;
-        break;
-    case GS_CS_YCCK:
-        colorCode = JPEG_CS_YCCK;
-        break;
-    default:
-        break;
-    }
+    const int colorCode = jpegColorCode();
+    // JPEG files carry CMYK inverted, as the JPEG reader expects them.
+    if (colorCode == JPEG_CS_CMYK || colorCode == JPEG_CS_YCCK)
+        InvertImageData();
     return writeJpegTarget(out, recordComponents(), colorCode, quality, jpegDensity(true));
 }
 

@@ -58,23 +58,7 @@ int GS_JPEGImage::writeJpeg(std::iostream& out, int quality)
         return r;
     if (const int r = expandPalette(); r != 0)
         return r;
-    int colorCode = JPEG_CS_RGB;
-    switch (grafData.colorSpace) {
-    case GS_CS_GRAY:
-        colorCode = JPEG_CS_GRAY;
-        break;
-    case GS_CS_YCBCR:
-        colorCode = JPEG_CS_YCBCR;
-        break;
-    case GS_CS_CMYK:
-        colorCode = JPEG_CS_CMYK;
-        break;
-    case GS_CS_YCCK:
-        colorCode = JPEG_CS_YCCK;
-        break;
-    default:
-        break;
-    }
+    const int colorCode = jpegColorCode();
     // Decoding has turned inverted CMYK the right way round; JPEG files
     // carry it inverted again.
     if (colorCode == JPEG_CS_CMYK || colorCode == JPEG_CS_YCCK)

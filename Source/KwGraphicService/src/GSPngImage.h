@@ -39,7 +39,6 @@ private:
     void narrowTo8Bits();
     int64_t imageDataLength();
     void collectImageData();
-    int decodeAt8Bits();
     int writePng(std::iostream& out);
     int writeJpeg(std::iostream& out, int quality);
     int writeBmp(std::iostream& out, bool keepAlpha);

@@ -35,16 +35,6 @@ int GS_PNGImage::gl_ImageConvert(std::iostream& out, IMAGE_CONVERT_TYPE type, in
     }
 }
 
-// The converters take 8-bit samples whatever the 16-bit option says.
-int GS_PNGImage::decodeAt8Bits()
-{
-    const bool keep16 = bpc16Opt;
-    bpc16Opt = false;
-    const int decoded = gl_DecodeImage(false);
-    bpc16Opt = keep16;
-    return decoded;
-}
-
 int GS_PNGImage::gl_ConvertToBMP(std::iostream& out)
 {
     return guarded([&] { return writeBmp(out, false); });
@@ -54,7 +44,7 @@ int GS_PNGImage::gl_ConvertToBMP(std::iostream& out)
 // keepAlpha a 32-bit file keeps the alpha data there is.
 int GS_PNGImage::writeBmp(std::iostream& out, bool keepAlpha)
 {
-    if (const int decoded = decodeAt8Bits(); decoded != 0)
+    if (const int decoded = decodeForConvert(); decoded != 0)
         return decoded;
     if (grafData.colorSpace == GS_CS_INDEXED) {
         if (const int r = MakeRGBFromIndex(); r != 0)
@@ -87,7 +77,7 @@ int GS_PNGImage::writeBmp(std::iostream& out, bool keepAlpha)
 int GS_PNGImage::gl_ConvertToTIFF(std::iostream& out, int param)
 {
     return converting([&] {
-        if (const int decoded = decodeAt8Bits(); decoded != 0)
+        if (const int decoded = decodeForConvert(); decoded != 0)
             return decoded;
         return writeTiffTarget(out, param);
     });
@@ -124,7 +114,7 @@ int GS_PNGImage::copySource(std::iostream& out)
 // pixels per metre.
 int GS_PNGImage::writePng(std::iostream& out)
 {
-    if (const int decoded = decodeAt8Bits(); decoded != 0)
+    if (const int decoded = decodeForConvert(); decoded != 0)
         return decoded;
     const GS_ColorSpace space = grafData.colorSpace;
     int colorType = 0;
@@ -212,7 +202,7 @@ int GS_PNGImage::gl_ConvertToJPEG(std::iostream& out, int quality)
 
 int GS_PNGImage::writeJpeg(std::iostream& out, int quality)
 {
-    if (const int decoded = decodeAt8Bits(); decoded != 0)
+    if (const int decoded = decodeForConvert(); decoded != 0)
         return decoded;
     int space = JPEG_CS_RGB;
     if (grafData.colorSpace == GS_CS_GRAY || grafData.colorSpace == GS_CS_GRAY_ALPHA) {

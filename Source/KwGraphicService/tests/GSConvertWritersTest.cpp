@@ -26,7 +26,7 @@ namespace {
 
 // Lossy targets stay above these (dB over the R G B samples, quality 90);
 // the cases print their figures. A dithered palette image loses more in
-// JPEG; CMYK read back through RGB differs by the conversions' formulas.
+// JPEG.
 constexpr double kJpegPsnrBound = 30.0;
 constexpr double kDitheredJpegPsnrBound = 25.0;
 constexpr double kJp2PsnrBound = 30.0;
@@ -185,7 +185,7 @@ TEST(GSConvertWritersTest, EveryPairReadsBackWithTheSourcePixels)
         { "gif", GIF_TO_BMP, 0, ConvertTarget::Bmp, 0 },
         { "rgb.jpg", JPEG_TO_BMP, 0, ConvertTarget::Bmp, 0 },
         { "gray.jpg", JPEG_TO_BMP, 0, ConvertTarget::Bmp, 0 },
-        { "cmyk.jpg", JPEG_TO_BMP, 0, ConvertTarget::Bmp, kDitheredJpegPsnrBound },
+        { "cmyk.jpg", JPEG_TO_BMP, 0, ConvertTarget::Bmp, kJpegPsnrBound },
         { "cmyk.jpg", JPEG_TO_JPEG, 90, ConvertTarget::Jpeg, kJpegPsnrBound },
         { "rgb.jpg", JPEG_TO_JPEG, 90, ConvertTarget::Jpeg, kJpegPsnrBound },
         { "gray.jpg", JPEG_TO_JPEG, 90, ConvertTarget::Jpeg, kJpegPsnrBound },

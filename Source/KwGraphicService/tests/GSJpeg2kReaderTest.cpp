@@ -49,6 +49,16 @@ bool opjCompress(const std::string& in, const std::string& out, const std::strin
     return run.available && run.exitCode == 0;
 }
 
+// A 16 x 9 RGB picture through opj_compress as name (.jp2 or .j2k);
+// empty when the tool fails.
+std::string madeJp2(const ScratchDir& dir, const std::string& name)
+{
+    writeJp2SourcePnm(dir / "rgb.ppm", 16, 9, false);
+    if (!opjCompress(dir / "rgb.ppm", dir / name, "-n 2"))
+        return {};
+    return jp2ReadAll(dir / name);
+}
+
 struct DecodeCase {
     std::string path;
     int32_t width;
@@ -117,10 +127,10 @@ TEST(GSJpeg2kReaderTest, PassThroughByBrand)
     if (!haveTool("opj_compress"))
         GTEST_SKIP() << "libopenjp2-tools is not installed";
     ScratchDir dir;
-    writeJp2SourcePnm(dir / "rgb.ppm", 16, 9, false);
-    ASSERT_TRUE(opjCompress(dir / "rgb.ppm", dir / "rgb.jp2", "-n 2"));
-    ASSERT_TRUE(opjCompress(dir / "rgb.ppm", dir / "rgb.j2k", "-n 2"));
-    const std::string jp2 = jp2ReadAll(dir / "rgb.jp2");
+    const std::string jp2 = madeJp2(dir, "rgb.jp2");
+    const std::string j2k = madeJp2(dir, "rgb.j2k");
+    ASSERT_FALSE(jp2.empty());
+    ASSERT_FALSE(j2k.empty());
     struct Case {
         const char* name;
         std::string bytes;
@@ -128,7 +138,7 @@ TEST(GSJpeg2kReaderTest, PassThroughByBrand)
         bool passable;
     };
     const Case cases[] = {
-        { "code stream", jp2ReadAll(dir / "rgb.j2k"), 0, true },
+        { "code stream", j2k, 0, true },
         { "jp2 brand", jp2, 0, true },
         { "jpx brand listing jp2", jp2WithBrands(jp2, { "jpx ", "jp2 " }), 0, true },
         { "jpxb", jp2WithBrands(jp2, { "jpx ", "jpxb" }), 0, true },
@@ -177,9 +187,8 @@ TEST(GSJpeg2kReaderTest, ResolutionBoxGivesDotsPerInch)
     if (!haveTool("opj_compress"))
         GTEST_SKIP() << "libopenjp2-tools is not installed";
     ScratchDir dir;
-    writeJp2SourcePnm(dir / "rgb.ppm", 16, 9, false);
-    ASSERT_TRUE(opjCompress(dir / "rgb.ppm", dir / "rgb.jp2", "-n 2"));
-    const std::string jp2 = jp2ReadAll(dir / "rgb.jp2");
+    const std::string jp2 = madeJp2(dir, "rgb.jp2");
+    ASSERT_FALSE(jp2.empty());
     struct Case {
         const char* name;
         std::string box;
@@ -267,9 +276,8 @@ TEST(GSJpeg2kReaderTest, ProfileOfColourSpecificationBox)
     if (profile.empty())
         GTEST_SKIP() << "no sRGB profile";
     ScratchDir dir;
-    writeJp2SourcePnm(dir / "rgb.ppm", 16, 9, false);
-    ASSERT_TRUE(opjCompress(dir / "rgb.ppm", dir / "rgb.jp2", "-n 2"));
-    const std::string jp2 = jp2ReadAll(dir / "rgb.jp2");
+    const std::string jp2 = madeJp2(dir, "rgb.jp2");
+    ASSERT_FALSE(jp2.empty());
     const std::string restricted = jp2Box("colr", std::string("\x02\x00\x00", 3) + profile);
     struct Case {
         const char* name;
@@ -311,9 +319,8 @@ TEST(GSJpeg2kReaderTest, DamagedFilesAreRefused)
     if (!haveTool("opj_compress"))
         GTEST_SKIP() << "libopenjp2-tools is not installed";
     ScratchDir dir;
-    writeJp2SourcePnm(dir / "rgb.ppm", 16, 9, false);
-    ASSERT_TRUE(opjCompress(dir / "rgb.ppm", dir / "rgb.j2k", "-n 2"));
-    const std::string j2k = jp2ReadAll(dir / "rgb.j2k");
+    const std::string j2k = madeJp2(dir, "rgb.j2k");
+    ASSERT_FALSE(j2k.empty());
     // Headers that cannot be read leave the image not loaded.
     for (const std::string& head :
          { j2k.substr(0, 8), std::string("\xFF\x4F\xFF\x51", 4) + std::string(60, '\x01'),

@@ -44,6 +44,18 @@ std::string pcompressSamples()
     return s;
 }
 
+// The record of the samples above for a filter.
+FilterPropTD pcompressProp(int32_t type)
+{
+    FilterPropTD prop;
+    prop.filterType = type;
+    prop.para.columns = 40;
+    prop.para.rows = 12;
+    prop.para.colors = 3;
+    prop.para.quality = 80;
+    return prop;
+}
+
 } // namespace
 
 TEST(GSPcompressTest, EncodersGiveTheCodecsBytes)
@@ -52,12 +64,7 @@ TEST(GSPcompressTest, EncodersGiveTheCodecsBytes)
     for (const int32_t type : { FT_FLATE, FT_LZW, FT_ASCIIHEX, FT_ASCII85, FT_RUNLENGTH, FT_DCT,
                                 FT_JPX }) {
         SCOPED_TRACE(type);
-        FilterPropTD prop;
-        prop.filterType = type;
-        prop.para.columns = 40;
-        prop.para.rows = 12;
-        prop.para.colors = 3;
-        prop.para.quality = 80;
+        FilterPropTD prop = pcompressProp(type);
         PcompressBlock in(samples);
         PcompressBlock viaFacade;
         PcompressBlock direct;
@@ -92,12 +99,7 @@ TEST(GSPcompressTest, DecodersGiveTheCodecsBytes)
     for (const int32_t type : { FT_FLATE, FT_LZW, FT_ASCIIHEX, FT_ASCII85, FT_RUNLENGTH, FT_DCT,
                                 FT_JPX }) {
         SCOPED_TRACE(type);
-        FilterPropTD prop;
-        prop.filterType = type;
-        prop.para.columns = 40;
-        prop.para.rows = 12;
-        prop.para.colors = 3;
-        prop.para.quality = 80;
+        FilterPropTD prop = pcompressProp(type);
         PcompressBlock raw(samples);
         PcompressBlock coded;
         ASSERT_EQ(FtEncodeStreamCS(raw.block, coded.block, prop, FT_BUF_COMPLETE), 0);
