@@ -18,7 +18,7 @@ constexpr int kPaletteOffset = 54;
 } // namespace
 
 GS_BMPImage::GS_BMPImage(std::istream* stream, float dpi)
-    : GS_ReaderImage(stream, dpi, GS_BMP_TYPE)
+    : GS_ConvertibleImage(stream, dpi, GS_BMP_TYPE)
 {
     rgbOrder = GS_ORDER_BGR;
     scanLineByteAlign = GS_ALIGN_DWORD;

@@ -28,9 +28,4 @@ GS_TIFFImage::GS_TIFFImage(std::istream* stream, float dpi)
 {
 }
 
-GS_JPEG2KImage::GS_JPEG2KImage(std::istream* stream, float dpi)
-    : GS_PendingReaderImage(stream, dpi, GS_JPEG2K_TYPE, 302)
-{
-}
-
 } // namespace KwGraphicService_NS

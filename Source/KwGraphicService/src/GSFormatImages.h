@@ -1,15 +1,16 @@
 #pragma once
 
-// The raster images of the six formats: the readers of PNG, JPEG, GIF and
-// BMP, and the formats whose readers are pending. Until a reader is built,
-// its image records the format's code with the detail "reader not built"
-// when it is made, and every operation answers that code: such an image
-// is never reported as loaded.
+// The raster images of the six formats: the readers of PNG, JPEG, GIF,
+// BMP and JPEG 2000, and the format whose reader is pending. Until a
+// reader is built, its image records the format's code with the detail
+// "reader not built" when it is made, and every operation answers that
+// code: such an image is never reported as loaded.
 
 #include <KwGraphicService/GSRasterImage.h>
 
 #include "GSBmpImage.h"
 #include "GSGifImage.h"
+#include "GSJpeg2kImage.h"
 #include "GSJpegImage.h"
 #include "GSPngImage.h"
 
@@ -43,11 +44,6 @@ private:
 class GS_TIFFImage : public GS_PendingReaderImage {
 public:
     GS_TIFFImage(std::istream* stream, float dpi);
-};
-
-class GS_JPEG2KImage : public GS_PendingReaderImage {
-public:
-    GS_JPEG2KImage(std::istream* stream, float dpi);
 };
 
 } // namespace KwGraphicService_NS

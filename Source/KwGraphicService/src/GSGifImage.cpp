@@ -28,7 +28,7 @@ struct LzwBufferFree {
 } // namespace
 
 GS_GIFFImage::GS_GIFFImage(std::istream* stream, float dpi)
-    : GS_ReaderImage(stream, dpi, GS_GIF_TYPE)
+    : GS_ConvertibleImage(stream, dpi, GS_GIF_TYPE)
 {
     if (errCode() == 0)
         readHeader();

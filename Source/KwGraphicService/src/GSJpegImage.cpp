@@ -30,7 +30,7 @@ float densityToDpi(int unit, double density, float fallback)
 } // namespace
 
 GS_JPEGImage::GS_JPEGImage(std::istream* stream, float dpi)
-    : GS_ReaderImage(stream, dpi, GS_JPEG_TYPE)
+    : GS_ConvertibleImage(stream, dpi, GS_JPEG_TYPE)
 {
     if (errCode() == 0)
         readHeader();
@@ -305,12 +305,7 @@ int GS_JPEGImage::gl_GetColorProfileData(tag_CPBlockTD& block)
         streamReader->seek(here, 0);
         if (result != 0)
             return -1;
-        if (!profile || length <= 0 || length > CodecLimits::kMaxProfileBytes
-            || !IsValidProfile(profile.get()))
-            return 0;
-        block.data = new uint8_t[size_t(length)];
-        std::memcpy(block.data, profile.get(), size_t(length));
-        block.length = length;
+        copyProfile(block, profile.get(), length);
         return 0;
     } catch (const GS_Error& e) {
         return MakeErrCode(e.errCode(), e.addMessage());

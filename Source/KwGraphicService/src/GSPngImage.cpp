@@ -35,7 +35,7 @@ GS_ColorSpace spaceOfColorType(int colorType)
 } // namespace
 
 GS_PNGImage::GS_PNGImage(std::istream* stream, float dpi)
-    : GS_ReaderImage(stream, dpi, GS_PNG_TYPE)
+    : GS_ConvertibleImage(stream, dpi, GS_PNG_TYPE)
 {
     if (errCode() != 0)
         return;

@@ -28,19 +28,11 @@ int GS_PNGImage::gl_ImageConvert(std::iostream& out, IMAGE_CONVERT_TYPE type, in
         return guarded([&] { return writeBmp(out, false); });
     case PNG_TO_BMP_ALPHA:
         return guarded([&] { return writeBmp(out, true); });
+    case PNG_TO_TIFF:
+        return gl_ConvertToTIFF(out, param);
     default:
         return 0;
     }
-}
-
-// The converters take 8-bit samples whatever the 16-bit option says.
-int GS_PNGImage::decodeAt8Bits()
-{
-    const bool keep16 = bpc16Opt;
-    bpc16Opt = false;
-    const int decoded = gl_DecodeImage(false);
-    bpc16Opt = keep16;
-    return decoded;
 }
 
 int GS_PNGImage::gl_ConvertToBMP(std::iostream& out)
@@ -52,7 +44,7 @@ int GS_PNGImage::gl_ConvertToBMP(std::iostream& out)
 // keepAlpha a 32-bit file keeps the alpha data there is.
 int GS_PNGImage::writeBmp(std::iostream& out, bool keepAlpha)
 {
-    if (const int decoded = decodeAt8Bits(); decoded != 0)
+    if (const int decoded = decodeForConvert(); decoded != 0)
         return decoded;
     if (grafData.colorSpace == GS_CS_INDEXED) {
         if (const int r = MakeRGBFromIndex(); r != 0)
@@ -79,6 +71,16 @@ int GS_PNGImage::writeBmp(std::iostream& out, bool keepAlpha)
         return MakeErrCode(113);
     out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     return out.good() ? 0 : MakeErrCode(115, "cannot write");
+}
+
+// The shared TIFF writer takes the decoded 8-bit samples.
+int GS_PNGImage::gl_ConvertToTIFF(std::iostream& out, int param)
+{
+    return converting([&] {
+        if (const int decoded = decodeForConvert(); decoded != 0)
+            return decoded;
+        return writeTiffTarget(out, param);
+    });
 }
 
 int GS_PNGImage::gl_ConvertToPNG(std::iostream& out)
@@ -112,7 +114,7 @@ int GS_PNGImage::copySource(std::iostream& out)
 // pixels per metre.
 int GS_PNGImage::writePng(std::iostream& out)
 {
-    if (const int decoded = decodeAt8Bits(); decoded != 0)
+    if (const int decoded = decodeForConvert(); decoded != 0)
         return decoded;
     const GS_ColorSpace space = grafData.colorSpace;
     int colorType = 0;
@@ -200,7 +202,7 @@ int GS_PNGImage::gl_ConvertToJPEG(std::iostream& out, int quality)
 
 int GS_PNGImage::writeJpeg(std::iostream& out, int quality)
 {
-    if (const int decoded = decodeAt8Bits(); decoded != 0)
+    if (const int decoded = decodeForConvert(); decoded != 0)
         return decoded;
     int space = JPEG_CS_RGB;
     if (grafData.colorSpace == GS_CS_GRAY || grafData.colorSpace == GS_CS_GRAY_ALPHA) {

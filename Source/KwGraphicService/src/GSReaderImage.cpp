@@ -99,6 +99,17 @@ void GS_ReaderImage::loadSourceBytes(int64_t position)
     streamReader->read(data, 1, size_t(end - position));
 }
 
+void GS_ReaderImage::copyProfile(tag_CPBlockTD& block, const uint8_t* profile,
+                                 int32_t length) const
+{
+    if (!profile || length <= 0 || length > CodecLimits::kMaxProfileBytes
+        || !IsValidProfile(profile))
+        return;
+    block.data = new uint8_t[size_t(length)];
+    std::memcpy(block.data, profile, size_t(length));
+    block.length = length;
+}
+
 int64_t GS_ReaderImage::position()
 {
     streamReader->seek(0, 1);

@@ -57,6 +57,10 @@ protected:
     // Reads the source from position to its end into imageData (at most
     // the decoded-data limit; beyond it GS_Error 1).
     void loadSourceBytes(int64_t position);
+    // Gives block a copy of an embedded profile that suits the image;
+    // nothing for none, one beyond the profile limit or one made for
+    // another colour space.
+    void copyProfile(tag_CPBlockTD& block, const uint8_t* profile, int32_t length) const;
     // The whole-pixel content size from the resolution.
     void setContentSize();
     // The read position, after clearing a failed state of the stream.

@@ -126,11 +126,18 @@ enum IMAGE_CONVERT_TYPE : int32_t {
     TIFF_TO_BMP = 16,
     TIFF_TO_BMP_ALPHA = 17,
     TIFF_TO_TIFF = 18,
+    JPEG2K_TO_BMP = 19,
+    JPEG2K_TO_JPEG = 20,
+    JPEG2K_TO_PNG = 21,
+    JPEG2K_TO_TIFF = 22,
     PNG_TO_BMP = 23,
     PNG_TO_JPEG = 24,
     PNG_TO_PNG = 25,
     PNG_TO_BMP_ALPHA = 26,
     PNG_TO_TIFF = 27,
+    JPEG_TO_BMP = 28,
+    JPEG_TO_JPEG = 29,
+    JPEG_TO_TIFF = 30,
 };
 
 // Bits of the pass-through option, one per format.
