@@ -23,11 +23,6 @@ int GS_PendingReaderImage::notBuilt()
     return MakeErrCode(code_, kNotBuilt);
 }
 
-GS_TIFFImage::GS_TIFFImage(std::istream* stream, float dpi)
-    : GS_PendingReaderImage(stream, dpi, GS_TIFF_TYPE, 106)
-{
-}
-
 GS_JPEG2KImage::GS_JPEG2KImage(std::istream* stream, float dpi)
     : GS_PendingReaderImage(stream, dpi, GS_JPEG2K_TYPE, 302)
 {

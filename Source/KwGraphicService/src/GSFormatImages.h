@@ -1,7 +1,7 @@
 #pragma once
 
-// The raster images of the six formats: the readers of PNG, JPEG, GIF and
-// BMP, and the formats whose readers are pending. Until a reader is built,
+// The raster images of the six formats: the readers of PNG, JPEG, GIF,
+// BMP and TIFF, and the formats whose readers are pending. Until a reader is built,
 // its image records the format's code with the detail "reader not built"
 // when it is made, and every operation answers that code: such an image
 // is never reported as loaded.
@@ -12,6 +12,7 @@
 #include "GSGifImage.h"
 #include "GSJpegImage.h"
 #include "GSPngImage.h"
+#include "GSTiffImage.h"
 
 namespace KwGraphicService_NS {
 
@@ -38,11 +39,6 @@ protected:
 private:
     int notBuilt();
     int code_;
-};
-
-class GS_TIFFImage : public GS_PendingReaderImage {
-public:
-    GS_TIFFImage(std::istream* stream, float dpi);
 };
 
 class GS_JPEG2KImage : public GS_PendingReaderImage {

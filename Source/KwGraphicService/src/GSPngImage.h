@@ -26,6 +26,7 @@ public:
     int gl_ConvertToPNG(std::iostream& out) override;
     int gl_ConvertToJPEG(std::iostream& out, int quality) override;
     int gl_ConvertToBMP(std::iostream& out) override;
+    int gl_ConvertToTIFF(std::iostream& out, int param) override;
     int gl_DecodeImage(bool forOutput) override;
 
 private:
@@ -38,7 +39,6 @@ private:
     void narrowTo8Bits();
     int64_t imageDataLength();
     void collectImageData();
-    int decodeAt8Bits();
     int writePng(std::iostream& out);
     int writeJpeg(std::iostream& out, int quality);
     int writeBmp(std::iostream& out, bool keepAlpha);

@@ -1,6 +1,6 @@
 // The PNG image written out in another form: PNG (the file itself when
-// no setting changes it), JPEG and BMP, the last two through the shared
-// writers.
+// no setting changes it), JPEG, BMP and TIFF, the last three through the
+// shared writers.
 
 #include "GSPngImage.h"
 
@@ -28,19 +28,22 @@ int GS_PNGImage::gl_ImageConvert(std::iostream& out, IMAGE_CONVERT_TYPE type, in
         return guarded([&] { return writeBmp(out, false); });
     case PNG_TO_BMP_ALPHA:
         return guarded([&] { return writeBmp(out, true); });
+    case PNG_TO_TIFF:
+        return gl_ConvertToTIFF(out, param);
     default:
         return 0;
     }
 }
 
-// The converters take 8-bit samples whatever the 16-bit option says.
-int GS_PNGImage::decodeAt8Bits()
+// The decoded samples through the shared TIFF writer: a palette stays a
+// palette, alpha becomes an extra sample.
+int GS_PNGImage::gl_ConvertToTIFF(std::iostream& out, int param)
 {
-    const bool keep16 = bpc16Opt;
-    bpc16Opt = false;
-    const int decoded = gl_DecodeImage(false);
-    bpc16Opt = keep16;
-    return decoded;
+    return guarded([&] {
+        if (const int decoded = decodeAt8Bits(); decoded != 0)
+            return decoded;
+        return gl_Bmp2Tiff(out, param);
+    });
 }
 
 int GS_PNGImage::gl_ConvertToBMP(std::iostream& out)

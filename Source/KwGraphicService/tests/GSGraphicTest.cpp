@@ -114,11 +114,9 @@ TEST(GSGraphicTest, DetectsTheFormatFromTheFirstBytes)
 TEST(GSGraphicTest, FormatsWithoutReaderAreNeverLoaded)
 {
     const std::map<int, std::pair<int, std::string>> byType = {
-        { 3, { 106, "Unsupported TIFF format (reader not built)" } },
         { 5, { 302, "JPEG2K file info error (reader not built)" } },
     };
     const std::map<int, std::string> heads = {
-        { 3, bytes({ 'I', 'I', 0x2A, 0 }) },
         { 5, bytes({ 0xFF, 0x4F, 0xFF, 0x51 }) },
     };
     for (const auto& [type, expected] : byType) {
