@@ -73,13 +73,38 @@ tmsize_t tiffOutWrite(thandle_t client, void* buffer, tmsize_t size)
     return size;
 }
 
+toff_t tiffOutSize(thandle_t client);
+
+// libtiff places data past the end it found (a directory on an even
+// offset, tag data after the directory it writes later); streams that
+// cannot seek past their end are filled with zeros up to the place.
 toff_t tiffOutSeek(thandle_t client, toff_t offset, int origin)
 {
     if (offset == kNoOffset)
         return kNoOffset;
     auto& out = *static_cast<std::ostream*>(client);
     out.clear();
-    out.seekp(std::streamoff(offset), directionOf(origin));
+    const toff_t end = tiffOutSize(client);
+    toff_t target = offset;
+    if (origin == SEEK_CUR) {
+        const auto here = out.tellp();
+        if (here < 0)
+            return 0;
+        target = toff_t(std::streamoff(here)) + offset;
+    } else if (origin == SEEK_END) {
+        target = end + offset;
+    }
+    if (target > end) {
+        out.seekp(0, std::ios::end);
+        static const char zeros[512] = {};
+        for (toff_t left = target - end; left > 0 && out;) {
+            const toff_t n = left < sizeof zeros ? left : sizeof zeros;
+            out.write(zeros, std::streamsize(n));
+            left -= n;
+        }
+    } else {
+        out.seekp(std::streamoff(target));
+    }
     if (!out) {
         out.clear();
         return 0;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string>
 #include <vector>
 
 namespace KwGraphicService_NS {
@@ -126,7 +127,9 @@ int writeTiffPage(TIFF* tif, const TiffPageRecord& page)
         return 2;
     if (page.compression == COMPRESSION_LZW && bitsPerSample >= 8)
         TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-    uint32_t rowsPerStrip = TIFFDefaultStripSize(tif, 0);
+    // A strip of more rows than the image has confuses libtiff's CCITT
+    // decoder at some widths.
+    uint32_t rowsPerStrip = std::min(TIFFDefaultStripSize(tif, 0), uint32_t(page.height));
     if (page.compression == COMPRESSION_JPEG) {
         TIFFSetField(tif, TIFFTAG_JPEGQUALITY,
                      page.jpegQuality > 0 && page.jpegQuality <= 100 ? page.jpegQuality : 75);
@@ -272,12 +275,13 @@ int GS_RasterImage::gl_Bmp2Tiff(std::iostream& out, int param)
     }
 
     GS_TiffHandle handle = GS_TiffHandle::forOutput(out, "al");
-    if (!handle)
-        return MakeErrCode(2, "cannot write the TIFF file");
-    const int written = writeTiffPage(handle.get(), page);
-    const bool closed = handle.close();
-    if (written != 0 || !closed)
-        return MakeErrCode(2, "cannot write the TIFF file");
+    int written = handle ? writeTiffPage(handle.get(), page) : 2;
+    if (!handle.close())
+        written = 2;
+    if (written != 0) {
+        const std::string detail = "cannot write the TIFF file: " + handle.message();
+        return MakeErrCode(2, detail.c_str());
+    }
     return 0;
 }
 

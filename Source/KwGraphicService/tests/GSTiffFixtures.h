@@ -118,15 +118,20 @@ inline std::vector<uint8_t> libtiffRgba(const std::string& path, tdir_t director
     return out;
 }
 
-// A picture of smooth gradients with some detail: components bytes a pixel.
-inline std::vector<uint8_t> gradientPicture(uint32_t width, uint32_t height, int components)
+// A picture of gradients (wrapping round unless smooth, up to 96 x 64
+// pixels) with a fine pattern over them (unless smooth): components bytes
+// a pixel.
+inline std::vector<uint8_t> gradientPicture(uint32_t width, uint32_t height, int components,
+                                            bool smooth = false)
 {
     std::vector<uint8_t> data;
     data.reserve(size_t(width) * height * components);
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
             for (int c = 0; c < components; ++c)
-                data.push_back(uint8_t((x * (3 + c) + y * (5 - c) + ((x ^ y) & 7) * c) & 0xFF));
+                data.push_back(uint8_t(
+                    smooth ? (x * (3 + c) + y * (5 - c)) / 3
+                           : (x * (3 + c) + y * (5 - c) + ((x ^ y) & 7) * c) & 0xFF));
         }
     }
     return data;
