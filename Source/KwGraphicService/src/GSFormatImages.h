@@ -1,10 +1,10 @@
 #pragma once
 
 // The raster images of the six formats: the readers of PNG, JPEG, GIF,
-// BMP and TIFF, and the formats whose readers are pending. Until a reader is built,
-// its image records the format's code with the detail "reader not built"
-// when it is made, and every operation answers that code: such an image
-// is never reported as loaded.
+// BMP and TIFF, and the formats whose readers are pending. Until a reader
+// is built, its image records the format's code with the detail "reader
+// not built" when it is made, and every operation answers that code: such
+// an image is never reported as loaded.
 
 #include <KwGraphicService/GSRasterImage.h>
 

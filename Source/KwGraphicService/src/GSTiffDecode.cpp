@@ -40,12 +40,19 @@ int GS_TIFFImage::decodeSource()
     alphaSplit = false;
     if (colorSpace == GS_CS_INDEXED)
         readColorMap(tif);
-    if (photometric == PHOTOMETRIC_RGB) {
-        decodeRgba(tif);
-    } else if (photometric == PHOTOMETRIC_YCBCR && tiffCompression != COMPRESSION_JPEG) {
-        decodeYCbCr(tif, subsampling[0], subsampling[1]);
-    } else {
-        decodeStrips(tif);
+    try {
+        if (photometric == PHOTOMETRIC_RGB)
+            decodeRgba(tif);
+        else if (photometric == PHOTOMETRIC_YCBCR && tiffCompression != COMPRESSION_JPEG)
+            decodeYCbCr(tif, subsampling[0], subsampling[1]);
+        else
+            decodeStrips(tif);
+    } catch (const GS_Error& e) {
+        // A strip that fails is reported with what libtiff said about it.
+        if (e.errCode() != 126 || handle.message().empty())
+            throw;
+        tiffMessage = handle.message();
+        throw GS_Error(126, tiffMessage.c_str());
     }
     reduceTo8Bits();
     if (hasTransparencySrc && !alphaSplit)
@@ -129,9 +136,8 @@ void GS_TIFFImage::decodeStrips(TIFF* tif)
         const int64_t n = std::min<int64_t>(rowsPerStrip, rows - first);
         if (TIFFReadEncodedStrip(tif, s, out + first * rowBytes, tmsize_t(n * rowBytes)) < 0
             && s + 1 < stripCount) {
-            tiffMessage = tiffMessage.empty() ? "cannot read a strip" : tiffMessage;
             grafData.clear();
-            throw GS_Error(126, tiffMessage.c_str());
+            throw GS_Error(126, "cannot read a strip");
         }
     }
     grafData.bitsPerComponent = uint16_t(bits);

@@ -173,9 +173,8 @@ int GS_TiffHandle::onError(TIFF*, void* user, const char* module, const char* fo
     char text[1024];
     std::vsnprintf(text, sizeof text, format, args);
     auto& messages = *static_cast<Messages*>(user);
-    messages.last = text;
-    if (messages.last.empty() && module)
-        messages.last = module;
+    // The module (the codec or routine) says where the data failed.
+    messages.last = module && *module ? std::string(module) + ": " + text : std::string(text);
     ++messages.count;
     return 1;
 }

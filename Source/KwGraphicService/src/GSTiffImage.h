@@ -39,9 +39,6 @@ public:
     int gl_ConvertToBMP(std::iostream& out) override;
     int gl_ConvertToBMPWithAlpha(std::iostream& out);
 
-    // The last message libtiff gave while this image was read.
-    const std::string& tiffText() const { return tiffMessage; }
-
 private:
     // Selects the current directory on a handle just opened on the input
     // stream; on failure the code (2 or 126) is recorded and returned.

@@ -340,6 +340,57 @@ TEST(GSTiffWriterTest, CmykTiffMatchesTificc)
     EXPECT_LE(largestDifference({ a.begin(), a.end() }, { b.begin(), b.end() }), 1);
 }
 
+// CMYK TIFF from each colour space without colour management: the fixed
+// formulas (within 1: CIE L*a*b* goes by way of RGB), CMYK data taken as
+// inverted, 16-bit CMYK by its high bytes; LogLuv and YCbCr are refused
+// with their codes and nothing written.
+TEST(GSTiffWriterTest, CmykTiffOfEachColourSpace)
+{
+    struct Case {
+        const char* name;
+        GS_ColorSpace space;
+        int bits;
+        std::vector<uint8_t> pixel;
+        int result;
+        std::vector<uint8_t> cmyk;
+    };
+    const Case cases[] = {
+        { "gray", GS_CS_GRAY, 8, { 0 }, 0, { 0, 0, 0, 255 } },
+        { "gray 1-bit", GS_CS_GRAY, 1, { 0x00 }, 0, { 0, 0, 0, 255 } },
+        { "rgb", GS_CS_RGB, 8, { 255, 0, 0 }, 0, { 0, 255, 255, 0 } },
+        { "cmyk", GS_CS_CMYK, 8, { 10, 20, 30, 40 }, 0, { 245, 235, 225, 215 } },
+        { "cmyk 16-bit", GS_CS_CMYK, 16, { 0x11, 0xA0, 0x22, 0xB0, 0x33, 0xC0, 0x44, 0xD0 }, 0,
+          { 0xA0, 0xB0, 0xC0, 0xD0 } },
+        { "lab white", GS_CS_LAB, 8, { 255, 128, 128 }, 0, { 0, 0, 0, 0 } },
+        { "indexed", GS_CS_INDEXED, 8, { 1 }, 0, { 255, 0, 255, 0 } },
+        { "logluv", GS_CS_LOGLUV, 16, { 0, 0, 0, 0, 0, 0 }, 100, {} },
+        { "ycbcr", GS_CS_YCBCR, 8, { 0, 0, 0 }, 101, {} },
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OptionImage image;
+        image.setSamples(1, 1, c.space, c.bits, c.pixel);
+        if (c.space == GS_CS_INDEXED)
+            image.setPalette({ 0, 0, 0, 0, 255, 0 }, 2);
+        ASSERT_EQ(image.load(), 0);
+        image.setOutputCMYKTiffFlag(true);
+        std::stringstream out;
+        EXPECT_EQ(image.gl_Bmp2Tiff(out, 0), c.result);
+        if (c.result != 0) {
+            EXPECT_TRUE(out.str().empty());
+            continue;
+        }
+        saveTo(dir / "cmyk.tif", out.str());
+        EXPECT_EQ(tagsOf(dir / "cmyk.tif").photometric, PHOTOMETRIC_SEPARATED);
+        GS_Graphic back((dir / "cmyk.tif").c_str(), 72);
+        ASSERT_TRUE(back.Loaded());
+        ASSERT_EQ(back.rasterImage->gl_DecodeImage(false), 0);
+        const std::string data = record(*back.rasterImage);
+        EXPECT_LE(largestDifference({ data.begin(), data.end() }, c.cmyk), 1);
+    }
+}
+
 // Five sources through the one-call form and through adding and ending:
 // the same five directories with page numbers, and each page the pixels
 // of its source; a source that does not load adds no page and is reported.
