@@ -283,7 +283,7 @@ int GS_ConvertibleImage::writePngTarget(std::ostream& out, const PngForm& form, 
 
 int GS_ConvertibleImage::writeTiffTarget(std::iostream& out, int param)
 {
-    return MakeErrCode(106, "TIFF writer not built");
+    return gl_Bmp2Tiff(out, param);
 }
 
 int GS_ConvertibleImage::copySource(std::ostream& out, int64_t from)

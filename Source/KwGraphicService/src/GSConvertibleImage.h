@@ -79,9 +79,8 @@ protected:
                        int dpmX, int dpmY);
     // A PNG file of the record's rows in the given form.
     int writePngTarget(std::ostream& out, const PngForm& form, int dpmX, int dpmY);
-    // Every conversion to TIFF goes through here: the TIFF writer is not
-    // part of the service yet, so its code is answered and nothing is
-    // written.
+    // Every conversion to TIFF goes through here: the shared TIFF writer
+    // takes the decoded samples the caller has just made.
     int writeTiffTarget(std::iostream& out, int param);
     // The source stream from from to its end, copied unchanged.
     int copySource(std::ostream& out, int64_t from);

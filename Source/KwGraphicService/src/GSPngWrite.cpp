@@ -1,6 +1,6 @@
 // The PNG image written out in another form: PNG (the file itself when
-// no setting changes it), JPEG and BMP, the last two through the shared
-// writers.
+// no setting changes it), JPEG, BMP and TIFF, the last three through the
+// shared writers.
 
 #include "GSPngImage.h"
 

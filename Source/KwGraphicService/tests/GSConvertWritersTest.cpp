@@ -195,6 +195,12 @@ TEST(GSConvertWritersTest, EveryPairReadsBackWithTheSourcePixels)
         { "gray.jp2", JPEG2K_TO_PNG, 0, ConvertTarget::Png, 0 },
         { "rgb.jp2", JPEG2K_TO_JPEG, 90, ConvertTarget::Jpeg, kJpegPsnrBound },
         { "gray.jp2", JPEG2K_TO_JPEG, 90, ConvertTarget::Jpeg, kJpegPsnrBound },
+        { "rgb.bmp", BMP_TO_TIFF, 0, ConvertTarget::Tiff, 0 },
+        { "pal8.bmp", BMP_TO_TIFF, 0, ConvertTarget::Tiff, 0 },
+        { "gif", GIF_TO_TIFF, 0, ConvertTarget::Tiff, 0 },
+        { "rgb.jpg", JPEG_TO_TIFF, 0, ConvertTarget::Tiff, 0 },
+        { "rgb.jp2", JPEG2K_TO_TIFF, 0, ConvertTarget::Tiff, 0 },
+        { "rgb.png", PNG_TO_TIFF, 0, ConvertTarget::Tiff, 0 },
     };
     for (const auto& c : cases) {
         const std::string source
@@ -287,30 +293,6 @@ TEST(GSConvertWritersTest, RotatedBmpFilesByPixel)
 
 // TIFF targets go to the TIFF writer, which is not part of the service
 // yet: they answer its code and write nothing.
-TEST(GSConvertWritersTest, TiffTargetsAnswerTheWritersCode)
-{
-    ConvertSources& sources = convertSources();
-    if (!sources.made)
-        GTEST_SKIP() << "ImageMagick or libopenjp2-tools is not installed";
-    const std::pair<const char*, IMAGE_CONVERT_TYPE> cases[] = {
-        { "rgb.bmp", BMP_TO_TIFF },
-        { "pal.gif", GIF_TO_TIFF },
-        { "rgb.jpg", JPEG_TO_TIFF },
-        { "rgb.jp2", JPEG2K_TO_TIFF },
-        { "rgb.png", PNG_TO_TIFF },
-    };
-    for (const auto& [name, type] : cases) {
-        SCOPED_TRACE(name);
-        GS_Graphic graphic(sources.files.at(name).c_str(), 72);
-        ASSERT_TRUE(graphic.Loaded());
-        int result = -1;
-        EXPECT_TRUE(convertRun(*graphic.rasterImage, type, 0, result).empty());
-        EXPECT_EQ(result, 106);
-        EXPECT_EQ(graphic.rasterImage->errMessage(),
-                  "Unsupported TIFF format (TIFF writer not built)");
-    }
-}
-
 // Types of another format write nothing and answer 0; a writer that fails
 // is reported, not taken for success.
 TEST(GSConvertWritersTest, OtherTypesAndFailedWriters)

@@ -109,38 +109,6 @@ TEST(GSGraphicTest, DetectsTheFormatFromTheFirstBytes)
     }
 }
 
-// Until the format readers are built, each format loads as not loaded with
-// its own code and says why; every operation on its image answers the same.
-TEST(GSGraphicTest, FormatsWithoutReaderAreNeverLoaded)
-{
-    const std::map<int, std::pair<int, std::string>> byType = {
-        { 3, { 106, "Unsupported TIFF format (reader not built)" } },
-    };
-    const std::map<int, std::string> heads = {
-        { 3, bytes({ 'I', 'I', 0x2A, 0 }) },
-    };
-    for (const auto& [type, expected] : byType) {
-        SCOPED_TRACE(type);
-        std::istringstream in(heads.at(type));
-        GS_Graphic graphic(in, 96);
-        EXPECT_FALSE(graphic.Loaded());
-        EXPECT_EQ(graphic.errCode(), expected.first);
-        EXPECT_EQ(graphic.errMessage(), expected.second);
-        GS_RasterImage* image = graphic.rasterImage;
-        ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->Hdpi(), 96);
-        EXPECT_EQ(image->gl_GetPassThroughData(), expected.first);
-        EXPECT_EQ(image->gl_ConvertImage(), expected.first);
-        EXPECT_EQ(image->gl_DecodeImage(false), expected.first);
-        std::stringstream out;
-        EXPECT_EQ(image->gl_ConvertToPNG(out), expected.first);
-        EXPECT_EQ(image->gl_ImageConvert(out, TIFF_TO_PNG, 0), expected.first);
-        EXPECT_TRUE(out.str().empty());
-        EXPECT_FALSE(image->gl_IsColorSpacePassable());
-        EXPECT_EQ(image->getImageData(), nullptr);
-    }
-}
-
 TEST(GSGraphicTest, FileThatCannotBeOpenedHasNoStream)
 {
     GS_Graphic graphic("/nonexistent/folder/image.png", 72);

@@ -16,14 +16,23 @@ using namespace KwGraphicService_NS;
 
 namespace {
 
-// A TIFF image (whose reader is not built) with its protected parts opened
-// for the test.
-class ProbeImage : public GS_TIFFImage {
+// A raster image of no format's reader, named a TIFF image, with its
+// protected parts opened for the test.
+class ProbeImage : public GS_RasterImage {
 public:
     ProbeImage(std::istream* in, float dpi)
-        : GS_TIFFImage(in, dpi)
+        : GS_RasterImage(in, dpi)
     {
+        graphicType = GS_TIFF_TYPE;
     }
+    int gl_GetPassThroughData() override { return 101; }
+    int gl_ConvertToJPEG(std::iostream&, int) override { return 0; }
+    int gl_ConvertToJPEG2K(std::iostream&, int) override { return 0; }
+    int gl_ConvertToTIFF(std::iostream&, int) override { return 0; }
+    int gl_ConvertToPNG(std::iostream&) override { return 0; }
+    int gl_ConvertToBMP(std::iostream&) override { return 0; }
+    int gl_DecodeImage(bool) override { return 0; }
+    bool gl_IsColorSpacePassable() override { return false; }
     using GS_RasterImage::getPixelCompont;
     using GS_RasterImage::grafData;
     using GS_RasterImage::IsGrayScale;

@@ -14,6 +14,7 @@
 #include <KwGraphicService/GSError.h>
 #include <KwGraphicService/GSExport.h>
 #include <KwGraphicService/GSGrafData.h>
+#include <KwGraphicService/GSTiffOut.h>
 #include <KwGraphicService/GSTypes.h>
 
 #include <cstdint>
@@ -82,6 +83,9 @@ public:
 
     // Decodes for output.
     int gl_ConvertImage() { return gl_DecodeImage(true); }
+    // Decodes with 16-bit samples cut to 8 bits, whatever the option says,
+    // as the converters take them.
+    int decodeAt8Bits();
 
     // The source as its header describes it.
     GS_GraphicType Gtype() const { return graphicType; }
@@ -133,6 +137,44 @@ public:
     bool isLZWDisable() const { return lzwDisable; }
     void setLZWDisable(bool disable) { lzwDisable = disable; }
     void setOutputCMYKTiffFlag(bool cmyk) { outputCMYKTiff = cmyk; }
+    // Output options. The TIFF compression also becomes the image's
+    // compression, and gray data is no longer widened for TIFF output.
+    void setTiffCompressionType(GS_CompressionType type)
+    {
+        compressionType = tiffCompressionType = type;
+        expandGrayOpt = false;
+    }
+    // 0 to 9; other values change nothing (false).
+    bool setPngCompressLevel(int level);
+    // 0 to 4 one filter, 5 all of libpng's; others change nothing (false).
+    bool setPngFilterType(GS_PNGFilterType type);
+    void setPngInterlace(bool on) { interlace = on; }
+    void setJpegProgression(int value) { jpegProgression = value > 0 ? 1 : 0; }
+
+    // Writes the current data (grafData) as one TIFF image into the
+    // stream: CCITT compressions take 1-bit data (dithered when it is
+    // not), CMYK output goes through the colour converter, JPEG takes RGB.
+    // With pageCount above 1 the image is tagged as that page of a
+    // multi-page file. 0, or the code of what failed (2 when libtiff could
+    // not write; the CMYK codes 100 to 102).
+    int gl_Bmp2Tiff(std::iostream& out, int param);
+
+    // Multi-page TIFF: every source that loads becomes a page, in order.
+    // 1 when count is below 1; else 0 when every source became a page, or
+    // the code of the first that did not (the other pages are written).
+    static int gl_MultiImageConvert(std::iostream& out, std::istream** sources, int count,
+                                    int param, const GS_OutMultiTiffOpt* options);
+    // The same into a file written anew; 2 when it cannot be opened.
+    static int gl_MultiImageConvert(const char* path, std::istream** sources, int count,
+                                    int param, const GS_OutMultiTiffOpt* options);
+    // Sources read from files; the pages' gray is widened.
+    static int gl_MultiImageConvert(const char* path, const char* const* sourcePaths, int count,
+                                    int param, const GS_OutMultiTiffOpt* options);
+    // Adds the source as the next page: 7 without output stream, 0 when
+    // the page was written, else the code of the failure (nothing added).
+    static int gl_MultiImageConvertAddImage(OutMulTifInfo& info, std::iostream& source);
+    // Links the pages added into one file: 7 without output stream, else 0.
+    static int gl_MultiImageConvertEnd(OutMulTifInfo& info);
     void setBPC16Opt(bool keep) { bpc16Opt = keep; }
     void setAlphaOpt(bool keep) { alphaOpt = keep; }
     void setMaskOpt(bool mask) { maskOpt = mask; }
@@ -254,6 +296,11 @@ protected:
     void InvertImageData();
     // Ordered dithering into 1-bit data, rows padded to 4 bytes.
     bool convertAnyBitTo1Bit();
+    // The current data as a CMYK TIFF through the colour converter: 0, or
+    // 100 (LogLuv, XYZ), 101 (a colour space or depth it cannot convert),
+    // 102 (bytes per pixel that do not fit the colour space), 2 (libtiff
+    // could not write).
+    int gl_convertCMYKTiff(std::iostream* out, int param);
     int getConvertResolutionDPIX() const;
     int getConvertResolutionDPIY() const;
     int getConvertResolutionDPMX() const;
@@ -329,6 +376,13 @@ protected:
     bool lzwDisable = false;
     std::unique_ptr<CSConvertNS::CSCMYConvert> cmyConvert;
     bool outputCMYKTiff = false;
+
+private:
+    // Loads the source and appends it to info's stream as the page of
+    // that number, recording its directory: 0, or the code of the failure.
+    static int addTiffPage(OutMulTifInfo& info, std::istream& source, int pageNumber,
+                           int pageCount, bool expandGray);
+    void applyMultiTiffOptions(const GS_OutMultiTiffOpt& options);
 };
 
 } // namespace KwGraphicService_NS
