@@ -180,14 +180,26 @@ TEST(FloatsFlowShape, OpenFloatAnchoredAfterTheAskingAreaCutsOnlyWhenHeld)
 
 TEST(FloatsFlowShape, FootnotesShownAtTheAfterEdgeTakeTheirBand)
 {
+    // A 400 x 600 pt region whose footnote area, 40pt tall, is aligned to
+    // its after edge.
     ShapeCase t;
+    KwPtr<Area> region = t.make(KN_PageRegionReferenceArea, t.page.get(), nullptr);
+    region->setIPDim(KwLength(400));
+    region->setBPDim(KwLength(600));
+    region->setPosition(RySide(RY_SIDE_BEFORE), KwLength(0));
+    region->setPosition(RySide(RY_SIDE_START), KwLength(0));
     FObject* afterAligned = findFO(t.doc.root(), "block-container");
-    KwPtr<Area> notes = t.make(KN_FootnoteReferenceArea, t.flow.get(), afterAligned);
+    KwPtr<Area> notes = t.make(KN_FootnoteReferenceArea, region.get(), afterAligned);
     notes->setBPDim(KwLength(40));
-    const auto& ref = *kw_cast<AbsoluteReferenceArea>(t.flow.get());
+    const auto& ref = *kw_cast<AbsoluteReferenceArea>(region.get());
     EXPECT_EQ(shapeText(ref.getFlowCompoundRect(true, nullptr)), "0,0,400,560");
     EXPECT_TRUE(Floats::hasRoomAfter(ref));
     EXPECT_TRUE(Floats::isFlowFullWidth(ref));
+    // Footnotes aligned otherwise leave the region whole.
+    KwPtr<Area> plainNotes = t.make(KN_FootnoteReferenceArea, nullptr, findFO(t.doc.root(), "block"));
+    region->replaceChild(plainNotes.get(), notes.get());
+    plainNotes->setBPDim(KwLength(40));
+    EXPECT_EQ(shapeText(ref.getFlowCompoundRect(true, nullptr)), "0,0,400,600");
 }
 
 TEST(FloatsFloatAreas, MovedReferenceAreaAndLostFloatAreaAskForTheFloatAgain)

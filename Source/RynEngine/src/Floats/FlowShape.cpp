@@ -191,8 +191,12 @@ FlowShapeRect noteMarginBox(const Area& note)
     return r;
 }
 
+// Footnote areas stand in regions and columns only, beside a few other
+// children; flows holding content are not walked.
 const FootnoteReferenceArea* footnoteBandOf(const Area& ref)
 {
+    if (!kw_cast<const RegionReferenceArea>(&ref) && !kw_cast<const ColumnReferenceArea>(&ref))
+        return nullptr;
     for (Area* c = ref.getFirstChildArea(); c; c = c->getNextSiblingArea())
         if (auto* notes = kw_cast<FootnoteReferenceArea>(c))
             return notes->getBPDim().isAuto() ? nullptr : notes;
