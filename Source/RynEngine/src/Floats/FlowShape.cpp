@@ -11,6 +11,8 @@
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/FOTree/FObject.h>
 
+#include "BlockLayout/AfterEdge.h"
+
 #include <KwCommon/KwNameEnum.h>
 
 #include <algorithm>
@@ -53,37 +55,31 @@ struct AxisFrame {
     FlowShapeRect toOwn(float is, float bs, float ie, float be) const
     {
         float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-        switch (before.getIndex()) {
-        case RY_SIDE_BOTTOM:
-            y0 = bpd - be, y1 = bpd - bs;
-            break;
-        case RY_SIDE_LEFT:
-            x0 = bs, x1 = be;
-            break;
-        case RY_SIDE_RIGHT:
-            x0 = bpd - be, x1 = bpd - bs;
-            break;
-        default:
-            y0 = bs, y1 = be;
-        }
-        switch (start.getIndex()) {
-        case RY_SIDE_RIGHT:
-            x0 = ipd - ie, x1 = ipd - is;
-            break;
-        case RY_SIDE_TOP:
-            y0 = is, y1 = ie;
-            break;
-        case RY_SIDE_BOTTOM:
-            y0 = ipd - ie, y1 = ipd - is;
-            break;
-        default:
-            if (!blockAxisVertical())
-                y0 = is, y1 = ie;
-            else
-                x0 = is, x1 = ie;
-        }
+        placeSpan(before, bs, be, bpd, x0, x1, y0, y1);
+        placeSpan(start, is, ie, ipd, x0, x1, y0, y1);
         return FlowShapeRect(KwLength::fromPoints(x0), KwLength::fromPoints(y0), KwLength::fromPoints(x1),
             KwLength::fromPoints(y1));
+    }
+
+private:
+    // Puts the span [a, e), counted from the physical edge `from` of an
+    // axis `extent` long, onto the own coordinates of that axis.
+    static void placeSpan(RySide from, float a, float e, float extent, float& x0, float& x1, float& y0,
+        float& y1)
+    {
+        switch (from.getIndex()) {
+        case RY_SIDE_BOTTOM:
+            y0 = extent - e, y1 = extent - a;
+            break;
+        case RY_SIDE_LEFT:
+            x0 = a, x1 = e;
+            break;
+        case RY_SIDE_RIGHT:
+            x0 = extent - e, x1 = extent - a;
+            break;
+        default:
+            y0 = a, y1 = e;
+        }
     }
 };
 
@@ -266,18 +262,8 @@ KwLength distanceFromEdge(const AbsoluteReferenceArea& ref, const Area* area, Ry
 {
     if (!hasRegisteredFloats(ref) && !footnoteBandOf(ref))
         return KwLength(0);
-    const FlowShapeRect shape = getFlowIntrusionShape(ref, area).getOuterRect();
-    const FlowShapeRect flow = ref.getFlowRect();
-    switch (relative.toAbsolute(ref.getWritingMode()).getIndex()) {
-    case RY_SIDE_TOP:
-        return shape.top - flow.top;
-    case RY_SIDE_BOTTOM:
-        return flow.bottom - shape.bottom;
-    case RY_SIDE_LEFT:
-        return shape.left - flow.left;
-    default:
-        return flow.right - shape.right;
-    }
+    return reachBeyondEdge(getFlowIntrusionShape(ref, area).getOuterRect(), ref.getFlowRect(),
+        relative.toAbsolute(ref.getWritingMode()));
 }
 
 } // namespace
