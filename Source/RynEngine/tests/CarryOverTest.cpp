@@ -197,6 +197,23 @@ TEST(CarryOver, FootnotesSplitOffWithTheirSeparatorAndWaitingNotesStayAhead)
     EXPECT_FALSE(waiting->getFlag2(AreaFlag2::NOTE_HELD_BACK));
 }
 
+TEST(CarryOver, BreakingFindsAFootnoteCitationThroughItsLastPiece)
+{
+    // A citation split over two pages is found at its last piece; the
+    // separator cites nothing.
+    Pages t;
+    Area* notes = t.make(KN_FootnoteReferenceArea, t.region[0]);
+    Area* first = t.anchor(0);
+    Area* last = t.anchor(1);
+    first->setNextContinued(last);
+    last->setPreviousContinued(first);
+    Area* separator = t.make(KN_FootnoteArea, notes, t.blockFO);
+    Area* note = t.addNote(notes, "n1", first);
+    EXPECT_EQ(BreakServices::getLastContinuation(note), last);
+    EXPECT_EQ(BreakServices::getLastContinuation(separator), nullptr);
+    EXPECT_EQ(BreakServices::getLastContinuation(first), nullptr);
+}
+
 TEST(CarryOver, SeparatorItselfMovesWhenNoFootnoteStays)
 {
     Pages t;

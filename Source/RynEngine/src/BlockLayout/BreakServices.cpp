@@ -116,9 +116,11 @@ KwName getFootnoteKeepMode(const Area*)
     return KwName(KN_auto);
 }
 
-Area* getLastContinuation(const Area*)
+Area* getLastContinuation(const Area* footnoteArea)
 {
-    return nullptr;
+    const auto* note = kw_cast<const FootnoteArea>(footnoteArea);
+    Area* citation = note ? note->getCitation() : nullptr;
+    return citation ? citation->getLastContinued() : nullptr;
 }
 
 } // namespace RynEngine::BreakServices
