@@ -5,9 +5,12 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/Reflower.h>
+#include <RynEngine/LineLayout/TextArea.h>
+#include <RynEngine/Markers/PageNumberElements.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 
 #include "BlockLayout/BreakServices.h"
+#include "Pagination/FootnoteDuplicates.h"
 #include "Pagination/PaginationLimits.h"
 #include "Pagination/PendingCarryOver.h"
 
@@ -34,7 +37,7 @@ const std::string FIXTURE = foDocument(
 // Floats, footnotes and their anchors are added by the tests, each area
 // given a name so that the order can be read back.
 struct Pages {
-    FOLoaded doc { FIXTURE };
+    FOLoaded doc;
     AreaTree* tree = doc.formatter->getAreaTree();
     KwPtr<FContext> ctx = makeKw<FContext>();
     FObject* sequenceFO = findFO(doc.root(), "page-sequence");
@@ -45,7 +48,8 @@ struct Pages {
     Area* flow[2] = {};
     std::map<const Area*, std::string> nameOf;
 
-    Pages()
+    explicit Pages(const std::string& source = FIXTURE)
+        : doc(source)
     {
         doc.formatter->setContext(ctx.get());
         for (int i = 0; i < 2; ++i) {
@@ -193,6 +197,23 @@ TEST(CarryOver, FootnotesSplitOffWithTheirSeparatorAndWaitingNotesStayAhead)
     EXPECT_FALSE(waiting->getFlag2(AreaFlag2::NOTE_HELD_BACK));
 }
 
+TEST(CarryOver, BreakingFindsAFootnoteCitationThroughItsLastPiece)
+{
+    // A citation split over two pages is found at its last piece; the
+    // separator cites nothing.
+    Pages t;
+    Area* notes = t.make(KN_FootnoteReferenceArea, t.region[0]);
+    Area* first = t.anchor(0);
+    Area* last = t.anchor(1);
+    first->setNextContinued(last);
+    last->setPreviousContinued(first);
+    Area* separator = t.make(KN_FootnoteArea, notes, t.blockFO);
+    Area* note = t.addNote(notes, "n1", first);
+    EXPECT_EQ(BreakServices::getLastContinuation(note), last);
+    EXPECT_EQ(BreakServices::getLastContinuation(separator), nullptr);
+    EXPECT_EQ(BreakServices::getLastContinuation(first), nullptr);
+}
+
 TEST(CarryOver, SeparatorItselfMovesWhenNoFootnoteStays)
 {
     Pages t;
@@ -207,6 +228,58 @@ TEST(CarryOver, SeparatorItselfMovesWhenNoFootnoteStays)
     ASSERT_NE(notes->getNextContinued(), nullptr);
     EXPECT_EQ(notes->getNextContinued()->getFirstChildArea(), separator);
     EXPECT_EQ(t.names(notes->getNextContinued()), "sep n1");
+}
+
+TEST(CarryOver, RepeatedCitationShowsOnceOnThePageItsFootnoteMovesTo)
+{
+    // n1 and d cite the same text "1" (d hidden as its repeat, its number
+    // marked as given), n2 cites "2". When d moves on without n1 it shows
+    // again there and is numbered; moving with n1 it stays hidden.
+    const std::string source = foDocument(
+        "<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+        "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+        "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'>"
+        "<fo:block>text<fo:footnote><fo:inline><kwr:footnote-number/></fo:inline>"
+        "<fo:footnote-body><fo:block>n</fo:block></fo:footnote-body></fo:footnote>"
+        "</fo:block></fo:flow></fo:page-sequence>");
+    struct Case {
+        bool firstMoves;
+        const char* staying;
+        const char* moved;
+        bool repeatHidden;
+    };
+    for (const Case& c : { Case { false, "n1", "d n2", false }, Case { true, "", "n1 d n2", true } }) {
+        Pages t(source);
+        FObject* inlineFO = findFO(t.doc.root(), "inline");
+        auto* number = kw_cast<KWROFootnoteNumber>(findFO(t.doc.root(), "footnote-number"));
+        ASSERT_NE(number, nullptr);
+        Area* notes = t.make(KN_FootnoteReferenceArea, t.region[0]);
+        const auto citing = [&](int page, const char16_t* text, FObject* by) {
+            Area* citation = t.make(KN_BlockArea, t.flow[page], by);
+            kw_cast<TextArea>(t.make(KN_TextArea, citation, by))->setText(text);
+            return citation;
+        };
+        Area* here = t.anchor(0);
+        t.anchor(1);
+        Area* n1 = t.addNote(notes, "n1", citing(c.firstMoves ? 1 : 0, u"1", t.blockFO));
+        Area* d = t.addNote(notes, "d", citing(1, u"1", inlineFO));
+        t.addNote(notes, "n2", citing(1, u"2", t.blockFO));
+        for (Area* n : { n1, d, notes->getLastChildArea() })
+            n->setTrait(FPName(KN_kwr_suppress_duplicate_citation), KwValue(true));
+        FootnoteDuplicates::hide(d);
+        ASSERT_TRUE(FootnoteDuplicates::isHiddenDuplicate(d));
+        EXPECT_EQ(d->getBPDim(), KwLength(0));
+        EXPECT_TRUE(number->isFootnoteNumberAssigned());
+
+        ASSERT_TRUE(t.sequence->moveFloatsAndFootnotes(t.flow[0], false, here)) << c.moved;
+        EXPECT_EQ(t.names(notes), c.staying) << c.moved;
+        EXPECT_EQ(t.names(notes->getNextContinued()), c.moved) << c.moved;
+        EXPECT_EQ(FootnoteDuplicates::isHiddenDuplicate(d), c.repeatHidden) << c.moved;
+        EXPECT_EQ(d->getVisibility(), KwName(c.repeatHidden ? KN_hidden : KN_visible)) << c.moved;
+        EXPECT_EQ(d->getBPDim(), KwLength(c.repeatHidden ? 0 : 10)) << c.moved;
+        EXPECT_EQ(number->isFootnoteNumberAssigned(), c.repeatHidden) << c.moved;
+        EXPECT_FALSE(FootnoteDuplicates::isHiddenDuplicate(n1)) << c.moved;
+    }
 }
 
 TEST(CarryOver, CarriedPiecesWaitBesideTheirFirstPieceUntilMovedToTheNextPage)
@@ -379,6 +452,41 @@ TEST(CarryOver, WithABreakAFloatStaysOnlyWhenItsAnchorIsWithinTheColumnsOfThePag
         if (c.moves) {
             EXPECT_EQ(t.names(floats->getNextContinued()), "f1");
         }
+    }
+}
+
+TEST(CarryOver, BalancedColumnKeepsAFootnoteWhoseCitationCannotBeBrokenAway)
+{
+    // An 80pt column whose flow keeps 50pt above its footnotes; the
+    // citation sits in a line at 70pt, beyond the room the flow and the
+    // note leave, so its footnote moves on. Balancing columns reach the
+    // citation: the note stays when nothing before the citation's line can
+    // be broken off, and moves when a block stands before it.
+    struct Case {
+        bool balance;
+        bool blockBefore;
+        bool moves;
+    };
+    for (const Case& c : { Case { false, false, true }, Case { true, false, false },
+             Case { true, true, true } }) {
+        ColumnPage t(1);
+        t.column[0]->setBPDim(KwLength(80));
+        if (c.blockBefore)
+            t.make(KN_LineArea, t.cite(0), t.blockFO)->setBPDim(KwLength(12));
+        Area* block = t.cite(0);
+        block->setPosition(RySide(KN_before), KwLength(70));
+        Area* line = t.make(KN_LineArea, block, t.blockFO);
+        line->setBPDim(KwLength(12));
+        Area* citation = t.make(KN_InlineArea, line, t.blockFO);
+        // The note fills its area: nothing stands below it.
+        t.columnNotes[0]->setBPDim(KwLength(10));
+        t.flow[0]->setPosition(RySide(KN_after), KwLength(30));
+        ASSERT_NEAR(t.flow[0]->getAmountLimit().getValue(), 50, 0.01);
+        t.addNote(t.columnNotes[0], "n1", citation);
+
+        EXPECT_EQ(t.sequence->moveFloatsAndFootnotes(t.flow[0], false, block, false, c.balance), c.moves)
+            << c.balance << c.blockBefore;
+        EXPECT_EQ(t.names(t.columnNotes[0]), c.moves ? "" : "n1") << c.balance << c.blockBefore;
     }
 }
 

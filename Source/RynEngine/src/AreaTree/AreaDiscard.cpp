@@ -2,6 +2,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 
 #include <vector>
@@ -42,6 +43,9 @@ void unlinkDiscardedArea(Area* area, FContext* context)
         return;
     if (context)
         context->forgetArea(area);
+    // A float whose area goes is laid out again when its anchor is.
+    if (isFloatArea(area))
+        Floats::noteFloatAreaDropped(*area);
     if (Area* previous = area->getPreviousContinued()) {
         if (previous->getNextContinued() == area)
             previous->setNextContinued(nullptr);

@@ -1,4 +1,5 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Floats/FlowShape.h>
 
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Properties/RyCompoundRect.h>
@@ -362,9 +363,9 @@ KwPtr<Area> AbsoluteReferenceArea::clone(bool deep) const
 
 RyCompoundRect AbsoluteReferenceArea::getFlowCompoundRect(bool all, const Area* area) const
 {
-    (void)all;
-    (void)area;
-    return RyCompoundRect(getFlowRect());
+    // The flow rectangle less the floats placed in this area (nothing to
+    // cut, at once, when it has none).
+    return Floats::cutFloats(*this, RyCompoundRect(getFlowRect()), all, area);
 }
 
 bool AbsoluteReferenceArea::hasAbsoluteFloatArea(const Area* area) const

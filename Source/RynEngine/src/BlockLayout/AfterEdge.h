@@ -1,7 +1,8 @@
 #pragma once
 
-// How far one rectangle reaches beyond another on the side that after
-// maps to in a writing mode (negative when it stops short of it).
+// How far one rectangle stands back from another's physical edge (negative
+// when it reaches beyond it), and how far it reaches beyond the side that
+// after maps to in a writing mode (negative when it stops short of it).
 
 #include <RynEngine/Properties/RyCompoundRect.h>
 #include <RynEngine/Properties/RySide.h>
@@ -10,10 +11,10 @@
 
 namespace RynEngine {
 
-inline KwLength reachBeyondAfterEdge(const RyCompoundRect::Rect& inner, const RyCompoundRect::Rect& outer,
-                                     KwWritingMode mode)
+inline KwLength reachBeyondEdge(const RyCompoundRect::Rect& inner, const RyCompoundRect::Rect& outer,
+                                RySide absoluteSide)
 {
-    switch (static_cast<int32_t>(KwNameEnum(RySide(KN_after).toAbsolute(mode)))) {
+    switch (static_cast<int32_t>(KwNameEnum(absoluteSide))) {
     case KN_bottom:
         return outer.bottom - inner.bottom;
     case KN_top:
@@ -25,6 +26,12 @@ inline KwLength reachBeyondAfterEdge(const RyCompoundRect::Rect& inner, const Ry
     default:
         return KwLength(0);
     }
+}
+
+inline KwLength reachBeyondAfterEdge(const RyCompoundRect::Rect& inner, const RyCompoundRect::Rect& outer,
+                                     KwWritingMode mode)
+{
+    return reachBeyondEdge(inner, outer, RySide(KN_after).toAbsolute(mode));
 }
 
 } // namespace RynEngine

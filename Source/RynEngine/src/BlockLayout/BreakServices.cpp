@@ -1,11 +1,14 @@
 // Neutral answers for a document without floats and footnotes, except the
-// float state, anchor and taken-over mark, which relative float areas
-// record. Each group is replaced when its layout lands: float placement and
+// float state, anchor and taken-over mark, which float areas record, and
+// the queries of a reference area's free shape (Floats/FlowShape). Each group is replaced when its layout lands: float placement and
 // side-float intrusion and footnote areas (the page sequence's part is in
 // Pagination/FlowCarryServices.cpp, the break inside block containers in
 // BlockContainerBreaking.cpp).
 #include "BreakServices.h"
 
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Floats/FlowShape.h>
 #include <RynEngine/Floats/SideFloat.h>
 
 #include <KwCommon/KwNameEnum.h>
@@ -30,9 +33,13 @@ KwNode* getFloatAnchor(const Area* relativeFloat)
     return rec ? rec->anchor.get() : nullptr;
 }
 
-KwName getFloatPlacementKind(const Area*)
+KwName getFloatPlacementKind(const Area* relativeFloat)
 {
-    return KwName(KN_auto);
+    // A float that stays with the content after its anchor when it has to
+    // move on; any other moves on alone.
+    const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(relativeFloat);
+    return rec && rec->placement.moveKind == Floats::MoveKind::kKeep ? KwName(KN_kwr_keep_float)
+                                                                     : KwName(KN_auto);
 }
 
 bool isFloatTakenOver(const Area* relativeFloat)
@@ -59,34 +66,49 @@ bool hasClosedTrailingFloat(const Area* area)
     return getFloatState(ref->getPlacedFloats().back().get()) >= 3;
 }
 
-bool floatsIntrudeAt(const Area*, const Area*)
+namespace {
+
+const AbsoluteReferenceArea* asReference(const Area* area)
 {
-    return false;
+    return kw_cast<const AbsoluteReferenceArea>(area);
 }
 
-bool floatsIntrude(const Area*)
+} // namespace
+
+bool floatsIntrudeAt(const Area* flow, const Area* at)
 {
-    return false;
+    const AbsoluteReferenceArea* ref = asReference(flow);
+    return ref && Floats::hasFlowIntrusion(*ref, at);
 }
 
-bool floatsPendingOrCoverBefore(const Area*)
+bool floatsIntrude(const Area* area)
 {
-    return false;
+    const AbsoluteReferenceArea* ref = asReference(area);
+    return ref && Floats::hasFlowIntrusion(*ref, nullptr);
 }
 
-bool floatsCoverAfter(const Area*)
+bool floatsPendingOrCoverBefore(const Area* area)
 {
-    return false;
+    const AbsoluteReferenceArea* ref = asReference(area);
+    return ref && Floats::hasRoomBefore(*ref);
 }
 
-KwLength beforeEdgeFloatOffset(const Area*)
+bool floatsCoverAfter(const Area* area)
 {
-    return KwLength(0);
+    const AbsoluteReferenceArea* ref = asReference(area);
+    return ref && Floats::hasRoomAfter(*ref);
 }
 
-KwLength floatReach(const Area*)
+KwLength beforeEdgeFloatOffset(const Area* area)
 {
-    return KwLength(0);
+    const AbsoluteReferenceArea* ref = asReference(area);
+    return ref ? Floats::getFloatDistanceBefore(*ref, nullptr) : KwLength(0);
+}
+
+KwLength floatReach(const Area* area)
+{
+    const AbsoluteReferenceArea* ref = asReference(area);
+    return ref ? Floats::getFloatDistanceAfter(*ref, nullptr) : KwLength(0);
 }
 
 KwName getFootnoteKeepMode(const Area*)
@@ -94,9 +116,11 @@ KwName getFootnoteKeepMode(const Area*)
     return KwName(KN_auto);
 }
 
-Area* getLastContinuation(const Area*)
+Area* getLastContinuation(const Area* footnoteArea)
 {
-    return nullptr;
+    const auto* note = kw_cast<const FootnoteArea>(footnoteArea);
+    Area* citation = note ? note->getCitation() : nullptr;
+    return citation ? citation->getLastContinued() : nullptr;
 }
 
 } // namespace RynEngine::BreakServices

@@ -4,6 +4,8 @@
 
 #include "SideFloatGeometry.h"
 
+#include <RynEngine/FOTree/FObject.h>
+
 #include <KwCommon/KwNameEnum.h>
 
 namespace RynEngine::Floats {
@@ -83,6 +85,40 @@ bool anchorAtOrAfter(const Area& relativeFloat, const Area* area)
     if (!anchor || !area || !anchor->getParentNodeFast())
         return false;
     return !anchor->isPrecedingOf(area);
+}
+
+void noteFloatAreaMade(Area& floatArea, const Area* referenceArea)
+{
+    if (FObject* fo = floatArea.getGeneratedBy())
+        fo->setFlag(FO_HAS_FLOAT_AREA, true);
+    RelativeFloatRecord* rec = editFloatRecord(&floatArea);
+    if (!rec)
+        return;
+    rec->referenceArea = KwPtr<KwNode>(const_cast<Area*>(referenceArea));
+    rec->referenceRect = referenceArea ? referenceArea->getContentRect() : KwRectT<KwLength>();
+}
+
+void noteFloatAreaDropped(const Area& floatArea)
+{
+    if (!kw_cast<const FloatReferenceArea>(&floatArea) || !floatArea.isFirst())
+        return;
+    if (FObject* fo = floatArea.getGeneratedBy())
+        fo->setFlag(FO_HAS_FLOAT_AREA, false);
+}
+
+bool hasFloatArea(const FObject& fo)
+{
+    return fo.getFlag(FO_HAS_FLOAT_AREA);
+}
+
+bool referenceMoved(const Area& floatArea)
+{
+    const RelativeFloatRecord* rec = getFloatRecord(&floatArea);
+    const Area* reference = rec ? kw_cast<const Area>(rec->referenceArea.get()) : nullptr;
+    // A reference area cut from the tree no longer counts.
+    if (!reference || !reference->getParentNode())
+        return false;
+    return !(reference->getContentRect() == rec->referenceRect);
 }
 
 } // namespace RynEngine::Floats

@@ -1,4 +1,4 @@
-// Where a relative float area keeps its placement record, and the mark of a
+// Where a float area keeps its placement record, and the mark of a
 // flow that holds side floats. Both live in attributes named after the
 // relative-float area class, so that areas of every other kind carry
 // nothing.
@@ -21,14 +21,14 @@ const RelativeFloatRecord* storedRecord(const Area& a)
 
 const RelativeFloatRecord* getFloatRecord(const Area* area)
 {
-    if (!kw_cast<const RelativeFloatArea>(area))
+    if (!kw_cast<const FloatReferenceArea>(area))
         return nullptr;
     return storedRecord(*area);
 }
 
 RelativeFloatRecord* editFloatRecord(Area* area)
 {
-    if (!kw_cast<RelativeFloatArea>(area))
+    if (!kw_cast<FloatReferenceArea>(area))
         return nullptr;
     const RelativeFloatRecord* stored = storedRecord(*area);
     // A copy of the area shares the record until one of them changes it.

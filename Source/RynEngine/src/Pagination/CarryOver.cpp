@@ -8,13 +8,16 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/ColumnAreas.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 
 #include "BlockLayout/BreakServices.h"
 #include "Pagination/CarryOverFits.h"
+#include "Pagination/FootnoteDuplicates.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -146,6 +149,23 @@ void pruneEmptyPiece(Area* piece)
         && kw_cast<FootnoteArea>(first) && !kw_cast<FootnoteArea>(first)->getCitation();
     if (onlySeparator)
         piece->removeChild(first);
+}
+
+// Whether the content of its reference area may break somewhere before the
+// line (or block) holding the citation: walking back from it, a stop where
+// the keeps allow a break with content before it.
+bool breakAllowedBeforeCitation(Area* citation)
+{
+    Area* line = citation->getContainingLineArea();
+    NormalAreaWalker w = line ? NormalAreaWalker::at(line, NormalAreaWalker::StopLine, false)
+                              : NormalAreaWalker(citation, NormalAreaWalker::StopBefore);
+    bool allowedAfter = evaluateKeepsBetween(w) != INT_MAX;
+    for (w.previous(); !w.atEnd(); w.previous()) {
+        if (w.isUnit() && allowedAfter)
+            return true;
+        allowedAfter = allowedAfter || evaluateKeepsBetween(w) != INT_MAX;
+    }
+    return false;
 }
 
 } // namespace
@@ -290,6 +310,11 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
         const bool gathered = placement != NotePlacement::Any;
         if (balance && gathered)
             return true;
+        // Balanced columns that reach the citation keep the note when the
+        // content before it cannot break anyway.
+        if (balance && !(known(frame.column->getBPDim()) < offsetInFlow(citation, flowArea))
+            && !breakAllowedBeforeCitation(citation))
+            return true;
         if (!balance && gathered && available > KwLength::fromPoints(kTolerance)) {
             const float remaining = float(columnCount - frame.column->getColumnNumber() + 1);
             const KwLength column = known(frame.column->getBPDim());
@@ -363,7 +388,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                                 || ancestorOf<MainReferenceArea>(citation) != frame.main
                                 || citationFitsColumns(note, citation, placement))
                         : anchoredStays(note, citation, mainBefore);
-                    if (!stays) {
+                if (!stays) {
                         splitAt = note;
                         break;
                     }
@@ -418,6 +443,11 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                         firstMovedFresh = a.get();
                 }
             }
+            // Where repeats are shown once, the first of each citation text
+            // in the continuation shows: a repeat whose first occurrence
+            // stayed behind shows again, one moved with it stays hidden.
+            if (FootnoteDuplicates::suppressionAsked(splitAt))
+                FootnoteDuplicates::settle(next);
             pruneEmptyPiece(piece);
             piece->finish();
             next->finish();

@@ -12,6 +12,7 @@ namespace RynEngine {
 using namespace KwCommonNS;
 
 class Area;
+class FObject;
 
 namespace Floats {
 
@@ -30,6 +31,24 @@ RYNENGINE_API void insertBeforeNormalContent(Area& floatArea, Area& parent);
 // The relative float's anchor is still in the tree and does not precede
 // area.
 RYNENGINE_API bool anchorAtOrAfter(const Area& relativeFloat, const Area* area);
+
+// The mark on a float's formatting object while it has a float area: the
+// float is laid out again once its area is lost.
+constexpr uint32_t FO_HAS_FLOAT_AREA = 0x400000;
+
+// A float area was made for the float: its object is marked, and the
+// content rectangle of the reference area it is placed against (may be
+// null) is noted to tell later whether that area moved.
+RYNENGINE_API void noteFloatAreaMade(Area& floatArea, const Area* referenceArea);
+// A float area is dropped (a rollback discards it): unless it is a
+// continuation, its object loses the mark so that the float is laid out
+// again.
+RYNENGINE_API void noteFloatAreaDropped(const Area& floatArea);
+RYNENGINE_API bool hasFloatArea(const FObject& fo);
+// The reference area noted for the float area is still there and its
+// content rectangle is no longer the one noted: the float must be placed
+// again.
+RYNENGINE_API bool referenceMoved(const Area& floatArea);
 
 } // namespace Floats
 

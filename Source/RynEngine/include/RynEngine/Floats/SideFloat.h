@@ -7,6 +7,7 @@
 
 #include <RynEngine/RynEngineExport.h>
 
+#include <KwCommon/KwGeometry.h>
 #include <KwCommon/KwLength.h>
 #include <KwCommon/KwName.h>
 #include <KwCommon/KwNameEnum.h>
@@ -78,6 +79,8 @@ public:
         , anchor(o.anchor)
         , takenOver(o.takenOver)
         , placement(o.placement)
+        , referenceArea(o.referenceArea)
+        , referenceRect(o.referenceRect)
     {
     }
 
@@ -87,13 +90,17 @@ public:
     KwPtr<KwNode> anchor;
     bool takenOver = false; // moved over from an earlier part of the flow
     SideFloatPlacement placement;
+    // The reference area the float was placed against when its area was
+    // made, and that area's content rectangle then.
+    KwPtr<KwNode> referenceArea;
+    KwRectT<KwLength> referenceRect;
 };
 
-// The record of a relative float area; null for other areas and for a
-// float that has none yet.
+// The record of a float area (relative or at an edge of its reference
+// area); null for other areas and for a float that has none yet.
 RYNENGINE_API const RelativeFloatRecord* getFloatRecord(const Area* area);
 // The record to change, made when the float has none; null for any area
-// that is not a relative float.
+// that is not a float area.
 RYNENGINE_API RelativeFloatRecord* editFloatRecord(Area* area);
 
 // Places a relative float area into a flow (before `before`, at the end when
