@@ -11,15 +11,13 @@ namespace KwFontService_NS {
 
 namespace {
 
-using namespace FS_TrueTypeInfo;
-
 struct GsubCall {
     const FS_SfntFace* face;
-    const TTI_LayoutTable& table;
+    const FS_TrueTypeInfo::TTI_LayoutTable& table;
     const GlyphIDArray& input;
     GlyphIDArray& skipped;
     int alternate;
-    TTI_ApplyBudget budget;
+    FS_TrueTypeInfo::TTI_ApplyBudget budget;
 
     GlyphIDClassPair pair(unsigned short glyph) const
     {
@@ -30,7 +28,7 @@ struct GsubCall {
 // What a lookup of the types 1 to 4 gives at q, the subtables tried in
 // order: the replacement glyphs and the position after the input used.
 // ligature is set for a ligature (whose output stands for several inputs).
-int substituteAt(GsubCall& call, const TTI_Lookup& lookup, int q, GlyphIDArray& out, int& next)
+int substituteAt(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int q, GlyphIDArray& out, int& next)
 {
     const unsigned short glyph = call.input[q].glyphID;
     for (const auto& sub : lookup.subtables) {
@@ -46,7 +44,7 @@ int substituteAt(GsubCall& call, const TTI_Lookup& lookup, int q, GlyphIDArray& 
             return 1;
         }
         case 2: {
-            const auto* multiple = dynamic_cast<const GSUB_MultipleSubstFormat1*>(sub.get());
+            const auto* multiple = dynamic_cast<const FS_TrueTypeInfo::GSUB_MultipleSubstFormat1*>(sub.get());
             const std::vector<uint16_t>* seq = multiple ? multiple->sequence(glyph) : nullptr;
             if (!seq)
                 break;
@@ -83,13 +81,13 @@ int substituteAt(GsubCall& call, const TTI_Lookup& lookup, int q, GlyphIDArray& 
     return 0;
 }
 
-int applyContext(GsubCall& call, const TTI_Lookup& lookup, int s, GlyphIDArray& copy, int& next);
+int applyContext(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int s, GlyphIDArray& copy, int& next);
 
 // A lookup named by a context rule, applied at q on the output copy, which
 // is indexed like the input (up to the first insertion). Answers the count
 // of glyphs it put in place of the glyph at q (0: not applied) and sets
 // next to the input position after the glyphs it used.
-int applyNested(GsubCall& call, const TTI_Lookup& lookup, int q, GlyphIDArray& copy, int& next)
+int applyNested(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int q, GlyphIDArray& copy, int& next)
 {
     if (q < 0 || q >= call.input.size() || q >= copy.size() || call.budget.nestedLeft <= 0
         || call.budget.depth >= FS_Limits::kMaxLayoutNestingDepth)
@@ -121,18 +119,18 @@ int applyNested(GsubCall& call, const TTI_Lookup& lookup, int q, GlyphIDArray& c
 // A context lookup at s: the first subtable whose rule matches decides it;
 // the rule's records are tried in order until one applies. copy becomes
 // the input with that substitution made.
-int applyContext(GsubCall& call, const TTI_Lookup& lookup, int s, GlyphIDArray& copy, int& next)
+int applyContext(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int s, GlyphIDArray& copy, int& next)
 {
     for (const auto& sub : lookup.subtables) {
         if (!sub)
             continue;
-        const TTI_LookupRecord* records = nullptr;
+        const FS_TrueTypeInfo::TTI_LookupRecord* records = nullptr;
         int position = s;
         const int count = sub->matchContext(records, call.input, position);
         if (count <= 0)
             continue;
         for (int r = 0; r < count; ++r) {
-            const TTI_Lookup* nested = call.table.lookup(records[r].lookupListIndex);
+            const FS_TrueTypeInfo::TTI_Lookup* nested = call.table.lookup(records[r].lookupListIndex);
             if (!nested)
                 continue;
             int k = applyNested(call, *nested, s + records[r].sequenceIndex, copy, next);
@@ -146,7 +144,7 @@ int applyContext(GsubCall& call, const TTI_Lookup& lookup, int s, GlyphIDArray& 
 
 // A lookup at the call's position; on success out holds the replacement of
 // the input from position to next.
-int applyTopLookup(GsubCall& call, const TTI_Lookup& lookup, int position, GlyphIDArray& out, int& next)
+int applyTopLookup(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int position, GlyphIDArray& out, int& next)
 {
     out.clear();
     call.skipped.clear();
@@ -157,7 +155,7 @@ int applyTopLookup(GsubCall& call, const TTI_Lookup& lookup, int position, Glyph
     GlyphIDArray copy;
     bool matched = false;
     for (const auto& sub : lookup.subtables) {
-        const TTI_LookupRecord* records = nullptr;
+        const FS_TrueTypeInfo::TTI_LookupRecord* records = nullptr;
         int p = position;
         if (sub && sub->matchContext(records, call.input, p) > 0) {
             matched = true;
@@ -191,13 +189,13 @@ int FS_FontInfo::processGSUB(const FS_GSUBGPOSInfo* info, unsigned feature,
 {
     if (!info || !info->gsub() || index < 0 || index >= input.size())
         return 0;
-    const TTI_LayoutTable& table = *info->gsub();
+    const FS_TrueTypeInfo::TTI_LayoutTable& table = *info->gsub();
     GsubCall call { info->face(), table, input, skipped, alternate,
-        TTI_ApplyBudget { 0, FS_Limits::kMaxLayoutNestedApplications } };
+        FS_TrueTypeInfo::TTI_ApplyBudget { 0, FS_Limits::kMaxLayoutNestedApplications } };
     auto records = table.featureIndex.equal_range(feature);
     for (auto it = records.first; it != records.second; ++it) {
         for (uint16_t li : table.features[it->second].lookupIndices) {
-            const TTI_Lookup* lookup = table.lookup(li);
+            const FS_TrueTypeInfo::TTI_Lookup* lookup = table.lookup(li);
             if (!lookup)
                 continue;
             int next = index;
