@@ -58,16 +58,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         p.setGlyph(g, face.glyphClass(g), 500 + g % 7, face.glyphClass(g) == GLYPHCLASS_MARK);
         positions.push_back(p);
     }
-    for (const auto& f : face.gsub().features) {
+    // Each feature tag once: a call applies every record of its tag.
+    for (auto f = face.gsub().featureIndex.begin(); f != face.gsub().featureIndex.end();
+         f = face.gsub().featureIndex.upper_bound(f->first)) {
         for (int i = 0; i <= input.size(); ++i) {
             GlyphIDArray output, skipped;
             int position = i;
-            FS_FontInfo::processGSUB(&info, f.tag, input, position, output, skipped, 1 + i % 3);
+            FS_FontInfo::processGSUB(&info, f->first, input, position, output, skipped, 1 + i % 3);
         }
     }
-    for (const auto& f : face.gpos().features) {
+    for (auto f = face.gpos().featureIndex.begin(); f != face.gpos().featureIndex.end();
+         f = face.gpos().featureIndex.upper_bound(f->first)) {
         for (int i = 0; i <= static_cast<int>(positions.size()); ++i)
-            FS_FontInfo::processGPOS(&info, f.tag, positions, i, i % 2 == 1);
+            FS_FontInfo::processGPOS(&info, f->first, positions, i, i % 2 == 1);
     }
     return 0;
 }
