@@ -781,6 +781,13 @@ void RenderPDF::drawTextArea(const Area* area)
         x = 0;
         y = 0;
     }
+    if (!justified && w.pairs.empty()) {
+        // Glyphs without any text to stand for: shown as they come.
+        w.check(pl_TextTo(w.doc, x, y));
+        w.check(pl_ShowTextGI(w.doc, text.getTerminatedBuffer(),
+            PL_GStrTD { static_cast<int32_t>(w.glyphs.size()), w.glyphs.data() }, PL_StrMapTD { 0, w.pairs.data() }));
+        return;
+    }
     if (!justified) {
         showPlaced(0, static_cast<int32_t>(w.pairs.size()), length, x, y, size, textUnits);
         return;
