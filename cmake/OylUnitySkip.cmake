@@ -13,6 +13,8 @@ set(OYL_UNITY_SKIP
   Source/KwFontService/tests/ExtraFontManagerTest.cpp
   Source/KwFontService/tests/FontInfoTest.cpp
   Source/KwFontService/tests/FontServiceTest.cpp
+  Source/KwFontService/tests/HarfBuzzOracleTest.cpp
+  Source/KwFontService/tests/OpenTypeLayoutTest.cpp
   Source/KwGraphicService/tests/GSGifReaderTest.cpp
   Source/KwGraphicService/tests/GSGraphicTest.cpp
   Source/KwGraphicService/tests/GSJpegReaderTest.cpp

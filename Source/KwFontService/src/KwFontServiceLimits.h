@@ -39,4 +39,16 @@ inline constexpr unsigned kMaxConfigEnvBytes = 1024;
 // Suffix numbers tried when a unique font name is made.
 inline constexpr int kMaxUniqueNameTries = 100000;
 
+// OpenType layout: how deep lookups named by contextual rules may nest
+// (a rule that names its own lookup would otherwise recurse without end),
+// and how many nested applications one substitution or positioning call
+// may make in all, so that rules naming many lookups cannot multiply the
+// work. Real fonts nest two or three levels.
+inline constexpr int kMaxLayoutNestingDepth = 8;
+inline constexpr int kMaxLayoutNestedApplications = 256;
+
+// Extension subtables that lead to another extension subtable are followed
+// this many steps at most; the chain is cut off there (null subtable).
+inline constexpr int kMaxExtensionChain = 1;
+
 } // namespace KwFontService_NS::FS_Limits

@@ -121,8 +121,16 @@ void expectSameAnswers(const FS_FontInfo& info, FS_BaseFont& ref, int face)
     ASSERT_TRUE(ref.getFontStream(d, face));
     EXPECT_EQ(SfntTest::bytesOf(c), SfntTest::bytesOf(d));
 
-    // Data these fonts do not have: layout tables, CID and Type 1 data.
-    EXPECT_EQ(info.getGSUBGPOSInfo(0x6C61746Eu), nullptr);
+    // Layout tables: the face's, for the script asked.
+    FS_GSUBGPOSInfo* mineLayout = info.getGSUBGPOSInfo(0x6C61746Eu);
+    FS_GSUBGPOSInfo* refLayout = ref.getGSUBGPOSInfo(0x6C61746Eu, face);
+    EXPECT_EQ(FS_FontInfo::hasGSUBInfo(mineLayout), FS_FontInfo::hasGSUBInfo(refLayout));
+    EXPECT_EQ(FS_FontInfo::hasGPOSFeature(mineLayout, 0x6B65726Eu),
+        FS_FontInfo::hasGPOSFeature(refLayout, 0x6B65726Eu));
+    FS_FontInfo::deleteGSUBGPOSInfo(mineLayout);
+    FS_FontInfo::deleteGSUBGPOSInfo(refLayout);
+    EXPECT_EQ(info.getGlyphClassDef(36), ref.getGlyphClassDef(36, face));
+    // Data these fonts do not have: CID and Type 1 data.
     EXPECT_EQ(info.getGlyphIDfromCID(1), 0xFFFF);
     FS_CIDSystemInfo cid;
     EXPECT_FALSE(info.getCIDSystemInfo(cid));

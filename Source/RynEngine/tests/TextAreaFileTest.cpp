@@ -59,7 +59,9 @@ void shape(TextArea* t)
 TEST(TextAreaFile, TextAndGlyphAreasRoundTrip)
 {
     Context c(blockDocument("kwr:ligature='latin'", "x"));
-    c.ctx->formatText(UnicodeString(u"office fine \u0395\u03BB"), c.text());
+    // Words without ligatures in DejaVu Sans: the run stays whole and the
+    // test gives it glyphs itself.
+    c.ctx->formatText(UnicodeString(u"orange wine \u0395\u03BB"), c.text());
     const std::vector<TextArea*> made = c.textAreas();
     ASSERT_EQ(made.size(), 2u);
     shape(made[0]);
@@ -79,7 +81,7 @@ TEST(TextAreaFile, TextAndGlyphAreasRoundTrip)
 
     const std::string first = saveText(*c.tree);
     EXPECT_EQ(saveText(*c.tree), first);
-    EXPECT_NE(first.find("text=\"office fine \""), std::string::npos) << first;
+    EXPECT_NE(first.find("text=\"orange wine \""), std::string::npos) << first;
     EXPECT_NE(first.find("font-family=\"DejaVu Sans\""), std::string::npos);
     EXPECT_NE(first.find("script=\"Latn\""), std::string::npos);
     EXPECT_NE(first.find("script=\"Grek\""), std::string::npos);

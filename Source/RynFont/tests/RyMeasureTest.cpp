@@ -227,12 +227,16 @@ TEST_F(RyMeasureTest, WidthOfStringsWithGlyphPositions)
     EXPECT_EQ(missing, -1);
 }
 
-TEST_F(RyMeasureTest, LayoutInformationIsAbsentForNow)
+TEST_F(RyMeasureTest, LayoutInformationComesFromTheFace)
 {
     RyFont* font = create(u"DejaVu Sans");
     EXPECT_TRUE(font->isEnableGetGlyphID());
-    EXPECT_EQ(font->getGSUBGPOSInfo(0x6C61746E), nullptr);
-    EXPECT_FALSE(font->hasGSUBFeature(RyScript(USCRIPT_LATIN), 0x6C696761));
+    // One handle per script, kept by the font.
+    auto* latin = font->getGSUBGPOSInfo(0x6C61746E);
+    ASSERT_NE(latin, nullptr);
+    EXPECT_EQ(font->getGSUBGPOSInfo(0x6C61746E), latin);
+    EXPECT_TRUE(font->hasGSUBFeature(RyScript(USCRIPT_LATIN), 0x6C696761));
+    // Arabic is not among the scripts this look-up serves.
     EXPECT_FALSE(font->hasGSUBFeature(RyScript(USCRIPT_ARABIC), 0x696E6974));
     EXPECT_EQ(font->getKashidaGlyphID(), font->getGlyphIDCash(0x0640));
     EXPECT_EQ(font->getKashidaGlyphWidth(), font->getGlyphWidthCash(0x0640));

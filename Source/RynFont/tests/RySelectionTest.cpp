@@ -261,13 +261,16 @@ TEST_F(RySelectionTest, ArabicItalicWithoutAlefIsUpright)
 }
 
 // In vertical writing a family is taken as its "@" face only when that
-// face exists; none of the test catalog's faces has vertical glyphs.
-TEST_F(RySelectionTest, VerticalWritingWithoutAnAtFace)
+// face exists: IPAGothic has vertical forms ('vert'), DejaVu Sans none.
+TEST_F(RySelectionTest, VerticalWritingTakesAnAtFaceOnlyWhereOneExists)
 {
     const KwWritingMode vertical(2);
-    EXPECT_EQ(RyFontManagerTestPeer(*manager_).checkFontExists(nameOf(u"@IPAGothic")), nullptr);
+    EXPECT_EQ(RyFontManagerTestPeer(*manager_).checkFontExists(nameOf(u"@DejaVu Sans")), nullptr);
+    RyFont* latin = select(u"DejaVu Sans", USCRIPT_LATIN, 0x41, 0, "", vertical);
+    EXPECT_EQ(face(latin), "DejaVu Sans");
+    EXPECT_NE(RyFontManagerTestPeer(*manager_).checkFontExists(nameOf(u"@IPAGothic")), nullptr);
     RyFont* font = select(u"IPAGothic", USCRIPT_HAN, 0x4E00, 0, "ja", vertical);
-    EXPECT_EQ(face(font), "IPAGothic");
+    EXPECT_EQ(face(font), "@IPAGothic");
     EXPECT_TRUE(font->getWritingMode().isVerticalText());
     EXPECT_NE(font, select(u"IPAGothic", USCRIPT_HAN, 0x4E00, 0, "ja"));
 }

@@ -50,6 +50,16 @@ struct RenderPDF::Writer {
     std::vector<PL_StrPairTD> pairs;
     std::u16string chunkText;
     std::vector<PL_StrPairTD> chunkPairs;
+    // Per glyph, in thousandths of the em: where shaping put it relative to
+    // its pen position, its pen advance (kerning included) and its move
+    // down from the baseline.
+    struct GlyphPlace {
+        float width = 0;
+        float offset = 0;
+        float advance = 0;
+        float down = 0;
+    };
+    std::vector<GlyphPlace> places;
     PL_OperatorE fillRule = PL_Op_f;
     // The area being drawn (announced by setAreaInfo; valid during its
     // drawing only), and whether the path being built lost a point that is
@@ -554,6 +564,57 @@ void RenderPDF::clipPath()
             writer_->doc, nullptr, 0, writer_->fillRule == PL_Op_fStar ? PL_Op_WStar : PL_Op_W));
 }
 
+// Shows the clusters [firstPair, endPair) of the area being drawn (their
+// text ends at textEnd) from the pen position x on the baseline y. Glyphs
+// go where shaping put them: a run of glyphs that follow one another at
+// their own widths is one piece; a kerned advance or an x move starts a new
+// piece on the same baseline, which the writer joins into the TJ with an
+// adjustment; a glyph moved up or down (a mark) is a piece of its own
+// placed apart. Pieces start at clusters only: a move inside a cluster (one
+// character drawn with several glyphs) is not applied.
+void RenderPDF::showPlaced(int32_t firstPair, int32_t endPair, int32_t textEnd, float x, float y, float size,
+    const char16_t* textUnits)
+{
+    Writer& w = *writer_;
+    const float scale = size / 1000.0f;
+    const int32_t glyphCount = static_cast<int32_t>(w.glyphs.size());
+    auto glyphOf = [&](int32_t pair) { return pair < static_cast<int32_t>(w.pairs.size()) ? w.pairs[static_cast<size_t>(pair)].second : glyphCount; };
+    auto textOf = [&](int32_t pair) { return pair < static_cast<int32_t>(w.pairs.size()) ? w.pairs[static_cast<size_t>(pair)].first : textEnd; };
+    float pen = 0; // from x, in thousandths
+    int32_t pieceStart = firstPair;
+    float pieceX = 0, pieceDown = 0, drawnEnd = 0;
+    auto flush = [&](int32_t pieceEnd) {
+        if (pieceEnd <= pieceStart)
+            return;
+        const int32_t textStart = textOf(pieceStart), glyphStart = glyphOf(pieceStart);
+        const int32_t glyphEnd = glyphOf(pieceEnd);
+        w.chunkText.assign(textUnits + textStart, static_cast<size_t>(textOf(pieceEnd) - textStart));
+        w.chunkPairs.clear();
+        for (int32_t i = pieceStart; i < pieceEnd; ++i)
+            w.chunkPairs.push_back({ textOf(i) - textStart, glyphOf(i) - glyphStart });
+        w.check(pl_TextTo(w.doc, x + pieceX * scale, y + pieceDown * scale));
+        w.check(pl_ShowTextGI(w.doc, w.chunkText.c_str(), PL_GStrTD { glyphEnd - glyphStart, w.glyphs.data() + glyphStart },
+            PL_StrMapTD { static_cast<int32_t>(w.chunkPairs.size()), w.chunkPairs.data() }));
+    };
+    for (int32_t pair = firstPair; pair < endPair; ++pair) {
+        const int32_t g0 = glyphOf(pair), g1 = glyphOf(pair + 1);
+        for (int32_t g = g0; g < g1; ++g) {
+            const Writer::GlyphPlace& place = w.places[static_cast<size_t>(g)];
+            const float drawn = pen + place.offset;
+            const bool apart = std::fabs(drawn - drawnEnd) > 0.01f || place.down != pieceDown;
+            if (g == g0 && (pair == firstPair || apart)) {
+                flush(pair);
+                pieceStart = pair;
+                pieceX = drawn;
+                pieceDown = place.down;
+            }
+            drawnEnd = drawn + place.width;
+            pen += place.advance;
+        }
+    }
+    flush(endPair);
+}
+
 // One text area: its exact face, its glyphs with their advances, and the
 // text they stand for. Extra width of a justified area goes to the spaces'
 // advances: word spacing does not apply to two-byte codes.
@@ -577,14 +638,19 @@ void RenderPDF::drawTextArea(const Area* area)
     // The text's code units and length, taken again whenever text is set.
     const char16_t* textUnits = nullptr;
     int32_t length = 0;
-    auto add = [&](int32_t at, int32_t chars, int32_t glyph, float advance) {
-        natural += advance;
+    w.places.clear();
+    // width: the glyph's own advance, which the writer keeps as its width
+    // in the font; x1, x2 and down: shaping's moves (x1 + x2 the pen
+    // advance), all in thousandths of the em.
+    auto add = [&](int32_t at, int32_t chars, int32_t glyph, float width, float x1, float x2, float down) {
+        natural += x1 + x2;
         if (at < length) {
             w.pairs.push_back({ at, static_cast<int32_t>(w.glyphs.size()) });
             if (chars == 1 && textUnits[at] == u' ')
                 ++spaces;
         }
-        w.glyphs.push_back({ static_cast<uint16_t>(glyph), static_cast<int32_t>(advance + 0.5f) });
+        w.glyphs.push_back({ static_cast<uint16_t>(glyph), static_cast<int32_t>(width + 0.5f) });
+        w.places.push_back({ width, x1, x1 + x2, down });
     };
     const float unit = static_cast<float>(font->getUnitSize());
     int32_t at = 0;
@@ -597,7 +663,10 @@ void RenderPDF::drawTextArea(const Area* area)
             const RynEngine::GlyphArea* g = kw_cast<RynEngine::GlyphArea>(child);
             if (!g)
                 continue;
-            add(at, g->getCharCount(), g->getGlyphId(), static_cast<float>(g->getAdvance()) * 1000.0f / unit);
+            const float k = 1000.0f / unit;
+            add(at, g->getCharCount(), g->getGlyphId(), static_cast<float>(g->getAdvance()) * k,
+                static_cast<float>(g->getMoveX1()) * k, static_cast<float>(g->getMoveX2()) * k,
+                static_cast<float>(g->getMoveY()) * k);
             at += std::max(g->getCharCount(), 0);
         }
     } else if (RynFont::RyStringWithGlyphInfo* s = area->getTextWithGlyphInfo()) {
@@ -609,20 +678,33 @@ void RenderPDF::drawTextArea(const Area* area)
             const float scale = font->getScalingUnit() * 1000.0f / unit;
             for (const RynFont::GlyphIDPosition& p : s->getGlyphIDInfo()) {
                 if (p.hasGlyphInfo())
-                    add(at, p.getCorrespondLength(), p.getGlyphID(), static_cast<float>(p.getWidth()) * scale);
+                    add(at, p.getCorrespondLength(), p.getGlyphID(), static_cast<float>(p.getWidth()) * scale,
+                        static_cast<float>(p.getMoveX1()) * scale, static_cast<float>(p.getMoveX2()) * scale,
+                        static_cast<float>(p.getMoveY()) * scale);
                 at += std::max(p.getCorrespondLength(), 0);
             }
         } else {
             // Text measured character by character: the face's glyph of
-            // each character at its own advance.
+            // each character at its own advance, with the pair kerning the
+            // measuring added when the area asks for it (a kerning value
+            // belongs to the character after the pair's first).
+            const std::vector<float>* kerning = nullptr;
+            const auto* textArea = kw_cast<RynEngine::TextArea>(area);
+            const bool vertical = area->getWritingMode().isVerticalText();
+            if (textArea && textArea->isPairKerning() && s->getReplacedText().length() == length) {
+                const std::vector<float>& table = s->setupPairKerningInfo(font, vertical);
+                if (s->hasPairKerningInfo(vertical) && table.size() >= static_cast<size_t>(length))
+                    kerning = &table;
+            }
             while (at < length) {
                 // The code point at this unit (a lone surrogate as itself).
                 int32_t next = at;
                 UChar32 c = 0;
                 U16_NEXT(textUnits, next, length, c);
                 const int32_t chars = next - at;
-                const float advance = static_cast<float>(font->getGlyphWidthCash(c));
-                add(at, chars, font->getGlyphIDCash(c), advance * 1000.0f / unit);
+                const float advance = static_cast<float>(font->getGlyphWidthCash(c)) * 1000.0f / unit;
+                const float kern = kerning && at > 0 ? (*kerning)[static_cast<size_t>(at)] * 1000.0f / unit : 0.0f;
+                add(at, chars, font->getGlyphIDCash(c), advance, kern, advance, 0);
                 at = next;
             }
         }
@@ -667,16 +749,15 @@ void RenderPDF::drawTextArea(const Area* area)
             const int32_t glyphStart = w.pairs[k].second;
             const int32_t glyphEnd
                 = k + 1 < w.pairs.size() ? w.pairs[k + 1].second : static_cast<int32_t>(w.glyphs.size());
-            int32_t units = 0;
+            float units = 0;
             for (int32_t g = glyphStart; g < glyphEnd; ++g)
-                units += w.glyphs[static_cast<size_t>(g)].width;
+                units += w.places[static_cast<size_t>(g)].advance;
             w.chunkText.assign(textUnits + textStart, static_cast<size_t>(textEnd - textStart));
             const PL_StrPairTD pair { 0, 0 };
             w.check(pl_TextTo(w.doc, x, y));
             w.check(pl_ShowTextGI(w.doc, w.chunkText.c_str(),
                 PL_GStrTD { glyphEnd - glyphStart, w.glyphs.data() + glyphStart }, PL_StrMapTD { 1, &pair }));
-            x += static_cast<float>(units) * size / 1000.0f
-                + (textEnd - textStart == 1 && textUnits[textStart] == u' ' ? extra : 0);
+            x += units * size / 1000.0f + (textEnd - textStart == 1 && textUnits[textStart] == u' ' ? extra : 0);
         }
         return;
     }
@@ -700,16 +781,20 @@ void RenderPDF::drawTextArea(const Area* area)
         x = 0;
         y = 0;
     }
-    if (!justified) {
+    if (!justified && w.pairs.empty()) {
+        // Glyphs without any text to stand for: shown as they come.
         w.check(pl_TextTo(w.doc, x, y));
         w.check(pl_ShowTextGI(w.doc, text.getTerminatedBuffer(),
-            PL_GStrTD { static_cast<int32_t>(w.glyphs.size()), w.glyphs.data() },
-            PL_StrMapTD { static_cast<int32_t>(w.pairs.size()), w.pairs.data() }));
+            PL_GStrTD { static_cast<int32_t>(w.glyphs.size()), w.glyphs.data() }, PL_StrMapTD { 0, w.pairs.data() }));
+        return;
+    }
+    if (!justified) {
+        showPlaced(0, static_cast<int32_t>(w.pairs.size()), length, x, y, size, textUnits);
         return;
     }
     // Justified: the advances are the glyphs' own widths (the writer keeps
     // them as the font's widths), so each word after a space starts where
-    // the widened space ends; the writer joins the pieces into one TJ whose
+    // the widened space ends (its pen advances, kerning included, before); the writer joins the pieces into one TJ whose
     // adjustments carry the extra width.
     const float extra = leftover / static_cast<float>(spaces);
     size_t firstPair = 0;
@@ -718,23 +803,14 @@ void RenderPDF::drawTextArea(const Area* area)
         while (endPair < w.pairs.size() && textUnits[w.pairs[endPair - 1].first] != u' ')
             ++endPair;
         const bool endsAtSpace = textUnits[w.pairs[endPair - 1].first] == u' ';
-        const int32_t textStart = w.pairs[firstPair].first;
-        const int32_t textEnd = endPair < w.pairs.size() ? w.pairs[endPair].first : length;
         const int32_t glyphStart = w.pairs[firstPair].second;
         const int32_t glyphEnd
             = endPair < w.pairs.size() ? w.pairs[endPair].second : static_cast<int32_t>(w.glyphs.size());
-        w.chunkText.assign(textUnits + textStart, static_cast<size_t>(textEnd - textStart));
-        w.chunkPairs.clear();
-        int32_t units = 0;
-        for (size_t i = firstPair; i < endPair; ++i)
-            w.chunkPairs.push_back({ w.pairs[i].first - textStart, w.pairs[i].second - glyphStart });
+        float units = 0;
         for (int32_t g = glyphStart; g < glyphEnd; ++g)
-            units += w.glyphs[static_cast<size_t>(g)].width;
-        w.check(pl_TextTo(w.doc, x, y));
-        w.check(pl_ShowTextGI(w.doc, w.chunkText.c_str(),
-            PL_GStrTD { glyphEnd - glyphStart, w.glyphs.data() + glyphStart },
-            PL_StrMapTD { static_cast<int32_t>(w.chunkPairs.size()), w.chunkPairs.data() }));
-        x += static_cast<float>(units) * size / 1000.0f + (endsAtSpace ? extra : 0);
+            units += w.places[static_cast<size_t>(g)].advance;
+        showPlaced(static_cast<int32_t>(firstPair), static_cast<int32_t>(endPair), length, x, y, size, textUnits);
+        x += units * size / 1000.0f + (endsAtSpace ? extra : 0);
         firstPair = endPair;
     }
 }

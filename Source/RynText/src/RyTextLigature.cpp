@@ -98,16 +98,26 @@ bool RyText::ligatureProc(RyStringWithGlyphInfo* string)
             }
             produced = std::min(produced, output.size());
             end = std::min(end, count);
-            // The output over the matched glyphs (and, for a longer output,
-            // over the glyphs after them); the rest of the match deleted.
-            for (int k = 0; k < produced && i + k < count; ++k)
+            // The output, then the glyphs a ligature passed over (marks),
+            // go into the positions of the matched glyphs; the rest of the
+            // match is deleted. Positions stand for code units, so an
+            // output longer than the match has no room: the glyphs stay
+            // as they are rather than overwrite the glyphs after them.
+            const int written = produced + output2.size();
+            if (written > end - i) {
+                ++i;
+                continue;
+            }
+            for (int k = 0; k < produced; ++k)
                 positions[static_cast<size_t>(at[static_cast<size_t>(i + k)])].setGlyphIDClassPair(output[k]);
-            for (int k = i + produced; k < end; ++k)
+            for (int k = 0; k < output2.size(); ++k)
+                positions[static_cast<size_t>(at[static_cast<size_t>(i + produced + k)])].setGlyphIDClassPair(output2[k]);
+            for (int k = i + written; k < end; ++k)
                 positions[static_cast<size_t>(at[static_cast<size_t>(k)])].setGlyphID(kDeleted);
             if (firstChanged < 0 || at[static_cast<size_t>(i)] < firstChanged)
                 firstChanged = at[static_cast<size_t>(i)];
             fresh = false;
-            i = std::max(end, i + produced);
+            i = end;
         }
     }
     if (firstChanged < 0)

@@ -105,8 +105,17 @@ TEST_F(RyTextTest, LatinRunKeepsItsTextAndIsDone)
     EXPECT_TRUE(string->isTreatedGlyphIDInfo());
     EXPECT_EQ(UnicodeString(u"office fit"), string->getReplacedText());
     EXPECT_EQ(USCRIPT_LATIN, string->getStrScript().getCode());
-    EXPECT_EQ(0, string->getSubstitutedType());
-    EXPECT_FALSE(string->hasGlyphIDInfo()); // no layout table: nothing to position
+    // DejaVu Sans's 'liga' joins "ffi" and "fi": fewer glyphs, every
+    // character still covered by one of them.
+    EXPECT_EQ(RyText::SUBST_LIGATURE, string->getSubstitutedType());
+    ASSERT_TRUE(string->hasGlyphIDInfo());
+    int glyphs = 0, covered = 0;
+    for (const auto& p : string->getGlyphIDInfo()) {
+        glyphs += p.hasGlyph() ? 1 : 0;
+        covered += p.hasGlyph() ? p.getCorrespondLength() : 0;
+    }
+    EXPECT_EQ(glyphs, 7); // o ffi c e space fi t
+    EXPECT_EQ(covered, 10);
 }
 
 TEST_F(RyTextTest, DispatchByScript)
@@ -137,7 +146,9 @@ TEST_F(RyTextTest, DispatchByScript)
         text.glyphSubstitution(string, nullptr, toneWithoutVariants ? nullptr : &variants);
         EXPECT_EQ(c.script, string->getStrScript().getCode());
         EXPECT_EQ(c.variationSequence ? RyText::SUBST_VARIATION : 0, string->getSubstitutedType());
-        EXPECT_EQ(c.variationSequence, string->hasGlyphIDInfo());
+        // A Latin run in a face with 'GSUB' gets its glyphs for the
+        // ligature features, whether or not any forms.
+        EXPECT_EQ(c.variationSequence || c.script == USCRIPT_LATIN, string->hasGlyphIDInfo());
         EXPECT_TRUE(string->isTreatedGlyphIDInfo());
     }
     // An empty run only gets the done bit.

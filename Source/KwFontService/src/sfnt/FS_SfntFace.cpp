@@ -1,9 +1,12 @@
 #include "sfnt/FS_SfntFace.h"
 
 #include "sfnt/FS_DataReader.h"
+#include "sfnt/FS_GSUBGPOSInfo.h"
 
 #include <cstdlib>
 #include <istream>
+#include <new>
+#include <string>
 
 namespace KwFontService_NS {
 
@@ -202,11 +205,101 @@ bool FS_SfntFace::readMaxp(std::istream& in, FS_TableError& err)
     return true;
 }
 
+bool FS_SfntFace::parseLayoutTable(uint32_t tag, const std::vector<uint8_t>& bytes, FS_TableError& err)
+{
+    using namespace FS_TrueTypeInfo;
+    TTI_Bytes t(bytes.data(), bytes.size());
+    if (tag == fsTag("GDEF")) {
+        uint16_t offset = 0;
+        bool badFormat = false;
+        if (t.u16(4, offset))
+            glyphClassDef_ = createClassDef(t, offset, &badFormat);
+        if (badFormat)
+            return err.set(1928, "'GDEF' glyph ClassDef error");
+        return true;
+    }
+    const bool isGpos = tag == fsTag("GPOS");
+    TTI_LayoutTable& table = isGpos ? gpos_ : gsub_;
+    const std::string name = isGpos ? "'GPOS'" : "'GSUB'";
+    uint16_t scripts = 0, features = 0, lookups = 0;
+    t.u16(4, scripts);
+    t.u16(6, features);
+    t.u16(8, lookups);
+    // The script list text keeps the product's spelling.
+    if (scripts != 0 && !readScriptList(table, t.from(scripts)))
+        return err.set(1928, name + " sclipt list read error");
+    if (features != 0 && !readFeatureList(table, t.from(features)))
+        return err.set(1928, name + " feature list read error");
+    if (lookups != 0 && !(isGpos ? readGPOSLookupList : readGSUBLookupList)(table, t.from(lookups)))
+        return err.set(1928, name + " lookup list read error");
+    return true;
+}
+
+bool FS_SfntFace::readLayoutTables(std::istream& in, FS_TableError& err)
+{
+    std::vector<uint8_t> b;
+    struct LayoutTag {
+        uint32_t tag;
+        const char* name;
+    };
+    static constexpr LayoutTag kOrder[] = { { fsTag("GDEF"), "GDEF" }, { fsTag("GPOS"), "GPOS" },
+        { fsTag("GSUB"), "GSUB" } };
+    for (const LayoutTag& layout : kOrder) {
+        const FS_TableEntry* entry = directory_.find(layout.tag);
+        if (!entry)
+            continue;
+        if (!fsReadAt(in, entry->offset, entry->length, b))
+            return err.set(1921, std::string("'") + layout.name + "' table read error");
+        if (!parseLayoutTable(layout.tag, b, err))
+            return false;
+    }
+    return true;
+}
+
+GlyphClassDef FS_SfntFace::glyphClass(uint16_t glyph) const
+{
+    if (!glyphClassDef_ || glyph == 0xFFFF)
+        return GLYPHCLASS_NONE;
+    int c = glyphClassDef_->getClass(glyph);
+    return c < 0 ? GLYPHCLASS_NONE : static_cast<GlyphClassDef>(c);
+}
+
+FS_GSUBGPOSInfo* FS_SfntFace::makeLayoutInfo(uint32_t scriptTag) const
+{
+    return new (std::nothrow) FS_GSUBGPOSInfo(this, gsub_.hasDefaultLangSys(scriptTag) ? &gsub_ : nullptr,
+        gpos_.hasDefaultLangSys(scriptTag) ? &gpos_ : nullptr);
+}
+
+uint16_t FS_SfntFace::gsubVerticalGlyph(uint16_t glyph) const
+{
+    auto records = gsub_.featureIndex.equal_range(kVertTag);
+    for (auto it = records.first; it != records.second; ++it) {
+        for (uint16_t li : gsub_.features[it->second].lookupIndices) {
+            const FS_TrueTypeInfo::TTI_Lookup* lookup = gsub_.lookup(li);
+            if (!lookup)
+                continue;
+            for (const auto& sub : lookup->subtables) {
+                uint16_t v = sub ? sub->getSubstitute(glyph) : 0xFFFF;
+                if (v != 0xFFFF)
+                    return v;
+            }
+        }
+    }
+    return 0xFFFF;
+}
+
 bool FS_SfntFace::loadTables(std::istream& in, FS_TableError& err)
 {
-    // 'CFF ' and the OpenType layout tables ('GDEF', 'GPOS', 'GSUB') are
-    // read by the OpenType classes; a TrueType face does not need them
-    // for mapping, widths, kerning or embedding.
+    // 'CFF ' is read by the OpenType classes; a TrueType face does not
+    // need it for mapping, widths, kerning or embedding.
+    if (!layoutRead_) {
+        glyphClassDef_.reset();
+        gsub_ = FS_TrueTypeInfo::TTI_LayoutTable();
+        gpos_ = FS_TrueTypeInfo::TTI_LayoutTable();
+        if (!readLayoutTables(in, err))
+            return false;
+        layoutRead_ = true;
+    }
     if (!cmap_.hasSubtable()) {
         if (!cmap_.read(in, directory_.find(fsTag("cmap")), macRecordsAllowed_, err))
             return false;
@@ -221,7 +314,8 @@ bool FS_SfntFace::loadTables(std::istream& in, FS_TableError& err)
     }
     if (mort_.count() == -1) {
         const FS_TableEntry* mort = directory_.find(fsTag("mort"));
-        if (!mort)
+        // A face with a 'vert' feature takes its vertical forms from there.
+        if (!mort || gsub_.hasFeature(kVertTag))
             mort_.markLookedFor();
         else if (!mort_.read(in, *mort, err))
             return false;

@@ -8,6 +8,7 @@
 #include "sfnt/FS_SubsetDirectory.h"
 #include "sfnt/FS_TableDirectory.h"
 #include "sfnt/SfntNameTable.h"
+#include "sfnt/TTI_Layout.h"
 
 #include <KwFontService/FS_FontTypes.h>
 
@@ -22,6 +23,7 @@
 namespace KwFontService_NS {
 
 class FS_NewTextMetricEx;
+class FS_GSUBGPOSInfo;
 
 // The values of the 'OS/2' table that the service keeps (synthesized from
 // 'head' and 'hhea' for a TrueType font without one).
@@ -49,9 +51,9 @@ struct FS_OS2Values {
 // The tables of one sfnt face (a TrueType font, or one font of a
 // collection). Read in two stages: readFontFile at registration (directory,
 // 'head', 'hhea', 'OS/2', 'name', 'post', vertical metrics), loadTables at
-// first use ('cmap', 'kern', 'maxp', 'hmtx', 'mort'). Both read from a
-// stream the caller opens; the file is not kept open. After loading, every
-// query only reads and may run on any thread.
+// first use ('GDEF', 'GPOS', 'GSUB', 'cmap', 'kern', 'maxp', 'hmtx',
+// 'mort'). Both read from a stream the caller opens; the file is not kept
+// open. After loading, every query only reads and may run on any thread.
 class FS_SfntFace {
 public:
     FS_SfntFace() = default;
@@ -119,8 +121,25 @@ public:
     {
         return cmap_.variationSequence(base, selector, useZeroGlyphId_);
     }
-    bool hasVerticalSubstitutes() const { return mort_.count() > 0; }
+    // Vertical forms: the GSUB 'vert' feature, else 'mort' pairs.
+    bool hasVerticalSubstitutes() const { return gsub_.hasFeature(kVertTag) || mort_.count() > 0; }
     uint16_t mortVerticalGlyph(uint16_t glyph) const { return mort_.verticalGlyph(glyph); }
+    // The first single substitution of the 'vert' feature's lookups that
+    // gives a glyph, 0xFFFF for none.
+    uint16_t gsubVerticalGlyph(uint16_t glyph) const;
+
+    // OpenType layout ('GDEF' glyph classes, 'GSUB', 'GPOS'), read by
+    // loadTables and only read afterwards.
+    const FS_TrueTypeInfo::TTI_LayoutTable& gsub() const { return gsub_; }
+    const FS_TrueTypeInfo::TTI_LayoutTable& gpos() const { return gpos_; }
+    // The 'GDEF' class of a glyph; -1 without one.
+    GlyphClassDef glyphClass(uint16_t glyph) const;
+    // Parses one of 'GDEF', 'GPOS' and 'GSUB' from the whole table's bytes
+    // (loadTables does this for each table the face has).
+    bool parseLayoutTable(uint32_t tag, const std::vector<uint8_t>& bytes, FS_TableError& err);
+    // A new handle for the script (the caller deletes it); null when it
+    // cannot be allocated.
+    FS_GSUBGPOSInfo* makeLayoutInfo(uint32_t scriptTag) const;
 
     // Metrics (sizes: negative = em size, positive = cell height, 0 = font
     // units where allowed). windowsMode selects the "windows" OpenType
@@ -159,6 +178,8 @@ private:
     void synthesizeOS2(FS_FontFileType fileType);
     bool readVertical(std::istream& in, FS_TableError& err);
     bool readMaxp(std::istream& in, FS_TableError& err);
+    bool readLayoutTables(std::istream& in, FS_TableError& err);
+    static constexpr uint32_t kVertTag = 0x76657274u; // 'vert'
     float scaleDivisor(int size) const;
     // The 'hmtx' advance of a glyph; 0 for a glyph id at or past the
     // face's glyph count (when 'maxp' gives one), which has no glyph.
@@ -190,6 +211,10 @@ private:
     FS_MortPairs mort_;
     uint16_t numGlyphs_ = 0;
     FS_KernTable kern_;
+    std::unique_ptr<FS_TrueTypeInfo::TTI_ClassDef> glyphClassDef_;
+    FS_TrueTypeInfo::TTI_LayoutTable gsub_;
+    FS_TrueTypeInfo::TTI_LayoutTable gpos_;
+    bool layoutRead_ = false;
     bool macRecordsAllowed_ = false;
     bool useZeroGlyphId_ = false;
     std::atomic<bool> loaded_ { false };

@@ -29,9 +29,9 @@ uint16_t FS_SfntFace::getGlyphID(int codePoint, bool vertical) const
 {
     uint16_t g = lookupGlyph(codePoint);
     if (vertical && g != 0xFFFF) {
-        // Vertical forms from 'mort'; GSUB 'vert' substitutes belong to the
-        // layout tables and are applied there.
-        uint16_t v = mort_.verticalGlyph(g);
+        uint16_t v = gsubVerticalGlyph(g);
+        if (v == 0xFFFF)
+            v = mort_.verticalGlyph(g);
         if (v != 0xFFFF)
             return v;
     }

@@ -252,6 +252,18 @@ float FS_SfntFont::getGlyphWidth(unsigned short glyph, int size, bool vertical, 
     return f ? f->getGlyphWidth(glyph, size, vertical) : 0.0f;
 }
 
+GlyphClassDef FS_SfntFont::getGlyphClassDef(unsigned short glyph, int face)
+{
+    const FS_SfntFace* f = sfntFace(face);
+    return f ? f->glyphClass(glyph) : GLYPHCLASS_NONE;
+}
+
+FS_GSUBGPOSInfo* FS_SfntFont::getGSUBGPOSInfo(unsigned scriptTag, int face)
+{
+    const FS_SfntFace* f = sfntFace(face);
+    return f ? f->makeLayoutInfo(scriptTag) : nullptr;
+}
+
 bool FS_SfntFont::isSymbolicFont(int face)
 {
     const FS_SfntFace* f = sfntFace(face);

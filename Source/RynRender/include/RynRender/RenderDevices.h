@@ -86,6 +86,9 @@ public:
 
 private:
     struct Writer;
+    // Shows clusters of the text area being drawn with shaping's moves.
+    void showPlaced(int32_t firstPair, int32_t endPair, int32_t textEnd, float x, float y, float size,
+        const char16_t* textUnits);
     void openWriter(std::ostream* stream, const UnicodeString& path, const KwLength& width,
         const KwLength& height);
     // False, after reporting the area being drawn, when a value is not a

@@ -1,0 +1,217 @@
+#include <KwFontService/FS_FontInfo.h>
+
+#include "KwFontServiceLimits.h"
+#include "sfnt/FS_GSUBGPOSInfo.h"
+#include "sfnt/FS_SfntFace.h"
+#include "sfnt/TTI_Subtables.h"
+
+// Applying one 'GSUB' feature at one position of a glyph run: the first
+// lookup of the feature that applies there decides the result.
+namespace KwFontService_NS {
+
+namespace {
+
+struct GsubCall {
+    const FS_SfntFace* face;
+    const FS_TrueTypeInfo::TTI_LayoutTable& table;
+    const GlyphIDArray& input;
+    GlyphIDArray& skipped;
+    int alternate;
+    FS_TrueTypeInfo::TTI_ApplyBudget budget;
+
+    GlyphIDClassPair pair(unsigned short glyph) const
+    {
+        return GlyphIDClassPair(glyph, face ? face->glyphClass(glyph) : GLYPHCLASS_NONE);
+    }
+};
+
+// What a lookup of the types 1 to 4 gives at q, the subtables tried in
+// order: the replacement glyphs and the position after the input used.
+// ligature is set for a ligature (whose output stands for several inputs).
+int substituteAt(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int q, GlyphIDArray& out, int& next)
+{
+    const unsigned short glyph = call.input[q].glyphID;
+    for (const auto& sub : lookup.subtables) {
+        if (!sub)
+            continue;
+        switch (lookup.type) {
+        case 1: {
+            unsigned short s = sub->getSubstitute(glyph);
+            if (s == 0xFFFF)
+                break;
+            out.push_back(call.pair(s));
+            next = q + 1;
+            return 1;
+        }
+        case 2: {
+            const auto* multiple = dynamic_cast<const FS_TrueTypeInfo::GSUB_MultipleSubstFormat1*>(sub.get());
+            const std::vector<uint16_t>* seq = multiple ? multiple->sequence(glyph) : nullptr;
+            if (!seq)
+                break;
+            // An empty sequence would delete the glyph: refused, and the
+            // lookup ends there.
+            if (seq->empty())
+                return -1;
+            for (uint16_t g : *seq)
+                out.push_back(call.pair(g));
+            next = q + 1;
+            return static_cast<int>(seq->size());
+        }
+        case 3: {
+            unsigned short s = sub->getAlternate(glyph, call.alternate);
+            if (s == 0xFFFF)
+                break;
+            out.push_back(call.pair(s));
+            next = q + 1;
+            return 1;
+        }
+        case 4: {
+            int position = q;
+            unsigned short s = sub->getLigature(call.input, position, static_cast<int>(lookup.flag), call.skipped);
+            if (s == 0xFFFF)
+                break;
+            out.push_back(call.pair(s));
+            next = position;
+            return 1;
+        }
+        default:
+            return 0;
+        }
+    }
+    return 0;
+}
+
+int applyContext(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int s, GlyphIDArray& copy, int& next);
+
+// A lookup named by a context rule, applied at q on the output copy, which
+// is indexed like the input (up to the first insertion). Answers the count
+// of glyphs it put in place of the glyph at q (0: not applied) and sets
+// next to the input position after the glyphs it used.
+int applyNested(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int q, GlyphIDArray& copy, int& next)
+{
+    if (q < 0 || q >= call.input.size() || q >= copy.size() || call.budget.nestedLeft <= 0
+        || call.budget.depth >= FS_Limits::kMaxLayoutNestingDepth)
+        return 0;
+    --call.budget.nestedLeft;
+    if (lookup.type == 5 || lookup.type == 6) {
+        ++call.budget.depth;
+        int k = applyContext(call, lookup, q, copy, next);
+        --call.budget.depth;
+        return k > 0 ? 1 : 0;
+    }
+    GlyphIDArray out;
+    int k = substituteAt(call, lookup, q, out, next);
+    if (k <= 0)
+        return 0;
+    copy[q] = out[0];
+    for (int j = 1; j < out.size(); ++j)
+        copy.insert(q + j, out[j]);
+    if (lookup.type == 4) {
+        // The other glyphs the ligature used, skipped ones included, are
+        // removed; the skipped glyphs come back through call.skipped.
+        for (int j = q + 1; j < next && j < copy.size(); ++j)
+            copy[j].clear();
+        return 1;
+    }
+    return k;
+}
+
+// A context lookup at s: the first subtable whose rule matches decides it;
+// the rule's records are tried in order until one applies. copy becomes
+// the input with that substitution made.
+int applyContext(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int s, GlyphIDArray& copy, int& next)
+{
+    for (const auto& sub : lookup.subtables) {
+        if (!sub)
+            continue;
+        const FS_TrueTypeInfo::TTI_LookupRecord* records = nullptr;
+        int position = s;
+        const int count = sub->matchContext(records, call.input, position);
+        if (count <= 0)
+            continue;
+        for (int r = 0; r < count; ++r) {
+            const FS_TrueTypeInfo::TTI_Lookup* nested = call.table.lookup(records[r].lookupListIndex);
+            if (!nested)
+                continue;
+            int k = applyNested(call, *nested, s + records[r].sequenceIndex, copy, next);
+            if (k > 0)
+                return k;
+        }
+        return 0;
+    }
+    return 0;
+}
+
+// A lookup at the call's position; on success out holds the replacement of
+// the input from position to next.
+int applyTopLookup(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int position, GlyphIDArray& out, int& next)
+{
+    out.clear();
+    call.skipped.clear();
+    if (lookup.type >= 1 && lookup.type <= 4)
+        return substituteAt(call, lookup, position, out, next);
+    if (lookup.type != 5 && lookup.type != 6)
+        return 0;
+    GlyphIDArray copy;
+    bool matched = false;
+    for (const auto& sub : lookup.subtables) {
+        const FS_TrueTypeInfo::TTI_LookupRecord* records = nullptr;
+        int p = position;
+        if (sub && sub->matchContext(records, call.input, p) > 0) {
+            matched = true;
+            break;
+        }
+    }
+    if (!matched)
+        return 0;
+    copy = call.input; // the one copy a context substitution makes
+    const int growthBefore = copy.size();
+    int k = applyContext(call, lookup, position, copy, next);
+    if (k <= 0) {
+        out = copy;
+        return 0;
+    }
+    // The glyphs that replace the input from position to next, with the
+    // glyphs a ligature removed left out.
+    const int end = next + (copy.size() - growthBefore);
+    for (int j = position; j < end && j < copy.size(); ++j) {
+        if (copy[j].glyphID != NO_GLYPH_ID || copy[j].glyphClass != GLYPHCLASS_NONE)
+            out.push_back(copy[j]);
+    }
+    return out.size();
+}
+
+} // namespace
+
+int FS_FontInfo::processGSUB(const FS_GSUBGPOSInfo* info, unsigned feature,
+    const GlyphIDArray& input, int& index, GlyphIDArray& output, GlyphIDArray& skipped,
+    int alternate)
+{
+    if (!info || !info->gsub() || index < 0 || index >= input.size())
+        return 0;
+    const FS_TrueTypeInfo::TTI_LayoutTable& table = *info->gsub();
+    GsubCall call { info->face(), table, input, skipped, alternate,
+        FS_TrueTypeInfo::TTI_ApplyBudget { 0, FS_Limits::kMaxLayoutNestedApplications } };
+    auto records = table.featureIndex.equal_range(feature);
+    for (auto it = records.first; it != records.second; ++it) {
+        for (uint16_t li : table.features[it->second].lookupIndices) {
+            const FS_TrueTypeInfo::TTI_Lookup* lookup = table.lookup(li);
+            if (!lookup)
+                continue;
+            int next = index;
+            int k = applyTopLookup(call, *lookup, index, output, next);
+            if (k < 0) {
+                output.clear();
+                return 0;
+            }
+            if (k > 0) {
+                index = next;
+                return k;
+            }
+        }
+    }
+    skipped.clear();
+    return 0;
+}
+
+} // namespace KwFontService_NS
