@@ -61,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!g || !g->isRaster())
         std::abort();
     auto* raster = static_cast<RyGraphicRaster*>(g.get());
-    if (n < 4096) {
+    // Conversions decode the pixels: only for small pictures, to keep the
+    // runs quick.
+    if (int64_t(g->getPixelX()) * g->getPixelY() <= 4096) {
         KwMemStream bmp(nullptr, 8192);
         raster->getBitmapStream(bmp);
         KwMemStream key(nullptr, 8192);

@@ -294,7 +294,9 @@ KwPtr<RyGraphicImage> RyGraphicLoader::loadFromBase64(const char16_t* text, int3
         imageMap_.insert_or_assign(key, graphic);
         return graphic;
     } catch (const KwError& e) {
-        rememberError(key, e);
+        // Empty text is a reference too: it fails once, like any other.
+        KwMutex hold(lock_);
+        errorMap_.insert_or_assign(key, e);
         throw;
     }
 }
