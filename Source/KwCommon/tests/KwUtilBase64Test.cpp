@@ -14,7 +14,7 @@ using namespace KwCommonNS;
 
 namespace {
 
-std::string allBytes()
+std::string every256Bytes()
 {
     std::string s;
     for (int i = 0; i < 256; ++i)
@@ -22,7 +22,7 @@ std::string allBytes()
     return s;
 }
 
-bool decode(const std::u16string& text, std::string& out, int64_t limit = -1)
+bool decodeText(const std::u16string& text, std::string& out, int64_t limit = -1)
 {
     std::ostringstream o;
     bool ok = KwUtil::decodeBase64(text.data(), static_cast<int32_t>(text.size()), o, limit);
@@ -37,13 +37,13 @@ TEST(KwUtilBase64Test, EncodesDataUriThatDecodesBack)
     for (size_t n : { 0u, 1u, 2u, 3u, 4u, 5u, 255u, 256u, 20000u }) {
         std::string data;
         for (size_t i = 0; i < n; ++i)
-            data += allBytes()[i % 256];
+            data += every256Bytes()[i % 256];
         std::istringstream in(data);
         UnicodeString text = KwUtil::encodeBase64(in, static_cast<int64_t>(n), u"image/png", u"");
         ASSERT_TRUE(text.startsWith(u"data:image/png;base64,")) << n;
         EXPECT_EQ(text.length() - 22, static_cast<int32_t>((n + 2) / 3 * 4)) << n;
         std::string back;
-        EXPECT_TRUE(decode(std::u16string(text.getBuffer(), size_t(text.length())), back)) << n;
+        EXPECT_TRUE(decodeText(std::u16string(text.getBuffer(), size_t(text.length())), back)) << n;
         EXPECT_EQ(back, data) << n;
     }
     std::istringstream in("ab");
@@ -77,13 +77,13 @@ TEST(KwUtilBase64Test, DecodeCases)
     };
     for (const Case& c : cases) {
         std::string out;
-        EXPECT_EQ(decode(c.text, out), c.ok) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(decodeText(c.text, out), c.ok) << std::string(c.text.begin(), c.text.end());
         EXPECT_EQ(out, c.bytes) << std::string(c.text.begin(), c.text.end());
     }
     std::string out;
-    EXPECT_FALSE(decode(u"YWJjZGVm", out, 4));
+    EXPECT_FALSE(decodeText(u"YWJjZGVm", out, 4));
     EXPECT_EQ(out, "abcd");
-    EXPECT_TRUE(decode(u"YWJjZGVm", out, 6));
+    EXPECT_TRUE(decodeText(u"YWJjZGVm", out, 6));
 }
 
 TEST(KwUtilBase64Test, GzipOStreamRoundTripAndSignature)

@@ -154,24 +154,29 @@ KwPtr<RyGraphicImage> RyGraphicLoader::brokenForRemembered(const RYNParameters* 
     return broken;
 }
 
+KwPtr<RyGraphicImage> RyGraphicLoader::rememberedFor(const UnicodeString& key, const RYNParameters* params)
+{
+    bool failedBefore = false;
+    {
+        KwMutex hold(lock_);
+        auto found = imageMap_.find(key);
+        if (found != imageMap_.end())
+            return found->second;
+        failedBefore = errorMap_.count(key) != 0;
+    }
+    // The substitute is asked for outside the lock, so that its first
+    // creation never waits on the maps.
+    return failedBefore ? brokenForRemembered(params) : KwPtr<RyGraphicImage>();
+}
+
 KwPtr<RyGraphicImage> RyGraphicLoader::loadGraphicFile(
     RyGraphicFileInfo* infoRaw, const RYNParameters* params, const UnicodeString& contentType)
 {
     KwPtr<RyGraphicFileInfo> info(infoRaw);
     const UnicodeString key = info->getGivenName();
     if (!key.isEmpty()) {
-        bool failedBefore = false;
-        {
-            KwMutex hold(lock_);
-            auto found = imageMap_.find(key);
-            if (found != imageMap_.end())
-                return found->second;
-            failedBefore = errorMap_.count(key) != 0;
-        }
-        // The substitute is asked for outside the lock, so that its first
-        // creation never waits on the maps.
-        if (failedBefore)
-            return brokenForRemembered(params);
+        if (KwPtr<RyGraphicImage> known = rememberedFor(key, params))
+            return known;
     }
     try {
         KwPtr<RyGraphicImage> graphic;
@@ -266,16 +271,8 @@ KwPtr<RyGraphicImage> RyGraphicLoader::loadFromBase64(const char16_t* text, int3
     const UnicodeString& baseUri, const RYNParameters* params, const UnicodeString& contentType, int32_t page)
 {
     const UnicodeString key(text, std::max(count, 0));
-    bool failedBefore = false;
-    {
-        KwMutex hold(lock_);
-        auto found = imageMap_.find(key);
-        if (found != imageMap_.end())
-            return found->second;
-        failedBefore = errorMap_.count(key) != 0;
-    }
-    if (failedBefore)
-        return brokenForRemembered(params);
+    if (KwPtr<RyGraphicImage> known = rememberedFor(key, params))
+        return known;
     try {
         auto info = makeKw<RyGraphicFileInfo>();
         auto stream = std::make_unique<KwMemStream>(nullptr, 8192);

@@ -166,6 +166,9 @@ private:
     // from the built-in picture) under its own lock.
     KwPtr<RyGraphicImage> getSubstitute(KwPtr<RyGraphicImage>& slot, const char* variable, int picture,
         RYNParameters* params);
+    // The graphic remembered under key, or the substitute for a failure
+    // remembered there; null when neither.
+    KwPtr<RyGraphicImage> rememberedFor(const UnicodeString& key, const RYNParameters* params);
     // The substitute answered for a remembered failure: its errors cleared.
     KwPtr<RyGraphicImage> brokenForRemembered(const RYNParameters* params);
     void rememberError(const UnicodeString& key, const KwCommonNS::KwError& e);
