@@ -75,6 +75,19 @@ bool readBmpHeaders(std::istream& in, BmpHeaders& h)
 
 int64_t bmpRowSize(int32_t width, int bits) { return ((int64_t(width) * bits + 7) / 8 + 3) / 4 * 4; }
 
+// Whether the stream holds at least n more bytes from where the pixels
+// start, so that a header promising more than the file has sets nothing
+// aside for it.
+bool holdsBytes(std::istream& in, std::streamoff from, int64_t n)
+{
+    const std::streamoff at = in.tellg();
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    in.clear();
+    in.seekg(at);
+    return at >= 0 && end >= 0 && end - from >= n;
+}
+
 struct PngPlan {
     int width = 0;
     int height = 0;
@@ -289,6 +302,9 @@ bool colourKey(std::istream& in, std::iostream& out, const KwColor& colour, int 
         return false;
 
     const int64_t rowSize = bmpRowSize(h.width, bits);
+    const std::streamoff pixelStart = h.start + std::streamoff(h.pixelOffset);
+    if (c == 0 && !holdsBytes(in, pixelStart, rowSize * h.height))
+        return false;
     std::vector<uint8_t> pixels;
     if (bits <= 8) {
         pixels.assign(size_t(rowSize * h.height), 0);
@@ -338,6 +354,8 @@ bool shadow(std::istream& in, std::iostream& out, const KwColor& colour)
         return false;
     in.seekg(h.start + std::streamoff(h.pixelOffset));
     const int64_t rowBytes = int64_t(h.width) * 4;
+    if (!in || !holdsBytes(in, h.start + std::streamoff(h.pixelOffset), rowBytes * h.height))
+        return false;
     std::vector<uint8_t> data(size_t(rowBytes * h.height));
     in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()));
     if (!in)
