@@ -366,6 +366,20 @@ bool KwUri::isSameFile(const KwUri& other) const
     return !ea && !eb && pa == pb;
 }
 
+bool KwUri::isGzip(std::istream& stream)
+{
+    stream.clear();
+    const std::istream::pos_type at = stream.tellg();
+    char head[2] = {};
+    stream.read(head, 2);
+    const bool gzip = stream.gcount() == 2 && static_cast<unsigned char>(head[0]) == 0x1F
+        && static_cast<unsigned char>(head[1]) == 0x8B;
+    stream.clear();
+    if (at != std::istream::pos_type(-1))
+        stream.seekg(at);
+    return gzip;
+}
+
 std::unique_ptr<std::istream> KwUri::getIStream(
     ContentInfo* info, UnicodeString* errorText, bool) const
 {

@@ -17,6 +17,7 @@ using KwCommonNS::KwGzipIStream;
 RyGraphicCheckBuff::RyGraphicCheckBuff(RyGraphicFileInfo& info)
     : info_(info)
     , stream_(info.getLocalStream())
+    , readLimit_(RyGraphicLimits::MAX_CHECK_BYTES)
 {
 }
 
@@ -39,7 +40,7 @@ bool RyGraphicCheckBuff::fill(int64_t n)
 {
     if (!stream_ || closed_)
         return false;
-    if (n > RyGraphicLimits::MAX_CHECK_BYTES)
+    if (n > readLimit_)
         return false;
     while (count_ < n && !atEnd_) {
         auto block = std::make_unique<Block>();

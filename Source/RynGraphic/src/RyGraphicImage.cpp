@@ -3,6 +3,11 @@
 #include <RynGraphic/RYNParameters.h>
 #include <RynGraphic/RyGraphicError.h>
 #include <RynGraphic/RyGraphicFileInfo.h>
+#include <RynGraphic/RyGraphicRasterFormats.h>
+
+#include <KwCommon/KwGzipOStream.h>
+#include <KwCommon/KwMemStream.h>
+#include <KwCommon/KwUtil.h>
 
 namespace RynGraphic {
 
@@ -40,6 +45,80 @@ void RyGraphicImage::releaseLocalStream()
 }
 
 KwLock* RyGraphicImage::getLocalStreamLock() { return fileInfo_ ? &fileInfo_->getLocalStreamLock() : nullptr; }
+
+UnicodeString RyGraphicImage::getOrgFileName() const { return fileInfo_ ? fileInfo_->getGivenName() : UnicodeString(); }
+
+UnicodeString RyGraphicImage::getFragment() const { return fileInfo_ ? fileInfo_->getFragment() : UnicodeString(); }
+
+UnicodeString RyGraphicImage::getBaseUri() const { return fileInfo_ ? fileInfo_->getBaseUri() : UnicodeString(); }
+
+void RyGraphicImage::setBaseUri(const UnicodeString& base)
+{
+    if (fileInfo_)
+        fileInfo_->setBaseUri(base);
+}
+
+std::string RyGraphicImage::getTempFile(const char* folder, const char* prefix, const char* extension)
+{
+    return fileInfo_ ? fileInfo_->getTempFile(folder, prefix, extension) : std::string();
+}
+
+std::string RyGraphicImage::getTempFileName() const { return fileInfo_ ? fileInfo_->getTempFileName() : std::string(); }
+
+void RyGraphicImage::releaseTempFile()
+{
+    if (fileInfo_)
+        fileInfo_->releaseTempFile();
+}
+
+UnicodeString RyGraphicImage::fileToString(std::istream& stream, const UnicodeString& mimeType, int32_t page)
+{
+    try {
+        stream.clear();
+        stream.seekg(0, std::ios::end);
+        const std::streamoff length = stream.tellg();
+        stream.seekg(0);
+        if (length < 0 || !stream)
+            return UnicodeString();
+        UnicodeString params;
+        if (page > 0)
+            params = UnicodeString(u"page=") + KwUtil::toString(page);
+        return KwUtil::encodeBase64(stream, length, mimeType, params);
+    } catch (...) {
+        return UnicodeString();
+    }
+}
+
+UnicodeString RyGraphicImage::toString()
+{
+    KwLock* lock = getLocalStreamLock();
+    if (!lock)
+        return UnicodeString();
+    try {
+        KwMutex hold(*lock);
+        std::istream* in = getLocalStream();
+        if (!in)
+            return UnicodeString();
+        UnicodeString text;
+        if (isGzipPossible() && !KwUri::isGzip(*in)) {
+            KwMemStream packed(nullptr, 8192);
+            {
+                KwGzipOStream gz(packed);
+                gz << in->rdbuf();
+                if (!gz.finish())
+                    throw std::ios_base::failure("gzip");
+            }
+            text = fileToString(packed, mimeType_, getPageNumber());
+        } else {
+            text = fileToString(*in, mimeType_, getPageNumber());
+        }
+        releaseLocalStream();
+        return text;
+    } catch (...) {
+        releaseLocalStream();
+        return UnicodeString();
+    }
+}
 
 void RyGraphicImage::throwError(int32_t code, const UnicodeString& detail) const
 {
@@ -85,6 +164,31 @@ void RyGraphicImage::clearRenderObject()
 {
     KwMutex hold(cacheLock_);
     renderObjects_.clear();
+}
+
+bool RyGraphicRaster::changeTransparentWithin(std::iostream& out, const KwColor& colour, int tolerance)
+{
+    KwMemStream bitmap(nullptr, 8192);
+    if (!getBitmapStream(bitmap))
+        return false;
+    bitmap.clear();
+    bitmap.seekg(0);
+    return RyGraphicBMP::changeTransparent(bitmap, out, colour, tolerance);
+}
+
+bool RyGraphicRaster::changeTransparent(std::iostream& out, const KwColor& colour)
+{
+    return changeTransparentWithin(out, colour, 0);
+}
+
+bool RyGraphicRaster::shadowTransparent(std::iostream& out, const KwColor& colour)
+{
+    KwMemStream bitmap(nullptr, 8192);
+    if (!getBitmap32Stream(bitmap))
+        return false;
+    bitmap.clear();
+    bitmap.seekg(0);
+    return RyGraphicBMP::shadowTransparent(bitmap, out, colour);
 }
 
 float RyGraphicRaster::inchesAt(float dpi, float ownDpi, int32_t pixels, KwLength pixelSize) const

@@ -114,7 +114,7 @@ RyGraphicType RyGraphicGIF::checkFormat(RyGraphicCheckBuff& b)
                                                                                   : RYGRAPHIC_NONE;
 }
 
-const char* RyGraphicTIFF::tellExt() { return ".tif"; }
+const char* RyGraphicTIFF::tellExt() { return ".tiff"; }
 const char* RyGraphicTIFF::tellMimeType() { return "image/tiff"; }
 RyGraphicType RyGraphicTIFF::checkFormat(RyGraphicCheckBuff& b)
 {

@@ -108,6 +108,9 @@ public:
     // device when both exist), or, for other URIs, the same text apart from
     // the fragment.
     bool isSameFile(const KwUri& other) const;
+    // True when the stream's next two bytes are the gzip signature 1F 8B;
+    // the stream is left where it was, its state cleared.
+    static bool isGzip(std::istream& stream);
 
     // Opens the resource for reading. Local files are opened in binary mode;
     // the answer belongs to the caller. Null when nothing can be opened; then

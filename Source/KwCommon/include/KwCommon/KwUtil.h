@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include <cstdint>
+#include <iosfwd>
 #include <limits>
 #include <type_traits>
 
@@ -142,6 +143,25 @@ public:
     // ones inside double quotes. Other modes are not provided yet and
     // answer the text unchanged.
     static UnicodeString quoteString(const UnicodeString& text, int32_t mode);
+
+    // length bytes of in (from its current position) as the text of a data
+    // URI: "data:" mimeType [";" params] ";base64," and the bytes in
+    // standard Base64 (RFC 4648, with padding). params is written as given
+    // ("page=2"); either text may be empty. Empty when in gives fewer bytes.
+    static UnicodeString encodeBase64(std::istream& in, int64_t length,
+                                      const UnicodeString& mimeType, const UnicodeString& params);
+    // Decodes count characters of Base64 into out. A leading data URI header
+    // (everything up to its first comma) is skipped, white space is ignored,
+    // padding may be left out. Stops with false at a character outside the
+    // alphabet, at data after the padding, at a dangling single character,
+    // or once more than limit bytes would be written (limit < 0: none);
+    // what was decoded before stays written.
+    static bool decodeBase64(const char16_t* text, int32_t count, std::ostream& out,
+                             int64_t limit = -1);
+    // Inflates raw deflate data (RFC 1951: no zlib or gzip wrapper) into
+    // out. False for corrupt or incomplete data, for output beyond limit
+    // bytes, or when out fails.
+    static bool inflate2(const uint8_t* data, size_t size, std::ostream& out, uint64_t limit);
 };
 
 } // namespace KwCommonNS

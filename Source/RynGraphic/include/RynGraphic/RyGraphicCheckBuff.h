@@ -48,6 +48,9 @@ public:
     // Drops the blocks and releases the local stream; at most once.
     void close();
 
+    // How far fill may buffer: MAX_CHECK_BYTES for format checks; a header
+    // reader sets its own, larger bound.
+    void setReadLimit(int64_t limit) { readLimit_ = limit; }
     int64_t getCount() const { return count_; }
     bool isGzip() const { return gzip_; }
     int64_t getDataStart() const { return dataStart_; }
@@ -91,6 +94,7 @@ private:
     bool atEnd_ = false;
     bool gzipChecked_ = false;
     int64_t dataStart_ = 0;
+    int64_t readLimit_;
 };
 
 } // namespace RynGraphic

@@ -3,6 +3,7 @@
 #include <RynGraphic/RyGraphicType.h>
 #include <RynGraphic/RynGraphicExport.h>
 
+#include <KwCommon/KwColor.h>
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwGeometry.h>
 #include <KwCommon/KwLength.h>
@@ -15,6 +16,7 @@
 #include <istream>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace RynGraphic {
@@ -84,6 +86,9 @@ public:
     virtual bool hasTransparent() const { return false; }
     virtual bool hasAlpha() const { return false; }
     virtual bool isStencilMask() const { return false; }
+    // The colour of a stencil mask's opaque pixels; the transparent colour
+    // for graphics that are none.
+    virtual KwCommonNS::KwColor getStencilColor() const { return KwCommonNS::KwColor::getTransparent(); }
     virtual RyScreenBitmap getBitmapAlpha(int, int) { return nullptr; }
     virtual RyScreenBitmap getBitmapBlendWhite(int, int) { return nullptr; }
     virtual RyScreenBitmap getBitmapBlendBlack(int, int) { return nullptr; }
@@ -101,9 +106,29 @@ public:
     KwCommonNS::KwLength getPxUnitSizeY() const;
 
     RyGraphicFileInfo* getFileInfo() const { return fileInfo_.get(); }
+    // The reference as the document gave it, its fragment, its base URI.
+    UnicodeString getOrgFileName() const;
+    UnicodeString getFragment() const;
+    UnicodeString getBaseUri() const;
+    void setBaseUri(const UnicodeString& base);
+    // Readers hold getLocalStreamLock from getLocalStream until they have
+    // called releaseLocalStream.
     std::istream* getLocalStream();
     void releaseLocalStream();
     KwCommonNS::KwLock* getLocalStreamLock();
+    // A temporary file holding the graphic's data, made on the first call
+    // (folder, prefix, extension as for KwTempFile), then the same path;
+    // empty when no copy can be made. releaseTempFile removes it (throws
+    // 18433 when it cannot) and releases the local stream.
+    std::string getTempFile(const char* folder, const char* prefix, const char* extension);
+    std::string getTempFileName() const;
+    void releaseTempFile();
+
+    // The graphic as the text of a data URI: its bytes in Base64, gzip
+    // compressed first where the format allows it and they are not yet
+    // (isGzipPossible), with the media type and the page. Empty when the
+    // data cannot be read; never throws.
+    UnicodeString toString();
 
     // Throws the graphic error with this graphic's name in its message.
     [[noreturn]] void throwError(int32_t code, const UnicodeString& detail) const;
@@ -126,6 +151,8 @@ protected:
     RyGraphicImage();
     ~RyGraphicImage() override;
     void setMimeType(const char* mimeType);
+    // The text form of the stream's whole data (see toString).
+    static UnicodeString fileToString(std::istream& stream, const UnicodeString& mimeType, int32_t page);
     // The loader attaches the file information once.
     void setFileInfo(RyGraphicFileInfo* info);
     friend class RyGraphicLoader;
@@ -164,6 +191,13 @@ public:
     // A Windows bitmap file of the image; false where the format has none.
     virtual bool getBitmapStream(std::iostream&) { return false; }
     virtual bool getBitmap32Stream(std::iostream&) { return false; }
+    // A PNG of the image whose pixels of the colour are transparent (made
+    // from getBitmapStream); false, with nothing written, when there is no
+    // bitmap or no pixel of that colour.
+    virtual bool changeTransparent(std::iostream& out, const KwCommonNS::KwColor& colour);
+    // A PNG silhouette in the colour of an image with alpha (made from
+    // getBitmap32Stream); false when there is none.
+    virtual bool shadowTransparent(std::iostream& out, const KwCommonNS::KwColor& colour);
 
 protected:
     RyGraphicRaster() = default;
@@ -176,6 +210,9 @@ protected:
     int32_t bitsPerPixel_ = 0;
     RyGraphicCompression compression_ = RYCOMPRESS_JPEG;
     RyGraphicInterlace interlace_ = RYINTERLACE_UNSTATED;
+
+    // changeTransparent with a colour tolerance.
+    bool changeTransparentWithin(std::iostream& out, const KwCommonNS::KwColor& colour, int tolerance);
 
 private:
     float inchesAt(float dpi, float ownDpi, int32_t pixels, KwCommonNS::KwLength pixelSize) const;

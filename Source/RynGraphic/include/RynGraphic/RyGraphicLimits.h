@@ -10,4 +10,20 @@ namespace RynGraphic::RyGraphicLimits {
 // ahead) answers "not this type" instead of reading the file.
 inline constexpr int64_t MAX_CHECK_BYTES = 1024 * 1024;
 
+// Bytes a header reader (setInfo) may buffer: TIFF directories and JPEG
+// frame headers may stand far into a file, but never beyond this.
+inline constexpr int64_t MAX_HEADER_BYTES = 64 * 1024 * 1024;
+
+// Bytes of a resource the loader copies into memory (a remote resource,
+// base64 data, a caller's memory block, the substitute file named by the
+// environment): more fails with 18947 saying so.
+inline constexpr int64_t MAX_MEMORY_COPY = 512 * 1024 * 1024;
+
+// Pixels of a bitmap that transparency re-encoding takes on: more answers
+// false instead of setting aside the rows.
+inline constexpr int64_t MAX_REENCODE_PIXELS = 64 * 1024 * 1024;
+
+// Bytes a built-in substitute picture may inflate to.
+inline constexpr uint64_t MAX_SUBSTITUTE_BYTES = 64 * 1024;
+
 } // namespace RynGraphic::RyGraphicLimits

@@ -1,0 +1,132 @@
+#include <RynGraphic/RyGraphicLoader.h>
+#include <RynGraphic/RyGraphicRasterFormats.h>
+
+#include <KwCommon/KwError.h>
+
+#include "TestText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace RynGraphic;
+using namespace KwCommonNS;
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& command)
+{
+    std::vector<std::string> lines;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return lines;
+    char buf[8192];
+    while (std::fgets(buf, sizeof buf, pipe)) {
+        std::string s(buf);
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+            s.pop_back();
+        lines.push_back(s);
+    }
+    ::pclose(pipe);
+    return lines;
+}
+
+std::vector<std::string> split(const std::string& s, char sep)
+{
+    std::vector<std::string> parts;
+    std::stringstream in(s);
+    std::string item;
+    while (std::getline(in, item, sep))
+        parts.push_back(item);
+    return parts;
+}
+
+} // namespace
+
+// Every raster file of the packaged image collections measures as
+// ImageMagick's identify measures it: pixel size, and the resolution where
+// the file states one. The header rules that differ on purpose are listed.
+TEST(RyGraphicCorpusHeaderTest, SizesAndResolutionsAgreeWithIdentify)
+{
+    if (std::system("command -v identify >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "identify is not installed";
+    const char* roots[] = { "/usr/share/doc/libsixel-examples", "/usr/share/gocode/src/golang.org/x/image",
+        "/usr/share/doc/afl++-doc", "/usr/lib/python3/dist-packages/glymur" };
+    std::vector<std::string> files;
+    for (const char* root : roots) {
+        if (!std::filesystem::is_directory(root))
+            continue;
+        for (const std::string& line : linesOf(std::string("find '") + root
+                 + "' -type f -print0 | xargs -0 -r file --mime-type -F '\t' -N")) {
+            std::vector<std::string> f = split(line, '\t');
+            if (f.size() == 2 && f[1].find("image/") != std::string::npos
+                && (f[1].find("png") != std::string::npos || f[1].find("jpeg") != std::string::npos
+                    || f[1].find("gif") != std::string::npos || f[1].find("bmp") != std::string::npos
+                    || f[1].find("tiff") != std::string::npos || f[1].find("jp2") != std::string::npos))
+                files.push_back(f[0]);
+        }
+    }
+    if (files.empty())
+        GTEST_SKIP() << "no image collection installed";
+    auto loader = makeKw<RyGraphicLoader>(nullptr, 0xFFFFFFFFu);
+    int compared = 0;
+    for (size_t start = 0; start < files.size(); start += 64) {
+        std::string command = "identify -format '%i|%w|%h|%x|%y|%U\\n'";
+        const size_t end = std::min(files.size(), start + 64);
+        for (size_t i = start; i < end; ++i)
+            command += " '" + files[i] + "[0]'";
+        command += " 2>/dev/null";
+        std::map<std::string, std::vector<std::string>> byFile;
+        for (const std::string& line : linesOf(command)) {
+            std::vector<std::string> id = split(line, '|');
+            if (id.size() == 6)
+                byFile.emplace(id[0], std::vector<std::string>(id.begin() + 1, id.end()));
+        }
+        for (size_t i = start; i < end; ++i) {
+            const std::string& path = files[i];
+            auto found = byFile.find(path);
+            if (found == byFile.end())
+                continue; // identify cannot read it either
+            const std::vector<std::string>& id = found->second;
+            KwPtr<RyGraphicImage> g;
+            try {
+                g = loader->loadFromFile(UnicodeString::fromUTF8(path), nullptr);
+            } catch (const KwError& e) {
+                // A bare JPEG 2000 code stream is not recognised by content.
+                std::ifstream in(path, std::ios::binary);
+                const bool codeStream = in.get() == 0xFF && in.get() == 0x4F;
+                if (!codeStream || e.getErrorCode() != 0x4A06)
+                    ADD_FAILURE() << path << ": " << utf8(e.getRawMessage());
+                continue;
+            }
+            auto* r = static_cast<RyGraphicRaster*>(g.get());
+            int w = r->getPixelX(), h = r->getPixelY();
+            // Rules of our own: a top-down BMP keeps its negative height;
+            // a lossless JPEG (SOF3) is not measured.
+            if (g->getGraphicType() == RYGRAPHIC_BMP && h < 0)
+                h = -h;
+            if (g->getGraphicType() == RYGRAPHIC_JPEG && w == 0 && h == 0)
+                continue;
+            EXPECT_EQ(w, std::stoi(id[0])) << path;
+            EXPECT_EQ(h, std::stoi(id[1])) << path;
+            // Resolution, where the file states one in a real unit and our
+            // reading found it; TIFF divides as integers.
+            const double factor = id[4] == "PixelsPerInch" ? 1 : id[4] == "PixelsPerCentimeter" ? 2.54 : 0;
+            if (factor > 0 && r->getResolutionX() > 0) {
+                const double tolerance = g->getGraphicType() == RYGRAPHIC_TIFF ? 2.6 : 0.05;
+                EXPECT_NEAR(r->getResolutionX(), std::stod(id[2]) * factor, tolerance) << path;
+                EXPECT_NEAR(r->getResolutionY(), std::stod(id[3]) * factor, tolerance) << path;
+            }
+            ++compared;
+        }
+    }
+    RecordProperty("files", compared);
+    EXPECT_GT(compared, 0);
+}
