@@ -224,7 +224,9 @@ void updateGrid(TableImpl& impl, FObject* table, FObject* node)
     }
     Walk walk { impl, table, node, mode, limit, impl.rowCount, impl.columnCount };
     bool stopped = false;
-    for (FObject* g = group; g && !stopped; g = nextFOSibling(g)) {
+    // The walk ends in the group where it stops, before the step to the
+    // next group: that step would read the rest of the group from the input.
+    for (FObject* g = group; g; g = nextFOSibling(g)) {
         if (isMarkerRow(g)) {
             walk.numberMarker(g);
             continue;
@@ -252,8 +254,9 @@ void updateGrid(TableImpl& impl, FObject* table, FObject* node)
         }
         // A walk stopped inside a group may leave spans open for its
         // later rows.
-        if (!stopped)
-            clipSpans(impl, walk.h, walk.maxColumns);
+        if (stopped)
+            break;
+        clipSpans(impl, walk.h, walk.maxColumns);
     }
     if (!stopped)
         impl.gridComplete = true;
