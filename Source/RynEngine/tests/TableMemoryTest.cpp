@@ -96,8 +96,9 @@ TEST(TableMemory, RowsAreReadAsTheirPagesAreMadeAndFreedAfterOutput)
         }
         EXPECT_FALSE(formatter->hasError());
         EXPECT_GT(pages, 60);
-        // A row is 10 nodes of elements and text: the tree holds some pages'
-        // rows at a time, never the whole table.
-        EXPECT_LT(mostRead, 3 * kRows);
+        // A row is 10 nodes of elements and text, a page about 25 rows: the
+        // tree holds the rows of the few pages not yet output, however long
+        // the table (the whole table is over 30,000 nodes).
+        EXPECT_LT(mostRead, 1000);
     }
 }

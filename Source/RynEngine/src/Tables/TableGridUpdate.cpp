@@ -212,6 +212,12 @@ void updateGrid(TableImpl& impl, FObject* table, FObject* node)
         if (!impl.fixedLayout && limit != 0 && impl.rowCount >= limit && nodeRow != 0
             && nodeRow < impl.rowCount)
             return;
+        // A row placed before the last one is laid out again (a header or
+        // footer repeated on a new piece): the rows after it are placed by
+        // their own steps. Walking on would place one more row ahead of the
+        // layout for each repeat, and read the body ever further ahead.
+        if (impl.fixedLayout && nodeRow != 0 && nodeRow < impl.rowCount)
+            return;
         if (isFONamed(node, KN_table_body)) {
             mode = Mode::Group;
             group = node;
