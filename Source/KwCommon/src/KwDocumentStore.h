@@ -64,7 +64,10 @@ public:
     // size above MAX_FREE stays with the arena until the store goes.
     void deallocate(void* p, size_t size);
     static constexpr size_t FREE_ALIGN = 8;
-    static constexpr size_t MAX_FREE = 1024;
+    // Large enough for every node class: an element of a size above it (a
+    // table cell's element is about 1.1 KiB) would never come back, and a
+    // long table would grow by one element per cell read.
+    static constexpr size_t MAX_FREE = 2048;
     static UnicodeString loadText(const void* data, uint32_t lengthWord);
     static void appendText(UnicodeString& out, const void* data, uint32_t lengthWord);
 

@@ -234,12 +234,15 @@ void AbsoluteReferenceArea::begin()
     }
     if (fo->isHtmlRootLike())
         return;
-    // A positioned block container sized by width or height: those name its
-    // inline and block dimensions in its writing mode.
+    // A positioned block container, a table row or a table cell sized by
+    // width or height: those name its inline and block dimensions in its
+    // writing mode.
     auto givesDimension = [&](const FPName& relative) {
         if (fo->hasExplicitProperty(relative))
             return true;
-        if (!isViewportArea() || fo->isCSS() || fo->getFOName() != KN_block_container)
+        const bool absoluteNamesCount = (isViewportArea() && fo->getFOName() == KN_block_container)
+            || kw_cast<TableRowArea>(this) || kw_cast<TableCellArea>(this);
+        if (fo->isCSS() || !absoluteNamesCount)
             return false;
         const KwName absolute = RySide::toAbsoluteName(relative.getLocalName(), fo->getWritingMode());
         return !absolute.isEmpty() && fo->hasExplicitProperty(FPName(absolute));

@@ -71,7 +71,9 @@ static void resolveAutoDimensions(BlockViewportArea* viewport)
     // The child's frame may be turned against the viewport's (a rotated
     // container): its extents then cross the viewport's.
     const bool swapped = viewport->isBpIpSwapped() != child->isBpIpSwapped();
-    if (child->isFinished()) {
+    // A table piece followed by another holds all it will, though the table
+    // finishes only with its last piece.
+    if (child->isFinished() || (kw_cast<TableArea>(child) && child->getNextContinued())) {
         const RyLengthRange& own = viewport->getBPDimRange();
         if (!(viewport->getFlag(AreaFlag::BPDIM_SPECIFIED) && own.isFixed()))
             viewport->setBPDimRange(swapped ? allParts(child->getIPDim()) : child->getBPDimRange());

@@ -300,7 +300,10 @@ void reformatHeaderFooter(TableImpl& impl, FObject* table, Area* tableArea)
         tableArea->removeChild(a);
 
     bool retrieved = false;
-    for (FObject* child = firstFOChild(table, true); child; child = nextFOSibling(child)) {
+    // Header, footer and retrieved rows all come before the first body: the
+    // walk ends there, so that the bodies still being read stay unread.
+    for (FObject* child = firstFOChild(table, true); child && !isFONamed(child, KN_table_body);
+         child = nextFOSibling(child)) {
         const bool header = isFONamed(child, KN_table_header);
         const bool footer = isFONamed(child, KN_table_footer);
         if (!(header && !omitHeader) && !(footer && !omitFooter)

@@ -212,6 +212,12 @@ void updateGrid(TableImpl& impl, FObject* table, FObject* node)
         if (!impl.fixedLayout && limit != 0 && impl.rowCount >= limit && nodeRow != 0
             && nodeRow < impl.rowCount)
             return;
+        // A row placed before the last one is laid out again (a header or
+        // footer repeated on a new piece): the rows after it are placed by
+        // their own steps. Walking on would place one more row ahead of the
+        // layout for each repeat, and read the body ever further ahead.
+        if (impl.fixedLayout && nodeRow != 0 && nodeRow < impl.rowCount)
+            return;
         if (isFONamed(node, KN_table_body)) {
             mode = Mode::Group;
             group = node;
@@ -224,7 +230,9 @@ void updateGrid(TableImpl& impl, FObject* table, FObject* node)
     }
     Walk walk { impl, table, node, mode, limit, impl.rowCount, impl.columnCount };
     bool stopped = false;
-    for (FObject* g = group; g && !stopped; g = nextFOSibling(g)) {
+    // The walk ends in the group where it stops, before the step to the
+    // next group: that step would read the rest of the group from the input.
+    for (FObject* g = group; g; g = nextFOSibling(g)) {
         if (isMarkerRow(g)) {
             walk.numberMarker(g);
             continue;
@@ -252,8 +260,9 @@ void updateGrid(TableImpl& impl, FObject* table, FObject* node)
         }
         // A walk stopped inside a group may leave spans open for its
         // later rows.
-        if (!stopped)
-            clipSpans(impl, walk.h, walk.maxColumns);
+        if (stopped)
+            break;
+        clipSpans(impl, walk.h, walk.maxColumns);
     }
     if (!stopped)
         impl.gridComplete = true;

@@ -40,17 +40,33 @@ FObject* nextRowGroup(const FObject* group)
     return nullptr;
 }
 
+// The next row group, but none after a group still being read: the rows
+// placed so far all lie in it or before it, and asking further would read
+// the rest of the group from the input.
+FObject* nextReadRowGroup(const FObject* group)
+{
+    return group->isLoading() ? nullptr : nextRowGroup(group);
+}
+
 // The grid row of a group's last row-level child (0 when it has none or
-// none is numbered).
+// none is numbered). Only the children read so far count: the walk goes
+// back from the last of them and ends at the last numbered row (a row's
+// cells never reach below the group's last row), while cells standing
+// directly in the group are all looked at for their spans.
 int32_t lastNumberedRow(const FObject* group)
 {
     int32_t last = 0;
-    for (FObject* c = firstFOChild(group, true); c; c = nextFOSibling(c)) {
-        const int32_t n = c->getRowNumber();
-        if (n == 0)
+    for (KwNode* n = group->getLastChildFast(); n; n = n->getPreviousSibling()) {
+        const FObject* c = asFO(n);
+        if (!c || isFONamed(c, KN_marker) || isFONamed(c, KN_retrieve_table_marker))
+            continue;
+        const int32_t row = c->getRowNumber();
+        if (row == 0)
             continue;
         const TableCellImpl* cell = c->getTableCellImpl();
-        last = std::max(last, cell ? n + std::max(1, cell->rowsSpanned) - 1 : n);
+        last = std::max(last, cell ? row + std::max(1, cell->rowsSpanned) - 1 : row);
+        if (isFONamed(c, KN_table_row))
+            break;
     }
     return last;
 }
@@ -63,7 +79,7 @@ FObject* bodyHolding(const TableImpl& impl, const FObject* table, int32_t n)
     if (n == impl.rowCount) {
         // The last row placed: the last numbered group decides first.
         FObject* lastGroup = nullptr;
-        for (FObject* g = firstRowGroup(table); g; g = nextRowGroup(g))
+        for (FObject* g = firstRowGroup(table); g; g = nextReadRowGroup(g))
             if (g->getRowNumber() != 0)
                 lastGroup = g;
         if (lastGroup && (lastGroup->getRowNumber() == n || lastNumberedRow(lastGroup) >= n))
@@ -72,7 +88,7 @@ FObject* bodyHolding(const TableImpl& impl, const FObject* table, int32_t n)
     FObject* g = getFirstTableBody(table);
     while (g) {
         const int32_t first = g->getRowNumber();
-        FObject* next = nextRowGroup(g);
+        FObject* next = nextReadRowGroup(g);
         if (first == 0) {
             g = next;
             continue;
