@@ -70,14 +70,6 @@ KwLength columnGap(const FObject* fo, const Area* area)
     return gap.isAuto() ? KwLength(0) : gap;
 }
 
-// The width of one column: the inline extent less the gaps, shared out.
-KwLength columnWidth(const FObject* fo, const Area* multi, int32_t count)
-{
-    const float ipd = multi->getIPDim().getValue();
-    const float gap = columnGap(fo, multi).getValue();
-    return KwLength::fromPoints((ipd - gap * float(count - 1)) / float(count));
-}
-
 FlowReferenceArea* flowOfColumn(Area* column)
 {
     for (Area* c = column ? column->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea())
@@ -93,6 +85,8 @@ float optimumAmount(const Area* flow)
 
 void placeColumn(Area* column, KwLength width, KwLength gap)
 {
+    if (column->getColumnSpan() != 0)
+        return;
     const int32_t n = column->getColumnNumber();
     column->setPosition(RySide(RY_SIDE_START),
                         KwLength::fromPoints((width.getValue() + gap.getValue()) * float(n - 1)));
@@ -202,14 +196,17 @@ void FOBlockContainer::format()
     KwPtr<Area> multi = createArea(KwName(KN_MultiColumnReferenceArea), viewport.get());
     if (!multi)
         return;
-    if (auto* m = kw_cast<MultiColumnReferenceArea>(multi.get()))
-        m->setMultiColumnManager(makeKw<MultiColumnManager>(m).get());
     ctx->pushArea(multi.get());
+    // The manager works out the columns' count and width, and switches
+    // between rows of columns and spanning parts in the content.
+    KwPtr<MultiColumnManager> manager = makeKw<MultiColumnManager>(multi.get());
+    if (auto* m = kw_cast<MultiColumnReferenceArea>(multi.get()))
+        m->setMultiColumnManager(manager.get());
     KwPtr<Area> column = createArea(KwName(KN_ColumnReferenceArea), multi.get());
     if (!column)
         return;
     ctx->pushArea(column.get());
-    const KwLength width = columnWidth(this, multi.get(), count);
+    const KwLength width = manager->getColumnWidth();
     column->setIPDim(width);
     column->setPosition(RySide(RY_SIDE_END), KwLength::getAuto());
     KwPtr<Area> flow = createArea(KwName(KN_FlowReferenceArea), column.get());
@@ -243,8 +240,14 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
         = nameOf(getComputedProperty(FPName(KN_column_fill))) == KwName(KN_balance);
     reflowFlowReferenceArea(column, true, balance, false, nullptr, false, INT_MAX);
 
-    const KwLength gap = columnGap(this, multi);
-    const KwLength width = column->getIPDimRange().getMinimum();
+    // The manager's columns; a spanning part closing the content is as
+    // wide as the row, not one column.
+    auto* multiArea = kw_cast<MultiColumnReferenceArea>(multi);
+    auto* manager
+        = multiArea ? kw_cast<MultiColumnManager>(multiArea->getMultiColumnManager()) : nullptr;
+    const KwLength gap = manager ? manager->getColumnGap() : columnGap(this, multi);
+    const KwLength width
+        = manager ? manager->getColumnWidth() : column->getIPDimRange().getMinimum();
     const bool inFlow = viewport && kw_cast<BlockViewportArea>(viewport);
     Area* excess = nullptr;
     Area* lastColumn = column;
