@@ -8,6 +8,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 
 #include <RynEngine/BlockLayout/ColumnAreas.h>
@@ -320,6 +321,23 @@ void FOBlockContainer::finishFormat()
         return;
     ctx->previousFONode();
     const int32_t count = columnCountOf(this);
+    // Rows of columns and spanning parts are laid out on the page the
+    // container starts on; when they pass the room left there, the
+    // container is laid out again as one run of columns, which goes on
+    // across pages, its spanning blocks in their columns.
+    if (count >= 2 && !spanRowsOff_) {
+        Area* flow = ctx->getCurrentArea();
+        Area* multi = flow && flow->getParentArea() ? flow->getParentArea()->getParentArea() : nullptr;
+        if (kw_cast<MultiColumnReferenceArea>(multi) && rowsPassRoom(multi)) {
+            spanRowsOff_ = true;
+            if (auto* tree = kw_cast<FOTree>(getOwnerDocument()))
+                tree->reportUnbuilt(u"span=\"all\" in a multi-column fo:block-container taller than the room left on its page",
+                                    u"the container is laid out as one run of columns, its spanning blocks within their columns");
+            restartContainer(multi->getParentArea());
+            clearSnapshot();
+            return;
+        }
+    }
     Area* candidate = nullptr;
     if (count >= 2)
         candidate = settleColumns(nullptr);
@@ -362,7 +380,6 @@ void FOBlockContainer::finishFormat()
 
 void FOBlockContainer::handleOverflow(Area* flowArea)
 {
-    FContext* ctx = getFContext();
     auto* flow = kw_cast<FlowReferenceArea>(flowArea);
     if (!flow)
         return;
@@ -409,21 +426,53 @@ void FOBlockContainer::handleOverflow(Area* flowArea)
         Area* viewport = flow->getParentArea();
         if (viewport && kw_cast<ColumnReferenceArea>(viewport) && viewport->getParentArea())
             viewport = viewport->getParentArea()->getParentArea();
-        if (!viewport)
-            return;
-        const KwName position = nameOf(getComputedProperty(FPName(KN_absolute_position)));
-        if (position != KwName(KN_absolute) && position != KwName(KN_fixed))
-            ctx->setCurrentArea(viewport->getParentArea());
-        KwPtr<Area> keep(viewport);
-        if (KwNode* parent = viewport->getParentNode())
-            parent->removeChild(viewport);
-        ctx->setIdAreaMaps(savedIdAreaMap_.get(), savedIdAreaMap2_.get());
-        std::list<KwPtr<Area>> unresolved;
-        for (const KwPtr<KwNode>& n : savedUnresolvedAreas_)
-            unresolved.push_back(KwPtr<Area>(static_cast<Area*>(n.get())));
-        ctx->setUnresolvedAreas(unresolved);
-        ctx->previousNodeFrom(this, false);
+        if (viewport)
+            restartContainer(viewport);
     }
+}
+
+void FOBlockContainer::restartContainer(Area* viewport)
+{
+    FContext* ctx = getFContext();
+    const KwName position = nameOf(getComputedProperty(FPName(KN_absolute_position)));
+    if (position != KwName(KN_absolute) && position != KwName(KN_fixed))
+        ctx->setCurrentArea(viewport->getParentArea());
+    KwPtr<Area> keep(viewport);
+    if (KwNode* parent = viewport->getParentNode())
+        parent->removeChild(viewport);
+    ctx->setIdAreaMaps(savedIdAreaMap_.get(), savedIdAreaMap2_.get());
+    std::list<KwPtr<Area>> unresolved;
+    for (const KwPtr<KwNode>& n : savedUnresolvedAreas_)
+        unresolved.push_back(KwPtr<Area>(static_cast<Area*>(n.get())));
+    ctx->setUnresolvedAreas(unresolved);
+    ctx->previousNodeFrom(this, false);
+}
+
+bool FOBlockContainer::rowsPassRoom(Area* multi) const
+{
+    Area* viewport = multi ? multi->getParentArea() : nullptr;
+    if (!kw_cast<BlockViewportArea>(viewport) || viewport->getFlag(AreaFlag::BPDIM_SPECIFIED))
+        return false;
+    bool rows = false;
+    for (Area* c = multi->getFirstChildArea(); c && !rows; c = c->getNextSiblingArea())
+        rows = kw_cast<SpanReferenceArea>(c) != nullptr;
+    if (!rows)
+        return false;
+    const int32_t count = multi->getColumnCount();
+    const KwLength room = viewport->getAmountLimit();
+    for (Area* c = multi->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<ColumnReferenceArea>(c))
+            continue;
+        if (c->getColumnSpan() == 0 && c->getColumnNumber() > count)
+            return true;
+        KwLength before = c->getPosition(RySide(RY_SIDE_BEFORE));
+        if (before.isAuto())
+            before = KwLength(0);
+        const KwLength bottom = before + c->getContentAmount().getLength();
+        if (!room.isAuto() && bottom.getValue() > room.getValue() + TOLERANCE)
+            return true;
+    }
+    return false;
 }
 
 } // namespace RynEngine

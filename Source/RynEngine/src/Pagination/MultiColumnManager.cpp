@@ -6,6 +6,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/Columns/ColumnGeometry.h>
+#include <RynEngine/FOTree/FOBlockElements.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 
@@ -79,6 +80,8 @@ void MultiColumnManager::beginBlock(FObject* node)
 {
     Area* flow = currentColumnFlow();
     if (!node || !flow)
+        return;
+    if (auto* container = kw_cast<FOBlockContainer>(area_->getGeneratedBy()); container && container->areSpanRowsOff())
         return;
     const int32_t current = flow->getParentArea()->getColumnSpan();
     if (count_ <= 1 && current == 0)
