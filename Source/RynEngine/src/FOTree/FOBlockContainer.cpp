@@ -460,6 +460,7 @@ bool FOBlockContainer::rowsPassRoom(Area* multi) const
         return false;
     const int32_t count = multi->getColumnCount();
     const KwLength room = viewport->getAmountLimit();
+    Area* open = getLastColumnReferenceArea(multi);
     for (Area* c = multi->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         if (!kw_cast<ColumnReferenceArea>(c))
             continue;
@@ -468,8 +469,13 @@ bool FOBlockContainer::rowsPassRoom(Area* multi) const
         KwLength before = c->getPosition(RySide(RY_SIDE_BEFORE));
         if (before.isAuto())
             before = KwLength(0);
-        const KwLength bottom = before + c->getContentAmount().getLength();
-        if (!room.isAuto() && bottom.getValue() > room.getValue() + TOLERANCE)
+        // The last row is still one column, to be balanced: its columns
+        // are at least its content shared out, and leave room for a line
+        // more in one of them.
+        KwLength extent = c->getContentAmount().getLength();
+        if (c == open && c->getColumnSpan() == 0)
+            extent = extent / float(count) + c->getFontSize() * 2.0f;
+        if (!room.isAuto() && (before + extent).getValue() > room.getValue() + TOLERANCE)
             return true;
     }
     return false;
