@@ -177,21 +177,7 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
         flow->finish();
     if (!column->isFinished())
         column->finish();
-    KwLength tallest(0);
-    for (ColumnReferenceArea* c = column; c; c = c->findPreviousColumn()) {
-        const KwLength amount = c->getContentAmount().getLength();
-        if (amount > tallest)
-            tallest = amount;
-        if (c->getColumnNumber() <= 1)
-            break;
-    }
-    for (ColumnReferenceArea* c = column; c; c = c->findPreviousColumn()) {
-        c->setBPDim(tallest);
-        c->setPosition(RySide(KN_after), KwLength::getAuto());
-        c->notifyAddFloatReferenceArea();
-        if (c->getColumnNumber() <= 1)
-            break;
-    }
+    const KwLength tallest = Columns::closeRowAtTallest(column, true);
     KwLength top = beforeOf(column) + tallest;
 
     // 6. A page break asked for around the change starts the next part on

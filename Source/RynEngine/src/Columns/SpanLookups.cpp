@@ -25,6 +25,20 @@ KwName breakValueOf(const KwNode* n, KwNameEnum property)
     return v.isName() ? KwName(v.getNameValue()) : KwName(KN_auto);
 }
 
+// The first value other than auto of the break property met from the node
+// on, stepping to the next node with step, up to inline content.
+KwName firstBreakAlong(KwNode* from, KwNode* (*step)(const KwNode*), KwNameEnum property)
+{
+    for (KwNode* n = from; n; n = step(n)) {
+        if (isInlineSpanContent(n))
+            break;
+        const KwName v = breakValueOf(n, property);
+        if (v != KN_auto)
+            return v;
+    }
+    return KwName(KN_auto);
+}
+
 bool isAreaAncestorOf(const Area* ancestor, const Area* area)
 {
     for (const Area* a = area ? area->getParentArea() : nullptr; a; a = a->getParentArea())
@@ -81,26 +95,12 @@ bool firstContentSpansAllColumns(const FObject* fo)
 
 KwName breakAfterBeforeObject(const FObject* fo)
 {
-    for (KwNode* n = previousSignificantSibling(fo); n; n = lastSignificantChild(n)) {
-        if (isInlineSpanContent(n))
-            break;
-        const KwName v = breakValueOf(n, KN_break_after);
-        if (v != KN_auto)
-            return v;
-    }
-    return KwName(KN_auto);
+    return firstBreakAlong(previousSignificantSibling(fo), lastSignificantChild, KN_break_after);
 }
 
 KwName breakBeforeOfObject(FObject* fo)
 {
-    for (KwNode* n = fo; n; n = firstSignificantChild(n)) {
-        if (isInlineSpanContent(n))
-            break;
-        const KwName v = breakValueOf(n, KN_break_before);
-        if (v != KN_auto)
-            return v;
-    }
-    return KwName(KN_auto);
+    return firstBreakAlong(fo, firstSignificantChild, KN_break_before);
 }
 
 KwPtr<Area> cutOpenColumnContent(FContext* context, Area* flow, Area*& reopened)
@@ -125,6 +125,27 @@ KwPtr<Area> cutOpenColumnContent(FContext* context, Area* flow, Area*& reopened)
         if (!a->isFinished())
             a->finish();
     return moved;
+}
+
+KwLength closeRowAtTallest(ColumnReferenceArea* last, bool notifyFloats)
+{
+    KwLength tallest(0);
+    for (ColumnReferenceArea* c = last; c; c = c->findPreviousColumn()) {
+        const KwLength amount = c->getContentAmount().getLength();
+        if (amount > tallest)
+            tallest = amount;
+        if (c->getColumnNumber() <= 1)
+            break;
+    }
+    for (ColumnReferenceArea* c = last; c; c = c->findPreviousColumn()) {
+        c->setBPDim(tallest);
+        c->setPosition(RySide(KN_after), KwLength::getAuto());
+        if (notifyFloats)
+            c->notifyAddFloatReferenceArea();
+        if (c->getColumnNumber() <= 1)
+            break;
+    }
+    return tallest;
 }
 
 } // namespace RynEngine::Columns

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <KwCommon/KwLength.h>
 #include <KwCommon/KwName.h>
 #include <KwCommon/KwObject.h>
 
@@ -14,6 +15,7 @@ class KwNode;
 namespace RynEngine {
 
 class Area;
+class ColumnReferenceArea;
 class FContext;
 class FObject;
 
@@ -42,6 +44,11 @@ KwCommonNS::KwName breakBeforeOfObject(FObject* fo);
 // in the next part; reopened is set to the continuation of the current
 // area.
 KwCommonNS::KwPtr<Area> cutOpenColumnContent(FContext* context, Area* flow, Area*& reopened);
+// Gives every column of the row that ends with the column (back to the
+// one numbered 1) the height of the tallest of them and an open after
+// position (telling each that float areas were added when asked), and
+// answers that height.
+KwCommonNS::KwLength closeRowAtTallest(ColumnReferenceArea* last, bool notifyFloats);
 
 } // namespace Columns
 } // namespace RynEngine

@@ -174,20 +174,7 @@ void MultiColumnManager::switchRow(Area* flow, int32_t span, KwName breakAfter, 
             a->finish();
 
     // The row is as tall as its tallest column.
-    KwLength tallest(0);
-    for (ColumnReferenceArea* c = last; c; c = c->findPreviousColumn()) {
-        const KwLength amount = c->getContentAmount().getLength();
-        if (amount > tallest)
-            tallest = amount;
-        if (c->getColumnNumber() <= 1)
-            break;
-    }
-    for (ColumnReferenceArea* c = last; c; c = c->findPreviousColumn()) {
-        c->setBPDim(tallest);
-        c->setPosition(RySide(KN_after), KwLength::getAuto());
-        if (c->getColumnNumber() <= 1)
-            break;
-    }
+    const KwLength tallest = Columns::closeRowAtTallest(last, false);
     KwLength top = beforeOrZero(last) + tallest;
 
     // The next part, below the row.
