@@ -246,6 +246,8 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
     auto* multiArea = kw_cast<MultiColumnReferenceArea>(multi);
     auto* manager
         = multiArea ? kw_cast<MultiColumnManager>(multiArea->getMultiColumnManager()) : nullptr;
+    if (manager)
+        manager->serve(multiArea);
     const KwLength gap = manager ? manager->getColumnGap() : columnGap(this, multi);
     const KwLength width
         = manager ? manager->getColumnWidth() : column->getIPDimRange().getMinimum();

@@ -439,8 +439,10 @@ void FContext::prepareSpanBlock(FObject* block)
     Area* multi = getCurrentMultiColumnReferenceArea();
     if (multi && !kw_cast<MainReferenceArea>(multi)) {
         if (auto* columns = kw_cast<MultiColumnReferenceArea>(multi))
-            if (auto* manager = kw_cast<MultiColumnManager>(columns->getMultiColumnManager()))
+            if (auto* manager = kw_cast<MultiColumnManager>(columns->getMultiColumnManager())) {
+                manager->serve(columns);
                 manager->beginBlock(block);
+            }
         return;
     }
     if (auto* sequence = kw_cast<FOPageSequence>(pageSequence_))

@@ -318,7 +318,7 @@ void reopenPath(FlowReferenceArea* flow, Area* restart)
         // worked out again, and its first column takes the new width.
         if (auto* columns = kw_cast<MultiColumnReferenceArea>(a))
             if (auto* manager = kw_cast<MultiColumnManager>(columns->getMultiColumnManager()))
-                if (manager->computeColumns())
+                if (manager->serve(columns), manager->computeColumns())
                     if (ColumnReferenceArea* first = getFirstColumnReferenceArea(columns)) {
                         first->setIPDim(manager->getColumnWidth());
                         if (Area* firstFlow = getFirstFlowReferenceArea(first))

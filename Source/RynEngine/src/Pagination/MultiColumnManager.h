@@ -23,6 +23,10 @@ class MultiColumnManager : public KwRCObject {
 public:
     explicit MultiColumnManager(Area* multiColumnArea);
     Area* getArea() const { return area_; }
+    // The area the manager serves now: copies of a multi-column area (its
+    // pieces on later pages) share the manager, and each caller names the
+    // piece it found it through, which may outlive the first.
+    void serve(Area* multiColumnArea) { area_ = multiColumnArea; }
     int32_t getColumnCount() const { return count_; }
     KwLength getColumnWidth() const { return width_; }
     // The room between two columns (normal: the area's font size).
@@ -55,7 +59,7 @@ private:
 
     int32_t count_ = 0;
     KwLength width_;
-    Area* area_; // not counted: the area holds the manager
+    Area* area_; // not counted: the area holds the manager; set by serve
 };
 
 } // namespace RynEngine
