@@ -5,6 +5,8 @@
 
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 
+#include "Pagination/MultiColumnManager.h"
+
 #include <climits>
 
 using namespace stacking_test;
@@ -111,6 +113,55 @@ TEST_F(ColumnFixture, SpanAreasRestartTheNumbering)
     EXPECT_EQ(span->getPosition(RySide(KN_start)).getValue(), 0);
     EXPECT_EQ(span->getPosition(RySide(KN_end)).getValue(), 0);
     EXPECT_NEAR(span->getIPDim().getValue(), 300, 1e-3);
+}
+
+TEST_F(ColumnFixture, APartSpanningSomeColumnsIsAsWideAsThoseColumnsAndTheirGaps)
+{
+    // Three columns of 100pt with 10pt gaps: a part across two of them is
+    // 210pt wide and starts at the first; the columns after it count from 1.
+    build(3, 10, 320, "ccsc");
+    auto* span = kw_cast<SpanReferenceArea>(column(3));
+    ASSERT_NE(span, nullptr);
+    span->setColumnSpan(2);
+    kw_cast<MultiColumnReferenceArea>(multi)->positionColumns();
+    EXPECT_NEAR(span->getIPDim().getValue(), 210, 1e-3);
+    EXPECT_NEAR(getFirstFlowReferenceArea(span)->getIPDim().getValue(), 210, 1e-3);
+    EXPECT_EQ(span->getPosition(RySide(KN_start)).getValue(), 0);
+    EXPECT_EQ(column(4)->getColumnNumber(), 1);
+    EXPECT_NEAR(column(4)->getIPDim().getValue(), 100, 1e-3);
+}
+
+TEST_F(ColumnFixture, TheManagerTakesItsColumnsFromTheAreaAndANormalGapIsOneEm)
+{
+    struct Case {
+        const char* what;
+        KwValue gap;
+        int count;
+        float ipd;
+        int usedCount;
+        float width;
+    } cases[] = {
+        { "given gap", KwValue(pt(10)), 3, 320, 3, 100 },
+        { "normal gap: the 20pt font size", KwValue(KwName(KN_normal)), 2, 220, 2, 100 },
+        { "gaps wider than the room: one column", KwValue(pt(400)), 3, 300, 1, 300 },
+        { "count beyond the limit", KwValue(pt(0)), 5000, 3000, 1000, 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        names.clear();
+        while (root->getFirstChild())
+            root->removeChild(root->getFirstChild());
+        build(c.count, 0, c.ipd, "c");
+        multi->setTrait(FPName(KN_column_gap), c.gap);
+        multi->setTrait(FPName(KN_font_size), KwValue(KwLength(20)));
+        KwPtr<MultiColumnManager> manager = makeKw<MultiColumnManager>(multi);
+        EXPECT_EQ(manager->getColumnCount(), c.usedCount);
+        EXPECT_NEAR(manager->getColumnWidth().getValue(), c.width, 1e-3);
+        // The same area at another width: a recompute reports the change.
+        multi->setIPDim(pt(c.ipd * 2));
+        EXPECT_TRUE(manager->computeColumns());
+        EXPECT_FALSE(manager->computeColumns());
+    }
 }
 
 TEST_F(ColumnFixture, ACopyOfAMultiColumnAreaSharesItsManager)

@@ -134,7 +134,11 @@ KwName getFirstFlowBreakKind(const Area* area)
 
 KwLength Area::getColumnGap() const
 {
-    KwLength gap = lengthTrait(this, KN_column_gap);
+    // normal: one em of the area's font.
+    const KwValue gapValue = getTrait(FPName(KN_column_gap));
+    const bool normal = (gapValue.isName() && gapValue.getNameValue() == KN_normal)
+        || (gapValue.isNumeric() && KwLength(gapValue).isAuto());
+    KwLength gap = normal ? getFontSize() : lengthTrait(this, KN_column_gap);
     const KwValue style = getTrait(FPName(KN_column_rule_style));
     const KwName styleName = style.isName() ? style.getNameValue() : KwName();
     if (!styleName.isEmpty() && styleName != KN_none) {
@@ -241,7 +245,20 @@ void MultiColumnReferenceArea::positionColumns()
         if (!column)
             continue;
         Area* flow = getFirstFlowReferenceArea(column);
-        if (n == 1 || column->getColumnSpan() != 0) {
+        const int32_t span = column->getColumnSpan();
+        if (span >= 2 && span < INT_MAX && n > 1) {
+            // A part across some of the columns starts at the first.
+            const KwLength across = width * float(std::min(span, n)) + gap * float(std::min(span, n) - 1);
+            for (Area* a : { static_cast<Area*>(column), flow }) {
+                if (!a)
+                    continue;
+                a->setPosition(RySide(KN_start), KwLength(0));
+                a->setPosition(RySide(KN_end), KwLength::getAuto());
+                a->setIPDim(across);
+            }
+            continue;
+        }
+        if (n == 1 || span != 0) {
             for (Area* a : { static_cast<Area*>(column), flow }) {
                 if (!a)
                     continue;

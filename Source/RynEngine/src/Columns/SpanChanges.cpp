@@ -11,8 +11,8 @@
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "Columns/SpanLookups.h"
 #include "FOTree/FONodeTests.h"
-#include "FOTree/FOText.h"
 
 #include <climits>
 
@@ -23,107 +23,6 @@ namespace {
 bool isFloatObject(const FObject* fo)
 {
     return isFONamed(fo, KN_float);
-}
-
-// The objects whose content goes into a reference area of their own: a span
-// inside them is theirs, never the region's.
-bool establishesReferenceArea(const KwNode* n)
-{
-    switch (foNameOf(n)) {
-    case KN_block_container:
-    case KN_inline_container:
-    case KN_table:
-    case KN_table_caption:
-    case KN_table_cell:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool spansAll(const KwNode* n)
-{
-    return n && n->isFO() && static_cast<const FObject*>(n)->getColumnSpan() == INT_MAX;
-}
-
-bool isInlineContent(const KwNode* n)
-{
-    return !n->isFO() || n->isText() || static_cast<const FObject*>(n)->isInline();
-}
-
-// Whether the object lies in one that lays its content out in a reference
-// area of its own (a container, a table): the region's columns are not its
-// columns.
-bool insideOwnReferenceArea(const FObject* fo)
-{
-    for (KwNode* p = fo->getParentNode(); p && p->isFO(); p = p->getParentNode()) {
-        if (foNameOf(p) == KN_flow)
-            return false;
-        if (establishesReferenceArea(p))
-            return true;
-    }
-    return false;
-}
-
-// Whether an ancestor of the object below its flow spans all columns.
-bool ancestorSpansAll(const FObject* fo)
-{
-    for (KwNode* p = fo->getParentNode(); p && p->isFO(); p = p->getParentNode()) {
-        if (foNameOf(p) == KN_flow)
-            return false;
-        if (spansAll(p))
-            return true;
-    }
-    return false;
-}
-
-// Whether the first content of the object, reached through first children,
-// is a block that spans all columns (white space and markers passed over).
-bool firstContentSpansAll(const FObject* fo)
-{
-    for (KwNode* n = Columns::firstSignificantChild(fo); n; n = Columns::firstSignificantChild(n)) {
-        if (isInlineContent(n))
-            return false;
-        if (spansAll(n))
-            return true;
-        if (establishesReferenceArea(n))
-            return false;
-    }
-    return false;
-}
-
-KwName breakValue(const KwNode* n, KwNameEnum property)
-{
-    const KwValue v = static_cast<const FObject*>(n)->getComputedProperty(FPName(property));
-    return v.isName() ? KwName(v.getNameValue()) : KwName(KN_auto);
-}
-
-// The first break-after other than auto of the content before the object,
-// walking into the last children of its previous sibling.
-KwName breakAfterBefore(const FObject* fo)
-{
-    for (KwNode* n = Columns::previousSignificantSibling(fo); n; n = Columns::lastSignificantChild(n)) {
-        if (isInlineContent(n))
-            break;
-        const KwName v = breakValue(n, KN_break_after);
-        if (v != KN_auto)
-            return v;
-    }
-    return KwName(KN_auto);
-}
-
-// The first break-before other than auto of the object and its first
-// descendants.
-KwName breakBeforeOf(FObject* fo)
-{
-    for (KwNode* n = fo; n; n = Columns::firstSignificantChild(n)) {
-        if (isInlineContent(n))
-            break;
-        const KwName v = breakValue(n, KN_break_before);
-        if (v != KN_auto)
-            return v;
-    }
-    return KwName(KN_auto);
 }
 
 bool isPageBreak(KwName v)
@@ -142,11 +41,17 @@ KwLength beforeOf(const Area* area)
     return before.isAuto() ? KwLength(0) : before;
 }
 
-bool isAncestorOf(const Area* ancestor, const Area* area)
+// Whether the object lies in one that lays its content out in a reference
+// area of its own (a container, a table): the region's columns are not its
+// columns.
+bool insideOwnReferenceArea(const FObject* fo)
 {
-    for (const Area* a = area ? area->getParentArea() : nullptr; a; a = a->getParentArea())
-        if (a == ancestor)
+    for (KwNode* p = fo->getParentNode(); p && p->isFO(); p = p->getParentNode()) {
+        if (foNameOf(p) == KN_flow)
+            return false;
+        if (Columns::establishesOwnReferenceArea(p))
             return true;
+    }
     return false;
 }
 
@@ -158,34 +63,6 @@ Area* mainNormalFlow(const FContext* context)
     if (!kw_cast<ColumnReferenceArea>(column) || !kw_cast<MainReferenceArea>(column->getParentArea()))
         return nullptr;
     return flow;
-}
-
-// Splits the open content at the current place: the areas from the current
-// one up to the flow end there, and their continuations (one piece, taken
-// out of the flow) move into the next part. Answers the piece and sets
-// reopened to the continuation of the current area.
-KwPtr<Area> cutOpenContent(FContext* context, Area* flow, Area*& reopened)
-{
-    Area* current = context->getCurrentArea();
-    reopened = nullptr;
-    if (!current || current == flow || !isAncestorOf(flow, current))
-        return KwPtr<Area>();
-    KwPtr<Area> piece = current->splitArea(nullptr);
-    if (!piece)
-        return KwPtr<Area>();
-    reopened = piece.get();
-    Area* top = flow->getLastChildArea();
-    KwPtr<Area> moved = piece;
-    if (top && top != piece.get()) {
-        moved = top->splitArea(piece.get());
-        if (!moved)
-            return KwPtr<Area>();
-    }
-    flow->removeChild(moved.get());
-    for (Area* a = current; a && a != flow; a = a->getParentArea())
-        if (!a->isFinished())
-            a->finish();
-    return moved;
 }
 
 // Balancing shares the content of the whole row out again from its first
@@ -236,9 +113,9 @@ void Columns::checkSpanChange(FOPageSequence& sequence, FObject* fo)
     if (!isFloatObject(fo) && span == INT_MAX)
         spanning = true;
     else if (current != flow)
-        spanning = ancestorSpansAll(fo);
-    else if (!generated && !isFloatObject(fo) && !establishesReferenceArea(fo))
-        spanning = firstContentSpansAll(fo);
+        spanning = Columns::ancestorSpansAllColumns(fo);
+    else if (!generated && !isFloatObject(fo) && !Columns::establishesOwnReferenceArea(fo))
+        spanning = Columns::firstContentSpansAllColumns(fo);
 
     if ((flow->getColumnSpan() == INT_MAX) != spanning)
         switchSpan(sequence, spanning, generated, fo);
@@ -255,13 +132,13 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
     KwName breakAfter(KN_auto);
     KwName breakBefore(KN_auto);
     if (!generatedCurrent && fo && fo->isBlock()) {
-        breakAfter = breakAfterBefore(fo);
-        breakBefore = breakBeforeOf(fo);
+        breakAfter = Columns::breakAfterBeforeObject(fo);
+        breakBefore = Columns::breakBeforeOfObject(fo);
     }
 
     // 2. Content still open in the column moves into the next part.
     Area* reopened = nullptr;
-    KwPtr<Area> moved = cutOpenContent(context, flow, reopened);
+    KwPtr<Area> moved = Columns::cutOpenColumnContent(context, flow, reopened);
     const bool fromFlow = context->getCurrentArea() == flow;
 
     // 3. The column's content is settled up to here.
@@ -300,21 +177,7 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
         flow->finish();
     if (!column->isFinished())
         column->finish();
-    KwLength tallest(0);
-    for (ColumnReferenceArea* c = column; c; c = c->findPreviousColumn()) {
-        const KwLength amount = c->getContentAmount().getLength();
-        if (amount > tallest)
-            tallest = amount;
-        if (c->getColumnNumber() <= 1)
-            break;
-    }
-    for (ColumnReferenceArea* c = column; c; c = c->findPreviousColumn()) {
-        c->setBPDim(tallest);
-        c->setPosition(RySide(KN_after), KwLength::getAuto());
-        c->notifyAddFloatReferenceArea();
-        if (c->getColumnNumber() <= 1)
-            break;
-    }
+    const KwLength tallest = Columns::closeRowAtTallest(column, true);
     KwLength top = beforeOf(column) + tallest;
 
     // 6. A page break asked for around the change starts the next part on

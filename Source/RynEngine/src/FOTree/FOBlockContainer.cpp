@@ -8,6 +8,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 
 #include <RynEngine/BlockLayout/ColumnAreas.h>
@@ -70,14 +71,6 @@ KwLength columnGap(const FObject* fo, const Area* area)
     return gap.isAuto() ? KwLength(0) : gap;
 }
 
-// The width of one column: the inline extent less the gaps, shared out.
-KwLength columnWidth(const FObject* fo, const Area* multi, int32_t count)
-{
-    const float ipd = multi->getIPDim().getValue();
-    const float gap = columnGap(fo, multi).getValue();
-    return KwLength::fromPoints((ipd - gap * float(count - 1)) / float(count));
-}
-
 FlowReferenceArea* flowOfColumn(Area* column)
 {
     for (Area* c = column ? column->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea())
@@ -93,6 +86,8 @@ float optimumAmount(const Area* flow)
 
 void placeColumn(Area* column, KwLength width, KwLength gap)
 {
+    if (column->getColumnSpan() != 0)
+        return;
     const int32_t n = column->getColumnNumber();
     column->setPosition(RySide(RY_SIDE_START),
                         KwLength::fromPoints((width.getValue() + gap.getValue()) * float(n - 1)));
@@ -202,14 +197,17 @@ void FOBlockContainer::format()
     KwPtr<Area> multi = createArea(KwName(KN_MultiColumnReferenceArea), viewport.get());
     if (!multi)
         return;
-    if (auto* m = kw_cast<MultiColumnReferenceArea>(multi.get()))
-        m->setMultiColumnManager(makeKw<MultiColumnManager>(m).get());
     ctx->pushArea(multi.get());
+    // The manager works out the columns' count and width, and switches
+    // between rows of columns and spanning parts in the content.
+    KwPtr<MultiColumnManager> manager = makeKw<MultiColumnManager>(multi.get());
+    if (auto* m = kw_cast<MultiColumnReferenceArea>(multi.get()))
+        m->setMultiColumnManager(manager.get());
     KwPtr<Area> column = createArea(KwName(KN_ColumnReferenceArea), multi.get());
     if (!column)
         return;
     ctx->pushArea(column.get());
-    const KwLength width = columnWidth(this, multi.get(), count);
+    const KwLength width = manager->getColumnWidth();
     column->setIPDim(width);
     column->setPosition(RySide(RY_SIDE_END), KwLength::getAuto());
     KwPtr<Area> flow = createArea(KwName(KN_FlowReferenceArea), column.get());
@@ -243,8 +241,16 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
         = nameOf(getComputedProperty(FPName(KN_column_fill))) == KwName(KN_balance);
     reflowFlowReferenceArea(column, true, balance, false, nullptr, false, INT_MAX);
 
-    const KwLength gap = columnGap(this, multi);
-    const KwLength width = column->getIPDimRange().getMinimum();
+    // The manager's columns; a spanning part closing the content is as
+    // wide as the row, not one column.
+    auto* multiArea = kw_cast<MultiColumnReferenceArea>(multi);
+    auto* manager
+        = multiArea ? kw_cast<MultiColumnManager>(multiArea->getMultiColumnManager()) : nullptr;
+    if (manager)
+        manager->serve(multiArea);
+    const KwLength gap = manager ? manager->getColumnGap() : columnGap(this, multi);
+    const KwLength width
+        = manager ? manager->getColumnWidth() : column->getIPDimRange().getMinimum();
     const bool inFlow = viewport && kw_cast<BlockViewportArea>(viewport);
     Area* excess = nullptr;
     Area* lastColumn = column;
@@ -317,6 +323,23 @@ void FOBlockContainer::finishFormat()
         return;
     ctx->previousFONode();
     const int32_t count = columnCountOf(this);
+    // Rows of columns and spanning parts are laid out on the page the
+    // container starts on; when they pass the room left there, the
+    // container is laid out again as one run of columns, which goes on
+    // across pages, its spanning blocks in their columns.
+    if (count >= 2 && !spanRowsOff_) {
+        Area* flow = ctx->getCurrentArea();
+        Area* multi = flow && flow->getParentArea() ? flow->getParentArea()->getParentArea() : nullptr;
+        if (kw_cast<MultiColumnReferenceArea>(multi) && rowsPassRoom(multi)) {
+            spanRowsOff_ = true;
+            if (auto* tree = kw_cast<FOTree>(getOwnerDocument()))
+                tree->reportUnbuilt(u"span=\"all\" in a multi-column fo:block-container taller than the room left on its page",
+                                    u"the container is laid out as one run of columns, its spanning blocks within their columns");
+            restartContainer(multi->getParentArea());
+            clearSnapshot();
+            return;
+        }
+    }
     Area* candidate = nullptr;
     if (count >= 2)
         candidate = settleColumns(nullptr);
@@ -359,7 +382,6 @@ void FOBlockContainer::finishFormat()
 
 void FOBlockContainer::handleOverflow(Area* flowArea)
 {
-    FContext* ctx = getFContext();
     auto* flow = kw_cast<FlowReferenceArea>(flowArea);
     if (!flow)
         return;
@@ -406,21 +428,59 @@ void FOBlockContainer::handleOverflow(Area* flowArea)
         Area* viewport = flow->getParentArea();
         if (viewport && kw_cast<ColumnReferenceArea>(viewport) && viewport->getParentArea())
             viewport = viewport->getParentArea()->getParentArea();
-        if (!viewport)
-            return;
-        const KwName position = nameOf(getComputedProperty(FPName(KN_absolute_position)));
-        if (position != KwName(KN_absolute) && position != KwName(KN_fixed))
-            ctx->setCurrentArea(viewport->getParentArea());
-        KwPtr<Area> keep(viewport);
-        if (KwNode* parent = viewport->getParentNode())
-            parent->removeChild(viewport);
-        ctx->setIdAreaMaps(savedIdAreaMap_.get(), savedIdAreaMap2_.get());
-        std::list<KwPtr<Area>> unresolved;
-        for (const KwPtr<KwNode>& n : savedUnresolvedAreas_)
-            unresolved.push_back(KwPtr<Area>(static_cast<Area*>(n.get())));
-        ctx->setUnresolvedAreas(unresolved);
-        ctx->previousNodeFrom(this, false);
+        if (viewport)
+            restartContainer(viewport);
     }
+}
+
+void FOBlockContainer::restartContainer(Area* viewport)
+{
+    FContext* ctx = getFContext();
+    const KwName position = nameOf(getComputedProperty(FPName(KN_absolute_position)));
+    if (position != KwName(KN_absolute) && position != KwName(KN_fixed))
+        ctx->setCurrentArea(viewport->getParentArea());
+    KwPtr<Area> keep(viewport);
+    if (KwNode* parent = viewport->getParentNode())
+        parent->removeChild(viewport);
+    ctx->setIdAreaMaps(savedIdAreaMap_.get(), savedIdAreaMap2_.get());
+    std::list<KwPtr<Area>> unresolved;
+    for (const KwPtr<KwNode>& n : savedUnresolvedAreas_)
+        unresolved.push_back(KwPtr<Area>(static_cast<Area*>(n.get())));
+    ctx->setUnresolvedAreas(unresolved);
+    ctx->previousNodeFrom(this, false);
+}
+
+bool FOBlockContainer::rowsPassRoom(Area* multi) const
+{
+    Area* viewport = multi ? multi->getParentArea() : nullptr;
+    if (!kw_cast<BlockViewportArea>(viewport) || viewport->getFlag(AreaFlag::BPDIM_SPECIFIED))
+        return false;
+    bool rows = false;
+    for (Area* c = multi->getFirstChildArea(); c && !rows; c = c->getNextSiblingArea())
+        rows = kw_cast<SpanReferenceArea>(c) != nullptr;
+    if (!rows)
+        return false;
+    const int32_t count = multi->getColumnCount();
+    const KwLength room = viewport->getAmountLimit();
+    Area* open = getLastColumnReferenceArea(multi);
+    for (Area* c = multi->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<ColumnReferenceArea>(c))
+            continue;
+        if (c->getColumnSpan() == 0 && c->getColumnNumber() > count)
+            return true;
+        KwLength before = c->getPosition(RySide(RY_SIDE_BEFORE));
+        if (before.isAuto())
+            before = KwLength(0);
+        // The last row is still one column, to be balanced: its columns
+        // are at least its content shared out, and leave room for a line
+        // more in one of them.
+        KwLength extent = c->getContentAmount().getLength();
+        if (c == open && c->getColumnSpan() == 0)
+            extent = extent / float(count) + c->getFontSize() * 2.0f;
+        if (!room.isAuto() && (before + extent).getValue() > room.getValue() + TOLERANCE)
+            return true;
+    }
+    return false;
 }
 
 } // namespace RynEngine

@@ -15,6 +15,7 @@
 #include <RynText/RyBidiManager.h>
 #include <RynText/RyTextSplitter.h>
 
+#include "Pagination/MultiColumnManager.h"
 #include "Pagination/PaginationLimits.h"
 
 #include <climits>
@@ -433,15 +434,15 @@ void FContext::prepareSpanBlock(FObject* block)
 {
     if (!block || block->isCSS())
         return;
-    // Columns of a block container switch to spanning rows through their
-    // own manager, which is not built yet: the block stays in its column,
-    // and the document is told so once.
+    // Columns of a block container switch between rows and spanning parts
+    // through their own manager.
     Area* multi = getCurrentMultiColumnReferenceArea();
     if (multi && !kw_cast<MainReferenceArea>(multi)) {
-        if (block->getColumnSpan() == INT_MAX)
-            if (auto* tree = kw_cast<FOTree>(block->getOwnerDocument()))
-                tree->reportUnbuilt(u"span=\"all\" in a multi-column fo:block-container",
-                                    u"the block stays within its column");
+        if (auto* columns = kw_cast<MultiColumnReferenceArea>(multi))
+            if (auto* manager = kw_cast<MultiColumnManager>(columns->getMultiColumnManager())) {
+                manager->serve(columns);
+                manager->beginBlock(block);
+            }
         return;
     }
     if (auto* sequence = kw_cast<FOPageSequence>(pageSequence_))

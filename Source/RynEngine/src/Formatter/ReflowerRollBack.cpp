@@ -7,12 +7,14 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaDiscard.h>
+#include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/FOTree/TextFO.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/TextArea.h>
 
 #include "BlockLayout/BreakServices.h"
+#include "Pagination/MultiColumnManager.h"
 
 #include <RynText/RyBidiManager.h>
 #include <RynText/RyTextSplitter.h>
@@ -312,6 +314,16 @@ void reopenPath(FlowReferenceArea* flow, Area* restart)
     for (Area* a = restart->getParentArea(); a && a != flow; a = a->getParentArea())
         path.insert(path.begin(), a);
     for (Area* a : path) {
+        // A multi-column area may stand at a new width: its columns are
+        // worked out again, and its first column takes the new width.
+        if (auto* columns = kw_cast<MultiColumnReferenceArea>(a))
+            if (auto* manager = kw_cast<MultiColumnManager>(columns->getMultiColumnManager()))
+                if (manager->serve(columns), manager->computeColumns())
+                    if (ColumnReferenceArea* first = getFirstColumnReferenceArea(columns)) {
+                        first->setIPDim(manager->getColumnWidth());
+                        if (Area* firstFlow = getFirstFlowReferenceArea(first))
+                            firstFlow->setIPDim(manager->getColumnWidth());
+                    }
         a->setSideFloatClearedFlag(false);
         if (kw_cast<BlockArea>(a) && !kw_cast<BlockViewportArea>(a)) {
             if (KwLength* intrusion = a->getIntrusionAdjustment()) {

@@ -2,26 +2,64 @@
 
 #include <RynEngine/AreaTree/Area.h>
 
+#include <KwCommon/KwLength.h>
 #include <KwCommon/KwObject.h>
+
+#include <cstdint>
 
 namespace RynEngine {
 
-// The multi-column context of a multi-column area. Column balancing and the
-// moving of columns between pages fill it in; until then it only records
-// the area it serves.
+class FContext;
+class FObject;
+
+// The multi-column manager of a multi-column container's reference area:
+// it knows how many columns a row has and how wide one is, and switches
+// between rows of columns and spanning parts while the container's content
+// is laid out. A row's state lives in the area tree (the rows, their
+// places) and in the formatting context's current area; the manager keeps
+// only the used count and width.
 class MultiColumnManager : public KwRCObject {
+    KW_DECLARE_TYPE(MultiColumnManager, KwRCObject, 0x5e222132u)
 public:
-    explicit MultiColumnManager(Area* multiColumnArea)
-        : area_(multiColumnArea)
-    {
-    }
+    explicit MultiColumnManager(Area* multiColumnArea);
     Area* getArea() const { return area_; }
+    // The area the manager serves now: copies of a multi-column area (its
+    // pieces on later pages) share the manager, and each caller names the
+    // piece it found it through, which may outlive the first.
+    void serve(Area* multiColumnArea) { area_ = multiColumnArea; }
+    int32_t getColumnCount() const { return count_; }
+    KwLength getColumnWidth() const { return width_; }
+    // The room between two columns (normal: the area's font size).
+    KwLength getColumnGap() const;
+    // Works the count and width out again from the area's properties and
+    // inline room; answers whether the width changed.
+    bool computeColumns();
+
+    // A block-level object begins in the managed area: switches rows where
+    // the object starts or ends content that spans columns.
+    void beginBlock(FObject* node);
+    // Closes the current row and lays the rest of the element out in a part
+    // that spans the given number of columns (2 up to the count).
+    void layoutSpanningBlock(int32_t span, FObject* node);
+    // Ends the current row (balanced when content spanning all columns
+    // follows and no page break is asked for) and opens the next: a part
+    // across every column when spanAll, else a new row of columns.
+    void closeRow(bool spanAll, bool ownElement, FObject* node);
 
 protected:
     ~MultiColumnManager() override = default;
 
 private:
-    Area* area_; // not counted: the area holds the manager
+    FContext* context() const;
+    // The current flow when it stands in a column of this area, else null.
+    Area* currentColumnFlow() const;
+    // Ends the row the flow stands in and opens a part of the given span
+    // (0: a row of columns, INT_MAX: across all) below it.
+    void switchRow(Area* flow, int32_t span, KwName breakAfter, KwName breakBefore);
+
+    int32_t count_ = 0;
+    KwLength width_;
+    Area* area_; // not counted: the area holds the manager; set by serve
 };
 
 } // namespace RynEngine

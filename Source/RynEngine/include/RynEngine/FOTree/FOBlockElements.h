@@ -45,8 +45,18 @@ class RYNENGINE_API FOBlockContainer : public FObject {
     void finishFormat() override;
     void closeNestedPass() override;
     bool isValidChild(KwNode* child, KwNode* previous) const override;
+    // Whether the container's columns take no spanning rows: set when its
+    // rows did not fit in the room left, before it is laid out again as one
+    // run of columns.
+    bool areSpanRowsOff() const { return spanRowsOff_; }
 
 private:
+    // Whether the rows of the container's columns pass the room left (or a
+    // row already ran into columns beyond the count).
+    bool rowsPassRoom(Area* multi) const;
+    // Takes the container's areas out and places the loop so that it lays
+    // the container out again from its start.
+    void restartContainer(Area* viewport);
     // Lays out the content of the container's columns and splits off the
     // columns beyond the count; answers the flow with the tallest content.
     Area* settleColumns(Area* candidate);
@@ -63,6 +73,7 @@ private:
     // while one of them shrinks.
     KwLength lastLineExtentSum_{0};
     KwLength lastContentExtent_{0};
+    bool spanRowsOff_ = false;
 };
 
 } // namespace RynEngine

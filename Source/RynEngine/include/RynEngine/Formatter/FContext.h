@@ -100,8 +100,9 @@ public:
     // --- Other ------------------------------------------------------------------
     void abortNestedPasses();
     bool isInNumberContent() const;
-    // Hands a block that starts a line to multi-column pagination (nothing
-    // to do until pagination lands).
+    // Hands an object that begins (or a block that starts a line) to the
+    // multi-column manager of the container it stands in, else to the page
+    // sequence, which switch between rows of columns and spanning parts.
     void prepareSpanBlock(FObject* block);
 
     // --- Area stack (areas and lines) -----------------------------------

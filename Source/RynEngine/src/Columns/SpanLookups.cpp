@@ -1,0 +1,151 @@
+// The look-ups shared by region columns and multi-column containers when
+// content switches between rows of columns and spanning parts.
+#include "Columns/SpanLookups.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Columns/ColumnGeometry.h>
+#include <RynEngine/Formatter/FContext.h>
+
+#include "FOTree/FONodeTests.h"
+
+#include <climits>
+
+namespace RynEngine::Columns {
+
+namespace {
+
+bool isInlineSpanContent(const KwNode* n)
+{
+    return !n->isFO() || n->isText() || static_cast<const FObject*>(n)->isInline();
+}
+
+KwName breakValueOf(const KwNode* n, KwNameEnum property)
+{
+    const KwValue v = static_cast<const FObject*>(n)->getComputedProperty(FPName(property));
+    return v.isName() ? KwName(v.getNameValue()) : KwName(KN_auto);
+}
+
+// The first value other than auto of the break property met from the node
+// on, stepping to the next node with step, up to inline content.
+KwName firstBreakAlong(KwNode* from, KwNode* (*step)(const KwNode*), KwNameEnum property)
+{
+    for (KwNode* n = from; n; n = step(n)) {
+        if (isInlineSpanContent(n))
+            break;
+        const KwName v = breakValueOf(n, property);
+        if (v != KN_auto)
+            return v;
+    }
+    return KwName(KN_auto);
+}
+
+bool isAreaAncestorOf(const Area* ancestor, const Area* area)
+{
+    for (const Area* a = area ? area->getParentArea() : nullptr; a; a = a->getParentArea())
+        if (a == ancestor)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool establishesOwnReferenceArea(const KwNode* n)
+{
+    switch (foNameOf(n)) {
+    case KN_block_container:
+    case KN_inline_container:
+    case KN_table:
+    case KN_table_caption:
+    case KN_table_cell:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool spansAllColumns(const KwNode* n)
+{
+    return n && n->isFO() && static_cast<const FObject*>(n)->getColumnSpan() == INT_MAX;
+}
+
+bool ancestorSpansAllColumns(const FObject* fo, const FObject* stop)
+{
+    for (KwNode* p = fo->getParentNode(); p && p->isFO() && p != stop; p = p->getParentNode()) {
+        // A float's content is out of the rows: its span switches none.
+        if (foNameOf(p) == KN_flow || foNameOf(p) == KN_float)
+            return false;
+        if (spansAllColumns(p))
+            return true;
+    }
+    return false;
+}
+
+bool firstContentSpansAllColumns(const FObject* fo)
+{
+    for (KwNode* n = firstSignificantChild(fo); n; n = firstSignificantChild(n)) {
+        if (isInlineSpanContent(n))
+            return false;
+        if (spansAllColumns(n))
+            return true;
+        if (establishesOwnReferenceArea(n))
+            return false;
+    }
+    return false;
+}
+
+KwName breakAfterBeforeObject(const FObject* fo)
+{
+    return firstBreakAlong(previousSignificantSibling(fo), lastSignificantChild, KN_break_after);
+}
+
+KwName breakBeforeOfObject(FObject* fo)
+{
+    return firstBreakAlong(fo, firstSignificantChild, KN_break_before);
+}
+
+KwPtr<Area> cutOpenColumnContent(FContext* context, Area* flow, Area*& reopened)
+{
+    Area* current = context->getCurrentArea();
+    reopened = nullptr;
+    if (!current || current == flow || !isAreaAncestorOf(flow, current))
+        return KwPtr<Area>();
+    KwPtr<Area> piece = current->splitArea(nullptr);
+    if (!piece)
+        return KwPtr<Area>();
+    reopened = piece.get();
+    Area* top = flow->getLastChildArea();
+    KwPtr<Area> moved = piece;
+    if (top && top != piece.get()) {
+        moved = top->splitArea(piece.get());
+        if (!moved)
+            return KwPtr<Area>();
+    }
+    flow->removeChild(moved.get());
+    for (Area* a = current; a && a != flow; a = a->getParentArea())
+        if (!a->isFinished())
+            a->finish();
+    return moved;
+}
+
+KwLength closeRowAtTallest(ColumnReferenceArea* last, bool notifyFloats)
+{
+    KwLength tallest(0);
+    for (ColumnReferenceArea* c = last; c; c = c->findPreviousColumn()) {
+        const KwLength amount = c->getContentAmount().getLength();
+        if (amount > tallest)
+            tallest = amount;
+        if (c->getColumnNumber() <= 1)
+            break;
+    }
+    for (ColumnReferenceArea* c = last; c; c = c->findPreviousColumn()) {
+        c->setBPDim(tallest);
+        c->setPosition(RySide(KN_after), KwLength::getAuto());
+        if (notifyFloats)
+            c->notifyAddFloatReferenceArea();
+        if (c->getColumnNumber() <= 1)
+            break;
+    }
+    return tallest;
+}
+
+} // namespace RynEngine::Columns

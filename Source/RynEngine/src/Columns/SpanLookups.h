@@ -1,0 +1,54 @@
+#pragma once
+
+#include <KwCommon/KwLength.h>
+#include <KwCommon/KwName.h>
+#include <KwCommon/KwObject.h>
+
+// The look-ups that region columns and multi-column containers share when
+// content switches between rows of columns and spanning parts: which
+// objects span, the breaks asked for around an object, and the cutting of
+// content still open in a column.
+namespace KwCommonNS {
+class KwNode;
+}
+
+namespace RynEngine {
+
+class Area;
+class ColumnReferenceArea;
+class FContext;
+class FObject;
+
+namespace Columns {
+
+// The objects whose content goes into a reference area of their own: a span
+// inside them is theirs, never their surroundings'.
+bool establishesOwnReferenceArea(const KwCommonNS::KwNode* n);
+// Whether the node is an object that spans all columns.
+bool spansAllColumns(const KwCommonNS::KwNode* n);
+// Whether an ancestor of the object below its flow (and below the stop
+// object, when one is given) spans all columns.
+bool ancestorSpansAllColumns(const FObject* fo, const FObject* stop = nullptr);
+// Whether the first content of the object, reached through first children,
+// is a block that spans all columns (white space and markers passed over).
+bool firstContentSpansAllColumns(const FObject* fo);
+// The first break-after other than auto of the content before the object,
+// walking into the last children of its previous sibling.
+KwCommonNS::KwName breakAfterBeforeObject(const FObject* fo);
+// The first break-before other than auto of the object and its first
+// descendants.
+KwCommonNS::KwName breakBeforeOfObject(FObject* fo);
+// Splits the content still open in the flow at the current place: the
+// areas from the current one up to the flow end there, and their
+// continuations (one piece, taken out of the flow) are answered to go on
+// in the next part; reopened is set to the continuation of the current
+// area.
+KwCommonNS::KwPtr<Area> cutOpenColumnContent(FContext* context, Area* flow, Area*& reopened);
+// Gives every column of the row that ends with the column (back to the
+// one numbered 1) the height of the tallest of them and an open after
+// position (telling each that float areas were added when asked), and
+// answers that height.
+KwCommonNS::KwLength closeRowAtTallest(ColumnReferenceArea* last, bool notifyFloats);
+
+} // namespace Columns
+} // namespace RynEngine

@@ -1,0 +1,217 @@
+// The multi-column manager of a multi-column container: the used column
+// count and width, and the switching between rows of columns and parts
+// that span columns while the container's content is laid out.
+#include "Pagination/MultiColumnManager.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include <RynEngine/Columns/ColumnGeometry.h>
+#include <RynEngine/FOTree/FOBlockElements.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
+
+#include "Columns/SpanLookups.h"
+#include "FOTree/FONodeTests.h"
+
+#include <climits>
+#include <cmath>
+
+namespace RynEngine {
+
+namespace {
+
+// Layout's tolerance: 0.001 mm in points.
+constexpr float kManagerTolerance = 0.001f * 72.0f / 25.4f;
+
+KwLength beforeOrZero(const Area* area)
+{
+    const KwLength before = area->getPosition(RySide(KN_before));
+    return before.isAuto() ? KwLength(0) : before;
+}
+
+} // namespace
+
+MultiColumnManager::MultiColumnManager(Area* multiColumnArea)
+    : area_(multiColumnArea)
+{
+    computeColumns();
+}
+
+KwLength MultiColumnManager::getColumnGap() const
+{
+    return area_ ? area_->getColumnGap() : KwLength(0);
+}
+
+bool MultiColumnManager::computeColumns()
+{
+    if (!area_)
+        return false;
+    const KwValue countValue = area_->getTrait(FPName(KN_column_count));
+    const int32_t count = countValue.isNumeric() ? countValue.getIntegerValue() : 0;
+    const KwValue widthValue = area_->getTrait(FPName(KN_column_width));
+    KwLength width = KwLength::getAuto();
+    if (widthValue.isNumeric() && !widthValue.isPercentage())
+        width = KwLength(widthValue);
+    const KwLength room = area_->getIPDimRange().getLength();
+    const Columns::ColumnSet set = Columns::computeColumns(room, width, count, getColumnGap());
+    const bool changed = std::fabs(set.width.getValue() - width_.getValue()) > kManagerTolerance;
+    count_ = set.count;
+    width_ = set.width;
+    return changed;
+}
+
+FContext* MultiColumnManager::context() const
+{
+    FObject* owner = area_ ? area_->getGeneratedBy() : nullptr;
+    return owner ? owner->getFContext() : nullptr;
+}
+
+Area* MultiColumnManager::currentColumnFlow() const
+{
+    FContext* ctx = context();
+    Area* flow = ctx ? ctx->getCurrentFlowReferenceArea() : nullptr;
+    Area* column = flow ? flow->getParentArea() : nullptr;
+    if (!kw_cast<ColumnReferenceArea>(column) || column->getParentArea() != area_)
+        return nullptr;
+    return flow;
+}
+
+void MultiColumnManager::beginBlock(FObject* node)
+{
+    Area* flow = currentColumnFlow();
+    if (!node || !flow)
+        return;
+    if (auto* container = kw_cast<FOBlockContainer>(area_->getGeneratedBy()); container && container->areSpanRowsOff())
+        return;
+    const int32_t current = flow->getParentArea()->getColumnSpan();
+    if (count_ <= 1 && current == 0)
+        return;
+    // Everything after a block spanning some of the columns stays in its
+    // part: no row switches there.
+    if (current >= 2 && current < INT_MAX)
+        return;
+    const int32_t span = node->getColumnSpan();
+    if (span >= 2 && span < INT_MAX) {
+        layoutSpanningBlock(span, node);
+        return;
+    }
+    FContext* ctx = context();
+    FObject* owner = area_->getGeneratedBy();
+    const bool isFloat = isFONamed(node, KN_float);
+    bool spanAll = false;
+    if (!isFloat && span == INT_MAX)
+        spanAll = true;
+    else if (ctx->getCurrentArea() != flow)
+        spanAll = Columns::ancestorSpansAllColumns(node, owner);
+    else if (node != owner && !isFloat && !Columns::establishesOwnReferenceArea(node))
+        spanAll = Columns::firstContentSpansAllColumns(node);
+    if (spanAll != (current == INT_MAX))
+        closeRow(spanAll, node == owner, node);
+}
+
+void MultiColumnManager::layoutSpanningBlock(int32_t span, FObject* node)
+{
+    if (!node || span < 2)
+        return;
+    Area* flow = currentColumnFlow();
+    if (!flow)
+        return;
+    KwName after(KN_auto);
+    KwName before(KN_auto);
+    if (node->isBlock()) {
+        after = Columns::breakAfterBeforeObject(node);
+        before = Columns::breakBeforeOfObject(node);
+    }
+    // A span wider than the row is a span across it.
+    switchRow(flow, span >= count_ ? INT_MAX : span, after, before);
+}
+
+void MultiColumnManager::closeRow(bool spanAll, bool ownElement, FObject* node)
+{
+    Area* flow = currentColumnFlow();
+    if (!flow)
+        return;
+    KwName after(KN_auto);
+    KwName before(KN_auto);
+    if (!ownElement && node && node->isBlock()) {
+        after = Columns::breakAfterBeforeObject(node);
+        before = Columns::breakBeforeOfObject(node);
+    }
+    switchRow(flow, spanAll ? INT_MAX : 0, after, before);
+}
+
+void MultiColumnManager::switchRow(Area* flow, int32_t span, KwName breakAfter, KwName breakBefore)
+{
+    FContext* ctx = context();
+    FObject* owner = area_->getGeneratedBy();
+    auto* column = kw_cast<ColumnReferenceArea>(flow->getParentArea());
+    if (!ctx || !owner || !column)
+        return;
+
+    // Content still open in the column goes on in the next part.
+    Area* reopened = nullptr;
+    KwPtr<Area> moved = Columns::cutOpenColumnContent(ctx, flow, reopened);
+    ctx->setCurrentArea(flow);
+
+    // The row's content is shared out over its columns: balanced when a
+    // spanning part follows and no break is asked for around it. (A page
+    // break inside a container's columns acts as a column break: the row
+    // stays unbalanced and the part follows right below it.)
+    const bool hasContent = flow->getFirstChildNormalArea() != nullptr;
+    const bool balance = hasContent && span != 0 && breakAfter == KN_auto && breakBefore == KN_auto;
+    if (hasContent)
+        reflowFlowReferenceArea(column, false, balance, !balance, nullptr, false, INT_MAX);
+
+    // The row's last column: the content continues from column to column.
+    ColumnReferenceArea* last = column;
+    for (ColumnReferenceArea* c = getNextColumnReferenceArea(column); c; c = getNextColumnReferenceArea(c))
+        last = c;
+    Area* lastFlow = getFirstFlowReferenceArea(last);
+    if (lastFlow && (span == 0 || last->getColumnNumber() == 1))
+        lastFlow->setBPDim(lastFlow->getContentAmount().getLength());
+    for (Area* a : { lastFlow, static_cast<Area*>(last) })
+        if (a && !a->isFinished())
+            a->finish();
+
+    // The row is as tall as its tallest column.
+    const KwLength tallest = Columns::closeRowAtTallest(last, false);
+    KwLength top = beforeOrZero(last) + tallest;
+
+    // The next part, below the row.
+    KwPtr<Area> part
+        = owner->createArea(KwName(span != 0 ? KN_SpanReferenceArea : KN_ColumnReferenceArea), area_);
+    if (!part)
+        return;
+    if (auto* spanning = kw_cast<SpanReferenceArea>(part.get()))
+        spanning->setColumnSpan(span);
+    ctx->setCurrentArea(area_);
+    ctx->pushArea(part.get());
+    KwPtr<Area> next = owner->createArea(KwName(KN_FlowReferenceArea), part.get());
+    if (!next)
+        return;
+    ctx->pushArea(next.get());
+    part->setPosition(RySide(KN_before), top);
+    const KwLength gap = getColumnGap();
+    for (Area* a : { part.get(), next.get() }) {
+        if (a != part.get())
+            a->setPosition(RySide(KN_before), KwLength(0));
+        a->setPosition(RySide(KN_after), KwLength(0));
+        a->setPosition(RySide(KN_start), KwLength(0));
+        if (span == INT_MAX) {
+            a->setPosition(RySide(KN_end), KwLength(0));
+            a->setIPDim(KwLength::getAuto());
+        } else {
+            const int32_t n = span == 0 ? 1 : span;
+            a->setIPDim(width_ * float(n) + gap * float(n - 1));
+            a->setPosition(RySide(KN_end), KwLength::getAuto());
+        }
+    }
+
+    // What was open goes on in the new part.
+    if (moved) {
+        next->appendChild(moved.get());
+        ctx->setCurrentArea(reopened);
+    }
+}
+
+} // namespace RynEngine
