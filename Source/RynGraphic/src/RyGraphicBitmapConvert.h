@@ -9,9 +9,4 @@ namespace RynGraphic {
 // the data does not load as a raster or the conversion writes nothing.
 bool convertToBitmapFile(std::istream& in, int conversion, std::iostream& out);
 
-// The TIFF and JPEG 2000 conversions, each in one place so that their
-// readers can be connected here.
-bool tiffToBitmapFile(std::istream& in, std::iostream& out);
-bool jp2ToBitmapFile(std::istream& in, std::iostream& out);
-
 } // namespace RynGraphic

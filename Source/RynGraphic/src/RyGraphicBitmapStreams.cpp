@@ -89,7 +89,7 @@ bool RyGraphicGIF::getBitmap32Stream(std::iostream& out)
 
 bool RyGraphicTIFF::getBitmapStream(std::iostream& out)
 {
-    return withLocalStream(*this, [&out](std::istream& in) { return tiffToBitmapFile(in, out); });
+    return withLocalStream(*this, [&out](std::istream& in) { return convertToBitmapFile(in, 16, out); });
 }
 
 bool RyGraphicJPEG::getBitmapStream(std::iostream& out)
@@ -104,7 +104,7 @@ bool RyGraphicJPEG::changeTransparent(std::iostream& out, const KwColor& colour)
 
 bool RyGraphicJP2::getBitmapStream(std::iostream& out)
 {
-    return withLocalStream(*this, [&out](std::istream& in) { return jp2ToBitmapFile(in, out); });
+    return withLocalStream(*this, [&out](std::istream& in) { return convertToBitmapFile(in, 19, out); });
 }
 
 } // namespace RynGraphic

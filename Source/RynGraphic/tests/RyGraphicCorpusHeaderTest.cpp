@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -129,4 +131,50 @@ TEST(RyGraphicCorpusHeaderTest, SizesAndResolutionsAgreeWithIdentify)
     }
     RecordProperty("files", compared);
     EXPECT_GT(compared, 0);
+}
+
+// Every raster format hands renderers a Windows bitmap of its own size
+// through the raster image service: files of each format made by
+// ImageMagick (JPEG 2000 by opj_compress) from one picture.
+TEST(RyGraphicCorpusHeaderTest, BitmapStreamsOfEveryFormatHaveTheImagesSize)
+{
+    if (std::system("command -v convert >/dev/null 2>&1 && command -v opj_compress >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick or opj_compress is not installed";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path()
+        / ("bitmap-streams-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string src = (dir / "src.ppm").string();
+    ASSERT_EQ(std::system(("convert -size 37x21 gradient:red-blue '" + src + "'").c_str()), 0);
+    struct Case {
+        const char* name;
+        std::string make;
+        bool thirtyTwo; // the format offers only the 32-bit stream
+    };
+    const Case cases[] = {
+        { "a.bmp", "convert '" + src + "' bmp3:'" + (dir / "a.bmp").string() + "'", false },
+        { "a.png", "convert '" + src + "' '" + (dir / "a.png").string() + "'", false },
+        { "a.gif", "convert '" + src + "' '" + (dir / "a.gif").string() + "'", true },
+        { "a.jpg", "convert '" + src + "' '" + (dir / "a.jpg").string() + "'", false },
+        { "a.tif", "convert '" + src + "' -compress lzw '" + (dir / "a.tif").string() + "'", false },
+        { "a.jp2", "opj_compress -n 3 -i '" + src + "' -o '" + (dir / "a.jp2").string() + "' >/dev/null", false },
+    };
+    auto loader = makeKw<RyGraphicLoader>(nullptr, 0xFFFFFFFFu);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(std::system(c.make.c_str()), 0);
+        KwPtr<RyGraphicImage> g = loader->loadFromFile(UnicodeString::fromUTF8((dir / c.name).string()), nullptr);
+        auto* raster = static_cast<RyGraphicRaster*>(g.get());
+        std::stringstream bmp;
+        ASSERT_TRUE(c.thirtyTwo ? raster->getBitmap32Stream(bmp) : raster->getBitmapStream(bmp));
+        const std::string file = bmp.str();
+        ASSERT_GE(file.size(), 54u);
+        EXPECT_EQ(file.substr(0, 2), "BM");
+        auto le32 = [&file](size_t at) {
+            return int32_t(uint8_t(file[at]) | uint8_t(file[at + 1]) << 8 | uint8_t(file[at + 2]) << 16
+                           | uint32_t(uint8_t(file[at + 3])) << 24);
+        };
+        EXPECT_EQ(le32(18), 37);
+        EXPECT_EQ(std::abs(le32(22)), 21);
+    }
+    std::filesystem::remove_all(dir);
 }
