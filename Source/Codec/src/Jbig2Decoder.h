@@ -50,6 +50,8 @@ private:
     void textRegion(const SegmentHeader& header, Reader& data);
     // The symbols of the referred symbol dictionaries, in referred order.
     std::vector<Bitmap> referredSymbols(const SegmentHeader& header) const;
+    // The tables of the referred table segments, in referred order.
+    std::vector<const HuffmanTable*> referredTables(const SegmentHeader& header) const;
     Page& currentPage();
     void compose(const RegionInfo& info, const Bitmap& region);
     void charge(int64_t width, int64_t height);
