@@ -63,6 +63,9 @@ public:
     int32_t decodeValue(BitReader& bits) const;
 
     bool hasOutOfBand() const { return hasOob_; }
+    // The lines with a code, by prefix length; within a length, codes
+    // ascend in this order.
+    const std::vector<HuffmanLine>& lines() const { return lines_; }
     // True when every bit pattern starts with a code of the table.
     bool complete() const;
 
