@@ -225,7 +225,7 @@ void Decoder::genericRegion(const SegmentHeader& header, Reader& data)
     if (isImmediate(header.type))
         compose(info, region);
     else
-        retained_[header.number] = Retained {header.type, std::move(region), {}, {}};
+        retained_[header.number] = Retained {header.type, std::move(region), {}, {}, {}};
 }
 
 void Decoder::refinementRegion(const SegmentHeader& header, Reader& data)
@@ -266,7 +266,7 @@ void Decoder::refinementRegion(const SegmentHeader& header, Reader& data)
     if (isImmediate(header.type))
         compose(info, region);
     else
-        retained_[header.number] = Retained {header.type, std::move(region), {}, {}};
+        retained_[header.number] = Retained {header.type, std::move(region), {}, {}, {}};
 }
 
 std::vector<Bitmap> Decoder::referredSymbols(const SegmentHeader& header) const
@@ -298,9 +298,20 @@ std::vector<const HuffmanTable*> Decoder::referredTables(const SegmentHeader& he
 void Decoder::symbolDictionary(const SegmentHeader& header, Reader& data)
 {
     const std::vector<Bitmap> inputs = referredSymbols(header);
+    // The contexts a dictionary continues with are those of the last
+    // dictionary it refers to.
+    const DictionaryContexts* previous = nullptr;
+    for (const uint32_t number : header.referred) {
+        const auto found = retained_.find(number);
+        if (found != retained_.end() && found->second.type == kSymbolDictionary)
+            previous = found->second.contexts.get();
+    }
     Retained dictionary;
     dictionary.type = kSymbolDictionary;
-    dictionary.symbols = decodeSymbolDictionary(data, inputs, referredTables(header), budget_);
+    std::optional<DictionaryContexts> kept;
+    dictionary.symbols = decodeSymbolDictionary(data, inputs, referredTables(header), budget_, previous, &kept);
+    if (kept)
+        dictionary.contexts = std::make_shared<const DictionaryContexts>(std::move(*kept));
     retained_[header.number] = std::move(dictionary);
 }
 
@@ -363,7 +374,7 @@ void Decoder::textRegion(const SegmentHeader& header, Reader& data)
     if (isImmediate(header.type))
         compose(info, region);
     else
-        retained_[header.number] = Retained {header.type, std::move(region), {}, {}};
+        retained_[header.number] = Retained {header.type, std::move(region), {}, {}, {}};
 }
 
 size_t findUnknownLength(const uint8_t* data, size_t size, size_t codedStart, bool mmr)

@@ -4,10 +4,12 @@
 #include "Jbig2Huffman.h"
 #include "Jbig2Result.h"
 #include "Jbig2Segment.h"
+#include "Jbig2Symbols.h"
 #include "Jbig2Text.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +41,8 @@ private:
         Bitmap region;
         std::vector<Bitmap> symbols; // a symbol dictionary's exported symbols
         HuffmanTable table;          // a table segment's table
+        // A dictionary's contexts kept for a later dictionary.
+        std::shared_ptr<const DictionaryContexts> contexts;
     };
 
     void dispatch(const SegmentHeader& header, Reader& data);

@@ -194,18 +194,26 @@ std::vector<Bitmap> decodeHuffmanSymbols(BitReader& bits, uint16_t flags, bool r
 } // namespace
 
 std::vector<Bitmap> decodeSymbolDictionary(Reader& data, const std::vector<Bitmap>& inputs,
-                                           const std::vector<const HuffmanTable*>& tables, PixelBudget& budget)
+                                           const std::vector<const HuffmanTable*>& tables, PixelBudget& budget,
+                                           const DictionaryContexts* previous,
+                                           std::optional<DictionaryContexts>* kept)
 {
     const uint16_t flags = data.readUInt16();
     const bool huffman = (flags & 1) != 0;
     const bool refAgg = (flags & 2) != 0;
     const bool contextUsed = (flags & 0x100) != 0;
+    const bool contextRetained = (flags & 0x200) != 0;
     GenericParams generic;
     generic.tmpl = (flags >> 10) & 3;
     const int refinementTemplate = (flags >> 12) & 1;
-    // Contexts belong to arithmetic coding only.
-    if (contextUsed)
-        fail(huffman ? kMalformed : kNotBuilt);
+    // Contexts belong to arithmetic coding only, and continue only into
+    // the same templates and kind of coding.
+    if (huffman && (contextUsed || contextRetained))
+        fail(kMalformed);
+    if (contextUsed
+        && (previous == nullptr || previous->tmpl != generic.tmpl || previous->refAgg != refAgg
+            || (refAgg && previous->refinementTemplate != refinementTemplate)))
+        fail(kMalformed);
     const int atBytes = huffman ? 0 : generic.tmpl == 0 ? 8 : 2;
     for (int i = 0; i < atBytes; ++i)
         generic.at[i] = data.readSignedByte();
@@ -236,7 +244,8 @@ std::vector<Bitmap> decodeSymbolDictionary(Reader& data, const std::vector<Bitma
     IntegerDecoder widthDelta;
     IntegerDecoder aggregateCount;
     IntegerDecoder exportRun;
-    std::vector<Context> genericContexts(genericContextCount(generic.tmpl), 0);
+    std::vector<Context> genericContexts = contextUsed ? previous->generic
+                                                       : std::vector<Context>(genericContextCount(generic.tmpl), 0);
     // Aggregated and refined symbols may name every input and new symbol;
     // they see the inputs followed by the new symbols decoded so far.
     std::vector<Bitmap> all;
@@ -244,6 +253,8 @@ std::vector<Bitmap> decodeSymbolDictionary(Reader& data, const std::vector<Bitma
     if (refAgg) {
         all = inputs;
         text.emplace(symbolCodeLength(inputs.size() + uint64_t(newCount)), refinementTemplate);
+        if (contextUsed)
+            text->refinement = previous->refinement;
     }
     std::vector<Bitmap> created;
     created.reserve(newCount);
@@ -310,6 +321,15 @@ std::vector<Bitmap> decodeSymbolDictionary(Reader& data, const std::vector<Bitma
     std::vector<Bitmap> exported = exportedSymbols(inputs, created, exportedCount,
                                                    [&] { return exportRun.decodeValue(decoder); });
     data.skip(data.remaining());
+    if (contextRetained && kept != nullptr) {
+        DictionaryContexts& contexts = kept->emplace();
+        contexts.tmpl = generic.tmpl;
+        contexts.refinementTemplate = refinementTemplate;
+        contexts.refAgg = refAgg;
+        contexts.generic = std::move(genericContexts);
+        if (text)
+            contexts.refinement = std::move(text->refinement);
+    }
     return exported;
 }
 

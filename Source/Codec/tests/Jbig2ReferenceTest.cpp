@@ -478,3 +478,65 @@ TEST(Jbig2ReferenceTest, HuffmanCodedDictionariesAndTextRegions)
             expectSameAsReference(w.bytes, c.what);
     }
 }
+
+TEST(Jbig2ReferenceTest, DictionariesContinuingEarlierContexts)
+{
+    // A first dictionary keeps its contexts; the second, referring to it,
+    // continues with them, and a text region uses both dictionaries'
+    // symbols. jbig2dec does not continue contexts, so the page must equal
+    // that of the same symbols coded afresh, which jbig2dec checks. Each
+    // template, so that the contexts are of every size.
+    auto stream = [](const Bytes& firstData, const Bytes& secondData) {
+        std::vector<Jbig2Test::TextInstance> instances;
+        for (int k = 0; k < 4; ++k) {
+            Jbig2Test::TextInstance in;
+            in.newStrip = k == 0;
+            in.dt = 4;
+            in.ds = k == 0 ? 2 : 3;
+            in.id = static_cast<uint32_t>(k);
+            instances.push_back(in);
+        }
+        const Bytes coded = Jbig2Test::encodeTextInstances(instances, 0, 2, 0);
+        StreamWriter w;
+        w.header(1, 0, {}, static_cast<uint32_t>(firstData.size()));
+        w.bytes.insert(w.bytes.end(), firstData.begin(), firstData.end());
+        w.header(2, 0, {1}, static_cast<uint32_t>(secondData.size()));
+        w.bytes.insert(w.bytes.end(), secondData.begin(), secondData.end());
+        w.page(3, 60, 30);
+        w.header(4, 6, {1, 2}, static_cast<uint32_t>(17 + 2 + 4 + coded.size()));
+        w.regionInfo(50, 20, 3, 2, 0);
+        w.u16(1 << 4);
+        w.u32(static_cast<uint32_t>(instances.size()));
+        w.bytes.insert(w.bytes.end(), coded.begin(), coded.end());
+        w.endOfPage(5);
+        return w.bytes;
+    };
+    for (int tmpl = 0; tmpl < 4; ++tmpl) {
+        GenericParams generic;
+        generic.tmpl = tmpl;
+        if (tmpl != 0)
+            generic.at[0] = static_cast<int8_t>(tmpl == 1 ? 3 : 2);
+        const std::vector<Bitmap> first = {sampleBitmap(6, 8, 31), sampleBitmap(10, 8, 32)};
+        const std::vector<Bitmap> second = {sampleBitmap(7, 8, 33), sampleBitmap(9, 11, 34)};
+        const std::string what = "template " + std::to_string(tmpl);
+
+        std::vector<uint16_t> contexts(genericContextCount(tmpl), 0);
+        const Bytes kept = Jbig2Test::encodeSymbolDictionary(first, generic, &contexts, false, true);
+        const Bytes continued = Jbig2Test::encodeSymbolDictionary(second, generic, &contexts, true, false, 2);
+        const Bytes reused = stream(kept, continued);
+        Decoder reusing(reused.data(), reused.size());
+        ASSERT_EQ(reusing.run(), kOk) << what;
+
+        const Bytes plain = stream(Jbig2Test::encodeSymbolDictionary(first, generic),
+                                   Jbig2Test::encodeSymbolDictionary(second, generic, nullptr, false, false, 2));
+        Decoder fresh(plain.data(), plain.size());
+        ASSERT_EQ(fresh.run(), kOk) << what;
+        EXPECT_TRUE(reusing.firstPage()->bytes() == fresh.firstPage()->bytes()) << what;
+        expectSameAsReference(plain, what);
+
+        // Continuing contexts that the referred dictionary did not keep.
+        const Bytes notKept = stream(Jbig2Test::encodeSymbolDictionary(first, generic), continued);
+        Decoder refused(notKept.data(), notKept.size());
+        EXPECT_EQ(refused.run(), kMalformed) << what;
+    }
+}
