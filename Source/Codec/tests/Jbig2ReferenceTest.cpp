@@ -540,3 +540,72 @@ TEST(Jbig2ReferenceTest, DictionariesContinuingEarlierContexts)
         EXPECT_EQ(refused.run(), kMalformed) << what;
     }
 }
+
+TEST(Jbig2ReferenceTest, HuffmanCodedRefinedSymbols)
+{
+    // A Huffman-coded dictionary whose one symbol refines a symbol of the
+    // dictionary it refers to; a text region places it twice. jbig2dec
+    // draws other pixels for such a symbol (and for refined instances of
+    // Huffman-coded text regions) and places it lower: which decoder is
+    // right is not settled, so the page is checked against the symbol
+    // coded here.
+    const std::vector<Bitmap> inputs = {sampleBitmap(8, 9, 41), sampleBitmap(11, 9, 42)};
+    const Bytes first = Jbig2Test::encodeSymbolDictionary(inputs, GenericParams {});
+    for (int refinementTemplate = 0; refinementTemplate < 2; ++refinementTemplate) {
+        StreamWriter d;
+        d.u16(static_cast<uint32_t>(1 | 2 | refinementTemplate << 12));
+        if (refinementTemplate == 0) {
+            for (const int8_t at : {-1, -1, -1, -1})
+                d.u8(static_cast<uint8_t>(at));
+        }
+        d.u32(1);
+        d.u32(1);
+        BitWriter bits;
+        standardWriter(4).put(bits, 10);
+        standardWriter(2).put(bits, 12);
+        standardWriter(1).put(bits, 1); // one instance: a refinement
+        bits.put(1, 2);                 // input symbol 1 of 3 symbols
+        standardWriter(15).put(bits, -1);
+        standardWriter(15).put(bits, 1);
+        RefinementParams refinement;
+        refinement.tmpl = refinementTemplate;
+        refinement.width = 12;
+        refinement.height = 10;
+        refinement.reference = &inputs[1];
+        refinement.dx = -1;
+        refinement.dy = 1;
+        const Bytes coded = Jbig2Test::encodeRefinement(sampleBitmap(12, 10, 43), refinement);
+        standardWriter(1).put(bits, static_cast<int64_t>(coded.size()));
+        bits.append(coded);
+        standardWriter(2).outOfBand(bits);
+        standardWriter(1).put(bits, 2); // export the new symbol only
+        standardWriter(1).put(bits, 1);
+        d.bytes.insert(d.bytes.end(), bits.bytes.begin(), bits.bytes.end());
+
+        std::vector<Jbig2Test::TextInstance> instances(2);
+        instances[0] = {true, 2, 1, 0, 0};
+        instances[1] = {false, 0, 4, 0, 0};
+        const Bytes text = Jbig2Test::encodeTextInstances(instances, 0, 0, 0);
+        StreamWriter w;
+        w.header(1, 0, {}, static_cast<uint32_t>(first.size()));
+        w.bytes.insert(w.bytes.end(), first.begin(), first.end());
+        w.header(2, 0, {1}, static_cast<uint32_t>(d.bytes.size()));
+        w.bytes.insert(w.bytes.end(), d.bytes.begin(), d.bytes.end());
+        w.page(3, 40, 20);
+        w.header(4, 6, {2}, static_cast<uint32_t>(17 + 2 + 4 + text.size()));
+        w.regionInfo(36, 16, 1, 2, 0);
+        w.u16(1 << 4);
+        w.u32(2);
+        w.bytes.insert(w.bytes.end(), text.begin(), text.end());
+        w.endOfPage(5);
+        Decoder decoder(w.bytes.data(), w.bytes.size());
+        ASSERT_EQ(decoder.run(), kOk) << refinementTemplate;
+        const Bitmap& page = *decoder.firstPage();
+        const Bitmap expected = sampleBitmap(12, 10, 43);
+        int wrong = 0;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 12; ++x)
+                wrong += page.pixel(2 + x, 4 + y) != expected.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(wrong, 0) << "refinement template " << refinementTemplate;
+    }
+}
