@@ -225,7 +225,7 @@ void Decoder::genericRegion(const SegmentHeader& header, Reader& data)
     if (isImmediate(header.type))
         compose(info, region);
     else
-        retained_[header.number] = Retained {header.type, std::move(region), {}, {}};
+        retained_[header.number] = Retained {header.type, std::move(region), {}, {}, {}};
 }
 
 void Decoder::refinementRegion(const SegmentHeader& header, Reader& data)
@@ -266,7 +266,7 @@ void Decoder::refinementRegion(const SegmentHeader& header, Reader& data)
     if (isImmediate(header.type))
         compose(info, region);
     else
-        retained_[header.number] = Retained {header.type, std::move(region), {}, {}};
+        retained_[header.number] = Retained {header.type, std::move(region), {}, {}, {}};
 }
 
 std::vector<Bitmap> Decoder::referredSymbols(const SegmentHeader& header) const
@@ -284,12 +284,34 @@ std::vector<Bitmap> Decoder::referredSymbols(const SegmentHeader& header) const
     return symbols;
 }
 
+std::vector<const HuffmanTable*> Decoder::referredTables(const SegmentHeader& header) const
+{
+    std::vector<const HuffmanTable*> tables;
+    for (const uint32_t number : header.referred) {
+        const auto found = retained_.find(number);
+        if (found != retained_.end() && found->second.type == kTables)
+            tables.push_back(&found->second.table);
+    }
+    return tables;
+}
+
 void Decoder::symbolDictionary(const SegmentHeader& header, Reader& data)
 {
     const std::vector<Bitmap> inputs = referredSymbols(header);
+    // The contexts a dictionary continues with are those of the last
+    // dictionary it refers to.
+    const DictionaryContexts* previous = nullptr;
+    for (const uint32_t number : header.referred) {
+        const auto found = retained_.find(number);
+        if (found != retained_.end() && found->second.type == kSymbolDictionary)
+            previous = found->second.contexts.get();
+    }
     Retained dictionary;
     dictionary.type = kSymbolDictionary;
-    dictionary.symbols = decodeSymbolDictionary(data, inputs, budget_);
+    std::optional<DictionaryContexts> kept;
+    dictionary.symbols = decodeSymbolDictionary(data, inputs, referredTables(header), budget_, previous, &kept);
+    if (kept)
+        dictionary.contexts = std::make_shared<const DictionaryContexts>(std::move(*kept));
     retained_[header.number] = std::move(dictionary);
 }
 
@@ -297,8 +319,8 @@ void Decoder::textRegion(const SegmentHeader& header, Reader& data)
 {
     const RegionInfo info = RegionInfo::read(data);
     const uint16_t flags = data.readUInt16();
-    if ((flags & 1) != 0)
-        fail(kNotBuilt); // Huffman coding
+    const bool huffman = (flags & 1) != 0;
+    const uint16_t tableFlags = huffman ? data.readUInt16() : 0;
     TextParams params;
     params.width = info.width;
     params.height = info.height;
@@ -322,14 +344,37 @@ void Decoder::textRegion(const SegmentHeader& header, Reader& data)
         fail(kMalformed);
     const std::vector<Bitmap> symbols = referredSymbols(header);
     params.symbols = &symbols;
-    ArithDecoder decoder(data.current(), data.remaining());
-    TextContexts contexts(symbolCodeLength(symbols.size()), params.refinementTemplate);
-    Bitmap region = decodeTextRegion(params, decoder, contexts, budget_);
+    Bitmap region;
+    if (huffman) {
+        // The tables the selectors name, custom ones taken in field order
+        // from the referred table segments; selector 2 names none for FS
+        // and the refinement deltas.
+        const std::vector<const HuffmanTable*> custom = referredTables(header);
+        TableChooser chooser(custom);
+        HuffmanTextTables tables;
+        tables.fs = &chooser.pick(tableFlags & 3, {6, 7, 0}, 3);
+        tables.ds = &chooser.pick((tableFlags >> 2) & 3, {8, 9, 10}, 3);
+        tables.dt = &chooser.pick((tableFlags >> 4) & 3, {11, 12, 13}, 3);
+        tables.rdw = &chooser.pick((tableFlags >> 6) & 3, {14, 15, 0}, 3);
+        tables.rdh = &chooser.pick((tableFlags >> 8) & 3, {14, 15, 0}, 3);
+        tables.rdx = &chooser.pick((tableFlags >> 10) & 3, {14, 15, 0}, 3);
+        tables.rdy = &chooser.pick((tableFlags >> 12) & 3, {14, 15, 0}, 3);
+        tables.rsize = &chooser.pick((tableFlags >> 14) & 1, {1}, 1);
+        BitReader bits(data.current(), data.remaining());
+        const HuffmanTable ids = readSymbolIdTable(bits, static_cast<uint32_t>(symbols.size()));
+        tables.ids = &ids;
+        std::vector<Context> refinementContexts(refinementContextCount(params.refinementTemplate), 0);
+        region = decodeTextRegion(params, bits, tables, refinementContexts, budget_);
+    } else {
+        ArithDecoder decoder(data.current(), data.remaining());
+        TextContexts contexts(symbolCodeLength(symbols.size()), params.refinementTemplate);
+        region = decodeTextRegion(params, decoder, contexts, budget_);
+    }
     data.skip(data.remaining());
     if (isImmediate(header.type))
         compose(info, region);
     else
-        retained_[header.number] = Retained {header.type, std::move(region), {}, {}};
+        retained_[header.number] = Retained {header.type, std::move(region), {}, {}, {}};
 }
 
 size_t findUnknownLength(const uint8_t* data, size_t size, size_t codedStart, bool mmr)

@@ -4,10 +4,12 @@
 #include "Jbig2Huffman.h"
 #include "Jbig2Result.h"
 #include "Jbig2Segment.h"
+#include "Jbig2Symbols.h"
 #include "Jbig2Text.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +41,8 @@ private:
         Bitmap region;
         std::vector<Bitmap> symbols; // a symbol dictionary's exported symbols
         HuffmanTable table;          // a table segment's table
+        // A dictionary's contexts kept for a later dictionary.
+        std::shared_ptr<const DictionaryContexts> contexts;
     };
 
     void dispatch(const SegmentHeader& header, Reader& data);
@@ -50,6 +54,8 @@ private:
     void textRegion(const SegmentHeader& header, Reader& data);
     // The symbols of the referred symbol dictionaries, in referred order.
     std::vector<Bitmap> referredSymbols(const SegmentHeader& header) const;
+    // The tables of the referred table segments, in referred order.
+    std::vector<const HuffmanTable*> referredTables(const SegmentHeader& header) const;
     Page& currentPage();
     void compose(const RegionInfo& info, const Bitmap& region);
     void charge(int64_t width, int64_t height);

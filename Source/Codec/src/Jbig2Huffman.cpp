@@ -22,6 +22,14 @@ uint32_t BitReader::readBits(int count)
     return value;
 }
 
+void BitReader::skipBytes(size_t count)
+{
+    align();
+    if (count > bytesLeft())
+        fail(kMalformed);
+    bit_ += count * 8;
+}
+
 HuffmanTable::HuffmanTable(std::vector<HuffmanLine> lines)
 {
     if (lines.size() > static_cast<size_t>(CodecLimits::kMaxJbig2TableLines))
@@ -79,6 +87,14 @@ bool HuffmanTable::decode(BitReader& bits, int32_t& value) const
         return true;
     }
     fail(kMalformed);
+}
+
+int32_t HuffmanTable::decodeValue(BitReader& bits) const
+{
+    int32_t value = 0;
+    if (!decode(bits, value))
+        fail(kMalformed);
+    return value;
 }
 
 bool HuffmanTable::complete() const
@@ -180,6 +196,19 @@ const HuffmanTable& standardTable(int number)
     if (number < 1 || number > 15)
         fail(kMalformed);
     return tables[static_cast<size_t>(number - 1)];
+}
+
+const HuffmanTable& TableChooser::pick(unsigned selector, std::initializer_list<int> standards,
+                                       unsigned customSelector)
+{
+    if (selector == customSelector) {
+        if (used_ >= custom_.size())
+            fail(kMalformed);
+        return *custom_[used_++];
+    }
+    if (selector >= standards.size() || standards.begin()[selector] == 0)
+        fail(kMalformed);
+    return standardTable(standards.begin()[selector]);
 }
 
 HuffmanTable readTableSegment(Reader& data)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 // Huffman tables (the fifteen standard ones and tables carried in table
@@ -26,6 +27,12 @@ public:
     void align() { bit_ = (bit_ + 7) & ~size_t(7); }
     // Whole bytes read so far, a partly read byte included.
     size_t bytesConsumed() const { return (bit_ + 7) >> 3; }
+    // Byte-aligned data that other coding takes over: the bytes after the
+    // ones read so far, and passing over count of them (past the end
+    // throws kMalformed).
+    const uint8_t* nextBytes() const { return data_ + bytesConsumed(); }
+    size_t bytesLeft() const { return size_ - bytesConsumed(); }
+    void skipBytes(size_t count);
 
 private:
     const uint8_t* data_;
@@ -51,8 +58,14 @@ public:
     // False for the out-of-band value; a bit pattern that is no code of
     // the table throws kMalformed.
     bool decode(BitReader& bits, int32_t& value) const;
+    // A value where the syntax allows no out-of-band one, which throws
+    // kMalformed.
+    int32_t decodeValue(BitReader& bits) const;
 
     bool hasOutOfBand() const { return hasOob_; }
+    // The lines with a code, by prefix length; within a length, codes
+    // ascend in this order.
+    const std::vector<HuffmanLine>& lines() const { return lines_; }
     // True when every bit pattern starts with a code of the table.
     bool complete() const;
 
@@ -70,5 +83,24 @@ const HuffmanTable& standardTable(int number);
 
 // Reads a table segment's data.
 HuffmanTable readTableSegment(Reader& data);
+
+// Picks the tables a segment's selector fields name, in field order: a
+// selector naming a custom table takes the next of the referred table
+// segments; running out of them throws kMalformed.
+class TableChooser {
+public:
+    explicit TableChooser(const std::vector<const HuffmanTable*>& custom)
+        : custom_(custom)
+    {
+    }
+
+    // selector indexes standards (0 = none: the value is not allowed);
+    // customSelector picks the next custom table.
+    const HuffmanTable& pick(unsigned selector, std::initializer_list<int> standards, unsigned customSelector);
+
+private:
+    const std::vector<const HuffmanTable*>& custom_;
+    size_t used_ = 0;
+};
 
 } // namespace jbig2

@@ -2,12 +2,13 @@
 
 #include "Jbig2Arith.h"
 #include "Jbig2Bitmap.h"
+#include "Jbig2Huffman.h"
 
 #include <cstdint>
 #include <vector>
 
-// Text region decoding with arithmetic coding: symbol instances placed
-// strip by strip, optionally refined. Symbol dictionaries use the same
+// Text region decoding with arithmetic or Huffman coding: symbol instances
+// placed strip by strip, optionally refined. Symbol dictionaries use the same
 // procedure for symbols aggregated from several instances.
 namespace jbig2 {
 
@@ -52,6 +53,30 @@ struct TextContexts {
 
 Bitmap decodeTextRegion(const TextParams& params, ArithDecoder& decoder, TextContexts& contexts,
                         PixelBudget& budget);
+
+// The tables of a Huffman-coded text region. Refined instances are coded
+// arithmetically, each in its own run of bytes, with contexts shared
+// across the region.
+struct HuffmanTextTables {
+    const HuffmanTable* fs = nullptr;
+    const HuffmanTable* ds = nullptr;
+    const HuffmanTable* dt = nullptr;
+    const HuffmanTable* rdw = nullptr;
+    const HuffmanTable* rdh = nullptr;
+    const HuffmanTable* rdx = nullptr;
+    const HuffmanTable* rdy = nullptr;
+    const HuffmanTable* rsize = nullptr;
+    // The symbol ID codes; null for fixed-length codes of idLength bits.
+    const HuffmanTable* ids = nullptr;
+    int idLength = 0;
+};
+
+Bitmap decodeTextRegion(const TextParams& params, BitReader& bits, const HuffmanTextTables& tables,
+                        std::vector<Context>& refinementContexts, PixelBudget& budget);
+
+// Reads a text region's symbol ID codes for count symbols (code lengths,
+// themselves run-length coded) and skips to the next byte boundary.
+HuffmanTable readSymbolIdTable(BitReader& bits, uint32_t count);
 
 // Bits of a symbol ID code for count symbols: ceil(log2(count)).
 int symbolCodeLength(uint64_t count);

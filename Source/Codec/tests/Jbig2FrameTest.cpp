@@ -284,9 +284,11 @@ TEST(Jbig2FrameTest, FailuresAreReported)
         w.bytes.insert(w.bytes.end(), dictionary.begin(), dictionary.end());
         w.page(2, 8, 8);
         const Bytes coded = Jbig2Test::encodeTextInstances({{true, 0, 0, 0, id}}, 0, 2, 0);
-        w.header(3, 6, {1}, static_cast<uint32_t>(17 + 2 + 4 + coded.size()));
+        w.header(3, 6, {1}, static_cast<uint32_t>(17 + 2 + (huffman ? 2 : 0) + 4 + coded.size()));
         w.regionInfo(8, 8, 0, 0, 0);
         w.u16(huffman ? 1 : 0);
+        if (huffman)
+            w.u16(3); // first S steps from a custom table
         w.u32(instances);
         w.bytes.insert(w.bytes.end(), coded.begin(), coded.end());
         return w.bytes;
@@ -294,7 +296,7 @@ TEST(Jbig2FrameTest, FailuresAreReported)
     ASSERT_EQ(runOn(textStream(1, 1, false)), kOk);
     cases.push_back({"a symbol beyond the dictionary", textStream(1, 3, false), kMalformed});
     cases.push_back({"text instances beyond the cap", textStream(0x7FFFFFFF, 0, false), kMalformed});
-    cases.push_back({"a Huffman-coded text region", textStream(1, 0, true), kNotBuilt});
+    cases.push_back({"a custom Huffman table that no table segment gives", textStream(1, 0, true), kMalformed});
     Bytes manySymbols = dictionary;
     manySymbols[2 + 8 + 4] = 0x7F; // new symbols
     StreamWriter tooMany;

@@ -1,4 +1,5 @@
 #include "Jbig2Huffman.h"
+#include "Jbig2Text.h"
 #include "Jbig2Result.h"
 
 #include <gtest/gtest.h>
@@ -166,4 +167,38 @@ TEST(Jbig2HuffmanTest, FaultsAreMalformed)
     const uint8_t none = 0;
     BitReader empty(&none, 0);
     EXPECT_EQ(empty.readBits(0), 0u);
+}
+
+TEST(Jbig2HuffmanTest, SymbolIdCodeLengthsAreRunCoded)
+{
+    // Every run code 6 bits long, so run code v is written as v in 6 bits;
+    // then the runs for the symbols, each with its extra bits.
+    auto table = [](uint32_t count, const std::string& runs) -> std::optional<HuffmanTable> {
+        std::string text;
+        for (int i = 0; i < 35; ++i)
+            text += "0110";
+        const std::vector<uint8_t> bytes = bitsOf(text + runs);
+        BitReader bits(bytes.data(), bytes.size());
+        try {
+            return readSymbolIdTable(bits, count);
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.result, kMalformed);
+            return std::nullopt;
+        }
+    };
+    // Length 3, repeated four times (32 with 01), three symbols without a
+    // code (33 with 000), then length 2.
+    const auto codes = table(9, "000011 100000 01  100001 000  000010");
+    ASSERT_TRUE(codes.has_value());
+    // Codes by length, then symbol: symbol 8 is 00, symbols 0 to 4 are
+    // 010 to 110.
+    for (const auto& [bits, symbol] : {std::pair {"00", 8}, {"010", 0}, {"011", 1}, {"110", 4}}) {
+        const std::vector<uint8_t> bytes = bitsOf(bits);
+        BitReader reader(bytes.data(), bytes.size());
+        EXPECT_EQ(codes->decodeValue(reader), symbol) << bits;
+    }
+    EXPECT_FALSE(table(2, "100000 00").has_value()) << "a repeat with no length before it";
+    EXPECT_FALSE(table(2, "000011 100001 000").has_value()) << "a run past the last symbol";
+    EXPECT_FALSE(table(3, "000011 000011").has_value()) << "data ending before the last symbol";
+    EXPECT_FALSE(table(1, "010001").has_value()) << "a code longer than 16 bits";
 }

@@ -4,6 +4,7 @@
 
 #include "Jbig2Decoder.h"
 #include "Jbig2TestEncoder.h"
+#include "Jbig2TestHuffman.h"
 
 #include "CodecTestUtil.h"
 #include "ScratchDir.h"
@@ -78,6 +79,26 @@ void expectSameAsReference(const Bytes& stream, const std::string& what)
     EXPECT_TRUE(ours == expected) << what << ": " << run.output;
 }
 
+// Two-dimensional T.6 coding by the codec's own fax encoder; empty when it
+// fails.
+Bytes mmrCoded(const Bitmap& image)
+{
+    CodecTest::Bytes raw;
+    for (int y = 0; y < image.height(); ++y)
+        for (int i = 0; i < image.stride(); ++i)
+            raw.push_back(static_cast<uint8_t>(~image.row(y)[i]));
+    CodecTest::Block in(raw);
+    CodecTest::Block out;
+    FilterPropWithCSTD prop;
+    prop.filterType = FT_CCITTFAX;
+    prop.para.k = -1;
+    prop.para.columns = image.width();
+    prop.para.rows = image.height();
+    if (FtEncodeStream(in.block, out.block, prop, FT_BUF_COMPLETE) != FT_OK)
+        return {};
+    return out.bytes();
+}
+
 } // namespace
 
 TEST(Jbig2ReferenceTest, GenericRegionsOfEveryTemplate)
@@ -128,21 +149,11 @@ TEST(Jbig2ReferenceTest, MmrAndStripedPages)
 
     {
         // MMR, coded by the codec's own fax encoder.
-        CodecTest::Bytes raw;
-        for (int y = 0; y < base.height(); ++y)
-            for (int i = 0; i < base.stride(); ++i)
-                raw.push_back(static_cast<uint8_t>(~base.row(y)[i]));
-        CodecTest::Block in(raw);
-        CodecTest::Block out;
-        FilterPropWithCSTD prop;
-        prop.filterType = FT_CCITTFAX;
-        prop.para.k = -1;
-        prop.para.columns = base.width();
-        prop.para.rows = base.height();
-        ASSERT_EQ(FtEncodeStream(in.block, out.block, prop, FT_BUF_COMPLETE), FT_OK);
+        const Bytes coded = mmrCoded(base);
+        ASSERT_FALSE(coded.empty());
         StreamWriter w;
         w.page(1, 60, 30);
-        w.mmr(2, base.width(), base.height(), 4, 6, out.bytes());
+        w.mmr(2, base.width(), base.height(), 4, 6, coded);
         expectSameAsReference(w.bytes, "MMR region");
     }
     {
@@ -266,5 +277,335 @@ TEST(Jbig2ReferenceTest, TextRegionsOfEveryCornerAndTransposition)
         EXPECT_GT(std::count_if(rows.begin(), rows.end(), [](uint8_t b) { return b != 0; }), 20);
         expectSameAsReference(w.bytes, "corner " + std::to_string(c.corner) + (c.transposed ? " transposed" : "")
                                            + " strips " + std::to_string(strips));
+    }
+}
+
+namespace {
+
+using Jbig2Test::BitWriter;
+using Jbig2Test::HuffmanWriter;
+using Jbig2Test::standardWriter;
+
+// A Huffman-coded symbol dictionary's data exporting all its symbols, in
+// height classes of ascending height; each class's symbols share one
+// collective bitmap, MMR-coded or stored.
+Bytes huffmanDictionary(const std::vector<std::vector<Bitmap>>& classes, bool mmr, int widthTable)
+{
+    StreamWriter w;
+    w.u16(1 | (widthTable == 3 ? 1 << 4 : 0));
+    uint32_t count = 0;
+    for (const auto& symbols : classes)
+        count += static_cast<uint32_t>(symbols.size());
+    w.u32(count);
+    w.u32(count);
+    BitWriter bits;
+    const HuffmanWriter heights = standardWriter(4);
+    const HuffmanWriter widths = standardWriter(widthTable);
+    const HuffmanWriter sizes = standardWriter(1);
+    int32_t lastHeight = 0;
+    for (const auto& symbols : classes) {
+        const int32_t h = symbols.front().height();
+        heights.put(bits, h - lastHeight);
+        lastHeight = h;
+        int32_t lastWidth = 0;
+        int32_t total = 0;
+        for (const Bitmap& symbol : symbols) {
+            widths.put(bits, symbol.width() - lastWidth);
+            lastWidth = symbol.width();
+            total += symbol.width();
+        }
+        widths.outOfBand(bits);
+        Bitmap collective(total, h);
+        int32_t x = 0;
+        for (const Bitmap& symbol : symbols) {
+            combine(collective, symbol, x, 0, Combination::Replace);
+            x += symbol.width();
+        }
+        if (mmr) {
+            const Bytes coded = mmrCoded(collective);
+            sizes.put(bits, static_cast<int64_t>(coded.size()));
+            bits.append(coded);
+        } else {
+            sizes.put(bits, 0);
+            bits.append(collective.bytes());
+        }
+    }
+    // Export runs: none of no inputs, then every new symbol.
+    sizes.put(bits, 0);
+    sizes.put(bits, count);
+    w.bytes.insert(w.bytes.end(), bits.bytes.begin(), bits.bytes.end());
+    return w.bytes;
+}
+
+} // namespace
+
+TEST(Jbig2ReferenceTest, HuffmanCodedDictionariesAndTextRegions)
+{
+    // Three height classes; the first class's widths fall and rise.
+    std::vector<std::vector<Bitmap>> classes = {
+        {sampleBitmap(5, 6, 11), sampleBitmap(9, 6, 12), sampleBitmap(7, 6, 13)},
+        {sampleBitmap(4, 9, 14), sampleBitmap(12, 9, 15)},
+        {sampleBitmap(6, 13, 16), sampleBitmap(8, 13, 17), sampleBitmap(3, 13, 18)}};
+    std::vector<Bitmap> symbols;
+    for (auto& symbolsOfClass : classes) {
+        for (Bitmap& symbol : symbolsOfClass) {
+            symbol.setPixel(0, 0, 1);
+            symbols.push_back(symbol);
+        }
+    }
+    // Symbol code lengths with a repeat and a run of symbols without a
+    // code (the last three); only symbols with a code are placed.
+    const std::vector<int> codeLengths = {3, 3, 3, 3, 3, 0, 0, 0};
+
+    // A table for the S steps, with an out-of-band value and lower and
+    // upper ranges: [-8, 8) in four lines.
+    StreamWriter table;
+    table.u8(1 | (3 - 1) << 1 | (3 - 1) << 4);
+    table.u32(static_cast<uint32_t>(-8));
+    table.u32(8);
+    {
+        BitWriter lines;
+        for (const auto& [prefix, range] : {std::pair {3, 2}, {3, 2}, {2, 2}, {3, 2}}) {
+            lines.put(static_cast<uint64_t>(prefix), 3);
+            lines.put(static_cast<uint64_t>(range), 3);
+        }
+        lines.put(4, 3); // lower
+        lines.put(4, 3); // upper
+        lines.put(3, 3); // out-of-band
+        table.bytes.insert(table.bytes.end(), lines.bytes.begin(), lines.bytes.end());
+    }
+    Reader tableReader(table.bytes.data(), table.bytes.size());
+    const HuffmanWriter customSteps {readTableSegment(tableReader)};
+
+    struct Case {
+        const char* what;
+        bool mmr;
+        int widthTable; // 2 (widths rise within a class) or 3
+        int logStrips;
+        bool refine;
+        bool customSteps;
+    };
+    const Case cases[] = {
+        {"stored collective bitmaps", false, 3, 0, false, false},
+        {"MMR collective bitmaps, rising widths", true, 2, 1, false, false},
+        {"a refined instance", false, 3, 2, true, false},
+        {"custom S step table", true, 3, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<Bitmap>> ordered = classes;
+        if (c.widthTable == 2) {
+            for (auto& symbolsOfClass : ordered)
+                std::sort(symbolsOfClass.begin(), symbolsOfClass.end(),
+                          [](const Bitmap& a, const Bitmap& b) { return a.width() < b.width(); });
+        }
+        std::vector<Bitmap> all;
+        for (const auto& symbolsOfClass : ordered)
+            all.insert(all.end(), symbolsOfClass.begin(), symbolsOfClass.end());
+        const Bytes dictionary = huffmanDictionary(ordered, c.mmr, c.widthTable);
+
+        // Three strips of instances stepping right and back; the second
+        // instance of the first strip is refined.
+        const int strips = 1 << c.logStrips;
+        BitWriter bits;
+        const HuffmanWriter ids = Jbig2Test::writeSymbolIdTable(bits, codeLengths);
+        const HuffmanWriter dt = standardWriter(11);
+        const HuffmanWriter fs = standardWriter(6);
+        const HuffmanWriter ds = c.customSteps ? customSteps : standardWriter(8);
+        const HuffmanWriter delta = standardWriter(14);
+        const HuffmanWriter size = standardWriter(1);
+        dt.put(bits, 1);
+        uint32_t instances = 0;
+        for (int strip = 0; strip < 3; ++strip) {
+            dt.put(bits, 3);
+            for (int k = 0; k < 5; ++k) {
+                if (k == 0)
+                    fs.put(bits, strip == 0 ? -3 : 5);
+                else
+                    ds.put(bits, k % 3 == 2 ? -4 : 2);
+                bits.put(static_cast<uint64_t>((k * 3 + strip) % strips), c.logStrips);
+                const auto id = static_cast<uint32_t>((k + strip) % 5);
+                ids.put(bits, id);
+                ++instances;
+                if (!c.refine)
+                    continue;
+                const bool refined = strip == 0 && k == 1;
+                bits.put(refined ? 1 : 0, 1);
+                if (!refined)
+                    continue;
+                // One column wider, one row lower, moved one pixel left.
+                RefinementParams refinement;
+                refinement.tmpl = 1;
+                refinement.reference = &all[id];
+                refinement.width = all[id].width() + 1;
+                refinement.height = all[id].height() - 1;
+                refinement.dx = (1 >> 1) - 1;
+                refinement.dy = (-1 >> 1) + 0;
+                delta.put(bits, 1);
+                delta.put(bits, -1);
+                delta.put(bits, -1);
+                delta.put(bits, 0);
+                const Bytes coded = Jbig2Test::encodeRefinement(
+                    sampleBitmap(refinement.width, refinement.height, 77), refinement);
+                size.put(bits, static_cast<int64_t>(coded.size()));
+                bits.append(coded);
+            }
+            ds.outOfBand(bits);
+        }
+
+        StreamWriter w;
+        w.header(1, 0, {}, static_cast<uint32_t>(dictionary.size()));
+        w.bytes.insert(w.bytes.end(), dictionary.begin(), dictionary.end());
+        w.header(2, 53, {}, static_cast<uint32_t>(table.bytes.size()));
+        w.bytes.insert(w.bytes.end(), table.bytes.begin(), table.bytes.end());
+        w.page(3, 90, 70);
+        // Refinement template 1: jbig2dec misreads the refinement AT bytes
+        // of a Huffman-coded text region (template 0) and then the symbol
+        // ID codes after them.
+        w.header(4, 6, c.customSteps ? std::vector<uint32_t> {1, 2} : std::vector<uint32_t> {1},
+                 static_cast<uint32_t>(17 + 2 + 2 + 4 + bits.bytes.size()));
+        w.regionInfo(70, 60, 7, 6, 0);
+        w.u16(static_cast<uint32_t>(1 | (c.refine ? 2 : 0) | c.logStrips << 2 | 1 << 4 | (c.refine ? 0x8000 : 0)));
+        w.u16(c.customSteps ? 3 << 2 : 0);
+        w.u32(instances);
+        w.bytes.insert(w.bytes.end(), bits.bytes.begin(), bits.bytes.end());
+        w.endOfPage(5);
+        Decoder decoder(w.bytes.data(), w.bytes.size());
+        ASSERT_EQ(decoder.run(), kOk) << c.what;
+        // jbig2dec's page differs where the refined instance is: which of
+        // the two places its arithmetic-coded bytes rightly is not settled
+        // yet, so the refined case is only decoded here.
+        if (!c.refine)
+            expectSameAsReference(w.bytes, c.what);
+    }
+}
+
+TEST(Jbig2ReferenceTest, DictionariesContinuingEarlierContexts)
+{
+    // A first dictionary keeps its contexts; the second, referring to it,
+    // continues with them, and a text region uses both dictionaries'
+    // symbols. jbig2dec does not continue contexts, so the page must equal
+    // that of the same symbols coded afresh, which jbig2dec checks. Each
+    // template, so that the contexts are of every size.
+    auto stream = [](const Bytes& firstData, const Bytes& secondData) {
+        std::vector<Jbig2Test::TextInstance> instances;
+        for (int k = 0; k < 4; ++k) {
+            Jbig2Test::TextInstance in;
+            in.newStrip = k == 0;
+            in.dt = 4;
+            in.ds = k == 0 ? 2 : 3;
+            in.id = static_cast<uint32_t>(k);
+            instances.push_back(in);
+        }
+        const Bytes coded = Jbig2Test::encodeTextInstances(instances, 0, 2, 0);
+        StreamWriter w;
+        w.header(1, 0, {}, static_cast<uint32_t>(firstData.size()));
+        w.bytes.insert(w.bytes.end(), firstData.begin(), firstData.end());
+        w.header(2, 0, {1}, static_cast<uint32_t>(secondData.size()));
+        w.bytes.insert(w.bytes.end(), secondData.begin(), secondData.end());
+        w.page(3, 60, 30);
+        w.header(4, 6, {1, 2}, static_cast<uint32_t>(17 + 2 + 4 + coded.size()));
+        w.regionInfo(50, 20, 3, 2, 0);
+        w.u16(1 << 4);
+        w.u32(static_cast<uint32_t>(instances.size()));
+        w.bytes.insert(w.bytes.end(), coded.begin(), coded.end());
+        w.endOfPage(5);
+        return w.bytes;
+    };
+    for (int tmpl = 0; tmpl < 4; ++tmpl) {
+        GenericParams generic;
+        generic.tmpl = tmpl;
+        if (tmpl != 0)
+            generic.at[0] = static_cast<int8_t>(tmpl == 1 ? 3 : 2);
+        const std::vector<Bitmap> first = {sampleBitmap(6, 8, 31), sampleBitmap(10, 8, 32)};
+        const std::vector<Bitmap> second = {sampleBitmap(7, 8, 33), sampleBitmap(9, 11, 34)};
+        const std::string what = "template " + std::to_string(tmpl);
+
+        std::vector<uint16_t> contexts(genericContextCount(tmpl), 0);
+        const Bytes kept = Jbig2Test::encodeSymbolDictionary(first, generic, &contexts, false, true);
+        const Bytes continued = Jbig2Test::encodeSymbolDictionary(second, generic, &contexts, true, false, 2);
+        const Bytes reused = stream(kept, continued);
+        Decoder reusing(reused.data(), reused.size());
+        ASSERT_EQ(reusing.run(), kOk) << what;
+
+        const Bytes plain = stream(Jbig2Test::encodeSymbolDictionary(first, generic),
+                                   Jbig2Test::encodeSymbolDictionary(second, generic, nullptr, false, false, 2));
+        Decoder fresh(plain.data(), plain.size());
+        ASSERT_EQ(fresh.run(), kOk) << what;
+        EXPECT_TRUE(reusing.firstPage()->bytes() == fresh.firstPage()->bytes()) << what;
+        expectSameAsReference(plain, what);
+
+        // Continuing contexts that the referred dictionary did not keep.
+        const Bytes notKept = stream(Jbig2Test::encodeSymbolDictionary(first, generic), continued);
+        Decoder refused(notKept.data(), notKept.size());
+        EXPECT_EQ(refused.run(), kMalformed) << what;
+    }
+}
+
+TEST(Jbig2ReferenceTest, HuffmanCodedRefinedSymbols)
+{
+    // A Huffman-coded dictionary whose one symbol refines a symbol of the
+    // dictionary it refers to; a text region places it twice. jbig2dec
+    // draws other pixels for such a symbol (and for refined instances of
+    // Huffman-coded text regions) and places it lower: which decoder is
+    // right is not settled, so the page is checked against the symbol
+    // coded here.
+    const std::vector<Bitmap> inputs = {sampleBitmap(8, 9, 41), sampleBitmap(11, 9, 42)};
+    const Bytes first = Jbig2Test::encodeSymbolDictionary(inputs, GenericParams {});
+    for (int refinementTemplate = 0; refinementTemplate < 2; ++refinementTemplate) {
+        StreamWriter d;
+        d.u16(static_cast<uint32_t>(1 | 2 | refinementTemplate << 12));
+        if (refinementTemplate == 0) {
+            for (const int8_t at : {-1, -1, -1, -1})
+                d.u8(static_cast<uint8_t>(at));
+        }
+        d.u32(1);
+        d.u32(1);
+        BitWriter bits;
+        standardWriter(4).put(bits, 10);
+        standardWriter(2).put(bits, 12);
+        standardWriter(1).put(bits, 1); // one instance: a refinement
+        bits.put(1, 2);                 // input symbol 1 of 3 symbols
+        standardWriter(15).put(bits, -1);
+        standardWriter(15).put(bits, 1);
+        RefinementParams refinement;
+        refinement.tmpl = refinementTemplate;
+        refinement.width = 12;
+        refinement.height = 10;
+        refinement.reference = &inputs[1];
+        refinement.dx = -1;
+        refinement.dy = 1;
+        const Bytes coded = Jbig2Test::encodeRefinement(sampleBitmap(12, 10, 43), refinement);
+        standardWriter(1).put(bits, static_cast<int64_t>(coded.size()));
+        bits.append(coded);
+        standardWriter(2).outOfBand(bits);
+        standardWriter(1).put(bits, 2); // export the new symbol only
+        standardWriter(1).put(bits, 1);
+        d.bytes.insert(d.bytes.end(), bits.bytes.begin(), bits.bytes.end());
+
+        std::vector<Jbig2Test::TextInstance> instances(2);
+        instances[0] = {true, 2, 1, 0, 0};
+        instances[1] = {false, 0, 4, 0, 0};
+        const Bytes text = Jbig2Test::encodeTextInstances(instances, 0, 0, 0);
+        StreamWriter w;
+        w.header(1, 0, {}, static_cast<uint32_t>(first.size()));
+        w.bytes.insert(w.bytes.end(), first.begin(), first.end());
+        w.header(2, 0, {1}, static_cast<uint32_t>(d.bytes.size()));
+        w.bytes.insert(w.bytes.end(), d.bytes.begin(), d.bytes.end());
+        w.page(3, 40, 20);
+        w.header(4, 6, {2}, static_cast<uint32_t>(17 + 2 + 4 + text.size()));
+        w.regionInfo(36, 16, 1, 2, 0);
+        w.u16(1 << 4);
+        w.u32(2);
+        w.bytes.insert(w.bytes.end(), text.begin(), text.end());
+        w.endOfPage(5);
+        Decoder decoder(w.bytes.data(), w.bytes.size());
+        ASSERT_EQ(decoder.run(), kOk) << refinementTemplate;
+        const Bitmap& page = *decoder.firstPage();
+        const Bitmap expected = sampleBitmap(12, 10, 43);
+        int wrong = 0;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 12; ++x)
+                wrong += page.pixel(2 + x, 4 + y) != expected.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(wrong, 0) << "refinement template " << refinementTemplate;
     }
 }

@@ -223,15 +223,20 @@ inline void encodeSymbolId(MqEncoder& mq, std::vector<uint16_t>& cx, int codeLen
     }
 }
 
-// A symbol dictionary's data (no input symbols, no refinement or
-// aggregation, all symbols exported). Symbols of one height follow each
+// A symbol dictionary's data (no refinement or aggregation, all new
+// symbols exported, none of the inputCount input symbols). Symbols of one height follow each
 // other in a height class, in the order given; heights must not fall.
-inline Bytes encodeSymbolDictionary(const std::vector<jbig2::Bitmap>& symbols, const jbig2::GenericParams& params)
+// With shared contexts, coding starts from them and leaves them as they
+// end, and the flags say that the dictionary continues them (useShared)
+// and keeps its own (keep).
+inline Bytes encodeSymbolDictionary(const std::vector<jbig2::Bitmap>& symbols, const jbig2::GenericParams& params,
+                                    std::vector<uint16_t>* shared = nullptr, bool useShared = false,
+                                    bool keep = false, uint32_t inputCount = 0)
 {
     Bytes out;
     auto u8 = [&](uint32_t v) { out.push_back(static_cast<uint8_t>(v)); };
+    u8(static_cast<uint32_t>(params.tmpl << 2 | (keep ? 2 : 0) | (useShared ? 1 : 0)));
     u8(0);
-    u8(static_cast<uint32_t>(params.tmpl << 2));
     const int atBytes = params.tmpl == 0 ? 8 : 2;
     for (int i = 0; i < atBytes; ++i)
         u8(static_cast<uint8_t>(params.at[i]));
@@ -244,7 +249,8 @@ inline Bytes encodeSymbolDictionary(const std::vector<jbig2::Bitmap>& symbols, c
     }
     MqEncoder mq;
     IntegerContexts dh, dw, ex;
-    std::vector<uint16_t> contexts(jbig2::genericContextCount(params.tmpl), 0);
+    std::vector<uint16_t> own(jbig2::genericContextCount(params.tmpl), 0);
+    std::vector<uint16_t>& contexts = shared != nullptr ? *shared : own;
     int32_t height = 0;
     size_t i = 0;
     while (i < symbols.size()) {
@@ -261,7 +267,7 @@ inline Bytes encodeSymbolDictionary(const std::vector<jbig2::Bitmap>& symbols, c
         }
         dw.outOfBand(mq);
     }
-    ex.put(mq, 0);
+    ex.put(mq, inputCount);
     ex.put(mq, static_cast<int64_t>(symbols.size()));
     const Bytes coded = mq.finish();
     out.insert(out.end(), coded.begin(), coded.end());
