@@ -269,14 +269,8 @@ int GS_ConvertibleImage::writePngTarget(std::ostream& out, const PngForm& form, 
         png_set_filter(png, PNG_FILTER_TYPE_BASE, pngFilterType);
     if (!pngWriteInfo(png, info))
         return MakeErrCode(115, "the PNG writer failed");
-    const int passes = interlace ? png_set_interlace_handling(png) : 1;
-    for (int pass = 0; pass < passes; ++pass) {
-        for (int32_t y = 0; y < rows; ++y) {
-            if (!pngWriteRow(png, grafData.imageData + size_t(y) * size_t(rowBytes)))
-                return MakeErrCode(115, "the PNG writer failed");
-        }
-    }
-    if (!pngWriteEnd(png, info))
+    if (!pngWriteImageRows(png, info, grafData.imageData, size_t(rowBytes), rows, columns, samples,
+                           nullptr, interlace))
         return MakeErrCode(115, "the PNG writer failed");
     return out.good() ? 0 : MakeErrCode(115, "cannot write");
 }

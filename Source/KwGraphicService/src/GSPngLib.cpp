@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <istream>
 #include <ostream>
+#include <vector>
 
 namespace KwGraphicService_NS {
 
@@ -109,6 +110,32 @@ bool pngWriteEnd(png_structp png, png_infop info)
         return false;
     png_write_end(png, info);
     return true;
+}
+
+bool pngWriteImageRows(png_structp png, png_infop info, const uint8_t* data, size_t rowBytes,
+                       int32_t rows, int32_t columns, int samples, const uint8_t* alpha,
+                       bool interlace)
+{
+    const int passes = interlace ? png_set_interlace_handling(png) : 1;
+    std::vector<uint8_t> row(alpha ? size_t(columns) * size_t(samples + 1) : 0);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int32_t y = 0; y < rows; ++y) {
+            const uint8_t* source = data + size_t(y) * rowBytes;
+            if (alpha) {
+                const uint8_t* a = alpha + size_t(y) * size_t(columns);
+                uint8_t* p = row.data();
+                for (int32_t x = 0; x < columns; ++x) {
+                    for (int s = 0; s < samples; ++s)
+                        *p++ = source[size_t(x) * size_t(samples) + size_t(s)];
+                    *p++ = a[x];
+                }
+                source = row.data();
+            }
+            if (!pngWriteRow(png, source))
+                return false;
+        }
+    }
+    return pngWriteEnd(png, info);
 }
 
 } // namespace KwGraphicService_NS

@@ -31,5 +31,11 @@ void pngBindOutput(png_structp png, std::ostream* stream);
 bool pngWriteInfo(png_structp png, png_infop info);
 bool pngWriteRow(png_structp png, png_const_bytep row);
 bool pngWriteEnd(png_structp png, png_infop info);
+// Every row of the image (each pass of an interlaced one) and the end:
+// rows of rowBytes bytes from data; with alpha (one byte a pixel, 8-bit
+// samples only) each pixel's samples are followed by its alpha byte.
+bool pngWriteImageRows(png_structp png, png_infop info, const uint8_t* data, size_t rowBytes,
+                       int32_t rows, int32_t columns, int samples, const uint8_t* alpha,
+                       bool interlace);
 
 } // namespace KwGraphicService_NS

@@ -255,26 +255,8 @@ int GS_TIFFImage::writePng(std::iostream& out)
     // 16-bit samples are in the machine's order.
     if (bits == 16)
         png_set_swap(png);
-    const int passes = interlace ? png_set_interlace_handling(png) : 1;
-    std::vector<uint8_t> row(withAlpha ? size_t(columns) * (samples + 1) : 0);
-    for (int pass = 0; pass < passes; ++pass) {
-        for (int32_t y = 0; y < rows; ++y) {
-            const uint8_t* source = grafData.imageData + y * rowBytes;
-            if (withAlpha) {
-                const uint8_t* a = grafData.alphaData + int64_t(y) * columns;
-                uint8_t* p = row.data();
-                for (int32_t x = 0; x < columns; ++x) {
-                    for (int s = 0; s < samples; ++s)
-                        *p++ = source[int64_t(x) * samples + s];
-                    *p++ = a[x];
-                }
-                source = row.data();
-            }
-            if (!pngWriteRow(png, source))
-                return MakeErrCode(115, "cannot write");
-        }
-    }
-    if (!pngWriteEnd(png, info))
+    if (!pngWriteImageRows(png, info, grafData.imageData, size_t(rowBytes), rows, columns, samples,
+                           withAlpha ? grafData.alphaData : nullptr, interlace))
         return MakeErrCode(115, "cannot write");
     return 0;
 }
