@@ -80,7 +80,8 @@ TEST(RyGraphicCorpusHeaderTest, SizesAndResolutionsAgreeWithIdentify)
     auto loader = makeKw<RyGraphicLoader>(nullptr, 0xFFFFFFFFu);
     int compared = 0;
     for (size_t start = 0; start < files.size(); start += 64) {
-        std::string command = "identify -format '%i|%w|%h|%x|%y|%U\\n'";
+        std::string command
+            = "identify -format '%i|%w|%h|%x|%y|%U|%z|%[channels]|%A|%[png:IHDR.bit-depth-orig]|\\n'";
         const size_t end = std::min(files.size(), start + 64);
         for (size_t i = start; i < end; ++i)
             command += " '" + files[i] + "[0]'";
@@ -88,7 +89,7 @@ TEST(RyGraphicCorpusHeaderTest, SizesAndResolutionsAgreeWithIdentify)
         std::map<std::string, std::vector<std::string>> byFile;
         for (const std::string& line : linesOf(command)) {
             std::vector<std::string> id = split(line, '|');
-            if (id.size() == 6)
+            if (id.size() == 10)
                 byFile.emplace(id[0], std::vector<std::string>(id.begin() + 1, id.end()));
         }
         for (size_t i = start; i < end; ++i) {
@@ -125,6 +126,36 @@ TEST(RyGraphicCorpusHeaderTest, SizesAndResolutionsAgreeWithIdentify)
                 const double tolerance = g->getGraphicType() == RYGRAPHIC_TIFF ? 2.6 : 0.05;
                 EXPECT_NEAR(r->getResolutionX(), std::stod(id[2]) * factor, tolerance) << path;
                 EXPECT_NEAR(r->getResolutionY(), std::stod(id[3]) * factor, tolerance) << path;
+            }
+            // Bits per pixel, by our own rules: a PNG's is its header's bit
+            // depth, a JPEG's the frame's component count, a JPEG 2000's the
+            // precision (12 bits counted as 8) times the components; GIF and
+            // TIFF files state none.
+            const int depth = std::stoi(id[5]);
+            const std::string& channels = id[6];
+            const int components = channels.rfind("gray", 0) == 0 ? 1 : channels.rfind("cmyk", 0) == 0 ? 4 : 3;
+            const int alphaComponent = channels.back() == 'a' ? 1 : 0;
+            switch (g->getGraphicType()) {
+            case RYGRAPHIC_PNG:
+                EXPECT_EQ(g->getBitsPerPixel(), std::stoi(id[8])) << path;
+                break;
+            case RYGRAPHIC_JPEG:
+                EXPECT_EQ(g->getBitsPerPixel(), components) << path;
+                break;
+            case RYGRAPHIC_JPX:
+            case RYGRAPHIC_JP2:
+                EXPECT_EQ(g->getBitsPerPixel(), (depth == 12 ? 8 : depth) * (components + alphaComponent)) << path;
+                break;
+            case RYGRAPHIC_BMP:
+                break; // the header's bit count, which identify does not tell
+            default:
+                EXPECT_EQ(g->getBitsPerPixel(), 0) << path;
+                break;
+            }
+            // Transparency: an alpha channel, a transparent colour or
+            // palette entries, where ImageMagick finds an alpha channel.
+            if (g->getGraphicType() == RYGRAPHIC_PNG || g->getGraphicType() == RYGRAPHIC_GIF) {
+                EXPECT_EQ(g->hasAlpha() || g->hasTransparent(), id[7] != "False") << path << " " << id[7];
             }
             ++compared;
         }
