@@ -309,3 +309,72 @@ TEST(RyGraphicCorpusHeaderTest, ThirtyTwoBitStreamsKeepTheAlpha)
     }
     std::filesystem::remove_all(dir);
 }
+
+// JPEGs whose resolution only an Exif block gives (its JFIF segment removed
+// by exiftool, which writes the Exif resolution in either byte order):
+// the resolution agrees with identify's and exiftool's reading, apart from
+// our own rules: a rational divides as integers, as in TIFF, and a JFIF
+// segment without units in front of the Exif block leaves the resolution
+// unknown where identify reads the Exif block's.
+TEST(RyGraphicCorpusHeaderTest, ExifOnlyJpegResolutionsAgreeWithIdentifyAndExiftool)
+{
+    if (std::system("command -v convert >/dev/null 2>&1 && command -v exiftool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick or exiftool is not installed";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path()
+        / ("exif-jpeg-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* name;
+        const char* tags;
+        bool keepJfif; // a JFIF segment with no units stays in front
+    };
+    const Case cases[] = {
+        { "inch-le.jpg", "-ExifByteOrder=Little-endian -XResolution=300 -YResolution=150 -ResolutionUnit=inches", false },
+        { "inch-be.jpg", "-ExifByteOrder=Big-endian -XResolution=300 -YResolution=150 -ResolutionUnit=inches", false },
+        { "cm-be.jpg", "-ExifByteOrder=Big-endian -XResolution=118 -YResolution=59 -ResolutionUnit=cm", false },
+        { "fraction.jpg", "-ExifByteOrder=Little-endian -XResolution=72.5 -YResolution=96.75 -ResolutionUnit=cm",
+            false },
+        { "no-unit-tag.jpg", "-ExifByteOrder=Big-endian -XResolution=200 -YResolution=100", false },
+        { "jfif-first.jpg", "-EXIF:XResolution=300 -EXIF:YResolution=300 -EXIF:ResolutionUnit=inches", true },
+    };
+    auto loader = makeKw<RyGraphicLoader>(nullptr, 0xFFFFFFFFu);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / c.name).string();
+        ASSERT_EQ(std::system(("convert -size 9x7 xc:gray -density 1 -units undefined '" + path + "'").c_str()), 0);
+        ASSERT_EQ(std::system(("exiftool -q -overwrite_original " + std::string(c.keepJfif ? "" : "-JFIF:all= ")
+                                  + c.tags + " '" + path + "'").c_str()),
+            0);
+        const std::vector<std::string> tool
+            = linesOf("exiftool -s -s -s -n -XResolution -YResolution -ResolutionUnit -JFIFVersion '" + path + "'");
+        ASSERT_GE(tool.size(), 2u);
+        ASSERT_EQ(tool.size() == 4, c.keepJfif); // JFIF version present only when kept
+        const std::vector<std::string> id = linesOf("identify -format '%w|%h|%x|%y|%U\\n' '" + path + "'");
+        ASSERT_EQ(id.size(), 1u);
+        const std::vector<std::string> f = split(id[0], '|');
+        ASSERT_EQ(f.size(), 5u);
+        KwPtr<RyGraphicImage> g = loader->loadFromFile(UnicodeString::fromUTF8(path), nullptr);
+        auto* r = static_cast<RyGraphicRaster*>(g.get());
+        EXPECT_EQ(r->getPixelX(), std::stoi(f[0]));
+        EXPECT_EQ(r->getPixelY(), std::stoi(f[1]));
+        if (c.keepJfif) {
+            // identify takes the Exif block's 300 dpi here; we keep the
+            // JFIF segment's answer.
+            EXPECT_EQ(f[2], "300");
+            EXPECT_EQ(r->getResolutionX(), 0.f);
+            EXPECT_EQ(r->getResolutionY(), 0.f);
+            continue;
+        }
+        // exiftool's unit: 2 inches (also when the tag is absent), 3 cm.
+        const bool cm = tool.size() >= 3 && tool[2] == "3";
+        const double factor = cm ? 2.54 : 1;
+        EXPECT_EQ(f[4], cm ? "PixelsPerCentimeter" : "PixelsPerInch");
+        for (int axis = 0; axis < 2; ++axis) {
+            const double exif = std::stod(tool[size_t(axis)]);
+            EXPECT_DOUBLE_EQ(std::stod(f[2 + size_t(axis)]), exif); // identify reads the same value
+            const float ours = axis == 0 ? r->getResolutionX() : r->getResolutionY();
+            EXPECT_NEAR(ours, std::floor(exif) * factor, 0.01) << "axis " << axis;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
