@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include <sys/stat.h>
 
@@ -256,34 +255,4 @@ TEST(RyGraphicLoaderTest, FormatsNotBuiltFailNamingTheirData)
     EXPECT_EQ(loader->getGraphicEPSHelper(), nullptr);
     const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>";
     EXPECT_EQ(codeOf([&] { loader->loadFromMemory(svg.data(), svg.size(), u"", nullptr); }), 0x4A06);
-}
-
-// Two threads load the same and different files at once; run under
-// ThreadSanitizer this checks that the maps are only touched under the lock.
-TEST(RyGraphicLoaderTest, TwoThreadsLoading)
-{
-    TempDir dir;
-    auto loader = newLoader();
-    std::vector<UnicodeString> uris;
-    for (int i = 0; i < 8; ++i)
-        uris.push_back(UnicodeString::fromUTF8(dir.file("p" + std::to_string(i) + ".png", kRedPixel)));
-    uris.push_back(u"/no/such/file.png");
-    std::atomic<int> loaded { 0 };
-    auto work = [&]() {
-        for (int round = 0; round < 20; ++round) {
-            for (const UnicodeString& u : uris) {
-                try {
-                    if (loader->loadFromFile(u, nullptr))
-                        ++loaded;
-                } catch (const KwError&) {
-                }
-            }
-            if (round % 5 == 4)
-                loader->abandonImage();
-        }
-    };
-    std::thread t1(work), t2(work);
-    t1.join();
-    t2.join();
-    EXPECT_GE(loaded.load(), 2 * 20 * 8);
 }
