@@ -317,6 +317,7 @@ TEST(TablesBreaking, RowsThatFitNowhereArePlacedOnce)
         std::string flow;
         int pages; // at most
         const char* text; // every body row once, in order
+        const char* bodyAttributes = "";
     };
     const std::string small = row("", "a");
     const Case cases[] = {
@@ -338,10 +339,23 @@ TEST(TablesBreaking, RowsThatFitNowhereArePlacedOnce)
                        + tall("") + "</fo:table-footer><fo:table-body>" + small + small
                        + "</fo:table-body>"),
          2, "tallatalltallatall"},
+        // Header and footer shown again in each column, and a last row that
+        // fits no column with both: a later piece must keep a body row
+        // rather than move them all on, column after column, for ever.
+        {"row that fits no column with header and footer",
+         table("table-omit-header-at-break=\"column\"",
+               "<fo:table-header>" + row("block-progression-dimension=\"73pt\"", "h")
+                   + "</fo:table-header><fo:table-footer>"
+                   + row("block-progression-dimension=\"73pt\"", "f")
+                   + "</fo:table-footer><fo:table-body>"
+                   + row("keep-with-next=\"always\" block-progression-dimension=\"121pt\"", "a")
+                   + row("block-progression-dimension=\"546pt\"", "b")
+                   + row("block-progression-dimension=\"589pt\"", "c") + "</fo:table-body>"),
+         1, "hfhabfhfc", "column-count=\"3\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TableRun run = formatTables(c.flow);
+        TableRun run = formatTables(c.flow, "210mm", c.bodyAttributes);
         const std::vector<Area*> pages = run.areas("PageViewportArea");
         EXPECT_LE(int(pages.size()), c.pages);
         std::string texts;

@@ -135,6 +135,11 @@ TableRowArea* findBreakRow(TableArea* piece, Area* breakArea, KwName& breakValue
         }
         if (p.getMinimum().isAlmostZero(kTolerance) || r == firstRow(piece))
             continue; // nothing can break before the first row
+        // A later piece keeps at least its first body row: breaking before
+        // it would leave only the repeated header and footer behind and
+        // move every row on again, column after column, without end.
+        if (!piece->isFirst() && r == piece->firstBodyRow())
+            continue;
         if (!(limit < p.getLength())) {
             const int32_t s = keepBetweenRows(r, omitHeader, omitFooter);
             if (s < INT_MAX - 1 && s <= bestStrength) {
