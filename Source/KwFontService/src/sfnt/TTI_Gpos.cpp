@@ -343,10 +343,16 @@ std::unique_ptr<TTI_SubTable> readPairPos(const TTI_Bytes& sub, uint16_t format)
     uint16_t cd1 = 0, cd2 = 0;
     if (!sub.u16(8, cd1) || !sub.u16(10, cd2) || !sub.u16(12, p->class1Count) || !sub.u16(14, p->class2Count))
         return nullptr;
+    p->byClass = true;
+    // Records of no fields adjust nothing: no matrix, whatever the counts
+    // claim (they are not bounded by the table then).
+    if (size1 + size2 == 0) {
+        p->class1Count = p->class2Count = 0;
+        return p;
+    }
     const size_t cells = size_t(p->class1Count) * p->class2Count;
     if (!sub.has(16, cells * (size1 + size2)))
         return nullptr;
-    p->byClass = true;
     p->classDef1 = createClassDef(sub, cd1, nullptr);
     p->classDef2 = createClassDef(sub, cd2, nullptr);
     p->matrix.resize(cells);
