@@ -10,6 +10,7 @@
 #include <KwCommon/KwError.h>
 
 #include "FuzzInput.h"
+#include "FuzzStatic.h"
 
 #include <cstdlib>
 #include <istream>
@@ -59,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // One formatter for the run (its settings are costly to make); a fresh
     // tree for every input, whose errors the formatter queues and drops.
-    static KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
+    static KwPtr<Formatter> formatter
+        = makeForTheRun([] { return Formatter::create(Formatter::FORMATTER_XSLFO, nullptr); });
     KwPtr<FOTree> tree(new FOTree(nullptr));
     formatter->setFOTree(tree);
     formatter->clearError();

@@ -14,6 +14,8 @@
 #include <KwCommon/KwNameScope.h>
 #include <KwCommon/KwParser.h>
 
+#include "FuzzStatic.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -60,12 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3)
         return 0;
-    static KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
-    static FObject* element = [] {
+    static KwPtr<Formatter> formatter
+        = makeForTheRun([] { return Formatter::create(Formatter::FORMATTER_XSLFO, nullptr); });
+    static FObject* element = makeForTheRun([] {
         formatter->initFOTree();
         formatter->getFOTree()->loadXml(kDocument);
         return lastBlock(formatter->getFOTree());
-    }();
+    });
     formatter->clearError();
     initPropertyTables();
     const int32_t row = (int32_t(data[0]) << 8 | data[1]) % FPName::getRowCount();

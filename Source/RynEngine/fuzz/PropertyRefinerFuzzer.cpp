@@ -14,6 +14,8 @@
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwNameScope.h>
 
+#include "FuzzStatic.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -42,7 +44,8 @@ void refineAll(FOTree* tree)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
+    static KwPtr<Formatter> formatter
+        = makeForTheRun([] { return Formatter::create(Formatter::FORMATTER_XSLFO, nullptr); });
     initPropertyTables();
     KwPtr<FOTree> tree(new FOTree(nullptr));
     formatter->setFOTree(tree);
