@@ -3,6 +3,7 @@
 #include "KwUriSyntax.h"
 
 #include <KwCommon/KwError.h>
+#include <KwCommon/KwXmlUtil.h>
 
 #include <cctype>
 #include <cerrno>
@@ -407,6 +408,19 @@ std::unique_ptr<std::istream> KwUri::getIStream(
         if (!stream->is_open())
             return fail(KWERR_URI_OPEN, shown + fromUtf8(std::strerror(errno)));
         return stream;
+    }
+    // A published address that the system's XML catalogs map to an
+    // installed copy (a style sheet, a DTD) is read from that copy; nothing
+    // goes over the network.
+    const UnicodeString installed = KwXmlUtil::getCatalogFile(uri);
+    if (!installed.isEmpty()) {
+        std::string path;
+        struct stat st;
+        if (toFsPath(toUtf8(installed), path) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            auto stream = std::make_unique<std::ifstream>(path, std::ios::in | std::ios::binary);
+            if (stream->is_open())
+                return stream;
+        }
     }
     if (scheme_ == "file")
         return fail(KWERR_URI_OPEN, u"Cannot open a file on another host: " + uri);

@@ -698,6 +698,13 @@ void KwXmlParser::setInput(const UnicodeString& path, const UnicodeString&, cons
     if (!file->is_open()) {
         impl_->in = nullptr;
         impl_->owned.reset();
+        // Not a file but an address (a style sheet named by its published
+        // URI): read as a URI, which takes what the XML catalogs map.
+        const KwUri uri(path, KwUri::URISTR_URI);
+        if (uri.isAbsolute() && !uri.isFile()) {
+            setInput(uri);
+            return;
+        }
         throw KwError(KWERR_URI_OPEN, UnicodeString(u"Cannot open the file."), UnicodeString(), -1,
                       -1, path);
     }

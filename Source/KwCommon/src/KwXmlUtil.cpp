@@ -4,6 +4,9 @@
 #include <KwCommon/KwXmlParser.h>
 #include <KwCommon/KwXmlSerializer.h>
 
+#include <libxml/catalog.h>
+#include <libxml/xmlmemory.h>
+
 namespace KwCommonNS {
 
 namespace {
@@ -75,6 +78,26 @@ KwName KwXmlUtil::getXSLStylesheetNamespace(const KwUri& uri, KwName& rootName)
     KwPtr<KwXmlParser> parser = createXmlParser();
     parser->setInput(uri);
     return stylesheetNamespaceOf(*parser, rootName);
+}
+
+UnicodeString KwXmlUtil::getCatalogFile(const UnicodeString& uri)
+{
+    if (uri.isEmpty())
+        return UnicodeString();
+    std::string text;
+    uri.toUTF8String(text);
+    const xmlChar* name = reinterpret_cast<const xmlChar*>(text.c_str());
+    // A URI entry first (style sheets, rewritten address prefixes), then a
+    // system identifier (DTDs and entities named by their address).
+    xmlChar* mapped = xmlCatalogResolveURI(name);
+    if (!mapped)
+        mapped = xmlCatalogResolve(nullptr, name);
+    if (!mapped)
+        return UnicodeString();
+    const UnicodeString target = UnicodeString::fromUTF8(reinterpret_cast<const char*>(mapped));
+    xmlFree(mapped);
+    const KwUri file(target, KwUri::URISTR_URI);
+    return file.isFile() && file.isAbsolute() ? file.getLocalPath() : UnicodeString();
 }
 
 KwName KwXmlUtil::makeQName(KwName prefix, KwName localName)

@@ -49,6 +49,34 @@ TEST(KwXmlUtilTest, StylesheetNamespaceThrowsForFilesThatAreNotXml)
     EXPECT_THROW(KwXmlUtil::getXSLStylesheetNamespace(fixture("missing.xml"), root), KwError);
 }
 
+TEST(KwXmlUtilTest, PublishedAddressesAreReadFromWhatTheCatalogMaps)
+{
+    // Needs Debian's docbook-xsl, whose catalog entries map the published
+    // address of its style sheets to the installed copy.
+    const char* installed = "/usr/share/xml/docbook/stylesheet/docbook-xsl/fo/docbook.xsl";
+    if (!std::filesystem::exists(installed))
+        GTEST_SKIP() << "docbook-xsl is not installed (tools/install-deps)";
+    const UnicodeString published(u"http://docbook.sourceforge.net/release/xsl/current/fo/docbook.xsl");
+    const UnicodeString unmapped(u"http://example.invalid/style.xsl");
+    EXPECT_EQ(KwXmlUtil::getCatalogFile(published), UnicodeString::fromUTF8(installed));
+    EXPECT_TRUE(KwXmlUtil::getCatalogFile(unmapped).isEmpty());
+    EXPECT_TRUE(KwXmlUtil::getCatalogFile(UnicodeString()).isEmpty());
+
+    // The probes of a style sheet's root take the address as a path text and
+    // as a URI; an address the catalog does not map is still never fetched.
+    KwName root;
+    EXPECT_EQ(KwXmlUtil::getXSLStylesheetNamespace(published, root), KwName(KN_ns_xslt));
+    EXPECT_EQ(root, KwName(u"stylesheet"));
+    EXPECT_EQ(KwXmlUtil::getXSLStylesheetNamespace(KwUri(published, KwUri::URISTR_URI), root),
+              KwName(KN_ns_xslt));
+    EXPECT_THROW(KwXmlUtil::getXSLStylesheetNamespace(unmapped, root), KwError);
+
+    UnicodeString error;
+    EXPECT_NE(KwUri(published, KwUri::URISTR_URI).getIStream(nullptr, &error, false), nullptr);
+    EXPECT_EQ(KwUri(unmapped, KwUri::URISTR_URI).getIStream(nullptr, &error, false), nullptr);
+    EXPECT_NE(error.indexOf(u"Network access is not available"), -1);
+}
+
 TEST(KwXmlUtilTest, ParserInputFromUriDecodesEscapes)
 {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "kw xml util test";

@@ -89,15 +89,27 @@ TEST_F(ProgramXsltTest, DocBookArticleWithTheDocBookStyleSheets)
                       + styleSheet + " " + article + " 2>/dev/null")
                   .exitCode,
         0);
-    for (const bool external : { false, true }) {
-        SCOPED_TRACE(external ? "xsltproc as external processor" : "in process");
+    // The style sheet by its path, and by the address it is published under,
+    // which the XML catalog maps to the installed copy (never fetched).
+    const std::string published = "http://docbook.sourceforge.net/release/xsl/current/fo/docbook.xsl";
+    const struct {
+        const char* name;
+        bool external;
+        std::string styleSheet;
+    } rows[] = {
+        { "in process", false, styleSheet },
+        { "xsltproc as external processor", true, styleSheet },
+        { "in process, by the catalog", false, published },
+    };
+    for (const auto& [name, external, sheet] : rows) {
+        SCOPED_TRACE(name);
         if (external) {
             setenv("OYL60_XSLT_COMMAND", "xsltproc --nonet %param -o %3 %2 %1", 1);
             setenv("OYL60_XSLT_PARAM", "--stringparam %p %v", 1);
         }
         const std::string pdf = work / "a.pdf";
         const std::string fo = work / "a.fo";
-        const ProgramResult run = runProgram({ "-d", article, "-s", styleSheet, "-o", pdf, "-outfo", fo,
+        const ProgramResult run = runProgram({ "-d", article, "-s", sheet, "-o", pdf, "-outfo", fo,
             "-param", "paper.type=A4" });
         unsetenv("OYL60_XSLT_COMMAND");
         unsetenv("OYL60_XSLT_PARAM");

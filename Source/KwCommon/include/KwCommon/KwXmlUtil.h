@@ -35,6 +35,13 @@ public:
     static KwName getXSLStylesheetNamespace(const UnicodeString& path, KwName& rootName);
     static KwName getXSLStylesheetNamespace(const KwUri& uri, KwName& rootName);
 
+    // The local file (a path) that the system's XML catalogs map a URI or
+    // system identifier to, such as the installed copy of a style sheet
+    // named by its published address; empty when they map none or map it
+    // to something that is not a local file. Only the catalogs are read:
+    // nothing is fetched.
+    static UnicodeString getCatalogFile(const UnicodeString& uri);
+
     // The qualified name "prefix:local" (the local name alone without a
     // prefix).
     static KwName makeQName(KwName prefix, KwName localName);
