@@ -145,6 +145,14 @@ std::string serialize(KwDocument& document)
     return text.str();
 }
 
+// Writes the text to a new temporary file named by the prefix; its path.
+UnicodeString writeTemporary(
+    KwTempFile& file, const char* prefix, const char* extension, const std::string& text)
+{
+    std::ofstream(file.setFileName(nullptr, prefix, extension), std::ios::binary) << text;
+    return UnicodeString::fromUTF8(file.getFileName());
+}
+
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -162,22 +170,19 @@ KwPtr<KwDocument> RynTransFo::xslTransform(KwDocument* document, KwDocument* sty
     const std::string documentText = serialize(*document);
     const UnicodeString base = baseUri_.isEmpty() ? document->getBaseUri() : baseUri_;
     std::string result;
+    // The external processor reads files: the documents are written to
+    // temporary ones.
+    const UnicodeString command = getExternalXslt();
+    KwTempFile documentFile;
+    KwTempFile resultFile;
+    if (!command.isEmpty())
+        resultFile.setFileName(nullptr, "xifr", ".xml");
     if (styleSheet && styleSheet->getDocumentElement()) {
         const std::string styleText = serialize(*styleSheet);
-        const UnicodeString command = getExternalXslt();
         if (!command.isEmpty()) {
-            // The external processor reads files: both documents are
-            // written to temporary ones.
-            KwTempFile documentFile;
             KwTempFile styleFile;
-            KwTempFile resultFile;
-            std::ofstream(documentFile.setFileName(nullptr, "xifd", ".xml"), std::ios::binary)
-                << documentText;
-            std::ofstream(styleFile.setFileName(nullptr, "xifs", ".xsl"), std::ios::binary)
-                << styleText;
-            resultFile.setFileName(nullptr, "xifr", ".xml");
-            executeExternalXsltProcessor(UnicodeString::fromUTF8(documentFile.getFileName()),
-                UnicodeString::fromUTF8(styleFile.getFileName()),
+            executeExternalXsltProcessor(writeTemporary(documentFile, "xifd", ".xml", documentText),
+                writeTemporary(styleFile, "xifs", ".xsl", styleText),
                 UnicodeString::fromUTF8(resultFile.getFileName()), command);
             result = readFile(resultFile.getFileName());
         } else {
@@ -189,7 +194,15 @@ KwPtr<KwDocument> RynTransFo::xslTransform(KwDocument* document, KwDocument* sty
             result = outcome.result;
         }
     } else {
-        result = searchEmbeddedStylesheet(documentText, base);
+        if (!command.isEmpty()) {
+            // The document's own instructions, each through the external
+            // processor (or the template tool).
+            if (searchEmbeddedStylesheet(writeTemporary(documentFile, "xifd", ".xml", documentText),
+                    UnicodeString::fromUTF8(resultFile.getFileName()), base))
+                result = readFile(resultFile.getFileName());
+        } else {
+            result = searchEmbeddedStylesheet(documentText, base);
+        }
         if (result.empty()) {
             KwElement* root = document->getDocumentElement();
             const UnicodeString registered = findDefaultStylesheet(root->getNamespaceUri());
@@ -198,8 +211,8 @@ KwPtr<KwDocument> RynTransFo::xslTransform(KwDocument* document, KwDocument* sty
                 return nullptr;
             }
             KwPtr<KwDocument> sheet(new KwDocument());
-            sheet->load(resolveHref(registered));
-            sheet->setBaseUri(resolveHref(registered));
+            sheet->load(resolveHref(registered, base));
+            sheet->setBaseUri(resolveHref(registered, base));
             return xslTransform(document, sheet.get());
         }
     }

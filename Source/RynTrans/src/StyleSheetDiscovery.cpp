@@ -6,13 +6,15 @@
 #include <RynCommon/RyUri.h>
 
 #include <KwCommon/KwError.h>
+#include <KwCommon/KwUri.h>
 #include <KwCommon/KwXmlParser.h>
 #include <KwCommon/KwXmlUtil.h>
 
 #include "FilterOptions.h"
 #include "XsltRun.h"
 
-#include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -29,9 +31,10 @@ UnicodeString RynTransFo::parseXmlStylesheetPI(const UnicodeString& text, bool a
     return pi->getHref();
 }
 
-UnicodeString RynTransFo::resolveHref(const UnicodeString& href) const
+UnicodeString RynTransFo::resolveHref(const UnicodeString& href, const UnicodeString& fallbackBase) const
 {
-    const RynCommon::RyUri uri(KwUri(baseUri_, KwUri::URISTR_URI), href, KwUri::URISTR_URI);
+    const UnicodeString& base = baseUri_.isEmpty() ? fallbackBase : baseUri_;
+    const RynCommon::RyUri uri(KwUri(base, KwUri::URISTR_URI), href, KwUri::URISTR_URI);
     return uri.isFile() ? uri.getLocalPath() : uri.toString();
 }
 
@@ -48,7 +51,7 @@ bool RynTransFo::applyXSLStyleSheetPI(
         if ((*it)->isCSS())
             continue;
         try {
-            const UnicodeString styleSheet = resolveHref((*it)->getHref());
+            const UnicodeString styleSheet = resolveHref((*it)->getHref(), UnicodeString());
             // A document's instruction is outside input: it names only what
             // the entity policy lets the document read.
             if (!XsltRun::mayReadStyleSheet(styleSheet, document))
@@ -75,15 +78,17 @@ UnicodeString RynTransFo::findDefaultStylesheet(const UnicodeString& document) c
     return findDefaultStylesheet(KwXmlUtil::getXSLStylesheetNamespace(document, root));
 }
 
-std::string RynTransFo::searchEmbeddedStylesheet(const std::string& document, const UnicodeString& base)
+bool RynTransFo::scanStyleSheetPIs(const std::function<void(KwXmlParser&)>& open,
+    const UnicodeString& base, const std::function<bool(const UnicodeString&)>& apply) const
 {
     std::vector<KwError> failures;
+    // Not alternates first, then alternates, each in document order.
     for (const bool alternate : { false, true }) {
         KwPtr<KwXmlParser> parser = KwXmlUtil::createXmlParser();
         if (!parser)
-            return std::string();
-        parser->setInputText(document, base);
+            return false;
         try {
+            open(*parser);
             for (int32_t event = parser->next();
                  event != KwXmlParser::START_ELEMENT && event != KwXmlParser::END_DOCUMENT;
                  event = parser->next()) {
@@ -94,32 +99,59 @@ std::string RynTransFo::searchEmbeddedStylesheet(const std::string& document, co
                 if (href.isEmpty())
                     continue;
                 try {
-                    const UnicodeString styleSheet = resolveHref(href);
+                    const UnicodeString styleSheet = resolveHref(href, base);
+                    // A document's instruction is outside input: it names
+                    // only what the entity policy lets the document read.
                     if (!XsltRun::mayReadStyleSheet(styleSheet, base))
                         issueError(XSLTERR_CANNOT_LOAD_FILE, u"Not permitted to read\n" + styleSheet);
-                    std::string path;
-                    styleSheet.toUTF8String(path);
-                    std::ifstream in(path, std::ios::binary);
-                    if (!in)
-                        issueError(XSLTERR_CANNOT_LOAD_FILE, u"\n" + styleSheet);
-                    std::ostringstream text;
-                    text << in.rdbuf();
-                    const XsltOutcome outcome = XsltRun::transformTexts(document, base, text.str(),
-                        styleSheet, readFilterOptions(settings_).params);
-                    reportOutcome(outcome, base, styleSheet);
-                    if (!outcome.result.empty())
-                        return outcome.result;
+                    if (apply(styleSheet))
+                        return true;
                 } catch (const KwError& e) {
                     failures.push_back(e);
                 }
             }
         } catch (const KwError&) {
-            // A malformed prolog ends the scan.
+            // A malformed or unreadable prolog ends the pass.
         }
     }
     if (!failures.empty())
         throw failures.front();
-    return std::string();
+    return false;
+}
+
+std::string RynTransFo::searchEmbeddedStylesheet(const std::string& document, const UnicodeString& base) const
+{
+    std::string result;
+    const std::vector<XsltParam> params = readFilterOptions(settings_).params;
+    scanStyleSheetPIs([&](KwXmlParser& parser) { parser.setInputText(document, base); }, base,
+        [&](const UnicodeString& styleSheet) {
+            UnicodeString reason;
+            std::unique_ptr<std::istream> in
+                = KwUri(styleSheet, KwUri::URISTR_URI).getIStream(nullptr, &reason, false);
+            if (!in)
+                issueError(XSLTERR_CANNOT_LOAD_FILE, reason + u"\n" + styleSheet);
+            std::ostringstream text;
+            text << in->rdbuf();
+            const XsltOutcome outcome
+                = XsltRun::transformTexts(document, base, text.str(), styleSheet, params);
+            reportOutcome(outcome, base, styleSheet);
+            result = outcome.result;
+            return !result.empty();
+        });
+    return result;
+}
+
+bool RynTransFo::searchEmbeddedStylesheet(
+    const UnicodeString& document, const UnicodeString& output, const UnicodeString& base)
+{
+    if (document.isEmpty()) {
+        issueError(XSLTERR_NO_STYLESHEET, UnicodeString());
+        return false;
+    }
+    return scanStyleSheetPIs([&](KwXmlParser& parser) { parser.setInput(document); }, base,
+        [&](const UnicodeString& styleSheet) {
+            return xslTransform(document, styleSheet, output, UnicodeString());
+        });
 }
 
 } // namespace RynTrans

@@ -6,6 +6,7 @@
 #include <RynEngine/Settings/RySettings.h>
 #include <RynEngine/Settings/XSLTSettings.h>
 
+#include <KwCommon/KwDocument.h>
 #include <KwCommon/KwError.h>
 
 #include <gtest/gtest.h>
@@ -43,9 +44,10 @@ protected:
         std::filesystem::create_directories(dir_);
         // The stand-in: writes its arguments and two warnings to standard
         // error unless told to be quiet, copies the document to the output
-        // unless told to leave it empty.
+        // unless told to leave it empty or to name the style sheet it got.
         std::ofstream(dir_ / "proc.sh") << "#!/bin/sh\n"
                                            "mode=$1; shift\n"
+                                           "[ \"$mode\" = name ] && { echo \"<used href='$2'/>\" > \"$3\"; exit 0; }\n"
                                            "[ \"$mode\" = quiet ] || { echo 'warning: one' >&2; echo 'warning: two' >&2; }\n"
                                            "[ \"$mode\" = empty ] && { echo 'nothing to do' >&2; exit 0; }\n"
                                            "echo \"$*\" > \"$3.args\"\n"
@@ -151,4 +153,51 @@ TEST_F(ExternalXsltTest, TemplatesRunTheTemplateTool)
     // The filter's own template command comes first.
     filter_.setFormwright(u"no-such-template-tool %1 %2 %3");
     EXPECT_EQ(codeOf([&] { filter_.xslTransform(doc, tpl, u8(output_), u""); }), XSLTERR_CANNOT_EXECUTE);
+}
+
+TEST_F(ExternalXsltTest, ParsedDocumentsHandTheirOwnStyleSheetToTheProcessor)
+{
+    // A parsed document without a style sheet: its instructions are tried
+    // through the processor, not alternates first; a candidate that fails
+    // gives way to the next, and when all fail the first failure stands.
+    for (const char* name : { "main.xsl", "alt.xsl" })
+        std::ofstream(dir_ / name) << "<xsl:stylesheet version='1.0' "
+                                      "xmlns:xsl='http://www.w3.org/1999/XSL/Transform'/>\n";
+    const struct {
+        const char* document;
+        const char* used; // the style sheet the processor got
+        int32_t code; // else the error
+        const char* said;
+    } rows[] = {
+        { "<?xml-stylesheet href='alt.xsl' alternate='yes' title='a'?><?xml-stylesheet href='main.xsl'?>"
+          "<r xmlns='urn:example:report'/>",
+            "main.xsl", 0, "" },
+        { "<?xml-stylesheet href='missing.xsl'?><?xml-stylesheet href='alt.xsl' alternate='yes' title='a'?>"
+          "<r xmlns='urn:example:report'/>",
+            "alt.xsl", 0, "" },
+        { "<?xml-stylesheet href='missing.xsl'?><?xml-stylesheet href='gone.xsl'?><r xmlns='urn:example:report'/>",
+            nullptr, XSLTERR_CANNOT_LOAD_FILE, "missing.xsl" },
+        { "<?xml-stylesheet href='main.css' type='text/css'?><r xmlns='urn:example:report'/>", nullptr,
+            XSLTERR_NO_STYLESHEET, "" },
+        { "<r xmlns='urn:example:report'><?xml-stylesheet href='main.xsl'?></r>", nullptr,
+            XSLTERR_NO_STYLESHEET, "" },
+    };
+    useCommand("name");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.document);
+        const std::string path = (dir_ / "doc.xml").string();
+        std::ofstream(path) << row.document;
+        KwPtr<KwDocument> document(new KwDocument());
+        document->load(u8(path));
+        KwPtr<KwDocument> result;
+        EXPECT_EQ(codeOf([&] { result = filter_.xslTransform(document.get(), nullptr); }), row.code);
+        if (row.used) {
+            ASSERT_TRUE(result);
+            std::ostringstream text;
+            result->save(text);
+            EXPECT_NE(text.str().find((dir_ / row.used).string()), std::string::npos) << text.str();
+        } else {
+            EXPECT_NE(lastMessage_.find(row.said), std::string::npos) << lastMessage_;
+        }
+    }
 }

@@ -8,11 +8,13 @@
 #include <unicode/unistr.h>
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
 namespace KwCommonNS {
 class KwDocument;
+class KwXmlParser;
 }
 namespace RynEngine {
 class Formatter;
@@ -148,11 +150,24 @@ private:
     void executeExternalXsltProcessor(const UnicodeString& document,
         const UnicodeString& styleSheet, const UnicodeString& output,
         const UnicodeString& command) const;
-    // The scan of the document's instructions for the DOM road: not
-    // alternates first, then alternates; the result text, or empty.
-    std::string searchEmbeddedStylesheet(const std::string& document, const UnicodeString& base);
-    // Resolves an href against the base URI: a local path or a URI text.
-    UnicodeString resolveHref(const UnicodeString& href) const;
+    // The candidates of the xml-stylesheet instructions in a prolog that
+    // open gives to the parser: not alternates first, then alternates, each
+    // resolved (against base when the filter has no base URI) and handed to
+    // apply until it answers true. When none succeeds, the first failure is
+    // raised; false when there was none.
+    bool scanStyleSheetPIs(const std::function<void(KwCommonNS::KwXmlParser&)>& open,
+        const UnicodeString& base, const std::function<bool(const UnicodeString&)>& apply) const;
+    // The scan over a parsed document (its text, named by base), in
+    // process: the result text, or empty.
+    std::string searchEmbeddedStylesheet(const std::string& document, const UnicodeString& base) const;
+    // The scan over a document file, each candidate through the general
+    // entry (the external processor when one is set): true when one wrote
+    // the output. An empty document reports 8194.
+    bool searchEmbeddedStylesheet(
+        const UnicodeString& document, const UnicodeString& output, const UnicodeString& base);
+    // Resolves an href against the base URI (fallbackBase while the filter
+    // has none): a local path or a URI text.
+    UnicodeString resolveHref(const UnicodeString& href, const UnicodeString& fallbackBase) const;
 
     UnicodeString baseUri_;
     UnicodeString formwright_;
