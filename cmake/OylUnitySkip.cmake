@@ -105,4 +105,5 @@ set(OYL_UNITY_SKIP
   Source/RynTrans/tests/ExternalXsltTest.cpp
   Source/RynTrans/tests/RynTransFoTest.cpp
   Source/RynTrans/tests/XsltRunTest.cpp
+  Source/RynTrans/tests/XsltThreadTest.cpp
 )

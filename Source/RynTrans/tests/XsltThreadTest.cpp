@@ -1,0 +1,137 @@
+// Several filter objects transforming at once on their own threads: each
+// run keeps its own messages, refusals and results, while the libraries'
+// process-wide callbacks and the processor record are shared. The
+// ThreadSanitizer build (tools/tsan-test) runs this program.
+#include <RynTrans/RynTransFo.h>
+
+#include <RynEngine/Formatter/Formatter.h>
+
+#include <KwCommon/KwDocument.h>
+#include <KwCommon/KwError.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace RynTrans;
+using namespace KwCommonNS;
+
+namespace {
+
+icu::UnicodeString threadTestData(const char* name)
+{
+    return icu::UnicodeString::fromUTF8(std::string(OYL_TEST_DATA_DIR "/xslt/") + name);
+}
+
+std::string threadTestUtf8(const icu::UnicodeString& u)
+{
+    std::string s;
+    u.toUTF8String(s);
+    return s;
+}
+
+std::string threadTestRead(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// One kind of work a thread repeats; an empty text is a failure of its own
+// description.
+using ThreadWork = std::string (*)(int thread, int round, const std::filesystem::path& dir);
+
+// A report through the style sheet's xsl:message: the result is written
+// and the message (9103) is queued on this thread's formatter alone.
+std::string reportWithMessage(int, int, const std::filesystem::path& dir)
+{
+    KwPtr<RynEngine::Formatter> formatter = RynEngine::Formatter::create(4, nullptr);
+    RynTransFo filter(MSXML_6);
+    filter.setFormatter(formatter.get());
+    const std::string out = (dir / "message.xml").string();
+    filter.xslTransform(threadTestData("report.xml"), threadTestData("message.xsl"),
+        icu::UnicodeString::fromUTF8(out), u"");
+    if (threadTestRead(out).find("<out/>") == std::string::npos)
+        return "no result";
+    const KwError message = formatter->popError();
+    if (message.getErrorCode() != XSLTERR_PROCESSOR_MESSAGE
+        || threadTestUtf8(message.getMessage()) != "Checking the figures" || formatter->hasError())
+        return "messages: " + threadTestUtf8(message.getMessage());
+    return std::string();
+}
+
+// Refusals: each stops its own run with 8208 and writes nothing, while the
+// other threads' runs go on.
+std::string refusal(int, int round, const std::filesystem::path& dir)
+{
+    static const char* const sheets[] = { "write-file.xsl", "read-outside.xsl", "read-network.xsl" };
+    RynTransFo filter(MSXML_3);
+    const std::string out = (dir / "refused.fo").string();
+    try {
+        filter.xslTransform(threadTestData("report.xml"), threadTestData(sheets[round % 3]),
+            icu::UnicodeString::fromUTF8(out), u"");
+    } catch (const KwError& e) {
+        if (e.getErrorCode() != XSLTERR_DOM_FAILED)
+            return "code " + std::to_string(e.getErrorCode());
+        return std::filesystem::exists(out) ? "written" : std::string();
+    }
+    return std::string("not refused: ") + sheets[round % 3];
+}
+
+// A parsed document that names its own style sheet (the scan of its
+// prolog and the transformation of texts).
+std::string parsedDocument(int thread, int, const std::filesystem::path&)
+{
+    RynTransFo filter;
+    KwPtr<KwDocument> document(new KwDocument());
+    document->load(threadTestData("report-pi.xml"));
+    KwPtr<KwDocument> result = filter.xslTransform(document.get(), nullptr);
+    if (!result || !RynTransFo::parseXmlisFo(result.get(), nullptr))
+        return "no FO from the parsed document of thread " + std::to_string(thread);
+    return std::string();
+}
+
+// Asking for the processor kind while others transform.
+std::string processorRecord(int, int round, const std::filesystem::path&)
+{
+    const MSXMLTYPE kind = round % 2 ? MSXML_NONE : MSXML_5;
+    const MSXMLTYPE expected = round % 2 ? MSXML_4 : MSXML_5;
+    if (RynTransFo::checkMSXML(kind) != expected || !RynTransFo().isMSXMLInstalled())
+        return "processor record";
+    return std::string();
+}
+
+} // namespace
+
+TEST(XsltThreadTest, FiltersOnSeveralThreadsKeepTheirOwnRuns)
+{
+    const ThreadWork works[] = { reportWithMessage, refusal, parsedDocument, reportWithMessage,
+        refusal, processorRecord };
+    constexpr int kRounds = 6;
+    const std::filesystem::path root = std::filesystem::temp_directory_path()
+        / ("xslt-threads-" + std::to_string(::getpid()));
+    std::atomic<bool> go { false };
+    std::vector<std::string> failures(std::size(works));
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < std::size(works); ++t) {
+        threads.emplace_back([&, t] {
+            const std::filesystem::path dir = root / std::to_string(t);
+            std::filesystem::create_directories(dir);
+            while (!go.load())
+                std::this_thread::yield();
+            for (int round = 0; round < kRounds && failures[t].empty(); ++round)
+                failures[t] = works[t](static_cast<int>(t), round, dir);
+        });
+    }
+    go = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    std::filesystem::remove_all(root);
+    for (size_t t = 0; t < failures.size(); ++t)
+        EXPECT_EQ(failures[t], "") << "thread " << t;
+}
