@@ -411,8 +411,9 @@ std::unique_ptr<std::istream> KwUri::getIStream(
     }
     // A published address that the system's XML catalogs map to an
     // installed copy (a style sheet, a DTD) is read from that copy; nothing
-    // goes over the network.
-    const UnicodeString installed = KwXmlUtil::getCatalogFile(uri);
+    // goes over the network. Only the schemes catalogs name are looked up.
+    const bool catalogued = scheme_ == "http" || scheme_ == "https" || scheme_ == "ftp" || scheme_ == "urn";
+    const UnicodeString installed = catalogued ? KwXmlUtil::getCatalogFile(uri) : UnicodeString();
     if (!installed.isEmpty()) {
         std::string path;
         struct stat st;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TransTestFiles.h"
+
 #include <fstream>
 #include <cstdio>
 #include <functional>
@@ -20,16 +22,11 @@ using namespace KwCommonNS;
 
 namespace {
 
+using RynTransTestFiles::utf8;
+
 icu::UnicodeString data(const char* name)
 {
-    return icu::UnicodeString::fromUTF8(std::string(OYL_TEST_DATA_DIR "/") + name);
-}
-
-std::string utf8(const icu::UnicodeString& u)
-{
-    std::string s;
-    u.toUTF8String(s);
-    return s;
+    return RynTransTestFiles::fixture(name);
 }
 
 int32_t codeOf(const std::function<void()>& f)

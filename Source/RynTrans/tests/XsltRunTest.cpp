@@ -2,12 +2,13 @@
 // on what a style sheet may do.
 #include "XsltRun.h"
 
+#include "TransTestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 using namespace RynTrans;
@@ -16,24 +17,12 @@ namespace {
 
 const std::string kData = OYL_TEST_DATA_DIR "/xslt/";
 
+using RynTransTestFiles::readAll;
+using RynTransTestFiles::utf8;
+
 icu::UnicodeString data(const char* name)
 {
     return icu::UnicodeString::fromUTF8(kData + name);
-}
-
-std::string utf8(const icu::UnicodeString& u)
-{
-    std::string s;
-    u.toUTF8String(s);
-    return s;
-}
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 class XsltRunTest : public ::testing::Test {

@@ -5,16 +5,19 @@
 #include <RynTrans/RynTransFo.h>
 
 #include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Settings/RySettings.h>
+#include <RynEngine/Settings/XSLTSettings.h>
 
 #include <KwCommon/KwDocument.h>
 #include <KwCommon/KwError.h>
+
+#include "TransTestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,22 +27,12 @@ using namespace KwCommonNS;
 
 namespace {
 
+using RynTransTestFiles::readAll;
+using RynTransTestFiles::utf8;
+
 icu::UnicodeString threadTestData(const char* name)
 {
-    return icu::UnicodeString::fromUTF8(std::string(OYL_TEST_DATA_DIR "/xslt/") + name);
-}
-
-std::string threadTestUtf8(const icu::UnicodeString& u)
-{
-    std::string s;
-    u.toUTF8String(s);
-    return s;
-}
-
-std::string threadTestRead(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return RynTransTestFiles::fixture(std::string("xslt/") + name);
 }
 
 // One kind of work a thread repeats; an empty text is a failure of its own
@@ -56,12 +49,35 @@ std::string reportWithMessage(int, int, const std::filesystem::path& dir)
     const std::string out = (dir / "message.xml").string();
     filter.xslTransform(threadTestData("report.xml"), threadTestData("message.xsl"),
         icu::UnicodeString::fromUTF8(out), u"");
-    if (threadTestRead(out).find("<out/>") == std::string::npos)
+    if (readAll(out).find("<out/>") == std::string::npos)
         return "no result";
     const KwError message = formatter->popError();
     if (message.getErrorCode() != XSLTERR_PROCESSOR_MESSAGE
-        || threadTestUtf8(message.getMessage()) != "Checking the figures" || formatter->hasError())
-        return "messages: " + threadTestUtf8(message.getMessage());
+        || utf8(message.getMessage()) != "Checking the figures" || formatter->hasError())
+        return "messages: " + utf8(message.getMessage());
+    return std::string();
+}
+
+// The external processor (a script standing in), whose standard error a
+// reader thread drains: the one 9103 holds exactly what this thread's
+// processor said.
+std::string externalProcessor(int, int, const std::filesystem::path& dir)
+{
+    const std::string script = (dir / "proc.sh").string();
+    std::ofstream(script) << "#!/bin/sh\necho \"wrote $3\" >&2\ncp \"$1\" \"$3\"\n";
+    KwPtr<RynEngine::Formatter> formatter = RynEngine::Formatter::create(4, nullptr);
+    RynEngine::XSLTSettings& xslt = *formatter->getSettings()->getXSLTSettings();
+    xslt.setUseMSXML(false);
+    xslt.setCommand(icu::UnicodeString::fromUTF8("sh " + script + " %1 %2 %3"));
+    RynTransFo filter;
+    filter.setFormatter(formatter.get());
+    const std::string out = (dir / "copy.xml").string();
+    filter.xslTransform(threadTestData("report.xml"), threadTestData("report.xsl"),
+        icu::UnicodeString::fromUTF8(out), u"");
+    const KwError said = formatter->popError();
+    if (readAll(out) != readAll(utf8(threadTestData("report.xml"))) || formatter->hasError()
+        || utf8(said.getMessage()) != "wrote " + out)
+        return "processor said: " + utf8(said.getMessage());
     return std::string();
 }
 
@@ -110,8 +126,8 @@ std::string processorRecord(int, int round, const std::filesystem::path&)
 
 TEST(XsltThreadTest, FiltersOnSeveralThreadsKeepTheirOwnRuns)
 {
-    const ThreadWork works[] = { reportWithMessage, refusal, parsedDocument, reportWithMessage,
-        refusal, processorRecord };
+    const ThreadWork works[] = { reportWithMessage, refusal, parsedDocument, externalProcessor,
+        reportWithMessage, refusal, externalProcessor, processorRecord };
     constexpr int kRounds = 6;
     const std::filesystem::path root = std::filesystem::temp_directory_path()
         / ("xslt-threads-" + std::to_string(::getpid()));
