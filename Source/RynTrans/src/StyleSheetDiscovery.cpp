@@ -125,9 +125,12 @@ std::string RynTransFo::searchEmbeddedStylesheet(const std::string& document, co
     const std::vector<XsltParam> params = readFilterOptions(settings_).params;
     scanStyleSheetPIs([&](KwXmlParser& parser) { parser.setInputText(document, base); }, base,
         [&](const UnicodeString& styleSheet) {
+            // A local path as it stands (it may hold '#' or '%'), else a URI
+            // (one the XML catalogs map is read from the installed copy).
+            const KwUri uri(styleSheet,
+                styleSheet.startsWith(u"/") ? KwUri::URISTR_FILEPATH : KwUri::URISTR_URI);
             UnicodeString reason;
-            std::unique_ptr<std::istream> in
-                = KwUri(styleSheet, KwUri::URISTR_URI).getIStream(nullptr, &reason, false);
+            std::unique_ptr<std::istream> in = uri.getIStream(nullptr, &reason, false);
             if (!in)
                 issueError(XSLTERR_CANNOT_LOAD_FILE, reason + u"\n" + styleSheet);
             std::ostringstream text;
