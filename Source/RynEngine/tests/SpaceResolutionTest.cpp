@@ -284,6 +284,56 @@ TEST_F(SpaceResolutionTest, ExtentBeforeABreak)
     EXPECT_FLOAT_EQ(between.getExtentBeforeBreak().getLength().getValue(), 15);
 }
 
+// A break inside three nested blocks o > m > i (a line-high child x in i,
+// the break before its sibling y): the room the enclosing after edges keep
+// below the content. At the break conditional spaces go and retained ones
+// compete; behind a retained padding the spaces end at the padding, not at
+// the break, so they compete whether conditional or not.
+TEST_F(SpaceResolutionTest, RetainedAfterEdgesAtABreak)
+{
+    struct Spaces {
+        float length;
+        KwNameEnum conditionality;
+    };
+    struct Case {
+        const char* what;
+        Spaces o, m, i;
+        float mPadding; // retained padding-after of m, 0 for none
+        float retained;
+    };
+    const Case cases[] = {
+        {"conditional spaces go", {3, KN_discard}, {4, KN_discard}, {6, KN_discard}, 0, 0},
+        {"a retained space keeps only itself", {3, KN_discard}, {5, KN_retain}, {8, KN_discard}, 0, 5},
+        {"retained spaces compete", {5, KN_retain}, {2, KN_discard}, {4, KN_retain}, 0, 5},
+        {"behind a padding every space competes", {3, KN_discard}, {5, KN_retain}, {8, KN_discard}, 2, 15},
+        {"before a padding conditional spaces go", {3, KN_discard}, {1, KN_discard}, {6, KN_discard}, 2, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KwPtr<Area> flow = tree->createArea(KwName(KN_NormalFlowReferenceArea), nullptr);
+        Area* o = add(flow.get(), KN_BlockArea, "o");
+        Area* m = add(o, KN_BlockArea, "m");
+        Area* i = add(m, KN_BlockArea, "i");
+        Area* x = add(i, KN_BlockArea, "x");
+        Area* y = add(i, KN_BlockArea, "y");
+        setBPFixed(x, 10);
+        setBPFixed(y, 10);
+        normal(y)->setStackPosition(RyLengthRange(pt(10)));
+        setSpace(o, false, c.o.length, 0, c.o.conditionality);
+        setSpace(m, false, c.m.length, 0, c.m.conditionality);
+        setSpace(i, false, c.i.length, 0, c.i.conditionality);
+        if (c.mPadding > 0) {
+            KwValue padding = KwValue::makeCompound();
+            padding.setNamedItem(KwName(), KwValue(pt(c.mPadding)));
+            padding.setNamedItem(KwName(KN_conditionality), KwValue(KwName(KN_retain)));
+            m->setFlag(AreaFlag::PADDING, true);
+            m->setTrait(FPName(KN_padding_after), padding);
+        }
+        Walker between(y, Walker::StopBefore);
+        EXPECT_FLOAT_EQ(between.getRetainedAfterEdges(true).getLength().getValue(), c.retained);
+    }
+}
+
 TEST_F(SpaceResolutionTest, Discardability)
 {
     Area* a = add(root.get(), KN_BlockArea, "a");

@@ -23,15 +23,17 @@ namespace {
 const char* const kHead = "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"><fo:layout-master-set>"
                           "<fo:simple-page-master master-name=\"p\" page-width=\"300pt\" page-height=\"300pt\" "
                           "margin=\"20pt\"";
-const char* const kBody = "><fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
-                          "<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\" "
-                          "font-family=\"DejaVu Sans\" font-size=\"10pt\">";
+const char* const kMasterEnd = "><fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+                               "<fo:page-sequence master-reference=\"p\"";
+const char* const kBody = "><fo:flow flow-name=\"xsl-region-body\" font-family=\"DejaVu Sans\" font-size=\"10pt\">";
 const char* const kTail = "</fo:flow></fo:page-sequence></fo:root>";
 
-// A document of one page master (with the given attributes) and flow.
-std::string document(const std::string& masterAttributes, const std::string& flow)
+// A document of one page master and page sequence (with the given
+// attributes) and flow.
+std::string document(const std::string& masterAttributes, const std::string& flow,
+                     const std::string& sequenceAttributes = "")
 {
-    return kHead + masterAttributes + kBody + flow + kTail;
+    return kHead + masterAttributes + kMasterEnd + sequenceAttributes + kBody + flow + kTail;
 }
 
 // A text area's words, its rectangle on the page (points, y down) and
@@ -49,8 +51,14 @@ void collectText(const RynEngine::Area* area, double x, double y, std::vector<Te
 {
     if (area->isText()) {
         const auto r = area->getContentRect();
-        out.push_back({ utf8(area->getText()), x + r.left.getValue(), y + r.top.getValue(),
-            x + r.right.getValue(), y + r.bottom.getValue(), area->getWritingMode().isVerticalText() });
+        const double left = x + r.left.getValue(), top = y + r.top.getValue();
+        double width = (r.right - r.left).getValue(), height = (r.bottom - r.top).getValue();
+        // A vertical text area in a vertical line keeps its inline extent
+        // as its width: on the page it runs down.
+        const bool vertical = area->getWritingMode().isVerticalText();
+        if (vertical && !area->isBpIpSwapped())
+            std::swap(width, height);
+        out.push_back({ utf8(area->getText()), left, top, left + width, top + height, vertical });
         return;
     }
     if (area->isReferenceArea()) {
@@ -156,9 +164,11 @@ TEST_F(PdfGeometryTest, InlineContainersOfEverySizingWriteValidPages)
 
 // Pages written right to left (rl-tb) and top to bottom (tb-rl): every
 // word is drawn inside the box its text area has in the area tree, along
-// the area's own inline progression. Each word is an inline of its own, so
-// that each text area holds one word; Hebrew words show their letters
-// right to left inside their boxes.
+// the area's own inline progression, and inside the page's content
+// rectangle. Each word is an inline of its own, so that each text area
+// holds one word; Hebrew words show their letters right to left inside
+// their boxes. A tb-rl master alone keeps the flow's lines horizontal; a
+// tb-rl page sequence sets them top to bottom, the first at the right.
 TEST_F(PdfGeometryTest, WordsOfEveryWritingModeLieInTheirAreas)
 {
     std::string words;
@@ -166,11 +176,21 @@ TEST_F(PdfGeometryTest, WordsOfEveryWritingModeLieInTheirAreas)
              "kappa", "lambda", "mu", "nu", "xi", "omicron", "pi", "rho", "sigma", "tau", "upsilon",
              "\u05E9\u05DC\u05D5\u05DD", "\u05E2\u05D5\u05DC\u05DD", "2024" })
         words += std::string("<fo:inline>") + w + "</fo:inline> ";
-    for (const char* mode : { "rl-tb", "tb-rl" }) {
-        SCOPED_TRACE(mode);
-        const std::string name = mode;
-        const std::string fo = document(std::string(" writing-mode=\"") + mode + "\"",
-            "<fo:block>" + words + "</fo:block><fo:block text-align=\"justify\">" + words + "</fo:block>");
+    const struct {
+        const char* name;
+        const char* master;
+        const char* sequence;
+    } modes[] = {
+        { "rl-tb", " writing-mode=\"rl-tb\"", "" },
+        { "tb-rl", " writing-mode=\"tb-rl\"", "" },
+        { "tb-rl-lines", "", " writing-mode=\"tb-rl\"" },
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        const std::string name = mode.name;
+        const std::string fo = document(mode.master,
+            "<fo:block>" + words + "</fo:block><fo:block text-align=\"justify\">" + words + "</fo:block>",
+            mode.sequence);
         const KwError e = format(fo, name);
         ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
         const std::string pdf = dir / (name + ".pdf");
@@ -182,8 +202,13 @@ TEST_F(PdfGeometryTest, WordsOfEveryWritingModeLieInTheirAreas)
         ASSERT_EQ(drawn.size(), expected.size());
         for (size_t p = 0; p < expected.size(); ++p) {
             std::multimap<std::string, const PdfWord*> byText;
-            for (const PdfWord& w : drawn[p])
+            for (const PdfWord& w : drawn[p]) {
                 byText.emplace(w.text, &w);
+                // The glyphs' font box may reach a little past the line.
+                EXPECT_TRUE(w.xMin >= 18 && w.xMax <= 282 && w.yMin >= 18 && w.yMax <= 282)
+                    << w.text << " drawn at " << w.xMin << "," << w.yMin << " " << w.xMax << "," << w.yMax;
+            }
+            bool vertical = false;
             size_t compared = 0;
             for (const TextBox& box : expected[p]) {
                 const std::string text = box.text.substr(0, box.text.find(' '));
@@ -211,6 +236,7 @@ TEST_F(PdfGeometryTest, WordsOfEveryWritingModeLieInTheirAreas)
                     EXPECT_NEAR(best->xMax, box.right, 0.6);
                     EXPECT_NEAR((best->yMin + best->yMax) / 2, cy, 3);
                 } else {
+                    vertical = true;
                     EXPECT_NEAR(best->yMin, box.top, 0.6);
                     EXPECT_NEAR(best->yMax, box.bottom, 0.6);
                     EXPECT_NEAR((best->xMin + best->xMax) / 2, cx, 3);
@@ -218,6 +244,7 @@ TEST_F(PdfGeometryTest, WordsOfEveryWritingModeLieInTheirAreas)
                 ++compared;
             }
             EXPECT_GE(compared, 40u);
+            EXPECT_EQ(vertical, name == "tb-rl-lines");
         }
     }
 }

@@ -240,8 +240,15 @@ KwPointT<KwLength> Area::getAlignmentPoint() const
         inlineCoord = getPosition(end.toAbsolute(wm)) + getIPDim() + getAllocContentOffset(start);
     else
         inlineCoord = getPosition(start.toAbsolute(wm)) - getAllocContentOffset(start);
+    // Positions are distances from the parent's side of the same name, so
+    // only a top or left position is a coordinate: the block coordinate is
+    // taken from the after edge where that edge is the top or the left side
+    // (lr-bt and rl-bt; tb-rl and bt-rl, whose lines stack from the right),
+    // else from the before edge.
+    const bool fromAfter
+        = wm.isVerticalText() ? !wm.isBlockProgressionReversed() : wm.isBlockProgressionReversed();
     KwLength blockCoord;
-    if (wm.isBlockProgressionReversed())
+    if (fromAfter)
         blockCoord = getPosition(after.toAbsolute(wm)) - getAllocContentOffset(after)
             + getBaselineAfter();
     else

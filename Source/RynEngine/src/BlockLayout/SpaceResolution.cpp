@@ -140,6 +140,42 @@ bool endsContainer(const Walker& w)
     }
 }
 
+// The room one sequence of spaces takes when they are resolved together:
+// the forcing ones add up and leave no room to the others; otherwise the
+// highest precedence wins, then the largest optimum.
+class SequenceWinner {
+public:
+    void offer(const RySpace& s)
+    {
+        const RyLengthRange& r = s.getLengthRange();
+        if (s.isForcing()) {
+            forced_ = forcing_ ? forced_ + r : r;
+            forcing_ = true;
+            return;
+        }
+        if (!best_ || s.getPrecedence() > best_->getPrecedence()
+            || (s.getPrecedence() == best_->getPrecedence()
+                && r.getOptimum() > best_->getLengthRange().getOptimum()))
+            best_ = &s;
+    }
+    // The room of the sequence offered so far; starts a new one.
+    RyLengthRange take()
+    {
+        RyLengthRange room(KwLength(0));
+        if (forcing_)
+            room = forced_;
+        else if (best_)
+            room = best_->getLengthRange();
+        *this = SequenceWinner();
+        return room;
+    }
+
+private:
+    const RySpace* best_ = nullptr;
+    RyLengthRange forced_{KwLength(0)};
+    bool forcing_ = false;
+};
+
 } // namespace
 
 bool NormalAreaWalker::isBeforeEdgeInSpecialArea() const
@@ -527,16 +563,21 @@ RyLengthRange NormalAreaWalker::getRetainedAfterEdges(bool atBreak) const
         if (a->isNormalArea())
             path[n++] = a;
     }
-    bool added = false;
+    // Walking inward from the break: the spaces between two borders or
+    // paddings that stay form one sequence, and only its winner takes room.
+    // In the sequence at the break itself the conditional spaces go and the
+    // retained ones compete; behind a border or padding that stays, every
+    // space competes, since that sequence ends at the border, not at the
+    // break.
+    SequenceWinner winner;
+    bool behindBarrier = false;
     const RySide side(inlineMode ? RY_SIDE_END : RY_SIDE_AFTER);
     while (n > 0) {
         Area* a = path[--n];
         const RySpace& s = stacking::normalOf(a)->getSpaceAfter();
-        const bool keep = added || !s.isConditional() || (!atBreak && s.isDiscardOnlyAtBreak());
-        if (keep && !s.getLengthRange().isZero()) {
-            sum += s.getLengthRange();
-            added = true;
-        }
+        const bool keep = behindBarrier || !s.isConditional() || (!atBreak && s.isDiscardOnlyAtBreak());
+        if (keep && !s.getLengthRange().isZero())
+            winner.offer(s);
         for (bool border : {true, false}) {
             if (!a->getFlag(border ? AreaFlag::BORDER : AreaFlag::PADDING))
                 continue;
@@ -544,11 +585,13 @@ RyLengthRange NormalAreaWalker::getRetainedAfterEdges(bool atBreak) const
             const KwLength part = afterPart(a, border, inlineMode, conditional);
             const bool suppressed = border && a->isBorderSuppressed(side);
             if ((!conditional || !atBreak) && !suppressed && !part.isAuto() && !part.isZero()) {
+                sum += winner.take();
                 sum += RyLengthRange(part);
-                added = true;
+                behindBarrier = true;
             }
         }
     }
+    sum += winner.take();
     return sum;
 }
 

@@ -178,7 +178,11 @@ RegionViewportArea* FOPageSequence::setUpRegion(
     // The region reference area fills its viewport.
     for (KwNameEnum side : { KN_top, KN_bottom, KN_left, KN_right })
         referenceArea->setPosition(RySide(side), KwLength(0));
-    const bool perpendicular = orientation.isPerpendicular();
+    // Turned a quarter, or written on the other axis than its viewport, the
+    // reference area's inline progression runs along the viewport's block
+    // progression.
+    const bool perpendicular = orientation.isPerpendicular()
+        != (referenceArea->getWritingMode().isVerticalText() != viewport->getWritingMode().isVerticalText());
     referenceArea->setIPDim(perpendicular ? viewport->getBPDim() : viewport->getIPDim());
     referenceArea->setBPDim(perpendicular ? viewport->getIPDim() : viewport->getBPDim());
 
