@@ -11,6 +11,8 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "Floats/AxisSpan.h"
+
 #include <KwCommon/KwNameEnum.h>
 
 #include <algorithm>
@@ -92,23 +94,25 @@ struct EdgeFloatSpan {
     float blockStart = 0, blockEnd = 0; // from the before edge
 };
 
+// The before (start) edge of a float's content counted from the before
+// (start) edge of its reference area, from whichever of the two positions
+// on the axis is set.
+float contentFrom(const Area& fl, RySideEnum near, RySideEnum far, float refDim, float ownDim)
+{
+    const KwLength n = fl.getPosition(RySide(near));
+    const KwLength f = fl.getPosition(RySide(far));
+    return !n.isAuto() ? n.getValue() : !f.isAuto() ? refDim - f.getValue() - ownDim : 0;
+}
+
 EdgeFloatSpan spanOf(const Area& fl, float refIPD, float refBPD)
 {
     EdgeFloatSpan s;
     const float ipd = edgeLength(fl.getIPDim());
     const float bpd = edgeLength(fl.getBPDim());
-    const KwLength start = fl.getPosition(RySide(RY_SIDE_START));
-    const KwLength end = fl.getPosition(RySide(RY_SIDE_END));
-    const float contentStart = !start.isAuto() ? start.getValue()
-        : !end.isAuto()                        ? refIPD - end.getValue() - ipd
-                                               : 0;
+    const float contentStart = contentFrom(fl, RY_SIDE_START, RY_SIDE_END, refIPD, ipd);
     s.inlineStart = contentStart - boxExtent(fl, RY_SIDE_START);
     s.inlineEnd = contentStart + ipd + boxExtent(fl, RY_SIDE_END);
-    const KwLength before = fl.getPosition(RySide(RY_SIDE_BEFORE));
-    const KwLength after = fl.getPosition(RySide(RY_SIDE_AFTER));
-    const float contentBefore = !before.isAuto() ? before.getValue()
-        : !after.isAuto()                        ? refBPD - after.getValue() - bpd
-                                                 : 0;
+    const float contentBefore = contentFrom(fl, RY_SIDE_BEFORE, RY_SIDE_AFTER, refBPD, bpd);
     s.blockStart = contentBefore - boxExtent(fl, RY_SIDE_BEFORE);
     s.blockEnd = contentBefore + bpd + boxExtent(fl, RY_SIDE_AFTER);
     return s;
@@ -132,23 +136,8 @@ EdgeFloatRect contentRectOf(const Area& fl, const Area& ref)
     const float be = s.blockEnd - boxExtent(fl, RY_SIDE_AFTER);
     const KwWritingMode wm = ref.getWritingMode();
     float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    const auto put = [&](RySide from, float a, float e, float extent) {
-        switch (from.getIndex()) {
-        case RY_SIDE_BOTTOM:
-            y0 = extent - e, y1 = extent - a;
-            break;
-        case RY_SIDE_LEFT:
-            x0 = a, x1 = e;
-            break;
-        case RY_SIDE_RIGHT:
-            x0 = extent - e, x1 = extent - a;
-            break;
-        default:
-            y0 = a, y1 = e;
-        }
-    };
-    put(RySide(RY_SIDE_BEFORE).toAbsolute(wm), bs, be, refBPD);
-    put(RySide(RY_SIDE_START).toAbsolute(wm), is, ie, refIPD);
+    Floats::placeSpanOnAxis(RySide(RY_SIDE_BEFORE).toAbsolute(wm), bs, be, refBPD, x0, x1, y0, y1);
+    Floats::placeSpanOnAxis(RySide(RY_SIDE_START).toAbsolute(wm), is, ie, refIPD, x0, x1, y0, y1);
     return EdgeFloatRect(KwLength::fromPoints(x0), KwLength::fromPoints(y0),
         KwLength::fromPoints(x1), KwLength::fromPoints(y1));
 }
