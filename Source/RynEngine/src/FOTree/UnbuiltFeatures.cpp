@@ -51,7 +51,7 @@ constexpr KwNameEnum kQuietPlaceholders[] = {
 };
 
 // Which values of a property ask for something not built.
-enum class Asks : uint8_t { True, NotNone, NotNormal, All, Justify };
+enum class Asks : uint8_t { True, NotNone, NotNormal, All };
 
 struct PropertyRow {
     KwNameEnum name;
@@ -64,10 +64,6 @@ constexpr PropertyRow kProperties[] = {
     { KN_text_decoration, Asks::NotNone, { u"text-decoration", u"the lines are not drawn" } },
     { KN_letter_spacing, Asks::NotNormal, { u"letter-spacing", u"letters keep their normal spacing" } },
     { KN_word_spacing, Asks::NotNormal, { u"word-spacing", u"words keep their normal spacing" } },
-    // Centre and after alignment are built; spreading the spare room over
-    // the spaces between lines is not.
-    { KN_display_align, Asks::Justify,
-        { u"display-align=justify", u"the content stays at the before edge" } },
     // Notes and file attachments of areas; their annotation types are not
     // written yet.
     { KN_kwr_annotation_type, Asks::NotNone,
@@ -89,8 +85,6 @@ bool asksFor(Asks asks, UnicodeString text)
         return text != u"normal";
     case Asks::All:
         return text == u"all";
-    case Asks::Justify:
-        return text == u"justify";
     }
     return false;
 }
