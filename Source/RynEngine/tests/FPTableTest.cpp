@@ -139,9 +139,10 @@ TEST(FPTableTest, Counts)
     // of line numbering, page breaking and document information, then nine
     // of text, hyphenation, underline, line alignment and the side of
     // string-aligned cell text, then two of fo:character's glyph selection,
-    // then two of tables.
-    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 4 + 6 + 5 + 9 + 2 + 2);
-    EXPECT_EQ(kinds[3], 263 - 107 + 6 + 5 + 9);
+    // then two of tables, then six of floats (offsets, distances and
+    // clearances).
+    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 4 + 6 + 5 + 9 + 2 + 2 + 6);
+    EXPECT_EQ(kinds[3], 263 - 107 + 6 + 5 + 9 + 6);
     EXPECT_EQ(kinds[5], 0);
     EXPECT_EQ(kinds[7], 2);
     EXPECT_EQ(kinds[8], 1);

@@ -1,12 +1,16 @@
 // What a float's properties answer: its sides in each writing mode and on
 // each page, margins, distances, offsets and minimum wraps.
+#include "FOTestSupport.h"
+
 #include <RynEngine/Floats/FloatPlacement.h>
+#include <RynEngine/FOTree/FObject.h>
 
 #include <KwCommon/KwNameEnum.h>
 #include <KwCommon/KwParser.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 using namespace RynEngine;
@@ -164,5 +168,67 @@ TEST(FloatsFloatPlacement, MinimumWrap)
         b.blockClearance = c.clearance;
         b.blockOffset = c.offset;
         EXPECT_EQ(c.holds, FloatPlacement(b).blockMinWrapTest());
+    }
+}
+
+// The properties of fo:float reach the placement: float names the side on
+// one axis, an explicit side property wins over it, and the offset,
+// distance and clearance rows are read.
+TEST(FloatsFloatPlacement, DocumentPropertiesReachThePlacement)
+{
+    const FOLoaded doc(foDocument(
+        "<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+        "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+        "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'><fo:block>"
+        "<fo:float float='end' kwr:float-margin-x='6pt 12pt' kwr:float-distance-x='4pt'"
+        " kwr:float-clearance-x='30pt' kwr:float-offset-x='10pt' kwr:float-min-wrap-x='auto'>"
+        "<fo:block>a</fo:block></fo:float>"
+        "<fo:float float='before' kwr:float-margin-y='3pt' kwr:float-distance-y='5pt'"
+        " kwr:float-offset-y='25%'><fo:block>b</fo:block></fo:float>"
+        "<fo:float float='start' kwr:float-x='end'><fo:block>c</fo:block></fo:float>"
+        "<fo:float float='left'><fo:block>d</fo:block></fo:float>"
+        "<fo:float float='none'><fo:block>e</fo:block></fo:float>"
+        "</fo:block></fo:flow></fo:page-sequence>"));
+    struct Case {
+        const char* name;
+        KwNameEnum side, blockSide, reference;
+        float marginStart, marginEnd, distanceStart, distanceEnd, clearance, minWrap, offset;
+        float blockDistanceBefore, blockOffset;
+    };
+    const Case cases[] = {
+        { "end with margins, distance, clearance, offset", KN_end, KN_none, KN_auto, 6, 12, 4, 4,
+            30, 30, 10, 0, 0 },
+        { "before", KN_none, KN_before, KN_page, 0, 0, 0, 0, 0, NAN, 0, 3, 125 },
+        { "an explicit inline side wins", KN_end, KN_none, KN_auto, 0, 0, 0, 0, 0, NAN, 0, 0, 0 },
+        { "left", KN_start, KN_none, KN_auto, 0, 0, 0, 0, 0, NAN, 0, 0, 0 },
+        { "none", KN_none, KN_none, KN_auto, 0, 0, 0, 0, 0, NAN, 0, 0, 0 },
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FObject* fo = findFO(doc.root(), "float", index++);
+        ASSERT_NE(nullptr, fo);
+        FloatValues v = readFloatValues(*fo, nullptr, nullptr);
+        v.hasReferenceArea = true;
+        v.referenceIPD = KwLength(400);
+        v.referenceBPD = KwLength(600);
+        v.floatIPD = KwLength(100);
+        v.floatBPD = KwLength(100);
+        const FloatPlacement p(v);
+        EXPECT_EQ(KwName(c.side), p.getSide());
+        EXPECT_EQ(KwName(c.blockSide), p.getBlockSide());
+        EXPECT_EQ(KwName(c.reference), p.getReference());
+        EXPECT_FLOAT_EQ(c.marginStart, p.getInlineMargin(KwName(KN_start)).getValue());
+        EXPECT_FLOAT_EQ(c.marginEnd, p.getInlineMargin(KwName(KN_end)).getValue());
+        EXPECT_FLOAT_EQ(c.distanceStart, p.getInlineFloatDistance(KwName(KN_start)).getValue());
+        EXPECT_FLOAT_EQ(c.distanceEnd, p.getInlineFloatDistance(KwName(KN_end)).getValue());
+        EXPECT_FLOAT_EQ(c.clearance, p.getInlineClearance().getValue());
+        if (std::isnan(c.minWrap))
+            EXPECT_TRUE(p.getInlineMinWrap().isAuto());
+        else
+            EXPECT_FLOAT_EQ(c.minWrap, p.getInlineMinWrap().getValue());
+        EXPECT_FLOAT_EQ(c.offset, p.getInlineOffset().getValue());
+        EXPECT_FLOAT_EQ(c.blockDistanceBefore, p.getBlockFloatDistance(KwName(KN_before)).getValue());
+        EXPECT_FLOAT_EQ(c.blockOffset, p.getBlockOffset().getValue());
     }
 }

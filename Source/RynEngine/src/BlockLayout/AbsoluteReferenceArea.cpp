@@ -377,20 +377,12 @@ bool AbsoluteReferenceArea::hasAbsoluteFloatArea(const Area* area) const
     return false;
 }
 
-void AbsoluteReferenceArea::addFloatArea(Area* floatArea)
-{
-    (void)floatArea;
-}
+// Placing, closing and re-placing before and after floats: Floats/EdgeFloats.cpp.
 
 void AbsoluteReferenceArea::notifyChildrenOfFloats()
 {
     for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea())
         c->notifyAddFloatReferenceArea();
-}
-
-void AbsoluteReferenceArea::closeFloats(bool all)
-{
-    (void)all;
 }
 
 bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)

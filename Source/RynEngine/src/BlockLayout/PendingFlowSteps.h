@@ -1,12 +1,14 @@
 #pragma once
 
 // TEMPORARY: neutral stand-ins for steps of flow finishing whose layout
-// comes later (revision bars, display alignment, the stacking kind of
-// footnotes); replace each body when its layout lands. The positions of
-// relative floats are settled in Floats/.
+// comes later (revision bars, the stacking kind of footnotes); replace each
+// body when its layout lands. The positions of relative floats are settled
+// in Floats/, display alignment in DisplayAlignment.cpp.
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Floats/SideFloat.h>
+
+#include "BlockLayout/DisplayAlignment.h"
 
 namespace RynEngine {
 
@@ -16,10 +18,11 @@ inline void makeRevisionBars(FlowReferenceArea* flow)
     (void)flow;
 }
 
-// Shifts the stacked content by the flow's display alignment: nothing yet.
+// Shifts the stacked content by the flow's display alignment.
 inline void alignContent(FlowReferenceArea* flow)
 {
-    (void)flow;
+    if (flow)
+        alignFlowContent(*flow);
 }
 
 // Places the relative floats of a flow along it (Floats/).

@@ -196,8 +196,9 @@ KwName FloatPlacement::getWrap() const
 
 KwName FloatPlacement::getReference() const
 {
+    // Auto, the initial value, counts as not given.
     const KwName r = nameOf(v_.reference);
-    if (r.isEmpty() || !given(v_.reference)) {
+    if (r.isEmpty() || r == KwName(KN_auto) || !given(v_.reference)) {
         if (v_.formattingObject && nameOf(v_.floatValue) == KwName(KN_before))
             return KwName(KN_page);
         return KwName(KN_auto);
@@ -387,17 +388,22 @@ FloatValues readFloatValues(const FObject& fo, const Area* referenceArea, const 
         = [&fo](KwNameEnum name) { return fo.getComputedProperty(FPName(KwName(name))); };
     v.formattingObject = !fo.isCSS();
     v.floatValue = read(KN_float);
-    // Roles with a property of their own; the others stay unspecified.
+    v.inlineSide = read(KN_kwr_float_x);
+    v.blockSide = read(KN_kwr_float_y);
     v.wrap = read(KN_kwr_float_wrap);
     v.reference = read(KN_float_reference);
     v.moveKind = read(KN_kwr_float_move);
     v.condition = read(KN_kwr_float_condition);
-    v.inlineOffset = read(KN_kwr_float_x);
-    v.blockOffset = read(KN_kwr_float_y);
+    v.inlineOffset = read(KN_kwr_float_offset_x);
+    v.blockOffset = read(KN_kwr_float_offset_y);
     v.inlineMargin = read(KN_kwr_float_margin_x);
     v.blockMargin = read(KN_kwr_float_margin_y);
+    v.inlineFloatDistance = read(KN_kwr_float_distance_x);
+    v.blockFloatDistance = read(KN_kwr_float_distance_y);
     v.inlineMinWrap = read(KN_kwr_float_min_wrap_x);
     v.blockMinWrap = read(KN_kwr_float_min_wrap_y);
+    v.inlineClearance = read(KN_kwr_float_clearance_x);
+    v.blockClearance = read(KN_kwr_float_clearance_y);
     v.hasReferenceArea = referenceArea != nullptr;
     if (referenceArea) {
         v.mode = referenceArea->getWritingMode();

@@ -12,6 +12,7 @@
 #include <RynEngine/FOTree/FObject.h>
 
 #include "BlockLayout/AfterEdge.h"
+#include "Floats/AxisSpan.h"
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -55,31 +56,10 @@ struct AxisFrame {
     FlowShapeRect toOwn(float is, float bs, float ie, float be) const
     {
         float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-        placeSpan(before, bs, be, bpd, x0, x1, y0, y1);
-        placeSpan(start, is, ie, ipd, x0, x1, y0, y1);
+        placeSpanOnAxis(before, bs, be, bpd, x0, x1, y0, y1);
+        placeSpanOnAxis(start, is, ie, ipd, x0, x1, y0, y1);
         return FlowShapeRect(KwLength::fromPoints(x0), KwLength::fromPoints(y0), KwLength::fromPoints(x1),
             KwLength::fromPoints(y1));
-    }
-
-private:
-    // Puts the span [a, e), counted from the physical edge `from` of an
-    // axis `extent` long, onto the own coordinates of that axis.
-    static void placeSpan(RySide from, float a, float e, float extent, float& x0, float& x1, float& y0,
-        float& y1)
-    {
-        switch (from.getIndex()) {
-        case RY_SIDE_BOTTOM:
-            y0 = extent - e, y1 = extent - a;
-            break;
-        case RY_SIDE_LEFT:
-            x0 = a, x1 = e;
-            break;
-        case RY_SIDE_RIGHT:
-            x0 = extent - e, x1 = extent - a;
-            break;
-        default:
-            y0 = a, y1 = e;
-        }
     }
 };
 

@@ -140,6 +140,7 @@ private:
     void pageMasterMargins();
     void fontSize();
     void writingMode();
+    void floatSides();
     void property(KwName ns, KwName local, KwValue value);
     bool ownRules(FPName name, KwValue& v, const KwValue& specified);
     void completeCompound(FPName name, KwValue& v);
@@ -494,6 +495,22 @@ void Refinement::corresponding(FPName p, const KwValue& v)
         remembered = v;
 }
 
+// A float value names the float's side on one axis: before on the block
+// axis, every other value on the inline axis. Side properties given
+// explicitly win.
+void Refinement::floatSides()
+{
+    const FPName floatName { KwName(KN_float) };
+    if (css_ || !e_->hasPropertyValue(floatName))
+        return;
+    const KwValue f = e_->getStoredPropertyValue(floatName);
+    if (!f.isName() || f.getNameValue() == KN_none)
+        return;
+    const FPName side { KwName(f.getNameValue() == KN_before ? KN_kwr_float_y : KN_kwr_float_x) };
+    if (!e_->hasPropertyValue(side))
+        e_->setPropertyValue(side, f);
+}
+
 void Refinement::property(KwName ns, KwName local, KwValue value)
 {
     FPName name(ns, local);
@@ -566,6 +583,7 @@ void Refinement::run()
             continue;
         property(ns, local, a.getValue());
     }
+    floatSides();
     if (e_->getFlag(FOFlag::BORDER | FOFlag::PADDING))
         refiner_.refineBordersAndPaddings();
     if (dimensions_)

@@ -42,12 +42,31 @@ class RYNENGINE_API AbsoluteReferenceArea : public Area {
     // The reference dimension along the side times the number of a value
     // in the reference-relative unit.
     KwLength resolveReferenceLength(RySide side, const KwValue& value) const;
-    // Places a float area in this area (float layout places none yet).
+    // Adds a new or re-laid-out before or after float and places it with
+    // the others (in the place of an earlier float of the same object).
     virtual void addFloatArea(Area* floatArea);
+    // Puts one before or after float area into the area within the free
+    // shape given: sets its positions, registers it, and closes it when it
+    // does not fit.
+    void placeFloat(Area* floatArea, const RyCompoundRect& shape);
+    // Takes a float out of the lists and the children; nothing is placed
+    // again.
+    void removeFloatArea(Area* floatArea);
+    // Marks a float closed: it moves on to a later column or page.
+    void closeFloat(Area* floatArea);
+    // Places every float of the area again, then tells the children.
+    void notifyAddFloatReferenceArea() override;
     // Tells every child area that floats were added, without placing this
     // area's own floats again.
     void notifyChildrenOfFloats();
     virtual void closeFloats(bool all);
+    // An after float is placed and open; the last placed float is closed
+    // or deferred; an open float of the list (up to the first closed one)
+    // overlaps rect.
+    bool hasOpenLeadingFloat() const;
+    bool hasClosedTrailingFloat() const;
+    bool floatsIntersect(
+        const std::vector<KwPtr<Area>>& list, const RyCompoundRect::Rect& rect) const;
     // Children in paint order by z-index.
     void sortByZIndex();
 
@@ -74,6 +93,9 @@ protected:
 private:
     KwLength derivedPosition(RySide relative) const;
     RyLengthRange derivedRange(bool block) const;
+    // Empties the placed, before and after lists and places the saved
+    // floats again, in order, into one fresh free shape.
+    void placeFloatsAgain(std::vector<KwPtr<Area>> saved);
 
     KwLength sides_[4] = {KwLength::getAuto(), KwLength::getAuto(), KwLength::getAuto(),
                           KwLength::getAuto()};

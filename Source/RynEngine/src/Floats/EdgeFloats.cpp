@@ -1,0 +1,531 @@
+// Before and after floats of a reference area: where each one is put, when
+// one is closed (it does not fit and moves on to a later column or page),
+// and how all of them are placed again when one is added, replaced, closed
+// or removed. Floats keep their order: none overtakes a closed one.
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Floats/FloatAreas.h>
+#include <RynEngine/Floats/FloatPlacement.h>
+#include <RynEngine/Floats/FlowShape.h>
+#include <RynEngine/Floats/SideFloat.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
+
+#include "Floats/AxisSpan.h"
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace RynEngine {
+
+namespace {
+
+using EdgeFloatRect = RyCompoundRect::Rect;
+
+constexpr int kPlacedList = 0;
+constexpr int kBeforeList = 1;
+constexpr int kAfterList = 2;
+
+float edgeLength(KwLength l)
+{
+    return l.isAuto() ? 0 : l.getValue();
+}
+
+int32_t edgeFloatState(const Area* floatArea)
+{
+    const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(floatArea);
+    return rec ? rec->state : Floats::kFloatOpen;
+}
+
+void setEdgeFloatState(Area* floatArea, int32_t state)
+{
+    if (Floats::RelativeFloatRecord* rec = Floats::editFloatRecord(floatArea))
+        rec->state = state;
+}
+
+bool isClosedOrDeferred(const Area* floatArea)
+{
+    return edgeFloatState(floatArea) >= Floats::kFloatClosed;
+}
+
+Floats::FloatPlacement edgePlacementOf(const Area& floatArea, const Area& ref)
+{
+    const FObject* fo = floatArea.getGeneratedBy();
+    if (!fo) {
+        Floats::FloatValues v;
+        v.mode = ref.getWritingMode();
+        v.referenceIPD = ref.getIPDim();
+        v.referenceBPD = ref.getBPDim();
+        v.floatIPD = floatArea.getIPDim();
+        v.floatBPD = floatArea.getBPDim();
+        v.pageArea = &ref;
+        return Floats::FloatPlacement(std::move(v));
+    }
+    return Floats::FloatPlacement(Floats::readFloatValues(*fo, &ref, &floatArea));
+}
+
+// The room a float's box takes beyond its content on one side: its space
+// and its border and padding. A CSS float's box already holds them.
+float boxExtent(const Area& floatArea, RySideEnum side)
+{
+    const FObject* fo = floatArea.getGeneratedBy();
+    if (fo && fo->isCSS())
+        return 0;
+    // A reference area's own space is its position; the float's space is
+    // the one its object asks for.
+    static constexpr KwNameEnum kSpaceNames[4] = { KN_space_before, KN_space_after, KN_space_start,
+        KN_space_end };
+    float space = 0;
+    if (fo) {
+        const KwValue v = fo->getComputedProperty(FPName(KwName(kSpaceNames[side - RY_SIDE_BEFORE])));
+        if (!v.isNull())
+            space = edgeLength(RySpace(v, RySpace::SS_PROPERTY).getLength());
+    }
+    return space + edgeLength(floatArea.getBorderPlusPadding(RySide(side)));
+}
+
+// A float's extents along the reference area's axes, counted from its
+// start and before edges, box included.
+struct EdgeFloatSpan {
+    float inlineStart = 0, inlineEnd = 0; // from the start edge
+    float blockStart = 0, blockEnd = 0; // from the before edge
+};
+
+// The before (start) edge of a float's content counted from the before
+// (start) edge of its reference area, from whichever of the two positions
+// on the axis is set.
+float contentFrom(const Area& fl, RySideEnum near, RySideEnum far, float refDim, float ownDim)
+{
+    const KwLength n = fl.getPosition(RySide(near));
+    const KwLength f = fl.getPosition(RySide(far));
+    return !n.isAuto() ? n.getValue() : !f.isAuto() ? refDim - f.getValue() - ownDim : 0;
+}
+
+EdgeFloatSpan spanOf(const Area& fl, float refIPD, float refBPD)
+{
+    EdgeFloatSpan s;
+    const float ipd = edgeLength(fl.getIPDim());
+    const float bpd = edgeLength(fl.getBPDim());
+    const float contentStart = contentFrom(fl, RY_SIDE_START, RY_SIDE_END, refIPD, ipd);
+    s.inlineStart = contentStart - boxExtent(fl, RY_SIDE_START);
+    s.inlineEnd = contentStart + ipd + boxExtent(fl, RY_SIDE_END);
+    const float contentBefore = contentFrom(fl, RY_SIDE_BEFORE, RY_SIDE_AFTER, refBPD, bpd);
+    s.blockStart = contentBefore - boxExtent(fl, RY_SIDE_BEFORE);
+    s.blockEnd = contentBefore + bpd + boxExtent(fl, RY_SIDE_AFTER);
+    return s;
+}
+
+bool inlineOverlap(const EdgeFloatSpan& a, const EdgeFloatSpan& b)
+{
+    return a.inlineStart < b.inlineEnd - Floats::kEpsilon
+        && b.inlineStart < a.inlineEnd - Floats::kEpsilon;
+}
+
+// The content rectangle of a float in the reference area's own coordinates.
+EdgeFloatRect contentRectOf(const Area& fl, const Area& ref)
+{
+    const float refIPD = edgeLength(ref.getIPDim());
+    const float refBPD = edgeLength(ref.getBPDim());
+    const EdgeFloatSpan s = spanOf(fl, refIPD, refBPD);
+    const float is = s.inlineStart + boxExtent(fl, RY_SIDE_START);
+    const float ie = s.inlineEnd - boxExtent(fl, RY_SIDE_END);
+    const float bs = s.blockStart + boxExtent(fl, RY_SIDE_BEFORE);
+    const float be = s.blockEnd - boxExtent(fl, RY_SIDE_AFTER);
+    const KwWritingMode wm = ref.getWritingMode();
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    Floats::placeSpanOnAxis(RySide(RY_SIDE_BEFORE).toAbsolute(wm), bs, be, refBPD, x0, x1, y0, y1);
+    Floats::placeSpanOnAxis(RySide(RY_SIDE_START).toAbsolute(wm), is, ie, refIPD, x0, x1, y0, y1);
+    return EdgeFloatRect(KwLength::fromPoints(x0), KwLength::fromPoints(y0),
+        KwLength::fromPoints(x1), KwLength::fromPoints(y1));
+}
+
+bool rectsIntersect(const EdgeFloatRect& a, const EdgeFloatRect& b)
+{
+    return edgeLength(a.left) < edgeLength(b.right) - Floats::kEpsilon
+        && edgeLength(b.left) < edgeLength(a.right) - Floats::kEpsilon
+        && edgeLength(a.top) < edgeLength(b.bottom) - Floats::kEpsilon
+        && edgeLength(b.top) < edgeLength(a.bottom) - Floats::kEpsilon;
+}
+
+// How far the shape's bounding rectangle stands back from the area's
+// before (after) edge.
+float shapeReach(const RyCompoundRect& shape, const Area& ref, RySideEnum relative)
+{
+    if (shape.isEmpty())
+        return 0;
+    const EdgeFloatRect r = shape.getOuterRect();
+    const RySide side = RySide(relative).toAbsolute(ref.getWritingMode());
+    const float bpd = edgeLength(ref.getBPDim());
+    switch (side.getIndex()) {
+    case RY_SIDE_TOP:
+        return edgeLength(r.top);
+    case RY_SIDE_BOTTOM:
+        return bpd - edgeLength(r.bottom);
+    case RY_SIDE_LEFT:
+        return edgeLength(r.left);
+    default:
+        return bpd - edgeLength(r.right);
+    }
+}
+
+// The footnote area a reference area shows at its after edge, if any.
+Area* afterAlignedNotes(const Area& ref)
+{
+    for (Area* c = ref.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (kw_cast<FootnoteReferenceArea>(c)
+            && c->getFOTrait(FPName(KN_display_align)).getNameValue() == KN_after)
+            return c;
+    }
+    return nullptr;
+}
+
+Area* anchorAreaOf(const Area& floatArea)
+{
+    const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(&floatArea);
+    return rec ? kw_cast<Area>(rec->anchor.get()) : nullptr;
+}
+
+// The last column of a block container of fixed height: its floats have no
+// later column of the container to move on to.
+bool isLastColumnOfFixedContainer(const Area& ref)
+{
+    for (const Area* a = ref.getParentArea(); a; a = a->getParentArea()) {
+        if (!kw_cast<BlockViewportArea>(a))
+            continue;
+        const FObject* fo = a->getGeneratedBy();
+        if (!fo || fo->getParentFO() == nullptr || !a->getFlag(AreaFlag::BPDIM_SPECIFIED))
+            continue;
+        return ref.getColumnNumber() >= ref.getColumnCount();
+    }
+    return false;
+}
+
+// Where a float anchored at anchor reaches in its flow: the after edge of
+// the anchor's line for an inline anchor, else the anchor's before edge.
+float anchorReach(const Area& anchor)
+{
+    if (anchor.isInlineLevel()) {
+        if (const Area* line = anchor.getContainingLineArea())
+            return edgeLength(line->getPosition(RySide(RY_SIDE_BEFORE))) + edgeLength(line->getBPDim());
+    }
+    return edgeLength(anchor.getPosition(RySide(RY_SIDE_BEFORE)));
+}
+
+// The shape a float is placed into: the flow rectangle; the floats placed
+// before it are kept apart by the placing itself.
+RyCompoundRect freshFloatShape(const Area& ref)
+{
+    return RyCompoundRect(ref.getFlowRect());
+}
+
+} // namespace
+
+void AbsoluteReferenceArea::placeFloat(Area* fl, const RyCompoundRect& shape)
+{
+    if (!fl)
+        return;
+    const Floats::FloatPlacement p = edgePlacementOf(*fl, *this);
+    const float refIPD = edgeLength(getIPDim());
+    const float refBPD = edgeLength(getBPDim());
+    const float ipd = edgeLength(fl->getIPDim());
+    const float bpd = edgeLength(fl->getBPDim());
+    auto& placed = lists_[kPlacedList];
+    auto& before = lists_[kBeforeList];
+    auto& after = lists_[kAfterList];
+
+    // Inline place: the offset from the float's side, or centred when the
+    // room beside it is below its minimum wrap.
+    float offset = edgeLength(p.getInlineOffset());
+    if (p.inlineMinWrapTest())
+        offset = (refIPD - ipd) / 2;
+    if (p.getSide() == KwName(KN_end)) {
+        fl->setPosition(RySide(RY_SIDE_START), KwLength::getAuto());
+        fl->setPosition(RySide(RY_SIDE_END), KwLength(offset + boxExtent(*fl, RY_SIDE_END)));
+    } else {
+        fl->setPosition(RySide(RY_SIDE_END), KwLength::getAuto());
+        fl->setPosition(RySide(RY_SIDE_START), KwLength(offset + boxExtent(*fl, RY_SIDE_START)));
+    }
+    const float beforeExtent = boxExtent(*fl, RY_SIDE_BEFORE);
+    const float afterExtent = boxExtent(*fl, RY_SIDE_AFTER);
+    float blockOffset = edgeLength(p.getBlockOffset());
+    KwName blockSide = p.getBlockSide();
+    if (placed.empty() && p.blockMinWrapTest()) {
+        blockOffset = (refBPD - bpd) / 2;
+        blockSide = KwName(KN_center);
+    }
+
+    // A float never overtakes a closed one, and none joins a float that
+    // claims the whole area.
+    bool closed = edgeFloatState(fl) >= Floats::kFloatClosed;
+    if (!placed.empty()) {
+        if (isClosedOrDeferred(placed.back().get())
+            || (placed.size() == 1 && edgePlacementOf(*placed.front(), *this).blockMinWrapTest()))
+            closed = true;
+    }
+
+    if (blockSide != KwName(KN_after)) {
+        if (!closed)
+            blockOffset = std::max(blockOffset, shapeReach(shape, *this, RY_SIDE_BEFORE));
+        fl->setPosition(RySide(RY_SIDE_BEFORE), KwLength(blockOffset + beforeExtent));
+        fl->setPosition(RySide(RY_SIDE_AFTER), KwLength::getAuto());
+        const EdgeFloatSpan mine = spanOf(*fl, refIPD, refBPD);
+        float pushed = blockOffset;
+        for (const KwPtr<Area>& other : before) {
+            if (isClosedOrDeferred(other.get()))
+                continue;
+            const EdgeFloatSpan s = spanOf(*other, refIPD, refBPD);
+            if (inlineOverlap(s, mine))
+                pushed = std::max(pushed,
+                    s.blockEnd
+                        + edgeLength(edgePlacementOf(*other, *this).getBlockMargin(KwName(KN_after))));
+        }
+        fl->setPosition(RySide(RY_SIDE_BEFORE), KwLength(pushed + beforeExtent));
+        const bool others = !before.empty();
+        const float room = refBPD - (pushed + beforeExtent + bpd + afterExtent);
+        if ((others && room < -Floats::kEpsilon)
+            || floatsIntersect(after, contentRectOf(*fl, *this)))
+            closed = true;
+        if (closed)
+            setEdgeFloatState(fl, Floats::kFloatClosed);
+        before.emplace_back(fl);
+        placed.emplace_back(fl);
+        return;
+    }
+
+    if (!closed) {
+        blockOffset = std::max(blockOffset, shapeReach(shape, *this, RY_SIDE_AFTER));
+        // After floats stay before footnotes shown at the after edge.
+        if (const Area* notes = afterAlignedNotes(*this))
+            blockOffset = std::max(blockOffset,
+                edgeLength(notes->getPosition(RySide(RY_SIDE_AFTER)))
+                    + edgeLength(notes->getBPDim()));
+    }
+    fl->setPosition(RySide(RY_SIDE_BEFORE), KwLength::getAuto());
+    fl->setPosition(RySide(RY_SIDE_AFTER), KwLength(blockOffset + afterExtent));
+    if (!closed) {
+        // The new float takes the place nearest the after edge; earlier
+        // after floats in its way move toward the before edge.
+        const EdgeFloatSpan mine = spanOf(*fl, refIPD, refBPD);
+        float extent = beforeExtent + bpd + afterExtent
+            + edgeLength(p.getBlockMargin(KwName(KN_before)));
+        std::vector<std::pair<Area*, KwLength>> moved;
+        bool fits = !floatsIntersect(before, contentRectOf(*fl, *this));
+        for (auto it = after.rbegin(); it != after.rend() && fits; ++it) {
+            Area* other = it->get();
+            if (isClosedOrDeferred(other))
+                continue;
+            const EdgeFloatSpan s = spanOf(*other, refIPD, refBPD);
+            if (!inlineOverlap(s, mine))
+                continue;
+            const KwLength was = other->getPosition(RySide(RY_SIDE_AFTER));
+            moved.emplace_back(other, was);
+            other->setPosition(RySide(RY_SIDE_AFTER), KwLength(edgeLength(was) + extent));
+            const EdgeFloatSpan now = spanOf(*other, refIPD, refBPD);
+            if (now.blockStart < -Floats::kEpsilon
+                || floatsIntersect(before, contentRectOf(*other, *this)))
+                fits = false;
+            extent += (s.blockEnd - s.blockStart)
+                + edgeLength(edgePlacementOf(*other, *this).getBlockMargin(KwName(KN_before)));
+        }
+        if (!fits) {
+            closed = true;
+            for (const auto& [other, was] : moved)
+                other->setPosition(RySide(RY_SIDE_AFTER), was);
+        }
+    }
+    if (closed)
+        setEdgeFloatState(fl, Floats::kFloatClosed);
+    after.emplace_back(fl);
+    placed.emplace_back(fl);
+}
+
+void AbsoluteReferenceArea::placeFloatsAgain(std::vector<KwPtr<Area>> saved)
+{
+    lists_[kPlacedList].clear();
+    lists_[kBeforeList].clear();
+    lists_[kAfterList].clear();
+    const RyCompoundRect shape = freshFloatShape(*this);
+    for (const KwPtr<Area>& f : saved)
+        placeFloat(f.get(), shape);
+}
+
+void AbsoluteReferenceArea::addFloatArea(Area* fl)
+{
+    if (!fl)
+        return;
+    if (fl->getParentArea() != this)
+        Floats::insertBeforeNormalContent(*fl, *this);
+    auto& placed = lists_[kPlacedList];
+    const FObject* fo = fl->getGeneratedBy();
+    const auto same = std::find_if(placed.begin(), placed.end(), [&](const KwPtr<Area>& f) {
+        return f.get() == fl || (fo && f->getGeneratedBy() == fo);
+    });
+    if (same != placed.end()) {
+        // A float laid out again takes the place of its earlier area in the
+        // order; the earlier area leaves the tree.
+        std::vector<KwPtr<Area>> saved = placed;
+        KwPtr<Area> old = saved[static_cast<size_t>(same - placed.begin())];
+        saved[static_cast<size_t>(same - placed.begin())] = KwPtr<Area>(fl);
+        if (old.get() != fl && old->getParentArea() == this)
+            removeChild(old.get());
+        placeFloatsAgain(std::move(saved));
+    } else {
+        placeFloat(fl, freshFloatShape(*this));
+    }
+    if (!isClosedOrDeferred(fl))
+        notifyChildrenOfFloats();
+}
+
+void AbsoluteReferenceArea::removeFloatArea(Area* fl)
+{
+    if (!fl)
+        return;
+    KwPtr<Area> hold(fl);
+    auto& placed = lists_[kPlacedList];
+    placed.erase(std::remove_if(placed.begin(), placed.end(),
+                     [&](const KwPtr<Area>& f) { return f.get() == fl; }),
+        placed.end());
+    auto& notes = lists_[3];
+    notes.erase(std::remove_if(notes.begin(), notes.end(),
+                    [&](const KwPtr<Area>& f) { return f.get() == fl; }),
+        notes.end());
+    lists_[kBeforeList].clear();
+    lists_[kAfterList].clear();
+    if (fl->getParentArea() == this)
+        removeChild(fl);
+}
+
+void AbsoluteReferenceArea::closeFloat(Area* fl)
+{
+    if (!fl || edgeFloatState(fl) == Floats::kFloatClosed)
+        return;
+    const Floats::FloatPlacement p = edgePlacementOf(*fl, *this);
+    const Floats::MoveKind kind = p.getMoveKind();
+    // A float that moves on when it meets the end of the room is placed at
+    // once wherever it goes next.
+    if (kind == Floats::MoveKind::kShift || kind == Floats::MoveKind::kDefer) {
+        if (const FObject* fo = fl->getGeneratedBy())
+            fo->setPropertyValue(FPName(KwName(KN_kwr_float_move)), KwValue(KwName("next")));
+    }
+    setEdgeFloatState(fl, Floats::kFloatClosed);
+    // The after floats close ranks.
+    if (p.getBlockSide() == KwName(KN_after))
+        placeFloatsAgain(lists_[kPlacedList]);
+    notifyChildrenOfFloats();
+}
+
+void AbsoluteReferenceArea::closeFloats(bool all)
+{
+    auto& placed = lists_[kPlacedList];
+    if (placed.empty())
+        return;
+    const std::vector<KwPtr<Area>> saved = placed;
+    if (all) {
+        placed.clear();
+        lists_[kBeforeList].clear();
+        lists_[kAfterList].clear();
+    }
+    for (const KwPtr<Area>& f : saved) {
+        if (!all && edgeFloatState(f.get()) == Floats::kFloatDeferred)
+            break;
+        setEdgeFloatState(f.get(), Floats::kFloatClosed);
+    }
+    // Every float is reopened in order; the first whose anchor lies too
+    // late in this area closes again (or, moving up by a small overhang,
+    // is held), and the floats after it stay closed.
+    const bool lastColumn = isLastColumnOfFixedContainer(*this);
+    for (const KwPtr<Area>& f : saved) {
+        if (edgeFloatState(f.get()) == Floats::kFloatDeferred)
+            break;
+        setEdgeFloatState(f.get(), Floats::kFloatOpen);
+        if (all)
+            addFloatArea(f.get());
+        else
+            notifyChildrenOfFloats();
+        if (lastColumn)
+            continue;
+        const Area* anchor = anchorAreaOf(*f);
+        if (!anchor || !anchor->isDescendantOf(this))
+            continue;
+        const Floats::MoveKind kind = edgePlacementOf(*f, *this).getMoveKind();
+        if (kind == Floats::MoveKind::kNext) {
+            setEdgeFloatState(f.get(), Floats::kFloatClosed);
+            break;
+        }
+        if (kind != Floats::MoveKind::kShift && kind != Floats::MoveKind::kDefer)
+            continue;
+        const Area* anchorRef = anchor->getContainingReferenceArea();
+        if (!anchorRef || !anchorRef->isFlowReferenceArea())
+            continue;
+        const float reach = anchorReach(*anchor);
+        const float limit = edgeLength(anchorRef->getAmountLimit());
+        if (std::fabs(reach) <= Floats::kEpsilon || reach <= limit)
+            continue;
+        const float overhang = reach - limit;
+        const bool held = kind == Floats::MoveKind::kShift
+            && 2 * overhang <= edgeLength(f->getBPDim()) - overhang;
+        setEdgeFloatState(f.get(), held ? Floats::kFloatHeld : Floats::kFloatClosed);
+        break;
+    }
+    if (!all) {
+        placed.clear();
+        lists_[kBeforeList].clear();
+        lists_[kAfterList].clear();
+        for (const KwPtr<Area>& f : saved)
+            addFloatArea(f.get());
+    }
+    // Open floats at the before edge change the room of the content laid
+    // out so far: layout restarts from the area's first flow.
+    const auto& before = lists_[kBeforeList];
+    if (before.empty() || edgeFloatState(before.front().get()) == Floats::kFloatClosed)
+        return;
+    Area* restart = this;
+    if (kw_cast<ColumnReferenceArea>(this)) {
+        restart = nullptr;
+        for (Area* c = getFirstChildArea(); c && !restart; c = c->getNextSiblingArea())
+            if (kw_cast<FlowReferenceArea>(c) && !kw_cast<FloatReferenceArea>(c))
+                restart = c;
+    }
+    if (!restart)
+        return;
+    if (auto* flow = kw_cast<FlowReferenceArea>(restart))
+        flow->setReflowMark(false);
+    if (FContext* context = getFContext())
+        context->setRestartArea(restart);
+}
+
+void AbsoluteReferenceArea::notifyAddFloatReferenceArea()
+{
+    if (!lists_[kPlacedList].empty())
+        placeFloatsAgain(lists_[kPlacedList]);
+    notifyChildrenOfFloats();
+}
+
+bool AbsoluteReferenceArea::hasOpenLeadingFloat() const
+{
+    const auto& after = lists_[kAfterList];
+    return !after.empty() && edgeFloatState(after.front().get()) < Floats::kFloatClosed;
+}
+
+bool AbsoluteReferenceArea::hasClosedTrailingFloat() const
+{
+    const auto& placed = lists_[kPlacedList];
+    return !placed.empty() && isClosedOrDeferred(placed.back().get());
+}
+
+bool AbsoluteReferenceArea::floatsIntersect(
+    const std::vector<KwPtr<Area>>& list, const RyCompoundRect::Rect& rect) const
+{
+    for (const KwPtr<Area>& f : list) {
+        if (isClosedOrDeferred(f.get()))
+            break;
+        if (rectsIntersect(contentRectOf(*f, *this), rect))
+            return true;
+    }
+    return false;
+}
+
+} // namespace RynEngine

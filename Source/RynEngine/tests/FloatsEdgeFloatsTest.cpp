@@ -1,0 +1,243 @@
+// Before and after floats handed to a reference area: where they stand,
+// which ones close, and how a float laid out again takes its old place.
+#include "FOTestSupport.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Floats/FlowShape.h>
+#include <RynEngine/Floats/SideFloat.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace RynEngine;
+using namespace KwCommonNS;
+
+namespace {
+
+const std::string EDGE_FLOATS = foDocument(
+    "<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+    "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+    "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'>"
+    "<fo:block>a"
+    "<fo:float float='before' kwr:float-margin-y='0pt 10pt'><fo:block>b</fo:block></fo:float>"
+    "<fo:float float='before'><fo:block>c</fo:block></fo:float>"
+    "<fo:float float='before' kwr:float-x='end'><fo:block>d</fo:block></fo:float>"
+    "<fo:float kwr:float-y='after' kwr:float-margin-y='4pt 0pt'><fo:block>e</fo:block></fo:float>"
+    "<fo:float kwr:float-y='after' kwr:float-margin-y='6pt 0pt'><fo:block>f</fo:block></fo:float>"
+    "<fo:float kwr:float-y='after'><fo:block>g</fo:block></fo:float>"
+    "<fo:float float='before' kwr:float-move='auto-move'><fo:block>h</fo:block></fo:float>"
+    "<fo:float float='before'><fo:block>i</fo:block></fo:float>"
+    "</fo:block></fo:flow></fo:page-sequence>");
+
+enum EdgeKind {
+    kBeforeMargin10,
+    kBefore,
+    kBeforeEnd,
+    kAfterMargin4,
+    kAfterMargin6,
+    kAfter,
+    kBeforeShift,
+    kBeforeOther
+};
+
+// A 400 x 600 pt flow (lr-tb) that float areas are handed to.
+struct EdgeCase {
+    FOLoaded doc { EDGE_FLOATS };
+    AreaTree* tree = doc.formatter->getAreaTree();
+    KwPtr<Area> page = tree->createArea(KwName(KN_PageReferenceArea), nullptr);
+    KwPtr<Area> flowArea = tree->createArea(KwName(KN_NormalFlowReferenceArea), nullptr);
+    AbsoluteReferenceArea& flow = *kw_cast<AbsoluteReferenceArea>(flowArea.get());
+    std::vector<KwPtr<Area>> made;
+
+    EdgeCase()
+    {
+        page->setIPDim(KwLength(400));
+        page->setBPDim(KwLength(600));
+        page->appendChild(flowArea.get());
+        flow.setIPDim(KwLength(400));
+        flow.setBPDim(KwLength(600));
+        flow.setPosition(RySide(RY_SIDE_BEFORE), KwLength(0));
+        flow.setPosition(RySide(RY_SIDE_START), KwLength(0));
+    }
+
+    Area* add(EdgeKind kind, float width, float height)
+    {
+        KwPtr<Area> f = tree->createArea(KwName(KN_AbsoluteFloatArea), findFO(doc.root(), "float", int(kind)));
+        f->setIPDim(KwLength(width));
+        f->setBPDim(KwLength(height));
+        made.push_back(f);
+        flow.addFloatArea(f.get());
+        return f.get();
+    }
+
+    // A block of the flow at a block position, anchoring the float.
+    Area* anchor(Area* floatArea, float before)
+    {
+        KwPtr<Area> block = tree->createArea(KwName(KN_BlockArea), nullptr);
+        flow.appendChild(block.get());
+        block->setBPDim(KwLength(10));
+        block->setPosition(RySide(RY_SIDE_BEFORE), KwLength(before));
+        Floats::editFloatRecord(floatArea)->anchor = block;
+        return block.get();
+    }
+};
+
+int32_t edgeStateOf(const Area* f)
+{
+    const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(f);
+    return rec ? rec->state : Floats::kFloatOpen;
+}
+
+float edgePos(const Area* f, RySideEnum side)
+{
+    const KwLength l = f->getPosition(RySide(side));
+    return l.isAuto() ? NAN : l.getValue();
+}
+
+} // namespace
+
+TEST(FloatsEdgeFloats, BeforeFloatsStackShareAndClose)
+{
+    {
+        SCOPED_TRACE("two full-width floats stack with the first one's block margin");
+        EdgeCase c;
+        Area* a = c.add(kBeforeMargin10, 400, 100);
+        Area* b = c.add(kBefore, 400, 100);
+        EXPECT_FLOAT_EQ(0, edgePos(a, RY_SIDE_BEFORE));
+        EXPECT_FLOAT_EQ(110, edgePos(b, RY_SIDE_BEFORE));
+        EXPECT_EQ(Floats::kFloatOpen, edgeStateOf(b));
+        EXPECT_EQ(2u, c.flow.getBeforeFloats().size());
+        EXPECT_TRUE(c.flow.getAfterFloats().empty());
+    }
+    {
+        SCOPED_TRACE("a start and an end float share the before edge");
+        EdgeCase c;
+        Area* a = c.add(kBefore, 100, 80);
+        Area* b = c.add(kBeforeEnd, 100, 50);
+        EXPECT_FLOAT_EQ(0, edgePos(a, RY_SIDE_BEFORE));
+        EXPECT_FLOAT_EQ(0, edgePos(b, RY_SIDE_BEFORE));
+        EXPECT_FLOAT_EQ(0, edgePos(a, RY_SIDE_START));
+        EXPECT_FLOAT_EQ(0, edgePos(b, RY_SIDE_END));
+    }
+    {
+        SCOPED_TRACE("a third that does not fit closes, and so does every later one");
+        EdgeCase c;
+        c.add(kBeforeMargin10, 400, 250);
+        Area* second = c.add(kBefore, 400, 250);
+        Area* third = c.add(kBeforeOther, 400, 250);
+        Area* small = c.add(kBeforeEnd, 20, 10);
+        EXPECT_FLOAT_EQ(260, edgePos(second, RY_SIDE_BEFORE));
+        EXPECT_EQ(Floats::kFloatOpen, edgeStateOf(second));
+        EXPECT_EQ(Floats::kFloatClosed, edgeStateOf(third));
+        EXPECT_EQ(Floats::kFloatClosed, edgeStateOf(small));
+        EXPECT_TRUE(c.flow.hasClosedTrailingFloat());
+    }
+    {
+        SCOPED_TRACE("the first float of an empty area stays even when taller");
+        EdgeCase c;
+        Area* tall = c.add(kBefore, 400, 700);
+        EXPECT_EQ(Floats::kFloatOpen, edgeStateOf(tall));
+        EXPECT_FLOAT_EQ(0, edgePos(tall, RY_SIDE_BEFORE));
+        EXPECT_FALSE(c.flow.hasClosedTrailingFloat());
+    }
+}
+
+TEST(FloatsEdgeFloats, ANewAfterFloatTakesTheAfterEdge)
+{
+    EdgeCase c;
+    Area* first = c.add(kAfterMargin4, 400, 100);
+    EXPECT_FLOAT_EQ(0, edgePos(first, RY_SIDE_AFTER));
+    EXPECT_FLOAT_EQ(500, edgePos(first, RY_SIDE_BEFORE));
+    EXPECT_TRUE(c.flow.hasOpenLeadingFloat());
+    // The newcomer sits on the edge; the earlier one moves up by its extent
+    // and its before margin.
+    Area* second = c.add(kAfterMargin6, 400, 50);
+    EXPECT_FLOAT_EQ(0, edgePos(second, RY_SIDE_AFTER));
+    EXPECT_FLOAT_EQ(56, edgePos(first, RY_SIDE_AFTER));
+    // One that would push the others over the before edge closes; they keep
+    // their places.
+    Area* third = c.add(kAfter, 400, 500);
+    EXPECT_EQ(Floats::kFloatClosed, edgeStateOf(third));
+    EXPECT_FLOAT_EQ(0, edgePos(second, RY_SIDE_AFTER));
+    EXPECT_FLOAT_EQ(56, edgePos(first, RY_SIDE_AFTER));
+    EXPECT_EQ(3u, c.flow.getAfterFloats().size());
+    // An after float that overlaps an open before float closes too.
+    EdgeCase d;
+    d.add(kBefore, 400, 560);
+    Area* low = d.add(kAfter, 400, 60);
+    EXPECT_EQ(Floats::kFloatClosed, edgeStateOf(low));
+}
+
+TEST(FloatsEdgeFloats, AFloatLaidOutAgainTakesItsOldPlace)
+{
+    EdgeCase c;
+    Area* a = c.add(kBeforeMargin10, 400, 100);
+    Area* b = c.add(kBefore, 400, 100);
+    ASSERT_FLOAT_EQ(110, edgePos(b, RY_SIDE_BEFORE));
+    // The first float comes again, shorter: it stays first, the second
+    // moves up, and the old area leaves the tree.
+    Area* again = c.add(kBeforeMargin10, 400, 40);
+    ASSERT_EQ(2u, c.flow.getPlacedFloats().size());
+    EXPECT_EQ(again, c.flow.getPlacedFloats()[0].get());
+    EXPECT_EQ(b, c.flow.getPlacedFloats()[1].get());
+    EXPECT_FLOAT_EQ(50, edgePos(b, RY_SIDE_BEFORE));
+    EXPECT_EQ(nullptr, a->getParentArea());
+
+    // Removing a float takes it out of the lists and the tree; closing an
+    // after float lets the others close ranks.
+    c.flow.removeFloatArea(again);
+    EXPECT_EQ(nullptr, again->getParentArea());
+    ASSERT_EQ(1u, c.flow.getPlacedFloats().size());
+    c.flow.notifyAddFloatReferenceArea();
+    EXPECT_FLOAT_EQ(0, edgePos(b, RY_SIDE_BEFORE));
+
+    EdgeCase d;
+    Area* low = d.add(kAfterMargin4, 400, 100);
+    Area* lower = d.add(kAfter, 400, 50);
+    EXPECT_FLOAT_EQ(50, edgePos(low, RY_SIDE_AFTER));
+    d.flow.closeFloat(lower);
+    EXPECT_EQ(Floats::kFloatClosed, edgeStateOf(lower));
+    EXPECT_FLOAT_EQ(0, edgePos(low, RY_SIDE_AFTER));
+    EXPECT_TRUE(d.flow.hasOpenLeadingFloat());
+}
+
+TEST(FloatsEdgeFloats, AtTheEndOfTheAreaFloatsAnchoredTooLateClose)
+{
+    {
+        SCOPED_TRACE("a float anchored below the room closes, the ones after it too");
+        EdgeCase c;
+        Area* fits = c.add(kBefore, 400, 100);
+        c.anchor(fits, 100);
+        Area* late = c.add(kBeforeOther, 400, 50);
+        c.anchor(late, 650);
+        Area* after = c.add(kBeforeEnd, 100, 20);
+        c.anchor(after, 100);
+        c.flow.closeFloats(true);
+        EXPECT_EQ(Floats::kFloatOpen, edgeStateOf(fits));
+        EXPECT_EQ(Floats::kFloatClosed, edgeStateOf(late));
+        EXPECT_EQ(Floats::kFloatClosed, edgeStateOf(after));
+        ASSERT_EQ(2u, c.flow.getPlacedFloats().size());
+        EXPECT_TRUE(c.flow.hasClosedTrailingFloat());
+    }
+    {
+        SCOPED_TRACE("a float that may move up by a small overhang is held");
+        EdgeCase c;
+        Area* shifting = c.add(kBeforeShift, 400, 90);
+        c.anchor(shifting, 620);
+        c.flow.closeFloats(true);
+        EXPECT_EQ(Floats::kFloatHeld, edgeStateOf(shifting));
+    }
+    {
+        SCOPED_TRACE("nothing placed: nothing happens");
+        EdgeCase c;
+        c.flow.closeFloats(true);
+        EXPECT_TRUE(c.flow.getPlacedFloats().empty());
+    }
+}
