@@ -122,6 +122,24 @@ void undoCuts(const std::vector<TableCellArea*>& cut)
 
 } // namespace
 
+} // namespace RynEngine::TableBreaking
+
+namespace RynEngine::TableLayout {
+
+KwPtr<Area> emptyCellPiece(TableCellArea* cell)
+{
+    KwPtr<Area> piece = cell->splitArea(nullptr);
+    // The copy takes the cell's stacking end with it: it would measure as
+    // tall as the content left behind and make its row as tall.
+    if (auto* flow = kw_cast<FlowReferenceArea>(piece.get()); flow && !flow->getFirstChildNormalArea())
+        flow->setStackingEnd(RyLengthRange(KwLength(0)));
+    return piece;
+}
+
+} // namespace RynEngine::TableLayout
+
+namespace RynEngine::TableBreaking {
+
 KwPtr<Area> continueCell(TableCellArea* cell)
 {
     if (!cell || !kw_cast<TableRowArea>(cell->getParentArea()))
@@ -131,7 +149,7 @@ KwPtr<Area> continueCell(TableCellArea* cell)
         if (part && part->getPreviousContinued() == cell)
             return part;
     }
-    return cell->splitArea(nullptr);
+    return TableLayout::emptyCellPiece(cell);
 }
 
 KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool balancing)
@@ -193,7 +211,7 @@ KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool balancing)
         if (!part) {
             // Nothing of this cell moves: an empty piece of it goes on, with
             // its borders and background.
-            empty = cell->splitArea(nullptr);
+            empty = TableLayout::emptyCellPiece(cell);
             part = empty.get();
         }
         if (part)
