@@ -136,6 +136,26 @@ KwPtr<Area> emptyCellPiece(TableCellArea* cell)
     return piece;
 }
 
+bool contentSplitsAt(TableCellArea* cell, KwLength height)
+{
+    if (!cell || height.isAuto())
+        return true;
+    cell->setCutHeight(height);
+    bool splits = true;
+    if (TableBreaking::overflows(cell)) {
+        splits = TableBreaking::mayCut(cell);
+        if (splits) {
+            KwPtr<Area> part = cell->findBreakArea(nullptr, false, false, false, true, INT_MAX);
+            const bool cut = part && part.get() != cell && part->getPreviousContinued() == cell;
+            splits = cut && TableBreaking::holdsContent(cell) && !TableBreaking::overflows(cell);
+            if (cut)
+                TableBreaking::undoCuts({ cell });
+        }
+    }
+    cell->setCutHeight(KwLength::getAuto());
+    return splits;
+}
+
 } // namespace RynEngine::TableLayout
 
 namespace RynEngine::TableBreaking {
