@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -307,6 +308,136 @@ TEST_F(ProgramTablesTest, RowsTallerThanAPageAreCutWithEveryWordOnceInOrder)
     ASSERT_FALSE(fopPages.empty());
     EXPECT_EQ(wordsByKind(fopPages), expected);
     EXPECT_NEAR(double(fopPages.size()), double(pages.size()), 0.1 * double(pages.size()));
+}
+
+// An invoice of A4 pages: 150 items in the collapsing model with the header
+// repeated, item descriptions of a few to many words, a note beside every
+// sixth item spanning three item rows (so that some cross a page end and go
+// on in the next piece), and a ledger without header whose retained outer
+// border closes each page. Words are unique: i<item>d<n> in descriptions,
+// i<item>n<n> in notes, l<row>e<n> in the ledger.
+std::string invoice(int items, int ledgerRows)
+{
+    auto cellOf = [](const std::string& text, const std::string& attributes = "") {
+        return "<fo:table-cell padding='2pt' border='0.5pt solid black'" + attributes + "><fo:block>"
+            + text + "</fo:block></fo:table-cell>";
+    };
+    auto words = [](const std::string& stem, int count) {
+        std::string out;
+        for (int w = 1; w <= count; ++w)
+            out += (w > 1 ? " " : "") + stem + std::to_string(w);
+        return out;
+    };
+    std::string fo = "<?xml version='1.0'?>\n"
+        "<fo:root xmlns:fo='http://www.w3.org/1999/XSL/Format' font-family='DejaVu Sans' font-size='9pt'>"
+        "<fo:layout-master-set><fo:simple-page-master master-name='a4' page-width='595pt'"
+        " page-height='842pt' margin='40pt'><fo:region-body/></fo:simple-page-master>"
+        "</fo:layout-master-set><fo:page-sequence master-reference='a4'>"
+        "<fo:flow flow-name='xsl-region-body'><fo:block font-size='14pt'>Invoice</fo:block>"
+        "<fo:table table-layout='fixed' width='100%' border-collapse='collapse' border='1.5pt solid black'>"
+        "<fo:table-column column-width='proportional-column-width(1)'/>"
+        "<fo:table-column column-width='proportional-column-width(5)'/>"
+        "<fo:table-column column-width='proportional-column-width(2)'/>"
+        "<fo:table-column column-width='proportional-column-width(3)'/>"
+        "<fo:table-header><fo:table-row>" + cellOf("Item") + cellOf("Description") + cellOf("Amount")
+        + cellOf("Note") + "</fo:table-row></fo:table-header><fo:table-body>";
+    for (int i = 1; i <= items; ++i) {
+        const std::string id = "i" + std::to_string(i);
+        fo += "<fo:table-row>" + cellOf(id) + cellOf(words(id + "d", 3 + (i * 7) % 23))
+            + cellOf(std::to_string(i) + ".25");
+        if (i % 6 == 1 && i + 2 <= items)
+            fo += cellOf(words(id + "n", 30), " number-rows-spanned='3'");
+        else if (i % 6 != 2 && i % 6 != 3)
+            fo += cellOf("");
+        fo += "</fo:table-row>";
+    }
+    fo += "</fo:table-body></fo:table><fo:block space-before='6pt'>Ledger</fo:block>"
+          "<fo:table table-layout='fixed' width='100%' border-collapse='collapse'"
+          " border='2pt solid black' border-before-width.conditionality='retain'"
+          " border-after-width.conditionality='retain'>"
+          "<fo:table-column column-width='proportional-column-width(1)'/>"
+          "<fo:table-column column-width='proportional-column-width(3)'/><fo:table-body>";
+    for (int r = 1; r <= ledgerRows; ++r) {
+        const std::string id = "l" + std::to_string(r);
+        fo += "<fo:table-row>" + cellOf(id) + cellOf(words(id + "e", 2 + (r * 5) % 13)) + "</fo:table-row>";
+    }
+    fo += "</fo:table-body></fo:table><fo:block>End of invoice</fo:block></fo:flow>"
+          "</fo:page-sequence></fo:root>\n";
+    return fo;
+}
+
+// The words of each kind in reading order, pages one after another:
+// 'd' descriptions, 'n' notes, 'e' ledger entries, 'i' and 'l' the item and
+// ledger numbers.
+std::map<char, std::vector<std::string>> invoiceWords(const std::vector<std::vector<PdfWord>>& pages)
+{
+    std::map<char, std::vector<std::string>> out;
+    for (std::vector<PdfWord> words : pages) {
+        std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
+            return a.yMin + 1 < b.yMin || (!(b.yMin + 1 < a.yMin) && a.xMin < b.xMin);
+        });
+        for (const PdfWord& w : words) {
+            if (w.text.size() < 2 || (w.text[0] != 'i' && w.text[0] != 'l')
+                || !std::isdigit(static_cast<unsigned char>(w.text[1])))
+                continue;
+            const size_t kind = w.text.find_first_not_of("0123456789", 1);
+            out[kind == std::string::npos ? w.text[0] : w.text[kind]].push_back(w.text);
+        }
+    }
+    return out;
+}
+
+// Every word of the invoice once and in order across its pages, notes that
+// span rows included where they cross a page end; qpdf finds the file
+// sound. FOP, where installed, sets the same words in the same order on as
+// many pages.
+TEST_F(ProgramTablesTest, InvoiceWithSpanningNotesKeepsEveryWordOnceInOrder)
+{
+    const int items = 150;
+    const int ledgerRows = 120;
+    const std::string input = dir / "invoice.fo";
+    const std::string out = dir / "invoice.pdf";
+    std::ofstream(input) << invoice(items, ledgerRows);
+    const ProgramResult p = runProgram({ "-d", input, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    const QpdfCheckResult check = qpdfCheck(readFile(out), "invoice");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+
+    std::map<char, std::vector<std::string>> expected;
+    for (int i = 1; i <= items; ++i) {
+        const std::string id = "i" + std::to_string(i);
+        expected['i'].push_back(id);
+        for (int w = 1; w <= 3 + (i * 7) % 23; ++w)
+            expected['d'].push_back(id + "d" + std::to_string(w));
+        if (i % 6 == 1 && i + 2 <= items)
+            for (int w = 1; w <= 30; ++w)
+                expected['n'].push_back(id + "n" + std::to_string(w));
+    }
+    for (int r = 1; r <= ledgerRows; ++r) {
+        const std::string id = "l" + std::to_string(r);
+        expected['l'].push_back(id);
+        for (int w = 1; w <= 2 + (r * 5) % 13; ++w)
+            expected['e'].push_back(id + "e" + std::to_string(w));
+    }
+    const auto pages = pdfWordBoxes(out);
+    ASSERT_GT(pages.size(), 4u);
+    EXPECT_EQ(invoiceWords(pages), expected);
+    // The header stands on every page the item table reaches.
+    for (size_t page = 0; page < pages.size(); ++page) {
+        if (!invoiceWords({ pages[page] })['d'].empty()) {
+            EXPECT_TRUE(hasWord(pages[page], "Description")) << "page " << page + 1;
+        }
+    }
+
+    if (!haveTool("fop"))
+        GTEST_SKIP() << "fop is not installed: no comparison";
+    const std::filesystem::path conf = dir / "fop.xconf";
+    writeFopConfig(conf, std::string(OYL_LAYOUT_DIR) + "/../fonts");
+    const std::string theirs = dir / "fop.pdf";
+    runTool("fop", "-c '" + conf.string() + "' -fo '" + input + "' -pdf '" + theirs + "'");
+    const auto fopPages = pdfWordBoxes(theirs);
+    EXPECT_EQ(invoiceWords(fopPages), expected);
+    EXPECT_EQ(fopPages.size(), pages.size());
 }
 
 } // namespace

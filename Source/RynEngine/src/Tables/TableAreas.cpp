@@ -44,29 +44,35 @@ TableRowArea* firstRowWhere(const Area* table, Pred p)
 }
 
 // Where an upper and a lower row meet, their cells' borders are chosen
-// again; each row grows by the most any of its cells' offsets on that
-// edge grew, and the lower cells' content moves below their new offset.
+// again and the cells' content moves below their new before offsets; a
+// row grows where a cell of it no longer fits with its new offsets.
 void settleCollapsedBoundary(TableRowArea* upper, TableRowArea* lower)
 {
     const RySide after(RY_SIDE_AFTER);
     const RySide before(RY_SIDE_BEFORE);
-    const auto settle = [](TableRowArea* row, RySide side, bool place) {
-        KwLength growth(0);
+    const auto settle = [&](TableRowArea* row) {
+        const KwLength height = TableLayout::rowBlockExtent(row).getLength();
+        KwLength needed = height;
         for (Area* c = row->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
             auto* cell = kw_cast<TableCellArea>(c);
             if (!cell)
                 continue;
-            const KwLength old = cell->getOffset(side);
             TableLayout::resolveCellBordersAgain(cell);
-            growth = std::max(growth, cell->getOffset(side) - old);
-            if (place)
-                cell->setPosition(side, cell->getOffset(side));
+            if (cell->getRowspan() > 1)
+                continue;
+            KwLength content = cell->getContentAmount().getLength();
+            if (cell->getFlag(AreaFlag::BPDIM_SPECIFIED)) {
+                const KwLength given = cell->getStoredBPDimRange().getLength();
+                if (!given.isAuto() && given > content)
+                    content = given;
+            }
+            needed = std::max(needed, cell->getOffset(before) + content + cell->getOffset(after));
         }
-        if (growth > KwLength(0))
-            row->setBPDimRange(row->getStoredBPDimRange() + uniform(growth));
+        if (needed > height)
+            row->setBPDimRange(uniform(needed));
     };
-    settle(upper, after, false);
-    settle(lower, before, true);
+    settle(upper);
+    settle(lower);
 }
 
 } // namespace
@@ -326,10 +332,13 @@ void TableArea::stackRows(bool final, bool keepHeader)
         place(row);
     }
 
-    // A continued piece's header and footer rows meet body rows other
-    // than the ones they met where they were laid out: the collapsed
-    // borders between them are chosen again and the rows placed anew.
-    if (final && impl && !impl->separateBorders && getFlag(AreaFlag::CONTINUES)
+    // The header and footer rows of a broken table's pieces meet body
+    // rows other than the ones they met where they were laid out (a
+    // header laid out again for a piece stands below its body rows until
+    // it is stacked): the collapsed borders between them are chosen again
+    // and the rows placed anew.
+    if (final && impl && !impl->separateBorders
+        && (getFlag(AreaFlag::CONTINUES) || getFlag(AreaFlag::CONTINUED))
         && !bodies.empty() && (!headers.empty() || !footers.empty())) {
         if (!headers.empty())
             settleCollapsedBoundary(headers.back(), bodies.front());

@@ -3,6 +3,7 @@
 // breaks between rows and the omission of header and footer rows.
 #include "../FOTree/FONodeTests.h"
 #include "TableGridSupport.h"
+#include "TableRowSupport.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/RyKeep.h>
@@ -19,6 +20,9 @@ namespace {
 
 using TableGridSupport::firstFOChild;
 using TableGridSupport::nextFOSibling;
+
+// 0.001 mm: content reaching no further than this below a boundary fits.
+constexpr float kTrialTolerance = 0.001f * 72.0f / 25.4f;
 
 bool isNamed(const FObject* fo, KwNameEnum name)
 {
@@ -79,17 +83,31 @@ const Area* tablePieceOf(const Area* area)
 }
 
 // A cell of an earlier row reaching across the boundary before the row
-// whose keep-together forbids a cut there.
+// that cannot be cut there: its keep-together forbids it, or, where its
+// content reaches below the boundary, a trial cut keeps nothing of it
+// above the boundary or more than the room (a block kept together, a
+// single tall line).
 bool keptCellSpansInto(const TableRowArea* row)
 {
     const int32_t n = row->getTableRowNumber();
+    const RySide before(RY_SIDE_BEFORE);
     for (const TableRowArea* r = previousRow(row); r; r = previousRow(r)) {
         for (Area* c = r->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
-            if (!kw_cast<TableCellArea>(c))
+            auto* cell = kw_cast<TableCellArea>(c);
+            if (!cell)
                 continue;
             if (c->getTableRowNumber() + c->getRowspan() - 1 < n)
                 continue;
             if (c->isUnbreakable() || strengthOf(c->getGeneratedBy(), KN_keep_together, c) == INT_MAX)
+                return true;
+            // An open cell's content is still growing: it is tried once it
+            // is finished.
+            if (!cell->isFinished() || cell->getFlag(AreaFlag::CONTINUED))
+                continue;
+            const KwLength above = row->getOffsetRange().getLength() - r->getOffsetRange().getLength();
+            const KwLength room = above - cell->getOffset(before) - cell->getRetainedAfterOffset(false);
+            const KwLength reach = cell->getContentAmount().getLength() + KwLength::fromPoints(kTrialTolerance);
+            if (room < reach && !TableLayout::contentSplitsAt(cell, room))
                 return true;
         }
         if (!r->isBodyRow())

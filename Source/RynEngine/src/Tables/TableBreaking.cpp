@@ -70,6 +70,51 @@ void repeatHeaderFooter(TableArea* piece, TableArea* nextPiece)
     }
 }
 
+TableRowArea* lastBodyRow(const Area* piece)
+{
+    for (Area* a = piece->getLastChildArea(); a; a = a->getPreviousSiblingArea())
+        if (auto* r = kw_cast<TableRowArea>(a); r && r->isBodyRow())
+            return r;
+    return nullptr;
+}
+
+// In the collapsed model the borders where a table breaks are chosen
+// again once the cut is made: the last body row of the piece that stays
+// now ends a table piece (the table's after border, where it is retained,
+// competes with the cells'), and the first body row of the new piece
+// begins one (or meets the repeated header). Cells placed before the cut
+// had theirs chosen against the neighbouring row. A row already finished
+// is finished again, taking the room its cells' new offsets need.
+void settleBordersAtBreak(TableArea* piece, TableArea* nextPiece)
+{
+    if (piece->isBorderSeparate())
+        return;
+    const RySide before(RY_SIDE_BEFORE);
+    auto settle = [&](TableRowArea* row) {
+        if (!row)
+            return;
+        std::vector<TableCellArea*> cells;
+        for (Area* c = row->getFirstChildArea(); c; c = c->getNextSiblingArea())
+            if (auto* cell = kw_cast<TableCellArea>(c))
+                cells.push_back(cell);
+        for (TableCellArea* cell : cells) {
+            TableLayout::resolveCellBordersAgain(cell);
+            cell->setPosition(before, cell->getOffset(before));
+        }
+        if (!row->isFinished() || row->isPending())
+            return;
+        row->finish();
+        for (TableCellArea* cell : cells)
+            if (cell->isFinished())
+                cell->refinish();
+    };
+    // A footer repeated at the break closes the piece that stays: its
+    // boundary with the body is settled when the piece is stacked finally.
+    if (!piece->firstFooterRow())
+        settle(lastBodyRow(piece));
+    settle(nextPiece->firstBodyRow());
+}
+
 // Whether the row starts within the room left and reaches beyond it: the
 // row after it starts beyond the limit, or it is the last row.
 bool crossesLimit(const TableRowArea* row, KwLength limit)
@@ -193,6 +238,7 @@ KwPtr<Area> splitTableArea(TableArea* piece, TableRowArea* row)
 
     continueSpanningCells(piece, nextPiece);
     repeatHeaderFooter(piece, nextPiece);
+    settleBordersAtBreak(piece, nextPiece);
     piece->stackRows(true, false);
     piece->setBPDimRange(piece->getContentAmount());
     nextPiece->stackRows(false, false);
@@ -237,6 +283,7 @@ KwPtr<Area> splitTableBefore(TableArea* piece, FObject* nextRow, KwName& breakVa
     nextPiece->setPieceNumber(piece->getPieceNumber() + 1);
     nextPiece->setBPDimRange(RyLengthRange(KwLength::getAuto()));
     repeatHeaderFooter(piece, nextPiece);
+    settleBordersAtBreak(piece, nextPiece);
     piece->stackRows(true, false);
     if (!piece->getFlag(AreaFlag::BPDIM_SPECIFIED))
         piece->setBPDimRange(piece->getContentAmount());

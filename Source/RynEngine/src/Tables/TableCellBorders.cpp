@@ -256,11 +256,28 @@ void resolveCellBordersAgain(TableCellArea* cellArea)
     TableCellImpl* record = cell ? cell->getTableCellImpl() : nullptr;
     if (!record)
         return;
+    const RySide start(RY_SIDE_START);
+    const RySide end(RY_SIDE_END);
+    const KwLength oldStart = cellArea->getOffset(start);
+    const KwLength oldEnd = cellArea->getOffset(end);
     for (int side = 0; side < 4; ++side) {
         record->collapsed.resolved[side] = false;
         setCellBorderSide(cell, side, cellArea, side, true);
     }
     resolveCollapsedCellBorders(*record, cell, cellArea);
+    // The content stays within the cell's columns: it moves and narrows
+    // by what its start and end halves of the borders grew.
+    const KwLength newStart = cellArea->getOffset(start);
+    const KwLength newEnd = cellArea->getOffset(end);
+    if (newStart != oldStart || newEnd != oldEnd) {
+        const KwLength at = cellArea->getPosition(start);
+        const KwLength width = cellArea->getIPDim();
+        if (!at.isAuto())
+            cellArea->setPosition(start, at - oldStart + newStart);
+        if (!width.isAuto())
+            cellArea->setIPDim(width + oldStart + oldEnd - newStart - newEnd);
+    }
+    cellArea->setPosition(RySide(RY_SIDE_BEFORE), cellArea->getOffset(RySide(RY_SIDE_BEFORE)));
 }
 
 bool omitsAtBreak(const FObject* table, bool footer)

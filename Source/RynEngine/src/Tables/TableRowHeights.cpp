@@ -10,6 +10,7 @@
 #include <RynEngine/Tables/TableLayout.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace RynEngine {
 
@@ -31,16 +32,6 @@ KwLength offsets(const TableCellArea* cell)
     return cell->getOffset(RySide(RY_SIDE_BEFORE)) + cell->getOffset(RySide(RY_SIDE_AFTER));
 }
 
-// The row area of grid row n at or before a row, walking back through
-// its siblings; null when the piece does not hold it.
-TableRowArea* rowAtOrBefore(const TableRowArea* from, int32_t n)
-{
-    for (Area* a = const_cast<TableRowArea*>(from); a; a = a->getPreviousSiblingArea())
-        if (auto* row = kw_cast<TableRowArea>(a); row && row->getTableRowNumber() == n)
-            return row;
-    return nullptr;
-}
-
 TableCellArea* cellInRow(const TableRowArea* row, int32_t column)
 {
     for (Area* c = row ? row->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea())
@@ -49,8 +40,29 @@ TableCellArea* cellInRow(const TableRowArea* row, int32_t column)
     return nullptr;
 }
 
+// The area of the cell that starts in grid row `startRow` at the column,
+// in the piece at or before a row, with the row area that holds it: the
+// cell in its own row, or, in a later piece of a broken table, its
+// continuation carried into that piece's first body row.
+std::pair<TableCellArea*, TableRowArea*> spanningCellAtOrBefore(const TableRowArea* from,
+                                                               int32_t startRow, int32_t column)
+{
+    for (Area* a = const_cast<TableRowArea*>(from); a; a = a->getPreviousSiblingArea()) {
+        auto* row = kw_cast<TableRowArea>(a);
+        if (!row)
+            continue;
+        TableCellArea* cell = cellInRow(row, column);
+        if (cell && cell->getTableRowNumber() == startRow)
+            return { cell, row };
+        if (row->getTableRowNumber() == startRow)
+            break;
+    }
+    return { nullptr, nullptr };
+}
+
 // Calls f(cellArea, startRowArea) for every cell from an earlier row that
-// covers the row, once per cell.
+// covers the row, once per cell; startRowArea is the row area that holds
+// the cell's area in this piece.
 template <class F>
 void forCellsFromAbove(const TableRowArea* row, const TableImpl& impl, F f)
 {
@@ -60,9 +72,9 @@ void forCellsFromAbove(const TableRowArea* row, const TableImpl& impl, F f)
         const TableCellImpl* record = cell ? cell->getTableCellImpl() : nullptr;
         if (!record || record->rowNumber >= n || record->columnNumber != column)
             continue;
-        TableRowArea* start = rowAtOrBefore(row, record->rowNumber);
-        if (TableCellArea* area = cellInRow(start, column))
-            f(area, start);
+        const auto [area, holder] = spanningCellAtOrBefore(row, record->rowNumber, column);
+        if (area)
+            f(area, holder);
     }
 }
 
@@ -241,8 +253,12 @@ void TableRowArea::finish()
             cell->finish();
     }
     if (spannedFromAbove()) {
+        // Cells from above that end here, or that were cut with this row
+        // (what they keep of their content stays above the cut).
+        const bool cut = getFlag(AreaFlag::CONTINUED);
         forCellsFromAbove(this, *impl, [&](TableCellArea* cell, TableRowArea* start) {
-            if (cell->getTableRowNumber() + cell->getRowspan() - 1 != rowNumber_)
+            if (cell->getTableRowNumber() + cell->getRowspan() - 1 != rowNumber_
+                && !(cut && cell->getFlag(AreaFlag::CONTINUED)))
                 return;
             const KwLength above = offsetRange_.getLength() - start->getOffsetRange().getLength();
             range.toLargerEachValue(neededRange(cell, own, above));

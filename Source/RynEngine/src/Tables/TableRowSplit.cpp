@@ -64,15 +64,41 @@ bool overflows(const TableCellArea* cell)
     return limit + KwLength::fromPoints(kTolerance) < cell->getContentAmount().getLength();
 }
 
-// Moves a cell's continuation (standing after it in the row) to the end of
-// the row's continuation and places it below its before border and
-// padding.
+// Cells that started in earlier rows of the piece and reach into the row
+// or below it: they are cut with the row's own cells and go on in its
+// continuation.
+std::vector<TableCellArea*> cellsFromAbove(const TableRowArea* row)
+{
+    std::vector<TableCellArea*> cells;
+    const int32_t n = row->getTableRowNumber();
+    for (Area* a = row->getPreviousSiblingArea(); a; a = a->getPreviousSiblingArea()) {
+        auto* earlier = kw_cast<TableRowArea>(a);
+        if (!earlier || earlier->getRowGroupType() != row->getRowGroupType())
+            continue;
+        for (TableCellArea* cell : cellsOf(earlier))
+            if (cell->getTableRowNumber() < n && cell->getTableRowNumber() + cell->getRowspan() - 1 >= n
+                && !cell->getFlag(AreaFlag::CONTINUED))
+                cells.push_back(cell);
+    }
+    return cells;
+}
+
+// Moves a cell's continuation (standing after it in the row) into the
+// row's continuation, in column order, and places it below its before
+// border and padding.
 void carryOver(TableCellArea* cell, Area* part, TableRowArea* nextRow)
 {
     KwPtr<Area> hold(part);
     if (Area* parent = part->getParentArea())
         parent->removeChild(part);
-    nextRow->appendChild(part);
+    Area* at = nullptr;
+    for (Area* c = nextRow->getFirstChildArea(); c && !at; c = c->getNextSiblingArea())
+        if (kw_cast<TableCellArea>(c) && c->getTableColumnNumber() > cell->getTableColumnNumber())
+            at = c;
+    if (at)
+        nextRow->insertBefore(part, at);
+    else
+        nextRow->appendChild(part);
     if (auto* nextCell = kw_cast<TableCellArea>(part)) {
         nextCell->setPosition(RySide(RY_SIDE_BEFORE), nextCell->getOffset(RySide(RY_SIDE_BEFORE)));
         nextCell->setBPDimRange(RyLengthRange(KwLength::getAuto()));
@@ -96,6 +122,44 @@ void undoCuts(const std::vector<TableCellArea*>& cut)
 
 } // namespace
 
+} // namespace RynEngine::TableBreaking
+
+namespace RynEngine::TableLayout {
+
+KwPtr<Area> emptyCellPiece(TableCellArea* cell)
+{
+    KwPtr<Area> piece = cell->splitArea(nullptr);
+    // The copy takes the cell's stacking end with it: it would measure as
+    // tall as the content left behind and make its row as tall.
+    if (auto* flow = kw_cast<FlowReferenceArea>(piece.get()); flow && !flow->getFirstChildNormalArea())
+        flow->setStackingEnd(RyLengthRange(KwLength(0)));
+    return piece;
+}
+
+bool contentSplitsAt(TableCellArea* cell, KwLength height)
+{
+    if (!cell || height.isAuto())
+        return true;
+    cell->setCutHeight(height);
+    bool splits = true;
+    if (TableBreaking::overflows(cell)) {
+        splits = TableBreaking::mayCut(cell);
+        if (splits) {
+            KwPtr<Area> part = cell->findBreakArea(nullptr, false, false, false, true, INT_MAX);
+            const bool cut = part && part.get() != cell && part->getPreviousContinued() == cell;
+            splits = cut && TableBreaking::holdsContent(cell) && !TableBreaking::overflows(cell);
+            if (cut)
+                TableBreaking::undoCuts({ cell });
+        }
+    }
+    cell->setCutHeight(KwLength::getAuto());
+    return splits;
+}
+
+} // namespace RynEngine::TableLayout
+
+namespace RynEngine::TableBreaking {
+
 KwPtr<Area> continueCell(TableCellArea* cell)
 {
     if (!cell || !kw_cast<TableRowArea>(cell->getParentArea()))
@@ -105,7 +169,7 @@ KwPtr<Area> continueCell(TableCellArea* cell)
         if (part && part->getPreviousContinued() == cell)
             return part;
     }
-    return cell->splitArea(nullptr);
+    return TableLayout::emptyCellPiece(cell);
 }
 
 KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool balancing)
@@ -119,7 +183,9 @@ KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool balancing)
     // are cut as they end (continueCell).
     if (row->getFlag(AreaFlag::CONTINUED) && row->getNextContinued())
         return KwPtr<Area>();
-    const std::vector<TableCellArea*> cells = cellsOf(row);
+    std::vector<TableCellArea*> cells = cellsOf(row);
+    for (TableCellArea* cell : cellsFromAbove(row))
+        cells.push_back(cell);
 
     // The trial: every cell that overflows must keep some content here.
     for (TableCellArea* cell : cells)
@@ -165,7 +231,7 @@ KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool balancing)
         if (!part) {
             // Nothing of this cell moves: an empty piece of it goes on, with
             // its borders and background.
-            empty = cell->splitArea(nullptr);
+            empty = TableLayout::emptyCellPiece(cell);
             part = empty.get();
         }
         if (part)
@@ -179,7 +245,7 @@ KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool balancing)
     // The piece that stays takes the height of what it holds now.
     row->setBPDimRange(RyLengthRange(KwLength::getAuto()));
     row->setFlag(AreaFlag::BPDIM_SPECIFIED, false);
-    for (TableCellArea* cell : cellsOf(row)) {
+    for (TableCellArea* cell : cells) {
         if (!cell->getFlag(AreaFlag::BPDIM_SPECIFIED))
             cell->setBPDimRange(RyLengthRange(KwLength::getAuto()));
         cell->refinish();
@@ -245,6 +311,15 @@ void continueSpanningCells(TableArea* piece, TableArea* nextPiece)
                 - cell->getOffset(RySide(RY_SIDE_AFTER));
             cell->setBPDimRange(RyLengthRange(height, height, height, height));
             cell->refinish();
+            // The row where the cell ends makes room for what the
+            // continuation holds; a row already finished is finished again.
+            auto* cont = kw_cast<TableCellArea>(part.get());
+            if (TableRowArea* end = nextPiece->findRowByNumber(cell->getTableRowNumber() + cell->getRowspan() - 1);
+                end && end->isFinished() && !end->isPending()) {
+                end->finish();
+                if (cont)
+                    cont->refinish();
+            }
         }
     }
 }

@@ -21,6 +21,12 @@ KwLength cellSideWidth(const TableCellArea* cell, RySide side);
 // Chooses a cell area's collapsed borders again, starting from the cell's
 // own, against what now lies around it.
 void resolveCellBordersAgain(TableCellArea* cellArea);
+// A piece of a cell with none of its content, which carries its borders
+// and background on past a break (the cell's next piece).
+KwPtr<Area> emptyCellPiece(TableCellArea* cell);
+// Whether the cell's content can be cut so that some of it, and no more
+// than the height, stays above the cut: a trial, undone before it answers.
+bool contentSplitsAt(TableCellArea* cell, KwLength height);
 // Whether the table omits its footer (or header) where it breaks; "true"
 // only, without a table area to decide more.
 bool omitsAtBreak(const FObject* table, bool footer);
