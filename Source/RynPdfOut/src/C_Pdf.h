@@ -667,6 +667,13 @@ public:
     // "sc"/"SC" values in the current colour-space handle.
     PL_ERROR setColorComponents(int32_t code, const float* values);
 
+    // Image checks and size queries on data opened by the raster image
+    // service; they write nothing. The checks record no message.
+    PL_ERROR checkImage(std::istream& in, uint32_t frame);
+    PL_ERROR checkImageMask(std::istream& in, uint32_t frame);
+    PL_ERROR getImageSize(std::istream& in, uint32_t frame, float& width, float& height,
+        const UnicodeString& name);
+
     // Functions: the table functions, addressed by handles (1-based).
     PL_ERROR createFunction(const PL_FunctionTD& record, int32_t& handle);
     // Shares an equal entry or appends this one with a new object number.

@@ -11,6 +11,7 @@
 #include <RynPdfOut/PdfFontLib.h>
 #include <RynPdfOut/PdfFunctionLib.h>
 #include <RynPdfOut/PdfGraphicsLib.h>
+#include <RynPdfOut/PdfImageLib.h>
 #include <RynPdfOut/PdfInteractiveLib.h>
 #include <RynPdfOut/PdfNavigationLib.h>
 #include <RynPdfOut/PdfOptions.h>
