@@ -17,9 +17,9 @@
 
 namespace {
 
-const std::string kSrgb = "/usr/share/color/icc/sRGB.icc";
+const std::string kCsSrgb = "/usr/share/color/icc/sRGB.icc";
 
-PL_ColorSpaceTD calRgb()
+PL_ColorSpaceTD csCalRgb()
 {
     PL_ColorSpaceTD s {};
     s.kind = PL_CS_CalRGB;
@@ -33,7 +33,7 @@ PL_ColorSpaceTD calRgb()
     return s;
 }
 
-PL_ColorSpaceTD calGray(float gamma)
+PL_ColorSpaceTD csCalGray(float gamma)
 {
     PL_ColorSpaceTD s {};
     s.kind = PL_CS_CalGray;
@@ -44,7 +44,7 @@ PL_ColorSpaceTD calGray(float gamma)
     return s;
 }
 
-PL_ColorSpaceTD lab()
+PL_ColorSpaceTD csLab()
 {
     PL_ColorSpaceTD s {};
     s.kind = PL_CS_Lab;
@@ -56,7 +56,7 @@ PL_ColorSpaceTD lab()
     return s;
 }
 
-PL_ColorSpaceTD device(int32_t kind)
+PL_ColorSpaceTD csDevice(int32_t kind)
 {
     PL_ColorSpaceTD s {};
     s.kind = kind;
@@ -64,7 +64,7 @@ PL_ColorSpaceTD device(int32_t kind)
 }
 
 // A Separation over a device family with the colour at full tint.
-PL_ColorSpaceTD separation(const char16_t* name, int32_t alternate, const float* full)
+PL_ColorSpaceTD csSeparation(const char16_t* name, int32_t alternate, const float* full)
 {
     PL_ColorSpaceTD s {};
     s.kind = PL_CS_Separation;
@@ -74,21 +74,21 @@ PL_ColorSpaceTD separation(const char16_t* name, int32_t alternate, const float*
     return s;
 }
 
-int load(C_Pdf* doc, PL_ColorSpaceTD space)
+int csLoad(C_Pdf* doc, PL_ColorSpaceTD space)
 {
     int handle = 0;
     EXPECT_EQ(pl_LoadColorSpace(doc, &space, handle), 0) << std::u16string(pl_GetErrorMessage(doc)).size();
     return handle;
 }
 
-std::string fileBytes(const std::string& path)
+std::string csFileBytes(const std::string& path)
 {
     std::ifstream f(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
 // qpdf's view of one object of a checked file; empty without qpdf.
-std::string showObject(const QpdfCheckResult& q, int32_t number, bool data = false)
+std::string csShowObject(const QpdfCheckResult& q, int32_t number, bool data = false)
 {
     const ToolRun run = runTool("qpdf",
         "--show-object=" + std::to_string(number) + (data ? " --filtered-stream-data '" : " '")
@@ -98,7 +98,7 @@ std::string showObject(const QpdfCheckResult& q, int32_t number, bool data = fal
 }
 
 // Blanks squeezed, so that comparisons do not depend on line breaks.
-std::string squeezed(const std::string& text)
+std::string csSqueezed(const std::string& text)
 {
     const std::string s = std::regex_replace(text, std::regex("\\s+"), " ");
     const size_t end = s.find_last_not_of(' ');
@@ -109,29 +109,29 @@ TEST(PdfColorSpaceTest, EqualDefinitionsShareOneEntryComparedExactly)
 {
     PdfPageDoc d;
     ASSERT_EQ(pl_CreatePage(d.doc), 0);
-    const int a = load(d.doc, calRgb());
-    EXPECT_EQ(load(d.doc, calRgb()), a);
+    const int a = csLoad(d.doc, csCalRgb());
+    EXPECT_EQ(csLoad(d.doc, csCalRgb()), a);
     EXPECT_EQ(d->colorSpaces.size(), 1u);
-    PL_ColorSpaceTD changed = calRgb();
+    PL_ColorSpaceTD changed = csCalRgb();
     changed.rgbMatrix[4] += 0.0001f;
-    EXPECT_NE(load(d.doc, changed), a);
+    EXPECT_NE(csLoad(d.doc, changed), a);
 
     // Equal definitions on another page find the table's entry.
     ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
     ASSERT_EQ(pl_CreatePage(d.doc), 0);
-    EXPECT_EQ(load(d.doc, calRgb()), a);
+    EXPECT_EQ(csLoad(d.doc, csCalRgb()), a);
 
     // Separations share by colorant, alternate and their full-tint colour.
     const float red[4] = {0, 1, 1, 0};
     const float blue[4] = {1, 1, 0, 0};
-    const int s1 = load(d.doc, separation(u"Brand", PL_CS_DeviceCMYK, red));
-    EXPECT_EQ(load(d.doc, separation(u"Brand", PL_CS_DeviceCMYK, red)), s1);
-    EXPECT_NE(load(d.doc, separation(u"Brand", PL_CS_DeviceCMYK, blue)), s1);
-    EXPECT_NE(load(d.doc, separation(u"Other", PL_CS_DeviceCMYK, red)), s1);
+    const int s1 = csLoad(d.doc, csSeparation(u"Brand", PL_CS_DeviceCMYK, red));
+    EXPECT_EQ(csLoad(d.doc, csSeparation(u"Brand", PL_CS_DeviceCMYK, red)), s1);
+    EXPECT_NE(csLoad(d.doc, csSeparation(u"Brand", PL_CS_DeviceCMYK, blue)), s1);
+    EXPECT_NE(csLoad(d.doc, csSeparation(u"Other", PL_CS_DeviceCMYK, red)), s1);
 
     // Device families have no object; the others reserve one each.
-    const int rgb = load(d.doc, device(PL_CS_DeviceRGB));
-    EXPECT_EQ(load(d.doc, device(PL_CS_DeviceRGB)), rgb);
+    const int rgb = csLoad(d.doc, csDevice(PL_CS_DeviceRGB));
+    EXPECT_EQ(csLoad(d.doc, csDevice(PL_CS_DeviceRGB)), rgb);
     EXPECT_EQ(d->colorSpaces[static_cast<size_t>(rgb) - 1].objectNumber, 0);
     EXPECT_GT(d->colorSpaces[static_cast<size_t>(a) - 1].objectNumber, 0);
     d.close();
@@ -149,74 +149,74 @@ TEST(PdfColorSpaceTest, InvalidDefinitionsFailAndAddNothing)
     const Case cases[] = {
         {"white point Y 0.9",
             [] {
-                PL_ColorSpaceTD s = calGray(1);
+                PL_ColorSpaceTD s = csCalGray(1);
                 s.grayWhitePoint[1] = 0.9f;
                 return s;
             },
             3340, u"Invalid White Point Value Error"},
         {"white point X 0",
             [] {
-                PL_ColorSpaceTD s = lab();
+                PL_ColorSpaceTD s = csLab();
                 s.labWhitePoint[0] = 0;
                 return s;
             },
             3340, u"Invalid White Point Value Error"},
         {"negative black point",
             [] {
-                PL_ColorSpaceTD s = calRgb();
+                PL_ColorSpaceTD s = csCalRgb();
                 s.rgbBlackPoint[2] = -0.5f;
                 return s;
             },
             3341, u"Invalid Black Point Value Error"},
-        {"gamma 0", [] { return calGray(0); }, 3342, u"Invalid Gamma Value Error"},
+        {"gamma 0", [] { return csCalGray(0); }, 3342, u"Invalid Gamma Value Error"},
         {"one CalRGB gamma negative",
             [] {
-                PL_ColorSpaceTD s = calRgb();
+                PL_ColorSpaceTD s = csCalRgb();
                 s.rgbGamma[1] = -1;
                 return s;
             },
             3342, u"Invalid Gamma Value Error"},
         {"Lab range with a maximum below its minimum",
             [] {
-                PL_ColorSpaceTD s = lab();
+                PL_ColorSpaceTD s = csLab();
                 s.labRange[3] = -120;
                 return s;
             },
             3343, u"Invalid Range Value Error"},
         {"a Pattern over a Pattern",
             [] {
-                PL_ColorSpaceTD s = device(PL_CS_Pattern);
+                PL_ColorSpaceTD s = csDevice(PL_CS_Pattern);
                 s.patternBaseKind = PL_CS_Pattern;
                 return s;
             },
             3349, u"The Color Space is not allowed here"},
         {"a Pattern over a missing handle",
             [] {
-                PL_ColorSpaceTD s = device(PL_CS_Pattern);
+                PL_ColorSpaceTD s = csDevice(PL_CS_Pattern);
                 s.patternBaseHandle = 7;
                 return s;
             },
             3344, u"Empty Color Space Error"},
-        {"an unknown kind", [] { return device(-50); }, 3353, u"Unsupported Color Space Error"},
+        {"an unknown kind", [] { return csDevice(-50); }, 3353, u"Unsupported Color Space Error"},
         {"a Separation without colorant",
-            [&] { return separation(nullptr, PL_CS_DeviceCMYK, red); }, 3324,
+            [&] { return csSeparation(nullptr, PL_CS_DeviceCMYK, red); }, 3324,
             u"Empty Pointer Error"},
         {"a Separation without tint function or colour",
-            [] { return separation(u"Spot", PL_CS_DeviceCMYK, nullptr); }, 3324,
+            [] { return csSeparation(u"Spot", PL_CS_DeviceCMYK, nullptr); }, 3324,
             u"Empty Pointer Error"},
         {"a Separation whose tint function is missing",
             [&] {
-                PL_ColorSpaceTD s = separation(u"Spot", PL_CS_DeviceCMYK, red);
+                PL_ColorSpaceTD s = csSeparation(u"Spot", PL_CS_DeviceCMYK, red);
                 s.tintFunction = 5;
                 return s;
             },
             3354, u"Empty Function Error"},
         {"a Separation over a Pattern",
-            [&] { return separation(u"Spot", PL_CS_Pattern, red); }, 3349,
+            [&] { return csSeparation(u"Spot", PL_CS_Pattern, red); }, 3349,
             u"The Color Space is not allowed here"},
         {"an ICCBased space over no profile",
             [] {
-                PL_ColorSpaceTD s = device(PL_CS_ICCBased);
+                PL_ColorSpaceTD s = csDevice(PL_CS_ICCBased);
                 s.iccProfile = 3;
                 return s;
             },
@@ -249,7 +249,7 @@ TEST(PdfColorSpaceTest, SeparationTintFunctionMustFitTheAlternate)
     int function = 0;
     ASSERT_EQ(pl_CreateFunction(d.doc, f, function), 0);
     pl_FreeFunction(d.doc, &f);
-    PL_ColorSpaceTD s = separation(u"Spot", PL_CS_DeviceCMYK, nullptr);
+    PL_ColorSpaceTD s = csSeparation(u"Spot", PL_CS_DeviceCMYK, nullptr);
     s.tintFunction = function;
     int handle = 0;
     EXPECT_EQ(pl_LoadColorSpace(d.doc, &s, handle), 3366);
@@ -270,7 +270,7 @@ TEST(PdfColorSpaceTest, SelectionWritesOperatorsOnce)
     const Case cases[] = {
         {"cs once for the same space; sc with its component count",
             [](C_Pdf* doc) {
-                const int h = load(doc, calRgb());
+                const int h = csLoad(doc, csCalRgb());
                 pl_SetColorSpace(doc, h, PL_Op_cs);
                 pl_SetColorSpace(doc, h, PL_Op_cs);
                 pl_SetColor(doc, PL_Op_sc, 0.1f, 0.2f, 0.3f, 0.4f);
@@ -279,7 +279,7 @@ TEST(PdfColorSpaceTest, SelectionWritesOperatorsOnce)
             "/CS1 cs 0.1 0.2 0.3 sc 0.1 0.2 0.3 sc"},
         {"fill and stroke spaces apart",
             [](C_Pdf* doc) {
-                const int h = load(doc, calGray(2.2f));
+                const int h = csLoad(doc, csCalGray(2.2f));
                 pl_SetColorSpace(doc, h, PL_Op_CS);
                 pl_SetColorSpace(doc, h, PL_Op_cs);
                 pl_SetColor(doc, PL_Op_SC, 0.5f, 0, 0, 0);
@@ -287,7 +287,7 @@ TEST(PdfColorSpaceTest, SelectionWritesOperatorsOnce)
             "/CS1 CS /CS1 cs 0.5 SC"},
         {"a device colour after cs is written, and cs again after it",
             [](C_Pdf* doc) {
-                const int h = load(doc, calGray(2.2f));
+                const int h = csLoad(doc, csCalGray(2.2f));
                 pl_SetColorSpace(doc, h, PL_Op_cs);
                 pl_SetColor(doc, PL_Op_g, 0, 0, 0, 0);
                 pl_SetColorSpace(doc, h, PL_Op_cs);
@@ -295,14 +295,14 @@ TEST(PdfColorSpaceTest, SelectionWritesOperatorsOnce)
             "/CS1 cs 0 g /CS1 cs"},
         {"a Separation takes its tint with scn",
             [&](C_Pdf* doc) {
-                const int h = load(doc, separation(u"Brand Red", PL_CS_DeviceCMYK, red));
+                const int h = csLoad(doc, csSeparation(u"Brand Red", PL_CS_DeviceCMYK, red));
                 pl_SetColorSpace(doc, h, PL_Op_cs);
                 pl_SetColor(doc, PL_Op_sc, 0.75f, 0, 0, 0);
             },
             "/CS1 cs 0.75 scn"},
         {"q and Q restore the space in force",
             [](C_Pdf* doc) {
-                const int h = load(doc, calGray(2.2f));
+                const int h = csLoad(doc, csCalGray(2.2f));
                 pl_PushState(doc);
                 pl_SetColorSpace(doc, h, PL_Op_cs);
                 pl_PopState(doc);
@@ -314,7 +314,7 @@ TEST(PdfColorSpaceTest, SelectionWritesOperatorsOnce)
         PdfPageDoc d;
         ASSERT_EQ(pl_CreatePage(d.doc), 0);
         c.calls(d.doc);
-        EXPECT_EQ(squeezed(d.content()), c.content) << c.what;
+        EXPECT_EQ(csSqueezed(d.content()), c.content) << c.what;
         d.close();
     }
 }
@@ -323,8 +323,8 @@ TEST(PdfColorSpaceTest, SelectionAndDefaultErrors)
 {
     PdfPageDoc d;
     ASSERT_EQ(pl_CreatePage(d.doc), 0);
-    const int rgb = load(d.doc, device(PL_CS_DeviceRGB));
-    const int labSpace = load(d.doc, lab());
+    const int rgb = csLoad(d.doc, csDevice(PL_CS_DeviceRGB));
+    const int labSpace = csLoad(d.doc, csLab());
     EXPECT_EQ(pl_SetColorSpace(d.doc, 9, PL_Op_cs), 3344);
     EXPECT_EQ(pl_SetColorSpace(d.doc, rgb, PL_Op_sc), 3307);
     EXPECT_EQ(pl_SetDefaultColorSpace(d.doc, PL_DefaultGray, rgb), 3349);
@@ -342,14 +342,14 @@ TEST(PdfColorSpaceTest, ObjectsAndResourcesAtClose)
 {
     PdfPageDoc d(PL_CoordBottomUp, 200, 200);
     ASSERT_EQ(pl_CreatePage(d.doc), 0);
-    const int gray = load(d.doc, calGray(1));
-    PL_ColorSpaceTD labDefaults = lab();
+    const int gray = csLoad(d.doc, csCalGray(1));
+    PL_ColorSpaceTD labDefaults = csLab();
     labDefaults.labUseDefaults = 1;
-    const int labD = load(d.doc, labDefaults);
-    const int labPlain = load(d.doc, lab());
-    const int rgbCal = load(d.doc, calRgb());
-    const int rgb = load(d.doc, device(PL_CS_DeviceRGB));
-    const int unused = load(d.doc, calGray(1.8f));
+    const int labD = csLoad(d.doc, labDefaults);
+    const int labPlain = csLoad(d.doc, csLab());
+    const int rgbCal = csLoad(d.doc, csCalRgb());
+    const int rgb = csLoad(d.doc, csDevice(PL_CS_DeviceRGB));
+    const int unused = csLoad(d.doc, csCalGray(1.8f));
     for (int h : {gray, labD, labPlain, rgbCal, rgb})
         ASSERT_EQ(pl_SetColorSpace(d.doc, h, PL_Op_cs), 0);
     ASSERT_EQ(pl_SetDefaultColorSpace(d.doc, PL_DefaultRGB, rgbCal), 0);
@@ -364,7 +364,7 @@ TEST(PdfColorSpaceTest, ObjectsAndResourcesAtClose)
 
     // Resources: spaces by reference, DeviceRGB inline, the default as the
     // space itself.
-    const std::string resources = squeezed(pdf);
+    const std::string resources = csSqueezed(pdf);
     EXPECT_NE(resources.find("/CS" + std::to_string(gray) + " " + std::to_string(number(gray)) + " 0 R"),
         std::string::npos);
     EXPECT_NE(resources.find("/CS" + std::to_string(rgb) + " [ /DeviceRGB ]"), std::string::npos);
@@ -373,15 +373,15 @@ TEST(PdfColorSpaceTest, ObjectsAndResourcesAtClose)
     EXPECT_EQ(resources.find("/CS" + std::to_string(unused)), std::string::npos);
     EXPECT_EQ(resources.find("/Gamma 1.8"), std::string::npos);
     EXPECT_EQ(unusedNumber, number(unused));
-    EXPECT_NE(showObject(q, unusedNumber).find("null"), std::string::npos)
+    EXPECT_NE(csShowObject(q, unusedNumber).find("null"), std::string::npos)
         << "an unused space has no object";
 
     // The dictionaries behind the arrays.
     auto dictOf = [&](int h) {
-        const std::string array = showObject(q, number(h));
+        const std::string array = csShowObject(q, number(h));
         std::smatch m;
         EXPECT_TRUE(std::regex_search(array, m, std::regex("(\\d+) 0 R"))) << array;
-        return squeezed(showObject(q, std::stoi(m[1])));
+        return csSqueezed(csShowObject(q, std::stoi(m[1])));
     };
     EXPECT_EQ(dictOf(gray), "<< /WhitePoint [ 0.95 1 1.09 ] >>");
     EXPECT_EQ(dictOf(labD), "<< /Range [ -128 127 -128 127 ] /WhitePoint [ 0.96 1 0.82 ] >>");
@@ -411,7 +411,7 @@ TEST(PdfColorSpaceTest, SeparationWithoutTintFunctionGetsWhiteAtTintZero)
     for (const Case& c : cases) {
         PdfPageDoc d;
         ASSERT_EQ(pl_CreatePage(d.doc), 0);
-        const int h = load(d.doc, separation(u"Brand#1 Red", c.alternate, c.full.data()));
+        const int h = csLoad(d.doc, csSeparation(u"Brand#1 Red", c.alternate, c.full.data()));
         ASSERT_EQ(pl_SetColorSpace(d.doc, h, PL_Op_cs), 0);
         ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
         const int32_t number = d->colorSpaces[0].objectNumber;
@@ -421,11 +421,11 @@ TEST(PdfColorSpaceTest, SeparationWithoutTintFunctionGetsWhiteAtTintZero)
             GTEST_SKIP() << "qpdf is not installed";
         ASSERT_EQ(q.exitCode, 0) << q.output;
         // The colorant as an escaped name.
-        EXPECT_NE(squeezed(pdf).find(
+        EXPECT_NE(csSqueezed(pdf).find(
                       std::to_string(number) + " 0 obj [ /Separation /Brand#231#20Red"),
             std::string::npos);
         ASSERT_EQ(d->functions.size(), 1u);
-        const std::string f = squeezed(showObject(q, d->functions[0].objectNumber));
+        const std::string f = csSqueezed(csShowObject(q, d->functions[0].objectNumber));
         EXPECT_NE(f.find(c.c0), std::string::npos) << f;
         EXPECT_NE(f.find(c.c1), std::string::npos) << f;
         EXPECT_NE(f.find("/FunctionType 2"), std::string::npos) << f;
@@ -433,11 +433,11 @@ TEST(PdfColorSpaceTest, SeparationWithoutTintFunctionGetsWhiteAtTintZero)
     }
 }
 
-using Rgb = std::array<int, 3>;
+using CsRgb = std::array<int, 3>;
 
-::testing::AssertionResult pixelNear(const PpmImage& image, int x, int y, const Rgb& want)
+::testing::AssertionResult csPixelNear(const PpmImage& image, int x, int y, const CsRgb& want)
 {
-    const Rgb got = image.rgb(x, 199 - y);
+    const CsRgb got = image.rgb(x, 199 - y);
     for (int i = 0; i < 3; ++i) {
         if (std::abs(got[i] - want[i]) > 3)
             return ::testing::AssertionFailure()
@@ -456,7 +456,7 @@ TEST(PdfColorSpaceTest, PaintedColours)
         pl_Paint(d.doc, PL_Op_f, 0);
     };
     const float rgbRed[4] = {1, 0, 0, 0};
-    const int spot = load(d.doc, separation(u"Brand", PL_CS_DeviceRGB, rgbRed));
+    const int spot = csLoad(d.doc, csSeparation(u"Brand", PL_CS_DeviceRGB, rgbRed));
     ASSERT_EQ(pl_SetColorSpace(d.doc, spot, PL_Op_cs), 0);
     ASSERT_EQ(pl_SetColor(d.doc, PL_Op_sc, 1, 0, 0, 0), 0);
     square(10, 10);
@@ -465,16 +465,16 @@ TEST(PdfColorSpaceTest, PaintedColours)
     ASSERT_EQ(pl_SetColor(d.doc, PL_Op_sc, 0.5f, 0, 0, 0), 0);
     square(70, 10);
     const float cmykCyan[4] = {1, 0, 0, 0};
-    const int cyan = load(d.doc, separation(u"Cyan Spot", PL_CS_DeviceCMYK, cmykCyan));
+    const int cyan = csLoad(d.doc, csSeparation(u"Cyan Spot", PL_CS_DeviceCMYK, cmykCyan));
     ASSERT_EQ(pl_SetColorSpace(d.doc, cyan, PL_Op_cs), 0);
     ASSERT_EQ(pl_SetColor(d.doc, PL_Op_sc, 0, 0, 0, 0), 0);
     square(100, 10); // no ink: white, not four-colour black
 
-    const std::string profile = fileBytes(kSrgb);
-    PL_ColorSpaceTD icc = device(PL_CS_ICCBased);
-    icc.iccProfile = pl_LoadColorProfile(d.doc, kSrgb.c_str());
+    const std::string profile = csFileBytes(kCsSrgb);
+    PL_ColorSpaceTD icc = csDevice(PL_CS_ICCBased);
+    icc.iccProfile = pl_LoadColorProfile(d.doc, kCsSrgb.c_str());
     ASSERT_NE(icc.iccProfile, 0u);
-    const int iccSpace = load(d.doc, icc);
+    const int iccSpace = csLoad(d.doc, icc);
     ASSERT_EQ(pl_SetColorSpace(d.doc, iccSpace, PL_Op_cs), 0);
     ASSERT_EQ(pl_SetColor(d.doc, PL_Op_sc, 0, 0, 1, 0), 0);
     square(10, 50);
@@ -485,14 +485,14 @@ TEST(PdfColorSpaceTest, PaintedColours)
     PpmImage image;
     if (!renderFirstPage(pdf, "colour-space-pixels", image))
         GTEST_SKIP() << "qpdf or pdftoppm is not installed";
-    EXPECT_TRUE(pixelNear(image, 20, 20, {255, 0, 0}));
-    EXPECT_TRUE(pixelNear(image, 50, 20, {255, 255, 255}));
-    EXPECT_TRUE(pixelNear(image, 80, 20, {255, 128, 128}));
-    EXPECT_TRUE(pixelNear(image, 110, 20, {255, 255, 255}));
-    EXPECT_TRUE(pixelNear(image, 20, 60, {0, 0, 255}));
+    EXPECT_TRUE(csPixelNear(image, 20, 20, {255, 0, 0}));
+    EXPECT_TRUE(csPixelNear(image, 50, 20, {255, 255, 255}));
+    EXPECT_TRUE(csPixelNear(image, 80, 20, {255, 128, 128}));
+    EXPECT_TRUE(csPixelNear(image, 110, 20, {255, 255, 255}));
+    EXPECT_TRUE(csPixelNear(image, 20, 60, {0, 0, 255}));
 
     const QpdfCheckResult q = qpdfCheck(pdf, "colour-space-pixels");
-    EXPECT_TRUE(showObject(q, profileObject, true) == profile)
+    EXPECT_TRUE(csShowObject(q, profileObject, true) == profile)
         << "the ICCBased stream is the profile file";
 }
 

@@ -16,15 +16,15 @@
 namespace {
 
 // A record of pl_InitFunction, freed at the end of its scope.
-struct Function {
+struct FnRecord {
     C_Pdf* doc;
     PL_FunctionTD* f = nullptr;
-    Function(C_Pdf* d, PL_FunTypeE type, int first, int second)
+    FnRecord(C_Pdf* d, PL_FunTypeE type, int first, int second)
         : doc(d)
     {
         EXPECT_EQ(pl_InitFunction(doc, type, first, second, &f), 0);
     }
-    ~Function() { pl_FreeFunction(doc, &f); }
+    ~FnRecord() { pl_FreeFunction(doc, &f); }
     PL_FunctionTD* operator->() { return f; }
     int create()
     {
@@ -34,10 +34,10 @@ struct Function {
     }
 };
 
-const uint8_t kRamp[6] = {255, 255, 255, 0, 0, 255}; // white to blue, two RGB samples
-const char kMagenta[] = "{ dup 0 exch }"; // t -> t 0 t
+const uint8_t kFnRamp[6] = {255, 255, 255, 0, 0, 255}; // white to blue, two RGB samples
+const char kFnMagenta[] = "{ dup 0 exch }"; // t -> t 0 t
 
-void sampled(Function& f, const uint8_t* data, int length)
+void fnSampled(FnRecord& f, const uint8_t* data, int length)
 {
     f->domain[1] = 1;
     f->range[1] = f->range[3] = f->range[5] = 1;
@@ -47,7 +47,7 @@ void sampled(Function& f, const uint8_t* data, int length)
     f->dataLength = length;
 }
 
-void exponential(Function& f, float to)
+void fnExponential(FnRecord& f, float to)
 {
     f->domain[1] = 1;
     f->flags = PL_FunC0 | PL_FunC1;
@@ -56,7 +56,7 @@ void exponential(Function& f, float to)
     f->n = 1;
 }
 
-std::string squeezed(const std::string& text)
+std::string fnSqueezed(const std::string& text)
 {
     return std::regex_replace(text, std::regex("\\s+"), " ");
 }
@@ -64,8 +64,8 @@ std::string squeezed(const std::string& text)
 TEST(PdfFunctionTest, EqualDefinitionsShareOneEntry)
 {
     PdfPageDoc d;
-    Function a(d.doc, PL_FunExponential, 1, 1);
-    exponential(a, 0.5f);
+    FnRecord a(d.doc, PL_FunExponential, 1, 1);
+    fnExponential(a, 0.5f);
     const int h = a.create();
     const int32_t objects = d->xrefCount();
     EXPECT_EQ(a.create(), h);
@@ -73,11 +73,11 @@ TEST(PdfFunctionTest, EqualDefinitionsShareOneEntry)
     a->c1[0] = 0.50001f;
     EXPECT_NE(a.create(), h) << "values compare exactly";
 
-    Function s1(d.doc, PL_FunSampled, 1, 3);
-    sampled(s1, kRamp, 6);
+    FnRecord s1(d.doc, PL_FunSampled, 1, 3);
+    fnSampled(s1, kFnRamp, 6);
     const uint8_t other[6] = {255, 255, 255, 0, 0, 254};
-    Function s2(d.doc, PL_FunSampled, 1, 3);
-    sampled(s2, other, 6);
+    FnRecord s2(d.doc, PL_FunSampled, 1, 3);
+    fnSampled(s2, other, 6);
     EXPECT_NE(s1.create(), s2.create()) << "sampled functions differing in their data";
     EXPECT_EQ(d->functions.size(), 4u);
     d.close();
@@ -89,48 +89,48 @@ TEST(PdfFunctionTest, InvalidDefinitionsFailAndAddNothing)
         const char* what;
         PL_FunTypeE type;
         int first, second;
-        std::function<void(Function&)> fill;
+        std::function<void(FnRecord&)> fill;
         PL_ERROR code;
         const char16_t* message;
     };
     const Case cases[] = {
         {"3 bits per sample", PL_FunSampled, 1, 3,
-            [](Function& f) {
-                sampled(f, kRamp, 6);
+            [](FnRecord& f) {
+                fnSampled(f, kFnRamp, 6);
                 f->bitsPerSample = 3;
             },
             3351, u"Invalid Function Parameters Error"},
         {"a size of 0", PL_FunSampled, 1, 3,
-            [](Function& f) {
-                sampled(f, kRamp, 6);
+            [](FnRecord& f) {
+                fnSampled(f, kFnRamp, 6);
                 f->size[0] = 0;
             },
             3351, u"Invalid Function Parameters Error"},
         {"order 2", PL_FunSampled, 1, 3,
-            [](Function& f) {
-                sampled(f, kRamp, 6);
+            [](FnRecord& f) {
+                fnSampled(f, kFnRamp, 6);
                 f->flags = PL_FunOrder;
                 f->order = 2;
             },
             3351, u"Invalid Function Parameters Error"},
-        {"PostScript without code", PL_FunPostScript, 1, 3, [](Function& f) { f->dataLength = 0; },
+        {"PostScript without code", PL_FunPostScript, 1, 3, [](FnRecord& f) { f->dataLength = 0; },
             3351, u"Invalid Function Parameters Error"},
         {"a stitched handle that names no function", PL_FunStitching, 1, 1,
-            [](Function& f) { f->functions[0] = 4; }, 3354, u"Empty Function Error"},
-        {"a negative output count", PL_FunExponential, 1, -2, [](Function&) {}, 3351,
+            [](FnRecord& f) { f->functions[0] = 4; }, 3354, u"Empty Function Error"},
+        {"a negative output count", PL_FunExponential, 1, -2, [](FnRecord&) {}, 3351,
             u"Invalid Function Parameters Error"},
-        {"an unknown type", static_cast<PL_FunTypeE>(1), 1, 1, [](Function&) {}, 3351,
+        {"an unknown type", static_cast<PL_FunTypeE>(1), 1, 1, [](FnRecord&) {}, 3351,
             u"Invalid Function Parameters Error"},
         {"data length without data", PL_FunSampled, 1, 3,
-            [](Function& f) {
-                sampled(f, kRamp, 6);
+            [](FnRecord& f) {
+                fnSampled(f, kFnRamp, 6);
                 f->data = nullptr;
             },
             3324, u"Empty Pointer Error"},
     };
     for (const Case& c : cases) {
         PdfPageDoc d;
-        Function f(d.doc, c.type, c.first, c.second);
+        FnRecord f(d.doc, c.type, c.first, c.second);
         c.fill(f);
         int handle = -1;
         EXPECT_EQ(pl_CreateFunction(d.doc, f.f, handle), c.code) << c.what;
@@ -141,12 +141,12 @@ TEST(PdfFunctionTest, InvalidDefinitionsFailAndAddNothing)
     PdfPageDoc d;
     int handle = 0;
     EXPECT_EQ(pl_CreateFunction(d.doc, nullptr, handle), 3324);
-    Function twelve(d.doc, PL_FunSampled, 1, 3);
-    sampled(twelve, kRamp, 6);
+    FnRecord twelve(d.doc, PL_FunSampled, 1, 3);
+    fnSampled(twelve, kFnRamp, 6);
     twelve->bitsPerSample = 12;
     EXPECT_GT(twelve.create(), 0) << "12 bits per sample are accepted";
-    Function order(d.doc, PL_FunSampled, 1, 3);
-    sampled(order, kRamp, 5);
+    FnRecord order(d.doc, PL_FunSampled, 1, 3);
+    fnSampled(order, kFnRamp, 5);
     order->order = 2; // no Order flag: ignored
     EXPECT_GT(order.create(), 0);
     EXPECT_EQ(d->functions.back().order, 1);
@@ -156,30 +156,30 @@ TEST(PdfFunctionTest, OnlyReferredFunctionsAreWrittenWithTheirEntries)
 {
     PdfPageDoc d;
     ASSERT_EQ(pl_CreatePage(d.doc), 0);
-    Function unusedF(d.doc, PL_FunExponential, 1, 3);
-    exponential(unusedF, 0.25f);
+    FnRecord unusedF(d.doc, PL_FunExponential, 1, 3);
+    fnExponential(unusedF, 0.25f);
     const int unused = unusedF.create();
 
-    Function part(d.doc, PL_FunExponential, 1, 3);
-    exponential(part, 1);
+    FnRecord part(d.doc, PL_FunExponential, 1, 3);
+    fnExponential(part, 1);
     const int partHandle = part.create();
-    Function stitch(d.doc, PL_FunStitching, 1, 3);
+    FnRecord stitch(d.doc, PL_FunStitching, 1, 3);
     stitch->domain[1] = 1;
     stitch->functions[0] = partHandle;
     stitch->encode[1] = 1;
     const int stitched = stitch.create();
 
-    Function noData(d.doc, PL_FunSampled, 1, 3);
-    sampled(noData, nullptr, 0);
+    FnRecord noData(d.doc, PL_FunSampled, 1, 3);
+    fnSampled(noData, nullptr, 0);
     noData->flags = PL_FunOrder | PL_FunEncode | PL_FunDecode;
     noData->order = 3;
     const int plain = noData.create();
 
-    Function code(d.doc, PL_FunPostScript, 1, 3);
+    FnRecord code(d.doc, PL_FunPostScript, 1, 3);
     code->domain[1] = 1;
     code->range[1] = code->range[3] = code->range[5] = 1;
-    code->data = reinterpret_cast<const uint8_t*>(kMagenta);
-    code->dataLength = static_cast<int>(sizeof kMagenta - 1);
+    code->data = reinterpret_cast<const uint8_t*>(kFnMagenta);
+    code->dataLength = static_cast<int>(sizeof kFnMagenta - 1);
     const int calc = code.create();
 
     for (int tint : {stitched, plain, calc}) {
@@ -202,7 +202,7 @@ TEST(PdfFunctionTest, OnlyReferredFunctionsAreWrittenWithTheirEntries)
         GTEST_SKIP() << "qpdf is not installed";
     ASSERT_EQ(q.exitCode, 0) << q.output;
     auto show = [&](int32_t n) {
-        return squeezed(runTool("qpdf", "--show-object=" + std::to_string(n) + " '" + q.path + "'").output);
+        return fnSqueezed(runTool("qpdf", "--show-object=" + std::to_string(n) + " '" + q.path + "'").output);
     };
     EXPECT_EQ(show(numbers[0]).substr(0, 4), "null") << "a function nothing refers to";
     EXPECT_EQ(pdf.find("0.25"), std::string::npos);
@@ -221,7 +221,7 @@ TEST(PdfFunctionTest, OnlyReferredFunctionsAreWrittenWithTheirEntries)
     EXPECT_EQ(plainText.find("/Length"), std::string::npos) << "no data, no stream: " << plainText;
     const ToolRun calcData = runTool("qpdf",
         "--show-object=" + std::to_string(numbers[4]) + " --filtered-stream-data '" + q.path + "'");
-    EXPECT_EQ(calcData.output, kMagenta);
+    EXPECT_EQ(calcData.output, kFnMagenta);
 }
 
 TEST(PdfFunctionTest, TintTransformsPaint)
@@ -234,21 +234,21 @@ TEST(PdfFunctionTest, TintTransformsPaint)
     };
     const Case cases[] = {
         {"sampled, tint 1", [](C_Pdf* doc) {
-             Function f(doc, PL_FunSampled, 1, 3);
-             sampled(f, kRamp, 6);
+             FnRecord f(doc, PL_FunSampled, 1, 3);
+             fnSampled(f, kFnRamp, 6);
              return f.create();
          }, 1, {0, 0, 255}},
         {"sampled, tint 0", [](C_Pdf* doc) {
-             Function f(doc, PL_FunSampled, 1, 3);
-             sampled(f, kRamp, 6);
+             FnRecord f(doc, PL_FunSampled, 1, 3);
+             fnSampled(f, kFnRamp, 6);
              return f.create();
          }, 0, {255, 255, 255}},
         {"PostScript calculator", [](C_Pdf* doc) {
-             Function f(doc, PL_FunPostScript, 1, 3);
+             FnRecord f(doc, PL_FunPostScript, 1, 3);
              f->domain[1] = 1;
              f->range[1] = f->range[3] = f->range[5] = 1;
-             f->data = reinterpret_cast<const uint8_t*>(kMagenta);
-             f->dataLength = static_cast<int>(sizeof kMagenta - 1);
+             f->data = reinterpret_cast<const uint8_t*>(kFnMagenta);
+             f->dataLength = static_cast<int>(sizeof kFnMagenta - 1);
              return f.create();
          }, 1, {255, 0, 255}},
     };

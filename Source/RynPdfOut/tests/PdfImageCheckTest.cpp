@@ -12,9 +12,9 @@
 
 namespace {
 
-const std::string kImages = std::string(OYL_TEST_DATA_DIR) + "/images/";
+const std::string kCheckImages = std::string(OYL_TEST_DATA_DIR) + "/images/";
 
-std::string message(C_Pdf* doc)
+std::string checkMessage(C_Pdf* doc)
 {
     std::string out;
     UnicodeString(pl_GetErrorMessage(doc)).toUTF8String(out);
@@ -41,12 +41,12 @@ TEST(PdfImageCheckTest, ImagesAndMasksByKind)
         {"make-images.py", 0, 2003, 2003, 0, 0},
     };
     for (const Case& c : cases) {
-        const std::string path = kImages + c.file;
+        const std::string path = kCheckImages + c.file;
         SCOPED_TRACE(std::string(c.file) + " frame " + std::to_string(c.frame));
         PdfPageDoc d;
         EXPECT_EQ(pl_CheckImage(d.doc, path.c_str(), c.frame), c.image);
         EXPECT_EQ(pl_CheckImageMask(d.doc, path.c_str(), c.frame), c.mask);
-        EXPECT_EQ(message(d.doc), "") << "the checks record no message";
+        EXPECT_EQ(checkMessage(d.doc), "") << "the checks record no message";
         std::ifstream in(path, std::ios::binary);
         EXPECT_EQ(pl_CheckImage_Stream(d.doc, in, c.frame), c.image);
         float width = -1, height = -1;
@@ -61,7 +61,7 @@ TEST(PdfImageCheckTest, ImagesAndMasksByKind)
 
 TEST(PdfImageCheckTest, AlphaInPdf13NeedsTransparentImageProcessing)
 {
-    const std::string path = kImages + "rgba-5x2.png";
+    const std::string path = kCheckImages + "rgba-5x2.png";
     for (int mode : {0, 1}) {
         PdfPageDoc d;
         d->document.version = 3;
@@ -77,24 +77,24 @@ TEST(PdfImageCheckTest, SizeQueryMessagesNameTheFile)
 {
     PdfPageDoc d;
     float width = 7, height = 9;
-    const std::string missing = kImages + "no-such-image.png";
+    const std::string missing = kCheckImages + "no-such-image.png";
     EXPECT_EQ(pl_GetImageWH(d.doc, missing.c_str(), width, height, 0), 3301);
-    EXPECT_EQ(message(d.doc), "File Open Error,File name is : " + missing);
+    EXPECT_EQ(checkMessage(d.doc), "File Open Error,File name is : " + missing);
     EXPECT_EQ(width, 7) << "sizes are kept when the file does not open";
     EXPECT_EQ(height, 9);
     EXPECT_EQ(pl_CheckImage(d.doc, missing.c_str(), 0), 3301);
 
-    const std::string text = kImages + "make-images.py";
+    const std::string text = kCheckImages + "make-images.py";
     EXPECT_EQ(pl_GetImageWH(d.doc, text.c_str(), width, height, 0), 2003);
-    EXPECT_EQ(message(d.doc), "Image Data Loading Error,File name is : " + text + "\n");
+    EXPECT_EQ(checkMessage(d.doc), "Image Data Loading Error,File name is : " + text + "\n");
     EXPECT_EQ(width, 0);
     std::istringstream junk("not an image at all");
     EXPECT_EQ(pl_GetImageWH_Stream(d.doc, junk, width, height, 0, nullptr), 2003);
-    EXPECT_EQ(message(d.doc), "Image Data Loading Error\n");
+    EXPECT_EQ(checkMessage(d.doc), "Image Data Loading Error\n");
 
-    const std::string tif = kImages + "two-frames.tif";
+    const std::string tif = kCheckImages + "two-frames.tif";
     EXPECT_EQ(pl_GetImageWH(d.doc, tif.c_str(), width, height, 5), 2008);
-    EXPECT_EQ(message(d.doc), "Invalid Frame No Error,File name is : " + tif);
+    EXPECT_EQ(checkMessage(d.doc), "Invalid Frame No Error,File name is : " + tif);
     d.close();
 }
 
