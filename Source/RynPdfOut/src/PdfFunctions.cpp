@@ -177,10 +177,6 @@ PL_ERROR C_Pdf::createFunction(const PL_FunctionTD& in, int32_t& handle)
         record.data.assign(reinterpret_cast<const char*>(in.data), static_cast<size_t>(in.dataLength));
         break;
     }
-    // The sub-functions of a stitching function are written with it; they
-    // are marked only once the whole definition passed its checks.
-    for (int32_t sub : record.functions)
-        functions[static_cast<size_t>(sub) - 1].used = true;
     handle = addFunction(std::move(record));
     return PL_OK;
 }
@@ -268,8 +264,15 @@ PL_ERROR C_Pdf::writeFunctionDict(size_t index)
 
 PL_ERROR C_Pdf::writeFunctions()
 {
-    // Table order; a stitching function marks its parts when registered,
-    // so nothing is marked while writing.
+    // A used stitching function uses its parts, which stand before it in
+    // the table: one pass from the end marks them all, and the parts of a
+    // stitching function nothing refers to stay out of the file.
+    for (size_t i = functions.size(); i-- > 0;) {
+        if (functions[i].used) {
+            for (int32_t sub : functions[i].functions)
+                functions[static_cast<size_t>(sub) - 1].used = true;
+        }
+    }
     for (size_t i = 0; i < functions.size(); ++i) {
         const PdfFunctionRec& f = functions[i];
         if (!f.used)

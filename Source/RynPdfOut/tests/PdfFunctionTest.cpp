@@ -159,6 +159,10 @@ TEST(PdfFunctionTest, OnlyReferredFunctionsAreWrittenWithTheirEntries)
     FnRecord unusedF(d.doc, PL_FunExponential, 1, 3);
     fnExponential(unusedF, 0.25f);
     const int unused = unusedF.create();
+    FnRecord unusedStitch(d.doc, PL_FunStitching, 1, 3);
+    unusedStitch->domain[1] = 1;
+    unusedStitch->functions[0] = unused;
+    unusedStitch.create();
 
     FnRecord part(d.doc, PL_FunExponential, 1, 3);
     fnExponential(part, 1);
@@ -204,7 +208,8 @@ TEST(PdfFunctionTest, OnlyReferredFunctionsAreWrittenWithTheirEntries)
     auto show = [&](int32_t n) {
         return fnSqueezed(runTool("qpdf", "--show-object=" + std::to_string(n) + " '" + q.path + "'").output);
     };
-    EXPECT_EQ(show(numbers[0]).substr(0, 4), "null") << "a function nothing refers to";
+    EXPECT_EQ(show(numbers[0]).substr(0, 4), "null")
+        << "a part of a stitching function nothing refers to";
     EXPECT_EQ(pdf.find("0.25"), std::string::npos);
     const std::string stitchedText = show(numbers[2]);
     EXPECT_NE(stitchedText.find("/Domain [ 0 1 ]"), std::string::npos) << stitchedText;
