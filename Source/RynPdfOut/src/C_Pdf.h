@@ -44,6 +44,12 @@ struct PL_CommDataTD;
 struct PL_Info2TD;
 struct PL_GStrTD;
 struct PL_ColorProfileInfoTD;
+struct PL_ColorSpaceTD;
+struct PL_FunctionTD;
+struct PdfFunctionAlloc;
+struct PdfFunctionAllocDeleter {
+    void operator()(PdfFunctionAlloc* alloc) const;
+};
 
 namespace CSConvertNS {
 class CSCMYConvert;
@@ -632,6 +638,52 @@ public:
     PL_ERROR setColorFromValue(const PF_ColorTD& value, bool fill);
     PL_ERROR writeColorArray(const PF_ColorTD& value);
 
+    // Colour spaces: the table colorSpaces, addressed by handles (1-based).
+    // Loading registers a definition (equal ones share an entry) and lists
+    // it in the current content stream; selecting or naming a default marks
+    // it used, and used entries are written at document close.
+    PL_ERROR loadColorSpace(const PL_ColorSpaceTD& space, int32_t& handle);
+    PL_ERROR fillColorSpace(PdfColorSpaceEntry& entry, const PL_ColorSpaceTD& space);
+    PL_ERROR checkSeparation(const PL_ColorSpaceTD& space);
+    PL_ERROR findOrAddColorSpace(PdfColorSpaceEntry& entry, int32_t& handle);
+    // 3344 unless 1 <= handle <= the table size.
+    PL_ERROR getColorSpace(int32_t handle, PdfColorSpaceEntry*& entry);
+    // The family of a handle, a Pattern followed to its base.
+    PL_ERROR colorSpaceFamily(int32_t handle, int32_t& kind, bool requested);
+    PL_ERROR colorSpaceComponents(int32_t handle, int32_t& count);
+    PL_ERROR componentsOfKindOrHandle(int32_t kind, int32_t handle, int32_t& count);
+    void markColorSpaceUsed(int32_t handle);
+    PL_ERROR selectColorSpace(int32_t handle, int32_t op);
+    PL_ERROR setColorSpace(int32_t handle, int32_t op);
+    PL_ERROR setDefaultColorSpace(int32_t type, int32_t handle);
+    PL_ERROR writeFillColorSpace(int32_t handle);
+    PL_ERROR writeStrokeColorSpace(int32_t handle);
+    // A reference to the entry's object, or "[/Family]" inline.
+    PL_ERROR writeColorSpaceRef(const PdfColorSpaceEntry& entry);
+    PL_ERROR writeColorSpaceObjects();
+    PL_ERROR writeColorSpaceObject(size_t index);
+    // The colour at tint 0 (no ink) in a Separation's alternate space.
+    void separationZeroTint(const PdfColorSpaceEntry& entry, std::vector<float>& c0);
+    // "sc"/"SC" values in the current colour-space handle.
+    PL_ERROR setColorComponents(int32_t code, const float* values);
+
+    // Image checks and size queries on data opened by the raster image
+    // service; they write nothing. The checks record no message.
+    PL_ERROR checkImage(std::istream& in, uint32_t frame);
+    PL_ERROR checkImageMask(std::istream& in, uint32_t frame);
+    PL_ERROR getImageSize(std::istream& in, uint32_t frame, float& width, float& height,
+        const UnicodeString& name);
+
+    // Functions: the table functions, addressed by handles (1-based).
+    PL_ERROR createFunction(const PL_FunctionTD& record, int32_t& handle);
+    // Shares an equal entry or appends this one with a new object number.
+    int32_t addFunction(PdfFunctionRec&& record);
+    // 3354 unless 1 <= handle <= the table size.
+    PL_ERROR getFunctionRecord(int32_t handle, PdfFunctionRec*& record);
+    PL_ERROR markFunctionUsed(int32_t handle);
+    PL_ERROR writeFunctions();
+    PL_ERROR writeFunctionDict(size_t index);
+
     // Paths: segments are recorded in the current content stream and
     // written when the path is painted or made the clipping path.
     void addPathSegment(
@@ -1192,6 +1244,8 @@ public:
     std::unique_ptr<CSConvertNS::CSCMYConvert> colorConverter;
     std::vector<PdfColorSpaceEntry> colorSpaces;
     std::vector<PdfFunctionRec> functions;
+    // Records of pl_InitFunction not freed yet, by the caller's pointer.
+    std::map<const PL_FunctionTD*, std::unique_ptr<PdfFunctionAlloc, PdfFunctionAllocDeleter>> functionAllocs;
     std::map<std::string, std::string> xmpSchemas;
     std::vector<PdfShadingRec> shadings;
     std::vector<PdfPatternRec> patterns;

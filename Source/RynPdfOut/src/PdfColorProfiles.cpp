@@ -250,6 +250,10 @@ PL_ERROR C_Pdf::writeICCProfileStream(const PdfICCRanges& record)
     PdfColorProfileRec* entry;
     if (PL_ERROR e = getColorProfile(record.profile, entry, true))
         return e;
+    // Spaces and images over one profile share its stream.
+    if (entry->streamWritten)
+        return PL_OK;
+    entry->streamWritten = true;
     PdfWriterState save;
     beginObject(kProfileStreamKind, entry->objectNumber, save);
     PL_ERROR e;

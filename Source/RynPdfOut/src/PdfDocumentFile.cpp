@@ -165,6 +165,12 @@ PL_ERROR C_Pdf::closeDocument()
         result = resolvePendingLinks();
     if (!result)
         result = writeDeferredAnnotArrays();
+    // Colour spaces before functions: a Separation without a tint function
+    // adds the function that stands in for it.
+    if (!result)
+        result = writeColorSpaceObjects();
+    if (!result)
+        result = writeFunctions();
     if (!result)
         result = closePagesNode();
     if (!result)

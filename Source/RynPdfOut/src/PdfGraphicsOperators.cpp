@@ -240,16 +240,8 @@ PL_ERROR C_Pdf::setColorOperator(int32_t code, float c1, float c2, float c3, flo
     if (!gs)
         return PL_OK;
     const float values[4] = {c1, c2, c3, c4};
-    if (!isDevice) {
-        // Component values in the current colour space: that space must be
-        // a colour-space handle, and the handles come with colour spaces.
-        // No space is such a handle yet: the look-up of its component
-        // count fails once the operator's state is entered.
-        const char* text = nullptr;
-        if (PL_ERROR e = enterOperator(code, text))
-            return e;
-        return raise(PL_ERR_EMPTY_COLOR_SPACE);
-    }
+    if (!isDevice)
+        return setColorComponents(code, values);
     PF_ColorTD& color = device.fill ? gs->fillColor : gs->strokeColor;
     int32_t& space = device.fill ? gs->fillColorSpace : gs->strokeColorSpace;
     bool same = space == device.kind && color.kind == device.kind;

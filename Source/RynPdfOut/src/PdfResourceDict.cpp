@@ -63,17 +63,34 @@ PL_ERROR C_Pdf::writeResourceDict(const PdfStreamResources& r)
         if ((e = writePrintf(">>\n")))
             return e;
     }
-    // Listed colour spaces get their entries from the colour-space writer;
-    // the defaults name them here.
-    const bool defaults
-        = r.defaultColorSpaces[0] || r.defaultColorSpaces[1] || r.defaultColorSpaces[2];
-    if (!r.colorSpaces.empty() || defaults) {
+    // The spaces the stream used, and its defaults given as the spaces
+    // themselves (a default's value must be a colour space, not a name).
+    auto spaceOf = [this](int32_t handle) -> const PdfColorSpaceEntry* {
+        if (handle < 1 || static_cast<size_t>(handle) > colorSpaces.size())
+            return nullptr;
+        return &colorSpaces[static_cast<size_t>(handle) - 1];
+    };
+    bool anySpace = false;
+    for (int32_t handle : r.colorSpaces)
+        anySpace = anySpace || (spaceOf(handle) && spaceOf(handle)->used);
+    for (int32_t handle : r.defaultColorSpaces)
+        anySpace = anySpace || spaceOf(handle);
+    if (anySpace) {
         if ((e = writePrintf("/ColorSpace <<\n")))
             return e;
+        for (int32_t handle : r.colorSpaces) {
+            const PdfColorSpaceEntry* entry = spaceOf(handle);
+            if (entry && entry->used
+                && ((e = writePrintf("/CS%i", handle)) || (e = writeColorSpaceRef(*entry))
+                    || (e = writeLineFeed())))
+                return e;
+        }
         static constexpr const char* kDefaults[] = {"DefaultGray", "DefaultRGB", "DefaultCMYK"};
         for (int i = 0; i < 3; ++i) {
-            if (r.defaultColorSpaces[i]
-                && (e = writePrintf("/%s /CS%i", kDefaults[i], r.defaultColorSpaces[i])))
+            const PdfColorSpaceEntry* entry = spaceOf(r.defaultColorSpaces[i]);
+            if (entry
+                && ((e = writeName(kDefaults[i])) || (e = writeColorSpaceRef(*entry))
+                    || (e = writeLineFeed())))
                 return e;
         }
         if ((e = writePrintf(">>\n")))

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct PdfImageCacheEntry {};
 struct PdfWrittenImage {};
@@ -27,9 +28,54 @@ struct PdfColorProfileRec {
     std::string data;
     int32_t objectNumber = 0;
     int32_t generation = 0;
+    bool streamWritten = false; // its stream object went out
 };
-struct PdfColorSpaceEntry {};
-struct PdfFunctionRec {};
+// A colour space of the document's table. Vectors left empty are not
+// written; the object number is reserved when the entry is added (none for
+// the device families).
+struct PdfColorSpaceEntry {
+    int32_t kind = 0;
+    int32_t patternBaseKind = 0;
+    int32_t patternBaseHandle = 0;
+    std::string colorant; // UTF-8, unescaped
+    int32_t alternateKind = 0;
+    int32_t alternateHandle = 0;
+    float alternateColor[4] = {};
+    int32_t alternateComponents = 0;
+    int32_t tintFunction = 0;
+    std::vector<float> whitePoint, blackPoint, gamma, matrix, range;
+    uint32_t iccProfile = 0;
+    int32_t iccComponents = 0;
+    std::vector<float> iccRanges;
+    int32_t objectNumber = 0;
+    int32_t generation = 0;
+    bool used = false;
+    int32_t requestedKind = 0;
+    int32_t requestedHandle = 0;
+
+    // Same definition: what the kind reads, compared exactly.
+    bool sameDefinition(const PdfColorSpaceEntry& other) const;
+};
+// A function of the document's table.
+struct PdfFunctionRec {
+    int32_t type = 0;
+    int32_t m = 0;
+    int32_t n = 0;
+    std::vector<float> domain, range;
+    std::vector<int32_t> size;
+    int32_t bitsPerSample = 0;
+    int32_t order = 1;
+    std::vector<float> encode, decode, c0, c1;
+    float exponent = 0;
+    std::vector<int32_t> functions;
+    std::vector<float> bounds;
+    std::string data;
+    int32_t objectNumber = 0;
+    int32_t generation = 0;
+    bool used = false;
+
+    bool sameDefinition(const PdfFunctionRec& other) const;
+};
 // usage 1: painted with "sh" in some stream; 2: used by a shading pattern.
 struct PdfShadingRec {
     int32_t usage = 0;

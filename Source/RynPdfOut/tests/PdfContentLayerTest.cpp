@@ -183,6 +183,13 @@ TEST(PdfContentLayerTest, ResourceDictionary)
     r.fontNames = {"", "", ""};
     r.images[PdfImageKey {}] = PdfXObjectUse {3, {8, 0}};
     r.forms[2] = PdfObjRef {9, 0};
+    d->colorSpaces.resize(4);
+    d->colorSpaces[3].kind = -94; // CalRGB
+    d->colorSpaces[3].objectNumber = 15;
+    d->colorSpaces[3].used = true;
+    d->colorSpaces[1].kind = -100; // DeviceRGB, inline
+    d->colorSpaces[1].used = true;
+    r.colorSpaces = {2, 3, 4}; // 3: listed, never used
     r.defaultColorSpaces[1] = 4;
     r.extGStates.resize(1);
     r.extGStates[0].flags = 0x4; // ca
@@ -200,7 +207,7 @@ TEST(PdfContentLayerTest, ResourceDictionary)
     EXPECT_EQ(d.text(),
         "20 0 obj\n<</Type /ExtGState\n/ca 0.5\n>>\nendobj\n"
         "25 0 obj\n<</Font <<\n/F0 5 0 R/F2 7 0 R>>\n/ProcSet [/PDF/ImageI]\n"
-        "/XObject <<\n/I3  8 0 R/Fm2  9 0 R>>\n/ColorSpace <<\n/DefaultRGB /CS4>>\n"
+        "/XObject <<\n/I3  8 0 R/Fm2  9 0 R>>\n/ColorSpace <<\n/CS2 [ /DeviceRGB ]\n/CS4 15 0 R\n/DefaultRGB 15 0 R\n>>\n"
         "/ExtGState << /GS1 20 0 R>>\n/Pattern <<\n/PAT1 12 0 R/PAT3 13 0 R>>\n"
         "/Shading <<\n/SH1 10 0 R>>\n>>\nendobj\n");
 

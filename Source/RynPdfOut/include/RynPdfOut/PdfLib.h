@@ -6,9 +6,12 @@
 // text of the last one is kept in the document (pl_GetErrorMessage).
 
 #include <RynPdfOut/PdfColorProfileLib.h>
+#include <RynPdfOut/PdfColorSpaceLib.h>
 #include <RynPdfOut/PdfExport.h>
 #include <RynPdfOut/PdfFontLib.h>
+#include <RynPdfOut/PdfFunctionLib.h>
 #include <RynPdfOut/PdfGraphicsLib.h>
+#include <RynPdfOut/PdfImageLib.h>
 #include <RynPdfOut/PdfInteractiveLib.h>
 #include <RynPdfOut/PdfNavigationLib.h>
 #include <RynPdfOut/PdfOptions.h>
