@@ -2,6 +2,7 @@
 
 #include "Jbig2Arith.h"
 #include "Jbig2Generic.h"
+#include "Jbig2Halftone.h"
 #include "Jbig2Symbols.h"
 
 #include <Codec/CodecLimits.h>
@@ -20,6 +21,7 @@ constexpr size_t kMinHeaderBytes = 11;
 bool isImmediate(int type)
 {
     return type == kImmediateGenericRegion || type == kImmediateLosslessGenericRegion
+        || type == kImmediateHalftoneRegion || type == kImmediateLosslessHalftoneRegion
         || type == kImmediateRefinementRegion || type == kImmediateLosslessRefinementRegion
         || type == kImmediateTextRegion || type == kImmediateLosslessTextRegion;
 }
@@ -109,12 +111,18 @@ void Decoder::dispatch(const SegmentHeader& header, Reader& data)
         retained_[header.number] = std::move(table);
         break;
     }
-    case kPatternDictionary:
+    case kPatternDictionary: {
+        Retained dictionary;
+        dictionary.type = kPatternDictionary;
+        dictionary.symbols = decodePatternDictionary(data, budget_);
+        retained_[header.number] = std::move(dictionary);
+        break;
+    }
     case kIntermediateHalftoneRegion:
     case kImmediateHalftoneRegion:
     case kImmediateLosslessHalftoneRegion:
-        // Not decoded yet: failing is better than a page missing content.
-        fail(kNotBuilt);
+        halftoneRegion(header, data);
+        break;
     case kExtension: {
         // Comments are dropped; an extension that is marked necessary and
         // is not known cannot be passed over.
@@ -263,6 +271,26 @@ void Decoder::refinementRegion(const SegmentHeader& header, Reader& data)
     std::vector<Context> contexts(refinementContextCount(params.tmpl), 0);
     Bitmap region = decodeRefinement(params, decoder, contexts);
     data.skip(data.remaining());
+    if (isImmediate(header.type))
+        compose(info, region);
+    else
+        retained_[header.number] = Retained {header.type, std::move(region), {}, {}, {}};
+}
+
+void Decoder::halftoneRegion(const SegmentHeader& header, Reader& data)
+{
+    const RegionInfo info = RegionInfo::read(data);
+    // Exactly one referred segment: the pattern dictionary.
+    if (header.referred.size() > 1)
+        fail(kTooManyReferred);
+    if (header.referred.empty())
+        fail(kMalformed);
+    const auto found = retained_.find(header.referred.front());
+    if (found == retained_.end())
+        fail(kMalformed);
+    if (found->second.type != kPatternDictionary)
+        fail(kWrongReferredType);
+    Bitmap region = decodeHalftoneRegion(data, info.width, info.height, found->second.symbols, budget_);
     if (isImmediate(header.type))
         compose(info, region);
     else

@@ -39,7 +39,9 @@ private:
     struct Retained {
         int type = 0;
         Bitmap region;
-        std::vector<Bitmap> symbols; // a symbol dictionary's exported symbols
+        // A symbol dictionary's exported symbols, or a pattern
+        // dictionary's patterns.
+        std::vector<Bitmap> symbols;
         HuffmanTable table;          // a table segment's table
         // A dictionary's contexts kept for a later dictionary.
         std::shared_ptr<const DictionaryContexts> contexts;
@@ -52,6 +54,7 @@ private:
     void refinementRegion(const SegmentHeader& header, Reader& data);
     void symbolDictionary(const SegmentHeader& header, Reader& data);
     void textRegion(const SegmentHeader& header, Reader& data);
+    void halftoneRegion(const SegmentHeader& header, Reader& data);
     // The symbols of the referred symbol dictionaries, in referred order.
     std::vector<Bitmap> referredSymbols(const SegmentHeader& header) const;
     // The tables of the referred table segments, in referred order.

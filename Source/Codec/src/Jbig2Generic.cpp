@@ -47,7 +47,7 @@ Bitmap decodeGeneric(const GenericParams& params, ArithDecoder& decoder,
         fail(kMalformed);
     Bitmap bitmap(params.width, params.height);
     const TemplateShape& shape = kShapes[params.tmpl];
-    const int8_t* at = params.at;
+    const int16_t* at = params.at;
     const int32_t width = params.width;
     int ltp = 0;
     for (int32_t y = 0; y < params.height; ++y) {

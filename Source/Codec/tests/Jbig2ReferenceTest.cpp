@@ -76,7 +76,18 @@ void expectSameAsReference(const Bytes& stream, const std::string& what)
     Bytes ours = page.bytes();
     clearPadding(ours, width);
     clearPadding(expected, width);
-    EXPECT_TRUE(ours == expected) << what << ": " << run.output;
+    if (ours == expected)
+        return;
+    // Where the pages part, for the failure message.
+    const size_t stride = static_cast<size_t>((width + 7) / 8);
+    size_t at = 0;
+    while (ours[at] == expected[at])
+        ++at;
+    size_t differing = 0;
+    for (size_t i = 0; i < ours.size(); ++i)
+        differing += static_cast<size_t>(__builtin_popcount(ours[i] ^ expected[i]));
+    ADD_FAILURE() << what << ": " << differing << " pixels differ, the first in row " << at / stride
+                  << " near column " << (at % stride) * 8 << "; " << run.output;
 }
 
 // Two-dimensional T.6 coding by the codec's own fax encoder; empty when it
@@ -607,5 +618,103 @@ TEST(Jbig2ReferenceTest, HuffmanCodedRefinedSymbols)
             for (int x = 0; x < 12; ++x)
                 wrong += page.pixel(2 + x, 4 + y) != expected.pixel(x, y) ? 1 : 0;
         EXPECT_EQ(wrong, 0) << "refinement template " << refinementTemplate;
+    }
+}
+
+namespace {
+
+// Gray values over a grid: a diagonal ramp with a scatter over it, so that
+// every plane carries structure and every pattern is used.
+std::vector<uint32_t> grayField(uint32_t columns, uint32_t rows, uint32_t count, uint32_t seed)
+{
+    std::vector<uint32_t> gray;
+    uint32_t state = seed * 2654435761u + 7;
+    for (uint32_t mg = 0; mg < rows; ++mg)
+        for (uint32_t ng = 0; ng < columns; ++ng) {
+            state = state * 1103515245u + 12345u;
+            const uint32_t ramp = (ng * 3 + mg * 2) * count / (3 * columns + 2 * rows);
+            gray.push_back((ramp + ((state >> 16) % 5 == 0 ? (state >> 8) % count : 0)) % count);
+        }
+    return gray;
+}
+
+int bitsFor(size_t count)
+{
+    int bits = 0;
+    while ((size_t(1) << bits) < count)
+        ++bits;
+    return bits;
+}
+
+} // namespace
+
+TEST(Jbig2ReferenceTest, PatternDictionariesAndHalftoneRegions)
+{
+    // Not compared here, as the reference decoder departs from the
+    // standard's procedure in them: a black default pixel (it fills the
+    // region with 0x01 bytes, one black pixel in eight), a grid vector with
+    // a negative component (it reads the vector as unsigned and drops the
+    // cells that should step left), and
+    // patterns wider than 128 pixels (it refuses the adaptive pixel a
+    // pattern to the left). Those cases are checked on their own.
+    struct Case {
+        const char* what;
+        int patternCount;
+        int32_t patternWidth;
+        int32_t patternHeight;
+        Jbig2Test::HalftoneSpec grid;
+        bool mmr;
+        int32_t regionX;
+        uint8_t regionOp;
+    };
+    auto spec = [](uint32_t columns, uint32_t rows, int32_t x0, int32_t y0, int16_t rx, int16_t ry, int tmpl,
+                   bool skip = false, uint8_t op = 0, bool defaultPixel = false) {
+        Jbig2Test::HalftoneSpec s;
+        s.columns = columns;
+        s.rows = rows;
+        s.x0 = x0;
+        s.y0 = y0;
+        s.rx = rx;
+        s.ry = ry;
+        s.tmpl = tmpl;
+        s.enableSkip = skip;
+        s.op = op;
+        s.defaultPixel = defaultPixel;
+        return s;
+    };
+    const Case cases[] = {
+        {"template 0, cells side by side", 17, 4, 4, spec(20, 12, 0, 0, 4 * 256, 0, 0), false, 0, 0},
+        {"template 1", 9, 3, 5, spec(25, 9, 512, 256, 3 * 256, 0, 1), false, 2, 0},
+        {"template 2, overlapping cells", 5, 6, 6, spec(22, 14, 0, 0, 4 * 256, 0, 2), false, 0, 0},
+        {"template 3, one pattern", 1, 5, 3, spec(16, 16, 0, 0, 5 * 256, 0, 3), false, 0, 0},
+        {"rotated grid, negative origin, skipping",
+         16, 4, 4, spec(40, 30, -6 * 256, -9 * 256, 922, 384, 0, true), false, 0, 0},
+        {"patterns composed by XOR", 8, 4, 4, spec(20, 12, 0, 0, 3 * 256, 0, 0, false, 2), false, 0, 0},
+        {"patterns composed by AND", 8, 4, 4, spec(20, 12, 0, 0, 3 * 256, 0, 1, false, 1), false, 0, 0},
+        {"patterns replacing", 4, 4, 4, spec(20, 12, 0, 0, 5 * 256, 0, 0, false, 4), false, 0, 0},
+        {"more than 256 patterns", 300, 3, 3, spec(30, 20, 0, 0, 3 * 256, 0, 0), false, 0, 0},
+        {"MMR dictionary and planes", 12, 4, 4, spec(20, 12, 0, 0, 4 * 256, 0, 0), true, 0, 0},
+        {"MMR with skipping", 7, 4, 4, spec(30, 20, -8 * 256, 0, 4 * 256, 256, 0, true), true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<Bitmap> patterns;
+        for (int i = 0; i < c.patternCount; ++i)
+            patterns.push_back(sampleBitmap(c.patternWidth, c.patternHeight, 300 + static_cast<uint32_t>(i)));
+        const Jbig2Test::MmrCoder mmr = c.mmr ? Jbig2Test::MmrCoder(mmrCoded) : Jbig2Test::MmrCoder();
+        const Bytes dictionary = Jbig2Test::encodePatternDictionary(patterns, c.grid.tmpl, mmr);
+        const int32_t width = 90;
+        const int32_t height = 60;
+        const std::vector<uint32_t> gray =
+            grayField(c.grid.columns, c.grid.rows, static_cast<uint32_t>(c.patternCount), 5);
+        const Bytes region = Jbig2Test::encodeHalftone(c.grid, gray, bitsFor(patterns.size()), width - c.regionX,
+                                                       height - 4, c.patternWidth, c.patternHeight, mmr);
+        StreamWriter w;
+        w.segment(1, 16, {}, dictionary);
+        w.page(2, width, height);
+        // Something under the region for its operator to meet.
+        w.generic(3, sampleBitmap(width, height, 9), 0, 0, GenericParams {});
+        w.halftone(4, 1, width - c.regionX, height - 4, c.regionX, 4, region, c.regionOp);
+        w.endOfPage(5);
+        expectSameAsReference(w.bytes, c.what);
     }
 }
