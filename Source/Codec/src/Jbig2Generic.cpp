@@ -33,6 +33,14 @@ uint32_t primeRegister(const Bitmap& bitmap, int32_t y, int lead)
     return reg;
 }
 
+// Pixel x of a row of the given width; 0 outside it or without a row.
+inline uint32_t genericRowBit(const uint8_t* row, int32_t x, int32_t width)
+{
+    if (row == nullptr || x < 0 || x >= width)
+        return 0;
+    return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+}
+
 } // namespace
 
 size_t genericContextCount(int tmpl)
@@ -65,21 +73,32 @@ Bitmap decodeGeneric(const GenericParams& params, ArithDecoder& decoder,
         uint32_t line2 = shape.lead2 >= 0 ? primeRegister(bitmap, y - 2, shape.lead2) : 0;
         uint32_t current = 0;
         uint8_t* row = bitmap.row(y);
+        // The rows the template and the adaptive pixels read, null where
+        // they lie outside the bitmap, so that a pixel costs no row lookup.
+        const uint8_t* above1 = y >= 1 ? bitmap.row(y - 1) : nullptr;
+        const uint8_t* above2 = y >= 2 ? bitmap.row(y - 2) : nullptr;
+        const uint8_t* atRows[4] = {};
+        for (int k = 0; k < (params.tmpl == 0 ? 4 : 1); ++k) {
+            const int32_t atY = y + at[2 * k + 1];
+            if (atY >= 0 && atY < params.height)
+                atRows[k] = bitmap.row(atY);
+        }
+        const uint8_t* skipRow = params.skip != nullptr && y < params.skip->height() ? params.skip->row(y) : nullptr;
+        const int32_t skipWidth = params.skip != nullptr ? params.skip->width() : 0;
         for (int32_t x = 0; x < width; ++x) {
-            line1 = line1 << 1 | static_cast<uint32_t>(bitmap.pixel(x + shape.lead1, y - 1));
+            line1 = line1 << 1 | genericRowBit(above1, x + shape.lead1, width);
             if (shape.lead2 >= 0)
-                line2 = line2 << 1 | static_cast<uint32_t>(bitmap.pixel(x + shape.lead2, y - 2));
+                line2 = line2 << 1 | genericRowBit(above2, x + shape.lead2, width);
             int bit = 0;
-            if (params.skip == nullptr || !params.skip->pixel(x, y)) {
+            if (genericRowBit(skipRow, x, skipWidth) == 0) {
                 uint32_t context;
-                const uint32_t a1 = static_cast<uint32_t>(bitmap.pixel(x + at[0], y + at[1]));
+                const uint32_t a1 = genericRowBit(atRows[0], x + at[0], width);
                 switch (params.tmpl) {
                 case 0:
                     context = (current & 0xF) | a1 << 4 | (line1 & 0x1F) << 5
-                        | static_cast<uint32_t>(bitmap.pixel(x + at[2], y + at[3])) << 10
-                        | static_cast<uint32_t>(bitmap.pixel(x + at[4], y + at[5])) << 11
-                        | (line2 & 0x7) << 12
-                        | static_cast<uint32_t>(bitmap.pixel(x + at[6], y + at[7])) << 15;
+                        | genericRowBit(atRows[1], x + at[2], width) << 10
+                        | genericRowBit(atRows[2], x + at[4], width) << 11 | (line2 & 0x7) << 12
+                        | genericRowBit(atRows[3], x + at[6], width) << 15;
                     break;
                 case 1:
                     context = (current & 0x7) | a1 << 3 | (line1 & 0x1F) << 4 | (line2 & 0xF) << 9;

@@ -555,11 +555,11 @@ TEST(Jbig2ReferenceTest, DictionariesContinuingEarlierContexts)
 TEST(Jbig2ReferenceTest, HuffmanCodedRefinedSymbols)
 {
     // A Huffman-coded dictionary whose one symbol refines a symbol of the
-    // dictionary it refers to; a text region places it twice. jbig2dec
-    // draws other pixels for such a symbol (and for refined instances of
-    // Huffman-coded text regions) and places it lower: which decoder is
-    // right is not settled, so the page is checked against the symbol
-    // coded here.
+    // dictionary it refers to; a text region places it twice. The page is
+    // checked against the symbol coded here, not against jbig2dec: it
+    // starts the refinement's arithmetic decoder at the first byte of the
+    // dictionary's Huffman-coded data instead of after the bitmap size
+    // that precedes the refinement data, and so draws other pixels.
     const std::vector<Bitmap> inputs = {sampleBitmap(8, 9, 41), sampleBitmap(11, 9, 42)};
     const Bytes first = Jbig2Test::encodeSymbolDictionary(inputs, GenericParams {});
     for (int refinementTemplate = 0; refinementTemplate < 2; ++refinementTemplate) {
