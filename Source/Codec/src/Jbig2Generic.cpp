@@ -2,6 +2,7 @@
 
 #include "Jbig2Result.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace jbig2 {
@@ -41,6 +42,38 @@ inline uint32_t genericRowBit(const uint8_t* row, int32_t x, int32_t width)
     return (row[x >> 3] >> (7 - (x & 7))) & 1u;
 }
 
+// One row of template 0 with the adaptive pixels at their default
+// places: the row above is kept in a register reaching 3 pixels right of x
+// and the row two above one reaching 2 right, which then hold every
+// template pixel.
+void decodeNominalTemplate0Row(Bitmap& bitmap, int32_t y, ArithDecoder& decoder, std::vector<Context>& contexts,
+                               const uint8_t* skipRow, int32_t skipWidth)
+{
+    const int32_t width = bitmap.width();
+    const uint8_t* above1 = y >= 1 ? bitmap.row(y - 1) : nullptr;
+    const uint8_t* above2 = y >= 2 ? bitmap.row(y - 2) : nullptr;
+    uint32_t line1 = primeRegister(bitmap, y - 1, 3);
+    uint32_t line2 = primeRegister(bitmap, y - 2, 2);
+    uint32_t current = 0;
+    uint8_t* row = bitmap.row(y);
+    for (int32_t x = 0; x < width; ++x) {
+        line1 = line1 << 1 | genericRowBit(above1, x + 3, width);
+        line2 = line2 << 1 | genericRowBit(above2, x + 2, width);
+        int bit = 0;
+        if (genericRowBit(skipRow, x, skipWidth) == 0) {
+            // line1 bit k is pixel x + 3 − k of the row above, line2 bit k
+            // pixel x + 2 − k of the row two above.
+            const uint32_t context = (current & 0xF) | (line1 & 1) << 4 | ((line1 >> 1) & 0x1F) << 5
+                | ((line1 >> 6) & 1) << 10 | (line2 & 1) << 11 | ((line2 >> 1) & 0x7) << 12
+                | ((line2 >> 4) & 1) << 15;
+            bit = decoder.decodeBit(contexts[context]);
+            if (bit)
+                row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | (0x80u >> (x & 7)));
+        }
+        current = current << 1 | static_cast<uint32_t>(bit);
+    }
+}
+
 } // namespace
 
 size_t genericContextCount(int tmpl)
@@ -57,6 +90,10 @@ Bitmap decodeGeneric(const GenericParams& params, ArithDecoder& decoder,
     const TemplateShape& shape = kShapes[params.tmpl];
     const int16_t* at = params.at;
     const int32_t width = params.width;
+    // Template 0 with its adaptive pixels where the template puts them by
+    // default (what most encoders write) takes them from the row registers.
+    static constexpr int16_t kNominalAt[8] = {3, -1, -3, -1, 2, -2, -2, -2};
+    const bool nominal = params.tmpl == 0 && std::equal(at, at + 8, kNominalAt);
     int ltp = 0;
     for (int32_t y = 0; y < params.height; ++y) {
         if (params.typicalPrediction) {
@@ -68,6 +105,12 @@ Bitmap decodeGeneric(const GenericParams& params, ArithDecoder& decoder,
                     std::memcpy(bitmap.row(y), bitmap.row(y - 1), static_cast<size_t>(bitmap.stride()));
                 continue;
             }
+        }
+        const uint8_t* skipRow = params.skip != nullptr && y < params.skip->height() ? params.skip->row(y) : nullptr;
+        const int32_t skipWidth = params.skip != nullptr ? params.skip->width() : 0;
+        if (nominal) {
+            decodeNominalTemplate0Row(bitmap, y, decoder, contexts, skipRow, skipWidth);
+            continue;
         }
         uint32_t line1 = primeRegister(bitmap, y - 1, shape.lead1);
         uint32_t line2 = shape.lead2 >= 0 ? primeRegister(bitmap, y - 2, shape.lead2) : 0;
@@ -83,8 +126,6 @@ Bitmap decodeGeneric(const GenericParams& params, ArithDecoder& decoder,
             if (atY >= 0 && atY < params.height)
                 atRows[k] = bitmap.row(atY);
         }
-        const uint8_t* skipRow = params.skip != nullptr && y < params.skip->height() ? params.skip->row(y) : nullptr;
-        const int32_t skipWidth = params.skip != nullptr ? params.skip->width() : 0;
         for (int32_t x = 0; x < width; ++x) {
             line1 = line1 << 1 | genericRowBit(above1, x + shape.lead1, width);
             if (shape.lead2 >= 0)
