@@ -251,22 +251,26 @@ void Decoder::refinementRegion(const SegmentHeader& header, Reader& data)
     params.height = info.height;
     if (header.referred.size() > 1)
         fail(kTooManyReferred);
-    // A refinement of the page itself (no referred region) is refused: how
-    // its result meets the page is not settled between decoders, and a
-    // page that may be wrong is worse than a reported failure.
-    if (header.referred.empty())
-        fail(kMalformed);
-    const auto found = retained_.find(header.referred.front());
-    if (found == retained_.end())
-        fail(kMalformed);
-    const int type = found->second.type;
-    if (type != kIntermediateTextRegion && type != kIntermediateHalftoneRegion
-        && type != kIntermediateGenericRegion && type != kIntermediateRefinementRegion)
-        fail(kWrongReferredType);
-    // Shares the rows: the retained region may be replaced below.
-    const Bitmap reference = found->second.region;
-    params.reference = &reference;
     charge(info.width, info.height);
+    Bitmap reference;
+    if (header.referred.empty()) {
+        // No referred region: the page's pixels under the region are
+        // refined (pixels beyond them read as 0, as outside any reference),
+        // and the result is composed back over them.
+        charge(info.width, info.height);
+        reference = currentPage().bitmap.extract(info.x, info.y, info.width, info.height);
+    } else {
+        const auto found = retained_.find(header.referred.front());
+        if (found == retained_.end())
+            fail(kMalformed);
+        const int type = found->second.type;
+        if (type != kIntermediateTextRegion && type != kIntermediateHalftoneRegion
+            && type != kIntermediateGenericRegion && type != kIntermediateRefinementRegion)
+            fail(kWrongReferredType);
+        // Shares the rows: the retained region may be replaced below.
+        reference = found->second.region;
+    }
+    params.reference = &reference;
     ArithDecoder decoder(data.current(), data.remaining());
     std::vector<Context> contexts(refinementContextCount(params.tmpl), 0);
     Bitmap region = decodeRefinement(params, decoder, contexts);

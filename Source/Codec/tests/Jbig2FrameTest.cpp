@@ -213,10 +213,9 @@ TEST(Jbig2FrameTest, FailuresAreReported)
     unknownRef.refinement(2, {7}, one, 0, 0, rp);
     cases.push_back({"a referred segment never seen", unknownRef.bytes, kMalformed});
 
-    StreamWriter pageRefinement;
-    pageRefinement.page(0, 4, 1);
-    pageRefinement.refinement(2, {}, one, 0, 0, rp);
-    cases.push_back({"a refinement of the page", pageRefinement.bytes, kMalformed});
+    StreamWriter pageRefinementFirst;
+    pageRefinementFirst.refinement(2, {}, one, 0, 0, rp);
+    cases.push_back({"a refinement of the page before any page", pageRefinementFirst.bytes, kMalformed});
 
     StreamWriter twoRefs;
     twoRefs.page(0, 4, 1);

@@ -153,8 +153,8 @@ TEST(Jbig2ReferenceTest, GenericRegionsOfEveryTemplate)
 
 TEST(Jbig2ReferenceTest, MmrAndStripedPages)
 {
-    // Refinement regions are not compared: the reference decoder keeps no
-    // intermediate generic regions to refine.
+    // Refinements of retained regions are not compared: the reference
+    // decoder keeps no intermediate generic regions to refine.
     GenericParams generic;
     const Bitmap base = sampleBitmap(50, 20, 21);
 
@@ -717,4 +717,66 @@ TEST(Jbig2ReferenceTest, PatternDictionariesAndHalftoneRegions)
         w.endOfPage(5);
         expectSameAsReference(w.bytes, c.what);
     }
+}
+
+TEST(Jbig2ReferenceTest, RefinementsOfThePage)
+{
+    // A refinement region that refers to no region refines the page's
+    // pixels under it. jbig2dec refines against the whole page at the
+    // region's own coordinates (without moving to the region's place or
+    // clipping to its size), so it is compared only where that is the same
+    // thing: a region covering the page from its origin. Typical
+    // prediction is not compared either: jbig2dec reads its bit with
+    // another context (for template 0 the one of the reference's centre
+    // pixel alone) than the one this decoder uses. The rest is checked
+    // against the image coded here.
+    struct Case {
+        const char* what;
+        int32_t pageWidth;
+        int32_t pageHeight;
+        int32_t x;
+        int32_t y;
+        bool reference;
+    };
+    const Case cases[] = {
+        {"the whole page", 30, 34, 0, 0, true},
+        {"a region inside the page, partly below what was drawn", 60, 46, 10, 8, false},
+    };
+    for (const Case& c : cases)
+        for (int tmpl = 0; tmpl < 2; ++tmpl)
+            for (const bool typical : {false, true}) {
+                const Bitmap base = sampleBitmap(c.pageWidth - 5, c.pageHeight - 10, 31);
+                Bitmap page(c.pageWidth, c.pageHeight);
+                combine(page, base, 2, 3, Combination::Or);
+                const Bitmap area = page.extract(c.x, c.y, 30, 34);
+                // The refined image: the area with scattered pixels flipped.
+                Bitmap refined = area.extract(0, 0, 30, 34);
+                for (int i = 0; i < 60; ++i)
+                    refined.setPixel((i * 7) % 30, (i * 11) % 34, refined.pixel((i * 7) % 30, (i * 11) % 34) ^ 1);
+                RefinementParams params;
+                params.tmpl = tmpl;
+                params.typicalPrediction = typical;
+                params.reference = &area;
+                params.width = 30;
+                params.height = 34;
+                if (tmpl == 0) {
+                    const int8_t at[4] = {-2, -1, 1, 1};
+                    std::copy(at, at + 4, params.at);
+                }
+                StreamWriter w;
+                w.page(1, static_cast<uint32_t>(c.pageWidth), static_cast<uint32_t>(c.pageHeight));
+                w.generic(2, base, 2, 3, GenericParams {});
+                w.refinement(3, {}, refined, c.x, c.y, params);
+                w.endOfPage(4);
+                const std::string what = std::string(c.what) + ", template " + std::to_string(tmpl)
+                    + (typical ? " with typical prediction" : "");
+                if (c.reference && !typical) {
+                    expectSameAsReference(w.bytes, what);
+                    continue;
+                }
+                Decoder decoder(w.bytes.data(), w.bytes.size());
+                ASSERT_EQ(decoder.run(), kOk) << what;
+                combine(page, refined, c.x, c.y, Combination::Replace);
+                EXPECT_TRUE(decoder.firstPage()->bytes() == page.bytes()) << what;
+            }
 }
