@@ -42,30 +42,41 @@ inline uint32_t genericRowBit(const uint8_t* row, int32_t x, int32_t width)
     return (row[x >> 3] >> (7 - (x & 7))) & 1u;
 }
 
-// One row of template 0 with the adaptive pixels at their default
-// places: the row above is kept in a register reaching 3 pixels right of x
-// and the row two above one reaching 2 right, which then hold every
-// template pixel.
-void decodeNominalTemplate0Row(Bitmap& bitmap, int32_t y, ArithDecoder& decoder, std::vector<Context>& contexts,
-                               const uint8_t* skipRow, int32_t skipWidth)
+// One row of a template whose first adaptive pixel (and for template 0
+// every one) is where the template puts it by default, as most encoders
+// write them: the row above is kept in a register reaching 3 pixels right
+// of x and the row two above in one reaching 2 right, which then hold
+// every template pixel. Bit k of above1 is pixel x + 3 − k of the row
+// above, bit k of above2 pixel x + 2 − k of the row two above.
+template<int Template>
+void decodeNominalRow(Bitmap& bitmap, int32_t y, ArithDecoder& decoder, std::vector<Context>& contexts,
+                      const uint8_t* skipRow, int32_t skipWidth)
 {
     const int32_t width = bitmap.width();
-    const uint8_t* above1 = y >= 1 ? bitmap.row(y - 1) : nullptr;
-    const uint8_t* above2 = y >= 2 ? bitmap.row(y - 2) : nullptr;
-    uint32_t line1 = primeRegister(bitmap, y - 1, 3);
-    uint32_t line2 = primeRegister(bitmap, y - 2, 2);
+    const uint8_t* rowAbove1 = y >= 1 ? bitmap.row(y - 1) : nullptr;
+    const uint8_t* rowAbove2 = y >= 2 && Template != 3 ? bitmap.row(y - 2) : nullptr;
+    uint32_t above1 = primeRegister(bitmap, y - 1, 3);
+    uint32_t above2 = Template != 3 ? primeRegister(bitmap, y - 2, 2) : 0;
     uint32_t current = 0;
     uint8_t* row = bitmap.row(y);
     for (int32_t x = 0; x < width; ++x) {
-        line1 = line1 << 1 | genericRowBit(above1, x + 3, width);
-        line2 = line2 << 1 | genericRowBit(above2, x + 2, width);
+        above1 = above1 << 1 | genericRowBit(rowAbove1, x + 3, width);
+        if constexpr (Template != 3)
+            above2 = above2 << 1 | genericRowBit(rowAbove2, x + 2, width);
         int bit = 0;
         if (genericRowBit(skipRow, x, skipWidth) == 0) {
-            // line1 bit k is pixel x + 3 − k of the row above, line2 bit k
-            // pixel x + 2 − k of the row two above.
-            const uint32_t context = (current & 0xF) | (line1 & 1) << 4 | ((line1 >> 1) & 0x1F) << 5
-                | ((line1 >> 6) & 1) << 10 | (line2 & 1) << 11 | ((line2 >> 1) & 0x7) << 12
-                | ((line2 >> 4) & 1) << 15;
+            uint32_t context;
+            if constexpr (Template == 0)
+                context = (current & 0xF) | (above1 & 1) << 4 | ((above1 >> 1) & 0x1F) << 5
+                    | ((above1 >> 6) & 1) << 10 | (above2 & 1) << 11 | ((above2 >> 1) & 0x7) << 12
+                    | ((above2 >> 4) & 1) << 15;
+            else if constexpr (Template == 1)
+                context = (current & 0x7) | (above1 & 1) << 3 | ((above1 >> 1) & 0x1F) << 4 | (above2 & 0xF) << 9;
+            else if constexpr (Template == 2)
+                context = (current & 0x3) | ((above1 >> 1) & 1) << 2 | ((above1 >> 2) & 0xF) << 3
+                    | ((above2 >> 1) & 0x7) << 7;
+            else
+                context = (current & 0xF) | ((above1 >> 1) & 1) << 4 | ((above1 >> 2) & 0x1F) << 5;
             bit = decoder.decodeBit(contexts[context]);
             if (bit)
                 row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | (0x80u >> (x & 7)));
@@ -90,10 +101,11 @@ Bitmap decodeGeneric(const GenericParams& params, ArithDecoder& decoder,
     const TemplateShape& shape = kShapes[params.tmpl];
     const int16_t* at = params.at;
     const int32_t width = params.width;
-    // Template 0 with its adaptive pixels where the template puts them by
-    // default (what most encoders write) takes them from the row registers.
-    static constexpr int16_t kNominalAt[8] = {3, -1, -3, -1, 2, -2, -2, -2};
-    const bool nominal = params.tmpl == 0 && std::equal(at, at + 8, kNominalAt);
+    // Adaptive pixels where the template puts them by default are taken
+    // from the row registers.
+    static constexpr int16_t kNominalAt[4][8] = {
+        {3, -1, -3, -1, 2, -2, -2, -2}, {3, -1}, {2, -1}, {2, -1}};
+    const bool nominal = std::equal(at, at + (params.tmpl == 0 ? 8 : 2), kNominalAt[params.tmpl]);
     int ltp = 0;
     for (int32_t y = 0; y < params.height; ++y) {
         if (params.typicalPrediction) {
@@ -109,7 +121,12 @@ Bitmap decodeGeneric(const GenericParams& params, ArithDecoder& decoder,
         const uint8_t* skipRow = params.skip != nullptr && y < params.skip->height() ? params.skip->row(y) : nullptr;
         const int32_t skipWidth = params.skip != nullptr ? params.skip->width() : 0;
         if (nominal) {
-            decodeNominalTemplate0Row(bitmap, y, decoder, contexts, skipRow, skipWidth);
+            switch (params.tmpl) {
+            case 0: decodeNominalRow<0>(bitmap, y, decoder, contexts, skipRow, skipWidth); break;
+            case 1: decodeNominalRow<1>(bitmap, y, decoder, contexts, skipRow, skipWidth); break;
+            case 2: decodeNominalRow<2>(bitmap, y, decoder, contexts, skipRow, skipWidth); break;
+            default: decodeNominalRow<3>(bitmap, y, decoder, contexts, skipRow, skipWidth); break;
+            }
             continue;
         }
         uint32_t line1 = primeRegister(bitmap, y - 1, shape.lead1);

@@ -133,6 +133,9 @@ TEST(Jbig2ReferenceTest, GenericRegionsOfEveryTemplate)
         {"template 1 moved AT", 1, false, {-4, -1}},
         {"template 2 moved AT", 2, true, {5, -2}},
         {"template 3 moved AT", 3, false, {-6, 0}},
+        // The first adaptive pixel where templates 2 and 3 put it by default.
+        {"template 2 default AT", 2, false, {2, -1}},
+        {"template 3 default AT", 3, true, {2, -1}},
     };
     for (const Case& c : cases) {
         GenericParams params;
