@@ -8,6 +8,7 @@
 #include <Codec/CodecLimits.h>
 #include <Codec/Jbig2.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -169,6 +170,20 @@ void Decoder::endOfStripe(Reader& data)
     currentPage();
 }
 
+int32_t Decoder::rowsOnPage(const RegionInfo& info)
+{
+    // Arithmetic decoding goes row by row and cannot fail on its data, so
+    // rows that composition would clip away entirely need not be decoded:
+    // those below a page of known height, and all of a region beside it.
+    const Page& page = currentPage();
+    if (page.info.height == PageInfo::kUnknownHeight)
+        return info.height;
+    if (int64_t(info.x) >= page.bitmap.width() || int64_t(info.x) + info.width <= 0)
+        return 0;
+    const int64_t below = int64_t(page.bitmap.height()) - info.y;
+    return static_cast<int32_t>(std::clamp<int64_t>(below, 0, info.height));
+}
+
 void Decoder::charge(int64_t width, int64_t height)
 {
     budget_.charge(width, height);
@@ -218,6 +233,8 @@ void Decoder::genericRegion(const SegmentHeader& header, Reader& data)
     params.height = info.height;
     charge(info.width, info.height);
     Bitmap region;
+    if (!mmr && isImmediate(header.type))
+        params.height = rowsOnPage(info);
     if (mmr) {
         size_t consumed = 0;
         region = decodeMmr(info.width, info.height, data.current(), codedSize, consumed);
@@ -271,6 +288,8 @@ void Decoder::refinementRegion(const SegmentHeader& header, Reader& data)
         reference = found->second.region;
     }
     params.reference = &reference;
+    if (isImmediate(header.type))
+        params.height = rowsOnPage(info);
     ArithDecoder decoder(data.current(), data.remaining());
     std::vector<Context> contexts(refinementContextCount(params.tmpl), 0);
     Bitmap region = decodeRefinement(params, decoder, contexts);

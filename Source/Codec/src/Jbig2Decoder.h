@@ -61,6 +61,9 @@ private:
     std::vector<const HuffmanTable*> referredTables(const SegmentHeader& header) const;
     Page& currentPage();
     void compose(const RegionInfo& info, const Bitmap& region);
+    // The rows of an immediate arithmetic-coded region that can reach the
+    // current page.
+    int32_t rowsOnPage(const RegionInfo& info);
     void charge(int64_t width, int64_t height);
 
     const uint8_t* data_;

@@ -149,7 +149,10 @@ TEST(Jbig2ReferenceTest, GenericRegionsOfEveryTemplate)
         // Clipped at the right and bottom edges, composed with XOR. (The
         // reference decoder refuses regions at negative offsets.)
         w.generic(3, sampleBitmap(20, 12, 7), 60, 33, params, 2);
-        w.endOfPage(4);
+        // Wholly right of the page, and wholly below it.
+        w.generic(4, sampleBitmap(20, 12, 8), 80, 5, params);
+        w.generic(5, sampleBitmap(20, 12, 9), 10, 40, params);
+        w.endOfPage(6);
         expectSameAsReference(w.bytes, c.what);
     }
 }
