@@ -117,9 +117,12 @@ Bitmap decodeHalftoneRegion(Reader& data, int32_t width, int32_t height, const s
     grid.y0 = data.readInt32();
     grid.rx = static_cast<int16_t>(data.readUInt16());
     grid.ry = static_cast<int16_t>(data.readUInt16());
+    // Each side is checked first: two 32-bit counts may overflow even a
+    // 64-bit product.
+    if (grid.columns > CodecLimits::kMaxJbig2Side || grid.rows > CodecLimits::kMaxJbig2Side)
+        fail(kMalformed);
     const int64_t cells = int64_t(grid.columns) * grid.rows;
-    if (grid.columns > CodecLimits::kMaxJbig2Side || grid.rows > CodecLimits::kMaxJbig2Side
-        || cells > CodecLimits::kMaxJbig2GridCells)
+    if (cells > CodecLimits::kMaxJbig2GridCells)
         fail(kMalformed);
 
     const int32_t patternWidth = patterns.front().width();

@@ -134,6 +134,9 @@ TEST(Jbig2HalftoneTest, FaultsEndTheRun)
 
     Bytes wideGrid = region;
     wideGrid[1] = 0x10; // over 2^28 columns
+    Bytes hugeGrid = region;
+    hugeGrid[1] = 0xF6; // 4137787809 columns by 2711724449 rows
+    hugeGrid[5] = 0xA1;
     Bytes noWidth = dictionary;
     noWidth[1] = 0;
     Bytes manyPatterns = dictionary;
@@ -153,6 +156,7 @@ TEST(Jbig2HalftoneTest, FaultsEndTheRun)
         {"region data cut inside the grid", stream({1}, Bytes(region.begin(), region.begin() + 10), dictionary),
          kMalformed},
         {"a grid beyond the cell cap", stream({1}, wideGrid, dictionary), kMalformed},
+        {"a grid whose cell count overflows 64 bits", stream({1}, hugeGrid, dictionary), kMalformed},
         {"patterns of no width", stream({1}, region, noWidth), kMalformed},
         {"patterns beyond the cap", stream({1}, region, manyPatterns), kMalformed},
     };
