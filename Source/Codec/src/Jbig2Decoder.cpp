@@ -2,11 +2,13 @@
 
 #include "Jbig2Arith.h"
 #include "Jbig2Generic.h"
+#include "Jbig2Halftone.h"
 #include "Jbig2Symbols.h"
 
 #include <Codec/CodecLimits.h>
 #include <Codec/Jbig2.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -20,6 +22,7 @@ constexpr size_t kMinHeaderBytes = 11;
 bool isImmediate(int type)
 {
     return type == kImmediateGenericRegion || type == kImmediateLosslessGenericRegion
+        || type == kImmediateHalftoneRegion || type == kImmediateLosslessHalftoneRegion
         || type == kImmediateRefinementRegion || type == kImmediateLosslessRefinementRegion
         || type == kImmediateTextRegion || type == kImmediateLosslessTextRegion;
 }
@@ -109,12 +112,18 @@ void Decoder::dispatch(const SegmentHeader& header, Reader& data)
         retained_[header.number] = std::move(table);
         break;
     }
-    case kPatternDictionary:
+    case kPatternDictionary: {
+        Retained dictionary;
+        dictionary.type = kPatternDictionary;
+        dictionary.symbols = decodePatternDictionary(data, budget_);
+        retained_[header.number] = std::move(dictionary);
+        break;
+    }
     case kIntermediateHalftoneRegion:
     case kImmediateHalftoneRegion:
     case kImmediateLosslessHalftoneRegion:
-        // Not decoded yet: failing is better than a page missing content.
-        fail(kNotBuilt);
+        halftoneRegion(header, data);
+        break;
     case kExtension: {
         // Comments are dropped; an extension that is marked necessary and
         // is not known cannot be passed over.
@@ -159,6 +168,20 @@ void Decoder::endOfStripe(Reader& data)
     // lowest region, as other decoders make it.
     data.readUInt32();
     currentPage();
+}
+
+int32_t Decoder::rowsOnPage(const RegionInfo& info)
+{
+    // Arithmetic decoding goes row by row and cannot fail on its data, so
+    // rows that composition would clip away entirely need not be decoded:
+    // those below a page of known height, and all of a region beside it.
+    const Page& page = currentPage();
+    if (page.info.height == PageInfo::kUnknownHeight)
+        return info.height;
+    if (int64_t(info.x) >= page.bitmap.width() || int64_t(info.x) + info.width <= 0)
+        return 0;
+    const int64_t below = int64_t(page.bitmap.height()) - info.y;
+    return static_cast<int32_t>(std::clamp<int64_t>(below, 0, info.height));
 }
 
 void Decoder::charge(int64_t width, int64_t height)
@@ -210,6 +233,8 @@ void Decoder::genericRegion(const SegmentHeader& header, Reader& data)
     params.height = info.height;
     charge(info.width, info.height);
     Bitmap region;
+    if (!mmr && isImmediate(header.type))
+        params.height = rowsOnPage(info);
     if (mmr) {
         size_t consumed = 0;
         region = decodeMmr(info.width, info.height, data.current(), codedSize, consumed);
@@ -243,26 +268,52 @@ void Decoder::refinementRegion(const SegmentHeader& header, Reader& data)
     params.height = info.height;
     if (header.referred.size() > 1)
         fail(kTooManyReferred);
-    // A refinement of the page itself (no referred region) is refused: how
-    // its result meets the page is not settled between decoders, and a
-    // page that may be wrong is worse than a reported failure.
+    charge(info.width, info.height);
+    Bitmap reference;
+    if (header.referred.empty()) {
+        // No referred region: the page's pixels under the region are
+        // refined (pixels beyond them read as 0, as outside any reference),
+        // and the result is composed back over them.
+        charge(info.width, info.height);
+        reference = currentPage().bitmap.extract(info.x, info.y, info.width, info.height);
+    } else {
+        const auto found = retained_.find(header.referred.front());
+        if (found == retained_.end())
+            fail(kMalformed);
+        const int type = found->second.type;
+        if (type != kIntermediateTextRegion && type != kIntermediateHalftoneRegion
+            && type != kIntermediateGenericRegion && type != kIntermediateRefinementRegion)
+            fail(kWrongReferredType);
+        // Shares the rows: the retained region may be replaced below.
+        reference = found->second.region;
+    }
+    params.reference = &reference;
+    if (isImmediate(header.type))
+        params.height = rowsOnPage(info);
+    ArithDecoder decoder(data.current(), data.remaining());
+    std::vector<Context> contexts(refinementContextCount(params.tmpl), 0);
+    Bitmap region = decodeRefinement(params, decoder, contexts);
+    data.skip(data.remaining());
+    if (isImmediate(header.type))
+        compose(info, region);
+    else
+        retained_[header.number] = Retained {header.type, std::move(region), {}, {}, {}};
+}
+
+void Decoder::halftoneRegion(const SegmentHeader& header, Reader& data)
+{
+    const RegionInfo info = RegionInfo::read(data);
+    // Exactly one referred segment: the pattern dictionary.
+    if (header.referred.size() > 1)
+        fail(kTooManyReferred);
     if (header.referred.empty())
         fail(kMalformed);
     const auto found = retained_.find(header.referred.front());
     if (found == retained_.end())
         fail(kMalformed);
-    const int type = found->second.type;
-    if (type != kIntermediateTextRegion && type != kIntermediateHalftoneRegion
-        && type != kIntermediateGenericRegion && type != kIntermediateRefinementRegion)
+    if (found->second.type != kPatternDictionary)
         fail(kWrongReferredType);
-    // Shares the rows: the retained region may be replaced below.
-    const Bitmap reference = found->second.region;
-    params.reference = &reference;
-    charge(info.width, info.height);
-    ArithDecoder decoder(data.current(), data.remaining());
-    std::vector<Context> contexts(refinementContextCount(params.tmpl), 0);
-    Bitmap region = decodeRefinement(params, decoder, contexts);
-    data.skip(data.remaining());
+    Bitmap region = decodeHalftoneRegion(data, info.width, info.height, found->second.symbols, budget_);
     if (isImmediate(header.type))
         compose(info, region);
     else

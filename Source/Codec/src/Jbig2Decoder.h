@@ -39,7 +39,9 @@ private:
     struct Retained {
         int type = 0;
         Bitmap region;
-        std::vector<Bitmap> symbols; // a symbol dictionary's exported symbols
+        // A symbol dictionary's exported symbols, or a pattern
+        // dictionary's patterns.
+        std::vector<Bitmap> symbols;
         HuffmanTable table;          // a table segment's table
         // A dictionary's contexts kept for a later dictionary.
         std::shared_ptr<const DictionaryContexts> contexts;
@@ -52,12 +54,16 @@ private:
     void refinementRegion(const SegmentHeader& header, Reader& data);
     void symbolDictionary(const SegmentHeader& header, Reader& data);
     void textRegion(const SegmentHeader& header, Reader& data);
+    void halftoneRegion(const SegmentHeader& header, Reader& data);
     // The symbols of the referred symbol dictionaries, in referred order.
     std::vector<Bitmap> referredSymbols(const SegmentHeader& header) const;
     // The tables of the referred table segments, in referred order.
     std::vector<const HuffmanTable*> referredTables(const SegmentHeader& header) const;
     Page& currentPage();
     void compose(const RegionInfo& info, const Bitmap& region);
+    // The rows of an immediate arithmetic-coded region that can reach the
+    // current page.
+    int32_t rowsOnPage(const RegionInfo& info);
     void charge(int64_t width, int64_t height);
 
     const uint8_t* data_;

@@ -2,6 +2,7 @@
 
 #include "Jbig2Result.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace jbig2 {
@@ -33,6 +34,57 @@ uint32_t primeRegister(const Bitmap& bitmap, int32_t y, int lead)
     return reg;
 }
 
+// Pixel x of a row of the given width; 0 outside it or without a row.
+inline uint32_t genericRowBit(const uint8_t* row, int32_t x, int32_t width)
+{
+    if (row == nullptr || x < 0 || x >= width)
+        return 0;
+    return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+}
+
+// One row of a template whose first adaptive pixel (and for template 0
+// every one) is where the template puts it by default, as most encoders
+// write them: the row above is kept in a register reaching 3 pixels right
+// of x and the row two above in one reaching 2 right, which then hold
+// every template pixel. Bit k of above1 is pixel x + 3 − k of the row
+// above, bit k of above2 pixel x + 2 − k of the row two above.
+template<int Template>
+void decodeNominalRow(Bitmap& bitmap, int32_t y, ArithDecoder& decoder, std::vector<Context>& contexts,
+                      const uint8_t* skipRow, int32_t skipWidth)
+{
+    const int32_t width = bitmap.width();
+    const uint8_t* rowAbove1 = y >= 1 ? bitmap.row(y - 1) : nullptr;
+    const uint8_t* rowAbove2 = y >= 2 && Template != 3 ? bitmap.row(y - 2) : nullptr;
+    uint32_t above1 = primeRegister(bitmap, y - 1, 3);
+    uint32_t above2 = Template != 3 ? primeRegister(bitmap, y - 2, 2) : 0;
+    uint32_t current = 0;
+    uint8_t* row = bitmap.row(y);
+    for (int32_t x = 0; x < width; ++x) {
+        above1 = above1 << 1 | genericRowBit(rowAbove1, x + 3, width);
+        if constexpr (Template != 3)
+            above2 = above2 << 1 | genericRowBit(rowAbove2, x + 2, width);
+        int bit = 0;
+        if (genericRowBit(skipRow, x, skipWidth) == 0) {
+            uint32_t context;
+            if constexpr (Template == 0)
+                context = (current & 0xF) | (above1 & 1) << 4 | ((above1 >> 1) & 0x1F) << 5
+                    | ((above1 >> 6) & 1) << 10 | (above2 & 1) << 11 | ((above2 >> 1) & 0x7) << 12
+                    | ((above2 >> 4) & 1) << 15;
+            else if constexpr (Template == 1)
+                context = (current & 0x7) | (above1 & 1) << 3 | ((above1 >> 1) & 0x1F) << 4 | (above2 & 0xF) << 9;
+            else if constexpr (Template == 2)
+                context = (current & 0x3) | ((above1 >> 1) & 1) << 2 | ((above1 >> 2) & 0xF) << 3
+                    | ((above2 >> 1) & 0x7) << 7;
+            else
+                context = (current & 0xF) | ((above1 >> 1) & 1) << 4 | ((above1 >> 2) & 0x1F) << 5;
+            bit = decoder.decodeBit(contexts[context]);
+            if (bit)
+                row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | (0x80u >> (x & 7)));
+        }
+        current = current << 1 | static_cast<uint32_t>(bit);
+    }
+}
+
 } // namespace
 
 size_t genericContextCount(int tmpl)
@@ -47,8 +99,13 @@ Bitmap decodeGeneric(const GenericParams& params, ArithDecoder& decoder,
         fail(kMalformed);
     Bitmap bitmap(params.width, params.height);
     const TemplateShape& shape = kShapes[params.tmpl];
-    const int8_t* at = params.at;
+    const int16_t* at = params.at;
     const int32_t width = params.width;
+    // Adaptive pixels where the template puts them by default are taken
+    // from the row registers.
+    static constexpr int16_t kNominalAt[4][8] = {
+        {3, -1, -3, -1, 2, -2, -2, -2}, {3, -1}, {2, -1}, {2, -1}};
+    const bool nominal = std::equal(at, at + (params.tmpl == 0 ? 8 : 2), kNominalAt[params.tmpl]);
     int ltp = 0;
     for (int32_t y = 0; y < params.height; ++y) {
         if (params.typicalPrediction) {
@@ -61,25 +118,45 @@ Bitmap decodeGeneric(const GenericParams& params, ArithDecoder& decoder,
                 continue;
             }
         }
+        const uint8_t* skipRow = params.skip != nullptr && y < params.skip->height() ? params.skip->row(y) : nullptr;
+        const int32_t skipWidth = params.skip != nullptr ? params.skip->width() : 0;
+        if (nominal) {
+            switch (params.tmpl) {
+            case 0: decodeNominalRow<0>(bitmap, y, decoder, contexts, skipRow, skipWidth); break;
+            case 1: decodeNominalRow<1>(bitmap, y, decoder, contexts, skipRow, skipWidth); break;
+            case 2: decodeNominalRow<2>(bitmap, y, decoder, contexts, skipRow, skipWidth); break;
+            default: decodeNominalRow<3>(bitmap, y, decoder, contexts, skipRow, skipWidth); break;
+            }
+            continue;
+        }
         uint32_t line1 = primeRegister(bitmap, y - 1, shape.lead1);
         uint32_t line2 = shape.lead2 >= 0 ? primeRegister(bitmap, y - 2, shape.lead2) : 0;
         uint32_t current = 0;
         uint8_t* row = bitmap.row(y);
+        // The rows the template and the adaptive pixels read, null where
+        // they lie outside the bitmap, so that a pixel costs no row lookup.
+        const uint8_t* above1 = y >= 1 ? bitmap.row(y - 1) : nullptr;
+        const uint8_t* above2 = y >= 2 ? bitmap.row(y - 2) : nullptr;
+        const uint8_t* atRows[4] = {};
+        for (int k = 0; k < (params.tmpl == 0 ? 4 : 1); ++k) {
+            const int32_t atY = y + at[2 * k + 1];
+            if (atY >= 0 && atY < params.height)
+                atRows[k] = bitmap.row(atY);
+        }
         for (int32_t x = 0; x < width; ++x) {
-            line1 = line1 << 1 | static_cast<uint32_t>(bitmap.pixel(x + shape.lead1, y - 1));
+            line1 = line1 << 1 | genericRowBit(above1, x + shape.lead1, width);
             if (shape.lead2 >= 0)
-                line2 = line2 << 1 | static_cast<uint32_t>(bitmap.pixel(x + shape.lead2, y - 2));
+                line2 = line2 << 1 | genericRowBit(above2, x + shape.lead2, width);
             int bit = 0;
-            if (params.skip == nullptr || !params.skip->pixel(x, y)) {
+            if (genericRowBit(skipRow, x, skipWidth) == 0) {
                 uint32_t context;
-                const uint32_t a1 = static_cast<uint32_t>(bitmap.pixel(x + at[0], y + at[1]));
+                const uint32_t a1 = genericRowBit(atRows[0], x + at[0], width);
                 switch (params.tmpl) {
                 case 0:
                     context = (current & 0xF) | a1 << 4 | (line1 & 0x1F) << 5
-                        | static_cast<uint32_t>(bitmap.pixel(x + at[2], y + at[3])) << 10
-                        | static_cast<uint32_t>(bitmap.pixel(x + at[4], y + at[5])) << 11
-                        | (line2 & 0x7) << 12
-                        | static_cast<uint32_t>(bitmap.pixel(x + at[6], y + at[7])) << 15;
+                        | genericRowBit(atRows[1], x + at[2], width) << 10
+                        | genericRowBit(atRows[2], x + at[4], width) << 11 | (line2 & 0x7) << 12
+                        | genericRowBit(atRows[3], x + at[6], width) << 15;
                     break;
                 case 1:
                     context = (current & 0x7) | a1 << 3 | (line1 & 0x1F) << 4 | (line2 & 0xF) << 9;

@@ -19,7 +19,9 @@ struct GenericParams {
     bool typicalPrediction = false;
     const Bitmap* skip = nullptr; // pixels set here are 0 and not decoded
     // The adaptive pixels (x, y) A1 to A4; templates 1 to 3 use A1 only.
-    int8_t at[8] = {3, -1, -3, -1, 2, -2, -2, -2};
+    // Wider than the bytes that carry them: a pattern dictionary's A1 lies
+    // a whole pattern (up to 255 pixels) to the left.
+    int16_t at[8] = {3, -1, -3, -1, 2, -2, -2, -2};
 };
 
 // Contexts a template needs; callers keep one array per region (or share
@@ -32,7 +34,8 @@ Bitmap decodeGeneric(const GenericParams& params, ArithDecoder& decoder,
                      std::vector<Context>& contexts);
 
 // Decodes width × height pixels of two-dimensional T.6 coding without end
-// of line codes. consumed is set to the bytes the rows took (rounded up).
+// of line codes. consumed is set to the bytes the rows took (rounded up),
+// an end-of-block code right after them included.
 // A bit pattern that is no code, or data that ends inside the rows, throws
 // kMalformed.
 Bitmap decodeMmr(int32_t width, int32_t height, const uint8_t* data, size_t size,

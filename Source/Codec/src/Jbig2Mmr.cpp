@@ -38,6 +38,7 @@ public:
     }
 
     size_t bytesUsed() const { return (pos_ + 7) >> 3; }
+    size_t bitsLeft() const { return size_ * 8 - pos_; }
 
 private:
     const uint8_t* data_;
@@ -160,6 +161,11 @@ Bitmap decodeMmr(int32_t width, int32_t height, const uint8_t* data, size_t size
         reference.swap(changes);
         FtCcitt::pad(reference, width);
     }
+    // An end-of-block code after the rows belongs to this bitmap's data:
+    // a next bitmap coded after it starts at the following byte.
+    constexpr uint32_t kEndOfBlock = 0x001001;
+    if (in.peek(24) == kEndOfBlock && in.bitsLeft() >= 24)
+        in.skip(24);
     consumed = in.bytesUsed();
     return bitmap;
 }

@@ -2,6 +2,7 @@
 #include "Jbig2Reader.h"
 #include "Jbig2Segment.h"
 #include "Jbig2TestEncoder.h"
+#include "Jbig2TestPages.h"
 
 #include <Codec/Jbig2.h>
 
@@ -13,6 +14,8 @@
 using namespace jbig2;
 using Jbig2Test::Bytes;
 using Jbig2Test::StreamWriter;
+using Jbig2Test::bitmapOf;
+using Jbig2Test::pageOf;
 
 namespace {
 
@@ -20,33 +23,6 @@ Result runOn(const Bytes& data)
 {
     Decoder decoder(data.data(), data.size());
     return decoder.run();
-}
-
-// The page after a successful run, as rows of '.' and '#'.
-std::vector<std::string> pageOf(const Bytes& data)
-{
-    Decoder decoder(data.data(), data.size());
-    EXPECT_EQ(decoder.run(), kOk);
-    std::vector<std::string> rows;
-    const Bitmap* page = decoder.firstPage();
-    if (page == nullptr)
-        return rows;
-    for (int y = 0; y < page->height(); ++y) {
-        std::string row;
-        for (int x = 0; x < page->width(); ++x)
-            row += page->pixel(x, y) ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-Bitmap bitmapOf(const std::vector<std::string>& rows)
-{
-    Bitmap b(static_cast<int32_t>(rows.front().size()), static_cast<int32_t>(rows.size()));
-    for (size_t y = 0; y < rows.size(); ++y)
-        for (size_t x = 0; x < rows[y].size(); ++x)
-            b.setPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), rows[y][x] == '#');
-    return b;
 }
 
 } // namespace
@@ -237,10 +213,9 @@ TEST(Jbig2FrameTest, FailuresAreReported)
     unknownRef.refinement(2, {7}, one, 0, 0, rp);
     cases.push_back({"a referred segment never seen", unknownRef.bytes, kMalformed});
 
-    StreamWriter pageRefinement;
-    pageRefinement.page(0, 4, 1);
-    pageRefinement.refinement(2, {}, one, 0, 0, rp);
-    cases.push_back({"a refinement of the page", pageRefinement.bytes, kMalformed});
+    StreamWriter pageRefinementFirst;
+    pageRefinementFirst.refinement(2, {}, one, 0, 0, rp);
+    cases.push_back({"a refinement of the page before any page", pageRefinementFirst.bytes, kMalformed});
 
     StreamWriter twoRefs;
     twoRefs.page(0, 4, 1);
@@ -248,14 +223,6 @@ TEST(Jbig2FrameTest, FailuresAreReported)
     twoRefs.generic(2, one, 0, 0, params, 0, 36);
     twoRefs.refinement(3, {1, 2}, one, 0, 0, rp);
     cases.push_back({"a refinement of two regions", twoRefs.bytes, kTooManyReferred});
-
-    for (int type : {16, 20, 22, 23}) {
-        StreamWriter notBuilt;
-        notBuilt.page(0, 4, 1);
-        notBuilt.header(1, type, {}, 4);
-        notBuilt.u32(0);
-        cases.push_back({"a segment type not decoded yet", notBuilt.bytes, kNotBuilt});
-    }
 
     StreamWriter necessary;
     necessary.page(0, 4, 1);

@@ -76,7 +76,18 @@ void expectSameAsReference(const Bytes& stream, const std::string& what)
     Bytes ours = page.bytes();
     clearPadding(ours, width);
     clearPadding(expected, width);
-    EXPECT_TRUE(ours == expected) << what << ": " << run.output;
+    if (ours == expected)
+        return;
+    // Where the pages part, for the failure message.
+    const size_t stride = static_cast<size_t>((width + 7) / 8);
+    size_t at = 0;
+    while (ours[at] == expected[at])
+        ++at;
+    size_t differing = 0;
+    for (size_t i = 0; i < ours.size(); ++i)
+        differing += static_cast<size_t>(__builtin_popcount(ours[i] ^ expected[i]));
+    ADD_FAILURE() << what << ": " << differing << " pixels differ, the first in row " << at / stride
+                  << " near column " << (at % stride) * 8 << "; " << run.output;
 }
 
 // Two-dimensional T.6 coding by the codec's own fax encoder; empty when it
@@ -122,6 +133,9 @@ TEST(Jbig2ReferenceTest, GenericRegionsOfEveryTemplate)
         {"template 1 moved AT", 1, false, {-4, -1}},
         {"template 2 moved AT", 2, true, {5, -2}},
         {"template 3 moved AT", 3, false, {-6, 0}},
+        // The first adaptive pixel where templates 2 and 3 put it by default.
+        {"template 2 default AT", 2, false, {2, -1}},
+        {"template 3 default AT", 3, true, {2, -1}},
     };
     for (const Case& c : cases) {
         GenericParams params;
@@ -135,15 +149,18 @@ TEST(Jbig2ReferenceTest, GenericRegionsOfEveryTemplate)
         // Clipped at the right and bottom edges, composed with XOR. (The
         // reference decoder refuses regions at negative offsets.)
         w.generic(3, sampleBitmap(20, 12, 7), 60, 33, params, 2);
-        w.endOfPage(4);
+        // Wholly right of the page, and wholly below it.
+        w.generic(4, sampleBitmap(20, 12, 8), 80, 5, params);
+        w.generic(5, sampleBitmap(20, 12, 9), 10, 40, params);
+        w.endOfPage(6);
         expectSameAsReference(w.bytes, c.what);
     }
 }
 
 TEST(Jbig2ReferenceTest, MmrAndStripedPages)
 {
-    // Refinement regions are not compared: the reference decoder keeps no
-    // intermediate generic regions to refine.
+    // Refinements of retained regions are not compared: the reference
+    // decoder keeps no intermediate generic regions to refine.
     GenericParams generic;
     const Bitmap base = sampleBitmap(50, 20, 21);
 
@@ -544,11 +561,11 @@ TEST(Jbig2ReferenceTest, DictionariesContinuingEarlierContexts)
 TEST(Jbig2ReferenceTest, HuffmanCodedRefinedSymbols)
 {
     // A Huffman-coded dictionary whose one symbol refines a symbol of the
-    // dictionary it refers to; a text region places it twice. jbig2dec
-    // draws other pixels for such a symbol (and for refined instances of
-    // Huffman-coded text regions) and places it lower: which decoder is
-    // right is not settled, so the page is checked against the symbol
-    // coded here.
+    // dictionary it refers to; a text region places it twice. The page is
+    // checked against the symbol coded here, not against jbig2dec: it
+    // starts the refinement's arithmetic decoder at the first byte of the
+    // dictionary's Huffman-coded data instead of after the bitmap size
+    // that precedes the refinement data, and so draws other pixels.
     const std::vector<Bitmap> inputs = {sampleBitmap(8, 9, 41), sampleBitmap(11, 9, 42)};
     const Bytes first = Jbig2Test::encodeSymbolDictionary(inputs, GenericParams {});
     for (int refinementTemplate = 0; refinementTemplate < 2; ++refinementTemplate) {
@@ -608,4 +625,164 @@ TEST(Jbig2ReferenceTest, HuffmanCodedRefinedSymbols)
                 wrong += page.pixel(2 + x, 4 + y) != expected.pixel(x, y) ? 1 : 0;
         EXPECT_EQ(wrong, 0) << "refinement template " << refinementTemplate;
     }
+}
+
+namespace {
+
+// Gray values over a grid: a diagonal ramp with a scatter over it, so that
+// every plane carries structure and every pattern is used.
+std::vector<uint32_t> grayField(uint32_t columns, uint32_t rows, uint32_t count, uint32_t seed)
+{
+    std::vector<uint32_t> gray;
+    uint32_t state = seed * 2654435761u + 7;
+    for (uint32_t mg = 0; mg < rows; ++mg)
+        for (uint32_t ng = 0; ng < columns; ++ng) {
+            state = state * 1103515245u + 12345u;
+            const uint32_t ramp = (ng * 3 + mg * 2) * count / (3 * columns + 2 * rows);
+            gray.push_back((ramp + ((state >> 16) % 5 == 0 ? (state >> 8) % count : 0)) % count);
+        }
+    return gray;
+}
+
+int bitsFor(size_t count)
+{
+    int bits = 0;
+    while ((size_t(1) << bits) < count)
+        ++bits;
+    return bits;
+}
+
+} // namespace
+
+TEST(Jbig2ReferenceTest, PatternDictionariesAndHalftoneRegions)
+{
+    // Not compared here, as the reference decoder departs from the
+    // standard's procedure in them: a black default pixel (it fills the
+    // region with 0x01 bytes, one black pixel in eight), a grid vector with
+    // a negative component (it reads the vector as unsigned and drops the
+    // cells that should step left), and
+    // patterns wider than 128 pixels (it refuses the adaptive pixel a
+    // pattern to the left). Those cases are checked on their own.
+    struct Case {
+        const char* what;
+        int patternCount;
+        int32_t patternWidth;
+        int32_t patternHeight;
+        Jbig2Test::HalftoneSpec grid;
+        bool mmr;
+        int32_t regionX;
+        uint8_t regionOp;
+    };
+    auto spec = [](uint32_t columns, uint32_t rows, int32_t x0, int32_t y0, int16_t rx, int16_t ry, int tmpl,
+                   bool skip = false, uint8_t op = 0, bool defaultPixel = false) {
+        Jbig2Test::HalftoneSpec s;
+        s.columns = columns;
+        s.rows = rows;
+        s.x0 = x0;
+        s.y0 = y0;
+        s.rx = rx;
+        s.ry = ry;
+        s.tmpl = tmpl;
+        s.enableSkip = skip;
+        s.op = op;
+        s.defaultPixel = defaultPixel;
+        return s;
+    };
+    const Case cases[] = {
+        {"template 0, cells side by side", 17, 4, 4, spec(20, 12, 0, 0, 4 * 256, 0, 0), false, 0, 0},
+        {"template 1", 9, 3, 5, spec(25, 9, 512, 256, 3 * 256, 0, 1), false, 2, 0},
+        {"template 2, overlapping cells", 5, 6, 6, spec(22, 14, 0, 0, 4 * 256, 0, 2), false, 0, 0},
+        {"template 3, one pattern", 1, 5, 3, spec(16, 16, 0, 0, 5 * 256, 0, 3), false, 0, 0},
+        {"rotated grid, negative origin, skipping",
+         16, 4, 4, spec(40, 30, -6 * 256, -9 * 256, 922, 384, 0, true), false, 0, 0},
+        {"patterns composed by XOR", 8, 4, 4, spec(20, 12, 0, 0, 3 * 256, 0, 0, false, 2), false, 0, 0},
+        {"patterns composed by AND", 8, 4, 4, spec(20, 12, 0, 0, 3 * 256, 0, 1, false, 1), false, 0, 0},
+        {"patterns replacing", 4, 4, 4, spec(20, 12, 0, 0, 5 * 256, 0, 0, false, 4), false, 0, 0},
+        {"more than 256 patterns", 300, 3, 3, spec(30, 20, 0, 0, 3 * 256, 0, 0), false, 0, 0},
+        {"MMR dictionary and planes", 12, 4, 4, spec(20, 12, 0, 0, 4 * 256, 0, 0), true, 0, 0},
+        {"MMR with skipping", 7, 4, 4, spec(30, 20, -8 * 256, 0, 4 * 256, 256, 0, true), true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<Bitmap> patterns;
+        for (int i = 0; i < c.patternCount; ++i)
+            patterns.push_back(sampleBitmap(c.patternWidth, c.patternHeight, 300 + static_cast<uint32_t>(i)));
+        const Jbig2Test::MmrCoder mmr = c.mmr ? Jbig2Test::MmrCoder(mmrCoded) : Jbig2Test::MmrCoder();
+        const Bytes dictionary = Jbig2Test::encodePatternDictionary(patterns, c.grid.tmpl, mmr);
+        const int32_t width = 90;
+        const int32_t height = 60;
+        const std::vector<uint32_t> gray =
+            grayField(c.grid.columns, c.grid.rows, static_cast<uint32_t>(c.patternCount), 5);
+        const Bytes region = Jbig2Test::encodeHalftone(c.grid, gray, bitsFor(patterns.size()), width - c.regionX,
+                                                       height - 4, c.patternWidth, c.patternHeight, mmr);
+        StreamWriter w;
+        w.segment(1, 16, {}, dictionary);
+        w.page(2, width, height);
+        // Something under the region for its operator to meet.
+        w.generic(3, sampleBitmap(width, height, 9), 0, 0, GenericParams {});
+        w.halftone(4, 1, width - c.regionX, height - 4, c.regionX, 4, region, c.regionOp);
+        w.endOfPage(5);
+        expectSameAsReference(w.bytes, c.what);
+    }
+}
+
+TEST(Jbig2ReferenceTest, RefinementsOfThePage)
+{
+    // A refinement region that refers to no region refines the page's
+    // pixels under it. jbig2dec refines against the whole page at the
+    // region's own coordinates (without moving to the region's place or
+    // clipping to its size), so it is compared only where that is the same
+    // thing: a region covering the page from its origin. Typical
+    // prediction is not compared either: jbig2dec reads its bit with
+    // another context (for template 0 the one of the reference's centre
+    // pixel alone) than the one this decoder uses. The rest is checked
+    // against the image coded here.
+    struct Case {
+        const char* what;
+        int32_t pageWidth;
+        int32_t pageHeight;
+        int32_t x;
+        int32_t y;
+        bool reference;
+    };
+    const Case cases[] = {
+        {"the whole page", 30, 34, 0, 0, true},
+        {"a region inside the page, partly below what was drawn", 60, 46, 10, 8, false},
+    };
+    for (const Case& c : cases)
+        for (int tmpl = 0; tmpl < 2; ++tmpl)
+            for (const bool typical : {false, true}) {
+                const Bitmap base = sampleBitmap(c.pageWidth - 5, c.pageHeight - 10, 31);
+                Bitmap page(c.pageWidth, c.pageHeight);
+                combine(page, base, 2, 3, Combination::Or);
+                const Bitmap area = page.extract(c.x, c.y, 30, 34);
+                // The refined image: the area with scattered pixels flipped.
+                Bitmap refined = area.extract(0, 0, 30, 34);
+                for (int i = 0; i < 60; ++i)
+                    refined.setPixel((i * 7) % 30, (i * 11) % 34, refined.pixel((i * 7) % 30, (i * 11) % 34) ^ 1);
+                RefinementParams params;
+                params.tmpl = tmpl;
+                params.typicalPrediction = typical;
+                params.reference = &area;
+                params.width = 30;
+                params.height = 34;
+                if (tmpl == 0) {
+                    const int8_t at[4] = {-2, -1, 1, 1};
+                    std::copy(at, at + 4, params.at);
+                }
+                StreamWriter w;
+                w.page(1, static_cast<uint32_t>(c.pageWidth), static_cast<uint32_t>(c.pageHeight));
+                w.generic(2, base, 2, 3, GenericParams {});
+                w.refinement(3, {}, refined, c.x, c.y, params);
+                w.endOfPage(4);
+                const std::string what = std::string(c.what) + ", template " + std::to_string(tmpl)
+                    + (typical ? " with typical prediction" : "");
+                if (c.reference && !typical) {
+                    expectSameAsReference(w.bytes, what);
+                    continue;
+                }
+                Decoder decoder(w.bytes.data(), w.bytes.size());
+                ASSERT_EQ(decoder.run(), kOk) << what;
+                combine(page, refined, c.x, c.y, Combination::Replace);
+                EXPECT_TRUE(decoder.firstPage()->bytes() == page.bytes()) << what;
+            }
 }

@@ -9,6 +9,7 @@
 #include "Jbig2Generic.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Jbig2Test {
@@ -121,7 +122,7 @@ private:
 };
 
 // The context of pixel (x, y) as the decoder forms it for the template.
-inline uint32_t genericContext(const jbig2::Bitmap& b, int tmpl, const int8_t* at, int x, int y)
+inline uint32_t genericContext(const jbig2::Bitmap& b, int tmpl, const int16_t* at, int x, int y)
 {
     auto p = [&](int dx, int dy) { return static_cast<uint32_t>(b.pixel(x + dx, y + dy)); };
     switch (tmpl) {
@@ -167,8 +168,12 @@ inline void encodeGenericInto(MqEncoder& mq, std::vector<uint16_t>& contexts, co
             if (ltp)
                 continue;
         }
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < image.width(); ++x) {
+            // Skipped pixels are not coded (the image holds 0 there).
+            if (params.skip != nullptr && params.skip->pixel(x, y))
+                continue;
             mq.encode(contexts[genericContext(image, params.tmpl, params.at, x, y)], image.pixel(x, y));
+        }
     }
 }
 
@@ -358,6 +363,113 @@ inline Bytes encodeRefinement(const jbig2::Bitmap& image, const jbig2::Refinemen
     return mq.finish();
 }
 
+// Two-dimensional T.6 coding of a bitmap, for the MMR variants.
+using MmrCoder = std::function<Bytes(const jbig2::Bitmap&)>;
+
+// A pattern dictionary's data: the patterns (all of one size) side by side
+// in one bitmap, coded arithmetically with the first adaptive pixel one
+// pattern to the left, or by the MMR coder when one is given.
+inline Bytes encodePatternDictionary(const std::vector<jbig2::Bitmap>& patterns, int tmpl,
+                                     const MmrCoder& mmr = {})
+{
+    const int32_t w = patterns.front().width();
+    const int32_t h = patterns.front().height();
+    jbig2::Bitmap collective(w * static_cast<int32_t>(patterns.size()), h);
+    for (size_t i = 0; i < patterns.size(); ++i)
+        jbig2::combine(collective, patterns[i], static_cast<int32_t>(i) * w, 0, jbig2::Combination::Replace);
+    const auto last = static_cast<uint32_t>(patterns.size() - 1);
+    Bytes out = {static_cast<uint8_t>(tmpl << 1 | (mmr ? 1 : 0)), static_cast<uint8_t>(w), static_cast<uint8_t>(h),
+                 static_cast<uint8_t>(last >> 24), static_cast<uint8_t>(last >> 16), static_cast<uint8_t>(last >> 8),
+                 static_cast<uint8_t>(last)};
+    jbig2::GenericParams params;
+    params.tmpl = tmpl;
+    params.at[0] = static_cast<int16_t>(-w);
+    params.at[1] = 0;
+    const Bytes coded = mmr ? mmr(collective) : encodeGeneric(collective, params);
+    out.insert(out.end(), coded.begin(), coded.end());
+    return out;
+}
+
+// The grid and flags of a halftone region.
+struct HalftoneSpec {
+    uint32_t columns = 0;
+    uint32_t rows = 0;
+    int32_t x0 = 0; // in 1/256 pixel
+    int32_t y0 = 0;
+    int16_t rx = 256;
+    int16_t ry = 0;
+    int tmpl = 0;
+    bool enableSkip = false;
+    uint8_t op = 0; // pattern combination operator
+    bool defaultPixel = false;
+};
+
+// A halftone region's data after its region information field: the gray
+// values (columns × rows, row by row) coded as Gray-coded bit planes, most
+// significant first, arithmetically with one coder for all planes or by
+// the MMR coder plane by plane. Cells that skipping leaves out are coded
+// as nothing.
+inline Bytes encodeHalftone(const HalftoneSpec& spec, const std::vector<uint32_t>& gray, int bitsPerPixel,
+                            int32_t regionWidth, int32_t regionHeight, int32_t patternWidth, int32_t patternHeight,
+                            const MmrCoder& mmr = {})
+{
+    Bytes out;
+    auto u8 = [&](uint32_t v) { out.push_back(static_cast<uint8_t>(v)); };
+    auto u32 = [&](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            u8(v >> shift);
+    };
+    u8(static_cast<uint32_t>((mmr ? 1 : 0) | spec.tmpl << 1 | (spec.enableSkip ? 8 : 0) | spec.op << 4
+                             | (spec.defaultPixel ? 0x80 : 0)));
+    u32(spec.columns);
+    u32(spec.rows);
+    u32(static_cast<uint32_t>(spec.x0));
+    u32(static_cast<uint32_t>(spec.y0));
+    u8(static_cast<uint16_t>(spec.rx) >> 8);
+    u8(static_cast<uint16_t>(spec.rx));
+    u8(static_cast<uint16_t>(spec.ry) >> 8);
+    u8(static_cast<uint16_t>(spec.ry));
+    const auto cols = static_cast<int32_t>(spec.columns);
+    const auto rows = static_cast<int32_t>(spec.rows);
+    jbig2::Bitmap skip(cols, rows);
+    if (spec.enableSkip) {
+        for (int32_t mg = 0; mg < rows; ++mg)
+            for (int32_t ng = 0; ng < cols; ++ng) {
+                const int64_t x = (spec.x0 + int64_t(mg) * spec.ry + int64_t(ng) * spec.rx) >> 8;
+                const int64_t y = (spec.y0 + int64_t(mg) * spec.rx - int64_t(ng) * spec.ry) >> 8;
+                if (x + patternWidth <= 0 || x >= regionWidth || y + patternHeight <= 0 || y >= regionHeight)
+                    skip.setPixel(ng, mg, 1);
+            }
+    }
+    jbig2::GenericParams params;
+    params.tmpl = spec.tmpl;
+    params.at[0] = spec.tmpl <= 1 ? 3 : 2;
+    params.skip = spec.enableSkip ? &skip : nullptr;
+    MqEncoder mq;
+    std::vector<uint16_t> contexts(jbig2::genericContextCount(spec.tmpl), 0);
+    for (int plane = bitsPerPixel - 1; plane >= 0; --plane) {
+        jbig2::Bitmap bits(cols, rows);
+        for (int32_t mg = 0; mg < rows; ++mg)
+            for (int32_t ng = 0; ng < cols; ++ng) {
+                const uint32_t g = skip.pixel(ng, mg) ? 0 : gray[static_cast<size_t>(mg) * spec.columns + ng];
+                bits.setPixel(ng, mg, static_cast<int>(((g ^ (g >> 1)) >> plane) & 1));
+            }
+        if (mmr) {
+            const Bytes coded = mmr(bits);
+            out.insert(out.end(), coded.begin(), coded.end());
+        } else {
+            encodeGenericInto(mq, contexts, bits, params);
+        }
+    }
+    if (!mmr) {
+        // Without planes the coder's end marker is all there is: decoders
+        // may start their arithmetic decoder before they know of no planes.
+        const Bytes coded = mq.finish();
+        out.insert(out.end(), coded.begin(), coded.end());
+    }
+    return out;
+}
+
 // Segment framing.
 class StreamWriter {
 public:
@@ -457,6 +569,23 @@ public:
     }
 
     void endOfPage(uint32_t number) { header(number, 49, {}, 0); }
+
+    // A whole segment: its header and data.
+    void segment(uint32_t number, int type, const std::vector<uint32_t>& referred, const Bytes& data)
+    {
+        header(number, type, referred, static_cast<uint32_t>(data.size()));
+        bytes.insert(bytes.end(), data.begin(), data.end());
+    }
+
+    // A halftone region (immediate unless told) over the referred pattern
+    // dictionary.
+    void halftone(uint32_t number, uint32_t dictionary, int32_t w, int32_t h, int32_t x, int32_t y,
+                  const Bytes& data, uint8_t op = 0, int type = 22)
+    {
+        header(number, type, {dictionary}, static_cast<uint32_t>(17 + data.size()));
+        regionInfo(w, h, x, y, op);
+        bytes.insert(bytes.end(), data.begin(), data.end());
+    }
 
     Bytes bytes;
 };

@@ -67,4 +67,8 @@ struct CodecLimits {
     static constexpr int64_t kMaxJbig2TextInstances = 1 << 22;
     // Lines of one Huffman table carried in a table segment.
     static constexpr int64_t kMaxJbig2TableLines = 1 << 16;
+    // Patterns one pattern dictionary may hold (16 bits of gray value), and
+    // cells of one halftone region's grid.
+    static constexpr int64_t kMaxJbig2Patterns = 1 << 16;
+    static constexpr int64_t kMaxJbig2GridCells = 1 << 24;
 };
