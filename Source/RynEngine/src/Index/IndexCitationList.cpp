@@ -56,7 +56,7 @@ void collectKey(const IndexKeyRegistry& registry, FOIndexKeyReference* reference
     bool found = false;
     std::unordered_set<int32_t> pages;
     for (const IndexKeyRegistry::Entry& entry : registry.closedEntries()) {
-        if (entry.key != key)
+        if (entry.key != key && entry.key.toString() != key.toString())
             continue;
         found = true;
         const int32_t s = entry.first->getAbsPageNumber();

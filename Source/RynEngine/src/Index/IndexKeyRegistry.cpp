@@ -86,8 +86,10 @@ void IndexKeyRegistry::closeObject(FObject* object, Area* current)
             return;
         for (size_t i = 0; i < pending_.size(); ++i) {
             const FObject* begin = pending_[i].object.get();
+            // Ids and references may be names of different scopes: their
+            // texts decide.
             if (kw_cast<FOIndexRangeBegin>(const_cast<FObject*>(begin))
-                && indexNameOf(begin, KN_id) == ref) {
+                && indexNameOf(begin, KN_id).toString() == ref.toString()) {
                 close(i, current);
                 return;
             }
@@ -124,12 +126,12 @@ void IndexKeyRegistry::close(size_t pendingIndex, Area* current)
 
 void IndexKeyRegistry::forgetArea(Area* area)
 {
-    std::erase_if(pending_, [&](const Pending& p) {
-        if (p.first.get() != area)
-            return false;
-        known_.erase(p.object.get());
-        return true;
-    });
+    // A pending object whose first area goes takes the next area opened:
+    // layout may restart after the object's start (a range start's anchor
+    // moved with the block around it) and then not start it again.
+    for (Pending& p : pending_)
+        if (p.first.get() == area)
+            p.first = nullptr;
     for (size_t i = 0; i < closed_.size();) {
         Entry& e = closed_[i];
         if (e.first.get() == area) {

@@ -47,8 +47,9 @@ public:
     // range's start), the last area being the current area's last child
     // area, else the current area.
     void closeObject(FObject* object, Area* current);
-    // An area that leaves the tree: entries that start there go, entries
-    // that end there are open again.
+    // An area that leaves the tree: pending entries that start there wait
+    // for the next area, closed entries that start there go (their object
+    // is laid out again), entries that end there are open again.
     void forgetArea(Area* area);
 
     bool hasPending() const { return !pending_.empty(); }
