@@ -4,6 +4,7 @@
 #include <RynEngine/Index/IndexCitationList.h>
 
 #include "IndexLimits.h"
+#include "IndexNames.h"
 #include "Markers/PageNumberText.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
@@ -23,23 +24,13 @@ namespace {
 
 constexpr int32_t UNRESOLVED_INDEX_KEY = 0x2A19;
 
-KwName citationNameOf(const FObject* object, KwNameEnum property)
-{
-    const KwValue v = object->getComputedProperty(FPName(property));
-    if (v.isString())
-        return KwName(v.getStringValue());
-    if (v.isName())
-        return KwName(v.getNameValue());
-    return KwName();
-}
-
 bool mergesBy(const FObject* list, KwNameEnum property)
 {
-    return citationNameOf(list, property).toString() == UnicodeString(u"merge");
+    return indexNameOf(list, property).toString() == UnicodeString(u"merge");
 }
 
 template <class T>
-T* firstChildOf(const FObject* parent)
+T* firstIndexChild(const FObject* parent)
 {
     for (KwNode* n = parent->getFirstChild(); n; n = n->getNextSibling())
         if (T* found = kw_cast<T>(n))
@@ -52,7 +43,7 @@ T* firstChildOf(const FObject* parent)
 void collectKey(const IndexKeyRegistry& registry, FOIndexKeyReference* reference,
     int32_t order, std::vector<IndexCitation>& out)
 {
-    const KwName key = citationNameOf(reference, KN_ref_index_key);
+    const KwName key = indexNameOf(reference, KN_ref_index_key);
     bool found = false;
     std::unordered_set<int32_t> pages;
     for (const IndexKeyRegistry::Entry& entry : registry.closedEntries()) {
@@ -79,8 +70,8 @@ public:
     CitationWriter(FOIndexPageCitationList* list, FContext* context)
         : list_(list)
         , context_(context)
-        , listSeparator_(firstChildOf<FOIndexPageCitationListSeparator>(list))
-        , rangeSeparator_(firstChildOf<FOIndexPageCitationRangeSeparator>(list))
+        , listSeparator_(firstIndexChild<FOIndexPageCitationListSeparator>(list))
+        , rangeSeparator_(firstIndexChild<FOIndexPageCitationRangeSeparator>(list))
     {
     }
 
@@ -152,7 +143,7 @@ private:
     {
         auto* reference = static_cast<FOIndexKeyReference*>(cited.reference);
         Area* area = cited.area;
-        if (auto* prefix = firstChildOf<FOIndexPageNumberPrefix>(reference))
+        if (auto* prefix = firstIndexChild<FOIndexPageNumberPrefix>(reference))
             inlinePiece(prefix, prefix, nullptr, false, true);
 
         const int32_t parts = PageNumberText::partsOf(reference, area);
@@ -181,11 +172,11 @@ private:
             reference->formatNumberText(UnicodeString(), number, area);
             if (context_->getCurrentArea() == numberArea.get())
                 context_->popArea();
-            if (citationNameOf(reference, KN_page_number_treatment) == KwName(KN_link))
+            if (indexNameOf(reference, KN_page_number_treatment) == KwName(KN_link))
                 link(numberArea.get(), cited);
         }
 
-        if (auto* suffix = firstChildOf<FOIndexPageNumberSuffix>(reference))
+        if (auto* suffix = firstIndexChild<FOIndexPageNumberSuffix>(reference))
             inlinePiece(suffix, suffix, nullptr, true, false);
     }
 

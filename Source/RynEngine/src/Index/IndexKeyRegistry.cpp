@@ -2,6 +2,8 @@
 // areas start and end.
 #include <RynEngine/Index/IndexKeyRegistry.h>
 
+#include "IndexNames.h"
+
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FOIndexElements.h>
 #include <RynEngine/FOTree/FObject.h>
@@ -14,16 +16,6 @@
 namespace RynEngine::Index {
 
 namespace {
-
-KwName indexNameOf(const FObject* object, KwNameEnum property)
-{
-    const KwValue v = object->getComputedProperty(FPName(property));
-    if (v.isString())
-        return KwName(v.getStringValue());
-    if (v.isName())
-        return KwName(v.getNameValue());
-    return KwName();
-}
 
 bool liesInMainFlow(const Area* area)
 {
