@@ -58,7 +58,13 @@ void IndexKeyRegistry::attachArea(Area* area)
 void IndexKeyRegistry::referTo(Area* area)
 {
     area->setFlag(AreaFlag::PENDING_DESTINATION, true);
-    KwName id = area->getID();
+    // The id of the document, else one of the run's own (asking an object
+    // without an id for one would number it process-wide).
+    const KwValue own = area->getAttribute(KwName(KN_id));
+    const FObject* by = area->getGeneratedBy();
+    KwName id = own.isName() ? KwName(own.getNameValue())
+        : by && by->hasExplicitProperty(FPName(KN_id)) ? area->getID()
+                                                        : KwName();
     if (id.isEmpty()) {
         const std::string text = "kwr-index-" + std::to_string(++nextAreaId_);
         id = KwName(UnicodeString::fromUTF8(text));
