@@ -23,7 +23,7 @@ using namespace RynEngine;
 
 namespace {
 
-std::string utf8(const UnicodeString& s)
+std::string indexText(const UnicodeString& s)
 {
     std::string out;
     s.toUTF8String(out);
@@ -107,7 +107,7 @@ TEST(IndexArrangement, PagesRangesAndMergeRules)
 
 // --- Formatted indexes -------------------------------------------------------------
 
-const char* kMaster = "<fo:layout-master-set>"
+const char* kIndexMaster = "<fo:layout-master-set>"
                       "<fo:simple-page-master master-name='m' page-width='300pt' page-height='120pt'>"
                       "<fo:region-body margin='10pt'/>"
                       "</fo:simple-page-master></fo:layout-master-set>";
@@ -116,7 +116,7 @@ const char* kMaster = "<fo:layout-master-set>"
 // blocks of index.
 std::string indexDocument(const std::vector<std::string>& pages, const std::string& index)
 {
-    std::string s = std::string(kMaster)
+    std::string s = std::string(kIndexMaster)
         + "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body' "
           "font-family='DejaVu Sans' font-size='8pt'>";
     for (size_t i = 0; i < pages.size(); ++i)
@@ -150,7 +150,7 @@ struct FormattedIndex {
             const KwError e = doc.formatter->popError();
             char code[16];
             std::snprintf(code, sizeof code, "0x%04X ", unsigned(e.getErrorCode()));
-            messages.push_back(code + utf8(e.getRawMessage()));
+            messages.push_back(code + indexText(e.getRawMessage()));
         }
     }
     Area* root() const { return doc.formatter->getAreaTree()->getAreaRoot(); }
@@ -160,11 +160,11 @@ struct FormattedIndex {
         std::string out;
         for (KwNode* n = root(); n; n = n->getNextInSubtree(root())) {
             auto* block = kw_cast<Area>(n);
-            if (!block || block->isInline() || utf8(block->getID().toString()) != id)
+            if (!block || block->isInline() || indexText(block->getID().toString()) != id)
                 continue;
             for (KwNode* t = block; t; t = t->getNextInSubtree(block))
                 if (auto* area = kw_cast<TextArea>(t))
-                    out += utf8(area->getActualText());
+                    out += indexText(area->getActualText());
             return out;
         }
         return "(no block " + std::string(id) + ")";
@@ -191,14 +191,14 @@ std::string keyed(const char* keys)
     return s;
 }
 
-std::string list(const std::string& id, const std::string& references,
+std::string citationList(const std::string& id, const std::string& references,
     const std::string& attributes = "")
 {
     return "<fo:block id='" + id + "'><fo:index-page-citation-list " + attributes + ">"
         + references + "</fo:index-page-citation-list></fo:block>";
 }
 
-std::string ref(const char* key, const std::string& attributes = "")
+std::string keyRef(const char* key, const std::string& attributes = "")
 {
     return std::string("<fo:index-key-reference ref-index-key='") + key + "' " + attributes
         + "/>";
@@ -209,8 +209,8 @@ TEST(IndexCitationList, RangesSeparatorsAndUnknownKeys)
     // Pages 1-2 carry nothing; keys a (3-5), b (3-4), c (3-6), d (3-5 and 7).
     FormattedIndex run(indexDocument({ "one", "two", keyed("abcd"), keyed("abcd"), keyed("acd"),
                                          keyed("c"), keyed("d") },
-        list("ia", ref("a")) + list("ib", ref("b")) + list("ic", ref("c"))
-            + list("id", ref("d")) + list("ix", ref("x") + ref("a"))));
+        citationList("ia", keyRef("a")) + citationList("ib", keyRef("b")) + citationList("ic", keyRef("c"))
+            + citationList("id", keyRef("d")) + citationList("ix", keyRef("x") + keyRef("a"))));
     EXPECT_EQ(run.text("ia"), "3\u20135");
     EXPECT_EQ(run.text("ib"), "3, 4");
     EXPECT_EQ(run.text("ic"), "3\u20136");
@@ -247,15 +247,15 @@ TEST(IndexCitationList, MergeRulesAcrossReferencesClassesAndRanges)
             "<fo:inline index-key='k' index-class='x'>k</fo:inline>",
             "<fo:inline index-key='k' index-class='y'>k</fo:inline>",
             "<fo:inline index-key='k' index-class='x'>k</fo:inline>" },
-        list("merged", ref("p") + ref("q"))
-            + list("pages-apart", ref("p") + ref("q"),
+        citationList("merged", keyRef("p") + keyRef("q"))
+            + citationList("pages-apart", keyRef("p") + keyRef("q"),
                 "merge-pages-across-index-key-references='leave-separate'")
-            + list("ranges-apart", ref("q") + ref("p"),
+            + citationList("ranges-apart", keyRef("q") + keyRef("p"),
                 "merge-ranges-across-index-key-references='leave-separate' "
                 "merge-pages-across-index-key-references='leave-separate'")
-            + list("range", ref("r"))
-            + list("range-pages", ref("r"), "merge-sequential-page-numbers='leave-separate'")
-            + list("classes", ref("k"))));
+            + citationList("range", keyRef("r"))
+            + citationList("range-pages", keyRef("r"), "merge-sequential-page-numbers='leave-separate'")
+            + citationList("classes", keyRef("k"))));
     EXPECT_TRUE(run.messages.empty()) << run.messages.front();
     // p on pages 2-4, q on 2 and 4.
     EXPECT_EQ(run.text("merged"), "2\u20134");
@@ -272,7 +272,7 @@ TEST(IndexCitationList, LinksPrefixesAndSeparatorsOfTheDocument)
     FormattedIndex run(indexDocument(
         { "one", "<fo:index-range-begin id='r1' index-key='r'/>start", "middle",
             "end<fo:index-range-end ref-id='r1'/>", "<fo:inline index-key='s' id='s1'>s</fo:inline>" },
-        list("linked",
+        citationList("linked",
             "<fo:index-page-citation-list-separator>; </fo:index-page-citation-list-separator>"
             "<fo:index-page-citation-range-separator> to </fo:index-page-citation-range-separator>"
             "<fo:index-key-reference ref-index-key='r' page-number-treatment='link'>"
@@ -286,7 +286,7 @@ TEST(IndexCitationList, LinksPrefixesAndSeparatorsOfTheDocument)
     const std::vector<Area*> numbers = run.citations();
     ASSERT_EQ(numbers.size(), 4u);
     auto destination = [](const Area* a) {
-        return utf8(a->getAttribute(KwName(KN_internal_destination)).toString());
+        return indexText(a->getAttribute(KwName(KN_internal_destination)).toString());
     };
     // The range's first page links to the indexed area, its other pages to
     // the page; the inline with an id is linked by that id.
