@@ -96,7 +96,7 @@ TEST_F(FPFunctionsTest, ColourFunctions)
         { u"rgb(red, 0, 0)", -1 },
         { u"system-color(lime)", 0x00FF00 },
         { u"rgb-icc(255, 0, 0, #CMYK, 0, 1, 1, 0)", 0xFF0000 },
-        { u"rgb-icc(#CMYK, 0, 1, 1, 0)", -1 },
+        { u"rgb-icc(#CMYK, 0, 1, 1, 0)", 0xFF0000 },
     };
     for (const auto& c : cases) {
         KwValue v = eval(inner, KN_color, c.text);

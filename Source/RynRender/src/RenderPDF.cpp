@@ -87,8 +87,25 @@ struct RenderPDF::Writer {
 
 namespace {
 
-void setColor(C_Pdf* doc, bool stroke, KwColor color)
+// The colour as it is drawn: device colours as they are; a separation in
+// its CMYK alternate at its tint, else in its display colour (the sRGB
+// fallback at its tint); an ICC-based colour in its sRGB fallback. The
+// separation and ICC colour spaces themselves are not written yet.
+KwColor drawnColor(const KwColor& color)
 {
+    if (color.isSeparation() && color.hasSeparationCMYK()) {
+        const float tint = KwColor::zeroone(color.getTint());
+        return KwColor(color.getCyan() * tint, color.getMagenta() * tint,
+            color.getYellow() * tint, color.getBlack() * tint, color.getRGB());
+    }
+    if (color.isSeparation() || color.isICC())
+        return KwColor(color.getRGB());
+    return color;
+}
+
+void setColor(C_Pdf* doc, bool stroke, KwColor given)
+{
+    const KwColor color = drawnColor(given);
     if (color.isCMYK()) {
         pl_SetColor(doc, stroke ? PL_Op_K : PL_Op_k, color.getCyan(), color.getMagenta(),
             color.getYellow(), color.getBlack());
@@ -101,8 +118,15 @@ void setColor(C_Pdf* doc, bool stroke, KwColor color)
     }
 }
 
-PL_ColorTD colorRecord(KwColor color)
+// The text colour record of the writer: kind -98 CMYK, -99 gray, -100 RGB.
+PL_ColorTD colorRecord(KwColor given)
 {
+    const KwColor color = drawnColor(given);
+    if (color.isCMYK())
+        return PL_ColorTD { -98, color.getCyan(), color.getMagenta(), color.getYellow(),
+            color.getBlack() };
+    if (color.isGray())
+        return PL_ColorTD { -99, color.getGray(), 0, 0, 0 };
     const uint32_t rgb = color.getRGB();
     return PL_ColorTD { -100, float(KwColor::getR(rgb)) / 255, float(KwColor::getG(rgb)) / 255,
         float(KwColor::getB(rgb)) / 255, 0 };

@@ -27,20 +27,19 @@ KwValue Area::parseColor(const UnicodeString& text, RySettings* settings, bool c
     bool foundRgb = false;
     bool foundCmyk = false;
     if (!hasRgb || !hasCmyk) {
-        UnicodeString key(name);
-        key.toUpper().trim();
-        if (key.startsWith(u"PANTONE"))
-            key = UnicodeString(key, 7).trim();
-        else
-            key.remove();
+        const UnicodeString key = stripPantonePrefix(name);
         if (!key.isEmpty()) {
-            if (!hasRgb)
-                foundRgb = lookupPantoneRGB(key, rgb);
-            if (!hasCmyk) {
-                float found[4];
-                foundCmyk = lookupPantoneCMYK(key, found);
-                if (foundCmyk)
-                    std::copy(found, found + 4, cmyk);
+            KwColor found;
+            if (!hasRgb && findPantoneRgb(key, found)) {
+                foundRgb = true;
+                rgb = found.getRGB();
+            }
+            if (!hasCmyk && findPantoneCmyk(key, found)) {
+                foundCmyk = true;
+                cmyk[0] = found.getCyan();
+                cmyk[1] = found.getMagenta();
+                cmyk[2] = found.getYellow();
+                cmyk[3] = found.getBlack();
             }
         }
     }

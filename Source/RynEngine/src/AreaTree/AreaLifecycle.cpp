@@ -80,9 +80,6 @@ void Area::begin()
     if (!fo || !setup)
         return;
     const bool css = fo->isCSS();
-    // Pending link destinations are bound here once the formatting context
-    // records them; none are recorded yet.
-
     // Writing mode (node bits 7 to 9).
     Area* parent = getParentArea();
     if ((!page && isViewportArea())

@@ -1,9 +1,10 @@
 // The index elements: content models, the anchor of a range start and the
-// registration of citation lists.
+// format step of citation lists.
 #include <RynEngine/FOTree/FOIndexElements.h>
 #include "FONodeTests.h"
 
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Index/IndexCitationList.h>
 
 namespace RynEngine {
 
@@ -11,7 +12,8 @@ namespace {
 
 constexpr KwNameEnum rangeBeginProps[] = { KN_id, KN_index_class, KN_index_key };
 constexpr KwNameEnum rangeEndProps[] = { KN_ref_id };
-constexpr KwNameEnum keyReferenceProps[] = { KN_page_number_treatment, KN_ref_index_key };
+constexpr KwNameEnum keyReferenceProps[] = { KN_page_number_treatment, KN_ref_index_key,
+    KN_kwr_number_type, KN_kwr_absolute_page_number };
 constexpr KwNameEnum citationListProps[] = {
     KN_merge_sequential_page_numbers, KN_merge_ranges_across_index_key_references,
     KN_merge_pages_across_index_key_references,
@@ -86,11 +88,8 @@ bool FOIndexPageCitationList::isValidChild(KwNode* child, KwNode* previous) cons
 
 void FOIndexPageCitationList::format()
 {
-    FContext* ctx = getFContext();
-    if (!ctx)
-        return;
-    ctx->previousNodeFrom(this, true);
-    ctx->addIndexCitationList(this);
+    if (FContext* ctx = getFContext())
+        Index::formatIndexCitationList(this, ctx);
 }
 
 FOIndexTextHolder::~FOIndexTextHolder() = default;

@@ -19,9 +19,6 @@ struct ElementRow {
 constexpr UnbuiltNote kGraphic { u"fo:external-graphic", u"the graphic is not drawn" };
 constexpr UnbuiltNote kForeign { u"fo:instream-foreign-object", u"the graphic is not drawn" };
 constexpr UnbuiltNote kChangeBar { u"fo:change-bar-begin", u"the change bars are not drawn" };
-constexpr UnbuiltNote kIndexCitations {
-    u"fo:index-page-citation-list", u"no page citations are generated in its place"
-};
 constexpr UnbuiltNote kCharacter { u"fo:character", u"the character is not drawn" };
 constexpr UnbuiltNote kScalingValue {
     u"fo:scaling-value-citation", u"a graphic's scaling shows as 100 until graphics are laid out"
@@ -35,7 +32,6 @@ constexpr ElementRow kElements[] = {
     { KN_external_graphic, kGraphic },
     { KN_instream_foreign_object, kForeign },
     { KN_change_bar_begin, kChangeBar },
-    { KN_index_page_citation_list, kIndexCitations },
     { KN_character, kCharacter },
     { KN_scaling_value_citation, kScalingValue },
     { KN_float, kFloat },

@@ -151,14 +151,7 @@ void FContext::copyAll(const FContext& o)
     footnoteNumberPage_ = o.footnoteNumberPage_;
     footnoteNumberColumn_ = o.footnoteNumberColumn_;
     lastFootnoteNumber_ = o.lastFootnoteNumber_;
-    indexPending_ = o.indexPending_;
-    indexClosed_ = o.indexClosed_;
-    indexCitationLists_ = o.indexCitationLists_;
-}
-
-void FContext::addIndexCitationList(FObject* list)
-{
-    indexCitationLists_.emplace_back(list);
+    indexKeys_ = o.indexKeys_;
 }
 
 // --- Loop --------------------------------------------------------------------
@@ -252,12 +245,16 @@ FObject* FContext::formatNextNode(FObject* stop)
         if (treeIterator_.atPostVisit()) {
             node->finishFormat();
             node->endFormat();
+            if (!trialPass_ && indexKeys_.hasPending())
+                indexKeys_.closeObject(node, currentArea_.get());
             flushPendingReflow();
             if (node->isBlock())
                 FOFootnoteBody::resumeAfterBlock(this, node);
             return node;
         }
         flushPendingReflow();
+        if (!trialPass_)
+            indexKeys_.registerObject(node);
         node->beginFormat();
         if (node->isInline() && !currentLineArea_)
             previousNodeFrom(node, true);

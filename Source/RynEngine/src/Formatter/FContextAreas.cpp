@@ -71,6 +71,8 @@ Area* FContext::pushArea(Area* area)
         lastTextArea_ = nullptr;
     }
     area->begin();
+    if (!trialPass_ && indexKeys_.hasPending())
+        indexKeys_.attachArea(area);
     return area;
 }
 
@@ -302,11 +304,8 @@ void FContext::forgetArea(Area* area)
                 passIdAreaMap_->removeIfHolds(id, area);
         }
     }
-    for (auto* list : { &indexPending_, &indexClosed_ }) {
-        if (list->empty())
-            continue;
-        std::erase_if(*list, [area](const KwPtr<Area>& a) { return a.get() == area; });
-    }
+    if (area->getFlag(AreaFlag::PENDING_DESTINATION))
+        indexKeys_.forgetArea(area);
 }
 
 void FContext::leaveArea(Area* area)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <RynEngine/Index/IndexKeyRegistry.h>
 #include <RynEngine/RynEngineExport.h>
 
 #include <KwCommon/KwName.h>
@@ -269,10 +270,9 @@ public:
     // An internal destination a link named; checked at the end of the
     // document.
     void addInternalDestination(KwName id) { internalDestinations_.push_back(id); }
-    // The index page-citation lists met so far, in document order; their
-    // citations are generated from them.
-    void addIndexCitationList(FObject* list);
-    const std::vector<KwPtr<FObject>>& getIndexCitationLists() const { return indexCitationLists_; }
+    // The objects with an index key and their areas, for index
+    // page-citation lists.
+    Index::IndexKeyRegistry& getIndexKeyRegistry() { return indexKeys_; }
     // A change bar begun: the chain's elements are compounds with the
     // change-bar-class and the next element ("next").
     void pushOpenChangeBar(const KwValue& changeBarClass);
@@ -381,9 +381,7 @@ private:
     std::vector<KwName> internalDestinations_;
     int32_t bookmarkDepth_ = 0;
     KwValue pendingValue_;
-    std::vector<KwPtr<Area>> indexPending_;
-    std::vector<KwPtr<Area>> indexClosed_;
-    std::vector<KwPtr<FObject>> indexCitationLists_;
+    Index::IndexKeyRegistry indexKeys_;
     std::map<int32_t, KwValue> unnamedMap_;
     std::map<KwName, KwValue> counterLists_; // CSS counters
     std::map<int32_t, int32_t> cssMaps_[3];
