@@ -221,6 +221,47 @@ void BreakSearch::multiColumnContainer()
     }
 }
 
+// Whether the area is a continued piece of a block container holding no
+// content yet: only its reference areas (flows, columns, spans) and no
+// block or line inside them.
+bool isEmptyContainerPiece(const Area* area)
+{
+    if (!kw_cast<const BlockViewportArea>(area) || area->isFirst())
+        return false;
+    std::vector<const Area*> pending;
+    for (const Area* c = area->getFirstChildArea(); c; c = c->getNextSiblingArea())
+        pending.push_back(c);
+    while (!pending.empty()) {
+        const Area* a = pending.back();
+        pending.pop_back();
+        if (a->isNormalArea() && !a->isReferenceArea())
+            return false;
+        for (const Area* c = a->getFirstChildArea(); c; c = c->getNextSiblingArea())
+            pending.push_back(c);
+    }
+    return true;
+}
+
+// Whether the object already has an area in the last content of the flow
+// (inside a container, say): its breaks were met when it began, and ask
+// for no further page. Asked only when a forced break is found.
+bool hasBegunInLastContent(const Area* flow, const Area* end, const FObject* fo)
+{
+    const Area* last = end ? end : flow->getLastChildNormalArea();
+    std::vector<const Area*> pending;
+    if (last)
+        pending.push_back(last);
+    while (!pending.empty()) {
+        const Area* a = pending.back();
+        pending.pop_back();
+        if (a->getGeneratedBy() == fo)
+            return true;
+        for (const Area* c = a->getFirstChildArea(); c; c = c->getNextSiblingArea())
+            pending.push_back(c);
+    }
+    return false;
+}
+
 // Whether only the empty continued parts of open blocks stand before the
 // position: the split that started this flow part was the break itself,
 // and breaking again would leave an empty page.
@@ -231,6 +272,10 @@ bool onlyEmptyPartsBefore(NormalAreaWalker w)
     for (; !w.atEnd(); w.previous()) {
         if (w.area->isFlowReferenceArea())
             break;
+        // The empty continuation of a container counts as an empty part:
+        // its inside is passed over.
+        if (!w.isEdge() && isEmptyContainerPiece(w.area))
+            continue;
         if (!w.isEdge() || w.area->isFirst())
             return false;
     }
@@ -270,7 +315,12 @@ BreakSearch::Next BreakSearch::forcedBreakAtNext(Area*& result)
         if (!p.enterChild())
             break;
     }
-    const KwName fb = getBreakBetween(w, nextFO_);
+    KwName fb = getBreakBetween(w, nextFO_);
+    // An object that already began had its breaks met when it began.
+    const bool begun = fb != KN_auto && nextFO_
+        && hasBegunInLastContent(r_, w.area ? w.area : last_, outermostStartedBy(nextFO_));
+    if (begun)
+        fb = getBreakBetween(w, nullptr);
     if (fb == KN_auto || onlyEmptyPartsBefore(w))
         return Next::Walk;
 
@@ -345,7 +395,7 @@ BreakSearch::Next BreakSearch::forcedBreakAtNext(Area*& result)
         }
     }
     const KwName before = nextFO_->getComputedProperty(FPName(KN_break_before)).getNameValue();
-    if (before.isEmpty() || before == KN_auto)
+    if (before.isEmpty() || before == KN_auto || begun)
         return Next::Walk;
     r_->setBreakKind(combineBreak(r_->getBreakKind(), before));
     result = nullptr;

@@ -8,6 +8,7 @@
 #include <RynEngine/Columns/ColumnGeometry.h>
 #include <RynEngine/FOTree/FOBlockElements.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/FContext.h>
 
 #include "Columns/SpanLookups.h"
@@ -22,6 +23,11 @@ namespace {
 
 // Layout's tolerance: 0.001 mm in points.
 constexpr float kManagerTolerance = 0.001f * 72.0f / 25.4f;
+
+bool isManagerPageBreak(KwName v)
+{
+    return v == KN_page || v == KN_even_page || v == KN_odd_page;
+}
 
 KwLength beforeOrZero(const Area* area)
 {
@@ -159,6 +165,14 @@ void MultiColumnManager::switchRow(Area* flow, int32_t span, KwName breakAfter, 
     // stays unbalanced and the part follows right below it.)
     const bool hasContent = flow->getFirstChildNormalArea() != nullptr;
     const bool balance = hasContent && span != 0 && breakAfter == KN_auto && breakBefore == KN_auto;
+    // A page break asked for around the change is not made inside the
+    // container: the next part follows right below the row, as after a
+    // column break. Said once, so that no page break is lost unannounced.
+    const bool contentAbove = hasContent || column->getPreviousSiblingArea() != nullptr;
+    if (contentAbove && (isManagerPageBreak(breakAfter) || isManagerPageBreak(breakBefore)))
+        if (auto* tree = kw_cast<FOTree>(owner->getOwnerDocument()))
+            tree->reportUnbuilt(u"a page break around a span=\"all\" block in a multi-column fo:block-container",
+                                u"the block follows right below the columns above it, as after a column break");
     if (hasContent)
         reflowFlowReferenceArea(column, false, balance, !balance, nullptr, false, INT_MAX);
 
