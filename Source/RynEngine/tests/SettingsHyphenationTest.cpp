@@ -53,8 +53,9 @@ TEST(SettingsHyphenationTest, BreaksAtThePatternPointsWithinTheLimit)
             c.word, KwLang(c.lang), c.limit, c.push, c.remain, before, after, nullptr, nullptr);
         EXPECT_EQ(broken, *c.before != 0);
         EXPECT_EQ(hyphUtf8(before), c.before);
-        if (broken)
+        if (broken) {
             EXPECT_EQ(hyphUtf8(before + after), hyphUtf8(c.word));
+        }
     }
 }
 
