@@ -78,8 +78,10 @@ TEST_P(LayoutCaseTest, MatchesItsExpectedAreaTree)
     };
     try {
         drain();
-        // As the programming interface does before it formats: the
-        // hyphenation dictionaries are those beside the engine library.
+        // As the programming interface does before it formats, with the
+        // shipped hyphenation dictionaries.
+        formatter->getSettings()->setHyphenDicPath(
+            UnicodeString::fromUTF8(OYL_TEST_DATA_DIR "/../../../RynHyphen/dictionaries"));
         formatter->getSettings()->loadHyphenation();
         formatter->startFormatting();
         for (int pages = 0; pages < kMaxPages;) {
