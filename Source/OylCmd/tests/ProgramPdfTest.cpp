@@ -203,7 +203,6 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
         { "fo:float; its content is laid out as plain blocks where it stands", 35 },
         { "fo:footnote; the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page",
             36 },
-        { "hyphenate; text is not hyphenated", 37 },
         { "text-decoration; the lines are not drawn", 38 },
         { "letter-spacing; letters keep their normal spacing", 39 },
         { "word-spacing; words keep their normal spacing", 40 },

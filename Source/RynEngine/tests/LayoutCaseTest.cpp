@@ -8,6 +8,7 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Settings/RySettings.h>
 
 #include <KwCommon/KwError.h>
 
@@ -77,6 +78,11 @@ TEST_P(LayoutCaseTest, MatchesItsExpectedAreaTree)
     };
     try {
         drain();
+        // As the programming interface does before it formats, with the
+        // shipped hyphenation dictionaries.
+        formatter->getSettings()->setHyphenDicPath(
+            UnicodeString::fromUTF8(OYL_TEST_DATA_DIR "/../../../RynHyphen/dictionaries"));
+        formatter->getSettings()->loadHyphenation();
         formatter->startFormatting();
         for (int pages = 0; pages < kMaxPages;) {
             drain();

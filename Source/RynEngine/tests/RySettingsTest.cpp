@@ -313,7 +313,7 @@ TEST(RySettingsTest, FormatterDefaults)
     EXPECT_FLOAT_EQ(s->getJAutospaceRatio(), 0.25f);
     EXPECT_TRUE(s->isBugfixIntrusionDisplace());
     EXPECT_TRUE(s->getPscriptPassThrough());
-    EXPECT_TRUE(s->isHyphenationOption());
+    EXPECT_FALSE(s->isHyphenationOption());
     EXPECT_EQ(peer.fixedWidthSpaceTreatment(), FormatterSettings::FIXEDWIDTHSPACE_ON);
     EXPECT_FLOAT_EQ(s->getPrinterMarkWidth().getValue(), 0.2f);
     EXPECT_NEAR(s->getPrinterMarkLength().getValue(), 28.3465f, 1e-3);
@@ -483,11 +483,13 @@ TEST(RySettingsTest, ServicesBelongToTheRoot)
 TEST(RySettingsTest, HyphenationIsMadeOnceFromTheOption)
 {
     auto s = makeKw<RySettings>(nullptr);
+    s->setHyphenationOption(true);
     s->loadHyphenation();
     RyHyphenation* h = s->getHyphenator();
     ASSERT_NE(h, nullptr);
     EXPECT_NE(dynamic_cast<const RynHyphen::RyHyphenatorCH*>(h->getHyphenator()), nullptr);
-    EXPECT_FALSE(h->isHyphenatableLang(KwLang("en")));
+    EXPECT_TRUE(h->isHyphenatableLang(KwLang("en")));
+    EXPECT_FALSE(h->isHyphenatableLang(KwLang("ja")));
 
     // A second load keeps the first hyphenator even after the option changed.
     s->setHyphenationOption(false);

@@ -17,3 +17,19 @@ inline constexpr int kMaxSegment = 173;
 inline constexpr std::size_t kMaxRun = 1u << 20;
 
 } // namespace RynHyphen::HyphenLimits
+
+namespace RynHyphen::HyphenLimits {
+
+// Dictionary files are outside input: a token longer than kMaxToken is
+// cut, a pattern of more than kMaxPattern letters and an exception word
+// longer than kMaxWord are skipped, and patterns beyond kMaxPatterns are
+// not read.
+inline constexpr int kMaxToken = 256;
+inline constexpr int kMaxPattern = 64;
+inline constexpr int kMaxWord = 256;
+inline constexpr std::size_t kMaxPatterns = 1u << 20;
+
+// Words longer than this (UTF-16 units) are not hyphenated.
+inline constexpr int kMaxHyphenWord = 1024;
+
+} // namespace RynHyphen::HyphenLimits

@@ -10,6 +10,7 @@
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynFont/RyFontManager.h>
+#include <RynHyphen/RyHyphenationDic.h>
 
 #include <KwCommon/KwChar.h>
 #include <KwCommon/KwNamedValueMap.h>
@@ -262,9 +263,19 @@ RynHyphen::RyHyphenationDic* AreaRoot::getHyphenationDic(const RyLang& lang)
     if (RynHyphen::RyHyphenationDic* dic = findHyphenationDic(lang))
         return dic;
     // A document dictionary is made over the settings' engine of the
-    // language; without an engine (the hyphenator knows no language yet)
-    // nothing is registered and the caller gets none.
-    return nullptr;
+    // language (the root settings' hyphenator, else their parent's); its
+    // reports go to this document's formatter. Without a hyphenator
+    // nothing is registered.
+    RySettings* settings = getSettings();
+    RyHyphenation* hyphenation = settings ? settings->getHyphenator() : nullptr;
+    if (!hyphenation && settings && settings->getParentSettings())
+        hyphenation = settings->getParentSettings()->getHyphenator();
+    if (!hyphenation)
+        return nullptr;
+    Formatter* formatter = getFormatter();
+    auto dic = std::make_shared<RynHyphen::RyHyphenationDic>(hyphenation->getEngine(lang, formatter));
+    dic->setErrorListener(hyphenation->getErrorCallback(), formatter);
+    return records_->hyphenationDics.emplace(lang, std::move(dic)).first->second.get();
 }
 
 RynHyphen::RyHyphenationDic* AreaRoot::findHyphenationDic(const RyLang& lang) const

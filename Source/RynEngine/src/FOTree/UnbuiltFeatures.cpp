@@ -56,7 +56,6 @@ struct PropertyRow {
 };
 
 constexpr PropertyRow kProperties[] = {
-    { KN_hyphenate, Asks::True, { u"hyphenate", u"text is not hyphenated" } },
     { KN_text_decoration, Asks::NotNone, { u"text-decoration", u"the lines are not drawn" } },
     { KN_letter_spacing, Asks::NotNormal, { u"letter-spacing", u"letters keep their normal spacing" } },
     { KN_word_spacing, Asks::NotNormal, { u"word-spacing", u"words keep their normal spacing" } },

@@ -34,32 +34,25 @@ bool isWordPart(UChar32 c)
 class SettingsHyphenator final : public WordHyphenator {
 public:
     explicit SettingsHyphenator(RyHyphenation* h) : h_(h) {}
+    // The document whose text is being broken: its own exception words
+    // (the area root's dictionary of the language) come first.
+    void setRoot(const AreaRoot* root) { root_ = root; }
     bool supports(const KwLang& lang) const override { return h_->isHyphenatableLang(lang); }
     bool hyphenate(const UnicodeString& word, const KwLang& lang, int32_t highest, int32_t push,
                    int32_t remain, UnicodeString& before, UnicodeString& after) const override
     {
-        // The module answers its best point of the word; a point above the
-        // highest allowed is tried again on the word cut after it.
-        UnicodeString w = word;
-        while (w.length() >= remain + push) {
-            before.remove();
-            after.remove();
-            if (!h_->breakWordByHyphenation(w, lang, remain, push, 1, before, after, nullptr,
-                                            nullptr))
-                return false;
-            if (before.length() <= highest && before.length() >= remain) {
-                after = UnicodeString(word, before.length());
-                return true;
-            }
-            w.truncate(before.length() - 1 + push);
-            if (before.length() <= 1)
-                return false;
-        }
-        return false;
+        // One call per try: the highest position is the module's limit,
+        // push its least letters after the break and remain its least
+        // before. The line breaker lowers the highest position between
+        // tries; the engines keep the word's values, so a try costs little.
+        const RynHyphen::RyHyphenationDic* own = root_ ? root_->findHyphenationDic(RynCommon::RyLang(lang)) : nullptr;
+        return h_->breakWordByHyphenation(word, lang, highest, push, remain, before, after, own,
+                                          nullptr);
     }
 
 private:
     RyHyphenation* h_;
+    const AreaRoot* root_ = nullptr;
 };
 
 std::atomic<const WordHyphenator*> testHyphenator{nullptr};
@@ -87,6 +80,7 @@ const WordHyphenator* getLineHyphenator(const TextArea& text)
         cached = std::make_unique<SettingsHyphenator>(h);
         cachedFor = h;
     }
+    cached->setRoot(dynamic_cast<const AreaRoot*>(text.getAreaRoot()));
     return cached.get();
 }
 

@@ -119,7 +119,9 @@ void FormatterSettings::init()
     svgViewer_ = false;
     prnOrientation_ = PRNORIENTATION_AUTO;
     pscriptPassThrough_ = true;
-    hyphenationOption_ = true;
+    // Pattern dictionaries by default; the option file or the setter
+    // selects the built-in engines.
+    hyphenationOption_ = false;
     fixedWidthSpaceTreatment_ = FIXEDWIDTHSPACE_ON;
     thinSpaceWidth_ = 0.2f;
     hairSpaceWidth_ = 0.1f;

@@ -46,21 +46,30 @@ bool RyHyphenation::isHyphenatableLang(const KwLang& lang) const
     return hyphenator_->isHyphenatableLang(engineKey(lang));
 }
 
-bool RyHyphenation::breakWordByHyphenation(const UnicodeString& word, const KwLang& lang,
-    int remainChars, int pushChars, int minimumWord, UnicodeString& before, UnicodeString& after,
+bool RyHyphenation::breakWordByHyphenation(const UnicodeString& word, const KwLang& lang, int limit,
+    int minimumAfter, int minimumBefore, UnicodeString& before, UnicodeString& after,
     const RynHyphen::RyHyphenationDic* dictionary, void* errorData)
 {
-    RynHyphen::RyHyphenEngine* engine
-        = hyphenator_->getEngine(engineKey(lang), errorCallback_, errorData);
+    const UnicodeString& key = engineKey(lang);
+    std::lock_guard guard(lock_);
+    RynHyphen::HyphenationEngine* engine = hyphenator_->getEngine(key, errorCallback_, errorData);
     return hyphenator_->breakWordByHyphenation(
-        engine, word, remainChars, pushChars, minimumWord, before, after, dictionary);
+        engine, word, limit, minimumAfter, minimumBefore, before, after, dictionary);
+}
+
+RynHyphen::HyphenationEngine* RyHyphenation::getEngine(const KwLang& lang, void* errorData)
+{
+    const UnicodeString& key = engineKey(lang);
+    std::lock_guard guard(lock_);
+    return hyphenator_->getEngine(key, errorCallback_, errorData);
 }
 
 bool RyHyphenation::checkNonEolWord(
     const UnicodeString& word, const KwLang& lang, Formatter* formatter)
 {
-    RynHyphen::RyHyphenEngine* engine
-        = hyphenator_->getEngine(engineKey(lang), errorCallback_, formatter);
+    const UnicodeString& key = engineKey(lang);
+    std::lock_guard guard(lock_);
+    RynHyphen::HyphenationEngine* engine = hyphenator_->getEngine(key, errorCallback_, formatter);
     return hyphenator_->checkNonEolWord(engine, word);
 }
 
