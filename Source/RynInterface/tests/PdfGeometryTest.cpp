@@ -309,6 +309,40 @@ TEST_F(PdfGeometryTest, HiddenOverflowIsClippedToTheContainer)
     }
 }
 
+// A block's background and border in a vertical flow cover the block's
+// own column of lines, not a box turned across the columns beside it: on
+// a 300pt x 200pt page the second block stands left of the first, running
+// down the whole 160pt of the region.
+TEST_F(PdfGeometryTest, BackgroundsInAVerticalFlowCoverTheirBlock)
+{
+    const std::string fo = document("",
+        "<fo:block>First block of plain text here.</fo:block>"
+        "<fo:block background-color=\"#ff0000\" border=\"2pt solid #0000ff\">Second block with "
+        "a background.</fo:block><fo:block>Third block of plain text.</fo:block>",
+        " writing-mode=\"tb-rl\"", PageShape { 300, 200 });
+    const KwError e = format(fo, "vertical-background");
+    ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+    const std::string pdf = dir / "vertical-background.pdf";
+    EXPECT_EQ(qpdfCheck(readFile(pdf), "vertical-background").exitCode, 0);
+    ASSERT_EQ(runTool("pdftoppm", "-r 72 '" + pdf + "' '" + (dir / "vertical-background") + "'").exitCode, 0);
+    PpmImage image;
+    ASSERT_TRUE(image.read(dir / "vertical-background-1.ppm"));
+    const std::array<int, 3> red { 255, 0, 0 }, white { 255, 255, 255 };
+    // The first block's line takes x 268 to 280, the second block's
+    // border box 240 to 268 from top to bottom of the region; turned, its
+    // background would run from x 240 to the page's edge along the top.
+    int redLow = 0, redAcross = 0;
+    for (int x = 200; x < 300; ++x) {
+        if (image.rgb(x, 170) == red)
+            ++redLow;
+        if (x >= 270 && image.rgb(x, 22) == red)
+            ++redAcross;
+    }
+    EXPECT_GT(redLow, 5);
+    EXPECT_EQ(redAcross, 0);
+    EXPECT_EQ(image.rgb(150, 100), white);
+}
+
 // A coordinate that is not a finite number reaches no writer call: the
 // area's drawing is skipped and reported with the element's line and
 // column, and the rest of the page is written. The area tree read here
