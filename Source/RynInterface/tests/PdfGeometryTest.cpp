@@ -309,6 +309,23 @@ TEST_F(PdfGeometryTest, HiddenOverflowIsClippedToTheContainer)
     }
 }
 
+// Pages are drawn unturned: a page master turned a quarter, written tb-rl
+// or not, lays its flow out turned, and the run says that what it draws
+// may fall outside its area instead of losing words in silence.
+TEST_F(PdfGeometryTest, TurnedPageMastersAreReported)
+{
+    for (const char* mode : { "lr-tb", "tb-rl" }) {
+        SCOPED_TRACE(mode);
+        const std::string fo = document(std::string(" reference-orientation=\"90\" writing-mode=\"") + mode + "\"",
+            "<fo:block>Words of a turned page.</fo:block>", "", PageShape { 300, 200 });
+        const KwError e = format(fo, std::string("turned-") + mode);
+        ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].substr(0, messages[0].find(" (")),
+            "Not yet supported: reference-orientation; the content is drawn unturned and may fall outside its area.");
+    }
+}
+
 // A block's background and border in a vertical flow cover the block's
 // own column of lines, not a box turned across the columns beside it: on
 // a 300pt x 200pt page the second block stands left of the first, running
