@@ -20,20 +20,26 @@ using namespace KwCommonNS;
 
 namespace {
 
-const char* const kHead = "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"><fo:layout-master-set>"
-                          "<fo:simple-page-master master-name=\"p\" page-width=\"300pt\" page-height=\"300pt\" "
-                          "margin=\"20pt\"";
-const char* const kMasterEnd = "><fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
-                               "<fo:page-sequence master-reference=\"p\"";
 const char* const kBody = "><fo:flow flow-name=\"xsl-region-body\" font-family=\"DejaVu Sans\" font-size=\"10pt\">";
 const char* const kTail = "</fo:flow></fo:page-sequence></fo:root>";
 
-// A document of one page master and page sequence (with the given
-// attributes) and flow.
+// A page's size and its region-body's attributes.
+struct PageShape {
+    int width = 300, height = 300;
+    const char* region = "";
+};
+
+// A document of one page master (20pt margins) and page sequence (with the
+// given attributes) and flow.
 std::string document(const std::string& masterAttributes, const std::string& flow,
-                     const std::string& sequenceAttributes = "")
+                     const std::string& sequenceAttributes = "", const PageShape& shape = {})
 {
-    return kHead + masterAttributes + kMasterEnd + sequenceAttributes + kBody + flow + kTail;
+    return "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"><fo:layout-master-set>"
+           "<fo:simple-page-master master-name=\"p\" page-width=\""
+        + std::to_string(shape.width) + "pt\" page-height=\"" + std::to_string(shape.height) + "pt\" margin=\"20pt\""
+        + masterAttributes + "><fo:region-body" + shape.region
+        + "/></fo:simple-page-master></fo:layout-master-set><fo:page-sequence master-reference=\"p\""
+        + sequenceAttributes + kBody + flow + kTail;
 }
 
 // A text area's words, its rectangle on the page (points, y down) and
@@ -52,12 +58,8 @@ void collectText(const RynEngine::Area* area, double x, double y, std::vector<Te
     if (area->isText()) {
         const auto r = area->getContentRect();
         const double left = x + r.left.getValue(), top = y + r.top.getValue();
-        double width = (r.right - r.left).getValue(), height = (r.bottom - r.top).getValue();
-        // A vertical text area in a vertical line keeps its inline extent
-        // as its width: on the page it runs down.
+        const double width = (r.right - r.left).getValue(), height = (r.bottom - r.top).getValue();
         const bool vertical = area->getWritingMode().isVerticalText();
-        if (vertical && !area->isBpIpSwapped())
-            std::swap(width, height);
         out.push_back({ utf8(area->getText()), left, top, left + width, top + height, vertical });
         return;
     }
@@ -165,34 +167,53 @@ TEST_F(PdfGeometryTest, InlineContainersOfEverySizingWriteValidPages)
 // Pages written right to left (rl-tb) and top to bottom (tb-rl): every
 // word is drawn inside the box its text area has in the area tree, along
 // the area's own inline progression, and inside the page's content
-// rectangle. Each word is an inline of its own, so that each text area
-// holds one word; Hebrew words show their letters right to left inside
-// their boxes. A tb-rl master alone keeps the flow's lines horizontal; a
-// tb-rl page sequence sets them top to bottom, the first at the right.
+// rectangle, and no word of the document is missing. Each word is an
+// inline of its own, so that each text area holds one word; Hebrew words
+// show their letters right to left inside their boxes. A tb-rl master
+// alone keeps the flow's lines horizontal, across the whole region however
+// the page is shaped; a tb-rl page sequence or region sets them top to
+// bottom, the first at the right. The long flows run over several pages.
 TEST_F(PdfGeometryTest, WordsOfEveryWritingModeLieInTheirAreas)
 {
     std::string words;
+    std::multiset<std::string> wordSet;
     for (const char* w : { "alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "iota",
              "kappa", "lambda", "mu", "nu", "xi", "omicron", "pi", "rho", "sigma", "tau", "upsilon",
-             "\u05E9\u05DC\u05D5\u05DD", "\u05E2\u05D5\u05DC\u05DD", "2024" })
+             "\u05E9\u05DC\u05D5\u05DD", "\u05E2\u05D5\u05DC\u05DD", "2024" }) {
         words += std::string("<fo:inline>") + w + "</fo:inline> ";
+        wordSet.insert(w);
+    }
+    const PageShape square, wide { 300, 200 }, tall { 200, 300 }, wideRegion { 300, 200, " writing-mode=\"tb-rl\"" };
     const struct {
         const char* name;
         const char* master;
         const char* sequence;
+        PageShape shape;
+        int copies; // of the two blocks
+        bool vertical;
     } modes[] = {
-        { "rl-tb", " writing-mode=\"rl-tb\"", "" },
-        { "tb-rl", " writing-mode=\"tb-rl\"", "" },
-        { "tb-rl-lines", "", " writing-mode=\"tb-rl\"" },
+        { "rl-tb", " writing-mode=\"rl-tb\"", "", square, 1, false },
+        { "tb-rl", " writing-mode=\"tb-rl\"", "", square, 1, false },
+        { "tb-rl-lines", "", " writing-mode=\"tb-rl\"", square, 1, true },
+        { "tb-rl-master-wide", " writing-mode=\"tb-rl\"", "", wide, 4, false },
+        { "tb-rl-master-tall", " writing-mode=\"tb-rl\"", "", tall, 4, false },
+        { "tb-rl-master-lines", " writing-mode=\"tb-rl\"", " writing-mode=\"tb-rl\"", wide, 4, true },
+        { "tb-rl-lines-wide", "", " writing-mode=\"tb-rl\"", wide, 4, true },
+        { "tb-rl-region-lines", "", " writing-mode=\"tb-rl\"", wideRegion, 4, true },
     };
     for (const auto& mode : modes) {
         SCOPED_TRACE(mode.name);
         const std::string name = mode.name;
-        const std::string fo = document(mode.master,
-            "<fo:block>" + words + "</fo:block><fo:block text-align=\"justify\">" + words + "</fo:block>",
-            mode.sequence);
-        const KwError e = format(fo, name);
+        std::string flow;
+        std::multiset<std::string> expectedWords;
+        for (int i = 0; i < mode.copies; ++i) {
+            flow += "<fo:block>" + words + "</fo:block><fo:block text-align=\"justify\">" + words + "</fo:block>";
+            for (int k = 0; k < 2; ++k)
+                expectedWords.insert(wordSet.begin(), wordSet.end());
+        }
+        const KwError e = format(document(mode.master, flow, mode.sequence, mode.shape), name);
         ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+        EXPECT_TRUE(messages.empty()) << messages.front();
         const std::string pdf = dir / (name + ".pdf");
         const QpdfCheckResult check = qpdfCheck(readFile(pdf), "writing-mode-" + name);
         EXPECT_EQ(check.exitCode, 0) << check.output;
@@ -200,13 +221,21 @@ TEST_F(PdfGeometryTest, WordsOfEveryWritingModeLieInTheirAreas)
         const auto expected = layOutText(dir / (name + ".fo"));
         const auto drawn = pdfWordBoxes(pdf);
         ASSERT_EQ(drawn.size(), expected.size());
+        if (mode.copies > 1) {
+            EXPECT_GE(drawn.size(), 2u);
+        }
+        // The page's content rectangle; the glyphs' font box may reach a
+        // little past the line.
+        const double right = mode.shape.width - 18, bottom = mode.shape.height - 18;
+        std::multiset<std::string> drawnWords;
         for (size_t p = 0; p < expected.size(); ++p) {
             std::multimap<std::string, const PdfWord*> byText;
             for (const PdfWord& w : drawn[p]) {
                 byText.emplace(w.text, &w);
-                // The glyphs' font box may reach a little past the line.
-                EXPECT_TRUE(w.xMin >= 18 && w.xMax <= 282 && w.yMin >= 18 && w.yMax <= 282)
-                    << w.text << " drawn at " << w.xMin << "," << w.yMin << " " << w.xMax << "," << w.yMax;
+                drawnWords.insert(w.text);
+                EXPECT_TRUE(w.xMin >= 18 && w.xMax <= right && w.yMin >= 18 && w.yMax <= bottom)
+                    << w.text << " drawn at " << w.xMin << "," << w.yMin << " " << w.xMax << "," << w.yMax
+                    << " on page " << p + 1;
             }
             bool vertical = false;
             size_t compared = 0;
@@ -243,9 +272,10 @@ TEST_F(PdfGeometryTest, WordsOfEveryWritingModeLieInTheirAreas)
                 }
                 ++compared;
             }
-            EXPECT_GE(compared, 40u);
-            EXPECT_EQ(vertical, name == "tb-rl-lines");
+            EXPECT_GE(compared, 10u);
+            EXPECT_EQ(vertical, mode.vertical);
         }
+        EXPECT_EQ(drawnWords, expectedWords);
     }
 }
 
@@ -277,6 +307,57 @@ TEST_F(PdfGeometryTest, HiddenOverflowIsClippedToTheContainer)
         for (const auto& [x, y] : { std::pair { 60, 100 }, { 200, 50 }, { 200, 150 } })
             EXPECT_EQ(image.rgb(x, y), hidden ? white : red) << x << "," << y;
     }
+}
+
+// Pages are drawn unturned: a page master turned a quarter, written tb-rl
+// or not, lays its flow out turned, and the run says that what it draws
+// may fall outside its area instead of losing words in silence.
+TEST_F(PdfGeometryTest, TurnedPageMastersAreReported)
+{
+    for (const char* mode : { "lr-tb", "tb-rl" }) {
+        SCOPED_TRACE(mode);
+        const std::string fo = document(std::string(" reference-orientation=\"90\" writing-mode=\"") + mode + "\"",
+            "<fo:block>Words of a turned page.</fo:block>", "", PageShape { 300, 200 });
+        const KwError e = format(fo, std::string("turned-") + mode);
+        ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].substr(0, messages[0].find(" (")),
+            "Not yet supported: reference-orientation; the content is drawn unturned and may fall outside its area.");
+    }
+}
+
+// A block's background and border in a vertical flow cover the block's
+// own column of lines, not a box turned across the columns beside it: on
+// a 300pt x 200pt page the second block stands left of the first, running
+// down the whole 160pt of the region.
+TEST_F(PdfGeometryTest, BackgroundsInAVerticalFlowCoverTheirBlock)
+{
+    const std::string fo = document("",
+        "<fo:block>First block of plain text here.</fo:block>"
+        "<fo:block background-color=\"#ff0000\" border=\"2pt solid #0000ff\">Second block with "
+        "a background.</fo:block><fo:block>Third block of plain text.</fo:block>",
+        " writing-mode=\"tb-rl\"", PageShape { 300, 200 });
+    const KwError e = format(fo, "vertical-background");
+    ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+    const std::string pdf = dir / "vertical-background.pdf";
+    EXPECT_EQ(qpdfCheck(readFile(pdf), "vertical-background").exitCode, 0);
+    ASSERT_EQ(runTool("pdftoppm", "-r 72 '" + pdf + "' '" + (dir / "vertical-background") + "'").exitCode, 0);
+    PpmImage image;
+    ASSERT_TRUE(image.read(dir / "vertical-background-1.ppm"));
+    const std::array<int, 3> red { 255, 0, 0 }, white { 255, 255, 255 };
+    // The first block's line takes x 268 to 280, the second block's
+    // border box 240 to 268 from top to bottom of the region; turned, its
+    // background would run from x 240 to the page's edge along the top.
+    int redLow = 0, redAcross = 0;
+    for (int x = 200; x < 300; ++x) {
+        if (image.rgb(x, 170) == red)
+            ++redLow;
+        if (x >= 270 && image.rgb(x, 22) == red)
+            ++redAcross;
+    }
+    EXPECT_GT(redLow, 5);
+    EXPECT_EQ(redAcross, 0);
+    EXPECT_EQ(image.rgb(150, 100), white);
 }
 
 // A coordinate that is not a finite number reaches no writer call: the

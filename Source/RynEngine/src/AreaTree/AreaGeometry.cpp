@@ -180,17 +180,19 @@ KwRectT<KwLength> Area::getContentRect() const
 {
     KwLength x = getPosition(RySide(RY_SIDE_LEFT));
     KwLength y = getPosition(RySide(RY_SIDE_TOP));
+    // The rectangle is physical, in the parent's frame: a vertical writing
+    // mode runs its inline progression down, and a perpendicular reference
+    // orientation turns the area's frame against its parent's, so each
+    // exchanges width and height once. (Whether the parent is written
+    // vertically too does not matter: the frame is not turned by it.)
     KwLength w = getIPDim();
     KwLength h = getBPDim();
-    if (isBpIpSwapped())
+    if (isVerticalText() != getReferenceOrientation().isPerpendicular())
         std::swap(w, h);
     if (isOnFinishedPage()) {
         x += getRelativePosition(RySide(RY_SIDE_LEFT));
         y += getRelativePosition(RySide(RY_SIDE_TOP));
     }
-    // A perpendicular reference orientation is already part of the swap
-    // above (the area's directions are swapped against its parent's);
-    // exchanging once more would give a turned area its unturned box.
     return Rect(x, y, x + w, y + h);
 }
 

@@ -47,7 +47,7 @@ constexpr KwNameEnum kQuietPlaceholders[] = {
 };
 
 // Which values of a property ask for something not built.
-enum class Asks : uint8_t { True, NotNone, NotNormal, All };
+enum class Asks : uint8_t { True, NotNone, NotNormal, All, NotZero };
 
 struct PropertyRow {
     KwNameEnum name;
@@ -61,6 +61,10 @@ constexpr PropertyRow kProperties[] = {
     { KN_word_spacing, Asks::NotNormal, { u"word-spacing", u"words keep their normal spacing" } },
     // Notes and file attachments of areas; their annotation types are not
     // written yet.
+    // Areas are laid out turned, but the PDF is drawn unturned: the content
+    // may stand across other content or off the page.
+    { KN_reference_orientation, Asks::NotZero,
+        { u"reference-orientation", u"the content is drawn unturned and may fall outside its area" } },
     { KN_kwr_annotation_type, Asks::NotNone,
         { u"annotations (kwr:annotation-type)", u"the note or file attachment is not written" } },
 };
@@ -80,6 +84,8 @@ bool asksFor(Asks asks, UnicodeString text)
         return text != u"normal";
     case Asks::All:
         return text == u"all";
+    case Asks::NotZero:
+        return text != u"0" && text != u"+0" && text != u"-0";
     }
     return false;
 }

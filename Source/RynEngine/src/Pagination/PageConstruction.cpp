@@ -238,7 +238,9 @@ PageViewportArea* FOPageSequence::makePage(Area* breakArea, bool blank, bool las
     float height = pageHeight - top - bottom;
     if (orientation.isPerpendicular())
         std::swap(width, height);
-    if (reference->getWritingMode().isVerticalText()) {
+    // The reference area takes the master's writing mode when it begins,
+    // which is after this: its extents follow the master's now.
+    if (master->getWritingMode().isVerticalText()) {
         reference->setIPDim(KwLength(height));
         reference->setBPDim(KwLength(width));
     } else {
