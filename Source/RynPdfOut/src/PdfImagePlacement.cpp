@@ -9,6 +9,7 @@
 
 #include <RynPdfOut/PdfImageLib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -33,6 +34,7 @@ struct ImgDecoded {
     bool lab = false;
     float whitePoint[3] = {0, 0, 0};
     bool zeroIsWhite = false;
+    std::string colorKey; // the /Mask array's values, empty for none
 };
 
 // Components of the colour spaces the raster service decodes to, with
@@ -65,6 +67,20 @@ void imgSpaceOf(int32_t space, ImgDecoded& out)
         out.space = "DeviceRGB";
         out.components = 3;
         break;
+    }
+}
+
+// A colour key of the data as /Mask ranges: a palette index or a grey
+// value in the low byte, RGB as 0xRRGGBB, CMYK as 0xCCMMYYKK, each
+// component limited to what the sample depth can hold.
+void imgColorKey(const KwGraphicService_NS::GS_TransColor& key, ImgDecoded& out)
+{
+    const uint32_t top = out.bits >= 16 ? 65535u : (1u << out.bits) - 1;
+    for (int c = 0; c < out.components; ++c) {
+        const int shift = 8 * (out.components - 1 - c);
+        const uint32_t low = std::min((key.low >> shift) & 0xFFu, top);
+        const uint32_t high = std::min((key.high >> shift) & 0xFFu, top);
+        out.colorKey += ' ' + std::to_string(low) + ' ' + std::to_string(high);
     }
 }
 
@@ -139,6 +155,9 @@ PL_ERROR imgDecode(C_Pdf& doc, C_Image& image, ImgDecoded& out)
         && raster.getAlphaDataSize() == pixels)
         out.alpha.assign(
             reinterpret_cast<const char*>(raster.getAlphaData()), static_cast<size_t>(pixels));
+    else if (raster.hasTransparency()
+        && raster.getTransType() == KwGraphicService_NS::GS_TRANS_COLORKEY)
+        imgColorKey(raster.getTransColor(), out);
     return PL_OK;
 }
 
@@ -193,6 +212,8 @@ PL_ERROR imgWriteXObject(C_Pdf& doc, const ImgDecoded& image, int32_t number)
     }
     if (!e && maskNumber && !(e = doc.writeName("SMask")))
         e = doc.writeObjectRef(maskNumber, 0);
+    if (!e && !image.colorKey.empty())
+        e = doc.writePrintf("/Mask [%s ]\n", image.colorKey.c_str());
     if (!e)
         e = doc.writeStream(image.samples, &filters);
     const PL_ERROR ended = doc.endObject(save);

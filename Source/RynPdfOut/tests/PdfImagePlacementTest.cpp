@@ -258,4 +258,79 @@ TEST(PdfImagePlacementTest, AlphaIsDroppedInPdf13)
     checkedPdfInfo(pdf, "image-pdf13");
 }
 
+TEST(PdfImagePlacementTest, ColourKeyMasksPaletteEntryInPdf13)
+{
+    // PDF 1.3 has no soft masks, but a GIF's transparent entry is a colour
+    // key, which it has: the entry stays unpainted.
+    PpmImage page;
+    const bool rendered = placeAndRender("image-colour-key", page, [](C_Pdf* doc) {
+        C_Image* gif = placeOpen(doc, "trans-8x8.gif");
+        EXPECT_EQ(pl_PutImage(doc, gif, 0, 0, 100, 100), 0);
+        pl_FinishImage(doc, &gif);
+    }, 3);
+    if (!rendered)
+        GTEST_SKIP() << "qpdf or pdftoppm is not installed";
+    const auto left = page.rgb(20, 50);
+    const auto right = page.rgb(80, 50);
+    EXPECT_EQ(left[0] + left[1] + left[2], 3 * 255) << "the keyed half shows the page";
+    EXPECT_NEAR(right[1], 255, 2);
+    EXPECT_NEAR(right[0], 0, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PdfImagePlacementTest, EveryReaderGivesAWrittenImage)
+{
+    // Each reader's data placed over the whole of a 100 by 100 page: the
+    // written image's description as pdfimages lists it, and the colour
+    // pdftoppm paints at two points (x, y from the bottom; -1 skips).
+    struct Case {
+        const char* file;
+        const char* listed; // width, height, colour, components, bits
+        int x1, y1, r1, g1, b1;
+        int x2, y2, r2, g2, b2;
+    };
+    const Case cases[] = {
+        {"rgb-16x16.jpg", "16    16  rgb     3   8", 50, 80, 255, 0, 0, 50, 20, 0, 0, 255},
+        {"gray-16x16.jpg", "16    16  gray    1   8", -1, 0, 0, 0, 0, -1, 0, 0, 0, 0},
+        {"cmyk-16x16.jpg", "16    16  cmyk    4   8", 50, 50, 0, 174, 239, -1, 0, 0, 0, 0},
+        {"trans-8x8.gif", "8     8", 20, 50, 255, 255, 255, 80, 50, 0, 255, 0},
+        {"blue-6x4.bmp", "6     4  rgb     3   8", 50, 50, 0, 0, 255, -1, 0, 0, 0, 0},
+        {"lzw-10x10.tif", "10    10  rgb     3   8", 50, 50, 255, 0, 0, -1, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PdfPageDoc d(PL_CoordBottomUp, 100, 100);
+        d->document.version = 7;
+        ASSERT_EQ(pl_CreatePage(d.doc), 0);
+        C_Image* image = placeOpen(d.doc, c.file);
+        EXPECT_EQ(pl_PutImage(d.doc, image, 0, 0, 100, 100), 0);
+        pl_FinishImage(d.doc, &image);
+        EXPECT_EQ(pl_ClosePage(d.doc, false, false), 0);
+        const std::string pdf = d.close();
+        const std::string name = std::string("image-reader-") + c.file;
+        const QpdfCheckResult q = qpdfCheck(pdf, name);
+        if (!q.available)
+            GTEST_SKIP() << "qpdf is not installed";
+        EXPECT_EQ(q.exitCode, 0) << q.output;
+        const ToolRun list = runTool("pdfimages", "-list '" + q.path + "'");
+        if (list.available) {
+            EXPECT_NE(list.output.find(c.listed), std::string::npos) << list.output;
+        }
+        PpmImage page;
+        if (!renderFirstPage(pdf, name, page))
+            continue;
+        const int points[2][5] = {{c.x1, c.y1, c.r1, c.g1, c.b1}, {c.x2, c.y2, c.r2, c.g2, c.b2}};
+        for (const auto& p : points) {
+            if (p[0] < 0)
+                continue;
+            const auto got = page.rgb(p[0], 99 - p[1]);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(got[i], p[2 + i], 40) << "at " << p[0] << "," << p[1] << " channel " << i;
+        }
+    }
+}
+
 } // namespace
