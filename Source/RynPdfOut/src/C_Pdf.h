@@ -1158,7 +1158,7 @@ public:
     // Document-level data.
     PdfDocumentData document;
     std::vector<PdfImageCacheEntry> imageCache;
-    std::map<PdfImageKey, PdfWrittenImage> imageObjects;
+    std::vector<PdfWrittenImage> imageObjects; // in the order written
     std::map<PdfImageKey, PdfImportRecord> importedPages;
     std::map<PdfImageKey, std::vector<PdfDeferredImageUse>> imageDeferred;
     std::map<PdfImageKey, std::array<int32_t, 7>> imageParams;
@@ -1173,7 +1173,7 @@ public:
     std::vector<PdfObjRef> fontRefs;
     PdfWriterState writer;
     std::unique_ptr<PdfDeflater, PdfDeflaterDeleter> deflater;
-    int32_t nextImageNumber = 0;
+    int32_t nextImageNumber = 0; // serial of the last prepared image
     std::vector<PdfOutlineRequest> outlineRequests;
     std::vector<PdfOutlineItem> outlineStack;
     // Height of each written page (by page index), for top-down
@@ -1267,7 +1267,8 @@ public:
     float boldRatio = 0.01f;
     float obliqueSkew = 0.3249197f; // tangent of 18 degrees
     KwFontService_NS::FS_ExtraFontManager* extraFontManager = nullptr; // not owned
-    std::map<uint32_t, PdfImageEntry> images;
+    std::map<uint32_t, PdfImageEntry> images; // by handle
+    uint32_t lastImageHandle = 0; // handles are never given twice
     bool aborted = false;
     char subsetTag[8] = {};
     int32_t precision = 5; // set by pl_Initial

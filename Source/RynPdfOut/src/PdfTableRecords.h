@@ -15,10 +15,37 @@
 #include <vector>
 
 struct PdfImageCacheEntry {};
-struct PdfWrittenImage {};
 struct PdfImportRecord {};
 struct PdfDeferredImageUse {};
-struct PdfImageEntry {};
+// Identity of image data: equal identities mean the same pixels, so a
+// written XObject can be placed again.
+struct PdfImageIdentity {
+    int32_t graphicType = 10000;
+    int64_t size = 0;
+    int32_t width = 0, height = 0;
+    uint32_t frame = 0;
+    std::string digest;
+
+    auto operator<=>(const PdfImageIdentity&) const = default;
+};
+// An image XObject written to the document, found again by its identity
+// and its written width.
+struct PdfWrittenImage {
+    PdfImageIdentity key;
+    int32_t objectNumber = 0;
+    int32_t generation = 0;
+    int32_t serial = 0;
+    int32_t width = 0;
+};
+class C_Image;
+struct PdfImageDeleter {
+    void operator()(C_Image* image) const;
+};
+// An image loaded once and placed by handle; the entry owns the image.
+struct PdfImageEntry {
+    std::unique_ptr<C_Image, PdfImageDeleter> image;
+    PdfImageIdentity key;
+};
 struct PdfFontResource {};
 struct PdfFontDescriptor {};
 // A loaded ICC profile: opened from its bytes, which are kept exactly as

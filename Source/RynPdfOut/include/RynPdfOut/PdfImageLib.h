@@ -25,3 +25,39 @@ RYNPDFOUT_API PL_ERROR pl_GetImageWH(
     C_Pdf* doc, const char* path, float& width, float& height, unsigned frame);
 RYNPDFOUT_API PL_ERROR pl_GetImageWH_Stream(C_Pdf* doc, std::istream& in, float& width,
     float& height, unsigned frame, const char* name);
+
+// Images placed on the page. An image is created, opened on a file or on
+// the caller's stream (which must stay open and unchanged while the image
+// is used), optionally given a frame, placed any number of times, closed
+// and finished. Equal image data placed at the same written size share one
+// image XObject in the whole document.
+RYNPDFOUT_API PL_ERROR pl_InitImage(C_Pdf* doc, C_Image** image, bool canReprocess);
+RYNPDFOUT_API bool pl_CanReprocessImage(C_Image* image);
+RYNPDFOUT_API PL_ERROR pl_OpenImage(C_Pdf* doc, const char* path, C_Image* image);
+RYNPDFOUT_API PL_ERROR pl_OpenImage_Stream(
+    C_Pdf* doc, std::istream& in, C_Image* image, const char* name);
+RYNPDFOUT_API PL_ERROR pl_GetImageFrameNum(
+    C_Pdf* doc, C_Image* image, unsigned& frames, unsigned& maskFrames);
+// Selects the frame (2008 for one the data lack) and prepares the image.
+RYNPDFOUT_API PL_ERROR pl_SetImageFrameNo(
+    C_Pdf* doc, C_Image* image, unsigned frame, unsigned maskFrame);
+// Places the image with the matrix [w 0 0 h x y] or [a b c d e f].
+RYNPDFOUT_API PL_ERROR pl_PutImage(C_Pdf* doc, C_Image* image, float x, float y, float w, float h);
+RYNPDFOUT_API PL_ERROR pl_PutImageCM(
+    C_Pdf* doc, C_Image* image, float a, float b, float c, float d, float e, float f);
+// 3324 for a null image.
+RYNPDFOUT_API PL_ERROR pl_CloseImage(C_Pdf* doc, C_Image* image);
+// Destroys the image and clears the pointer; a null pointer is ignored.
+RYNPDFOUT_API void pl_FinishImage(C_Pdf* doc, C_Image** image);
+
+// Images loaded once and placed by handle (handles from 1, never reused
+// while the document is open). An unknown handle gives 2007.
+RYNPDFOUT_API PL_ERROR pl_LoadImage_Stream(
+    C_Pdf* doc, std::istream& in, unsigned& handle, const char* name);
+RYNPDFOUT_API PL_ERROR pl_PutImageByHandle(
+    C_Pdf* doc, unsigned handle, float x, float y, float w, float h);
+RYNPDFOUT_API PL_ERROR pl_PutImageByHandle(
+    C_Pdf* doc, unsigned handle, float a, float b, float c, float d, float e, float f);
+RYNPDFOUT_API PL_ERROR pl_GetImageWHByHandle(
+    C_Pdf* doc, unsigned handle, float& width, float& height);
+RYNPDFOUT_API PL_ERROR pl_RemoveImageByHandle(C_Pdf* doc, unsigned handle);

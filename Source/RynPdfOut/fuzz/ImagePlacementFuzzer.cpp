@@ -1,0 +1,48 @@
+// Arbitrary bytes as an image file: opened, checked, every frame prepared
+// and placed on a page of a PDF written to memory, then loaded and placed
+// by handle. Failures are result codes; nothing may crash or leak.
+
+#include <RynPdfOut/PdfImageLib.h>
+#include <RynPdfOut/PdfLib.h>
+#include <RynPdfOut/PdfPageLib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    C_Pdf* doc = nullptr;
+    if (pl_Initial(&doc, 3) != 0)
+        return 0;
+    std::ostringstream out;
+    if (pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 200, 200) == 0 && pl_CreatePage(doc) == 0) {
+        std::istringstream check(bytes);
+        pl_CheckImage_Stream(doc, check, 0);
+        std::istringstream in(bytes);
+        C_Image* image = nullptr;
+        if (pl_InitImage(doc, &image, false) == 0 && pl_OpenImage_Stream(doc, in, image, "fuzz") == 0) {
+            unsigned frames = 0, maskFrames = 0;
+            pl_GetImageFrameNum(doc, image, frames, maskFrames);
+            // A few frames only: a file may claim very many.
+            for (unsigned frame = 0; frame < frames && frame < 3; ++frame) {
+                if (pl_SetImageFrameNo(doc, image, frame, 0) == 0)
+                    pl_PutImage(doc, image, 10, 10, 50, 50);
+            }
+            pl_CloseImage(doc, image);
+        }
+        pl_FinishImage(doc, &image);
+        std::istringstream again(bytes);
+        unsigned handle = 0;
+        if (pl_LoadImage_Stream(doc, again, handle, "fuzz") == 0) {
+            pl_PutImageByHandle(doc, handle, 0.f, 0.f, 20.f, 20.f);
+            pl_RemoveImageByHandle(doc, handle);
+        }
+        pl_ClosePage(doc, false, false);
+        pl_ClosePdf(doc);
+    }
+    pl_Finish(&doc);
+    return 0;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// The caller's handle on one raster image and the steps that open, prepare
+// and place it. Opening only identifies the data; preparing selects the
+// frame and computes the identity by which written images are found again;
+// placing writes the image XObject when no equal one was written.
+
+#include "PdfDocumentRecords.h"
+#include "PdfTableRecords.h"
+
+#include <RynPdfOut/PdfTypes.h>
+
+#include <KwGraphicService/GSGraphic.h>
+
+#include <cstdint>
+#include <fstream>
+#include <istream>
+#include <memory>
+#include <string>
+
+class C_Image {
+public:
+    std::string fileName; // UTF-8, for messages and the identity
+    std::istream* stream = nullptr; // the data; ownFile's or the caller's
+    std::unique_ptr<std::ifstream> ownFile;
+    std::unique_ptr<KwGraphicService_NS::GS_Graphic> graphic;
+    int32_t graphicType = 10000;
+    uint32_t frameCount = 0;
+    uint32_t frame = 0;
+    bool prepared = false;
+    int32_t width = 0, height = 0; // pixels of the selected frame
+    int32_t imageNumber = 0; // tells images apart in comparison mode 0
+    PdfImageIdentity key;
+    bool canReprocess = false;
+    int32_t serial = 0;
+};
+
+namespace PdfImageSteps {
+
+// Identifies the data on the stream (2003, 2004 with the file name).
+PL_ERROR openImage(C_Pdf& doc, std::istream& in, C_Image& image);
+// Checks and selects the frame (2008), reads the size and computes the
+// identity; the image takes the next serial.
+PL_ERROR prepareImage(C_Pdf& doc, C_Image& image, uint32_t frame);
+// The identity of the data under the document's comparison mode: the
+// whole data digested (mode 2, or mode 1 up to 2500 bytes), 50 samples of
+// 50 bytes (mode 1 above that), or the file name, frame and image number
+// (mode 0). 3303 when a read fails.
+PL_ERROR computeIdentity(C_Pdf& doc, C_Image& image);
+// Writes q, cm, Do and Q, and the image XObject when no equal one exists.
+PL_ERROR placeImage(C_Pdf& doc, C_Image& image, const CmTD& matrix);
+
+} // namespace PdfImageSteps
+
+// Largest frame the writer decodes, in pixels (a 16384 x 16384 image);
+// checked before the samples are allocated.
+inline constexpr int64_t kPdfImageMaxPixels = int64_t(16384) * 16384;
