@@ -26,7 +26,6 @@ constexpr UnbuiltNote kCharacter { u"fo:character", u"the character is not drawn
 constexpr UnbuiltNote kScalingValue {
     u"fo:scaling-value-citation", u"a graphic's scaling shows as 100 until graphics are laid out"
 };
-constexpr UnbuiltNote kFloat { u"fo:float", u"its content is laid out as plain blocks where it stands" };
 constexpr UnbuiltNote kFootnote {
     u"fo:footnote", u"the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page"
 };
@@ -38,7 +37,6 @@ constexpr ElementRow kElements[] = {
     { KN_index_page_citation_list, kIndexCitations },
     { KN_character, kCharacter },
     { KN_scaling_value_citation, kScalingValue },
-    { KN_float, kFloat },
     { KN_footnote, kFootnote },
     { KN_footnote_body, kFootnote },
 };
@@ -59,7 +57,14 @@ struct PropertyRow {
     UnbuiltNote note;
 };
 
+// A float that floats (any float value but none) is not yet placed in a
+// float area; float="none" is laid out where it stands, as it should be.
+constexpr UnbuiltNote kFloating { u"fo:float", u"its content is laid out as plain blocks where it stands" };
+
 constexpr PropertyRow kProperties[] = {
+    { KN_float, Asks::NotNone, kFloating },
+    { KN_kwr_float_x, Asks::NotNone, kFloating },
+    { KN_kwr_float_y, Asks::NotNone, kFloating },
     { KN_hyphenate, Asks::True, { u"hyphenate", u"text is not hyphenated" } },
     { KN_text_decoration, Asks::NotNone, { u"text-decoration", u"the lines are not drawn" } },
     { KN_letter_spacing, Asks::NotNormal, { u"letter-spacing", u"letters keep their normal spacing" } },
