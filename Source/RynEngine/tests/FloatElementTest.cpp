@@ -28,7 +28,7 @@ std::string floatFlowDoc(const std::string& flow)
         + flow + "</fo:flow></fo:page-sequence>");
 }
 
-std::vector<std::string> messagesOfCode(const FOLoaded& doc, int32_t code)
+std::vector<std::string> floatMessagesOfCode(const FOLoaded& doc, int32_t code)
 {
     std::vector<std::string> out;
     for (const KwError& e : doc.errors)
@@ -59,8 +59,8 @@ TEST(FloatElementTest, PlacesAndContentAreChecked)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flow);
         FOLoaded doc(floatFlowDoc(c.flow));
-        std::vector<std::string> refusals = messagesOfCode(doc, 10755);
-        for (const std::string& m : messagesOfCode(doc, 10756))
+        std::vector<std::string> refusals = floatMessagesOfCode(doc, 10755);
+        for (const std::string& m : floatMessagesOfCode(doc, 10756))
             refusals.push_back(m);
         if (*c.refusal)
             EXPECT_EQ(refusals, std::vector<std::string> { c.refusal });
@@ -69,7 +69,7 @@ TEST(FloatElementTest, PlacesAndContentAreChecked)
     }
 
     FOLoaded text(floatFlowDoc("<fo:float>loose words</fo:float>"));
-    EXPECT_EQ(messagesOfCode(text, 10760).size(), 1u);
+    EXPECT_EQ(floatMessagesOfCode(text, 10760).size(), 1u);
 }
 
 // The element is its own class: an out-of-line neutral object that stands
@@ -108,6 +108,6 @@ TEST(FloatElementTest, OnlyFloatingFloatsAreReportedAsNotYetPlaced)
         SCOPED_TRACE(c.attributes);
         FOLoaded doc(floatFlowDoc(std::string("<fo:block>a<fo:float") + c.attributes
             + "><fo:block>x</fo:block></fo:float></fo:block>"));
-        EXPECT_EQ(messagesOfCode(doc, UNBUILT_FEATURE_MESSAGE).size(), c.reports);
+        EXPECT_EQ(floatMessagesOfCode(doc, UNBUILT_FEATURE_MESSAGE).size(), c.reports);
     }
 }
