@@ -17,6 +17,7 @@
 #include <RynEngine/FOTree/FOInitialPropertySet.h>
 #include <RynEngine/FOTree/FOTitle.h>
 #include <RynEngine/FOTree/KWRODocumentInfo.h>
+#include <RynEngine/Floats/FOFloat.h>
 #include <RynEngine/Footnotes/FOFootnoteBody.h>
 #include <RynEngine/LineLayout/FOLeader.h>
 #include <RynEngine/Lists/FOListElements.h>

@@ -23,7 +23,6 @@ constexpr UnbuiltNote kCharacter { u"fo:character", u"the character is not drawn
 constexpr UnbuiltNote kScalingValue {
     u"fo:scaling-value-citation", u"a graphic's scaling shows as 100 until graphics are laid out"
 };
-constexpr UnbuiltNote kFloat { u"fo:float", u"its content is laid out as plain blocks where it stands" };
 constexpr UnbuiltNote kFootnote {
     u"fo:footnote", u"the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page"
 };
@@ -34,7 +33,6 @@ constexpr ElementRow kElements[] = {
     { KN_change_bar_begin, kChangeBar },
     { KN_character, kCharacter },
     { KN_scaling_value_citation, kScalingValue },
-    { KN_float, kFloat },
     { KN_footnote, kFootnote },
     { KN_footnote_body, kFootnote },
 };
@@ -55,16 +53,23 @@ struct PropertyRow {
     UnbuiltNote note;
 };
 
+// A float that floats (any float value but none) is not yet placed in a
+// float area; float="none" is laid out where it stands, as it should be.
+constexpr UnbuiltNote kFloating { u"fo:float", u"its content is laid out as plain blocks where it stands" };
+
 constexpr PropertyRow kProperties[] = {
+    { KN_float, Asks::NotNone, kFloating },
+    { KN_kwr_float_x, Asks::NotNone, kFloating },
+    { KN_kwr_float_y, Asks::NotNone, kFloating },
     { KN_text_decoration, Asks::NotNone, { u"text-decoration", u"the lines are not drawn" } },
     { KN_letter_spacing, Asks::NotNormal, { u"letter-spacing", u"letters keep their normal spacing" } },
     { KN_word_spacing, Asks::NotNormal, { u"word-spacing", u"words keep their normal spacing" } },
-    // Notes and file attachments of areas; their annotation types are not
-    // written yet.
     // Areas are laid out turned, but the PDF is drawn unturned: the content
     // may stand across other content or off the page.
     { KN_reference_orientation, Asks::NotZero,
         { u"reference-orientation", u"the content is drawn unturned and may fall outside its area" } },
+    // Notes and file attachments of areas; their annotation types are not
+    // written yet.
     { KN_kwr_annotation_type, Asks::NotNone,
         { u"annotations (kwr:annotation-type)", u"the note or file attachment is not written" } },
 };
