@@ -4,6 +4,7 @@
 #include "ProgramRunner.h"
 
 #include <PdfLayout.h>
+#include <PpmImage.h>
 #include <QpdfCheck.h>
 #include <ToolRun.h>
 
@@ -12,6 +13,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -163,6 +165,20 @@ TEST_F(KernedArticleTest, WordsAreAsWideAsHarfBuzzMakesThem)
         EXPECT_NEAR(w.xMax - w.xMin, widths[key], 0.05);
         ++counts[style.features[0] ? "heading" : style.size < 10 ? "sidebar" : "body"];
         ++checked;
+    }
+    // Every word box holds ink on the page drawn at 144 dpi.
+    if (haveTool("pdftoppm")) {
+        const ToolRun picture = runTool("pdftoppm", "-r 144 -gray -singlefile '" + out + "' '" + (dir / "page") + "'");
+        ASSERT_EQ(picture.exitCode, 0) << picture.output;
+        PpmImage page;
+        ASSERT_TRUE(page.read(dir / "page.pgm"));
+        for (const PdfWord& w : pages[0]) {
+            bool inked = false;
+            for (int y = int(w.yMin * 2); !inked && y < std::min(int(w.yMax * 2) + 1, page.height); ++y)
+                for (int x = int(w.xMin * 2); !inked && x < std::min(int(w.xMax * 2) + 1, page.width); ++x)
+                    inked = page.rgb(x, y)[0] < 128;
+            EXPECT_TRUE(inked) << "no ink on " << w.text;
+        }
     }
     // All three styles were met, and the whole text.
     EXPECT_EQ(counts["heading"], 8);
