@@ -191,4 +191,53 @@ TEST(HarfBuzzOracleTest, VerticalFormsMatchVert)
     EXPECT_GT(changed, 6);
 }
 
+// Glyph classes: the 'GDEF' class of every glyph is the one fontTools
+// reads (a glyph the class definition leaves out has class 0, ours none).
+TEST(HarfBuzzOracleTest, GlyphClassesMatchFontTools)
+{
+    const std::vector<std::string> fonts = {
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+        "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+        "/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf",
+    };
+    for (const std::string& path : fonts) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(std::filesystem::exists(path)) << "(fonts-dejavu, fonts-noto-core)";
+        // One line per glyph: its class, 0 where none is given.
+        const std::string command = fontToolsPython()
+            + " -c \"import sys; from fontTools.ttLib import TTFont; f = TTFont(sys.argv[1], lazy=True); "
+              "d = f['GDEF'].table.GlyphClassDef; c = d.classDefs if d else {}; "
+              "print(' '.join(str(c.get(n, 0)) for n in f.getGlyphOrder()))\" '" + path + "'";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, n);
+        ASSERT_EQ(pclose(pipe), 0) << "fontTools (python3-fonttools)";
+        std::vector<int> theirs;
+        std::istringstream in(output);
+        for (int c; in >> c;)
+            theirs.push_back(c);
+        ASSERT_GT(theirs.size(), 1000u);
+
+        FS_SfntFace face;
+        FS_TableError err;
+        ASSERT_TRUE(SfntTest::loadFace(face, SfntTest::readFile(path.c_str()), err)) << err.detail;
+        int classified = 0;
+        int differing = 0;
+        for (size_t g = 0; g < theirs.size(); ++g) {
+            const int ours = face.glyphClass(static_cast<uint16_t>(g));
+            const int expected = theirs[g];
+            classified += expected != 0;
+            if ((ours <= 0 ? 0 : ours) != expected && ++differing <= 5)
+                ADD_FAILURE() << "glyph " << g << ": ours " << ours << ", fontTools " << expected;
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(classified, 100);
+    }
+}
+
 } // namespace

@@ -4,11 +4,17 @@
 #include "ProgramRunner.h"
 
 #include <PdfLayout.h>
+#include <PpmImage.h>
 #include <QpdfCheck.h>
 #include <ToolRun.h>
 
 #include <gtest/gtest.h>
 
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -28,15 +34,19 @@ protected:
     ScratchDir dir;
 };
 
-// The advance of a word set in a font at a size, in points, by hb-shape.
-double hbWidth(const std::string& font, const std::string& word, double size)
+// The advance of a word set in a font at a size, in points, by hb-shape
+// (with extra features, such as "smcp", when given).
+double hbWidth(const std::string& font, const std::string& word, double size,
+               double unitsPerEm = 2048.0, const std::string& features = "")
 {
-    const ToolRun run = runTool("hb-shape", "--output-format=json --no-glyph-names '" + font + "' '" + word + "'");
+    const std::string options = features.empty() ? "" : " --features=" + features;
+    const ToolRun run = runTool("hb-shape", "--output-format=json --no-glyph-names" + options
+                                    + " '" + font + "' '" + word + "'");
     static const std::regex advance(R"re("ax":(-?\d+))re");
     double units = 0;
     for (auto it = std::sregex_iterator(run.output.begin(), run.output.end(), advance); it != std::sregex_iterator(); ++it)
         units += std::stod((*it)[1]);
-    return units * size / 2048.0; // DejaVu's units per em
+    return units * size / unitsPerEm;
 }
 
 TEST_F(ProgramOpenTypeTest, LigaturesAndKerningReachThePage)
@@ -78,6 +88,162 @@ TEST_F(ProgramOpenTypeTest, LigaturesAndKerningReachThePage)
     }
     // Every word came back whole, the ligature words among them.
     EXPECT_EQ(words, "office AVATAR affluent WAVE fish Type flower AVATAR baffle Tokyo ");
+}
+
+// The kerned article: headings in small capitals (Noto Sans, 14 pt), a
+// justified body (Noto Serif, 11 pt) and a sidebar (DejaVu Sans, 9 pt).
+// Noto comes from the system; the test is skipped without it.
+class KernedArticleTest : public ProgramOpenTypeTest {
+protected:
+    void SetUp() override
+    {
+        ProgramOpenTypeTest::SetUp();
+        if (IsSkipped())
+            return;
+        namespace fs = std::filesystem;
+        const fs::path noto = "/usr/share/fonts/truetype/noto";
+        if (!fs::exists(noto / "NotoSerif-Regular.ttf") || !fs::exists(noto / "NotoSans-Regular.ttf"))
+            GTEST_SKIP() << "Noto Serif and Noto Sans are needed (fonts-noto-core)";
+        // Only the article's fonts, so that no other face stands in.
+        const fs::path fonts = fs::path(std::string(dir / "fonts"));
+        fs::create_directories(fonts);
+        serif = fonts / "NotoSerif-Regular.ttf";
+        sans = fonts / "NotoSans-Regular.ttf";
+        dejavu = fonts / "DejaVuSans.ttf";
+        fs::copy_file(noto / "NotoSerif-Regular.ttf", serif);
+        fs::copy_file(noto / "NotoSans-Regular.ttf", sans);
+        fs::copy_file(OYL_TEST_DATA_DIR "/../../../RynEngine/tests/data/fonts/DejaVuSans.ttf", dejavu);
+        const std::string config = dir / "font-config.xml";
+        std::ofstream(config) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<font-config windows-registry=\"disable\"><font-folder path=\""
+                              << fonts.string() << "\"/></font-config>\n";
+        setenv("KWFS10_FONT_CONFIGFILE", config.c_str(), 1);
+        article = OYL_CMD_TEST_DATA "/kerned-article.fo";
+    }
+    std::string serif, sans, dejavu, article;
+};
+
+// Every word is as wide on the page as hb-shape makes it with the font's
+// default features (ligatures and kerning) and, in the headings, small
+// capitals: kerned pairs inside words, at the pieces small capitals cut
+// words into and next to punctuation, in justified lines.
+TEST_F(KernedArticleTest, WordsAreAsWideAsHarfBuzzMakesThem)
+{
+    ASSERT_TRUE(haveTool("hb-shape")) << "libharfbuzz-bin";
+    const std::string out = dir / "article.pdf";
+    const ProgramResult p = runProgram({ "-d", article, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    const QpdfCheckResult check = qpdfCheck(readFile(out), "kerned-article");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    const auto pages = pdfWordBoxes(out);
+    ASSERT_EQ(pages.size(), 1u);
+    struct Style {
+        const std::string* font;
+        double size, unitsPerEm;
+        const char* features;
+    };
+    // The styles differ in the height of their word boxes (the font's
+    // ascent and descent at its size).
+    const auto styleOf = [&](const PdfWord& w) -> Style {
+        const double height = w.yMax - w.yMin;
+        if (height < 12.5)
+            return { &dejavu, 9, 2048, "" };
+        if (height < 17.5)
+            return { &serif, 11, 1000, "" };
+        return { &sans, 14, 1000, "smcp" };
+    };
+    std::map<std::string, int> counts;
+    // hb-shape runs once per word and style.
+    std::map<std::string, double> widths;
+    size_t checked = 0;
+    for (const PdfWord& w : pages[0]) {
+        SCOPED_TRACE(w.text);
+        const Style style = styleOf(w);
+        const std::string key = *style.font + "|" + w.text;
+        if (!widths.count(key))
+            widths[key] = hbWidth(*style.font, w.text, style.size, style.unitsPerEm, style.features);
+        EXPECT_NEAR(w.xMax - w.xMin, widths[key], 0.05);
+        ++counts[style.features[0] ? "heading" : style.size < 10 ? "sidebar" : "body"];
+        ++checked;
+    }
+    // Every word box holds ink on the page drawn at 144 dpi.
+    if (haveTool("pdftoppm")) {
+        const ToolRun picture = runTool("pdftoppm", "-r 144 -gray -singlefile '" + out + "' '" + (dir / "page") + "'");
+        ASSERT_EQ(picture.exitCode, 0) << picture.output;
+        PpmImage page;
+        ASSERT_TRUE(page.read(dir / "page.pgm"));
+        for (const PdfWord& w : pages[0]) {
+            bool inked = false;
+            for (int y = int(w.yMin * 2); !inked && y < std::min(int(w.yMax * 2) + 1, page.height); ++y)
+                for (int x = int(w.xMin * 2); !inked && x < std::min(int(w.xMax * 2) + 1, page.width); ++x)
+                    inked = page.rgb(x, y)[0] < 128;
+            EXPECT_TRUE(inked) << "no ink on " << w.text;
+        }
+    }
+    // All three styles were met, and the whole text.
+    EXPECT_EQ(counts["heading"], 8);
+    EXPECT_GT(counts["sidebar"], 30);
+    EXPECT_GT(counts["body"], 200);
+    EXPECT_GT(checked, 250u);
+}
+
+// The text of a PDF as pdftotext gives it, in NFKC (ligature characters
+// become their letters) and without white space, so that lines broken at
+// other places compare equal.
+std::string normalizedPdfText(const std::string& pdf)
+{
+    const ToolRun run = runTool("pdftotext", "'" + pdf + "' -");
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(run.output);
+    if (U_SUCCESS(status))
+        text = nfkc->normalize(text, status);
+    icu::UnicodeString kept;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        const UChar32 c = text.char32At(i);
+        if (!u_isUWhiteSpace(c))
+            kept.append(c);
+    }
+    std::string result;
+    return kept.toUTF8String(result);
+}
+
+// The same article through FOP (a peer formatter): the same number of pages
+// and the same text.
+TEST_F(KernedArticleTest, HasFopsPagesAndText)
+{
+    if (!haveTool("fop"))
+        GTEST_SKIP() << "fop is needed";
+    const std::string out = dir / "article.pdf";
+    const ProgramResult p = runProgram({ "-d", article, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+
+    // FOP reads the same faces; the extension attributes are ours alone.
+    std::string fo = readFile(article);
+    const std::string extensions = " kwr:ligature=\"latin\" kwr:kerning-mode=\"pair\"";
+    const size_t at = fo.find(extensions);
+    ASSERT_NE(at, std::string::npos);
+    fo.erase(at, extensions.size());
+    const std::string peerFo = dir / "article-fop.fo";
+    std::ofstream(peerFo) << fo;
+    const std::string config = dir / "fop.xconf";
+    std::ofstream(config) << "<?xml version=\"1.0\"?><fop version=\"1.0\"><renderers>"
+                             "<renderer mime=\"application/pdf\"><fonts>"
+                          << "<font kerning=\"yes\" embed-url=\"file://" << serif
+                          << "\"><font-triplet name=\"Noto Serif\" style=\"normal\" weight=\"normal\"/></font>"
+                          << "<font kerning=\"yes\" embed-url=\"file://" << sans
+                          << "\"><font-triplet name=\"Noto Sans\" style=\"normal\" weight=\"normal\"/></font>"
+                          << "<font kerning=\"yes\" embed-url=\"file://" << dejavu
+                          << "\"><font-triplet name=\"DejaVu Sans\" style=\"normal\" weight=\"normal\"/></font>"
+                          << "</fonts></renderer></renderers></fop>";
+    const std::string peer = dir / "fop.pdf";
+    const ToolRun fop = runTool("fop", "-c '" + config + "' -fo '" + peerFo + "' -pdf '" + peer + "'");
+    ASSERT_TRUE(std::filesystem::exists(peer)) << fop.output;
+
+    EXPECT_EQ(pdfPageSizes(out).size(), pdfPageSizes(peer).size());
+    const std::string ours = normalizedPdfText(out);
+    EXPECT_GT(ours.size(), 1000u);
+    EXPECT_EQ(ours, normalizedPdfText(peer));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include "Formatter/GlyphReports.h"
 
+#include <RynEngine/LineLayout/TextMeasure.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -166,6 +168,64 @@ TEST(TextFormatting, SmallCapitalsAreSynthesisedAtSevenTenths)
     ASSERT_EQ(allAreas.size(), 2u);
     EXPECT_FLOAT_EQ(allAreas[0]->getFontSize().getValue(), 7.0f);
     EXPECT_FLOAT_EQ(allAreas[1]->getFontSize().getValue(), 7.0f);
+}
+
+// Small capitals cut their text at changes of case; text that follows in
+// the same context is not cut so (its kerned pairs stay in one piece).
+TEST(TextFormatting, CaseCutsEndWithTheSmallCapitals)
+{
+    Context c(blockDocument("kwr:kerning-mode='pair'",
+                            "<fo:inline font-variant='small-caps'>Word</fo:inline> x"));
+    c.ctx->formatText(UnicodeString(u"Word"), c.text(0));
+    ASSERT_EQ(c.textAreas().size(), 2u);
+    c.ctx->formatText(UnicodeString(u" AVATAR, WAVE and Tokyo"), c.text(1));
+    const std::vector<std::string> texts = textsOf(c.textAreas());
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts.back(), "AVATAR, WAVE and Tokyo");
+}
+
+// A word cut into pieces keeps the kerning of the pair across the cut in
+// the first piece's width: the pieces are as wide as the whole word. Pieces
+// that differ in size, that meet at a space or that do not kern add nothing.
+TEST(TextFormatting, KerningAcrossPiecesOfAWord)
+{
+    struct Case {
+        const char* attributes;
+        const char16_t* first;
+        const char16_t* second;
+        float secondSize;
+        bool kerned;
+    } cases[] = {
+        { "kwr:kerning-mode='pair'", u"A", u"VA", 10, true },
+        { "kwr:kerning-mode='pair'", u"T", u"o", 10, true },
+        { "kwr:kerning-mode='pair'", u"A", u"VA", 7, false },
+        { "kwr:kerning-mode='pair'", u"A ", u"VA", 10, false },
+        { "kwr:kerning-mode='pair'", u"A", u" VA", 10, false },
+        { "", u"A", u"VA", 10, false },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(utf8(UnicodeString(k.first)) + "|" + utf8(UnicodeString(k.second)) + " "
+                     + k.attributes);
+        Context c(blockDocument(k.attributes, "x"));
+        RynFont::RyFont* font = c.font("DejaVu Sans");
+        ASSERT_NE(font, nullptr);
+        KwPtr<TextArea> first = c.area(UnicodeString(k.first), font, 10);
+        KwPtr<TextArea> second = c.area(UnicodeString(k.second), font, k.secondSize);
+        KwPtr<TextArea> whole = c.area(UnicodeString(k.first) + UnicodeString(k.second), font, 10);
+        first->measure();
+        second->measure();
+        whole->measure();
+        const float before = first->getIPDim().getValue();
+        const float kern = kernAcrossPieces(*first, *second);
+        EXPECT_FLOAT_EQ(first->getIPDim().getValue(), before + kern);
+        if (k.kerned) {
+            EXPECT_LT(kern, -0.1f);
+            EXPECT_NEAR(first->getIPDim().getValue() + second->getIPDim().getValue(),
+                        whole->getIPDim().getValue(), 0.001f);
+        } else {
+            EXPECT_EQ(kern, 0.0f);
+        }
+    }
 }
 
 TEST(TextFormatting, LeadingSpaceAfterHardBreak)

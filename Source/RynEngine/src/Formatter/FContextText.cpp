@@ -8,6 +8,7 @@
 #include <RynEngine/FOTree/FontChooser.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Formatter/TextRunCuts.h>
+#include <RynEngine/LineLayout/TextMeasure.h>
 #include <RynEngine/Settings/RyHyphenation.h>
 #include <RynEngine/Settings/RySettings.h>
 
@@ -209,11 +210,14 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         const bool wordNormal = isNamed(object->getComputedProperty(FPName(KN_word_spacing)), KN_normal);
         RynText::RyText::FontVariants features;
         object->getFontVariantFeatures(features);
-        if (features.capitals & 0x3F) {
+        // The splitter serves every text of the context: case separation
+        // is set for each run, so that text after small capitals is not cut
+        // at every change of case (which loses the kerning across the cut).
+        const bool caseSeparation = (features.capitals & 0x3F) != 0;
+        if (caseSeparation)
             smallCaps = features.capitals & 0x3;
-            splitter.setLowerCaseSeparation(true);
-            splitter.setUpperCaseSeparation(true);
-        }
+        splitter.setLowerCaseSeparation(caseSeparation);
+        splitter.setUpperCaseSeparation(caseSeparation);
         const int32_t trim = object->getPunctuationTrim();
         const int32_t justify = object->getTextJustify();
         justifyFlags = justify;
@@ -537,6 +541,10 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
             }
         }
 
+        // A word cut into pieces (small capitals cut at changes of case)
+        // keeps the kerning of the pair across the cut.
+        if (previous && previous->getParentArea() == parent && previous->getGeneratedBy() == object)
+            kernAcrossPieces(*previous, *area);
         area->setBlockExtent();
         // Junction spacing and letter and word spacing add nothing until
         // text spacing lands.

@@ -17,6 +17,8 @@
 #include <KwCommon/KwChar.h>
 #include <KwCommon/KwError.h>
 
+#include <unicode/uchar.h>
+
 namespace RynEngine {
 
 namespace {
@@ -249,6 +251,43 @@ void TextArea::measure(int32_t* missing)
     setIPDimRange(measureText(0, -1, missing));
     setEdgeRange(true);
     setEdgeRange(false);
+}
+
+float kernAcrossPieces(TextArea& before, TextArea& next)
+{
+    RynFont::RyFont* font = before.getTextRun().getFont();
+    if (!font || font != next.getTextRun().getFont() || !before.isPairKerning()
+        || !next.isPairKerning() || before.isVerticalText() || next.isVerticalText()
+        || before.isGlyphTurned() || next.isGlyphTurned())
+        return 0;
+    const KwLength size = before.getFontSize();
+    if (size.isAuto() || size != next.getFontSize())
+        return 0;
+    const UnicodeString own = before.getText();
+    const UnicodeString following = next.getText();
+    if (own.isEmpty() || following.isEmpty())
+        return 0;
+    const UChar32 last = own.char32At(own.length() - 1);
+    const UChar32 first = following.char32At(0);
+    // Letters and digits that meet inside a word: no plain line break
+    // falls between them, so the pair ends up on one line.
+    const auto inWord = [](UChar32 c) {
+        const int32_t cls = u_getIntPropertyValue(c, UCHAR_LINE_BREAK);
+        return cls == U_LB_ALPHABETIC || cls == U_LB_NUMERIC;
+    };
+    if (!inWord(last) || !inWord(first))
+        return 0;
+    UnicodeString pair(last);
+    pair.append(first);
+    const float together = before.measureString(pair).getOptimum().getValue();
+    const float apart = before.measureString(UnicodeString(last)).getOptimum().getValue()
+        + before.measureString(UnicodeString(first)).getOptimum().getValue();
+    const float kern = together - apart;
+    // Below a thousandth of a point the difference is rounding.
+    if (kern > -0.001f && kern < 0.001f)
+        return 0;
+    before.setIPDimRange(before.getIPDimRange() + RyLengthRange(KwLength::fromPoints(kern)));
+    return kern;
 }
 
 void TextArea::setEdgeRange(bool start)
