@@ -41,7 +41,7 @@ namespace {
 
 // The computed value as text: a keyword's name, a string's text, a
 // number's digits.
-UnicodeString valueText(const KwValue& v)
+UnicodeString computedValueText(const KwValue& v)
 {
     if (v.isName())
         return KwName(v.getNameValue()).toString();
@@ -152,10 +152,10 @@ RynCommon::RyLang languageOfTexts(const UnicodeString& lang, const UnicodeString
 // The language of the object's text; null when none is set.
 RynCommon::RyLang languageOf(const FObject* o)
 {
-    const UnicodeString lang = valueText(o->getComputedProperty(FPName(KN_language)));
+    const UnicodeString lang = computedValueText(o->getComputedProperty(FPName(KN_language)));
     if (lang.isEmpty() || lang == UnicodeString(u"none"))
         return RynCommon::RyLang();
-    return languageOfTexts(lang, valueText(o->getComputedProperty(FPName(KN_country))));
+    return languageOfTexts(lang, computedValueText(o->getComputedProperty(FPName(KN_country))));
 }
 
 // A set language that is not Japanese. Asked several times a text: the
@@ -163,10 +163,10 @@ RynCommon::RyLang languageOf(const FObject* o)
 // a locale).
 bool isOtherThanJapanese(const FObject* o)
 {
-    UnicodeString lang = valueText(o->getComputedProperty(FPName(KN_language)));
+    UnicodeString lang = computedValueText(o->getComputedProperty(FPName(KN_language)));
     if (lang.isEmpty() || lang == UnicodeString(u"none"))
         return false;
-    UnicodeString country = valueText(o->getComputedProperty(FPName(KN_country)));
+    UnicodeString country = computedValueText(o->getComputedProperty(FPName(KN_country)));
     struct Last {
         bool set = false;
         UnicodeString lang, country;
@@ -251,13 +251,13 @@ std::shared_ptr<const FOFontInputs> FObject::fontInputs(bool ownScript, bool own
     auto in = kept ? std::make_shared<FOFontInputs>(*kept) : std::make_shared<FOFontInputs>();
     if (!kept) {
         const KwValue weight = getComputedProperty(FPName(KN_font_weight));
-        in->family = valueText(getComputedProperty(FPName(KN_font_family)));
+        in->family = computedValueText(getComputedProperty(FPName(KN_font_family)));
         in->weight = weight.isNumeric() ? KwUtil::saturatingCast<int>(weight.getRealValue()) : 400;
         in->style = KwName(getComputedProperty(FPName(KN_font_style)).getNameValue());
         in->stretch = getComputedProperty(FPName(KN_font_stretch));
     }
     if (ownScript && !in->scriptKnown) {
-        in->script = RynCommon::RyScript(valueText(getComputedProperty(FPName(KN_script))));
+        in->script = RynCommon::RyScript(computedValueText(getComputedProperty(FPName(KN_script))));
         in->scriptKnown = true;
     }
     if (ownLang && !in->langKnown) {
@@ -451,7 +451,7 @@ int32_t FObject::getHangingPunctuation() const
     const KwValue v = getComputedProperty(FPName(KN_hanging_punctuation));
     if (isKeywordValue(v, KN_none))
         return 0;
-    const std::vector<UnicodeString> t = tokens(valueText(v));
+    const std::vector<UnicodeString> t = tokens(computedValueText(v));
     if (t.size() == 1 && is(t[0], u"both"))
         return HANG_END | HANG_START;
     int32_t flags = 0;
@@ -480,7 +480,7 @@ int32_t FObject::getPunctuationTrim(UnicodeString* unknown) const
     const KwValue v = getComputedProperty(FPName(KN_punctuation_trim));
     if (isKeywordValue(v, KN_none))
         return 0;
-    UnicodeString text = valueText(v);
+    UnicodeString text = computedValueText(v);
     if (is(text, u"auto")) {
         RySettings* s = settingsOf(this);
         text = s && s->getPunctuationTrimJ() ? UnicodeString(u"start end adjacent")
@@ -511,7 +511,7 @@ int32_t FObject::getPunctuationTrim(UnicodeString* unknown) const
             continue;
         else {
             if (unknown)
-                *unknown = valueText(v);
+                *unknown = computedValueText(v);
             return TRIM_ALL;
         }
     }
@@ -521,7 +521,7 @@ int32_t FObject::getPunctuationTrim(UnicodeString* unknown) const
 int32_t FObject::getTextAutospace() const
 {
     const KwValue v = getComputedProperty(FPName(KN_text_autospace));
-    const UnicodeString text = valueText(v);
+    const UnicodeString text = computedValueText(v);
     if (text == UnicodeString(u"auto")) {
         warnUnspecifiedProperty(FPName(KN_text_autospace));
         RySettings* s = settingsOf(this);
@@ -546,7 +546,7 @@ int32_t FObject::getTextAutospace() const
 int32_t FObject::getKerningMode() const
 {
     using namespace TextFlag;
-    const UnicodeString text = valueText(getComputedProperty(FPName(KN_kwr_kerning_mode)));
+    const UnicodeString text = computedValueText(getComputedProperty(FPName(KN_kwr_kerning_mode)));
     if (text == UnicodeString(u"auto")) {
         warnUnspecifiedProperty(FPName(KN_kwr_kerning_mode));
         RySettings* s = settingsOf(this);
@@ -571,7 +571,7 @@ int32_t FObject::getLigatureMode() const
 {
     const KwValue v = getComputedProperty(FPName(KN_kwr_ligature));
     const bool automatic = isKeywordValue(v, KN_auto);
-    const UnicodeString text = automatic ? UnicodeString() : valueText(v);
+    const UnicodeString text = automatic ? UnicodeString() : computedValueText(v);
     if (automatic || text == UnicodeString(u"auto")) {
         warnUnspecifiedProperty(FPName(KN_kwr_ligature));
         RySettings* s = settingsOf(this);
@@ -594,7 +594,7 @@ int32_t FObject::getTextJustify() const
 {
     const KwValue v = getComputedProperty(FPName(KN_text_justify));
     const bool automatic = isKeywordValue(v, KN_auto);
-    const UnicodeString text = automatic ? UnicodeString() : valueText(v);
+    const UnicodeString text = automatic ? UnicodeString() : computedValueText(v);
     int32_t flags = 0;
     if (automatic || text == UnicodeString(u"auto")) {
         flags = 96;
@@ -627,7 +627,7 @@ uint32_t FObject::getJapaneseGlyphVariant() const
     const KwValue v = getComputedProperty(FPName(KN_kwr_japanese_glyph_variant));
     if (isKeywordValue(v, KN_auto) || isKeywordValue(v, KN_none))
         return 0;
-    const UnicodeString t = valueText(v);
+    const UnicodeString t = computedValueText(v);
     if (is(t, u"jp78"))
         return tag("jp78");
     if (is(t, u"jp83"))
@@ -642,7 +642,7 @@ uint32_t FObject::getJapaneseGlyphVariant() const
 std::pair<uint32_t, int32_t> FObject::getAlternateGlyphFeature() const
 {
     const std::vector<UnicodeString> t
-        = tokens(valueText(getComputedProperty(FPName(KN_kwr_alternate_glyph))));
+        = tokens(computedValueText(getComputedProperty(FPName(KN_kwr_alternate_glyph))));
     if (t.empty())
         return { 0, 0 };
     int32_t n = 0;
@@ -713,7 +713,7 @@ void FObject::getFontVariantFeatures(RynText::RyText::FontVariants& features) co
             }
         }
     }
-    const std::vector<UnicodeString> t = featureTokens(valueText(v));
+    const std::vector<UnicodeString> t = featureTokens(computedValueText(v));
     for (size_t i = 0; i < t.size(); ++i) {
         const KwName name = KwNameTable::findSharedNameEnum(t[i]);
         bool keyword = false;
@@ -809,19 +809,19 @@ void FObject::transformText(UnicodeString& t) const
     // Numeral conversion. Counter styles named by other values wait for the
     // counter-style support of the style layer.
     const UnicodeString numerals
-        = valueText(getComputedProperty(FPName(KN_kwr_number_transform)));
+        = computedValueText(getComputedProperty(FPName(KN_kwr_number_transform)));
     if (is(numerals, u"kansuji")
         || (is(numerals, u"kansuji-if-vertical") && isVerticalMode(getWritingMode())))
         convertDigitRuns(t,
-            KwName(valueText(getComputedProperty(FPName(KN_kwr_kansuji_style)))),
-            KwName(valueText(getComputedProperty(FPName(KN_kwr_kansuji_letter)))),
-            valueText(getComputedProperty(FPName(KN_kwr_kansuji_digits))),
-            valueText(getComputedProperty(FPName(KN_kwr_kansuji_separator))));
+            KwName(computedValueText(getComputedProperty(FPName(KN_kwr_kansuji_style)))),
+            KwName(computedValueText(getComputedProperty(FPName(KN_kwr_kansuji_letter)))),
+            computedValueText(getComputedProperty(FPName(KN_kwr_kansuji_digits))),
+            computedValueText(getComputedProperty(FPName(KN_kwr_kansuji_separator))));
 
     enum : unsigned { U = 1, L = 2, C = 4, CL = 8, F = 16, FV = 32, K = 64 };
     unsigned mode = 0;
     for (const UnicodeString& k :
-        tokens(valueText(getComputedProperty(FPName(KN_text_transform))))) {
+        tokens(computedValueText(getComputedProperty(FPName(KN_text_transform))))) {
         if (is(k, u"uppercase"))
             mode = (mode | U) & ~(L | C | CL);
         else if (is(k, u"lowercase"))
@@ -870,7 +870,7 @@ void FObject::transformText(UnicodeString& t) const
         KwChar::toFullsizeKana(t);
 
     const std::vector<UnicodeString> r
-        = tokens(valueText(getComputedProperty(FPName(KN_kwr_text_replace))));
+        = tokens(computedValueText(getComputedProperty(FPName(KN_kwr_text_replace))));
     if (!(r.size() == 1 && is(r[0], u"none")))
         for (size_t i = 0; i + 1 < r.size(); i += 2)
             t.findAndReplace(r[i], r[i + 1]);
