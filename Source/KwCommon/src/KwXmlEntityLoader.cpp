@@ -19,6 +19,14 @@
 
 namespace KwCommonNS {
 
+void initializeXmlCatalogs()
+{
+    // libxml2 loads its catalogs and makes their lock on first use without
+    // a lock of its own; two threads resolving at once would race there.
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitializeCatalog(); });
+}
+
 namespace {
 
 xmlExternalEntityLoader previousLoader = nullptr;
@@ -35,6 +43,7 @@ void installLoader()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        initializeXmlCatalogs();
         previousLoader = xmlGetExternalEntityLoader();
         xmlSetExternalEntityLoader(loadEntity);
     });

@@ -8,6 +8,9 @@
 
 namespace KwCommonNS {
 
+// Loads the system's XML catalogs once, before any thread resolves through them.
+void initializeXmlCatalogs();
+
 // Reads the external entities and DTDs of one parse as its policy allows
 // (see KwXmlEntityPolicy): the system catalogs first, then regular local
 // files whose real paths lie below the permitted folders.

@@ -4,6 +4,8 @@
 #include <KwCommon/KwXmlParser.h>
 #include <KwCommon/KwXmlSerializer.h>
 
+#include "KwXmlEntityLoader.h"
+
 #include <libxml/catalog.h>
 #include <libxml/xmlmemory.h>
 
@@ -84,6 +86,7 @@ UnicodeString KwXmlUtil::getCatalogFile(const UnicodeString& uri)
 {
     if (uri.isEmpty())
         return UnicodeString();
+    initializeXmlCatalogs();
     std::string text;
     uri.toUTF8String(text);
     const xmlChar* name = reinterpret_cast<const xmlChar*>(text.c_str());
