@@ -242,6 +242,15 @@ std::string longCellTable(int rows, int descriptionWords, int noteWords)
     return fo;
 }
 
+// A page's words top to bottom, then left to right (words whose tops lie
+// within 1pt share a line).
+void inReadingOrder(std::vector<PdfWord>& words)
+{
+    std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
+        return a.yMin + 1 < b.yMin || (!(b.yMin + 1 < a.yMin) && a.xMin < b.xMin);
+    });
+}
+
 // The words of a PDF by kind ('w' descriptions, 'n' notes), each page's
 // words in reading order (top to bottom, then left to right), pages one
 // after another.
@@ -249,9 +258,7 @@ std::map<char, std::vector<std::string>> wordsByKind(const std::vector<std::vect
 {
     std::map<char, std::vector<std::string>> out;
     for (std::vector<PdfWord> words : pages) {
-        std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
-            return a.yMin + 1 < b.yMin || (!(b.yMin + 1 < a.yMin) && a.xMin < b.xMin);
-        });
+        inReadingOrder(words);
         for (const PdfWord& w : words) {
             const size_t kind = w.text.find_first_of("wn", 1);
             if (w.text[0] == 'r' && kind != std::string::npos)
@@ -373,9 +380,7 @@ std::map<char, std::vector<std::string>> invoiceWords(const std::vector<std::vec
 {
     std::map<char, std::vector<std::string>> out;
     for (std::vector<PdfWord> words : pages) {
-        std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
-            return a.yMin + 1 < b.yMin || (!(b.yMin + 1 < a.yMin) && a.xMin < b.xMin);
-        });
+        inReadingOrder(words);
         for (const PdfWord& w : words) {
             if (w.text.size() < 2 || (w.text[0] != 'i' && w.text[0] != 'l')
                 || !std::isdigit(static_cast<unsigned char>(w.text[1])))
