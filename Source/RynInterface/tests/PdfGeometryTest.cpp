@@ -11,6 +11,7 @@
 
 #include <RynEngine/AreaTree/AreaTree.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -50,29 +51,64 @@ struct TextBox {
     bool vertical;
 };
 
-// The text areas of each page as the render layer places them: every
-// reference area moves the frame of its children to its content
-// rectangle.
-void collectText(const RynEngine::Area* area, double x, double y, std::vector<TextBox>& out)
+// Where a frame lies on the page: its point (x, y) is the page's
+// (a x + c y + e, b x + d y + f), points with y down.
+struct Frame {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    std::pair<double, double> at(double x, double y) const { return { a * x + c * y + e, b * x + d * y + f }; }
+    // The frame inside this one whose origin lies at (x, y) of this one,
+    // turned by the given quarter turns counter-clockwise.
+    Frame inner(double x, double y, int quarterTurns) const
+    {
+        static constexpr double kTurn[4][4] = { { 1, 0, 0, 1 }, { 0, -1, 1, 0 }, { -1, 0, 0, -1 }, { 0, 1, -1, 0 } };
+        const double* t = kTurn[quarterTurns];
+        const auto [ex, ey] = at(x, y);
+        return { a * t[0] + c * t[1], b * t[0] + d * t[1], a * t[2] + c * t[3], b * t[2] + d * t[3], ex, ey };
+    }
+};
+
+// The text areas of each page as they should be drawn: every reference
+// area moves the frame of its children to its content rectangle, turned by
+// its reference orientation about the rectangle (the turned frame starts
+// at the corner of the content's top and start: bottom left for 90, bottom
+// right for 180, top right for 270).
+void collectText(const RynEngine::Area* area, const Frame& frame, std::vector<TextBox>& out)
 {
+    const auto r = area->getContentRect();
+    const double left = r.left.getValue(), top = r.top.getValue();
+    const double right = r.right.getValue(), bottom = r.bottom.getValue();
     if (area->isText()) {
-        const auto r = area->getContentRect();
-        const double left = x + r.left.getValue(), top = y + r.top.getValue();
-        const double width = (r.right - r.left).getValue(), height = (r.bottom - r.top).getValue();
-        const bool vertical = area->getWritingMode().isVerticalText();
-        out.push_back({ utf8(area->getText()), left, top, left + width, top + height, vertical });
+        const auto [x0, y0] = frame.at(left, top);
+        const auto [x1, y1] = frame.at(right, bottom);
+        // The line runs down (or up) the page when the frame's inline axis
+        // is turned onto the page's vertical one.
+        const bool verticalText = area->getWritingMode().isVerticalText();
+        const bool vertical = std::fabs(verticalText ? frame.d : frame.b) > 0.5;
+        out.push_back({ utf8(area->getText()), std::min(x0, x1), std::min(y0, y1), std::max(x0, x1),
+            std::max(y0, y1), vertical });
         return;
     }
+    Frame inner = frame;
     if (area->isReferenceArea()) {
-        const auto r = area->getContentRect();
-        if (!r.left.isAuto())
-            x += r.left.getValue();
-        if (!r.top.isAuto())
-            y += r.top.getValue();
+        // An edge still auto is the parent frame's start; a quarter turn
+        // exchanges the content's width and height.
+        const double x = r.left.isAuto() ? 0 : left, y = r.top.isAuto() ? 0 : top;
+        const bool across = area->getReferenceOrientation().isPerpendicular() != area->isVerticalText();
+        const double width = (across ? area->getBPDim() : area->getIPDim()).getValue();
+        const double height = (across ? area->getIPDim() : area->getBPDim()).getValue();
+        const int turns = ((area->getReferenceOrientation().getDegrees() / 90) % 4 + 4) % 4;
+        if (turns == 1)
+            inner = frame.inner(x, y + height, 1);
+        else if (turns == 2)
+            inner = frame.inner(x + width, y + height, 2);
+        else if (turns == 3)
+            inner = frame.inner(x + width, y, 3);
+        else
+            inner = frame.inner(x, y, 0);
     }
     for (const RynEngine::Area* c = area->getFirstChildArea(); c; c = c->getNextSiblingArea())
         if (!c->isGlyphArea())
-            collectText(c, x, y, out);
+            collectText(c, inner, out);
 }
 
 std::vector<std::vector<TextBox>> layOutText(const std::string& foPath)
@@ -89,7 +125,7 @@ std::vector<std::vector<TextBox>> layOutText(const std::string& foPath)
     for (const RynEngine::Area* page = root ? root->getFirstChildArea() : nullptr; page;
          page = page->getNextSiblingArea()) {
         pages.emplace_back();
-        collectText(page, 0, 0, pages.back());
+        collectText(page, Frame(), pages.back());
     }
     return pages;
 }
@@ -116,6 +152,73 @@ protected:
         for (const RynErrorInformation& info : object.getErrorInformations())
             messages.push_back(utf8(info.message));
         return e;
+    }
+    // The words of <name>.pdf against the text areas of <name>.fo laid out
+    // again: every word drawn inside the rectangle (left, top, right,
+    // bottom; the glyphs' font box may reach 2pt past it), each text
+    // area's word where its area lies (along its line the glyphs fill the
+    // area; across it the font's box and the line's box differ by the
+    // ascent and descent, so the centres are compared), and the words drawn
+    // exactly the expected ones. Answers per page whether a line ran down
+    // or up the page.
+    std::vector<bool> expectWordsInTheirAreas(const std::string& name, const std::array<double, 4>& inside,
+        const std::multiset<std::string>& expectedWords)
+    {
+        const std::string pdf = dir / (name + ".pdf");
+        const auto expected = layOutText(dir / (name + ".fo"));
+        const auto drawn = pdfWordBoxes(pdf);
+        EXPECT_EQ(drawn.size(), expected.size());
+        std::vector<bool> verticalPages;
+        std::multiset<std::string> drawnWords;
+        for (size_t p = 0; p < std::min(expected.size(), drawn.size()); ++p) {
+            std::multimap<std::string, const PdfWord*> byText;
+            for (const PdfWord& w : drawn[p]) {
+                byText.emplace(w.text, &w);
+                drawnWords.insert(w.text);
+                EXPECT_TRUE(w.xMin >= inside[0] - 2 && w.xMax <= inside[2] + 2 && w.yMin >= inside[1] - 2
+                    && w.yMax <= inside[3] + 2)
+                    << w.text << " drawn at " << w.xMin << "," << w.yMin << " " << w.xMax << "," << w.yMax
+                    << " on page " << p + 1;
+            }
+            bool vertical = false;
+            size_t compared = 0;
+            for (const TextBox& box : expected[p]) {
+                const std::string text = box.text.substr(0, box.text.find(' '));
+                if (text.empty())
+                    continue;
+                SCOPED_TRACE(text);
+                // The word drawn nearest to the area's centre.
+                const double cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+                const PdfWord* best = nullptr;
+                double distance = 1e9;
+                for (auto [at, end] = byText.equal_range(text); at != end; ++at) {
+                    const PdfWord& w = *at->second;
+                    const double d = std::hypot((w.xMin + w.xMax) / 2 - cx, (w.yMin + w.yMax) / 2 - cy);
+                    if (d < distance) {
+                        distance = d;
+                        best = &w;
+                    }
+                }
+                EXPECT_NE(best, nullptr);
+                if (!best)
+                    continue;
+                if (!box.vertical) {
+                    EXPECT_NEAR(best->xMin, box.left, 0.6);
+                    EXPECT_NEAR(best->xMax, box.right, 0.6);
+                    EXPECT_NEAR((best->yMin + best->yMax) / 2, cy, 3);
+                } else {
+                    vertical = true;
+                    EXPECT_NEAR(best->yMin, box.top, 0.6);
+                    EXPECT_NEAR(best->yMax, box.bottom, 0.6);
+                    EXPECT_NEAR((best->xMin + best->xMax) / 2, cx, 3);
+                }
+                ++compared;
+            }
+            EXPECT_GE(compared, 10u);
+            verticalPages.push_back(vertical);
+        }
+        EXPECT_EQ(drawnWords, expectedWords);
+        return verticalPages;
     }
     ScratchDir dir;
     std::vector<std::string> messages;
@@ -218,64 +321,13 @@ TEST_F(PdfGeometryTest, WordsOfEveryWritingModeLieInTheirAreas)
         const QpdfCheckResult check = qpdfCheck(readFile(pdf), "writing-mode-" + name);
         EXPECT_EQ(check.exitCode, 0) << check.output;
 
-        const auto expected = layOutText(dir / (name + ".fo"));
-        const auto drawn = pdfWordBoxes(pdf);
-        ASSERT_EQ(drawn.size(), expected.size());
+        const std::vector<bool> vertical = expectWordsInTheirAreas(name,
+            { 20, 20, double(mode.shape.width - 20), double(mode.shape.height - 20) }, expectedWords);
         if (mode.copies > 1) {
-            EXPECT_GE(drawn.size(), 2u);
+            EXPECT_GE(vertical.size(), 2u);
         }
-        // The page's content rectangle; the glyphs' font box may reach a
-        // little past the line.
-        const double right = mode.shape.width - 18, bottom = mode.shape.height - 18;
-        std::multiset<std::string> drawnWords;
-        for (size_t p = 0; p < expected.size(); ++p) {
-            std::multimap<std::string, const PdfWord*> byText;
-            for (const PdfWord& w : drawn[p]) {
-                byText.emplace(w.text, &w);
-                drawnWords.insert(w.text);
-                EXPECT_TRUE(w.xMin >= 18 && w.xMax <= right && w.yMin >= 18 && w.yMax <= bottom)
-                    << w.text << " drawn at " << w.xMin << "," << w.yMin << " " << w.xMax << "," << w.yMax
-                    << " on page " << p + 1;
-            }
-            bool vertical = false;
-            size_t compared = 0;
-            for (const TextBox& box : expected[p]) {
-                const std::string text = box.text.substr(0, box.text.find(' '));
-                if (text.empty())
-                    continue;
-                SCOPED_TRACE(text);
-                // The word drawn nearest to the area's centre.
-                const double cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
-                const PdfWord* best = nullptr;
-                double distance = 1e9;
-                for (auto [at, end] = byText.equal_range(text); at != end; ++at) {
-                    const PdfWord& w = *at->second;
-                    const double d = std::hypot((w.xMin + w.xMax) / 2 - cx, (w.yMin + w.yMax) / 2 - cy);
-                    if (d < distance) {
-                        distance = d;
-                        best = &w;
-                    }
-                }
-                ASSERT_NE(best, nullptr);
-                // Along the line the glyphs fill the area; across it the
-                // font's box and the line's box differ by the ascent and
-                // descent, so the centres are compared.
-                if (!box.vertical) {
-                    EXPECT_NEAR(best->xMin, box.left, 0.6);
-                    EXPECT_NEAR(best->xMax, box.right, 0.6);
-                    EXPECT_NEAR((best->yMin + best->yMax) / 2, cy, 3);
-                } else {
-                    vertical = true;
-                    EXPECT_NEAR(best->yMin, box.top, 0.6);
-                    EXPECT_NEAR(best->yMax, box.bottom, 0.6);
-                    EXPECT_NEAR((best->xMin + best->xMax) / 2, cx, 3);
-                }
-                ++compared;
-            }
-            EXPECT_GE(compared, 10u);
-            EXPECT_EQ(vertical, mode.vertical);
-        }
-        EXPECT_EQ(drawnWords, expectedWords);
+        for (size_t p = 0; p < vertical.size(); ++p)
+            EXPECT_EQ(vertical[p], mode.vertical) << "page " << p + 1;
     }
 }
 
@@ -309,20 +361,119 @@ TEST_F(PdfGeometryTest, HiddenOverflowIsClippedToTheContainer)
     }
 }
 
-// Pages are drawn unturned: a page master turned a quarter, written tb-rl
-// or not, lays its flow out turned, and the run says that what it draws
-// may fall outside its area instead of losing words in silence.
-TEST_F(PdfGeometryTest, TurnedPageMastersAreReported)
+// Content turned by reference-orientation is drawn turned with its
+// area: on a page master (a portrait page laid out landscape, also written
+// tb-rl), a region-body and a block container, at 90, 180, 270 and -90
+// degrees, every word lies where its area lies, turned with it (its lines
+// run up the page at 90, down at 270 and -90, from right to left at 180),
+// inside the turned area; no word is missing and nothing is reported. The
+// master's flow runs over several pages.
+TEST_F(PdfGeometryTest, TurnedContentLiesInItsArea)
 {
-    for (const char* mode : { "lr-tb", "tb-rl" }) {
-        SCOPED_TRACE(mode);
-        const std::string fo = document(std::string(" reference-orientation=\"90\" writing-mode=\"") + mode + "\"",
-            "<fo:block>Words of a turned page.</fo:block>", "", PageShape { 300, 200 });
-        const KwError e = format(fo, std::string("turned-") + mode);
+    std::string words;
+    std::multiset<std::string> wordSet;
+    for (const char* w : { "alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "iota", "kappa",
+             "lambda", "mu", "nu", "xi", "omicron", "pi", "rho", "sigma", "tau", "upsilon" }) {
+        words += std::string("<fo:inline>") + w + "</fo:inline> ";
+        wordSet.insert(w);
+    }
+    enum Where { Master, MasterTbRl, Region, Container };
+    for (const int angle : { 90, 180, 270, -90 }) {
+        for (const Where where : { Master, MasterTbRl, Region, Container }) {
+            const std::string turn = " reference-orientation=\"" + std::to_string(angle) + "\"";
+            const bool quarter = angle != 180;
+            std::string master, flow;
+            PageShape shape;
+            std::array<double, 4> inside { 20, 20, 280, 280 };
+            std::multiset<std::string> expectedWords;
+            int copies = 1;
+            const char* name = "";
+            switch (where) {
+            case Master:
+            case MasterTbRl:
+                name = where == Master ? "master" : "master-tb-rl";
+                master = turn + (where == MasterTbRl ? " writing-mode=\"tb-rl\"" : "");
+                shape = PageShape { 200, 300 };
+                inside = { 20, 20, 180, 280 };
+                copies = 6;
+                break;
+            case Region:
+                name = "region";
+                shape.region = turn.c_str();
+                break;
+            case Container:
+                // 100pt wide and 150pt high as its content reads; on the
+                // page 150pt wide and 100pt high when turned a quarter.
+                name = "container";
+                inside = { 20, 20, quarter ? 170.0 : 120.0, quarter ? 120.0 : 170.0 };
+                break;
+            }
+            for (int i = 0; i < copies; ++i) {
+                flow += "<fo:block>" + words + "</fo:block>";
+                expectedWords.insert(wordSet.begin(), wordSet.end());
+            }
+            if (where == Container)
+                flow = "<fo:block-container" + turn + " width=\"100pt\" height=\"150pt\">" + flow + "</fo:block-container>";
+            const std::string file = std::string("turned-") + name + "-" + std::to_string(angle);
+            SCOPED_TRACE(file);
+            const KwError e = format(document(master, flow, "", shape), file);
+            ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+            EXPECT_TRUE(messages.empty()) << messages.front();
+            EXPECT_EQ(qpdfCheck(readFile(dir / (file + ".pdf")), file).exitCode, 0);
+            const std::vector<bool> vertical = expectWordsInTheirAreas(file, inside, expectedWords);
+            if (where == Master) {
+                EXPECT_GE(vertical.size(), 2u);
+            }
+            for (size_t p = 0; p < vertical.size(); ++p)
+                EXPECT_EQ(vertical[p], quarter) << "page " << p + 1;
+        }
+    }
+}
+
+// Backgrounds inside a turned container are turned with it: a red box
+// 40pt along the lines and 20pt across them at the start of the content of
+// a container 100pt wide and 150pt high (as its content reads) lies in the
+// corner the turned content starts from, where Debian's fop draws it for
+// the same document, and the corner where it would stand unturned stays
+// white.
+TEST_F(PdfGeometryTest, TurnedContainerTurnsItsBackgrounds)
+{
+    const struct {
+        int angle;
+        std::pair<int, int> red; // centre of the box on the page
+    } cases[] = {
+        // On the page the container runs from (20, 20) to (170, 120) when
+        // turned a quarter, to (120, 170) at 180 degrees.
+        { 90, { 40, 110 } },
+        { 180, { 100, 160 } },
+        { 270, { 150, 30 } },
+        { -90, { 150, 30 } },
+    };
+    for (const auto& c : cases) {
+        const std::string name = "turned-box-" + std::to_string(c.angle);
+        SCOPED_TRACE(name);
+        const std::string fo = document("",
+            "<fo:block-container reference-orientation=\"" + std::to_string(c.angle)
+                + "\" width=\"100pt\" height=\"150pt\"><fo:block-container inline-progression-dimension=\"40pt\" "
+                  "block-progression-dimension=\"20pt\" "
+                  "background-color=\"#ff0000\"><fo:block/></fo:block-container></fo:block-container>");
+        const KwError e = format(fo, name);
         ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].substr(0, messages[0].find(" (")),
-            "Not yet supported: reference-orientation; the content is drawn unturned and may fall outside its area.");
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        const std::string pdf = dir / (name + ".pdf");
+        EXPECT_EQ(qpdfCheck(readFile(pdf), name).exitCode, 0);
+        ASSERT_EQ(runTool("pdftoppm", "-r 72 '" + pdf + "' '" + (dir / name) + "'").exitCode, 0);
+        PpmImage image;
+        ASSERT_TRUE(image.read(dir / (name + "-1.ppm")));
+        const std::array<int, 3> red { 255, 0, 0 }, white { 255, 255, 255 };
+        EXPECT_EQ(image.rgb(c.red.first, c.red.second), red);
+        // Unturned the box would cover (20, 20) to (60, 40).
+        EXPECT_EQ(image.rgb(40, 30), white);
+        int redPixels = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 300; ++x)
+                redPixels += image.rgb(x, y) == red ? 1 : 0;
+        EXPECT_NEAR(redPixels, 800, 90);
     }
 }
 

@@ -44,6 +44,61 @@ void RenderDevice::reportNonFinite(const Area* area)
     formatter->pushError(KwError(RENDERERR_NON_FINITE, text, u"RynRender", line, column));
 }
 
+LengthPoint FrameTurn::map(const LengthPoint& p) const
+{
+    const float x = p.x.getValue(), y = p.y.getValue();
+    return LengthPoint(KwLength::fromPoints(a * x + c * y + e), KwLength::fromPoints(b * x + d * y + f));
+}
+
+LengthRect FrameTurn::mapRect(const LengthRect& r) const
+{
+    const LengthPoint p = map(LengthPoint(r.left, r.top));
+    const LengthPoint q = map(LengthPoint(r.right, r.bottom));
+    // An edge that is not a number (auto) stays one.
+    const auto low = [](KwLength u, KwLength v) { return u.isAuto() || v.isAuto() ? KwLength::getAuto() : std::min(u, v); };
+    const auto high = [](KwLength u, KwLength v) { return u.isAuto() || v.isAuto() ? KwLength::getAuto() : std::max(u, v); };
+    return LengthRect(low(p.x, q.x), low(p.y, q.y), high(p.x, q.x), high(p.y, q.y));
+}
+
+FrameTurn FrameTurn::after(const FrameTurn& in) const
+{
+    return FrameTurn { a * in.a + c * in.b, b * in.a + d * in.b, a * in.c + c * in.d,
+        b * in.c + d * in.d, a * in.e + c * in.f + e, b * in.e + d * in.f + f };
+}
+
+int quarterTurns(int32_t degrees)
+{
+    return ((degrees / 90) % 4 + 4) % 4;
+}
+
+FrameTurn turnAbout(int turns, const LengthRect& rect)
+{
+    const float l = rect.left.getValue(), t = rect.top.getValue();
+    const float r = rect.right.getValue(), b = rect.bottom.getValue();
+    switch (turns) {
+    case 1:
+        return { 0, -1, 1, 0, l, b };
+    case 2:
+        return { -1, 0, 0, -1, r, b };
+    case 3:
+        return { 0, 1, -1, 0, r, t };
+    default:
+        return {};
+    }
+}
+
+bool RenderDevice::rotateWorld(int32_t degrees, const LengthRect& rect)
+{
+    const int turns = quarterTurns(degrees);
+    if (turns == 0 || degrees % 90 != 0)
+        return false;
+    const FrameTurn turn = turnAbout(turns, rect);
+    if (!std::isfinite(turn.e) || !std::isfinite(turn.f))
+        return false;
+    frameTurn_ = frameTurn_.after(turn);
+    return true;
+}
+
 void RenderDevice::startPage(const Area*) {}
 void RenderDevice::endPage(const Area*) {}
 void RenderDevice::saveDevice(bool) {}

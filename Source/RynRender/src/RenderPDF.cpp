@@ -463,8 +463,14 @@ void RenderPDF::setAreaInfo(const Area* area)
         return;
     // An area without a place of its own (a page sequence, an edge still
     // auto) is no target and no link; its content areas are.
+    // In a turned frame the place on the page is the upright rectangle
+    // around the turned one.
+    const LengthRect border = area->getBorderRect();
+    const LengthPoint& o = getFrameOrigin();
     float r[4];
-    if (!pageRect(area->getBorderRect(), getFrameOrigin(), r))
+    if (!pageRect(getFrameTurn().mapRect(LengthRect(border.left + o.x, border.top + o.y, border.right + o.x,
+                      border.bottom + o.y)),
+            LengthPoint(), r))
         return;
     if (area->isLinkDestination() || area->getOutlineItem())
         w.navigation.noteArea(w.doc, area, r[0], r[1], r[2], r[3]);
@@ -489,6 +495,20 @@ void RenderPDF::linkExternal(
     if (pageRect(rect, LengthPoint(), r))
         w.links.external(w.doc, uri, actionType, newWindow, w.area, false,
             PdfLinkRect { r[0], r[1], r[2], r[3] });
+}
+
+// The turn is one matrix on the writer's state; with top-down coordinates
+// the writer takes it in them.
+bool RenderPDF::rotateWorld(int32_t degrees, const LengthRect& rect)
+{
+    const int turns = quarterTurns(degrees);
+    if (turns == 0 || degrees % 90 != 0)
+        return false;
+    const FrameTurn turn = turnAbout(turns, rect);
+    if (!finite({ turn.e, turn.f }))
+        return false;
+    writer_->check(pl_SetCm(writer_->doc, turn.a, turn.b, turn.c, turn.d, turn.e, turn.f));
+    return RenderDevice::rotateWorld(degrees, rect);
 }
 
 void RenderPDF::saveDevice(bool) { writer_->check(pl_PushState(writer_->doc)); }

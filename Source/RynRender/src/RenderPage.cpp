@@ -290,8 +290,40 @@ struct OpenArea {
     size_t stackedNext = 0;
     bool sorted = false;
     bool clipped = false;
+    bool turned = false;
     LengthPoint frame;
+    FrameTurn turn;
 };
+
+// A reference area places its children in its content rectangle; a turned
+// one (reference-orientation other than 0) turns them with it, about that
+// rectangle, inside a saved state the caller restores. Answers whether it
+// turned them; false leaves the children's frame at the rectangle's start.
+bool enterFrame(RenderDevice* device, const Area* area)
+{
+    const LengthRect content = area->getContentRect();
+    // An edge not yet known (auto) places the frame at its parent's.
+    const KwLength x = content.left.isAuto() ? KwLength(0) : content.left;
+    const KwLength y = content.top.isAuto() ? KwLength(0) : content.top;
+    const KwCommonNS::KwOrientation orientation = area->getReferenceOrientation();
+    if (orientation.getNormalized() != 0) {
+        // The turned rectangle on the parent's frame: a quarter turn
+        // exchanges the content's width and height (as does vertical
+        // writing).
+        KwLength width = area->getIPDim(), height = area->getBPDim();
+        if (area->isVerticalText() != orientation.isPerpendicular())
+            std::swap(width, height);
+        device->saveDevice(false);
+        if (device->rotateWorld(orientation.getDegrees(), onPage(device, LengthRect(x, y, x + width, y + height)))) {
+            device->setFrameOrigin(LengthPoint());
+            return true;
+        }
+        device->restoreDevice(false);
+    }
+    const LengthPoint& frame = device->getFrameOrigin();
+    device->setFrameOrigin(LengthPoint(frame.x + x, frame.y + y));
+    return false;
+}
 
 // Draws the area's own background, borders and text; answers whether its
 // children are to be drawn.
@@ -360,13 +392,9 @@ void drawTree(RenderDevice* device, const Area* root)
         OpenArea o;
         o.clipped = clipViewport(device, area);
         o.frame = device->getFrameOrigin();
-        if (area->isReferenceArea()) {
-            const LengthRect content = area->getContentRect();
-            // An edge not yet known (auto) places the frame at its parent's.
-            const KwLength x = content.left.isAuto() ? KwLength(0) : content.left;
-            const KwLength y = content.top.isAuto() ? KwLength(0) : content.top;
-            device->setFrameOrigin(LengthPoint(o.frame.x + x, o.frame.y + y));
-        }
+        o.turn = device->getFrameTurn();
+        if (area->isReferenceArea())
+            o.turned = enterFrame(device, area);
         o.next = area->getFirstChildArea();
         open.push_back(std::move(o));
     };
@@ -396,6 +424,10 @@ void drawTree(RenderDevice* device, const Area* root)
             continue;
         }
         device->setFrameOrigin(o.frame);
+        if (o.turned) {
+            device->restoreDevice(false);
+            device->setFrameTurn(o.turn);
+        }
         if (o.clipped)
             device->restoreDevice(false);
         open.pop_back();

@@ -45,7 +45,7 @@ constexpr KwNameEnum kQuietPlaceholders[] = {
 };
 
 // Which values of a property ask for something not built.
-enum class Asks : uint8_t { True, NotNone, NotNormal, All, NotZero };
+enum class Asks : uint8_t { True, NotNone, NotNormal, All };
 
 struct PropertyRow {
     KwNameEnum name;
@@ -64,10 +64,6 @@ constexpr PropertyRow kProperties[] = {
     { KN_text_decoration, Asks::NotNone, { u"text-decoration", u"the lines are not drawn" } },
     { KN_letter_spacing, Asks::NotNormal, { u"letter-spacing", u"letters keep their normal spacing" } },
     { KN_word_spacing, Asks::NotNormal, { u"word-spacing", u"words keep their normal spacing" } },
-    // Areas are laid out turned, but the PDF is drawn unturned: the content
-    // may stand across other content or off the page.
-    { KN_reference_orientation, Asks::NotZero,
-        { u"reference-orientation", u"the content is drawn unturned and may fall outside its area" } },
     // Notes and file attachments of areas; their annotation types are not
     // written yet.
     { KN_kwr_annotation_type, Asks::NotNone,
@@ -89,8 +85,6 @@ bool asksFor(Asks asks, UnicodeString text)
         return text != u"normal";
     case Asks::All:
         return text == u"all";
-    case Asks::NotZero:
-        return text != u"0" && text != u"+0" && text != u"-0";
     }
     return false;
 }

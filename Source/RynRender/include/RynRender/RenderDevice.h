@@ -56,6 +56,28 @@ enum LINECAP : int32_t { LINECAP_BUTT = 0, LINECAP_ROUND = 1, LINECAP_SQUARE = 2
 enum LINEJOIN : int32_t { LINEJOIN_MITER = 0, LINEJOIN_ROUND = 1, LINEJOIN_BEVEL = 2 };
 enum FILLMODE : int32_t { FILLMODE_NONZERO = 0, FILLMODE_EVENODD = 1 };
 
+// Where the frame being drawn lies on the page: the frame's point (x, y)
+// is the page's (a x + c y + e, b x + d y + f), in points with y down. The
+// identity until a reference area turns its content.
+struct RYNRENDER_API FrameTurn {
+    float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+
+    LengthPoint map(const LengthPoint& p) const;
+    // The smallest upright rectangle holding the turned rectangle.
+    LengthRect mapRect(const LengthRect& r) const;
+    // This turn after the inner one: a point of the inner frame, first
+    // placed by inner, then by this.
+    FrameTurn after(const FrameTurn& inner) const;
+};
+
+// The number of quarter turns, 0 to 3, of a reference orientation in
+// degrees (-90 turns as 270).
+RYNRENDER_API int quarterTurns(int32_t degrees);
+
+// The turn of a frame by quarter turns (0 to 3) about the rectangle: its
+// origin at the corner the turned content starts from.
+RYNRENDER_API FrameTurn turnAbout(int turns, const LengthRect& rect);
+
 // The base of every output device: it holds the formatter whose pages it
 // draws (counted, until destruction). A device is used by one thread and
 // takes no lock.
@@ -115,6 +137,20 @@ public:
     virtual void fillPath();
     virtual void clipPath();
 
+    // Turns what is drawn next by the reference orientation (quarter turns
+    // of degrees, counter-clockwise) about the rectangle (in the frame's
+    // coordinates): the turned content's frame starts at the corner its top
+    // and start lie in, bottom left for 90, bottom right for 180, top right
+    // for 270. Inside a saved state, which the matching restoreDevice ends;
+    // the caller puts the frame origin back to that of the turned frame and
+    // restores the frame turn at the end. False when nothing was turned
+    // (any other angle, or a corner that is not a finite number).
+    virtual bool rotateWorld(int32_t degrees, const LengthRect& rect);
+    // The turn of the frame being drawn; set back by the walk when a turned
+    // area ends.
+    const FrameTurn& getFrameTurn() const { return frameTurn_; }
+    void setFrameTurn(const FrameTurn& turn) { frameTurn_ = turn; }
+
     // Figure helper: a closed four-sided figure from its corners.
     void rectangle(const LengthRect& rect);
     // Figure helper: a closed rectangle with elliptical corners, radii[i]
@@ -148,6 +184,7 @@ private:
     KwCommonNS::KwPtr<Formatter> formatter_;
     KwColor testBorderColor_ = KwColor::getTransparent();
     LengthPoint frameOrigin_;
+    FrameTurn frameTurn_;
     const Area* lastNonFinite_ = nullptr; // compared only, never followed
 };
 

@@ -47,6 +47,7 @@ public:
     void endPage(const Area* page) override;
     void saveDevice(bool full) override;
     void restoreDevice(bool full) override;
+    bool rotateWorld(int32_t degrees, const LengthRect& rect) override;
     void setAreaInfo(const Area* area) override;
     void linkInternal(const KwCommonNS::KwValue& destination, const LengthRect& rect,
         KwCommonNS::KwName kind) override;
