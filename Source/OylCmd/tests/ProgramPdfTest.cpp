@@ -3,6 +3,7 @@
 // with a message and leave the output name alone.
 #include "ProgramRunner.h"
 
+#include <FopConfig.h>
 #include <PdfLayout.h>
 #include <QpdfCheck.h>
 #include <ToolRun.h>
@@ -568,6 +569,82 @@ TEST_F(ProgramPdfTest, ReportHeadersFootersAndContentsAcrossFrontMatterAndChapte
     for (size_t k = 0; k < ours.size(); ++k) {
         EXPECT_EQ(trim(fopPages[k].first), trim(ours[k].first)) << "page " << k + 1;
         EXPECT_EQ(trim(fopPages[k].second), trim(ours[k].second)) << "page " << k + 1;
+    }
+}
+
+// A landscape document: an A4 master turned 90 degrees, with a container
+// turned upside down in its flow. The page box stays A4 portrait, and the
+// lines run up the page. Where Debian's fop is installed (given the same
+// DejaVu face), it makes as many pages of the same size, and the words
+// named lie within 2pt of where it draws them: their extent along the
+// line, and the middle across it (the two programs' font boxes differ in
+// height).
+TEST_F(ProgramPdfTest, LandscapePagesLieWhereFopPutsThem)
+{
+    std::string words;
+    for (int i = 1; i < 400; ++i)
+        words += " word" + std::to_string(i);
+    const std::string input = dir / "landscape.fo";
+    std::ofstream(input) << "<fo:root xmlns:fo='http://www.w3.org/1999/XSL/Format'><fo:layout-master-set>"
+                            "<fo:simple-page-master master-name='landscape' page-width='210mm' page-height='297mm'"
+                            " margin='20mm' reference-orientation='90'><fo:region-body margin-top='10mm'/>"
+                            "</fo:simple-page-master></fo:layout-master-set><fo:page-sequence master-reference='landscape'>"
+                            "<fo:flow flow-name='xsl-region-body' font-family='DejaVu Sans' font-size='14pt'>"
+                            "<fo:block>Landscape heading</fo:block><fo:block space-before='12pt'>"
+                         << words
+                         << "</fo:block><fo:block-container reference-orientation='180' width='100pt' height='60pt'"
+                            " space-before='12pt'><fo:block>Upside down</fo:block></fo:block-container><fo:block>"
+                         << words << "</fo:block></fo:flow></fo:page-sequence></fo:root>";
+    const std::string out = dir / "landscape.pdf";
+    const ProgramResult p = runProgram({ "-d", input, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "landscape").exitCode, 0);
+    EXPECT_EQ(notYetLines(p), std::vector<std::string>()) << p.err;
+    const auto sizes = pdfPageSizes(out);
+    ASSERT_EQ(sizes.size(), 3u);
+    for (const auto& [width, height] : sizes) {
+        EXPECT_NEAR(width, 595.276, 0.01);
+        EXPECT_NEAR(height, 841.89, 0.01);
+    }
+    const auto ours = pdfWordBoxes(out);
+    // Page 1 reads from the bottom left upwards: the heading in the first
+    // line at the left, the first word below it.
+    const auto find = [](const std::vector<PdfWord>& page, const std::string& text) -> const PdfWord* {
+        for (const PdfWord& w : page)
+            if (w.text == text)
+                return &w;
+        return nullptr;
+    };
+    const PdfWord* heading = find(ours[0], "Landscape");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_NEAR(heading->yMax, 841.89 - 56.69, 1);
+    EXPECT_LT(heading->xMax, 110);
+
+    if (!haveTool("fop"))
+        GTEST_SKIP() << "fop is not installed: no comparison";
+    writeFopConfig(dir / "fop.xconf", std::string(OYL_LAYOUT_DIR) + "/../fonts");
+    const std::string theirs = dir / "fop.pdf";
+    runTool("fop", "-c '" + std::string(dir / "fop.xconf") + "' -fo '" + input + "' -pdf '" + theirs + "'");
+    const auto fopSizes = pdfPageSizes(theirs);
+    ASSERT_EQ(fopSizes.size(), sizes.size());
+    for (size_t page = 0; page < sizes.size(); ++page) {
+        EXPECT_NEAR(fopSizes[page].first, sizes[page].first, 0.01);
+        EXPECT_NEAR(fopSizes[page].second, sizes[page].second, 0.01);
+    }
+    const auto fop = pdfWordBoxes(theirs);
+    ASSERT_EQ(fop.size(), ours.size());
+    for (size_t page = 0; page < 2; ++page) {
+        for (const char* text : { "Landscape", "heading", "word1", "word50", "word399", "Upside", "down" }) {
+            const PdfWord* a = find(ours[page], text);
+            const PdfWord* b = find(fop[page], text);
+            if (!a && !b)
+                continue;
+            SCOPED_TRACE(std::string(text) + " on page " + std::to_string(page + 1));
+            ASSERT_TRUE(a && b);
+            EXPECT_NEAR(a->yMin, b->yMin, 2);
+            EXPECT_NEAR(a->yMax, b->yMax, 2);
+            EXPECT_NEAR((a->xMin + a->xMax) / 2, (b->xMin + b->xMax) / 2, 2);
+        }
     }
 }
 
