@@ -424,13 +424,15 @@ std::vector<std::pair<std::string, double>> contentsNumbers(const std::vector<Pd
     return numbers;
 }
 
-// Formats input with Debian's fop into pdf; answers false (the caller skips
-// the comparison) where fop is not installed.
-bool formatWithFop(const std::string& input, const std::string& pdf)
+// Formats input with Debian's fop into pdf, with the configuration file
+// when one is given; answers false (the caller skips the comparison) where
+// fop is not installed.
+bool formatWithFop(const std::string& input, const std::string& pdf, const std::string& config = "")
 {
     if (!haveTool("fop"))
         return false;
-    const ToolRun fop = runTool("fop", "-fo '" + input + "' -pdf '" + pdf + "'");
+    const ToolRun fop
+        = runTool("fop", (config.empty() ? "" : "-c '" + config + "' ") + "-fo '" + input + "' -pdf '" + pdf + "'");
     EXPECT_TRUE(std::filesystem::exists(pdf)) << fop.output;
     return std::filesystem::exists(pdf);
 }
@@ -620,11 +622,10 @@ TEST_F(ProgramPdfTest, LandscapePagesLieWhereFopPutsThem)
     EXPECT_NEAR(heading->yMax, 841.89 - 56.69, 1);
     EXPECT_LT(heading->xMax, 110);
 
-    if (!haveTool("fop"))
-        GTEST_SKIP() << "fop is not installed: no comparison";
     writeFopConfig(dir / "fop.xconf", std::string(OYL_LAYOUT_DIR) + "/../fonts");
     const std::string theirs = dir / "fop.pdf";
-    runTool("fop", "-c '" + std::string(dir / "fop.xconf") + "' -fo '" + input + "' -pdf '" + theirs + "'");
+    if (!formatWithFop(input, theirs, dir / "fop.xconf"))
+        GTEST_SKIP() << "fop is not installed: no comparison";
     const auto fopSizes = pdfPageSizes(theirs);
     ASSERT_EQ(fopSizes.size(), sizes.size());
     for (size_t page = 0; page < sizes.size(); ++page) {

@@ -53,12 +53,12 @@ struct TextBox {
 
 // Where a frame lies on the page: its point (x, y) is the page's
 // (a x + c y + e, b x + d y + f), points with y down.
-struct Frame {
+struct TurnedFrame {
     double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
     std::pair<double, double> at(double x, double y) const { return { a * x + c * y + e, b * x + d * y + f }; }
     // The frame inside this one whose origin lies at (x, y) of this one,
     // turned by the given quarter turns counter-clockwise.
-    Frame inner(double x, double y, int quarterTurns) const
+    TurnedFrame inner(double x, double y, int quarterTurns) const
     {
         static constexpr double kTurn[4][4] = { { 1, 0, 0, 1 }, { 0, -1, 1, 0 }, { -1, 0, 0, -1 }, { 0, 1, -1, 0 } };
         const double* t = kTurn[quarterTurns];
@@ -72,7 +72,7 @@ struct Frame {
 // its reference orientation about the rectangle (the turned frame starts
 // at the corner of the content's top and start: bottom left for 90, bottom
 // right for 180, top right for 270).
-void collectText(const RynEngine::Area* area, const Frame& frame, std::vector<TextBox>& out)
+void collectText(const RynEngine::Area* area, const TurnedFrame& frame, std::vector<TextBox>& out)
 {
     const auto r = area->getContentRect();
     const double left = r.left.getValue(), top = r.top.getValue();
@@ -88,7 +88,7 @@ void collectText(const RynEngine::Area* area, const Frame& frame, std::vector<Te
             std::max(y0, y1), vertical });
         return;
     }
-    Frame inner = frame;
+    TurnedFrame inner = frame;
     if (area->isReferenceArea()) {
         // An edge still auto is the parent frame's start; a quarter turn
         // exchanges the content's width and height.
@@ -125,7 +125,7 @@ std::vector<std::vector<TextBox>> layOutText(const std::string& foPath)
     for (const RynEngine::Area* page = root ? root->getFirstChildArea() : nullptr; page;
          page = page->getNextSiblingArea()) {
         pages.emplace_back();
-        collectText(page, Frame(), pages.back());
+        collectText(page, TurnedFrame(), pages.back());
     }
     return pages;
 }
@@ -152,6 +152,15 @@ protected:
         for (const RynErrorInformation& info : object.getErrorInformations())
             messages.push_back(utf8(info.message));
         return e;
+    }
+    // <name>.pdf checked by qpdf and its first page as pixels at 72 dpi
+    // (one pixel a point); false when it cannot be read.
+    bool firstPageImage(const std::string& name, PpmImage& image)
+    {
+        const std::string pdf = dir / (name + ".pdf");
+        EXPECT_EQ(qpdfCheck(readFile(pdf), name).exitCode, 0);
+        return runTool("pdftoppm", "-r 72 '" + pdf + "' '" + (dir / name) + "'").exitCode == 0
+            && image.read(dir / (name + "-1.ppm"));
     }
     // The words of <name>.pdf against the text areas of <name>.fo laid out
     // again: every word drawn inside the rectangle (left, top, right,
@@ -346,11 +355,8 @@ TEST_F(PdfGeometryTest, HiddenOverflowIsClippedToTheContainer)
                   "<fo:block/></fo:block-container></fo:block-container>");
         const KwError e = format(fo, name);
         ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
-        const std::string pdf = dir / (name + ".pdf");
-        EXPECT_EQ(qpdfCheck(readFile(pdf), name).exitCode, 0);
-        ASSERT_EQ(runTool("pdftoppm", "-r 72 '" + pdf + "' '" + (dir / name) + "'").exitCode, 0);
         PpmImage image;
-        ASSERT_TRUE(image.read(dir / (name + "-1.ppm")));
+        ASSERT_TRUE(firstPageImage(name, image));
         const std::array<int, 3> red { 255, 0, 0 }, white { 255, 255, 255 };
         // The container's padding rectangle runs from (20, 20) to (130, 80);
         // its content from (25, 25).
@@ -460,11 +466,8 @@ TEST_F(PdfGeometryTest, TurnedContainerTurnsItsBackgrounds)
         const KwError e = format(fo, name);
         ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
         EXPECT_TRUE(messages.empty()) << messages.front();
-        const std::string pdf = dir / (name + ".pdf");
-        EXPECT_EQ(qpdfCheck(readFile(pdf), name).exitCode, 0);
-        ASSERT_EQ(runTool("pdftoppm", "-r 72 '" + pdf + "' '" + (dir / name) + "'").exitCode, 0);
         PpmImage image;
-        ASSERT_TRUE(image.read(dir / (name + "-1.ppm")));
+        ASSERT_TRUE(firstPageImage(name, image));
         const std::array<int, 3> red { 255, 0, 0 }, white { 255, 255, 255 };
         EXPECT_EQ(image.rgb(c.red.first, c.red.second), red);
         // Unturned the box would cover (20, 20) to (60, 40).
@@ -490,11 +493,8 @@ TEST_F(PdfGeometryTest, BackgroundsInAVerticalFlowCoverTheirBlock)
         " writing-mode=\"tb-rl\"", PageShape { 300, 200 });
     const KwError e = format(fo, "vertical-background");
     ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
-    const std::string pdf = dir / "vertical-background.pdf";
-    EXPECT_EQ(qpdfCheck(readFile(pdf), "vertical-background").exitCode, 0);
-    ASSERT_EQ(runTool("pdftoppm", "-r 72 '" + pdf + "' '" + (dir / "vertical-background") + "'").exitCode, 0);
     PpmImage image;
-    ASSERT_TRUE(image.read(dir / "vertical-background-1.ppm"));
+    ASSERT_TRUE(firstPageImage("vertical-background", image));
     const std::array<int, 3> red { 255, 0, 0 }, white { 255, 255, 255 };
     // The first block's line takes x 268 to 280, the second block's
     // border box 240 to 268 from top to bottom of the region; turned, its
