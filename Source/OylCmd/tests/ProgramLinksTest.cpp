@@ -198,5 +198,58 @@ TEST_F(ProgramLinksTest, LinksToAMissingIdAreReportedOnceAndTheDocumentIsWritten
     }
 }
 
+// Links on turned pages: a page master turned 90, 180 or 270 degrees
+// draws its lines turned, and each link's rectangle (upright on the page)
+// covers its word where the word is drawn: the word's middle lies in the
+// rectangle, and along the line the rectangle spans the word within 1pt.
+TEST_F(ProgramLinksTest, LinksOnTurnedPagesCoverTheirWords)
+{
+    for (const int angle : { 90, 180, 270 }) {
+        const std::string name = "turned-" + std::to_string(angle);
+        SCOPED_TRACE(name);
+        const std::string fo = dir / (name + ".fo");
+        std::ofstream(fo) << R"(<fo:root xmlns:fo="http://www.w3.org/1999/XSL/Format" font-family="DejaVu Sans">
+<fo:layout-master-set><fo:simple-page-master master-name="p" page-width="200pt" page-height="400pt" margin="20pt" reference-orientation=")"
+                          << angle << R"FO("><fo:region-body/></fo:simple-page-master></fo:layout-master-set>
+<fo:page-sequence master-reference="p"><fo:flow flow-name="xsl-region-body">
+<fo:block>Go <fo:basic-link external-destination="url(http://example.com/)">weblink</fo:basic-link> now,
+or <fo:basic-link internal-destination="here">herelink</fo:basic-link>.</fo:block>
+<fo:block id="here">The target.</fo:block></fo:flow></fo:page-sequence></fo:root>
+)FO";
+        const std::string out = dir / (name + ".pdf");
+        const ProgramResult p = runProgram({ "-d", fo, "-o", out });
+        ASSERT_EQ(p.exitCode, 0) << p.err;
+        const std::vector<Link> links = linksOf(out);
+        ASSERT_EQ(links.size(), 2u) << summary(links);
+        const auto pages = pdfWordBoxes(out);
+        ASSERT_EQ(pages.size(), 1u);
+        for (const char* text : { "weblink", "herelink." }) {
+            SCOPED_TRACE(text);
+            const PdfWord* word = nullptr;
+            for (const PdfWord& w : pages[0])
+                if (w.text == text)
+                    word = &w;
+            ASSERT_NE(word, nullptr);
+            // The word's box in PDF points, y up; "herelink." ends with a
+            // full stop outside its link.
+            const double x = (word->xMin + word->xMax) / 2, y = kPageHeight - (word->yMin + word->yMax) / 2;
+            const Link* holder = nullptr;
+            for (const Link& link : links)
+                if (x >= link.x1 && x <= link.x2 && y >= link.y1 && y <= link.y2)
+                    holder = &link;
+            ASSERT_NE(holder, nullptr);
+            if (std::string(text) == "weblink") {
+                if (angle == 180) {
+                    EXPECT_NEAR(holder->x1, word->xMin, 1);
+                    EXPECT_NEAR(holder->x2, word->xMax, 1);
+                } else {
+                    EXPECT_NEAR(holder->y1, kPageHeight - word->yMax, 1);
+                    EXPECT_NEAR(holder->y2, kPageHeight - word->yMin, 1);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace RynCommand
