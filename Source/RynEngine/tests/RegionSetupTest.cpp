@@ -113,10 +113,8 @@ TEST_P(RegionGeometry, PlacesViewportAndReferenceArea)
         + "</fo:simple-page-master></fo:layout-master-set>"
           "<fo:page-sequence master-reference='m' reference-orientation='"
         + c.orientation + "'><fo:flow flow-name='xsl-region-body'/></fo:page-sequence>");
-    // A turned sequence is only reported as drawn unturned.
-    std::vector<int32_t> codes = doc.takeCodes();
-    std::erase(codes, 0x2BF3);
-    ASSERT_TRUE(codes.empty());
+    // A turned sequence reports nothing.
+    ASSERT_TRUE(doc.takeCodes().empty());
     auto* sequence = doc.find<FOPageSequence>("page-sequence");
     auto* region = doc.find<RegionFO>(c.region);
     ASSERT_TRUE(sequence && region);
