@@ -21,6 +21,9 @@ namespace RynEngine::TableBreaking {
 namespace {
 
 constexpr float kTolerance = 0.01f * 72.0f / 25.4f;
+// A bit of the second flag word that no other area kind of a table cell
+// uses: the cell piece refuses restarts.
+constexpr uint32_t kRestartBlocked = 0x80000000u;
 
 std::vector<TableCellArea*> cellsOf(const TableRowArea* row)
 {
@@ -160,6 +163,17 @@ bool contentSplitsAt(TableCellArea* cell, KwLength height)
 
 namespace RynEngine::TableBreaking {
 
+bool blocksRestart(const TableCellArea* cell)
+{
+    return cell && cell->getFlag2(kRestartBlocked);
+}
+
+void setBlocksRestart(TableCellArea* cell, bool on)
+{
+    if (cell)
+        cell->setFlag2(kRestartBlocked, on);
+}
+
 KwPtr<Area> continueCell(TableCellArea* cell)
 {
     if (!cell || !kw_cast<TableRowArea>(cell->getParentArea()))
@@ -237,6 +251,14 @@ KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool balancing)
         if (part)
             carryOver(cell, part, nextRow);
     }
+
+    // Only the continuation of the cell laid out last may be laid out
+    // again by a restart.
+    const FObject* latest = nullptr;
+    for (TableCellArea* cell : cells)
+        if (const FObject* by = cell->getGeneratedBy(); by && (!latest || latest->isPrecedingOf(by)))
+            latest = by;
+    TableLayout::blockRestartsBefore(row, latest);
 
     // A row cut while its cells are laid out gets its later cells in its
     // first piece, and their continuations in this one: its page waits.

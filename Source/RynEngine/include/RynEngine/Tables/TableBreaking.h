@@ -60,6 +60,11 @@ RYNENGINE_API KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool 
 // when all of it fits (or it may not be cut). It stands after the cell in
 // its row until the caller moves it into the row's continuation.
 RYNENGINE_API KwPtr<Area> continueCell(TableCellArea* cell);
+// Whether layout may not restart inside a piece of a cell: a later cell of
+// its row has areas in an earlier piece of the row already, which laying
+// the row out again from this piece would make a second time.
+RYNENGINE_API bool blocksRestart(const TableCellArea* cell);
+RYNENGINE_API void setBlocksRestart(TableCellArea* cell, bool on);
 // Cells of a piece that span rows now in the next piece (the table broke
 // between rows they span) are cut where the piece's last row ends; what
 // of their content goes beyond continues in the next piece's first body
