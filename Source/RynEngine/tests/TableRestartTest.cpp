@@ -95,6 +95,14 @@ TEST(TableRestart, RollbackIntoAContinuedPieceStartsAtItsFirstCellWithContent)
         if (!c.restarts) {
             EXPECT_EQ(reflower.getRestartNode(), nullptr);
             EXPECT_EQ(run.areas("PageViewportArea").size(), pagesBefore);
+            // Nor does a restart asked for by the cell piece itself.
+            for (Area* a : run.areas("TableCellArea"))
+                if (!a->isFirst() && a->getFirstChildNormalArea()) {
+                    Reflower fromCell(a);
+                    EXPECT_FALSE(fromCell.rollBack());
+                    break;
+                }
+            EXPECT_EQ(run.areas("PageViewportArea").size(), pagesBefore);
             continue;
         }
         const FObject* node = reflower.getRestartNode();

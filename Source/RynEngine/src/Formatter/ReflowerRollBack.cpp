@@ -401,6 +401,10 @@ bool Reflower::rollBack()
     FlowReferenceArea* flow = flowAtOrAbove(start);
     if (!context || !flow)
         return false;
+    // A cell piece whose row has later cells in an earlier piece is not
+    // laid out again from inside either: those cells would come twice.
+    if (auto* cell = kw_cast<TableCellArea>(flow); cell && TableBreaking::blocksRestart(cell))
+        return false;
     // 7 to 9 first, on the tree as it is: a refused restart changes nothing.
     if (!findRestart(flow).area)
         return false;
