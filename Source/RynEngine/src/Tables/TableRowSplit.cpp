@@ -186,47 +186,14 @@ KwPtr<Area> continueCell(TableCellArea* cell)
     return TableLayout::emptyCellPiece(cell);
 }
 
-KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool balancing)
+namespace {
+
+// The row's continuation, made after its cells were cut: every cell (and
+// every cell from above reaching into the row) goes on in it, an empty
+// piece where nothing of it moves; the row keeps the height of what stays.
+KwPtr<Area> carryCellsIntoContinuation(TableRowArea* row, const std::vector<TableCellArea*>& cells,
+                                       const std::vector<TableCellArea*>& cut)
 {
-    if (!row || !row->getFirstChildArea())
-        return KwPtr<Area>();
-    auto* table = kw_cast<TableArea>(row->getParentArea());
-    if (!table)
-        return KwPtr<Area>();
-    // A row already cut lays its later cells out in its first piece; they
-    // are cut as they end (continueCell).
-    if (row->getFlag(AreaFlag::CONTINUED) && row->getNextContinued())
-        return KwPtr<Area>();
-    std::vector<TableCellArea*> cells = cellsOf(row);
-    for (TableCellArea* cell : cellsFromAbove(row))
-        cells.push_back(cell);
-
-    // The trial: every cell that overflows must keep some content here.
-    for (TableCellArea* cell : cells)
-        if (overflows(cell) && !mayCut(cell))
-            return KwPtr<Area>();
-    std::vector<TableCellArea*> cut;
-    bool stays = false;
-    for (TableCellArea* cell : cells) {
-        if (!overflows(cell))
-            continue;
-        KwPtr<Area> part = cell->findBreakArea(nullptr, false, false, balancing, true, maxStrength);
-        if (!part || part.get() == cell || part->getPreviousContinued() != cell) {
-            undoCuts(cut);
-            return KwPtr<Area>();
-        }
-        cut.push_back(cell);
-        if (!holdsContent(cell) || overflows(cell)) {
-            // Nothing of this cell would stay, or more than its room (its
-            // first lines kept together by orphans): the row moves on whole.
-            undoCuts(cut);
-            return KwPtr<Area>();
-        }
-        stays = true;
-    }
-    if (!stays)
-        return KwPtr<Area>();
-
     // The row's continuation follows it in the piece; the table's split
     // moves it into the next piece.
     KwPtr<Area> next = row->splitArea(nullptr);
@@ -276,6 +243,71 @@ KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool balancing)
     if (row->isFinished())
         nextRow->finish();
     return next;
+}
+
+} // namespace
+
+KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool balancing)
+{
+    if (!row || !row->getFirstChildArea())
+        return KwPtr<Area>();
+    auto* table = kw_cast<TableArea>(row->getParentArea());
+    if (!table)
+        return KwPtr<Area>();
+    // A row already cut lays its later cells out in its first piece; they
+    // are cut as they end (continueCell).
+    if (row->getFlag(AreaFlag::CONTINUED) && row->getNextContinued())
+        return KwPtr<Area>();
+    std::vector<TableCellArea*> cells = cellsOf(row);
+    for (TableCellArea* cell : cellsFromAbove(row))
+        cells.push_back(cell);
+
+    // The trial: every cell that overflows must keep some content here.
+    for (TableCellArea* cell : cells)
+        if (overflows(cell) && !mayCut(cell))
+            return KwPtr<Area>();
+    std::vector<TableCellArea*> cut;
+    bool stays = false;
+    for (TableCellArea* cell : cells) {
+        if (!overflows(cell))
+            continue;
+        KwPtr<Area> part = cell->findBreakArea(nullptr, false, false, balancing, true, maxStrength);
+        if (!part || part.get() == cell || part->getPreviousContinued() != cell) {
+            undoCuts(cut);
+            return KwPtr<Area>();
+        }
+        cut.push_back(cell);
+        if (!holdsContent(cell) || overflows(cell)) {
+            // Nothing of this cell would stay, or more than its room (its
+            // first lines kept together by orphans): the row moves on whole.
+            undoCuts(cut);
+            return KwPtr<Area>();
+        }
+        stays = true;
+    }
+    if (!stays)
+        return KwPtr<Area>();
+
+    return carryCellsIntoContinuation(row, cells, cut);
+}
+
+KwPtr<Area> splitRowAtForcedBreak(TableRowArea* row, TableCellArea* open)
+{
+    if (!row || !open || open->getParentArea() != row || open->isFinished())
+        return KwPtr<Area>();
+    if (row->getFlag(AreaFlag::CONTINUED) && row->getNextContinued())
+        return KwPtr<Area>();
+    // Nothing of the cell before the break: the row is not cut here.
+    if (!open->getFirstChildNormalArea())
+        return KwPtr<Area>();
+    std::vector<TableCellArea*> cells = cellsOf(row);
+    for (TableCellArea* cell : cellsFromAbove(row))
+        cells.push_back(cell);
+    // The cell's content so far stays; what follows the break starts its
+    // next piece.
+    if (!open->splitAtEnd())
+        return KwPtr<Area>();
+    return carryCellsIntoContinuation(row, cells, { open });
 }
 
 void continueSpanningCells(TableArea* piece, TableArea* nextPiece)
