@@ -160,8 +160,9 @@ TEST_F(AreaDiscardTest, OutOfFlowAreasOfLaterNodesGoFloatsStay)
 TEST_F(AreaDiscardTest, RefusedRestartLeavesTheTreeAsItWas)
 {
     // An empty first piece of a flow whose content went on into a piece
-    // that starts with a continued table: a table is not restarted from
-    // inside, so the restart is refused before the pieces are merged.
+    // that starts with a continued table without rows: there is no cell
+    // to restart from, so the restart is refused before the pieces are
+    // merged.
     KwPtr<Area> page = tree->createArea(KwName(KN_PageViewportArea), sequence);
     Area* flow = make(KN_NormalFlowReferenceArea, sequence, page.get());
     Area* later = make(KN_NormalFlowReferenceArea, sequence, page.get());

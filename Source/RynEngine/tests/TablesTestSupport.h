@@ -42,23 +42,16 @@ struct TableRun {
     }
 };
 
-// flowContent goes into the flow of an A4-wide page (body 170mm wide) in
-// DejaVu Sans 10pt; bodyAttributes go to the region-body.
-inline TableRun formatTables(const std::string& flowContent,
-                             const std::string& pageWidth = "210mm",
-                             const std::string& bodyAttributes = "")
+// rootContent (the layout-master-set and the page sequences) is formatted
+// as a whole document.
+inline TableRun formatTableDocument(const std::string& rootContent)
 {
     using namespace RynEngine;
     LayoutFonts::use();
     TableRun run;
     run.formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
     run.formatter->setKeepDomTree(true);
-    run.formatter->getFOTree()->loadXml(foDocument(
-        "<fo:layout-master-set><fo:simple-page-master master-name=\"m\" page-width=\"" + pageWidth
-        + "\" page-height=\"297mm\" margin=\"20mm\"><fo:region-body " + bodyAttributes
-        + "/></fo:simple-page-master></fo:layout-master-set><fo:page-sequence master-reference=\"m\"><fo:flow "
-          "flow-name=\"xsl-region-body\" font-family=\"DejaVu Sans\" font-size=\"10pt\">"
-        + flowContent + "</fo:flow></fo:page-sequence>"));
+    run.formatter->getFOTree()->loadXml(foDocument(rootContent));
     auto drain = [&] {
         while (run.formatter->hasError()) {
             const KwCommonNS::KwError e = run.formatter->popError();
@@ -82,6 +75,20 @@ inline TableRun formatTables(const std::string& flowContent,
     }
     drain();
     return run;
+}
+
+// flowContent goes into the flow of an A4-wide page (body 170mm wide) in
+// DejaVu Sans 10pt; bodyAttributes go to the region-body.
+inline TableRun formatTables(const std::string& flowContent,
+                             const std::string& pageWidth = "210mm",
+                             const std::string& bodyAttributes = "")
+{
+    return formatTableDocument(
+        "<fo:layout-master-set><fo:simple-page-master master-name=\"m\" page-width=\"" + pageWidth
+        + "\" page-height=\"297mm\" margin=\"20mm\"><fo:region-body " + bodyAttributes
+        + "/></fo:simple-page-master></fo:layout-master-set><fo:page-sequence master-reference=\"m\"><fo:flow "
+          "flow-name=\"xsl-region-body\" font-family=\"DejaVu Sans\" font-size=\"10pt\">"
+        + flowContent + "</fo:flow></fo:page-sequence>");
 }
 
 inline constexpr float kMm = 72.0f / 25.4f;

@@ -191,7 +191,11 @@ void returnContinuedRowCells(Area* area)
         Area* next = c->getNextSiblingArea();
         Area* earlier = c != cell && kw_cast<TableCellArea>(c) ? c->getPreviousContinued() : nullptr;
         Area* earlierRow = earlier ? earlier->getParentArea() : nullptr;
-        if (earlierRow && earlierRow != row) {
+        // A cell carried into this table piece by the table's own split
+        // (a cell spanning rows across the break) stays: the restart lays
+        // out this piece again, it does not divide the table a second
+        // time, so nothing would bring the carried content back.
+        if (earlierRow && earlierRow != row && earlierRow->getParentArea() == group) {
             KwPtr<Area> hold(c);
             row->removeChild(c);
             earlierRow->appendChild(c);

@@ -43,14 +43,17 @@ bool fixedSizeForbidsSplit(const Area* viewport, const Area* child, bool& splitF
 
 // A table viewport breaks where its table breaks: the viewport is cut
 // before the new table piece, which carries the forced break between the
-// rows to the page code.
+// rows (or inside the cell being laid out) to the page code. A forced
+// break is looked for while the table is being laid out (the next object
+// lies inside it), also in a later piece, which stands finished on its
+// page. byHeight: the table may also break where it crosses the room left.
 KwPtr<Area> splitTableViewport(BlockViewportArea* viewport, TableArea* table,
-                               const BlockContainerBreak& at)
+                               const BlockContainerBreak& at, bool byHeight)
 {
     KwName breakValue(KN_auto);
-    KwPtr<Area> piece = viewport->isFinished()
-        ? KwPtr<Area>()
-        : TableBreaking::splitTableBefore(table, at.nextFO, breakValue);
+    KwPtr<Area> piece = TableBreaking::splitTableBefore(table, at.nextFO, breakValue);
+    if (!piece && !byHeight)
+        return KwPtr<Area>();
     if (!piece)
         piece = TableBreaking::splitTable(table, nullptr, at.balancing, at.keepLimit, breakValue);
     if (!piece)
@@ -78,13 +81,16 @@ KwPtr<Area> finishBlockContainerArea(BlockViewportArea* viewport, const BlockCon
     if (!child)
         return KwPtr<Area>();
     bool splitFlag = at.checkAll;
+    auto* table = kw_cast<TableArea>(child);
+    // A forced break inside a table is taken whatever height its pieces
+    // were given.
     if (fixedSizeForbidsSplit(viewport, child, splitFlag))
-        return KwPtr<Area>();
+        return table ? splitTableViewport(viewport, table, at, false) : KwPtr<Area>();
     if (splitFlag && child->isBpIpSwapped() != viewport->isBpIpSwapped())
         splitFlag = false;
 
-    if (auto* table = kw_cast<TableArea>(child))
-        return splitTableViewport(viewport, table, at);
+    if (table)
+        return splitTableViewport(viewport, table, at, true);
     // Column sets break by the multi-column rules; only a flow of blocks is
     // split here.
     auto* flow = kw_cast<FlowReferenceArea>(child);

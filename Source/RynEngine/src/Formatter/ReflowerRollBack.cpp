@@ -12,6 +12,7 @@
 #include <RynEngine/FOTree/TextFO.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/TextArea.h>
+#include <RynEngine/Tables/TableBreaking.h>
 
 #include "BlockLayout/BreakServices.h"
 #include "Pagination/MultiColumnManager.h"
@@ -67,10 +68,33 @@ Area* viewportFlow(const Area* viewport)
     return nullptr;
 }
 
+// The cell a continued table piece is laid out again from: in its first
+// body row, the first cell with content; a cell that goes on from an
+// earlier row piece is passed over unless the row itself goes on from the
+// previous piece (then every cell of it does). Null when there is none.
+TableCellArea* continuedTableCell(const Area* viewport)
+{
+    Area* table = viewport->getFirstChildArea();
+    while (table && !kw_cast<TableArea>(table))
+        table = table->getNextSiblingArea();
+    TableRowArea* row = table ? kw_cast<TableArea>(table)->firstBodyRow() : nullptr;
+    if (!row)
+        return nullptr;
+    for (Area* c = row->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        auto* cell = kw_cast<TableCellArea>(c);
+        if (!cell || !cell->getFirstChildNormalArea())
+            continue;
+        if (!cell->isFirst() && row->isFirst())
+            continue;
+        return cell;
+    }
+    return nullptr;
+}
+
 // Where the content to lay out again begins below the first block of the
 // flow: a line, or an area that is laid out again as a whole. Null when
-// there is no way in (a continued table: its rows are broken by table
-// layout, which does not restart them yet).
+// there is no way in, or when the table cell it leads into refuses
+// restarts (a later cell of its row has areas in an earlier piece).
 Area* descend(Area* block)
 {
     Area* a = block;
@@ -94,8 +118,13 @@ Area* descend(Area* block)
         if (a->isFirst())
             return a;
         // The rest of a block split by a break: laid out again from inside.
-        if (kw_cast<TableViewportArea>(a))
-            return nullptr;
+        if (kw_cast<TableViewportArea>(a)) {
+            TableCellArea* cell = continuedTableCell(a);
+            if (!cell || TableBreaking::blocksRestart(cell))
+                return nullptr;
+            a = cell->getFirstChildNormalArea();
+            continue;
+        }
         if (kw_cast<BlockViewportArea>(a)) {
             a = firstBlockChild(viewportFlow(a));
             continue;
@@ -371,6 +400,10 @@ bool Reflower::rollBack()
     FContext* context = start ? start->getFContext() : nullptr;
     FlowReferenceArea* flow = flowAtOrAbove(start);
     if (!context || !flow)
+        return false;
+    // A cell piece whose row has later cells in an earlier piece is not
+    // laid out again from inside either: those cells would come twice.
+    if (auto* cell = kw_cast<TableCellArea>(flow); cell && TableBreaking::blocksRestart(cell))
         return false;
     // 7 to 9 first, on the tree as it is: a refused restart changes nothing.
     if (!findRestart(flow).area)

@@ -6,6 +6,8 @@
 #include "TableRowSupport.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Markers/FOMarker.h>
 #include <RynEngine/Tables/TableBreaking.h>
@@ -265,11 +267,64 @@ KwPtr<Area> splitTable(TableArea* piece, Area* breakArea, bool balancing, int32_
     return next;
 }
 
+namespace {
+
+// The cell element of this table that holds the object, or null.
+FObject* enclosingCellOf(const FObject* table, FObject* fo)
+{
+    for (KwNode* n = fo ? fo->getParentNode() : nullptr; n && n != table; n = n->getParentNode())
+        if (n->isFO() && static_cast<FObject*>(n)->getFOName() == KN_table_cell)
+            return TableLayout::findTable(static_cast<FObject*>(n)) == table ? static_cast<FObject*>(n)
+                                                                           : nullptr;
+    return nullptr;
+}
+
+// A forced break before an object inside the cell being laid out in the
+// piece's last row: the row is cut there (the cell's content so far stays)
+// and the piece before its continuation; layout goes on in the cell's
+// next piece.
+KwPtr<Area> splitInsideLastCell(TableArea* piece, FObject* next, KwName& breakValue)
+{
+    FObject* cellElement = enclosingCellOf(piece->getGeneratedBy(), next);
+    TableRowArea* last = cellElement ? piece->lastRow() : nullptr;
+    if (!last)
+        return KwPtr<Area>();
+    TableCellArea* open = nullptr;
+    for (Area* c = last->getFirstChildArea(); c && !open; c = c->getNextSiblingArea())
+        if (auto* cell = kw_cast<TableCellArea>(c); cell && cell->getGeneratedBy() == cellElement
+            && !cell->isFinished())
+            open = cell;
+    if (!open)
+        return KwPtr<Area>();
+    Area* lastContent = open->getLastChildNormalArea();
+    if (!lastContent)
+        return KwPtr<Area>();
+    const KwName kind = getBreakBetween(NormalAreaWalker(lastContent, NormalAreaWalker::StopAfter), next);
+    if (!isForcedBreakValue(kind))
+        return KwPtr<Area>();
+    KwPtr<Area> rest = splitRowAtForcedBreak(last, open);
+    auto* restRow = kw_cast<TableRowArea>(rest.get());
+    if (!restRow)
+        return KwPtr<Area>();
+    KwPtr<Area> nextPiece = splitTableArea(piece, restRow);
+    if (!nextPiece)
+        return nextPiece;
+    breakValue = kind;
+    if (FContext* context = piece->getFContext(); context && context->getCurrentArea() == open)
+        if (Area* openRest = open->getNextContinued())
+            context->setCurrentArea(openRest);
+    return nextPiece;
+}
+
+} // namespace
+
 KwPtr<Area> splitTableBefore(TableArea* piece, FObject* nextRow, KwName& breakValue)
 {
     breakValue = KwName(KN_auto);
     if (!piece || !nextRow || !nextRow->isDescendantOf(piece->getGeneratedBy()))
         return KwPtr<Area>();
+    if (nextRow->getFOName() != KN_table_row)
+        return splitInsideLastCell(piece, nextRow, breakValue);
     const TableRowArea* last = piece->lastRow();
     if (!last || !last->isBodyRow() || last->getGeneratedBy() == nextRow)
         return KwPtr<Area>();

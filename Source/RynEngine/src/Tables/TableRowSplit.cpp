@@ -21,6 +21,9 @@ namespace RynEngine::TableBreaking {
 namespace {
 
 constexpr float kTolerance = 0.01f * 72.0f / 25.4f;
+// A bit of the second flag word that no other area kind of a table cell
+// uses: the cell piece refuses restarts.
+constexpr uint32_t kRestartBlocked = 0x80000000u;
 
 std::vector<TableCellArea*> cellsOf(const TableRowArea* row)
 {
@@ -160,6 +163,17 @@ bool contentSplitsAt(TableCellArea* cell, KwLength height)
 
 namespace RynEngine::TableBreaking {
 
+bool blocksRestart(const TableCellArea* cell)
+{
+    return cell && cell->getFlag2(kRestartBlocked);
+}
+
+void setBlocksRestart(TableCellArea* cell, bool on)
+{
+    if (cell)
+        cell->setFlag2(kRestartBlocked, on);
+}
+
 KwPtr<Area> continueCell(TableCellArea* cell)
 {
     if (!cell || !kw_cast<TableRowArea>(cell->getParentArea()))
@@ -171,6 +185,67 @@ KwPtr<Area> continueCell(TableCellArea* cell)
     }
     return TableLayout::emptyCellPiece(cell);
 }
+
+namespace {
+
+// The row's continuation, made after its cells were cut: every cell (and
+// every cell from above reaching into the row) goes on in it, an empty
+// piece where nothing of it moves; the row keeps the height of what stays.
+KwPtr<Area> carryCellsIntoContinuation(TableRowArea* row, const std::vector<TableCellArea*>& cells,
+                                       const std::vector<TableCellArea*>& cut)
+{
+    // The row's continuation follows it in the piece; the table's split
+    // moves it into the next piece.
+    KwPtr<Area> next = row->splitArea(nullptr);
+    if (!next) {
+        undoCuts(cut);
+        return next;
+    }
+    next->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+    next->setFlag(AreaFlag::BPDIM_SPECIFIED, false);
+    auto* nextRow = kw_cast<TableRowArea>(next.get());
+    if (!nextRow)
+        return KwPtr<Area>();
+    for (TableCellArea* cell : cells) {
+        Area* part = cell->getNextContinued();
+        KwPtr<Area> empty;
+        if (!part) {
+            // Nothing of this cell moves: an empty piece of it goes on, with
+            // its borders and background.
+            empty = TableLayout::emptyCellPiece(cell);
+            part = empty.get();
+        }
+        if (part)
+            carryOver(cell, part, nextRow);
+    }
+
+    // Only the continuation of the cell laid out last may be laid out
+    // again by a restart.
+    const FObject* latest = nullptr;
+    for (TableCellArea* cell : cells)
+        if (const FObject* by = cell->getGeneratedBy(); by && (!latest || latest->isPrecedingOf(by)))
+            latest = by;
+    TableLayout::blockRestartsBefore(row, latest);
+
+    // A row cut while its cells are laid out gets its later cells in its
+    // first piece, and their continuations in this one: its page waits.
+    if (!row->isFinished())
+        row->setAwaitsCells(true);
+    // The piece that stays takes the height of what it holds now.
+    row->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+    row->setFlag(AreaFlag::BPDIM_SPECIFIED, false);
+    for (TableCellArea* cell : cells) {
+        if (!cell->getFlag(AreaFlag::BPDIM_SPECIFIED))
+            cell->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+        cell->refinish();
+    }
+    row->finish();
+    if (row->isFinished())
+        nextRow->finish();
+    return next;
+}
+
+} // namespace
 
 KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool balancing)
 {
@@ -213,47 +288,26 @@ KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool balancing)
     if (!stays)
         return KwPtr<Area>();
 
-    // The row's continuation follows it in the piece; the table's split
-    // moves it into the next piece.
-    KwPtr<Area> next = row->splitArea(nullptr);
-    if (!next) {
-        undoCuts(cut);
-        return next;
-    }
-    next->setBPDimRange(RyLengthRange(KwLength::getAuto()));
-    next->setFlag(AreaFlag::BPDIM_SPECIFIED, false);
-    auto* nextRow = kw_cast<TableRowArea>(next.get());
-    if (!nextRow)
-        return KwPtr<Area>();
-    for (TableCellArea* cell : cells) {
-        Area* part = cell->getNextContinued();
-        KwPtr<Area> empty;
-        if (!part) {
-            // Nothing of this cell moves: an empty piece of it goes on, with
-            // its borders and background.
-            empty = TableLayout::emptyCellPiece(cell);
-            part = empty.get();
-        }
-        if (part)
-            carryOver(cell, part, nextRow);
-    }
+    return carryCellsIntoContinuation(row, cells, cut);
+}
 
-    // A row cut while its cells are laid out gets its later cells in its
-    // first piece, and their continuations in this one: its page waits.
-    if (!row->isFinished())
-        row->setAwaitsCells(true);
-    // The piece that stays takes the height of what it holds now.
-    row->setBPDimRange(RyLengthRange(KwLength::getAuto()));
-    row->setFlag(AreaFlag::BPDIM_SPECIFIED, false);
-    for (TableCellArea* cell : cells) {
-        if (!cell->getFlag(AreaFlag::BPDIM_SPECIFIED))
-            cell->setBPDimRange(RyLengthRange(KwLength::getAuto()));
-        cell->refinish();
-    }
-    row->finish();
-    if (row->isFinished())
-        nextRow->finish();
-    return next;
+KwPtr<Area> splitRowAtForcedBreak(TableRowArea* row, TableCellArea* open)
+{
+    if (!row || !open || open->getParentArea() != row || open->isFinished())
+        return KwPtr<Area>();
+    if (row->getFlag(AreaFlag::CONTINUED) && row->getNextContinued())
+        return KwPtr<Area>();
+    // Nothing of the cell before the break: the row is not cut here.
+    if (!open->getFirstChildNormalArea())
+        return KwPtr<Area>();
+    std::vector<TableCellArea*> cells = cellsOf(row);
+    for (TableCellArea* cell : cellsFromAbove(row))
+        cells.push_back(cell);
+    // The cell's content so far stays; what follows the break starts its
+    // next piece.
+    if (!open->splitAtEnd())
+        return KwPtr<Area>();
+    return carryCellsIntoContinuation(row, cells, { open });
 }
 
 void continueSpanningCells(TableArea* piece, TableArea* nextPiece)

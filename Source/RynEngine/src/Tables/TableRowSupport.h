@@ -12,6 +12,10 @@ RyLengthRange rowBlockExtent(const Area* row);
 // A row ends: its pieces no longer wait for cells (see
 // TableRowArea::setAwaitsCells).
 void releaseRowPieces(TableRowArea* row);
+// The cell pieces in the later pieces of a cut row, but those of the cell
+// laid out last, may not be restarted from: laying the row out again from
+// one of them would make the later cells' first pieces a second time.
+void blockRestartsBefore(TableRowArea* row, const FObject* latest);
 // The nearest table area above an area.
 TableArea* enclosingTable(const Area* area);
 // The width a cell area's border and padding take on a relative side:

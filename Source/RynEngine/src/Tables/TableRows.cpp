@@ -174,6 +174,14 @@ void releaseRowPieces(TableRowArea* row)
             piece->setAwaitsCells(false);
 }
 
+void blockRestartsBefore(TableRowArea* row, const FObject* latest)
+{
+    for (Area* piece = row ? row->getNextContinued() : nullptr; piece; piece = piece->getNextContinued())
+        for (Area* c = piece->getFirstChildArea(); c; c = c->getNextSiblingArea())
+            if (auto* cell = kw_cast<TableCellArea>(c); cell && cell->getGeneratedBy() != latest)
+                TableBreaking::setBlocksRestart(cell, true);
+}
+
 void endTableRow(FObject* element)
 {
     FContext* context = element->getFContext();
@@ -244,6 +252,7 @@ void formatTableCell(FObject* cell)
         // Cells open in the first area of a continued row.
         if (auto* first = kw_cast<TableRowArea>(row->getFirstContinued())) {
             row = first;
+            blockRestartsBefore(first, cell);
             context->setCurrentArea(row);
             if (auto* page = kw_cast<PageViewportArea>(row->getContainingPage()))
                 context->setCurrentPage(page);

@@ -55,11 +55,21 @@ RYNENGINE_API TableRowArea* findBreakRow(TableArea* piece, Area* breakArea, KwNa
 // when the row stays whole (a cell kept together, of fixed height or whose
 // first line does not fit, nothing to move, or the row was cut before).
 RYNENGINE_API KwPtr<Area> splitRow(TableRowArea* row, int32_t maxStrength, bool balancing);
+// Cuts a row at a forced break inside its open cell: the cell's content so
+// far stays, what follows the break goes into the continuation row (which
+// also holds a piece of every other cell). Null when nothing of the cell
+// stands before the break or the row was cut before.
+RYNENGINE_API KwPtr<Area> splitRowAtForcedBreak(TableRowArea* row, TableCellArea* open);
 // The next piece of a cell laid out in a row that was cut before: what
 // of its content goes beyond the room of its row piece, or an empty piece
 // when all of it fits (or it may not be cut). It stands after the cell in
 // its row until the caller moves it into the row's continuation.
 RYNENGINE_API KwPtr<Area> continueCell(TableCellArea* cell);
+// Whether layout may not restart inside a piece of a cell: a later cell of
+// its row has areas in an earlier piece of the row already, which laying
+// the row out again from this piece would make a second time.
+RYNENGINE_API bool blocksRestart(const TableCellArea* cell);
+RYNENGINE_API void setBlocksRestart(TableCellArea* cell, bool on);
 // Cells of a piece that span rows now in the next piece (the table broke
 // between rows they span) are cut where the piece's last row ends; what
 // of their content goes beyond continues in the next piece's first body
