@@ -371,24 +371,12 @@ RyCompoundRect AbsoluteReferenceArea::getFlowCompoundRect(bool all, const Area* 
     return Floats::cutFloats(*this, RyCompoundRect(getFlowRect()), all, area);
 }
 
-bool AbsoluteReferenceArea::hasAbsoluteFloatArea(const Area* area) const
-{
-    (void)area;
-    return false;
-}
-
 // Placing, closing and re-placing before and after floats: Floats/EdgeFloats.cpp.
 
 void AbsoluteReferenceArea::notifyChildrenOfFloats()
 {
     for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea())
         c->notifyAddFloatReferenceArea();
-}
-
-bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
-{
-    (void)flag;
-    return false;
 }
 
 bool AbsoluteReferenceArea::processPendingFloats(bool all)
