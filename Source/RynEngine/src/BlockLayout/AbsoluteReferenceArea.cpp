@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <set>
+#include "Floats/FullFlowRect.h"
 
 namespace RynEngine {
 
@@ -368,7 +369,7 @@ RyCompoundRect AbsoluteReferenceArea::getFlowCompoundRect(bool all, const Area* 
 {
     // The flow rectangle less the floats placed in this area (nothing to
     // cut, at once, when it has none).
-    return Floats::cutFloats(*this, RyCompoundRect(getFlowRect()), all, area);
+    return Floats::cutFloats(*this, RyCompoundRect(Floats::fullFlowRect(*this)), all, area);
 }
 
 // Placing, closing and re-placing before and after floats: Floats/EdgeFloats.cpp.

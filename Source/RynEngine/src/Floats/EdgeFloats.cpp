@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include "Floats/FullFlowRect.h"
 
 namespace RynEngine {
 
@@ -226,7 +227,7 @@ void forgetFloatRoom(Area& ref)
 // before it are kept apart by the placing itself.
 RyCompoundRect freshFloatShape(const Area& ref)
 {
-    return RyCompoundRect(ref.getFlowRect());
+    return RyCompoundRect(Floats::fullFlowRect(ref));
 }
 
 } // namespace
@@ -358,6 +359,7 @@ void AbsoluteReferenceArea::placeFloatsAgain(std::vector<KwPtr<Area>> saved)
     const RyCompoundRect shape = freshFloatShape(*this);
     for (const KwPtr<Area>& f : saved)
         placeFloat(f.get(), shape);
+    forgetFloatRoom(*this);
 }
 
 void AbsoluteReferenceArea::addFloatArea(Area* fl)
@@ -421,10 +423,10 @@ void AbsoluteReferenceArea::closeFloat(Area* fl)
             fo->setPropertyValue(FPName(KwName(KN_kwr_float_move)), KwValue(KwName("next")));
     }
     setEdgeFloatState(fl, Floats::kFloatClosed);
-    forgetFloatRoom(*this);
     // The after floats close ranks.
     if (p.getBlockSide() == KwName(KN_after))
         placeFloatsAgain(lists_[kPlacedList]);
+    forgetFloatRoom(*this);
     notifyChildrenOfFloats();
 }
 

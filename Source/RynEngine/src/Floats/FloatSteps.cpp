@@ -118,6 +118,22 @@ Area* openFloatArea(const FObject& fo, const FContext& ctx)
     return nullptr;
 }
 
+void openBlockExtent(Area& floatArea, const Area& ref)
+{
+    if (floatArea.getFlag(AreaFlag::BPDIM_SPECIFIED))
+        return;
+    const KwLength room = ref.getBPDim();
+    if (!room.isAuto())
+        floatArea.setBPDim(room);
+}
+
+void keepWhole(Area& floatArea)
+{
+    floatArea.setFlag(AreaFlag::KEEP_TOGETHER, true);
+    for (Area* c = floatArea.getFirstChildArea(); c; c = c->getNextSiblingArea())
+        c->setFlag(AreaFlag::KEEP_TOGETHER, true);
+}
+
 KwLength contentExtent(const Area& flow)
 {
     return KwLength(lengthOrZero(flow.getContentAmount().getOptimum()));
@@ -156,10 +172,11 @@ FloatKind kindOf(const FOFloat& fo, const FContext& ctx)
 
 // The content of a floating float that finds no flow to float in is laid
 // out where it stands, and the run says so once.
-void reportInPlace(FOFloat& fo)
+void reportInPlace(FOFloat& fo, bool side)
 {
     if (auto* tree = kw_cast<FOTree>(fo.getOwnerDocument()))
-        tree->reportUnbuilt(u"fo:float outside a page's flow",
+        tree->reportUnbuilt(side ? u"a side fo:float inside another float"
+                                 : u"a before or after fo:float outside a page's flow",
             u"its content is laid out as plain blocks where it stands");
 }
 
@@ -209,7 +226,7 @@ void FOFloat::format()
     }
     if (kind == FloatKind::Side) {
         if (!Floats::SideFloatSteps::layout(*this, *ctx, pass_))
-            reportInPlace(*this);
+            reportInPlace(*this, true);
         return;
     }
 
@@ -219,7 +236,7 @@ void FOFloat::format()
     const Floats::FloatPlacement first(Floats::readFloatValues(*this, nullptr, nullptr));
     Area* ref = Floats::floatReferenceArea(*anchor, first.getReference());
     if (!kw_cast<NormalFlowReferenceArea>(ref)) {
-        reportInPlace(*this);
+        reportInPlace(*this, false);
         return;
     }
 
@@ -263,6 +280,7 @@ void FOFloat::format()
     const KwLength given = specifiedInlineDimension(*this, ref);
     floatArea->setIPDim(given.isAuto() ? contentRoom(*this, *floatArea, ref->getIPDim()) : given);
     floatArea->setFlag(AreaFlag::IPDIM_SPECIFIED, true);
+    openBlockExtent(*floatArea, *ref);
     // A float that keeps with its anchor holds the anchor's line to what
     // follows it.
     if (first.getMoveKind() == Floats::MoveKind::kKeep) {
@@ -292,6 +310,7 @@ void FOFloat::finishFormat()
     }
     if (!floatArea->getFlag(AreaFlag::BPDIM_SPECIFIED))
         floatArea->setBPDim(contentExtent(*floatArea));
+    keepWhole(*floatArea);
     auto* ref = kw_cast<AbsoluteReferenceArea>(floatArea->getParentArea());
     if (!ref)
         return;

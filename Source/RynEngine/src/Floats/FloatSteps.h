@@ -37,6 +37,14 @@ bool closeUpTo(FContext& ctx, Area& floatArea);
 // The float area made for fo that the current area lies in (or is), or null.
 Area* openFloatArea(const FObject& fo, const FContext& ctx);
 
+// While its content is laid out, a float area of no given height is as
+// tall as its reference area, so that its content does not break.
+void openBlockExtent(Area& floatArea, const Area& ref);
+
+// A float is placed whole: neither it nor the blocks in it break across
+// pages.
+void keepWhole(Area& floatArea);
+
 // The block extent of the content stacked in a flow area.
 KwLength contentExtent(const Area& flow);
 

@@ -129,6 +129,9 @@ bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass)
     const KwLength given = Steps::specifiedInlineDimension(fo, flow);
     floatArea->setIPDim(given.isAuto() ? Steps::contentRoom(fo, *floatArea, flow->getIPDim()) : given);
     floatArea->setFlag(AreaFlag::IPDIM_SPECIFIED, true);
+    // The content is laid out in the whole height of the flow; the finish
+    // sizes the area to it.
+    Steps::openBlockExtent(*floatArea, *flow);
     anchor->setSideFloatAnchorFlag(true);
     if (first.getMoveKind() == MoveKind::kKeep) {
         Area* holder = anchor->getContainingLineArea();
@@ -173,11 +176,23 @@ void finish(FObject& fo, FContext& ctx, Area& floatArea)
         return;
     if (Steps::specifiedInlineDimension(fo, flow).isAuto()) {
         const float widest = widestContent(floatArea);
-        if (widest > 0 && widest < sideLength(floatArea.getIPDim()))
+        if (widest > 0 && widest < sideLength(floatArea.getIPDim())) {
             floatArea.setIPDim(KwLength(widest));
+            // Areas of a given width were placed from the end of the wider
+            // room: they now stand at the start, inside their borders.
+            for (Area* c = floatArea.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+                if (!c->isViewportArea() || !c->getFlag(AreaFlag::IPDIM_SPECIFIED))
+                    continue;
+                c->setPosition(RySide(RY_SIDE_START),
+                    KwLength(sideLength(c->getBorderPlusPadding(RySide(RY_SIDE_START)))));
+                c->setPosition(RySide(RY_SIDE_END), KwLength::getAuto());
+            }
+        }
     }
+    for (Area* c = floatArea.getFirstChildArea(); c; c = c->getNextSiblingArea())
     if (!floatArea.getFlag(AreaFlag::BPDIM_SPECIFIED))
         floatArea.setBPDim(Steps::contentExtent(floatArea));
+    Steps::keepWhole(floatArea);
     const RelativeFloatRecord* rec = getFloatRecord(&floatArea);
     const int32_t stateBefore = rec ? rec->state : kNotPlaced;
     if (RelativeFloatRecord* edit = editFloatRecord(&floatArea))
