@@ -23,17 +23,17 @@ namespace Floats::Steps {
 
 namespace {
 
-float lengthOrZero(KwLength l)
+float floatStepLength(KwLength l)
 {
     return l.isAuto() ? 0.0f : l.getValue();
 }
 
-float spaceOf(const FObject& fo, KwNameEnum name)
+float floatSpaceOf(const FObject& fo, KwNameEnum name)
 {
     const KwValue v = fo.getComputedProperty(FPName(KwName(name)));
     if (v.isNull())
         return 0;
-    return lengthOrZero(RySpace(v, RySpace::SS_PROPERTY).getLength());
+    return floatStepLength(RySpace(v, RySpace::SS_PROPERTY).getLength());
 }
 
 } // namespace
@@ -71,10 +71,10 @@ Area* floatAreaOf(const FObject& fo, const Area& ref, bool relative)
 
 KwLength contentRoom(const FObject& fo, const Area& floatArea, KwLength room)
 {
-    const float taken = spaceOf(fo, KN_space_start) + spaceOf(fo, KN_space_end)
-        + lengthOrZero(floatArea.getBorderPlusPadding(RySide(RY_SIDE_START)))
-        + lengthOrZero(floatArea.getBorderPlusPadding(RySide(RY_SIDE_END)));
-    return KwLength(std::max(0.0f, lengthOrZero(room) - taken));
+    const float taken = floatSpaceOf(fo, KN_space_start) + floatSpaceOf(fo, KN_space_end)
+        + floatStepLength(floatArea.getBorderPlusPadding(RySide(RY_SIDE_START)))
+        + floatStepLength(floatArea.getBorderPlusPadding(RySide(RY_SIDE_END)));
+    return KwLength(std::max(0.0f, floatStepLength(room) - taken));
 }
 
 KwLength specifiedInlineDimension(const FObject& fo, const Area* ref)
@@ -136,7 +136,7 @@ void keepWhole(Area& floatArea)
 
 KwLength contentExtent(const Area& flow)
 {
-    return KwLength(lengthOrZero(flow.getContentAmount().getOptimum()));
+    return KwLength(floatStepLength(flow.getContentAmount().getOptimum()));
 }
 
 } // namespace Floats::Steps

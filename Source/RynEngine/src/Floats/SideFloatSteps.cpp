@@ -18,7 +18,7 @@ namespace RynEngine::Floats::SideFloatSteps {
 
 namespace {
 
-float sideLength(KwLength l)
+float sideFloatLength(KwLength l)
 {
     return l.isAuto() ? 0.0f : l.getValue();
 }
@@ -33,17 +33,17 @@ float widestContent(const Area& area)
         if (c->isLineArea()) {
             float line = 0;
             for (const Area* i = c->getFirstChildArea(); i; i = i->getNextSiblingArea())
-                line += sideLength(i->getIPDim());
+                line += sideFloatLength(i->getIPDim());
             const KwValue indent = c->getTrait(FPName(KN_start_indent));
             if (indent.isLength())
-                line += sideLength(indent.getLengthValue());
+                line += sideFloatLength(indent.getLengthValue());
             widest = std::max(widest, line);
             continue;
         }
         if (c->isViewportArea() && c->getFlag(AreaFlag::IPDIM_SPECIFIED)) {
             widest = std::max(widest,
-                sideLength(c->getIPDim()) + sideLength(c->getBorderPlusPadding(RySide(RY_SIDE_START)))
-                    + sideLength(c->getBorderPlusPadding(RySide(RY_SIDE_END))));
+                sideFloatLength(c->getIPDim()) + sideFloatLength(c->getBorderPlusPadding(RySide(RY_SIDE_START)))
+                    + sideFloatLength(c->getBorderPlusPadding(RySide(RY_SIDE_END))));
             continue;
         }
         widest = std::max(widest, widestContent(*c));
@@ -60,7 +60,7 @@ Area* firstNonAnchor(Area& parent)
     return nullptr;
 }
 
-SideFloatPlacement placementOf(const FObject& fo, const Area& flow, const Area& floatArea)
+SideFloatPlacement sideFloatPlacementOf(const FObject& fo, const Area& flow, const Area& floatArea)
 {
     return FloatPlacement(readFloatValues(fo, &flow, &floatArea)).toSideFloatPlacement();
 }
@@ -140,7 +140,7 @@ bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass)
     if (RelativeFloatRecord* rec = editFloatRecord(floatArea.get())) {
         rec->anchor = KwPtr<KwNode>(anchor);
         rec->state = state;
-        rec->placement = placementOf(fo, *flow, *floatArea);
+        rec->placement = sideFloatPlacementOf(fo, *flow, *floatArea);
     }
     return true;
 }
@@ -149,21 +149,21 @@ void position(const FObject& fo, Area& floatArea, const Area& flow)
 {
     floatArea.setIntrusionAdjustment(0);
     const FloatPlacement p(readFloatValues(fo, &flow, &floatArea));
-    const float room = sideLength(flow.getIPDim());
-    const float width = sideLength(floatArea.getIPDim());
+    const float room = sideFloatLength(flow.getIPDim());
+    const float width = sideFloatLength(floatArea.getIPDim());
     const KwName side = p.getSide();
     if (p.sideFloatMinWrapTest() || side == KwName(KN_center)) {
         floatArea.setPosition(RySide(RY_SIDE_START), KwLength(std::max(0.0f, (room - width) / 2)));
         floatArea.setPosition(RySide(RY_SIDE_END), KwLength::getAuto());
         return;
     }
-    const float offset = sideLength(p.getInlineOffset());
+    const float offset = sideFloatLength(p.getInlineOffset());
     if (side == KwName(KN_end)) {
-        const float adjust = sideLength(floatArea.getIntrusionAdjustment(RySide(RY_SIDE_END)));
+        const float adjust = sideFloatLength(floatArea.getIntrusionAdjustment(RySide(RY_SIDE_END)));
         floatArea.setPosition(RySide(RY_SIDE_START), KwLength::getAuto());
         floatArea.setPosition(RySide(RY_SIDE_END), KwLength(std::max(offset, adjust)));
     } else {
-        const float adjust = sideLength(floatArea.getIntrusionAdjustment(RySide(RY_SIDE_START)));
+        const float adjust = sideFloatLength(floatArea.getIntrusionAdjustment(RySide(RY_SIDE_START)));
         floatArea.setPosition(RySide(RY_SIDE_END), KwLength::getAuto());
         floatArea.setPosition(RySide(RY_SIDE_START), KwLength(std::max(offset, adjust)));
     }
@@ -176,7 +176,7 @@ void finish(FObject& fo, FContext& ctx, Area& floatArea)
         return;
     if (Steps::specifiedInlineDimension(fo, flow).isAuto()) {
         const float widest = widestContent(floatArea);
-        if (widest > 0 && widest < sideLength(floatArea.getIPDim())) {
+        if (widest > 0 && widest < sideFloatLength(floatArea.getIPDim())) {
             floatArea.setIPDim(KwLength(widest));
             // Areas of a given width were placed from the end of the wider
             // room: they now stand at the start, inside their borders.
@@ -184,7 +184,7 @@ void finish(FObject& fo, FContext& ctx, Area& floatArea)
                 if (!c->isViewportArea() || !c->getFlag(AreaFlag::IPDIM_SPECIFIED))
                     continue;
                 c->setPosition(RySide(RY_SIDE_START),
-                    KwLength(sideLength(c->getBorderPlusPadding(RySide(RY_SIDE_START)))));
+                    KwLength(sideFloatLength(c->getBorderPlusPadding(RySide(RY_SIDE_START)))));
                 c->setPosition(RySide(RY_SIDE_END), KwLength::getAuto());
             }
         }
@@ -196,7 +196,7 @@ void finish(FObject& fo, FContext& ctx, Area& floatArea)
     const RelativeFloatRecord* rec = getFloatRecord(&floatArea);
     const int32_t stateBefore = rec ? rec->state : kNotPlaced;
     if (RelativeFloatRecord* edit = editFloatRecord(&floatArea))
-        edit->placement = placementOf(fo, *flow, floatArea);
+        edit->placement = sideFloatPlacementOf(fo, *flow, floatArea);
     position(fo, floatArea, *flow);
     computeSideFloatIntrusion(*flow, true);
     const RelativeFloatRecord* after = getFloatRecord(&floatArea);
