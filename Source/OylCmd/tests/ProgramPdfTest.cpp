@@ -201,7 +201,6 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
         { "fo:external-graphic; the graphic is not drawn", 20 },
         { "fo:instream-foreign-object; the graphic is not drawn", 21 },
         { "fo:character; the character is not drawn", 24 },
-        { "fo:float; its content is laid out as plain blocks where it stands", 35 },
         { "fo:footnote; the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page",
             36 },
         { "text-decoration; the lines are not drawn", 38 },

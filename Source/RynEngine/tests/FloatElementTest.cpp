@@ -1,5 +1,5 @@
 // fo:float as an element of the tree: where it may stand, what it holds, and
-// which floats are reported as not laid out in a float area yet.
+// that reading its values reports nothing missing.
 #include "FOTestSupport.h"
 #include "TestText.h"
 
@@ -88,10 +88,9 @@ TEST(FloatElementTest, AnswersAsAnOutOfLineObject)
         EXPECT_TRUE(fl->getSpecificProperties().contains(KwName::fromRaw(p)));
 }
 
-// Only a float that asks to float is reported as not placed yet: a float of
-// float="none" (the initial value) is laid out where it stands, which is its
-// right layout.
-TEST(FloatElementTest, OnlyFloatingFloatsAreReportedAsNotYetPlaced)
+// Floats of every kind are laid out as floats (or, float="none", in place,
+// which is their right layout): reading their values reports nothing.
+TEST(FloatElementTest, FloatValuesAreNotReportedAsNotYetPlaced)
 {
     const struct {
         const char* attributes;
@@ -99,9 +98,9 @@ TEST(FloatElementTest, OnlyFloatingFloatsAreReportedAsNotYetPlaced)
     } cases[] = {
         { "", 0 },
         { " float='none'", 0 },
-        { " float='start'", 1 },
-        { " float='before'", 1 },
-        { " kwr:float-x='end'", 1 },
+        { " float='start'", 0 },
+        { " float='before'", 0 },
+        { " kwr:float-x='end'", 0 },
         { " kwr:float-y='none'", 0 },
     };
     for (const auto& c : cases) {

@@ -241,3 +241,49 @@ TEST(FloatsEdgeFloats, AtTheEndOfTheAreaFloatsAnchoredTooLateClose)
         EXPECT_TRUE(c.flow.getPlacedFloats().empty());
     }
 }
+
+// A split area hands its closed floats, and every float after the first
+// closed one, to its continuation, in order; there they are placed afresh
+// from the before edge. Only floats that stay take room from the flow.
+TEST(FloatsEdgeFloats, ClosedFloatsMoveOnToTheContinuationInOrder)
+{
+    EdgeCase c;
+    Area* first = c.add(kBeforeMargin10, 400, 250);
+    c.add(kBefore, 400, 250);
+    Area* third = c.add(kBeforeOther, 400, 250);
+    Area* small = c.add(kBeforeEnd, 20, 10);
+    ASSERT_EQ(Floats::kFloatClosed, edgeStateOf(third));
+
+    KwPtr<Area> nextArea = c.tree->createArea(KwName(KN_NormalFlowReferenceArea), nullptr);
+    c.page->appendChild(nextArea.get());
+    auto& next = *kw_cast<AbsoluteReferenceArea>(nextArea.get());
+    next.setIPDim(KwLength(400));
+    next.setBPDim(KwLength(600));
+    c.flowArea->setNextContinued(nextArea.get());
+    nextArea->setPreviousContinued(c.flowArea.get());
+
+    EXPECT_TRUE(c.flow.relayoutFloats(0));
+    ASSERT_EQ(2u, c.flow.getPlacedFloats().size());
+    EXPECT_EQ(first, c.flow.getPlacedFloats()[0].get());
+    ASSERT_EQ(2u, next.getPlacedFloats().size());
+    EXPECT_EQ(third, next.getPlacedFloats()[0].get());
+    EXPECT_EQ(small, next.getPlacedFloats()[1].get());
+    EXPECT_EQ(nextArea.get(), third->getParentArea());
+    EXPECT_EQ(Floats::kFloatOpen, edgeStateOf(third));
+    EXPECT_EQ(Floats::kFloatOpen, edgeStateOf(small));
+    EXPECT_FLOAT_EQ(0, edgePos(third, RY_SIDE_BEFORE));
+    // The narrow one stands below the full-width one it came after.
+    EXPECT_FLOAT_EQ(250, edgePos(small, RY_SIDE_BEFORE));
+    EXPECT_FALSE(c.flow.hasClosedTrailingFloat());
+    EXPECT_TRUE(c.flow.hasAbsoluteFloatArea(nullptr));
+    EXPECT_TRUE(next.hasAbsoluteFloatArea(nullptr));
+    // Nothing is left to move.
+    EXPECT_FALSE(c.flow.relayoutFloats(0));
+
+    // A flow whose only float is closed gives its content the whole room.
+    EdgeCase d;
+    d.add(kBefore, 400, 560);
+    d.add(kBeforeOther, 400, 100);
+    d.flow.closeFloat(d.flow.getPlacedFloats()[0].get());
+    EXPECT_FALSE(d.flow.hasAbsoluteFloatArea(nullptr));
+}

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <set>
+#include "Floats/FullFlowRect.h"
 
 namespace RynEngine {
 
@@ -368,13 +369,7 @@ RyCompoundRect AbsoluteReferenceArea::getFlowCompoundRect(bool all, const Area* 
 {
     // The flow rectangle less the floats placed in this area (nothing to
     // cut, at once, when it has none).
-    return Floats::cutFloats(*this, RyCompoundRect(getFlowRect()), all, area);
-}
-
-bool AbsoluteReferenceArea::hasAbsoluteFloatArea(const Area* area) const
-{
-    (void)area;
-    return false;
+    return Floats::cutFloats(*this, RyCompoundRect(Floats::fullFlowRect(*this)), all, area);
 }
 
 // Placing, closing and re-placing before and after floats: Floats/EdgeFloats.cpp.
@@ -383,12 +378,6 @@ void AbsoluteReferenceArea::notifyChildrenOfFloats()
 {
     for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea())
         c->notifyAddFloatReferenceArea();
-}
-
-bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
-{
-    (void)flag;
-    return false;
 }
 
 bool AbsoluteReferenceArea::processPendingFloats(bool all)

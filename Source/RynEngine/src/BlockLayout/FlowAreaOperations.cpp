@@ -1,6 +1,7 @@
 // The room of a flow reference area, its sizing from the stacked content,
 // the cache of the free space that absolutely placed floats leave, and the
 // re-layout of its content.
+#include <RynEngine/Floats/FlowShape.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
@@ -92,9 +93,13 @@ KwLength FlowReferenceArea::getAmountLimit() const
     if (isAmountLimitGuarded())
         return limit;
     if (hasAbsoluteFloatArea(nullptr)) {
-        // What the floats take at the after edge.
+        // What the floats take at the after edge. The flow rectangle reads
+        // the limit again: without the floats while it is measured here.
+        auto* self = const_cast<FlowReferenceArea*>(this);
+        self->setAmountLimitGuard(true);
         const RyCompoundRect::Rect floats = getCachedFlowIntrusionRect().getOuterRect();
         const RyCompoundRect::Rect flow = getFlowRect();
+        self->setAmountLimitGuard(false);
         const KwLength taken = reachBeyondAfterEdge(floats, flow, getWritingMode());
         limit -= taken;
     }
@@ -116,7 +121,7 @@ bool FlowReferenceArea::hasAbsoluteFloatArea(const Area* area) const
         self->setAmountLimitGuard(true);
         if (AbsoluteReferenceArea::hasAbsoluteFloatArea(nullptr)) {
             self->setFloatCacheState(2);
-            self->setCachedFlowIntrusionRect(Area::getFlowIntrusionRect(nullptr));
+            self->setCachedFlowIntrusionRect(Floats::getFlowIntrusionShape(*this, nullptr));
         } else {
             self->setFloatCacheState(1);
             self->setCachedFlowIntrusionRect(RyCompoundRect(getFlowRect()));
@@ -132,7 +137,7 @@ bool FlowReferenceArea::hasAbsoluteFloatArea(const Area* area) const
 RyCompoundRect FlowReferenceArea::getFlowIntrusionRect(const Area* area) const
 {
     if (hasAbsoluteFloatArea(nullptr) && area)
-        return Area::getFlowIntrusionRect(area);
+        return Floats::getFlowIntrusionShape(*this, area);
     return getCachedFlowIntrusionRect();
 }
 

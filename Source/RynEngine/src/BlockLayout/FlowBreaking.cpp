@@ -197,8 +197,10 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             c = next;
             continue;
         }
+        // A float whose anchor went on with the content goes with it.
         const bool whole = moved || BreakServices::getFloatState(c) >= 3
-            || (fc && fc->isReLayout() && BreakServices::isFloatTakenOver(c));
+            || (fc && fc->isReLayout() && BreakServices::isFloatTakenOver(c))
+            || BreakLayout::isInside(BreakServices::getFloatAnchor(c), partFlow);
         if (whole) {
             KwPtr<KwNode> hold(c);
             removeChild(c);

@@ -53,14 +53,7 @@ struct PropertyRow {
     UnbuiltNote note;
 };
 
-// A float that floats (any float value but none) is not yet placed in a
-// float area; float="none" is laid out where it stands, as it should be.
-constexpr UnbuiltNote kFloating { u"fo:float", u"its content is laid out as plain blocks where it stands" };
-
 constexpr PropertyRow kProperties[] = {
-    { KN_float, Asks::NotNone, kFloating },
-    { KN_kwr_float_x, Asks::NotNone, kFloating },
-    { KN_kwr_float_y, Asks::NotNone, kFloating },
     { KN_text_decoration, Asks::NotNone, { u"text-decoration", u"the lines are not drawn" } },
     { KN_letter_spacing, Asks::NotNormal, { u"letter-spacing", u"letters keep their normal spacing" } },
     { KN_word_spacing, Asks::NotNormal, { u"word-spacing", u"words keep their normal spacing" } },

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include "Floats/FullFlowRect.h"
 
 namespace RynEngine {
 
@@ -214,11 +215,19 @@ float anchorReach(const Area& anchor)
     return edgeLength(anchor.getPosition(RySide(RY_SIDE_BEFORE)));
 }
 
+// A flow keeps the room its floats leave; it is measured again once they
+// change.
+void forgetFloatRoom(Area& ref)
+{
+    if (auto* flow = kw_cast<FlowReferenceArea>(&ref))
+        flow->setFloatCacheState(0);
+}
+
 // The shape a float is placed into: the flow rectangle; the floats placed
 // before it are kept apart by the placing itself.
 RyCompoundRect freshFloatShape(const Area& ref)
 {
-    return RyCompoundRect(ref.getFlowRect());
+    return RyCompoundRect(Floats::fullFlowRect(ref));
 }
 
 } // namespace
@@ -350,6 +359,7 @@ void AbsoluteReferenceArea::placeFloatsAgain(std::vector<KwPtr<Area>> saved)
     const RyCompoundRect shape = freshFloatShape(*this);
     for (const KwPtr<Area>& f : saved)
         placeFloat(f.get(), shape);
+    forgetFloatRoom(*this);
 }
 
 void AbsoluteReferenceArea::addFloatArea(Area* fl)
@@ -375,6 +385,7 @@ void AbsoluteReferenceArea::addFloatArea(Area* fl)
     } else {
         placeFloat(fl, freshFloatShape(*this));
     }
+    forgetFloatRoom(*this);
     if (!isClosedOrDeferred(fl))
         notifyChildrenOfFloats();
 }
@@ -396,6 +407,7 @@ void AbsoluteReferenceArea::removeFloatArea(Area* fl)
     lists_[kAfterList].clear();
     if (fl->getParentArea() == this)
         removeChild(fl);
+    forgetFloatRoom(*this);
 }
 
 void AbsoluteReferenceArea::closeFloat(Area* fl)
@@ -414,6 +426,7 @@ void AbsoluteReferenceArea::closeFloat(Area* fl)
     // The after floats close ranks.
     if (p.getBlockSide() == KwName(KN_after))
         placeFloatsAgain(lists_[kPlacedList]);
+    forgetFloatRoom(*this);
     notifyChildrenOfFloats();
 }
 
@@ -497,11 +510,30 @@ void AbsoluteReferenceArea::closeFloats(bool all)
         context->setRestartArea(restart);
 }
 
+bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
+{
+    (void)flag;
+    // The area was split: its closed floats go on in the continuation.
+    Area* next = getNextContinued();
+    return next && Floats::carryClosedFloats(*this, *next);
+}
+
 void AbsoluteReferenceArea::notifyAddFloatReferenceArea()
 {
     if (!lists_[kPlacedList].empty())
         placeFloatsAgain(lists_[kPlacedList]);
     notifyChildrenOfFloats();
+}
+
+bool AbsoluteReferenceArea::hasAbsoluteFloatArea(const Area* area) const
+{
+    (void)area;
+    // Floats placed at the edges that still stand here take room from the
+    // flow; closed ones move on and take none.
+    for (const KwPtr<Area>& f : lists_[kPlacedList])
+        if (!isClosedOrDeferred(f.get()))
+            return true;
+    return false;
 }
 
 bool AbsoluteReferenceArea::hasOpenLeadingFloat() const
@@ -527,5 +559,32 @@ bool AbsoluteReferenceArea::floatsIntersect(
     }
     return false;
 }
+
+namespace Floats {
+
+bool carryClosedFloats(Area& from, Area& to)
+{
+    auto* source = kw_cast<AbsoluteReferenceArea>(&from);
+    auto* target = kw_cast<AbsoluteReferenceArea>(&to);
+    if (!source || !target || source == target)
+        return false;
+    std::vector<KwPtr<Area>> moving;
+    for (const KwPtr<Area>& f : source->getPlacedFloats()) {
+        if (!moving.empty() || isClosedOrDeferred(f.get()))
+            moving.push_back(f);
+    }
+    if (moving.empty())
+        return false;
+    for (const KwPtr<Area>& f : moving)
+        source->removeFloatArea(f.get());
+    source->notifyAddFloatReferenceArea();
+    for (const KwPtr<Area>& f : moving) {
+        setEdgeFloatState(f.get(), kFloatOpen);
+        target->addFloatArea(f.get());
+    }
+    return true;
+}
+
+} // namespace Floats
 
 } // namespace RynEngine

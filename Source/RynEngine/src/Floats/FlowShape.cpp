@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "Floats/FullFlowRect.h"
 
 namespace RynEngine::Floats {
 
@@ -201,7 +202,7 @@ RyCompoundRect cutFloats(
             shape.excludeRect(noteMarginBox(*n));
     const AxisFrame frame(ref);
     RyCompoundRect inFlow = shape;
-    inFlow.intersectRect(ref.getFlowRect());
+    inFlow.intersectRect(fullFlowRect(ref));
     const FlowShapeRect bounds = inFlow.getOuterRect();
     const float blockExtent = shapeLength(frame.blockAxisVertical() ? bounds.bottom - bounds.top
                                                                       : bounds.right - bounds.left);
@@ -220,7 +221,7 @@ RyCompoundRect cutFloats(
 RyCompoundRect getFloatFreeShape(const AbsoluteReferenceArea& ref, bool flowRequest)
 {
     RyCompoundRect shape = ref.getFlowCompoundRect(flowRequest, nullptr);
-    shape.intersectRect(ref.getFlowRect());
+    shape.intersectRect(fullFlowRect(ref));
     for (const KwPtr<Area>& n : ref.getNoteFloats())
         if (n->getFirstChildArea())
             shape.excludeRect(noteMarginBox(*n));
@@ -230,7 +231,7 @@ RyCompoundRect getFloatFreeShape(const AbsoluteReferenceArea& ref, bool flowRequ
 RyCompoundRect getFlowIntrusionShape(const AbsoluteReferenceArea& ref, const Area* area)
 {
     RyCompoundRect shape = ref.getFlowCompoundRect(true, area);
-    shape.intersectRect(ref.getFlowRect());
+    shape.intersectRect(fullFlowRect(ref));
     return shape;
 }
 
@@ -242,7 +243,7 @@ KwLength distanceFromEdge(const AbsoluteReferenceArea& ref, const Area* area, Ry
 {
     if (!hasRegisteredFloats(ref) && !footnoteBandOf(ref))
         return KwLength(0);
-    return reachBeyondEdge(getFlowIntrusionShape(ref, area).getOuterRect(), ref.getFlowRect(),
+    return reachBeyondEdge(getFlowIntrusionShape(ref, area).getOuterRect(), fullFlowRect(ref),
         relative.toAbsolute(ref.getWritingMode()));
 }
 
@@ -276,7 +277,7 @@ bool hasFlowIntrusion(const AbsoluteReferenceArea& ref, const Area* area)
     if (!hasRegisteredFloats(ref) && !footnoteBandOf(ref))
         return false;
     const RyCompoundRect shape = getFlowIntrusionShape(ref, area);
-    return !(shape.getRects().size() == 1 && shape.getRects().front() == ref.getFlowRect());
+    return !(shape.getRects().size() == 1 && shape.getRects().front() == fullFlowRect(ref));
 }
 
 bool isFlowFullWidth(const AbsoluteReferenceArea& ref)
@@ -287,7 +288,7 @@ bool isFlowFullWidth(const AbsoluteReferenceArea& ref)
     if (shape.getRects().size() != 1)
         return false;
     const FlowShapeRect r = shape.getRects().front();
-    const FlowShapeRect flow = ref.getFlowRect();
+    const FlowShapeRect flow = fullFlowRect(ref);
     const bool vertical = !AxisFrame(ref).blockAxisVertical();
     const KwLength extent = vertical ? r.bottom - r.top : r.right - r.left;
     const KwLength full = vertical ? flow.bottom - flow.top : flow.right - flow.left;

@@ -8,6 +8,7 @@
 #include <KwCommon/KwNameEnum.h>
 
 #include <algorithm>
+#include "Floats/FullFlowRect.h"
 
 namespace RynEngine {
 
@@ -238,7 +239,7 @@ void Area::setIntrusionAdjustment(int32_t noClearFlag)
     bool absFloats = false;
     if (c.flow->hasAbsoluteFloatArea(nullptr)) {
         shape = c.flow->getFlowIntrusionRect(nullptr);
-        absFloats = shape != RyCompoundRect(c.flow->getFlowRect());
+        absFloats = shape != RyCompoundRect(Floats::fullFlowRect(*c.flow));
         if (!absFloats)
             shape = RyCompoundRect();
     }

@@ -10,6 +10,7 @@
 #include <KwCommon/KwNameEnum.h>
 
 #include <algorithm>
+#include "Floats/FullFlowRect.h"
 
 namespace RynEngine::Floats {
 
@@ -103,7 +104,7 @@ RyCompoundRect intrusionShape(const Area& flow)
     if (!flow.hasAbsoluteFloatArea(nullptr))
         return RyCompoundRect();
     RyCompoundRect rect = flow.getFlowIntrusionRect(nullptr);
-    if (rect == RyCompoundRect(flow.getFlowRect()))
+    if (rect == RyCompoundRect(fullFlowRect(flow)))
         return RyCompoundRect();
     return rect.isEmpty() ? RyCompoundRect(Rect()) : rect;
 }

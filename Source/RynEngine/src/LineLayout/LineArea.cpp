@@ -4,6 +4,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/LineLayout/BaselineAlignment.h>
 
 #include "LineOpening.h"
@@ -20,6 +21,15 @@
 namespace RynEngine {
 
 namespace {
+
+// The flow the line stands in holds side floats or floats at its edges.
+bool flowHoldsFloats(const Area& line)
+{
+    const Area* flow = line.getContainingReferenceArea();
+    if (!flow || !flow->isFlowReferenceArea())
+        return false;
+    return Floats::holdsRelativeFloats(*flow) || flow->hasAbsoluteFloatArea(nullptr);
+}
 
 KwName nameOf(const KwValue& v)
 {
@@ -139,10 +149,11 @@ void LineArea::begin()
         LineStacking::shiftInFlow(this, space);
     }
 
-    // A line that anchors a side float is narrowed by the floats beside it
-    // (their intrusion is computed by float placement); an inline
-    // footnote's label width comes with footnotes.
-    if (hasSideFloatAnchor())
+    // A line that anchors a side float, or that stands in a flow holding
+    // floats, is narrowed by the floats beside it (their intrusion is
+    // computed by float placement); an inline footnote's label width comes
+    // with footnotes.
+    if (hasSideFloatAnchor() || flowHoldsFloats(*this))
         setIntrusionAdjustment(0);
 
     LineStacking::addExtentToFlow(this);

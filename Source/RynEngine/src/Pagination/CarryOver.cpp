@@ -482,7 +482,10 @@ bool FOPageSequence::hasFloatToCarry(const Area* flowArea) const
         if (BreakServices::hasClosedTrailingFloat(columns))
             return true;
     const auto* region = ancestorOf<RegionReferenceArea>(flowArea);
-    return region && BreakServices::hasClosedTrailingFloat(region);
+    if (region && BreakServices::hasClosedTrailingFloat(region))
+        return true;
+    // A before or after float of the flow itself that did not fit.
+    return BreakServices::hasClosedTrailingFloat(flowArea);
 }
 
 bool FOPageSequence::moveNotesToNextColumn(Area* from, Area* to)

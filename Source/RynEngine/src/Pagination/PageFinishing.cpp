@@ -8,6 +8,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/BlockLayout/ColumnAreas.h>
+#include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
 
@@ -409,6 +410,7 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
             Area* made = currentNormalFlow(context);
             if (!made || made == current)
                 break;
+            Floats::carryClosedFloats(*current, *made);
             current = made;
         }
         if (carried && !requirement.isMetBy(requirement.counter(context)))

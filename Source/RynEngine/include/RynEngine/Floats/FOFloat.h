@@ -1,13 +1,18 @@
 #pragma once
 
 #include <RynEngine/FOTree/FOElementMembers.h>
+#include <RynEngine/Formatter/FContextSaver.h>
+
+#include <memory>
 
 namespace RynEngine {
 
 // fo:float. Its content is blocks (and neutral elements); a float is refused
-// inside the citation part of a footnote. Until floats are placed in float
-// areas, the content is laid out in place by the formatting loop, which is
-// also the right layout of a float that does not float (float="none").
+// inside the citation part of a footnote. A float that floats is laid out
+// into a float area of its own: before and after floats at an edge of their
+// reference area, side floats beside the lines of their flow. A float that
+// does not float (float="none"), or that finds no flow to float in, is laid
+// out in place.
 class RYNENGINE_API FOFloat : public FObject {
     KW_DECLARE_TYPE(FOFloat, FObject, 0x4A57859Bu)
     RYN_FO_ELEMENT_MEMBERS(FOFloat, FObject, KN_float)
@@ -20,6 +25,21 @@ class RYNENGINE_API FOFloat : public FObject {
     // extension properties): none of them is dropped.
     bool isApplicableProperty(FPName name) const override;
     KwNode* findInvalidParent(KwNode* parent) const override;
+
+    // Entering the element: anchors the float in the flow and opens its
+    // float area, into which the loop then lays the content out; or moves
+    // the loop past a float already laid out; or leaves the content in place.
+    void format() override;
+    // Leaving the element: sizes the float area and places it.
+    void finishFormat() override;
+    void closeNestedPass() override;
+
+private:
+    // The pass the content is laid out in, held from format to finish.
+    std::unique_ptr<FContextSaver> pass_;
+    // Restarts of the flow this float asked for: a float that keeps asking
+    // (its area lost on every replay) stops after two.
+    int32_t restarts_ = 0;
 };
 
 } // namespace RynEngine

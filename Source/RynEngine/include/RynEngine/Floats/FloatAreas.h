@@ -50,6 +50,12 @@ RYNENGINE_API bool hasFloatArea(const FObject& fo);
 // again.
 RYNENGINE_API bool referenceMoved(const Area& floatArea);
 
+// The closed before and after floats of a reference area, with every float
+// placed after the first of them, move on, in order, to another reference
+// area (the continuation on the next page) and are placed there afresh.
+// True when any moved.
+RYNENGINE_API bool carryClosedFloats(Area& from, Area& to);
+
 } // namespace Floats
 
 } // namespace RynEngine

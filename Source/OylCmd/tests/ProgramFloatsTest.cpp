@@ -1,0 +1,153 @@
+// Floats in the written PDF, measured from outside: a report with side
+// figure boxes (float start), pull quotes (float end), a figure list at the
+// top of a page (float before) and a paragraph that clears the start side.
+#include "ProgramRunner.h"
+
+#include <FopConfig.h>
+#include <PdfLayout.h>
+#include <QpdfCheck.h>
+#include <ToolRun.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace RynCommand {
+namespace {
+
+class ProgramFloatsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("KWFS10_FONT_CONFIGFILE", OYL_LAYOUT_FONT_CONFIG, 1);
+        if (!haveTool("qpdf") || !haveTool("pdftotext") || !haveTool("pdfinfo"))
+            GTEST_SKIP() << "qpdf and poppler-utils are needed (tools/install-deps)";
+    }
+    ScratchDir dir;
+};
+
+// The A4 pages of the report have 72pt margins: the body runs from 72 to
+// 523 across and from 72 down.
+constexpr double kBodyStart = 72;
+constexpr double kBodyEnd = 523;
+// Side figures: 120pt wide with 4pt padding and a 1pt border; pull quotes
+// 100pt wide with 3pt padding and a 1pt border.
+constexpr double kFigureEdge = kBodyStart + 120 + 2 * 4 + 2 * 1;
+constexpr double kQuoteEdge = kBodyEnd - (100 + 2 * 3 + 2 * 1);
+
+// The word stands (partly) at the height of the other one.
+bool onLineOf(const PdfWord& w, const PdfWord& of)
+{
+    return w.yMax > of.yMin + 1 && w.yMin < of.yMax - 1;
+}
+
+// The words of the pages and how often each stands there; the fi and fl
+// ligatures FOP sets count as their letters.
+std::map<std::string, int> wordCounts(const std::vector<std::vector<PdfWord>>& pages)
+{
+    std::map<std::string, int> counts;
+    for (const auto& page : pages)
+        for (const PdfWord& w : page) {
+            std::string text = w.text;
+            for (const auto& [ligature, letters] : { std::pair<std::string, std::string> { "\xEF\xAC\x81", "fi" },
+                     std::pair<std::string, std::string> { "\xEF\xAC\x82", "fl" } })
+                for (size_t at = text.find(ligature); at != std::string::npos; at = text.find(ligature))
+                    text.replace(at, ligature.size(), letters);
+            ++counts[text];
+        }
+    return counts;
+}
+
+TEST_F(ProgramFloatsTest, AReportPlacesItsFiguresQuotesAndTopFigure)
+{
+    const std::string input = OYL_CMD_TEST_DATA "/floats-report.fo";
+    const std::string out = dir / "report.pdf";
+    const ProgramResult p = runProgram({ "-d", input, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.err.find("Not yet supported"), std::string::npos) << p.err;
+    const QpdfCheckResult check = qpdfCheck(readFile(out), "floats-report");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+
+    const auto pages = pdfWordBoxes(out);
+    EXPECT_GE(pages.size(), 4u);
+    EXPECT_LE(pages.size(), 5u);
+    // Every paragraph and every float once.
+    const std::map<std::string, int> counts = wordCounts(pages);
+    EXPECT_EQ(counts.at("Paragraph"), 18);
+    EXPECT_EQ(counts.at("Figure"), 4);
+    EXPECT_EQ(counts.at("Pull"), 3);
+    EXPECT_EQ(counts.at("Table"), 1);
+    EXPECT_EQ(counts.at("Cleared"), 1);
+
+    size_t figures = 0, quotes = 0;
+    bool topFigureSeen = false;
+    for (size_t page = 0; page < pages.size(); ++page) {
+        const std::vector<PdfWord>& words = pages[page];
+        for (const PdfWord& w : words) {
+            SCOPED_TRACE("page " + std::to_string(page + 1) + ", " + w.text + " at "
+                + std::to_string(w.xMin) + ", " + std::to_string(w.yMin));
+            if (w.text == "Figure") {
+                // The box stands at the start edge; the text of its line
+                // starts past its end edge.
+                ++figures;
+                EXPECT_NEAR(w.xMin, kBodyStart + 5, 1);
+                double firstBeside = kBodyEnd;
+                for (const PdfWord& o : words)
+                    if (onLineOf(o, w) && o.xMin > w.xMax + 40)
+                        firstBeside = std::min(firstBeside, o.xMin);
+                EXPECT_GE(firstBeside, kFigureEdge - 0.5);
+                EXPECT_LE(firstBeside, kFigureEdge + 20);
+            } else if (w.text == "Pull") {
+                // The quote stands at the end edge; the text of its line
+                // ends before its start edge.
+                ++quotes;
+                EXPECT_NEAR(w.xMin, kQuoteEdge + 4, 1);
+                for (const PdfWord& o : words) {
+                    if (onLineOf(o, w) && o.xMax < w.xMin) {
+                        EXPECT_LE(o.xMax, kQuoteEdge + 0.5) << o.text;
+                    }
+                }
+            } else if (w.text == "Table") {
+                // The before float stands above everything else of its page.
+                topFigureSeen = true;
+                EXPECT_NEAR(w.yMin, kBodyStart + 5, 2);
+                for (const PdfWord& o : words) {
+                    EXPECT_GE(o.yMin, w.yMin - 0.5) << o.text;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(figures, 4u);
+    EXPECT_EQ(quotes, 3u);
+    EXPECT_TRUE(topFigureSeen);
+
+    // The cleared paragraph starts below the last line of the tall figure
+    // (or on a later page).
+    std::pair<size_t, double> captionEnd { 0, 0 }, cleared { 0, 0 };
+    for (size_t page = 0; page < pages.size(); ++page)
+        for (const PdfWord& w : pages[page]) {
+            if (w.text == "box." && w.xMax < kFigureEdge)
+                captionEnd = std::max(captionEnd, std::make_pair(page, w.yMax));
+            if (w.text == "Cleared")
+                cleared = { page, w.yMin };
+        }
+    EXPECT_GT(cleared, captionEnd);
+
+    // Apache FOP sets the same words on as many pages (it draws the pull
+    // quotes at the start side and the top figure in place).
+    if (!haveTool("fop"))
+        GTEST_SKIP() << "fop is not installed: no comparison";
+    writeFopConfig(dir / "fop.xconf", std::string(OYL_LAYOUT_DIR) + "/../fonts");
+    const std::string theirs = dir / "fop.pdf";
+    runTool("fop", "-c '" + std::string(dir / "fop.xconf") + "' -fo '" + input + "' -pdf '" + theirs + "'");
+    const auto fopPages = pdfWordBoxes(theirs);
+    EXPECT_EQ(fopPages.size(), pages.size());
+    EXPECT_EQ(wordCounts(fopPages), counts);
+}
+
+} // namespace
+} // namespace RynCommand

@@ -1,0 +1,219 @@
+#include "Floats/SideFloatSteps.h"
+#include "Floats/FloatSteps.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Floats/FloatAreas.h>
+#include <RynEngine/Floats/FloatPlacement.h>
+#include <RynEngine/Floats/SideFloat.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Formatter/FContextSaver.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <algorithm>
+
+namespace RynEngine::Floats::SideFloatSteps {
+
+namespace {
+
+float sideFloatLength(KwLength l)
+{
+    return l.isAuto() ? 0.0f : l.getValue();
+}
+
+// The widest content of a float laid out at the full room: the widest
+// line (the sum of its inline areas) and the widest area of a given width
+// (a block container, a table), each with its borders and padding.
+float widestContent(const Area& area)
+{
+    float widest = 0;
+    for (const Area* c = area.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (c->isLineArea()) {
+            float line = 0;
+            for (const Area* i = c->getFirstChildArea(); i; i = i->getNextSiblingArea())
+                line += sideFloatLength(i->getIPDim());
+            const KwValue indent = c->getTrait(FPName(KN_start_indent));
+            if (indent.isLength())
+                line += sideFloatLength(indent.getLengthValue());
+            widest = std::max(widest, line);
+            continue;
+        }
+        if (c->isViewportArea() && c->getFlag(AreaFlag::IPDIM_SPECIFIED)) {
+            widest = std::max(widest,
+                sideFloatLength(c->getIPDim()) + sideFloatLength(c->getBorderPlusPadding(RySide(RY_SIDE_START)))
+                    + sideFloatLength(c->getBorderPlusPadding(RySide(RY_SIDE_END))));
+            continue;
+        }
+        widest = std::max(widest, widestContent(*c));
+    }
+    return widest;
+}
+
+// The first child of parent that is not an inline anchor.
+Area* firstNonAnchor(Area& parent)
+{
+    for (Area* c = parent.getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (!kw_cast<InlineAnchorArea>(c))
+            return c;
+    return nullptr;
+}
+
+SideFloatPlacement sideFloatPlacementOf(const FObject& fo, const Area& flow, const Area& floatArea)
+{
+    return FloatPlacement(readFloatValues(fo, &flow, &floatArea)).toSideFloatPlacement();
+}
+
+} // namespace
+
+bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass)
+{
+    Area* flow = ctx.getCurrentFlowReferenceArea();
+    if (!kw_cast<FlowReferenceArea>(flow) || kw_cast<FloatReferenceArea>(flow))
+        return false;
+    Area* anchor = Steps::makeAnchor(fo, ctx);
+    if (!anchor)
+        return false;
+    const FloatPlacement first(readFloatValues(fo, flow, nullptr));
+    // The float stands beside the whole line: its anchor goes to the front
+    // of the line, behind the anchors of earlier floats there.
+    if (anchor->isInline() && first.getSide() != KwName(KN_center)) {
+        Area* parent = anchor->getParentArea();
+        Area* at = parent ? firstNonAnchor(*parent) : nullptr;
+        if (at && at != anchor && !anchor->isPrecedingOf(at)) {
+            KwPtr<Area> hold(anchor);
+            parent->removeChild(anchor);
+            parent->insertBefore(anchor, at);
+        }
+    }
+
+    // A float laid out before in this flow (the layout is replayed) keeps
+    // its block position and a held or centred state; its old area goes.
+    int32_t state = first.getMoveKind() == MoveKind::kNext && !ctx.isReLayout() ? kMovesOn : kNotPlaced;
+    KwLength before(0);
+    if (Area* old = Steps::floatAreaOf(fo, *flow, true)) {
+        const RelativeFloatRecord* rec = getFloatRecord(old);
+        if (rec && (rec->state == kAboveAnchor || rec->state == kCentredOnPage)) {
+            state = rec->state;
+            before = old->getPosition(RySide(RY_SIDE_BEFORE));
+        }
+        KwPtr<Area> hold(old);
+        flow->removeChild(old);
+    } else if (hasFloatArea(fo)) {
+        // Its area stands in another part of the flow.
+        if (Area* parent = anchor->getParentArea())
+            parent->removeChild(anchor);
+        ctx.setCurrentNode(&fo, true);
+        return true;
+    }
+
+    pass = std::make_unique<FContextSaver>(&ctx, true);
+    if (ctx.getCurrentLineArea())
+        pass->leaveOuterLine();
+    KwPtr<Area> floatArea = fo.createArea(KwName(KN_RelativeFloatArea), nullptr);
+    if (!floatArea) {
+        pass->restore();
+        pass.reset();
+        return false;
+    }
+    insertBeforeNormalContent(*floatArea, *flow);
+    noteFloatAreaMade(*floatArea, nullptr);
+    floatArea->setPosition(RySide(RY_SIDE_START), KwLength(0));
+    floatArea->setPosition(RySide(RY_SIDE_END), KwLength::getAuto());
+    floatArea->setPosition(RySide(RY_SIDE_BEFORE), before.isAuto() ? KwLength(0) : before);
+    floatArea->setPosition(RySide(RY_SIDE_AFTER), KwLength::getAuto());
+    // Side floats are drawn over the flow.
+    floatArea->setTrait(FPName(KN_z_index), KwValue(int32_t(1)));
+    ctx.pushArea(floatArea.get());
+    const KwLength given = Steps::specifiedInlineDimension(fo, flow);
+    floatArea->setIPDim(given.isAuto() ? Steps::contentRoom(fo, *floatArea, flow->getIPDim()) : given);
+    floatArea->setFlag(AreaFlag::IPDIM_SPECIFIED, true);
+    // The content is laid out in the whole height of the flow; the finish
+    // sizes the area to it.
+    Steps::openBlockExtent(*floatArea, *flow);
+    anchor->setSideFloatAnchorFlag(true);
+    if (first.getMoveKind() == MoveKind::kKeep) {
+        Area* holder = anchor->getContainingLineArea();
+        (holder ? holder : anchor)->setTrait(FPName(KN_keep_with_next), KwValue(KwName(KN_always)));
+    }
+    if (RelativeFloatRecord* rec = editFloatRecord(floatArea.get())) {
+        rec->anchor = KwPtr<KwNode>(anchor);
+        rec->state = state;
+        rec->placement = sideFloatPlacementOf(fo, *flow, *floatArea);
+    }
+    return true;
+}
+
+void position(const FObject& fo, Area& floatArea, const Area& flow)
+{
+    floatArea.setIntrusionAdjustment(0);
+    const FloatPlacement p(readFloatValues(fo, &flow, &floatArea));
+    const float room = sideFloatLength(flow.getIPDim());
+    const float width = sideFloatLength(floatArea.getIPDim());
+    const KwName side = p.getSide();
+    if (p.sideFloatMinWrapTest() || side == KwName(KN_center)) {
+        floatArea.setPosition(RySide(RY_SIDE_START), KwLength(std::max(0.0f, (room - width) / 2)));
+        floatArea.setPosition(RySide(RY_SIDE_END), KwLength::getAuto());
+        return;
+    }
+    const float offset = sideFloatLength(p.getInlineOffset());
+    if (side == KwName(KN_end)) {
+        const float adjust = sideFloatLength(floatArea.getIntrusionAdjustment(RySide(RY_SIDE_END)));
+        floatArea.setPosition(RySide(RY_SIDE_START), KwLength::getAuto());
+        floatArea.setPosition(RySide(RY_SIDE_END), KwLength(std::max(offset, adjust)));
+    } else {
+        const float adjust = sideFloatLength(floatArea.getIntrusionAdjustment(RySide(RY_SIDE_START)));
+        floatArea.setPosition(RySide(RY_SIDE_END), KwLength::getAuto());
+        floatArea.setPosition(RySide(RY_SIDE_START), KwLength(std::max(offset, adjust)));
+    }
+}
+
+void finish(FObject& fo, FContext& ctx, Area& floatArea)
+{
+    Area* flow = floatArea.getParentArea();
+    if (!flow)
+        return;
+    if (Steps::specifiedInlineDimension(fo, flow).isAuto()) {
+        const float widest = widestContent(floatArea);
+        if (widest > 0 && widest < sideFloatLength(floatArea.getIPDim())) {
+            floatArea.setIPDim(KwLength(widest));
+            // Areas of a given width were placed from the end of the wider
+            // room: they now stand at the start, inside their borders.
+            for (Area* c = floatArea.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+                if (!c->isViewportArea() || !c->getFlag(AreaFlag::IPDIM_SPECIFIED))
+                    continue;
+                c->setPosition(RySide(RY_SIDE_START),
+                    KwLength(sideFloatLength(c->getBorderPlusPadding(RySide(RY_SIDE_START)))));
+                c->setPosition(RySide(RY_SIDE_END), KwLength::getAuto());
+            }
+        }
+    }
+    for (Area* c = floatArea.getFirstChildArea(); c; c = c->getNextSiblingArea())
+    if (!floatArea.getFlag(AreaFlag::BPDIM_SPECIFIED))
+        floatArea.setBPDim(Steps::contentExtent(floatArea));
+    Steps::keepWhole(floatArea);
+    const RelativeFloatRecord* rec = getFloatRecord(&floatArea);
+    const int32_t stateBefore = rec ? rec->state : kNotPlaced;
+    if (RelativeFloatRecord* edit = editFloatRecord(&floatArea))
+        edit->placement = sideFloatPlacementOf(fo, *flow, floatArea);
+    position(fo, floatArea, *flow);
+    computeSideFloatIntrusion(*flow, true);
+    const RelativeFloatRecord* after = getFloatRecord(&floatArea);
+    const Area* anchor = after ? kw_cast<const Area>(after->anchor.get()) : nullptr;
+    // The line holding the anchor makes room beside the float at once.
+    if (anchor && anchor->isInline()) {
+        if (Area* line = anchor->getContainingLineArea())
+            line->setIntrusionAdjustment(0);
+    }
+    // A float that its flow holds above its anchor, or centres, changes the
+    // room of what was laid out before it: the flow is laid out again.
+    const int32_t stateAfter = after ? after->state : kNotPlaced;
+    if (stateBefore == kNotPlaced && (stateAfter == kAboveAnchor || stateAfter == kCentredOnPage)) {
+        if (auto* f = kw_cast<FlowReferenceArea>(flow))
+            f->setReflowMark(false);
+        ctx.checkReflow(flow);
+    }
+}
+
+} // namespace RynEngine::Floats::SideFloatSteps

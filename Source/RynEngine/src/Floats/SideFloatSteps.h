@@ -1,0 +1,36 @@
+#pragma once
+
+// Side floats of documents: a float whose inline side is start, end or
+// centre and whose block side is none stands beside its anchor's lines in
+// the flow, and the lines of the flow run around it.
+
+#include <RynEngine/AreaTree/Area.h>
+
+#include <memory>
+
+namespace RynEngine {
+
+class FContext;
+class FContextSaver;
+class FObject;
+
+namespace Floats::SideFloatSteps {
+
+// Anchors the float at the front of its line and opens its float area in
+// the current flow, with the pass its content is laid out in; or moves the
+// loop past a float whose area stands elsewhere. False: there is no flow to
+// float in (the content is laid out in place).
+bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass);
+
+// The float area is closed: it is sized to its content, given its inline
+// place and block position, and the lines around it make room.
+void finish(FObject& fo, FContext& ctx, Area& floatArea);
+
+// Sets the inline position of the float area in its flow: its inline
+// offset from its side, beyond the room earlier floats take there, or
+// centred when the room beside it is below its minimum wrap.
+void position(const FObject& fo, Area& floatArea, const Area& flow);
+
+} // namespace Floats::SideFloatSteps
+
+} // namespace RynEngine
