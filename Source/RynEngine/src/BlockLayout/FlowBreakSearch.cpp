@@ -4,6 +4,7 @@
 // "always", or leaves the content to overflow, when nothing better exists.
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
+#include "Columns/SpanLookups.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
@@ -483,8 +484,7 @@ bool hasForcedContainerPiece(const Area* flow)
         if (!c->isMultiColumnViewportArea() || c->isFirst()
             || c->getPreviousContinued() != c->getPreviousSiblingArea())
             continue;
-        const KwName kind = breakKindOf(c);
-        if (kind == KN_page || kind == KN_even_page || kind == KN_odd_page)
+        if (Columns::isPageBreak(breakKindOf(c)))
             return true;
     }
     return false;
@@ -500,8 +500,7 @@ bool hasPageBreakInColumn(const Area* flow)
         || !kw_cast<const MultiColumnReferenceArea>(column->getParentArea()))
         return false;
     auto isPageBreak = [](const KwValue& v) {
-        const KwName n = v.isName() ? KwName(v.getNameValue()) : KwName(KN_auto);
-        return n == KN_page || n == KN_even_page || n == KN_odd_page;
+        return v.isName() && Columns::isPageBreak(KwName(v.getNameValue()));
     };
     const Area* previous = nullptr;
     for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
@@ -755,8 +754,7 @@ bool BreakSearch::walk(Area*& result)
                 && h->getPreviousContinued() == h->getPreviousSiblingArea()) {
                 // The piece goes on on the next page, of the parity that a
                 // page break inside the container asked for.
-                const KwName kind = breakKindOf(h);
-                if (kind == KN_page || kind == KN_even_page || kind == KN_odd_page)
+                if (const KwName kind = breakKindOf(h); Columns::isPageBreak(kind))
                     breakKind_ = kind;
                 result = h;
                 return true;

@@ -17,6 +17,7 @@
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include "Pagination/MultiColumnManager.h"
+#include "Columns/SpanLookups.h"
 
 #include <climits>
 #include <cmath>
@@ -91,11 +92,6 @@ void placeColumn(Area* column, KwLength width, KwLength gap)
     const int32_t n = column->getColumnNumber();
     column->setPosition(RySide(RY_SIDE_START),
                         KwLength::fromPoints((width.getValue() + gap.getValue()) * float(n - 1)));
-}
-
-bool isPageBreakValue(KwName v)
-{
-    return v == KN_page || v == KN_even_page || v == KN_odd_page;
 }
 
 void markUnfinished(Area* area)
@@ -267,7 +263,7 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
         if (n > count && inFlow)
             return true;
         return pageCuts && n > 1 && c->getColumnSpan() == 0
-            && isPageBreakValue(getFirstFlowBreakKind(c));
+            && Columns::isPageBreak(getFirstFlowBreakKind(c));
     };
     Area* excess = nullptr;
     Area* lastColumn = column;
@@ -312,14 +308,14 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
                 m->relayoutFloats(0);
             viewport->finish();
             KwPtr<Area> nextViewport = viewport->splitArea(nextMulti.get());
-            if (nextViewport && isPageBreakValue(pieceBreak)) {
+            if (nextViewport && Columns::isPageBreak(pieceBreak)) {
                 // A piece that a page break ended is as tall as its own
                 // columns (its copy keeps the room to share out the rest).
                 multi->finish();
                 viewport->finish();
             }
             if (nextViewport) {
-                if (auto* v = kw_cast<BlockViewportArea>(nextViewport.get()); v && isPageBreakValue(pieceBreak))
+                if (auto* v = kw_cast<BlockViewportArea>(nextViewport.get()); v && Columns::isPageBreak(pieceBreak))
                     v->setBreakKind(pieceBreak);
                 if (Area* reference = nextViewport->getContainingReferenceArea()) {
                     if (Area* first = reference->getFirstChildNormalArea())

@@ -10,6 +10,8 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "Columns/SpanLookups.h"
+
 #include <algorithm>
 
 namespace RynEngine {
@@ -25,7 +27,7 @@ KwLength pieceBeforeOf(const Area* area)
     return before.isAuto() ? KwLength(0) : before;
 }
 
-bool passesRoom(KwLength extent, KwLength room)
+bool piecePassesRoom(KwLength extent, KwLength room)
 {
     return !room.isAuto() && extent.getValue() > room.getValue() + kPieceTolerance;
 }
@@ -37,11 +39,6 @@ struct PieceStart {
     KwName kind;
     KwLength shift;
 };
-
-bool isPiecePageBreak(KwName v)
-{
-    return v == KN_page || v == KN_even_page || v == KN_odd_page;
-}
 
 void markPieceUnfinished(Area* area)
 {
@@ -87,7 +84,7 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
         const int32_t count = std::max<int32_t>(count_, 1);
         extent = extent / float(count) + first->getFontSize() * (count > 1 ? 2.0f : 0.0f);
     }
-    if (!passesRoom(top + extent, room))
+    if (!piecePassesRoom(top + extent, room))
         return;
     for (ColumnReferenceArea* c = first; c; c = getNextColumnReferenceArea(c)) {
         c->setPosition(RySide(KN_before), KwLength(0));
@@ -133,7 +130,7 @@ bool MultiColumnManager::cutIntoPagePieces()
         if (!column || column->getColumnSpan() != 0 || column->getColumnNumber() <= 1)
             return KwName(KN_auto);
         const KwName met = getFirstFlowBreakKind(part);
-        return isPiecePageBreak(met) ? met : KwName(KN_auto);
+        return Columns::isPageBreak(met) ? met : KwName(KN_auto);
     };
     const int32_t count = std::max<int32_t>(multi->getColumnCount(), 1);
     KwLength room = viewport->getAmountLimit();
@@ -159,14 +156,14 @@ bool MultiColumnManager::cutIntoPagePieces()
             room = pageRoom;
         }
         const KwLength top = pieceBeforeOf(rowStart) - offset;
-        if (cuttable && passesRoom(rowBottom - offset, room) && top.getValue() > kPieceTolerance) {
+        if (cuttable && piecePassesRoom(rowBottom - offset, room) && top.getValue() > kPieceTolerance) {
             starts.push_back(PieceStart{rowStart, KwName(KN_page), pieceBeforeOf(rowStart)});
             offset = pieceBeforeOf(rowStart);
             room = pageRoom;
         }
         // The last row, still open, goes on from page to page as one run
         // of columns when it is taller than its page.
-        return lastRow || (!rowSpills && !passesRoom(rowBottom - offset, room));
+        return lastRow || (!rowSpills && !piecePassesRoom(rowBottom - offset, room));
     };
     for (Area* c = multi->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         auto* column = kw_cast<ColumnReferenceArea>(c);

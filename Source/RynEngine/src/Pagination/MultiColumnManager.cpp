@@ -24,11 +24,6 @@ namespace {
 // Layout's tolerance: 0.001 mm in points.
 constexpr float kManagerTolerance = 0.001f * 72.0f / 25.4f;
 
-bool isManagerPageBreak(KwName v)
-{
-    return v == KN_page || v == KN_even_page || v == KN_odd_page;
-}
-
 bool isManagerParity(KwName v)
 {
     return v == KN_even_page || v == KN_odd_page;
@@ -174,7 +169,7 @@ void MultiColumnManager::switchRow(Area* flow, int32_t span, KwName breakAfter, 
     // its pieces when its content ends.
     const bool contentAbove = hasContent || column->getPreviousSiblingArea() != nullptr;
     KwName pageBreak(KN_auto);
-    if (contentAbove && (isManagerPageBreak(breakAfter) || isManagerPageBreak(breakBefore))) {
+    if (contentAbove && (Columns::isPageBreak(breakAfter) || Columns::isPageBreak(breakBefore))) {
         if (pageCutsPossible()) {
             pageBreak = isManagerParity(breakBefore) ? breakBefore
                 : isManagerParity(breakAfter)        ? breakAfter
