@@ -175,17 +175,18 @@ void MultiColumnManager::switchRow(Area* flow, int32_t span, KwName breakAfter, 
                 : isManagerParity(breakAfter)        ? breakAfter
                                                      : KwName(KN_page);
         } else if (auto* tree = kw_cast<FOTree>(owner->getOwnerDocument())) {
-            // Nested in another reference area the element is not carried
-            // on from page to page here: the next part follows right below
-            // the row, as after a column break, and that is said once.
-            tree->reportUnbuilt(u"a page break around a span=\"all\" block in a nested multi-column fo:block-container",
+            // Of fixed height, or nested in another reference area, the
+            // element is not carried on from page to page here: the next
+            // part follows right below the row, as after a column break,
+            // and that is said once.
+            tree->reportUnbuilt(u"a page break around a span=\"all\" block in a multi-column fo:block-container of fixed height or nested in another reference area",
                                 u"the block follows right below the columns above it, as after a column break");
         }
     }
-    if (hasContent)
+    if (hasContent) {
         moveRowToNewPiece(column);
-    if (hasContent)
         reflowFlowReferenceArea(column, false, balance, !balance, nullptr, false, INT_MAX);
+    }
 
     // The row's last column: the content continues from column to column.
     ColumnReferenceArea* last = column;
