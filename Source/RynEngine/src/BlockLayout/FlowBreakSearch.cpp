@@ -4,6 +4,7 @@
 // "always", or leaves the content to overflow, when nothing better exists.
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
+#include "Columns/SpanLookups.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
@@ -122,6 +123,7 @@ private:
     bool roomFirstColumn_ = false;
     bool holdBreaks_ = false;
     bool blocked_ = false;
+    bool pageBreakInside_ = false; // a container column holds a page break
     bool hasRelFloat_ = false;
     bool sideStart_ = false;
     bool sideEnd_ = false;
@@ -326,6 +328,10 @@ BreakSearch::Next BreakSearch::forcedBreakAtNext(Area*& result)
 
     KwName held(KN_auto);
     if (auto* b = kw_cast<BlockViewportArea>(last_)) {
+        // A multi-column container makes the page breaks of its own content
+        // itself: it is cut into pieces, one a page, when its content ends.
+        if (b->isMultiColumnViewportArea() && isWithin(nextFO_, b->getGeneratedBy(), nullptr))
+            return Next::Walk;
         KwPtr<Area> part = BreakServices::breakBlockViewport(b, nextFO_, false, withFloats_,
                                                              balancing_, noEarlyExit_, 1);
         if (part) {
@@ -449,10 +455,76 @@ void BreakSearch::resetForRestart()
     columnPosition();
 }
 
+// Whether the area is a multi-column container right in the page's flow
+// whose content is still being laid out: it cuts itself into pieces, one a
+// page, when its content ends, so the page waits for it instead of moving
+// it whole to the next page. A container that keeps together moves whole.
+bool isOpenMultiColumnContainer(const Area* area)
+{
+    const auto* v = kw_cast<const BlockViewportArea>(area);
+    if (!v || !v->isMultiColumnViewportArea() || !v->isFirst() || v->getNextContinued()
+        || v->getFlag(AreaFlag::BPDIM_SPECIFIED) || !kw_cast<NormalFlowReferenceArea>(v->getParentArea()))
+        return false;
+    const RyKeep keep(v->getTrait(FPName(KN_keep_together)));
+    if (keep.withinColumn != INT_MIN || keep.withinPage != INT_MIN)
+        return false;
+    FContext* fc = v->getFContext();
+    for (const Area* a = fc ? fc->getCurrentArea() : nullptr; a; a = a->getParentArea())
+        if (a == v)
+            return true;
+    return false;
+}
+
+// Whether a piece of a multi-column container that a page break inside it
+// started follows the piece before it in the flow: the page ends there even
+// when everything would fit.
+bool hasForcedContainerPiece(const Area* flow)
+{
+    for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!c->isMultiColumnViewportArea() || c->isFirst()
+            || c->getPreviousContinued() != c->getPreviousSiblingArea())
+            continue;
+        if (Columns::isPageBreak(breakKindOf(c)))
+            return true;
+    }
+    return false;
+}
+
+// Whether a block of a multi-column container's column asks for a page
+// break before it or after the block before it: the column ends there even
+// when everything would fit, and the next piece starts on a new page.
+bool hasPageBreakInColumn(const Area* flow)
+{
+    const Area* column = flow->getParentArea();
+    if (!isPlainFlow(flow) || !kw_cast<const ColumnReferenceArea>(column)
+        || !kw_cast<const MultiColumnReferenceArea>(column->getParentArea()))
+        return false;
+    auto isPageBreak = [](const KwValue& v) {
+        return v.isName() && Columns::isPageBreak(KwName(v.getNameValue()));
+    };
+    const Area* previous = nullptr;
+    for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!c->isNormalArea())
+            continue;
+        if (previous && c->isFirst()
+            && (isPageBreak(c->getTrait(FPName(KN_break_before)))
+                || (previous->isLast() && isPageBreak(previous->getTrait(FPName(KN_break_after))))))
+            return true;
+        previous = c;
+    }
+    return false;
+}
+
 BreakSearch::Next BreakSearch::wholeContentFits(Area*& result)
 {
     if (forcedOverflow_ || rotatedOverflow_)
         return Next::Balance;
+    if (isPageFlow_ && hasForcedContainerPiece(r_))
+        return Next::Balance;
+    if (!checkAll_ && hasPageBreakInColumn(r_)) {
+        pageBreakInside_ = true;
+        return Next::Balance;
+    }
     if (!(content_.getLength() - limit_ - iNext_).isAlmostZeroOrNegative(kTolerance))
         return Next::Balance;
     if (checkAll_) {
@@ -505,6 +577,8 @@ BreakSearch::Next BreakSearch::balancingPreCheck(Area*& result)
         return Next::NestedRoom;
     if (balancing_)
         return Next::Walk; // to the early exit
+    if (pageBreakInside_)
+        return Next::Walk;
     Area* parent = r_->getParentArea();
     if (forcedOverflow_ || rotatedOverflow_ || !kw_cast<ColumnReferenceArea>(parent)
         || colCount_ <= 1 || !(colNum_ < colCount_ || sideStart_ || sideEnd_))
@@ -549,7 +623,7 @@ BreakSearch::Next BreakSearch::balancingPreCheck(Area*& result)
 // the limit: more content will follow before a break is due.
 bool BreakSearch::earlyExit()
 {
-    if (!last_ || checkAll_ || forcedOverflow_ || blocked_)
+    if (!last_ || checkAll_ || forcedOverflow_ || blocked_ || pageBreakInside_)
         return false;
     NormalAreaWalker w(r_->getLastChildNormalArea(), NormalAreaWalker::StopAfter);
     while (w.area && w.stop != NormalAreaWalker::StopBefore) {
@@ -668,13 +742,20 @@ bool BreakSearch::walk(Area*& result)
             if (!fits_ && h->isFirst() && isPlainFlow(r_)
                 && kw_cast<ColumnReferenceArea>(r_->getParentArea())
                 && prev.stop == NormalAreaWalker::StopAfter) {
-                if (getBreakBetween(prev, h->getGeneratedBy()) != KN_auto) {
+                if (const KwName forced = getBreakBetween(prev, h->getGeneratedBy()); forced != KN_auto) {
+                    // The next column knows the break that opened it: a page
+                    // break starts a new piece of a container's columns.
+                    breakKind_ = forced;
                     result = h;
                     return true;
                 }
             }
             if (h->isMultiColumnViewportArea() && !h->isFirst()
                 && h->getPreviousContinued() == h->getPreviousSiblingArea()) {
+                // The piece goes on on the next page, of the parity that a
+                // page break inside the container asked for.
+                if (const KwName kind = breakKindOf(h); Columns::isPageBreak(kind))
+                    breakKind_ = kind;
                 result = h;
                 return true;
             }
@@ -945,6 +1026,8 @@ Area* BreakSearch::run()
     if (!r_->getFirstChildNormalArea())
         return done(nullptr);
     measure();
+    if (isPageFlow_ && isOpenMultiColumnContainer(last_))
+        return done(nullptr);
     if (tableAtHeader()) {
         if (isPageFlow_ || !(limit_ < content_.getLength())) {
             FContext* fc = r_->getFContext();

@@ -25,11 +25,6 @@ bool isFloatObject(const FObject* fo)
     return isFONamed(fo, KN_float);
 }
 
-bool isPageBreak(KwName v)
-{
-    return v == KN_page || v == KN_even_page || v == KN_odd_page;
-}
-
 bool isParity(KwName v)
 {
     return v == KN_even_page || v == KN_odd_page;

@@ -63,6 +63,11 @@ bool establishesOwnReferenceArea(const KwNode* n)
     }
 }
 
+bool isPageBreak(KwName value)
+{
+    return value == KN_page || value == KN_even_page || value == KN_odd_page;
+}
+
 bool spansAllColumns(const KwNode* n)
 {
     return n && n->isFO() && static_cast<const FObject*>(n)->getColumnSpan() == INT_MAX;

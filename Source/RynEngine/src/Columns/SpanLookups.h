@@ -24,6 +24,8 @@ namespace Columns {
 // The objects whose content goes into a reference area of their own: a span
 // inside them is theirs, never their surroundings'.
 bool establishesOwnReferenceArea(const KwCommonNS::KwNode* n);
+// Whether the break value asks for a new page (page, even-page, odd-page).
+bool isPageBreak(KwCommonNS::KwName value);
 // Whether the node is an object that spans all columns.
 bool spansAllColumns(const KwCommonNS::KwNode* n);
 // Whether an ancestor of the object below its flow (and below the stop

@@ -17,6 +17,7 @@
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include "Pagination/MultiColumnManager.h"
+#include "Columns/SpanLookups.h"
 
 #include <climits>
 #include <cmath>
@@ -252,13 +253,25 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
     const KwLength width
         = manager ? manager->getColumnWidth() : column->getIPDimRange().getMinimum();
     const bool inFlow = viewport && kw_cast<BlockViewportArea>(viewport);
+    // A column that a page break opened starts a piece of its own, as does
+    // one beyond the count; only a container in a page's flow is carried on
+    // to another page.
+    const bool pageCuts = inFlow && !viewport->getFlag(AreaFlag::BPDIM_SPECIFIED)
+        && kw_cast<NormalFlowReferenceArea>(viewport->getParentArea());
+    auto startsPiece = [count, inFlow, pageCuts](Area* c) {
+        const int32_t n = c->getColumnNumber();
+        if (n > count && inFlow)
+            return true;
+        return pageCuts && n > 1 && c->getColumnSpan() == 0
+            && Columns::isPageBreak(getFirstFlowBreakKind(c));
+    };
     Area* excess = nullptr;
     Area* lastColumn = column;
     for (Area* c = column; c; c = c->getNextSiblingArea()) {
         if (!kw_cast<ColumnReferenceArea>(c))
             continue;
         const int32_t n = c->getColumnNumber();
-        if (n > count && inFlow) {
+        if (startsPiece(c)) {
             excess = c;
             break;
         }
@@ -276,6 +289,7 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
     if (excess) {
         multi->finish();
         while (excess) {
+            const KwName pieceBreak = getFirstFlowBreakKind(excess);
             KwPtr<Area> nextMulti = multi->splitArea(excess);
             if (!nextMulti)
                 break;
@@ -283,7 +297,7 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
             for (Area* c = nextMulti->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
                 if (!kw_cast<ColumnReferenceArea>(c))
                     continue;
-                if (c->getColumnNumber() > count) {
+                if (startsPiece(c)) {
                     nextExcess = c;
                     break;
                 }
@@ -294,7 +308,15 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
                 m->relayoutFloats(0);
             viewport->finish();
             KwPtr<Area> nextViewport = viewport->splitArea(nextMulti.get());
+            if (nextViewport && Columns::isPageBreak(pieceBreak)) {
+                // A piece that a page break ended is as tall as its own
+                // columns (its copy keeps the room to share out the rest).
+                multi->finish();
+                viewport->finish();
+            }
             if (nextViewport) {
+                if (auto* v = kw_cast<BlockViewportArea>(nextViewport.get()); v && Columns::isPageBreak(pieceBreak))
+                    v->setBreakKind(pieceBreak);
                 if (Area* reference = nextViewport->getContainingReferenceArea()) {
                     if (Area* first = reference->getFirstChildNormalArea())
                         NormalAreaWalker(first, NormalAreaWalker::StopBefore).restackFollowing();
@@ -323,17 +345,23 @@ void FOBlockContainer::finishFormat()
         return;
     ctx->previousFONode();
     const int32_t count = columnCountOf(this);
-    // Rows of columns and spanning parts are laid out on the page the
-    // container starts on; when they pass the room left there, the
-    // container is laid out again as one run of columns, which goes on
-    // across pages, its spanning blocks in their columns.
+    // Rows of columns and spanning parts are cut into pieces, one a page,
+    // where a page break asks for it or a row passes the room left; when a
+    // row alone is taller than a page, the container is laid out again as
+    // one run of columns, which goes on across pages, its spanning blocks
+    // in their columns.
     if (count >= 2 && !spanRowsOff_) {
         Area* flow = ctx->getCurrentArea();
         Area* multi = flow && flow->getParentArea() ? flow->getParentArea()->getParentArea() : nullptr;
-        if (kw_cast<MultiColumnReferenceArea>(multi) && rowsPassRoom(multi)) {
+        auto* multiArea = kw_cast<MultiColumnReferenceArea>(multi);
+        auto* manager
+            = multiArea ? kw_cast<MultiColumnManager>(multiArea->getMultiColumnManager()) : nullptr;
+        if (manager)
+            manager->serve(multiArea);
+        if (manager && !manager->cutIntoPagePieces()) {
             spanRowsOff_ = true;
             if (auto* tree = kw_cast<FOTree>(getOwnerDocument()))
-                tree->reportUnbuilt(u"span=\"all\" in a multi-column fo:block-container taller than the room left on its page",
+                tree->reportUnbuilt(u"span=\"all\" in a multi-column fo:block-container with a row of columns taller than a page",
                                     u"the container is laid out as one run of columns, its spanning blocks within their columns");
             restartContainer(multi->getParentArea());
             clearSnapshot();
@@ -448,39 +476,6 @@ void FOBlockContainer::restartContainer(Area* viewport)
         unresolved.push_back(KwPtr<Area>(static_cast<Area*>(n.get())));
     ctx->setUnresolvedAreas(unresolved);
     ctx->previousNodeFrom(this, false);
-}
-
-bool FOBlockContainer::rowsPassRoom(Area* multi) const
-{
-    Area* viewport = multi ? multi->getParentArea() : nullptr;
-    if (!kw_cast<BlockViewportArea>(viewport) || viewport->getFlag(AreaFlag::BPDIM_SPECIFIED))
-        return false;
-    bool rows = false;
-    for (Area* c = multi->getFirstChildArea(); c && !rows; c = c->getNextSiblingArea())
-        rows = kw_cast<SpanReferenceArea>(c) != nullptr;
-    if (!rows)
-        return false;
-    const int32_t count = multi->getColumnCount();
-    const KwLength room = viewport->getAmountLimit();
-    Area* open = getLastColumnReferenceArea(multi);
-    for (Area* c = multi->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
-        if (!kw_cast<ColumnReferenceArea>(c))
-            continue;
-        if (c->getColumnSpan() == 0 && c->getColumnNumber() > count)
-            return true;
-        KwLength before = c->getPosition(RySide(RY_SIDE_BEFORE));
-        if (before.isAuto())
-            before = KwLength(0);
-        // The last row is still one column, to be balanced: its columns
-        // are at least its content shared out, and leave room for a line
-        // more in one of them.
-        KwLength extent = c->getContentAmount().getLength();
-        if (c == open && c->getColumnSpan() == 0)
-            extent = extent / float(count) + c->getFontSize() * 2.0f;
-        if (!room.isAuto() && (before + extent).getValue() > room.getValue() + TOLERANCE)
-            return true;
-    }
-    return false;
 }
 
 } // namespace RynEngine

@@ -24,9 +24,9 @@ namespace {
 // Layout's tolerance: 0.001 mm in points.
 constexpr float kManagerTolerance = 0.001f * 72.0f / 25.4f;
 
-bool isManagerPageBreak(KwName v)
+bool isManagerParity(KwName v)
 {
-    return v == KN_page || v == KN_even_page || v == KN_odd_page;
+    return v == KN_even_page || v == KN_odd_page;
 }
 
 KwLength beforeOrZero(const Area* area)
@@ -160,21 +160,33 @@ void MultiColumnManager::switchRow(Area* flow, int32_t span, KwName breakAfter, 
     ctx->setCurrentArea(flow);
 
     // The row's content is shared out over its columns: balanced when a
-    // spanning part follows and no break is asked for around it. (A page
-    // break inside a container's columns acts as a column break: the row
-    // stays unbalanced and the part follows right below it.)
+    // spanning part follows and no break is asked for around it.
     const bool hasContent = flow->getFirstChildNormalArea() != nullptr;
     const bool balance = hasContent && span != 0 && breakAfter == KN_auto && breakBefore == KN_auto;
-    // A page break asked for around the change is not made inside the
-    // container: the next part follows right below the row, as after a
-    // column break. Said once, so that no page break is lost unannounced.
+    // A page break asked for around the change starts the next part on a
+    // new page, unless nothing of the element stands above it yet. The
+    // part is placed at the top of its own piece; the element is cut into
+    // its pieces when its content ends.
     const bool contentAbove = hasContent || column->getPreviousSiblingArea() != nullptr;
-    if (contentAbove && (isManagerPageBreak(breakAfter) || isManagerPageBreak(breakBefore)))
-        if (auto* tree = kw_cast<FOTree>(owner->getOwnerDocument()))
-            tree->reportUnbuilt(u"a page break around a span=\"all\" block in a multi-column fo:block-container",
+    KwName pageBreak(KN_auto);
+    if (contentAbove && (Columns::isPageBreak(breakAfter) || Columns::isPageBreak(breakBefore))) {
+        if (pageCutsPossible()) {
+            pageBreak = isManagerParity(breakBefore) ? breakBefore
+                : isManagerParity(breakAfter)        ? breakAfter
+                                                     : KwName(KN_page);
+        } else if (auto* tree = kw_cast<FOTree>(owner->getOwnerDocument())) {
+            // Of fixed height, or nested in another reference area, the
+            // element is not carried on from page to page here: the next
+            // part follows right below the row, as after a column break,
+            // and that is said once.
+            tree->reportUnbuilt(u"a page break around a span=\"all\" block in a multi-column fo:block-container of fixed height or nested in another reference area",
                                 u"the block follows right below the columns above it, as after a column break");
-    if (hasContent)
+        }
+    }
+    if (hasContent) {
+        moveRowToNewPiece(column);
         reflowFlowReferenceArea(column, false, balance, !balance, nullptr, false, INT_MAX);
+    }
 
     // The row's last column: the content continues from column to column.
     ColumnReferenceArea* last = column;
@@ -189,7 +201,7 @@ void MultiColumnManager::switchRow(Area* flow, int32_t span, KwName breakAfter, 
 
     // The row is as tall as its tallest column.
     const KwLength tallest = Columns::closeRowAtTallest(last, false);
-    KwLength top = beforeOrZero(last) + tallest;
+    const KwLength top = pageBreak != KN_auto ? KwLength(0) : beforeOrZero(last) + tallest;
 
     // The next part, below the row.
     KwPtr<Area> part
@@ -198,6 +210,8 @@ void MultiColumnManager::switchRow(Area* flow, int32_t span, KwName breakAfter, 
         return;
     if (auto* spanning = kw_cast<SpanReferenceArea>(part.get()))
         spanning->setColumnSpan(span);
+    if (pageBreak != KN_auto)
+        pageCuts_.push_back(PageCut{part, pageBreak});
     ctx->setCurrentArea(area_);
     ctx->pushArea(part.get());
     KwPtr<Area> next = owner->createArea(KwName(KN_FlowReferenceArea), part.get());

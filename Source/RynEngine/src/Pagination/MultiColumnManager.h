@@ -6,9 +6,11 @@
 #include <KwCommon/KwObject.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace RynEngine {
 
+class ColumnReferenceArea;
 class FContext;
 class FObject;
 
@@ -46,6 +48,16 @@ public:
     // across every column when spanAll, else a new row of columns.
     void closeRow(bool spanAll, bool ownElement, FObject* node);
 
+    // At the end of the element's content: cuts the area (and its
+    // viewport) into pieces, one a page, before every part that a page
+    // break asked for and before a row that passes the room left on its
+    // page, moving the rows of each later piece to its top. Answers false,
+    // cutting nothing, when a row alone is taller than a page: the element
+    // is then laid out again as one run of columns.
+    bool cutIntoPagePieces();
+    // The number of pieces cutIntoPagePieces made beyond the first.
+    int32_t getCutCount() const { return cutCount_; }
+
 protected:
     ~MultiColumnManager() override = default;
 
@@ -57,8 +69,25 @@ private:
     // (0: a row of columns, INT_MAX: across all) below it.
     void switchRow(Area* flow, int32_t span, KwName breakAfter, KwName breakBefore);
 
+    // Whether a page break asked for inside the element can start a new
+    // piece of it: only a container standing right in a page's flow is
+    // carried on by the page code.
+    bool pageCutsPossible() const;
+    // Before a row is shared out over its columns: a row that would pass
+    // the room left below earlier content of its piece starts a new piece
+    // (on the next page) instead.
+    void moveRowToNewPiece(ColumnReferenceArea* column);
+
+    // A part that a page break asked for starts on a new page.
+    struct PageCut {
+        KwPtr<Area> part;
+        KwName kind; // page, even-page or odd-page
+    };
+
     int32_t count_ = 0;
     KwLength width_;
+    std::vector<PageCut> pageCuts_;
+    int32_t cutCount_ = 0;
     Area* area_; // not counted: the area holds the manager; set by serve
 };
 

@@ -45,15 +45,12 @@ class RYNENGINE_API FOBlockContainer : public FObject {
     void finishFormat() override;
     void closeNestedPass() override;
     bool isValidChild(KwNode* child, KwNode* previous) const override;
-    // Whether the container's columns take no spanning rows: set when its
-    // rows did not fit in the room left, before it is laid out again as one
+    // Whether the container's columns take no spanning rows: set when a
+    // row of it did not fit on a page, before it is laid out again as one
     // run of columns.
     bool areSpanRowsOff() const { return spanRowsOff_; }
 
 private:
-    // Whether the rows of the container's columns pass the room left (or a
-    // row already ran into columns beyond the count).
-    bool rowsPassRoom(Area* multi) const;
     // Takes the container's areas out and places the loop so that it lays
     // the container out again from its start.
     void restartContainer(Area* viewport);

@@ -1,0 +1,249 @@
+// Cutting a multi-column container of rows into pieces, one a page: before
+// a part that a page break asked for, and before a row that passes the room
+// left on its page. Each piece is a continuation of the container's
+// viewport, which the page code carries on to a page of its own.
+#include "Pagination/MultiColumnManager.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
+
+#include "Columns/SpanLookups.h"
+
+#include <algorithm>
+
+namespace RynEngine {
+
+namespace {
+
+// Layout's tolerance: 0.001 mm in points.
+constexpr float kPieceTolerance = 0.001f * 72.0f / 25.4f;
+
+KwLength pieceBeforeOf(const Area* area)
+{
+    const KwLength before = area->getPosition(RySide(KN_before));
+    return before.isAuto() ? KwLength(0) : before;
+}
+
+bool piecePassesRoom(KwLength extent, KwLength room)
+{
+    return !room.isAuto() && extent.getValue() > room.getValue() + kPieceTolerance;
+}
+
+// Where a new piece starts, the break that starts it, and how far its rows
+// move up to its top.
+struct PieceStart {
+    Area* part;
+    KwName kind;
+    KwLength shift;
+};
+
+void markPieceUnfinished(Area* area)
+{
+    if (area && area->isFinished())
+        area->setFlag(AreaFlag::UNFINISHED, true);
+}
+
+} // namespace
+
+bool MultiColumnManager::pageCutsPossible() const
+{
+    Area* viewport = area_ ? area_->getParentArea() : nullptr;
+    if (!kw_cast<BlockViewportArea>(viewport) || viewport->getFlag(AreaFlag::BPDIM_SPECIFIED))
+        return false;
+    return kw_cast<NormalFlowReferenceArea>(viewport->getParentArea()) != nullptr;
+}
+
+void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
+{
+    if (!column || !pageCutsPossible())
+        return;
+    ColumnReferenceArea* first = column;
+    while (first->getColumnNumber() > 1 && first->findPreviousColumn())
+        first = first->findPreviousColumn();
+    const KwLength top = pieceBeforeOf(first);
+    if (top.getValue() <= kPieceTolerance)
+        return;
+    // The room of the piece: what is left on the container's first page, or
+    // a whole page's flow for a later piece.
+    Area* viewport = area_->getParentArea();
+    const KwLength room = pageCuts_.empty() ? viewport->getAmountLimit() : viewport->getParentArea()->getBPDim();
+    if (room.isAuto())
+        return;
+    // A spanning part keeps its extent; a row of columns is at least its
+    // content shared out, with room for a line more in one of them.
+    KwLength extent(0);
+    for (ColumnReferenceArea* c = first; c; c = getNextColumnReferenceArea(c)) {
+        extent += c->getContentAmount().getLength();
+        if (c == column)
+            break;
+    }
+    if (first->getColumnSpan() == 0) {
+        const int32_t count = std::max<int32_t>(count_, 1);
+        extent = extent / float(count) + first->getFontSize() * (count > 1 ? 2.0f : 0.0f);
+    }
+    if (!piecePassesRoom(top + extent, room))
+        return;
+    for (ColumnReferenceArea* c = first; c; c = getNextColumnReferenceArea(c)) {
+        c->setPosition(RySide(KN_before), KwLength(0));
+        if (c == column)
+            break;
+    }
+    pageCuts_.push_back(PageCut{KwPtr<Area>(first), KwName(KN_page)});
+}
+
+bool MultiColumnManager::cutIntoPagePieces()
+{
+    cutCount_ = 0;
+    const std::vector<PageCut> asked = std::move(pageCuts_);
+    pageCuts_.clear();
+    Area* multi = area_;
+    Area* viewport = multi ? multi->getParentArea() : nullptr;
+    if (!kw_cast<BlockViewportArea>(viewport) || viewport->getFlag(AreaFlag::BPDIM_SPECIFIED))
+        return true;
+    // Parts laid out again since they were asked for are no longer the
+    // area's: only its own count.
+    auto askedKind = [&asked, multi](const Area* part) {
+        for (const PageCut& c : asked)
+            if (c.part.get() == part && part->getParentArea() == multi)
+                return c.kind;
+        return KwName(KN_auto);
+    };
+    bool rows = false;
+    for (Area* c = multi->getFirstChildArea(); c && !rows; c = c->getNextSiblingArea())
+        rows = kw_cast<SpanReferenceArea>(c) != nullptr || askedKind(c) != KN_auto;
+    // One run of columns is carried on from page to page as it fills them.
+    if (!rows)
+        return true;
+
+    const bool cuttable = pageCutsPossible();
+    // The page break that starts a piece at the part: asked for around a
+    // spanning part, or met in the content, which then went on in a column
+    // of its own.
+    auto pieceBreakOf = [&askedKind](const Area* part) {
+        const KwName asked = askedKind(part);
+        if (asked != KN_auto)
+            return asked;
+        const auto* column = kw_cast<ColumnReferenceArea>(const_cast<Area*>(part));
+        if (!column || column->getColumnSpan() != 0 || column->getColumnNumber() <= 1)
+            return KwName(KN_auto);
+        const KwName met = getFirstFlowBreakKind(part);
+        return Columns::isPageBreak(met) ? met : KwName(KN_auto);
+    };
+    const int32_t count = std::max<int32_t>(multi->getColumnCount(), 1);
+    KwLength room = viewport->getAmountLimit();
+    // A piece of its own starts at the top of a page's flow.
+    const KwLength pageRoom = cuttable ? viewport->getParentArea()->getBPDim() : room;
+    Area* open = getLastColumnReferenceArea(multi);
+
+    std::vector<PieceStart> starts;
+    KwLength offset(0); // where the current piece starts, in the area's terms
+    Area* rowStart = nullptr;
+    KwLength rowBottom(0);
+    int32_t numberBase = 0;
+    bool rowSpills = false; // the row ran into columns beyond the count
+    // The row that ends goes on in a new piece when a page break asked for
+    // it, or when it passes the room below earlier rows of its piece; a row
+    // taller than a whole piece's room does not fit in rows at all.
+    auto settleRow = [&](bool lastRow) {
+        if (!rowStart)
+            return true;
+        if (const KwName kind = pieceBreakOf(rowStart); kind != KN_auto && cuttable) {
+            starts.push_back(PieceStart{rowStart, kind, pieceBeforeOf(rowStart)});
+            offset = pieceBeforeOf(rowStart);
+            room = pageRoom;
+        }
+        const KwLength top = pieceBeforeOf(rowStart) - offset;
+        if (cuttable && piecePassesRoom(rowBottom - offset, room) && top.getValue() > kPieceTolerance) {
+            starts.push_back(PieceStart{rowStart, KwName(KN_page), pieceBeforeOf(rowStart)});
+            offset = pieceBeforeOf(rowStart);
+            room = pageRoom;
+        }
+        // The last row, still open, goes on from page to page as one run
+        // of columns when it is taller than its page.
+        return lastRow || (!rowSpills && !piecePassesRoom(rowBottom - offset, room));
+    };
+    for (Area* c = multi->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        auto* column = kw_cast<ColumnReferenceArea>(c);
+        if (!column)
+            continue;
+        const int32_t span = column->getColumnSpan();
+        const int32_t number = column->getColumnNumber();
+        if (span != 0 || number == 1 || (cuttable && pieceBreakOf(c) != KN_auto)) {
+            if (!settleRow(false))
+                return false;
+            rowStart = c;
+            rowBottom = KwLength(0);
+            rowSpills = false;
+            // Columns after one that a page break opened count from it.
+            numberBase = span == 0 ? number - 1 : 0;
+        }
+        if (span == 0 && number - numberBase > count)
+            rowSpills = true;
+        // The last row is still one column, to be balanced: its columns are
+        // at least its content shared out, and leave room for a line more
+        // in one of them.
+        KwLength extent = c->getContentAmount().getLength();
+        if (c == open && span == 0)
+            extent = extent / float(count) + c->getFontSize() * 2.0f;
+        rowBottom = std::max(rowBottom, pieceBeforeOf(c) + extent);
+    }
+    const bool lastOpen = open && rowStart && kw_cast<ColumnReferenceArea>(rowStart)->getColumnSpan() == 0
+        && open->getParentArea() == multi;
+    if (!settleRow(lastOpen))
+        return false;
+    if (starts.empty())
+        return true;
+
+    // The rows of a piece that a full page starts move up to its top.
+    KwLength shift(0);
+    size_t next = 0;
+    for (Area* c = multi->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (next < starts.size() && starts[next].part == c)
+            shift = starts[next++].shift;
+        if (shift.getValue() > 0 && kw_cast<ColumnReferenceArea>(c))
+            c->setPosition(RySide(KN_before), pieceBeforeOf(c) - shift);
+    }
+
+    // The area and its viewport are cut before each piece's first part.
+    for (const PieceStart& start : starts) {
+        multi->finish();
+        KwPtr<Area> nextMulti = multi->splitArea(start.part);
+        if (!nextMulti)
+            break;
+        viewport->finish();
+        KwPtr<Area> nextViewport = viewport->splitArea(nextMulti.get());
+        if (!nextViewport)
+            break;
+        if (auto* v = kw_cast<BlockViewportArea>(nextViewport.get()))
+            v->setBreakKind(start.kind);
+        // Finished again once cut, the piece is as tall as its own rows
+        // (its copies keep the room of the whole to share out theirs).
+        multi->finish();
+        viewport->finish();
+        if (Area* reference = nextViewport->getContainingReferenceArea())
+            if (Area* first = reference->getFirstChildNormalArea())
+                NormalAreaWalker(first, NormalAreaWalker::StopBefore).restackFollowing();
+        markPieceUnfinished(nextViewport.get());
+        markPieceUnfinished(nextMulti.get());
+        viewport = nextViewport.get();
+        multi = nextMulti.get();
+        ++cutCount_;
+    }
+    serve(multi);
+
+    // Each piece goes to a page of its own before the last row is shared
+    // out over its columns, so that the row sees the room of its page.
+    FContext* ctx = context();
+    for (int32_t i = 0; ctx && i < cutCount_; ++i) {
+        if (!ctx->breakPage(false, 0))
+            break;
+        if (Area* cur = ctx->getCurrentArea())
+            ctx->setCurrentArea(cur->getLastContinued());
+    }
+    return true;
+}
+
+} // namespace RynEngine
