@@ -53,6 +53,7 @@ struct PdfImageData {
     bool stencil = false; // a 1-bit mask painted in the fill colour
     bool stencilDecode = false; // /Decode [1 0] on the stencil
     bool lossless = false; // Flate whatever the options say (soft masks)
+    int32_t iccSpace = 0; // an ICCBased space the samples are written in
 };
 
 // The pixel size an image is written at and whether it is downsampled.
@@ -68,6 +69,12 @@ namespace PdfImageSteps {
 // through or decoded, with their transparency (2001, 2002, 2006).
 PL_ERROR prepareImageData(
     C_Pdf& doc, C_Image& image, const PdfImageSize& size, PdfImageData& out);
+
+// The ICC profile grey, RGB and CMYK samples are written with, by the
+// document's image profile options: the profile the file embeds (when it
+// suits the samples) or the one given (3357 none given, 3358 one for other
+// samples, when invalid profiles are reported). Sets data.iccSpace.
+PL_ERROR chooseImageProfile(C_Pdf& doc, const C_Image& image, PdfImageData& data);
 
 // Compresses the data and writes the image XObject under its reserved
 // number, then the objects it refers to (palette, soft mask). A stencil

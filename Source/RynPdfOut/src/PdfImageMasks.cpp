@@ -10,6 +10,7 @@
 #include <RynPdfOut/PdfImageLib.h>
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -176,5 +177,31 @@ PL_ERROR pl_SetImageFrameNoByHandle(C_Pdf* doc, unsigned handle, unsigned frame,
         if (PL_ERROR e = PdfImageSteps::imageEntry(*doc, handle, entry))
             return e;
         return pl_SetImageFrameNo(doc, entry->image.get(), frame, maskFrame);
+    });
+}
+
+void pl_SetImageColorProfileOpt(C_Pdf* doc, int action, unsigned profile, int invalidAction)
+{
+    if (doc)
+        doc->options.setImageColorProfile(action, static_cast<int32_t>(profile), invalidAction);
+}
+
+unsigned pl_GetImageColorProfile(C_Pdf* doc, C_Image* image)
+{
+    (void)doc;
+    return image && image->prepared && image->embeddedProfile > 0
+        ? static_cast<unsigned>(image->embeddedProfile)
+        : 0u;
+}
+
+PL_ERROR pl_GetImageColorProfile_Stream(C_Pdf* doc, C_Image* image, std::ostream& out)
+{
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
+        const unsigned handle = pl_GetImageColorProfile(doc, image);
+        PdfColorProfileRec* entry = nullptr;
+        if (handle == 0 || doc->getColorProfile(handle, entry, false))
+            return PL_OK;
+        out.write(entry->data.data(), static_cast<std::streamsize>(entry->data.size()));
+        return PL_OK;
     });
 }

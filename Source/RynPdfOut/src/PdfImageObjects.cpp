@@ -91,7 +91,25 @@ PL_ERROR prepareImage(C_Pdf& doc, C_Image& image, uint32_t frame)
         if (PL_ERROR e = prepareImage(doc, *image.mask, image.mask->frame))
             return e;
     }
-    return computeIdentity(doc, image);
+    if (PL_ERROR e = computeIdentity(doc, image))
+        return e;
+    // The profile the file embeds becomes a document profile (equal bytes
+    // share one); unreadable bytes end the preparation with 3352.
+    image.embeddedProfile = 0;
+    KwGraphicService_NS::tag_CPBlockTD block;
+    if (raster.gl_GetColorProfileData(block) == 0 && block.length > 0 && block.data) {
+        uint32_t handle = 0;
+        const PL_ERROR e = doc.loadColorProfileData(
+            std::string_view(reinterpret_cast<const char*>(block.data), size_t(block.length)),
+            handle, imgFileName(image), true);
+        raster.gl_ReleaseColorProfileData(block);
+        if (e)
+            return e;
+        image.embeddedProfile = static_cast<int32_t>(handle);
+    } else {
+        raster.gl_ReleaseColorProfileData(block);
+    }
+    return PL_OK;
 }
 
 PL_ERROR computeIdentity(C_Pdf& doc, C_Image& image)

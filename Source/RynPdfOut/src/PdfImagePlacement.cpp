@@ -197,6 +197,8 @@ PL_ERROR placeImage(C_Pdf& doc, C_Image& image, const CmTD& matrix)
         if (e)
             return e;
         data.colorSpaceHandle = image.colorizeSpace;
+        if ((e = chooseImageProfile(doc, image, data)))
+            return e;
         ref = {doc.newObjectNumber(), 0};
         serial = image.serial;
     }

@@ -7,6 +7,10 @@
 #include "PdfImageData.h"
 #include "PdfImageObject.h"
 
+#include <RynPdfOut/PdfColorSpaceLib.h>
+
+#include <CSConvert/IccProfile.h>
+
 #include <algorithm>
 #include <string>
 
@@ -19,6 +23,7 @@ constexpr PL_ERROR kPrepErrPassThrough = 2002;
 constexpr PL_ERROR kPrepErrNotLoaded = 2003;
 constexpr PL_ERROR kPrepErrWhitePoint = 2006;
 constexpr PL_ERROR kPrepErrFrame = 2008;
+constexpr PL_ERROR kPrepErrInvalidProfile = 3358;
 constexpr float kPrepOpenDpi = 72;
 constexpr int kPrepConvert = 101; // the service asks for decoding
 
@@ -282,6 +287,51 @@ PL_ERROR prepareImageData(
         out.alpha = prepResampleAlpha(
             raster.getAlphaData(), image.width, image.height, out.width, out.height);
     }
+    return PL_OK;
+}
+
+PL_ERROR chooseImageProfile(C_Pdf& doc, const C_Image& image, PdfImageData& data)
+{
+    using CSConvertNS::iccSignature;
+    data.iccSpace = 0;
+    if (data.kind > kPdfImageCMYK || data.colorSpaceHandle > 0 || data.stencil)
+        return PL_OK;
+    const uint32_t wanted = data.kind == kPdfImageGray ? iccSignature("GRAY")
+        : data.kind == kPdfImageRGB                    ? iccSignature("RGB ")
+                                                       : iccSignature("CMYK");
+    const auto& options = doc.options;
+    uint32_t handle = 0;
+    if (options.imageOptionA == 0) {
+        PdfColorProfileRec* entry = nullptr;
+        if (image.embeddedProfile <= 0
+            || doc.getColorProfile(static_cast<uint32_t>(image.embeddedProfile), entry, false)
+            || doc.checkColorProfile(*entry, false, true)
+            || entry->profile->colorSpace() != wanted)
+            return PL_OK;
+        handle = static_cast<uint32_t>(image.embeddedProfile);
+    } else if (options.imageOptionA == 1 || options.imageOptionA == 3) {
+        const bool report = options.imageOptionFlag;
+        PdfColorProfileRec* entry = nullptr;
+        const uint32_t given = static_cast<uint32_t>(options.imageOptionB);
+        if (!doc.isColorProfileHandle(given))
+            return report ? doc.raise(PL_ERR_EMPTY_PROFILE) : PL_OK;
+        PL_ERROR e;
+        if ((e = doc.getColorProfile(given, entry, true)) || (e = doc.checkColorProfile(*entry, true, false)))
+            return e;
+        if (entry->profile->colorSpace() != wanted)
+            return report ? doc.raise(kPrepErrInvalidProfile) : PL_OK;
+        handle = given;
+    } else {
+        return PL_OK;
+    }
+    PL_ColorSpaceTD space {};
+    space.kind = PL_CS_ICCBased;
+    space.iccProfile = handle;
+    int32_t spaceHandle = 0;
+    if (PL_ERROR e = doc.loadColorSpace(space, spaceHandle))
+        return e;
+    doc.markColorSpaceUsed(spaceHandle);
+    data.iccSpace = spaceHandle;
     return PL_OK;
 }
 

@@ -63,6 +63,13 @@ PL_ERROR xobjColorSpace(C_Pdf& doc, const PdfImageData& data, int32_t paletteNum
             return e;
         return doc.writeLineFeed();
     }
+    if (data.iccSpace > 0) {
+        PdfColorSpaceEntry* entry = nullptr;
+        if ((e = doc.getColorSpace(data.iccSpace, entry)) || (e = doc.writeName("ColorSpace"))
+            || (e = doc.writeColorSpaceRef(*entry)))
+            return e;
+        return doc.writeLineFeed();
+    }
     static constexpr const char* kDevice[] = {"DeviceGray", "DeviceRGB", "DeviceCMYK"};
     return doc.writePrintf("/ColorSpace /%s\n", kDevice[data.kind <= kPdfImageCMYK ? data.kind : 1]);
 }

@@ -102,3 +102,16 @@ RYNPDFOUT_API PL_ERROR pl_GetImageFrameNumByHandle(
     C_Pdf* doc, unsigned handle, unsigned& frames, unsigned& maskFrames);
 RYNPDFOUT_API PL_ERROR pl_SetImageFrameNoByHandle(
     C_Pdf* doc, unsigned handle, unsigned frame, unsigned maskFrame);
+
+// The ICC profile of images written in grey, RGB or CMYK: action 0 the
+// profile the image file embeds (when it suits the samples), 1 or 3 the
+// given profile (a handle of pl_LoadColorProfile), any other none. With
+// invalidAction 0 a missing profile (3357) or one made for other samples
+// (3358) fails the placement; else such images are written without one.
+RYNPDFOUT_API void pl_SetImageColorProfileOpt(
+    C_Pdf* doc, int action, unsigned profile, int invalidAction);
+// The handle of the profile the image file embeds (0 for none, or before
+// the frame is checked), and its bytes.
+RYNPDFOUT_API unsigned pl_GetImageColorProfile(C_Pdf* doc, C_Image* image);
+RYNPDFOUT_API PL_ERROR pl_GetImageColorProfile_Stream(
+    C_Pdf* doc, C_Image* image, std::ostream& out);
