@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <string>
@@ -33,10 +34,26 @@ public:
     PdfImageIdentity key;
     bool canReprocess = false;
     int32_t serial = 0;
+    int32_t bits = 8; // bits per component of the selected frame
+    int32_t category = 0; // 0 colour, 1 grey, 2 monochrome
+    // A colour key given by the caller (packed colours, see the interface).
+    bool callerKey = false;
+    uint32_t keyLow = 0, keyHigh = 0;
+    int32_t colorizeSpace = 0; // a Separation painting a grey image
+    // A mask image is a stencil painted in the fill colour; maskValue says
+    // which samples paint (0 value 0, 1 value 1, 2 black, 3 white).
+    bool isMask = false;
+    int32_t maskValue = 0;
+    // The separate mask image of an image opened with one.
+    std::unique_ptr<C_Image> mask;
+    bool zeroIsWhiteOpened = false; // as the frame check read it
+    int32_t embeddedProfile = 0; // handle of the profile the file embeds
 };
 
 namespace PdfImageSteps {
 
+// Opens the file (3301) and identifies its data.
+PL_ERROR openImageFile(C_Pdf& doc, const char* path, C_Image& image);
 // Identifies the data on the stream (2003, 2004 with the file name).
 PL_ERROR openImage(C_Pdf& doc, std::istream& in, C_Image& image);
 // Checks and selects the frame (2008), reads the size and computes the
@@ -49,6 +66,15 @@ PL_ERROR prepareImage(C_Pdf& doc, C_Image& image, uint32_t frame);
 PL_ERROR computeIdentity(C_Pdf& doc, C_Image& image);
 // Writes q, cm, Do and Q, and the image XObject when no equal one exists.
 PL_ERROR placeImage(C_Pdf& doc, C_Image& image, const CmTD& matrix);
+// The entry of a loaded image's handle, or 2007.
+PL_ERROR imageEntry(C_Pdf& doc, unsigned handle, PdfImageEntry*& entry);
+// Loads an image that open opens on a new image object and prepares it
+// (frame 0); equal data loaded before give their handle outside
+// comparison mode 0.
+PL_ERROR loadImage(C_Pdf* doc, unsigned& handle, const std::function<PL_ERROR(C_Image&)>& open);
+// Writes the XObject of a separate mask image under the given number
+// unless an equal one was written; gives the number used.
+PL_ERROR writeMaskImage(C_Pdf& doc, C_Image& mask, int32_t& number);
 
 } // namespace PdfImageSteps
 

@@ -74,7 +74,42 @@ PL_ERROR prepareImage(C_Pdf& doc, C_Image& image, uint32_t frame)
     image.frame = frame;
     image.width = raster.Columns();
     image.height = raster.Rows();
-    return computeIdentity(doc, image);
+    image.bits = raster.BitsPerComponent();
+    image.zeroIsWhiteOpened = raster.ZeroIsWhite();
+    switch (raster.gl_GetColorType()) {
+    case KwGraphicService_NS::GS_CT_BILEVEL:
+        image.category = 2;
+        break;
+    case KwGraphicService_NS::GS_CT_GRAY:
+        image.category = 1;
+        break;
+    default:
+        image.category = 0;
+        break;
+    }
+    if (image.mask) {
+        if (PL_ERROR e = prepareImage(doc, *image.mask, image.mask->frame))
+            return e;
+    }
+    if (PL_ERROR e = computeIdentity(doc, image))
+        return e;
+    // The profile the file embeds becomes a document profile (equal bytes
+    // share one); unreadable bytes end the preparation with 3352.
+    image.embeddedProfile = 0;
+    KwGraphicService_NS::tag_CPBlockTD block;
+    if (raster.gl_GetColorProfileData(block) == 0 && block.length > 0 && block.data) {
+        uint32_t handle = 0;
+        const PL_ERROR e = doc.loadColorProfileData(
+            std::string_view(reinterpret_cast<const char*>(block.data), size_t(block.length)),
+            handle, imgFileName(image), true);
+        raster.gl_ReleaseColorProfileData(block);
+        if (e)
+            return e;
+        image.embeddedProfile = static_cast<int32_t>(handle);
+    } else {
+        raster.gl_ReleaseColorProfileData(block);
+    }
+    return PL_OK;
 }
 
 PL_ERROR computeIdentity(C_Pdf& doc, C_Image& image)
@@ -127,6 +162,18 @@ PL_ERROR computeIdentity(C_Pdf& doc, C_Image& image)
     return PL_OK;
 }
 
+PL_ERROR openImageFile(C_Pdf& doc, const char* path, C_Image& image)
+{
+    const UnicodeString name = UnicodeString::fromUTF8(path ? path : "");
+    std::unique_ptr<std::ifstream> file;
+    if (PL_ERROR e = doc.openInputFile(name, file, true))
+        return e;
+    image.fileName = path ? path : "";
+    image.graphic.reset();
+    image.ownFile = std::move(file);
+    return openImage(doc, *image.ownFile, image);
+}
+
 } // namespace PdfImageSteps
 
 PL_ERROR pl_InitImage(C_Pdf* doc, C_Image** image, bool canReprocess)
@@ -151,14 +198,7 @@ PL_ERROR pl_OpenImage(C_Pdf* doc, const char* path, C_Image* image)
     return PdfGuarded(doc, [&]() -> PL_ERROR {
         if (!image)
             return doc->raise(PL_ERR_EMPTY_POINTER);
-        const UnicodeString name = UnicodeString::fromUTF8(path ? path : "");
-        std::unique_ptr<std::ifstream> file;
-        if (PL_ERROR e = doc->openInputFile(name, file, true))
-            return e;
-        image->fileName = path ? path : "";
-        image->graphic.reset();
-        image->ownFile = std::move(file);
-        return PdfImageSteps::openImage(*doc, *image->ownFile, *image);
+        return PdfImageSteps::openImageFile(*doc, path, *image);
     });
 }
 
@@ -179,16 +219,17 @@ PL_ERROR pl_GetImageFrameNum(C_Pdf* doc, C_Image* image, unsigned& frames, unsig
 {
     (void)doc;
     frames = image ? image->frameCount : 0;
-    maskFrames = 0;
+    maskFrames = image && image->mask ? image->mask->frameCount : 0;
     return PL_OK;
 }
 
 PL_ERROR pl_SetImageFrameNo(C_Pdf* doc, C_Image* image, unsigned frame, unsigned maskFrame)
 {
-    (void)maskFrame;
     return PdfGuarded(doc, [&]() -> PL_ERROR {
         if (!image)
             return doc->raise(PL_ERR_EMPTY_POINTER);
+        if (image->mask)
+            image->mask->frame = maskFrame;
         return PdfImageSteps::prepareImage(*doc, *image, frame);
     });
 }

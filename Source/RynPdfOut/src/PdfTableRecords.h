@@ -36,6 +36,7 @@ struct PdfWrittenImage {
     int32_t generation = 0;
     int32_t serial = 0;
     int32_t width = 0;
+    std::string variant; // colourized, keyed or masked differently
 };
 class C_Image;
 struct PdfImageDeleter {
@@ -45,6 +46,7 @@ struct PdfImageDeleter {
 struct PdfImageEntry {
     std::unique_ptr<C_Image, PdfImageDeleter> image;
     PdfImageIdentity key;
+    std::string variant; // as PdfWrittenImage's
 };
 struct PdfFontResource {};
 struct PdfFontDescriptor {};

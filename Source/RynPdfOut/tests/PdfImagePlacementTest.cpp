@@ -6,6 +6,7 @@
 #include "PdfImageObject.h"
 #include "PdfPageDoc.h"
 
+#include <RynPdfOut/PdfColorProfileLib.h>
 #include <RynPdfOut/PdfImageLib.h>
 
 #include <gtest/gtest.h>
@@ -330,6 +331,73 @@ TEST(PdfImagePlacementTest, EveryReaderGivesAWrittenImage)
             for (int i = 0; i < 3; ++i)
                 EXPECT_NEAR(got[i], p[2 + i], 40) << "at " << p[0] << "," << p[1] << " channel " << i;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PdfImagePlacementTest, ProfileOfTheFileOrTheOneGiven)
+{
+    // icc-rgb-8x8 embeds the sRGB profile. action 0 takes the file's
+    // profile, 1 the given one; invalidAction 0 reports a missing or
+    // unsuitable profile, 1 writes the device space instead.
+    const std::string srgb = "/usr/share/color/icc/sRGB.icc";
+    struct Case {
+        const char* file;
+        int action;
+        bool giveProfile;
+        int invalidAction;
+        PL_ERROR result;
+        const char* space; // the image's colour space
+    };
+    const Case cases[] = {
+        {"icc-rgb-8x8.png", 0, false, 1, 0, "/ColorSpace 5 0 R"},
+        {"icc-rgb-8x8.png", 2, false, 1, 0, "/ColorSpace /DeviceRGB"},
+        {"rgb-16x16.jpg", 1, true, 0, 0, "/ColorSpace 5 0 R"},
+        {"gray-4x3.png", 1, true, 0, 3358, nullptr},
+        {"gray-4x3.png", 1, true, 1, 0, "/ColorSpace /DeviceGray"},
+        {"gray-4x3.png", 1, false, 0, 3357, nullptr},
+        {"gray-4x3.png", 0, false, 0, 0, "/ColorSpace /DeviceGray"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " action " + std::to_string(c.action) + " invalid "
+            + std::to_string(c.invalidAction));
+        PdfPageDoc d;
+        unsigned profile = 0;
+        if (c.giveProfile) {
+            profile = pl_LoadColorProfile(d.doc, srgb.c_str());
+            if (profile == 0)
+                GTEST_SKIP() << "the sRGB profile of icc-profiles-free is not installed";
+        }
+        pl_SetImageColorProfileOpt(d.doc, c.action, profile, c.invalidAction);
+        ASSERT_EQ(pl_CreatePage(d.doc), 0);
+        C_Image* image = placeOpen(d.doc, c.file);
+        EXPECT_EQ(pl_GetImageColorProfile(d.doc, image), 0u) << "none before the frame check";
+        EXPECT_EQ(pl_PutImage(d.doc, image, 0, 0, 10, 10), c.result);
+        if (std::string(c.file) == "icc-rgb-8x8.png") {
+            EXPECT_NE(pl_GetImageColorProfile(d.doc, image), 0u);
+            std::ostringstream bytes;
+            EXPECT_EQ(pl_GetImageColorProfile_Stream(d.doc, image, bytes), 0);
+            EXPECT_GT(bytes.str().size(), 128u);
+        }
+        pl_FinishImage(d.doc, &image);
+        EXPECT_EQ(pl_ClosePage(d.doc, false, false), 0);
+        const std::string pdf = d.close();
+        if (c.result != 0) {
+            EXPECT_EQ(occurrences(pdf, "/Subtype /Image"), 0u) << "nothing half written";
+            checkedPdfInfo(pdf, "image-profile-failed");
+            continue;
+        }
+        const size_t image0 = pdf.find("/Subtype /Image");
+        ASSERT_NE(image0, std::string::npos);
+        EXPECT_NE(pdf.find(c.space, image0), std::string::npos) << pdf.substr(image0, 200);
+        if (std::string(c.space).find(" R") != std::string::npos) {
+            EXPECT_NE(pdf.find("/ICCBased"), std::string::npos);
+            EXPECT_NE(pdf.find("/N 3"), std::string::npos);
+        }
+        checkedPdfInfo(pdf, "image-profile");
     }
 }
 

@@ -7,6 +7,7 @@
 #include <RynPdfOut/PdfExport.h>
 #include <RynPdfOut/PdfTypes.h>
 
+#include <cstdint>
 #include <iosfwd>
 
 // Whether the data would be accepted as an image: 3301 for a file that
@@ -61,3 +62,56 @@ RYNPDFOUT_API PL_ERROR pl_PutImageByHandle(
 RYNPDFOUT_API PL_ERROR pl_GetImageWHByHandle(
     C_Pdf* doc, unsigned handle, float& width, float& height);
 RYNPDFOUT_API PL_ERROR pl_RemoveImageByHandle(C_Pdf* doc, unsigned handle);
+
+// Which samples of a mask image paint (in the fill colour): those of
+// value 0, those of value 1, the black ones or the white ones.
+enum PL_MaskValueE : int32_t {
+    PL_MaskValue0 = 0,
+    PL_MaskValue1 = 1,
+    PL_MaskValueBlack = 2,
+    PL_MaskValueWhite = 3,
+};
+
+// A mask image: 1-bit grey or palette data placed as a stencil that paints
+// the fill colour where the mask value says (2004 for deeper data).
+RYNPDFOUT_API PL_ERROR pl_InitImageMask(C_Pdf* doc, C_Image** image, PL_MaskValueE value);
+// An image with a separate mask image: the image shows where the mask's 0
+// samples are. The mask is opened first; its frame is the second of
+// pl_SetImageFrameNo.
+RYNPDFOUT_API PL_ERROR pl_OpenImageWithMask(
+    C_Pdf* doc, const char* path, const char* maskPath, C_Image* image);
+RYNPDFOUT_API PL_ERROR pl_OpenImageWithMask_Stream(C_Pdf* doc, std::istream& image,
+    std::istream& mask, C_Image* target, const char* name, const char* maskName);
+// Masks the pixels whose colour lies between two packed colours: grey or
+// a palette index in the low byte, RGB as 0xRRGGBB, CMYK as 0xCCMMYYKK.
+RYNPDFOUT_API PL_ERROR pl_SetImageColorKey(
+    C_Pdf* doc, C_Image* image, unsigned low, unsigned high);
+// Paints a grey image in a Separation colour space of the document, its
+// black at full tint (3350 for any other image or space).
+RYNPDFOUT_API PL_ERROR pl_ColorizeImage(C_Pdf* doc, C_Image* image, int colorSpace);
+
+// The same for images placed by handle.
+RYNPDFOUT_API PL_ERROR pl_LoadImageMask_Stream(
+    C_Pdf* doc, std::istream& in, unsigned& handle, const char* name);
+RYNPDFOUT_API PL_ERROR pl_LoadImageWithMask_Stream(C_Pdf* doc, std::istream& image,
+    std::istream& mask, unsigned& handle, const char* name, const char* maskName);
+RYNPDFOUT_API PL_ERROR pl_SetImageColorKeyByHandle(
+    C_Pdf* doc, unsigned handle, unsigned low, unsigned high);
+RYNPDFOUT_API PL_ERROR pl_ColorizeImageByHandle(C_Pdf* doc, unsigned handle, int colorSpace);
+RYNPDFOUT_API PL_ERROR pl_GetImageFrameNumByHandle(
+    C_Pdf* doc, unsigned handle, unsigned& frames, unsigned& maskFrames);
+RYNPDFOUT_API PL_ERROR pl_SetImageFrameNoByHandle(
+    C_Pdf* doc, unsigned handle, unsigned frame, unsigned maskFrame);
+
+// The ICC profile of images written in grey, RGB or CMYK: action 0 the
+// profile the image file embeds (when it suits the samples), 1 or 3 the
+// given profile (a handle of pl_LoadColorProfile), any other none. With
+// invalidAction 0 a missing profile (3357) or one made for other samples
+// (3358) fails the placement; else such images are written without one.
+RYNPDFOUT_API void pl_SetImageColorProfileOpt(
+    C_Pdf* doc, int action, unsigned profile, int invalidAction);
+// The handle of the profile the image file embeds (0 for none, or before
+// the frame is checked), and its bytes.
+RYNPDFOUT_API unsigned pl_GetImageColorProfile(C_Pdf* doc, C_Image* image);
+RYNPDFOUT_API PL_ERROR pl_GetImageColorProfile_Stream(
+    C_Pdf* doc, C_Image* image, std::ostream& out);

@@ -1,0 +1,338 @@
+// Image data for an XObject: the source's coded data passed through when
+// the writer can keep them, else the samples decoded (and downsampled) by
+// the raster image service; their colour description and transparency.
+
+#include "C_Pdf.h"
+#include "PdfErrors.h"
+#include "PdfImageData.h"
+#include "PdfImageObject.h"
+
+#include <RynPdfOut/PdfColorSpaceLib.h>
+
+#include <CSConvert/IccProfile.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using KwGraphicService_NS::GS_RasterImage;
+
+constexpr PL_ERROR kPrepErrConversion = 2001;
+constexpr PL_ERROR kPrepErrPassThrough = 2002;
+constexpr PL_ERROR kPrepErrNotLoaded = 2003;
+constexpr PL_ERROR kPrepErrWhitePoint = 2006;
+constexpr PL_ERROR kPrepErrFrame = 2008;
+constexpr PL_ERROR kPrepErrInvalidProfile = 3358;
+constexpr float kPrepOpenDpi = 72;
+constexpr int kPrepConvert = 101; // the service asks for decoding
+
+UnicodeString prepName(const C_Image& image)
+{
+    return UnicodeString::fromUTF8(image.fileName.c_str());
+}
+
+// Components and colour kind of the colour spaces the service gives.
+void prepSpaceOf(int32_t space, PdfImageData& out)
+{
+    using namespace KwGraphicService_NS;
+    switch (space) {
+    case GS_CS_BILEVEL:
+    case GS_CS_GRAY:
+    case GS_CS_GRAY_ALPHA:
+        out.kind = kPdfImageGray;
+        out.components = 1;
+        break;
+    case GS_CS_CMYK:
+    case GS_CS_YCCK:
+        out.kind = kPdfImageCMYK;
+        out.components = 4;
+        break;
+    case GS_CS_LAB:
+        out.kind = kPdfImageLab;
+        out.components = 3;
+        break;
+    case GS_CS_INDEXED:
+        out.kind = kPdfImagePalette;
+        out.components = 1;
+        break;
+    default:
+        out.kind = kPdfImageRGB;
+        out.components = 3;
+        break;
+    }
+}
+
+// The filter of data the service passed through; 0 for uncoded data, -1
+// for a coding no filter reads (those data are decoded instead).
+int32_t prepFilterOf(int32_t compression)
+{
+    using namespace KwGraphicService_NS;
+    switch (compression) {
+    case GS_COMP_NONE:
+        return 0;
+    case GS_COMP_FLATE:
+        return kPdfFilterFlate;
+    case GS_COMP_LZW:
+        return kPdfFilterLZW;
+    case GS_COMP_PACKBITS:
+        return kPdfFilterRunLength;
+    case GS_COMP_JPEG:
+        return kPdfFilterDCT;
+    case GS_COMP_JPEG2K:
+        return kPdfFilterJPX;
+    default:
+        return -1;
+    }
+}
+
+// A colour key as /Mask ranges: a palette index or a grey value in the low
+// byte, RGB as 0xRRGGBB, CMYK as 0xCCMMYYKK, each component limited to
+// what the sample depth holds.
+void prepColorKey(uint32_t lowKey, uint32_t highKey, PdfImageData& out)
+{
+    const uint32_t top = out.bits >= 16 ? 65535u : (1u << out.bits) - 1;
+    out.colorKey.clear();
+    for (int c = 0; c < out.components; ++c) {
+        const int shift = 8 * (out.components - 1 - c);
+        const uint32_t low = std::min((lowKey >> shift) & 0xFFu, top);
+        const uint32_t high = std::min((highKey >> shift) & 0xFFu, top);
+        out.colorKey += ' ' + std::to_string(low) + ' ' + std::to_string(high);
+    }
+}
+
+// Alpha of the source size brought to the written size by taking the
+// nearest source pixel, so that a downsampled image keeps its
+// transparency.
+std::string prepResampleAlpha(
+    const uint8_t* alpha, int32_t fromW, int32_t fromH, int32_t toW, int32_t toH)
+{
+    std::string out(static_cast<size_t>(toW) * static_cast<size_t>(toH), '\0');
+    for (int32_t y = 0; y < toH; ++y) {
+        const int64_t sy = int64_t(y) * fromH / toH;
+        for (int32_t x = 0; x < toW; ++x) {
+            const int64_t sx = int64_t(x) * fromW / toW;
+            out[static_cast<size_t>(int64_t(y) * toW + x)]
+                = static_cast<char>(alpha[sy * fromW + sx]);
+        }
+    }
+    return out;
+}
+
+// The decoded samples of the service, checked against the size the
+// description gives so that a short decode never writes a stream that
+// does not hold the image; 8-bit pixels that carry more bytes than their
+// colour components (an interleaved alpha) keep the first ones.
+PL_ERROR prepTakeSamples(
+    C_Pdf& doc, const C_Image& image, GS_RasterImage& raster, PdfImageData& out)
+{
+    const uint8_t* data = raster.getImageData();
+    const int64_t size = raster.getImageDataSize();
+    if (!data || size < 0
+        || (out.bits != 1 && out.bits != 2 && out.bits != 4 && out.bits != 8 && out.bits != 16))
+        return doc.raiseFileAfterLine(kPrepErrConversion, prepName(image));
+    const int64_t rowBytes = (static_cast<int64_t>(out.width) * out.components * out.bits + 7) / 8;
+    const int64_t need = rowBytes * out.height;
+    const int64_t pixels = static_cast<int64_t>(out.width) * out.height;
+    const auto* bytes = reinterpret_cast<const char*>(data);
+    if (size == need) {
+        out.samples.assign(bytes, static_cast<size_t>(need));
+    } else if (out.bits == 8 && pixels > 0 && size % pixels == 0 && size / pixels > out.components) {
+        const int64_t step = size / pixels;
+        out.samples.resize(static_cast<size_t>(need));
+        for (int64_t p = 0; p < pixels; ++p)
+            out.samples.replace(static_cast<size_t>(p * out.components),
+                static_cast<size_t>(out.components), bytes + p * step,
+                static_cast<size_t>(out.components));
+    } else {
+        return doc.raiseFileAfterLine(kPrepErrConversion, prepName(image), u"short image data");
+    }
+    return PL_OK;
+}
+
+// Sets the service's options for writing this image.
+void prepOptions(const C_Pdf& doc, const C_Image& image, const PdfImageSize& size,
+    GS_RasterImage& raster)
+{
+    using namespace KwGraphicService_NS;
+    const int32_t version = doc.document.version;
+    // 16-bit samples need PDF 1.5, soft masks PDF 1.4, JPEG 2000 data
+    // PDF 1.5.
+    raster.setBPC16Opt(version > 4);
+    raster.setAlphaOpt(version > 3);
+    uint32_t noPass = doc.options.versionFlags;
+    if (version <= 4)
+        noPass |= 0x10;
+    if (version < 4)
+        noPass |= 0x20;
+    raster.setNoPassThroughOpt(static_cast<int>(noPass & 0x3F));
+    if (size.downsample)
+        raster.gl_setDownsample(
+            size.width, size.height, static_cast<GSMP_SAMPLINGTYPE>(size.sampling));
+    // YCbCr and YCCK data stay so only inside the JPEG and JPEG 2000 data
+    // that pass through; decoded samples are RGB and CMYK.
+    const bool jpeg = image.graphicType == GS_JPEG_TYPE && !(noPass & GS_NOPASS_JPEG);
+    const bool jpx = image.graphicType == GS_JPEG2K_TYPE && !(noPass & GS_NOPASS_JPEG2K);
+    if (size.downsample || !(jpeg || jpx)) {
+        raster.setCSConvOpt(GS_CS_YCBCR, GS_CS_RGB);
+        raster.setCSConvOpt(GS_CS_YCCK, GS_CS_CMYK);
+    }
+    raster.setCSConvOpt(GS_CS_LOGLUV, GS_CS_RGB);
+}
+
+// The data passed through: the source's coded bytes and description.
+bool prepPassed(GS_RasterImage& raster, PdfImageData& out)
+{
+    const int32_t filter = prepFilterOf(raster.getCtype());
+    if (filter < 0 || !raster.getImageData() || raster.getImageDataSize() <= 0)
+        return false;
+    out.bits = raster.getBitsPerComponent();
+    prepSpaceOf(raster.getClSpace(), out);
+    out.samples.assign(reinterpret_cast<const char*>(raster.getImageData()),
+        static_cast<size_t>(raster.getImageDataSize()));
+    if (filter)
+        out.filters.push_back(filter);
+    out.passedThrough = filter != 0;
+    out.sourceCompression = raster.getCtype();
+    out.predictor = raster.Predictor();
+    out.zeroIsWhite = raster.ZeroIsWhite();
+    return true;
+}
+
+} // namespace
+
+namespace PdfImageSteps {
+
+PL_ERROR prepareImageData(
+    C_Pdf& doc, C_Image& image, const PdfImageSize& size, PdfImageData& out)
+{
+    using namespace KwGraphicService_NS;
+    const UnicodeString name = prepName(image);
+    if (image.width < 1 || image.height < 1
+        || static_cast<int64_t>(image.width) * image.height > kPdfImageMaxPixels)
+        return doc.raiseFileAfterLine(kPrepErrConversion, name, u"image size out of range");
+    // A graphic of its own: downsampling and the options change the
+    // service's image, which the image object keeps for later placements.
+    std::istream& in = *image.stream;
+    in.clear();
+    in.seekg(0);
+    GS_Graphic graphic(in, kPrepOpenDpi);
+    if (!graphic.Loaded() || !graphic.rasterImage)
+        return doc.raiseFileLine(kPrepErrNotLoaded, name, false);
+    GS_RasterImage& raster = *graphic.rasterImage;
+    if (image.frame > 0 && !raster.SetDirectory(image.frame))
+        return doc.raiseFile(kPrepErrFrame, name);
+    if (raster.Columns() != image.width || raster.Rows() != image.height)
+        return doc.raiseFileAfterLine(kPrepErrConversion, name);
+    prepOptions(doc, image, size, raster);
+    out.graphicType = image.graphicType;
+    out.category = image.category;
+    out.width = size.width;
+    out.height = size.height;
+
+    const int pass = raster.gl_GetPassThroughData();
+    if (pass != 0 && pass != kPrepConvert)
+        return doc.raiseFileAfterLine(kPrepErrPassThrough, name);
+    if (pass != 0 || !prepPassed(raster, out)) {
+        out.filters.clear();
+        out.passedThrough = false;
+        if (raster.gl_ConvertImage() != 0) {
+            const std::string text = raster.errMessage();
+            const UnicodeString detail = UnicodeString::fromUTF8(text.c_str());
+            return doc.raiseFileAfterLine(
+                kPrepErrConversion, name, std::u16string_view(detail.getBuffer(), detail.length()));
+        }
+        if (raster.Columns() != size.width || raster.Rows() != size.height)
+            return doc.raiseFileAfterLine(kPrepErrConversion, name);
+        out.bits = raster.getBitsPerComponent();
+        out.zeroIsWhite = raster.ZeroIsWhite();
+        out.sourceCompression = raster.Ctype();
+        prepSpaceOf(raster.getClSpace(), out);
+        if (PL_ERROR e = prepTakeSamples(doc, image, raster, out))
+            return e;
+    }
+    if (out.category == kPdfImageMono && (out.bits != 1 || out.components != 1))
+        out.category = kPdfImageGrey;
+    if (out.kind == kPdfImageLab) {
+        const float* white = raster.getWhitePoint();
+        if (!white)
+            return doc.raiseFileAfterLine(kPrepErrWhitePoint, name);
+        std::copy(white, white + 3, out.whitePoint);
+    }
+    if (out.kind == kPdfImagePalette) {
+        const uint32_t count = raster.getPaletteEntryCount();
+        const uint32_t mapSize = raster.getColorMapSize();
+        if (count < 1 || count > 256 || !raster.getColorMap() || mapSize / count < 3)
+            return doc.raiseFileAfterLine(kPrepErrConversion, name, u"bad palette");
+        const uint32_t entry = mapSize / count;
+        for (uint32_t i = 0; i < count; ++i)
+            out.palette.append(reinterpret_cast<const char*>(raster.getColorMap()) + i * entry, 3);
+        out.paletteCount = static_cast<int32_t>(count);
+    }
+    // Transparency: the caller's colour key first, then the data's own
+    // colour key (exact values, kept as /Mask ranges), then an alpha
+    // channel as a soft mask (PDF 1.4 on; PDF 1.3 writes the image opaque).
+    const int64_t sourcePixels = int64_t(image.width) * image.height;
+    if (image.callerKey) {
+        prepColorKey(image.keyLow, image.keyHigh, out);
+    } else if (raster.hasTransparency() && raster.getTransType() == GS_TRANS_COLORKEY) {
+        const GS_TransColor key = raster.getTransColor();
+        prepColorKey(key.low, key.high, out);
+    } else if (doc.document.version > 3 && raster.getAlphaData()
+        && raster.getAlphaDataSize() == int64_t(out.width) * out.height) {
+        out.alpha.assign(reinterpret_cast<const char*>(raster.getAlphaData()),
+            static_cast<size_t>(raster.getAlphaDataSize()));
+    } else if (doc.document.version > 3 && raster.getAlphaData()
+        && raster.getAlphaDataSize() == sourcePixels) {
+        out.alpha = prepResampleAlpha(
+            raster.getAlphaData(), image.width, image.height, out.width, out.height);
+    }
+    return PL_OK;
+}
+
+PL_ERROR chooseImageProfile(C_Pdf& doc, const C_Image& image, PdfImageData& data)
+{
+    using CSConvertNS::iccSignature;
+    data.iccSpace = 0;
+    if (data.kind > kPdfImageCMYK || data.colorSpaceHandle > 0 || data.stencil)
+        return PL_OK;
+    const uint32_t wanted = data.kind == kPdfImageGray ? iccSignature("GRAY")
+        : data.kind == kPdfImageRGB                    ? iccSignature("RGB ")
+                                                       : iccSignature("CMYK");
+    const auto& options = doc.options;
+    uint32_t handle = 0;
+    if (options.imageOptionA == 0) {
+        PdfColorProfileRec* entry = nullptr;
+        if (image.embeddedProfile <= 0
+            || doc.getColorProfile(static_cast<uint32_t>(image.embeddedProfile), entry, false)
+            || doc.checkColorProfile(*entry, false, true)
+            || entry->profile->colorSpace() != wanted)
+            return PL_OK;
+        handle = static_cast<uint32_t>(image.embeddedProfile);
+    } else if (options.imageOptionA == 1 || options.imageOptionA == 3) {
+        const bool report = options.imageOptionFlag;
+        PdfColorProfileRec* entry = nullptr;
+        const uint32_t given = static_cast<uint32_t>(options.imageOptionB);
+        if (!doc.isColorProfileHandle(given))
+            return report ? doc.raise(PL_ERR_EMPTY_PROFILE) : PL_OK;
+        PL_ERROR e;
+        if ((e = doc.getColorProfile(given, entry, true)) || (e = doc.checkColorProfile(*entry, true, false)))
+            return e;
+        if (entry->profile->colorSpace() != wanted)
+            return report ? doc.raise(kPrepErrInvalidProfile) : PL_OK;
+        handle = given;
+    } else {
+        return PL_OK;
+    }
+    PL_ColorSpaceTD space {};
+    space.kind = PL_CS_ICCBased;
+    space.iccProfile = handle;
+    int32_t spaceHandle = 0;
+    if (PL_ERROR e = doc.loadColorSpace(space, spaceHandle))
+        return e;
+    doc.markColorSpaceUsed(spaceHandle);
+    data.iccSpace = spaceHandle;
+    return PL_OK;
+}
+
+} // namespace PdfImageSteps
