@@ -228,6 +228,62 @@ TEST(TextFormatting, KerningAcrossPiecesOfAWord)
     }
 }
 
+// The kerning of a cut word's pair stays with the piece that ends in the
+// pair's first letter: a tail split off at a line break keeps it, plain or
+// hyphenated (the tail is as wide as its text set together with the next
+// piece, less that piece); the head the line ends with is measured without
+// it; a line that ends exactly at the cut drops it.
+TEST(TextFormatting, KerningAcrossPiecesFollowsLineBreaks)
+{
+    struct Case {
+        const char16_t* first;
+        const char16_t* head;
+        const char16_t* tail;
+        int32_t code;
+    } cases[] = {
+        { u"WA AVA", u"WA ", u"AVA", 1 },
+        { u"AVAVA", u"AVA-", u"VA", 3 },
+        { u"AVA-VA", u"AVA-", u"-VA", 5 },
+        { u"AVA", nullptr, nullptr, 0 }, // the line ends at the cut
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(utf8(UnicodeString(k.first)) + " code " + std::to_string(k.code));
+        Context c(blockDocument("kwr:kerning-mode='pair'", "x"));
+        RynFont::RyFont* font = c.font("DejaVu Sans");
+        ASSERT_NE(font, nullptr);
+        KwPtr<TextArea> first = c.area(UnicodeString(k.first), font, 10);
+        KwPtr<TextArea> second = c.area(UnicodeString(u"VA"), font, 10);
+        for (TextArea* t : { first.get(), second.get() }) {
+            if (!t->getParentArea())
+                c.line->appendChild(t);
+            t->measure();
+        }
+        const float kern = kernAcrossPieces(*first, *second);
+        ASSERT_LT(kern, -0.1f);
+        EXPECT_FLOAT_EQ(kernHeldFor(*first, *second), kern);
+        const auto plainWidth = [&](const UnicodeString& s) {
+            return first->measureString(s).getOptimum().getValue();
+        };
+        if (k.code == 0) {
+            auto* line = kw_cast<LineArea>(c.line.get());
+            ASSERT_NE(line, nullptr);
+            LineArea* next = line->splitAtBreak(second.get());
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(second->getParentArea(), next);
+            EXPECT_NEAR(first->getIPDim().getValue(), plainWidth(UnicodeString(k.first)), 0.001f);
+            EXPECT_EQ(kernHeldFor(*first, *second), 0.0f);
+            continue;
+        }
+        KwPtr<TextArea> tail = first->splitForBreak(UnicodeString(k.head), UnicodeString(k.tail), k.code);
+        ASSERT_TRUE(tail);
+        EXPECT_NEAR(first->getIPDim().getValue(), plainWidth(first->getText()), 0.001f);
+        EXPECT_FLOAT_EQ(kernHeldFor(*tail, *second), kern);
+        const UnicodeString joined = UnicodeString(k.tail) + second->getText();
+        EXPECT_NEAR(tail->getIPDim().getValue() + second->getIPDim().getValue(), plainWidth(joined),
+                    0.001f);
+    }
+}
+
 TEST(TextFormatting, LeadingSpaceAfterHardBreak)
 {
     struct Case {

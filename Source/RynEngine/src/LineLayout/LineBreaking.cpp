@@ -9,6 +9,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/LineTextBreak.h>
 #include <RynEngine/LineLayout/TextBreakSearch.h>
+#include <RynEngine/LineLayout/TextMeasure.h>
 
 #include "LineOpening.h"
 #include "LineStacking.h"
@@ -405,7 +406,15 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
 
 LineArea* LineArea::splitAtBreak(Area* breakArea)
 {
+    // A line that ends exactly at the cut of a word cut into pieces: the
+    // piece before it loses the kerning with the piece that now starts the
+    // next line.
+    auto* cutAfter = breakArea ? kw_cast<TextArea>(breakArea->getPreviousSiblingArea()) : nullptr;
+    auto* cutBefore = kw_cast<TextArea>(breakArea);
+    const float kern = cutAfter && cutBefore ? kernHeldFor(*cutAfter, *cutBefore) : 0.0f;
     KwPtr<Area> part = splitArea(breakArea);
+    if (kern != 0)
+        cutAfter->setIPDimRange(cutAfter->getIPDimRange() - RyLengthRange(KwLength::fromPoints(kern)));
     auto* next = kw_cast<LineArea>(part.get());
     if (!next)
         return nullptr;

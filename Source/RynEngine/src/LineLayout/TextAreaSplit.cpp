@@ -2,6 +2,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/TextFO.h>
+#include <RynEngine/LineLayout/TextMeasure.h>
 
 #include <RynFont/RyFont.h>
 
@@ -94,6 +95,11 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
     // The pieces read the same traits of the object again: read them once
     // for all of them.
     keepTraits();
+    // The following piece of a word cut into pieces: the kerning with it
+    // belongs to the whole's last glyph, which the tail keeps.
+    auto* following = kw_cast<TextArea>(getNextSiblingArea());
+    const bool plainBreak = code == 1 || code == 2;
+    const float kern = following && !plainBreak ? kernHeldFor(*this, *following) : 0.0f;
     KwPtr<TextArea> next(kw_cast<TextArea>(splitArea(nullptr).get()));
     if (!next)
         return next;
@@ -158,7 +164,8 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
     }
 
     setIPDimRange(measureText(0, -1));
-    next->setIPDimRange(subtract ? wholeRange - beforeTail : next->measureText(0, -1));
+    next->setIPDimRange(subtract ? wholeRange - beforeTail
+                                 : next->measureText(0, -1) + RyLengthRange(KwLength::fromPoints(kern)));
     for (RySideEnum side : {RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END})
         next->setPosition(RySide(side), KwLength(0));
 

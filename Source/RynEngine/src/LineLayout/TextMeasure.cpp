@@ -19,6 +19,8 @@
 
 #include <unicode/uchar.h>
 
+#include <cmath>
+
 namespace RynEngine {
 
 namespace {
@@ -253,12 +255,12 @@ void TextArea::measure(int32_t* missing)
     setEdgeRange(false);
 }
 
-float kernAcrossPieces(TextArea& before, TextArea& next)
+float pieceKern(TextArea& before, TextArea& next)
 {
     RynFont::RyFont* font = before.getTextRun().getFont();
-    if (!font || font != next.getTextRun().getFont() || !before.isPairKerning()
-        || !next.isPairKerning() || before.isVerticalText() || next.isVerticalText()
-        || before.isGlyphTurned() || next.isGlyphTurned())
+    if (!font || font != next.getTextRun().getFont() || before.getGeneratedBy() != next.getGeneratedBy()
+        || !before.isPairKerning() || !next.isPairKerning() || before.isVerticalText()
+        || next.isVerticalText() || before.isGlyphTurned() || next.isGlyphTurned())
         return 0;
     const KwLength size = before.getFontSize();
     if (size.isAuto() || size != next.getFontSize())
@@ -286,8 +288,26 @@ float kernAcrossPieces(TextArea& before, TextArea& next)
     // Below a thousandth of a point the difference is rounding.
     if (kern > -0.001f && kern < 0.001f)
         return 0;
-    before.setIPDimRange(before.getIPDimRange() + RyLengthRange(KwLength::fromPoints(kern)));
     return kern;
+}
+
+float kernAcrossPieces(TextArea& before, TextArea& next)
+{
+    const float kern = pieceKern(before, next);
+    if (kern != 0)
+        before.setIPDimRange(before.getIPDimRange() + RyLengthRange(KwLength::fromPoints(kern)));
+    return kern;
+}
+
+float kernHeldFor(TextArea& before, TextArea& next)
+{
+    const float kern = pieceKern(before, next);
+    if (kern == 0)
+        return 0;
+    // The width holds the kern when it exceeds the glyphs' own by it.
+    const float held = before.getIPDimRange().getOptimum().getValue()
+        - before.measureText(0, -1).getOptimum().getValue();
+    return std::fabs(held - kern) < 0.001f ? kern : 0;
 }
 
 void TextArea::setEdgeRange(bool start)

@@ -30,15 +30,23 @@ RYNENGINE_API RyLengthRange measureGlyphString(RynText::RyText& run, TextArea& a
                                                int32_t start, int32_t length, bool glyphTurned,
                                                int32_t* missing = nullptr);
 
-// Adds to before's width the pair kerning between its last glyph and the
-// first glyph of next, the following piece of the same text where a word
-// is cut into pieces (small capitals cut at changes of case): the
-// adjustment belongs to the first glyph's advance. A line break inside
-// before measures its head again, without it; its tail keeps it. Answers
-// the adjustment in points; 0 where the pieces differ in font, size or
-// writing mode, or do not kern, and where a plain line break could fall
-// between them (only letters and digits meeting inside a word are kerned).
+// The pair kerning, in points, between before's last glyph and the first
+// glyph of next, the following piece of the same text where a word is cut
+// into pieces (small capitals cut at changes of case); 0 where the pieces
+// come from different objects, differ in font, size or writing mode, or do
+// not kern, and where a plain line break could fall between them (only
+// letters and digits meeting inside a word are kerned).
+RYNENGINE_API float pieceKern(TextArea& before, TextArea& next);
+
+// Adds that kerning to before's width (the adjustment belongs to the first
+// glyph's advance) and answers it. A line break inside before measures its
+// head again, without it; its tail keeps it, hyphenated or not; a line
+// that ends exactly at the cut drops it from before.
 RYNENGINE_API float kernAcrossPieces(TextArea& before, TextArea& next);
+
+// The kerning with next that before's width holds now (kernAcrossPieces
+// added it and nothing has measured before again since), else 0.
+RYNENGINE_API float kernHeldFor(TextArea& before, TextArea& next);
 
 // Justification flags of text: which gaps may shrink and which punctuation
 // may be trimmed.
