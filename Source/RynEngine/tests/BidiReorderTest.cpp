@@ -18,7 +18,7 @@ using namespace RynEngine;
 
 namespace {
 
-struct PlacedText {
+struct BidiPlacedText {
     std::string text;
     float left;
     float width;
@@ -32,9 +32,9 @@ std::string bidiUtf8(const UnicodeString& u)
 }
 
 // The non-blank text areas of the line with their left offsets and widths.
-std::vector<PlacedText> placedTexts(LineArea* line)
+std::vector<BidiPlacedText> bidiPlacedTexts(LineArea* line)
 {
-    std::vector<PlacedText> out;
+    std::vector<BidiPlacedText> out;
     for (KwNode* n = line; n; n = n->getNextInSubtree(line)) {
         auto* text = kw_cast<TextArea>(n);
         if (!text)
@@ -52,12 +52,12 @@ std::vector<PlacedText> placedTexts(LineArea* line)
     return out;
 }
 
-std::vector<std::string> leftToRight(std::vector<PlacedText> texts)
+std::vector<std::string> bidiLeftToRight(std::vector<BidiPlacedText> texts)
 {
     std::sort(texts.begin(), texts.end(),
-        [](const PlacedText& a, const PlacedText& b) { return a.left < b.left; });
+        [](const BidiPlacedText& a, const BidiPlacedText& b) { return a.left < b.left; });
     std::vector<std::string> out;
-    for (const PlacedText& t : texts)
+    for (const BidiPlacedText& t : texts)
         out.push_back(t.text);
     return out;
 }
@@ -65,7 +65,7 @@ std::vector<std::string> leftToRight(std::vector<PlacedText> texts)
 #define SHALOM "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"
 #define OLAM "\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D"
 
-struct ReorderCase {
+struct BidiReorderCase {
     const char* name;
     const char* flow;
     std::vector<std::string> visual;
@@ -76,7 +76,7 @@ struct ReorderCase {
 
 TEST(BidiReorder, LinesShowTheirAreasInVisualOrder)
 {
-    const ReorderCase cases[] = {
+    const BidiReorderCase cases[] = {
         { "no override", "<fo:block>abc <fo:inline>def</fo:inline> ghi</fo:block>",
             { "abc", "def", "ghi" }, false },
         { "rtl run of two areas in a left-to-right line",
@@ -98,17 +98,17 @@ TEST(BidiReorder, LinesShowTheirAreasInVisualOrder)
             "</fo:inline></fo:block></fo:block-container>",
             { OLAM, SHALOM }, false },
     };
-    for (const ReorderCase& c : cases) {
+    for (const BidiReorderCase& c : cases) {
         SCOPED_TRACE(c.name);
         BidiRun run = formatBidi(c.flow);
         std::vector<LineArea*> lines = run.lines();
         ASSERT_EQ(lines.size(), 1u);
-        const std::vector<PlacedText> texts = placedTexts(lines[0]);
-        EXPECT_EQ(leftToRight(texts), c.visual);
+        const std::vector<BidiPlacedText> texts = bidiPlacedTexts(lines[0]);
+        EXPECT_EQ(bidiLeftToRight(texts), c.visual);
         // Mirrored areas never overlap.
-        std::vector<PlacedText> sorted = texts;
+        std::vector<BidiPlacedText> sorted = texts;
         std::sort(sorted.begin(), sorted.end(),
-            [](const PlacedText& a, const PlacedText& b) { return a.left < b.left; });
+            [](const BidiPlacedText& a, const BidiPlacedText& b) { return a.left < b.left; });
         for (size_t i = 1; i < sorted.size(); ++i)
             EXPECT_GE(sorted[i].left + 0.01f, sorted[i - 1].left + sorted[i - 1].width)
                 << sorted[i].text;
@@ -117,10 +117,13 @@ TEST(BidiReorder, LinesShowTheirAreasInVisualOrder)
         EXPECT_EQ(Bidi::reorderBidi(lines[0]), c.moved);
         if (c.moved) {
             Bidi::reorderBidi(lines[0]);
-            const std::vector<PlacedText> again = placedTexts(lines[0]);
+            const std::vector<BidiPlacedText> again = bidiPlacedTexts(lines[0]);
             ASSERT_EQ(again.size(), texts.size());
             for (size_t i = 0; i < texts.size(); ++i)
                 EXPECT_NEAR(again[i].left, texts[i].left, 0.01f) << texts[i].text;
         }
     }
 }
+
+#undef SHALOM
+#undef OLAM

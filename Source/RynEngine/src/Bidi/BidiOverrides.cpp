@@ -23,7 +23,7 @@ KwName bidiNameOf(const KwValue& v)
     return v.isName() ? KwName(v.getNameValue()) : KwName();
 }
 
-bool isAutoInsertedOverride(const FOElement* e)
+bool bidiIsAutoInserted(const FOElement* e)
 {
     const BidiOverrideImpl* impl = e->getBidiOverrideImpl();
     return impl && impl->autoIns;
@@ -32,12 +32,12 @@ bool isAutoInsertedOverride(const FOElement* e)
 // The direction an explicit override enters with: the nearest explicit
 // writing mode or direction on the element or its ancestors (inserted
 // overrides passed over), else the computed direction where the walk ended.
-KwName enteringDirection(FOElement* element)
+KwName bidiEnteringDirection(FOElement* element)
 {
     FOElement* last = element;
     for (FOElement* a = element; a && !a->isRoot(); a = a->getParentFO()) {
         last = a;
-        if (isAutoInsertedOverride(a))
+        if (bidiIsAutoInserted(a))
             continue;
         if (a->hasExplicitProperty(FPName(KN_writing_mode))) {
             const KwName mode = bidiNameOf(a->getExplicitProperty(FPName(KN_writing_mode)));
@@ -56,7 +56,7 @@ KwName enteringDirection(FOElement* element)
     return computed == KN_rtl ? KwName(KN_rtl) : KwName(KN_ltr);
 }
 
-bool runsBackwards(KwWritingMode mode)
+bool bidiRunsBackwards(KwWritingMode mode)
 {
     return mode.isRtlOrBtt();
 }
@@ -71,7 +71,7 @@ void Bidi::enterBidiOverride(FOElement* element, BidiOverrideImpl* impl, RyBidiM
     if (impl->autoIns)
         return;
     const int last = manager->getLastLevel();
-    const KwName direction = enteringDirection(element);
+    const KwName direction = bidiEnteringDirection(element);
     element->setExplicitProperty(FPName(KN_direction), KwValue(direction));
     // Its content, laid out next, inherits the direction entered with.
     if (FObject* fo = kw_cast<FObject>(element))
@@ -133,7 +133,7 @@ KwPtr<RyBidiManager> Bidi::pushResetEmbedLevel2(FObject* object)
         return KwPtr<RyBidiManager>();
     KwPtr<RyBidiManager> previous(ctx->getBidiManager());
     auto fresh = makeKw<RyBidiManager>(false);
-    const bool rtl = runsBackwards(object->getWritingMode());
+    const bool rtl = bidiRunsBackwards(object->getWritingMode());
     fresh->initEmbedLevel(rtl);
     fresh->pushEmbedLevel(rtl);
     ctx->setBidiManager(fresh);
