@@ -786,7 +786,16 @@ void RenderPDF::drawTextArea(const Area* area)
         w.clusterStarts.clear();
         for (const PL_StrPairTD& pair : w.pairs)
             w.clusterStarts.push_back(pair.first);
-        w.visual.leftToRight(textUnits, length, w.clusterStarts, w.order);
+        // Right-to-left text (a right-to-left run of a mixed line) was
+        // finished in drawing order already: its clusters go as they are.
+        const auto* runText = kw_cast<RynEngine::TextArea>(area);
+        if (runText && runText->hasTextFlag(RynEngine::TextAreaFlag::RIGHT_TO_LEFT)) {
+            w.order.clear();
+            for (uint32_t k = 0; k < static_cast<uint32_t>(w.pairs.size()); ++k)
+                w.order.push_back(k);
+        } else {
+            w.visual.leftToRight(textUnits, length, w.clusterStarts, w.order);
+        }
         for (const uint32_t k : w.order) {
             const int32_t textStart = w.pairs[k].first;
             const int32_t textEnd = k + 1 < w.pairs.size() ? w.pairs[k + 1].first : length;

@@ -2,6 +2,8 @@
 // and closes it (with its last line) when the loop leaves it.
 #include <RynEngine/FOTree/FOBlockElements.h>
 
+#include <RynEngine/Bidi/Bidi.h>
+
 #include "FONodeTests.h"
 
 #include <RynEngine/FOTree/FOPlaceholders.h>
@@ -9,7 +11,6 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
 
-#include <RynText/RyBidiManager.h>
 #include <RynText/RyTextSplitter.h>
 
 namespace RynEngine {
@@ -75,8 +76,7 @@ void FOBlock::format()
         return;
     if (RynText::RyTextSplitter* splitter = ctx->getTextSplitter())
         splitter->resetSplitter();
-    if (RynText::RyBidiManager* bidi = ctx->getBidiManager())
-        bidi->pushResetEmbedLevel(getWritingMode());
+    Bidi::pushResetEmbedLevel(this);
     KwPtr<Area> area = createArea(KwName(KN_BlockArea), ctx->getCurrentArea());
     if (area)
         ctx->pushArea(area.get());
@@ -93,8 +93,7 @@ void FOBlock::finishFormat()
     Area* current = ctx->getCurrentArea();
     if (current && current->getGeneratedBy() == this)
         ctx->popArea();
-    if (RynText::RyBidiManager* bidi = ctx->getBidiManager())
-        bidi->popResetEmbedLevel();
+    Bidi::popResetEmbedLevel(this);
 }
 
 } // namespace RynEngine

@@ -25,4 +25,9 @@ inline constexpr float MAX_LENGTH_POINTS = 1'000'000.0f;
 // allocating; deeper chains spill to the heap.
 inline constexpr size_t INLINE_INHERITANCE_CHAIN = 64;
 
+// Bidi-override elements that resolution nests for one run of text: the
+// embedding levels stop at 61 and the implicit levels reach at most 62, so
+// a text never needs more; the bound keeps a fault from nesting further.
+inline constexpr int32_t MAX_BIDI_NESTING = 62;
+
 } // namespace RynEngine::FOLimits

@@ -3,6 +3,7 @@
 #include "FOFormatterLink.h"
 #include "UnbuiltFeatures.h"
 
+#include <RynEngine/Bidi/FOBidiOverride.h>
 #include <RynEngine/FOTree/FOBlockElements.h>
 #include <RynEngine/FOTree/FOChangeBarElements.h>
 #include <RynEngine/FOTree/FOIndexElements.h>

@@ -6,6 +6,7 @@
 #include "FOHotValues.h"
 
 #include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/Bidi/Bidi.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/Formatter/FContext.h>
@@ -149,6 +150,9 @@ void FObject::beginFormat()
         if (!cur || cur->getAreaLocalName() != KN_BidiOverrideArea) {
             ctx->closeLine();
             ctx->prepareSpanBlock(this);
+        } else if (getFOName() == KwName(KN_block)) {
+            // A block inside an override runs in the override's direction.
+            Bidi::succeedBidi(this);
         }
     }
     refineProperties();
@@ -179,6 +183,12 @@ void FObject::beginFormat()
             setText(text);
         trimSpaces(this, ctx);
         emptyText = getText().isEmpty();
+        // Runs of other embedding levels are wrapped in overrides first;
+        // the loop then walks to this node again through them.
+        if (!emptyText && !isBidiDone() && Bidi::resolveBidi(ctx->getBidiManager(), this)) {
+            ctx->noteBidiTreeChange();
+            return;
+        }
     }
 
     if (isInline()) {

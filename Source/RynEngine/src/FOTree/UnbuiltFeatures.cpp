@@ -37,11 +37,10 @@ constexpr ElementRow kElements[] = {
     { KN_footnote_body, kFootnote },
 };
 
-// Placeholders that lose nothing where they stand: a bidi override's
-// direction is applied by the text's embedding levels, and the folio prefix
-// and suffix are laid out with the page numbers.
+// Placeholders that lose nothing where they stand: the folio prefix and
+// suffix are laid out with the page numbers.
 constexpr KwNameEnum kQuietPlaceholders[] = {
-    KN_bidi_override, KN_folio_prefix, KN_folio_suffix
+    KN_folio_prefix, KN_folio_suffix
 };
 
 // Which values of a property ask for something not built.

@@ -154,6 +154,11 @@ void FContext::copyAll(const FContext& o)
     indexKeys_ = o.indexKeys_;
 }
 
+void FContext::setBidiManager(KwPtr<RynText::RyBidiManager> manager)
+{
+    bidiManager_ = std::move(manager);
+}
+
 // --- Loop --------------------------------------------------------------------
 
 FObject* FContext::nextFONode()
@@ -255,7 +260,14 @@ FObject* FContext::formatNextNode(FObject* stop)
         flushPendingReflow();
         if (!trialPass_)
             indexKeys_.registerObject(node);
+        bidiTreeChanged_ = false;
         node->beginFormat();
+        if (bidiTreeChanged_) {
+            bidiTreeChanged_ = false;
+            treeIterator_ = saved;
+            pendingStart_ = savedStart;
+            return node;
+        }
         if (node->isInline() && !currentLineArea_)
             previousNodeFrom(node, true);
         else

@@ -3,6 +3,7 @@
 #include <RynEngine/LineLayout/FOLeader.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Bidi/Bidi.h>
 #include <RynEngine/Formatter/FContext.h>
 
 #include "FOTree/FONodeTests.h"
@@ -63,6 +64,9 @@ void FOLeader::format()
     FContext* ctx = getFContext();
     if (!ctx || !ctx->getCurrentArea())
         return;
+    // The leader's content is a paragraph of its own for bidi.
+    Bidi::pushResetEmbedLevel(this);
+    resetPushed_ = true;
     KwPtr<Area> area = createArea(KwName(KN_LeaderArea), ctx->getCurrentArea());
     if (!area)
         return;
@@ -83,6 +87,10 @@ void FOLeader::finishFormat()
     Area* cur = ctx->getCurrentArea();
     if (cur && cur->getGeneratedBy() == this && cur->isLeader())
         ctx->popArea();
+    if (resetPushed_) {
+        resetPushed_ = false;
+        Bidi::popResetEmbedLevel(this);
+    }
 }
 
 } // namespace RynEngine

@@ -2,6 +2,7 @@
 // end-hanging punctuation, and the distribution of the free space over
 // every stretchable or shrinkable item by one common deviation.
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Bidi/Bidi.h>
 #include <RynEngine/FOTree/FObject.h>
 
 #include "LineOpening.h"
@@ -184,6 +185,10 @@ void LineArea::alignContent()
             distribute(this, d, x, 0);
             contentAmount_.setLength(x);
             value = x;
+            // Placed again in logical order: a line already in visual order
+            // is put into it again.
+            if (isBidiDone())
+                Bidi::reorderBidi(this);
         }
     }
 

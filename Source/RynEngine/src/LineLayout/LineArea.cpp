@@ -2,6 +2,7 @@
 // and the stacking strategy, indents, grid snapping), closing it, its copy
 // for a continuation, and the alignment that applies to it.
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Bidi/Bidi.h>
 #include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Floats/SideFloat.h>
@@ -293,7 +294,8 @@ void LineArea::refinish()
         }
         if (!getIPDim().isAuto())
             alignContent();
-        // Inline areas stay in logical order until bidi reordering exists.
+        if (!isBidiDone())
+            Bidi::reorderBidi(this);
     }
     Area::refinish();
 }

@@ -2,6 +2,7 @@
 // error, replace), characters suppressed at the end of the line, the line
 // box, alignment, glyph areas and visual order.
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Bidi/Bidi.h>
 #include <RynEngine/LineLayout/LineQueries.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
@@ -179,8 +180,9 @@ void LineArea::finish()
     LineStacking::closeInFlow(this);
     alignContent();
     forEachText(this, [](TextArea* t) { t->makeGlyphAreas(); });
-    // Visual order is logical order until bidi reordering lands; line
-    // numbers and continued-line marks add nothing yet.
+    // Visual order: the areas inside overrides that run against the line
+    // are mirrored. Line numbers and continued-line marks add nothing yet.
+    Bidi::reorderBidi(this);
     setBidiDone(true);
     Area::finish();
 }

@@ -93,6 +93,10 @@ void RySettings::setOutputAreaId(bool v)
 {
     fs().outputAreaId_ = v;
 }
+bool RySettings::isBugfixBidiOverride() const
+{
+    return fs().bugfixBidiOverride_;
+}
 void RySettings::setBugfixBidiOverride(bool v)
 {
     fs().bugfixBidiOverride_ = v;

@@ -137,6 +137,12 @@ public:
     Area* getCurrentMultiColumnReferenceArea() const;
     RootManager* getRootManager() const;
     RynText::RyBidiManager* getBidiManager() const { return bidiManager_.get(); }
+    // Content laid out away from its place (markers) resolves with a
+    // manager of its own, put in and taken out again here.
+    void setBidiManager(KwPtr<RynText::RyBidiManager> manager);
+    // Bidi resolution changed the tree at the node being begun: the loop
+    // walks to it again, so that the inserted overrides are begun first.
+    void noteBidiTreeChange() { bidiTreeChanged_ = true; }
     RynText::RyTextSplitter* getTextSplitter() const { return textSplitter_.get(); }
     Area* getRecordedReferenceArea(int which) const;
     void setRecordReferenceAreas(int which, bool on);
@@ -328,6 +334,7 @@ private:
     // Font choices of text formatting, kept from one text to the next.
     std::shared_ptr<FontChoiceMemo> fontChoices_;
     KwPtr<RynText::RyBidiManager> bidiManager_;
+    bool bidiTreeChanged_ = false;
     KwTreeIterator treeIterator_;
     KwNode* pendingStart_ = nullptr; // the walk's first node, not yet visited
     KwPtr<Area> currentArea_;

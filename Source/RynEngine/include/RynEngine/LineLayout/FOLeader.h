@@ -31,6 +31,8 @@ class RYNENGINE_API FOLeader : public FObject {
 
 private:
     bool bidiDone_ = false;
+    // format pushed a reset embedding level that finishFormat pops.
+    bool resetPushed_ = false;
 };
 
 } // namespace RynEngine

@@ -256,6 +256,7 @@ public:
     bool isOutputFOTree() const;
     bool isOutputAreaId() const;
     void setOutputAreaId(bool on);
+    bool isBugfixBidiOverride() const;
     void setBugfixBidiOverride(bool on);
     bool isBugfixIntrusionDisplace() const;
     void setBugfixIntrusionDisplace(bool on);
