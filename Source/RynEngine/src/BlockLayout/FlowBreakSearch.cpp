@@ -292,9 +292,20 @@ Area* BreakSearch::emptyContinuationOf(Area* area) const
 
 BreakSearch::Next BreakSearch::forcedBreakAtNext(Area*& result)
 {
+    // A later piece of a table stands finished on its page while the table
+    // is still being laid out: a forced break before the next object inside
+    // it is the table's to take, as in its first piece.
+    Area* last = last_;
+    if (!last) {
+        Area* tail = r_->getLastChildNormalArea();
+        Area* table = kw_cast<TableViewportArea>(tail) ? tail->getFirstChildArea() : nullptr;
+        if (kw_cast<TableArea>(table) && table->getGeneratedBy()
+            && nextFO_->isDescendantOf(table->getGeneratedBy()))
+            last = tail;
+    }
     NormalAreaWalker w(r_->getLastChildNormalArea(), NormalAreaWalker::StopAfter);
-    if (last_ && last_->isViewportArea() && last_->getFirstChildArea()
-        && last_->getFirstChildArea()->hasChildNodes()) {
+    if (last && last->isViewportArea() && last->getFirstChildArea()
+        && last->getFirstChildArea()->hasChildNodes()) {
         w = NormalAreaWalker();
     } else {
         while (w.area && !w.area->isFinished()) {
@@ -320,14 +331,14 @@ BreakSearch::Next BreakSearch::forcedBreakAtNext(Area*& result)
     KwName fb = getBreakBetween(w, nextFO_);
     // An object that already began had its breaks met when it began.
     const bool begun = fb != KN_auto && nextFO_
-        && hasBegunInLastContent(r_, w.area ? w.area : last_, outermostStartedBy(nextFO_));
+        && hasBegunInLastContent(r_, w.area ? w.area : last, outermostStartedBy(nextFO_));
     if (begun)
         fb = getBreakBetween(w, nullptr);
     if (fb == KN_auto || onlyEmptyPartsBefore(w))
         return Next::Walk;
 
     KwName held(KN_auto);
-    if (auto* b = kw_cast<BlockViewportArea>(last_)) {
+    if (auto* b = kw_cast<BlockViewportArea>(last)) {
         // A multi-column container makes the page breaks of its own content
         // itself: it is cut into pieces, one a page, when its content ends.
         if (b->isMultiColumnViewportArea() && isWithin(nextFO_, b->getGeneratedBy(), nullptr))
