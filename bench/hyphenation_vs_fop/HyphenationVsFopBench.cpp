@@ -275,8 +275,8 @@ void thousandPages(const fs::path& work, const std::string& oylcmd)
         return;
     uint32_t state = 12345;
     std::ostringstream body;
-    // About 46 lines of 11 words a page: 540 paragraphs of 85 words.
-    for (int p = 0; p < 540 * 10; ++p) {
+    // 6,600 paragraphs of 85 words: about 1,000 pages without hyphenation.
+    for (int p = 0; p < 6600; ++p) {
         body << "<fo:block text-align=\"justify\" space-after=\"4pt\">";
         for (int w = 0; w < 85; ++w) {
             state = state * 1664525u + 1013904223u;
