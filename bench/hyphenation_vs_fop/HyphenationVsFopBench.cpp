@@ -96,7 +96,8 @@ void writeProbe(const fs::path& path, const std::string& lang, const std::vector
 
 std::string pdfText(const fs::path& pdf)
 {
-    const ToolRun r = runTool("pdftotext", "-enc UTF-8 " + shellQuoted(pdf.string()) + " -");
+    // Raw order: the default order joins some of FOP's justified lines.
+    const ToolRun r = runTool("pdftotext", "-raw -enc UTF-8 " + shellQuoted(pdf.string()) + " -");
     std::string s = r.output;
     // The hyphenation character either way, and no page breaks.
     for (size_t at; (at = s.find("\u2010")) != std::string::npos;)
@@ -166,6 +167,10 @@ void probe(const fs::path& work, const std::string& oylcmd, bool haveFop)
     } languages[] = { { "en", "/usr/share/dict/american-english" }, { "de", "/usr/share/dict/ngerman" },
                       { "fr", "/usr/share/dict/french" }, { "es", "/usr/share/dict/spanish" } };
     std::ofstream differences(work / "probe-differences.txt");
+    // The words FOP cut, for the Liang reference: at 1.2 em FOP cuts at
+    // every point, overflowing, where we set a word whose head does not
+    // fit whole.
+    std::ofstream fopPieces(work / "probe-fop-pieces.txt");
     std::printf("probe: 300 words per language, 1.2 em measure\n");
     for (const auto& l : languages) {
         const std::vector<std::string> words = probeWords(l.list, 300);
@@ -194,6 +199,8 @@ void probe(const fs::path& work, const std::string& oylcmd, bool haveFop)
             const auto b = fop.find(int(i));
             const std::string x = a == our.end() ? "(missing)" : a->second;
             const std::string y = b == fop.end() ? "(missing)" : b->second;
+            if (y.find('|') != std::string::npos)
+                fopPieces << l.lang << "\t" << words[i] << "\t" << y << "\n";
             if (x == y)
                 ++same;
             else
@@ -202,6 +209,19 @@ void probe(const fs::path& work, const std::string& oylcmd, bool haveFop)
         std::printf("  %s: %zu words, %d hyphenated by us, %d the same as FOP, %zu differ\n", l.lang,
                     words.size(), hyphenated, same, words.size() - same);
     }
+    if (!haveFop)
+        return;
+    fopPieces.close();
+    std::fflush(stdout);
+    const ToolRun check = runTool("python3", shellQuoted(OYL_LIANG_ORACLE) + " --pieces "
+                                                 + shellQuoted(OYL_HYPHEN_DICTIONARIES) + " "
+                                                 + shellQuoted((work / "probe-fop-pieces.txt").string()));
+    std::ofstream(work / "probe-fop-points.txt") << check.output;
+    std::printf("  FOP's cuts against the Liang reference (probe-fop-points.txt):\n");
+    std::istringstream summary(check.output);
+    for (std::string line; std::getline(summary, line);)
+        if (line.find(" words cut, ") != std::string::npos)
+            std::printf("    %s\n", line.c_str());
 }
 
 // The language of a report heading ("English: ...").
@@ -275,8 +295,8 @@ void thousandPages(const fs::path& work, const std::string& oylcmd)
         return;
     uint32_t state = 12345;
     std::ostringstream body;
-    // About 46 lines of 11 words a page: 540 paragraphs of 85 words.
-    for (int p = 0; p < 540 * 10; ++p) {
+    // 6,600 paragraphs of 85 words: about 1,000 pages without hyphenation.
+    for (int p = 0; p < 6600; ++p) {
         body << "<fo:block text-align=\"justify\" space-after=\"4pt\">";
         for (int w = 0; w < 85; ++w) {
             state = state * 1664525u + 1013904223u;
