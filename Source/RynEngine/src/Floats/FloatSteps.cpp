@@ -241,19 +241,24 @@ void FOFloat::format()
     }
 
     // A float laid out before (the layout is replayed from an earlier
-    // point) keeps its area; only its anchor is new.
+    // point) keeps its area; only its anchor is new. Its area stands in the
+    // part of the flow holding the anchor or a neighbouring one (a closed
+    // float moves on one part at a time), so the search does not grow with
+    // the length of the flow.
     if (Floats::hasFloatArea(*this)) {
         Area* old = floatAreaOf(*this, *ref, false);
-        for (Area* piece = ref->getPreviousContinued(); !old && piece; piece = piece->getPreviousContinued())
-            old = floatAreaOf(*this, *piece, false);
-        for (Area* piece = ref->getNextContinued(); !old && piece; piece = piece->getNextContinued())
-            old = floatAreaOf(*this, *piece, false);
+        if (Area* previous = ref->getPreviousContinued(); !old && previous)
+            old = floatAreaOf(*this, *previous, false);
+        if (Area* next = ref->getNextContinued(); !old && next)
+            old = floatAreaOf(*this, *next, false);
         if (old) {
             if (Floats::RelativeFloatRecord* rec = Floats::editFloatRecord(old))
                 rec->anchor = KwPtr<KwNode>(anchor);
-            ctx->setCurrentNode(this, true);
-            return;
         }
+        // Its area lives on (farther away when not found): it is not laid
+        // out a second time.
+        ctx->setCurrentNode(this, true);
+        return;
     }
 
     pass_ = std::make_unique<FContextSaver>(ctx, true);
