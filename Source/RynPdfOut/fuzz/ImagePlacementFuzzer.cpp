@@ -1,9 +1,14 @@
 // Arbitrary bytes as an image file: opened, checked, every frame prepared
 // and placed on a page of a PDF written to memory, then loaded and placed
-// by handle. Failures are result codes; nothing may crash or leak.
+// by handle, and placed as a mask image. The input's length chooses the
+// compression methods, downsampling and whether source data may pass
+// through, so that every coding path sees the same inputs. Failures are
+// result codes; nothing may crash or leak.
 
 #include <RynPdfOut/PdfImageLib.h>
 #include <RynPdfOut/PdfLib.h>
+#include <RynPdfOut/PdfOptionTypes.h>
+#include <RynPdfOut/PdfOptions.h>
 #include <RynPdfOut/PdfPageLib.h>
 
 #include <cstddef>
@@ -19,6 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     std::ostringstream out;
     if (pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 200, 200) == 0 && pl_CreatePage(doc) == 0) {
+        static constexpr int32_t kMethods[] = {0, 1, 2, 4, 5, -1};
+        const int32_t method = kMethods[size % 6];
+        pl_PutCompressOpt2(doc, PL_CompressOption2TD {method, 60, method, 60,
+                                    static_cast<int32_t>(size % 5), false});
+        if (size % 2)
+            pl_PutDownSampling(doc, PL_ImgDownSampleTD {{1, 10, 5}, {2, 10, 5}, {3, 10, 5}});
+        pl_SetNoPassOpt(doc, PL_GSTypeE {size % 3 == 0 ? 0x1F : 0});
+        pl_PutASCIIFilter(doc, size % 7 == 0);
         std::istringstream check(bytes);
         pl_CheckImage_Stream(doc, check, 0);
         std::istringstream in(bytes);
@@ -40,6 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             pl_PutImageByHandle(doc, handle, 0.f, 0.f, 20.f, 20.f);
             pl_RemoveImageByHandle(doc, handle);
         }
+        std::istringstream maskIn(bytes);
+        C_Image* mask = nullptr;
+        if (pl_InitImageMask(doc, &mask, PL_MaskValueE(size % 4)) == 0
+            && pl_OpenImage_Stream(doc, maskIn, mask, "mask") == 0)
+            pl_PutImage(doc, mask, 0, 0, 30, 30);
+        pl_FinishImage(doc, &mask);
         pl_ClosePage(doc, false, false);
         pl_ClosePdf(doc);
     }

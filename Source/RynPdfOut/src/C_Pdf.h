@@ -690,6 +690,14 @@ public:
         int32_t code, float a = 1, float b = 0, float c = 0, float d = 1, float e = 0, float f = 0);
     PL_ERROR writeRecordedPath(const std::vector<PdfPathSegment>& path);
     PL_ERROR paintPath(int32_t mode, uint8_t percent);
+    // The stencil of a percentage fill for the key (width, height,
+    // percentage): its object and image serial, registered when new
+    // (isNew set; the caller then writes it).
+    std::pair<PdfObjRef, int32_t> stencilMaskFor(
+        const std::tuple<int32_t, int32_t, int32_t>& key, bool& isNew);
+    // The resource name ("I1", "I2" ...) of an image XObject in the current
+    // content context, added when absent.
+    std::string imageResourceName(int32_t serial, const PdfObjRef& ref);
     PL_ERROR pathClip(const float* points, int32_t count, int32_t rule);
 
     // Graphics-state levels of the current content stream.
@@ -1159,6 +1167,9 @@ public:
     PdfDocumentData document;
     std::vector<PdfImageCacheEntry> imageCache;
     std::vector<PdfWrittenImage> imageObjects; // in the order written
+    // Dithered stencils of percentage fills by width, height and
+    // percentage: the object and the image serial; each written once.
+    std::map<std::tuple<int32_t, int32_t, int32_t>, std::pair<PdfObjRef, int32_t>> stencilMasks;
     std::map<PdfImageKey, PdfImportRecord> importedPages;
     std::map<PdfImageKey, std::vector<PdfDeferredImageUse>> imageDeferred;
     std::map<PdfImageKey, std::array<int32_t, 7>> imageParams;

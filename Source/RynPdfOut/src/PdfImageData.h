@@ -13,6 +13,7 @@
 
 class C_Pdf;
 class C_Image;
+struct PdfPathSegment;
 
 // Colour kinds of written images.
 enum PdfImageColorKind : int32_t {
@@ -94,5 +95,11 @@ PL_ERROR compressImageData(C_Pdf& doc, PdfImageData& data);
 
 // Writes /DecodeParms and /Filter for the data's filter list.
 PL_ERROR writeImageFilters(C_Pdf& doc, const PdfImageData& data, bool parameters);
+
+// Fills path (a fill mode) through the dithered stencil of its bounding
+// box for the percentage; painted stays false when the box is under one
+// unit, for a plain fill.
+PL_ERROR paintPercentFill(C_Pdf& doc, const std::vector<PdfPathSegment>& path,
+    int32_t mode, int32_t percent, bool& painted);
 
 } // namespace PdfImageSteps

@@ -3,6 +3,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfImageData.h"
 
 #include <RynPdfOut/PdfPageLib.h>
 
@@ -61,28 +62,37 @@ PL_ERROR C_Pdf::paintPath(int32_t mode, uint8_t percent)
     path.swap(context->path);
 
     bool dashReplaced = false;
+    bool masked = false;
     PdfFloatVec dash;
     if (!path.empty()) {
-        // A percentage fill paints through a dithered mask image, which
-        // needs the image writer.
-        if (isFill(mode) && percent != 0)
-            return raiseUnsupported(u"percentage fill");
         if (isFill(mode)) {
             dash = currentGraphicsState()->dash;
             dashReplaced = true;
             if (PL_ERROR e = setDashPattern(PdfFloatVec {}))
                 return e;
         }
-        if (PL_ERROR e = writeRecordedPath(path))
-            return e;
+        // A percentage fill paints through a dithered stencil clipped to
+        // the path; a path under one unit is filled plainly.
+        if (isFill(mode) && percent != 0) {
+            if (PL_ERROR e = PdfImageSteps::paintPercentFill(*this, path, mode, percent, masked))
+                return e;
+        }
+        if (!masked) {
+            if (PL_ERROR e = writeRecordedPath(path))
+                return e;
+        }
     }
     PL_ERROR e = PL_OK;
     switch (mode) {
     case PL_Op_f:
     case PL_Op_F:
-        e = writeOperator(PL_Op_f);
+        if (!masked)
+            e = writeOperator(PL_Op_f);
         break;
     case PL_Op_fStar:
+        if (!masked)
+            e = writeOperator(mode);
+        break;
     case PL_Op_n:
     case PL_Op_s:
     case PL_Op_S:

@@ -184,12 +184,6 @@ TEST(PdfGraphicsContentTest, Errors)
         {"an unknown rendering intent",
             [](C_Pdf* doc) { return pl_SetIntent(doc, static_cast<PL_RenderingIntentE>(7)); }, 3369,
             u"Invalid Rendering Intent Error", ""},
-        {"a percentage fill",
-            [](C_Pdf* doc) {
-                pl_Rect(doc, 0, 0, 10, 10);
-                return pl_Paint(doc, PL_Op_f, 50);
-            },
-            3399, u"Unsupported Feature Error : percentage fill", ""},
     };
     for (const Case& c : cases) {
         PdfPageDoc d;

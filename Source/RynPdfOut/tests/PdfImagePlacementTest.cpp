@@ -402,3 +402,30 @@ TEST(PdfImagePlacementTest, ProfileOfTheFileOrTheOneGiven)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PdfImagePlacementTest, ImageWrittenWhileAStreamIsCapturedGoesToTheFile)
+{
+    // A form or pattern being captured takes the placement's operators;
+    // the image object itself goes to the file.
+    PdfPageDoc d;
+    ASSERT_EQ(pl_CreatePage(d.doc), 0);
+    std::string captured;
+    ASSERT_EQ(d->beginCapture(&captured), 0);
+    d->flags |= kPdfFlagCapture;
+    C_Image* gray = placeOpen(d.doc, "gray-4x3.png");
+    EXPECT_EQ(pl_PutImage(d.doc, gray, 0, 0, 40, 30), 0);
+    pl_FinishImage(d.doc, &gray);
+    EXPECT_TRUE(d->flags & kPdfFlagCapture) << "the capture goes on";
+    d->flags &= ~static_cast<uint32_t>(kPdfFlagCapture);
+    ASSERT_EQ(d->endCapture(), 0);
+    EXPECT_NE(captured.find("/I1 Do"), std::string::npos) << captured;
+    EXPECT_EQ(captured.find("/Subtype"), std::string::npos) << captured;
+    EXPECT_EQ(pl_ClosePage(d.doc, false, false), 0);
+    const std::string pdf = d.close();
+    EXPECT_EQ(occurrences(pdf, "/Subtype /Image"), 1u);
+    checkedPdfInfo(pdf, "image-captured");
+}
+
+} // namespace
