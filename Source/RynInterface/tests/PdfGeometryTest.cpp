@@ -130,6 +130,25 @@ std::vector<std::vector<TextBox>> layOutText(const std::string& foPath)
     return pages;
 }
 
+// A word as the comparison reads it: text extraction gives a word drawn
+// right to left in drawing order, so a Hebrew word is read in whichever of
+// its two orders comes first.
+std::string geometryWordKey(const std::string& word)
+{
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(word);
+    bool hebrew = false;
+    for (int32_t k = 0; k < u.length(); ++k)
+        hebrew = hebrew || (u.charAt(k) >= 0x0590 && u.charAt(k) <= 0x05FF);
+    if (!hebrew)
+        return word;
+    icu::UnicodeString reversed(u);
+    reversed.reverse();
+    std::string a, b;
+    u.toUTF8String(a);
+    reversed.toUTF8String(b);
+    return std::min(a, b);
+}
+
 class PdfGeometryTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -182,8 +201,8 @@ protected:
         for (size_t p = 0; p < std::min(expected.size(), drawn.size()); ++p) {
             std::multimap<std::string, const PdfWord*> byText;
             for (const PdfWord& w : drawn[p]) {
-                byText.emplace(w.text, &w);
-                drawnWords.insert(w.text);
+                byText.emplace(geometryWordKey(w.text), &w);
+                drawnWords.insert(geometryWordKey(w.text));
                 EXPECT_TRUE(w.xMin >= inside[0] - 2 && w.xMax <= inside[2] + 2 && w.yMin >= inside[1] - 2
                     && w.yMax <= inside[3] + 2)
                     << w.text << " drawn at " << w.xMin << "," << w.yMin << " " << w.xMax << "," << w.yMax
@@ -192,7 +211,7 @@ protected:
             bool vertical = false;
             size_t compared = 0;
             for (const TextBox& box : expected[p]) {
-                const std::string text = box.text.substr(0, box.text.find(' '));
+                const std::string text = geometryWordKey(box.text.substr(0, box.text.find(' ')));
                 if (text.empty())
                     continue;
                 SCOPED_TRACE(text);
@@ -281,7 +300,8 @@ TEST_F(PdfGeometryTest, InlineContainersOfEverySizingWriteValidPages)
 // the area's own inline progression, and inside the page's content
 // rectangle, and no word of the document is missing. Each word is an
 // inline of its own, so that each text area holds one word; Hebrew words
-// show their letters right to left inside their boxes. A tb-rl master
+// show their letters right to left inside their boxes (and are extracted
+// in that order). A tb-rl master
 // alone keeps the flow's lines horizontal, across the whole region however
 // the page is shaped; a tb-rl page sequence or region sets them top to
 // bottom, the first at the right. The long flows run over several pages.
@@ -293,7 +313,7 @@ TEST_F(PdfGeometryTest, WordsOfEveryWritingModeLieInTheirAreas)
              "kappa", "lambda", "mu", "nu", "xi", "omicron", "pi", "rho", "sigma", "tau", "upsilon",
              "\u05E9\u05DC\u05D5\u05DD", "\u05E2\u05D5\u05DC\u05DD", "2024" }) {
         words += std::string("<fo:inline>") + w + "</fo:inline> ";
-        wordSet.insert(w);
+        wordSet.insert(geometryWordKey(w));
     }
     const PageShape square, wide { 300, 200 }, tall { 200, 300 }, wideRegion { 300, 200, " writing-mode=\"tb-rl\"" };
     const struct {

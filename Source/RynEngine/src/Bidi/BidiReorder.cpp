@@ -55,7 +55,16 @@ bool Bidi::reorderBidiSub(
     const RySide startSide(mode.isVerticalText() ? RY_SIDE_TOP : RY_SIDE_LEFT);
     const RySide endSide(mode.isVerticalText() ? RY_SIDE_BOTTOM : RY_SIDE_RIGHT);
     bool moved = false;
+    const bool placing = reversing || !offset.isZero();
     for (Area* c = area->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        auto* bdo = kw_cast<BidiOverrideArea>(c);
+        if (!placing && !bdo) {
+            // Nothing moves here: only an override further in may mirror.
+            if (c->getFirstChildArea() && isBidiInlineContainer(c->getAreaLocalName())
+                && reorderBidiSub(c, mode, a, b, false, offset))
+                moved = true;
+            continue;
+        }
         const KwLength s = c->getPosition(startSide);
         const KwLength e = c->getPosition(endSide);
         const KwLength bs = c->getBorderPlusPadding(startSide);
@@ -71,7 +80,7 @@ bool Bidi::reorderBidiSub(
             c->setPosition(endSide, e - offset);
         }
         const KwName kind = c->getAreaLocalName();
-        if (auto* bdo = kw_cast<BidiOverrideArea>(c)) {
+        if (bdo) {
             const bool rtl = bdo->getBidiName() == KwName(KN_rtl);
             if (reorderBidiSub(c, mode, s, e, rtl != mode.isRtlOrBtt(), reversing ? d : offset))
                 moved = true;
