@@ -44,6 +44,7 @@ void RenderDevice::reportNonFinite(const Area* area)
     formatter->pushError(KwError(RENDERERR_NON_FINITE, text, u"RynRender", line, column));
 }
 
+void RenderDevice::drawGraphic(RynGraphic::RyGraphicImage*, const LengthRect&, const Area*) {}
 void RenderDevice::startPage(const Area*) {}
 void RenderDevice::endPage(const Area*) {}
 void RenderDevice::saveDevice(bool) {}
