@@ -96,10 +96,11 @@ inline bool sameValue(const std::string& expected, const std::string& actual)
     return true;
 }
 
-// Attribute names that carry no layout result.
+// Attribute names that carry no layout result (the base URI names the
+// folder the case was read from).
 inline bool ignoredAttribute(const std::string& name)
 {
-    return name == "area-id";
+    return name == "area-id" || name == "base-uri";
 }
 
 struct Attr {

@@ -33,6 +33,8 @@ protected:
         const std::string from = "font-family=\"sans-serif\"";
         fo.replace(fo.find(from), from.size(), "font-family=\"Corporate, sans-serif\"");
         std::ofstream(report) << fo;
+        // The report's logo beside it, as its src names it.
+        std::filesystem::copy_file(OYL_CMD_TEST_DATA "/report-logo.png", dir / "report-logo.png");
         std::ofstream(options) << kOptions;
     }
 

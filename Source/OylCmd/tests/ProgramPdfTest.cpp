@@ -198,8 +198,9 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
     EXPECT_EQ(qpdfCheck(readFile(out), "unbuilt-features").exitCode, 0);
     // Feature and the line it first occurs on.
     const std::pair<const char*, int> expected[] = {
-        { "fo:external-graphic; the graphic is not drawn", 20 },
-        { "fo:instream-foreign-object; the graphic is not drawn", 21 },
+        // Both graphics are SVG: one line for the kind, naming the first.
+        { "SVG graphics (first: fo:external-graphic, \"diagram.svg\"); the broken-graphic substitute is shown in its place",
+            20 },
         { "fo:character; the character is not drawn", 24 },
         { "fo:footnote; the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page",
             36 },
@@ -235,7 +236,6 @@ TEST_F(ProgramPdfTest, ABusinessReportFormatsWithAWordForWhatIsMissing)
     for (const std::string& line : notYetLines(p))
         features.push_back(line.substr(0, line.find(';')));
     const std::vector<std::string> expected {
-        "Not yet supported: fo:external-graphic",
         "Not yet supported: fo:footnote",
     };
     EXPECT_EQ(features, expected) << p.err;
@@ -249,7 +249,7 @@ TEST_F(ProgramPdfTest, ABusinessReportFormatsWithAWordForWhatIsMissing)
 
 // Every word of the report's own text is on its pages (the header repeats
 // the section title from its marker): what is not built yet is laid out as
-// plain blocks or only leaves out page numbers and pictures.
+// plain blocks or only leaves out page numbers.
 TEST_F(ProgramPdfTest, ABusinessReportKeepsEveryWordOnItsPages)
 {
     const std::string input = OYL_CMD_TEST_DATA "/business-report.fo";

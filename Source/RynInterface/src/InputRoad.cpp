@@ -21,6 +21,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 namespace RynInterface {
@@ -95,11 +96,56 @@ void RynIfObject::failRun(const char16_t* operation)
     issueError(ERR_FORMATTING_FAILED, operation, true);
 }
 
+namespace {
+
+// The one-page document that shows a graphic file given as the document:
+// only for a document that is no XML and that the graphic loader reads;
+// otherwise nothing, and the document's own error stands.
+std::optional<std::string> graphicDocumentText(
+    RynEngine::RySettings* settings, std::istream* input, const UnicodeString& documentURI)
+{
+    if (documentURI.isEmpty() || !input)
+        return std::nullopt;
+    bool parses = true;
+    try {
+        KwName local;
+        KwXmlUtil::getRootName(input, UnicodeString(), local);
+    } catch (const KwError&) {
+        parses = false;
+    }
+    input->clear();
+    input->seekg(0);
+    if (parses)
+        return std::nullopt;
+    KwSizeT<KwLength> size;
+    int32_t type = 0;
+    try {
+        type = settings->getGraphicInfo(documentURI, size, UnicodeString());
+    } catch (const KwError&) {
+        type = 0;
+    }
+    if (type == 0)
+        return std::nullopt;
+    std::string text;
+    settings->makeGraphicFO(RyUri(documentURI, KwUri::URISTR_URI), size, false).toUTF8String(text);
+    return text;
+}
+
+} // namespace
+
 void RynIfObject::decideFormatterType(std::istream* document, const KwUri::ContentInfo* info,
     const UnicodeString& extension, const UnicodeString& uri)
 {
     if (typeDecided_)
         return;
+    // A document that is no XML but a graphic the loader reads is shown on
+    // a page of its own.
+    if (stylesheetURI_.isEmpty() && document
+        && graphicDocumentText(formatter_->getSettings(), document, uri.isEmpty() ? documentURI_ : uri)) {
+        recreateFormatter(Formatter::FORMATTER_GRAPHIC);
+        typeDecided_ = true;
+        return;
+    }
     std::unique_ptr<KwMemStream> styleSheet;
     KwUri::ContentInfo ssInfo;
     UnicodeString ssExtension;
@@ -169,9 +215,20 @@ void RynIfObject::runRoad(std::ostream* output, bool startFlag, const bool& area
     doRender(nullptr, output, startFlag, areaTreeInput);
 }
 
+
 void RynIfObject::executeV5(
     std::istream* input, KwMemStream* inputBuffer, std::ostream* output, bool startFlag)
 {
+    // A graphic given as the document (the type decision made the graphic
+    // formatter): the run goes over the document that shows it.
+    if (formatter_->getCreateFormatterType() == Formatter::FORMATTER_GRAPHIC) {
+        if (std::optional<std::string> shown
+            = graphicDocumentText(formatter_->getSettings(), input, documentURI_)) {
+            std::istringstream generated(*shown);
+            executeV5(&generated, nullptr, output, startFlag);
+            return;
+        }
+    }
     decideFormatterType(input, nullptr, UnicodeString(), documentURI_);
     xsltParamCursor_ = 0;
     lastFormatPage_ = 0;
@@ -185,8 +242,7 @@ void RynIfObject::executeV5(
     bool areaTreeInput = false;
     runRoad(output, startFlag, areaTreeInput, [&] {
         KwName rootNs;
-        // A document that is not XML may be a graphic; graphics cannot be
-        // read as documents yet, so its parse error stands.
+        // A document that is not XML and no graphic: its parse error stands.
         const bool isFo = RynTrans::RynTransFo::parseXmlisFo(input, &rootNs) && stylesheetURI_.isEmpty();
         areaTreeInput = rootNs == KwName(KN_ns_area_tree);
         rewind(input);

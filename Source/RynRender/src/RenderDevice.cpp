@@ -99,6 +99,7 @@ bool RenderDevice::rotateWorld(int32_t degrees, const LengthRect& rect)
     return true;
 }
 
+void RenderDevice::drawGraphic(RynGraphic::RyGraphicImage*, const LengthRect&, const Area*) {}
 void RenderDevice::startPage(const Area*) {}
 void RenderDevice::endPage(const Area*) {}
 void RenderDevice::saveDevice(bool) {}

@@ -8,16 +8,20 @@
 
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Settings/PDFSettings.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynFont/RyFont.h>
+#include <RynGraphic/RyGraphicImage.h>
+#include <RynGraphic/RyGraphicLoader.h>
 #include <RynFont/RyStringWithGlyphInfo.h>
 
 #include <RynPdfOut/PdfFontLib.h>
 #include <RynPdfOut/PdfGraphicsLib.h>
+#include <RynPdfOut/PdfImageLib.h>
 #include <RynPdfOut/PdfLib.h>
 #include <RynPdfOut/PdfOptions.h>
 #include <RynPdfOut/PdfPageLib.h>
@@ -25,7 +29,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +78,18 @@ struct RenderPDF::Writer {
     VisualOrder visual;
     std::vector<int32_t> clusterStarts;
     std::vector<uint32_t> order;
+    // Graphics given to the writer, once per document: the writer's handle
+    // and the bytes it reads from while the document is open (a copy, so
+    // that the graphic's own stream and lock are never held across a
+    // writer call). The graphic is held so that its address stays its key.
+    struct PlacedGraphic {
+        KwPtr<RynGraphic::RyGraphicImage> graphic;
+        std::unique_ptr<std::istringstream> data;
+        unsigned handle = 0;
+    };
+    std::map<const RynGraphic::RyGraphicImage*, PlacedGraphic> graphics;
+    // Kinds of graphic already reported as not drawn.
+    std::set<int32_t> undrawnKinds;
 
     // Turns a failed writer call into the layer's error with the writer's
     // own message.
@@ -513,6 +532,122 @@ bool RenderPDF::rotateWorld(int32_t degrees, const LengthRect& rect)
 
 void RenderPDF::saveDevice(bool) { writer_->check(pl_PushState(writer_->doc)); }
 void RenderPDF::restoreDevice(bool) { writer_->check(pl_PopState(writer_->doc)); }
+
+namespace {
+
+// The message of a feature not built yet (information level).
+constexpr int32_t kUnbuiltMessage = 0x2BF3;
+
+bool isRasterKind(int32_t kind)
+{
+    switch (kind) {
+    case RynGraphic::RYGRAPHIC_BMP:
+    case RynGraphic::RYGRAPHIC_PNG:
+    case RynGraphic::RYGRAPHIC_GIF:
+    case RynGraphic::RYGRAPHIC_TIFF:
+    case RynGraphic::RYGRAPHIC_JPEG:
+    case RynGraphic::RYGRAPHIC_JP2:
+    case RynGraphic::RYGRAPHIC_JPX:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The bytes of a graphic, read under its stream lock; empty when it has
+// none.
+std::string graphicBytes(RynGraphic::RyGraphicImage* graphic)
+{
+    KwLock* lock = graphic->getLocalStreamLock();
+    if (!lock)
+        return std::string();
+    KwMutex hold(*lock);
+    std::string bytes;
+    if (std::istream* in = graphic->getLocalStream()) {
+        in->clear();
+        in->seekg(0);
+        std::ostringstream out;
+        out << in->rdbuf();
+        bytes = out.str();
+        graphic->releaseLocalStream();
+    }
+    return bytes;
+}
+
+} // namespace
+
+// The writer's handle of a graphic, loading it on first use; 0 when the
+// writer cannot take it.
+unsigned RenderPDF::graphicHandle(RynGraphic::RyGraphicImage* graphic)
+{
+    Writer& w = *writer_;
+    auto found = w.graphics.find(graphic);
+    if (found != w.graphics.end())
+        return found->second.handle;
+    Writer::PlacedGraphic placed;
+    placed.graphic = KwPtr<RynGraphic::RyGraphicImage>(graphic);
+    if (isRasterKind(graphic->getGraphicType())) {
+        placed.data = std::make_unique<std::istringstream>(graphicBytes(graphic));
+        std::string name;
+        graphic->getOrgFileName().toUTF8String(name);
+        unsigned handle = 0;
+        if (!placed.data->str().empty()
+            && pl_LoadImage_Stream(w.doc, *placed.data, handle, name.c_str()) == 0)
+            placed.handle = handle;
+    }
+    if (!placed.handle)
+        placed.data.reset();
+    return w.graphics.emplace(graphic, std::move(placed)).first->second.handle;
+}
+
+// A graphic the writer cannot draw is told once per kind, and the broken-
+// graphic substitute stands in its place.
+unsigned RenderPDF::substituteFor(RynGraphic::RyGraphicImage* graphic, const Area* area)
+{
+    Writer& w = *writer_;
+    const int32_t kind = graphic->getGraphicType();
+    if (w.undrawnKinds.insert(kind).second) {
+        if (Formatter* formatter = getFormatter()) {
+            UnicodeString text(u"Not yet supported: drawing this graphic in PDF (first: ");
+            const RynEngine::FObject* fo = area ? area->getGeneratedBy() : nullptr;
+            text += fo ? fo->getNodeName() : UnicodeString(u"graphic");
+            const UnicodeString name = graphic->getOrgFileName();
+            if (!name.isEmpty() && !name.startsWith(u"data:"))
+                text += u", \"" + name + u"\"";
+            text += u"); the broken-graphic substitute is shown in its place.";
+            formatter->pushError(KwError(kUnbuiltMessage, text, u"RynRender",
+                fo ? fo->getSourceLineNumber() : -1, fo ? fo->getSourceColumnNumber() : -1));
+        }
+    }
+    RynEngine::RySettings* settings = getFormatter() ? getFormatter()->getSettings() : nullptr;
+    RynGraphic::RyGraphicLoader* loader = settings ? settings->getGraphicLoader() : nullptr;
+    if (!loader || loader->isBrokenImage(graphic))
+        return 0;
+    KwPtr<RynGraphic::RyGraphicImage> broken = loader->getBrokenImage(nullptr);
+    return broken ? graphicHandle(broken.get()) : 0;
+}
+
+void RenderPDF::drawGraphic(RynGraphic::RyGraphicImage* graphic, const LengthRect& rect, const Area* area)
+{
+    Writer& w = *writer_;
+    const float x = pts(rect.left), y = pts(rect.top);
+    const float width = pts(rect.right - rect.left), height = pts(rect.bottom - rect.top);
+    if (!finite({ x, y, width, height }))
+        return;
+    if (!(width > 0) || !(height > 0))
+        return;
+    unsigned handle = graphicHandle(graphic);
+    if (!handle)
+        handle = substituteFor(graphic, area);
+    if (!handle)
+        return;
+    // The by-handle placement does not turn y: the matrix set here maps
+    // the image's unit square onto the rectangle, top down.
+    w.check(pl_PushState(w.doc));
+    w.check(pl_SetCm(w.doc, width, 0, 0, height, x, y + height));
+    w.check(pl_PutImageByHandle(w.doc, handle, 1, 0, 0, 1, 0, 0));
+    w.check(pl_PopState(w.doc));
+}
 
 void RenderPDF::drawFillRect(const LengthRect& rect, KwColor color)
 {

@@ -370,6 +370,9 @@ bool drawOwn(RenderDevice* device, const Area* area)
             device->drawTextArea(area);
             return false;
         }
+        if (area->isGraphic())
+            if (RynGraphic::RyGraphicImage* graphic = area->getGraphicImage())
+                device->drawGraphic(graphic, onPage(device, area->getContentRect()), area);
         // A rule leader is drawn from its traits; the other patterns are
         // text and areas inside the leader.
         if (const RynEngine::RyLeader* leader = area->getLeader();

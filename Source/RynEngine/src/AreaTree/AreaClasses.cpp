@@ -122,13 +122,6 @@ void BidiOverrideArea::copyFieldsTo(Area* copy) const
     }
 }
 
-void GraphicViewportArea::copyFieldsTo(Area* copy) const
-{
-    InlineViewportArea::copyFieldsTo(copy);
-    if (GraphicViewportArea* c = copyAs<GraphicViewportArea>(copy))
-        c->setScale(scaleX_, scaleY_);
-}
-
 // --- Reference areas -------------------------------------------------------------
 
 void RegionViewportArea::setFORegion(FObject* region)
@@ -252,18 +245,6 @@ void RelativeFloatArea::copyFieldsTo(Area* copy) const
         c->intrusion_[0] = intrusion_[0];
         c->intrusion_[1] = intrusion_[1];
     }
-}
-
-RynGraphic::RyGraphicImage* GraphicArea::getGraphicImage() const
-{
-    return kw_cast<RynGraphic::RyGraphicImage>(graphic_.get());
-}
-
-void GraphicArea::copyFieldsTo(Area* copy) const
-{
-    AbsoluteReferenceArea::copyFieldsTo(copy);
-    if (GraphicArea* c = copyAs<GraphicArea>(copy))
-        c->graphic_ = graphic_;
 }
 
 bool TableArea::isBorderSeparate() const

@@ -6,6 +6,8 @@
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Settings/RySettings.h>
 
+#include <RynGraphic/RyGraphicImage.h>
+
 #include <KwCommon/KwNameEnum.h>
 #include <KwCommon/KwNameScope.h>
 #include <KwCommon/KwNamedValueMap.h>
@@ -326,7 +328,9 @@ void Area::finishTraitsOnLoad()
         if (absolute.isNumeric())
             page->setAbsPageNumber(absolute.getIntegerValue());
     }
-    if (auto* bidi = kw_cast<BidiOverrideArea>(this)) {
+    if (auto* graphic = kw_cast<GraphicArea>(this)) {
+        graphic->loadSourceGraphic();
+    } else if (auto* bidi = kw_cast<BidiOverrideArea>(this)) {
         const KwValue& direction = getAttribute(KwName(KN_direction));
         if (direction.isName())
             bidi->setBidiName(direction.getNameValue());
@@ -471,8 +475,15 @@ void Area::copySetupProperties()
         }
         Area* target = this;
         const bool borderOrPadding = boxPart && shorthand != KN_background;
-        if (cls == KN_GraphicViewportArea && local == KN_src && getFirstChildArea())
+        if (cls == KN_GraphicViewportArea && local == KN_src && getFirstChildArea()) {
+            // The graphic area, past the stand-in text of the object.
             target = getFirstChildArea();
+            for (Area* c = target; c; c = c->getNextSiblingArea())
+                if (c->isGraphic()) {
+                    target = c;
+                    break;
+                }
+        }
         else if (cls == KN_TableRowArea && borderOrPadding)
             return;
         else if (cls == KN_TableViewportArea && borderOrPadding && !canHaveBorder())
@@ -597,6 +608,16 @@ void Area::writeFileAttributes()
 void Area::writeClassAttributes()
 {
     const KwName cls = getAreaLocalName();
+    // A graphic without a src to load it from again (base64 data, foreign
+    // markup) keeps its data in the file.
+    if (RynGraphic::RyGraphicImage* graphic = isGraphic() ? getGraphicImage() : nullptr) {
+        const KwValue& src = getAttribute(KwName(KN_src));
+        if (isBlank(src) || isKeyword(src, KN_none)) {
+            const UnicodeString data = graphic->toString();
+            if (!data.isEmpty())
+                setAttribute(KwName(KN_kwr_graphic_uri), KwValue(data, KW_UNIT_URI));
+        }
+    }
     if (cls == KN_LineArea) {
         setAttribute(KwName(KN_alphabetic), KwValue(getBaselineAfter()));
         return;

@@ -7,6 +7,7 @@
 #include <RynEngine/FOTree/FOBlockElements.h>
 #include <RynEngine/FOTree/FOChangeBarElements.h>
 #include <RynEngine/FOTree/FOIndexElements.h>
+#include <RynEngine/FOTree/FOExternalGraphic.h>
 #include <RynEngine/FOTree/FOInstreamForeignObject.h>
 #include <RynEngine/FOTree/FOLinkElements.h>
 #include <RynEngine/FOTree/FOMultiElements.h>
@@ -134,15 +135,21 @@ KwPtr<FObject> FOTree::createBidiOverride()
     return createFOElement(KwName::fromRaw(KN_bidi_override));
 }
 
-void FOTree::reportUnbuilt(const UnicodeString& feature, const UnicodeString& outcome)
+void FOTree::reportUnbuilt(const UnicodeString& feature, const UnicodeString& outcome,
+    const UnicodeString& onceKey, const KwNode* where)
 {
     {
         KwMutex hold(unbuiltLock_);
-        if (!unbuiltReported_.insert(feature).second)
+        if (!unbuiltReported_.insert(onceKey.isEmpty() ? feature : onceKey).second)
             return;
     }
-    issueError(KwError(UNBUILT_FEATURE_MESSAGE,
-        FOFormatterLink::message(UNBUILT_FEATURE_MESSAGE, feature, outcome, UnicodeString())));
+    const UnicodeString text
+        = FOFormatterLink::message(UNBUILT_FEATURE_MESSAGE, feature, outcome, UnicodeString());
+    if (where)
+        issueError(KwError(UNBUILT_FEATURE_MESSAGE, text, UnicodeString(u"RynEngine::FOTree"),
+            where->getSourceLineNumber(), where->getSourceColumnNumber()));
+    else
+        issueError(KwError(UNBUILT_FEATURE_MESSAGE, text));
 }
 
 void FOTree::issueError(const KwError& error) const

@@ -16,8 +16,6 @@ struct ElementRow {
 // What a document with these elements loses today. Elements of one feature
 // share its texts, so that the feature is reported once whichever of them
 // comes first.
-constexpr UnbuiltNote kGraphic { u"fo:external-graphic", u"the graphic is not drawn" };
-constexpr UnbuiltNote kForeign { u"fo:instream-foreign-object", u"the graphic is not drawn" };
 constexpr UnbuiltNote kChangeBar { u"fo:change-bar-begin", u"the change bars are not drawn" };
 constexpr UnbuiltNote kCharacter { u"fo:character", u"the character is not drawn" };
 constexpr UnbuiltNote kScalingValue {
@@ -28,8 +26,6 @@ constexpr UnbuiltNote kFootnote {
 };
 
 constexpr ElementRow kElements[] = {
-    { KN_external_graphic, kGraphic },
-    { KN_instream_foreign_object, kForeign },
     { KN_change_bar_begin, kChangeBar },
     { KN_character, kCharacter },
     { KN_scaling_value_citation, kScalingValue },
@@ -56,10 +52,33 @@ constexpr PropertyRow kProperties[] = {
     { KN_text_decoration, Asks::NotNone, { u"text-decoration", u"the lines are not drawn" } },
     { KN_letter_spacing, Asks::NotNormal, { u"letter-spacing", u"letters keep their normal spacing" } },
     { KN_word_spacing, Asks::NotNormal, { u"word-spacing", u"words keep their normal spacing" } },
+    // Background images are not loaded for areas yet: the colour alone is
+    // drawn.
+    { KN_background_image, Asks::NotNone, { u"background-image", u"the background image is not drawn" } },
     // Notes and file attachments of areas; their annotation types are not
     // written yet.
     { KN_kwr_annotation_type, Asks::NotNone,
         { u"annotations (kwr:annotation-type)", u"the note or file attachment is not written" } },
+};
+
+struct GraphicKindRow {
+    int32_t kind; // RynGraphic::RyGraphicType
+    UnbuiltNote note;
+};
+
+// Graphic kinds recognised by media type, extension or namespace whose
+// loaders come later; the graphic shows the broken-graphic substitute.
+constexpr char16_t kSubstituteShown[] = u"the broken-graphic substitute is shown in its place";
+constexpr GraphicKindRow kGraphicKinds[] = {
+    { 6, { u"WMF graphics", kSubstituteShown } },
+    { 7, { u"EMF graphics", kSubstituteShown } },
+    { 8, { u"EPS graphics", kSubstituteShown } },
+    { 9, { u"SVG graphics", kSubstituteShown } },
+    { 10, { u"CGM graphics", kSubstituteShown } },
+    { 11, { u"MathML graphics", kSubstituteShown } },
+    { 12, { u"PDF pages as graphics", kSubstituteShown } },
+    { 32, { u"ChartML charts", kSubstituteShown } },
+    { 34, { u"spreadsheet charts", kSubstituteShown } },
 };
 
 bool asksFor(Asks asks, UnicodeString text)
@@ -106,6 +125,14 @@ UnbuiltNote ofProperty(KwName property, const UnicodeString& text)
     for (const PropertyRow& row : kProperties)
         if (property == row.name)
             return asksFor(row.asks, text) ? row.note : UnbuiltNote();
+    return UnbuiltNote();
+}
+
+UnbuiltNote ofGraphicKind(int32_t kind)
+{
+    for (const GraphicKindRow& row : kGraphicKinds)
+        if (row.kind == kind)
+            return row.note;
     return UnbuiltNote();
 }
 

@@ -41,6 +41,9 @@ UnbuiltNote ofPlaceholder(KwName localName);
 // The note of a property attribute and its text; none when the value asks
 // for nothing the engine lacks.
 UnbuiltNote ofProperty(KwName property, const UnicodeString& text);
+// The note of a graphic kind (RynGraphic::RyGraphicType) that has no loader
+// yet; none for a kind that is loaded and drawn.
+UnbuiltNote ofGraphicKind(int32_t kind);
 
 } // namespace UnbuiltFeatures
 

@@ -14,6 +14,10 @@
 
 #include <vector>
 
+namespace RynGraphic {
+class RyGraphicImage;
+}
+
 namespace RynEngine {
 class Area;
 class Formatter;
@@ -111,6 +115,9 @@ public:
     virtual void linkExternal(const UnicodeString& uri, KwCommonNS::KwName actionType,
         const LengthRect& rect, KwCommonNS::KwName newWindow);
     virtual void drawTextArea(const Area* area);
+    // A graphic drawn to fill the rectangle (page coordinates); the area
+    // it belongs to names it in messages. Nothing by default.
+    virtual void drawGraphic(RynGraphic::RyGraphicImage* graphic, const LengthRect& rect, const Area* area);
     virtual void drawFillRect(const LengthRect& rect, KwColor color);
     // One side of a border; the base draws it with the path operations.
     virtual void drawBorder(const BorderPoints& points, const BorderInfo& info);

@@ -54,6 +54,9 @@ public:
     void linkExternal(const UnicodeString& uri, KwCommonNS::KwName actionType,
         const LengthRect& rect, KwCommonNS::KwName newWindow) override;
     void drawTextArea(const Area* area) override;
+    // Raster graphics go to the writer once per document and are placed
+    // per area.
+    void drawGraphic(RynGraphic::RyGraphicImage* graphic, const LengthRect& rect, const Area* area) override;
     void drawFillRect(const LengthRect& rect, KwColor color) override;
     void clearPath() override;
     void closePath() override;
@@ -95,6 +98,8 @@ private:
     // False, after reporting the area being drawn, when a value is not a
     // finite number: the writer cannot take it.
     bool finite(std::initializer_list<float> values);
+    unsigned graphicHandle(RynGraphic::RyGraphicImage* graphic);
+    unsigned substituteFor(RynGraphic::RyGraphicImage* graphic, const Area* area);
     // Whether the path being built can take the point (all its points so
     // far and this one finite).
     bool keepsPath(const LengthPoint& point);

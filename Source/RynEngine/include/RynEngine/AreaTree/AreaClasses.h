@@ -623,6 +623,10 @@ class RYNENGINE_API InlineViewportArea : public InlineArea {
 
 class RYNENGINE_API GraphicViewportArea : public InlineViewportArea {
     RY_AREA(GraphicViewportArea, InlineViewportArea)
+    // Dimension ranges from the object's inline- and block-progression
+    // dimensions; the graphic area inside fits itself into them.
+    void begin() override;
+    void finish() override;
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     void setScale(float x, float y)

@@ -51,8 +51,12 @@ public:
 
     // Tells the run, once per feature, that the document uses something the
     // engine does not lay out or draw yet, and what happens instead (an
-    // information message, with the position while the tree loads).
-    void reportUnbuilt(const UnicodeString& feature, const UnicodeString& outcome);
+    // information message, with the position while the tree loads, else
+    // the position of the element given). A feature text that names where
+    // it first occurs gives the key that makes it once per run (empty: the
+    // text itself).
+    void reportUnbuilt(const UnicodeString& feature, const UnicodeString& outcome,
+        const UnicodeString& onceKey = UnicodeString(), const KwNode* where = nullptr);
 
 protected:
     ~FOTree() override = default;

@@ -118,6 +118,8 @@ public:
     UnicodeString getWindowsFontAPI() const;
     // Pixels per inch; 0 when the stored pixel is 0.
     float getPxpi() const;
+    // The GS1-128 application identifiers that barcodes are checked against.
+    const AIMap& getAIMap() const { return aiMap_; }
 
     // The user style sheets, in order, each once.
     void addUserStylesheet(const UnicodeString& path);

@@ -9,6 +9,7 @@
 
 #include <KwCommon/KwColor.h>
 #include <KwCommon/KwError.h>
+#include <KwCommon/KwGeometry.h>
 #include <KwCommon/KwLength.h>
 #include <KwCommon/KwName.h>
 #include <KwCommon/KwObject.h>
@@ -383,6 +384,16 @@ public:
     UnicodeString getBarcodeTextFont() const;
     // The abbreviation character count (3 unless set above 0).
     int getAbbreviationCharacterCount() const;
+
+    // --- A graphic shown as a document (Settings/GraphicDocument.cpp) -----------
+    // The one-page XSL-FO document that shows the graphic at the page size
+    // (with the default font size when fontSize is true).
+    UnicodeString makeGraphicFO(const RyUri& uri, const KwSizeT<KwLength>& size, bool fontSize) const;
+    // The kind of graphic at the path (RynGraphic::RyGraphicType; 0 when it
+    // is none the loader knows) and the size to show it at, between 0.001
+    // and 100000 mm (the default page size when it has none). Throws what
+    // the loader throws.
+    int32_t getGraphicInfo(const UnicodeString& path, KwSizeT<KwLength>& size, const UnicodeString& baseUri) const;
     // The watermark as drawn: text, family (sans-serif by default), weight
     // 100..900, style (normal by default), opacity in (0, 1] or 0.
     bool hasWaterMarkText() const;

@@ -1,0 +1,94 @@
+#include "GraphicKinds.h"
+
+#include "../FOTree/UnbuiltFeatures.h"
+
+#include <RynEngine/FOTree/FOTree.h>
+#include <RynEngine/FOTree/FObject.h>
+
+#include <RynGraphic/RyGraphicLoader.h>
+#include <RynGraphic/RyGraphicType.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <string>
+
+namespace RynEngine::GraphicKinds {
+
+namespace {
+
+// Longer sources are cut in the message.
+constexpr int32_t kShownSourceLength = 50;
+
+int32_t ifUnbuilt(int32_t kind)
+{
+    return UnbuiltFeatures::ofGraphicKind(kind) ? kind : 0;
+}
+
+} // namespace
+
+int32_t ofNamespace(KwCommonNS::KwName ns)
+{
+    if (ns == KwCommonNS::KwName(KN_ns_svg))
+        return ifUnbuilt(RynGraphic::RYGRAPHIC_SVG);
+    if (ns == KwCommonNS::KwName(KN_ns_mathml))
+        return ifUnbuilt(RynGraphic::RYGRAPHIC_MATHML);
+    return 0;
+}
+
+int32_t unbuiltKindOf(const icu::UnicodeString& contentType, const KwCommonNS::KwUri& uri)
+{
+    icu::UnicodeString type(contentType);
+    type.trim();
+    static const icu::UnicodeString kNamespace(u"namespace-uri:");
+    static const icu::UnicodeString kContentType(u"content-type:");
+    if (type.startsWith(kNamespace)) {
+        icu::UnicodeString ns(type, kNamespace.length());
+        return ofNamespace(KwCommonNS::KwName(ns.trim()));
+    }
+    if (type.startsWith(kContentType))
+        type.remove(0, kContentType.length()).trim();
+    type.toLower();
+    if (!type.isEmpty() && type != u"auto")
+        if (const int32_t kind = RynGraphic::RyGraphicLoader::getGraphicTypeByMime(type))
+            return ifUnbuilt(kind);
+    // A data URI names its kind by its media type.
+    const icu::UnicodeString text = uri.toString();
+    if (text.startsWith(u"data:")) {
+        const int32_t end = text.indexOf(u',');
+        icu::UnicodeString media = text.tempSubString(5, end < 0 ? 0 : end - 5);
+        const int32_t semicolon = media.indexOf(u';');
+        if (semicolon >= 0)
+            media.truncate(semicolon);
+        media.trim().toLower();
+        return ifUnbuilt(RynGraphic::RyGraphicLoader::getGraphicTypeByMime(media));
+    }
+    std::string ext;
+    uri.getExtension().toUTF8String(ext);
+    if (ext.empty())
+        return 0;
+    if (ext[0] != '.')
+        ext.insert(ext.begin(), '.');
+    return ifUnbuilt(RynGraphic::RyGraphicLoader::getGraphicTypeByExt(ext.c_str()));
+}
+
+void reportUnbuilt(FOTree* tree, int32_t kind, const FObject* setup, const icu::UnicodeString& source)
+{
+    const UnbuiltNote note = UnbuiltFeatures::ofGraphicKind(kind);
+    if (!tree || !note)
+        return;
+    icu::UnicodeString feature(note.feature);
+    feature += u" (first: ";
+    feature += setup ? setup->getNodeName() : icu::UnicodeString(u"graphic");
+    if (!source.isEmpty()) {
+        icu::UnicodeString shown = source.startsWith(u"data:") ? icu::UnicodeString(u"data URI") : source;
+        if (shown.length() > kShownSourceLength) {
+            shown.truncate(kShownSourceLength);
+            shown.append(u"...");
+        }
+        feature += u", \"" + shown + u"\"";
+    }
+    feature += u")";
+    tree->reportUnbuilt(feature, note.outcome, note.feature, setup);
+}
+
+} // namespace RynEngine::GraphicKinds

@@ -1,0 +1,32 @@
+#pragma once
+
+// Graphic kinds that are recognised but have no loader yet (vector and
+// document formats, formulas, charts): a graphic of such a kind is told
+// once per run and kind as not yet supported and shows the broken-graphic
+// substitute, so that it neither vanishes silently nor fails the run.
+#include <KwCommon/KwName.h>
+#include <KwCommon/KwUri.h>
+
+#include <unicode/unistr.h>
+
+#include <cstdint>
+
+namespace RynEngine {
+
+class FObject;
+class FOTree;
+
+namespace GraphicKinds {
+
+// The kind of markup by the namespace of its root element, when no loader
+// reads it yet; else 0.
+int32_t ofNamespace(KwCommonNS::KwName ns);
+// The kind a reference names by its content type (media type or
+// namespace) or its extension, when no loader reads it yet; else 0.
+int32_t unbuiltKindOf(const icu::UnicodeString& contentType, const KwCommonNS::KwUri& uri);
+// Tells the run once per kind, naming the element and the source.
+void reportUnbuilt(FOTree* tree, int32_t kind, const FObject* setup, const icu::UnicodeString& source);
+
+} // namespace GraphicKinds
+
+} // namespace RynEngine
