@@ -172,12 +172,18 @@ FloatKind kindOf(const FOFloat& fo, const FContext& ctx)
 
 // The content of a floating float that finds no flow to float in is laid
 // out where it stands, and the run says so once.
-void reportInPlace(FOFloat& fo, bool side)
+void reportInPlace(FOFloat& fo, const char16_t* where)
 {
     if (auto* tree = kw_cast<FOTree>(fo.getOwnerDocument()))
-        tree->reportUnbuilt(side ? u"a side fo:float inside another float"
-                                 : u"a before or after fo:float outside a page's flow",
-            u"its content is laid out as plain blocks where it stands");
+        tree->reportUnbuilt(where, u"its content is laid out as plain blocks where it stands");
+}
+
+// Side floats in a flow of several columns are not placed yet: spanning
+// blocks after them sent the break search into endless restarts.
+bool inColumnFlow(const FContext& ctx)
+{
+    const Area* flow = ctx.getCurrentFlowReferenceArea();
+    return flow && flow->isColumnFlowReferenceArea() && flow->getColumnCount() > 1;
 }
 
 // The anchor and every float area before it leave no content above the
@@ -225,8 +231,10 @@ void FOFloat::format()
         return;
     }
     if (kind == FloatKind::Side) {
-        if (!Floats::SideFloatSteps::layout(*this, *ctx, pass_))
-            reportInPlace(*this, true);
+        if (inColumnFlow(*ctx))
+            reportInPlace(*this, u"a side fo:float in a flow of several columns");
+        else if (!Floats::SideFloatSteps::layout(*this, *ctx, pass_))
+            reportInPlace(*this, u"a side fo:float inside another float");
         return;
     }
 
@@ -236,7 +244,7 @@ void FOFloat::format()
     const Floats::FloatPlacement first(Floats::readFloatValues(*this, nullptr, nullptr));
     Area* ref = Floats::floatReferenceArea(*anchor, first.getReference());
     if (!kw_cast<NormalFlowReferenceArea>(ref)) {
-        reportInPlace(*this, false);
+        reportInPlace(*this, u"a before or after fo:float outside a page's flow");
         return;
     }
 
