@@ -194,7 +194,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
         if (ancestorOf<MainReferenceArea>(anchor) != frame.main)
             return true;
         const bool inFlow = ancestorOf<NormalFlowReferenceArea>(anchor) == flowArea;
-        const KwLength extent = extentOf(item);
+        const KwLength extent = CarryOverFits::extentOf(item);
         // The columns the content before the anchor fills, each as tall as
         // the flow's limit, must all stand on this page.
         if (breakArea && !regionShrank && inFlow && firstColumn
@@ -249,13 +249,13 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                 const KwLength taken = firstPiece
                     ? known(frame.main->getPosition(RySide(KN_after))) + flowAmount
                     : KwLength::fromPoints(known(frame.region->getBPDim()).getValue() / 8);
-                if (regionLimit - taken - extentOf(fl) < KwLength::fromPoints(-kTolerance))
+                if (regionLimit - taken - CarryOverFits::extentOf(fl) < KwLength::fromPoints(-kTolerance))
                     splitAt = fl;
             }
             if (!splitAt) {
                 Area* first = firstChildOf<BeforeFloatArea>(piece);
                 if (first && piece->getPreviousContinued() && !first->getNextSiblingArea()
-                    && regionLimit - extentOf(first) < KwLength::fromPoints(-kTolerance))
+                    && regionLimit - CarryOverFits::extentOf(first) < KwLength::fromPoints(-kTolerance))
                     reportOverflow(first);
                 continue;
             }
@@ -394,13 +394,13 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                     }
                 }
                 if (!breakArea && !regionShrank && walked > 1 && (columnStage || lastColumn)
-                    && room - extentOf(note) < KwLength::fromPoints(-kTolerance))
+                    && room - CarryOverFits::extentOf(note) < KwLength::fromPoints(-kTolerance))
                     splitAt = note;
             }
             if (!splitAt) {
                 if (piece->getPreviousContinued() && walked == 1) {
                     Area* only = separator ? separator->getNextSiblingArea() : piece->getFirstChildArea();
-                    if (only && stage->getAmountLimit() - extentOf(only) < KwLength::fromPoints(-kTolerance))
+                    if (only && stage->getAmountLimit() - CarryOverFits::extentOf(only) < KwLength::fromPoints(-kTolerance))
                         reportOverflow(only);
                 }
                 continue;
