@@ -21,9 +21,6 @@ namespace RynEngine::TableBreaking {
 namespace {
 
 constexpr float kTolerance = 0.01f * 72.0f / 25.4f;
-// A bit of the second flag word that no other area kind of a table cell
-// uses: the cell piece refuses restarts.
-constexpr uint32_t kRestartBlocked = 0x80000000u;
 
 std::vector<TableCellArea*> cellsOf(const TableRowArea* row)
 {
@@ -165,13 +162,13 @@ namespace RynEngine::TableBreaking {
 
 bool blocksRestart(const TableCellArea* cell)
 {
-    return cell && cell->getFlag2(kRestartBlocked);
+    return cell && cell->getFlag2(AreaFlag2::RESTART_BLOCKED);
 }
 
 void setBlocksRestart(TableCellArea* cell, bool on)
 {
     if (cell)
-        cell->setFlag2(kRestartBlocked, on);
+        cell->setFlag2(AreaFlag2::RESTART_BLOCKED, on);
 }
 
 KwPtr<Area> continueCell(TableCellArea* cell)

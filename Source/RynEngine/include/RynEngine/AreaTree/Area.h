@@ -97,6 +97,9 @@ constexpr uint32_t EMPTY_HIDDEN_CELL = 0x100000;
 // for a later page than the one holding the citation.
 constexpr uint32_t NOTE_MOVED = 0x200000;
 constexpr uint32_t NOTE_HELD_BACK = 0x400000;
+// A table cell's continuation in a cut row that must not be laid out again
+// from a restart: a later cell of its row already stands in an earlier piece.
+constexpr uint32_t RESTART_BLOCKED = 0x80000000;
 } // namespace AreaFlag2
 
 // The base of every node of the formatted result: an element of the area
