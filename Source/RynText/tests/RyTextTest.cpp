@@ -125,14 +125,15 @@ TEST_F(RyTextTest, DispatchByScript)
         const char16_t* text;
         int script;
         bool variationSequence; // reached the variation-sequence procedure
+        int kind; // substitution kinds besides that of variation sequences
     };
     const Case cases[] = {
-        { u"\u845BA\U000E0100", USCRIPT_HAN, true },
-        { u"A\U000E0100", USCRIPT_LATIN, false },
-        { u"\u05D0A\U000E0100", USCRIPT_HEBREW, false },
-        { u"\u0E01A\U000E0100", USCRIPT_THAI, false },
-        { u"\u02E5A", USCRIPT_LATIN, false }, // tone letter with ligature bit 0
-        { u"\u02E5", USCRIPT_COMMON, false }, // without variants
+        { u"\u845BA\U000E0100", USCRIPT_HAN, true, 0 },
+        { u"A\U000E0100", USCRIPT_LATIN, false, 0 },
+        { u"\u05D0A\U000E0100", USCRIPT_HEBREW, false, RyText::SUBST_HEBREW },
+        { u"\u0E01A\U000E0100", USCRIPT_THAI, false, 0 },
+        { u"\u02E5A", USCRIPT_LATIN, false, 0 }, // tone letter with ligature bit 0
+        { u"\u02E5", USCRIPT_COMMON, false, 0 }, // without variants
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -145,10 +146,12 @@ TEST_F(RyTextTest, DispatchByScript)
         const bool toneWithoutVariants = c.script == USCRIPT_COMMON;
         text.glyphSubstitution(string, nullptr, toneWithoutVariants ? nullptr : &variants);
         EXPECT_EQ(c.script, string->getStrScript().getCode());
-        EXPECT_EQ(c.variationSequence ? RyText::SUBST_VARIATION : 0, string->getSubstitutedType());
+        EXPECT_EQ((c.variationSequence ? RyText::SUBST_VARIATION : 0) | c.kind, string->getSubstitutedType());
         // A Latin run in a face with 'GSUB' gets its glyphs for the
-        // ligature features, whether or not any forms.
-        EXPECT_EQ(c.variationSequence || c.script == USCRIPT_LATIN, string->hasGlyphIDInfo());
+        // ligature features, whether or not any forms; a Hebrew run for
+        // its composition and mark features.
+        EXPECT_EQ(c.variationSequence || c.script == USCRIPT_LATIN || c.script == USCRIPT_HEBREW,
+            string->hasGlyphIDInfo());
         EXPECT_TRUE(string->isTreatedGlyphIDInfo());
     }
     // An empty run only gets the done bit.
@@ -244,19 +247,21 @@ TEST(RyIvdTableTest, AdobeJapan1Sequences)
     EXPECT_EQ(0, IvdTable::findCID(-1, 0xE0100));
 }
 
-TEST_F(RyTextTest, ComplexScriptStubs)
+TEST_F(RyTextTest, ComplexScriptProceduresOnOneRun)
 {
+    // ALEF, LAM: each procedure takes the run as its own script would.
     RyText text = textIn(u"DejaVu Sans");
     text.setText(u"\u0627\u0644", 0);
     RyStringWithGlyphInfo* string = text.getStringWithGlyphInfo();
     EXPECT_TRUE(text.arabicProc(string));
-    EXPECT_TRUE(text.devanagariProc(string));
+    EXPECT_TRUE(text.devanagariProc(string)); // no 'deva' tables: glyphs only
     EXPECT_TRUE(text.hebrewProc(string));
-    EXPECT_FALSE(text.thaiProc(string, nullptr));
+    EXPECT_FALSE(text.thaiProc(string, nullptr)); // no Thai variants in the font
+    // ALEF does not join the LAM after it: no place for a kashida.
     EXPECT_FALSE(text.insertKashida(string, 3));
     EXPECT_FALSE(text.isKashidaPossible(string));
-    EXPECT_FALSE(string->hasGlyphIDInfo());
-    EXPECT_EQ(0, string->getSubstitutedType());
+    EXPECT_TRUE(string->hasGlyphIDInfo());
+    EXPECT_EQ(RyText::SUBST_ARABIC | RyText::SUBST_HEBREW, string->getSubstitutedType());
     // Unknown and pseudo features do nothing; without layout tables every
     // feature answers true unchanged.
     EXPECT_TRUE(text.alternateProc(string, 0x61626364u, 1));

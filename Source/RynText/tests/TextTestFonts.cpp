@@ -137,6 +137,51 @@ void writeVariationFont(const fs::path& from, const fs::path& to, uint16_t glyph
         static_cast<std::streamsize>(font.size()));
 }
 
+// A copy of a font without its OpenType layout tables (GSUB, GPOS, GDEF),
+// its names changed from one text to another of the same length: the
+// table directory loses their entries, the table data stays in place.
+void writeStrippedFont(const fs::path& from, const fs::path& to, const std::string& name, const std::string& newName,
+    const std::string& postScriptName = std::string(), const std::string& newPostScriptName = std::string())
+{
+    std::ifstream in(from, std::ios::binary);
+    std::vector<uint8_t> font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(font.size(), 12u);
+    const uint16_t tables = get16(font, 4);
+    std::vector<uint8_t> kept;
+    for (uint16_t t = 0; t < tables; ++t) {
+        const size_t entry = 12 + 16 * size_t(t);
+        if (std::memcmp(&font[entry], "GSUB", 4) == 0 || std::memcmp(&font[entry], "GPOS", 4) == 0
+            || std::memcmp(&font[entry], "GDEF", 4) == 0)
+            continue;
+        if (std::memcmp(&font[entry], "name", 4) == 0) {
+            rename(font, get32(font, entry + 8), get32(font, entry + 12), name, newName);
+            if (!postScriptName.empty())
+                rename(font, get32(font, entry + 8), get32(font, entry + 12), postScriptName, newPostScriptName);
+        }
+        kept.insert(kept.end(), font.begin() + static_cast<ptrdiff_t>(entry),
+            font.begin() + static_cast<ptrdiff_t>(entry + 16));
+    }
+    std::copy(kept.begin(), kept.end(), font.begin() + 12);
+    std::fill(font.begin() + 12 + static_cast<ptrdiff_t>(kept.size()), font.begin() + 12 + 16 * tables, 0);
+    const uint16_t count = static_cast<uint16_t>(kept.size() / 16);
+    font[4] = static_cast<uint8_t>(count >> 8);
+    font[5] = static_cast<uint8_t>(count);
+    std::ofstream(to, std::ios::binary).write(reinterpret_cast<const char*>(font.data()),
+        static_cast<std::streamsize>(font.size()));
+}
+
+// The installed fonts of the complex scripts, linked into the catalog's
+// folder when present (the tests that need one skip without it).
+const char* const kScriptFonts[] = {
+    "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSerifDevanagari-Regular.ttf",
+    "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf",
+    "/usr/share/fonts/truetype/tlwg/Garuda.ttf",
+};
+
 class CatalogEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -148,6 +193,15 @@ public:
         // The glyph of B in DejaVu Sans: its cmap is read back by the
         // tests through the font, so any fixed glyph will do; B's is 37.
         writeVariationFont(dejaVu, root() / "fonts" / "DejaVuIvst.ttf", 37);
+        writeStrippedFont(dejaVu, root() / "fonts" / "DejaVuNolt.ttf", "DejaVu Sans", "DejaVu Nolt", "DejaVuSans",
+            "DejaVuNolt");
+        for (const char* file : kScriptFonts) {
+            if (fs::is_regular_file(file))
+                fs::create_symlink(file, root() / "fonts" / fs::path(file).filename());
+        }
+        const fs::path garuda = kScriptFonts[6];
+        if (fs::is_regular_file(garuda))
+            writeStrippedFont(garuda, root() / "fonts" / "GarudaNolt.ttf", "Garuda", "Garudn");
         std::ofstream(root() / "font-config.xml")
             << "<font-config><font-folder path=\"" << (root() / "fonts").string() << "\"/></font-config>\n";
         KwFontService_NS::FontServiceClose();
@@ -165,6 +219,17 @@ public:
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new CatalogEnvironment);
 
 } // namespace
+
+std::string scriptFontFile(const std::string& fileName)
+{
+    const fs::path path = root() / "fonts" / fileName;
+    return fs::exists(path) ? fs::canonical(path).string() : std::string();
+}
+
+std::string fontFolder()
+{
+    return (root() / "fonts").string();
+}
 
 KwCommonNS::KwPtr<RynFont::RyFontManager> makeManager()
 {

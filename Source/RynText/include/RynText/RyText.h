@@ -124,15 +124,21 @@ public:
     bool ligatureProc(RyStringWithGlyphInfo* string);
     bool variationSelectorProc(RyStringWithGlyphInfo* string);
 
-    // Complex-script shaping. Until those shapers are built: Arabic,
-    // Devanagari and Hebrew answer true with nothing changed, Thai answers
-    // false (no change); no kashida is inserted or possible.
+    // Complex-script shaping over the font's OpenType layout. Each answers
+    // false when the font cannot be opened or the glyphs cannot be made,
+    // true otherwise (also when the font lacks the tables); thaiProc
+    // answers whether it changed the text and reports marks that cannot
+    // be placed through error (code 21442; may be null).
     bool arabicProc(RyStringWithGlyphInfo* string);
-    bool insertKashida(RyStringWithGlyphInfo* string, int count);
-    bool isKashidaPossible(RyStringWithGlyphInfo* string) const;
     bool devanagariProc(RyStringWithGlyphInfo* string);
     bool hebrewProc(RyStringWithGlyphInfo* string);
     bool thaiProc(RyStringWithGlyphInfo* string, KwCommonNS::KwError* error);
+    // Kashida justification of a shaped Arabic run (null: the run's own
+    // string): whether a tatweel has a place, and inserting count of them
+    // there and shaping again (more when the joins came out shorter than
+    // count tatweels); false when nothing was inserted.
+    bool insertKashida(RyStringWithGlyphInfo* string, int count);
+    bool isKashidaPossible(RyStringWithGlyphInfo* string) const;
 
     // The first index at or after index whose glyph is not deleted, or the
     // size.

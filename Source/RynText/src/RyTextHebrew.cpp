@@ -1,0 +1,168 @@
+#include <RynText/RyText.h>
+
+#include "RyOpenTypeTags.h"
+#include "RyShapingRun.h"
+
+#include <RynFont/RyFont.h>
+#include <RynFont/RyStringWithGlyphInfo.h>
+
+#include <KwFontService/FS_FontInfo.h>
+
+#include <unicode/normalizer2.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+// Hebrew: a font with OpenType layout for the script gets its 'ccmp'
+// compositions and its kerning and mark positioning; a font without gets
+// the precomposed presentation forms (U+FB1D to U+FB4E) in place of a
+// letter and its points, as far as it has glyphs for them.
+namespace RynText {
+
+using KwFontService_NS::FS_FontInfo;
+using KwFontService_NS::GlyphIDArray;
+
+namespace {
+
+// (base, mark) -> presentation form, from the canonical decompositions of
+// the forms that decompose into exactly two characters. Made once per
+// process (the first caller builds it; a concurrent first use waits).
+class HebrewCompositions {
+public:
+    static const HebrewCompositions& instance()
+    {
+        static const HebrewCompositions table;
+        return table;
+    }
+    // The composed character, or -1.
+    UChar32 compose(UChar32 base, UChar32 mark) const
+    {
+        const auto found = std::lower_bound(pairs_.begin(), pairs_.end(), Entry { base, mark, 0 },
+            [](const Entry& a, const Entry& b) { return a.base != b.base ? a.base < b.base : a.mark < b.mark; });
+        if (found == pairs_.end() || found->base != base || found->mark != mark)
+            return -1;
+        return found->composed;
+    }
+
+private:
+    struct Entry {
+        UChar32 base;
+        UChar32 mark;
+        UChar32 composed;
+    };
+    HebrewCompositions()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+        if (U_FAILURE(status) || !nfc)
+            return;
+        for (UChar32 c = 0xFB1D; c <= 0xFB4E; ++c) {
+            UnicodeString decomposition;
+            if (!nfc->getRawDecomposition(c, decomposition) || decomposition.countChar32() != 2)
+                continue;
+            const UChar32 base = decomposition.char32At(0);
+            const UChar32 mark = decomposition.char32At(decomposition.moveIndex32(0, 1));
+            pairs_.push_back({ base, mark, c });
+        }
+        std::sort(pairs_.begin(), pairs_.end(),
+            [](const Entry& a, const Entry& b) { return a.base != b.base ? a.base < b.base : a.mark < b.mark; });
+    }
+    std::vector<Entry> pairs_;
+};
+
+// Presentation forms in place of letter-and-point sequences; answers
+// whether the text changed.
+bool hebrewComposeForms(const RyFont& font, RyStringWithGlyphInfo& string)
+{
+    const HebrewCompositions& table = HebrewCompositions::instance();
+    const UnicodeString& text = string.getReplacedText();
+    const int length = text.length();
+    UnicodeString output;
+    std::vector<int32_t> map;
+    map.reserve(static_cast<size_t>(length) + 1);
+    bool changed = false;
+    for (int k = 0; k < length;) {
+        const UChar32 start = text.charAt(k);
+        UChar32 result = start;
+        int next = k + 1;
+        while (next < length) {
+            const UChar32 composed = table.compose(result, text.charAt(next));
+            if (composed < 0)
+                break;
+            result = composed;
+            ++next;
+        }
+        if (result != start) {
+            if (font.getGlyphIDCash(result) == Shaping::kNoGlyph) {
+                result = start;
+                next = k + 1;
+            } else {
+                changed = true;
+            }
+        }
+        for (int i = k; i < next; ++i)
+            map.push_back(output.length());
+        output.append(static_cast<char16_t>(result));
+        k = next;
+    }
+    map.push_back(output.length());
+    if (changed)
+        string.setSubstitutedText(output, map, false);
+    return changed;
+}
+
+} // namespace
+
+bool RyText::hebrewProc(RyStringWithGlyphInfo* string)
+{
+    RyFont* font = createFont();
+    if (!string || !font)
+        return false;
+    const KwFontService_NS::FS_GSUBGPOSInfo* info = font->getGSUBGPOSInfo(otTag("hebr"));
+    if (!FS_FontInfo::hasGSUBInfo(info)) {
+        if (string->getReplacedText().length() < 2)
+            return false;
+        if (hebrewComposeForms(*font, *string)) {
+            string->clearGlyphIDInfo();
+            string->setFirstSubstituted(std::min(string->getFirstSubstituted(), 0));
+        }
+        if (!string->hasGlyphIDInfo())
+            string->makeGlyphIDInfo(font, nullptr);
+        string->setSubstitutedType(SUBST_HEBREW);
+        return true;
+    }
+    if (!string->hasGlyphIDInfo() && !string->makeGlyphIDInfo(font, nullptr))
+        return false;
+    std::vector<KwFontService_NS::GlyphIDPosition>& positions = string->getGlyphIDInfo();
+    const uint32_t ccmp = otTag("ccmp");
+    if (FS_FontInfo::hasGSUBFeature(info, ccmp)) {
+        RyShapingRun run(positions);
+        GlyphIDArray output;
+        GlyphIDArray output2;
+        int firstChanged = -1;
+        for (int i = 0; i < run.size();) {
+            int end = i;
+            output.clear();
+            output2.clear();
+            const int produced = FS_FontInfo::processGSUB(info, ccmp, run.glyphs(), end, output, output2, 1);
+            if (produced <= 0 || end <= i) {
+                ++i;
+                continue;
+            }
+            if (firstChanged < 0)
+                firstChanged = run.positionOf(i);
+            i += std::max(1, run.applyOutput(i, end - i, output, produced, output2));
+        }
+        if (firstChanged >= 0) {
+            Shaping::rebuildPositions(positions, *font, false);
+            string->setFirstSubstituted(std::min(string->getFirstSubstituted(), firstChanged));
+        }
+    }
+    static constexpr uint32_t kHebrewGpos[] = { otTag("kern"), otTag("mark") };
+    Shaping::applyGposFeatures(info, kHebrewGpos, 2, positions, true);
+    string->setSubstitutedType(SUBST_HEBREW);
+    return true;
+}
+
+} // namespace RynText
