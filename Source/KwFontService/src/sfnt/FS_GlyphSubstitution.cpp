@@ -5,6 +5,8 @@
 #include "sfnt/FS_SfntFace.h"
 #include "sfnt/TTI_Subtables.h"
 
+#include <algorithm>
+
 // Applying one 'GSUB' feature at one position of a glyph run: the first
 // lookup of the feature that applies there decides the result.
 namespace KwFontService_NS {
@@ -117,8 +119,10 @@ int applyNested(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int q
 }
 
 // A context lookup at s: the first subtable whose rule matches decides it;
-// the rule's records are tried in order until one applies. copy becomes
-// the input with that substitution made.
+// every record of the rule applies, in order (a rule that turns LAM and
+// ALEF into a ligature glyph and an empty glyph names one lookup for
+// each). copy becomes the input with those substitutions made, and next
+// the input position after the last glyph any of them used.
 int applyContext(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int s, GlyphIDArray& copy, int& next)
 {
     for (const auto& sub : lookup.subtables) {
@@ -127,17 +131,28 @@ int applyContext(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int 
         const FS_TrueTypeInfo::TTI_LookupRecord* records = nullptr;
         int position = s;
         const int count = sub->matchContext(records, call.input, position);
-        if (count <= 0)
+        if (count == 0)
             continue;
+        if (count < 0)
+            return 0; // a rule that matches and substitutes nothing
+        const int sizeBefore = copy.size();
+        int applied = 0;
+        int furthest = next;
         for (int r = 0; r < count; ++r) {
             const FS_TrueTypeInfo::TTI_Lookup* nested = call.table.lookup(records[r].lookupListIndex);
             if (!nested)
                 continue;
-            int k = applyNested(call, *nested, s + records[r].sequenceIndex, copy, next);
-            if (k > 0)
-                return k;
+            // Glyphs inserted by an earlier record move the later ones.
+            const int grown = copy.size() - sizeBefore;
+            int used = s + records[r].sequenceIndex;
+            int k = applyNested(call, *nested, used + grown, copy, used);
+            if (k <= 0)
+                continue;
+            applied = std::max(applied, k);
+            furthest = std::max(furthest, used - grown);
         }
-        return 0;
+        next = furthest;
+        return applied;
     }
     return 0;
 }
@@ -157,7 +172,10 @@ int applyTopLookup(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, in
     for (const auto& sub : lookup.subtables) {
         const FS_TrueTypeInfo::TTI_LookupRecord* records = nullptr;
         int p = position;
-        if (sub && sub->matchContext(records, call.input, p) > 0) {
+        const int count = sub ? sub->matchContext(records, call.input, p) : 0;
+        if (count < 0)
+            return 0; // the first matching rule substitutes nothing
+        if (count > 0) {
             matched = true;
             break;
         }

@@ -125,9 +125,9 @@ int TTI_ContextFormat1::matchContext(
         return 0;
     for (const TTI_ContextRule& rule : sets_[static_cast<size_t>(index)]) {
         auto same = [](int, uint16_t value, uint16_t glyph) { return value == glyph; };
-        if (ruleFits(rule, input, position, same) && !rule.records.empty()) {
+        if (ruleFits(rule, input, position, same)) {
             records = rule.records.data();
-            return static_cast<int>(rule.records.size());
+            return rule.records.empty() ? kContextMatchedNoRecords : static_cast<int>(rule.records.size());
         }
     }
     return 0;
@@ -149,9 +149,9 @@ int TTI_ContextFormat2::matchContext(
         auto same = [&defs](int part, uint16_t value, uint16_t glyph) {
             return glyph != NO_GLYPH_ID && classOfGlyph(defs[part], glyph) == value;
         };
-        if (ruleFits(rule, input, position, same) && !rule.records.empty()) {
+        if (ruleFits(rule, input, position, same)) {
             records = rule.records.data();
-            return static_cast<int>(rule.records.size());
+            return rule.records.empty() ? kContextMatchedNoRecords : static_cast<int>(rule.records.size());
         }
     }
     return 0;
@@ -161,7 +161,7 @@ int TTI_ContextFormat3::matchContext(
     const TTI_LookupRecord*& records, const GlyphIDArray& input, int& position) const
 {
     const size_t n = static_cast<size_t>(input.size());
-    if (position < 0 || input_.empty() || records_.empty())
+    if (position < 0 || input_.empty())
         return 0;
     const size_t p = static_cast<size_t>(position);
     if (p < backtrack_.size() || p + input_.size() + lookahead_.size() > n)
@@ -182,7 +182,7 @@ int TTI_ContextFormat3::matchContext(
             return 0;
     }
     records = records_.data();
-    return static_cast<int>(records_.size());
+    return records_.empty() ? kContextMatchedNoRecords : static_cast<int>(records_.size());
 }
 
 bool TTI_ContextBase::applyPosition(const TTI_LayoutTable& table, const TTI_Lookup&,

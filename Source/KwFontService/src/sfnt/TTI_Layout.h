@@ -147,6 +147,10 @@ public:
     {
         return 0xFFFF;
     }
+    // The lookup records of the first rule that matches at the position
+    // and their count; 0 when no rule matches, kContextMatchedNoRecords
+    // for a matching rule without records (it stops the lookup there).
+    static constexpr int kContextMatchedNoRecords = -1;
     virtual int matchContext(const TTI_LookupRecord*&, const GlyphIDArray&, int&) const { return 0; }
     virtual bool applyPosition(const TTI_LayoutTable&, const TTI_Lookup&,
         std::vector<GlyphIDPosition>&, int, bool, TTI_ApplyBudget&) const
