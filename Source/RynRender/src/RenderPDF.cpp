@@ -823,7 +823,10 @@ void RenderPDF::drawTextArea(const Area* area)
     // advance), all in thousandths of the em.
     auto add = [&](int32_t at, int32_t chars, int32_t glyph, float width, float x1, float x2, float down) {
         natural += x1 + x2;
-        if (at < length) {
+        // A glyph that stands for no character of its own (a mark or a
+        // tatweel that shaping added) joins the cluster of the glyph
+        // before it: a cluster starts where the text moves on.
+        if (at < length && (w.pairs.empty() || w.pairs.back().first != at)) {
             w.pairs.push_back({ at, static_cast<int32_t>(w.glyphs.size()) });
             if (chars == 1 && textUnits[at] == u' ')
                 ++spaces;

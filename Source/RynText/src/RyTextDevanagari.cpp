@@ -413,11 +413,16 @@ bool devaSubstitute(const KwFontService_NS::FS_GSUBGPOSInfo* info, std::vector<D
 }
 
 // Writes a syllable's records over its positions [from, from + count).
+// Glyphs in text order take their own code units; a reordered syllable is
+// one cluster, its first glyph standing for all its code units, so that
+// the text of the glyphs reads as written.
 void devaWriteBack(const RyFont& font, const std::vector<DevaRecord>& rec, const DevaSyllable& syllable,
-    std::vector<GlyphIDPosition>& positions, int from, int count)
+    std::vector<GlyphIDPosition>& positions, int from, int count, bool reordered)
 {
     std::vector<GlyphIDPosition> written(static_cast<size_t>(syllable.length));
     int pending = 0;
+    int all = 0;
+    int firstKept = -1;
     for (int k = syllable.length; k-- > 0;) {
         const DevaRecord& r = rec[static_cast<size_t>(syllable.start + k)];
         GlyphIDPosition& position = written[static_cast<size_t>(k)];
@@ -431,7 +436,14 @@ void devaWriteBack(const RyFont& font, const std::vector<DevaRecord>& rec, const
             || (r.units && u_charDirection(r.code) == U_DIR_NON_SPACING_MARK);
         position.setGlyph(r.glyph.glyphID, cls, font.getGlyphWidthRaw(r.glyph.glyphID), zeroAdvance);
         position.setCorrespondLength(r.units + pending);
+        all += r.units + pending;
         pending = 0;
+        firstKept = k;
+    }
+    if (reordered && firstKept >= 0) {
+        for (GlyphIDPosition& position : written)
+            position.setCorrespondLength(0);
+        written[static_cast<size_t>(firstKept)].setCorrespondLength(all + pending);
     }
     positions.erase(positions.begin() + from, positions.begin() + from + count);
     positions.insert(positions.begin() + from, written.begin(), written.end());
@@ -475,6 +487,7 @@ bool RyText::devanagariProc(RyStringWithGlyphInfo* string)
     std::vector<int> recordStart(syllables.size());
     std::vector<int> originalLength(syllables.size());
     std::vector<bool> touched(syllables.size(), false);
+    std::vector<bool> reorderedSyllable(syllables.size(), false);
     int shift = 0;
     for (size_t s = 0; s < syllables.size(); ++s) {
         DevaSyllable& syllable = syllables[s];
@@ -502,6 +515,7 @@ bool RyText::devanagariProc(RyStringWithGlyphInfo* string)
             const bool reordered = (syllable.flags & (SYL_PRE_MATRA | SYL_REPH | SYL_BELOW_RA)) != 0;
             const bool substituted = devaSubstitute(info, rec, syllable);
             touched[s] = reordered || substituted || (syllable.flags & SYL_JOINER);
+            reorderedSyllable[s] = reordered;
         }
         shift += syllable.length - before;
     }
@@ -514,7 +528,7 @@ bool RyText::devanagariProc(RyStringWithGlyphInfo* string)
         const int from = recordStart[s];
         int count = originalLength[s];
         if (touched[s]) {
-            devaWriteBack(*font, rec, syllable, positions, from, count);
+            devaWriteBack(*font, rec, syllable, positions, from, count, reorderedSyllable[s]);
             count = syllable.length;
             firstChanged = from;
         }

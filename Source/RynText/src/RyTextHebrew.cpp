@@ -16,8 +16,8 @@
 
 // Hebrew: a font with OpenType layout for the script gets its 'ccmp'
 // compositions and its kerning and mark positioning; a font without gets
-// the precomposed presentation forms (U+FB1D to U+FB4E) in place of a
-// letter and its points, as far as it has glyphs for them.
+// the glyphs of the precomposed presentation forms (U+FB1D to U+FB4E) in
+// place of a letter and its points, as far as it has them.
 namespace RynText {
 
 using KwFontService_NS::FS_FontInfo;
@@ -71,17 +71,17 @@ private:
     std::vector<Entry> pairs_;
 };
 
-// Presentation forms in place of letter-and-point sequences; answers
-// whether the text changed.
-bool hebrewComposeForms(const RyFont& font, RyStringWithGlyphInfo& string)
+// Presentation forms in place of letter-and-point sequences, as glyphs
+// over the text as written: a composed form's glyph covers the letter and
+// its points, whose positions are emptied; the text keeps its characters.
+// Answers the first position changed, or -1.
+int hebrewComposeForms(const RyFont& font, RyStringWithGlyphInfo& string)
 {
     const HebrewCompositions& table = HebrewCompositions::instance();
     const UnicodeString& text = string.getReplacedText();
-    const int length = text.length();
-    UnicodeString output;
-    std::vector<int32_t> map;
-    map.reserve(static_cast<size_t>(length) + 1);
-    bool changed = false;
+    std::vector<KwFontService_NS::GlyphIDPosition>& positions = string.getGlyphIDInfo();
+    const int length = std::min(text.length(), static_cast<int>(positions.size()));
+    int firstChanged = -1;
     for (int k = 0; k < length;) {
         const UChar32 start = text.charAt(k);
         UChar32 result = start;
@@ -93,23 +93,21 @@ bool hebrewComposeForms(const RyFont& font, RyStringWithGlyphInfo& string)
             result = composed;
             ++next;
         }
-        if (result != start) {
-            if (font.getGlyphIDCash(result) == Shaping::kNoGlyph) {
-                result = start;
-                next = k + 1;
-            } else {
-                changed = true;
-            }
+        const unsigned short glyph = result == start ? Shaping::kNoGlyph : font.getGlyphIDCash(result);
+        if (glyph == Shaping::kNoGlyph) {
+            ++k;
+            continue;
         }
-        for (int i = k; i < next; ++i)
-            map.push_back(output.length());
-        output.append(static_cast<char16_t>(result));
+        KwFontService_NS::GlyphIDPosition& position = positions[static_cast<size_t>(k)];
+        position.setGlyph(glyph, font.getGlyphClassDef(glyph), font.getGlyphWidthRaw(glyph), false);
+        position.setCorrespondLength(next - k);
+        for (int i = k + 1; i < next; ++i)
+            positions[static_cast<size_t>(i)].clearGlyph();
+        if (firstChanged < 0)
+            firstChanged = k;
         k = next;
     }
-    map.push_back(output.length());
-    if (changed)
-        string.setSubstitutedText(output, map, false);
-    return changed;
+    return firstChanged;
 }
 
 } // namespace
@@ -123,12 +121,11 @@ bool RyText::hebrewProc(RyStringWithGlyphInfo* string)
     if (!FS_FontInfo::hasGSUBInfo(info)) {
         if (string->getReplacedText().length() < 2)
             return false;
-        if (hebrewComposeForms(*font, *string)) {
-            string->clearGlyphIDInfo();
-            string->setFirstSubstituted(std::min(string->getFirstSubstituted(), 0));
+        if (string->makeGlyphIDInfo(font, nullptr)) {
+            const int firstChanged = hebrewComposeForms(*font, *string);
+            if (firstChanged >= 0)
+                string->setFirstSubstituted(std::min(string->getFirstSubstituted(), firstChanged));
         }
-        if (!string->hasGlyphIDInfo())
-            string->makeGlyphIDInfo(font, nullptr);
         string->setSubstitutedType(SUBST_HEBREW);
         return true;
     }

@@ -5,12 +5,14 @@
 #include <RynFont/RyFont.h>
 #include <RynFont/RyStringWithGlyphInfo.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
 // Kashida justification: ARABIC TATWEEL (U+0640) is inserted at one place
 // of an Arabic run and the run is shaped again, lengthening the joins
-// without touching the spaces.
+// without touching the spaces. The tatweels stay glyphs: the run's text
+// keeps its own characters.
 namespace RynText {
 
 using KwFontService_NS::GlyphIDPosition;
@@ -53,22 +55,49 @@ int kashidaPlace(const std::vector<GlyphIDPosition>& positions)
     return remembered;
 }
 
-// Puts count tatweels into the shaping text at place and shapes again.
-bool kashidaInsertAndShape(RyText& text, RyStringWithGlyphInfo& string, int place, int count)
+// Gives the string back its shaping text and index map.
+void kashidaRestoreText(RyStringWithGlyphInfo& string, const UnicodeString& source,
+    const std::vector<int32_t>& correspond)
 {
-    const UnicodeString& shaping = string.getReplacedText();
-    UnicodeString lengthened(shaping, 0, place);
+    std::vector<int32_t> map = correspond;
+    if (map.empty()) {
+        map.resize(static_cast<size_t>(source.length()) + 1);
+        for (size_t i = 0; i < map.size(); ++i)
+            map[i] = static_cast<int32_t>(i);
+    }
+    string.setSubstitutedText(source, map, true);
+}
+
+// Shapes the source text with count tatweels at place.
+bool kashidaShapeLengthened(RyText& text, RyStringWithGlyphInfo& string, const UnicodeString& source,
+    const std::vector<int32_t>& correspond, int place, int count)
+{
+    kashidaRestoreText(string, source, correspond);
+    UnicodeString lengthened(source, 0, place);
     for (int k = 0; k < count; ++k)
         lengthened.append(kTatweel);
-    lengthened.append(shaping, place, shaping.length() - place);
-    std::vector<int32_t> map(static_cast<size_t>(shaping.length()) + 1);
-    for (int i = 0; i <= shaping.length(); ++i)
+    lengthened.append(source, place, source.length() - place);
+    std::vector<int32_t> map(static_cast<size_t>(source.length()) + 1);
+    for (int i = 0; i <= source.length(); ++i)
         map[static_cast<size_t>(i)] = i < place ? i : i + count;
     string.clearGlyphIDInfo();
-    // Composed with the string's own map, so that the given text still
-    // finds its characters.
     string.setSubstitutedText(lengthened, map, false);
     return text.arabicProc(&string);
+}
+
+// The tatweels are glyphs, not text: their positions stand for no code
+// unit, and the string gets its own text back.
+void kashidaHideTatweels(RyStringWithGlyphInfo& string, const UnicodeString& source,
+    const std::vector<int32_t>& correspond, int place, int count)
+{
+    int at = 0;
+    for (GlyphIDPosition& position : string.getGlyphIDInfo()) {
+        const int length = position.getCorrespondLength();
+        const int overlap = std::max(0, std::min(at + length, place + count) - std::max(at, place));
+        position.setCorrespondLength(length - overlap);
+        at += length;
+    }
+    kashidaRestoreText(string, source, correspond);
 }
 
 } // namespace
@@ -95,16 +124,24 @@ bool RyText::insertKashida(RyStringWithGlyphInfo* string, int count)
     if (place < 0 || place > string->getReplacedText().length())
         return false;
     const int before = string->getWidthGlyphIDInfo(0, INT_MAX);
-    if (!kashidaInsertAndShape(*this, *string, place, count)) {
+    const UnicodeString source = string->getReplacedText();
+    const std::vector<int32_t> correspond = string->getCorrespond();
+    if (!kashidaShapeLengthened(*this, *string, source, correspond, place, count)) {
+        kashidaRestoreText(*string, source, correspond);
         if (string->isFinished())
             string->refinishText();
         return false;
     }
     const int after = string->getWidthGlyphIDInfo(0, INT_MAX);
-    const int tatweel = font_->getGlyphWidthCash(kTatweel);
+    // In the font's own units, as the positions measure.
+    const int tatweel = font_->getGlyphWidthRaw(font_->getGlyphIDCash(kTatweel));
     const int shortfall = tatweel > 0 ? count + (before - after) / tatweel : 0;
-    if (shortfall >= 1)
-        kashidaInsertAndShape(*this, *string, place, shortfall);
+    int total = count;
+    if (shortfall >= 1 && kashidaShapeLengthened(*this, *string, source, correspond, place, count + shortfall))
+        total = count + shortfall;
+    else if (shortfall >= 1)
+        kashidaShapeLengthened(*this, *string, source, correspond, place, count);
+    kashidaHideTatweels(*string, source, correspond, place, total);
     if (string->isFinished())
         string->refinishText();
     return true;

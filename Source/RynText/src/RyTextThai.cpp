@@ -10,14 +10,20 @@
 
 #include <KwCommon/KwError.h>
 
+#include <unicode/uchar.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 // Thai in fonts that carry the customary private-use presentation glyphs
-// (U+F700 to U+F71B): every consonant, vowel and tone mark gets the
-// variant that keeps the marks from colliding, and a mark that cannot
-// follow the character before it is drawn as U+F71B and reported.
+// (U+F700 to U+F71B): every consonant, vowel and tone mark gets the glyph
+// of the variant that keeps the marks from colliding, and a mark that
+// cannot follow the character before it is drawn as U+F71B and reported.
+// The text keeps its characters; only the glyphs change.
 namespace RynText {
+
+using KwFontService_NS::GlyphIDPosition;
 
 namespace {
 
@@ -234,6 +240,42 @@ void thaiPositionMarks(const RyFont& font, RyStringWithGlyphInfo& string)
         string.clearGlyphIDInfo();
 }
 
+// The glyphs of the variants over the text as written: the text keeps its
+// characters (readers and searches see Thai, not private-use code points)
+// and each character's glyph is its variant's, a split SARA AM adding a
+// glyph of its own (correspond length 0). A variant the font lacks shows
+// the character's own glyph.
+void thaiWriteGlyphs(const RyFont& font, RyStringWithGlyphInfo& string, const UnicodeString& output,
+    const UnicodeString& standsFor, const std::vector<int32_t>& map)
+{
+    if (!string.makeGlyphIDInfo(&font, nullptr))
+        return;
+    std::vector<GlyphIDPosition> positions(static_cast<size_t>(output.length()));
+    std::vector<bool> first(positions.size(), map.empty());
+    for (size_t k = 0; k + 1 < map.size(); ++k) {
+        if (map[k] >= 0 && static_cast<size_t>(map[k]) < first.size())
+            first[static_cast<size_t>(map[k])] = true;
+    }
+    int firstChanged = -1;
+    for (int j = 0; j < output.length(); ++j) {
+        GlyphIDPosition& position = positions[static_cast<size_t>(j)];
+        unsigned short glyph = font.getGlyphIDCash(output.charAt(j));
+        if (glyph == Shaping::kNoGlyph)
+            glyph = font.getGlyphIDCash(standsFor.charAt(j));
+        if (glyph == Shaping::kNoGlyph) {
+            position.setGlyph(Shaping::kNoGlyph, KwFontService_NS::GLYPHCLASS_NONE, 0, false);
+        } else {
+            const bool mark = u_charDirection(standsFor.charAt(j)) == U_DIR_NON_SPACING_MARK;
+            position.setGlyph(glyph, font.getGlyphClassDef(glyph), font.getGlyphWidthRaw(glyph), mark);
+        }
+        position.setCorrespondLength(first[static_cast<size_t>(j)] ? 1 : 0);
+        if (firstChanged < 0 && output.charAt(j) != standsFor.charAt(j))
+            firstChanged = j;
+    }
+    string.setGlyphIDInfo(positions);
+    string.setFirstSubstituted(std::min(string.getFirstSubstituted(), std::max(firstChanged, 0)));
+}
+
 } // namespace
 
 bool RyText::thaiProc(RyStringWithGlyphInfo* string, KwCommonNS::KwError* error)
@@ -248,6 +290,7 @@ bool RyText::thaiProc(RyStringWithGlyphInfo* string, KwCommonNS::KwError* error)
     const UnicodeString& text = string->getReplacedText();
     const int length = text.length();
     UnicodeString output;
+    UnicodeString standsFor; // for each output character, the one it shows
     std::vector<int32_t> map;
     bool changed = false;
     ThaiState state;
@@ -282,6 +325,7 @@ bool RyText::thaiProc(RyStringWithGlyphInfo* string, KwCommonNS::KwError* error)
             lastToneAt = -1;
             reportThaiPlacement(error, c, text.charAt(k - 1));
             output.append(thaiVariant(c, kNotPlaceable));
+            standsFor.append(c);
             changed = true;
             continue;
         }
@@ -299,6 +343,8 @@ bool RyText::thaiProc(RyStringWithGlyphInfo* string, KwCommonNS::KwError* error)
             }
             output.append(thaiVariant(kNikhahit, variant));
             output.append(kSaraAa);
+            standsFor.append(kNikhahit);
+            standsFor.append(kSaraAa);
             thaiPlacedVariant(state, kSaraAa, THAI_FOLLOWING_VOWEL, next);
             changed = true;
             lastToneAt = -1;
@@ -311,6 +357,7 @@ bool RyText::thaiProc(RyStringWithGlyphInfo* string, KwCommonNS::KwError* error)
         }
         lastToneAt = (cls == THAI_TONE && variant == 4) ? output.length() : -1;
         output.append(thaiVariant(c, variant));
+        standsFor.append(c);
         if (variant != 0)
             changed = true;
     }
@@ -321,10 +368,14 @@ bool RyText::thaiProc(RyStringWithGlyphInfo* string, KwCommonNS::KwError* error)
         if (!map.empty())
             map.push_back(output.length());
         output.append(text.charAt(k));
+        standsFor.append(text.charAt(k));
     }
     if (!map.empty())
         map.push_back(output.length());
-    string->setSubstitutedText(output, map, false);
+    // A tone mark lowered and then given back its place changed nothing.
+    if (output == text)
+        return false;
+    thaiWriteGlyphs(*font, *string, output, standsFor, map);
     return true;
 }
 

@@ -51,6 +51,21 @@ protected:
         }
         return out;
     }
+    // The glyphs the font's character map gives the characters of s.
+    static std::vector<unsigned short> cmapGlyphs(RyFont* f, const UnicodeString& s)
+    {
+        std::vector<unsigned short> out;
+        for (int i = 0; i < s.length(); ++i)
+            out.push_back(f->getGlyphIDCash(s.charAt(i)));
+        return out;
+    }
+    static std::vector<int> lengthsOf(const RyStringWithGlyphInfo& string)
+    {
+        std::vector<int> out;
+        for (const GlyphIDPosition& p : string.getGlyphIDInfo())
+            out.push_back(p.getCorrespondLength());
+        return out;
+    }
     static int coveredUnits(const RyStringWithGlyphInfo& string)
     {
         int n = 0;
@@ -81,6 +96,8 @@ std::string hexA(const UnicodeString& s)
 
 TEST_F(ComplexShapingTest, ThaiVariantsInAFontWithPrivateUseGlyphs)
 {
+    // The glyphs are those of the variants' private-use code points; the
+    // text keeps its characters.
     struct Case {
         const char16_t* text;
         const char16_t* shaped; // null: unchanged
@@ -107,24 +124,27 @@ TEST_F(ComplexShapingTest, ThaiVariantsInAFontWithPrivateUseGlyphs)
         KwError error;
         const bool changed = text.thaiProc(string, &error);
         EXPECT_EQ(0, error.getErrorCode());
-        EXPECT_EQ(hexA(c.shaped ? c.shaped : c.text), hexA(string->getReplacedText()));
+        EXPECT_EQ(UnicodeString(c.text), string->getReplacedText());
+        EXPECT_EQ(c.shaped != nullptr, changed);
         if (!c.shaped)
             continue;
-        EXPECT_TRUE(changed);
-        EXPECT_EQ(UnicodeString(c.text), string->getOriginalText());
+        EXPECT_EQ(cmapGlyphs(text.getFont(), c.shaped), glyphsOf(*string));
+        EXPECT_EQ(UnicodeString(c.text).length(), coveredUnits(*string));
     }
 }
 
-TEST_F(ComplexShapingTest, ThaiSaraAmSplitsWithAnIndexMap)
+TEST_F(ComplexShapingTest, ThaiSaraAmSplitsIntoTwoGlyphs)
 {
     RyText text;
     NEED_FONT(runIn(text, u"Garuda", u"\u0E1B\u0E33\u0E01"), "Garuda");
     RyStringWithGlyphInfo* string = text.getStringWithGlyphInfo();
     EXPECT_TRUE(text.thaiProc(string, nullptr));
-    EXPECT_EQ(hexA(u"\u0E1B\uF711\u0E32\u0E01"), hexA(string->getReplacedText()));
-    // Each given character finds its first shaped character; the end maps
-    // to the end.
-    EXPECT_EQ((std::vector<int32_t> { 0, 1, 3, 4 }), string->getCorrespond());
+    EXPECT_EQ(cmapGlyphs(text.getFont(), u"\u0E1B\uF711\u0E32\u0E01"), glyphsOf(*string));
+    // SARA AM's first glyph stands for it; SARA AA is a glyph of no
+    // character of its own. The text is as written.
+    EXPECT_EQ((std::vector<int> { 1, 1, 0, 1 }), lengthsOf(*string));
+    EXPECT_EQ(UnicodeString(u"\u0E1B\u0E33\u0E01"), string->getReplacedText());
+    EXPECT_EQ(1, string->getFirstSubstituted());
 }
 
 TEST_F(ComplexShapingTest, ThaiMarkThatCannotBePlacedIsReportedAndDrawn)
@@ -134,7 +154,7 @@ TEST_F(ComplexShapingTest, ThaiMarkThatCannotBePlacedIsReportedAndDrawn)
     RyStringWithGlyphInfo* string = text.getStringWithGlyphInfo();
     KwError error;
     EXPECT_TRUE(text.thaiProc(string, &error));
-    EXPECT_EQ(hexA(u"\u0E01\uF70A\uF71B\uF71B"), hexA(string->getReplacedText()));
+    EXPECT_EQ(cmapGlyphs(text.getFont(), u"\u0E01\uF70A\uF71B\uF71B"), glyphsOf(*string));
     EXPECT_EQ(21442, error.getErrorCode());
     // Both characters are reported, in order, and shaping went on.
     EXPECT_EQ(UnicodeString(u"U+0E49 cannot be placed after U+0E48. U+0E4A cannot be placed after U+0E49."),
@@ -164,23 +184,24 @@ TEST_F(ComplexShapingTest, ThaiWithoutPrivateUseGlyphs)
     RyText plain;
     NEED_FONT(runIn(plain, u"Garudn", u"\u0E1B\u0E34"), "Garudn");
     EXPECT_TRUE(plain.thaiProc(plain.getStringWithGlyphInfo(), nullptr));
-    EXPECT_EQ(hexA(u"\u0E1B\uF701"), hexA(plain.getStringWithGlyphInfo()->getReplacedText()));
+    EXPECT_EQ(cmapGlyphs(plain.getFont(), u"\u0E1B\uF701"), glyphsOf(*plain.getStringWithGlyphInfo()));
 }
 
 TEST_F(ComplexShapingTest, HebrewPresentationFormsWithoutLayoutTables)
 {
+    // A composed form's glyph covers its letter and points; the text stays.
     struct Case {
         const char16_t* text;
-        const char16_t* shaped;
-        std::vector<int32_t> map; // empty: none
+        const char16_t* shaped; // the characters whose glyphs show
+        std::vector<int> lengths; // correspond lengths of the positions
     };
     const Case cases[] = {
         // SHIN, DAGESH, SHIN DOT: through U+FB49 to U+FB2C.
-        { u"\u05E9\u05BC\u05C1", u"\uFB2C", { 0, 0, 0, 1 } },
-        { u"\u05E9\u05C1\u05BC", u"\uFB2A\u05BC", { 0, 0, 1, 2 } },
-        { u"\u05D1\u05BC\u05D0", u"\uFB31\u05D0", { 0, 0, 1, 2 } },
-        { u"\u05D0\u05D1", u"\u05D0\u05D1", {} }, // nothing to compose
-        { u"\u05BC\u05D1", u"\u05BC\u05D1", {} }, // a lone point first
+        { u"\u05E9\u05BC\u05C1", u"\uFB2C", { 3, 0, 0 } },
+        { u"\u05E9\u05C1\u05BC", u"\uFB2A\u05BC", { 2, 0, 1 } },
+        { u"\u05D1\u05BC\u05D0", u"\uFB31\u05D0", { 2, 0, 1 } },
+        { u"\u05D0\u05D1", u"\u05D0\u05D1", { 1, 1 } }, // nothing to compose
+        { u"\u05BC\u05D1", u"\u05BC\u05D1", { 1, 1 } }, // a lone point first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hexA(c.text));
@@ -188,16 +209,16 @@ TEST_F(ComplexShapingTest, HebrewPresentationFormsWithoutLayoutTables)
         ASSERT_TRUE(runIn(text, u"DejaVu Nolt", c.text));
         RyStringWithGlyphInfo* string = text.getStringWithGlyphInfo();
         EXPECT_TRUE(text.hebrewProc(string));
-        EXPECT_EQ(hexA(c.shaped), hexA(string->getReplacedText()));
-        EXPECT_EQ(c.map, string->getCorrespond());
+        EXPECT_EQ(UnicodeString(c.text), string->getReplacedText());
+        EXPECT_EQ(cmapGlyphs(text.getFont(), c.shaped), glyphsOf(*string));
+        EXPECT_EQ(c.lengths, lengthsOf(*string));
         EXPECT_EQ(RyText::SUBST_HEBREW, string->getSubstitutedType());
-        EXPECT_EQ(UnicodeString(c.shaped).length(), static_cast<int>(string->getGlyphIDInfo().size()));
     }
-    // A font without the presentation forms keeps the sequence.
+    // A font without the presentation forms keeps the letters and points.
     RyText thai;
     NEED_FONT(runIn(thai, u"Garudn", u"\u05E9\u05BC\u05C1"), "Garudn");
     thai.hebrewProc(thai.getStringWithGlyphInfo());
-    EXPECT_EQ(UnicodeString(u"\u05E9\u05BC\u05C1"), thai.getStringWithGlyphInfo()->getReplacedText());
+    EXPECT_EQ((std::vector<int> { 1, 1, 1 }), lengthsOf(*thai.getStringWithGlyphInfo()));
     // A single code unit is not composed.
     RyText one;
     ASSERT_TRUE(runIn(one, u"DejaVu Nolt", u"\u05D0"));
@@ -282,20 +303,20 @@ TEST_F(ComplexShapingTest, KashidaPlaceAndInsertion)
     struct Case {
         const char16_t* text;
         int count;
-        const char16_t* lengthened; // null: no place
+        int before; // the glyph index the tatweels go before; -1: no place
     };
     const Case cases[] = {
         // Before a final letter.
-        { u"\u0628\u0628", 3, u"\u0628\u0640\u0640\u0640\u0628" },
-        { u"\u0628\u0628\u0628", 1, u"\u0628\u0628\u0640\u0628" },
+        { u"\u0628\u0628", 3, 1 },
+        { u"\u0628\u0628\u0628", 1, 2 },
         // The final letter follows a mark: the place is after the initial
         // letter whose next glyph is a letter.
-        { u"\u0628\u0628\u064E\u0628", 2, u"\u0628\u0640\u0640\u0628\u064E\u0628" },
+        { u"\u0628\u0628\u064E\u0628", 2, 1 },
         // Before a final ALEF.
-        { u"\u0628\u0627", 1, u"\u0628\u0640\u0627" },
+        { u"\u0628\u0627", 1, 1 },
         // No joins: no place.
-        { u"\u0627\u0627", 2, nullptr },
-        { u"\u0628\u064E\u0628", 2, nullptr },
+        { u"\u0627\u0627", 2, -1 },
+        { u"\u0628\u064E\u0628", 2, -1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hexA(c.text));
@@ -303,25 +324,32 @@ TEST_F(ComplexShapingTest, KashidaPlaceAndInsertion)
         ASSERT_TRUE(runIn(text, u"DejaVu Sans", c.text));
         RyStringWithGlyphInfo* string = text.getStringWithGlyphInfo();
         ASSERT_TRUE(text.arabicProc(string));
+        const std::vector<unsigned short> plain = glyphsOf(*string);
         const int before = string->getWidthGlyphIDInfo(0, 0x7FFFFFFF);
-        EXPECT_EQ(c.lengthened != nullptr, text.isKashidaPossible(string));
-        EXPECT_EQ(c.lengthened != nullptr, text.insertKashida(string, c.count));
-        if (!c.lengthened) {
-            EXPECT_EQ(UnicodeString(c.text), string->getReplacedText());
+        EXPECT_EQ(c.before >= 0, text.isKashidaPossible(string));
+        EXPECT_EQ(c.before >= 0, text.insertKashida(string, c.count));
+        // The text is as written: the tatweels are glyphs of no character.
+        EXPECT_EQ(UnicodeString(c.text), string->getReplacedText());
+        EXPECT_EQ(UnicodeString(c.text).length(), coveredUnits(*string));
+        if (c.before < 0) {
+            EXPECT_EQ(plain, glyphsOf(*string));
             continue;
         }
-        EXPECT_EQ(hexA(c.lengthened), hexA(string->getReplacedText()));
-        const int tatweel = text.getFont()->getGlyphWidthCash(0x0640);
+        RyFont* f = text.getFont();
+        const unsigned short kashida = f->getGlyphIDCash(0x0640);
+        const std::vector<unsigned short> got = glyphsOf(*string);
+        ASSERT_EQ(plain.size() + static_cast<size_t>(c.count), got.size());
+        for (int k = 0; k < c.count; ++k)
+            EXPECT_EQ(kashida, got[static_cast<size_t>(c.before + k)]);
+        const int tatweel = f->getGlyphWidthRaw(kashida);
         EXPECT_EQ(before + c.count * tatweel, string->getWidthGlyphIDInfo(0, 0x7FFFFFFF));
-        // The tatweels join both neighbours.
-        const unsigned short kashida = text.getFont()->getGlyphIDCash(0x0640);
-        int joined = 0;
-        for (const GlyphIDPosition& p : string->getGlyphIDInfo())
-            joined += p.getGlyphID() == kashida && p.getDecompositionType() == U_DT_MEDIAL;
-        EXPECT_EQ(c.count, joined);
-        // The given text keeps its characters: each maps into the shaped text.
-        ASSERT_EQ(static_cast<size_t>(UnicodeString(c.text).length()) + 1, string->getCorrespond().size());
-        EXPECT_EQ(UnicodeString(c.lengthened).length(), string->getCorrespond().back());
+        // The tatweels join both neighbours and cover no code unit.
+        for (const GlyphIDPosition& p : string->getGlyphIDInfo()) {
+            if (p.getGlyphID() == kashida) {
+                EXPECT_EQ(U_DT_MEDIAL, p.getDecompositionType());
+                EXPECT_EQ(0, p.getCorrespondLength());
+            }
+        }
     }
     RyText none;
     NEED_FONT(runIn(none, u"Garuda", u"\u0628\u0628"), "Garuda");

@@ -1,9 +1,14 @@
 // Alignment and justification of a line's content: the resolved alignment,
-// end-hanging punctuation, and the distribution of the free space over
-// every stretchable or shrinkable item by one common deviation.
+// end-hanging punctuation, kashida in Arabic text, and the distribution of
+// the free space over every stretchable or shrinkable item by one common
+// deviation.
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Bidi/Bidi.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/LineLayout/TextArea.h>
+#include <RynEngine/Settings/RySettings.h>
+
+#include <RynFont/RyFont.h>
 
 #include "LineOpening.h"
 
@@ -130,6 +135,85 @@ bool lengthenLeaders(const std::vector<LeaderArea*>& leaders, RyLengthRange& con
     return changed;
 }
 
+// The texts of the line, inside inline containers too, into which a
+// kashida can go.
+void collectKashidaTexts(Area* parent, std::vector<TextArea*>& texts)
+{
+    for (Area* c = parent->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (auto* text = kw_cast<TextArea>(c)) {
+            if (text->getTextRun().isKashidaPossible(nullptr))
+                texts.push_back(text);
+        } else if (isContainer(c)) {
+            collectKashidaTexts(c, texts);
+        }
+    }
+}
+
+// The share of the free space that kashida fill: the block's
+// text-kashida-space (a number or a percentage), else the setting; 0 to 1.
+float kashidaShare(const LineArea& line)
+{
+    const KwValue v = line.getFOTrait(FPName(KN_text_kashida_space));
+    float share = 0.0f;
+    if (v.isPercentage())
+        share = v.getRealValue(KW_UNIT_PERCENT) / 100.0f;
+    else if (v.isNumber())
+        share = v.getRealValue(KW_UNIT_NUMBER);
+    else if (const RySettings* settings = line.getSettings())
+        share = settings->getTextKashidaSpace();
+    return std::clamp(share, 0.0f, 1.0f);
+}
+
+// Lengthens the line's Arabic texts with kashida: their share of the free
+// space, spread by their widths, in whole tatweels (what a text's share
+// leaves below one tatweel is carried to the next text); each text that
+// grew is measured again and the content amount follows. Answers whether
+// any grew.
+bool insertLineKashida(LineArea& line, RyLengthRange& content, KwLength available)
+{
+    std::vector<TextArea*> texts;
+    collectKashidaTexts(&line, texts);
+    if (texts.empty())
+        return false;
+    float total = 0.0f;
+    for (const TextArea* text : texts)
+        total += text->getIPDimRange().getLength().getValue();
+    float extra = (available - content.getLength()).getValue() * kashidaShare(line);
+    if (!(extra > 0.0f) || !(total > 0.0f))
+        return false;
+    const float shareOfTotal = extra / total;
+    // The parts of a tatweel that one text's share leaves over go to the
+    // next text, so that a line of short words still gets its kashida.
+    float carried = 0.0f;
+    bool grew = false;
+    for (TextArea* text : texts) {
+        RynFont::RyFont* font = text->getTextRun().getFont();
+        if (!font)
+            continue;
+        const KwLength size = text->getFontSize();
+        const float tatweel = font->getStretchSize(
+            font->calcFontSize(KwLength::fromPoints(static_cast<float>(font->getKashidaGlyphWidth())), size))
+                                  .getValue();
+        const RyLengthRange before = text->getIPDimRange();
+        if (!(tatweel > 0.0f))
+            continue;
+        const float wanted = before.getLength().getValue() * shareOfTotal / tatweel + carried;
+        const int count = static_cast<int>(std::min(wanted, extra / tatweel));
+        carried = wanted - static_cast<float>(std::max(count, 0));
+        if (count <= 0 || !text->getTextRun().insertKashida(nullptr, count))
+            continue;
+        text->measure();
+        const RyLengthRange after = text->getIPDimRange();
+        content -= before;
+        content += after;
+        extra -= (after.getLength() - before.getLength()).getValue();
+        grew = true;
+        if (!(extra > 0.0f))
+            break;
+    }
+    return grew;
+}
+
 } // namespace
 
 void LineArea::alignContent()
@@ -165,6 +249,10 @@ void LineArea::alignContent()
     if (std::fabs((available - value).getValue()) > RyLengthRange::ALMOST_ZERO) {
         if (align == KN_justify && !leaders.empty())
             placeAgain = lengthenLeaders(leaders, contentAmount_, available);
+        // Kashida once, when the line is first finished: a line finished
+        // again keeps the tatweels it has.
+        if (align == KN_justify && !isFinished())
+            placeAgain |= insertLineKashida(*this, contentAmount_, available);
         float d = contentAmount_.getDeviation(available);
         if (d > 0.0f) {
             if (align != KN_justify
