@@ -239,6 +239,9 @@ const std::vector<const char16_t*> kHindiWords = {
     u"\u0926\u0941\u0928\u093F\u092F\u093E", u"\u0930\u093E\u0937\u094D\u091F\u094D\u0930", u"\u0905\u0902\u0917\u094D\u0930\u0947\u091C\u093C\u0940",
     u"\u0915\u0943\u0937\u094D\u0923", u"\u0909\u0924\u094D\u0924\u0930", u"\u0926\u094D\u0935\u093E\u0930",
     u"\u0938\u093E\u0932", u"\u0930\u0941\u092A\u092F\u093E",
+    // Below-base RA, an explicit half form with ZWJ, a reph over a matra.
+    u"\u0915\u094D\u0930", u"\u0917\u094D\u0930\u093E\u092E", u"\u0915\u094D\u200D\u0937",
+    u"\u0938\u094D\u200D\u0924\u0940", u"\u0915\u0930\u094D\u0924\u093E", u"\u092A\u0942\u0930\u094D\u0935\u0940",
 };
 
 const std::vector<const char16_t*> kThaiWords = {
@@ -264,6 +267,8 @@ const char* const kFeatureLookups = "a feature's second lookup that picks the I 
                                     "applies at a glyph the first lookup of the feature that matches";
 const char* const kBelowBaseRa = "SSA, TTA and a below-base RA: the shaper's conjunct of SSA and TTA forms, "
                                  "HarfBuzz joins RA to TTA first";
+const char* const kJoinerGlyph = "HarfBuzz keeps the zero-width joiner as an invisible glyph of no width; the "
+                                 "shaper leaves it out";
 const char* const kSaraAm = "HarfBuzz always splits SARA AM and moves NIKHAHIT before the tone mark; the shaper "
                             "keeps SARA AM whole where no variant is needed";
 
@@ -287,9 +292,12 @@ std::vector<OracleRun> oracleRuns()
             kHindiWords,
             { { kHindiWords[0], kFeatureLookups }, { kHindiWords[3], kFeatureLookups },
                 { kHindiWords[4], kFeatureLookups }, { kHindiWords[8], kFeatureLookups },
-                { kHindiWords[12], kFeatureLookups } } },
+                { kHindiWords[12], kFeatureLookups }, { kHindiWords[22], kJoinerGlyph },
+                { kHindiWords[23], kJoinerGlyph } } },
         { u"Noto Serif Devanagari", "NotoSerifDevanagari-Regular.ttf", "deva", false, true, kDevaFeatures, true,
-            kHindiWords, { { kHindiWords[8], kFeatureLookups }, { kHindiWords[13], kBelowBaseRa } } },
+            kHindiWords,
+            { { kHindiWords[8], kFeatureLookups }, { kHindiWords[13], kBelowBaseRa }, { kHindiWords[22], kJoinerGlyph },
+                { kHindiWords[23], kJoinerGlyph } } },
         { u"Garudn", "GarudaNolt.ttf", "thai", false, false, "", false, kThaiWords,
             { { kThaiWords[7], kSaraAm }, { kThaiWords[8], kSaraAm } } },
     };
