@@ -34,6 +34,8 @@ lookup SINGLE_B { sub b by Y; } SINGLE_B;
 lookup CTX0 { sub c a' lookup SINGLE_A b; } CTX0;
 lookup CTX1 { sub a' lookup SINGLE_B b' lookup SINGLE_B c; } CTX1;
 lookup CTXCLASS { sub [a c] [b X]' lookup SINGLE_B [c Z]; } CTXCLASS;
+lookup CTX2 { sub a' lookup SINGLE_A b' lookup SINGLE_B; } CTX2;
+lookup CTXIGNORE { ignore sub c a'; sub a' lookup SINGLE_A; } CTXIGNORE;
 lookup RSUB { rsub a' b by X; } RSUB;
 lookup MULT { sub X by a b c; } MULT;
 lookup ALT { sub Y from [a b]; } ALT;
@@ -42,6 +44,8 @@ feature ligm { lookup LIGM; } ligm;
 feature ctx0 { lookup CTX0; } ctx0;
 feature ctx1 { lookup CTX1; } ctx1;
 feature ctxc { lookup CTXCLASS; } ctxc;
+feature ctx2 { lookup CTX2; } ctx2;
+feature ctxi { lookup CTXIGNORE; } ctxi;
 feature rvrs { lookup RSUB; } rvrs;
 feature mult { lookup MULT; } mult;
 feature aalt { lookup ALT; } aalt;
@@ -82,6 +86,14 @@ feature ccmp { lookup LIG; lookup SINGLE_A; } ccmp;
         // Records at sequence indices 0 and 1: the first does not apply
         // (SINGLE_B does not cover a), the second changes the glyph after.
         { "ctx1", { "a", "b", "c" }, { "a", "Y", "c" }, 1 },
+        // Both records of a rule apply (as a rule that makes a LAM ALEF
+        // ligature and an empty glyph does).
+        { "ctx2", { "a", "b" }, { "X", "Y" }, 1 },
+        { "ctx2", { "a", "b", "a", "b" }, { "X", "Y", "X", "Y" }, 1 },
+        // A matching rule without records stops the lookup there: the
+        // later rule does not apply after c.
+        { "ctxi", { "c", "a" }, { "c", "a" }, 1 },
+        { "ctxi", { "b", "a" }, { "b", "X" }, 1 },
         // Chaining by glyph classes (backtrack, input and look-ahead).
         { "ctxc", { "c", "b", "Z" }, { "c", "Y", "Z" }, 1 },
         { "ctxc", { "c", "b", "a" }, { "c", "b", "a" }, 1 },
