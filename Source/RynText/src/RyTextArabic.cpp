@@ -188,10 +188,12 @@ bool RyText::arabicProc(RyStringWithGlyphInfo* string)
     RyFont* font = createFont();
     if (!string || !font)
         return false;
+    // One joining type per glyph position, that is per code point.
     const UnicodeString& text = string->getReplacedText();
-    std::vector<int> types(static_cast<size_t>(text.length()));
-    for (int i = 0; i < text.length(); ++i)
-        types[static_cast<size_t>(i)] = u_getIntPropertyValue(text.charAt(i), UCHAR_JOINING_TYPE);
+    std::vector<int> types;
+    types.reserve(static_cast<size_t>(text.length()));
+    for (int i = 0; i < text.length(); i = text.moveIndex32(i, 1))
+        types.push_back(u_getIntPropertyValue(text.char32At(i), UCHAR_JOINING_TYPE));
     if (!string->makeGlyphIDInfo(font, nullptr))
         return false;
     const KwFontService_NS::FS_GSUBGPOSInfo* info = font->getGSUBGPOSInfo(otTag("arab"));

@@ -72,7 +72,7 @@ constexpr uint16_t SYL_PRE_MATRA = 0x10;
 constexpr int TEXT_NEXT_ZWJ = 0x20;
 constexpr int TEXT_NEXT_ZWNJ = 0x80;
 
-uint8_t devaClassOf(char16_t c)
+uint8_t devaClassOf(UChar32 c)
 {
     if (c == 0x200C)
         return DEVA_ZWNJ;
@@ -139,7 +139,7 @@ bool devaIsJoiner(uint8_t cls)
 
 // One character (or one glyph a lookup added) of a syllable.
 struct DevaRecord {
-    char16_t code = 0;
+    UChar32 code = 0;
     uint8_t cls = DEVA_OTHER;
     uint8_t flags = 0;
     uint8_t units = 0; // code units it stands for: 1, or 0 for an added glyph
@@ -460,17 +460,20 @@ bool RyText::devanagariProc(RyStringWithGlyphInfo* string)
     if (!FS_FontInfo::hasGSUBInfo(info))
         return true;
 
+    // One record per glyph position, that is per code point.
     const UnicodeString& text = string->getReplacedText();
     std::vector<GlyphIDPosition>& positions = string->getGlyphIDInfo();
-    const int n = std::min(text.length(), static_cast<int>(positions.size()));
-    std::vector<DevaRecord> rec(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        DevaRecord& r = rec[static_cast<size_t>(i)];
-        r.code = text.charAt(i);
+    std::vector<DevaRecord> rec;
+    rec.reserve(positions.size());
+    for (int i = 0; i < text.length() && rec.size() < positions.size(); i = text.moveIndex32(i, 1)) {
+        DevaRecord r;
+        r.code = text.char32At(i);
         r.cls = devaClassOf(r.code);
         r.units = 1;
-        r.glyph = positions[static_cast<size_t>(i)].getGlyphIDClassPair();
+        r.glyph = positions[rec.size()].getGlyphIDClassPair();
+        rec.push_back(r);
     }
+    const int n = static_cast<int>(rec.size());
     std::vector<DevaSyllable> syllables;
     devaCutSyllables(rec, syllables);
     if (n > 0) {

@@ -80,14 +80,19 @@ int hebrewComposeForms(const RyFont& font, RyStringWithGlyphInfo& string)
     const HebrewCompositions& table = HebrewCompositions::instance();
     const UnicodeString& text = string.getReplacedText();
     std::vector<KwFontService_NS::GlyphIDPosition>& positions = string.getGlyphIDInfo();
-    const int length = std::min(text.length(), static_cast<int>(positions.size()));
+    // Positions stand for code points.
+    std::vector<UChar32> chars;
+    chars.reserve(static_cast<size_t>(text.length()));
+    for (int i = 0; i < text.length(); i = text.moveIndex32(i, 1))
+        chars.push_back(text.char32At(i));
+    const int length = std::min(static_cast<int>(chars.size()), static_cast<int>(positions.size()));
     int firstChanged = -1;
     for (int k = 0; k < length;) {
-        const UChar32 start = text.charAt(k);
+        const UChar32 start = chars[static_cast<size_t>(k)];
         UChar32 result = start;
         int next = k + 1;
         while (next < length) {
-            const UChar32 composed = table.compose(result, text.charAt(next));
+            const UChar32 composed = table.compose(result, chars[static_cast<size_t>(next)]);
             if (composed < 0)
                 break;
             result = composed;
