@@ -62,3 +62,4 @@ png("gray-15x17.png", 15, 17, 8, 0, [bytes(range(0, 150, 10))] * 17)
 png("rgba-32x32.png", 32, 32, 8, 6, [bytes([0, 0, 255, 0] * 16 + [0, 0, 255, 255] * 16)] * 32)
 #   convert -size 8x8 xc:orange -profile /usr/share/color/icc/sRGB.icc PNG24:icc-rgb-8x8.png
 #   (the sRGB profile of icc-profiles-free)
+#   convert -size 8x8 gradient:cyan-magenta -colorspace CMYK -depth 8 -compress lzw cmyk-8x8.tif
