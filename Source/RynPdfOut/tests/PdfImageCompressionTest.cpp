@@ -117,6 +117,15 @@ TEST(PdfImageCompressionTest, MethodChosenPerImageAndPixelsAsDecoded)
         // CMYK TIFF's samples as they are.
         {"trans-8x8.gif", 7, 2, 80, 0, false, "/ColorSpace [/Indexed /DeviceRGB 1 ", "index   1   8", 0, nullptr},
         {"cmyk-8x8.tif", 7, 2, 80, 0, false, "/ColorSpace /DeviceCMYK", "cmyk    4   8", 0, nullptr},
+        // The other readers' data, decoded or passed through: a PNG
+        // palette, PNG colour under its alpha, BMP, grey and CMYK JPEG
+        // (the CMYK pixels are left to the reader tests: viewers and the
+        // oracle invert Adobe's CMYK differently).
+        {"palette-6x4.png", 7, 2, 80, 0, false, "/ColorSpace [/Indexed /DeviceRGB 2 ", "index   1   8", 0, nullptr},
+        {"rgba-5x2.png", 7, 2, 80, 0, false, "/SMask", "rgb     3   8", 0, nullptr},
+        {"blue-6x4.bmp", 7, 2, 80, 0, false, "/ColorSpace /DeviceRGB", "rgb     3   8", 0, nullptr},
+        {"gray-16x16.jpg", 7, 0, 80, 0, false, "/Filter /DCTDecode", "gray    1   8  jpeg", 0, "-j"},
+        {"cmyk-16x16.jpg", 7, 0, 80, 0, false, "/Filter /DCTDecode", "cmyk    4   8  jpeg", -1, "-j"},
         {"gray-300x200.png", 7, 1, 90, 0, false, "/Filter /DCTDecode", "gray    1   8  jpeg", 12, nullptr},
         {"two-frames.tif", 7, 0, 80, 0, false, "/DecodeParms <</K -1 /Columns 300 /Rows 120>>", "gray    1   1  ccitt", 0, nullptr},
         // Coded PNG data pass through with their predictor.
