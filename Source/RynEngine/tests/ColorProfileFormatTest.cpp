@@ -30,6 +30,9 @@ TEST(ColorProfileFormat, RegistersEachNameOnceWithItsParameters)
     FOAreaRootContext formatting(doc);
     for (int i = 0; i < 4; ++i)
         findFO(doc.root(), "color-profile", i)->format();
+    // Formatted again (a restart of layout), an element is no second
+    // declaration of its name.
+    findFO(doc.root(), "color-profile", 0)->format();
     doc.drain();
     const AreaRoot* root = kw_cast<AreaRoot>(formatting.root.get());
     ASSERT_NE(root, nullptr);

@@ -111,8 +111,12 @@ int32_t PdfColorUse::iccSpace(C_Pdf* doc, const KwColor& color, const RynEngine:
             UnicodeString upper(name);
             params = context->getColorProfile(KwName(upper.toUpper()));
         }
-        const KwValue item = params.getNamedItem(KwName(KN_src));
-        src = item.isNull() ? params.toString() : item.toString();
+        // The location is the "src" parameter; a profile read from an
+        // area-tree file may be given by its location alone.
+        if (params.getNamedValueMap())
+            src = params.getNamedItem(KwName(KN_src)).toString();
+        else if (!params.isNull())
+            src = params.toString();
     }
     if (const int32_t hash = src.indexOf(u'#'); hash >= 0)
         src.truncate(hash);

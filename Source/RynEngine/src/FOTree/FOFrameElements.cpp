@@ -190,7 +190,12 @@ void FOColorProfile::format()
     const KwValue intent = getComputedProperty(FPName(KN_rendering_intent));
     if (!intent.isNull() && intent.toString() != u"auto")
         params.setNamedItem(KwName(KN_rendering_intent), intent);
-    if (!root->addColorProfile(KwName(name), params))
+    const KwNamedValueMap* mine = registered_.getNamedValueMap();
+    if (mine && root->findColorProfile(KwName(name)).getNamedValueMap() == mine)
+        return;
+    if (root->addColorProfile(KwName(name), params))
+        registered_ = params;
+    else
         reportError(0x2A14, written.isEmpty() ? name : written);
 }
 

@@ -42,6 +42,12 @@ class RYNENGINE_API FOColorProfile : public FObject {
     // The reserved profile names, upper case; the first is the one an empty
     // color-profile-name registers under.
     static const char16_t* const kReservedNames[3];
+
+private:
+    // The parameters this element registered: finding them registered
+    // under its name when it is formatted again is not a second
+    // declaration.
+    KwValue registered_;
 };
 
 // A page master of regions.
