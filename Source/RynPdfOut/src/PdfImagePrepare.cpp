@@ -334,8 +334,11 @@ PL_ERROR prepareImageData(
         out.alpha = prepResampleAlpha(
             raster.getAlphaData(), image.width, image.height, out.width, out.height);
     }
+    // Uncoded data kept as the source had them are widened only when they
+    // hold every row.
+    const size_t packedBytes = static_cast<size_t>((out.width + 7) / 8) * static_cast<size_t>(out.height);
     if (!out.colorKey.empty() && out.bits == 1 && out.components == 1 && !out.passedThrough
-        && !doc.options.noBitConv)
+        && out.filters.empty() && out.samples.size() >= packedBytes && !doc.options.noBitConv)
         prepExpandKeyedBits(out);
     return PL_OK;
 }
