@@ -98,6 +98,8 @@ TEST_F(ProgramIndexColoursTest, ABrandReportDrawsDeviceSpotAndProfileColours)
     // colour is a Separation of its own, black at full tint.
     EXPECT_EQ(occurrences(qdf, "/Separation /Brand#20Orange /DeviceRGB"), 1u) << qdf.substr(0, 4000);
     EXPECT_EQ(occurrences(qdf, "/Separation /PANTONE#209999#20C /DeviceRGB"), 1u);
+    // The registration colour is the Separation every plate prints.
+    EXPECT_EQ(occurrences(qdf, "/Separation /All /DeviceRGB"), 1u);
     EXPECT_NE(qdf.find(" 1 scn"), std::string::npos);
     EXPECT_NE(qdf.find(" 0.5 scn"), std::string::npos);
     EXPECT_EQ(qdf.find("0.902 0.471 0.078 rg"), std::string::npos) << "not the fallback";
