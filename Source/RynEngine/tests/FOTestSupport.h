@@ -1,7 +1,13 @@
 #pragma once
 
+#include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Formatter/Formatter.h>
+
+#include <KwCommon/KwNameEnum.h>
 
 #include <string>
 
@@ -53,5 +59,21 @@ struct FOLoaded {
     {
         while (formatter->hasError())
             errors.push_back(formatter->popError());
+    }
+};
+
+// A formatting context of the loaded document whose current area is a new
+// area root, for formatting elements one by one.
+struct FOAreaRootContext {
+    KwCommonNS::KwPtr<RynEngine::FContext> context;
+    KwCommonNS::KwPtr<RynEngine::Area> root;
+
+    explicit FOAreaRootContext(FOLoaded& doc)
+        : context(KwCommonNS::makeKw<RynEngine::FContext>())
+    {
+        doc.formatter->setContext(context.get());
+        root = doc.formatter->getAreaTree()->createArea(
+            KwCommonNS::KwName(KwCommonNS::KN_AreaRoot), doc.root());
+        context->setCurrentArea(root.get());
     }
 };

@@ -1,6 +1,6 @@
 // Arbitrary bytes as an image file: opened, checked, every frame prepared
 // and placed on a page of a PDF written to memory, then loaded and placed
-// by handle, and placed as a mask image. The input's length chooses the
+// by handle, and placed as a mask image; some with a colour key. The input's length chooses the
 // compression methods, downsampling and whether source data may pass
 // through, so that every coding path sees the same inputs. Failures are
 // result codes; nothing may crash or leak.
@@ -37,6 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::istringstream in(bytes);
         C_Image* image = nullptr;
         if (pl_InitImage(doc, &image, false) == 0 && pl_OpenImage_Stream(doc, in, image, "fuzz") == 0) {
+            // A colour key of the caller: keyed 1-bit data are widened.
+            if (size % 4 == 1)
+                pl_SetImageColorKey(doc, image, 0, static_cast<unsigned>(size % 3));
             unsigned frames = 0, maskFrames = 0;
             pl_GetImageFrameNum(doc, image, frames, maskFrames);
             // A few frames only: a file may claim very many.
@@ -44,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (pl_SetImageFrameNo(doc, image, frame, 0) == 0)
                     pl_PutImage(doc, image, 10, 10, 50, 50);
             }
+            std::ostringstream profile;
+            pl_GetImageColorProfile_Stream(doc, image, profile);
             pl_CloseImage(doc, image);
         }
         pl_FinishImage(doc, &image);

@@ -636,6 +636,7 @@ public:
     // 15 SC; 3307 for any other code.
     PL_ERROR setColorOperator(int32_t code, float c1, float c2, float c3, float c4);
     PL_ERROR setColorFromValue(const PF_ColorTD& value, bool fill);
+    PL_ERROR setSpaceColorFromValue(const PF_ColorTD& value, bool fill);
     PL_ERROR writeColorArray(const PF_ColorTD& value);
 
     // Colour spaces: the table colorSpaces, addressed by handles (1-based).

@@ -424,11 +424,12 @@ PL_ERROR C_Pdf::setColorComponents(int32_t code, const float* values)
         return PL_OK;
     const bool fill = code == PL_Op_sc;
     const int32_t space = fill ? gs->fillColorSpace : gs->strokeColorSpace;
-    // Separation and Pattern spaces take their values with "scn"/"SCN".
+    // Separation, ICC-based and Pattern spaces take their values with
+    // "scn"/"SCN" ("sc" is for the device, calibrated and Lab spaces).
     int32_t op = code;
     if (space > 0 && static_cast<size_t>(space) <= colorSpaces.size()) {
         const int32_t kind = colorSpaces[static_cast<size_t>(space) - 1].kind;
-        if (kind == PL_CS_Separation || kind == PL_CS_Pattern)
+        if (kind == PL_CS_Separation || kind == PL_CS_Pattern || kind == PL_CS_ICCBased)
             op = fill ? PL_Op_scn : PL_Op_SCN;
     }
     const char* text = nullptr;

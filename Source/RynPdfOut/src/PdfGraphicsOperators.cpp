@@ -8,6 +8,7 @@
 
 #include <RynPdfOut/PdfPageLib.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -276,6 +277,8 @@ PL_ERROR C_Pdf::setColorFromValue(const PF_ColorTD& value, bool fill)
     PdfGraphicsState* gs = currentGraphicsState();
     if (!gs)
         return PL_OK;
+    if (value.kind > 0)
+        return setSpaceColorFromValue(value, fill);
     const int32_t kind
         = value.kind == kPdfColorRGB || value.kind == kPdfColorCMYK ? value.kind : kPdfColorGray;
     const int components = kind == kPdfColorCMYK ? 4 : kind == kPdfColorRGB ? 3 : 1;
@@ -293,6 +296,36 @@ PL_ERROR C_Pdf::setColorFromValue(const PF_ColorTD& value, bool fill)
     if (value.kind == kPdfColorCMYK)
         return setColorOperator(fill ? PL_Op_k : PL_Op_K, value.c1, value.c2, value.c3, value.c4);
     return setColorOperator(fill ? PL_Op_g : PL_Op_G, value.c1, 0, 0, 0);
+}
+
+PL_ERROR C_Pdf::setSpaceColorFromValue(const PF_ColorTD& value, bool fill)
+{
+    // A colour of a loaded space (a separation or ICC-based colour of the
+    // text): its space once, then its components when they changed.
+    PdfColorSpaceEntry* entry = nullptr;
+    if (PL_ERROR e = getColorSpace(value.kind, entry))
+        return e;
+    int32_t count = 0;
+    if (PL_ERROR e = colorSpaceComponents(value.kind, count))
+        return e;
+    count = std::clamp(count, 1, 4);
+    PdfGraphicsState* gs = currentGraphicsState();
+    const PF_ColorTD& now = fill ? gs->fillColor : gs->strokeColor;
+    const int32_t space = fill ? gs->fillColorSpace : gs->strokeColorSpace;
+    const float wanted[4] = { value.c1, value.c2, value.c3, value.c4 };
+    const float stored[4] = { now.c1, now.c2, now.c3, now.c4 };
+    bool same = space == value.kind && now.kind == value.kind;
+    for (int i = 0; same && i < count; ++i)
+        same = PdfNearlyEqual(wanted[i], stored[i], precision);
+    if (same)
+        return PL_OK;
+    if (PL_ERROR e = selectColorSpace(value.kind, fill ? PL_Op_cs : PL_Op_CS))
+        return e;
+    if (PL_ERROR e = setColorComponents(fill ? PL_Op_sc : PL_Op_SC, wanted))
+        return e;
+    gs = currentGraphicsState();
+    (fill ? gs->fillColor : gs->strokeColor).kind = value.kind;
+    return PL_OK;
 }
 
 PL_ERROR C_Pdf::writeColorArray(const PF_ColorTD& value)

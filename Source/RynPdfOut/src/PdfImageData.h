@@ -35,6 +35,7 @@ struct PdfImageData {
     std::string samples; // the stream's bytes once compressed
     std::vector<int32_t> filters; // in the order applied
     std::string alpha; // one byte per pixel; empty when opaque
+    std::string stencilMask; // 1 bit per pixel, 1 masked; empty for none
     std::string palette; // R G B per entry
     int32_t paletteCount = 0;
     int32_t width = 0, height = 0;

@@ -9,6 +9,8 @@
 #include <RynPdfOut/PdfColorSpaceLib.h>
 #include <RynPdfOut/PdfImageLib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
 
@@ -204,4 +206,58 @@ PL_ERROR pl_GetImageColorProfile_Stream(C_Pdf* doc, C_Image* image, std::ostream
         out.write(entry->data.data(), static_cast<std::streamsize>(entry->data.size()));
         return PL_OK;
     });
+}
+
+PL_ERROR pl_GetImageColorProfileF(C_Pdf* doc, C_Image* image, const char* path)
+{
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
+        const UnicodeString name = UnicodeString::fromUTF8(path ? path : "");
+        std::unique_ptr<std::ofstream> file;
+        if (PL_ERROR e = doc->openFileStream(name, file, false))
+            return e;
+        pl_GetImageColorProfile_Stream(doc, image, *file);
+        file->close();
+        // A profile only partly written is worse than none: the file goes
+        // (a device or pipe named as the path stays).
+        if (file->fail()) {
+            std::error_code ignored;
+            const auto written = std::filesystem::u8path(path ? path : "");
+            if (std::filesystem::is_regular_file(written, ignored))
+                std::filesystem::remove(written, ignored);
+            return doc->raiseFile(PL_ERR_FILE_WRITE, name);
+        }
+        return PL_OK;
+    });
+}
+
+PL_ERROR pl_GetImageColorProfileByHandle(C_Pdf* doc, unsigned handle, unsigned& profile)
+{
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
+        profile = 0;
+        PdfImageEntry* entry;
+        if (PL_ERROR e = PdfImageSteps::imageEntry(*doc, handle, entry))
+            return e;
+        profile = pl_GetImageColorProfile(doc, entry->image.get());
+        return PL_OK;
+    });
+}
+
+PL_ERROR pl_GetImageColorProfileFByHandle_Stream(C_Pdf* doc, unsigned handle, std::ostream& out)
+{
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
+        PdfImageEntry* entry;
+        if (PL_ERROR e = PdfImageSteps::imageEntry(*doc, handle, entry))
+            return e;
+        return pl_GetImageColorProfile_Stream(doc, entry->image.get(), out);
+    });
+}
+
+PL_ERROR pl_SetImageMaskOpt(C_Pdf* doc, C_Image* image, PL_TransType4Mask kinds, unsigned char key)
+{
+    (void)doc;
+    if (image) {
+        image->maskKinds = static_cast<int32_t>(kinds);
+        image->maskKeyValue = key;
+    }
+    return PL_OK;
 }

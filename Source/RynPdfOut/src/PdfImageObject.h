@@ -48,6 +48,12 @@ public:
     std::unique_ptr<C_Image> mask;
     bool zeroIsWhiteOpened = false; // as the frame check read it
     int32_t embeddedProfile = 0; // handle of the profile the file embeds
+    // Transparency the raster image service turns into a stencil mask
+    // (PL_TransType4Mask bits) and its key value; what was set is taken
+    // when the image is opened in PDF/X or PDF/A mode.
+    int32_t maskKinds = 0;
+    uint8_t maskKeyValue = 0;
+    int32_t openedMaskKinds = 0;
 };
 
 namespace PdfImageSteps {

@@ -55,6 +55,9 @@ PL_ERROR openImage(C_Pdf& doc, std::istream& in, C_Image& image)
     const int frames = graphic.rasterImage->GetNumberOfDirectories();
     image.frameCount = frames > 0 ? static_cast<uint32_t>(frames) : 0;
     image.graphicType = static_cast<int32_t>(graphic.rasterImage->Gtype());
+    const bool checkedLevel = doc.document.pdfxMode != 0 || doc.document.pdfaMode == 1
+        || doc.document.pdfaMode == 2;
+    image.openedMaskKinds = checkedLevel ? image.maskKinds : 0;
     return PL_OK;
 }
 

@@ -30,6 +30,8 @@ std::string imgVariant(const C_Image& image)
         variant += " k" + std::to_string(image.keyLow) + '-' + std::to_string(image.keyHigh);
     if (image.isMask)
         variant += " m" + std::to_string(image.maskValue);
+    if (image.openedMaskKinds)
+        variant += " t" + std::to_string(image.openedMaskKinds) + '-' + std::to_string(image.maskKeyValue);
     if (image.mask) {
         const PdfImageIdentity& m = image.mask->key;
         variant += " s" + std::to_string(m.graphicType) + ':' + std::to_string(m.size) + ':'

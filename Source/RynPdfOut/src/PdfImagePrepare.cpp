@@ -12,6 +12,8 @@
 #include <CSConvert/IccProfile.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -147,7 +149,41 @@ PL_ERROR prepTakeSamples(
     } else {
         return doc.raiseFileAfterLine(kPrepErrConversion, prepName(image), u"short image data");
     }
+    // The service's 16-bit samples are in the machine's byte order; PDF
+    // reads the most significant byte first.
+    if (out.bits == 16 && std::endian::native == std::endian::little) {
+        for (size_t i = 0; i + 1 < out.samples.size(); i += 2)
+            std::swap(out.samples[i], out.samples[i + 1]);
+    }
     return PL_OK;
+}
+
+// A 1-bit image with a colour key becomes one byte per pixel, rows without
+// their unused trailing bits. Palette indices stay 0 and 1; grey samples
+// become 0 and 255 (with their key), since 1 at 8 bits would be black.
+void prepExpandKeyedBits(PdfImageData& out)
+{
+    const bool palette = out.kind == kPdfImagePalette;
+    const char on = palette ? 1 : static_cast<char>(255);
+    const size_t width = static_cast<size_t>(out.width);
+    const size_t rowBytes = (width + 7) / 8;
+    std::string bytes(width * static_cast<size_t>(out.height), '\0');
+    for (size_t y = 0; y < static_cast<size_t>(out.height); ++y) {
+        const auto* row = reinterpret_cast<const uint8_t*>(out.samples.data()) + y * rowBytes;
+        char* to = bytes.data() + y * width;
+        for (size_t x = 0; x < width; ++x)
+            to[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? on : 0;
+    }
+    out.samples = std::move(bytes);
+    out.bits = 8;
+    if (out.category == kPdfImageMono)
+        out.category = kPdfImageGrey;
+    if (!palette) {
+        unsigned low = 0, high = 0;
+        if (std::sscanf(out.colorKey.c_str(), " %u %u", &low, &high) == 2)
+            out.colorKey = ' ' + std::to_string(std::min(low, 1u) * 255) + ' '
+                + std::to_string(std::min(high, 1u) * 255);
+    }
 }
 
 // Sets the service's options for writing this image.
@@ -178,6 +214,12 @@ void prepOptions(const C_Pdf& doc, const C_Image& image, const PdfImageSize& siz
         raster.setCSConvOpt(GS_CS_YCCK, GS_CS_CMYK);
     }
     raster.setCSConvOpt(GS_CS_LOGLUV, GS_CS_RGB);
+    // PDF/X and PDF/A: transparency of the kinds asked becomes a stencil
+    // mask (the service makes it when the samples are decoded).
+    if (image.openedMaskKinds) {
+        raster.gl_setMaskOpt(static_cast<GS_TransType4Mask>(image.openedMaskKinds));
+        raster.gl_createMask(image.maskKeyValue);
+    }
 }
 
 // The data passed through: the source's coded bytes and description.
@@ -273,8 +315,13 @@ PL_ERROR prepareImageData(
     // colour key (exact values, kept as /Mask ranges), then an alpha
     // channel as a soft mask (PDF 1.4 on; PDF 1.3 writes the image opaque).
     const int64_t sourcePixels = int64_t(image.width) * image.height;
+    const int64_t stencilBytes = int64_t((out.width + 7) / 8) * out.height;
     if (image.callerKey) {
         prepColorKey(image.keyLow, image.keyHigh, out);
+    } else if (doc.document.version > 3 && image.openedMaskKinds && !out.passedThrough
+        && raster.gl_getMaskData() && raster.gl_getMaskDataSize() == stencilBytes) {
+        out.stencilMask.assign(reinterpret_cast<const char*>(raster.gl_getMaskData()),
+            static_cast<size_t>(stencilBytes));
     } else if (raster.hasTransparency() && raster.getTransType() == GS_TRANS_COLORKEY) {
         const GS_TransColor key = raster.getTransColor();
         prepColorKey(key.low, key.high, out);
@@ -287,6 +334,12 @@ PL_ERROR prepareImageData(
         out.alpha = prepResampleAlpha(
             raster.getAlphaData(), image.width, image.height, out.width, out.height);
     }
+    // Uncoded data kept as the source had them are widened only when they
+    // hold every row.
+    const size_t packedBytes = static_cast<size_t>((out.width + 7) / 8) * static_cast<size_t>(out.height);
+    if (!out.colorKey.empty() && out.bits == 1 && out.components == 1 && !out.passedThrough
+        && out.filters.empty() && out.samples.size() >= packedBytes && !doc.options.noBitConv)
+        prepExpandKeyedBits(out);
     return PL_OK;
 }
 

@@ -74,6 +74,21 @@ PL_ERROR xobjColorSpace(C_Pdf& doc, const PdfImageData& data, int32_t paletteNum
     return doc.writePrintf("/ColorSpace /%s\n", kDevice[data.kind <= kPdfImageCMYK ? data.kind : 1]);
 }
 
+// A mask of the image as an object of its own: its entries, then its
+// data compressed by the mask's own rules.
+PL_ERROR xobjMaskObject(C_Pdf& doc, int32_t number, PdfImageData& mask, const char* entries)
+{
+    PdfWriterState save;
+    doc.beginObject(0, number, save);
+    PL_ERROR e = xobjHead(doc, mask.width, mask.height);
+    if (!e)
+        e = doc.writePrintf("%s", entries);
+    if (!e)
+        e = xobjStream(doc, mask);
+    const PL_ERROR ended = doc.endObject(save);
+    return e ? e : ended;
+}
+
 PL_ERROR xobjSoftMask(C_Pdf& doc, const PdfImageData& image, int32_t number)
 {
     PdfImageData mask;
@@ -81,18 +96,23 @@ PL_ERROR xobjSoftMask(C_Pdf& doc, const PdfImageData& image, int32_t number)
     mask.width = image.width;
     mask.height = image.height;
     mask.category = kPdfImageGrey;
-    PdfWriterState save;
-    doc.beginObject(0, number, save);
-    PL_ERROR e = xobjHead(doc, mask.width, mask.height);
-    if (!e)
-        e = doc.writePrintf("/ColorSpace /DeviceGray\n/BitsPerComponent 8\n");
     // The mask is coded without loss whatever the image's method: its
     // values are opacities.
     mask.lossless = true;
-    if (!e)
-        e = xobjStream(doc, mask);
-    const PL_ERROR ended = doc.endObject(save);
-    return e ? e : ended;
+    return xobjMaskObject(doc, number, mask, "/ColorSpace /DeviceGray\n/BitsPerComponent 8\n");
+}
+
+// The stencil mask the service made from the image's transparency: its 1
+// bits mask the image out.
+PL_ERROR xobjStencilMask(C_Pdf& doc, const PdfImageData& image, int32_t number)
+{
+    PdfImageData mask;
+    mask.samples = image.stencilMask;
+    mask.width = image.width;
+    mask.height = image.height;
+    mask.bits = 1;
+    mask.category = kPdfImageMono;
+    return xobjMaskObject(doc, number, mask, "/ImageMask true\n/BitsPerComponent 1\n");
 }
 
 // While an image XObject is written, output that would go into a form or
@@ -128,6 +148,7 @@ PL_ERROR writeImageXObject(C_Pdf& doc, PdfImageData& data, int32_t number)
     const XobjCaptureSuspension suspended(doc);
     const int32_t paletteNumber = data.paletteCount ? doc.newObjectNumber() : 0;
     const int32_t maskNumber = data.alpha.empty() ? 0 : doc.newObjectNumber();
+    const int32_t stencilNumber = data.stencilMask.empty() ? 0 : doc.newObjectNumber();
     PdfWriterState save;
     doc.beginObject(0, number, save);
     PL_ERROR e = xobjHead(doc, data.width, data.height);
@@ -152,6 +173,8 @@ PL_ERROR writeImageXObject(C_Pdf& doc, PdfImageData& data, int32_t number)
         e = doc.writeObjectRef(maskNumber, 0);
     if (!e && data.maskRef && !(e = doc.writeName("Mask")))
         e = doc.writeObjectRef(data.maskRef, 0);
+    if (!e && stencilNumber && !(e = doc.writeName("Mask")))
+        e = doc.writeObjectRef(stencilNumber, 0);
     if (!e && !data.colorKey.empty())
         e = doc.writePrintf("/Mask [%s ]\n", data.colorKey.c_str());
     if (!e)
@@ -163,6 +186,8 @@ PL_ERROR writeImageXObject(C_Pdf& doc, PdfImageData& data, int32_t number)
         return e;
     if (maskNumber)
         return xobjSoftMask(doc, data, maskNumber);
+    if (stencilNumber)
+        return xobjStencilMask(doc, data, stencilNumber);
     return PL_OK;
 }
 

@@ -40,14 +40,15 @@ std::string compressPlaceOne(PdfPageDoc& d, const std::string& file, float width
 }
 
 // The first image of a checked PDF as pdfimages extracts it with the
-// given option (-png decodes; -j and -jp2 keep JPEG and JPEG 2000 data).
+// given option (-png and -tiff decode; -j and -jp2 keep JPEG and JPEG 2000
+// data).
 std::string compressExtract(const std::string& pdfPath, const std::string& option)
 {
     const std::string prefix = pdfPath + option;
     const ToolRun run = runTool("pdfimages", option + " -f 1 -l 1 '" + pdfPath + "' '" + prefix + "'");
     if (!run.available || run.exitCode != 0)
         return {};
-    for (const char* extension : {".png", ".jpg", ".jp2", ".ppm", ".pbm", ".pgm"}) {
+    for (const char* extension : {".png", ".tif", ".jpg", ".jp2", ".ppm", ".pbm", ".pgm"}) {
         const std::string path = prefix + "-000" + extension;
         if (std::filesystem::exists(path))
             return path;
@@ -107,8 +108,24 @@ TEST(PdfImageCompressionTest, MethodChosenPerImageAndPixelsAsDecoded)
         {"photo-100x100.jp2", 4, 2, 80, 0, false, "/Filter /FlateDecode", "rgb     3   8  image", 0, nullptr},
         // Colour keys are exact values: never JPEG.
         {"key-rgb-6x4.png", 7, 1, 80, 0, false, "/Mask [ 255 255 0 0 255 255 ]", "image", -1, nullptr},
-        {"gray16-8x8.png", 4, 2, 80, 0, false, "/BitsPerComponent 8", "gray    1   8", -1, nullptr},
-        {"gray16-8x8.png", 5, 2, 80, 0, false, "/BitsPerComponent 16", "gray    1  16", -1, nullptr},
+        // 16-bit samples: brought to 8 bits below PDF 1.5, kept whole (most
+        // significant byte first) from 1.5 on. pdfimages gives 8 bits and
+        // the oracle rounds: within one step.
+        {"gray16-8x8.png", 4, 2, 80, 0, false, "/BitsPerComponent 8", "gray    1   8", 1, nullptr},
+        {"gray16-8x8.png", 5, 2, 80, 0, false, "/BitsPerComponent 16", "gray    1  16", 1, nullptr},
+        // A GIF's palette with its transparent entry as a colour key; a
+        // CMYK TIFF's samples as they are.
+        {"trans-8x8.gif", 7, 2, 80, 0, false, "/ColorSpace [/Indexed /DeviceRGB 1 ", "index   1   8", 0, nullptr},
+        {"cmyk-8x8.tif", 7, 2, 80, 0, false, "/ColorSpace /DeviceCMYK", "cmyk    4   8", 0, nullptr},
+        // The other readers' data, decoded or passed through: a PNG
+        // palette, PNG colour under its alpha, BMP, grey and CMYK JPEG
+        // (the CMYK pixels are left to the reader tests: viewers and the
+        // oracle invert Adobe's CMYK differently).
+        {"palette-6x4.png", 7, 2, 80, 0, false, "/ColorSpace [/Indexed /DeviceRGB 2 ", "index   1   8", 0, nullptr},
+        {"rgba-5x2.png", 7, 2, 80, 0, false, "/SMask", "rgb     3   8", 0, nullptr},
+        {"blue-6x4.bmp", 7, 2, 80, 0, false, "/ColorSpace /DeviceRGB", "rgb     3   8", 0, nullptr},
+        {"gray-16x16.jpg", 7, 0, 80, 0, false, "/Filter /DCTDecode", "gray    1   8  jpeg", 0, "-j"},
+        {"cmyk-16x16.jpg", 7, 0, 80, 0, false, "/Filter /DCTDecode", "cmyk    4   8  jpeg", -1, "-j"},
         {"gray-300x200.png", 7, 1, 90, 0, false, "/Filter /DCTDecode", "gray    1   8  jpeg", 12, nullptr},
         {"two-frames.tif", 7, 0, 80, 0, false, "/DecodeParms <</K -1 /Columns 300 /Rows 120>>", "gray    1   1  ccitt", 0, nullptr},
         // Coded PNG data pass through with their predictor.
@@ -145,8 +162,12 @@ TEST(PdfImageCompressionTest, MethodChosenPerImageAndPixelsAsDecoded)
         }
         if (c.tolerance < 0)
             continue;
+        // pdfimages -png turns CMYK into RGB by a formula of its own; -tiff
+        // keeps the samples, which the oracle converts as it converts the
+        // source.
+        const bool cmyk = std::string(c.listed).find("cmyk") != std::string::npos;
         PpmImage source, written;
-        const std::string extracted = compressExtract(q.path, "-png");
+        const std::string extracted = compressExtract(q.path, cmyk ? "-tiff" : "-png");
         if (!compressDecode(kCompressImages + c.file, source) || extracted.empty()
             || !compressDecode(extracted, written))
             continue;

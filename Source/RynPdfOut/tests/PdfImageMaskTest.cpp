@@ -40,6 +40,14 @@ std::string maskPath(const char* file)
     return kMaskImages + file;
 }
 
+// Fills the page red, so that masked pixels show it.
+void maskRedPage(C_Pdf* doc)
+{
+    pl_SetColor(doc, PL_Op_rg, 1, 0, 0, 0);
+    pl_Rect(doc, 0, 0, 100, 100);
+    pl_Paint(doc, PL_Op_f, 0);
+}
+
 // The colour at (x, y) counted from the lower left.
 std::array<int, 3> maskAt(const PpmImage& page, int x, int y)
 {
@@ -152,6 +160,93 @@ TEST(PdfImageMaskTest, CallerColourKeysAreMaskRangesNeverCodedLossily)
     const int expected[] = {255, 255, 170, 255};
     for (int column = 0; column < 4; ++column)
         EXPECT_NEAR(maskAt(page, column * 25 + 12, 50)[0], expected[column], 2) << column;
+}
+
+TEST(PdfImageMaskTest, KeyedOneBitImagesBecomeBytesThatKeepTheirGrey)
+{
+    // bilevel-8x2 (top row 10101010, bottom row 01010101, 1 white) over a
+    // red page with its black masked: red where a sample is 0, white where
+    // it is 1, whether the samples are widened to bytes or kept at 1 bit.
+    struct Case {
+        bool noBitConversion;
+        const char* written;
+    };
+    const Case cases[] = {
+        {false, "/BitsPerComponent 8\n/ColorSpace /DeviceGray\n/Mask [ 0 0 ]"},
+        {true, "/BitsPerComponent 1\n/ColorSpace /DeviceGray\n/Mask [ 0 0 ]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        PpmImage page;
+        std::string pdf;
+        const bool rendered = maskRender("image-one-bit-key", page,
+            [&](C_Pdf* doc) {
+                pl_SetNoBitConvOpt(doc, c.noBitConversion);
+                pl_SetNoPassOpt(doc, PL_GSTypeE {4});
+                pl_PutCompressOpt2(doc, PL_CompressOption2TD {2, 80, 2, 80, 2, false});
+                maskRedPage(doc);
+                C_Image* image = nullptr;
+                ASSERT_EQ(pl_InitImage(doc, &image, false), 0);
+                ASSERT_EQ(pl_OpenImage(doc, maskPath("bilevel-8x2.png").c_str(), image), 0);
+                EXPECT_EQ(pl_SetImageColorKey(doc, image, 0, 0), 0);
+                EXPECT_EQ(pl_PutImage(doc, image, 0, 0, 100, 100), 0);
+                pl_FinishImage(doc, &image);
+            },
+            &pdf);
+        EXPECT_NE(pdf.find(c.written), std::string::npos) << pdf.substr(0, 1500);
+        if (!rendered)
+            GTEST_SKIP() << "qpdf or pdftoppm is not installed";
+        const std::array<int, 3> red {255, 0, 0}, white {255, 255, 255};
+        for (int column = 0; column < 8; ++column) {
+            const bool topSet = column % 2 == 0;
+            EXPECT_EQ(maskAt(page, column * 12 + 6, 75), topSet ? white : red) << column;
+            EXPECT_EQ(maskAt(page, column * 12 + 6, 25), topSet ? red : white) << column;
+        }
+    }
+}
+
+TEST(PdfImageMaskTest, PdfxImagesGetTheServicesStencilForTheKindsAsked)
+{
+    // rgba-32x32: blue, its left half transparent, over a red page. In
+    // PDF/X mode with alpha among the kinds the transparency is a stencil
+    // the image names as its /Mask; otherwise (other kinds, or outside
+    // PDF/X) it stays a soft mask. The picture is the same.
+    struct Case {
+        bool pdfx;
+        PL_TransType4Mask kinds;
+        bool stencil;
+    };
+    const Case cases[] = {
+        {true, PL_TransMaskAlpha, true},
+        {true, PL_TransMaskOpaqueOrKey, false},
+        {false, PL_TransMaskAlpha, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pdfx) + " " + std::to_string(int(c.kinds)));
+        PpmImage page;
+        std::string pdf;
+        const bool rendered = maskRender("image-pdfx-stencil", page,
+            [&](C_Pdf* doc) {
+                // The level itself is refused at open; its image rules are
+                // what is tested here.
+                doc->document.pdfxMode = c.pdfx ? 1 : 0;
+                maskRedPage(doc);
+                C_Image* image = nullptr;
+                ASSERT_EQ(pl_InitImage(doc, &image, false), 0);
+                EXPECT_EQ(pl_SetImageMaskOpt(doc, image, c.kinds, 0), 0);
+                ASSERT_EQ(pl_OpenImage(doc, maskPath("rgba-32x32.png").c_str(), image), 0);
+                EXPECT_EQ(pl_PutImage(doc, image, 0, 0, 100, 100), 0);
+                pl_FinishImage(doc, &image);
+                doc->document.pdfxMode = 0;
+            },
+            &pdf);
+        EXPECT_EQ(pdf.find("/ImageMask true") != std::string::npos, c.stencil);
+        EXPECT_EQ(pdf.find("/SMask") != std::string::npos, !c.stencil);
+        if (!rendered)
+            GTEST_SKIP() << "qpdf or pdftoppm is not installed";
+        EXPECT_EQ(maskAt(page, 20, 50), (std::array<int, 3> {255, 0, 0})) << "masked out";
+        EXPECT_EQ(maskAt(page, 80, 50), (std::array<int, 3> {0, 0, 255})) << "painted";
+    }
 }
 
 TEST(PdfImageMaskTest, ColorizedGreyImagePaintsItsBlackAtFullTint)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -404,6 +405,59 @@ TEST(PdfImagePlacementTest, ProfileOfTheFileOrTheOneGiven)
 } // namespace
 
 namespace {
+
+TEST(PdfImagePlacementTest, EmbeddedProfileGoesToAFileAndIsFoundByHandle)
+{
+    const std::filesystem::path folder = testOutputDir() / "image-profile-out";
+    std::filesystem::create_directories(folder);
+    PdfPageDoc d;
+    ASSERT_EQ(pl_CreatePage(d.doc), 0);
+    C_Image* icc = placeOpen(d.doc, "icc-rgb-8x8.png");
+    C_Image* plain = placeOpen(d.doc, "gray-4x3.png");
+    ASSERT_EQ(pl_PutImage(d.doc, icc, 0, 0, 10, 10), 0);
+    ASSERT_EQ(pl_PutImage(d.doc, plain, 0, 20, 10, 10), 0);
+    std::ostringstream embedded;
+    ASSERT_EQ(pl_GetImageColorProfile_Stream(d.doc, icc, embedded), 0);
+    ASSERT_GT(embedded.str().size(), 128u);
+
+    // The file holds the profile's bytes; an image without one gives an
+    // empty file; a folder that does not exist gives 3301 and no file.
+    const auto fileBytes = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::filesystem::path withProfile = folder / "icc.icc", without = folder / "none.icc";
+    EXPECT_EQ(pl_GetImageColorProfileF(d.doc, icc, withProfile.c_str()), 0);
+    EXPECT_EQ(fileBytes(withProfile), embedded.str());
+    EXPECT_EQ(pl_GetImageColorProfileF(d.doc, plain, without.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(without));
+    EXPECT_EQ(std::filesystem::file_size(without), 0u);
+    const std::filesystem::path nowhere = folder / "missing" / "x.icc";
+    EXPECT_EQ(pl_GetImageColorProfileF(d.doc, icc, nowhere.c_str()), 3301);
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+    // A write that fails is reported, not taken for a written profile.
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_EQ(pl_GetImageColorProfileF(d.doc, icc, "/dev/full"), 3304);
+    }
+
+    // By handle: the same profile and bytes; 2007 for an unknown handle.
+    std::ifstream in(kPlaceImages + "icc-rgb-8x8.png", std::ios::binary);
+    unsigned handle = 0, profile = 0;
+    ASSERT_EQ(pl_LoadImage_Stream(d.doc, in, handle, "icc"), 0);
+    EXPECT_EQ(pl_GetImageColorProfileByHandle(d.doc, handle, profile), 0);
+    EXPECT_EQ(profile, pl_GetImageColorProfile(d.doc, icc));
+    std::ostringstream byHandle;
+    EXPECT_EQ(pl_GetImageColorProfileFByHandle_Stream(d.doc, handle, byHandle), 0);
+    EXPECT_EQ(byHandle.str(), embedded.str());
+    profile = 7;
+    EXPECT_EQ(pl_GetImageColorProfileByHandle(d.doc, handle + 5, profile), 2007);
+    EXPECT_EQ(profile, 0u);
+    EXPECT_EQ(pl_GetImageColorProfileFByHandle_Stream(d.doc, handle + 5, byHandle), 2007);
+    pl_FinishImage(d.doc, &icc);
+    pl_FinishImage(d.doc, &plain);
+    EXPECT_EQ(pl_ClosePage(d.doc, false, false), 0);
+    checkedPdfInfo(d.close(), "image-profile-by-handle");
+}
 
 TEST(PdfImagePlacementTest, ImageWrittenWhileAStreamIsCapturedGoesToTheFile)
 {

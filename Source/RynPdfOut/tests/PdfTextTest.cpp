@@ -251,6 +251,34 @@ TEST(PdfText, TextParametersAreWrittenOnceAndOnlyOnChange)
     }
 }
 
+TEST(PdfText, TextInASpotColourSelectsItsSpaceOnce)
+{
+    PdfTextDoc d;
+    const float red[4] = { 0, 1, 1, 0 };
+    PL_ColorSpaceTD space {};
+    space.kind = PL_CS_Separation;
+    space.colorant = u"Brand Red";
+    space.alternateKind = PL_CS_DeviceCMYK;
+    space.alternateColor = red;
+    int handle = 0;
+    ASSERT_EQ(pl_LoadColorSpace(d.doc, &space, handle), 0);
+    PL_FontTD half = fontRequest(u"DejaVu Sans", 0, 400, 10, { handle, 0.5f, 0, 0, 0 });
+    PL_FontTD full = fontRequest(u"DejaVu Sans", 0, 400, 10, { handle, 1, 0, 0, 0 });
+    // Each request sets the colour again: the space and its tint are
+    // written only when they change.
+    ASSERT_EQ(pl_SetFont(d.doc, &half), 0);
+    d.showAt(10, 700, u"ab");
+    ASSERT_EQ(pl_SetFont(d.doc, &half), 0);
+    d.showAt(10, 680, u"cd");
+    ASSERT_EQ(pl_SetFont(d.doc, &full), 0);
+    d.showAt(10, 660, u"ef");
+    const std::string content = d.flushed();
+    EXPECT_EQ(occurrences(content, "/CS1 cs"), 1u) << content;
+    EXPECT_EQ(occurrences(content, " 0.5 scn"), 1u) << content;
+    EXPECT_EQ(occurrences(content, " 1 scn"), 1u) << content;
+    EXPECT_QPDF_ACCEPTS(d.close(), "text-spot-colour");
+}
+
 TEST(PdfText, ShowOperatorsHoldAtMost241Codes)
 {
     PdfTextDoc d;

@@ -2,6 +2,7 @@
 #include <RynRender/RenderError.h>
 
 #include "OutputScale.h"
+#include "PdfColorUse.h"
 #include "PdfLinks.h"
 #include "PdfNavigation.h"
 #include "VisualOrder.h"
@@ -51,6 +52,8 @@ struct RenderPDF::Writer {
     // the page being drawn, which its places take too.
     PdfNavigation navigation { [this](PL_ERROR e) { check(e); } };
     PdfLinks links { [this](PL_ERROR e) { check(e); } };
+    // Separation and ICC-based colours as colour spaces, once per document.
+    PdfColorUse colors { [this](PL_ERROR e) { check(e); } };
     bool pageLabels = true;
     OutputScale scale;
     std::vector<PL_GlyphTD> glyphs;
@@ -106,49 +109,14 @@ struct RenderPDF::Writer {
 
 namespace {
 
-// The colour as it is drawn: device colours as they are; a separation in
-// its CMYK alternate at its tint, else in its display colour (the sRGB
-// fallback at its tint); an ICC-based colour in its sRGB fallback. The
-// separation and ICC colour spaces themselves are not written yet.
-KwColor drawnColor(const KwColor& color)
+// The area whose root holds the colour profiles: the one being drawn, else
+// the root of the formatter's tree.
+const Area* colorContextOf(const Area* area, Formatter* formatter)
 {
-    if (color.isSeparation() && color.hasSeparationCMYK()) {
-        const float tint = KwColor::zeroone(color.getTint());
-        return KwColor(color.getCyan() * tint, color.getMagenta() * tint,
-            color.getYellow() * tint, color.getBlack() * tint, color.getRGB());
-    }
-    if (color.isSeparation() || color.isICC())
-        return KwColor(color.getRGB());
-    return color;
-}
-
-void setColor(C_Pdf* doc, bool stroke, KwColor given)
-{
-    const KwColor color = drawnColor(given);
-    if (color.isCMYK()) {
-        pl_SetColor(doc, stroke ? PL_Op_K : PL_Op_k, color.getCyan(), color.getMagenta(),
-            color.getYellow(), color.getBlack());
-    } else if (color.isGray()) {
-        pl_SetColor(doc, stroke ? PL_Op_G : PL_Op_g, color.getGray(), 0, 0, 0);
-    } else {
-        const uint32_t rgb = color.getRGB();
-        pl_SetColor(doc, stroke ? PL_Op_RG : PL_Op_rg, float(KwColor::getR(rgb)) / 255,
-            float(KwColor::getG(rgb)) / 255, float(KwColor::getB(rgb)) / 255, 0);
-    }
-}
-
-// The text colour record of the writer: kind -98 CMYK, -99 gray, -100 RGB.
-PL_ColorTD colorRecord(KwColor given)
-{
-    const KwColor color = drawnColor(given);
-    if (color.isCMYK())
-        return PL_ColorTD { -98, color.getCyan(), color.getMagenta(), color.getYellow(),
-            color.getBlack() };
-    if (color.isGray())
-        return PL_ColorTD { -99, color.getGray(), 0, 0, 0 };
-    const uint32_t rgb = color.getRGB();
-    return PL_ColorTD { -100, float(KwColor::getR(rgb)) / 255, float(KwColor::getG(rgb)) / 255,
-        float(KwColor::getB(rgb)) / 255, 0 };
+    if (area)
+        return area;
+    RynEngine::AreaTree* tree = formatter ? formatter->getAreaTree() : nullptr;
+    return tree ? tree->getAreaRoot() : nullptr;
 }
 
 // The writer's code of the version, with its PDF/X and PDF/A parts, so that
@@ -654,7 +622,7 @@ void RenderPDF::drawFillRect(const LengthRect& rect, KwColor color)
     Writer& w = *writer_;
     if (!finite({ pts(rect.left), pts(rect.top), pts(rect.right), pts(rect.bottom) }))
         return;
-    setColor(w.doc, false, color);
+    w.colors.apply(w.doc, false, color, colorContextOf(w.area, getFormatter()), getFormatter());
     // With top-down coordinates a rectangle is given by its lower corner.
     w.check(pl_Rect(w.doc, pts(rect.left), pts(rect.bottom), pts(rect.right) - pts(rect.left),
         pts(rect.bottom) - pts(rect.top)));
@@ -699,7 +667,11 @@ void RenderPDF::closePath()
 }
 
 void RenderPDF::setFillMode(FILLMODE mode) { writer_->fillRule = mode == FILLMODE_EVENODD ? PL_Op_fStar : PL_Op_f; }
-void RenderPDF::setFillColor(KwColor color) { setColor(writer_->doc, false, color); }
+void RenderPDF::setFillColor(KwColor color)
+{
+    Writer& w = *writer_;
+    w.colors.apply(w.doc, false, color, colorContextOf(w.area, getFormatter()), getFormatter());
+}
 
 void RenderPDF::setStrokeLine(KwColor color, KwLength width, const KwLength* dashes, int count,
     KwLength phase)
@@ -714,7 +686,7 @@ void RenderPDF::setStrokeLine(KwColor color, KwLength width, const KwLength* das
     }
     if (!finite({ pts(width), pts(phase) }))
         return;
-    setColor(w.doc, true, color);
+    w.colors.apply(w.doc, true, color, colorContextOf(w.area, getFormatter()), getFormatter());
     w.check(pl_SetLineWidth(w.doc, pts(width)));
     PL_LinePatternTD pattern { n, lengths, pts(phase) };
     w.check(pl_SetLineType(w.doc, &pattern));
@@ -903,7 +875,7 @@ void RenderPDF::drawTextArea(const Area* area)
     record.style = font->isItalicWin() ? 0x2 : 0;
     record.weight = font->getWeight();
     record.size = size;
-    record.color = colorRecord(color);
+    record.color = w.colors.record(w.doc, color, colorContextOf(area, getFormatter()), getFormatter());
     w.check(pl_SetFont(w.doc, &record));
     const LengthPoint origin = area->getAlignmentPoint();
     const LengthPoint& frame = getFrameOrigin();

@@ -1,5 +1,11 @@
 #include <RynEngine/FOTree/FOFrameElements.h>
+#include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
+
+#include <RynCommon/RyUri.h>
+
+#include <KwCommon/KwParser.h>
+#include <KwCommon/KwUtil.h>
 
 namespace RynEngine {
 
@@ -140,6 +146,57 @@ FOColorProfile::~FOColorProfile() = default;
 KwNameList FOColorProfile::getSpecificProperties() const
 {
     return KwNameList(colorProfileProps);
+}
+
+const char16_t* const FOColorProfile::kReservedNames[3] = { u"#DEFAULT", u"#SRGB", u"#DEVICE" };
+
+void FOColorProfile::format()
+{
+    FContext* ctx = getFContext();
+    Area* current = ctx ? ctx->getCurrentArea() : nullptr;
+    // The declarations are formatted while the area root is current.
+    AreaRoot* root = kw_cast<AreaRoot>(current);
+    if (!root && current)
+        root = kw_cast<AreaRoot>(current->getAreaRoot());
+    if (!root)
+        return;
+    const UnicodeString written = getComputedProperty(FPName(KN_color_profile_name)).toString();
+    UnicodeString name = written;
+    name.trim();
+    if (name.isEmpty())
+        name = kReservedNames[0];
+    UnicodeString upper(name);
+    upper.toUpper();
+    for (const char16_t* reserved : kReservedNames)
+        if (upper == reserved)
+            name = upper;
+
+    const KwValue srcValue = getComputedProperty(FPName(KN_src));
+    UnicodeString src = srcValue.isNull() ? UnicodeString() : KwUtil::unquoteUri(srcValue.toString());
+    src.trim();
+    if (!src.isEmpty() && src.charAt(0) != u'#') {
+        const RynCommon::RyUri base(getBaseUri(), KwUri::URISTR_URI);
+        src = RynCommon::RyUri(base, src, KwUri::URISTR_URI).toString();
+    }
+    // The parameters: the location without its fragment ("src") and the
+    // fragment's name=value items, then a rendering intent other than auto.
+    KwValue params = KwValue::makeCompound();
+    const KwValue parsed = KwParser::parseUriFragmentParameters(src);
+    if (const KwNamedValueMap* items = parsed.getNamedValueMap())
+        for (int32_t i = 0; i < items->size(); ++i)
+            params.setNamedItem(items->getName(i), items->getValue(i));
+    if (params.getNamedItem(KwName(KN_src)).isNull())
+        params.setNamedItem(KwName(KN_src), KwValue(src, KW_UNIT_TEXT));
+    const KwValue intent = getComputedProperty(FPName(KN_rendering_intent));
+    if (!intent.isNull() && intent.toString() != u"auto")
+        params.setNamedItem(KwName(KN_rendering_intent), intent);
+    const KwNamedValueMap* mine = registered_.getNamedValueMap();
+    if (mine && root->findColorProfile(KwName(name)).getNamedValueMap() == mine)
+        return;
+    if (root->addColorProfile(KwName(name), params))
+        registered_ = params;
+    else
+        reportError(0x2A14, written.isEmpty() ? name : written);
 }
 
 // --- fo:simple-page-master -------------------------------------------------

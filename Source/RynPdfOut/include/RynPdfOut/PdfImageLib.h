@@ -86,6 +86,17 @@ RYNPDFOUT_API PL_ERROR pl_OpenImageWithMask_Stream(C_Pdf* doc, std::istream& ima
 // a palette index in the low byte, RGB as 0xRRGGBB, CMYK as 0xCCMMYYKK.
 RYNPDFOUT_API PL_ERROR pl_SetImageColorKey(
     C_Pdf* doc, C_Image* image, unsigned low, unsigned high);
+// Which transparency of an image opened in PDF/X or PDF/A mode becomes a
+// stencil mask (elsewhere alpha becomes a soft mask).
+enum PL_TransType4Mask : int32_t {
+    PL_TransMaskAlpha = 2,
+    PL_TransMaskOpaqueOrKey = 4,
+};
+// Stores the kinds and the key value (a percentage of transparency added
+// before the levels are dithered to the mask); they take effect when the
+// image is opened afterwards in PDF/X or PDF/A mode. Always 0.
+RYNPDFOUT_API PL_ERROR pl_SetImageMaskOpt(
+    C_Pdf* doc, C_Image* image, PL_TransType4Mask kinds, unsigned char key);
 // Paints a grey image in a Separation colour space of the document, its
 // black at full tint (3350 for any other image or space).
 RYNPDFOUT_API PL_ERROR pl_ColorizeImage(C_Pdf* doc, C_Image* image, int colorSpace);
@@ -115,3 +126,11 @@ RYNPDFOUT_API void pl_SetImageColorProfileOpt(
 RYNPDFOUT_API unsigned pl_GetImageColorProfile(C_Pdf* doc, C_Image* image);
 RYNPDFOUT_API PL_ERROR pl_GetImageColorProfile_Stream(
     C_Pdf* doc, C_Image* image, std::ostream& out);
+// Writes those bytes to a new file (3301 when it cannot be created; a file
+// whose writing failed is removed, 3304).
+RYNPDFOUT_API PL_ERROR pl_GetImageColorProfileF(C_Pdf* doc, C_Image* image, const char* path);
+// The same for images loaded by handle (2007 for an unknown handle).
+RYNPDFOUT_API PL_ERROR pl_GetImageColorProfileByHandle(
+    C_Pdf* doc, unsigned handle, unsigned& profile);
+RYNPDFOUT_API PL_ERROR pl_GetImageColorProfileFByHandle_Stream(
+    C_Pdf* doc, unsigned handle, std::ostream& out);

@@ -33,10 +33,21 @@ class RYNENGINE_API FODeclarations : public FObject {
     bool checkChild(KwNode* child) override;
 };
 
-// A colour profile (empty).
+// A colour profile (empty): registered with the area root under its name,
+// so that rgb-icc colours and images can refer to it.
 class RYNENGINE_API FOColorProfile : public FObject {
     KW_DECLARE_TYPE(FOColorProfile, FObject, 0x89AA83A3u)
     RYN_FO_FRAME_MEMBERS(FOColorProfile, KN_color_profile)
+    void format() override;
+    // The reserved profile names, upper case; the first is the one an empty
+    // color-profile-name registers under.
+    static const char16_t* const kReservedNames[3];
+
+private:
+    // The parameters this element registered: finding them registered
+    // under its name when it is formatted again is not a second
+    // declaration.
+    KwValue registered_;
 };
 
 // A page master of regions.

@@ -62,3 +62,17 @@ png("gray-15x17.png", 15, 17, 8, 0, [bytes(range(0, 150, 10))] * 17)
 png("rgba-32x32.png", 32, 32, 8, 6, [bytes([0, 0, 255, 0] * 16 + [0, 0, 255, 255] * 16)] * 32)
 #   convert -size 8x8 xc:orange -profile /usr/share/color/icc/sRGB.icc PNG24:icc-rgb-8x8.png
 #   (the sRGB profile of icc-profiles-free)
+#   convert -size 8x8 gradient:cyan-magenta -colorspace CMYK -depth 8 -compress lzw cmyk-8x8.tif
+
+# palette-6x4.png: 8-bit palette of red, green and blue, one colour per two
+# columns.
+def png_palette(path, width, height, palette, rows):
+    head = struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0)
+    raw = b"".join(b"\0" + row for row in rows)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"PLTE", palette)
+                + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+png_palette("palette-6x4.png", 6, 4, bytes([255, 0, 0, 0, 255, 0, 0, 0, 255]),
+            [bytes([0, 0, 1, 1, 2, 2])] * 4)
