@@ -111,8 +111,20 @@ void MultiColumnManager::beginBlock(FObject* node)
         spanAll = Columns::ancestorSpansAllColumns(node, owner);
     else if (node != owner && !isFloat && !Columns::establishesOwnReferenceArea(node))
         spanAll = Columns::firstContentSpansAllColumns(node);
-    if (spanAll != (current == INT_MAX))
+    if (spanAll != (current == INT_MAX)) {
         closeRow(spanAll, node == owner, node);
+        return;
+    }
+    // Spanning blocks that follow one another share a spanning part; a page
+    // break between two of them starts a part of its own, a new piece on a
+    // new page. (The block is handed over again when its first line opens:
+    // by then its own area leads the part.)
+    Area* first = flow->getFirstChildNormalArea();
+    if (spanAll && node != owner && node->getParentFO() == owner && node->isBlock() && first
+        && first->getGeneratedBy() != node
+        && (Columns::isPageBreak(Columns::breakAfterBeforeObject(node))
+            || Columns::isPageBreak(Columns::breakBeforeOfObject(node))))
+        closeRow(true, false, node);
 }
 
 void MultiColumnManager::layoutSpanningBlock(int32_t span, FObject* node)
