@@ -503,12 +503,13 @@ bool hasForcedContainerPiece(const Area* flow)
 
 // Whether a block of a multi-column container's column asks for a page
 // break before it or after the block before it: the column ends there even
-// when everything would fit, and the next piece starts on a new page.
+// when everything would fit, and the next piece starts on a new page. (A
+// spanning part's page breaks are made by the container's manager.)
 bool hasPageBreakInColumn(const Area* flow)
 {
     const Area* column = flow->getParentArea();
     if (!isPlainFlow(flow) || !kw_cast<const ColumnReferenceArea>(column)
-        || !kw_cast<const MultiColumnReferenceArea>(column->getParentArea()))
+        || !kw_cast<const MultiColumnReferenceArea>(column->getParentArea()) || column->getColumnSpan() != 0)
         return false;
     auto isPageBreak = [](const KwValue& v) {
         return v.isName() && Columns::isPageBreak(KwName(v.getNameValue()));
@@ -750,8 +751,10 @@ bool BreakSearch::walk(Area*& result)
         Area* h = w.area;
         if (w.stop == NormalAreaWalker::StopBefore) {
             const NormalAreaWalker prev = w.peekPrevious();
+            // (In a spanning part of a container the manager makes the
+            // page breaks: the part is never cut into columns here.)
             if (!fits_ && h->isFirst() && isPlainFlow(r_)
-                && kw_cast<ColumnReferenceArea>(r_->getParentArea())
+                && kw_cast<ColumnReferenceArea>(r_->getParentArea()) && r_->getParentArea()->getColumnSpan() == 0
                 && prev.stop == NormalAreaWalker::StopAfter) {
                 if (const KwName forced = getBreakBetween(prev, h->getGeneratedBy()); forced != KN_auto) {
                     // The next column knows the break that opened it: a page
