@@ -256,6 +256,15 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
 
     const bool balance
         = nameOf(getComputedProperty(FPName(KN_column_fill))) == KwName(KN_balance);
+    // A later piece of a container in a flow shares its content out over
+    // the room of its own page, not over the height the piece was given
+    // when it was cut off an earlier one.
+    if (!viewport->isFirst() && kw_cast<BlockViewportArea>(viewport)
+        && !viewport->getFlag(AreaFlag::BPDIM_SPECIFIED)) {
+        const KwLength room = viewport->getAmountLimit();
+        if (!room.isAuto() && multi->getBPDim() < room)
+            multi->setBPDim(room);
+    }
     reflowFlowReferenceArea(column, true, balance, false, nullptr, false, INT_MAX);
 
     // The manager's columns; a spanning part closing the content is as
