@@ -4,6 +4,7 @@
 #include <RynEngine/BlockLayout/ColumnFilling.h>
 
 #include "BreakServices.h"
+#include "Columns/SpanLookups.h"
 #include "FlowBreakSupport.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
@@ -244,7 +245,9 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
                                                    : nullptr;
                 if (!pageFlow && kw_cast<BlockViewportArea>(grand))
                     room = grand->getAmountLimit();
-                if (!(col->getContentAmount().getLength() > room))
+                // A container's column that holds a page break is cut there
+                // even when its content fits.
+                if (!(col->getContentAmount().getLength() > room) && !Columns::hasPageBreakInColumn(flow))
                     break;
                 b = false;
                 setAutoBPDim(col);

@@ -501,38 +501,13 @@ bool hasForcedContainerPiece(const Area* flow)
     return false;
 }
 
-// Whether a block of a multi-column container's column asks for a page
-// break before it or after the block before it: the column ends there even
-// when everything would fit, and the next piece starts on a new page.
-bool hasPageBreakInColumn(const Area* flow)
-{
-    const Area* column = flow->getParentArea();
-    if (!isPlainFlow(flow) || !kw_cast<const ColumnReferenceArea>(column)
-        || !kw_cast<const MultiColumnReferenceArea>(column->getParentArea()))
-        return false;
-    auto isPageBreak = [](const KwValue& v) {
-        return v.isName() && Columns::isPageBreak(KwName(v.getNameValue()));
-    };
-    const Area* previous = nullptr;
-    for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
-        if (!c->isNormalArea())
-            continue;
-        if (previous && c->isFirst()
-            && (isPageBreak(c->getTrait(FPName(KN_break_before)))
-                || (previous->isLast() && isPageBreak(previous->getTrait(FPName(KN_break_after))))))
-            return true;
-        previous = c;
-    }
-    return false;
-}
-
 BreakSearch::Next BreakSearch::wholeContentFits(Area*& result)
 {
     if (forcedOverflow_ || rotatedOverflow_)
         return Next::Balance;
     if (isPageFlow_ && hasForcedContainerPiece(r_))
         return Next::Balance;
-    if (!checkAll_ && hasPageBreakInColumn(r_)) {
+    if (!checkAll_ && Columns::hasPageBreakInColumn(r_)) {
         pageBreakInside_ = true;
         return Next::Balance;
     }
@@ -750,8 +725,10 @@ bool BreakSearch::walk(Area*& result)
         Area* h = w.area;
         if (w.stop == NormalAreaWalker::StopBefore) {
             const NormalAreaWalker prev = w.peekPrevious();
+            // (In a spanning part of a container the manager makes the
+            // page breaks: the part is never cut into columns here.)
             if (!fits_ && h->isFirst() && isPlainFlow(r_)
-                && kw_cast<ColumnReferenceArea>(r_->getParentArea())
+                && kw_cast<ColumnReferenceArea>(r_->getParentArea()) && r_->getParentArea()->getColumnSpan() == 0
                 && prev.stop == NormalAreaWalker::StopAfter) {
                 if (const KwName forced = getBreakBetween(prev, h->getGeneratedBy()); forced != KN_auto) {
                     // The next column knows the break that opened it: a page

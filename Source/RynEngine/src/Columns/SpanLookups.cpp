@@ -132,6 +132,26 @@ KwPtr<Area> cutOpenColumnContent(FContext* context, Area* flow, Area*& reopened)
     return moved;
 }
 
+bool hasPageBreakInColumn(const Area* flow)
+{
+    const Area* column = flow->getParentArea();
+    if (flow->getAreaLocalName() != KN_FlowReferenceArea || !kw_cast<const ColumnReferenceArea>(column)
+        || !kw_cast<const MultiColumnReferenceArea>(column->getParentArea()) || column->getColumnSpan() != 0)
+        return false;
+    auto pageBreakValue = [](const KwValue& v) { return v.isName() && isPageBreak(KwName(v.getNameValue())); };
+    const Area* previous = nullptr;
+    for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!c->isNormalArea())
+            continue;
+        if (previous && c->isFirst()
+            && (pageBreakValue(c->getTrait(FPName(KN_break_before)))
+                || (previous->isLast() && pageBreakValue(previous->getTrait(FPName(KN_break_after))))))
+            return true;
+        previous = c;
+    }
+    return false;
+}
+
 KwLength closeRowAtTallest(ColumnReferenceArea* last, bool notifyFloats)
 {
     KwLength tallest(0);

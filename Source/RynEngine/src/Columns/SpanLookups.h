@@ -26,6 +26,11 @@ namespace Columns {
 bool establishesOwnReferenceArea(const KwCommonNS::KwNode* n);
 // Whether the break value asks for a new page (page, even-page, odd-page).
 bool isPageBreak(KwCommonNS::KwName value);
+// Whether a block of a multi-column container's column (not a spanning
+// part, whose page breaks the container's manager makes) asks for a page
+// break before it or after the block before it: the column ends there even
+// when everything would fit, and the next piece starts on a new page.
+bool hasPageBreakInColumn(const Area* flow);
 // Whether the node is an object that spans all columns.
 bool spansAllColumns(const KwCommonNS::KwNode* n);
 // Whether an ancestor of the object below its flow (and below the stop

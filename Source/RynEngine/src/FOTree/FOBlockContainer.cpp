@@ -16,6 +16,7 @@
 #include "BlockLayout/BlockLayoutStubs.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/BlockLayout/RyKeep.h>
 #include "Pagination/MultiColumnManager.h"
 #include "Columns/SpanLookups.h"
 
@@ -94,6 +95,14 @@ void placeColumn(Area* column, KwLength width, KwLength gap)
                         KwLength::fromPoints((width.getValue() + gap.getValue()) * float(n - 1)));
 }
 
+// Whether the container asks to be kept within a column or a page with
+// the strongest keep, which the break search never breaks by itself.
+bool keepsTogetherAlways(const FObject* fo)
+{
+    const RyKeep keep(fo->getComputedProperty(FPName(KN_keep_together)));
+    return keep.withinColumn == INT_MAX || keep.withinPage == INT_MAX;
+}
+
 void markUnfinished(Area* area)
 {
     if (area && area->isFinished())
@@ -117,6 +126,13 @@ KwNameList FOBlockContainer::getPropertyGroups() const
 KwNameList FOBlockContainer::getSpecificProperties() const
 {
     return KwNameList(containerProps);
+}
+
+KwValue FOBlockContainer::getComputedProperty(FPName name, const Area* area) const
+{
+    if (keepGivenUp_ && name.getLocalName() == KN_keep_together)
+        return KwValue(KwName(KN_auto));
+    return FObject::getComputedProperty(name, area);
 }
 
 bool FOBlockContainer::isValidChild(KwNode* child, KwNode* previous) const
@@ -240,6 +256,15 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
 
     const bool balance
         = nameOf(getComputedProperty(FPName(KN_column_fill))) == KwName(KN_balance);
+    // A later piece of a container in a flow shares its content out over
+    // the room of its own page, not over the height the piece was given
+    // when it was cut off an earlier one.
+    if (!viewport->isFirst() && kw_cast<BlockViewportArea>(viewport)
+        && !viewport->getFlag(AreaFlag::BPDIM_SPECIFIED)) {
+        const KwLength room = viewport->getAmountLimit();
+        if (!room.isAuto() && multi->getBPDim() < room)
+            multi->setBPDim(room);
+    }
     reflowFlowReferenceArea(column, true, balance, false, nullptr, false, INT_MAX);
 
     // The manager's columns; a spanning part closing the content is as
@@ -345,6 +370,10 @@ void FOBlockContainer::finishFormat()
         return;
     ctx->previousFONode();
     const int32_t count = columnCountOf(this);
+    if (count >= 2 && !keepGivenUp_ && keepsTogetherAlways(this) && givesUpKeep()) {
+        clearSnapshot();
+        return;
+    }
     // Rows of columns and spanning parts are cut into pieces, one a page,
     // where a page break asks for it or a row passes the room left; when a
     // row alone is taller than a page, the container is laid out again as
@@ -459,6 +488,26 @@ void FOBlockContainer::handleOverflow(Area* flowArea)
         if (viewport)
             restartContainer(viewport);
     }
+}
+
+bool FOBlockContainer::givesUpKeep()
+{
+    FContext* ctx = getFContext();
+    Area* flow = ctx->getCurrentArea();
+    Area* multi = flow && flow->getParentArea() ? flow->getParentArea()->getParentArea() : nullptr;
+    auto* multiArea = kw_cast<MultiColumnReferenceArea>(multi);
+    auto* manager = multiArea ? kw_cast<MultiColumnManager>(multiArea->getMultiColumnManager()) : nullptr;
+    if (!manager)
+        return false;
+    manager->serve(multiArea);
+    if (!manager->isTallerThanPage())
+        return false;
+    // The keep is broken as the break search breaks no keep by itself:
+    // laid out again, the container keeps nothing together and its
+    // columns go on from page to page.
+    keepGivenUp_ = true;
+    restartContainer(multi->getParentArea());
+    return true;
 }
 
 void FOBlockContainer::restartContainer(Area* viewport)

@@ -94,6 +94,43 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
     pageCuts_.push_back(PageCut{KwPtr<Area>(first), KwName(KN_page)});
 }
 
+bool MultiColumnManager::isTallerThanPage() const
+{
+    if (!pageCutsPossible())
+        return false;
+    const KwLength pageRoom = area_->getParentArea()->getParentArea()->getBPDim();
+    if (pageRoom.isAuto())
+        return false;
+    const int32_t count = std::max<int32_t>(count_, 1);
+    KwLength total(0);
+    KwLength row(0);
+    KwLength rowFont(0);
+    // A row is at least its content shared out, with room for a line more
+    // in one of its columns.
+    auto closeRowAt = [&] {
+        if (row.getValue() > 0)
+            total += row / float(count) + rowFont * (count > 1 ? 2.0f : 0.0f);
+        row = KwLength(0);
+    };
+    for (Area* c = area_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        auto* column = kw_cast<ColumnReferenceArea>(c);
+        if (!column)
+            continue;
+        const KwLength content = column->getContentAmount().getLength();
+        if (column->getColumnSpan() != 0) {
+            closeRowAt();
+            total += content;
+            continue;
+        }
+        if (column->getColumnNumber() <= 1)
+            closeRowAt();
+        row += content;
+        rowFont = column->getFontSize();
+    }
+    closeRowAt();
+    return piecePassesRoom(total, pageRoom);
+}
+
 bool MultiColumnManager::cutIntoPagePieces()
 {
     cutCount_ = 0;

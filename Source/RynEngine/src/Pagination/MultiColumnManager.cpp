@@ -35,6 +35,20 @@ KwLength beforeOrZero(const Area* area)
     return before.isAuto() ? KwLength(0) : before;
 }
 
+// Whether the flow holds content laid out before the object: areas other
+// than the still empty ones that the object and its ancestors opened.
+bool managerContentBefore(const Area* flow, const FObject* node)
+{
+    for (const Area* a = flow->getFirstChildNormalArea(); a; a = a->getFirstChildNormalArea()) {
+        const FObject* by = a->getGeneratedBy();
+        if (by == node)
+            return false;
+        if (!by || !node->isDescendantOf(by) || a->getNextSiblingArea())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 MultiColumnManager::MultiColumnManager(Area* multiColumnArea)
@@ -111,8 +125,25 @@ void MultiColumnManager::beginBlock(FObject* node)
         spanAll = Columns::ancestorSpansAllColumns(node, owner);
     else if (node != owner && !isFloat && !Columns::establishesOwnReferenceArea(node))
         spanAll = Columns::firstContentSpansAllColumns(node);
-    if (spanAll != (current == INT_MAX))
+    if (spanAll != (current == INT_MAX)) {
         closeRow(spanAll, node == owner, node);
+        return;
+    }
+    // Spanning blocks that follow one another share a spanning part; a page
+    // break between two of them starts a part of its own, a new piece on a
+    // new page. (The block is handed over again when its first line opens:
+    // by then its own area leads the part.) A page break before a block
+    // inside a spanning block is not made there yet.
+    if (!spanAll || node == owner || !node->isBlock() || !managerContentBefore(flow, node)
+        || !(Columns::isPageBreak(Columns::breakAfterBeforeObject(node))
+             || Columns::isPageBreak(Columns::breakBeforeOfObject(node))))
+        return;
+    if (node->getParentFO() == owner) {
+        closeRow(true, false, node);
+    } else if (auto* tree = kw_cast<FOTree>(owner->getOwnerDocument())) {
+        tree->reportUnbuilt(u"a page break before a block inside a span=\"all\" block of a multi-column fo:block-container",
+                            u"the block follows right below the content before it");
+    }
 }
 
 void MultiColumnManager::layoutSpanningBlock(int32_t span, FObject* node)

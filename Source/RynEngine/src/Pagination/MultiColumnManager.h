@@ -57,6 +57,11 @@ public:
     bool cutIntoPagePieces();
     // The number of pieces cutIntoPagePieces made beyond the first.
     int32_t getCutCount() const { return cutCount_; }
+    // Whether the element's rows and spanning parts, each row shared out
+    // over its columns, are taller than a whole page: a keep-together on
+    // the element cannot be honoured then. Only for an element that its
+    // page is able to carry on to the next page.
+    bool isTallerThanPage() const;
 
 protected:
     ~MultiColumnManager() override = default;

@@ -45,6 +45,8 @@ class RYNENGINE_API FOBlockContainer : public FObject {
     void finishFormat() override;
     void closeNestedPass() override;
     bool isValidChild(KwNode* child, KwNode* previous) const override;
+    // The keep-together of a container that gave its keep up is auto.
+    KwValue getComputedProperty(FPName name, const Area* area = nullptr) const override;
     // Whether the container's columns take no spanning rows: set when a
     // row of it did not fit on a page, before it is laid out again as one
     // run of columns.
@@ -54,6 +56,10 @@ private:
     // Takes the container's areas out and places the loop so that it lays
     // the container out again from its start.
     void restartContainer(Area* viewport);
+    // At the end of a multi-column container kept together: when its
+    // columns are taller than a page, the keep is given up and the
+    // container laid out again from its start (answers true).
+    bool givesUpKeep();
     // Lays out the content of the container's columns and splits off the
     // columns beyond the count; answers the flow with the tallest content.
     Area* settleColumns(Area* candidate);
@@ -71,6 +77,9 @@ private:
     KwLength lastLineExtentSum_{0};
     KwLength lastContentExtent_{0};
     bool spanRowsOff_ = false;
+    // Set when the container's columns, kept together, were taller than a
+    // page: it is laid out again without the keep, cut across pages.
+    bool keepGivenUp_ = false;
 };
 
 } // namespace RynEngine
