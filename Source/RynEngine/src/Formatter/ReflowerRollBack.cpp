@@ -153,6 +153,18 @@ Area* inlineLeaf(Area* line)
         line = next;
     }
     Area* leaf = line ? line->getFirstChildArea() : nullptr;
+    // Side-float anchors stand at the front of their line, ahead of the
+    // text that comes before their float in the document: the line starts
+    // again at whichever came first.
+    if (kw_cast<InlineAnchorArea>(leaf)) {
+        Area* other = leaf->getNextSiblingArea();
+        while (kw_cast<InlineAnchorArea>(other))
+            other = other->getNextSiblingArea();
+        const FObject* anchorFO = leaf->getGeneratedBy();
+        const FObject* otherFO = other ? other->getGeneratedBy() : nullptr;
+        if (anchorFO && otherFO && otherFO->isPrecedingOf(anchorFO))
+            leaf = other;
+    }
     while (leaf && !kw_cast<TextArea>(leaf) && !isSpecialNormal(leaf)) {
         Area* child = leaf->getFirstChildArea();
         if (!kw_cast<InlineArea>(child))
@@ -393,6 +405,13 @@ void removeLaterPages(FContext* context, Area* keep)
 }
 
 } // namespace
+
+FObject* Reflower::firstReplayedNode(Area* restartArea)
+{
+    FlowReferenceArea* flow = flowAtOrAbove(restartArea);
+    const RestartPoint point = flow ? findRestart(flow) : RestartPoint();
+    return point.area ? point.area->getGeneratedBy() : nullptr;
+}
 
 bool Reflower::rollBack()
 {
