@@ -100,6 +100,7 @@ TEST(FloatsDocument, SideFloatsInColumnsAndInEveryParagraphEndWithNothingLost)
         int spanEvery; // a spanning block after every n-th paragraph
         int maxPages;
         int columns = 2;
+        int minPages = 1; // fewer: the pages did not break (the text ran off the page)
     };
     const Case cases[] = {
         { 1, 1, 1, 2 },
@@ -107,7 +108,7 @@ TEST(FloatsDocument, SideFloatsInColumnsAndInEveryParagraphEndWithNothingLost)
         { 30, 2, 5, 30 },
         // One column: a float in every paragraph, the anchor's line kept
         // with the next; the pages still break.
-        { 30, 1, 100, 6, 1 },
+        { 30, 1, 100, 6, 1, 3 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.paragraphs) + " paragraphs");
@@ -128,6 +129,7 @@ TEST(FloatsDocument, SideFloatsInColumnsAndInEveryParagraphEndWithNothingLost)
         const Formatted f = formatDocument(pageDocument(300, flow, "column-count=\"" + std::to_string(c.columns) + "\" column-gap=\"10pt\""), 100);
         ASSERT_TRUE(f.ended) << f.pages << " pages";
         EXPECT_LE(f.pages, c.maxPages);
+        EXPECT_GE(f.pages, c.minPages);
         if (c.columns == 1) {
             for (const std::string& m : f.messages)
                 EXPECT_EQ(m.find("Not yet supported"), std::string::npos) << m;
