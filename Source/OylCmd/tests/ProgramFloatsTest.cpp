@@ -62,6 +62,16 @@ std::map<std::string, int> wordCounts(const std::vector<std::vector<PdfWord>>& p
     return counts;
 }
 
+// The words of FOP's PDF of the input, page by page (FOP set up in dir to
+// embed the same DejaVu faces).
+std::vector<std::vector<PdfWord>> fopWordBoxes(const ScratchDir& dir, const std::string& input)
+{
+    writeFopConfig(dir / "fop.xconf", std::string(OYL_LAYOUT_DIR) + "/../fonts");
+    const std::string theirs = dir / "fop.pdf";
+    runTool("fop", "-c '" + std::string(dir / "fop.xconf") + "' -fo '" + input + "' -pdf '" + theirs + "'");
+    return pdfWordBoxes(theirs);
+}
+
 TEST_F(ProgramFloatsTest, AReportPlacesItsFiguresQuotesAndTopFigure)
 {
     const std::string input = OYL_CMD_TEST_DATA "/floats-report.fo";
@@ -141,12 +151,44 @@ TEST_F(ProgramFloatsTest, AReportPlacesItsFiguresQuotesAndTopFigure)
     // quotes at the start side and the top figure in place).
     if (!haveTool("fop"))
         GTEST_SKIP() << "fop is not installed: no comparison";
-    writeFopConfig(dir / "fop.xconf", std::string(OYL_LAYOUT_DIR) + "/../fonts");
-    const std::string theirs = dir / "fop.pdf";
-    runTool("fop", "-c '" + std::string(dir / "fop.xconf") + "' -fo '" + input + "' -pdf '" + theirs + "'");
-    const auto fopPages = pdfWordBoxes(theirs);
+    const auto fopPages = fopWordBoxes(dir, input);
     EXPECT_EQ(fopPages.size(), pages.size());
     EXPECT_EQ(wordCounts(fopPages), counts);
+}
+
+// A section in two columns with side notes in both columns and blocks
+// spanning both after them: the run ends with a valid PDF, every section
+// and note once, and the notes, not placed beside the text in columns yet,
+// said once. FOP sets the same notes and sections on as many pages.
+TEST_F(ProgramFloatsTest, ATwoColumnSectionWithSideNotesKeepsEveryWord)
+{
+    const std::string input = OYL_CMD_TEST_DATA "/floats-columns-report.fo";
+    const std::string out = dir / "columns.pdf";
+    const ProgramResult p = runProgram({ "-d", input, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    size_t notYet = 0;
+    for (size_t at = p.err.find("Not yet supported"); at != std::string::npos;
+         at = p.err.find("Not yet supported", at + 1))
+        ++notYet;
+    EXPECT_EQ(notYet, 1u) << p.err;
+    EXPECT_NE(p.err.find("a side fo:float in a flow of several columns"), std::string::npos) << p.err;
+    const QpdfCheckResult check = qpdfCheck(readFile(out), "floats-columns-report");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+
+    const auto pages = pdfWordBoxes(out);
+    const std::map<std::string, int> counts = wordCounts(pages);
+    EXPECT_EQ(counts.at("Section"), 12);
+    EXPECT_EQ(counts.at("Note"), 4);
+    EXPECT_EQ(counts.at("Spanning"), 1);
+    EXPECT_EQ(counts.at("Regional"), 2);
+
+    if (!haveTool("fop"))
+        GTEST_SKIP() << "fop is not installed: no comparison";
+    const auto fopPages = fopWordBoxes(dir, input);
+    EXPECT_EQ(fopPages.size(), pages.size());
+    const std::map<std::string, int> fopCounts = wordCounts(fopPages);
+    for (const char* word : { "Section", "Note", "Spanning", "Regional" })
+        EXPECT_EQ(fopCounts.count(word) ? fopCounts.at(word) : 0, counts.at(word)) << word;
 }
 
 } // namespace
