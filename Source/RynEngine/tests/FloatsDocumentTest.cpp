@@ -146,7 +146,18 @@ TEST(FloatsDocument, SideFloatsInColumnsAndInEveryParagraphEndWithNothingLost)
         // Every paragraph's text is laid out once, its first words too:
         // a paragraph moved on with its float starts again where its
         // text starts, not at the float that leads its first line.
-        const std::string tree = laidOutText(saveText(*f.formatter->getAreaTree()));
+        const std::string saved = saveText(*f.formatter->getAreaTree());
+        const std::string tree = laidOutText(saved);
+        // One anchor per float: a paragraph laid out again on the next page
+        // keeps no anchor of its earlier layout (it pushed the first line
+        // in).
+        if (c.columns == 1) {
+            size_t anchors = 0;
+            for (size_t at = saved.find("<InlineAnchorArea"); at != std::string::npos;
+                 at = saved.find("<InlineAnchorArea", at + 1))
+                ++anchors;
+            EXPECT_EQ(anchors, size_t(floats));
+        }
         for (int i = 0; i < c.paragraphs; ++i) {
             const std::string head = "Paragraph " + std::to_string(i) + " ";
             const size_t at = tree.find(head);

@@ -472,6 +472,18 @@ bool Reflower::rollBack()
     if (container && container != flow)
         discardLaterOutOfFlowAreas(node, container, context);
 
+    // Float anchors put at the front of the restart line, ahead of the
+    // restart area, belong to floats that are laid out again: they go too.
+    if (Area* line = restart->getParentArea(); line && line->isLineArea()) {
+        for (Area* a = restart->getPreviousSiblingArea(); a;) {
+            Area* previous = a->getPreviousSiblingArea();
+            const FObject* anchorFO = a->getGeneratedBy();
+            if (kw_cast<InlineAnchorArea>(a) && anchorFO && node && !anchorFO->isPrecedingOf(node))
+                discardArea(a, context);
+            a = previous;
+        }
+    }
+
     // 15 to 17. What follows the restart area, and the later pieces.
     discardAreasAfter(restart, pruneTop(flow), context);
     discardLaterPieces(flow, context);
