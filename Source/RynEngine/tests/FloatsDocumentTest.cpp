@@ -88,10 +88,12 @@ TEST(FloatsDocument, AFloatInEveryParagraphEndsWithEveryFloatOnce)
 }
 
 // Side floats in a flow of two columns with blocks spanning both columns
-// after them (laid out in place there, and said so) and in a flow of one
-// column: the document ends within a bounded number of pages, every float
-// stands once, and no text is lost. In one column a float in every
-// paragraph keeps only its anchor's line with the next: the pages break.
+// after them, and in a flow of one column: the document ends within a
+// bounded number of pages, every float stands once with one anchor, none is
+// reported as not supported, and no text is lost. The second case restarted
+// the break search without end (a float at the foot of a column, a spanning
+// block after it); in one column a float in every paragraph keeps only its
+// anchor's line with the next, so the pages break.
 TEST(FloatsDocument, SideFloatsInColumnsAndInEveryParagraphEndWithNothingLost)
 {
     struct Case {
@@ -130,10 +132,8 @@ TEST(FloatsDocument, SideFloatsInColumnsAndInEveryParagraphEndWithNothingLost)
         ASSERT_TRUE(f.ended) << f.pages << " pages";
         EXPECT_LE(f.pages, c.maxPages);
         EXPECT_GE(f.pages, c.minPages);
-        if (c.columns == 1) {
-            for (const std::string& m : f.messages)
-                EXPECT_EQ(m.find("Not yet supported"), std::string::npos) << m;
-        }
+        for (const std::string& m : f.messages)
+            EXPECT_EQ(m.find("Not yet supported"), std::string::npos) << m;
         std::map<std::string, int> page;
         const std::map<std::string, int> counts = floatIdCounts(placements(f), page);
         for (int i = 0; i < floats; ++i) {
@@ -151,13 +151,11 @@ TEST(FloatsDocument, SideFloatsInColumnsAndInEveryParagraphEndWithNothingLost)
         // One anchor per float: a paragraph laid out again on the next page
         // keeps no anchor of its earlier layout (it pushed the first line
         // in).
-        if (c.columns == 1) {
-            size_t anchors = 0;
-            for (size_t at = saved.find("<InlineAnchorArea"); at != std::string::npos;
-                 at = saved.find("<InlineAnchorArea", at + 1))
-                ++anchors;
-            EXPECT_EQ(anchors, size_t(floats));
-        }
+        size_t anchors = 0;
+        for (size_t at = saved.find("<InlineAnchorArea"); at != std::string::npos;
+             at = saved.find("<InlineAnchorArea", at + 1))
+            ++anchors;
+        EXPECT_EQ(anchors, size_t(floats));
         for (int i = 0; i < c.paragraphs; ++i) {
             const std::string head = "Paragraph " + std::to_string(i) + " ";
             const size_t at = tree.find(head);
