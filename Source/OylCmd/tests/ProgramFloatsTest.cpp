@@ -62,6 +62,16 @@ std::map<std::string, int> wordCounts(const std::vector<std::vector<PdfWord>>& p
     return counts;
 }
 
+// The words of FOP's PDF of the input, page by page (FOP set up in dir to
+// embed the same DejaVu faces).
+std::vector<std::vector<PdfWord>> fopWordBoxes(const ScratchDir& dir, const std::string& input)
+{
+    writeFopConfig(dir / "fop.xconf", std::string(OYL_LAYOUT_DIR) + "/../fonts");
+    const std::string theirs = dir / "fop.pdf";
+    runTool("fop", "-c '" + std::string(dir / "fop.xconf") + "' -fo '" + input + "' -pdf '" + theirs + "'");
+    return pdfWordBoxes(theirs);
+}
+
 TEST_F(ProgramFloatsTest, AReportPlacesItsFiguresQuotesAndTopFigure)
 {
     const std::string input = OYL_CMD_TEST_DATA "/floats-report.fo";
@@ -141,12 +151,80 @@ TEST_F(ProgramFloatsTest, AReportPlacesItsFiguresQuotesAndTopFigure)
     // quotes at the start side and the top figure in place).
     if (!haveTool("fop"))
         GTEST_SKIP() << "fop is not installed: no comparison";
-    writeFopConfig(dir / "fop.xconf", std::string(OYL_LAYOUT_DIR) + "/../fonts");
-    const std::string theirs = dir / "fop.pdf";
-    runTool("fop", "-c '" + std::string(dir / "fop.xconf") + "' -fo '" + input + "' -pdf '" + theirs + "'");
-    const auto fopPages = pdfWordBoxes(theirs);
+    const auto fopPages = fopWordBoxes(dir, input);
     EXPECT_EQ(fopPages.size(), pages.size());
     EXPECT_EQ(wordCounts(fopPages), counts);
+}
+
+// A section in two columns with side notes (float start and end) in both
+// columns and blocks spanning both after them: a valid PDF, every section
+// and note once, nothing reported as not supported, each note inside its
+// column with the lines of its column running past it. FOP sets the same
+// notes and sections on as many pages.
+TEST_F(ProgramFloatsTest, ATwoColumnSectionRunsItsTextAroundSideNotes)
+{
+    const std::string input = OYL_CMD_TEST_DATA "/floats-columns-report.fo";
+    const std::string out = dir / "columns.pdf";
+    const ProgramResult p = runProgram({ "-d", input, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.err.find("Not yet supported"), std::string::npos) << p.err;
+    const QpdfCheckResult check = qpdfCheck(readFile(out), "floats-columns-report");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+
+    const auto pages = pdfWordBoxes(out);
+    const std::map<std::string, int> counts = wordCounts(pages);
+    EXPECT_EQ(counts.at("Section"), 12);
+    EXPECT_EQ(counts.at("Note"), 4);
+    EXPECT_EQ(counts.at("Spanning"), 1);
+    EXPECT_EQ(counts.at("Regional"), 2);
+
+    // Columns 216.5pt wide with an 18pt gap; notes 70pt wide with 3pt
+    // padding and a 1pt border: 78pt.
+    const double columnStarts[] = { kBodyStart, kBodyStart + 216.5 + 18 };
+    const double note = 78, columnWidth = 216.5;
+    size_t notes = 0;
+    for (size_t page = 0; page < pages.size(); ++page) {
+        for (const PdfWord& w : pages[page]) {
+            if (w.text != "Note")
+                continue;
+            ++notes;
+            SCOPED_TRACE("page " + std::to_string(page + 1) + ", note at " + std::to_string(w.xMin));
+            const double colStart = w.xMin < columnStarts[1] - 9 ? columnStarts[0] : columnStarts[1];
+            const double colEnd = colStart + columnWidth;
+            const bool atStart = w.xMin < colStart + note;
+            for (const PdfWord& o : pages[page]) {
+                if (&o == &w || !onLineOf(o, w) || o.xMin < colStart - 1 || o.xMax > colEnd + 1)
+                    continue;
+                if (atStart && o.xMin > w.xMax + 20) {
+                    EXPECT_GE(o.xMin, colStart + note - 0.5) << o.text;
+                } else if (!atStart && o.xMax < w.xMin - 4) {
+                    EXPECT_LE(o.xMax, colEnd - note + 0.5) << o.text;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(notes, 4u);
+    // No word is drawn over another (lines stacked over each other in a
+    // later column did that).
+    for (size_t page = 0; page < pages.size(); ++page) {
+        const std::vector<PdfWord>& words = pages[page];
+        for (size_t i = 0; i < words.size(); ++i)
+            for (size_t j = i + 1; j < words.size(); ++j) {
+                const PdfWord& a = words[i];
+                const PdfWord& b = words[j];
+                const bool overlap = a.xMin < b.xMax - 1 && b.xMin < a.xMax - 1 && a.yMin < b.yMax - 1
+                    && b.yMin < a.yMax - 1;
+                EXPECT_FALSE(overlap) << "page " << page + 1 << ": " << a.text << " and " << b.text;
+            }
+    }
+
+    if (!haveTool("fop"))
+        GTEST_SKIP() << "fop is not installed: no comparison";
+    const auto fopPages = fopWordBoxes(dir, input);
+    EXPECT_EQ(fopPages.size(), pages.size());
+    const std::map<std::string, int> fopCounts = wordCounts(fopPages);
+    for (const char* word : { "Section", "Note", "Spanning", "Regional" })
+        EXPECT_EQ(fopCounts.count(word) ? fopCounts.at(word) : 0, counts.at(word)) << word;
 }
 
 } // namespace

@@ -202,8 +202,6 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
         { "SVG graphics (first: fo:external-graphic, \"diagram.svg\"); the broken-graphic substitute is shown in its place",
             20 },
         { "fo:character; the character is not drawn", 24 },
-        // The region has two columns and a spanning block follows.
-        { "a side fo:float in a flow of several columns; its content is laid out as plain blocks where it stands", 35 },
         { "fo:footnote; the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page",
             36 },
         { "text-decoration; the lines are not drawn", 38 },

@@ -1,5 +1,6 @@
 // Documents full of floats formatted to their end: every float is placed
 // once, none is lost or repeated, and the restarts floats ask for end.
+#include "AreaTreeText.h"
 #include "FlowBreakingSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,22 @@ std::map<std::string, int> floatIdCounts(const std::string& placed, std::map<std
         page[id] = std::stoi(item.substr(item.find(':') + 1));
     }
     return counts;
+}
+
+// The texts of an area-tree file in order, joined by single spaces.
+std::string laidOutText(const std::string& tree)
+{
+    std::string out;
+    const std::string key = "text=\"";
+    for (size_t at = tree.find(key); at != std::string::npos; at = tree.find(key, at)) {
+        at += key.size();
+        const size_t end = tree.find('"', at);
+        std::istringstream words(tree.substr(at, end - at));
+        for (std::string w; words >> w;)
+            out += w + " ";
+        at = end;
+    }
+    return out;
 }
 
 } // namespace
@@ -68,4 +85,82 @@ TEST(FloatsDocument, AFloatInEveryParagraphEndsWithEveryFloatOnce)
     // Before floats keep their order across pages.
     for (int i = 1; i < paragraphs; ++i)
         EXPECT_LE(page["b" + std::to_string(i - 1)], page["b" + std::to_string(i)]) << i;
+}
+
+// Side floats in a flow of two columns with blocks spanning both columns
+// after them, and in a flow of one column: the document ends within a
+// bounded number of pages, every float stands once with one anchor, none is
+// reported as not supported, and no text is lost. The second case restarted
+// the break search without end (a float at the foot of a column, a spanning
+// block after it); in one column a float in every paragraph keeps only its
+// anchor's line with the next, so the pages break.
+TEST(FloatsDocument, SideFloatsInColumnsAndInEveryParagraphEndWithNothingLost)
+{
+    struct Case {
+        int paragraphs;
+        int floatEvery; // a side float in every n-th paragraph
+        int spanEvery; // a spanning block after every n-th paragraph
+        int maxPages;
+        int columns = 2;
+        int minPages = 1; // fewer: the pages did not break (the text ran off the page)
+    };
+    const Case cases[] = {
+        { 1, 1, 1, 2 },
+        { 12, 3, 4, 12 },
+        { 30, 2, 5, 30 },
+        // One column: a float in every paragraph, the anchor's line kept
+        // with the next; the pages still break.
+        { 30, 1, 100, 6, 1, 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.paragraphs) + " paragraphs");
+        std::string flow;
+        int floats = 0;
+        for (int i = 0; i < c.paragraphs; ++i) {
+            flow += "<fo:block>Paragraph " + std::to_string(i) + " ";
+            if (i % c.floatEvery == 0) {
+                flow += std::string("<fo:float float=\"") + (floats % 2 ? "end" : "start")
+                    + "\"><fo:block-container id=\"s" + std::to_string(floats)
+                    + "\" width=\"30pt\"><fo:block>side</fo:block></fo:block-container></fo:float>";
+                ++floats;
+            }
+            flow += "words words words words words words words words words words words.</fo:block>";
+            if ((i + 1) % c.spanEvery == 0)
+                flow += "<fo:block span=\"all\">Spanning words " + std::to_string(i) + ".</fo:block>";
+        }
+        const Formatted f = formatDocument(pageDocument(300, flow, "column-count=\"" + std::to_string(c.columns) + "\" column-gap=\"10pt\""), 100);
+        ASSERT_TRUE(f.ended) << f.pages << " pages";
+        EXPECT_LE(f.pages, c.maxPages);
+        EXPECT_GE(f.pages, c.minPages);
+        for (const std::string& m : f.messages)
+            EXPECT_EQ(m.find("Not yet supported"), std::string::npos) << m;
+        std::map<std::string, int> page;
+        const std::map<std::string, int> counts = floatIdCounts(placements(f), page);
+        for (int i = 0; i < floats; ++i) {
+            const std::string id = "s" + std::to_string(i);
+            const auto it = counts.find(id);
+            ASSERT_NE(it, counts.end()) << id;
+            EXPECT_EQ(it->second, 1) << id;
+        }
+        EXPECT_NE(placements(f).find(c.columns > 1 ? "s0:1/1" : "s0:1"), std::string::npos) << placements(f);
+        // Every paragraph's text is laid out once, its first words too:
+        // a paragraph moved on with its float starts again where its
+        // text starts, not at the float that leads its first line.
+        const std::string saved = saveText(*f.formatter->getAreaTree());
+        const std::string tree = laidOutText(saved);
+        // One anchor per float: a paragraph laid out again on the next page
+        // keeps no anchor of its earlier layout (it pushed the first line
+        // in).
+        size_t anchors = 0;
+        for (size_t at = saved.find("<InlineAnchorArea"); at != std::string::npos;
+             at = saved.find("<InlineAnchorArea", at + 1))
+            ++anchors;
+        EXPECT_EQ(anchors, size_t(floats));
+        for (int i = 0; i < c.paragraphs; ++i) {
+            const std::string head = "Paragraph " + std::to_string(i) + " ";
+            const size_t at = tree.find(head);
+            EXPECT_NE(at, std::string::npos) << head;
+            EXPECT_EQ(tree.find(head, at + 1), std::string::npos) << head;
+        }
+    }
 }

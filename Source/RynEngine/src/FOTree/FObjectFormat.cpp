@@ -201,7 +201,9 @@ void FObject::beginFormat()
                 KwPtr<Area> keep(line);
                 ctx->setCurrentLineArea(nullptr);
                 ctx->breakPage(false, 0);
-                if (!ctx->isReLayout())
+                // A line still open where it stood (no break was taken)
+                // goes on: a new one would open inside it.
+                if (!ctx->isReLayout() || (!ctx->getCurrentLineArea() && ctx->getCurrentArea() == keep.get()))
                     ctx->setCurrentLineArea(keep.get());
                 else if (!ctx->getCurrentLineArea())
                     ctx->openLineArea();

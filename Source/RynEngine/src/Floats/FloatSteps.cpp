@@ -178,14 +178,6 @@ void reportInPlace(FOFloat& fo, const char16_t* where)
         tree->reportUnbuilt(where, u"its content is laid out as plain blocks where it stands");
 }
 
-// Side floats in a flow of several columns are not placed yet: spanning
-// blocks after them sent the break search into endless restarts.
-bool inColumnFlow(const FContext& ctx)
-{
-    const Area* flow = ctx.getCurrentFlowReferenceArea();
-    return flow && flow->isColumnFlowReferenceArea() && flow->getColumnCount() > 1;
-}
-
 // The anchor and every float area before it leave no content above the
 // anchor in its flow: nothing laid out so far has to make room.
 bool leadsItsFlow(const Area& anchor, const Area& ref)
@@ -231,9 +223,7 @@ void FOFloat::format()
         return;
     }
     if (kind == FloatKind::Side) {
-        if (inColumnFlow(*ctx))
-            reportInPlace(*this, u"a side fo:float in a flow of several columns");
-        else if (!Floats::SideFloatSteps::layout(*this, *ctx, pass_))
+        if (!Floats::SideFloatSteps::layout(*this, *ctx, pass_))
             reportInPlace(*this, u"a side fo:float inside another float");
         return;
     }

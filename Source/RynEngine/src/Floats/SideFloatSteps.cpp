@@ -189,7 +189,6 @@ void finish(FObject& fo, FContext& ctx, Area& floatArea)
             }
         }
     }
-    for (Area* c = floatArea.getFirstChildArea(); c; c = c->getNextSiblingArea())
     if (!floatArea.getFlag(AreaFlag::BPDIM_SPECIFIED))
         floatArea.setBPDim(Steps::contentExtent(floatArea));
     Steps::keepWhole(floatArea);

@@ -18,6 +18,7 @@
 #include "Pagination/MultiColumnManager.h"
 #include "Pagination/PaginationLimits.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace RynEngine {
@@ -284,6 +285,11 @@ FObject* FContext::formatNextNode(FObject* stop)
         if (!noPageBreak_ && flow && !flow->getReflowMark())
             noPageBreak_ = true;
         floatMovedInReLayout_ = false;
+        replaysUnderWay_.push_back(thrownReplay_);
+        struct ReplayEnd {
+            std::vector<ReplayRequest>& under;
+            ~ReplayEnd() { under.pop_back(); }
+        } replayEnd { replaysUnderWay_ };
         reflower.restore();
         noPageBreak_ = savedNoPageBreak;
         reLayout_ = savedReLayout;
@@ -377,6 +383,11 @@ bool FContext::checkReflow(Area* area)
     restartArea_ = nullptr;
     if (!target || !getCurrentFONode())
         return false;
+    // The replay under way asking for its own restart again would end
+    // where it stands now: the layout goes on as it is.
+    const ReplayRequest request { Reflower::firstReplayedNode(target.get()), getCurrentFONode(), isAtPostVisit() };
+    if (std::find(replaysUnderWay_.begin(), replaysUnderWay_.end(), request) != replaysUnderWay_.end())
+        return false;
     if (!allowRestart(target.get()))
         return false;
     Reflower reflower(target.get());
@@ -391,6 +402,7 @@ bool FContext::checkReflow(Area* area)
                 break;
             }
     }
+    thrownReplay_ = request;
     throw reflower;
 }
 

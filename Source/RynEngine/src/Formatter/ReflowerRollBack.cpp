@@ -153,6 +153,18 @@ Area* inlineLeaf(Area* line)
         line = next;
     }
     Area* leaf = line ? line->getFirstChildArea() : nullptr;
+    // Side-float anchors stand at the front of their line, ahead of the
+    // text that comes before their float in the document: the line starts
+    // again at whichever came first.
+    if (kw_cast<InlineAnchorArea>(leaf)) {
+        Area* other = leaf->getNextSiblingArea();
+        while (kw_cast<InlineAnchorArea>(other))
+            other = other->getNextSiblingArea();
+        const FObject* anchorFO = leaf->getGeneratedBy();
+        const FObject* otherFO = other ? other->getGeneratedBy() : nullptr;
+        if (anchorFO && otherFO && otherFO->isPrecedingOf(anchorFO))
+            leaf = other;
+    }
     while (leaf && !kw_cast<TextArea>(leaf) && !isSpecialNormal(leaf)) {
         Area* child = leaf->getFirstChildArea();
         if (!kw_cast<InlineArea>(child))
@@ -394,6 +406,13 @@ void removeLaterPages(FContext* context, Area* keep)
 
 } // namespace
 
+FObject* Reflower::firstReplayedNode(Area* restartArea)
+{
+    FlowReferenceArea* flow = flowAtOrAbove(restartArea);
+    const RestartPoint point = flow ? findRestart(flow) : RestartPoint();
+    return point.area ? point.area->getGeneratedBy() : nullptr;
+}
+
 bool Reflower::rollBack()
 {
     Area* start = restartArea_.get();
@@ -452,6 +471,18 @@ bool Reflower::rollBack()
     Area* container = restart->getContainingReferenceArea();
     if (container && container != flow)
         discardLaterOutOfFlowAreas(node, container, context);
+
+    // Float anchors put at the front of the restart line, ahead of the
+    // restart area, belong to floats that are laid out again: they go too.
+    if (Area* line = restart->getParentArea(); line && line->isLineArea()) {
+        for (Area* a = restart->getPreviousSiblingArea(); a;) {
+            Area* previous = a->getPreviousSiblingArea();
+            const FObject* anchorFO = a->getGeneratedBy();
+            if (kw_cast<InlineAnchorArea>(a) && anchorFO && node && !anchorFO->isPrecedingOf(node))
+                discardArea(a, context);
+            a = previous;
+        }
+    }
 
     // 15 to 17. What follows the restart area, and the later pieces.
     discardAreasAfter(restart, pruneTop(flow), context);

@@ -27,6 +27,15 @@ namespace {
 
 constexpr int32_t kInsideWord = INT_MAX - 1;
 
+// Whether the line holds the anchor of a float (among its own children).
+bool lineHoldsFloatAnchor(const Area& line)
+{
+    for (const Area* c = line.getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (kw_cast<const InlineAnchorArea>(c))
+            return true;
+    return false;
+}
+
 KwLength tolerance()
 {
     return KwLength::fromPoints(RyLengthRange::ALMOST_ZERO);
@@ -418,6 +427,12 @@ LineArea* LineArea::splitAtBreak(Area* breakArea)
     auto* next = kw_cast<LineArea>(part.get());
     if (!next)
         return nullptr;
+    // The keep a float gives the line of its anchor holds that line to the
+    // next one only: the lines the rest of the text goes on to are free to
+    // break (else a float in every paragraph would keep a whole document
+    // on one page).
+    if (lineHoldsFloatAnchor(*this) && !lineHoldsFloatAnchor(*next) && next->hasAttribute(KwName(KN_keep_with_next)))
+        next->removeAttribute(KwName(KN_keep_with_next));
     if (hasSideFloatIntrusion()) {
         const KwLength v = getIPDimRange().getLength();
         setIPDimRange(RyLengthRange(v, v, v, v));

@@ -331,6 +331,17 @@ private:
     // restarts were cut off.
     std::map<int32_t, int32_t> restartCounts_;
     std::set<int32_t> restartLimitPages_;
+    // The replays under way, innermost last, each by the object laid out
+    // first, the object that asked and its visit. A replay that asks for
+    // the restart it is replaying would only repeat itself.
+    struct ReplayRequest {
+        const FObject* first = nullptr;
+        const FObject* trigger = nullptr;
+        bool postVisit = false;
+        bool operator==(const ReplayRequest&) const = default;
+    };
+    std::vector<ReplayRequest> replaysUnderWay_;
+    ReplayRequest thrownReplay_;
     // Font choices of text formatting, kept from one text to the next.
     std::shared_ptr<FontChoiceMemo> fontChoices_;
     KwPtr<RynText::RyBidiManager> bidiManager_;

@@ -29,6 +29,10 @@ public:
     FObject* getRestartNode() const { return restartNode_; }
     FObject* getTriggerNode() const { return triggerNode_; }
 
+    // The object a restart from the area would lay out first, read from the
+    // tree as it is (null: no restart is possible from there).
+    static FObject* firstReplayedNode(Area* restartArea);
+
     // Removes the layout done after the restart point and places the loop
     // before the object to lay out again. False, with the area tree left as
     // it was, when no restart is possible from the area.
