@@ -2,6 +2,7 @@
 #include <RynRender/RenderError.h>
 
 #include "OutputScale.h"
+#include "PdfImageOptions.h"
 #include "PdfLinks.h"
 #include "PdfNavigation.h"
 #include "VisualOrder.h"
@@ -334,6 +335,7 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
     if (pdf) {
         PL_CompressOptionTD compress { 0, pdf->isCompressContentStream(), 0 };
         pl_PutCompressOpt(w.doc, &compress);
+        putPdfImageOptions(w.doc, pdfImageOptionsOf(*pdf, pdf->isCompressContentStream()));
         if (pdf->isDrawTestBorder() && getTestBorderColor().isTransparent())
             setTestBorderColor(KwColor(255, 0, 0));
     }
@@ -641,11 +643,13 @@ void RenderPDF::drawGraphic(RynGraphic::RyGraphicImage* graphic, const LengthRec
         handle = substituteFor(graphic, area);
     if (!handle)
         return;
-    // The by-handle placement does not turn y: the matrix set here maps
-    // the image's unit square onto the rectangle, top down.
+    // The by-handle placement does not turn y: the matrix set here moves
+    // the origin to the rectangle's lower left corner, top down; the
+    // placement scales the unit square to the size shown, from which the
+    // writer judges the image's resolution for downsampling.
     w.check(pl_PushState(w.doc));
-    w.check(pl_SetCm(w.doc, width, 0, 0, height, x, y + height));
-    w.check(pl_PutImageByHandle(w.doc, handle, 1, 0, 0, 1, 0, 0));
+    w.check(pl_SetCm(w.doc, 1, 0, 0, 1, x, y + height));
+    w.check(pl_PutImageByHandle(w.doc, handle, width, 0, 0, height, 0, 0));
     w.check(pl_PopState(w.doc));
 }
 
