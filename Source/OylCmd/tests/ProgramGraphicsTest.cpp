@@ -343,5 +343,71 @@ TEST_F(ProgramGraphicsTest, TheDataSheetShowsEveryImageWithItsCaption)
     EXPECT_EQ(captions, 5);
 }
 
+// A background of more tiles than one background may place is an error
+// naming its element: a recoverable error, which stops the run at the
+// default level; with -x 4 the PDF shows the tiles up to the limit.
+TEST_F(ProgramGraphicsTest, ABackgroundOfTooManyTilesIsReported)
+{
+    const std::string fo = writeDocument("<fo:block background-image='url(" + kDataSheet
+        + "tile.png)' kwr:background-content-width='0.05pt' kwr:background-content-height='0.05pt' "
+          "xmlns:kwr='http://www.corvane.example/loomset/ns/extensions'>Many tiles</fo:block>");
+    const std::string out = dir / "many.pdf";
+    const ProgramResult stopped = runProgram({ "-d", fo, "-o", out });
+    EXPECT_EQ(stopped.exitCode, 1) << stopped.err;
+    EXPECT_NE(stopped.err.find("A background image needs more than 100000 tiles; the rest of its box stays bare: fo:block"),
+        std::string::npos)
+        << stopped.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    const ProgramResult going = runProgram({ "-d", fo, "-o", out, "-x", "4" });
+    EXPECT_EQ(going.exitCode, 0) << going.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "many").exitCode, 0);
+}
+
+// The data sheet with one of its graphics replaced: an SVG chart shows
+// the substitute with one information line naming it (exit 0); a missing
+// PNG fails the run without a file, and with -x 3 shows the substitute.
+TEST_F(ProgramGraphicsTest, TheDataSheetWithAnSvgOrAMissingChart)
+{
+    const std::string sheet = readFile(kDataSheet + "datasheet.fo");
+    const struct {
+        const char* name;
+        const char* replacement;
+        std::vector<std::string> options;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        { "SVG", "chart.svg", {}, 0, "Not yet supported: SVG graphics (first: fo:external-graphic, \"chart.svg\")" },
+        { "missing PNG", "missing.png", {}, 1, "missing.png" },
+        { "missing PNG, -x 3", "missing.png", { "-x", "3" }, 0, "missing.png" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string fo = sheet;
+        const size_t at = fo.find("chart16.png");
+        ASSERT_NE(at, std::string::npos);
+        fo.replace(at, 11, c.replacement);
+        // Relative names stay those of the data sheet's folder.
+        fo.replace(fo.find("<fo:root "), 9, "<fo:root xml:base='" + kDataSheet + "' ");
+        const std::string path = dir / "variant.fo";
+        std::ofstream(path) << fo;
+        const std::string out = dir / "variant.pdf";
+        std::filesystem::remove(out);
+        std::vector<std::string> args = { "-d", path, "-o", out };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ProgramResult p = runProgram(args);
+        EXPECT_EQ(p.exitCode, c.exitCode) << p.err;
+        EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
+        if (c.exitCode != 0) {
+            EXPECT_FALSE(std::filesystem::exists(out));
+            continue;
+        }
+        EXPECT_EQ(qpdfCheck(readFile(out), "variant").exitCode, 0);
+        int substitutes = 0;
+        for (const ListedImage& image : listImages(out))
+            substitutes += image.width == 32 && image.height == 32;
+        EXPECT_EQ(substitutes, 1);
+    }
+}
+
 } // namespace
 } // namespace RynCommand
