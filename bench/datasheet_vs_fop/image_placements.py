@@ -8,7 +8,7 @@ from the page's lower left corner, read from the matrix at its Do).
 With two files, compares them instead: each placement of the first must
 have one of the same pixel size on the same page of the second whose box
 lies within the tolerance (1pt); placements of an image shown more than
-twenty times on a page (tiled backgrounds) are compared by count only.
+twenty times on a page (tiled backgrounds) are compared as sorted lists.
 Exit 1 when a placement has no match or a count differs."""
 import sys
 
@@ -65,7 +65,13 @@ def compare(ours, theirs, tolerance=1.0):
             mine = [p for p in a if (p[0], p[1]) == size]
             other = [p for p in b if (p[0], p[1]) == size]
             if len(mine) > 20 or len(other) > 20:
-                print(f"page {number} {size[0]}x{size[1]}: {len(mine)} tiles against {len(other)}")
+                # Tiles: the same count, and the same positions in order.
+                d = max((max(abs(p[i] - q[i]) for i in range(2, 6))
+                         for p, q in zip(sorted(mine), sorted(other))), default=0.0)
+                same = len(mine) == len(other) and d <= tolerance
+                print(f"page {number} {size[0]}x{size[1]}: {len(mine)} tiles against {len(other)}, "
+                      f"{d:.3f}pt apart {'ok' if same else 'OFF'}")
+                bad += 0 if same else 1
                 continue
             if len(mine) != len(other):
                 print(f"page {number} {size[0]}x{size[1]}: {len(mine)} placements against {len(other)}")
