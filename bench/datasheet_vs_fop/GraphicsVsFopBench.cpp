@@ -66,6 +66,22 @@ void writeCatalogue(const fs::path& path, int pages)
     fo << "</fo:flow></fo:page-sequence></fo:root>\n";
 }
 
+// The text with the Latin ligature characters (ff, fi, fl, ffi, ffl; FOP
+// writes the font's ligature glyphs, which pdftotext gives as such) spelt
+// out.
+std::string withoutLigatures(std::string text)
+{
+    static const struct {
+        const char* ligature;
+        const char* letters;
+    } kLigatures[] = { { "\xEF\xAC\x80", "ff" }, { "\xEF\xAC\x81", "fi" }, { "\xEF\xAC\x82", "fl" },
+        { "\xEF\xAC\x83", "ffi" }, { "\xEF\xAC\x84", "ffl" } };
+    for (const auto& l : kLigatures)
+        for (size_t at; (at = text.find(l.ligature)) != std::string::npos;)
+            text.replace(at, 3, l.letters);
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,7 +114,8 @@ int main(int argc, char** argv)
                 (work / "sheet-fop.log").string());
             printFigures("FOP", their, theirs);
             const auto oursWords = wordSet(runTool("pdftotext", quoted(ours.string()) + " -").output);
-            const auto fopWords = wordSet(runTool("pdftotext", quoted(theirs.string()) + " -").output);
+            const auto fopWords
+                = wordSet(withoutLigatures(runTool("pdftotext", quoted(theirs.string()) + " -").output));
             const std::string missing = missingWords(fopWords, oursWords);
             std::printf("  words missing from ours: %s\n", missing.empty() ? "none" : missing.c_str());
             status |= !missing.empty();
