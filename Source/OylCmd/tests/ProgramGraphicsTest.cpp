@@ -409,5 +409,31 @@ TEST_F(ProgramGraphicsTest, TheDataSheetWithAnSvgOrAMissingChart)
     }
 }
 
+// Graphics no page holds any more are let go while the document is
+// written (memory stays flat in the page count); one shown again many
+// pages later is loaded anew and still written once.
+TEST_F(ProgramGraphicsTest, AGraphicShownAgainAfterItsPagesWereFreedIsWrittenOnce)
+{
+    // Fourteen pages: the photo on the first and the last.
+    const std::string fo = writeDocument("Text", 14);
+    std::string text = readFile(fo);
+    text.replace(text.find(">Text<"), 6, ">First <fo:external-graphic src='photo-120x80.jpg'/><");
+    text.replace(text.rfind(">Text<"), 6, ">Again <fo:external-graphic src='photo-120x80.jpg'/><");
+    std::ofstream(fo) << text;
+    const std::string out = dir / "again.pdf";
+    const ProgramResult p = runProgram({ "-d", fo, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "again").exitCode, 0);
+    std::set<int> objects;
+    std::set<int> pages;
+    for (const ListedImage& image : listImages(out))
+        if (image.width == 120) {
+            objects.insert(image.object);
+            pages.insert(image.page);
+        }
+    EXPECT_EQ(pages, (std::set<int> { 1, 14 }));
+    EXPECT_EQ(objects.size(), 1u);
+}
+
 } // namespace
 } // namespace RynCommand

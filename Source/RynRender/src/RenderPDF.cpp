@@ -82,7 +82,8 @@ struct RenderPDF::Writer {
     // Graphics given to the writer, once per document: the writer's handle
     // and the bytes it reads from while the document is open (a copy, so
     // that the graphic's own stream and lock are never held across a
-    // writer call). The graphic is held so that its address stays its key.
+    // writer call). The graphic is held so that its address stays its key,
+    // until nothing else holds it (see endPage).
     struct PlacedGraphic {
         KwPtr<RynGraphic::RyGraphicImage> graphic;
         std::unique_ptr<std::istringstream> data;
@@ -447,6 +448,20 @@ void RenderPDF::endPage(const Area*)
     Writer& w = *writer_;
     w.pageOpen = false;
     w.check(pl_ClosePage(w.doc, false, false));
+    // A graphic that no area holds any more (only this device and perhaps
+    // the loader's cache do; the loader lets it go once the device has) is
+    // written already: its handle and bytes are dropped, so that memory
+    // stays flat in the page count. Drawn again, it is loaded anew and the
+    // writer finds its image by its bytes.
+    for (auto it = w.graphics.begin(); it != w.graphics.end();) {
+        if (it->second.graphic->getRefCount() <= 2) {
+            if (it->second.handle)
+                pl_RemoveImageByHandle(w.doc, it->second.handle);
+            it = w.graphics.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 bool RenderPDF::finite(std::initializer_list<float> values)
