@@ -5,6 +5,8 @@
 // given as the document.
 #include "ProgramRunner.h"
 
+#include <PdfLayout.h>
+#include <PpmImage.h>
 #include <QpdfCheck.h>
 #include <ToolRun.h>
 
@@ -22,6 +24,7 @@ namespace RynCommand {
 namespace {
 
 const std::string kGraphics = OYL_CMD_TEST_DATA "/graphics/";
+const std::string kDataSheet = OYL_CMD_TEST_DATA "/datasheet/";
 
 class ProgramGraphicsTest : public ::testing::Test {
 protected:
@@ -174,6 +177,262 @@ TEST_F(ProgramGraphicsTest, AGraphicGivenAsTheDocumentFillsOnePageOfItsSize)
         EXPECT_NE(info.find(std::string("Page size: ") + c.pageSize), std::string::npos) << info;
         EXPECT_EQ(listImages(out).size(), 1u);
     }
+}
+
+// A JPEG is written as the file's own bytes: pdfimages -j gives the file
+// back unchanged.
+TEST_F(ProgramGraphicsTest, AJpegPassesThroughAsTheFilesBytes)
+{
+    const std::string fo = writeDocument("Photo <fo:external-graphic src='photo-120x80.jpg'/>.");
+    const std::string out = dir / "out.pdf";
+    const ProgramResult p = runProgram({ "-d", fo, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    const std::string prefix = dir / "img";
+    ASSERT_EQ(runTool("pdfimages", "-j '" + out + "' '" + prefix + "'").exitCode, 0);
+    const std::string source = readFile(kGraphics + "photo-120x80.jpg");
+    bool found = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path().extension() == ".jpg")
+            found = found || readFile(entry.path().string()) == source;
+    EXPECT_TRUE(found) << "no extracted JPEG equals the source file";
+}
+
+// The image options of the command line reach the writer: the 16-bit
+// PNG chart (300 x 150 pixels at 150 dpi) is written with Flate by
+// default and as JPEG under -picc 1, and downsampled under -pidc with a
+// target below its resolution; the JPEG photo passes through either way.
+TEST_F(ProgramGraphicsTest, ImageOptionsOfTheCommandLineReachTheWriter)
+{
+    const std::string fo = writeDocument("Chart <fo:external-graphic src='" + kDataSheet
+        + "chart16.png'/> photo <fo:external-graphic src='photo-120x80.jpg'/>.");
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        const char* chartEncoding;
+        int chartWidth;
+    } cases[] = {
+        { "default", {}, "image", 300 },
+        { "-picc 1: JPEG", { "-picc", "1" }, "jpeg", 300 },
+        // 150 dpi above 100: down to 72 dpi, 144 pixels (a multiple of 8).
+        { "-pidc 2 to 72 dpi", { "-pidc", "2", "-pidct", "72", "-pidca", "100" }, "image", 144 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = dir / "options.pdf";
+        std::vector<std::string> args = { "-d", fo, "-o", out };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ProgramResult p = runProgram(args);
+        ASSERT_EQ(p.exitCode, 0) << p.err;
+        EXPECT_EQ(qpdfCheck(readFile(out), "options").exitCode, 0);
+        int chart = 0;
+        for (const ListedImage& image : listImages(out)) {
+            if (image.width == 120) {
+                EXPECT_EQ(image.encoding, "jpeg");
+            } else if (image.width != 64) {
+                ++chart;
+                EXPECT_EQ(image.encoding, c.chartEncoding);
+                EXPECT_EQ(image.width, c.chartWidth);
+            }
+        }
+        EXPECT_EQ(chart, 1);
+    }
+}
+
+// A tiled background image: one image object placed once per tile, the
+// tiles clipped to the block's padding box, the colour drawn beneath.
+TEST_F(ProgramGraphicsTest, ATiledBackgroundIsPlacedPerTileInsideItsBox)
+{
+    // The 24 x 24 pixel tile at 96 dpi is 18pt square; the block is 100pt
+    // wide with 5pt padding at 20pt from the left of the 300pt page.
+    const std::string fo = writeDocument(
+        "<fo:block width='100pt' margin-right='160pt' padding='5pt' background-color='#ff0000' "
+        "background-image='url(" + kDataSheet + "tile.png)'>Tiled</fo:block>"
+        "<fo:block>Plain text after it.</fo:block>");
+    const std::string out = dir / "tiles.pdf";
+    const ProgramResult p = runProgram({ "-d", fo, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.err.find("Not yet supported"), std::string::npos) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "tiles").exitCode, 0);
+    std::set<int> objects;
+    int placements = 0;
+    for (const ListedImage& image : listImages(out))
+        if (image.width == 24) {
+            objects.insert(image.object);
+            ++placements;
+        }
+    EXPECT_EQ(objects.size(), 1u);
+    // 110pt across in 18pt steps (7 columns), one line of 10pt text with
+    // its padding (2 rows).
+    EXPECT_EQ(placements, 14);
+
+    ASSERT_EQ(runTool("pdftoppm", "-r 72 -f 1 -l 1 '" + out + "' '" + (dir / "tiles") + "'").exitCode, 0);
+    PpmImage page;
+    std::string ppm;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path().extension() == ".ppm")
+            ppm = entry.path().string();
+    ASSERT_TRUE(page.read(ppm));
+    // Inside the box the tile's light blue; the red beneath never shows;
+    // right of the box the page stays white.
+    const auto inside = page.rgb(24, 64);
+    EXPECT_GT(inside[2], 180);
+    EXPECT_LT(inside[0], 240);
+    const auto outside = page.rgb(200, 64);
+    EXPECT_EQ(outside, (std::array<int, 3> { 255, 255, 255 }));
+    for (int x = 21; x < 128; x += 5) {
+        const auto c = page.rgb(x, 64);
+        EXPECT_FALSE(c[0] > 200 && c[1] < 60) << "red shows at " << x;
+    }
+}
+
+// The data sheet: four pages, the logo of every page one image object,
+// the JPEG photos passed through, each caption right under its figure.
+TEST_F(ProgramGraphicsTest, TheDataSheetShowsEveryImageWithItsCaption)
+{
+    const std::string out = dir / "datasheet.pdf";
+    const ProgramResult p = runProgram({ "-d", kDataSheet + "datasheet.fo", "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.err.find("Not yet supported"), std::string::npos) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "datasheet").exitCode, 0);
+    EXPECT_EQ(pdfPageSizes(out).size(), 4u);
+
+    std::set<int> logo;
+    std::set<int> logoPages;
+    std::map<std::string, std::string> encodings;
+    for (const ListedImage& image : listImages(out)) {
+        const std::string key = std::to_string(image.width) + "x" + std::to_string(image.height);
+        if (key == "160x48") {
+            logo.insert(image.object);
+            logoPages.insert(image.page);
+        }
+        encodings[key] = image.encoding;
+    }
+    EXPECT_EQ(logo.size(), 1u);
+    EXPECT_EQ(logoPages.size(), 4u);
+    EXPECT_EQ(encodings["400x266"], "jpeg");
+    EXPECT_EQ(encodings["2400x1600"], "jpeg");
+    EXPECT_EQ(encodings["600x200"], "ccitt");
+    EXPECT_EQ(encodings["300x150"], "image");
+    EXPECT_EQ(encodings["16x16"], "image");
+    EXPECT_EQ(encodings["24x24"], "image");
+
+    // Just above each caption the figure shows (not the white page).
+    ASSERT_EQ(runTool("pdftoppm", "-r 72 '" + out + "' '" + (dir / "sheet") + "'").exitCode, 0);
+    const auto words = pdfWordBoxes(out);
+    int captions = 0;
+    for (size_t pageIndex = 0; pageIndex < words.size(); ++pageIndex) {
+        char name[32];
+        std::snprintf(name, sizeof name, "sheet-%d.ppm", int(pageIndex + 1));
+        PpmImage page;
+        ASSERT_TRUE(page.read(dir / name)) << name;
+        const auto& list = words[pageIndex];
+        for (size_t i = 0; i + 1 < list.size(); ++i) {
+            if (list[i].text != "Figure")
+                continue;
+            ++captions;
+            SCOPED_TRACE(list[i].text + " " + list[i + 1].text);
+            // A band from 3 to 20pt above the caption, across the middle
+            // of the page (the scan is white but for its lines).
+            bool shows = false;
+            for (int y = int(list[i].yMin) - 20; y < int(list[i].yMin) - 3 && !shows; ++y)
+                for (int x = page.width / 2 - 60; x < page.width / 2 + 60 && !shows; ++x)
+                    shows = page.rgb(x, y) != std::array<int, 3> { 255, 255, 255 };
+            EXPECT_TRUE(shows);
+        }
+    }
+    EXPECT_EQ(captions, 5);
+}
+
+// A background of more tiles than one background may place is an error
+// naming its element: a recoverable error, which stops the run at the
+// default level; with -x 4 the PDF shows the tiles up to the limit.
+TEST_F(ProgramGraphicsTest, ABackgroundOfTooManyTilesIsReported)
+{
+    const std::string fo = writeDocument("<fo:block background-image='url(" + kDataSheet
+        + "tile.png)' kwr:background-content-width='0.05pt' kwr:background-content-height='0.05pt' "
+          "xmlns:kwr='http://www.corvane.example/loomset/ns/extensions'>Many tiles</fo:block>");
+    const std::string out = dir / "many.pdf";
+    const ProgramResult stopped = runProgram({ "-d", fo, "-o", out });
+    EXPECT_EQ(stopped.exitCode, 1) << stopped.err;
+    EXPECT_NE(stopped.err.find("A background image needs more than 100000 tiles; the rest of its box stays bare: fo:block"),
+        std::string::npos)
+        << stopped.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    const ProgramResult going = runProgram({ "-d", fo, "-o", out, "-x", "4" });
+    EXPECT_EQ(going.exitCode, 0) << going.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "many").exitCode, 0);
+}
+
+// The data sheet with one of its graphics replaced: an SVG chart shows
+// the substitute with one information line naming it (exit 0); a missing
+// PNG fails the run without a file, and with -x 3 shows the substitute.
+TEST_F(ProgramGraphicsTest, TheDataSheetWithAnSvgOrAMissingChart)
+{
+    const std::string sheet = readFile(kDataSheet + "datasheet.fo");
+    const struct {
+        const char* name;
+        const char* replacement;
+        std::vector<std::string> options;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        { "SVG", "chart.svg", {}, 0, "Not yet supported: SVG graphics (first: fo:external-graphic, \"chart.svg\")" },
+        { "missing PNG", "missing.png", {}, 1, "missing.png" },
+        { "missing PNG, -x 3", "missing.png", { "-x", "3" }, 0, "missing.png" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string fo = sheet;
+        const size_t at = fo.find("chart16.png");
+        ASSERT_NE(at, std::string::npos);
+        fo.replace(at, 11, c.replacement);
+        // Relative names stay those of the data sheet's folder.
+        fo.replace(fo.find("<fo:root "), 9, "<fo:root xml:base='" + kDataSheet + "' ");
+        const std::string path = dir / "variant.fo";
+        std::ofstream(path) << fo;
+        const std::string out = dir / "variant.pdf";
+        std::filesystem::remove(out);
+        std::vector<std::string> args = { "-d", path, "-o", out };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ProgramResult p = runProgram(args);
+        EXPECT_EQ(p.exitCode, c.exitCode) << p.err;
+        EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
+        if (c.exitCode != 0) {
+            EXPECT_FALSE(std::filesystem::exists(out));
+            continue;
+        }
+        EXPECT_EQ(qpdfCheck(readFile(out), "variant").exitCode, 0);
+        int substitutes = 0;
+        for (const ListedImage& image : listImages(out))
+            substitutes += image.width == 32 && image.height == 32;
+        EXPECT_EQ(substitutes, 1);
+    }
+}
+
+// Graphics no page holds any more are let go while the document is
+// written (memory stays flat in the page count); one shown again many
+// pages later is loaded anew and still written once.
+TEST_F(ProgramGraphicsTest, AGraphicShownAgainAfterItsPagesWereFreedIsWrittenOnce)
+{
+    // Fourteen pages: the photo on the first and the last.
+    const std::string fo = writeDocument("Text", 14);
+    std::string text = readFile(fo);
+    text.replace(text.find(">Text<"), 6, ">First <fo:external-graphic src='photo-120x80.jpg'/><");
+    text.replace(text.rfind(">Text<"), 6, ">Again <fo:external-graphic src='photo-120x80.jpg'/><");
+    std::ofstream(fo) << text;
+    const std::string out = dir / "again.pdf";
+    const ProgramResult p = runProgram({ "-d", fo, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "again").exitCode, 0);
+    std::set<int> objects;
+    std::set<int> pages;
+    for (const ListedImage& image : listImages(out))
+        if (image.width == 120) {
+            objects.insert(image.object);
+            pages.insert(image.page);
+        }
+    EXPECT_EQ(pages, (std::set<int> { 1, 14 }));
+    EXPECT_EQ(objects.size(), 1u);
 }
 
 } // namespace

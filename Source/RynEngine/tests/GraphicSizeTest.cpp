@@ -9,6 +9,7 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/BlockLayout/GraphicSize.h>
 #include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynGraphic/RyGraphicImage.h>
@@ -373,13 +374,18 @@ std::string formattedAreaTree(Formatter& formatter)
     return out.str();
 }
 
+// The graphics of graphic areas and the background images, in tree order.
 std::vector<const RynGraphic::RyGraphicImage*> graphicsOf(Formatter& formatter)
 {
     std::vector<const RynGraphic::RyGraphicImage*> out;
     Area* root = formatter.getAreaTree()->getAreaRoot();
-    for (KwNode* n = root; n; n = n->getNextInSubtree(root))
+    for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
         if (auto* g = kw_cast<GraphicArea>(n))
             out.push_back(g->getGraphicImage());
+        if (auto* a = kw_cast<Area>(n))
+            if (const RyBackground* b = a->getBackground(); b && b->getGraphicImage())
+                out.push_back(b->getGraphicImage());
+    }
     return out;
 }
 
@@ -387,14 +393,14 @@ std::vector<const RynGraphic::RyGraphicImage*> graphicsOf(Formatter& formatter)
 
 // The graphic cases of the layout goldens, and a graphic from base64 data,
 // read back from their area-tree files: the same file again, and every
-// graphic area holds its graphic (loaded from the src, or from the data the
+// graphic area and background holds its graphic (loaded from the src, or from the data the
 // file kept) at the same pixel size.
 TEST(GraphicSizeTest, GraphicAreasRoundTripThroughTheAreaTreeFile)
 {
     LayoutFonts::use();
     const std::string layoutDir = OYL_TEST_DATA_DIR "/layout/";
     const std::string cases[] = {"graphic-icon-inline.fo", "graphic-centred-figure.fo", "graphic-scale-to-fit.fo",
-        "graphic-overflow-error.fo", ""};
+        "graphic-overflow-error.fo", "graphic-background.fo", ""};
     for (const std::string& name : cases) {
         SCOPED_TRACE(name.empty() ? "base64 data" : name);
         KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
@@ -482,5 +488,105 @@ TEST(GraphicSizeTest, GraphicShownAsADocument)
         FObject* master = findFO(doc.root(), "simple-page-master");
         ASSERT_NE(master, nullptr);
         EXPECT_FLOAT_EQ(master->getComputedProperty(FPName(KN_page_width)).getLengthValue().getValue(), 120);
+    }
+}
+
+namespace {
+
+// The first area that shows a background image.
+Area* backgroundImageArea(const GraphicDoc& doc)
+{
+    Area* root = doc.formatter->getAreaTree()->getAreaRoot();
+    for (KwNode* n = root; n; n = n->getNextInSubtree(root))
+        if (auto* a = kw_cast<Area>(n))
+            if (const RyBackground* b = a->getBackground(); b && b->getGraphicImage())
+                return a;
+    return nullptr;
+}
+
+// The text laid out for the first fo:scaling-value-citation.
+std::string citationText(const GraphicDoc& doc)
+{
+    Area* root = doc.formatter->getAreaTree()->getAreaRoot();
+    std::string out;
+    for (KwNode* n = root; n; n = n->getNextInSubtree(root))
+        if (auto* t = kw_cast<TextArea>(n))
+            if (t->getGeneratedBy() && t->getGeneratedBy()->getFOName() == KwName(KN_scaling_value_citation))
+                t->getText().toUTF8String(out);
+    return out;
+}
+
+} // namespace
+
+// The size one copy of a background image is drawn at and where the first
+// copy stands, in a 300 x 100pt box (its padding box is the origin box)
+// with a 200 x 100pt image.
+TEST(GraphicSizeTest, BackgroundImageSizeAndPosition)
+{
+    struct Case {
+        const char* attributes;
+        float expected[4]; // image width, height, horizontal and vertical position
+    } cases[] = {
+        {"", {200, 100, 0, 0}},
+        {"background-position-horizontal='50%' background-position-vertical='50%'", {200, 100, 50, 0}},
+        {"background-position-horizontal='100%'", {200, 100, 100, 0}},
+        {"background-position-horizontal='right'", {200, 100, 100, 0}},
+        {"background-position-horizontal='20pt' background-position-vertical='-5pt'", {200, 100, 20, -5}},
+        // The content size scales the image; centred in the room left.
+        {"kwr:background-content-width='100pt' background-position-vertical='50%'", {100, 50, 0, 25}},
+        {"kwr:background-image-resolution='144dpi'", {100, 50, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        GraphicDoc doc(std::string("<fo:block-container width='300pt' height='100pt' "
+                                   "background-image='url(red-200x100-72dpi.png)' ")
+            + c.attributes + "><fo:block>Box</fo:block></fo:block-container>");
+        EXPECT_TRUE(doc.errors.empty()) << doc.allMessages();
+        Area* area = backgroundImageArea(doc);
+        ASSERT_NE(area, nullptr);
+        const RyBackground* b = area->getBackground();
+        EXPECT_NEAR(b->getImageWidth().getValue(), c.expected[0], kGraphicNear);
+        EXPECT_NEAR(b->getImageHeight().getValue(), c.expected[1], kGraphicNear);
+        EXPECT_NEAR(b->getPositionHorizontal().getValue(), c.expected[2], kGraphicNear);
+        EXPECT_NEAR(b->getPositionVertical().getValue(), c.expected[3], kGraphicNear);
+    }
+    {
+        SCOPED_TRACE("none, a missing file: no image; the missing file is reported");
+        GraphicDoc none("<fo:block background-image='none' background-color='red'>Box</fo:block>");
+        EXPECT_EQ(backgroundImageArea(none), nullptr);
+        EXPECT_TRUE(none.errors.empty()) << none.allMessages();
+        GraphicDoc missing("<fo:block background-image='url(missing.png)'>Box</fo:block>");
+        EXPECT_EQ(backgroundImageArea(missing), nullptr);
+        EXPECT_FALSE(missing.messages(18948).empty()) << missing.allMessages();
+    }
+}
+
+// fo:scaling-value-citation shows the scale of the cited graphic, from
+// before or after it.
+TEST(GraphicSizeTest, ScalingValueCitationShowsTheGraphicsScale)
+{
+    struct Case {
+        const char* name;
+        const char* graphic; // attributes of the 200 x 100pt graphic
+        const char* citation; // attributes of the citation
+        bool citationFirst;
+        const char* expected;
+    } cases[] = {
+        {"half width", "content-width='100pt'", "", false, "50"},
+        {"half width, cited before the graphic", "content-width='100pt'", "", true, "50"},
+        {"against an intrinsic scale of 200%", "content-width='100pt'", "intrinsic-scale-value='200%'", false, "25"},
+        {"the height of a non-uniform scaling", "content-width='100pt' content-height='150pt' scaling='non-uniform'",
+            "scale-option='height'", false, "150"},
+        {"in the format given", "content-width='100pt'", "format='i'", false, "l"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string graphic
+            = std::string("<fo:external-graphic id='g' src='red-200x100-72dpi.png' ") + c.graphic + "/>";
+        const std::string citation = std::string("<fo:scaling-value-citation ref-id='g' ") + c.citation + "/>";
+        GraphicDoc doc(std::string("<fo:block>") + (c.citationFirst ? citation + " " + graphic : graphic + " " + citation)
+            + "</fo:block>");
+        EXPECT_TRUE(doc.errors.empty()) << doc.allMessages();
+        EXPECT_EQ(citationText(doc), c.expected);
     }
 }

@@ -26,10 +26,14 @@ void RenderDevice::reportNonFinite(const Area* area)
     if (area == lastNonFinite_)
         return;
     lastNonFinite_ = area;
+    reportForArea(RENDERERR_NON_FINITE, u"A coordinate is not a finite number; the drawing was skipped: ", area);
+}
+
+void RenderDevice::reportForArea(int32_t code, UnicodeString text, const Area* area)
+{
     Formatter* formatter = getFormatter();
     if (!formatter)
         return;
-    UnicodeString text(u"A coordinate is not a finite number; the drawing was skipped: ");
     int32_t line = -1, column = -1;
     if (const RynEngine::FObject* fo = area ? area->getGeneratedBy() : nullptr) {
         text += fo->getNodeName();
@@ -41,7 +45,7 @@ void RenderDevice::reportNonFinite(const Area* area)
         line = area->getSourceLineNumber();
         column = area->getSourceColumnNumber();
     }
-    formatter->pushError(KwError(RENDERERR_NON_FINITE, text, u"RynRender", line, column));
+    formatter->pushError(KwError(code, text, u"RynRender", line, column));
 }
 
 LengthPoint FrameTurn::map(const LengthPoint& p) const

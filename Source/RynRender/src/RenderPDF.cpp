@@ -3,6 +3,7 @@
 
 #include "OutputScale.h"
 #include "PdfColorUse.h"
+#include "PdfImageOptions.h"
 #include "PdfLinks.h"
 #include "PdfNavigation.h"
 #include "VisualOrder.h"
@@ -84,7 +85,8 @@ struct RenderPDF::Writer {
     // Graphics given to the writer, once per document: the writer's handle
     // and the bytes it reads from while the document is open (a copy, so
     // that the graphic's own stream and lock are never held across a
-    // writer call). The graphic is held so that its address stays its key.
+    // writer call). The graphic is held so that its address stays its key,
+    // until nothing else holds it (see endPage).
     struct PlacedGraphic {
         KwPtr<RynGraphic::RyGraphicImage> graphic;
         std::unique_ptr<std::istringstream> data;
@@ -302,6 +304,7 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
     if (pdf) {
         PL_CompressOptionTD compress { 0, pdf->isCompressContentStream(), 0 };
         pl_PutCompressOpt(w.doc, &compress);
+        putPdfImageOptions(w.doc, pdfImageOptionsOf(*pdf, pdf->isCompressContentStream()));
         if (pdf->isDrawTestBorder() && getTestBorderColor().isTransparent())
             setTestBorderColor(KwColor(255, 0, 0));
     }
@@ -413,6 +416,20 @@ void RenderPDF::endPage(const Area*)
     Writer& w = *writer_;
     w.pageOpen = false;
     w.check(pl_ClosePage(w.doc, false, false));
+    // A graphic that no area holds any more (only this device and perhaps
+    // the loader's cache do; the loader lets it go once the device has) is
+    // written already: its handle and bytes are dropped, so that memory
+    // stays flat in the page count. Drawn again, it is loaded anew and the
+    // writer finds its image by its bytes.
+    for (auto it = w.graphics.begin(); it != w.graphics.end();) {
+        if (it->second.graphic->getRefCount() <= 2) {
+            if (it->second.handle)
+                pl_RemoveImageByHandle(w.doc, it->second.handle);
+            it = w.graphics.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 bool RenderPDF::finite(std::initializer_list<float> values)
@@ -609,11 +626,13 @@ void RenderPDF::drawGraphic(RynGraphic::RyGraphicImage* graphic, const LengthRec
         handle = substituteFor(graphic, area);
     if (!handle)
         return;
-    // The by-handle placement does not turn y: the matrix set here maps
-    // the image's unit square onto the rectangle, top down.
+    // The by-handle placement does not turn y: the matrix set here moves
+    // the origin to the rectangle's lower left corner, top down; the
+    // placement scales the unit square to the size shown, from which the
+    // writer judges the image's resolution for downsampling.
     w.check(pl_PushState(w.doc));
-    w.check(pl_SetCm(w.doc, width, 0, 0, height, x, y + height));
-    w.check(pl_PutImageByHandle(w.doc, handle, 1, 0, 0, 1, 0, 0));
+    w.check(pl_SetCm(w.doc, 1, 0, 0, 1, x, y + height));
+    w.check(pl_PutImageByHandle(w.doc, handle, width, 0, 0, height, 0, 0));
     w.check(pl_PopState(w.doc));
 }
 

@@ -1,5 +1,6 @@
 #include <RynRender/RenderDevice.h>
 
+#include "BackgroundImage.h"
 #include "LeaderRule.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
@@ -348,7 +349,8 @@ bool drawOwn(RenderDevice* device, const Area* area)
         }
         if (const RynEngine::RyBackground* background = boxHidden ? nullptr : area->getBackground()) {
             const KwColor color = background->getColor();
-            if (!color.isTransparent()) {
+            const bool image = background->getGraphicImage() != nullptr;
+            if (!color.isTransparent() || image) {
                 // Rounded corners clip the background to the rounded
                 // border rectangle.
                 if (rounded) {
@@ -357,7 +359,11 @@ bool drawOwn(RenderDevice* device, const Area* area)
                     device->roundedRectangle(onPage(device, area->getBorderRect()), radii);
                     device->clipPath();
                 }
-                device->drawFillRect(onPage(device, background->getClipRect(0)), color);
+                const LengthRect clip = onPage(device, background->getClipRect(0));
+                if (!color.isTransparent())
+                    device->drawFillRect(clip, color);
+                if (image)
+                    drawBackgroundImage(device, background, clip, onPage(device, background->getOriginRect(0)), area);
                 if (rounded)
                     device->restoreDevice(false);
             }

@@ -310,8 +310,8 @@ void Area::finishTraitsOnLoad()
         KwLength l(v);
         setPosition(RySide(sides[i]), l.isAuto() ? KwLength(0) : l);
     }
-    // Background graphics are loaded again when background images load;
-    // until then there is nothing to reload.
+    if (getFlag(AreaFlag::BACKGROUND))
+        initGraphicImage();
 
     const KwValue& id = getAttribute(KwName(KN_id));
     if (!isBlank(id)) {
@@ -616,6 +616,16 @@ void Area::writeClassAttributes()
             const UnicodeString data = graphic->toString();
             if (!data.isEmpty())
                 setAttribute(KwName(KN_kwr_graphic_uri), KwValue(data, KW_UNIT_URI));
+        }
+    }
+    // A background image given as data had its trait emptied when it was
+    // loaded: the file keeps the data instead.
+    if (RynGraphic::RyGraphicImage* image = getBackground() ? getBackground()->getGraphicImage() : nullptr) {
+        const KwValue& src = getAttribute(KwName(KN_background_image));
+        if (!src.isNull() && isBlank(src)) {
+            const UnicodeString data = image->toString();
+            if (!data.isEmpty())
+                setAttribute(KwName(KN_background_image), KwValue(data, KW_UNIT_URI));
         }
     }
     if (cls == KN_LineArea) {

@@ -122,8 +122,7 @@ void Area::begin()
         setFlag(AreaFlag::BACKGROUND, true);
         if (setup->getFlag(FOFlag::BORDER_EXTRA))
             setFlag(AreaFlag::BORDER_DECORATION, true);
-        // The background image is loaded by the background view when the
-        // graphic loader can serve it (not yet).
+        initGraphicImage();
     }
     // The face graphics of a form button are loaded by the graphic sizing
     // of layout (not yet); the face traits keep their URIs meanwhile.

@@ -140,8 +140,11 @@ KwPtr<Area> Area::splitArea(Area* cut)
         if (map && !id.isEmpty() && map->get(id) == parent)
             map->set(id, next.get());
     }
-    // A paginated background image is loaded again for the new part when
-    // background images load; until then there is nothing to reload.
+    // The new part shows the background image as well (a missing one is
+    // not reported again).
+    if (RynGraphic::RyGraphicImage* image = static_cast<const RyBackground*>(parent)->getGraphicImage())
+        if (!static_cast<const RyBackground*>(next.get())->getGraphicImage())
+            next->setGraphicImage(image);
 
     if (next->isFlowReferenceArea())
         moveChildrenOfKind(next.get(), parent, true);

@@ -40,6 +40,11 @@ void PageViewportArea::begin()
             setAttribute(KwName(KN_kwr_document_info), context->getSequenceDocumentInfo());
     }
     AbsoluteViewportArea::begin();
+    // The traits above set the background flag before the area began,
+    // which then loaded no image.
+    if (getFlag(AreaFlag::BACKGROUND) && hasAttribute(KwName(KN_background_image))
+        && !static_cast<const RyBackground*>(this)->getGraphicImage())
+        initGraphicImage();
 }
 
 void PageViewportArea::finish()

@@ -18,9 +18,6 @@ struct ElementRow {
 // comes first.
 constexpr UnbuiltNote kChangeBar { u"fo:change-bar-begin", u"the change bars are not drawn" };
 constexpr UnbuiltNote kCharacter { u"fo:character", u"the character is not drawn" };
-constexpr UnbuiltNote kScalingValue {
-    u"fo:scaling-value-citation", u"a graphic's scaling shows as 100 until graphics are laid out"
-};
 constexpr UnbuiltNote kFootnote {
     u"fo:footnote", u"the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page"
 };
@@ -28,7 +25,6 @@ constexpr UnbuiltNote kFootnote {
 constexpr ElementRow kElements[] = {
     { KN_change_bar_begin, kChangeBar },
     { KN_character, kCharacter },
-    { KN_scaling_value_citation, kScalingValue },
     { KN_footnote, kFootnote },
     { KN_footnote_body, kFootnote },
 };
@@ -52,9 +48,6 @@ constexpr PropertyRow kProperties[] = {
     { KN_text_decoration, Asks::NotNone, { u"text-decoration", u"the lines are not drawn" } },
     { KN_letter_spacing, Asks::NotNormal, { u"letter-spacing", u"letters keep their normal spacing" } },
     { KN_word_spacing, Asks::NotNormal, { u"word-spacing", u"words keep their normal spacing" } },
-    // Background images are not loaded for areas yet: the colour alone is
-    // drawn.
-    { KN_background_image, Asks::NotNone, { u"background-image", u"the background image is not drawn" } },
     // Notes and file attachments of areas; their annotation types are not
     // written yet.
     { KN_kwr_annotation_type, Asks::NotNone,

@@ -10,9 +10,11 @@
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Settings/RySettings.h>
 #include <RynEngine/Tables/TableLayout.h>
 
 #include <RynFont/RyFontManager.h>
+#include <RynGraphic/RyGraphicLoader.h>
 
 #include <KwCommon/KwXmlParser.h>
 
@@ -473,6 +475,7 @@ void Formatter::freeDomTreeDoneOutput()
     PageViewportArea* p = asPage(root->getFirstChild());
     while (p && !p->getFirstChild())
         p = asPage(p->getNextSibling());
+    bool freed = false;
     while (p && p->isOutputDone() && p != currentPage_.get() && p != renderPage_.get()) {
         PageViewportArea* next = asPage(p->getNextSibling());
         if (!next || next == currentPage_.get() || next->hasPendingContent()
@@ -483,8 +486,14 @@ void Formatter::freeDomTreeDoneOutput()
         if (!root->hasAttribute(KwName(KN_page)))
             root->setAttribute(KwName(KN_page), KwValue(p));
         freeDomTree(p);
+        freed = true;
         p = next;
     }
+    // The graphics of the freed pages that nothing else shows are dropped,
+    // so that memory stays flat however many graphics a document has.
+    if (freed)
+        if (RynGraphic::RyGraphicLoader* loader = getSettings() ? getSettings()->getGraphicLoader() : nullptr)
+            loader->abandonImage();
     // The page sequences before the one of the first page held are done.
     PageViewportArea* first = asPage(root->getFirstChild());
     FObject* sequence = first ? first->getGeneratedBy() : nullptr;

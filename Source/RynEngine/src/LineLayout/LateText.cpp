@@ -162,8 +162,14 @@ int32_t TextArea::resolveLateText(KwName* waitingFor, bool* last)
             setWaiting(waitingFor, last, id, false);
             return -1;
         }
-        // A graphic keeps its natural size until graphics are laid out.
-        if (kw_cast<GraphicViewportArea>(found) || getText() == u" ")
+        if (kw_cast<GraphicViewportArea>(found)) {
+            const UnicodeString text = scalingValueOf(by, found);
+            if (text.isEmpty() || text == getText())
+                return 0;
+            relayoutCitation(text, UnicodeString());
+            return 1;
+        }
+        if (getText() == u" ")
             return 0;
         relayoutCitation(UnicodeString(u' '), UnicodeString());
         return 1;

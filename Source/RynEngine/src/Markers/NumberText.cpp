@@ -8,10 +8,13 @@
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/Properties/RySpace.h>
 
+#include <KwCommon/KwLang.h>
 #include <KwCommon/KwNameEnum.h>
+#include <KwCommon/KwUtil.h>
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace RynEngine {
@@ -96,6 +99,38 @@ UnicodeString numberOf(
         fo->transformText(column);
         text += column;
     }
+    return text;
+}
+
+UnicodeString scalingValueOf(const FObject* fo, const Area* viewport)
+{
+    const auto* graphic = kw_cast<GraphicViewportArea>(const_cast<Area*>(viewport));
+    if (!graphic)
+        return UnicodeString();
+    const KwValue option = fo->getComputedProperty(FPName(KN_scale_option));
+    const bool height = option.isName() && option.getNameValue() == KN_height;
+    const float scale = height ? graphic->getScaleY() : graphic->getScaleX();
+    // The intrinsic scale as a fraction (100% = 1); none or 0 is 1.
+    const KwValue intrinsic = fo->getComputedProperty(FPName(KN_intrinsic_scale_value));
+    float base = intrinsic.isPercentage() ? intrinsic.getRealValue() / 100.0f
+        : intrinsic.isNumeric()           ? intrinsic.getRealValue()
+                                          : 1.0f;
+    if (!std::isfinite(base) || base == 0.0f)
+        base = 1.0f;
+    double value = std::round(double(scale) / double(base) * 100.0);
+    if (!std::isfinite(value))
+        value = 100;
+    value = std::clamp(value, -1e12, 1e12);
+    const KwValue format = fo->getComputedProperty(FPName(KN_format));
+    const KwValue separator = fo->getComputedProperty(FPName(KN_grouping_separator));
+    const KwValue size = fo->getComputedProperty(FPName(KN_grouping_size));
+    const KwValue letter = fo->getComputedProperty(FPName(KN_letter_value));
+    UnicodeString text = KwUtil::formatNumber(int64_t(value),
+        format.isNull() || format.getStringValue().isEmpty() ? UnicodeString(u"1") : format.getStringValue(),
+        separator.isNull() ? UnicodeString() : separator.getStringValue(),
+        size.isNumeric() ? size.getIntegerValue() : 0, KwLang(),
+        letter.isName() ? letter.getNameValue() : KwName(KN_auto));
+    fo->transformText(text);
     return text;
 }
 

@@ -309,10 +309,7 @@ void FOScalingValueCitation::format()
     } else if (!kw_cast<GraphicViewportArea>(found)) {
         reportError(0x2B88, getNodeName(), id.toString());
     } else {
-        // A graphic's scaling is known once graphics are laid out; until
-        // then it shows its natural size.
-        text = u"100";
-        transformText(text);
+        text = scalingValueOf(this, found);
     }
     if (text.isEmpty())
         text = UnicodeString(u' ');

@@ -35,6 +35,11 @@ bool originOf(const FObject* fo, const FContext* context, bool absolute, int32_t
 // prefix goes to prefix unless kwr:suppress-prefix is true.
 UnicodeString numberOf(
     const FObject* fo, const Area* area, int32_t parts, int32_t origin, UnicodeString* prefix);
+// The scaling of a graphic as fo:scaling-value-citation shows it: the
+// viewport's horizontal scale (vertical with scale-option="height") over
+// intrinsic-scale-value, in percent, rounded, formatted with the element's
+// format, grouping and letter value, and transformed.
+UnicodeString scalingValueOf(const FObject* fo, const Area* viewport);
 // The letter spacing of a number text, 0 when normal or almost zero.
 KwLength letterSpacingOf(const FObject* fo);
 // A citation whose text repeats the citation laid out last in the current

@@ -176,6 +176,9 @@ public:
     // gave a coordinate that is not a finite number, naming the area's
     // element with its line and column; once per area and page.
     void reportNonFinite(const Area* area);
+    // Queues a recoverable error of the layer: the text followed by the
+    // area's element, with the element's line and column.
+    void reportForArea(int32_t code, UnicodeString text, const Area* area);
     // A new page: every area may be reported again.
     void clearReports() { lastNonFinite_ = nullptr; }
 

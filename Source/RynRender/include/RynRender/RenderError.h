@@ -20,6 +20,9 @@ enum RenderErrorCode : int32_t {
     // A recoverable error: an area gave a coordinate that is not a finite
     // number; that drawing is skipped and the rest of the page is drawn.
     RENDERERR_NON_FINITE = 17152,
+    // A recoverable error: a repeated background image needs more tiles
+    // than one background may place; the rest of its box stays bare.
+    RENDERERR_BACKGROUND_TILES = 17153,
 };
 
 // Raises the layer's error with its text; the text names the detail on a

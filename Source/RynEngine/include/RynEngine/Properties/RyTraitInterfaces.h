@@ -14,6 +14,10 @@
 
 #include <vector>
 
+namespace RynGraphic {
+class RyGraphicImage;
+} // namespace RynGraphic
+
 namespace RynEngine {
 
 using namespace KwCommonNS;
@@ -74,6 +78,30 @@ public:
     KwRectT<KwLength> getClipRect(int index) const;
     KwName getOrigin(int index) const;
     KwRectT<KwLength> getOriginRect(int index) const;
+
+    // The loaded background image; null when there is none or it failed
+    // to load. The area keeps the reference.
+    RynGraphic::RyGraphicImage* getGraphicImage() const;
+    // The size one copy of the image is drawn at: the image's content size
+    // when one is given, else its background size.
+    KwLength getImageWidth() const;
+    KwLength getImageHeight() const;
+    // The offset of the image's top left corner inside the origin box:
+    // a length as given, a percentage of the room the box leaves beside
+    // the image (50% centres it).
+    KwLength getPositionHorizontal() const;
+    KwLength getPositionVertical() const;
+    // Width and height of the image at its resolution, fitted to the
+    // origin box of the layer by background-size ("contain", "cover",
+    // lengths, percentages); (0, 0) without an image.
+    KwSizeT<KwLength> getBackgroundSize(int index) const;
+
+protected:
+    // Loads the image background-image names (null included) and keeps it
+    // on the area, dropping the one it held; called when an area begins,
+    // is read from an area-tree file, or is split.
+    void initGraphicImage();
+    void setGraphicImage(RynGraphic::RyGraphicImage* image);
 };
 
 // The link of a link area (from fo:basic-link): where it leads and how.
