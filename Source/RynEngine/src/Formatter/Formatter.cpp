@@ -193,13 +193,17 @@ void Formatter::mergeSettings2()
     settings2_ = nullptr;
 }
 
-int32_t Formatter::appendFont(
-    const RyUri& uri, const UnicodeString& name, KwFontService_NS::FS_FontFileType type)
+int32_t Formatter::appendFont(const RyUri& uri, const UnicodeString& name,
+    KwFontService_NS::FS_FontFileType type, const KwNode* askedBy)
 {
     RynFont::RyFontManager* fm = getFontManager();
     const int32_t result = fm->appendFont(uri, name, type);
-    if (result == -1 && fm->hasError())
-        issueError(fm->popError());
+    if (result == -1 && fm->hasError()) {
+        KwError error = fm->popError();
+        if (askedBy && error.getLineNumber() <= 0)
+            error.setLocation(askedBy->getSourceLineNumber(), askedBy->getSourceColumnNumber());
+        issueError(error);
+    }
     return result;
 }
 

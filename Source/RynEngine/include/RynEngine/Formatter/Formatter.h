@@ -124,9 +124,10 @@ public:
 
     // Appends a font file to the font manager of the settings in force;
     // answers its index or -1 (a failure queued in the font manager is moved
-    // into this formatter's queue).
-    int32_t appendFont(
-        const RyUri& uri, const UnicodeString& name, KwFontService_NS::FS_FontFileType type);
+    // into this formatter's queue, at the position of the node that asked
+    // for the font when one is given).
+    int32_t appendFont(const RyUri& uri, const UnicodeString& name,
+        KwFontService_NS::FS_FontFileType type, const KwNode* askedBy = nullptr);
 
     // --- Ids --------------------------------------------------------------
     // The area registered for the id in the context's id map; null without
