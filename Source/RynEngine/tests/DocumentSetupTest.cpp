@@ -12,11 +12,13 @@
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Settings/FormatterSettings.h>
 #include <RynEngine/Settings/PDFSettings.h>
+#include <RynEngine/Settings/RyHyphenation.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynCommon/RyLang.h>
 #include <RynCommon/RyScript.h>
 #include <RynFont/RyFontManager.h>
+#include <RynHyphen/RyHyphenationDic.h>
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -247,4 +249,45 @@ TEST(DocumentSettings, HyphenationInfoWithoutLanguageIsReported)
     ASSERT_EQ(run.errors.size(), 1u);
     EXPECT_EQ(run.errors[0].getErrorCode(), 0x2A0C);
     EXPECT_NE(utf8(run.errors[0].getRawMessage()).find("language"), std::string::npos);
+}
+
+// The exceptions of a dictionary file come before the patterns for the
+// document's text; a file that cannot be read is reported at the element
+// and the run goes on.
+TEST(DocumentSettings, HyphenationInfoReadsTheDictionaryFileItNames)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "doc-setup-exceptions.xml";
+    {
+        std::ofstream out(file);
+        out << "<?xml version='1.0'?><hyphenation-info><exceptions>hyphe-nation</exceptions></hyphenation-info>";
+    }
+    SetupRun run("<kwr:hyphenation-info language='en' src='" + file.string() + "'/>\n"
+                 "<kwr:hyphenation-info language='en' src='no-such-dictionary.xml'/>");
+    // A run loads the hyphenation module (here with the shipped
+    // dictionaries) before it formats.
+    run.formatter->getSettings()->setHyphenDicPath(UnicodeString(OYL_TEST_DATA_DIR "/../../../RynHyphen/dictionaries"));
+    run.formatter->getSettings()->loadHyphenation();
+    findFO(run.root(), "hyphenation-info")->format();
+    std::filesystem::remove(file);
+    run.drain();
+    EXPECT_TRUE(run.errors.empty());
+    RyHyphenation* hyphenator = run.formatter->getSettings()->getHyphenator();
+    ASSERT_NE(hyphenator, nullptr);
+    const RynHyphen::RyHyphenationDic* own = run.areaRoot()->findHyphenationDic(RynCommon::RyLang(u"en"));
+    ASSERT_NE(own, nullptr);
+    UnicodeString before, after;
+    // The shipped patterns alone give hyphen-ation.
+    ASSERT_TRUE(hyphenator->breakWordByHyphenation(u"hyphenation", KwLang("en"), 10, 1, 2, before, after, nullptr, nullptr));
+    EXPECT_EQ(utf8(before), "hyphen");
+    ASSERT_TRUE(hyphenator->breakWordByHyphenation(u"hyphenation", KwLang("en"), 10, 1, 2, before, after, own, nullptr));
+    EXPECT_EQ(utf8(before), "hyphe");
+    // A missing file ends the run at its element, naming the file.
+    try {
+        findFO(run.root(), "hyphenation-info", 1)->format();
+        ADD_FAILURE() << "a missing dictionary file was not reported";
+    } catch (const KwError& e) {
+        EXPECT_EQ(e.getLineNumber(), 2);
+        EXPECT_NE(utf8(e.getRawMessage()).find("no-such-dictionary.xml"), std::string::npos)
+            << utf8(e.getRawMessage());
+    }
 }

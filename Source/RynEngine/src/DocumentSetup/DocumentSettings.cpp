@@ -39,13 +39,12 @@ UnicodeString settingsSourceOf(const FObject* element)
 }
 
 // Reports an error of a reader at the element when the reader knew no
-// position of its own.
-void reportAtElement(const FObject* element, KwError error)
+// position of its own. A file that cannot be opened ends the run, as a
+// missing graphic does.
+void reportAtElement(const FObject* element, const KwError& error)
 {
-    if (error.getLineNumber() <= 0)
-        error.setLocation(element->getSourceLineNumber(), element->getSourceColumnNumber());
     if (Formatter* formatter = element->getFormatter())
-        formatter->issueError(error);
+        formatter->issueError(Formatter::errorAtNode(error, element));
 }
 
 // Whether the node is an element of the namespace.

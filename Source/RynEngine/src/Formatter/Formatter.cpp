@@ -198,13 +198,20 @@ int32_t Formatter::appendFont(const RyUri& uri, const UnicodeString& name,
 {
     RynFont::RyFontManager* fm = getFontManager();
     const int32_t result = fm->appendFont(uri, name, type);
-    if (result == -1 && fm->hasError()) {
-        KwError error = fm->popError();
-        if (askedBy && error.getLineNumber() <= 0)
-            error.setLocation(askedBy->getSourceLineNumber(), askedBy->getSourceColumnNumber());
-        issueError(error);
-    }
+    if (result == -1 && fm->hasError())
+        issueError(askedBy ? errorAtNode(fm->popError(), askedBy) : fm->popError());
     return result;
+}
+
+KwError Formatter::errorAtNode(const KwError& error, const KwNode* node)
+{
+    if (!node || error.getLineNumber() > 0)
+        return error;
+    UnicodeString message = error.getRawMessage();
+    if (!error.getUri().isEmpty())
+        message += u" (" + error.getUri() + u")";
+    return KwError(error.getErrorCode(), message, error.getSource(), node->getSourceLineNumber(),
+        node->getSourceColumnNumber(), UnicodeString());
 }
 
 Area* Formatter::getAreaFromID(KwName id) const

@@ -219,6 +219,10 @@ public:
     GlyphReports::Collector& getGlyphReports() const { return *glyphReports_; }
     // The English message of an engine error code with its arguments; an
     // unknown code gives "Formatting error N.". Keeps no state.
+    // An error of a file that an element of the document names (a font, a
+    // dictionary), placed at the element when the error knows no position:
+    // the file then stands in the message.
+    static KwError errorAtNode(const KwError& error, const KwNode* node);
     static UnicodeString generateErrorMessage(int32_t code,
         const UnicodeString& a0 = UnicodeString(), const UnicodeString& a1 = UnicodeString(),
         const UnicodeString& a2 = UnicodeString());
