@@ -33,7 +33,7 @@ using namespace KwCommonNS;
 
 namespace {
 
-const char* const MASTERS = "<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+const char* const kSetupMasters = "<fo:layout-master-set><fo:simple-page-master master-name='m'>"
                             "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>";
 
 // A loaded document whose declarations hold the given elements, with a
@@ -47,7 +47,7 @@ struct SetupRun : FOLoaded {
     // elements do.
     explicit SetupRun(const std::string& inner, const std::string& rootItems = "")
         : FOLoaded((LayoutFonts::use(),
-            foDocument(rootItems + MASTERS + "<fo:declarations>" + inner + "</fo:declarations>")))
+            foDocument(rootItems + kSetupMasters + "<fo:declarations>" + inner + "</fo:declarations>")))
     {
         formatter->setContext(ctx.get());
         rootArea = formatter->getAreaTree()->createArea(KwName(KN_AreaRoot), root());
@@ -64,16 +64,16 @@ struct SetupRun : FOLoaded {
     RynFont::RyFontManager* fonts() const { return formatter->getFontManager(); }
 };
 
-std::string utf8(const UnicodeString& s)
+std::string setupUtf8(const UnicodeString& s)
 {
     std::string out;
     s.toUTF8String(out);
     return out;
 }
 
-std::string family(const SetupRun& run, const char16_t* generic, const char* script)
+std::string setupFamily(const SetupRun& run, const char16_t* generic, const char* script)
 {
-    return utf8(run.fonts()->getGenericFontFamilyEx(
+    return setupUtf8(run.fonts()->getGenericFontFamilyEx(
         KwName(UnicodeString(generic)), RynCommon::RyScript(UnicodeString(script)), RynCommon::RyLang()));
 }
 
@@ -95,7 +95,7 @@ TEST(FOCharacterElement, ItsTextIsTheCharacterAfterNormalizationAndACopyIsPlainT
         { "character='\xC3\xA9'", 0, u"\u00E9" },
     };
     for (const Case& k : cases) {
-        FOLoaded doc(foDocument(std::string(MASTERS) + "<fo:page-sequence master-reference='m'>"
+        FOLoaded doc(foDocument(std::string(kSetupMasters) + "<fo:page-sequence master-reference='m'>"
             "<fo:flow flow-name='xsl-region-body'><fo:block>a<fo:character " + k.attributes
             + "/>b</fo:block></fo:flow></fo:page-sequence>"));
         ASSERT_TRUE(doc.errors.empty()) << k.attributes;
@@ -128,18 +128,18 @@ TEST(DocumentFonts, AScriptFontSetsTheFamiliesItGivesForItsScriptOnly)
                  " kwr:generic-sans-serif='   '/>"
                  "<kwr:script-font script='Hebr' kwr:generic-serif='DejaVu Sans'"
                  " kwr:generic-fallback='DejaVu Serif, DejaVu Sans'/>");
-    const std::string latinSerif = family(run, u"serif", "Latn");
-    const std::string kanaSans = family(run, u"sans-serif", "Hrkt");
+    const std::string latinSerif = setupFamily(run, u"serif", "Latn");
+    const std::string kanaSans = setupFamily(run, u"sans-serif", "Hrkt");
     run.formatAll("script-font");
     EXPECT_TRUE(run.errors.empty());
     // The Kana script marks the document; only its serif family changes (a
     // blank value is no family).
     EXPECT_TRUE(run.areaRoot()->hasKanaScriptFonts());
-    EXPECT_EQ(family(run, u"serif", "Hrkt"), "DejaVu Sans Mono");
-    EXPECT_EQ(family(run, u"sans-serif", "Hrkt"), kanaSans);
-    EXPECT_EQ(family(run, u"serif", "Hebr"), "DejaVu Sans");
-    EXPECT_EQ(family(run, u"fallback", "Hebr"), "\"DejaVu Serif\", \"DejaVu Sans\"");
-    EXPECT_EQ(family(run, u"serif", "Latn"), latinSerif);
+    EXPECT_EQ(setupFamily(run, u"serif", "Hrkt"), "DejaVu Sans Mono");
+    EXPECT_EQ(setupFamily(run, u"sans-serif", "Hrkt"), kanaSans);
+    EXPECT_EQ(setupFamily(run, u"serif", "Hebr"), "DejaVu Sans");
+    EXPECT_EQ(setupFamily(run, u"fallback", "Hebr"), "\"DejaVu Serif\", \"DejaVu Sans\"");
+    EXPECT_EQ(setupFamily(run, u"serif", "Latn"), latinSerif);
 }
 
 TEST(DocumentFonts, AnUnknownScriptIsReportedAndChangesNothing)
@@ -148,10 +148,10 @@ TEST(DocumentFonts, AnUnknownScriptIsReportedAndChangesNothing)
     run.formatAll("script-font");
     ASSERT_EQ(run.errors.size(), 1u);
     EXPECT_EQ(run.errors[0].getErrorCode(), 0x2A09);
-    EXPECT_NE(utf8(run.errors[0].getRawMessage()).find("script=\"Elvish\""), std::string::npos)
-        << utf8(run.errors[0].getRawMessage());
+    EXPECT_NE(setupUtf8(run.errors[0].getRawMessage()).find("script=\"Elvish\""), std::string::npos)
+        << setupUtf8(run.errors[0].getRawMessage());
     EXPECT_FALSE(run.areaRoot()->hasKanaScriptFonts());
-    EXPECT_NE(family(run, u"serif", "Latn"), "DejaVu Sans Mono");
+    EXPECT_NE(setupFamily(run, u"serif", "Latn"), "DejaVu Sans Mono");
 }
 
 TEST(DocumentFonts, AFontFaceRegistersItsFileOrReportsItAtTheElement)
@@ -162,7 +162,7 @@ TEST(DocumentFonts, AFontFaceRegistersItsFileOrReportsItAtTheElement)
                  "<kwr:font-face font-family='No Source'/>");
     run.formatAll("font-face");
     EXPECT_EQ(run.fonts()->getAppendedFontsCount(), 1);
-    EXPECT_EQ(utf8(run.fonts()->getFontFaceName(0)), "Archive Face");
+    EXPECT_EQ(setupUtf8(run.fonts()->getFontFaceName(0)), "Archive Face");
     // The missing file at its element's line, then the missing src.
     ASSERT_EQ(run.errors.size(), 3u);
     EXPECT_EQ(run.errors[0].getLineNumber(), 2);
@@ -181,8 +181,8 @@ TEST(DocumentValues, OutputVolumesAndPunctuationSpacesReachTheAreaRoot)
         "<kwr:output-volume-info kwr:volume-format='01' kwr:volume-mode='first'/>");
     // Lines do not take the spaces yet: one word for both elements.
     ASSERT_EQ(run.errors.size(), 1u);
-    EXPECT_NE(utf8(run.errors[0].getRawMessage()).find("Not yet supported: punctuation spacing"), std::string::npos)
-        << utf8(run.errors[0].getRawMessage());
+    EXPECT_NE(setupUtf8(run.errors[0].getRawMessage()).find("Not yet supported: punctuation spacing"), std::string::npos)
+        << setupUtf8(run.errors[0].getRawMessage());
     run.errors.clear();
     run.formatAll("output-volume-info");
     run.formatAll("space-before-punctuation");
@@ -222,12 +222,12 @@ TEST(DocumentSettings, EmbeddedSettingsGoOverTheFileTheyName)
     EXPECT_TRUE(run.errors.empty());
     const PDFSettings* pdf = run.formatter->getSettings()->getPDFSettings();
     EXPECT_EQ(pdf->getPDFVersion(), PDFSettings::PDF15);
-    EXPECT_EQ(utf8(pdf->getProducer()), "Document");
+    EXPECT_EQ(setupUtf8(pdf->getProducer()), "Document");
 }
 
 TEST(DocumentSettings, ContentOfOtherVocabulariesIsRefusedAndNeverLaidOut)
 {
-    FOLoaded doc(foDocument(std::string(MASTERS) + "<fo:declarations><kwr:hyphenation-info language='en'>"
+    FOLoaded doc(foDocument(std::string(kSetupMasters) + "<fo:declarations><kwr:hyphenation-info language='en'>"
                             "<h:exceptions xmlns:h='http://www.corvane.example/loomset/ns/hyphenation'>"
                             "ta-ble</h:exceptions><fo:block>laid out</fo:block></kwr:hyphenation-info>"
                             "</fo:declarations>"));
@@ -248,7 +248,7 @@ TEST(DocumentSettings, HyphenationInfoWithoutLanguageIsReported)
     run.formatAll("hyphenation-info");
     ASSERT_EQ(run.errors.size(), 1u);
     EXPECT_EQ(run.errors[0].getErrorCode(), 0x2A0C);
-    EXPECT_NE(utf8(run.errors[0].getRawMessage()).find("language"), std::string::npos);
+    EXPECT_NE(setupUtf8(run.errors[0].getRawMessage()).find("language"), std::string::npos);
 }
 
 // The exceptions of a dictionary file come before the patterns for the
@@ -278,16 +278,16 @@ TEST(DocumentSettings, HyphenationInfoReadsTheDictionaryFileItNames)
     UnicodeString before, after;
     // The shipped patterns alone give hyphen-ation.
     ASSERT_TRUE(hyphenator->breakWordByHyphenation(u"hyphenation", KwLang("en"), 10, 1, 2, before, after, nullptr, nullptr));
-    EXPECT_EQ(utf8(before), "hyphen");
+    EXPECT_EQ(setupUtf8(before), "hyphen");
     ASSERT_TRUE(hyphenator->breakWordByHyphenation(u"hyphenation", KwLang("en"), 10, 1, 2, before, after, own, nullptr));
-    EXPECT_EQ(utf8(before), "hyphe");
+    EXPECT_EQ(setupUtf8(before), "hyphe");
     // A missing file ends the run at its element, naming the file.
     try {
         findFO(run.root(), "hyphenation-info", 1)->format();
         ADD_FAILURE() << "a missing dictionary file was not reported";
     } catch (const KwError& e) {
         EXPECT_EQ(e.getLineNumber(), 2);
-        EXPECT_NE(utf8(e.getRawMessage()).find("no-such-dictionary.xml"), std::string::npos)
-            << utf8(e.getRawMessage());
+        EXPECT_NE(setupUtf8(e.getRawMessage()).find("no-such-dictionary.xml"), std::string::npos)
+            << setupUtf8(e.getRawMessage());
     }
 }

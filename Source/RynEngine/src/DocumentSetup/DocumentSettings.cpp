@@ -28,7 +28,7 @@ constexpr int32_t kMissingRequiredProperty = 10764;
 
 // The element's src, without url(...) and quotes, resolved against its base
 // URI; empty when src is not given or blank.
-UnicodeString settingsSourceOf(const FObject* element)
+UnicodeString setupSourceOf(const FObject* element)
 {
     UnicodeString src = KwUtil::unquoteUri(valueText(element->getComputedProperty(FPName(KN_src))));
     src.trim();
@@ -41,19 +41,19 @@ UnicodeString settingsSourceOf(const FObject* element)
 // Reports an error of a reader at the element when the reader knew no
 // position of its own. A file that cannot be opened ends the run, as a
 // missing graphic does.
-void reportAtElement(const FObject* element, const KwError& error)
+void reportSetupFileError(const FObject* element, const KwError& error)
 {
     if (Formatter* formatter = element->getFormatter())
         formatter->issueError(Formatter::errorAtNode(error, element));
 }
 
 // Whether the node is an element of the namespace.
-bool isElementOf(const KwNode* node, KwNameEnum ns)
+bool isSetupVocabularyElement(const KwNode* node, KwNameEnum ns)
 {
     return node && node->isElementNode() && node->getNamespaceUri() == KwName::fromRaw(ns);
 }
 
-void skipContentOf(FObject* element)
+void skipSetupContent(FObject* element)
 {
     if (FContext* ctx = element->getFContext())
         ctx->previousNodeFrom(element, true);
@@ -73,7 +73,7 @@ KwNameList KWROFormatterConfig::getSpecificProperties() const
 
 bool KWROFormatterConfig::checkChild(KwNode* child)
 {
-    return isElementOf(child, KN_ns_settings);
+    return isSetupVocabularyElement(child, KN_ns_settings);
 }
 
 void KWROFormatterConfig::format()
@@ -82,12 +82,12 @@ void KWROFormatterConfig::format()
     if (formatter) {
         RySettings* settings = formatter->makeSettings2();
         // The file first, then the settings written here over it.
-        const UnicodeString src = settingsSourceOf(this);
+        const UnicodeString src = setupSourceOf(this);
         if (!src.isEmpty()) {
             try {
                 settings->loadSettings(src, false);
             } catch (const KwError& error) {
-                reportAtElement(this, error);
+                reportSetupFileError(this, error);
             }
         }
         try {
@@ -95,12 +95,12 @@ void KWROFormatterConfig::format()
             getOwnerDocument()->save(embedded, this);
             settings->loadSettings(embedded, false);
         } catch (const KwError& error) {
-            reportAtElement(this, error);
+            reportSetupFileError(this, error);
         }
         while (settings->hasError())
-            reportAtElement(this, settings->popError());
+            reportSetupFileError(this, settings->popError());
     }
-    skipContentOf(this);
+    skipSetupContent(this);
 }
 
 // --- kwr:hyphenation-info ----------------------------------------------------------
@@ -115,7 +115,7 @@ KwNameList KWROHyphenationInfo::getSpecificProperties() const
 
 bool KWROHyphenationInfo::checkChild(KwNode* child)
 {
-    return isElementOf(child, KN_ns_hyphenation);
+    return isSetupVocabularyElement(child, KN_ns_hyphenation);
 }
 
 void KWROHyphenationInfo::format()
@@ -125,12 +125,12 @@ void KWROHyphenationInfo::format()
     if (language.isEmpty()) {
         reportError(kMissingRequiredProperty, u"language", getNodeName());
     } else if (RynHyphen::RyHyphenationDic* dic = root ? root->getHyphenationDic(RynCommon::RyLang(language)) : nullptr) {
-        const UnicodeString src = settingsSourceOf(this);
+        const UnicodeString src = setupSourceOf(this);
         if (!src.isEmpty()) {
             try {
                 RynHyphen::RyHyphenationDicReader(KwUri(src, KwUri::URISTR_URI), *dic).readExceptionDic();
             } catch (const KwError& error) {
-                reportAtElement(this, error);
+                reportSetupFileError(this, error);
             }
         }
         // The hyphen characters first: exceptions written with the hyphen
@@ -138,7 +138,7 @@ void KWROHyphenationInfo::format()
         std::vector<const KwNode*> hyphenChars;
         std::vector<const KwNode*> exceptions;
         for (const KwNode* n = getFirstChild(); n; n = n->getNextInSubtree(this)) {
-            if (!isElementOf(n, KN_ns_hyphenation))
+            if (!isSetupVocabularyElement(n, KN_ns_hyphenation))
                 continue;
             const UnicodeString local = n->getLocalName().toString();
             if (local == u"hyphen-char")
@@ -149,7 +149,7 @@ void KWROHyphenationInfo::format()
         dic->readHyphenChar(hyphenChars.data(), static_cast<int>(hyphenChars.size()));
         dic->readExceptionDic(exceptions.data(), static_cast<int>(exceptions.size()));
     }
-    skipContentOf(this);
+    skipSetupContent(this);
 }
 
 } // namespace RynEngine
