@@ -6,8 +6,13 @@ words of each line as `pdftotext -bbox` places them, read from left to
 right (white space and the inner order of each Hebrew word left out: the
 two PDFs are extracted with different character orders), and the page
 counts. Prints each line that differs and the figures
-of both runs; checks the document information (`pdfinfo`) and `qpdf
---check` of our PDF. Exits 1 when a line's words or the page count differ.
+of both runs; checks the document information (`pdfinfo`), the document's
+own font (`pdffonts`), the hyphenation exception (our lines break
+"catalogue" as cat-alogue only) and `qpdf --check` of our PDF. FOP has no
+hyphenation patterns here: from the line that starts the hyphenated
+paragraph ("Index:") to the end of its page, the lines of both PDFs are
+compared as one text without hyphens. Exits 1 when a line's words or the
+page count differ or a check fails.
 
     compare_bidi.py [doc.fo] [OylCmd] [work folder]
 """
@@ -26,8 +31,11 @@ FONTS = os.path.join(ROOT, "Source/RynEngine/tests/data/fonts")
 def fop_config(path):
     with open(path, "w") as out:
         out.write('<?xml version="1.0"?>\n<fop version="1.0"><renderers><renderer mime="application/pdf"><fonts>\n')
-        for f, w in (("DejaVuSans.ttf", "normal"), ("DejaVuSans-Bold.ttf", "bold")):
-            out.write(f'<font embed-url="file://{FONTS}/{f}" kerning="no"><font-triplet name="DejaVu Sans" '
+        # The document's own family and the serif family of its Hebrew
+        # motto, which FOP knows only through this configuration.
+        for f, w, name in (("DejaVuSans.ttf", "normal", "DejaVu Sans"), ("DejaVuSans-Bold.ttf", "bold", "DejaVu Sans"),
+                           ("DejaVuSerif-Bold.ttf", "normal", "Archive Serif"), ("DejaVuSans.ttf", "normal", "serif")):
+            out.write(f'<font embed-url="file://{FONTS}/{f}" kerning="no"><font-triplet name="{name}" '
                       f'style="normal" weight="{w}"/></font>\n')
         out.write("</fonts></renderer></renderers></fop>\n")
 
@@ -88,7 +96,26 @@ def main():
     print(f"pages: OylCmd {len(a)}, FOP {len(b)}")
     bad = len(a) != len(b)
     same = total = 0
+    hyphen_marks = "-\u2010\u00ad"
     for p, (pa, pb) in enumerate(zip(a, b), 1):
+        start = next((i for i, l in enumerate(pa) if line_key(l).startswith("Index:")), None)
+        if start is not None:
+            tail_a = "".join(line_key(l) for l in pa[start:]).translate({ord(c): None for c in hyphen_marks})
+            tail_b = "".join(line_key(l) for l in pb[start:]).translate({ord(c): None for c in hyphen_marks})
+            total += 1
+            if tail_a == tail_b:
+                same += 1
+            else:
+                bad = True
+                print(f"page {p} hyphenated paragraph:\n  ours {tail_a}\n  fop  {tail_b}")
+            breaks = [" ".join(l) for l in pa[start:]]
+            print("hyphenated paragraph (ours):", " | ".join(breaks))
+            words = [w for l in pa[start:] for w in l]
+            cut = [w for w in words if w[-1:] in hyphen_marks]
+            if not cut or any(w.rstrip(hyphen_marks) != "cat" for w in cut if "cat" in w):
+                bad = True
+                print("hyphenation exception not followed:", cut)
+            pa, pb = pa[:start], pb[:start]
         for i in range(max(len(pa), len(pb))):
             la = pa[i] if i < len(pa) else []
             lb = pb[i] if i < len(pb) else []
@@ -99,6 +126,10 @@ def main():
             bad = True
             print(f"page {p} line {i + 1}:\n  ours {' '.join(la)}\n  fop  {' '.join(lb)}")
     print(f"lines with the same words in the same order: {same} of {total}")
+    fonts = subprocess.run(["pdffonts", ours], capture_output=True, text=True).stdout
+    own = [l.split()[0] for l in fonts.splitlines() if "DejaVuSerif-Bold" in l]
+    print("pdffonts, the document's own font file:", ", ".join(own) or "missing")
+    bad = bad or not own
     info = subprocess.run(["pdfinfo", ours], capture_output=True, text=True).stdout
     print("".join(l + "\n" for l in info.splitlines() if l.startswith(("Title", "Author", "Pages"))), end="")
     check = subprocess.run(["qpdf", "--check", ours], capture_output=True, text=True)

@@ -201,7 +201,6 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
         // Both graphics are SVG: one line for the kind, naming the first.
         { "SVG graphics (first: fo:external-graphic, \"diagram.svg\"); the broken-graphic substitute is shown in its place",
             20 },
-        { "fo:character; the character is not drawn", 24 },
         { "fo:footnote; the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page",
             36 },
         { "text-decoration; the lines are not drawn", 38 },
@@ -216,9 +215,10 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
             + std::to_string(expected[i].second) + ", column ";
         EXPECT_EQ(lines[i].substr(0, head.size()), head) << lines[i];
     }
-    // The content of what is laid out as plain blocks is in the PDF.
+    // The content of what is laid out as plain blocks is in the PDF, and
+    // so is the character of fo:character.
     const std::set<std::string> text = wordSet(runTool("pdftotext", "'" + out + "' -").output);
-    EXPECT_EQ(missingWords(wordSet("Listed Cell Floating Footnote words the start Toggle Wrapped"), text), "");
+    EXPECT_EQ(missingWords(wordSet("Listed Cell Floating Footnote words the start Toggle Wrapped Char X"), text), "");
 }
 
 // A report as people write them formats into a valid PDF with one

@@ -43,6 +43,13 @@ const BidiTreeCase kBidiTreeCases[] = {
         "<fo:block>abc <fo:inline padding-start=\"2pt\" border-end-width=\"1pt\" "
         "space-start=\"3pt\">\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D</fo:inline> ghi</fo:block>",
         true },
+    // An fo:character is cut from nothing: the cut before a Hebrew one
+    // moves the element itself, with its properties, into the inline's
+    // continuation.
+    { "character-split-at-first",
+        "<fo:block>abc <fo:inline color=\"red\">de<fo:character character=\"\xD7\x90\" "
+        "font-weight=\"bold\"/></fo:inline> ghi</fo:block>",
+        true },
     { "rl-tb-enter-level",
         "<fo:block-container writing-mode=\"rl-tb\"><fo:block>\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D "
         "<fo:bidi-override unicode-bidi=\"embed\">\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D</fo:bidi-override>"
@@ -146,6 +153,8 @@ TEST(BidiTree, TextsEndResolvedAtTheirLevels)
         { 2, { 0, 1, 2 }, { 1, 2 } },
         // The embedding code itself stays in the outer override.
         { 3, { 0, 1, 2 }, { 1, 2 } },
+        // The fo:character is a text of its own level.
+        { 6, { 0, 0, 1, 0 }, { 1 } },
     };
     for (const Expected& c : cases) {
         SCOPED_TRACE(kBidiTreeCases[c.fixture].name);

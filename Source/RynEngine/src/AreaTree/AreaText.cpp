@@ -314,6 +314,10 @@ KwLang Area::getLang() const
     thread_local Last last;
     UnicodeString language = textOf(getTrait(FPName(KN_language)));
     UnicodeString country = textOf(getTrait(FPName(KN_country)));
+    // The initial country "none" is no country: "en", not "en-None", so that
+    // the document's dictionaries of a language are found for its text.
+    if (country == u"none")
+        country.remove();
     if (!last.set || last.language != language || last.country != country) {
         last.lang = KwLang(language, country);
         last.language = std::move(language);

@@ -4,6 +4,7 @@
 // fo:bidi-override elements (one per level step).
 #include <RynEngine/Bidi/Bidi.h>
 
+#include <RynEngine/FOTree/FOCharacter.h>
 #include <RynEngine/FOTree/FODocument.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/FOTree/TextFO.h>
@@ -162,6 +163,11 @@ KwNode* Bidi::splitFOTree(FOElement* container, TextFO*& text, int32_t offset)
 {
     KwNode* r = text->getParentNode();
     const UnicodeString whole = text->getText();
+    // An fo:character is one character with properties of its own: it is
+    // never cut, and a cut before it moves the element itself.
+    const bool wholeElement = kw_cast<FOCharacter>(text) != nullptr;
+    if (wholeElement && offset >= 1)
+        offset = whole.length();
     if ((offset < 1 && r == container) || offset >= whole.length()) {
         KwNode* n = text;
         while (n->getParentNode() && n->getParentNode() != container)
@@ -171,13 +177,16 @@ KwNode* Bidi::splitFOTree(FOElement* container, TextFO*& text, int32_t offset)
     FODocument* doc = text->getFODocument();
     if (!doc || !r)
         return text;
-    KwPtr<KwNode> restNode = doc->createTextNodeElement(UnicodeString(whole, offset), r);
-    TextFO* rest = kw_cast<TextFO>(restNode.get());
-    if (!rest)
-        return text;
-    r->insertBefore(rest, text->getNextSibling());
-    text->setText(UnicodeString(whole, 0, offset));
-    text = rest;
+    TextFO* rest = text;
+    if (!wholeElement) {
+        KwPtr<KwNode> restNode = doc->createTextNodeElement(UnicodeString(whole, offset), r);
+        rest = kw_cast<TextFO>(restNode.get());
+        if (!rest)
+            return text;
+        r->insertBefore(rest, text->getNextSibling());
+        text->setText(UnicodeString(whole, 0, offset));
+        text = rest;
+    }
 
     // The inlines between the text and the container are cut too: each
     // gets a copy right after it that takes the rest of its content.

@@ -4,7 +4,9 @@
 #include "UnbuiltFeatures.h"
 
 #include <RynEngine/Bidi/FOBidiOverride.h>
+#include <RynEngine/DocumentSetup/DocumentSetupElements.h>
 #include <RynEngine/FOTree/FOBlockElements.h>
+#include <RynEngine/FOTree/FOCharacter.h>
 #include <RynEngine/FOTree/FOChangeBarElements.h>
 #include <RynEngine/FOTree/FOIndexElements.h>
 #include <RynEngine/FOTree/FOExternalGraphic.h>

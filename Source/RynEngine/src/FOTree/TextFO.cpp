@@ -14,6 +14,11 @@ TextFO::TextFO(KwDocument* owner, const UnicodeString& text)
 {
 }
 
+TextFO::TextFO(KwDocument* owner, KwName localName)
+    : FObject(owner, localName)
+{
+}
+
 KwPtr<KwNode> TextFO::cloneNode(bool deep) const
 {
     (void)deep;

@@ -17,16 +17,28 @@ struct ElementRow {
 // share its texts, so that the feature is reported once whichever of them
 // comes first.
 constexpr UnbuiltNote kChangeBar { u"fo:change-bar-begin", u"the change bars are not drawn" };
-constexpr UnbuiltNote kCharacter { u"fo:character", u"the character is not drawn" };
 constexpr UnbuiltNote kFootnote {
     u"fo:footnote", u"the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page"
 };
 
+// The document's punctuation spacing is recorded for its languages, but
+// lines do not take spaces around punctuation yet.
+constexpr UnbuiltNote kPunctuationSpacing {
+    u"punctuation spacing (kwr:space-before-punctuation and its kin)", u"no space is added around the punctuation"
+};
+constexpr UnbuiltNote kFootnoteRegion {
+    u"kwr:footnote-region", u"its properties take effect once footnotes are set at the foot of the page"
+};
+
 constexpr ElementRow kElements[] = {
     { KN_change_bar_begin, kChangeBar },
-    { KN_character, kCharacter },
     { KN_footnote, kFootnote },
     { KN_footnote_body, kFootnote },
+    { KN_kwr_space_before_punctuation, kPunctuationSpacing },
+    { KN_kwr_space_after_punctuation, kPunctuationSpacing },
+    { KN_kwr_space_between_punctuation_and_digit, kPunctuationSpacing },
+    { KN_kwr_space_between_digit_and_punctuation, kPunctuationSpacing },
+    { KN_kwr_footnote_region, kFootnoteRegion },
 };
 
 // Placeholders that lose nothing where they stand: the folio prefix and

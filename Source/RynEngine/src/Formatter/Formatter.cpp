@@ -193,14 +193,25 @@ void Formatter::mergeSettings2()
     settings2_ = nullptr;
 }
 
-int32_t Formatter::appendFont(
-    const RyUri& uri, const UnicodeString& name, KwFontService_NS::FS_FontFileType type)
+int32_t Formatter::appendFont(const RyUri& uri, const UnicodeString& name,
+    KwFontService_NS::FS_FontFileType type, const KwNode* askedBy)
 {
     RynFont::RyFontManager* fm = getFontManager();
     const int32_t result = fm->appendFont(uri, name, type);
     if (result == -1 && fm->hasError())
-        issueError(fm->popError());
+        issueError(askedBy ? errorAtNode(fm->popError(), askedBy) : fm->popError());
     return result;
+}
+
+KwError Formatter::errorAtNode(const KwError& error, const KwNode* node)
+{
+    if (!node || error.getLineNumber() > 0)
+        return error;
+    UnicodeString message = error.getRawMessage();
+    if (!error.getUri().isEmpty())
+        message += u" (" + error.getUri() + u")";
+    return KwError(error.getErrorCode(), message, error.getSource(), node->getSourceLineNumber(),
+        node->getSourceColumnNumber(), UnicodeString());
 }
 
 Area* Formatter::getAreaFromID(KwName id) const

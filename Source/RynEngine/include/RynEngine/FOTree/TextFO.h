@@ -43,6 +43,9 @@ public:
     void format() override;
 
 protected:
+    // For an element that is also a text (fo:character): its own element
+    // name, no text yet.
+    TextFO(KwDocument* owner, KwName localName);
     ~TextFO() override = default;
 
 private:

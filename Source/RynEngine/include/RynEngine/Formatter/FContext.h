@@ -120,6 +120,16 @@ public:
     // Without an object the one under the loop's iterator is used.
     int32_t formatText(const UnicodeString& text, FObject* object = nullptr);
 
+    // --- Document fonts ---------------------------------------------------------
+    // Registers the font file of a font-face element (src, resolved against
+    // the element's base URI, under its font-family) with the formatter; a
+    // file the font service cannot read is reported at the element.
+    void addFontFace(FObject* element);
+    // Makes the families of a script-font element the generic families of
+    // its script for the rest of the run; an unknown script is reported and
+    // changes nothing.
+    void addScriptFont(FObject* element);
+
     // --- Accessors ----------------------------------------------------------
     Area* getCurrentArea() const { return currentArea_.get(); }
     LineArea* getCurrentLineArea() const { return currentLineArea_.get(); }

@@ -124,9 +124,10 @@ public:
 
     // Appends a font file to the font manager of the settings in force;
     // answers its index or -1 (a failure queued in the font manager is moved
-    // into this formatter's queue).
-    int32_t appendFont(
-        const RyUri& uri, const UnicodeString& name, KwFontService_NS::FS_FontFileType type);
+    // into this formatter's queue, at the position of the node that asked
+    // for the font when one is given).
+    int32_t appendFont(const RyUri& uri, const UnicodeString& name,
+        KwFontService_NS::FS_FontFileType type, const KwNode* askedBy = nullptr);
 
     // --- Ids --------------------------------------------------------------
     // The area registered for the id in the context's id map; null without
@@ -218,6 +219,10 @@ public:
     GlyphReports::Collector& getGlyphReports() const { return *glyphReports_; }
     // The English message of an engine error code with its arguments; an
     // unknown code gives "Formatting error N.". Keeps no state.
+    // An error of a file that an element of the document names (a font, a
+    // dictionary), placed at the element when the error knows no position:
+    // the file then stands in the message.
+    static KwError errorAtNode(const KwError& error, const KwNode* node);
     static UnicodeString generateErrorMessage(int32_t code,
         const UnicodeString& a0 = UnicodeString(), const UnicodeString& a1 = UnicodeString(),
         const UnicodeString& a2 = UnicodeString());
