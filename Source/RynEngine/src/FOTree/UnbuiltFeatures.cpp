@@ -40,7 +40,7 @@ constexpr KwNameEnum kQuietPlaceholders[] = {
 };
 
 // Which values of a property ask for something not built.
-enum class Asks : uint8_t { True, NotNone, NotNormal, All };
+enum class Asks : uint8_t { True, NotNone, NotNormal, All, Spacing };
 
 struct PropertyRow {
     KwNameEnum name;
@@ -52,6 +52,9 @@ constexpr PropertyRow kProperties[] = {
     { KN_text_decoration, Asks::NotNone, { u"text-decoration", u"the lines are not drawn" } },
     { KN_letter_spacing, Asks::NotNormal, { u"letter-spacing", u"letters keep their normal spacing" } },
     { KN_word_spacing, Asks::NotNormal, { u"word-spacing", u"words keep their normal spacing" } },
+    // Condensing by spacing sets the spacing, which lines do not apply yet.
+    { KN_kwr_overflow_condense, Asks::Spacing,
+        { u"kwr:overflow-condense by letter or word spacing", u"the content is not condensed" } },
     // Background images are not loaded for areas yet: the colour alone is
     // drawn.
     { KN_background_image, Asks::NotNone, { u"background-image", u"the background image is not drawn" } },
@@ -96,6 +99,8 @@ bool asksFor(Asks asks, UnicodeString text)
         return text != u"normal";
     case Asks::All:
         return text == u"all";
+    case Asks::Spacing:
+        return text == u"letter-spacing" || text == u"word-spacing";
     }
     return false;
 }
