@@ -16,7 +16,6 @@ struct ElementRow {
 // What a document with these elements loses today. Elements of one feature
 // share its texts, so that the feature is reported once whichever of them
 // comes first.
-constexpr UnbuiltNote kChangeBar { u"fo:change-bar-begin", u"the change bars are not drawn" };
 constexpr UnbuiltNote kCharacter { u"fo:character", u"the character is not drawn" };
 constexpr UnbuiltNote kScalingValue {
     u"fo:scaling-value-citation", u"a graphic's scaling shows as 100 until graphics are laid out"
@@ -26,7 +25,6 @@ constexpr UnbuiltNote kFootnote {
 };
 
 constexpr ElementRow kElements[] = {
-    { KN_change_bar_begin, kChangeBar },
     { KN_character, kCharacter },
     { KN_scaling_value_citation, kScalingValue },
     { KN_footnote, kFootnote },
