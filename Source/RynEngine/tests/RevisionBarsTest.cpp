@@ -3,6 +3,7 @@
 // the content it stands, and the change bars opened and closed by the
 // change-bar elements.
 #include "FlowBreakingSupport.h"
+#include "LineTextSupport.h"
 
 #include <LayoutFonts.h>
 
@@ -72,7 +73,7 @@ std::vector<NormalFlowReferenceArea*> barPageFlows(const BarRun& r)
 }
 
 // Gives the area its own revision bar.
-void markRevision(Area* a, const char* placement = "start")
+void markOwnRevisionBar(Area* a, const char* placement = "start")
 {
     a->setAttribute(KwName(u"revision-bar-style"), KwValue(KwName(u"solid")));
     a->setAttribute(KwName(u"revision-bar-width"), KwValue(KwLength::fromPoints(1)));
@@ -82,11 +83,11 @@ void markRevision(Area* a, const char* placement = "start")
 }
 
 // Marks a line through its first text.
-void markLine(LineArea* line, const char* placement = "start")
+void markBarLine(LineArea* line, const char* placement = "start")
 {
     std::vector<TextArea*> texts = barAreasOf<TextArea>(line);
     ASSERT_FALSE(texts.empty());
-    markRevision(texts.front(), placement);
+    markOwnRevisionBar(texts.front(), placement);
 }
 
 // Makes the flow's bars again, as its finishing does.
@@ -148,7 +149,7 @@ TEST(RevisionBarsTest, AFlowWithoutTheMarkGetsNoBarAndAWalkThatFindsNoneClearsIt
     FlowReferenceArea* flow = barPageFlows(r).at(0);
     std::vector<LineArea*> lines = barAreasOf<LineArea>(flow);
     // Marked content, but no mark on the flow: nothing is made.
-    markLine(lines[0]);
+    markBarLine(lines[0]);
     flow->setFlag(AreaFlag::HAS_BARS, false);
     RevisionBars::makeRevisionBars(*flow);
     EXPECT_TRUE(barsOf(flow).empty());
@@ -191,9 +192,9 @@ TEST(RevisionBarsTest, ConsecutiveMarkedLinesShareABarAndBlocksMakeTheirOwn)
                 blockAreas.push_back(static_cast<BlockArea*>(a));
         ASSERT_EQ(lines.size(), 4u) << c.what;
         for (int i : c.lines)
-            markLine(lines[size_t(i)]);
+            markBarLine(lines[size_t(i)]);
         for (int i : c.blocks)
-            markRevision(blockAreas.at(size_t(i)));
+            markOwnRevisionBar(blockAreas.at(size_t(i)));
         remakeBars(flow);
         const std::vector<BarView> bars = barsOf(flow);
         ASSERT_EQ(bars.size(), c.bars.size()) << c.what;
@@ -205,19 +206,43 @@ TEST(RevisionBarsTest, ConsecutiveMarkedLinesShareABarAndBlocksMakeTheirOwn)
     }
 }
 
-TEST(RevisionBarsTest, HiddenContentAndRelativeFloatsMakeNoBar)
+TEST(RevisionBarsTest, HiddenContentFloatsAndInnerColumnsMakeNoBarInTheFlow)
 {
-    const BarRun r = formatBarFlow("<fo:block visibility=\"hidden\">Alpha beta</fo:block>"
-                             "<fo:block>Gamma</fo:block>");
+    struct Case {
+        const char* what;
+        const char* content; // holds one line "Marked"
+    } cases[] = {
+        { "invisible block", "<fo:block visibility=\"hidden\">Marked</fo:block>" },
+        { "side float",
+          "<fo:block><fo:float float=\"start\"><fo:block-container width=\"60pt\">"
+          "<fo:block>Marked</fo:block></fo:block-container></fo:float>Text beside the float.</fo:block>" },
+        { "columns of a container",
+          "<fo:block-container column-count=\"2\"><fo:block>Marked</fo:block></fo:block-container>" },
+    };
+    for (const Case& c : cases) {
+        const BarRun r = formatBarFlow(std::string(c.content) + "<fo:block>Plain</fo:block>");
+        FlowReferenceArea* flow = barPageFlows(r).at(0);
+        LineArea* marked = nullptr;
+        for (LineArea* line : barAreasOf<LineArea>(flow)) {
+            std::string text;
+            appendShownText(line, text);
+            if (text == "Marked")
+                marked = line;
+        }
+        ASSERT_TRUE(marked) << c.what;
+        markBarLine(marked);
+        remakeBars(flow);
+        EXPECT_TRUE(barsOf(flow).empty()) << c.what;
+    }
+}
+
+TEST(RevisionBarsTest, ALineOfNoExtentMakesNoBar)
+{
+    const BarRun r = formatBarFlow("<fo:block>Alpha</fo:block>");
     FlowReferenceArea* flow = barPageFlows(r).at(0);
-    std::vector<LineArea*> lines = barAreasOf<LineArea>(flow);
-    ASSERT_EQ(lines.size(), 2u);
-    markLine(lines[0]);
-    remakeBars(flow);
-    EXPECT_TRUE(barsOf(flow).empty());
-    // A segment of no length makes no bar either.
-    markLine(lines[1]);
-    lines[1]->setBPDim(KwLength(0));
+    LineArea* line = barAreasOf<LineArea>(flow).at(0);
+    markBarLine(line);
+    line->setBPDim(KwLength(0));
     remakeBars(flow);
     EXPECT_TRUE(barsOf(flow).empty());
 }
@@ -250,7 +275,7 @@ TEST(RevisionBarsTest, PlacementChoosesTheSideByPageAndColumn)
         FlowReferenceArea* flow = flows[size_t(c.page - 3)];
         ASSERT_EQ(flow->getPageNumber(), c.page);
         LineArea* line = barAreasOf<LineArea>(flow).at(0);
-        markLine(line, c.placement);
+        markBarLine(line, c.placement);
         remakeBars(flow);
         const std::vector<BarView> bars = barsOf(flow);
         ASSERT_EQ(bars.size(), 1u) << c.placement << c.page;
@@ -277,7 +302,7 @@ TEST(RevisionBarsTest, InColumnsBarsAlternateAndOnlyTheOuterColumnsAddTheRegionE
     } expect[] = { { true, false, -12.0f, -4.0f }, { false, true, -4.0f, -12.0f } };
     for (size_t i = 0; i < 2; ++i) {
         FlowReferenceArea* flow = flows[i];
-        markLine(barAreasOf<LineArea>(flow).at(0), "alternate");
+        markBarLine(barAreasOf<LineArea>(flow).at(0), "alternate");
         remakeBars(flow);
         std::vector<RevisionbarArea*> bars = barAreasOf<RevisionbarArea>(flow->getParentArea());
         ASSERT_EQ(bars.size(), 1u) << "column " << i + 1;

@@ -19,7 +19,10 @@ using ContainerOverflow::kEpsilon;
 
 namespace {
 
-const KwLength kOverflowEpsilon = KwLength::fromPoints(kEpsilon);
+KwLength overflowEpsilon()
+{
+    return KwLength::fromPoints(kEpsilon);
+}
 
 // Visits every stop of the flow's normal content in order; list items are
 // entered (the walker passes over them as units otherwise). The visitor
@@ -72,7 +75,7 @@ Area* overflowAreaAfter(const FlowReferenceArea* flow, Area* area)
 
 // Removes the cut and everything after it up to the flow; ancestors left
 // empty go too.
-void removeFromCut(FlowReferenceArea* flow, Area* cut)
+void removeOverflowFrom(FlowReferenceArea* flow, Area* cut)
 {
     while (cut) {
         Area* parent = cut->getParentArea();
@@ -102,7 +105,7 @@ KwLength getAvailableBPDimForLines(const FlowReferenceArea* flow)
     if (flow->hasAbsoluteFloatArea(nullptr)) {
         avail -= flow->getAfterFloatIntrusion(nullptr, false);
         if (avail.isAlmostZeroOrNegative(kEpsilon))
-            avail = kOverflowEpsilon;
+            avail = overflowEpsilon();
     }
     return avail;
 }
@@ -185,7 +188,7 @@ void truncateOverflowingContent(FlowReferenceArea* flow)
 {
     if (!flow)
         return;
-    const KwLength limit = getAvailableBPDimForLines(flow) + kOverflowEpsilon;
+    const KwLength limit = getAvailableBPDimForLines(flow) + overflowEpsilon();
     if (limit.isAuto())
         return;
 
@@ -240,7 +243,7 @@ void truncateOverflowingContent(FlowReferenceArea* flow)
         if (onFirst)
             cut = overflowAreaAfter(flow, firstLine);
         if (cut)
-            removeFromCut(flow, cut);
+            removeOverflowFrom(flow, cut);
         if (onFirst || !cut)
             break;
         firstPass = false;

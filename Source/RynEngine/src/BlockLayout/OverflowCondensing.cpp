@@ -104,18 +104,18 @@ CondenseLimit readCondenseLimit(FObject* fo, FPName name, bool (*isMinimum)(cons
     return limit;
 }
 
-bool isLengthLimit(const KwValue& v)
+bool isCondenseLengthLimit(const KwValue& v)
 {
     return v.isLength() || v.isPercentage();
 }
 
-bool isRatioLimit(const KwValue& v)
+bool isCondenseRatioLimit(const KwValue& v)
 {
     return v.isNumeric() || v.isPercentage();
 }
 
 // The ratio of a stretch limit, where 1 is the normal width.
-float ratioOfLimit(const KwValue& v)
+float condenseRatioOf(const KwValue& v)
 {
     if (v.isPercentage())
         return v.getRealValue(KW_UNIT_PERCENT) / 100.0f;
@@ -159,7 +159,7 @@ std::optional<float> condenseScaleFactor(KwLength i, KwLength p, KwLength o, KwL
 // The lines between which condensing the inline direction can gain: the
 // most lines of one paragraph less one (one line directly in the flow
 // counts alone).
-int32_t countLineGaps(const FlowReferenceArea* flow)
+int32_t countCondenseLineGaps(const FlowReferenceArea* flow)
 {
     int32_t gaps = 0, run = 0, paragraphs = 0;
     const Area* open = nullptr;
@@ -262,7 +262,7 @@ struct CondenseStep {
 bool condenseFontSize(const CondenseStep& s)
 {
     const CondenseLimit limit = readCondenseLimit(
-        s.fo, FPName(KN_kwr_condense_limit_font_size), isLengthLimit, KwValue(KwLength(0)));
+        s.fo, FPName(KN_kwr_condense_limit_font_size), isCondenseLengthLimit, KwValue(KwLength(0)));
     const ParagraphMeasures m = measureParagraphs(s.flow);
     KwLength p = m.longest;
     KwLength o = m.overflow;
@@ -297,8 +297,8 @@ bool condenseFontSize(const CondenseStep& s)
 bool condenseFontStretch(const CondenseStep& s)
 {
     const CondenseLimit limit = readCondenseLimit(
-        s.fo, FPName(KN_kwr_condense_limit_font_stretch), isRatioLimit, KwValue(0));
-    const float minRatio = ratioOfLimit(limit.minimum);
+        s.fo, FPName(KN_kwr_condense_limit_font_stretch), isCondenseRatioLimit, KwValue(0));
+    const float minRatio = condenseRatioOf(limit.minimum);
     const ParagraphMeasures m = measureParagraphs(s.flow);
     const float ratio
         = RynFont::RyFontManager::getFontStretchRatio(s.fo->getComputedProperty(FPName(KN_font_stretch)));
@@ -376,7 +376,7 @@ bool condenseOverflow(FlowReferenceArea* flow, KwLength total, KwLength excess)
     if (!fo)
         return false;
     const KwLength ipd = flow->getIPDimRange().getLength();
-    CondenseStep step { flow, fo, total, excess, countLineGaps(flow),
+    CondenseStep step { flow, fo, total, excess, countCondenseLineGaps(flow),
                         ipd.isAuto() ? KwLength(0) : ipd };
     KwValue target = fo->getComputedProperty(FPName(KN_kwr_overflow_condense));
     if (target.isArray() || target.isCompound())

@@ -219,7 +219,7 @@ KwLength barBeforeIn(const BarPlace& at, KwLength start)
     return at.receiver == at.flow ? start - barPositionOf(at.flow, RySide(RY_SIDE_BEFORE)) : start;
 }
 
-void makeBar(const BarPlace& at, const Area::RevisionBarInfo& info, const BarSegment& s,
+void makeRevisionBarArea(const BarPlace& at, const Area::RevisionBarInfo& info, const BarSegment& s,
              Area*& firstMade)
 {
     AreaTree* tree = at.flow->getAreaTree();
@@ -272,7 +272,7 @@ void makeBar(const BarPlace& at, const Area::RevisionBarInfo& info, const BarSeg
 
 // The gaps between the region's border edge and its content on the start
 // and end sides, by the flow's reference orientation.
-void regionGaps(const FlowReferenceArea& flow, KwOrientation o, KwLength& startGap,
+void revisionBarRegionGaps(const FlowReferenceArea& flow, KwOrientation o, KwLength& startGap,
                 KwLength& endGap)
 {
     startGap = endGap = KwLength(0);
@@ -322,7 +322,7 @@ void makeRevisionBars(FlowReferenceArea& flow)
     }
 
     BarPlace at { &flow, &flow, flow.getPageNumber(), 1, 1, KwLength(0), KwLength(0) };
-    regionGaps(flow, o, at.startGap, at.endGap);
+    revisionBarRegionGaps(flow, o, at.startGap, at.endGap);
     if (const int32_t count = flow.getColumnCount(); count != 0 && flow.getParentArea()) {
         at.columns = count;
         at.column = ((flow.getColumnNumber() - 1) % count + count) % count + 1;
@@ -341,7 +341,7 @@ void makeRevisionBars(FlowReferenceArea& flow)
     for (const auto& [info, segments] : bars)
         for (const BarSegment& s : segments)
             if (!s.collapsed())
-                makeBar(at, info, s, firstMade);
+                makeRevisionBarArea(at, info, s, firstMade);
 }
 
 } // namespace RevisionBars
