@@ -115,15 +115,15 @@ TEST(ContainerOverflowTest, ReplaceKeepsTheLinesThatFitAndTheFirstLine)
         { "empty replacement", "30pt", "", 2, true },
         // A replacement far longer than the line is shown once.
         { "long replacement", "30pt",
-          "#########################################################################", 2, true },
+            "#########################################################################", 2, true },
     };
     for (const Case& c : cases) {
         const std::string attr = *c.replacement
             ? std::string(" kwr:overflow-replace=\"") + c.replacement + "\""
             : std::string();
-        const OverflowRun r = formatOverflowFlow(std::string("<fo:block-container height=\"") + c.height
-                                 + "\" overflow=\"replace\"" + attr + ">" + overflowBlocks(5)
-                                 + "</fo:block-container><fo:block>after</fo:block>");
+        const OverflowRun r = formatOverflowFlow(std::string("<fo:block-container height=\"")
+            + c.height + "\" overflow=\"replace\"" + attr + ">" + overflowBlocks(5)
+            + "</fo:block-container><fo:block>after</fo:block>");
         FlowReferenceArea* flow = overflowContainerFlow(r);
         ASSERT_TRUE(flow) << c.what;
         const std::vector<LineArea*> lines = overflowLinesBelow(flow);
@@ -140,7 +140,9 @@ TEST(ContainerOverflowTest, ReplaceKeepsTheLinesThatFitAndTheFirstLine)
         }
         // What follows the container is laid out as usual.
         EXPECT_EQ(r.messages.size(), 0u) << c.what << ": " << r.messages[0];
-        EXPECT_EQ(overflowLineText(overflowLinesBelow(r.formatter->getAreaTree()->getAreaRoot()).back()), "after")
+        EXPECT_EQ(
+            overflowLineText(overflowLinesBelow(r.formatter->getAreaTree()->getAreaRoot()).back()),
+            "after")
             << c.what;
     }
 }
@@ -158,7 +160,7 @@ TEST(ContainerOverflowTest, ReplacementFillsTheLineAsOftenAsItFits)
     // Many copies, none beyond the line.
     EXPECT_GT(once.size(), 10u);
     EXPECT_LE(lines[0]->getContentAmount().getOptimum().getValue(),
-              lines[0]->getIPDim().getValue() + kOverflowTolerance);
+        lines[0]->getIPDim().getValue() + kOverflowTolerance);
 }
 
 TEST(ContainerOverflowTest, LineExtentsNeverCountTheFirstLineAsOverflowing)
@@ -179,9 +181,9 @@ TEST(ContainerOverflowTest, LineExtentsNeverCountTheFirstLineAsOverflowing)
     int k = 0;
     for (const Case& c : cases) {
         const int n = counts[k++];
-        const OverflowRun r = formatOverflowFlow(std::string("<fo:block-container height=\"") + c.height
-                                 + "\" overflow=\"hidden\"><fo:block>a</fo:block>"
-                                 + overflowBlocks(n - 1, "Alpha beta gamma") + "</fo:block-container>");
+        const OverflowRun r = formatOverflowFlow(std::string("<fo:block-container height=\"")
+            + c.height + "\" overflow=\"hidden\"><fo:block>a</fo:block>"
+            + overflowBlocks(n - 1, "Alpha beta gamma") + "</fo:block-container>");
         FlowReferenceArea* flow = overflowContainerFlow(r);
         ASSERT_TRUE(flow) << c.what;
         const std::vector<LineArea*> lines = overflowLinesBelow(flow);
@@ -207,7 +209,8 @@ TEST(ContainerOverflowTest, OneFontSizeStepShrinksBoundedlyAndStopsAtItsLimit)
     // Three lines of 10pt text in a box 120pt wide and 24pt high (two lines
     // fit); the longest paragraph P, its overflowing part O.
     const char* const nearly = "<fo:block>The quick brown fox jumps over the lazy dog.</fo:block>";
-    const char* const some = "<fo:block>The quick brown fox jumps over the lazy dog and runs.</fo:block>";
+    const char* const some
+        = "<fo:block>The quick brown fox jumps over the lazy dog and runs.</fo:block>";
     const char* const much
         = "<fo:block>The quick brown fox jumps over the lazy dog and runs far away.</fo:block>";
     struct Case {
@@ -227,14 +230,14 @@ TEST(ContainerOverflowTest, OneFontSizeStepShrinksBoundedlyAndStopsAtItsLimit)
         // A 9pt minimum on 10pt text: the step stops at 9pt.
         { "minimum", " kwr:condense-limit-font-size=\"9pt\"", much, true, 9.0f, "hidden" },
         // At the minimum already: without a fallback nothing changes ...
-        { "at the minimum", " font-size=\"9pt\" kwr:condense-limit-font-size=\"9pt\"", much,
-          false, 9.0f, "hidden" },
+        { "at the minimum", " font-size=\"9pt\" kwr:condense-limit-font-size=\"9pt\"", much, false,
+            9.0f, "hidden" },
         // ... with one, overflow takes it.
         { "fallback", " font-size=\"9pt\" kwr:condense-limit-font-size=\"9pt error-if-overflow\"",
-          much, true, 9.0f, "error-if-overflow" },
+            much, true, 9.0f, "error-if-overflow" },
         // A limit of 0pt is no limit.
         { "no minimum", " kwr:condense-limit-font-size=\"0pt\"", much, true, 10.0f * 5 / 6,
-          "hidden" },
+            "hidden" },
         // Target none changes nothing.
         { "target none", " kwr:overflow-condense=\"none\"", much, false, 10.0f, "hidden" },
     };
@@ -267,21 +270,23 @@ TEST(ContainerOverflowTest, ANearlyFittingLineShrinksByTheSmallStep)
     // it: the factor would be 0.999, which gains too little, so the step
     // is 1/1.05.
     const std::string word = "<fo:block>Pneumonoultramicroscopic</fo:block>";
-    const OverflowRun wide = formatOverflowFlow("<fo:block-container width=\"190pt\" height=\"24pt\">" + word
-                                + "</fo:block-container>");
+    const OverflowRun wide = formatOverflowFlow(
+        "<fo:block-container width=\"190pt\" height=\"24pt\">" + word + "</fo:block-container>");
     ASSERT_TRUE(overflowContainerFlow(wide));
-    const float w = overflowLinesBelow(overflowContainerFlow(wide))[0]->getContentAmount().getMinimum().getValue();
+    const float w = overflowLinesBelow(overflowContainerFlow(wide))[0]
+                        ->getContentAmount()
+                        .getMinimum()
+                        .getValue();
     char width[32];
     std::snprintf(width, sizeof width, "%.3fpt", w * 0.999f);
     const OverflowRun r = formatOverflowFlow(std::string("<fo:block-container width=\"") + width
-                             + "\" height=\"24pt\" overflow=\"hidden\">" + word
-                             + "</fo:block-container>");
+        + "\" height=\"24pt\" overflow=\"hidden\">" + word + "</fo:block-container>");
     FlowReferenceArea* flow = overflowContainerFlow(r);
     ASSERT_TRUE(flow);
     const LineExtentSums sums = sumLineExtents(flow);
     ASSERT_TRUE(condenseOverflow(flow, sums.total, sums.excess));
     EXPECT_NEAR(overflowPointsOf(flow->getGeneratedBy()->getComputedProperty(FPName(KN_font_size))),
-                10.0f / 1.05f, 0.01f);
+        10.0f / 1.05f, 0.01f);
 }
 
 TEST(ContainerOverflowTest, FontStretchNeverGoesAboveNormal)
@@ -294,10 +299,11 @@ TEST(ContainerOverflowTest, FontStretchNeverGoesAboveNormal)
         { "ultra-expanded", false },
     };
     for (const Case& c : cases) {
-        const OverflowRun r = formatOverflowFlow(std::string("<fo:block-container width=\"120pt\" height=\"24pt\" "
-                                             "overflow=\"hidden\" kwr:overflow-condense=\"font-stretch\" "
-                                             "font-stretch=\"")
-                                 + c.stretch + "\">" + kOverflowParagraph + "</fo:block-container>");
+        const OverflowRun r = formatOverflowFlow(
+            std::string("<fo:block-container width=\"120pt\" height=\"24pt\" "
+                        "overflow=\"hidden\" kwr:overflow-condense=\"font-stretch\" "
+                        "font-stretch=\"")
+            + c.stretch + "\">" + kOverflowParagraph + "</fo:block-container>");
         FlowReferenceArea* flow = overflowContainerFlow(r);
         ASSERT_TRUE(flow) << c.stretch;
         FObject* fo = flow->getGeneratedBy();
@@ -331,25 +337,26 @@ TEST(ContainerOverflowTest, LineHeightCondensingSqueezesDownToNegativeInnerSpace
         { "34pt", 0.0f, -1.0f },
     };
     for (const Case& c : cases) {
-        const OverflowRun r = formatOverflowFlow(std::string("<fo:block-container height=\"") + c.height
-                                                 + "\" overflow=\"hidden\" "
-                                                   "kwr:overflow-condense=\"line-height\">"
-                                                 + overflowBlocks(4) + "</fo:block-container>");
+        const OverflowRun r
+            = formatOverflowFlow(std::string("<fo:block-container height=\"") + c.height
+                + "\" overflow=\"hidden\" "
+                  "kwr:overflow-condense=\"line-height\">"
+                + overflowBlocks(4) + "</fo:block-container>");
         FlowReferenceArea* flow = overflowContainerFlow(r);
         ASSERT_TRUE(flow) << c.height;
         ASSERT_NEAR(flow->getStackingEnd().getLength().getValue(), 48.0f, 0.01f) << c.height;
         const LineExtentSums sums = sumLineExtents(flow);
         // Squeezed in place: no new layout is asked for.
         EXPECT_FALSE(condenseOverflow(flow, sums.total, sums.excess)) << c.height;
-        EXPECT_NEAR(flow->getStackingEnd().getLength().getValue(),
-                    std::stof(c.height), 0.01f)
+        EXPECT_NEAR(flow->getStackingEnd().getLength().getValue(), std::stof(c.height), 0.01f)
             << c.height;
         const std::vector<LineArea*> lines = overflowLinesBelow(flow);
         ASSERT_EQ(lines.size(), 4u);
         EXPECT_NEAR(lines[0]->getSpaceBefore().getLength().getValue(), c.outer, 0.01f) << c.height;
         EXPECT_NEAR(lines[3]->getSpaceAfter().getLength().getValue(), c.outer, 0.01f) << c.height;
         for (size_t i = 0; i < 3; ++i) {
-            EXPECT_NEAR(lines[i]->getSpaceAfter().getLength().getValue(), c.inner, 0.01f) << c.height;
+            EXPECT_NEAR(lines[i]->getSpaceAfter().getLength().getValue(), c.inner, 0.01f)
+                << c.height;
             EXPECT_NEAR(lines[i + 1]->getSpaceBefore().getLength().getValue(), c.inner, 0.01f)
                 << c.height;
         }
@@ -368,22 +375,23 @@ TEST(ContainerOverflowTest, CondensingRunsUntilTheContentFitsOrStops)
         // The limit is reached before the content fits: its fallback
         // reports the overflow once.
         { "fallback reports once", " kwr:condense-limit-font-size=\"9.5pt error-if-overflow\"",
-          false, { "0x3A02 Area overflow: fo:block-container (Page 1)." } },
+            false, { "0x3A02 Area overflow: fo:block-container (Page 1)." } },
         // Spacing that layout does not apply yet makes no progress: the
         // guard stops the repetition.
         { "no progress", " kwr:overflow-condense=\"letter-spacing\"", false,
-          { "0x2BF3 Not yet supported: kwr:overflow-condense by letter or word spacing; the "
-            "content is not condensed." } },
+            { "0x2BF3 Not yet supported: kwr:overflow-condense by letter or word spacing; the "
+              "content is not condensed." } },
     };
     for (const Case& c : cases) {
-        const OverflowRun r = formatOverflowFlow(std::string("<fo:block-container width=\"120pt\" height=\"60pt\" "
+        const OverflowRun r
+            = formatOverflowFlow(std::string("<fo:block-container width=\"120pt\" height=\"60pt\" "
                                              "overflow=\"condense\"")
-                                 + c.attributes + ">" + kOverflowParagraph + "</fo:block-container>");
+                + c.attributes + ">" + kOverflowParagraph + "</fo:block-container>");
         FlowReferenceArea* flow = overflowContainerFlow(r);
         ASSERT_TRUE(flow) << c.what;
         EXPECT_EQ(r.messages, c.messages) << c.what;
         const bool fits = !(flow->getBPDim() + KwLength::fromPoints(kOverflowTolerance)
-                            < flow->getContentAmount().getOptimum());
+            < flow->getContentAmount().getOptimum());
         EXPECT_EQ(fits, c.fits) << c.what;
         // No word is lost.
         std::string text;
@@ -403,9 +411,10 @@ TEST(ContainerOverflowTest, AMalformedLimitIsReportedOnceAndRepaired)
         { "9pt 10pt", "9pt" },
     };
     for (const Case& c : cases) {
-        const OverflowRun r = formatOverflowFlow(std::string("<fo:block-container width=\"120pt\" height=\"24pt\" "
+        const OverflowRun r
+            = formatOverflowFlow(std::string("<fo:block-container width=\"120pt\" height=\"24pt\" "
                                              "overflow=\"hidden\" kwr:condense-limit-font-size=\"")
-                                 + c.limit + "\">" + kOverflowParagraph + "</fo:block-container>");
+                + c.limit + "\">" + kOverflowParagraph + "</fo:block-container>");
         FlowReferenceArea* flow = overflowContainerFlow(r);
         ASSERT_TRUE(flow) << c.limit;
         const LineExtentSums sums = sumLineExtents(flow);
@@ -416,11 +425,10 @@ TEST(ContainerOverflowTest, AMalformedLimitIsReportedOnceAndRepaired)
         for (const std::string& m : r.messages)
             reported += m.rfind("0x2A09", 0) == 0;
         EXPECT_EQ(reported, 1) << c.limit;
-        const KwValue now = flow->getGeneratedBy()->getComputedProperty(
-            FPName(KN_kwr_condense_limit_font_size));
+        const KwValue now
+            = flow->getGeneratedBy()->getComputedProperty(FPName(KN_kwr_condense_limit_font_size));
         std::string text;
         now.toString().toUTF8String(text);
         EXPECT_EQ(text, c.repaired) << c.limit;
     }
 }
-

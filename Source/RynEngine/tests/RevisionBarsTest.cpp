@@ -45,14 +45,13 @@ const char* const kBarMaster
 BarRun formatBarFlow(const std::string& content, const std::string& master = kBarMaster)
 {
     return formatBarSequences(master,
-                           "<fo:page-sequence master-reference=\"m\"><fo:flow "
-                           "flow-name=\"xsl-region-body\" font-family=\"DejaVu Sans\" "
-                           "font-size=\"10pt\" line-height=\"12pt\">"
-                               + content + "</fo:flow></fo:page-sequence>");
+        "<fo:page-sequence master-reference=\"m\"><fo:flow "
+        "flow-name=\"xsl-region-body\" font-family=\"DejaVu Sans\" "
+        "font-size=\"10pt\" line-height=\"12pt\">"
+            + content + "</fo:flow></fo:page-sequence>");
 }
 
-template <class T>
-std::vector<T*> barAreasOf(Area* from)
+template <class T> std::vector<T*> barAreasOf(Area* from)
 {
     std::vector<T*> out;
     for (KwNode* n = from; n; n = n->getNextInSubtree(from))
@@ -77,8 +76,8 @@ void markOwnRevisionBar(Area* a, const char* placement = "start")
 {
     a->setAttribute(KwName(u"revision-bar-style"), KwValue(KwName(u"solid")));
     a->setAttribute(KwName(u"revision-bar-width"), KwValue(KwLength::fromPoints(1)));
-    a->setAttribute(KwName(u"revision-bar-placement"),
-                    KwValue(KwName(UnicodeString::fromUTF8(placement))));
+    a->setAttribute(
+        KwName(u"revision-bar-placement"), KwValue(KwName(UnicodeString::fromUTF8(placement))));
     a->setAttribute(KwName(u"revision-bar-offset"), KwValue(KwLength::fromPoints(4)));
 }
 
@@ -123,8 +122,7 @@ std::vector<BarView> barsOf(FlowReferenceArea* flow)
                 continue;
             const KwLength before = c->getPosition(RySide(RY_SIDE_BEFORE));
             out.push_back({ before.isAuto() ? 0.0f : before.getValue(), c->getBPDim().getValue(),
-                            drawsBarSide(c, KN_border_start_style),
-                            drawsBarSide(c, KN_border_end_style) });
+                drawsBarSide(c, KN_border_start_style), drawsBarSide(c, KN_border_end_style) });
         }
     };
     take(flow);
@@ -181,8 +179,9 @@ TEST(RevisionBarsTest, ConsecutiveMarkedLinesShareABarAndBlocksMakeTheirOwn)
         { "touching blocks", {}, { 0, 1 }, { { 0, 48 } } },
     };
     for (const Case& c : cases) {
-        const BarRun r = formatBarFlow("<fo:block linefeed-treatment=\"preserve\">One&#10;Two&#10;Three"
-                                 "</fo:block><fo:block>Four</fo:block>");
+        const BarRun r
+            = formatBarFlow("<fo:block linefeed-treatment=\"preserve\">One&#10;Two&#10;Three"
+                            "</fo:block><fo:block>Four</fo:block>");
         // Three lines in the first block, one in the second.
         FlowReferenceArea* flow = barPageFlows(r).at(0);
         std::vector<LineArea*> lines = barAreasOf<LineArea>(flow);
@@ -214,10 +213,12 @@ TEST(RevisionBarsTest, HiddenContentFloatsAndInnerColumnsMakeNoBarInTheFlow)
     } cases[] = {
         { "invisible block", "<fo:block visibility=\"hidden\">Marked</fo:block>" },
         { "side float",
-          "<fo:block><fo:float float=\"start\"><fo:block-container width=\"60pt\">"
-          "<fo:block>Marked</fo:block></fo:block-container></fo:float>Text beside the float.</fo:block>" },
+            "<fo:block><fo:float float=\"start\"><fo:block-container width=\"60pt\">"
+            "<fo:block>Marked</fo:block></fo:block-container></fo:float>Text beside the "
+            "float.</fo:block>" },
         { "columns of a container",
-          "<fo:block-container column-count=\"2\"><fo:block>Marked</fo:block></fo:block-container>" },
+            "<fo:block-container "
+            "column-count=\"2\"><fo:block>Marked</fo:block></fo:block-container>" },
     };
     for (const Case& c : cases) {
         const BarRun r = formatBarFlow(std::string(c.content) + "<fo:block>Plain</fo:block>");
@@ -265,10 +266,10 @@ TEST(RevisionBarsTest, PlacementChoosesTheSideByPageAndColumn)
         { "alternate", 3, true, false },
     };
     const BarRun r = formatBarSequences(kBarMaster,
-                                  "<fo:page-sequence master-reference=\"m\" initial-page-number=\"3\">"
-                                  "<fo:flow flow-name=\"xsl-region-body\"><fo:block>Alpha</fo:block>"
-                                  "<fo:block break-before=\"page\">Beta</fo:block></fo:flow>"
-                                  "</fo:page-sequence>");
+        "<fo:page-sequence master-reference=\"m\" initial-page-number=\"3\">"
+        "<fo:flow flow-name=\"xsl-region-body\"><fo:block>Alpha</fo:block>"
+        "<fo:block break-before=\"page\">Beta</fo:block></fo:flow>"
+        "</fo:page-sequence>");
     const std::vector<NormalFlowReferenceArea*> flows = barPageFlows(r);
     ASSERT_EQ(flows.size(), 2u);
     for (const Case& c : cases) {
@@ -308,10 +309,12 @@ TEST(RevisionBarsTest, InColumnsBarsAlternateAndOnlyTheOuterColumnsAddTheRegionE
         ASSERT_EQ(bars.size(), 1u) << "column " << i + 1;
         EXPECT_EQ(drawsBarSide(bars[0], KN_border_start_style), expect[i].start);
         EXPECT_EQ(drawsBarSide(bars[0], KN_border_end_style), expect[i].end);
-        EXPECT_NEAR(bars[0]->getPosition(RySide(RY_SIDE_START)).getValue(),
-                    expect[i].startPosition, 0.01f) << "column " << i + 1;
-        EXPECT_NEAR(bars[0]->getPosition(RySide(RY_SIDE_END)).getValue(),
-                    expect[i].endPosition, 0.01f) << "column " << i + 1;
+        EXPECT_NEAR(
+            bars[0]->getPosition(RySide(RY_SIDE_START)).getValue(), expect[i].startPosition, 0.01f)
+            << "column " << i + 1;
+        EXPECT_NEAR(
+            bars[0]->getPosition(RySide(RY_SIDE_END)).getValue(), expect[i].endPosition, 0.01f)
+            << "column " << i + 1;
     }
 }
 
@@ -328,27 +331,27 @@ TEST(RevisionBarsTest, AChangeBarRunsFromItsFirstToItsLastMarkedLine)
         // Marked lines with an unmarked one between: one bar over all
         // (lines of 10pt between spaces of 1pt).
         { "one class",
-          "<fo:block><fo:change-bar-begin change-bar-class=\"a\" change-bar-style=\"solid\"/>"
-          "One</fo:block><fo:block>Two<fo:change-bar-end change-bar-class=\"a\"/></fo:block>"
-          "<fo:block>Three</fo:block>",
-          1, 1, 22, {} },
+            "<fo:block><fo:change-bar-begin change-bar-class=\"a\" change-bar-style=\"solid\"/>"
+            "One</fo:block><fo:block>Two<fo:change-bar-end change-bar-class=\"a\"/></fo:block>"
+            "<fo:block>Three</fo:block>",
+            1, 1, 22, {} },
         // Two classes: a bar each.
         { "two classes",
-          "<fo:block><fo:change-bar-begin change-bar-class=\"a\" change-bar-style=\"solid\"/>"
-          "One<fo:change-bar-end change-bar-class=\"a\"/></fo:block><fo:block>Two</fo:block>"
-          "<fo:block><fo:change-bar-begin change-bar-class=\"b\" change-bar-style=\"dashed\"/>"
-          "Three<fo:change-bar-end change-bar-class=\"b\"/></fo:block>",
-          2, 1, 10, {} },
+            "<fo:block><fo:change-bar-begin change-bar-class=\"a\" change-bar-style=\"solid\"/>"
+            "One<fo:change-bar-end change-bar-class=\"a\"/></fo:block><fo:block>Two</fo:block>"
+            "<fo:block><fo:change-bar-begin change-bar-class=\"b\" change-bar-style=\"dashed\"/>"
+            "Three<fo:change-bar-end change-bar-class=\"b\"/></fo:block>",
+            2, 1, 10, {} },
         // A bar never ended marks everything after its beginning; its
         // missing end is reported.
         { "never ended",
-          "<fo:block>One</fo:block><fo:block><fo:change-bar-begin change-bar-class=\"a\" "
-          "change-bar-style=\"solid\"/>Two</fo:block><fo:block>Three</fo:block>",
-          1, 13, 22, { "0x2B02 fo:change-bar-end with change-bar-class=\"a\" is not found." } },
+            "<fo:block>One</fo:block><fo:block><fo:change-bar-begin change-bar-class=\"a\" "
+            "change-bar-style=\"solid\"/>Two</fo:block><fo:block>Three</fo:block>",
+            1, 13, 22, { "0x2B02 fo:change-bar-end with change-bar-class=\"a\" is not found." } },
         // An end without its beginning is reported; nothing is lost.
         { "end without begin",
-          "<fo:block>One<fo:change-bar-end change-bar-class=\"a\"/></fo:block>", 0, 0, 0,
-          { "0x2B01 fo:change-bar-begin with change-bar-class=\"a\" is not found." } },
+            "<fo:block>One<fo:change-bar-end change-bar-class=\"a\"/></fo:block>", 0, 0, 0,
+            { "0x2B01 fo:change-bar-begin with change-bar-class=\"a\" is not found." } },
     };
     for (const Case& c : cases) {
         const BarRun r = formatBarFlow(c.content);

@@ -15,20 +15,17 @@
 
 namespace RynEngine {
 
-using ContainerOverflow::kEpsilon;
-
 namespace {
 
 KwLength overflowEpsilon()
 {
-    return KwLength::fromPoints(kEpsilon);
+    return KwLength::fromPoints(ContainerOverflow::kEpsilon);
 }
 
 // Visits every stop of the flow's normal content in order; list items are
 // entered (the walker passes over them as units otherwise). The visitor
 // answers false to end the walk.
-template <class Visit>
-void visitOverflowStops(const FlowReferenceArea* flow, Visit&& visit)
+template <class Visit> void visitOverflowStops(const FlowReferenceArea* flow, Visit&& visit)
 {
     NormalAreaWalker w(const_cast<FlowReferenceArea*>(flow), NormalAreaWalker::StopBefore);
     while (!w.atEnd()) {
@@ -104,7 +101,7 @@ KwLength getAvailableBPDimForLines(const FlowReferenceArea* flow)
     // Floats placed at the after edge take their room from the lines.
     if (flow->hasAbsoluteFloatArea(nullptr)) {
         avail -= flow->getAfterFloatIntrusion(nullptr, false);
-        if (avail.isAlmostZeroOrNegative(kEpsilon))
+        if (avail.isAlmostZeroOrNegative(ContainerOverflow::kEpsilon))
             avail = overflowEpsilon();
     }
     return avail;

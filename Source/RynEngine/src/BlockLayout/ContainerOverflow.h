@@ -30,18 +30,18 @@ KwLength getAvailableBPDimForLines(const FlowReferenceArea* flow);
 // the available room (the last line's length when none does), and the
 // longest line.
 struct LineExtentSums {
-    KwLength total{0};
-    KwLength excess{0};
-    KwLength largest{0};
+    KwLength total { 0 };
+    KwLength excess { 0 };
+    KwLength largest { 0 };
 };
 LineExtentSums sumLineExtents(const FlowReferenceArea* flow);
 
 // The longest paragraph of a flow, a paragraph being a run of lines that a
 // hard line break or the end of the first entered block ends.
 struct ParagraphMeasures {
-    KwLength longest{0}; // length of the longest paragraph
-    KwLength overflow{0}; // its lines that end beyond the room
-    KwLength longestLine{0};
+    KwLength longest { 0 }; // length of the longest paragraph
+    KwLength overflow { 0 }; // its lines that end beyond the room
+    KwLength longestLine { 0 };
     int32_t paragraphs = 0;
     int32_t fittingLines = 0;
 };

@@ -21,8 +21,6 @@
 
 namespace RynEngine {
 
-using ContainerOverflow::kEpsilon;
-
 namespace {
 
 // One step never shrinks by more than a sixth; a factor too close to 1 (or
@@ -80,8 +78,8 @@ std::vector<KwValue> condenseLimitItems(const KwValue& v)
 // keyword. A first item of the wrong kind is reported and the limit becomes
 // the repair value; a bad second item is reported and dropped. The repair
 // is written back, so that it is reported once.
-CondenseLimit readCondenseLimit(FObject* fo, FPName name, bool (*isMinimum)(const KwValue&),
-                                const KwValue& repair)
+CondenseLimit readCondenseLimit(
+    FObject* fo, FPName name, bool (*isMinimum)(const KwValue&), const KwValue& repair)
 {
     CondenseLimit limit;
     const KwValue v = fo->getComputedProperty(name);
@@ -145,11 +143,11 @@ std::optional<float> condenseScaleFactor(KwLength i, KwLength p, KwLength o, KwL
     const int32_t n = int32_t((p - o).getValue() / i.getValue() + 0.9f);
     float f = float(n) * i.getValue() / p.getValue();
     if (o.getValue() == 0) {
-        if (!((i + KwLength::fromPoints(kEpsilon)) < w))
+        if (!((i + KwLength::fromPoints(ContainerOverflow::kEpsilon)) < w))
             return std::nullopt;
         f = i.getValue() / w.getValue();
     }
-    if (f >= 1.0f - kEpsilon || f <= kEpsilon)
+    if (f >= 1.0f - ContainerOverflow::kEpsilon || f <= ContainerOverflow::kEpsilon)
         f = kCondenseSmallStep;
     else if (f < kCondenseMinFactor)
         f = kCondenseMinFactor;
@@ -208,9 +206,8 @@ int32_t condenseLineRun(const FlowReferenceArea* flow, bool letters)
             int32_t count = 0;
             for (NormalAreaWalker t(w.area, NormalAreaWalker::StopBefore, true); !t.atEnd();
                  t.next()) {
-                const auto* text = t.stop == NormalAreaWalker::StopText
-                    ? kw_cast<TextArea>(t.area)
-                    : nullptr;
+                const auto* text
+                    = t.stop == NormalAreaWalker::StopText ? kw_cast<TextArea>(t.area) : nullptr;
                 if (!text)
                     continue;
                 const UnicodeString s = text->getText();
@@ -272,7 +269,7 @@ bool condenseFontSize(const CondenseStep& s)
     if (lh.isCompound() || lh.isArray())
         lh = lh.getItemCount() > 0 ? lh.getItem(0) : KwValue();
     const bool normal = lh.isNull() || (lh.isName() && lh.getNameValue() == KN_normal);
-    if (!normal && !lh.isNumeric() && p + KwLength::fromPoints(kEpsilon) < s.ipd)
+    if (!normal && !lh.isNumeric() && p + KwLength::fromPoints(ContainerOverflow::kEpsilon) < s.ipd)
         return false;
     if (s.ipd < o) {
         p -= o - s.ipd;
@@ -284,7 +281,7 @@ bool condenseFontSize(const CondenseStep& s)
     const KwLength size = s.fo->getFontSize();
     const KwLength minSize = std::min(condenseLengthOf(limit.minimum, size), size);
     KwLength next = size * *f;
-    if (KwLength::fromPoints(kEpsilon) < minSize && next < minSize)
+    if (KwLength::fromPoints(ContainerOverflow::kEpsilon) < minSize && next < minSize)
         next = minSize;
     if (next < size) {
         setPropertyForRelayout(s.fo, FPName(KN_font_size), KwValue(next));
@@ -300,9 +297,10 @@ bool condenseFontStretch(const CondenseStep& s)
         s.fo, FPName(KN_kwr_condense_limit_font_stretch), isCondenseRatioLimit, KwValue(0));
     const float minRatio = condenseRatioOf(limit.minimum);
     const ParagraphMeasures m = measureParagraphs(s.flow);
-    const float ratio
-        = RynFont::RyFontManager::getFontStretchRatio(s.fo->getComputedProperty(FPName(KN_font_stretch)));
-    if (KwLength::fromPoints(ratio).isAlmostEqual(KwLength::fromPoints(minRatio), kEpsilon))
+    const float ratio = RynFont::RyFontManager::getFontStretchRatio(
+        s.fo->getComputedProperty(FPName(KN_font_stretch)));
+    if (KwLength::fromPoints(ratio).isAlmostEqual(
+            KwLength::fromPoints(minRatio), ContainerOverflow::kEpsilon))
         return takeCondenseFallback(s.fo, limit.fallback);
     float f;
     if (s.gaps == 1) {
@@ -311,7 +309,7 @@ bool condenseFontStretch(const CondenseStep& s)
         f = (s.ipd - s.total + m.longest).getValue() / m.longest.getValue();
         if (f >= 1.0f)
             return false;
-        if (f >= 1.0f - kEpsilon)
+        if (f >= 1.0f - ContainerOverflow::kEpsilon)
             f = kCondenseSmallStep;
     } else {
         const std::optional<float> sf
@@ -348,7 +346,7 @@ bool condenseSpacing(const CondenseStep& s, bool letters)
             d = s.overflowLength / float(g);
         else if (KwLength(0) < m.overflow)
             d = m.overflow / float(g);
-        else if (s.ipd + KwLength::fromPoints(kEpsilon) < m.longestLine)
+        else if (s.ipd + KwLength::fromPoints(ContainerOverflow::kEpsilon) < m.longestLine)
             d = (m.longestLine - s.ipd) / float(g);
         else
             return false;
@@ -377,7 +375,7 @@ bool condenseOverflow(FlowReferenceArea* flow, KwLength total, KwLength excess)
         return false;
     const KwLength ipd = flow->getIPDimRange().getLength();
     CondenseStep step { flow, fo, total, excess, countCondenseLineGaps(flow),
-                        ipd.isAuto() ? KwLength(0) : ipd };
+        ipd.isAuto() ? KwLength(0) : ipd };
     KwValue target = fo->getComputedProperty(FPName(KN_kwr_overflow_condense));
     if (target.isArray() || target.isCompound())
         target = target.getItemCount() > 0 ? target.getItem(0) : KwValue();

@@ -63,8 +63,8 @@ BarFrame barFrameOf(KwOrientation o)
 
 KwLength barExtentOf(const Area* area, const BarFrame& frame)
 {
-    const KwLength e
-        = frame.perpendicular ? area->getIPDimRange().getLength() : area->getBPDimRange().getLength();
+    const KwLength e = frame.perpendicular ? area->getIPDimRange().getLength()
+                                           : area->getBPDimRange().getLength();
     return e.isAuto() ? KwLength(0) : e;
 }
 
@@ -76,19 +76,20 @@ bool hasOwnRevisionBar(const Area* area)
 }
 
 void collectRevisionBars(const Area* area, BarSegments& bars, KwLength offset, int32_t& counter,
-                         KwOrientation orientation)
+    KwOrientation orientation)
 {
     if (kw_cast<ColumnReferenceArea>(area) || kw_cast<RelativeFloatArea>(area)
         || kw_cast<RevisionbarArea>(area) || area->getVisibility() != KN_visible)
         return;
     if (area->isReferenceArea() && area->isBpIpSwapped())
-        orientation = KwOrientation(orientation.getDegrees()
-                                    + area->getReferenceOrientation().getDegrees());
+        orientation = KwOrientation(
+            orientation.getDegrees() + area->getReferenceOrientation().getDegrees());
     const BarFrame frame = barFrameOf(orientation);
     const KwLength position = barPositionOf(area, frame.side);
     if (hasOwnRevisionBar(area)) {
         const KwLength start = offset + position;
-        bars[Area::RevisionBarInfo(*area)].push_back({ 0, start, start + barExtentOf(area, frame) });
+        bars[Area::RevisionBarInfo(*area)].push_back(
+            { 0, start, start + barExtentOf(area, frame) });
     }
     if (area->isReferenceArea())
         offset += position;
@@ -208,9 +209,12 @@ int32_t barSidesOf(const Area::RevisionBarInfo& bar, const BarPlace& at)
 
 void setBarBorder(Area* bar, const Area::RevisionBarInfo& info, bool endSide)
 {
-    bar->setTrait(FPName(endSide ? KN_border_end_style : KN_border_start_style), KwValue(info.style));
-    bar->setTrait(FPName(endSide ? KN_border_end_width : KN_border_start_width), KwValue(info.width));
-    bar->setTrait(FPName(endSide ? KN_border_end_color : KN_border_start_color), KwValue(info.color));
+    bar->setTrait(
+        FPName(endSide ? KN_border_end_style : KN_border_start_style), KwValue(info.style));
+    bar->setTrait(
+        FPName(endSide ? KN_border_end_width : KN_border_start_width), KwValue(info.width));
+    bar->setTrait(
+        FPName(endSide ? KN_border_end_color : KN_border_start_color), KwValue(info.color));
 }
 
 // The before position of a bar in the receiving area's frame.
@@ -219,8 +223,8 @@ KwLength barBeforeIn(const BarPlace& at, KwLength start)
     return at.receiver == at.flow ? start - barPositionOf(at.flow, RySide(RY_SIDE_BEFORE)) : start;
 }
 
-void makeRevisionBarArea(const BarPlace& at, const Area::RevisionBarInfo& info, const BarSegment& s,
-             Area*& firstMade)
+void makeRevisionBarArea(
+    const BarPlace& at, const Area::RevisionBarInfo& info, const BarSegment& s, Area*& firstMade)
 {
     AreaTree* tree = at.flow->getAreaTree();
     if (!tree)
@@ -262,8 +266,7 @@ void makeRevisionBarArea(const BarPlace& at, const Area::RevisionBarInfo& info, 
     bar->setPosition(RySide(RY_SIDE_BEFORE), before);
     if (at.receiver != at.flow) {
         const KwLength extent = at.receiver->getBPDimRange().getLength();
-        bar->setPosition(RySide(RY_SIDE_AFTER),
-                         (extent.isAuto() ? KwLength(0) : extent) - s.end);
+        bar->setPosition(RySide(RY_SIDE_AFTER), (extent.isAuto() ? KwLength(0) : extent) - s.end);
     }
     bar->setBPDim(s.end - s.start);
     bar->setPosition(RySide(RY_SIDE_START), -k);
@@ -272,8 +275,8 @@ void makeRevisionBarArea(const BarPlace& at, const Area::RevisionBarInfo& info, 
 
 // The gaps between the region's border edge and its content on the start
 // and end sides, by the flow's reference orientation.
-void revisionBarRegionGaps(const FlowReferenceArea& flow, KwOrientation o, KwLength& startGap,
-                KwLength& endGap)
+void revisionBarRegionGaps(
+    const FlowReferenceArea& flow, KwOrientation o, KwLength& startGap, KwLength& endGap)
 {
     startGap = endGap = KwLength(0);
     const Area* region = nullptr;
@@ -314,8 +317,8 @@ void makeRevisionBars(FlowReferenceArea& flow)
     const int32_t n0 = o.getNormalized();
     BarSegments bars;
     int32_t counter = 1;
-    collectRevisionBars(&flow, bars, KwLength(0), counter,
-                        KwOrientation(n0 == 0 || n0 == 180 ? 0 : -n0));
+    collectRevisionBars(
+        &flow, bars, KwLength(0), counter, KwOrientation(n0 == 0 || n0 == 180 ? 0 : -n0));
     if (bars.empty()) {
         flow.setFlag(AreaFlag::HAS_BARS, false);
         return;
