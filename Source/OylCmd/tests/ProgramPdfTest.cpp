@@ -206,7 +206,6 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
         { "text-decoration; the lines are not drawn", 38 },
         { "letter-spacing; letters keep their normal spacing", 39 },
         { "word-spacing; words keep their normal spacing", 40 },
-        { "fo:change-bar-begin; the change bars are not drawn", 45 },
     };
     const std::vector<std::string> lines = notYetLines(p);
     ASSERT_EQ(lines.size(), std::size(expected)) << p.err;

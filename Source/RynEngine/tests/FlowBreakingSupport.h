@@ -48,11 +48,14 @@ struct Formatted {
     KwPtr<Formatter> formatter;
 };
 
-// Formats the document to its end, at most maxPages pages.
-inline Formatted formatDocument(const std::string& markup, int maxPages = 200)
+// Formats the document to its end, at most maxPages pages; keepTree keeps
+// the formatting objects for questions asked after the run.
+inline Formatted formatDocument(const std::string& markup, int maxPages = 200,
+                                bool keepTree = false)
 {
     Formatted out;
     out.formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
+    out.formatter->setKeepDomTree(keepTree);
     out.formatter->getFOTree()->loadXml(markup);
     auto drain = [&] {
         while (out.formatter->hasError()) {

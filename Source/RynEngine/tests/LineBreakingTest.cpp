@@ -5,6 +5,7 @@
 // start of the next line in Spanish, not in English; keep-together within
 // the line; emergency breaking of a word longer than the line).
 #include "FOTestSupport.h"
+#include "LineTextSupport.h"
 
 #include <LayoutFonts.h>
 
@@ -38,19 +39,6 @@ struct Formatted {
     std::vector<std::string> messages;
     std::vector<LineView> lines;
 };
-
-void collectText(Area* a, std::string& out)
-{
-    for (Area* c = a->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
-        if (c->isText()) {
-            std::string s;
-            c->getText().toUTF8String(s);
-            out += s;
-        } else if (c->isInline()) {
-            collectText(c, out);
-        }
-    }
-}
 
 // The units of a line: where the first starts and the last ends.
 void extent(Area* a, float& first, float& last, bool& any)
@@ -117,7 +105,7 @@ Formatted format(const std::string& flowAttributes, const std::string& blocks,
         v.start = first - origin;
         v.end = last - origin;
         v.width = line->getIPDim().getValue();
-        collectText(line, v.text);
+        appendShownText(line, v.text);
         f.lines.push_back(v);
     }
     return f;

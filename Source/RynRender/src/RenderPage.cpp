@@ -242,14 +242,18 @@ void drawShadows(RenderDevice* device, const RynEngine::RyBorder* border, const 
 
 // A viewport whose overflow is hidden or scroll shows its content only
 // inside its clip rectangle: the clip property's when given (relative to
-// the content rectangle), else the padding rectangle. Answers whether a
-// clip was set, inside a saved state the caller restores.
+// the content rectangle), else the padding rectangle. So does one whose
+// content was replaced or condensed to fit: what still does not fit (a
+// first line taller than the box, a font at its condensing limit) stays
+// inside. Answers whether a clip was set, inside a saved state the caller
+// restores.
 bool clipViewport(RenderDevice* device, const Area* area)
 {
     if (!area->isViewportArea())
         return false;
     const KwName overflow = area->getOverflow();
-    if (overflow != KwName(KN_hidden) && overflow != KwName(KN_scroll))
+    if (overflow != KwName(KN_hidden) && overflow != KwName(KN_scroll)
+        && overflow != KwName(KN_replace) && overflow != KwName(KN_condense))
         return false;
     LengthRect clip = area->getClipRect();
     if (clip.right < clip.left || clip.bottom < clip.top) {

@@ -5,6 +5,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Markers/FOMarker.h>
 
 #include <KwCommon/KwDocument.h>
@@ -13,13 +14,12 @@ namespace RynEngine {
 
 namespace {
 
-// The change-bar value in force where layout stands. The formatting
-// context tracks open change bars with its loop; until it does, none is
-// open.
+// The change bars open where layout stands: the formatting context's list,
+// kept by the change-bar elements.
 KwValue currentChangeBar(const Area* area)
 {
-    (void)area;
-    return KwValue();
+    const FContext* ctx = area->getFContext();
+    return ctx ? ctx->getOpenChangeBars() : KwValue();
 }
 
 // The overflow that a CSS page region takes over from the document: the

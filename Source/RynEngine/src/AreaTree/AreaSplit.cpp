@@ -90,6 +90,11 @@ KwPtr<Area> Area::splitArea(Area* cut)
         if (kCarried & bit)
             next->setFlag(bit, parent->getFlag(bit));
     }
+    // Content that carries bars may move on with the cut: the continuation
+    // looks for them when it is finished (and drops the bars that moved with
+    // it), and forgets the mark when it holds none.
+    if (parent->isFlowReferenceArea() && parent->getFlag(AreaFlag::HAS_BARS))
+        next->setFlag(AreaFlag::HAS_BARS, true);
     next->setFlag(AreaFlag::SIDE_FLOAT_CLEARED, false);
     if (getAreaLocalName() != KN_BlockViewportArea && next->isBlock()) {
         if (KwLength* adj = next->getIntrusionAdjustment()) {

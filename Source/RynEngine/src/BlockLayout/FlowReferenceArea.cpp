@@ -188,11 +188,15 @@ void FlowReferenceArea::removeRevisionBars()
         }
     };
     if (getColumnCount() > 0 && getColumnNumber() > 0) {
-        for (Area* a = this; a; a = a->getNextSiblingArea())
-            sweep(a);
-    } else {
-        sweep(this);
+        // In columns the bars stand beside the flow in the column's area.
+        for (Area* a = getNextSiblingArea(); a;) {
+            Area* next = a->getNextSiblingArea();
+            if (kw_cast<RevisionbarArea>(a))
+                a->getParentArea()->removeChild(a);
+            a = next;
+        }
     }
+    sweep(this);
 }
 
 void FlowReferenceArea::refinishSubtree(Area* area)

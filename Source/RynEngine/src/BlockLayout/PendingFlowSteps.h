@@ -1,21 +1,24 @@
 #pragma once
 
 // TEMPORARY: neutral stand-ins for steps of flow finishing whose layout
-// comes later (revision bars, the stacking kind of footnotes); replace each
-// body when its layout lands. The positions of relative floats are settled
-// in Floats/, display alignment in DisplayAlignment.cpp.
+// comes later (the stacking kind of footnotes); replace each body when its
+// layout lands. The positions of relative floats are settled in Floats/,
+// display alignment in DisplayAlignment.cpp, revision bars in
+// RevisionBars/.
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Floats/SideFloat.h>
+#include <RynEngine/RevisionBars/RevisionBars.h>
 
 #include "BlockLayout/DisplayAlignment.h"
 
 namespace RynEngine {
 
-// Makes the revision bars of the flow: none yet.
+// Makes the revision bars of the flow (RevisionBars/).
 inline void makeRevisionBars(FlowReferenceArea* flow)
 {
-    (void)flow;
+    if (flow)
+        RevisionBars::makeRevisionBars(*flow);
 }
 
 // Shifts the stacked content by the flow's display alignment.

@@ -13,7 +13,7 @@
 
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include "BlockLayout/BlockContainerBreaking.h"
-#include "BlockLayout/BlockLayoutStubs.h"
+#include "BlockLayout/ContainerOverflow.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/BlockLayout/RyKeep.h>

@@ -9,7 +9,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 
-#include "BlockLayout/BlockLayoutStubs.h"
+#include "BlockLayout/ContainerOverflow.h"
 
 namespace RynEngine {
 

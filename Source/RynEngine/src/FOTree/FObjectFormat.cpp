@@ -158,8 +158,10 @@ void FObject::beginFormat()
     refineProperties();
     // An element that condenses its overflow keeps its font size and stretch
     // as its own values, which condensing then scales between layouts.
-    const KwValue condense = getComputedProperty(FPName(KN_kwr_overflow_condense));
-    if (!condense.isNull() && !isNamed(condense, KwName(KN_none))) {
+    const bool condensing = hasExplicitProperty(FPName(KN_kwr_overflow_condense))
+        ? !isNamed(getComputedProperty(FPName(KN_kwr_overflow_condense)), KwName(KN_none))
+        : isNamed(getComputedProperty(FPName(KN_overflow)), KwName(KN_condense));
+    if (condensing) {
         setExplicitProperty(FPName(KN_font_size), getComputedProperty(FPName(KN_font_size)));
         setExplicitProperty(FPName(KN_font_stretch), getComputedProperty(FPName(KN_font_stretch)));
     }

@@ -16,7 +16,6 @@ struct ElementRow {
 // What a document with these elements loses today. Elements of one feature
 // share its texts, so that the feature is reported once whichever of them
 // comes first.
-constexpr UnbuiltNote kChangeBar { u"fo:change-bar-begin", u"the change bars are not drawn" };
 constexpr UnbuiltNote kFootnote {
     u"fo:footnote", u"the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page"
 };
@@ -31,7 +30,6 @@ constexpr UnbuiltNote kFootnoteRegion {
 };
 
 constexpr ElementRow kElements[] = {
-    { KN_change_bar_begin, kChangeBar },
     { KN_footnote, kFootnote },
     { KN_footnote_body, kFootnote },
     { KN_kwr_space_before_punctuation, kPunctuationSpacing },
@@ -48,7 +46,7 @@ constexpr KwNameEnum kQuietPlaceholders[] = {
 };
 
 // Which values of a property ask for something not built.
-enum class Asks : uint8_t { True, NotNone, NotNormal, All };
+enum class Asks : uint8_t { True, NotNone, NotNormal, All, Spacing };
 
 struct PropertyRow {
     KwNameEnum name;
@@ -60,6 +58,9 @@ constexpr PropertyRow kProperties[] = {
     { KN_text_decoration, Asks::NotNone, { u"text-decoration", u"the lines are not drawn" } },
     { KN_letter_spacing, Asks::NotNormal, { u"letter-spacing", u"letters keep their normal spacing" } },
     { KN_word_spacing, Asks::NotNormal, { u"word-spacing", u"words keep their normal spacing" } },
+    // Condensing by spacing sets the spacing, which lines do not apply yet.
+    { KN_kwr_overflow_condense, Asks::Spacing,
+        { u"kwr:overflow-condense by letter or word spacing", u"the content is not condensed" } },
     // Notes and file attachments of areas; their annotation types are not
     // written yet.
     { KN_kwr_annotation_type, Asks::NotNone,
@@ -101,6 +102,8 @@ bool asksFor(Asks asks, UnicodeString text)
         return text != u"normal";
     case Asks::All:
         return text == u"all";
+    case Asks::Spacing:
+        return text == u"letter-spacing" || text == u"word-spacing";
     }
     return false;
 }

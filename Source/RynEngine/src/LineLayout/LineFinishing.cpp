@@ -204,7 +204,7 @@ void LineArea::condenseToFit()
     if (mode == KN_none || mode == KN_line_height || mode == KN_letter_spacing
         || mode == KN_word_spacing)
         return;
-    const bool bySize = mode == KN_font_size;
+    const bool bySize = mode == KN_font_size || mode == KN_auto;
     if (!bySize) {
         const KwValue minimum = getFOTrait(FPName(KN_kwr_condense_limit_font_stretch));
         if (minimum.isNumeric())
@@ -236,19 +236,29 @@ void LineArea::condenseToFit()
     }
 }
 
-void LineArea::replaceOverflowContent()
+bool LineArea::replaceOverflowContent()
 {
+    // The replacement is the one in force at the line's first text.
+    const TextArea* first = nullptr;
+    forEachText(this, [&](TextArea* t) {
+        if (!first)
+            first = t;
+    });
+    if (!first || !first->getGeneratedBy())
+        return false;
+    const KwValue v = first->getFOTrait(FPName(KN_kwr_overflow_replace));
     while (Area* c = getFirstChildArea())
         removeChild(c);
     contentAmount_ = RyLengthRange(KwLength(0));
-    const KwValue v = getFOTrait(FPName(KN_kwr_overflow_replace));
-    const UnicodeString replacement = v.isString() ? v.getStringValue() : UnicodeString();
+    // A text that reads as one word or number arrives as that value.
+    const UnicodeString replacement
+        = v.isNull() ? UnicodeString() : v.isString() ? v.getStringValue() : v.toString();
     FObject* fo = getGeneratedBy();
     if (replacement.isEmpty() || !fo)
-        return;
+        return true;
     KwPtr<TextArea> area(kw_cast<TextArea>(fo->createArea(KwName(KN_TextArea), this).get()));
     if (!area)
-        return;
+        return true;
     const RynCommon::RyScript script(area->getScript());
     RynFont::RyFont* font = fo->selectFont(script, RynCommon::RyLang(area->getLang()),
                                            replacement.char32At(0), 0);
@@ -257,7 +267,11 @@ void LineArea::replaceOverflowContent()
     const KwLength w = area->getIPDimRange().getOptimum();
     KwLength a = getIPDim();
     if (w > KwLength(0)) {
-        const int32_t n = std::max(1, KwUtil::saturatingCast<int32_t>(a.getValue() / w.getValue()));
+        // As often as it fits, at least once; a line never holds more
+        // characters than kMaxReplacementLength, however narrow the text.
+        constexpr int32_t kMaxReplacementLength = 1 << 14;
+        const int32_t fit = KwUtil::saturatingCast<int32_t>(a.getValue() / w.getValue());
+        const int32_t n = std::max(1, std::min(fit, kMaxReplacementLength / replacement.length()));
         UnicodeString repeated;
         for (int32_t i = 0; i < n; ++i)
             repeated.append(replacement);
@@ -270,6 +284,7 @@ void LineArea::replaceOverflowContent()
     area->setBlockExtent();
     area->begin();
     area->finish();
+    return true;
 }
 
 } // namespace RynEngine

@@ -310,7 +310,10 @@ class RYNENGINE_API LineArea : public BlockArea {
     void alignContent();
     // Overflow handling of a line that does not fit.
     void condenseToFit();
-    void replaceOverflowContent();
+    // Replaces the content by the replacement text of its first text (as
+    // often as it fits the line, at least once); false, unchanged, without
+    // a text.
+    bool replaceOverflowContent();
     // A hyphen may not end this line (ladder count or hyphenation-keep).
     bool isHyphenationBlocked() const;
     // The content would still need a break at the line's whole width.
