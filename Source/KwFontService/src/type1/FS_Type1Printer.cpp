@@ -316,6 +316,13 @@ bool FS_Type1Printer::writeEmbedProgram(bool (*split)(std::string_view, T1_Progr
         if (!readProgramFile(file) || !split(file, parts))
             return false;
     }
+    // Bytes after the private part's end are the trailer, when a converter
+    // wrote it as encrypted data.
+    const size_t privateEnd = t1PrivatePartEnd(parts.privatePart);
+    if (privateEnd < parts.privatePart.size()) {
+        parts.trailer.insert(0, parts.privatePart, privateEnd);
+        parts.privatePart.resize(privateEnd);
+    }
     t1Decrypt(std::span<uint8_t>(reinterpret_cast<uint8_t*>(parts.privatePart.data()),
                                  parts.privatePart.size()),
               kT1EexecKey);

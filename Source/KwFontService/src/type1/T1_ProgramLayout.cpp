@@ -1,5 +1,8 @@
 #include "T1_ProgramLayout.h"
 
+#include "T1_Cipher.h"
+
+#include <algorithm>
 #include <cstdint>
 
 namespace KwFontService_NS {
@@ -104,14 +107,12 @@ bool splitT1TextProgram(std::string_view file, T1_ProgramParts& parts)
         hex = isT1HexDigit(rest[i]);
 
     if (!hex) {
-        // Binary bytes up to the zeros of the trailer. Line-end bytes before
-        // the zeros stay with the private part: they decrypt to bytes after
-        // its end, and encrypt back to themselves.
+        // Binary bytes up to the zeros of the trailer (all of them when
+        // there are none: the private part's own end then tells).
         const size_t zeros = rest.find(std::string(kT1TrailerZeroRun, '0'));
-        if (zeros == std::string_view::npos)
-            return false;
         parts.privatePart.assign(rest.substr(0, zeros));
-        parts.trailer.assign(rest.substr(zeros));
+        if (zeros != std::string_view::npos)
+            parts.trailer.assign(rest.substr(zeros));
         return true;
     }
 
@@ -122,7 +123,8 @@ bool splitT1TextProgram(std::string_view file, T1_ProgramParts& parts)
         const size_t before = parts.privatePart.size();
         size_t i = line;
         while (i + 1 < rest.size() && isT1HexDigit(rest[i]) && isT1HexDigit(rest[i + 1])) {
-            parts.privatePart.push_back(static_cast<char>(t1HexValue(rest[i]) * 16 + t1HexValue(rest[i + 1])));
+            parts.privatePart.push_back(
+                static_cast<char>(t1HexValue(rest[i]) * 16 + t1HexValue(rest[i + 1])));
             i += 2;
         }
         // A single digit left at the line end is dropped; anything else
@@ -136,7 +138,44 @@ bool splitT1TextProgram(std::string_view file, T1_ProgramParts& parts)
             return true;
         }
     }
-    return false;
+    // No line of zeros: converters that take a trailer for encrypted data
+    // encode it with the rest; the private part's own end then tells.
+    return true;
+}
+
+size_t t1PrivatePartEnd(std::string_view privatePart)
+{
+    // One pass of the eexec cipher without storing the plain text, looking
+    // for the last "closefile" and the two plain bytes after it.
+    static constexpr std::string_view kClose = "closefile";
+    uint32_t r = kT1EexecKey;
+    size_t matched = 0;
+    size_t end = std::string_view::npos;
+    char after[2] = { 0, 0 };
+    for (size_t i = 0; i < privatePart.size(); ++i) {
+        const auto cipher = static_cast<uint8_t>(privatePart[i]);
+        const auto plain = static_cast<char>(cipher ^ (r >> 8));
+        r = ((cipher + r) * 52845u + 22719u) & 0xFFFFu;
+        if (end != std::string_view::npos && i - end < 2)
+            after[i - end] = plain;
+        if (plain == kClose[matched]) {
+            if (++matched == kClose.size()) {
+                end = i + 1;
+                after[0] = after[1] = 0;
+                matched = 0;
+            }
+        } else {
+            matched = plain == kClose[0] ? 1 : 0;
+        }
+    }
+    if (end == std::string_view::npos)
+        return privatePart.size();
+    // Its line end (CR LF, CR or LF) belongs to the private part too.
+    if (after[0] == '\r' && after[1] == '\n')
+        end += 2;
+    else if (after[0] == '\r' || after[0] == '\n')
+        end += 1;
+    return std::min(end, privatePart.size());
 }
 
 std::string_view t1TextClearPart(std::string_view file)

@@ -16,8 +16,8 @@ struct T1_ProgramParts {
 };
 
 // Segmented binary form: text segments, then binary segments (several are
-// joined), then text segments, then the end marker (which may be missing
-// at the very end of the file). False when a header is not 0x80 with type
+// joined), then text segments (the trailer; may be missing), then the end
+// marker (which may be missing at the very end of the file). False when a header is not 0x80 with type
 // 1, 2 or 3, a length runs past the data, the order differs, or a part is
 // missing.
 bool splitT1SegmentedProgram(std::string_view file, T1_ProgramParts& parts);
@@ -26,9 +26,15 @@ bool splitT1SegmentedProgram(std::string_view file, T1_ProgramParts& parts);
 // bytes dropped) up to and including "currentfile eexec"; then the private
 // part as hexadecimal lines, or as binary bytes when the first four bytes
 // after that line are not all hexadecimal digits; the trailer starts at
-// the first line of zeros. False when there is no "currentfile eexec"
-// line or no trailer.
+// the first line of zeros (empty when there is none). False when there is
+// no "currentfile eexec" line.
 bool splitT1TextProgram(std::string_view file, T1_ProgramParts& parts);
+
+// The length of the encrypted private part up to and including the line
+// end after its last "closefile" (all of it when there is none). What
+// follows is not encrypted data but the trailer that a converter took for
+// it.
+size_t t1PrivatePartEnd(std::string_view privatePart);
 
 // The clear text of a text-form program as the readers of the values take
 // it: everything before the line that holds "currentfile".

@@ -3,8 +3,9 @@
 clear-text values that fontTools' t1Lib reads:
 path|FontName|FullName|FamilyName|Weight|ItalicAngle|isFixedPitch|
 UnderlinePosition|UnderlineThickness|FontBBox|encoding
-where encoding is "StandardEncoding" or the code=name pairs of a custom
-encoding, and numbers are printed with %g."""
+where encoding is the code=name pairs of the font's encoding (t1Lib gives a
+named StandardEncoding as its array too), and numbers are printed with
+%g."""
 import sys
 
 from fontTools.t1Lib import T1Font
@@ -19,11 +20,8 @@ for path in sys.argv[1:]:
     font.parse()
     info = font.font["FontInfo"]
     encoding = font.font["Encoding"]
-    if isinstance(encoding, str):
-        enc = encoding
-    else:
-        enc = " ".join("%d=%s" % (code, name) for code, name in enumerate(encoding)
-                       if name != ".notdef")
+    enc = " ".join("%d=%s" % (code, name) for code, name in enumerate(encoding)
+                   if name != ".notdef")
     fields = [
         path,
         font.font["FontName"],
