@@ -85,7 +85,8 @@ protected:
 TEST_F(Type1EmbedTest, CharStringsKeepWhatTheCodesNeed)
 {
     // Codes through the owner's encoding 0: 193 Aacute, 195 Atilde.
-    const T1_EncodingMap encoding = { { 193, "Aacute" }, { 195, "Atilde" }, { 65, "A" } };
+    const T1_EncodingMap encoding
+        = { { 193, "Aacute" }, { 195, "Atilde" }, { 65, "A" }, { 200, "Abad" } };
     Type1Test::TestOwner owner;
     owner.encoding0 = &encoding;
     SfntTest::TempFolder folder;
@@ -110,6 +111,13 @@ TEST_F(Type1EmbedTest, CharStringsKeepWhatTheCodesNeed)
             "4: .notdef A Aacute acute" },
         { "codes absent: every entry read, fewer than declared",
             privatePart("6 dict dup begin\n", notdef + a + aacute), {}, "3: .notdef A Aacute" },
+        // Operands outside StandardEncoding, or a base of 0, are no seac:
+        // nothing is read outside the entries.
+        { "seac operands that name no glyph",
+            privatePart("5 dict dup begin\n",
+                notdef + a + charStringEntry("Abad", seacBody(0, 194)) + acute
+                    + charStringEntry("Atilde", seacBody(65, 1000))),
+            { 200, 195 }, "3: .notdef Abad Atilde" },
         { "a code twice and an unknown code",
             privatePart("4 dict dup begin\n", notdef + a + aacute + acute), { 65, 65, 7 },
             "2: .notdef A" },

@@ -92,20 +92,20 @@ void readCharStrings(T1_ByteCursor& in, int32_t declared, std::vector<CharString
         nameIndex.emplace(entry.name, static_cast<int32_t>(entries.size()));
         entries.push_back(entry);
     }
+    // The seac operands become entry indices. A base of 0 means no seac;
+    // operands outside StandardEncoding or naming no entry keep nothing.
     for (CharStringEntry& entry : entries) {
-        if (entry.seacBase == 0)
+        const int32_t baseCode = entry.seacBase;
+        const int32_t accentCode = entry.seacAccent;
+        entry.seacBase = 0;
+        entry.seacAccent = 0;
+        if (baseCode <= 0 || baseCode > 255 || accentCode <= 0 || accentCode > 255)
             continue;
-        const auto codeName = [](int32_t code) -> std::string_view {
-            return code >= 0 && code < 256 ? standardEncodingName(static_cast<uint8_t>(code)) : "";
-        };
-        const auto base = nameIndex.find(codeName(entry.seacBase));
-        const auto accent = nameIndex.find(codeName(entry.seacAccent));
+        const auto base = nameIndex.find(standardEncodingName(static_cast<uint8_t>(baseCode)));
+        const auto accent = nameIndex.find(standardEncodingName(static_cast<uint8_t>(accentCode)));
         if (base != nameIndex.end() && accent != nameIndex.end()) {
             entry.seacBase = base->second;
             entry.seacAccent = accent->second;
-        } else {
-            entry.seacBase = 0;
-            entry.seacAccent = 0;
         }
     }
 }
