@@ -253,6 +253,8 @@ TEST_F(Type1EmbedTest, EmbeddedProgramsAreCompleteAndKeepOutlines)
         { sans, {}, {} },
         { sansPfb, {}, {} },
         { sansPfa, {}, {} },
+        // A private part in many binary segments is read as one.
+        { Type1Test::toPfb(sans, folder.path(), 4096), {}, {} },
         { sans, { 'A', 'b', ' ' }, { ".notdef", "A", "b", "space" } },
         { sansPfa, { 'A', 'b', ' ' }, { ".notdef", "A", "b", "space" } },
         { seac, { 193 }, { ".notdef", "A", "Aacute", "acute" } },

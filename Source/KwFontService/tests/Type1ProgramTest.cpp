@@ -274,6 +274,7 @@ TEST_F(Type1ProgramTest, GlyphTablesComeFromTheFace)
         EXPECT_EQ(program->getGlyphID(0x41, true, 0), 0xFFFF); // no vertical metrics
         EXPECT_EQ(program->getGlyphID(0x4E00, false, 0), 0xFFFF);
         EXPECT_TRUE(program->hasGlyph(program->getGlyphID(0x41, false, 0), false));
+
         EXPECT_FALSE(program->reservedQuery(0));
         if (program->hasPairKerningInfo(false, 0)) {
             const unsigned short l = program->getGlyphID('A', false, 0);
@@ -293,6 +294,20 @@ TEST_F(Type1ProgramTest, GlyphTablesComeFromTheFace)
     EXPECT_EQ(segmented->customCodeMap().at(33), "a1");
     EXPECT_GE(segmented->nameMap().size(), text->nameMap().size());
     EXPECT_EQ(segmented->nameMap().count("a1"), 1u);
+
+    // Glyph names are kept to 63 characters.
+    KwCommonNS::KwPtr<FS_Type1Printer> small
+        = Type1Test::openProgram(Type1Test::assemble("seac-accents.txt", folder.path()), nullptr);
+    // A glyph that two values reach (FreeType gives space to U+00A0 as
+    // well when the font has no glyph of its own for it) keeps the first in
+    // its record and is entered under both.
+    ASSERT_EQ(small->codeMap().count(0xA0), 1u);
+    EXPECT_EQ(small->codeMap().at(0xA0), small->codeMap().at(0x20));
+    EXPECT_EQ(small->codeMap().at(0xA0)->code, 0x20);
+    EXPECT_EQ(small->codeMap().at(0x20)->name, "space");
+    const std::string longName = "a234567890123456789012345678901234567890123456789012345678901234567890";
+    EXPECT_EQ(small->customCodeMap().at(90), longName.substr(0, 63));
+    EXPECT_EQ(small->nameMap().count(longName.substr(0, 63)), 1u);
 }
 
 TEST_F(Type1ProgramTest, SubFamilyFromFullAndFamilyNames)

@@ -107,8 +107,11 @@ std::string convertedBy(const std::string& tool, const std::string& path,
 
 } // namespace
 
-std::string toPfb(const std::string& path, const std::string& folder)
+std::string toPfb(const std::string& path, const std::string& folder, int blockLength)
 {
+    if (blockLength > 0)
+        return convertedBy("t1binary -l " + std::to_string(blockLength), path, folder,
+                           "-blocks.pfb");
     return convertedBy("t1binary", path, folder, ".pfb");
 }
 

@@ -45,8 +45,9 @@ KwCommonNS::KwPtr<FS_Type1Printer> openProgram(const std::string& path, const Te
                                                bool open = true);
 
 // A segmented program of the file's bytes, written into folder by
-// t1binary, and a hexadecimal text form by t1ascii.
-std::string toPfb(const std::string& path, const std::string& folder);
+// t1binary (with blockLength, its binary part split into segments of that
+// many bytes), and a hexadecimal text form by t1ascii.
+std::string toPfb(const std::string& path, const std::string& folder, int blockLength = 0);
 std::string toPfa(const std::string& path, const std::string& folder);
 
 // The program assembled by t1asm (-b: segmented) from a text fixture.
