@@ -5,6 +5,7 @@
 
 #include "type1/FS_Type1PFA.h"
 #include "type1/FS_Type1PFB.h"
+#include "type1/T1_Cipher.h"
 #include "type1/T1_ProgramLayout.h"
 
 #include <KwCommon/KwError.h>
@@ -27,7 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             KwCommonNS::makeKw<FS_Type1PFA>(nullptr, uri, nullptr)->parseFont(&error, &in);
     }
     T1_ProgramParts parts;
-    if (segmented ? splitT1SegmentedProgram(file, parts) : splitT1TextProgram(file, parts))
-        t1PrivatePartEnd(parts.privatePart);
+    if (segmented ? splitT1SegmentedProgram(file, parts) : splitT1TextProgram(file, parts)) {
+        t1Decrypt(std::span<uint8_t>(reinterpret_cast<uint8_t*>(parts.privatePart.data()),
+                                     parts.privatePart.size()),
+                  kT1EexecKey);
+        t1PlainPrivatePartEnd(parts.privatePart);
+    }
     return 0;
 }

@@ -316,19 +316,26 @@ bool FS_Type1Printer::writeEmbedProgram(bool (*split)(std::string_view, T1_Progr
         if (!readProgramFile(file) || !split(file, parts))
             return false;
     }
+    const std::span<uint8_t> privateBytes(reinterpret_cast<uint8_t*>(parts.privatePart.data()),
+                                          parts.privatePart.size());
+    t1Decrypt(privateBytes, kT1EexecKey);
     // Bytes after the private part's end are the trailer, when a converter
-    // wrote it as encrypted data.
-    const size_t privateEnd = t1PrivatePartEnd(parts.privatePart);
+    // wrote it as encrypted data: their original bytes go back to it (rare:
+    // the private part is encrypted again to recover them).
+    const size_t privateEnd = t1PlainPrivatePartEnd(parts.privatePart);
     if (privateEnd < parts.privatePart.size()) {
+        t1Encrypt(privateBytes, kT1EexecKey);
         parts.trailer.insert(0, parts.privatePart, privateEnd);
         parts.privatePart.resize(privateEnd);
+        t1Decrypt(std::span<uint8_t>(reinterpret_cast<uint8_t*>(parts.privatePart.data()),
+                                     parts.privatePart.size()),
+                  kT1EexecKey);
     }
-    t1Decrypt(std::span<uint8_t>(reinterpret_cast<uint8_t*>(parts.privatePart.data()),
-                                 parts.privatePart.size()),
-              kT1EexecKey);
     std::string rewritten;
     if (!writeCharStrings(this, parts.privatePart, rewritten, codes, count, encoding))
         return false;
+    // The private part is held twice at most: as read, then as written.
+    std::string().swap(parts.privatePart);
     t1Encrypt(std::span<uint8_t>(reinterpret_cast<uint8_t*>(rewritten.data()), rewritten.size()),
               kT1EexecKey);
     const auto store = [](int32_t* length, size_t value) {

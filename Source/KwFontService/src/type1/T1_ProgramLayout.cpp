@@ -1,8 +1,5 @@
 #include "T1_ProgramLayout.h"
 
-#include "T1_Cipher.h"
-
-#include <algorithm>
 #include <cstdint>
 
 namespace KwFontService_NS {
@@ -143,39 +140,18 @@ bool splitT1TextProgram(std::string_view file, T1_ProgramParts& parts)
     return true;
 }
 
-size_t t1PrivatePartEnd(std::string_view privatePart)
+size_t t1PlainPrivatePartEnd(std::string_view plain)
 {
-    // One pass of the eexec cipher without storing the plain text, looking
-    // for the last "closefile" and the two plain bytes after it.
-    static constexpr std::string_view kClose = "closefile";
-    uint32_t r = kT1EexecKey;
-    size_t matched = 0;
-    size_t end = std::string_view::npos;
-    char after[2] = { 0, 0 };
-    for (size_t i = 0; i < privatePart.size(); ++i) {
-        const auto cipher = static_cast<uint8_t>(privatePart[i]);
-        const auto plain = static_cast<char>(cipher ^ (r >> 8));
-        r = ((cipher + r) * 52845u + 22719u) & 0xFFFFu;
-        if (end != std::string_view::npos && i - end < 2)
-            after[i - end] = plain;
-        if (plain == kClose[matched]) {
-            if (++matched == kClose.size()) {
-                end = i + 1;
-                after[0] = after[1] = 0;
-                matched = 0;
-            }
-        } else {
-            matched = plain == kClose[0] ? 1 : 0;
-        }
-    }
-    if (end == std::string_view::npos)
-        return privatePart.size();
+    const size_t close = plain.rfind("closefile");
+    if (close == std::string_view::npos)
+        return plain.size();
     // Its line end (CR LF, CR or LF) belongs to the private part too.
-    if (after[0] == '\r' && after[1] == '\n')
-        end += 2;
-    else if (after[0] == '\r' || after[0] == '\n')
-        end += 1;
-    return std::min(end, privatePart.size());
+    size_t end = close + 9;
+    if (end < plain.size() && plain[end] == '\r')
+        ++end;
+    if (end < plain.size() && plain[end] == '\n')
+        ++end;
+    return end;
 }
 
 std::string_view t1TextClearPart(std::string_view file)

@@ -30,11 +30,10 @@ bool splitT1SegmentedProgram(std::string_view file, T1_ProgramParts& parts);
 // no "currentfile eexec" line.
 bool splitT1TextProgram(std::string_view file, T1_ProgramParts& parts);
 
-// The length of the encrypted private part up to and including the line
-// end after its last "closefile" (all of it when there is none). What
-// follows is not encrypted data but the trailer that a converter took for
-// it.
-size_t t1PrivatePartEnd(std::string_view privatePart);
+// The length of a decrypted private part up to and including the line end
+// after its last "closefile" (all of it when there is none). What follows
+// was not encrypted data but the trailer that a converter took for it.
+size_t t1PlainPrivatePartEnd(std::string_view plain);
 
 // The clear text of a text-form program as the readers of the values take
 // it: everything before the line that holds "currentfile".
