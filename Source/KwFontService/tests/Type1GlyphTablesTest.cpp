@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
+#include <vector>
 
 using namespace KwFontService_NS;
 
@@ -94,6 +96,27 @@ TEST(Type1GlyphTablesTest, ServiceCloseReleasesTablesAndNextUseRebuilds)
     EXPECT_EQ(glyphTables(), nullptr);
     EXPECT_NE(findStandardFontMetrics(u"COURIER"), nullptr);
     EXPECT_NE(glyphTables(), nullptr);
+}
+
+TEST(Type1GlyphTablesTest, ThreadsAskingFirstShareOneBuild)
+{
+    releaseGlyphTables();
+    std::vector<const T1_GlyphTables*> seen(8, nullptr);
+    std::vector<int32_t> codes(8, 0);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        threads.emplace_back([&, i] {
+            findStandardFontMetrics(u"SYMBOL");
+            seen[i] = glyphTables();
+            codes[i] = standardEncodingCode("germandbls");
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i], glyphTables());
+        EXPECT_EQ(codes[i], 251);
+    }
 }
 
 TEST(Type1CMapTest, NewCodesSkipLowByteZeroAndFillEncodings)
