@@ -51,6 +51,7 @@ TEST(Type1ClearTextTest, KeyValuesAndTheirForms)
         { "/Weight (Bold) readonly def\n", "weightClass", "700" },
         { "/ItalicAngle -12.5 def\n", "italicAngle", "-12.5" },
         { "/ItalicAngle abc def\n", "italicAngle", "0" },
+        { "/ItalicAngle -1e300 def\n", "italicAngle", "-3.40282e+38" },
         { "/UnderlinePosition -100 def\r", "underlinePosition", "-100" },
         { "/UnderlineThickness 50 def\n", "underlineThickness", "50" },
         { "/FontBBox {-166 -225 1000 931} readonly def\n", "fontBBox", "-166 -225 1000 931" },

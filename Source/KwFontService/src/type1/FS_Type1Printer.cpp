@@ -139,7 +139,7 @@ float FS_Type1Printer::getPairKerningValue(unsigned short left, unsigned short r
     if (FT_Get_Kerning(ftFace, left, right, FT_KERNING_UNSCALED, &kerning) != 0
         || ftFace->units_per_EM == 0)
         return 0.0f;
-    return static_cast<float>(std::abs(size)) * static_cast<float>(kerning.x)
+    return std::fabs(static_cast<float>(size)) * static_cast<float>(kerning.x)
         / static_cast<float>(ftFace->units_per_EM);
 }
 

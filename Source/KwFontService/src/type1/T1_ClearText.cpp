@@ -2,7 +2,9 @@
 
 #include "../FS_NormalizedName.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace KwFontService_NS {
 
@@ -20,8 +22,13 @@ UnicodeString clearTextString(std::string_view bytes)
 
 float clearTextNumber(std::string_view token)
 {
-    // atof over a copy: the token is not terminated.
-    return static_cast<float>(std::atof(std::string(token).c_str()));
+    // atof over a copy: the token is not terminated. Values beyond the
+    // float range are held at its ends (the conversion alone would be
+    // undefined).
+    const double value = std::atof(std::string(token).c_str());
+    if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
+        return value > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
+    return static_cast<float>(value);
 }
 
 // The first token of the value text: after leading spaces, the text within
