@@ -42,6 +42,8 @@ inline const Package kArphicGb { "AR PL SungtiL GB", "fonts-arphic-gbsn00lp",
     { "/usr/share/fonts/truetype/arphic-gbsn00lp", "/usr/share/fonts/TTF" } };
 inline const Package kArphicBig5 { "AR PL Mingti2L Big5", "fonts-arphic-bsmi00lp",
     { "/usr/share/fonts/truetype/arphic-bsmi00lp", "/usr/share/fonts/TTF" } };
+inline const Package kUrwBase35 { "URW base 35 (Type 1)", "fonts-urw-base35",
+    { "/usr/share/fonts/type1/urw-base35", "/usr/share/fonts/urw-base35" } };
 inline const Package kNanum { "NanumGothic", "fonts-nanum",
     { "/usr/share/fonts/truetype/nanum", "/usr/share/fonts/nanum", "/usr/share/fonts/TTF" } };
 

@@ -2,6 +2,7 @@
 
 #include "FS_ExtraFonts.h"
 #include "FS_FontCatalog.h"
+#include "type1/T1_GlyphTables.h"
 
 #include <KwFontService/FS_ExtraFontManager.h>
 #include <KwFontService/FS_FontFolder.h>
@@ -30,6 +31,7 @@ FS_ERROR FontServiceOpen(KwError* error)
 FS_ERROR FontServiceClose()
 {
     FS_FontCatalog::release();
+    releaseGlyphTables();
     return FS_NO_ERROR;
 }
 

@@ -51,4 +51,12 @@ inline constexpr int kMaxLayoutNestedApplications = 256;
 // this many steps at most; the chain is cut off there (null subtable).
 inline constexpr int kMaxExtensionChain = 1;
 
+// Type 1 programs: the largest program file or segment that is read into
+// memory (the base fonts are some hundred kilobytes, large CJK programs a
+// few megabytes), the clear text read before the encrypted part, and the
+// CharStrings entries one program may declare (a glyph id is 16 bits).
+inline constexpr uint64_t kMaxType1ProgramBytes = 64u * 1024u * 1024u;
+inline constexpr uint64_t kMaxType1ClearTextBytes = 4u * 1024u * 1024u;
+inline constexpr int64_t kMaxType1CharStrings = 65535;
+
 } // namespace KwFontService_NS::FS_Limits
