@@ -311,6 +311,37 @@ TEST_F(Type1ProgramTest, GlyphTablesComeFromTheFace)
     EXPECT_EQ(small->nameMap().count(longName.substr(0, 63)), 1u);
 }
 
+// The values come from the lines before the one that starts the encrypted
+// part, whatever the line ends; what follows it is never read as values.
+TEST_F(Type1ProgramTest, TextFormValuesEndAtTheEexecLine)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* fullName;
+    };
+    const Case cases[] = {
+        { "LF", "/FullName (A) def\ncurrentfile eexec\n/FullName (B) def\n", "A" },
+        { "CR LF", "/FullName (A) def\r\ncurrentfile eexec\r\n/FullName (B) def\r\n", "A" },
+        // Lines that end in CR alone would otherwise make one line with
+        // "currentfile" in it, and no values at all.
+        { "CR", "/FullName (A) def\rcurrentfile eexec\r/FullName (B) def\r", "A" },
+        { "binary after eexec", "/FullName (A) def\ncurrentfile eexec\r\xE9\x8D/FullName (B)\n", "A" },
+        { "no encrypted part", "/FullName (A) def\n/Weight (Bold) def\n", "A" },
+        { "currentfile on the first line", "currentfile eexec\n/FullName (B) def\n", "" },
+    };
+    SfntTest::TempFolder folder;
+    for (const Case& c : cases) {
+        const std::string path = folder.write("p.pfa", c.text);
+        KwCommonNS::KwPtr<FS_Type1PFA> program
+            = KwCommonNS::makeKw<FS_Type1PFA>(nullptr, SfntTest::fileUri(path), nullptr);
+        std::istringstream in(c.text);
+        KwCommonNS::KwError error;
+        ASSERT_TRUE(program->parseFont(&error, &in)) << c.name;
+        EXPECT_EQ(utf8(program->getFullFontName(0, 0)), c.fullName) << c.name;
+    }
+}
+
 TEST_F(Type1ProgramTest, SubFamilyFromFullAndFamilyNames)
 {
     struct Case {
