@@ -164,3 +164,34 @@ TEST(FloatsDocument, SideFloatsInColumnsAndInEveryParagraphEndWithNothingLost)
         }
     }
 }
+
+// An after float (block side after) is not placed yet: its content is laid
+// out where it stands, once, and the run says so once, instead of the text
+// running on under a float at the foot of the page.
+TEST(FloatsDocument, AfterFloatsAreLaidOutInPlaceAndSaidOnce)
+{
+    std::string flow;
+    for (int i = 0; i < 3; ++i)
+        flow += "<fo:block>Anchor " + std::to_string(i)
+            + " <fo:float kwr:float-y=\"after\"><fo:block-container id=\"a" + std::to_string(i)
+            + "\" height=\"100pt\"><fo:block>Figure</fo:block></fo:block-container></fo:float>line.</fo:block>";
+    for (int i = 0; i < 20; ++i)
+        flow += "<fo:block>Line " + std::to_string(i) + " of text.</fo:block>";
+    const Formatted f = formatDocument(pageDocument(300, flow), 20);
+    ASSERT_TRUE(f.ended) << f.pages << " pages";
+    size_t notYet = 0;
+    for (const std::string& m : f.messages)
+        if (m.find("Not yet supported: an after fo:float") != std::string::npos)
+            ++notYet;
+    EXPECT_EQ(notYet, 1u);
+    std::map<std::string, int> page;
+    const std::map<std::string, int> counts = floatIdCounts(placements(f), page);
+    for (const char* id : { "a0", "a1", "a2" }) {
+        const auto it = counts.find(id);
+        ASSERT_NE(it, counts.end()) << id;
+        EXPECT_EQ(it->second, 1) << id;
+    }
+    const std::string text = laidOutText(saveText(*f.formatter->getAreaTree()));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_NE(text.find("Line " + std::to_string(i) + " of"), std::string::npos) << i;
+}

@@ -228,13 +228,21 @@ void FOFloat::format()
         return;
     }
 
+    const Floats::FloatPlacement first(Floats::readFloatValues(*this, nullptr, nullptr));
+    // After floats are not placed yet: the text of their flow ran on under
+    // them instead of stopping above them.
+    const Floats::FloatPlacement inFlow(
+        Floats::readFloatValues(*this, ctx->getCurrentFlowReferenceArea(), nullptr));
+    if (inFlow.getBlockSide() == KwName(KN_after)) {
+        reportInPlace(*this, u"an after fo:float (a block side of after)");
+        return;
+    }
     Area* anchor = makeAnchor(*this, *ctx);
     if (!anchor)
         return;
-    const Floats::FloatPlacement first(Floats::readFloatValues(*this, nullptr, nullptr));
     Area* ref = Floats::floatReferenceArea(*anchor, first.getReference());
     if (!kw_cast<NormalFlowReferenceArea>(ref)) {
-        reportInPlace(*this, u"a before or after fo:float outside a page's flow");
+        reportInPlace(*this, u"a before fo:float outside a page's flow");
         return;
     }
 
