@@ -97,6 +97,28 @@ TEST(FlowBreakPlacementTest, BlocksLandOnTheirPagesAndColumns)
         {"over-tall kept block", 100,
          box("a", 40) + box("b", 150, "keep-together=\"always\"") + box("c", 40), "",
          "a:1 b:2 c:3"},
+        // Kept content taller than a page can be cut: it moves to a new
+        // page, fills it, and goes on on the next instead of running off
+        // the bottom.
+        {"kept group taller than the page", 100,
+         box("a", 40) + keepTogether(box("b", 40) + box("c", 40) + box("d", 40)), "",
+         "a:1 b:2 c:2 d:3"},
+        {"keep-with-next chain longer than the page", 100,
+         box("a", 40) + box("b", 40, "keep-with-next=\"always\"")
+             + box("c", 40, "keep-with-next=\"always\"") + box("d", 40, "keep-with-next=\"always\"")
+             + box("e", 40),
+         "", "a:1 b:2 c:2 d:3 e:3"},
+        // A weaker keep inside is broken before an "always" one.
+        {"weakest keep of a long chain", 100,
+         box("a", 40) + box("b", 40, "keep-with-next=\"always\"")
+             + box("c", 40, "keep-with-next=\"7\"") + box("d", 40, "keep-with-next=\"always\"")
+             + box("e", 40),
+         "", "a:1 b:2 c:2 d:3 e:3"},
+        {"group kept within the column taller than a column", 100,
+         box("a", 40)
+             + block("keep-together.within-column=\"always\"",
+                     box("b", 40) + box("c", 40) + box("d", 40)),
+         "column-count=\"2\"", "a:1/1 b:1/2 c:1/2 d:2/1"},
     };
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,9 @@
 // Where a full flow reference area must break: one walk over the stacked
 // content that weighs keeps, forced breaks, the spaces a break discards and
 // the room left, and falls back on the first position whose keep is not
-// "always", or leaves the content to overflow, when nothing better exists.
+// "always" when nothing better exists. Kept content taller than the flow is
+// cut at its weakest keep rather than left to run off the bottom; only what
+// has no position that fits at all overflows.
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
 #include "Columns/SpanLookups.h"
@@ -73,6 +75,12 @@ private:
     Area* endOfWalk(bool& again);
     Area* tryPending();
     void takeBest(Area* h, const RyLengthRange& range, int32_t keep, KwLength intrusion);
+    // A fitting position that only its keep forbids, kept as the break of
+    // last resort: the weakest such keep, the later of equal ones.
+    void noteKeptBreak(Area* h, const RyLengthRange& range, int32_t keep, KwLength intrusion);
+    // Breaks the weakest keep instead of letting kept content run off the
+    // bottom of the flow.
+    void breakWeakestKeep();
     bool sideFloatDisplaced(const NormalAreaWalker& w, Area* h, const RyLengthRange& rh) const;
     void setBalanceMarkUp(Area* from) const;
     // Floats intrude at h, or a relative float is placed above its anchor
@@ -110,6 +118,12 @@ private:
     int32_t bestKeep_;
     KwLength bestIntrusion_{0};
     std::vector<BlockViewportArea*> pending_;
+
+    Area* keptBreak_ = nullptr;
+    RyLengthRange keptBreakRange_;
+    int32_t keptBreakKeep_ = INT_MAX;
+    KwLength keptBreakIntrusion_{0};
+    size_t keptBreakPending_ = 0; // pending containers met before it
 
     bool fits_ = false;
     bool inAbsolute_ = false;
@@ -463,6 +477,8 @@ void BreakSearch::resetForRestart()
     bestIntrusion_ = KwLength(0);
     overflowTaken_ = false;
     pending_.clear();
+    keptBreak_ = nullptr;
+    keptBreakKeep_ = INT_MAX;
     columnPosition();
 }
 
@@ -688,6 +704,37 @@ void BreakSearch::takeBest(Area* h, const RyLengthRange& range, int32_t keep, Kw
     pending_.clear();
 }
 
+void BreakSearch::noteKeptBreak(Area* h, const RyLengthRange& range, int32_t keep,
+                                KwLength intrusion)
+{
+    // A table cell's content is cut where its row breaks: the table weighs
+    // the keeps of its rows and cells itself.
+    if (balancing_ || keepLimit_ != INT_MAX || keep > keptBreakKeep_ || kw_cast<TableCellArea>(r_))
+        return;
+    keptBreak_ = h;
+    keptBreakRange_ = range;
+    keptBreakKeep_ = keep;
+    keptBreakIntrusion_ = intrusion;
+    keptBreakPending_ = pending_.size();
+}
+
+void BreakSearch::breakWeakestKeep()
+{
+    if (!overflowTaken_ || !keptBreak_)
+        return;
+    FContext* fc = r_->getFContext();
+    if (fc && fc->isReLayout() && r_->isPageFinishingMarked())
+        return;
+    // Containers that ended before the kept break lie wholly above it.
+    pending_.erase(pending_.begin(),
+                   pending_.begin() + std::ptrdiff_t(std::min(keptBreakPending_, pending_.size())));
+    best_ = keptBreak_;
+    bestRange_ = keptBreakRange_;
+    bestKeep_ = keptBreakKeep_;
+    bestIntrusion_ = keptBreakIntrusion_;
+    overflowTaken_ = false;
+}
+
 bool BreakSearch::sideFloatDisplaced(const NormalAreaWalker& w, Area* h,
                                      const RyLengthRange& rh) const
 {
@@ -804,6 +851,8 @@ bool BreakSearch::walk(Area*& result)
                     k = INT_MIN;
                 if (k < kStrongKeep && sideFloatDisplaced(w, h, rh))
                     k = kStrongKeep;
+                if (k >= kStrongKeep)
+                    noteKeptBreak(h, rh, k, ih);
                 if (k < kStrongKeep && k <= bestKeep_) {
                     if (nextAnchor_ && best_ && !BreakLayout::precedes(nextAnchor_, best_)
                         && BreakLayout::precedes(nextAnchor_, h)) {
@@ -961,6 +1010,7 @@ Area* BreakSearch::endOfWalk(bool& again)
             }
         }
     }
+    breakWeakestKeep();
     if (overflowTaken_) {
         auto* c = kw_cast<ColumnReferenceArea>(r_->getParentArea());
         const int32_t cb = c ? columnBoundaryKeep(c, nullptr) : INT_MAX;

@@ -360,6 +360,31 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
         if (Area* cur = ctx->getCurrentArea())
             ctx->setCurrentArea(cur->getLastContinued());
     }
+    // The last piece that a page break started holds its content in its
+    // first column so far: now on its own page, it is balanced as every
+    // last row is.
+    if (balance && pageCuts && !positioned && lastColumn->getColumnNumber() == 1
+        && !lastColumn->getPreviousSiblingArea() && !getNextColumnReferenceArea(lastColumn)) {
+        Area* pieceMulti = lastColumn->getParentArea();
+        Area* pieceViewport = pieceMulti ? pieceMulti->getParentArea() : nullptr;
+        if (pieceViewport && !pieceViewport->isFirst()) {
+            // Opened again for the share-out, and finished as it was.
+            lastColumn->setFlag(AreaFlag::UNFINISHED, true);
+            reflowFlowReferenceArea(lastColumn, true, true, false, nullptr, false, INT_MAX);
+            for (Area* c = lastColumn; c; c = c->getNextSiblingArea()) {
+                if (!kw_cast<ColumnReferenceArea>(c))
+                    continue;
+                placeColumn(c, width, gap);
+                if (!c->isFinished())
+                    c->finish();
+            }
+            pieceMulti->finish();
+            pieceViewport->finish();
+            if (Area* reference = pieceViewport->getContainingReferenceArea())
+                if (Area* first = reference->getFirstChildNormalArea())
+                    NormalAreaWalker(first, NormalAreaWalker::StopBefore).restackFollowing();
+        }
+    }
     return candidate;
 }
 
