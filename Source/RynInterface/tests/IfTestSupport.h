@@ -50,6 +50,20 @@ inline std::vector<std::string> layoutCases()
     return names;
 }
 
+// Whether a fixture names a file by a path relative to itself (a font file,
+// say). Read from a stream it has no location, so such a path finds nothing
+// and the run rightly differs from the fixture's expected tree.
+inline bool namesFilesBesideIt(const std::string& foPath)
+{
+    std::ifstream in(foPath, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* quote : { "src=\"", "src='" })
+        for (size_t at = text.find(quote); at != std::string::npos; at = text.find(quote, at + 1))
+            if (text.compare(at + 5, 5, "data:") != 0)
+                return true;
+    return false;
+}
+
 inline icu::UnicodeString u(const std::string& s)
 {
     return icu::UnicodeString::fromUTF8(s);

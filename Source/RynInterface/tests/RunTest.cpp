@@ -65,7 +65,7 @@ TEST_F(RunTest, FixturesToAreaTreeFilesAndStreams)
             // Only the output itself is left beside it.
             EXPECT_EQ(dir.names(), std::vector<std::string> { "out.xml" });
         }
-        {
+        if (!namesFilesBesideIt(fo)) {
             RynIfObject object;
             object.setExitLevel(RYN_ELVL_FATAL);
             object.setPrinterName(u"@AreaTree", true);
