@@ -263,6 +263,19 @@ TEST(JunctionSpacing, LetterAndWordSpacingShares)
     EXPECT_EQ(space->getSpaceBefore().getType(), RySpace::SS_TEXT);
     EXPECT_NEAR(space->getSpaceBefore().getOptimum().getValue(), 2, kEps);
     EXPECT_NEAR(space->getSpaceAfter().getOptimum().getValue(), 2, kEps);
+    // The letters beside a word space whose width word-spacing sets lose
+    // their halves of letter spacing facing it (the space takes their
+    // place), and keep the others.
+    KwPtr<TextArea> before = cjkArea(c, u"a", false, KwScript(KwName("Latn")));
+    KwPtr<TextArea> after = cjkArea(c, u"b", false, KwScript(KwName("Latn")));
+    before->setJunctionSpaces(&share, nullptr);
+    after->setJunctionSpaces(&share, nullptr);
+    TextArea::adjustJunctionSpacing(space.get(), before.get(), false);
+    TextArea::adjustJunctionSpacing(after.get(), space.get(), false);
+    EXPECT_NEAR(before->getSpaceAfter().getOptimum().getValue(), 0, kEps);
+    EXPECT_NEAR(before->getSpaceBefore().getOptimum().getValue(), 1, kEps);
+    EXPECT_NEAR(after->getSpaceBefore().getOptimum().getValue(), 0, kEps);
+    EXPECT_NEAR(space->getSpaceAfter().getOptimum().getValue(), 2, kEps);
     // A letter is no word space.
     KwPtr<TextArea> letter = cjkArea(c, u"a", false, KwScript(KwName("Latn")));
     letter->setJunctionSpaces(nullptr, &word);

@@ -40,7 +40,7 @@ constexpr KwNameEnum kQuietPlaceholders[] = {
 };
 
 // Which values of a property ask for something not built.
-enum class Asks : uint8_t { True, NotNone, NotNormal, All };
+enum class Asks : uint8_t { True, NotNone, NotNormal, All, Show, NotEmpty };
 
 struct PropertyRow {
     KwNameEnum name;
@@ -50,8 +50,11 @@ struct PropertyRow {
 
 constexpr PropertyRow kProperties[] = {
     { KN_text_decoration, Asks::NotNone, { u"text-decoration", u"the lines are not drawn" } },
-    { KN_letter_spacing, Asks::NotNormal, { u"letter-spacing", u"letters keep their normal spacing" } },
-    { KN_word_spacing, Asks::NotNormal, { u"word-spacing", u"words keep their normal spacing" } },
+    { KN_text_emphasis, Asks::NotNone, { u"text-emphasis", u"the emphasis marks are not drawn" } },
+    { KN_text_emphasis_style, Asks::NotNone, { u"text-emphasis-style", u"the emphasis marks are not drawn" } },
+    { KN_kwr_line_number, Asks::Show, { u"line numbers (kwr:line-number)", u"the lines are not numbered" } },
+    { KN_kwr_line_continued_mark, Asks::NotEmpty,
+        { u"kwr:line-continued-mark", u"no mark is drawn at the end of broken lines" } },
     // Background images are not loaded for areas yet: the colour alone is
     // drawn.
     { KN_background_image, Asks::NotNone, { u"background-image", u"the background image is not drawn" } },
@@ -96,6 +99,10 @@ bool asksFor(Asks asks, UnicodeString text)
         return text != u"normal";
     case Asks::All:
         return text == u"all";
+    case Asks::Show:
+        return text == u"show";
+    case Asks::NotEmpty:
+        return !text.isEmpty();
     }
     return false;
 }

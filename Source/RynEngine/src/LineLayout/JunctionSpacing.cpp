@@ -408,6 +408,16 @@ void TextArea::adjustJunctionSpacing(TextArea* following, TextArea* preceding, b
         junctionReset(a, false);
     if (b)
         junctionReset(b, true);
+    // A word space whose width word-spacing sets takes the place of the
+    // letter spacing beside it: the letters' halves facing it go.
+    if (a && b) {
+        RySpace& end = a->getSpaceAfter();
+        RySpace& start = b->getSpaceBefore();
+        if (end.getType() == RySpace::SS_TEXT2 && start.getType() == RySpace::SS_TEXT)
+            end.setRange(RyLengthRange(KwLength(0)));
+        else if (start.getType() == RySpace::SS_TEXT2 && end.getType() == RySpace::SS_TEXT)
+            start.setRange(RyLengthRange(KwLength(0)));
+    }
     const FObject* object = b && b->getGeneratedBy() ? b->getGeneratedBy()
         : a                                          ? a->getGeneratedBy()
                                                      : nullptr;
