@@ -6,6 +6,7 @@
 // the text areas, so justification and line breaking see it as range.
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/LineLayout/TextMeasure.h>
 #include <RynEngine/Properties/FPName.h>
 #include <RynEngine/Settings/RySettings.h>
 
@@ -76,16 +77,6 @@ bool junctionIsIdeograph(UChar32 c)
 {
     return junctionIsReal(c) && KwChar::isZenkaku(c) && !junctionIsPunct(c)
         && !KwChar::isWhitespace(c);
-}
-
-bool junctionIsMiddleDot(UChar32 c)
-{
-    return c == 0x30FB || c == 0xFF65 || c == 0x00B7;
-}
-
-bool junctionIsFullStop(UChar32 c)
-{
-    return c == 0x3002 || c == 0xFF0E || c == 0xFF61 || c == 0x002E;
 }
 
 bool junctionIsHalfWidth(UChar32 c)
@@ -329,7 +320,7 @@ float junctionTrim(const TextArea* own, UChar32 bracket, UChar32 other, int32_t 
     const float base = junctionBase(*own);
     if (flags & kTrimAll) {
         if (trimList.isEmpty() || junctionListHolds(trimList, bracket))
-            return junctionIsMiddleDot(bracket) ? -base / 4 : -base / 2;
+            return isCJKMiddleDot(bracket) ? -base / 4 : -base / 2;
         return 0;
     }
     float t = 0;
@@ -337,7 +328,7 @@ float junctionTrim(const TextArea* own, UChar32 bracket, UChar32 other, int32_t 
         t = -base / 2;
     if (junctionIsReal(other) && (flags & kTrimAdjacent)) {
         const float amount = junctionPunctuationSpacing(own);
-        if (otherIsSameKind || junctionIsMiddleDot(other)
+        if (otherIsSameKind || isCJKMiddleDot(other)
             || junctionListHolds(lists.adjacent, other))
             t = -base / 2;
         else if ((junctionIsOpening(other, lists) || junctionIsClosing(other, lists))
@@ -538,8 +529,8 @@ void TextArea::adjustJunctionSpacing(TextArea* following, TextArea* preceding, b
     bool closeA = a && junctionIsClosing(d, listsA) && junctionIsFullWidthGlyph(a);
     bool openB = b && junctionIsOpening(f, listsB) && junctionIsFullWidthGlyph(b);
     if (flagsB & kTrimAll) {
-        closeA = closeA || (a && junctionIsMiddleDot(d) && junctionIsFullWidthGlyph(a));
-        openB = openB || (b && junctionIsMiddleDot(f) && junctionIsFullWidthGlyph(b));
+        closeA = closeA || (a && isCJKMiddleDot(d) && junctionIsFullWidthGlyph(a));
+        openB = openB || (b && isCJKMiddleDot(f) && junctionIsFullWidthGlyph(b));
     }
     if (atBreak && (flagsB & kTrimEndAuto))
         flagsB |= kTrimEnd;
@@ -566,7 +557,7 @@ void TextArea::adjustJunctionSpacing(TextArea* following, TextArea* preceding, b
     }
     if (closeA && junctionCharCount(a) == 1) {
         int32_t flags = flagsA;
-        if ((flags & kTrimEndExceptFullStop) && !junctionIsFullStop(d))
+        if ((flags & kTrimEndExceptFullStop) && !isCJKFullStop(d))
             flags |= kTrimEnd;
         const bool lineEnd = !b || RynCommon::RyChar::isHardBreak(f);
         const bool sameKind = junctionIsClosing(f, listsA);
