@@ -507,10 +507,12 @@ void TextArea::adjustJunctionSpacing(TextArea* following, TextArea* preceding, b
     const FObject* objectB = b ? b->getGeneratedBy() : nullptr;
     int32_t flagsB = objectB ? objectB->getPunctuationTrim(&trimList) : 0;
     UnicodeString trimListA;
-    int32_t flagsA = objectA ? objectA->getPunctuationTrim(&trimListA) : 0;
+    // Both areas nearly always come from one text: its flags are read once.
+    const bool oneObject = !objectA || !objectB || objectA == objectB;
+    int32_t flagsA = !oneObject ? objectA->getPunctuationTrim(&trimListA) : 0;
     if (!objectB)
-        flagsB = flagsA, trimList = trimListA;
-    if (!objectA)
+        flagsB = objectA->getPunctuationTrim(&trimList);
+    if (oneObject)
         flagsA = flagsB, trimListA = trimList;
     if ((flagsA | flagsB) == 0)
         return;
@@ -525,7 +527,9 @@ void TextArea::adjustJunctionSpacing(TextArea* following, TextArea* preceding, b
             return;
     }
     const JunctionLists listsB = junctionListsOf(objectB ? objectB : objectA, (flagsB & kTrimAdjacent) != 0);
-    const JunctionLists listsA = junctionListsOf(objectA ? objectA : objectB, (flagsA & kTrimAdjacent) != 0);
+    const JunctionLists listsA = oneObject
+        ? listsB
+        : junctionListsOf(objectA, (flagsA & kTrimAdjacent) != 0);
     bool closeA = a && junctionIsClosing(d, listsA) && junctionIsFullWidthGlyph(a);
     bool openB = b && junctionIsOpening(f, listsB) && junctionIsFullWidthGlyph(b);
     if (flagsB & kTrimAll) {
