@@ -196,6 +196,12 @@ TEST(JunctionSpacing, PunctuationTrimAtLineEdgesAndBetweenPunctuation)
         // Korean text: no trimming unless all is set.
         { "kwr:punctuation-trim='end'", false, u"\u300D", nullptr, hang, 0, 0 },
         { "kwr:punctuation-trim='all'", false, u"\u300D", nullptr, hang, -5, 0 },
+        // A character of the extra closing list is trimmed like a bracket.
+        { "language='ja' kwr:punctuation-trim='end' kwr:closing-punctuation='\u2605'", false, u"\u2605", nullptr,
+          hani(), -5, 0 },
+        // A value that names characters trims those everywhere, and only those.
+        { "language='ja' kwr:punctuation-trim='\u300C'", false, nullptr, u"\u300C", hani(), 0, -5 },
+        { "language='ja' kwr:punctuation-trim='\u300C'", false, u"\u300D", nullptr, hani(), 0, 0 },
         // Another language than Japanese turns the flags off.
         { "language='zh' kwr:punctuation-trim='end'", false, u"\u300D", nullptr, hani(), 0, 0 },
     };

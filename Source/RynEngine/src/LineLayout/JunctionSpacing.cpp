@@ -273,9 +273,12 @@ bool junctionIsJapanese(const TextArea* a)
     return a->getLang().getLanguage() == UnicodeString(u"ja");
 }
 
+// Full width in Japanese text: wide and full-width characters, and the
+// symbols of the Japanese character set that Japanese fonts draw full
+// width though Unicode leaves their width ambiguous.
 bool junctionIsFullWidthOfScript(UChar32 c)
 {
-    return !junctionIsReal(c) || KwChar::isZenkaku(c);
+    return !junctionIsReal(c) || KwChar::isZenkaku(c) || KwChar::isSymbolJIS(c);
 }
 
 float junctionPunctuationSpacing(const TextArea* a)
@@ -521,7 +524,8 @@ void TextArea::adjustJunctionSpacing(TextArea* following, TextArea* preceding, b
         const bool hardF = !junctionIsReal(f);
         if (!junctionIsJapanese(a) && !junctionIsJapanese(b) && !(hardD && hardF))
             return;
-        if (!(junctionIsReal(d) && KwChar::isZenkaku(d)) && !(junctionIsReal(f) && KwChar::isZenkaku(f))
+        if (!(junctionIsReal(d) && junctionIsFullWidthOfScript(d))
+            && !(junctionIsReal(f) && junctionIsFullWidthOfScript(f))
             && !(hardD && junctionIsFullWidthOfScript(f) && junctionIsReal(f))
             && !(hardF && junctionIsFullWidthOfScript(d) && junctionIsReal(d)))
             return;
