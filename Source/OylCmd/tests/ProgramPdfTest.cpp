@@ -204,8 +204,6 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
         { "fo:footnote; the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page",
             36 },
         { "text-decoration; the lines are not drawn", 38 },
-        { "letter-spacing; letters keep their normal spacing", 39 },
-        { "word-spacing; words keep their normal spacing", 40 },
     };
     const std::vector<std::string> lines = notYetLines(p);
     ASSERT_EQ(lines.size(), std::size(expected)) << p.err;

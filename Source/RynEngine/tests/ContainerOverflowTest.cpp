@@ -376,11 +376,8 @@ TEST(ContainerOverflowTest, CondensingRunsUntilTheContentFitsOrStops)
         // reports the overflow once.
         { "fallback reports once", " kwr:condense-limit-font-size=\"9.5pt error-if-overflow\"",
             false, { "0x3A02 Area overflow: fo:block-container (Page 1)." } },
-        // Spacing that layout does not apply yet makes no progress: the
-        // guard stops the repetition.
-        { "no progress", " kwr:overflow-condense=\"letter-spacing\"", false,
-            { "0x2BF3 Not yet supported: kwr:overflow-condense by letter or word spacing; the "
-              "content is not condensed." } },
+        // Tighter letter spacing fits more words on each line.
+        { "fits by letter spacing", " kwr:overflow-condense=\"letter-spacing\"", true, {} },
     };
     for (const Case& c : cases) {
         const OverflowRun r

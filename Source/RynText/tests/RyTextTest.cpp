@@ -303,3 +303,35 @@ TEST_F(RyTextTest, CopiesAndSizes)
     EXPECT_EQ(2, RyText::advanceGlyphIDPosition(positions, 1));
     EXPECT_EQ(4, RyText::advanceGlyphIDPosition(positions, 3));
 }
+
+// The CJK justification limits are shares of the font size for runs of a
+// CJK-justified script and nothing for others, whatever their size.
+TEST(RyTextCJKLimitsTest, SharesOfTheFontSizeOnlyForCJKScripts)
+{
+    struct Case {
+        UScriptCode script;
+        float size;
+        float stretch, spaceShrink, halfPunctuation, spaceShrinkWide;
+    };
+    static constexpr Case kCases[] = {
+        { USCRIPT_HAN, 10, 1, -0.5f, -5, -1 },
+        { USCRIPT_HIRAGANA, 20, 2, -1, -10, -2 },
+        { USCRIPT_LATIN, 10, 0, 0, 0, 0 },
+        { USCRIPT_ARABIC, 72, 0, 0, 0, 0 },
+    };
+    for (const Case& c : kCases) {
+        RyText run;
+        run.setScript(RyScript(c.script));
+        run.setFontSize(KwLength::fromPoints(c.size));
+        EXPECT_FLOAT_EQ(run.getCJKStretchLimit().getValue(), c.stretch) << "script " << c.script;
+        EXPECT_FLOAT_EQ(run.getCJKSpaceShrinkLimit().getValue(), c.spaceShrink) << "script " << c.script;
+        EXPECT_FLOAT_EQ(run.getCJKHalfPunctuationShrinkLimit().getValue(), c.halfPunctuation)
+            << "script " << c.script;
+        EXPECT_FLOAT_EQ(run.getCJKSpaceShrinkLimitWide().getValue(), c.spaceShrinkWide)
+            << "script " << c.script;
+    }
+    // A run whose size was never set has no limits rather than NaN ones.
+    RyText unsized;
+    unsized.setScript(RyScript(USCRIPT_HAN));
+    EXPECT_FLOAT_EQ(unsized.getCJKStretchLimit().getValue(), 0);
+}

@@ -46,7 +46,7 @@ constexpr KwNameEnum kQuietPlaceholders[] = {
 };
 
 // Which values of a property ask for something not built.
-enum class Asks : uint8_t { True, NotNone, NotNormal, All, Spacing };
+enum class Asks : uint8_t { True, NotNone, NotNormal, All, Show, NotEmpty };
 
 struct PropertyRow {
     KwNameEnum name;
@@ -56,11 +56,11 @@ struct PropertyRow {
 
 constexpr PropertyRow kProperties[] = {
     { KN_text_decoration, Asks::NotNone, { u"text-decoration", u"the lines are not drawn" } },
-    { KN_letter_spacing, Asks::NotNormal, { u"letter-spacing", u"letters keep their normal spacing" } },
-    { KN_word_spacing, Asks::NotNormal, { u"word-spacing", u"words keep their normal spacing" } },
-    // Condensing by spacing sets the spacing, which lines do not apply yet.
-    { KN_kwr_overflow_condense, Asks::Spacing,
-        { u"kwr:overflow-condense by letter or word spacing", u"the content is not condensed" } },
+    { KN_text_emphasis, Asks::NotNone, { u"text-emphasis", u"the emphasis marks are not drawn" } },
+    { KN_text_emphasis_style, Asks::NotNone, { u"text-emphasis-style", u"the emphasis marks are not drawn" } },
+    { KN_kwr_line_number, Asks::Show, { u"line numbers (kwr:line-number)", u"the lines are not numbered" } },
+    { KN_kwr_line_continued_mark, Asks::NotEmpty,
+        { u"kwr:line-continued-mark", u"no mark is drawn at the end of broken lines" } },
     // Notes and file attachments of areas; their annotation types are not
     // written yet.
     { KN_kwr_annotation_type, Asks::NotNone,
@@ -102,8 +102,10 @@ bool asksFor(Asks asks, UnicodeString text)
         return text != u"normal";
     case Asks::All:
         return text == u"all";
-    case Asks::Spacing:
-        return text == u"letter-spacing" || text == u"word-spacing";
+    case Asks::Show:
+        return text == u"show";
+    case Asks::NotEmpty:
+        return !text.isEmpty();
     }
     return false;
 }

@@ -254,7 +254,10 @@ bool FContext::endLineNested()
 
 void FContext::closeLine()
 {
-    // Junction spacing at the end of the last text is line layout's.
+    // The last text of the line ends it: its end-of-line trimming and
+    // spacing are settled before the line is finished.
+    if (currentLineArea_ && lastTextArea_)
+        TextArea::adjustJunctionSpacing(nullptr, lastTextArea_.get(), false);
     while (currentLineArea_) {
         if (currentArea_ && currentArea_->isLineArea())
             endLine(true);

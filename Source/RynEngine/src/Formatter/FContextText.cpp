@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -200,14 +201,29 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
     // The object's justification flags, handed to its text areas (which
     // would otherwise work them out again).
     int32_t justifyFlags = -1;
+    // Halves of letter and word spacing, present when not normal.
+    std::optional<RySpace> letterShare;
+    std::optional<RySpace> wordShare;
     if (!numberText) {
         Area* reference = getCurrentReferenceArea();
         if (!reference || !reference->isFlowReferenceArea())
             return 0;
-        // Letter and word spacing stay normal until text spacing lands; the
-        // splitter still cuts where they would apply.
-        const bool letterNormal = isNamed(object->getComputedProperty(FPName(KN_letter_spacing)), KN_normal);
-        const bool wordNormal = isNamed(object->getComputedProperty(FPName(KN_word_spacing)), KN_normal);
+        // Letter and word spacing go half to each edge of the areas the
+        // splitter cuts at letters and at spaces.
+        const KwValue letterSpacing = object->getComputedProperty(FPName(KN_letter_spacing));
+        const KwValue wordSpacing = object->getComputedProperty(FPName(KN_word_spacing));
+        const bool letterNormal = isNamed(letterSpacing, KN_normal);
+        const bool wordNormal = isNamed(wordSpacing, KN_normal);
+        if (!letterNormal) {
+            RySpace whole(letterSpacing, RySpace::SS_TEXT2);
+            letterShare.emplace(whole);
+            letterShare->setRange(whole.getRange() / 2.0f);
+        }
+        if (!wordNormal) {
+            RySpace whole(wordSpacing, RySpace::SS_TEXT);
+            wordShare.emplace(whole);
+            wordShare->setRange(whole.getRange() / 2.0f);
+        }
         RynText::RyText::FontVariants features;
         object->getFontVariantFeatures(features);
         // The splitter serves every text of the context: case separation
@@ -546,8 +562,10 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         if (previous && previous->getParentArea() == parent && previous->getGeneratedBy() == object)
             kernAcrossPieces(*previous, *area);
         area->setBlockExtent();
-        // Junction spacing and letter and word spacing add nothing until
-        // text spacing lands.
+        if (letterShare || wordShare)
+            area->setJunctionSpaces(letterShare ? &*letterShare : nullptr,
+                                    wordShare ? &*wordShare : nullptr);
+        TextArea::adjustJunctionSpacing(area.get(), lastTextArea_.get(), false);
         pushArea(area.get());
         previous = area;
         if (numberText)

@@ -447,6 +447,9 @@ void LineArea::closeBrokenLine()
     // The last unit that stays, and the open containers it ends.
     NormalAreaWalker lastStop = lastUnit(this);
     Area* lastArea = lastStop.area;
+    // The last text now ends the line: its end trimming applies.
+    if (auto* text = kw_cast<TextArea>(lastArea))
+        TextArea::adjustJunctionSpacing(nullptr, text, true);
     if (auto* text = kw_cast<TextArea>(lastArea)) {
         UnicodeString s = text->getText();
         if (!s.isEmpty() && s.charAt(s.length() - 1) == 0x00AD
@@ -459,8 +462,13 @@ void LineArea::closeBrokenLine()
     }
     // The content ends with the last unit; the containers around it close
     // there.
-    if (auto* normal = kw_cast<NormalArea>(lastArea))
+    if (auto* normal = kw_cast<NormalArea>(lastArea)) {
         contentAmount_ = normal->getStackPosition() + lastArea->getIPDimRange();
+        // A bracket trimmed at the line end gives up part of its width;
+        // other spaces after the last unit are dropped at the break.
+        if (normal->getSpaceAfter().getType() == RySpace::SS_TYPE5)
+            contentAmount_ += normal->getSpaceAfter().getLengthRange();
+    }
     std::vector<Area*> open;
     for (Area* a = lastArea ? lastArea->getParentArea() : nullptr; a && a != this;
          a = a->getParentArea())
@@ -490,6 +498,9 @@ void placeAgain(LineArea* line, Area* parent, bool& first)
 {
     for (Area* c = parent->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         if (auto* text = kw_cast<TextArea>(c)) {
+            // The first text now starts a line: hanging and start trimming.
+            if (first)
+                TextArea::adjustJunctionSpacing(text, nullptr, false);
             if (first && spacesSuppressed(*text)) {
                 const FObject* fo = text->getGeneratedBy();
                 const bool preserve = fo

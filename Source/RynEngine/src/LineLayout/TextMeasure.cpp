@@ -58,22 +58,22 @@ bool isHalfPunct(int32_t c)
         || c == 0xFF5F || c == 0xFF60 || c == 0xFF62 || c == 0xFF63;
 }
 
-bool isFullStop(int32_t c)
-{
-    return c == 0x3002 || c == 0xFF0E || c == 0xFF61;
-}
-
-bool isMiddleDot(int32_t c)
-{
-    return c == 0x30FB || c == 0xFF65 || c == 0x00B7;
-}
-
 bool isCJKJustifyScript(const KwScript& script)
 {
     return script.isCJKJustify(false);
 }
 
 } // namespace
+
+bool isCJKFullStop(int32_t c)
+{
+    return c == 0x3002 || c == 0xFF0E || c == 0xFF61;
+}
+
+bool isCJKMiddleDot(int32_t c)
+{
+    return c == 0x30FB || c == 0xFF65 || c == 0x00B7;
+}
 
 RyLengthRange measureGlyphString(RynText::RyText& run, TextArea& area,
                                  RynFont::RyStringWithGlyphInfo& string, int32_t start,
@@ -348,8 +348,8 @@ void TextArea::setEdgeRange(bool start)
                 minimum = KwLength::fromPoints(optimum + (u / 2) * stretch);
             }
         } else if ((flags & TextJustifyFlag::PUNCTUATION) && isHalfPunct(c)
-                   && !((flags & TextJustifyFlag::EXCEPT_FULLSTOP) && isFullStop(c))
-                   && !((flags & TextJustifyFlag::EXCEPT_MIDDLEDOT) && isMiddleDot(c))) {
+                   && !((flags & TextJustifyFlag::EXCEPT_FULLSTOP) && isCJKFullStop(c))
+                   && !((flags & TextJustifyFlag::EXCEPT_MIDDLEDOT) && isCJKMiddleDot(c))) {
             const KwLength own = measureString(UnicodeString(c)).getOptimum();
             if (own.isAlmostEqual(KwLength::fromPoints(fs * stretch), kTolerance)) {
                 const float t = fs * kHalfTrim * stretch;

@@ -20,7 +20,7 @@ namespace RynEngine::TableBreaking {
 
 namespace {
 
-constexpr float kTolerance = 0.01f * 72.0f / 25.4f;
+constexpr float kRowSplitTolerance = 0.01f * 72.0f / 25.4f;
 
 std::vector<TableCellArea*> cellsOf(const TableRowArea* row)
 {
@@ -61,7 +61,7 @@ bool overflows(const TableCellArea* cell)
     const KwLength limit = cell->getAmountLimit();
     if (limit.isAuto())
         return false;
-    return limit + KwLength::fromPoints(kTolerance) < cell->getContentAmount().getLength();
+    return limit + KwLength::fromPoints(kRowSplitTolerance) < cell->getContentAmount().getLength();
 }
 
 // Cells that started in earlier rows of the piece and reach into the row

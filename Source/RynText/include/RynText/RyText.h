@@ -104,6 +104,21 @@ public:
     void setFontSize(KwCommonNS::KwLength size);
     RyScript getScript() const { return script_; }
     void setScript(const RyScript& script) { script_ = script; }
+
+    // How far CJK justification may move the run's edges, spaces and
+    // punctuation, each a share of the font size; 0 for a run whose script
+    // is not justified in the CJK manner, or whose size is not set.
+    // Extra space that may go at the run's start or end (0.1 em).
+    KwCommonNS::KwLength getCJKStretchLimit() const;
+    // What a space, a kana or another compressible character may give up
+    // under the narrower justification modes (-0.05 em).
+    KwCommonNS::KwLength getCJKSpaceShrinkLimit() const;
+    // What full-width punctuation drawn with a half-width glyph may give
+    // up (-0.5 em).
+    KwCommonNS::KwLength getCJKHalfPunctuationShrinkLimit() const;
+    // What a space may give up under the wider justification modes
+    // (-0.1 em).
+    KwCommonNS::KwLength getCJKSpaceShrinkLimitWide() const;
     RyStringWithGlyphInfo* getStringWithGlyphInfo() const { return string_.get(); }
     void setText(const UnicodeString& text, int flags);
     void truncateText(int start, int length, RyStringWithGlyphInfo* source);

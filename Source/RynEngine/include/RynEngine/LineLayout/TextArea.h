@@ -146,6 +146,17 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     // Adjusts space-start (start true) or space-end by the stretch and
     // shrink that belong to that edge.
     void setEdgeRange(bool start);
+    // Puts the halves of letter spacing and word spacing (null when the
+    // property is normal) on the edge spaces of a new area: letter spacing
+    // by the object's letter-spacing side, word spacing on both edges of a
+    // space.
+    void setJunctionSpaces(const RySpace* letterShare, const RySpace* wordShare);
+    // Settles the space where preceding meets following: text-autospace,
+    // European punctuation spaces, hanging at the line start and trimming
+    // of full-width brackets. A null following area means preceding ends
+    // its line, a null preceding area that following starts one; atBreak
+    // tells that line breaking ends the line at preceding.
+    static void adjustJunctionSpacing(TextArea* following, TextArea* preceding, bool atBreak);
     // Block extent and baseline from the font metrics.
     void setBlockExtent();
     bool isGlyphTurned() const;

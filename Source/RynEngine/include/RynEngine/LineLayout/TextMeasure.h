@@ -48,6 +48,11 @@ RYNENGINE_API float kernAcrossPieces(TextArea& before, TextArea& next);
 // added it and nothing has measured before again since), else 0.
 RYNENGINE_API float kernHeldFor(TextArea& before, TextArea& next);
 
+// The full stops and middle dots that punctuation trimming and
+// justification treat apart from other punctuation.
+bool isCJKFullStop(int32_t c);
+bool isCJKMiddleDot(int32_t c);
+
 // Justification flags of text: which gaps may shrink and which punctuation
 // may be trimmed.
 namespace TextJustifyFlag {
