@@ -65,6 +65,10 @@ const BreakHolder kBreakHolders[] = {
         [](const std::string& b) {
             return "<fo:block><fo:block>" + b + "</fo:block></fo:block>";
         } },
+    { "in a block-container",
+        [](const std::string& b) {
+            return "<fo:block><fo:block-container>" + b + "</fo:block-container></fo:block>";
+        } },
     { "in a list item body",
         [](const std::string& b) {
             return "<fo:list-block><fo:list-item><fo:list-item-label end-indent=\"label-end()\">"
