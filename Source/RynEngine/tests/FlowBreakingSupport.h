@@ -83,6 +83,21 @@ inline Formatted formatDocument(const std::string& markup, int maxPages = 200,
     return out;
 }
 
+// The page number of the area, with "/column" added when its page has
+// several columns.
+inline std::string pageAndColumnOf(const Area* area)
+{
+    const Area* page = area->getContainingPage();
+    std::string where = std::to_string(page ? page->getPageNumber() : 0);
+    for (Area* a = area->getParentArea(); a; a = a->getParentArea())
+        if (kw_cast<ColumnReferenceArea>(a)) {
+            if (a->getColumnCount() > 1)
+                where += "/" + std::to_string(a->getColumnNumber());
+            break;
+        }
+    return where;
+}
+
 // Where the first part of every block-container with an id of the
 // document lies, in document order:
 // "id:page" with "/column" added when the page has several columns.
@@ -98,15 +113,7 @@ inline std::string placements(const Formatted& f)
         v->getID().toString().toUTF8String(id);
         if (id.rfind("kwid-", 0) == 0) // ids the formatter made up
             continue;
-        const Area* page = v->getContainingPage();
-        std::string where = id + ":" + std::to_string(page ? page->getPageNumber() : 0);
-        for (Area* a = v->getParentArea(); a; a = a->getParentArea())
-            if (kw_cast<ColumnReferenceArea>(a)) {
-                if (a->getColumnCount() > 1)
-                    where += "/" + std::to_string(a->getColumnNumber());
-                break;
-            }
-        out += (out.empty() ? "" : " ") + where;
+        out += (out.empty() ? "" : " ") + id + ":" + pageAndColumnOf(v);
     }
     return out;
 }

@@ -82,6 +82,21 @@ bool floatsForceSplit(FlowReferenceArea* r)
     return false;
 }
 
+// The continuations that the split made of areas still open stay open, as
+// the parts they continue were until the split: layout goes on in them,
+// and each is finished when its object ends. Taken as finished, a later
+// search on the new page would not look inside them and would put a forced
+// break of a block nested in them after all of them, where it is lost.
+// The continuations stand on the leading edge of the new part.
+void reopenContinuations(const Area* part)
+{
+    for (Area* a = part->getFirstChildArea(); a && !a->isFirst(); a = a->getFirstChildArea()) {
+        const Area* before = a->getPreviousContinued();
+        if (before && before->getFlag(AreaFlag::UNFINISHED))
+            a->setFlag(AreaFlag::UNFINISHED, true);
+    }
+}
+
 bool isPageNoteFloat(const Area* f)
 {
     // The page footnote and side-note areas of CSS pages keep their place.
@@ -161,6 +176,7 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     if (!partFlow)
         return KwPtr<Area>();
     partFlow->setBreakKind(kind);
+    reopenContinuations(partFlow);
 
     // Absolutely placed containers anchored before the break stay here.
     if (Area* v = f ? breakContentArea(f) : nullptr) {

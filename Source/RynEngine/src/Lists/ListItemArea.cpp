@@ -34,9 +34,10 @@ KwLength indentOf(const FObject* fo, KwNameEnum name, const Area* area)
     return l.isAuto() ? KwLength(0) : l;
 }
 
-// Whether the area is still being laid out. The continuation that a page
-// break makes of an open area carries no open mark, so an area also counts
-// as open while the formatting context's current area lies inside it.
+// Whether the area is still being laid out. A continuation that a cut
+// makes of an open area may carry no open mark (a flow's split reopens
+// those on its new part's leading edge), so an area also counts as open
+// while the formatting context's current area lies inside it.
 bool isOpen(const Area* area)
 {
     if (!area->isFinished())

@@ -310,9 +310,15 @@ KwPtr<Area> splitInsideLastCell(TableArea* piece, FObject* next, KwName& breakVa
     if (!nextPiece)
         return nextPiece;
     breakValue = kind;
-    if (FContext* context = piece->getFContext(); context && context->getCurrentArea() == open)
-        if (Area* openRest = open->getNextContinued())
+    if (Area* openRest = open->getNextContinued()) {
+        // The cell goes on in its next piece: that piece stays open until
+        // the cell ends (the cut finished it with its row), so that a
+        // further forced break inside the cell cuts the row again instead
+        // of being lost.
+        openRest->setFlag(AreaFlag::UNFINISHED, true);
+        if (FContext* context = piece->getFContext(); context && context->getCurrentArea() == open)
             context->setCurrentArea(openRest);
+    }
     return nextPiece;
 }
 
