@@ -56,6 +56,16 @@ bool MultiColumnManager::pageCutsPossible() const
     return kw_cast<NormalFlowReferenceArea>(viewport->getParentArea()) != nullptr;
 }
 
+void MultiColumnManager::fitLaterPieceToPage()
+{
+    Area* viewport = area_ ? area_->getParentArea() : nullptr;
+    if (!viewport || viewport->isFirst() || !pageCutsPossible())
+        return;
+    const KwLength room = viewport->getAmountLimit();
+    if (!room.isAuto() && area_->getBPDim() < room)
+        area_->setBPDim(room);
+}
+
 void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
 {
     if (!column || !pageCutsPossible())

@@ -101,6 +101,7 @@ void MultiColumnManager::beginBlock(FObject* node)
     Area* flow = currentColumnFlow();
     if (!node || !flow)
         return;
+    fitLaterPieceToPage();
     if (auto* container = kw_cast<FOBlockContainer>(area_->getGeneratedBy()); container && container->areSpanRowsOff())
         return;
     const int32_t current = flow->getParentArea()->getColumnSpan();
