@@ -711,6 +711,12 @@ void BreakSearch::noteKeptBreak(Area* h, const RyLengthRange& range, int32_t kee
     // the keeps of its rows and cells itself.
     if (balancing_ || keepLimit_ != INT_MAX || keep > keptBreakKeep_ || kw_cast<TableCellArea>(r_))
         return;
+    // A position that leaves nothing above it, or stands above the one
+    // noted (offsets inside a nested container count from its own top),
+    // would let everything before it run off the bottom.
+    if (range.getMinimum().isAlmostZero(kTolerance)
+        || (keptBreak_ && range.getMinimum() < keptBreakRange_.getMinimum()))
+        return;
     keptBreak_ = h;
     keptBreakRange_ = range;
     keptBreakKeep_ = keep;

@@ -154,12 +154,15 @@ bool hasPageBreakInColumn(const Area* flow)
 
 KwLength closeRowAtTallest(ColumnReferenceArea* last, bool notifyFloats)
 {
+    // A spanning part is a row of its own: the part before it, even a
+    // spanning one that a page break ended, is not of its row.
+    auto rowBegins = [](const ColumnReferenceArea* c) { return c->getColumnNumber() <= 1 || c->getColumnSpan() != 0; };
     KwLength tallest(0);
     for (ColumnReferenceArea* c = last; c; c = c->findPreviousColumn()) {
         const KwLength amount = c->getContentAmount().getLength();
         if (amount > tallest)
             tallest = amount;
-        if (c->getColumnNumber() <= 1)
+        if (rowBegins(c))
             break;
     }
     for (ColumnReferenceArea* c = last; c; c = c->findPreviousColumn()) {
@@ -167,7 +170,7 @@ KwLength closeRowAtTallest(ColumnReferenceArea* last, bool notifyFloats)
         c->setPosition(RySide(KN_after), KwLength::getAuto());
         if (notifyFloats)
             c->notifyAddFloatReferenceArea();
-        if (c->getColumnNumber() <= 1)
+        if (rowBegins(c))
             break;
     }
     return tallest;

@@ -56,12 +56,23 @@ bool MultiColumnManager::pageCutsPossible() const
     return kw_cast<NormalFlowReferenceArea>(viewport->getParentArea()) != nullptr;
 }
 
+void MultiColumnManager::fitLaterPieceToPage()
+{
+    Area* viewport = area_ ? area_->getParentArea() : nullptr;
+    if (!viewport || viewport->isFirst() || !pageCutsPossible())
+        return;
+    const KwLength room = viewport->getAmountLimit();
+    if (!room.isAuto() && area_->getBPDim() < room)
+        area_->setBPDim(room);
+}
+
 void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
 {
     if (!column || !pageCutsPossible())
         return;
+    // The row's first column; a spanning part is a row of its own.
     ColumnReferenceArea* first = column;
-    while (first->getColumnNumber() > 1 && first->findPreviousColumn())
+    while (first->getColumnSpan() == 0 && first->getColumnNumber() > 1 && first->findPreviousColumn())
         first = first->findPreviousColumn();
     const KwLength top = pieceBeforeOf(first);
     if (top.getValue() <= kPieceTolerance)
@@ -279,6 +290,22 @@ bool MultiColumnManager::cutIntoPagePieces()
             break;
         if (Area* cur = ctx->getCurrentArea())
             ctx->setCurrentArea(cur->getLastContinued());
+    }
+    // A piece between two others was finished while it still stood on the
+    // page before its own, to the room left there: on its own page now,
+    // it is finished again to hold its rows.
+    for (Area* piece = viewport->getFirstContinued()->getNextContinued(); piece && piece != viewport;
+         piece = piece->getNextContinued()) {
+        Area* pieceMulti = piece->getFirstChildArea();
+        if (!pieceMulti || !(pieceMulti->getBPDim() < pieceMulti->getContentAmount().getLength()))
+            continue;
+        pieceMulti->setFlag(AreaFlag::UNFINISHED, true);
+        piece->setFlag(AreaFlag::UNFINISHED, true);
+        pieceMulti->finish();
+        piece->finish();
+        if (Area* reference = piece->getContainingReferenceArea())
+            if (Area* first = reference->getFirstChildNormalArea())
+                NormalAreaWalker(first, NormalAreaWalker::StopBefore).restackFollowing();
     }
     return true;
 }

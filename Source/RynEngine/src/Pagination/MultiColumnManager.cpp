@@ -101,6 +101,7 @@ void MultiColumnManager::beginBlock(FObject* node)
     Area* flow = currentColumnFlow();
     if (!node || !flow)
         return;
+    fitLaterPieceToPage();
     if (auto* container = kw_cast<FOBlockContainer>(area_->getGeneratedBy()); container && container->areSpanRowsOff())
         return;
     const int32_t current = flow->getParentArea()->getColumnSpan();
@@ -133,15 +134,16 @@ void MultiColumnManager::beginBlock(FObject* node)
     // break between two of them starts a part of its own, a new piece on a
     // new page. (The block is handed over again when its first line opens:
     // by then its own area leads the part.) A page break before a block
-    // inside a spanning block is not made there yet.
+    // inside a spanning block cuts that block there, the same way, where
+    // the container can be carried on to another page.
     if (!spanAll || node == owner || !node->isBlock() || !managerContentBefore(flow, node)
         || !(Columns::isPageBreak(Columns::breakAfterBeforeObject(node))
              || Columns::isPageBreak(Columns::breakBeforeOfObject(node))))
         return;
-    if (node->getParentFO() == owner) {
+    if (node->getParentFO() == owner || pageCutsPossible()) {
         closeRow(true, false, node);
     } else if (auto* tree = kw_cast<FOTree>(owner->getOwnerDocument())) {
-        tree->reportUnbuilt(u"a page break before a block inside a span=\"all\" block of a multi-column fo:block-container",
+        tree->reportUnbuilt(u"a page break before a block inside a span=\"all\" block of a multi-column fo:block-container of fixed height or nested in another reference area",
                             u"the block follows right below the content before it");
     }
 }

@@ -78,6 +78,9 @@ private:
     // piece of it: only a container standing right in a page's flow is
     // carried on by the page code.
     bool pageCutsPossible() const;
+    // A later piece, laid out again on its own page, fills its columns to
+    // the room of that page, not to what was left on the page before it.
+    void fitLaterPieceToPage();
     // Before a row is shared out over its columns: a row that would pass
     // the room left below earlier content of its piece starts a new piece
     // (on the next page) instead.
