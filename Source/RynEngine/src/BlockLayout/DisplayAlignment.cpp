@@ -174,9 +174,6 @@ KwLength alignDistribute(FlowReferenceArea& flow, float d)
 
 void alignFlowContent(FlowReferenceArea& flow)
 {
-    // Table cells align their content by the row's rules.
-    if (kw_cast<TableCellArea>(&flow))
-        return;
     KwLength avail = flow.getBPDimRange().getLength();
     // An area sized by its content has nothing to align.
     if (avail.isAuto())
@@ -193,6 +190,12 @@ void alignFlowContent(FlowReferenceArea& flow)
             avail = KwLength(0);
     }
     const KwName align = displayAlignOf(flow);
+    // A CSS cell aligns the block viewport it holds instead.
+    if (flow.isCSS() && kw_cast<TableCellArea>(&flow)) {
+        const Area* first = flow.getFirstChildArea();
+        if (kw_cast<BlockViewportArea>(first) && first->getGeneratedBy() == flow.getGeneratedBy())
+            return;
+    }
     if (!flow.getContentAlignOffset().isAlmostZero(kAlignTolerance)) {
         flow.setContentAlignOffset(KwLength(0));
         Floats::computeSideFloatIntrusion(flow, true);
