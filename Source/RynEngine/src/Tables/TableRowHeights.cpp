@@ -5,6 +5,8 @@
 // enlarging their before paddings.
 #include "TableRowSupport.h"
 
+#include "BlockLayout/DisplayAlignment.h"
+
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Tables/TableLayout.h>
@@ -269,8 +271,23 @@ void TableRowArea::finish()
     range.toLargerEachValue(uniform(own.getMinimum()));
     if (range.getLength().isAuto())
         range = uniform(KwLength(0));
-    if (!pending_)
+    if (!pending_) {
         setBPDimRange(range);
+        // The cells now know their height: their content takes its place
+        // by their display-align.
+        for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+            auto* cell = kw_cast<TableCellArea>(c);
+            if (cell && cell->getRowspan() <= 1 && cell->isFinished())
+                alignFlowContent(*cell);
+        }
+        if (spannedFromAbove()) {
+            forCellsFromAbove(this, *impl, [&](TableCellArea* cell, TableRowArea*) {
+                if (cell->getTableRowNumber() + cell->getRowspan() - 1 == rowNumber_
+                    && cell->isFinished())
+                    alignFlowContent(*cell);
+            });
+        }
+    }
     AbsoluteReferenceArea::finish();
 }
 
