@@ -209,11 +209,10 @@ const NumberOption kNumbers[] = {
     { u"mifip", [](RynIfObject& o, uint32_t n) { o.setMifIpMode(static_cast<RynMIFIMAGEPROCMODE>(n == 1 ? 1 : 0)); } },
 };
 
-// Output features that the options can ask for but that are not built yet.
+// Output features that the options can ask for but that are not built yet,
+// and the restrictions that ask for encryption.
 constexpr char16_t kEncryption[] = u"encryption";
 constexpr char16_t kTaggedPdf[] = u"tagged PDF";
-constexpr char16_t kPdfA[] = u"PDF/A";
-constexpr char16_t kPdfX[] = u"PDF/X";
 
 // Switches whose positive form asks for such a feature, with the setting
 // they change (two names of one setting share it).
@@ -226,7 +225,7 @@ struct UnbuiltSwitch {
 constexpr UnbuiltSwitch kUnbuiltSwitches[] = {
     { u"taggedpdf", u"tpdf", kTaggedPdf },
     { u"tpdf", u"tpdf", kTaggedPdf },
-    // Permissions are written only into an encrypted file.
+    // Restrictions: each asks for an encrypted file.
     { u"npt", u"npt", kEncryption },
     { u"ncg", u"ncg", kEncryption },
     { u"ncc", u"ncc", kEncryption },
@@ -360,13 +359,26 @@ void OylCmdContext::noteUnbuilt(const std::u16string& setting, const UnicodeStri
         unbuiltRequests[setting] = UnbuiltRequest { option, feature };
 }
 
+void OylCmdContext::noteProtection(const std::u16string& setting, const UnicodeString& option)
+{
+    if (option.isEmpty())
+        protectionRequests.erase(setting);
+    else
+        protectionRequests[setting] = option;
+}
+
 void OylCmdContext::refuseUnbuilt() const
 {
-    if (unbuiltRequests.empty())
-        return;
-    const UnbuiltRequest& first = unbuiltRequests.begin()->second;
-    raiseError(kParameterError, first.option,
-        UnicodeString(u"Not available yet: ") + first.feature + u"; nothing is written");
+    if (!unbuiltRequests.empty()) {
+        const UnbuiltRequest& first = unbuiltRequests.begin()->second;
+        raiseError(kParameterError, first.option,
+            UnicodeString(u"Not available yet: ") + first.feature + u"; nothing is written");
+    }
+    const auto encrypt = protectionRequests.find(u"encrypt");
+    if (encrypt != protectionRequests.end() && protectionRequests.size() == 1)
+        raiseError(kParameterError, encrypt->second,
+            u"Nothing would be encrypted: give a password (-userpwd, -ownerpwd) or a restriction "
+            u"(-npt, -ncg, -ncc, -nca, -nff, -nab, -nad, -ppa); nothing is written");
 }
 
 bool OylCmdContext::addFontAlias(const UnicodeString& text)
@@ -440,7 +452,7 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
             const uint32_t number = unsignedValue();
             n->apply(ifObject, number);
             if (name == u"ppa")
-                noteUnbuilt(u"ppa", number < RYN_PRALLOW_HIGH ? arg : UnicodeString(), kEncryption);
+                noteProtection(u"ppa", number < RYN_PRALLOW_HIGH ? arg : UnicodeString());
         } else if (name == u"f") {
             UnicodeString v = value();
             v.toUpper();
@@ -529,8 +541,8 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
             if (v < 0)
                 fail(u"Invalid PDF Version");
             ifObject.setPdfVersion(static_cast<RynPDFVERSION>(v));
-            noteUnbuilt(u"pdfver", v >= 200 ? arg : UnicodeString(), kPdfA);
-            noteUnbuilt(u"pdfverx", v >= 100 && v < 200 ? arg : UnicodeString(), kPdfX);
+            // PDF/X and PDF/A levels reach the writer, which refuses them
+            // at open until it makes such files.
         } else if (name == u"encrypt") {
             UnicodeString v = value();
             v.toLower();
@@ -546,7 +558,7 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
             if (level < 0)
                 fail(u"Invalid PDF EncryptLevel, must be 40 or 128");
             ifObject.setPdfEncryptLevel(static_cast<RynPDFENCRYPTLEVEL>(level));
-            noteUnbuilt(u"encrypt", arg, kEncryption);
+            noteProtection(u"encrypt", arg);
         } else if (name == u"userpwd" || name == u"masterpwd" || name == u"ownerpwd") {
             const UnicodeString v = value();
             if (utf8(v).size() > 32)
@@ -555,8 +567,7 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
                 ifObject.setPdfUserPassword(v);
             else
                 ifObject.setPdfMasterPassword(v);
-            noteUnbuilt(name == u"userpwd" ? u"userpwd" : u"masterpwd", v.isEmpty() ? UnicodeString() : arg,
-                kEncryption);
+            noteProtection(name == u"userpwd" ? u"userpwd" : u"masterpwd", v.isEmpty() ? UnicodeString() : arg);
         } else if (name == u"pesub") {
             KwValue v = KwParser::parse(value(u"Invalid parameter value"));
             if (v.isNumber())
@@ -632,8 +643,12 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
                 }
                 if (matched) {
                     (ifObject.*(s.set))(on);
-                    if (const UnbuiltSwitch* u = unbuiltSwitch(s.name))
-                        noteUnbuilt(u->setting, on ? arg : UnicodeString(), u->feature);
+                    if (const UnbuiltSwitch* u = unbuiltSwitch(s.name)) {
+                        if (u->feature == kEncryption)
+                            noteProtection(u->setting, on ? arg : UnicodeString());
+                        else
+                            noteUnbuilt(u->setting, on ? arg : UnicodeString(), u->feature);
+                    }
                     break;
                 }
             }

@@ -364,10 +364,12 @@ PL_ERROR pl_PutEncryptOpt(C_Pdf* doc, PL_EncryptOptionTD* request)
             options.keyLength = 40;
         } else {
             options.permissions = withBits(request->permissions, 0xFFFFF0C0u);
+            // RC4 keys over 128 bits cannot be checked by readers (the
+            // key derivation keeps 16 bytes), so such a request gets 128.
             const int32_t length = request->keyLength;
             options.keyLength = revision == 5                      ? 256
                 : revision == 4                                    ? 128
-                : length >= 40 && length <= 256 && length % 8 == 0 ? length
+                : length >= 40 && length <= 128 && length % 8 == 0 ? length
                                                                    : 128;
         }
         if (version >= 5 && (revision == 4 || revision == 5))

@@ -208,6 +208,28 @@ std::optional<PL_EncryptOptionTD> encryptionOf(const PDFSettings* settings)
     return record;
 }
 
+// AES needs PDF 1.5 or later: under an earlier version the writer would
+// encrypt with RC4 instead, so such a request stops with a message naming
+// both rather than giving a file protected otherwise than asked.
+void refuseCipherOfVersion(const PDFSettings* settings)
+{
+    const PDFSettings::ENCRYPTLEVEL level = settings->getEncryptLevel();
+    if (level != PDFSettings::ENCRYPT_128AES && level != PDFSettings::ENCRYPT_256AES)
+        return;
+    const int32_t base = settings->getPDFBaseVersion();
+    if (base >= 2)
+        return;
+    UnicodeString text(level == PDFSettings::ENCRYPT_128AES ? u"128-bit AES" : u"256-bit AES");
+    text += u" encryption needs PDF 1.5 or later; ";
+    text += settings->isPDFX() || settings->isPDFA() ? UnicodeString::fromUTF8(settings->getPDFVersionStr())
+                                                     : UnicodeString::fromUTF8("PDF 1." + std::to_string(3 + base));
+    text += u" cannot carry it.";
+    raiseRenderError(RENDERERR_NOT_AVAILABLE, text);
+}
+
+// The writer's action bit that lets a failed PDF/X check pass.
+constexpr int32_t kPdfXFaultLetPass = 0x2;
+
 // Embedding: every embeddable font, or the listed families (comma
 // separated) and the writer's default decisions.
 struct EmbedNames {
@@ -295,8 +317,17 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
     Writer& w = *writer_;
     w.check(pl_SetPdfVersion(w.doc, versionOf(pdf)));
     // After the version, which resets the writer's security settings.
-    if (std::optional<PL_EncryptOptionTD> protection = encryptionOf(pdf))
-        w.check(pl_PutEncryptOpt(w.doc, &*protection));
+    if (std::optional<PL_EncryptOptionTD> protection = encryptionOf(pdf)) {
+        refuseCipherOfVersion(pdf);
+        const PL_ERROR stored = pl_PutEncryptOpt(w.doc, &*protection);
+        // The record held the passwords: it is cleared before anything
+        // else happens.
+        std::memset(&*protection, 0, sizeof *protection);
+        w.check(stored);
+    }
+    // A PDF/X fault is let pass when the settings do not make it an error.
+    if (pdf && !pdf->isErrorOnPDFXFault())
+        pl_SetPdfXOpt(w.doc, static_cast<PL_InvalidPdfXActionE>(kPdfXFaultLetPass));
     if (pdf && pdf->isTaggedPDF(false))
         pl_SetTaggedPdfMode(w.doc, true);
     if (pdf) {

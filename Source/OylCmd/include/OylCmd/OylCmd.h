@@ -81,8 +81,14 @@ public:
     };
     std::map<std::u16string, UnbuiltRequest> unbuiltRequests;
     void noteUnbuilt(const std::u16string& setting, const UnicodeString& option, const char16_t* feature);
-    // Raises the command line's error for the first request, if any.
+    // Raises the command line's error for the first request, if any, and
+    // for an -encrypt that has nothing to protect.
     void refuseUnbuilt() const;
+    // Options that ask for encryption or a restriction, by the setting they
+    // change, as the unbuilt requests are kept: -encrypt alone (no password
+    // and no restriction) would give a file without any protection.
+    std::map<std::u16string, UnicodeString> protectionRequests;
+    void noteProtection(const std::u16string& setting, const UnicodeString& option);
 
 private:
     UnicodeString stdOptionFile_;
