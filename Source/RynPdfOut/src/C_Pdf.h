@@ -564,6 +564,14 @@ public:
     // and passed on to the object being written.
     void beginEncryptedStream();
     PL_ERROR endEncryptedStream();
+    // XMP packets: the document's (PDF/A) with the producer written in the
+    // information dictionary, and a font's rights packet; both appended to
+    // out. writeMetadataObject writes a packet as the uncompressed,
+    // unencrypted metadata stream of object number.
+    void writeDocumentXmp(const PdfInfoRecord& info, const UnicodeString& producer, std::string& out);
+    void writeFontXmp(const std::string& fontName, const UnicodeString& copyright,
+        const UnicodeString& manufacturer, const UnicodeString& licence, std::string& out);
+    PL_ERROR writeMetadataObject(int32_t number, std::string_view packet);
     // The encryption dictionary's own text (its strings stay plain).
     PL_ERROR writeEncryptDictionary();
     // Whether a string written now belongs to an object of its own and so

@@ -305,6 +305,19 @@ PL_ERROR C_Pdf::writeCatalog()
     }
     if (!document.threads.empty() && (e = writeThreadsArray()))
         return e;
+    // A PDF/A document carries its information as XMP as well: the
+    // caller's packet, else one made from the information.
+    if (PdfIsOneOrTwo(document.pdfaMode)) {
+        const int32_t number = newObjectNumber();
+        if ((e = writeName("Metadata")) || (e = writeObjectRef(number, 0)) || (e = writeLineFeed()))
+            return e;
+        if (document.xmpData.empty())
+            writeDocumentXmp(objects.info,
+                objects.info.producer.isEmpty() ? UnicodeString(kDefaultProducer) : objects.info.producer,
+                document.xmpData);
+        if ((e = writeMetadataObject(number, document.xmpData)))
+            return e;
+    }
     return writeToken(">>", 'r');
 }
 
