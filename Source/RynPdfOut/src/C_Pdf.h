@@ -557,6 +557,9 @@ public:
     void setEncryptionDefaults();
     PL_ERROR prepareEncryption();
     void makeFileIdentifier();
+    // 3011 in PDF/X mode and 3401 in PDF/A mode when the options ask for
+    // encryption, unless the mode's pass bit is set.
+    PL_ERROR checkEncryptionConformance();
     // Encrypts bytes in place with the key of the object being written
     // (RC4, or AES-CBC behind a fresh random vector).
     PL_ERROR encryptObjectBytes(std::string& bytes);

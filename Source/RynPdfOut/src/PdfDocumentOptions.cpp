@@ -376,7 +376,7 @@ PL_ERROR pl_PutEncryptOpt(C_Pdf* doc, PL_EncryptOptionTD* request)
             options.cryptFlag = request->encryptMetadata;
         options.cryptMethod = revision;
         options.cryptState = 0;
-        return PL_OK;
+        return doc->checkEncryptionConformance();
     });
 }
 
