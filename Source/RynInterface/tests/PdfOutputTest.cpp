@@ -12,6 +12,7 @@
 #include <WordSets.h>
 
 #include <RynEngine/Settings/PDFSettings.h>
+#include <OylPlatform/Registry.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <algorithm>
@@ -280,6 +281,45 @@ TEST_F(PdfOutputTest, ProtectionOfTheSettingsReachesTheFile)
         EXPECT_EQ(utf8(e.getMessage()).find("secret"), std::string::npos);
         EXPECT_TRUE(dir.names().empty());
     }
+}
+
+// With the signing module installed, a signed run gives the module's
+// output in the target; a refused signing is the run's error with the
+// module's message, and no file.
+TEST_F(PdfOutputTest, SigningGoesThroughTheInstalledModule)
+{
+    OylPlatform::setRegistrySourceForTesting(
+        [](const std::u16string& key) -> std::optional<std::vector<OylPlatform::RegistryValue>> {
+            if (key != u"software\\corvane\\waxmark\\1.0\\apppath")
+                return std::nullopt;
+            const std::string folder = OYL_SEAL_MODULE_DIR;
+            return std::vector<OylPlatform::RegistryValue> {
+                { u"", OylPlatform::REG_SZ, std::u16string(folder.begin(), folder.end()) } };
+        });
+    for (const bool refuse : { false, true }) {
+        SCOPED_TRACE(refuse ? "refused" : "signed");
+        setenv("SEAL_FAKE_REFUSE", refuse ? "1" : "0", 1);
+        RynIfObject object;
+        object.setDocumentURI(u(dataPath("six-pages.fo")));
+        const std::string out = dir / "signed.pdf";
+        object.setOutputFilePath(u(out));
+        object.getFormatter()->getSettings()->getPDFSettings()->setSignature(true);
+        const KwError e = run(object);
+        if (refuse) {
+            EXPECT_EQ(e.getErrorCode(), 16642);
+            EXPECT_NE(utf8(e.getMessage()).find("The certificate has expired. (-190)"), std::string::npos)
+                << utf8(e.getMessage());
+            EXPECT_TRUE(dir.names().empty());
+            continue;
+        }
+        ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+        const std::string file = readFile(out);
+        EXPECT_EQ(file.substr(0, 5), "%PDF-");
+        EXPECT_EQ(file.substr(file.size() - 8), "%signed\n");
+        std::filesystem::remove(out);
+    }
+    unsetenv("SEAL_FAKE_REFUSE");
+    OylPlatform::setRegistrySourceForTesting({});
 }
 
 // Settings that ask for what the writer cannot do yet reach the writer,

@@ -13,6 +13,7 @@
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Settings/PDFSettings.h>
+#include <RynEngine/Settings/RyDigSig.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynFont/RyFont.h>
@@ -30,6 +31,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <cwchar>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -93,6 +96,12 @@ struct RenderPDF::Writer {
     std::map<const RynGraphic::RyGraphicImage*, PlacedGraphic> graphics;
     // Kinds of graphic already reported as not drawn.
     std::set<int32_t> undrawnKinds;
+    // A signed document: the writer writes into memory, and the signing
+    // module writes the signed file into the target at the end.
+    RynEngine::RyDigSig* seal = nullptr;
+    std::stringstream unsignedFile;
+    std::ostream* signTarget = nullptr;
+    UnicodeString signPath;
 
     // Turns a failed writer call into the layer's error with the writer's
     // own message.
@@ -309,12 +318,20 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
     // clear message rather than writing a file without it.
     if (pdf && pdf->isLinearize(false))
         raiseRenderError(RENDERERR_NOT_AVAILABLE, u"Linearized PDF output is not available.");
-    if (pdf && pdf->isSignature(false))
+    // Signing needs the outside module; without it the run stops.
+    RynEngine::RyDigSig* seal = pdf && pdf->isSignature(false) ? pdf->getDigSigInterface() : nullptr;
+    if (pdf && pdf->isSignature(false) && (!seal || !seal->isEnableAPI()))
         raiseRenderError(RENDERERR_NOT_AVAILABLE, u"Digital signatures are not available.");
     writer_ = std::make_unique<Writer>();
     if (pl_Initial(&writer_->doc, 3) != 0 || !writer_->doc)
         raiseRenderError(RENDERERR_OUTPUT_OPEN, path);
     Writer& w = *writer_;
+    if (seal) {
+        w.seal = seal;
+        w.signTarget = stream;
+        w.signPath = path;
+        stream = &w.unsignedFile;
+    }
     w.check(pl_SetPdfVersion(w.doc, versionOf(pdf)));
     // After the version, which resets the writer's security settings.
     if (std::optional<PL_EncryptOptionTD> protection = encryptionOf(pdf)) {
@@ -410,7 +427,36 @@ void RenderPDF::finish()
     w.check(pl_ClosePdf(w.doc));
     pl_Finish(&w.doc);
     w.doc = nullptr;
+    if (w.seal)
+        signInto(w);
     writer_.reset();
+}
+
+// The signing module reads the finished file and writes the signed one;
+// a file target is written only once signing succeeded.
+void RenderPDF::signInto(Writer& w)
+{
+    std::ostringstream signedFile;
+    std::ostream& out = w.signTarget ? *w.signTarget : signedFile;
+    const int32_t result = w.seal->addDigSig(w.unsignedFile, out, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    if (result != 0) {
+        wchar_t message[512] = {};
+        w.seal->getErrorMessage(message, 512);
+        UnicodeString text = UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(message),
+            static_cast<int32_t>(std::wcslen(message)));
+        text += UnicodeString::fromUTF8(" (" + std::to_string(result) + ")");
+        raiseRenderError(RENDERERR_WRITER, text);
+    }
+    if (w.signTarget)
+        return;
+    std::string file;
+    w.signPath.toUTF8String(file);
+    std::ofstream target(file, std::ios::binary | std::ios::trunc);
+    const std::string bytes = signedFile.str();
+    target.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    target.close();
+    if (!target)
+        raiseRenderError(RENDERERR_OUTPUT_OPEN, w.signPath);
 }
 
 void RenderPDF::abort()
