@@ -158,59 +158,49 @@ int32_t RyDigSig::loadSettings(bool force)
     return status_;
 }
 
-int32_t RyDigSig::getSignNamesCount()
+int32_t RyDigSig::callNames(int index, wchar_t*** names)
 {
-    return module_ ? reinterpret_cast<NamesFn>(fn(kSealSignNames))(context_, nullptr) : kNoModule;
+    return module_ ? reinterpret_cast<NamesFn>(fn(index))(context_, names) : kNoModule;
 }
+
+int32_t RyDigSig::callInfo(int index, const wchar_t* name, void*& info)
+{
+    info = nullptr;
+    return module_ ? reinterpret_cast<InfoFn>(fn(index))(context_, name, &info) : kNoModule;
+}
+
+int32_t RyDigSig::callFree(int index, void* record)
+{
+    return module_ ? reinterpret_cast<FreeFn>(fn(index))(context_, record) : kNoModule;
+}
+
+int32_t RyDigSig::getSignNamesCount() { return callNames(kSealSignNames, nullptr); }
 
 int32_t RyDigSig::getSignNames(wchar_t**& names)
 {
     names = nullptr;
-    return module_ ? reinterpret_cast<NamesFn>(fn(kSealSignNames))(context_, &names) : kNoModule;
+    return callNames(kSealSignNames, &names);
 }
 
-int32_t RyDigSig::freeSignNames(wchar_t** names)
-{
-    return module_ ? reinterpret_cast<FreeFn>(fn(kSealFreeSignNames))(context_, names) : kNoModule;
-}
+int32_t RyDigSig::freeSignNames(wchar_t** names) { return callFree(kSealFreeSignNames, names); }
 
-int32_t RyDigSig::getSignInfo(const wchar_t* name, void*& info)
-{
-    info = nullptr;
-    return module_ ? reinterpret_cast<InfoFn>(fn(kSealSignInfo))(context_, name, &info) : kNoModule;
-}
+int32_t RyDigSig::getSignInfo(const wchar_t* name, void*& info) { return callInfo(kSealSignInfo, name, info); }
 
-int32_t RyDigSig::freeSignInfo(void* info)
-{
-    return module_ ? reinterpret_cast<FreeFn>(fn(kSealFreeSignInfo))(context_, info) : kNoModule;
-}
+int32_t RyDigSig::freeSignInfo(void* info) { return callFree(kSealFreeSignInfo, info); }
 
-int32_t RyDigSig::getCertNamesCount()
-{
-    return module_ ? reinterpret_cast<NamesFn>(fn(kSealCertNames))(context_, nullptr) : kNoModule;
-}
+int32_t RyDigSig::getCertNamesCount() { return callNames(kSealCertNames, nullptr); }
 
 int32_t RyDigSig::getCertNames(wchar_t**& names)
 {
     names = nullptr;
-    return module_ ? reinterpret_cast<NamesFn>(fn(kSealCertNames))(context_, &names) : kNoModule;
+    return callNames(kSealCertNames, &names);
 }
 
-int32_t RyDigSig::freeCertNames(wchar_t** names)
-{
-    return module_ ? reinterpret_cast<FreeFn>(fn(kSealFreeCertNames))(context_, names) : kNoModule;
-}
+int32_t RyDigSig::freeCertNames(wchar_t** names) { return callFree(kSealFreeCertNames, names); }
 
-int32_t RyDigSig::getCertInfo(const wchar_t* name, void*& info)
-{
-    info = nullptr;
-    return module_ ? reinterpret_cast<InfoFn>(fn(kSealCertInfo))(context_, name, &info) : kNoModule;
-}
+int32_t RyDigSig::getCertInfo(const wchar_t* name, void*& info) { return callInfo(kSealCertInfo, name, info); }
 
-int32_t RyDigSig::freeCertInfo(void* info)
-{
-    return module_ ? reinterpret_cast<FreeFn>(fn(kSealFreeCertInfo))(context_, info) : kNoModule;
-}
+int32_t RyDigSig::freeCertInfo(void* info) { return callFree(kSealFreeCertInfo, info); }
 
 int32_t RyDigSig::allocOutputInfo(void*& info)
 {
@@ -218,20 +208,14 @@ int32_t RyDigSig::allocOutputInfo(void*& info)
     return module_ ? reinterpret_cast<AllocFn>(fn(kSealOutputInfo))(context_, 0, &info) : kNoModule;
 }
 
-int32_t RyDigSig::freeOutputInfo(void* info)
-{
-    return module_ ? reinterpret_cast<FreeFn>(fn(kSealFreeOutputInfo))(context_, info) : kNoModule;
-}
+int32_t RyDigSig::freeOutputInfo(void* info) { return callFree(kSealFreeOutputInfo, info); }
 
 int32_t RyDigSig::allocSigFields(int32_t count, void** fields)
 {
     return module_ ? reinterpret_cast<AllocFn>(fn(kSealFields))(context_, count, fields) : kNoModule;
 }
 
-int32_t RyDigSig::freeSigFields(void* fields)
-{
-    return module_ ? reinterpret_cast<FreeFn>(fn(kSealFreeFields))(context_, fields) : kNoModule;
-}
+int32_t RyDigSig::freeSigFields(void* fields) { return callFree(kSealFreeFields, fields); }
 
 int32_t RyDigSig::setSigField(
     void* fields, int32_t index, const wchar_t* name, int32_t page, float x1, float y1, float x2, float y2)

@@ -72,6 +72,11 @@ private:
     bool bindExports();
     void unload();
     void* fn(int index) const { return functions_[static_cast<size_t>(index)]; }
+    // The three shapes of the listing calls: names, a name's information,
+    // and the release of what the module handed out.
+    int32_t callNames(int index, wchar_t*** names);
+    int32_t callInfo(int index, const wchar_t* name, void*& info);
+    int32_t callFree(int index, void* record);
 
     RynCommon::RyUri settingExe_;
     void* module_ = nullptr;
