@@ -557,9 +557,19 @@ public:
     void setEncryptionDefaults();
     PL_ERROR prepareEncryption();
     void makeFileIdentifier();
-    // 3011 in PDF/X mode and 3401 in PDF/A mode when the options ask for
-    // encryption, unless the mode's pass bit is set.
+    // Checks of the PDF/X and PDF/A levels on the document options; each
+    // is idle when its level is off or its pass bit is set. Encryption:
+    // 3011 (PDF/X), 3401 (PDF/A). Information: 3015 without a title or a
+    // creator (PDF/X). View preferences: 3010 for an area or clip other
+    // than the crop, media or bleed box (PDF/X, from PDF 1.4). Graphics
+    // state (from PDF 1.4): 3009 for a blend mode or alpha (PDF/X), 3400
+    // for a blend mode and 3424 for alpha (PDF/A).
+    bool checkingPdfX() const;
+    bool checkingPdfA() const;
     PL_ERROR checkEncryptionConformance();
+    PL_ERROR checkInformationConformance();
+    PL_ERROR checkViewPreferenceConformance();
+    PL_ERROR checkGraphicsStateConformance(const PdfExtGState& state);
     // Encrypts bytes in place with the key of the object being written
     // (RC4, or AES-CBC behind a fresh random vector).
     PL_ERROR encryptObjectBytes(std::string& bytes);

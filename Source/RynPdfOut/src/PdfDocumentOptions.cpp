@@ -261,7 +261,7 @@ PL_ERROR pl_PutViewPreferences(C_Pdf* doc, PL_ViewPrefTD* preferences)
             preferences->viewClip, preferences->printArea, preferences->printClip };
         std::copy(std::begin(values), std::end(values),
             doc->document.viewer.settings.begin() + PdfViewerSettings::kPreferences);
-        return PL_OK;
+        return doc->checkViewPreferenceConformance();
     });
 }
 
@@ -422,7 +422,7 @@ PL_ERROR pl_SetDocInfo(C_Pdf* doc, PL_InfoTD* info)
             return doc->raise(PL_ERR_EMPTY_POINTER);
         takeInfoTexts(doc->objects.info, info->author, info->creator, info->title, info->subject,
             info->keywords);
-        return PL_OK;
+        return doc->checkInformationConformance();
     });
 }
 
@@ -446,7 +446,7 @@ PL_ERROR pl_SetDocInfo2(C_Pdf* doc, PL_Info2TD* info)
         if (!info)
             return doc->raise(PL_ERR_EMPTY_POINTER);
         PdfTakeInfo2(doc->objects.info, *info);
-        return PL_OK;
+        return doc->checkInformationConformance();
     });
 }
 

@@ -4,7 +4,6 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
-#include "PdfVersion.h"
 
 #include <Codec/Pcrypt.h>
 #include <Codec/PcryptSecurity.h>
@@ -12,9 +11,6 @@
 #include <unicode/unistr.h>
 
 namespace {
-
-constexpr PL_ERROR kPdfXEncryptionFault = 3011;
-constexpr PL_ERROR kPdfAEncryptionFault = 3401;
 
 // The algorithm version and the handler's crypt method of a revision.
 struct CipherOfRevision {
@@ -82,19 +78,6 @@ PL_ERROR C_Pdf::prepareEncryption()
     record.cipherVersion = security.V;
     record.keyBits = security.Length;
     record.permissions = security.P;
-    return PL_OK;
-}
-
-PL_ERROR C_Pdf::checkEncryptionConformance()
-{
-    if (!encryptionRequested())
-        return PL_OK;
-    // PDF/X and PDF/A files are never encrypted; the pass bit lets the
-    // request stand.
-    if (document.pdfxMode != 0 && !(options.pdfxAction & kPdfActionIgnore))
-        return raise(kPdfXEncryptionFault);
-    if (PdfIsOneOrTwo(document.pdfaMode) && !(options.pdfaAction & kPdfActionIgnore))
-        return raise(kPdfAEncryptionFault);
     return PL_OK;
 }
 

@@ -170,53 +170,6 @@ TEST(PdfEncryptionTest, DictionaryFollowsVersionAndRequest)
     EXPECT_EQ(entryOf(sampleDocument(PL_PDF16, &open), "EncryptMetadata"), "false");
 }
 
-// PDF/X and PDF/A refuse encryption after the options are stored, unless
-// their pass bit lets it stand.
-TEST(PdfEncryptionTest, ConformanceLevelsRefuseEncryption)
-{
-    const struct {
-        const char* what;
-        PL_Version version;
-        int32_t pdfxAction, pdfaAction;
-        Protection protection;
-        PL_ERROR code;
-        const char16_t* message;
-    } cases[] = {
-        { "plain version", PL_PDF14, 0, 0, { "u", "o" }, 0, nullptr },
-        { "PDF/X, password", PL_PDFX3_2003, 0, 0, { "u", "" }, 3011,
-            u"PDF/X fails because of incompliant encrypt information." },
-        { "PDF/X, restriction", PL_PDFX1a_2003, 0, 0, { "", "", -8 }, 3011,
-            u"PDF/X fails because of incompliant encrypt information." },
-        { "PDF/X, pass bit", PL_PDFX3_2003, 2, 0, { "u", "" }, 0, nullptr },
-        { "PDF/X, nothing asked", PL_PDFX3_2003, 0, 0, {}, 0, nullptr },
-        { "PDF/A", PL_PDFA1b, 0, 0, { "", "o" }, 3401, u"PDF/A fails because of incompliant encrypt information." },
-        { "PDF/A, pass bit", PL_PDFA1a, 0, 2, { "", "o" }, 0, nullptr },
-        { "PDF/X and PDF/A", PL_PDFA1b_X3_2003, 0, 0, { "u", "" }, 3011,
-            u"PDF/X fails because of incompliant encrypt information." },
-        { "PDF/X passes, PDF/A does not", PL_PDFA1b_X3_2003, 2, 0, { "u", "" }, 3401,
-            u"PDF/A fails because of incompliant encrypt information." },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        C_Pdf* doc = nullptr;
-        pl_Initial(&doc, 2);
-        ASSERT_EQ(pl_SetPdfVersion(doc, c.version), 0);
-        pl_SetPdfXOpt(doc, static_cast<PL_InvalidPdfXActionE>(c.pdfxAction));
-        pl_SetPdfAOpt(doc, static_cast<PL_InvalidPdfAActionE>(c.pdfaAction));
-        PL_EncryptOptionTD r {};
-        std::strncpy(r.userPassword, c.protection.user, 32);
-        std::strncpy(r.masterPassword, c.protection.owner, 32);
-        r.permissions = c.protection.permissions;
-        EXPECT_EQ(pl_PutEncryptOpt(doc, &r), c.code);
-        if (c.message) {
-            EXPECT_EQ(std::u16string(pl_GetErrorMessage(doc)), c.message);
-        }
-        // The options stay stored either way.
-        EXPECT_EQ(doc->options.userPassword, c.protection.user);
-        pl_Finish(&doc);
-    }
-}
-
 // AES strings carry a fresh vector each: the same document written twice
 // differs in each string, and a string is its vector and padded blocks.
 TEST(PdfEncryptionTest, AesStringsCarryAFreshVector)
