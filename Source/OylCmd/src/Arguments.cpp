@@ -3,6 +3,8 @@
 
 #include "Utf8.h"
 
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Settings/PDFSettings.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <KwCommon/KwParser.h>
@@ -209,9 +211,7 @@ const NumberOption kNumbers[] = {
     { u"mifip", [](RynIfObject& o, uint32_t n) { o.setMifIpMode(static_cast<RynMIFIMAGEPROCMODE>(n == 1 ? 1 : 0)); } },
 };
 
-// Output features that the options can ask for but that are not built yet,
-// and the restrictions that ask for encryption.
-constexpr char16_t kEncryption[] = u"encryption";
+// Output features that the options can ask for but that are not built yet.
 constexpr char16_t kTaggedPdf[] = u"tagged PDF";
 
 // Switches whose positive form asks for such a feature, with the setting
@@ -225,14 +225,6 @@ struct UnbuiltSwitch {
 constexpr UnbuiltSwitch kUnbuiltSwitches[] = {
     { u"taggedpdf", u"tpdf", kTaggedPdf },
     { u"tpdf", u"tpdf", kTaggedPdf },
-    // Restrictions: each asks for an encrypted file.
-    { u"npt", u"npt", kEncryption },
-    { u"ncg", u"ncg", kEncryption },
-    { u"ncc", u"ncc", kEncryption },
-    { u"nca", u"nca", kEncryption },
-    { u"nff", u"nff", kEncryption },
-    { u"nab", u"nab", kEncryption },
-    { u"nad", u"nad", kEncryption },
 };
 
 const UnbuiltSwitch* unbuiltSwitch(const char16_t* name)
@@ -359,14 +351,6 @@ void OylCmdContext::noteUnbuilt(const std::u16string& setting, const UnicodeStri
         unbuiltRequests[setting] = UnbuiltRequest { option, feature };
 }
 
-void OylCmdContext::noteProtection(const std::u16string& setting, const UnicodeString& option)
-{
-    if (option.isEmpty())
-        protectionRequests.erase(setting);
-    else
-        protectionRequests[setting] = option;
-}
-
 void OylCmdContext::refuseUnbuilt() const
 {
     if (!unbuiltRequests.empty()) {
@@ -374,9 +358,15 @@ void OylCmdContext::refuseUnbuilt() const
         raiseError(kParameterError, first.option,
             UnicodeString(u"Not available yet: ") + first.feature + u"; nothing is written");
     }
-    const auto encrypt = protectionRequests.find(u"encrypt");
-    if (encrypt != protectionRequests.end() && protectionRequests.size() == 1)
-        raiseError(kParameterError, encrypt->second,
+    if (encryptOption.isEmpty())
+        return;
+    const RynEngine::PDFSettings* pdf = ifObject.getFormatter()->getSettings()->getPDFSettings();
+    const bool protects = !pdf->getUserPassword(false).isEmpty() || !pdf->getMasterPassword(false).isEmpty()
+        || pdf->getPrintingAllowed(false) != RynEngine::PDFSettings::PRINT_HIGH_RESOLUTION || pdf->isNoChanging(false)
+        || pdf->isNoContentCopying(false) || pdf->isNoAddingOrChangingComments(false) || pdf->isNoFillForm(false)
+        || pdf->isNoAccessibility(false) || pdf->isNoAssembleDoc(false);
+    if (!protects)
+        raiseError(kParameterError, encryptOption,
             u"Nothing would be encrypted: give a password (-userpwd, -ownerpwd) or a restriction "
             u"(-npt, -ncg, -ncc, -nca, -nff, -nab, -nad, -ppa); nothing is written");
 }
@@ -451,8 +441,6 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
                    n != std::end(kNumbers)) {
             const uint32_t number = unsignedValue();
             n->apply(ifObject, number);
-            if (name == u"ppa")
-                noteProtection(u"ppa", number < RYN_PRALLOW_HIGH ? arg : UnicodeString());
         } else if (name == u"f") {
             UnicodeString v = value();
             v.toUpper();
@@ -558,7 +546,7 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
             if (level < 0)
                 fail(u"Invalid PDF EncryptLevel, must be 40 or 128");
             ifObject.setPdfEncryptLevel(static_cast<RynPDFENCRYPTLEVEL>(level));
-            noteProtection(u"encrypt", arg);
+            encryptOption = arg;
         } else if (name == u"userpwd" || name == u"masterpwd" || name == u"ownerpwd") {
             const UnicodeString v = value();
             if (utf8(v).size() > 32)
@@ -567,7 +555,6 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
                 ifObject.setPdfUserPassword(v);
             else
                 ifObject.setPdfMasterPassword(v);
-            noteProtection(name == u"userpwd" ? u"userpwd" : u"masterpwd", v.isEmpty() ? UnicodeString() : arg);
         } else if (name == u"pesub") {
             KwValue v = KwParser::parse(value(u"Invalid parameter value"));
             if (v.isNumber())
@@ -643,12 +630,8 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
                 }
                 if (matched) {
                     (ifObject.*(s.set))(on);
-                    if (const UnbuiltSwitch* u = unbuiltSwitch(s.name)) {
-                        if (u->feature == kEncryption)
-                            noteProtection(u->setting, on ? arg : UnicodeString());
-                        else
-                            noteUnbuilt(u->setting, on ? arg : UnicodeString(), u->feature);
-                    }
+                    if (const UnbuiltSwitch* u = unbuiltSwitch(s.name))
+                        noteUnbuilt(u->setting, on ? arg : UnicodeString(), u->feature);
                     break;
                 }
             }

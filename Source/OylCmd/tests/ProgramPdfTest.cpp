@@ -388,6 +388,15 @@ TEST_F(ProgramPdfTest, EncryptedOutputOpensWithItsPasswords)
         EXPECT_EQ(runTool("pdftotext", "-layout -upw a '" + out + "' -").output, text);
         EXPECT_EQ(runTool("pdftotext", "-layout -opw b '" + out + "' -").output, text);
     }
+    // A password from an option setting file is something to encrypt with.
+    const std::string options = dir / "options.xml";
+    std::ofstream(options) << "<formatter-config><pdf user-password=\"fromfile\"/></formatter-config>";
+    const std::string out = dir / "from-file.pdf";
+    const ProgramResult p
+        = runProgram({ "-d", OYL_RENDER_FIXTURE, "-o", out, "-i", options, "-pdfver", "1.7", "-encrypt", "256AES" });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_NE(runTool("qpdf", "--check '" + out + "'").exitCode, 0);
+    EXPECT_EQ(runTool("qpdf", "--check --password=fromfile '" + out + "'").exitCode, 0);
 }
 
 // A long run stopped by a signal leaves neither the output nor its

@@ -84,11 +84,10 @@ public:
     // Raises the command line's error for the first request, if any, and
     // for an -encrypt that has nothing to protect.
     void refuseUnbuilt() const;
-    // Options that ask for encryption or a restriction, by the setting they
-    // change, as the unbuilt requests are kept: -encrypt alone (no password
-    // and no restriction) would give a file without any protection.
-    std::map<std::u16string, UnicodeString> protectionRequests;
-    void noteProtection(const std::u16string& setting, const UnicodeString& option);
+    // The -encrypt option as written, if given: with no password and no
+    // restriction in the settings (command line and option files) it would
+    // give a file without any protection.
+    UnicodeString encryptOption;
 
 private:
     UnicodeString stdOptionFile_;
