@@ -3,6 +3,8 @@
 
 #include "Utf8.h"
 
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Settings/PDFSettings.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <KwCommon/KwParser.h>
@@ -210,10 +212,7 @@ const NumberOption kNumbers[] = {
 };
 
 // Output features that the options can ask for but that are not built yet.
-constexpr char16_t kEncryption[] = u"encryption";
 constexpr char16_t kTaggedPdf[] = u"tagged PDF";
-constexpr char16_t kPdfA[] = u"PDF/A";
-constexpr char16_t kPdfX[] = u"PDF/X";
 
 // Switches whose positive form asks for such a feature, with the setting
 // they change (two names of one setting share it).
@@ -226,14 +225,6 @@ struct UnbuiltSwitch {
 constexpr UnbuiltSwitch kUnbuiltSwitches[] = {
     { u"taggedpdf", u"tpdf", kTaggedPdf },
     { u"tpdf", u"tpdf", kTaggedPdf },
-    // Permissions are written only into an encrypted file.
-    { u"npt", u"npt", kEncryption },
-    { u"ncg", u"ncg", kEncryption },
-    { u"ncc", u"ncc", kEncryption },
-    { u"nca", u"nca", kEncryption },
-    { u"nff", u"nff", kEncryption },
-    { u"nab", u"nab", kEncryption },
-    { u"nad", u"nad", kEncryption },
 };
 
 const UnbuiltSwitch* unbuiltSwitch(const char16_t* name)
@@ -362,11 +353,22 @@ void OylCmdContext::noteUnbuilt(const std::u16string& setting, const UnicodeStri
 
 void OylCmdContext::refuseUnbuilt() const
 {
-    if (unbuiltRequests.empty())
+    if (!unbuiltRequests.empty()) {
+        const UnbuiltRequest& first = unbuiltRequests.begin()->second;
+        raiseError(kParameterError, first.option,
+            UnicodeString(u"Not available yet: ") + first.feature + u"; nothing is written");
+    }
+    if (encryptOption.isEmpty())
         return;
-    const UnbuiltRequest& first = unbuiltRequests.begin()->second;
-    raiseError(kParameterError, first.option,
-        UnicodeString(u"Not available yet: ") + first.feature + u"; nothing is written");
+    const RynEngine::PDFSettings* pdf = ifObject.getFormatter()->getSettings()->getPDFSettings();
+    const bool protects = !pdf->getUserPassword(false).isEmpty() || !pdf->getMasterPassword(false).isEmpty()
+        || pdf->getPrintingAllowed(false) != RynEngine::PDFSettings::PRINT_HIGH_RESOLUTION || pdf->isNoChanging(false)
+        || pdf->isNoContentCopying(false) || pdf->isNoAddingOrChangingComments(false) || pdf->isNoFillForm(false)
+        || pdf->isNoAccessibility(false) || pdf->isNoAssembleDoc(false);
+    if (!protects)
+        raiseError(kParameterError, encryptOption,
+            u"Nothing would be encrypted: give a password (-userpwd, -ownerpwd) or a restriction "
+            u"(-npt, -ncg, -ncc, -nca, -nff, -nab, -nad, -ppa); nothing is written");
 }
 
 bool OylCmdContext::addFontAlias(const UnicodeString& text)
@@ -439,8 +441,6 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
                    n != std::end(kNumbers)) {
             const uint32_t number = unsignedValue();
             n->apply(ifObject, number);
-            if (name == u"ppa")
-                noteUnbuilt(u"ppa", number < RYN_PRALLOW_HIGH ? arg : UnicodeString(), kEncryption);
         } else if (name == u"f") {
             UnicodeString v = value();
             v.toUpper();
@@ -529,8 +529,8 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
             if (v < 0)
                 fail(u"Invalid PDF Version");
             ifObject.setPdfVersion(static_cast<RynPDFVERSION>(v));
-            noteUnbuilt(u"pdfver", v >= 200 ? arg : UnicodeString(), kPdfA);
-            noteUnbuilt(u"pdfverx", v >= 100 && v < 200 ? arg : UnicodeString(), kPdfX);
+            // PDF/X and PDF/A levels reach the writer, which refuses them
+            // at open until it makes such files.
         } else if (name == u"encrypt") {
             UnicodeString v = value();
             v.toLower();
@@ -546,7 +546,7 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
             if (level < 0)
                 fail(u"Invalid PDF EncryptLevel, must be 40 or 128");
             ifObject.setPdfEncryptLevel(static_cast<RynPDFENCRYPTLEVEL>(level));
-            noteUnbuilt(u"encrypt", arg, kEncryption);
+            encryptOption = arg;
         } else if (name == u"userpwd" || name == u"masterpwd" || name == u"ownerpwd") {
             const UnicodeString v = value();
             if (utf8(v).size() > 32)
@@ -555,8 +555,6 @@ bool OylCmdContext::parseArguments(int argc, const char* const* argv)
                 ifObject.setPdfUserPassword(v);
             else
                 ifObject.setPdfMasterPassword(v);
-            noteUnbuilt(name == u"userpwd" ? u"userpwd" : u"masterpwd", v.isEmpty() ? UnicodeString() : arg,
-                kEncryption);
         } else if (name == u"pesub") {
             KwValue v = KwParser::parse(value(u"Invalid parameter value"));
             if (v.isNumber())

@@ -294,9 +294,9 @@ TEST_F(ProgramPdfTest, RunningHeadersNameTheChapterOfEachPage)
     }
 }
 
-// Options asking for protection or conformance that is not built yet end
-// the run before anything is written, naming the option; a later option
-// that withdraws the request lets the run go on.
+// Options asking for protection or conformance that cannot be given end
+// the run before anything is written, naming the option or the writer's
+// refusal; a later option that withdraws the request lets the run go on.
 TEST_F(ProgramPdfTest, OptionsForFeaturesNotBuiltStopBeforeAnyOutput)
 {
     const std::string out = dir / "out.pdf";
@@ -305,24 +305,27 @@ TEST_F(ProgramPdfTest, OptionsForFeaturesNotBuiltStopBeforeAnyOutput)
         // The message's end; none when the run goes on.
         const char* refusal;
     } cases[] = {
-        { { "-encrypt", "128AES" }, "Parameter error : -encrypt : Not available yet: encryption; nothing is written" },
-        { { "-encrypt", "40" }, "-encrypt : Not available yet: encryption" },
-        { { "-userpwd", "reader" }, "-userpwd : Not available yet: encryption" },
-        { { "-ownerpwd", "owner" }, "-ownerpwd : Not available yet: encryption" },
-        { { "-masterpwd", "owner" }, "-masterpwd : Not available yet: encryption" },
-        { { "-npt" }, "-npt : Not available yet: encryption" },
-        { { "-nab" }, "-nab : Not available yet: encryption" },
-        { { "-ppa", "1" }, "-ppa : Not available yet: encryption" },
+        // -encrypt with nothing to protect.
+        { { "-encrypt", "128AES" }, "Parameter error : -encrypt : Nothing would be encrypted: give a password" },
+        { { "-encrypt", "40", "-npt", "-nonpt" }, "-encrypt : Nothing would be encrypted" },
+        { { "-encrypt", "40", "-userpwd", "" }, "-encrypt : Nothing would be encrypted" },
+        // A cipher the version cannot carry.
+        { { "-pdfver", "1.4", "-encrypt", "128AES", "-userpwd", "a" },
+            "128-bit AES encryption needs PDF 1.5 or later; PDF 1.4 cannot carry it." },
+        { { "-pdfver", "1.3", "-encrypt", "256AES", "-npt" },
+            "256-bit AES encryption needs PDF 1.5 or later; PDF 1.3 cannot carry it." },
         { { "-tpdf" }, "-tpdf : Not available yet: tagged PDF" },
         { { "-taggedpdf" }, "-taggedpdf : Not available yet: tagged PDF" },
-        { { "-pdfver", "PDF/A-1b:2005" }, "-pdfver : Not available yet: PDF/A" },
-        { { "-pdfver", "PDF/X-3:2003" }, "-pdfver : Not available yet: PDF/X" },
+        // The writer refuses the conformance levels it does not make yet.
+        { { "-pdfver", "PDF/A-1b:2005" }, "Unsupported Feature Error : PDF/A" },
+        { { "-pdfver", "PDF/X-3:2003" }, "Unsupported Feature Error : PDF/X" },
         // Withdrawn or harmless forms.
         { { "-tpdf", "-notpdf" }, nullptr },
         { { "-npt", "-nonpt" }, nullptr },
         { { "-pdfver", "PDF/A-1b:2005", "-pdfver", "1.7" }, nullptr },
         { { "-ppa", "2" }, nullptr },
         { { "-userpwd", "" }, nullptr },
+        { { "-encrypt", "40", "-nab" }, nullptr },
     };
     for (const auto& c : cases) {
         std::string label;
@@ -342,6 +345,53 @@ TEST_F(ProgramPdfTest, OptionsForFeaturesNotBuiltStopBeforeAnyOutput)
         EXPECT_NE(p.err.find(c.refusal), std::string::npos) << p.err;
         EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << p.err;
     }
+}
+
+// Each cipher under the version that carries it: qpdf opens the file only
+// with a password and reports the restriction asked; poppler gives the
+// same text with either password as from the file written plain.
+TEST_F(ProgramPdfTest, EncryptedOutputOpensWithItsPasswords)
+{
+    const std::string plain = dir / "plain.pdf";
+    ASSERT_EQ(runProgram({ "-d", OYL_RENDER_FIXTURE, "-o", plain }).exitCode, 0);
+    const std::string text = runTool("pdftotext", "-layout '" + plain + "' -").output;
+    ASSERT_FALSE(text.empty());
+    const struct {
+        const char* version;
+        const char* cipher;
+        const char* R;
+        const char* printing; // qpdf's line on printing
+    } cases[] = {
+        { "1.3", "40RC4", "R = 2", "print low resolution: not allowed" },
+        { "1.4", "128RC4", "R = 3", "print low resolution: not allowed" },
+        { "1.6", "128AES", "R = 4", "print low resolution: not allowed" },
+        { "1.7", "256AES", "R = 5", "print low resolution: not allowed" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cipher);
+        const std::string out = dir / (std::string(c.cipher) + ".pdf");
+        const ProgramResult p = runProgram({ "-d", OYL_RENDER_FIXTURE, "-o", out, "-pdfver", c.version, "-encrypt",
+            c.cipher, "-userpwd", "a", "-ownerpwd", "b", "-npt" });
+        ASSERT_EQ(p.exitCode, 0) << p.err;
+        // The passwords are secrets: no message repeats them.
+        EXPECT_EQ(p.err.find("-userpwd"), std::string::npos) << p.err;
+        EXPECT_NE(runTool("qpdf", "--check '" + out + "'").exitCode, 0);
+        EXPECT_EQ(runTool("qpdf", "--check --password=a '" + out + "'").exitCode, 0);
+        const ToolRun shown = runTool("qpdf", "--show-encryption --password=b '" + out + "'");
+        EXPECT_NE(shown.output.find(c.R), std::string::npos) << shown.output;
+        EXPECT_NE(shown.output.find(c.printing), std::string::npos) << shown.output;
+        EXPECT_EQ(runTool("pdftotext", "-layout -upw a '" + out + "' -").output, text);
+        EXPECT_EQ(runTool("pdftotext", "-layout -opw b '" + out + "' -").output, text);
+    }
+    // A password from an option setting file is something to encrypt with.
+    const std::string options = dir / "options.xml";
+    std::ofstream(options) << "<formatter-config><pdf user-password=\"fromfile\"/></formatter-config>";
+    const std::string out = dir / "from-file.pdf";
+    const ProgramResult p
+        = runProgram({ "-d", OYL_RENDER_FIXTURE, "-o", out, "-i", options, "-pdfver", "1.7", "-encrypt", "256AES" });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_NE(runTool("qpdf", "--check '" + out + "'").exitCode, 0);
+    EXPECT_EQ(runTool("qpdf", "--check --password=fromfile '" + out + "'").exitCode, 0);
 }
 
 // A long run stopped by a signal leaves neither the output nor its

@@ -12,12 +12,14 @@
 #include <WordSets.h>
 
 #include <RynEngine/Settings/PDFSettings.h>
+#include <OylPlatform/Registry.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 using namespace RynInterface;
@@ -218,6 +220,108 @@ TEST_F(PdfOutputTest, FailedRunsLeaveNoFileAndKeepAnEarlierOne)
     EXPECT_EQ(dir.names(), std::vector<std::string> { "out.pdf" });
 }
 
+// Passwords and restrictions of the settings reach the file: it is
+// encrypted, qpdf opens it with the user password (none when only
+// restrictions are asked) and reports the restriction. AES under a version
+// that cannot carry it stops with a message naming both and no file.
+TEST_F(PdfOutputTest, ProtectionOfTheSettingsReachesTheFile)
+{
+    using RynEngine::PDFSettings;
+    const struct {
+        const char* what;
+        void (*set)(PDFSettings&);
+        const char* password;
+        const char* shown; // a line of qpdf --show-encryption
+    } protectedRuns[] = {
+        { "user password", [](PDFSettings& p) { p.setUserPassword(u"secret"); }, "secret", "R = 3" },
+        { "master password", [](PDFSettings& p) { p.setMasterPassword(u"owner"); }, "owner", "R = 3" },
+        { "no printing", [](PDFSettings& p) { p.setNoPrinting(true); }, "", "print low resolution: not allowed" },
+        { "low-resolution printing", [](PDFSettings& p) { p.setPrintingAllowed(PDFSettings::PRINT_LOW_RESOLUTION); },
+            "", "print high resolution: not allowed" },
+        { "no copying", [](PDFSettings& p) { p.setNoContentCopying(true); }, "", "extract for any purpose: not allowed" },
+        { "AES-256 under 1.7",
+            [](PDFSettings& p) {
+                p.setPDFVersion(PDFSettings::PDF17);
+                p.setEncryptLevel(PDFSettings::ENCRYPT_256AES);
+                p.setUserPassword(u"secret");
+            },
+            "secret", "file encryption method: AESv3" },
+    };
+    for (const auto& c : protectedRuns) {
+        SCOPED_TRACE(c.what);
+        RynIfObject object;
+        object.setDocumentURI(u(dataPath("six-pages.fo")));
+        const std::string out = dir / "protected.pdf";
+        object.setOutputFilePath(u(out));
+        c.set(*object.getFormatter()->getSettings()->getPDFSettings());
+        const KwError e = run(object);
+        ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+        EXPECT_NE(readFile(out).find("/Encrypt "), std::string::npos);
+        if (!haveTool("qpdf"))
+            continue;
+        const std::string password = std::string("--password=") + c.password;
+        EXPECT_EQ(runTool("qpdf", "--check " + password + " '" + out + "'").exitCode, 0);
+        const ToolRun shown = runTool("qpdf", "--show-encryption " + password + " '" + out + "'");
+        EXPECT_NE(shown.output.find(c.shown), std::string::npos) << shown.output;
+        std::filesystem::remove(out);
+    }
+    {
+        RynIfObject object;
+        object.setDocumentURI(u(dataPath("six-pages.fo")));
+        object.setOutputFilePath(u(dir / "out.pdf"));
+        PDFSettings& p = *object.getFormatter()->getSettings()->getPDFSettings();
+        p.setPDFVersion(PDFSettings::PDF14);
+        p.setEncryptLevel(PDFSettings::ENCRYPT_128AES);
+        p.setUserPassword(u"secret");
+        const KwError e = run(object);
+        EXPECT_EQ(e.getErrorCode(), 16643);
+        EXPECT_NE(utf8(e.getMessage()).find("128-bit AES encryption needs PDF 1.5 or later; PDF 1.4 cannot carry it."),
+            std::string::npos)
+            << utf8(e.getMessage());
+        EXPECT_EQ(utf8(e.getMessage()).find("secret"), std::string::npos);
+        EXPECT_TRUE(dir.names().empty());
+    }
+}
+
+// With the signing module installed, a signed run gives the module's
+// output in the target; a refused signing is the run's error with the
+// module's message, and no file.
+TEST_F(PdfOutputTest, SigningGoesThroughTheInstalledModule)
+{
+    OylPlatform::setRegistrySourceForTesting(
+        [](const std::u16string& key) -> std::optional<std::vector<OylPlatform::RegistryValue>> {
+            if (key != u"software\\corvane\\waxmark\\1.0\\apppath")
+                return std::nullopt;
+            const std::string folder = OYL_SEAL_MODULE_DIR;
+            return std::vector<OylPlatform::RegistryValue> {
+                { u"", OylPlatform::REG_SZ, std::u16string(folder.begin(), folder.end()) } };
+        });
+    for (const bool refuse : { false, true }) {
+        SCOPED_TRACE(refuse ? "refused" : "signed");
+        setenv("SEAL_FAKE_REFUSE", refuse ? "1" : "0", 1);
+        RynIfObject object;
+        object.setDocumentURI(u(dataPath("six-pages.fo")));
+        const std::string out = dir / "signed.pdf";
+        object.setOutputFilePath(u(out));
+        object.getFormatter()->getSettings()->getPDFSettings()->setSignature(true);
+        const KwError e = run(object);
+        if (refuse) {
+            EXPECT_EQ(e.getErrorCode(), 16642);
+            EXPECT_NE(utf8(e.getMessage()).find("The certificate has expired. (-190)"), std::string::npos)
+                << utf8(e.getMessage());
+            EXPECT_TRUE(dir.names().empty());
+            continue;
+        }
+        ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+        const std::string file = readFile(out);
+        EXPECT_EQ(file.substr(0, 5), "%PDF-");
+        EXPECT_EQ(file.substr(file.size() - 8), "%signed\n");
+        std::filesystem::remove(out);
+    }
+    unsetenv("SEAL_FAKE_REFUSE");
+    OylPlatform::setRegistrySourceForTesting({});
+}
+
 // Settings that ask for what the writer cannot do yet reach the writer,
 // which refuses to open the document: the run ends with the writer's
 // message and leaves no file. Plain versions reach the file's header.
@@ -229,12 +333,6 @@ TEST_F(PdfOutputTest, TheWriterRefusesProtectionAndConformanceItLacks)
         void (*set)(PDFSettings&);
         const char* message;
     } refused[] = {
-        { "user password", [](PDFSettings& p) { p.setUserPassword(u"secret"); }, "encryption" },
-        { "master password", [](PDFSettings& p) { p.setMasterPassword(u"owner"); }, "encryption" },
-        { "no printing", [](PDFSettings& p) { p.setNoPrinting(true); }, "encryption" },
-        { "low-resolution printing", [](PDFSettings& p) { p.setPrintingAllowed(PDFSettings::PRINT_LOW_RESOLUTION); },
-            "encryption" },
-        { "no copying", [](PDFSettings& p) { p.setNoContentCopying(true); }, "encryption" },
         { "tagged PDF", [](PDFSettings& p) { p.setTaggedPDF(true); }, "tagged PDF" },
         { "PDF/A-1b", [](PDFSettings& p) { p.setPDFVersion(PDFSettings::PDFA1b_2005); }, "PDF/A" },
         { "PDF/A-1a", [](PDFSettings& p) { p.setPDFVersion(PDFSettings::PDFA1a_2005); }, "PDF/A" },

@@ -29,8 +29,7 @@ void PdfOutputOptions::setImageColorProfile(int32_t action, int32_t profile, int
 }
 
 C_Pdf::C_Pdf()
-    : cipherBuffer(nullptr, 8192)
-    , actionTree(std::make_unique<PdfActionTree>(this))
+    : actionTree(std::make_unique<PdfActionTree>(this))
 {
     errorMessage.reserve(32);
 }

@@ -20,6 +20,8 @@
 
 #include <KwCommon/KwMemStream.h>
 
+#include <Codec/PcryptSecurity.h>
+
 #include <unicode/unistr.h>
 
 #include <cstdint>
@@ -419,7 +421,12 @@ public:
     // mode 'r' ends the line after the token.
     PL_ERROR writeToken(std::string_view text, char mode = 's');
     PL_ERROR writeRaw(std::string_view text);
+    // A literal string; in an encrypted document, outside content and
+    // object streams, its cipher text.
     PL_ERROR writeLiteralString(std::string_view bytes);
+    // A literal string as it is: text of a content stream, which is
+    // encrypted with its stream.
+    PL_ERROR writeContentString(std::string_view bytes);
     PL_ERROR writeHexString(const UnicodeString& text, bool delimiters);
     PL_ERROR writeUtf16Bytes(const UnicodeString& text);
     PL_ERROR writeHexBytes(std::string_view bytes);
@@ -534,18 +541,60 @@ public:
     PL_ERROR writeTrailerObjects();
     PL_ERROR writeXrefTable();
     PL_ERROR writeXrefStream();
+    // The trailer's reference to the encryption dictionary, when there is
+    // one.
+    PL_ERROR writeEncryptEntry();
     // Pops the pending record that collected a section and writes its text
     // in one write, unless result is an error already.
     PL_ERROR writeCollected(PL_ERROR result);
     // 3399 for what the writer does not offer yet: version codes with a
-    // PDF/X or PDF/A part, encryption and tagged PDF.
+    // PDF/X or PDF/A part and tagged PDF.
     PL_ERROR refuseUnsupportedModes();
 
     // Encryption settings: key length and permissions for the version;
-    // at open the file identifier (encryption itself stays off).
+    // at open the file identifier and, when the options ask for
+    // protection, the key material of the standard security handler.
     void setEncryptionDefaults();
     PL_ERROR prepareEncryption();
     void makeFileIdentifier();
+    // Checks of the PDF/X and PDF/A levels on the document options; each
+    // is idle when its level is off or its pass bit is set. Encryption:
+    // 3011 (PDF/X), 3401 (PDF/A). Information: 3015 without a title or a
+    // creator (PDF/X). View preferences: 3010 for an area or clip other
+    // than the crop, media or bleed box (PDF/X, from PDF 1.4). Graphics
+    // state (from PDF 1.4): 3009 for a blend mode or alpha (PDF/X), 3400
+    // for a blend mode and 3424 for alpha (PDF/A).
+    bool checkingPdfX() const;
+    bool checkingPdfA() const;
+    PL_ERROR checkEncryptionConformance();
+    PL_ERROR checkInformationConformance();
+    PL_ERROR checkViewPreferenceConformance();
+    PL_ERROR checkGraphicsStateConformance(const PdfExtGState& state);
+    // Encrypts bytes in place with the key of the object being written
+    // (RC4, or AES-CBC behind a fresh random vector).
+    PL_ERROR encryptObjectBytes(std::string& bytes);
+    // Stream data between the two is collected and, at the end, encrypted
+    // and passed on to the object being written.
+    void beginEncryptedStream();
+    PL_ERROR endEncryptedStream();
+    // XMP packets: the document's (PDF/A) with the producer written in the
+    // information dictionary, and a font's rights packet; both appended to
+    // out. writeMetadataObject writes a packet as the uncompressed,
+    // unencrypted metadata stream of object number.
+    void writeDocumentXmp(const PdfInfoRecord& info, const UnicodeString& producer, std::string& out);
+    void writeFontXmp(const std::string& fontName, const UnicodeString& copyright,
+        const UnicodeString& manufacturer, const UnicodeString& licence, std::string& out);
+    PL_ERROR writeMetadataObject(int32_t number, std::string_view packet);
+    // The encryption dictionary's own text (its strings stay plain).
+    PL_ERROR writeEncryptDictionary();
+    // Whether a string written now belongs to an object of its own and so
+    // is encrypted: not content collected for a stream, not a member of an
+    // object stream (which is encrypted as a whole).
+    bool encryptsStringsHere() const
+    {
+        return encrypting() && !(flags & (kPdfFlagCapture | kPdfFlagEncrypt))
+            && !((flags & kPdfFlagObjectStream) && writer.objectStreamGroup != 9);
+    }
 
     // Page-tree nodes and boxes.
     void createPagesNode();
@@ -708,9 +757,9 @@ public:
     void popGraphicsState();
     PL_ERROR restoreGraphicsState();
 
-    // Whether strings and streams are encrypted; encryption is refused at
-    // open until it is built, so this is false.
-    bool encrypting() const { return false; }
+    // Whether strings and streams are encrypted: encryption was switched on
+    // at open and the encryption dictionary is not being written.
+    bool encrypting() const { return objects.encrypt.flag1 && !cipherPaused; }
     // Whether the options ask for encryption: a password, or permissions
     // other than all.
     bool encryptionRequested() const
@@ -1180,8 +1229,13 @@ public:
     PdfPageRecord page;
     int32_t pageCount = 0;
     PdfObjectTable objects;
-    std::string cipherKeyText;
-    KwCommonNS::KwMemStream cipherBuffer;
+    // The security handler's record (entries and file key) of an encrypted
+    // document; the bytes of a stream being encrypted; whether encryption
+    // is held off while the encryption dictionary is written.
+    pcrypt::PDFEncryptionTD security;
+    std::string cipherBuffer;
+    std::string cipherString;
+    bool cipherPaused = false;
     std::vector<PdfObjRef> fontRefs;
     PdfWriterState writer;
     std::unique_ptr<PdfDeflater, PdfDeflaterDeleter> deflater;

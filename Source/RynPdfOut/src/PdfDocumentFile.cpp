@@ -22,6 +22,7 @@ constexpr int32_t kCatalogKind = 1903;
 constexpr int32_t kEncryptedCatalogKind = 15;
 constexpr int32_t kInfoKind = 1503; // group 5: an object-stream member when they are on
 constexpr int32_t kXrefStreamKind = 1100;
+constexpr int32_t kEncryptKind = 16; // never in an object stream
 constexpr int32_t kOutlineRootKind = 11;
 constexpr int32_t kViewerPrefsKind = 1500;
 constexpr int32_t kNamesDictKind = 1501;
@@ -52,8 +53,6 @@ PL_ERROR C_Pdf::refuseUnsupportedModes()
         return raiseUnsupported(u"PDF/X");
     if (document.pdfaMode != 0)
         return raiseUnsupported(u"PDF/A");
-    if (encryptionRequested())
-        return raiseUnsupported(u"encryption");
     if (document.tagged)
         return raiseUnsupported(u"tagged PDF");
     return PL_OK;
@@ -104,14 +103,6 @@ PL_ERROR C_Pdf::writeHeader()
     }
     headerComment.clear();
     writer.lineLength = 0;
-    return PL_OK;
-}
-
-PL_ERROR C_Pdf::prepareEncryption()
-{
-    objects.encrypt.handler = 0;
-    objects.encrypt.flag1 = false; // encryption on
-    makeFileIdentifier();
     return PL_OK;
 }
 
@@ -314,6 +305,19 @@ PL_ERROR C_Pdf::writeCatalog()
     }
     if (!document.threads.empty() && (e = writeThreadsArray()))
         return e;
+    // A PDF/A document carries its information as XMP as well: the
+    // caller's packet, else one made from the information.
+    if (PdfIsOneOrTwo(document.pdfaMode)) {
+        const int32_t number = newObjectNumber();
+        if ((e = writeName("Metadata")) || (e = writeObjectRef(number, 0)) || (e = writeLineFeed()))
+            return e;
+        if (document.xmpData.empty())
+            writeDocumentXmp(objects.info,
+                objects.info.producer.isEmpty() ? UnicodeString(kDefaultProducer) : objects.info.producer,
+                document.xmpData);
+        if ((e = writeMetadataObject(number, document.xmpData)))
+            return e;
+    }
     return writeToken(">>", 'r');
 }
 
@@ -352,6 +356,17 @@ PL_ERROR C_Pdf::writeInfoDict(const PdfInfoRecord& info)
 
 PL_ERROR C_Pdf::writeTrailerObjects()
 {
+    if (objects.encrypt.flag1) {
+        objects.encryptRef = PdfObjRef {newObjectNumber(), 0};
+        PdfWriterState save;
+        beginObject(kEncryptKind, objects.encryptRef.number, save);
+        cipherPaused = true;
+        PL_ERROR e = writeEncryptDictionary();
+        cipherPaused = false;
+        const PL_ERROR ended = endObject(save);
+        if (e || (e = ended))
+            return e;
+    }
     objects.infoRef = PdfObjRef {newObjectNumber(), 0};
     PdfWriterState save;
     beginObject(kInfoKind, objects.infoRef.number, save);
@@ -383,7 +398,8 @@ PL_ERROR C_Pdf::writeXrefTable()
     const std::string id = "/ID [" + identifierPair(objects.fileId) + "]\n";
     if ((e = writePrintf("trailer\n<<\n")) || (e = writeName("Info"))
         || (e = writeObjectRef(objects.infoRef.number, objects.infoRef.generation))
-        || (e = writeRaw(id)) || (e = writePrintf("/Size %i", static_cast<int>(count)))
+        || (e = writeRaw(id)) || (e = writeEncryptEntry())
+        || (e = writePrintf("/Size %i", static_cast<int>(count)))
         || (e = writeName("Root"))
         || (e = writeObjectRef(objects.rootRef.number, objects.rootRef.generation))
         || (e = writeToken(">>", 'r'))
@@ -441,7 +457,7 @@ PL_ERROR C_Pdf::writeXrefStream()
         || (e = writeRaw("<</Type /XRef ")) || (e = writePrintf("/Size %i ", count))
         || (e = writePrintf("/Index[0 %i] ", count)) || (e = writeName("Info"))
         || (e = writeObjectRef(objects.infoRef.number, objects.infoRef.generation))
-        || (e = writeRaw(id)) || (e = writeName("Root"))
+        || (e = writeRaw(id)) || (e = writeEncryptEntry()) || (e = writeName("Root"))
         || (e = writeObjectRef(objects.rootRef.number, objects.rootRef.generation))
         || (e = writePrintf("/W[1 %i 1]", width)))
         return finish(e);
@@ -454,6 +470,15 @@ PL_ERROR C_Pdf::writeXrefStream()
     if ((e = finish(PL_OK)))
         return e;
     return writePrintf("startxref\n%" PRId64 "\n%%%%EOF\r\n", start);
+}
+
+PL_ERROR C_Pdf::writeEncryptEntry()
+{
+    if (!objects.encrypt.flag1)
+        return PL_OK;
+    if (PL_ERROR e = writeName("Encrypt"))
+        return e;
+    return writeObjectRef(objects.encryptRef.number, objects.encryptRef.generation);
 }
 
 PL_ERROR C_Pdf::writeCollected(PL_ERROR result)

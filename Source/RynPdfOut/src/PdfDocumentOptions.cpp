@@ -261,7 +261,7 @@ PL_ERROR pl_PutViewPreferences(C_Pdf* doc, PL_ViewPrefTD* preferences)
             preferences->viewClip, preferences->printArea, preferences->printClip };
         std::copy(std::begin(values), std::end(values),
             doc->document.viewer.settings.begin() + PdfViewerSettings::kPreferences);
-        return PL_OK;
+        return doc->checkViewPreferenceConformance();
     });
 }
 
@@ -364,17 +364,19 @@ PL_ERROR pl_PutEncryptOpt(C_Pdf* doc, PL_EncryptOptionTD* request)
             options.keyLength = 40;
         } else {
             options.permissions = withBits(request->permissions, 0xFFFFF0C0u);
+            // RC4 keys over 128 bits cannot be checked by readers (the
+            // key derivation keeps 16 bytes), so such a request gets 128.
             const int32_t length = request->keyLength;
             options.keyLength = revision == 5                      ? 256
                 : revision == 4                                    ? 128
-                : length >= 40 && length <= 256 && length % 8 == 0 ? length
+                : length >= 40 && length <= 128 && length % 8 == 0 ? length
                                                                    : 128;
         }
         if (version >= 5 && (revision == 4 || revision == 5))
             options.cryptFlag = request->encryptMetadata;
         options.cryptMethod = revision;
         options.cryptState = 0;
-        return PL_OK;
+        return doc->checkEncryptionConformance();
     });
 }
 
@@ -420,7 +422,7 @@ PL_ERROR pl_SetDocInfo(C_Pdf* doc, PL_InfoTD* info)
             return doc->raise(PL_ERR_EMPTY_POINTER);
         takeInfoTexts(doc->objects.info, info->author, info->creator, info->title, info->subject,
             info->keywords);
-        return PL_OK;
+        return doc->checkInformationConformance();
     });
 }
 
@@ -444,7 +446,7 @@ PL_ERROR pl_SetDocInfo2(C_Pdf* doc, PL_Info2TD* info)
         if (!info)
             return doc->raise(PL_ERR_EMPTY_POINTER);
         PdfTakeInfo2(doc->objects.info, *info);
-        return PL_OK;
+        return doc->checkInformationConformance();
     });
 }
 

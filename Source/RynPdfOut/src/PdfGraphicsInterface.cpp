@@ -159,6 +159,8 @@ PL_ERROR pl_SetGraphState(C_Pdf* doc, const PL_GraStateTD& in)
         s.flatness = in.flatness;
         s.smoothness = in.smoothness;
         s.strokeAdjustment = in.strokeAdjustment;
+        if (PL_ERROR e = doc->checkGraphicsStateConformance(s))
+            return e;
         return doc->setGraphState(s);
     });
 }

@@ -25,7 +25,9 @@ constexpr size_t kNamesPerLeaf = 64;
 // writer would leave out.
 PL_ERROR writeTreeName(C_Pdf& doc, const UnicodeString& name)
 {
-    return name.isEmpty() ? doc.writeToken("()") : doc.writeTextString(name, nullptr, 's');
+    if (name.isEmpty())
+        return doc.encryptsStringsHere() ? doc.writeStringValue({}) : doc.writeToken("()");
+    return doc.writeTextString(name, nullptr, 's');
 }
 
 } // namespace

@@ -375,8 +375,12 @@ PL_ERROR C_Pdf::writeOutlineItem(PdfOutlineItem& item)
     if (!item.title.isEmpty()) {
         if ((e = writeTextString(item.title, "Title", 's')))
             return e;
-    } else if (item.level > 0 && (e = writeRaw("/Title ()\n"))) {
-        return e;
+    } else if (item.level > 0) {
+        // An encrypted document's empty string is cipher text too.
+        if (encryptsStringsHere()
+                ? ((e = writeName("Title")) || (e = writeStringValue({})) || (e = writeLineFeed()))
+                : (e = writeRaw("/Title ()\n")))
+            return e;
     }
 
     auto writeDestObject = [&]() -> PL_ERROR {

@@ -74,7 +74,7 @@ PL_ERROR C_Pdf::emit(std::string_view text)
 void C_Pdf::emitQueued(std::string_view text)
 {
     if (flags & kPdfFlagEncrypt) {
-        cipherBuffer.write(text.data(), static_cast<std::streamsize>(text.size()));
+        cipherBuffer.append(text);
         return;
     }
     if (!pendingObjects.empty())

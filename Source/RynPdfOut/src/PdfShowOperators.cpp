@@ -150,7 +150,7 @@ PL_ERROR C_Pdf::showBytesTj(PdfTextRun& run, const PdfTextRange& range, std::str
     PL_ERROR e;
     const char* text = nullptr;
     if ((e = writeShowParameters(bytes.size(), true)) || (e = enterOperator(PL_Op_Tj, text))
-        || (e = writeLiteralString(bytes)) || (e = writeToken(text)))
+        || (e = writeContentString(bytes)) || (e = writeToken(text)))
         return e;
     return addShowAdvance(run, range, 0, false, true);
 }
@@ -183,7 +183,7 @@ PL_ERROR C_Pdf::showBytesTJ(PdfTextRun& run, const PdfTextRange& range, std::str
         const int32_t adjustment = i == range.firstPiece ? 0 : run.pieces[i].adjustment;
         if (adjustment != 0 && (e = writeInt(-adjustment)))
             return e;
-        if ((e = writeLiteralString(bytes.substr(at, n))))
+        if ((e = writeContentString(bytes.substr(at, n))))
             return e;
         at += n;
     }

@@ -170,6 +170,18 @@ PL_ERROR C_Pdf::writeRaw(std::string_view text)
 
 PL_ERROR C_Pdf::writeLiteralString(std::string_view bytes)
 {
+    // A string of an encrypted document is written as its cipher text.
+    if (encryptsStringsHere()) {
+        cipherString.assign(bytes);
+        if (PL_ERROR e = encryptObjectBytes(cipherString))
+            return e;
+        bytes = cipherString;
+    }
+    return writeContentString(bytes);
+}
+
+PL_ERROR C_Pdf::writeContentString(std::string_view bytes)
+{
     // Built in the document's scratch buffers, which keep their capacity.
     std::string& escaped = scratch[0];
     std::string& text = scratch[1];
@@ -203,6 +215,17 @@ PL_ERROR C_Pdf::writeHexString(const UnicodeString& value, bool delimiters)
 {
     std::string& text = scratch[0];
     text.clear();
+    if (delimiters && encryptsStringsHere()) {
+        // The cipher text of the units' big-endian bytes.
+        cipherString = PdfUtf16BigEndian(value);
+        if (PL_ERROR e = encryptObjectBytes(cipherString))
+            return e;
+        PdfAppendHexBytes(cipherString, text);
+        if (PL_ERROR e = emit(text))
+            return e;
+        writer.lineLength += static_cast<int32_t>(text.size());
+        return PL_OK;
+    }
     if (delimiters)
         text += '<';
     PdfAppendHex16(value, text);
@@ -245,8 +268,7 @@ PL_ERROR C_Pdf::writeStringValue(std::string_view bytes)
 {
     if (PL_ERROR e = writeSeparator())
         return e;
-    // Encrypted strings come with encryption; an object-stream member is
-    // encrypted with its stream.
+    // An object-stream member is encrypted with its stream.
     return writeLiteralString(bytes);
 }
 

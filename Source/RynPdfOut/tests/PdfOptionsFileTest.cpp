@@ -262,24 +262,6 @@ TEST(PdfOptionsFileTest, FeaturesNotOfferedYetFailAtOpen)
             u"Unsupported Feature Error : PDF/X" },
         { "PDF/A", [](C_Pdf* d) { pl_SetPdfVersion(d, PL_PDFA1a); },
             u"Unsupported Feature Error : PDF/A" },
-        { "password",
-            [](C_Pdf* d) {
-                PL_EncryptOptionTD r {"user", "", -4, 0, 0, true};
-                ASSERT_EQ(pl_PutEncryptOpt(d, &r), 0);
-            },
-            u"Unsupported Feature Error : encryption" },
-        { "master password",
-            [](C_Pdf* d) {
-                PL_EncryptOptionTD r {"", "owner", -4, 0, 0, true};
-                ASSERT_EQ(pl_PutEncryptOpt(d, &r), 0);
-            },
-            u"Unsupported Feature Error : encryption" },
-        { "permissions",
-            [](C_Pdf* d) {
-                PL_EncryptOptionTD r {"", "", 0x4, 0, 0, true};
-                ASSERT_EQ(pl_PutEncryptOpt(d, &r), 0);
-            },
-            u"Unsupported Feature Error : encryption" },
         { "tagged", [](C_Pdf* d) { pl_SetTaggedPdfMode(d, true); },
             u"Unsupported Feature Error : tagged PDF" },
     };
@@ -311,6 +293,18 @@ TEST(PdfOptionsFileTest, FeaturesNotOfferedYetFailAtOpen)
     });
     EXPECT_EQ(pdf.find("/Encrypt"), std::string::npos);
     EXPECT_QPDF_ACCEPTS(pdf, "options-not-refused");
+
+    // A password, a master password or a restriction alone: an encrypted
+    // file.
+    const PL_EncryptOptionTD requests[] = {
+        {"user", "", -4, 0, 0, true}, {"", "owner", -4, 0, 0, true}, {"", "", 0x4, 0, 0, true}};
+    for (const PL_EncryptOptionTD& request : requests) {
+        const std::string sealed = pageLess([&](C_Pdf* d) {
+            PL_EncryptOptionTD r = request;
+            ASSERT_EQ(pl_PutEncryptOpt(d, &r), 0);
+        });
+        EXPECT_NE(sealed.find("/Encrypt"), std::string::npos);
+    }
 }
 
 } // namespace

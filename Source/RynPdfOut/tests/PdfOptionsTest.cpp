@@ -207,6 +207,9 @@ TEST(PdfOptionsTest, EncryptionOptionsByVersion)
         {PL_PDF14, 0x0F3C, 100, 3, false, 3, 128, 0xFFFFFFFC, true},
         {PL_PDF14, 0, 96, 3, false, 3, 96, 0xFFFFF0C0, true},
         {PL_PDF14, 0, 264, 3, false, 3, 128, 0xFFFFF0C0, true},
+        // RC4 keys over 128 bits cannot be checked by readers.
+        {PL_PDF14, 0, 256, 3, false, 3, 128, 0xFFFFF0C0, true},
+        {PL_PDF14, 0, 136, 3, false, 3, 128, 0xFFFFF0C0, true},
         // The revision left to the version: 4 for 1.5 and 1.6, 5 for 1.7.
         {PL_PDF15, -4, 0, 0, false, 4, 128, 0xFFFFFFFC, false},
         {PL_PDF16, -4, 0, 9, true, 4, 128, 0xFFFFFFFC, true},

@@ -14,6 +14,7 @@
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Settings/PDFSettings.h>
+#include <RynEngine/Settings/RyDigSig.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynFont/RyFont.h>
@@ -31,6 +32,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <cwchar>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -95,6 +98,12 @@ struct RenderPDF::Writer {
     std::map<const RynGraphic::RyGraphicImage*, PlacedGraphic> graphics;
     // Kinds of graphic already reported as not drawn.
     std::set<int32_t> undrawnKinds;
+    // A signed document: the writer writes into memory, and the signing
+    // module writes the signed file into the target at the end.
+    RynEngine::RyDigSig* seal = nullptr;
+    std::stringstream unsignedFile;
+    std::ostream* signTarget = nullptr;
+    UnicodeString signPath;
 
     // Turns a failed writer call into the layer's error with the writer's
     // own message.
@@ -210,6 +219,28 @@ std::optional<PL_EncryptOptionTD> encryptionOf(const PDFSettings* settings)
     return record;
 }
 
+// AES needs PDF 1.5 or later: under an earlier version the writer would
+// encrypt with RC4 instead, so such a request stops with a message naming
+// both rather than giving a file protected otherwise than asked.
+void refuseCipherOfVersion(const PDFSettings* settings)
+{
+    const PDFSettings::ENCRYPTLEVEL level = settings->getEncryptLevel();
+    if (level != PDFSettings::ENCRYPT_128AES && level != PDFSettings::ENCRYPT_256AES)
+        return;
+    const int32_t base = settings->getPDFBaseVersion();
+    if (base >= 2)
+        return;
+    UnicodeString text(level == PDFSettings::ENCRYPT_128AES ? u"128-bit AES" : u"256-bit AES");
+    text += u" encryption needs PDF 1.5 or later; ";
+    text += settings->isPDFX() || settings->isPDFA() ? UnicodeString::fromUTF8(settings->getPDFVersionStr())
+                                                     : UnicodeString::fromUTF8("PDF 1." + std::to_string(3 + base));
+    text += u" cannot carry it.";
+    raiseRenderError(RENDERERR_NOT_AVAILABLE, text);
+}
+
+// The writer's action bit that lets a failed PDF/X check pass.
+constexpr int32_t kPdfXFaultLetPass = 0x2;
+
 // Embedding: every embeddable font, or the listed families (comma
 // separated) and the writer's default decisions.
 struct EmbedNames {
@@ -289,16 +320,33 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
     // clear message rather than writing a file without it.
     if (pdf && pdf->isLinearize(false))
         raiseRenderError(RENDERERR_NOT_AVAILABLE, u"Linearized PDF output is not available.");
-    if (pdf && pdf->isSignature(false))
+    // Signing needs the outside module; without it the run stops.
+    RynEngine::RyDigSig* seal = pdf && pdf->isSignature(false) ? pdf->getDigSigInterface() : nullptr;
+    if (pdf && pdf->isSignature(false) && (!seal || !seal->isEnableAPI()))
         raiseRenderError(RENDERERR_NOT_AVAILABLE, u"Digital signatures are not available.");
     writer_ = std::make_unique<Writer>();
     if (pl_Initial(&writer_->doc, 3) != 0 || !writer_->doc)
         raiseRenderError(RENDERERR_OUTPUT_OPEN, path);
     Writer& w = *writer_;
+    if (seal) {
+        w.seal = seal;
+        w.signTarget = stream;
+        w.signPath = path;
+        stream = &w.unsignedFile;
+    }
     w.check(pl_SetPdfVersion(w.doc, versionOf(pdf)));
     // After the version, which resets the writer's security settings.
-    if (std::optional<PL_EncryptOptionTD> protection = encryptionOf(pdf))
-        w.check(pl_PutEncryptOpt(w.doc, &*protection));
+    if (std::optional<PL_EncryptOptionTD> protection = encryptionOf(pdf)) {
+        refuseCipherOfVersion(pdf);
+        const PL_ERROR stored = pl_PutEncryptOpt(w.doc, &*protection);
+        // The record held the passwords: it is cleared before anything
+        // else happens.
+        std::memset(&*protection, 0, sizeof *protection);
+        w.check(stored);
+    }
+    // A PDF/X fault is let pass when the settings do not make it an error.
+    if (pdf && !pdf->isErrorOnPDFXFault())
+        pl_SetPdfXOpt(w.doc, static_cast<PL_InvalidPdfXActionE>(kPdfXFaultLetPass));
     if (pdf && pdf->isTaggedPDF(false))
         pl_SetTaggedPdfMode(w.doc, true);
     if (pdf) {
@@ -382,7 +430,36 @@ void RenderPDF::finish()
     w.check(pl_ClosePdf(w.doc));
     pl_Finish(&w.doc);
     w.doc = nullptr;
+    if (w.seal)
+        signInto(w);
     writer_.reset();
+}
+
+// The signing module reads the finished file and writes the signed one;
+// a file target is written only once signing succeeded.
+void RenderPDF::signInto(Writer& w)
+{
+    std::ostringstream signedFile;
+    std::ostream& out = w.signTarget ? *w.signTarget : signedFile;
+    const int32_t result = w.seal->addDigSig(w.unsignedFile, out, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    if (result != 0) {
+        wchar_t message[512] = {};
+        w.seal->getErrorMessage(message, 512);
+        UnicodeString text = UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(message),
+            static_cast<int32_t>(std::wcslen(message)));
+        text += UnicodeString::fromUTF8(" (" + std::to_string(result) + ")");
+        raiseRenderError(RENDERERR_WRITER, text);
+    }
+    if (w.signTarget)
+        return;
+    std::string file;
+    w.signPath.toUTF8String(file);
+    std::ofstream target(file, std::ios::binary | std::ios::trunc);
+    const std::string bytes = signedFile.str();
+    target.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    target.close();
+    if (!target)
+        raiseRenderError(RENDERERR_OUTPUT_OPEN, w.signPath);
 }
 
 void RenderPDF::abort()

@@ -81,8 +81,13 @@ public:
     };
     std::map<std::u16string, UnbuiltRequest> unbuiltRequests;
     void noteUnbuilt(const std::u16string& setting, const UnicodeString& option, const char16_t* feature);
-    // Raises the command line's error for the first request, if any.
+    // Raises the command line's error for the first request, if any, and
+    // for an -encrypt that has nothing to protect.
     void refuseUnbuilt() const;
+    // The -encrypt option as written, if given: with no password and no
+    // restriction in the settings (command line and option files) it would
+    // give a file without any protection.
+    UnicodeString encryptOption;
 
 private:
     UnicodeString stdOptionFile_;

@@ -443,14 +443,4 @@ void PDFSettings::setJoboptions(const UnicodeString& options)
     joboptions_ = trimmed(options);
 }
 
-// --- Signing module -------------------------------------------------------------------
-
-RyDigSig::~RyDigSig() = default;
-
-int32_t RyDigSig::loadSettings(bool)
-{
-    // No module to ask: the status stays "not loaded".
-    return status_;
-}
-
 } // namespace RynEngine

@@ -90,6 +90,7 @@ public:
 
 private:
     struct Writer;
+    void signInto(Writer& w);
     // Shows clusters of the text area being drawn with shaping's moves.
     void showPlaced(int32_t firstPair, int32_t endPair, int32_t textEnd, float x, float y, float size,
         const char16_t* textUnits);
