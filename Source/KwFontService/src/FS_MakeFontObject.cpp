@@ -1,5 +1,6 @@
 #include "FS_FontKinds.h"
 
+#include "sfnt/FS_OpenType.h"
 #include "sfnt/FS_TrueType.h"
 #include "sfnt/FS_TrueTypeCollection.h"
 
@@ -13,9 +14,12 @@ KwCommonNS::KwPtr<FS_BaseFont> makeFontObject(const KwCommonNS::KwUri& file,
         return KwCommonNS::makeKw<FS_TrueType>(file, folder);
     case FS_FILETYPE_TTC:
         return KwCommonNS::makeKw<FS_TrueTypeCollection>(file, folder);
+    case FS_FILETYPE_OPENTYPE:
+    case FS_FILETYPE_OPENTYPE_CID:
+        return KwCommonNS::makeKw<FS_OpenType>(file, folder);
     default:
-        // Type 1 metrics files, OpenType with CFF outlines and dfont files
-        // have no font class yet: such files are not catalogued.
+        // Type 1 metrics files and dfont files have no font class yet: such
+        // files are not catalogued.
         return nullptr;
     }
 }

@@ -2,6 +2,8 @@
 
 #include "sfnt/FS_CffDict.h"
 
+#include <KwFontService/FS_BaseFont.h>
+
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -55,11 +57,20 @@ enum FS_CffKey : int {
     kCffFontName, // 91
 };
 
+// The CID charset that FS_FontInfo::getGlyphIDfromCID asks: the code (CID,
+// or SID in a name-keyed font) of a glyph and back.
+class CffCharset {
+public:
+    virtual ~CffCharset() = default;
+    virtual uint16_t getGlyphCode(uint16_t glyph) const = 0;
+    virtual uint16_t findGlyphID(uint16_t code) const = 0;
+};
+
 // What the font object answers from a face's 'CFF ' table: the Top DICT,
 // the strings, the ROS of a CID-keyed font, the font's own Encoding and the
 // charset in both directions. Outlines, subroutines and Private DICTs are
 // not read here.
-class FS_CffData {
+class FS_CffData final : public CffCharset {
 public:
     // Reads the table of length bytes that starts at tableOffset of the
     // font file. Every INDEX, offset and count is checked against the
@@ -78,9 +89,9 @@ public:
     const char* getString(uint16_t sid) const;
     // The charset code (SID, or CID in a CID-keyed font) of a glyph; 0 for
     // glyph 0 and for a glyph the charset does not cover.
-    uint16_t getGlyphCode(uint16_t glyph) const;
+    uint16_t getGlyphCode(uint16_t glyph) const override;
     // The glyph whose charset code it is; 0xFFFF when none.
-    uint16_t findGlyphID(uint16_t code) const;
+    uint16_t findGlyphID(uint16_t code) const override;
 
     // Top DICT entries by key id; a key the font does not give is absent.
     // Arrays keep every operand, single values their last one.
