@@ -1,6 +1,5 @@
 #include "FS_FontKinds.h"
 
-#include "sfnt/FS_OpenType.h"
 #include "sfnt/FS_TrueType.h"
 #include "sfnt/FS_TrueTypeCollection.h"
 
@@ -14,12 +13,12 @@ KwCommonNS::KwPtr<FS_BaseFont> makeFontObject(const KwCommonNS::KwUri& file,
         return KwCommonNS::makeKw<FS_TrueType>(file, folder);
     case FS_FILETYPE_TTC:
         return KwCommonNS::makeKw<FS_TrueTypeCollection>(file, folder);
-    case FS_FILETYPE_OPENTYPE:
-    case FS_FILETYPE_OPENTYPE_CID:
-        return KwCommonNS::makeKw<FS_OpenType>(file, folder);
     default:
-        // Type 1 metrics files and dfont files have no font class yet: such
-        // files are not catalogued.
+        // Type 1 metrics files and dfont files have no font class yet, and
+        // OpenType files with CFF outlines (FS_OpenType) are held back until
+        // the PDF writer sets glyph-shaped text in their Type 1 codes (it
+        // writes glyph ids into the simple font today, which shows the
+        // wrong characters): such files are not catalogued.
         return nullptr;
     }
 }
