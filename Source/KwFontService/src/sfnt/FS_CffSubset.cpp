@@ -133,7 +133,7 @@ namespace {
         uint32_t nGlyphs, std::vector<uint8_t>& fds)
     {
         std::vector<uint8_t> b;
-        if (at < 0 || !fsReadAt(in, base + uint64_t(at), 1, b) || uint64_t(at) >= length)
+        if (at < 0 || uint64_t(at) >= length || !fsReadAt(in, base + uint64_t(at), 1, b))
             return false;
         uint64_t pos = uint64_t(at) + 1;
         if (b[0] == 0) {
@@ -407,6 +407,10 @@ bool fsWriteCffCidSubset(std::istream& in, uint64_t base, uint32_t length,
             size_t privSize = 0;
             if (!cffSubsetPrivate(
                     in, base, length, privates[k].first, privates[k].second, s, privSize))
+                return false;
+            // Font DICTs of a damaged font that share one large Private
+            // block cannot multiply the output beyond the table limit.
+            if (s.size() > FS_Limits::kMaxTableBytes)
                 return false;
             size_t v = dictPos + privateAt[k];
             cffSubsetPut32At(s, v - 5, uint32_t(privSize));
