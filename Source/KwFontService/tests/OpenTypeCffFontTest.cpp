@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 using namespace KwFontService_NS;
 using KwCommonNS::KwPtr;
@@ -121,4 +122,39 @@ TEST(OpenTypeCffFont, OwnEncodingAndEmbedding)
     EXPECT_STREQ(static_cast<FS_CffData*>(font->getCIDCharset(0))
                      ->getString(font->getStringID(a, 0)),
         "A");
+}
+
+TEST(OpenTypeCffFont, DamagedCffTableFailsTheLoad)
+{
+    std::string font = SfntTest::readFile(kCantarell);
+    ASSERT_FALSE(font.empty()) << kCantarell << ": install fonts-cantarell";
+    std::istringstream in(font);
+    FS_TableDirectory dir;
+    FS_TableError err;
+    ASSERT_TRUE(dir.read(in, false, err));
+    const uint32_t at = dir.find(fsTag("CFF "))->offset;
+    struct {
+        const char* what;
+        size_t offset;
+        char byte;
+    } cases[] = {
+        { "major version 2", at, '\x02' },
+        { "Name INDEX OffSize 0", at + 6, '\x00' },
+        // Cantarell's Name INDEX holds one 17-byte name, so the Top DICT
+        // INDEX starts 26 bytes into the table; a larger count makes its
+        // offsets run into the DICT data, which does not ascend.
+        { "Top DICT INDEX offsets that do not ascend", at + 26, '\x7f' },
+    };
+    {
+        SfntTest::TempFolder folder;
+        ASSERT_TRUE(openedCffFont(folder.write("whole.otf", font).c_str()));
+    }
+    for (auto c : cases) {
+        std::string damaged = font;
+        damaged[c.offset] = c.byte;
+        SfntTest::TempFolder folder;
+        std::string path = folder.write("damaged.otf", damaged);
+        KwPtr<FS_OpenType> opened = openedCffFont(path.c_str());
+        EXPECT_FALSE(opened) << c.what;
+    }
 }
