@@ -4,6 +4,8 @@
 
 #include <KwFontService/FS_BaseFont.h>
 
+#include "sfnt/FS_CffData.h"
+
 namespace KwFontService_NS {
 
 namespace {
@@ -88,11 +90,11 @@ bool FS_FontInfo::getGlyphIDs(const UnicodeString& text, unsigned short* glyphs,
     return font_->getGlyphIDs(text, glyphs, count, vertical, firstMissing, face_);
 }
 
-unsigned short FS_FontInfo::getGlyphIDfromCID(unsigned short) const
+unsigned short FS_FontInfo::getGlyphIDfromCID(unsigned short cid) const
 {
-    // Only the CFF data of CID-keyed OpenType fonts has a CID charset, and
-    // no font kind read here has one: every font answers as one without.
-    return kNoGlyph;
+    // Only OpenType fonts with CFF outlines have a CID charset.
+    CffCharset* charset = font_ ? font_->getCIDCharset(face_) : nullptr;
+    return charset ? charset->findGlyphID(cid) : kNoGlyph;
 }
 
 GlyphClassDef FS_FontInfo::getGlyphClassDef(unsigned short glyph) const

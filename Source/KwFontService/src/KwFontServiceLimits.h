@@ -59,4 +59,8 @@ inline constexpr uint64_t kMaxType1ProgramBytes = 64u * 1024u * 1024u;
 inline constexpr uint64_t kMaxType1ClearTextBytes = 4u * 1024u * 1024u;
 inline constexpr int64_t kMaxType1CharStrings = 65535;
 
+// Operands before one operator of a CFF DICT (real fonts give at most a
+// few dozen); a DICT with more is refused.
+inline constexpr size_t kMaxCffDictOperands = 96;
+
 } // namespace KwFontService_NS::FS_Limits

@@ -290,8 +290,17 @@ uint16_t FS_SfntFace::gsubVerticalGlyph(uint16_t glyph) const
 
 bool FS_SfntFace::loadTables(std::istream& in, FS_TableError& err)
 {
-    // 'CFF ' is read by the OpenType classes; a TrueType face does not
-    // need it for mapping, widths, kerning or embedding.
+    // A face with CFF outlines answers charset and string questions from
+    // its 'CFF ' table; a damaged one fails the load with no message of its
+    // own. TrueType faces never read it.
+    if (!cffRead_ && directory_.sfntVersion() == kOTTO) {
+        if (const FS_TableEntry* entry = directory_.find(fsTag("CFF "))) {
+            cff_ = FS_CffData();
+            if (!cff_.read(in, entry->offset, entry->length))
+                return err.set(0, "");
+        }
+        cffRead_ = true;
+    }
     if (!layoutRead_) {
         glyphClassDef_.reset();
         gsub_ = FS_TrueTypeInfo::TTI_LayoutTable();

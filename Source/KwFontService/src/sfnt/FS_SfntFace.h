@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sfnt/FS_CffData.h"
 #include "sfnt/FS_CmapTable.h"
 #include "sfnt/FS_HorizontalMetrics.h"
 #include "sfnt/FS_KernTable.h"
@@ -96,6 +97,9 @@ public:
     int numberOfHMetrics() const { return numberOfHMetrics_; }
     int numOfLongVerMetrics() const { return numOfLongVerMetrics_; }
     FS_SubsetDirectory* subsetDirectory() { return subset_.get(); }
+    // The 'CFF ' table of a face with CFF outlines, read by loadTables;
+    // empty for every other face.
+    const FS_CffData& cff() const { return cff_; }
 
     // Style of the face.
     int getWeight() const { return os2_.weight; }
@@ -215,6 +219,8 @@ private:
     FS_TrueTypeInfo::TTI_LayoutTable gsub_;
     FS_TrueTypeInfo::TTI_LayoutTable gpos_;
     bool layoutRead_ = false;
+    FS_CffData cff_;
+    bool cffRead_ = false;
     bool macRecordsAllowed_ = false;
     bool useZeroGlyphId_ = false;
     std::atomic<bool> loaded_ { false };

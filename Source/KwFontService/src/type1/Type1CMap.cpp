@@ -14,6 +14,14 @@ std::optional<uint16_t> Type1CMap::findCode(int32_t unicode) const
     return it->second;
 }
 
+std::optional<uint16_t> Type1CMap::findGlyphCode(uint16_t glyph) const
+{
+    const auto it = glyphToCode_.find(glyph);
+    if (it == glyphToCode_.end())
+        return std::nullopt;
+    return it->second;
+}
+
 uint16_t Type1CMap::setCode(int32_t unicode, uint16_t code)
 {
     unicodeToCode_.emplace(unicode, code);

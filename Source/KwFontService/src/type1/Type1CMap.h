@@ -30,6 +30,7 @@ public:
     Type1CMap& operator=(const Type1CMap&) = delete;
 
     std::optional<uint16_t> findCode(int32_t unicode) const;
+    std::optional<uint16_t> findGlyphCode(uint16_t glyph) const;
     // Records the pair unless the value has a code already; answers code.
     uint16_t setCode(int32_t unicode, uint16_t code);
     uint16_t setGlyphCode(uint16_t glyph, uint16_t code);
