@@ -5,6 +5,7 @@
 #include "FlowBreakingSupport.h"
 #include "LineTextSupport.h"
 
+#include <AreaTreeText.h>
 #include <LayoutFonts.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -371,4 +373,91 @@ TEST(RevisionBarsTest, AChangeBarRunsFromItsFirstToItsLastMarkedLine)
         }
         EXPECT_NE(text.find("One"), std::string::npos) << c.what;
     }
+}
+
+TEST(RevisionBarsTest, ABlockAsksForItsOwnBarByItsProperties)
+{
+    // The block's three lines (10pt between spaces of 1pt) inherit its bar,
+    // so they mark the flow and are absorbed into the block's one bar.
+    const std::string threeLines
+        = "linefeed-treatment=\"preserve\">One&#10;Two&#10;Three</fo:block>"
+          "<fo:block>Four</fo:block>";
+    struct Case {
+        const char* what;
+        const char* properties; // on the first block
+        size_t bars;
+        bool start;
+        bool end;
+    } cases[] = {
+        { "start side", "kwr:revision-bar-style=\"solid\" kwr:revision-bar-width=\"1pt\"", 1, true,
+            false },
+        { "end side",
+            "kwr:revision-bar-style=\"solid\" kwr:revision-bar-width=\"1pt\" "
+            "kwr:revision-bar-placement=\"end\"",
+            1, false, true },
+        { "both sides",
+            "kwr:revision-bar-style=\"dashed\" kwr:revision-bar-placement=\"both\"", 1, true,
+            true },
+        // Style none (the initial value) or width 0 ask for no bar.
+        { "width only", "kwr:revision-bar-width=\"2pt\"", 0, false, false },
+        { "zero width", "kwr:revision-bar-style=\"solid\" kwr:revision-bar-width=\"0pt\"", 0, false,
+            false },
+    };
+    for (const Case& c : cases) {
+        const BarRun r
+            = formatBarFlow(std::string("<fo:block ") + c.properties + " " + threeLines);
+        EXPECT_TRUE(r.messages.empty()) << c.what << ": " << ::testing::PrintToString(r.messages);
+        FlowReferenceArea* flow = barPageFlows(r).at(0);
+        const std::vector<BarView> bars = barsOf(flow);
+        ASSERT_EQ(bars.size(), c.bars) << c.what;
+        if (!c.bars)
+            continue;
+        EXPECT_NEAR(bars[0].before, 0, 0.01f) << c.what;
+        EXPECT_NEAR(bars[0].extent, 36, 0.01f) << c.what;
+        EXPECT_EQ(bars[0].start, c.start) << c.what;
+        EXPECT_EQ(bars[0].end, c.end) << c.what;
+    }
+}
+
+TEST(RevisionBarsTest, ABarAskedForByPropertiesSurvivesTheAreaTreeFile)
+{
+    const BarRun r = formatBarFlow(
+        "<fo:block kwr:revision-bar-style=\"double\" kwr:revision-bar-width=\"3pt\" "
+        "kwr:revision-bar-color=\"red\" kwr:revision-bar-placement=\"outside\" "
+        "kwr:revision-bar-offset=\"5pt\">Marked</fo:block><fo:block>Plain</fo:block>");
+    const std::string saved = saveText(*r.formatter->getAreaTree());
+    for (const char* written : { "revision-bar-style=\"double\"", "revision-bar-width=\"3pt\"",
+             "revision-bar-color=\"red\"", "revision-bar-placement=\"outside\"",
+             "revision-bar-offset=\"5pt\"" })
+        EXPECT_NE(saved.find(written), std::string::npos) << written << "\n" << saved;
+
+    // The colour is written as given and comes back as a colour value, so
+    // the loaded tree writes it in hex; from there the file is stable.
+    KwPtr<AreaTree> loaded = loadText(saved);
+    const std::string again = saveText(*loaded);
+    EXPECT_NE(again.find("revision-bar-color=\"#ff0000\""), std::string::npos) << again;
+    EXPECT_EQ(saveText(*loadText(again)), again);
+    std::vector<NormalFlowReferenceArea*> flows
+        = barAreasOf<NormalFlowReferenceArea>(loaded->getAreaRoot());
+    ASSERT_EQ(flows.size(), 1u);
+    Area* block = flows[0]->getFirstChildArea();
+    ASSERT_NE(block, nullptr);
+    std::set<Area::RevisionBarInfo> found;
+    block->findRevisionBar(found);
+    ASSERT_EQ(found.size(), 1u);
+    const Area::RevisionBarInfo& bar = *found.begin();
+    EXPECT_EQ(bar.style, KwName(KN_double));
+    EXPECT_EQ(bar.width, KwLength(3));
+    EXPECT_EQ(bar.color, KwColor(255, 0, 0));
+    EXPECT_EQ(bar.placement, KwName(KN_outside));
+    EXPECT_EQ(bar.offset, KwLength(5));
+    EXPECT_TRUE(bar.barClass.isEmpty());
+    // The loaded flow makes the same bar again: outside on page 1 is the
+    // end side.
+    remakeBars(flows[0]);
+    const std::vector<BarView> bars = barsOf(flows[0]);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_FALSE(bars[0].start);
+    EXPECT_TRUE(bars[0].end);
+    EXPECT_NEAR(bars[0].extent, 12, 0.01f);
 }

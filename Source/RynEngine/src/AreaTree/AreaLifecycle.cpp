@@ -147,8 +147,8 @@ void Area::finish()
     if (isInline()) {
         Area* flow = barFlow(this);
         if (flow && flow->isFlowReferenceArea() && !flow->getFlag(AreaFlag::HAS_BARS)) {
-            const KwName style = traitOf(this, RevisionBarTrait::style()).getNameValue();
-            const KwLength width(traitOf(this, RevisionBarTrait::width()));
+            const KwName style = traitOf(this, KwName(KN_kwr_revision_bar_style)).getNameValue();
+            const KwLength width(traitOf(this, KwName(KN_kwr_revision_bar_width)));
             if (isRevisionBarAvailable(style, width) || !getTrait(FPName(KN_change_bar)).isNull())
                 flow->setFlag(AreaFlag::HAS_BARS, true);
         }

@@ -136,8 +136,8 @@ int32_t Area::getFootnoteNumber() const
 
 void Area::findRevisionBar(std::set<RevisionBarInfo>& bars) const
 {
-    const KwName style = traitOf(this, RevisionBarTrait::style()).getNameValue();
-    const KwLength width(traitOf(this, RevisionBarTrait::width()));
+    const KwName style = traitOf(this, KwName(KN_kwr_revision_bar_style)).getNameValue();
+    const KwLength width(traitOf(this, KwName(KN_kwr_revision_bar_width)));
     if (isRevisionBarAvailable(style, width))
         bars.insert(RevisionBarInfo(*this));
     static const KwName next("next");

@@ -11,34 +11,6 @@
 
 namespace RynEngine {
 
-namespace RevisionBarTrait {
-
-const KwName& style()
-{
-    static const KwName name(u"revision-bar-style");
-    return name;
-}
-
-const KwName& width()
-{
-    static const KwName name(u"revision-bar-width");
-    return name;
-}
-
-const KwName& placement()
-{
-    static const KwName name(u"revision-bar-placement");
-    return name;
-}
-
-const KwName& offset()
-{
-    static const KwName name(u"revision-bar-offset");
-    return name;
-}
-
-} // namespace RevisionBarTrait
-
 namespace {
 
 // The page a detached area (one without a parent node) recorded.
@@ -370,11 +342,11 @@ bool Area::isRevisionBarAvailable(KwName style, KwLength width)
 }
 
 Area::RevisionBarInfo::RevisionBarInfo(const Area& area)
-    : style(traitOf(&area, RevisionBarTrait::style()).getNameValue())
-    , width(traitOf(&area, RevisionBarTrait::width()))
+    : style(traitOf(&area, KwName(KN_kwr_revision_bar_style)).getNameValue())
+    , width(traitOf(&area, KwName(KN_kwr_revision_bar_width)))
     , color(area.getTrait(FPName(KN_kwr_revision_bar_color)).getColorValue())
-    , placement(traitOf(&area, RevisionBarTrait::placement()).getNameValue())
-    , offset(traitOf(&area, RevisionBarTrait::offset()))
+    , placement(traitOf(&area, KwName(KN_kwr_revision_bar_placement)).getNameValue())
+    , offset(traitOf(&area, KwName(KN_kwr_revision_bar_offset)))
 {
     if (offset.isAuto())
         offset = KwLength(0);

@@ -13,13 +13,4 @@ class Area;
 KwCommonNS::KwValue traitOf(const Area* area, KwCommonNS::KwName name);
 void setTraitOf(Area* area, KwCommonNS::KwName name, const KwCommonNS::KwValue& value);
 
-// Extension traits of revision bars that the built-in name table does not
-// hold; the area-tree file writes them under these names.
-namespace RevisionBarTrait {
-const KwCommonNS::KwName& style();
-const KwCommonNS::KwName& width();
-const KwCommonNS::KwName& placement();
-const KwCommonNS::KwName& offset();
-} // namespace RevisionBarTrait
-
 } // namespace RynEngine
