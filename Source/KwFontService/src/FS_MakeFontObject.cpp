@@ -2,6 +2,7 @@
 
 #include "sfnt/FS_TrueType.h"
 #include "sfnt/FS_TrueTypeCollection.h"
+#include "type1/FS_Type1AFM.h"
 
 namespace KwFontService_NS {
 
@@ -13,8 +14,10 @@ KwCommonNS::KwPtr<FS_BaseFont> makeFontObject(const KwCommonNS::KwUri& file,
         return KwCommonNS::makeKw<FS_TrueType>(file, folder);
     case FS_FILETYPE_TTC:
         return KwCommonNS::makeKw<FS_TrueTypeCollection>(file, folder);
+    case FS_FILETYPE_AFM:
+        return KwCommonNS::makeKw<FS_Type1AFM>(file, folder);
     default:
-        // Type 1 metrics files, OpenType with CFF outlines and dfont files
+        // PFM metrics files, OpenType with CFF outlines and dfont files
         // have no font class yet: such files are not catalogued.
         return nullptr;
     }

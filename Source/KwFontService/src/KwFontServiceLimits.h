@@ -59,4 +59,10 @@ inline constexpr uint64_t kMaxType1ProgramBytes = 64u * 1024u * 1024u;
 inline constexpr uint64_t kMaxType1ClearTextBytes = 4u * 1024u * 1024u;
 inline constexpr int64_t kMaxType1CharStrings = 65535;
 
+// Font metrics files (AFM, glyph lists): the longest line read (real lines
+// are under a few hundred bytes; a longer one is damage, not data) and the
+// character records one file may announce (a glyph id is 16 bits).
+inline constexpr size_t kMaxType1MetricsLineBytes = 64u * 1024u;
+inline constexpr int32_t kMaxType1MetricsGlyphs = 65535;
+
 } // namespace KwFontService_NS::FS_Limits
