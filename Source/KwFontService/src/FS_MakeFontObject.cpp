@@ -3,6 +3,7 @@
 #include "sfnt/FS_TrueType.h"
 #include "sfnt/FS_TrueTypeCollection.h"
 #include "type1/FS_Type1AFM.h"
+#include "type1/FS_Type1PFM.h"
 
 namespace KwFontService_NS {
 
@@ -16,8 +17,10 @@ KwCommonNS::KwPtr<FS_BaseFont> makeFontObject(const KwCommonNS::KwUri& file,
         return KwCommonNS::makeKw<FS_TrueTypeCollection>(file, folder);
     case FS_FILETYPE_AFM:
         return KwCommonNS::makeKw<FS_Type1AFM>(file, folder);
+    case FS_FILETYPE_PFM:
+        return KwCommonNS::makeKw<FS_Type1PFM>(file, folder);
     default:
-        // PFM metrics files, OpenType with CFF outlines and dfont files
+        // OpenType with CFF outlines and dfont files
         // have no font class yet: such files are not catalogued.
         return nullptr;
     }

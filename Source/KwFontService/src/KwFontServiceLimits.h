@@ -64,5 +64,8 @@ inline constexpr int64_t kMaxType1CharStrings = 65535;
 // character records one file may announce (a glyph id is 16 bits).
 inline constexpr size_t kMaxType1MetricsLineBytes = 64u * 1024u;
 inline constexpr int32_t kMaxType1MetricsGlyphs = 65535;
+// A Windows metrics file is read whole; real ones are a few kilobytes (a
+// full kerning table is 256 KiB).
+inline constexpr size_t kMaxType1MetricsFileBytes = 1024u * 1024u;
 
 } // namespace KwFontService_NS::FS_Limits

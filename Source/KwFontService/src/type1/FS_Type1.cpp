@@ -3,6 +3,7 @@
 #include "../KwFontServiceLimits.h"
 #include "FS_Type1PFA.h"
 #include "FS_Type1PFB.h"
+#include "T1_GlyphTables.h"
 
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwMemStream.h>
@@ -99,7 +100,21 @@ void FS_Type1::loadProgram(KwError* error)
         program_ = nullptr;
 }
 
-bool FS_Type1::openType1Part(KwError* error, int face, std::istream* stream)
+bool FS_Type1::openFont(KwError* error, int face, std::istream* stream)
+{
+    if (opened_.load(std::memory_order_acquire))
+        return true;
+    KwCommonNS::KwMutex hold(openLock_);
+    if (opened_.load(std::memory_order_relaxed))
+        return true;
+    initGlyphTables();
+    buildLookupMaps();
+    const bool result = openGlyphListAndProgram(error, face, stream);
+    opened_.store(true, std::memory_order_release);
+    return result;
+}
+
+bool FS_Type1::openGlyphListAndProgram(KwError* error, int face, std::istream* stream)
 {
     skipGlyphNameMapping_ = false;
     glyphListLoaded_ = false;
@@ -236,6 +251,29 @@ FS_FaceRef FS_Type1::getEudcLink(int)
 FT_FaceRec_* FS_Type1::getFTFace(int)
 {
     return program_ ? program_->getFTFace(0) : nullptr;
+}
+
+const std::string* FS_Type1::standardGlyphName(int32_t u)
+{
+    const T1_GlyphTables* t = glyphTables();
+    if (!t)
+        return nullptr;
+    const auto second = t->secondaryUnicode.find(u);
+    const auto name = t->unicodeToGlyphName.find(second == t->secondaryUnicode.end() ? u : second->second);
+    return name == t->unicodeToGlyphName.end() ? nullptr : &name->second;
+}
+
+FS_EncodingScheme FS_Type1::encodingSchemeOf(std::string_view name)
+{
+    if (name == "WinAnsiEncoding")
+        return FS_ENCODING_WINANSI;
+    if (name == "MacRomanEncoding")
+        return FS_ENCODING_MACROMAN;
+    if (name == "MacExpertEncoding")
+        return FS_ENCODING_MACEXPERT;
+    if (name == "FontSpecific")
+        return FS_ENCODING_FONTSPECIFIC;
+    return FS_ENCODING_STANDARD;
 }
 
 const T1_EncodingMap* FS_Type1::getEncodingMap(uint8_t encoding) const

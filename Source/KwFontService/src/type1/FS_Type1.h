@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace KwFontService_NS {
 
@@ -64,6 +65,13 @@ public:
     FS_FaceRef getEudcLink(int face) override;
     FT_FaceRec_* getFTFace(int face) override;
 
+    // Builds the font's look-up maps, loads its glyph list and opens its
+    // program, once (under the font's lock); later calls answer true, also
+    // after a failed first one. 1923 with the location as detail when the
+    // configured glyph list cannot be opened; the program's error when it
+    // does not open.
+    bool openFont(KwError* error, int face, std::istream* stream) override;
+
     // The weight text of the metrics file.
     virtual UnicodeString getWeightName() = 0;
 
@@ -77,25 +85,45 @@ public:
     const std::map<int32_t, std::string>& glyphList() const { return glyphList_; }
 
 protected:
-    // The glyph-list step and the opening of the program (both file
-    // forms). 1923 with the location as detail when the configured glyph
-    // list cannot be opened; the program's error when it does not open.
-    // Callers hold the font's lock and call it once.
-    bool openType1Part(KwError* error, int face, std::istream* stream);
+    // The subclass's own maps, built by the first openFont before the glyph
+    // list and the program.
+    virtual void buildLookupMaps() { }
     // Reads the paired program after the metrics file; a program that
     // cannot be opened (1925) or read (the reader's error) is dropped, and
     // the font goes on without it.
     void loadProgram(KwError* error);
 
-    KwCommonNS::KwLock& openLock() { return openLock_; }
-    std::atomic<bool> opened_ { false };
+    // The Type 1 code of a character: a code decided before; with
+    // skip-glyphname-mapping the value itself for 32..255; the code of the
+    // glyph that the glyph list or the standard glyph names give it (a new
+    // code when the glyph lies outside the font's encoding or elsewhere in
+    // it); else the code of the program's own encoding; 0 when nothing
+    // shows the character.
+    uint16_t type1CodeFor(int32_t codePoint);
+    // The metric record of a glyph name for type1CodeFor, or null.
+    virtual const Type1CharMetric* glyphRecord(const std::string& name) const = 0;
+    // Moves nextCode to the next code free for a new glyph.
+    virtual void raiseNextCode() = 0;
+    // Whether codes can only come from the program (no glyph names of the
+    // font's own).
+    virtual bool codesNeedProgram() const { return false; }
+
+    // The glyph-list name of the character: U+00A0 and the like stand for
+    // the name of the value they share it with. Null when the list has none.
+    static const std::string* standardGlyphName(int32_t codePoint);
+    // The encoding scheme of an encoding name ("WinAnsiEncoding", ...);
+    // standard for any other name.
+    static FS_EncodingScheme encodingSchemeOf(std::string_view name);
 
 private:
+    bool openGlyphListAndProgram(KwError* error, int face, std::istream* stream);
+
     KwCommonNS::KwPtr<FS_Type1Printer> program_;
     bool skipGlyphNameMapping_ = false;
     bool glyphListLoaded_ = false;
     std::map<int32_t, std::string> glyphList_;
     FS_FaceRef eudc_;
+    std::atomic<bool> opened_ { false };
     KwCommonNS::KwLock openLock_;
 };
 

@@ -48,14 +48,8 @@ bool FS_Type1AFM::parseFont(KwError* error, std::istream* stream)
     return true;
 }
 
-bool FS_Type1AFM::openFont(KwError* error, int face, std::istream* stream)
+void FS_Type1AFM::buildLookupMaps()
 {
-    if (opened_.load(std::memory_order_acquire))
-        return true;
-    KwCommonNS::KwMutex hold(openLock());
-    if (opened_.load(std::memory_order_relaxed))
-        return true;
-    initGlyphTables();
     for (const Type1CharMetric& r : metrics_.charMetrics) {
         // A record without a name cannot be found by name.
         if (!r.name.empty())
@@ -63,9 +57,6 @@ bool FS_Type1AFM::openFont(KwError* error, int face, std::istream* stream)
         if (r.code != -1)
             codeMap_.emplace(r.code, &r);
     }
-    const bool result = openType1Part(error, face, stream);
-    opened_.store(true, std::memory_order_release);
-    return result;
 }
 
 void FS_Type1AFM::registerFileName(FS_ExtraFonts* table, const KwUri& key)
@@ -195,12 +186,8 @@ const Type1CharMetric* FS_Type1AFM::recordFor(int32_t u) const
     const auto listed = glyphList().find(u);
     if (listed != glyphList().end())
         return recordNamed(listed->second);
-    const T1_GlyphTables* t = glyphTables();
-    if (!t)
-        return nullptr;
-    const auto second = t->secondaryUnicode.find(u);
-    const auto name = t->unicodeToGlyphName.find(second == t->secondaryUnicode.end() ? u : second->second);
-    return name == t->unicodeToGlyphName.end() ? nullptr : recordNamed(name->second);
+    const std::string* name = standardGlyphName(u);
+    return name ? recordNamed(*name) : nullptr;
 }
 
 float FS_Type1AFM::getTextWidth(const UnicodeString& text, int size, bool, int* firstMissing, int)
@@ -249,16 +236,7 @@ bool FS_Type1AFM::isFixedWidthFont(int)
 
 FS_EncodingScheme FS_Type1AFM::getEncodingScheme(int)
 {
-    const std::string& s = metrics_.encodingScheme;
-    if (s == "WinAnsiEncoding")
-        return FS_ENCODING_WINANSI;
-    if (s == "MacRomanEncoding")
-        return FS_ENCODING_MACROMAN;
-    if (s == "MacExpertEncoding")
-        return FS_ENCODING_MACEXPERT;
-    if (s == "FontSpecific")
-        return FS_ENCODING_FONTSPECIFIC;
-    return FS_ENCODING_STANDARD;
+    return encodingSchemeOf(metrics_.encodingScheme);
 }
 
 bool FS_Type1AFM::hasVerticalGlyph(int)
@@ -290,83 +268,23 @@ UnicodeString FS_Type1AFM::getWeightName()
     return metrics_.weightName;
 }
 
-uint16_t FS_Type1AFM::newGlyphCodeFor(int32_t u, const std::string& name)
+const Type1CharMetric* FS_Type1AFM::glyphRecord(const std::string& name) const
+{
+    return recordNamed(name);
+}
+
+void FS_Type1AFM::raiseNextCode()
 {
     // Codes that the metrics file itself uses stay free in encoding 0.
     int32_t next = nextCode() + 1;
     while (codeMap_.count(next))
         ++next;
     setNextCode(next);
-    return newCode(u, name.c_str());
-}
-
-uint16_t FS_Type1AFM::programCodeFor(int32_t u)
-{
-    const FS_Type1Printer* p = program();
-    if (!p)
-        return 0;
-    const auto it = p->customCodeMap().find(static_cast<uint16_t>(u));
-    if (it == p->customCodeMap().end())
-        return 0;
-    if (u < 256) {
-        if (getEncodingScheme(0) == FS_ENCODING_FONTSPECIFIC)
-            addToEncoding(0, static_cast<uint8_t>(u), it->second.c_str());
-        return setCode(u, static_cast<uint16_t>(u));
-    }
-    setNextCode(std::max(nextCode(), 256) + 1);
-    return newCode(u, it->second.c_str());
 }
 
 unsigned short FS_Type1AFM::getType1CharCode(int u, int)
 {
-    if (const auto known = findCode(u))
-        return *known;
-    if (skipsGlyphNameMapping()) {
-        if (u < 32 || u > 255)
-            return 0;
-        const FS_Type1Printer* p = program();
-        if (!p)
-            return static_cast<unsigned short>(u);
-        const auto it = p->customCodeMap().find(static_cast<uint16_t>(u));
-        if (it == p->customCodeMap().end())
-            return 0;
-        addToEncoding(0, static_cast<uint8_t>(u), it->second.c_str());
-        return setCode(u, static_cast<uint16_t>(u));
-    }
-    const FS_EncodingScheme scheme = getEncodingScheme(0);
-    if (const auto listed = glyphList().find(u); listed != glyphList().end()) {
-        const Type1CharMetric* m = recordNamed(listed->second);
-        if (!m)
-            return programCodeFor(u);
-        if (m->code == -1)
-            return newGlyphCodeFor(u, m->name);
-        const auto c = static_cast<uint8_t>(m->code & 0xFF);
-        if (scheme == FS_ENCODING_FONTSPECIFIC)
-            addToEncoding(0, c, m->name.c_str());
-        return setCode(u, c);
-    }
-    const T1_GlyphTables* t = glyphTables();
-    if (!t)
-        return programCodeFor(u);
-    const auto second = t->secondaryUnicode.find(u);
-    const auto name = t->unicodeToGlyphName.find(second == t->secondaryUnicode.end() ? u : second->second);
-    if (name == t->unicodeToGlyphName.end())
-        return programCodeFor(u);
-    const Type1CharMetric* m = recordNamed(name->second);
-    if (!m)
-        return programCodeFor(u);
-    if (m->code == -1 || m->code != u)
-        return newGlyphCodeFor(u, m->name);
-    if (m->code < 256
-        && (isGlyphListLoaded() || m->name == standardEncodingName(static_cast<uint8_t>(m->code))))
-        return setCode(u, static_cast<uint16_t>(m->code));
-    const int32_t s = standardEncodingCode(m->name.c_str());
-    if (s == 0)
-        return newGlyphCodeFor(u, m->name);
-    const auto c = static_cast<uint8_t>(s & 0xFF);
-    if (scheme != FS_ENCODING_STANDARD)
-        addToEncoding(0, c, m->name.c_str());
-    return setCode(u, c);
+    return type1CodeFor(u);
 }
 
 } // namespace KwFontService_NS

@@ -21,9 +21,6 @@ public:
     // that cannot be read leaves its error in the record, and the font is
     // still usable without it.
     bool parseFont(KwError* error, std::istream* stream) override;
-    // Builds the code and glyph-name maps and opens the glyph list and the
-    // program, once; later calls answer true.
-    bool openFont(KwError* error, int face, std::istream* stream) override;
     void registerFileName(FS_ExtraFonts* table, const KwUri& key) override;
     void registerFaceNames(FS_ExtraFonts* table) override;
     UnicodeString getFamilyName(FS_LanguageID lang, int face) override;
@@ -57,8 +54,10 @@ private:
     // The height of the font's box, the divisor of positive sizes; 1000
     // when the file gives no box.
     float boxHeight() const;
-    uint16_t newGlyphCodeFor(int32_t codePoint, const std::string& name);
-    uint16_t programCodeFor(int32_t codePoint);
+    // The code and glyph-name maps of the records.
+    void buildLookupMaps() override;
+    const Type1CharMetric* glyphRecord(const std::string& name) const override;
+    void raiseNextCode() override;
     void fillSymbolicFlags(FS_NewTextMetricEx& out);
 
     T1_AfmMetrics metrics_;

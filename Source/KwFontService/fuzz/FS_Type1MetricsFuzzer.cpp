@@ -1,7 +1,8 @@
-// Fuzz entry point: the AFM metrics reader and the glyph list reader on
-// any text.
+// Fuzz entry point: the AFM and PFM metrics readers and the glyph list
+// reader on any bytes.
 #include "type1/FS_Type1.h"
 #include "type1/T1_AfmReader.h"
+#include "type1/T1_PfmReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         T1_AfmMetrics metrics;
         T1_AfmFailure failure;
         readT1Afm(in, metrics, failure);
+    }
+    {
+        T1_PfmMetrics metrics;
+        std::string failure;
+        readT1Pfm(text, metrics, failure);
     }
     std::istringstream in(text);
     std::map<int32_t, std::string> list;
