@@ -2,8 +2,6 @@
 
 #include "sfnt/FS_TrueType.h"
 #include "sfnt/FS_TrueTypeCollection.h"
-#include "type1/FS_Type1AFM.h"
-#include "type1/FS_Type1PFM.h"
 
 namespace KwFontService_NS {
 
@@ -15,13 +13,13 @@ KwCommonNS::KwPtr<FS_BaseFont> makeFontObject(const KwCommonNS::KwUri& file,
         return KwCommonNS::makeKw<FS_TrueType>(file, folder);
     case FS_FILETYPE_TTC:
         return KwCommonNS::makeKw<FS_TrueTypeCollection>(file, folder);
-    case FS_FILETYPE_AFM:
-        return KwCommonNS::makeKw<FS_Type1AFM>(file, folder);
-    case FS_FILETYPE_PFM:
-        return KwCommonNS::makeKw<FS_Type1PFM>(file, folder);
     default:
-        // OpenType with CFF outlines and dfont files
-        // have no font class yet: such files are not catalogued.
+        // Type 1 metrics files (FS_Type1AFM, FS_Type1PFM) are not catalogued
+        // yet: the output devices draw their text by glyph ids and widths in
+        // the engine's units, which a Type 1 face (single-byte codes, widths
+        // per 1000 units) does not give, so their pages would come out
+        // wrong. OpenType with CFF outlines and dfont files have no font
+        // class yet.
         return nullptr;
     }
 }

@@ -415,11 +415,10 @@ TEST_F(Type1AfmFontTest, ProgramPairingByExtensionCase)
     }
 }
 
-TEST_F(Type1AfmFontTest, CatalogMakesAfmFonts)
+TEST_F(Type1AfmFontTest, UrwFontWithItsProgram)
 {
-    auto font = makeFontObject(SfntTest::fileUri(afmPath("NimbusRoman-Italic")), nullptr,
-        FS_FILETYPE_AFM);
-    ASSERT_NE(font, nullptr);
+    KwCommonNS::KwPtr<FS_BaseFont> font
+        = KwCommonNS::makeKw<FS_Type1AFM>(SfntTest::fileUri(afmPath("NimbusRoman-Italic")), nullptr);
     EXPECT_EQ(font->getFontFileType(), FS_FILETYPE_AFM);
     EXPECT_TRUE(font->isA(FS_Type1::TYPE_ID));
     EXPECT_TRUE(font->isA(FS_BaseFont::TYPE_ID));

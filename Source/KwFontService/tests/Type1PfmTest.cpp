@@ -5,6 +5,7 @@
 #include "Type1TestSupport.h"
 
 #include "FS_FontKinds.h"
+#include "type1/FS_Type1AFM.h"
 #include "type1/FS_Type1PFM.h"
 #include "type1/T1_GlyphTables.h"
 #include "type1/T1_PfmReader.h"
@@ -311,11 +312,12 @@ TEST_F(Type1PfmFontTest, ProgramGivesWidthsAndCodes)
     EXPECT_GT(l2, 0);
 }
 
-TEST_F(Type1PfmFontTest, CatalogMakesPfmFonts)
+TEST_F(Type1PfmFontTest, TypeIdentity)
 {
-    auto font = makeFontObject(SfntTest::fileUri(temp_.write("h.pfm", PfmBuilder().bytes())),
-        nullptr, FS_FILETYPE_PFM);
-    ASSERT_NE(font, nullptr);
+    KwCommonNS::KwPtr<FS_BaseFont> font = KwCommonNS::makeKw<FS_Type1PFM>(
+        SfntTest::fileUri(temp_.write("h.pfm", PfmBuilder().bytes())), nullptr);
     EXPECT_EQ(font->getFontFileType(), FS_FILETYPE_PFM);
     EXPECT_TRUE(font->isA(FS_Type1::TYPE_ID));
+    EXPECT_TRUE(font->isA(FS_BaseFont::TYPE_ID));
+    EXPECT_FALSE(font->isA(FS_Type1AFM::TYPE_ID));
 }
