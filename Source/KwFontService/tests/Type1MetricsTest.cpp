@@ -297,6 +297,23 @@ TEST_F(Type1AfmFontTest, CodesForText)
     }
 }
 
+TEST_F(Type1AfmFontTest, MissingGlyphListFailsTheFirstOpenOnly)
+{
+    const std::string path = Type1Test::dataPath("codes.afm");
+    FS_FontFolder folder(UnicodeString::fromUTF8(Type1Test::dataPath("")));
+    folder.getFileConfig(FS_FileName(u"codes.afm")).glyphList
+        = SfntTest::fileUri(Type1Test::dataPath("no-such.glyphlist"));
+    auto font = KwCommonNS::makeKw<FS_Type1AFM>(SfntTest::fileUri(path), &folder);
+    std::ifstream in(path);
+    KwCommonNS::KwError error;
+    ASSERT_TRUE(font->parseFont(&error, &in));
+    EXPECT_FALSE(font->openFont(&error, 0, nullptr));
+    EXPECT_EQ(error.getErrorCode(), FS_ERR_GLYPHLIST_OPEN);
+    EXPECT_NE(errorText(error).find("no-such.glyphlist"), std::string::npos) << errorText(error);
+    EXPECT_TRUE(font->openFont(&error, 0, nullptr));
+    EXPECT_TRUE(font->isGlyphListLoaded());
+}
+
 TEST_F(Type1AfmFontTest, NewCodesPassIntoEncodingOne)
 {
     auto font = openAfm(Type1Test::dataPath("codes.afm"));
