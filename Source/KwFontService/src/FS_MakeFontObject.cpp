@@ -14,11 +14,12 @@ KwCommonNS::KwPtr<FS_BaseFont> makeFontObject(const KwCommonNS::KwUri& file,
     case FS_FILETYPE_TTC:
         return KwCommonNS::makeKw<FS_TrueTypeCollection>(file, folder);
     default:
-        // Type 1 metrics files and dfont files have no font class yet, and
-        // OpenType files with CFF outlines (FS_OpenType) are held back until
-        // the PDF writer sets glyph-shaped text in their Type 1 codes (it
-        // writes glyph ids into the simple font today, which shows the
-        // wrong characters): such files are not catalogued.
+        // Type 1 metrics files (FS_Type1AFM, FS_Type1PFM) and OpenType
+        // files with CFF outlines (FS_OpenType) are not catalogued yet: the
+        // output devices draw their text by glyph ids and widths in the
+        // engine's units, and the PDF writer would put glyph ids into their
+        // simple fonts, so their pages would show the wrong characters.
+        // dfont files have no font class yet.
         return nullptr;
     }
 }

@@ -62,5 +62,13 @@ inline constexpr int64_t kMaxType1CharStrings = 65535;
 // Operands before one operator of a CFF DICT (real fonts give at most a
 // few dozen); a DICT with more is refused.
 inline constexpr size_t kMaxCffDictOperands = 96;
+// Font metrics files (AFM, glyph lists): the longest line read (real lines
+// are under a few hundred bytes; a longer one is damage, not data) and the
+// character records one file may announce (a glyph id is 16 bits).
+inline constexpr size_t kMaxType1MetricsLineBytes = 64u * 1024u;
+inline constexpr int32_t kMaxType1MetricsGlyphs = 65535;
+// A Windows metrics file is read whole; real ones are a few kilobytes (a
+// full kerning table is 256 KiB).
+inline constexpr size_t kMaxType1MetricsFileBytes = 1024u * 1024u;
 
 } // namespace KwFontService_NS::FS_Limits
