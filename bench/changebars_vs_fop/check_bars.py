@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks the change bars and fixed-size fields of a PDF made from
-spec-revisions.fo, and compares the bars with a second PDF (Apache FOP's of
+interface-revisions.fo, and compares the bars with a second PDF (Apache FOP's of
 the same file) when one is given.
 
 Bars are found by colour on a 72 dpi rendering (`pdftoppm`, one pixel per

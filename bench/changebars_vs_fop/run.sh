@@ -1,5 +1,5 @@
 #!/bin/bash
-# Formats spec-revisions.fo with OylCmd (going on past warnings: the
+# Formats interface-revisions.fo with OylCmd (going on past warnings: the
 # overflow of the error-if-overflow field is one) and, when Apache FOP (Debian "fop")
 # is installed, with FOP on the same DejaVu Sans files; checks both PDFs
 # with qpdf and compares their change bars with check_bars.py.
@@ -15,7 +15,7 @@ fonts="$root/Source/RynEngine/tests/data/fonts"
 mkdir -p "$work"
 
 export KWFS10_FONT_CONFIGFILE="${KWFS10_FONT_CONFIGFILE:-$build/Source/RynEngine/layout-fonts/font-config.xml}"
-"$build/bin/OylCmd" -d "$here/spec-revisions.fo" -o "$work/oyl.pdf" -x 3 -peb 1 > "$work/oyl.log" 2>&1 || true
+"$build/bin/OylCmd" -d "$here/interface-revisions.fo" -o "$work/oyl.pdf" -x 3 -peb 1 > "$work/oyl.log" 2>&1 || true
 grep -A2 "Error Code" "$work/oyl.log" | grep -v "^--" || true
 qpdf --check "$work/oyl.pdf" | tail -1
 
@@ -30,7 +30,7 @@ XCONF
     # FOP knows neither replace nor condense nor our extension attributes:
     # it gets those fields as hidden ones.
     sed -e 's/ kwr:[a-z-]*="[^"]*"//g' -e 's/overflow="replace"/overflow="hidden"/' \
-        -e 's/overflow="condense"/overflow="hidden"/' "$here/spec-revisions.fo" > "$work/for-fop.fo"
+        -e 's/overflow="condense"/overflow="hidden"/' "$here/interface-revisions.fo" > "$work/for-fop.fo"
     fop -c "$work/fop.xconf" -fo "$work/for-fop.fo" -pdf "$work/fop.pdf" > "$work/fop.log" 2>&1 || true
     qpdf --check "$work/fop.pdf" | tail -1
     python3 "$here/check_bars.py" "$work/oyl.pdf" "$work/fop.pdf"
