@@ -73,6 +73,13 @@ struct PdfFontDictHead {
     std::string baseFont;
 };
 
+// A font name as the PDF file writes it: without the leading '@' that marks
+// a vertical face in the font records.
+inline std::string pdfFontNameWithoutAt(const std::string& name)
+{
+    return !name.empty() && name.front() == '@' ? name.substr(1) : name;
+}
+
 // Bits of C_Pdf::flags that route the output.
 enum PdfFlag : uint32_t {
     kPdfFlagTopDown = 0x8, // opened with top-down coordinates

@@ -16,10 +16,6 @@ namespace {
 constexpr int32_t kFontDescriptorKind = 1602;
 constexpr int32_t kCIDFontKind = 1601;
 
-std::string withoutAt(const std::string& name)
-{
-    return !name.empty() && name.front() == '@' ? name.substr(1) : name;
-}
 
 bool embeddingKind(int32_t kind)
 {
@@ -151,7 +147,7 @@ PL_ERROR C_Pdf::writeOtherFontDict(int32_t resource, FontEntry& record)
         || (e = writeLineFeed()) || (e = writeName("Name"))
         || (e = writeName(fontResourceName(resource))) || (e = writeLineFeed())
         || (e = writeName("Subtype")) || (e = writeName(record.subtype)) || (e = writeLineFeed())
-        || (e = writeName("BaseFont")) || (e = writeName(withoutAt(record.baseFont)))
+        || (e = writeName("BaseFont")) || (e = writeName(pdfFontNameWithoutAt(record.baseFont)))
         || (e = writeLineFeed()))
         return e;
     if (trueType
@@ -234,7 +230,7 @@ PL_ERROR C_Pdf::writeFontDescriptor(const PdfFontDescriptorValues& d)
         || (e = entry("CapHeight", d.capHeight)) || (e = entry("Descent", d.descent))
         || (e = entry("Flags", static_cast<int32_t>(d.flags))) || (e = writeName("FontBBox"))
         || (e = writeFontRect(d.bbox)) || (e = writeName("FontName"))
-        || (e = writeName(withoutAt(d.fontName))) || (e = writeLineFeed())
+        || (e = writeName(pdfFontNameWithoutAt(d.fontName))) || (e = writeLineFeed())
         || (e = entry("ItalicAngle", d.italicAngle)) || (e = entry("StemV", d.stemV)))
         return e;
     if (d.avgWidth != 0 && (e = entry("AvgWidth", d.avgWidth)))
@@ -278,7 +274,7 @@ PL_ERROR C_Pdf::writeCIDFontDict(PdfCidFontPart& cid)
     if ((e = writeToken("<<", 'c')) || (e = writeName("Type")) || (e = writeName(cid.type))
         || (e = writeLineFeed()) || (e = writeName("Subtype")) || (e = writeName(cid.subtype))
         || (e = writeLineFeed()) || (e = writeName("BaseFont"))
-        || (e = writeName(withoutAt(cid.baseFont))) || (e = writeLineFeed()))
+        || (e = writeName(pdfFontNameWithoutAt(cid.baseFont))) || (e = writeLineFeed()))
         return e;
     if (cid.cidToGidMap.length != 0) {
         if ((e = writeStreamEntry("CIDToGIDMap", cid.cidToGidMap)))

@@ -9,15 +9,6 @@
 
 namespace {
 
-std::string withoutAt(const std::string& name)
-{
-    return !name.empty() && name.front() == '@' ? name.substr(1) : name;
-}
-
-} // namespace
-
-namespace {
-
 int32_t widthOf(const std::pair<const uint16_t, int32_t>& entry)
 {
     return entry.second;
@@ -151,7 +142,7 @@ PL_ERROR C_Pdf::prepareSimpleWidths(FontEntry& record, bool byGlyphCode)
 
 PL_ERROR C_Pdf::setEmbeddedFontNames(FontEntry& record, bool type1)
 {
-    const std::string name = withoutAt(record.baseFont);
+    const std::string name = pdfFontNameWithoutAt(record.baseFont);
     if (record.embedKind == 8) {
         record.baseFont = name;
         return PL_OK;
@@ -197,7 +188,7 @@ PL_ERROR C_Pdf::prepareCIDFont(FontEntry& record)
     if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
         return e;
     cid.subtype = getFontFileType(face) == 8 ? "CIDFontType0" : "CIDFontType2";
-    const std::string name = withoutAt(record.baseFont);
+    const std::string name = pdfFontNameWithoutAt(record.baseFont);
     const bool tagged = record.embedKind == 5 && !record.wholeFont;
     cid.baseFont = tagged ? makeSubsetTag() + name : name;
     if (cid.systemInfo.registry.empty())
@@ -208,7 +199,7 @@ PL_ERROR C_Pdf::prepareCIDFont(FontEntry& record)
         cid.descriptor = record.descriptor;
         cid.descriptor.flags = (cid.descriptor.flags & ~0x20u) | 0x4u;
     }
-    const std::string descriptorName = withoutAt(cid.descriptor.fontName);
+    const std::string descriptorName = pdfFontNameWithoutAt(cid.descriptor.fontName);
     cid.descriptor.fontName = tagged ? makeSubsetTag() + descriptorName : descriptorName;
     cid.dw = record.defaultWidth;
     buildWArray(record);
