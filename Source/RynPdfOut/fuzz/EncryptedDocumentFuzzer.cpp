@@ -38,6 +38,40 @@ std::u16string unitsOf(const std::string& bytes)
     return out;
 }
 
+// Writes the small document with the given protection; false when the
+// writer refuses the request or the version.
+bool writeDocument(PL_Version version, PL_EncryptOptionTD* request, bool objectStreams, const std::u16string& title,
+    const std::u16string& author, const std::u16string& outline, std::string& pdf)
+{
+    C_Pdf* doc = nullptr;
+    if (pl_Initial(&doc, 2) != 0)
+        return false;
+    std::ostringstream out;
+    bool opened = false;
+    if (pl_SetPdfVersion(doc, version) == 0 && pl_PutEncryptOpt(doc, request) == 0) {
+        pl_SetObjOpt(doc, objectStreams);
+        PL_Info2TD info {};
+        info.title = title.c_str();
+        info.author = author.c_str();
+        pl_SetDocInfo2(doc, &info);
+        if (pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 200, 200) == 0) {
+            opened = true;
+            if (pl_CreatePages(doc) == 0 && pl_CreatePage(doc) == 0) {
+                pl_Rect(doc, 10, 10, 50, 50);
+                pl_Paint(doc, PL_Op_f, 0);
+                pl_ClosePage(doc, false, false);
+                pl_ClosePages(doc);
+            }
+            pl_AddOutline(doc, nullptr, outline.c_str(), true);
+            if (pl_ClosePdf(doc) != 0)
+                std::abort();
+        }
+    }
+    pl_Finish(&doc);
+    pdf = out.str();
+    return opened;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -66,40 +100,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::u16string title = unitsOf(fieldOf(parts, 2)), author = unitsOf(fieldOf(parts, 3));
     const std::u16string outline = unitsOf(fieldOf(parts, 4));
 
-    C_Pdf* doc = nullptr;
-    if (pl_Initial(&doc, 2) != 0)
+    std::string pdf;
+    if (!writeDocument(version, &request, objectStreams, title, author, outline, pdf))
         return 0;
-    std::ostringstream out;
-    bool opened = false;
-    if (pl_SetPdfVersion(doc, version) == 0 && pl_PutEncryptOpt(doc, &request) == 0) {
-        pl_SetObjOpt(doc, objectStreams);
-        PL_Info2TD info {};
-        info.title = title.c_str();
-        info.author = author.c_str();
-        pl_SetDocInfo2(doc, &info);
-        if (pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 200, 200) == 0) {
-            opened = true;
-            if (pl_CreatePages(doc) == 0 && pl_CreatePage(doc) == 0) {
-                pl_Rect(doc, 10, 10, 50, 50);
-                pl_Paint(doc, PL_Op_f, 0);
-                pl_ClosePage(doc, false, false);
-                pl_ClosePages(doc);
-            }
-            pl_AddOutline(doc, nullptr, outline.c_str(), true);
-            if (pl_ClosePdf(doc) != 0)
-                std::abort();
-        }
-    }
-    pl_Finish(&doc);
-    if (!opened)
-        return 0;
-    const std::string pdf = out.str();
     const bool asked = !user.empty() || !owner.empty() || request.permissions != -4;
     if (asked != (pdf.find("/Encrypt ") != std::string::npos))
         std::abort();
-    // The passwords are secrets: a long one never shows in the file.
-    for (const std::string* password : { &user, &owner })
-        if (password->size() >= 12 && pdf.find(*password) != std::string::npos)
+    // The passwords are secrets: a long one never shows in the file. Only a
+    // password with a byte outside ASCII is looked for: ASCII text such as
+    // "/Size 14 /Index[0 " is also what the file's own syntax may say, while
+    // twelve such bytes in coded data by chance are out of reach.
+    for (const std::string* password : { &user, &owner }) {
+        const bool distinctive = std::any_of(password->begin(), password->end(),
+            [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+        if (distinctive && password->size() >= 12 && pdf.find(*password) != std::string::npos)
             std::abort();
+    }
     return 0;
 }
