@@ -22,6 +22,10 @@ namespace {
 // The longest mark string taken from a literal style; the rest is cut.
 constexpr int32_t EMPHASIS_MARK_LIMIT = 16;
 
+// The font manager's widest search: the families, the script's fallback
+// list, the default family and the fallback family list.
+constexpr int32_t EMPHASIS_LAST_FALLBACK_LEVEL = 3;
+
 struct EmphasisShape {
     KwNameEnum name;
     char16_t filled;
@@ -137,14 +141,15 @@ bool TextArea::makeEmphasisMark()
     if (mark.isEmpty())
         return false;
 
-    // The mark's font: the object's fonts at the emphasis size, falling
-    // back through the object's families when the first has no glyph.
+    // The mark's font: the object's fonts at the emphasis size; when that
+    // font has no glyph for the mark, the object's families again at the
+    // manager's last fallback level (which adds the fallback family list).
     const KwLength size = emphasisLength(by->getComputedProperty(FPName(KN_kwr_text_emphasis_size)),
                                          by->getFontSize(), by->getFontSize() * 0.5f);
     const RynCommon::RyLang lang;
     RynFont::RyFont* font = by->selectFont(script, lang, mark.char32At(0), 0);
     if (!font || font->getAvailableString(mark, false, false).isEmpty())
-        if (RynFont::RyFont* fallback = by->selectFont(script, lang, mark.char32At(0), 3))
+        if (RynFont::RyFont* fallback = by->selectFont(script, lang, mark.char32At(0), EMPHASIS_LAST_FALLBACK_LEVEL))
             font = fallback;
     if (!font)
         return false;
