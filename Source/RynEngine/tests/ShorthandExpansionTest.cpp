@@ -144,8 +144,14 @@ const ExpansionCase kExpansion[] = {
     { "padding completes a longhand given only a component",
         R"(padding-before.conditionality="retain" padding="4pt")", "lr-tb",
         { "padding-before=retain 4pt", "padding-after=4pt" }, {} },
-    { "a shorthand without an expansion", R"(kwr:text-emphasis="dot")", "lr-tb", {},
-        { R"(10761 Invalid property value: kwr:text-emphasis="dot".)" } },
+    { "a shorthand without an expansion", R"(kwr:outline="thin")", "lr-tb", {},
+        { R"(10761 Invalid property value: outline="thin".)" } },
+    { "text-emphasis of style keywords and a colour", R"(kwr:text-emphasis="open sesame red")",
+        "lr-tb", { "kwr:text-emphasis-style=open sesame", "kwr:text-emphasis-color=red" }, {} },
+    { "text-emphasis of one keyword", R"(kwr:text-emphasis="sesame")", "lr-tb",
+        { "kwr:text-emphasis-style=sesame", "!kwr:text-emphasis-color" }, {} },
+    { "text-emphasis of a string", R"(kwr:text-emphasis="'x'")", "lr-tb",
+        { "kwr:text-emphasis-style=x", "!kwr:text-emphasis-color" }, {} },
 };
 
 class ShorthandExpansion : public ::testing::TestWithParam<ExpansionCase> { };

@@ -378,6 +378,13 @@ bool drawOwn(RenderDevice* device, const Area* area)
             device->drawTestBorder(onPage(device, area->getBorderRect()));
         if (area->isText()) {
             device->drawTextArea(area);
+            // An emphasised character carries its mark as a text child.
+            for (const Area* c = area->getLastChildArea(); c && !c->isGlyphArea();
+                 c = c->getPreviousSiblingArea())
+                if (c->isText()) {
+                    device->setAreaInfo(c);
+                    device->drawTextArea(c);
+                }
             return false;
         }
         if (area->isGraphic())

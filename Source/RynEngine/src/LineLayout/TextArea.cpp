@@ -355,11 +355,12 @@ void TextArea::makeGlyphAreas()
         removeChild(child);
     AreaTree* tree = getAreaTree();
     const RynFont::RyFont* font = textRun_.getFont();
-    if (!s || !s->hasGlyphIDInfo() || !tree || !font)
-        return;
-    const float scale = font->getScalingUnit();
+    const bool shaped = s && s->hasGlyphIDInfo() && tree && font;
+    const float scale = font ? font->getScalingUnit() : 0.0f;
     GlyphArea* previous = nullptr;
-    for (const RynFont::GlyphIDPosition& p : s->getGlyphIDInfo()) {
+    static const std::vector<RynFont::GlyphIDPosition> unshaped;
+    const std::vector<RynFont::GlyphIDPosition>& glyphs = shaped ? s->getGlyphIDInfo() : unshaped;
+    for (const RynFont::GlyphIDPosition& p : glyphs) {
         if (!p.hasGlyphInfo())
             continue;
         KwPtr<Area> made = tree->createArea(KwName(KN_GlyphArea), nullptr);
@@ -378,6 +379,8 @@ void TextArea::makeGlyphAreas()
         appendChild(glyph);
         previous = glyph;
     }
+    if (!kw_cast<EmphasisArea>(this))
+        setTextFlag(TextAreaFlag::HAS_EMPHASIS, makeEmphasisMark());
 }
 
 // The text of these objects is made again when later pages are known.

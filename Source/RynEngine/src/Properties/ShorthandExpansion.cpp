@@ -816,6 +816,8 @@ bool inheritLikeParts(KwName shorthand, Result& r, const KwValue& v)
         return all({ KN_keep_together });
     case KN_list_style:
         return all({ KN_list_style_type, KN_list_style_position, KN_list_style_image });
+    case KN_text_emphasis:
+        return all({ KN_text_emphasis_style, KN_text_emphasis_color });
     default:
         return false;
     }
@@ -993,6 +995,29 @@ bool Expander::expand(FPName shorthand, const KwValue& whole, const TokenList& t
             r.set(KN_keep_together, compound(KN_within_page, w, KN_within_column, a));
         else
             error_ = true;
+        return true;
+    }
+    case KN_text_emphasis: {
+        // Style keywords and strings make the style; anything else is the
+        // colour.
+        std::vector<KwValue> style;
+        for (size_t i = 0; i < n; ++i) {
+            const bool styleToken = t[i].isString()
+                || (t[i].isName()
+                    && isOneOf(t[i].getNameValue(),
+                        { KN_none, KN_filled, KN_open, KN_dot, KN_circle, KN_double_circle,
+                            KN_triangle, KN_sesame }));
+            if (styleToken)
+                style.push_back(t[i]);
+            else if (r.has(KN_text_emphasis_color))
+                error_ = true;
+            else
+                r.set(KN_text_emphasis_color, t[i]);
+        }
+        if (style.size() == 1)
+            r.set(KN_text_emphasis_style, style.front());
+        else if (!style.empty())
+            r.set(KN_text_emphasis_style, KwValue(style));
         return true;
     }
     case KN_list_style:

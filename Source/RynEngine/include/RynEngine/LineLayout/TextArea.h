@@ -34,6 +34,7 @@ constexpr uint32_t OBJECT_PLACEHOLDER = 1u << 15;
 constexpr uint32_t PRESERVE_SPACE = 1u << 16; // written as the space-preservation mark
 constexpr uint32_t LINE_NUMBER_AT_END = 1u << 17;
 constexpr uint32_t LINE_NUMBER_OUTER_FLOW = 1u << 18;
+constexpr uint32_t HAS_EMPHASIS = 1u << 19; // an emphasis mark was built for the area
 } // namespace TextAreaFlag
 
 class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
@@ -160,8 +161,12 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     // Block extent and baseline from the font metrics.
     void setBlockExtent();
     bool isGlyphTurned() const;
-    // Rebuilds the glyph-area children from the glyph string.
+    // Rebuilds the glyph-area children from the glyph string, and the
+    // emphasis mark when the text is emphasised.
     void makeGlyphAreas();
+    // Builds the emphasis mark of this area as its last child; true when a
+    // mark was made.
+    bool makeEmphasisMark();
 
     // --- Area-tree file ---------------------------------------------------------
     void writeFileRows();
@@ -215,6 +220,18 @@ private:
 
 class RYNENGINE_API EmphasisArea : public TextArea {
     RY_AREA(EmphasisArea, TextArea)
+    // The gap between the text and the mark, and the baseline offset that
+    // places the mark beyond the text's before or after edge.
+    KwLength getMarkOffset() const { return lengths_[0]; }
+    KwLength getMarkShift() const { return lengths_[1]; }
+    void setMarkOffset(KwLength offset) { lengths_[0] = offset; }
+    void setMarkShift(KwLength shift) { lengths_[1] = shift; }
+    // Centres the mark on its base text in the inline direction.
+    void centreOn(const TextArea* base);
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
+
 private:
     KwLength lengths_[2] = {KwLength(0), KwLength(0)};
 };
