@@ -103,8 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string pdf;
     if (!writeDocument(version, &request, objectStreams, title, author, outline, pdf))
         return 0;
-    const bool asked = !user.empty() || !owner.empty() || request.permissions != -4;
-    if (asked != (pdf.find("/Encrypt ") != std::string::npos))
+    // A password always asks for protection and no request asks for none;
+    // restrictions alone may restrict nothing at the chosen revision (which
+    // reads only some of the bits), so they decide nothing here.
+    const bool encrypted = pdf.find("/Encrypt ") != std::string::npos;
+    if ((!user.empty() || !owner.empty()) && !encrypted)
+        std::abort();
+    if (user.empty() && owner.empty() && request.permissions == -4 && encrypted)
         std::abort();
     // The passwords are secrets: a long one never shows in the file. Only a
     // password with a byte outside ASCII is looked for: ASCII text such as

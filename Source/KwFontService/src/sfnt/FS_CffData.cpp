@@ -163,8 +163,14 @@ bool FS_CffData::read(std::istream& in, uint64_t tableOffset, uint32_t length)
             return false;
         strings_.reserve(stringIndex.count);
         for (uint32_t k = 0; k < stringIndex.count; ++k) {
-            const char* s = reinterpret_cast<const char*>(data.data()) + stringIndex.offsets[k] - 1;
-            strings_.emplace_back(s, stringIndex.entryLength(k));
+            // An index of empty strings has no data: no pointer into it then.
+            const uint64_t length = stringIndex.entryLength(k);
+            if (length == 0) {
+                strings_.emplace_back();
+                continue;
+            }
+            const char* s = reinterpret_cast<const char*>(data.data()) + (stringIndex.offsets[k] - 1);
+            strings_.emplace_back(s, length);
         }
     }
 
