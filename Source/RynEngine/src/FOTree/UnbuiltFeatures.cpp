@@ -58,7 +58,6 @@ constexpr PropertyRow kProperties[] = {
     { KN_text_decoration, Asks::NotNone, { u"text-decoration", u"the lines are not drawn" } },
     { KN_text_emphasis, Asks::NotNone, { u"text-emphasis", u"the emphasis marks are not drawn" } },
     { KN_text_emphasis_style, Asks::NotNone, { u"text-emphasis-style", u"the emphasis marks are not drawn" } },
-    { KN_kwr_line_number, Asks::Show, { u"line numbers (kwr:line-number)", u"the lines are not numbered" } },
     { KN_kwr_line_continued_mark, Asks::NotEmpty,
         { u"kwr:line-continued-mark", u"no mark is drawn at the end of broken lines" } },
     // Notes and file attachments of areas; their annotation types are not
