@@ -89,17 +89,25 @@ void FlowReferenceArea::setLineNumber(int32_t number)
     makeLineNumbering().lineNumber = number;
 }
 
+// As a member of the chain around it: the link and the number go, the
+// flow's own chain stays.
 void FlowReferenceArea::clearLineNumber()
 {
-    if (lineNumbering_)
-        *lineNumbering_ = FlowLineNumbering();
+    if (lineNumbering_) {
+        lineNumbering_->nextNumberArea = nullptr;
+        lineNumbering_->lineNumber = 0;
+    }
 }
 
+// The member after this flow in the chain of the flow around it.
 Area* FlowReferenceArea::getNextNumberArea() const
 {
-    if (!lineNumbering_ || !lineNumbering_->continuesFrom)
-        return nullptr;
-    return lineNumbering_->continuesFrom->getNextNumberArea();
+    return lineNumbering_ ? lineNumbering_->nextNumberArea.get() : nullptr;
+}
+
+void FlowReferenceArea::setNextNumberArea(Area* area)
+{
+    makeLineNumbering().nextNumberArea = KwPtr<Area>(area);
 }
 
 void FlowReferenceArea::remakeLineNumberArea(bool force)
@@ -130,8 +138,11 @@ bool FlowReferenceArea::clearLineNumbersFrom(Area* ancestor, bool keepRootCounte
             return false;
         before->clearLineNumber();
         lineNumbering_->clearedFrom = KwPtr<Area>(before);
+        lineNumbering_->last = KwPtr<Area>(before);
     } else {
-        clearLineNumber();
+        KwPtr<Area> link = std::move(lineNumbering_->nextNumberArea);
+        *lineNumbering_ = FlowLineNumbering();
+        lineNumbering_->nextNumberArea = std::move(link);
     }
     if (!keepRootCounter) {
         if (auto* root = kw_cast<AreaRoot>(getAreaRoot()))

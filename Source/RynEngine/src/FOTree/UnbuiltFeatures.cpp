@@ -46,7 +46,7 @@ constexpr KwNameEnum kQuietPlaceholders[] = {
 };
 
 // Which values of a property ask for something not built.
-enum class Asks : uint8_t { True, NotNone, NotNormal, All, Show, NotEmpty };
+enum class Asks : uint8_t { True, NotNone, NotNormal, All, NotEmpty };
 
 struct PropertyRow {
     KwNameEnum name;
@@ -56,7 +56,6 @@ struct PropertyRow {
 
 constexpr PropertyRow kProperties[] = {
     { KN_text_decoration, Asks::NotNone, { u"text-decoration", u"the lines are not drawn" } },
-    { KN_kwr_line_number, Asks::Show, { u"line numbers (kwr:line-number)", u"the lines are not numbered" } },
     { KN_kwr_line_continued_mark, Asks::NotEmpty,
         { u"kwr:line-continued-mark", u"no mark is drawn at the end of broken lines" } },
     // Notes and file attachments of areas; their annotation types are not
@@ -100,8 +99,6 @@ bool asksFor(Asks asks, UnicodeString text)
         return text != u"normal";
     case Asks::All:
         return text == u"all";
-    case Asks::Show:
-        return text == u"show";
     case Asks::NotEmpty:
         return !text.isEmpty();
     }

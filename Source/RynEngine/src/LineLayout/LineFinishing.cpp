@@ -181,9 +181,11 @@ void LineArea::finish()
     alignContent();
     forEachText(this, [](TextArea* t) { t->makeGlyphAreas(); });
     // Visual order: the areas inside overrides that run against the line
-    // are mirrored. Line numbers and continued-line marks add nothing yet.
+    // are mirrored. The line's number stands outside the content and
+    // comes after the reordering.
     Bidi::reorderBidi(this);
     setBidiDone(true);
+    addLineNumberArea(this);
     Area::finish();
 }
 

@@ -241,12 +241,6 @@ void TextArea::selectText(int32_t start, int32_t length)
     selectLength_ = length;
 }
 
-void TextArea::clearLineNumber()
-{
-    setFlag2(AreaFlag2::LINE_NUMBER_AREA, false);
-    setTextFlag(TextAreaFlag::LINE_NUMBER_AT_END | TextAreaFlag::LINE_NUMBER_OUTER_FLOW, false);
-}
-
 UnicodeString TextArea::getReplacedText() const
 {
     const RynFont::RyStringWithGlyphInfo* s = textRun_.getStringWithGlyphInfo();

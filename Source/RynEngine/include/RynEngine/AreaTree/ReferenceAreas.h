@@ -227,12 +227,15 @@ class RYNENGINE_API PageReferenceArea : public AbsoluteReferenceArea {
     bool canHaveMargin() const override { return !isCSS(); }
 };
 
-// The state of line numbering in one flow: the number reached, the area
-// numbering continues from, and the area from which it was last cleared.
+// The state of line numbering in one flow: the number reached, the first
+// and last members of its numbering chain, the area from which it was last
+// cleared, and the flow's own link in the chain of the flow around it.
 struct FlowLineNumbering {
     int32_t lineNumber = 0;
     KwPtr<Area> continuesFrom;
     KwPtr<Area> clearedFrom;
+    KwPtr<Area> last;
+    KwPtr<Area> nextNumberArea;
 };
 
 // A reference area into which block-level content is stacked, one area at
@@ -250,6 +253,7 @@ class RYNENGINE_API FlowReferenceArea : public AbsoluteReferenceArea {
     int32_t getLineNumber() const override;
     void clearLineNumber() override;
     Area* getNextNumberArea() const override;
+    void setNextNumberArea(Area* area) override;
     void remakeLineNumberArea(bool force) override;
     KwRectT<KwLength> getFlowRect() const override;
     void notifyAddFloatReferenceArea() override;

@@ -37,6 +37,26 @@ constexpr uint32_t LINE_NUMBER_OUTER_FLOW = 1u << 18;
 constexpr uint32_t HAS_EMPHASIS = 1u << 19; // an emphasis mark was built for the area
 } // namespace TextAreaFlag
 
+// The record of a line-number area: the position keyword in force, the next
+// member of its flow's numbering chain (not owned) and the number shown (0
+// for none, -1 when the line is counted but not numbered).
+struct LineNumberInfo {
+    KwName position{KN_start};
+    // Held, so that a member dropped by a re-layout never dangles.
+    KwPtr<Area> nextNumberArea;
+    int32_t lineNumber = 0;
+};
+
+class LineArea;
+
+// Cuts the numbering chain of the area's nearest flow before the first
+// member inside the area: a block laid out again numbers its lines anew.
+RYNENGINE_API void resetLineNumberingFrom(Area* area);
+// Gives a finished line its number when its block asks for line numbers
+// (not while measuring, nor in labels, footnotes, floats, side notes or
+// lines nested in lines).
+RYNENGINE_API void addLineNumberArea(LineArea* line);
+
 class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     RY_AREA(TextArea, InlineArea)
     bool isText() const override { return true; }
@@ -72,8 +92,22 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     void selectText(int32_t start, int32_t length) override;
     int32_t getSelectTextStart() const override { return selectStart_; }
     int32_t getSelectTextLength() const override { return selectLength_; }
-    int32_t getLineNumber() const override { return 0; }
+    // --- Line numbers -----------------------------------------------------------
+    int32_t getLineNumber() const override;
     void clearLineNumber() override;
+    Area* getNextNumberArea() const override;
+    void setNextNumberArea(Area* area) override;
+    // Renumbers (renumber true, or by the counter's reset) and moves to the
+    // other side the numbers of this chain member and those after it.
+    void remakeLineNumberArea(bool renumber) override;
+    // Fills the area as the number n of a line (n < 1: an invisible "."),
+    // sets its side and places it outside the content edge of the line's
+    // parent.
+    void makeLineNumberText(LineArea* line, int32_t n);
+    // Adds the area to its flow's numbering chain, and the flow to the
+    // chains of the flows around it.
+    void registerLineNumberArea();
+    const LineNumberInfo* getLineNumberInfo() const { return lineNumberInfo_.get(); }
 
     // The replaced text of the glyph string (what renderers draw).
     virtual UnicodeString getReplacedText() const;
@@ -216,6 +250,8 @@ private:
     int16_t loadedOrientation_ = -1;
     // Traits kept for this text and the pieces split from it.
     std::shared_ptr<const KeptTraits> kept_;
+    // Made when the area becomes a line number.
+    std::unique_ptr<LineNumberInfo> lineNumberInfo_;
 };
 
 class RYNENGINE_API EmphasisArea : public TextArea {

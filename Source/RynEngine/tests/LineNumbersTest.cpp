@@ -1,0 +1,262 @@
+// Line numbers beside lines: a document is formatted to its end and the
+// number areas of its lines are read in document order: the number each
+// shows, its side, its page and column, and where it stands.
+#include <LayoutFonts.h>
+
+#include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/FOTree/FOTree.h>
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/LineLayout/TextArea.h>
+
+#include <KwCommon/KwError.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace KwCommonNS;
+using namespace RynEngine;
+
+namespace {
+
+struct ShownNumber {
+    int32_t number;
+    bool atEnd;
+    int32_t page;
+    int32_t column;
+    float start; // the position on the number's side, in points
+};
+
+// Short lines, each ended by a preserved linefeed.
+std::string numberedLines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += (i ? "\n" : "") + ("line" + std::to_string(i + 1));
+    return text;
+}
+
+std::string lineNumberDocument(const std::string& sequenceAttributes, const std::string& blockAttributes,
+                               int lines, const std::string& body = "", int pageHeight = 400)
+{
+    return "<?xml version='1.0'?>"
+           "<fo:root xmlns:fo='http://www.w3.org/1999/XSL/Format' "
+           "xmlns:kwr='http://www.corvane.example/loomset/ns/extensions'>"
+           "<fo:layout-master-set><fo:simple-page-master master-name='p' page-width='300pt' "
+           "page-height='" + std::to_string(pageHeight) + "pt' margin='20pt'>"
+           "<fo:region-body " + body + "/></fo:simple-page-master></fo:layout-master-set>"
+           "<fo:page-sequence master-reference='p' " + sequenceAttributes + ">"
+           "<fo:flow flow-name='xsl-region-body' font-family='DejaVu Sans' kwr:line-number-font-family='DejaVu Sans' font-size='10pt' "
+           "line-height='12pt' linefeed-treatment='preserve'>"
+           "<fo:block " + blockAttributes + ">" + numberedLines(lines) + "</fo:block>"
+           "</fo:flow></fo:page-sequence></fo:root>";
+}
+
+void collectNumbers(const Area* area, std::vector<ShownNumber>& out)
+{
+    for (const Area* c = area->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (const auto* t = kw_cast<TextArea>(c); t && t->getLineNumberInfo()) {
+            const bool atEnd = t->hasTextFlag(TextAreaFlag::LINE_NUMBER_AT_END);
+            out.push_back({ t->getLineNumber(), atEnd, t->getPageNumber(), t->getColumnNumber(),
+                            t->getPosition(RySide(atEnd ? RY_SIDE_END : RY_SIDE_START)).getValue() });
+            continue;
+        }
+        collectNumbers(c, out);
+    }
+}
+
+struct Formatted {
+    std::vector<ShownNumber> numbers;
+    std::string messages;
+    int pages = 0;
+};
+
+Formatted formatNumbered(const std::string& document)
+{
+    LayoutFonts::use();
+    const std::filesystem::path file = std::filesystem::temp_directory_path()
+        / ("line-numbers-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
+           + "-" + std::to_string(std::hash<std::string>()(document)) + ".fo");
+    std::ofstream(file, std::ios::binary) << document;
+    Formatted result;
+    KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
+    formatter->setKeepDomTree(true);
+    formatter->getFOTree()->load(UnicodeString::fromUTF8(file.string()));
+    auto drain = [&] {
+        while (formatter->hasError()) {
+            std::string text;
+            formatter->popError().getRawMessage().toUTF8String(text);
+            result.messages += text + "\n";
+        }
+    };
+    drain();
+    formatter->startFormatting();
+    while (result.pages < 50) {
+        drain();
+        if (formatter->nextPage())
+            ++result.pages;
+        else if (!formatter->hasError())
+            break;
+    }
+    drain();
+    std::filesystem::remove(file);
+    collectNumbers(formatter->getAreaTree()->getAreaRoot(), result.numbers);
+    return result;
+}
+
+std::vector<int32_t> numbersOf(const Formatted& f)
+{
+    std::vector<int32_t> n;
+    for (const ShownNumber& s : f.numbers)
+        n.push_back(s.number);
+    return n;
+}
+
+} // namespace
+
+TEST(LineNumbers, CounterSettingsDecideWhichLinesShowANumber)
+{
+    struct Case {
+        const char* name;
+        std::string sequence;
+        std::string block;
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        { "every line", "", "kwr:line-number='show'", { 1, 2, 3, 4, 5, 6, 7 } },
+        // Lines between the shown numbers keep an area holding a hidden ".".
+        { "interval 5", "kwr:line-number-interval='5'", "kwr:line-number='show'",
+          { 1, 0, 0, 0, 0, 6, 0 } },
+        { "initial 10", "kwr:line-number-initial='10'", "kwr:line-number='show'",
+          { 10, 11, 12, 13, 14, 15, 16 } },
+        { "start 12 interval 2 from 10",
+          "kwr:line-number-initial='10' kwr:line-number-start='12' kwr:line-number-interval='2'",
+          "kwr:line-number='show'", { 0, 0, 12, 0, 14, 0, 16 } },
+        // Hidden numbers are counted all the same.
+        { "hide", "", "kwr:line-number='hide'", { -1, -1, -1, -1, -1, -1, -1 } },
+        { "none", "", "kwr:line-number='none'", {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Formatted f = formatNumbered(lineNumberDocument(c.sequence, c.block, 7));
+        EXPECT_EQ(f.messages, "");
+        EXPECT_EQ(numbersOf(f), c.expected);
+    }
+}
+
+TEST(LineNumbers, HiddenLinesAdvanceTheCounter)
+{
+    const std::string doc = "<?xml version='1.0'?>"
+        "<fo:root xmlns:fo='http://www.w3.org/1999/XSL/Format' "
+        "xmlns:kwr='http://www.corvane.example/loomset/ns/extensions'>"
+        "<fo:layout-master-set><fo:simple-page-master master-name='p' page-width='300pt' "
+        "page-height='400pt' margin='20pt'><fo:region-body/></fo:simple-page-master>"
+        "</fo:layout-master-set><fo:page-sequence master-reference='p'>"
+        "<fo:flow flow-name='xsl-region-body' font-family='DejaVu Sans' kwr:line-number-font-family='DejaVu Sans' font-size='10pt' "
+        "linefeed-treatment='preserve'>"
+        "<fo:block kwr:line-number='show'>a</fo:block>"
+        "<fo:block kwr:line-number='hide'>b\nc</fo:block>"
+        "<fo:block kwr:line-number='show'>d</fo:block>"
+        "</fo:flow></fo:page-sequence></fo:root>";
+    const Formatted f = formatNumbered(doc);
+    EXPECT_EQ(numbersOf(f), (std::vector<int32_t>{ 1, -1, -1, 4 }));
+}
+
+TEST(LineNumbers, SidesFollowPositionPageAndColumn)
+{
+    struct Case {
+        const char* name;
+        std::string block;
+        std::string body;
+        int pageHeight;
+        // The side of the first number on each page (or column).
+        bool firstAtEnd;
+        bool laterAtEnd;
+    };
+    // 30 lines of 12pt: a 200pt page holds 13 of them.
+    const Case cases[] = {
+        { "start", "kwr:line-number-position='start'", "", 200, false, false },
+        { "end", "kwr:line-number-position='end'", "", 200, true, true },
+        // Page 1 is odd: inside is the start side there, the end side on page 2.
+        { "inside", "kwr:line-number-position='inside'", "", 200, false, true },
+        { "outside", "kwr:line-number-position='outside'", "", 200, true, false },
+        { "alternate in two columns", "kwr:line-number-position='alternate'",
+          "column-count='2' column-gap='10pt'", 200, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Formatted f
+            = formatNumbered(lineNumberDocument("", "kwr:line-number='show' " + c.block, 30, c.body, c.pageHeight));
+        ASSERT_GE(f.numbers.size(), 30u);
+        const ShownNumber& first = f.numbers.front();
+        EXPECT_EQ(first.atEnd, c.firstAtEnd);
+        // The first number placed on another page or column than the first.
+        const ShownNumber* later = nullptr;
+        for (const ShownNumber& s : f.numbers)
+            if (s.page != first.page || s.column != first.column) {
+                later = &s;
+                break;
+            }
+        ASSERT_NE(later, nullptr);
+        EXPECT_EQ(later->atEnd, c.laterAtEnd);
+    }
+}
+
+TEST(LineNumbers, ResetPageRestartsOnEachNewPageAndAutoRunsOn)
+{
+    struct Case {
+        const char* name;
+        std::string sequence;
+        bool restarts;
+    };
+    const Case cases[] = {
+        { "reset page", "kwr:line-number-reset='page'", true },
+        { "no reset", "kwr:line-number-reset='none'", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Formatted f
+            = formatNumbered(lineNumberDocument(c.sequence, "kwr:line-number='show'", 30, "", 200));
+        ASSERT_EQ(f.numbers.size(), 30u);
+        EXPECT_EQ(f.numbers.front().number, 1);
+        const ShownNumber* firstOnPage2 = nullptr;
+        for (const ShownNumber& s : f.numbers)
+            if (s.page == 2) {
+                firstOnPage2 = &s;
+                break;
+            }
+        ASSERT_NE(firstOnPage2, nullptr);
+        if (c.restarts)
+            EXPECT_EQ(firstOnPage2->number, 1);
+        else
+            EXPECT_GT(firstOnPage2->number, 1);
+    }
+}
+
+TEST(LineNumbers, NumbersStandOutsideTheContentEdgeByOffsetAndWidth)
+{
+    struct Case {
+        const char* name;
+        std::string block;
+        float expected; // the number's start position, "1" 6.36pt wide at 10pt
+    };
+    const float one = 6.362305f; // DejaVu Sans "1" at 10pt
+    const Case cases[] = {
+        { "offset 0", "", -one },
+        { "offset 6pt", "kwr:line-number-offset='6pt'", -(6.0f + one) },
+        { "width 20pt centred", "kwr:line-number-offset='6pt' kwr:line-number-width='20pt' "
+          "kwr:line-number-text-align='center'", -(6.0f + one + (20.0f - one) / 2) },
+        { "width 20pt start", "kwr:line-number-width='20pt' kwr:line-number-text-align='start'", -20.0f },
+        // The number is on the start side: end alignment leaves its width.
+        { "width 20pt end", "kwr:line-number-width='20pt' kwr:line-number-text-align='end'", -one },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Formatted f = formatNumbered(lineNumberDocument("", "kwr:line-number='show' " + c.block, 1));
+        ASSERT_EQ(f.numbers.size(), 1u);
+        EXPECT_NEAR(f.numbers[0].start, c.expected, 0.01f);
+    }
+}
