@@ -68,20 +68,20 @@ void collectNumbers(const Area* area, std::vector<ShownNumber>& out)
     }
 }
 
-struct Formatted {
+struct NumberedDocument {
     std::vector<ShownNumber> numbers;
     std::string messages;
     int pages = 0;
 };
 
-Formatted formatNumbered(const std::string& document)
+NumberedDocument formatNumbered(const std::string& document)
 {
     LayoutFonts::use();
     const std::filesystem::path file = std::filesystem::temp_directory_path()
         / ("line-numbers-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
            + "-" + std::to_string(std::hash<std::string>()(document)) + ".fo");
     std::ofstream(file, std::ios::binary) << document;
-    Formatted result;
+    NumberedDocument result;
     KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
     formatter->setKeepDomTree(true);
     formatter->getFOTree()->load(UnicodeString::fromUTF8(file.string()));
@@ -107,7 +107,7 @@ Formatted formatNumbered(const std::string& document)
     return result;
 }
 
-std::vector<int32_t> numbersOf(const Formatted& f)
+std::vector<int32_t> numbersOf(const NumberedDocument& f)
 {
     std::vector<int32_t> n;
     for (const ShownNumber& s : f.numbers)
@@ -141,7 +141,7 @@ TEST(LineNumbers, CounterSettingsDecideWhichLinesShowANumber)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Formatted f = formatNumbered(lineNumberDocument(c.sequence, c.block, 7));
+        const NumberedDocument f = formatNumbered(lineNumberDocument(c.sequence, c.block, 7));
         EXPECT_EQ(f.messages, "");
         EXPECT_EQ(numbersOf(f), c.expected);
     }
@@ -161,7 +161,7 @@ TEST(LineNumbers, HiddenLinesAdvanceTheCounter)
         "<fo:block kwr:line-number='hide'>b\nc</fo:block>"
         "<fo:block kwr:line-number='show'>d</fo:block>"
         "</fo:flow></fo:page-sequence></fo:root>";
-    const Formatted f = formatNumbered(doc);
+    const NumberedDocument f = formatNumbered(doc);
     EXPECT_EQ(numbersOf(f), (std::vector<int32_t>{ 1, -1, -1, 4 }));
 }
 
@@ -188,7 +188,7 @@ TEST(LineNumbers, SidesFollowPositionPageAndColumn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Formatted f
+        const NumberedDocument f
             = formatNumbered(lineNumberDocument("", "kwr:line-number='show' " + c.block, 30, c.body, c.pageHeight));
         ASSERT_GE(f.numbers.size(), 30u);
         const ShownNumber& first = f.numbers.front();
@@ -218,7 +218,7 @@ TEST(LineNumbers, ResetPageRestartsOnEachNewPageAndAutoRunsOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Formatted f
+        const NumberedDocument f
             = formatNumbered(lineNumberDocument(c.sequence, "kwr:line-number='show'", 30, "", 200));
         ASSERT_EQ(f.numbers.size(), 30u);
         EXPECT_EQ(f.numbers.front().number, 1);
@@ -255,7 +255,7 @@ TEST(LineNumbers, NumbersStandOutsideTheContentEdgeByOffsetAndWidth)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Formatted f = formatNumbered(lineNumberDocument("", "kwr:line-number='show' " + c.block, 1));
+        const NumberedDocument f = formatNumbered(lineNumberDocument("", "kwr:line-number='show' " + c.block, 1));
         ASSERT_EQ(f.numbers.size(), 1u);
         EXPECT_NEAR(f.numbers[0].start, c.expected, 0.01f);
     }
