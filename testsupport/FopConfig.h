@@ -5,12 +5,20 @@
 // two programs on the same fonts.
 
 #include "ChildFigures.h"
+#include "GeneratedBook.h"
+#include "ToolRun.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+// Pages of a written PDF file by pdfinfo (-1 when it gives none).
+inline int pdfFilePageCount(const std::filesystem::path& pdf)
+{
+    return GeneratedBook::pdfPageCount(runTool("pdfinfo", "'" + pdf.string() + "'").output);
+}
 
 inline void writeFopConfig(const std::filesystem::path& path, const std::string& fontDir)
 {

@@ -65,11 +65,6 @@ void writeNewsletter(const fs::path& path, int pages)
     out << "</fo:flow></fo:page-sequence></fo:root>\n";
 }
 
-int pageCount(const fs::path& pdf)
-{
-    return GeneratedBook::pdfPageCount(runTool("pdfinfo", "'" + pdf.string() + "'").output);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -82,9 +77,9 @@ int main(int argc, char** argv)
         writeNewsletter(fo, pages);
         std::printf("three columns, a spanning heading a page, about %d pages\n", pages);
         const OursAndFop r = runOursAndFop(work, oylcmd, fo, haveFop);
-        printPageFigures("OylCmd", r.ours, pageCount(work / "oyl.pdf"));
+        printPageFigures("OylCmd", r.ours, pdfFilePageCount(work / "oyl.pdf"));
         if (haveFop)
-            printPageFigures("FOP", r.fop, pageCount(work / "fop.pdf"));
+            printPageFigures("FOP", r.fop, pdfFilePageCount(work / "fop.pdf"));
         std::fflush(stdout);
     }
     return 0;

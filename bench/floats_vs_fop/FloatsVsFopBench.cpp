@@ -69,11 +69,6 @@ void writeFloatReport(const fs::path& path, int pages)
     out << "</fo:flow></fo:page-sequence></fo:root>\n";
 }
 
-int floatPageCount(const fs::path& pdf)
-{
-    return GeneratedBook::pdfPageCount(runTool("pdfinfo", "'" + pdf.string() + "'").output);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,9 +81,9 @@ int main(int argc, char** argv)
         writeFloatReport(fo, pages);
         std::printf("floats, about %d pages\n", pages);
         const OursAndFop r = runOursAndFop(work, oylcmd, fo, haveFop);
-        printPageFigures("OylCmd", r.ours, floatPageCount(work / "oyl.pdf"));
+        printPageFigures("OylCmd", r.ours, pdfFilePageCount(work / "oyl.pdf"));
         if (haveFop)
-            printPageFigures("FOP", r.fop, floatPageCount(work / "fop.pdf"));
+            printPageFigures("FOP", r.fop, pdfFilePageCount(work / "fop.pdf"));
         std::fflush(stdout);
     }
     return 0;

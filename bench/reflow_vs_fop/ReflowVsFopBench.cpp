@@ -83,11 +83,6 @@ void writeReport(const fs::path& path, int pages, bool alternating)
     out << "</fo:flow></fo:page-sequence></fo:root>\n";
 }
 
-int pageCount(const fs::path& pdf)
-{
-    return GeneratedBook::pdfPageCount(runTool("pdfinfo", "'" + pdf.string() + "'").output);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,9 +97,9 @@ int main(int argc, char** argv)
             writeReport(fo, pages, alternating);
             std::printf("%s bodies, about %d pages\n", alternating ? "160/130 mm" : "160 mm", pages);
             const OursAndFop r = runOursAndFop(work, oylcmd, fo, haveFop);
-            printPageFigures("OylCmd", r.ours, pageCount(work / "oyl.pdf"));
+            printPageFigures("OylCmd", r.ours, pdfFilePageCount(work / "oyl.pdf"));
             if (haveFop)
-                printPageFigures("FOP", r.fop, pageCount(work / "fop.pdf"));
+                printPageFigures("FOP", r.fop, pdfFilePageCount(work / "fop.pdf"));
             std::fflush(stdout);
         }
     }
