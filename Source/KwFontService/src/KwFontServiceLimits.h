@@ -71,4 +71,12 @@ inline constexpr int32_t kMaxType1MetricsGlyphs = 65535;
 // full kerning table is 256 KiB).
 inline constexpr size_t kMaxType1MetricsFileBytes = 1024u * 1024u;
 
+// Type 2 charstrings: subroutine calls nest at most this deep (the
+// format's own limit; deeper calls are ignored, so cycles end), and one
+// glyph may interpret this many charstring bytes, subroutine bodies
+// included (real glyphs interpret a few kilobytes; subroutines that call
+// each other many times over would otherwise multiply the work).
+inline constexpr int kMaxType2SubrDepth = 10;
+inline constexpr uint64_t kMaxType2DecodeBytes = 1024u * 1024u;
+
 } // namespace KwFontService_NS::FS_Limits

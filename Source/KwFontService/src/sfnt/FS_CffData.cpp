@@ -181,29 +181,12 @@ bool FS_CffData::read(std::istream& in, uint64_t tableOffset, uint32_t length)
 
 bool FS_CffData::parseTopDict(const std::vector<uint8_t>& dict)
 {
-    std::vector<FS_CffOperand> operands;
-    size_t pos = 0;
-    while (pos < dict.size()) {
-        uint8_t b0 = dict[pos];
-        if (b0 >= 28) {
-            if (operands.size() >= FS_Limits::kMaxCffDictOperands)
-                return false;
-            FS_CffOperand v;
-            if (!fsReadCffOperand(dict.data(), dict.size(), pos, v))
-                return false;
-            operands.push_back(v);
-            continue;
-        }
-        int op = b0;
-        ++pos;
-        if (b0 == 12) {
-            if (pos >= dict.size())
-                return false;
-            op = 1200 + dict[pos++];
-        }
-        const CffTopKey* key = cffFindTopKey(op);
-        // A key without operands keeps no value: it reads as absent.
-        if (key && !operands.empty()) {
+    return fsWalkCffDict(dict.data(), dict.size(),
+        [this](int op, const std::vector<FS_CffOperand>& operands) {
+            const CffTopKey* key = cffFindTopKey(op);
+            // A key without operands keeps no value: it reads as absent.
+            if (!key || operands.empty())
+                return;
             if (key->kind == kCffKindArray)
                 topDict_[key->key] = operands;
             else
@@ -220,10 +203,7 @@ bool FS_CffData::parseTopDict(const std::vector<uint8_t>& dict)
                     topDict_.erase(kCffROS);
                 }
             }
-        }
-        operands.clear();
-    }
-    return true;
+        });
 }
 
 int32_t FS_CffData::topInt(int key) const

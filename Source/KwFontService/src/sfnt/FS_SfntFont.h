@@ -84,6 +84,11 @@ public:
     void setEudcLink(FS_BaseFont* eudcFont, int eudcFace, int face) override;
     FS_FaceRef getEudcLink(int face) override;
     unsigned short getEudcCharGlyphID(int codePoint, int face) override;
+    // A CIDFontType 0 resource of the listed glyphs, for a face with CFF
+    // outlines (an OpenType CFF font, or such a face of a collection);
+    // false for TrueType outlines.
+    bool makePostScriptCIDFontType0(const std::vector<unsigned short>& glyphs, KwMemStream& out,
+        UnicodeString& fontName, FS_CIDSystemInfo& info, int face) override;
 
 protected:
     // The face of an index, or null when the object has no such face.
