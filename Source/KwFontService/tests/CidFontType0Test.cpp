@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,12 +89,19 @@ class CidT0Dir {
 public:
     CidT0Dir()
     {
+        static int made = 0;
         path_ = fs::temp_directory_path()
             / ("cidt0-" + std::to_string(::getpid()) + "-"
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-"
+                + std::to_string(++made));
         fs::create_directories(path_);
     }
-    ~CidT0Dir() { fs::remove_all(path_); }
+    // CIDT0_KEEP set keeps the files for a look.
+    ~CidT0Dir()
+    {
+        if (!std::getenv("CIDT0_KEEP"))
+            fs::remove_all(path_);
+    }
     fs::path operator/(const std::string& name) const { return path_ / name; }
 
 private:
@@ -454,4 +464,211 @@ TEST(CidFontType0Outlines, NotoSansCjkSample)
     for (size_t i = 0; i < 1000; ++i)
         sample.push_back(all[i * all.size() / 1000]);
     cidT0CompareOutlines(kNotoCjk, sample, 10);
+}
+
+TEST(CidFontType0Outlines, ConstructsCompiledByFontTools)
+{
+    if (!cidT0HaveTool(kPython))
+        GTEST_SKIP() << "install python3-fonttools";
+    CidT0Dir dir;
+    std::string font = (dir / "constructs.otf").string(), output;
+    ASSERT_EQ(cidT0Run(std::string(kPython)
+                      + " " OYL_TEST_DATA_DIR "/cidfont/make_construct_font.py '" + font + "'",
+                  dir / "make.txt", output),
+        0)
+        << output;
+    // Flex of each kind, counter masks and hint replacement.
+    cidT0CompareOutlines(font.c_str(), { 1, 2, 3, 4, 5, 6 });
+}
+
+namespace {
+
+// Renders every CID of a resource with Ghostscript (composed with a CMap
+// made from its CIDSystemInfo into a Type 0 font) and each glyph of the
+// font with FreeType at the same size, and compares them cell by cell.
+constexpr int kCidT0Em = 64; // pixels per em
+// Cells are wide enough for glyphs that reach far left of their origin
+// (combining marks) or right of their advance.
+constexpr int kCidT0CellWidth = 192;
+constexpr int kCidT0CellHeight = 112;
+constexpr int kCidT0Columns = 10;
+
+struct CidT0Gray {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels; // ink coverage, 0 to 255, rows from the top
+};
+
+// A binary PGM (P5) as ink coverage.
+bool cidT0ReadPgm(const fs::path& path, CidT0Gray& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    in >> magic;
+    // Header fields, with comment lines between them.
+    int fields[3] = {};
+    for (int& f : fields) {
+        while (in >> std::ws && in.peek() == '#')
+            in.ignore(1 << 16, '\n');
+        in >> f;
+    }
+    in.get();
+    out.width = fields[0];
+    out.height = fields[1];
+    int maxValue = fields[2];
+    if (magic != "P5" || maxValue != 255 || out.width <= 0 || out.height <= 0)
+        return false;
+    out.pixels.resize(size_t(out.width) * size_t(out.height));
+    in.read(reinterpret_cast<char*>(out.pixels.data()), std::streamsize(out.pixels.size()));
+    for (uint8_t& p : out.pixels)
+        p = uint8_t(255 - p);
+    return bool(in);
+}
+
+// The ink of one glyph drawn by FreeType without hinting, its origin at
+// (originX, baseline) of a cell-sized canvas.
+std::vector<uint8_t> cidT0FreeTypeCell(FT_Face face, unsigned glyph, int originX, int baseline)
+{
+    std::vector<uint8_t> cell(size_t(kCidT0CellWidth) * kCidT0CellHeight, 0);
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0)
+        return cell;
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    for (unsigned r = 0; r < bm.rows; ++r) {
+        for (unsigned c = 0; c < bm.width; ++c) {
+            int y = baseline - face->glyph->bitmap_top + int(r);
+            int x = originX + face->glyph->bitmap_left + int(c);
+            if (x >= 0 && y >= 0 && x < kCidT0CellWidth && y < kCidT0CellHeight)
+                cell[size_t(y) * kCidT0CellWidth + size_t(x)]
+                    = bm.buffer[r * unsigned(bm.pitch) + c];
+        }
+    }
+    return cell;
+}
+
+void cidT0CompareRendering(const char* path, const std::vector<unsigned short>& glyphs)
+{
+    if (!cidT0HaveTool(kGhostscript))
+        GTEST_SKIP() << "install ghostscript";
+    CidT0Result r;
+    if (std::string(path).ends_with(".ttc")) {
+        CidT0Table t(path);
+        ASSERT_TRUE(t.entry) << path;
+        r.ok = fsWriteCIDFontType0(
+            t.in, t.entry->offset, t.entry->length, t.cff, "Face0", glyphs, r.text, r.name, r.info);
+    } else {
+        KwPtr<FS_SfntFont> font = cidT0Open(path);
+        ASSERT_TRUE(font) << path;
+        r = cidT0Make(*font, glyphs);
+    }
+    ASSERT_TRUE(r.ok) << path;
+
+    const int cids = int(glyphs.size()) + 1;
+    const int rows = (cids + kCidT0Columns - 1) / kCidT0Columns;
+    const int originX = 72, baseline = 80; // in a cell, from its top left
+    std::ostringstream ps;
+    ps << "%!PS\n" << r.text;
+    ps << "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+       << "/CIDSystemInfo 3 dict dup begin\n/Registry (" << r.info.registry << ") def\n"
+       << "/Ordering (" << r.info.ordering << ") def\n/Supplement " << r.info.supplement
+       << " def\nend def\n/CMapName /KwTestCMap def\n/CMapType 1 def\n"
+       << "1 begincodespacerange <0000> <ffff> endcodespacerange\n"
+       << "1 begincidrange <0000> <ffff> 0 endcidrange\n"
+       << "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n"
+       << "/KwTestFont /KwTestCMap [/" << r.name << " /CIDFont findresource] composefont pop\n"
+       << "/KwTestFont findfont " << kCidT0Em << " scalefont setfont\n";
+    char code[16];
+    for (int cid = 0; cid < cids; ++cid) {
+        int x = (cid % kCidT0Columns) * kCidT0CellWidth + originX;
+        int y = (rows - 1 - cid / kCidT0Columns) * kCidT0CellHeight + (kCidT0CellHeight - baseline);
+        std::snprintf(code, sizeof code, "%04x", unsigned(cid) & 0xFFFFu);
+        ps << x << " " << y << " moveto <" << code << "> show\n";
+    }
+    ps << "showpage\n";
+    CidT0Dir dir;
+    cidT0Write(dir / "glyphs.ps", ps.str());
+    std::string output;
+    int rc = cidT0Run(std::string(kGhostscript)
+            + " -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r72 -dTextAlphaBits=4"
+              " -dGraphicsAlphaBits=4 -dFIXEDMEDIA -dDEVICEWIDTHPOINTS="
+            + std::to_string(kCidT0Columns * kCidT0CellWidth)
+            + " -dDEVICEHEIGHTPOINTS=" + std::to_string(rows * kCidT0CellHeight) + " -sOutputFile='"
+            + (dir / "glyphs.pgm").string() + "' '" + (dir / "glyphs.ps").string() + "'",
+        dir / "gs.txt", output);
+    ASSERT_EQ(rc, 0) << output;
+    EXPECT_EQ(output, "");
+    CidT0Gray page;
+    ASSERT_TRUE(cidT0ReadPgm(dir / "glyphs.pgm", page));
+    ASSERT_EQ(page.width, kCidT0Columns * kCidT0CellWidth);
+    ASSERT_EQ(page.height, rows * kCidT0CellHeight);
+
+    FT_Library lib = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(lib, path, 0, &face), 0);
+    FT_Set_Pixel_Sizes(face, 0, kCidT0Em);
+    int bad = 0;
+    std::string report;
+    // FreeType's page beside the interpreter's, for a look with CIDT0_KEEP.
+    std::string freeTypePage(page.pixels.size(), '\xff');
+    for (int cid = 0; cid < cids; ++cid) {
+        unsigned glyph = cid == 0 ? 0 : glyphs[size_t(cid - 1)];
+        std::vector<uint8_t> want = cidT0FreeTypeCell(face, glyph, originX, baseline);
+        int cellX = (cid % kCidT0Columns) * kCidT0CellWidth;
+        int cellY = (cid / kCidT0Columns) * kCidT0CellHeight;
+        for (int y = 0; y < kCidT0CellHeight; ++y) {
+            for (int x = 0; x < kCidT0CellWidth; ++x)
+                freeTypePage[size_t(cellY + y) * size_t(page.width) + size_t(cellX + x)]
+                    = char(255 - want[size_t(y) * kCidT0CellWidth + size_t(x)]);
+        }
+        // Pixels whose coverage differs by more than half, against the ink
+        // of the glyph: edges may move by a pixel (the interpreter hints
+        // Type 1 outlines, FreeType draws unhinted here).
+        int ink = 0, differ = 0;
+        for (int y = 0; y < kCidT0CellHeight; ++y) {
+            for (int x = 0; x < kCidT0CellWidth; ++x) {
+                int a = want[size_t(y) * kCidT0CellWidth + size_t(x)];
+                int b = page.pixels[size_t(cellY + y) * size_t(page.width) + size_t(cellX + x)];
+                ink += a > 127;
+                differ += std::abs(a - b) > 127;
+            }
+        }
+        if (differ > 8 + ink / 8) {
+            if (++bad <= 5)
+                report += "CID " + std::to_string(cid) + " glyph " + std::to_string(glyph) + ": "
+                    + std::to_string(differ) + " of " + std::to_string(ink)
+                    + " ink pixels differ\n";
+        }
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    if (std::getenv("CIDT0_KEEP"))
+        cidT0Write(dir / "freetype.pgm",
+            "P5\n" + std::to_string(page.width) + " " + std::to_string(page.height) + "\n255\n"
+                + freeTypePage);
+    EXPECT_EQ(bad, 0) << path << "\n" << report;
+}
+
+} // namespace
+
+TEST(CidFontType0Rendering, GhostscriptDrawsWhatFreeTypeDraws)
+{
+    // Every glyph of a Latin font, a sample of a CJK font spread over its
+    // FDs, and the constructs compiled by fontTools.
+    cidT0CompareRendering(kNimbusSans, cidT0AllGlyphs(kNimbusSans));
+    std::vector<unsigned short> all = cidT0AllGlyphs(kNotoCjk);
+    ASSERT_GT(all.size(), 300u);
+    std::vector<unsigned short> sample;
+    for (size_t i = 0; i < 300; ++i)
+        sample.push_back(all[i * all.size() / 300]);
+    cidT0CompareRendering(kNotoCjk, sample);
+    if (!cidT0HaveTool(kPython))
+        return;
+    CidT0Dir dir;
+    std::string font = (dir / "constructs.otf").string(), output;
+    ASSERT_EQ(cidT0Run(std::string(kPython)
+                      + " " OYL_TEST_DATA_DIR "/cidfont/make_construct_font.py '" + font + "'",
+                  dir / "make.txt", output),
+        0)
+        << output;
+    cidT0CompareRendering(font.c_str(), { 1, 2, 3, 4, 5, 6 });
 }
