@@ -28,7 +28,6 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <set>
 #include <sstream>
 
 using namespace KwFontService_NS;
@@ -407,6 +406,23 @@ std::vector<unsigned short> cidT0AllGlyphs(const char* path)
     return all;
 }
 
+// The resource of the glyphs: through the font object, or for a
+// collection (whose CFF faces the font object does not read) from the
+// first face's table directly.
+CidT0Result cidT0Resource(const char* path, const std::vector<unsigned short>& glyphs)
+{
+    CidT0Result r;
+    if (std::string(path).ends_with(".ttc")) {
+        CidT0Table t(path);
+        if (t.entry)
+            r.ok = fsWriteCIDFontType0(t.in, t.entry->offset, t.entry->length, t.cff, "Face0",
+                glyphs, r.text, r.name, r.info);
+    } else if (KwPtr<FS_SfntFont> font = cidT0Open(path)) {
+        r = cidT0Make(*font, glyphs);
+    }
+    return r;
+}
+
 // Makes the resource of the glyphs and has fontTools compare each CID's
 // outline and width with the font's own glyph.
 void cidT0CompareOutlines(
@@ -414,24 +430,8 @@ void cidT0CompareOutlines(
 {
     if (!cidT0HaveTool(kPython))
         GTEST_SKIP() << "install python3-fonttools";
-    CidT0Result r;
-    if (std::string(path).ends_with(".ttc")) {
-        // The font object does not read collections of CFF faces; the
-        // resource is made from the first face's table directly.
-        CidT0Table t(path);
-        ASSERT_TRUE(t.entry) << path;
-        r.ok = fsWriteCIDFontType0(
-            t.in, t.entry->offset, t.entry->length, t.cff, "Face0", glyphs, r.text, r.name, r.info);
-    } else {
-        KwPtr<FS_SfntFont> font = cidT0Open(path);
-        ASSERT_TRUE(font) << path;
-        r = cidT0Make(*font, glyphs);
-    }
+    CidT0Result r = cidT0Resource(path, glyphs);
     ASSERT_TRUE(r.ok) << path;
-    std::set<std::string> fds;
-    for (size_t pos = 0; (pos = r.text.find("\ndup ", pos)) != std::string::npos; ++pos)
-        fds.insert(r.text.substr(pos, 10));
-    EXPECT_GE(fds.size(), minFDs);
     CidT0Dir dir;
     cidT0Write(dir / "resource.ps", r.text);
     std::string list;
@@ -444,7 +444,14 @@ void cidT0CompareOutlines(
             + (dir / "glyphs.txt").string() + "'",
         dir / "log.txt", output);
     EXPECT_EQ(rc, 0) << output;
-    EXPECT_EQ(output, "ok " + std::to_string(glyphs.size() + 1) + "\n");
+    // "ok", the CIDs compared and the FDs they use.
+    std::istringstream said(output);
+    std::string ok;
+    size_t compared = 0, fdsUsed = 0;
+    said >> ok >> compared >> fdsUsed;
+    EXPECT_EQ(ok, "ok") << output;
+    EXPECT_EQ(compared, glyphs.size() + 1);
+    EXPECT_GE(fdsUsed, minFDs);
 }
 
 } // namespace
@@ -549,17 +556,7 @@ void cidT0CompareRendering(const char* path, const std::vector<unsigned short>& 
 {
     if (!cidT0HaveTool(kGhostscript))
         GTEST_SKIP() << "install ghostscript";
-    CidT0Result r;
-    if (std::string(path).ends_with(".ttc")) {
-        CidT0Table t(path);
-        ASSERT_TRUE(t.entry) << path;
-        r.ok = fsWriteCIDFontType0(
-            t.in, t.entry->offset, t.entry->length, t.cff, "Face0", glyphs, r.text, r.name, r.info);
-    } else {
-        KwPtr<FS_SfntFont> font = cidT0Open(path);
-        ASSERT_TRUE(font) << path;
-        r = cidT0Make(*font, glyphs);
-    }
+    CidT0Result r = cidT0Resource(path, glyphs);
     ASSERT_TRUE(r.ok) << path;
 
     const int cids = int(glyphs.size()) + 1;

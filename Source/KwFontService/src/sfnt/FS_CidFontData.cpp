@@ -181,7 +181,7 @@ bool fsCollectCIDFontData(std::istream& in, uint64_t offset, uint32_t length, co
         if (fdSelectAt < 0 || fdArrayAt < 0
             || !fsReadFDSelect(
                 in, offset, length, uint64_t(fdSelectAt), charStrings.count, fdSelect)
-            || !cidDataFDArray(in, offset, length, uint64_t(fdArrayAt), fds) || fds.size() > 256)
+            || !cidDataFDArray(in, offset, length, uint64_t(fdArrayAt), fds))
             return false;
         data.privates.resize(fds.size());
         for (size_t k = 0; k < fds.size(); ++k) {

@@ -5,8 +5,9 @@ draws from the original font's glyph.
 
 usage: compare_outlines.py FONT FACE RESOURCE GLYPHS
 GLYPHS is a file with the glyph id of CID 1, 2, ... one per line (CID 0
-is glyph 0). Prints "ok N" and exits 0 when every outline and advance
-width matches, else prints the differences and exits 1.
+is glyph 0). Prints "ok", the number of CIDs and the number of FDs they
+use, and exits 0 when every outline and advance width matches; else prints
+the differences and exits 1.
 """
 
 import re
@@ -131,7 +132,7 @@ def main():
     if bad:
         print("%d of %d glyphs differ" % (bad, len(ids)))
         return 1
-    print("ok %d" % len(ids))
+    print("ok %d %d" % (len(ids), len(set(fds))))
     return 0
 
 
