@@ -156,7 +156,9 @@ TEST(CidFontType0, GlyphListGivesCids)
     EXPECT_NE(empty.text.find("/FDArray 1 array\n"), std::string::npos);
     EXPECT_TRUE(empty.text.ends_with(">\n%%EndData\n"));
 
-    // Glyphs 0 and 0xFFFF take no CID; a repeated glyph takes two.
+    // CID i is the i-th entry, as a caller's CMap expects: a repeated
+    // glyph takes two CIDs, and entries 0 and 0xFFFF keep their CIDs,
+    // drawn as .notdef, so that the CIDs after them do not shift.
     std::ifstream in(kNimbusSans, std::ios::binary);
     FS_TableDirectory dir;
     FS_TableError err;
@@ -168,14 +170,16 @@ TEST(CidFontType0, GlyphListGivesCids)
     FS_CidFontData data;
     ASSERT_TRUE(fsCollectCIDFontData(
         in, cffEntry->offset, cffEntry->length, cff, { 5, 0, 7, 0xFFFF, 5 }, data));
-    ASSERT_EQ(data.cidCount(), 4u);
+    ASSERT_EQ(data.cidCount(), 6u);
     auto program = [&](size_t cid) {
         return data.charStrings.substr(data.charStringStarts[cid],
             data.charStringStarts[cid + 1] - data.charStringStarts[cid]);
     };
-    EXPECT_EQ(program(1), program(3));
-    EXPECT_NE(program(1), program(2));
-    EXPECT_EQ(data.fds, (std::vector<uint8_t> { 0, 0, 0, 0 }));
+    EXPECT_EQ(program(1), program(5));
+    EXPECT_NE(program(1), program(3));
+    EXPECT_EQ(program(2), program(0));
+    EXPECT_EQ(program(4), program(0));
+    EXPECT_EQ(data.fds, (std::vector<uint8_t> { 0, 0, 0, 0, 0, 0 }));
     EXPECT_TRUE(CharStringTest::type1Text(program(0)).ends_with("endchar"));
 
     // A glyph id past the font's charstrings fails the resource, which

@@ -161,12 +161,14 @@ bool fsCollectCIDFontData(std::istream& in, uint64_t offset, uint32_t length, co
         || !fsReadCffIndex(in, offset, length, uint64_t(charStringsAt), charStrings))
         return false;
 
-    // The CIDs' glyphs, each checked against the charstrings.
+    // The CIDs' glyphs, each checked against the charstrings. CID i is the
+    // i-th listed entry, as the caller's CMap expects: an entry 0 or
+    // 0xFFFF (no glyph) keeps its CID and draws .notdef, so that the CIDs
+    // after it do not shift.
     std::vector<uint16_t> cidGlyphs { 0 };
-    for (unsigned short g : glyphs) {
-        if (g != 0 && g != 0xFFFF)
-            cidGlyphs.push_back(g);
-    }
+    cidGlyphs.reserve(glyphs.size() + 1);
+    for (unsigned short g : glyphs)
+        cidGlyphs.push_back(g == 0xFFFF ? 0 : g);
     for (uint16_t g : cidGlyphs) {
         if (g >= charStrings.count)
             return false;

@@ -24,10 +24,11 @@ struct FS_FDSelectRange {
 uint8_t fsFindFD(const std::vector<FS_FDSelectRange>& ranges, uint16_t glyph, uint8_t fallback);
 
 // What a CIDFontType 0 resource holds for a glyph list: CID 0 is glyph 0,
-// then every listed glyph but 0 and 0xFFFF gets the next CID (a glyph
-// listed twice gets two). Each CID has its Type 1 charstring, encoded and
-// encrypted, in one block, and its FD; all FDs share one subroutine list
-// (the four fixed subroutines, then the hint-replacement ones).
+// CID i the i-th listed glyph (a glyph listed twice gets two CIDs; an
+// entry 0 or 0xFFFF gets the .notdef charstring). Each CID has its Type 1
+// charstring, encoded and encrypted, in one block, and its FD; all FDs
+// share one subroutine list (the four fixed subroutines, then the
+// hint-replacement ones).
 struct FS_CidFontData {
     std::string charStrings;
     std::vector<uint32_t> charStringStarts; // one per CID, then the block's end
