@@ -103,7 +103,13 @@ void FS_CharStringConverter::setWidths(int32_t defaultWidth, int32_t nominalWidt
 {
     defaultWidth_ = defaultWidth;
     nominalWidth_ = nominalWidth;
+    resetGlyph();
+}
+
+void FS_CharStringConverter::resetGlyph()
+{
     x_ = y_ = 0;
+    lastOp_ = 0;
     stems_.clear();
     hMembers_.clear();
     vMembers_.clear();
@@ -254,7 +260,8 @@ void FS_CharStringConverter::insertCounterControl(size_t at)
         counterValues_.push_back(m.edge);
         counterValues_.push_back(m.width);
     }
-    std::vector<FS_CsToken> seq;
+    std::vector<FS_CsToken>& seq = counterTokens_;
+    seq.clear();
     size_t end = counterValues_.size();
     while (end > 0) {
         size_t begin = end > 22 ? end - 22 : 0;
@@ -438,13 +445,7 @@ bool FS_CharStringConverter::convert(
 {
     out_ = &out;
     subrs_ = &subrs;
-    x_ = y_ = 0;
-    lastOp_ = 0;
-    stems_.clear();
-    hMembers_.clear();
-    vMembers_.clear();
-    hGroups_.clear();
-    vGroups_.clear();
+    resetGlyph();
 
     size_t hsbwEnd = 0;
     bool widthDone = false;

@@ -50,6 +50,7 @@ private:
         int32_t end = 0; // absolute
     };
 
+    void resetGlyph();
     bool translate(int32_t op, std::span<const FS_CsToken> args, std::span<const FS_CsToken> mask);
     void stems(bool vertical, std::span<const FS_CsToken> args);
     bool maskStems(int32_t op, std::span<const FS_CsToken> args, std::span<const FS_CsToken> mask);
@@ -71,7 +72,7 @@ private:
     std::vector<CounterMember> hMembers_, vMembers_;
     std::vector<uint32_t> hGroups_, vGroups_;
     std::vector<int32_t> counterValues_;
-    std::vector<int32_t> ints_;
+    std::vector<FS_CsToken> counterTokens_;
     std::vector<FS_CsToken>* out_ = nullptr;
     FS_CsTokenLists* subrs_ = nullptr;
 };
