@@ -460,6 +460,30 @@ void cidT0CompareOutlines(
 
 } // namespace
 
+namespace {
+
+// The font of flex, counter-mask and hint-mask glyphs that fontTools
+// compiles (the installed fonts have no flex), written into dir.
+bool cidT0ConstructFont(const CidT0Dir& dir, std::string& font, std::string& output)
+{
+    font = (dir / "constructs.otf").string();
+    return cidT0Run(std::string(kPython) + " " OYL_TEST_DATA_DIR "/cidfont/make_construct_font.py '"
+                   + font + "'",
+               dir / "make.txt", output)
+        == 0;
+}
+
+// n glyphs spread evenly over the font's glyphs.
+std::vector<unsigned short> cidT0Spread(const char* path, size_t n)
+{
+    std::vector<unsigned short> all = cidT0AllGlyphs(path), sample;
+    for (size_t i = 0; i < n && all.size() >= n; ++i)
+        sample.push_back(all[i * all.size() / n]);
+    return sample;
+}
+
+} // namespace
+
 TEST(CidFontType0Outlines, EveryGlyphOfNameKeyedFonts)
 {
     for (const char* path : { kC059, kNimbusSans, kCantarellRegular })
@@ -469,11 +493,8 @@ TEST(CidFontType0Outlines, EveryGlyphOfNameKeyedFonts)
 TEST(CidFontType0Outlines, NotoSansCjkSample)
 {
     // A thousand glyphs spread evenly over the font, which reach its FDs.
-    std::vector<unsigned short> all = cidT0AllGlyphs(kNotoCjk);
-    ASSERT_GT(all.size(), 1000u) << kNotoCjk << ": install fonts-noto-cjk";
-    std::vector<unsigned short> sample;
-    for (size_t i = 0; i < 1000; ++i)
-        sample.push_back(all[i * all.size() / 1000]);
+    std::vector<unsigned short> sample = cidT0Spread(kNotoCjk, 1000);
+    ASSERT_EQ(sample.size(), 1000u) << kNotoCjk << ": install fonts-noto-cjk";
     cidT0CompareOutlines(kNotoCjk, sample, 10);
 }
 
@@ -482,12 +503,8 @@ TEST(CidFontType0Outlines, ConstructsCompiledByFontTools)
     if (!cidT0HaveTool(kPython))
         GTEST_SKIP() << "install python3-fonttools";
     CidT0Dir dir;
-    std::string font = (dir / "constructs.otf").string(), output;
-    ASSERT_EQ(cidT0Run(std::string(kPython)
-                      + " " OYL_TEST_DATA_DIR "/cidfont/make_construct_font.py '" + font + "'",
-                  dir / "make.txt", output),
-        0)
-        << output;
+    std::string font, output;
+    ASSERT_TRUE(cidT0ConstructFont(dir, font, output)) << output;
     // Flex of each kind, counter masks and hint replacement.
     cidT0CompareOutlines(font.c_str(), { 1, 2, 3, 4, 5, 6 });
 }
@@ -656,20 +673,13 @@ TEST(CidFontType0Rendering, GhostscriptDrawsWhatFreeTypeDraws)
     // Every glyph of a Latin font, a sample of a CJK font spread over its
     // FDs, and the constructs compiled by fontTools.
     cidT0CompareRendering(kNimbusSans, cidT0AllGlyphs(kNimbusSans));
-    std::vector<unsigned short> all = cidT0AllGlyphs(kNotoCjk);
-    ASSERT_GT(all.size(), 300u);
-    std::vector<unsigned short> sample;
-    for (size_t i = 0; i < 300; ++i)
-        sample.push_back(all[i * all.size() / 300]);
+    std::vector<unsigned short> sample = cidT0Spread(kNotoCjk, 300);
+    ASSERT_EQ(sample.size(), 300u) << kNotoCjk << ": install fonts-noto-cjk";
     cidT0CompareRendering(kNotoCjk, sample);
     if (!cidT0HaveTool(kPython))
         return;
     CidT0Dir dir;
-    std::string font = (dir / "constructs.otf").string(), output;
-    ASSERT_EQ(cidT0Run(std::string(kPython)
-                      + " " OYL_TEST_DATA_DIR "/cidfont/make_construct_font.py '" + font + "'",
-                  dir / "make.txt", output),
-        0)
-        << output;
+    std::string font, output;
+    ASSERT_TRUE(cidT0ConstructFont(dir, font, output)) << output;
     cidT0CompareRendering(font.c_str(), { 1, 2, 3, 4, 5, 6 });
 }
