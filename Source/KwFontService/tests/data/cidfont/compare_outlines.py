@@ -120,9 +120,9 @@ def main():
         ext = Extractor(got, t1subrs)
         ext.execute(T1CharString(bytecode=program, subrs=t1subrs))
         width_ok = ext.width == gs[name].width
-        # Real operands are rounded to whole units, so allow one unit per
-        # coordinate where the font has real numbers.
-        if not width_ok or not same(contours(want.value), contours(got.value), 1.0):
+        # The fonts compared have whole-unit coordinates, which the
+        # conversion keeps exactly (it rounds real operands to whole units).
+        if not width_ok or not same(contours(want.value), contours(got.value), 0.01):
             bad += 1
             if bad <= 3:
                 print("CID %d glyph %d %s: width %s/%s" % (cid, gid, name, ext.width,
