@@ -15,7 +15,9 @@ bool FS_SfntFont::makePostScriptCIDFontType0(const std::vector<unsigned short>& 
     KwMemStream& out, UnicodeString& fontName, FS_CIDSystemInfo& info, int face)
 {
     FS_SfntFace* f = sfntFace(face);
-    if (!f || !openFont(nullptr, face, nullptr) || f->directory().sfntVersion() != fsTag("OTTO"))
+    // The directory is read at registration; the tables (the 'CFF ' table
+    // among them) when the face is opened.
+    if (!f || f->directory().sfntVersion() != fsTag("OTTO") || !openFont(nullptr, face, nullptr))
         return false;
     const FS_TableEntry* entry = f->directory().find(fsTag("CFF "));
     std::unique_ptr<std::istream> in = entry ? openFile() : nullptr;
