@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstddef>
 #include "KwFontServiceLimits.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
