@@ -52,7 +52,7 @@ struct FS_CidFontData {
 bool fsCollectCIDFontData(std::istream& in, uint64_t offset, uint32_t length, const FS_CffData& cff,
     const std::vector<unsigned short>& glyphs, FS_CidFontData& out);
 
-// The pieces of the gathering, for their own tests.
+// Readers the gathering uses, open to their own tests.
 // The subroutines of the INDEX at pos of the table.
 bool fsReadCffSubrs(
     std::istream& in, uint64_t offset, uint32_t length, uint64_t pos, FS_CffSubrs& out);
