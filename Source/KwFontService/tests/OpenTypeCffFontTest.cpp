@@ -58,7 +58,7 @@ TEST(OpenTypeCffFont, NameKeyedType1Codes)
     EXPECT_EQ(font->getFontFileType(), FS_FILETYPE_OPENTYPE);
     EXPECT_EQ(font->getEncodingScheme(0), 1);
     FS_CIDSystemInfo info;
-    EXPECT_FALSE(font->getCIDSystemInfo(info));
+    EXPECT_FALSE(font->getCIDSystemInfo(info, 0));
     EXPECT_TRUE(font->isA(FS_TrueType::TYPE_ID));
 
     struct {

@@ -4,11 +4,15 @@
 #include "PdfFontCatalog.h"
 #include "PdfFontDoc.h"
 
+#include <KwFontService/FS_FontInfo.h>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -525,3 +529,135 @@ TEST(PdfEmbeddedFont, WinAnsiTrueTypeSwitchesToIdentityCodesAndBack)
 }
 
 } // namespace
+
+// The words of pdftotext -bbox output with their widths.
+std::vector<std::pair<std::string, double>> wordWidths(const std::string& html)
+{
+    std::vector<std::pair<std::string, double>> words;
+    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+        auto number = [&](const char* key) {
+            const size_t k = html.find(key, at);
+            return std::atof(html.c_str() + k + std::strlen(key));
+        };
+        const size_t open = html.find('>', at) + 1;
+        words.emplace_back(html.substr(open, html.find("</word>", open) - open),
+            number("xMax=\"") - number("xMin=\""));
+    }
+    return words;
+}
+
+// Fonts whose text is set in Type 1 codes go out as simple fonts of
+// one-byte codes: a font known by its metrics file, whose glyphs are its
+// codes, and OpenType fonts with CFF outlines (the standard encoding, and
+// an encoding of the font's own), whose glyphs are found by glyph id. As
+// text or as the glyphs the font service gives, the characters and the
+// words' widths come back; more new glyphs than one encoding has room for
+// go into a second simple font.
+TEST(PdfEmbeddedFont, Type1CodesOfSimpleFontsReadBack)
+{
+    if (!haveTool("pdffonts") || !haveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    const struct {
+        const char16_t* family;
+        const char* id;
+        const char* type; // pdffonts' name of the font type
+        bool metricsFile;
+    } fonts[] = {
+        { u"Nimbus Roman", "afm", "Type 1", true },
+        { u"Nimbus Sans", "otf", "Type 1C", false },
+        { u"Cantarell", "cantarell", "Type 1C", false },
+    };
+    // Latin Extended-A: 128 glyphs without a standard code, on two lines
+    // that fit the page.
+    std::u16string extended[2];
+    for (char16_t c = 0x100; c < 0x180; ++c)
+        extended[c >= 0x140] += c;
+    const std::u16string wanted[] = { u"\u201CQuoted\u201D text \u2013 12 \u20AC, \u00C0\u00E9\u00EE\u00F5\u00FC and AVA",
+        extended[0], extended[1] };
+    const float size = 10;
+    for (const auto& font : fonts) {
+        KwFontService_NS::FS_FontInfo face;
+        ASSERT_TRUE(face.createFont(font.family, 400, false, nullptr));
+        // The characters the face has (Cantarell lacks a few of these).
+        std::vector<std::u16string> lines;
+        for (const std::u16string& line : wanted) {
+            lines.emplace_back();
+            for (char16_t c : line) {
+                if (font.metricsFile ? face.getType1CharCode(c) != 0 : face.getGlyphID(c, false) != 0xFFFF)
+                    lines.back() += c;
+            }
+            ASSERT_GT(lines.back().size(), line.size() - 8);
+        }
+        for (Show show : { Show::Unicode, Show::Glyphs }) {
+            const std::string id = std::string("type1codes-") + font.id + (show == Show::Unicode ? "-u" : "-gi");
+            SCOPED_TRACE(id);
+            PdfFontDoc d;
+            PL_EmbedOptionTD embed { 1, 0, nullptr, 0, 0, 0, 0, 0, 0, 0 };
+            ASSERT_EQ(pl_PutEmbOpt(d.doc, &embed), 0);
+            ASSERT_EQ(d.setFont(font.family, 0, 400, size), 0) << d.message();
+            float y = 800;
+            std::vector<std::pair<std::string, double>> expected;
+            for (const std::u16string& line : lines) {
+                pl_TextTo(d.doc, 20, y);
+                y -= 30;
+                // Words and their widths: the font's own advances.
+                double width = 0;
+                std::u16string word;
+                for (size_t i = 0; i <= line.size(); ++i) {
+                    if (i == line.size() || line[i] == u' ') {
+                        expected.emplace_back(utf8(icu::UnicodeString(word.data(), int32_t(word.size()))), width);
+                        word.clear();
+                        width = 0;
+                    } else {
+                        word += line[i];
+                        width += face.getTextWidth(line[i], -1000, false, nullptr) * size / 1000;
+                    }
+                }
+                if (show == Show::Unicode) {
+                    ASSERT_EQ(pl_ShowTextU(d.doc, line.c_str()), 0) << d.message();
+                    continue;
+                }
+                std::vector<PL_GlyphTD> glyphs;
+                std::vector<PL_StrPairTD> pairs;
+                for (size_t i = 0; i < line.size(); ++i) {
+                    const uint16_t glyph = font.metricsFile ? face.getType1CharCode(line[i])
+                                                            : face.getGlyphID(line[i], false);
+                    ASSERT_NE(glyph, font.metricsFile ? 0 : 0xFFFF) << "U+" << std::hex << int(line[i]);
+                    glyphs.push_back({ glyph, static_cast<int32_t>(std::lround(face.getGlyphWidth(glyph, -1000, false))) });
+                    pairs.push_back({ static_cast<int32_t>(i), static_cast<int32_t>(i) });
+                }
+                ASSERT_EQ(pl_ShowTextGI(d.doc, line.c_str(),
+                              PL_GStrTD { static_cast<int32_t>(glyphs.size()), glyphs.data() },
+                              PL_StrMapTD { static_cast<int32_t>(pairs.size()), pairs.data() }),
+                    0)
+                    << d.message();
+            }
+            EXPECT_EQ(pl_ClosePage(d.doc, false, false), 0);
+            const std::string pdf = d.close();
+            EXPECT_QPDF_ACCEPTS(pdf, id);
+            // Only simple fonts, each with codes of one byte.
+            EXPECT_EQ(pdf.find("/Type0"), std::string::npos);
+            const std::string path = pdfOutPath(id);
+            const std::vector<std::string> rows = nonEmptyLines(runTool("pdffonts", "'" + path + "'").output);
+            ASSERT_EQ(rows.size(), 4u) << "two simple fonts of one face";
+            for (size_t i = 2; i < rows.size(); ++i) {
+                const size_t n = cellsOf(rows[i]).size();
+                ASSERT_GE(n, 8u) << rows[i];
+                EXPECT_NE(rows[i].find(std::string(" ") + font.type + " "), std::string::npos) << rows[i];
+                const std::vector<std::string> cells = cellsOf(rows[i]);
+                EXPECT_EQ(cells[n - 5] + cells[n - 4] + cells[n - 3], "yesyesyes") << rows[i];
+                EXPECT_EQ(cells[0].substr(6, 1), "+") << rows[i];
+            }
+            std::vector<std::string> text;
+            for (const std::u16string& line : lines)
+                text.push_back(utf8(icu::UnicodeString(line.data(), static_cast<int32_t>(line.size()))));
+            EXPECT_EQ(nonEmptyLines(runTool("pdftotext", "'" + path + "' -").output), text);
+            const auto words = wordWidths(runTool("pdftotext", "-bbox '" + path + "' -").output);
+            ASSERT_EQ(words.size(), expected.size());
+            for (size_t i = 0; i < words.size(); ++i) {
+                EXPECT_EQ(words[i].first, expected[i].first);
+                EXPECT_NEAR(words[i].second, expected[i].second, 0.02) << expected[i].first;
+            }
+        }
+    }
+}

@@ -34,6 +34,11 @@ const Linked kLinked[] = {
     { &TestFonts::kLiberation, "LiberationSerif-Regular.ttf" },
     { &TestFonts::kLiberation, "LiberationMono-Regular.ttf" },
     { &TestFonts::kWenQuanYi, "wqy-microhei.ttc" },
+    { &TestFonts::kUrwBase35, "NimbusRoman-Regular.afm" },
+    { &TestFonts::kUrwBase35, "NimbusRoman-Regular.t1" },
+    { &TestFonts::kUrwBase35Otf, "NimbusSans-Regular.otf" },
+    { &TestFonts::kCantarell, "Cantarell-Regular.otf" },
+    { &TestFonts::kNotoCjk, "NotoSansCJK-Regular.ttc" },
 };
 
 // Copies without a PostScript name, declaring Latin-1 only.
@@ -48,6 +53,10 @@ const auto* const kNeeded = ::testing::AddGlobalTestEnvironment(new TestFonts::F
         { "LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
             "LiberationSerif-BoldItalic.ttf", "LiberationMono-Regular.ttf" } },
     { &TestFonts::kWenQuanYi, { "wqy-microhei.ttc" } },
+    { &TestFonts::kUrwBase35, { "NimbusRoman-Regular.afm", "NimbusRoman-Regular.t1" } },
+    { &TestFonts::kUrwBase35Otf, { "NimbusSans-Regular.otf" } },
+    { &TestFonts::kCantarell, { "Cantarell-Regular.otf" } },
+    { &TestFonts::kNotoCjk, { "NotoSansCJK-Regular.ttc" } },
 }));
 
 fs::path root()

@@ -186,8 +186,7 @@ const Type1CharMetric* FS_Type1AFM::recordFor(int32_t u) const
     const auto listed = glyphList().find(u);
     if (listed != glyphList().end())
         return recordNamed(listed->second);
-    const std::string* name = standardGlyphName(u);
-    return name ? recordNamed(*name) : nullptr;
+    return standardGlyphRecord(u);
 }
 
 float FS_Type1AFM::getTextWidth(const UnicodeString& text, int size, bool, int* firstMissing, int)

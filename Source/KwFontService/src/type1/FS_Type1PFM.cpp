@@ -259,8 +259,7 @@ float FS_Type1PFM::getTextWidth(const UnicodeString& text, int size, bool, int* 
         if (const auto listed = glyphList().find(c); listed != glyphList().end()) {
             r = glyphRecord(listed->second);
         } else {
-            if (const std::string* name = standardGlyphName(c))
-                r = glyphRecord(*name);
+            r = standardGlyphRecord(c);
             if (!r) {
                 const auto byCode = p->codeMap().find(c);
                 r = byCode == p->codeMap().end() ? nullptr : byCode->second;
