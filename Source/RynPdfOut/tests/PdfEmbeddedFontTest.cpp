@@ -8,6 +8,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_CID_H
 
 #include <gtest/gtest.h>
 
@@ -658,6 +659,87 @@ TEST(PdfEmbeddedFont, Type1CodesOfSimpleFontsReadBack)
                 EXPECT_EQ(words[i].first, expected[i].first);
                 EXPECT_NEAR(words[i].second, expected[i].second, 0.02) << expected[i].first;
             }
+        }
+    }
+}
+
+// A composite font of CFF outlines finds its glyphs by CID: its codes are
+// the glyphs' CIDs, not their glyph ids. In this cut of Noto Sans CJK JP
+// the two differ (glyph 1 is CID 34): each code shown is the CID of the
+// character's glyph, and the embedded program has that glyph's outline
+// under it.
+TEST(PdfEmbeddedFont, CffCompositeFontShowsCids)
+{
+    if (!haveTool("pdffonts") || !haveTool("pdftotext") || !haveTool("qpdf"))
+        GTEST_SKIP() << "poppler-utils or qpdf are not installed";
+    const std::string fixture = PdfFontCatalog::catalogFile("renumbered-cid.otf").string();
+    FtFace original(fixture, 0);
+    ASSERT_NE(original.face, nullptr);
+    const std::u16string line = u"漢字の日本語文書";
+    std::vector<FT_UInt> cids;
+    for (char16_t c : line) {
+        const FT_UInt g = FT_Get_Char_Index(original.face, c);
+        FT_UInt cid = 0;
+        ASSERT_EQ(FT_Get_CID_From_Glyph_Index(original.face, g, &cid), 0);
+        EXPECT_NE(cid, g);
+        cids.push_back(cid);
+    }
+    KwFontService_NS::FS_FontInfo face;
+    ASSERT_TRUE(face.createFont(u"Renumbered CID", 400, false, nullptr));
+    for (Show show : { Show::Unicode, Show::Glyphs }) {
+        const std::string id = std::string("cff-cids") + (show == Show::Unicode ? "-u" : "-gi");
+        SCOPED_TRACE(id);
+        PdfFontDoc d;
+        PL_EmbedOptionTD embed { 1, 0, nullptr, 0, 0, 0, 0, 0, 0, 0 };
+        ASSERT_EQ(pl_PutEmbOpt(d.doc, &embed), 0);
+        ASSERT_EQ(d.setFont(u"Renumbered CID", 0, 400, 12), 0) << d.message();
+        pl_TextTo(d.doc, 40, 800);
+        if (show == Show::Unicode) {
+            ASSERT_EQ(pl_ShowTextU(d.doc, line.c_str()), 0) << d.message();
+        } else {
+            std::vector<PL_GlyphTD> glyphs;
+            std::vector<PL_StrPairTD> pairs;
+            for (size_t i = 0; i < line.size(); ++i) {
+                const uint16_t g = face.getGlyphID(line[i], false);
+                glyphs.push_back({ g, static_cast<int32_t>(std::lround(face.getGlyphWidth(g, -1000, false))) });
+                pairs.push_back({ static_cast<int32_t>(i), static_cast<int32_t>(i) });
+            }
+            ASSERT_EQ(pl_ShowTextGI(d.doc, line.c_str(),
+                          PL_GStrTD { static_cast<int32_t>(glyphs.size()), glyphs.data() },
+                          PL_StrMapTD { static_cast<int32_t>(pairs.size()), pairs.data() }),
+                0);
+        }
+        EXPECT_EQ(pl_ClosePage(d.doc, false, false), 0);
+        const std::string pdf = d.close();
+        EXPECT_QPDF_ACCEPTS(pdf, id);
+        const std::string path = pdfOutPath(id);
+        const std::vector<std::string> rows = nonEmptyLines(runTool("pdffonts", "'" + path + "'").output);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_NE(rows[2].find("CID Type 0C"), std::string::npos) << rows[2];
+        EXPECT_EQ(nonEmptyLines(runTool("pdftotext", "'" + path + "' -").output),
+            std::vector<std::string> { utf8(icu::UnicodeString(line.data(), static_cast<int32_t>(line.size()))) });
+        // The codes shown: four hex digits each, between BT and ET.
+        const size_t bt = pdf.find("BT");
+        const std::string text = pdf.substr(bt, pdf.find("ET", bt) - bt);
+        std::vector<FT_UInt> shown;
+        for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+            for (size_t k = at + 1; k + 4 <= text.size() && text[k] != '>'; k += 4)
+                shown.push_back(static_cast<FT_UInt>(std::stoul(text.substr(k, 4), nullptr, 16)));
+        }
+        EXPECT_EQ(shown, cids);
+        const int number = objectAfter(pdf, "/FontFile3");
+        ASSERT_NE(number, 0);
+        const ToolRun stream = runTool(
+            "qpdf", "--show-object=" + std::to_string(number) + " --filtered-stream-data '" + path + "'");
+        FtFace embedded(stream.output);
+        ASSERT_NE(embedded.face, nullptr) << "FreeType cannot open the embedded program";
+        for (size_t i = 0; i < line.size(); ++i) {
+            const auto expected = outline(original.face, FT_Get_Char_Index(original.face, line[i]));
+            ASSERT_FALSE(expected.empty());
+            const auto kept = outline(embedded.face, cids[i]);
+            ASSERT_EQ(kept.size(), expected.size()) << "CID " << cids[i];
+            for (size_t k = 0; k < kept.size(); ++k)
+                EXPECT_TRUE(kept[k].x == expected[k].x && kept[k].y == expected[k].y) << "CID " << cids[i];
         }
     }
 }

@@ -41,6 +41,9 @@ const Linked kLinked[] = {
     { &TestFonts::kNotoCjk, "NotoSansCJK-Regular.ttc" },
 };
 
+// Fonts kept with the tests (data/fonts, made by the scripts there).
+const char* const kFixtures[] = { "renumbered-cid.otf" };
+
 // Copies without a PostScript name, declaring Latin-1 only.
 const char* const kStripped[] = { "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
     "LiberationSerif-BoldItalic.ttf" };
@@ -152,6 +155,8 @@ public:
         for (const Linked& font : kLinked)
             fs::create_symlink(
                 TestFonts::fontFile(*font.package, font.file), folder() / font.file, ec);
+        for (const char* name : kFixtures)
+            fs::create_symlink(fs::path(OYL_TEST_DATA_DIR) / "fonts" / name, folder() / name, ec);
         for (const char* name : kStripped)
             strip(TestFonts::fontFile(TestFonts::kLiberation, name), folder() / name);
         for (const PatchedDejaVu& patch : kPatchedDejaVu) {
