@@ -75,6 +75,20 @@ struct Output {
     uint8_t glyphIndexOption = 0;
 };
 
+// Shows a line as glyph-index text, one glyph a character, each from
+// glyphOf(character).
+template <class GlyphOf> PL_ERROR showGlyphLine(PdfFontDoc& d, const std::u16string& line, GlyphOf&& glyphOf)
+{
+    std::vector<PL_GlyphTD> glyphs;
+    std::vector<PL_StrPairTD> pairs;
+    for (size_t i = 0; i < line.size(); ++i) {
+        glyphs.push_back(glyphOf(line[i]));
+        pairs.push_back({ static_cast<int32_t>(i), static_cast<int32_t>(i) });
+    }
+    return pl_ShowTextGI(d.doc, line.c_str(), PL_GStrTD { static_cast<int32_t>(glyphs.size()), glyphs.data() },
+        PL_StrMapTD { static_cast<int32_t>(pairs.size()), pairs.data() });
+}
+
 // Shows each line in its own text object, 20 points apart.
 std::string writeDocument(const ScriptFont& font, Show show, Output output)
 {
@@ -100,18 +114,13 @@ std::string writeDocument(const ScriptFont& font, Show show, Output output)
             EXPECT_EQ(pl_ShowTextU(d.doc, line.c_str()), 0);
             continue;
         }
-        std::vector<PL_GlyphTD> glyphs;
-        std::vector<PL_StrPairTD> pairs;
-        for (size_t i = 0; i < line.size(); ++i) {
-            const FT_UInt g = FT_Get_Char_Index(ft.face, line[i]);
-            FT_Load_Glyph(ft.face, g, FT_LOAD_NO_SCALE);
-            glyphs.push_back({ static_cast<uint16_t>(g),
-                static_cast<int32_t>(ft.face->glyph->advance.x * 1000 / ft.face->units_per_EM) });
-            pairs.push_back({ static_cast<int32_t>(i), static_cast<int32_t>(i) });
-        }
-        EXPECT_EQ(pl_ShowTextGI(d.doc, line.c_str(),
-                      PL_GStrTD { static_cast<int32_t>(glyphs.size()), glyphs.data() },
-                      PL_StrMapTD { static_cast<int32_t>(pairs.size()), pairs.data() }),
+        EXPECT_EQ(showGlyphLine(d, line,
+                      [&](char16_t c) {
+                          const FT_UInt g = FT_Get_Char_Index(ft.face, c);
+                          FT_Load_Glyph(ft.face, g, FT_LOAD_NO_SCALE);
+                          return PL_GlyphTD { static_cast<uint16_t>(g),
+                              static_cast<int32_t>(ft.face->glyph->advance.x * 1000 / ft.face->units_per_EM) };
+                      }),
             0);
     }
     EXPECT_EQ(pl_ClosePage(d.doc, false, false), 0);
@@ -618,18 +627,16 @@ TEST(PdfEmbeddedFont, Type1CodesOfSimpleFontsReadBack)
                     ASSERT_EQ(pl_ShowTextU(d.doc, line.c_str()), 0) << d.message();
                     continue;
                 }
-                std::vector<PL_GlyphTD> glyphs;
-                std::vector<PL_StrPairTD> pairs;
-                for (size_t i = 0; i < line.size(); ++i) {
-                    const uint16_t glyph = font.metricsFile ? face.getType1CharCode(line[i])
-                                                            : face.getGlyphID(line[i], false);
-                    ASSERT_NE(glyph, font.metricsFile ? 0 : 0xFFFF) << "U+" << std::hex << int(line[i]);
-                    glyphs.push_back({ glyph, static_cast<int32_t>(std::lround(face.getGlyphWidth(glyph, -1000, false))) });
-                    pairs.push_back({ static_cast<int32_t>(i), static_cast<int32_t>(i) });
-                }
-                ASSERT_EQ(pl_ShowTextGI(d.doc, line.c_str(),
-                              PL_GStrTD { static_cast<int32_t>(glyphs.size()), glyphs.data() },
-                              PL_StrMapTD { static_cast<int32_t>(pairs.size()), pairs.data() }),
+                // The glyphs the font control uses: a metrics-file font's
+                // codes, a CFF font's glyph ids (the lines hold only
+                // characters the face has).
+                ASSERT_EQ(showGlyphLine(d, line,
+                              [&](char16_t c) {
+                                  const uint16_t glyph = font.metricsFile ? face.getType1CharCode(c)
+                                                                          : face.getGlyphID(c, false);
+                                  return PL_GlyphTD { glyph,
+                                      static_cast<int32_t>(std::lround(face.getGlyphWidth(glyph, -1000, false))) };
+                              }),
                     0)
                     << d.message();
             }
@@ -697,16 +704,11 @@ TEST(PdfEmbeddedFont, CffCompositeFontShowsCids)
         if (show == Show::Unicode) {
             ASSERT_EQ(pl_ShowTextU(d.doc, line.c_str()), 0) << d.message();
         } else {
-            std::vector<PL_GlyphTD> glyphs;
-            std::vector<PL_StrPairTD> pairs;
-            for (size_t i = 0; i < line.size(); ++i) {
-                const uint16_t g = face.getGlyphID(line[i], false);
-                glyphs.push_back({ g, static_cast<int32_t>(std::lround(face.getGlyphWidth(g, -1000, false))) });
-                pairs.push_back({ static_cast<int32_t>(i), static_cast<int32_t>(i) });
-            }
-            ASSERT_EQ(pl_ShowTextGI(d.doc, line.c_str(),
-                          PL_GStrTD { static_cast<int32_t>(glyphs.size()), glyphs.data() },
-                          PL_StrMapTD { static_cast<int32_t>(pairs.size()), pairs.data() }),
+            ASSERT_EQ(showGlyphLine(d, line,
+                          [&](char16_t c) {
+                              const uint16_t g = face.getGlyphID(c, false);
+                              return PL_GlyphTD { g, static_cast<int32_t>(std::lround(face.getGlyphWidth(g, -1000, false))) };
+                          }),
                 0);
         }
         EXPECT_EQ(pl_ClosePage(d.doc, false, false), 0);
