@@ -303,11 +303,14 @@ bool FS_SfntFace::loadTables(std::istream& in, FS_TableError& err)
     // its 'CFF ' table; a damaged one fails the load with no message of its
     // own. TrueType faces never read it.
     if (!cffRead_ && directory_.sfntVersion() == kOTTO) {
-        if (const FS_TableEntry* entry = directory_.find(fsTag("CFF "))) {
-            cff_ = FS_CffData();
-            if (!cff_.read(in, entry->offset, entry->length))
-                return err.set(0, "");
-        }
+        // Without a 'CFF ' table (outlines in 'CFF2' only) the face has no
+        // glyph names, codes or program to show its text with: not loaded.
+        const FS_TableEntry* entry = directory_.find(fsTag("CFF "));
+        if (!entry)
+            return err.set(0, "");
+        cff_ = FS_CffData();
+        if (!cff_.read(in, entry->offset, entry->length))
+            return err.set(0, "");
         // A name-keyed face of a collection would need Type 1 codes of its
         // own, which collections do not hand out: it is not loaded.
         if (cidKeyedCffOnly_ && !cff_.isCIDKeyed())
