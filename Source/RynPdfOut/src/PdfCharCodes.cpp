@@ -191,7 +191,8 @@ PL_ERROR C_Pdf::glyphCode(int32_t index, uint16_t glyph, uint16_t& code)
     const FontEntry& record = fontEntries[static_cast<size_t>(index)];
     if (record.symbolMode || record.subtype != "Type0" || record.cidFont.subtype != "CIDFontType0")
         return PL_OK;
-    // A CFF font's glyphs are found by CID: its Identity codes are CIDs.
+    // A CID-keyed CFF font's glyphs are found by CID: its Identity codes
+    // are CIDs.
     const uint32_t key = kCidKey | glyph;
     if (auto hit = record.measured.find(key); hit != record.measured.end()) {
         code = static_cast<uint16_t>(hit->second.first);
@@ -200,8 +201,10 @@ PL_ERROR C_Pdf::glyphCode(int32_t index, uint16_t glyph, uint16_t& code)
     KwFontService_NS::FS_FontInfo* face = nullptr;
     if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
         return e;
+    // A name-keyed font's CIDs are its glyph ids.
+    const bool cidKeyed = getFontFileType(face) == 8;
     ++fontServiceCalls;
-    const uint16_t cid = face && glyph != 0xFFFF ? face->getStringID(glyph) : glyph;
+    const uint16_t cid = cidKeyed && glyph != 0xFFFF ? face->getStringID(glyph) : glyph;
     // A glyph past the font's charset keeps its number.
     code = cid != 0 || glyph == 0 ? cid : glyph;
     fontEntries[static_cast<size_t>(index)].measured.emplace(key, std::make_pair(int32_t { code }, false));

@@ -163,7 +163,8 @@ PL_ERROR C_Pdf::prepareCIDFont(FontEntry& record)
     KwFontService_NS::FS_FontInfo* face = nullptr;
     if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
         return e;
-    cid.subtype = getFontFileType(face) == 8 ? "CIDFontType0" : "CIDFontType2";
+    const int32_t type = getFontFileType(face);
+    cid.subtype = type == 7 || type == 8 ? "CIDFontType0" : "CIDFontType2";
     const std::string name = pdfFontNameWithoutAt(record.baseFont);
     const bool tagged = record.embedKind == 5 && !record.wholeFont;
     cid.baseFont = tagged ? makeSubsetTag() + name : name;

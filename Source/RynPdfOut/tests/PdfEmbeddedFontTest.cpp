@@ -670,78 +670,94 @@ TEST(PdfEmbeddedFont, Type1CodesOfSimpleFontsReadBack)
     }
 }
 
-// A composite font of CFF outlines finds its glyphs by CID: its codes are
-// the glyphs' CIDs, not their glyph ids. In this cut of Noto Sans CJK JP
-// the two differ (glyph 1 is CID 34): each code shown is the CID of the
-// character's glyph, and the embedded program has that glyph's outline
-// under it.
-TEST(PdfEmbeddedFont, CffCompositeFontShowsCids)
+// A composite font of CFF outlines finds its glyphs by CID, and it is a
+// CIDFontType0 with its CFF program in FontFile3, also for a name-keyed
+// font (whose CIDs are its glyph ids). In the cut of Noto Sans CJK JP the
+// CIDs are not the glyph ids (glyph 1 is CID 34): each code shown is the
+// CID of the character's glyph; CantaJapa, Cantarell taken for a Japanese
+// font, shows its glyph ids. The embedded program has each glyph's
+// outline under its code.
+TEST(PdfEmbeddedFont, CffCompositeFontsShowCids)
 {
     if (!haveTool("pdffonts") || !haveTool("pdftotext") || !haveTool("qpdf"))
         GTEST_SKIP() << "poppler-utils or qpdf are not installed";
-    const std::string fixture = PdfFontCatalog::catalogFile("renumbered-cid.otf").string();
-    FtFace original(fixture, 0);
-    ASSERT_NE(original.face, nullptr);
-    const std::u16string line = u"漢字の日本語文書";
-    std::vector<FT_UInt> cids;
-    for (char16_t c : line) {
-        const FT_UInt g = FT_Get_Char_Index(original.face, c);
-        FT_UInt cid = 0;
-        ASSERT_EQ(FT_Get_CID_From_Glyph_Index(original.face, g, &cid), 0);
-        EXPECT_NE(cid, g);
-        cids.push_back(cid);
-    }
-    KwFontService_NS::FS_FontInfo face;
-    ASSERT_TRUE(face.createFont(u"Renumbered CID", 400, false, nullptr));
-    for (Show show : { Show::Unicode, Show::Glyphs }) {
-        const std::string id = std::string("cff-cids") + (show == Show::Unicode ? "-u" : "-gi");
-        SCOPED_TRACE(id);
-        PdfFontDoc d;
-        PL_EmbedOptionTD embed { 1, 0, nullptr, 0, 0, 0, 0, 0, 0, 0 };
-        ASSERT_EQ(pl_PutEmbOpt(d.doc, &embed), 0);
-        ASSERT_EQ(d.setFont(u"Renumbered CID", 0, 400, 12), 0) << d.message();
-        pl_TextTo(d.doc, 40, 800);
-        if (show == Show::Unicode) {
-            ASSERT_EQ(pl_ShowTextU(d.doc, line.c_str()), 0) << d.message();
-        } else {
-            ASSERT_EQ(showGlyphLine(d, line,
-                          [&](char16_t c) {
-                              const uint16_t g = face.getGlyphID(c, false);
-                              return PL_GlyphTD { g, static_cast<int32_t>(std::lround(face.getGlyphWidth(g, -1000, false))) };
-                          }),
-                0);
+    const struct {
+        const char16_t* family;
+        const char* file;
+        const char* id;
+        bool cidKeyed;
+        std::u16string line;
+    } fonts[] = {
+        { u"Renumbered CID", "renumbered-cid.otf", "cff-cids", true, u"漢字の日本語文書" },
+        { u"CantaJapa", "CantaJapa-Regular.otf", "cff-named-cids", false, u"Name-keyed" },
+    };
+    for (const auto& font : fonts) {
+        const std::u16string& line = font.line;
+        FtFace original(PdfFontCatalog::catalogFile(font.file).string(), 0);
+        ASSERT_NE(original.face, nullptr);
+        std::vector<FT_UInt> cids;
+        for (char16_t c : line) {
+            const FT_UInt g = FT_Get_Char_Index(original.face, c);
+            ASSERT_NE(g, 0u);
+            FT_UInt cid = g;
+            if (font.cidKeyed) {
+                ASSERT_EQ(FT_Get_CID_From_Glyph_Index(original.face, g, &cid), 0);
+                EXPECT_NE(cid, g);
+            }
+            cids.push_back(cid);
         }
-        EXPECT_EQ(pl_ClosePage(d.doc, false, false), 0);
-        const std::string pdf = d.close();
-        EXPECT_QPDF_ACCEPTS(pdf, id);
-        const std::string path = pdfOutPath(id);
-        const std::vector<std::string> rows = nonEmptyLines(runTool("pdffonts", "'" + path + "'").output);
-        ASSERT_EQ(rows.size(), 3u);
-        EXPECT_NE(rows[2].find("CID Type 0C"), std::string::npos) << rows[2];
-        EXPECT_EQ(nonEmptyLines(runTool("pdftotext", "'" + path + "' -").output),
-            std::vector<std::string> { utf8(icu::UnicodeString(line.data(), static_cast<int32_t>(line.size()))) });
-        // The codes shown: four hex digits each, between BT and ET.
-        const size_t bt = pdf.find("BT");
-        const std::string text = pdf.substr(bt, pdf.find("ET", bt) - bt);
-        std::vector<FT_UInt> shown;
-        for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
-            for (size_t k = at + 1; k + 4 <= text.size() && text[k] != '>'; k += 4)
-                shown.push_back(static_cast<FT_UInt>(std::stoul(text.substr(k, 4), nullptr, 16)));
-        }
-        EXPECT_EQ(shown, cids);
-        const int number = objectAfter(pdf, "/FontFile3");
-        ASSERT_NE(number, 0);
-        const ToolRun stream = runTool(
-            "qpdf", "--show-object=" + std::to_string(number) + " --filtered-stream-data '" + path + "'");
-        FtFace embedded(stream.output);
-        ASSERT_NE(embedded.face, nullptr) << "FreeType cannot open the embedded program";
-        for (size_t i = 0; i < line.size(); ++i) {
-            const auto expected = outline(original.face, FT_Get_Char_Index(original.face, line[i]));
-            ASSERT_FALSE(expected.empty());
-            const auto kept = outline(embedded.face, cids[i]);
-            ASSERT_EQ(kept.size(), expected.size()) << "CID " << cids[i];
-            for (size_t k = 0; k < kept.size(); ++k)
-                EXPECT_TRUE(kept[k].x == expected[k].x && kept[k].y == expected[k].y) << "CID " << cids[i];
+        KwFontService_NS::FS_FontInfo face;
+        ASSERT_TRUE(face.createFont(font.family, 400, false, nullptr));
+        for (Show show : { Show::Unicode, Show::Glyphs }) {
+            const std::string id = std::string(font.id) + (show == Show::Unicode ? "-u" : "-gi");
+            SCOPED_TRACE(id);
+            PdfFontDoc d;
+            PL_EmbedOptionTD embed { 1, 0, nullptr, 0, 0, 0, 0, 0, 0, 0 };
+            ASSERT_EQ(pl_PutEmbOpt(d.doc, &embed), 0);
+            ASSERT_EQ(d.setFont(font.family, 0, 400, 12), 0) << d.message();
+            pl_TextTo(d.doc, 40, 800);
+            if (show == Show::Unicode) {
+                ASSERT_EQ(pl_ShowTextU(d.doc, line.c_str()), 0) << d.message();
+            } else {
+                ASSERT_EQ(showGlyphLine(d, line,
+                              [&](char16_t c) {
+                                  const uint16_t g = face.getGlyphID(c, false);
+                                  return PL_GlyphTD { g, static_cast<int32_t>(std::lround(face.getGlyphWidth(g, -1000, false))) };
+                              }),
+                    0);
+            }
+            EXPECT_EQ(pl_ClosePage(d.doc, false, false), 0);
+            const std::string pdf = d.close();
+            EXPECT_QPDF_ACCEPTS(pdf, id);
+            const std::string path = pdfOutPath(id);
+            const std::vector<std::string> rows = nonEmptyLines(runTool("pdffonts", "'" + path + "'").output);
+            ASSERT_EQ(rows.size(), 3u);
+            EXPECT_NE(rows[2].find("CID Type 0C"), std::string::npos) << rows[2];
+            EXPECT_EQ(nonEmptyLines(runTool("pdftotext", "'" + path + "' -").output),
+                std::vector<std::string> { utf8(icu::UnicodeString(line.data(), static_cast<int32_t>(line.size()))) });
+            // The codes shown: four hex digits each, between BT and ET.
+            const size_t bt = pdf.find("BT");
+            const std::string text = pdf.substr(bt, pdf.find("ET", bt) - bt);
+            std::vector<FT_UInt> shown;
+            for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+                for (size_t k = at + 1; k + 4 <= text.size() && text[k] != '>'; k += 4)
+                    shown.push_back(static_cast<FT_UInt>(std::stoul(text.substr(k, 4), nullptr, 16)));
+            }
+            EXPECT_EQ(shown, cids);
+            const int number = objectAfter(pdf, "/FontFile3");
+            ASSERT_NE(number, 0);
+            const ToolRun stream = runTool(
+                "qpdf", "--show-object=" + std::to_string(number) + " --filtered-stream-data '" + path + "'");
+            FtFace embedded(stream.output);
+            ASSERT_NE(embedded.face, nullptr) << "FreeType cannot open the embedded program";
+            for (size_t i = 0; i < line.size(); ++i) {
+                const auto expected = outline(original.face, FT_Get_Char_Index(original.face, line[i]));
+                ASSERT_FALSE(expected.empty());
+                const auto kept = outline(embedded.face, cids[i]);
+                ASSERT_EQ(kept.size(), expected.size()) << "CID " << cids[i];
+                for (size_t k = 0; k < kept.size(); ++k)
+                    EXPECT_TRUE(kept[k].x == expected[k].x && kept[k].y == expected[k].y) << "CID " << cids[i];
+            }
         }
     }
 }
