@@ -110,8 +110,42 @@ bool FS_Type1::openFont(KwError* error, int face, std::istream* stream)
     initGlyphTables();
     buildLookupMaps();
     const bool result = openGlyphListAndProgram(error, face, stream);
+    buildCharacterRecords();
     opened_.store(true, std::memory_order_release);
     return result;
+}
+
+void FS_Type1::buildCharacterRecords()
+{
+    characterRecords_.clear();
+    auto add = [this](int32_t u) {
+        if (const Type1CharMetric* m = standardGlyphRecord(u))
+            characterRecords_.emplace(u, m);
+    };
+    // The characters of the glyph-list names the font has, and those that
+    // share a name with another value.
+    if (const T1_GlyphTables* t = glyphTables()) {
+        for (const auto& [name, u] : t->glyphNameToUnicode) {
+            if (glyphRecord(name))
+                add(u);
+        }
+        for (const auto& [second, kept] : t->secondaryUnicode)
+            add(second);
+    }
+    // A configured glyph list names the glyph itself: no other name is
+    // tried for its characters.
+    for (const auto& [u, name] : glyphList_) {
+        if (const Type1CharMetric* m = glyphRecord(name))
+            characterRecords_[u] = m;
+        else
+            characterRecords_.erase(u);
+    }
+}
+
+const Type1CharMetric* FS_Type1::characterRecord(int32_t u) const
+{
+    const auto it = characterRecords_.find(u);
+    return it == characterRecords_.end() ? nullptr : it->second;
 }
 
 bool FS_Type1::openGlyphListAndProgram(KwError* error, int face, std::istream* stream)

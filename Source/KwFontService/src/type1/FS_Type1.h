@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace KwFontService_NS {
 
@@ -121,17 +122,24 @@ protected:
     // under another name the list gives its value; null when the font has
     // none of them.
     const Type1CharMetric* standardGlyphRecord(int32_t codePoint) const;
+    // The metric record of a character by its name in the configured glyph
+    // list, else by its glyph-list names (standardGlyphRecord): made for
+    // every character at the first open, so that measuring a character is
+    // one look-up. Null when the font has no glyph for it that way.
+    const Type1CharMetric* characterRecord(int32_t codePoint) const;
     // The encoding scheme of an encoding name ("WinAnsiEncoding", ...);
     // standard for any other name.
     static FS_EncodingScheme encodingSchemeOf(std::string_view name);
 
 private:
     bool openGlyphListAndProgram(KwError* error, int face, std::istream* stream);
+    void buildCharacterRecords();
 
     KwCommonNS::KwPtr<FS_Type1Printer> program_;
     bool skipGlyphNameMapping_ = false;
     bool glyphListLoaded_ = false;
     std::map<int32_t, std::string> glyphList_;
+    std::unordered_map<int32_t, const Type1CharMetric*> characterRecords_;
     FS_FaceRef eudc_;
     std::atomic<bool> opened_ { false };
     KwCommonNS::KwLock openLock_;

@@ -257,15 +257,12 @@ float FS_Type1PFM::getTextWidth(const UnicodeString& text, int size, bool, int* 
         space = glyphRecord(s->second);
     for (int32_t i = 0; i < text.length();) {
         const UChar32 c = text.char32At(i);
-        const Type1CharMetric* r = nullptr;
-        if (const auto listed = glyphList().find(c); listed != glyphList().end()) {
-            r = glyphRecord(listed->second);
-        } else {
-            r = standardGlyphRecord(c);
-            if (!r) {
-                const auto byCode = p->codeMap().find(c);
-                r = byCode == p->codeMap().end() ? nullptr : byCode->second;
-            }
+        // By name, else (a character the glyph list does not name) by the
+        // program's own code.
+        const Type1CharMetric* r = characterRecord(c);
+        if (!r && !glyphList().contains(c)) {
+            const auto byCode = p->codeMap().find(c);
+            r = byCode == p->codeMap().end() ? nullptr : byCode->second;
         }
         if (!r) {
             missing(i);
