@@ -44,6 +44,12 @@ inline const Package kArphicBig5 { "AR PL Mingti2L Big5", "fonts-arphic-bsmi00lp
     { "/usr/share/fonts/truetype/arphic-bsmi00lp", "/usr/share/fonts/TTF" } };
 inline const Package kUrwBase35 { "URW base 35 (Type 1)", "fonts-urw-base35",
     { "/usr/share/fonts/type1/urw-base35", "/usr/share/fonts/urw-base35" } };
+inline const Package kUrwBase35Otf { "URW base 35 (OpenType CFF)", "fonts-urw-base35",
+    { "/usr/share/fonts/opentype/urw-base35", "/usr/share/fonts/urw-base35" } };
+inline const Package kCantarell { "Cantarell", "fonts-cantarell",
+    { "/usr/share/fonts/opentype/cantarell", "/usr/share/fonts/cantarell" } };
+inline const Package kNotoCjk { "Noto Sans CJK", "fonts-noto-cjk",
+    { "/usr/share/fonts/opentype/noto", "/usr/share/fonts/google-noto-cjk" } };
 inline const Package kNanum { "NanumGothic", "fonts-nanum",
     { "/usr/share/fonts/truetype/nanum", "/usr/share/fonts/nanum", "/usr/share/fonts/TTF" } };
 

@@ -104,14 +104,26 @@ def font():
     }
 
 
-def collection(fonts):
+def collection(fonts, version=0x00010000):
     header = b"ttcf" + be32(0x10000) + be32(len(fonts))
     base = 12 + 4 * len(fonts)
     body = b""
     for f in fonts:
         header += be32(base + len(body))
-        body += sfnt(f, base=base + len(body))
+        body += sfnt(f, version=version, base=base + len(body))
     return header + body
+
+
+def tables_of(path):
+    """The tables of a single sfnt file, by tag."""
+    with open(path, "rb") as f:
+        data = f.read()
+    count = struct.unpack(">H", data[4:6])[0]
+    tables = {}
+    for i in range(count):
+        tag, _, offset, length = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+        tables[tag] = data[offset:offset + length]
+    return tables
 
 
 def write(target, name, data):
@@ -136,6 +148,14 @@ def main():
     write("FS_MortFuzzer", "mort.bin", t[b"mort"])
     write("FS_CollectionFuzzer", "seed.ttc", collection([t, no_os2]))
     write("FS_CollectionFuzzer", "one.ttc", collection([t]))
+    # Collections of CFF faces: CID-keyed ones load, a name-keyed one does
+    # not (its 'CFF ' table swapped for a URW one).
+    cid = tables_of(os.path.join(HERE, "..", "..", "RynPdfOut", "tests", "data", "fonts", "renumbered-cid.otf"))
+    named = dict(cid)
+    with open(os.path.join(HERE, "corpus", "FS_CffFuzzer", "nimbus-sans-regular.cff"), "rb") as f:
+        named[b"CFF "] = f.read()
+    write("FS_CollectionFuzzer", "cff-cid.ttc", collection([cid, cid], version=0x4F54544F))
+    write("FS_CollectionFuzzer", "cff-named.ttc", collection([cid, named], version=0x4F54544F))
 
 
 if __name__ == "__main__":

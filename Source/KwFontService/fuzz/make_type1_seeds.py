@@ -2,7 +2,8 @@
 """Writes the seeds of the Type 1 fuzz entry points, named by content hash:
 whole programs (two small base fonts in their .t1, segmented and
 hexadecimal forms, and the seac fixture of the tests), their clear texts,
-and their decrypted private parts. Needs t1utils and fonts-urw-base35."""
+and their decrypted private parts; PFM files of the programs for the
+metrics readers. Needs t1utils, fontforge-nox and fonts-urw-base35."""
 import hashlib
 import os
 import subprocess
@@ -59,3 +60,11 @@ with tempfile.TemporaryDirectory() as tmp:
             seed("FS_Type1ClearTextFuzzer", parts[0][1])
             private = b"".join(p for t, p in parts if t == 2)
             seed("FS_Type1CharStringsFuzzer", decrypt(private))
+    # PFM files as a font editor writes them (fontforge-nox), from the
+    # programs above and their AFM files, for the metrics readers.
+    for name in ("D050000L", "StandardSymbolsPS"):
+        out = os.path.join(tmp, "ff-" + name + ".pfb")
+        subprocess.run(["fontforge", "-lang=ff", "-c", 'Open($1); MergeKern($2); Generate($3, "", 0x02)',
+                        os.path.join(tmp, name + ".pfb"), os.path.join(urw, name + ".afm"), out],
+                       check=True, stderr=subprocess.DEVNULL)
+        seed("FS_Type1MetricsFuzzer", open(out[:-4] + ".pfm", "rb").read())

@@ -216,7 +216,12 @@ FS_EncodingScheme FS_BaseFont::getEncodingScheme(int)
     return FS_ENCODING_NONE;
 }
 
-bool FS_BaseFont::getCIDSystemInfo(FS_CIDSystemInfo&)
+FS_FontFileType FS_BaseFont::getFaceFileType(int) const
+{
+    return getFontFileType();
+}
+
+bool FS_BaseFont::getCIDSystemInfo(FS_CIDSystemInfo&, int)
 {
     return false;
 }

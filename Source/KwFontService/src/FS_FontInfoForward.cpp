@@ -34,7 +34,7 @@ bool FS_FontInfo::getOutlineTextMetrics(FS_NewTextMetricEx& metrics, int height)
 
 FS_FontFileType FS_FontInfo::getFontFileType() const
 {
-    return font_ ? font_->getFontFileType() : FS_FILETYPE_NONE;
+    return font_ ? font_->getFaceFileType(face_) : FS_FILETYPE_NONE;
 }
 
 void FS_FontInfo::getFontStyle(int* weight, bool* italic) const
@@ -227,7 +227,7 @@ FS_EncodingScheme FS_FontInfo::getEncodingScheme() const
 
 bool FS_FontInfo::getCIDSystemInfo(FS_CIDSystemInfo& info) const
 {
-    return font_ && font_->getCIDSystemInfo(info);
+    return font_ && font_->getCIDSystemInfo(info, face_);
 }
 
 bool FS_FontInfo::makePostScriptCIDFontType0(const std::vector<unsigned short>& glyphs,

@@ -58,7 +58,7 @@ TEST(OpenTypeCffFont, NameKeyedType1Codes)
     EXPECT_EQ(font->getFontFileType(), FS_FILETYPE_OPENTYPE);
     EXPECT_EQ(font->getEncodingScheme(0), 1);
     FS_CIDSystemInfo info;
-    EXPECT_FALSE(font->getCIDSystemInfo(info));
+    EXPECT_FALSE(font->getCIDSystemInfo(info, 0));
     EXPECT_TRUE(font->isA(FS_TrueType::TYPE_ID));
 
     struct {
@@ -144,7 +144,11 @@ TEST(OpenTypeCffFont, DamagedCffTableFailsTheLoad)
         // INDEX starts 26 bytes into the table; a larger count makes its
         // offsets run into the DICT data, which does not ascend.
         { "Top DICT INDEX offsets that do not ascend", at + 26, '\x7f' },
+        // The table's directory entry renamed 'CFF2': outlines the face
+        // cannot show text with.
+        { "no 'CFF ' table", font.find("CFF ") + 3, '2' },
     };
+    ASSERT_LT(font.find("CFF "), 12 + dir.records().size()) << "the tag in the directory";
     {
         SfntTest::TempFolder folder;
         ASSERT_TRUE(openedCffFont(folder.write("whole.otf", font).c_str()));

@@ -3,7 +3,9 @@
 #include "FS_ExtraFonts.h"
 #include "FS_FontCatalog.h"
 #include "sfnt/FS_TrueType.h"
+#include "sfnt/FS_TableDirectory.h"
 #include "sfnt/FS_TrueTypeCollection.h"
+#include "sfnt/FS_DataReader.h"
 
 #include <KwFontService/FS_NewTextMetricEx.h>
 #include <KwFontService/FS_TTGlyphMap.h>
@@ -15,12 +17,14 @@
 #include <gtest/gtest.h>
 
 #include FT_ADVANCES_H
+#include FT_CID_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <unicode/locid.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 using namespace KwFontService_NS;
 using namespace SfntTest;
@@ -376,3 +380,93 @@ TEST(RealCollectionTest, FacesMatchFreeType)
 }
 
 } // namespace
+
+// Noto Sans CJK, a collection of CID-keyed CFF faces: each face answers as
+// a single OpenType file with CID-keyed outlines does, against FreeType.
+TEST(CffCollectionTest, CidKeyedFacesAnswerLikeOpenTypeFiles)
+{
+    const char* const noto = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+    const std::string bytes = readFile(noto);
+    ASSERT_FALSE(bytes.empty()) << noto << ": install fonts-noto-cjk";
+    KwError err;
+    bool ok = false;
+    KwPtr<FS_TrueTypeCollection> font = parsedCollection(noto, err, ok);
+    ASSERT_TRUE(ok) << utf8(err.getRawMessage());
+    ASSERT_GT(font->getFaceCount(), 1);
+    EXPECT_EQ(font->getFontFileType(), FS_FILETYPE_TTC);
+    for (int face = 0; face < font->getFaceCount(); ++face) {
+        SCOPED_TRACE(face);
+        ASSERT_TRUE(font->openFont(&err, face, nullptr)) << utf8(err.getRawMessage());
+        EXPECT_EQ(font->getFaceFileType(face), FS_FILETYPE_OPENTYPE_CID);
+        FreeTypeFace ft(bytes, face);
+        ASSERT_TRUE(ft);
+        const char* registry = nullptr;
+        const char* ordering = nullptr;
+        FT_Int supplement = -1;
+        ASSERT_EQ(FT_Get_CID_Registry_Ordering_Supplement(ft.get(), &registry, &ordering, &supplement), 0);
+        FS_CIDSystemInfo info;
+        ASSERT_TRUE(font->getCIDSystemInfo(info, face));
+        EXPECT_EQ(info.registry, registry);
+        EXPECT_EQ(info.ordering, ordering);
+        EXPECT_EQ(info.supplement, supplement);
+        const unsigned short glyphs[] = { 1, 34, 1000, 20000, 65000 };
+        for (unsigned short g : glyphs) {
+            FT_UInt cid = 0;
+            ASSERT_EQ(FT_Get_CID_From_Glyph_Index(ft.get(), g, &cid), 0);
+            EXPECT_EQ(font->getStringID(g, face), cid) << "glyph " << g;
+        }
+        EXPECT_NE(font->getCIDCharset(face), nullptr);
+    }
+    // A subset of face 1's CIDs opens in FreeType as a bare CFF font that
+    // keeps them; the whole program is the face's own 'CFF ' table.
+    const int face = 1;
+    const uint16_t kanji = font->getGlyphID(0x6F22, false, face);
+    ASSERT_NE(kanji, 0xFFFF);
+    const unsigned short cid = font->getStringID(kanji, face);
+    KwMemStream subset;
+    ASSERT_TRUE(font->getEmbedFont({ cid }, subset, face));
+    const std::string program = bytesOf(subset);
+    FreeTypeFace embedded(program);
+    ASSERT_TRUE(embedded) << "FreeType cannot open the subset";
+    // A bare CID-keyed font is addressed by CID: the kept one has its
+    // outline, another one none.
+    auto points = [&](FT_UInt id) {
+        return FT_Load_Glyph(embedded.get(), id, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0
+            ? embedded.get()->glyph->outline.n_points
+            : -1;
+    };
+    EXPECT_GT(points(cid), 0) << "CID " << cid;
+    EXPECT_LE(points(font->getStringID(font->getGlyphID(0x41, false, face), face)), 0);
+    KwMemStream whole;
+    ASSERT_TRUE(font->getFontStream(whole, face));
+    std::istringstream in(bytes);
+    uint32_t faceOffset = 0;
+    for (size_t i = 0; i < 4; ++i)
+        faceOffset = (faceOffset << 8) | uint8_t(bytes[12 + 4 * face + i]);
+    in.seekg(std::streamoff(faceOffset));
+    FS_TableDirectory directory;
+    FS_TableError tableError;
+    ASSERT_TRUE(directory.read(in, false, tableError));
+    const FS_TableEntry* entry = directory.find(fsTag("CFF "));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(bytesOf(whole) == bytes.substr(entry->offset, entry->length));
+    EXPECT_LT(program.size() * 10, entry->length) << "a subset, not the whole program";
+}
+
+// A name-keyed CFF face inside a collection is read but does not load: a
+// collection hands out no Type 1 codes for it.
+TEST(CffCollectionTest, NameKeyedFaceDoesNotLoad)
+{
+    const std::string cantarell = readFile("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf");
+    ASSERT_FALSE(cantarell.empty()) << "install fonts-cantarell";
+    TempFolder dir;
+    const std::string path = dir.write("cff.ttc", buildCollection({ cantarell }));
+    KwError err;
+    bool ok = false;
+    KwPtr<FS_TrueTypeCollection> font = parsedCollection(path, err, ok);
+    ASSERT_TRUE(ok) << utf8(err.getRawMessage());
+    EXPECT_FALSE(font->openFont(&err, 0, nullptr));
+    FS_CIDSystemInfo info;
+    EXPECT_FALSE(font->getCIDSystemInfo(info, 0));
+    EXPECT_EQ(font->getStringID(5, 0), 0);
+}

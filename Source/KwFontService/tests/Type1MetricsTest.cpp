@@ -330,6 +330,38 @@ TEST_F(Type1AfmFontTest, NewCodesPassIntoEncodingOne)
     EXPECT_FALSE(font->getType1GlyphName(1, 66, name, 0));
 }
 
+// Text in a metrics-file font is set in its codes: a code handed out for a
+// character stands for the glyph, with the character's width; a code never
+// handed out stands for nothing.
+TEST_F(Type1AfmFontTest, HandedOutCodesStandForTheirGlyphs)
+{
+    auto font = openAfm(Type1Test::dataPath("codes.afm"));
+    font->setNextCode(253);
+    EXPECT_EQ(font->getType1GlyphIDCode(65, 0), 0) << "before any text";
+    EXPECT_FLOAT_EQ(font->getGlyphWidth(65, -1000, false, 0), 0);
+    ASSERT_EQ(font->getType1CharCode(0x41, 0), 65);
+    ASSERT_EQ(font->getType1CharCode(0x2019, 0), 254);
+    ASSERT_EQ(font->getType1CharCode(0x2126, 0), 255);
+    ASSERT_EQ(font->getType1CharCode(0x2206, 0), 257);
+    const struct {
+        uint16_t glyph, code;
+        float width; // at an em of 2048
+    } cases[] = {
+        { 65, 65, 722 * 2.048f },
+        { 254, 254, 222 * 2.048f },
+        { 255, 255, 768 * 2.048f },
+        { 257, 257, 612 * 2.048f },
+        { 66, 0, 0 }, // B: in the file, never asked for
+        { 256, 0, 0 },
+        { 0xFFFF, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.glyph);
+        EXPECT_EQ(font->getType1GlyphIDCode(c.glyph, 0), c.code);
+        EXPECT_FLOAT_EQ(font->getGlyphWidth(c.glyph, -2048, false, 0), c.width);
+    }
+}
+
 TEST_F(Type1AfmFontTest, WidthsKerningAndMetricsWithoutProgram)
 {
     auto font = openAfm(Type1Test::dataPath("codes.afm"));

@@ -247,7 +247,11 @@ TEST_F(Type1PfmFontTest, StandardFontWithoutProgramMeasuresThroughItsCodePage)
     EXPECT_FLOAT_EQ(font->getTextWidth(u"\u00E9", -12, false, nullptr, 0), 556 * 12 / 1000.0f);
     EXPECT_FLOAT_EQ(font->getPairKerningValue('A', 'V', -1000, false, 0), -70);
     EXPECT_FLOAT_EQ(font->getPairKerningValue(256, 'V', -1000, false, 0), 0);
-    EXPECT_EQ(font->getType1CharCode('A', 0), 0) << "no glyph names without a program";
+    // Without a program the codes are the code page's bytes.
+    EXPECT_EQ(font->getType1CharCode('A', 0), 65);
+    EXPECT_EQ(font->getType1CharCode(0x20AC, 0), 0x80);
+    EXPECT_EQ(font->getType1CharCode(0x4E00, 0), 0);
+    EXPECT_EQ(font->getType1CMapArray(0, 0), nullptr) << "WinAnsiEncoding names them";
     FS_NewTextMetricEx tm;
     font->getNewTextMetricEx(tm, 0);
     EXPECT_EQ(tm.getCodePageBits0(), 1u);
@@ -259,6 +263,9 @@ TEST_F(Type1PfmFontTest, StandardFontWithoutProgramMeasuresThroughItsCodePage)
     east.widths[0xB3 - 32] = 222;
     auto central = read(temp_.write("east.pfm", east.bytes()));
     EXPECT_FLOAT_EQ(central->getTextWidth(u"\u0142", -1000, false, nullptr, 0), 222);
+    EXPECT_EQ(central->getType1CharCode(0x0142, 0), 0xB3);
+    ASSERT_NE(central->getType1CMapArray(0, 0), nullptr);
+    EXPECT_EQ(*central->getType1CMapArray(0, 0), (std::vector<FS_Type1CMapEntry> { { 0xB3, "lslash" } }));
 
     // Without a program a name outside the standard fonts is refused.
     PfmBuilder other = b;
@@ -320,4 +327,78 @@ TEST_F(Type1PfmFontTest, TypeIdentity)
     EXPECT_TRUE(font->isA(FS_Type1::TYPE_ID));
     EXPECT_TRUE(font->isA(FS_BaseFont::TYPE_ID));
     EXPECT_FALSE(font->isA(FS_Type1AFM::TYPE_ID));
+}
+
+// PFM files as a font editor writes them (FontForge, from a URW program and
+// its AFM): the widths of every character of the Windows code page and the
+// kerning of the AFM; renamed Helvetica and left without a program, one is
+// measured through its standard-font row; under another name it is
+// refused.
+TEST_F(Type1PfmFontTest, FontEditorPfmsMatchTheirAfm)
+{
+    if (Type1Test::run("command -v fontforge").empty())
+        GTEST_SKIP() << "fontforge is not installed (fontforge-nox)";
+    const std::string dir = temp_.path();
+    auto generate = [&](const std::string& base, const std::string& out, const char* rename) {
+        const std::string pfb = Type1Test::toPfb(Type1Test::urwPath(base), dir);
+        const std::string afm = TestFonts::fontFile(TestFonts::kUrwBase35, base + ".afm").string();
+        std::string script = "Open($1); MergeKern($2); ";
+        if (rename)
+            script += std::string("SetFontNames(\"") + rename + "\"); ";
+        script += "Generate($3, \"\", 0x02)";
+        int status = 0;
+        Type1Test::run("fontforge -lang=ff -c '" + script + "' '" + pfb + "' '" + afm + "' '" + dir + "/"
+                + out + ".pfb' 2>/dev/null",
+            &status);
+        EXPECT_EQ(status, 0) << base;
+        return dir + "/" + out + ".pfm";
+    };
+    std::u16string cp1252;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        cp1252 += c;
+    cp1252 += u"\u20AC\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u017D\u2018\u2019\u201C"
+              u"\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u017E\u0178";
+    for (char16_t c = 0xA1; c <= 0xFF; ++c)
+        cp1252 += c;
+    // FontForge writes the first 512 pairs by code (the URW fonts have more):
+    // lefts from A to L are all there.
+    const char16_t lefts[] = u"AFL";
+    const char16_t rights[] = u"AVTWYoaey.,'";
+    for (const char* base : { "NimbusRoman-Regular", "NimbusSans-Bold", "NimbusMonoPS-Regular" }) {
+        SCOPED_TRACE(base);
+        auto pfm = read(generate(base, base, nullptr));
+        ASSERT_NE(pfm->program(), nullptr);
+        KwCommonNS::KwError error;
+        auto afm = KwCommonNS::makeKw<FS_Type1AFM>(
+            SfntTest::fileUri(TestFonts::fontFile(TestFonts::kUrwBase35, std::string(base) + ".afm").string()), nullptr);
+        std::ifstream in(TestFonts::fontFile(TestFonts::kUrwBase35, std::string(base) + ".afm"));
+        ASSERT_TRUE(afm->parseFont(&error, &in));
+        ASSERT_TRUE(afm->openFont(&error, 0, nullptr));
+        EXPECT_EQ(pfm->getPostScriptName(0, 0), afm->getPostScriptName(0, 0));
+        for (char16_t c : cp1252) {
+            const UnicodeString one(c);
+            EXPECT_FLOAT_EQ(pfm->getTextWidth(one, -1000, false, nullptr, 0),
+                afm->getTextWidth(one, -1000, false, nullptr, 0))
+                << "U+" << std::hex << int(c);
+        }
+        for (char16_t left : std::u16string_view(lefts)) {
+            for (char16_t right : std::u16string_view(rights)) {
+                EXPECT_FLOAT_EQ(pfm->getPairKerningValue(left, right, -1000, false, 0),
+                    afm->getPairKerningValue(left, right, -1000, false, 0))
+                    << char(left) << char(right);
+            }
+        }
+    }
+    // Without a program beside it: the standard font's name is accepted,
+    // another one refused.
+    const std::string helvetica = generate("NimbusSans-Regular", "helv", "Helvetica");
+    fs::remove(dir + "/helv.pfb");
+    auto standard = read(helvetica);
+    EXPECT_EQ(standard->program(), nullptr);
+    EXPECT_NE(standard->standardFont(), nullptr);
+    EXPECT_FLOAT_EQ(standard->getTextWidth(u"A", -1000, false, nullptr, 0), 667);
+    const std::string other = generate("NimbusSans-Regular", "other", "Fixture-Other");
+    fs::remove(dir + "/other.pfb");
+    KwCommonNS::KwError refused;
+    read(other, false, &refused);
 }

@@ -45,13 +45,14 @@ RyFont::GlyphIDCash RyFont::getGlyphID(int codePoint) const
             answer.width = static_cast<int32_t>(
                 fontInfo_->getGlyphWidth(answer.glyphID, -fontManager_->getUnitSize(), false));
     } else {
-        // Type 1: the character code stands for the glyph, and the width
-        // is in the face's own units per em.
+        // Type 1: the character code stands for the glyph. Its width is for
+        // an em of unitSize like every other font's, so that a glyph's
+        // advance means the same whatever the font's kind.
         const uint16_t code = fontInfo_->getType1CharCode(codePoint);
         if (code != 0) {
             answer.glyphID = code;
             answer.width = static_cast<int32_t>(
-                fontInfo_->getTextWidth(codePoint, -fontInfo_->getUnitsPerEm(), false, nullptr));
+                fontInfo_->getTextWidth(codePoint, -fontManager_->getUnitSize(), false, nullptr));
         }
     }
     if (answer.glyphID == 0xFFFF && fontInfo_->getEudcGlyphID(codePoint) != 0xFFFF)

@@ -452,12 +452,20 @@ const std::vector<float>& RyStringWithGlyphInfo::setupPairKerningInfo(const RyFo
     if (face->hasPairKerningInfo(vertical)) {
         table->assign(static_cast<size_t>(n), 0.0f);
         const int unitSize = font->getUnitSize();
+        // A Type 1 font kerns its characters: the glyph ids the font
+        // control gives it are its codes.
+        const KwFontService_NS::FS_FontFileType type = face->getFontFileType();
+        const bool byCharacter
+            = type == KwFontService_NS::FS_FILETYPE_AFM || type == KwFontService_NS::FS_FILETYPE_PFM;
+        auto kerned = [&](UChar32 c) {
+            return static_cast<unsigned short>(byCharacter ? (c <= 0xFFFF ? c : 0xFFFF) : font->getGlyphIDCash(c));
+        };
         UChar32 previous = replacedText_.char32At(0);
         for (int32_t i = replacedText_.moveIndex32(0, 1); i < n; i = replacedText_.moveIndex32(i, 1)) {
             const UChar32 current = replacedText_.char32At(i);
             if (!isBlankOrBreak(previous) && !isBlankOrBreak(current)) {
-                (*table)[static_cast<size_t>(i)] = face->getPairKerningValue(
-                    font->getGlyphIDCash(previous), font->getGlyphIDCash(current), -unitSize, vertical);
+                (*table)[static_cast<size_t>(i)]
+                    = face->getPairKerningValue(kerned(previous), kerned(current), -unitSize, vertical);
             }
             previous = current;
         }

@@ -210,6 +210,42 @@ TEST_F(RyMeasureTest, PairKerningMatchesFreeType)
     }
 }
 
+// A Type 1 font known by its metrics file: the glyph of a character is
+// its Type 1 code, the advance is in an em of 2048 like every other
+// font's, and kerning follows the metrics file's pairs of the characters
+// (also where a code is not the character's value).
+TEST_F(RyMeasureTest, Type1FontGlyphsWidthsAndKerning)
+{
+    RyFont* roman = create(u"Nimbus Roman");
+    ASSERT_NE(roman, nullptr);
+    EXPECT_FALSE(roman->isEnableGetGlyphID());
+    const struct {
+        int c;
+        uint16_t code; // 0: a new code from 160 up
+        int width; // the metrics file's WX
+    } glyphs[] = { { 'A', 65, 722 }, { 'T', 84, 611 }, { 0x2019, 0, 333 }, { 0xE9, 0, 444 } };
+    const KwLength size = KwLength::fromPoints(10.0f);
+    for (const auto& g : glyphs) {
+        const uint16_t glyph = roman->getGlyphIDCash(g.c);
+        if (g.code != 0)
+            EXPECT_EQ(glyph, g.code) << g.c;
+        else
+            EXPECT_TRUE(glyph >= 160 && glyph < 256 && glyph != g.c) << glyph;
+        EXPECT_EQ(roman->getGlyphWidthCash(g.c), g.width * 2048 / 1000) << g.c;
+        EXPECT_NEAR(roman->getCharWidth(size, g.c).getValue(), g.width / 100.0f, 0.01f) << g.c;
+    }
+    const UnicodeString text(u"A\u2019s T\u00E9To");
+    std::vector<KwLength> values(static_cast<size_t>(text.length()));
+    roman->getPairKerningValues(KwLength(20), text, values.data());
+    const struct {
+        int32_t at;
+        int kpx; // the metrics file's KPX of the pair that ends at
+    } pairs[] = { { 1, -120 }, { 2, -51 }, { 5, -52 }, { 7, -87 } };
+    for (const auto& p : pairs)
+        EXPECT_NEAR(values[static_cast<size_t>(p.at)].getValue(), 20.0f * p.kpx / 1000, 0.001f) << p.at;
+    EXPECT_EQ(values[0].getValue(), 4.0f);
+}
+
 TEST_F(RyMeasureTest, WidthOfStringsWithGlyphPositions)
 {
     RyFont* font = create(u"DejaVu Sans");

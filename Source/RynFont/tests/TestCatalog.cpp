@@ -33,6 +33,8 @@ const std::map<std::string, fs::path>& fonts()
         { "NotoSans-Regular.ttf", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf" },
         { "ipag.ttf", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf" },
         { "wqy-microhei.ttc", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc" },
+        { "NimbusRoman-Regular.afm", "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.afm" },
+        { "NimbusRoman-Regular.t1", "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1" },
     };
     return files;
 }

@@ -1049,10 +1049,6 @@ public:
     // getTrueTypeProgram for byCode and glyphList).
     PL_ERROR getSfntProgram(const FontEntry& record, const KwFontService_NS::FS_FontInfo* face,
         bool byCode, bool glyphList, std::string& bytes);
-    // The simple widths over the used codes, or (byGlyphCode) over the
-    // one-byte codes the font service gives their glyphs.
-    PL_ERROR prepareSimpleWidths(FontEntry& record, bool byGlyphCode);
-    PL_ERROR translateGlyphCodes(const FontEntry& record, std::map<uint16_t, int32_t>& table);
     // Widths and /W entries from a table of code and width, or from the
     // record's used codes.
     static void buildSimpleWidths(
@@ -1178,6 +1174,18 @@ public:
     PL_ERROR isPlainGlyph(int32_t identity, char16_t glyph, char16_t ch, bool& is);
     PL_ERROR writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls);
     PL_ERROR decideCharFont(char16_t ch, int& decision, bool& shown);
+    // Decision 1 for a glyph of glyph-index text whose Type 1 code lies in
+    // another code range than the current simple Type 1 record's; else 0.
+    PL_ERROR decideGlyphRange(char16_t glyph, int& decision);
+    // The code range (high byte) of the Type 1 code of a character or a
+    // glyph in the record's face.
+    PL_ERROR type1CodeRange(const FontEntry& record, char16_t value, bool byGlyph, uint8_t& range);
+    // Switches to the record of the font for code range `range` when the
+    // current one holds another range; index follows.
+    PL_ERROR switchCodeRange(int32_t& index, uint8_t range, int32_t textKind, bool appearance);
+    // The code of a glyph in the record at index: its CID in a composite
+    // font of CFF outlines, else the glyph itself.
+    PL_ERROR glyphCode(int32_t index, uint16_t glyph, uint16_t& code);
     PL_ERROR resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool vertical, bool& shown,
         int32_t textKind, bool appearance);
     PL_ERROR checkFallbackEmbedding(const FontEntry& record, int& result);

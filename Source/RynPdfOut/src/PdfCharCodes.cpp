@@ -18,6 +18,8 @@ constexpr size_t kMaxChunk = 241;
 constexpr PL_ERROR kEmbeddingRestricted = 3322;
 constexpr PL_ERROR kEmbeddingUnsupported = 3323;
 constexpr PL_ERROR kNoGlyphIndex = 1003;
+// Memo key of FontEntry::measured: the CID of a glyph.
+constexpr uint32_t kCidKey = 0x200000u;
 
 bool writtenByGlyphCode(int32_t kind)
 {
@@ -131,14 +133,10 @@ PL_ERROR C_Pdf::decideCharFont(char16_t ch, int& decision, bool& shown)
         }
     }
     if (record.subtype == "Type1") {
-        KwFontService_NS::FS_FontInfo* face = nullptr;
-        if (PL_ERROR e
-            = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+        uint8_t range = 0;
+        if (PL_ERROR e = type1CodeRange(record, ch, false, range))
             return e;
-        uint8_t low = 0, high = 0;
-        bool has = false;
-        getType1Code(face, ch, false, low, high, has);
-        if (high != record.codeRange)
+        if (range != record.codeRange)
             decision = 1;
         return PL_OK;
     }
@@ -155,6 +153,74 @@ PL_ERROR C_Pdf::decideCharFont(char16_t ch, int& decision, bool& shown)
         if (has != record.codeRange)
             decision = 1;
     }
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::decideGlyphRange(char16_t glyph, int& decision)
+{
+    decision = 0;
+    PdfFontState* fs = currentFontState();
+    const int32_t index = fs ? fs->selection.horizontalRecord : -1;
+    if (index < 0 || static_cast<size_t>(index) >= fontEntries.size())
+        return PL_OK;
+    const FontEntry& record = fontEntries[static_cast<size_t>(index)];
+    if (record.subtype != "Type1" || record.symbolMode)
+        return PL_OK;
+    uint8_t range = 0;
+    if (PL_ERROR e = type1CodeRange(record, glyph, true, range))
+        return e;
+    if (range != record.codeRange)
+        decision = 1;
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::type1CodeRange(const FontEntry& record, char16_t value, bool byGlyph, uint8_t& range)
+{
+    KwFontService_NS::FS_FontInfo* face = nullptr;
+    if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+        return e;
+    uint8_t low = 0;
+    bool has = false;
+    getType1Code(face, value, byGlyph, low, range, has);
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::glyphCode(int32_t index, uint16_t glyph, uint16_t& code)
+{
+    code = glyph;
+    const FontEntry& record = fontEntries[static_cast<size_t>(index)];
+    if (record.symbolMode || record.subtype != "Type0" || record.cidFont.subtype != "CIDFontType0")
+        return PL_OK;
+    // A CID-keyed CFF font's glyphs are found by CID: its Identity codes
+    // are CIDs.
+    const uint32_t key = kCidKey | glyph;
+    if (auto hit = record.measured.find(key); hit != record.measured.end()) {
+        code = static_cast<uint16_t>(hit->second.first);
+        return PL_OK;
+    }
+    KwFontService_NS::FS_FontInfo* face = nullptr;
+    if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+        return e;
+    // A name-keyed font's CIDs are its glyph ids.
+    const bool cidKeyed = getFontFileType(face) == 8;
+    ++fontServiceCalls;
+    const uint16_t cid = cidKeyed && glyph != 0xFFFF ? face->getStringID(glyph) : glyph;
+    // A glyph past the font's charset keeps its number.
+    code = cid != 0 || glyph == 0 ? cid : glyph;
+    fontEntries[static_cast<size_t>(index)].measured.emplace(key, std::make_pair(int32_t { code }, false));
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::switchCodeRange(int32_t& index, uint8_t range, int32_t textKind, bool appearance)
+{
+    const FontEntry& record = fontEntries[static_cast<size_t>(index)];
+    if (range == record.codeRange)
+        return PL_OK;
+    const int32_t kind = record.embedKind;
+    if (PL_ERROR e = resolveFont(1, kind == 2 || kind == 5 ? 1 : 0, range, textKind, appearance))
+        return e;
+    index = currentFontState()->selection.horizontalRecord;
+    fontEntries[static_cast<size_t>(index)].codeRange = range;
     return PL_OK;
 }
 
@@ -237,6 +303,9 @@ int32_t C_Pdf::glyphNoteRecord()
     if (index < 0 || static_cast<size_t>(index) >= fontEntries.size()
         || currentFontRecordIndex(false) != index)
         return -1;
+    // Notes hold codes that are the glyphs themselves.
+    if (!fontEntries[static_cast<size_t>(index)].codesAreGlyphs())
+        return -1;
     return index;
 }
 
@@ -272,33 +341,30 @@ PL_ERROR C_Pdf::resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool 
             return e;
     }
     const FontEntry* record = &fontEntries[static_cast<size_t>(index)];
-    if (textKind == kPdfTextGlyphs) {
-        // Glyph-index text: the unit is the glyph.
-        code = ch;
-        shown = true;
-    } else if (record->symbolMode) {
-        code = ch;
-        shown = true;
-    } else if (record->subtype == "Type1") {
+    if (record->subtype == "Type1" && !record->symbolMode) {
+        // A simple Type 1 or CFF font shows one-byte codes, glyph-index
+        // text too: the code the font service gives the character or the
+        // glyph, in the record of its code range.
         KwFontService_NS::FS_FontInfo* face = nullptr;
         if (PL_ERROR e
             = getFontInfo(record->key.family, record->key.weight, record->key.italic != 0, face))
             return e;
         uint8_t low = 0, high = 0;
         bool has = false;
-        getType1Code(face, ch, false, low, high, has);
+        getType1Code(face, ch, textKind == kPdfTextGlyphs, low, high, has);
         code = low;
         isByte = true;
+        shown = has || textKind != kPdfTextGlyphs;
+        if (PL_ERROR e = switchCodeRange(index, high, textKind, appearance))
+            return e;
+    } else if (textKind == kPdfTextGlyphs) {
+        // Glyph-index text: the unit is the glyph.
+        if (PL_ERROR e = glyphCode(index, ch, code))
+            return e;
         shown = true;
-        if (high != record->codeRange) {
-            const int32_t kind = record->embedKind;
-            if (PL_ERROR e
-                = resolveFont(1, kind == 2 || kind == 5 ? 1 : 0, high, textKind, appearance))
-                return e;
-            fs = currentFontState();
-            index = fs->selection.horizontalRecord;
-            fontEntries[static_cast<size_t>(index)].codeRange = high;
-        }
+    } else if (record->symbolMode) {
+        code = ch;
+        shown = true;
     } else if (options.embed.trueTypeWinAnsiOption && record->subtype == "TrueType"
         && !(record->permissionFlags & 0x20)) {
         uint16_t glyph = 0;
@@ -328,7 +394,8 @@ PL_ERROR C_Pdf::resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool 
         uint16_t glyph = 0;
         if (PL_ERROR e = lookUpGlyph(index, ch, vertical, glyph, shown))
             return e;
-        code = glyph;
+        if (PL_ERROR e = glyphCode(index, glyph, code))
+            return e;
     }
 
     FontEntry& entry = fontEntries[static_cast<size_t>(index)];
@@ -476,6 +543,8 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
             if (piece.kind != kPdfTextGlyphs) {
                 if (PL_ERROR e2 = decideCharFont(ch, decision, shown))
                     return e2;
+            } else if (PL_ERROR e2 = decideGlyphRange(ch, decision)) {
+                return e2;
             }
             if (decision != 0 && open) {
                 if (PL_ERROR e2 = flush())

@@ -44,7 +44,7 @@ PL_ERROR C_Pdf::writeFontDict(int32_t resource)
     if (embeddingKind(record.embedKind)) {
         e = record.subtype == "Type1" ? prepareType1Font(record) : prepareTrueTypeFont(record);
     } else if (record.subtype == "Type1" || record.subtype == "TrueType") {
-        e = prepareSimpleWidths(record, record.subtype == "Type1" && record.textKind == 2);
+        buildSimpleWidths(record);
     } else {
         buildWArray(record);
     }

@@ -205,4 +205,12 @@ struct FontEntry {
     uint8_t firstChar = 0, lastChar = 0;
     std::vector<int32_t> widths;
     PdfFontStream toUnicode;
+
+    // Whether glyph-index text is shown with the glyphs as codes: not in a
+    // simple Type 1 font (its one-byte codes) nor in a composite font of
+    // CFF outlines (the glyphs' CIDs).
+    bool codesAreGlyphs() const
+    {
+        return subtype != "Type1" && !(subtype == "Type0" && cidFont.subtype == "CIDFontType0");
+    }
 };

@@ -113,33 +113,6 @@ void C_Pdf::buildWArray(FontEntry& record)
     wArray(record.usedCodes, record.cidFont.w);
 }
 
-PL_ERROR C_Pdf::translateGlyphCodes(const FontEntry& record, std::map<uint16_t, int32_t>& table)
-{
-    KwFontService_NS::FS_FontInfo* face = nullptr;
-    if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
-        return e;
-    for (const auto& [glyph, used] : record.usedCodes) {
-        uint8_t low = 0, high = 0;
-        bool found = false;
-        getType1Code(face, glyph, true, low, high, found);
-        table.emplace(low, used.second);
-    }
-    return PL_OK;
-}
-
-PL_ERROR C_Pdf::prepareSimpleWidths(FontEntry& record, bool byGlyphCode)
-{
-    if (!byGlyphCode) {
-        buildSimpleWidths(record);
-        return PL_OK;
-    }
-    std::map<uint16_t, int32_t> table;
-    if (PL_ERROR e = translateGlyphCodes(record, table))
-        return e;
-    buildSimpleWidths(table, record);
-    return PL_OK;
-}
-
 PL_ERROR C_Pdf::setEmbeddedFontNames(FontEntry& record, bool type1)
 {
     const std::string name = pdfFontNameWithoutAt(record.baseFont);
@@ -163,7 +136,10 @@ PL_ERROR C_Pdf::prepareType1Font(FontEntry& record)
         return e;
     if (PL_ERROR e = embedType1Program(record))
         return e;
-    return prepareSimpleWidths(record, record.textKind == 2);
+    // The used codes are one-byte codes already, glyph-index text's too
+    // (the glyphs' Type 1 codes).
+    buildSimpleWidths(record);
+    return PL_OK;
 }
 
 PL_ERROR C_Pdf::prepareTrueTypeFont(FontEntry& record)
@@ -172,8 +148,8 @@ PL_ERROR C_Pdf::prepareTrueTypeFont(FontEntry& record)
         if (PL_ERROR e = prepareCIDFont(record))
             return e;
         record.subtype = "Type0";
-    } else if (PL_ERROR e = prepareSimpleWidths(record, record.textKind == 2)) {
-        return e;
+    } else {
+        buildSimpleWidths(record);
     }
     if (PL_ERROR e = setEmbeddedFontNames(record, false))
         return e;
@@ -187,7 +163,8 @@ PL_ERROR C_Pdf::prepareCIDFont(FontEntry& record)
     KwFontService_NS::FS_FontInfo* face = nullptr;
     if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
         return e;
-    cid.subtype = getFontFileType(face) == 8 ? "CIDFontType0" : "CIDFontType2";
+    const int32_t type = getFontFileType(face);
+    cid.subtype = type == 7 || type == 8 ? "CIDFontType0" : "CIDFontType2";
     const std::string name = pdfFontNameWithoutAt(record.baseFont);
     const bool tagged = record.embedKind == 5 && !record.wholeFont;
     cid.baseFont = tagged ? makeSubsetTag() + name : name;

@@ -65,7 +65,10 @@ PL_ERROR C_Pdf::embedTrueTypeProgram(FontEntry& record)
     if (PL_ERROR e = getSfntProgram(record, face, singleByte, false, bytes))
         return e;
     PdfFontDescriptorValues& descriptor = singleByte ? record.descriptor : record.cidFont.descriptor;
-    storeProgram(type == kFileOpenTypeCid ? descriptor.fontFile3 : descriptor.fontFile2, bytes, true);
+    // A CFF program (of a name-keyed or CID-keyed font) goes in FontFile3,
+    // a TrueType one in FontFile2.
+    const bool cff = type == kFileOpenTypeCff || type == kFileOpenTypeCid;
+    storeProgram(cff ? descriptor.fontFile3 : descriptor.fontFile2, bytes, true);
     return PL_OK;
 }
 

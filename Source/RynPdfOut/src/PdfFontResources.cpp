@@ -349,7 +349,9 @@ PL_ERROR C_Pdf::createType0FontResource(
         if (PL_ERROR e = getCIDSystemInfo(face, request.family, record.cidFont.systemInfo))
             return e;
     } else {
-        record.cidFont.subtype = "CIDFontType2";
+        // CFF outlines go in a CIDFontType0 (a name-keyed font's CIDs are
+        // its glyph ids), TrueType outlines in a CIDFontType2.
+        record.cidFont.subtype = kind == 7 ? "CIDFontType0" : "CIDFontType2";
         record.cidFont.systemInfo.registry = cmap.registry;
         record.cidFont.systemInfo.ordering = cmap.ordering;
         record.cidFont.systemInfo.supplement = cmap.supplement;

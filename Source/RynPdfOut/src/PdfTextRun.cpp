@@ -164,7 +164,9 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
         for (int32_t i = 0; i < glyphs->count; ++i) {
             const PL_GlyphTD& g = glyphs->glyphs[i];
             sum += g.width;
-            if (record && !record->notedGlyphs.has(g.glyph)) {
+            // A font whose codes are not the glyphs records them under
+            // their codes when they are written.
+            if (record && record->codesAreGlyphs() && !record->notedGlyphs.has(g.glyph)) {
                 // What the glyph stands for: one character, or a text kept
                 // whole.
                 const PdfGlyphEntry* entry = pending.glyphMap.find(g.glyph);

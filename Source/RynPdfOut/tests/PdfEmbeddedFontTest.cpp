@@ -4,11 +4,16 @@
 #include "PdfFontCatalog.h"
 #include "PdfFontDoc.h"
 
+#include <KwFontService/FS_FontInfo.h>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_CID_H
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -70,6 +75,20 @@ struct Output {
     uint8_t glyphIndexOption = 0;
 };
 
+// Shows a line as glyph-index text, one glyph a character, each from
+// glyphOf(character).
+template <class GlyphOf> PL_ERROR showGlyphLine(PdfFontDoc& d, const std::u16string& line, GlyphOf&& glyphOf)
+{
+    std::vector<PL_GlyphTD> glyphs;
+    std::vector<PL_StrPairTD> pairs;
+    for (size_t i = 0; i < line.size(); ++i) {
+        glyphs.push_back(glyphOf(line[i]));
+        pairs.push_back({ static_cast<int32_t>(i), static_cast<int32_t>(i) });
+    }
+    return pl_ShowTextGI(d.doc, line.c_str(), PL_GStrTD { static_cast<int32_t>(glyphs.size()), glyphs.data() },
+        PL_StrMapTD { static_cast<int32_t>(pairs.size()), pairs.data() });
+}
+
 // Shows each line in its own text object, 20 points apart.
 std::string writeDocument(const ScriptFont& font, Show show, Output output)
 {
@@ -95,18 +114,13 @@ std::string writeDocument(const ScriptFont& font, Show show, Output output)
             EXPECT_EQ(pl_ShowTextU(d.doc, line.c_str()), 0);
             continue;
         }
-        std::vector<PL_GlyphTD> glyphs;
-        std::vector<PL_StrPairTD> pairs;
-        for (size_t i = 0; i < line.size(); ++i) {
-            const FT_UInt g = FT_Get_Char_Index(ft.face, line[i]);
-            FT_Load_Glyph(ft.face, g, FT_LOAD_NO_SCALE);
-            glyphs.push_back({ static_cast<uint16_t>(g),
-                static_cast<int32_t>(ft.face->glyph->advance.x * 1000 / ft.face->units_per_EM) });
-            pairs.push_back({ static_cast<int32_t>(i), static_cast<int32_t>(i) });
-        }
-        EXPECT_EQ(pl_ShowTextGI(d.doc, line.c_str(),
-                      PL_GStrTD { static_cast<int32_t>(glyphs.size()), glyphs.data() },
-                      PL_StrMapTD { static_cast<int32_t>(pairs.size()), pairs.data() }),
+        EXPECT_EQ(showGlyphLine(d, line,
+                      [&](char16_t c) {
+                          const FT_UInt g = FT_Get_Char_Index(ft.face, c);
+                          FT_Load_Glyph(ft.face, g, FT_LOAD_NO_SCALE);
+                          return PL_GlyphTD { static_cast<uint16_t>(g),
+                              static_cast<int32_t>(ft.face->glyph->advance.x * 1000 / ft.face->units_per_EM) };
+                      }),
             0);
     }
     EXPECT_EQ(pl_ClosePage(d.doc, false, false), 0);
@@ -525,3 +539,225 @@ TEST(PdfEmbeddedFont, WinAnsiTrueTypeSwitchesToIdentityCodesAndBack)
 }
 
 } // namespace
+
+// The words of pdftotext -bbox output with their widths.
+std::vector<std::pair<std::string, double>> wordWidths(const std::string& html)
+{
+    std::vector<std::pair<std::string, double>> words;
+    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+        auto number = [&](const char* key) {
+            const size_t k = html.find(key, at);
+            return std::atof(html.c_str() + k + std::strlen(key));
+        };
+        const size_t open = html.find('>', at) + 1;
+        words.emplace_back(html.substr(open, html.find("</word>", open) - open),
+            number("xMax=\"") - number("xMin=\""));
+    }
+    return words;
+}
+
+// Fonts whose text is set in Type 1 codes go out as simple fonts of
+// one-byte codes: a font known by its metrics file, whose glyphs are its
+// codes, and OpenType fonts with CFF outlines (the standard encoding, and
+// an encoding of the font's own), whose glyphs are found by glyph id. As
+// text or as the glyphs the font service gives, the characters and the
+// words' widths come back; more new glyphs than one encoding has room for
+// go into a second simple font.
+TEST(PdfEmbeddedFont, Type1CodesOfSimpleFontsReadBack)
+{
+    if (!haveTool("pdffonts") || !haveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    const struct {
+        const char16_t* family;
+        const char* id;
+        const char* type; // pdffonts' name of the font type
+        bool metricsFile;
+    } fonts[] = {
+        { u"Nimbus Roman", "afm", "Type 1", true },
+        { u"Nimbus Sans", "otf", "Type 1C", false },
+        { u"Cantarell", "cantarell", "Type 1C", false },
+    };
+    // Latin Extended-A: 128 glyphs without a standard code, on two lines
+    // that fit the page.
+    std::u16string extended[2];
+    for (char16_t c = 0x100; c < 0x180; ++c)
+        extended[c >= 0x140] += c;
+    const std::u16string wanted[] = { u"\u201CQuoted\u201D text \u2013 12 \u20AC, \u00C0\u00E9\u00EE\u00F5\u00FC and AVA",
+        extended[0], extended[1] };
+    const float size = 10;
+    for (const auto& font : fonts) {
+        KwFontService_NS::FS_FontInfo face;
+        ASSERT_TRUE(face.createFont(font.family, 400, false, nullptr));
+        // The characters the face has (Cantarell lacks a few of these).
+        std::vector<std::u16string> lines;
+        for (const std::u16string& line : wanted) {
+            lines.emplace_back();
+            for (char16_t c : line) {
+                if (font.metricsFile ? face.getType1CharCode(c) != 0 : face.getGlyphID(c, false) != 0xFFFF)
+                    lines.back() += c;
+            }
+            ASSERT_GT(lines.back().size(), line.size() - 8);
+        }
+        for (Show show : { Show::Unicode, Show::Glyphs }) {
+            const std::string id = std::string("type1codes-") + font.id + (show == Show::Unicode ? "-u" : "-gi");
+            SCOPED_TRACE(id);
+            PdfFontDoc d;
+            PL_EmbedOptionTD embed { 1, 0, nullptr, 0, 0, 0, 0, 0, 0, 0 };
+            ASSERT_EQ(pl_PutEmbOpt(d.doc, &embed), 0);
+            ASSERT_EQ(d.setFont(font.family, 0, 400, size), 0) << d.message();
+            float y = 800;
+            std::vector<std::pair<std::string, double>> expected;
+            for (const std::u16string& line : lines) {
+                pl_TextTo(d.doc, 20, y);
+                y -= 30;
+                // Words and their widths: the font's own advances.
+                double width = 0;
+                std::u16string word;
+                for (size_t i = 0; i <= line.size(); ++i) {
+                    if (i == line.size() || line[i] == u' ') {
+                        expected.emplace_back(utf8(icu::UnicodeString(word.data(), int32_t(word.size()))), width);
+                        word.clear();
+                        width = 0;
+                    } else {
+                        word += line[i];
+                        width += face.getTextWidth(line[i], -1000, false, nullptr) * size / 1000;
+                    }
+                }
+                if (show == Show::Unicode) {
+                    ASSERT_EQ(pl_ShowTextU(d.doc, line.c_str()), 0) << d.message();
+                    continue;
+                }
+                // The glyphs the font control uses: a metrics-file font's
+                // codes, a CFF font's glyph ids (the lines hold only
+                // characters the face has).
+                ASSERT_EQ(showGlyphLine(d, line,
+                              [&](char16_t c) {
+                                  const uint16_t glyph = font.metricsFile ? face.getType1CharCode(c)
+                                                                          : face.getGlyphID(c, false);
+                                  return PL_GlyphTD { glyph,
+                                      static_cast<int32_t>(std::lround(face.getGlyphWidth(glyph, -1000, false))) };
+                              }),
+                    0)
+                    << d.message();
+            }
+            EXPECT_EQ(pl_ClosePage(d.doc, false, false), 0);
+            const std::string pdf = d.close();
+            EXPECT_QPDF_ACCEPTS(pdf, id);
+            // Only simple fonts, each with codes of one byte.
+            EXPECT_EQ(pdf.find("/Type0"), std::string::npos);
+            const std::string path = pdfOutPath(id);
+            const std::vector<std::string> rows = nonEmptyLines(runTool("pdffonts", "'" + path + "'").output);
+            ASSERT_EQ(rows.size(), 4u) << "two simple fonts of one face";
+            for (size_t i = 2; i < rows.size(); ++i) {
+                const size_t n = cellsOf(rows[i]).size();
+                ASSERT_GE(n, 8u) << rows[i];
+                EXPECT_NE(rows[i].find(std::string(" ") + font.type + " "), std::string::npos) << rows[i];
+                const std::vector<std::string> cells = cellsOf(rows[i]);
+                EXPECT_EQ(cells[n - 5] + cells[n - 4] + cells[n - 3], "yesyesyes") << rows[i];
+                EXPECT_EQ(cells[0].substr(6, 1), "+") << rows[i];
+            }
+            std::vector<std::string> text;
+            for (const std::u16string& line : lines)
+                text.push_back(utf8(icu::UnicodeString(line.data(), static_cast<int32_t>(line.size()))));
+            EXPECT_EQ(nonEmptyLines(runTool("pdftotext", "'" + path + "' -").output), text);
+            const auto words = wordWidths(runTool("pdftotext", "-bbox '" + path + "' -").output);
+            ASSERT_EQ(words.size(), expected.size());
+            for (size_t i = 0; i < words.size(); ++i) {
+                EXPECT_EQ(words[i].first, expected[i].first);
+                EXPECT_NEAR(words[i].second, expected[i].second, 0.02) << expected[i].first;
+            }
+        }
+    }
+}
+
+// A composite font of CFF outlines finds its glyphs by CID, and it is a
+// CIDFontType0 with its CFF program in FontFile3, also for a name-keyed
+// font (whose CIDs are its glyph ids). In the cut of Noto Sans CJK JP the
+// CIDs are not the glyph ids (glyph 1 is CID 34): each code shown is the
+// CID of the character's glyph; CantaJapa, Cantarell taken for a Japanese
+// font, shows its glyph ids. The embedded program has each glyph's
+// outline under its code.
+TEST(PdfEmbeddedFont, CffCompositeFontsShowCids)
+{
+    if (!haveTool("pdffonts") || !haveTool("pdftotext") || !haveTool("qpdf"))
+        GTEST_SKIP() << "poppler-utils or qpdf are not installed";
+    const struct {
+        const char16_t* family;
+        const char* file;
+        const char* id;
+        bool cidKeyed;
+        std::u16string line;
+    } fonts[] = {
+        { u"Renumbered CID", "renumbered-cid.otf", "cff-cids", true, u"漢字の日本語文書" },
+        { u"CantaJapa", "CantaJapa-Regular.otf", "cff-named-cids", false, u"Name-keyed" },
+    };
+    for (const auto& font : fonts) {
+        const std::u16string& line = font.line;
+        FtFace original(PdfFontCatalog::catalogFile(font.file).string(), 0);
+        ASSERT_NE(original.face, nullptr);
+        std::vector<FT_UInt> cids;
+        for (char16_t c : line) {
+            const FT_UInt g = FT_Get_Char_Index(original.face, c);
+            ASSERT_NE(g, 0u);
+            FT_UInt cid = g;
+            if (font.cidKeyed) {
+                ASSERT_EQ(FT_Get_CID_From_Glyph_Index(original.face, g, &cid), 0);
+                EXPECT_NE(cid, g);
+            }
+            cids.push_back(cid);
+        }
+        KwFontService_NS::FS_FontInfo face;
+        ASSERT_TRUE(face.createFont(font.family, 400, false, nullptr));
+        for (Show show : { Show::Unicode, Show::Glyphs }) {
+            const std::string id = std::string(font.id) + (show == Show::Unicode ? "-u" : "-gi");
+            SCOPED_TRACE(id);
+            PdfFontDoc d;
+            PL_EmbedOptionTD embed { 1, 0, nullptr, 0, 0, 0, 0, 0, 0, 0 };
+            ASSERT_EQ(pl_PutEmbOpt(d.doc, &embed), 0);
+            ASSERT_EQ(d.setFont(font.family, 0, 400, 12), 0) << d.message();
+            pl_TextTo(d.doc, 40, 800);
+            if (show == Show::Unicode) {
+                ASSERT_EQ(pl_ShowTextU(d.doc, line.c_str()), 0) << d.message();
+            } else {
+                ASSERT_EQ(showGlyphLine(d, line,
+                              [&](char16_t c) {
+                                  const uint16_t g = face.getGlyphID(c, false);
+                                  return PL_GlyphTD { g, static_cast<int32_t>(std::lround(face.getGlyphWidth(g, -1000, false))) };
+                              }),
+                    0);
+            }
+            EXPECT_EQ(pl_ClosePage(d.doc, false, false), 0);
+            const std::string pdf = d.close();
+            EXPECT_QPDF_ACCEPTS(pdf, id);
+            const std::string path = pdfOutPath(id);
+            const std::vector<std::string> rows = nonEmptyLines(runTool("pdffonts", "'" + path + "'").output);
+            ASSERT_EQ(rows.size(), 3u);
+            EXPECT_NE(rows[2].find("CID Type 0C"), std::string::npos) << rows[2];
+            EXPECT_EQ(nonEmptyLines(runTool("pdftotext", "'" + path + "' -").output),
+                std::vector<std::string> { utf8(icu::UnicodeString(line.data(), static_cast<int32_t>(line.size()))) });
+            // The codes shown: four hex digits each, between BT and ET.
+            const size_t bt = pdf.find("BT");
+            const std::string text = pdf.substr(bt, pdf.find("ET", bt) - bt);
+            std::vector<FT_UInt> shown;
+            for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+                for (size_t k = at + 1; k + 4 <= text.size() && text[k] != '>'; k += 4)
+                    shown.push_back(static_cast<FT_UInt>(std::stoul(text.substr(k, 4), nullptr, 16)));
+            }
+            EXPECT_EQ(shown, cids);
+            const int number = objectAfter(pdf, "/FontFile3");
+            ASSERT_NE(number, 0);
+            const ToolRun stream = runTool(
+                "qpdf", "--show-object=" + std::to_string(number) + " --filtered-stream-data '" + path + "'");
+            FtFace embedded(stream.output);
+            ASSERT_NE(embedded.face, nullptr) << "FreeType cannot open the embedded program";
+            for (size_t i = 0; i < line.size(); ++i) {
+                const auto expected = outline(original.face, FT_Get_Char_Index(original.face, line[i]));
+                ASSERT_FALSE(expected.empty());
+                const auto kept = outline(embedded.face, cids[i]);
+                ASSERT_EQ(kept.size(), expected.size()) << "CID " << cids[i];
+                for (size_t k = 0; k < kept.size(); ++k)
+                    EXPECT_TRUE(kept[k].x == expected[k].x && kept[k].y == expected[k].y) << "CID " << cids[i];
+            }
+        }
+    }
+}

@@ -34,7 +34,15 @@ const Linked kLinked[] = {
     { &TestFonts::kLiberation, "LiberationSerif-Regular.ttf" },
     { &TestFonts::kLiberation, "LiberationMono-Regular.ttf" },
     { &TestFonts::kWenQuanYi, "wqy-microhei.ttc" },
+    { &TestFonts::kUrwBase35, "NimbusRoman-Regular.afm" },
+    { &TestFonts::kUrwBase35, "NimbusRoman-Regular.t1" },
+    { &TestFonts::kUrwBase35Otf, "NimbusSans-Regular.otf" },
+    { &TestFonts::kCantarell, "Cantarell-Regular.otf" },
+    { &TestFonts::kNotoCjk, "NotoSansCJK-Regular.ttc" },
 };
+
+// Fonts kept with the tests (data/fonts, made by the scripts there).
+const char* const kFixtures[] = { "renumbered-cid.otf" };
 
 // Copies without a PostScript name, declaring Latin-1 only.
 const char* const kStripped[] = { "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
@@ -48,6 +56,10 @@ const auto* const kNeeded = ::testing::AddGlobalTestEnvironment(new TestFonts::F
         { "LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
             "LiberationSerif-BoldItalic.ttf", "LiberationMono-Regular.ttf" } },
     { &TestFonts::kWenQuanYi, { "wqy-microhei.ttc" } },
+    { &TestFonts::kUrwBase35, { "NimbusRoman-Regular.afm", "NimbusRoman-Regular.t1" } },
+    { &TestFonts::kUrwBase35Otf, { "NimbusSans-Regular.otf" } },
+    { &TestFonts::kCantarell, { "Cantarell-Regular.otf" } },
+    { &TestFonts::kNotoCjk, { "NotoSansCJK-Regular.ttc" } },
 }));
 
 fs::path root()
@@ -134,6 +146,31 @@ void patchDejaVu(const fs::path& from, const fs::path& to, const PatchedDejaVu& 
         });
 }
 
+// A copy of Cantarell (name-keyed CFF outlines) under the family
+// "CantaJapan" whose OS/2 code pages name Japanese only: the writer takes
+// it for a Japanese font and shows its text in a composite font.
+void patchCantarellJapanese(const fs::path& from, const fs::path& to)
+{
+    copyPatched(from, to,
+        [&](std::vector<uint8_t>& b, const std::string& tag, size_t offset, size_t length) {
+            if (tag == "name") {
+                static const char kFrom[] = "Cantarell", kTo[] = "CantaJapa";
+                for (size_t i = offset; i + 18 <= offset + length; ++i) {
+                    if (std::memcmp(&b[i], kFrom, 9) == 0)
+                        std::memcpy(&b[i], kTo, 9);
+                    bool wide = true;
+                    for (size_t k = 0; k < 9 && wide; ++k)
+                        wide = b[i + 2 * k] == 0 && b[i + 2 * k + 1] == static_cast<uint8_t>(kFrom[k]);
+                    for (size_t k = 0; k < 9 && wide; ++k)
+                        b[i + 2 * k + 1] = static_cast<uint8_t>(kTo[k]);
+                }
+            } else if (tag == "OS/2") {
+                put(b, offset + 78, 1u << 17, 4);
+                put(b, offset + 82, 0, 4);
+            }
+        });
+}
+
 class CatalogEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -143,8 +180,12 @@ public:
         for (const Linked& font : kLinked)
             fs::create_symlink(
                 TestFonts::fontFile(*font.package, font.file), folder() / font.file, ec);
+        for (const char* name : kFixtures)
+            fs::create_symlink(fs::path(OYL_TEST_DATA_DIR) / "fonts" / name, folder() / name, ec);
         for (const char* name : kStripped)
             strip(TestFonts::fontFile(TestFonts::kLiberation, name), folder() / name);
+        patchCantarellJapanese(TestFonts::fontFile(TestFonts::kCantarell, "Cantarell-Regular.otf"),
+            folder() / "CantaJapa-Regular.otf");
         for (const PatchedDejaVu& patch : kPatchedDejaVu) {
             for (const char* face : { "DejaVuSans.ttf", "DejaVuSans-Bold.ttf" })
                 patchDejaVu(TestFonts::fontFile(TestFonts::kDejaVu, face),

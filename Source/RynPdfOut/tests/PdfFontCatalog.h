@@ -7,8 +7,12 @@
 //   Liberation Serif (regular from the package; bold, italic and bold
 //   italic as copies without a PostScript name whose OS/2 table declares
 //   Latin-1 only), WenQuanYi Micro Hei (a collection), DejaVu Serif Bold,
-//   Liberation Mono, and the copies of DejaVu Sans (regular and bold) of
-//   kPatchedDejaVu.
+//   Liberation Mono, Nimbus Roman (metrics file and program), Nimbus Sans
+//   and Cantarell (CFF outlines), Noto Sans CJK (a collection of CFF
+//   faces), CantaJapa (a copy of Cantarell whose code pages name Japanese
+//   only), Renumbered CID (a cut of Noto Sans CJK JP whose CIDs are not
+//   its glyph ids, tests/data/fonts), and the copies of DejaVu Sans
+//   (regular and bold) of kPatchedDejaVu.
 
 #include <TestFonts.h>
 

@@ -269,6 +269,15 @@ struct EmbedNames {
         }
         record.count = static_cast<int32_t>(names.size());
         record.names = names.empty() ? nullptr : reinterpret_cast<char16_t(*)[260]>(names.data());
+        // The share of a font's characters from which the whole font is
+        // embedded instead of a subset (100 by default: always a subset).
+        if (settings) {
+            const int32_t percent = settings->getEmbedSubsetFontPercentage();
+            if (percent >= 0 && percent < 100) {
+                record.thresholdFlag = 1;
+                record.threshold = static_cast<uint8_t>(percent);
+            }
+        }
     }
 };
 

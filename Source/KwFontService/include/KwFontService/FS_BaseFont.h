@@ -68,6 +68,9 @@ public:
 
     // Kind of the object.
     virtual FS_FontFileType getFontFileType() const = 0;
+    // The file type of one face: the file's, except in a collection whose
+    // faces have CFF outlines (file type 8 for such a face).
+    virtual FS_FontFileType getFaceFileType(int face) const;
     // Reads from the file's stream, positioned at its start, what
     // registration needs (faces, names, styles). False, with the error
     // filled, when the file cannot be used; true may still leave a code in
@@ -141,7 +144,7 @@ public:
     // The raw OS/2 fsType word.
     virtual unsigned short getFontEmbeddingLicence(int face);
     virtual FS_EncodingScheme getEncodingScheme(int face);
-    virtual bool getCIDSystemInfo(FS_CIDSystemInfo& out);
+    virtual bool getCIDSystemInfo(FS_CIDSystemInfo& out, int face);
     virtual bool hasVerticalGlyph(int face);
     virtual void setVerticalGlyph();
     virtual int getUnitsPerEm(int face);

@@ -1,13 +1,10 @@
 #include "sfnt/FS_OpenType.h"
 
 #include "sfnt/FS_CffData.h"
-#include "sfnt/FS_CffSubset.h"
-#include "sfnt/FS_DataReader.h"
 #include "type1/T1_GlyphTables.h"
 
 #include <KwCommon/KwMemStream.h>
 
-#include <istream>
 
 namespace KwFontService_NS {
 
@@ -20,9 +17,8 @@ FS_OpenType::~FS_OpenType() = default;
 
 const FS_CffData* FS_OpenType::loadedCff() const
 {
-    // sfntFace only hands out the member face; reading it changes nothing.
-    FS_SfntFace* face = const_cast<FS_OpenType*>(this)->sfntFace(0);
-    return face && face->isLoaded() ? &face->cff() : nullptr;
+    // Reading the member face's loaded data changes nothing.
+    return const_cast<FS_OpenType*>(this)->loadedCffOf(0);
 }
 
 FS_FontFileType FS_OpenType::getFontFileType() const
@@ -50,47 +46,19 @@ FS_EncodingScheme FS_OpenType::getEncodingScheme(int)
     return FS_EncodingScheme(1);
 }
 
-bool FS_OpenType::getCIDSystemInfo(FS_CIDSystemInfo& out)
+bool FS_OpenType::getCIDSystemInfo(FS_CIDSystemInfo& out, int)
 {
-    const FS_CffData* cff = loadedCff();
-    if (!cff || !cff->isCIDKeyed())
-        return false;
-    const char* registry = cff->getString(cff->registrySID());
-    const char* ordering = cff->getString(cff->orderingSID());
-    if (!registry || !ordering)
-        return false;
-    out.registry = registry;
-    out.ordering = ordering;
-    out.supplement = cff->supplement();
-    return true;
-}
-
-bool FS_OpenType::copyCffTable(KwMemStream& out)
-{
-    FS_SfntFace* face = sfntFace(0);
-    const FS_TableEntry* entry = face ? face->directory().find(fsTag("CFF ")) : nullptr;
-    std::unique_ptr<std::istream> in = entry ? openFile() : nullptr;
-    if (!in)
-        return false;
-    return fsCopyCffRange(*in, entry->offset, entry->length, out);
+    return cffSystemInfoOf(0, out);
 }
 
 bool FS_OpenType::getFontStream(KwMemStream& out, int)
 {
-    return copyCffTable(out);
+    return copyCffTableOf(0, out);
 }
 
 bool FS_OpenType::getEmbedFont(const std::vector<unsigned short>& glyphs, KwMemStream& out, int)
 {
-    const FS_CffData* cff = loadedCff();
-    if (!cff)
-        return false;
-    if (!cff->isCIDKeyed())
-        return copyCffTable(out);
-    FS_SfntFace* face = sfntFace(0);
-    const FS_TableEntry* entry = face->directory().find(fsTag("CFF "));
-    std::unique_ptr<std::istream> in = entry ? openFile() : nullptr;
-    return in && fsWriteCffCidSubset(*in, entry->offset, entry->length, *cff, glyphs, out);
+    return writeCffProgramOf(0, glyphs, out);
 }
 
 void FS_OpenType::advanceNextCode()

@@ -28,7 +28,7 @@ public:
     CffCharset* getCIDCharset(int face) override;
     // 1 (standard) without an Encoding of the font's own, else 5.
     FS_EncodingScheme getEncodingScheme(int face) override;
-    bool getCIDSystemInfo(FS_CIDSystemInfo& out) override;
+    bool getCIDSystemInfo(FS_CIDSystemInfo& out, int face) override;
     // The bytes of the 'CFF ' table.
     bool getFontStream(KwMemStream& out, int face) override;
     // The CFF program to embed: the whole table of a name-keyed font, a
@@ -51,7 +51,6 @@ private:
     const FS_CffData* loadedCff() const;
     // Raises the code counter past the codes the Standard Encoding uses.
     void advanceNextCode();
-    bool copyCffTable(KwMemStream& out);
 };
 
 } // namespace KwFontService_NS

@@ -30,6 +30,10 @@ bool FS_SfntFace::readFontFile(std::istream& in, FS_FontFileType fileType, FS_Ta
     if (fileType == FS_FILETYPE_OPENTYPE || fileType == FS_FILETYPE_OPENTYPE_CID) {
         if (version != kOTTO)
             return err.set(0, "");
+    } else if (fileType == FS_FILETYPE_TTC && version == kOTTO) {
+        // A collection of CFF faces (the CJK fonts ship as such): each face
+        // must be CID-keyed, which its load checks.
+        cidKeyedCffOnly_ = true;
     } else if (version == kTrue) {
         if (!directory_.has(fsTag("head")) || !directory_.has(fsTag("hhea"))
             || !directory_.has(fsTag("hmtx")))
@@ -288,17 +292,29 @@ uint16_t FS_SfntFace::gsubVerticalGlyph(uint16_t glyph) const
     return 0xFFFF;
 }
 
+bool FS_SfntFace::hasCffOutlines() const
+{
+    return directory_.sfntVersion() == kOTTO;
+}
+
 bool FS_SfntFace::loadTables(std::istream& in, FS_TableError& err)
 {
     // A face with CFF outlines answers charset and string questions from
     // its 'CFF ' table; a damaged one fails the load with no message of its
     // own. TrueType faces never read it.
     if (!cffRead_ && directory_.sfntVersion() == kOTTO) {
-        if (const FS_TableEntry* entry = directory_.find(fsTag("CFF "))) {
-            cff_ = FS_CffData();
-            if (!cff_.read(in, entry->offset, entry->length))
-                return err.set(0, "");
-        }
+        // Without a 'CFF ' table (outlines in 'CFF2' only) the face has no
+        // glyph names, codes or program to show its text with: not loaded.
+        const FS_TableEntry* entry = directory_.find(fsTag("CFF "));
+        if (!entry)
+            return err.set(0, "");
+        cff_ = FS_CffData();
+        if (!cff_.read(in, entry->offset, entry->length))
+            return err.set(0, "");
+        // A name-keyed face of a collection would need Type 1 codes of its
+        // own, which collections do not hand out: it is not loaded.
+        if (cidKeyedCffOnly_ && !cff_.isCIDKeyed())
+            return err.set(0, "");
         cffRead_ = true;
     }
     if (!layoutRead_) {

@@ -100,6 +100,8 @@ public:
     // The 'CFF ' table of a face with CFF outlines, read by loadTables;
     // empty for every other face.
     const FS_CffData& cff() const { return cff_; }
+    // Whether the face has CFF outlines (sfnt version 'OTTO').
+    bool hasCffOutlines() const;
 
     // Style of the face.
     int getWeight() const { return os2_.weight; }
@@ -221,6 +223,8 @@ private:
     bool layoutRead_ = false;
     FS_CffData cff_;
     bool cffRead_ = false;
+    // A CFF face of a collection: loaded only when CID-keyed.
+    bool cidKeyedCffOnly_ = false;
     bool macRecordsAllowed_ = false;
     bool useZeroGlyphId_ = false;
     std::atomic<bool> loaded_ { false };

@@ -7,6 +7,7 @@
 
 namespace KwFontService_NS {
 
+class FS_CffData;
 class FS_SfntFace;
 struct FS_TableError;
 
@@ -105,6 +106,17 @@ protected:
     std::unique_ptr<std::istream> openFile() const;
     // The face's tables, unchanged, as a stand-alone font.
     bool writeFaceFont(FS_SfntFace& face, KwMemStream& out);
+
+    // Faces with CFF outlines. The face's CFF data once its tables are
+    // loaded, else null.
+    const FS_CffData* loadedCffOf(int face);
+    // The face's 'CFF ' table as it lies in the file.
+    bool copyCffTableOf(int face, KwMemStream& out);
+    // The CFF program to embed: the whole table of a name-keyed font, a
+    // subset of the listed CIDs for a CID-keyed one.
+    bool writeCffProgramOf(int face, const std::vector<unsigned short>& glyphs, KwMemStream& out);
+    // Registry, ordering and supplement of a CID-keyed face.
+    bool cffSystemInfoOf(int face, FS_CIDSystemInfo& out);
 
 private:
     bool writeEmbedFont(FS_SfntFace& face, const std::vector<unsigned short>& glyphs,

@@ -2,6 +2,7 @@
 
 #include "FS_FontCatalog.h"
 #include "FS_FontServiceLock.h"
+#include "sfnt/FS_CffData.h"
 #include "sfnt/FS_CollectionHeader.h"
 #include "sfnt/FS_SfntFace.h"
 
@@ -39,6 +40,37 @@ void FS_TrueTypeCollection::closeFTFaces()
 FS_FontFileType FS_TrueTypeCollection::getFontFileType() const
 {
     return FS_FILETYPE_TTC;
+}
+
+FS_FontFileType FS_TrueTypeCollection::getFaceFileType(int face) const
+{
+    const FS_SfntFace* f = face >= 0 && face < getFaceCount() ? faces_[size_t(face)].get() : nullptr;
+    return f && f->hasCffOutlines() ? FS_FILETYPE_OPENTYPE_CID : FS_FILETYPE_TTC;
+}
+
+unsigned short FS_TrueTypeCollection::getStringID(unsigned short glyph, int face)
+{
+    const FS_CffData* cff = loadedCffOf(face);
+    return cff ? cff->getGlyphCode(glyph) : 0;
+}
+
+CffCharset* FS_TrueTypeCollection::getCIDCharset(int face)
+{
+    return const_cast<FS_CffData*>(loadedCffOf(face));
+}
+
+bool FS_TrueTypeCollection::getCIDSystemInfo(FS_CIDSystemInfo& out, int face)
+{
+    return cffSystemInfoOf(face, out);
+}
+
+bool FS_TrueTypeCollection::getEmbedFont(
+    const std::vector<unsigned short>& glyphs, KwMemStream& out, int face)
+{
+    FS_SfntFace* f = sfntFace(face);
+    if (f && f->hasCffOutlines())
+        return writeCffProgramOf(face, glyphs, out);
+    return FS_SfntFont::getEmbedFont(glyphs, out, face);
 }
 
 int FS_TrueTypeCollection::getFaceCount() const
@@ -81,6 +113,8 @@ bool FS_TrueTypeCollection::parseFont(KwError* error, std::istream* stream)
 bool FS_TrueTypeCollection::getFontStream(KwMemStream& out, int face)
 {
     FS_SfntFace* f = sfntFace(face);
+    if (f && f->hasCffOutlines())
+        return copyCffTableOf(face, out);
     return f && writeFaceFont(*f, out);
 }
 

@@ -20,12 +20,24 @@ public:
     ~FS_TrueTypeCollection() override;
 
     FS_FontFileType getFontFileType() const override;
+    // 8 for a face with CFF outlines (only CID-keyed ones load), else the
+    // collection's type.
+    FS_FontFileType getFaceFileType(int face) const override;
+    // A face with CFF outlines answers CIDs, its CIDSystemInfo and its CFF
+    // program as a single OpenType file with CID-keyed outlines does.
+    unsigned short getStringID(unsigned short glyph, int face) override;
+    CffCharset* getCIDCharset(int face) override;
+    bool getCIDSystemInfo(FS_CIDSystemInfo& out, int face) override;
+    bool getEmbedFont(
+        const std::vector<unsigned short>& glyphs, KwMemStream& out, int face) override;
+    using FS_SfntFont::getEmbedFont;
     // Reads the collection header and every face in order; the first face
     // that fails ends the reading with its error (the faces after it stay
     // unread but are counted).
     bool parseFont(KwError* error, std::istream* stream) override;
     int getFaceCount() const override;
-    // The face's tables as a stand-alone font, not the collection file.
+    // The face's tables as a stand-alone font, not the collection file; the
+    // 'CFF ' table of a face with CFF outlines.
     bool getFontStream(KwMemStream& out, int face) override;
     // Face number `face` of the file through FreeType, opened on first use
     // and kept; null when it cannot be opened (the next call tries again).

@@ -110,8 +110,42 @@ bool FS_Type1::openFont(KwError* error, int face, std::istream* stream)
     initGlyphTables();
     buildLookupMaps();
     const bool result = openGlyphListAndProgram(error, face, stream);
+    buildCharacterRecords();
     opened_.store(true, std::memory_order_release);
     return result;
+}
+
+void FS_Type1::buildCharacterRecords()
+{
+    characterRecords_.clear();
+    auto add = [this](int32_t u) {
+        if (const Type1CharMetric* m = standardGlyphRecord(u))
+            characterRecords_.emplace(u, m);
+    };
+    // The characters of the glyph-list names the font has, and those that
+    // share a name with another value.
+    if (const T1_GlyphTables* t = glyphTables()) {
+        for (const auto& [name, u] : t->glyphNameToUnicode) {
+            if (glyphRecord(name))
+                add(u);
+        }
+        for (const auto& [second, kept] : t->secondaryUnicode)
+            add(second);
+    }
+    // A configured glyph list names the glyph itself: no other name is
+    // tried for its characters.
+    for (const auto& [u, name] : glyphList_) {
+        if (const Type1CharMetric* m = glyphRecord(name))
+            characterRecords_[u] = m;
+        else
+            characterRecords_.erase(u);
+    }
+}
+
+const Type1CharMetric* FS_Type1::characterRecord(int32_t u) const
+{
+    const auto it = characterRecords_.find(u);
+    return it == characterRecords_.end() ? nullptr : it->second;
 }
 
 bool FS_Type1::openGlyphListAndProgram(KwError* error, int face, std::istream* stream)
@@ -205,6 +239,20 @@ float FS_Type1::getPairKerningValue(unsigned short left, unsigned short right, i
     return program_ ? program_->getPairKerningValue(left, right, size, vertical, 0) : 0.0f;
 }
 
+float FS_Type1::getGlyphWidth(unsigned short glyph, int size, bool vertical, int face)
+{
+    const std::optional<int32_t> character = findCodeCharacter(glyph);
+    if (!character)
+        return 0.0f;
+    return getTextWidth(UnicodeString(static_cast<UChar32>(*character)), size, vertical, nullptr,
+                        face);
+}
+
+unsigned short FS_Type1::getType1GlyphIDCode(unsigned short glyph, int)
+{
+    return findCodeCharacter(glyph) ? glyph : 0;
+}
+
 const std::vector<FS_Type1CMapEntry>* FS_Type1::getType1CMapArray(unsigned char encoding, int)
 {
     return Type1CMap::getType1CMapArray(encoding);
@@ -261,6 +309,25 @@ const std::string* FS_Type1::standardGlyphName(int32_t u)
     const auto second = t->secondaryUnicode.find(u);
     const auto name = t->unicodeToGlyphName.find(second == t->secondaryUnicode.end() ? u : second->second);
     return name == t->unicodeToGlyphName.end() ? nullptr : &name->second;
+}
+
+const Type1CharMetric* FS_Type1::standardGlyphRecord(int32_t u) const
+{
+    const std::string* name = standardGlyphName(u);
+    if (!name)
+        return nullptr;
+    if (const Type1CharMetric* m = glyphRecord(*name))
+        return m;
+    const T1_GlyphTables* t = glyphTables();
+    const auto second = t->secondaryUnicode.find(u);
+    const auto others = t->otherGlyphNames.find(second == t->secondaryUnicode.end() ? u : second->second);
+    if (others == t->otherGlyphNames.end())
+        return nullptr;
+    for (const std::string& other : others->second) {
+        if (const Type1CharMetric* m = glyphRecord(other))
+            return m;
+    }
+    return nullptr;
 }
 
 FS_EncodingScheme FS_Type1::encodingSchemeOf(std::string_view name)

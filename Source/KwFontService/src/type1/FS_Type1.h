@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace KwFontService_NS {
 
@@ -41,6 +42,12 @@ public:
     UnicodeString getSubFamilyName(FS_LanguageID lang, int face) override;
     UnicodeString getPostScriptName(FS_LanguageID lang, int face) override;
     unsigned short getGlyphID(int codePoint, bool vertical, int face) override;
+    // Text in a metrics-file font is set in its Type 1 codes: the code
+    // handed out for a character stands for the glyph. Its width is the
+    // character's; a code never handed out has none (0).
+    float getGlyphWidth(unsigned short glyph, int size, bool vertical, int face) override;
+    // The code itself, once handed out for a character; else 0.
+    unsigned short getType1GlyphIDCode(unsigned short glyph, int face) override;
     bool isSymbolicFont(int face) override;
     bool isFixedWidthFont(int face) override;
     unsigned getEmbedableCharCount(int face) override;
@@ -111,17 +118,28 @@ protected:
     // The glyph-list name of the character: U+00A0 and the like stand for
     // the name of the value they share it with. Null when the list has none.
     static const std::string* standardGlyphName(int32_t codePoint);
+    // The metric record of the character under its glyph-list name, or
+    // under another name the list gives its value; null when the font has
+    // none of them.
+    const Type1CharMetric* standardGlyphRecord(int32_t codePoint) const;
+    // The metric record of a character by its name in the configured glyph
+    // list, else by its glyph-list names (standardGlyphRecord): made for
+    // every character at the first open, so that measuring a character is
+    // one look-up. Null when the font has no glyph for it that way.
+    const Type1CharMetric* characterRecord(int32_t codePoint) const;
     // The encoding scheme of an encoding name ("WinAnsiEncoding", ...);
     // standard for any other name.
     static FS_EncodingScheme encodingSchemeOf(std::string_view name);
 
 private:
     bool openGlyphListAndProgram(KwError* error, int face, std::istream* stream);
+    void buildCharacterRecords();
 
     KwCommonNS::KwPtr<FS_Type1Printer> program_;
     bool skipGlyphNameMapping_ = false;
     bool glyphListLoaded_ = false;
     std::map<int32_t, std::string> glyphList_;
+    std::unordered_map<int32_t, const Type1CharMetric*> characterRecords_;
     FS_FaceRef eudc_;
     std::atomic<bool> opened_ { false };
     KwCommonNS::KwLock openLock_;

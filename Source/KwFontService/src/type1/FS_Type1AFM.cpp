@@ -183,11 +183,7 @@ const Type1CharMetric* FS_Type1AFM::recordFor(int32_t u) const
         const auto it = codeMap_.find(u);
         return it == codeMap_.end() ? nullptr : it->second;
     }
-    const auto listed = glyphList().find(u);
-    if (listed != glyphList().end())
-        return recordNamed(listed->second);
-    const std::string* name = standardGlyphName(u);
-    return name ? recordNamed(*name) : nullptr;
+    return characterRecord(u);
 }
 
 float FS_Type1AFM::getTextWidth(const UnicodeString& text, int size, bool, int* firstMissing, int)

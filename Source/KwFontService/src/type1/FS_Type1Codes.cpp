@@ -63,8 +63,7 @@ uint16_t FS_Type1::type1CodeFor(int32_t u)
             addToEncoding(0, c, m->name.c_str());
         return setCode(u, c);
     }
-    const std::string* name = standardGlyphName(u);
-    const Type1CharMetric* m = name ? glyphRecord(*name) : nullptr;
+    const Type1CharMetric* m = standardGlyphRecord(u);
     if (!m)
         return type1ProgramCode(*this, u, fontSpecific);
     if (m->code == -1 || m->code != u)

@@ -1,5 +1,7 @@
 #include "FS_Type1PFM.h"
 
+#include "T1_GlyphTables.h"
+
 #include "../FS_ExtraFonts.h"
 #include "../FS_NormalizedName.h"
 #include "../KwFontServiceLimits.h"
@@ -255,16 +257,12 @@ float FS_Type1PFM::getTextWidth(const UnicodeString& text, int size, bool, int* 
         space = glyphRecord(s->second);
     for (int32_t i = 0; i < text.length();) {
         const UChar32 c = text.char32At(i);
-        const Type1CharMetric* r = nullptr;
-        if (const auto listed = glyphList().find(c); listed != glyphList().end()) {
-            r = glyphRecord(listed->second);
-        } else {
-            if (const std::string* name = standardGlyphName(c))
-                r = glyphRecord(*name);
-            if (!r) {
-                const auto byCode = p->codeMap().find(c);
-                r = byCode == p->codeMap().end() ? nullptr : byCode->second;
-            }
+        // By name, else (a character the glyph list does not name) by the
+        // program's own code.
+        const Type1CharMetric* r = characterRecord(c);
+        if (!r && !glyphList().contains(c)) {
+            const auto byCode = p->codeMap().find(c);
+            r = byCode == p->codeMap().end() ? nullptr : byCode->second;
         }
         if (!r) {
             missing(i);
@@ -319,9 +317,12 @@ bool FS_Type1PFM::hasPairKerningInfo(bool, int)
 float FS_Type1PFM::getPairKerningValue(unsigned short left, unsigned short right, int size, bool,
                                        int)
 {
-    if (left > 255 || right > 255)
+    // The pairs are of the code page's bytes.
+    const auto l = codePageMap_.find(static_cast<char16_t>(left));
+    const auto r = codePageMap_.find(static_cast<char16_t>(right));
+    if (l == codePageMap_.end() || r == codePageMap_.end())
         return 0.0f;
-    const auto it = metrics_.kernPairs.find({ uint8_t(left), uint8_t(right) });
+    const auto it = metrics_.kernPairs.find({ l->second, r->second });
     if (it == metrics_.kernPairs.end())
         return 0.0f;
     const float k = static_cast<float>(it->second);
@@ -332,7 +333,25 @@ float FS_Type1PFM::getPairKerningValue(unsigned short left, unsigned short right
 
 unsigned short FS_Type1PFM::getType1CharCode(int u, int)
 {
-    return type1CodeFor(u);
+    if (program() || u < 0 || u > 0xFFFF)
+        return type1CodeFor(u);
+    // A standard font without program: the character's byte in the font's
+    // Windows code page, the code its text is shown with (under
+    // WinAnsiEncoding, the symbol font's own encoding, or glyph names
+    // given for the bytes StandardEncoding names otherwise).
+    if (const auto known = findCode(u))
+        return *known;
+    const auto it = codePageMap_.find(static_cast<char16_t>(u));
+    if (it == codePageMap_.end() || it->second == 0 || codeWidth(it->second) < 0)
+        return 0;
+    const uint8_t byte = it->second;
+    if (metrics_.charSet != 0 && metrics_.charSet != 2) {
+        const std::string* name = standardGlyphName(u);
+        const char* standard = standardEncodingName(byte);
+        if (name && (!standard || *name != standard))
+            addToEncoding(0, byte, name->c_str());
+    }
+    return setCode(u, byte);
 }
 
 UnicodeString FS_Type1PFM::getWeightName()

@@ -90,6 +90,10 @@ std::unique_ptr<T1_GlyphTables> buildT1GlyphTables()
         tables->unicodeToGlyphName.emplace(row.value, row.name);
     for (const T1_SecondaryRow& row : kT1SecondaryValues)
         tables->secondaryUnicode.emplace(row.second, row.kept);
+    for (const T1_GlyphListRow& row : kT1GlyphListRows) {
+        if (tables->unicodeToGlyphName.at(row.value) != row.name)
+            tables->otherGlyphNames[row.value].push_back(row.name);
+    }
     for (const StandardFontMetrics& row : kT1StandardFontRows)
         tables->standardFonts.emplace(
             FS_NormalizedName(UnicodeString(row.name, "")).key(), &row);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace KwFontService_NS {
 
@@ -36,6 +37,10 @@ struct T1_GlyphTables {
     // Values that a name had besides the one it keeps -> the kept value
     // (U+00A0 -> U+0020 space, U+03A9 -> U+2126 Omega, ...).
     std::map<int32_t, int32_t> secondaryUnicode;
+    // Values with more than one glyph-list name -> the names other than
+    // the one unicodeToGlyphName keeps, in list order (U+0122 is Gcedilla
+    // there, Gcommaaccent here): fonts name their glyphs either way.
+    std::map<int32_t, std::vector<std::string>> otherGlyphNames;
     // Normalised font-name key (FS_NormalizedName) -> standard-font row.
     std::map<UnicodeString, const StandardFontMetrics*> standardFonts;
 };

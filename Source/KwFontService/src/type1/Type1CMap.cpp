@@ -22,9 +22,18 @@ std::optional<uint16_t> Type1CMap::findGlyphCode(uint16_t glyph) const
     return it->second;
 }
 
+std::optional<int32_t> Type1CMap::findCodeCharacter(uint16_t code) const
+{
+    const auto it = codeToUnicode_.find(code);
+    if (it == codeToUnicode_.end())
+        return std::nullopt;
+    return it->second;
+}
+
 uint16_t Type1CMap::setCode(int32_t unicode, uint16_t code)
 {
-    unicodeToCode_.emplace(unicode, code);
+    if (unicodeToCode_.emplace(unicode, code).second && code != 0)
+        codeToUnicode_.emplace(code, unicode);
     return code;
 }
 

@@ -31,6 +31,9 @@ public:
 
     std::optional<uint16_t> findCode(int32_t unicode) const;
     std::optional<uint16_t> findGlyphCode(uint16_t glyph) const;
+    // The first character given the code, when the code was handed out for
+    // a character.
+    std::optional<int32_t> findCodeCharacter(uint16_t code) const;
     // Records the pair unless the value has a code already; answers code.
     uint16_t setCode(int32_t unicode, uint16_t code);
     uint16_t setGlyphCode(uint16_t glyph, uint16_t code);
@@ -64,6 +67,7 @@ private:
     // The last code handed out; callers raise it before asking for one.
     int32_t nextCode_ = 159;
     std::map<int32_t, uint16_t> unicodeToCode_;
+    std::map<uint16_t, int32_t> codeToUnicode_;
     std::map<uint16_t, uint16_t> glyphToCode_;
     std::map<uint8_t, T1_EncodingMap> encodingMaps_;
     std::map<uint8_t, std::vector<FS_Type1CMapEntry>> encodingVectors_;
