@@ -165,33 +165,87 @@ TEST(FloatsDocument, SideFloatsInColumnsAndInEveryParagraphEndWithNothingLost)
     }
 }
 
-// An after float (block side after) is not placed yet: its content is laid
-// out where it stands, once, and the run says so once, instead of the text
-// running on under a float at the foot of the page.
-TEST(FloatsDocument, AfterFloatsAreLaidOutInPlaceAndSaidOnce)
+// After floats (block side after) stand at the foot of a page of their
+// anchor or a later one, nearest the edge the one placed last, and the text
+// of the page ends above the topmost of them. Floats that do not fit below
+// the text of their page move on in order; every float and every line is
+// laid out once. With the text measured against the flow's full height
+// the page's lines ran on under the floats; with stacked floats pushed up by
+// the sum of the floats below them the stack left gaps and climbed over the
+// text.
+TEST(FloatsDocument, AfterFloatsStandAtThePageFootBelowTheirText)
 {
-    std::string flow;
-    for (int i = 0; i < 3; ++i)
-        flow += "<fo:block>Anchor " + std::to_string(i)
-            + " <fo:float kwr:float-y=\"after\"><fo:block-container id=\"a" + std::to_string(i)
-            + "\" height=\"100pt\"><fo:block>Figure</fo:block></fo:block-container></fo:float>line.</fo:block>";
-    for (int i = 0; i < 20; ++i)
-        flow += "<fo:block>Line " + std::to_string(i) + " of text.</fo:block>";
-    const Formatted f = formatDocument(pageDocument(300, flow), 20);
-    ASSERT_TRUE(f.ended) << f.pages << " pages";
-    size_t notYet = 0;
-    for (const std::string& m : f.messages)
-        if (m.find("Not yet supported: an after fo:float") != std::string::npos)
-            ++notYet;
-    EXPECT_EQ(notYet, 1u);
-    std::map<std::string, int> page;
-    const std::map<std::string, int> counts = floatIdCounts(placements(f), page);
-    for (const char* id : { "a0", "a1", "a2" }) {
-        const auto it = counts.find(id);
-        ASSERT_NE(it, counts.end()) << id;
-        EXPECT_EQ(it->second, 1) << id;
+    struct Case {
+        int floats;
+        int height; // of each float's content
+        int linesAfter; // one-line paragraphs after the anchors
+    };
+    const Case cases[] = {
+        { 3, 100, 20 }, // two fit on the first page, the third moves on
+        { 3, 40, 30 }, // all three on the first page
+        { 6, 60, 40 }, // floats spread over several pages
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.floats) + " floats of " + std::to_string(c.height) + "pt");
+        std::string flow;
+        for (int i = 0; i < c.floats; ++i)
+            flow += "<fo:block>Anchor " + std::to_string(i)
+                + " <fo:float kwr:float-y=\"after\"><fo:block-container id=\"a" + std::to_string(i)
+                + "\" height=\"" + std::to_string(c.height)
+                + "pt\"><fo:block>Figure</fo:block></fo:block-container></fo:float>line.</fo:block>";
+        for (int i = 0; i < c.linesAfter; ++i)
+            flow += "<fo:block>Line " + std::to_string(i) + " of text.</fo:block>";
+        const Formatted f = formatDocument(pageDocument(300, flow), 40);
+        ASSERT_TRUE(f.ended) << f.pages << " pages";
+        for (const std::string& m : f.messages)
+            EXPECT_EQ(m.find("Not yet supported"), std::string::npos) << m;
+        std::map<std::string, int> page;
+        const std::map<std::string, int> counts = floatIdCounts(placements(f), page);
+        for (int i = 0; i < c.floats; ++i) {
+            const std::string id = "a" + std::to_string(i);
+            const auto it = counts.find(id);
+            ASSERT_NE(it, counts.end()) << id;
+            EXPECT_EQ(it->second, 1) << id;
+            if (i > 0) {
+                EXPECT_LE(page["a" + std::to_string(i - 1)], page[id]) << id;
+            }
+        }
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        const std::string text = laidOutText(tree);
+        for (int i = 0; i < c.linesAfter; ++i) {
+            const std::string line = "Line " + std::to_string(i) + " of";
+            const size_t at = text.find(line);
+            EXPECT_NE(at, std::string::npos) << line;
+            EXPECT_EQ(text.find(line, at + 1), std::string::npos) << line;
+        }
+        // Per page: the floats close ranks on the foot, and every line of
+        // the flow ends above the topmost float.
+        // A position left out of the file is zero.
+        const auto number = [](const std::string& s, size_t at, const std::string& key) {
+            const size_t k = s.find(key + "=\"", at);
+            return k == std::string::npos ? 0.0f : std::stof(s.substr(k + key.size() + 2));
+        };
+        size_t from = tree.find("<PageViewportArea");
+        while (from != std::string::npos) {
+            const size_t next = tree.find("<PageViewportArea", from + 1);
+            const std::string pageText = tree.substr(from, next == std::string::npos ? std::string::npos : next - from);
+            float floatsTop = 300, floatsExtent = 0;
+            for (size_t at = pageText.find("<AbsoluteFloatArea"); at != std::string::npos;
+                 at = pageText.find("<AbsoluteFloatArea", at + 1)) {
+                const size_t end = pageText.find('>', at);
+                const std::string tag = pageText.substr(at, end - at);
+                const float height = number(tag, 0, "height");
+                floatsTop = std::min(floatsTop, 300 - number(tag, 0, "bottom-position") - height);
+                floatsExtent += height;
+            }
+            EXPECT_NEAR(floatsTop, 300 - floatsExtent, 0.01f) << pageText.substr(0, 200);
+            const size_t floatsAt = pageText.find("<AbsoluteFloatArea");
+            for (size_t at = pageText.find("<LineArea"); at < floatsAt; at = pageText.find("<LineArea", at + 1)) {
+                const size_t end = pageText.find('>', at);
+                const std::string tag = pageText.substr(at, end - at);
+                EXPECT_LE(number(tag, 0, "top-position") + number(tag, 0, "height"), floatsTop + 0.01f);
+            }
+            from = next;
+        }
     }
-    const std::string text = laidOutText(saveText(*f.formatter->getAreaTree()));
-    for (int i = 0; i < 20; ++i)
-        EXPECT_NE(text.find("Line " + std::to_string(i) + " of"), std::string::npos) << i;
 }
