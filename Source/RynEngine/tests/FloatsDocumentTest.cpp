@@ -249,3 +249,46 @@ TEST(FloatsDocument, AfterFloatsStandAtThePageFootBelowTheirText)
         }
     }
 }
+
+// Start floats measured against the page, the column or the multi-column
+// area, in a page of two columns: each stands at the start edge of its own
+// column, also in the second column (counting the column's place in its set
+// put a float there beside the page).
+TEST(FloatsDocument, ASideFloatMeasuredFromThePageStaysInItsColumn)
+{
+    for (const char* reference : { "page", "column", "multicol", "auto" }) {
+        SCOPED_TRACE(reference);
+        std::string flow;
+        for (int i = 0; i < 16; ++i) {
+            flow += "<fo:block>Paragraph " + std::to_string(i) + " ";
+            if (i == 2 || i == 6 || i == 9)
+                flow += std::string("<fo:float float=\"start\" kwr:float-reference=\"") + reference
+                    + "\"><fo:block-container width=\"40pt\" height=\"30pt\"><fo:block>F</fo:block>"
+                      "</fo:block-container></fo:float>";
+            flow += "with words that run over two lines in a column.</fo:block>";
+        }
+        const Formatted f = formatDocument(
+            pageDocument(200, flow, "column-count=\"2\" column-gap=\"20pt\""), 20);
+        ASSERT_TRUE(f.ended) << f.pages << " pages";
+        int inSecondColumn = 0;
+        int floats = 0;
+        Area* root = f.formatter->getAreaTree()->getAreaRoot();
+        for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
+            auto* fl = kw_cast<RelativeFloatArea>(n);
+            if (!fl)
+                continue;
+            ++floats;
+            const Area* column = fl->getParentArea() ? fl->getParentArea()->getParentArea() : nullptr;
+            ASSERT_TRUE(kw_cast<ColumnReferenceArea>(column));
+            if (column->getColumnNumber() == 2)
+                ++inSecondColumn;
+            const KwLength start = fl->getPosition(RySide(RY_SIDE_START));
+            ASSERT_FALSE(start.isAuto());
+            EXPECT_NEAR(0, start.getValue(), 0.01);
+            EXPECT_LE(start.getValue() + fl->getIPDim().getValue(),
+                fl->getParentArea()->getIPDim().getValue() + 0.01);
+        }
+        EXPECT_EQ(floats, 3);
+        EXPECT_GE(inSecondColumn, 1);
+    }
+}
