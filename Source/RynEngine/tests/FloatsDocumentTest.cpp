@@ -179,11 +179,14 @@ TEST(FloatsDocument, AfterFloatsStandAtThePageFootBelowTheirText)
         int floats;
         int height; // of each float's content
         int linesAfter; // one-line paragraphs after the anchors
+        int maxPages; // more: the anchors' lines were held to the next line
+        int between = 0; // one-line paragraphs after each anchor
     };
     const Case cases[] = {
-        { 3, 100, 20 }, // two fit on the first page, the third moves on
-        { 3, 40, 30 }, // all three on the first page
-        { 6, 60, 40 }, // floats spread over several pages
+        { 3, 100, 20, 2 }, // two fit on the first page, the third moves on
+        { 3, 40, 30, 2 }, // all three on the first page
+        { 6, 60, 40, 4 }, // floats spread over several pages
+        { 6, 50, 10, 3, 1 }, // a page may end right after an anchor's line
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.floats) + " floats of " + std::to_string(c.height) + "pt");
@@ -192,11 +195,13 @@ TEST(FloatsDocument, AfterFloatsStandAtThePageFootBelowTheirText)
             flow += "<fo:block>Anchor " + std::to_string(i)
                 + " <fo:float kwr:float-y=\"after\"><fo:block-container id=\"a" + std::to_string(i)
                 + "\" height=\"" + std::to_string(c.height)
-                + "pt\"><fo:block>Figure</fo:block></fo:block-container></fo:float>line.</fo:block>";
+                + "pt\"><fo:block>Figure</fo:block></fo:block-container></fo:float>line.</fo:block>"
+                + (c.between ? "<fo:block>Between " + std::to_string(i) + ".</fo:block>" : "");
         for (int i = 0; i < c.linesAfter; ++i)
             flow += "<fo:block>Line " + std::to_string(i) + " of text.</fo:block>";
         const Formatted f = formatDocument(pageDocument(300, flow), 40);
         ASSERT_TRUE(f.ended) << f.pages << " pages";
+        EXPECT_LE(f.pages, c.maxPages);
         for (const std::string& m : f.messages)
             EXPECT_EQ(m.find("Not yet supported"), std::string::npos) << m;
         std::map<std::string, int> page;
@@ -291,4 +296,27 @@ TEST(FloatsDocument, ASideFloatMeasuredFromThePageStaysInItsColumn)
         EXPECT_EQ(floats, 3);
         EXPECT_GE(inSecondColumn, 1);
     }
+}
+
+// An after float of no given move kind does not hold its anchor's line to
+// the next line: the page may end right after that line. (Read without its
+// reference area, the move kind counted as keep, and this document took a
+// page more.)
+TEST(FloatsDocument, AnEdgeFloatLeavesItsAnchorLineFreeToEndAPage)
+{
+    std::string flow;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 14; ++i) {
+            const int height = i == 1 ? 60 : i == 3 ? 40 : i == 5 ? 150 : 0;
+            flow += "<fo:block>Paragraph " + std::to_string(i) + " ";
+            if (height)
+                flow += "<fo:float kwr:float-y=\"after\"><fo:block-container height=\"" + std::to_string(height)
+                    + "pt\" border=\"1pt solid black\"><fo:block>Figure</fo:block></fo:block-container></fo:float>";
+            flow += "words.</fo:block>";
+        }
+    const Formatted f = formatDocument(pageDocument(300, flow), 20);
+    ASSERT_TRUE(f.ended) << f.pages << " pages";
+    EXPECT_EQ(f.pages, 3);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(tree.find("keep-with-next"), std::string::npos);
 }

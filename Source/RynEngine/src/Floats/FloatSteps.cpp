@@ -285,8 +285,11 @@ void FOFloat::format()
     floatArea->setFlag(AreaFlag::IPDIM_SPECIFIED, true);
     openBlockExtent(*floatArea, *ref);
     // A float that keeps with its anchor holds the anchor's line to what
-    // follows it.
-    if (first.getMoveKind() == Floats::MoveKind::kKeep) {
+    // follows it. The move kind is read against the reference area: read
+    // without one, an unspecified kind counted as keep, and every anchor
+    // line of a before or after float was held to the next line.
+    const Floats::FloatPlacement placed(Floats::readFloatValues(*this, ref, nullptr));
+    if (placed.getMoveKind() == Floats::MoveKind::kKeep) {
         Area* holder = anchor->getContainingLineArea();
         (holder ? holder : anchor)->setTrait(FPName(KN_keep_with_next), KwValue(KwName(KN_always)));
     }
