@@ -320,3 +320,25 @@ TEST(FloatsDocument, AnEdgeFloatLeavesItsAnchorLineFreeToEndAPage)
     const std::string tree = saveText(*f.formatter->getAreaTree());
     EXPECT_EQ(tree.find("keep-with-next"), std::string::npos);
 }
+
+// A side note of two blocks (a title and a line) beside a paragraph of one
+// page: the document ends on that page. A trial break of the note split its
+// block container between the two blocks although both fit, and a blank
+// page followed.
+TEST(FloatsDocument, ASideNoteOfSeveralBlocksAddsNoBlankPage)
+{
+    for (const char* side : { "start", "end" }) {
+        for (int blocks : { 1, 2, 3 }) {
+            SCOPED_TRACE(std::string(side) + ", " + std::to_string(blocks) + " blocks");
+            std::string note = std::string("<fo:float float=\"") + side
+                + "\"><fo:block-container width=\"60pt\" border=\"1pt solid black\" padding=\"3pt\">";
+            for (int b = 0; b < blocks; ++b)
+                note += "<fo:block>Note " + std::to_string(b) + "</fo:block>";
+            note += "</fo:block-container></fo:float>";
+            const Formatted f = formatDocument(pageDocument(300,
+                "<fo:block>" + note + "Words beside the note run over more than one line of this page.</fo:block>"), 5);
+            ASSERT_TRUE(f.ended);
+            EXPECT_EQ(f.pages, 1);
+        }
+    }
+}
