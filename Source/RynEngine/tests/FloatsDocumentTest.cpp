@@ -342,3 +342,47 @@ TEST(FloatsDocument, ASideNoteOfSeveralBlocksAddsNoBlankPage)
         }
     }
 }
+
+// A start float at the start of a paragraph and a before float anchored
+// further on, which makes the page be laid out again below it: the lines
+// above the start float run at the full width. (While the replay had not
+// reached the float's anchor, the float still stood at its earlier place,
+// higher up, and pushed in lines above it.)
+TEST(FloatsDocument, LinesAboveASideFloatKeepTheirWidthWhenThePageIsLaidOutAgain)
+{
+    const std::string words = "words that run over several lines of the page, words that run over several lines "
+                              "of the page, words that run over several lines of the page.";
+    std::string flow;
+    for (int i = 0; i < 8; ++i) {
+        flow += "<fo:block space-after=\"6pt\">";
+        if (i == 2)
+            flow += "<fo:float float=\"start\"><fo:block-container width=\"60pt\" height=\"40pt\" "
+                    "border=\"1pt solid black\"><fo:block>Side</fo:block></fo:block-container></fo:float>";
+        if (i == 6)
+            flow += "<fo:float float=\"before\"><fo:block-container height=\"50pt\" border=\"1pt solid "
+                    "black\" padding=\"4pt\"><fo:block>Top</fo:block></fo:block-container></fo:float>";
+        flow += "Paragraph " + std::to_string(i) + " " + words + "</fo:block>";
+    }
+    const Formatted f = formatDocument(pageDocument(600, flow), 5);
+    ASSERT_TRUE(f.ended);
+    ASSERT_EQ(f.pages, 1);
+    Area* root = f.formatter->getAreaTree()->getAreaRoot();
+    const Area* side = nullptr;
+    for (KwNode* n = root; n && !side; n = n->getNextInSubtree(root))
+        side = kw_cast<RelativeFloatArea>(n);
+    ASSERT_TRUE(side);
+    const float sideTop = side->getPosition(RySide(RY_SIDE_BEFORE)).getValue();
+    int above = 0;
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    const size_t floatsAt = tree.find("<RelativeFloatArea");
+    for (size_t at = tree.find("<LineArea"); at < floatsAt; at = tree.find("<LineArea", at + 1)) {
+        const std::string tag = tree.substr(at, tree.find('>', at) - at);
+        const size_t top = tag.find("top-position=\"");
+        const float y = top == std::string::npos ? 0 : std::stof(tag.substr(top + 14));
+        if (y + 10 > sideTop)
+            continue;
+        ++above;
+        EXPECT_EQ(tag.find("left-position"), std::string::npos) << tag;
+    }
+    EXPECT_GE(above, 4);
+}

@@ -151,6 +151,12 @@ inline bool belongsAfter(
     const Area& a, const RelativeFloatArea& f, const Area& flow, bool insideCounts)
 {
     const KwNode* anchor = recordOf(f).anchor.get();
+    // A float whose anchor left the tree waits for a replay of the layout
+    // to anchor it again where its content is laid out anew: until then it
+    // belongs to later content. (Its earlier place pushed in the lines laid
+    // out above it again.)
+    if (anchor && !anchor->getParentNodeFast() && recordOf(f).state == kNotPlaced && f.isFirst())
+        return true;
     if (!anchor || anchor->isPrecedingOf(&a) || (insideCounts && anchor->isDescendantOf(&a)))
         return false;
     return f.isFirst() && anchor->isDescendantOf(&flow);
