@@ -178,6 +178,12 @@ TEST(FloatsEdgeFloats, ANewAfterFloatTakesTheAfterEdge)
     EXPECT_FLOAT_EQ(0, edgePos(foot, RY_SIDE_AFTER));
     EXPECT_FLOAT_EQ(30, edgePos(middle, RY_SIDE_AFTER));
     EXPECT_FLOAT_EQ(86, edgePos(top, RY_SIDE_AFTER));
+    // An after float taller than the whole area stands from the before
+    // edge (it stood above it), and only its foot runs over.
+    EdgeCase t;
+    Area* tall = t.add(kAfter, 400, 700);
+    EXPECT_EQ(Floats::kFloatOpen, edgeStateOf(tall));
+    EXPECT_FLOAT_EQ(0, edgePos(tall, RY_SIDE_BEFORE));
     // An after float that overlaps an open before float closes too.
     EdgeCase d;
     d.add(kBefore, 400, 560);

@@ -358,6 +358,13 @@ void AbsoluteReferenceArea::placeFloat(Area* fl, const RyCompoundRect& shape)
     }
     if (closed)
         setEdgeFloatState(fl, Floats::kFloatClosed);
+    else if (spanOf(*fl, refIPD, refBPD).blockStart < -Floats::kEpsilon) {
+        // Taller than the whole area: it stands from the before edge, as a
+        // before float does, so that only its foot runs over the after edge
+        // (its head stood above the page).
+        fl->setPosition(RySide(RY_SIDE_BEFORE), KwLength(beforeExtent));
+        fl->setPosition(RySide(RY_SIDE_AFTER), KwLength::getAuto());
+    }
     after.emplace_back(fl);
     placed.emplace_back(fl);
 }
