@@ -343,11 +343,14 @@ TEST(FloatsDocument, ASideNoteOfSeveralBlocksAddsNoBlankPage)
     }
 }
 
-// A start float at the start of a paragraph and a before float anchored
-// further on, which makes the page be laid out again below it: the lines
-// above the start float run at the full width. (While the replay had not
-// reached the float's anchor, the float still stood at its earlier place,
-// higher up, and pushed in lines above it.)
+// A start float at the start of a paragraph, an end float in the next one
+// and a before float anchored further on, which makes the page be laid out
+// again below it: the lines above the start float run at the full width,
+// and the lines beside it run past it. (While the replay had not reached
+// the floats' anchors, the floats still stood at their earlier places: the
+// start float pushed in lines above it, and the end float, higher up than
+// the start float's new place, pushed the start float below itself, so
+// that its paragraph ran under it.)
 TEST(FloatsDocument, LinesAboveASideFloatKeepTheirWidthWhenThePageIsLaidOutAgain)
 {
     const std::string words = "words that run over several lines of the page, words that run over several lines "
@@ -361,7 +364,11 @@ TEST(FloatsDocument, LinesAboveASideFloatKeepTheirWidthWhenThePageIsLaidOutAgain
         if (i == 6)
             flow += "<fo:float float=\"before\"><fo:block-container height=\"50pt\" border=\"1pt solid "
                     "black\" padding=\"4pt\"><fo:block>Top</fo:block></fo:block-container></fo:float>";
-        flow += "Paragraph " + std::to_string(i) + " " + words + "</fo:block>";
+        flow += "Paragraph " + std::to_string(i) + " ";
+        if (i == 3)
+            flow += "<fo:float float=\"end\"><fo:block-container width=\"50pt\" border=\"1pt solid black\">"
+                    "<fo:block>Note</fo:block><fo:block>A remark.</fo:block></fo:block-container></fo:float>";
+        flow += words + "</fo:block>";
     }
     const Formatted f = formatDocument(pageDocument(600, flow), 5);
     ASSERT_TRUE(f.ended);
@@ -372,17 +379,23 @@ TEST(FloatsDocument, LinesAboveASideFloatKeepTheirWidthWhenThePageIsLaidOutAgain
         side = kw_cast<RelativeFloatArea>(n);
     ASSERT_TRUE(side);
     const float sideTop = side->getPosition(RySide(RY_SIDE_BEFORE)).getValue();
+    const float sideBottom = sideTop + side->getBPDim().getValue();
     int above = 0;
+    int beside = 0;
     const std::string tree = saveText(*f.formatter->getAreaTree());
     const size_t floatsAt = tree.find("<RelativeFloatArea");
     for (size_t at = tree.find("<LineArea"); at < floatsAt; at = tree.find("<LineArea", at + 1)) {
         const std::string tag = tree.substr(at, tree.find('>', at) - at);
         const size_t top = tag.find("top-position=\"");
         const float y = top == std::string::npos ? 0 : std::stof(tag.substr(top + 14));
-        if (y + 10 > sideTop)
-            continue;
-        ++above;
-        EXPECT_EQ(tag.find("left-position"), std::string::npos) << tag;
+        if (y + 10 <= sideTop) {
+            ++above;
+            EXPECT_EQ(tag.find("left-position"), std::string::npos) << tag;
+        } else if (y < sideBottom) {
+            ++beside;
+            EXPECT_NE(tag.find("left-position"), std::string::npos) << tag;
+        }
     }
     EXPECT_GE(above, 4);
+    EXPECT_GE(beside, 3);
 }

@@ -128,7 +128,7 @@ KwLength getNextSideFloatSpacePos(
     for (const RelativeFloatArea* f = firstRelativeFloat(*g.flow); f; f = nextRelativeFloat(*f)) {
         if (f == &a)
             break;
-        if (a.isNormalArea() && awaitsNewAnchor(*f))
+        if (awaitsNewAnchor(*f))
             continue;
         if (a.isNormalArea() && belongsAfter(a, *f, *g.flow, false))
             break;

@@ -171,7 +171,7 @@ bool getSideFloatSpaceStartEndPos(const Area& a, KwLength posLength, KwName clea
         if (rec.takenOver && !anchorHasReferenceArea(rec) && rec.state != kAboveAnchor
             && rec.state != kCentredOnPage)
             continue;
-        if (a.isNormalArea() && awaitsNewAnchor(*f))
+        if (awaitsNewAnchor(*f))
             continue;
         if (a.isNormalArea() && belongsAfter(a, *f, *g.flow, true))
             break;
