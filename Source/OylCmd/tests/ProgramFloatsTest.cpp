@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -225,6 +226,87 @@ TEST_F(ProgramFloatsTest, ATwoColumnSectionRunsItsTextAroundSideNotes)
     const std::map<std::string, int> fopCounts = wordCounts(fopPages);
     for (const char* word : { "Section", "Note", "Spanning", "Regional" })
         EXPECT_EQ(fopCounts.count(word) ? fopCounts.at(word) : 0, counts.at(word)) << word;
+}
+
+// A report with floats at every edge: source notes at the foot of their
+// page or column (kwr:float-y="after"), a summary table at the top of a
+// page, side figures and side notes, and a two-column section. A valid PDF
+// of four pages, every paragraph and float once, nothing reported as not
+// supported; on each page the source notes stand at the foot of the body,
+// the last one on its bottom edge, and every other word of the page or
+// column above the topmost note. FOP (which sets the source notes in place,
+// as it does not know the extension) sets the same words.
+TEST_F(ProgramFloatsTest, AReportSetsItsSourceNotesAtThePageFoot)
+{
+    const std::string input = OYL_CMD_TEST_DATA "/floats-edges-report.fo";
+    const std::string out = dir / "edges.pdf";
+    const ProgramResult p = runProgram({ "-d", input, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.err.find("Not yet supported"), std::string::npos) << p.err;
+    const QpdfCheckResult check = qpdfCheck(readFile(out), "floats-edges-report");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+
+    const auto pages = pdfWordBoxes(out);
+    EXPECT_EQ(pages.size(), 4u);
+    const std::map<std::string, int> counts = wordCounts(pages);
+    EXPECT_EQ(counts.at("Paragraph"), 20);
+    EXPECT_EQ(counts.at("Source"), 5);
+    EXPECT_EQ(counts.at("Note"), 4);
+    EXPECT_EQ(counts.at("Figure"), 2);
+    EXPECT_EQ(counts.at("Table"), 1);
+
+    // The body's bottom edge: 842pt less the 72pt margin.
+    constexpr double kBodyBottom = 842 - 72;
+    // The second column of the two-column section starts here (216.5pt
+    // columns, 18pt gap).
+    constexpr double kSecondColumn = kBodyStart + 216.5 + 18;
+    size_t sources = 0;
+    for (size_t page = 0; page < pages.size(); ++page) {
+        const std::vector<PdfWord>& words = pages[page];
+        for (const bool second : { false, true }) {
+            const auto inPart = [&](const PdfWord& w) { return (w.xMin >= kSecondColumn - 9) == second; };
+            double notesTop = kBodyBottom, notesBottom = 0;
+            bool any = false;
+            for (const PdfWord& w : words)
+                if (w.text == "Source" && inPart(w)) {
+                    any = true;
+                    ++sources;
+                    notesTop = std::min(notesTop, w.yMin);
+                }
+            if (!any)
+                continue;
+            SCOPED_TRACE("page " + std::to_string(page + 1) + (second ? ", second column" : ""));
+            for (const PdfWord& w : words) {
+                if (!inPart(w))
+                    continue;
+                if (w.yMin >= notesTop - 1) {
+                    notesBottom = std::max(notesBottom, w.yMax);
+                    continue;
+                }
+                // Above the notes: clear of the top note's rule and padding.
+                EXPECT_LE(w.yMax, notesTop - 3) << w.text;
+            }
+            EXPECT_NEAR(notesBottom, kBodyBottom, 3);
+        }
+    }
+    EXPECT_EQ(sources, 5u);
+
+    if (!haveTool("fop"))
+        GTEST_SKIP() << "fop is not installed: no comparison";
+    // FOP refuses the extension's attribute: its copy of the report has
+    // the source notes as floats of no side.
+    std::string markup = readFile(input);
+    const std::string extension = " kwr:float-y=\"after\"";
+    for (size_t at = markup.find(extension); at != std::string::npos; at = markup.find(extension, at))
+        markup.erase(at, extension.size());
+    const std::string plain = dir / "plain.fo";
+    {
+        std::ofstream file(plain, std::ios::binary);
+        file << markup;
+    }
+    const auto fopPages = fopWordBoxes(dir, plain);
+    EXPECT_EQ(fopPages.size(), pages.size());
+    EXPECT_EQ(wordCounts(fopPages), counts);
 }
 
 } // namespace

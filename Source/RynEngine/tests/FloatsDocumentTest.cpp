@@ -165,33 +165,237 @@ TEST(FloatsDocument, SideFloatsInColumnsAndInEveryParagraphEndWithNothingLost)
     }
 }
 
-// An after float (block side after) is not placed yet: its content is laid
-// out where it stands, once, and the run says so once, instead of the text
-// running on under a float at the foot of the page.
-TEST(FloatsDocument, AfterFloatsAreLaidOutInPlaceAndSaidOnce)
+// After floats (block side after) stand at the foot of a page of their
+// anchor or a later one, nearest the edge the one placed last, and the text
+// of the page ends above the topmost of them. Floats that do not fit below
+// the text of their page move on in order; every float and every line is
+// laid out once. With the text measured against the flow's full height
+// the page's lines ran on under the floats; with stacked floats pushed up by
+// the sum of the floats below them the stack left gaps and climbed over the
+// text.
+TEST(FloatsDocument, AfterFloatsStandAtThePageFootBelowTheirText)
+{
+    struct Case {
+        int floats;
+        int height; // of each float's content
+        int linesAfter; // one-line paragraphs after the anchors
+        int maxPages; // more: the anchors' lines were held to the next line
+        int between = 0; // one-line paragraphs after each anchor
+    };
+    const Case cases[] = {
+        { 3, 100, 20, 2 }, // two fit on the first page, the third moves on
+        { 3, 40, 30, 2 }, // all three on the first page
+        { 6, 60, 40, 4 }, // floats spread over several pages
+        { 6, 50, 10, 3, 1 }, // a page may end right after an anchor's line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.floats) + " floats of " + std::to_string(c.height) + "pt");
+        std::string flow;
+        for (int i = 0; i < c.floats; ++i)
+            flow += "<fo:block>Anchor " + std::to_string(i)
+                + " <fo:float kwr:float-y=\"after\"><fo:block-container id=\"a" + std::to_string(i)
+                + "\" height=\"" + std::to_string(c.height)
+                + "pt\"><fo:block>Figure</fo:block></fo:block-container></fo:float>line.</fo:block>"
+                + (c.between ? "<fo:block>Between " + std::to_string(i) + ".</fo:block>" : "");
+        for (int i = 0; i < c.linesAfter; ++i)
+            flow += "<fo:block>Line " + std::to_string(i) + " of text.</fo:block>";
+        const Formatted f = formatDocument(pageDocument(300, flow), 40);
+        ASSERT_TRUE(f.ended) << f.pages << " pages";
+        EXPECT_LE(f.pages, c.maxPages);
+        for (const std::string& m : f.messages)
+            EXPECT_EQ(m.find("Not yet supported"), std::string::npos) << m;
+        std::map<std::string, int> page;
+        const std::map<std::string, int> counts = floatIdCounts(placements(f), page);
+        for (int i = 0; i < c.floats; ++i) {
+            const std::string id = "a" + std::to_string(i);
+            const auto it = counts.find(id);
+            ASSERT_NE(it, counts.end()) << id;
+            EXPECT_EQ(it->second, 1) << id;
+            if (i > 0) {
+                EXPECT_LE(page["a" + std::to_string(i - 1)], page[id]) << id;
+            }
+        }
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        const std::string text = laidOutText(tree);
+        for (int i = 0; i < c.linesAfter; ++i) {
+            const std::string line = "Line " + std::to_string(i) + " of";
+            const size_t at = text.find(line);
+            EXPECT_NE(at, std::string::npos) << line;
+            EXPECT_EQ(text.find(line, at + 1), std::string::npos) << line;
+        }
+        // Per page: the floats close ranks on the foot, and every line of
+        // the flow ends above the topmost float.
+        // A position left out of the file is zero.
+        const auto number = [](const std::string& s, size_t at, const std::string& key) {
+            const size_t k = s.find(key + "=\"", at);
+            return k == std::string::npos ? 0.0f : std::stof(s.substr(k + key.size() + 2));
+        };
+        size_t from = tree.find("<PageViewportArea");
+        while (from != std::string::npos) {
+            const size_t next = tree.find("<PageViewportArea", from + 1);
+            const std::string pageText = tree.substr(from, next == std::string::npos ? std::string::npos : next - from);
+            float floatsTop = 300, floatsExtent = 0;
+            for (size_t at = pageText.find("<AbsoluteFloatArea"); at != std::string::npos;
+                 at = pageText.find("<AbsoluteFloatArea", at + 1)) {
+                const size_t end = pageText.find('>', at);
+                const std::string tag = pageText.substr(at, end - at);
+                const float height = number(tag, 0, "height");
+                floatsTop = std::min(floatsTop, 300 - number(tag, 0, "bottom-position") - height);
+                floatsExtent += height;
+            }
+            EXPECT_NEAR(floatsTop, 300 - floatsExtent, 0.01f) << pageText.substr(0, 200);
+            const size_t floatsAt = pageText.find("<AbsoluteFloatArea");
+            for (size_t at = pageText.find("<LineArea"); at < floatsAt; at = pageText.find("<LineArea", at + 1)) {
+                const size_t end = pageText.find('>', at);
+                const std::string tag = pageText.substr(at, end - at);
+                EXPECT_LE(number(tag, 0, "top-position") + number(tag, 0, "height"), floatsTop + 0.01f);
+            }
+            from = next;
+        }
+    }
+}
+
+// Start floats measured against the page, the column or the multi-column
+// area, in a page of two columns: each stands at the start edge of its own
+// column, also in the second column (counting the column's place in its set
+// put a float there beside the page).
+TEST(FloatsDocument, ASideFloatMeasuredFromThePageStaysInItsColumn)
+{
+    for (const char* reference : { "page", "column", "multicol", "auto" }) {
+        SCOPED_TRACE(reference);
+        std::string flow;
+        for (int i = 0; i < 16; ++i) {
+            flow += "<fo:block>Paragraph " + std::to_string(i) + " ";
+            if (i == 2 || i == 6 || i == 9)
+                flow += std::string("<fo:float float=\"start\" kwr:float-reference=\"") + reference
+                    + "\"><fo:block-container width=\"40pt\" height=\"30pt\"><fo:block>F</fo:block>"
+                      "</fo:block-container></fo:float>";
+            flow += "with words that run over two lines in a column.</fo:block>";
+        }
+        const Formatted f = formatDocument(
+            pageDocument(200, flow, "column-count=\"2\" column-gap=\"20pt\""), 20);
+        ASSERT_TRUE(f.ended) << f.pages << " pages";
+        int inSecondColumn = 0;
+        int floats = 0;
+        Area* root = f.formatter->getAreaTree()->getAreaRoot();
+        for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
+            auto* fl = kw_cast<RelativeFloatArea>(n);
+            if (!fl)
+                continue;
+            ++floats;
+            const Area* column = fl->getParentArea() ? fl->getParentArea()->getParentArea() : nullptr;
+            ASSERT_TRUE(kw_cast<ColumnReferenceArea>(column));
+            if (column->getColumnNumber() == 2)
+                ++inSecondColumn;
+            const KwLength start = fl->getPosition(RySide(RY_SIDE_START));
+            ASSERT_FALSE(start.isAuto());
+            EXPECT_NEAR(0, start.getValue(), 0.01);
+            EXPECT_LE(start.getValue() + fl->getIPDim().getValue(),
+                fl->getParentArea()->getIPDim().getValue() + 0.01);
+        }
+        EXPECT_EQ(floats, 3);
+        EXPECT_GE(inSecondColumn, 1);
+    }
+}
+
+// An after float of no given move kind does not hold its anchor's line to
+// the next line: the page may end right after that line. (Read without its
+// reference area, the move kind counted as keep, and this document took a
+// page more.)
+TEST(FloatsDocument, AnEdgeFloatLeavesItsAnchorLineFreeToEndAPage)
 {
     std::string flow;
-    for (int i = 0; i < 3; ++i)
-        flow += "<fo:block>Anchor " + std::to_string(i)
-            + " <fo:float kwr:float-y=\"after\"><fo:block-container id=\"a" + std::to_string(i)
-            + "\" height=\"100pt\"><fo:block>Figure</fo:block></fo:block-container></fo:float>line.</fo:block>";
-    for (int i = 0; i < 20; ++i)
-        flow += "<fo:block>Line " + std::to_string(i) + " of text.</fo:block>";
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 14; ++i) {
+            const int height = i == 1 ? 60 : i == 3 ? 40 : i == 5 ? 150 : 0;
+            flow += "<fo:block>Paragraph " + std::to_string(i) + " ";
+            if (height)
+                flow += "<fo:float kwr:float-y=\"after\"><fo:block-container height=\"" + std::to_string(height)
+                    + "pt\" border=\"1pt solid black\"><fo:block>Figure</fo:block></fo:block-container></fo:float>";
+            flow += "words.</fo:block>";
+        }
     const Formatted f = formatDocument(pageDocument(300, flow), 20);
     ASSERT_TRUE(f.ended) << f.pages << " pages";
-    size_t notYet = 0;
-    for (const std::string& m : f.messages)
-        if (m.find("Not yet supported: an after fo:float") != std::string::npos)
-            ++notYet;
-    EXPECT_EQ(notYet, 1u);
-    std::map<std::string, int> page;
-    const std::map<std::string, int> counts = floatIdCounts(placements(f), page);
-    for (const char* id : { "a0", "a1", "a2" }) {
-        const auto it = counts.find(id);
-        ASSERT_NE(it, counts.end()) << id;
-        EXPECT_EQ(it->second, 1) << id;
+    EXPECT_EQ(f.pages, 3);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(tree.find("keep-with-next"), std::string::npos);
+}
+
+// A side note of two blocks (a title and a line) beside a paragraph of one
+// page: the document ends on that page. A trial break of the note split its
+// block container between the two blocks although both fit, and a blank
+// page followed.
+TEST(FloatsDocument, ASideNoteOfSeveralBlocksAddsNoBlankPage)
+{
+    for (const char* side : { "start", "end" }) {
+        for (int blocks : { 1, 2, 3 }) {
+            SCOPED_TRACE(std::string(side) + ", " + std::to_string(blocks) + " blocks");
+            std::string note = std::string("<fo:float float=\"") + side
+                + "\"><fo:block-container width=\"60pt\" border=\"1pt solid black\" padding=\"3pt\">";
+            for (int b = 0; b < blocks; ++b)
+                note += "<fo:block>Note " + std::to_string(b) + "</fo:block>";
+            note += "</fo:block-container></fo:float>";
+            const Formatted f = formatDocument(pageDocument(300,
+                "<fo:block>" + note + "Words beside the note run over more than one line of this page.</fo:block>"), 5);
+            ASSERT_TRUE(f.ended);
+            EXPECT_EQ(f.pages, 1);
+        }
     }
-    const std::string text = laidOutText(saveText(*f.formatter->getAreaTree()));
-    for (int i = 0; i < 20; ++i)
-        EXPECT_NE(text.find("Line " + std::to_string(i) + " of"), std::string::npos) << i;
+}
+
+// A start float at the start of a paragraph, an end float in the next one
+// and a before float anchored further on, which makes the page be laid out
+// again below it: the lines above the start float run at the full width,
+// and the lines beside it run past it. (While the replay had not reached
+// the floats' anchors, the floats still stood at their earlier places: the
+// start float pushed in lines above it, and the end float, higher up than
+// the start float's new place, pushed the start float below itself, so
+// that its paragraph ran under it.)
+TEST(FloatsDocument, LinesAboveASideFloatKeepTheirWidthWhenThePageIsLaidOutAgain)
+{
+    const std::string words = "words that run over several lines of the page, words that run over several lines "
+                              "of the page, words that run over several lines of the page.";
+    std::string flow;
+    for (int i = 0; i < 8; ++i) {
+        flow += "<fo:block space-after=\"6pt\">";
+        if (i == 2)
+            flow += "<fo:float float=\"start\"><fo:block-container width=\"60pt\" height=\"40pt\" "
+                    "border=\"1pt solid black\"><fo:block>Side</fo:block></fo:block-container></fo:float>";
+        if (i == 6)
+            flow += "<fo:float float=\"before\"><fo:block-container height=\"50pt\" border=\"1pt solid "
+                    "black\" padding=\"4pt\"><fo:block>Top</fo:block></fo:block-container></fo:float>";
+        flow += "Paragraph " + std::to_string(i) + " ";
+        if (i == 3)
+            flow += "<fo:float float=\"end\"><fo:block-container width=\"50pt\" border=\"1pt solid black\">"
+                    "<fo:block>Note</fo:block><fo:block>A remark.</fo:block></fo:block-container></fo:float>";
+        flow += words + "</fo:block>";
+    }
+    const Formatted f = formatDocument(pageDocument(600, flow), 5);
+    ASSERT_TRUE(f.ended);
+    ASSERT_EQ(f.pages, 1);
+    Area* root = f.formatter->getAreaTree()->getAreaRoot();
+    const Area* side = nullptr;
+    for (KwNode* n = root; n && !side; n = n->getNextInSubtree(root))
+        side = kw_cast<RelativeFloatArea>(n);
+    ASSERT_TRUE(side);
+    const float sideTop = side->getPosition(RySide(RY_SIDE_BEFORE)).getValue();
+    const float sideBottom = sideTop + side->getBPDim().getValue();
+    int above = 0;
+    int beside = 0;
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    const size_t floatsAt = tree.find("<RelativeFloatArea");
+    for (size_t at = tree.find("<LineArea"); at < floatsAt; at = tree.find("<LineArea", at + 1)) {
+        const std::string tag = tree.substr(at, tree.find('>', at) - at);
+        const size_t top = tag.find("top-position=\"");
+        const float y = top == std::string::npos ? 0 : std::stof(tag.substr(top + 14));
+        if (y + 10 <= sideTop) {
+            ++above;
+            EXPECT_EQ(tag.find("left-position"), std::string::npos) << tag;
+        } else if (y < sideBottom) {
+            ++beside;
+            EXPECT_NE(tag.find("left-position"), std::string::npos) << tag;
+        }
+    }
+    EXPECT_GE(above, 4);
+    EXPECT_GE(beside, 3);
 }

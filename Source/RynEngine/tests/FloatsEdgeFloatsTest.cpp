@@ -168,6 +168,22 @@ TEST(FloatsEdgeFloats, ANewAfterFloatTakesTheAfterEdge)
     EXPECT_FLOAT_EQ(0, edgePos(second, RY_SIDE_AFTER));
     EXPECT_FLOAT_EQ(56, edgePos(first, RY_SIDE_AFTER));
     EXPECT_EQ(3u, c.flow.getAfterFloats().size());
+    // Floats already stacked move together: a third newcomer lifts the
+    // second by its own extent and the first only as far as the second now
+    // needs (30 + 50 + 6), not by the sum of the extents below it.
+    EdgeCase e;
+    Area* top = e.add(kAfterMargin4, 400, 100);
+    Area* middle = e.add(kAfterMargin6, 400, 50);
+    Area* foot = e.add(kAfter, 400, 30);
+    EXPECT_FLOAT_EQ(0, edgePos(foot, RY_SIDE_AFTER));
+    EXPECT_FLOAT_EQ(30, edgePos(middle, RY_SIDE_AFTER));
+    EXPECT_FLOAT_EQ(86, edgePos(top, RY_SIDE_AFTER));
+    // An after float taller than the whole area stands from the before
+    // edge (it stood above it), and only its foot runs over.
+    EdgeCase t;
+    Area* tall = t.add(kAfter, 400, 700);
+    EXPECT_EQ(Floats::kFloatOpen, edgeStateOf(tall));
+    EXPECT_FLOAT_EQ(0, edgePos(tall, RY_SIDE_BEFORE));
     // An after float that overlaps an open before float closes too.
     EdgeCase d;
     d.add(kBefore, 400, 560);

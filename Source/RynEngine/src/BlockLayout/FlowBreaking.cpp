@@ -69,6 +69,16 @@ bool floatsForceSplit(FlowReferenceArea* r)
             continue;
         if (BreakServices::getFloatState(c) >= 3)
             return true;
+        // A float whose content fits in its own area needs no split. (A
+        // trial break of a copy split a block container inside it between
+        // its blocks although all of them fit, and the flow ended with a
+        // blank page.)
+        if (auto* flow = kw_cast<FlowReferenceArea>(c)) {
+            const KwLength limit = flow->getAmountLimit();
+            if (!limit.isAuto()
+                && flow->measureContentAmount(false, true).getLength() <= limit + KwLength::fromPoints(kTolerance))
+                continue;
+        }
         KwPtr<Area> copy = c->clone(true);
         r->appendChild(copy.get());
         KwName kind(KN_auto);

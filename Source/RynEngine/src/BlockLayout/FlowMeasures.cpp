@@ -121,7 +121,18 @@ KwLength Area::getAfterFloatIntrusion(const Area* area, bool allColumns) const
     const RyCompoundRect intrusion = getFlowIntrusionRect(area);
     if (intrusion.isEmpty())
         return KwLength(0);
-    const KwRectT<KwLength> flow = getFlowRect();
+    // The flow rectangle before the floats take their part of it: the
+    // amount limit it is read from already leaves the floats out.
+    KwRectT<KwLength> flow;
+    if (const auto* self = kw_cast<const FlowReferenceArea>(this)) {
+        auto* guarded = const_cast<FlowReferenceArea*>(self);
+        const bool was = self->isAmountLimitGuarded();
+        guarded->setAmountLimitGuard(true);
+        flow = getFlowRect();
+        guarded->setAmountLimitGuard(was);
+    } else {
+        flow = getFlowRect();
+    }
     const KwWritingMode mode = getWritingMode();
     KwLength result = reachBeyondAfterEdge(intrusion.getOuterRect(), flow, mode);
     if (!allColumns || !isColumnFlowReferenceArea())

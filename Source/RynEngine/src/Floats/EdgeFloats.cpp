@@ -316,28 +316,39 @@ void AbsoluteReferenceArea::placeFloat(Area* fl, const RyCompoundRect& shape)
     fl->setPosition(RySide(RY_SIDE_AFTER), KwLength(blockOffset + afterExtent));
     if (!closed) {
         // The new float takes the place nearest the after edge; earlier
-        // after floats in its way move toward the before edge.
-        const EdgeFloatSpan mine = spanOf(*fl, refIPD, refBPD);
-        float extent = beforeExtent + bpd + afterExtent
-            + edgeLength(p.getBlockMargin(KwName(KN_before)));
+        // after floats in the way move toward the before edge, each just
+        // far enough to clear the floats below it that share its inline
+        // extent (floats already stacked move together, not by the sum of
+        // their extents).
         std::vector<std::pair<Area*, KwLength>> moved;
+        std::vector<Area*> settled { fl };
         bool fits = !floatsIntersect(before, contentRectOf(*fl, *this));
         for (auto it = after.rbegin(); it != after.rend() && fits; ++it) {
             Area* other = it->get();
             if (isClosedOrDeferred(other))
                 continue;
             const EdgeFloatSpan s = spanOf(*other, refIPD, refBPD);
-            if (!inlineOverlap(s, mine))
+            // The distance of its box's after edge from the area's after
+            // edge: at least past each float below it and that float's
+            // before margin.
+            float needed = refBPD - s.blockEnd;
+            for (const Area* below : settled) {
+                const EdgeFloatSpan b = spanOf(*below, refIPD, refBPD);
+                if (inlineOverlap(s, b))
+                    needed = std::max(needed, refBPD - b.blockStart
+                            + edgeLength(edgePlacementOf(*below, *this).getBlockMargin(KwName(KN_before))));
+            }
+            const float shift = needed - (refBPD - s.blockEnd);
+            settled.push_back(other);
+            if (shift <= Floats::kEpsilon)
                 continue;
             const KwLength was = other->getPosition(RySide(RY_SIDE_AFTER));
             moved.emplace_back(other, was);
-            other->setPosition(RySide(RY_SIDE_AFTER), KwLength(edgeLength(was) + extent));
+            other->setPosition(RySide(RY_SIDE_AFTER), KwLength(edgeLength(was) + shift));
             const EdgeFloatSpan now = spanOf(*other, refIPD, refBPD);
             if (now.blockStart < -Floats::kEpsilon
                 || floatsIntersect(before, contentRectOf(*other, *this)))
                 fits = false;
-            extent += (s.blockEnd - s.blockStart)
-                + edgeLength(edgePlacementOf(*other, *this).getBlockMargin(KwName(KN_before)));
         }
         if (!fits) {
             closed = true;
@@ -347,6 +358,13 @@ void AbsoluteReferenceArea::placeFloat(Area* fl, const RyCompoundRect& shape)
     }
     if (closed)
         setEdgeFloatState(fl, Floats::kFloatClosed);
+    else if (spanOf(*fl, refIPD, refBPD).blockStart < -Floats::kEpsilon) {
+        // Taller than the whole area: it stands from the before edge, as a
+        // before float does, so that only its foot runs over the after edge
+        // (its head stood above the page).
+        fl->setPosition(RySide(RY_SIDE_BEFORE), KwLength(beforeExtent));
+        fl->setPosition(RySide(RY_SIDE_AFTER), KwLength::getAuto());
+    }
     after.emplace_back(fl);
     placed.emplace_back(fl);
 }
@@ -513,9 +531,57 @@ void AbsoluteReferenceArea::closeFloats(bool all)
 bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
 {
     (void)flag;
-    // The area was split: its closed floats go on in the continuation.
-    Area* next = getNextContinued();
-    return next && Floats::carryClosedFloats(*this, *next);
+    // The area was split. A float whose anchor went on with the content
+    // goes on with it, and so do the closed and deferred floats; every
+    // float after one that goes on goes on too, so that none overtakes
+    // another. The floats that stay are placed again.
+    auto* to = kw_cast<AbsoluteReferenceArea>(getNextContinued());
+    auto& placed = lists_[kPlacedList];
+    if (!to || to == this || placed.empty())
+        return false;
+    const std::vector<KwPtr<Area>> saved = placed;
+    placed.clear();
+    lists_[kBeforeList].clear();
+    lists_[kAfterList].clear();
+    const RyCompoundRect shape = freshFloatShape(*this);
+    std::vector<KwPtr<Area>> moving;
+    bool reopened = false;
+    bool deferredMet = false;
+    for (const KwPtr<Area>& f : saved) {
+        const int32_t state = edgeFloatState(f.get());
+        const Area* anchor = anchorAreaOf(*f);
+        const bool anchorMoved = anchor && anchor->isDescendantOf(to);
+        bool move = !moving.empty();
+        if (state == Floats::kFloatOpen && anchorMoved) {
+            move = true;
+        } else if (state == Floats::kFloatDeferred) {
+            setEdgeFloatState(f.get(), Floats::kFloatOpen);
+            deferredMet = true;
+            move = true;
+        } else if (state == Floats::kFloatClosed) {
+            // A closed float is reopened where it goes next.
+            if (!deferredMet) {
+                setEdgeFloatState(f.get(), Floats::kFloatOpen);
+                reopened = true;
+            }
+            move = true;
+        }
+        if (move)
+            moving.push_back(f);
+        else
+            placeFloat(f.get(), shape);
+    }
+    forgetFloatRoom(*this);
+    for (const KwPtr<Area>& f : moving) {
+        if (f->getParentArea() == this)
+            removeChild(f.get());
+        if (edgeFloatState(f.get()) != Floats::kFloatClosed)
+            setEdgeFloatState(f.get(), Floats::kFloatOpen);
+        to->addFloatArea(f.get());
+    }
+    if (!moving.empty())
+        notifyChildrenOfFloats();
+    return reopened;
 }
 
 void AbsoluteReferenceArea::notifyAddFloatReferenceArea()
@@ -561,6 +627,17 @@ bool AbsoluteReferenceArea::floatsIntersect(
 }
 
 namespace Floats {
+
+bool afterFloatCrowdsItsAnchor(const Area& floatArea)
+{
+    const Area* anchor = anchorAreaOf(floatArea);
+    const Area* flow = anchor ? anchor->getContainingReferenceArea() : nullptr;
+    if (!flow || !flow->isFlowReferenceArea())
+        return false;
+    const float reach = anchorReach(*anchor);
+    const KwLength limit = flow->getAmountLimit();
+    return !limit.isAuto() && std::fabs(reach) > kEpsilon && reach > limit.getValue() + kEpsilon;
+}
 
 bool carryClosedFloats(Area& from, Area& to)
 {

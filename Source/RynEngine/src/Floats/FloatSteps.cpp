@@ -229,20 +229,12 @@ void FOFloat::format()
     }
 
     const Floats::FloatPlacement first(Floats::readFloatValues(*this, nullptr, nullptr));
-    // After floats are not placed yet: the text of their flow ran on under
-    // them instead of stopping above them.
-    const Floats::FloatPlacement inFlow(
-        Floats::readFloatValues(*this, ctx->getCurrentFlowReferenceArea(), nullptr));
-    if (inFlow.getBlockSide() == KwName(KN_after)) {
-        reportInPlace(*this, u"an after fo:float (a block side of after)");
-        return;
-    }
     Area* anchor = makeAnchor(*this, *ctx);
     if (!anchor)
         return;
     Area* ref = Floats::floatReferenceArea(*anchor, first.getReference());
     if (!kw_cast<NormalFlowReferenceArea>(ref)) {
-        reportInPlace(*this, u"a before fo:float outside a page's flow");
+        reportInPlace(*this, u"a before or after fo:float outside a page's flow");
         return;
     }
 
@@ -293,8 +285,11 @@ void FOFloat::format()
     floatArea->setFlag(AreaFlag::IPDIM_SPECIFIED, true);
     openBlockExtent(*floatArea, *ref);
     // A float that keeps with its anchor holds the anchor's line to what
-    // follows it.
-    if (first.getMoveKind() == Floats::MoveKind::kKeep) {
+    // follows it. The move kind is read against the reference area: read
+    // without one, an unspecified kind counted as keep, and every anchor
+    // line of a before or after float was held to the next line.
+    const Floats::FloatPlacement placed(Floats::readFloatValues(*this, ref, nullptr));
+    if (placed.getMoveKind() == Floats::MoveKind::kKeep) {
         Area* holder = anchor->getContainingLineArea();
         (holder ? holder : anchor)->setTrait(FPName(KN_keep_with_next), KwValue(KwName(KN_always)));
     }
@@ -333,6 +328,15 @@ void FOFloat::finishFormat()
         return;
     if (p.getMoveKind() == Floats::MoveKind::kNext) {
         ref->closeFloat(floatArea);
+        return;
+    }
+    if (p.getBlockSide() == KwName(KN_after)) {
+        // An after float stands below the text of its page: nothing above
+        // its anchor is laid out again. When that text and the floats at
+        // the foot no longer fit together, the float moves on to the next
+        // page; the break search keeps the text above the floats that stay.
+        if (Floats::afterFloatCrowdsItsAnchor(*floatArea))
+            ref->closeFloat(floatArea);
         return;
     }
     // The content laid out above the anchor makes room for the float: the

@@ -128,6 +128,8 @@ KwLength getNextSideFloatSpacePos(
     for (const RelativeFloatArea* f = firstRelativeFloat(*g.flow); f; f = nextRelativeFloat(*f)) {
         if (f == &a)
             break;
+        if (awaitsNewAnchor(*f))
+            continue;
         if (a.isNormalArea() && belongsAfter(a, *f, *g.flow, false))
             break;
         const RelativeFloatRecord& rec = recordOf(*f);

@@ -145,6 +145,18 @@ inline bool anchorHasReferenceArea(const RelativeFloatRecord& rec)
     return anchor && anchor->getContainingReferenceArea();
 }
 
+// A float whose anchor left the tree waits for a replay of the layout to
+// anchor it again where its content is laid out anew: until then it takes
+// no room. (From its earlier place it pushed in the lines laid out above
+// it again.) Floats after it in the flow may already be anchored anew.
+inline bool awaitsNewAnchor(const RelativeFloatArea& f)
+{
+    const KwNode* anchor = recordOf(f).anchor.get();
+    const int32_t state = recordOf(f).state;
+    return anchor && !anchor->getParentNodeFast() && state != kAboveAnchor && state != kCentredOnPage
+        && f.isFirst();
+}
+
 // A float anchored in the flow after the asking area (and not inside it,
 // when insideCounts): it and every later float belong to later content.
 inline bool belongsAfter(

@@ -171,6 +171,8 @@ bool getSideFloatSpaceStartEndPos(const Area& a, KwLength posLength, KwName clea
         if (rec.takenOver && !anchorHasReferenceArea(rec) && rec.state != kAboveAnchor
             && rec.state != kCentredOnPage)
             continue;
+        if (awaitsNewAnchor(*f))
+            continue;
         if (a.isNormalArea() && belongsAfter(a, *f, *g.flow, true))
             break;
         const SideFloatPlacement& p = rec.placement;

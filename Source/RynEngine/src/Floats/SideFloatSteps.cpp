@@ -65,6 +65,35 @@ SideFloatPlacement sideFloatPlacementOf(const FObject& fo, const Area& flow, con
     return FloatPlacement(readFloatValues(fo, &flow, &floatArea)).toSideFloatPlacement();
 }
 
+// How far the flow's start (end) edge stands in from the edge of the area
+// a float of reference page, column or multicol is measured against: the
+// region, the column or the multi-column area. A column's place in its
+// set is not counted: a float in a later column is measured from its own
+// column and stays in it. Areas turned against the flow count nothing.
+float sideFloatReferenceInset(const Area& flow, KwName reference, RySideEnum side)
+{
+    static const KwName multicol("multicol");
+    if (reference.isEmpty() || reference == KwName(KN_auto) || reference == KwName(KN_normal))
+        return 0;
+    float inset = 0;
+    for (const Area* a = &flow; a; a = a->getParentArea()) {
+        const bool target = reference == KwName(KN_column) ? kw_cast<const ColumnReferenceArea>(a) != nullptr
+            : reference == multicol ? kw_cast<const MultiColumnReferenceArea>(a) != nullptr
+                                        || kw_cast<const RegionReferenceArea>(a) != nullptr
+                                    : kw_cast<const RegionReferenceArea>(a) != nullptr;
+        if (target)
+            return inset;
+        const Area* parent = a->getParentArea();
+        if (!parent || a->isBpIpSwapped() != parent->isBpIpSwapped()
+            || a->getWritingMode() != parent->getWritingMode())
+            return 0;
+        if (!kw_cast<const ColumnReferenceArea>(a))
+            inset += sideFloatLength(a->getPosition(RySide(side)));
+        inset += sideFloatLength(parent->getBorderPlusPadding(RySide(side)));
+    }
+    return 0;
+}
+
 } // namespace
 
 bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass)
@@ -161,11 +190,13 @@ void position(const FObject& fo, Area& floatArea, const Area& flow)
     if (side == KwName(KN_end)) {
         const float adjust = sideFloatLength(floatArea.getIntrusionAdjustment(RySide(RY_SIDE_END)));
         floatArea.setPosition(RySide(RY_SIDE_START), KwLength::getAuto());
-        floatArea.setPosition(RySide(RY_SIDE_END), KwLength(std::max(offset, adjust)));
+        floatArea.setPosition(RySide(RY_SIDE_END),
+            KwLength(std::max(offset, adjust) + sideFloatReferenceInset(flow, p.getReference(), RY_SIDE_END)));
     } else {
         const float adjust = sideFloatLength(floatArea.getIntrusionAdjustment(RySide(RY_SIDE_START)));
         floatArea.setPosition(RySide(RY_SIDE_END), KwLength::getAuto());
-        floatArea.setPosition(RySide(RY_SIDE_START), KwLength(std::max(offset, adjust)));
+        floatArea.setPosition(RySide(RY_SIDE_START),
+            KwLength(std::max(offset, adjust) + sideFloatReferenceInset(flow, p.getReference(), RY_SIDE_START)));
     }
 }
 

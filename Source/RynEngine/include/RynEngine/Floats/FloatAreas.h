@@ -56,6 +56,10 @@ RYNENGINE_API bool referenceMoved(const Area& floatArea);
 // True when any moved.
 RYNENGINE_API bool carryClosedFloats(Area& from, Area& to);
 
+// The text of the after float's flow, down to the line that holds its
+// anchor, no longer fits above the floats at the after edge.
+RYNENGINE_API bool afterFloatCrowdsItsAnchor(const Area& floatArea);
+
 } // namespace Floats
 
 } // namespace RynEngine
