@@ -399,3 +399,38 @@ TEST(FloatsDocument, LinesAboveASideFloatKeepTheirWidthWhenThePageIsLaidOutAgain
     EXPECT_GE(above, 4);
     EXPECT_GE(beside, 3);
 }
+
+// A float at the very start of a paragraph whose first line no longer fits
+// on the page: the paragraph starts on the next page, and the float's
+// anchor and the float go with it. (The anchor, of no height, fitted at the
+// foot of the page and the break fell between it and the first line, so the
+// float stayed behind on the earlier page, away from its paragraph.)
+TEST(FloatsDocument, AFloatAtTheStartOfAParagraphGoesOnWithItsFirstLine)
+{
+    struct Case {
+        const char* attributes;
+        int filler; // of the 200pt body
+    };
+    // The filler leaves 6pt, less than a line; or 46pt, a line's room until
+    // a before float of 32pt takes its place at the top of the page.
+    for (const Case c : { Case{ "float=\"before\"", 194 }, Case{ "float=\"before\"", 154 },
+                          Case{ "float=\"start\"", 194 }, Case{ "float=\"end\"", 194 },
+                          Case{ "float=\"start\" kwr:float-move=\"auto-next\"", 194 },
+                          Case{ "float=\"before\" kwr:float-move=\"auto-move\"", 194 },
+                          Case{ "float=\"before\" kwr:float-move=\"auto-next\"", 154 } }) {
+        SCOPED_TRACE(std::string(c.attributes) + ", filler " + std::to_string(c.filler));
+        const std::string flow = box("fill", c.filler)
+            + "<fo:block><fo:float " + c.attributes + "><fo:block-container id=\"fig\" width=\"60pt\" "
+              "height=\"30pt\" border=\"1pt solid black\"><fo:block>Figure</fo:block></fo:block-container>"
+              "</fo:float>Paragraph words beside the figure run on over several lines of the page.</fo:block>";
+        const Formatted f = formatDocument(pageDocument(200, flow), 5);
+        ASSERT_TRUE(f.ended);
+        EXPECT_EQ(placements(f), "fill:1 fig:2");
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        const size_t secondPage = tree.find("<PageViewportArea", tree.find("<PageViewportArea") + 1);
+        ASSERT_NE(secondPage, std::string::npos);
+        EXPECT_NE(tree.find("Paragraph", secondPage), std::string::npos);
+        EXPECT_EQ(tree.find("Anchor", 0) < secondPage && tree.find("Anchor", 0) != std::string::npos, false)
+            << "an anchor stays on the first page";
+    }
+}

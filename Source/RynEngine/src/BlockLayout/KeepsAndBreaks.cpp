@@ -162,9 +162,11 @@ int32_t evaluateKeepsBetween(const NormalAreaWalker& w, const LineBreakRules* ru
     for (NormalAreaWalker p = before; p.stop == NormalAreaWalker::StopAfter; p.previous()) {
         int32_t g = strength(p.getStopKeep());
         if (!inl && kw_cast<BlockAnchorArea>(p.area)) {
-            if (g < RyKeep::STRONG && w.area->isCSS()) {
+            if (g < RyKeep::STRONG) {
                 // Anchors alone at the start of their block hold on to what
-                // follows.
+                // follows: a break there would leave a float's anchor, of no
+                // height, at the foot of a page whose paragraph starts on
+                // the next one, and the float with it.
                 KwNode* s = p.area->getPreviousSibling();
                 while (s && s->isArea() && kw_cast<BlockAnchorArea>(s))
                     s = s->getPreviousSibling();
