@@ -434,3 +434,71 @@ TEST(FloatsDocument, AFloatAtTheStartOfAParagraphGoesOnWithItsFirstLine)
             << "an anchor stays on the first page";
     }
 }
+
+// A side float anchored in the middle of a paragraph, after words that fill
+// more than one line: the anchor stands in the line that holds the words
+// just before the float (not in the paragraph's first line), the float
+// stands below that line, and the lines beside the float start past it.
+// (The words before the float still stood in one line wider than the page
+// when the float came: its anchor went to the front of the paragraph's
+// first line, and the text after it ran below the float at full width.)
+TEST(FloatsDocument, ASideFloatInsideAParagraphStandsBelowItsLineWithTheTextBesideIt)
+{
+    for (const char* side : { "start", "end" }) {
+        SCOPED_TRACE(side);
+        const std::string flow = std::string("<fo:block>One two three four five six seven eight nine ten eleven twelve "
+                                             "thirteen fourteen fifteen sixteen seventeen eighteen nineteen twenty "
+                                             "<fo:float float=\"")
+            + side
+            + "\"><fo:block-container width=\"60pt\" height=\"50pt\" border=\"1pt solid black\">"
+              "<fo:block>Figure</fo:block></fo:block-container></fo:float>after after after after after after "
+              "after after after after after after after after after after after after after after after after "
+              "after after after after after after after after after after after after after.</fo:block>";
+        const Formatted f = formatDocument(pageDocument(400, flow), 5);
+        ASSERT_TRUE(f.ended);
+        ASSERT_EQ(f.pages, 1);
+        Area* root = f.formatter->getAreaTree()->getAreaRoot();
+        const Area* side_ = nullptr;
+        const Area* anchor = nullptr;
+        for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
+            if (!side_)
+                side_ = kw_cast<RelativeFloatArea>(n);
+            if (!anchor)
+                anchor = kw_cast<InlineAnchorArea>(n);
+        }
+        ASSERT_TRUE(side_);
+        ASSERT_TRUE(anchor);
+        const Area* anchorLine = anchor->getContainingLineArea();
+        ASSERT_TRUE(anchorLine);
+        EXPECT_FALSE(anchorLine->isFirst());
+        std::string lineText;
+        for (KwNode* n = const_cast<Area*>(anchorLine); n; n = n->getNextInSubtree(const_cast<Area*>(anchorLine)))
+            if (auto* t = kw_cast<TextArea>(n)) {
+                std::string s;
+                t->getText().toUTF8String(s);
+                lineText += s;
+            }
+        EXPECT_NE(lineText.find("twenty"), std::string::npos) << lineText;
+        EXPECT_EQ(lineText.find("One"), std::string::npos) << lineText;
+
+        const float lineBottom = anchorLine->getPosition(RySide(RY_SIDE_BEFORE)).getValue()
+            + anchorLine->getBPDim().getValue();
+        const float top = side_->getPosition(RySide(RY_SIDE_BEFORE)).getValue();
+        const float bottom = top + side_->getBPDim().getValue();
+        EXPECT_GE(top, lineBottom - 0.01f);
+        // Every line level with the float leaves its width free.
+        int beside = 0;
+        for (Area* l = anchorLine->getNextSiblingArea(); l; l = l->getNextSiblingArea()) {
+            if (!l->isLineArea())
+                continue;
+            const float y = l->getPosition(RySide(RY_SIDE_BEFORE)).getValue();
+            if (y >= bottom - 0.01f)
+                break;
+            ++beside;
+            const RySideEnum s = std::string(side) == "start" ? RY_SIDE_START : RY_SIDE_END;
+            const KwLength adjust = l->getIntrusionAdjustment(RySide(s));
+            EXPECT_GE(adjust.isAuto() ? 0.0f : adjust.getValue(), 62 - 0.01f) << "line at " << y;
+        }
+        EXPECT_GE(beside, 3);
+    }
+}

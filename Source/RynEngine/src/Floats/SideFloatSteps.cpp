@@ -101,6 +101,11 @@ bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass)
     Area* flow = ctx.getCurrentFlowReferenceArea();
     if (!kw_cast<FlowReferenceArea>(flow) || kw_cast<FloatReferenceArea>(flow))
         return false;
+    // The text before the float may still stand in one line wider than the
+    // room: it is broken first, so that the anchor goes into the line that
+    // holds the float's place in the text, not into the paragraph's first.
+    if (ctx.getCurrentLineArea())
+        ctx.endLine(true);
     Area* anchor = Steps::makeAnchor(fo, ctx);
     if (!anchor)
         return false;
