@@ -309,5 +309,106 @@ TEST_F(ProgramFloatsTest, AReportSetsItsSourceNotesAtThePageFoot)
     EXPECT_EQ(wordCounts(fopPages), counts);
 }
 
+// A report whose side boxes (110pt wide, 4pt padding, 1pt border) are
+// anchored inside paragraphs, after more than a line of their text, and at
+// paragraph starts, with a summary table at the top of a page anchored at
+// the start of a paragraph. A valid PDF of two pages with every word once;
+// a box anchored inside its paragraph stands below the paragraph's first
+// line (or on the next page, where the paragraph runs on), a box at a paragraph start level with that
+// paragraph's first line, and every word level with a box stands clear of
+// it; the table stands above every other word of its paragraph's page.
+// FOP sets as many pages and the same boxes.
+TEST_F(ProgramFloatsTest, SideBoxesAnchoredInsideParagraphsStandBelowTheirLineWithTheTextBeside)
+{
+    const std::string input = OYL_CMD_TEST_DATA "/floats-anchors-report.fo";
+    const std::string out = dir / "anchors.pdf";
+    const ProgramResult p = runProgram({ "-d", input, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.err.find("Not yet supported"), std::string::npos) << p.err;
+    const QpdfCheckResult check = qpdfCheck(readFile(out), "floats-anchors-report");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+
+    const auto pages = pdfWordBoxes(out);
+    ASSERT_EQ(pages.size(), 2u);
+    const std::map<std::string, int> counts = wordCounts(pages);
+    EXPECT_EQ(counts.at("Paragraph"), 18);
+    EXPECT_EQ(counts.at("Figure"), 6);
+    EXPECT_EQ(counts.at("Side"), 6);
+    EXPECT_EQ(counts.at("Table"), 1);
+
+    // Where a word followed by the given one stands: its page and box.
+    const auto find = [&](const std::string& first, const std::string& second, size_t& page) -> const PdfWord* {
+        for (page = 0; page < pages.size(); ++page)
+            for (size_t i = 0; i + 1 < pages[page].size(); ++i)
+                if (pages[page][i].text == first && pages[page][i + 1].text == second)
+                    return &pages[page][i];
+        return nullptr;
+    };
+    constexpr double kBoxWidth = 110 + 2 * 4 + 2 * 1;
+    struct Box {
+        int figure;
+        int paragraph;
+        bool start; // float="start", else end
+        bool atParagraphStart;
+    };
+    for (const Box b : { Box { 1, 2, true, false }, Box { 2, 4, false, false }, Box { 3, 8, true, true },
+             Box { 4, 10, true, false }, Box { 5, 14, false, false }, Box { 6, 17, false, true } }) {
+        SCOPED_TRACE("figure " + std::to_string(b.figure));
+        size_t boxPage = 0;
+        size_t paragraphPage = 0;
+        const PdfWord* figure = find("Figure", std::to_string(b.figure), boxPage);
+        const PdfWord* paragraph = find("Paragraph", std::to_string(b.paragraph) + ".", paragraphPage);
+        ASSERT_TRUE(figure && paragraph);
+        if (b.atParagraphStart) {
+            EXPECT_EQ(boxPage, paragraphPage);
+            EXPECT_TRUE(onLineOf(*figure, *paragraph)) << figure->yMin << " " << paragraph->yMin;
+        } else {
+            // The paragraph may run on to the next page before the anchor.
+            EXPECT_TRUE(boxPage == paragraphPage || boxPage == paragraphPage + 1);
+            if (boxPage == paragraphPage) {
+                EXPECT_GE(figure->yMin, paragraph->yMax - 1);
+            }
+        }
+        // The box: from its title down to the last word of its text.
+        double bottom = figure->yMax;
+        for (const PdfWord& w : pages[boxPage])
+            if (w.text == "text." && w.yMin >= figure->yMin && w.yMin < figure->yMin + 40
+                && (w.xMin < kBodyStart + kBoxWidth) == b.start)
+                bottom = std::max(bottom, w.yMax);
+        const double top = figure->yMin - 5;
+        bottom += 5;
+        const double edge = b.start ? kBodyStart + kBoxWidth : kBodyEnd - kBoxWidth;
+        int beside = 0;
+        for (const PdfWord& w : pages[boxPage]) {
+            if (w.yMax <= top + 1 || w.yMin >= bottom - 1)
+                continue;
+            const bool inBox = b.start ? w.xMax <= edge + 0.5 : w.xMin >= edge - 0.5;
+            if (inBox)
+                continue;
+            ++beside;
+            if (b.start)
+                EXPECT_GE(w.xMin, edge - 0.5) << w.text;
+            else
+                EXPECT_LE(w.xMax, edge + 0.5) << w.text;
+        }
+        EXPECT_GE(beside, 6);
+    }
+    size_t tablePage = 0;
+    size_t anchorPage = 0;
+    const PdfWord* table = find("Table", "1", tablePage);
+    ASSERT_TRUE(table && find("Paragraph", "12.", anchorPage));
+    EXPECT_EQ(tablePage, anchorPage);
+    for (const PdfWord& w : pages[tablePage])
+        EXPECT_GE(w.yMin, table->yMin - 1) << w.text;
+
+    if (!haveTool("fop"))
+        GTEST_SKIP() << "fop is not installed: no comparison";
+    const auto fopPages = fopWordBoxes(dir, input);
+    EXPECT_EQ(fopPages.size(), pages.size());
+    const std::map<std::string, int> fopCounts = wordCounts(fopPages);
+    for (const char* word : { "Figure", "Side", "Table" })
+        EXPECT_EQ(fopCounts.count(word) ? fopCounts.at(word) : 0, counts.at(word)) << word;
+}
+
 } // namespace
 } // namespace RynCommand
