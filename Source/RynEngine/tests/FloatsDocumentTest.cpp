@@ -502,3 +502,44 @@ TEST(FloatsDocument, ASideFloatInsideAParagraphStandsBelowItsLineWithTheTextBesi
         EXPECT_GE(beside, 3);
     }
 }
+
+// A side float taller than the page: its content is laid out in place,
+// where it breaks across pages, each word once, and the run says so once.
+// (Its float area ran past the page's foot, and the words there were lost.)
+TEST(FloatsDocument, ASideFloatTallerThanThePageIsLaidOutInPlaceWithNothingLost)
+{
+    for (const char* side : { "start", "end" }) {
+        SCOPED_TRACE(side);
+        std::string note;
+        for (int i = 0; i < 40; ++i)
+            note += "Note" + std::to_string(i) + " ";
+        std::string text;
+        for (int i = 0; i < 20; ++i)
+            text += "Word" + std::to_string(i) + " ";
+        const std::string flow = std::string("<fo:block><fo:float float=\"") + side
+            + "\"><fo:block-container width=\"40pt\"><fo:block>" + note
+            + "</fo:block></fo:block-container></fo:float>" + text + "</fo:block><fo:block>Last.</fo:block>";
+        const Formatted f = formatDocument(pageDocument(100, flow), 20);
+        ASSERT_TRUE(f.ended);
+        EXPECT_GT(f.pages, 1);
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        // The note's last words stand on a later page, not past the foot
+        // of the first.
+        const size_t secondPage = tree.find("<PageViewportArea", tree.find("<PageViewportArea") + 1);
+        EXPECT_GT(tree.find("Note39"), secondPage);
+        const std::string laid = laidOutText(tree);
+        for (int i = 0; i < 40; ++i) {
+            const std::string word = " Note" + std::to_string(i) + " ";
+            const size_t at = (" " + laid).find(word);
+            EXPECT_NE(at, std::string::npos) << word;
+            EXPECT_EQ((" " + laid).find(word, at + 1), std::string::npos) << word;
+        }
+        for (int i = 0; i < 20; ++i)
+            EXPECT_NE((" " + laid).find(" Word" + std::to_string(i) + " "), std::string::npos) << i;
+        EXPECT_NE(laid.find("Last."), std::string::npos);
+        int said = 0;
+        for (const std::string& m : f.messages)
+            said += m.find("taller than its page") != std::string::npos;
+        EXPECT_EQ(said, 1) << ::testing::PrintToString(f.messages);
+    }
+}
