@@ -304,3 +304,34 @@ TEST(LineBreakingTest, EqualKeepStrengthsBreakAtTheLatestBoundaryThatFits)
     for (size_t i = 0; i < plain.lines.size(); ++i)
         EXPECT_EQ(kept.lines[i].text, plain.lines[i].text) << i;
 }
+
+TEST(LineBreakingTest, LinesAcceptedForTheShrinkOfTheirSpacesAreShrunkToFit)
+{
+    // Line breaking accepts a line whose content fits at its minimum; the
+    // spaces that gave that minimum must then shrink, or the line runs
+    // past its end edge. The spaces stand on the edges of the text areas
+    // (word and letter spacing) or of an inline container.
+    const std::string text = std::string(kParagraph) + " " + kParagraph;
+    const std::string cases[] = {
+        "<fo:block word-spacing.minimum=\"-1pt\" word-spacing.optimum=\"3pt\" "
+        "word-spacing.maximum=\"6pt\">" + text + "</fo:block>",
+        "<fo:block letter-spacing.minimum=\"-0.5pt\" letter-spacing.optimum=\"0.5pt\" "
+        "letter-spacing.maximum=\"1pt\">" + text + "</fo:block>",
+        "<fo:block>" + std::string(kParagraph) + " <fo:inline space-start.minimum=\"0pt\" "
+        "space-start.optimum=\"30pt\" space-start.maximum=\"30pt\">hunters</fo:inline> "
+        + kParagraph + "</fo:block>",
+    };
+    for (const std::string& block : cases) {
+        for (const char* align : { "justify", "start" }) {
+            const Formatted f = format(std::string("text-align=\"") + align + "\"", block);
+            ASSERT_GE(f.lines.size(), 4u) << block;
+            for (size_t i = 0; i < f.lines.size(); ++i) {
+                const LineView& l = f.lines[i];
+                EXPECT_LE(l.end, l.width + kTolerance) << align << " " << i << " " << l.text;
+                if (std::string(align) == "justify" && i + 1 < f.lines.size()) {
+                    EXPECT_NEAR(l.end, l.width, kTolerance) << block.substr(0, 30) << " " << i << " " << l.text;
+                }
+            }
+        }
+    }
+}
