@@ -67,7 +67,8 @@ void distribute(Area* parent, float d, KwLength& x, int nesting)
 {
     for (Area* c = parent->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         auto* normal = kw_cast<NormalArea>(c);
-        if (!normal)
+        // Numbers and marks beside the line keep their own places.
+        if (!normal || c->isLineNumberArea())
             continue;
         const bool fixed = nesting > 0 || c->getFlag(AreaFlag::IPDIM_SPECIFIED);
         if (isContainer(c)) {

@@ -197,6 +197,7 @@ void LineArea::finish()
     Bidi::reorderBidi(this);
     setBidiDone(true);
     addLineNumberArea(this);
+    addLineContinuedMark(this);
     Area::finish();
 }
 
