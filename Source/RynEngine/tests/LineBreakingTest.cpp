@@ -335,3 +335,24 @@ TEST(LineBreakingTest, LinesAcceptedForTheShrinkOfTheirSpacesAreShrunkToFit)
         }
     }
 }
+
+TEST(LineBreakingTest, AnInlineWithAnIntegerKeepMovesOnWholeWhileAFreeBoundaryComesBefore)
+{
+    // Breaking inside the inline would break its keep; the free boundary
+    // before it breaks none, so the inline starts the next line whole.
+    // Without the keep the line is filled as usual.
+    const std::string inline_ = "over the lazy dog and keeps";
+    struct Case {
+        const char* keep;
+        const char* firstLine;
+    } cases[] = {
+        { "keep-together.within-line=\"5\"", "The quick brown fox jumps" },
+        { "", "The quick brown fox jumps over the" },
+    };
+    for (const Case& c : cases) {
+        const Formatted f = format("", std::string("<fo:block>The quick brown fox jumps <fo:inline ") + c.keep
+                                       + ">" + inline_ + "</fo:inline> running far away.</fo:block>");
+        ASSERT_GE(f.lines.size(), 2u) << c.keep;
+        EXPECT_EQ(f.lines[0].text, c.firstLine) << c.keep;
+    }
+}
