@@ -317,6 +317,10 @@ TEST(LineBreakingTest, LinesAcceptedForTheShrinkOfTheirSpacesAreShrunkToFit)
         "word-spacing.maximum=\"6pt\">" + text + "</fo:block>",
         "<fo:block letter-spacing.minimum=\"-0.5pt\" letter-spacing.optimum=\"0.5pt\" "
         "letter-spacing.maximum=\"1pt\">" + text + "</fo:block>",
+        // Both: a word space set by word-spacing takes the place of the
+        // letters' halves facing it, which were booked with the letters.
+        "<fo:block letter-spacing=\"1pt\" word-spacing.minimum=\"-1pt\" word-spacing.optimum=\"3pt\" "
+        "word-spacing.maximum=\"6pt\">" + text + "</fo:block>",
         "<fo:block>" + std::string(kParagraph) + " <fo:inline space-start.minimum=\"0pt\" "
         "space-start.optimum=\"30pt\" space-start.maximum=\"30pt\">hunters</fo:inline> "
         + kParagraph + "</fo:block>",
