@@ -354,6 +354,54 @@ TEST(LineContinuedMark, StandsAtTheEndMarginOfEachWrappedLine)
     }
 }
 
+TEST(LineNumbers, DisplayAlignmentPlacesTheNumberInItsLine)
+{
+    struct Case {
+        const char* name;
+        std::string block;
+        bool vertical;
+        float beforeShare; // of the free room, before the number
+    };
+    const Case cases[] = {
+        { "before", "kwr:line-number-display-align='before'", false, 0.0f },
+        { "center", "kwr:line-number-display-align='center'", false, 0.5f },
+        { "auto in vertical text is centred", "", true, 0.5f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string mode = c.vertical ? " writing-mode='tb-rl'" : "";
+        const std::string doc = "<?xml version='1.0'?>"
+            "<fo:root xmlns:fo='http://www.w3.org/1999/XSL/Format' "
+            "xmlns:kwr='http://www.corvane.example/loomset/ns/extensions'>"
+            "<fo:layout-master-set><fo:simple-page-master master-name='p' page-width='200pt' "
+            "page-height='200pt' margin='20pt'><fo:region-body" + mode + "/></fo:simple-page-master>"
+            "</fo:layout-master-set><fo:page-sequence master-reference='p'" + mode + ">"
+            "<fo:flow flow-name='xsl-region-body' font-family='DejaVu Sans' font-size='10pt' line-height='24pt'>"
+            "<fo:block kwr:line-number='show' kwr:line-number-font-family='DejaVu Sans' "
+            "kwr:line-number-font-size='6pt' " + c.block + ">x</fo:block>"
+            "</fo:flow></fo:page-sequence></fo:root>";
+        LayoutFonts::use();
+        KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
+        formatter->getFOTree()->loadXml(doc);
+        formatter->startFormatting();
+        for (int pages = 0; pages < 5 && formatter->nextPage(); ++pages) {
+        }
+        const TextArea* number = nullptr;
+        Area* root = formatter->getAreaTree()->getAreaRoot();
+        for (KwNode* n = root; n && !number; n = n->getNextInSubtree(root))
+            if (const auto* t = n->isArea() ? kw_cast<TextArea>(static_cast<Area*>(n)) : nullptr;
+                t && t->getLineNumberInfo())
+                number = t;
+        ASSERT_NE(number, nullptr);
+        const Area* line = number->getParentArea();
+        const RySide before(RY_SIDE_BEFORE);
+        const float room = (line->getBPDim() - number->getBPDim()).getValue();
+        ASSERT_GT(room, 1.0f);
+        EXPECT_NEAR((number->getPosition(before) - line->getPosition(before)).getValue(),
+                    room * c.beforeShare, 0.01f);
+    }
+}
+
 TEST(LineContinuedMark, IsCentredOnItsLineInVerticalText)
 {
     const std::string doc = "<?xml version='1.0'?>"

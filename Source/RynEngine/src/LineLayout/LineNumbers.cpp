@@ -369,13 +369,17 @@ void TextArea::makeLineNumberText(LineArea* line, int32_t n)
     KwName align = lineNumberKeyword(block, KN_kwr_line_number_display_align, line, KN_auto);
     if (align == KN_auto)
         align = KwName(getWritingMode().isVerticalText() ? KN_center : KN_after);
-    const KwLength room = line ? line->getBPDim() - getBPDim() : KwLength(0);
-    if (align == KN_before)
-        setBaselineOffset(KwLength(0) - room);
-    else if (align == KN_center)
-        setBaselineOffset(KwLength(0) - room * 0.5f);
-    else
-        setBaselineOffset(KwLength(0));
+    // Before and centre move the number from where its baseline puts it
+    // to the line's before edge or middle (in vertical text the baseline
+    // is central, so a shift by the room alone would not centre it); after
+    // keeps the baseline.
+    setBaselineOffset(KwLength(0));
+    if (line && (align == KN_before || align == KN_center)) {
+        const RySide before(RY_SIDE_BEFORE);
+        const KwLength room = line->getBPDim() - getBPDim();
+        const KwLength at = getPosition(before) - line->getPosition(before);
+        setBaselineOffset(align == KN_before ? at : at - room * 0.5f);
+    }
 }
 
 // --- The chain ------------------------------------------------------------------
