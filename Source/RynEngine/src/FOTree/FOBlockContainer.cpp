@@ -2,6 +2,7 @@
 // container (in the flow, absolutely positioned or fixed to the page; one
 // flow or columns), and at its end places and splits the columns, settles
 // the offsets of a positioned viewport and applies the overflow policy.
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/FOTree/FOBlockElements.h>
 
 #include "FONodeTests.h"
@@ -541,6 +542,9 @@ void FOBlockContainer::restartContainer(Area* viewport)
     const KwName position = nameOf(getComputedProperty(FPName(KN_absolute_position)));
     if (position != KwName(KN_absolute) && position != KwName(KN_fixed))
         ctx->setCurrentArea(viewport->getParentArea());
+    // The container's lines leave the numbering of the flow around it; laid
+    // out again they are numbered anew.
+    resetLineNumberingFrom(viewport);
     KwPtr<Area> keep(viewport);
     if (KwNode* parent = viewport->getParentNode())
         parent->removeChild(viewport);

@@ -56,8 +56,6 @@ struct PropertyRow {
 
 constexpr PropertyRow kProperties[] = {
     { KN_text_decoration, Asks::NotNone, { u"text-decoration", u"the lines are not drawn" } },
-    { KN_kwr_line_continued_mark, Asks::NotEmpty,
-        { u"kwr:line-continued-mark", u"no mark is drawn at the end of broken lines" } },
     // Notes and file attachments of areas; their annotation types are not
     // written yet.
     { KN_kwr_annotation_type, Asks::NotNone,
