@@ -333,9 +333,11 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
                 m->relayoutFloats(0);
             viewport->finish();
             KwPtr<Area> nextViewport = viewport->splitArea(nextMulti.get());
-            if (nextViewport && Columns::isPageBreak(pieceBreak)) {
-                // A piece that a page break ended is as tall as its own
-                // columns (its copy keeps the room to share out the rest).
+            if (nextViewport) {
+                // A piece that a page break or the room left ended is as
+                // tall as its own columns (its copy keeps the room to share
+                // out the rest): finished before the cut, it was measured
+                // with the columns that moved on.
                 multi->finish();
                 viewport->finish();
             }

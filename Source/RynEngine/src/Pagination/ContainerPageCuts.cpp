@@ -204,13 +204,14 @@ bool MultiColumnManager::cutIntoPagePieces()
             room = pageRoom;
         }
         const KwLength top = pieceBeforeOf(rowStart) - offset;
-        if (cuttable && piecePassesRoom(rowBottom - offset, room) && top.getValue() > kPieceTolerance) {
+        if (cuttable && !lastRow && piecePassesRoom(rowBottom - offset, room) && top.getValue() > kPieceTolerance) {
             starts.push_back(PieceStart{rowStart, KwName(KN_page), pieceBeforeOf(rowStart)});
             offset = pieceBeforeOf(rowStart);
             room = pageRoom;
         }
-        // The last row, still open, goes on from page to page as one run
-        // of columns when it is taller than its page.
+        // The last row, still open, starts where it stands and goes on from
+        // page to page as its columns fill the room: an estimate of its
+        // balanced height must not send a row that fits to the next page.
         return lastRow || (!rowSpills && !piecePassesRoom(rowBottom - offset, room));
     };
     for (Area* c = multi->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
