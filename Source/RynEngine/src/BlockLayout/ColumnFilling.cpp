@@ -5,6 +5,7 @@
 
 #include "BreakServices.h"
 #include "Columns/SpanLookups.h"
+#include "Pagination/MultiColumnManager.h"
 #include "FlowBreakSupport.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
@@ -57,6 +58,12 @@ Area* enclosingBlockViewport(const Area* area)
 // row in the container.
 KwLength rowRoomInViewport(const Area* viewport, const Area* column)
 {
+    // The container's manager knows the rows that start on a page of their
+    // own.
+    if (auto* multi = kw_cast<MultiColumnReferenceArea>(column->getParentArea()))
+        if (auto* manager = kw_cast<MultiColumnManager>(multi->getMultiColumnManager()))
+            if (const KwLength r = manager->rowRoom(column); !r.isAuto())
+                return r;
     const KwLength room = viewport->getAmountLimit();
     const KwLength top = column->getPosition(RySide(RY_SIDE_BEFORE));
     if (room.isAuto() || top.isAuto() || top.getValue() <= 0)

@@ -279,10 +279,9 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
         = manager ? manager->getColumnWidth() : column->getIPDimRange().getMinimum();
     const bool inFlow = viewport && kw_cast<BlockViewportArea>(viewport);
     // A column that a page break opened starts a piece of its own, as does
-    // one beyond the count; only a container in a page's flow is carried on
+    // one beyond the count; only a container that a page's flow carries goes on
     // to another page.
-    const bool pageCuts = inFlow && !viewport->getFlag(AreaFlag::BPDIM_SPECIFIED)
-        && kw_cast<NormalFlowReferenceArea>(viewport->getParentArea());
+    const bool pageCuts = inFlow && Columns::pageFlowCarrying(viewport);
     auto startsPiece = [count, inFlow, pageCuts](Area* c) {
         const int32_t n = c->getColumnNumber();
         if (n > count && inFlow)

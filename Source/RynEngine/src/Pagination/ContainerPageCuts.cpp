@@ -50,10 +50,12 @@ void markPieceUnfinished(Area* area)
 
 bool MultiColumnManager::pageCutsPossible() const
 {
-    Area* viewport = area_ ? area_->getParentArea() : nullptr;
-    if (!kw_cast<BlockViewportArea>(viewport) || viewport->getFlag(AreaFlag::BPDIM_SPECIFIED))
-        return false;
-    return kw_cast<NormalFlowReferenceArea>(viewport->getParentArea()) != nullptr;
+    return pageFlow() != nullptr;
+}
+
+Area* MultiColumnManager::pageFlow() const
+{
+    return area_ ? Columns::pageFlowCarrying(area_->getParentArea()) : nullptr;
 }
 
 void MultiColumnManager::fitLaterPieceToPage()
@@ -80,7 +82,7 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
     // The room of the piece: what is left on the container's first page, or
     // a whole page's flow for a later piece.
     Area* viewport = area_->getParentArea();
-    const KwLength room = pageCuts_.empty() ? viewport->getAmountLimit() : viewport->getParentArea()->getBPDim();
+    const KwLength room = pageCuts_.empty() ? viewport->getAmountLimit() : pageFlow()->getBPDim();
     if (room.isAuto())
         return;
     // A spanning part keeps its extent; a row of columns is at least its
@@ -105,11 +107,34 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
     pageCuts_.push_back(PageCut{KwPtr<Area>(first), KwName(KN_page)});
 }
 
+KwLength MultiColumnManager::rowRoom(const Area* column) const
+{
+    Area* multi = column ? column->getParentArea() : nullptr;
+    Area* viewport = multi ? multi->getParentArea() : nullptr;
+    Area* flow = viewport ? Columns::pageFlowCarrying(viewport) : nullptr;
+    if (!flow)
+        return KwLength::getAuto();
+    // A piece asked for at the row or above it starts on a page of its own.
+    bool onOwnPage = false;
+    for (const Area* c = multi->getFirstChildArea(); c && !onOwnPage; c = c->getNextSiblingArea()) {
+        for (const PageCut& cut : pageCuts_)
+            onOwnPage = onOwnPage || cut.part.get() == c;
+        if (c == column)
+            break;
+    }
+    const KwLength room = onOwnPage ? flow->getBPDim() : viewport->getAmountLimit();
+    if (room.isAuto())
+        return room;
+    const KwLength top = pieceBeforeOf(column);
+    const KwLength least = KwLength::fromPoints(kPieceTolerance);
+    return room - top < least ? least : room - top;
+}
+
 bool MultiColumnManager::isTallerThanPage() const
 {
     if (!pageCutsPossible())
         return false;
-    const KwLength pageRoom = area_->getParentArea()->getParentArea()->getBPDim();
+    const KwLength pageRoom = pageFlow()->getBPDim();
     if (pageRoom.isAuto())
         return false;
     const int32_t count = std::max<int32_t>(count_, 1);
@@ -183,7 +208,7 @@ bool MultiColumnManager::cutIntoPagePieces()
     const int32_t count = std::max<int32_t>(multi->getColumnCount(), 1);
     KwLength room = viewport->getAmountLimit();
     // A piece of its own starts at the top of a page's flow.
-    const KwLength pageRoom = cuttable ? viewport->getParentArea()->getBPDim() : room;
+    const KwLength pageRoom = cuttable ? pageFlow()->getBPDim() : room;
     Area* open = getLastColumnReferenceArea(multi);
 
     std::vector<PieceStart> starts;
@@ -295,6 +320,7 @@ bool MultiColumnManager::cutIntoPagePieces()
     // A piece between two others was finished while it still stood on the
     // page before its own, to the room left there: on its own page now,
     // it is finished again to hold its rows.
+    const Area* flow = pageFlow();
     for (Area* piece = viewport->getFirstContinued()->getNextContinued(); piece && piece != viewport;
          piece = piece->getNextContinued()) {
         Area* pieceMulti = piece->getFirstChildArea();
@@ -304,9 +330,18 @@ bool MultiColumnManager::cutIntoPagePieces()
         piece->setFlag(AreaFlag::UNFINISHED, true);
         pieceMulti->finish();
         piece->finish();
-        if (Area* reference = piece->getContainingReferenceArea())
-            if (Area* first = reference->getFirstChildNormalArea())
-                NormalAreaWalker(first, NormalAreaWalker::StopBefore).restackFollowing();
+        // The blocks and containers that hold the piece on its page grow
+        // with it.
+        for (Area* a = piece; a && a != flow; a = a->getParentArea()) {
+            if (Area* reference = a->getContainingReferenceArea())
+                if (Area* first = reference->getFirstChildNormalArea())
+                    NormalAreaWalker(first, NormalAreaWalker::StopBefore).restackFollowing();
+            Area* holder = a->getParentArea();
+            if (holder && holder != flow && holder->isFinished()) {
+                holder->setFlag(AreaFlag::UNFINISHED, true);
+                holder->finish();
+            }
+        }
     }
     return true;
 }
