@@ -20,6 +20,7 @@
 #include "Pagination/MultiColumnManager.h"
 #include "Columns/SpanLookups.h"
 
+#include <cassert>
 #include <climits>
 #include <cmath>
 
@@ -404,7 +405,9 @@ void FOBlockContainer::finishFormat()
     // where a page break asks for it or a row passes the room left; when a
     // row alone is taller than a page, the container is laid out again as
     // one run of columns, which goes on across pages, its spanning blocks
-    // in their columns.
+    // in their columns. That is done only from the container's first
+    // piece: laid out again from a later one (earlier pieces on earlier
+    // pages), it would repeat their content.
     if (count >= 2 && !spanRowsOff_) {
         Area* flow = ctx->getCurrentArea();
         Area* multi = flow && flow->getParentArea() ? flow->getParentArea()->getParentArea() : nullptr;
@@ -413,7 +416,7 @@ void FOBlockContainer::finishFormat()
             = multiArea ? kw_cast<MultiColumnManager>(multiArea->getMultiColumnManager()) : nullptr;
         if (manager)
             manager->serve(multiArea);
-        if (manager && !manager->cutIntoPagePieces()) {
+        if (manager && !manager->cutIntoPagePieces() && multi->getParentArea()->isFirst()) {
             spanRowsOff_ = true;
             if (auto* tree = kw_cast<FOTree>(getOwnerDocument()))
                 tree->reportUnbuilt(u"span=\"all\" in a multi-column fo:block-container with a row of columns taller than a page",
@@ -538,6 +541,9 @@ bool FOBlockContainer::givesUpKeep()
 
 void FOBlockContainer::restartContainer(Area* viewport)
 {
+    // Laid out again from its start, a container with pieces on earlier
+    // pages would repeat their content: only its first piece is taken back.
+    assert(viewport && !viewport->getPreviousContinued());
     FContext* ctx = getFContext();
     const KwName position = nameOf(getComputedProperty(FPName(KN_absolute_position)));
     if (position != KwName(KN_absolute) && position != KwName(KN_fixed))

@@ -206,6 +206,11 @@ bool MultiColumnManager::cutIntoPagePieces()
         return Columns::isPageBreak(met) ? met : KwName(KN_auto);
     };
     const int32_t count = std::max<int32_t>(multi->getColumnCount(), 1);
+    // Earlier pieces already stand on earlier pages (the element is laid
+    // out again from one of its later pieces): it cannot start again from
+    // its beginning without repeating their content, so a row that runs
+    // past the column count goes on in new pieces, one a page, instead.
+    const bool spillIntoPieces = !viewport->isFirst() && cuttable;
     KwLength room = viewport->getAmountLimit();
     // A piece of its own starts at the top of a page's flow.
     const KwLength pageRoom = cuttable ? pageFlow()->getBPDim() : room;
@@ -237,7 +242,7 @@ bool MultiColumnManager::cutIntoPagePieces()
         // The last row, still open, starts where it stands and goes on from
         // page to page as its columns fill the room: an estimate of its
         // balanced height must not send a row that fits to the next page.
-        return lastRow || (!rowSpills && !piecePassesRoom(rowBottom - offset, room));
+        return lastRow || spillIntoPieces || (!rowSpills && !piecePassesRoom(rowBottom - offset, room));
     };
     for (Area* c = multi->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         auto* column = kw_cast<ColumnReferenceArea>(c);
@@ -254,8 +259,18 @@ bool MultiColumnManager::cutIntoPagePieces()
             // Columns after one that a page break opened count from it.
             numberBase = span == 0 ? number - 1 : 0;
         }
-        if (span == 0 && number - numberBase > count)
-            rowSpills = true;
+        if (span == 0 && number - numberBase > count) {
+            if (spillIntoPieces) {
+                starts.push_back(PieceStart{c, KwName(KN_page), pieceBeforeOf(c)});
+                offset = pieceBeforeOf(c);
+                room = pageRoom;
+                rowStart = c;
+                rowBottom = KwLength(0);
+                numberBase = number - 1;
+            } else {
+                rowSpills = true;
+            }
+        }
         // The last row is still one column, to be balanced: its columns are
         // at least its content shared out, and leave room for a line more
         // in one of them.

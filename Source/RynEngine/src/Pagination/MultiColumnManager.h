@@ -53,7 +53,9 @@ public:
     // break asked for and before a row that passes the room left on its
     // page, moving the rows of each later piece to its top. Answers false,
     // cutting nothing, when a row alone is taller than a page: the element
-    // is then laid out again as one run of columns.
+    // is then laid out again as one run of columns. A later piece (earlier
+    // ones stand on earlier pages) never answers false: a row of it that
+    // runs past the column count goes on in new pieces.
     bool cutIntoPagePieces();
     // The number of pieces cutIntoPagePieces made beyond the first.
     int32_t getCutCount() const { return cutCount_; }
