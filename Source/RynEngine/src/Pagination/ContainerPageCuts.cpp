@@ -7,12 +7,14 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 
 #include "Columns/SpanLookups.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace RynEngine {
 
@@ -39,6 +41,32 @@ struct PieceStart {
     KwName kind;
     KwLength shift;
 };
+
+// Whether the content of a spanning part ends with a block kept with what
+// follows it (a heading with keep-with-next).
+bool pieceKeptWithNext(const Area* part)
+{
+    const Area* flow = getFirstFlowReferenceArea(part);
+    const Area* last = flow ? flow->getLastChildNormalArea() : nullptr;
+    const FObject* fo = last ? last->getGeneratedBy() : nullptr;
+    if (!fo)
+        return false;
+    const RyKeep keep(fo->getComputedProperty(FPName(KN_keep_with_next)));
+    return keep.withinPage != INT_MIN || keep.withinColumn != INT_MIN;
+}
+
+// Where a piece that starts at a row begins: at the spanning part right
+// above the row when that part is kept with it and does not start its
+// piece itself (a heading stays with the columns below it), else at the
+// row.
+Area* pieceStartAt(Area* row, KwLength pieceTop)
+{
+    Area* above = row->getPreviousSiblingArea();
+    if (!kw_cast<SpanReferenceArea>(above) || !pieceKeptWithNext(above))
+        return row;
+    const KwLength top = pieceBeforeOf(above) - pieceTop;
+    return top.getValue() > kPieceTolerance ? above : row;
+}
 
 void markPieceUnfinished(Area* area)
 {
@@ -99,12 +127,16 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
     }
     if (!piecePassesRoom(top + extent, room))
         return;
-    for (ColumnReferenceArea* c = first; c; c = getNextColumnReferenceArea(c)) {
-        c->setPosition(RySide(KN_before), KwLength(0));
+    // The row (with a heading kept with it) moves to the top of its piece.
+    Area* start = pieceStartAt(first, KwLength(0));
+    const KwLength shift = pieceBeforeOf(start);
+    for (Area* c = start; c; c = c->getNextSiblingArea()) {
+        if (kw_cast<ColumnReferenceArea>(c))
+            c->setPosition(RySide(KN_before), pieceBeforeOf(c) - shift);
         if (c == column)
             break;
     }
-    pageCuts_.push_back(PageCut{KwPtr<Area>(first), KwName(KN_page)});
+    pageCuts_.push_back(PageCut{KwPtr<Area>(start), KwName(KN_page)});
 }
 
 KwLength MultiColumnManager::rowRoom(const Area* column) const
@@ -235,8 +267,9 @@ bool MultiColumnManager::cutIntoPagePieces()
         }
         const KwLength top = pieceBeforeOf(rowStart) - offset;
         if (cuttable && !lastRow && piecePassesRoom(rowBottom - offset, room) && top.getValue() > kPieceTolerance) {
-            starts.push_back(PieceStart{rowStart, KwName(KN_page), pieceBeforeOf(rowStart)});
-            offset = pieceBeforeOf(rowStart);
+            Area* start = pieceStartAt(rowStart, offset);
+            starts.push_back(PieceStart{start, KwName(KN_page), pieceBeforeOf(start)});
+            offset = pieceBeforeOf(start);
             room = pageRoom;
         }
         // The last row, still open, starts where it stands and goes on from
