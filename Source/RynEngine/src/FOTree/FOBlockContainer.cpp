@@ -110,6 +110,32 @@ void markUnfinished(Area* area)
         area->setFlag(AreaFlag::UNFINISHED, true);
 }
 
+// When the last column is part of the only row of a later piece of the
+// container (the row starts at the piece's top, nothing spans there), the
+// row's columns are joined back into its first column, which is answered;
+// else the last column itself.
+Area* gatherLastPieceRow(Area* lastColumn)
+{
+    Area* multi = lastColumn->getParentArea();
+    Area* viewport = multi ? multi->getParentArea() : nullptr;
+    if (!viewport || viewport->isFirst() || getNextColumnReferenceArea(lastColumn))
+        return lastColumn;
+    Area* first = getFirstColumnReferenceArea(multi);
+    if (!first || first == lastColumn || first->getPreviousSiblingArea())
+        return lastColumn;
+    for (Area* c = first; c; c = getNextColumnReferenceArea(c)) {
+        if (c->getColumnSpan() != 0 || (c != first && c->getPreviousContinued() != c->getPreviousSiblingArea()))
+            return lastColumn;
+        if (c == lastColumn)
+            break;
+    }
+    first->setFlag(AreaFlag::UNFINISHED, true);
+    first->unsplitArea();
+    if (Area* flow = getFirstFlowReferenceArea(first))
+        flow->setFlag(AreaFlag::UNFINISHED, true);
+    return first;
+}
+
 } // namespace
 
 FOBlockContainer::~FOBlockContainer() = default;
@@ -342,8 +368,14 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
                 viewport->finish();
             }
             if (nextViewport) {
+                // A piece goes on on a new page: of the parity a page break
+                // asked for, else the next one (also for a piece inside
+                // other blocks, whose page sees no overflow of its own
+                // while the piece is still short).
                 if (auto* v = kw_cast<BlockViewportArea>(nextViewport.get()); v && Columns::isPageBreak(pieceBreak))
                     v->setBreakKind(pieceBreak);
+                else if (v && pageCuts && Columns::isNestedInFlow(nextViewport.get()))
+                    v->setBreakKind(KwName(KN_page));
                 if (Area* reference = nextViewport->getContainingReferenceArea()) {
                     if (Area* first = reference->getFirstChildNormalArea())
                         NormalAreaWalker(first, NormalAreaWalker::StopBefore).restackFollowing();
@@ -362,6 +394,13 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
         if (Area* cur = ctx->getCurrentArea())
             ctx->setCurrentArea(cur->getLastContinued());
     }
+    if (manager && pageCuts && !positioned && lastColumn->getParentArea())
+        manager->refinishMiddlePieces(lastColumn->getParentArea()->getParentArea());
+    // The last piece that the room of the page before it started holds
+    // its content in columns filled to that room: one row from its top, it
+    // is put back into its first column to be shared out on its own page.
+    if (balance && pageCuts && !positioned)
+        lastColumn = gatherLastPieceRow(lastColumn);
     // The last piece that a page break started holds its content in its
     // first column so far: now on its own page, it is balanced as every
     // last row is.

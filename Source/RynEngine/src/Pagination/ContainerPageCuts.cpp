@@ -365,11 +365,19 @@ bool MultiColumnManager::cutIntoPagePieces()
         if (Area* cur = ctx->getCurrentArea())
             ctx->setCurrentArea(cur->getLastContinued());
     }
+    refinishMiddlePieces(viewport);
+    return true;
+}
+
+void MultiColumnManager::refinishMiddlePieces(Area* lastPiece) const
+{
     // A piece between two others was finished while it still stood on the
     // page before its own, to the room left there: on its own page now,
     // it is finished again to hold its rows.
-    const Area* flow = pageFlow();
-    for (Area* piece = viewport->getFirstContinued()->getNextContinued(); piece && piece != viewport;
+    const Area* flow = Columns::pageFlowCarrying(lastPiece);
+    if (!flow)
+        return;
+    for (Area* piece = lastPiece->getFirstContinued()->getNextContinued(); piece && piece != lastPiece;
          piece = piece->getNextContinued()) {
         Area* pieceMulti = piece->getFirstChildArea();
         if (!pieceMulti || !(pieceMulti->getBPDim() < pieceMulti->getContentAmount().getLength()))
@@ -391,7 +399,6 @@ bool MultiColumnManager::cutIntoPagePieces()
             }
         }
     }
-    return true;
 }
 
 } // namespace RynEngine

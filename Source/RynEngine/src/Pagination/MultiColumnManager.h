@@ -57,6 +57,10 @@ public:
     // ones stand on earlier pages) never answers false: a row of it that
     // runs past the column count goes on in new pieces.
     bool cutIntoPagePieces();
+    // Finishes again each piece of the element between its first and the
+    // given last one that is shorter than its rows: cut off while it still
+    // stood on the page before its own, it was given the room left there.
+    void refinishMiddlePieces(Area* lastPiece) const;
     // The number of pieces cutIntoPagePieces made beyond the first.
     int32_t getCutCount() const { return cutCount_; }
     // The room a row of columns (given by one of its columns) has on its
