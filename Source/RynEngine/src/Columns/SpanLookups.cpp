@@ -60,8 +60,14 @@ Area* pageFlowCarrying(const Area* viewport)
         if (a->isBpIpSwapped() != swapped)
             return nullptr;
         const KwName name = a->getAreaLocalName();
-        if (name == KN_NormalFlowReferenceArea)
+        if (name == KN_NormalFlowReferenceArea) {
+            // Inside other blocks, only a page of one column carries it:
+            // the column break of a page of columns does not cut them.
+            const Area* column = a->getParentArea();
+            if (a != viewport->getParentArea() && column && column->getColumnCount() > 1)
+                return nullptr;
             return a;
+        }
         if (name == KN_BlockArea)
             continue;
         if (name == KN_FlowReferenceArea) {

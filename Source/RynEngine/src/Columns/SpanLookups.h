@@ -33,9 +33,9 @@ bool isPageBreak(KwCommonNS::KwName value);
 bool hasPageBreakInColumn(const Area* flow);
 // The page's flow that carries a multi-column container's viewport from
 // page to page, cutting it into pieces: the viewport's parent when it
-// stands right in a page's flow, else the page's flow above the plain
-// blocks and one-flow block containers of automatic height around it,
-// which are cut with it. Null when the viewport or a container around it
+// stands right in a page's flow, else the flow of a one-column page above
+// the plain blocks and one-flow block containers of automatic height around
+// it, which are cut with it. Null when the viewport or a container around it
 // has a fixed height, or when it stands in anything else (the columns of
 // another container, an absolutely placed or rotated area, a table cell, a
 // list item), where the container is not carried on to another page.
