@@ -143,7 +143,7 @@ void MultiColumnManager::beginBlock(FObject* node)
     if (node->getParentFO() == owner || pageCutsPossible()) {
         closeRow(true, false, node);
     } else if (auto* tree = kw_cast<FOTree>(owner->getOwnerDocument())) {
-        tree->reportUnbuilt(u"a page break before a block inside a span=\"all\" block of a multi-column fo:block-container that does not go on to another page (of fixed height, positioned or rotated, or inside a block-container that is, or in the columns of another)",
+        tree->reportUnbuilt(u"a page break before a block inside a span=\"all\" block of a multi-column fo:block-container that does not go on to another page (of fixed height, positioned or rotated, inside a block-container that is, in the columns of another, or inside other blocks on a page of columns)",
                             u"the block follows right below the content before it");
     }
 }
@@ -212,7 +212,7 @@ void MultiColumnManager::switchRow(Area* flow, int32_t span, KwName breakAfter, 
             // end with it, the element does not go on to another page: the
             // next part follows right below the row, as after a column
             // break, and that is said once.
-            tree->reportUnbuilt(u"a page break around a span=\"all\" block in a multi-column fo:block-container that does not go on to another page (of fixed height, positioned or rotated, or inside a block-container that is, or in the columns of another)",
+            tree->reportUnbuilt(u"a page break around a span=\"all\" block in a multi-column fo:block-container that does not go on to another page (of fixed height, positioned or rotated, inside a block-container that is, in the columns of another, or inside other blocks on a page of columns)",
                                 u"the block follows right below the columns above it, as after a column break");
         }
     }
