@@ -110,6 +110,22 @@ void markUnfinished(Area* area)
         area->setFlag(AreaFlag::UNFINISHED, true);
 }
 
+// Whether a multi-column area reaches further down than the bottom of its
+// lowest column: measured with columns that have since moved to a later
+// piece.
+bool measuredWithMovedColumns(const Area* multi)
+{
+    KwLength bottom(0);
+    for (Area* c = getFirstColumnReferenceArea(multi); c; c = getNextColumnReferenceArea(c)) {
+        const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
+        const KwLength end = (top.isAuto() ? KwLength(0) : top) + c->getContentAmount().getLength();
+        if (end > bottom)
+            bottom = end;
+    }
+    const KwLength extent = multi->getBPDim();
+    return !extent.isAuto() && extent.getValue() > bottom.getValue() + TOLERANCE;
+}
+
 // When the last column is part of the only row of a later piece of the
 // container (the row starts at the piece's top, nothing spans there), the
 // row's columns are joined back into its first column, which is answered;
@@ -359,11 +375,11 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
                 m->relayoutFloats(0);
             viewport->finish();
             KwPtr<Area> nextViewport = viewport->splitArea(nextMulti.get());
-            if (nextViewport) {
-                // A piece that a page break or the room left ended is as
-                // tall as its own columns (its copy keeps the room to share
-                // out the rest): finished before the cut, it was measured
-                // with the columns that moved on.
+            if (nextViewport && (Columns::isPageBreak(pieceBreak) || measuredWithMovedColumns(multi))) {
+                // A piece that a page break ended is as tall as its own
+                // columns (its copy keeps the room to share out the rest),
+                // as is one that the room left ended when it was measured,
+                // before the cut, with the columns that moved on.
                 multi->finish();
                 viewport->finish();
             }
