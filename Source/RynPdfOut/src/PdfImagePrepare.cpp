@@ -28,6 +28,8 @@ constexpr PL_ERROR kPrepErrFrame = 2008;
 constexpr PL_ERROR kPrepErrInvalidProfile = 3358;
 constexpr float kPrepOpenDpi = 72;
 constexpr int kPrepConvert = 101; // the service asks for decoding
+// The raster service's source code that converts every source space.
+constexpr int kPrepConvertAllSources = 111;
 
 UnicodeString prepName(const C_Image& image)
 {
@@ -214,6 +216,10 @@ void prepOptions(const C_Pdf& doc, const C_Image& image, const PdfImageSize& siz
         raster.setCSConvOpt(GS_CS_YCCK, GS_CS_CMYK);
     }
     raster.setCSConvOpt(GS_CS_LOGLUV, GS_CS_RGB);
+    // PDF/X and PDF/A with conversion: every source becomes the device
+    // space of the output intents when the image's own is not allowed.
+    if (const int32_t target = doc.imageConversionTarget(raster.ClSpace()))
+        raster.setCSConvOpt(GS_SrcCSType(kPrepConvertAllSources), GS_DstCSType(target));
     // PDF/X and PDF/A: transparency of the kinds asked becomes a stencil
     // mask (the service makes it when the samples are decoded).
     if (image.openedMaskKinds) {
@@ -334,6 +340,14 @@ PL_ERROR prepareImageData(
         out.alpha = prepResampleAlpha(
             raster.getAlphaData(), image.width, image.height, out.width, out.height);
     }
+    // The PDF/X and PDF/A checks of what is written.
+    PdfImageFacts facts;
+    facts.colorCode = raster.getClSpace();
+    facts.compression = out.passedThrough ? out.sourceCompression : 0;
+    facts.softMask = !out.alpha.empty();
+    facts.fileName = name;
+    if (PL_ERROR e = doc.checkImageConformance(facts, true))
+        return e;
     // Uncoded data kept as the source had them are widened only when they
     // hold every row.
     const size_t packedBytes = static_cast<size_t>((out.width + 7) / 8) * static_cast<size_t>(out.height);
