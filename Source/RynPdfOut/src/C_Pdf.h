@@ -275,6 +275,10 @@ struct PdfOutputOptions {
     int32_t pdfxAction = 0;
     bool pdfxCsConvert = false;
     bool pdfaCsConvert = false;
+    // Transparency kinds that become a stencil mask in PDF/X and PDF/A
+    // for images that ask for none themselves, and their key value.
+    int32_t maskKinds = 0;
+    uint8_t maskKeyValue = 0;
 
     // The image colour-profile options: the profile handle is kept only for
     // actions 1 and 3, and the flag is set when invalid profiles are

@@ -229,16 +229,18 @@ int32_t C_Pdf::imageConversionTarget(int32_t c) const
 {
     if (!convertingColors())
         return 0;
-    // Raster codes: 0, 1 gray; 3 RGB; 5, 11 CMYK; 6 YCbCr; 8 palette.
+    // Raster codes: 0, 1 gray; 3 RGB; 5, 11 CMYK; 6 YCbCr; 8 palette. A
+    // palette over RGB is converted whole (its samples become the target
+    // space's), as a palette image would be re-encoded.
     constexpr int32_t kRgb = 3, kCmyk = 5;
     if (pdfxFamilyOne())
-        return c == 0 || c == 1 || c == 5 || c == 11 || c == 8 ? 0 : kCmyk;
+        return c == 0 || c == 1 || c == 5 || c == 11 ? 0 : kCmyk;
     const bool a = PdfIsOneOrTwo(document.pdfaMode);
     if (a && document.pdfxMode == 0) {
         const int32_t target = hasRGBIntent(true) ? kRgb : hasCMYKIntent(true) ? kCmyk : 0;
         if (target == 0)
             return 0;
-        if ((c == 3 && target == kCmyk) || (c == 5 && target == kRgb))
+        if (((c == 3 || c == 8) && target == kCmyk) || (c == 5 && target == kRgb))
             return target;
         return c == 0 || c == 1 || c == 3 || c == 5 || c == 8 ? 0 : target;
     }
@@ -248,7 +250,7 @@ int32_t C_Pdf::imageConversionTarget(int32_t c) const
             return 0;
         if (c == 1)
             return pdfx3Covers(PL_CS_DeviceGray) ? 0 : target;
-        if (c == 3 || c == 6)
+        if (c == 3 || c == 6 || c == 8)
             return pdfx3Covers(PL_CS_DeviceRGB) ? 0 : target;
         if (c == 5 || c == 11)
             return pdfx3Covers(PL_CS_DeviceCMYK) ? 0 : target;

@@ -1,4 +1,5 @@
 #include "PdfColorUse.h"
+#include "PdfLevelPolicy.h"
 
 #include <RynRender/RenderError.h>
 
@@ -165,7 +166,7 @@ PL_ColorTD PdfColorUse::record(C_Pdf* doc, const KwColor& color, const RynEngine
     RynEngine::Formatter* formatter)
 {
     if (!color.isSeparation() && !color.isICC())
-        return colorUseDeviceRecord(color);
+        return convertRgbColorRecord(colorUseDeviceRecord(color), rgbConversion_);
     // Runs of text mostly share their colour: the last answer is kept, so
     // that no key is built for them.
     if (hasLast_ && color == last_)
@@ -195,13 +196,13 @@ void PdfColorUse::apply(C_Pdf* doc, bool stroke, const KwColor& color,
     const PL_ColorTD c = record(doc, color, context, formatter);
     switch (c.kind) {
     case -98:
-        pl_SetColor(doc, stroke ? PL_Op_K : PL_Op_k, c.c1, c.c2, c.c3, c.c4);
+        check_(pl_SetColor(doc, stroke ? PL_Op_K : PL_Op_k, c.c1, c.c2, c.c3, c.c4));
         return;
     case -99:
-        pl_SetColor(doc, stroke ? PL_Op_G : PL_Op_g, c.c1, 0, 0, 0);
+        check_(pl_SetColor(doc, stroke ? PL_Op_G : PL_Op_g, c.c1, 0, 0, 0));
         return;
     case -100:
-        pl_SetColor(doc, stroke ? PL_Op_RG : PL_Op_rg, c.c1, c.c2, c.c3, 0);
+        check_(pl_SetColor(doc, stroke ? PL_Op_RG : PL_Op_rg, c.c1, c.c2, c.c3, 0));
         return;
     default:
         check_(pl_SetColorSpace(doc, c.kind, stroke ? PL_Op_CS : PL_Op_cs));
