@@ -571,6 +571,49 @@ std::string checksumHex(const std::string& pdf)
     return hex;
 }
 
+TEST(PdfOutputIntentTest, AnnotationChecks)
+{
+    const struct {
+        const char* what;
+        PL_Version version;
+        int32_t type;
+        int32_t flags;
+        float x1, x2; // on a 200 by 200 page
+        PL_ERROR code;
+    } cases[] = {
+        {"A: a file attachment", PL_PDFA1b, 12, 0, 10, 50, 3403},
+        {"A: a link, Print forced on", PL_PDFA1b, 0, 0, 10, 50, 0},
+        {"A: a hidden link", PL_PDFA1b, 0, 2, 10, 50, 3405},
+        {"X: a link on the page", PL_PDFX1a_2003, 0, 4, 10, 50, 3012},
+        {"X: a link beside the page", PL_PDFX1a_2003, 0, 4, 200, 260, 0},
+        {"plain: a hidden link", PL_PDF14, 0, 2, 10, 50, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelDoc d(c.version);
+        if (c.version == PL_PDFA1b) {
+            unsigned h = 0;
+            ASSERT_EQ(d.general(d.profile(CSConvertNS::makeSRGBProfileBytes()), nullptr, h), 0);
+            ASSERT_EQ(pl_SetOutputIntent(d.doc, h, PL_OutputIntent_PDFA), 0);
+        }
+        d.beginPage();
+        PL_ERROR e = pl_Annot_Bgn(d.doc, PL_AnnotTypeE {c.type}, 0, 0);
+        if (!e) {
+            PL_CommDataTD data {};
+            data.x1 = c.x1;
+            data.x2 = c.x2;
+            data.y1 = 10;
+            data.y2 = 30;
+            data.annotFlags = c.flags;
+            e = pl_Annot_SetCommData(d.doc, &data);
+            if (!e && c.version == PL_PDFA1b) {
+                EXPECT_EQ(d->page.annotations.back().common.flags & 4, 4);
+            }
+        }
+        EXPECT_EQ(e, c.code);
+    }
+}
+
 TEST(PdfOutputIntentTest, EmbeddedFileStreams)
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "RynPdfOut-embedded";

@@ -382,7 +382,10 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
     w.check(pl_InitFonts(w.doc));
     w.check(pl_CreatePages(w.doc));
     w.pageLabels = !pdf || pdf->isPageLabels();
-    w.links.configure(!pdf || pdf->isUseLaunchForRelativeURI(), baseURI);
+    // PDF/A files launch nothing; PDF/X pages carry no links.
+    w.links.configure((!pdf || pdf->isUseLaunchForRelativeURI()) && !(pdf && pdf->isPDFA()), baseURI);
+    if (pdf && pdf->isPDFX())
+        w.links.leaveOutLinks();
 }
 
 void RenderPDF::setOutputScale(const KwValue& width, const KwValue& height)
