@@ -510,6 +510,25 @@ TEST_F(ProgramPdfTest, PdfxDataSheetIsPrintReady)
     EXPECT_TRUE(std::filesystem::exists(untitled));
 }
 
+// Spot colours with an RGB fallback and colours of a display profile, as
+// PDF/X-1a: the fallback becomes the spot's CMYK alternate, the profile's
+// colours CMYK; no ICC-based space or RGB operator is left.
+TEST_F(ProgramPdfTest, PdfxBrandColoursBecomeCmyk)
+{
+    if (runTool("/usr/bin/python3", "-c 'import pikepdf'").exitCode != 0)
+        GTEST_SKIP() << "python3-pikepdf is not installed";
+    const std::string out = dir / "brand-x.pdf";
+    const ProgramResult p = runProgram(
+        { "-d", OYL_CMD_TEST_DATA "/brand-colours.fo", "-o", out, "-pdfver", "PDF/X-1a:2003", "-pex" });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.err.find("cannot be read"), std::string::npos) << p.err;
+    EXPECT_EQ(conformanceFaults("x", out), "");
+    const std::string expanded = runTool("qpdf", "--qdf --object-streams=disable '" + out + "' -").output;
+    EXPECT_EQ(expanded.find("/ICCBased"), std::string::npos);
+    EXPECT_EQ(expanded.find("/DeviceRGB"), std::string::npos);
+    EXPECT_NE(expanded.find("/Separation"), std::string::npos);
+}
+
 // Each cipher under the version that carries it: qpdf opens the file only
 // with a password and reports the restriction asked; poppler gives the
 // same text with either password as from the file written plain.

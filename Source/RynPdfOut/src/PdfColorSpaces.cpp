@@ -338,8 +338,14 @@ PL_ERROR C_Pdf::loadColorSpace(const PL_ColorSpaceTD& space, int32_t& handle)
     if (PL_ERROR e = convertedColorSpaceKind(space, converted))
         return e;
     if (converted != space.kind) {
-        if (PL_ERROR e = fillEntryICCRanges(entry))
-            return e;
+        // The source is never written: its profile only tells how many
+        // components its colours have.
+        if (entry.kind == PL_CS_ICCBased) {
+            PdfColorProfileRec* profile = nullptr;
+            if (PL_ERROR e = getColorProfile(entry.iccProfile, profile, true))
+                return e;
+            entry.iccComponents = std::min(profile->profile->channelCount(), 4);
+        }
         colorSpaces.push_back(std::move(entry));
         PdfColorSpaceEntry device;
         device.kind = converted;

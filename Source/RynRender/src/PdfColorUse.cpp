@@ -73,6 +73,14 @@ int32_t PdfColorUse::separationSpace(C_Pdf* doc, const KwColor& color)
         const uint32_t rgb = color.getSeparationRGB();
         full = { float(KwColor::getR(rgb)) / 255, float(KwColor::getG(rgb)) / 255,
             float(KwColor::getB(rgb)) / 255, 0 };
+        // Where every RGB colour becomes CMYK (a CMYK-only level), so does
+        // the fallback that stands for the colorant.
+        const PL_ColorTD converted = convertRgbColorRecord(PL_ColorTD { -100, full[0], full[1], full[2], 0 },
+            rgbConversion_ >= 3 ? rgbConversion_ : 0);
+        if (converted.kind == -98) {
+            family = PL_CS_DeviceCMYK;
+            full = { converted.c1, converted.c2, converted.c3, converted.c4 };
+        }
     }
     // A colorant without a name is the registration colour: every plate.
     std::u16string colorant(color.getName().getBuffer(), size_t(color.getName().length()));
