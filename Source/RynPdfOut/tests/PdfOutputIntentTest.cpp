@@ -471,6 +471,7 @@ TEST(PdfOutputIntentTest, ImageChecksAndConversion)
         {"X-1a RGB converted", PL_PDFX1a_2003, true, rgb, 0, "/DeviceCMYK"},
         {"X-1a gray", PL_PDFX1a_2003, false, gray, 0, "/DeviceGray"},
         {"A-1b alpha", PL_PDFA1b, false, alpha, 3408, nullptr},
+        {"X-3 RGB under an RGB intent, converting", PL_PDFX3_2003, true, rgb, 0, "/DeviceRGB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -482,6 +483,13 @@ TEST(PdfOutputIntentTest, ImageChecksAndConversion)
             unsigned h = 0;
             ASSERT_EQ(d.general(d.profile(CSConvertNS::makeSRGBProfileBytes()), nullptr, h), 0);
             ASSERT_EQ(pl_SetOutputIntent(d.doc, h, PL_OutputIntent_PDFA), 0);
+        } else if (c.version == PL_PDFX3_2003) {
+            // An RGB printing condition: sRGB as an output-class profile.
+            std::string printerRgb = CSConvertNS::makeSRGBProfileBytes();
+            printerRgb.replace(12, 4, "prtr");
+            unsigned h = 0;
+            ASSERT_EQ(d.general(d.profile(printerRgb), nullptr, h), 0);
+            ASSERT_EQ(pl_SetOutputIntent(d.doc, h, PL_OutputIntent_PDFX), 0);
         } else {
             ASSERT_EQ(pl_SetOutputIntent(d.doc, d.standard(0), PL_OutputIntent_PDFX), 0);
         }
