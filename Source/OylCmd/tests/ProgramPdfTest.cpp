@@ -508,6 +508,19 @@ TEST_F(ProgramPdfTest, PdfxDataSheetIsPrintReady)
     const ProgramResult passed = runProgram({ "-d", sheet, "-o", untitled, "-pdfver", "PDF/X-1a:2003", "-pex" });
     EXPECT_EQ(passed.exitCode, 0) << passed.err;
     EXPECT_TRUE(std::filesystem::exists(untitled));
+    // An output intent whose profile is no profile: an error naming it.
+    const std::string options = dir / "bad-intent.xml";
+    const std::string bad = std::string("file://") + sheet + "#OutputConditionIdentifier=Mine";
+    std::ofstream(options) << "<?xml version=\"1.0\"?>\n<formatter-config><pdf default-output-intent=\"" << bad
+                           << "\"/></formatter-config>\n";
+    const std::string none = dir / "bad-intent.pdf";
+    const ProgramResult unusable
+        = runProgram({ "-d", sheet, "-o", none, "-pdfver", "PDF/A-1b:2005", "-i", options });
+    EXPECT_EQ(unusable.exitCode, 1);
+    EXPECT_NE(unusable.err.find("The colour profile of the output intent cannot be used: file://" + sheet + "\n"),
+        std::string::npos)
+        << unusable.err;
+    EXPECT_FALSE(std::filesystem::exists(none));
 }
 
 // Spot colours with an RGB fallback and colours of a display profile, as
