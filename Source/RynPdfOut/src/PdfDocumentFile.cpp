@@ -49,10 +49,6 @@ std::string identifierPair(const std::string& id)
 
 PL_ERROR C_Pdf::refuseUnsupportedModes()
 {
-    if (document.pdfxMode != 0)
-        return raiseUnsupported(u"PDF/X");
-    if (document.pdfaMode != 0)
-        return raiseUnsupported(u"PDF/A");
     if (document.tagged)
         return raiseUnsupported(u"tagged PDF");
     return PL_OK;
@@ -304,6 +300,8 @@ PL_ERROR C_Pdf::writeCatalog()
             return e;
     }
     if (!document.threads.empty() && (e = writeThreadsArray()))
+        return e;
+    if ((e = writeOutputIntentsEntry()))
         return e;
     // A PDF/A document carries its information as XMP as well: the
     // caller's packet, else one made from the information.

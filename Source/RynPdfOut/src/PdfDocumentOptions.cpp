@@ -481,23 +481,3 @@ PL_ERROR pl_SetPieceInfo(C_Pdf* doc, const PL_PieceInfoTD& info)
     });
 }
 
-PL_ERROR pl_SetOutputIntent(C_Pdf* doc, unsigned int /*handle*/, PL_OutputIntent_OptionE /*option*/)
-{
-    if (!PdfIsOneOrTwo(doc->document.pdfaMode) && doc->document.pdfxMode == 0)
-        return PL_OK;
-    return PdfGuarded(doc, [&] { return doc->raiseUnsupported(u"output intents"); });
-}
-
-PL_ERROR pl_LoadStdOutputIntent(C_Pdf* doc, PL_OutIntentStdE /*condition*/, unsigned int& handle,
-    const PL_OI_PropTD* /*properties*/)
-{
-    handle = 0;
-    return PdfGuarded(doc, [&] { return doc->raiseUnsupported(u"output intents"); });
-}
-
-PL_ERROR pl_LoadGenOutputIntent(C_Pdf* doc, unsigned int /*profile*/,
-    const PL_OI_PropTD& /*properties*/, unsigned int& handle, bool /*keepProfile*/)
-{
-    handle = 0;
-    return PdfGuarded(doc, [&] { return doc->raiseUnsupported(u"output intents"); });
-}

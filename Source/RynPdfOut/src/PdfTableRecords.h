@@ -115,7 +115,6 @@ struct PdfPatternRec {
     PdfObjRef ref;
 };
 struct PdfFormRef {};
-struct PdfOutputIntentRec {};
 struct PdfSoftMaskRec {};
 struct PdfFormField {};
 

@@ -4,6 +4,7 @@
 #include "OutputScale.h"
 #include "PdfColorUse.h"
 #include "PdfImageOptions.h"
+#include "PdfLevelPolicy.h"
 #include "PdfLinks.h"
 #include "PdfNavigation.h"
 #include "VisualOrder.h"
@@ -359,6 +360,10 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
     if (pdf && pdf->isTaggedPDF(false))
         pl_SetTaggedPdfMode(w.doc, true);
     if (pdf) {
+        setPdfLevelOptions(w.doc, *pdf);
+        w.colors.setRgbConversion(pdf->getRGBConversion(false));
+    }
+    if (pdf) {
         PL_CompressOptionTD compress { 0, pdf->isCompressContentStream(), 0 };
         pl_PutCompressOpt(w.doc, &compress);
         putPdfImageOptions(w.doc, pdfImageOptionsOf(*pdf, pdf->isCompressContentStream()));
@@ -381,10 +386,15 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
             text += UnicodeString(u"\n") + m;
         raiseRenderError(RENDERERR_OUTPUT_OPEN, text);
     }
+    if (pdf)
+        loadPdfLevelIntents(w.doc, *pdf, [&w](PL_ERROR failed) { w.check(failed); });
     w.check(pl_InitFonts(w.doc));
     w.check(pl_CreatePages(w.doc));
     w.pageLabels = !pdf || pdf->isPageLabels();
-    w.links.configure(!pdf || pdf->isUseLaunchForRelativeURI(), baseURI);
+    // PDF/A files launch nothing; PDF/X pages carry no links.
+    w.links.configure((!pdf || pdf->isUseLaunchForRelativeURI()) && !(pdf && pdf->isPDFA()), baseURI);
+    if (pdf && pdf->isPDFX())
+        w.links.leaveOutLinks();
 }
 
 void RenderPDF::setOutputScale(const KwValue& width, const KwValue& height)
