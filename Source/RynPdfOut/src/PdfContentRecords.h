@@ -40,6 +40,8 @@ struct PdfGraphicsState {
     int32_t strokeColorSpace = kPdfColorGray;
     int32_t extGState = 0; // n of the "GS<n>" last selected; 0 none
     int32_t cmCount = 0; // matrices concatenated at this level
+    int32_t fillPattern = 0; // handle of the pattern last selected; 0 none
+    int32_t strokePattern = 0;
     PdfFontState font; // font request, selection and writing mode
     PdfTextParams text; // the other text-state values, wanted and written
 };
@@ -77,6 +79,8 @@ void PdfMatrixMultiplyInPlace(float* p, const float* q, int n);
 // Whether a, b, c, d and e all lie within the tolerance of the record's
 // precision of 0 (f is not examined): such a matrix is left unused.
 bool PdfMatrixIsUnset(const CmTD& m);
+// Whether the six numbers are equal, exactly.
+bool PdfMatrixEquals(const CmTD& a, const CmTD& b);
 
 // The component count of a colour kind: 3 RGB, CalRGB, Lab; 1 gray,
 // Separation, CalGray; 4 CMYK; iccCount for ICCBased; 0 otherwise.
@@ -92,10 +96,12 @@ struct PdfXObjectUse {
     PdfObjRef ref;
 };
 
-// A pattern defined together with the stream that uses it.
+// A tiling pattern as a stream knows it: its object, whether it takes a
+// colour of its own, and whether the stream selected it.
 struct PdfOwnPattern {
     PdfObjRef ref;
-    bool defined = false;
+    bool uncoloured = false;
+    bool used = false;
 };
 
 // Bits of PdfStreamResources::procSets.
@@ -144,6 +150,7 @@ struct PdfContentContext {
     std::vector<PdfGraphicsState> states; // the last is current
     PdfStreamResources resources;
     std::vector<PdfPathSegment> path; // recorded until painted or clipped
+    PdfPieceInfoRec pieceInfo; // written by forms only
 
     PdfGraphicsState* current() { return states.empty() ? nullptr : &states.back(); }
 };
