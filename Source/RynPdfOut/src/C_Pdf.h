@@ -785,6 +785,17 @@ public:
     void registerForm(const PdfFormRef& form, int32_t formNumber, bool appearance);
     PL_ERROR getFormBox(int32_t formNumber, PdfFormRef*& form);
     PL_ERROR writeFormXObject(PdfFormCapture& form, PdfPieceInfoRec& pieceInfo, int32_t number);
+    // Transparency (from PDF 1.4; 3399 below): the form being drawn becomes
+    // a transparency group; a soft mask made of a form ended before, drawn
+    // into a rectangle (x, y the corner pl_PutForm takes; form 0: no mask),
+    // applies to what the stream draws next, until the state it was set in
+    // is restored.
+    PL_ERROR setFormGroup(bool isolated, bool knockout);
+    PL_ERROR setSoftMask(int32_t formNumber, bool luminosity, float x, float y, float w, float h);
+    PL_ERROR writeSoftMaskGroup(int32_t number, const PdfFormRef& form, int32_t formNumber, float x,
+        float y, float w, float h);
+    // The value of /SMask: /None, or the mask dictionary naming its group.
+    PL_ERROR writeSoftMaskValue(const PdfExtGState& state);
     // The entry /Matrix [a b c d e f]: a to d with six decimals, e and f
     // in the document precision.
     PL_ERROR writeMatrix(const CmTD& matrix);
@@ -1399,6 +1410,9 @@ public:
     // ended.
     std::vector<std::unique_ptr<PdfFormCapture>> openForms;
     int32_t formCount = 0;
+    // The groups that place a form into the rectangle of a soft mask, by
+    // form number and rectangle; each written once.
+    std::map<std::tuple<int32_t, float, float, float, float>, int32_t> softMaskGroups;
     // Tiling patterns begun and not ended; the caller's record points at
     // its entry.
     std::vector<std::unique_ptr<PdfTilingCapture>> openPatterns;

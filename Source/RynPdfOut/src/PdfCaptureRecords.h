@@ -16,6 +16,10 @@ struct PdfFormCapture {
     std::string content;
     int32_t precision = 5;
     float box[4] = {};
+    // A transparency group: its content is composited as a whole.
+    bool group = false;
+    bool isolated = false;
+    bool knockout = false;
 };
 
 // A tiling pattern being defined; owned by the caller's record from

@@ -63,8 +63,15 @@ struct PdfExtGState {
     float flatness = 0;
     float smoothness = 0;
     bool strokeAdjustment = false;
+    // With kPdfGsSoftMask: the group object whose drawing masks what
+    // follows (0: no mask), by its luminosity or by its coverage (alpha).
+    int32_t softMaskGroup = 0;
+    bool softMaskLuminosity = true;
     int32_t objectNumber = 0;
 };
+
+// The flag of PdfExtGState::flags beyond the caller's twelve: a soft mask.
+constexpr uint32_t kPdfGsSoftMask = 0x1000;
 
 // The name of a rendering intent (1 to 5), as "ri" and ExtGState write it;
 // null for other values.

@@ -13,6 +13,7 @@
 #include <RynPdfOut/PdfPaintLib.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -164,6 +165,17 @@ PL_ERROR C_Pdf::writeFormXObject(PdfFormCapture& form, PdfPieceInfoRec& info, in
             && !(e = writeName("LastModified")))
             e = writeStringValue(info.lastModified);
     }
+    if (!e && form.group) {
+        // The group's colour space: soft masks by luminosity read colours,
+        // and the drawing of this system is in RGB.
+        if (!(e = writePrintf("/Group <</Type /Group /S /Transparency /CS /DeviceRGB"))
+            && form.isolated)
+            e = writePrintf(" /I true");
+        if (!e && form.knockout)
+            e = writePrintf(" /K true");
+        if (!e)
+            e = writePrintf(">>\n");
+    }
     if (!e && !(e = writeName("Resources")))
         e = writeResourceDict(form.context.resources);
     const float* b = form.box;
@@ -238,6 +250,93 @@ PL_ERROR C_Pdf::putForm(int32_t formNumber, float x, float y, float w, float h)
     return writeOperator(PL_Op_Q);
 }
 
+PL_ERROR C_Pdf::setFormGroup(bool isolated, bool knockout)
+{
+    if (document.version < 4)
+        return raiseUnsupported(u"transparency groups and soft masks below PDF 1.4");
+    if (openForms.empty())
+        return raise(PL_ERR_EMPTY_FORM);
+    PdfFormCapture& form = *openForms.back();
+    form.group = true;
+    form.isolated = isolated;
+    form.knockout = knockout;
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::setSoftMask(int32_t formNumber, bool luminosity, float x, float y, float w, float h)
+{
+    if (document.version < 4)
+        return raiseUnsupported(u"transparency groups and soft masks below PDF 1.4");
+    PdfExtGState state;
+    state.precision = precision;
+    state.flags = kPdfGsSoftMask;
+    state.softMaskLuminosity = luminosity;
+    if (formNumber != 0) {
+        PdfFormRef form;
+        if (PL_ERROR e = useForm(formNumber, true, form))
+            return e;
+        // A form maps its box onto the unit square; the mask is that form
+        // placed into the rectangle, as a group of its own whose space is
+        // the stream's at the time the mask is set.
+        const auto key = std::make_tuple(formNumber, x, y, w, h);
+        auto known = softMaskGroups.find(key);
+        if (known == softMaskGroups.end()) {
+            const int32_t number = newObjectNumber();
+            if (PL_ERROR e = writeSoftMaskGroup(number, form, formNumber, x, y, w, h))
+                return e;
+            known = softMaskGroups.emplace(key, number).first;
+        }
+        state.softMaskGroup = known->second;
+    }
+    return setGraphState(state);
+}
+
+PL_ERROR C_Pdf::writeSoftMaskGroup(
+    int32_t number, const PdfFormRef& form, int32_t formNumber, float x, float y, float w, float h)
+{
+    const PdfCaptureSuspension suspended(*this);
+    PdfWriterState save;
+    beginObject(kFormXObjectKind, number, save);
+    std::string content = "q ";
+    PL_ERROR e = writePrintf("<</Type /XObject\n/Subtype /Form\n"
+                             "/Group <</Type /Group /S /Transparency /CS /DeviceRGB>>\n");
+    if (!e && !(e = writeName("BBox")) && !(e = writeToken("["))
+        && !(e = writeReal(std::min(x, x + w))) && !(e = writeReal(std::min(y, y + h)))
+        && !(e = writeReal(std::max(x, x + w))) && !(e = writeReal(std::max(y, y + h)))
+        && !(e = writeToken("]"))
+        && !(e = writePrintf("/Resources <</XObject <</Fm%i", static_cast<int>(formNumber)))
+        && !(e = writeObjectRef(form.ref.number, form.ref.generation))
+        && !(e = writePrintf(">> >>\n"))) {
+        // Fixed notation: an exponent is no PDF number.
+        for (float v : { w, 0.0f, 0.0f, h, x, y }) {
+            char number[64];
+            std::snprintf(number, sizeof number, "%.4f", double(v));
+            std::string text = number;
+            text.erase(text.find_last_not_of('0') + 1);
+            if (text.back() == '.')
+                text.pop_back();
+            content += (text == "-0" ? "0" : text) + " ";
+        }
+        content += "cm /Fm" + std::to_string(formNumber) + " Do Q";
+        const std::vector<int32_t> filters = documentFilters();
+        e = writeStream(content, &filters);
+    }
+    const PL_ERROR ended = endObject(save);
+    return e ? e : ended;
+}
+
+PL_ERROR C_Pdf::writeSoftMaskValue(const PdfExtGState& state)
+{
+    if (state.softMaskGroup == 0)
+        return writeName("None");
+    PL_ERROR e;
+    if ((e = writePrintf(
+             " <</Type /Mask /S /%s /G", state.softMaskLuminosity ? "Luminosity" : "Alpha"))
+        || (e = writeObjectRef(state.softMaskGroup, 0)))
+        return e;
+    return writeToken(">>");
+}
+
 PL_ERROR C_Pdf::writeImportedPageForm(
     int32_t number, const float box[4], std::string_view resources, std::string_view content)
 {
@@ -305,5 +404,19 @@ PL_ERROR pl_SetPieceInfo(C_Pdf* doc, const PL_PieceInfoTD& info)
         record.value = info.value ? info.value : "";
         context->pieceInfo = std::move(record);
         return PL_OK;
+    });
+}
+
+PL_ERROR pl_SetFormGroup(C_Pdf* doc, bool isolated, bool knockout)
+{
+    return PdfGuarded(doc, [&] { return doc->setFormGroup(isolated, knockout); });
+}
+
+PL_ERROR pl_SetSoftMask(
+    C_Pdf* doc, int formNumber, bool luminosity, float x, float y, float w, float h)
+{
+    return PdfGuarded(doc, [&] {
+        doc->flipY(y);
+        return doc->setSoftMask(formNumber, luminosity, x, y, w, h);
     });
 }

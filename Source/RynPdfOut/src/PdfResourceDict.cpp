@@ -189,7 +189,8 @@ PL_ERROR C_Pdf::writeExtGStateDict(const PdfExtGState& s)
                 [&] { return writeName(intent ? intent : PdfRenderingIntentName(1)); }))
         || (e = entry(0x200, true, "FL", [&] { return writeReal(s.flatness); }))
         || (e = entry(0x400, true, "SM", [&] { return writeReal(s.smoothness); }))
-        || (e = entry(0x800, true, "SA", [&] { return writeBool(s.strokeAdjustment); })))
+        || (e = entry(0x800, true, "SA", [&] { return writeBool(s.strokeAdjustment); }))
+        || (e = entry(kPdfGsSoftMask, from14, "SMask", [&] { return writeSoftMaskValue(s); })))
         return e;
     return writePrintf(">>\n");
 }

@@ -230,4 +230,85 @@ TEST(PdfFormsTest, ImportedPageFormMovesItsBoxToTheOrigin)
     }
 }
 
+TEST(PdfFormsTest, TransparencyGroupsAndSoftMasks)
+{
+    PpmImage image;
+    std::string pdf;
+    DRAW_OR_SKIP("forms-transparency", image, [&](C_Pdf* doc) {
+        // A group of a red and a blue square overlapping, drawn at half
+        // opacity as a whole: the overlap shows the blue alone.
+        ASSERT_EQ(pl_BgnForm(doc, PL_RectangleTD { 0, 0, 100, 100 }), 0);
+        EXPECT_EQ(pl_SetFormGroup(doc, true, false), 0);
+        formsFillRect(doc, 0, 0, 60, 100, 1, 0, 0);
+        formsFillRect(doc, 40, 0, 60, 100, 0, 0, 1);
+        int group = 0;
+        ASSERT_EQ(pl_EndForm(doc, group), 0);
+        pl_PushState(doc);
+        PL_GraStateTD half {};
+        half.flags = 0x4;
+        half.fillAlpha = 0.5f;
+        pl_SetGraphState(doc, half);
+        EXPECT_EQ(pl_PutForm(doc, group, 0, 100, 100, 100), 0);
+        pl_PopState(doc);
+        // A mask white on its left half, black on its right, over a green
+        // rectangle: green on the left only.
+        ASSERT_EQ(pl_BgnForm(doc, PL_RectangleTD { 0, 0, 200, 100 }), 0);
+        EXPECT_EQ(pl_SetFormGroup(doc, false, false), 0);
+        formsFillRect(doc, 0, 0, 200, 100, 0, 0, 0);
+        formsFillRect(doc, 0, 0, 100, 100, 1, 1, 1);
+        int mask = 0;
+        ASSERT_EQ(pl_EndForm(doc, mask), 0);
+        pl_PushState(doc);
+        EXPECT_EQ(pl_SetSoftMask(doc, mask, true, 0, 0, 200, 100), 0);
+        formsFillRect(doc, 0, 0, 200, 100, 0, 1, 0);
+        pl_PopState(doc);
+        EXPECT_EQ(pl_SetSoftMask(doc, mask + 5, true, 0, 0, 1, 1), 3359);
+        pdf = doc->pendingObjects.empty() ? "" : doc->pendingObjects.front().text;
+    });
+    using PdfPixels::pixelIs;
+    EXPECT_TRUE(pixelIs(image, 20, 150, { 255, 128, 128 }, 3)) << "red alone at half";
+    EXPECT_TRUE(pixelIs(image, 50, 150, { 128, 128, 255 }, 3)) << "the overlap: blue alone at half";
+    EXPECT_TRUE(pixelIs(image, 80, 150, { 128, 128, 255 }, 3));
+    EXPECT_TRUE(pixelIs(image, 50, 50, { 0, 255, 0 }, 3)) << "under the white of the mask";
+    EXPECT_TRUE(pixelIs(image, 150, 50, PdfPixels::kWhite, 3)) << "under the black of the mask";
+}
+
+TEST(PdfFormsTest, TransparencyDictionariesAndTheirRefusalBelowPdf14)
+{
+    {
+        PdfPageDoc d;
+        ASSERT_EQ(pl_CreatePage(d.doc), 0);
+        EXPECT_EQ(pl_SetFormGroup(d.doc, false, false), 3359) << "no form is open";
+        ASSERT_EQ(pl_BgnForm(d.doc, PL_RectangleTD { 0, 0, 10, 10 }), 0);
+        ASSERT_EQ(pl_SetFormGroup(d.doc, true, true), 0);
+        int number = 0;
+        ASSERT_EQ(pl_EndForm(d.doc, number), 0);
+        ASSERT_EQ(pl_SetSoftMask(d.doc, number, false, 0, 0, 10, 10), 0);
+        ASSERT_EQ(pl_SetSoftMask(d.doc, 0, true, 0, 0, 0, 0), 0);
+        ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
+        std::string pdf = d.close();
+        std::replace(pdf.begin(), pdf.end(), '\n', ' ');
+        EXPECT_NE(
+            pdf.find("/Group <</Type /Group /S /Transparency /CS /DeviceRGB /I true /K true>>"),
+            std::string::npos)
+            << pdf;
+        EXPECT_NE(pdf.find("/SMask <</Type /Mask /S /Alpha /G "), std::string::npos) << pdf;
+        EXPECT_NE(pdf.find("/SMask /None"), std::string::npos) << pdf;
+    }
+    PdfPageDoc d;
+    ASSERT_EQ(pl_SetPdfVersion(d.doc, PL_PDF13), 0);
+    ASSERT_EQ(pl_CreatePage(d.doc), 0);
+    ASSERT_EQ(pl_BgnForm(d.doc, PL_RectangleTD { 0, 0, 10, 10 }), 0);
+    EXPECT_EQ(pl_SetFormGroup(d.doc, false, false), 3399);
+    EXPECT_EQ(std::u16string(pl_GetErrorMessage(d.doc)),
+        u"Unsupported Feature Error : transparency groups and soft masks below PDF 1.4");
+    int number = 0;
+    ASSERT_EQ(pl_EndForm(d.doc, number), 0);
+    EXPECT_EQ(pl_SetSoftMask(d.doc, number, true, 0, 0, 10, 10), 3399);
+    ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
+    const std::string pdf = d.close();
+    EXPECT_EQ(pdf.find("/Group"), std::string::npos);
+    EXPECT_EQ(pdf.find("/SMask"), std::string::npos);
+}
+
 } // namespace

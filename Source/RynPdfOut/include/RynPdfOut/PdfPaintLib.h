@@ -93,3 +93,15 @@ RYNPDFOUT_API PL_ERROR pl_EndForm(C_Pdf* doc, int& formNumber);
 // Draws a form so that its box fills the rectangle; 3359 for an unknown
 // number.
 RYNPDFOUT_API PL_ERROR pl_PutForm(C_Pdf* doc, int formNumber, float x, float y, float w, float h);
+
+// Transparency, from PDF 1.4 (3399 below it). The form being drawn becomes
+// a transparency group (3359 when no form is open): drawn as a whole, then
+// composited; isolated and knockout as in PDF.
+RYNPDFOUT_API PL_ERROR pl_SetFormGroup(C_Pdf* doc, bool isolated, bool knockout);
+// What is drawn next in the current stream is masked by a form ended
+// before (a transparency group; 3359 for an unknown number), drawn into
+// the rectangle as pl_PutForm would draw it: by its luminosity, or by its
+// coverage. Form 0 removes the mask. The mask lasts until the state it was
+// set in is restored.
+RYNPDFOUT_API PL_ERROR pl_SetSoftMask(
+    C_Pdf* doc, int formNumber, bool luminosity, float x, float y, float w, float h);
