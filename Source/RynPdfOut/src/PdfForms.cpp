@@ -96,10 +96,13 @@ void C_Pdf::dropOpenCaptures()
 
 PL_ERROR C_Pdf::writeMatrix(const CmTD& m)
 {
+    // e and f in the document's precision, unless the matrix asks for six
+    // decimals (precision 0).
+    const int translation = m.precision == 0 ? 0 : precision;
     PL_ERROR e;
     if ((e = writeName("Matrix")) || (e = writeToken("[")) || (e = writeRealPrec(m.a, 0))
         || (e = writeRealPrec(m.b, 0)) || (e = writeRealPrec(m.c, 0)) || (e = writeRealPrec(m.d, 0))
-        || (e = writeReal(m.e)) || (e = writeReal(m.f)))
+        || (e = writeRealPrec(m.e, translation)) || (e = writeRealPrec(m.f, translation)))
         return e;
     return writeToken("]");
 }
@@ -186,8 +189,13 @@ PL_ERROR C_Pdf::writeFormXObject(PdfFormCapture& form, PdfPieceInfoRec& info, in
         CmTD unit;
         unit.a = formUnitScale(b[0], b[2]);
         unit.d = formUnitScale(b[1], b[3]);
-        unit.e = -b[0] * unit.a;
-        unit.f = -b[1] * unit.d;
+        // 0 - v, not -v: a box at the origin writes 0, not -0.
+        unit.e = 0.0f - b[0] * unit.a;
+        unit.f = 0.0f - b[1] * unit.d;
+        // In the unit square a translation of 0.01 is a hundredth of the
+        // box: written with the document's two or three decimals it would
+        // move the drawing by points. All six numbers take six decimals.
+        unit.precision = 0;
         e = writeMatrix(unit);
     }
     if (!e) {

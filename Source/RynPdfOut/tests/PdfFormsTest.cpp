@@ -67,6 +67,8 @@ TEST(PdfFormsTest, DictionaryMatrixBoxAndPieceInformation)
             "/BBox [ 0 0 200 100 ] /Matrix [ 0.005 0 0 0.01 0 0 ]", "/PieceInfo" },
         { "box away from the origin moves it back", { 50, 20, 250, 120 }, false,
             "/Matrix [ 0.005 0 0 0.01 -0.25 -0.2 ]", "/PieceInfo" },
+        { "the translation keeps six decimals: at two it would move the drawing by points",
+            { 8, 0, 603, 842 }, false, "/Matrix [ 0.001681 0 0 0.001188 -0.013445 0 ]", nullptr },
         { "a box without extent keeps scale 1 rather than an infinite matrix", { 10, 10, 10, 60 },
             false, "/Matrix [ 1 0 0 0.02 -10 -0.2 ]", "inf" },
         { "piece information as given", { 0, 0, 10, 10 }, true,

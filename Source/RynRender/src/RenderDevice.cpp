@@ -117,6 +117,11 @@ void RenderDevice::linkExternal(
 }
 void RenderDevice::drawTextArea(const Area*) {}
 void RenderDevice::drawFillRect(const LengthRect&, KwColor) {}
+bool RenderDevice::drawTiledGraphic(
+    RynGraphic::RyGraphicImage*, const LengthRect&, const LengthRect&, int64_t, int64_t, const Area*)
+{
+    return false;
+}
 void RenderDevice::clearPath() {}
 void RenderDevice::closePath() {}
 void RenderDevice::moveTo(const LengthPoint&) {}

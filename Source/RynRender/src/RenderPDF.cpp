@@ -34,11 +34,14 @@
 #include <cstring>
 #include <cwchar>
 #include <fstream>
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace RynRender {
@@ -94,8 +97,15 @@ struct RenderPDF::Writer {
         KwPtr<RynGraphic::RyGraphicImage> graphic;
         std::unique_ptr<std::istringstream> data;
         unsigned handle = 0;
+        // The bytes' hash and length: the same image again on a later page
+        // is another graphic object with another handle.
+        std::pair<size_t, size_t> identity;
     };
     std::map<const RynGraphic::RyGraphicImage*, PlacedGraphic> graphics;
+    // Tiling patterns of repeated graphics, by the identity of the image's
+    // bytes and the tile's width and height in thousandths of a point;
+    // patterns last the document.
+    std::map<std::tuple<size_t, size_t, long, long>, int> tilePatterns;
     // Kinds of graphic already reported as not drawn.
     std::set<int32_t> undrawnKinds;
     // A signed document: the writer writes into memory, and the signing
@@ -654,8 +664,10 @@ unsigned RenderPDF::graphicHandle(RynGraphic::RyGraphicImage* graphic)
         graphic->getOrgFileName().toUTF8String(name);
         unsigned handle = 0;
         if (!placed.data->str().empty()
-            && pl_LoadImage_Stream(w.doc, *placed.data, handle, name.c_str()) == 0)
+            && pl_LoadImage_Stream(w.doc, *placed.data, handle, name.c_str()) == 0) {
             placed.handle = handle;
+            placed.identity = { std::hash<std::string> {}(placed.data->str()), placed.data->str().size() };
+        }
     }
     if (!placed.handle)
         placed.data.reset();
@@ -711,6 +723,59 @@ void RenderPDF::drawGraphic(RynGraphic::RyGraphicImage* graphic, const LengthRec
     w.check(pl_SetCm(w.doc, 1, 0, 0, 1, x, y + height));
     w.check(pl_PutImageByHandle(w.doc, handle, width, 0, 0, height, 0, 0));
     w.check(pl_PopState(w.doc));
+}
+
+bool RenderPDF::drawTiledGraphic(RynGraphic::RyGraphicImage* graphic, const LengthRect& clip,
+    const LengthRect& firstTile, int64_t columns, int64_t rows, const Area* area)
+{
+    Writer& w = *writer_;
+    const float cl = pts(clip.left), ct = pts(clip.top), cr = pts(clip.right), cb = pts(clip.bottom);
+    const float left = pts(firstTile.left), top = pts(firstTile.top);
+    const float width = pts(firstTile.right - firstTile.left);
+    const float height = pts(firstTile.bottom - firstTile.top);
+    const float right = left + float(columns) * width, bottom = top + float(rows) * height;
+    if (!finite({ cl, ct, cr, cb, left, top, right, bottom }))
+        return true;
+    if (!(width > 0) || !(height > 0) || !(cr > cl) || !(cb > ct))
+        return true;
+    unsigned handle = graphicHandle(graphic);
+    if (!handle)
+        return false; // the substitute, or nothing, tile by tile
+    const auto identity = w.graphics.find(graphic)->second.identity;
+    // Lengths pass through fixed-point units on their way here: tiles of
+    // one size at other places differ in the last digits.
+    const auto key = std::make_tuple(identity.first, identity.second, std::lround(width * 1000.0f),
+        std::lround(height * 1000.0f));
+    // One cell of the pattern is one tile, the image upright in it.
+    auto known = w.tilePatterns.find(key);
+    if (known == w.tilePatterns.end()) {
+        PL_Pattern1TD cell {};
+        cell.paintType = 1;
+        cell.tilingType = 1;
+        cell.bbox[2] = cell.xStep = width;
+        cell.bbox[3] = cell.yStep = height;
+        w.check(pl_BgnPattern1(w.doc, &cell));
+        const PL_ERROR placed = pl_PutImageByHandle(w.doc, handle, width, 0.f, 0.f, height, 0.f, 0.f);
+        int pattern = 0;
+        w.check(pl_EndPattern1(w.doc, &cell, pattern));
+        w.check(placed);
+        known = w.tilePatterns.emplace(key, pattern).first;
+    }
+    // A pattern's cells start at the origin of the stream it fills: a form
+    // whose origin is the first tile's top left corner (y up in it) puts
+    // them on the tiles, and its box is the clip rectangle.
+    w.check(pl_BgnForm(w.doc, PL_RectangleTD { cl - left, top - cb, cr - left, top - ct }));
+    w.check(pl_SetPattern(w.doc, known->second, PL_Op_scn, nullptr));
+    const float x1 = std::max(cl, left), x2 = std::min(cr, right);
+    const float y1 = std::max(ct, top), y2 = std::min(cb, bottom);
+    if (x2 > x1 && y2 > y1) {
+        w.check(pl_Rect(w.doc, x1 - left, top - y2, x2 - x1, y2 - y1));
+        w.check(pl_Paint(w.doc, PL_Op_f, 0));
+    }
+    int form = 0;
+    w.check(pl_EndForm(w.doc, form));
+    w.check(pl_PutForm(w.doc, form, cl, cb, cr - cl, cb - ct));
+    return true;
 }
 
 void RenderPDF::drawFillRect(const LengthRect& rect, KwColor color)

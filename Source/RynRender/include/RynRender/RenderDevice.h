@@ -12,6 +12,7 @@
 
 #include <unicode/unistr.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace RynGraphic {
@@ -119,6 +120,12 @@ public:
     // it belongs to names it in messages. Nothing by default.
     virtual void drawGraphic(RynGraphic::RyGraphicImage* graphic, const LengthRect& rect, const Area* area);
     virtual void drawFillRect(const LengthRect& rect, KwColor color);
+    // A graphic repeated in columns by rows copies of the first tile's size
+    // from its corner, all inside clip (page coordinates), drawn at once;
+    // false when the device draws tiles only one by one (the caller then
+    // places each). False by default.
+    virtual bool drawTiledGraphic(RynGraphic::RyGraphicImage* graphic, const LengthRect& clip,
+        const LengthRect& firstTile, int64_t columns, int64_t rows, const Area* area);
     // One side of a border; the base draws it with the path operations.
     virtual void drawBorder(const BorderPoints& points, const BorderInfo& info);
     // The border rectangle of an area in the test-border colour.

@@ -58,6 +58,10 @@ public:
     // per area.
     void drawGraphic(RynGraphic::RyGraphicImage* graphic, const LengthRect& rect, const Area* area) override;
     void drawFillRect(const LengthRect& rect, KwColor color) override;
+    // One tiling pattern per graphic and tile size, filled over the tiles'
+    // part of the clip rectangle.
+    bool drawTiledGraphic(RynGraphic::RyGraphicImage* graphic, const LengthRect& clip,
+        const LengthRect& firstTile, int64_t columns, int64_t rows, const Area* area) override;
     void clearPath() override;
     void closePath() override;
     void moveTo(const LengthPoint& point) override;
