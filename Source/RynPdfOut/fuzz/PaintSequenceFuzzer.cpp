@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<PL_Pattern1TD> records(4, PL_Pattern1TD {});
     int steps = 0;
     while (in.more() && ++steps < 400) {
-        switch (in.byte() % 18) {
+        switch (in.byte() % 19) {
         case 0:
             pl_CreatePage(doc);
             break;
@@ -165,6 +165,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 17:
             pl_SetColor(doc, PL_Op_rg, in.byte() / 255.0f, 0, 1, 0);
+            break;
+        case 18:
+            pl_BgnFormAt(doc, in.coordinate(), in.coordinate(), in.coordinate(), in.coordinate());
             break;
         }
     }

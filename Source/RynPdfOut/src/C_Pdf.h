@@ -777,6 +777,10 @@ public:
     // Form XObjects. Forms nest: each begin pushes a capture, each end
     // closes the innermost one.
     PL_ERROR beginForm(const float box[4]);
+    // A form over a rectangle of the current stream (x, y as pl_Rect takes
+    // them) that keeps that stream's top-down coordinates: placed with
+    // pl_PutForm over the same rectangle it shows where it was drawn.
+    PL_ERROR beginFormInPlace(float x, float y, float w, float h);
     PL_ERROR endForm(int32_t& formNumber);
     PL_ERROR putForm(int32_t formNumber, float x, float y, float w, float h);
     // Adds the form to the current stream's resources (or, with

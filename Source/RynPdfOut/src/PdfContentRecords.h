@@ -158,6 +158,9 @@ struct PdfContentContext {
     PdfStreamResources resources;
     std::vector<PdfPathSegment> path; // recorded until painted or clipped
     PdfPieceInfoRec pieceInfo; // written by forms only
+    // A form drawn in the top-down coordinates of the stream it was begun
+    // in: its points are converted as that stream's are.
+    bool keepsTopDown = false;
 
     PdfGraphicsState* current() { return states.empty() ? nullptr : &states.back(); }
 };

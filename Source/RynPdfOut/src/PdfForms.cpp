@@ -120,6 +120,22 @@ PL_ERROR C_Pdf::beginForm(const float box[4])
     return PL_OK;
 }
 
+PL_ERROR C_Pdf::beginFormInPlace(float x, float y, float w, float h)
+{
+    const PdfGraphicsState* outer = currentGraphicsState();
+    const int32_t cmCount = outer ? outer->cmCount : 0;
+    flipY(y);
+    const float box[4] = { x, y, x + w, y + h };
+    if (PL_ERROR e = beginForm(box))
+        return e;
+    // The form's first level converts as the enclosing level did: against
+    // the page height before any matrix, by turning y after one.
+    PdfContentContext& context = openForms.back()->context;
+    context.keepsTopDown = true;
+    context.states.front().cmCount = cmCount;
+    return PL_OK;
+}
+
 PL_ERROR C_Pdf::endForm(int32_t& formNumber)
 {
     formNumber = 0;
@@ -380,6 +396,11 @@ PL_ERROR pl_BgnForm(C_Pdf* doc, const PL_RectangleTD& box)
         const float corners[4] = { box.x1, box.y1, box.x2, box.y2 };
         return doc->beginForm(corners);
     });
+}
+
+PL_ERROR pl_BgnFormAt(C_Pdf* doc, float x, float y, float w, float h)
+{
+    return PdfGuarded(doc, [&] { return doc->beginFormInPlace(x, y, w, h); });
 }
 
 PL_ERROR pl_EndForm(C_Pdf* doc, int& formNumber)

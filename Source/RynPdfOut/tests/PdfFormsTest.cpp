@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -311,6 +312,43 @@ TEST(PdfFormsTest, TransparencyDictionariesAndTheirRefusalBelowPdf14)
     const std::string pdf = d.close();
     EXPECT_EQ(pdf.find("/Group"), std::string::npos);
     EXPECT_EQ(pdf.find("/SMask"), std::string::npos);
+}
+
+TEST(PdfFormsTest, TopDownPointsInFormsAndPlacements)
+{
+    // A top-down document converts the points of the page and of a form
+    // drawn where it stands; a form drawn apart takes its points as given,
+    // and an image placed by handle is never converted.
+    PdfPageDoc d(PL_CoordTopDown, 595, 842);
+    std::ifstream file(std::string(OYL_TEST_DATA_DIR) + "/images/gray-4x3.png", std::ios::binary);
+    unsigned handle = 0;
+    ASSERT_EQ(pl_LoadImage_Stream(d.doc, file, handle, "gray-4x3.png"), 0);
+    ASSERT_EQ(pl_CreatePage(d.doc), 0);
+    ASSERT_EQ(pl_BgnForm(d.doc, PL_RectangleTD { 0, 0, 10, 10 }), 0);
+    pl_Rect(d.doc, 1, 2, 3, 4);
+    pl_Paint(d.doc, PL_Op_f, 0);
+    EXPECT_NE(d->openForms.back()->content.find("1 2 3 4 re"), std::string::npos)
+        << d->openForms.back()->content;
+    int apart = 0;
+    ASSERT_EQ(pl_EndForm(d.doc, apart), 0);
+    ASSERT_EQ(pl_BgnFormAt(d.doc, 0, 100, 50, 50), 0);
+    pl_Rect(d.doc, 1, 2, 3, 4);
+    pl_Paint(d.doc, PL_Op_f, 0);
+    EXPECT_NE(d->openForms.back()->content.find("1 840 3 4 re"), std::string::npos)
+        << d->openForms.back()->content;
+    int inPlace = 0;
+    ASSERT_EQ(pl_EndForm(d.doc, inPlace), 0);
+    EXPECT_EQ(pl_PutForm(d.doc, apart, 5, 20, 10, 10), 0);
+    EXPECT_EQ(pl_PutForm(d.doc, inPlace, 0, 100, 50, 50), 0);
+    EXPECT_EQ(pl_PutImageByHandle(d.doc, handle, 10.f, 0.f, 0.f, 10.f, 5.f, 20.f), 0);
+    const std::string content = d.content();
+    EXPECT_NE(content.find("q 10 0 0 10 5 822 cm /Fm1 Do Q"), std::string::npos) << content;
+    EXPECT_NE(content.find("q 50 0 0 50 0 742 cm /Fm2"), std::string::npos) << content;
+    EXPECT_NE(content.find("10 0 0 10 5 20 cm"), std::string::npos) << "by handle: " << content;
+    ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
+    const std::string pdf = d.close();
+    EXPECT_NE(pdf.find("/BBox [ 0 742 50 792 ]"), std::string::npos) << "the in-place form's box";
+    checkedPdfInfo(pdf, "forms-top-down");
 }
 
 } // namespace

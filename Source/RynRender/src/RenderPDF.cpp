@@ -6,6 +6,7 @@
 #include "PdfImageOptions.h"
 #include "PdfLinks.h"
 #include "PdfNavigation.h"
+#include "PdfShadingUse.h"
 #include "VisualOrder.h"
 
 #include <RynEngine/AreaTree/Area.h>
@@ -28,6 +29,7 @@
 #include <RynPdfOut/PdfLib.h>
 #include <RynPdfOut/PdfOptions.h>
 #include <RynPdfOut/PdfPageLib.h>
+#include <RynPdfOut/PdfPaintLib.h>
 #include <RynPdfOut/PdfTextLib.h>
 
 #include <cmath>
@@ -106,6 +108,17 @@ struct RenderPDF::Writer {
     // bytes and the tile's width and height in thousandths of a point;
     // patterns last the document.
     std::map<std::tuple<size_t, size_t, long, long>, int> tilePatterns;
+    // Groups open through beginForm, the innermost last: their rectangle
+    // (left, top, right, bottom in points), how they are composited, and
+    // whether a soft mask is being drawn for them.
+    struct OpenGroup {
+        float rect[4] = {};
+        BLENDMODE blend = BLEND_NORMAL;
+        float opacity = 1;
+        bool masked = false;
+        bool luminosity = true;
+    };
+    std::vector<OpenGroup> groups;
     // Kinds of graphic already reported as not drawn.
     std::set<int32_t> undrawnKinds;
     // A signed document: the writer writes into memory, and the signing
@@ -776,6 +789,173 @@ bool RenderPDF::drawTiledGraphic(RynGraphic::RyGraphicImage* graphic, const Leng
     w.check(pl_EndForm(w.doc, form));
     w.check(pl_PutForm(w.doc, form, cl, cb, cr - cl, cb - ct));
     return true;
+}
+
+void RenderPDF::transform(float a, float b, float c, float d, KwLength e, KwLength f)
+{
+    if (finite({ a, b, c, d, pts(e), pts(f) }))
+        writer_->check(pl_SetCm(writer_->doc, a, b, c, d, pts(e), pts(f)));
+}
+
+void RenderPDF::setOpacity(float fill, float stroke)
+{
+    PL_GraStateTD state {};
+    state.flags = 0x2 | 0x4;
+    state.fillAlpha = std::clamp(fill, 0.0f, 1.0f);
+    state.strokeAlpha = std::clamp(stroke, 0.0f, 1.0f);
+    writer_->check(pl_SetGraphState(writer_->doc, state));
+}
+
+// A group is a form drawn where it stands (the writer keeps the page's
+// top-down coordinates in it), made a transparency group; a PDF below 1.4
+// has none, and the form begun is ended unused.
+RenderDevice* RenderPDF::beginForm(const LengthRect& rect, BLENDMODE blend, float opacity)
+{
+    Writer& w = *writer_;
+    Writer::OpenGroup group;
+    group.rect[0] = pts(rect.left);
+    group.rect[1] = pts(rect.top);
+    group.rect[2] = pts(rect.right);
+    group.rect[3] = pts(rect.bottom);
+    group.blend = blend;
+    group.opacity = std::clamp(opacity, 0.0f, 1.0f);
+    const float* r = group.rect;
+    if (!finite({ r[0], r[1], r[2], r[3], opacity }) || !(r[2] > r[0]) || !(r[3] > r[1]))
+        return nullptr;
+    w.check(pl_BgnFormAt(w.doc, r[0], r[3], r[2] - r[0], r[3] - r[1]));
+    if (pl_SetFormGroup(w.doc, false, false) != 0) {
+        int unused = 0;
+        w.check(pl_EndForm(w.doc, unused));
+        return nullptr;
+    }
+    w.groups.push_back(group);
+    return this;
+}
+
+RenderDevice* RenderPDF::beginSoftMask(bool luminosity)
+{
+    Writer& w = *writer_;
+    if (w.groups.empty() || w.groups.back().masked)
+        return nullptr;
+    Writer::OpenGroup& group = w.groups.back();
+    const float* r = group.rect;
+    w.check(pl_BgnFormAt(w.doc, r[0], r[3], r[2] - r[0], r[3] - r[1]));
+    w.check(pl_SetFormGroup(w.doc, false, false));
+    group.masked = true;
+    group.luminosity = luminosity;
+    return this;
+}
+
+bool RenderPDF::endForm()
+{
+    Writer& w = *writer_;
+    if (w.groups.empty())
+        return false;
+    const Writer::OpenGroup group = w.groups.back();
+    w.groups.pop_back();
+    int mask = 0, form = 0;
+    if (group.masked)
+        w.check(pl_EndForm(w.doc, mask));
+    w.check(pl_EndForm(w.doc, form));
+    const float* r = group.rect;
+    w.check(pl_PushState(w.doc));
+    PL_GraStateTD state {};
+    if (group.opacity < 1) {
+        state.flags |= 0x2 | 0x4;
+        state.fillAlpha = state.strokeAlpha = group.opacity;
+    }
+    if (group.blend != BLEND_NORMAL) {
+        state.flags |= 0x1;
+        state.blendMode = group.blend;
+    }
+    w.check(pl_SetGraphState(w.doc, state));
+    if (mask)
+        w.check(pl_SetSoftMask(w.doc, mask, group.luminosity, r[0], r[3], r[2] - r[0], r[3] - r[1]));
+    w.check(pl_PutForm(w.doc, form, r[0], r[3], r[2] - r[0], r[3] - r[1]));
+    w.check(pl_PopState(w.doc));
+    return true;
+}
+
+// After an identity matrix the writer's user space is the page's top-down
+// space with y turned: shading coordinates are (x, -y).
+void RenderPDF::fillLinearShading(const LengthRect& rect, const LengthPoint& start, const LengthPoint& end,
+    KwColor startColor, KwColor endColor, bool extendStart, bool extendEnd, float startOpacity,
+    float endOpacity, KwColor background)
+{
+    const float r[4] = { pts(rect.left), pts(rect.top), pts(rect.right), pts(rect.bottom) };
+    const float coords[6] = { pts(start.x), -pts(start.y), pts(end.x), -pts(end.y), 0, 0 };
+    fillShading(r, 2, coords, extendStart, extendEnd, startColor, endColor, startOpacity, endOpacity,
+        background);
+}
+
+void RenderPDF::fillRadialShading(const LengthRect& rect, const LengthPoint& startCentre,
+    KwLength startRadius, const LengthPoint& endCentre, KwLength endRadius, KwColor startColor,
+    KwColor endColor, bool extendStart, bool extendEnd, float startOpacity, float endOpacity,
+    KwColor background)
+{
+    const float r[4] = { pts(rect.left), pts(rect.top), pts(rect.right), pts(rect.bottom) };
+    const float coords[6] = { pts(startCentre.x), -pts(startCentre.y), pts(startRadius), pts(endCentre.x),
+        -pts(endCentre.y), pts(endRadius) };
+    fillShading(r, 3, coords, extendStart, extendEnd, startColor, endColor, startOpacity, endOpacity,
+        background);
+}
+
+void RenderPDF::fillShading(const float (&rect)[4], int32_t type, const float (&coords)[6], bool extendStart,
+    bool extendEnd, KwColor startColor, KwColor endColor, float startOpacity, float endOpacity,
+    KwColor background)
+{
+    Writer& w = *writer_;
+    float left = std::min(rect[0], rect[2]), right = std::max(rect[0], rect[2]);
+    float top = std::min(rect[1], rect[3]), bottom = std::max(rect[1], rect[3]);
+    if (!finite({ left, top, right, bottom, coords[0], coords[1], coords[2], coords[3], coords[4], coords[5],
+            startOpacity, endOpacity })
+        || !(right > left) || !(bottom > top))
+        return;
+    if (type == 3 && (coords[2] < 0 || coords[5] < 0))
+        return;
+    PdfShadingGeometry geometry;
+    geometry.type = type;
+    std::copy(coords, coords + 6, geometry.coords);
+    geometry.extend[0] = extendStart;
+    geometry.extend[1] = extendEnd;
+    startOpacity = std::clamp(startOpacity, 0.0f, 1.0f);
+    endOpacity = std::clamp(endOpacity, 0.0f, 1.0f);
+    const float width = right - left, height = bottom - top;
+    w.check(pl_PushState(w.doc));
+    w.check(pl_Rect(w.doc, left, bottom, width, height));
+    w.check(pl_PathClip(w.doc, nullptr, 0, PL_Op_W));
+    if (!background.isTransparent() && !background.isInvalid())
+        drawFillRect(LengthRect(KwLength::fromPoints(left), KwLength::fromPoints(top),
+                         KwLength::fromPoints(right), KwLength::fromPoints(bottom)),
+            background);
+    if (startOpacity == endOpacity && startOpacity < 1) {
+        PL_GraStateTD state {};
+        state.flags = 0x4;
+        state.fillAlpha = startOpacity;
+        w.check(pl_SetGraphState(w.doc, state));
+    } else if (startOpacity < 1 || endOpacity < 1) {
+        // Opacity that changes along the shading: the same shading in gray
+        // from one opacity to the other masks the coloured one.
+        w.check(pl_BgnFormAt(w.doc, left, bottom, width, height));
+        if (pl_SetFormGroup(w.doc, false, false) == 0) {
+            int gray = 0;
+            w.check(pl_SetCm(w.doc, 1, 0, 0, 1, 0, 0));
+            w.check(pdfTwoColourShading(w.doc, geometry, &startOpacity, &endOpacity, 1, gray));
+            w.check(pl_Shading(w.doc, gray));
+            int mask = 0;
+            w.check(pl_EndForm(w.doc, mask));
+            w.check(pl_SetSoftMask(w.doc, mask, true, left, bottom, width, height));
+        } else {
+            int unused = 0;
+            w.check(pl_EndForm(w.doc, unused));
+        }
+    }
+    const std::array<float, 3> from = pdfShadingRgb(startColor), to = pdfShadingRgb(endColor);
+    int shading = 0;
+    w.check(pl_SetCm(w.doc, 1, 0, 0, 1, 0, 0));
+    w.check(pdfTwoColourShading(w.doc, geometry, from.data(), to.data(), 3, shading));
+    w.check(pl_Shading(w.doc, shading));
+    w.check(pl_PopState(w.doc));
 }
 
 void RenderPDF::drawFillRect(const LengthRect& rect, KwColor color)

@@ -90,6 +90,11 @@ RYNPDFOUT_API PL_ERROR pl_SetPattern(C_Pdf* doc, int handle, PL_OperatorE op, PL
 // form begun last and gives its number. The box is taken as given.
 RYNPDFOUT_API PL_ERROR pl_BgnForm(C_Pdf* doc, const PL_RectangleTD& box);
 RYNPDFOUT_API PL_ERROR pl_EndForm(C_Pdf* doc, int& formNumber);
+// A form over a rectangle of the current stream, given as pl_Rect takes it,
+// drawn in that stream's coordinates: in a top-down document its points
+// are converted as the stream's are (pl_BgnForm's are taken as given).
+// pl_PutForm with the same rectangle shows it where it was drawn.
+RYNPDFOUT_API PL_ERROR pl_BgnFormAt(C_Pdf* doc, float x, float y, float w, float h);
 // Draws a form so that its box fills the rectangle; 3359 for an unknown
 // number.
 RYNPDFOUT_API PL_ERROR pl_PutForm(C_Pdf* doc, int formNumber, float x, float y, float w, float h);

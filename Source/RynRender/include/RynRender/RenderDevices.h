@@ -77,6 +77,22 @@ public:
     void strokePath(bool close) override;
     void fillPath() override;
     void clipPath() override;
+    // World transforms and opacity through the writer's state; groups and
+    // soft masks as form XObjects (transparency groups, PDF 1.4 and
+    // later); shadings as axial and radial shadings, their opacities
+    // through a soft mask.
+    void transform(float a, float b, float c, float d, KwLength e, KwLength f) override;
+    void setOpacity(float fill, float stroke) override;
+    RenderDevice* beginForm(const LengthRect& rect, BLENDMODE blend, float opacity) override;
+    RenderDevice* beginSoftMask(bool luminosity) override;
+    bool endForm() override;
+    void fillLinearShading(const LengthRect& rect, const LengthPoint& start, const LengthPoint& end,
+        KwColor startColor, KwColor endColor, bool extendStart, bool extendEnd, float startOpacity,
+        float endOpacity, KwColor background) override;
+    void fillRadialShading(const LengthRect& rect, const LengthPoint& startCentre, KwLength startRadius,
+        const LengthPoint& endCentre, KwLength endRadius, KwColor startColor, KwColor endColor,
+        bool extendStart, bool extendEnd, float startOpacity, float endOpacity,
+        KwColor background) override;
 
     // Zero lengths: no page size override.
     void open(std::ostream* stream, const KwCommonNS::KwLength& width,
@@ -108,6 +124,12 @@ private:
     // Whether the path being built can take the point (all its points so
     // far and this one finite).
     bool keepsPath(const LengthPoint& point);
+    // Fills the rectangle (points, page coordinates) with a two-colour
+    // shading whose geometry is in the writer's user space after an
+    // identity matrix.
+    void fillShading(const float (&rect)[4], int32_t type, const float (&coords)[6], bool extendStart,
+        bool extendEnd, KwColor startColor, KwColor endColor, float startOpacity, float endOpacity,
+        KwColor background);
     // The rectangle, relative to origin, on the page in the output's points
     // (left, top, right, bottom, y down); false when a value is not a
     // finite number.
