@@ -51,6 +51,8 @@ public:
     bool drawn = false;
     bool groupOffered = false;
     bool maskOffered = false;
+    bool patternOffered = false;
+    bool registered = false;
 
 private:
     void fill(const LengthRect& rect, KwColor color)
@@ -88,6 +90,36 @@ private:
         // An opacity that fades from opaque to clear along the shading.
         fillLinearShading(paintRect(10, 192, 190, 199), paintPoint(10, 0), paintPoint(190, 0),
             KwColor(0, 0, 0), KwColor(0, 0, 0), false, false, 1, 0, KwColor::getTransparent());
+        // A tiling pattern of 5pt black squares every 10pt from (0, 200),
+        // filling a star.
+        const KwTransMatrix cells(1, 0, 0, 1, 0, 200);
+        patternOffered = beginPattern(u"dots", paintRect(0, 0, 10, 10), KwLength::fromPoints(10),
+            KwLength::fromPoints(10), cells);
+        fill(paintRect(0, 0, 5, 5), KwColor(0, 0, 0));
+        endPattern();
+        registered = isPatternRegistered(u"dots")
+            && !beginPattern(u"dots", paintRect(0, 0, 10, 10), KwLength::fromPoints(10),
+                KwLength::fromPoints(10), cells);
+        clearPath();
+        const float star[5][2]
+            = { { 60, 205 }, { 86, 286 }, { 17, 236 }, { 103, 236 }, { 34, 286 } };
+        moveTo(paintPoint(star[0][0], star[0][1]));
+        for (int i = 1; i < 5; ++i)
+            lineTo(paintPoint(star[i][0], star[i][1]));
+        closePath();
+        setFillPattern(u"dots");
+        fillPath();
+        // A shading pattern registered and used in a frame moved right by
+        // 100pt: red at its x 0 to blue at its x 80, not extended.
+        saveDevice(false);
+        transform(1, 0, 0, 1, KwLength::fromPoints(100), KwLength::fromPoints(0));
+        setLinearShadingPattern(u"ramp", paintPoint(0, 0), paintPoint(80, 0), KwColor(255, 0, 0),
+            KwColor(0, 0, 255), KwTransMatrix(), false, false);
+        clearPath();
+        rectangle(paintRect(10, 210, 90, 290));
+        setFillPattern(u"ramp");
+        fillPath();
+        restoreDevice(false);
     }
 };
 
@@ -124,7 +156,7 @@ TEST_F(RenderPaintDeviceTest, GroupsMasksShadingsAndTransformsReachThePdf)
     std::ofstream(fo)
         << "<?xml version='1.0'?>\n"
            "<fo:root xmlns:fo='http://www.w3.org/1999/XSL/Format'><fo:layout-master-set>"
-           "<fo:simple-page-master master-name='p' page-width='200pt' page-height='200pt'>"
+           "<fo:simple-page-master master-name='p' page-width='200pt' page-height='300pt'>"
            "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
            "<fo:page-sequence master-reference='p'><fo:flow flow-name='xsl-region-body'>"
            "<fo:block/></fo:flow></fo:page-sequence></fo:root>\n";
@@ -136,6 +168,8 @@ TEST_F(RenderPaintDeviceTest, GroupsMasksShadingsAndTransformsReachThePdf)
     ASSERT_TRUE(device.drawn);
     EXPECT_TRUE(device.groupOffered);
     EXPECT_TRUE(device.maskOffered);
+    EXPECT_TRUE(device.patternOffered);
+    EXPECT_TRUE(device.registered) << "a registered name is not recorded again";
     const QpdfCheckResult check = qpdfCheck(readFile(pdf), "paint-scene");
     EXPECT_EQ(check.exitCode, 0) << check.output;
     ASSERT_EQ(
@@ -163,7 +197,22 @@ TEST_F(RenderPaintDeviceTest, GroupsMasksShadingsAndTransformsReachThePdf)
         { "beside the square", 92, 100, { 255, 255, 255 }, 3 },
         { "the fade, nearly opaque", 15, 195, { 7, 7, 7 }, 10 },
         { "the fade, nearly clear", 185, 195, { 248, 248, 248 }, 10 },
+        { "beside the star, on the pattern's grid", 12, 212, { 255, 255, 255 }, 3 },
+        { "the shading pattern near its start", 115, 250, { 207, 0, 48 }, 8 },
+        { "the shading pattern near its end", 175, 250, { 16, 0, 239 }, 8 },
+        { "past the shading pattern's end", 185, 250, { 255, 255, 255 }, 3 },
     };
+    // Inside the star the pattern's squares alternate with white, in rows
+    // and columns; poppler may draw the 10pt cells a pixel wider, so the
+    // squares are counted along a row, not sampled at fixed places.
+    int black = 0, white = 0;
+    for (int x = 40; x < 80; ++x) {
+        const std::array<int, 3> p = paintPixel(image, x, 252);
+        black += paintNear(p, { 0, 0, 0 }, 3);
+        white += paintNear(p, { 255, 255, 255 }, 3);
+    }
+    EXPECT_GE(black, 12) << "the pattern's squares across the star";
+    EXPECT_GE(white, 12);
     for (const auto& c : cases) {
         const std::array<int, 3> got = paintPixel(image, c.x, c.y);
         EXPECT_TRUE(paintNear(got, c.colour, c.tolerance))

@@ -294,6 +294,22 @@ PL_ERROR pl_BgnPattern1(C_Pdf* doc, PL_Pattern1TD* record)
     });
 }
 
+PL_ERROR pl_BgnPattern1TopDown(C_Pdf* doc, PL_Pattern1TD* record)
+{
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
+        if (!record)
+            return doc->raise(PL_ERR_EMPTY_POINTER);
+        if (PL_ERROR e = doc->beginTilingPattern(*record))
+            return e;
+        // Points and matrices of the cell turn y as after a matrix on a
+        // top-down page: the cell's y runs down.
+        PdfContentContext& context = doc->openPatterns.back()->context;
+        context.keepsTopDown = true;
+        context.states.front().cmCount = 1;
+        return PL_OK;
+    });
+}
+
 PL_ERROR pl_EndPattern1(C_Pdf* doc, PL_Pattern1TD* record, int& handle)
 {
     return PdfGuarded(doc, [&] {

@@ -139,6 +139,30 @@ void RenderDevice::fillRadialShading(const LengthRect&, const LengthPoint&, KwLe
     KwLength, KwColor, KwColor, bool, bool, float, float, KwColor)
 {
 }
+bool RenderDevice::isPatternRegistered(const UnicodeString&) const
+{
+    return false;
+}
+bool RenderDevice::beginPattern(
+    const UnicodeString&, const LengthRect&, KwLength, KwLength, const KwCommonNS::KwTransMatrix&)
+{
+    return false;
+}
+void RenderDevice::endPattern() {}
+bool RenderDevice::setLinearShadingPattern(const UnicodeString&, const LengthPoint&, const LengthPoint&,
+    KwColor, KwColor, const KwCommonNS::KwTransMatrix&, bool, bool)
+{
+    return false;
+}
+bool RenderDevice::setRadialShadingPattern(const UnicodeString&, const LengthPoint&, KwLength,
+    const LengthPoint&, KwLength, KwColor, KwColor, const KwCommonNS::KwTransMatrix&, bool, bool)
+{
+    return false;
+}
+bool RenderDevice::setFillPattern(const UnicodeString&)
+{
+    return false;
+}
 bool RenderDevice::drawTiledGraphic(
     RynGraphic::RyGraphicImage*, const LengthRect&, const LengthRect&, int64_t, int64_t, const Area*)
 {

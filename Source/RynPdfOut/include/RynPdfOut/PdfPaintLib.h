@@ -77,6 +77,10 @@ RYNPDFOUT_API PL_ERROR pl_Shading(C_Pdf* doc, int handle);
 // its handle. 3324 for a null record or one that was not begun.
 RYNPDFOUT_API PL_ERROR pl_BgnPattern1(C_Pdf* doc, PL_Pattern1TD* record);
 RYNPDFOUT_API PL_ERROR pl_EndPattern1(C_Pdf* doc, PL_Pattern1TD* record, int& handle);
+// As pl_BgnPattern1, for a top-down document: the cell is drawn with y
+// running down (its point (x, y) is (x, -y) of the pattern space), as a
+// page's content after a matrix is.
+RYNPDFOUT_API PL_ERROR pl_BgnPattern1TopDown(C_Pdf* doc, PL_Pattern1TD* record);
 // Registers a shading pattern (3355 for an unknown shading); equal ones
 // share a handle. It is written at document close when something selected
 // it.

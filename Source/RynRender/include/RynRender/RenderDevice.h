@@ -8,6 +8,7 @@
 #include <KwCommon/KwGeometry.h>
 #include <KwCommon/KwLength.h>
 #include <KwCommon/KwObject.h>
+#include <KwCommon/KwTransMatrix.h>
 #include <KwCommon/KwValue.h>
 
 #include <unicode/unistr.h>
@@ -209,6 +210,27 @@ public:
         KwLength startRadius, const LengthPoint& endCentre, KwLength endRadius, KwColor startColor,
         KwColor endColor, bool extendStart, bool extendEnd, float startOpacity, float endOpacity,
         KwColor background);
+
+    // Patterns registered by name for the page (forgotten at its end). A
+    // tiling pattern's cell is drawn between beginPattern and endPattern
+    // (false: the name is registered already, or the device offers none);
+    // cell, steps and the matrix's translation (e, f) are in points, the
+    // cell's y down, and the matrix maps the cell into the frame the
+    // pattern is used in. Shading patterns are two-colour shadings of the
+    // same kind as the fills above, their geometry mapped by the matrix.
+    virtual bool isPatternRegistered(const UnicodeString& name) const;
+    virtual bool beginPattern(const UnicodeString& name, const LengthRect& cell, KwLength stepX,
+        KwLength stepY, const KwCommonNS::KwTransMatrix& matrix);
+    virtual void endPattern();
+    virtual bool setLinearShadingPattern(const UnicodeString& name, const LengthPoint& start,
+        const LengthPoint& end, KwColor startColor, KwColor endColor,
+        const KwCommonNS::KwTransMatrix& matrix, bool extendStart, bool extendEnd);
+    virtual bool setRadialShadingPattern(const UnicodeString& name, const LengthPoint& startCentre,
+        KwLength startRadius, const LengthPoint& endCentre, KwLength endRadius, KwColor startColor,
+        KwColor endColor, const KwCommonNS::KwTransMatrix& matrix, bool extendStart, bool extendEnd);
+    // Fills painted next take the registered pattern (until a fill colour
+    // is set again); false for a name not registered.
+    virtual bool setFillPattern(const UnicodeString& name);
 
     // Figure helper: a closed four-sided figure from its corners.
     void rectangle(const LengthRect& rect);

@@ -93,6 +93,21 @@ public:
         const LengthPoint& endCentre, KwLength endRadius, KwColor startColor, KwColor endColor,
         bool extendStart, bool extendEnd, float startOpacity, float endOpacity,
         KwColor background) override;
+    // Named patterns become writer patterns; a fill with one clips to the
+    // path and paints the pattern inside a form whose space is the frame
+    // of the fill, so that the pattern's matrix is taken in that frame.
+    bool isPatternRegistered(const UnicodeString& name) const override;
+    bool beginPattern(const UnicodeString& name, const LengthRect& cell, KwLength stepX, KwLength stepY,
+        const KwCommonNS::KwTransMatrix& matrix) override;
+    void endPattern() override;
+    bool setLinearShadingPattern(const UnicodeString& name, const LengthPoint& start, const LengthPoint& end,
+        KwColor startColor, KwColor endColor, const KwCommonNS::KwTransMatrix& matrix, bool extendStart,
+        bool extendEnd) override;
+    bool setRadialShadingPattern(const UnicodeString& name, const LengthPoint& startCentre,
+        KwLength startRadius, const LengthPoint& endCentre, KwLength endRadius, KwColor startColor,
+        KwColor endColor, const KwCommonNS::KwTransMatrix& matrix, bool extendStart,
+        bool extendEnd) override;
+    bool setFillPattern(const UnicodeString& name) override;
 
     // Zero lengths: no page size override.
     void open(std::ostream* stream, const KwCommonNS::KwLength& width,
@@ -127,6 +142,12 @@ private:
     // Fills the rectangle (points, page coordinates) with a two-colour
     // shading whose geometry is in the writer's user space after an
     // identity matrix.
+    // Registers a shading pattern of the geometry (cell space, y down)
+    // under the name.
+    bool registerShadingPattern(const UnicodeString& name, int32_t type, const float (&coords)[6],
+        KwColor startColor, KwColor endColor, const KwCommonNS::KwTransMatrix& matrix, bool extendStart,
+        bool extendEnd);
+    void fillWithPattern(int pattern);
     void fillShading(const float (&rect)[4], int32_t type, const float (&coords)[6], bool extendStart,
         bool extendEnd, KwColor startColor, KwColor endColor, float startOpacity, float endOpacity,
         KwColor background);
