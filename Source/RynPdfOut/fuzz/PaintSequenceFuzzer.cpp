@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<PL_Pattern1TD> records(4, PL_Pattern1TD {});
     int steps = 0;
     while (in.more() && ++steps < 400) {
-        switch (in.byte() % 19) {
+        switch (in.byte() % 20) {
         case 0:
             pl_CreatePage(doc);
             break;
@@ -169,6 +169,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 18:
             pl_BgnFormAt(doc, in.coordinate(), in.coordinate(), in.coordinate(), in.coordinate());
             break;
+        case 19: {
+            PL_Pattern1TD& p = records[in.byte() % records.size()];
+            p.paintType = 1;
+            p.tilingType = 1;
+            p.bbox[2] = p.xStep = 1 + in.byte() % 20;
+            p.bbox[3] = p.yStep = 1 + in.byte() % 20;
+            pl_BgnPattern1TopDown(doc, &p);
+            break;
+        }
         }
     }
     if (pl_ClosePdf(doc) == 0) {
