@@ -9,6 +9,7 @@
 // empty, pointers null, numbers 0 and flags false unless said otherwise.
 
 #include "PdfActionTree.h"
+#include "PdfCaptureRecords.h"
 #include "PdfContentRecords.h"
 #include "PdfDocumentRecords.h"
 #include "PdfEmbedRecords.h"
@@ -48,6 +49,9 @@ struct PL_Info2TD;
 struct PL_GStrTD;
 struct PL_ColorProfileInfoTD;
 struct PL_ColorSpaceTD;
+struct PL_ShadingTD;
+struct PL_Pattern1TD;
+struct PL_Pattern2TD;
 struct PL_FunctionTD;
 struct PdfFunctionAlloc;
 struct PdfFunctionAllocDeleter {
@@ -440,6 +444,10 @@ public:
     // escaped name with its slash is longer than 127 bytes.
     PL_ERROR writeName(std::string_view name);
     PL_ERROR writeObjectRef(int32_t number, int32_t generation);
+    // The key as a name and the values as reals in brackets; the Line form
+    // ends the line after it.
+    PL_ERROR writeRealArray(const char* key, const std::vector<float>& values);
+    PL_ERROR writeRealArrayLine(const char* key, const std::vector<float>& values);
     // mode 'r' ends the line after the token.
     PL_ERROR writeToken(std::string_view text, char mode = 's');
     PL_ERROR writeRaw(std::string_view text);
@@ -833,6 +841,81 @@ public:
     PL_ERROR markFunctionUsed(int32_t handle);
     PL_ERROR writeFunctions();
     PL_ERROR writeFunctionDict(size_t index);
+
+    // Shadings: the table shadings, addressed by handles (1-based). Equal
+    // definitions share an entry; each content stream lists the handles
+    // registered in it. Painted or pattern-used entries are written at
+    // document close.
+    PL_ERROR createShading(const PL_ShadingTD& record, int32_t& handle);
+    // 3355 unless 1 <= handle <= the table size.
+    PL_ERROR getShading(int32_t handle, PdfShadingRec*& record);
+    PL_ERROR paintShading(int32_t handle);
+    PL_ERROR writeShadings();
+    PL_ERROR writeShadingDict(const PdfShadingRec& record);
+    // The PDF/X and PDF/A colour conversion and checks of a shading's
+    // colour space. Those levels are refused at open, so nothing converts
+    // or fails here yet; the conformance work fills this in.
+    PL_ERROR convertShadingForConformance(PdfShadingRec& record);
+
+    // Patterns: the table patterns, addressed by handles (1-based) shared
+    // by tiling and shading patterns.
+    PL_ERROR beginTilingPattern(PL_Pattern1TD& record);
+    PL_ERROR endTilingPattern(PL_Pattern1TD& record, int32_t& handle);
+    PL_ERROR createShadingPattern(const PL_Pattern2TD& record, int32_t& handle);
+    // 3356 unless 1 <= handle <= the table size.
+    PL_ERROR getPattern(int32_t handle, PdfPatternRec*& record);
+    PL_ERROR setPattern(int32_t handle, int32_t op, const PL_ColorTD* colour);
+    PL_ERROR writePatterns();
+
+    // Form XObjects. Forms nest: each begin pushes a capture, each end
+    // closes the innermost one.
+    PL_ERROR beginForm(const float box[4]);
+    // A form over a rectangle of the current stream (x, y as pl_Rect takes
+    // them) that keeps that stream's top-down coordinates: placed with
+    // pl_PutForm over the same rectangle it shows where it was drawn.
+    PL_ERROR beginFormInPlace(float x, float y, float w, float h);
+    PL_ERROR endForm(int32_t& formNumber);
+    PL_ERROR putForm(int32_t formNumber, float x, float y, float w, float h);
+    // Adds the form to the current stream's resources (or, with
+    // appearance, gives only its object); 3359 for an unknown number.
+    PL_ERROR useForm(int32_t formNumber, bool appearance, PdfFormRef& out);
+    void registerForm(const PdfFormRef& form, int32_t formNumber, bool appearance);
+    PL_ERROR getFormBox(int32_t formNumber, PdfFormRef*& form);
+    PL_ERROR writeFormXObject(PdfFormCapture& form, PdfPieceInfoRec& pieceInfo, int32_t number);
+    // Transparency (from PDF 1.4; 3399 below): the form being drawn becomes
+    // a transparency group; a soft mask made of a form ended before, drawn
+    // into a rectangle (x, y the corner pl_PutForm takes; form 0: no mask),
+    // applies to what the stream draws next, until the state it was set in
+    // is restored.
+    PL_ERROR setFormGroup(bool isolated, bool knockout);
+    PL_ERROR setSoftMask(int32_t formNumber, bool luminosity, float x, float y, float w, float h);
+    PL_ERROR writeSoftMaskGroup(int32_t number, const PdfFormRef& form, int32_t formNumber, float x,
+        float y, float w, float h);
+    // The value of /SMask: /None, or the mask dictionary naming its group.
+    PL_ERROR writeSoftMaskValue(const PdfExtGState& state);
+    // The entry /Matrix [a b c d e f]: a to d with six decimals, e and f
+    // in the document precision.
+    PL_ERROR writeMatrix(const CmTD& matrix);
+    // The form of an imported page from its box (x, y, width, height), its
+    // resource dictionary text and its content, as object number.
+    PL_ERROR writeImportedPageForm(int32_t number, const float box[4],
+        std::string_view resources, std::string_view content);
+    // Output flags of nested captures: push sets them, pop clears them and
+    // brings back those of the enclosing capture.
+    void pushOutputFlags(uint32_t bits);
+    void popOutputFlags(uint32_t bits);
+    // Takes a content context off the stack wherever it stands (a page may
+    // close while a form drawn on it is still open).
+    void removeContentContext(PdfContentContext* context);
+    // A form or pattern stream becomes the current one and collects in
+    // content (enter), and stops doing so (leave) wherever it stands on
+    // the stacks.
+    void enterCapture(PdfContentContext& context, std::string& content, uint32_t bits);
+    void leaveCapture(PdfContentContext& context, std::string& content, uint32_t bits);
+    // At document close: forms and patterns still open are dropped (they
+    // have no number or handle yet, so nothing can show them) and output
+    // leaves their capture buffers.
+    void dropOpenCaptures();
 
     // Paths: segments are recorded in the current content stream and
     // written when the path is painted or made the clipping path.
@@ -1426,9 +1509,21 @@ public:
     std::map<std::string, std::string> xmpSchemas;
     std::vector<PdfShadingRec> shadings;
     std::vector<PdfPatternRec> patterns;
+    // The colour space of each tiling pattern at its first selection, and
+    // every tiling pattern by handle.
     std::map<int32_t, int32_t> patternColors;
-    std::map<int32_t, int32_t> patternUses;
-    std::map<int32_t, PdfFormRef> forms;
+    std::map<int32_t, PdfOwnPattern> tilingPatterns;
+    std::map<int32_t, PdfFormRef> forms; // by form number
+    // Forms begun and not ended, the innermost last; the number of forms
+    // ended.
+    std::vector<std::unique_ptr<PdfFormCapture>> openForms;
+    int32_t formCount = 0;
+    // The groups that place a form into the rectangle of a soft mask, by
+    // form number and rectangle; each written once.
+    std::map<std::tuple<int32_t, float, float, float, float>, int32_t> softMaskGroups;
+    // Tiling patterns begun and not ended; the caller's record points at
+    // its entry.
+    std::vector<std::unique_ptr<PdfTilingCapture>> openPatterns;
     std::map<int32_t, std::vector<PdfPendingObject>> objectStreams; // by group
     std::vector<PdfPendingObject> pendingObjects;
     std::string scratch[2]; // reused by the string writers
@@ -1454,7 +1549,6 @@ public:
     int32_t annotsEnable = 0;
     int32_t acroFormEnable = 0;
     std::map<int32_t, PdfFontDescriptor> fontDescriptors;
-    PdfPieceInfoRec pieceInfo; // for the form being defined
 
     // Content streams being written (innermost last; not owned) and the
     // pending text runs of the open pages.

@@ -142,6 +142,7 @@ PL_ERROR C_Pdf::closeDocument()
     }
     // A page the caller left open is written as closing it would write it,
     // before the page tree that counts it.
+    dropOpenCaptures();
     PL_ERROR result = pageOpen ? closePage(false, false, false) : PL_OK;
     // Finishers whose tables are empty write nothing.
     // Annotations of pages kept open, link sources whose target never
@@ -152,6 +153,12 @@ PL_ERROR C_Pdf::closeDocument()
         result = resolvePendingLinks();
     if (!result)
         result = writeDeferredAnnotArrays();
+    // Shadings and shading patterns before colour spaces and functions,
+    // which they use.
+    if (!result)
+        result = writeShadings();
+    if (!result)
+        result = writePatterns();
     // Colour spaces before functions: a Separation without a tint function
     // adds the function that stands in for it.
     if (!result)

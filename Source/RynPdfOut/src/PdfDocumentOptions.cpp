@@ -469,15 +469,3 @@ void pl_SetXMPData(C_Pdf* doc, const char* bytes, int length)
     runSetter(doc, [&] { doc->document.xmpData.assign(bytes, static_cast<size_t>(length)); });
 }
 
-PL_ERROR pl_SetPieceInfo(C_Pdf* doc, const PL_PieceInfoTD& info)
-{
-    return PdfGuarded(doc, [&] {
-        PdfPieceInfoRec record;
-        record.application = info.application ? info.application : "";
-        record.key = info.key ? info.key : "";
-        record.value = info.value ? info.value : "";
-        doc->pieceInfo = std::move(record);
-        return PL_OK;
-    });
-}
-

@@ -35,7 +35,9 @@ bool sameExtGState(const PdfExtGState& a, const PdfExtGState& b)
         && (!(f & 0x100) || a.renderingIntent == b.renderingIntent)
         && (!(f & 0x200) || PdfNearlyEqual(a.flatness, b.flatness, p))
         && (!(f & 0x400) || PdfNearlyEqual(a.smoothness, b.smoothness, p))
-        && (!(f & 0x800) || a.strokeAdjustment == b.strokeAdjustment);
+        && (!(f & 0x800) || a.strokeAdjustment == b.strokeAdjustment)
+        && (!(f & kPdfGsSoftMask)
+            || (a.softMaskGroup == b.softMaskGroup && a.softMaskLuminosity == b.softMaskLuminosity));
 }
 
 } // namespace

@@ -474,11 +474,14 @@ TEST(PdfOptionsTest, XmpDataAndPieceInformation)
     EXPECT_EQ(pl_SetXMPData(d.doc, unseekable), 3303);
     EXPECT_EQ(d->document.xmpData, "<packet/>");
 
+    // Piece information goes to the form being defined.
+    ASSERT_EQ(pl_BgnForm(d.doc, PL_RectangleTD {0, 0, 10, 10}), 0);
     EXPECT_EQ(pl_SetPieceInfo(d.doc, PL_PieceInfoTD {"App", nullptr, "value"}), 0);
-    EXPECT_EQ(d->pieceInfo.application, "App");
-    EXPECT_EQ(d->pieceInfo.key, "");
-    EXPECT_EQ(d->pieceInfo.value, "value");
-    EXPECT_EQ(d->pieceInfo.lastModified, "");
+    const PdfPieceInfoRec& piece = d->openForms.back()->context.pieceInfo;
+    EXPECT_EQ(piece.application, "App");
+    EXPECT_EQ(piece.key, "");
+    EXPECT_EQ(piece.value, "value");
+    EXPECT_EQ(piece.lastModified, "");
 }
 
 } // namespace
