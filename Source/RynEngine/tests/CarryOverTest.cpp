@@ -109,7 +109,9 @@ struct Pages {
     {
         auto* n = kw_cast<FootnoteArea>(named(make(KN_FootnoteArea, notes, blockFO), name));
         n->setCitation(citation);
+        // Stands for a note whose content is 10pt tall.
         n->setBPDim(KwLength(10));
+        n->setFlag(AreaFlag::BPDIM_SPECIFIED, true);
         n->setFlag2(AreaFlag2::NOTE_HELD_BACK, heldBack);
         return n;
     }

@@ -14,6 +14,7 @@
 
 #include "BlockLayout/AfterEdge.h"
 #include "BlockLayout/PendingFlowSteps.h"
+#include "Formatter/ContentFormatting.h"
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -46,30 +47,6 @@ bool sizesFromContent(const FlowReferenceArea* flow)
         return true;
     // Relative floats always, absolute ones by their own test.
     return kw_cast<FloatReferenceArea>(const_cast<FlowReferenceArea*>(flow)) && flow->isFloat();
-}
-
-// The first child node of the object that is a formatting object and not
-// white space only.
-FObject* firstContentChild(const FObject* fo)
-{
-    for (KwNode* n = fo ? fo->getFirstChild() : nullptr; n; n = n->getNextSibling())
-        if (n->isFO())
-            return static_cast<FObject*>(n);
-    return nullptr;
-}
-
-// Runs the loop from the child until the object's end comes next.
-void formatUntilEndOf(FContext* context, FObject* child, const FObject* fo)
-{
-    context->previousNodeFrom(child, false);
-    for (;;) {
-        bool post = false;
-        FObject* next = context->peekNextFONode(&post);
-        if (!next || (next == fo && post))
-            break;
-        if (!context->formatNextNode())
-            break;
-    }
 }
 
 } // namespace
@@ -353,13 +330,11 @@ void FlowReferenceArea::relayoutContent()
         for (const KwPtr<Area>& note : notes) {
             FObject* noteFO = note->getGeneratedBy();
             if (noteFO && noteFO != sequence) {
-                if (FObject* child = firstContentChild(noteFO))
-                    formatUntilEndOf(context, child, noteFO);
+                ContentFormatting::formatContentOf(context, noteFO);
             } else if (auto* pageSequence = kw_cast<FOPageSequence>(sequence)) {
                 const KwName separator(footnotes ? KN_xsl_footnote_separator : KN_xsl_before_float_separator);
                 if (FlowFO* content = pageSequence->findFlowByName(separator)) {
-                    if (FObject* child = firstContentChild(content))
-                        formatUntilEndOf(context, child, content);
+                    ContentFormatting::formatContentOf(context, content);
                 }
             }
         }
@@ -381,8 +356,7 @@ void FlowReferenceArea::relayoutContent()
         removeChild(child);
     context->pushArea(this);
     FObject* source = getSourceObject();
-    if (FObject* child = firstContentChild(source))
-        formatUntilEndOf(context, child, source);
+    ContentFormatting::formatContentOf(context, source);
     context->setCurrentArea(this);
     context->popArea();
     context->setReLayout(reLayout);
