@@ -12,6 +12,7 @@
 #include <RynEngine/Pagination/FOPageSequence.h>
 
 #include "FOTree/FONodeTests.h"
+#include "Footnotes/FootnoteSplit.h"
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -215,6 +216,7 @@ void FOFootnoteBody::finishFormat()
         if (a == openNote_)
             note = a;
     openNote_ = nullptr;
+    KwPtr<Area> held(note);
     KwPtr<Area> notes(note ? note->getParentArea() : nullptr);
     if (note) {
         if (ctx->getCurrentLineArea() && ctx->getCurrentLineArea()->isDescendantOf(note))
@@ -233,7 +235,11 @@ void FOFootnoteBody::finishFormat()
     if (notes->isFinished())
         notes->refinish();
     Area* flow = ctx->getCurrentNormalFlowReferenceArea();
-    if (FOPageSequence* sequence = footnotePageSequence(*ctx); sequence && flow)
+    FOPageSequence* sequence = footnotePageSequence(*ctx);
+    if (!sequence || !flow)
+        return;
+    sequence->fitFootnoteAreas(flow);
+    if (FootnoteSplit::splitTallNote(note))
         sequence->fitFootnoteAreas(flow);
 }
 
