@@ -120,11 +120,8 @@ TEST_F(ProgramFootnotesTest, ALegalTextHasFopsWordsAndPageCount)
     const std::string input = OYL_CMD_TEST_DATA "/legal-footnotes.fo";
     const std::string out = dir / "legal.pdf";
     ASSERT_EQ(runProgram({ "-d", input, "-o", out }).exitCode, 0);
-    writeFopConfig(dir / "fop.xconf", std::string(OYL_LAYOUT_DIR) + "/../fonts");
-    const std::string theirs = dir / "fop.pdf";
-    runTool("fop", "-c '" + std::string(dir / "fop.xconf") + "' -fo '" + input + "' -pdf '" + theirs + "'");
     const std::vector<std::vector<PdfWord>> ours = pdfWordBoxes(out);
-    const std::vector<std::vector<PdfWord>> fop = pdfWordBoxes(theirs);
+    const std::vector<std::vector<PdfWord>> fop = fopWordBoxes(dir, input);
     ASSERT_FALSE(fop.empty());
     EXPECT_EQ(ours.size(), fop.size());
     std::map<std::string, int> words;
