@@ -294,6 +294,33 @@ void FootnoteReferenceArea::finish()
 
 // --- Laying the content out again ---------------------------------------------------------
 
+namespace {
+
+// A footnote keeps its area (and with it its citation and marks) and lays
+// its body (or the separator) out into it again. A note split over pages
+// keeps its pieces as they are: laying the whole body out again into one
+// piece would repeat the text of the others.
+void relayoutFootnote(FContext* context, Area* notes, Area* note)
+{
+    notes->appendChild(note);
+    if (note->getPreviousContinued() || note->getNextContinued())
+        return;
+    FObject* fo = note->getGeneratedBy();
+    FObject* content = fo;
+    if (auto* sequence = kw_cast<FOPageSequence>(fo))
+        content = sequence->findFlowByName(KwName(KN_xsl_footnote_separator));
+    if (!content)
+        return;
+    while (KwNode* child = note->getFirstChild())
+        note->removeChild(child);
+    context->pushArea(note);
+    ContentFormatting::formatContentOf(context, content);
+    context->setCurrentArea(note);
+    context->popArea();
+}
+
+} // namespace
+
 void FlowReferenceArea::relayoutContent()
 {
     FContext* context = getFContext();
@@ -329,6 +356,10 @@ void FlowReferenceArea::relayoutContent()
         context->pushArea(this);
         for (const KwPtr<Area>& note : notes) {
             FObject* noteFO = note->getGeneratedBy();
+            if (footnotes) {
+                relayoutFootnote(context, this, note.get());
+                continue;
+            }
             if (noteFO && noteFO != sequence) {
                 ContentFormatting::formatContentOf(context, noteFO);
             } else if (auto* pageSequence = kw_cast<FOPageSequence>(sequence)) {
