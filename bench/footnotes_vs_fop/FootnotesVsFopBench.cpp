@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // About as many words as a page of the report holds beside its notes.
-constexpr int kWordsPerPage = 420;
+constexpr int kWordsPerPage = 540;
 // Three notes a page.
 constexpr int kWordsPerNote = kWordsPerPage / 3;
 

@@ -28,7 +28,7 @@ KwName footnoteNameValue(const FObject* fo, KwNameEnum property)
     return fo->getComputedProperty(FPName(KwName(property))).getNameValue();
 }
 
-bool isNamedOneOf(KwName name, std::initializer_list<const char16_t*> texts)
+bool placementIsOneOf(KwName name, std::initializer_list<const char16_t*> texts)
 {
     const UnicodeString text = name.toString();
     for (const char16_t* t : texts)
@@ -39,7 +39,7 @@ bool isNamedOneOf(KwName name, std::initializer_list<const char16_t*> texts)
 
 bool isOneSideColumnPlacement(KwName placement)
 {
-    return isNamedOneOf(placement, { u"start-column", u"end-column", u"inside-column", u"outside-column" });
+    return placementIsOneOf(placement, { u"start-column", u"end-column", u"inside-column", u"outside-column" });
 }
 
 } // namespace
@@ -116,7 +116,7 @@ KwName FOFootnote::getFootnoteKeep() const
 
 bool FOFootnote::isSideNotePlacement(KwName placement)
 {
-    return isNamedOneOf(placement, { u"start", u"end", u"inside", u"outside" });
+    return placementIsOneOf(placement, { u"start", u"end", u"inside", u"outside" });
 }
 
 bool FOFootnote::isColumnPlacement(KwName placement)
