@@ -58,6 +58,24 @@ const Area* flowBesideNotes(const Area* holder)
     return nullptr;
 }
 
+// Notes are split only below a region whose main area holds one column and
+// nothing else (no spanning part): where columns or spans are cut and moved
+// on, the pieces of a split note could outlive the areas they are linked
+// with.
+bool splitsNotesOf(const Area* holder)
+{
+    if (!kw_cast<const RegionReferenceArea>(holder))
+        return false;
+    for (Area* m = holder->getFirstChildArea(); m; m = m->getNextSiblingArea()) {
+        if (!kw_cast<MainReferenceArea>(m))
+            continue;
+        Area* only = m->getFirstChildArea();
+        return kw_cast<ColumnReferenceArea>(only) && !only->getNextSiblingArea()
+            && only->getColumnCount() <= 1;
+    }
+    return false;
+}
+
 } // namespace
 
 bool splitTallNote(Area* note)
@@ -65,7 +83,7 @@ bool splitTallNote(Area* note)
     Area* notes = note ? note->getParentArea() : nullptr;
     Area* holder = notes ? notes->getParentArea() : nullptr;
     const Area* flow = flowBesideNotes(holder);
-    if (!kw_cast<FootnoteReferenceArea>(notes) || !holder || !flow
+    if (!kw_cast<FootnoteReferenceArea>(notes) || !splitsNotesOf(holder) || !flow
         || notes->getLastChildArea() != note || note->getFirstChildArea() == note->getLastChildArea())
         return false;
     const float region = splitLength(holder->getBPDimRange().getLength());
