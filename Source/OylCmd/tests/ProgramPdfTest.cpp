@@ -202,8 +202,6 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
         // Both graphics are SVG: one line for the kind, naming the first.
         { "SVG graphics (first: fo:external-graphic, \"diagram.svg\"); the broken-graphic substitute is shown in its place",
             20 },
-        { "fo:footnote; the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page",
-            36 },
         { "text-decoration; the lines are not drawn", 38 },
     };
     const std::vector<std::string> lines = notYetLines(p);
@@ -233,9 +231,7 @@ TEST_F(ProgramPdfTest, ABusinessReportFormatsWithAWordForWhatIsMissing)
     std::vector<std::string> features;
     for (const std::string& line : notYetLines(p))
         features.push_back(line.substr(0, line.find(';')));
-    const std::vector<std::string> expected {
-        "Not yet supported: fo:footnote",
-    };
+    const std::vector<std::string> expected {};
     EXPECT_EQ(features, expected) << p.err;
     // Nothing else is said: no warning about the list and table functions.
     int blocks = 0;
