@@ -1,4 +1,5 @@
-// Formats a Japanese article (IPAGothic, Debian fonts-ipafont-gothic) to
+// Formats a Japanese article (IPAGothic, Debian fonts-ipafont-gothic; sesame
+// emphasis marks on its key terms) to
 // PDF with its CJK spacing on (text-autospace, punctuation-trim and hanging
 // punctuation, as the file asks) and off (the three properties removed),
 // the article repeated to a longer document, and prints CPU time per page

@@ -63,16 +63,6 @@ std::map<std::string, int> wordCounts(const std::vector<std::vector<PdfWord>>& p
     return counts;
 }
 
-// The words of FOP's PDF of the input, page by page (FOP set up in dir to
-// embed the same DejaVu faces).
-std::vector<std::vector<PdfWord>> fopWordBoxes(const ScratchDir& dir, const std::string& input)
-{
-    writeFopConfig(dir / "fop.xconf", std::string(OYL_LAYOUT_DIR) + "/../fonts");
-    const std::string theirs = dir / "fop.pdf";
-    runTool("fop", "-c '" + std::string(dir / "fop.xconf") + "' -fo '" + input + "' -pdf '" + theirs + "'");
-    return pdfWordBoxes(theirs);
-}
-
 TEST_F(ProgramFloatsTest, AReportPlacesItsFiguresQuotesAndTopFigure)
 {
     const std::string input = OYL_CMD_TEST_DATA "/floats-report.fo";

@@ -26,6 +26,15 @@ namespace {
 const std::string kGraphics = OYL_CMD_TEST_DATA "/graphics/";
 const std::string kDataSheet = OYL_CMD_TEST_DATA "/datasheet/";
 
+// How often what stands in text.
+size_t countOf(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 class ProgramGraphicsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -238,9 +247,10 @@ TEST_F(ProgramGraphicsTest, ImageOptionsOfTheCommandLineReachTheWriter)
     }
 }
 
-// A tiled background image: one image object placed once per tile, the
-// tiles clipped to the block's padding box, the colour drawn beneath.
-TEST_F(ProgramGraphicsTest, ATiledBackgroundIsPlacedPerTileInsideItsBox)
+// A tiled background image: one image object drawn through one tiling
+// pattern, the tiles clipped to the block's padding box, the colour drawn
+// beneath.
+TEST_F(ProgramGraphicsTest, ATiledBackgroundIsOnePatternInsideItsBox)
 {
     // The 24 x 24 pixel tile at 96 dpi is 18pt square; the block is 100pt
     // wide with 5pt padding at 20pt from the left of the 300pt page.
@@ -253,17 +263,14 @@ TEST_F(ProgramGraphicsTest, ATiledBackgroundIsPlacedPerTileInsideItsBox)
     ASSERT_EQ(p.exitCode, 0) << p.err;
     EXPECT_EQ(p.err.find("Not yet supported"), std::string::npos) << p.err;
     EXPECT_EQ(qpdfCheck(readFile(out), "tiles").exitCode, 0);
-    std::set<int> objects;
-    int placements = 0;
+    // The 14 tiles (110pt across in 18pt steps, 7 columns; one line of
+    // 10pt text with its padding, 2 rows) are cells of one pattern whose
+    // one cell places the image: viewers list no page placement of it.
+    const std::string pdf = readFile(out);
+    EXPECT_EQ(countOf(pdf, "/PatternType 1"), 1u);
+    EXPECT_EQ(countOf(pdf, "/Width 24\n"), 1u) << "the tile's image object";
     for (const ListedImage& image : listImages(out))
-        if (image.width == 24) {
-            objects.insert(image.object);
-            ++placements;
-        }
-    EXPECT_EQ(objects.size(), 1u);
-    // 110pt across in 18pt steps (7 columns), one line of 10pt text with
-    // its padding (2 rows).
-    EXPECT_EQ(placements, 14);
+        EXPECT_NE(image.width, 24) << "no tile placed on the page itself";
 
     ASSERT_EQ(runTool("pdftoppm", "-r 72 -f 1 -l 1 '" + out + "' '" + (dir / "tiles") + "'").exitCode, 0);
     PpmImage page;
@@ -283,6 +290,50 @@ TEST_F(ProgramGraphicsTest, ATiledBackgroundIsPlacedPerTileInsideItsBox)
         const auto c = page.rgb(x, 64);
         EXPECT_FALSE(c[0] > 200 && c[1] < 60) << "red shows at " << x;
     }
+}
+
+// A background repeated over a block on one page and over the whole body
+// of the next: one pattern for the graphic at its tile size, used by both
+// pages, and the page content holds no placement per tile.
+TEST_F(ProgramGraphicsTest, RepeatedBackgroundsOnTwoPagesShareOnePattern)
+{
+    const std::string fo = "<?xml version='1.0'?>\n"
+        "<fo:root xmlns:fo='http://www.w3.org/1999/XSL/Format' xml:base='" + kDataSheet + "'>\n"
+        "<fo:layout-master-set><fo:simple-page-master master-name='p' page-width='300pt' "
+        "page-height='300pt' margin='20pt'><fo:region-body/></fo:simple-page-master>"
+        "<fo:simple-page-master master-name='q' page-width='300pt' page-height='300pt'>"
+        "<fo:region-body background-image='url(tile.png)'/></fo:simple-page-master>"
+        "</fo:layout-master-set>\n"
+        "<fo:page-sequence master-reference='p'><fo:flow flow-name='xsl-region-body' "
+        "font-family='DejaVu Sans'><fo:block background-image='url(tile.png)' padding='10pt' "
+        "space-before='30pt'>A block with a tiled background over two lines of text, long enough "
+        "to wrap onto the second line.</fo:block></fo:flow></fo:page-sequence>\n"
+        "<fo:page-sequence master-reference='q'><fo:flow flow-name='xsl-region-body' "
+        "font-family='DejaVu Sans'><fo:block>The whole body is tiled.</fo:block></fo:flow>"
+        "</fo:page-sequence></fo:root>\n";
+    const std::string path = dir / "two.fo";
+    std::ofstream(path) << fo;
+    const std::string out = dir / "two.pdf";
+    const ProgramResult p = runProgram({ "-d", path, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "two-backgrounds").exitCode, 0);
+    // The content streams uncompressed.
+    runTool("qpdf", "--qdf --object-streams=disable '" + out + "' '" + (dir / "two-qdf.pdf") + "'");
+    const std::string pdf = readFile(dir / "two-qdf.pdf");
+    EXPECT_EQ(pdfPageSizes(out).size(), 2u);
+    EXPECT_EQ(countOf(pdf, "/PatternType 1"), 1u) << "one graphic at one tile size";
+    EXPECT_EQ(countOf(pdf, "/Width 24\n"), 1u);
+    EXPECT_EQ(countOf(pdf, "/PAT1 scn"), 2u) << "a form on each page fills with it";
+
+    // The whole body of the second page shows the tile's light blue.
+    ASSERT_EQ(runTool("pdftoppm", "-r 72 -f 2 -l 2 -singlefile '" + out + "' '" + (dir / "two") + "'").exitCode, 0);
+    PpmImage page;
+    ASSERT_TRUE(page.read(dir / "two.ppm"));
+    int tinted = 0;
+    for (int y = 5; y < 295; y += 10)
+        for (int x = 5; x < 295; x += 10)
+            tinted += page.rgb(x, y) != std::array<int, 3> { 255, 255, 255 };
+    EXPECT_GT(tinted, 29 * 29 * 9 / 10);
 }
 
 // The data sheet: four pages, the logo of every page one image object,
@@ -314,7 +365,10 @@ TEST_F(ProgramGraphicsTest, TheDataSheetShowsEveryImageWithItsCaption)
     EXPECT_EQ(encodings["600x200"], "ccitt");
     EXPECT_EQ(encodings["300x150"], "image");
     EXPECT_EQ(encodings["16x16"], "image");
-    EXPECT_EQ(encodings["24x24"], "image");
+    // The background tile is drawn through a tiling pattern, which page
+    // listings do not show: its image object is in the file once.
+    EXPECT_EQ(encodings.count("24x24"), 0u);
+    EXPECT_EQ(countOf(readFile(out), "/Width 24\n"), 1u);
 
     // Just above each caption the figure shows (not the white page).
     ASSERT_EQ(runTool("pdftoppm", "-r 72 '" + out + "' '" + (dir / "sheet") + "'").exitCode, 0);

@@ -5,6 +5,7 @@
 
 #include <FopConfig.h>
 #include <PdfLayout.h>
+#include <PpmImage.h>
 #include <QpdfCheck.h>
 #include <ToolRun.h>
 #include <WordSets.h>
@@ -201,8 +202,6 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
         // Both graphics are SVG: one line for the kind, naming the first.
         { "SVG graphics (first: fo:external-graphic, \"diagram.svg\"); the broken-graphic substitute is shown in its place",
             20 },
-        { "fo:footnote; the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page",
-            36 },
         { "text-decoration; the lines are not drawn", 38 },
     };
     const std::vector<std::string> lines = notYetLines(p);
@@ -232,9 +231,7 @@ TEST_F(ProgramPdfTest, ABusinessReportFormatsWithAWordForWhatIsMissing)
     std::vector<std::string> features;
     for (const std::string& line : notYetLines(p))
         features.push_back(line.substr(0, line.find(';')));
-    const std::vector<std::string> expected {
-        "Not yet supported: fo:footnote",
-    };
+    const std::vector<std::string> expected {};
     EXPECT_EQ(features, expected) << p.err;
     // Nothing else is said: no warning about the list and table functions.
     int blocks = 0;
@@ -316,9 +313,9 @@ TEST_F(ProgramPdfTest, OptionsForFeaturesNotBuiltStopBeforeAnyOutput)
             "256-bit AES encryption needs PDF 1.5 or later; PDF 1.3 cannot carry it." },
         { { "-tpdf" }, "-tpdf : Not available yet: tagged PDF" },
         { { "-taggedpdf" }, "-taggedpdf : Not available yet: tagged PDF" },
-        // The writer refuses the conformance levels it does not make yet.
-        { { "-pdfver", "PDF/A-1b:2005" }, "Unsupported Feature Error : PDF/A" },
-        { { "-pdfver", "PDF/X-3:2003" }, "Unsupported Feature Error : PDF/X" },
+        // PDF/X names the document's title, which this one lacks.
+        { { "-pdfver", "PDF/X-3:2003" },
+            "PDF/X fails because of incompliant information(empty creator or empty title)." },
         // Withdrawn or harmless forms.
         { { "-tpdf", "-notpdf" }, nullptr },
         { { "-npt", "-nonpt" }, nullptr },
@@ -345,6 +342,200 @@ TEST_F(ProgramPdfTest, OptionsForFeaturesNotBuiltStopBeforeAnyOutput)
         EXPECT_NE(p.err.find(c.refusal), std::string::npos) << p.err;
         EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << p.err;
     }
+}
+
+// The conformance script's faults for a file ("checked ..." last when it
+// was read); empty when every check passed.
+std::string conformanceFaults(const std::string& level, const std::string& pdf)
+{
+    const ToolRun r = runTool("/usr/bin/python3", std::string("'") + OYL_CMD_TEST_DATA
+            + "/../../../RynPdfOut/tests/data/pdf-conformance.py' " + level + " '" + pdf + "'");
+    const size_t last = r.output.rfind("checked ");
+    if (r.exitCode != 0 || last == std::string::npos)
+        return "not read: " + r.output;
+    return r.output.substr(0, last);
+}
+
+// The first page at 20 dpi, by pdftoppm.
+bool firstPagePixels(const std::string& pdf, const std::string& prefix, PpmImage& image)
+{
+    runTool("pdftoppm", "-r 20 -f 1 -l 1 -singlefile '" + pdf + "' '" + prefix + "'");
+    return image.read(prefix + ".ppm");
+}
+
+// Every font of a file embedded, by pdffonts.
+bool allFontsEmbedded(const std::string& pdf)
+{
+    std::istringstream rows(runTool("pdffonts", "'" + pdf + "'").output);
+    std::string row;
+    int n = 0;
+    while (std::getline(rows, row)) {
+        if (++n <= 2 || row.empty())
+            continue;
+        if (row.find(" yes ") == std::string::npos)
+            return false;
+    }
+    return n > 2;
+}
+
+// The data sheet (photographs, a GIF with transparency, a scanned TIFF) as
+// PDF/A-1b: XMP and information agree, one sRGB intent, every font
+// embedded, no transparency left. FOP's PDF/A-1b of the same file passes
+// the same checks and gives the same text on as many pages.
+TEST_F(ProgramPdfTest, PdfaDataSheetPassesTheConformanceChecks)
+{
+    if (runTool("/usr/bin/python3", "-c 'import pikepdf'").exitCode != 0)
+        GTEST_SKIP() << "python3-pikepdf is not installed";
+    const std::string input = OYL_CMD_TEST_DATA "/datasheet/datasheet.fo";
+    const std::string out = dir / "datasheet-a.pdf";
+    const ProgramResult p = runProgram({ "-d", input, "-o", out, "-pdfver", "PDF/A-1b:2005" });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "datasheet-pdfa").exitCode, 0);
+    EXPECT_EQ(conformanceFaults("a", out), "");
+    EXPECT_TRUE(allFontsEmbedded(out)) << runTool("pdffonts", "'" + out + "'").output;
+    if (!haveTool("fop"))
+        GTEST_SKIP() << "fop is not installed";
+    // FOP refuses the transparent logo under PDF/A-1b (it does not turn
+    // transparency into a mask): both programs get the sheet without it.
+    std::string fo = readFile(input);
+    const std::string logo = "<fo:external-graphic src=\"logo.png\"/>";
+    ASSERT_NE(fo.find(logo), std::string::npos);
+    fo.replace(fo.find(logo), logo.size(), "PX-400");
+    const std::string variant = std::string(OYL_CMD_TEST_DATA) + "/datasheet/no-logo-datasheet.fo";
+    {
+        std::ofstream(variant) << fo;
+    }
+    const std::string ours = dir / "no-logo-a.pdf";
+    const ProgramResult q = runProgram({ "-d", variant, "-o", ours, "-pdfver", "PDF/A-1b:2005" });
+    writeFopConfig(dir / "fop.xconf", std::string(OYL_LAYOUT_DIR) + "/../fonts");
+    const std::string theirs = dir / "fop-a.pdf";
+    const ToolRun fop = runTool("fop", "-c '" + std::string(dir / "fop.xconf") + "' -pdfprofile 'PDF/A-1b' -fo '"
+            + variant + "' -pdf '" + theirs + "'");
+    std::filesystem::remove(variant);
+    ASSERT_EQ(q.exitCode, 0) << q.err;
+    ASSERT_TRUE(std::filesystem::exists(theirs)) << fop.output;
+    EXPECT_EQ(conformanceFaults("a", ours), "");
+    EXPECT_EQ(conformanceFaults("a", theirs), "");
+    EXPECT_EQ(pdfFilePageCount(ours), pdfFilePageCount(theirs));
+    // Words as read, with the fi and fl ligatures (ours) spelt out.
+    const auto words = [](const std::string& pdf) {
+        std::string text = runTool("pdftotext", "'" + pdf + "' -").output;
+        for (const auto& [ligature, letters] : { std::pair { "\xEF\xAC\x81", "fi" }, std::pair { "\xEF\xAC\x82", "fl" } })
+            for (size_t at = text.find(ligature); at != std::string::npos; at = text.find(ligature, at))
+                text.replace(at, 3, letters);
+        return wordSet(text);
+    };
+    EXPECT_EQ(missingWords(words(ours), words(theirs)), "");
+    EXPECT_EQ(missingWords(words(theirs), words(ours)), "");
+}
+
+// The data sheet with a title as PDF/X-1a, with the default intent and
+// with Ghostscript's printer CMYK profile: a TrimBox on every page, one
+// PDF/X intent, no RGB operator, every image gray or CMYK, fonts embedded.
+// Its pages look like the RGB run's.
+TEST_F(ProgramPdfTest, PdfxDataSheetIsPrintReady)
+{
+    if (runTool("/usr/bin/python3", "-c 'import pikepdf'").exitCode != 0)
+        GTEST_SKIP() << "python3-pikepdf is not installed";
+    std::string fo = readFile(OYL_CMD_TEST_DATA "/datasheet/datasheet.fo");
+    const size_t root = fo.find("font-size=\"10pt\">");
+    ASSERT_NE(root, std::string::npos);
+    fo.insert(root + 17, "\n  <kwr:document-info kwr:info-name=\"title\" kwr:info-value=\"PX-400 data sheet\"/>");
+    fo.insert(fo.find(" font-family="), " xmlns:kwr=\"http://www.corvane.example/loomset/ns/extensions\"");
+    const std::string input = std::string(OYL_CMD_TEST_DATA) + "/datasheet/titled-datasheet.fo";
+    {
+        std::ofstream(input) << fo;
+    }
+    const std::string cmyk = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+    const std::string plain = dir / "datasheet-rgb.pdf";
+    ASSERT_EQ(runProgram({ "-d", input, "-o", plain }).exitCode, 0);
+    const struct {
+        const char* what;
+        std::vector<std::string> extra;
+    } cases[] = {
+        { "default intent", {} },
+        { "printer profile", { "-i", "" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = dir / (std::string("datasheet-x-") + (c.extra.empty() ? "std" : "icc") + ".pdf");
+        std::vector<std::string> args { "-d", input, "-o", out, "-pdfver", "PDF/X-1a:2003" };
+        std::string options;
+        if (!c.extra.empty()) {
+            if (!std::filesystem::exists(cmyk))
+                continue;
+            // The intent's profile through an option file.
+            options = dir / "intent.xml";
+            std::ofstream(options) << "<?xml version=\"1.0\"?>\n<formatter-config><pdf "
+                                      "default-output-intent=\"file://"
+                                   << cmyk << "#OutputConditionIdentifier=SWOP\"/></formatter-config>\n";
+            args.push_back("-i");
+            args.push_back(options);
+        }
+        const ProgramResult p = runProgram(args);
+        ASSERT_EQ(p.exitCode, 0) << p.err;
+        EXPECT_EQ(qpdfCheck(readFile(out), std::string("datasheet-pdfx-") + (c.extra.empty() ? "std" : "icc")).exitCode, 0);
+        EXPECT_EQ(conformanceFaults("x", out), "");
+        EXPECT_TRUE(allFontsEmbedded(out));
+        const std::string images = runTool("pdfimages", "-list '" + out + "'").output;
+        EXPECT_EQ(images.find(" rgb "), std::string::npos) << images;
+        EXPECT_EQ(images.find(" icc "), std::string::npos) << images;
+        if (!c.extra.empty()) {
+            EXPECT_NE(readFile(out).find("/DestOutputProfile"), std::string::npos);
+        }
+        // Colours close to the RGB run's: the first page's pixels.
+        PpmImage mine, rgb;
+        ASSERT_TRUE(firstPagePixels(out, dir / "mine", mine));
+        ASSERT_TRUE(firstPagePixels(plain, dir / "rgb", rgb));
+        ASSERT_EQ(mine.samples.size(), rgb.samples.size());
+        double diff = 0;
+        for (size_t i = 0; i < mine.samples.size(); ++i)
+            diff += std::abs(int(mine.samples[i]) - int(rgb.samples[i]));
+        EXPECT_LT(diff / std::max<size_t>(1, mine.samples.size()), 12.0);
+    }
+    std::filesystem::remove(input);
+    // Without a title the level refuses the file; -pex lets it be written.
+    const std::string untitled = dir / "untitled.pdf";
+    const std::string sheet = OYL_CMD_TEST_DATA "/datasheet/datasheet.fo";
+    const ProgramResult refused = runProgram({ "-d", sheet, "-o", untitled, "-pdfver", "PDF/X-1a:2003" });
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("(3015)"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(untitled));
+    const ProgramResult passed = runProgram({ "-d", sheet, "-o", untitled, "-pdfver", "PDF/X-1a:2003", "-pex" });
+    EXPECT_EQ(passed.exitCode, 0) << passed.err;
+    EXPECT_TRUE(std::filesystem::exists(untitled));
+    // An output intent whose profile is no profile: an error naming it.
+    const std::string options = dir / "bad-intent.xml";
+    const std::string bad = std::string("file://") + sheet + "#OutputConditionIdentifier=Mine";
+    std::ofstream(options) << "<?xml version=\"1.0\"?>\n<formatter-config><pdf default-output-intent=\"" << bad
+                           << "\"/></formatter-config>\n";
+    const std::string none = dir / "bad-intent.pdf";
+    const ProgramResult unusable
+        = runProgram({ "-d", sheet, "-o", none, "-pdfver", "PDF/A-1b:2005", "-i", options });
+    EXPECT_EQ(unusable.exitCode, 1);
+    EXPECT_NE(unusable.err.find("The colour profile of the output intent cannot be used: file://" + sheet + "\n"),
+        std::string::npos)
+        << unusable.err;
+    EXPECT_FALSE(std::filesystem::exists(none));
+}
+
+// Spot colours with an RGB fallback and colours of a display profile, as
+// PDF/X-1a: the fallback becomes the spot's CMYK alternate, the profile's
+// colours CMYK; no ICC-based space or RGB operator is left.
+TEST_F(ProgramPdfTest, PdfxBrandColoursBecomeCmyk)
+{
+    if (runTool("/usr/bin/python3", "-c 'import pikepdf'").exitCode != 0)
+        GTEST_SKIP() << "python3-pikepdf is not installed";
+    const std::string out = dir / "brand-x.pdf";
+    const ProgramResult p = runProgram(
+        { "-d", OYL_CMD_TEST_DATA "/brand-colours.fo", "-o", out, "-pdfver", "PDF/X-1a:2003", "-pex" });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.err.find("cannot be read"), std::string::npos) << p.err;
+    EXPECT_EQ(conformanceFaults("x", out), "");
+    const std::string expanded = runTool("qpdf", "--qdf --object-streams=disable '" + out + "' -").output;
+    EXPECT_EQ(expanded.find("/ICCBased"), std::string::npos);
+    EXPECT_EQ(expanded.find("/DeviceRGB"), std::string::npos);
+    EXPECT_NE(expanded.find("/Separation"), std::string::npos);
 }
 
 // Each cipher under the version that carries it: qpdf opens the file only

@@ -4,7 +4,10 @@
 // working folder; gives back its exit code and both output streams. Or
 // with standard error on a pseudo-terminal, as a user at a console sees it.
 
+#include <FopConfig.h>
+#include <PdfLayout.h>
 #include <ScratchDir.h>
+#include <ToolRun.h>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -154,6 +157,16 @@ inline ProgramResult runProgramOnTerminal(const std::vector<std::string>& args)
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.out = readFile(out);
     return r;
+}
+
+// The words of FOP's PDF of the input, page by page (FOP set up in dir to
+// embed the same DejaVu faces as the engine's layout tests).
+inline std::vector<std::vector<PdfWord>> fopWordBoxes(const ScratchDir& dir, const std::string& input)
+{
+    writeFopConfig(dir / "fop.xconf", std::string(OYL_LAYOUT_DIR) + "/../fonts");
+    const std::string theirs = dir / "fop.pdf";
+    runTool("fop", "-c '" + std::string(dir / "fop.xconf") + "' -fo '" + input + "' -pdf '" + theirs + "'");
+    return pdfWordBoxes(theirs);
 }
 
 } // namespace RynCommand

@@ -109,7 +109,9 @@ struct Pages {
     {
         auto* n = kw_cast<FootnoteArea>(named(make(KN_FootnoteArea, notes, blockFO), name));
         n->setCitation(citation);
+        // Stands for a note whose content is 10pt tall.
         n->setBPDim(KwLength(10));
+        n->setFlag(AreaFlag::BPDIM_SPECIFIED, true);
         n->setFlag2(AreaFlag2::NOTE_HELD_BACK, heldBack);
         return n;
     }
@@ -696,5 +698,44 @@ TEST(RestartLimit, RestartsFromOneFlowAreaEndAfterTheLimitWithOneReport)
         reports += e.getErrorCode() == 0x3A02;
     EXPECT_EQ(reports, 1);
 }
+
+// A footnote area restacked after a change is exactly as tall as the notes
+// it shows: a hidden repeat keeps no extent although its content has one,
+// and a separator left without notes goes.
+TEST(CarryOver, RestackedFootnoteAreaTakesTheExtentOfItsShownNotes)
+{
+    Pages t;
+    Area* notes = t.make(KN_FootnoteReferenceArea, t.region[0]);
+    Area* separator = t.make(KN_FootnoteArea, notes);
+    const auto noteWithContent = [&](const char* name) {
+        Area* note = t.addNote(notes, name, t.anchor(0));
+        note->setFlag(AreaFlag::BPDIM_SPECIFIED, false);
+        note->setBPDim(KwLength::getAuto());
+        Area* block = t.make(KN_BlockArea, note, t.blockFO);
+        block->setBPDim(KwLength(10));
+        block->setFlag(AreaFlag::BPDIM_SPECIFIED, true);
+        return note;
+    };
+    Area* n1 = noteWithContent("n1");
+    Area* d = noteWithContent("d");
+    Area* n2 = noteWithContent("n2");
+    separator->setBPDim(KwLength(4));
+    separator->setFlag(AreaFlag::BPDIM_SPECIFIED, true);
+    FootnoteDuplicates::hide(d);
+
+    notes->refinish();
+    EXPECT_EQ(n1->getBPDim(), KwLength(10));
+    EXPECT_EQ(d->getBPDim(), KwLength(0));
+    EXPECT_EQ(n2->getBPDim(), KwLength(10));
+    EXPECT_EQ(notes->getBPDim(), KwLength(24));
+
+    // The notes leave: the separator alone goes with them.
+    for (Area* n : { n1, d, n2 })
+        notes->removeChild(n);
+    notes->refinish();
+    EXPECT_EQ(t.names(notes), "");
+    EXPECT_EQ(notes->getBPDim(), KwLength(0));
+}
+
 
 } // namespace

@@ -2,6 +2,8 @@
 // writing mode, and where it stands against its text.
 #include "TextTestSupport.h"
 
+#include "Formatter/GlyphReports.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -108,4 +110,71 @@ TEST(EmphasisMarks, OnlyEmphasisedTextIsCutPerCharacter)
     EXPECT_EQ(markOf(areas[0]), nullptr);
     EXPECT_NE(markOf(areas[1]), nullptr);
     EXPECT_NE(markOf(areas[2]), nullptr);
+}
+
+TEST(EmphasisMarks, SkippedCharactersGetNoMark)
+{
+    struct Case {
+        const char* skip;
+        const char16_t* text;
+        bool marked;
+    } cases[] = {
+        { "none", u"\u3001", true },
+        { "punctuation", u"\u3001", false },
+        { "punctuation", u"\u6F22", true },
+        { "spaces", u"\u3000", false },
+        { "symbols", u"+", false },
+        { "symbols punctuation", u"!", false },
+        // Narrow: what is not wide; ambiguous width counts as wide only in
+        // CJK text.
+        { "narrow", u"a", false },
+        { "narrow", u"\u6F22", true },
+        { "narrow", u"\u00A7", false },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.skip) + " " + utf8(UnicodeString(k.text)));
+        Context c(blockDocument(std::string("kwr:text-emphasis-style='circle' kwr:text-emphasis-skip='")
+                                    + k.skip + "'",
+                                "x"));
+        ASSERT_GE(c.ctx->formatText(UnicodeString(k.text), c.text()), 1);
+        EXPECT_EQ(markOf(c.textAreas().at(0)) != nullptr, k.marked);
+    }
+}
+
+TEST(EmphasisMarks, MarkFontFallsBackAndAMissingMarkIsReported)
+{
+    // The mark's own family; without one, the text's.
+    for (const char* family : { "DejaVu Serif", "" }) {
+        SCOPED_TRACE(family);
+        Context c(blockDocument(std::string("kwr:text-emphasis-style='circle' "
+                                            "kwr:text-emphasis-font-family='")
+                                    + family + "'",
+                                "x"));
+        ASSERT_GE(c.ctx->formatText(u"x", c.text()), 1);
+        EmphasisArea* mark = markOf(c.textAreas().at(0));
+        ASSERT_NE(mark, nullptr);
+        std::string face;
+        mark->getFont(false)->getFaceName().toUTF8String(face);
+        std::string textFace;
+        c.textAreas().at(0)->getFont(false)->getFaceName().toUTF8String(textFace);
+        if (*family) {
+            EXPECT_EQ(face, family);
+        } else {
+            EXPECT_EQ(face, textFace);
+        }
+    }
+    // A mark that no font has keeps its place and is reported once.
+    Context c(blockDocument("kwr:text-emphasis-style=\"'\xCD\xB8'\"", "x"));
+    c.fonts()->setAutoFallbackFont(false);
+    c.fonts()->setMissingGlyphLevel(1);
+    c.messages();
+    ASSERT_GE(c.ctx->formatText(u"xy", c.text()), 2);
+    EXPECT_NE(markOf(c.textAreas().at(0)), nullptr);
+    EXPECT_NE(markOf(c.textAreas().at(1)), nullptr);
+    size_t reports = 0;
+    for (const KwError& error : c.doc.formatter->getGlyphReports().take()) {
+        c.doc.formatter->issueError(error);
+        ++reports;
+    }
+    EXPECT_EQ(reports, 1u);
 }

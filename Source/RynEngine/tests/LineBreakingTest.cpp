@@ -304,3 +304,59 @@ TEST(LineBreakingTest, EqualKeepStrengthsBreakAtTheLatestBoundaryThatFits)
     for (size_t i = 0; i < plain.lines.size(); ++i)
         EXPECT_EQ(kept.lines[i].text, plain.lines[i].text) << i;
 }
+
+TEST(LineBreakingTest, LinesAcceptedForTheShrinkOfTheirSpacesAreShrunkToFit)
+{
+    // Line breaking accepts a line whose content fits at its minimum; the
+    // spaces that gave that minimum must then shrink, or the line runs
+    // past its end edge. The spaces stand on the edges of the text areas
+    // (word and letter spacing) or of an inline container.
+    const std::string text = std::string(kParagraph) + " " + kParagraph;
+    const std::string cases[] = {
+        "<fo:block word-spacing.minimum=\"-1pt\" word-spacing.optimum=\"3pt\" "
+        "word-spacing.maximum=\"6pt\">" + text + "</fo:block>",
+        "<fo:block letter-spacing.minimum=\"-0.5pt\" letter-spacing.optimum=\"0.5pt\" "
+        "letter-spacing.maximum=\"1pt\">" + text + "</fo:block>",
+        // Both: a word space set by word-spacing takes the place of the
+        // letters' halves facing it, which were booked with the letters.
+        "<fo:block letter-spacing=\"1pt\" word-spacing.minimum=\"-1pt\" word-spacing.optimum=\"3pt\" "
+        "word-spacing.maximum=\"6pt\">" + text + "</fo:block>",
+        "<fo:block>" + std::string(kParagraph) + " <fo:inline space-start.minimum=\"0pt\" "
+        "space-start.optimum=\"30pt\" space-start.maximum=\"30pt\">hunters</fo:inline> "
+        + kParagraph + "</fo:block>",
+    };
+    for (const std::string& block : cases) {
+        for (const char* align : { "justify", "start" }) {
+            const Formatted f = format(std::string("text-align=\"") + align + "\"", block);
+            ASSERT_GE(f.lines.size(), 4u) << block;
+            for (size_t i = 0; i < f.lines.size(); ++i) {
+                const LineView& l = f.lines[i];
+                EXPECT_LE(l.end, l.width + kTolerance) << align << " " << i << " " << l.text;
+                if (std::string(align) == "justify" && i + 1 < f.lines.size()) {
+                    EXPECT_NEAR(l.end, l.width, kTolerance) << block.substr(0, 30) << " " << i << " " << l.text;
+                }
+            }
+        }
+    }
+}
+
+TEST(LineBreakingTest, AnInlineWithAnIntegerKeepMovesOnWholeWhileAFreeBoundaryComesBefore)
+{
+    // Breaking inside the inline would break its keep; the free boundary
+    // before it breaks none, so the inline starts the next line whole.
+    // Without the keep the line is filled as usual.
+    const std::string inline_ = "over the lazy dog and keeps";
+    struct Case {
+        const char* keep;
+        const char* firstLine;
+    } cases[] = {
+        { "keep-together.within-line=\"5\"", "The quick brown fox jumps" },
+        { "", "The quick brown fox jumps over the" },
+    };
+    for (const Case& c : cases) {
+        const Formatted f = format("", std::string("<fo:block>The quick brown fox jumps <fo:inline ") + c.keep
+                                       + ">" + inline_ + "</fo:inline> running far away.</fo:block>");
+        ASSERT_GE(f.lines.size(), 2u) << c.keep;
+        EXPECT_EQ(f.lines[0].text, c.firstLine) << c.keep;
+    }
+}

@@ -8,6 +8,8 @@
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/LineLayout/TextArea.h>
 
+#include <RynFont/RyFont.h>
+
 #include <KwCommon/KwError.h>
 
 #include <gtest/gtest.h>
@@ -68,7 +70,46 @@ void collectNumbers(const Area* area, std::vector<ShownNumber>& out)
     }
 }
 
+// A continued-line mark as it stands beside its line.
+struct ShownMark {
+    std::string text;
+    float gap; // from the line's end edge to the mark's start edge
+    float beforeRoom; // from the line's before edge to the mark's
+    float afterRoom; // from the mark's after edge to the line's
+    std::string family;
+    float size;
+    std::string color;
+};
+
+void collectMarks(const Area* area, std::vector<ShownMark>& out)
+{
+    for (const Area* c = area->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        const auto* t = kw_cast<TextArea>(c);
+        const Area* line = c->getParentArea();
+        if (t && t->hasTextFlag(TextAreaFlag::LINE_CONTINUED_MARK) && line) {
+            ShownMark m;
+            t->getText().toUTF8String(m.text);
+            const RySide start(RY_SIDE_START);
+            const RySide before(RY_SIDE_BEFORE);
+            m.gap = t->getPosition(start).getValue()
+                - (line->getPosition(start) + line->getIPDim()).getValue();
+            m.beforeRoom = (t->getPosition(before) - line->getPosition(before)).getValue();
+            m.afterRoom = (line->getPosition(before) + line->getBPDim() - t->getPosition(before)
+                           - t->getBPDim()).getValue();
+            const RynFont::RyFont* font = t->getFont(false);
+            if (font)
+                font->getFaceName().toUTF8String(m.family);
+            m.size = t->getFontSize().getValue();
+            t->getTrait(FPName(KN_color)).toString().toUTF8String(m.color);
+            out.push_back(m);
+            continue;
+        }
+        collectMarks(c, out);
+    }
+}
+
 struct NumberedDocument {
+    std::vector<ShownMark> marks;
     std::vector<ShownNumber> numbers;
     std::string messages;
     int pages = 0;
@@ -104,6 +145,7 @@ NumberedDocument formatNumbered(const std::string& document)
     drain();
     std::filesystem::remove(file);
     collectNumbers(formatter->getAreaTree()->getAreaRoot(), result.numbers);
+    collectMarks(formatter->getAreaTree()->getAreaRoot(), result.marks);
     return result;
 }
 
@@ -258,5 +300,124 @@ TEST(LineNumbers, NumbersStandOutsideTheContentEdgeByOffsetAndWidth)
         const NumberedDocument f = formatNumbered(lineNumberDocument("", "kwr:line-number='show' " + c.block, 1));
         ASSERT_EQ(f.numbers.size(), 1u);
         EXPECT_NEAR(f.numbers[0].start, c.expected, 0.01f);
+    }
+}
+
+// The continued-line mark: only lines that go on on the next line (not those
+// ended by a linefeed, nor a block's last) carry it, at the end margin.
+TEST(LineContinuedMark, StandsAtTheEndMarginOfEachWrappedLine)
+{
+    const std::string lines = "short\n"
+        "a long line that the block wraps over three lines of its narrow column\n"
+        "end";
+    struct Case {
+        const char* name;
+        std::string block;
+        float gap;
+        std::string family;
+        float size;
+        std::string color;
+    };
+    const Case cases[] = {
+        // Without properties of its own the mark is set in the block's font.
+        { "block font", "", 0.0f, "DejaVu Sans", 10.0f, "#000000" },
+        // The offset and the block's end padding and border lie between.
+        { "offset 2pt beyond padding and border",
+          "kwr:line-continued-mark-offset='2pt' padding-end='3pt' border-end-style='solid' "
+          "border-end-width='1pt'", 6.0f, "DejaVu Sans", 10.0f, "#000000" },
+        { "own font and colour",
+          "kwr:line-continued-mark-font-family='DejaVu Serif' kwr:line-continued-mark-font-size='8pt' "
+          "kwr:line-continued-mark-color='red'", 0.0f, "DejaVu Serif", 8.0f, "#ff0000" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string doc = "<?xml version='1.0'?>"
+            "<fo:root xmlns:fo='http://www.w3.org/1999/XSL/Format' "
+            "xmlns:kwr='http://www.corvane.example/loomset/ns/extensions'>"
+            "<fo:layout-master-set><fo:simple-page-master master-name='p' page-width='200pt' "
+            "page-height='300pt' margin='20pt'><fo:region-body/></fo:simple-page-master>"
+            "</fo:layout-master-set><fo:page-sequence master-reference='p'>"
+            "<fo:flow flow-name='xsl-region-body' font-family='DejaVu Sans' font-size='10pt' "
+            "linefeed-treatment='preserve'>"
+            "<fo:block kwr:line-continued-mark='&#x21B5;' " + c.block + ">" + lines + "</fo:block>"
+            "</fo:flow></fo:page-sequence></fo:root>";
+        const NumberedDocument f = formatNumbered(doc);
+        EXPECT_EQ(f.messages, "");
+        ASSERT_EQ(f.marks.size(), 2u);
+        for (const ShownMark& m : f.marks) {
+            EXPECT_EQ(m.text, "\u21B5");
+            EXPECT_NEAR(m.gap, c.gap, 0.01f);
+            EXPECT_NE(m.family.find(c.family), std::string::npos) << m.family;
+            EXPECT_NEAR(m.size, c.size, 0.01f);
+            EXPECT_EQ(m.color, c.color);
+        }
+    }
+}
+
+TEST(LineNumbers, DisplayAlignmentPlacesTheNumberInItsLine)
+{
+    struct Case {
+        const char* name;
+        std::string block;
+        bool vertical;
+        float beforeShare; // of the free room, before the number
+    };
+    const Case cases[] = {
+        { "before", "kwr:line-number-display-align='before'", false, 0.0f },
+        { "center", "kwr:line-number-display-align='center'", false, 0.5f },
+        { "auto in vertical text is centred", "", true, 0.5f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string mode = c.vertical ? " writing-mode='tb-rl'" : "";
+        const std::string doc = "<?xml version='1.0'?>"
+            "<fo:root xmlns:fo='http://www.w3.org/1999/XSL/Format' "
+            "xmlns:kwr='http://www.corvane.example/loomset/ns/extensions'>"
+            "<fo:layout-master-set><fo:simple-page-master master-name='p' page-width='200pt' "
+            "page-height='200pt' margin='20pt'><fo:region-body" + mode + "/></fo:simple-page-master>"
+            "</fo:layout-master-set><fo:page-sequence master-reference='p'" + mode + ">"
+            "<fo:flow flow-name='xsl-region-body' font-family='DejaVu Sans' font-size='10pt' line-height='24pt'>"
+            "<fo:block kwr:line-number='show' kwr:line-number-font-family='DejaVu Sans' "
+            "kwr:line-number-font-size='6pt' " + c.block + ">x</fo:block>"
+            "</fo:flow></fo:page-sequence></fo:root>";
+        LayoutFonts::use();
+        KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
+        formatter->getFOTree()->loadXml(doc);
+        formatter->startFormatting();
+        for (int pages = 0; pages < 5 && formatter->nextPage(); ++pages) {
+        }
+        const TextArea* number = nullptr;
+        Area* root = formatter->getAreaTree()->getAreaRoot();
+        for (KwNode* n = root; n && !number; n = n->getNextInSubtree(root))
+            if (const auto* t = n->isArea() ? kw_cast<TextArea>(static_cast<Area*>(n)) : nullptr;
+                t && t->getLineNumberInfo())
+                number = t;
+        ASSERT_NE(number, nullptr);
+        const Area* line = number->getParentArea();
+        const RySide before(RY_SIDE_BEFORE);
+        const float room = (line->getBPDim() - number->getBPDim()).getValue();
+        ASSERT_GT(room, 1.0f);
+        EXPECT_NEAR((number->getPosition(before) - line->getPosition(before)).getValue(),
+                    room * c.beforeShare, 0.01f);
+    }
+}
+
+TEST(LineContinuedMark, IsCentredOnItsLineInVerticalText)
+{
+    const std::string doc = "<?xml version='1.0'?>"
+        "<fo:root xmlns:fo='http://www.w3.org/1999/XSL/Format' "
+        "xmlns:kwr='http://www.corvane.example/loomset/ns/extensions'>"
+        "<fo:layout-master-set><fo:simple-page-master master-name='p' page-width='200pt' "
+        "page-height='200pt' margin='20pt'><fo:region-body writing-mode='tb-rl'/></fo:simple-page-master>"
+        "</fo:layout-master-set><fo:page-sequence master-reference='p' writing-mode='tb-rl'>"
+        "<fo:flow flow-name='xsl-region-body' font-family='DejaVu Sans' font-size='10pt' line-height='20pt'>"
+        "<fo:block kwr:line-continued-mark='&#x2193;' kwr:line-continued-mark-font-size='6pt'>"
+        "words that go on over several lines of the column</fo:block>"
+        "</fo:flow></fo:page-sequence></fo:root>";
+    const NumberedDocument f = formatNumbered(doc);
+    ASSERT_FALSE(f.marks.empty());
+    for (const ShownMark& m : f.marks) {
+        EXPECT_GT(m.beforeRoom, 1.0f);
+        EXPECT_NEAR(m.beforeRoom, m.afterRoom, 0.01f);
     }
 }

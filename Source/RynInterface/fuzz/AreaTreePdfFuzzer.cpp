@@ -1,10 +1,14 @@
 // Renders arbitrary bytes, read as a saved area tree, to PDF in memory
-// through the interface object: the loaded pages go through the page walk
-// and the PDF device. The first byte picks a page range; pages are capped
+// through the interface object, plain and as PDF/A-1b and PDF/X-1a: the
+// loaded pages go through the page walk and the PDF device. The first byte picks a page range; pages are capped
 // so that one input cannot run for long.
 
 #include "FuzzFonts.h"
 #include "FuzzRequest.h"
+
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Settings/PDFSettings.h>
+#include <RynEngine/Settings/RySettings.h>
 
 using namespace RynInterface;
 
@@ -14,11 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     useFuzzFontConfig();
     const uint8_t switches = data[0];
-    RynIfObject object;
-    object.setPrinterName(u"@PDF", true);
-    object.setExitLevel(RYN_ELVL_FATAL);
-    object.setStartPage((switches & 1) ? 2 : -1);
-    object.setEndPage((switches & 1) ? 3 : 50);
-    runFuzzRequest(object, data + 1, size - 1);
+    // Plain PDF, then PDF/A-1b and PDF/X-1a: each gives a file or a check's
+    // error, never a crash.
+    using RynEngine::PDFSettings;
+    for (PDFSettings::PDFVERSION version :
+        { PDFSettings::PDF14, PDFSettings::PDFA1b_2005, PDFSettings::PDFX1a_2003 }) {
+        RynIfObject object;
+        object.setPrinterName(u"@PDF", true);
+        object.setExitLevel(RYN_ELVL_FATAL);
+        object.setStartPage((switches & 1) ? 2 : -1);
+        object.setEndPage((switches & 1) ? 3 : 50);
+        object.getFormatter()->getSettings()->getPDFSettings()->setPDFVersion(version);
+        runFuzzRequest(object, data + 1, size - 1);
+    }
     return 0;
 }

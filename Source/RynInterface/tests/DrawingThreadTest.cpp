@@ -119,17 +119,8 @@ protected:
         RynIfObjectTestPeer peer(object);
         CheckingPdf device(object.getFormatter());
         device.lingerMs = lingerMs;
-        const KwLength none;
-        device.open(u(pdf), none, none);
-        try {
-            peer.prepare(fo);
-            peer.formatAndRender(1, 0, &device);
-            device.finish();
-        } catch (const KwError& e) {
-            device.abort();
-            ADD_FAILURE() << utf8(e.getMessage());
+        if (!peer.formatInto(fo, device, pdf))
             return 0;
-        }
         EXPECT_FALSE(peer.threadRunning());
         EXPECT_EQ(device.changed, std::vector<int32_t>()) << "pages whose areas changed while drawn";
         const QpdfCheckResult check = qpdfCheck(readFile(pdf),

@@ -11,6 +11,7 @@
 #include <RynEngine/Formatter/Formatter.h>
 
 #include <RynRender/RenderDevice.h>
+#include <RynRender/RenderDevices.h>
 
 #include <KwCommon/KwError.h>
 
@@ -114,6 +115,23 @@ public:
     void formatAndRender(int32_t start, int32_t end, RynRender::RenderDevice* device, int32_t passes = 1)
     {
         o_.formatAndRender(start, end, device, false, passes);
+    }
+    // Formats the FO file into a PDF device opened on pdf, finishing it;
+    // a failure of the run is added to the test and aborts the device.
+    bool formatInto(const std::string& fo, RynRender::RenderPDF& device, const std::string& pdf)
+    {
+        const KwCommonNS::KwLength none;
+        device.open(u(pdf), none, none);
+        try {
+            prepare(fo);
+            formatAndRender(1, 0, &device);
+            device.finish();
+        } catch (const KwCommonNS::KwError& e) {
+            device.abort();
+            ADD_FAILURE() << utf8(e.getMessage());
+            return false;
+        }
+        return true;
     }
     bool threadRunning() const { return o_.threadRunning_; }
     void setSingleThreadPageCallbacks(bool on) { o_.singleThreadPageCallbacks_ = on; }

@@ -334,10 +334,8 @@ TEST_F(PdfOutputTest, TheWriterRefusesProtectionAndConformanceItLacks)
         const char* message;
     } refused[] = {
         { "tagged PDF", [](PDFSettings& p) { p.setTaggedPDF(true); }, "tagged PDF" },
-        { "PDF/A-1b", [](PDFSettings& p) { p.setPDFVersion(PDFSettings::PDFA1b_2005); }, "PDF/A" },
-        { "PDF/A-1a", [](PDFSettings& p) { p.setPDFVersion(PDFSettings::PDFA1a_2005); }, "PDF/A" },
-        { "PDF/X-1a:2001", [](PDFSettings& p) { p.setPDFVersion(PDFSettings::PDFX1a_2001); }, "PDF/X" },
-        { "PDF/X-3:2003", [](PDFSettings& p) { p.setPDFVersion(PDFSettings::PDFX3_2003); }, "PDF/X" },
+        // PDF/A-1a is tagged.
+        { "PDF/A-1a", [](PDFSettings& p) { p.setPDFVersion(PDFSettings::PDFA1a_2005); }, "tagged PDF" },
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);

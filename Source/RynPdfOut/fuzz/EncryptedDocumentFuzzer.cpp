@@ -4,8 +4,10 @@
 // and owner passwords and the information texts, separated by zero bytes.
 // Refusals are result codes; a document that opens must close, carry an
 // encryption dictionary exactly when one was asked, and show neither
-// password.
+// password. With bit 4 of the fifth byte the document is PDF/A-1b instead,
+// unencrypted, and its XMP packet must be well-formed XML.
 
+#include <RynPdfOut/PdfColorProfileLib.h>
 #include <RynPdfOut/PdfLib.h>
 #include <RynPdfOut/PdfNavigationLib.h>
 #include <RynPdfOut/PdfOptionTypes.h>
@@ -20,6 +22,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <libxml/parser.h>
 
 namespace {
 
@@ -48,7 +52,7 @@ bool writeDocument(PL_Version version, PL_EncryptOptionTD* request, bool objectS
         return false;
     std::ostringstream out;
     bool opened = false;
-    if (pl_SetPdfVersion(doc, version) == 0 && pl_PutEncryptOpt(doc, request) == 0) {
+    if (pl_SetPdfVersion(doc, version) == 0 && (!request || pl_PutEncryptOpt(doc, request) == 0)) {
         pl_SetObjOpt(doc, objectStreams);
         PL_Info2TD info {};
         info.title = title.c_str();
@@ -56,6 +60,13 @@ bool writeDocument(PL_Version version, PL_EncryptOptionTD* request, bool objectS
         pl_SetDocInfo2(doc, &info);
         if (pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 200, 200) == 0) {
             opened = true;
+            if (pl_IsPDFA(version)) {
+                unsigned intent = 0;
+                PL_OI_PropTD props {};
+                if (pl_LoadGenOutputIntent(doc, pl_LoadSRGBColorProfile(doc), props, intent, true) != 0
+                    || pl_SetOutputIntent(doc, intent, PL_OutputIntent_PDFA) != 0)
+                    std::abort();
+            }
             if (pl_CreatePages(doc) == 0 && pl_CreatePage(doc) == 0) {
                 pl_Rect(doc, 10, 10, 50, 50);
                 pl_Paint(doc, PL_Op_f, 0);
@@ -101,6 +112,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::u16string outline = unitsOf(fieldOf(parts, 4));
 
     std::string pdf;
+    if (data[4] & 4) {
+        // The information goes through the XMP packet of a PDF/A file.
+        if (!writeDocument(PL_PDFA1b, nullptr, false, title, author, outline, pdf))
+            std::abort();
+        const size_t begin = pdf.find("<?xpacket begin");
+        const size_t end = pdf.find("<?xpacket end=\"w\"?>", begin);
+        if (begin == std::string::npos || end == std::string::npos)
+            std::abort();
+        const std::string packet = pdf.substr(begin, end + 19 - begin);
+        xmlDocPtr parsed = xmlReadMemory(packet.data(), static_cast<int>(packet.size()), "xmp.xml", nullptr,
+            XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        if (!parsed)
+            std::abort();
+        xmlFreeDoc(parsed);
+        return 0;
+    }
     if (!writeDocument(version, &request, objectStreams, title, author, outline, pdf))
         return 0;
     // A password always asks for protection and no request asks for none;

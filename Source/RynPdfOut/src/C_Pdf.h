@@ -9,11 +9,13 @@
 // empty, pointers null, numbers 0 and flags false unless said otherwise.
 
 #include "PdfActionTree.h"
+#include "PdfCaptureRecords.h"
 #include "PdfContentRecords.h"
 #include "PdfDocumentRecords.h"
 #include "PdfEmbedRecords.h"
 #include "PdfFontEntry.h"
 #include "PdfOutlineRecords.h"
+#include "PdfOutputIntent.h"
 #include "PdfTableRecords.h"
 
 #include <RynPdfOut/PdfTypes.h>
@@ -47,6 +49,9 @@ struct PL_Info2TD;
 struct PL_GStrTD;
 struct PL_ColorProfileInfoTD;
 struct PL_ColorSpaceTD;
+struct PL_ShadingTD;
+struct PL_Pattern1TD;
+struct PL_Pattern2TD;
 struct PL_FunctionTD;
 struct PdfFunctionAlloc;
 struct PdfFunctionAllocDeleter {
@@ -274,6 +279,10 @@ struct PdfOutputOptions {
     int32_t pdfxAction = 0;
     bool pdfxCsConvert = false;
     bool pdfaCsConvert = false;
+    // Transparency kinds that become a stencil mask in PDF/X and PDF/A
+    // for images that ask for none themselves, and their key value.
+    int32_t maskKinds = 0;
+    uint8_t maskKeyValue = 0;
 
     // The image colour-profile options: the profile handle is kept only for
     // actions 1 and 3, and the flag is set when invalid profiles are
@@ -284,6 +293,16 @@ struct PdfOutputOptions {
 // Bits of PdfOutputOptions::pdfxAction and pdfaAction.
 constexpr int32_t kPdfActionIgnore = 0x2; // a failed check is let pass
 constexpr int32_t kPdfActionNoCheck = 0x4; // no check is made
+
+// What the image checks of the PDF/X and PDF/A levels look at: the raster
+// service's colour code and compression, whether the image keeps an alpha
+// channel as a soft mask, and the file named in messages.
+struct PdfImageFacts {
+    int32_t colorCode = 3;
+    int32_t compression = 0;
+    bool softMask = false;
+    UnicodeString fileName;
+};
 
 // What a font request asks of the font resources: language type, code
 // kind (0 code page, 1 UCS-2, 2 UTF-16, 3 Identity), family, base font name
@@ -425,6 +444,10 @@ public:
     // escaped name with its slash is longer than 127 bytes.
     PL_ERROR writeName(std::string_view name);
     PL_ERROR writeObjectRef(int32_t number, int32_t generation);
+    // The key as a name and the values as reals in brackets; the Line form
+    // ends the line after it.
+    PL_ERROR writeRealArray(const char* key, const std::vector<float>& values);
+    PL_ERROR writeRealArrayLine(const char* key, const std::vector<float>& values);
     // mode 'r' ends the line after the token.
     PL_ERROR writeToken(std::string_view text, char mode = 's');
     PL_ERROR writeRaw(std::string_view text);
@@ -531,6 +554,8 @@ public:
     void reportFontError(const UnicodeString& fontName, std::u16string_view text);
 
     // Registers the kind of an action handle; the first registration wins.
+    // PDF/X: 3014 for any action; PDF/A: 3406 for one that is not named.
+    PL_ERROR checkActionConformance(uint32_t handle);
     void mapInsertUnique(uint32_t handle, int32_t kind) { actionKinds.emplace(handle, kind); }
     // The WinAnsi byte of a Unicode value; false when it has none.
     bool winAnsiByteOf(char16_t value, uint8_t& byte) const;
@@ -554,8 +579,7 @@ public:
     // Pops the pending record that collected a section and writes its text
     // in one write, unless result is an error already.
     PL_ERROR writeCollected(PL_ERROR result);
-    // 3399 for what the writer does not offer yet: version codes with a
-    // PDF/X or PDF/A part and tagged PDF.
+    // 3399 for what the writer does not offer yet: tagged PDF.
     PL_ERROR refuseUnsupportedModes();
 
     // Encryption settings: key length and permissions for the version;
@@ -577,6 +601,83 @@ public:
     PL_ERROR checkInformationConformance();
     PL_ERROR checkViewPreferenceConformance();
     PL_ERROR checkGraphicsStateConformance(const PdfExtGState& state);
+    // Output intents. Handles are 1-based positions in the list. Loading
+    // finds an equal intent before adding one; selecting marks an intent
+    // for PDF/X (usage 1), PDF/A (usage 2) or both. An import selects with
+    // the imported flag, which chooses the import's messages.
+    PL_ERROR loadStandardOutputIntent(int32_t index, const PdfOutputIntentRec* description,
+        uint32_t& handle, uint32_t profile);
+    PL_ERROR loadGeneralOutputIntent(uint32_t profile, PdfOutputIntentRec record, uint32_t& handle);
+    PL_ERROR addOutputIntent(const PdfOutputIntentRec& record, uint32_t& handle);
+    PL_ERROR selectOutputIntent(uint32_t handle, int32_t usage, bool imported);
+    // Takes over an imported file's intents (PDF/X or PDF/A mode only);
+    // their handles are appended to handles.
+    PL_ERROR importOutputIntents(
+        const std::vector<PdfSourceIntent>& intents, std::vector<uint32_t>& handles);
+    // Whether an intent with the ICC colour space carries the usage bit of
+    // PDF/A (pdfa) or PDF/X.
+    bool hasOutputIntent(uint32_t space, bool pdfa) const;
+    bool hasRGBIntent(bool pdfa) const;
+    bool hasCMYKIntent(bool pdfa) const;
+    bool hasGrayIntent(bool pdfa) const;
+    // Profile checks of intents; each answers the profile's colour space.
+    PL_ERROR checkPdfxIntentProfile(uint32_t profile, int32_t& space);
+    PL_ERROR checkPdfaIntentProfile(uint32_t profile, int32_t& space);
+    PL_ERROR checkPdfaStandardIntent();
+    // type 1 PDF/X, 2 PDF/A.
+    PL_ERROR writeOutputIntentDict(const PdfOutputIntentRec& record, int32_t type);
+    // The catalog's /OutputIntents (PDF/X or PDF/A mode); 3500 without any.
+    PL_ERROR writeOutputIntentsEntry();
+    // Embedded files: a file specification with its embedded file stream
+    // (written first, as an object of its own), the stream alone (inside an
+    // object the caller began) and its /Params entry.
+    PL_ERROR writeFileSpec(const PdfAttachedFile& file);
+    PL_ERROR writeEmbeddedFileStream(const PdfAttachedFile& file);
+    PL_ERROR writeEmbeddedFileParams(const PdfEmbeddedFileParams& params);
+    // Colour checks of the PDF/X and PDF/A levels. X-1 family: levels 1, 2
+    // and 4 (gray and CMYK only); X-3 family: levels 3 and 6 (what an
+    // output intent or a default space covers). Operators take the current
+    // space (handle, or a kind) for "sc"/"SC". Failures: 3003 (PDF/X), 3410
+    // (PDF/A), 3500 (PDF/A without an intent).
+    bool pdfxFamilyOne() const;
+    bool pdfxFamilyThree() const;
+    // Whether the content being written has DefaultGray (0), DefaultRGB
+    // (1) or DefaultCMYK (2).
+    bool hasDefaultSpace(int32_t type) const;
+    // X-3 family: whether a device space (its kind) is covered by its
+    // default space or an intent (gray also by a CMYK intent).
+    bool pdfx3Covers(int32_t kind) const;
+    // 3500 while no output intent is loaded.
+    PL_ERROR requirePdfaIntent();
+    PL_ERROR operatorFamily(int32_t code, int32_t space, int32_t& family);
+    PL_ERROR checkPdfxColorOperator(int32_t code, int32_t space);
+    PL_ERROR checkPdfaColorOperator(int32_t code, int32_t space);
+    PL_ERROR spaceKindForCheck(int32_t handleOrKind, int32_t& kind, bool& kindOnly);
+    PL_ERROR checkPdfxColorSpace(int32_t handleOrKind, int depth = 0);
+    PL_ERROR checkPdfaColorSpace(int32_t handleOrKind, int depth = 0);
+    PL_ERROR checkPdfxDefaultColorSpace();
+    // Image checks: colour space and compression (skipped when the level's
+    // conversion is on) and soft masks; report off answers the code alone.
+    PL_ERROR checkImageConformance(const PdfImageFacts& image, bool report);
+    PL_ERROR checkImageMaskConformance(int32_t bits, const UnicodeString& fileName, bool report);
+    // A font that is not embedded (decision other than 2, 5 or 10, or a
+    // request for no embedding): 3017-3019 (PDF/X), 3413-3415 (PDF/A).
+    PL_ERROR checkFontConformance(int32_t decision, bool noEmbedAsked, const UnicodeString& font);
+
+    // Conversion of what a level forbids, when the level's conversion
+    // option is on. Colour operators are converted in place (code and up
+    // to four values); a space kind is replaced by the device kind of the
+    // intents at loading; images are converted by the raster service.
+    int32_t conversionTarget() const; // kPdfColorRGB, kPdfColorCMYK or 0
+    bool convertingColors() const;
+    PL_ERROR convertColorOperator(int32_t& code, float (&values)[4], int32_t space);
+    PL_ERROR convertedColorSpaceKind(const PL_ColorSpaceTD& space, int32_t& kind);
+    // The raster conversion of an image being written: destination code
+    // (3 RGB, 5 CMYK) for every source the level does not allow, 0 none.
+    int32_t imageConversionTarget(int32_t colorCode) const;
+    // Shadings: their functions' samples converted to the target space.
+    // Shadings are not converted yet: the colour-space checks decide.
+    PL_ERROR convertShadingFunctions(int32_t shading);
     // Encrypts bytes in place with the key of the object being written
     // (RC4, or AES-CBC behind a fresh random vector).
     PL_ERROR encryptObjectBytes(std::string& bytes);
@@ -741,6 +842,81 @@ public:
     PL_ERROR writeFunctions();
     PL_ERROR writeFunctionDict(size_t index);
 
+    // Shadings: the table shadings, addressed by handles (1-based). Equal
+    // definitions share an entry; each content stream lists the handles
+    // registered in it. Painted or pattern-used entries are written at
+    // document close.
+    PL_ERROR createShading(const PL_ShadingTD& record, int32_t& handle);
+    // 3355 unless 1 <= handle <= the table size.
+    PL_ERROR getShading(int32_t handle, PdfShadingRec*& record);
+    PL_ERROR paintShading(int32_t handle);
+    PL_ERROR writeShadings();
+    PL_ERROR writeShadingDict(const PdfShadingRec& record);
+    // The PDF/X and PDF/A colour conversion and checks of a shading's
+    // colour space. Those levels are refused at open, so nothing converts
+    // or fails here yet; the conformance work fills this in.
+    PL_ERROR convertShadingForConformance(PdfShadingRec& record);
+
+    // Patterns: the table patterns, addressed by handles (1-based) shared
+    // by tiling and shading patterns.
+    PL_ERROR beginTilingPattern(PL_Pattern1TD& record);
+    PL_ERROR endTilingPattern(PL_Pattern1TD& record, int32_t& handle);
+    PL_ERROR createShadingPattern(const PL_Pattern2TD& record, int32_t& handle);
+    // 3356 unless 1 <= handle <= the table size.
+    PL_ERROR getPattern(int32_t handle, PdfPatternRec*& record);
+    PL_ERROR setPattern(int32_t handle, int32_t op, const PL_ColorTD* colour);
+    PL_ERROR writePatterns();
+
+    // Form XObjects. Forms nest: each begin pushes a capture, each end
+    // closes the innermost one.
+    PL_ERROR beginForm(const float box[4]);
+    // A form over a rectangle of the current stream (x, y as pl_Rect takes
+    // them) that keeps that stream's top-down coordinates: placed with
+    // pl_PutForm over the same rectangle it shows where it was drawn.
+    PL_ERROR beginFormInPlace(float x, float y, float w, float h);
+    PL_ERROR endForm(int32_t& formNumber);
+    PL_ERROR putForm(int32_t formNumber, float x, float y, float w, float h);
+    // Adds the form to the current stream's resources (or, with
+    // appearance, gives only its object); 3359 for an unknown number.
+    PL_ERROR useForm(int32_t formNumber, bool appearance, PdfFormRef& out);
+    void registerForm(const PdfFormRef& form, int32_t formNumber, bool appearance);
+    PL_ERROR getFormBox(int32_t formNumber, PdfFormRef*& form);
+    PL_ERROR writeFormXObject(PdfFormCapture& form, PdfPieceInfoRec& pieceInfo, int32_t number);
+    // Transparency (from PDF 1.4; 3399 below): the form being drawn becomes
+    // a transparency group; a soft mask made of a form ended before, drawn
+    // into a rectangle (x, y the corner pl_PutForm takes; form 0: no mask),
+    // applies to what the stream draws next, until the state it was set in
+    // is restored.
+    PL_ERROR setFormGroup(bool isolated, bool knockout);
+    PL_ERROR setSoftMask(int32_t formNumber, bool luminosity, float x, float y, float w, float h);
+    PL_ERROR writeSoftMaskGroup(int32_t number, const PdfFormRef& form, int32_t formNumber, float x,
+        float y, float w, float h);
+    // The value of /SMask: /None, or the mask dictionary naming its group.
+    PL_ERROR writeSoftMaskValue(const PdfExtGState& state);
+    // The entry /Matrix [a b c d e f]: a to d with six decimals, e and f
+    // in the document precision.
+    PL_ERROR writeMatrix(const CmTD& matrix);
+    // The form of an imported page from its box (x, y, width, height), its
+    // resource dictionary text and its content, as object number.
+    PL_ERROR writeImportedPageForm(int32_t number, const float box[4],
+        std::string_view resources, std::string_view content);
+    // Output flags of nested captures: push sets them, pop clears them and
+    // brings back those of the enclosing capture.
+    void pushOutputFlags(uint32_t bits);
+    void popOutputFlags(uint32_t bits);
+    // Takes a content context off the stack wherever it stands (a page may
+    // close while a form drawn on it is still open).
+    void removeContentContext(PdfContentContext* context);
+    // A form or pattern stream becomes the current one and collects in
+    // content (enter), and stops doing so (leave) wherever it stands on
+    // the stacks.
+    void enterCapture(PdfContentContext& context, std::string& content, uint32_t bits);
+    void leaveCapture(PdfContentContext& context, std::string& content, uint32_t bits);
+    // At document close: forms and patterns still open are dropped (they
+    // have no number or handle yet, so nothing can show them) and output
+    // leaves their capture buffers.
+    void dropOpenCaptures();
+
     // Paths: segments are recorded in the current content stream and
     // written when the path is painted or made the clipping path.
     void addPathSegment(
@@ -837,6 +1013,9 @@ public:
     PL_ERROR checkColorProfile(const PdfColorProfileRec& entry, bool enforce, bool embedded);
     PL_ERROR getColorProfileInformation(uint32_t handle, uint32_t what, PL_ColorProfileInfoTD& info);
     PL_ERROR fillICCBasedRanges(PdfICCRanges& record);
+    // An ICC-based entry takes its component count and ranges from its
+    // profile; other kinds are left alone.
+    PL_ERROR fillEntryICCRanges(PdfColorSpaceEntry& entry);
     // The profile's stream object under its reserved number, with /N and
     // /Range from record.
     PL_ERROR writeICCProfileStream(const PdfICCRanges& record);
@@ -1330,9 +1509,21 @@ public:
     std::map<std::string, std::string> xmpSchemas;
     std::vector<PdfShadingRec> shadings;
     std::vector<PdfPatternRec> patterns;
+    // The colour space of each tiling pattern at its first selection, and
+    // every tiling pattern by handle.
     std::map<int32_t, int32_t> patternColors;
-    std::map<int32_t, int32_t> patternUses;
-    std::map<int32_t, PdfFormRef> forms;
+    std::map<int32_t, PdfOwnPattern> tilingPatterns;
+    std::map<int32_t, PdfFormRef> forms; // by form number
+    // Forms begun and not ended, the innermost last; the number of forms
+    // ended.
+    std::vector<std::unique_ptr<PdfFormCapture>> openForms;
+    int32_t formCount = 0;
+    // The groups that place a form into the rectangle of a soft mask, by
+    // form number and rectangle; each written once.
+    std::map<std::tuple<int32_t, float, float, float, float>, int32_t> softMaskGroups;
+    // Tiling patterns begun and not ended; the caller's record points at
+    // its entry.
+    std::vector<std::unique_ptr<PdfTilingCapture>> openPatterns;
     std::map<int32_t, std::vector<PdfPendingObject>> objectStreams; // by group
     std::vector<PdfPendingObject> pendingObjects;
     std::string scratch[2]; // reused by the string writers
@@ -1358,7 +1549,6 @@ public:
     int32_t annotsEnable = 0;
     int32_t acroFormEnable = 0;
     std::map<int32_t, PdfFontDescriptor> fontDescriptors;
-    PdfPieceInfoRec pieceInfo; // for the form being defined
 
     // Content streams being written (innermost last; not owned) and the
     // pending text runs of the open pages.

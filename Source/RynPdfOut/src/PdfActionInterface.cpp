@@ -51,8 +51,25 @@ template <class Build> PL_ERROR create(C_Pdf* doc, bool missing, unsigned int& h
 
 } // namespace
 
+PL_ERROR C_Pdf::checkActionConformance(uint32_t handle)
+{
+    // PDF/X files carry no actions; PDF/A files only named page moves.
+    constexpr PL_ERROR kPdfXActionFault = 3014, kPdfAActionFault = 3406;
+    constexpr int32_t kNamedActionKind = 3;
+    if (checkingPdfX())
+        return raise(kPdfXActionFault);
+    if (checkingPdfA()) {
+        const auto found = actionKinds.find(handle);
+        if (found == actionKinds.end() || found->second != kNamedActionKind)
+            return raise(kPdfAActionFault);
+    }
+    return PL_OK;
+}
+
 PL_ERROR C_Pdf::useAction(uint32_t handle)
 {
+    if (PL_ERROR e = checkActionConformance(handle))
+        return e;
     if (!actionTree->markUsed(handle))
         return raise(PL_ERR_INVALID_PARENT_ACTION);
     return PL_OK;
@@ -118,6 +135,10 @@ PL_ERROR pl_Action_CreateNamed(C_Pdf* doc, const PL_ActionNamedTD& record, unsig
             escaped += PdfIsRegularNameByte(static_cast<uint8_t>(ch)) ? 1 : 3;
         if (escaped > kMaxNameBytes)
             return doc->raise(PL_ERR_NAME_TOO_LONG);
+        // PDF/A allows the four page moves only.
+        if (doc->checkingPdfA() && name != u"NextPage" && name != u"PrevPage" && name != u"FirstPage"
+            && name != u"LastPage")
+            return doc->raise(3406);
         return store(doc, PdfActionRecord {PF_ActionNamedTD {name}}, handle);
     });
 }
@@ -190,5 +211,9 @@ PL_ERROR pl_Action_CreateThread(C_Pdf* doc, const PL_ActionThreadTD& record, uns
 
 PL_ERROR pl_Action_AddAction(C_Pdf* doc, unsigned int root, unsigned int parent, unsigned int child)
 {
-    return PdfGuarded(doc, [&] { return doc->actionTree->chain(root, parent, child); });
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
+        if (PL_ERROR e = doc->checkActionConformance(child))
+            return e;
+        return doc->actionTree->chain(root, parent, child);
+    });
 }

@@ -5,6 +5,9 @@
 #include "C_Pdf.h"
 #include "PdfDates.h"
 #include "PdfErrors.h"
+#include "PdfVersion.h"
+
+#include <algorithm>
 
 #include <RynPdfOut/PdfInteractiveLib.h>
 
@@ -14,6 +17,23 @@ constexpr PL_ERROR kInvalidAnnotParameter = 3314;
 constexpr PL_ERROR kAnnotOutOfOrder = 3331;
 constexpr int32_t kLastAnnotType = 18;
 constexpr int32_t kOtherAnnotKind = 1211;
+constexpr PL_ERROR kPdfXAnnotPositionFault = 3012;
+constexpr PL_ERROR kPdfAAnnotTypeFault = 3403;
+constexpr PL_ERROR kPdfAAnnotFlagsFault = 3405;
+constexpr PL_ERROR kPdfAAnnotColorFault = 3411;
+// Annotation flags.
+constexpr int32_t kAnnotInvisible = 0x1, kAnnotHidden = 0x2, kAnnotPrint = 0x4, kAnnotNoZoom = 0x8,
+                  kAnnotNoRotate = 0x10, kAnnotNoView = 0x20;
+
+// Whether two rectangles (left, bottom, right, top) share an area.
+bool annotRectsOverlap(const PF_RectangleTD& a, const PF_RectangleTD& b)
+{
+    const float l1 = std::min(a.x1, a.x2), r1 = std::max(a.x1, a.x2);
+    const float b1 = std::min(a.y1, a.y2), t1 = std::max(a.y1, a.y2);
+    const float l2 = std::min(b.x1, b.x2), r2 = std::max(b.x1, b.x2);
+    const float b2 = std::min(b.y1, b.y2), t2 = std::max(b.y1, b.y2);
+    return std::min(r1, r2) > std::max(l1, l2) && std::min(t1, t2) > std::max(b1, b2);
+}
 
 // The lowest PDF version (minor number) of the types that came later.
 int32_t versionNeeded(int32_t type)
@@ -40,6 +60,9 @@ PL_ERROR C_Pdf::beginAnnot(int32_t type, int32_t pageNumber)
             return raiseParameter(kInvalidAnnotParameter, u"LinkStr");
         list = &page.annotations;
     }
+    // PDF/A: no sound, movie or file attachment.
+    if (checkingPdfA() && (type == 2 || type == 3 || type == 12))
+        return raise(kPdfAAnnotTypeFault);
     // Only links and pop-ups are written so far; an annotation of a type
     // its version lacks is accepted and writes nothing.
     if (type != 0 && type != 14 && document.version >= versionNeeded(type))
@@ -76,6 +99,25 @@ PL_ERROR C_Pdf::setAnnotCommData(const PL_CommDataTD& data)
     PdfAnnotEntry* entry = nullptr;
     if (PL_ERROR e = currentAnnotEntry(entry))
         return e;
+    const int32_t onPage = annotPage > 0 ? annotPage : pageIndex + 1;
+    // PDF/X: nothing interactive where the page prints (its bleed box).
+    if (checkingPdfX()) {
+        const PF_RectangleTD* bleed = annotPage == 0 ? &page.boxes[PdfPageBoxes::kBleedBox]
+            : static_cast<size_t>(annotPage) <= pageBoxes.size() ? &pageBoxes[static_cast<size_t>(annotPage) - 1]
+                                                                  : nullptr;
+        const PF_RectangleTD placed {precision, data.x1, destinationY(onPage, data.y1), data.x2,
+            destinationY(onPage, data.y2)};
+        // A page whose boxes were never set is the document's page size.
+        PF_RectangleTD whole {precision, 0, 0, 0, 0};
+        if (bleed && PdfIsZeroBox(*bleed)) {
+            const auto [width, height] = pageSize();
+            whole.x2 = width;
+            whole.y2 = height;
+            bleed = &whole;
+        }
+        if (bleed && annotRectsOverlap(placed, *bleed))
+            return raise(kPdfXAnnotPositionFault);
+    }
     PdfWidgetRec& common = entry->common;
     common = PdfWidgetRec {};
     common.rect = PF_RectangleTD {precision, data.x1, data.y1, data.x2, data.y2};
@@ -103,9 +145,21 @@ PL_ERROR C_Pdf::setAnnotCommData(const PL_CommDataTD& data)
     PdfNowDate(common.date);
     // Annotation rectangles lie in the page's own space, whatever its
     // content stream has done to its coordinates.
-    const int32_t onPage = annotPage > 0 ? annotPage : pageIndex + 1;
     common.rect.y1 = destinationY(onPage, common.rect.y1);
     common.rect.y2 = destinationY(onPage, common.rect.y2);
+    // PDF/A: annotations print, stay visible, and text notes neither zoom
+    // nor rotate; their colour needs an intent of its space.
+    if (PdfIsOneOrTwo(document.pdfaMode)) {
+        common.flags |= kAnnotPrint;
+        if (checkingPdfA()) {
+            const int32_t f = common.flags;
+            if ((f & (kAnnotInvisible | kAnnotHidden | kAnnotNoView))
+                || (entry->type == 1 && (f & (kAnnotNoZoom | kAnnotNoRotate)) != (kAnnotNoZoom | kAnnotNoRotate)))
+                return raise(kPdfAAnnotFlagsFault);
+            if (common.color.kind == kPdfColorRGB && !hasRGBIntent(true))
+                return raiseLine(kPdfAAnnotColorFault);
+        }
+    }
     return PL_OK;
 }
 

@@ -312,6 +312,16 @@ unsigned int pl_LoadColorProfile_Buffer(C_Pdf* doc, std::string& data)
     return handle;
 }
 
+unsigned int pl_LoadSRGBColorProfile(C_Pdf* doc)
+{
+    uint32_t handle = 0;
+    PdfGuarded(doc, [&] {
+        const std::string bytes = CSConvertNS::makeSRGBProfileBytes();
+        return doc->loadColorProfileData(bytes, handle, UnicodeString(), true);
+    });
+    return handle;
+}
+
 namespace {
 
 PL_ERROR checkLoaded(C_Pdf* doc, uint32_t handle)

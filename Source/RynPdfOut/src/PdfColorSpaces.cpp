@@ -277,6 +277,19 @@ PL_ERROR C_Pdf::fillColorSpace(PdfColorSpaceEntry& entry, const PL_ColorSpaceTD&
     }
 }
 
+PL_ERROR C_Pdf::fillEntryICCRanges(PdfColorSpaceEntry& entry)
+{
+    if (entry.kind != PL_CS_ICCBased)
+        return PL_OK;
+    PdfICCRanges ranges;
+    ranges.profile = entry.iccProfile;
+    if (PL_ERROR e = fillICCBasedRanges(ranges))
+        return e;
+    entry.iccComponents = ranges.components;
+    entry.iccRanges.assign(ranges.ranges, ranges.ranges + 2 * ranges.components);
+    return PL_OK;
+}
+
 PL_ERROR C_Pdf::findOrAddColorSpace(PdfColorSpaceEntry& entry, int32_t& handle)
 {
     PdfContentContext* context = currentContext();
@@ -299,14 +312,8 @@ PL_ERROR C_Pdf::findOrAddColorSpace(PdfColorSpaceEntry& entry, int32_t& handle)
         }
     }
     if (handle == 0) {
-        if (entry.kind == PL_CS_ICCBased) {
-            PdfICCRanges ranges;
-            ranges.profile = entry.iccProfile;
-            if (PL_ERROR e = fillICCBasedRanges(ranges))
-                return e;
-            entry.iccComponents = ranges.components;
-            entry.iccRanges.assign(ranges.ranges, ranges.ranges + 2 * ranges.components);
-        }
+        if (PL_ERROR e = fillEntryICCRanges(entry))
+            return e;
         if (!isDeviceFamily(entry.kind))
             entry.objectNumber = newObjectNumber();
         colorSpaces.push_back(std::move(entry));
@@ -319,13 +326,33 @@ PL_ERROR C_Pdf::findOrAddColorSpace(PdfColorSpaceEntry& entry, int32_t& handle)
 
 PL_ERROR C_Pdf::loadColorSpace(const PL_ColorSpaceTD& space, int32_t& handle)
 {
-    // Conversion of colour spaces for PDF/A and PDF/X output comes with
-    // those levels, which are refused at open: the kind stays as asked.
     PdfColorSpaceEntry entry;
     entry.kind = space.kind;
     entry.requestedKind = space.kind;
     if (PL_ERROR e = fillColorSpace(entry, space))
         return e;
+    // PDF/X and PDF/A with conversion: a space the level forbids becomes
+    // the intents' device space; the space asked for is kept (never
+    // written) to evaluate its colours.
+    int32_t converted = space.kind;
+    if (PL_ERROR e = convertedColorSpaceKind(space, converted))
+        return e;
+    if (converted != space.kind) {
+        // The source is never written: its profile only tells how many
+        // components its colours have.
+        if (entry.kind == PL_CS_ICCBased) {
+            PdfColorProfileRec* profile = nullptr;
+            if (PL_ERROR e = getColorProfile(entry.iccProfile, profile, true))
+                return e;
+            entry.iccComponents = std::min(profile->profile->channelCount(), 4);
+        }
+        colorSpaces.push_back(std::move(entry));
+        PdfColorSpaceEntry device;
+        device.kind = converted;
+        device.requestedKind = space.kind;
+        device.requestedHandle = static_cast<int32_t>(colorSpaces.size());
+        return findOrAddColorSpace(device, handle);
+    }
     return findOrAddColorSpace(entry, handle);
 }
 
@@ -377,6 +404,11 @@ PL_ERROR C_Pdf::writeStrokeColorSpace(int32_t handle)
 
 PL_ERROR C_Pdf::selectColorSpace(int32_t handle, int32_t op)
 {
+    if (op == PL_Op_cs || op == PL_Op_CS) {
+        PL_ERROR e;
+        if ((e = checkPdfxColorSpace(handle)) || (e = checkPdfaColorSpace(handle)))
+            return e;
+    }
     markColorSpaceUsed(handle);
     if (op == PL_Op_cs)
         return writeFillColorSpace(handle);
@@ -411,6 +443,8 @@ PL_ERROR C_Pdf::setDefaultColorSpace(int32_t type, int32_t handle)
     // does not fit.
     if (entry->kind == PL_CS_Lab || entry->kind == PL_CS_Pattern || count != wanted || wanted == 0)
         return raise(PL_ERR_COLOR_SPACE_NOT_ALLOWED);
+    if (PL_ERROR e = checkPdfxDefaultColorSpace())
+        return e;
     if (PdfContentContext* context = currentContext())
         context->resources.defaultColorSpaces[type] = handle;
     markColorSpaceUsed(handle);

@@ -40,6 +40,8 @@ struct PdfGraphicsState {
     int32_t strokeColorSpace = kPdfColorGray;
     int32_t extGState = 0; // n of the "GS<n>" last selected; 0 none
     int32_t cmCount = 0; // matrices concatenated at this level
+    int32_t fillPattern = 0; // handle of the pattern last selected; 0 none
+    int32_t strokePattern = 0;
     PdfFontState font; // font request, selection and writing mode
     PdfTextParams text; // the other text-state values, wanted and written
 };
@@ -61,8 +63,15 @@ struct PdfExtGState {
     float flatness = 0;
     float smoothness = 0;
     bool strokeAdjustment = false;
+    // With kPdfGsSoftMask: the group object whose drawing masks what
+    // follows (0: no mask), by its luminosity or by its coverage (alpha).
+    int32_t softMaskGroup = 0;
+    bool softMaskLuminosity = true;
     int32_t objectNumber = 0;
 };
+
+// The flag of PdfExtGState::flags beyond the caller's twelve: a soft mask.
+constexpr uint32_t kPdfGsSoftMask = 0x1000;
 
 // The name of a rendering intent (1 to 5), as "ri" and ExtGState write it;
 // null for other values.
@@ -77,6 +86,8 @@ void PdfMatrixMultiplyInPlace(float* p, const float* q, int n);
 // Whether a, b, c, d and e all lie within the tolerance of the record's
 // precision of 0 (f is not examined): such a matrix is left unused.
 bool PdfMatrixIsUnset(const CmTD& m);
+// Whether the six numbers are equal, exactly.
+bool PdfMatrixEquals(const CmTD& a, const CmTD& b);
 
 // The component count of a colour kind: 3 RGB, CalRGB, Lab; 1 gray,
 // Separation, CalGray; 4 CMYK; iccCount for ICCBased; 0 otherwise.
@@ -92,10 +103,12 @@ struct PdfXObjectUse {
     PdfObjRef ref;
 };
 
-// A pattern defined together with the stream that uses it.
+// A tiling pattern as a stream knows it: its object, whether it takes a
+// colour of its own, and whether the stream selected it.
 struct PdfOwnPattern {
     PdfObjRef ref;
-    bool defined = false;
+    bool uncoloured = false;
+    bool used = false;
 };
 
 // Bits of PdfStreamResources::procSets.
@@ -144,6 +157,10 @@ struct PdfContentContext {
     std::vector<PdfGraphicsState> states; // the last is current
     PdfStreamResources resources;
     std::vector<PdfPathSegment> path; // recorded until painted or clipped
+    PdfPieceInfoRec pieceInfo; // written by forms only
+    // A form drawn in the top-down coordinates of the stream it was begun
+    // in: its points are converted as that stream's are.
+    bool keepsTopDown = false;
 
     PdfGraphicsState* current() { return states.empty() ? nullptr : &states.back(); }
 };

@@ -49,10 +49,6 @@ std::string identifierPair(const std::string& id)
 
 PL_ERROR C_Pdf::refuseUnsupportedModes()
 {
-    if (document.pdfxMode != 0)
-        return raiseUnsupported(u"PDF/X");
-    if (document.pdfaMode != 0)
-        return raiseUnsupported(u"PDF/A");
     if (document.tagged)
         return raiseUnsupported(u"tagged PDF");
     return PL_OK;
@@ -146,6 +142,7 @@ PL_ERROR C_Pdf::closeDocument()
     }
     // A page the caller left open is written as closing it would write it,
     // before the page tree that counts it.
+    dropOpenCaptures();
     PL_ERROR result = pageOpen ? closePage(false, false, false) : PL_OK;
     // Finishers whose tables are empty write nothing.
     // Annotations of pages kept open, link sources whose target never
@@ -156,6 +153,12 @@ PL_ERROR C_Pdf::closeDocument()
         result = resolvePendingLinks();
     if (!result)
         result = writeDeferredAnnotArrays();
+    // Shadings and shading patterns before colour spaces and functions,
+    // which they use.
+    if (!result)
+        result = writeShadings();
+    if (!result)
+        result = writePatterns();
     // Colour spaces before functions: a Separation without a tint function
     // adds the function that stands in for it.
     if (!result)
@@ -304,6 +307,8 @@ PL_ERROR C_Pdf::writeCatalog()
             return e;
     }
     if (!document.threads.empty() && (e = writeThreadsArray()))
+        return e;
+    if ((e = writeOutputIntentsEntry()))
         return e;
     // A PDF/A document carries its information as XMP as well: the
     // caller's packet, else one made from the information.

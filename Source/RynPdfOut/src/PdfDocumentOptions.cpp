@@ -469,35 +469,3 @@ void pl_SetXMPData(C_Pdf* doc, const char* bytes, int length)
     runSetter(doc, [&] { doc->document.xmpData.assign(bytes, static_cast<size_t>(length)); });
 }
 
-PL_ERROR pl_SetPieceInfo(C_Pdf* doc, const PL_PieceInfoTD& info)
-{
-    return PdfGuarded(doc, [&] {
-        PdfPieceInfoRec record;
-        record.application = info.application ? info.application : "";
-        record.key = info.key ? info.key : "";
-        record.value = info.value ? info.value : "";
-        doc->pieceInfo = std::move(record);
-        return PL_OK;
-    });
-}
-
-PL_ERROR pl_SetOutputIntent(C_Pdf* doc, unsigned int /*handle*/, PL_OutputIntent_OptionE /*option*/)
-{
-    if (!PdfIsOneOrTwo(doc->document.pdfaMode) && doc->document.pdfxMode == 0)
-        return PL_OK;
-    return PdfGuarded(doc, [&] { return doc->raiseUnsupported(u"output intents"); });
-}
-
-PL_ERROR pl_LoadStdOutputIntent(C_Pdf* doc, PL_OutIntentStdE /*condition*/, unsigned int& handle,
-    const PL_OI_PropTD* /*properties*/)
-{
-    handle = 0;
-    return PdfGuarded(doc, [&] { return doc->raiseUnsupported(u"output intents"); });
-}
-
-PL_ERROR pl_LoadGenOutputIntent(C_Pdf* doc, unsigned int /*profile*/,
-    const PL_OI_PropTD& /*properties*/, unsigned int& handle, bool /*keepProfile*/)
-{
-    handle = 0;
-    return PdfGuarded(doc, [&] { return doc->raiseUnsupported(u"output intents"); });
-}

@@ -4,6 +4,7 @@
 // rule at document close.
 
 #include "C_Pdf.h"
+#include "PdfVersion.h"
 #include "PdfErrors.h"
 #include "PdfSubsetTag.h"
 
@@ -233,13 +234,23 @@ PL_ERROR C_Pdf::checkFontEmbedding(const UnicodeString& family, int32_t weight, 
 PL_ERROR C_Pdf::checkEmbeddingConformance(const UnicodeString& family, int32_t weight,
     int32_t style, int32_t& kind, bool /*unembedded*/, int32_t textKind)
 {
-    // The conformance options that let violations pass ask for automatic
-    // embedding. The checks of unembedded fonts belong to the conformance
-    // modes, which the writer refuses at open.
-    const bool pdfx = document.pdfxMode != 0 && (options.pdfxAction & kPdfActionIgnore);
-    const bool pdfa = (document.pdfaMode == 1 || document.pdfaMode == 2)
-        && (options.pdfaAction & kPdfActionIgnore);
-    return checkFontEmbedding(family, weight, style, pdfx || pdfa ? 1 : 0, kind, textKind);
+    if (document.pdfxMode == 0 && !PdfIsOneOrTwo(document.pdfaMode))
+        return checkFontEmbedding(family, weight, style, 0, kind, textKind);
+    // PDF/X and PDF/A files embed every font: embedding is asked for, and a
+    // font that cannot be embedded fails the level's check (the pass bit
+    // lets it through unembedded).
+    FontEmbedDecision decision;
+    bool embedded = false;
+    if (PL_ERROR e = decideFontEmbedding(
+            options.embed.mode, 1, decision, family, weight, style, textKind, embedded))
+        return e;
+    kind = decision.kind;
+    if (embedded)
+        return PL_OK;
+    const int32_t reason = (decision.flags & kLicence) ? 3
+        : (decision.flags & (kRefused | kNoProgram))   ? 4
+                                                       : 0;
+    return checkFontConformance(reason, false, family);
 }
 
 PL_ERROR C_Pdf::initFonts()

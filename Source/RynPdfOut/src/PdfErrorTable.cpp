@@ -132,6 +132,7 @@ constexpr ErrorText kErrorTexts[] = {
     {3405, u"PDF/A fails because of incompliant annotation parameter value."},
     {3406, u"PDF/A fails because of incompliant action type."},
     {3407, u"PDF/A fails because of incompliant pdfa of imported file"},
+    {3408, u"PDF/A fails because of image with incompliant soft mask"},
     {3409, u"PDF/A fails because of image with incompliant mask"},
     {3410, u"PDF/A fails because of incompliant color space."},
     {3411, u"PDF/A fails because of incompliant color."},

@@ -4,6 +4,7 @@
 // refers to are written at the moment the reference is written.
 
 #include "C_Pdf.h"
+#include "PdfVersion.h"
 #include "PdfErrors.h"
 #include "PdfToUnicode.h"
 
@@ -199,6 +200,17 @@ PL_ERROR C_Pdf::writeOtherFontDict(int32_t resource, FontEntry& record)
         }
     } else if (record.toUnicode.length != 0) {
         if ((e = writeStreamEntry("ToUnicode", record.toUnicode)))
+            return e;
+    }
+    // A PDF/A font carries its rights as XMP.
+    if (PdfIsOneOrTwo(document.pdfaMode)) {
+        const int32_t number = newObjectNumber();
+        if ((e = writeName("Metadata")) || (e = writeObjectRef(number, 0)))
+            return e;
+        std::string packet;
+        writeFontXmp(pdfFontNameWithoutAt(record.baseFont), record.copyright, record.manufacturer,
+            record.licenseDescription, packet);
+        if ((e = writeMetadataObject(number, packet)))
             return e;
     }
     return writeToken(">>", 'r');

@@ -183,20 +183,6 @@ PL_ERROR C_Pdf::createFunction(const PL_FunctionTD& in, int32_t& handle)
 
 namespace {
 
-PL_ERROR writeRealArray(C_Pdf& pdf, const char* key, const std::vector<float>& values)
-{
-    PL_ERROR e;
-    if ((e = pdf.writeName(key)) || (e = pdf.writeToken("[")))
-        return e;
-    for (float v : values) {
-        if ((e = pdf.writeReal(v)))
-            return e;
-    }
-    if ((e = pdf.writeToken("]")))
-        return e;
-    return pdf.writeLineFeed();
-}
-
 } // namespace
 
 PL_ERROR C_Pdf::writeFunctionDict(size_t index)
@@ -204,9 +190,9 @@ PL_ERROR C_Pdf::writeFunctionDict(size_t index)
     const PdfFunctionRec& f = functions[index];
     PL_ERROR e;
     if ((e = writeToken("<<")) || (e = writeName("FunctionType")) || (e = writeInt(f.type))
-        || (e = writeLineFeed()) || (e = writeRealArray(*this, "Domain", f.domain)))
+        || (e = writeLineFeed()) || (e = writeRealArrayLine("Domain", f.domain)))
         return e;
-    if (!f.range.empty() && (e = writeRealArray(*this, "Range", f.range)))
+    if (!f.range.empty() && (e = writeRealArrayLine("Range", f.range)))
         return e;
     const bool stream = (f.type == PL_FunSampled || f.type == PL_FunPostScript) && !f.data.empty();
     switch (f.type) {
@@ -223,21 +209,21 @@ PL_ERROR C_Pdf::writeFunctionDict(size_t index)
         if (f.order != 1
             && ((e = writeName("Order")) || (e = writeInt(f.order)) || (e = writeLineFeed())))
             return e;
-        if (!f.encode.empty() && (e = writeRealArray(*this, "Encode", f.encode)))
+        if (!f.encode.empty() && (e = writeRealArrayLine("Encode", f.encode)))
             return e;
-        if (!f.decode.empty() && (e = writeRealArray(*this, "Decode", f.decode)))
+        if (!f.decode.empty() && (e = writeRealArrayLine("Decode", f.decode)))
             return e;
         break;
     case PL_FunExponential:
         if ((e = writeName("N")) || (e = writeReal(f.exponent)) || (e = writeLineFeed()))
             return e;
-        if (!f.c0.empty() && (e = writeRealArray(*this, "C0", f.c0)))
+        if (!f.c0.empty() && (e = writeRealArrayLine("C0", f.c0)))
             return e;
-        if (!f.c1.empty() && (e = writeRealArray(*this, "C1", f.c1)))
+        if (!f.c1.empty() && (e = writeRealArrayLine("C1", f.c1)))
             return e;
         break;
     case PL_FunStitching:
-        if ((e = writeRealArray(*this, "Encode", f.encode)) || (e = writeName("Functions"))
+        if ((e = writeRealArrayLine("Encode", f.encode)) || (e = writeName("Functions"))
             || (e = writeToken("[")))
             return e;
         for (int32_t sub : f.functions) {
@@ -247,7 +233,7 @@ PL_ERROR C_Pdf::writeFunctionDict(size_t index)
                 return e;
         }
         if ((e = writeToken("]")) || (e = writeLineFeed())
-            || (e = writeRealArray(*this, "Bounds", f.bounds)))
+            || (e = writeRealArrayLine("Bounds", f.bounds)))
             return e;
         break;
     default:

@@ -35,7 +35,9 @@ bool sameExtGState(const PdfExtGState& a, const PdfExtGState& b)
         && (!(f & 0x100) || a.renderingIntent == b.renderingIntent)
         && (!(f & 0x200) || PdfNearlyEqual(a.flatness, b.flatness, p))
         && (!(f & 0x400) || PdfNearlyEqual(a.smoothness, b.smoothness, p))
-        && (!(f & 0x800) || a.strokeAdjustment == b.strokeAdjustment);
+        && (!(f & 0x800) || a.strokeAdjustment == b.strokeAdjustment)
+        && (!(f & kPdfGsSoftMask)
+            || (a.softMaskGroup == b.softMaskGroup && a.softMaskLuminosity == b.softMaskLuminosity));
 }
 
 } // namespace
@@ -231,16 +233,23 @@ bool deviceColor(int32_t code, DeviceColor& out)
 
 PL_ERROR C_Pdf::setColorOperator(int32_t code, float c1, float c2, float c3, float c4)
 {
-    // Conversion and the PDF/X and PDF/A colour checks come with those
-    // modes, which are refused at open.
     DeviceColor device {};
-    const bool isDevice = deviceColor(code, device);
+    bool isDevice = deviceColor(code, device);
     if (!isDevice && code != PL_Op_sc && code != PL_Op_SC)
         return raise(PL_ERR_INVALID_COLOR_MODE);
     PdfGraphicsState* gs = currentGraphicsState();
     if (!gs)
         return PL_OK;
-    const float values[4] = {c1, c2, c3, c4};
+    float values[4] = {c1, c2, c3, c4};
+    // PDF/X and PDF/A: what the level forbids is converted when asked,
+    // then checked.
+    const bool fillSide = code == PL_Op_sc;
+    const int32_t current = isDevice ? 0 : (fillSide ? gs->fillColorSpace : gs->strokeColorSpace);
+    PL_ERROR e;
+    if ((e = convertColorOperator(code, values, current)) || (e = checkPdfxColorOperator(code, current))
+        || (e = checkPdfaColorOperator(code, current)))
+        return e;
+    isDevice = deviceColor(code, device);
     if (!isDevice)
         return setColorComponents(code, values);
     PF_ColorTD& color = device.fill ? gs->fillColor : gs->strokeColor;

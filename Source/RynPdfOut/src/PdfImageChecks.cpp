@@ -66,10 +66,15 @@ PL_ERROR C_Pdf::checkImage(std::istream& in, uint32_t frame)
     const GS_RasterImage& image = *graphic->rasterImage;
     const bool alpha
         = image.hasTransparency() && image.getTransType() == KwGraphicService_NS::GS_TRANS_ALPHA;
-    // The PDF/X and PDF/A image checks come with those levels, which are
-    // refused at open.
     if (image.Gtype() == KwGraphicService_NS::GS_UNKNOWN_TYPE)
         return kImageUnsupported;
+    // The PDF/X and PDF/A checks, without a message.
+    PdfImageFacts facts;
+    facts.colorCode = image.ClSpace();
+    facts.compression = image.Ctype();
+    facts.softMask = alpha && document.version > 3;
+    if (PL_ERROR e = checkImageConformance(facts, false))
+        return e;
     // PDF 1.3 has no soft masks: an alpha channel needs the transparent
     // image processing that a mode other than 0 asks for.
     if (alpha && document.version == 3 && options.transImageMode == 0)
@@ -89,6 +94,8 @@ PL_ERROR C_Pdf::checkImageMask(std::istream& in, uint32_t frame)
     if (image.Gtype() == KwGraphicService_NS::GS_UNKNOWN_TYPE || image.BitsPerComponent() != 1
         || !maskable)
         return kImageUnsupported;
+    if (PL_ERROR e = checkImageMaskConformance(image.BitsPerComponent(), UnicodeString(), false))
+        return e;
     return PL_OK;
 }
 

@@ -254,10 +254,14 @@ PL_ERROR pl_GetImageColorProfileFByHandle_Stream(C_Pdf* doc, unsigned handle, st
 
 PL_ERROR pl_SetImageMaskOpt(C_Pdf* doc, C_Image* image, PL_TransType4Mask kinds, unsigned char key)
 {
-    (void)doc;
     if (image) {
         image->maskKinds = static_cast<int32_t>(kinds);
         image->maskKeyValue = key;
+    } else if (doc) {
+        // Without an image: the kinds of every image opened later that
+        // asks for none itself (images loaded by handle).
+        doc->options.maskKinds = static_cast<int32_t>(kinds);
+        doc->options.maskKeyValue = key;
     }
     return PL_OK;
 }

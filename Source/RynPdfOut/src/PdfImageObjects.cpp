@@ -57,6 +57,10 @@ PL_ERROR openImage(C_Pdf& doc, std::istream& in, C_Image& image)
     image.graphicType = static_cast<int32_t>(graphic.rasterImage->Gtype());
     const bool checkedLevel = doc.document.pdfxMode != 0 || doc.document.pdfaMode == 1
         || doc.document.pdfaMode == 2;
+    if (checkedLevel && image.maskKinds == 0 && doc.options.maskKinds != 0) {
+        image.maskKinds = doc.options.maskKinds;
+        image.maskKeyValue = doc.options.maskKeyValue;
+    }
     image.openedMaskKinds = checkedLevel ? image.maskKinds : 0;
     return PL_OK;
 }

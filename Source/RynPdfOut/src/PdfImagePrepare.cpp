@@ -9,6 +9,7 @@
 
 #include <RynPdfOut/PdfColorSpaceLib.h>
 
+#include <CSConvert/CSCMYConvert.h>
 #include <CSConvert/IccProfile.h>
 
 #include <algorithm>
@@ -28,6 +29,8 @@ constexpr PL_ERROR kPrepErrFrame = 2008;
 constexpr PL_ERROR kPrepErrInvalidProfile = 3358;
 constexpr float kPrepOpenDpi = 72;
 constexpr int kPrepConvert = 101; // the service asks for decoding
+// The raster service's source code that converts every source space.
+constexpr int kPrepConvertAllSources = 111;
 
 UnicodeString prepName(const C_Image& image)
 {
@@ -214,6 +217,13 @@ void prepOptions(const C_Pdf& doc, const C_Image& image, const PdfImageSize& siz
         raster.setCSConvOpt(GS_CS_YCCK, GS_CS_CMYK);
     }
     raster.setCSConvOpt(GS_CS_LOGLUV, GS_CS_RGB);
+    // PDF/X and PDF/A with conversion: every source becomes the device
+    // space of the output intents when the image's own is not allowed.
+    // Palette images keep their indexes here; their palette is expanded
+    // after decoding.
+    if (const int32_t target = doc.imageConversionTarget(raster.ClSpace());
+        target != 0 && raster.ClSpace() != GS_CS_INDEXED)
+        raster.setCSConvOpt(GS_SrcCSType(kPrepConvertAllSources), GS_DstCSType(target));
     // PDF/X and PDF/A: transparency of the kinds asked becomes a stencil
     // mask (the service makes it when the samples are decoded).
     if (image.openedMaskKinds) {
@@ -239,6 +249,62 @@ bool prepPassed(GS_RasterImage& raster, PdfImageData& out)
     out.predictor = raster.Predictor();
     out.zeroIsWhite = raster.ZeroIsWhite();
     return true;
+}
+
+// PDF/X and PDF/A: a palette image whose palette the level does not allow
+// becomes direct samples of the target space (3 RGB, 5 CMYK); a colour key
+// over its indexes becomes a stencil mask of the same pixels.
+void prepExpandPalette(C_Pdf& doc, PdfImageData& out, int32_t target)
+{
+    const int32_t bits = out.bits;
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8)
+        return;
+    const size_t rowBytes = (static_cast<size_t>(out.width) * static_cast<size_t>(bits) + 7) / 8;
+    if (out.samples.size() < rowBytes * static_cast<size_t>(out.height))
+        return;
+    const int components = target == 5 ? 4 : 3;
+    // The palette once in the target space.
+    const size_t entries = static_cast<size_t>(out.paletteCount);
+    std::string colours(entries * static_cast<size_t>(components), '\0');
+    for (size_t i = 0; i < entries; ++i) {
+        const auto* rgb = reinterpret_cast<const uint8_t*>(out.palette.data() + 3 * i);
+        auto* slot = reinterpret_cast<uint8_t*>(colours.data() + i * static_cast<size_t>(components));
+        if (components == 4)
+            doc.getCMYConvert().rgbToCmyk(rgb, slot);
+        else
+            std::copy(rgb, rgb + 3, slot);
+    }
+    unsigned keyLow = 1, keyHigh = 0;
+    const bool keyed = !out.colorKey.empty()
+        && std::sscanf(out.colorKey.c_str(), " %u %u", &keyLow, &keyHigh) == 2;
+    const size_t maskRow = (static_cast<size_t>(out.width) + 7) / 8;
+    std::string stencil(keyed ? maskRow * static_cast<size_t>(out.height) : 0, '\0');
+    std::string samples;
+    samples.reserve(static_cast<size_t>(out.width) * static_cast<size_t>(out.height)
+        * static_cast<size_t>(components));
+    const unsigned mask = (1u << bits) - 1;
+    for (int32_t y = 0; y < out.height; ++y) {
+        const auto* row = reinterpret_cast<const uint8_t*>(out.samples.data()) + static_cast<size_t>(y) * rowBytes;
+        for (int32_t x = 0; x < out.width; ++x) {
+            const size_t bit = static_cast<size_t>(x) * static_cast<size_t>(bits);
+            const unsigned index = (row[bit / 8] >> (8 - bits - bit % 8)) & mask;
+            const size_t entry = std::min<size_t>(index, entries ? entries - 1 : 0);
+            samples.append(colours, entry * static_cast<size_t>(components), static_cast<size_t>(components));
+            if (keyed && index >= keyLow && index <= keyHigh)
+                stencil[static_cast<size_t>(y) * maskRow + static_cast<size_t>(x) / 8]
+                    |= static_cast<char>(0x80 >> (x % 8));
+        }
+    }
+    out.samples = std::move(samples);
+    out.kind = components == 4 ? kPdfImageCMYK : kPdfImageRGB;
+    out.components = components;
+    out.bits = 8;
+    out.palette.clear();
+    out.paletteCount = 0;
+    if (keyed) {
+        out.colorKey.clear();
+        out.stencilMask = std::move(stencil);
+    }
 }
 
 } // namespace
@@ -334,6 +400,22 @@ PL_ERROR prepareImageData(
         out.alpha = prepResampleAlpha(
             raster.getAlphaData(), image.width, image.height, out.width, out.height);
     }
+    int32_t writtenSpace = raster.getClSpace();
+    if (out.kind == kPdfImagePalette && !out.passedThrough && out.filters.empty() && out.paletteCount > 0
+        && static_cast<int32_t>(out.palette.size()) >= 3 * out.paletteCount && out.stencilMask.empty()) {
+        if (const int32_t target = doc.imageConversionTarget(GS_CS_INDEXED)) {
+            prepExpandPalette(doc, out, target);
+            writtenSpace = target;
+        }
+    }
+    // The PDF/X and PDF/A checks of what is written.
+    PdfImageFacts facts;
+    facts.colorCode = writtenSpace;
+    facts.compression = out.passedThrough ? out.sourceCompression : 0;
+    facts.softMask = !out.alpha.empty();
+    facts.fileName = name;
+    if (PL_ERROR e = doc.checkImageConformance(facts, true))
+        return e;
     // Uncoded data kept as the source had them are widened only when they
     // hold every row.
     const size_t packedBytes = static_cast<size_t>((out.width + 7) / 8) * static_cast<size_t>(out.height);

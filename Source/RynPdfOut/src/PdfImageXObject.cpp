@@ -2,6 +2,7 @@
 // array and masks, its palette and soft mask, and stencil masks.
 
 #include "C_Pdf.h"
+#include "PdfCaptureSuspension.h"
 #include "PdfErrors.h"
 #include "PdfImageData.h"
 
@@ -115,37 +116,13 @@ PL_ERROR xobjStencilMask(C_Pdf& doc, const PdfImageData& image, int32_t number)
     return xobjMaskObject(doc, number, mask, "/ImageMask true\n/BitsPerComponent 1\n");
 }
 
-// While an image XObject is written, output that would go into a form or
-// pattern being captured goes to the file: the object is the document's,
-// and only its use belongs to the captured stream.
-class XobjCaptureSuspension {
-public:
-    explicit XobjCaptureSuspension(C_Pdf& doc)
-        : doc_(doc)
-        , capturing_((doc.flags & kPdfFlagCapture) != 0)
-    {
-        doc_.flags &= ~static_cast<uint32_t>(kPdfFlagCapture);
-    }
-    ~XobjCaptureSuspension()
-    {
-        if (capturing_)
-            doc_.flags |= kPdfFlagCapture;
-    }
-    XobjCaptureSuspension(const XobjCaptureSuspension&) = delete;
-    XobjCaptureSuspension& operator=(const XobjCaptureSuspension&) = delete;
-
-private:
-    C_Pdf& doc_;
-    bool capturing_;
-};
-
 } // namespace
 
 namespace PdfImageSteps {
 
 PL_ERROR writeImageXObject(C_Pdf& doc, PdfImageData& data, int32_t number)
 {
-    const XobjCaptureSuspension suspended(doc);
+    const PdfCaptureSuspension suspended(doc);
     const int32_t paletteNumber = data.paletteCount ? doc.newObjectNumber() : 0;
     const int32_t maskNumber = data.alpha.empty() ? 0 : doc.newObjectNumber();
     const int32_t stencilNumber = data.stencilMask.empty() ? 0 : doc.newObjectNumber();

@@ -18,7 +18,8 @@ namespace {
 // before the document is torn down.
 void releaseOpenPage(C_Pdf& doc)
 {
-    doc.popContentContext();
+    doc.dropOpenCaptures();
+    doc.removeContentContext(&doc.page.content);
     doc.releasePageResources();
     doc.textRuns.clear();
     doc.pendingObjects.clear();

@@ -85,3 +85,8 @@ int PdfImageColorClass(int32_t colorType)
         return 1;
     }
 }
+
+bool PdfMatrixEquals(const CmTD& a, const CmTD& b)
+{
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.e == b.e && a.f == b.f;
+}

@@ -127,7 +127,10 @@ void C_Pdf::setBoxOffsets(
 
 void C_Pdf::flipY(float& y)
 {
-    if (!(flags & kPdfFlagTopDown) || (flags & (kPdfFlagForm | kPdfFlagPattern)))
+    if (!(flags & kPdfFlagTopDown))
+        return;
+    const PdfContentContext* context = currentContext();
+    if ((flags & (kPdfFlagForm | kPdfFlagPattern)) && !(context && context->keepsTopDown))
         return;
     const PdfGraphicsState* gs = currentGraphicsState();
     if (!gs)

@@ -3,6 +3,7 @@
 // (deferred /Annots arrays, bead arrays and article beads).
 
 #include "C_Pdf.h"
+#include "PdfCaptureSuspension.h"
 #include "PdfErrors.h"
 #include "PdfTolerance.h"
 
@@ -57,7 +58,12 @@ PL_ERROR C_Pdf::createPage()
     pageOpen = true;
     ensureGraphicsState(page.content);
     textRuns.emplace_back();
-    pushContentContext(&page.content);
+    // A form or pattern being drawn stays the current stream until it
+    // ends; the page's stream comes after it.
+    if (openForms.empty() && openPatterns.empty())
+        pushContentContext(&page.content);
+    else
+        contextStack.insert(contextStack.begin(), &page.content);
     page.objectNumber = objectNumberFor(pageIndex);
     if (pagesNode) {
         page.parentRef = pagesNode->ref;
@@ -102,11 +108,14 @@ PL_ERROR C_Pdf::endPageContent()
 
 PL_ERROR C_Pdf::closePage(bool deferAnnots, bool beadArray, bool discard)
 {
+    // A form or pattern still being drawn keeps its stream; the page's
+    // bytes go to the page.
+    const PdfCaptureSuspension suspended(*this);
     // Whatever happens, the page's content, resources and records go: a
     // closed page keeps only its cross-reference entry, its kid reference
     // and its BleedBox entry.
     auto release = [this] {
-        popContentContext();
+        removeContentContext(&page.content);
         releasePageResources();
         if (!textRuns.empty())
             textRuns.pop_back();

@@ -114,11 +114,11 @@ PL_ERROR C_Pdf::writeResourceDict(const PdfStreamResources& r)
             PdfObjRef ref;
             bool listed = false;
             if (auto own = r.ownPatterns.find(number); own != r.ownPatterns.end()) {
-                listed = own->second.defined;
+                listed = own->second.used;
                 ref = own->second.ref;
             } else if (number >= 1 && static_cast<size_t>(number) <= patterns.size()) {
                 const PdfPatternRec& record = patterns[static_cast<size_t>(number - 1)];
-                listed = record.written;
+                listed = record.shading > 0 && record.used;
                 ref = record.ref;
             }
             if (listed
@@ -134,7 +134,7 @@ PL_ERROR C_Pdf::writeResourceDict(const PdfStreamResources& r)
         if (number < 1 || static_cast<size_t>(number) > shadings.size())
             continue;
         const PdfShadingRec& record = shadings[static_cast<size_t>(number - 1)];
-        if (record.usage != 1)
+        if (!record.painted)
             continue;
         if (!shadingOpen && (e = writePrintf("/Shading <<\n")))
             return e;
@@ -189,7 +189,8 @@ PL_ERROR C_Pdf::writeExtGStateDict(const PdfExtGState& s)
                 [&] { return writeName(intent ? intent : PdfRenderingIntentName(1)); }))
         || (e = entry(0x200, true, "FL", [&] { return writeReal(s.flatness); }))
         || (e = entry(0x400, true, "SM", [&] { return writeReal(s.smoothness); }))
-        || (e = entry(0x800, true, "SA", [&] { return writeBool(s.strokeAdjustment); })))
+        || (e = entry(0x800, true, "SA", [&] { return writeBool(s.strokeAdjustment); }))
+        || (e = entry(kPdfGsSoftMask, from14, "SMask", [&] { return writeSoftMaskValue(s); })))
         return e;
     return writePrintf(">>\n");
 }

@@ -5,6 +5,7 @@
 // only holds the tables, which start empty.
 
 #include "PdfActionRecords.h"
+#include "PdfDocumentRecords.h"
 
 #include <CSConvert/IccProfile.h>
 
@@ -105,17 +106,46 @@ struct PdfFunctionRec {
 
     bool sameDefinition(const PdfFunctionRec& other) const;
 };
-// usage 1: painted with "sh" in some stream; 2: used by a shading pattern.
+// A shading of the document's table. Written at close when it was
+// painted or a selected shading pattern uses it.
 struct PdfShadingRec {
-    int32_t usage = 0;
+    int32_t type = 0;
+    int32_t colorFamily = 0; // the device family, without a colour-space handle
+    int32_t colorSpace = 0; // colour-space handle; 0 none
+    std::vector<float> background; // empty: none
+    float bbox[4] = {};
+    int32_t bboxPrecision = 5;
+    bool antiAlias = false;
+    std::vector<float> domain;
+    CmTD matrix; // precision 5 and the identity unless the caller gave one
+    std::vector<float> coords;
+    bool extend[2] = {false, false};
+    int32_t bitsPerFlag = 0, verticesPerRow = 2, bitsPerCoordinate = 1, bitsPerComponent = 1;
+    std::vector<float> decode;
+    std::vector<int32_t> functions;
+    std::string data; // mesh data
     PdfObjRef ref;
+    bool painted = false;
+    bool patternUsed = false;
+
+    // Same definition: the keys the type writes, compared exactly.
+    bool sameDefinition(const PdfShadingRec& other) const;
 };
+// A pattern of the document's table: a shading pattern (shading above 0,
+// its object reserved) or a tiling pattern (shading 0, written at once).
 struct PdfPatternRec {
-    bool written = false;
+    int32_t shading = 0;
+    CmTD matrix;
     PdfObjRef ref;
+    bool used = false;
 };
-struct PdfFormRef {};
-struct PdfOutputIntentRec {};
+// A form XObject: its object, its box and whether a stream drew it.
+struct PdfFormRef {
+    PdfObjRef ref;
+    int32_t precision = 5;
+    float box[4] = {};
+    bool used = false;
+};
 struct PdfSoftMaskRec {};
 struct PdfFormField {};
 

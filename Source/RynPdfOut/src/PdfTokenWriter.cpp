@@ -330,3 +330,22 @@ PL_ERROR C_Pdf::writeDestArray(const PF_DestTD& dest)
     }
     return writeToken("]", 'r');
 }
+
+PL_ERROR C_Pdf::writeRealArray(const char* key, const std::vector<float>& values)
+{
+    PL_ERROR e;
+    if ((e = writeName(key)) || (e = writeToken("[")))
+        return e;
+    for (float v : values) {
+        if ((e = writeReal(v)))
+            return e;
+    }
+    return writeToken("]");
+}
+
+PL_ERROR C_Pdf::writeRealArrayLine(const char* key, const std::vector<float>& values)
+{
+    if (PL_ERROR e = writeRealArray(key, values))
+        return e;
+    return writeLineFeed();
+}

@@ -173,10 +173,14 @@ TEST(PdfContentLayerTest, ResourceDictionary)
     d->fontEntries[0].selected = d->fontEntries[2].selected = true;
     d->fontRefs = {{5, 0}, {6, 0}, {7, 0}};
     d->shadings.resize(2);
-    d->shadings[0] = PdfShadingRec {1, {10, 0}};
-    d->shadings[1] = PdfShadingRec {2, {11, 0}};
+    d->shadings[0].painted = true;
+    d->shadings[0].ref = {10, 0};
+    d->shadings[1].patternUsed = true; // used by a pattern only
+    d->shadings[1].ref = {11, 0};
     d->patterns.resize(2);
-    d->patterns[0] = PdfPatternRec {true, {12, 0}};
+    d->patterns[0].shading = 1;
+    d->patterns[0].used = true;
+    d->patterns[0].ref = {12, 0};
     PdfStreamResources r;
     r.procSets = kPdfProcPDF | kPdfProcImageI;
     r.fonts = {0, 1, 2};
@@ -196,8 +200,8 @@ TEST(PdfContentLayerTest, ResourceDictionary)
     r.extGStates[0].fillAlpha = 0.5f;
     r.extGStates[0].objectNumber = 20;
     r.patterns = {1, 2, 3, 4};
-    r.ownPatterns[3] = PdfOwnPattern {{13, 0}, true};
-    r.ownPatterns[4] = PdfOwnPattern {{14, 0}, false};
+    r.ownPatterns[3] = PdfOwnPattern {{13, 0}, false, true};
+    r.ownPatterns[4] = PdfOwnPattern {{14, 0}, false, false};
     r.shadings = {1, 2, 9};
 
     PdfWriterState save;

@@ -334,22 +334,6 @@ TEST(PdfDocumentFileTest, FailuresWithTheirMessages)
     }
 }
 
-TEST(PdfDocumentFileTest, PdfxAndPdfaAreRefusedAtOpen)
-{
-    for (PL_Version v : {PL_PDFX3_2003, PL_PDFA1b}) {
-        PdfTestDoc d;
-        ASSERT_EQ(pl_SetPdfVersion(d.doc, v), 0);
-        std::ostringstream out;
-        EXPECT_EQ(pl_OpenPdf_Stream(d.doc, out, PL_CoordBottomUp, 1, 1), 3399);
-        EXPECT_EQ(message(d.doc),
-            v == PL_PDFA1b ? u"Unsupported Feature Error : PDF/A" : u"Unsupported Feature Error : PDF/X");
-        EXPECT_EQ(out.str(), "");
-        const std::string path = tempPath("RynPdfOut-refused.pdf");
-        EXPECT_EQ(pl_OpenPdf(d.doc, path.c_str(), PL_CoordBottomUp, 1, 1), 3399);
-        EXPECT_FALSE(std::filesystem::exists(path));
-    }
-}
-
 TEST(PdfDocumentFileTest, WhichFilesTeardownDeletes)
 {
     const std::string path = tempPath("RynPdfOut-teardown.pdf");

@@ -72,6 +72,54 @@ const char* const kRestricted = "Font embedding fails because of license restric
 const char* const kUnsupported2 = "Unsupported Font Embedding Error (2)\nFont name is : ";
 const char* const kUnsupported1 = "Unsupported Font Embedding Error (1)\nFont name is : ";
 
+// PDF/A and PDF/X embed every font: one that cannot be embedded fails the
+// level's check with the reason (licence or unsupported), unless the pass
+// bit lets it through; an embedded PDF/A font carries its rights as XMP.
+TEST(PdfFontObjects, ConformanceLevelsEmbedEveryFont)
+{
+    const struct {
+        const char* what;
+        int32_t pdfx, pdfa, pass;
+        const char16_t* family;
+        PL_ERROR code;
+        const char* message;
+    } cases[] = {
+        {"A, licence", 0, 2, 0, u"DejaVu Fs02", 3413, "PDF/A fails because of unembeded font(license restriction).\n"},
+        {"A, bitmaps only", 0, 2, 0, u"DejaVu F200", 3414, "PDF/A fails because of unembeded font(unsupport).\n"},
+        {"X, licence", 4, 0, 0, u"DejaVu Fs02", 3017, "PDF/X fails because of unembeded font(license restriction).\n"},
+        {"X, bitmaps only", 4, 0, 0, u"DejaVu F200", 3018, "PDF/X fails because of unembeded font(unsupport).\n"},
+        {"A, licence, pass bit", 0, 2, 2, u"DejaVu Fs02", 0, nullptr},
+        {"A, embeddable", 0, 2, 0, u"DejaVu Fs00", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PdfFontDoc d;
+        d->document.pdfxMode = c.pdfx;
+        d->document.pdfaMode = c.pdfa;
+        d->options.pdfaAction = c.pass;
+        d->options.pdfxAction = c.pass;
+        unsigned intent = 0;
+        ASSERT_EQ(pl_LoadStdOutputIntent(d.doc, PL_OutIntentStdE {0}, intent, nullptr), 0);
+        ASSERT_EQ(pl_SetOutputIntent(d.doc, intent, c.pdfa ? PL_OutputIntent_PDFA : PL_OutputIntent_PDFX), 0);
+        PL_FontTD font = fontRequest(c.family, 0, 400, 10, PL_ColorTD {kPdfColorGray, 0, 0, 0, 0});
+        EXPECT_EQ(pl_SetFont(d.doc, &font), c.code);
+        if (c.code) {
+            EXPECT_EQ(d.message(), std::string(c.message) + "Font name is : " + utf8(UnicodeString(c.family)));
+            continue;
+        }
+        if (c.pass)
+            continue;
+        EXPECT_EQ(d.horizontalRecord().embedKind, 2);
+        pl_TextTo(d.doc, 10, 10);
+        ASSERT_EQ(pl_ShowTextU(d.doc, u"Rights"), 0);
+        ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
+        const std::string pdf = d.close();
+        EXPECT_NE(pdf.find("<xmpRights:Marked>true</xmpRights:Marked>"), std::string::npos);
+        EXPECT_NE(pdf.find("/Metadata "), std::string::npos);
+        EXPECT_QPDF_ACCEPTS(pdf, "pdfa-font-metadata");
+    }
+}
+
 TEST(PdfFontObjects, EmbeddingDecisionsFollowTheFontsBitsAndTheOptions)
 {
     const DecisionCase cases[] = {

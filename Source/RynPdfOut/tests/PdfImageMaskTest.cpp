@@ -227,9 +227,10 @@ TEST(PdfImageMaskTest, PdfxImagesGetTheServicesStencilForTheKindsAsked)
         std::string pdf;
         const bool rendered = maskRender("image-pdfx-stencil", page,
             [&](C_Pdf* doc) {
-                // The level itself is refused at open; its image rules are
-                // what is tested here.
+                // The level's mask rules are what is tested here; its
+                // colour checks (an RGB image in PDF/X-1) pass.
                 doc->document.pdfxMode = c.pdfx ? 1 : 0;
+                doc->options.pdfxAction = kPdfActionIgnore;
                 maskRedPage(doc);
                 C_Image* image = nullptr;
                 ASSERT_EQ(pl_InitImage(doc, &image, false), 0);

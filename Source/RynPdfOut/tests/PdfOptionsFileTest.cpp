@@ -258,10 +258,6 @@ TEST(PdfOptionsFileTest, FeaturesNotOfferedYetFailAtOpen)
         std::function<void(C_Pdf*)> set;
         const char16_t* message;
     } cases[] = {
-        { "PDF/X", [](C_Pdf* d) { pl_SetPdfVersion(d, PL_PDFX1a_2003); },
-            u"Unsupported Feature Error : PDF/X" },
-        { "PDF/A", [](C_Pdf* d) { pl_SetPdfVersion(d, PL_PDFA1a); },
-            u"Unsupported Feature Error : PDF/A" },
         { "tagged", [](C_Pdf* d) { pl_SetTaggedPdfMode(d, true); },
             u"Unsupported Feature Error : tagged PDF" },
     };

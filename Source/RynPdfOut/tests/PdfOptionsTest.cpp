@@ -474,35 +474,14 @@ TEST(PdfOptionsTest, XmpDataAndPieceInformation)
     EXPECT_EQ(pl_SetXMPData(d.doc, unseekable), 3303);
     EXPECT_EQ(d->document.xmpData, "<packet/>");
 
+    // Piece information goes to the form being defined.
+    ASSERT_EQ(pl_BgnForm(d.doc, PL_RectangleTD {0, 0, 10, 10}), 0);
     EXPECT_EQ(pl_SetPieceInfo(d.doc, PL_PieceInfoTD {"App", nullptr, "value"}), 0);
-    EXPECT_EQ(d->pieceInfo.application, "App");
-    EXPECT_EQ(d->pieceInfo.key, "");
-    EXPECT_EQ(d->pieceInfo.value, "value");
-    EXPECT_EQ(d->pieceInfo.lastModified, "");
-}
-
-TEST(PdfOptionsTest, OutputIntentsAreNotOfferedYet)
-{
-    Doc d;
-    unsigned handle = 99;
-    EXPECT_EQ(pl_LoadStdOutputIntent(d.doc, PL_OutIntentStdE {38}, handle, nullptr), 3399);
-    EXPECT_EQ(d.message(), u"Unsupported Feature Error : output intents");
-    EXPECT_EQ(handle, 0u);
-    handle = 99;
-    PL_OI_PropTD properties {u"Coated", "FOGRA39", nullptr, nullptr};
-    EXPECT_EQ(pl_LoadGenOutputIntent(d.doc, 0, properties, handle, false), 3399);
-    EXPECT_EQ(handle, 0u);
-
-    // Without a conformance level selecting does nothing.
-    pl_ClearErrCode(d.doc);
-    EXPECT_EQ(pl_SetOutputIntent(d.doc, 1, PL_OutputIntent_PDFX), 0);
-    EXPECT_EQ(d->lastError, 0);
-    for (PL_Version level : {PL_PDFX1a_2003, PL_PDFA1b}) {
-        Doc c(level);
-        EXPECT_EQ(pl_SetOutputIntent(c.doc, 1, PL_OutputIntent_OptionE {3}), 3399);
-        EXPECT_EQ(c.message(), u"Unsupported Feature Error : output intents");
-        EXPECT_EQ(c->lastError, 3399);
-    }
+    const PdfPieceInfoRec& piece = d->openForms.back()->context.pieceInfo;
+    EXPECT_EQ(piece.application, "App");
+    EXPECT_EQ(piece.key, "");
+    EXPECT_EQ(piece.value, "value");
+    EXPECT_EQ(piece.lastModified, "");
 }
 
 } // namespace

@@ -162,10 +162,12 @@ TEST(PdfXmpTest, PdfACatalogCarriesTheMetadataStream)
         EXPECT_EQ(pl_SetDocInfo2(doc, &info), 0);
         if (callerPacket)
             pl_SetXMPData(doc, callerPacket, static_cast<int>(std::strlen(callerPacket)));
+        EXPECT_EQ(pl_SetPdfVersion(doc, level == 2 ? PL_PDFA1b : PL_PDF14), 0);
         std::ostringstream out;
         EXPECT_EQ(pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 200, 200), 0);
-        // The level is set past the gate that refuses PDF/A at open.
-        doc->document.pdfaMode = level;
+        unsigned intent = 0;
+        EXPECT_EQ(pl_LoadStdOutputIntent(doc, PL_OutIntentStdE {0}, intent, nullptr), 0);
+        EXPECT_EQ(pl_SetOutputIntent(doc, intent, PL_OutputIntent_PDFA), 0);
         EXPECT_EQ(pl_CreatePages(doc), 0);
         EXPECT_EQ(pl_CreatePage(doc), 0);
         EXPECT_EQ(pl_ClosePage(doc, false, false), 0);

@@ -70,6 +70,14 @@ void drawBackgroundImage(RenderDevice* device, const RynEngine::RyBackground* ba
         background->getImageHeight().getValue(), background->getRepeat());
     if (t.columns == 0)
         return;
+    // A device that repeats a graphic itself draws the tiles at once, up to
+    // the same limit (past it a viewer would paint millions of cells).
+    if (t.columns * t.rows > 1 && t.columns * t.rows <= kMaxBackgroundTiles
+        && device->drawTiledGraphic(image, clip,
+            LengthRect(KwLength::fromPoints(t.left), KwLength::fromPoints(t.top),
+                KwLength::fromPoints(t.left + t.width), KwLength::fromPoints(t.top + t.height)),
+            t.columns, t.rows, area))
+        return;
     device->saveDevice(false);
     device->clearPath();
     device->rectangle(clip);

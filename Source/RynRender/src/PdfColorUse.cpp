@@ -1,4 +1,5 @@
 #include "PdfColorUse.h"
+#include "PdfLevelPolicy.h"
 
 #include <RynRender/RenderError.h>
 
@@ -72,6 +73,14 @@ int32_t PdfColorUse::separationSpace(C_Pdf* doc, const KwColor& color)
         const uint32_t rgb = color.getSeparationRGB();
         full = { float(KwColor::getR(rgb)) / 255, float(KwColor::getG(rgb)) / 255,
             float(KwColor::getB(rgb)) / 255, 0 };
+        // Where every RGB colour becomes CMYK (a CMYK-only level), so does
+        // the fallback that stands for the colorant.
+        const PL_ColorTD converted = convertRgbColorRecord(PL_ColorTD { -100, full[0], full[1], full[2], 0 },
+            rgbConversion_ >= 3 ? rgbConversion_ : 0);
+        if (converted.kind == -98) {
+            family = PL_CS_DeviceCMYK;
+            full = { converted.c1, converted.c2, converted.c3, converted.c4 };
+        }
     }
     // A colorant without a name is the registration colour: every plate.
     std::u16string colorant(color.getName().getBuffer(), size_t(color.getName().length()));
@@ -165,7 +174,7 @@ PL_ColorTD PdfColorUse::record(C_Pdf* doc, const KwColor& color, const RynEngine
     RynEngine::Formatter* formatter)
 {
     if (!color.isSeparation() && !color.isICC())
-        return colorUseDeviceRecord(color);
+        return convertRgbColorRecord(colorUseDeviceRecord(color), rgbConversion_);
     // Runs of text mostly share their colour: the last answer is kept, so
     // that no key is built for them.
     if (hasLast_ && color == last_)
@@ -195,13 +204,13 @@ void PdfColorUse::apply(C_Pdf* doc, bool stroke, const KwColor& color,
     const PL_ColorTD c = record(doc, color, context, formatter);
     switch (c.kind) {
     case -98:
-        pl_SetColor(doc, stroke ? PL_Op_K : PL_Op_k, c.c1, c.c2, c.c3, c.c4);
+        check_(pl_SetColor(doc, stroke ? PL_Op_K : PL_Op_k, c.c1, c.c2, c.c3, c.c4));
         return;
     case -99:
-        pl_SetColor(doc, stroke ? PL_Op_G : PL_Op_g, c.c1, 0, 0, 0);
+        check_(pl_SetColor(doc, stroke ? PL_Op_G : PL_Op_g, c.c1, 0, 0, 0));
         return;
     case -100:
-        pl_SetColor(doc, stroke ? PL_Op_RG : PL_Op_rg, c.c1, c.c2, c.c3, 0);
+        check_(pl_SetColor(doc, stroke ? PL_Op_RG : PL_Op_rg, c.c1, c.c2, c.c3, 0));
         return;
     default:
         check_(pl_SetColorSpace(doc, c.kind, stroke ? PL_Op_CS : PL_Op_cs));

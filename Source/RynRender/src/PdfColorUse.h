@@ -40,6 +40,9 @@ public:
     // warning of a profile that cannot be read.
     PL_ColorTD record(C_Pdf* doc, const KwCommonNS::KwColor& color,
         const RynEngine::Area* context, RynEngine::Formatter* formatter);
+    // RGB colours become CMYK by the settings' RGB conversion (0 none, 1
+    // black, 2 greys, 3 and 4 every colour).
+    void setRgbConversion(int32_t mode) { rgbConversion_ = mode; }
     // Makes the colour current for filling or stroking.
     void apply(C_Pdf* doc, bool stroke, const KwCommonNS::KwColor& color,
         const RynEngine::Area* context, RynEngine::Formatter* formatter);
@@ -52,6 +55,7 @@ private:
         const RynEngine::Area* context, RynEngine::Formatter* formatter, int32_t& components);
 
     std::function<void(int32_t)> check_;
+    int32_t rgbConversion_ = 0;
     // Colorant, alternate family, alternate at full tint.
     using SeparationKey = std::tuple<std::u16string, int32_t, std::array<float, 4>>;
     std::map<SeparationKey, int32_t> separations_;

@@ -1,12 +1,14 @@
 #include "PdfLinks.h"
 
 #include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Properties/FPName.h>
 #include <RynEngine/Properties/RyTraitInterfaces.h>
 
 #include <RynPdfOut/PdfInteractiveLib.h>
 
+#include <KwCommon/KwError.h>
 #include <KwCommon/KwParser.h>
 #include <KwCommon/KwUri.h>
 #include <KwCommon/KwUtil.h>
@@ -16,6 +18,13 @@
 namespace RynRender {
 
 using namespace KwCommonNS;
+
+namespace {
+
+// Information level: the text is laid out, its links are not written.
+constexpr int32_t kLinksLeftOutMessage = 0x2BF3;
+
+} // namespace
 
 std::string utf8(const UnicodeString& text)
 {
@@ -70,6 +79,19 @@ void PdfLinks::linkArea(
     const RynEngine::RyLink* link = area->getLink();
     if (!link)
         return;
+    if (leftOut_) {
+        if (!leftOutReported_ && formatter) {
+            leftOutReported_ = true;
+            const RynEngine::FObject* fo = area->getGeneratedBy();
+            UnicodeString text(u"PDF/X: links are not written, a PDF/X page carries no annotation where it "
+                               u"prints (first: ");
+            text += fo ? fo->getNodeName() : UnicodeString(u"link");
+            text += u").";
+            formatter->pushError(KwError(kLinksLeftOutMessage, text, u"RynRender",
+                fo ? fo->getSourceLineNumber() : -1, fo ? fo->getSourceColumnNumber() : -1));
+        }
+        return;
+    }
     const UnicodeString id = link->getInternalDestination().toString();
     if (!id.isEmpty()) {
         const KwValue destination = KwParser::parseInternalDestination(id, area->getAbsPageNumber());

@@ -51,6 +51,9 @@ public:
     // Relative references become Launch actions (the settings' choice);
     // base resolves references of links without a base URI of their own.
     void configure(bool launchForRelative, const UnicodeString& base);
+    // PDF/X: a printed page carries no annotation, so links are left out,
+    // with one information message naming the first link's element.
+    void leaveOutLinks() { leftOut_ = true; }
 
     // The link of a link area, drawn on the page as rect.
     void linkArea(C_Pdf* doc, const Area* area, const PdfLinkRect& rect,
@@ -70,6 +73,8 @@ private:
 
     std::function<void(int32_t)> check_;
     bool launchForRelative_ = true;
+    bool leftOut_ = false;
+    bool leftOutReported_ = false;
     UnicodeString base_;
 };
 

@@ -117,6 +117,57 @@ void RenderDevice::linkExternal(
 }
 void RenderDevice::drawTextArea(const Area*) {}
 void RenderDevice::drawFillRect(const LengthRect&, KwColor) {}
+void RenderDevice::transform(float, float, float, float, KwLength, KwLength) {}
+void RenderDevice::setOpacity(float, float) {}
+RenderDevice* RenderDevice::beginForm(const LengthRect&, BLENDMODE, float)
+{
+    return nullptr;
+}
+RenderDevice* RenderDevice::beginSoftMask(bool)
+{
+    return nullptr;
+}
+bool RenderDevice::endForm()
+{
+    return false;
+}
+void RenderDevice::fillLinearShading(const LengthRect&, const LengthPoint&, const LengthPoint&, KwColor,
+    KwColor, bool, bool, float, float, KwColor)
+{
+}
+void RenderDevice::fillRadialShading(const LengthRect&, const LengthPoint&, KwLength, const LengthPoint&,
+    KwLength, KwColor, KwColor, bool, bool, float, float, KwColor)
+{
+}
+bool RenderDevice::isPatternRegistered(const UnicodeString&) const
+{
+    return false;
+}
+bool RenderDevice::beginPattern(
+    const UnicodeString&, const LengthRect&, KwLength, KwLength, const KwCommonNS::KwTransMatrix&)
+{
+    return false;
+}
+void RenderDevice::endPattern() {}
+bool RenderDevice::setLinearShadingPattern(const UnicodeString&, const LengthPoint&, const LengthPoint&,
+    KwColor, KwColor, const KwCommonNS::KwTransMatrix&, bool, bool)
+{
+    return false;
+}
+bool RenderDevice::setRadialShadingPattern(const UnicodeString&, const LengthPoint&, KwLength,
+    const LengthPoint&, KwLength, KwColor, KwColor, const KwCommonNS::KwTransMatrix&, bool, bool)
+{
+    return false;
+}
+bool RenderDevice::setFillPattern(const UnicodeString&)
+{
+    return false;
+}
+bool RenderDevice::drawTiledGraphic(
+    RynGraphic::RyGraphicImage*, const LengthRect&, const LengthRect&, int64_t, int64_t, const Area*)
+{
+    return false;
+}
 void RenderDevice::clearPath() {}
 void RenderDevice::closePath() {}
 void RenderDevice::moveTo(const LengthPoint&) {}

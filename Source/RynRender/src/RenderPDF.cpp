@@ -4,8 +4,10 @@
 #include "OutputScale.h"
 #include "PdfColorUse.h"
 #include "PdfImageOptions.h"
+#include "PdfLevelPolicy.h"
 #include "PdfLinks.h"
 #include "PdfNavigation.h"
+#include "PdfShadingUse.h"
 #include "VisualOrder.h"
 
 #include <RynEngine/AreaTree/Area.h>
@@ -28,17 +30,21 @@
 #include <RynPdfOut/PdfLib.h>
 #include <RynPdfOut/PdfOptions.h>
 #include <RynPdfOut/PdfPageLib.h>
+#include <RynPdfOut/PdfPaintLib.h>
 #include <RynPdfOut/PdfTextLib.h>
 
 #include <cmath>
 #include <cstring>
 #include <cwchar>
 #include <fstream>
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace RynRender {
@@ -94,8 +100,48 @@ struct RenderPDF::Writer {
         KwPtr<RynGraphic::RyGraphicImage> graphic;
         std::unique_ptr<std::istringstream> data;
         unsigned handle = 0;
+        // The bytes' hash and length: the same image again on a later page
+        // is another graphic object with another handle.
+        std::pair<size_t, size_t> identity;
     };
     std::map<const RynGraphic::RyGraphicImage*, PlacedGraphic> graphics;
+    // Tiling patterns of repeated graphics, by the identity of the image's
+    // bytes and the tile's width and height in thousandths of a point;
+    // patterns last the document.
+    std::map<std::tuple<size_t, size_t, long, long>, int> tilePatterns;
+    // Groups open through beginForm, the innermost last: their rectangle
+    // (left, top, right, bottom in points), how they are composited, and
+    // whether a soft mask is being drawn for them.
+    struct OpenGroup {
+        float rect[4] = {};
+        BLENDMODE blend = BLEND_NORMAL;
+        float opacity = 1;
+        bool masked = false;
+        bool luminosity = true;
+    };
+    std::vector<OpenGroup> groups;
+    // Patterns registered by name on the page being drawn (writer handles),
+    // the tiling cell being recorded, and the pattern fills take (0: their
+    // colour).
+    std::map<UnicodeString, int> namedPatterns;
+    UnicodeString recordingName;
+    PL_Pattern1TD recording {};
+    int fillPattern = 0;
+    // The bounding box of the path being built, in its frame (points, y
+    // down); empty when left > right. A pattern fill covers it.
+    float pathBox[4] = { 1, 1, 0, 0 };
+    void growPathBox(float x, float y)
+    {
+        if (pathBox[0] > pathBox[2]) {
+            pathBox[0] = pathBox[2] = x;
+            pathBox[1] = pathBox[3] = y;
+        }
+        pathBox[0] = std::min(pathBox[0], x);
+        pathBox[1] = std::min(pathBox[1], y);
+        pathBox[2] = std::max(pathBox[2], x);
+        pathBox[3] = std::max(pathBox[3], y);
+    }
+    void clearPathBox() { pathBox[0] = 1, pathBox[2] = 0; }
     // Kinds of graphic already reported as not drawn.
     std::set<int32_t> undrawnKinds;
     // A signed document: the writer writes into memory, and the signing
@@ -359,6 +405,10 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
     if (pdf && pdf->isTaggedPDF(false))
         pl_SetTaggedPdfMode(w.doc, true);
     if (pdf) {
+        setPdfLevelOptions(w.doc, *pdf);
+        w.colors.setRgbConversion(pdf->getRGBConversion(false));
+    }
+    if (pdf) {
         PL_CompressOptionTD compress { 0, pdf->isCompressContentStream(), 0 };
         pl_PutCompressOpt(w.doc, &compress);
         putPdfImageOptions(w.doc, pdfImageOptionsOf(*pdf, pdf->isCompressContentStream()));
@@ -381,10 +431,15 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
             text += UnicodeString(u"\n") + m;
         raiseRenderError(RENDERERR_OUTPUT_OPEN, text);
     }
+    if (pdf)
+        loadPdfLevelIntents(w.doc, *pdf, [&w](PL_ERROR failed) { w.check(failed); });
     w.check(pl_InitFonts(w.doc));
     w.check(pl_CreatePages(w.doc));
     w.pageLabels = !pdf || pdf->isPageLabels();
-    w.links.configure(!pdf || pdf->isUseLaunchForRelativeURI(), baseURI);
+    // PDF/A files launch nothing; PDF/X pages carry no links.
+    w.links.configure((!pdf || pdf->isUseLaunchForRelativeURI()) && !(pdf && pdf->isPDFA()), baseURI);
+    if (pdf && pdf->isPDFX())
+        w.links.leaveOutLinks();
 }
 
 void RenderPDF::setOutputScale(const KwValue& width, const KwValue& height)
@@ -501,6 +556,10 @@ void RenderPDF::endPage(const Area*)
 {
     Writer& w = *writer_;
     w.pageOpen = false;
+    if (!w.recordingName.isEmpty())
+        endPattern();
+    w.namedPatterns.clear();
+    w.fillPattern = 0;
     w.check(pl_ClosePage(w.doc, false, false));
     // A graphic that no area holds any more (only this device and perhaps
     // the loader's cache do; the loader lets it go once the device has) is
@@ -663,8 +722,10 @@ unsigned RenderPDF::graphicHandle(RynGraphic::RyGraphicImage* graphic)
         graphic->getOrgFileName().toUTF8String(name);
         unsigned handle = 0;
         if (!placed.data->str().empty()
-            && pl_LoadImage_Stream(w.doc, *placed.data, handle, name.c_str()) == 0)
+            && pl_LoadImage_Stream(w.doc, *placed.data, handle, name.c_str()) == 0) {
             placed.handle = handle;
+            placed.identity = { std::hash<std::string> {}(placed.data->str()), placed.data->str().size() };
+        }
     }
     if (!placed.handle)
         placed.data.reset();
@@ -722,6 +783,245 @@ void RenderPDF::drawGraphic(RynGraphic::RyGraphicImage* graphic, const LengthRec
     w.check(pl_PopState(w.doc));
 }
 
+namespace {
+
+// The side of a form that holds an extent and maps onto the unit square
+// exactly: a power of ten, whose reciprocal has few decimals. A form whose
+// matrix is a little off scales what it draws a little, and viewers then
+// tile a pattern inside it with cells a pixel too wide.
+float exactFormSide(float extent)
+{
+    float side = 10;
+    while (side < extent && side < 1e6f)
+        side *= 10;
+    return side;
+}
+
+} // namespace
+
+bool RenderPDF::drawTiledGraphic(RynGraphic::RyGraphicImage* graphic, const LengthRect& clip,
+    const LengthRect& firstTile, int64_t columns, int64_t rows, const Area* area)
+{
+    Writer& w = *writer_;
+    const float cl = pts(clip.left), ct = pts(clip.top), cr = pts(clip.right), cb = pts(clip.bottom);
+    const float left = pts(firstTile.left), top = pts(firstTile.top);
+    const float width = pts(firstTile.right - firstTile.left);
+    const float height = pts(firstTile.bottom - firstTile.top);
+    const float right = left + float(columns) * width, bottom = top + float(rows) * height;
+    if (!finite({ cl, ct, cr, cb, left, top, right, bottom }))
+        return true;
+    if (!(width > 0) || !(height > 0) || !(cr > cl) || !(cb > ct))
+        return true;
+    unsigned handle = graphicHandle(graphic);
+    if (!handle)
+        return false; // the substitute, or nothing, tile by tile
+    const auto identity = w.graphics.find(graphic)->second.identity;
+    // Lengths pass through fixed-point units on their way here: tiles of
+    // one size at other places differ in the last digits.
+    const auto key = std::make_tuple(identity.first, identity.second, std::lround(width * 1000.0f),
+        std::lround(height * 1000.0f));
+    // One cell of the pattern is one tile, the image upright in it.
+    auto known = w.tilePatterns.find(key);
+    if (known == w.tilePatterns.end()) {
+        PL_Pattern1TD cell {};
+        cell.paintType = 1;
+        cell.tilingType = 1;
+        cell.bbox[2] = cell.xStep = width;
+        cell.bbox[3] = cell.yStep = height;
+        w.check(pl_BgnPattern1(w.doc, &cell));
+        const PL_ERROR placed = pl_PutImageByHandle(w.doc, handle, width, 0.f, 0.f, height, 0.f, 0.f);
+        int pattern = 0;
+        w.check(pl_EndPattern1(w.doc, &cell, pattern));
+        w.check(placed);
+        known = w.tilePatterns.emplace(key, pattern).first;
+    }
+    // A pattern's cells start at the origin of the stream it fills: a form
+    // whose origin is the first tile's top left corner (y up in it) puts
+    // them on the tiles. Its box, of whole points and a side of a power of
+    // ten, holds the clip rectangle; only the tiles' part of that is filled.
+    const float x1 = std::max(cl, left), x2 = std::min(cr, right);
+    const float y1 = std::max(ct, top), y2 = std::min(cb, bottom);
+    if (!(x2 > x1) || !(y2 > y1))
+        return true;
+    const float boxLeft = std::floor(cl - left), boxBottom = std::floor(top - cb);
+    const float side = exactFormSide(std::max(cr - left - boxLeft, top - ct - boxBottom) + 1);
+    w.check(pl_BgnForm(w.doc, PL_RectangleTD { boxLeft, boxBottom, boxLeft + side, boxBottom + side }));
+    w.check(pl_SetPattern(w.doc, known->second, PL_Op_scn, nullptr));
+    w.check(pl_Rect(w.doc, x1 - left, top - y2, x2 - x1, y2 - y1));
+    w.check(pl_Paint(w.doc, PL_Op_f, 0));
+    int form = 0;
+    w.check(pl_EndForm(w.doc, form));
+    w.check(pl_PutForm(w.doc, form, left + boxLeft, top - boxBottom, side, side));
+    return true;
+}
+
+void RenderPDF::transform(float a, float b, float c, float d, KwLength e, KwLength f)
+{
+    if (finite({ a, b, c, d, pts(e), pts(f) }))
+        writer_->check(pl_SetCm(writer_->doc, a, b, c, d, pts(e), pts(f)));
+}
+
+void RenderPDF::setOpacity(float fill, float stroke)
+{
+    PL_GraStateTD state {};
+    state.flags = 0x2 | 0x4;
+    state.fillAlpha = std::clamp(fill, 0.0f, 1.0f);
+    state.strokeAlpha = std::clamp(stroke, 0.0f, 1.0f);
+    writer_->check(pl_SetGraphState(writer_->doc, state));
+}
+
+// A group is a form drawn where it stands (the writer keeps the page's
+// top-down coordinates in it), made a transparency group; a PDF below 1.4
+// has none, and the form begun is ended unused.
+RenderDevice* RenderPDF::beginForm(const LengthRect& rect, BLENDMODE blend, float opacity)
+{
+    Writer& w = *writer_;
+    Writer::OpenGroup group;
+    group.rect[0] = pts(rect.left);
+    group.rect[1] = pts(rect.top);
+    group.rect[2] = pts(rect.right);
+    group.rect[3] = pts(rect.bottom);
+    group.blend = blend;
+    group.opacity = std::clamp(opacity, 0.0f, 1.0f);
+    const float* r = group.rect;
+    if (!finite({ r[0], r[1], r[2], r[3], opacity }) || !(r[2] > r[0]) || !(r[3] > r[1]))
+        return nullptr;
+    w.check(pl_BgnFormAt(w.doc, r[0], r[3], r[2] - r[0], r[3] - r[1]));
+    if (pl_SetFormGroup(w.doc, false, false) != 0) {
+        int unused = 0;
+        w.check(pl_EndForm(w.doc, unused));
+        return nullptr;
+    }
+    w.groups.push_back(group);
+    return this;
+}
+
+RenderDevice* RenderPDF::beginSoftMask(bool luminosity)
+{
+    Writer& w = *writer_;
+    if (w.groups.empty() || w.groups.back().masked)
+        return nullptr;
+    Writer::OpenGroup& group = w.groups.back();
+    const float* r = group.rect;
+    w.check(pl_BgnFormAt(w.doc, r[0], r[3], r[2] - r[0], r[3] - r[1]));
+    w.check(pl_SetFormGroup(w.doc, false, false));
+    group.masked = true;
+    group.luminosity = luminosity;
+    return this;
+}
+
+bool RenderPDF::endForm()
+{
+    Writer& w = *writer_;
+    if (w.groups.empty())
+        return false;
+    const Writer::OpenGroup group = w.groups.back();
+    w.groups.pop_back();
+    int mask = 0, form = 0;
+    if (group.masked)
+        w.check(pl_EndForm(w.doc, mask));
+    w.check(pl_EndForm(w.doc, form));
+    const float* r = group.rect;
+    w.check(pl_PushState(w.doc));
+    PL_GraStateTD state {};
+    if (group.opacity < 1) {
+        state.flags |= 0x2 | 0x4;
+        state.fillAlpha = state.strokeAlpha = group.opacity;
+    }
+    if (group.blend != BLEND_NORMAL) {
+        state.flags |= 0x1;
+        state.blendMode = group.blend;
+    }
+    w.check(pl_SetGraphState(w.doc, state));
+    if (mask)
+        w.check(pl_SetSoftMask(w.doc, mask, group.luminosity, r[0], r[3], r[2] - r[0], r[3] - r[1]));
+    w.check(pl_PutForm(w.doc, form, r[0], r[3], r[2] - r[0], r[3] - r[1]));
+    w.check(pl_PopState(w.doc));
+    return true;
+}
+
+// After an identity matrix the writer's user space is the page's top-down
+// space with y turned: shading coordinates are (x, -y).
+void RenderPDF::fillLinearShading(const LengthRect& rect, const LengthPoint& start, const LengthPoint& end,
+    KwColor startColor, KwColor endColor, bool extendStart, bool extendEnd, float startOpacity,
+    float endOpacity, KwColor background)
+{
+    const float r[4] = { pts(rect.left), pts(rect.top), pts(rect.right), pts(rect.bottom) };
+    const float coords[6] = { pts(start.x), -pts(start.y), pts(end.x), -pts(end.y), 0, 0 };
+    fillShading(r, 2, coords, extendStart, extendEnd, startColor, endColor, startOpacity, endOpacity,
+        background);
+}
+
+void RenderPDF::fillRadialShading(const LengthRect& rect, const LengthPoint& startCentre,
+    KwLength startRadius, const LengthPoint& endCentre, KwLength endRadius, KwColor startColor,
+    KwColor endColor, bool extendStart, bool extendEnd, float startOpacity, float endOpacity,
+    KwColor background)
+{
+    const float r[4] = { pts(rect.left), pts(rect.top), pts(rect.right), pts(rect.bottom) };
+    const float coords[6] = { pts(startCentre.x), -pts(startCentre.y), pts(startRadius), pts(endCentre.x),
+        -pts(endCentre.y), pts(endRadius) };
+    fillShading(r, 3, coords, extendStart, extendEnd, startColor, endColor, startOpacity, endOpacity,
+        background);
+}
+
+void RenderPDF::fillShading(const float (&rect)[4], int32_t type, const float (&coords)[6], bool extendStart,
+    bool extendEnd, KwColor startColor, KwColor endColor, float startOpacity, float endOpacity,
+    KwColor background)
+{
+    Writer& w = *writer_;
+    float left = std::min(rect[0], rect[2]), right = std::max(rect[0], rect[2]);
+    float top = std::min(rect[1], rect[3]), bottom = std::max(rect[1], rect[3]);
+    if (!finite({ left, top, right, bottom, coords[0], coords[1], coords[2], coords[3], coords[4], coords[5],
+            startOpacity, endOpacity })
+        || !(right > left) || !(bottom > top))
+        return;
+    if (type == 3 && (coords[2] < 0 || coords[5] < 0))
+        return;
+    PdfShadingGeometry geometry;
+    geometry.type = type;
+    std::copy(coords, coords + 6, geometry.coords);
+    geometry.extend[0] = extendStart;
+    geometry.extend[1] = extendEnd;
+    startOpacity = std::clamp(startOpacity, 0.0f, 1.0f);
+    endOpacity = std::clamp(endOpacity, 0.0f, 1.0f);
+    const float width = right - left, height = bottom - top;
+    w.check(pl_PushState(w.doc));
+    w.check(pl_Rect(w.doc, left, bottom, width, height));
+    w.check(pl_PathClip(w.doc, nullptr, 0, PL_Op_W));
+    if (!background.isTransparent() && !background.isInvalid())
+        drawFillRect(LengthRect(KwLength::fromPoints(left), KwLength::fromPoints(top),
+                         KwLength::fromPoints(right), KwLength::fromPoints(bottom)),
+            background);
+    if (startOpacity == endOpacity && startOpacity < 1) {
+        PL_GraStateTD state {};
+        state.flags = 0x4;
+        state.fillAlpha = startOpacity;
+        w.check(pl_SetGraphState(w.doc, state));
+    } else if (startOpacity < 1 || endOpacity < 1) {
+        // Opacity that changes along the shading: the same shading in gray
+        // from one opacity to the other masks the coloured one.
+        w.check(pl_BgnFormAt(w.doc, left, bottom, width, height));
+        if (pl_SetFormGroup(w.doc, false, false) == 0) {
+            int gray = 0;
+            w.check(pl_SetCm(w.doc, 1, 0, 0, 1, 0, 0));
+            w.check(pdfTwoColourShading(w.doc, geometry, &startOpacity, &endOpacity, 1, gray));
+            w.check(pl_Shading(w.doc, gray));
+            int mask = 0;
+            w.check(pl_EndForm(w.doc, mask));
+            w.check(pl_SetSoftMask(w.doc, mask, true, left, bottom, width, height));
+        } else {
+            int unused = 0;
+            w.check(pl_EndForm(w.doc, unused));
+        }
+    }
+    const std::array<float, 3> from = pdfShadingRgb(startColor), to = pdfShadingRgb(endColor);
+    int shading = 0;
+    w.check(pl_SetCm(w.doc, 1, 0, 0, 1, 0, 0));
+    w.check(pdfTwoColourShading(w.doc, geometry, from.data(), to.data(), 3, shading));
+    w.check(pl_Shading(w.doc, shading));
+    w.check(pl_PopState(w.doc));
+}
+
 void RenderPDF::drawFillRect(const LengthRect& rect, KwColor color)
 {
     Writer& w = *writer_;
@@ -743,6 +1043,8 @@ bool RenderPDF::keepsPath(const LengthPoint& p)
     Writer& w = *writer_;
     if (!w.pathBroken && !finite({ pts(p.x), pts(p.y) }))
         w.pathBroken = true;
+    if (!w.pathBroken)
+        w.growPathBox(pts(p.x), pts(p.y));
     return !w.pathBroken;
 }
 
@@ -775,6 +1077,7 @@ void RenderPDF::setFillMode(FILLMODE mode) { writer_->fillRule = mode == FILLMOD
 void RenderPDF::setFillColor(KwColor color)
 {
     Writer& w = *writer_;
+    w.fillPattern = 0;
     w.colors.apply(w.doc, false, color, colorContextOf(w.area, getFormatter()), getFormatter());
 }
 
@@ -801,20 +1104,181 @@ void RenderPDF::setLineCap(LINECAP cap) { writer_->check(pl_SetLineCap(writer_->
 void RenderPDF::setLineJoin(LINEJOIN join) { writer_->check(pl_SetLineJoin(writer_->doc, static_cast<PL_LineJoinE>(join))); }
 void RenderPDF::strokePath(bool close)
 {
+    writer_->clearPathBox();
     if (!endBrokenPath(writer_->doc, writer_->pathBroken))
         writer_->check(pl_Paint(writer_->doc, close ? PL_Op_s : PL_Op_S, 0));
 }
 
 void RenderPDF::fillPath()
 {
-    if (!endBrokenPath(writer_->doc, writer_->pathBroken))
+    if (endBrokenPath(writer_->doc, writer_->pathBroken)) {
+        writer_->clearPathBox();
+        return;
+    }
+    if (writer_->fillPattern)
+        fillWithPattern(writer_->fillPattern);
+    else
         writer_->check(pl_Paint(writer_->doc, writer_->fillRule, 0));
+    writer_->clearPathBox();
+}
+
+bool RenderPDF::isPatternRegistered(const UnicodeString& name) const
+{
+    return writer_->namedPatterns.count(name) != 0;
+}
+
+namespace {
+
+// A matrix of the cell's y-down frame as the writer takes it for a
+// pattern whose space has y up (the cell's (x, y) is its (x, -y)), and
+// which is used after an identity matrix (the frame's (x, y) is (x, -y)).
+void pdfPatternMatrix(const KwCommonNS::KwTransMatrix& m, float (&out)[6])
+{
+    out[0] = m.a;
+    out[1] = -m.b;
+    out[2] = -m.c;
+    out[3] = m.d;
+    out[4] = m.e;
+    out[5] = -m.f;
+}
+
+} // namespace
+
+bool RenderPDF::beginPattern(const UnicodeString& name, const LengthRect& cell, KwLength stepX,
+    KwLength stepY, const KwCommonNS::KwTransMatrix& matrix)
+{
+    Writer& w = *writer_;
+    const float l = pts(cell.left), t = pts(cell.top), r = pts(cell.right), b = pts(cell.bottom);
+    const float sx = pts(stepX), sy = pts(stepY);
+    if (!w.recordingName.isEmpty() || w.namedPatterns.count(name) || name.isEmpty())
+        return false;
+    if (!finite({ l, t, r, b, sx, sy, matrix.a, matrix.b, matrix.c, matrix.d, matrix.e, matrix.f })
+        || !(sx > 0) || !(sy > 0) || !(r > l) || !(b > t))
+        return false;
+    // The cell's space has y up, so the cell lies at (l, -b)-(r, -t) of it;
+    // it is moved to the origin (viewers tile a cell that starts there
+    // more faithfully), and the matrix takes the move back.
+    w.recording = PL_Pattern1TD {};
+    w.recording.paintType = 1;
+    w.recording.tilingType = 1;
+    w.recording.bbox[2] = r - l;
+    w.recording.bbox[3] = b - t;
+    w.recording.xStep = sx;
+    w.recording.yStep = sy;
+    w.recording.hasMatrix = 1;
+    float* m = w.recording.matrix;
+    pdfPatternMatrix(matrix, w.recording.matrix);
+    m[4] += l * m[0] - b * m[2];
+    m[5] += l * m[1] - b * m[3];
+    w.check(pl_BgnPattern1TopDown(w.doc, &w.recording));
+    // In the cell the writer turns y: this moves by (-l, b) of its space.
+    w.check(pl_SetCm(w.doc, 1, 0, 0, 1, -l, -b));
+    w.recordingName = name;
+    return true;
+}
+
+void RenderPDF::endPattern()
+{
+    Writer& w = *writer_;
+    if (w.recordingName.isEmpty())
+        return;
+    int handle = 0;
+    const UnicodeString name = w.recordingName;
+    w.recordingName.remove();
+    w.check(pl_EndPattern1(w.doc, &w.recording, handle));
+    w.namedPatterns[name] = handle;
+}
+
+bool RenderPDF::setLinearShadingPattern(const UnicodeString& name, const LengthPoint& start,
+    const LengthPoint& end, KwColor startColor, KwColor endColor, const KwCommonNS::KwTransMatrix& matrix,
+    bool extendStart, bool extendEnd)
+{
+    const float coords[6] = { pts(start.x), -pts(start.y), pts(end.x), -pts(end.y), 0, 0 };
+    return registerShadingPattern(name, 2, coords, startColor, endColor, matrix, extendStart, extendEnd);
+}
+
+bool RenderPDF::setRadialShadingPattern(const UnicodeString& name, const LengthPoint& startCentre,
+    KwLength startRadius, const LengthPoint& endCentre, KwLength endRadius, KwColor startColor,
+    KwColor endColor, const KwCommonNS::KwTransMatrix& matrix, bool extendStart, bool extendEnd)
+{
+    const float coords[6] = { pts(startCentre.x), -pts(startCentre.y), pts(startRadius), pts(endCentre.x),
+        -pts(endCentre.y), pts(endRadius) };
+    return registerShadingPattern(name, 3, coords, startColor, endColor, matrix, extendStart, extendEnd);
+}
+
+bool RenderPDF::registerShadingPattern(const UnicodeString& name, int32_t type, const float (&coords)[6],
+    KwColor startColor, KwColor endColor, const KwCommonNS::KwTransMatrix& matrix, bool extendStart,
+    bool extendEnd)
+{
+    Writer& w = *writer_;
+    if (name.isEmpty()
+        || !finite({ coords[0], coords[1], coords[2], coords[3], coords[4], coords[5], matrix.a, matrix.b,
+            matrix.c, matrix.d, matrix.e, matrix.f })
+        || (type == 3 && (coords[2] < 0 || coords[5] < 0)))
+        return false;
+    PdfShadingGeometry geometry;
+    geometry.type = type;
+    std::copy(coords, coords + 6, geometry.coords);
+    geometry.extend[0] = extendStart;
+    geometry.extend[1] = extendEnd;
+    const std::array<float, 3> from = pdfShadingRgb(startColor), to = pdfShadingRgb(endColor);
+    int shading = 0;
+    w.check(pdfTwoColourShading(w.doc, geometry, from.data(), to.data(), 3, shading));
+    PL_Pattern2TD pattern { shading, 1, {} };
+    pdfPatternMatrix(matrix, pattern.matrix);
+    int handle = 0;
+    w.check(pl_CreatePattern2(w.doc, &pattern, handle));
+    w.namedPatterns[name] = handle;
+    return true;
+}
+
+bool RenderPDF::setFillPattern(const UnicodeString& name)
+{
+    Writer& w = *writer_;
+    auto found = w.namedPatterns.find(name);
+    if (found == w.namedPatterns.end())
+        return false;
+    w.fillPattern = found->second;
+    return true;
+}
+
+// A pattern's matrix is taken in the default space of the stream it is
+// used in: the fill is painted in a form whose space is the fill's frame
+// (after an identity matrix, (x, -y) of the page's top-down points), over
+// the path's bounding box (viewers tile only what the box holds), clipped
+// to the path.
+void RenderPDF::fillWithPattern(int pattern)
+{
+    Writer& w = *writer_;
+    const float* b = w.pathBox;
+    if (b[0] > b[2]) {
+        w.check(pl_Paint(w.doc, PL_Op_n, 0));
+        return;
+    }
+    // Whole points around the box (a line's box has no height), a side of
+    // a power of ten.
+    const float x = std::floor(b[0]) - 1, y = std::floor(-b[3]) - 1;
+    const float side = exactFormSide(std::max(b[2] - x, -b[1] - y) + 1);
+    w.check(pl_PushState(w.doc));
+    w.check(pl_PathClip(w.doc, nullptr, 0, w.fillRule == PL_Op_fStar ? PL_Op_WStar : PL_Op_W));
+    w.check(pl_SetCm(w.doc, 1, 0, 0, 1, 0, 0));
+    w.check(pl_BgnForm(w.doc, PL_RectangleTD { x, y, x + side, y + side }));
+    w.check(pl_SetPattern(w.doc, pattern, PL_Op_scn, nullptr));
+    w.check(pl_Rect(w.doc, x, y, side, side));
+    w.check(pl_Paint(w.doc, PL_Op_f, 0));
+    int form = 0;
+    w.check(pl_EndForm(w.doc, form));
+    // After a matrix the writer turns y: the form's corner (x, y) is given
+    // as (x, -y).
+    w.check(pl_PutForm(w.doc, form, x, -y, side, side));
+    w.check(pl_PopState(w.doc));
 }
 
 // A clip whose path lost a point is not set: what it would have clipped
 // shows whole rather than not at all.
 void RenderPDF::clipPath()
 {
+    writer_->clearPathBox();
     if (!endBrokenPath(writer_->doc, writer_->pathBroken))
         writer_->check(pl_PathClip(
             writer_->doc, nullptr, 0, writer_->fillRule == PL_Op_fStar ? PL_Op_WStar : PL_Op_W));

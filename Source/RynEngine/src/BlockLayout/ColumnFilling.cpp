@@ -5,6 +5,7 @@
 
 #include "BreakServices.h"
 #include "Columns/SpanLookups.h"
+#include "Pagination/MultiColumnManager.h"
 #include "FlowBreakSupport.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
@@ -50,6 +51,26 @@ Area* enclosingBlockViewport(const Area* area)
         if (kw_cast<BlockViewportArea>(a))
             return a;
     return nullptr;
+}
+
+// The room a container's row of columns has on its page: what the
+// container's viewport has left, less the rows and spanning parts above the
+// row in the container.
+KwLength rowRoomInViewport(const Area* viewport, const Area* column)
+{
+    // The container's manager knows the rows that start on a page of their
+    // own.
+    if (auto* multi = kw_cast<MultiColumnReferenceArea>(column->getParentArea()))
+        if (auto* manager = kw_cast<MultiColumnManager>(multi->getMultiColumnManager()))
+            if (const KwLength r = manager->rowRoom(column); !r.isAuto())
+                return r;
+    const KwLength room = viewport->getAmountLimit();
+    const KwLength top = column->getPosition(RySide(RY_SIDE_BEFORE));
+    if (room.isAuto() || top.isAuto() || top.getValue() <= 0)
+        return room;
+    const KwLength left = room - top;
+    const KwLength least = KwLength::fromPoints(kTolerance);
+    return left < least ? least : left;
 }
 
 FOPageSequence* pageSequenceOf(const Area* area)
@@ -244,7 +265,7 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
                 Area* grand = col->getParentArea() ? col->getParentArea()->getParentArea()
                                                    : nullptr;
                 if (!pageFlow && kw_cast<BlockViewportArea>(grand))
-                    room = grand->getAmountLimit();
+                    room = rowRoomInViewport(grand, col);
                 // A container's column that holds a page break is cut there
                 // even when its content fits.
                 if (!(col->getContentAmount().getLength() > room) && !Columns::hasPageBreakInColumn(flow))
@@ -276,7 +297,7 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
                     Area* grand = col->getParentArea() ? col->getParentArea()->getParentArea()
                                                        : nullptr;
                     if (mayContinue && kw_cast<BlockViewportArea>(grand)) {
-                        const KwLength room = grand->getAmountLimit();
+                        const KwLength room = rowRoomInViewport(grand, col);
                         if (!room.isAuto() && t > room) {
                             t = room;
                             b = false;

@@ -145,6 +145,12 @@ void MultiColumnReferenceArea::finish()
             KwLength available = container ? container->getAmountLimit() : getAmountLimit();
             if (auto* n = kw_cast<NormalArea>(parent))
                 available -= n->getStackPosition().getLength();
+            // A row of columns below other rows has the room left below
+            // them (a column filled to that room may end with a space that
+            // the break discards, which must not make it taller).
+            const KwLength setTop = set.back()->getPosition(RySide(RY_SIDE_BEFORE));
+            if (!available.isAuto() && !setTop.isAuto() && set.back()->getColumnSpan() == 0)
+                available -= setTop;
             KwLength h(0);
             for (Area* c : set) {
                 KwLength amount = c->getContentAmount().getLength();

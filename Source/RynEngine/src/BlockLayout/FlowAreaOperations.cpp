@@ -14,6 +14,7 @@
 
 #include "BlockLayout/AfterEdge.h"
 #include "BlockLayout/PendingFlowSteps.h"
+#include "Formatter/ContentFormatting.h"
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -46,30 +47,6 @@ bool sizesFromContent(const FlowReferenceArea* flow)
         return true;
     // Relative floats always, absolute ones by their own test.
     return kw_cast<FloatReferenceArea>(const_cast<FlowReferenceArea*>(flow)) && flow->isFloat();
-}
-
-// The first child node of the object that is a formatting object and not
-// white space only.
-FObject* firstContentChild(const FObject* fo)
-{
-    for (KwNode* n = fo ? fo->getFirstChild() : nullptr; n; n = n->getNextSibling())
-        if (n->isFO())
-            return static_cast<FObject*>(n);
-    return nullptr;
-}
-
-// Runs the loop from the child until the object's end comes next.
-void formatUntilEndOf(FContext* context, FObject* child, const FObject* fo)
-{
-    context->previousNodeFrom(child, false);
-    for (;;) {
-        bool post = false;
-        FObject* next = context->peekNextFONode(&post);
-        if (!next || (next == fo && post))
-            break;
-        if (!context->formatNextNode())
-            break;
-    }
 }
 
 } // namespace
@@ -317,6 +294,33 @@ void FootnoteReferenceArea::finish()
 
 // --- Laying the content out again ---------------------------------------------------------
 
+namespace {
+
+// A footnote keeps its area (and with it its citation and marks) and lays
+// its body (or the separator) out into it again. A note split over pages
+// keeps its pieces as they are: laying the whole body out again into one
+// piece would repeat the text of the others.
+void relayoutFootnote(FContext* context, Area* notes, Area* note)
+{
+    notes->appendChild(note);
+    if (note->getPreviousContinued() || note->getNextContinued())
+        return;
+    FObject* fo = note->getGeneratedBy();
+    FObject* content = fo;
+    if (auto* sequence = kw_cast<FOPageSequence>(fo))
+        content = sequence->findFlowByName(KwName(KN_xsl_footnote_separator));
+    if (!content)
+        return;
+    while (KwNode* child = note->getFirstChild())
+        note->removeChild(child);
+    context->pushArea(note);
+    ContentFormatting::formatContentOf(context, content);
+    context->setCurrentArea(note);
+    context->popArea();
+}
+
+} // namespace
+
 void FlowReferenceArea::relayoutContent()
 {
     FContext* context = getFContext();
@@ -352,14 +356,16 @@ void FlowReferenceArea::relayoutContent()
         context->pushArea(this);
         for (const KwPtr<Area>& note : notes) {
             FObject* noteFO = note->getGeneratedBy();
+            if (footnotes) {
+                relayoutFootnote(context, this, note.get());
+                continue;
+            }
             if (noteFO && noteFO != sequence) {
-                if (FObject* child = firstContentChild(noteFO))
-                    formatUntilEndOf(context, child, noteFO);
+                ContentFormatting::formatContentOf(context, noteFO);
             } else if (auto* pageSequence = kw_cast<FOPageSequence>(sequence)) {
                 const KwName separator(footnotes ? KN_xsl_footnote_separator : KN_xsl_before_float_separator);
                 if (FlowFO* content = pageSequence->findFlowByName(separator)) {
-                    if (FObject* child = firstContentChild(content))
-                        formatUntilEndOf(context, child, content);
+                    ContentFormatting::formatContentOf(context, content);
                 }
             }
         }
@@ -381,8 +387,7 @@ void FlowReferenceArea::relayoutContent()
         removeChild(child);
     context->pushArea(this);
     FObject* source = getSourceObject();
-    if (FObject* child = firstContentChild(source))
-        formatUntilEndOf(context, child, source);
+    ContentFormatting::formatContentOf(context, source);
     context->setCurrentArea(this);
     context->popArea();
     context->setReLayout(reLayout);

@@ -482,37 +482,52 @@ void BreakSearch::resetForRestart()
     columnPosition();
 }
 
-// Whether the area is a multi-column container right in the page's flow
-// whose content is still being laid out: it cuts itself into pieces, one a
-// page, when its content ends, so the page waits for it instead of moving
-// it whole to the next page. A container that keeps together moves whole.
+// Whether the area is a multi-column container that the page's flow
+// carries (right in it, or in blocks and containers of automatic height),
+// or holds one, whose content is still being laid out: it cuts itself into
+// pieces, one a page, when its content ends, so the page waits for it
+// instead of moving it whole to the next page. A container that keeps
+// together, or stands in one that does, moves whole.
 bool isOpenMultiColumnContainer(const Area* area)
 {
-    const auto* v = kw_cast<const BlockViewportArea>(area);
-    if (!v || !v->isMultiColumnViewportArea() || !v->isFirst() || v->getNextContinued()
-        || v->getFlag(AreaFlag::BPDIM_SPECIFIED) || !kw_cast<NormalFlowReferenceArea>(v->getParentArea()))
+    FContext* fc = area ? area->getFContext() : nullptr;
+    const Area* v = nullptr;
+    for (const Area* a = fc ? fc->getCurrentArea() : nullptr; a && !v; a = a->getParentArea())
+        if (a->isMultiColumnViewportArea())
+            v = a;
+    if (!v || !v->isFirst() || v->getNextContinued() || !Columns::pageFlowCarrying(v))
         return false;
-    const RyKeep keep(v->getTrait(FPName(KN_keep_together)));
-    if (keep.withinColumn != INT_MIN || keep.withinPage != INT_MIN)
-        return false;
-    FContext* fc = v->getFContext();
-    for (const Area* a = fc ? fc->getCurrentArea() : nullptr; a; a = a->getParentArea())
-        if (a == v)
-            return true;
-    return false;
+    bool holds = false;
+    for (const Area* a = v; a && a->getAreaLocalName() != KN_NormalFlowReferenceArea; a = a->getParentArea()) {
+        holds = holds || a == area;
+        if (a->isFlowReferenceArea())
+            continue;
+        const RyKeep keep(a->getTrait(FPName(KN_keep_together)));
+        if (keep.withinColumn != INT_MIN || keep.withinPage != INT_MIN)
+            return false;
+    }
+    return holds;
 }
 
 // Whether a piece of a multi-column container that a page break inside it
-// started follows the piece before it in the flow: the page ends there even
-// when everything would fit.
+// started follows the piece before it in the flow, or in the blocks and
+// block containers the flow holds: the page ends there even when
+// everything would fit.
 bool hasForcedContainerPiece(const Area* flow)
 {
     for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
-        if (!c->isMultiColumnViewportArea() || c->isFirst()
-            || c->getPreviousContinued() != c->getPreviousSiblingArea())
+        const KwName name = c->getAreaLocalName();
+        if (c->isMultiColumnViewportArea()) {
+            if (!c->isFirst() && c->getPreviousContinued() == c->getPreviousSiblingArea()
+                && Columns::isPageBreak(breakKindOf(c)))
+                return true;
             continue;
-        if (Columns::isPageBreak(breakKindOf(c)))
-            return true;
+        }
+        // Lines and other content hold no container piece: only blocks and
+        // one-flow containers are looked into.
+        if (name == KN_BlockArea || name == KN_BlockViewportArea || name == KN_FlowReferenceArea)
+            if (hasForcedContainerPiece(c))
+                return true;
     }
     return false;
 }
@@ -521,7 +536,7 @@ BreakSearch::Next BreakSearch::wholeContentFits(Area*& result)
 {
     if (forcedOverflow_ || rotatedOverflow_)
         return Next::Balance;
-    if (isPageFlow_ && hasForcedContainerPiece(r_))
+    if (hasForcedContainerPiece(r_))
         return Next::Balance;
     if (!checkAll_ && Columns::hasPageBreakInColumn(r_)) {
         pageBreakInside_ = true;

@@ -49,12 +49,12 @@ int8_t unitStopOf(const Area* a, bool inlineMode)
     return NormalAreaWalker::StopEnd;
 }
 
-// The last child normal area of a line that counts: a trailing line-number
-// area stands for nothing.
+// The last child normal area of a line that counts: trailing areas beside
+// the line (its number, its continued-line mark) stand for nothing.
 Area* lastCountingChild(const Area* parent)
 {
     Area* last = parent->getLastChildNormalArea();
-    if (last && last->isLineNumberArea())
+    while (last && last->isLineNumberArea())
         last = last->getPreviousSiblingNormalArea();
     return last;
 }

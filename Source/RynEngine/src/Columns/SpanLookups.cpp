@@ -49,6 +49,48 @@ bool isAreaAncestorOf(const Area* ancestor, const Area* area)
 
 } // namespace
 
+Area* pageFlowCarrying(const Area* viewport)
+{
+    if (!kw_cast<BlockViewportArea>(const_cast<Area*>(viewport))
+        || viewport->getAreaLocalName() != KN_BlockViewportArea
+        || viewport->getFlag(AreaFlag::BPDIM_SPECIFIED))
+        return nullptr;
+    const bool swapped = viewport->isBpIpSwapped();
+    for (Area* a = viewport->getParentArea(); a; a = a->getParentArea()) {
+        if (a->isBpIpSwapped() != swapped)
+            return nullptr;
+        const KwName name = a->getAreaLocalName();
+        if (name == KN_NormalFlowReferenceArea) {
+            // Inside other blocks, only a page of one column carries it:
+            // the column break of a page of columns does not cut them.
+            const Area* column = a->getParentArea();
+            if (a != viewport->getParentArea() && column && column->getColumnCount() > 1)
+                return nullptr;
+            return a;
+        }
+        if (name == KN_BlockArea)
+            continue;
+        if (name == KN_FlowReferenceArea) {
+            // The one flow of a block container (not of a float, a cell or
+            // a column).
+            const Area* holder = a->getParentArea();
+            if (!holder || holder->getAreaLocalName() != KN_BlockViewportArea)
+                return nullptr;
+            continue;
+        }
+        if (name == KN_BlockViewportArea && !a->getFlag(AreaFlag::BPDIM_SPECIFIED))
+            continue;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+bool isNestedInFlow(const Area* viewport)
+{
+    const Area* flow = pageFlowCarrying(viewport);
+    return flow && viewport->getParentArea() != flow;
+}
+
 bool establishesOwnReferenceArea(const KwNode* n)
 {
     switch (foNameOf(n)) {

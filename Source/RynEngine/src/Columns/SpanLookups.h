@@ -31,6 +31,17 @@ bool isPageBreak(KwCommonNS::KwName value);
 // break before it or after the block before it: the column ends there even
 // when everything would fit, and the next piece starts on a new page.
 bool hasPageBreakInColumn(const Area* flow);
+// The page's flow that carries a multi-column container's viewport from
+// page to page, cutting it into pieces: the viewport's parent when it
+// stands right in a page's flow, else the flow of a one-column page above
+// the plain blocks and one-flow block containers of automatic height around
+// it, which are cut with it. Null when the viewport or a container around it
+// has a fixed height, or when it stands in anything else (the columns of
+// another container, an absolutely placed or rotated area, a table cell, a
+// list item), where the container is not carried on to another page.
+Area* pageFlowCarrying(const Area* viewport);
+// Whether the page's flow holds the viewport only through other areas.
+bool isNestedInFlow(const Area* viewport);
 // Whether the node is an object that spans all columns.
 bool spansAllColumns(const KwCommonNS::KwNode* n);
 // Whether an ancestor of the object below its flow (and below the stop

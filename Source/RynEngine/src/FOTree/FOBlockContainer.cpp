@@ -2,6 +2,7 @@
 // container (in the flow, absolutely positioned or fixed to the page; one
 // flow or columns), and at its end places and splits the columns, settles
 // the offsets of a positioned viewport and applies the overflow policy.
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/FOTree/FOBlockElements.h>
 
 #include "FONodeTests.h"
@@ -20,6 +21,7 @@
 #include "Pagination/MultiColumnManager.h"
 #include "Columns/SpanLookups.h"
 
+#include <cassert>
 #include <climits>
 #include <cmath>
 
@@ -107,6 +109,48 @@ void markUnfinished(Area* area)
 {
     if (area && area->isFinished())
         area->setFlag(AreaFlag::UNFINISHED, true);
+}
+
+// Whether a multi-column area reaches further down than the bottom of its
+// lowest column: measured with columns that have since moved to a later
+// piece.
+bool measuredWithMovedColumns(const Area* multi)
+{
+    KwLength bottom(0);
+    for (Area* c = getFirstColumnReferenceArea(multi); c; c = getNextColumnReferenceArea(c)) {
+        const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
+        const KwLength end = (top.isAuto() ? KwLength(0) : top) + c->getContentAmount().getLength();
+        if (end > bottom)
+            bottom = end;
+    }
+    const KwLength extent = multi->getBPDim();
+    return !extent.isAuto() && extent.getValue() > bottom.getValue() + TOLERANCE;
+}
+
+// When the last column is part of the only row of a later piece of the
+// container (the row starts at the piece's top, nothing spans there), the
+// row's columns are joined back into its first column, which is answered;
+// else the last column itself.
+Area* gatherLastPieceRow(Area* lastColumn)
+{
+    Area* multi = lastColumn->getParentArea();
+    Area* viewport = multi ? multi->getParentArea() : nullptr;
+    if (!viewport || viewport->isFirst() || getNextColumnReferenceArea(lastColumn))
+        return lastColumn;
+    Area* first = getFirstColumnReferenceArea(multi);
+    if (!first || first == lastColumn || first->getPreviousSiblingArea())
+        return lastColumn;
+    for (Area* c = first; c; c = getNextColumnReferenceArea(c)) {
+        if (c->getColumnSpan() != 0 || (c != first && c->getPreviousContinued() != c->getPreviousSiblingArea()))
+            return lastColumn;
+        if (c == lastColumn)
+            break;
+    }
+    first->setFlag(AreaFlag::UNFINISHED, true);
+    first->unsplitArea();
+    if (Area* flow = getFirstFlowReferenceArea(first))
+        flow->setFlag(AreaFlag::UNFINISHED, true);
+    return first;
 }
 
 } // namespace
@@ -279,10 +323,9 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
         = manager ? manager->getColumnWidth() : column->getIPDimRange().getMinimum();
     const bool inFlow = viewport && kw_cast<BlockViewportArea>(viewport);
     // A column that a page break opened starts a piece of its own, as does
-    // one beyond the count; only a container in a page's flow is carried on
+    // one beyond the count; only a container that a page's flow carries goes on
     // to another page.
-    const bool pageCuts = inFlow && !viewport->getFlag(AreaFlag::BPDIM_SPECIFIED)
-        && kw_cast<NormalFlowReferenceArea>(viewport->getParentArea());
+    const bool pageCuts = inFlow && Columns::pageFlowCarrying(viewport);
     auto startsPiece = [count, inFlow, pageCuts](Area* c) {
         const int32_t n = c->getColumnNumber();
         if (n > count && inFlow)
@@ -333,15 +376,23 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
                 m->relayoutFloats(0);
             viewport->finish();
             KwPtr<Area> nextViewport = viewport->splitArea(nextMulti.get());
-            if (nextViewport && Columns::isPageBreak(pieceBreak)) {
+            if (nextViewport && (Columns::isPageBreak(pieceBreak) || measuredWithMovedColumns(multi))) {
                 // A piece that a page break ended is as tall as its own
-                // columns (its copy keeps the room to share out the rest).
+                // columns (its copy keeps the room to share out the rest),
+                // as is one that the room left ended when it was measured,
+                // before the cut, with the columns that moved on.
                 multi->finish();
                 viewport->finish();
             }
             if (nextViewport) {
+                // A piece goes on on a new page: of the parity a page break
+                // asked for, else the next one (also for a piece inside
+                // other blocks, whose page sees no overflow of its own
+                // while the piece is still short).
                 if (auto* v = kw_cast<BlockViewportArea>(nextViewport.get()); v && Columns::isPageBreak(pieceBreak))
                     v->setBreakKind(pieceBreak);
+                else if (v && pageCuts && Columns::isNestedInFlow(nextViewport.get()))
+                    v->setBreakKind(KwName(KN_page));
                 if (Area* reference = nextViewport->getContainingReferenceArea()) {
                     if (Area* first = reference->getFirstChildNormalArea())
                         NormalAreaWalker(first, NormalAreaWalker::StopBefore).restackFollowing();
@@ -360,6 +411,13 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
         if (Area* cur = ctx->getCurrentArea())
             ctx->setCurrentArea(cur->getLastContinued());
     }
+    if (manager && pageCuts && !positioned && lastColumn->getParentArea())
+        manager->refinishMiddlePieces(lastColumn->getParentArea()->getParentArea());
+    // The last piece that the room of the page before it started holds
+    // its content in columns filled to that room: one row from its top, it
+    // is put back into its first column to be shared out on its own page.
+    if (balance && pageCuts && !positioned)
+        lastColumn = gatherLastPieceRow(lastColumn);
     // The last piece that a page break started holds its content in its
     // first column so far: now on its own page, it is balanced as every
     // last row is.
@@ -403,7 +461,9 @@ void FOBlockContainer::finishFormat()
     // where a page break asks for it or a row passes the room left; when a
     // row alone is taller than a page, the container is laid out again as
     // one run of columns, which goes on across pages, its spanning blocks
-    // in their columns.
+    // in their columns. That is done only from the container's first
+    // piece: laid out again from a later one (earlier pieces on earlier
+    // pages), it would repeat their content.
     if (count >= 2 && !spanRowsOff_) {
         Area* flow = ctx->getCurrentArea();
         Area* multi = flow && flow->getParentArea() ? flow->getParentArea()->getParentArea() : nullptr;
@@ -412,7 +472,7 @@ void FOBlockContainer::finishFormat()
             = multiArea ? kw_cast<MultiColumnManager>(multiArea->getMultiColumnManager()) : nullptr;
         if (manager)
             manager->serve(multiArea);
-        if (manager && !manager->cutIntoPagePieces()) {
+        if (manager && !manager->cutIntoPagePieces() && multi->getParentArea()->isFirst()) {
             spanRowsOff_ = true;
             if (auto* tree = kw_cast<FOTree>(getOwnerDocument()))
                 tree->reportUnbuilt(u"span=\"all\" in a multi-column fo:block-container with a row of columns taller than a page",
@@ -537,10 +597,16 @@ bool FOBlockContainer::givesUpKeep()
 
 void FOBlockContainer::restartContainer(Area* viewport)
 {
+    // Laid out again from its start, a container with pieces on earlier
+    // pages would repeat their content: only its first piece is taken back.
+    assert(viewport && !viewport->getPreviousContinued());
     FContext* ctx = getFContext();
     const KwName position = nameOf(getComputedProperty(FPName(KN_absolute_position)));
     if (position != KwName(KN_absolute) && position != KwName(KN_fixed))
         ctx->setCurrentArea(viewport->getParentArea());
+    // The container's lines leave the numbering of the flow around it; laid
+    // out again they are numbered anew.
+    resetLineNumberingFrom(viewport);
     KwPtr<Area> keep(viewport);
     if (KwNode* parent = viewport->getParentNode())
         parent->removeChild(viewport);

@@ -2,6 +2,7 @@
 // the anchor of a footnote citation), and the inline viewport of an
 // fo:inline-container with the flow its blocks stack into and the overflow
 // handling after its content is laid out.
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/FOTree/FOInlineElements.h>
 #include "FONodeTests.h"
 
@@ -250,6 +251,7 @@ void FOInlineContainer::handleOverflow(Area* flowArea)
         if (!viewport || !parent)
             return;
         ctx->setCurrentArea(parent);
+        resetLineNumberingFrom(viewport);
         KwPtr<Area> keep(viewport);
         parent->removeChild(viewport);
         ctx->previousNodeFrom(this, false);

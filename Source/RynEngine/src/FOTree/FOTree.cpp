@@ -22,6 +22,7 @@
 #include <RynEngine/FOTree/FOTitle.h>
 #include <RynEngine/FOTree/KWRODocumentInfo.h>
 #include <RynEngine/Floats/FOFloat.h>
+#include <RynEngine/Footnotes/FOFootnote.h>
 #include <RynEngine/Footnotes/FOFootnoteBody.h>
 #include <RynEngine/LineLayout/FOLeader.h>
 #include <RynEngine/Lists/FOListElements.h>

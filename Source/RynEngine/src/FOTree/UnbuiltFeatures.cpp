@@ -16,10 +16,6 @@ struct ElementRow {
 // What a document with these elements loses today. Elements of one feature
 // share its texts, so that the feature is reported once whichever of them
 // comes first.
-constexpr UnbuiltNote kFootnote {
-    u"fo:footnote", u"the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page"
-};
-
 // The document's punctuation spacing is recorded for its languages, but
 // lines do not take spaces around punctuation yet.
 constexpr UnbuiltNote kPunctuationSpacing {
@@ -30,8 +26,6 @@ constexpr UnbuiltNote kFootnoteRegion {
 };
 
 constexpr ElementRow kElements[] = {
-    { KN_footnote, kFootnote },
-    { KN_footnote_body, kFootnote },
     { KN_kwr_space_before_punctuation, kPunctuationSpacing },
     { KN_kwr_space_after_punctuation, kPunctuationSpacing },
     { KN_kwr_space_between_punctuation_and_digit, kPunctuationSpacing },
@@ -56,8 +50,6 @@ struct PropertyRow {
 
 constexpr PropertyRow kProperties[] = {
     { KN_text_decoration, Asks::NotNone, { u"text-decoration", u"the lines are not drawn" } },
-    { KN_kwr_line_continued_mark, Asks::NotEmpty,
-        { u"kwr:line-continued-mark", u"no mark is drawn at the end of broken lines" } },
     // Notes and file attachments of areas; their annotation types are not
     // written yet.
     { KN_kwr_annotation_type, Asks::NotNone,

@@ -1,77 +1,246 @@
+// Entering and leaving fo:footnote-body: the nested pass its blocks are laid
+// out in, the footnote area that holds them at the foot of the region or
+// column, and the room the notes then take from the flow.
 #include <RynEngine/Footnotes/FOFootnoteBody.h>
 
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/AreaDiscard.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/FOTree/FOTree.h>
+#include <RynEngine/Footnotes/FOFootnote.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Pagination/FOPageSequence.h>
+
+#include "FOTree/FONodeTests.h"
+#include "Footnotes/FootnoteSplit.h"
+
+#include <KwCommon/KwNameEnum.h>
 
 namespace RynEngine {
 
 namespace {
 
-// The block whose lines hold the citation of a footnote body: its nearest
-// block ancestor; null when there is none.
-FObject* holdingBlock(const FObject* body)
+// Measuring and trial passes lay the citation out but place no note.
+bool footnoteBodySkipped(const FContext& ctx)
 {
-    for (KwNode* n = body->getParentNode(); n && n->isFO(); n = n->getParentNode()) {
-        if (n->isBlock())
-            return static_cast<FObject*>(n);
+    return ctx.isTrialPass() || ctx.isMinimumContentPass() || ctx.tableFlags().measuring;
+}
+
+// The area of the citation (the footnote's fo:inline) in the open line: the
+// last area the inline made there. Null when the citation made none.
+Area* footnoteCitationArea(const FContext& ctx, const FOFootnote* footnote)
+{
+    const KwNode* inlineFO = footnote ? footnote->getFirstChild() : nullptr;
+    while (inlineFO && !inlineFO->isFO())
+        inlineFO = inlineFO->getNextSibling();
+    if (!inlineFO)
+        return nullptr;
+    Area* top = ctx.getCurrentLineArea();
+    if (!top)
+        top = ctx.getCurrentArea();
+    if (!top)
+        return nullptr;
+    Area* found = nullptr;
+    for (KwNode* n = top->getFirstChild(); n; n = n->getNextInSubtree(top, true)) {
+        auto* a = kw_cast<Area>(n);
+        if (a && a->getGeneratedBy() == inlineFO)
+            found = a;
     }
+    return found;
+}
+
+// The area at the foot of which the notes of the flow stand: the column for
+// column placements, else the region.
+Area* footnoteHolderOf(Area* flow, KwName placement)
+{
+    if (FOFootnote::isColumnPlacement(placement)) {
+        Area* column = flow->getParentArea();
+        return kw_cast<ColumnReferenceArea>(column) ? column : nullptr;
+    }
+    for (Area* a = flow->getParentArea(); a; a = a->getParentArea())
+        if (kw_cast<RegionReferenceArea>(a))
+            return a;
     return nullptr;
 }
 
-// The first footnote body of the block's own content after the node (from
-// the block's start when null). Nested blocks hold their own footnotes and
-// a body's content holds none of the block's, so neither is looked into;
-// every node is thus looked at by one block only.
-FOFootnoteBody* nextBodyOf(const FObject* block, const KwNode* after)
+// The holder's footnote reference area; where its notes already go on in
+// continuations, the last of them, so that a new note follows the notes
+// carried before it.
+Area* openFootnoteReferenceArea(Area* holder)
 {
-    const KwNode* n = after ? after->getNextInSubtree(block, false) : block->getFirstChild();
-    while (n) {
-        bool descend = true;
-        if (n->isFO()) {
-            if (auto* body = kw_cast<FOFootnoteBody>(const_cast<KwNode*>(n)))
-                return body;
-            descend = !n->isBlock();
+    for (Area* c = holder->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (kw_cast<FootnoteReferenceArea>(c)) {
+            Area* last = c;
+            while (Area* next = last->getNextContinued())
+                last = next;
+            return last;
         }
-        n = n->getNextInSubtree(block, descend);
     }
     return nullptr;
 }
 
-// Whether the body is visited in its citation's line: its holding block is
-// still being formatted then, and has ended when the loop comes back.
-bool inCitationLine(const FObject* block)
+// The same body laid out again (the flow is laid out anew from an earlier
+// point) replaces the note it made before on this page.
+void dropEarlierNote(Area* holder, const FObject& body, FContext* ctx)
 {
-    return block && block->getFlag(FOFlag::FORMATTING);
+    for (Area* c = holder->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<FootnoteReferenceArea>(c))
+            continue;
+        for (Area* piece = c; piece; piece = piece->getNextContinued()) {
+            for (Area* n = piece->getFirstChildArea(); n;) {
+                Area* next = n->getNextSiblingArea();
+                if (kw_cast<FootnoteArea>(n) && n->getGeneratedBy() == &body)
+                    AreaDiscard::discardArea(n, ctx);
+                n = next;
+            }
+        }
+        return;
+    }
+}
+
+FOPageSequence* footnotePageSequence(const FContext& ctx)
+{
+    return kw_cast<FOPageSequence>(ctx.getPageSequence());
+}
+
+void reportFootnoteOnce(FObject& fo, const char16_t* feature, const char16_t* outcome)
+{
+    if (auto* tree = kw_cast<FOTree>(fo.getOwnerDocument()))
+        tree->reportUnbuilt(feature, outcome);
 }
 
 } // namespace
 
 FOFootnoteBody::~FOFootnoteBody() = default;
 
+KwNameList FOFootnoteBody::getSpecificProperties() const
+{
+    static constexpr KwNameEnum kBodyProps[] = { KN_id };
+    return KwNameList(kBodyProps);
+}
+
+bool FOFootnoteBody::isValidChild(KwNode* child, KwNode*) const
+{
+    return child->isBlock() || child->isNeutral() || isUnbuiltElement(child);
+}
+
+bool FOFootnoteBody::isApplicableProperty(FPName) const
+{
+    return true;
+}
+
+void FOFootnoteBody::closeNestedPass()
+{
+    if (pass_) {
+        pass_->restore();
+        pass_.reset();
+    }
+    openNote_ = nullptr;
+    FObject::closeNestedPass();
+}
+
 void FOFootnoteBody::format()
 {
-    FContext* context = getFContext();
-    if (context && inCitationLine(holdingBlock(this)))
-        context->previousNodeFrom(this, true);
+    FContext* ctx = getFContext();
+    if (!ctx)
+        return;
+    if (pass_) {
+        // A pass left open by an interrupted layout ends before a new one.
+        pass_->restore();
+        pass_.reset();
+    }
+    if (footnoteBodySkipped(*ctx)) {
+        ctx->setCurrentNode(this, true);
+        return;
+    }
+    Area* flow = ctx->getCurrentNormalFlowReferenceArea();
+    FOPageSequence* sequence = footnotePageSequence(*ctx);
+    if (!flow || !sequence) {
+        reportFootnoteOnce(*this, u"a fo:footnote outside the flow of a page",
+            u"its body is laid out where it stands");
+        return;
+    }
+    auto* footnote = kw_cast<FOFootnote>(getParentNode());
+    KwName placement = footnote ? footnote->getFootnotePlacement() : KwName(KN_page);
+    if (FOFootnote::isSideNotePlacement(placement)) {
+        reportFootnoteOnce(*this, u"side notes (a footnote placement of start, end, inside or outside)",
+            u"the note is set at the foot of the page");
+        placement = KwName(KN_page);
+    }
+    Area* holder = footnoteHolderOf(flow, placement);
+    if (!holder && FOFootnote::isColumnPlacement(placement)) {
+        placement = KwName(KN_page);
+        holder = footnoteHolderOf(flow, placement);
+    }
+    if (!holder) {
+        reportFootnoteOnce(*this, u"a fo:footnote outside the flow of a page",
+            u"its body is laid out where it stands");
+        return;
+    }
+
+    Area* citation = footnoteCitationArea(*ctx, footnote);
+
+    pass_ = std::make_unique<FContextSaver>(ctx, true);
+    if (ctx->getCurrentLineArea())
+        pass_->leaveOuterLine();
+    Area* notes = openFootnoteReferenceArea(holder);
+    dropEarlierNote(holder, *this, ctx);
+    if (notes)
+        ctx->pushArea(notes);
+    else
+        notes = sequence->makeFootnoteReferenceArea(flow, placement);
+    if (!notes) {
+        pass_->restore();
+        pass_.reset();
+        return;
+    }
+    KwPtr<Area> note = createArea(KwName(KN_FootnoteArea), notes);
+    if (!note) {
+        pass_->restore();
+        pass_.reset();
+        return;
+    }
+    if (auto* footnoteArea = kw_cast<FootnoteArea>(note.get()))
+        footnoteArea->setCitation(citation);
+    openNote_ = note.get();
+    ctx->pushArea(note.get());
 }
 
 void FOFootnoteBody::finishFormat()
 {
-    FContext* context = getFContext();
-    FObject* block = holdingBlock(this);
-    if (!context || !block || inCitationLine(block))
+    FContext* ctx = getFContext();
+    if (!ctx || !pass_)
         return;
-    if (FOFootnoteBody* next = nextBodyOf(block, this))
-        context->previousNodeFrom(next, false);
-    else
-        context->setCurrentNode(block, true);
-}
-
-void FOFootnoteBody::resumeAfterBlock(FContext* context, FObject* block)
-{
-    if (!context || !block || block->getFlag(FOFlag::FORMATTING))
+    Area* note = nullptr;
+    for (Area* a = ctx->getCurrentArea(); a && !note; a = a->getParentArea())
+        if (a == openNote_)
+            note = a;
+    openNote_ = nullptr;
+    KwPtr<Area> held(note);
+    KwPtr<Area> notes(note ? note->getParentArea() : nullptr);
+    if (note) {
+        if (ctx->getCurrentLineArea() && ctx->getCurrentLineArea()->isDescendantOf(note))
+            ctx->endLine(true);
+        while (Area* cur = ctx->getCurrentArea()) {
+            const bool last = cur == note;
+            ctx->popArea();
+            if (last || ctx->getCurrentArea() == cur)
+                break;
+        }
+    }
+    pass_->keepPosition();
+    pass_.reset();
+    if (!notes)
         return;
-    if (FOFootnoteBody* first = nextBodyOf(block, nullptr))
-        context->previousNodeFrom(first, false);
+    if (notes->isFinished())
+        notes->refinish();
+    Area* flow = ctx->getCurrentNormalFlowReferenceArea();
+    FOPageSequence* sequence = footnotePageSequence(*ctx);
+    if (!sequence || !flow)
+        return;
+    sequence->fitFootnoteAreas(flow);
+    if (FootnoteSplit::splitTallNote(note))
+        sequence->fitFootnoteAreas(flow);
 }
 
 } // namespace RynEngine

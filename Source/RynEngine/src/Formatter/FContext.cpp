@@ -6,7 +6,6 @@
 #include <RynEngine/Columns/SpanChanges.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Footnotes/FOFootnoteBody.h>
 #include <RynEngine/Formatter/EngineState.h>
 #include <RynEngine/Formatter/Reflower.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
@@ -254,8 +253,6 @@ FObject* FContext::formatNextNode(FObject* stop)
             if (!trialPass_ && indexKeys_.hasPending())
                 indexKeys_.closeObject(node, currentArea_.get());
             flushPendingReflow();
-            if (node->isBlock())
-                FOFootnoteBody::resumeAfterBlock(this, node);
             return node;
         }
         flushPendingReflow();

@@ -54,8 +54,11 @@ Area* FContext::pushArea(Area* area)
         lastTextArea_ = KwPtr<TextArea>(static_cast<TextArea*>(area));
     } else if (isInlineBlockName(n)) {
         if (lastTextArea_) {
+            // The object meets the text before it as an object replacement
+            // character: the text's end spacing and trimming follow.
             KwPtr<TextArea> placeholder = makePlaceholderTextArea(area);
-            (void)placeholder; // junction spacing is settled by line layout
+            if (placeholder)
+                TextArea::adjustJunctionSpacing(placeholder.get(), lastTextArea_.get(), false);
         }
         lastTextArea_ = nullptr;
     } else if (n == KwName(KN_LineArea)) {

@@ -7,6 +7,7 @@
 
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
 
 #include <RynCommon/RyLang.h>
 #include <RynCommon/RyScript.h>
@@ -14,6 +15,10 @@
 #include <RynText/RyTextSplitter.h>
 
 #include <KwCommon/KwNameEnum.h>
+
+#include <unicode/uchar.h>
+
+#include "OwnFont.h"
 
 namespace RynEngine {
 
@@ -80,6 +85,66 @@ KwLength emphasisLength(const KwValue& v, KwLength base, KwLength fallback)
     return fallback;
 }
 
+// Whether text-emphasis-skip leaves the character without a mark: its
+// keywords name the classes skipped (spaces, punctuation, symbols, narrow
+// characters; ambiguous width counts as wide in CJK text).
+bool emphasisSkips(const KwValue& skip, UChar32 c, bool cjk)
+{
+    // The keywords as text: a list may come as names or as one string.
+    const UnicodeString all = UnicodeString(u" ") + skip.toString() + u" ";
+    auto named = [&all](KwNameEnum name) {
+        return all.indexOf(UnicodeString(u" ") + KwName(name).toString() + u" ") >= 0;
+    };
+    const bool spaces = named(KN_spaces);
+    const bool punctuation = named(KN_punctuation);
+    const bool symbols = named(KN_symbols);
+    const bool narrow = named(KN_narrow);
+    switch (u_charType(c)) {
+    case U_SPACE_SEPARATOR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+        if (spaces)
+            return true;
+        break;
+    case U_DASH_PUNCTUATION:
+    case U_START_PUNCTUATION:
+    case U_END_PUNCTUATION:
+    case U_CONNECTOR_PUNCTUATION:
+    case U_OTHER_PUNCTUATION:
+    case U_INITIAL_PUNCTUATION:
+    case U_FINAL_PUNCTUATION:
+        if (punctuation)
+            return true;
+        break;
+    case U_MATH_SYMBOL:
+    case U_CURRENCY_SYMBOL:
+    case U_MODIFIER_SYMBOL:
+    case U_OTHER_SYMBOL:
+        if (symbols)
+            return true;
+        break;
+    default:
+        break;
+    }
+    if (narrow) {
+        const int32_t width = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
+        const bool wide = width == U_EA_WIDE || width == U_EA_FULLWIDTH
+            || (cjk && width == U_EA_AMBIGUOUS);
+        if (!wide)
+            return true;
+    }
+    return false;
+}
+
+// Whether the font has a glyph for every character of the mark.
+bool emphasisFontHas(const RynFont::RyFont& font, const UnicodeString& mark)
+{
+    for (int32_t i = 0; i < mark.length(); i = mark.moveIndex32(i, 1))
+        if (font.getGlyphIDCash(mark.char32At(i)) == 0xFFFF)
+            return false;
+    return true;
+}
+
 } // namespace
 
 // The mark text of an emphasis style: empty for none. A name, a list or a
@@ -140,19 +205,36 @@ bool TextArea::makeEmphasisMark()
         = emphasisMarkText(by->getComputedProperty(FPName(KN_text_emphasis_style)), vertical);
     if (mark.isEmpty())
         return false;
+    const KwValue skip = by->getComputedProperty(FPName(KN_kwr_text_emphasis_skip), this);
+    if (!skip.isNull() && !emphasisNamed(skip, KN_none)) {
+        const UnicodeString text = getText();
+        const bool cjk = script.isCJK() || getLang().toScript().isCJK();
+        if (!text.isEmpty() && emphasisSkips(skip, text.char32At(0), cjk))
+            return false;
+    }
 
-    // The mark's font: the object's fonts at the emphasis size; when that
-    // font has no glyph for the mark, the object's families again at the
-    // manager's last fallback level (which adds the fallback family list).
+    // The mark's font: the emphasis font properties at the emphasis size,
+    // each unset one the object's own; when that font has no glyph for the
+    // mark, the object's families again at the manager's last fallback
+    // level (which adds the fallback family list).
     const KwLength size = emphasisLength(by->getComputedProperty(FPName(KN_kwr_text_emphasis_size)),
                                          by->getFontSize(), by->getFontSize() * 0.5f);
     const RynCommon::RyLang lang;
-    RynFont::RyFont* font = by->selectFont(script, lang, mark.char32At(0), 0);
-    if (!font || font->getAvailableString(mark, false, false).isEmpty())
+    OwnFontNames names;
+    names.family = KN_kwr_text_emphasis_font_family;
+    names.style = KN_kwr_text_emphasis_font_style;
+    names.weight = KN_kwr_text_emphasis_font_weight;
+    names.stretch = KN_kwr_text_emphasis_font_stretch;
+    RynFont::RyFont* font = selectOwnFont(*by, *this, names, script, lang, mark.char32At(0), 0);
+    if (!font || !emphasisFontHas(*font, mark))
         if (RynFont::RyFont* fallback = by->selectFont(script, lang, mark.char32At(0), EMPHASIS_LAST_FALLBACK_LEVEL))
             font = fallback;
     if (!font)
         return false;
+    // No font has the mark: it is made all the same (its place is kept)
+    // and reported as a missing glyph once for its face.
+    if (!emphasisFontHas(*font, mark))
+        reportGlyph(font, mark.char32At(0), by, false);
 
     KwPtr<Area> made = tree->createArea(KwName(KN_EmphasisArea), by);
     auto* area = kw_cast<EmphasisArea>(made.get());

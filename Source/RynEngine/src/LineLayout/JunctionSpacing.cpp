@@ -390,7 +390,44 @@ void TextArea::setJunctionSpaces(const RySpace* letterShare, const RySpace* word
     }
 }
 
+namespace {
+
+// The range a space adds to a line's content amount.
+RyLengthRange junctionBookedRange(const RySpace& space)
+{
+    if (space.isSuppressed())
+        return RyLengthRange(KwLength(0));
+    return RyLengthRange(space.getMinimum(), space.getOptimum(), space.getMaximum(),
+                         space.getLength());
+}
+
+void junctionAdjust(TextArea* following, TextArea* preceding, bool atBreak);
+
+} // namespace
+
 void TextArea::adjustJunctionSpacing(TextArea* following, TextArea* preceding, bool atBreak)
+{
+    // A closed preceding area has its end space booked in its line's
+    // content already: the line's content follows the change, so that line
+    // breaking measures what the line will hold.
+    LineArea* booked = preceding && preceding->isFinished()
+        ? kw_cast<LineArea>(preceding->getContainingLineArea())
+        : nullptr;
+    if (booked && booked->isFinished())
+        booked = nullptr;
+    const RyLengthRange was = booked ? junctionBookedRange(preceding->getSpaceAfter()) : RyLengthRange();
+    junctionAdjust(following, preceding, atBreak);
+    if (booked) {
+        RyLengthRange content = booked->getContentAmount();
+        content -= was;
+        content += junctionBookedRange(preceding->getSpaceAfter());
+        booked->setContentAmount(content);
+    }
+}
+
+namespace {
+
+void junctionAdjust(TextArea* following, TextArea* preceding, bool atBreak)
 {
     TextArea* a = preceding;
     TextArea* b = following;
@@ -575,5 +612,7 @@ void TextArea::adjustJunctionSpacing(TextArea* following, TextArea* preceding, b
             a->getSpaceAfter().setTrimmingSpace(KwLength::fromPoints(t), RySpace::SS_TYPE5);
     }
 }
+
+} // namespace
 
 } // namespace RynEngine

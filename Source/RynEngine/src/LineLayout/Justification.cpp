@@ -40,6 +40,26 @@ bool isContainer(const Area* a)
         && !a->isLeader() && a->getFirstChildArea();
 }
 
+// The value of an item's space at deviation d. The content amount counted
+// the space's shrink and stretch, so the space takes its share like the
+// item itself (a space left at its natural length would let a line that
+// was accepted for its shrink run past the end edge). The value is kept in
+// the space for what reads it later.
+KwLength spaceAtDeviation(RySpace& space, float d)
+{
+    if (space.isSuppressed())
+        return KwLength(0);
+    RyLengthRange range = space.getRange();
+    if (range.getOptimum().isAuto())
+        return range.getLength().isAuto() ? KwLength(0) : range.getLength();
+    const KwLength value = range.getLengthByDeviation(d);
+    if (!(range.getLength() == value)) {
+        range.setLength(value);
+        space.setRange(range);
+    }
+    return value;
+}
+
 // One pass of the distribution at deviation d: the items are given their
 // value at d and placed one after another from x. Word and letter spaces
 // of the texts follow d beyond their maximum (they have no fixed cap).
@@ -47,12 +67,12 @@ void distribute(Area* parent, float d, KwLength& x, int nesting)
 {
     for (Area* c = parent->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         auto* normal = kw_cast<NormalArea>(c);
-        if (!normal)
+        // Numbers and marks beside the line keep their own places.
+        if (!normal || c->isLineNumberArea())
             continue;
         const bool fixed = nesting > 0 || c->getFlag(AreaFlag::IPDIM_SPECIFIED);
         if (isContainer(c)) {
-            x += normal->getSpaceBefore().getLength().isAuto() ? KwLength(0)
-                                                                : normal->getSpaceBefore().getLength();
+            x += spaceAtDeviation(normal->getSpaceBefore(), d);
             x += c->getBorderPlusPadding(RySide(RY_SIDE_START));
             RyLengthRange position = normal->getStackPosition();
             position.setLength(x);
@@ -67,13 +87,10 @@ void distribute(Area* parent, float d, KwLength& x, int nesting)
                 c->setIPDimRange(ipd);
             }
             x += c->getBorderPlusPadding(RySide(RY_SIDE_END));
-            x += normal->getSpaceAfter().getLength().isAuto() ? KwLength(0)
-                                                               : normal->getSpaceAfter().getLength();
+            x += spaceAtDeviation(normal->getSpaceAfter(), d);
             continue;
         }
-        const KwLength before = normal->getSpaceBefore().getLength();
-        if (!before.isAuto())
-            x += before;
+        x += spaceAtDeviation(normal->getSpaceBefore(), d);
         x += c->getBorderPlusPadding(RySide(RY_SIDE_START));
         RyLengthRange position = normal->getStackPosition();
         position.setLength(x);
@@ -85,9 +102,7 @@ void distribute(Area* parent, float d, KwLength& x, int nesting)
         }
         x += ipd.isAuto() ? KwLength(0) : ipd.getLength();
         x += c->getBorderPlusPadding(RySide(RY_SIDE_END));
-        const KwLength after = normal->getSpaceAfter().getLength();
-        if (!after.isAuto())
-            x += after;
+        x += spaceAtDeviation(normal->getSpaceAfter(), d);
     }
 }
 

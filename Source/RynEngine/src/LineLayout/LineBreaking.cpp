@@ -5,6 +5,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/LineLayout/LineQueries.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/LineTextBreak.h>
@@ -109,6 +110,15 @@ bool holdsLeader(const Area* parent)
     return false;
 }
 
+// The area that starts at the boundary just after the walker's text.
+Area* areaJustAfter(const NormalAreaWalker& at)
+{
+    NormalAreaWalker n = at;
+    for (n.next(); !n.atEnd() && n.stop == NormalAreaWalker::StopAfter; n.next()) {
+    }
+    return n.atEnd() ? nullptr : n.area;
+}
+
 struct Candidate {
     Area* area = nullptr;
     RyLengthRange offset;
@@ -176,18 +186,36 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
         return nullptr;
     bool fitsAtMinimum = !(m < content.getMinimum());
 
-    // Trailing spaces of the last text do not make a break.
-    if (!last.atEnd() && last.area->isText()) {
-        auto* text = kw_cast<TextArea>(last.area);
-        const UnicodeString s = text->getText();
+    // A line that overflows by less than its last text's font size may fit
+    // once that text ends the line: its end junction (a trimmed closing
+    // bracket) is settled, and its trailing spaces do not count.
+    auto* lastText = !isFinished() && !last.atEnd() ? kw_cast<TextArea>(last.area) : nullptr;
+    if (lastText && !lastText->getFontSize().isAuto()
+        && !(lastText->getFontSize() < content.getMinimum() - m)) {
+        // A closed text has the change booked by the junction step; an open
+        // one books its end space when it closes.
+        RyLengthRange now = contentAmount_;
+        if (lastText->getSpaceAfter().isZero()) {
+            TextArea::adjustJunctionSpacing(nullptr, lastText, false);
+            now = contentAmount_;
+            const RySpace& end = lastText->getSpaceAfter();
+            if (!end.isZero() && !lastText->isFinished())
+                now += RyLengthRange(end.getMinimum(), end.getOptimum(), end.getMaximum(),
+                                     end.getLength());
+            if (!(m < now.getOptimum()))
+                return nullptr;
+            if (!(m < now.getMinimum()))
+                fitsAtMinimum = true;
+        }
+        const UnicodeString s = lastText->getText();
         int32_t i = s.length();
         while (i > 0 && LineQueries::isSpaceOrZeroWidthSpace(s.charAt(i - 1)))
             --i;
-        if (i < s.length() && spacesSuppressed(*text)) {
-            const RyLengthRange w = text->measureText(i, s.length() - i);
-            if (!(m < content.getOptimum() - w.getOptimum()))
+        if (i < s.length()) {
+            const RyLengthRange w = lastText->measureText(i, s.length() - i);
+            if (!(m < now.getOptimum() - w.getOptimum()))
                 return nullptr;
-            if (!(m < content.getMinimum() - w.getMinimum()))
+            if (!(m < now.getMinimum() - w.getMinimum()))
                 fitsAtMinimum = true;
         }
     }
@@ -221,6 +249,10 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
     Area* fallback = nullptr;
     bool minimumMode = false;
     bool firstExamined = true;
+    // The squeeze property lets the text search squeeze a line; once a
+    // search of this scan ended without a break it no longer may.
+    const bool squeeze = nameIs(getFOTrait(FPName(KN_kwr_line_squeeze)), KN_true);
+    bool squeezeUsable = squeeze;
     const KwLength end = content.getOptimum();
 
     NormalAreaWalker w(this, NormalAreaWalker::StopAfter, true);
@@ -237,10 +269,14 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
             bool examine = hasBefore;
             if (w.stop == NormalAreaWalker::StopText && isBreakableText(a)) {
                 auto* text = kw_cast<TextArea>(a);
-                const int32_t own = a->isUnbreakable() ? INT_MAX : INT_MIN;
+                const int32_t own = RyKeep(a->getFOTrait(FPName(KN_keep_together))).withinLine;
                 int32_t code = TextBreakCode::AT_START;
                 if (noWeakerBreakAhead(own, w)) {
                     int32_t flags = 0;
+                    if (squeeze)
+                        flags |= TextBreakFlag::SQUEEZE_32 | TextBreakFlag::SQUEEZE_128;
+                    if (squeezeUsable)
+                        flags |= TextBreakFlag::SQUEEZE_64;
                     if (final && firstExamined)
                         flags |= TextBreakFlag::FINAL_LINE;
                     if (spacesSuppressed(*a))
@@ -253,6 +289,8 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
                     UnicodeString after;
                     code = findTextBreak(text, m, before, after, flags);
                     firstExamined = false;
+                    if (code <= 0)
+                        squeezeUsable = false;
                     switch (code) {
                     case TextBreakCode::INSIDE:
                     case TextBreakCode::INSIDE_DROPPED:
@@ -290,7 +328,8 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
                             if (a == lastUnit(this).area || fitsAtMinimum)
                                 return nullptr;
                             code = TextBreakCode::AT_START;
-                        } else if (!kept.overflowing || isHangingEnd()) {
+                        } else if (!kept.overflowing || isHangingEnd()
+                                   || kept.area == areaJustAfter(w)) {
                             return kept.area;
                         }
                         break;

@@ -161,7 +161,18 @@ void LineArea::finish()
         // The whole text goes; its continuation links are joined.
         Area* before = text->getPreviousSiblingArea();
         Area* parent = text->getParentArea();
-        contentAmount_ -= text->getIPDimRange();
+        // The spaces around the area (word- and letter-spacing shares) go
+        // with it: the content ends with the unit before it, whose own end
+        // space is dropped at the line end as at a break (a trimmed
+        // bracket's excepted).
+        auto* previousUnit = kw_cast<NormalArea>(before);
+        if (parent == this && previousUnit && !previousUnit->getFirstChildArea()) {
+            contentAmount_ = previousUnit->getStackPosition() + previousUnit->getIPDimRange();
+            if (previousUnit->getSpaceAfter().getType() == RySpace::SS_TYPE5)
+                contentAmount_ += previousUnit->getSpaceAfter().getLengthRange();
+        } else {
+            contentAmount_ -= text->getIPDimRange();
+        }
         Area* prev = text->getPreviousContinued();
         Area* next = text->getNextContinued();
         if (prev)
@@ -186,6 +197,7 @@ void LineArea::finish()
     Bidi::reorderBidi(this);
     setBidiDone(true);
     addLineNumberArea(this);
+    addLineContinuedMark(this);
     Area::finish();
 }
 

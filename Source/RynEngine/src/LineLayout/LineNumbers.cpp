@@ -17,6 +17,7 @@
 #include <KwCommon/KwNameEnum.h>
 
 #include "../FOTree/FONodeTests.h"
+#include "LineSideAreas.h"
 #include <RynEngine/Formatter/FContext.h>
 
 namespace RynEngine {
@@ -121,6 +122,16 @@ bool lineNumberApplies(const LineArea* line)
     const KwName mode = lineNumberKeyword(block, KN_kwr_line_number, line, KN_none);
     if (mode != KN_show && mode != KN_hide)
         return false;
+    return lineTakesSideAreas(line);
+}
+
+} // namespace
+
+bool lineTakesSideAreas(const LineArea* line)
+{
+    const FObject* block = line->getGeneratedBy();
+    if (!block)
+        return false;
     for (const Area* a = line->getParentArea(); a; a = a->getParentArea())
         if (kw_cast<LineArea>(a))
             return false;
@@ -142,7 +153,23 @@ bool lineNumberApplies(const LineArea* line)
     return true;
 }
 
-} // namespace
+void lineSideTextScript(const UnicodeString& text, RySettings* settings, RynCommon::RyScript& script,
+                        RynCommon::RyLang& lang)
+{
+    script = RynCommon::RyScript(USCRIPT_LATIN);
+    lang = RynCommon::RyLang();
+    KwPtr<RynText::RyTextSplitter> splitter = makeKw<RynText::RyTextSplitter>(
+        settings ? settings->getDefaultCJK() : RynCommon::RyLang());
+    splitter->setString(text);
+    while (splitter->splitText(0)) {
+        const int32_t code = splitter->getScript().getCode();
+        if (code != USCRIPT_LATIN && code != USCRIPT_COMMON && code != USCRIPT_INHERITED) {
+            script = splitter->getScript();
+            lang = splitter->getLang();
+            break;
+        }
+    }
+}
 
 void addLineNumberArea(LineArea* line)
 {
@@ -152,7 +179,7 @@ void addLineNumberArea(LineArea* line)
     if ((context && context->isTrialPass()) || !lineNumberApplies(line))
         return;
     for (Area* c = line->getFirstChildArea(); c; c = c->getNextSiblingArea())
-        if (c->isLineNumberArea())
+        if (auto* t = kw_cast<TextArea>(c); t && t->isLineNumberArea() && t->getLineNumberInfo())
             return;
     AreaRoot* root = lineNumberCounterOf(line);
     FObject* block = line->getGeneratedBy();
@@ -165,8 +192,12 @@ void addLineNumberArea(LineArea* line)
     const bool hidden = lineNumberKeyword(block, KN_kwr_line_number, line, KN_none) == KN_hide;
     number->makeLineNumberText(line, hidden ? -1 : counted);
     number->registerLineNumberArea();
+    // Opening and closing book the area in the line's content, which the
+    // number beside the line is not part of.
+    const RyLengthRange content = line->getContentAmount();
     number->begin();
     number->finish();
+    line->setContentAmount(content);
     // Beginning placed the area after the content: it is placed again.
     number->makeLineNumberText(line, number->getLineNumber());
     number->makeGlyphAreas();
@@ -225,22 +256,10 @@ void TextArea::makeLineNumberText(LineArea* line, int32_t n)
     lineNumberInfo_->lineNumber = n;
 
     // Script and language: Latin unless the text holds another script.
-    RynCommon::RyScript script(USCRIPT_LATIN);
+    RynCommon::RyScript script;
     RynCommon::RyLang lang;
     RySettings* settings = getSettings();
-    {
-        KwPtr<RynText::RyTextSplitter> splitter = makeKw<RynText::RyTextSplitter>(
-            settings ? settings->getDefaultCJK() : RynCommon::RyLang());
-        splitter->setString(text);
-        while (splitter->splitText(0)) {
-            const int32_t code = splitter->getScript().getCode();
-            if (code != USCRIPT_LATIN && code != USCRIPT_COMMON && code != USCRIPT_INHERITED) {
-                script = splitter->getScript();
-                lang = splitter->getLang();
-                break;
-            }
-        }
-    }
+    lineSideTextScript(text, settings, script, lang);
 
     // The font of the number.
     RynFont::RyFont* font = nullptr;
@@ -350,13 +369,17 @@ void TextArea::makeLineNumberText(LineArea* line, int32_t n)
     KwName align = lineNumberKeyword(block, KN_kwr_line_number_display_align, line, KN_auto);
     if (align == KN_auto)
         align = KwName(getWritingMode().isVerticalText() ? KN_center : KN_after);
-    const KwLength room = line ? line->getBPDim() - getBPDim() : KwLength(0);
-    if (align == KN_before)
-        setBaselineOffset(KwLength(0) - room);
-    else if (align == KN_center)
-        setBaselineOffset(KwLength(0) - room * 0.5f);
-    else
-        setBaselineOffset(KwLength(0));
+    // Before and centre move the number from where its baseline puts it
+    // to the line's before edge or middle (in vertical text the baseline
+    // is central, so a shift by the room alone would not centre it); after
+    // keeps the baseline.
+    setBaselineOffset(KwLength(0));
+    if (line && (align == KN_before || align == KN_center)) {
+        const RySide before(RY_SIDE_BEFORE);
+        const KwLength room = line->getBPDim() - getBPDim();
+        const KwLength at = getPosition(before) - line->getPosition(before);
+        setBaselineOffset(align == KN_before ? at : at - room * 0.5f);
+    }
 }
 
 // --- The chain ------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include "BlockLayout/BreakServices.h"
 #include "Pagination/CarryOverFits.h"
+#include "Footnotes/FootnoteSplit.h"
 #include "Pagination/FootnoteDuplicates.h"
 
 #include <algorithm>
@@ -400,8 +401,14 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
             if (!splitAt) {
                 if (piece->getPreviousContinued() && walked == 1) {
                     Area* only = separator ? separator->getNextSiblingArea() : piece->getFirstChildArea();
-                    if (only && stage->getAmountLimit() - CarryOverFits::extentOf(only) < KwLength::fromPoints(-kTolerance))
-                        reportOverflow(only);
+                    if (only && stage->getAmountLimit() - CarryOverFits::extentOf(only) < KwLength::fromPoints(-kTolerance)) {
+                        // A note of several blocks goes on again on the
+                        // next page; a single block too tall stays.
+                        if (FootnoteSplit::splitTallNote(only))
+                            footnotesMoved = true;
+                        else
+                            reportOverflow(only);
+                    }
                 }
                 continue;
             }
@@ -536,8 +543,16 @@ bool FOPageSequence::moveNotesToNextColumn(Area* from, Area* to)
     }
     if (moved) {
         Area* flow = to ? to : firstChildOf<NormalFlowReferenceArea>(target.column);
-        if (flow)
+        if (flow) {
             fitFootnoteAreas(flow);
+            // A note going on from the page before that is still taller
+            // than this page goes on again.
+            for (Area* stage : { static_cast<Area*>(target.column), static_cast<Area*>(target.region) }) {
+                Area* notes = firstChildOf<FootnoteReferenceArea>(stage);
+                if (notes && FootnoteSplit::splitTallNote(notes->getLastChildArea()))
+                    fitFootnoteAreas(flow);
+            }
+        }
     }
     return moved;
 }

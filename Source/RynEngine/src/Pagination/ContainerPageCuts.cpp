@@ -7,12 +7,14 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 
 #include "Columns/SpanLookups.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace RynEngine {
 
@@ -40,6 +42,32 @@ struct PieceStart {
     KwLength shift;
 };
 
+// Whether the content of a spanning part ends with a block kept with what
+// follows it (a heading with keep-with-next).
+bool pieceKeptWithNext(const Area* part)
+{
+    const Area* flow = getFirstFlowReferenceArea(part);
+    const Area* last = flow ? flow->getLastChildNormalArea() : nullptr;
+    const FObject* fo = last ? last->getGeneratedBy() : nullptr;
+    if (!fo)
+        return false;
+    const RyKeep keep(fo->getComputedProperty(FPName(KN_keep_with_next)));
+    return keep.withinPage != INT_MIN || keep.withinColumn != INT_MIN;
+}
+
+// Where a piece that starts at a row begins: at the spanning part right
+// above the row when that part is kept with it and does not start its
+// piece itself (a heading stays with the columns below it), else at the
+// row.
+Area* pieceStartAt(Area* row, KwLength pieceTop)
+{
+    Area* above = row->getPreviousSiblingArea();
+    if (!kw_cast<SpanReferenceArea>(above) || !pieceKeptWithNext(above))
+        return row;
+    const KwLength top = pieceBeforeOf(above) - pieceTop;
+    return top.getValue() > kPieceTolerance ? above : row;
+}
+
 void markPieceUnfinished(Area* area)
 {
     if (area && area->isFinished())
@@ -50,10 +78,12 @@ void markPieceUnfinished(Area* area)
 
 bool MultiColumnManager::pageCutsPossible() const
 {
-    Area* viewport = area_ ? area_->getParentArea() : nullptr;
-    if (!kw_cast<BlockViewportArea>(viewport) || viewport->getFlag(AreaFlag::BPDIM_SPECIFIED))
-        return false;
-    return kw_cast<NormalFlowReferenceArea>(viewport->getParentArea()) != nullptr;
+    return pageFlow() != nullptr;
+}
+
+Area* MultiColumnManager::pageFlow() const
+{
+    return area_ ? Columns::pageFlowCarrying(area_->getParentArea()) : nullptr;
 }
 
 void MultiColumnManager::fitLaterPieceToPage()
@@ -80,7 +110,7 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
     // The room of the piece: what is left on the container's first page, or
     // a whole page's flow for a later piece.
     Area* viewport = area_->getParentArea();
-    const KwLength room = pageCuts_.empty() ? viewport->getAmountLimit() : viewport->getParentArea()->getBPDim();
+    const KwLength room = pageCuts_.empty() ? viewport->getAmountLimit() : pageFlow()->getBPDim();
     if (room.isAuto())
         return;
     // A spanning part keeps its extent; a row of columns is at least its
@@ -97,19 +127,46 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
     }
     if (!piecePassesRoom(top + extent, room))
         return;
-    for (ColumnReferenceArea* c = first; c; c = getNextColumnReferenceArea(c)) {
-        c->setPosition(RySide(KN_before), KwLength(0));
+    // The row (with a heading kept with it) moves to the top of its piece.
+    Area* start = pieceStartAt(first, KwLength(0));
+    const KwLength shift = pieceBeforeOf(start);
+    for (Area* c = start; c; c = c->getNextSiblingArea()) {
+        if (kw_cast<ColumnReferenceArea>(c))
+            c->setPosition(RySide(KN_before), pieceBeforeOf(c) - shift);
         if (c == column)
             break;
     }
-    pageCuts_.push_back(PageCut{KwPtr<Area>(first), KwName(KN_page)});
+    pageCuts_.push_back(PageCut{KwPtr<Area>(start), KwName(KN_page)});
+}
+
+KwLength MultiColumnManager::rowRoom(const Area* column) const
+{
+    Area* multi = column ? column->getParentArea() : nullptr;
+    Area* viewport = multi ? multi->getParentArea() : nullptr;
+    Area* flow = viewport ? Columns::pageFlowCarrying(viewport) : nullptr;
+    if (!flow)
+        return KwLength::getAuto();
+    // A piece asked for at the row or above it starts on a page of its own.
+    bool onOwnPage = false;
+    for (const Area* c = multi->getFirstChildArea(); c && !onOwnPage; c = c->getNextSiblingArea()) {
+        for (const PageCut& cut : pageCuts_)
+            onOwnPage = onOwnPage || cut.part.get() == c;
+        if (c == column)
+            break;
+    }
+    const KwLength room = onOwnPage ? flow->getBPDim() : viewport->getAmountLimit();
+    if (room.isAuto())
+        return room;
+    const KwLength top = pieceBeforeOf(column);
+    const KwLength least = KwLength::fromPoints(kPieceTolerance);
+    return room - top < least ? least : room - top;
 }
 
 bool MultiColumnManager::isTallerThanPage() const
 {
     if (!pageCutsPossible())
         return false;
-    const KwLength pageRoom = area_->getParentArea()->getParentArea()->getBPDim();
+    const KwLength pageRoom = pageFlow()->getBPDim();
     if (pageRoom.isAuto())
         return false;
     const int32_t count = std::max<int32_t>(count_, 1);
@@ -181,9 +238,14 @@ bool MultiColumnManager::cutIntoPagePieces()
         return Columns::isPageBreak(met) ? met : KwName(KN_auto);
     };
     const int32_t count = std::max<int32_t>(multi->getColumnCount(), 1);
+    // Earlier pieces already stand on earlier pages (the element is laid
+    // out again from one of its later pieces): it cannot start again from
+    // its beginning without repeating their content, so a row that runs
+    // past the column count goes on in new pieces, one a page, instead.
+    const bool spillIntoPieces = !viewport->isFirst() && cuttable;
     KwLength room = viewport->getAmountLimit();
     // A piece of its own starts at the top of a page's flow.
-    const KwLength pageRoom = cuttable ? viewport->getParentArea()->getBPDim() : room;
+    const KwLength pageRoom = cuttable ? pageFlow()->getBPDim() : room;
     Area* open = getLastColumnReferenceArea(multi);
 
     std::vector<PieceStart> starts;
@@ -204,14 +266,16 @@ bool MultiColumnManager::cutIntoPagePieces()
             room = pageRoom;
         }
         const KwLength top = pieceBeforeOf(rowStart) - offset;
-        if (cuttable && piecePassesRoom(rowBottom - offset, room) && top.getValue() > kPieceTolerance) {
-            starts.push_back(PieceStart{rowStart, KwName(KN_page), pieceBeforeOf(rowStart)});
-            offset = pieceBeforeOf(rowStart);
+        if (cuttable && !lastRow && piecePassesRoom(rowBottom - offset, room) && top.getValue() > kPieceTolerance) {
+            Area* start = pieceStartAt(rowStart, offset);
+            starts.push_back(PieceStart{start, KwName(KN_page), pieceBeforeOf(start)});
+            offset = pieceBeforeOf(start);
             room = pageRoom;
         }
-        // The last row, still open, goes on from page to page as one run
-        // of columns when it is taller than its page.
-        return lastRow || (!rowSpills && !piecePassesRoom(rowBottom - offset, room));
+        // The last row, still open, starts where it stands and goes on from
+        // page to page as its columns fill the room: an estimate of its
+        // balanced height must not send a row that fits to the next page.
+        return lastRow || spillIntoPieces || (!rowSpills && !piecePassesRoom(rowBottom - offset, room));
     };
     for (Area* c = multi->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         auto* column = kw_cast<ColumnReferenceArea>(c);
@@ -228,8 +292,18 @@ bool MultiColumnManager::cutIntoPagePieces()
             // Columns after one that a page break opened count from it.
             numberBase = span == 0 ? number - 1 : 0;
         }
-        if (span == 0 && number - numberBase > count)
-            rowSpills = true;
+        if (span == 0 && number - numberBase > count) {
+            if (spillIntoPieces) {
+                starts.push_back(PieceStart{c, KwName(KN_page), pieceBeforeOf(c)});
+                offset = pieceBeforeOf(c);
+                room = pageRoom;
+                rowStart = c;
+                rowBottom = KwLength(0);
+                numberBase = number - 1;
+            } else {
+                rowSpills = true;
+            }
+        }
         // The last row is still one column, to be balanced: its columns are
         // at least its content shared out, and leave room for a line more
         // in one of them.
@@ -291,10 +365,19 @@ bool MultiColumnManager::cutIntoPagePieces()
         if (Area* cur = ctx->getCurrentArea())
             ctx->setCurrentArea(cur->getLastContinued());
     }
+    refinishMiddlePieces(viewport);
+    return true;
+}
+
+void MultiColumnManager::refinishMiddlePieces(Area* lastPiece) const
+{
     // A piece between two others was finished while it still stood on the
     // page before its own, to the room left there: on its own page now,
     // it is finished again to hold its rows.
-    for (Area* piece = viewport->getFirstContinued()->getNextContinued(); piece && piece != viewport;
+    const Area* flow = Columns::pageFlowCarrying(lastPiece);
+    if (!flow)
+        return;
+    for (Area* piece = lastPiece->getFirstContinued()->getNextContinued(); piece && piece != lastPiece;
          piece = piece->getNextContinued()) {
         Area* pieceMulti = piece->getFirstChildArea();
         if (!pieceMulti || !(pieceMulti->getBPDim() < pieceMulti->getContentAmount().getLength()))
@@ -303,11 +386,19 @@ bool MultiColumnManager::cutIntoPagePieces()
         piece->setFlag(AreaFlag::UNFINISHED, true);
         pieceMulti->finish();
         piece->finish();
-        if (Area* reference = piece->getContainingReferenceArea())
-            if (Area* first = reference->getFirstChildNormalArea())
-                NormalAreaWalker(first, NormalAreaWalker::StopBefore).restackFollowing();
+        // The blocks and containers that hold the piece on its page grow
+        // with it.
+        for (Area* a = piece; a && a != flow; a = a->getParentArea()) {
+            if (Area* reference = a->getContainingReferenceArea())
+                if (Area* first = reference->getFirstChildNormalArea())
+                    NormalAreaWalker(first, NormalAreaWalker::StopBefore).restackFollowing();
+            Area* holder = a->getParentArea();
+            if (holder && holder != flow && holder->isFinished()) {
+                holder->setFlag(AreaFlag::UNFINISHED, true);
+                holder->finish();
+            }
+        }
     }
-    return true;
 }
 
 } // namespace RynEngine

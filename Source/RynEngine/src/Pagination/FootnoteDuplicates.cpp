@@ -14,6 +14,8 @@ namespace {
 
 // Where a hidden footnote keeps the extent it had, to get it back.
 const KwName kShownExtent { u"shown-extent" };
+// And whether that extent was fixed rather than taken from its content.
+const KwName kShownExtentFixed { u"shown-extent-fixed" };
 
 // The footnote-number object inside the citation's formatting object.
 KWROFootnoteNumber* numberObjectIn(KwNode* node)
@@ -58,7 +60,10 @@ void hide(Area* note)
     if (isHiddenDuplicate(note))
         return;
     note->setAttribute(kShownExtent, KwValue(note->getBPDim()));
+    note->setAttribute(kShownExtentFixed, KwValue(note->getFlag(AreaFlag::BPDIM_SPECIFIED)));
     note->setBPDim(KwLength(0));
+    // Restacking the notes keeps the hidden one at no extent.
+    note->setFlag(AreaFlag::BPDIM_SPECIFIED, true);
     note->setTrait(FPName(KN_visibility), KwValue(KwName(KN_hidden)));
     note->setFlag2(HIDDEN_DUPLICATE, true);
     // The citation keeps the number it has; numbering passes over it.
@@ -73,6 +78,9 @@ void showAgain(Area* note)
     const KwValue& extent = note->getAttribute(kShownExtent);
     note->setBPDim(extent.isNull() ? KwLength::getAuto() : extent.getLengthValue());
     note->removeAttribute(kShownExtent);
+    const KwValue& fixed = note->getAttribute(kShownExtentFixed);
+    note->setFlag(AreaFlag::BPDIM_SPECIFIED, !fixed.isNull() && fixed.isTrue());
+    note->removeAttribute(kShownExtentFixed);
     note->setTrait(FPName(KN_visibility), KwValue(KwName(KN_visible)));
     note->setFlag2(HIDDEN_DUPLICATE, false);
     if (KWROFootnoteNumber* number = citationNumber(note))

@@ -143,7 +143,7 @@ void MultiColumnManager::beginBlock(FObject* node)
     if (node->getParentFO() == owner || pageCutsPossible()) {
         closeRow(true, false, node);
     } else if (auto* tree = kw_cast<FOTree>(owner->getOwnerDocument())) {
-        tree->reportUnbuilt(u"a page break before a block inside a span=\"all\" block of a multi-column fo:block-container of fixed height or nested in another reference area",
+        tree->reportUnbuilt(u"a page break before a block inside a span=\"all\" block of a multi-column fo:block-container that does not go on to another page (of fixed height, positioned or rotated, inside a block-container that is, in the columns of another, or inside other blocks on a page of columns)",
                             u"the block follows right below the content before it");
     }
 }
@@ -208,16 +208,25 @@ void MultiColumnManager::switchRow(Area* flow, int32_t span, KwName breakAfter, 
                 : isManagerParity(breakAfter)        ? breakAfter
                                                      : KwName(KN_page);
         } else if (auto* tree = kw_cast<FOTree>(owner->getOwnerDocument())) {
-            // Of fixed height, or nested in another reference area, the
-            // element is not carried on from page to page here: the next
-            // part follows right below the row, as after a column break,
-            // and that is said once.
-            tree->reportUnbuilt(u"a page break around a span=\"all\" block in a multi-column fo:block-container of fixed height or nested in another reference area",
+            // Of fixed height, or held by an area that is not cut at a page
+            // end with it, the element does not go on to another page: the
+            // next part follows right below the row, as after a column
+            // break, and that is said once.
+            tree->reportUnbuilt(u"a page break around a span=\"all\" block in a multi-column fo:block-container that does not go on to another page (of fixed height, positioned or rotated, inside a block-container that is, in the columns of another, or inside other blocks on a page of columns)",
                                 u"the block follows right below the columns above it, as after a column break");
         }
     }
     if (hasContent) {
         moveRowToNewPiece(column);
+        // A row left unbalanced fills its columns one after another to the
+        // room of its page (a page of its own when it starts a new piece).
+        if (const KwLength room = rowRoom(column); !balance && !room.isAuto()) {
+            column->setBPDim(room);
+            // The columns the row goes on into follow the area's extent.
+            const KwLength bottom = beforeOrZero(column) + room;
+            if (area_->getBPDim().isAuto() || area_->getBPDim() < bottom)
+                area_->setBPDim(bottom);
+        }
         reflowFlowReferenceArea(column, false, balance, !balance, nullptr, false, INT_MAX);
     }
 

@@ -53,10 +53,22 @@ public:
     // break asked for and before a row that passes the room left on its
     // page, moving the rows of each later piece to its top. Answers false,
     // cutting nothing, when a row alone is taller than a page: the element
-    // is then laid out again as one run of columns.
+    // is then laid out again as one run of columns. A later piece (earlier
+    // ones stand on earlier pages) never answers false: a row of it that
+    // runs past the column count goes on in new pieces.
     bool cutIntoPagePieces();
+    // Finishes again each piece of the element between its first and the
+    // given last one that is shorter than its rows: cut off while it still
+    // stood on the page before its own, it was given the room left there.
+    void refinishMiddlePieces(Area* lastPiece) const;
     // The number of pieces cutIntoPagePieces made beyond the first.
     int32_t getCutCount() const { return cutCount_; }
+    // The room a row of columns (given by one of its columns) has on its
+    // page: what the element has left there below the rows above it, or,
+    // for a row that starts a new piece on a page of its own, that page's
+    // room less the rows above it in the piece. Auto when the element is
+    // not carried on from page to page.
+    KwLength rowRoom(const Area* column) const;
     // Whether the element's rows and spanning parts, each row shared out
     // over its columns, are taller than a whole page: a keep-together on
     // the element cannot be honoured then. Only for an element that its
@@ -75,9 +87,12 @@ private:
     void switchRow(Area* flow, int32_t span, KwName breakAfter, KwName breakBefore);
 
     // Whether a page break asked for inside the element can start a new
-    // piece of it: only a container standing right in a page's flow is
-    // carried on by the page code.
+    // piece of it: only a container that a page's flow carries, right in it
+    // or through blocks and containers of automatic height, goes on to
+    // another page.
     bool pageCutsPossible() const;
+    // The page's flow that carries the element from page to page, or null.
+    Area* pageFlow() const;
     // A later piece, laid out again on its own page, fills its columns to
     // the room of that page, not to what was left on the page before it.
     void fitLaterPieceToPage();

@@ -124,6 +124,17 @@ Area* currentNormalFlow(const FContext* context)
     return kw_cast<NormalFlowReferenceArea>(getFirstFlowReferenceArea(column));
 }
 
+// The flow area of the first column of the page's region-body.
+Area* firstColumnFlowOfPage(Area* page)
+{
+    for (KwNode* n = page->getFirstChild(); n; n = n->getNextInSubtree(page, true)) {
+        auto* flow = kw_cast<NormalFlowReferenceArea>(n);
+        if (flow && kw_cast<ColumnReferenceArea>(flow->getParentArea()))
+            return flow;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 KwPtr<Area> FOPageSequence::removeCurrentPage()
@@ -152,6 +163,8 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
     auto* column = kw_cast<ColumnReferenceArea>(flow->getParentArea());
     KwPtr<Area> entryFlow(flow);
     KwPtr<Area> entryArea(context->getCurrentArea());
+    // The flow area of a page made at the sequence's end for notes only.
+    Area* notesAfterFlow = nullptr;
     auto* nextFO = next && next->isFO() ? static_cast<FObject*>(next) : nullptr;
 
     // 2. The footnote areas of the region.
@@ -405,11 +418,21 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
                     continue;
                 }
             }
-            if (!makePage(nullptr, false, true) || context->getCurrentFlow() != mainFlow_)
+            const bool notesWaiting = hasCarriedNotes(current);
+            PageViewportArea* page = makePage(nullptr, false, true);
+            if (!page)
                 break;
-            Area* made = currentNormalFlow(context);
+            // The flow has ended: the page made for its waiting notes is not
+            // its page, and the notes are handed to that page's body.
+            Area* made = context->getCurrentFlow() == mainFlow_ ? currentNormalFlow(context)
+                : notesWaiting                                 ? firstColumnFlowOfPage(page)
+                                                               : nullptr;
             if (!made || made == current)
                 break;
+            if (context->getCurrentFlow() != mainFlow_)
+                notesAfterFlow = made;
+            if (hasCarriedNotes(current))
+                moveNotesToNextColumn(current, made);
             Floats::carryClosedFloats(*current, *made);
             current = made;
         }
@@ -417,8 +440,13 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
             requirement.unmet = true;
     }
 
-    // 10. The context goes on with the flow's last part.
-    if (!requirement.unmet) {
+    // 10. The context goes on with the flow's last part, or on the last
+    // page made for notes that waited after it.
+    if (notesAfterFlow) {
+        context->setCurrentArea(notesAfterFlow);
+        if (Area* page = notesAfterFlow->getContainingPage(); page && page != context->getCurrentPage())
+            context->setCurrentPage(page);
+    } else if (!requirement.unmet) {
         Area* resume = entryArea && entryArea != entryFlow ? entryArea->getLastContinued()
                                                            : entryFlow->getLastContinued();
         if (resume && resume->getContainingPage()) {

@@ -111,4 +111,34 @@ std::string IccProfile::productName() const
     return description.empty() ? "{no name}" : description;
 }
 
+std::string IccProfile::description() const
+{
+    return info(impl_->profile, cmsInfoDescription);
+}
+
+std::string makeSRGBProfileBytes()
+{
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    if (!profile)
+        return {};
+    // Version 2 tag types: PDF 1.4 readers (and PDF/A-1) take no version 4
+    // profile.
+    cmsSetProfileVersion(profile, 2.1);
+    cmsMLU* text = cmsMLUalloc(nullptr, 1);
+    if (text) {
+        cmsMLUsetASCII(text, "en", "US", "sRGB IEC61966-2.1");
+        cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
+        cmsMLUfree(text);
+    }
+    std::string bytes;
+    cmsUInt32Number size = 0;
+    if (cmsSaveProfileToMem(profile, nullptr, &size) && size > 0) {
+        bytes.resize(size);
+        if (!cmsSaveProfileToMem(profile, bytes.data(), &size))
+            bytes.clear();
+    }
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
 } // namespace CSConvertNS

@@ -35,6 +35,9 @@ struct PL_ColorProfileInfoTD {
 RYNPDFOUT_API unsigned int pl_LoadColorProfile(C_Pdf* doc, const char* path);
 RYNPDFOUT_API unsigned int pl_LoadColorProfile_Stream(C_Pdf* doc, std::istream& in);
 RYNPDFOUT_API unsigned int pl_LoadColorProfile_Buffer(C_Pdf* doc, std::string& data);
+// An sRGB profile (ICC version 2) made by the colour library, for an RGB
+// output intent that names no profile; 0 when none can be made.
+RYNPDFOUT_API unsigned int pl_LoadSRGBColorProfile(C_Pdf* doc);
 
 // Load without recording messages (3301 for a file that cannot be opened,
 // 3352 for unreadable data), then check; only a colour space other than

@@ -94,7 +94,8 @@ enum PL_TransType4Mask : int32_t {
 };
 // Stores the kinds and the key value (a percentage of transparency added
 // before the levels are dithered to the mask); they take effect when the
-// image is opened afterwards in PDF/X or PDF/A mode. Always 0.
+// image is opened afterwards in PDF/X or PDF/A mode. A null image sets them
+// for every image opened later that sets none itself. Always 0.
 RYNPDFOUT_API PL_ERROR pl_SetImageMaskOpt(
     C_Pdf* doc, C_Image* image, PL_TransType4Mask kinds, unsigned char key);
 // Paints a grey image in a Separation colour space of the document, its

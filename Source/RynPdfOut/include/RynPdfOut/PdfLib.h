@@ -12,9 +12,11 @@
 #include <RynPdfOut/PdfFunctionLib.h>
 #include <RynPdfOut/PdfGraphicsLib.h>
 #include <RynPdfOut/PdfImageLib.h>
+#include <RynPdfOut/PdfImportLib.h>
 #include <RynPdfOut/PdfInteractiveLib.h>
 #include <RynPdfOut/PdfNavigationLib.h>
 #include <RynPdfOut/PdfOptions.h>
+#include <RynPdfOut/PdfPaintLib.h>
 #include <RynPdfOut/PdfPageLib.h>
 #include <RynPdfOut/PdfTextLib.h>
 #include <RynPdfOut/PdfTypes.h>

@@ -8,10 +8,12 @@
 #include <KwCommon/KwGeometry.h>
 #include <KwCommon/KwLength.h>
 #include <KwCommon/KwObject.h>
+#include <KwCommon/KwTransMatrix.h>
 #include <KwCommon/KwValue.h>
 
 #include <unicode/unistr.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace RynGraphic {
@@ -59,6 +61,21 @@ struct BorderInfo {
 enum LINECAP : int32_t { LINECAP_BUTT = 0, LINECAP_ROUND = 1, LINECAP_SQUARE = 2 };
 enum LINEJOIN : int32_t { LINEJOIN_MITER = 0, LINEJOIN_ROUND = 1, LINEJOIN_BEVEL = 2 };
 enum FILLMODE : int32_t { FILLMODE_NONZERO = 0, FILLMODE_EVENODD = 1 };
+// How a group is composited onto what lies beneath it.
+enum BLENDMODE : int32_t {
+    BLEND_NORMAL = 0,
+    BLEND_MULTIPLY,
+    BLEND_SCREEN,
+    BLEND_OVERLAY,
+    BLEND_DARKEN,
+    BLEND_LIGHTEN,
+    BLEND_COLORDODGE,
+    BLEND_COLORBURN,
+    BLEND_HARDLIGHT,
+    BLEND_SOFTLIGHT,
+    BLEND_DIFFERENCE,
+    BLEND_EXCLUSION,
+};
 
 // Where the frame being drawn lies on the page: the frame's point (x, y)
 // is the page's (a x + c y + e, b x + d y + f), in points with y down. The
@@ -119,6 +136,12 @@ public:
     // it belongs to names it in messages. Nothing by default.
     virtual void drawGraphic(RynGraphic::RyGraphicImage* graphic, const LengthRect& rect, const Area* area);
     virtual void drawFillRect(const LengthRect& rect, KwColor color);
+    // A graphic repeated in columns by rows copies of the first tile's size
+    // from its corner, all inside clip (page coordinates), drawn at once;
+    // false when the device draws tiles only one by one (the caller then
+    // places each). False by default.
+    virtual bool drawTiledGraphic(RynGraphic::RyGraphicImage* graphic, const LengthRect& clip,
+        const LengthRect& firstTile, int64_t columns, int64_t rows, const Area* area);
     // One side of a border; the base draws it with the path operations.
     virtual void drawBorder(const BorderPoints& points, const BorderInfo& info);
     // The border rectangle of an area in the test-border colour.
@@ -157,6 +180,57 @@ public:
     // area ends.
     const FrameTurn& getFrameTurn() const { return frameTurn_; }
     void setFrameTurn(const FrameTurn& turn) { frameTurn_ = turn; }
+
+    // --- Operations of embedded-graphic renderers; nothing by default ----
+    // Concatenates a world transform: a point (x, y) drawn next lands at
+    // (a x + c y + e, b x + d y + f) of the frame before it (y down). Inside
+    // a saved state, which the matching restoreDevice ends.
+    virtual void transform(float a, float b, float c, float d, KwLength e, KwLength f);
+    // The opacity, 0 to 1, of the fills and of the strokes drawn next.
+    virtual void setOpacity(float fill, float stroke);
+    // A group over the rectangle: what is drawn into the returned device
+    // until endForm is composited as a whole, with the blend mode and the
+    // opacity. Null when the device offers no group (nothing stays open).
+    virtual RenderDevice* beginForm(const LengthRect& rect, BLENDMODE blend, float opacity);
+    // Only while a group is open: what is drawn into the returned device
+    // until endForm becomes the group's mask, by its luminosity or by its
+    // coverage alone. Null when the device offers no soft mask.
+    virtual RenderDevice* beginSoftMask(bool luminosity);
+    // Ends the innermost group (and its mask) and composites it; false
+    // when no group is open.
+    virtual bool endForm();
+    // Two-colour shadings filling the rectangle: axial from start to end,
+    // radial from the start circle to the end circle; the colours beyond
+    // the ends are extended when asked; opacities from start to end; a
+    // background that is not transparent fills the rectangle first.
+    virtual void fillLinearShading(const LengthRect& rect, const LengthPoint& start,
+        const LengthPoint& end, KwColor startColor, KwColor endColor, bool extendStart,
+        bool extendEnd, float startOpacity, float endOpacity, KwColor background);
+    virtual void fillRadialShading(const LengthRect& rect, const LengthPoint& startCentre,
+        KwLength startRadius, const LengthPoint& endCentre, KwLength endRadius, KwColor startColor,
+        KwColor endColor, bool extendStart, bool extendEnd, float startOpacity, float endOpacity,
+        KwColor background);
+
+    // Patterns registered by name for the page (forgotten at its end). A
+    // tiling pattern's cell is drawn between beginPattern and endPattern
+    // (false: the name is registered already, or the device offers none);
+    // cell, steps and the matrix's translation (e, f) are in points, the
+    // cell's y down, and the matrix maps the cell into the frame the
+    // pattern is used in. Shading patterns are two-colour shadings of the
+    // same kind as the fills above, their geometry mapped by the matrix.
+    virtual bool isPatternRegistered(const UnicodeString& name) const;
+    virtual bool beginPattern(const UnicodeString& name, const LengthRect& cell, KwLength stepX,
+        KwLength stepY, const KwCommonNS::KwTransMatrix& matrix);
+    virtual void endPattern();
+    virtual bool setLinearShadingPattern(const UnicodeString& name, const LengthPoint& start,
+        const LengthPoint& end, KwColor startColor, KwColor endColor,
+        const KwCommonNS::KwTransMatrix& matrix, bool extendStart, bool extendEnd);
+    virtual bool setRadialShadingPattern(const UnicodeString& name, const LengthPoint& startCentre,
+        KwLength startRadius, const LengthPoint& endCentre, KwLength endRadius, KwColor startColor,
+        KwColor endColor, const KwCommonNS::KwTransMatrix& matrix, bool extendStart, bool extendEnd);
+    // Fills painted next take the registered pattern (until a fill colour
+    // is set again); false for a name not registered.
+    virtual bool setFillPattern(const UnicodeString& name);
 
     // Figure helper: a closed four-sided figure from its corners.
     void rectangle(const LengthRect& rect);

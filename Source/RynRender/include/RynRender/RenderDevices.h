@@ -58,6 +58,10 @@ public:
     // per area.
     void drawGraphic(RynGraphic::RyGraphicImage* graphic, const LengthRect& rect, const Area* area) override;
     void drawFillRect(const LengthRect& rect, KwColor color) override;
+    // One tiling pattern per graphic and tile size, filled over the tiles'
+    // part of the clip rectangle.
+    bool drawTiledGraphic(RynGraphic::RyGraphicImage* graphic, const LengthRect& clip,
+        const LengthRect& firstTile, int64_t columns, int64_t rows, const Area* area) override;
     void clearPath() override;
     void closePath() override;
     void moveTo(const LengthPoint& point) override;
@@ -73,6 +77,37 @@ public:
     void strokePath(bool close) override;
     void fillPath() override;
     void clipPath() override;
+    // World transforms and opacity through the writer's state; groups and
+    // soft masks as form XObjects (transparency groups, PDF 1.4 and
+    // later); shadings as axial and radial shadings, their opacities
+    // through a soft mask.
+    void transform(float a, float b, float c, float d, KwLength e, KwLength f) override;
+    void setOpacity(float fill, float stroke) override;
+    RenderDevice* beginForm(const LengthRect& rect, BLENDMODE blend, float opacity) override;
+    RenderDevice* beginSoftMask(bool luminosity) override;
+    bool endForm() override;
+    void fillLinearShading(const LengthRect& rect, const LengthPoint& start, const LengthPoint& end,
+        KwColor startColor, KwColor endColor, bool extendStart, bool extendEnd, float startOpacity,
+        float endOpacity, KwColor background) override;
+    void fillRadialShading(const LengthRect& rect, const LengthPoint& startCentre, KwLength startRadius,
+        const LengthPoint& endCentre, KwLength endRadius, KwColor startColor, KwColor endColor,
+        bool extendStart, bool extendEnd, float startOpacity, float endOpacity,
+        KwColor background) override;
+    // Named patterns become writer patterns; a fill with one clips to the
+    // path and paints the pattern inside a form whose space is the frame
+    // of the fill, so that the pattern's matrix is taken in that frame.
+    bool isPatternRegistered(const UnicodeString& name) const override;
+    bool beginPattern(const UnicodeString& name, const LengthRect& cell, KwLength stepX, KwLength stepY,
+        const KwCommonNS::KwTransMatrix& matrix) override;
+    void endPattern() override;
+    bool setLinearShadingPattern(const UnicodeString& name, const LengthPoint& start, const LengthPoint& end,
+        KwColor startColor, KwColor endColor, const KwCommonNS::KwTransMatrix& matrix, bool extendStart,
+        bool extendEnd) override;
+    bool setRadialShadingPattern(const UnicodeString& name, const LengthPoint& startCentre,
+        KwLength startRadius, const LengthPoint& endCentre, KwLength endRadius, KwColor startColor,
+        KwColor endColor, const KwCommonNS::KwTransMatrix& matrix, bool extendStart,
+        bool extendEnd) override;
+    bool setFillPattern(const UnicodeString& name) override;
 
     // Zero lengths: no page size override.
     void open(std::ostream* stream, const KwCommonNS::KwLength& width,
@@ -104,6 +139,18 @@ private:
     // Whether the path being built can take the point (all its points so
     // far and this one finite).
     bool keepsPath(const LengthPoint& point);
+    // Fills the rectangle (points, page coordinates) with a two-colour
+    // shading whose geometry is in the writer's user space after an
+    // identity matrix.
+    // Registers a shading pattern of the geometry (cell space, y down)
+    // under the name.
+    bool registerShadingPattern(const UnicodeString& name, int32_t type, const float (&coords)[6],
+        KwColor startColor, KwColor endColor, const KwCommonNS::KwTransMatrix& matrix, bool extendStart,
+        bool extendEnd);
+    void fillWithPattern(int pattern);
+    void fillShading(const float (&rect)[4], int32_t type, const float (&coords)[6], bool extendStart,
+        bool extendEnd, KwColor startColor, KwColor endColor, float startOpacity, float endOpacity,
+        KwColor background);
     // The rectangle, relative to origin, on the page in the output's points
     // (left, top, right, bottom, y down); false when a value is not a
     // finite number.

@@ -449,6 +449,9 @@ class RYNENGINE_API FootnoteReferenceArea : public FlowReferenceArea {
     RY_AREA(FootnoteReferenceArea, FlowReferenceArea)
     bool isColumnFlowReferenceArea() const override { return false; }
     void finish() override;
+    // Restacks the notes (a separator left without notes goes), takes their
+    // extent and tells its region or column.
+    void refinish() override;
     // Absolutely placed floats never intrude into footnotes.
     bool hasAbsoluteFloatArea(const Area* area) const override;
 

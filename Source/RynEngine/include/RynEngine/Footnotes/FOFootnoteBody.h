@@ -1,38 +1,38 @@
 #pragma once
 
-#include <RynEngine/FOTree/FOPlaceholders.h>
+#include <RynEngine/FOTree/FOElementMembers.h>
+#include <RynEngine/Formatter/FContextSaver.h>
+
+#include <memory>
 
 namespace RynEngine {
 
-class FContext;
+class Area;
 
-// fo:footnote-body. Until footnotes are placed at the foot of the page, the
-// citation (the fo:footnote's inline) stays in its line and the body is laid
-// out as blocks right after the block that holds the citation: the loop
-// passes over the body where it stands and comes back to it at that block's
-// end, so that the body never lies over the text after the citation.
-class RYNENGINE_API FOFootnoteBody : public FOPlaceholder {
-    KW_DECLARE_TYPE(FOFootnoteBody, FOPlaceholder, 0x6C0C8CFFu)
-public:
-    explicit FOFootnoteBody(KwDocument* owner)
-        : FOPlaceholder(owner, KwName::fromRaw(KN_footnote_body))
-    {
-    }
-    KwName getFOName() const override { return KwName::fromRaw(KN_footnote_body); }
-    bool isInline() const override { return false; }
-    // In the citation's line: moves the loop to the body's end. After the
-    // holding block: lets the loop lay the content out.
+// fo:footnote-body. Laid out in a nested pass into a footnote area at the
+// foot of the region (or of the column) whose flow holds its citation, under
+// the footnote separator; the notes take their room from the flow. A body
+// outside a footnote goes to the foot of the page too.
+class RYNENGINE_API FOFootnoteBody : public FObject {
+    KW_DECLARE_TYPE(FOFootnoteBody, FObject, 0x6C0C8CFFu)
+    RYN_FO_ELEMENT_MEMBERS(FOFootnoteBody, FObject, KN_footnote_body)
+    bool isValidChild(KwNode* child, KwNode* previous) const override;
+    bool isApplicableProperty(FPName name) const override;
+    // Entering the element: opens the footnote area (and, the first time on
+    // a page, the footnote reference area with its separator), into which
+    // the loop then lays the content out; or passes over the body where no
+    // page flow holds it.
     void format() override;
-    // After the holding block: moves the loop to the block's next footnote
-    // body, else to the end of the block.
+    // Leaving the element: closes the footnote area and gives the notes
+    // their room at the foot of the region.
     void finishFormat() override;
+    void closeNestedPass() override;
 
-    // Called by the loop once a block has ended: when the block kept
-    // footnote bodies out of its lines, moves the loop to the first of them.
-    static void resumeAfterBlock(FContext* context, FObject* block);
-
-protected:
-    ~FOFootnoteBody() override;
+private:
+    std::unique_ptr<FContextSaver> pass_;
+    // The footnote area opened by format, compared by address only: areas
+    // hold their objects, so the object holds no count on its areas.
+    const Area* openNote_ = nullptr;
 };
 
 } // namespace RynEngine

@@ -35,6 +35,7 @@ constexpr uint32_t PRESERVE_SPACE = 1u << 16; // written as the space-preservati
 constexpr uint32_t LINE_NUMBER_AT_END = 1u << 17;
 constexpr uint32_t LINE_NUMBER_OUTER_FLOW = 1u << 18;
 constexpr uint32_t HAS_EMPHASIS = 1u << 19; // an emphasis mark was built for the area
+constexpr uint32_t LINE_CONTINUED_MARK = 1u << 20; // the mark at the end of a broken line
 } // namespace TextAreaFlag
 
 // The record of a line-number area: the position keyword in force, the next
@@ -56,6 +57,10 @@ RYNENGINE_API void resetLineNumberingFrom(Area* area);
 // (not while measuring, nor in labels, footnotes, floats, side notes or
 // lines nested in lines).
 RYNENGINE_API void addLineNumberArea(LineArea* line);
+// Gives a line that continues on the next (not after a forced break) the
+// mark its block asks for at the end margin, where line numbers may stand;
+// a line that no longer continues loses its mark.
+RYNENGINE_API void addLineContinuedMark(LineArea* line);
 
 class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     RY_AREA(TextArea, InlineArea)
@@ -104,6 +109,9 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     // sets its side and places it outside the content edge of the line's
     // parent.
     void makeLineNumberText(LineArea* line, int32_t n);
+    // Fills the area with the continued-line mark of the line's block and
+    // places it outside the end content edge of the line's parent.
+    void makeLineContinuedMark(LineArea* line, const UnicodeString& mark);
     // Adds the area to its flow's numbering chain, and the flow to the
     // chains of the flows around it.
     void registerLineNumberArea();

@@ -77,6 +77,11 @@ public:
     // Sizes the footnote areas of the flow's region and columns and carries
     // on what no longer fits when the main area became shorter.
     void fitFootnoteAreas(Area* flowArea);
+    // A new footnote reference area at the foot of the region (or, for the
+    // column placements, of the column) holding the anchor area, with the
+    // footnote separator in it; made the context's current area. Null when
+    // there is no such region or column.
+    Area* makeFootnoteReferenceArea(Area* anchor, KwName placement);
     // Points the ids of the areas that close the column at the page.
     void reassignTrailingIds(Area* column, Area* page);
     // Whether moved content must be laid out again (never yet).

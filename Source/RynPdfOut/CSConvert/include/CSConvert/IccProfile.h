@@ -34,12 +34,19 @@ public:
     int channelCount() const;
     // Manufacturer and model, else the description, else "{no name}".
     std::string productName() const;
+    // The profile's description text; empty without one.
+    std::string description() const;
 
 private:
     struct Impl;
     explicit IccProfile(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
+
+// The bytes of an sRGB profile (ICC version 2.1, display class) made by
+// Little CMS, for documents that need an RGB profile and name none; empty
+// when Little CMS cannot make one.
+std::string makeSRGBProfileBytes();
 
 // Four characters as a big-endian signature ("RGB " -> 0x52474220).
 constexpr uint32_t iccSignature(const char (&text)[5])

@@ -1,0 +1,142 @@
+// Footnotes in the written PDF, measured from outside: a legal text of
+// sixty notes, short and long, in paragraphs, list items and table rows.
+#include "ProgramRunner.h"
+
+#include <FopConfig.h>
+#include <PdfLayout.h>
+#include <QpdfCheck.h>
+#include <ToolRun.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace RynCommand {
+namespace {
+
+class ProgramFootnotesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("KWFS10_FONT_CONFIGFILE", OYL_LAYOUT_FONT_CONFIG, 1);
+        if (!haveTool("qpdf") || !haveTool("pdftotext") || !haveTool("pdfinfo"))
+            GTEST_SKIP() << "qpdf and poppler-utils are needed (tools/install-deps)";
+    }
+    ScratchDir dir;
+};
+
+constexpr int kLegalNotes = 60;
+
+// Where the notes and their citations stand: the page of each note body
+// ("Note N." begins it) and of each citation (the number N standing alone;
+// the folio "Page N" is not one), counting every body seen.
+struct NotePlaces {
+    std::map<int, int> bodyPage;
+    std::map<int, int> bodyCount;
+    std::map<int, int> citationPage;
+};
+
+NotePlaces notePlaces(const std::vector<std::vector<PdfWord>>& pages)
+{
+    NotePlaces places;
+    const std::regex number("[0-9]+");
+    const std::regex noteNumber("([0-9]+)\\.");
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const int page = int(p) + 1;
+        for (size_t i = 0; i < pages[p].size(); ++i) {
+            const std::string& w = pages[p][i].text;
+            const std::string before = i ? pages[p][i - 1].text : std::string();
+            std::smatch m;
+            if (before == "Note" && std::regex_match(w, m, noteNumber)) {
+                const int n = std::stoi(m[1]);
+                places.bodyPage.emplace(n, page);
+                ++places.bodyCount[n];
+            } else if (before != "Page" && std::regex_match(w, number)) {
+                places.citationPage.emplace(std::stoi(w), page);
+            }
+        }
+    }
+    return places;
+}
+
+// Every note body stands once, on the page of its citation or the next,
+// below the text of its page; the text keeps every note's citation.
+TEST_F(ProgramFootnotesTest, ALegalTextSetsEveryNoteOnceAtTheFootOfItsCitationsPage)
+{
+    const std::string input = OYL_CMD_TEST_DATA "/legal-footnotes.fo";
+    const std::string out = dir / "legal.pdf";
+    const ProgramResult p = runProgram({ "-d", input, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.err.find("Not yet supported"), std::string::npos) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "legal-footnotes").exitCode, 0);
+    const std::vector<std::vector<PdfWord>> pages = pdfWordBoxes(out);
+    ASSERT_GE(pages.size(), 9u);
+
+    const NotePlaces places = notePlaces(pages);
+    for (int n = 1; n <= kLegalNotes; ++n) {
+        SCOPED_TRACE("note " + std::to_string(n));
+        ASSERT_EQ(places.bodyCount.count(n), 1u);
+        EXPECT_EQ(places.bodyCount.at(n), 1);
+        ASSERT_EQ(places.citationPage.count(n), 1u);
+        const int lag = places.bodyPage.at(n) - places.citationPage.at(n);
+        EXPECT_TRUE(lag == 0 || lag == 1) << "cited on page " << places.citationPage.at(n) << ", set on page "
+                                          << places.bodyPage.at(n);
+    }
+    // Notes keep their order from page to page.
+    for (int n = 2; n <= kLegalNotes; ++n)
+        EXPECT_LE(places.bodyPage.at(n - 1), places.bodyPage.at(n)) << n;
+
+    // The text is 10pt, the notes 8pt: on every page the words of the notes
+    // stand below every word of the text (the folio at the very bottom is
+    // neither).
+    for (size_t i = 0; i < pages.size(); ++i) {
+        double textBottom = 0;
+        double notesTop = 1e9;
+        for (const PdfWord& w : pages[i]) {
+            const double h = w.yMax - w.yMin;
+            if (w.text == "Page" || w.yMin > 540)
+                continue;
+            if (h > 10.5)
+                textBottom = std::max(textBottom, w.yMax);
+            else if (h > 8.6)
+                notesTop = std::min(notesTop, w.yMin);
+        }
+        EXPECT_LT(textBottom, notesTop + 1) << "page " << i + 1;
+    }
+}
+
+// Debian's fop, given the same DejaVu faces, sets the same words on as many
+// pages; it keeps each note on its citation's page by breaking the text
+// earlier, where a note that does not fit under its citation moves on to
+// the next page here.
+TEST_F(ProgramFootnotesTest, ALegalTextHasFopsWordsAndPageCount)
+{
+    if (!haveTool("fop"))
+        GTEST_SKIP() << "fop is not installed";
+    const std::string input = OYL_CMD_TEST_DATA "/legal-footnotes.fo";
+    const std::string out = dir / "legal.pdf";
+    ASSERT_EQ(runProgram({ "-d", input, "-o", out }).exitCode, 0);
+    const std::vector<std::vector<PdfWord>> ours = pdfWordBoxes(out);
+    const std::vector<std::vector<PdfWord>> fop = fopWordBoxes(dir, input);
+    ASSERT_FALSE(fop.empty());
+    EXPECT_EQ(ours.size(), fop.size());
+    std::map<std::string, int> words;
+    for (const auto& page : ours)
+        for (const PdfWord& w : page)
+            ++words[w.text];
+    for (const auto& page : fop)
+        for (const PdfWord& w : page)
+            --words[w.text];
+    for (const auto& [word, difference] : words) {
+        if (word == "Page" || std::regex_match(word, std::regex("[0-9]+")))
+            continue; // folios: one per page on both sides when the counts agree
+        EXPECT_EQ(difference, 0) << word;
+    }
+}
+
+} // namespace
+} // namespace RynCommand

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <RynEngine/FOTree/FOElementMembers.h>
+
+namespace RynEngine {
+
+// fo:footnote: an fo:inline (the citation, laid out in its line like any
+// inline) followed by an fo:footnote-body (laid out away from the line, at
+// the foot of the page or of the column, or beside the line as a side
+// note). Refused inside a float and inside another footnote.
+class RYNENGINE_API FOFootnote : public FObject {
+    KW_DECLARE_TYPE(FOFootnote, FObject, 0x7C2B70C7u)
+    RYN_FO_ELEMENT_MEMBERS(FOFootnote, FObject, KN_footnote)
+    bool isInline() const override { return true; }
+    bool isOutOfLine() const override { return true; }
+    UnicodeString getText() const override;
+    bool isValidChild(KwNode* child, KwNode* previous) const override;
+    bool isApplicableProperty(FPName name) const override;
+    KwNode* findInvalidParent(KwNode* parent) const override;
+
+    // Where the body goes: the footnote's own placement when it gives one
+    // the region's placement does not overrule, else the region-body's
+    // (page when there is none).
+    KwName getFootnotePlacement() const;
+    // Side-note alignment (auto, before, after): the footnote's own value,
+    // the region-body's when the footnote's is auto.
+    KwName getSideNoteAlignment() const;
+    // Stacking of consecutive notes (block, inline) and whether a note
+    // takes its citation along to the next page (auto, always), resolved
+    // the same way.
+    KwName getFootnoteStacking() const;
+    KwName getFootnoteKeep() const;
+
+    // Placement classes.
+    static bool isSideNotePlacement(KwName placement);
+    static bool isColumnPlacement(KwName placement);
+};
+
+} // namespace RynEngine

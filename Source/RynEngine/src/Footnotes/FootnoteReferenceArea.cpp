@@ -1,0 +1,54 @@
+// Growth of a footnote reference area: it is exactly as tall as its notes,
+// and the flow beside it gets what remains of its region or column.
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/Pagination/FOPageSequence.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+namespace RynEngine {
+
+namespace {
+
+// A note made for a footnote body, as against the separator's area, which
+// the page sequence makes.
+bool isFootnoteNote(const Area* a)
+{
+    return kw_cast<const FootnoteArea>(a) && !kw_cast<FOPageSequence>(a->getGeneratedBy());
+}
+
+// The separator stands only above notes.
+void dropLoneFootnoteSeparator(Area& notes)
+{
+    for (Area* c = notes.getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (isFootnoteNote(c))
+            return;
+    while (Area* c = notes.getFirstChildArea())
+        notes.removeChild(c);
+}
+
+} // namespace
+
+void FootnoteReferenceArea::refinish()
+{
+    dropLoneFootnoteSeparator(*this);
+    if (auto* first = kw_cast<NormalArea>(getFirstChildArea())) {
+        first->setStackPosition(RyLengthRange(KwLength(0)));
+        NormalAreaWalker(this, NormalAreaWalker::StopBefore).restackFollowing();
+    } else {
+        setStackingEnd(RyLengthRange(KwLength(0)));
+    }
+    const KwLength extent = getStackingEnd().getLength();
+    const KwLength before = getBPDimRange().getLength();
+    const bool changed = !isFinished() || before.isAuto() || !RyLengthRange::nearlyEqual(before, extent);
+    setBPDim(extent);
+    FlowReferenceArea::refinish();
+    // The region (or column) gives its flow the rest once its notes are
+    // sized (page finishing and the carry-over do that).
+    if (changed)
+        if (Area* holder = getParentArea())
+            holder->notifyAddFloatReferenceArea();
+}
+
+} // namespace RynEngine

@@ -1,0 +1,61 @@
+#pragma once
+
+// Pages of existing PDF files placed as forms. Not offered yet: every call
+// that would read or place an imported page answers 3399 ("Unsupported
+// Feature Error : imported PDF pages") and gives no object; the two options
+// are stored for when it is.
+
+#include <RynPdfOut/PdfExport.h>
+#include <RynPdfOut/PdfGraphicsLib.h>
+#include <RynPdfOut/PdfPaintLib.h>
+#include <RynPdfOut/PdfTypes.h>
+
+#include <cstdint>
+#include <iosfwd>
+
+// Which box of an imported page is used; passed on unchanged.
+enum PL_ImpPdf_BoxModeE : int32_t {};
+// Whether annotations and form fields of imported pages are taken over.
+enum RynPageImportNS_AnnotsEnableE : int32_t {};
+enum RynPageImportNS_AcroFormsEnableE : int32_t {};
+
+// Security of an imported file: the password kind, the permission flags
+// and a third security value.
+struct PL_ImpPdf_EncryptInfoTD {
+    int32_t passwordKind;
+    int32_t permissions;
+    int32_t extra;
+};
+
+RYNPDFOUT_API PL_ERROR pl_ImpPdf_Initial(C_Pdf* doc, const char* path, C_ImpPdf** out);
+RYNPDFOUT_API PL_ERROR pl_ImpPdf_Initial_Stream(
+    C_Pdf* doc, std::istream& in, C_ImpPdf** out, const char* name);
+RYNPDFOUT_API PL_ERROR pl_ImpPdf_Check(C_Pdf* doc, C_ImpPdf* imported);
+RYNPDFOUT_API PL_ERROR pl_ImpPdf_Confirm(C_Pdf* doc, C_ImpPdf* imported);
+RYNPDFOUT_API PL_ERROR pl_ImpPdf_GetSecurity(
+    C_Pdf* doc, C_ImpPdf* imported, PL_ImpPdf_EncryptInfoTD& info, const char* password);
+RYNPDFOUT_API PL_ERROR pl_ImpPdf_GetPgCount(C_Pdf* doc, C_ImpPdf* imported, int& count);
+RYNPDFOUT_API PL_ERROR pl_ImpPdf_GetVer(C_Pdf* doc, C_ImpPdf* imported, PL_Version& version);
+RYNPDFOUT_API PL_ERROR pl_ImpPdf_SetPgNo(C_Pdf* doc, C_ImpPdf* imported, int page);
+RYNPDFOUT_API PL_ERROR pl_ImpPdf_GetPgBox(
+    C_Pdf* doc, C_ImpPdf* imported, PL_ImpPdf_BoxModeE mode, PL_RectangleTD& box);
+RYNPDFOUT_API PL_ERROR pl_ImpPdf_GetPgSizeEx(
+    C_Pdf* doc, C_ImpPdf* imported, PL_PointTD& origin, float& width, float& height);
+RYNPDFOUT_API PL_ERROR pl_ImpPdf_GetPgSize(
+    C_Pdf* doc, C_ImpPdf* imported, float& width, float& height);
+RYNPDFOUT_API PL_ERROR pl_ImpPdf_GetPgRotate(C_Pdf* doc, C_ImpPdf* imported, int& rotate);
+RYNPDFOUT_API PL_ERROR pl_ImpPdf_SetBoxMode(
+    C_Pdf* doc, C_ImpPdf* imported, PL_ImpPdf_BoxModeE mode);
+RYNPDFOUT_API PL_ERROR pl_ImpPdf_IsTaggedPDF(C_Pdf* doc, C_ImpPdf* imported, bool& tagged);
+// No error check: count 0 while imported pages are not offered.
+RYNPDFOUT_API void pl_ImpPdf_GetOutputIntentCount(C_Pdf* doc, C_ImpPdf* imported, int& count);
+RYNPDFOUT_API PL_ERROR pl_ImpPdf_GetOutputIntent(
+    C_Pdf* doc, C_ImpPdf* imported, unsigned int& handle, int n);
+RYNPDFOUT_API PL_ERROR pl_ImpPdf_Do(
+    C_Pdf* doc, C_ImpPdf* imported, float x, float y, float width, float height);
+RYNPDFOUT_API PL_ERROR pl_ImpPdf_DoEx(C_Pdf* doc, C_ImpPdf* imported, float x, float y, float width,
+    float height, float cx, float cy, float cwidth, float cheight);
+// Sets *imported to null.
+RYNPDFOUT_API void pl_ImpPdf_Finish(C_Pdf* doc, C_ImpPdf** imported);
+RYNPDFOUT_API void pl_SetAnnotsEnableOpt(C_Pdf* doc, RynPageImportNS_AnnotsEnableE enable);
+RYNPDFOUT_API void pl_SetAcroFormEnableOpt(C_Pdf* doc, RynPageImportNS_AcroFormsEnableE enable);
