@@ -1,5 +1,7 @@
 #include "sfnt/FS_SfntFace.h"
 
+#include "FS_FontCatalog.h"
+
 #include <KwFontService/FS_NewTextMetricEx.h>
 
 #include <unicode/utf16.h>
@@ -54,15 +56,31 @@ bool FS_SfntFace::getGlyphIDs(const icu::UnicodeString& text, uint16_t* out, int
         } else {
             g = getGlyphID(c, vertical);
             if (g == 0xFFFF && fallbackActive) {
-                g = os2_.defaultChar != 0 ? getGlyphID(os2_.defaultChar, vertical) : 0xFFFF;
-                if (firstMissing && *firstMissing == -1)
-                    *firstMissing = i;
-                fallbackActive = false;
+                if (hasEudcGlyph(c)) {
+                    // Glyph 0: the caller draws it from the EUDC font.
+                    g = 0;
+                } else {
+                    g = os2_.defaultChar != 0 ? getGlyphID(os2_.defaultChar, vertical) : 0xFFFF;
+                    if (firstMissing && *firstMissing == -1)
+                        *firstMissing = i;
+                    fallbackActive = false;
+                }
             }
         }
         out[count++] = g;
     }
     return true;
+}
+
+bool FS_SfntFace::hasEudcGlyph(int codePoint) const
+{
+    const FS_FontCatalog* catalog = FS_FontCatalog::current();
+    if (!catalog || !catalog->isEudcCodePoint(codePoint))
+        return false;
+    if (eudcLink_ && eudcLink_.font->getEudcCharGlyphID(codePoint, eudcLink_.face) != 0xFFFF)
+        return true;
+    const FS_FaceRef fallback = catalog->getDefaultEudcFont(hasVerticalSubstitutes());
+    return fallback && fallback.font->getEudcCharGlyphID(codePoint, fallback.face) != 0xFFFF;
 }
 
 uint16_t FS_SfntFace::getEudcGlyphID(int codePoint) const
