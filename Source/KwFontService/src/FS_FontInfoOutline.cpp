@@ -13,9 +13,22 @@ namespace {
 
 // FreeType's outline walk appends to the record; every coordinate arrives
 // in 1/64 pixel at a size where one font unit is `scale` of them.
+// Contours are filled in place: those of the record's last glyph keep
+// their storage and are reused before new ones are appended.
 struct OutlineSink {
     FS_GlyphDrawInfo* info;
     float scale;
+    size_t used = 0;
+
+    FS_GlyphContour& next()
+    {
+        if (used == info->contours.size())
+            info->contours.emplace_back();
+        FS_GlyphContour& c = info->contours[used++];
+        c.segmentTypes.clear();
+        c.points.clear();
+        return c;
+    }
 
     FS_GlyphPoint point(const FT_Vector* v) const
     {
@@ -26,8 +39,7 @@ struct OutlineSink {
 int outlineMoveTo(const FT_Vector* to, void* user)
 {
     auto* sink = static_cast<OutlineSink*>(user);
-    sink->info->contours.emplace_back();
-    sink->info->contours.back().points.push_back(sink->point(to));
+    sink->next().points.push_back(sink->point(to));
     return 0;
 }
 
@@ -35,9 +47,9 @@ int outlineMoveTo(const FT_Vector* to, void* user)
 // a contour of its own rather than being lost.
 FS_GlyphContour& outlineLastContour(OutlineSink* sink)
 {
-    if (sink->info->contours.empty())
-        sink->info->contours.emplace_back();
-    return sink->info->contours.back();
+    if (sink->used == 0)
+        return sink->next();
+    return sink->info->contours[sink->used - 1];
 }
 
 int outlineLineTo(const FT_Vector* to, void* user)
@@ -92,7 +104,12 @@ bool FS_FontInfo::getGlyphDrawInfo(unsigned short glyph, FS_GlyphDrawInfo& info,
     if (!face)
         return false;
     const int s = outlineScaleOf(face->units_per_EM);
-    if (FT_Set_Char_Size(face, 0, FT_F26Dot6(face->units_per_EM) * s, 0, 0) != 0)
+    // One font unit is s units of 1/64 pixel; a face already at that size
+    // (the previous outline's) is not set again.
+    const FT_Fixed wanted = FT_Fixed(s) << 16;
+    if ((!face->size || face->size->metrics.x_scale != wanted
+            || face->size->metrics.y_scale != wanted)
+        && FT_Set_Char_Size(face, 0, FT_F26Dot6(face->units_per_EM) * s, 0, 0) != 0)
         return false;
     // Unhinted: hinting at this artificial size would move points and
     // round advances to whole pixels, which are not font units.
@@ -116,13 +133,13 @@ bool FS_FontInfo::getGlyphDrawInfo(unsigned short glyph, FS_GlyphDrawInfo& info,
     for (int i = 0; i < 8; ++i)
         info.metrics[i] = static_cast<int32_t>(values[i] / s);
 
-    info.contours.clear();
-    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-        return true;
-    static const FT_Outline_Funcs funcs = { outlineMoveTo, outlineLineTo, outlineConicTo,
-                                            outlineCubicTo, 0, 0 };
     OutlineSink sink { &info, static_cast<float>(s) };
-    FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink);
+    if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        static const FT_Outline_Funcs funcs = { outlineMoveTo, outlineLineTo, outlineConicTo,
+                                                outlineCubicTo, 0, 0 };
+        FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink);
+    }
+    info.contours.resize(sink.used);
     return true;
 }
 

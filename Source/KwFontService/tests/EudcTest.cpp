@@ -216,6 +216,18 @@ TEST_F(EudcTest, LinkedFaceFirstThenTheDefaultForItsDirection)
     EXPECT_EQ(glyphs[1], 0);
     EXPECT_EQ(missing, 2);
     EXPECT_EQ(glyphs[3], sans.getGlyphID('B', false));
+
+    // Measured with the EUDC font's advance; the missing U+E000 is the
+    // face's own default and flagged.
+    FS_FontInfo awesome;
+    ASSERT_TRUE(awesome.createFont(u"FontAwesome", 400, false, nullptr));
+    const float icon = awesome.getGlyphWidth(awesome.getGlyphID(0xF004, false), 1000, false);
+    ASSERT_GT(icon, 0.0f);
+    EXPECT_FLOAT_EQ(sans.getTextWidth(u"A\uF004", 1000, false, &missing),
+        sans.getTextWidth(u"A", 1000, false, nullptr) + icon);
+    EXPECT_EQ(missing, -1);
+    sans.getTextWidth(u"A\uE000", 1000, false, &missing);
+    EXPECT_EQ(missing, 1);
 }
 
 TEST_F(EudcTest, DisabledMappingKeepsRangesButOpensNoFont)
