@@ -24,7 +24,6 @@ using namespace KwFontService_NS;
 using KwCommonNS::KwMemStream;
 using KwCommonNS::KwPtr;
 using KwCommonNS::makeKw;
-using SfntTest::utf8;
 
 namespace {
 
@@ -64,7 +63,7 @@ TEST(DFontTest, FacesAnswerAsTheirSourceFonts)
     KwError error;
     bool parsed = false;
     KwPtr<FS_BaseFont> dfont = readFont<FS_DFont>(dir, "Trio.dfont", dfontOfSources(), error, &parsed);
-    ASSERT_TRUE(parsed) << utf8(error.getMessage());
+    ASSERT_TRUE(parsed) << SfntTest::utf8(error.getMessage());
     EXPECT_EQ(dfont->getFontFileType(), FS_FILETYPE_DFONT);
     EXPECT_TRUE(dfont->isA(FS_BaseFont::TYPE_ID));
     EXPECT_FALSE(dfont->isA(0x0C261001u)) << "a data-fork font is not a collection";
@@ -77,7 +76,7 @@ TEST(DFontTest, FacesAnswerAsTheirSourceFonts)
             SfntTest::readFile(dfontSources()[size_t(k)].c_str()), error, &parsed);
         ASSERT_TRUE(parsed);
         ASSERT_TRUE(source->openFont(&error, 0, nullptr));
-        ASSERT_TRUE(dfont->openFont(&error, k, nullptr)) << utf8(error.getMessage());
+        ASSERT_TRUE(dfont->openFont(&error, k, nullptr)) << SfntTest::utf8(error.getMessage());
 
         for (FS_LanguageID lang : { FS_LanguageID(0), FS_LanguageID(0x409) }) {
             EXPECT_EQ(dfont->getFamilyName(lang, k), source->getFamilyName(lang, 0));
@@ -107,7 +106,7 @@ TEST(DFontTest, FacesAnswerAsTheirSourceFonts)
         EXPECT_EQ(bytes.substr(0, 4), std::string("\0\1\0\0", 4));
         SfntTest::FreeTypeFace alone(bytes);
         ASSERT_TRUE(alone);
-        EXPECT_EQ(utf8(source->getFamilyName(0, 0)), alone.get()->family_name);
+        EXPECT_EQ(SfntTest::utf8(source->getFamilyName(0, 0)), alone.get()->family_name);
         EXPECT_EQ(SfntTest::splitSfnt(bytes).count("glyf"), 1u);
     }
 
@@ -153,10 +152,10 @@ TEST(DFontTest, FontForgeOutputReads)
     KwPtr<FS_BaseFont> font = makeKw<FS_DFont>(SfntTest::fileUri(out), nullptr);
     KwError error;
     std::ifstream in(out, std::ios::binary);
-    ASSERT_TRUE(font->parseFont(&error, &in)) << utf8(error.getMessage());
+    ASSERT_TRUE(font->parseFont(&error, &in)) << SfntTest::utf8(error.getMessage());
     ASSERT_EQ(font->getFaceCount(), 1);
-    ASSERT_TRUE(font->openFont(&error, 0, nullptr)) << utf8(error.getMessage());
-    EXPECT_EQ(utf8(font->getFamilyName(0, 0)), "DejaVu Sans");
+    ASSERT_TRUE(font->openFont(&error, 0, nullptr)) << SfntTest::utf8(error.getMessage());
+    EXPECT_EQ(SfntTest::utf8(font->getFamilyName(0, 0)), "DejaVu Sans");
     EXPECT_NE(font->getGlyphID('A', false, 0), 0xFFFF);
     EXPECT_GT(font->getTextWidth(u"Sample", 1000, false, nullptr, 0), 0.0f);
 }
@@ -204,8 +203,8 @@ TEST(DFontTest, DamagedResourceMaps)
         EXPECT_NE(error.getErrorCode(), 0);
         if (c.code != 0) {
             EXPECT_EQ(error.getErrorCode(), c.code);
-            EXPECT_EQ(utf8(error.getMessage()).rfind(c.begins, 0), 0u) << utf8(error.getMessage());
-            EXPECT_NE(utf8(error.getMessage()).find("damaged.dfont"), std::string::npos);
+            EXPECT_EQ(SfntTest::utf8(error.getMessage()).rfind(c.begins, 0), 0u) << SfntTest::utf8(error.getMessage());
+            EXPECT_NE(SfntTest::utf8(error.getMessage()).find("damaged.dfont"), std::string::npos);
         }
     }
 }

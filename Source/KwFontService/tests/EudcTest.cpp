@@ -22,7 +22,6 @@
 
 using namespace KwFontService_NS;
 using OylPlatform::RegistryValue;
-using SfntTest::utf8;
 namespace fs = std::filesystem;
 
 namespace {
@@ -87,7 +86,7 @@ protected:
     {
         int n = 0;
         for (const KwError& e : catalog.errors())
-            n += utf8(e.getMessage()).find((dir_ / "eudc").string()) != std::string::npos;
+            n += SfntTest::utf8(e.getMessage()).find((dir_ / "eudc").string()) != std::string::npos;
         return n;
     }
     std::string file(const char* name) const { return (dir_ / "eudc" / name).string(); }
@@ -193,7 +192,7 @@ TEST_F(EudcTest, LinkedFaceFirstThenTheDefaultForItsDirection)
         EXPECT_EQ(found, c.eudcName != nullptr);
         EXPECT_EQ(info.getEudcGlyphID(c.codePoint) != 0xFFFF, c.eudcName != nullptr);
         if (c.eudcName) {
-            EXPECT_EQ(utf8(name), c.eudcName);
+            EXPECT_EQ(SfntTest::utf8(name), c.eudcName);
             EXPECT_EQ(weight, 400);
             EXPECT_FALSE(italic);
             // The name opens the EUDC font, which has the glyph.
@@ -201,7 +200,7 @@ TEST_F(EudcTest, LinkedFaceFirstThenTheDefaultForItsDirection)
             ASSERT_TRUE(eudc.createFont(name, 400, false, nullptr));
             EXPECT_EQ(eudc.getGlyphID(c.codePoint, false), info.getEudcGlyphID(c.codePoint));
         } else {
-            EXPECT_EQ(utf8(name), "unchanged");
+            EXPECT_EQ(SfntTest::utf8(name), "unchanged");
         }
     }
 
@@ -284,7 +283,7 @@ TEST_F(EudcTest, RegistryDefaultAndLinksYieldToTheFile)
     int weight = 0;
     bool italic = false;
     ASSERT_TRUE(sans.getEudcFontName(0xEF00, name, weight, italic));
-    EXPECT_EQ(utf8(name), "LiberationSansDejaVuSans");
+    EXPECT_EQ(SfntTest::utf8(name), "LiberationSansDejaVuSans");
     // A value of another type links nothing.
     FS_FontInfo gothic;
     ASSERT_TRUE(gothic.createFont(u"IPAGothic", 400, false, nullptr));
