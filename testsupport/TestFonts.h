@@ -50,6 +50,9 @@ inline const Package kCantarell { "Cantarell", "fonts-cantarell",
     { "/usr/share/fonts/opentype/cantarell", "/usr/share/fonts/cantarell" } };
 inline const Package kNotoCjk { "Noto Sans CJK", "fonts-noto-cjk",
     { "/usr/share/fonts/opentype/noto", "/usr/share/fonts/google-noto-cjk" } };
+inline const Package kFontAwesome { "Font Awesome", "fonts-font-awesome",
+    { "/usr/share/fonts/truetype/font-awesome", "/usr/share/fonts/opentype/font-awesome",
+        "/usr/share/fonts-font-awesome/fonts" } };
 inline const Package kNanum { "NanumGothic", "fonts-nanum",
     { "/usr/share/fonts/truetype/nanum", "/usr/share/fonts/nanum", "/usr/share/fonts/TTF" } };
 

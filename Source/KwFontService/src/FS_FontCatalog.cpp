@@ -77,6 +77,7 @@ FS_FontCatalog* FS_FontCatalog::instance(FS_FontCatalog* target)
             built->readRegistryFontList(u"Fonts");
             built->readRegistryFontList(u"Type 1 Installer\\Type 1 Fonts");
         }
+        built->buildEudc();
     } catch (const KwError& e) {
         built->addError(e);
     }

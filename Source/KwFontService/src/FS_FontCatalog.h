@@ -9,6 +9,8 @@
 #include <KwCommon/KwObject.h>
 #include <KwCommon/KwUri.h>
 
+#include <array>
+#include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -107,7 +109,32 @@ public:
     // The end-user-defined-character settings of the configuration file.
     const KwUri& getEudcDefaultFile() const { return eudcDefaultFile_; }
     const std::map<UnicodeString, KwUri>& getEudcFamilyMap() const { return eudcFamilies_; }
-    const std::vector<std::pair<int, int>>& getEudcRanges() const { return eudcRanges_; }
+
+    // Whether a code point is an end-user-defined character: one bit test,
+    // no lock; never for code points outside U+0000..U+FFFF.
+    bool isEudcCodePoint(int codePoint) const
+    {
+        return codePoint >= 0 && codePoint <= 0xFFFF
+            && ((eudcCodePoints_[size_t(codePoint) >> 3] >> (codePoint & 7)) & 1) != 0;
+    }
+    // Marks first..last (both inside U+0000..U+FFFF, first <= last).
+    void addEudcRange(int first, int last);
+    bool isEudcRangeGiven() const { return eudcRangeGiven_; }
+    // The system-wide EUDC font for vertical or horizontal text; may be
+    // (null, 0).
+    FS_FaceRef getDefaultEudcFont(bool vertical) const
+    {
+        return vertical ? eudcDefaultVertical_ : eudcDefault_;
+    }
+    // The EUDC step of the build: registry sources (when the registry
+    // switch is on), the default range, the default fonts, family links.
+    void buildEudc();
+    // The glyph of an end-user-defined character of a face: from the face's
+    // linked EUDC font, else from the default EUDC font for the face's
+    // direction. 0xFFFF (and *from untouched) when there is none, when the
+    // code point is not EUDC or there is no catalog.
+    static uint16_t findEudcGlyph(FS_BaseFont* font, int face, int codePoint,
+                                  FS_FaceRef* from = nullptr);
 
 private:
     void fillExtensionTable();
@@ -124,6 +151,17 @@ private:
     void readEudcRange(KwXmlParser& parser);
     void readEudcSystemDefault(KwXmlParser& parser);
     void readEudcMap(KwXmlParser& parser);
+    void readRegistryEudcFont(const UnicodeString& fontsFolder);
+    void readRegistryEudcCodeRange();
+    void readRegistryEudcLinks(const UnicodeString& fontsFolder);
+    void readRegistryEudcLinksOfCodePage(const UnicodeString& codePage,
+                                         const UnicodeString& fontsFolder);
+    // Folder record and file name of an EUDC file, the folder taken into
+    // the catalog's list; null when its kind cannot serve as EUDC font or
+    // the folder excludes it.
+    FS_FontFolder* eudcFileFolder(const KwUri& file, FS_FileName& name);
+    void openDefaultEudcFonts();
+    void linkEudcFamilies();
     void readGlyphList(KwXmlParser& parser, FS_FontFolder& folder);
     void readSkipGlyphNameMapping(KwXmlParser& parser, FS_FontFolder& folder);
     void readFontExclude(KwXmlParser& parser, FS_FontFolder& folder);
@@ -152,7 +190,11 @@ private:
     bool eudc_ = true;
     KwUri eudcDefaultFile_;
     std::map<UnicodeString, KwUri> eudcFamilies_;
-    std::vector<std::pair<int, int>> eudcRanges_;
+    // One bit per code point U+0000..U+FFFF: bit c%8 of byte c/8.
+    std::array<uint8_t, 8192> eudcCodePoints_ {};
+    bool eudcRangeGiven_ = false;
+    FS_FaceRef eudcDefault_;
+    FS_FaceRef eudcDefaultVertical_;
     bool otfMetricsWindows_ = false;
     FS_ExtraFonts scanned_;
     FS_ExtraFonts configured_;

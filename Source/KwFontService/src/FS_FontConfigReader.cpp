@@ -398,7 +398,7 @@ void FS_FontCatalog::readEudcRange(KwXmlParser& parser)
     int last = end.isEmpty() ? first : codePoint(u"end", end);
     if (last < first)
         std::swap(first, last);
-    eudcRanges_.emplace_back(first, last);
+    addEudcRange(first, last);
     readEmpty(parser, u"eudc-range");
 }
 

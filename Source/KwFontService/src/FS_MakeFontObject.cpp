@@ -1,5 +1,6 @@
 #include "FS_FontKinds.h"
 
+#include "sfnt/FS_DFont.h"
 #include "sfnt/FS_OpenType.h"
 #include "sfnt/FS_TrueType.h"
 #include "sfnt/FS_TrueTypeCollection.h"
@@ -23,8 +24,9 @@ KwCommonNS::KwPtr<FS_BaseFont> makeFontObject(const KwCommonNS::KwUri& file,
     case FS_FILETYPE_OPENTYPE:
     case FS_FILETYPE_OPENTYPE_CID:
         return KwCommonNS::makeKw<FS_OpenType>(file, folder);
+    case FS_FILETYPE_DFONT:
+        return KwCommonNS::makeKw<FS_DFont>(file, folder);
     default:
-        // dfont files have no font class yet.
         return nullptr;
     }
 }

@@ -18,6 +18,8 @@ inline constexpr size_t kReadChunkBytes = 1024u * 1024u;
 
 // Faces of a TrueType collection; real collections have a few dozen.
 inline constexpr uint32_t kMaxCollectionFaces = 4096;
+// Faces ('sfnt' resources) of a data-fork font.
+inline constexpr uint32_t kMaxDfontFaces = 4096;
 
 // Characters kept from the 'name' table of one face, over all languages.
 // Strings beyond the budget are skipped; the font still opens.

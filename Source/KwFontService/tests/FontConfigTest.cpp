@@ -198,8 +198,13 @@ TEST_F(FontConfigTest, ReadsSettingsAndFolders)
     ++alias;
     EXPECT_EQ(alias->weight, 700);
 
-    ASSERT_EQ(catalog->getEudcRanges().size(), 2u);
-    EXPECT_EQ(catalog->getEudcRanges()[1], std::make_pair(59000, 60000));
+    // Ranges accumulate, a reversed one swapped; reading the file does not
+    // add the default range.
+    EXPECT_TRUE(catalog->isEudcRangeGiven());
+    for (int c : { 57344, 59000, 59500, 60000 })
+        EXPECT_TRUE(catalog->isEudcCodePoint(c)) << c;
+    for (int c : { 57343, 57345, 58999, 60001, 0xF8FF })
+        EXPECT_FALSE(catalog->isEudcCodePoint(c)) << c;
     EXPECT_EQ(utf8(catalog->getEudcFamilyMap().at(u"Sans").getLocalPath()),
               (dir_ / "eudc.tte").string());
 }
@@ -314,6 +319,17 @@ TEST_F(FontConfigTest, DiagnosticsByCase)
           "<font-config><eudc-processing><eudc-range start=\"1\" end=\"x\"/></eudc-processing>"
           "</font-config>",
           1037, "Not an integer value: <eudc-range end=\"x\">" },
+        { "EUDC range from zero",
+          "<font-config><eudc-processing><eudc-range start=\"0\"/></eudc-processing>"
+          "</font-config>",
+          1030, "Invalid value: <eudc-range start=\"0\">" },
+        { "EUDC range without start",
+          "<font-config><eudc-processing><eudc-range end=\"5\"/></eudc-processing>"
+          "</font-config>",
+          1031, "Empty value: <eudc-range start>" },
+        { "EUDC mapping in capitals",
+          "<font-config><eudc-processing mapping=\"Enable\"/></font-config>",
+          1030, "Invalid value: <eudc-processing mapping=\"Enable\">" },
         { "EUDC family twice",
           "<font-config><eudc-processing><eudc-map family-name=\"A\" file-path=\"a\"/>"
           "<eudc-map family-name=\"A\" file-path=\"b\"/></eudc-processing></font-config>",

@@ -128,6 +128,46 @@ std::string buildCollection(const std::vector<std::string>& fonts)
     return header + body;
 }
 
+std::string buildDfont(const std::vector<std::string>& fonts, bool withFond, bool withSfnt)
+{
+    // Data area: a length-prefixed resource each; the 'FOND' resource last.
+    std::string data;
+    std::vector<uint32_t> at;
+    for (const std::string& font : fonts) {
+        at.push_back(uint32_t(data.size()));
+        data += be32(uint32_t(font.size())) + font;
+        data.append((4 - data.size() % 4) % 4, '\0');
+    }
+    const uint32_t fondAt = uint32_t(data.size());
+    data += be32(4) + std::string(4, '\0');
+
+    const uint32_t dataOffset = 256;
+    const uint32_t mapOffset = dataOffset + uint32_t(data.size());
+    // Map: header copy, next-map handle, file reference, attributes, type
+    // list offset, name list offset; the type list follows directly.
+    std::vector<std::pair<std::string, std::vector<uint32_t>>> types;
+    if (withFond)
+        types.push_back({ "FOND", { fondAt } });
+    if (withSfnt)
+        types.push_back({ "sfnt", at });
+    std::string typeList = be16(uint16_t(types.size() - 1));
+    std::string refs;
+    const uint32_t refBase = 2 + 8 * uint32_t(types.size());
+    for (const auto& [tag, offsets] : types) {
+        typeList += tag + be16(uint16_t(offsets.size() - 1)) + be16(uint16_t(refBase + refs.size()));
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            const uint16_t id = uint16_t(tag == "sfnt" ? 300 - 100 * i : 128);
+            refs += be16(id) + be16(0xFFFF) + be32(offsets[i] & 0xFFFFFFu) + be32(0);
+        }
+    }
+    std::string map = typeList + refs;
+    const uint32_t mapLength = 28 + uint32_t(map.size());
+    const std::string header
+        = be32(dataOffset) + be32(mapOffset) + be32(uint32_t(data.size())) + be32(mapLength);
+    map = header + be32(0) + be16(0) + be16(0) + be16(28) + be16(uint16_t(mapLength)) + map;
+    return header + std::string(dataOffset - 16, '\0') + data + map;
+}
+
 TempFolder::TempFolder()
 {
     static int serial = 0;

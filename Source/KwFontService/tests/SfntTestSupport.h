@@ -54,6 +54,14 @@ uint32_t fontWordSum(const std::string& font);
 // A collection of the given fonts.
 std::string buildCollection(const std::vector<std::string>& fonts);
 
+// A data-fork font (resource fork in a plain file) holding the fonts as
+// 'sfnt' resources, in this order, with resource ids that run against it
+// (the last font has the smallest). The type list holds a 'FOND' type
+// first unless withFond is false, and no 'sfnt' type when withSfnt is
+// false.
+std::string buildDfont(const std::vector<std::string>& fonts, bool withFond = true,
+    bool withSfnt = true);
+
 // Big-endian field writers for building tables.
 std::string be16(uint16_t v);
 std::string be32(uint32_t v);

@@ -36,6 +36,14 @@ std::optional<std::vector<RegistryValue>> readLocalMachineKey(const std::u16stri
     return source()(asciiLower(key));
 }
 
+std::optional<std::vector<RegistryValue>> readCurrentUserKey(const std::u16string& key)
+{
+    std::lock_guard<std::mutex> hold(sourceLock());
+    if (!source())
+        return std::nullopt;
+    return source()(u"hkey_current_user\\" + asciiLower(key));
+}
+
 void setRegistrySourceForTesting(RegistrySource s)
 {
     std::lock_guard<std::mutex> hold(sourceLock());

@@ -55,8 +55,23 @@ RyFont::GlyphIDCash RyFont::getGlyphID(int codePoint) const
                 fontInfo_->getTextWidth(codePoint, -fontManager_->getUnitSize(), false, nullptr));
         }
     }
-    if (answer.glyphID == 0xFFFF && fontInfo_->getEudcGlyphID(codePoint) != 0xFFFF)
-        answer.glyphID = 0;
+    if (answer.glyphID == 0xFFFF) {
+        // An end-user-defined character: glyph 0 of this font, drawn from
+        // the EUDC font the font service names, whose advance it takes.
+        UnicodeString eudcName;
+        int eudcWeight = 400;
+        bool eudcItalic = false;
+        if (fontInfo_->getEudcFontName(codePoint, eudcName, eudcWeight, eudcItalic)) {
+            answer.glyphID = 0;
+            FS_FontInfo eudc;
+            if (eudc.createFont(eudcName, eudcWeight, eudcItalic, nullptr)) {
+                const uint16_t g = eudc.getGlyphID(codePoint, false);
+                if (g != 0xFFFF)
+                    answer.width = static_cast<int32_t>(
+                        eudc.getGlyphWidth(g, -fontManager_->getUnitSize(), false));
+            }
+        }
+    }
     return answer;
 }
 

@@ -1330,7 +1330,8 @@ public:
     PL_ERROR cutSegments(PdfTextRun& run, bool cmap);
     // The segment that unit of piece joins: the last one when it has the
     // same decision and room (241 units), else a new one.
-    PdfCodeSegment& growSegment(int decision, size_t piece, size_t unit);
+    PdfCodeSegment& growSegment(int decision, size_t piece, size_t unit,
+        const UnicodeString& substitute = UnicodeString());
     PL_ERROR writeRunByCode(PdfTextRun& run, const PdfTextRange& range);
     // Keeps the source text of a mapped or glyph-index unit (its entry in
     // the piece's map, or null) for its code in the record at index (the
@@ -1352,7 +1353,12 @@ public:
     // Whether glyph is the face's glyph of the character ch.
     PL_ERROR isPlainGlyph(int32_t identity, char16_t glyph, char16_t ch, bool& is);
     PL_ERROR writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls);
-    PL_ERROR decideCharFont(char16_t ch, int& decision, bool& shown);
+    // substitute (when given) receives the EUDC font's name of decision 2.
+    PL_ERROR decideCharFont(
+        char16_t ch, int& decision, bool& shown, UnicodeString* substitute = nullptr);
+    // Writes unit i of piece p with the font of the substitute name, then
+    // applies the run's own font request again.
+    PL_ERROR showInSubstitute(PdfTextRun& run, size_t p, size_t i, const UnicodeString& substitute);
     // Decision 1 for a glyph of glyph-index text whose Type 1 code lies in
     // another code range than the current simple Type 1 record's; else 0.
     PL_ERROR decideGlyphRange(char16_t glyph, int& decision);
@@ -1487,6 +1493,8 @@ public:
     std::map<PdfBaseNameKey, std::string> baseFontNameCache;
     std::vector<std::pair<std::string, uint8_t>> fontResourceNames;
     uint64_t fontServiceCalls = 0;
+    // Set while a character is shown with the EUDC font named for it.
+    bool showingSubstitute = false;
     std::vector<uint32_t> flagStack;
     bool pageOpen = false;
     std::map<uint32_t, size_t> annotsByHandle;

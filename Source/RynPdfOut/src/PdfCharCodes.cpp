@@ -105,7 +105,8 @@ PL_ERROR C_Pdf::checkFallbackEmbedding(const FontEntry& record, int& result)
     return raiseFontReason(kEmbeddingUnsupported, 3, record.key.family);
 }
 
-PL_ERROR C_Pdf::decideCharFont(char16_t ch, int& decision, bool& shown)
+PL_ERROR C_Pdf::decideCharFont(
+    char16_t ch, int& decision, bool& shown, UnicodeString* substitute)
 {
     decision = 0;
     shown = true;
@@ -117,20 +118,29 @@ PL_ERROR C_Pdf::decideCharFont(char16_t ch, int& decision, bool& shown)
         return PL_OK;
     FontEntry& record = fontEntries[static_cast<size_t>(index)];
     bool found = true;
+    PdfEudcAnswer eudc;
     if (!record.symbolMode) {
         // Characters measured for this record already tell whether the face
-        // has them.
-        if (auto hit = record.measured.find(ch); hit != record.measured.end()) {
-            found = !hit->second.second;
+        // has them; one it lacks may still have an EUDC font.
+        auto hit = record.measured.find(ch);
+        if (hit != record.measured.end() && !hit->second.second) {
+            found = true;
         } else {
             KwFontService_NS::FS_FontInfo* face = nullptr;
             if (PL_ERROR e
                 = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
                 return e;
-            PdfEudcAnswer eudc;
             if (PL_ERROR e = checkCharInFont(face, ch, eudc, found))
                 return e;
         }
+    }
+    // The EUDC font the font service names for a character the face lacks
+    // (not again while a character is being shown with such a font).
+    if (!found && !eudc.faceName.isEmpty() && !showingSubstitute) {
+        decision = 2;
+        if (substitute)
+            *substitute = eudc.faceName;
+        return PL_OK;
     }
     if (record.subtype == "Type1") {
         uint8_t range = 0;
@@ -540,8 +550,9 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
         } else {
             noteRecord = -2;
             int decision = 0;
+            UnicodeString substitute;
             if (piece.kind != kPdfTextGlyphs) {
-                if (PL_ERROR e2 = decideCharFont(ch, decision, shown))
+                if (PL_ERROR e2 = decideCharFont(ch, decision, shown, &substitute))
                     return e2;
             } else if (PL_ERROR e2 = decideGlyphRange(ch, decision)) {
                 return e2;
@@ -549,6 +560,13 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
             if (decision != 0 && open) {
                 if (PL_ERROR e2 = flush())
                     return e2;
+            }
+            if (decision == 2) {
+                // The character alone, in the EUDC font; then the run's own
+                // font again.
+                if (PL_ERROR e2 = showInSubstitute(run, p, i, substitute))
+                    return e2;
+                return PL_OK;
             }
             if (PL_ERROR e2
                 = resolveCharCode(ch, code, isByte, false, shown, piece.kind, appearance))
@@ -604,6 +622,35 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
     return flush();
 }
 
+PL_ERROR C_Pdf::showInSubstitute(
+    PdfTextRun& run, size_t p, size_t i, const UnicodeString& substitute)
+{
+    PdfFontState* fs = currentFontState();
+    if (!fs)
+        return PL_OK;
+    const int32_t kind = run.pieces[p].kind;
+    const bool appearance = run.runState.appearance;
+    const PF_FontTD request = fs->hasLastRequest ? fs->lastRequest : fs->applied;
+    const int32_t index = fs->selection.horizontalRecord;
+    const uint8_t savedRange = index >= 0 && static_cast<size_t>(index) < fontEntries.size()
+        ? fontEntries[static_cast<size_t>(index)].codeRange
+        : 0;
+    PF_FontTD changed = request;
+    changed.name = substitute;
+    PL_ERROR e = applyFontRequest(changed, kind, appearance, false);
+    if (!e)
+        e = resolveFont(1, 1, 0, kind, appearance);
+    if (!e) {
+        showingSubstitute = true;
+        e = writeRunByCode(run, PdfTextRange { p, i, p, i + 1 });
+        showingSubstitute = false;
+    }
+    PL_ERROR restored = applyFontRequest(request, kind, appearance, false);
+    if (!restored)
+        restored = resolveFont(0, 1, savedRange, kind, appearance);
+    return e ? e : restored;
+}
+
 PL_ERROR C_Pdf::cutSegments(PdfTextRun& run, bool cmap)
 {
     segments.clear();
@@ -623,6 +670,7 @@ PL_ERROR C_Pdf::cutSegments(PdfTextRun& run, bool cmap)
         bool shown = true;
         uint8_t byte = 0;
         uint8_t range = 0;
+        UnicodeString substitute;
         auto fallback = [&]() -> PL_ERROR {
             int result = 0;
             if (PL_ERROR e = checkFallbackEmbedding(record, result))
@@ -638,7 +686,7 @@ PL_ERROR C_Pdf::cutSegments(PdfTextRun& run, bool cmap)
                 if (PL_ERROR e = fallback())
                     return e;
             } else {
-                if (PL_ERROR e = decideCharFont(ch, decision, shown))
+                if (PL_ERROR e = decideCharFont(ch, decision, shown, &substitute))
                     return e;
                 if (decision != 2 && (pr_FindCid(record.cmap.handle, ch) == 0 || !shown)) {
                     forced = true;
@@ -647,7 +695,7 @@ PL_ERROR C_Pdf::cutSegments(PdfTextRun& run, bool cmap)
                 }
             }
         } else {
-            if (PL_ERROR e = decideCharFont(ch, decision, shown))
+            if (PL_ERROR e = decideCharFont(ch, decision, shown, &substitute))
                 return e;
             if (trueType && decision != 2 && !winAnsiByteOf(ch, byte)) {
                 if (PL_ERROR e = fallback())
@@ -666,7 +714,7 @@ PL_ERROR C_Pdf::cutSegments(PdfTextRun& run, bool cmap)
                 }
             }
         }
-        PdfCodeSegment& segment = growSegment(decision, p, i);
+        PdfCodeSegment& segment = growSegment(decision, p, i, substitute);
         if (!cmap && (decision == 0 || decision == 1)) {
             segmentBytes += static_cast<char>(byte);
             segment.codeRange = range;
@@ -676,12 +724,14 @@ PL_ERROR C_Pdf::cutSegments(PdfTextRun& run, bool cmap)
     });
 }
 
-PdfCodeSegment& C_Pdf::growSegment(int decision, size_t piece, size_t unit)
+PdfCodeSegment& C_Pdf::growSegment(
+    int decision, size_t piece, size_t unit, const UnicodeString& substitute)
 {
     if (segments.empty() || segments.back().decision != decision
-        || segments.back().length >= kMaxChunk) {
+        || segments.back().substitute != substitute || segments.back().length >= kMaxChunk) {
         PdfCodeSegment segment;
         segment.decision = decision;
+        segment.substitute = substitute;
         segment.range = PdfTextRange { piece, unit, piece, unit };
         segment.byteStart = segmentBytes.size();
         segments.push_back(segment);
@@ -702,8 +752,11 @@ PL_ERROR C_Pdf::writeSegmentByCode(
     const int32_t variant = segment.decision == 3 ? 4 : segment.decision == 4 ? 3 : 1;
     const int32_t kind = run.pieces[0].kind;
     const bool appearance = run.runState.appearance;
+    PF_FontTD changed = request;
+    if (segment.decision == 2)
+        changed.name = segment.substitute;
     PL_ERROR e;
-    if ((e = applyFontRequest(request, kind, appearance, false))
+    if ((e = applyFontRequest(changed, kind, appearance, false))
         || (e = resolveFont(1, variant, 0, kind, appearance)))
         return e;
     return writeRunByCode(run, segment.range);

@@ -38,7 +38,7 @@ PL_ERROR C_Pdf::getGlyphId(const KwFontService_NS::FS_FontInfo* face, char16_t c
 }
 
 PL_ERROR C_Pdf::checkCharInFont(const KwFontService_NS::FS_FontInfo* face, char16_t character,
-    PdfEudcAnswer& /*eudc*/, bool& found)
+    PdfEudcAnswer& eudc, bool& found)
 {
     PdfFontState* fs = currentFontState();
     if (!fs)
@@ -51,8 +51,17 @@ PL_ERROR C_Pdf::checkCharInFont(const KwFontService_NS::FS_FontInfo* face, char1
     found = face && face->getGlyphID(character, false) != 0xFFFF;
     if (found)
         return PL_OK;
-    // No end-user-defined-character font is linked to any face yet, so a
-    // character the face lacks is missing.
+    // A character served by an end-user-defined-character font is not
+    // missing: it is drawn with that font.
+    UnicodeString name;
+    int weight = 0;
+    bool italic = false;
+    if (face && face->getEudcFontName(character, name, weight, italic)) {
+        eudc.faceName = name;
+        eudc.range = weight;
+        eudc.vertical = italic;
+        return PL_OK;
+    }
     if (!options.missGlyph)
         return PL_OK;
     const int32_t index = fs->selection.horizontalRecord;

@@ -8,8 +8,14 @@
 
 #include <RynPdfOut/PdfLib.h>
 
+#include <KwFontService/FS_FontInfo.h>
+
 #include <algorithm>
+#include <vector>
 #include <string_view>
+
+static PL_ERROR showGlyphTextAndEudc(C_Pdf* doc, std::u16string_view source, std::u16string_view units,
+    const PL_StrMapTD& map, const PL_GStrTD& glyphs);
 
 namespace {
 
@@ -67,8 +73,50 @@ PL_ERROR pl_ShowTextGI(
         units.resize(count);
         for (size_t i = 0; i < count; ++i)
             units[i] = static_cast<char16_t>(glyphs.glyphs[i].glyph);
-        return doc->showText(source, units, kPdfTextGlyphs, &map, &glyphs, false);
+        return showGlyphTextAndEudc(doc, source, units, map, glyphs);
     });
+}
+
+static PL_ERROR showGlyphTextAndEudc(C_Pdf* doc, std::u16string_view source, std::u16string_view units,
+    const PL_StrMapTD& map, const PL_GStrTD& glyphs)
+{
+    // Glyph 0 standing for one end-user-defined character is drawn from
+    // the EUDC font: the glyphs before it, the character as text (whose
+    // font decision switches to that font), then the glyphs after it.
+    for (int32_t i = 0; i < map.count; ++i) {
+        const PL_StrPairTD& pair = map.pairs[i];
+        const bool last = i + 1 == map.count;
+        const auto shownStart = static_cast<size_t>(pair.second);
+        const auto sourceStart = static_cast<size_t>(pair.first);
+        const size_t shownEnd = last ? units.size() : static_cast<size_t>(map.pairs[i + 1].second);
+        const size_t sourceEnd = last ? source.size() : static_cast<size_t>(map.pairs[i + 1].first);
+        if (units[shownStart] != 0 || shownEnd != shownStart + 1 || sourceEnd != sourceStart + 1
+            || !KwFontService_NS::FS_FontInfo::isEUDC(source[sourceStart]))
+            continue;
+        PL_ERROR e = PL_OK;
+        if (shownStart > 0) {
+            const PL_StrMapTD before { i, map.pairs };
+            const PL_GStrTD beforeGlyphs { static_cast<int32_t>(shownStart), glyphs.glyphs };
+            e = doc->showText(source.substr(0, sourceStart), units.substr(0, shownStart),
+                kPdfTextGlyphs, &before, &beforeGlyphs, false);
+        }
+        const std::u16string_view character = source.substr(sourceStart, 1);
+        if (!e)
+            e = doc->showText(character, character, kPdfTextUnicode, nullptr, nullptr, false);
+        if (e || last)
+            return e;
+        std::vector<PL_StrPairTD> rest(map.pairs + i + 1, map.pairs + map.count);
+        for (PL_StrPairTD& p : rest) {
+            p.first -= static_cast<int32_t>(sourceEnd);
+            p.second -= static_cast<int32_t>(shownEnd);
+        }
+        const PL_StrMapTD after { static_cast<int32_t>(rest.size()), rest.data() };
+        const PL_GStrTD afterGlyphs { glyphs.count - static_cast<int32_t>(shownEnd),
+            glyphs.glyphs + shownEnd };
+        return showGlyphTextAndEudc(doc, source.substr(sourceEnd), units.substr(shownEnd), after,
+            afterGlyphs);
+    }
+    return doc->showText(source, units, kPdfTextGlyphs, &map, &glyphs, false);
 }
 
 PL_ERROR pl_ShowTextGI(C_Pdf* doc, const icu::UnicodeString& glyphs)

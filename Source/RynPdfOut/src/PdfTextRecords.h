@@ -175,6 +175,8 @@ struct PdfTextRange {
 // bytes lie in the shared byte text.
 struct PdfCodeSegment {
     int decision = 0;
+    // The EUDC font's name of decision 2.
+    UnicodeString substitute;
     uint8_t codeRange = 0;
     PdfTextRange range;
     size_t length = 0;

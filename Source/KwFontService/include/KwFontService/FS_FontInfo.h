@@ -31,6 +31,7 @@ class GlyphIDPosition;
 class FS_GSUBGPOSInfo;
 class FS_NewTextMetricEx;
 class FS_TTGlyphMap;
+struct FS_GlyphDrawInfo;
 
 // The handle through which callers use a font: one face of a shared font
 // object, opened by face name, weight and italic flag. The handle owns
@@ -103,10 +104,24 @@ public:
     // glyphs or without a font, count then unchanged.
     bool getGlyphIDs(const UnicodeString& text, unsigned short* glyphs, int& count, bool vertical,
         int* firstMissing) const;
-    // The glyph of the code point in the end-user-defined character font
-    // linked to the face; 0xFFFF when there is none, for code points from
-    // U+10000 and without a font.
+    // Whether the code point is an end-user-defined character (EUDC) of
+    // the open font service; never above U+FFFF.
+    static bool isEUDC(int codePoint);
+    // The glyph of an EUDC code point in the EUDC font linked to the face,
+    // else in the default EUDC font (the vertical one for a vertical face);
+    // 0xFFFF when neither has one, for code points that are not EUDC and
+    // without a font.
     unsigned short getEudcGlyphID(int codePoint) const;
+    // The name under which the catalog knows the EUDC font that
+    // getEudcGlyphID takes the glyph from, with its weight and italic flag;
+    // false (outputs unchanged) when getEudcGlyphID answers 0xFFFF.
+    bool getEudcFontName(int codePoint, UnicodeString& name, int& weight, bool& italic) const;
+    // The outline of a glyph of the face, with the face's bounding box and
+    // the glyph's metrics, in font units (vertical asks for the glyph's
+    // vertical layout). False when there is no font or FreeType cannot load
+    // the glyph; info is then left as it was. Not safe against a second
+    // call on the same font object at the same time.
+    bool getGlyphDrawInfo(unsigned short glyph, FS_GlyphDrawInfo& info, bool vertical) const;
     // The glyph of a CID through the CID charset of the font's CFF data;
     // 0xFFFF when the font has none or without a font.
     unsigned short getGlyphIDfromCID(unsigned short cid) const;

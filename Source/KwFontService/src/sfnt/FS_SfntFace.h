@@ -123,6 +123,11 @@ public:
     // The glyph of a code point when this face serves as an EUDC font:
     // only glyphs with a non-zero advance count.
     uint16_t getEudcGlyphID(int codePoint) const;
+    // Whether an end-user-defined character has a glyph in the face's
+    // linked EUDC font or, else, in the catalog's default EUDC font.
+    bool hasEudcGlyph(int codePoint) const;
+    // That EUDC font and its glyph; (null, 0) when there is none.
+    FS_FaceRef eudcFontOf(int codePoint, uint16_t& glyph) const;
     uint16_t variationSequence(int base, int selector) const
     {
         return cmap_.variationSequence(base, selector, useZeroGlyphId_);

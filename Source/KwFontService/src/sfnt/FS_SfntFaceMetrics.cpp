@@ -1,5 +1,7 @@
 #include "sfnt/FS_SfntFace.h"
 
+#include "FS_FontCatalog.h"
+
 #include <KwFontService/FS_NewTextMetricEx.h>
 
 #include <unicode/utf16.h>
@@ -54,15 +56,43 @@ bool FS_SfntFace::getGlyphIDs(const icu::UnicodeString& text, uint16_t* out, int
         } else {
             g = getGlyphID(c, vertical);
             if (g == 0xFFFF && fallbackActive) {
-                g = os2_.defaultChar != 0 ? getGlyphID(os2_.defaultChar, vertical) : 0xFFFF;
-                if (firstMissing && *firstMissing == -1)
-                    *firstMissing = i;
-                fallbackActive = false;
+                if (hasEudcGlyph(c)) {
+                    // Glyph 0: the caller draws it from the EUDC font.
+                    g = 0;
+                } else {
+                    g = os2_.defaultChar != 0 ? getGlyphID(os2_.defaultChar, vertical) : 0xFFFF;
+                    if (firstMissing && *firstMissing == -1)
+                        *firstMissing = i;
+                    fallbackActive = false;
+                }
             }
         }
         out[count++] = g;
     }
     return true;
+}
+
+FS_FaceRef FS_SfntFace::eudcFontOf(int codePoint, uint16_t& glyph) const
+{
+    const FS_FontCatalog* catalog = FS_FontCatalog::current();
+    if (!catalog || !catalog->isEudcCodePoint(codePoint))
+        return FS_FaceRef();
+    if (eudcLink_) {
+        glyph = eudcLink_.font->getEudcCharGlyphID(codePoint, eudcLink_.face);
+        if (glyph != 0xFFFF)
+            return eudcLink_;
+    }
+    const FS_FaceRef fallback = catalog->getDefaultEudcFont(hasVerticalSubstitutes());
+    if (!fallback)
+        return FS_FaceRef();
+    glyph = fallback.font->getEudcCharGlyphID(codePoint, fallback.face);
+    return glyph != 0xFFFF ? fallback : FS_FaceRef();
+}
+
+bool FS_SfntFace::hasEudcGlyph(int codePoint) const
+{
+    uint16_t glyph = 0xFFFF;
+    return static_cast<bool>(eudcFontOf(codePoint, glyph));
 }
 
 uint16_t FS_SfntFace::getEudcGlyphID(int codePoint) const
@@ -136,6 +166,8 @@ float FS_SfntFace::getTextWidth(
     if (firstMissing)
         *firstMissing = -1;
     double total = 0;
+    // Widths of end-user-defined characters, at size in their own fonts.
+    double eudcWidth = 0;
     const char16_t* units = text.getBuffer();
     const int32_t length = text.length();
     for (int32_t i = 0, next = 0; i < length; i = next) {
@@ -143,6 +175,11 @@ float FS_SfntFace::getTextWidth(
         U16_NEXT(units, next, length, c);
         uint16_t g = getGlyphID(c, vertical);
         if (g == 0xFFFF) {
+            uint16_t eudcGlyph = 0xFFFF;
+            if (const FS_FaceRef eudc = eudcFontOf(c, eudcGlyph)) {
+                eudcWidth += eudc.font->getGlyphWidth(eudcGlyph, size, vertical, eudc.face);
+                continue;
+            }
             if (firstMissing && *firstMissing == -1)
                 *firstMissing = i;
             if (os2_.defaultChar != 0)
@@ -152,7 +189,7 @@ float FS_SfntFace::getTextWidth(
         }
         total += advanceOf(g);
     }
-    return scaleTextAdvance(total, size);
+    return static_cast<float>(eudcWidth) + scaleTextAdvance(total, size);
 }
 
 bool FS_SfntFace::getCharAdvance(int codePoint, bool vertical, uint16_t& advance) const

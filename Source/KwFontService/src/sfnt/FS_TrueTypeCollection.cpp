@@ -95,15 +95,22 @@ bool FS_TrueTypeCollection::parseFont(KwError* error, std::istream* stream)
         reportTableError(error, err);
         return false;
     }
+    return readFacesAt(std::vector<uint64_t>(header.offsets().begin(), header.offsets().end()),
+                       error, *stream);
+}
+
+bool FS_TrueTypeCollection::readFacesAt(const std::vector<uint64_t>& offsets, KwError* error,
+                                        std::istream& stream)
+{
     faces_.clear();
-    faces_.reserve(header.offsets().size());
-    for (size_t i = 0; i < header.offsets().size(); ++i)
+    faces_.reserve(offsets.size());
+    for (size_t i = 0; i < offsets.size(); ++i)
         faces_.push_back(std::make_unique<FS_SfntFace>());
     bool ok = true;
     for (size_t i = 0; ok && i < faces_.size(); ++i) {
-        stream->clear();
-        stream->seekg(static_cast<std::streamoff>(header.offsets()[i]), std::ios::beg);
-        ok = readFace(*faces_[i], getFontFileType(), error, *stream);
+        stream.clear();
+        stream.seekg(static_cast<std::streamoff>(offsets[i]), std::ios::beg);
+        ok = readFace(*faces_[i], getFontFileType(), error, stream);
     }
     closeFTFaces();
     ftFaces_.assign(faces_.size(), nullptr);

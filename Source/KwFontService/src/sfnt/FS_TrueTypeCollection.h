@@ -45,6 +45,10 @@ public:
 
 protected:
     FS_SfntFace* sfntFace(int face) override;
+    // Reads one face at each offset of the file, in order; the first face
+    // that fails ends the reading with its error (the faces after it stay
+    // unread but are counted).
+    bool readFacesAt(const std::vector<uint64_t>& offsets, KwError* error, std::istream& stream);
 
 private:
     void closeFTFaces();

@@ -25,10 +25,15 @@ struct RegistryValue {
     std::u16string data;
 };
 
-// The values of a key below HKEY_LOCAL_MACHINE, in enumeration order, or
+// The values of a key below HKEY_LOCAL_MACHINE (the source is asked for
+// the key alone, in lower case), in enumeration order, or
 // nothing when the key cannot be opened. The key compares without regard
 // to ASCII case, as the system's does.
 OYLPLATFORM_API std::optional<std::vector<RegistryValue>> readLocalMachineKey(const std::u16string& key);
+
+// The values of a key below HKEY_CURRENT_USER. The installed source is
+// asked for it as "hkey_current_user\\" and the key, in lower case.
+OYLPLATFORM_API std::optional<std::vector<RegistryValue>> readCurrentUserKey(const std::u16string& key);
 
 // Installs a source of registry keys for tests; an empty function restores
 // the default answer (every key absent).
