@@ -8,6 +8,7 @@
 #include "LineTextSupport.h"
 
 #include <LayoutFonts.h>
+#include <TestFonts.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
@@ -61,7 +62,7 @@ void extent(Area* a, float& first, float& last, bool& any)
 }
 
 Formatted format(const std::string& flowAttributes, const std::string& blocks,
-                 const std::string& regionAttributes = "")
+                 const std::string& regionAttributes = "", const std::string& declarations = "")
 {
     LayoutFonts::use();
     Formatted f;
@@ -69,8 +70,8 @@ Formatted format(const std::string& flowAttributes, const std::string& blocks,
     const std::string markup = foDocument(
         "<fo:layout-master-set><fo:simple-page-master master-name=\"m\" page-width=\"300pt\" "
           "page-height=\"400pt\" margin=\"50pt\"><fo:region-body "
-        + regionAttributes + "/></fo:simple-page-master></fo:layout-master-set>"
-          "<fo:page-sequence master-reference=\"m\"><fo:flow flow-name=\"xsl-region-body\" "
+        + regionAttributes + "/></fo:simple-page-master></fo:layout-master-set>" + declarations
+        + "<fo:page-sequence master-reference=\"m\"><fo:flow flow-name=\"xsl-region-body\" "
           "font-family=\"DejaVu Sans\" font-size=\"10pt\" "
         + flowAttributes + ">" + blocks + "</fo:flow></fo:page-sequence>");
     f.formatter->getFOTree()->loadXml(markup);
@@ -358,5 +359,93 @@ TEST(LineBreakingTest, AnInlineWithAnIntegerKeepMovesOnWholeWhileAFreeBoundaryCo
                                        + ">" + inline_ + "</fo:inline> running far away.</fo:block>");
         ASSERT_GE(f.lines.size(), 2u) << c.keep;
         EXPECT_EQ(f.lines[0].text, c.firstLine) << c.keep;
+    }
+}
+
+namespace {
+
+// IPA P Gothic from its installed file (its ideographs are all a full em
+// wide); the layout cases read the other IPA Gothic file, and a file named
+// under one family only keeps area trees the same whatever test runs first.
+std::string ipaFace()
+{
+    return "<fo:declarations><kwr:font-face src=\"url(file://"
+        + TestFonts::fontFile(TestFonts::kIpaGothic, "ipagp.ttf").string()
+        + ")\" font-family=\"Squeeze Face\"/></fo:declarations>";
+}
+
+size_t charactersOf(const std::string& utf8)
+{
+    return static_cast<size_t>(UnicodeString::fromUTF8(utf8).countChar32());
+}
+
+} // namespace
+
+TEST(LineBreakingTest, SqueezingReachesTheTextSearchOfJapaneseLines)
+{
+    // 200pt lines of 10pt ideographs hold 20. With squeezing on, the text
+    // search leaves no single character alone on the last line: the line
+    // before gives one up.
+    struct Case {
+        const char* name;
+        const char* squeeze;
+        std::string text;
+        std::vector<size_t> counts; // characters of each line
+    };
+    const std::string twenty = "\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D\u4E03\u516B\u4E5D\u5341"
+                               "\u767E\u5343\u4E07\u5104\u5146\u4EAC\u5793\u79ED\u7A63\u6E9D";
+    const Case cases[] = {
+        { "one left over, no squeezing", "false", twenty + "\u6F22", { 20, 1 } },
+        { "one left over, squeezing", "true", twenty + "\u6F22", { 19, 2 } },
+        { "two left over, squeezing", "true", twenty + "\u6F22\u5B57", { 20, 2 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Formatted f = format("xml:lang=\"ja\"",
+                                   std::string("<fo:block font-family=\"Squeeze Face\" kwr:line-squeeze=\"")
+                                       + c.squeeze + "\">" + c.text
+                                       + "</fo:block>",
+                                   "", ipaFace());
+        EXPECT_TRUE(f.messages.empty());
+        std::vector<size_t> counts;
+        for (const LineView& l : f.lines)
+            counts.push_back(charactersOf(l.text));
+        EXPECT_EQ(counts, c.counts);
+    }
+}
+
+TEST(LineBreakingTest, ABoundaryPushedPastTheLineOnlyByATrailingSpaceStillEndsTheLine)
+{
+    // In DejaVu Sans at 10pt "aaaa aaaa" is 52.2pt and its trailing space
+    // takes it to 55.4pt; "bb" is 12.7pt. Each line is 1.4pt longer than
+    // its content without the space. The only break of the text is after
+    // it, and the boundary just after the text lies past the line end only
+    // by the space that the break removes: the line ends there, with the
+    // whole text (not before it, where an inline ends), and the inline
+    // after it starts the next line.
+    struct Case {
+        const char* name;
+        const char* endIndent;
+        std::string block;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        { "the text first", "146.4pt", "aaaa aaaa <fo:inline>cccc</fo:inline>", { "aaaa aaaa", "cccc" } },
+        { "the text after an inline", "133.7pt", "<fo:inline>bb</fo:inline>aaaa aaaa <fo:inline>cccc</fo:inline>",
+          { "bbaaaa aaaa", "cccc" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Formatted f
+            = format("", std::string("<fo:block end-indent=\"") + c.endIndent + "\">" + c.block + "</fo:block>");
+        EXPECT_TRUE(f.messages.empty());
+        std::vector<std::string> lines;
+        for (const LineView& l : f.lines) {
+            std::string t = l.text;
+            while (!t.empty() && t.back() == ' ')
+                t.pop_back();
+            lines.push_back(t);
+        }
+        EXPECT_EQ(lines, c.lines);
     }
 }

@@ -3,7 +3,9 @@
 // shows, its side, its page and column, and where it stands.
 #include <LayoutFonts.h>
 
+#include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/LineLayout/TextArea.h>
@@ -419,5 +421,82 @@ TEST(LineContinuedMark, IsCentredOnItsLineInVerticalText)
     for (const ShownMark& m : f.marks) {
         EXPECT_GT(m.beforeRoom, 1.0f);
         EXPECT_NEAR(m.beforeRoom, m.afterRoom, 0.01f);
+    }
+}
+
+// On a page or region turned a quarter or half turn the number is wrapped in
+// a reference area turned back by the same angle: its digits stand upright on
+// the sheet, beside their line, outside the content edge by the offset, in
+// the middle of the line; numbering runs as on an unturned page.
+TEST(LineNumbers, NumbersOnTurnedPagesStandUpright)
+{
+    struct Case {
+        const char* name;
+        std::string page; // attributes of the page master
+        std::string region;
+        bool wrapped;
+    };
+    const Case cases[] = {
+        { "page 90", "reference-orientation='90'", "", true },
+        { "page 270", "reference-orientation='270'", "", true },
+        { "page -90", "reference-orientation='-90'", "", true },
+        { "page 180", "reference-orientation='180'", "", true },
+        { "region 90", "", "reference-orientation='90'", true },
+        { "page 90, region 270: upright already", "reference-orientation='90'",
+          "reference-orientation='270'", false },
+        { "unturned", "", "", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string doc = lineNumberDocument("", "kwr:line-number='show' kwr:line-number-offset='6pt'", 3,
+                                             c.region);
+        doc.replace(doc.find("margin='20pt'"), 13, "margin='20pt' " + c.page);
+        LayoutFonts::use();
+        KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
+        formatter->getFOTree()->loadXml(doc);
+        formatter->startFormatting();
+        for (int pages = 0; pages < 5 && formatter->nextPage(); ++pages) {
+        }
+        EXPECT_FALSE(formatter->hasError());
+        Area* root = formatter->getAreaTree()->getAreaRoot();
+        std::vector<int32_t> shown;
+        for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
+            const auto* number = n->isArea() ? kw_cast<TextArea>(static_cast<Area*>(n)) : nullptr;
+            if (!number || !number->getLineNumberInfo())
+                continue;
+            shown.push_back(number->getLineNumber());
+            int32_t turn = 0;
+            for (const Area* a = number->getParentArea(); a; a = a->getParentArea())
+                turn += a->getReferenceOrientation().getNormalized();
+            EXPECT_EQ(turn % 360, 0) << "the number reads turned on the sheet";
+            // The area beside the line: the number or its wrapper.
+            const Area* beside = number;
+            const Area* line = number->getParentArea();
+            if (c.wrapped) {
+                ASSERT_NE(line, nullptr);
+                const Area* turned = line->getParentArea();
+                ASSERT_NE(kw_cast<FlowReferenceArea>(const_cast<Area*>(turned)), nullptr);
+                beside = turned->getParentArea();
+                ASSERT_NE(kw_cast<InlineViewportArea>(const_cast<Area*>(beside)), nullptr);
+                line = beside->getParentArea();
+                ASSERT_NE(kw_cast<LineArea>(const_cast<Area*>(line)), nullptr);
+                const bool quarter = turned->getReferenceOrientation().isPerpendicular();
+                EXPECT_NEAR(beside->getIPDim().getValue(),
+                            (quarter ? number->getBPDim() : number->getIPDim()).getValue(), 0.01f);
+                EXPECT_NEAR(beside->getBPDim().getValue(),
+                            (quarter ? number->getIPDim() : number->getBPDim()).getValue(), 0.01f);
+            } else {
+                EXPECT_NE(kw_cast<LineArea>(const_cast<Area*>(line)), nullptr);
+            }
+            const RySide start(RY_SIDE_START);
+            const RySide before(RY_SIDE_BEFORE);
+            EXPECT_NEAR(beside->getPosition(start).getValue(), -(6.0f + beside->getIPDim().getValue()), 0.01f);
+            if (c.wrapped) {
+                const float room = (line->getBPDim() - beside->getBPDim()).getValue();
+                EXPECT_NEAR((beside->getPosition(before) - line->getPosition(before)).getValue(), room / 2,
+                            0.01f);
+            }
+        }
+        EXPECT_EQ(shown, (std::vector<int32_t> { 1, 2, 3 }));
     }
 }

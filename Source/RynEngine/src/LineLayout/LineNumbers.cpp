@@ -178,9 +178,12 @@ void addLineNumberArea(LineArea* line)
     FContext* context = line->getFContext();
     if ((context && context->isTrialPass()) || !lineNumberApplies(line))
         return;
-    for (Area* c = line->getFirstChildArea(); c; c = c->getNextSiblingArea())
+    for (Area* c = line->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         if (auto* t = kw_cast<TextArea>(c); t && t->isLineNumberArea() && t->getLineNumberInfo())
             return;
+        if (c->isLineNumberArea() && kw_cast<InlineViewportArea>(c))
+            return; // a number wrapped to stand upright
+    }
     AreaRoot* root = lineNumberCounterOf(line);
     FObject* block = line->getGeneratedBy();
     if (!root || !block)
@@ -191,13 +194,16 @@ void addLineNumberArea(LineArea* line)
     const int32_t counted = root->nextLineNumber(line);
     const bool hidden = lineNumberKeyword(block, KN_kwr_line_number, line, KN_none) == KN_hide;
     number->makeLineNumberText(line, hidden ? -1 : counted);
-    number->registerLineNumberArea();
     // Opening and closing book the area in the line's content, which the
     // number beside the line is not part of.
     const RyLengthRange content = line->getContentAmount();
     number->begin();
     number->finish();
     line->setContentAmount(content);
+    // On a turned page the number is wrapped to read upright; it then
+    // registers with the flow outside its wrapper.
+    wrapLineNumberUpright(line, number.get());
+    number->registerLineNumberArea();
     // Beginning placed the area after the content: it is placed again.
     number->makeLineNumberText(line, number->getLineNumber());
     number->makeGlyphAreas();
@@ -318,8 +324,11 @@ void TextArea::makeLineNumberText(LineArea* line, int32_t n)
     const bool atEnd = lineNumberAtEndFor(line ? static_cast<Area*>(line) : this, lineNumberInfo_->position);
     setTextFlag(TextAreaFlag::LINE_NUMBER_AT_END, atEnd);
 
-    // Inline placement: outside the content edge of the line's parent.
-    KwLength w = getIPDim();
+    // Inline placement: outside the content edge of the line's parent. A
+    // number wrapped to read upright is placed through its wrapper.
+    Area* wrapper = sizeUprightLineNumber(this);
+    Area* placed = wrapper ? wrapper : this;
+    KwLength w = placed->getIPDim();
     if (block) {
         const KwValue widthValue = block->getComputedProperty(FPName(KN_kwr_line_number_width), line);
         const KwLength width = widthValue.isNumeric() ? KwLength(widthValue) : KwLength::getAuto();
@@ -363,12 +372,25 @@ void TextArea::makeLineNumberText(LineArea* line, int32_t n)
     const RySide side(atEnd ? RY_SIDE_END : RY_SIDE_START);
     const Area* parent = line ? line->getParentArea() : nullptr;
     const KwLength edge = parent ? parent->getBorderPlusPadding(side) : KwLength(0);
-    setPosition(side, KwLength(0) - (edge + offset + w));
+    placed->setPosition(side, KwLength(0) - (edge + offset + w));
 
     // Block placement within the line.
     KwName align = lineNumberKeyword(block, KN_kwr_line_number_display_align, line, KN_auto);
     if (align == KN_auto)
-        align = KwName(getWritingMode().isVerticalText() ? KN_center : KN_after);
+        align = KwName(getWritingMode().isVerticalText() || wrapper ? KN_center : KN_after);
+    if (wrapper) {
+        // Upright, the number has no baseline in common with its line: it
+        // stands at the line's before edge, middle or after edge.
+        wrapper->setBaselineOffset(KwLength(0));
+        if (line) {
+            const RySide before(RY_SIDE_BEFORE);
+            const KwLength room = line->getBPDim() - wrapper->getBPDim();
+            const KwLength at = wrapper->getPosition(before) - line->getPosition(before);
+            const float share = align == KN_before ? 0.0f : align == KN_center ? 0.5f : 1.0f;
+            wrapper->setBaselineOffset(at - room * share);
+        }
+        return;
+    }
     // Before and centre move the number from where its baseline puts it
     // to the line's before edge or middle (in vertical text the baseline
     // is central, so a shift by the room alone would not centre it); after
@@ -422,7 +444,7 @@ void TextArea::remakeLineNumberArea(bool renumber)
     auto remake = [&](TextArea* member) {
         if (!renumber && !sideChanged)
             return;
-        auto* line = kw_cast<LineArea>(member->getParentArea());
+        LineArea* line = lineOfLineNumber(member);
         int32_t n = member->getLineNumber();
         if (renumber)
             n = root->nextLineNumber(line);
