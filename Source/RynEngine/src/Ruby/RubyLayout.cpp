@@ -250,6 +250,38 @@ float allowedStartOverhang(Area* ruby, const RubyTextMetrics& first)
     return spaces + (mayOverhang(kind, flags, true) ? limit : 0.0f);
 }
 
+// How far the ruby's last text may reach over the text after the ruby.
+float allowedEndOverhang(Area* ruby, const RubyTextMetrics& last, TextArea* next)
+{
+    FObject* fo = ruby->getGeneratedBy();
+    const uint32_t flags
+        = overhangFlags(fo ? rubyValueText(fo->getComputedProperty(FPName(KN_kwr_ruby_overhang)))
+                           : UnicodeString());
+    if (!(flags & kOverhangEnd) || !next)
+        return 0;
+    const KwLength rubySize = ruby->getFontSize();
+    float limit = last.overhangLimit.getValue();
+    if (!rubySize.isAuto())
+        limit = std::min(limit, rubySize.getValue());
+    const UnicodeString s = next->getText();
+    if (!(limit > 0) || s.isEmpty())
+        return 0;
+    const bool sameSize = next->getFontSize().isAlmostEqual(rubySize, 0.01f);
+    return mayOverhang(classifyNeighbour(s.char32At(0), sameSize), flags, false) ? limit : 0.0f;
+}
+
+// The ruby that a text area follows directly in its line, if any.
+Area* rubyBefore(const TextArea* text)
+{
+    Area* prev = text->getPreviousSiblingArea();
+    if (!prev || !prev->isRubyArea())
+        return nullptr;
+    for (const Area* a = text->getParentArea(); a; a = a->getParentArea())
+        if (a->isRubyBaseArea() || a->isRubyTextArea())
+            return nullptr;
+    return prev;
+}
+
 } // namespace
 
 uint32_t alignmentFlags(const UnicodeString& value, uint32_t deflt, bool vertical)
@@ -420,13 +452,14 @@ RubyTextMetrics rubyTextMetrics(const Area* textArea)
     }
     m.extentBefore = inner.extentBefore;
     m.extentAfter = inner.extentAfter;
+    // The base line of a nested ruby is already as tall as the inner
+    // texts: the outer text clears it by being placed against that line.
     if (m.after) {
         m.extentAfter += KwLength::fromPoints(fs) + m.offset;
-        m.shift = -m.offset - inner.extentAfter;
+        m.shift = -m.offset;
     } else {
         m.extentBefore += KwLength::fromPoints(fs) + m.offset;
-        m.shift = KwLength::fromPoints(fs) + (baseBpd.isAuto() ? KwLength(0) : baseBpd) + m.offset
-            + inner.extentBefore;
+        m.shift = KwLength::fromPoints(fs) + (baseBpd.isAuto() ? KwLength(0) : baseBpd) + m.offset;
     }
     m.advance = KwLength::fromPoints(fs);
     // A distributed text keeps at most one advance at each end, and may
@@ -512,11 +545,28 @@ void sizeRubyForLine(Area* ruby)
     ruby->setBaselineAfter(depth + after);
 }
 
+// The ruby is as wide as its containers together.
+void sizeRubyAlongLine(Area* ruby)
+{
+    float total = 0;
+    for (Area* c = ruby->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!c->isRubyContainerArea())
+            continue;
+        const KwLength w = c->getIPDimRange().getLength();
+        total += w.isAuto() ? 0.0f : w.getValue();
+    }
+    ruby->setIPDimRange(RyLengthRange(KwLength::fromPoints(total)));
+}
+
 void layOutRuby(Area* ruby)
 {
     if (!ruby)
         return;
     sizeRubyForLine(ruby);
+    struct AlongLine {
+        Area* ruby;
+        ~AlongLine() { sizeRubyAlongLine(ruby); }
+    } alongLine { ruby };
     // A first text wider than its base may reach over the character before
     // the ruby: the first container narrows by that much and the rest of
     // the ruby moves back with it.
@@ -562,6 +612,62 @@ void layOutRuby(Area* ruby)
     if (auto* line = kw_cast<LineArea>(ruby->getContainingLineArea())) {
         RyLengthRange amount = line->getContentAmount();
         amount -= RyLengthRange(KwLength::fromPoints(v));
+        line->setContentAmount(amount);
+    }
+}
+
+void afterContent(TextArea* text)
+{
+    Area* ruby = text ? rubyBefore(text) : nullptr;
+    if (!ruby)
+        return;
+    auto* container = kw_cast<RubyContainerArea>(ruby->getLastChildArea());
+    if (!container)
+        return;
+    RubyBaseArea* base = nullptr;
+    Area* flow = nullptr;
+    RubyTextArea* rubyText = rubyTextOf(container, &base, &flow);
+    if (!rubyText || !flow)
+        return;
+    const RubyRun b = measureRubyRun(rubyFirstLine(base));
+    const RubyRun t = measureRubyRun(rubyFirstLine(rubyText));
+    const float excess = t.width - b.width;
+    const uint32_t flags = containerAlignment(container, t.characters);
+    if (!(excess > 0) || (flags & kAlignPositionMask) == kAlignEnd)
+        return;
+    // What the start overhang took already; a container narrower than its
+    // text by more than that has had its end overhang.
+    const KwLength w = container->getIPDimRange().getLength();
+    const float width = w.isAuto() ? t.width : w.getValue();
+    const bool first = container == ruby->getFirstChildArea();
+    const float start = first ? t.width - width : 0.0f;
+    if (!first && width < t.width - 0.001f)
+        return;
+    if (first && start > excess / 2 + 0.001f)
+        return;
+    float o = allowedEndOverhang(ruby, rubyTextMetrics(rubyText), text);
+    o = std::min(o, excess - std::min(excess / 2, start));
+    if (!(o > 0.001f))
+        return;
+    // The container narrows at its end; the base is spread over what is
+    // left and the text keeps its place, reaching over the next text.
+    const float narrowed = width - o;
+    const Distribution d = distribute(narrowed - b.width, b.characters, flags, std::nanf(""));
+    placeRubyRun(rubyFirstLine(base), d.lead, d.gap);
+    placeRubyRun(rubyFirstLine(rubyText), -start, 0);
+    const RyLengthRange ipd(KwLength::fromPoints(narrowed));
+    flow->setIPDimRange(ipd);
+    container->setIPDimRange(ipd);
+    const RyLengthRange rubyIpd = ruby->getStoredIPDimRange();
+    if (!rubyIpd.isAuto())
+        ruby->setIPDimRange(rubyIpd - RyLengthRange(KwLength::fromPoints(o)));
+    // The text after the ruby moves back with the ruby's end.
+    RyLengthRange position = text->getStackPosition();
+    position -= RyLengthRange(KwLength::fromPoints(o));
+    text->setStackPosition(position);
+    if (auto* line = kw_cast<LineArea>(text->getContainingLineArea())) {
+        RyLengthRange amount = line->getContentAmount();
+        amount -= RyLengthRange(KwLength::fromPoints(o));
         line->setContentAmount(amount);
     }
 }

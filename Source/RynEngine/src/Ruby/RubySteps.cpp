@@ -5,6 +5,7 @@
 #include <RynEngine/Ruby/RubyLayout.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 
@@ -63,6 +64,16 @@ int rubyStepNesting(const KwNode* ruby)
     return depth;
 }
 
+// Whether the ruby part belongs to a ruby nested deeper than is laid out
+// as ruby.
+bool rubyStepTooDeep(const FObject* part)
+{
+    const KwNode* ruby = part;
+    while (ruby && !rubyStepIsPart(ruby, KN_ruby))
+        ruby = ruby->getParentNode();
+    return ruby && rubyStepNesting(ruby) > kMaxRubyNesting;
+}
+
 } // namespace
 
 void reportMissingPart(const FObject* ruby, const char16_t* expected, const UnicodeString& after)
@@ -72,6 +83,13 @@ void reportMissingPart(const FObject* ruby, const char16_t* expected, const Unic
 
 void initRuby(FObject* ruby)
 {
+    if (rubyStepTooDeep(ruby)) {
+        if (auto* tree = kw_cast<FOTree>(ruby->getOwnerDocument()))
+            tree->reportUnbuilt(u"kwr:ruby nested more than eight deep",
+                u"the deeper rubies are laid out as their base text; their ruby texts are left out",
+                UnicodeString(), ruby);
+        return;
+    }
     KwNode* first = nullptr;
     for (KwNode* c = ruby->getFirstChild(); c; c = c->getNextSibling())
         if (c->isFO()) {
@@ -131,7 +149,7 @@ void formatRuby(FObject* ruby)
     FContext* ctx = ruby->getFContext();
     if (!ctx || !ctx->getCurrentArea())
         return;
-    if (rubyStepNesting(ruby) > kMaxRubyNesting)
+    if (rubyStepTooDeep(ruby))
         return;
     KwPtr<Area> area = ruby->createArea(KwName(KN_RubyArea), ctx->getCurrentArea());
     if (area)
@@ -152,6 +170,8 @@ void finishRuby(FObject* ruby)
 
 void initRubyContainer(FObject* container)
 {
+    if (rubyStepTooDeep(container))
+        return;
     container->setPropertyValue(FPName(KN_line_height), KwValue(1.0f, KW_UNIT_NONE));
     container->setPropertyValue(FPName(KN_alignment_baseline), KwValue(KwName(KN_text_after_edge)));
     for (KwNameEnum indent : { KN_text_indent, KN_last_line_end_indent, KN_start_indent, KN_end_indent })
@@ -162,6 +182,9 @@ void initRubyContainer(FObject* container)
 
 void formatRubyContainer(FObject* container)
 {
+    if (rubyStepTooDeep(container)) {
+        return;
+    }
     FContext* ctx = container->getFContext();
     if (!ctx || !ctx->getCurrentArea())
         return;
@@ -200,6 +223,9 @@ void finishRubyContainer(FObject* part)
 
 void formatRubyBase(FObject* base)
 {
+    if (rubyStepTooDeep(base)) {
+        return;
+    }
     FContext* ctx = base->getFContext();
     if (!ctx || !ctx->getCurrentArea())
         return;
@@ -212,6 +238,8 @@ void formatRubyBase(FObject* base)
 
 void initRubyText(FObject* text)
 {
+    if (rubyStepTooDeep(text))
+        return;
     text->setPropertyValue(FPName(KN_text_emphasis_style), KwValue(KwName(KN_none)));
     // Decorations of the base's text do not reach its reading.
     text->setPropertyValue(FPName(KN_text_decoration),
@@ -234,6 +262,11 @@ void initRubyText(FObject* text)
 
 void formatRubyText(FObject* text)
 {
+    if (rubyStepTooDeep(text)) {
+        if (FContext* skip = text->getFContext())
+            skip->previousNodeFrom(text, true);
+        return;
+    }
     FContext* ctx = text->getFContext();
     if (!ctx || !ctx->getCurrentArea())
         return;

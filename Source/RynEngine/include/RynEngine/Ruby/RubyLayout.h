@@ -6,6 +6,8 @@
 
 namespace RynEngine {
 
+class TextArea;
+
 // Placing ruby texts over or under their bases: measuring each container,
 // aligning and spacing the text against the base, letting a wide text
 // overhang the characters before the ruby, and sizing the container and
@@ -85,6 +87,9 @@ RYNENGINE_API RubyTextMetrics rubyTextMetrics(const Area* textArea);
 void closeRubyText(Area* textArea);
 void measureContainer(Area* container);
 void layOutRuby(Area* ruby);
+// A text area just opened in a line: when it follows a ruby directly, the
+// ruby's last text may reach over it and it moves back by that much.
+RYNENGINE_API void afterContent(TextArea* text);
 
 } // namespace RubyLayout
 
