@@ -545,6 +545,61 @@ void sizeRubyForLine(Area* ruby)
     ruby->setBaselineAfter(depth + after);
 }
 
+// The parts of a ruby container and what its base and text measure.
+struct RubyContainerParts {
+    RubyContainerArea* container = nullptr;
+    RubyBaseArea* base = nullptr;
+    Area* flow = nullptr;
+    RubyTextArea* text = nullptr;
+    RubyRun b;
+    RubyRun t;
+    uint32_t flags = 0;
+};
+
+bool rubyContainerParts(Area* area, RubyContainerParts& p)
+{
+    p.container = kw_cast<RubyContainerArea>(area);
+    if (!p.container)
+        return false;
+    p.text = rubyTextOf(p.container, &p.base, &p.flow);
+    if (!p.text || !p.flow)
+        return false;
+    p.b = measureRubyRun(rubyFirstLine(p.base));
+    p.t = measureRubyRun(rubyFirstLine(p.text));
+    p.flags = containerAlignment(p.container, p.t.characters);
+    return true;
+}
+
+// Narrows a container whose text is wider than its base to the width:
+// the base is spread over it again and the text starts at textStart from
+// the container's start (before it when negative).
+void narrowRubyContainer(const RubyContainerParts& p, float width, float textStart)
+{
+    const Distribution d = distribute(width - p.b.width, p.b.characters, p.flags, std::nanf(""));
+    placeRubyRun(rubyFirstLine(p.base), d.lead, d.gap);
+    placeRubyRun(rubyFirstLine(p.text), textStart, 0);
+    const RyLengthRange ipd(KwLength::fromPoints(width));
+    p.flow->setIPDimRange(ipd);
+    p.container->setIPDimRange(ipd);
+}
+
+// Moves the areas from the given one to the end of its line back by the
+// amount, and the line's running extent with them.
+void moveRestOfLineBack(Area* from, float amount)
+{
+    for (Area* c = from; c; c = c->getNextSiblingArea())
+        if (auto* normal = kw_cast<NormalArea>(c)) {
+            RyLengthRange p = normal->getStackPosition();
+            p -= RyLengthRange(KwLength::fromPoints(amount));
+            normal->setStackPosition(p);
+        }
+    if (auto* line = kw_cast<LineArea>(from ? from->getContainingLineArea() : nullptr)) {
+        RyLengthRange extent = line->getContentAmount();
+        extent -= RyLengthRange(KwLength::fromPoints(amount));
+        line->setContentAmount(extent);
+    }
+}
+
 // The ruby is as wide as its containers together.
 void sizeRubyAlongLine(Area* ruby)
 {
@@ -570,106 +625,56 @@ void layOutRuby(Area* ruby)
     // A first text wider than its base may reach over the character before
     // the ruby: the first container narrows by that much and the rest of
     // the ruby moves back with it.
-    Area* first = ruby->getFirstChildArea();
-    auto* container = kw_cast<RubyContainerArea>(first);
-    if (!container)
+    RubyContainerParts p;
+    if (!rubyContainerParts(ruby->getFirstChildArea(), p))
         return;
-    RubyBaseArea* base = nullptr;
-    Area* flow = nullptr;
-    RubyTextArea* text = rubyTextOf(container, &base, &flow);
-    if (!text || !flow)
+    const float excess = p.t.width - p.b.width;
+    const uint32_t position = p.flags & kAlignPositionMask;
+    if (!(excess > 0) || position == kAlignStart)
         return;
-    const RubyRun b = measureRubyRun(rubyFirstLine(base));
-    const RubyRun t = measureRubyRun(rubyFirstLine(text));
-    const float excess = t.width - b.width;
-    if (!(excess > 0))
-        return;
-    const uint32_t flags = containerAlignment(container, t.characters);
-    if ((flags & kAlignPositionMask) == kAlignStart)
-        return;
-    const float allowed = allowedStartOverhang(ruby, rubyTextMetrics(text));
+    const float allowed = allowedStartOverhang(ruby, rubyTextMetrics(p.text));
     // A centred text gives up at most the half that protrudes before the
     // base; an end-aligned one all of it.
-    const float protrusion = (flags & kAlignPositionMask) == kAlignEnd ? excess : excess / 2;
-    const float v = std::min(allowed, protrusion);
+    const float v = std::min(allowed, position == kAlignEnd ? excess : excess / 2);
     if (!(v > 0))
         return;
-    // The base moves back by v inside its narrower container; the text
-    // keeps its place over the characters before the ruby.
-    const float width = t.width - v;
-    const Distribution d = distribute(width - b.width, b.characters, flags, std::nanf(""));
-    placeRubyRun(rubyFirstLine(base), d.lead, d.gap);
-    placeRubyRun(rubyFirstLine(text), -v, 0);
-    const RyLengthRange ipd(KwLength::fromPoints(width));
-    flow->setIPDimRange(ipd);
-    container->setIPDimRange(ipd);
-    for (Area* c = container->getNextSiblingArea(); c; c = c->getNextSiblingArea())
-        if (auto* normal = kw_cast<NormalArea>(c)) {
-            RyLengthRange p = normal->getStackPosition();
-            p -= RyLengthRange(KwLength::fromPoints(v));
-            normal->setStackPosition(p);
-        }
-    if (auto* line = kw_cast<LineArea>(ruby->getContainingLineArea())) {
-        RyLengthRange amount = line->getContentAmount();
-        amount -= RyLengthRange(KwLength::fromPoints(v));
-        line->setContentAmount(amount);
-    }
+    // The text keeps its place over the characters before the ruby.
+    narrowRubyContainer(p, p.t.width - v, -v);
+    moveRestOfLineBack(p.container->getNextSiblingArea(), v);
 }
 
 void afterContent(TextArea* text)
 {
     Area* ruby = text ? rubyBefore(text) : nullptr;
-    if (!ruby)
+    RubyContainerParts p;
+    if (!ruby || !rubyContainerParts(ruby->getLastChildArea(), p))
         return;
-    auto* container = kw_cast<RubyContainerArea>(ruby->getLastChildArea());
-    if (!container)
+    const float excess = p.t.width - p.b.width;
+    if (!(excess > 0) || (p.flags & kAlignPositionMask) == kAlignEnd)
         return;
-    RubyBaseArea* base = nullptr;
-    Area* flow = nullptr;
-    RubyTextArea* rubyText = rubyTextOf(container, &base, &flow);
-    if (!rubyText || !flow)
+    const KwLength w = p.container->getIPDimRange().getLength();
+    const float width = w.isAuto() ? p.t.width : w.getValue();
+    // Where the text starts in its container (before it after a start
+    // overhang); a text that already reaches past the container's end has
+    // had its end overhang.
+    float textStart = 0;
+    if (Area* firstText = rubyFirstLine(p.text) ? rubyFirstLine(p.text)->getFirstChildArea() : nullptr)
+        if (auto* normal = kw_cast<NormalArea>(firstText))
+            textStart = normal->getStackPosition().getLength().getValue();
+    if (textStart + p.t.width > width + 0.001f)
         return;
-    const RubyRun b = measureRubyRun(rubyFirstLine(base));
-    const RubyRun t = measureRubyRun(rubyFirstLine(rubyText));
-    const float excess = t.width - b.width;
-    const uint32_t flags = containerAlignment(container, t.characters);
-    if (!(excess > 0) || (flags & kAlignPositionMask) == kAlignEnd)
-        return;
-    // What the start overhang took already; a container narrower than its
-    // text by more than that has had its end overhang.
-    const KwLength w = container->getIPDimRange().getLength();
-    const float width = w.isAuto() ? t.width : w.getValue();
-    const bool first = container == ruby->getFirstChildArea();
-    const float start = first ? t.width - width : 0.0f;
-    if (!first && width < t.width - 0.001f)
-        return;
-    if (first && start > excess / 2 + 0.001f)
-        return;
-    float o = allowedEndOverhang(ruby, rubyTextMetrics(rubyText), text);
+    const float start = std::max(0.0f, -textStart);
+    float o = allowedEndOverhang(ruby, rubyTextMetrics(p.text), text);
     o = std::min(o, excess - std::min(excess / 2, start));
     if (!(o > 0.001f))
         return;
-    // The container narrows at its end; the base is spread over what is
-    // left and the text keeps its place, reaching over the next text.
-    const float narrowed = width - o;
-    const Distribution d = distribute(narrowed - b.width, b.characters, flags, std::nanf(""));
-    placeRubyRun(rubyFirstLine(base), d.lead, d.gap);
-    placeRubyRun(rubyFirstLine(rubyText), -start, 0);
-    const RyLengthRange ipd(KwLength::fromPoints(narrowed));
-    flow->setIPDimRange(ipd);
-    container->setIPDimRange(ipd);
+    // The container narrows at its end; the text keeps its place, reaching
+    // over the next text, which moves back.
+    narrowRubyContainer(p, width - o, textStart);
     const RyLengthRange rubyIpd = ruby->getStoredIPDimRange();
     if (!rubyIpd.isAuto())
         ruby->setIPDimRange(rubyIpd - RyLengthRange(KwLength::fromPoints(o)));
-    // The text after the ruby moves back with the ruby's end.
-    RyLengthRange position = text->getStackPosition();
-    position -= RyLengthRange(KwLength::fromPoints(o));
-    text->setStackPosition(position);
-    if (auto* line = kw_cast<LineArea>(text->getContainingLineArea())) {
-        RyLengthRange amount = line->getContentAmount();
-        amount -= RyLengthRange(KwLength::fromPoints(o));
-        line->setContentAmount(amount);
-    }
+    moveRestOfLineBack(text, o);
 }
 
 } // namespace RubyLayout
