@@ -613,6 +613,47 @@ void sizeRubyAlongLine(Area* ruby)
     ruby->setIPDimRange(RyLengthRange(KwLength::fromPoints(total)));
 }
 
+// Where a text narrower than its base starts in its container (its lead)
+// and the room after it (its trail).
+Distribution rubyTextSpread(const RubyContainerParts& p)
+{
+    const RubyTextMetrics m = rubyTextMetrics(p.text);
+    const float edge = m.edgeSpaceLimit.isAuto() ? std::nanf("") : m.edgeSpaceLimit.getValue();
+    return distribute(p.b.width - p.t.width, p.t.characters, p.flags, edge);
+}
+
+// Neighbouring containers of one ruby share their free room: a text wider
+// than its base reaches over the room that the next (or previous) text
+// leaves over its own base, so that the bases are spaced apart only by
+// what that room cannot take. The wide text keeps its first (or last)
+// character over its own base.
+void shareRoomBetweenContainers(Area* ruby)
+{
+    for (Area* c = ruby->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        RubyContainerParts a;
+        RubyContainerParts b;
+        Area* next = c->getNextSiblingArea();
+        if (!rubyContainerParts(c, a) || !rubyContainerParts(next, b))
+            continue;
+        if (a.t.width > a.b.width && b.t.width < b.b.width) {
+            // The earlier text starts over its base and reaches into the
+            // lead of the next text.
+            const float use = std::min(a.t.width - a.b.width, rubyTextSpread(b).lead);
+            if (use > 0.001f) {
+                narrowRubyContainer(a, a.t.width - use, 0);
+                moveRestOfLineBack(next, use);
+            }
+        } else if (b.t.width > b.b.width && a.t.width < a.b.width) {
+            // The later text starts in the trail of the earlier one.
+            const float use = std::min(b.t.width - b.b.width, rubyTextSpread(a).trail);
+            if (use > 0.001f) {
+                narrowRubyContainer(b, b.t.width - use, -use);
+                moveRestOfLineBack(next->getNextSiblingArea(), use);
+            }
+        }
+    }
+}
+
 void layOutRuby(Area* ruby)
 {
     if (!ruby)
@@ -622,11 +663,16 @@ void layOutRuby(Area* ruby)
         Area* ruby;
         ~AlongLine() { sizeRubyAlongLine(ruby); }
     } alongLine { ruby };
+    shareRoomBetweenContainers(ruby);
     // A first text wider than its base may reach over the character before
     // the ruby: the first container narrows by that much and the rest of
-    // the ruby moves back with it.
+    // the ruby moves back with it; a first container narrowed for its
+    // neighbour keeps its text over its base.
     RubyContainerParts p;
     if (!rubyContainerParts(ruby->getFirstChildArea(), p))
+        return;
+    const KwLength firstWidth = p.container->getIPDimRange().getLength();
+    if (!firstWidth.isAuto() && firstWidth.getValue() < p.t.width - 0.001f)
         return;
     const float excess = p.t.width - p.b.width;
     const uint32_t position = p.flags & kAlignPositionMask;
