@@ -276,7 +276,8 @@ KwColor Area::getResultantBackgroundColor() const
 bool Area::isInlineOrBdoArea() const
 {
     KwName n = getAreaLocalName();
-    return n == KN_InlineArea || n == KN_BidiOverrideArea;
+    // A form field holds its content as an inline does.
+    return n == KN_InlineArea || n == KN_BidiOverrideArea || n == KN_FormFieldArea;
 }
 
 bool Area::isRubyArea() const

@@ -23,6 +23,7 @@
 #include <RynEngine/FOTree/KWRODocumentInfo.h>
 #include <RynEngine/Floats/FOFloat.h>
 #include <RynEngine/Footnotes/FOFootnote.h>
+#include <RynEngine/Forms/FormElements.h>
 #include <RynEngine/Footnotes/FOFootnoteBody.h>
 #include <RynEngine/LineLayout/FOLeader.h>
 #include <RynEngine/Lists/FOListElements.h>
@@ -31,6 +32,7 @@
 #include <RynEngine/Tables/FOTableElements.h>
 #include <RynEngine/Markers/PageNumberElements.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
+#include <RynEngine/Ruby/RubyElements.h>
 #include <RynEngine/FOTree/TextFO.h>
 
 #include <KwCommon/KwXmlUtil.h>

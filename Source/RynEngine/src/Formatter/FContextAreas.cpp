@@ -48,7 +48,8 @@ Area* FContext::pushArea(Area* area)
         recordedReferenceArea2_ = currentArea_;
     const KwName n = area->getAreaLocalName();
     if (n == KwName(KN_BidiOverrideArea) || n == KwName(KN_InlineArea) || n == KwName(KN_RubyArea)
-        || n == KwName(KN_RubyBaseArea) || n == KwName(KN_RubyTextArea) || n == KwName(KN_LeaderArea)) {
+        || n == KwName(KN_RubyBaseArea) || n == KwName(KN_RubyTextArea) || n == KwName(KN_LeaderArea)
+        || n == KwName(KN_FormFieldArea)) {
         // Inline nesting keeps the line and its last text.
     } else if (kw_cast<TextArea>(area)) {
         lastTextArea_ = KwPtr<TextArea>(static_cast<TextArea*>(area));

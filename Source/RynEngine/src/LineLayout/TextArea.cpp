@@ -2,6 +2,7 @@
 // extent from the font metrics, and the glyph areas built from its shaped
 // glyph string.
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Ruby/RubyLayout.h>
 
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FObject.h>
@@ -215,6 +216,7 @@ void TextArea::begin()
     if (LineArea* line = kw_cast<LineArea>(getContainingLineArea())) {
         line->openInlineArea(this);
         line->advanceByArea(this);
+        RubyLayout::afterContent(this);
     }
 }
 

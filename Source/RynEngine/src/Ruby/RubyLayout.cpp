@@ -1,0 +1,728 @@
+// Ruby layout: where each ruby text stands over (or under) its base, how
+// the base and text are spread when one is wider, how far a wide text may
+// reach over the characters before the ruby, and the room the ruby takes
+// in its line.
+#include <RynEngine/Ruby/RubyLayout.h>
+
+#include "FOTree/FONodeTests.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/LineLayout/TextArea.h>
+#include <RynEngine/Settings/RySettings.h>
+
+#include <KwCommon/KwChar.h>
+#include <KwCommon/KwNameEnum.h>
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace RynEngine {
+
+namespace RubyLayout {
+
+namespace {
+
+// Words of an alignment or overhang value.
+template <typename F>
+void forEachRubyWord(const UnicodeString& value, F&& f)
+{
+    int32_t i = 0;
+    const int32_t n = value.length();
+    while (i < n) {
+        while (i < n && (value[i] == u' ' || value[i] == u'\t' || value[i] == u','))
+            ++i;
+        int32_t j = i;
+        while (j < n && !(value[j] == u' ' || value[j] == u'\t' || value[j] == u','))
+            ++j;
+        if (j > i)
+            f(UnicodeString(value, i, j - i));
+        i = j;
+    }
+}
+
+// The runs of text areas of a ruby base or text: the first line's inline
+// children.
+Area* rubyFirstLine(Area* block)
+{
+    for (Area* c = block ? block->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea())
+        if (c->isLineArea())
+            return c;
+    return nullptr;
+}
+
+struct RubyRun {
+    int32_t characters = 0;
+    float width = 0;
+};
+
+RubyRun measureRubyRun(Area* line)
+{
+    RubyRun run;
+    for (Area* c = line ? line->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea()) {
+        if (auto* text = kw_cast<TextArea>(c)) {
+            run.characters += text->getText().countChar32();
+            const KwLength w = text->getIPDimRange().getOptimum();
+            run.width += w.isAuto() ? 0.0f : w.getValue();
+        } else {
+            run.characters += 1;
+            const KwLength w = c->getIPDimRange().getLength();
+            run.width += (w.isAuto() ? 0.0f : w.getValue())
+                + c->getBorderPlusPadding(RySide(RY_SIDE_START)).getValue()
+                + c->getBorderPlusPadding(RySide(RY_SIDE_END)).getValue();
+        }
+    }
+    return run;
+}
+
+// Cuts the text areas of a line into one area per character, so that each
+// character can be placed with the gap before it.
+void splitRubyRunToCharacters(Area* line)
+{
+    for (Area* c = line ? line->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea()) {
+        auto* text = kw_cast<TextArea>(c);
+        if (!text)
+            continue;
+        const UnicodeString s = text->getText();
+        if (s.countChar32() <= 1)
+            continue;
+        const int32_t cut = s.moveIndex32(0, 1);
+        // The continuation follows in the line and is cut in turn.
+        text->splitForBreak(UnicodeString(s, 0, cut), UnicodeString(s, cut), 1);
+    }
+}
+
+// Places the inline areas of a line one after another from x with the gap
+// between characters.
+void placeRubyRun(Area* line, float x, float gap)
+{
+    if (gap != 0)
+        splitRubyRunToCharacters(line);
+    for (Area* c = line ? line->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea()) {
+        auto* normal = kw_cast<NormalArea>(c);
+        if (!normal)
+            continue;
+        normal->setStackPosition(RyLengthRange(KwLength::fromPoints(x)));
+        float w = 0;
+        if (auto* text = kw_cast<TextArea>(c)) {
+            const KwLength natural = text->getIPDimRange().getOptimum();
+            w = natural.isAuto() ? 0.0f : natural.getValue();
+            const int32_t n = text->getText().countChar32();
+            if (gap != 0 && n > 1) {
+                RyLengthRange ipd = text->getIPDimRange();
+                ipd.setLength(KwLength::fromPoints(w + gap * float(n - 1)));
+                text->setIPDimRange(ipd);
+                w += gap * float(n - 1);
+            } else if (!natural.isAuto()) {
+                RyLengthRange ipd = text->getIPDimRange();
+                ipd.setLength(natural);
+                text->setIPDimRange(ipd);
+            }
+        } else {
+            const KwLength l = c->getIPDimRange().getLength();
+            w = (l.isAuto() ? 0.0f : l.getValue())
+                + c->getBorderPlusPadding(RySide(RY_SIDE_START)).getValue()
+                + c->getBorderPlusPadding(RySide(RY_SIDE_END)).getValue();
+        }
+        x += w + gap;
+    }
+}
+
+FObject* rubyElementOf(Area* container)
+{
+    Area* ruby = container ? container->getParentArea() : nullptr;
+    return ruby && ruby->isRubyArea() ? ruby->getGeneratedBy() : nullptr;
+}
+
+UnicodeString rubyValueText(const KwValue& v)
+{
+    return v.isNull() ? UnicodeString() : valueText(v);
+}
+
+uint32_t containerAlignment(Area* container, int32_t textCharacters)
+{
+    uint32_t deflt = kDefaultAlignment;
+    if (Formatter* formatter = container->getFormatter())
+        if (RySettings* settings = formatter->getSettings())
+            deflt = alignmentFlags(settings->getRubyAlign(), kDefaultAlignment, false);
+    uint32_t flags = deflt;
+    if (FObject* ruby = rubyElementOf(container))
+        flags = alignmentFlags(rubyValueText(ruby->getComputedProperty(FPName(KN_ruby_align))),
+                               deflt, container->getWritingMode().isVerticalText());
+    if (textCharacters <= 1)
+        flags &= kAlignPositionMask;
+    return flags;
+}
+
+RubyTextArea* rubyTextOf(Area* container, RubyBaseArea** base, Area** flow)
+{
+    Area* f = nullptr;
+    for (Area* c = container->getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (c->isFlowReferenceArea()) {
+            f = c;
+            break;
+        }
+    if (flow)
+        *flow = f;
+    RubyBaseArea* b = nullptr;
+    RubyTextArea* t = nullptr;
+    for (Area* c = f ? f->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea()) {
+        if (!b)
+            b = kw_cast<RubyBaseArea>(c);
+        if (!t)
+            t = kw_cast<RubyTextArea>(c);
+    }
+    if (base)
+        *base = b;
+    return t;
+}
+
+// The text area just before the ruby in its line (inside inline areas
+// that end there), passing whitespace-only texts, whose widths add to the
+// room the overhang may take; null when another kind of area comes first.
+TextArea* rubyPrecedingText(Area* ruby, float& spaces, bool& otherRuby)
+{
+    spaces = 0;
+    otherRuby = false;
+    Area* a = ruby;
+    while (a) {
+        Area* prev = a->getPreviousSiblingArea();
+        if (!prev) {
+            Area* parent = a->getParentArea();
+            if (!parent || parent->isLineArea() || !parent->isInline())
+                return nullptr;
+            a = parent;
+            continue;
+        }
+        while (prev && !kw_cast<TextArea>(prev) && prev->isInline() && !prev->isInlineBlock()
+               && !prev->isRubyArea() && prev->getLastChildArea())
+            prev = prev->getLastChildArea();
+        if (prev->isRubyArea()) {
+            otherRuby = true;
+            return nullptr;
+        }
+        auto* text = kw_cast<TextArea>(prev);
+        if (!text)
+            return nullptr;
+        const UnicodeString s = text->getText();
+        bool blank = !s.isEmpty();
+        for (int32_t i = 0; i < s.length() && blank; ++i)
+            blank = KwChar::isWhitespace(s[i]);
+        if (!blank)
+            return text;
+        const KwLength w = text->getIPDimRange().getLength();
+        spaces += w.isAuto() ? 0.0f : w.getValue();
+        a = prev;
+    }
+    return nullptr;
+}
+
+// How far the ruby's first text may reach over the content before the
+// ruby.
+float allowedStartOverhang(Area* ruby, const RubyTextMetrics& first)
+{
+    FObject* fo = ruby->getGeneratedBy();
+    const uint32_t flags
+        = overhangFlags(fo ? rubyValueText(fo->getComputedProperty(FPName(KN_kwr_ruby_overhang)))
+                           : UnicodeString());
+    if (!(flags & kOverhangStart))
+        return 0;
+    const KwLength rubySize = ruby->getFontSize();
+    float limit = first.overhangLimit.getValue();
+    if (!rubySize.isAuto())
+        limit = std::min(limit, rubySize.getValue());
+    if (!(limit > 0))
+        return 0;
+    float spaces = 0;
+    bool otherRuby = false;
+    TextArea* text = rubyPrecedingText(ruby, spaces, otherRuby);
+    if (!text)
+        return otherRuby ? 0.0f : spaces;
+    const UnicodeString s = text->getText();
+    const UChar32 c = s.char32At(s.moveIndex32(s.length(), -1));
+    const bool sameSize = text->getFontSize().isAlmostEqual(rubySize, 0.01f);
+    const NeighbourClass kind = classifyNeighbour(c, sameSize);
+    return spaces + (mayOverhang(kind, flags, true) ? limit : 0.0f);
+}
+
+// How far the ruby's last text may reach over the text after the ruby.
+float allowedEndOverhang(Area* ruby, const RubyTextMetrics& last, TextArea* next)
+{
+    FObject* fo = ruby->getGeneratedBy();
+    const uint32_t flags
+        = overhangFlags(fo ? rubyValueText(fo->getComputedProperty(FPName(KN_kwr_ruby_overhang)))
+                           : UnicodeString());
+    if (!(flags & kOverhangEnd) || !next)
+        return 0;
+    const KwLength rubySize = ruby->getFontSize();
+    float limit = last.overhangLimit.getValue();
+    if (!rubySize.isAuto())
+        limit = std::min(limit, rubySize.getValue());
+    const UnicodeString s = next->getText();
+    if (!(limit > 0) || s.isEmpty())
+        return 0;
+    const bool sameSize = next->getFontSize().isAlmostEqual(rubySize, 0.01f);
+    return mayOverhang(classifyNeighbour(s.char32At(0), sameSize), flags, false) ? limit : 0.0f;
+}
+
+// The ruby that a text area follows directly in its line, if any.
+Area* rubyBefore(const TextArea* text)
+{
+    Area* prev = text->getPreviousSiblingArea();
+    if (!prev || !prev->isRubyArea())
+        return nullptr;
+    for (const Area* a = text->getParentArea(); a; a = a->getParentArea())
+        if (a->isRubyBaseArea() || a->isRubyTextArea())
+            return nullptr;
+    return prev;
+}
+
+} // namespace
+
+uint32_t alignmentFlags(const UnicodeString& value, uint32_t deflt, bool vertical)
+{
+    uint32_t flags = 0;
+    int32_t words = 0;
+    bool onlyAuto = true;
+    forEachRubyWord(value, [&](const UnicodeString& w) {
+        ++words;
+        if (w == u"auto")
+            return;
+        onlyAuto = false;
+        if (w == u"center")
+            flags &= ~kAlignPositionMask;
+        else if (w == u"start")
+            flags = (flags & ~kAlignPositionMask) | kAlignStart;
+        else if (w == u"end")
+            flags = (flags & ~kAlignPositionMask) | kAlignEnd;
+        else if (w == u"start-if-vertical")
+            flags = (flags & ~kAlignPositionMask) | (vertical ? kAlignStart : kAlignCenter);
+        else if (w == u"distribute-letter")
+            flags = (flags & ~kDistributionMask) | kDistributeLetter;
+        else if (w == u"distribute-space")
+            flags = (flags & ~kDistributionMask) | kDistributeSpace;
+        else if (w == u"line-edge")
+            flags = (flags & ~kDistributionMask) | kDistributeLineEdge;
+    });
+    if (words == 0 || onlyAuto)
+        return deflt;
+    return flags;
+}
+
+uint32_t overhangFlags(const UnicodeString& value)
+{
+    uint32_t flags = 0;
+    bool any = false;
+    forEachRubyWord(value, [&](const UnicodeString& w) {
+        any = true;
+        if (w == u"auto")
+            flags |= kOverhangStart | kOverhangEnd | kNoOverhangKanji;
+        else if (w == u"start")
+            flags |= kOverhangStart;
+        else if (w == u"end")
+            flags |= kOverhangEnd;
+        else if (w == u"none")
+            flags |= 0x100; // a side of its own: no overhang at all
+        else if (w == u"except-kanji")
+            flags |= kNoOverhangKanji;
+        else if (w == u"except-katakana")
+            flags |= kNoOverhangKatakana;
+        else if (w == u"except-start-open-parenthesis")
+            flags |= kNoOverhangOpening;
+        else if (w == u"except-end-close-parenthesis")
+            flags |= kNoOverhangClosing;
+    });
+    if (!any)
+        return kOverhangStart | kOverhangEnd | kNoOverhangKanji;
+    if (flags & 0x100)
+        return 0;
+    if (!(flags & (kOverhangStart | kOverhangEnd)))
+        flags |= kOverhangStart | kOverhangEnd;
+    return flags;
+}
+
+Distribution distribute(float free, int32_t characters, uint32_t flags, float edgeLimit)
+{
+    Distribution d;
+    const uint32_t spread = flags & kDistributionMask;
+    const uint32_t position = flags & kAlignPositionMask;
+    auto byPosition = [&]() {
+        if (position == kAlignCenter)
+            d.lead = d.trail = free / 2;
+        else if (position == kAlignStart)
+            d.trail = free;
+        else if (position == kAlignEnd)
+            d.lead = free;
+    };
+    if (characters <= 0 || free < 0) {
+        if (spread == 0)
+            byPosition();
+        else if (spread <= kDistributeLineEdge)
+            d.lead = d.trail = free / 2;
+        return d;
+    }
+    if (spread == 0) {
+        byPosition();
+    } else if (spread == kDistributeLetter) {
+        if (characters > 1)
+            d.gap = free / float(characters - 1);
+        else
+            byPosition();
+    } else if (spread == kDistributeSpace || spread == kDistributeLineEdge) {
+        d.gap = free / float(characters);
+        d.lead = d.trail = d.gap / 2;
+        if (characters > 1 && !std::isnan(edgeLimit) && edgeLimit < d.lead) {
+            d.lead = d.trail = edgeLimit;
+            d.gap = (free - 2 * edgeLimit) / float(characters - 1);
+        }
+    }
+    return d;
+}
+
+NeighbourClass classifyNeighbour(int32_t c, bool sameSize)
+{
+    if (KwChar::isWhitespace(c) || !KwChar::isZenkaku(c))
+        return NeighbourClass::None;
+    if (!sameSize)
+        return NeighbourClass::None;
+    const int8_t type = u_charType(c);
+    if (type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION)
+        return NeighbourClass::Opening;
+    if (type == U_END_PUNCTUATION || type == U_FINAL_PUNCTUATION)
+        return NeighbourClass::Closing;
+    if (c == 0x30FC)
+        return NeighbourClass::Katakana;
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(c, &status);
+    if (script == USCRIPT_HAN || script == USCRIPT_SIMPLIFIED_HAN || script == USCRIPT_TRADITIONAL_HAN)
+        return NeighbourClass::Kanji;
+    if (script == USCRIPT_KATAKANA)
+        return NeighbourClass::Katakana;
+    return NeighbourClass::OtherFullWidth;
+}
+
+bool mayOverhang(NeighbourClass kind, uint32_t flags, bool start)
+{
+    if (!(flags & (start ? kOverhangStart : kOverhangEnd)))
+        return false;
+    switch (kind) {
+    case NeighbourClass::Kanji:
+        return !(flags & kNoOverhangKanji);
+    case NeighbourClass::Katakana:
+        return !(flags & kNoOverhangKatakana);
+    case NeighbourClass::Opening:
+        return !(start && (flags & kNoOverhangOpening));
+    case NeighbourClass::Closing:
+        return !(!start && (flags & kNoOverhangClosing));
+    case NeighbourClass::OtherFullWidth:
+        return true;
+    default:
+        return false;
+    }
+}
+
+RubyTextMetrics rubyTextMetrics(const Area* textArea)
+{
+    RubyTextMetrics m;
+    const FObject* fo = textArea ? textArea->getGeneratedBy() : nullptr;
+    if (!fo || !textArea->isRubyTextArea())
+        return m;
+    const KwLength size = fo->getFontSize();
+    const float fs = size.isAuto() ? 0.0f : size.getValue();
+    const KwName position = fo->getComputedProperty(FPName(KN_kwr_ruby_position)).getNameValue();
+    m.after = position == KwName(KN_after) || position == KwName(KN_below)
+        || position == KwName(KN_under);
+
+    // The base before the text, and a ruby nested in that base, whose text
+    // the outer text has to clear.
+    Area* base = textArea->getPreviousSiblingArea();
+    const KwLength baseBpd = base ? base->getBPDim() : KwLength(0);
+    RubyTextMetrics inner;
+    if (Area* baseLine = rubyFirstLine(base)) {
+        Area* first = baseLine->getFirstChildArea();
+        if (first && first->isRubyArea())
+            if (Area* container = first->getFirstChildArea())
+                if (RubyTextArea* innerText = rubyTextOf(container, nullptr, nullptr))
+                    inner = rubyTextMetrics(innerText);
+    }
+    m.extentBefore = inner.extentBefore;
+    m.extentAfter = inner.extentAfter;
+    // The base line of a nested ruby is already as tall as the inner
+    // texts: the outer text clears it by being placed against that line.
+    if (m.after) {
+        m.extentAfter += KwLength::fromPoints(fs) + m.offset;
+        m.shift = -m.offset;
+    } else {
+        m.extentBefore += KwLength::fromPoints(fs) + m.offset;
+        m.shift = KwLength::fromPoints(fs) + (baseBpd.isAuto() ? KwLength(0) : baseBpd) + m.offset;
+    }
+    m.advance = KwLength::fromPoints(fs);
+    // A distributed text keeps at most one advance at each end, and may
+    // overhang its neighbours by at most one advance.
+    m.edgeSpaceLimit = m.advance;
+    m.overhangLimit = m.advance;
+    return m;
+}
+
+void closeRubyText(Area* textArea)
+{
+    if (!textArea || !textArea->isRubyTextArea())
+        return;
+    const RubyTextMetrics m = rubyTextMetrics(textArea);
+    // The ruby layout places the text itself: it takes no room in the
+    // container's stacking.
+    textArea->setBPDim(KwLength(0));
+    textArea->setFlag(AreaFlag::BPDIM_SPECIFIED, true);
+    if (!m.shift.isAlmostZero(0.001f * 72.0f / 25.4f))
+        if (Area* line = rubyFirstLine(textArea))
+            for (Area* c = line->getFirstChildArea(); c; c = c->getNextSiblingArea())
+                c->setBaselineOffset(m.shift);
+}
+
+void measureContainer(Area* containerArea)
+{
+    auto* container = kw_cast<RubyContainerArea>(containerArea);
+    if (!container)
+        return;
+    RubyBaseArea* base = nullptr;
+    Area* flow = nullptr;
+    RubyTextArea* text = rubyTextOf(container, &base, &flow);
+    if (!flow)
+        return;
+    Area* baseLine = rubyFirstLine(base);
+    Area* textLine = rubyFirstLine(text);
+    const RubyRun b = measureRubyRun(baseLine);
+    const RubyRun t = measureRubyRun(textLine);
+    const uint32_t flags = containerAlignment(container, t.characters);
+    const RubyTextMetrics metrics = rubyTextMetrics(text);
+    const float edge = metrics.edgeSpaceLimit.isAuto() ? std::nanf("") : metrics.edgeSpaceLimit.getValue();
+
+    // A text narrower than its base is spread over the base; a wider one
+    // spreads the base's characters under it.
+    float width = b.width;
+    if (t.width <= b.width) {
+        const Distribution d = distribute(b.width - t.width, t.characters, flags, edge);
+        placeRubyRun(baseLine, 0, 0);
+        placeRubyRun(textLine, d.lead, d.gap);
+    } else {
+        width = t.width;
+        const Distribution d = distribute(t.width - b.width, b.characters, flags, std::nanf(""));
+        placeRubyRun(baseLine, d.lead, d.gap);
+        placeRubyRun(textLine, 0, 0);
+    }
+    if (baseLine)
+        baseLine->setIPDimRange(RyLengthRange(KwLength::fromPoints(width)));
+    if (textLine)
+        textLine->setIPDimRange(RyLengthRange(KwLength::fromPoints(width)));
+    const RyLengthRange ipd(KwLength::fromPoints(width));
+    flow->setIPDimRange(ipd);
+    flow->setPosition(RySide(RY_SIDE_START), KwLength(0));
+    container->setIPDimRange(ipd);
+    container->setFlag(AreaFlag::IPDIM_SPECIFIED, true);
+
+}
+
+// The ruby is as tall as its base line plus the room of its tallest texts
+// before and after it, so that its line makes room for the readings.
+void sizeRubyForLine(Area* ruby)
+{
+    KwLength before(0);
+    KwLength after(0);
+    for (Area* c = ruby->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!c->isRubyContainerArea())
+            continue;
+        const RubyTextMetrics m = rubyTextMetrics(rubyTextOf(c, nullptr, nullptr));
+        before = std::max(before, m.extentBefore);
+        after = std::max(after, m.extentAfter);
+    }
+    const KwLength depth = ruby->getTextDepth();
+    ruby->setBPDim(ruby->getTextAltitude() + depth + before + after);
+    ruby->setBaselineAfter(depth + after);
+}
+
+// The parts of a ruby container and what its base and text measure.
+struct RubyContainerParts {
+    RubyContainerArea* container = nullptr;
+    RubyBaseArea* base = nullptr;
+    Area* flow = nullptr;
+    RubyTextArea* text = nullptr;
+    RubyRun b;
+    RubyRun t;
+    uint32_t flags = 0;
+};
+
+bool rubyContainerParts(Area* area, RubyContainerParts& p)
+{
+    p.container = kw_cast<RubyContainerArea>(area);
+    if (!p.container)
+        return false;
+    p.text = rubyTextOf(p.container, &p.base, &p.flow);
+    if (!p.text || !p.flow)
+        return false;
+    p.b = measureRubyRun(rubyFirstLine(p.base));
+    p.t = measureRubyRun(rubyFirstLine(p.text));
+    p.flags = containerAlignment(p.container, p.t.characters);
+    return true;
+}
+
+// Narrows a container whose text is wider than its base to the width:
+// the base is spread over it again and the text starts at textStart from
+// the container's start (before it when negative).
+void narrowRubyContainer(const RubyContainerParts& p, float width, float textStart)
+{
+    const Distribution d = distribute(width - p.b.width, p.b.characters, p.flags, std::nanf(""));
+    placeRubyRun(rubyFirstLine(p.base), d.lead, d.gap);
+    placeRubyRun(rubyFirstLine(p.text), textStart, 0);
+    const RyLengthRange ipd(KwLength::fromPoints(width));
+    p.flow->setIPDimRange(ipd);
+    p.container->setIPDimRange(ipd);
+}
+
+// Moves the areas from the given one to the end of its line back by the
+// amount, and the line's running extent with them.
+void moveRestOfLineBack(Area* from, float amount)
+{
+    for (Area* c = from; c; c = c->getNextSiblingArea())
+        if (auto* normal = kw_cast<NormalArea>(c)) {
+            RyLengthRange p = normal->getStackPosition();
+            p -= RyLengthRange(KwLength::fromPoints(amount));
+            normal->setStackPosition(p);
+        }
+    if (auto* line = kw_cast<LineArea>(from ? from->getContainingLineArea() : nullptr)) {
+        RyLengthRange extent = line->getContentAmount();
+        extent -= RyLengthRange(KwLength::fromPoints(amount));
+        line->setContentAmount(extent);
+    }
+}
+
+// The ruby is as wide as its containers together.
+void sizeRubyAlongLine(Area* ruby)
+{
+    float total = 0;
+    for (Area* c = ruby->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!c->isRubyContainerArea())
+            continue;
+        const KwLength w = c->getIPDimRange().getLength();
+        total += w.isAuto() ? 0.0f : w.getValue();
+    }
+    ruby->setIPDimRange(RyLengthRange(KwLength::fromPoints(total)));
+}
+
+// Where a text narrower than its base starts in its container (its lead)
+// and the room after it (its trail).
+Distribution rubyTextSpread(const RubyContainerParts& p)
+{
+    const RubyTextMetrics m = rubyTextMetrics(p.text);
+    const float edge = m.edgeSpaceLimit.isAuto() ? std::nanf("") : m.edgeSpaceLimit.getValue();
+    return distribute(p.b.width - p.t.width, p.t.characters, p.flags, edge);
+}
+
+// Neighbouring containers of one ruby share their free room: a text wider
+// than its base reaches over the room that the next (or previous) text
+// leaves over its own base, so that the bases are spaced apart only by
+// what that room cannot take. The wide text keeps its first (or last)
+// character over its own base.
+void shareRoomBetweenContainers(Area* ruby)
+{
+    for (Area* c = ruby->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        RubyContainerParts a;
+        RubyContainerParts b;
+        Area* next = c->getNextSiblingArea();
+        if (!rubyContainerParts(c, a) || !rubyContainerParts(next, b))
+            continue;
+        if (a.t.width > a.b.width && b.t.width < b.b.width) {
+            // The earlier text starts over its base and reaches into the
+            // lead of the next text.
+            const float use = std::min(a.t.width - a.b.width, rubyTextSpread(b).lead);
+            if (use > 0.001f) {
+                narrowRubyContainer(a, a.t.width - use, 0);
+                moveRestOfLineBack(next, use);
+            }
+        } else if (b.t.width > b.b.width && a.t.width < a.b.width) {
+            // The later text starts in the trail of the earlier one.
+            const float use = std::min(b.t.width - b.b.width, rubyTextSpread(a).trail);
+            if (use > 0.001f) {
+                narrowRubyContainer(b, b.t.width - use, -use);
+                moveRestOfLineBack(next->getNextSiblingArea(), use);
+            }
+        }
+    }
+}
+
+void layOutRuby(Area* ruby)
+{
+    if (!ruby)
+        return;
+    sizeRubyForLine(ruby);
+    struct AlongLine {
+        Area* ruby;
+        ~AlongLine() { sizeRubyAlongLine(ruby); }
+    } alongLine { ruby };
+    shareRoomBetweenContainers(ruby);
+    // A first text wider than its base may reach over the character before
+    // the ruby: the first container narrows by that much and the rest of
+    // the ruby moves back with it; a first container narrowed for its
+    // neighbour keeps its text over its base.
+    RubyContainerParts p;
+    if (!rubyContainerParts(ruby->getFirstChildArea(), p))
+        return;
+    const KwLength firstWidth = p.container->getIPDimRange().getLength();
+    if (!firstWidth.isAuto() && firstWidth.getValue() < p.t.width - 0.001f)
+        return;
+    const float excess = p.t.width - p.b.width;
+    const uint32_t position = p.flags & kAlignPositionMask;
+    if (!(excess > 0) || position == kAlignStart)
+        return;
+    const float allowed = allowedStartOverhang(ruby, rubyTextMetrics(p.text));
+    // A centred text gives up at most the half that protrudes before the
+    // base; an end-aligned one all of it.
+    const float v = std::min(allowed, position == kAlignEnd ? excess : excess / 2);
+    if (!(v > 0))
+        return;
+    // The text keeps its place over the characters before the ruby.
+    narrowRubyContainer(p, p.t.width - v, -v);
+    moveRestOfLineBack(p.container->getNextSiblingArea(), v);
+}
+
+void afterContent(TextArea* text)
+{
+    Area* ruby = text ? rubyBefore(text) : nullptr;
+    RubyContainerParts p;
+    if (!ruby || !rubyContainerParts(ruby->getLastChildArea(), p))
+        return;
+    const float excess = p.t.width - p.b.width;
+    if (!(excess > 0) || (p.flags & kAlignPositionMask) == kAlignEnd)
+        return;
+    const KwLength w = p.container->getIPDimRange().getLength();
+    const float width = w.isAuto() ? p.t.width : w.getValue();
+    // Where the text starts in its container (before it after a start
+    // overhang); a text that already reaches past the container's end has
+    // had its end overhang.
+    float textStart = 0;
+    if (Area* firstText = rubyFirstLine(p.text) ? rubyFirstLine(p.text)->getFirstChildArea() : nullptr)
+        if (auto* normal = kw_cast<NormalArea>(firstText))
+            textStart = normal->getStackPosition().getLength().getValue();
+    if (textStart + p.t.width > width + 0.001f)
+        return;
+    const float start = std::max(0.0f, -textStart);
+    float o = allowedEndOverhang(ruby, rubyTextMetrics(p.text), text);
+    o = std::min(o, excess - std::min(excess / 2, start));
+    if (!(o > 0.001f))
+        return;
+    // The container narrows at its end; the text keeps its place, reaching
+    // over the next text, which moves back.
+    narrowRubyContainer(p, width - o, textStart);
+    const RyLengthRange rubyIpd = ruby->getStoredIPDimRange();
+    if (!rubyIpd.isAuto())
+        ruby->setIPDimRange(rubyIpd - RyLengthRange(KwLength::fromPoints(o)));
+    moveRestOfLineBack(text, o);
+}
+
+} // namespace RubyLayout
+
+} // namespace RynEngine
