@@ -1,4 +1,5 @@
 #include <RynEngine/FOTree/FOTree.h>
+#include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/Formatter.h>
 
@@ -237,4 +238,58 @@ TEST(FormatterErrorsTest, ConcurrentReportsLoseNoRecord)
         th.join();
     drain();
     EXPECT_EQ(drained, kThreads * kEach);
+}
+
+// A run that stops while a footnote body or a float is being laid out in
+// its nested pass leaves that pass open. The pass holds the context, whose
+// areas hold the formatting objects, so the trees were never freed: the
+// leak checker of the sanitizer build reports it. Both ways a formatter
+// lets go of its trees are taken.
+TEST(FormatterErrorsTest, RunStoppedInsideANestedPassLeavesNothingBehind)
+{
+    const struct {
+        const char* holder;
+        const char* content;
+    } cases[] = {
+        { "footnote-body",
+            "<fo:block>Text<fo:footnote><fo:inline>1</fo:inline><fo:footnote-body>"
+            "<fo:block>Note one.</fo:block><fo:block>Note two.</fo:block></fo:footnote-body>"
+            "</fo:footnote> goes on.</fo:block>" },
+        { "float",
+            "<fo:block>Text<fo:float float='before'><fo:block>Float one.</fo:block>"
+            "<fo:block>Float two.</fo:block></fo:float> goes on.</fo:block>" },
+    };
+    for (const auto& c : cases) {
+        for (const bool clear : { false, true }) {
+            SCOPED_TRACE(std::string(c.holder) + (clear ? " cleared" : " dropped"));
+            auto f = makeFormatter();
+            f->getFOTree()->loadXml(
+                "<fo:root xmlns:fo='http://www.w3.org/1999/XSL/Format'><fo:layout-master-set>"
+                "<fo:simple-page-master master-name='m' page-width='300pt' page-height='400pt'>"
+                "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+                "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body' "
+                "font-family='DejaVu Sans'>"
+                + std::string(c.content) + "</fo:flow></fo:page-sequence></fo:root>");
+            while (f->hasError())
+                f->popError();
+            f->startFormatting();
+            FContext* context = f->getFContext();
+            ASSERT_NE(context, nullptr);
+            // Step until the first block inside the holder has been laid
+            // out, with its pass open.
+            bool inside = false;
+            for (int steps = 0; steps < 200 && !inside; ++steps) {
+                FObject* node = context->formatNextNode();
+                ASSERT_NE(node, nullptr);
+                KwNode* parent = node->getParentNode();
+                inside = parent && parent->isFO()
+                    && utf8(static_cast<FObject*>(parent)->getFOName().toString()) == c.holder;
+            }
+            ASSERT_TRUE(inside);
+            // The run stops here.
+            f->abortFormatting();
+            if (clear)
+                f->clearTrees();
+        }
+    }
 }

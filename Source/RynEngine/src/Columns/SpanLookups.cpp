@@ -160,9 +160,14 @@ KwPtr<Area> cutOpenColumnContent(FContext* context, Area* flow, Area*& reopened)
     if (!piece)
         return KwPtr<Area>();
     reopened = piece.get();
-    Area* top = flow->getLastChildArea();
+    // The open content climbs up to the flow's child that holds it; a cut
+    // of the flow's last child instead, when a float placed after the open
+    // content stands there, split every area up to the area root.
+    Area* top = current;
+    while (top->getParentArea() != flow)
+        top = top->getParentArea();
     KwPtr<Area> moved = piece;
-    if (top && top != piece.get()) {
+    if (top != current) {
         moved = top->splitArea(piece.get());
         if (!moved)
             return KwPtr<Area>();

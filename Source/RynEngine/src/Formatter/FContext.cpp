@@ -428,7 +428,10 @@ void FContext::markFloatMovedInReLayout()
 
 void FContext::abortNestedPasses()
 {
-    for (FObject* o = getCurrentFONode(); o; o = asFO(o->getParentNode()))
+    // Without an open pass the walk's node may already be gone with its
+    // tree.
+    for (FObject* o = openSavers_ > 0 ? getCurrentFONode() : nullptr; o && openSavers_ > 0;
+         o = asFO(o->getParentNode()))
         o->closeNestedPass();
 }
 

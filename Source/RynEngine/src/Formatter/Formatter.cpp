@@ -45,6 +45,10 @@ Formatter::~Formatter()
     }
     settings2_ = nullptr;
     settings1_ = nullptr;
+    // Passes left open by a run that stopped inside one end while the
+    // formatting objects they refer to are still there.
+    if (context_ && foTree_)
+        context_->abortNestedPasses();
     context_ = nullptr;
     if (foTree_)
         foTree_->setFormatter(nullptr);

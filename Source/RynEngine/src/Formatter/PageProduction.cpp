@@ -419,6 +419,11 @@ void Formatter::clearTrees()
     // One formatter of the process at a time.
     static KwLock clearLock;
     KwMutex hold(clearLock);
+    // A run stopped inside a nested pass (a footnote body, a float) leaves
+    // it open: the pass holds the context, which holds the formatting
+    // objects, so neither would be freed. It is ended while the tree lives.
+    if (context_ && foTree_)
+        context_->abortNestedPasses();
     context_ = nullptr;
     currentPage_ = nullptr;
     renderPage_ = nullptr;
@@ -439,6 +444,8 @@ void Formatter::prepareTwoPassFormatting(int32_t pass)
         // The second pass takes over the ids of the first; the empty name
         // stands for the first pass's area root.
         KwPtr<FContext> old = context_;
+        if (old && foTree_)
+            old->abortNestedPasses();
         KwPtr<FContext> fresh = makeKw<FContext>();
         if (old) {
             fresh->setIdAreaMaps(old->getIdAreaMap(), old->getPassIdAreaMap());
