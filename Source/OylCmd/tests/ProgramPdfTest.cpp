@@ -204,7 +204,6 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
             20 },
         { "fo:footnote; the footnote body is laid out as blocks after the block holding its citation, not at the foot of the page",
             36 },
-        { "text-decoration; the lines are not drawn", 38 },
     };
     const std::vector<std::string> lines = notYetLines(p);
     ASSERT_EQ(lines.size(), std::size(expected)) << p.err;
