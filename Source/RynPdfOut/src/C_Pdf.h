@@ -1249,6 +1249,12 @@ public:
     PL_ERROR beginBoldSimulation(PdfBoldSaved& saved);
     PL_ERROR endBoldSimulation(const PdfBoldSaved& saved);
     float simulatedSkew() const;
+    // Vertical writing: whether a run is cut into upright and rotated
+    // chunks (the font has vertical glyphs), the record a chunk class is
+    // shown in, and whether a character stands upright.
+    bool verticalSplitWanted();
+    int32_t splitRecordIndex(int cls);
+    PL_ERROR isUprightInVertical(char16_t ch, bool& upright);
     PL_ERROR writeGlyphRun(PdfTextRun& run);
     PL_ERROR writeEncodedRun(PdfTextRun& run);
     PL_ERROR writeSingleByteRun(PdfTextRun& run);
