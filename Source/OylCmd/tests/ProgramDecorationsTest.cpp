@@ -1,16 +1,19 @@
-// Border decorations from the command line to the page's picture: a
+// Decorations from the command line to the page's picture: a
 // rounded box shows no background outside its corner's curve, a frame in
 // parts leaves its gaps, a shadow lies at its offset outside its box, and
 // a table's collapsed borders are one line between neighbouring cells
-// where separate ones are two with the separation between them.
+// where separate ones are two with the separation between them; text
+// decorations are lines at their offsets from the baseline.
 #include "ProgramRunner.h"
 
 #include <PpmImage.h>
 #include <QpdfCheck.h>
+#include <PdfLayout.h>
 #include <ToolRun.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -222,6 +225,91 @@ TEST_F(ProgramDecorationsTest, TableBackgroundsFillTheirRowsInBothBorderModels)
                     << t.model << " row " << r + 1 << " column " << c + 1 << " at " << t.x[c]
                     << "," << y << ": " << ::testing::PrintToString(image.rgb(t.x[c], y));
             }
+}
+
+} // namespace
+} // namespace RynCommand
+
+namespace RynCommand {
+namespace {
+
+bool darkPixel(const Rgb& c)
+{
+    return c[0] < 100 && c[1] < 100 && c[2] < 100;
+}
+
+bool redPixel(const Rgb& c)
+{
+    return c[0] > 200 && c[1] < 80 && c[2] < 80;
+}
+
+// The middles of the rows of pixels (two per point, y down) in which a line
+// of the colour crosses at least nine tenths of the word's box, within a
+// point around it.
+std::vector<double> linesAcross(const PpmImage& image, const PdfWord& word, bool (*colour)(const Rgb&))
+{
+    const int left = static_cast<int>(2 * word.xMin) + 2, right = static_cast<int>(2 * word.xMax) - 2;
+    const int top = static_cast<int>(2 * (word.yMin - 1)), bottom = static_cast<int>(2 * (word.yMax + 1));
+    std::vector<double> lines;
+    int runStart = -1;
+    const int last = std::min(bottom, image.height - 1);
+    for (int y = std::max(top, 0); y <= last + 1; ++y) {
+        // Glyphs drawn after a line through them cover it in their colour.
+        int hits = 0, own = 0;
+        for (int x = left; y <= last && x < right; ++x) {
+            const Rgb c = image.rgb(x, y);
+            own += colour(c) ? 1 : 0;
+            hits += colour(c) || darkPixel(c) ? 1 : 0;
+        }
+        const bool line = y <= last && right > left && hits * 10 >= (right - left) * 9
+            && own * 10 >= (right - left) * 4;
+        if (line && runStart < 0)
+            runStart = y;
+        if (!line && runStart >= 0) {
+            lines.push_back((runStart + y - 1) / 4.0);
+            runStart = -1;
+        }
+    }
+    return lines;
+}
+
+TEST_F(ProgramDecorationsTest, TextDecorationsAreLinesAtTheirOffsetsFromTheBaseline)
+{
+    const std::string out = dir / "lines.pdf";
+    const ProgramResult p = runProgram({ "-d", std::string(OYL_CMD_TEST_DATA) + "/text-lines.fo", "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.err.find("Not yet supported"), std::string::npos) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "text-lines").exitCode, 0);
+    ASSERT_EQ(runTool("pdftoppm", "-r 144 '" + out + "' '" + (dir / "lines") + "'").exitCode, 0);
+    PpmImage image;
+    ASSERT_TRUE(image.read(dir / "lines-1.ppm"));
+    const auto pages = pdfWordBoxes(out);
+    ASSERT_EQ(pages.size(), 1u);
+    // 20pt DejaVu Sans: the baseline lies 0.236 em above the box's bottom;
+    // offsets below the baseline in points (negative above).
+    struct Case {
+        const char* word;
+        bool (*colour)(const Rgb&);
+        std::vector<double> offsets;
+    };
+    const Case cases[] = {
+        { "Plain", darkPixel, {} },
+        { "Under", darkPixel, { 2.5 } },
+        { "Struck", redPixel, { -5 } },
+        { "Over", darkPixel, { -17.5 } },
+        { "Total", darkPixel, { 1.5, 3.5 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        const auto word = std::find_if(
+            pages[0].begin(), pages[0].end(), [&](const PdfWord& w) { return w.text == c.word; });
+        ASSERT_NE(word, pages[0].end());
+        const double baseline = word->yMax - 0.236 * 20;
+        const std::vector<double> lines = linesAcross(image, *word, c.colour);
+        ASSERT_EQ(lines.size(), c.offsets.size()) << ::testing::PrintToString(lines) << " baseline " << baseline;
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_NEAR(lines[i] - baseline, c.offsets[i], 0.75) << ::testing::PrintToString(lines);
+    }
 }
 
 } // namespace

@@ -202,7 +202,6 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
         // Both graphics are SVG: one line for the kind, naming the first.
         { "SVG graphics (first: fo:external-graphic, \"diagram.svg\"); the broken-graphic substitute is shown in its place",
             20 },
-        { "text-decoration; the lines are not drawn", 38 },
     };
     const std::vector<std::string> lines = notYetLines(p);
     ASSERT_EQ(lines.size(), std::size(expected)) << p.err;

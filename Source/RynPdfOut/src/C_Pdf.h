@@ -1323,6 +1323,21 @@ public:
 
     // Character codes and font switching.
     PL_ERROR writeRunText(PdfTextRun& run);
+    // Decorations of the current font request drawn along a run of the
+    // given length; imitated bold around a show operator; the skew that
+    // imitates a slant (0 when the face found has one).
+    PL_ERROR drawTextDecorations(float length);
+    void addLineSegment(float x1, float y1, float x2, float y2);
+    bool needsBoldSimulation() const;
+    PL_ERROR beginBoldSimulation(PdfBoldSaved& saved);
+    PL_ERROR endBoldSimulation(const PdfBoldSaved& saved);
+    float simulatedSkew() const;
+    // Vertical writing: whether a run is cut into upright and rotated
+    // chunks (the font has vertical glyphs), the record a chunk class is
+    // shown in, and whether a character stands upright.
+    bool verticalSplitWanted();
+    int32_t splitRecordIndex(int cls);
+    PL_ERROR isUprightInVertical(char16_t ch, bool& upright);
     PL_ERROR writeGlyphRun(PdfTextRun& run);
     PL_ERROR writeEncodedRun(PdfTextRun& run);
     PL_ERROR writeSingleByteRun(PdfTextRun& run);

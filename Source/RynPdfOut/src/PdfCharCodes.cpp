@@ -445,6 +445,11 @@ PL_ERROR C_Pdf::writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls)
 {
     if (chunkCodes.empty() && chunkBytes.empty())
         return PL_OK;
+    // Upright and rotated chunks of vertical text are placed each from
+    // where the last one ended: the rotated ones under a quarter turn that
+    // the upright ones do not have.
+    if (cls != 0)
+        commitTextAdvance();
     if (PL_ERROR e = activateFontVariant(cls == 1))
         return e;
     const bool onePiece = range.firstPiece == range.lastPiece;
@@ -493,8 +498,13 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
     PdfTextRange chunk;
     bool open = false;
     int32_t noteRecord = -2;
+    // Vertical writing with a font that has vertical glyphs: upright
+    // characters (class 1) and rotated ones (class 2) go in chunks of their
+    // own class.
+    const bool split = verticalSplitWanted();
+    int chunkClass = 0;
     auto flush = [&]() -> PL_ERROR {
-        const PL_ERROR e = open ? writeChunk(run, chunk, 0) : PL_OK;
+        const PL_ERROR e = open ? writeChunk(run, chunk, chunkClass) : PL_OK;
         open = false;
         noteRecord = -2;
         return e;
@@ -519,7 +529,7 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
     // holds one-byte codes (the unit then goes the way of any other).
     auto notedStretch = [&](size_t p, size_t i, size_t to, PL_ERROR& error) -> size_t {
         const PdfTextPiece& piece = run.pieces[p];
-        if (piece.kind != kPdfTextGlyphs || !chunkBytes.empty() || !notedGlyph(piece.text[i]))
+        if (split || piece.kind != kPdfTextGlyphs || !chunkBytes.empty() || !notedGlyph(piece.text[i]))
             return 0;
         const PdfCodeSet& noted = fontEntries[static_cast<size_t>(noteRecord)].notedGlyphs;
         const size_t room = kMaxChunk - chunkCodes.size();
@@ -543,7 +553,25 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
         bool shown = true;
         uint16_t code = 0;
         bool isByte = false;
-        if (piece.kind == kPdfTextGlyphs && notedGlyph(ch)) {
+        int cls = 0;
+        if (split) {
+            // Glyph codes are classed by the one character they stand for.
+            char16_t classed = ch;
+            if (piece.kind == kPdfTextGlyphs) {
+                const PdfGlyphEntry* entry = piece.glyphMap.find(ch);
+                const std::u16string_view source = entry ? piece.glyphMap.source(*entry) : u"";
+                classed = source.size() == 1 ? source[0] : u'\0';
+            }
+            bool upright = false;
+            if (PL_ERROR e2 = isUprightInVertical(classed, upright))
+                return e2;
+            cls = upright ? 1 : 2;
+            if (open && cls != chunkClass) {
+                if (PL_ERROR e2 = flush())
+                    return e2;
+            }
+        }
+        if (!split && piece.kind == kPdfTextGlyphs && notedGlyph(ch)) {
             // A glyph shown before: its code is the glyph, and its notes
             // are complete.
             code = ch;
@@ -569,7 +597,7 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
                 return PL_OK;
             }
             if (PL_ERROR e2
-                = resolveCharCode(ch, code, isByte, false, shown, piece.kind, appearance))
+                = resolveCharCode(ch, code, isByte, cls == 1, shown, piece.kind, appearance))
                 return e2;
             if (piece.kind != kPdfTextUnicode) {
                 // One look-up in the piece's map serves both notes.
@@ -577,7 +605,7 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
                 PdfGlyphEntry fromNotes;
                 if (!entry && piece.kind == kPdfTextGlyphs)
                     entry = notedGlyphEntry(piece, ch, fromNotes);
-                const int32_t index = currentFontRecordIndex(false);
+                const int32_t index = split ? splitRecordIndex(cls) : currentFontRecordIndex(false);
                 noteCodeText(piece.glyphMap, entry, index, code);
                 if (piece.kind == kPdfTextGlyphs) {
                     noteGlyphUnicode(entry, index, code);
@@ -593,6 +621,7 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
         if (!open) {
             chunk = PdfTextRange { p, i, p, i };
             open = true;
+            chunkClass = cls;
         }
         chunk.lastPiece = p;
         chunk.endChar = i + 1;
@@ -834,13 +863,46 @@ PL_ERROR C_Pdf::writeCMapRun(PdfTextRun& run)
                     && std::string_view(font->cmap.ordering) != "Identity"
                 ? &font->cmapCodes
                 : nullptr;
-            forEachChar(run, r, [&](size_t p, size_t i) {
-                chunkCodes += run.pieces[p].text[i];
-                if (shown)
-                    shown->insert(run.pieces[p].text[i]);
+            // Upright characters are shown in the vertical variant.
+            const int32_t uprightIndex = splitRecordIndex(1);
+            FontEntry* upright = uprightIndex >= 0 ? &fontEntries[static_cast<size_t>(uprightIndex)] : nullptr;
+            std::set<char16_t>* shownUpright = upright && upright->subtype == "Type0"
+                    && std::string_view(upright->cmap.ordering) != "Identity"
+                ? &upright->cmapCodes
+                : nullptr;
+            const bool split = verticalSplitWanted();
+            PdfTextRange part = r;
+            bool partOpen = false;
+            int partClass = 0;
+            e = forEachChar(run, r, [&](size_t p, size_t i) -> PL_ERROR {
+                const char16_t ch = run.pieces[p].text[i];
+                int cls = 0;
+                if (split) {
+                    bool upright = false;
+                    if (PL_ERROR e2 = isUprightInVertical(ch, upright))
+                        return e2;
+                    cls = upright ? 1 : 2;
+                }
+                if (partOpen && (cls != partClass || chunkCodes.size() >= kMaxChunk)) {
+                    partOpen = false;
+                    if (PL_ERROR e2 = writeChunk(run, part, partClass))
+                        return e2;
+                }
+                if (!partOpen) {
+                    part = PdfTextRange { p, i, p, i };
+                    partOpen = true;
+                    partClass = cls;
+                }
+                part.lastPiece = p;
+                part.endChar = i + 1;
+                chunkCodes += ch;
+                if (std::set<char16_t>* codes = cls == 1 ? shownUpright : shown)
+                    codes->insert(ch);
                 return PL_OK;
             });
-            if ((e = writeChunk(run, r, 0)))
+            if (!e && partOpen)
+                e = writeChunk(run, part, partClass);
+            if (e)
                 break;
         } else if ((e = writeSegmentByCode(run, segment, request))) {
             break;

@@ -46,6 +46,15 @@ struct PdfGraphicsState {
     PdfTextParams text; // the other text-state values, wanted and written
 };
 
+// What an imitated bold changes around a show operator, to be put back.
+struct PdfBoldSaved {
+    PF_ColorTD strokeColor;
+    int32_t strokeColorSpace = kPdfColorGray;
+    int32_t renderMode = 0;
+    float lineWidth = 1;
+    PdfFloatVec dash;
+};
+
 // An ExtGState resource: the parameters whose flag bit is set, and the
 // object its dictionary is written to.
 struct PdfExtGState {

@@ -231,6 +231,11 @@ PL_ERROR C_Pdf::applyFontRequest(
     applied.attributes = style.attributes;
     applied.size = style.size;
     applied.color = style.color;
+    // The decoration lines drawn with the text; their dash and thickness
+    // follow from the style when the font is resolved.
+    applied.line1 = style.line1;
+    applied.line2 = style.line2;
+    applied.line3 = style.line3;
     fs->encodingSelector = 7;
 
     const int32_t italicStyle = style.flags & kItalicBits;

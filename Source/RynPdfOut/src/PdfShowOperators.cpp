@@ -19,6 +19,29 @@ bool alwaysMeasured(const FontEntry& record)
     return record.subtype == "Type1" || k == 2 || k == 5 || k == 6 || k == 7 || k == 8 || k == 10;
 }
 
+// Imitated bold around one show operator, when the font asks for it.
+class PdfBoldGuard {
+public:
+    explicit PdfBoldGuard(C_Pdf& doc)
+        : doc_(doc)
+        , active_(doc.needsBoldSimulation())
+    {
+    }
+    PL_ERROR begin() { return active_ ? doc_.beginBoldSimulation(saved_) : PL_OK; }
+    PL_ERROR end()
+    {
+        if (!active_)
+            return PL_OK;
+        active_ = false;
+        return doc_.endBoldSimulation(saved_);
+    }
+
+private:
+    C_Pdf& doc_;
+    bool active_;
+    PdfBoldSaved saved_;
+};
+
 } // namespace
 
 bool C_Pdf::isSpaceUnit(const PdfTextPiece& piece, char16_t unit) const
@@ -149,8 +172,11 @@ PL_ERROR C_Pdf::showBytesTj(PdfTextRun& run, const PdfTextRange& range, std::str
         return PL_OK;
     PL_ERROR e;
     const char* text = nullptr;
-    if ((e = writeShowParameters(bytes.size(), true)) || (e = enterOperator(PL_Op_Tj, text))
-        || (e = writeContentString(bytes)) || (e = writeToken(text)))
+    if ((e = writeShowParameters(bytes.size(), true)))
+        return e;
+    PdfBoldGuard bold(*this);
+    if ((e = bold.begin()) || (e = enterOperator(PL_Op_Tj, text)) || (e = writeContentString(bytes))
+        || (e = writeToken(text)) || (e = bold.end()))
         return e;
     return addShowAdvance(run, range, 0, false, true);
 }
@@ -162,8 +188,11 @@ PL_ERROR C_Pdf::showCodesTj(
         return PL_OK;
     PL_ERROR e;
     const char* text = nullptr;
-    if ((e = writeShowParameters(codes.size(), true)) || (e = enterOperator(PL_Op_Tj, text))
-        || (e = writeHexCodes(codes)) || (e = writeToken(text)))
+    if ((e = writeShowParameters(codes.size(), true)))
+        return e;
+    PdfBoldGuard bold(*this);
+    if ((e = bold.begin()) || (e = enterOperator(PL_Op_Tj, text)) || (e = writeHexCodes(codes))
+        || (e = writeToken(text)) || (e = bold.end()))
         return e;
     return addShowAdvance(run, range, cls, false, false);
 }
@@ -174,8 +203,10 @@ PL_ERROR C_Pdf::showBytesTJ(PdfTextRun& run, const PdfTextRange& range, std::str
         return PL_OK;
     PL_ERROR e;
     const char* text = nullptr;
-    if ((e = writeShowParameters(bytes.size(), true)) || (e = enterOperator(PL_Op_TJ, text))
-        || (e = writeToken("[")))
+    if ((e = writeShowParameters(bytes.size(), true)))
+        return e;
+    PdfBoldGuard bold(*this);
+    if ((e = bold.begin()) || (e = enterOperator(PL_Op_TJ, text)) || (e = writeToken("[")))
         return e;
     size_t at = 0;
     for (size_t i = range.firstPiece; i <= range.lastPiece; ++i) {
@@ -187,7 +218,7 @@ PL_ERROR C_Pdf::showBytesTJ(PdfTextRun& run, const PdfTextRange& range, std::str
             return e;
         at += n;
     }
-    if ((e = writeToken("]")) || (e = writeToken(text)))
+    if ((e = writeToken("]")) || (e = writeToken(text)) || (e = bold.end()))
         return e;
     return addShowAdvance(run, range, 0, true, true);
 }
@@ -200,8 +231,10 @@ PL_ERROR C_Pdf::showCodesTJ(
         return PL_OK;
     PL_ERROR e;
     const char* text = nullptr;
-    if ((e = writeShowParameters(codes.size(), false)) || (e = enterOperator(PL_Op_TJ, text))
-        || (e = writeToken("[")))
+    if ((e = writeShowParameters(codes.size(), false)))
+        return e;
+    PdfBoldGuard bold(*this);
+    if ((e = bold.begin()) || (e = enterOperator(PL_Op_TJ, text)) || (e = writeToken("[")))
         return e;
     gs = currentGraphicsState();
     // Word spacing applies to one-byte codes only: here it becomes a gap
@@ -242,7 +275,7 @@ PL_ERROR C_Pdf::showCodesTJ(
         }
         at += to - from;
     }
-    if ((e = writeToken("]")) || (e = writeToken(text)))
+    if ((e = writeToken("]")) || (e = writeToken(text)) || (e = bold.end()))
         return e;
     return addShowAdvance(run, range, cls, true, false);
 }

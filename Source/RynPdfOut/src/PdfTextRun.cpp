@@ -325,7 +325,12 @@ PL_ERROR C_Pdf::writeTextRun(PdfTextRun& run)
     }
     if (!e) {
         moveTextTo(run.pieces[0].x, run.pieces[0].y);
-        e = writeRunText(run);
+        const PdfTextPiece& first = run.pieces[0];
+        const PdfTextPiece& last = run.pieces[run.count - 1];
+        const bool vertical = r.writingMode == 1 || r.writingMode == 2;
+        e = drawTextDecorations(vertical ? first.y - last.yEnd : last.xEnd - first.x);
+        if (!e)
+            e = writeRunText(run);
     }
     // A run is written once: after a failure its pieces are not written
     // again with the next run.

@@ -254,8 +254,14 @@ PL_ERROR C_Pdf::writeTextMatrix()
     gs = currentGraphicsState();
     const CmTD& t = gs->textMatrix;
     float m[6] = { t.a, t.b, t.c, t.d, t.e, t.f };
-    // A quarter turn for rotated text in vertical writing; the font's
-    // simulated slant would come before it.
+    // An imitated slant first, then a quarter turn for rotated text in
+    // vertical writing.
+    if (const float skew = simulatedSkew(); skew != 0) {
+        if (verticalInUse(*gs))
+            premultiply(m, 1, -skew, 0, 1);
+        else
+            premultiply(m, 1, 0, skew, 1);
+    }
     const int32_t mode = gs->font.writingMode;
     if (mode != 0 && !verticalInUse(*gs)) {
         if (mode == 1)

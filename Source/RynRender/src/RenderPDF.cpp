@@ -8,6 +8,7 @@
 #include "PdfLinks.h"
 #include "PdfNavigation.h"
 #include "PdfShadingUse.h"
+#include "PdfTextDecoration.h"
 #include "VisualOrder.h"
 
 #include <RynEngine/AreaTree/Area.h>
@@ -404,6 +405,13 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
         pl_SetPdfXOpt(w.doc, static_cast<PL_InvalidPdfXActionE>(kPdfXFaultLetPass));
     if (pdf && pdf->isTaggedPDF(false))
         pl_SetTaggedPdfMode(w.doc, true);
+    // Imitated bold and slant for families without such faces: the bold
+    // ratio is a percentage of the font size, the oblique skew an angle in
+    // degrees; a setting of 0 keeps the writer's own value.
+    if (settings && settings->getBoldRatio() > 0)
+        pl_SetBoldRatio(w.doc, settings->getBoldRatio() / 100);
+    if (settings && settings->getObliqueSkew() > 0 && settings->getObliqueSkew() < 90)
+        pl_SetObliqueSkew(w.doc, std::tan(settings->getObliqueSkew() * 3.14159265f / 180));
     if (pdf) {
         setPdfLevelOptions(w.doc, *pdf);
         w.colors.setRgbConversion(pdf->getRGBConversion(false));
@@ -1441,10 +1449,29 @@ void RenderPDF::drawTextArea(const Area* area)
     if (family.startsWith(u"@"))
         family.remove(0, 1);
     family.extract(0, std::min<int32_t>(family.length(), 255), record.name);
-    record.style = font->isItalicWin() ? 0x2 : 0;
+    // The requested weight and slant: the writer imitates what the face
+    // found lacks.
+    switch (font->getStyle()) {
+    case KwFontService_NS::FS_STYLE_ITALIC:
+        record.style = 0x2;
+        break;
+    case KwFontService_NS::FS_STYLE_OBLIQUE:
+        record.style = 0x100;
+        break;
+    case KwFontService_NS::FS_STYLE_BACKSLANT:
+        record.style = 0x300;
+        break;
+    default:
+        record.style = 0;
+        break;
+    }
     record.weight = font->getWeight();
     record.size = size;
-    record.color = w.colors.record(w.doc, color, colorContextOf(area, getFormatter()), getFormatter());
+    const Area* colorContext = colorContextOf(area, getFormatter());
+    record.color = w.colors.record(w.doc, color, colorContext, getFormatter());
+    if (const RynEngine::RyTextDecoration* decoration = area->getTextDecoration())
+        setPdfTextDecoration(record, *decoration, size,
+            [&](const KwColor& score) { return w.colors.record(w.doc, score, colorContext, getFormatter()); });
     w.check(pl_SetFont(w.doc, &record));
     const LengthPoint origin = area->getAlignmentPoint();
     const LengthPoint& frame = getFrameOrigin();

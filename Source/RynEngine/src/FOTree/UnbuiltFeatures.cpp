@@ -56,7 +56,6 @@ struct PropertyRow {
 };
 
 constexpr PropertyRow kProperties[] = {
-    { KN_text_decoration, Asks::NotNone, { u"text-decoration", u"the lines are not drawn" } },
     // Notes and file attachments of areas; their annotation types are not
     // written yet.
     { KN_kwr_annotation_type, Asks::NotNone,
