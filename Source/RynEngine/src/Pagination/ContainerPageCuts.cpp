@@ -305,9 +305,10 @@ bool MultiColumnManager::cutIntoPagePieces()
     int32_t numberBase = 0;
     bool rowSpills = false; // the row ran into columns beyond the count
     // The row that ends goes on in a new piece when a page break asked for
-    // it, or when it passes the room below earlier rows of its piece; a row
-    // taller than a whole piece's room does not fit in rows at all.
-    auto settleRow = [&](bool lastRow) {
+    // it, or when it passes the room below earlier rows of its piece (not
+    // when it goes on over the columns of the next page); a row taller
+    // than a whole piece's room does not fit in rows at all.
+    auto settleRow = [&](bool lastRow, bool goesOn) {
         if (!rowStart)
             return true;
         if (const KwName kind = pieceBreakOf(rowStart); kind != KN_auto && cuttable) {
@@ -316,7 +317,8 @@ bool MultiColumnManager::cutIntoPagePieces()
             room = pageRoom;
         }
         const KwLength top = pieceBeforeOf(rowStart) - offset;
-        if (cuttable && !lastRow && piecePassesRoom(rowBottom - offset, room) && top.getValue() > kPieceTolerance) {
+        if (cuttable && !lastRow && !goesOn && piecePassesRoom(rowBottom - offset, room)
+            && top.getValue() > kPieceTolerance) {
             Area* start = pieceStartAt(rowStart, offset);
             starts.push_back(PieceStart{start, KwName(KN_page), pieceBeforeOf(start)});
             offset = pieceBeforeOf(start);
@@ -334,7 +336,7 @@ bool MultiColumnManager::cutIntoPagePieces()
         const int32_t span = column->getColumnSpan();
         const int32_t number = column->getColumnNumber();
         if (span != 0 || number == 1 || (cuttable && pieceBreakOf(c) != KN_auto)) {
-            if (!settleRow(false))
+            if (!settleRow(false, false))
                 return false;
             rowStart = c;
             rowBottom = KwLength(0);
@@ -346,7 +348,10 @@ bool MultiColumnManager::cutIntoPagePieces()
             if (spillIntoPieces) {
                 // The row's own start is settled first: a page break may
                 // have asked for it, or it moved whole to a piece of its own.
-                settleRow(false);
+                // Its columns on this page were filled to the room left
+                // (their content may pass it by a space dropped at the
+                // break): it stays where it starts.
+                settleRow(false, true);
                 starts.push_back(PieceStart{c, KwName(KN_page), pieceBeforeOf(c)});
                 offset = pieceBeforeOf(c);
                 room = pageRoom;
@@ -367,7 +372,7 @@ bool MultiColumnManager::cutIntoPagePieces()
     }
     const bool lastOpen = open && rowStart && kw_cast<ColumnReferenceArea>(rowStart)->getColumnSpan() == 0
         && open->getParentArea() == multi;
-    if (!settleRow(lastOpen))
+    if (!settleRow(lastOpen, false))
         return false;
     if (starts.empty())
         return true;
