@@ -97,18 +97,24 @@ bool pieceRowKeptWhole(const Area* column)
 }
 
 // The extent of the first line (or other unbreakable leaf) of a column's
-// content: a row that has less room left than that starts on the next
-// page.
+// content, with its leading: a row that has less room left than that
+// starts on the next page.
 KwLength pieceFirstLeafExtent(const Area* column)
 {
     const Area* a = getFirstFlowReferenceArea(column);
     const Area* leaf = nullptr;
-    for (a = a ? a->getFirstChildNormalArea() : nullptr; a; a = a->getFirstChildNormalArea())
+    for (a = a ? a->getFirstChildNormalArea() : nullptr; a; a = a->getFirstChildNormalArea()) {
         leaf = a;
+        if (kw_cast<LineArea>(const_cast<Area*>(a)))
+            break;
+    }
     if (!leaf)
         return KwLength(0);
+    // A line's extent leaves out its leading; its content amount holds it.
     const KwLength extent = leaf->getBPDim();
-    return extent.isAuto() ? KwLength(0) : extent;
+    const KwLength amount = leaf->getContentAmount().getLength();
+    const KwLength used = extent.isAuto() || extent < amount ? amount : extent;
+    return used.isAuto() ? KwLength(0) : used;
 }
 
 void markPieceUnfinished(Area* area)
