@@ -212,6 +212,9 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
         oneColumnFootnotes = seq->areFootnotesBesideColumns();
     }
     auto* mc = kw_cast<MultiColumnReferenceArea>(c0->getParentArea());
+    // A container's row that goes on over the columns of later pages.
+    auto* rowManager = mc ? kw_cast<MultiColumnManager>(mc->getMultiColumnManager()) : nullptr;
+    const bool acrossPages = !pageFlow && mayContinue && rowManager && rowManager->rowGoesOnAcrossPages();
     bool emptied = false;
     bool emptiedBefore = false;
     Area* col = c0;
@@ -222,17 +225,20 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
         const int32_t n = col->getColumnCount();
         if (n > 1 && k >= n && !balancing && c0->getOverflow() == KN_condense)
             break;
-        if (k > n && emptied)
+        // Columns left empty at the foot of a row's first page are no
+        // stall: the row goes on with the full room of the next page.
+        const bool roomOfNextPage = acrossPages && col->getColumnNumber() <= n + 1;
+        if (k > n && emptied && !roomOfNextPage)
             break;
         // Two splits in a row that moved everything make no progress.
-        if (emptied && emptiedBefore)
+        if (emptied && emptiedBefore && !roomOfNextPage)
             break;
         Area* footnote = footnoteOf(col);
         if (k > n) {
             if (pageFlow) {
                 if (isMainFlowObject(c0->getFOFlow()))
                     k = (k - 1) % n + 1;
-            } else if (c0->isFinished()) {
+            } else if (c0->isFinished() || acrossPages) {
                 k = (k - 1) % n + 1;
             } else {
                 break;
@@ -246,6 +252,12 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
                 col->setPosition(RySide(RY_SIDE_BEFORE), KwLength(0));
                 col->setPosition(RySide(RY_SIDE_AFTER), KwLength(0));
                 setAutoBPDim(col);
+                // The next page's columns, unbalanced, fill its room.
+                if (acrossPages && !b) {
+                    const KwLength room = rowRoomInViewport(mc->getParentArea(), col);
+                    if (!room.isAuto())
+                        col->setBPDim(room);
+                }
             } else {
                 const int32_t s = kw_cast<ColumnReferenceArea>(col)
                     ? keepAtColumnSetStart(kw_cast<ColumnReferenceArea>(col), keepLimit)
@@ -273,6 +285,8 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
                 b = false;
                 setAutoBPDim(col);
                 col->setPosition(RySide(RY_SIDE_AFTER), KwLength(0));
+                if (acrossPages && !room.isAuto())
+                    col->setBPDim(room);
                 search = true;
             } else if (b) {
                 const int32_t left = n - k + 1;
@@ -311,7 +325,10 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
                         const KwLength pa = p->getContentAmount().getLength();
                         if (pa > t)
                             t = pa;
-                        if (p->getColumnNumber() <= 1)
+                        // A row's set of columns on a later page starts
+                        // a share-out of its own.
+                        const int32_t pn = p->getColumnNumber();
+                        if (pn <= 1 || (acrossPages && pn > n && (pn - 1) % n == 0))
                             break;
                     }
                 }

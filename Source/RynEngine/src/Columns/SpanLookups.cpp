@@ -203,7 +203,13 @@ KwLength closeRowAtTallest(ColumnReferenceArea* last, bool notifyFloats)
 {
     // A spanning part is a row of its own: the part before it, even a
     // spanning one that a page break ended, is not of its row.
-    auto rowBegins = [](const ColumnReferenceArea* c) { return c->getColumnNumber() <= 1 || c->getColumnSpan() != 0; };
+    // A row that went on past the column count begins again with each
+    // later page's set of columns.
+    auto rowBegins = [](const ColumnReferenceArea* c) {
+        const int32_t number = c->getColumnNumber();
+        const int32_t count = c->getColumnCount();
+        return number <= 1 || c->getColumnSpan() != 0 || (count > 1 && number > count && (number - 1) % count == 0);
+    };
     KwLength tallest(0);
     for (ColumnReferenceArea* c = last; c; c = c->findPreviousColumn()) {
         const KwLength amount = c->getContentAmount().getLength();

@@ -130,8 +130,10 @@ bool measuredWithMovedColumns(const Area* multi)
 // When the last column is part of the only row of a later piece of the
 // container (the row starts at the piece's top, nothing spans there), the
 // row's columns are joined back into its first column, which is answered;
-// else the last column itself.
-Area* gatherLastPieceRow(Area* lastColumn)
+// else the last column itself. A flow of a joined column is gone with it:
+// the candidate for the overflow check that was one becomes the first
+// column's flow.
+Area* gatherLastPieceRow(Area* lastColumn, Area*& candidate)
 {
     Area* multi = lastColumn->getParentArea();
     Area* viewport = multi ? multi->getParentArea() : nullptr;
@@ -143,6 +145,12 @@ Area* gatherLastPieceRow(Area* lastColumn)
     for (Area* c = first; c; c = getNextColumnReferenceArea(c)) {
         if (c->getColumnSpan() != 0 || (c != first && c->getPreviousContinued() != c->getPreviousSiblingArea()))
             return lastColumn;
+        if (c == lastColumn)
+            break;
+    }
+    for (Area* c = getNextColumnReferenceArea(first); c; c = getNextColumnReferenceArea(c)) {
+        if (candidate && candidate == getFirstFlowReferenceArea(c))
+            candidate = getFirstFlowReferenceArea(first);
         if (c == lastColumn)
             break;
     }
@@ -417,7 +425,7 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
     // its content in columns filled to that room: one row from its top, it
     // is put back into its first column to be shared out on its own page.
     if (balance && pageCuts && !positioned)
-        lastColumn = gatherLastPieceRow(lastColumn);
+        lastColumn = gatherLastPieceRow(lastColumn, candidate);
     // The last piece that a page break started holds its content in its
     // first column so far: now on its own page, it is balanced as every
     // last row is.
@@ -435,6 +443,8 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
                 placeColumn(c, width, gap);
                 if (!c->isFinished())
                     c->finish();
+                if (Area* flow = flowOfColumn(c); flow && optimumAmount(flow) > optimumAmount(candidate))
+                    candidate = flow;
             }
             pieceMulti->finish();
             pieceViewport->finish();
@@ -458,12 +468,14 @@ void FOBlockContainer::finishFormat()
         return;
     }
     // Rows of columns and spanning parts are cut into pieces, one a page,
-    // where a page break asks for it or a row passes the room left; when a
-    // row alone is taller than a page, the container is laid out again as
-    // one run of columns, which goes on across pages, its spanning blocks
-    // in their columns. That is done only from the container's first
-    // piece: laid out again from a later one (earlier pieces on earlier
-    // pages), it would repeat their content.
+    // where a page break asks for it or a row goes on over the columns of
+    // the next page. A container that does not go on to another page by
+    // itself (in a table cell, a float or another container's columns, or
+    // inside other blocks on a page of columns) cannot be cut: when a row
+    // of it passes the room, it is laid out again as one run of columns,
+    // its spanning blocks in their columns. That is done only from the
+    // container's first piece: laid out again from a later one (earlier
+    // pieces on earlier pages), it would repeat their content.
     if (count >= 2 && !spanRowsOff_) {
         Area* flow = ctx->getCurrentArea();
         Area* multi = flow && flow->getParentArea() ? flow->getParentArea()->getParentArea() : nullptr;
@@ -475,7 +487,7 @@ void FOBlockContainer::finishFormat()
         if (manager && !manager->cutIntoPagePieces() && multi->getParentArea()->isFirst()) {
             spanRowsOff_ = true;
             if (auto* tree = kw_cast<FOTree>(getOwnerDocument()))
-                tree->reportUnbuilt(u"span=\"all\" in a multi-column fo:block-container with a row of columns taller than a page",
+                tree->reportUnbuilt(u"span=\"all\" in a multi-column fo:block-container that does not go on to another page (in a table cell, a float or the columns of another container, or inside other blocks on a page of columns) with a row of columns taller than its room",
                                     u"the container is laid out as one run of columns, its spanning blocks within their columns");
             restartContainer(multi->getParentArea());
             clearSnapshot();

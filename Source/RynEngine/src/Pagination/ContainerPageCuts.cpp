@@ -42,17 +42,22 @@ struct PieceStart {
     KwLength shift;
 };
 
+bool pieceHasKeep(const Area* area, KwNameEnum property)
+{
+    const FObject* fo = area ? area->getGeneratedBy() : nullptr;
+    if (!fo)
+        return false;
+    const RyKeep keep(fo->getComputedProperty(FPName(property)));
+    return keep.withinPage != INT_MIN || keep.withinColumn != INT_MIN;
+}
+
 // Whether the content of a spanning part ends with a block kept with what
 // follows it (a heading with keep-with-next).
 bool pieceKeptWithNext(const Area* part)
 {
     const Area* flow = getFirstFlowReferenceArea(part);
     const Area* last = flow ? flow->getLastChildNormalArea() : nullptr;
-    const FObject* fo = last ? last->getGeneratedBy() : nullptr;
-    if (!fo)
-        return false;
-    const RyKeep keep(fo->getComputedProperty(FPName(KN_keep_with_next)));
-    return keep.withinPage != INT_MIN || keep.withinColumn != INT_MIN;
+    return pieceHasKeep(last, KN_keep_with_next);
 }
 
 // Where a piece that starts at a row begins: at the spanning part right
@@ -66,6 +71,50 @@ Area* pieceStartAt(Area* row, KwLength pieceTop)
         return row;
     const KwLength top = pieceBeforeOf(above) - pieceTop;
     return top.getValue() > kPieceTolerance ? above : row;
+}
+
+// Whether the content of a row's first column, not yet shared out, may not
+// be broken anywhere: each of its blocks kept together and kept with the
+// next. Such a row moves to the next page whole.
+bool pieceRowKeptWhole(const Area* column)
+{
+    const Area* flow = getFirstFlowReferenceArea(column);
+    const Area* first = flow ? flow->getFirstChildNormalArea() : nullptr;
+    if (!first)
+        return false;
+    for (const Area* a = first; a; a = a->getNextSiblingArea()) {
+        if (!a->isNormalArea())
+            continue;
+        if (!pieceHasKeep(a, KN_keep_together))
+            return false;
+        const Area* next = a->getNextSiblingArea();
+        while (next && !next->isNormalArea())
+            next = next->getNextSiblingArea();
+        if (next && !pieceHasKeep(a, KN_keep_with_next) && !pieceHasKeep(next, KN_keep_with_previous))
+            return false;
+    }
+    return true;
+}
+
+// The extent of the first line (or other unbreakable leaf) of a column's
+// content, with its leading: a row that has less room left than that
+// starts on the next page.
+KwLength pieceFirstLeafExtent(const Area* column)
+{
+    const Area* a = getFirstFlowReferenceArea(column);
+    const Area* leaf = nullptr;
+    for (a = a ? a->getFirstChildNormalArea() : nullptr; a; a = a->getFirstChildNormalArea()) {
+        leaf = a;
+        if (kw_cast<LineArea>(const_cast<Area*>(a)))
+            break;
+    }
+    if (!leaf)
+        return KwLength(0);
+    // A line's extent leaves out its leading; its content amount holds it.
+    const KwLength extent = leaf->getBPDim();
+    const KwLength amount = leaf->getContentAmount().getLength();
+    const KwLength used = extent.isAuto() || extent < amount ? amount : extent;
+    return used.isAuto() ? KwLength(0) : used;
 }
 
 void markPieceUnfinished(Area* area)
@@ -107,11 +156,9 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
     const KwLength top = pieceBeforeOf(first);
     if (top.getValue() <= kPieceTolerance)
         return;
-    // The room of the piece: what is left on the container's first page, or
-    // a whole page's flow for a later piece.
-    Area* viewport = area_->getParentArea();
-    const KwLength room = pageCuts_.empty() ? viewport->getAmountLimit() : pageFlow()->getBPDim();
-    if (room.isAuto())
+    // The room left below the rows above it on its page.
+    const KwLength left = rowRoom(first);
+    if (left.isAuto())
         return;
     // A spanning part keeps its extent; a row of columns is at least its
     // content shared out, with room for a line more in one of them.
@@ -121,11 +168,17 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
         if (c == column)
             break;
     }
+    // A row of columns starts in the room left and goes on over the
+    // columns of the next page, unless a keep asks for it whole or the
+    // room left cannot hold its first line.
+    if (first->getColumnSpan() == 0 && !pieceRowKeptWhole(first)
+        && !piecePassesRoom(pieceFirstLeafExtent(first), left))
+        return;
     if (first->getColumnSpan() == 0) {
         const int32_t count = std::max<int32_t>(count_, 1);
         extent = extent / float(count) + first->getFontSize() * (count > 1 ? 2.0f : 0.0f);
     }
-    if (!piecePassesRoom(top + extent, room))
+    if (!piecePassesRoom(extent, left))
         return;
     // The row (with a heading kept with it) moves to the top of its piece.
     Area* start = pieceStartAt(first, KwLength(0));
@@ -146,11 +199,13 @@ KwLength MultiColumnManager::rowRoom(const Area* column) const
     Area* flow = viewport ? Columns::pageFlowCarrying(viewport) : nullptr;
     if (!flow)
         return KwLength::getAuto();
-    // A piece asked for at the row or above it starts on a page of its own.
+    // A piece asked for at the row or above it starts on a page of its own,
+    // as do the columns of a row that went on past the column count.
     bool onOwnPage = false;
     for (const Area* c = multi->getFirstChildArea(); c && !onOwnPage; c = c->getNextSiblingArea()) {
         for (const PageCut& cut : pageCuts_)
             onOwnPage = onOwnPage || cut.part.get() == c;
+        onOwnPage = onOwnPage || (c->getColumnSpan() == 0 && c->getColumnNumber() > count_ && kw_cast<ColumnReferenceArea>(c));
         if (c == column)
             break;
     }
@@ -238,11 +293,12 @@ bool MultiColumnManager::cutIntoPagePieces()
         return Columns::isPageBreak(met) ? met : KwName(KN_auto);
     };
     const int32_t count = std::max<int32_t>(multi->getColumnCount(), 1);
-    // Earlier pieces already stand on earlier pages (the element is laid
-    // out again from one of its later pieces): it cannot start again from
-    // its beginning without repeating their content, so a row that runs
-    // past the column count goes on in new pieces, one a page, instead.
-    const bool spillIntoPieces = !viewport->isFirst() && cuttable;
+    // A row that runs past the column count goes on in new pieces, one a
+    // page: its columns beyond the count were filled to the room of the
+    // pages after its first (and, laid out again from a later piece, the
+    // element cannot start again from its beginning without repeating the
+    // content of its earlier pages).
+    const bool spillIntoPieces = cuttable;
     KwLength room = viewport->getAmountLimit();
     // A piece of its own starts at the top of a page's flow.
     const KwLength pageRoom = cuttable ? pageFlow()->getBPDim() : room;
@@ -255,9 +311,10 @@ bool MultiColumnManager::cutIntoPagePieces()
     int32_t numberBase = 0;
     bool rowSpills = false; // the row ran into columns beyond the count
     // The row that ends goes on in a new piece when a page break asked for
-    // it, or when it passes the room below earlier rows of its piece; a row
-    // taller than a whole piece's room does not fit in rows at all.
-    auto settleRow = [&](bool lastRow) {
+    // it, or when it passes the room below earlier rows of its piece (not
+    // when it goes on over the columns of the next page); a row taller
+    // than a whole piece's room does not fit in rows at all.
+    auto settleRow = [&](bool lastRow, bool goesOn) {
         if (!rowStart)
             return true;
         if (const KwName kind = pieceBreakOf(rowStart); kind != KN_auto && cuttable) {
@@ -266,7 +323,8 @@ bool MultiColumnManager::cutIntoPagePieces()
             room = pageRoom;
         }
         const KwLength top = pieceBeforeOf(rowStart) - offset;
-        if (cuttable && !lastRow && piecePassesRoom(rowBottom - offset, room) && top.getValue() > kPieceTolerance) {
+        if (cuttable && !lastRow && !goesOn && piecePassesRoom(rowBottom - offset, room)
+            && top.getValue() > kPieceTolerance) {
             Area* start = pieceStartAt(rowStart, offset);
             starts.push_back(PieceStart{start, KwName(KN_page), pieceBeforeOf(start)});
             offset = pieceBeforeOf(start);
@@ -284,7 +342,7 @@ bool MultiColumnManager::cutIntoPagePieces()
         const int32_t span = column->getColumnSpan();
         const int32_t number = column->getColumnNumber();
         if (span != 0 || number == 1 || (cuttable && pieceBreakOf(c) != KN_auto)) {
-            if (!settleRow(false))
+            if (!settleRow(false, false))
                 return false;
             rowStart = c;
             rowBottom = KwLength(0);
@@ -294,6 +352,12 @@ bool MultiColumnManager::cutIntoPagePieces()
         }
         if (span == 0 && number - numberBase > count) {
             if (spillIntoPieces) {
+                // The row's own start is settled first: a page break may
+                // have asked for it, or it moved whole to a piece of its own.
+                // Its columns on this page were filled to the room left
+                // (their content may pass it by a space dropped at the
+                // break): it stays where it starts.
+                settleRow(false, true);
                 starts.push_back(PieceStart{c, KwName(KN_page), pieceBeforeOf(c)});
                 offset = pieceBeforeOf(c);
                 room = pageRoom;
@@ -314,7 +378,7 @@ bool MultiColumnManager::cutIntoPagePieces()
     }
     const bool lastOpen = open && rowStart && kw_cast<ColumnReferenceArea>(rowStart)->getColumnSpan() == 0
         && open->getParentArea() == multi;
-    if (!settleRow(lastOpen))
+    if (!settleRow(lastOpen, false))
         return false;
     if (starts.empty())
         return true;

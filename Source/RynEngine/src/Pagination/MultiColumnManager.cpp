@@ -227,7 +227,11 @@ void MultiColumnManager::switchRow(Area* flow, int32_t span, KwName breakAfter, 
             if (area_->getBPDim().isAuto() || area_->getBPDim() < bottom)
                 area_->setBPDim(bottom);
         }
+        // A row that passes the room of its page goes on over the columns
+        // of the pages after it, and the next part follows it there.
+        rowAcrossPages_ = pageCutsPossible();
         reflowFlowReferenceArea(column, false, balance, !balance, nullptr, false, INT_MAX);
+        rowAcrossPages_ = false;
     }
 
     // The row's last column: the content continues from column to column.

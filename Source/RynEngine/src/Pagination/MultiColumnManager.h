@@ -74,6 +74,12 @@ public:
     // the element cannot be honoured then. Only for an element that its
     // page is able to carry on to the next page.
     bool isTallerThanPage() const;
+    // Whether the row being shared out over its columns goes on over the
+    // columns of as many later pages as it needs (each page's set of
+    // columns filled to that page's room, the last set balanced) rather
+    // than stopping at the column count: true while the manager closes a
+    // row of an element that its page carries on to the next.
+    bool rowGoesOnAcrossPages() const { return rowAcrossPages_; }
 
 protected:
     ~MultiColumnManager() override = default;
@@ -111,6 +117,7 @@ private:
     KwLength width_;
     std::vector<PageCut> pageCuts_;
     int32_t cutCount_ = 0;
+    bool rowAcrossPages_ = false;
     Area* area_; // not counted: the area holds the manager; set by serve
 };
 
