@@ -543,3 +543,51 @@ TEST(FloatsDocument, ASideFloatTallerThanThePageIsLaidOutInPlaceWithNothingLost)
         EXPECT_EQ(said, 1) << ::testing::PrintToString(f.messages);
     }
 }
+
+// A before float placed at the top of the first page whose anchor's
+// paragraph then goes on to the next page takes the float with it: the
+// content left on the first page moves up into the room the float held,
+// below the before floats that stay there (none, or one of 22pt). (The
+// content kept the float's offset, and the top of the first page stayed
+// empty.)
+TEST(FloatsDocument, ABeforeFloatThatGoesOnWithItsParagraphLeavesNoRoomBehind)
+{
+    const std::string moving = "<fo:block keep-together.within-page=\"always\"><fo:float float=\"before\">"
+                               "<fo:block-container id=\"moved\" height=\"30pt\" border=\"1pt solid black\">"
+                               "<fo:block>Two</fo:block></fo:block-container></fo:float>"
+                               "Paragraph words beside the figure run on over several lines of the page.</fo:block>";
+    const std::string staying = "<fo:block>First paragraph with words that run on over a few lines.</fo:block>"
+                                "<fo:block><fo:float float=\"before\"><fo:block-container id=\"stays\" "
+                                "height=\"20pt\" border=\"1pt solid black\"><fo:block>One</fo:block>"
+                                "</fo:block-container></fo:float>Anchor one stays here.</fo:block>";
+    struct Case {
+        const char* name;
+        std::string flow;
+        const char* placed;
+    };
+    for (const Case& c : { Case{ "alone", box("fill", 154) + moving, "fill:1 moved:2" },
+                           Case{ "below a float that stays", staying + box("fill", 100) + moving,
+                                 "fill:1 stays:1 moved:2" } }) {
+        SCOPED_TRACE(c.name);
+        const Formatted f = formatDocument(pageDocument(200, c.flow), 5);
+        ASSERT_TRUE(f.ended);
+        EXPECT_EQ(placements(f), c.placed);
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        const std::string firstPage = tree.substr(0, tree.find("<PageViewportArea", tree.find("<PageViewportArea") + 1));
+        const auto number = [](const std::string& tag, const std::string& key) {
+            const size_t k = tag.find(key + "=\"");
+            return k == std::string::npos ? 0.0f : std::stof(tag.substr(k + key.size() + 2));
+        };
+        const auto tagAt = [&](size_t at) { return firstPage.substr(at, firstPage.find('>', at) - at); };
+        float floatsExtent = 0;
+        for (size_t at = firstPage.find("<AbsoluteFloatArea"); at != std::string::npos;
+             at = firstPage.find("<AbsoluteFloatArea", at + 1))
+            floatsExtent += number(tagAt(at), "height");
+        // The first content of the page: a line, or the filler box.
+        const size_t line = firstPage.find("<LineArea");
+        const size_t fill = firstPage.find("<BlockViewportArea id=\"fill\"");
+        const float top = number(tagAt(std::min(line, fill)), "top-position");
+        EXPECT_GE(top, floatsExtent - 0.01f);
+        EXPECT_LE(top, floatsExtent + 1.01f) << "an empty room stays above the first content";
+    }
+}
