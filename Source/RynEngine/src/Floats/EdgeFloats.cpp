@@ -277,6 +277,19 @@ void restackIntoFreedRoom(AbsoluteReferenceArea& ref, float freed)
             restackFlowIntoFreedRoom(*flow, freed);
 }
 
+// The anchor no longer stands in the tree of the area (a restart removed
+// it, and the float waits to be anchored again).
+bool edgeAnchorDropped(const Area& anchor, const Area& area)
+{
+    const KwNode* anchorRoot = &anchor;
+    while (anchorRoot->getParentNode())
+        anchorRoot = anchorRoot->getParentNode();
+    const KwNode* areaRoot = &area;
+    while (areaRoot->getParentNode())
+        areaRoot = areaRoot->getParentNode();
+    return anchorRoot != areaRoot;
+}
+
 } // namespace
 
 void AbsoluteReferenceArea::placeFloat(Area* fl, const RyCompoundRect& shape)
@@ -599,7 +612,10 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
     for (const KwPtr<Area>& f : saved) {
         const int32_t state = edgeFloatState(f.get());
         const Area* anchor = anchorAreaOf(*f);
-        const bool anchorMoved = anchor && anchor->isDescendantOf(to);
+        // An anchor that a restart took out of the tree is made again where
+        // the layout now stands, past everything laid out here: it lies in
+        // the content that goes on.
+        const bool anchorMoved = anchor && (anchor->isDescendantOf(to) || edgeAnchorDropped(*anchor, *this));
         bool move = !moving.empty();
         if (state == Floats::kFloatOpen && anchorMoved) {
             move = true;
