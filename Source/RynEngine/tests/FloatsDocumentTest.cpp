@@ -543,3 +543,66 @@ TEST(FloatsDocument, ASideFloatTallerThanThePageIsLaidOutInPlaceWithNothingLost)
         EXPECT_EQ(said, 1) << ::testing::PrintToString(f.messages);
     }
 }
+
+// A before float placed at the top of a page whose anchor's paragraph then
+// goes on to the next page takes the float with it: the content left on the
+// earlier page moves up into the room the float held, below the before
+// floats that stay there (none, or one of 22pt), and the float stands on
+// the page of its anchor. (The content kept the float's offset, and the top
+// of the page stayed empty; and when the page the float had gone to broke
+// before the anchor too, the float stayed there, a page before its anchor,
+// which a restart had taken out and made again.)
+TEST(FloatsDocument, ABeforeFloatThatGoesOnWithItsParagraphLeavesNoRoomBehind)
+{
+    const std::string moving = "<fo:block keep-together.within-page=\"always\"><fo:float float=\"before\">"
+                               "<fo:block-container id=\"moved\" height=\"30pt\" border=\"1pt solid black\">"
+                               "<fo:block>Two</fo:block></fo:block-container></fo:float>"
+                               "Paragraph words beside the figure run on over several lines of the page.</fo:block>";
+    const std::string first = "<fo:block>First paragraph with words that run on over a few lines.</fo:block>";
+    const std::string staying = "<fo:block><fo:float float=\"before\"><fo:block-container id=\"stays\" "
+                                "height=\"20pt\" border=\"1pt solid black\"><fo:block>One</fo:block>"
+                                "</fo:block-container></fo:float>Anchor one stays here.</fo:block>";
+    const std::string tall = "<fo:block>Anchor <fo:float float=\"before\"><fo:block-container id=\"moved\" "
+                             "height=\"80pt\" border=\"1pt solid black\"><fo:block>Figure</fo:block>"
+                             "</fo:block-container></fo:float>paragraph words.</fo:block><fo:block>Last.</fo:block>";
+    struct Case {
+        const char* name;
+        std::string flow;
+        const char* placed;
+    };
+    for (const Case& c : { Case{ "alone", box("fill", 154) + moving, "fill:1 moved:2" },
+                           Case{ "below a float that stays", first + staying + box("fill", 100) + moving,
+                                 "fill:1 stays:1 moved:2" },
+                           Case{ "two pages on", first + box("fill", 140) + tall, "fill:2 moved:3" } }) {
+        SCOPED_TRACE(c.name);
+        const Formatted f = formatDocument(pageDocument(200, c.flow), 5);
+        ASSERT_TRUE(f.ended);
+        EXPECT_EQ(placements(f), c.placed);
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        const auto number = [](const std::string& tag, const std::string& key) {
+            const size_t k = tag.find(key + "=\"");
+            return k == std::string::npos ? 0.0f : std::stof(tag.substr(k + key.size() + 2));
+        };
+        for (size_t from = tree.find("<PageViewportArea"); from != std::string::npos;) {
+            const size_t next = tree.find("<PageViewportArea", from + 1);
+            const std::string page = tree.substr(from, next == std::string::npos ? std::string::npos : next - from);
+            from = next;
+            const auto tagAt = [&](size_t at) { return page.substr(at, page.find('>', at) - at); };
+            float floatsExtent = 0;
+            for (size_t at = page.find("<AbsoluteFloatArea"); at != std::string::npos;
+                 at = page.find("<AbsoluteFloatArea", at + 1))
+                floatsExtent += number(tagAt(at), "height");
+            // The float stands on the page of its anchor.
+            if (page.find("id=\"moved\"") != std::string::npos) {
+                EXPECT_NE(page.find("AnchorArea"), std::string::npos) << "the float is away from its anchor";
+            }
+            // The first content of the page: a line, or the filler box.
+            const size_t at = std::min(page.find("<LineArea"), page.find("<BlockViewportArea id=\"fill\""));
+            if (at == std::string::npos)
+                continue;
+            const float top = number(tagAt(at), "top-position");
+            EXPECT_GE(top, floatsExtent - 0.01f);
+            EXPECT_LE(top, floatsExtent + 1.01f) << "an empty room stays above the first content";
+        }
+    }
+}

@@ -12,6 +12,9 @@
 #include <RynEngine/Formatter/FContext.h>
 
 #include "Floats/AxisSpan.h"
+#include "Floats/SideFloatGeometry.h"
+#include "BlockLayout/StackingSupport.h"
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -228,6 +231,63 @@ void forgetFloatRoom(Area& ref)
 RyCompoundRect freshFloatShape(const Area& ref)
 {
     return RyCompoundRect(Floats::fullFlowRect(ref));
+}
+
+// Before floats that pushed the content of the area's flow down by `freed`
+// have gone on: the leading areas give up as much of the clearance that
+// held them below the floats and the flow is stacked again, so no empty
+// room stays where the floats stood.
+void restackFlowIntoFreedRoom(FlowReferenceArea& flow, float freed)
+{
+    Area* first = flow.getFirstChildNormalArea();
+    if (!first)
+        return;
+    const NormalAreaWalker from(first, NormalAreaWalker::StopBefore);
+    const RyLengthRange start = from.getStartOffsetRange();
+    bool moved = false;
+    for (NormalAreaWalker w = from; w.area && w.stop == NormalAreaWalker::StopBefore && freed > Floats::kEpsilon;) {
+        auto* block = kw_cast<BlockArea>(w.area);
+        if (block && w.area->hasSideFloatCleared()) {
+            const float clearance = Floats::orZero(block->getClearance());
+            const float given = std::min(clearance, freed);
+            if (given > Floats::kEpsilon) {
+                block->setClearance(KwLength(clearance - given));
+                freed -= given;
+                moved = true;
+            }
+        }
+        if (!w.enterChild())
+            break;
+    }
+    if (!moved)
+        return;
+    stacking::setStackingEnd(&flow, start);
+    stacking::restack(from, nullptr, start, &flow);
+    flow.refinish();
+}
+
+void restackIntoFreedRoom(AbsoluteReferenceArea& ref, float freed)
+{
+    if (auto* flow = kw_cast<FlowReferenceArea>(&ref); flow && !ref.isFloat()) {
+        restackFlowIntoFreedRoom(*flow, freed);
+        return;
+    }
+    for (Area* c = ref.getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (auto* flow = kw_cast<FlowReferenceArea>(c); flow && !c->isFloat())
+            restackFlowIntoFreedRoom(*flow, freed);
+}
+
+// The anchor no longer stands in the tree of the area (a restart removed
+// it, and the float waits to be anchored again).
+bool edgeAnchorDropped(const Area& anchor, const Area& area)
+{
+    const KwNode* anchorRoot = &anchor;
+    while (anchorRoot->getParentNode())
+        anchorRoot = anchorRoot->getParentNode();
+    const KwNode* areaRoot = &area;
+    while (areaRoot->getParentNode())
+        areaRoot = areaRoot->getParentNode();
+    return anchorRoot != areaRoot;
 }
 
 } // namespace
@@ -540,6 +600,7 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
     if (!to || to == this || placed.empty())
         return false;
     const std::vector<KwPtr<Area>> saved = placed;
+    const float beforeRoom = Floats::orZero(Floats::getFloatDistanceBefore(*this, nullptr));
     placed.clear();
     lists_[kBeforeList].clear();
     lists_[kAfterList].clear();
@@ -547,10 +608,14 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
     std::vector<KwPtr<Area>> moving;
     bool reopened = false;
     bool deferredMet = false;
+    bool roomFreed = false;
     for (const KwPtr<Area>& f : saved) {
         const int32_t state = edgeFloatState(f.get());
         const Area* anchor = anchorAreaOf(*f);
-        const bool anchorMoved = anchor && anchor->isDescendantOf(to);
+        // An anchor that a restart took out of the tree is made again where
+        // the layout now stands, past everything laid out here: it lies in
+        // the content that goes on.
+        const bool anchorMoved = anchor && (anchor->isDescendantOf(to) || edgeAnchorDropped(*anchor, *this));
         bool move = !moving.empty();
         if (state == Floats::kFloatOpen && anchorMoved) {
             move = true;
@@ -566,10 +631,15 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             }
             move = true;
         }
-        if (move)
+        if (move) {
+            // A before float that stood here pushed the content down.
+            if (state != Floats::kFloatClosed && state != Floats::kFloatDeferred
+                && edgePlacementOf(*f, *this).getBlockSide() == KwName(KN_before))
+                roomFreed = true;
             moving.push_back(f);
-        else
+        } else {
             placeFloat(f.get(), shape);
+        }
     }
     forgetFloatRoom(*this);
     for (const KwPtr<Area>& f : moving) {
@@ -578,6 +648,11 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
         if (edgeFloatState(f.get()) != Floats::kFloatClosed)
             setEdgeFloatState(f.get(), Floats::kFloatOpen);
         to->addFloatArea(f.get());
+    }
+    if (roomFreed) {
+        const float left = Floats::orZero(Floats::getFloatDistanceBefore(*this, nullptr));
+        if (beforeRoom - left > Floats::kEpsilon)
+            restackIntoFreedRoom(*this, beforeRoom - left);
     }
     if (!moving.empty())
         notifyChildrenOfFloats();
