@@ -3,11 +3,13 @@
 // second and the peak resident memory. Each size runs in a fresh process,
 // so that the peaks compare; the peak of the larger size should stay within
 // 10% of the smaller one's (pages are freed once output; the resident
-// memory after loading and at the end is printed too). When the system's
+// memory after loading and at the end is printed too). The same is measured
+// for one block of preserved lines that runs over every page. When the system's
 // fop is installed the same file is run to its area-tree output beside ours.
 // Run by hand on a release build:
 //   BlockStackBench                       sizes 1000 and 10000
 //   BlockStackBench write <pages> <file>  only writes the document
+//   BlockStackBench write-long <pages> <file>  only writes the long block
 //   BlockStackBench run <file>            formats one file in this process
 //   BlockStackBench run-whole <file>      the same with the file loaded whole first
 
@@ -37,14 +39,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void writeDocument(long pages, const std::string& path)
+// The XML declaration, the root and an A4 page master named "p".
+void writeHead(std::ofstream& out)
 {
-    std::ofstream out(path, std::ios::binary);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\">"
            "<fo:layout-master-set><fo:simple-page-master master-name=\"p\" "
            "page-width=\"210mm\" page-height=\"297mm\" margin=\"20mm\">"
            "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>\n";
+}
+
+void writeDocument(long pages, const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    writeHead(out);
     for (long i = 0; i < pages; ++i) {
         out << "<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\">"
                "<fo:block-container height=\""
@@ -56,6 +64,24 @@ void writeDocument(long pages, const std::string& path)
                "</fo:flow></fo:page-sequence>\n";
     }
     out << "</fo:root>\n";
+}
+
+// One block of preserved lines (a program listing) that fills about the
+// number of pages given: its text is one run of the formatter, so this
+// shows whether the pages it fills are let go before the block ends.
+void writeLongBlock(long pages, const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    writeHead(out);
+    out << "<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\" "
+           "font-family=\"monospace\" font-size=\"9pt\" line-height=\"12pt\">"
+           "<fo:block linefeed-treatment=\"preserve\" white-space-treatment=\"preserve\" "
+           "white-space-collapse=\"false\">";
+    // 60 lines of 12pt fill the 257mm of the page body.
+    for (long i = 0; i < pages * 60; ++i)
+        out << "    entry[" << i << "] = lookup(table, key + " << i % 97 << ");  // step " << i % 13
+            << "\n";
+    out << "</fo:block></fo:flow></fo:page-sequence></fo:root>\n";
 }
 
 // Formats the file page by page, each page dropped once handed out.
@@ -155,6 +181,10 @@ int main(int argc, char** argv)
         writeDocument(std::atol(argv[2]), argv[3]);
         return 0;
     }
+    if (argc == 4 && std::strcmp(argv[1], "write-long") == 0) {
+        writeLongBlock(std::atol(argv[2]), argv[3]);
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "run") == 0)
         return runFile(argv[2], true);
     if (argc == 3 && std::strcmp(argv[1], "run-whole") == 0)
@@ -191,7 +221,27 @@ int main(int argc, char** argv)
         }
         std::remove(file.c_str());
     }
+    // The same check for one block that runs over every page.
+    long longPeaks[2] = {0, 0};
+    const long longSizes[2] = {144, 1440};
+    for (int i = 0; i < 2; ++i) {
+        const std::string file = std::string(dir) + "/long-" + std::to_string(longSizes[i]) + ".fo";
+        writeLongBlock(longSizes[i], file);
+        const Run ours = runChild({self, "run", file}, nullptr);
+        std::remove(file.c_str());
+        if (!ours.ok) {
+            std::fprintf(stderr, "the run of one block over %ld pages failed\n", longSizes[i]);
+            return 1;
+        }
+        longPeaks[i] = ours.peakKiB;
+        std::printf("ours one block over %5ld pages: %8.3f s  peak %ld KiB\n", longSizes[i],
+                    ours.seconds, ours.peakKiB);
+    }
     rmdir(dir);
+    const double longGrowth
+        = longPeaks[0] ? double(longPeaks[1] - longPeaks[0]) / double(longPeaks[0]) : 0;
+    std::printf("peak growth of one block from %ld to %ld pages: %.1f%% (%s)\n", longSizes[0],
+                longSizes[1], longGrowth * 100, longGrowth <= 0.10 ? "flat" : "not flat");
     const double growth = peaks[0] ? double(peaks[1] - peaks[0]) / double(peaks[0]) : 0;
     std::printf("peak growth from %ld to %ld pages: %.1f%% (%s)\n", sizes[0], sizes[1],
                 growth * 100, growth <= 0.10 ? "flat" : "not flat");
