@@ -59,7 +59,7 @@ TEST_F(ProgramIndexColoursTest, AHandbookIndexListsAndLinksThePagesOfItsTerms)
     EXPECT_EQ(links, 12);
 }
 
-size_t occurrences(const std::string& text, const std::string& part)
+size_t indexColourOccurrences(const std::string& text, const std::string& part)
 {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -96,15 +96,15 @@ TEST_F(ProgramIndexColoursTest, ABrandReportDrawsDeviceSpotAndProfileColours)
     // The spot colour is one Separation of its colorant over its sRGB
     // fallback, painted at full and at half tint; the unknown PANTONE
     // colour is a Separation of its own, black at full tint.
-    EXPECT_EQ(occurrences(qdf, "/Separation /Brand#20Orange /DeviceRGB"), 1u) << qdf.substr(0, 4000);
-    EXPECT_EQ(occurrences(qdf, "/Separation /PANTONE#209999#20C /DeviceRGB"), 1u);
+    EXPECT_EQ(indexColourOccurrences(qdf, "/Separation /Brand#20Orange /DeviceRGB"), 1u) << qdf.substr(0, 4000);
+    EXPECT_EQ(indexColourOccurrences(qdf, "/Separation /PANTONE#209999#20C /DeviceRGB"), 1u);
     // The registration colour is the Separation every plate prints.
-    EXPECT_EQ(occurrences(qdf, "/Separation /All /DeviceRGB"), 1u);
+    EXPECT_EQ(indexColourOccurrences(qdf, "/Separation /All /DeviceRGB"), 1u);
     EXPECT_NE(qdf.find(" 1 scn"), std::string::npos);
     EXPECT_NE(qdf.find(" 0.5 scn"), std::string::npos);
     EXPECT_EQ(qdf.find("0.902 0.471 0.078 rg"), std::string::npos) << "not the fallback";
     // The declared profile is an ICCBased space whose stream is the file.
-    EXPECT_EQ(occurrences(qdf, "/ICCBased"), 1u);
+    EXPECT_EQ(indexColourOccurrences(qdf, "/ICCBased"), 1u);
     EXPECT_NE(raw.find(readFile(profile)), std::string::npos) << "the profile's bytes";
     EXPECT_NE(qdf.find(" 0.1 0.5 0.25 scn"), std::string::npos);
     // The PANTONE name is unknown and nothing else gives its colour.
@@ -146,11 +146,11 @@ TEST_F(ProgramIndexColoursTest, AProfileThatCannotBeUsedIsReportedOnceAndItsColo
     const std::string out = dir / "fallback.pdf";
     const ProgramResult p = runProgram({ "-d", input, "-o", out, "-x", "3" });
     ASSERT_EQ(p.exitCode, 0) << p.err;
-    EXPECT_EQ(occurrences(p.err, "(4210)"), 2u) << p.err;
-    EXPECT_EQ(occurrences(p.err, "'gone'"), 1u) << p.err;
+    EXPECT_EQ(indexColourOccurrences(p.err, "(4210)"), 2u) << p.err;
+    EXPECT_EQ(indexColourOccurrences(p.err, "'gone'"), 1u) << p.err;
     EXPECT_NE(p.err.find("no-such-profile.icc) cannot be read"), std::string::npos) << p.err;
     EXPECT_NE(p.err.find("#00a0c8"), std::string::npos) << p.err;
-    EXPECT_EQ(occurrences(p.err, "'undeclared' is not declared"), 1u) << p.err;
+    EXPECT_EQ(indexColourOccurrences(p.err, "'undeclared' is not declared"), 1u) << p.err;
     EXPECT_NE(p.err.find("#c82800"), std::string::npos) << p.err;
     EXPECT_EQ(qpdfCheck(readFile(out), "missing-profiles").exitCode, 0);
     const std::string qdf = uncompressed(out, dir.path().string());

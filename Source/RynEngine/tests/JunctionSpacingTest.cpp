@@ -72,7 +72,7 @@ TEST(JunctionSpacing, AutospaceBetweenIdeographsAndLatinText)
         const bool ideographFirst = k.first[0] >= 0x3000;
         const RySpace& spaced = ideographFirst ? a->getSpaceAfter() : b->getSpaceBefore();
         const RySpace& other = ideographFirst ? b->getSpaceBefore() : a->getSpaceAfter();
-        const std::string label = std::string(k.autospace) + " " + utf8(k.first) + utf8(k.second);
+        const std::string label = std::string(k.autospace) + " " + TextTest::utf8(k.first) + TextTest::utf8(k.second);
         if (k.spaced) {
             EXPECT_EQ(spaced.getType(), RySpace::SS_PUNCTUATION) << label;
             EXPECT_NEAR(spaced.getOptimum().getValue(), 2.5f, kEps) << label;
@@ -213,7 +213,7 @@ TEST(JunctionSpacing, PunctuationTrimAtLineEdgesAndBetweenPunctuation)
         KwPtr<TextArea> b = k.second ? cjkArea(c, k.second, true, k.script) : KwPtr<TextArea>();
         TextArea::adjustJunctionSpacing(b.get(), a.get(), !b);
         const std::string label = std::string(k.attributes) + " "
-            + (k.first ? utf8(k.first) : std::string("|")) + (k.second ? utf8(k.second) : std::string("|"));
+            + (k.first ? TextTest::utf8(k.first) : std::string("|")) + (k.second ? TextTest::utf8(k.second) : std::string("|"));
         if (a) {
             EXPECT_NEAR(a->getSpaceAfter().getOptimum().getValue(), k.endOfFirst, kEps) << label;
         }
