@@ -470,5 +470,30 @@ TEST_F(ProgramFontsTest, ACharacterTheCMapLacksGoesOutInTheEmbeddedSubset)
         EXPECT_GT(inkIn(page, w), 0) << "no ink on " << w.text;
 }
 
+// Text set in a stretched font is drawn as narrow as it was laid out (the
+// font's width ratio as horizontal scaling), plain and justified: its words
+// neither run into what follows nor leave a gap.
+TEST_F(ProgramFontsTest, StretchedTextIsDrawnAsNarrowAsItIsLaidOut)
+{
+    const ProgramResult p = format({
+        { "font-family=\"DejaVu Sans\"", "abcde fghij" },
+        { "font-family=\"DejaVu Sans\" font-stretch=\"80%\"", "abcde fghij" },
+        { "font-family=\"DejaVu Sans\" font-stretch=\"50%\" text-align=\"justify\" "
+          "text-align-last=\"justify\"",
+            "abcde fghij" },
+    });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    const std::vector<WordBox> words = wordBoxes(out);
+    ASSERT_EQ(words.size(), 6u);
+    const double margin = 20 / 25.4 * 72;
+    const double width = words[0].xMax - words[0].xMin;
+    EXPECT_NEAR(words[2].xMax - words[2].xMin, 0.8 * width, 0.1);
+    EXPECT_NEAR(words[3].xMin - margin, 0.8 * (words[1].xMin - margin), 0.1);
+    EXPECT_NEAR(words[3].xMax - words[3].xMin, 0.8 * (words[1].xMax - words[1].xMin), 0.1);
+    // Justified: half as wide, the second word ending at the end edge.
+    EXPECT_NEAR(words[4].xMax - words[4].xMin, 0.5 * width, 0.1);
+    EXPECT_NEAR(words[5].xMax, 210 / 25.4 * 72 - margin, 0.1);
+}
+
 } // namespace
 } // namespace RynCommand

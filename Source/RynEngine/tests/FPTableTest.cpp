@@ -145,9 +145,10 @@ TEST(FPTableTest, Counts)
     // of punctuation), then four of an area's own revision bar, then four
     // of line numbers (alignment, width, display alignment, background),
     // then seven of the continued-line mark's font, colours and offset and
-    // five of emphasis marks (the characters skipped, the marks' font).
-    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 4 + 6 + 5 + 9 + 2 + 2 + 6 + 4 + 4 + 4 + 4 + 12);
-    EXPECT_EQ(kinds[3], 263 - 107 + 6 + 5 + 9 + 6 + 4 + 4 + 4 + 4 + 12);
+    // five of emphasis marks (the characters skipped, the marks' font),
+    // then eleven of ruby readings and twenty-four of forms and form fields.
+    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 4 + 6 + 5 + 9 + 2 + 2 + 6 + 4 + 4 + 4 + 4 + 12 + 11 + 24);
+    EXPECT_EQ(kinds[3], 263 - 107 + 6 + 5 + 9 + 6 + 4 + 4 + 4 + 4 + 12 + 11 + 24);
     EXPECT_EQ(kinds[5], 0);
     EXPECT_EQ(kinds[7], 2);
     EXPECT_EQ(kinds[8], 1);

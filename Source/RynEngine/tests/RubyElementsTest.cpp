@@ -4,6 +4,7 @@
 #include "FlowBreakingSupport.h"
 
 #include <RynEngine/LineLayout/TextArea.h>
+#include <RynEngine/Ruby/RubyLayout.h>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,7 @@ TEST(RubyElements, TextSizeAndPlaceFollowTheRubyProperties)
         const char* textAttributes;
         float size;
         float baselineOffset; // 0: none
+        float offset = 0; // between base and text, added to the line
     } cases[] = {
         // Half the base's size by default, set over the base: raised by
         // its own size and the base line's height.
@@ -124,6 +126,16 @@ TEST(RubyElements, TextSizeAndPlaceFollowTheRubyProperties)
         { "kwr:ruby-position=\"under\"", "", 6, 0 },
         { "kwr:ruby-position=\"after\"", "", 6, 0 },
         { "kwr:ruby-position=\"over\"", "", 6, 18 },
+        // A minimum size above the computed one wins; below it, it does
+        // not; a size set on the text is not raised.
+        { "kwr:ruby-minimum-font-size=\"7pt\"", "", 7, 19 },
+        { "kwr:ruby-minimum-font-size=\"4pt\"", "", 6, 18 },
+        { "kwr:ruby-minimum-font-size=\"7pt\"", "font-size=\"5pt\"", 5, 17 },
+        // The offset as a length or in the text's font size moves the
+        // text away from the base, over or under it.
+        { "kwr:ruby-offset=\"2pt\"", "", 6, 20, 2 },
+        { "kwr:ruby-offset=\"0.5\"", "", 6, 21, 3 },
+        { "kwr:ruby-position=\"under\" kwr:ruby-offset=\"2pt\"", "", 6, -2, 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.rubyAttributes) + c.textAttributes);
@@ -140,7 +152,102 @@ TEST(RubyElements, TextSizeAndPlaceFollowTheRubyProperties)
         // of the base's text alone is 12pt high).
         const std::vector<LineArea*> lines = areasOf<LineArea>(f);
         ASSERT_FALSE(lines.empty());
-        EXPECT_NEAR(lines.front()->getBPDim().getValue(), 12 + c.size, 0.01f);
+        EXPECT_NEAR(lines.front()->getBPDim().getValue(), 12 + c.size + c.offset, 0.01f);
+    }
+}
+
+// The ruby's own font and colour reach its text unless the text sets its
+// own; the result equals the same property set on an inline.
+TEST(RubyElements, TextTakesTheRubyFontAndColour)
+{
+    struct Case {
+        const char* rubyAttribute;
+        const char* textAttribute;
+        KwNameEnum property;
+        const char* inlineAttribute; // the value the text should compute
+    } cases[] = {
+        { "kwr:ruby-font-family=\"DejaVu Serif\"", "", KN_font_family, "font-family=\"DejaVu Serif\"" },
+        { "kwr:ruby-font-weight=\"bold\"", "", KN_font_weight, "font-weight=\"bold\"" },
+        { "kwr:ruby-font-style=\"italic\"", "", KN_font_style, "font-style=\"italic\"" },
+        { "kwr:ruby-font-stretch=\"condensed\"", "", KN_font_stretch, "font-stretch=\"condensed\"" },
+        { "kwr:ruby-color=\"red\"", "", KN_color, "color=\"red\"" },
+        { "kwr:ruby-color=\"red\"", "color=\"blue\"", KN_color, "color=\"blue\"" },
+        { "kwr:ruby-font-weight=\"bold\"", "font-weight=\"300\"", KN_font_weight, "font-weight=\"300\"" },
+        { "", "", KN_color, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rubyAttribute) + " " + c.textAttribute);
+        const Formatted f = formatDocument(rubyPage(std::string("<fo:inline ") + c.inlineAttribute
+            + ">x</fo:inline> <kwr:ruby " + c.rubyAttribute + "><kwr:ruby-base>base</kwr:ruby-base><kwr:ruby-text "
+            + c.textAttribute + ">reading</kwr:ruby-text></kwr:ruby>"));
+        ASSERT_TRUE(f.ended);
+        FObject* text = findFO(f.formatter->getFOTree(), "ruby-text");
+        FObject* like = findFO(f.formatter->getFOTree(), "inline");
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(like, nullptr);
+        EXPECT_EQ(utf8Of(text->getComputedProperty(FPName(c.property)).toString()),
+            utf8Of(like->getComputedProperty(FPName(c.property)).toString()));
+    }
+}
+
+TEST(RubyElements, SmallKanaAreSetFullSizeOnlyWhenAsked)
+{
+    struct Case {
+        const char* attribute;
+        const char16_t* expected;
+    } cases[] = {
+        { "", u"\u3041\u30E3" },
+        { "kwr:ruby-small-kana=\"auto\"", u"\u3041\u30E3" },
+        { "kwr:ruby-small-kana=\"convert\"", u"\u3042\u30E4" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        const Formatted f = formatDocument(rubyPage(std::string("x <kwr:ruby ") + c.attribute
+            + "><kwr:ruby-base>base</kwr:ruby-base><kwr:ruby-text>\xE3\x81\x81\xE3\x83\xA3</kwr:ruby-text></kwr:ruby>"));
+        ASSERT_TRUE(f.ended);
+        const std::vector<RubyTextArea*> texts = areasOf<RubyTextArea>(f);
+        ASSERT_EQ(texts.size(), 1u);
+        UnicodeString all;
+        for (KwNode* n = texts[0]; n; n = n->getNextInSubtree(texts[0]))
+            if (auto* text = kw_cast<TextArea>(n))
+                all.append(text->getText());
+        EXPECT_EQ(utf8Of(all), utf8Of(UnicodeString(c.expected)));
+    }
+}
+
+// How far a text may be spaced at its ends and reach over its neighbours,
+// in advances (the font size times the stretch ratio) or as lengths.
+TEST(RubyElements, SpacingAndOverhangLimitsFollowTheProperties)
+{
+    struct Case {
+        const char* attributes;
+        float advance;
+        float edgeSpaceLimit; // -1: unlimited
+        float overhangLimit;
+    } cases[] = {
+        { "", 6, 6, 6 },
+        { "kwr:ruby-edge-space-limit=\"0.5\"", 6, 3, 6 },
+        { "kwr:ruby-edge-space-limit=\"2pt\"", 6, 2, 6 },
+        { "kwr:ruby-edge-space-limit=\"none\"", 6, -1, 6 },
+        { "kwr:ruby-overhang-limit=\"0\"", 6, 6, 0 },
+        { "kwr:ruby-overhang-limit=\"1.5pt\"", 6, 6, 1.5f },
+        { "kwr:ruby-font-stretch=\"80%\"", 4.8f, 4.8f, 4.8f },
+        { "kwr:ruby-font-stretch=\"80%\" kwr:ruby-edge-space-limit=\"0.5\"", 4.8f, 2.4f, 4.8f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        const Formatted f = formatDocument(rubyPage(std::string("x <kwr:ruby ") + c.attributes
+            + "><kwr:ruby-base>base</kwr:ruby-base><kwr:ruby-text>reading</kwr:ruby-text></kwr:ruby>"));
+        ASSERT_TRUE(f.ended);
+        const std::vector<RubyTextArea*> texts = areasOf<RubyTextArea>(f);
+        ASSERT_EQ(texts.size(), 1u);
+        const RubyLayout::RubyTextMetrics m = RubyLayout::rubyTextMetrics(texts[0]);
+        EXPECT_NEAR(m.advance.getValue(), c.advance, 0.01f);
+        if (c.edgeSpaceLimit < 0)
+            EXPECT_TRUE(m.edgeSpaceLimit.isAuto());
+        else
+            EXPECT_NEAR(m.edgeSpaceLimit.getValue(), c.edgeSpaceLimit, 0.01f);
+        EXPECT_NEAR(m.overhangLimit.getValue(), c.overhangLimit, 0.01f);
     }
 }
 
@@ -179,4 +286,119 @@ TEST(FormElements, FieldsKeepTheirContentAndReportMissingOptions)
         texts.push_back(t);
     }
     EXPECT_EQ(texts, (std::vector<std::string> { "fixed", "auto", "list", "combo" }));
+}
+
+// The width of the text areas inside the first area of the class.
+template <class T>
+float textWidthIn(const Formatted& f)
+{
+    const std::vector<T*> parts = areasOf<T>(f);
+    float w = 0;
+    if (parts.empty())
+        return w;
+    for (KwNode* n = parts[0]; n; n = n->getNextInSubtree(parts[0]))
+        if (auto* text = kw_cast<TextArea>(n))
+            w += text->getIPDimRange().getOptimum().getValue();
+    return w;
+}
+
+// A reading wider than its base is condensed once, towards the base's
+// width but not below its limit; a narrower one, or one without a limit,
+// keeps its width.
+TEST(RubyElements, WideReadingsAreCondensedToTheirLimit)
+{
+    const char* wide = "<kwr:ruby-base>ab</kwr:ruby-base><kwr:ruby-text>abcdefghij</kwr:ruby-text>";
+    const char* narrow = "<kwr:ruby-base>abcdefghij</kwr:ruby-base><kwr:ruby-text>ab</kwr:ruby-text>";
+    auto format = [](const char* attributes, const char* parts) {
+        return formatDocument(
+            rubyPage(std::string("x <kwr:ruby ") + attributes + ">" + parts + "</kwr:ruby> y"));
+    };
+    const Formatted plain = format("", wide);
+    ASSERT_TRUE(plain.ended);
+    ASSERT_GT(textWidthIn<RubyTextArea>(plain), 0);
+
+    struct Case {
+        const char* attributes;
+        const char* parts;
+        float ratio; // of the natural width; 0: as wide as the base
+    } cases[] = {
+        { "kwr:ruby-condense-limit=\"90%\"", wide, 0.9f },
+        { "kwr:ruby-condense-limit=\"10%\"", wide, 0 },
+        { "kwr:ruby-condense-limit=\"none\"", wide, 1 },
+        { "kwr:ruby-condense-limit=\"10%\"", narrow, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.attributes) + c.parts);
+        const Formatted f = format(c.attributes, c.parts);
+        ASSERT_TRUE(f.ended);
+        const Formatted same = format("", c.parts);
+        const float expected = c.ratio == 0 ? textWidthIn<RubyBaseArea>(f) : c.ratio * textWidthIn<RubyTextArea>(same);
+        EXPECT_NEAR(textWidthIn<RubyTextArea>(f), expected, 0.05f);
+        // Condensed at most once: the text keeps no limit afterwards.
+        if (c.ratio != 1) {
+            FObject* text = findFO(f.formatter->getFOTree(), "ruby-text");
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->getComputedProperty(FPName(KN_kwr_ruby_condense_limit)).getNameValue(), KwName(KN_none));
+        }
+    }
+}
+
+// A form lists the names of its fields; each option adds one line to its
+// field's option list: the value and a tab when it differs from the text.
+TEST(FormElements, FormsCollectFieldNamesAndFieldsTheirOptions)
+{
+    struct NamesCase {
+        const char* fields;
+        std::vector<std::string> names;
+    } nameCases[] = {
+        { "<kwr:form-field kwr:field-name=\"first\">a</kwr:form-field>"
+          "<kwr:form-field>b</kwr:form-field>"
+          "<fo:inline><kwr:form-field kwr:field-name=\" last \">c</kwr:form-field></fo:inline>",
+            { "first", "last" } },
+        { "<kwr:form-field>a</kwr:form-field>", {} },
+        { "", {} },
+    };
+    for (const NamesCase& c : nameCases) {
+        SCOPED_TRACE(c.fields);
+        const Formatted f = formatDocument(
+            rubyPage(std::string("<kwr:form><fo:block>x ") + c.fields + "</fo:block></kwr:form>"));
+        ASSERT_TRUE(f.ended);
+        const std::vector<FormArea*> forms = areasOf<FormArea>(f);
+        ASSERT_EQ(forms.size(), 1u);
+        const KwValue list = forms[0]->getTrait(FPName(KN_kwr_field_name));
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < list.getItemCount(); ++i)
+            names.push_back(utf8Of(list.getItem(i).getStringValue()));
+        EXPECT_EQ(names, c.names);
+    }
+
+    struct OptionsCase {
+        const char* options;
+        const char16_t* list;
+        std::vector<std::string> messages;
+    } optionCases[] = {
+        { "<kwr:form-field-option>One</kwr:form-field-option>", u"One\n", {} },
+        { "<kwr:form-field-option kwr:field-value=\"One\">One</kwr:form-field-option>", u"One\n", {} },
+        { "<kwr:form-field-option kwr:field-value=\"1\"> One </kwr:form-field-option>"
+          "<kwr:form-field-option>Two</kwr:form-field-option>",
+            u"1\tOne\nTwo\n", {} },
+        { "<kwr:form-field-option kwr:field-value=\"v\"/>", u"v\t\n", {} },
+        { "<kwr:form-field-option> </kwr:form-field-option><kwr:form-field-option>A</kwr:form-field-option>",
+            u"A\n", { "0x2A1A Empty contents: 'kwr:form-field-option'." } },
+    };
+    for (const OptionsCase& c : optionCases) {
+        SCOPED_TRACE(c.options);
+        const Formatted f = formatDocument(rubyPage(
+            std::string("<kwr:form-field kwr:form-field-type=\"listbox\">list") + c.options + "</kwr:form-field>"));
+        ASSERT_TRUE(f.ended);
+        std::vector<std::string> messages = c.messages;
+        messages.insert(messages.begin(),
+            "0x2BF3 Not yet supported: interactive form fields (kwr:form-field); each field is drawn as its "
+            "plain content, not written as an interactive field.");
+        EXPECT_EQ(f.messages, messages);
+        const std::vector<FormFieldArea*> fields = areasOf<FormFieldArea>(f);
+        ASSERT_EQ(fields.size(), 1u);
+        EXPECT_EQ(utf8Of(fields[0]->getTrait(FPName(KN_kwr_field_options)).getStringValue()),
+            utf8Of(UnicodeString(c.list)));
+    }
 }

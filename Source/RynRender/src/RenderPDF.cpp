@@ -71,6 +71,9 @@ struct RenderPDF::Writer {
     std::vector<PL_StrPairTD> pairs;
     std::u16string chunkText;
     std::vector<PL_StrPairTD> chunkPairs;
+    // The width ratio of the font of the text being drawn (its stretch),
+    // drawn as the horizontal scaling: advances along the line take it.
+    float stretch = 1.0f;
     // Per glyph, in thousandths of the em: where shaping put it relative to
     // its pen position, its pen advance (kerning included) and its move
     // down from the baseline.
@@ -1320,7 +1323,7 @@ void RenderPDF::showPlaced(int32_t firstPair, int32_t endPair, int32_t textEnd, 
         w.chunkPairs.clear();
         for (int32_t i = pieceStart; i < pieceEnd; ++i)
             w.chunkPairs.push_back({ textOf(i) - textStart, glyphOf(i) - glyphStart });
-        w.check(pl_TextTo(w.doc, x + pieceX * scale, y + pieceDown * scale));
+        w.check(pl_TextTo(w.doc, x + pieceX * scale * w.stretch, y + pieceDown * scale));
         w.check(pl_ShowTextGI(w.doc, w.chunkText.c_str(), PL_GStrTD { glyphEnd - glyphStart, w.glyphs.data() + glyphStart },
             PL_StrMapTD { static_cast<int32_t>(w.chunkPairs.size()), w.chunkPairs.data() }));
     };
@@ -1442,6 +1445,8 @@ void RenderPDF::drawTextArea(const Area* area)
     }
     if (w.glyphs.empty())
         return;
+    w.stretch = font->getStretch() > 0 ? font->getStretch() : 1.0f;
+    natural *= w.stretch;
     const float leftover = pts(area->getIPDim()) - natural * size / 1000.0f;
     PL_FontTD record;
     std::memset(&record, 0, sizeof record);
@@ -1473,6 +1478,7 @@ void RenderPDF::drawTextArea(const Area* area)
         setPdfTextDecoration(record, *decoration, size,
             [&](const KwColor& score) { return w.colors.record(w.doc, score, colorContext, getFormatter()); });
     w.check(pl_SetFont(w.doc, &record));
+    w.check(pl_SetTextParas(w.doc, PL_Op_Tz, w.stretch * 100.0f));
     const LengthPoint origin = area->getAlignmentPoint();
     const LengthPoint& frame = getFrameOrigin();
     float x = pts(origin.x) + pts(frame.x);
@@ -1516,7 +1522,8 @@ void RenderPDF::drawTextArea(const Area* area)
             w.check(pl_TextTo(w.doc, x, y));
             w.check(pl_ShowTextGI(w.doc, w.chunkText.c_str(),
                 PL_GStrTD { glyphEnd - glyphStart, w.glyphs.data() + glyphStart }, PL_StrMapTD { 1, &pair }));
-            x += units * size / 1000.0f + (textEnd - textStart == 1 && textUnits[textStart] == u' ' ? extra : 0);
+            x += units * w.stretch * size / 1000.0f
+                + (textEnd - textStart == 1 && textUnits[textStart] == u' ' ? extra : 0);
         }
         return;
     }
@@ -1569,7 +1576,7 @@ void RenderPDF::drawTextArea(const Area* area)
         for (int32_t g = glyphStart; g < glyphEnd; ++g)
             units += w.places[static_cast<size_t>(g)].advance;
         showPlaced(static_cast<int32_t>(firstPair), static_cast<int32_t>(endPair), length, x, y, size, textUnits);
-        x += units * size / 1000.0f + (endsAtSpace ? extra : 0);
+        x += units * w.stretch * size / 1000.0f + (endsAtSpace ? extra : 0);
         firstPair = endPair;
     }
 }

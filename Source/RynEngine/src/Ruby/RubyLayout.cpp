@@ -12,6 +12,10 @@
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Settings/RySettings.h>
+#include <RynFont/RyFontManager.h>
+#include <RynCommon/RyLang.h>
+#include <RynCommon/RyScript.h>
+#include <KwCommon/KwLang.h>
 
 #include <KwCommon/KwChar.h>
 #include <KwCommon/KwNameEnum.h>
@@ -426,6 +430,17 @@ bool mayOverhang(NeighbourClass kind, uint32_t flags, bool start)
     }
 }
 
+// A ruby length property: a number counts in units of the given size (font
+// size or advance), a length as itself; anything else (none) gives deflt.
+static KwLength rubyLengthOrTimes(const KwValue& v, float unit, KwLength deflt)
+{
+    if (v.isAbsoluteLength())
+        return v.getLengthValue();
+    if (v.isNumber())
+        return KwLength::fromPoints(unit * v.getRealValue());
+    return deflt;
+}
+
 RubyTextMetrics rubyTextMetrics(const Area* textArea)
 {
     RubyTextMetrics m;
@@ -434,6 +449,7 @@ RubyTextMetrics rubyTextMetrics(const Area* textArea)
         return m;
     const KwLength size = fo->getFontSize();
     const float fs = size.isAuto() ? 0.0f : size.getValue();
+    m.offset = rubyLengthOrTimes(fo->getComputedProperty(FPName(KN_kwr_ruby_offset)), fs, KwLength(0));
     const KwName position = fo->getComputedProperty(FPName(KN_kwr_ruby_position)).getNameValue();
     m.after = position == KwName(KN_after) || position == KwName(KN_below)
         || position == KwName(KN_under);
@@ -461,18 +477,64 @@ RubyTextMetrics rubyTextMetrics(const Area* textArea)
         m.extentBefore += KwLength::fromPoints(fs) + m.offset;
         m.shift = KwLength::fromPoints(fs) + (baseBpd.isAuto() ? KwLength(0) : baseBpd) + m.offset;
     }
-    m.advance = KwLength::fromPoints(fs);
-    // A distributed text keeps at most one advance at each end, and may
-    // overhang its neighbours by at most one advance.
-    m.edgeSpaceLimit = m.advance;
-    m.overhangLimit = m.advance;
+    const float ratio = RynFont::RyFontManager::getFontStretchRatio(fo->getComputedProperty(FPName(KN_font_stretch)));
+    m.advance = KwLength::fromPoints(fs * (ratio > 0 ? ratio : 1.0f));
+    // Limits in advances (a number) or as lengths; a distributed text
+    // without an edge limit ("none") may keep any space at its ends.
+    const float adv = m.advance.getValue();
+    m.edgeSpaceLimit = rubyLengthOrTimes(
+        fo->getComputedProperty(FPName(KN_kwr_ruby_edge_space_limit)), adv, KwLength::getAuto());
+    m.overhangLimit = rubyLengthOrTimes(
+        fo->getComputedProperty(FPName(KN_kwr_ruby_overhang_limit)), adv, m.advance);
+    if (m.overhangLimit.isAuto())
+        m.overhangLimit = m.advance;
     return m;
+}
+
+// A text wider than its base is condensed once, towards the base's width
+// but not below its condense limit: its text areas take the font at the
+// new stretch and are measured again, and the element keeps that stretch
+// with condensing switched off, so that it is not condensed twice.
+static void condenseRubyTextOnce(Area* textArea)
+{
+    FObject* fo = textArea->getGeneratedBy();
+    const KwValue limitValue = fo ? fo->getComputedProperty(FPName(KN_kwr_ruby_condense_limit)) : KwValue();
+    if (limitValue.isNull() || (limitValue.isName() && limitValue.getNameValue() == KwName(KN_none)))
+        return;
+    const float limit = RynFont::RyFontManager::getFontStretchRatio(limitValue);
+    const float current
+        = RynFont::RyFontManager::getFontStretchRatio(fo->getComputedProperty(FPName(KN_font_stretch)));
+    if (!(limit > 0) || !(limit < current))
+        return;
+    Area* line = rubyFirstLine(textArea);
+    const RubyRun b = measureRubyRun(rubyFirstLine(textArea->getPreviousSiblingArea()));
+    const RubyRun t = measureRubyRun(line);
+    if (!(t.width > b.width + 0.001f))
+        return;
+    const float ratio = std::max(limit, current * b.width / t.width);
+    fo->setPropertyValue(FPName(KN_font_stretch), KwValue(ratio * 100.0f, KW_UNIT_PERCENT));
+    fo->setPropertyValue(FPName(KN_kwr_ruby_condense_limit), KwValue(KwName(KN_none)));
+    for (Area* c = line ? line->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea()) {
+        auto* text = kw_cast<TextArea>(c);
+        if (!text)
+            continue;
+        const bool hadGlyphs = text->getFirstChildArea() != nullptr;
+        const RynCommon::RyScript script(text->getScript());
+        const UnicodeString content = text->getText();
+        text->setTextRun(content,
+            fo->selectFont(script, RynCommon::RyLang(text->getLang()), content.isEmpty() ? 0 : content.char32At(0), 0),
+            fo->getFontSize(), fo->getFontSizeAdjust(), script);
+        text->measure(nullptr);
+        if (hadGlyphs)
+            text->makeGlyphAreas();
+    }
 }
 
 void closeRubyText(Area* textArea)
 {
     if (!textArea || !textArea->isRubyTextArea())
         return;
+    condenseRubyTextOnce(textArea);
     const RubyTextMetrics m = rubyTextMetrics(textArea);
     // The ruby layout places the text itself: it takes no room in the
     // container's stacking.

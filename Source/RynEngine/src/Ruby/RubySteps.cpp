@@ -9,10 +9,12 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include <KwCommon/KwChar.h>
 #include <KwCommon/KwDocument.h>
 #include <KwCommon/KwNameEnum.h>
 #include <KwCommon/KwTextNode.h>
 
+#include <utility>
 #include <vector>
 
 namespace RynEngine {
@@ -256,8 +258,33 @@ void initRubyText(FObject* text)
             size = parentSize * (ratio.getRealValue(KW_UNIT_PERCENT) / 100.0f);
         else if (ratio.isNumeric() || ratio.isNumber())
             size = parentSize * ratio.getRealValue();
+        const KwValue minimum = text->getComputedProperty(FPName(KN_kwr_ruby_minimum_font_size));
+        if (minimum.isAbsoluteLength() && size < minimum.getLengthValue())
+            size = minimum.getLengthValue();
         text->setPropertyValue(FPName(KN_font_size), KwValue(size));
     }
+    // The reading's own font and colour, where the text does not set them.
+    static constexpr std::pair<KwNameEnum, KwNameEnum> kRubyStepOwnFont[] = {
+        { KN_font_family, KN_kwr_ruby_font_family },
+        { KN_font_weight, KN_kwr_ruby_font_weight },
+        { KN_font_style, KN_kwr_ruby_font_style },
+        { KN_font_stretch, KN_kwr_ruby_font_stretch },
+        { KN_color, KN_kwr_ruby_color },
+    };
+    for (const auto& [plain, ruby] : kRubyStepOwnFont) {
+        if (text->hasPropertyValue(FPName(plain)))
+            continue;
+        const KwValue v = text->getComputedProperty(FPName(ruby));
+        if (!v.isNull())
+            text->setPropertyValue(FPName(plain), v);
+    }
+    if (text->getComputedProperty(FPName(KN_kwr_ruby_small_kana)).getNameValue() == KwName(u"convert"))
+        for (KwNode* c = text->getFirstChild(); c; c = c->getNextSibling())
+            if (c->isText()) {
+                UnicodeString t = c->getNodeValue();
+                KwChar::toFullsizeKana(t);
+                c->setNodeValue(t);
+            }
 }
 
 void formatRubyText(FObject* text)
