@@ -675,9 +675,19 @@ public:
     // The raster conversion of an image being written: destination code
     // (3 RGB, 5 CMYK) for every source the level does not allow, 0 none.
     int32_t imageConversionTarget(int32_t colorCode) const;
-    // Shadings: their functions' samples converted to the target space.
-    // Shadings are not converted yet: the colour-space checks decide.
-    PL_ERROR convertShadingFunctions(int32_t shading);
+    // Shadings: the samples of a shading's sampled function converted to
+    // the device space that replaced its colour space; a shading that
+    // cannot be converted keeps the space asked for and the colour-space
+    // checks decide. A function is converted once per space.
+    PL_ERROR convertShadingFunctions(PdfShadingRec& record);
+    PL_ERROR convertShadingColors(
+        PdfShadingRec& record, int32_t sourceKind, int32_t space, int32_t target, bool& done);
+    PL_ERROR convertShadingFunction(
+        int32_t handle, int32_t sourceKind, int32_t space, int32_t target, int32_t& result);
+    // One colour of a shading's space, as its colour operator would be
+    // converted; converted is false unless it reached the target.
+    PL_ERROR convertShadingColor(
+        int32_t sourceKind, int32_t space, int32_t target, float (&values)[4], bool& converted);
     // Encrypts bytes in place with the key of the object being written
     // (RC4, or AES-CBC behind a fresh random vector).
     PL_ERROR encryptObjectBytes(std::string& bytes);
@@ -852,10 +862,6 @@ public:
     PL_ERROR paintShading(int32_t handle);
     PL_ERROR writeShadings();
     PL_ERROR writeShadingDict(const PdfShadingRec& record);
-    // The PDF/X and PDF/A colour conversion and checks of a shading's
-    // colour space. Those levels are refused at open, so nothing converts
-    // or fails here yet; the conformance work fills this in.
-    PL_ERROR convertShadingForConformance(PdfShadingRec& record);
 
     // Patterns: the table patterns, addressed by handles (1-based) shared
     // by tiling and shading patterns.
@@ -1508,6 +1514,9 @@ public:
     std::map<const PL_FunctionTD*, std::unique_ptr<PdfFunctionAlloc, PdfFunctionAllocDeleter>> functionAllocs;
     std::map<std::string, std::string> xmpSchemas;
     std::vector<PdfShadingRec> shadings;
+    // Converted copies of shading functions by (function, space kind when
+    // given by kind, space handle).
+    std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t> convertedFunctions;
     std::vector<PdfPatternRec> patterns;
     // The colour space of each tiling pattern at its first selection, and
     // every tiling pattern by handle.

@@ -257,10 +257,3 @@ int32_t C_Pdf::imageConversionTarget(int32_t c) const
     }
     return 0;
 }
-
-PL_ERROR C_Pdf::convertShadingFunctions(int32_t /*shading*/)
-{
-    // Shadings keep their functions; the colour-space checks of the level
-    // decide whether the shading is accepted.
-    return PL_OK;
-}
