@@ -60,6 +60,8 @@ struct PdfFunctionAllocDeleter {
 
 namespace CSConvertNS {
 class CSCMYConvert;
+class Function;
+class GfxColorSpace;
 }
 
 // What an ICCBased colour space takes from its profile: the profile handle
@@ -672,6 +674,11 @@ public:
     bool convertingColors() const;
     PL_ERROR convertColorOperator(int32_t& code, float (&values)[4], int32_t space);
     PL_ERROR convertedColorSpaceKind(const PL_ColorSpaceTD& space, int32_t& kind);
+    // The colour objects a replaced Separation's colours are evaluated in:
+    // its tint (a copy of a table function, or the line to its full-tint
+    // colour) over its alternate; null when either cannot be built.
+    std::unique_ptr<CSConvertNS::GfxColorSpace> makeSeparationSource(const PdfColorSpaceEntry& entry);
+    std::unique_ptr<CSConvertNS::Function> makeConversionFunction(int32_t handle, int depth = 0);
     // The raster conversion of an image being written: destination code
     // (3 RGB, 5 CMYK) for every source the level does not allow, 0 none.
     int32_t imageConversionTarget(int32_t colorCode) const;
@@ -812,6 +819,8 @@ public:
     // it used, and used entries are written at document close.
     PL_ERROR loadColorSpace(const PL_ColorSpaceTD& space, int32_t& handle);
     PL_ERROR fillColorSpace(PdfColorSpaceEntry& entry, const PL_ColorSpaceTD& space);
+    // The kind of a Separation's alternate (of its handle when given).
+    PL_ERROR separationAlternateKind(const PL_ColorSpaceTD& space, int32_t& kind);
     PL_ERROR checkSeparation(const PL_ColorSpaceTD& space);
     PL_ERROR findOrAddColorSpace(PdfColorSpaceEntry& entry, int32_t& handle);
     // 3344 unless 1 <= handle <= the table size.

@@ -460,6 +460,15 @@ TEST(PdfOutputIntentTest, CalRgbSpaceBecomesCmykInPdfx1a)
     }
 }
 
+// Options switching both levels' colour conversion on or off.
+std::function<void(C_Pdf*)> intentConversion(bool on)
+{
+    return [on](C_Pdf* doc) {
+        pl_SetPdfACSConvOpt(doc, on);
+        pl_SetPdfXCSConvOpt(doc, on);
+    };
+}
+
 // A function of one input over [0 1]: two samples of n components at
 // 8 bits (sampled), or the same two colours as an exponential function.
 int intentRamp(C_Pdf* doc, PL_FunTypeE type, int n, const uint8_t* samples)
@@ -530,10 +539,7 @@ TEST(PdfOutputIntentTest, ShadingFunctionsAreConvertedToTheIntentSpace)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        LevelDoc d(c.version, [&](C_Pdf* doc) {
-            pl_SetPdfACSConvOpt(doc, c.convert);
-            pl_SetPdfXCSConvOpt(doc, c.convert);
-        });
+        LevelDoc d(c.version, intentConversion(c.convert));
         const bool pdfa = c.version == PL_PDFA1b;
         if (!pdfa) {
             PL_Info2TD info {};
@@ -619,6 +625,65 @@ TEST(PdfOutputIntentTest, ShadingFunctionsAreConvertedToTheIntentSpace)
         EXPECT_EQ(file.find("/DeviceRGB"), c.components == 3 ? file.find("/DeviceRGB") : std::string::npos);
         EXPECT_EQ(file.find("/CalRGB"), std::string::npos);
         EXPECT_QPDF_ACCEPTS(file, "intents-shading");
+    }
+}
+
+TEST(PdfOutputIntentTest, SeparationsTheLevelForbidsBecomeTheIntentSpace)
+{
+    if (!haveProfiles())
+        GTEST_SKIP() << "icc-profiles-free or libgs-common is not installed";
+    const float red[4] = { 1, 0, 0, 0 }, black[4] = { 0, 0, 0, 1 }, half[4] = { 0.5f, 0, 0, 0 };
+    const uint8_t redRamp[6] = { 255, 255, 255, 255, 0, 0 }; // white to red
+    const struct {
+        const char* what;
+        PL_Version version;
+        bool convert;
+        int32_t alternate;
+        const float* full; // null: the sampled white-to-red tint function
+        int32_t loadedKind;
+        PL_ERROR selected;
+        const char* written; // by "1 sc"
+    } cases[] = {
+        { "X-1a, an RGB alternate becomes CMYK", PL_PDFX1a_2003, true, PL_CS_DeviceRGB, red, PL_CS_DeviceCMYK,
+            0, "0 1 1 0 k" },
+        { "X-1a, through a sampled tint function", PL_PDFX1a_2003, true, PL_CS_DeviceRGB, nullptr,
+            PL_CS_DeviceCMYK, 0, "0 1 1 0 k" },
+        { "X-1a, a CMYK alternate stays a spot colour", PL_PDFX1a_2003, true, PL_CS_DeviceCMYK, black,
+            PL_CS_Separation, 0, "1 sc" },
+        { "X-1a without conversion keeps the space", PL_PDFX1a_2003, false, PL_CS_DeviceRGB, red,
+            PL_CS_Separation, 0, "1 sc" },
+        { "A-1b under an RGB intent, a CMYK alternate becomes RGB", PL_PDFA1b, true, PL_CS_DeviceCMYK, black,
+            PL_CS_DeviceRGB, 0, "0 0 0 rg" },
+        { "A-1b, a gray alternate stays", PL_PDFA1b, true, PL_CS_DeviceGray, half, PL_CS_Separation, 0,
+            "1 sc" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelDoc d(c.version, intentConversion(c.convert));
+        const bool pdfa = c.version == PL_PDFA1b;
+        unsigned intent = pdfa ? 0 : d.standard(0);
+        if (pdfa) {
+            ASSERT_EQ(d.general(d.profile(srgbProfile()), nullptr, intent), 0);
+        }
+        ASSERT_EQ(pl_SetOutputIntent(d.doc, intent,
+                      PL_OutputIntent_OptionE { pdfa ? PL_OutputIntent_PDFA : PL_OutputIntent_PDFX }),
+            0);
+        d.beginPage();
+        PL_ColorSpaceTD space {};
+        space.kind = PL_CS_Separation;
+        space.colorant = u"Brand";
+        space.alternateKind = c.alternate;
+        space.alternateColor = c.full;
+        if (!c.full)
+            space.tintFunction = intentRamp(d.doc, PL_FunSampled, 3, redRamp);
+        int handle = 0;
+        ASSERT_EQ(pl_LoadColorSpace(d.doc, &space, handle), 0);
+        EXPECT_EQ(d->colorSpaces.at(static_cast<size_t>(handle) - 1).kind, c.loadedKind);
+        ASSERT_EQ(pl_SetColorSpace(d.doc, handle, PL_Op_cs), c.selected);
+        if (c.selected)
+            continue;
+        ASSERT_EQ(pl_SetColor(d.doc, PL_Op_sc, 1, 0, 0, 0), 0);
+        EXPECT_NE(d.content().find(c.written), std::string::npos) << d.content();
     }
 }
 
