@@ -60,6 +60,8 @@ struct PdfFunctionAllocDeleter {
 
 namespace CSConvertNS {
 class CSCMYConvert;
+class Function;
+class GfxColorSpace;
 }
 
 // What an ICCBased colour space takes from its profile: the profile handle
@@ -672,12 +674,27 @@ public:
     bool convertingColors() const;
     PL_ERROR convertColorOperator(int32_t& code, float (&values)[4], int32_t space);
     PL_ERROR convertedColorSpaceKind(const PL_ColorSpaceTD& space, int32_t& kind);
+    // The colour objects a replaced Separation's colours are evaluated in:
+    // its tint (a copy of a table function, or the line to its full-tint
+    // colour) over its alternate; null when either cannot be built.
+    std::unique_ptr<CSConvertNS::GfxColorSpace> makeSeparationSource(const PdfColorSpaceEntry& entry);
+    std::unique_ptr<CSConvertNS::Function> makeConversionFunction(int32_t handle, int depth = 0);
     // The raster conversion of an image being written: destination code
     // (3 RGB, 5 CMYK) for every source the level does not allow, 0 none.
     int32_t imageConversionTarget(int32_t colorCode) const;
-    // Shadings: their functions' samples converted to the target space.
-    // Shadings are not converted yet: the colour-space checks decide.
-    PL_ERROR convertShadingFunctions(int32_t shading);
+    // Shadings: the samples of a shading's sampled function converted to
+    // the device space that replaced its colour space; a shading that
+    // cannot be converted keeps the space asked for and the colour-space
+    // checks decide. A function is converted once per space.
+    PL_ERROR convertShadingFunctions(PdfShadingRec& record);
+    PL_ERROR convertShadingColors(
+        PdfShadingRec& record, int32_t sourceKind, int32_t space, int32_t target, bool& done);
+    PL_ERROR convertShadingFunction(
+        int32_t handle, int32_t sourceKind, int32_t space, int32_t target, int32_t& result);
+    // One colour of a shading's space, as its colour operator would be
+    // converted; converted is false unless it reached the target.
+    PL_ERROR convertShadingColor(
+        int32_t sourceKind, int32_t space, int32_t target, float (&values)[4], bool& converted);
     // Encrypts bytes in place with the key of the object being written
     // (RC4, or AES-CBC behind a fresh random vector).
     PL_ERROR encryptObjectBytes(std::string& bytes);
@@ -802,6 +819,8 @@ public:
     // it used, and used entries are written at document close.
     PL_ERROR loadColorSpace(const PL_ColorSpaceTD& space, int32_t& handle);
     PL_ERROR fillColorSpace(PdfColorSpaceEntry& entry, const PL_ColorSpaceTD& space);
+    // The kind of a Separation's alternate (of its handle when given).
+    PL_ERROR separationAlternateKind(const PL_ColorSpaceTD& space, int32_t& kind);
     PL_ERROR checkSeparation(const PL_ColorSpaceTD& space);
     PL_ERROR findOrAddColorSpace(PdfColorSpaceEntry& entry, int32_t& handle);
     // 3344 unless 1 <= handle <= the table size.
@@ -852,10 +871,6 @@ public:
     PL_ERROR paintShading(int32_t handle);
     PL_ERROR writeShadings();
     PL_ERROR writeShadingDict(const PdfShadingRec& record);
-    // The PDF/X and PDF/A colour conversion and checks of a shading's
-    // colour space. Those levels are refused at open, so nothing converts
-    // or fails here yet; the conformance work fills this in.
-    PL_ERROR convertShadingForConformance(PdfShadingRec& record);
 
     // Patterns: the table patterns, addressed by handles (1-based) shared
     // by tiling and shading patterns.
@@ -1531,6 +1546,9 @@ public:
     std::map<const PL_FunctionTD*, std::unique_ptr<PdfFunctionAlloc, PdfFunctionAllocDeleter>> functionAllocs;
     std::map<std::string, std::string> xmpSchemas;
     std::vector<PdfShadingRec> shadings;
+    // Converted copies of shading functions by (function, space kind when
+    // given by kind, space handle).
+    std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t> convertedFunctions;
     std::vector<PdfPatternRec> patterns;
     // The colour space of each tiling pattern at its first selection, and
     // every tiling pattern by handle.

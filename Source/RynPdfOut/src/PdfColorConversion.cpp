@@ -7,9 +7,11 @@
 #include "PdfVersion.h"
 
 #include <RynPdfOut/PdfColorSpaceLib.h>
+#include <RynPdfOut/PdfFunctionLib.h>
 #include <RynPdfOut/PdfGraphicsLib.h>
 
 #include <CSConvert/CSCMYConvert.h>
+#include <CSConvert/Function.h>
 #include <CSConvert/GfxColorSpace.h>
 
 #include <algorithm>
@@ -78,7 +80,132 @@ std::unique_ptr<GfxColorSpace> conversionSourceSpace(int32_t kind, const PdfColo
     }
 }
 
+std::vector<double> conversionDoubles(const std::vector<float>& values)
+{
+    return std::vector<double>(values.begin(), values.end());
+}
+
+// The colour class mode of a Separation's alternate (ICC-based by its
+// component count); kCsNone when it has none.
+int conversionAlternateMode(int32_t kind, int32_t iccComponents)
+{
+    using namespace CSConvertNS;
+    switch (kind) {
+    case PL_CS_DeviceGray:
+        return kCsDeviceGray;
+    case PL_CS_DeviceRGB:
+        return kCsDeviceRGB;
+    case PL_CS_DeviceCMYK:
+        return kCsDeviceCMYK;
+    case PL_CS_CalGray:
+        return kCsCalGray;
+    case PL_CS_CalRGB:
+        return kCsCalRGB;
+    case PL_CS_Lab:
+        return kCsLab;
+    case PL_CS_ICCBased:
+        return iccComponents == 1 ? kCsDeviceGray
+            : iccComponents == 3  ? kCsDeviceRGB
+            : iccComponents == 4  ? kCsDeviceCMYK
+                                  : kCsNone;
+    default:
+        return kCsNone;
+    }
+}
+
 } // namespace
+
+std::unique_ptr<CSConvertNS::Function> C_Pdf::makeConversionFunction(int32_t handle, int depth)
+{
+    using namespace CSConvertNS;
+    if (handle < 1 || static_cast<size_t>(handle) > functions.size() || depth > 8)
+        return nullptr;
+    const PdfFunctionRec f = functions[static_cast<size_t>(handle) - 1];
+    const std::vector<double> domain = conversionDoubles(f.domain), range = conversionDoubles(f.range);
+    std::unique_ptr<Function> made;
+    switch (f.type) {
+    case PL_FunSampled: {
+        auto sampled = std::make_unique<SampledFunction>();
+        if (!sampled->setSizes(f.size.data(), static_cast<int>(f.size.size()))
+            || !sampled->setBitsPerSample(f.bitsPerSample))
+            return nullptr;
+        made = std::move(sampled);
+        break;
+    }
+    case PL_FunExponential: {
+        auto exponential = std::make_unique<ExponentialFunction>();
+        const std::vector<double> c0 = conversionDoubles(f.c0), c1 = conversionDoubles(f.c1);
+        if ((!c0.empty() && !exponential->setC0(c0.data(), static_cast<int>(c0.size())))
+            || (!c1.empty() && !exponential->setC1(c1.data(), static_cast<int>(c1.size()))))
+            return nullptr;
+        exponential->setExponent(f.exponent);
+        made = std::move(exponential);
+        break;
+    }
+    case PL_FunStitching: {
+        auto stitching = std::make_unique<StitchingFunction>();
+        for (int32_t sub : f.functions) {
+            std::unique_ptr<Function> part = makeConversionFunction(sub, depth + 1);
+            if (!part)
+                return nullptr;
+            stitching->addFunction(std::move(part));
+        }
+        made = std::move(stitching);
+        break;
+    }
+    case PL_FunPostScript: {
+        auto program = std::make_unique<PostScriptFunction>();
+        if (!program->parseProgram(f.data.size(), reinterpret_cast<const uint8_t*>(f.data.data())))
+            return nullptr;
+        made = std::move(program);
+        break;
+    }
+    default:
+        return nullptr;
+    }
+    if (domain.size() >= 2)
+        made->setDomain(domain.data(), static_cast<int>(domain.size()));
+    if (range.size() >= 2)
+        made->setRange(range.data(), static_cast<int>(range.size()));
+    if (f.type == PL_FunSampled
+        && !static_cast<SampledFunction*>(made.get())
+                ->setSamples(f.data.size(), reinterpret_cast<const uint8_t*>(f.data.data())))
+        return nullptr;
+    return made->isUsable() ? std::move(made) : nullptr;
+}
+
+std::unique_ptr<CSConvertNS::GfxColorSpace> C_Pdf::makeSeparationSource(const PdfColorSpaceEntry& entry)
+{
+    int32_t altKind = entry.alternateKind, iccComponents = 0;
+    if (entry.alternateHandle > 0 && static_cast<size_t>(entry.alternateHandle) <= colorSpaces.size()) {
+        const PdfColorSpaceEntry& alt = colorSpaces[static_cast<size_t>(entry.alternateHandle) - 1];
+        altKind = alt.kind;
+        iccComponents = alt.iccComponents;
+    }
+    const int mode = conversionAlternateMode(altKind, iccComponents);
+    if (mode == CSConvertNS::kCsNone)
+        return nullptr;
+    std::unique_ptr<CSConvertNS::Function> tint;
+    if (entry.tintFunction > 0) {
+        tint = makeConversionFunction(entry.tintFunction);
+    } else {
+        // The full-tint colour: a straight line from no ink to it.
+        auto line = std::make_unique<CSConvertNS::ExponentialFunction>();
+        std::vector<float> zero;
+        separationZeroTint(entry, zero);
+        const std::vector<double> c0 = conversionDoubles(zero);
+        const std::vector<double> c1(entry.alternateColor, entry.alternateColor + entry.alternateComponents);
+        const double domain[2] = { 0, 1 };
+        if (c0.empty() || c1.empty() || !line->setC0(c0.data(), static_cast<int>(c0.size()))
+            || !line->setC1(c1.data(), static_cast<int>(c1.size())) || !line->setDomain(domain, 2))
+            return nullptr;
+        line->setExponent(1);
+        tint = std::move(line);
+    }
+    if (!tint)
+        return nullptr;
+    return std::make_unique<CSConvertNS::GfxSeparationColorSpace>(entry.colorant, mode, std::move(tint));
+}
 
 bool C_Pdf::convertingColors() const
 {
@@ -164,7 +291,9 @@ PL_ERROR C_Pdf::convertColorOperator(int32_t& code, float (&values)[4], int32_t 
     }
     if (sourceKind == 0)
         return PL_OK;
-    const std::unique_ptr<GfxColorSpace> from = conversionSourceSpace(sourceKind, source);
+    const std::unique_ptr<GfxColorSpace> from = sourceKind == PL_CS_Separation && source
+        ? makeSeparationSource(*source)
+        : conversionSourceSpace(sourceKind, source);
     if (!from)
         return PL_OK;
     double in[4] = {values[0], values[1], values[2], values[3]};
@@ -206,10 +335,29 @@ PL_ERROR C_Pdf::convertedColorSpaceKind(const PL_ColorSpaceTD& space, int32_t& k
         replace = (x3 && target != kPdfColorCMYK && !hasDefaultSpace(PL_DefaultCMYK))
             || (a && target != kPdfColorCMYK);
         break;
-    case PL_CS_Separation:
+    case PL_CS_Separation: {
+        // Judged by its alternate: kept when the level allows it, else
+        // replaced when the alternate's components differ from the
+        // target's (colours are then evaluated through the tint).
+        int32_t alt = 0;
+        if (PL_ERROR e = separationAlternateKind(space, alt))
+            return e;
+        const bool cie = alt == PL_CS_CalGray || alt == PL_CS_CalRGB || alt == PL_CS_Lab
+            || alt == PL_CS_ICCBased;
+        bool allowed = false;
+        if (x1)
+            allowed = alt == PL_CS_DeviceGray || alt == PL_CS_DeviceCMYK;
+        else if (x3)
+            allowed = cie || alt == target || pdfx3Covers(alt);
+        if (a && (cie || alt == PL_CS_DeviceGray))
+            allowed = true;
+        int32_t components = 0;
+        if (PL_ERROR e = componentsOfKindOrHandle(space.alternateKind, space.alternateHandle, components))
+            return e;
+        replace = !allowed && components != (target == kPdfColorRGB ? 3 : 4);
+        break;
+    }
     case PL_CS_Pattern:
-        // Separations keep their space: the colour-space checks judge
-        // their alternate.
         break;
     case PL_CS_CalGray:
     case PL_CS_CalRGB:
@@ -256,11 +404,4 @@ int32_t C_Pdf::imageConversionTarget(int32_t c) const
             return pdfx3Covers(PL_CS_DeviceCMYK) ? 0 : target;
     }
     return 0;
-}
-
-PL_ERROR C_Pdf::convertShadingFunctions(int32_t /*shading*/)
-{
-    // Shadings keep their functions; the colour-space checks of the level
-    // decide whether the shading is accepted.
-    return PL_OK;
 }

@@ -159,18 +159,26 @@ PL_ERROR C_Pdf::componentsOfKindOrHandle(int32_t kind, int32_t handle, int32_t& 
     return PL_OK;
 }
 
+PL_ERROR C_Pdf::separationAlternateKind(const PL_ColorSpaceTD& space, int32_t& kind)
+{
+    kind = space.alternateKind;
+    if (space.alternateHandle > 0) {
+        PdfColorSpaceEntry* entry = nullptr;
+        if (PL_ERROR e = getColorSpace(space.alternateHandle, entry))
+            return e;
+        kind = entry->kind;
+    }
+    return PL_OK;
+}
+
 PL_ERROR C_Pdf::checkSeparation(const PL_ColorSpaceTD& space)
 {
     if (!space.colorant)
         return raise(PL_ERR_EMPTY_POINTER);
     // The alternate must be a space that paints by itself.
-    int32_t alternate = space.alternateKind;
-    if (space.alternateHandle > 0) {
-        PdfColorSpaceEntry* entry = nullptr;
-        if (PL_ERROR e = getColorSpace(space.alternateHandle, entry))
-            return e;
-        alternate = entry->kind;
-    }
+    int32_t alternate = 0;
+    if (PL_ERROR e = separationAlternateKind(space, alternate))
+        return e;
     if (alternate == PL_CS_Pattern || alternate == PL_CS_Separation)
         return raise(PL_ERR_COLOR_SPACE_NOT_ALLOWED);
     int32_t components = 0;

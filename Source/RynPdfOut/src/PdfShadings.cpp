@@ -69,13 +69,6 @@ PL_ERROR C_Pdf::getShading(int32_t handle, PdfShadingRec*& record)
     return PL_OK;
 }
 
-PL_ERROR C_Pdf::convertShadingForConformance(PdfShadingRec& /*record*/)
-{
-    // PDF/X and PDF/A levels are refused when the document opens, so no
-    // shading reaches here with a level to convert to or check against.
-    return PL_OK;
-}
-
 PL_ERROR C_Pdf::createShading(const PL_ShadingTD& in, int32_t& handle)
 {
     handle = 0;
@@ -133,7 +126,14 @@ PL_ERROR C_Pdf::createShading(const PL_ShadingTD& in, int32_t& handle)
     if (r.type > 3 && in.dataLength > 0)
         r.data.assign(reinterpret_cast<const char*>(in.data), static_cast<size_t>(in.dataLength));
 
-    if (PL_ERROR e = convertShadingForConformance(r))
+    // PDF/X and PDF/A: what the level forbids is converted when asked,
+    // and the space then written is checked.
+    if (PL_ERROR e = convertShadingFunctions(r))
+        return e;
+    const int32_t checked = r.colorSpace > 0 ? r.colorSpace : r.colorFamily;
+    if (PL_ERROR e = checkPdfxColorSpace(checked))
+        return e;
+    if (PL_ERROR e = checkPdfaColorSpace(checked))
         return e;
     // Free-form, lattice-form and Coons meshes are not written; types
     // outside 1 to 7 do not exist.

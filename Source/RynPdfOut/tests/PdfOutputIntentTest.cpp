@@ -413,6 +413,20 @@ TEST(PdfOutputIntentTest, ColourOperatorChecksAndConversions)
     }
 }
 
+// A linear CalRGB space with the D65 white point.
+PL_ColorSpaceTD intentCalRgb()
+{
+    PL_ColorSpaceTD space {};
+    space.kind = PL_CS_CalRGB;
+    space.rgbWhitePoint[0] = 0.9505f;
+    space.rgbWhitePoint[1] = 1;
+    space.rgbWhitePoint[2] = 1.089f;
+    for (float& g : space.rgbGamma)
+        g = 1;
+    space.rgbMatrix[0] = space.rgbMatrix[4] = space.rgbMatrix[8] = 1;
+    return space;
+}
+
 TEST(PdfOutputIntentTest, CalRgbSpaceBecomesCmykInPdfx1a)
 {
     if (!haveProfiles())
@@ -426,14 +440,7 @@ TEST(PdfOutputIntentTest, CalRgbSpaceBecomesCmykInPdfx1a)
         ASSERT_EQ(pl_SetDocInfo2(d.doc, &info), 0);
         ASSERT_EQ(pl_SetOutputIntent(d.doc, d.standard(0), PL_OutputIntent_PDFX), 0);
         d.beginPage();
-        PL_ColorSpaceTD space {};
-        space.kind = PL_CS_CalRGB;
-        space.rgbWhitePoint[0] = 0.9505f;
-        space.rgbWhitePoint[1] = 1;
-        space.rgbWhitePoint[2] = 1.089f;
-        for (float& g : space.rgbGamma)
-            g = 1;
-        space.rgbMatrix[0] = space.rgbMatrix[4] = space.rgbMatrix[8] = 1;
+        PL_ColorSpaceTD space = intentCalRgb();
         int handle = 0;
         ASSERT_EQ(pl_LoadColorSpace(d.doc, &space, handle), 0);
         const PL_ERROR selected = pl_SetColorSpace(d.doc, handle, PL_Op_cs);
@@ -450,6 +457,233 @@ TEST(PdfOutputIntentTest, CalRgbSpaceBecomesCmykInPdfx1a)
         ASSERT_EQ(d.finish(), 0);
         EXPECT_EQ(d.out.str().find("/CalRGB"), std::string::npos);
         EXPECT_QPDF_ACCEPTS(d.out.str(), "intents-calrgb-x1a");
+    }
+}
+
+// Options switching both levels' colour conversion on or off.
+std::function<void(C_Pdf*)> intentConversion(bool on)
+{
+    return [on](C_Pdf* doc) {
+        pl_SetPdfACSConvOpt(doc, on);
+        pl_SetPdfXCSConvOpt(doc, on);
+    };
+}
+
+// A function of one input over [0 1]: two samples of n components at
+// 8 bits (sampled), or the same two colours as an exponential function.
+int intentRamp(C_Pdf* doc, PL_FunTypeE type, int n, const uint8_t* samples)
+{
+    PL_FunctionTD* f = nullptr;
+    EXPECT_EQ(pl_InitFunction(doc, type, 1, n, &f), 0);
+    f->domain[1] = 1;
+    for (int i = 0; i < n; ++i)
+        f->range[2 * i + 1] = 1;
+    if (type == PL_FunSampled) {
+        f->size[0] = 2;
+        f->bitsPerSample = 8;
+        f->data = samples;
+        f->dataLength = 2 * n;
+    } else {
+        f->flags = PL_FunC0 | PL_FunC1 | PL_FunRange;
+        for (int i = 0; i < n; ++i) {
+            f->c0[i] = samples[i] / 255.0f;
+            f->c1[i] = samples[n + i] / 255.0f;
+        }
+        f->n = 1;
+    }
+    int handle = 0;
+    EXPECT_EQ(pl_CreateFunction(doc, f, handle), 0);
+    pl_FreeFunction(doc, &f);
+    return handle;
+}
+
+uint32_t intentSample(const std::string& data, size_t index)
+{
+    return static_cast<uint8_t>(data.at(index));
+}
+
+TEST(PdfOutputIntentTest, ShadingFunctionsAreConvertedToTheIntentSpace)
+{
+    if (!haveProfiles())
+        GTEST_SKIP() << "icc-profiles-free or libgs-common is not installed";
+    const uint8_t red_to_blue[6] = { 255, 0, 0, 0, 0, 255 };
+    const uint8_t cyan_to_black[8] = { 255, 0, 0, 0, 0, 0, 0, 255 };
+    enum Space { kRgbKind, kCmykKind, kCalRgbHandle };
+    const struct {
+        const char* what;
+        PL_Version version;
+        bool convert, cmykIntent, stitched, background;
+        Space space;
+        PL_FunTypeE type;
+        PL_ERROR code;
+        int components; // of the written function; 0: the shading's own
+    } cases[] = {
+        { "X-1a, RGB samples become CMYK", PL_PDFX1a_2003, true, true, false, false, kRgbKind,
+            PL_FunSampled, 0, 4 },
+        { "X-1a, the background converted too", PL_PDFX1a_2003, true, true, false, true, kRgbKind,
+            PL_FunSampled, 0, 4 },
+        { "X-1a without conversion", PL_PDFX1a_2003, false, true, false, false, kRgbKind,
+            PL_FunSampled, 3003, 0 },
+        { "X-1a, an exponential function is not converted", PL_PDFX1a_2003, true, true, false,
+            false, kRgbKind, PL_FunExponential, 3003, 0 },
+        { "X-1a, a stitching function is not converted", PL_PDFX1a_2003, true, true, true, false,
+            kRgbKind, PL_FunSampled, 3003, 0 },
+        { "X-1a, a CalRGB space evaluated through its own colours", PL_PDFX1a_2003, true, true,
+            false, false, kCalRgbHandle, PL_FunSampled, 0, 4 },
+        { "X-1a, CalRGB with an exponential keeps CalRGB and fails", PL_PDFX1a_2003, true, true,
+            false, false, kCalRgbHandle, PL_FunExponential, 3003, 0 },
+        { "A-1b, CMYK samples become RGB under an RGB intent", PL_PDFA1b, true, false, false, false,
+            kCmykKind, PL_FunSampled, 0, 3 },
+        { "A-1b, an RGB exponential under a CMYK intent", PL_PDFA1b, true, true, false, false,
+            kRgbKind, PL_FunExponential, 3410, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelDoc d(c.version, intentConversion(c.convert));
+        const bool pdfa = c.version == PL_PDFA1b;
+        if (!pdfa) {
+            PL_Info2TD info {};
+            info.title = u"Shading";
+            info.creator = u"Test";
+            ASSERT_EQ(pl_SetDocInfo2(d.doc, &info), 0);
+        }
+        unsigned intent = 0;
+        ASSERT_EQ(d.general(d.profile(c.cmykIntent ? cmykProfile() : srgbProfile()), nullptr, intent, true), 0);
+        ASSERT_EQ(pl_SetOutputIntent(d.doc, intent,
+                      PL_OutputIntent_OptionE { pdfa ? PL_OutputIntent_PDFA : PL_OutputIntent_PDFX }),
+            0);
+        d.beginPage();
+        const bool cmyk = c.space == kCmykKind;
+        int function = intentRamp(d.doc, c.type, cmyk ? 4 : 3, cmyk ? cyan_to_black : red_to_blue);
+        if (c.stitched) {
+            PL_FunctionTD* f = nullptr;
+            ASSERT_EQ(pl_InitFunction(d.doc, PL_FunStitching, 1, 3, &f), 0);
+            f->domain[1] = 1;
+            f->encode[1] = 1;
+            f->functions[0] = function;
+            ASSERT_EQ(pl_CreateFunction(d.doc, f, function), 0);
+            pl_FreeFunction(d.doc, &f);
+        }
+        PL_ShadingTD s {};
+        s.shadingType = 2;
+        s.colorFamily = cmyk ? PL_CS_DeviceCMYK : PL_CS_DeviceRGB;
+        if (c.space == kCalRgbHandle) {
+            PL_ColorSpaceTD space = intentCalRgb();
+            ASSERT_EQ(pl_LoadColorSpace(d.doc, &space, s.colorSpace), 0);
+        }
+        if (c.background)
+            s.background[0] = 1; // red
+        s.coordsCount = 4;
+        s.coords[2] = 100;
+        s.functionCount = 1;
+        s.functions = &function;
+        const size_t functionsBefore = d->functions.size();
+        int shading = 0;
+        ASSERT_EQ(pl_CreateShading(d.doc, &s, shading), c.code);
+        if (c.code) {
+            EXPECT_NE(d.message().find(u"fails because of incompliant color space"), std::u16string::npos);
+            continue;
+        }
+        const PdfShadingRec& made = d->shadings.at(static_cast<size_t>(shading) - 1);
+        const PdfFunctionRec& converted = d->functions.at(static_cast<size_t>(made.functions.at(0)) - 1);
+        EXPECT_EQ(converted.n, c.components);
+        EXPECT_EQ(converted.range, converted.decode);
+        ASSERT_EQ(converted.data.size(), 2u * static_cast<size_t>(c.components));
+        if (c.components == 4) {
+            if (made.colorSpace <= 0) {
+                EXPECT_EQ(made.colorFamily, PL_CS_DeviceCMYK);
+            }
+            // The first colour is red (magenta and yellow ink), the last
+            // blue (cyan and magenta): each channel's ends reach its range.
+            EXPECT_LT(intentSample(converted.data, 0), intentSample(converted.data, 4)) << "cyan rises";
+            EXPECT_GT(intentSample(converted.data, 2), intentSample(converted.data, 6)) << "yellow falls";
+            EXPECT_GT(converted.range[5], converted.range[4]);
+        } else {
+            EXPECT_EQ(made.colorFamily, PL_CS_DeviceRGB);
+            // Cyan ink to black: no red anywhere, green and blue fall.
+            EXPECT_EQ(intentSample(converted.data, 0), 0u);
+            EXPECT_EQ(intentSample(converted.data, 3), 0u);
+            EXPECT_GT(intentSample(converted.data, 1), intentSample(converted.data, 4));
+            EXPECT_GT(intentSample(converted.data, 2), intentSample(converted.data, 5));
+        }
+        if (c.background) {
+            EXPECT_EQ(made.background.size(), 4u);
+        }
+        // The same function for the same space is converted once.
+        const std::vector<int32_t> firstFunctions = made.functions;
+        const size_t functionsAfter = d->functions.size();
+        EXPECT_EQ(functionsAfter, functionsBefore + 1);
+        s.coords[2] = 50;
+        int second = 0;
+        ASSERT_EQ(pl_CreateShading(d.doc, &s, second), 0);
+        EXPECT_NE(second, shading);
+        EXPECT_EQ(d->shadings.at(static_cast<size_t>(second) - 1).functions, firstFunctions);
+        EXPECT_EQ(d->functions.size(), functionsAfter);
+        ASSERT_EQ(pl_Shading(d.doc, second), 0);
+        ASSERT_EQ(d.finish(), 0);
+        const std::string file = d.out.str();
+        EXPECT_EQ(file.find("/DeviceRGB"), c.components == 3 ? file.find("/DeviceRGB") : std::string::npos);
+        EXPECT_EQ(file.find("/CalRGB"), std::string::npos);
+        EXPECT_QPDF_ACCEPTS(file, "intents-shading");
+    }
+}
+
+TEST(PdfOutputIntentTest, SeparationsTheLevelForbidsBecomeTheIntentSpace)
+{
+    if (!haveProfiles())
+        GTEST_SKIP() << "icc-profiles-free or libgs-common is not installed";
+    const float red[4] = { 1, 0, 0, 0 }, black[4] = { 0, 0, 0, 1 }, half[4] = { 0.5f, 0, 0, 0 };
+    const uint8_t redRamp[6] = { 255, 255, 255, 255, 0, 0 }; // white to red
+    const struct {
+        const char* what;
+        PL_Version version;
+        bool convert;
+        int32_t alternate;
+        const float* full; // null: the sampled white-to-red tint function
+        int32_t loadedKind;
+        PL_ERROR selected;
+        const char* written; // by "1 sc"
+    } cases[] = {
+        { "X-1a, an RGB alternate becomes CMYK", PL_PDFX1a_2003, true, PL_CS_DeviceRGB, red, PL_CS_DeviceCMYK,
+            0, "0 1 1 0 k" },
+        { "X-1a, through a sampled tint function", PL_PDFX1a_2003, true, PL_CS_DeviceRGB, nullptr,
+            PL_CS_DeviceCMYK, 0, "0 1 1 0 k" },
+        { "X-1a, a CMYK alternate stays a spot colour", PL_PDFX1a_2003, true, PL_CS_DeviceCMYK, black,
+            PL_CS_Separation, 0, "1 sc" },
+        { "X-1a without conversion keeps the space", PL_PDFX1a_2003, false, PL_CS_DeviceRGB, red,
+            PL_CS_Separation, 0, "1 sc" },
+        { "A-1b under an RGB intent, a CMYK alternate becomes RGB", PL_PDFA1b, true, PL_CS_DeviceCMYK, black,
+            PL_CS_DeviceRGB, 0, "0 0 0 rg" },
+        { "A-1b, a gray alternate stays", PL_PDFA1b, true, PL_CS_DeviceGray, half, PL_CS_Separation, 0,
+            "1 sc" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelDoc d(c.version, intentConversion(c.convert));
+        const bool pdfa = c.version == PL_PDFA1b;
+        unsigned intent = pdfa ? 0 : d.standard(0);
+        if (pdfa) {
+            ASSERT_EQ(d.general(d.profile(srgbProfile()), nullptr, intent), 0);
+        }
+        ASSERT_EQ(pl_SetOutputIntent(d.doc, intent,
+                      PL_OutputIntent_OptionE { pdfa ? PL_OutputIntent_PDFA : PL_OutputIntent_PDFX }),
+            0);
+        d.beginPage();
+        PL_ColorSpaceTD space {};
+        space.kind = PL_CS_Separation;
+        space.colorant = u"Brand";
+        space.alternateKind = c.alternate;
+        space.alternateColor = c.full;
+        if (!c.full)
+            space.tintFunction = intentRamp(d.doc, PL_FunSampled, 3, redRamp);
+        int handle = 0;
+        ASSERT_EQ(pl_LoadColorSpace(d.doc, &space, handle), 0);
+        EXPECT_EQ(d->colorSpaces.at(static_cast<size_t>(handle) - 1).kind, c.loadedKind);
+        ASSERT_EQ(pl_SetColorSpace(d.doc, handle, PL_Op_cs), c.selected);
+        if (c.selected)
+            continue;
+        ASSERT_EQ(pl_SetColor(d.doc, PL_Op_sc, 1, 0, 0, 0), 0);
+        EXPECT_NE(d.content().find(c.written), std::string::npos) << d.content();
     }
 }
 

@@ -43,6 +43,7 @@ public:
     // RGB colours become CMYK by the settings' RGB conversion (0 none, 1
     // black, 2 greys, 3 and 4 every colour).
     void setRgbConversion(int32_t mode) { rgbConversion_ = mode; }
+    int32_t rgbConversion() const { return rgbConversion_; }
     // Makes the colour current for filling or stroking.
     void apply(C_Pdf* doc, bool stroke, const KwCommonNS::KwColor& color,
         const RynEngine::Area* context, RynEngine::Formatter* formatter);

@@ -23,8 +23,16 @@ struct PdfShadingGeometry {
 // The display colour of a KwColor as RGB components 0 to 1.
 std::array<float, 3> pdfShadingRgb(KwCommonNS::KwColor color);
 
+// The end colours of a shading as the level writes them: RGB, or CMYK
+// (four components) when the RGB conversion turns every colour to CMYK.
+struct PdfShadingEnds {
+    std::array<float, 4> from {}, to {};
+    int components = 3;
+};
+PdfShadingEnds pdfShadingEnds(KwCommonNS::KwColor start, KwCommonNS::KwColor end, int32_t rgbConversion);
+
 // Registers the shading from one colour to the other (components 1 for
-// gray, 3 for RGB) in the current stream; handle receives it. The
+// gray, 3 for RGB, 4 for CMYK) in the current stream; handle receives it. The
 // writer's error otherwise.
 PL_ERROR pdfTwoColourShading(C_Pdf* doc, const PdfShadingGeometry& geometry, const float* from,
     const float* to, int components, int& handle);

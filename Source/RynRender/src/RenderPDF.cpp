@@ -1025,10 +1025,10 @@ void RenderPDF::fillShading(const float (&rect)[4], int32_t type, const float (&
             w.check(pl_EndForm(w.doc, unused));
         }
     }
-    const std::array<float, 3> from = pdfShadingRgb(startColor), to = pdfShadingRgb(endColor);
+    const PdfShadingEnds ends = pdfShadingEnds(startColor, endColor, w.colors.rgbConversion());
     int shading = 0;
     w.check(pl_SetCm(w.doc, 1, 0, 0, 1, 0, 0));
-    w.check(pdfTwoColourShading(w.doc, geometry, from.data(), to.data(), 3, shading));
+    w.check(pdfTwoColourShading(w.doc, geometry, ends.from.data(), ends.to.data(), ends.components, shading));
     w.check(pl_Shading(w.doc, shading));
     w.check(pl_PopState(w.doc));
 }
@@ -1232,9 +1232,9 @@ bool RenderPDF::registerShadingPattern(const UnicodeString& name, int32_t type, 
     std::copy(coords, coords + 6, geometry.coords);
     geometry.extend[0] = extendStart;
     geometry.extend[1] = extendEnd;
-    const std::array<float, 3> from = pdfShadingRgb(startColor), to = pdfShadingRgb(endColor);
+    const PdfShadingEnds ends = pdfShadingEnds(startColor, endColor, w.colors.rgbConversion());
     int shading = 0;
-    w.check(pdfTwoColourShading(w.doc, geometry, from.data(), to.data(), 3, shading));
+    w.check(pdfTwoColourShading(w.doc, geometry, ends.from.data(), ends.to.data(), ends.components, shading));
     PL_Pattern2TD pattern { shading, 1, {} };
     pdfPatternMatrix(matrix, pattern.matrix);
     int handle = 0;
