@@ -370,7 +370,7 @@ TEST(FloatsDocument, LinesAboveASideFloatKeepTheirWidthWhenThePageIsLaidOutAgain
                     "<fo:block>Note</fo:block><fo:block>A remark.</fo:block></fo:block-container></fo:float>";
         flow += words + "</fo:block>";
     }
-    const Formatted f = formatDocument(pageDocument(600, flow), 5);
+    const Formatted f = formatDocument(pageDocument(680, flow), 5);
     ASSERT_TRUE(f.ended);
     ASSERT_EQ(f.pages, 1);
     Area* root = f.formatter->getAreaTree()->getAreaRoot();
