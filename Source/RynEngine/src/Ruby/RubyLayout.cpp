@@ -274,16 +274,92 @@ float allowedEndOverhang(Area* ruby, const RubyTextMetrics& last, TextArea* next
     return mayOverhang(classifyNeighbour(s.char32At(0), sameSize), flags, false) ? limit : 0.0f;
 }
 
-// The ruby that a text area follows directly in its line, if any.
-Area* rubyBefore(const TextArea* text)
+// The ruby that a text area follows in its line, passing the ends of
+// inline areas and texts of whitespace only, whose widths add to spaces;
+// null when other content comes first or the text is part of a ruby.
+Area* rubyBefore(const TextArea* text, float& spaces)
 {
-    Area* prev = text->getPreviousSiblingArea();
-    if (!prev || !prev->isRubyArea())
-        return nullptr;
-    for (const Area* a = text->getParentArea(); a; a = a->getParentArea())
-        if (a->isRubyBaseArea() || a->isRubyTextArea())
+    spaces = 0;
+    const Area* a = text;
+    Area* ruby = nullptr;
+    while (!ruby) {
+        Area* prev = a->getPreviousSiblingArea();
+        if (!prev) {
+            Area* parent = a->getParentArea();
+            if (!parent || parent->isLineArea() || !parent->isInline() || parent->isInlineBlock())
+                return nullptr;
+            a = parent;
+            continue;
+        }
+        while (!prev->isRubyArea() && !kw_cast<TextArea>(prev) && prev->isInline() && !prev->isInlineBlock()
+               && prev->getLastChildArea())
+            prev = prev->getLastChildArea();
+        if (prev->isRubyArea()) {
+            ruby = prev;
+            break;
+        }
+        auto* blank = kw_cast<TextArea>(prev);
+        if (!blank)
             return nullptr;
-    return prev;
+        const UnicodeString s = blank->getText();
+        if (s.isEmpty() || !KwChar::isWhitespace(s[0]))
+            return nullptr;
+        for (int32_t i = 1; i < s.length(); ++i)
+            if (!KwChar::isWhitespace(s[i]))
+                return nullptr;
+        const KwLength w = blank->getIPDimRange().getLength();
+        spaces += w.isAuto() ? 0.0f : w.getValue();
+        a = prev;
+    }
+    for (const Area* up = text->getParentArea(); up; up = up->getParentArea())
+        if (up->isRubyBaseArea() || up->isRubyTextArea())
+            return nullptr;
+    return ruby;
+}
+
+// Moves what follows the area in its line back by the amount (inline
+// areas with their content, whose places count from the line's start),
+// and the line's running extent with them.
+void moveAfterAreaBack(Area* from, float amount)
+{
+    const RyLengthRange back(KwLength::fromPoints(amount));
+    auto shift = [&back](Area* first, auto& self) -> void {
+        for (Area* c = first; c; c = c->getNextSiblingArea()) {
+            if (auto* normal = kw_cast<NormalArea>(c)) {
+                RyLengthRange p = normal->getStackPosition();
+                p -= back;
+                normal->setStackPosition(p);
+            }
+            if (c->isInline() && !c->isText() && !c->isInlineBlock() && !c->isReferenceArea())
+                self(c->getFirstChildArea(), self);
+        }
+    };
+    Area* a = from;
+    for (; a && !a->isLineArea(); a = a->getParentArea())
+        shift(a->getNextSiblingArea(), shift);
+    if (auto* line = kw_cast<LineArea>(a)) {
+        RyLengthRange extent = line->getContentAmount();
+        extent -= back;
+        line->setContentAmount(extent);
+    }
+}
+
+// The line of a ruby base whose text areas carry emphasis marks: the
+// base's own line, or that of the base of a ruby nested at its start.
+Area* rubyEmphasisLine(Area* base)
+{
+    Area* line = rubyFirstLine(base);
+    if (!line)
+        return nullptr;
+    for (Area* c = line->getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (auto* t = kw_cast<TextArea>(c); t && t->hasTextFlag(TextAreaFlag::HAS_EMPHASIS))
+            return line;
+    Area* nested = line->getFirstChildArea();
+    Area* container = nested && nested->isRubyArea() ? nested->getFirstChildArea() : nullptr;
+    RubyBaseArea* innerBase = nullptr;
+    if (container && container->isRubyContainerArea())
+        rubyTextOf(container, &innerBase, nullptr);
+    return innerBase ? rubyFirstLine(innerBase) : nullptr;
 }
 
 } // namespace
@@ -535,6 +611,7 @@ void closeRubyText(Area* textArea)
     if (!textArea || !textArea->isRubyTextArea())
         return;
     condenseRubyTextOnce(textArea);
+    moveEmphasisPastReading(textArea);
     const RubyTextMetrics m = rubyTextMetrics(textArea);
     // The ruby layout places the text itself: it takes no room in the
     // container's stacking.
@@ -753,7 +830,14 @@ void layOutRuby(Area* ruby)
 
 void afterContent(TextArea* text)
 {
-    Area* ruby = text ? rubyBefore(text) : nullptr;
+    // A text of whitespace only waits for what follows it.
+    float spaces = 0;
+    Area* ruby = nullptr;
+    if (text) {
+        const UnicodeString own = text->getText();
+        if (!own.isEmpty() && !KwChar::isWhitespace(own[0]))
+            ruby = rubyBefore(text, spaces);
+    }
     RubyContainerParts p;
     if (!ruby || !rubyContainerParts(ruby->getLastChildArea(), p))
         return;
@@ -772,8 +856,12 @@ void afterContent(TextArea* text)
     if (textStart + p.t.width > width + 0.001f)
         return;
     const float start = std::max(0.0f, -textStart);
-    float o = allowedEndOverhang(ruby, rubyTextMetrics(p.text), text);
+    // The spaces between are overhung first, then the text as far as it
+    // allows.
+    float o = spaces + allowedEndOverhang(ruby, rubyTextMetrics(p.text), text);
     o = std::min(o, excess - std::min(excess / 2, start));
+    // The container never becomes narrower than its base.
+    o = std::min(o, width - p.b.width);
     if (!(o > 0.001f))
         return;
     // The container narrows at its end; the text keeps its place, reaching
@@ -782,7 +870,138 @@ void afterContent(TextArea* text)
     const RyLengthRange rubyIpd = ruby->getStoredIPDimRange();
     if (!rubyIpd.isAuto())
         ruby->setIPDimRange(rubyIpd - RyLengthRange(KwLength::fromPoints(o)));
-    moveRestOfLineBack(text, o);
+    moveAfterAreaBack(ruby, o);
+}
+
+void moveEmphasisPastReading(Area* textArea)
+{
+    Area* base = textArea ? textArea->getPreviousSiblingArea() : nullptr;
+    if (!base || !base->isRubyBaseArea())
+        return;
+    Area* line = rubyEmphasisLine(base);
+    if (!line)
+        return;
+    const RubyTextMetrics m = rubyTextMetrics(textArea);
+    for (Area* c = line->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        auto* t = kw_cast<TextArea>(c);
+        if (!t || !t->hasTextFlag(TextAreaFlag::HAS_EMPHASIS))
+            continue;
+        // Only marks on the reading's side move.
+        bool after = false;
+        if (FObject* by = t->getGeneratedBy()) {
+            const KwValue position = by->getComputedProperty(FPName(KN_text_emphasis_position));
+            const int32_t items = position.getItemCount();
+            for (int32_t i = 0; i < (items > 0 ? items : 1); ++i) {
+                const KwValue& v = items > 0 ? position.getItem(i) : position;
+                if (v.isName() && (v.getNameValue() == KwName(KN_under) || v.getNameValue() == KwName(KN_after)))
+                    after = true;
+            }
+        }
+        if (after != m.after)
+            continue;
+        for (Area* e = t->getFirstChildArea(); e; e = e->getNextSiblingArea()) {
+            auto* mark = kw_cast<EmphasisArea>(e);
+            if (!mark)
+                continue;
+            // The reading's extent takes the place of the mark's offset.
+            const KwLength w = after ? mark->getMarkOffset() - m.extentAfter
+                                     : m.extentBefore - mark->getMarkOffset();
+            if (!w.isAlmostZero(0.001f * 72.0f / 25.4f))
+                mark->setBaselineOffset(mark->getMarkShift() + w);
+        }
+    }
+}
+
+void moveEmphasisOfBase(TextArea* text)
+{
+    // Only a text directly in a ruby base's line has marks to move.
+    Area* line = text ? text->getParentArea() : nullptr;
+    Area* base = line ? line->getParentArea() : nullptr;
+    if (!base || !base->isRubyBaseArea())
+        return;
+    for (Area* a = base->getNextSiblingArea(); a; a = a->getNextSiblingArea())
+        if (a->isRubyTextArea()) {
+            moveEmphasisPastReading(a);
+            return;
+        }
+}
+
+namespace {
+
+void releaseRubyContainersIn(Area* parent, RyLengthRange& content, std::vector<Area*>& rubies)
+{
+    for (Area* c = parent->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (c->isRubyArea()) {
+            bool released = false;
+            for (Area* k = c->getFirstChildArea(); k; k = k->getNextSiblingArea()) {
+                if (!k->isRubyContainerArea())
+                    continue;
+                if (!k->getFlag(AreaFlag::IPDIM_SPECIFIED)) {
+                    released = true;
+                    continue;
+                }
+                Area* textLine = rubyFirstLine(rubyTextOf(k, nullptr, nullptr));
+                Area* first = textLine ? textLine->getFirstChildArea() : nullptr;
+                if (!first || first->isRubyArea())
+                    continue;
+                const RyLengthRange was = k->getIPDimRange();
+                const KwLength most = textLine->getContentAmount().getMaximum();
+                if (was.isAuto() || most.isAuto() || !(was.getMaximum() < most))
+                    continue;
+                content = RyLengthRange(content.getMinimum(), content.getOptimum(),
+                                        content.getMaximum() + (most - was.getMaximum()), content.getLength());
+                k->setIPDimRange(RyLengthRange(was.getMinimum(), was.getOptimum(), most, was.getLength()));
+                k->setFlag(AreaFlag::IPDIM_SPECIFIED, false);
+                released = true;
+            }
+            if (released)
+                rubies.push_back(c);
+        } else if (c->isInline() && !c->isText() && !c->isInlineBlock() && !c->isReferenceArea()) {
+            releaseRubyContainersIn(c, content, rubies);
+        }
+    }
+}
+
+} // namespace
+
+void releaseRubyContainers(Area* line, RyLengthRange& content, std::vector<Area*>& rubies)
+{
+    if (line)
+        releaseRubyContainersIn(line, content, rubies);
+}
+
+void justify(Area* ruby)
+{
+    int32_t containers = 0;
+    RubyContainerParts single;
+    for (Area* c = ruby ? ruby->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea()) {
+        RubyContainerParts p;
+        if (!rubyContainerParts(c, p))
+            continue;
+        ++containers;
+        const KwLength w = p.container->getIPDimRange().getLength();
+        if (w.isAuto())
+            continue;
+        // The base's characters spread over the whole container.
+        const float width = w.getValue();
+        const Distribution d = distribute(width - p.b.width, p.b.characters, kDistributeLetter, std::nanf(""));
+        placeRubyRun(rubyFirstLine(p.base), d.lead, d.gap);
+        p.flow->setPosition(RySide(RY_SIDE_START), KwLength(0));
+        p.flow->setIPDimRange(RyLengthRange(w));
+        single = p;
+    }
+    if (containers != 1 || !single.container)
+        return;
+    // A single reading is placed again by its own alignment when it fits
+    // the container now; one still wider keeps its place.
+    const float width = single.container->getIPDimRange().getLength().getValue();
+    const float free = width - single.t.width;
+    if (free < 0)
+        return;
+    const RubyTextMetrics m = rubyTextMetrics(single.text);
+    const float edge = m.edgeSpaceLimit.isAuto() ? std::nanf("") : m.edgeSpaceLimit.getValue();
+    const Distribution d = distribute(free, single.t.characters, single.flags, edge);
+    placeRubyRun(rubyFirstLine(single.text), d.lead, d.gap);
 }
 
 } // namespace RubyLayout
