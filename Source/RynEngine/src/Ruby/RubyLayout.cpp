@@ -752,39 +752,69 @@ void sizeRubyAlongLine(Area* ruby)
     ruby->setIPDimRange(RyLengthRange(KwLength::fromPoints(total)));
 }
 
-// Where a text narrower than its base starts in its container (its lead)
-// and the room after it (its trail).
-Distribution rubyTextSpread(const RubyContainerParts& p)
+// Where a container's text starts now (its lead; negative before the
+// container) and the room left after it (its trail).
+Distribution placedRubyText(const RubyContainerParts& p)
 {
-    const RubyTextMetrics m = rubyTextMetrics(p.text);
-    const float edge = m.edgeSpaceLimit.isAuto() ? std::nanf("") : m.edgeSpaceLimit.getValue();
-    return distribute(p.b.width - p.t.width, p.t.characters, p.flags, edge);
+    Distribution d;
+    Area* line = rubyFirstLine(p.text);
+    if (auto* first = kw_cast<NormalArea>(line ? line->getFirstChildArea() : nullptr)) {
+        const KwLength at = first->getStackPosition().getLength();
+        d.lead = at.isAuto() ? 0.0f : at.getValue();
+    }
+    const KwLength w = p.container->getIPDimRange().getLength();
+    d.trail = (w.isAuto() ? p.b.width : w.getValue()) - d.lead - p.t.width;
+    return d;
 }
 
 // Neighbouring containers of one ruby share their free room: a text wider
 // than its base reaches over the room that the next (or previous) text
-// leaves over its own base, so that the bases are spaced apart only by
-// what that room cannot take. The wide text keeps its first (or last)
-// character over its own base.
+// leaves over its own base; when that is not enough, the narrow text
+// moves along its base toward the far side (as a whole, without the
+// spaces between its characters), and only what neither room takes
+// spaces the bases apart. The wide text keeps its first (or last)
+// character over its own base; a moved text never leaves its base.
 void shareRoomBetweenContainers(Area* ruby)
 {
+    // How far the previous wide text reaches into the current container.
+    float reached = 0;
     for (Area* c = ruby->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         RubyContainerParts a;
         RubyContainerParts b;
         Area* next = c->getNextSiblingArea();
+        const float reachedIntoA = reached;
+        reached = 0;
         if (!rubyContainerParts(c, a) || !rubyContainerParts(next, b))
             continue;
-        if (a.t.width > a.b.width && b.t.width < b.b.width) {
-            // The earlier text starts over its base and reaches into the
-            // lead of the next text.
-            const float use = std::min(a.t.width - a.b.width, rubyTextSpread(b).lead);
+        const Distribution placedA = placedRubyText(a);
+        const KwLength widthA = a.container->getIPDimRange().getLength();
+        const float slackA = (widthA.isAuto() ? a.t.width : widthA.getValue()) - a.b.width;
+        if (a.t.width > a.b.width && b.t.width < b.b.width && slackA > 0.001f && placedA.trail > -0.001f) {
+            // The earlier text keeps its place and reaches into the lead
+            // of the next text, which moves toward its end as far as its
+            // trail allows when the lead is not enough.
+            const Distribution placed = placedRubyText(b);
+            const float lead = std::max(0.0f, placed.lead);
+            const float moved = std::clamp(slackA - lead, 0.0f, std::max(0.0f, placed.trail));
+            if (moved > 0.001f)
+                placeRubyRun(rubyFirstLine(b.text), lead + moved, 0);
+            const float use = std::min(slackA, lead + moved);
             if (use > 0.001f) {
-                narrowRubyContainer(a, a.t.width - use, 0);
+                narrowRubyContainer(a, a.b.width + slackA - use, placedA.lead);
                 moveRestOfLineBack(next, use);
+                reached = use;
             }
         } else if (b.t.width > b.b.width && a.t.width < a.b.width) {
-            // The later text starts in the trail of the earlier one.
-            const float use = std::min(b.t.width - b.b.width, rubyTextSpread(a).trail);
+            // The later text starts in the trail of the earlier one, which
+            // moves toward its start as far as its lead allows (past what
+            // a text before it already reaches over).
+            const float excess = b.t.width - b.b.width;
+            const float trail = std::max(0.0f, placedA.trail);
+            const float room = std::max(0.0f, placedA.lead - reachedIntoA);
+            const float moved = std::clamp(excess - trail, 0.0f, room);
+            if (moved > 0.001f)
+                placeRubyRun(rubyFirstLine(a.text), placedA.lead - moved, 0);
+            const float use = std::min(excess, trail + moved);
             if (use > 0.001f) {
                 narrowRubyContainer(b, b.t.width - use, -use);
                 moveRestOfLineBack(next->getNextSiblingArea(), use);
