@@ -13,6 +13,7 @@
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Settings/RySettings.h>
 #include <RynFont/RyFontManager.h>
+#include <RynFont/RyStringWithGlyphInfo.h>
 #include <RynCommon/RyLang.h>
 #include <RynCommon/RyScript.h>
 #include <KwCommon/KwLang.h>
@@ -274,6 +275,28 @@ float allowedEndOverhang(Area* ruby, const RubyTextMetrics& last, TextArea* next
     return mayOverhang(classifyNeighbour(s.char32At(0), sameSize), flags, false) ? limit : 0.0f;
 }
 
+// The text of a text area, read in place (this runs for every text area
+// of a line).
+const UnicodeString& rubyAreaText(const TextArea* text)
+{
+    static const UnicodeString none;
+    const RynFont::RyStringWithGlyphInfo* s = text->getTextRun().getStringWithGlyphInfo();
+    if (!s)
+        return none;
+    return s->isFinished() ? s->getFinishedText() : s->getNormalizedText();
+}
+
+bool rubyAreaTextIsBlank(const TextArea* text)
+{
+    const UnicodeString& s = rubyAreaText(text);
+    if (s.isEmpty())
+        return false;
+    for (int32_t i = 0; i < s.length(); ++i)
+        if (!KwChar::isWhitespace(s[i]))
+            return false;
+    return true;
+}
+
 // The ruby that a text area follows in its line, passing the ends of
 // inline areas and texts of whitespace only, whose widths add to spaces;
 // null when other content comes first or the text is part of a ruby.
@@ -299,14 +322,8 @@ Area* rubyBefore(const TextArea* text, float& spaces)
             break;
         }
         auto* blank = kw_cast<TextArea>(prev);
-        if (!blank)
+        if (!blank || !rubyAreaTextIsBlank(blank))
             return nullptr;
-        const UnicodeString s = blank->getText();
-        if (s.isEmpty() || !KwChar::isWhitespace(s[0]))
-            return nullptr;
-        for (int32_t i = 1; i < s.length(); ++i)
-            if (!KwChar::isWhitespace(s[i]))
-                return nullptr;
         const KwLength w = blank->getIPDimRange().getLength();
         spaces += w.isAuto() ? 0.0f : w.getValue();
         a = prev;
@@ -864,7 +881,7 @@ void afterContent(TextArea* text)
     float spaces = 0;
     Area* ruby = nullptr;
     if (text) {
-        const UnicodeString own = text->getText();
+        const UnicodeString& own = rubyAreaText(text);
         if (!own.isEmpty() && !KwChar::isWhitespace(own[0]))
             ruby = rubyBefore(text, spaces);
     }
