@@ -239,6 +239,7 @@ void LineArea::alignContent()
     KwLength available = getIPDim();
     if (available.isAuto())
         return;
+    RubyLayout::settleLineEdges(this);
     const KwName resolved = getResolvedTextAlign();
     KwName align = relativeAlign(resolved, getWritingMode());
     if (isFinished() && align != KN_start && align != KN_center && align != KN_end

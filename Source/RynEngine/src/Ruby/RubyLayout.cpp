@@ -875,6 +875,58 @@ void layOutRuby(Area* ruby)
     moveRestOfLineBack(p.container->getNextSiblingArea(), v);
 }
 
+namespace {
+
+// The ruby at one end of a line (inside inline areas that begin or end
+// there), or null.
+Area* rubyAtLineEdge(Area* line, bool last)
+{
+    Area* a = last ? line->getLastChildArea() : line->getFirstChildArea();
+    auto passed = [](Area* x) {
+        auto* text = kw_cast<TextArea>(x);
+        return x->isLineNumberArea() || !kw_cast<NormalArea>(x) || (text && rubyAreaTextIsBlank(text));
+    };
+    while (a && passed(a))
+        a = last ? a->getPreviousSiblingArea() : a->getNextSiblingArea();
+    while (a && !a->isRubyArea() && a->isInline() && !a->isText() && !a->isInlineBlock()
+           && !a->isReferenceArea() && (last ? a->getLastChildArea() : a->getFirstChildArea()))
+        a = last ? a->getLastChildArea() : a->getFirstChildArea();
+    return a && a->isRubyArea() ? a : nullptr;
+}
+
+} // namespace
+
+void settleLineEdges(Area* line)
+{
+    if (!line)
+        return;
+    // A reading that reached over the content after its ruby, when that
+    // content went to the next line: the container widens again so that
+    // the reading ends within it.
+    RubyContainerParts p;
+    if (Area* ruby = rubyAtLineEdge(line, true); ruby && rubyContainerParts(ruby->getLastChildArea(), p)) {
+        const Distribution placed = placedRubyText(p);
+        if (placed.trail < -0.001f) {
+            const KwLength w = p.container->getIPDimRange().getLength();
+            narrowRubyContainer(p, (w.isAuto() ? p.b.width : w.getValue()) - placed.trail, placed.lead);
+            sizeRubyAlongLine(ruby);
+            moveAfterAreaBack(p.container, placed.trail);
+        }
+    }
+    // A reading that reached over the content before its ruby, when the
+    // ruby now begins the line: the container widens at its start and the
+    // reading starts within it.
+    if (Area* ruby = rubyAtLineEdge(line, false); ruby && rubyContainerParts(ruby->getFirstChildArea(), p)) {
+        const Distribution placed = placedRubyText(p);
+        if (placed.lead < -0.001f) {
+            const KwLength w = p.container->getIPDimRange().getLength();
+            narrowRubyContainer(p, (w.isAuto() ? p.b.width : w.getValue()) - placed.lead, 0);
+            sizeRubyAlongLine(ruby);
+            moveAfterAreaBack(p.container, placed.lead);
+        }
+    }
+}
+
 void afterContent(TextArea* text)
 {
     // A text of whitespace only waits for what follows it.

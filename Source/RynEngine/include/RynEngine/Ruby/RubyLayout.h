@@ -97,6 +97,11 @@ RYNENGINE_API void afterContent(TextArea* text);
 void moveEmphasisPastReading(Area* textArea);
 void moveEmphasisOfBase(TextArea* text);
 
+// A line whose content is settled (broken or ended): a ruby at its start
+// or end no longer reaches over content that is not beside it in this
+// line; its container widens so that the reading stays within the line.
+void settleLineEdges(Area* line);
+
 // Justified lines with ruby justification on: before the line's space is
 // distributed, each ruby container whose reading can stretch further than
 // the container is wide may widen that far (its fixed width is released
