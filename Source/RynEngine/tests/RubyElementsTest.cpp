@@ -491,7 +491,7 @@ TEST(RubyElements, EmphasisMarksOfTheBaseMoveOutPastTheReading)
         bool moved;
     } cases[] = {
         { "", "over", true },
-        { "kwr:ruby-position=\"under\"", "under", true },
+        { "kwr:ruby-position=\"under\"", "under right", true },
         { "kwr:ruby-position=\"under\"", "over", false },
         { "", "under", false },
     };

@@ -5,6 +5,7 @@
 #include <RynEngine/Ruby/RubyLayout.h>
 
 #include "FOTree/FONodeTests.h"
+#include "LineLayout/EmphasisPosition.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
@@ -986,16 +987,8 @@ void moveEmphasisPastReading(Area* textArea)
         if (!t || !t->hasTextFlag(TextAreaFlag::HAS_EMPHASIS))
             continue;
         // Only marks on the reading's side move.
-        bool after = false;
-        if (FObject* by = t->getGeneratedBy()) {
-            const KwValue position = by->getComputedProperty(FPName(KN_text_emphasis_position));
-            const int32_t items = position.getItemCount();
-            for (int32_t i = 0; i < (items > 0 ? items : 1); ++i) {
-                const KwValue& v = items > 0 ? position.getItem(i) : position;
-                if (v.isName() && (v.getNameValue() == KwName(KN_under) || v.getNameValue() == KwName(KN_after)))
-                    after = true;
-            }
-        }
+        FObject* by = t->getGeneratedBy();
+        const bool after = by && emphasisPositionIsAfter(by->getComputedProperty(FPName(KN_text_emphasis_position)));
         if (after != m.after)
             continue;
         for (Area* e = t->getFirstChildArea(); e; e = e->getNextSiblingArea()) {
