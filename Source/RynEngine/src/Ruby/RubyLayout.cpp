@@ -228,6 +228,22 @@ TextArea* rubyPrecedingText(Area* ruby, float& spaces, bool& otherRuby)
     return nullptr;
 }
 
+// How far the last reading of a ruby reaches past the ruby's end (over
+// the content after it).
+float rubyEndProtrusion(Area* ruby)
+{
+    Area* container = ruby->getLastChildArea();
+    if (!container || !container->isRubyContainerArea())
+        return 0;
+    Area* line = rubyFirstLine(rubyTextOf(container, nullptr, nullptr));
+    auto* first = kw_cast<NormalArea>(line ? line->getFirstChildArea() : nullptr);
+    const KwLength width = container->getIPDimRange().getLength();
+    if (!first || width.isAuto())
+        return 0;
+    const KwLength lead = first->getStackPosition().getLength();
+    return std::max(0.0f, (lead.isAuto() ? 0.0f : lead.getValue()) + measureRubyRun(line).width - width.getValue());
+}
+
 // How far the ruby's first text may reach over the content before the
 // ruby.
 float allowedStartOverhang(Area* ruby, const RubyTextMetrics& first)
@@ -253,7 +269,16 @@ float allowedStartOverhang(Area* ruby, const RubyTextMetrics& first)
     const UChar32 c = s.char32At(s.moveIndex32(s.length(), -1));
     const bool sameSize = text->getFontSize().isAlmostEqual(rubySize, 0.01f);
     const NeighbourClass kind = classifyNeighbour(c, sameSize);
-    return spaces + (mayOverhang(kind, flags, true) ? limit : 0.0f);
+    if (!mayOverhang(kind, flags, true))
+        return spaces;
+    // A ruby just before that text may already reach over it from the
+    // other side: the two readings share the text and never overlap.
+    if (Area* before = text->getPreviousSiblingArea(); before && before->isRubyArea()) {
+        const KwLength w = text->getIPDimRange().getLength();
+        const float room = (w.isAuto() ? 0.0f : w.getValue()) - rubyEndProtrusion(before);
+        limit = std::min(limit, std::max(0.0f, room));
+    }
+    return spaces + limit;
 }
 
 // How far the ruby's last text may reach over the text after the ruby.
