@@ -14,7 +14,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -323,7 +325,10 @@ TEST_F(ProgramGraphicsTest, RepeatedBackgroundsOnTwoPagesShareOnePattern)
     EXPECT_EQ(pdfPageSizes(out).size(), 2u);
     EXPECT_EQ(countOf(pdf, "/PatternType 1"), 1u) << "one graphic at one tile size";
     EXPECT_EQ(countOf(pdf, "/Width 24\n"), 1u);
-    EXPECT_EQ(countOf(pdf, "/PAT1 scn"), 2u) << "a form on each page fills with it";
+    // (The writer may break the line between name and operator.)
+    const std::regex fill("/PAT1\\s+scn");
+    EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), fill), std::sregex_iterator()), 2)
+        << "a form on each page fills with it";
 
     // The whole body of the second page shows the tile's light blue.
     ASSERT_EQ(runTool("pdftoppm", "-r 72 -f 2 -l 2 -singlefile '" + out + "' '" + (dir / "two") + "'").exitCode, 0);
