@@ -1,6 +1,7 @@
 // The main road from the command line: an FO document to a PDF file, valid,
 // with the engine's faces embedded and the document's text; failures exit 1
 // with a message and leave the output name alone.
+#include "PdfConformanceRun.h"
 #include "ProgramRunner.h"
 
 #include <FopConfig.h>
@@ -343,18 +344,6 @@ TEST_F(ProgramPdfTest, OptionsForFeaturesNotBuiltStopBeforeAnyOutput)
     }
 }
 
-// The conformance script's faults for a file ("checked ..." last when it
-// was read); empty when every check passed.
-std::string conformanceFaults(const std::string& level, const std::string& pdf)
-{
-    const ToolRun r = runTool("/usr/bin/python3", std::string("'") + OYL_CMD_TEST_DATA
-            + "/../../../RynPdfOut/tests/data/pdf-conformance.py' " + level + " '" + pdf + "'");
-    const size_t last = r.output.rfind("checked ");
-    if (r.exitCode != 0 || last == std::string::npos)
-        return "not read: " + r.output;
-    return r.output.substr(0, last);
-}
-
 // The first page at 20 dpi, by pdftoppm.
 bool firstPagePixels(const std::string& pdf, const std::string& prefix, PpmImage& image)
 {
@@ -416,16 +405,8 @@ TEST_F(ProgramPdfTest, PdfaDataSheetPassesTheConformanceChecks)
     EXPECT_EQ(conformanceFaults("a", ours), "");
     EXPECT_EQ(conformanceFaults("a", theirs), "");
     EXPECT_EQ(pdfFilePageCount(ours), pdfFilePageCount(theirs));
-    // Words as read, with the fi and fl ligatures (ours) spelt out.
-    const auto words = [](const std::string& pdf) {
-        std::string text = runTool("pdftotext", "'" + pdf + "' -").output;
-        for (const auto& [ligature, letters] : { std::pair { "\xEF\xAC\x81", "fi" }, std::pair { "\xEF\xAC\x82", "fl" } })
-            for (size_t at = text.find(ligature); at != std::string::npos; at = text.find(ligature, at))
-                text.replace(at, 3, letters);
-        return wordSet(text);
-    };
-    EXPECT_EQ(missingWords(words(ours), words(theirs)), "");
-    EXPECT_EQ(missingWords(words(theirs), words(ours)), "");
+    EXPECT_EQ(missingWords(conformanceWords(ours), conformanceWords(theirs)), "");
+    EXPECT_EQ(missingWords(conformanceWords(theirs), conformanceWords(ours)), "");
 }
 
 // The data sheet with a title as PDF/X-1a, with the default intent and

@@ -889,6 +889,9 @@ public:
     // them) that keeps that stream's top-down coordinates: placed with
     // pl_PutForm over the same rectangle it shows where it was drawn.
     PL_ERROR beginFormInPlace(float x, float y, float w, float h);
+    // The form begun last is written without a /Matrix (3359 with none
+    // open).
+    PL_ERROR markFormNatural();
     PL_ERROR endForm(int32_t& formNumber);
     PL_ERROR putForm(int32_t formNumber, float x, float y, float w, float h);
     // Adds the form to the current stream's resources (or, with

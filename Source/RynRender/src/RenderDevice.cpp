@@ -163,6 +163,10 @@ bool RenderDevice::setFillPattern(const UnicodeString&)
 {
     return false;
 }
+bool RenderDevice::setStrokePattern(const UnicodeString&)
+{
+    return false;
+}
 bool RenderDevice::drawTiledGraphic(
     RynGraphic::RyGraphicImage*, const LengthRect&, const LengthRect&, int64_t, int64_t, const Area*)
 {
