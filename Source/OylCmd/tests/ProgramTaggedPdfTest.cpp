@@ -1,6 +1,7 @@
 // Tagged PDF from the command line: a manual with headings named by role,
 // a paragraph across a page break, a list, a table with a header row, a
-// link, a footnote, a figure with alternate text and running headers comes
+// link, a footnote, a figure with alternate text, a spanning cell and
+// running headers comes
 // out tagged, its structure walked by a pikepdf script (every MCID mapped
 // to the element listing it, text only inside marked content, headers and
 // footers as artifacts, the link's annotation an object kid of its Link),
@@ -49,6 +50,10 @@ TEST_F(ProgramTaggedPdfTest, ManualCarriesAConsistentStructure)
     EXPECT_NE(raw.find("/Alt (Company logo)"), std::string::npos);
     EXPECT_NE(raw.find("/Lang (de-DE)"), std::string::npos);
     EXPECT_NE(raw.find("/Lang (en-GB)"), std::string::npos);
+    // Header cells carry their scope, the spanning cell its span.
+    const std::string plainObjects = runTool("qpdf", "--qdf --object-streams=disable '" + tagged + "' -").output;
+    EXPECT_NE(squeezed(plainObjects).find("/O /Table /Scope /Column"), std::string::npos);
+    EXPECT_NE(squeezed(plainObjects).find("/ColSpan 2 /O /Table"), std::string::npos);
 
     const ToolRun walk = runTool(std::string(OYL_CMD_TEST_DATA) + "/../../../../tools/check-tagged-pdf",
         "'" + tagged + "' --min-artifacts-per-page 2");
@@ -56,7 +61,7 @@ TEST_F(ProgramTaggedPdfTest, ManualCarriesAConsistentStructure)
         GTEST_SKIP() << "python3-pikepdf is not installed (tools/install-deps)";
     EXPECT_EQ(walk.exitCode, 0) << walk.output;
     for (const char* kinds : { "Document 1", "Figure 1", "H1 1", "H2 2", "L 1", "LBody 2", "LI 2", "Lbl 2",
-             "Link 1", "Note 1", "TBody 1", "TH 2", "THead 1", "TR 3", "Table 1" })
+             "Link 1", "Note 1", "TBody 1", "TD 5", "TH 2", "THead 1", "TR 4", "Table 1" })
         EXPECT_NE(walk.output.find(kinds), std::string::npos) << kinds << " in " << walk.output;
     EXPECT_NE(walk.output.find("OBJR 1"), std::string::npos) << walk.output;
 }

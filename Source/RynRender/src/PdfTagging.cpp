@@ -156,8 +156,24 @@ int32_t PdfTagging::typeOf(const Area* area, bool insideHeader, std::string& rol
     return type;
 }
 
+unsigned PdfTagging::cellAttributes(C_Pdf* doc, const Area* cell, bool header)
+{
+    const auto span = [cell](KwCommonNS::KwNameEnum name) {
+        const KwCommonNS::KwValue value = cell->getFOTrait(RynEngine::FPName(name));
+        const int32_t n = value.isNumber() ? value.getIntegerValue() : 1;
+        return n > 1 && n < 100000 ? static_cast<unsigned>(n) : 0u;
+    };
+    const PL_TblAttrTD record { span(KwCommonNS::KN_number_rows_spanned), span(KwCommonNS::KN_number_columns_spanned),
+        header ? 1 : -1, nullptr };
+    if (!header && record.rowSpan == 0 && record.colSpan == 0)
+        return 0;
+    unsigned handle = 0;
+    check_(pl_LoadTblAttr(doc, record, handle));
+    return handle;
+}
+
 unsigned PdfTagging::begin(C_Pdf* doc, int32_t type, bool content, unsigned parent, const std::string& role,
-    const std::u16string& alt, const std::string& lang)
+    const std::u16string& alt, const std::string& lang, unsigned attributes)
 {
     PL_MK_StdElemTD element {};
     element.type = type;
@@ -168,7 +184,8 @@ unsigned PdfTagging::begin(C_Pdf* doc, int32_t type, bool content, unsigned pare
     element.lang = lang.c_str();
     element.customType = role.empty() ? nullptr : role.c_str();
     unsigned handle = 0;
-    check_(pl_BgnMKContent(doc, element, PL_MK_SAHandleArrayTD {nullptr, 0}, handle));
+    check_(pl_BgnMKContent(
+        doc, element, PL_MK_SAHandleArrayTD {attributes ? &attributes : nullptr, attributes ? 1 : 0}, handle));
     return handle;
 }
 
@@ -324,7 +341,9 @@ void PdfTagging::enter(C_Pdf* doc, const Area* area)
         std::string lang = taggingLangOf(area);
         if (lang == documentLang_)
             lang.clear();
-        frame.element = begin(doc, type, content, parent, role, alt, lang);
+        const unsigned attributes
+            = type == PL_MK_TH || type == PL_MK_TD ? cellAttributes(doc, area, type == PL_MK_TH) : 0;
+        frame.element = begin(doc, type, content, parent, role, alt, lang, attributes);
         if (object && !area->isLast())
             continued_[object] = frame.element;
     }

@@ -77,7 +77,10 @@ private:
     void closePiece(C_Pdf* doc, int32_t index);
     void openPiece(C_Pdf* doc, int32_t index);
     unsigned begin(C_Pdf* doc, int32_t type, bool content, unsigned parent, const std::string& role,
-        const std::u16string& alt, const std::string& lang);
+        const std::u16string& alt, const std::string& lang, unsigned attributes = 0);
+    // The table attributes of a cell: its spans and, for a header cell,
+    // the scope Column; 0 for a data cell that spans nothing.
+    unsigned cellAttributes(C_Pdf* doc, const Area* cell, bool header);
 
     std::function<void(int32_t)> check_;
     bool on_ = false;
