@@ -54,6 +54,9 @@ TEST_F(ProgramTaggedPdfTest, ManualCarriesAConsistentStructure)
     const std::string plainObjects = runTool("qpdf", "--qdf --object-streams=disable '" + tagged + "' -").output;
     EXPECT_NE(squeezed(plainObjects).find("/O /Table /Scope /Column"), std::string::npos);
     EXPECT_NE(squeezed(plainObjects).find("/ColSpan 2 /O /Table"), std::string::npos);
+    // A role that names no standard type keeps P and is mapped to it.
+    EXPECT_NE(squeezed(plainObjects).find("<< /Para /P >>"), std::string::npos);
+    EXPECT_NE(squeezed(plainObjects).find("/S /Para"), std::string::npos);
 
     const ToolRun walk = runTool(std::string(OYL_CMD_TEST_DATA) + "/../../../../tools/check-tagged-pdf",
         "'" + tagged + "' --min-artifacts-per-page 2");
