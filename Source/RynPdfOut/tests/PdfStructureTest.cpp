@@ -17,7 +17,7 @@ namespace {
 
 // Text with blanks and line ends squeezed to one blank and none inside
 // the brackets of arrays.
-std::string squeezed(const std::string& text)
+std::string structSqueezed(const std::string& text)
 {
     std::string out = std::regex_replace(text, std::regex("[ \\r\\n]+"), " ");
     out = std::regex_replace(out, std::regex("\\[ "), "[");
@@ -25,19 +25,19 @@ std::string squeezed(const std::string& text)
 }
 
 // A tagged document written to memory, with the text of its objects.
-struct TaggedDoc {
+struct StructTaggedDoc {
     C_Pdf* doc = nullptr;
     std::ostringstream out;
     std::string pdf;
 
-    explicit TaggedDoc(bool tagged = true, PL_Version version = PL_PDF15)
+    explicit StructTaggedDoc(bool tagged = true, PL_Version version = PL_PDF15)
     {
         pl_Initial(&doc, 2);
         EXPECT_EQ(pl_SetPdfVersion(doc, version), 0);
         pl_SetTaggedPdfMode(doc, tagged);
         EXPECT_EQ(pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 600, 800), 0);
     }
-    ~TaggedDoc() { pl_Finish(&doc); }
+    ~StructTaggedDoc() { pl_Finish(&doc); }
 
     void page() { EXPECT_EQ(pl_CreatePage(doc), 0); }
     void closePage() { EXPECT_EQ(pl_ClosePage(doc, false, false), 0); }
@@ -56,7 +56,7 @@ struct TaggedDoc {
             return "(no object " + std::to_string(n) + ")";
         at += head.size();
         std::string body = pdf.substr(at, pdf.find("endobj", at) - at);
-        body = squeezed(body);
+        body = structSqueezed(body);
         while (!body.empty() && body.front() == ' ')
             body.erase(0, 1);
         while (!body.empty() && body.back() == ' ')
@@ -93,7 +93,7 @@ struct TaggedDoc {
     }
 };
 
-PL_MK_StdElemTD element(int32_t type, bool content = true, unsigned parent = 0)
+PL_MK_StdElemTD structElement(int32_t type, bool content = true, unsigned parent = 0)
 {
     PL_MK_StdElemTD e {};
     e.type = type;
@@ -102,16 +102,16 @@ PL_MK_StdElemTD element(int32_t type, bool content = true, unsigned parent = 0)
     return e;
 }
 
-const PL_MK_SAHandleArrayTD kNoAttributes {nullptr, 0};
+const PL_MK_SAHandleArrayTD kStructNoAttributes {nullptr, 0};
 
-unsigned begin(C_Pdf* doc, const PL_MK_StdElemTD& e, const PL_MK_SAHandleArrayTD& a = kNoAttributes)
+unsigned structBegin(C_Pdf* doc, const PL_MK_StdElemTD& e, const PL_MK_SAHandleArrayTD& a = kStructNoAttributes)
 {
     unsigned handle = 0;
     EXPECT_EQ(pl_BgnMKContent(doc, e, a, handle), 0);
     return handle;
 }
 
-std::string message(C_Pdf* doc)
+std::string structMessage(C_Pdf* doc)
 {
     std::string text;
     if (const char16_t* m = pl_GetErrorMessage(doc))
@@ -119,7 +119,7 @@ std::string message(C_Pdf* doc)
     return text;
 }
 
-size_t occurrencesOf(const std::string& text, const std::string& what)
+size_t structOccurrences(const std::string& text, const std::string& what)
 {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -127,7 +127,7 @@ size_t occurrencesOf(const std::string& text, const std::string& what)
     return n;
 }
 
-void expectQpdfClean(const std::string& pdf, const std::string& name)
+void structExpectQpdfClean(const std::string& pdf, const std::string& name)
 {
     const QpdfCheckResult q = qpdfCheck(pdf, name);
     if (q.available) {
@@ -135,7 +135,7 @@ void expectQpdfClean(const std::string& pdf, const std::string& name)
     }
 }
 
-std::string ref(int32_t n)
+std::string structRef(int32_t n)
 {
     return std::to_string(n) + " 0 R";
 }
@@ -155,10 +155,10 @@ TEST(PdfStructureTest, DocumentElementOrWrapper)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
-        TaggedDoc d;
+        StructTaggedDoc d;
         d.page();
-        const unsigned top = begin(d.doc, element(c.first, false));
-        const unsigned p = begin(d.doc, element(PL_MK_P, true, top));
+        const unsigned top = structBegin(d.doc, structElement(c.first, false));
+        const unsigned p = structBegin(d.doc, structElement(PL_MK_P, true, top));
         EXPECT_EQ(pl_EndMKContent(d.doc, p), 0);
         EXPECT_EQ(pl_EndMKContent(d.doc, top), 0);
         d.closePage();
@@ -173,11 +173,11 @@ TEST(PdfStructureTest, DocumentElementOrWrapper)
             // The wrapper is no StructElem of the caller's and lists the
             // top-level element; the element names it as parent.
             EXPECT_EQ(kid.find("/Type /StructElem"), std::string::npos) << kid;
-            EXPECT_NE(kid.find("/K [" + ref(firstNumber) + "]"), std::string::npos) << kid;
+            EXPECT_NE(kid.find("/K [" + structRef(firstNumber) + "]"), std::string::npos) << kid;
             std::smatch m;
             const std::string catalog = d.objectWith("/Type /Catalog");
             ASSERT_TRUE(std::regex_search(catalog, m, std::regex("/StructTreeRoot (\\d+) 0 R")));
-            EXPECT_NE(kid.find("/P " + ref(std::stoi(m[1])) + " /S /Document"), std::string::npos) << kid;
+            EXPECT_NE(kid.find("/P " + structRef(std::stoi(m[1])) + " /S /Document"), std::string::npos) << kid;
         } else {
             EXPECT_NE(kid.find("/Type /StructElem"), std::string::npos) << kid;
         }
@@ -185,7 +185,7 @@ TEST(PdfStructureTest, DocumentElementOrWrapper)
         EXPECT_EQ(d.follow(first, "/P").find(c.wrapper ? "/S /Document" : "/Type /StructTreeRoot") != std::string::npos,
             true)
             << first;
-        expectQpdfClean(d.pdf, "structure-root-" + std::to_string(c.first));
+        structExpectQpdfClean(d.pdf, "structure-root-" + std::to_string(c.first));
     }
 }
 
@@ -193,28 +193,28 @@ TEST(PdfStructureTest, DocumentElementOrWrapper)
 // a custom type, the default language and the texts.
 TEST(PdfStructureTest, ElementEntriesAndRoleMap)
 {
-    TaggedDoc d;
+    StructTaggedDoc d;
     d.page();
-    const unsigned doc = begin(d.doc, element(PL_MK_Document, false));
-    PL_MK_StdElemTD para = element(PL_MK_P);
+    const unsigned doc = structBegin(d.doc, structElement(PL_MK_Document, false));
+    PL_MK_StdElemTD para = structElement(PL_MK_P);
     para.customType = "Para";
     para.title = u"T1";
     para.alt = u"Zwei W\u00F6rter";
     para.actualText = u"\u65E5\u672C";
     para.expansion = u"E";
-    const unsigned p = begin(d.doc, para, kNoAttributes);
+    const unsigned p = structBegin(d.doc, para, kStructNoAttributes);
     EXPECT_EQ(pl_EndMKContent(d.doc, p), 0);
-    PL_MK_StdElemTD german = element(PL_MK_P);
+    PL_MK_StdElemTD german = structElement(PL_MK_P);
     german.customType = "Para"; // the first mapping stays
     german.lang = "de-DE";
-    EXPECT_EQ(pl_EndMKContent(d.doc, begin(d.doc, german)), 0);
+    EXPECT_EQ(pl_EndMKContent(d.doc, structBegin(d.doc, german)), 0);
     EXPECT_EQ(pl_EndMKContent(d.doc, doc), 0);
     d.closePage();
     d.close();
 
     const int32_t n = d.elementNumber("Para");
     const std::string para1 = d.object(n);
-    EXPECT_NE(para1.find("/K 0 /P " + ref(d.elementNumber("Document"))), std::string::npos) << para1;
+    EXPECT_NE(para1.find("/K 0 /P " + structRef(d.elementNumber("Document"))), std::string::npos) << para1;
     EXPECT_NE(para1.find("/Lang (EN)"), std::string::npos) << para1;
     EXPECT_NE(para1.find("/T (T1)"), std::string::npos) << para1;
     EXPECT_NE(para1.find("/Alt (Zwei W"), std::string::npos) << para1;
@@ -226,7 +226,7 @@ TEST(PdfStructureTest, ElementEntriesAndRoleMap)
     EXPECT_NE(root.find("/ParentTreeNextKey 1"), std::string::npos) << root;
     // The document's K lists both paragraphs.
     const std::string document = d.object(d.elementNumber("Document"));
-    EXPECT_NE(document.find("/K [" + ref(n) + " "), std::string::npos) << document;
+    EXPECT_NE(document.find("/K [" + structRef(n) + " "), std::string::npos) << document;
     // The catalog: marked, with the root and the (empty) language.
     const std::string catalog = d.objectWith("/Type /Catalog");
     EXPECT_EQ(d.follow(catalog, "/MarkInfo"), "<< /Marked true >>");
@@ -239,15 +239,15 @@ TEST(PdfStructureTest, ElementEntriesAndRoleMap)
 // reference naming the page.
 TEST(PdfStructureTest, ParentTreeAndMcidsAcrossPages)
 {
-    TaggedDoc d;
+    StructTaggedDoc d;
     d.page();
-    const unsigned doc = begin(d.doc, element(PL_MK_Document, false));
+    const unsigned doc = structBegin(d.doc, structElement(PL_MK_Document, false));
     unsigned ps[3];
     for (unsigned& p : ps) {
-        p = begin(d.doc, element(PL_MK_P, true, doc));
+        p = structBegin(d.doc, structElement(PL_MK_P, true, doc));
         EXPECT_EQ(pl_EndMKContent(d.doc, p), 0);
     }
-    const unsigned continued = begin(d.doc, element(PL_MK_P, true, doc));
+    const unsigned continued = structBegin(d.doc, structElement(PL_MK_P, true, doc));
     EXPECT_EQ(pl_EndMKContentLeaf(d.doc, continued), 0);
     const std::string page1 = [&] {
         std::string text;
@@ -266,8 +266,8 @@ TEST(PdfStructureTest, ParentTreeAndMcidsAcrossPages)
 
     for (int m = 0; m < 4; ++m)
         EXPECT_NE(page1.find("/P << /MCID " + std::to_string(m) + " >> BDC"), std::string::npos) << page1;
-    EXPECT_EQ(occurrencesOf(page1, "BDC"), 4u);
-    EXPECT_EQ(occurrencesOf(page1, "EMC"), 4u);
+    EXPECT_EQ(structOccurrences(page1, "BDC"), 4u);
+    EXPECT_EQ(structOccurrences(page1, "EMC"), 4u);
     // Page 2 starts at MCID 0 again.
     const std::string continuedObject = d.objectWith("/K [3 << /Type /MCR");
     ASSERT_FALSE(continuedObject.empty());
@@ -281,12 +281,12 @@ TEST(PdfStructureTest, ParentTreeAndMcidsAcrossPages)
     // the continued element's own reference.
     const int32_t p1 = d.elementNumber("P");
     const std::string first = d.object(std::stoi(m[1]));
-    EXPECT_EQ(first, "[" + ref(p1) + " " + ref(p1 + 1) + " " + ref(p1 + 2) + " " + ref(p1 + 3) + "]");
+    EXPECT_EQ(first, "[" + structRef(p1) + " " + structRef(p1 + 1) + " " + structRef(p1 + 2) + " " + structRef(p1 + 3) + "]");
     EXPECT_EQ(std::stoi(m[2]), p1 + 3);
     EXPECT_NE(root.find("/ParentTreeNextKey 2"), std::string::npos);
     EXPECT_NE(d.objectWith("/StructParents 0").find("/Tabs /S"), std::string::npos);
     EXPECT_FALSE(d.objectWith("/StructParents 1").empty());
-    expectQpdfClean(d.pdf, "structure-two-pages");
+    structExpectQpdfClean(d.pdf, "structure-two-pages");
 }
 
 // Failures: the code, its message, and a structure left as it was.
@@ -303,13 +303,13 @@ TEST(PdfStructureTest, StructureCallFailures)
         {"untagged begin", false, 0,
             [](C_Pdf* d) {
                 unsigned h = 0;
-                return pl_BgnMKContent(d, element(PL_MK_P), kNoAttributes, h);
+                return pl_BgnMKContent(d, structElement(PL_MK_P), kStructNoAttributes, h);
             },
             3102, "TaggedPDF fails because of unnecessary tagged information"},
         {"untagged let pass", false, 2,
             [](C_Pdf* d) {
                 unsigned h = 0;
-                PL_ERROR e = pl_BgnMKContent(d, element(PL_MK_P), kNoAttributes, h);
+                PL_ERROR e = pl_BgnMKContent(d, structElement(PL_MK_P), kStructNoAttributes, h);
                 PL_ListAttrTD list {4};
                 return e ? e : pl_LoadListAttr(d, list, h);
             },
@@ -322,7 +322,7 @@ TEST(PdfStructureTest, StructureCallFailures)
             3102, "TaggedPDF fails because of unnecessary tagged information"},
         {"ended twice", true, 0,
             [](C_Pdf* d) {
-                const unsigned h = begin(d, element(PL_MK_P));
+                const unsigned h = structBegin(d, structElement(PL_MK_P));
                 PL_ERROR e = pl_EndMKContent(d, h);
                 return e ? e : pl_EndMKContent(d, h);
             },
@@ -330,7 +330,7 @@ TEST(PdfStructureTest, StructureCallFailures)
         {"parent missing", true, 0,
             [](C_Pdf* d) {
                 unsigned h = 0;
-                return pl_BgnMKContent(d, element(PL_MK_P, true, 7), kNoAttributes, h);
+                return pl_BgnMKContent(d, structElement(PL_MK_P, true, 7), kStructNoAttributes, h);
             },
             3103, "TaggedPDF fails because of struct element not exist"},
         {"end missing", true, 0, [](C_Pdf* d) { return pl_EndMKContent(d, 1); }, 3103,
@@ -341,24 +341,24 @@ TEST(PdfStructureTest, StructureCallFailures)
             "TaggedPDF fails because of struct element not exist"},
         {"activate ended", true, 0,
             [](C_Pdf* d) {
-                const unsigned h = begin(d, element(PL_MK_Sect, false));
+                const unsigned h = structBegin(d, structElement(PL_MK_Sect, false));
                 PL_ERROR e = pl_EndMKContent(d, h);
                 return e ? e : pl_ActivateMKElement(d, h);
             },
             3104, "TaggedPDF fails because of struct element has been ended"},
         {"activate artifact", true, 0,
-            [](C_Pdf* d) { return pl_ActivateMKElement(d, begin(d, element(PL_MK_Artifact))); }, 3105,
+            [](C_Pdf* d) { return pl_ActivateMKElement(d, structBegin(d, structElement(PL_MK_Artifact))); }, 3105,
             "TaggedPDF fails because of structelement whose type is Pseudo can not be activate"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TaggedDoc d(c.tagged);
+        StructTaggedDoc d(c.tagged);
         pl_SetTaggedPdfOpt(d.doc, PL_InvalidTaggedPDFActionE(c.option));
         d.page();
         const size_t before = d.doc->structTree.elements.size();
         EXPECT_EQ(c.call(d.doc), c.code);
         if (c.code != 0) {
-            EXPECT_EQ(message(d.doc), c.message);
+            EXPECT_EQ(structMessage(d.doc), c.message);
         } else {
             EXPECT_EQ(d.doc->structTree.elements.size(), before);
             EXPECT_TRUE(d.doc->structTree.attributes.empty());
@@ -381,12 +381,12 @@ TEST(PdfStructureTest, PseudoElementOperators)
         const char* content;
     } cases[] = {
         {[] {
-             PL_MK_StdElemTD e = element(PL_MK_Artifact);
+             PL_MK_StdElemTD e = structElement(PL_MK_Artifact);
              return e;
          }(),
             "/Artifact BMC"},
         {[] {
-             PL_MK_StdElemTD e = element(PL_MK_Artifact);
+             PL_MK_StdElemTD e = structElement(PL_MK_Artifact);
              e.artifactMask = 7;
              e.artifactType = 0;
              e.artifactAttached = 1 | 4;
@@ -398,7 +398,7 @@ TEST(PdfStructureTest, PseudoElementOperators)
          }(),
             "/Artifact << /Attached [/Top /Left] /Type /Pagination /BBox [10 20 300 40] >> BDC"},
         {[] {
-             PL_MK_StdElemTD e = element(PL_MK_Artifact);
+             PL_MK_StdElemTD e = structElement(PL_MK_Artifact);
              e.artifactMask = 1;
              e.artifactType = 1;
              e.artifactAttached = 2; // not written without its bit
@@ -406,25 +406,25 @@ TEST(PdfStructureTest, PseudoElementOperators)
          }(),
             "/Artifact << /Type /Layout >> BDC"},
         {[] {
-             PL_MK_StdElemTD e = element(PL_MK_Aspan);
+             PL_MK_StdElemTD e = structElement(PL_MK_Aspan);
              e.actualText = u"fi";
              return e;
          }(),
             "/Span << /ActualText (fi) /Lang (EN) >> BDC"},
-        {element(PL_MK_ReversedChars), "/ReversedChars BMC"},
+        {structElement(PL_MK_ReversedChars), "/ReversedChars BMC"},
         // Without its content flag a pseudo element writes nothing.
-        {element(PL_MK_Artifact, false), ""},
+        {structElement(PL_MK_Artifact, false), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content);
-        TaggedDoc d;
+        StructTaggedDoc d;
         d.page();
-        const unsigned h = begin(d.doc, c.record);
+        const unsigned h = structBegin(d.doc, c.record);
         EXPECT_EQ(pl_EndMKContent(d.doc, h), 0);
         std::string content;
         for (const PdfPendingObject& pending : d.doc->pendingObjects)
             if (pending.number == d.doc->page.contentsNumber)
-                content = squeezed(pending.text);
+                content = structSqueezed(pending.text);
         if (*c.content) {
             EXPECT_NE(content.find(c.content), std::string::npos) << content;
             EXPECT_NE(content.find("EMC"), std::string::npos) << content;
@@ -439,7 +439,7 @@ TEST(PdfStructureTest, PseudoElementOperators)
             std::smatch m;
             const std::string tree = d.objectWith("/Nums");
             std::regex_search(tree, m, std::regex("/Nums \\[0 (\\d+) 0 R"));
-            return ref(m.empty() ? 0 : std::stoi(m[1]));
+            return structRef(m.empty() ? 0 : std::stoi(m[1]));
         }() + "] >>");
     }
 }
@@ -449,10 +449,10 @@ TEST(PdfStructureTest, PseudoElementOperators)
 // the current one with an empty entry.
 TEST(PdfStructureTest, AnnotationsAreObjectKids)
 {
-    TaggedDoc d;
+    StructTaggedDoc d;
     d.page();
-    const unsigned doc = begin(d.doc, element(PL_MK_Document, false));
-    const unsigned link = begin(d.doc, element(PL_MK_Link, true, doc));
+    const unsigned doc = structBegin(d.doc, structElement(PL_MK_Document, false));
+    const unsigned link = structBegin(d.doc, structElement(PL_MK_Link, true, doc));
     PL_CommDataTD data {};
     data.flags = 2;
     data.x2 = 50;
@@ -484,10 +484,10 @@ TEST(PdfStructureTest, AnnotationsAreObjectKids)
     EXPECT_EQ(std::stoi(m[1]), linkNumber); // MCID 0 of the page
     EXPECT_EQ(std::stoi(m[2]), linkNumber);
     EXPECT_EQ(d.object(std::stoi(m[3])), "[]");
-    expectQpdfClean(d.pdf, "structure-link-objr");
+    structExpectQpdfClean(d.pdf, "structure-link-objr");
 }
 
-PL_LayoutAttrBLSETD blockSet()
+PL_LayoutAttrBLSETD structBlockSet()
 {
     PL_LayoutAttrBLSETD b {};
     b.common.flags = 16 | 8 | 1;
@@ -530,8 +530,8 @@ TEST(PdfStructureTest, AttributeSets)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TaggedDoc d(true, c.version);
-        PL_LayoutAttrBLSETD b = blockSet();
+        StructTaggedDoc d(true, c.version);
+        PL_LayoutAttrBLSETD b = structBlockSet();
         c.change(b);
         unsigned first = 0, again = 0, list = 0, unused = 0;
         ASSERT_EQ(pl_LoadLayoutAttr_BLSE(d.doc, b, first), 0);
@@ -545,7 +545,7 @@ TEST(PdfStructureTest, AttributeSets)
         EXPECT_EQ(unused, 3u);
         d.page();
         const unsigned handles[] = {first, list, 99};
-        const unsigned h = begin(d.doc, element(PL_MK_L), PL_MK_SAHandleArrayTD {handles, 3});
+        const unsigned h = structBegin(d.doc, structElement(PL_MK_L), PL_MK_SAHandleArrayTD {handles, 3});
         EXPECT_EQ(pl_EndMKContent(d.doc, h), 0);
         d.closePage();
         d.close();
@@ -571,8 +571,8 @@ TEST(PdfStructureTest, AttributeDictionaries)
     inlineSet.textDecorationColor = PL_ColorTD {-100, 1, 0, 0, 0};
     inlineSet.textDecorationThickness = 2;
     inlineSet.glyphOrientationAuto = true;
-    PL_LayoutAttrILLUETD blockFigure {inlineSet, blockSet()};
-    PL_LayoutAttrILLUETD inlineFigure {inlineSet, blockSet()};
+    PL_LayoutAttrILLUETD blockFigure {inlineSet, structBlockSet()};
+    PL_LayoutAttrILLUETD inlineFigure {inlineSet, structBlockSet()};
     inlineFigure.blockLevel.common.placement = 2;
     const struct {
         const char* what;
@@ -610,11 +610,11 @@ TEST(PdfStructureTest, AttributeDictionaries)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TaggedDoc d;
+        StructTaggedDoc d;
         unsigned h = 0;
         ASSERT_EQ(c.load(d.doc, h, c.record), 0);
         d.page();
-        EXPECT_EQ(pl_EndMKContent(d.doc, begin(d.doc, element(PL_MK_TD), PL_MK_SAHandleArrayTD {&h, 1})), 0);
+        EXPECT_EQ(pl_EndMKContent(d.doc, structBegin(d.doc, structElement(PL_MK_TD), PL_MK_SAHandleArrayTD {&h, 1})), 0);
         d.closePage();
         d.close();
         const std::string classMap = d.follow(d.objectWith("/Type /StructTreeRoot"), "/ClassMap");
