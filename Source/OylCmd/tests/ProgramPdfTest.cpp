@@ -311,8 +311,8 @@ TEST_F(ProgramPdfTest, OptionsForFeaturesNotBuiltStopBeforeAnyOutput)
             "128-bit AES encryption needs PDF 1.5 or later; PDF 1.4 cannot carry it." },
         { { "-pdfver", "1.3", "-encrypt", "256AES", "-npt" },
             "256-bit AES encryption needs PDF 1.5 or later; PDF 1.3 cannot carry it." },
-        { { "-tpdf" }, "-tpdf : Not available yet: tagged PDF" },
-        { { "-taggedpdf" }, "-taggedpdf : Not available yet: tagged PDF" },
+        { { "-tpdf" }, nullptr },
+        { { "-taggedpdf" }, nullptr },
         // PDF/X names the document's title, which this one lacks.
         { { "-pdfver", "PDF/X-3:2003" },
             "PDF/X fails because of incompliant information(empty creator or empty title)." },

@@ -60,7 +60,7 @@ void PdfLinks::configure(bool launchForRelative, const UnicodeString& base)
 
 void PdfLinks::begin(C_Pdf* doc, const PdfLinkRect& rect)
 {
-    check_(pl_Annot_Bgn(doc, PL_Annot_Link, 0, 0));
+    check_(pl_Annot_Bgn(doc, PL_Annot_Link, 0, element_));
     // No visible border: the border is given, of width 0. With top-down
     // coordinates the lower corner comes first.
     PL_CommDataTD data {};

@@ -110,6 +110,8 @@ void RenderDevice::saveDevice(bool) {}
 void RenderDevice::restoreDevice(bool) {}
 bool RenderDevice::isVisible(const LengthRect&) const { return true; }
 void RenderDevice::setAreaInfo(const Area*) {}
+void RenderDevice::beginLogical(const Area*) {}
+void RenderDevice::endLogical(const Area*) {}
 void RenderDevice::linkInternal(const KwCommonNS::KwValue&, const LengthRect&, KwCommonNS::KwName) {}
 void RenderDevice::linkExternal(
     const UnicodeString&, KwCommonNS::KwName, const LengthRect&, KwCommonNS::KwName)

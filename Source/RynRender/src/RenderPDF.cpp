@@ -8,6 +8,7 @@
 #include "PdfLinks.h"
 #include "PdfNavigation.h"
 #include "PdfShadingUse.h"
+#include "PdfTagging.h"
 #include "PdfTextDecoration.h"
 #include "VisualOrder.h"
 
@@ -65,6 +66,8 @@ struct RenderPDF::Writer {
     // the page being drawn, which its places take too.
     PdfNavigation navigation { [this](PL_ERROR e) { check(e); } };
     PdfLinks links { [this](PL_ERROR e) { check(e); } };
+    // The logical structure of a tagged document.
+    PdfTagging tagging { [this](PL_ERROR e) { check(e); } };
     // Separation and ICC-based colours as colour spaces, once per document.
     PdfColorUse colors { [this](PL_ERROR e) { check(e); } };
     bool pageLabels = true;
@@ -437,8 +440,10 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
     // A PDF/X fault is let pass when the settings do not make it an error.
     if (pdf && !pdf->isErrorOnPDFXFault())
         pl_SetPdfXOpt(w.doc, static_cast<PL_InvalidPdfXActionE>(kPdfXFaultLetPass));
-    if (pdf && pdf->isTaggedPDF(false))
+    if (pdf && pdf->isTaggedPDF(false)) {
         pl_SetTaggedPdfMode(w.doc, true);
+        w.tagging.enable(true);
+    }
     // Imitated bold and slant for families without such faces: the bold
     // ratio is a percentage of the font size, the oblique skew an angle in
     // degrees; a setting of 0 keeps the writer's own value.
@@ -612,12 +617,14 @@ void RenderPDF::startPage(const Area* page)
         w.check(pl_SetCm(w.doc, scale.x, 0, 0, scale.y, 0, 0));
     w.scale = scale;
     w.navigation.startPage(w.doc, page, w.pageLabels);
+    w.tagging.startPage(w.doc, page);
 }
 
 void RenderPDF::endPage(const Area*)
 {
     Writer& w = *writer_;
     w.pageOpen = false;
+    w.tagging.endPage();
     if (!w.recordingName.isEmpty())
         endPattern();
     w.namedPatterns.clear();
@@ -689,8 +696,24 @@ void RenderPDF::setAreaInfo(const Area* area)
         return;
     if (area->isLinkDestination() || area->getOutlineItem())
         w.navigation.noteArea(w.doc, area, r[0], r[1], r[2], r[3]);
-    if (link)
+    if (link) {
+        w.links.setElement(w.tagging.currentElement());
         w.links.linkArea(w.doc, area, PdfLinkRect { r[0], r[1], r[2], r[3] }, getFormatter());
+    }
+}
+
+void RenderPDF::beginLogical(const Area* area)
+{
+    Writer& w = *writer_;
+    if (w.tagging.enabled())
+        w.tagging.enter(w.doc, area);
+}
+
+void RenderPDF::endLogical(const Area* area)
+{
+    Writer& w = *writer_;
+    if (w.tagging.enabled())
+        w.tagging.leave(w.doc, area);
 }
 
 // Rectangles of embedded graphics are given on the page.
@@ -698,6 +721,7 @@ void RenderPDF::linkInternal(const KwValue& destination, const LengthRect& rect,
 {
     Writer& w = *writer_;
     float r[4];
+    w.links.setElement(w.tagging.currentElement());
     if (pageRect(rect, LengthPoint(), r))
         w.links.internal(w.doc, destination, PdfLinkRect { r[0], r[1], r[2], r[3] });
 }
@@ -707,6 +731,7 @@ void RenderPDF::linkExternal(
 {
     Writer& w = *writer_;
     float r[4];
+    w.links.setElement(w.tagging.currentElement());
     if (pageRect(rect, LengthPoint(), r))
         w.links.external(w.doc, uri, actionType, newWindow, w.area, false,
             PdfLinkRect { r[0], r[1], r[2], r[3] });

@@ -123,6 +123,11 @@ public:
     virtual bool isVisible(const LengthRect& rect) const;
     // Each area the walk draws is announced first (links, destinations).
     virtual void setAreaInfo(const Area* area);
+    // The walk brackets every area it enters: before its own drawing, and
+    // after its children, with the state it saved restored (the logical
+    // structure of tagged output).
+    virtual void beginLogical(const Area* area);
+    virtual void endLogical(const Area* area);
     // Links inside embedded graphics, on a rectangle of the page: to an
     // internal destination as KwParser::parseInternalDestination gives it,
     // or to an external URI with its action type (auto, gotor, launch, uri)

@@ -49,6 +49,8 @@ public:
     void restoreDevice(bool full) override;
     bool rotateWorld(int32_t degrees, const LengthRect& rect) override;
     void setAreaInfo(const Area* area) override;
+    void beginLogical(const Area* area) override;
+    void endLogical(const Area* area) override;
     void linkInternal(const KwCommonNS::KwValue& destination, const LengthRect& rect,
         KwCommonNS::KwName kind) override;
     void linkExternal(const UnicodeString& uri, KwCommonNS::KwName actionType,
