@@ -594,6 +594,53 @@ TEST(FloatsDocument, ASideFloatTallerThanThePageGoesOnBesideTheNextPagesText)
     }
 }
 
+// A before float that does not fit below the page's first one is closed
+// and goes to the next page; one that keeps with its anchor takes its
+// anchor's line along (the page breaks before that line), while one of the
+// default kind leaves the line and the text after it where they are. Every
+// word stands once. (The kept float stood a page after its anchor.)
+TEST(FloatsDocument, AClosedFloatThatKeepsWithItsAnchorTakesTheAnchorsLineAlong)
+{
+    struct Case {
+        const char* move;
+        const char* placed;
+        bool anchorMoves;
+    };
+    for (const Case& c : { Case{ " kwr:float-move=\"keep\"", "one:1 two:2", true },
+                           Case{ "", "one:1 two:2", false } }) {
+        SCOPED_TRACE(c.move);
+        std::string after;
+        for (int i = 0; i < 8; ++i)
+            after += "<fo:block>After" + std::to_string(i) + " words of a later paragraph.</fo:block>";
+        const std::string flow = "<fo:block>First <fo:float float=\"before\"><fo:block-container id=\"one\" "
+                                 "height=\"100pt\" border=\"1pt solid black\"><fo:block>One</fo:block>"
+                                 "</fo:block-container></fo:float>paragraph words.</fo:block>"
+                                 "<fo:block>Filler text that runs over a couple of lines of the page.</fo:block>"
+                                 "<fo:block>Anchor <fo:float float=\"before\""
+            + std::string(c.move)
+            + "><fo:block-container id=\"two\" height=\"100pt\" border=\"1pt solid black\">"
+              "<fo:block>Two</fo:block></fo:block-container></fo:float>line of the float.</fo:block>"
+            + after;
+        const Formatted f = formatDocument(pageDocument(200, flow), 6);
+        ASSERT_TRUE(f.ended);
+        EXPECT_EQ(placements(f), c.placed);
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        const size_t secondPage = tree.find("<PageViewportArea", tree.find("<PageViewportArea") + 1);
+        ASSERT_NE(secondPage, std::string::npos);
+        const size_t anchorWord = tree.find("text=\"Anchor");
+        ASSERT_NE(anchorWord, std::string::npos);
+        EXPECT_EQ(anchorWord > secondPage, c.anchorMoves);
+        // The line moves whole: its words after the float stay with it.
+        EXPECT_EQ(tree.find("line of the float.") > secondPage, c.anchorMoves);
+        const std::string laid = " " + laidOutText(tree);
+        for (const std::string word : { "First", "Filler", "Anchor", "float.", "After0", "After7" }) {
+            const size_t at = laid.find(" " + word + " ");
+            EXPECT_NE(at, std::string::npos) << word;
+            EXPECT_EQ(laid.find(" " + word + " ", at + 1), std::string::npos) << word;
+        }
+    }
+}
+
 // A before float placed at the top of a page whose anchor's paragraph then
 // goes on to the next page takes the float with it: the content left on the
 // earlier page moves up into the room the float held, below the before

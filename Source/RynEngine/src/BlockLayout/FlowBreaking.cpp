@@ -10,6 +10,7 @@
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 
 #include <KwCommon/KwNameEnum.h>
@@ -154,6 +155,10 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     KwName kind(KN_auto);
     Area* f = findBreakPosition(nextFO, kind, checkAll, withFloats, balancing, noEarlyExit,
                                 keepLimit);
+    // A closed float that keeps with its anchor takes the anchor's line
+    // along to where it goes.
+    if (Area* kept = Floats::keptAnchorBreak(*this); kept && (!f || BreakLayout::precedes(kept, f)))
+        f = kept;
     if (!f) {
         bool split = kind != KN_auto;
         if (!split && withFloats)
