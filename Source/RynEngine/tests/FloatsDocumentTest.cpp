@@ -594,6 +594,51 @@ TEST(FloatsDocument, ASideFloatTallerThanThePageGoesOnBesideTheNextPagesText)
     }
 }
 
+// A side float that fits a page but stands low on one, its anchor's line
+// staying there, is cut at the foot of the page or column and goes on at
+// the top of the next one: no part runs past a foot, every word stands
+// once. (The float ran past the foot and its last lines were lost.)
+TEST(FloatsDocument, ASideFloatLowOnThePageGoesOnInTheNextColumnOrPage)
+{
+    struct Case {
+        const char* body;
+        int filler;
+    };
+    for (const Case& c : { Case{ "", 130 }, Case{ "column-count=\"2\" column-gap=\"10pt\"", 130 } }) {
+        SCOPED_TRACE(c.body);
+        std::string note;
+        for (int i = 0; i < 10; ++i)
+            note += "Note" + std::to_string(i) + " ";
+        std::string text;
+        for (int i = 0; i < 20; ++i)
+            text += "Word" + std::to_string(i) + " ";
+        const std::string flow = box("fill", c.filler)
+            + "<fo:block>Lead <fo:float float=\"end\"><fo:block-container width=\"40pt\"><fo:block>" + note
+            + "</fo:block></fo:block-container></fo:float>" + text + "</fo:block><fo:block>Last.</fo:block>";
+        const Formatted f = formatDocument(pageDocument(200, flow, c.body), 6);
+        ASSERT_TRUE(f.ended);
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        int parts = 0;
+        for (size_t at = tree.find("<RelativeFloatArea"); at != std::string::npos;
+             at = tree.find("<RelativeFloatArea", at + 1)) {
+            ++parts;
+            const std::string tag = tree.substr(at, tree.find('>', at) - at);
+            const size_t k = tag.find(" bottom-position=\"");
+            const float bottom = k == std::string::npos ? 0.0f : std::stof(tag.substr(k + 18));
+            EXPECT_GE(bottom, -0.01f) << tag;
+        }
+        EXPECT_EQ(parts, 2);
+        const std::string laid = " " + laidOutText(tree);
+        for (int i = 0; i < 10; ++i) {
+            const std::string word = " Note" + std::to_string(i) + " ";
+            const size_t at = laid.find(word);
+            EXPECT_NE(at, std::string::npos) << word;
+            EXPECT_EQ(laid.find(word, at + 1), std::string::npos) << word;
+        }
+        EXPECT_NE(laid.find(" Last. "), std::string::npos);
+    }
+}
+
 // A before float that does not fit below the page's first one is closed
 // and goes to the next page; one that keeps with its anchor takes its
 // anchor's line along (the page breaks before that line), while one of the

@@ -1,7 +1,7 @@
-// A side float taller than its flow is cut where the flow breaks: the part
-// above the break stays beside the text of its page or column, and the rest
-// goes on into the next part of the flow, where it stands at the top,
-// beside the text there, and is cut again when it is still too tall.
+// A side float that reaches past the foot of its page or column is cut where
+// the flow breaks: the part above the break stays beside the text there, and
+// the rest goes on into the next part of the flow, where it stands at the
+// top, beside the text there, and is cut again when it is still too tall.
 #include "BlockLayout/BreakServices.h"
 #include "Floats/FloatSteps.h"
 #include "Floats/SideFloatSteps.h"
@@ -25,11 +25,16 @@ bool floatBreaksWithFlow(const Area* relativeFloat)
 
 namespace {
 
-// The room left below a float that may be cut, when it reaches past the
-// foot of its flow; negative when it does not.
+// The room left below a float of a page or column flow that reaches past
+// the foot of its flow; negative when it does not. A float taller than its
+// flow was made to be cut; one kept whole that still stays in this part
+// (its anchor does not go on) reaches past the foot only when it stands
+// low on the page, and is cut as well rather than run off the page.
 float sideFloatRoomLeft(const Area* relativeFloat, KwLength room)
 {
-    if (!floatBreaksWithFlow(relativeFloat) || room.isAuto())
+    if (!kw_cast<const RelativeFloatArea>(relativeFloat) || room.isAuto()
+        || !kw_cast<const NormalFlowReferenceArea>(relativeFloat->getParentArea())
+        || getFloatState(relativeFloat) >= Floats::kMovesOn)
         return -1;
     const KwLength before = relativeFloat->getPosition(RySide(RY_SIDE_BEFORE));
     const KwLength extent = relativeFloat->getBPDim();
@@ -51,6 +56,14 @@ bool fitFloatToRoom(Area* relativeFloat, KwLength room)
     const float left = sideFloatRoomLeft(relativeFloat, room);
     if (left < 0)
         return false;
+    if (!floatBreaksWithFlow(relativeFloat)) {
+        // Kept whole so far: from now on it is cut with its flow.
+        relativeFloat->setFlag(AreaFlag::KEEP_TOGETHER, false);
+        for (Area* c = relativeFloat->getFirstChildArea(); c; c = c->getNextSiblingArea())
+            c->setFlag(AreaFlag::KEEP_TOGETHER, false);
+        if (Floats::RelativeFloatRecord* rec = Floats::editFloatRecord(relativeFloat))
+            rec->breaksWithFlow = true;
+    }
     relativeFloat->setBPDim(KwLength(left));
     return true;
 }
