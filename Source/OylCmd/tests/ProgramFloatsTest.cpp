@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -398,6 +399,70 @@ TEST_F(ProgramFloatsTest, SideBoxesAnchoredInsideParagraphsStandBelowTheirLineWi
     const std::map<std::string, int> fopCounts = wordCounts(fopPages);
     for (const char* word : { "Figure", "Side", "Table" })
         EXPECT_EQ(fopCounts.count(word) ? fopCounts.at(word) : 0, counts.at(word)) << word;
+}
+
+// A glossary set beside the text as an end side float, taller than a page:
+// it is cut at each page's foot and goes on at the top of the next page,
+// the text of every page running beside it and never under it; every entry
+// stands once, within the page body. (FOP keeps such a float on one page
+// and drops what does not fit there, so no comparison is made.)
+TEST_F(ProgramFloatsTest, AGlossaryTallerThanAPageGoesOnBesideTheTextOfTheNextPages)
+{
+    const std::string input = OYL_CMD_TEST_DATA "/floats-sidebar-report.fo";
+    const std::string out = dir / "sidebar.pdf";
+    const ProgramResult p = runProgram({ "-d", input, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.err.find("Not yet supported"), std::string::npos) << p.err;
+    const QpdfCheckResult check = qpdfCheck(readFile(out), "floats-sidebar-report");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+
+    const auto pages = pdfWordBoxes(out);
+    ASSERT_GE(pages.size(), 4u);
+    const std::map<std::string, int> counts = wordCounts(pages);
+    EXPECT_EQ(counts.at("Paragraph"), 23);
+    EXPECT_EQ(counts.at("Deliveries"), 64);
+    EXPECT_EQ(counts.at("Figure"), 1);
+
+    // The glossary box: 150pt wide with 4pt padding and a 1pt border, at
+    // the end edge of the body.
+    constexpr double kGlossaryEdge = kBodyEnd - (150 + 2 * 4 + 2 * 1);
+    constexpr double kBodyFoot = 842 - 72;
+    std::map<int, int> entries;
+    std::map<size_t, int> entriesPerPage;
+    for (size_t page = 0; page < pages.size(); ++page) {
+        const auto& words = pages[page];
+        for (size_t i = 0; i + 1 < words.size(); ++i) {
+            if (words[i].text != "entry")
+                continue;
+            const PdfWord& entry = words[i];
+            ++entries[std::atoi(words[i + 1].text.c_str())];
+            ++entriesPerPage[page];
+            EXPECT_GE(entry.xMin, kGlossaryEdge - 0.5);
+            EXPECT_LE(entry.yMax, kBodyFoot + 1) << "page " << page + 1;
+            // Each word on the entry's line stands in the box or left of it.
+            for (const PdfWord& w : words) {
+                if (!onLineOf(w, entry))
+                    continue;
+                EXPECT_TRUE(w.xMin >= kGlossaryEdge - 0.5 || w.xMax <= kGlossaryEdge + 0.5)
+                    << w.text << " on page " << page + 1 << " at " << w.xMin;
+            }
+        }
+    }
+    for (int n = 1; n <= 58; ++n)
+        EXPECT_EQ(entries[n], 1) << "entry " << n;
+    // The glossary runs over at least three pages, and the page of its last
+    // part has text below it at the full width.
+    EXPECT_GE(entriesPerPage.size(), 3u);
+    ASSERT_FALSE(entriesPerPage.empty());
+    const auto& last = pages[entriesPerPage.rbegin()->first];
+    double glossaryFoot = 0;
+    for (const PdfWord& w : last)
+        if (w.xMin >= kGlossaryEdge - 0.5 && w.text == "reader.")
+            glossaryFoot = std::max(glossaryFoot, w.yMax);
+    bool fullWidthBelow = false;
+    for (const PdfWord& w : last)
+        fullWidthBelow |= w.yMin > glossaryFoot + 10 && w.xMax > kGlossaryEdge + 20;
+    EXPECT_TRUE(fullWidthBelow);
 }
 
 } // namespace

@@ -503,18 +503,26 @@ TEST(FloatsDocument, ASideFloatInsideAParagraphStandsBelowItsLineWithTheTextBesi
     }
 }
 
-// A side float taller than the page: its content is laid out in place,
-// where it breaks across pages, each word once, and the run says so once.
-// (Its float area ran past the page's foot, and the words there were lost.)
-TEST(FloatsDocument, ASideFloatTallerThanThePageIsLaidOutInPlaceWithNothingLost)
+// A side float taller than the page is cut at the page's foot and its rest
+// goes on beside the text of the next page: every part stands within its
+// page, the first line of the next page is shortened beside the rest, each
+// word stands once and nothing is reported. (The float ran past the page's
+// foot and the words there were lost; later its content was laid out in
+// the text instead, with a "Not yet supported" line.)
+TEST(FloatsDocument, ASideFloatTallerThanThePageGoesOnBesideTheNextPagesText)
 {
-    for (const char* side : { "start", "end" }) {
-        SCOPED_TRACE(side);
+    struct Case {
+        const char* side;
+        int words; // the text ends beside the float, or goes on below it
+    };
+    for (const Case& c : { Case{ "start", 60 }, Case{ "end", 60 }, Case{ "start", 200 } }) {
+        const char* side = c.side;
+        SCOPED_TRACE(std::string(side) + " " + std::to_string(c.words));
         std::string note;
         for (int i = 0; i < 40; ++i)
             note += "Note" + std::to_string(i) + " ";
         std::string text;
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < c.words; ++i)
             text += "Word" + std::to_string(i) + " ";
         const std::string flow = std::string("<fo:block><fo:float float=\"") + side
             + "\"><fo:block-container width=\"40pt\"><fo:block>" + note
@@ -523,10 +531,50 @@ TEST(FloatsDocument, ASideFloatTallerThanThePageIsLaidOutInPlaceWithNothingLost)
         ASSERT_TRUE(f.ended);
         EXPECT_GT(f.pages, 1);
         const std::string tree = saveText(*f.formatter->getAreaTree());
-        // The note's last words stand on a later page, not past the foot
-        // of the first.
-        const size_t secondPage = tree.find("<PageViewportArea", tree.find("<PageViewportArea") + 1);
-        EXPECT_GT(tree.find("Note39"), secondPage);
+        const auto number = [](const std::string& tag, const std::string& key) {
+            const size_t k = tag.find(" " + key + "=\"");
+            return k == std::string::npos ? 0.0f : std::stof(tag.substr(k + key.size() + 3));
+        };
+        int pagesWithFloat = 0;
+        for (size_t from = tree.find("<PageViewportArea"); from != std::string::npos;) {
+            const size_t next = tree.find("<PageViewportArea", from + 1);
+            const std::string page = tree.substr(from, next == std::string::npos ? std::string::npos : next - from);
+            from = next;
+            const size_t at = page.find("<RelativeFloatArea");
+            if (at == std::string::npos)
+                continue;
+            ++pagesWithFloat;
+            const std::string tag = page.substr(at, page.find('>', at) - at);
+            // Within the page: its after edge at or above the body's foot.
+            const float bottom = number(tag, "bottom-position");
+            EXPECT_GE(bottom, -0.01f) << tag;
+            const float floatEnd = 100 - bottom;
+            const float floatTop = floatEnd - number(tag, "height");
+            // The lines of the page beside the part are shortened by it
+            // (none runs under it), those below it have the full width.
+            const size_t floatClose = page.find("</RelativeFloatArea>", at);
+            int beside = 0;
+            for (size_t line = page.find("<LineArea"); line != std::string::npos;
+                 line = page.find("<LineArea", line + 1)) {
+                if (line > at && line < floatClose)
+                    continue;
+                const std::string lineTag = page.substr(line, page.find('>', line) - line);
+                const float top = number(lineTag, "top-position");
+                const bool besideIt = top < floatEnd - 0.01f && top + number(lineTag, "height") > floatTop + 0.01f;
+                beside += besideIt;
+                if (besideIt) {
+                    EXPECT_LE(number(lineTag, "width"), 160.01f) << lineTag;
+                }
+                if (top >= floatEnd + 12) {
+                    EXPECT_GT(number(lineTag, "width"), 199.99f) << lineTag;
+                }
+            }
+            // A part at the top of a later page has that page's text beside it.
+            if (pagesWithFloat == 2) {
+                EXPECT_GT(beside, 0);
+            }
+        }
+        EXPECT_GE(pagesWithFloat, 2);
         const std::string laid = laidOutText(tree);
         for (int i = 0; i < 40; ++i) {
             const std::string word = " Note" + std::to_string(i) + " ";
@@ -534,13 +582,107 @@ TEST(FloatsDocument, ASideFloatTallerThanThePageIsLaidOutInPlaceWithNothingLost)
             EXPECT_NE(at, std::string::npos) << word;
             EXPECT_EQ((" " + laid).find(word, at + 1), std::string::npos) << word;
         }
-        for (int i = 0; i < 20; ++i)
-            EXPECT_NE((" " + laid).find(" Word" + std::to_string(i) + " "), std::string::npos) << i;
+        for (int i = 0; i < c.words; ++i) {
+            const std::string word = " Word" + std::to_string(i) + " ";
+            const size_t at = (" " + laid).find(word);
+            EXPECT_NE(at, std::string::npos) << word;
+            EXPECT_EQ((" " + laid).find(word, at + 1), std::string::npos) << word;
+        }
         EXPECT_NE(laid.find("Last."), std::string::npos);
-        int said = 0;
         for (const std::string& m : f.messages)
-            said += m.find("taller than its page") != std::string::npos;
-        EXPECT_EQ(said, 1) << ::testing::PrintToString(f.messages);
+            EXPECT_EQ(m.find("Not yet supported"), std::string::npos) << m;
+    }
+}
+
+// A side float that fits a page but stands low on one, its anchor's line
+// staying there, is cut at the foot of the page or column and goes on at
+// the top of the next one: no part runs past a foot, every word stands
+// once. (The float ran past the foot and its last lines were lost.)
+TEST(FloatsDocument, ASideFloatLowOnThePageGoesOnInTheNextColumnOrPage)
+{
+    struct Case {
+        const char* body;
+        int filler;
+    };
+    for (const Case& c : { Case{ "", 130 }, Case{ "column-count=\"2\" column-gap=\"10pt\"", 130 } }) {
+        SCOPED_TRACE(c.body);
+        std::string note;
+        for (int i = 0; i < 10; ++i)
+            note += "Note" + std::to_string(i) + " ";
+        std::string text;
+        for (int i = 0; i < 20; ++i)
+            text += "Word" + std::to_string(i) + " ";
+        const std::string flow = box("fill", c.filler)
+            + "<fo:block>Lead <fo:float float=\"end\"><fo:block-container width=\"40pt\"><fo:block>" + note
+            + "</fo:block></fo:block-container></fo:float>" + text + "</fo:block><fo:block>Last.</fo:block>";
+        const Formatted f = formatDocument(pageDocument(200, flow, c.body), 6);
+        ASSERT_TRUE(f.ended);
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        int parts = 0;
+        for (size_t at = tree.find("<RelativeFloatArea"); at != std::string::npos;
+             at = tree.find("<RelativeFloatArea", at + 1)) {
+            ++parts;
+            const std::string tag = tree.substr(at, tree.find('>', at) - at);
+            const size_t k = tag.find(" bottom-position=\"");
+            const float bottom = k == std::string::npos ? 0.0f : std::stof(tag.substr(k + 18));
+            EXPECT_GE(bottom, -0.01f) << tag;
+        }
+        EXPECT_EQ(parts, 2);
+        const std::string laid = " " + laidOutText(tree);
+        for (int i = 0; i < 10; ++i) {
+            const std::string word = " Note" + std::to_string(i) + " ";
+            const size_t at = laid.find(word);
+            EXPECT_NE(at, std::string::npos) << word;
+            EXPECT_EQ(laid.find(word, at + 1), std::string::npos) << word;
+        }
+        EXPECT_NE(laid.find(" Last. "), std::string::npos);
+    }
+}
+
+// A before float that does not fit below the page's first one is closed
+// and goes to the next page; one that keeps with its anchor takes its
+// anchor's line along (the page breaks before that line), while one of the
+// default kind leaves the line and the text after it where they are. Every
+// word stands once. (The kept float stood a page after its anchor.)
+TEST(FloatsDocument, AClosedFloatThatKeepsWithItsAnchorTakesTheAnchorsLineAlong)
+{
+    struct Case {
+        const char* move;
+        const char* placed;
+        bool anchorMoves;
+    };
+    for (const Case& c : { Case{ " kwr:float-move=\"keep\"", "one:1 two:2", true },
+                           Case{ "", "one:1 two:2", false } }) {
+        SCOPED_TRACE(c.move);
+        std::string after;
+        for (int i = 0; i < 8; ++i)
+            after += "<fo:block>After" + std::to_string(i) + " words of a later paragraph.</fo:block>";
+        const std::string flow = "<fo:block>First <fo:float float=\"before\"><fo:block-container id=\"one\" "
+                                 "height=\"100pt\" border=\"1pt solid black\"><fo:block>One</fo:block>"
+                                 "</fo:block-container></fo:float>paragraph words.</fo:block>"
+                                 "<fo:block>Filler text that runs over a couple of lines of the page.</fo:block>"
+                                 "<fo:block>Anchor <fo:float float=\"before\""
+            + std::string(c.move)
+            + "><fo:block-container id=\"two\" height=\"100pt\" border=\"1pt solid black\">"
+              "<fo:block>Two</fo:block></fo:block-container></fo:float>line of the float.</fo:block>"
+            + after;
+        const Formatted f = formatDocument(pageDocument(200, flow), 6);
+        ASSERT_TRUE(f.ended);
+        EXPECT_EQ(placements(f), c.placed);
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        const size_t secondPage = tree.find("<PageViewportArea", tree.find("<PageViewportArea") + 1);
+        ASSERT_NE(secondPage, std::string::npos);
+        const size_t anchorWord = tree.find("text=\"Anchor");
+        ASSERT_NE(anchorWord, std::string::npos);
+        EXPECT_EQ(anchorWord > secondPage, c.anchorMoves);
+        // The line moves whole: its words after the float stay with it.
+        EXPECT_EQ(tree.find("line of the float.") > secondPage, c.anchorMoves);
+        const std::string laid = " " + laidOutText(tree);
+        for (const std::string word : { "First", "Filler", "Anchor", "float.", "After0", "After7" }) {
+            const size_t at = laid.find(" " + word + " ");
+            EXPECT_NE(at, std::string::npos) << word;
+            EXPECT_EQ(laid.find(" " + word + " ", at + 1), std::string::npos) << word;
+        }
     }
 }
 

@@ -53,9 +53,8 @@ bool isFloatHandled(const Area*)
     return false;
 }
 
-void clearFloatNextPart(Area*) {}
-
-void placeFloatAgain(Area*) {}
+// Cutting a side float at the foot of its flow and placing its rest in the
+// next part: Floats/SideFloatParts.cpp.
 
 bool hasClosedTrailingFloat(const Area* area)
 {

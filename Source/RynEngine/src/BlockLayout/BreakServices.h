@@ -28,6 +28,17 @@ bool isFloatHandled(const Area* relativeFloat);
 void clearFloatNextPart(Area* relativeFloat);
 // Places an existing float area again across its flow.
 void placeFloatAgain(Area* relativeFloat);
+// Whether a float is taller than its flow and so is cut where the flow
+// breaks (else it stays whole and moves on whole).
+bool floatBreaksWithFlow(const Area* relativeFloat);
+// A float that may be cut and reaches past `room` (the amount limit of its
+// flow) is given the height left to it there, so that its own break search
+// cuts it at the flow's foot; false when it was left as it was.
+bool fitFloatToRoom(Area* relativeFloat, KwLength room);
+// Whether a float that may be cut reaches past `room`.
+bool floatCrossesFoot(const Area* relativeFloat, KwLength room);
+// The rest of a cut float takes the height of its content.
+void fitFloatToContent(Area* relativeFloat);
 
 // Float queries of a reference area.
 bool hasClosedTrailingFloat(const Area* area);

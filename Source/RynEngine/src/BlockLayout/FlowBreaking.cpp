@@ -10,6 +10,7 @@
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 
 #include <KwCommon/KwNameEnum.h>
@@ -68,6 +69,10 @@ bool floatsForceSplit(FlowReferenceArea* r)
         if (!kw_cast<RelativeFloatArea>(c))
             continue;
         if (BreakServices::getFloatState(c) >= 3)
+            return true;
+        // A float taller than the room left below its place is cut at the
+        // foot, and its rest goes on.
+        if (BreakServices::floatCrossesFoot(c, r->getAmountLimit()))
             return true;
         // A float whose content fits in its own area needs no split. (A
         // trial break of a copy split a block container inside it between
@@ -150,6 +155,10 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     KwName kind(KN_auto);
     Area* f = findBreakPosition(nextFO, kind, checkAll, withFloats, balancing, noEarlyExit,
                                 keepLimit);
+    // A closed float that keeps with its anchor takes the anchor's line
+    // along to where it goes.
+    if (Area* kept = Floats::keptAnchorBreak(*this); kept && (!f || BreakLayout::precedes(kept, f)))
+        f = kept;
     if (!f) {
         bool split = kind != KN_auto;
         if (!split && withFloats)
@@ -214,6 +223,8 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             break;
         }
     const RyLengthRange savedDim = getStoredBPDimRange();
+    const KwLength floatRoom = getAmountLimit();
+    bool floatGoesOn = false;
     const RyLengthRange amount = measureContentAmount(false, true);
     if (amount.getLength() > getBPDim())
         setBPDim(amount.getLength());
@@ -234,17 +245,29 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             BreakServices::setFloatState(c, 0);
             moved = true;
         } else if (auto* floatFlow = kw_cast<FlowReferenceArea>(c)) {
-            KwPtr<Area> tail = floatFlow->findBreakArea(nullptr, false, true, false, false, INT_MAX);
+            // A float that may be cut and reaches past the foot of this
+            // part is cut there; its rest goes on, and the text of the
+            // next part is laid out again beside it.
+            const KwLength floatDim = c->getBPDim();
+            KwPtr<Area> tail;
+            if (BreakServices::fitFloatToRoom(c, floatRoom)) {
+                tail = floatFlow->findBreakArea(nullptr, false, true, false, false, INT_MAX);
+                if (!tail || tail.get() == c)
+                    c->setBPDim(floatDim);
+            }
             if (tail && tail.get() != c && kw_cast<RelativeFloatArea>(tail.get())) {
                 KwPtr<KwNode> hold(tail.get());
                 if (tail->getParentNode())
                     tail->getParentNode()->removeChild(tail.get());
                 partFlow->insertBefore(tail.get(), firstNormal);
                 tail->finish();
+                BreakServices::fitFloatToContent(tail.get());
                 if (tail->getBPDim().isAlmostZero(kTolerance)) {
                     BreakServices::clearFloatNextPart(c);
                     c->setNextContinued(nullptr);
                     partFlow->removeChild(tail.get());
+                } else {
+                    floatGoesOn = true;
                 }
             }
         }
@@ -269,7 +292,7 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     if (!f && !moved)
         return part;
     if (fc) {
-        if (relaid || moved || changed || BreakServices::floatsPendingOrCoverBefore(partFlow)) {
+        if (relaid || moved || changed || floatGoesOn || BreakServices::floatsPendingOrCoverBefore(partFlow)) {
             fc->setRestartArea(partFlow);
             partFlow->setBreakKind(KwName(KN_auto));
         } else if (BreakServices::floatsCoverAfter(this)) {

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 #include "Floats/FullFlowRect.h"
 
 namespace RynEngine {
@@ -712,6 +713,35 @@ bool afterFloatCrowdsItsAnchor(const Area& floatArea)
     const float reach = anchorReach(*anchor);
     const KwLength limit = flow->getAmountLimit();
     return !limit.isAuto() && std::fabs(reach) > kEpsilon && reach > limit.getValue() + kEpsilon;
+}
+
+Area* keptAnchorBreak(const Area& flow)
+{
+    const auto* ref = kw_cast<const AbsoluteReferenceArea>(&flow);
+    if (!ref)
+        return nullptr;
+    // The first closed float that keeps with its anchor decides (the
+    // floats after it have later anchors).
+    for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
+        if (!isClosedOrDeferred(f.get()))
+            continue;
+        if (edgePlacementOf(*f, *ref).getMoveKind() != MoveKind::kKeep)
+            continue;
+        Area* anchor = anchorAreaOf(*f);
+        if (!anchor || !anchor->isDescendantOf(&flow))
+            continue;
+        Area* line = anchor->getContainingLineArea();
+        Area* holder = line ? line : anchor;
+        // A line that opens the flow already stands where the float goes;
+        // the lines of a paragraph still being laid out may yet be broken
+        // anew, and are decided once it is closed.
+        const Area* block = holder ? holder->getParentArea() : nullptr;
+        if (!holder || holder->isLeadingIn(&flow) || !holder->isFinished()
+            || (holder->isLineArea() && (!block || !block->isFinished())))
+            return nullptr;
+        return holder;
+    }
+    return nullptr;
 }
 
 bool carryClosedFloats(Area& from, Area& to)

@@ -223,16 +223,6 @@ void FOFloat::format()
         return;
     }
     if (kind == FloatKind::Side) {
-        if (inPlace_) {
-            // Its float area from before goes: the content stands once.
-            if (Area* flow = ctx->getCurrentFlowReferenceArea()) {
-                if (Area* old = floatAreaOf(*this, *flow, true)) {
-                    KwPtr<Area> hold(old);
-                    flow->removeChild(old);
-                }
-            }
-            return;
-        }
         if (!Floats::SideFloatSteps::layout(*this, *ctx, pass_))
             reportInPlace(*this, u"a side fo:float inside another float");
         return;
@@ -322,19 +312,6 @@ void FOFloat::finishFormat()
 
     if (kw_cast<RelativeFloatArea>(floatArea)) {
         Floats::SideFloatSteps::finish(*this, *ctx, *floatArea);
-        // Side float areas do not break across pages: one taller than the
-        // page's flow would run past its foot, and the flow is laid out
-        // again with the float's content in place.
-        auto* flow = kw_cast<NormalFlowReferenceArea>(floatArea->getParentArea());
-        const KwLength room = flow ? flow->getBPDim() : KwLength::getAuto();
-        const KwLength extent = floatArea->getBPDim();
-        if (flow && !inPlace_ && !room.isAuto() && !extent.isAuto()
-            && extent.getValue() > room.getValue() + Floats::kEpsilon) {
-            inPlace_ = true;
-            reportInPlace(*this, u"a side fo:float taller than its page");
-            flow->setReflowMark(false);
-            ctx->checkReflow(flow);
-        }
         return;
     }
     if (!floatArea->getFlag(AreaFlag::BPDIM_SPECIFIED))

@@ -96,6 +96,17 @@ float sideFloatReferenceInset(const Area& flow, KwName reference, RySideEnum sid
 
 } // namespace
 
+bool tallerThanItsFlow(const Area& floatArea, const Area& flow)
+{
+    // Only the flow of a page or column goes on in a next part; a float in
+    // a block container or a cell stays whole.
+    if (!kw_cast<const NormalFlowReferenceArea>(&flow))
+        return false;
+    const KwLength room = flow.getBPDim();
+    const KwLength extent = floatArea.getBPDim();
+    return !room.isAuto() && !extent.isAuto() && extent.getValue() > room.getValue() + kEpsilon;
+}
+
 bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass)
 {
     Area* flow = ctx.getCurrentFlowReferenceArea();
@@ -227,7 +238,14 @@ void finish(FObject& fo, FContext& ctx, Area& floatArea)
     }
     if (!floatArea.getFlag(AreaFlag::BPDIM_SPECIFIED))
         floatArea.setBPDim(Steps::contentExtent(floatArea));
-    Steps::keepWhole(floatArea);
+    // A float that fits its flow stays whole and moves on whole; one taller
+    // than the flow is cut where the flow breaks, and its rest goes on
+    // beside the text of the next page or column.
+    const bool breaks = tallerThanItsFlow(floatArea, *flow);
+    if (!breaks)
+        Steps::keepWhole(floatArea);
+    if (RelativeFloatRecord* edit = editFloatRecord(&floatArea))
+        edit->breaksWithFlow = breaks;
     const RelativeFloatRecord* rec = getFloatRecord(&floatArea);
     const int32_t stateBefore = rec ? rec->state : kNotPlaced;
     if (RelativeFloatRecord* edit = editFloatRecord(&floatArea))

@@ -26,6 +26,10 @@ bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass);
 // place and block position, and the lines around it make room.
 void finish(FObject& fo, FContext& ctx, Area& floatArea);
 
+// Whether the float area is taller than the page or column flow it stands
+// in: such a float is not kept whole but cut where the flow breaks.
+bool tallerThanItsFlow(const Area& floatArea, const Area& flow);
+
 // Sets the inline position of the float area in its flow: its inline
 // offset from its side, beyond the room earlier floats take there, or
 // centred when the room beside it is below its minimum wrap.

@@ -74,7 +74,8 @@ bool checkFlowFloats(FlowReferenceArea* normalFlow)
     // out again where it now stands.
     const KwLength limit = normalFlow->getBPDim() + KwLength::fromPoints(kTolerance);
     for (Area* a = normalFlow->getFirstChildArea(); a; a = a->getNextSiblingArea()) {
-        if (!kw_cast<RelativeFloatArea>(a))
+        // A float taller than its flow is cut by the flow's own break.
+        if (!kw_cast<RelativeFloatArea>(a) || floatBreaksWithFlow(a))
             continue;
         if (limit < a->getPosition(RySide(KN_before)) + a->getBPDim()) {
             normalFlow->setPageFinishingMark(true);

@@ -40,9 +40,6 @@ private:
     // Restarts of the flow this float asked for: a float that keeps asking
     // (its area lost on every replay) stops after two.
     int32_t restarts_ = 0;
-    // A side float found taller than its page: laid out again in place,
-    // where its content breaks across pages with the text.
-    bool inPlace_ = false;
 };
 
 } // namespace RynEngine

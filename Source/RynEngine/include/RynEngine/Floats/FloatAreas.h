@@ -56,6 +56,12 @@ RYNENGINE_API bool referenceMoved(const Area& floatArea);
 // True when any moved.
 RYNENGINE_API bool carryClosedFloats(Area& from, Area& to);
 
+// Where a flow must break at the latest so that a closed float that keeps
+// with its anchor goes on together with the anchor's line (or block
+// anchor): that line or anchor; null when there is no such float, or the
+// line opens the flow or is still being made.
+RYNENGINE_API Area* keptAnchorBreak(const Area& flow);
+
 // The text of the after float's flow, down to the line that holds its
 // anchor, no longer fits above the floats at the after edge.
 RYNENGINE_API bool afterFloatCrowdsItsAnchor(const Area& floatArea);

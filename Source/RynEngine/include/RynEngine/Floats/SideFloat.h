@@ -81,6 +81,7 @@ public:
         , placement(o.placement)
         , referenceArea(o.referenceArea)
         , referenceRect(o.referenceRect)
+        , breaksWithFlow(o.breaksWithFlow)
     {
     }
 
@@ -94,6 +95,9 @@ public:
     // made, and that area's content rectangle then.
     KwPtr<KwNode> referenceArea;
     KwRectT<KwLength> referenceRect;
+    // Taller than its flow: cut where the flow breaks, its rest going on
+    // into the next part (every part shares the mark).
+    bool breaksWithFlow = false;
 };
 
 // The record of a float area (relative or at an edge of its reference
