@@ -10,6 +10,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Markers/FOMarker.h>
 
+#include "Footnotes/SideNotes.h"
 #include "PageAreaWalk.h"
 
 #include <cmath>
@@ -171,6 +172,8 @@ PageViewportArea* FOPageSequence::makePage(Area* breakArea, bool blank, bool las
             // page being made, when this one is blank).
             FOMarker::registerClosingPage(previous, breakArea,
                 context->getDocumentPageCount() + (blank ? 2 : 1));
+            if (breakArea)
+                SideNotes::holdMovingNotes(previous, breakArea);
             fillOtherRegions();
         }
     }
