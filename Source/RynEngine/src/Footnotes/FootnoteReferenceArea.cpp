@@ -8,6 +8,7 @@
 #include <RynEngine/Properties/RySpace.h>
 
 #include "Footnotes/InlineStacking.h"
+#include "Pagination/FootnoteDuplicates.h"
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -53,6 +54,13 @@ void FootnoteReferenceArea::refinish()
             return;
         }
     }
+    // A note that repeats a citation the area shows already is hidden where
+    // the notes ask for it.
+    for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (FootnoteDuplicates::suppressionAsked(c)) {
+            FootnoteDuplicates::settle(this);
+            break;
+        }
     if (auto* first = kw_cast<NormalArea>(getFirstChildArea())) {
         first->setStackPosition(RyLengthRange(KwLength(0)));
         NormalAreaWalker(this, NormalAreaWalker::StopBefore).restackFollowing();
