@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <map>
@@ -68,17 +69,43 @@ NotePlaces notePlaces(const std::vector<std::vector<PdfWord>>& pages)
     return places;
 }
 
+// Runs the program on a document: a clean run that reports nothing as
+// not yet built, a valid PDF, its words page by page (none on failure).
+std::vector<std::vector<PdfWord>> footnoteDocumentWords(const std::string& input, const std::string& out)
+{
+    const ProgramResult p = runProgram({ "-d", input, "-o", out });
+    EXPECT_EQ(p.exitCode, 0) << p.err;
+    if (p.exitCode != 0)
+        return {};
+    EXPECT_EQ(p.err.find("Not yet supported"), std::string::npos) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), std::filesystem::path(input).stem().string()).exitCode, 0);
+    return pdfWordBoxes(out);
+}
+
+// Both files hold the same words, folios aside.
+void expectFootnoteDocumentWordsAlike(
+    const std::vector<std::vector<PdfWord>>& ours, const std::vector<std::vector<PdfWord>>& theirs)
+{
+    std::map<std::string, int> words;
+    for (const auto& page : ours)
+        for (const PdfWord& w : page)
+            ++words[w.text];
+    for (const auto& page : theirs)
+        for (const PdfWord& w : page)
+            --words[w.text];
+    for (const auto& [word, difference] : words) {
+        if (word == "Page" || std::regex_match(word, std::regex("[0-9]+")))
+            continue; // folios: one per page on both sides when the counts agree
+        EXPECT_EQ(difference, 0) << word;
+    }
+}
+
 // Every note body stands once, on the page of its citation or the next,
 // below the text of its page; the text keeps every note's citation.
 TEST_F(ProgramFootnotesTest, ALegalTextSetsEveryNoteOnceAtTheFootOfItsCitationsPage)
 {
-    const std::string input = OYL_CMD_TEST_DATA "/legal-footnotes.fo";
-    const std::string out = dir / "legal.pdf";
-    const ProgramResult p = runProgram({ "-d", input, "-o", out });
-    ASSERT_EQ(p.exitCode, 0) << p.err;
-    EXPECT_EQ(p.err.find("Not yet supported"), std::string::npos) << p.err;
-    EXPECT_EQ(qpdfCheck(readFile(out), "legal-footnotes").exitCode, 0);
-    const std::vector<std::vector<PdfWord>> pages = pdfWordBoxes(out);
+    const std::vector<std::vector<PdfWord>> pages
+        = footnoteDocumentWords(OYL_CMD_TEST_DATA "/legal-footnotes.fo", dir / "legal.pdf");
     ASSERT_GE(pages.size(), 9u);
 
     const NotePlaces places = notePlaces(pages);
@@ -129,18 +156,7 @@ TEST_F(ProgramFootnotesTest, ALegalTextHasFopsWordsAndPageCount)
     const std::vector<std::vector<PdfWord>> fop = fopWordBoxes(dir, input);
     ASSERT_FALSE(fop.empty());
     EXPECT_EQ(ours.size(), fop.size());
-    std::map<std::string, int> words;
-    for (const auto& page : ours)
-        for (const PdfWord& w : page)
-            ++words[w.text];
-    for (const auto& page : fop)
-        for (const PdfWord& w : page)
-            --words[w.text];
-    for (const auto& [word, difference] : words) {
-        if (word == "Page" || std::regex_match(word, std::regex("[0-9]+")))
-            continue; // folios: one per page on both sides when the counts agree
-        EXPECT_EQ(difference, 0) << word;
-    }
+    expectFootnoteDocumentWordsAlike(ours, fop);
 }
 
 constexpr int kTreatiseNotes = 15;
@@ -183,13 +199,8 @@ std::map<std::string, std::vector<TreatiseWord>> treatisePlaces(const std::vecto
 // citation's page or the next.
 TEST_F(ProgramFootnotesTest, ATreatiseSetsGlossesBesideTheirLinesAndRunsShortReferencesOn)
 {
-    const std::string input = OYL_CMD_TEST_DATA "/academic-notes.fo";
-    const std::string out = dir / "treatise.pdf";
-    const ProgramResult p = runProgram({ "-d", input, "-o", out });
-    ASSERT_EQ(p.exitCode, 0) << p.err;
-    EXPECT_EQ(p.err.find("Not yet supported"), std::string::npos) << p.err;
-    EXPECT_EQ(qpdfCheck(readFile(out), "academic-notes").exitCode, 0);
-    const std::vector<std::vector<PdfWord>> pages = pdfWordBoxes(out);
+    const std::vector<std::vector<PdfWord>> pages
+        = footnoteDocumentWords(OYL_CMD_TEST_DATA "/academic-notes.fo", dir / "treatise.pdf");
     ASSERT_GE(pages.size(), 5u);
     const auto places = treatisePlaces(pages);
 
@@ -253,18 +264,7 @@ TEST_F(ProgramFootnotesTest, ATreatiseHasFopsWords)
     const std::vector<std::vector<PdfWord>> ours = pdfWordBoxes(out);
     const std::vector<std::vector<PdfWord>> fop = fopWordBoxes(dir, plain);
     ASSERT_FALSE(fop.empty());
-    std::map<std::string, int> words;
-    for (const auto& page : ours)
-        for (const PdfWord& w : page)
-            ++words[w.text];
-    for (const auto& page : fop)
-        for (const PdfWord& w : page)
-            --words[w.text];
-    for (const auto& [word, difference] : words) {
-        if (word == "Page" || std::regex_match(word, std::regex("[0-9]+")))
-            continue; // folios, where the page counts differ
-        EXPECT_EQ(difference, 0) << word;
-    }
+    expectFootnoteDocumentWordsAlike(ours, fop);
 }
 
 } // namespace
