@@ -10,6 +10,7 @@
 #include <RynEngine/Formatter/FContextSaver.h>
 
 #include "Footnotes/FootnoteAlignment.h"
+#include "Footnotes/FootnoteRenumbering.h"
 #include "Footnotes/SideNotes.h"
 #include "PageAreaWalk.h"
 
@@ -94,6 +95,7 @@ void FOPageSequence::fillOtherRegions()
     pendingFlow_ = nullptr;
 
     SideNotes::placePending(page);
+    FootnoteRenumbering::renumberPage(page);
     PageUse use;
     auto* pageReference = firstChildAreaOf<PageReferenceArea>(page);
     for (Area* a = pageReference ? pageReference->getFirstChildArea() : nullptr; a;
