@@ -120,6 +120,8 @@ void sideNoteInsertOnPage(Area* page, const std::vector<KwPtr<Area>>& notes)
     Area* before = nullptr;
     for (const KwPtr<Area>& note : notes) {
         auto* sideNote = kw_cast<SideNoteArea>(note.get());
+        if (!sideNote)
+            continue;
         Area* region = SideNotes::findRegion(page, sideNote->getSide());
         SideNoteReferenceArea* here = kw_cast<RegionReferenceArea>(region) ? SideNotes::openReferenceArea(region)
                                                                           : nullptr;
@@ -339,6 +341,22 @@ void holdMovingNotes(Area* page, Area* breakArea)
         if (held && notes->isFinished())
             notes->refinish();
     }
+}
+
+void holdAll(Area* page)
+{
+    auto* pageArea = kw_cast<PageViewportArea>(page);
+    std::vector<KwPtr<Area>>* pending = nullptr;
+    if (FContext* context = pageArea ? pageArea->getFContext() : nullptr)
+        if (auto* sequence = kw_cast<FOPageSequence>(context->getPageSequence()))
+            pending = &sequence->pendingSideNotes();
+    Area* reference = pending ? pageArea->getFirstChildArea() : nullptr;
+    for (Area* v = reference ? reference->getFirstChildArea() : nullptr; v; v = v->getNextSiblingArea())
+        if (SideNoteReferenceArea* held = SideNoteReferenceArea::find(v->getFirstChildArea()))
+            while (Area* a = held->getFirstChildArea()) {
+                pending->emplace_back(a);
+                held->removeChild(a);
+            }
 }
 
 void dropPending(const FObject& body)

@@ -33,6 +33,10 @@ void placePending(Area* page);
 // side notes of the page anchored in it wait for that page.
 void holdMovingNotes(Area* page, Area* breakArea);
 
+// A page taken back to be made again (with another master, or after a
+// blank page): its side notes wait for the page that takes their anchors.
+void holdAll(Area* page);
+
 // Forgets the waiting notes of a footnote body that is laid out again
 // (its new layout makes its note anew).
 void dropPending(const FObject& body);
