@@ -113,9 +113,12 @@ std::vector<KwPtr<Area>>* sideNotePending(const Area& notes)
 }
 
 // Inserts the notes, in their order, ahead of the notes the page's side
-// region holds already (their anchors come first in the text).
-void sideNoteInsertOnPage(Area* page, const std::vector<KwPtr<Area>>& notes)
+// region holds already (their anchors come first in the text), or after
+// them (notes going back to the page they came from). Answers the notes
+// that found no place on the page.
+std::vector<KwPtr<Area>> sideNoteInsertOnPage(Area* page, const std::vector<KwPtr<Area>>& notes, bool ahead = true)
 {
+    std::vector<KwPtr<Area>> unplaced;
     SideNoteReferenceArea* target = nullptr;
     Area* before = nullptr;
     for (const KwPtr<Area>& note : notes) {
@@ -127,11 +130,13 @@ void sideNoteInsertOnPage(Area* page, const std::vector<KwPtr<Area>>& notes)
                                                                           : nullptr;
         if (!here)
             here = target;
-        if (!here)
+        if (!here) {
+            unplaced.push_back(note);
             continue;
+        }
         if (here != target) {
             target = here;
-            before = target->getFirstChildArea();
+            before = ahead ? target->getFirstChildArea() : nullptr;
         }
         if (Area* parent = note->getParentArea())
             parent->removeChild(note.get());
@@ -143,6 +148,7 @@ void sideNoteInsertOnPage(Area* page, const std::vector<KwPtr<Area>>& notes)
     }
     if (target && target->isFinished())
         target->refinish();
+    return unplaced;
 }
 
 // Whether the anchor stands in the content that moves on from the break
@@ -183,6 +189,7 @@ void sideNoteMoveToAnchorPages(SideNoteReferenceArea& notes)
         }
         a = next;
     }
+    // A note the later page cannot take stays here rather than nowhere.
     if (laterPage)
         sideNoteInsertOnPage(laterPage, later);
 }
@@ -311,7 +318,8 @@ void placePending(Area* page)
             arrived.push_back(std::move(note));
     }
     pending = std::move(waiting);
-    sideNoteInsertOnPage(page, arrived);
+    for (KwPtr<Area>& note : sideNoteInsertOnPage(page, arrived))
+        pending.push_back(std::move(note));
 }
 
 void holdMovingNotes(Area* page, Area* breakArea)
@@ -357,6 +365,38 @@ void holdAll(Area* page)
                 pending->emplace_back(a);
                 held->removeChild(a);
             }
+}
+
+void returnUnplaceable(Area* newPage)
+{
+    auto* pageArea = kw_cast<PageViewportArea>(newPage);
+    FContext* context = pageArea ? pageArea->getFContext() : nullptr;
+    auto* sequence = context ? kw_cast<FOPageSequence>(context->getPageSequence()) : nullptr;
+    if (!sequence || sequence->pendingSideNotes().empty())
+        return;
+    std::vector<KwPtr<Area>>& pending = sequence->pendingSideNotes();
+    std::vector<KwPtr<Area>> waiting;
+    for (KwPtr<Area>& note : pending) {
+        auto* sideNote = kw_cast<SideNoteArea>(note.get());
+        const KwValue& heldFrom = note->getAttribute(kSideNoteHeldFrom);
+        Area* origin = nullptr;
+        if (sideNote && !heldFrom.isNull()
+            && !kw_cast<RegionReferenceArea>(SideNotes::findRegion(newPage, sideNote->getSide())))
+            for (Area* p = newPage->getPreviousSiblingArea(); p && !origin; p = p->getPreviousSiblingArea())
+                if (auto* earlier = kw_cast<PageViewportArea>(p); earlier && earlier->getAbsPageNumber() == heldFrom.getIntegerValue())
+                    origin = earlier;
+        if (!origin) {
+            waiting.push_back(std::move(note));
+            continue;
+        }
+        // The page its line goes to has no side region: the note stays on
+        // the page it was set on, shown rather than lost.
+        note->removeAttribute(kSideNoteHeldFrom);
+        std::vector<KwPtr<Area>> back { note };
+        if (!sideNoteInsertOnPage(origin, back, false).empty())
+            waiting.push_back(std::move(note));
+    }
+    pending = std::move(waiting);
 }
 
 void dropPending(const FObject& body)

@@ -37,6 +37,11 @@ void holdMovingNotes(Area* page, Area* breakArea);
 // blank page): its side notes wait for the page that takes their anchors.
 void holdAll(Area* page);
 
+// Once a new page has its regions: waiting notes whose page lacks the side
+// region they ask for go back to the page they were taken off (shown there
+// rather than not at all).
+void returnUnplaceable(Area* newPage);
+
 // Forgets the waiting notes of a footnote body that is laid out again
 // (its new layout makes its note anew).
 void dropPending(const FObject& body);

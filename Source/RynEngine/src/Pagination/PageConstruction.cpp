@@ -291,6 +291,7 @@ PageViewportArea* FOPageSequence::makePage(Area* breakArea, bool blank, bool las
     }
     if (!hasBody)
         reportError(0x2801, UnicodeString(u"fo:region-body"));
+    SideNotes::returnUnplaceable(page);
 
     // The main flow has no region on this page. A page whose region shows
     // the main flow after it has ended (a blank page added for the page
