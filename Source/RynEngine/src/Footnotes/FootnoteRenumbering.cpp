@@ -35,6 +35,10 @@ void renumberPage(Area* page)
     FContext* context = pageArea ? pageArea->getFContext() : nullptr;
     if (!context || context->isTrialPass() || context->isFootnoteNumbersFrozen())
         return;
+    // Numbers that do not restart here keep running on: nothing to walk.
+    const bool restarts = renumberRestartsOn(context->getFootnoteNumberReset(), pageArea->getPageNumber());
+    if (!restarts)
+        return;
     std::vector<TextArea*> numbers;
     std::vector<TextArea*> shown;
     bool hiddenRepeat = false;
@@ -53,7 +57,7 @@ void renumberPage(Area* page)
     if (numbers.empty())
         return;
     // A hidden repeat's citation keeps the number of the note it repeats.
-    bool renumber = !hiddenRepeat && renumberRestartsOn(context->getFootnoteNumberReset(), pageArea->getPageNumber());
+    bool renumber = !hiddenRepeat;
     if (renumber) {
         // Nothing to do when the page's numbers run in order already.
         int32_t expected = context->getNextFootnoteNumber();
