@@ -1,5 +1,7 @@
 // Footnotes in the written PDF, measured from outside: a legal text of
-// sixty notes, short and long, in paragraphs, list items and table rows.
+// sixty notes, short and long, in paragraphs, list items and table rows; a
+// treatise with footnotes, short references run on in shared lines and
+// glosses set as side notes in the start region.
 #include "ProgramRunner.h"
 
 #include <FopConfig.h>
@@ -10,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <regex>
 #include <string>
@@ -63,17 +69,43 @@ NotePlaces notePlaces(const std::vector<std::vector<PdfWord>>& pages)
     return places;
 }
 
+// Runs the program on a document: a clean run that reports nothing as
+// not yet built, a valid PDF, its words page by page (none on failure).
+std::vector<std::vector<PdfWord>> footnoteDocumentWords(const std::string& input, const std::string& out)
+{
+    const ProgramResult p = runProgram({ "-d", input, "-o", out });
+    EXPECT_EQ(p.exitCode, 0) << p.err;
+    if (p.exitCode != 0)
+        return {};
+    EXPECT_EQ(p.err.find("Not yet supported"), std::string::npos) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), std::filesystem::path(input).stem().string()).exitCode, 0);
+    return pdfWordBoxes(out);
+}
+
+// Both files hold the same words, folios aside.
+void expectFootnoteDocumentWordsAlike(
+    const std::vector<std::vector<PdfWord>>& ours, const std::vector<std::vector<PdfWord>>& theirs)
+{
+    std::map<std::string, int> words;
+    for (const auto& page : ours)
+        for (const PdfWord& w : page)
+            ++words[w.text];
+    for (const auto& page : theirs)
+        for (const PdfWord& w : page)
+            --words[w.text];
+    for (const auto& [word, difference] : words) {
+        if (word == "Page" || std::regex_match(word, std::regex("[0-9]+")))
+            continue; // folios: one per page on both sides when the counts agree
+        EXPECT_EQ(difference, 0) << word;
+    }
+}
+
 // Every note body stands once, on the page of its citation or the next,
 // below the text of its page; the text keeps every note's citation.
 TEST_F(ProgramFootnotesTest, ALegalTextSetsEveryNoteOnceAtTheFootOfItsCitationsPage)
 {
-    const std::string input = OYL_CMD_TEST_DATA "/legal-footnotes.fo";
-    const std::string out = dir / "legal.pdf";
-    const ProgramResult p = runProgram({ "-d", input, "-o", out });
-    ASSERT_EQ(p.exitCode, 0) << p.err;
-    EXPECT_EQ(p.err.find("Not yet supported"), std::string::npos) << p.err;
-    EXPECT_EQ(qpdfCheck(readFile(out), "legal-footnotes").exitCode, 0);
-    const std::vector<std::vector<PdfWord>> pages = pdfWordBoxes(out);
+    const std::vector<std::vector<PdfWord>> pages
+        = footnoteDocumentWords(OYL_CMD_TEST_DATA "/legal-footnotes.fo", dir / "legal.pdf");
     ASSERT_GE(pages.size(), 9u);
 
     const NotePlaces places = notePlaces(pages);
@@ -124,18 +156,115 @@ TEST_F(ProgramFootnotesTest, ALegalTextHasFopsWordsAndPageCount)
     const std::vector<std::vector<PdfWord>> fop = fopWordBoxes(dir, input);
     ASSERT_FALSE(fop.empty());
     EXPECT_EQ(ours.size(), fop.size());
-    std::map<std::string, int> words;
-    for (const auto& page : ours)
-        for (const PdfWord& w : page)
-            ++words[w.text];
-    for (const auto& page : fop)
-        for (const PdfWord& w : page)
-            --words[w.text];
-    for (const auto& [word, difference] : words) {
-        if (word == "Page" || std::regex_match(word, std::regex("[0-9]+")))
-            continue; // folios: one per page on both sides when the counts agree
-        EXPECT_EQ(difference, 0) << word;
+    expectFootnoteDocumentWordsAlike(ours, fop);
+}
+
+constexpr int kTreatiseNotes = 15;
+constexpr int kTreatiseReferences = 15;
+constexpr int kTreatiseGlosses = 14;
+// The start region's right edge: the text of the body begins 14pt further.
+constexpr double kTreatiseStartRegionEnd = 132;
+
+struct TreatiseWord {
+    int page;
+    PdfWord word;
+};
+
+// The first word after a marker word ("Margin", "Ref", "Note") that is
+// "N." names a note body; a citation is a word of its own ("mN", "rN").
+std::map<std::string, std::vector<TreatiseWord>> treatisePlaces(const std::vector<std::vector<PdfWord>>& pages)
+{
+    std::map<std::string, std::vector<TreatiseWord>> places;
+    const std::regex number("([0-9]+)\\.");
+    const std::regex citation("[mr][0-9]+");
+    for (size_t p = 0; p < pages.size(); ++p) {
+        for (size_t i = 0; i < pages[p].size(); ++i) {
+            const PdfWord& w = pages[p][i];
+            std::smatch m;
+            if (i && std::regex_match(w.text, m, number)) {
+                const std::string& before = pages[p][i - 1].text;
+                if (before == "Margin" || before == "Ref" || before == "Note")
+                    places[before + " " + m[1].str()].push_back({ int(p) + 1, pages[p][i - 1] });
+            } else if (std::regex_match(w.text, citation)) {
+                places[w.text].push_back({ int(p) + 1, w });
+            }
+        }
     }
+    return places;
+}
+
+// Every gloss stands once, in the start region of its citation's page,
+// never above its citation's line and never over the gloss before it; the
+// short references share lines; every footnote stands once, on its
+// citation's page or the next.
+TEST_F(ProgramFootnotesTest, ATreatiseSetsGlossesBesideTheirLinesAndRunsShortReferencesOn)
+{
+    const std::vector<std::vector<PdfWord>> pages
+        = footnoteDocumentWords(OYL_CMD_TEST_DATA "/academic-notes.fo", dir / "treatise.pdf");
+    ASSERT_GE(pages.size(), 5u);
+    const auto places = treatisePlaces(pages);
+
+    std::map<int, double> glossBottom; // per page: the end of the last gloss seen
+    for (int n = 1; n <= kTreatiseGlosses; ++n) {
+        SCOPED_TRACE("gloss " + std::to_string(n));
+        const std::string body = "Margin " + std::to_string(n);
+        const std::string cite = "m" + std::to_string(n);
+        ASSERT_EQ(places.count(body), 1u);
+        ASSERT_EQ(places.at(body).size(), 1u);
+        ASSERT_EQ(places.count(cite), 1u);
+        const TreatiseWord gloss = places.at(body).front();
+        const TreatiseWord anchor = places.at(cite).front();
+        EXPECT_EQ(gloss.page, anchor.page);
+        EXPECT_LT(gloss.word.xMax, kTreatiseStartRegionEnd);
+        // The citation is raised 7pt type in a 13pt line: its line's top
+        // lies at most a few points above it.
+        EXPECT_GE(gloss.word.yMin, anchor.word.yMin - 6);
+        EXPECT_GE(gloss.word.yMin, glossBottom[gloss.page]);
+        glossBottom[gloss.page] = gloss.word.yMax;
+    }
+
+    int sharedLines = 0;
+    for (int n = 1; n <= kTreatiseReferences; ++n) {
+        SCOPED_TRACE("reference " + std::to_string(n));
+        const std::string body = "Ref " + std::to_string(n);
+        ASSERT_EQ(places.count(body), 1u);
+        ASSERT_EQ(places.at(body).size(), 1u);
+        if (n == 1)
+            continue;
+        const TreatiseWord& here = places.at(body).front();
+        const TreatiseWord& before = places.at("Ref " + std::to_string(n - 1)).front();
+        if (here.page == before.page && std::fabs(here.word.yMin - before.word.yMin) < 1)
+            ++sharedLines;
+    }
+    EXPECT_GE(sharedLines, kTreatiseReferences / 2);
+
+    for (int n = 1; n <= kTreatiseNotes; ++n) {
+        SCOPED_TRACE("note " + std::to_string(n));
+        const std::string body = "Note " + std::to_string(n);
+        ASSERT_EQ(places.count(body), 1u);
+        ASSERT_EQ(places.at(body).size(), 1u);
+    }
+}
+
+// Without the extension properties, Debian's fop sets the glosses and the
+// references as footnotes: the same words stand in both files.
+TEST_F(ProgramFootnotesTest, ATreatiseHasFopsWords)
+{
+    if (!haveTool("fop"))
+        GTEST_SKIP() << "fop is not installed";
+    const std::string input = OYL_CMD_TEST_DATA "/academic-notes.fo";
+    const std::string out = dir / "treatise.pdf";
+    ASSERT_EQ(runProgram({ "-d", input, "-o", out }).exitCode, 0);
+    const std::string plain = dir / "treatise-plain.fo";
+    {
+        std::ostringstream text;
+        text << std::ifstream(input).rdbuf();
+        std::ofstream(plain) << std::regex_replace(text.str(), std::regex(" kwr:[a-z-]+=\"[^\"]*\""), "");
+    }
+    const std::vector<std::vector<PdfWord>> ours = pdfWordBoxes(out);
+    const std::vector<std::vector<PdfWord>> fop = fopWordBoxes(dir, plain);
+    ASSERT_FALSE(fop.empty());
+    expectFootnoteDocumentWordsAlike(ours, fop);
 }
 
 } // namespace

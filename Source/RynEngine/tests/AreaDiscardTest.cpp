@@ -143,6 +143,29 @@ TEST_F(AreaDiscardTest, NoteAreasKeepEarlierNotesOnly)
     EXPECT_EQ(childNames(floats), "BeforeFloatArea");
 }
 
+// Side notes stand four levels below the page, over the start or end
+// region: a restart takes the later ones from there, and the side-note
+// area with them when none is left.
+TEST_F(AreaDiscardTest, SideNotesOverARegionKeepEarlierNotesOnly)
+{
+    KwPtr<Area> page = tree->createArea(KwName(KN_PageViewportArea), sequence);
+    Area* reference = make(KN_PageReferenceArea, sequence, page.get());
+    Area* start = make(KN_RegionReferenceArea, sequence, make(KN_RegionViewportArea, sequence, reference));
+    Area* end = make(KN_RegionReferenceArea, sequence, make(KN_RegionViewportArea, sequence, reference));
+    Area* mixed = make(KN_SideNoteReferenceArea, sequence, start);
+    make(KN_SideNoteArea, outer, mixed);
+    make(KN_SideNoteArea, inner, mixed);
+    Area* laterOnly = make(KN_SideNoteReferenceArea, sequence, end);
+    make(KN_SideNoteArea, inner, laterOnly);
+
+    AreaDiscard::discardLaterSideNotes(inner, page.get(), ctx.get());
+
+    EXPECT_EQ(childNames(mixed), "SideNoteArea");
+    EXPECT_EQ(mixed->getFirstChildArea()->getGeneratedBy(), outer);
+    EXPECT_EQ(childNames(start), "SideNoteReferenceArea");
+    EXPECT_EQ(childNames(end), "");
+}
+
 TEST_F(AreaDiscardTest, OutOfFlowAreasOfLaterNodesGoFloatsStay)
 {
     KwPtr<Area> flow = tree->createArea(KwName(KN_NormalFlowReferenceArea), sequence);

@@ -146,8 +146,9 @@ TEST(FPTableTest, Counts)
     // of line numbers (alignment, width, display alignment, background),
     // then seven of the continued-line mark's font, colours and offset and
     // five of emphasis marks (the characters skipped, the marks' font),
-    // then eleven of ruby readings and twenty-four of forms and form fields.
-    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 4 + 6 + 5 + 9 + 2 + 2 + 6 + 4 + 4 + 4 + 4 + 12 + 11 + 24);
+    // then eleven of ruby readings and twenty-four of forms and form fields,
+    // then four of footnotes and side notes.
+    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 4 + 6 + 5 + 9 + 2 + 2 + 6 + 4 + 4 + 4 + 4 + 12 + 11 + 24 + 4);
     EXPECT_EQ(kinds[3], 263 - 107 + 6 + 5 + 9 + 6 + 4 + 4 + 4 + 4 + 12 + 11 + 24);
     EXPECT_EQ(kinds[5], 0);
     EXPECT_EQ(kinds[7], 2);

@@ -320,4 +320,13 @@ void FootnoteArea::copyFieldsTo(Area* copy) const
     }
 }
 
+void SideNoteArea::copyFieldsTo(Area* copy) const
+{
+    FootnoteArea::copyFieldsTo(copy);
+    if (SideNoteArea* c = copyAs<SideNoteArea>(copy)) {
+        c->names_[0] = names_[0];
+        c->names_[1] = names_[1];
+    }
+}
+
 } // namespace RynEngine

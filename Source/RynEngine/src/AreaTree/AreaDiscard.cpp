@@ -157,15 +157,16 @@ void discardLaterSideNotes(KwNode* node, Area* page, FContext* context)
 {
     if (!page)
         return;
+    // Side notes stand over the start and end regions: page, page
+    // reference area, region viewport, region reference area, notes.
     std::vector<Area*> holders;
-    for (Area* a = page->getFirstChildArea(); a; a = a->getNextSiblingArea()) {
-        holders.push_back(a);
-        for (Area* b = a->getFirstChildArea(); b; b = b->getNextSiblingArea())
-            holders.push_back(b);
-    }
+    for (Area* reference = page->getFirstChildArea(); reference; reference = reference->getNextSiblingArea())
+        for (Area* viewport = reference->getFirstChildArea(); viewport; viewport = viewport->getNextSiblingArea())
+            for (Area* region = viewport->getFirstChildArea(); region; region = region->getNextSiblingArea())
+                for (Area* a = region->getFirstChildArea(); a; a = a->getNextSiblingArea())
+                    if (kw_cast<SideNoteReferenceArea>(a))
+                        holders.push_back(a);
     for (Area* holder : holders) {
-        if (!kw_cast<SideNoteReferenceArea>(holder))
-            continue;
         KwPtr<Area> hold(holder);
         for (Area* c = holder->getFirstChildArea(); c;) {
             Area* next = c->getNextSiblingArea();

@@ -10,6 +10,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Floats/FlowShape.h>
 #include <RynEngine/Floats/SideFloat.h>
+#include <RynEngine/Footnotes/FOFootnote.h>
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -110,9 +111,10 @@ KwLength floatReach(const Area* area)
     return ref ? Floats::getFloatDistanceAfter(*ref, nullptr) : KwLength(0);
 }
 
-KwName getFootnoteKeepMode(const Area*)
+KwName getFootnoteKeepMode(const Area* footnoteArea)
 {
-    return KwName(KN_auto);
+    const FOFootnote* footnote = FOFootnote::ofNote(footnoteArea);
+    return footnote ? footnote->getFootnoteKeep() : KwName(KN_auto);
 }
 
 Area* getLastContinuation(const Area* footnoteArea)

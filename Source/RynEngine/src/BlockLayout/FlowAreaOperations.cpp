@@ -14,6 +14,7 @@
 
 #include "BlockLayout/AfterEdge.h"
 #include "BlockLayout/PendingFlowSteps.h"
+#include "Footnotes/InlineStacking.h"
 #include "Formatter/ContentFormatting.h"
 
 #include <KwCommon/KwNameEnum.h>
@@ -314,6 +315,8 @@ void relayoutFootnote(FContext* context, Area* notes, Area* note)
     while (KwNode* child = note->getFirstChild())
         note->removeChild(child);
     context->pushArea(note);
+    if (auto* footnote = kw_cast<FootnoteArea>(note))
+        InlineStacking::setUp(*footnote);
     ContentFormatting::formatContentOf(context, content);
     context->setCurrentArea(note);
     context->popArea();

@@ -22,7 +22,9 @@ constexpr UnbuiltNote kPunctuationSpacing {
     u"punctuation spacing (kwr:space-before-punctuation and its kin)", u"no space is added around the punctuation"
 };
 constexpr UnbuiltNote kFootnoteRegion {
-    u"kwr:footnote-region", u"its properties take effect once footnotes are set at the foot of the page"
+    u"kwr:footnote-region",
+    u"the notes stand in one column at the foot of the page, without its columns, margins, border, "
+    u"padding or background"
 };
 
 // Form fields are laid out as their plain content (border, background,

@@ -1,5 +1,6 @@
 #include <RynEngine/Footnotes/FOFootnote.h>
 
+#include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/Formatter/FContext.h>
 
 #include "FOTree/FONodeTests.h"
@@ -99,19 +100,41 @@ KwName FOFootnote::getFootnotePlacement() const
     return own;
 }
 
+KwName FOFootnote::resolveFootnoteSetting(KwNameEnum property, KwNameEnum initial) const
+{
+    const FPName name(property);
+    KwName own = getComputedProperty(name).getNameValue();
+    if (!own.isEmpty() && own != KwName(initial))
+        return own;
+    // The initial value on the footnote leaves the choice to the region.
+    const KwName fallback = footnoteNameValue(footnoteRegionBody(*this), property);
+    return fallback.isEmpty() ? KwName(initial) : fallback;
+}
+
 KwName FOFootnote::getSideNoteAlignment() const
 {
-    return KwName(KN_auto);
+    return resolveFootnoteSetting(KN_kwr_side_note_align, KN_auto);
+}
+
+KwName FOFootnote::getFootnoteSide() const
+{
+    return resolveFootnoteSetting(KN_kwr_footnote_side, KN_auto);
 }
 
 KwName FOFootnote::getFootnoteStacking() const
 {
-    return KwName(KN_block);
+    return resolveFootnoteSetting(KN_kwr_footnote_stacking, KN_block);
 }
 
 KwName FOFootnote::getFootnoteKeep() const
 {
-    return KwName(KN_auto);
+    return resolveFootnoteSetting(KN_kwr_footnote_keep, KN_auto);
+}
+
+const FOFootnote* FOFootnote::ofNote(const Area* note)
+{
+    const FObject* body = note ? note->getGeneratedBy() : nullptr;
+    return body ? kw_cast<const FOFootnote>(body->getParentNode()) : nullptr;
 }
 
 bool FOFootnote::isSideNotePlacement(KwName placement)

@@ -13,6 +13,8 @@
 
 #include "FOTree/FONodeTests.h"
 #include "Footnotes/FootnoteSplit.h"
+#include "Footnotes/InlineStacking.h"
+#include "Footnotes/SideNotes.h"
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -98,6 +100,18 @@ void dropEarlierNote(Area* holder, const FObject& body, FContext* ctx)
     }
 }
 
+// As dropEarlierNote, for a side note: the same body laid out again
+// replaces the note it made in this region.
+void dropEarlierSideNote(Area& notes, const FObject& body, FContext* ctx)
+{
+    for (Area* n = notes.getFirstChildArea(); n;) {
+        Area* next = n->getNextSiblingArea();
+        if (kw_cast<SideNoteArea>(n) && n->getGeneratedBy() == &body)
+            AreaDiscard::discardArea(n, ctx);
+        n = next;
+    }
+}
+
 FOPageSequence* footnotePageSequence(const FContext& ctx)
 {
     return kw_cast<FOPageSequence>(ctx.getPageSequence());
@@ -163,8 +177,9 @@ void FOFootnoteBody::format()
     auto* footnote = kw_cast<FOFootnote>(getParentNode());
     KwName placement = footnote ? footnote->getFootnotePlacement() : KwName(KN_page);
     if (FOFootnote::isSideNotePlacement(placement)) {
-        reportFootnoteOnce(*this, u"side notes (a footnote placement of start, end, inside or outside)",
-            u"the note is set at the foot of the page");
+        if (formatSideNote(*ctx, *footnote, flow, placement))
+            return;
+        // A page without the side region sets the note at its foot.
         placement = KwName(KN_page);
     }
     Area* holder = footnoteHolderOf(flow, placement);
@@ -200,10 +215,53 @@ void FOFootnoteBody::format()
         pass_.reset();
         return;
     }
-    if (auto* footnoteArea = kw_cast<FootnoteArea>(note.get()))
+    auto* footnoteArea = kw_cast<FootnoteArea>(note.get());
+    if (footnoteArea)
         footnoteArea->setCitation(citation);
     openNote_ = note.get();
     ctx->pushArea(note.get());
+    if (footnoteArea)
+        InlineStacking::setUp(*footnoteArea);
+}
+
+bool FOFootnoteBody::formatSideNote(FContext& ctx, const FOFootnote& footnote, Area* flow, KwName placement)
+{
+    KwName alignment = footnote.getSideNoteAlignment();
+    if (alignment != KwName(KN_before) && alignment != KwName(KN_after)) {
+        // Beside the anchors only where one column of text runs beside the
+        // region; the notes of several columns would meet in it.
+        for (Area* a = flow; a; a = a->getParentArea())
+            if (kw_cast<MainReferenceArea>(a)) {
+                if (a->getColumnCount() != 1)
+                    alignment = KwName(KN_before);
+                break;
+            }
+    }
+    Area* region = SideNotes::findRegion(ctx.getCurrentPage(), placement);
+    if (!region || kw_cast<PageReferenceArea>(region))
+        return false;
+    Area* citation = footnoteCitationArea(ctx, &footnote);
+    pass_ = std::make_unique<FContextSaver>(&ctx, true);
+    if (ctx.getCurrentLineArea())
+        pass_->leaveOuterLine();
+    SideNoteReferenceArea* notes = SideNotes::openReferenceArea(region);
+    SideNotes::dropPending(*this);
+    if (notes)
+        dropEarlierSideNote(*notes, *this, &ctx);
+    KwPtr<Area> note = notes ? createArea(KwName(KN_SideNoteArea), notes) : KwPtr<Area>();
+    auto* sideNote = kw_cast<SideNoteArea>(note.get());
+    if (!sideNote) {
+        pass_->restore();
+        pass_.reset();
+        return false;
+    }
+    sideNote->setSide(placement);
+    sideNote->setAlignment(alignment);
+    sideNote->setCitation(citation);
+    openNote_ = sideNote;
+    ctx.setCurrentArea(notes);
+    ctx.pushArea(sideNote);
+    return true;
 }
 
 void FOFootnoteBody::finishFormat()
@@ -232,6 +290,10 @@ void FOFootnoteBody::finishFormat()
     pass_.reset();
     if (!notes)
         return;
+    if (kw_cast<SideNoteReferenceArea>(notes.get())) {
+        notes->refinish();
+        return;
+    }
     if (notes->isFinished())
         notes->refinish();
     Area* flow = ctx->getCurrentNormalFlowReferenceArea();

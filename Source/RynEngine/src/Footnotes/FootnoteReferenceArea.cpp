@@ -5,6 +5,11 @@
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 
+#include <RynEngine/Properties/RySpace.h>
+
+#include "Footnotes/InlineStacking.h"
+#include "Pagination/FootnoteDuplicates.h"
+
 #include <KwCommon/KwNameEnum.h>
 
 namespace RynEngine {
@@ -33,6 +38,29 @@ void dropLoneFootnoteSeparator(Area& notes)
 void FootnoteReferenceArea::refinish()
 {
     dropLoneFootnoteSeparator(*this);
+    if (InlineStacking::firstNoteContinuesElsewhere(*this)) {
+        // The first note ran on in a line of a note it no longer follows
+        // (it moved to another page): the notes are laid out again, each
+        // starting or running on as its new neighbours allow. The offset
+        // goes first, so that the new layout cannot come back here.
+        for (Area* a = getFirstChildArea(); a; a = a->getNextSiblingArea())
+            if (auto* note = kw_cast<FootnoteArea>(a); note && note->getCitation()) {
+                note->setInlineOffset(KwLength(0));
+                note->getSpaceBefore() = RySpace();
+                break;
+            }
+        if (getFContext()) {
+            relayoutContent();
+            return;
+        }
+    }
+    // A note that repeats a citation the area shows already is hidden where
+    // the notes ask for it.
+    for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (FootnoteDuplicates::suppressionAsked(c)) {
+            FootnoteDuplicates::settle(this);
+            break;
+        }
     if (auto* first = kw_cast<NormalArea>(getFirstChildArea())) {
         first->setStackPosition(RyLengthRange(KwLength(0)));
         NormalAreaWalker(this, NormalAreaWalker::StopBefore).restackFollowing();

@@ -8,6 +8,7 @@
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/LineLayout/BaselineAlignment.h>
 
+#include "Footnotes/InlineStacking.h"
 #include "LineOpening.h"
 #include "LineStacking.h"
 
@@ -130,8 +131,12 @@ void LineArea::begin()
     // zero from the traits).
     KwLength start = o.startIndent;
     KwLength end = o.endIndent;
-    if (isFirstLineOfBlock(this))
+    if (isFirstLineOfBlock(this)) {
         start += lengthOf(getTrait(FPName(KN_text_indent)));
+        // A footnote that runs on in the line of the note before it.
+        if (const KwLength runOn = InlineStacking::firstLineStart(*this); !runOn.isAuto() && runOn > start)
+            start = runOn;
+    }
     else if (hasStoredStart() && !storedStartOffset_.isAuto())
         start = storedStartOffset_;
     // Every line starts as the last of its block; breaking gives it back.

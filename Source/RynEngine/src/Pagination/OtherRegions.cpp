@@ -4,10 +4,14 @@
 #include <RynEngine/Pagination/FOPageSequence.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/FContextSaver.h>
 
+#include "Footnotes/FootnoteAlignment.h"
+#include "Footnotes/FootnoteRenumbering.h"
+#include "Footnotes/SideNotes.h"
 #include "PageAreaWalk.h"
 
 #include <cmath>
@@ -68,6 +72,13 @@ void popBackTo(FContext* context, Area* target)
     context->setCurrentArea(target);
 }
 
+// Side notes take their places once the lines they stand beside are set.
+void finishSideNotesOf(Area* reference)
+{
+    if (SideNoteReferenceArea* notes = SideNoteReferenceArea::find(reference))
+        notes->isFinished() ? notes->refinish() : notes->finish();
+}
+
 } // namespace
 
 void FOPageSequence::fillOtherRegions()
@@ -83,6 +94,8 @@ void FOPageSequence::fillOtherRegions()
     FlowFO* asidePending = pendingFlow_;
     pendingFlow_ = nullptr;
 
+    SideNotes::placePending(page);
+    FootnoteRenumbering::renumberPage(page);
     PageUse use;
     auto* pageReference = firstChildAreaOf<PageReferenceArea>(page);
     for (Area* a = pageReference ? pageReference->getFirstChildArea() : nullptr; a;
@@ -96,6 +109,7 @@ void FOPageSequence::fillOtherRegions()
         if (!reference || !flow || !region) {
             // A region without content still closes with its page, so that
             // the page counts as finished.
+            finishSideNotesOf(reference);
             if (reference && !reference->isFinished())
                 reference->finish();
             if (!viewport->isFinished())
@@ -105,6 +119,7 @@ void FOPageSequence::fillOtherRegions()
 
         if (static_cast<FObject*>(flow) == currentFlow) {
             finishAndExamine(reference, flow, use);
+            FootnoteAlignment::alignToContent(reference);
         } else {
             Area* target = reference;
             if (auto* main = firstChildAreaOf<MainReferenceArea>(reference)) {
@@ -129,6 +144,7 @@ void FOPageSequence::fillOtherRegions()
                 }
                 formatFurtherFlow(flow);
                 finishAndExamine(reference, flow, use);
+                FootnoteAlignment::alignToContent(reference);
                 FlowFO* open = flow;
                 while (open && open->isFinished())
                     open = open->getNextFlow();
@@ -144,9 +160,14 @@ void FOPageSequence::fillOtherRegions()
                         pendingFlow_ = open;
                 }
             } else {
+                // The static content is laid out anew; the side notes set
+                // over it stay.
+                KwPtr<Area> sideNotes(SideNoteReferenceArea::find(reference));
                 while (Area* child = reference->getFirstChildArea())
                     reference->removeChild(child);
                 formatNodeNested(flow);
+                if (sideNotes)
+                    reference->appendChild(sideNotes.get());
                 if (context->getCurrentArea() == reference
                     && reference->getOverflow() == KwName(KN_error_if_overflow)
                     && reference->getContentAmount().getLength().getValue()
@@ -159,6 +180,7 @@ void FOPageSequence::fillOtherRegions()
             context->setCurrentFlow(nullptr);
             context->setCurrentFlowRegion(nullptr);
         }
+        finishSideNotesOf(reference);
         if (!reference->isFinished())
             reference->finish();
         if (!viewport->isFinished())

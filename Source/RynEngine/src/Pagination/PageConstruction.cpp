@@ -10,6 +10,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Markers/FOMarker.h>
 
+#include "Footnotes/SideNotes.h"
 #include "PageAreaWalk.h"
 
 #include <cmath>
@@ -171,6 +172,8 @@ PageViewportArea* FOPageSequence::makePage(Area* breakArea, bool blank, bool las
             // page being made, when this one is blank).
             FOMarker::registerClosingPage(previous, breakArea,
                 context->getDocumentPageCount() + (blank ? 2 : 1));
+            if (breakArea)
+                SideNotes::holdMovingNotes(previous, breakArea);
             fillOtherRegions();
         }
     }
@@ -288,6 +291,7 @@ PageViewportArea* FOPageSequence::makePage(Area* breakArea, bool blank, bool las
     }
     if (!hasBody)
         reportError(0x2801, UnicodeString(u"fo:region-body"));
+    SideNotes::returnUnplaceable(page);
 
     // The main flow has no region on this page. A page whose region shows
     // the main flow after it has ended (a blank page added for the page

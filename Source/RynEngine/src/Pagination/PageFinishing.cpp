@@ -13,6 +13,7 @@
 #include <RynEngine/Formatter/FContext.h>
 
 #include "BlockLayout/FlowAreaFields.h"
+#include "Footnotes/SideNotes.h"
 #include "Pagination/PageAreaWalk.h"
 #include "Pagination/PageCountRequirement.h"
 #include "Pagination/PendingCarryOver.h"
@@ -145,6 +146,7 @@ KwPtr<Area> FOPageSequence::removeCurrentPage()
     if (!context || !page)
         return KwPtr<Area>();
     KwPtr<Area> keep(page);
+    SideNotes::holdAll(page);
     context->setDocumentPageCount(context->getDocumentPageCount() - 1);
     context->setSequencePageIndex(context->getSequencePageIndex() - 1);
     context->setSpecifierPageCount(context->getSpecifierPageCount() - 1);

@@ -478,6 +478,10 @@ class RYNENGINE_API FootnoteArea : public BlockArea {
     // area. Held, so that it outlives a discard.
     Area* getCitation() const { return citation_.get(); }
     void setCitation(Area* citation) { citation_ = KwPtr<Area>(citation); }
+    // Where the note's first line starts when it runs on in the last line of
+    // the note before it (inline stacking); 0 for a note that starts a line.
+    KwLength getInlineOffset() const { return length_; }
+    void setInlineOffset(KwLength offset) { length_ = offset; }
 
 protected:
     void copyFieldsTo(Area* copy) const override;
@@ -488,8 +492,19 @@ private:
     KwPtr<Area> citation_;
 };
 
+// A side note: its citation is the anchor it stands beside.
 class RYNENGINE_API SideNoteArea : public FootnoteArea {
     RY_AREA(SideNoteArea, FootnoteArea)
+    // The placement that chose the region (start, end, inside, outside).
+    KwName getSide() const { return names_[0]; }
+    void setSide(KwName side) { names_[0] = side; }
+    // before, after, or anything else for beside the anchor.
+    KwName getAlignment() const { return names_[1]; }
+    void setAlignment(KwName alignment) { names_[1] = alignment; }
+
+protected:
+    void copyFieldsTo(Area* copy) const override;
+
 private:
     KwName names_[2];
 };

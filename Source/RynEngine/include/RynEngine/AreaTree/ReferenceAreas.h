@@ -460,8 +460,19 @@ private:
     Area* pointer_ = nullptr;
 };
 
+// The side notes of a start or end region, laid over the region's own
+// content. Each note stands level with its anchor's line, below the note
+// before it; notes that do not fit give up their gaps from the bottom.
 class RYNENGINE_API SideNoteReferenceArea : public FlowReferenceArea {
     RY_AREA(SideNoteReferenceArea, FlowReferenceArea)
+    void begin() override;
+    void finish() override;
+    // Moves notes whose anchors went on to a later page there, hides
+    // repeated notes and positions the rest.
+    void refinish() override;
+    // The side-note reference area among the area's children; null when
+    // there is none (or for a null area).
+    static SideNoteReferenceArea* find(Area* area);
 };
 
 class RYNENGINE_API TableCaptionArea : public FlowReferenceArea {

@@ -2,7 +2,11 @@
 
 #include <RynEngine/FOTree/FOElementMembers.h>
 
+#include <KwCommon/KwNameEnum.h>
+
 namespace RynEngine {
+
+class Area;
 
 // fo:footnote: an fo:inline (the citation, laid out in its line like any
 // inline) followed by an fo:footnote-body (laid out away from the line, at
@@ -25,15 +29,26 @@ class RYNENGINE_API FOFootnote : public FObject {
     // Side-note alignment (auto, before, after): the footnote's own value,
     // the region-body's when the footnote's is auto.
     KwName getSideNoteAlignment() const;
+    // The side of the footnote area (auto, before, after): before moves the
+    // notes up under the text of a page the text does not fill.
+    KwName getFootnoteSide() const;
     // Stacking of consecutive notes (block, inline) and whether a note
     // takes its citation along to the next page (auto, always), resolved
     // the same way.
     KwName getFootnoteStacking() const;
     KwName getFootnoteKeep() const;
+    // The footnote whose body made a note area; null for other areas (the
+    // separator's, a body outside a footnote).
+    static const FOFootnote* ofNote(const Area* note);
 
     // Placement classes.
     static bool isSideNotePlacement(KwName placement);
     static bool isColumnPlacement(KwName placement);
+
+private:
+    // The footnote's computed value of an extension setting; where it is
+    // the initial value, the region-body's.
+    KwName resolveFootnoteSetting(KwNameEnum property, KwNameEnum initial) const;
 };
 
 } // namespace RynEngine

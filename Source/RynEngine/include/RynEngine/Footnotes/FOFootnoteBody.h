@@ -8,6 +8,8 @@
 namespace RynEngine {
 
 class Area;
+class FContext;
+class FOFootnote;
 
 // fo:footnote-body. Laid out in a nested pass into a footnote area at the
 // foot of the region (or of the column) whose flow holds its citation, under
@@ -29,6 +31,10 @@ class RYNENGINE_API FOFootnoteBody : public FObject {
     void closeNestedPass() override;
 
 private:
+    // Opens the side-note area in the page's start or end region; false
+    // (nothing opened) when the page has no such region.
+    bool formatSideNote(FContext& ctx, const FOFootnote& footnote, Area* flow, KwName placement);
+
     std::unique_ptr<FContextSaver> pass_;
     // The footnote area opened by format, compared by address only: areas
     // hold their objects, so the object holds no count on its areas.

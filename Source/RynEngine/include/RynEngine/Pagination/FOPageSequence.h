@@ -2,6 +2,8 @@
 
 #include <RynEngine/FOTree/FObject.h>
 
+#include <vector>
+
 // fo:page-sequence: the owner of pagination for XSL-FO documents. Its format
 // step resolves the master and the flow map, visits the children before the
 // first flow, makes the first page and hands the loop to the flow; its
@@ -129,11 +131,15 @@ public:
     // The region's footnote placement; the column forms put footnotes
     // beside the columns.
     void setFootnotePlacement(KwName placement);
+    // Side notes whose anchors a page break took off the page they were
+    // set on; each waits for the page that takes its anchor.
+    std::vector<KwPtr<Area>>& pendingSideNotes() { return pendingSideNotes_; }
 
 protected:
     ~FOPageSequence() override;
 
 private:
+    std::vector<KwPtr<Area>> pendingSideNotes_;
     // A column beside the given one, as wide and at the same top, with an
     // empty flow area; answers it (null when the column stands in no main
     // area).
