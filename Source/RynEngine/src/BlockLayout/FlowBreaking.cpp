@@ -2,6 +2,7 @@
 // found, and the repair of both halves (floats, absolutely placed
 // containers, stacking, extents).
 #include "BreakServices.h"
+#include "Columns/SpanLookups.h"
 #include "ChainSettling.h"
 #include "AreaTree/ReferenceHint.h"
 #include "BlockLayout/PendingFlowSteps.h"
@@ -408,7 +409,16 @@ bool FlowReferenceArea::restackContinuation()
                 const ReferenceHint hint(a->getParentArea(), this);
                 a->refinish();
             }
-            if (a->isViewportArea()) {
+            // A piece of a multi-column container that a page break puts
+            // on the page after the piece right before it moves on at the
+            // next page break: its content is refinished where it lands.
+            // (Refinished here, a long container's later pieces would be
+            // gone over once a page.)
+            const auto* piece = kw_cast<BlockViewportArea>(a);
+            const bool movesOn = piece && a->isMultiColumnViewportArea() && !a->isFirst()
+                && a->getPreviousContinued() == a->getPreviousSiblingArea()
+                && Columns::isPageBreak(piece->getBreakKind());
+            if (a->isViewportArea() && !movesOn) {
                 for (KwNode* d = a->getFirstChild(); d && d != a;
                      d = d->getNextInSubtree(a)) {
                     if (!d->isArea())
