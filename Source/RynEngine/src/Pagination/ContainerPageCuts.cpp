@@ -96,25 +96,63 @@ bool pieceRowKeptWhole(const Area* column)
     return true;
 }
 
-// The extent of the first line (or other unbreakable leaf) of a column's
-// content, with its leading: a row that has less room left than that
-// starts on the next page.
+// How many lines a paragraph part needs at the top of a column before the
+// first break that orphans, widows and keep-together allow in it (all of
+// them when they allow none).
+int32_t pieceLinesBeforeFirstBreak(const Area* paragraph, int32_t lines)
+{
+    if (pieceHasKeep(paragraph, KN_keep_together))
+        return lines;
+    auto countTrait = [paragraph](KwNameEnum name) {
+        const KwValue v = paragraph->getTrait(FPName(name));
+        return v.isNumeric() ? std::max<int32_t>(v.getIntegerValue(), 1) : 2;
+    };
+    // Orphans count from the paragraph's first line: a part that goes on
+    // from an earlier column may break after its first line.
+    const int32_t orphans = paragraph->isFirst() ? countTrait(KN_orphans) : 1;
+    const int32_t widows = paragraph->isLast() ? countTrait(KN_widows) : 1;
+    return lines - orphans < widows ? lines : std::min(orphans, lines);
+}
+
+// The extent, with leading, of what a column's content needs at its top
+// before its first allowed break: the first lines of its first paragraph
+// that orphans and widows hold together (or another unbreakable leaf). A
+// row that has less room left than that starts on the next page.
 KwLength pieceFirstLeafExtent(const Area* column)
 {
     const Area* a = getFirstFlowReferenceArea(column);
     const Area* leaf = nullptr;
+    const Area* holder = nullptr;
     for (a = a ? a->getFirstChildNormalArea() : nullptr; a; a = a->getFirstChildNormalArea()) {
-        leaf = a;
-        if (kw_cast<LineArea>(const_cast<Area*>(a)))
+        if (kw_cast<LineArea>(const_cast<Area*>(a))) {
+            leaf = a;
             break;
+        }
+        holder = leaf = a;
     }
     if (!leaf)
         return KwLength(0);
     // A line's extent leaves out its leading; its content amount holds it.
-    const KwLength extent = leaf->getBPDim();
-    const KwLength amount = leaf->getContentAmount().getLength();
-    const KwLength used = extent.isAuto() || extent < amount ? amount : extent;
-    return used.isAuto() ? KwLength(0) : used;
+    auto usedBy = [](const Area* area) {
+        const KwLength extent = area->getBPDim();
+        const KwLength amount = area->getContentAmount().getLength();
+        const KwLength used = extent.isAuto() || extent < amount ? amount : extent;
+        return used.isAuto() ? KwLength(0) : used;
+    };
+    if (!kw_cast<LineArea>(const_cast<Area*>(leaf)) || !holder)
+        return usedBy(leaf);
+    int32_t lines = 0;
+    for (const Area* l = holder->getFirstChildNormalArea(); l; l = l->getNextSiblingArea())
+        lines += kw_cast<LineArea>(const_cast<Area*>(l)) ? 1 : 0;
+    int32_t needed = pieceLinesBeforeFirstBreak(holder, lines);
+    KwLength extent(0);
+    for (const Area* l = holder->getFirstChildNormalArea(); l && needed > 0; l = l->getNextSiblingArea()) {
+        if (!kw_cast<LineArea>(const_cast<Area*>(l)))
+            continue;
+        extent += usedBy(l);
+        --needed;
+    }
+    return extent;
 }
 
 void markPieceUnfinished(Area* area)
@@ -323,8 +361,15 @@ bool MultiColumnManager::cutIntoPagePieces()
             room = pageRoom;
         }
         const KwLength top = pieceBeforeOf(rowStart) - offset;
-        if (cuttable && !lastRow && !goesOn && piecePassesRoom(rowBottom - offset, room)
-            && top.getValue() > kPieceTolerance) {
+        // The last row, still all in its first column, starts in the room
+        // left below the rows above it, unless that room cannot hold what
+        // its content needs before its first allowed break (the first
+        // lines of a paragraph that orphans and widows hold together).
+        const bool lastRowMoves = cuttable && lastRow && top.getValue() > kPieceTolerance
+            && !room.isAuto() && piecePassesRoom(pieceFirstLeafExtent(rowStart), room - top);
+        if (lastRowMoves
+            || (cuttable && !lastRow && !goesOn && piecePassesRoom(rowBottom - offset, room)
+                && top.getValue() > kPieceTolerance)) {
             Area* start = pieceStartAt(rowStart, offset);
             starts.push_back(PieceStart{start, KwName(KN_page), pieceBeforeOf(start)});
             offset = pieceBeforeOf(start);
