@@ -96,9 +96,9 @@ bool pieceRowKeptWhole(const Area* column)
     return true;
 }
 
-// How many lines a paragraph part needs at the top of a column before the
-// first break that orphans, widows and keep-together allow in it (all of
-// them when they allow none).
+// How many lines of a paragraph part a column needs at its top before
+// the first break that orphans, widows and keep-together allow in the part
+// (all of them when they allow none).
 int32_t pieceLinesBeforeFirstBreak(const Area* paragraph, int32_t lines)
 {
     if (pieceHasKeep(paragraph, KN_keep_together))
@@ -114,16 +114,14 @@ int32_t pieceLinesBeforeFirstBreak(const Area* paragraph, int32_t lines)
     return lines - orphans < widows ? lines : std::min(orphans, lines);
 }
 
-// The extent, with leading, of what a column's content needs at its top
-// before its first allowed break: the first lines of its first paragraph
-// that orphans and widows hold together (or another unbreakable leaf). A
-// row that has less room left than that starts on the next page.
-KwLength pieceFirstLeafExtent(const Area* column)
+// The extent, with leading, of what a column needs at its top where it
+// starts with the block: the first lines of its first paragraph that
+// orphans and widows hold together, or another unbreakable leaf.
+KwLength pieceBlockTopExtent(const Area* block)
 {
-    const Area* a = getFirstFlowReferenceArea(column);
     const Area* leaf = nullptr;
     const Area* holder = nullptr;
-    for (a = a ? a->getFirstChildNormalArea() : nullptr; a; a = a->getFirstChildNormalArea()) {
+    for (const Area* a = block; a; a = a->getFirstChildNormalArea()) {
         if (kw_cast<LineArea>(const_cast<Area*>(a))) {
             leaf = a;
             break;
@@ -132,27 +130,50 @@ KwLength pieceFirstLeafExtent(const Area* column)
     }
     if (!leaf)
         return KwLength(0);
-    // A line's extent leaves out its leading; its content amount holds it.
-    auto usedBy = [](const Area* area) {
-        const KwLength extent = area->getBPDim();
-        const KwLength amount = area->getContentAmount().getLength();
+    // A leaf other than a line: its extent, or its content where that
+    // takes more.
+    if (!kw_cast<LineArea>(const_cast<Area*>(leaf)) || !holder) {
+        const KwLength extent = leaf->getBPDim();
+        const KwLength amount = leaf->getContentAmount().getLength();
         const KwLength used = extent.isAuto() || extent < amount ? amount : extent;
         return used.isAuto() ? KwLength(0) : used;
-    };
-    if (!kw_cast<LineArea>(const_cast<Area*>(leaf)) || !holder)
-        return usedBy(leaf);
+    }
     int32_t lines = 0;
     for (const Area* l = holder->getFirstChildNormalArea(); l; l = l->getNextSiblingArea())
         lines += kw_cast<LineArea>(const_cast<Area*>(l)) ? 1 : 0;
     int32_t needed = pieceLinesBeforeFirstBreak(holder, lines);
-    KwLength extent(0);
-    for (const Area* l = holder->getFirstChildNormalArea(); l && needed > 0; l = l->getNextSiblingArea()) {
+    // From the top of the first line's leading to the foot of the last one
+    // needed, with as much leading below it as the first has above (lines
+    // and blocks stand where the reference area around them puts them).
+    const Area* last = leaf;
+    for (const Area* l = leaf; l && needed > 0; l = l->getNextSiblingArea()) {
         if (!kw_cast<LineArea>(const_cast<Area*>(l)))
             continue;
-        extent += usedBy(l);
+        last = l;
         --needed;
     }
-    return extent;
+    const KwLength extent = last->getBPDim();
+    const KwLength lead = pieceBeforeOf(leaf) - pieceBeforeOf(holder);
+    const KwLength leading = lead.getValue() > 0 ? lead * 2.0f : KwLength(0);
+    return pieceBeforeOf(last) - pieceBeforeOf(leaf) + (extent.isAuto() ? KwLength(0) : extent) + leading;
+}
+
+// What each column of a row, not yet shared out over its columns, may need
+// at its top: the most that any block of the row needs there. A row whose
+// room left on its page holds less starts on the next page: a column of
+// that page that could take nothing would stop the row short there.
+KwLength pieceFirstLeafExtent(const Area* column)
+{
+    const Area* flow = getFirstFlowReferenceArea(column);
+    KwLength most(0);
+    for (const Area* a = flow ? flow->getFirstChildNormalArea() : nullptr; a; a = a->getNextSiblingArea()) {
+        if (!a->isNormalArea())
+            continue;
+        const KwLength top = pieceBlockTopExtent(a);
+        if (top > most)
+            most = top;
+    }
+    return most;
 }
 
 void markPieceUnfinished(Area* area)
