@@ -409,16 +409,9 @@ bool FlowReferenceArea::restackContinuation()
                 const ReferenceHint hint(a->getParentArea(), this);
                 a->refinish();
             }
-            // A piece of a multi-column container that a page break puts
-            // on the page after the piece right before it moves on at the
-            // next page break: its content is refinished where it lands.
-            // (Refinished here, a long container's later pieces would be
-            // gone over once a page.)
-            const auto* piece = kw_cast<BlockViewportArea>(a);
-            const bool movesOn = piece && a->isMultiColumnViewportArea() && !a->isFirst()
-                && a->getPreviousContinued() == a->getPreviousSiblingArea()
-                && Columns::isPageBreak(piece->getBreakKind());
-            if (a->isViewportArea() && !movesOn) {
+            // A container piece that the next page break moves on is
+            // refinished where it lands.
+            if (a->isViewportArea() && !Columns::isPieceMovingOn(a)) {
                 for (KwNode* d = a->getFirstChild(); d && d != a;
                      d = d->getNextInSubtree(a)) {
                     if (!d->isArea())
