@@ -11,6 +11,7 @@
 #include <cmath>
 #include <set>
 #include "Floats/FullFlowRect.h"
+#include "Columns/SpanLookups.h"
 
 namespace RynEngine {
 
@@ -376,8 +377,11 @@ RyCompoundRect AbsoluteReferenceArea::getFlowCompoundRect(bool all, const Area* 
 
 void AbsoluteReferenceArea::notifyChildrenOfFloats()
 {
+    // A container piece that the next page break moves on is told where it
+    // lands.
     for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea())
-        c->notifyAddFloatReferenceArea();
+        if (!Columns::isPieceMovingOn(c))
+            c->notifyAddFloatReferenceArea();
 }
 
 bool AbsoluteReferenceArea::processPendingFloats(bool all)

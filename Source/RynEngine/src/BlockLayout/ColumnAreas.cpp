@@ -10,6 +10,7 @@
 #include <RynEngine/Properties/RyCompoundRect.h>
 
 #include "BlockLayout/AfterEdge.h"
+#include "BlockLayout/ColumnPageNumbers.h"
 #include "BlockLayout/FlowAreaFields.h"
 
 #include <KwCommon/KwNameEnum.h>
@@ -351,10 +352,16 @@ RyLengthRange ColumnReferenceArea::getContentAmount() const
 
 int32_t ColumnReferenceArea::getPageNumber() const
 {
-    const KwName kind = getFirstFlowBreakKind(this);
     const ColumnReferenceArea* previous = findPreviousColumn();
-    if (previous && previous->getColumnSpan() == getColumnSpan()) {
-        const int32_t p = previous->getPageNumber();
+    return columnPageNumberAfter(this, previous, previous ? previous->getPageNumber() : 0);
+}
+
+int32_t columnPageNumberAfter(const ColumnReferenceArea* column, const ColumnReferenceArea* previous,
+                              int32_t previousNumber)
+{
+    const KwName kind = getFirstFlowBreakKind(column);
+    if (previous && previous->getColumnSpan() == column->getColumnSpan()) {
+        const int32_t p = previousNumber;
         switch (static_cast<int32_t>(kind.getID())) {
         case KN_even_page:
             return nextOfParity(p, true);
@@ -369,8 +376,8 @@ int32_t ColumnReferenceArea::getPageNumber() const
         }
         }
     }
-    const int32_t p = previous ? previous->getPageNumber() : 0;
-    const Area* parent = getParentArea();
+    const int32_t p = previous ? previousNumber : 0;
+    const Area* parent = column->getParentArea();
     if (!parent)
         return 0;
     const int32_t r = std::max(parent->getPageNumber(), p);
@@ -378,7 +385,7 @@ int32_t ColumnReferenceArea::getPageNumber() const
         return r + 1;
     if (!previous || kind != KN_page)
         return r;
-    const KwLength before = getPosition(RySide(KN_before));
+    const KwLength before = column->getPosition(RySide(KN_before));
     const KwLength previousBefore = previous->getPosition(RySide(KN_before));
     if ((!before.isAuto() && !before.isZero()) || (!previousBefore.isAuto() && !previousBefore.isZero()))
         return r + 1;

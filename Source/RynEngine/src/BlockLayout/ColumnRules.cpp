@@ -3,6 +3,7 @@
 #include <RynEngine/BlockLayout/ColumnFilling.h>
 
 #include "BreakServices.h"
+#include "ColumnPageNumbers.h"
 #include "FlowBreakSupport.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
@@ -219,13 +220,20 @@ void MultiColumnReferenceArea::finish()
 
     Area* previous = nullptr;
     Area* lastFound = nullptr;
+    // The page number of each column follows from the one before it.
+    const ColumnReferenceArea* numbered = nullptr;
+    int32_t numberedPage = 0;
     for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (auto* column = kw_cast<ColumnReferenceArea>(c)) {
+            numberedPage = columnPageNumberAfter(column, numbered, numberedPage);
+            numbered = column;
+        }
         if (!isPlainColumn(c)) {
             if (kw_cast<ColumnReferenceArea>(c))
                 previous = nullptr;
             continue;
         }
-        if (c->getPageNumber() != page) {
+        if (numberedPage != page) {
             previous = c;
             continue;
         }

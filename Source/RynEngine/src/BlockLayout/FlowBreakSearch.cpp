@@ -1084,9 +1084,16 @@ Area* BreakSearch::run()
     breakKind_ = KwName(KN_auto);
     if (!r_->getFirstChildNormalArea())
         return done(nullptr);
+    // A page that waits for an open multi-column container is not measured:
+    // that would look at every column the container has made so far, at
+    // every line of it.
+    {
+        const KwName name = r_->getAreaLocalName();
+        if ((name == KN_NormalFlowReferenceArea || name == KN_PageRegionReferenceArea)
+            && isOpenMultiColumnContainer(r_->getLastUnfinishedNormalArea()))
+            return done(nullptr);
+    }
     measure();
-    if (isPageFlow_ && isOpenMultiColumnContainer(last_))
-        return done(nullptr);
     if (tableAtHeader()) {
         if (isPageFlow_ || !(limit_ < content_.getLength())) {
             FContext* fc = r_->getFContext();

@@ -2,6 +2,7 @@
 // found, and the repair of both halves (floats, absolutely placed
 // containers, stacking, extents).
 #include "BreakServices.h"
+#include "Columns/SpanLookups.h"
 #include "ChainSettling.h"
 #include "AreaTree/ReferenceHint.h"
 #include "BlockLayout/PendingFlowSteps.h"
@@ -431,7 +432,9 @@ bool FlowReferenceArea::restackContinuation()
                 const ReferenceHint hint(a->getParentArea(), this);
                 a->refinish();
             }
-            if (a->isViewportArea()) {
+            // A container piece that the next page break moves on is
+            // refinished where it lands.
+            if (a->isViewportArea() && !Columns::isPieceMovingOn(a)) {
                 for (KwNode* d = a->getFirstChild(); d && d != a;
                      d = d->getNextInSubtree(a)) {
                     if (!d->isArea())

@@ -91,6 +91,14 @@ bool isNestedInFlow(const Area* viewport)
     return flow && viewport->getParentArea() != flow;
 }
 
+bool isPieceMovingOn(const Area* area)
+{
+    const auto* piece = kw_cast<BlockViewportArea>(const_cast<Area*>(area));
+    return piece && area->isMultiColumnViewportArea() && !area->isFirst()
+        && area->getPreviousContinued() == area->getPreviousSiblingArea()
+        && isPageBreak(piece->getBreakKind());
+}
+
 bool establishesOwnReferenceArea(const KwNode* n)
 {
     switch (foNameOf(n)) {

@@ -42,6 +42,12 @@ bool hasPageBreakInColumn(const Area* flow);
 Area* pageFlowCarrying(const Area* viewport);
 // Whether the page's flow holds the viewport only through other areas.
 bool isNestedInFlow(const Area* viewport);
+// Whether the area is a piece of a multi-column container that a page break
+// puts on the page after the piece right before it: the next page break
+// moves it on, and its content is refinished and told of floats where it
+// lands, not on each page it passes (which, for a long container's later
+// pieces, would go over them once a page).
+bool isPieceMovingOn(const Area* area);
 // Whether the node is an object that spans all columns.
 bool spansAllColumns(const KwCommonNS::KwNode* n);
 // Whether an ancestor of the object below its flow (and below the stop

@@ -184,6 +184,8 @@ KwValue FOBlockContainer::getComputedProperty(FPName name, const Area* area) con
 {
     if (keepGivenUp_ && name.getLocalName() == KN_keep_together)
         return KwValue(KwName(KN_auto));
+    if (columnsGivenUp_ && name.getLocalName() == KN_column_count)
+        return KwValue(int32_t(1));
     return FObject::getComputedProperty(name, area);
 }
 
@@ -467,10 +469,14 @@ void FOBlockContainer::finishFormat()
         clearSnapshot();
         return;
     }
+    if (count >= 2 && !columnsGivenUp_ && givesUpColumns()) {
+        clearSnapshot();
+        return;
+    }
     // Rows of columns and spanning parts are cut into pieces, one a page,
     // where a page break asks for it or a row goes on over the columns of
     // the next page. A container that does not go on to another page by
-    // itself (in a table cell, a float or another container's columns, or
+    // itself (in a float or another container's columns, or
     // inside other blocks on a page of columns) cannot be cut: when a row
     // of it passes the room, it is laid out again as one run of columns,
     // its spanning blocks in their columns. That is done only from the
@@ -487,7 +493,7 @@ void FOBlockContainer::finishFormat()
         if (manager && !manager->cutIntoPagePieces() && multi->getParentArea()->isFirst()) {
             spanRowsOff_ = true;
             if (auto* tree = kw_cast<FOTree>(getOwnerDocument()))
-                tree->reportUnbuilt(u"span=\"all\" in a multi-column fo:block-container that does not go on to another page (in a table cell, a float or the columns of another container, or inside other blocks on a page of columns) with a row of columns taller than its room",
+                tree->reportUnbuilt(u"span=\"all\" in a multi-column fo:block-container that does not go on to another page (in a float or the columns of another container, or inside other blocks on a page of columns) with a row of columns taller than its room",
                                     u"the container is laid out as one run of columns, its spanning blocks within their columns");
             restartContainer(multi->getParentArea());
             clearSnapshot();
@@ -604,6 +610,56 @@ bool FOBlockContainer::givesUpKeep()
     // columns go on from page to page.
     keepGivenUp_ = true;
     restartContainer(multi->getParentArea());
+    return true;
+}
+
+bool FOBlockContainer::givesUpColumns()
+{
+    FContext* ctx = getFContext();
+    Area* flow = ctx->getCurrentArea();
+    Area* multi = flow && flow->getParentArea() ? flow->getParentArea()->getParentArea() : nullptr;
+    Area* viewport = kw_cast<MultiColumnReferenceArea>(multi) ? multi->getParentArea() : nullptr;
+    if (!kw_cast<BlockViewportArea>(viewport) || viewport->getFlag(AreaFlag::BPDIM_SPECIFIED)
+        || !viewport->isFirst() || !viewport->isLast())
+        return false;
+    // Only a table cell, met before anything that holds the container on
+    // one page (a float, a positioned or rotated area, another container's
+    // columns), carries one flow of it on to the next page.
+    bool inCell = false;
+    for (Area* a = viewport->getParentArea(); a && !inCell; a = a->getParentArea()) {
+        if (kw_cast<NormalFlowReferenceArea>(a) || kw_cast<ColumnReferenceArea>(a)
+            || kw_cast<RelativeFloatArea>(a) || kw_cast<AbsoluteViewportArea>(a)
+            || (a->isViewportArea() && a->getFlag(AreaFlag::BPDIM_SPECIFIED)))
+            return false;
+        inCell = kw_cast<TableCellArea>(a) != nullptr;
+    }
+    const KwLength room = viewport->getAmountLimit();
+    if (!inCell || room.isAuto())
+        return false;
+    // The rows and spanning parts, each row shared out over its columns.
+    const int32_t count = std::max<int32_t>(columnCountOf(this), 1);
+    KwLength total(0);
+    KwLength row(0);
+    for (Area* c = multi->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        auto* column = kw_cast<ColumnReferenceArea>(c);
+        if (!column)
+            continue;
+        const KwLength content = column->getContentAmount().getLength();
+        if (column->getColumnSpan() == 0) {
+            row += content;
+            continue;
+        }
+        total += row / float(count) + content;
+        row = KwLength(0);
+    }
+    total += row / float(count);
+    if (!(total.getValue() > room.getValue() + TOLERANCE))
+        return false;
+    columnsGivenUp_ = true;
+    if (auto* tree = kw_cast<FOTree>(getOwnerDocument()))
+        tree->reportUnbuilt(u"columns of a multi-column fo:block-container in a table cell taller than the cell's room on its page",
+                            u"the container is laid out in one column, carried on from page to page with its cell");
+    restartContainer(viewport);
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace RynEngine {
@@ -179,7 +180,14 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
         return false;
     const bool lastColumn = frame.column->isLastColumn();
     const KwLength regionLimit = frame.region->getAmountLimit();
-    const KwLength flowAmount = known(flowArea->getContentAmount().getLength());
+    // Measured only when a float or footnote asks for it: the flow may hold
+    // a long multi-column container whose every column would be looked at.
+    std::optional<KwLength> flowAmountMeasured;
+    const auto flowAmount = [&flowAmountMeasured, flowArea] {
+        if (!flowAmountMeasured)
+            flowAmountMeasured = known(flowArea->getContentAmount().getLength());
+        return *flowAmountMeasured;
+    };
     const KwLength mainAfter = known(frame.main->getPosition(RySide(KN_after)));
     const bool firstColumn = frame.column->getColumnNumber() == 1;
     bool moved = false;
@@ -248,7 +256,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                 if (regionShrank || breakArea || counted < 2 || !(lastPage || lastColumn))
                     continue;
                 const KwLength taken = firstPiece
-                    ? known(frame.main->getPosition(RySide(KN_after))) + flowAmount
+                    ? known(frame.main->getPosition(RySide(KN_after))) + flowAmount()
                     : KwLength::fromPoints(known(frame.region->getBPDim()).getValue() / 8);
                 if (regionLimit - taken - CarryOverFits::extentOf(fl) < KwLength::fromPoints(-kTolerance))
                     splitAt = fl;
@@ -357,7 +365,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
             Area* splitAt = nullptr;
             int walked = 0;
             const KwLength taken = firstPiece
-                ? flowAmount + (columnStage ? KwLength(0) : mainBefore)
+                ? flowAmount() + (columnStage ? KwLength(0) : mainBefore)
                 : KwLength::fromPoints(known(piece->getBPDim()).getValue() / 8);
             const KwLength room = stage->getAmountLimit() - taken;
             bool firstHeldBack = false;

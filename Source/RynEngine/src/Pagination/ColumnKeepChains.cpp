@@ -9,10 +9,12 @@
 #include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "Columns/SpanLookups.h"
 #include "Pagination/PageAreaWalk.h"
 #include "Pagination/PendingCarryOver.h"
 
 #include <climits>
+#include <cmath>
 
 namespace RynEngine {
 
@@ -78,6 +80,37 @@ int32_t childCount(const Area* area)
         ++n;
     return n;
 }
+
+// Whether a later piece of a multi-column container with rows was laid out
+// for the page it stands on: the container's manager fills the columns of
+// each later page to the room of the page the row started on, so a page as
+// wide and as tall as the one before it leaves them as they are. (Laid out
+// again from here, the container would replay its content from this piece
+// on, once a page.)
+bool keepChainPieceFitsItsPage(const Area* viewport)
+{
+    const Area* previous = viewport->getPreviousContinued();
+    auto* multi = kw_cast<MultiColumnReferenceArea>(viewport->getFirstChildArea());
+    const Area* previousMulti = previous ? previous->getFirstChildArea() : nullptr;
+    if (!multi || !multi->getMultiColumnManager() || !previousMulti)
+        return false;
+    const Area* flow = Columns::pageFlowCarrying(viewport);
+    const Area* previousFlow = Columns::pageFlowCarrying(previous);
+    if (!flow || !previousFlow)
+        return false;
+    auto differ = [](KwLength a, KwLength b) {
+        return a.isAuto() || b.isAuto() || std::fabs(a.getValue() - b.getValue()) > PageAreaWalk::TOLERANCE;
+    };
+    if (differ(multi->getIPDimRange().getLength(), previousMulti->getIPDimRange().getLength())
+        || differ(flow->getBPDim(), previousFlow->getBPDim()))
+        return false;
+    for (const Area* piece = multi; piece; piece = piece->getPreviousContinued())
+        for (const Area* c = piece->getFirstChildArea(); c; c = c->getNextSiblingArea())
+            if (kw_cast<SpanReferenceArea>(const_cast<Area*>(c)))
+                return true;
+    return false;
+}
+
 
 } // namespace
 
@@ -183,7 +216,8 @@ bool FOPageSequence::needsRelayoutAfterMove(const Area* flowArea) const
             answer = true;
         } else if (kw_cast<MultiColumnReferenceArea>(reference)) {
             ColumnReferenceArea* first = getFirstColumnReferenceArea(reference);
-            if (first && first->getFlag(AreaFlag::CONTINUED) && !lastPageChosen_)
+            if (first && first->getFlag(AreaFlag::CONTINUED) && !lastPageChosen_
+                && !keepChainPieceFitsItsPage(stop))
                 answer = true;
             else if (first)
                 answer = resetContinuedLineIntrusion(getFirstFlowReferenceArea(first));

@@ -96,25 +96,84 @@ bool pieceRowKeptWhole(const Area* column)
     return true;
 }
 
-// The extent of the first line (or other unbreakable leaf) of a column's
-// content, with its leading: a row that has less room left than that
-// starts on the next page.
-KwLength pieceFirstLeafExtent(const Area* column)
+// How many lines of a paragraph part a column needs at its top before
+// the first break that orphans, widows and keep-together allow in the part
+// (all of them when they allow none).
+int32_t pieceLinesBeforeFirstBreak(const Area* paragraph, int32_t lines)
 {
-    const Area* a = getFirstFlowReferenceArea(column);
+    if (pieceHasKeep(paragraph, KN_keep_together))
+        return lines;
+    auto countTrait = [paragraph](KwNameEnum name) {
+        const KwValue v = paragraph->getTrait(FPName(name));
+        return v.isNumeric() ? std::max<int32_t>(v.getIntegerValue(), 1) : 2;
+    };
+    // Orphans count from the paragraph's first line: a part that goes on
+    // from an earlier column may break after its first line.
+    const int32_t orphans = paragraph->isFirst() ? countTrait(KN_orphans) : 1;
+    const int32_t widows = paragraph->isLast() ? countTrait(KN_widows) : 1;
+    return lines - orphans < widows ? lines : std::min(orphans, lines);
+}
+
+// The extent, with leading, of what a column needs at its top where it
+// starts with the block: the first lines of its first paragraph that
+// orphans and widows hold together, or another unbreakable leaf.
+KwLength pieceBlockTopExtent(const Area* block)
+{
     const Area* leaf = nullptr;
-    for (a = a ? a->getFirstChildNormalArea() : nullptr; a; a = a->getFirstChildNormalArea()) {
-        leaf = a;
-        if (kw_cast<LineArea>(const_cast<Area*>(a)))
+    const Area* holder = nullptr;
+    for (const Area* a = block; a; a = a->getFirstChildNormalArea()) {
+        if (kw_cast<LineArea>(const_cast<Area*>(a))) {
+            leaf = a;
             break;
+        }
+        holder = leaf = a;
     }
     if (!leaf)
         return KwLength(0);
-    // A line's extent leaves out its leading; its content amount holds it.
-    const KwLength extent = leaf->getBPDim();
-    const KwLength amount = leaf->getContentAmount().getLength();
-    const KwLength used = extent.isAuto() || extent < amount ? amount : extent;
-    return used.isAuto() ? KwLength(0) : used;
+    // A leaf other than a line: its extent, or its content where that
+    // takes more.
+    if (!kw_cast<LineArea>(const_cast<Area*>(leaf)) || !holder) {
+        const KwLength extent = leaf->getBPDim();
+        const KwLength amount = leaf->getContentAmount().getLength();
+        const KwLength used = extent.isAuto() || extent < amount ? amount : extent;
+        return used.isAuto() ? KwLength(0) : used;
+    }
+    int32_t lines = 0;
+    for (const Area* l = holder->getFirstChildNormalArea(); l; l = l->getNextSiblingArea())
+        lines += kw_cast<LineArea>(const_cast<Area*>(l)) ? 1 : 0;
+    int32_t needed = pieceLinesBeforeFirstBreak(holder, lines);
+    // From the top of the first line's leading to the foot of the last one
+    // needed, with as much leading below it as the first has above (lines
+    // and blocks stand where the reference area around them puts them).
+    const Area* last = leaf;
+    for (const Area* l = leaf; l && needed > 0; l = l->getNextSiblingArea()) {
+        if (!kw_cast<LineArea>(const_cast<Area*>(l)))
+            continue;
+        last = l;
+        --needed;
+    }
+    const KwLength extent = last->getBPDim();
+    const KwLength lead = pieceBeforeOf(leaf) - pieceBeforeOf(holder);
+    const KwLength leading = lead.getValue() > 0 ? lead * 2.0f : KwLength(0);
+    return pieceBeforeOf(last) - pieceBeforeOf(leaf) + (extent.isAuto() ? KwLength(0) : extent) + leading;
+}
+
+// What each column of a row, not yet shared out over its columns, may need
+// at its top: the most that any block of the row needs there. A row whose
+// room left on its page holds less starts on the next page: a column of
+// that page that could take nothing would stop the row short there.
+KwLength pieceFirstLeafExtent(const Area* column)
+{
+    const Area* flow = getFirstFlowReferenceArea(column);
+    KwLength most(0);
+    for (const Area* a = flow ? flow->getFirstChildNormalArea() : nullptr; a; a = a->getNextSiblingArea()) {
+        if (!a->isNormalArea())
+            continue;
+        const KwLength top = pieceBlockTopExtent(a);
+        if (top > most)
+            most = top;
+    }
+    return most;
 }
 
 void markPieceUnfinished(Area* area)
@@ -323,8 +382,15 @@ bool MultiColumnManager::cutIntoPagePieces()
             room = pageRoom;
         }
         const KwLength top = pieceBeforeOf(rowStart) - offset;
-        if (cuttable && !lastRow && !goesOn && piecePassesRoom(rowBottom - offset, room)
-            && top.getValue() > kPieceTolerance) {
+        // The last row, still all in its first column, starts in the room
+        // left below the rows above it, unless that room cannot hold what
+        // its content needs before its first allowed break (the first
+        // lines of a paragraph that orphans and widows hold together).
+        const bool lastRowMoves = cuttable && lastRow && top.getValue() > kPieceTolerance
+            && !room.isAuto() && piecePassesRoom(pieceFirstLeafExtent(rowStart), room - top);
+        if (lastRowMoves
+            || (cuttable && !lastRow && !goesOn && piecePassesRoom(rowBottom - offset, room)
+                && top.getValue() > kPieceTolerance)) {
             Area* start = pieceStartAt(rowStart, offset);
             starts.push_back(PieceStart{start, KwName(KN_page), pieceBeforeOf(start)});
             offset = pieceBeforeOf(start);

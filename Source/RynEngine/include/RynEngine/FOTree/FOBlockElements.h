@@ -45,7 +45,8 @@ class RYNENGINE_API FOBlockContainer : public FObject {
     void finishFormat() override;
     void closeNestedPass() override;
     bool isValidChild(KwNode* child, KwNode* previous) const override;
-    // The keep-together of a container that gave its keep up is auto.
+    // The keep-together of a container that gave its keep up is auto; the
+    // column count of one whose columns were given up is 1.
     KwValue getComputedProperty(FPName name, const Area* area = nullptr) const override;
     // Whether the container's columns take no spanning rows: set when a
     // row of it did not fit on a page, before it is laid out again as one
@@ -60,6 +61,12 @@ private:
     // columns are taller than a page, the keep is given up and the
     // container laid out again from its start (answers true).
     bool givesUpKeep();
+    // At the end of a multi-column container in a table cell: when its
+    // columns would run past the room the cell has on its page (a cell is
+    // carried on to the next page only where its content is one flow), the
+    // columns are given up and the container laid out again in one column
+    // (answers true).
+    bool givesUpColumns();
     // Lays out the content of the container's columns and splits off the
     // columns beyond the count; answers the flow with the tallest content.
     Area* settleColumns(Area* candidate);
@@ -80,6 +87,9 @@ private:
     // Set when the container's columns, kept together, were taller than a
     // page: it is laid out again without the keep, cut across pages.
     bool keepGivenUp_ = false;
+    // Set when the container's columns, in a table cell, were taller than
+    // the cell's room on its page.
+    bool columnsGivenUp_ = false;
 };
 
 } // namespace RynEngine
