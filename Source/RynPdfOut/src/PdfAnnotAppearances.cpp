@@ -12,7 +12,7 @@ namespace {
 
 // Appearance forms are streams: written directly.
 constexpr int32_t kAppearanceFormKind = 2;
-constexpr int32_t kInkType = 11;
+constexpr int32_t kAppearanceInkType = 11;
 
 } // namespace
 
@@ -70,7 +70,7 @@ PL_ERROR C_Pdf::buildInkAppearance(PdfAnnotEntry& entry)
     form.matrix.precision = common.rect.precision;
     form.matrix.e = 0.0f - common.rect.x1;
     form.matrix.f = 0.0f - common.rect.y1;
-    form.type = kInkType;
+    form.type = kAppearanceInkType;
     PdfAppendColorOp(form.content, common.color, true, precision);
     form.content += "1 J\n";
     for (const std::vector<float>& path : ink.paths) {

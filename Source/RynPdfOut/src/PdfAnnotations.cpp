@@ -191,9 +191,15 @@ PL_ERROR C_Pdf::applyAnnotMarkup(PdfAnnotEntry& entry, const PL_MarkupDataTD* da
     entry.markup = markup;
     entry.noMarkup = 0;
     if (markup.hasPopup) {
-        const PF_RectangleTD& r = entry.markup.popupRect;
+        PF_RectangleTD& r = entry.markup.popupRect;
         if (PL_ERROR e = checkAnnotPosition(r.x1, r.y1, r.x2, r.y2))
             return e;
+        // The pop-up lies in the page's own space, as the annotation's
+        // rectangle does: with top-down coordinates it would otherwise
+        // stand mirrored on the page.
+        const int32_t onPage = annotPage > 0 ? annotPage : pageIndex + 1;
+        r.y1 = destinationY(onPage, r.y1);
+        r.y2 = destinationY(onPage, r.y2);
     }
     if (checkingPdfA()) {
         if (!PdfNearlyEqual(markup.opacity, 1, precision))

@@ -17,7 +17,7 @@ namespace {
 
 // The object an annotation's /AP /N names (through the appearance
 // dictionary object of a FreeText annotation).
-std::string appearanceOf(const AnnotDoc& d, const std::string& annot)
+std::string annotAppearanceOf(const AnnotDoc& d, const std::string& annot)
 {
     const size_t n = annot.find("/AP << /N ");
     if (n != std::string::npos)
@@ -30,7 +30,7 @@ std::string appearanceOf(const AnnotDoc& d, const std::string& annot)
 }
 
 // The content of a form object as squeezed by AnnotDoc::object.
-std::string streamOf(const std::string& form)
+std::string annotStreamOf(const std::string& form)
 {
     const size_t at = form.find("stream ");
     const size_t end = form.rfind(" endstream");
@@ -79,12 +79,12 @@ TEST(PdfAnnotAppearanceTest, InkAppearances)
     const std::vector<std::string> annots = d.annotations();
     ASSERT_EQ(annots.size(), 3u);
     EXPECT_NE(annots[0].find("/InkList [ [ 10 10 20 30 40 30 ] [ 50 60 ] ] /AP << /N "), std::string::npos);
-    const std::string form = appearanceOf(d, annots[0]);
+    const std::string form = annotAppearanceOf(d, annots[0]);
     EXPECT_EQ(form.substr(0, form.find("/Length")),
         "<</Type /XObject /Subtype /Form /BBox [ 10 20 110 70 ]/FormType 1 /Matrix [ 1 0 0 1 -10 -20 ] ");
-    EXPECT_EQ(streamOf(form), "0 0 1 RG 1 J 10 10 m 20 30 l 40 30 l S 50 60 m S");
-    EXPECT_EQ(streamOf(appearanceOf(d, annots[1])), "0 0 0 RG 1 J");
-    EXPECT_EQ(streamOf(appearanceOf(d, annots[2])), "0 0 0 RG 1 J 10 10 m 20 30 l 40 30 l S 50 60 m S");
+    EXPECT_EQ(annotStreamOf(form), "0 0 1 RG 1 J 10 10 m 20 30 l 40 30 l S 50 60 m S");
+    EXPECT_EQ(annotStreamOf(annotAppearanceOf(d, annots[1])), "0 0 0 RG 1 J");
+    EXPECT_EQ(annotStreamOf(annotAppearanceOf(d, annots[2])), "0 0 0 RG 1 J 10 10 m 20 30 l 40 30 l S 50 60 m S");
     // The three forms follow the page's form in number.
     EXPECT_EQ(d.doc->forms.count(pageForm + 1) + d.doc->forms.count(pageForm + 2), 2u);
     EXPECT_TRUE(d.doc->annotAppearances.empty());
@@ -241,7 +241,7 @@ TEST(PdfAnnotAppearanceTest, FreeTextAppearances)
         ASSERT_NE(da, std::string::npos) << c.what;
         std::string daText = annot.substr(da + 5, annot.find(')', da) - da - 5);
         // The resource name is the font's own; compare it as F1.
-        const std::string form = appearanceOf(d, annot);
+        const std::string form = annotAppearanceOf(d, annot);
         const size_t font = form.find("/Font << /");
         ASSERT_NE(font, std::string::npos) << form;
         const std::string name = form.substr(font + 10, form.find(' ', font + 10) - font - 10);
@@ -252,7 +252,7 @@ TEST(PdfAnnotAppearanceTest, FreeTextAppearances)
         };
         EXPECT_EQ(renamed(daText), c.da) << c.what;
         if (c.content) {
-            EXPECT_EQ(renamed(streamOf(form)), c.content) << c.what;
+            EXPECT_EQ(renamed(annotStreamOf(form)), c.content) << c.what;
         }
         EXPECT_NE(form.find("/BBox [ 0 0 100 50 ]/FormType 1 /Matrix [ 1 0 0 1 0 0 ] /Resources"), std::string::npos)
             << form;
@@ -266,7 +266,7 @@ TEST(PdfAnnotAppearanceTest, FreeTextAppearances)
     // inset by 1, right-aligned.
     AnnotDoc d(PL_PDF15);
     const std::string annot = freeTextRun(cases[2], d);
-    const std::string content = streamOf(appearanceOf(d, annot));
+    const std::string content = annotStreamOf(annotAppearanceOf(d, annot));
     EXPECT_NE(content.find("1 1 0.5 rg 0 1 0 0 K 2 w 1 1 98 48 re B 0 1 0 0 k BT"), std::string::npos) << content;
 }
 
@@ -277,7 +277,7 @@ TEST(PdfAnnotAppearanceTest, FreeTextWrapping)
     FreeTextCase c {"wrap", 1, false, 0, {kPdfColorRGB, 0, 0, 0, 0},
         u"Wide WWWWWWWWWWWWWWWWWW one two three four five six seven", "", nullptr};
     AnnotDoc d(PL_PDF15);
-    const std::string content = streamOf(appearanceOf(d, freeTextRun(c, d)));
+    const std::string content = annotStreamOf(annotAppearanceOf(d, freeTextRun(c, d)));
     // Baselines 40, 30, 20, 10: four lines; the fifth would stand at 0.
     std::vector<std::string> shown;
     for (size_t at = content.find('('); at != std::string::npos; at = content.find('(', at + 1))
@@ -291,6 +291,32 @@ TEST(PdfAnnotAppearanceTest, FreeTextWrapping)
     EXPECT_EQ(content.find("seven"), std::string::npos) << content;
     EXPECT_NE(content.find("3 40 Td"), std::string::npos) << content;
     EXPECT_EQ(content.find(" 0 Td"), std::string::npos) << content;
+}
+
+// A FreeText annotation added to a page kept open is laid out at document
+// close, in a stream of its own, and its font is written with the others.
+TEST(PdfAnnotAppearanceTest, FreeTextOnAKeptPage)
+{
+    AnnotDoc d(PL_PDF15);
+    d.page();
+    d.closePage(true);
+    ASSERT_EQ(pl_Annot_Bgn(d.doc, PL_Annot_FreeText, 1, 0), 0);
+    PL_CommDataTD common = annotCommon(10, 20, 110, 70, u"Late words");
+    ASSERT_EQ(pl_Annot_SetCommData(d.doc, &common), 0);
+    PL_AtFTextTD text {};
+    text.font = fontRequest(u"DejaVu Serif", 0, 400, 12, {kPdfColorRGB, 0, 0, 0, 0});
+    ASSERT_EQ(pl_Annot_SetFText(d.doc, &text, nullptr), 0);
+    pl_Annot_End(d.doc);
+    d.close();
+    const std::vector<std::string> annots = d.annotations();
+    ASSERT_EQ(annots.size(), 1u);
+    const std::string form = annotAppearanceOf(d, annots[0]);
+    EXPECT_NE(annotStreamOf(form).find("(Late words) Tj"), std::string::npos) << form;
+    const size_t font = form.find("/Font << /");
+    ASSERT_NE(font, std::string::npos) << form;
+    const size_t ref = form.find(' ', font + 10) + 1;
+    EXPECT_NE(d.object(std::stoi(form.substr(ref))).find("/Type /Font"), std::string::npos);
+    EXPECT_QPDF_ACCEPTS(d.pdf, "free-text-kept-page");
 }
 
 // pdftoppm draws the ink stroke and the free-text box with its text where

@@ -8,6 +8,7 @@
 #include <QpdfCheck.h>
 
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <variant>
@@ -377,6 +378,36 @@ TEST(PdfMarkupAnnotsTest, FileAttachments)
     EXPECT_EQ(pl_Annot_SetAttFile(missing.doc, &gone, nullptr), 0);
     EXPECT_EQ(pl_ClosePage(missing.doc, false, false), 3301);
     EXPECT_EQ(annotMessage(missing.doc), "File Open Error,File name is : /no/such/dir/gone.png");
+}
+
+// With top-down coordinates the pop-up is turned into the page's space as
+// the annotation's rectangle is: the same rectangle given for both lands
+// on the same place.
+TEST(PdfMarkupAnnotsTest, PopupOfATopDownDocument)
+{
+    C_Pdf* doc = nullptr;
+    pl_Initial(&doc, 2);
+    std::ostringstream out;
+    ASSERT_EQ(pl_OpenPdf_Stream(doc, out, PL_CoordTopDown, 600, 800), 0);
+    ASSERT_EQ(pl_CreatePage(doc), 0);
+    ASSERT_EQ(pl_Annot_Bgn(doc, PL_Annot_Text, 0, 0), 0);
+    PL_CommDataTD common = annotCommon(10, 70, 110, 20);
+    ASSERT_EQ(pl_Annot_SetCommData(doc, &common), 0);
+    PL_AtPopUpTD popup {10, 70, 110, 20, true};
+    PL_MarkupDataTD markup {};
+    markup.popup = &popup;
+    PL_AtTextTD text {"Note"};
+    ASSERT_EQ(pl_Annot_SetText(doc, &text, &markup), 0);
+    pl_Annot_End(doc);
+    ASSERT_EQ(pl_ClosePage(doc, false, false), 0);
+    ASSERT_EQ(pl_ClosePdf(doc), 0);
+    pl_Finish(&doc);
+    const std::string pdf = out.str();
+    size_t rects = 0;
+    for (size_t at = pdf.find("/Rect [ 10 730 110 780 ]"); at != std::string::npos;
+         at = pdf.find("/Rect [ 10 730 110 780 ]", at + 1))
+        ++rects;
+    EXPECT_EQ(rects, 2u) << pdf;
 }
 
 } // namespace
