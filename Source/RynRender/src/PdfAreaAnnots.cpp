@@ -258,6 +258,10 @@ void PdfAreaAnnots::annotate(C_Pdf* doc, const RynEngine::Area* area, const PdfL
         KwColor ink = annotation->getAnnotationTextColor();
         if (ink.isInvalid() || ink.isTransparent() || ink.isCurrentColor())
             ink = KwColor(0.0f);
+        // The default appearance string names a device colour only: a spot
+        // or profile colour is given as the colour it shows as.
+        if (ink.isSeparation() || ink.isICC())
+            ink = KwColor(ink.getRGB());
         text.font.color = textColor(ink);
         text.alignment = areaAnnotAlignment(annotation->getAnnotationTextAlign());
         check_(pl_Annot_SetFText(doc, &text, &markup));
