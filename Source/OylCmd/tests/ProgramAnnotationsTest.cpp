@@ -229,5 +229,25 @@ TEST_F(ProgramAnnotationsTest, MissingAttachmentIsOneWarningAndTheRestIsWritten)
     EXPECT_NE(text.find("The company mark is attached here."), std::string::npos) << text;
 }
 
+// PDF/X: a printed page carries no annotation, so none is written; one
+// information line names the first annotated element, and the text stays
+// (-pex lets the untitled document pass).
+TEST_F(ProgramAnnotationsTest, PdfxLeavesAnnotationsOutWithOneNote)
+{
+    const std::string out = dir / "review-x.pdf";
+    const ProgramResult p = runProgram({"-d", kReview, "-o", out, "-pdfver", "PDF/X-1a:2003", "-pex"});
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    size_t notes = 0;
+    for (size_t at = p.err.find("annotations are not written"); at != std::string::npos;
+         at = p.err.find("annotations are not written", at + 1))
+        ++notes;
+    EXPECT_EQ(notes, 1u) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "review-x").exitCode, 0);
+    EXPECT_TRUE(annotsOf(out).empty());
+    EXPECT_NE(runTool("pdfdetach", "-list '" + out + "'").output.find("0 embedded files"), std::string::npos);
+    const std::string text = runTool("pdftotext", "'" + out + "' -").output;
+    EXPECT_EQ(missingWords(wordSet(foCharacterData(readFile(kReview))), wordSet(text)), "") << text;
+}
+
 } // namespace
 } // namespace RynCommand
