@@ -126,6 +126,11 @@ TEST(PdfAnnotAppearanceTest, NumbersAndColourOperators)
         PdfAppendColorOp(out, c.color, c.stroke, 5);
         EXPECT_EQ(out, c.text);
     }
+    // Path pieces of appearance content, numbers in the given precision.
+    std::string path;
+    PdfAppendRect(path, 0, 0.5f, 100.26f, -3, 1);
+    PdfAppendCurve(path, {1, 2, 3.333f, 4, 5, 6}, 2);
+    EXPECT_EQ(path, "0 0.5 100.3 -3 re\n1 2 3.33 4 5 6 c\n");
 }
 
 // Words, lines and offsets of free text, with a measure of 10 units a
