@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -211,21 +212,16 @@ const NumberOption kNumbers[] = {
     { u"mifip", [](RynIfObject& o, uint32_t n) { o.setMifIpMode(static_cast<RynMIFIMAGEPROCMODE>(n == 1 ? 1 : 0)); } },
 };
 
-// Output features that the options can ask for but that are not built yet.
-constexpr char16_t kTaggedPdf[] = u"tagged PDF";
-
-// Switches whose positive form asks for such a feature, with the setting
-// they change (two names of one setting share it).
+// Switches whose positive form asks for an output feature that is not
+// built yet, with the setting they change (two names of one setting share
+// it) and the feature; none at present.
 struct UnbuiltSwitch {
     const char16_t* name;
     const char16_t* setting;
     const char16_t* feature;
 };
 
-constexpr UnbuiltSwitch kUnbuiltSwitches[] = {
-    { u"taggedpdf", u"tpdf", kTaggedPdf },
-    { u"tpdf", u"tpdf", kTaggedPdf },
-};
+constexpr std::array<UnbuiltSwitch, 0> kUnbuiltSwitches {};
 
 const UnbuiltSwitch* unbuiltSwitch(const char16_t* name)
 {

@@ -14,10 +14,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace RynCommand {
@@ -323,7 +326,10 @@ TEST_F(ProgramGraphicsTest, RepeatedBackgroundsOnTwoPagesShareOnePattern)
     EXPECT_EQ(pdfPageSizes(out).size(), 2u);
     EXPECT_EQ(countOf(pdf, "/PatternType 1"), 1u) << "one graphic at one tile size";
     EXPECT_EQ(countOf(pdf, "/Width 24\n"), 1u);
-    EXPECT_EQ(countOf(pdf, "/PAT1 scn"), 2u) << "a form on each page fills with it";
+    // (The writer may break the line between name and operator.)
+    const std::regex fill("/PAT1\\s+scn");
+    EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), fill), std::sregex_iterator()), 2)
+        << "a form on each page fills with it";
 
     // The whole body of the second page shows the tile's light blue.
     ASSERT_EQ(runTool("pdftoppm", "-r 72 -f 2 -l 2 -singlefile '" + out + "' '" + (dir / "two") + "'").exitCode, 0);
@@ -334,6 +340,21 @@ TEST_F(ProgramGraphicsTest, RepeatedBackgroundsOnTwoPagesShareOnePattern)
         for (int x = 5; x < 295; x += 10)
             tinted += page.rgb(x, y) != std::array<int, 3> { 255, 255, 255 };
     EXPECT_GT(tinted, 29 * 29 * 9 / 10);
+    // At 96 dpi a tile is its 24 pixels: every tile below the text starts
+    // at a multiple of 24 from the page's corner and stands upright (its
+    // darker quarters top left and bottom right). The middles of the
+    // quarters are checked: the tile is 18.0025pt (the image's 96 dpi
+    // through the layout's units), and poppler may start such a cell a
+    // pixel early.
+    ASSERT_EQ(runTool("pdftoppm", "-r 96 -f 2 -l 2 -singlefile '" + out + "' '" + (dir / "two96") + "'").exitCode, 0);
+    ASSERT_TRUE(page.read(dir / "two96.ppm"));
+    int wrong = 0;
+    for (int row = 2; row < 16; ++row)
+        for (int column = 0; column < 16; ++column)
+            for (const auto& [dx, dy, dark] : { std::tuple { 6, 6, true }, std::tuple { 18, 6, false },
+                     std::tuple { 6, 18, false }, std::tuple { 18, 18, true } })
+                wrong += (page.rgb(column * 24 + dx, row * 24 + dy)[0] < 216) != dark;
+    EXPECT_EQ(wrong, 0) << "quarters out of place";
 }
 
 // The data sheet: four pages, the logo of every page one image object,

@@ -1,6 +1,7 @@
 // The main road from the command line: an FO document to a PDF file, valid,
 // with the engine's faces embedded and the document's text; failures exit 1
 // with a message and leave the output name alone.
+#include "PdfConformanceRun.h"
 #include "ProgramRunner.h"
 
 #include <FopConfig.h>
@@ -310,8 +311,8 @@ TEST_F(ProgramPdfTest, OptionsForFeaturesNotBuiltStopBeforeAnyOutput)
             "128-bit AES encryption needs PDF 1.5 or later; PDF 1.4 cannot carry it." },
         { { "-pdfver", "1.3", "-encrypt", "256AES", "-npt" },
             "256-bit AES encryption needs PDF 1.5 or later; PDF 1.3 cannot carry it." },
-        { { "-tpdf" }, "-tpdf : Not available yet: tagged PDF" },
-        { { "-taggedpdf" }, "-taggedpdf : Not available yet: tagged PDF" },
+        { { "-tpdf" }, nullptr },
+        { { "-taggedpdf" }, nullptr },
         // PDF/X names the document's title, which this one lacks.
         { { "-pdfver", "PDF/X-3:2003" },
             "PDF/X fails because of incompliant information(empty creator or empty title)." },
@@ -341,18 +342,6 @@ TEST_F(ProgramPdfTest, OptionsForFeaturesNotBuiltStopBeforeAnyOutput)
         EXPECT_NE(p.err.find(c.refusal), std::string::npos) << p.err;
         EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << p.err;
     }
-}
-
-// The conformance script's faults for a file ("checked ..." last when it
-// was read); empty when every check passed.
-std::string conformanceFaults(const std::string& level, const std::string& pdf)
-{
-    const ToolRun r = runTool("/usr/bin/python3", std::string("'") + OYL_CMD_TEST_DATA
-            + "/../../../RynPdfOut/tests/data/pdf-conformance.py' " + level + " '" + pdf + "'");
-    const size_t last = r.output.rfind("checked ");
-    if (r.exitCode != 0 || last == std::string::npos)
-        return "not read: " + r.output;
-    return r.output.substr(0, last);
 }
 
 // The first page at 20 dpi, by pdftoppm.
@@ -416,16 +405,8 @@ TEST_F(ProgramPdfTest, PdfaDataSheetPassesTheConformanceChecks)
     EXPECT_EQ(conformanceFaults("a", ours), "");
     EXPECT_EQ(conformanceFaults("a", theirs), "");
     EXPECT_EQ(pdfFilePageCount(ours), pdfFilePageCount(theirs));
-    // Words as read, with the fi and fl ligatures (ours) spelt out.
-    const auto words = [](const std::string& pdf) {
-        std::string text = runTool("pdftotext", "'" + pdf + "' -").output;
-        for (const auto& [ligature, letters] : { std::pair { "\xEF\xAC\x81", "fi" }, std::pair { "\xEF\xAC\x82", "fl" } })
-            for (size_t at = text.find(ligature); at != std::string::npos; at = text.find(ligature, at))
-                text.replace(at, 3, letters);
-        return wordSet(text);
-    };
-    EXPECT_EQ(missingWords(words(ours), words(theirs)), "");
-    EXPECT_EQ(missingWords(words(theirs), words(ours)), "");
+    EXPECT_EQ(missingWords(conformanceWords(ours), conformanceWords(theirs)), "");
+    EXPECT_EQ(missingWords(conformanceWords(theirs), conformanceWords(ours)), "");
 }
 
 // The data sheet with a title as PDF/X-1a, with the default intent and

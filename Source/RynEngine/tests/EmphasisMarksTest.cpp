@@ -67,7 +67,8 @@ TEST(EmphasisMarks, MarkStandsBeyondTheChosenEdgeAndIsCentred)
     struct Case {
         const char* position;
         bool after;
-    } cases[] = { { "over right", false }, { "before", false }, { "under", true }, { "after", true } };
+    } cases[] = { { "over right", false }, { "before", false }, { "under", true }, { "after", true },
+                  { "under right", true }, { "left under", true }, { "below", true } };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.position);
         Context c(blockDocument(std::string("kwr:text-emphasis-style='circle' "

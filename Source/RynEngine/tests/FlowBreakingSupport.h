@@ -11,6 +11,7 @@
 #include <KwCommon/KwError.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,12 +51,16 @@ struct Formatted {
 
 // Formats the document to its end, at most maxPages pages; keepTree keeps
 // the formatting objects for questions asked after the run.
+// setUp, when given, adjusts the formatter (its settings) before loading.
 inline Formatted formatDocument(const std::string& markup, int maxPages = 200,
-                                bool keepTree = false)
+                                bool keepTree = false,
+                                const std::function<void(Formatter&)>& setUp = {})
 {
     Formatted out;
     out.formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
     out.formatter->setKeepDomTree(keepTree);
+    if (setUp)
+        setUp(*out.formatter);
     out.formatter->getFOTree()->loadXml(markup);
     auto drain = [&] {
         while (out.formatter->hasError()) {

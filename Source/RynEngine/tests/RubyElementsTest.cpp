@@ -5,6 +5,7 @@
 
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Ruby/RubyLayout.h>
+#include <RynEngine/Settings/RySettings.h>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,15 @@ TextArea* firstRubyText(const Formatted& f)
                 return text;
     }
     return nullptr;
+}
+
+// The content range of the first line of a ruby base or text.
+RyLengthRange rubyFirstLineAmount(Area* block)
+{
+    for (Area* c = block->getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (c->isLineArea())
+            return c->getContentAmount();
+    return RyLengthRange();
 }
 
 template <class T>
@@ -400,5 +410,112 @@ TEST(FormElements, FormsCollectFieldNamesAndFieldsTheirOptions)
         ASSERT_EQ(fields.size(), 1u);
         EXPECT_EQ(utf8Of(fields[0]->getTrait(FPName(KN_kwr_field_options)).getStringValue()),
             utf8Of(UnicodeString(c.list)));
+    }
+}
+
+namespace {
+
+// Where the text areas of a ruby base or text lie along their line:
+// the first one's start and the last one's end.
+std::pair<float, float> rubyRunExtent(Area* block)
+{
+    float first = -1;
+    float last = -1;
+    for (Area* line = block->getFirstChildArea(); line; line = line->getNextSiblingArea())
+        for (Area* c = line->getFirstChildArea(); c; c = c->getNextSiblingArea())
+            if (auto* text = kw_cast<TextArea>(c)) {
+                const float at = text->getStackPosition().getLength().getValue();
+                if (first < 0)
+                    first = at;
+                last = at + text->getIPDimRange().getLength().getValue();
+            }
+    return { first, last };
+}
+
+} // namespace
+
+TEST(RubyElements, JustifiedLinesWidenRubyOnlyWithRubyJustification)
+{
+    // The reading ("ab cd ef") is wider than its base and can stretch at
+    // its spaces: with ruby justification on, the container takes a share
+    // of the line's stretch, the base's two letters move to its ends and
+    // the reading is spread over it again; off, the container keeps the
+    // reading's width.
+    const std::string doc = pageDocument(200,
+        "<fo:block font-family=\"DejaVu Sans\" font-size=\"12pt\" text-align=\"justify\">aaa bbb "
+        "<kwr:ruby><kwr:ruby-base>xy</kwr:ruby-base><kwr:ruby-text>ab cd ef</kwr:ruby-text></kwr:ruby>"
+        "ccc ddd eee fff ggg hhh iii jjj kkk lll mmm</fo:block>");
+    for (const bool on : { false, true }) {
+        SCOPED_TRACE(on ? "ruby justification on" : "off");
+        const Formatted f = formatDocument(doc, 5, false,
+            [on](Formatter& fm) { fm.getSettings()->setRubyJustify(on); });
+        ASSERT_TRUE(f.ended);
+        const std::vector<RubyContainerArea*> containers = areasOf<RubyContainerArea>(f);
+        ASSERT_EQ(containers.size(), 1u);
+        RubyContainerArea* c = containers[0];
+        const float width = c->getIPDim().getValue();
+        const std::vector<RubyBaseArea*> bases = areasOf<RubyBaseArea>(f);
+        const std::vector<RubyTextArea*> texts = areasOf<RubyTextArea>(f);
+        ASSERT_EQ(bases.size(), 1u);
+        ASSERT_EQ(texts.size(), 1u);
+        const RyLengthRange reading = rubyFirstLineAmount(texts[0]);
+        // The line is filled to its end either way.
+        Area* line = c->getContainingLineArea();
+        EXPECT_NEAR(line->getContentAmount().getLength().getValue(), line->getIPDim().getValue(), 0.01f);
+        const auto base = rubyRunExtent(bases[0]);
+        const auto text = rubyRunExtent(texts[0]);
+        if (!on) {
+            EXPECT_NEAR(width, reading.getOptimum().getValue(), 0.01f);
+            EXPECT_NEAR(text.first, 0, 0.01f);
+            continue;
+        }
+        EXPECT_GT(width, reading.getOptimum().getValue() + 0.1f);
+        EXPECT_LE(width, reading.getMaximum().getValue() + 0.01f);
+        EXPECT_NEAR(base.first, 0, 0.01f);
+        EXPECT_NEAR(base.second, width, 0.01f);
+        // Distributed over its eight characters, half a gap at each end.
+        const float half = (width - reading.getOptimum().getValue()) / 16;
+        EXPECT_NEAR(text.first, half, 0.01f);
+        EXPECT_NEAR(text.second, width - half, 0.01f);
+    }
+}
+
+TEST(RubyElements, EmphasisMarksOfTheBaseMoveOutPastTheReading)
+{
+    // A mark on the reading's side stands beyond the reading (the
+    // reading's extent replaces the mark's offset); a mark on the other
+    // side, or of text outside a ruby, keeps its own offset.
+    struct Case {
+        const char* rubyAttributes;
+        const char* emphasisPosition;
+        bool moved;
+    } cases[] = {
+        { "", "over", true },
+        { "kwr:ruby-position=\"under\"", "under right", true },
+        { "kwr:ruby-position=\"under\"", "over", false },
+        { "", "under", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rubyAttributes) + " / " + c.emphasisPosition);
+        const std::string emphasis = std::string("kwr:text-emphasis-style=\"circle\" kwr:text-emphasis-offset=\"1pt\" "
+                                                 "kwr:text-emphasis-position=\"")
+            + c.emphasisPosition + "\"";
+        const Formatted f = formatDocument(rubyPage("<fo:inline " + emphasis + ">a<kwr:ruby " + c.rubyAttributes
+            + "><kwr:ruby-base>x</kwr:ruby-base><kwr:ruby-text kwr:text-emphasis-style=\"none\">r</kwr:ruby-text>"
+              "</kwr:ruby></fo:inline>"));
+        ASSERT_TRUE(f.ended);
+        const std::vector<RubyTextArea*> texts = areasOf<RubyTextArea>(f);
+        ASSERT_EQ(texts.size(), 1u);
+        const RubyLayout::RubyTextMetrics m = RubyLayout::rubyTextMetrics(texts[0]);
+        const std::vector<EmphasisArea*> marks = areasOf<EmphasisArea>(f);
+        ASSERT_EQ(marks.size(), 2u); // over "a" and over "x"
+        EXPECT_EQ(marks[0]->getBaselineOffset(), marks[0]->getMarkShift());
+        const EmphasisArea* mark = marks[1];
+        ASSERT_NEAR(mark->getMarkOffset().getValue(), 1, 0.001f);
+        float expected = mark->getMarkShift().getValue();
+        if (c.moved)
+            expected += m.after ? 1 - m.extentAfter.getValue() : m.extentBefore.getValue() - 1;
+        EXPECT_NEAR(mark->getBaselineOffset().getValue(), expected, 0.001f);
+        EXPECT_GT(m.extentBefore.getValue() + m.extentAfter.getValue(), 5.9f);
     }
 }

@@ -322,33 +322,33 @@ TEST_F(PdfOutputTest, SigningGoesThroughTheInstalledModule)
     OylPlatform::setRegistrySourceForTesting({});
 }
 
-// Settings that ask for what the writer cannot do yet reach the writer,
-// which refuses to open the document: the run ends with the writer's
-// message and leaves no file. Plain versions reach the file's header.
-TEST_F(PdfOutputTest, TheWriterRefusesProtectionAndConformanceItLacks)
+// Tagged output (asked for, or implied by PDF/A-1a) reaches the writer and
+// gives a tagged file; plain versions reach the file's header.
+TEST_F(PdfOutputTest, TaggedSettingsAndVersionsReachTheFile)
 {
     using RynEngine::PDFSettings;
     const struct {
         const char* what;
         void (*set)(PDFSettings&);
-        const char* message;
-    } refused[] = {
-        { "tagged PDF", [](PDFSettings& p) { p.setTaggedPDF(true); }, "tagged PDF" },
-        // PDF/A-1a is tagged.
-        { "PDF/A-1a", [](PDFSettings& p) { p.setPDFVersion(PDFSettings::PDFA1a_2005); }, "tagged PDF" },
+    } tagged[] = {
+        { "tagged PDF", [](PDFSettings& p) { p.setTaggedPDF(true); } },
+        { "PDF/A-1a", [](PDFSettings& p) { p.setPDFVersion(PDFSettings::PDFA1a_2005); } },
     };
-    for (const auto& c : refused) {
+    for (const auto& c : tagged) {
         SCOPED_TRACE(c.what);
         RynIfObject object;
+        object.setExitLevel(RYN_ELVL_FATAL);
         object.setDocumentURI(u(dataPath("six-pages.fo")));
-        object.setOutputFilePath(u(dir / "out.pdf"));
+        const std::string out = dir / "tagged.pdf";
+        object.setOutputFilePath(u(out));
         c.set(*object.getFormatter()->getSettings()->getPDFSettings());
         const KwError e = run(object);
-        EXPECT_EQ(e.getErrorCode(), 16642);
-        EXPECT_NE(utf8(e.getMessage()).find(std::string("Unsupported Feature Error : ") + c.message),
-            std::string::npos)
-            << utf8(e.getMessage());
-        EXPECT_TRUE(dir.names().empty());
+        ASSERT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
+        const std::string pdf = readFile(out);
+        EXPECT_NE(pdf.find("/StructTreeRoot"), std::string::npos);
+        EXPECT_NE(pdf.find("/StructParents"), std::string::npos);
+        const QpdfCheckResult check = qpdfCheck(pdf, "pdf-tagged");
+        EXPECT_EQ(check.exitCode, 0) << check.output;
     }
     const struct {
         PDFSettings::PDFVERSION version;

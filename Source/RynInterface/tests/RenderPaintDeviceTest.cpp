@@ -10,9 +10,15 @@
 
 #include <RynRender/RenderDevices.h>
 
+#ifdef OYL_TEST_CAIRO
+#include <cairo-pdf.h>
+#include <cairo.h>
+#endif
+
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <tuple>
 
 using namespace RynInterface;
 using namespace KwCommonNS;
@@ -34,6 +40,8 @@ LengthPoint paintPoint(float x, float y)
     return LengthPoint(KwLength::fromPoints(x), KwLength::fromPoints(y));
 }
 
+constexpr float kPaintCos30 = 0.8660254f;
+
 // A renderer's drawing: paths, groups, masks, shadings and transforms.
 class SceneDevice : public RynRender::RenderPDF {
 public:
@@ -53,6 +61,14 @@ public:
     bool maskOffered = false;
     bool patternOffered = false;
     bool registered = false;
+    // What isPatternRegistered answers: the shading pattern back in the
+    // frame it was registered in, outside it, and the tiling pattern in a
+    // moved frame.
+    bool shadingInItsFrame = false;
+    bool shadingElsewhere = true;
+    bool tilingElsewhere = false;
+    bool strokePatternTaken = false;
+    bool unknownStrokePattern = true;
 
 private:
     void fill(const LengthRect& rect, KwColor color)
@@ -120,6 +136,50 @@ private:
         setFillPattern(u"ramp");
         fillPath();
         restoreDevice(false);
+        // A shading pattern is bound to the transform it was registered
+        // under; a tiling pattern is not.
+        shadingElsewhere = isPatternRegistered(u"ramp");
+        saveDevice(false);
+        transform(1, 0, 0, 1, KwLength::fromPoints(100), KwLength::fromPoints(0));
+        shadingInItsFrame = isPatternRegistered(u"ramp");
+        tilingElsewhere = isPatternRegistered(u"dots");
+        restoreDevice(false);
+        // Strokes with patterns: a 10pt line from red to blue along its
+        // length, and a 20pt line of the dots.
+        setLinearShadingPattern(u"along", paintPoint(10, 0), paintPoint(190, 0), KwColor(255, 0, 0),
+            KwColor(0, 0, 255), KwTransMatrix(), false, false);
+        const KwLength none[1] = {};
+        setStrokeLine(KwColor(0, 255, 0), KwLength::fromPoints(10), none, 0, KwLength());
+        strokePatternTaken = setStrokePattern(u"along");
+        unknownStrokePattern = setStrokePattern(u"nowhere");
+        clearPath();
+        moveTo(paintPoint(10, 320));
+        lineTo(paintPoint(190, 320));
+        strokePath(false);
+        setStrokeLine(KwColor(0, 255, 0), KwLength::fromPoints(20), none, 0, KwLength());
+        setStrokePattern(u"dots");
+        clearPath();
+        moveTo(paintPoint(150, 340));
+        lineTo(paintPoint(150, 390));
+        strokePath(false);
+        // A colour given again: the stroke is plain green.
+        setStrokeLine(KwColor(0, 255, 0), KwLength::fromPoints(4), none, 0, KwLength());
+        clearPath();
+        moveTo(paintPoint(20, 360));
+        lineTo(paintPoint(80, 360));
+        strokePath(false);
+        // One group at half opacity drawn twice, scaled by 0.8 and turned
+        // by 30 degrees, at (100, 342) and (100, 370).
+        for (const float top : { 342.0f, 370.0f }) {
+            saveDevice(false);
+            transform(0.8f * kPaintCos30, 0.8f * 0.5f, -0.8f * 0.5f, 0.8f * kPaintCos30,
+                KwLength::fromPoints(100), KwLength::fromPoints(top));
+            beginForm(paintRect(0, 0, 20, 20), RynRender::BLEND_NORMAL, 0.5f);
+            fill(paintRect(0, 0, 20, 20), KwColor(255, 0, 0));
+            fill(paintRect(5, 5, 15, 15), KwColor(0, 0, 255));
+            endForm();
+            restoreDevice(false);
+        }
     }
 };
 
@@ -131,6 +191,24 @@ protected:
         if (!haveTool("qpdf") || !haveTool("pdftoppm"))
             GTEST_SKIP() << "qpdf and poppler-utils are needed (tools/install-deps)";
     }
+
+    // The scene drawn on an empty page of 200 by 400 points into scene.pdf.
+    std::string drawScene(SceneDevice& device, RynIfObject& object)
+    {
+        const std::string fo = dir / "page.fo";
+        std::ofstream(fo)
+            << "<?xml version='1.0'?>\n"
+               "<fo:root xmlns:fo='http://www.w3.org/1999/XSL/Format'><fo:layout-master-set>"
+               "<fo:simple-page-master master-name='p' page-width='200pt' page-height='400pt'>"
+               "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+               "<fo:page-sequence master-reference='p'><fo:flow flow-name='xsl-region-body'>"
+               "<fo:block/></fo:flow></fo:page-sequence></fo:root>\n";
+        const std::string pdf = dir / "scene.pdf";
+        RynIfObjectTestPeer peer(object);
+        EXPECT_TRUE(peer.formatInto(fo, device, pdf));
+        return pdf;
+    }
+
     ScratchDir dir;
 };
 
@@ -152,24 +230,19 @@ bool paintNear(const std::array<int, 3>& got, const std::array<int, 3>& want, in
 
 TEST_F(RenderPaintDeviceTest, GroupsMasksShadingsAndTransformsReachThePdf)
 {
-    const std::string fo = dir / "page.fo";
-    std::ofstream(fo)
-        << "<?xml version='1.0'?>\n"
-           "<fo:root xmlns:fo='http://www.w3.org/1999/XSL/Format'><fo:layout-master-set>"
-           "<fo:simple-page-master master-name='p' page-width='200pt' page-height='300pt'>"
-           "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
-           "<fo:page-sequence master-reference='p'><fo:flow flow-name='xsl-region-body'>"
-           "<fo:block/></fo:flow></fo:page-sequence></fo:root>\n";
-    const std::string pdf = dir / "scene.pdf";
     RynIfObject object;
-    RynIfObjectTestPeer peer(object);
     SceneDevice device(object.getFormatter());
-    ASSERT_TRUE(peer.formatInto(fo, device, pdf));
+    const std::string pdf = drawScene(device, object);
     ASSERT_TRUE(device.drawn);
     EXPECT_TRUE(device.groupOffered);
     EXPECT_TRUE(device.maskOffered);
     EXPECT_TRUE(device.patternOffered);
     EXPECT_TRUE(device.registered) << "a registered name is not recorded again";
+    EXPECT_TRUE(device.shadingInItsFrame);
+    EXPECT_FALSE(device.shadingElsewhere) << "a shading pattern answers for its own transform only";
+    EXPECT_TRUE(device.tilingElsewhere);
+    EXPECT_TRUE(device.strokePatternTaken);
+    EXPECT_FALSE(device.unknownStrokePattern);
     const QpdfCheckResult check = qpdfCheck(readFile(pdf), "paint-scene");
     EXPECT_EQ(check.exitCode, 0) << check.output;
     ASSERT_EQ(
@@ -201,6 +274,17 @@ TEST_F(RenderPaintDeviceTest, GroupsMasksShadingsAndTransformsReachThePdf)
         { "the shading pattern near its start", 115, 250, { 207, 0, 48 }, 8 },
         { "the shading pattern near its end", 175, 250, { 16, 0, 239 }, 8 },
         { "past the shading pattern's end", 185, 250, { 255, 255, 255 }, 3 },
+        { "the shaded stroke near its start", 15, 320, { 248, 0, 7 }, 8 },
+        { "the shaded stroke half way", 100, 322, { 128, 0, 127 }, 8 },
+        { "the shaded stroke near its end", 185, 318, { 7, 0, 248 }, 8 },
+        { "above the shaded stroke", 100, 313, { 255, 255, 255 }, 3 },
+        { "below the shaded stroke", 100, 327, { 255, 255, 255 }, 3 },
+        { "beside the dotted stroke", 137, 362, { 255, 255, 255 }, 3 },
+        { "the plain stroke after the pattern", 50, 360, { 0, 255, 0 }, 3 },
+        { "the turned group's blue centre, first", 103, 353, { 128, 128, 255 }, 3 },
+        { "the turned group's red edge, first", 97, 350, { 255, 128, 128 }, 3 },
+        { "the turned group's blue centre, second", 103, 381, { 128, 128, 255 }, 3 },
+        { "the turned group's red edge, second", 97, 378, { 255, 128, 128 }, 3 },
     };
     // Inside the star the pattern's squares alternate with white, in rows
     // and columns; poppler may draw the 10pt cells a pixel wider, so the
@@ -213,6 +297,18 @@ TEST_F(RenderPaintDeviceTest, GroupsMasksShadingsAndTransformsReachThePdf)
     }
     EXPECT_GE(black, 12) << "the pattern's squares across the star";
     EXPECT_GE(white, 12);
+    // Down the dotted stroke, and nothing green where the pattern paints.
+    black = white = 0;
+    int green = 0;
+    for (int y = 342; y < 388; ++y) {
+        const std::array<int, 3> p = paintPixel(image, 142, y);
+        black += paintNear(p, { 0, 0, 0 }, 3);
+        white += paintNear(p, { 255, 255, 255 }, 3);
+        green += p[1] > 128 && p[0] < 128;
+    }
+    EXPECT_GE(black, 15) << "the pattern's squares down the stroke";
+    EXPECT_GE(white, 15);
+    EXPECT_EQ(green, 0);
     for (const auto& c : cases) {
         const std::array<int, 3> got = paintPixel(image, c.x, c.y);
         EXPECT_TRUE(paintNear(got, c.colour, c.tolerance))
@@ -220,3 +316,179 @@ TEST_F(RenderPaintDeviceTest, GroupsMasksShadingsAndTransformsReachThePdf)
             << got[2];
     }
 }
+
+#ifdef OYL_TEST_CAIRO
+
+namespace {
+
+void cairoFillRect(cairo_t* cr, double l, double t, double r, double b, double red, double green, double blue)
+{
+    cairo_set_source_rgb(cr, red, green, blue);
+    cairo_rectangle(cr, l, t, r - l, b - t);
+    cairo_fill(cr);
+}
+
+// A two-stop gradient from red to blue.
+cairo_pattern_t* cairoRedToBlue(cairo_pattern_t* gradient, cairo_extend_t extend)
+{
+    cairo_pattern_add_color_stop_rgb(gradient, 0, 1, 0, 0);
+    cairo_pattern_add_color_stop_rgb(gradient, 1, 0, 0, 1);
+    cairo_pattern_set_extend(gradient, extend);
+    return gradient;
+}
+
+// A red and a blue rectangle drawn as one group at half opacity.
+void cairoHalfGroup(cairo_t* cr, const double (&red)[4], const double (&blue)[4])
+{
+    cairo_push_group(cr);
+    cairoFillRect(cr, red[0], red[1], red[2], red[3], 1, 0, 0);
+    cairoFillRect(cr, blue[0], blue[1], blue[2], blue[3], 0, 0, 1);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, 0.5);
+}
+
+// The scene of SceneDevice, drawn by cairo's own PDF surface.
+void cairoDrawScene(const std::string& path)
+{
+    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 200, 400);
+    cairo_t* cr = cairo_create(surface);
+    // The group at half opacity.
+    cairoHalfGroup(cr, { 10, 10, 60, 90 }, { 40, 10, 90, 90 });
+    // Green under a mask opaque on its left half.
+    cairo_push_group(cr);
+    cairoFillRect(cr, 110, 10, 150, 90, 1, 1, 1);
+    cairo_pattern_t* mask = cairo_pop_group(cr);
+    cairo_push_group(cr);
+    cairoFillRect(cr, 110, 10, 190, 90, 0, 1, 0);
+    cairo_pop_group_to_source(cr);
+    cairo_mask(cr, mask);
+    cairo_pattern_destroy(mask);
+    // Axial, extended; radial, not.
+    cairo_pattern_t* axial = cairoRedToBlue(cairo_pattern_create_linear(30, 150, 70, 150), CAIRO_EXTEND_PAD);
+    cairo_set_source(cr, axial);
+    cairo_rectangle(cr, 10, 110, 80, 80);
+    cairo_fill(cr);
+    cairo_pattern_destroy(axial);
+    cairo_pattern_t* radial
+        = cairoRedToBlue(cairo_pattern_create_radial(150, 150, 0, 150, 150, 30), CAIRO_EXTEND_NONE);
+    cairo_set_source(cr, radial);
+    cairo_rectangle(cr, 110, 110, 80, 80);
+    cairo_fill(cr);
+    cairo_pattern_destroy(radial);
+    // The scaled and moved square.
+    cairo_save(cr);
+    cairo_translate(cr, 95, 95);
+    cairo_scale(cr, 2, 2);
+    cairoFillRect(cr, 0, 0, 5, 5, 0, 0, 0);
+    cairo_restore(cr);
+    // The fade from opaque to clear black.
+    cairo_pattern_t* fade = cairo_pattern_create_linear(10, 0, 190, 0);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_set_source(cr, fade);
+    cairo_rectangle(cr, 10, 192, 180, 7);
+    cairo_fill(cr);
+    cairo_pattern_destroy(fade);
+    // The tiling pattern of squares from (0, 200), filling the star.
+    cairo_rectangle_t cellBox { 0, 0, 10, 10 };
+    cairo_surface_t* cell = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &cellBox);
+    cairo_t* cellCr = cairo_create(cell);
+    cairoFillRect(cellCr, 0, 0, 5, 5, 0, 0, 0);
+    cairo_destroy(cellCr);
+    cairo_pattern_t* dots = cairo_pattern_create_for_surface(cell);
+    cairo_pattern_set_extend(dots, CAIRO_EXTEND_REPEAT);
+    cairo_matrix_t toCell;
+    cairo_matrix_init_translate(&toCell, 0, -200);
+    cairo_pattern_set_matrix(dots, &toCell);
+    const double star[5][2] = { { 60, 205 }, { 86, 286 }, { 17, 236 }, { 103, 236 }, { 34, 286 } };
+    cairo_move_to(cr, star[0][0], star[0][1]);
+    for (int i = 1; i < 5; ++i)
+        cairo_line_to(cr, star[i][0], star[i][1]);
+    cairo_close_path(cr);
+    cairo_set_source(cr, dots);
+    cairo_fill(cr);
+    // The shading pattern in the frame moved right by 100.
+    cairo_save(cr);
+    cairo_translate(cr, 100, 0);
+    cairo_pattern_t* ramp = cairoRedToBlue(cairo_pattern_create_linear(0, 0, 80, 0), CAIRO_EXTEND_NONE);
+    cairo_set_source(cr, ramp);
+    cairo_rectangle(cr, 10, 210, 80, 80);
+    cairo_fill(cr);
+    cairo_pattern_destroy(ramp);
+    cairo_restore(cr);
+    // Strokes: shaded, dotted, plain.
+    cairo_pattern_t* along = cairoRedToBlue(cairo_pattern_create_linear(10, 0, 190, 0), CAIRO_EXTEND_NONE);
+    cairo_set_source(cr, along);
+    cairo_set_line_width(cr, 10);
+    cairo_move_to(cr, 10, 320);
+    cairo_line_to(cr, 190, 320);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(along);
+    cairo_set_source(cr, dots);
+    cairo_set_line_width(cr, 20);
+    cairo_move_to(cr, 150, 340);
+    cairo_line_to(cr, 150, 390);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(dots);
+    cairo_surface_destroy(cell);
+    cairo_set_source_rgb(cr, 0, 1, 0);
+    cairo_set_line_width(cr, 4);
+    cairo_move_to(cr, 20, 360);
+    cairo_line_to(cr, 80, 360);
+    cairo_stroke(cr);
+    // The turned group, twice.
+    for (const double top : { 342.0, 370.0 }) {
+        cairo_save(cr);
+        cairo_matrix_t turn;
+        cairo_matrix_init(&turn, 0.8 * kPaintCos30, 0.8 * 0.5, -0.8 * 0.5, 0.8 * kPaintCos30, 100, top);
+        cairo_transform(cr, &turn);
+        cairoHalfGroup(cr, { 0, 0, 20, 20 }, { 5, 5, 15, 15 });
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+}
+
+} // namespace
+
+// The same scene drawn by cairo's PDF surface: poppler gives the same
+// pixels within 3 levels a channel, but for antialiased edge pixels (cairo
+// lets its mask spill a row of 4 levels below the masked rectangle; the
+// turned group's corners differ by up to 7), which stay within 8 and are
+// few.
+TEST_F(RenderPaintDeviceTest, TheSceneLooksAsCairoDrawsIt)
+{
+    RynIfObject object;
+    SceneDevice device(object.getFormatter());
+    const std::string ours = drawScene(device, object);
+    const std::string theirs = dir / "cairo.pdf";
+    cairoDrawScene(theirs);
+    PpmImage mine, peer;
+    for (const auto& [pdf, name, image] :
+        { std::tuple { ours, "ours", &mine }, std::tuple { theirs, "cairo", &peer } }) {
+        ASSERT_EQ(runTool("pdftoppm", "-r 72 -singlefile '" + pdf + "' '" + (dir / name) + "'").exitCode, 0);
+        ASSERT_TRUE(image->read(dir / (std::string(name) + ".ppm")));
+    }
+    ASSERT_EQ(mine.width, peer.width);
+    ASSERT_EQ(mine.height, peer.height);
+    int worst = 0, over = 0;
+    std::string first;
+    for (int y = 0; y < mine.height; ++y) {
+        for (int x = 0; x < mine.width; ++x) {
+            const std::array<int, 3> a = mine.rgb(x, y), b = peer.rgb(x, y);
+            int diff = 0;
+            for (int i = 0; i < 3; ++i)
+                diff = std::max(diff, std::abs(a[i] - b[i]));
+            worst = std::max(worst, diff);
+            if (diff > 3 && over++ < 8)
+                first += " (" + std::to_string(x) + ", " + std::to_string(y) + ") " + std::to_string(a[0]) + " "
+                    + std::to_string(a[1]) + " " + std::to_string(a[2]) + " against " + std::to_string(b[0]) + " "
+                    + std::to_string(b[1]) + " " + std::to_string(b[2]) + ";";
+        }
+    }
+    EXPECT_LE(worst, 8) << first;
+    EXPECT_LE(over, mine.width * mine.height / 1000) << "worst " << worst << ":" << first;
+}
+
+#endif

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<PL_Pattern1TD> records(4, PL_Pattern1TD {});
     int steps = 0;
     while (in.more() && ++steps < 400) {
-        switch (in.byte() % 20) {
+        switch (in.byte() % 21) {
         case 0:
             pl_CreatePage(doc);
             break;
@@ -178,6 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             pl_BgnPattern1TopDown(doc, &p);
             break;
         }
+        case 20:
+            pl_SetFormNatural(doc);
+            break;
         }
     }
     if (pl_ClosePdf(doc) == 0) {

@@ -16,6 +16,7 @@
 #include "PdfFontEntry.h"
 #include "PdfOutlineRecords.h"
 #include "PdfOutputIntent.h"
+#include "PdfStructRecords.h"
 #include "PdfTableRecords.h"
 
 #include <RynPdfOut/PdfTypes.h>
@@ -177,6 +178,7 @@ struct PdfPageRecord {
     std::vector<int32_t> contents; // content-stream object numbers
     std::vector<PdfObjRef> extraAnnotRefs;
     PdfContentContext content;
+    int32_t structParents = -1; // parent-tree key in tagged mode
 };
 
 // A page-tree node. A node owns its parent, so freeing the current node
@@ -582,8 +584,23 @@ public:
     // Pops the pending record that collected a section and writes its text
     // in one write, unless result is an error already.
     PL_ERROR writeCollected(PL_ERROR result);
-    // 3399 for what the writer does not offer yet: tagged PDF.
-    PL_ERROR refuseUnsupportedModes();
+    // Tagged PDF: the catalog's MarkInfo, StructTreeRoot (with the
+    // structure elements, attribute objects, parent tree and role map) and
+    // Lang; the class map's entries of the attribute sets in use.
+    PL_ERROR writeTaggedCatalogEntries();
+    PL_ERROR writeClassMapEntries();
+    // An element by its handle; null for a handle that names none.
+    PdfStructElem* findStructElem(uint32_t handle);
+    // A new empty parent-tree entry; answers its key.
+    int32_t addParentTreeEntry();
+    // A new page's parent-tree entry and MCID count; at the page's end the
+    // marked content still open is closed.
+    void startPageStructure();
+    PL_ERROR endPageStructure();
+    // An annotation's place in the structure: a new parent-tree key (its
+    // StructParent), an object kid of the element (handle, else the current
+    // element) on the page (1-based; 0 the open page).
+    int32_t attachAnnotToStructure(uint32_t handle, int32_t annotNumber, int32_t pageNumber);
 
     // Encryption settings: key length and permissions for the version;
     // at open the file identifier and, when the options ask for
@@ -890,6 +907,9 @@ public:
     // them) that keeps that stream's top-down coordinates: placed with
     // pl_PutForm over the same rectangle it shows where it was drawn.
     PL_ERROR beginFormInPlace(float x, float y, float w, float h);
+    // The form begun last is written without a /Matrix (3359 with none
+    // open).
+    PL_ERROR markFormNatural();
     PL_ERROR endForm(int32_t& formNumber);
     PL_ERROR putForm(int32_t formNumber, float x, float y, float w, float h);
     // Adds the form to the current stream's resources (or, with
@@ -985,7 +1005,9 @@ public:
     // Annotations. An entry is begun on the open page (page 0) or on a page
     // kept open, filled by the setters through currentAnnotEntry (3331 when
     // there is none) and written when its page or the document closes.
-    PL_ERROR beginAnnot(int32_t type, int32_t page);
+    // element: the structure element a tagged document ties it to (0 the
+    // current one).
+    PL_ERROR beginAnnot(int32_t type, int32_t page, uint32_t element = 0);
     PL_ERROR currentAnnotEntry(PdfAnnotEntry*& entry);
     PL_ERROR setAnnotCommData(const PL_CommDataTD& data);
     // Writes the entries of the page pageNumber (1-based) in order.
@@ -1456,6 +1478,9 @@ public:
     // The glyph of a character, asked of the font service once per record.
     PL_ERROR lookUpGlyph(
         int32_t recordIndex, char16_t ch, bool vertical, uint16_t& glyph, bool& shown);
+
+    // The logical structure of a tagged document.
+    PdfStructTree structTree;
 
     // Output and state.
     UnicodeString outputPath;

@@ -66,14 +66,18 @@ PL_ERROR C_Pdf::writeAnnotHead(const PdfAnnotEntry& entry)
         const At_BorderTD& border = common.border;
         if ((e = writeBorderStyle(border)))
             return e;
-        if (PdfNearlyEqual(border.width, 1, border.precision))
-            return writeRaw("/Border[ 0 0 1 ]\n");
-        if ((e = writeRaw("/Border [0 0")) || (e = writeReal(border.width)))
+        if (PdfNearlyEqual(border.width, 1, border.precision)) {
+            if ((e = writeRaw("/Border[ 0 0 1 ]\n")))
+                return e;
+        } else if ((e = writeRaw("/Border [0 0")) || (e = writeReal(border.width))
+            || (!border.dash.values.empty() && (e = writeDashArray(*this, border.dash)))
+            || (e = writeRaw("]\n"))) {
             return e;
-        if (!border.dash.values.empty() && (e = writeDashArray(*this, border.dash)))
-            return e;
-        return writeRaw("]\n");
+        }
     }
+    if (document.tagged && entry.structParent >= 0
+        && ((e = writeName("StructParent")) || (e = writeInt(entry.structParent))))
+        return e;
     return PL_OK;
 }
 

@@ -218,6 +218,7 @@ struct PdfAnnotEntry {
     PdfAnnotTypeData data;
     uint8_t noMarkup = 0;
     int32_t objectNumber = 0;
+    int32_t structParent = -1; // parent-tree key in tagged mode
 };
 
 // A link source whose target was not defined when it was written.

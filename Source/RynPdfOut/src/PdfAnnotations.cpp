@@ -47,7 +47,7 @@ int32_t versionNeeded(int32_t type)
 
 } // namespace
 
-PL_ERROR C_Pdf::beginAnnot(int32_t type, int32_t pageNumber)
+PL_ERROR C_Pdf::beginAnnot(int32_t type, int32_t pageNumber, uint32_t element)
 {
     if (type < 0 || type > kLastAnnotType)
         return raiseParameter(kInvalidAnnotParameter, u"AnnotType");
@@ -69,6 +69,8 @@ PL_ERROR C_Pdf::beginAnnot(int32_t type, int32_t pageNumber)
     PdfAnnotEntry entry;
     entry.type = type;
     entry.objectNumber = newObjectNumber();
+    if (document.tagged)
+        entry.structParent = attachAnnotToStructure(element, entry.objectNumber, pageNumber);
     list->push_back(std::move(entry));
     if (pageNumber == 0)
         annotIndex = static_cast<int32_t>(list->size()) - 1;

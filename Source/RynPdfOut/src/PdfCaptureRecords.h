@@ -18,6 +18,9 @@ struct PdfFormCapture {
     float box[4] = {};
     // A transparency group: its content is composited as a whole.
     bool group = false;
+    // Drawn in the space it is placed in: no /Matrix maps its box to the
+    // unit square.
+    bool natural = false;
     bool isolated = false;
     bool knockout = false;
 };

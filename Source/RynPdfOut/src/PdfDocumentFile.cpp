@@ -47,17 +47,8 @@ std::string identifierPair(const std::string& id)
 
 } // namespace
 
-PL_ERROR C_Pdf::refuseUnsupportedModes()
-{
-    if (document.tagged)
-        return raiseUnsupported(u"tagged PDF");
-    return PL_OK;
-}
-
 PL_ERROR C_Pdf::openDocument(std::ostream& out, int32_t coordType, float width, float height)
 {
-    if (PL_ERROR e = refuseUnsupportedModes())
-        return e;
     outputStream = &out;
     bytesWritten = 0;
     if (coordType == 1)
@@ -302,6 +293,8 @@ PL_ERROR C_Pdf::writeCatalog()
             return e;
     }
 
+    if (document.tagged && (e = writeTaggedCatalogEntries()))
+        return e;
     if (!document.tagged && document.version >= 4 && !document.language.empty()) {
         if ((e = writeName("Lang")) || (e = writeStringValue(document.language)))
             return e;

@@ -120,6 +120,14 @@ PL_ERROR C_Pdf::beginForm(const float box[4])
     return PL_OK;
 }
 
+PL_ERROR C_Pdf::markFormNatural()
+{
+    if (openForms.empty())
+        return raise(PL_ERR_EMPTY_FORM);
+    openForms.back()->natural = true;
+    return PL_OK;
+}
+
 PL_ERROR C_Pdf::beginFormInPlace(float x, float y, float w, float h)
 {
     const PdfGraphicsState* outer = currentGraphicsState();
@@ -159,6 +167,7 @@ PL_ERROR C_Pdf::endForm(int32_t& formNumber)
     PdfFormRef record;
     record.ref = PdfObjRef { newObjectNumber(), 0 };
     record.precision = form->precision;
+    record.natural = form->natural;
     std::copy(form->box, form->box + 4, record.box);
     formNumber = ++formCount;
     registerForm(record, formNumber, false);
@@ -201,7 +210,7 @@ PL_ERROR C_Pdf::writeFormXObject(PdfFormCapture& form, PdfPieceInfoRec& info, in
     if (!e && !(e = writeName("BBox")) && !(e = writeToken("["))
         && !(e = writeRealPrec(b[0], form.precision)) && !(e = writeRealPrec(b[1], form.precision))
         && !(e = writeRealPrec(b[2], form.precision)) && !(e = writeRealPrec(b[3], form.precision))
-        && !(e = writeToken("]"))) {
+        && !(e = writeToken("]")) && !form.natural) {
         CmTD unit;
         unit.a = formUnitScale(b[0], b[2]);
         unit.d = formUnitScale(b[1], b[3]);
@@ -262,6 +271,12 @@ PL_ERROR C_Pdf::putForm(int32_t formNumber, float x, float y, float w, float h)
     if (!currentGraphicsState())
         return PL_OK;
     const std::string name = "Fm" + std::to_string(formNumber);
+    if (form.natural) {
+        PL_ERROR e;
+        if ((e = writeOperator(PL_Op_q)) || (e = writeDoXObject(name)))
+            return e;
+        return writeOperator(PL_Op_Q);
+    }
     CmTD placement;
     placement.a = w;
     placement.d = h;
@@ -331,8 +346,11 @@ PL_ERROR C_Pdf::writeSoftMaskGroup(
         && !(e = writePrintf("/Resources <</XObject <</Fm%i", static_cast<int>(formNumber)))
         && !(e = writeObjectRef(form.ref.number, form.ref.generation))
         && !(e = writePrintf(">> >>\n"))) {
-        // Fixed notation: an exponent is no PDF number.
+        // Fixed notation: an exponent is no PDF number. A form without a
+        // matrix of its own is drawn as it is.
         for (float v : { w, 0.0f, 0.0f, h, x, y }) {
+            if (form.natural)
+                break;
             char number[64];
             std::snprintf(number, sizeof number, "%.4f", double(v));
             std::string text = number;
@@ -341,7 +359,7 @@ PL_ERROR C_Pdf::writeSoftMaskGroup(
                 text.pop_back();
             content += (text == "-0" ? "0" : text) + " ";
         }
-        content += "cm /Fm" + std::to_string(formNumber) + " Do Q";
+        content += (form.natural ? "/Fm" : "cm /Fm") + std::to_string(formNumber) + " Do Q";
         const std::vector<int32_t> filters = documentFilters();
         e = writeStream(content, &filters);
     }
@@ -396,6 +414,11 @@ PL_ERROR pl_BgnForm(C_Pdf* doc, const PL_RectangleTD& box)
         const float corners[4] = { box.x1, box.y1, box.x2, box.y2 };
         return doc->beginForm(corners);
     });
+}
+
+PL_ERROR pl_SetFormNatural(C_Pdf* doc)
+{
+    return PdfGuarded(doc, [&] { return doc->markFormNatural(); });
 }
 
 PL_ERROR pl_BgnFormAt(C_Pdf* doc, float x, float y, float w, float h)

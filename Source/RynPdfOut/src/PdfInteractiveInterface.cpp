@@ -1,7 +1,7 @@
 // Annotations, form fields and structure elements of the flat interface:
-// the checks and the order of the calls. Links, actions and the setters of
-// the other annotation types have their own files; the writers of fields
-// and of structure elements are not offered yet: each refuses with 3399
+// the checks and the order of the calls. Links, actions, the setters of
+// the other annotation types and the tagged-PDF structure have their own
+// files; the writers of fields are not offered yet: each refuses with 3399
 // and names its feature, so that no caller takes them for written.
 
 #include "C_Pdf.h"
@@ -22,9 +22,9 @@ PL_ERROR unsupported(C_Pdf* doc, const char16_t* feature)
 
 } // namespace
 
-PL_ERROR pl_Annot_Bgn(C_Pdf* doc, PL_AnnotTypeE type, int page, unsigned int)
+PL_ERROR pl_Annot_Bgn(C_Pdf* doc, PL_AnnotTypeE type, int page, unsigned int element)
 {
-    return PdfGuarded(doc, [&] { return doc->beginAnnot(type, page); });
+    return PdfGuarded(doc, [&] { return doc->beginAnnot(type, page, element); });
 }
 
 PL_ERROR pl_Annot_SetCommData(C_Pdf* doc, PL_CommDataTD* data)
@@ -80,26 +80,3 @@ PL_ERROR pl_AcroForm_Set(C_Pdf* doc, unsigned int, unsigned int, int, unsigned i
     // No field can be made yet, so neither handle names one.
     return PdfGuarded(doc, [&] { return doc->raise(kEmptyAcroForm); });
 }
-
-PL_ERROR pl_BgnMKContent(
-    C_Pdf* doc, const PL_MK_StdElemTD&, const PL_MK_SAHandleArrayTD&, unsigned int&)
-{
-    return unsupported(doc, u"tagged PDF");
-}
-
-#define PDF_REFUSED_STRUCTURE(Name, Argument)                                                     \
-    PL_ERROR Name(C_Pdf* doc, Argument) { return unsupported(doc, u"tagged PDF"); }
-PDF_REFUSED_STRUCTURE(pl_EndMKContent, unsigned int)
-PDF_REFUSED_STRUCTURE(pl_BgnMKContentLeaf, unsigned int)
-PDF_REFUSED_STRUCTURE(pl_EndMKContentLeaf, unsigned int)
-PDF_REFUSED_STRUCTURE(pl_ActivateMKElement, unsigned int)
-#undef PDF_REFUSED_STRUCTURE
-
-#define PDF_REFUSED_ATTRIBUTE(Name, Record)                                                       \
-    PL_ERROR Name(C_Pdf* doc, const Record&, unsigned int&) { return unsupported(doc, u"tagged PDF"); }
-PDF_REFUSED_ATTRIBUTE(pl_LoadLayoutAttr_BLSE, PL_LayoutAttrBLSETD)
-PDF_REFUSED_ATTRIBUTE(pl_LoadLayoutAttr_ILSE, PL_LayoutAttrILSETD)
-PDF_REFUSED_ATTRIBUTE(pl_LoadLayoutAttr_ILLUE, PL_LayoutAttrILLUETD)
-PDF_REFUSED_ATTRIBUTE(pl_LoadListAttr, PL_ListAttrTD)
-PDF_REFUSED_ATTRIBUTE(pl_LoadTblAttr, PL_TblAttrTD)
-#undef PDF_REFUSED_ATTRIBUTE

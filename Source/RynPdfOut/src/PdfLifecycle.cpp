@@ -109,8 +109,6 @@ PL_ERROR pl_OpenPdf(
     return PdfGuarded(doc, [&]() -> PL_ERROR {
         if (path.isEmpty())
             return doc->raise(PL_ERR_EMPTY_FILE_NAME);
-        if (PL_ERROR e = doc->refuseUnsupportedModes())
-            return e;
         if (PL_ERROR e = doc->openFileStream(path, doc->fileStream, false))
             return e;
         doc->state = kPdfStateOpen;

@@ -70,6 +70,8 @@ PL_ERROR C_Pdf::createPage()
         for (PdfPagesNode* node = pagesNode.get(); node; node = node->parent.get())
             ++node->kidCount;
     }
+    if (document.tagged)
+        startPageStructure();
     if (PL_ERROR e = startPageContent())
         return e;
     page.contentsNumber = writer.objectNumber;
@@ -143,7 +145,9 @@ PL_ERROR C_Pdf::closePage(bool deferAnnots, bool beadArray, bool discard)
         return PL_OK;
     }
 
-    PL_ERROR e = endPageContent();
+    PL_ERROR e = document.tagged ? endPageStructure() : PL_OK;
+    if (!e)
+        e = endPageContent();
     std::string content;
     for (PdfPendingObject& pending : pendingObjects) {
         if (pending.number == page.contentsNumber)
@@ -266,6 +270,9 @@ PL_ERROR C_Pdf::writePageDict(bool deferAnnots, bool beadArray)
         if ((e = writeName("B")) || (e = writeObjectRef(number, 0)))
             return e;
     }
+    if (document.tagged && page.structParents >= 0
+        && ((e = writeRaw("/Tabs /S\n")) || (e = writeName("StructParents")) || (e = writeInt(page.structParents))))
+        return e;
     return writeToken(">>", 'r');
 }
 

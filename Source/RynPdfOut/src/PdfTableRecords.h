@@ -145,6 +145,8 @@ struct PdfFormRef {
     int32_t precision = 5;
     float box[4] = {};
     bool used = false;
+    // No /Matrix: drawn in the space it is placed in, with no matrix.
+    bool natural = false;
 };
 struct PdfSoftMaskRec {};
 struct PdfFormField {};

@@ -276,6 +276,41 @@ TEST(PdfFormsTest, TransparencyGroupsAndSoftMasks)
     EXPECT_TRUE(pixelIs(image, 150, 50, PdfPixels::kWhite, 3)) << "under the black of the mask";
 }
 
+// A form without a matrix of its own: no /Matrix, drawn with no matrix
+// whatever rectangle is given, as a soft mask too.
+TEST(PdfFormsTest, NaturalFormsAreDrawnInTheSpaceTheyArePlacedIn)
+{
+    PpmImage image;
+    std::string page;
+    DRAW_OR_SKIP("forms-natural", image, [&](C_Pdf* doc) {
+        EXPECT_EQ(pl_SetFormNatural(doc), 3359) << "no form is open";
+        ASSERT_EQ(pl_BgnForm(doc, PL_RectangleTD { 20, 20, 120, 70 }), 0);
+        ASSERT_EQ(pl_SetFormNatural(doc), 0);
+        formsFillRect(doc, 30, 30, 40, 20, 1, 0, 0);
+        int plain = 0;
+        ASSERT_EQ(pl_EndForm(doc, plain), 0);
+        EXPECT_EQ(pl_PutForm(doc, plain, 500, 500, 7, 7), 0) << "the rectangle is not looked at";
+        // A mask, natural too, white over its left half only.
+        ASSERT_EQ(pl_BgnForm(doc, PL_RectangleTD { 0, 100, 200, 150 }), 0);
+        ASSERT_EQ(pl_SetFormNatural(doc), 0);
+        ASSERT_EQ(pl_SetFormGroup(doc, false, false), 0);
+        formsFillRect(doc, 0, 100, 100, 50, 1, 1, 1);
+        int mask = 0;
+        ASSERT_EQ(pl_EndForm(doc, mask), 0);
+        pl_PushState(doc);
+        EXPECT_EQ(pl_SetSoftMask(doc, mask, true, 0, 100, 200, 50), 0);
+        formsFillRect(doc, 0, 100, 200, 50, 0, 0, 1);
+        pl_PopState(doc);
+        page = doc->pendingObjects.empty() ? "" : doc->pendingObjects.front().text;
+    });
+    EXPECT_NE(page.find("q /Fm1 Do Q"), std::string::npos) << page;
+    using PdfPixels::pixelIs;
+    EXPECT_TRUE(pixelIs(image, 50, 40, { 255, 0, 0 }, 3)) << "where it was drawn";
+    EXPECT_TRUE(pixelIs(image, 25, 40, PdfPixels::kWhite, 3));
+    EXPECT_TRUE(pixelIs(image, 50, 125, { 0, 0, 255 }, 3)) << "under the white of the mask";
+    EXPECT_TRUE(pixelIs(image, 150, 125, PdfPixels::kWhite, 3)) << "outside it";
+}
+
 TEST(PdfFormsTest, TransparencyDictionariesAndTheirRefusalBelowPdf14)
 {
     {

@@ -493,8 +493,8 @@ TEST(PdfNavigationTest, InteractiveCallsCheckAndRefuse)
         {"chain without a root", [](C_Pdf* doc) { return pl_Action_AddAction(doc, 1, 0, 2); }, 3221,
             u"Empty Action Error"},
         {"fields", [](C_Pdf* doc) { return pl_AcroForm_Set(doc, 1, 2, 0, 0); }, 3201, u"Empty Acroform Error"},
-        {"structure", [](C_Pdf* doc) { return pl_EndMKContent(doc, 1); }, 3399,
-            u"Unsupported Feature Error : tagged PDF"},
+        {"structure, untagged", [](C_Pdf* doc) { return pl_EndMKContent(doc, 1); }, 3102,
+            u"TaggedPDF fails because of unnecessary tagged information"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.call(d.doc), c.code) << c.what;

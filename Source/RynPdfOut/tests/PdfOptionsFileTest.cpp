@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -251,33 +252,20 @@ TEST(PdfOptionsFileTest, NonLatinTitleAndDatesReachTheInformation)
         << shown.output;
 }
 
-TEST(PdfOptionsFileTest, FeaturesNotOfferedYetFailAtOpen)
+TEST(PdfOptionsFileTest, TaggedModeAndEmptyRequestsAtOpen)
 {
-    const struct {
-        const char* what;
-        std::function<void(C_Pdf*)> set;
-        const char16_t* message;
-    } cases[] = {
-        { "tagged", [](C_Pdf* d) { pl_SetTaggedPdfMode(d, true); },
-            u"Unsupported Feature Error : tagged PDF" },
-    };
-    const std::string path
-        = (std::filesystem::temp_directory_path() / "RynPdfOut-options-refused.pdf").string();
-    std::filesystem::remove(path);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        C_Pdf* doc = nullptr;
-        pl_Initial(&doc, 2);
-        c.set(doc);
-        EXPECT_EQ(pl_OpenPdf(doc, path.c_str(), PL_CoordBottomUp, 595, 842), 3399);
-        EXPECT_EQ(std::u16string(pl_GetErrorMessage(doc)), c.message);
-        EXPECT_FALSE(std::filesystem::exists(path));
-        std::ostringstream out;
-        EXPECT_EQ(pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 595, 842), 3399);
-        EXPECT_EQ(out.str(), "");
-        EXPECT_EQ(doc->state, kPdfStateInitial);
-        pl_Finish(&doc);
-    }
+    // A tagged document without pages: marked, with a structure root
+    // whose Document wrapper has no kids, an empty parent tree and the
+    // document's language.
+    const std::string tagged = pageLess([](C_Pdf* d) {
+        pl_SetTaggedPdfMode(d, true);
+        ASSERT_EQ(pl_SetDocumentLang(d, "fr-CA"), 0);
+    });
+    EXPECT_NE(tagged.find("/MarkInfo"), std::string::npos);
+    EXPECT_NE(tagged.find("/Type /StructTreeRoot"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(tagged, std::regex("/ParentTreeNextKey\\s+0\\s")));
+    EXPECT_NE(tagged.find("/Lang (fr-CA)"), std::string::npos);
+    EXPECT_QPDF_ACCEPTS(tagged, "options-tagged-pageless");
 
     // Without a request the same calls write a file: empty passwords with
     // all permissions, and tagged mode switched off again.

@@ -12,6 +12,7 @@
 #include <RynPdfOut/PdfOptions.h>
 
 #include <KwCommon/KwError.h>
+#include <KwCommon/KwNameEnum.h>
 
 #include <algorithm>
 #include <istream>
@@ -121,48 +122,141 @@ void setPdfLevelOptions(C_Pdf* doc, const PDFSettings& pdf)
     pl_SetImageMaskOpt(doc, nullptr, PL_TransMaskAlpha, 0);
 }
 
-void loadPdfLevelIntents(
-    C_Pdf* doc, const PDFSettings& pdf, const std::function<void(PL_ERROR)>& check)
+namespace {
+
+// The intent's texts of a request as the writer takes them; the copies
+// live as long as the record is used.
+struct LevelIntentTexts {
+    std::string registry;
+    icu::UnicodeString condition, info;
+    PL_OI_PropTD props {};
+
+    explicit LevelIntentTexts(const PdfIntentRequest& request)
+        : registry(request.registry.empty() ? "http://www.color.org" : request.registry)
+        , condition(request.condition)
+        , info(request.info)
+    {
+        // The ICC registry names the conditions when the request names none.
+        props.registryName = registry.c_str();
+        props.outputConditionIdentifier = request.identifier.empty() ? nullptr : request.identifier.c_str();
+        props.outputCondition = condition.isEmpty() ? nullptr : condition.getTerminatedBuffer();
+        props.info = info.isEmpty() ? nullptr : info.getTerminatedBuffer();
+    }
+    LevelIntentTexts(const LevelIntentTexts&) = delete;
+    LevelIntentTexts& operator=(const LevelIntentTexts&) = delete;
+};
+
+constexpr int32_t levelSignature(const char (&text)[5])
+{
+    return int32_t(uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16
+        | uint32_t(uint8_t(text[2])) << 8 | uint32_t(uint8_t(text[3])));
+}
+
+// Whether a profile can be the one intent of PDF/X and PDF/A together: a
+// printer profile (the only class the PDF/X level lets PDF/A use), gray or
+// CMYK under the CMYK-only levels, else also RGB.
+bool levelProfileServesBoth(C_Pdf* doc, unsigned profile, bool cmykOnly)
+{
+    PL_ColorProfileInfoTD info {};
+    if (!profile
+        || pl_GetColorProfileInformation(doc, profile, PL_CPInfoTypeE(PL_CPInfoDeviceClass | PL_CPInfoColorSpace), info)
+            != 0)
+        return false;
+    if (info.deviceClass != levelSignature("prtr"))
+        return false;
+    const bool gray = info.colorSpace == levelSignature("GRAY"), cmyk = info.colorSpace == levelSignature("CMYK");
+    return gray || cmyk || (!cmykOnly && info.colorSpace == levelSignature("RGB "));
+}
+
+} // namespace
+
+PdfIntentRequest declaredIntentRequest(const KwCommonNS::KwValue& params)
+{
+    PdfIntentRequest request;
+    const KwCommonNS::KwNamedValueMap* items = params.getNamedValueMap();
+    icu::UnicodeString src;
+    if (items)
+        src = params.getNamedItem(KwCommonNS::KwName(KwCommonNS::KN_src)).toString();
+    else if (!params.isNull())
+        src = params.toString();
+    if (const int32_t hash = src.indexOf(u'#'); hash >= 0)
+        src.truncate(hash);
+    request.profileUri = src.trim();
+    if (!items || request.profileUri.isEmpty())
+        return request;
+    const auto text = [&params](const char16_t* key) {
+        const KwCommonNS::KwValue& v = params.getNamedItem(KwCommonNS::KwName(icu::UnicodeString(key)));
+        return v.isNull() ? icu::UnicodeString() : v.toString();
+    };
+    text(u"OutputConditionIdentifier").toUTF8String(request.identifier);
+    text(u"RegistryName").toUTF8String(request.registry);
+    request.condition = text(u"OutputCondition");
+    request.info = text(u"Info");
+    return request;
+}
+
+void loadPdfLevelIntents(C_Pdf* doc, const PDFSettings& pdf, const PdfIntentRequest& declared,
+    const std::function<void(PL_ERROR)>& check)
 {
     const bool pdfx = pdf.isPDFX(), pdfa = pdf.isPDFA();
     if (!pdfx && !pdfa)
         return;
     const PdfIntentRequest request = parsePdfIntentRequest(pdf.getDefaultOutputIntent());
     const unsigned profile = request.profileUri.isEmpty() ? 0 : levelLoadProfile(doc, request.profileUri);
-    // The ICC registry names the conditions when the settings name none.
-    const std::string registry = request.registry.empty() ? "http://www.color.org" : request.registry;
-    PL_OI_PropTD props {};
-    props.registryName = registry.c_str();
-    props.outputConditionIdentifier = request.identifier.empty() ? nullptr : request.identifier.c_str();
-    // Terminated copies for the writer's wide texts.
-    icu::UnicodeString condition = request.condition, info = request.info;
-    props.outputCondition = condition.isEmpty() ? nullptr : condition.getTerminatedBuffer();
-    props.info = info.isEmpty() ? nullptr : info.getTerminatedBuffer();
-    bool pdfaCovered = false;
+    // The document's own profile concerns only the PDF/A intent.
+    const unsigned ownProfile
+        = pdfa && !declared.profileUri.isEmpty() ? levelLoadProfile(doc, declared.profileUri) : 0;
+    if (pdfx && pdfa) {
+        // One intent serves both: the document's profile when the PDF/X
+        // level can take it, else the settings' (whose faults the writer
+        // reports). A standard condition alone cannot be the PDF/A intent,
+        // and an sRGB profile is no printer profile.
+        const bool cmykOnly = pdf.isSupportCMYKOnly();
+        const bool own = levelProfileServesBoth(doc, ownProfile, cmykOnly);
+        if (!own && !profile) {
+            icu::UnicodeString text(u"A level that is PDF/A and PDF/X at once needs one output intent for both: a "
+                                    u"printer ICC profile");
+            text += cmykOnly ? u" of gray or CMYK" : u"";
+            text += u", named by the default output intent or declared as the document's default "
+                    u"fo:color-profile";
+            if (ownProfile) {
+                text += u" (";
+                text += declared.profileUri;
+                text += u" is not one)";
+            }
+            text += u".";
+            raiseRenderError(RENDERERR_WRITER, text);
+        }
+        const LevelIntentTexts texts(own ? declared : request);
+        unsigned handle = 0;
+        check(pl_LoadGenOutputIntent(doc, own ? ownProfile : profile, texts.props, handle, true));
+        check(pl_SetOutputIntent(doc, handle, PL_OutputIntent_OptionE {3}));
+        return;
+    }
     if (pdfx) {
         // A standard condition embeds its profile only when asked; a
         // profile of no standard condition is always embedded.
+        const LevelIntentTexts texts(request);
         unsigned handle = 0;
-        check(pl_LoadGenOutputIntent(doc, profile, props, handle, pdf.isEmbedStdOutputIntent()));
-        // One intent serves both levels when it carries a profile.
-        pdfaCovered = pdfa && profile != 0;
-        check(pl_SetOutputIntent(
-            doc, handle, pdfaCovered ? PL_OutputIntent_OptionE {3} : PL_OutputIntent_PDFX));
+        check(pl_LoadGenOutputIntent(doc, profile, texts.props, handle, pdf.isEmbedStdOutputIntent()));
+        check(pl_SetOutputIntent(doc, handle, PL_OutputIntent_PDFX));
+        return;
     }
-    if (pdfa && !pdfaCovered) {
-        // A PDF/A intent embeds its profile: the one named, else sRGB.
-        unsigned aProfile = profile;
-        if (!aProfile) {
-            aProfile = pl_LoadSRGBColorProfile(doc);
-            if (!aProfile)
-                raiseRenderError(RENDERERR_WRITER, u"No sRGB colour profile can be made for the output intent.");
-            props = PL_OI_PropTD {};
-            props.registryName = registry.c_str();
-        }
-        unsigned handle = 0;
-        check(pl_LoadGenOutputIntent(doc, aProfile, props, handle, true));
-        check(pl_SetOutputIntent(doc, handle, PL_OutputIntent_PDFA));
+    // A PDF/A intent embeds its profile: the document's own, else the one
+    // the settings name, else sRGB.
+    unsigned aProfile = ownProfile ? ownProfile : profile;
+    PdfIntentRequest texts = ownProfile ? declared : request;
+    if (!aProfile) {
+        aProfile = pl_LoadSRGBColorProfile(doc);
+        if (!aProfile)
+            raiseRenderError(RENDERERR_WRITER, u"No sRGB colour profile can be made for the output intent.");
+        texts = PdfIntentRequest {};
+        texts.registry = request.registry;
     }
+    const LevelIntentTexts props(texts);
+    unsigned handle = 0;
+    check(pl_LoadGenOutputIntent(doc, aProfile, props.props, handle, true));
+    check(pl_SetOutputIntent(doc, handle, PL_OutputIntent_PDFA));
 }
 
 PL_ColorTD convertRgbColorRecord(const PL_ColorTD& record, int32_t mode)

@@ -7,6 +7,8 @@
 
 #include <RynPdfOut/PdfTypes.h>
 
+#include <KwCommon/KwValue.h>
+
 #include <unicode/unistr.h>
 
 #include <functional>
@@ -31,16 +33,25 @@ struct PdfIntentRequest {
     icu::UnicodeString info; // Info
 };
 PdfIntentRequest parsePdfIntentRequest(const icu::UnicodeString& text);
+// The same from the parameters of a declared colour profile: its location
+// ("src", a fragment dropped) and the intent's texts among its items. An
+// empty request for a value that is no profile.
+PdfIntentRequest declaredIntentRequest(const KwCommonNS::KwValue& params);
 
 // Options set before the document opens: the levels' colour conversion and
 // the stencil masks that replace image transparency.
 void setPdfLevelOptions(C_Pdf* doc, const RynEngine::PDFSettings& pdf);
 
 // Loads and selects the output intents of the levels once the document is
-// open. A profile that cannot be read raises the layer's error naming its
-// URI; the writer's refusals go to check.
-void loadPdfLevelIntents(
-    C_Pdf* doc, const RynEngine::PDFSettings& pdf, const std::function<void(PL_ERROR)>& check);
+// open. The document's own default colour profile (declared is its
+// request; empty when it declares none) is the PDF/A intent, and under a
+// level that is PDF/A and PDF/X at once the one intent of both when it is
+// a printer profile the PDF/X level takes; else the settings' default
+// output intent serves. A profile that cannot be read raises the layer's
+// error naming its URI, as does a combined level left without a printer
+// profile; the writer's refusals go to check.
+void loadPdfLevelIntents(C_Pdf* doc, const RynEngine::PDFSettings& pdf, const PdfIntentRequest& declared,
+    const std::function<void(PL_ERROR)>& check);
 
 // A device RGB colour record converted by the settings' RGB conversion:
 // 1 black only, 2 black and greys (to black ink), 3 and 4 every colour to

@@ -72,7 +72,7 @@ void PdfLinks::configure(bool launchForRelative, const UnicodeString& base)
 
 void PdfLinks::begin(C_Pdf* doc, const PdfLinkRect& rect)
 {
-    check_(pl_Annot_Bgn(doc, PL_Annot_Link, 0, 0));
+    check_(pl_Annot_Bgn(doc, PL_Annot_Link, 0, element_));
     PL_CommDataTD data = pdfAnnotCommonOf(rect);
     check_(pl_Annot_SetCommData(doc, &data));
 }

@@ -60,6 +60,9 @@ public:
     // PDF/X: a printed page carries no annotation, so links are left out,
     // with one information message naming the first link's element.
     void leaveOutLinks() { leftOut_ = true; }
+    // In a tagged document, the structure element the next links hang
+    // under (0: none named).
+    void setElement(unsigned element) { element_ = element; }
 
     // The link of a link area, drawn on the page as rect.
     void linkArea(C_Pdf* doc, const Area* area, const PdfLinkRect& rect,
@@ -82,6 +85,7 @@ private:
     bool leftOut_ = false;
     bool leftOutReported_ = false;
     UnicodeString base_;
+    unsigned element_ = 0;
 };
 
 } // namespace RynRender

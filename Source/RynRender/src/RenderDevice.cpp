@@ -110,6 +110,8 @@ void RenderDevice::saveDevice(bool) {}
 void RenderDevice::restoreDevice(bool) {}
 bool RenderDevice::isVisible(const LengthRect&) const { return true; }
 void RenderDevice::setAreaInfo(const Area*) {}
+void RenderDevice::beginLogical(const Area*) {}
+void RenderDevice::endLogical(const Area*) {}
 void RenderDevice::linkInternal(const KwCommonNS::KwValue&, const LengthRect&, KwCommonNS::KwName) {}
 void RenderDevice::linkExternal(
     const UnicodeString&, KwCommonNS::KwName, const LengthRect&, KwCommonNS::KwName)
@@ -160,6 +162,10 @@ bool RenderDevice::setRadialShadingPattern(const UnicodeString&, const LengthPoi
     return false;
 }
 bool RenderDevice::setFillPattern(const UnicodeString&)
+{
+    return false;
+}
+bool RenderDevice::setStrokePattern(const UnicodeString&)
 {
     return false;
 }

@@ -9,12 +9,14 @@
 #include "PdfLinks.h"
 #include "PdfNavigation.h"
 #include "PdfShadingUse.h"
+#include "PdfTagging.h"
 #include "PdfTextDecoration.h"
 #include "VisualOrder.h"
 
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/FOTree/FOFrameElements.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Settings/PDFSettings.h>
@@ -35,6 +37,7 @@
 #include <RynPdfOut/PdfPaintLib.h>
 #include <RynPdfOut/PdfTextLib.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <cwchar>
@@ -66,6 +69,8 @@ struct RenderPDF::Writer {
     PdfLinks links { [this](PL_ERROR e) { check(e); } };
     // Notes, free text, stamps and attached files of areas.
     PdfAreaAnnots annots { [this](PL_ERROR e) { check(e); } };
+    // The logical structure of a tagged document.
+    PdfTagging tagging { [this](PL_ERROR e) { check(e); } };
     // Separation and ICC-based colours as colour spaces, once per document.
     PdfColorUse colors { [this](PL_ERROR e) { check(e); } };
     bool pageLabels = true;
@@ -134,6 +139,29 @@ struct RenderPDF::Writer {
     UnicodeString recordingName;
     PL_Pattern1TD recording {};
     int fillPattern = 0;
+    // The pattern strokes take (0: their colour) and the stroke's width.
+    int strokePattern = 0;
+    float strokeWidth = 0;
+    // The world transform (points, y down) with those of the saved states,
+    // and the transform each shading pattern was registered under.
+    using World = std::array<float, 6>;
+    World world { 1, 0, 0, 1, 0, 0 };
+    std::vector<World> savedWorlds;
+    std::map<UnicodeString, World> shadingWorlds;
+    void concatWorld(const World& t)
+    {
+        const World& m = world;
+        world = World { t[0] * m[0] + t[1] * m[2], t[0] * m[1] + t[1] * m[3], t[2] * m[0] + t[3] * m[2],
+            t[2] * m[1] + t[3] * m[3], t[4] * m[0] + t[5] * m[2] + m[4], t[4] * m[1] + t[5] * m[3] + m[5] };
+    }
+    // The steps of the path being built (points, y down), so that a
+    // stroke with a pattern can draw it again where the pattern's space is
+    // the path's frame.
+    struct PathStep {
+        char op; // 'm', 'l', 'c', 'h'
+        float v[6];
+    };
+    std::vector<PathStep> pathSteps;
     // The bounding box of the path being built, in its frame (points, y
     // down); empty when left > right. A pattern fill covers it.
     float pathBox[4] = { 1, 1, 0, 0 };
@@ -148,9 +176,15 @@ struct RenderPDF::Writer {
         pathBox[2] = std::max(pathBox[2], x);
         pathBox[3] = std::max(pathBox[3], y);
     }
-    void clearPathBox() { pathBox[0] = 1, pathBox[2] = 0; }
+    void clearPathBox()
+    {
+        pathBox[0] = 1, pathBox[2] = 0;
+        pathSteps.clear();
+    }
     // Kinds of graphic already reported as not drawn.
     std::set<int32_t> undrawnKinds;
+    // PDF/X and PDF/A intents not loaded yet.
+    bool intentsPending = false;
     // A signed document: the writer writes into memory, and the signing
     // module writes the signed file into the target at the end.
     RynEngine::RyDigSig* seal = nullptr;
@@ -409,8 +443,10 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
     // A PDF/X fault is let pass when the settings do not make it an error.
     if (pdf && !pdf->isErrorOnPDFXFault())
         pl_SetPdfXOpt(w.doc, static_cast<PL_InvalidPdfXActionE>(kPdfXFaultLetPass));
-    if (pdf && pdf->isTaggedPDF(false))
+    if (pdf && pdf->isTaggedPDF(false)) {
         pl_SetTaggedPdfMode(w.doc, true);
+        w.tagging.enable(true);
+    }
     // Imitated bold and slant for families without such faces: the bold
     // ratio is a percentage of the font size, the oblique skew an angle in
     // degrees; a setting of 0 keeps the writer's own value.
@@ -445,8 +481,7 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
             text += UnicodeString(u"\n") + m;
         raiseRenderError(RENDERERR_OUTPUT_OPEN, text);
     }
-    if (pdf)
-        loadPdfLevelIntents(w.doc, *pdf, [&w](PL_ERROR failed) { w.check(failed); });
+    w.intentsPending = pdf && (pdf->isPDFX() || pdf->isPDFA());
     w.check(pl_InitFonts(w.doc));
     w.check(pl_CreatePages(w.doc));
     w.pageLabels = !pdf || pdf->isPageLabels();
@@ -477,6 +512,8 @@ void RenderPDF::finish()
 {
     if (!writer_ || !writer_->doc)
         return;
+    // A document without pages still names its intents.
+    loadLevelIntents();
     Writer& w = *writer_;
     // Information is read at the end: formatting sets it while it runs.
     RynEngine::RySettings* settings = getFormatter() ? getFormatter()->getSettings() : nullptr;
@@ -550,10 +587,29 @@ void RenderPDF::abort()
     }
 }
 
+void RenderPDF::loadLevelIntents()
+{
+    Writer& w = *writer_;
+    if (!w.intentsPending)
+        return;
+    w.intentsPending = false;
+    RynEngine::RySettings* settings = getFormatter() ? getFormatter()->getSettings() : nullptr;
+    const PDFSettings* pdf = settings ? settings->getPDFSettings() : nullptr;
+    if (!pdf)
+        return;
+    // The document's default colour profile: an fo:color-profile without
+    // a name, registered under the first reserved name.
+    const Area* root = colorContextOf(nullptr, getFormatter());
+    const PdfIntentRequest declared
+        = root ? declaredIntentRequest(root->getColorProfile(KwName(RynEngine::FOColorProfile::kReservedNames[0]))) : PdfIntentRequest {};
+    loadPdfLevelIntents(w.doc, *pdf, declared, [&w](PL_ERROR failed) { w.check(failed); });
+}
+
 void RenderPDF::startPage(const Area* page)
 {
     if (!writer_ || !writer_->doc)
         raiseRenderError(RENDERERR_OUTPUT_OPEN, u"PDF");
+    loadLevelIntents();
     Writer& w = *writer_;
     w.check(pl_CreatePage(w.doc));
     w.pageOpen = true;
@@ -566,16 +622,22 @@ void RenderPDF::startPage(const Area* page)
         w.check(pl_SetCm(w.doc, scale.x, 0, 0, scale.y, 0, 0));
     w.scale = scale;
     w.navigation.startPage(w.doc, page, w.pageLabels);
+    w.tagging.startPage(w.doc, page);
 }
 
 void RenderPDF::endPage(const Area*)
 {
     Writer& w = *writer_;
     w.pageOpen = false;
+    w.tagging.endPage();
     if (!w.recordingName.isEmpty())
         endPattern();
     w.namedPatterns.clear();
+    w.shadingWorlds.clear();
     w.fillPattern = 0;
+    w.strokePattern = 0;
+    w.world = Writer::World { 1, 0, 0, 1, 0, 0 };
+    w.savedWorlds.clear();
     w.check(pl_ClosePage(w.doc, false, false));
     // A graphic that no area holds any more (only this device and perhaps
     // the loader's cache do; the loader lets it go once the device has) is
@@ -641,8 +703,24 @@ void RenderPDF::setAreaInfo(const Area* area)
         return;
     if (area->isLinkDestination() || area->getOutlineItem())
         w.navigation.noteArea(w.doc, area, r[0], r[1], r[2], r[3]);
-    if (link)
+    if (link) {
+        w.links.setElement(w.tagging.currentElement());
         w.links.linkArea(w.doc, area, PdfLinkRect { r[0], r[1], r[2], r[3] }, getFormatter());
+    }
+}
+
+void RenderPDF::beginLogical(const Area* area)
+{
+    Writer& w = *writer_;
+    if (w.tagging.enabled())
+        w.tagging.enter(w.doc, area);
+}
+
+void RenderPDF::endLogical(const Area* area)
+{
+    Writer& w = *writer_;
+    if (w.tagging.enabled())
+        w.tagging.leave(w.doc, area);
 }
 
 // The annotation rectangle starts as the content rectangle; a width or
@@ -678,6 +756,7 @@ void RenderPDF::linkInternal(const KwValue& destination, const LengthRect& rect,
 {
     Writer& w = *writer_;
     float r[4];
+    w.links.setElement(w.tagging.currentElement());
     if (pageRect(rect, LengthPoint(), r))
         w.links.internal(w.doc, destination, PdfLinkRect { r[0], r[1], r[2], r[3] });
 }
@@ -687,6 +766,7 @@ void RenderPDF::linkExternal(
 {
     Writer& w = *writer_;
     float r[4];
+    w.links.setElement(w.tagging.currentElement());
     if (pageRect(rect, LengthPoint(), r))
         w.links.external(w.doc, uri, actionType, newWindow, w.area, false,
             PdfLinkRect { r[0], r[1], r[2], r[3] });
@@ -703,11 +783,24 @@ bool RenderPDF::rotateWorld(int32_t degrees, const LengthRect& rect)
     if (!finite({ turn.e, turn.f }))
         return false;
     writer_->check(pl_SetCm(writer_->doc, turn.a, turn.b, turn.c, turn.d, turn.e, turn.f));
+    writer_->concatWorld({ turn.a, turn.b, turn.c, turn.d, turn.e, turn.f });
     return RenderDevice::rotateWorld(degrees, rect);
 }
 
-void RenderPDF::saveDevice(bool) { writer_->check(pl_PushState(writer_->doc)); }
-void RenderPDF::restoreDevice(bool) { writer_->check(pl_PopState(writer_->doc)); }
+void RenderPDF::saveDevice(bool)
+{
+    writer_->check(pl_PushState(writer_->doc));
+    writer_->savedWorlds.push_back(writer_->world);
+}
+
+void RenderPDF::restoreDevice(bool)
+{
+    writer_->check(pl_PopState(writer_->doc));
+    if (!writer_->savedWorlds.empty()) {
+        writer_->world = writer_->savedWorlds.back();
+        writer_->savedWorlds.pop_back();
+    }
+}
 
 namespace {
 
@@ -874,7 +967,13 @@ bool RenderPDF::drawTiledGraphic(RynGraphic::RyGraphicImage* graphic, const Leng
         cell.tilingType = 1;
         cell.bbox[2] = cell.xStep = width;
         cell.bbox[3] = cell.yStep = height;
+        // The cell's space has y down (poppler puts the cells of a pattern
+        // whose space has y up a pixel low); the cell turns it back.
+        cell.hasMatrix = 1;
+        const float down[6] = { 1, 0, 0, -1, 0, height };
+        std::copy(down, down + 6, cell.matrix);
         w.check(pl_BgnPattern1(w.doc, &cell));
+        w.check(pl_SetCm(w.doc, 1, 0, 0, -1, 0, height));
         const PL_ERROR placed = pl_PutImageByHandle(w.doc, handle, width, 0.f, 0.f, height, 0.f, 0.f);
         int pattern = 0;
         w.check(pl_EndPattern1(w.doc, &cell, pattern));
@@ -883,8 +982,9 @@ bool RenderPDF::drawTiledGraphic(RynGraphic::RyGraphicImage* graphic, const Leng
     }
     // A pattern's cells start at the origin of the stream it fills: a form
     // whose origin is the first tile's top left corner (y up in it) puts
-    // them on the tiles. Its box, of whole points and a side of a power of
-    // ten, holds the clip rectangle; only the tiles' part of that is filled.
+    // them on the tiles (a form with no matrix of its own, which viewers
+    // tile alike). Its box, of whole points, holds the clip rectangle; only
+    // the tiles' part of that is filled.
     const float x1 = std::max(cl, left), x2 = std::min(cr, right);
     const float y1 = std::max(ct, top), y2 = std::min(cb, bottom);
     if (!(x2 > x1) || !(y2 > y1))
@@ -892,19 +992,26 @@ bool RenderPDF::drawTiledGraphic(RynGraphic::RyGraphicImage* graphic, const Leng
     const float boxLeft = std::floor(cl - left), boxBottom = std::floor(top - cb);
     const float side = exactFormSide(std::max(cr - left - boxLeft, top - ct - boxBottom) + 1);
     w.check(pl_BgnForm(w.doc, PL_RectangleTD { boxLeft, boxBottom, boxLeft + side, boxBottom + side }));
+    w.check(pl_SetFormNatural(w.doc));
     w.check(pl_SetPattern(w.doc, known->second, PL_Op_scn, nullptr));
     w.check(pl_Rect(w.doc, x1 - left, top - y2, x2 - x1, y2 - y1));
     w.check(pl_Paint(w.doc, PL_Op_f, 0));
     int form = 0;
     w.check(pl_EndForm(w.doc, form));
-    w.check(pl_PutForm(w.doc, form, left + boxLeft, top - boxBottom, side, side));
+    // The form's origin is the first tile's top left corner.
+    w.check(pl_PushState(w.doc));
+    w.check(pl_SetCm(w.doc, 1, 0, 0, 1, left, top));
+    w.check(pl_PutForm(w.doc, form, 0, 0, 1, 1));
+    w.check(pl_PopState(w.doc));
     return true;
 }
 
 void RenderPDF::transform(float a, float b, float c, float d, KwLength e, KwLength f)
 {
-    if (finite({ a, b, c, d, pts(e), pts(f) }))
+    if (finite({ a, b, c, d, pts(e), pts(f) })) {
         writer_->check(pl_SetCm(writer_->doc, a, b, c, d, pts(e), pts(f)));
+        writer_->concatWorld({ a, b, c, d, pts(e), pts(f) });
+    }
 }
 
 void RenderPDF::setOpacity(float fill, float stroke)
@@ -917,8 +1024,9 @@ void RenderPDF::setOpacity(float fill, float stroke)
 }
 
 // A group is a form drawn where it stands (the writer keeps the page's
-// top-down coordinates in it), made a transparency group; a PDF below 1.4
-// has none, and the form begun is ended unused.
+// top-down coordinates in it, and the form has no matrix of its own), made
+// a transparency group; a PDF below 1.4 has none, and the form begun is
+// ended unused.
 RenderDevice* RenderPDF::beginForm(const LengthRect& rect, BLENDMODE blend, float opacity)
 {
     Writer& w = *writer_;
@@ -933,6 +1041,7 @@ RenderDevice* RenderPDF::beginForm(const LengthRect& rect, BLENDMODE blend, floa
     if (!finite({ r[0], r[1], r[2], r[3], opacity }) || !(r[2] > r[0]) || !(r[3] > r[1]))
         return nullptr;
     w.check(pl_BgnFormAt(w.doc, r[0], r[3], r[2] - r[0], r[3] - r[1]));
+    w.check(pl_SetFormNatural(w.doc));
     if (pl_SetFormGroup(w.doc, false, false) != 0) {
         int unused = 0;
         w.check(pl_EndForm(w.doc, unused));
@@ -950,6 +1059,7 @@ RenderDevice* RenderPDF::beginSoftMask(bool luminosity)
     Writer::OpenGroup& group = w.groups.back();
     const float* r = group.rect;
     w.check(pl_BgnFormAt(w.doc, r[0], r[3], r[2] - r[0], r[3] - r[1]));
+    w.check(pl_SetFormNatural(w.doc));
     w.check(pl_SetFormGroup(w.doc, false, false));
     group.masked = true;
     group.luminosity = luminosity;
@@ -1047,6 +1157,7 @@ void RenderPDF::fillShading(const float (&rect)[4], int32_t type, const float (&
         // Opacity that changes along the shading: the same shading in gray
         // from one opacity to the other masks the coloured one.
         w.check(pl_BgnFormAt(w.doc, left, bottom, width, height));
+        w.check(pl_SetFormNatural(w.doc));
         if (pl_SetFormGroup(w.doc, false, false) == 0) {
             int gray = 0;
             w.check(pl_SetCm(w.doc, 1, 0, 0, 1, 0, 0));
@@ -1096,27 +1207,36 @@ bool RenderPDF::keepsPath(const LengthPoint& p)
 
 void RenderPDF::moveTo(const LengthPoint& p)
 {
-    if (keepsPath(p))
+    if (keepsPath(p)) {
+        writer_->pathSteps.push_back({ 'm', { pts(p.x), pts(p.y) } });
         writer_->check(pl_GraphicTo(writer_->doc, pts(p.x), pts(p.y)));
+    }
 }
 
 void RenderPDF::lineTo(const LengthPoint& p)
 {
-    if (keepsPath(p))
+    if (keepsPath(p)) {
+        writer_->pathSteps.push_back({ 'l', { pts(p.x), pts(p.y) } });
         writer_->check(pl_LineTo(writer_->doc, pts(p.x), pts(p.y)));
+    }
 }
 
 void RenderPDF::curveTo(const LengthPoint& c1, const LengthPoint& c2, const LengthPoint& end)
 {
-    if (keepsPath(c1) && keepsPath(c2) && keepsPath(end))
+    if (keepsPath(c1) && keepsPath(c2) && keepsPath(end)) {
+        writer_->pathSteps.push_back(
+            { 'c', { pts(c1.x), pts(c1.y), pts(c2.x), pts(c2.y), pts(end.x), pts(end.y) } });
         writer_->check(pl_CurveTo(
             writer_->doc, pts(c1.x), pts(c1.y), pts(c2.x), pts(c2.y), pts(end.x), pts(end.y)));
+    }
 }
 
 void RenderPDF::closePath()
 {
-    if (!writer_->pathBroken)
+    if (!writer_->pathBroken) {
+        writer_->pathSteps.push_back({ 'h', {} });
         writer_->check(pl_ClosePath(writer_->doc));
+    }
 }
 
 void RenderPDF::setFillMode(FILLMODE mode) { writer_->fillRule = mode == FILLMODE_EVENODD ? PL_Op_fStar : PL_Op_f; }
@@ -1140,6 +1260,8 @@ void RenderPDF::setStrokeLine(KwColor color, KwLength width, const KwLength* das
     }
     if (!finite({ pts(width), pts(phase) }))
         return;
+    w.strokePattern = 0;
+    w.strokeWidth = pts(width);
     w.colors.apply(w.doc, true, color, colorContextOf(w.area, getFormatter()), getFormatter());
     w.check(pl_SetLineWidth(w.doc, pts(width)));
     PL_LinePatternTD pattern { n, lengths, pts(phase) };
@@ -1150,9 +1272,13 @@ void RenderPDF::setLineCap(LINECAP cap) { writer_->check(pl_SetLineCap(writer_->
 void RenderPDF::setLineJoin(LINEJOIN join) { writer_->check(pl_SetLineJoin(writer_->doc, static_cast<PL_LineJoinE>(join))); }
 void RenderPDF::strokePath(bool close)
 {
+    if (!endBrokenPath(writer_->doc, writer_->pathBroken)) {
+        if (writer_->strokePattern)
+            strokeWithPattern(writer_->strokePattern, close);
+        else
+            writer_->check(pl_Paint(writer_->doc, close ? PL_Op_s : PL_Op_S, 0));
+    }
     writer_->clearPathBox();
-    if (!endBrokenPath(writer_->doc, writer_->pathBroken))
-        writer_->check(pl_Paint(writer_->doc, close ? PL_Op_s : PL_Op_S, 0));
 }
 
 void RenderPDF::fillPath()
@@ -1170,7 +1296,11 @@ void RenderPDF::fillPath()
 
 bool RenderPDF::isPatternRegistered(const UnicodeString& name) const
 {
-    return writer_->namedPatterns.count(name) != 0;
+    const Writer& w = *writer_;
+    if (!w.namedPatterns.count(name))
+        return false;
+    auto shading = w.shadingWorlds.find(name);
+    return shading == w.shadingWorlds.end() || shading->second == w.world;
 }
 
 namespace {
@@ -1216,8 +1346,16 @@ bool RenderPDF::beginPattern(const UnicodeString& name, const LengthRect& cell, 
     pdfPatternMatrix(matrix, w.recording.matrix);
     m[4] += l * m[0] - b * m[2];
     m[5] += l * m[1] - b * m[3];
+    // The pattern's space is then turned to have y down from the cell's
+    // top (poppler puts the cells of a pattern whose space has y up a pixel
+    // low), and the cell turns it back.
+    const float height = b - t;
+    const float turned[6] = { m[0], m[1], -m[2], -m[3], height * m[2] + m[4], height * m[3] + m[5] };
+    std::copy(turned, turned + 6, m);
     w.check(pl_BgnPattern1TopDown(w.doc, &w.recording));
-    // In the cell the writer turns y: this moves by (-l, b) of its space.
+    // In the cell the writer turns y: the first matrix is (1 0 0 -1 0
+    // height), the second moves by (-l, b) of its space.
+    w.check(pl_SetCm(w.doc, 1, 0, 0, -1, 0, -height));
     w.check(pl_SetCm(w.doc, 1, 0, 0, 1, -l, -b));
     w.recordingName = name;
     return true;
@@ -1233,6 +1371,7 @@ void RenderPDF::endPattern()
     w.recordingName.remove();
     w.check(pl_EndPattern1(w.doc, &w.recording, handle));
     w.namedPatterns[name] = handle;
+    w.shadingWorlds.erase(name);
 }
 
 bool RenderPDF::setLinearShadingPattern(const UnicodeString& name, const LengthPoint& start,
@@ -1275,24 +1414,40 @@ bool RenderPDF::registerShadingPattern(const UnicodeString& name, int32_t type, 
     int handle = 0;
     w.check(pl_CreatePattern2(w.doc, &pattern, handle));
     w.namedPatterns[name] = handle;
+    w.shadingWorlds[name] = w.world;
     return true;
+}
+
+// The writer's handle of a pattern registered by name, or 0.
+static int renderPdfNamedPattern(const std::map<UnicodeString, int>& patterns, const UnicodeString& name)
+{
+    auto found = patterns.find(name);
+    return found == patterns.end() ? 0 : found->second;
 }
 
 bool RenderPDF::setFillPattern(const UnicodeString& name)
 {
-    Writer& w = *writer_;
-    auto found = w.namedPatterns.find(name);
-    if (found == w.namedPatterns.end())
-        return false;
-    w.fillPattern = found->second;
-    return true;
+    const int pattern = renderPdfNamedPattern(writer_->namedPatterns, name);
+    if (pattern)
+        writer_->fillPattern = pattern;
+    return pattern != 0;
+}
+
+bool RenderPDF::setStrokePattern(const UnicodeString& name)
+{
+    const int pattern = renderPdfNamedPattern(writer_->namedPatterns, name);
+    if (pattern)
+        writer_->strokePattern = pattern;
+    return pattern != 0;
 }
 
 // A pattern's matrix is taken in the default space of the stream it is
 // used in: the fill is painted in a form whose space is the fill's frame
 // (after an identity matrix, (x, -y) of the page's top-down points), over
 // the path's bounding box (viewers tile only what the box holds), clipped
-// to the path.
+// to the path. The form is drawn in that space as it is, with no matrix of
+// its own: poppler misplaces the cells of a pattern in a form whose matrix
+// scales.
 void RenderPDF::fillWithPattern(int pattern)
 {
     Writer& w = *writer_;
@@ -1309,14 +1464,56 @@ void RenderPDF::fillWithPattern(int pattern)
     w.check(pl_PathClip(w.doc, nullptr, 0, w.fillRule == PL_Op_fStar ? PL_Op_WStar : PL_Op_W));
     w.check(pl_SetCm(w.doc, 1, 0, 0, 1, 0, 0));
     w.check(pl_BgnForm(w.doc, PL_RectangleTD { x, y, x + side, y + side }));
+    w.check(pl_SetFormNatural(w.doc));
     w.check(pl_SetPattern(w.doc, pattern, PL_Op_scn, nullptr));
     w.check(pl_Rect(w.doc, x, y, side, side));
     w.check(pl_Paint(w.doc, PL_Op_f, 0));
     int form = 0;
     w.check(pl_EndForm(w.doc, form));
-    // After a matrix the writer turns y: the form's corner (x, y) is given
-    // as (x, -y).
-    w.check(pl_PutForm(w.doc, form, x, -y, side, side));
+    w.check(pl_PutForm(w.doc, form, 0, 0, 1, 1));
+    w.check(pl_PopState(w.doc));
+}
+
+// As a fill with a pattern, but the stroke is drawn again inside the form
+// (the path written already is ended unpainted); the form's box holds the
+// path's box grown by the widest a mitred stroke can reach.
+void RenderPDF::strokeWithPattern(int pattern, bool close)
+{
+    Writer& w = *writer_;
+    w.check(pl_Paint(w.doc, PL_Op_n, 0));
+    const float* b = w.pathBox;
+    if (b[0] > b[2] || w.pathSteps.empty())
+        return;
+    const float reach = std::max(w.strokeWidth, 0.0f) * 5 + 1;
+    const float x = std::floor(b[0] - reach), y = std::floor(-b[3] - reach);
+    const float side = exactFormSide(std::max(b[2] + reach - x, -b[1] + reach - y) + 1);
+    w.check(pl_PushState(w.doc));
+    w.check(pl_SetCm(w.doc, 1, 0, 0, 1, 0, 0));
+    w.check(pl_BgnForm(w.doc, PL_RectangleTD { x, y, x + side, y + side }));
+    w.check(pl_SetFormNatural(w.doc));
+    w.check(pl_SetPattern(w.doc, pattern, PL_Op_SCN, nullptr));
+    // The form's space is the frame with y turned.
+    for (const Writer::PathStep& step : w.pathSteps) {
+        const float* v = step.v;
+        switch (step.op) {
+        case 'm':
+            w.check(pl_GraphicTo(w.doc, v[0], -v[1]));
+            break;
+        case 'l':
+            w.check(pl_LineTo(w.doc, v[0], -v[1]));
+            break;
+        case 'c':
+            w.check(pl_CurveTo(w.doc, v[0], -v[1], v[2], -v[3], v[4], -v[5]));
+            break;
+        default:
+            w.check(pl_ClosePath(w.doc));
+            break;
+        }
+    }
+    w.check(pl_Paint(w.doc, close ? PL_Op_s : PL_Op_S, 0));
+    int form = 0;
+    w.check(pl_EndForm(w.doc, form));
+    w.check(pl_PutForm(w.doc, form, 0, 0, 1, 1));
     w.check(pl_PopState(w.doc));
 }
 

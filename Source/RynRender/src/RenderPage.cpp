@@ -290,6 +290,7 @@ bool isObjectPlaceholder(const Area* area)
 // by their z-index. The children of a reference area are placed in its
 // content rectangle.
 struct OpenArea {
+    const Area* area = nullptr;
     const Area* next = nullptr; // the next child of the first pass
     std::vector<const Area*> stacked;
     size_t stackedNext = 0;
@@ -407,9 +408,13 @@ void drawTree(RenderDevice* device, const Area* root)
 {
     std::vector<OpenArea> open;
     const auto enter = [&](const Area* area) {
-        if (!drawOwn(device, area))
+        device->beginLogical(area);
+        if (!drawOwn(device, area)) {
+            device->endLogical(area);
             return;
+        }
         OpenArea o;
+        o.area = area;
         o.clipped = clipViewport(device, area);
         o.frame = device->getFrameOrigin();
         o.turn = device->getFrameTurn();
@@ -450,6 +455,7 @@ void drawTree(RenderDevice* device, const Area* root)
         }
         if (o.clipped)
             device->restoreDevice(false);
+        device->endLogical(o.area);
         open.pop_back();
     }
 }

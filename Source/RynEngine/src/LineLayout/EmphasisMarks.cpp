@@ -18,6 +18,7 @@
 
 #include <unicode/uchar.h>
 
+#include "EmphasisPosition.h"
 #include "OwnFont.h"
 
 namespace RynEngine {
@@ -255,14 +256,7 @@ bool TextArea::makeEmphasisMark()
     area->setMarkOffset(emphasisLength(by->getComputedProperty(FPName(KN_kwr_text_emphasis_offset)),
                                        markSize, KwLength(0)));
     // Where the mark goes: after (under) or before (over, the default).
-    bool after = false;
-    const KwValue position = by->getComputedProperty(FPName(KN_text_emphasis_position));
-    const int32_t items = position.getItemCount();
-    for (int32_t i = 0; i < (items > 0 ? items : 1); ++i) {
-        const KwValue& v = items > 0 ? position.getItem(i) : position;
-        if (emphasisNamed(v, KN_under) || emphasisNamed(v, KN_after))
-            after = true;
-    }
+    const bool after = emphasisPositionIsAfter(by->getComputedProperty(FPName(KN_text_emphasis_position)));
     const RySide before(RY_SIDE_BEFORE);
     const KwLength markBefore = area->getPosition(before);
     const KwLength baseBefore = getPosition(before);
@@ -274,6 +268,38 @@ bool TextArea::makeEmphasisMark()
     area->centreOn(this);
     area->makeGlyphAreas();
     return true;
+}
+
+bool emphasisPositionIsAfter(const KwValue& position)
+{
+    auto isAfterWord = [](const UnicodeString& w) { return w == u"under" || w == u"after" || w == u"below"; };
+    auto itemIsAfter = [&](const KwValue& v) {
+        if (v.isName())
+            return isAfterWord(v.getNameValue().toString());
+        if (!v.isString())
+            return false;
+        // A document's value stays a string: its words are read as text.
+        const UnicodeString s = v.getStringValue();
+        int32_t i = 0;
+        while (i < s.length()) {
+            while (i < s.length() && s[i] == u' ')
+                ++i;
+            int32_t j = i;
+            while (j < s.length() && s[j] != u' ')
+                ++j;
+            if (j > i && isAfterWord(UnicodeString(s, i, j - i)))
+                return true;
+            i = j;
+        }
+        return false;
+    };
+    const int32_t items = position.getItemCount();
+    if (items == 0)
+        return itemIsAfter(position);
+    for (int32_t i = 0; i < items; ++i)
+        if (itemIsAfter(position.getItem(i)))
+            return true;
+    return false;
 }
 
 void EmphasisArea::centreOn(const TextArea* base)

@@ -6,6 +6,7 @@
 #include <RynEngine/Bidi/Bidi.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/LineLayout/TextArea.h>
+#include <RynEngine/Ruby/RubyLayout.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynFont/RyFont.h>
@@ -238,6 +239,7 @@ void LineArea::alignContent()
     KwLength available = getIPDim();
     if (available.isAuto())
         return;
+    RubyLayout::settleLineEdges(this);
     const KwName resolved = getResolvedTextAlign();
     KwName align = relativeAlign(resolved, getWritingMode());
     if (isFinished() && align != KN_start && align != KN_center && align != KN_end
@@ -268,6 +270,12 @@ void LineArea::alignContent()
         // again keeps the tatweels it has.
         if (align == KN_justify && !isFinished())
             placeAgain |= insertLineKashida(*this, contentAmount_, available);
+        // Ruby containers take a share of the stretch as far as their
+        // readings can stretch, when ruby justification is on.
+        std::vector<Area*> rubies;
+        if (align == KN_justify)
+            if (const RySettings* settings = getSettings(); settings && settings->isRubyJustify())
+                RubyLayout::releaseRubyContainers(this, contentAmount_, rubies);
         float d = contentAmount_.getDeviation(available);
         if (d > 0.0f) {
             if (align != KN_justify
@@ -288,6 +296,8 @@ void LineArea::alignContent()
             distribute(this, d, x, 0);
             contentAmount_.setLength(x);
             value = x;
+            for (Area* ruby : rubies)
+                RubyLayout::justify(ruby);
             // Placed again in logical order: a line already in visual order
             // is put into it again.
             if (isBidiDone())

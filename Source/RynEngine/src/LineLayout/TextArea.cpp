@@ -375,8 +375,12 @@ void TextArea::makeGlyphAreas()
         appendChild(glyph);
         previous = glyph;
     }
-    if (!kw_cast<EmphasisArea>(this))
-        setTextFlag(TextAreaFlag::HAS_EMPHASIS, makeEmphasisMark());
+    if (!kw_cast<EmphasisArea>(this)) {
+        const bool marked = makeEmphasisMark();
+        setTextFlag(TextAreaFlag::HAS_EMPHASIS, marked);
+        if (marked)
+            RubyLayout::moveEmphasisOfBase(this);
+    }
 }
 
 // The text of these objects is made again when later pages are known.

@@ -5,6 +5,7 @@
 #include <RynEngine/Ruby/RubyLayout.h>
 
 #include "FOTree/FONodeTests.h"
+#include "LineLayout/EmphasisPosition.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
@@ -13,6 +14,7 @@
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Settings/RySettings.h>
 #include <RynFont/RyFontManager.h>
+#include <RynFont/RyStringWithGlyphInfo.h>
 #include <RynCommon/RyLang.h>
 #include <RynCommon/RyScript.h>
 #include <KwCommon/KwLang.h>
@@ -226,6 +228,22 @@ TextArea* rubyPrecedingText(Area* ruby, float& spaces, bool& otherRuby)
     return nullptr;
 }
 
+// How far the last reading of a ruby reaches past the ruby's end (over
+// the content after it).
+float rubyEndProtrusion(Area* ruby)
+{
+    Area* container = ruby->getLastChildArea();
+    if (!container || !container->isRubyContainerArea())
+        return 0;
+    Area* line = rubyFirstLine(rubyTextOf(container, nullptr, nullptr));
+    auto* first = kw_cast<NormalArea>(line ? line->getFirstChildArea() : nullptr);
+    const KwLength width = container->getIPDimRange().getLength();
+    if (!first || width.isAuto())
+        return 0;
+    const KwLength lead = first->getStackPosition().getLength();
+    return std::max(0.0f, (lead.isAuto() ? 0.0f : lead.getValue()) + measureRubyRun(line).width - width.getValue());
+}
+
 // How far the ruby's first text may reach over the content before the
 // ruby.
 float allowedStartOverhang(Area* ruby, const RubyTextMetrics& first)
@@ -251,7 +269,16 @@ float allowedStartOverhang(Area* ruby, const RubyTextMetrics& first)
     const UChar32 c = s.char32At(s.moveIndex32(s.length(), -1));
     const bool sameSize = text->getFontSize().isAlmostEqual(rubySize, 0.01f);
     const NeighbourClass kind = classifyNeighbour(c, sameSize);
-    return spaces + (mayOverhang(kind, flags, true) ? limit : 0.0f);
+    if (!mayOverhang(kind, flags, true))
+        return spaces;
+    // A ruby just before that text may already reach over it from the
+    // other side: the two readings share the text and never overlap.
+    if (Area* before = text->getPreviousSiblingArea(); before && before->isRubyArea()) {
+        const KwLength w = text->getIPDimRange().getLength();
+        const float room = (w.isAuto() ? 0.0f : w.getValue()) - rubyEndProtrusion(before);
+        limit = std::min(limit, std::max(0.0f, room));
+    }
+    return spaces + limit;
 }
 
 // How far the ruby's last text may reach over the text after the ruby.
@@ -274,16 +301,108 @@ float allowedEndOverhang(Area* ruby, const RubyTextMetrics& last, TextArea* next
     return mayOverhang(classifyNeighbour(s.char32At(0), sameSize), flags, false) ? limit : 0.0f;
 }
 
-// The ruby that a text area follows directly in its line, if any.
-Area* rubyBefore(const TextArea* text)
+// The text of a text area, read in place (this runs for every text area
+// of a line).
+const UnicodeString& rubyAreaText(const TextArea* text)
 {
-    Area* prev = text->getPreviousSiblingArea();
-    if (!prev || !prev->isRubyArea())
-        return nullptr;
-    for (const Area* a = text->getParentArea(); a; a = a->getParentArea())
-        if (a->isRubyBaseArea() || a->isRubyTextArea())
+    static const UnicodeString none;
+    const RynFont::RyStringWithGlyphInfo* s = text->getTextRun().getStringWithGlyphInfo();
+    if (!s)
+        return none;
+    return s->isFinished() ? s->getFinishedText() : s->getNormalizedText();
+}
+
+bool rubyAreaTextIsBlank(const TextArea* text)
+{
+    const UnicodeString& s = rubyAreaText(text);
+    if (s.isEmpty())
+        return false;
+    for (int32_t i = 0; i < s.length(); ++i)
+        if (!KwChar::isWhitespace(s[i]))
+            return false;
+    return true;
+}
+
+// The ruby that a text area follows in its line, passing the ends of
+// inline areas and texts of whitespace only, whose widths add to spaces;
+// null when other content comes first or the text is part of a ruby.
+Area* rubyBefore(const TextArea* text, float& spaces)
+{
+    spaces = 0;
+    const Area* a = text;
+    Area* ruby = nullptr;
+    while (!ruby) {
+        Area* prev = a->getPreviousSiblingArea();
+        if (!prev) {
+            Area* parent = a->getParentArea();
+            if (!parent || parent->isLineArea() || !parent->isInline() || parent->isInlineBlock())
+                return nullptr;
+            a = parent;
+            continue;
+        }
+        while (!prev->isRubyArea() && !kw_cast<TextArea>(prev) && prev->isInline() && !prev->isInlineBlock()
+               && prev->getLastChildArea())
+            prev = prev->getLastChildArea();
+        if (prev->isRubyArea()) {
+            ruby = prev;
+            break;
+        }
+        auto* blank = kw_cast<TextArea>(prev);
+        if (!blank || !rubyAreaTextIsBlank(blank))
             return nullptr;
-    return prev;
+        const KwLength w = blank->getIPDimRange().getLength();
+        spaces += w.isAuto() ? 0.0f : w.getValue();
+        a = prev;
+    }
+    for (const Area* up = text->getParentArea(); up; up = up->getParentArea())
+        if (up->isRubyBaseArea() || up->isRubyTextArea())
+            return nullptr;
+    return ruby;
+}
+
+// Moves what follows the area in its line back by the amount (inline
+// areas with their content, whose places count from the line's start),
+// and the line's running extent with them.
+void moveAfterAreaBack(Area* from, float amount)
+{
+    const RyLengthRange back(KwLength::fromPoints(amount));
+    auto shift = [&back](Area* first, auto& self) -> void {
+        for (Area* c = first; c; c = c->getNextSiblingArea()) {
+            if (auto* normal = kw_cast<NormalArea>(c)) {
+                RyLengthRange p = normal->getStackPosition();
+                p -= back;
+                normal->setStackPosition(p);
+            }
+            if (c->isInline() && !c->isText() && !c->isInlineBlock() && !c->isReferenceArea())
+                self(c->getFirstChildArea(), self);
+        }
+    };
+    Area* a = from;
+    for (; a && !a->isLineArea(); a = a->getParentArea())
+        shift(a->getNextSiblingArea(), shift);
+    if (auto* line = kw_cast<LineArea>(a)) {
+        RyLengthRange extent = line->getContentAmount();
+        extent -= back;
+        line->setContentAmount(extent);
+    }
+}
+
+// The line of a ruby base whose text areas carry emphasis marks: the
+// base's own line, or that of the base of a ruby nested at its start.
+Area* rubyEmphasisLine(Area* base)
+{
+    Area* line = rubyFirstLine(base);
+    if (!line)
+        return nullptr;
+    for (Area* c = line->getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (auto* t = kw_cast<TextArea>(c); t && t->hasTextFlag(TextAreaFlag::HAS_EMPHASIS))
+            return line;
+    Area* nested = line->getFirstChildArea();
+    Area* container = nested && nested->isRubyArea() ? nested->getFirstChildArea() : nullptr;
+    RubyBaseArea* innerBase = nullptr;
+    if (container && container->isRubyContainerArea())
+        rubyTextOf(container, &innerBase, nullptr);
+    return innerBase ? rubyFirstLine(innerBase) : nullptr;
 }
 
 } // namespace
@@ -535,6 +654,7 @@ void closeRubyText(Area* textArea)
     if (!textArea || !textArea->isRubyTextArea())
         return;
     condenseRubyTextOnce(textArea);
+    moveEmphasisPastReading(textArea);
     const RubyTextMetrics m = rubyTextMetrics(textArea);
     // The ruby layout places the text itself: it takes no room in the
     // container's stacking.
@@ -675,39 +795,69 @@ void sizeRubyAlongLine(Area* ruby)
     ruby->setIPDimRange(RyLengthRange(KwLength::fromPoints(total)));
 }
 
-// Where a text narrower than its base starts in its container (its lead)
-// and the room after it (its trail).
-Distribution rubyTextSpread(const RubyContainerParts& p)
+// Where a container's text starts now (its lead; negative before the
+// container) and the room left after it (its trail).
+Distribution placedRubyText(const RubyContainerParts& p)
 {
-    const RubyTextMetrics m = rubyTextMetrics(p.text);
-    const float edge = m.edgeSpaceLimit.isAuto() ? std::nanf("") : m.edgeSpaceLimit.getValue();
-    return distribute(p.b.width - p.t.width, p.t.characters, p.flags, edge);
+    Distribution d;
+    Area* line = rubyFirstLine(p.text);
+    if (auto* first = kw_cast<NormalArea>(line ? line->getFirstChildArea() : nullptr)) {
+        const KwLength at = first->getStackPosition().getLength();
+        d.lead = at.isAuto() ? 0.0f : at.getValue();
+    }
+    const KwLength w = p.container->getIPDimRange().getLength();
+    d.trail = (w.isAuto() ? p.b.width : w.getValue()) - d.lead - p.t.width;
+    return d;
 }
 
 // Neighbouring containers of one ruby share their free room: a text wider
 // than its base reaches over the room that the next (or previous) text
-// leaves over its own base, so that the bases are spaced apart only by
-// what that room cannot take. The wide text keeps its first (or last)
-// character over its own base.
+// leaves over its own base; when that is not enough, the narrow text
+// moves along its base toward the far side (as a whole, without the
+// spaces between its characters), and only what neither room takes
+// spaces the bases apart. The wide text keeps its first (or last)
+// character over its own base; a moved text never leaves its base.
 void shareRoomBetweenContainers(Area* ruby)
 {
+    // How far the previous wide text reaches into the current container.
+    float reached = 0;
     for (Area* c = ruby->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         RubyContainerParts a;
         RubyContainerParts b;
         Area* next = c->getNextSiblingArea();
+        const float reachedIntoA = reached;
+        reached = 0;
         if (!rubyContainerParts(c, a) || !rubyContainerParts(next, b))
             continue;
-        if (a.t.width > a.b.width && b.t.width < b.b.width) {
-            // The earlier text starts over its base and reaches into the
-            // lead of the next text.
-            const float use = std::min(a.t.width - a.b.width, rubyTextSpread(b).lead);
+        const Distribution placedA = placedRubyText(a);
+        const KwLength widthA = a.container->getIPDimRange().getLength();
+        const float slackA = (widthA.isAuto() ? a.t.width : widthA.getValue()) - a.b.width;
+        if (a.t.width > a.b.width && b.t.width < b.b.width && slackA > 0.001f && placedA.trail > -0.001f) {
+            // The earlier text keeps its place and reaches into the lead
+            // of the next text, which moves toward its end as far as its
+            // trail allows when the lead is not enough.
+            const Distribution placed = placedRubyText(b);
+            const float lead = std::max(0.0f, placed.lead);
+            const float moved = std::clamp(slackA - lead, 0.0f, std::max(0.0f, placed.trail));
+            if (moved > 0.001f)
+                placeRubyRun(rubyFirstLine(b.text), lead + moved, 0);
+            const float use = std::min(slackA, lead + moved);
             if (use > 0.001f) {
-                narrowRubyContainer(a, a.t.width - use, 0);
+                narrowRubyContainer(a, a.b.width + slackA - use, placedA.lead);
                 moveRestOfLineBack(next, use);
+                reached = use;
             }
         } else if (b.t.width > b.b.width && a.t.width < a.b.width) {
-            // The later text starts in the trail of the earlier one.
-            const float use = std::min(b.t.width - b.b.width, rubyTextSpread(a).trail);
+            // The later text starts in the trail of the earlier one, which
+            // moves toward its start as far as its lead allows (past what
+            // a text before it already reaches over).
+            const float excess = b.t.width - b.b.width;
+            const float trail = std::max(0.0f, placedA.trail);
+            const float room = std::max(0.0f, placedA.lead - reachedIntoA);
+            const float moved = std::clamp(excess - trail, 0.0f, room);
+            if (moved > 0.001f)
+                placeRubyRun(rubyFirstLine(a.text), placedA.lead - moved, 0);
+            const float use = std::min(excess, trail + moved);
             if (use > 0.001f) {
                 narrowRubyContainer(b, b.t.width - use, -use);
                 moveRestOfLineBack(next->getNextSiblingArea(), use);
@@ -751,9 +901,68 @@ void layOutRuby(Area* ruby)
     moveRestOfLineBack(p.container->getNextSiblingArea(), v);
 }
 
+namespace {
+
+// The ruby at one end of a line (inside inline areas that begin or end
+// there), or null.
+Area* rubyAtLineEdge(Area* line, bool last)
+{
+    Area* a = last ? line->getLastChildArea() : line->getFirstChildArea();
+    auto passed = [](Area* x) {
+        auto* text = kw_cast<TextArea>(x);
+        return x->isLineNumberArea() || !kw_cast<NormalArea>(x) || (text && rubyAreaTextIsBlank(text));
+    };
+    while (a && passed(a))
+        a = last ? a->getPreviousSiblingArea() : a->getNextSiblingArea();
+    while (a && !a->isRubyArea() && a->isInline() && !a->isText() && !a->isInlineBlock()
+           && !a->isReferenceArea() && (last ? a->getLastChildArea() : a->getFirstChildArea()))
+        a = last ? a->getLastChildArea() : a->getFirstChildArea();
+    return a && a->isRubyArea() ? a : nullptr;
+}
+
+} // namespace
+
+void settleLineEdges(Area* line)
+{
+    if (!line)
+        return;
+    // A reading that reached over the content after its ruby, when that
+    // content went to the next line: the container widens again so that
+    // the reading ends within it.
+    RubyContainerParts p;
+    if (Area* ruby = rubyAtLineEdge(line, true); ruby && rubyContainerParts(ruby->getLastChildArea(), p)) {
+        const Distribution placed = placedRubyText(p);
+        if (placed.trail < -0.001f) {
+            const KwLength w = p.container->getIPDimRange().getLength();
+            narrowRubyContainer(p, (w.isAuto() ? p.b.width : w.getValue()) - placed.trail, placed.lead);
+            sizeRubyAlongLine(ruby);
+            moveAfterAreaBack(p.container, placed.trail);
+        }
+    }
+    // A reading that reached over the content before its ruby, when the
+    // ruby now begins the line: the container widens at its start and the
+    // reading starts within it.
+    if (Area* ruby = rubyAtLineEdge(line, false); ruby && rubyContainerParts(ruby->getFirstChildArea(), p)) {
+        const Distribution placed = placedRubyText(p);
+        if (placed.lead < -0.001f) {
+            const KwLength w = p.container->getIPDimRange().getLength();
+            narrowRubyContainer(p, (w.isAuto() ? p.b.width : w.getValue()) - placed.lead, 0);
+            sizeRubyAlongLine(ruby);
+            moveAfterAreaBack(p.container, placed.lead);
+        }
+    }
+}
+
 void afterContent(TextArea* text)
 {
-    Area* ruby = text ? rubyBefore(text) : nullptr;
+    // A text of whitespace only waits for what follows it.
+    float spaces = 0;
+    Area* ruby = nullptr;
+    if (text) {
+        const UnicodeString& own = rubyAreaText(text);
+        if (!own.isEmpty() && !KwChar::isWhitespace(own[0]))
+            ruby = rubyBefore(text, spaces);
+    }
     RubyContainerParts p;
     if (!ruby || !rubyContainerParts(ruby->getLastChildArea(), p))
         return;
@@ -772,8 +981,12 @@ void afterContent(TextArea* text)
     if (textStart + p.t.width > width + 0.001f)
         return;
     const float start = std::max(0.0f, -textStart);
-    float o = allowedEndOverhang(ruby, rubyTextMetrics(p.text), text);
+    // The spaces between are overhung first, then the text as far as it
+    // allows.
+    float o = spaces + allowedEndOverhang(ruby, rubyTextMetrics(p.text), text);
     o = std::min(o, excess - std::min(excess / 2, start));
+    // The container never becomes narrower than its base.
+    o = std::min(o, width - p.b.width);
     if (!(o > 0.001f))
         return;
     // The container narrows at its end; the text keeps its place, reaching
@@ -782,7 +995,130 @@ void afterContent(TextArea* text)
     const RyLengthRange rubyIpd = ruby->getStoredIPDimRange();
     if (!rubyIpd.isAuto())
         ruby->setIPDimRange(rubyIpd - RyLengthRange(KwLength::fromPoints(o)));
-    moveRestOfLineBack(text, o);
+    moveAfterAreaBack(ruby, o);
+}
+
+void moveEmphasisPastReading(Area* textArea)
+{
+    Area* base = textArea ? textArea->getPreviousSiblingArea() : nullptr;
+    if (!base || !base->isRubyBaseArea())
+        return;
+    Area* line = rubyEmphasisLine(base);
+    if (!line)
+        return;
+    const RubyTextMetrics m = rubyTextMetrics(textArea);
+    for (Area* c = line->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        auto* t = kw_cast<TextArea>(c);
+        if (!t || !t->hasTextFlag(TextAreaFlag::HAS_EMPHASIS))
+            continue;
+        // Only marks on the reading's side move.
+        FObject* by = t->getGeneratedBy();
+        const bool after = by && emphasisPositionIsAfter(by->getComputedProperty(FPName(KN_text_emphasis_position)));
+        if (after != m.after)
+            continue;
+        for (Area* e = t->getFirstChildArea(); e; e = e->getNextSiblingArea()) {
+            auto* mark = kw_cast<EmphasisArea>(e);
+            if (!mark)
+                continue;
+            // The reading's extent takes the place of the mark's offset.
+            const KwLength w = after ? mark->getMarkOffset() - m.extentAfter
+                                     : m.extentBefore - mark->getMarkOffset();
+            if (!w.isAlmostZero(0.001f * 72.0f / 25.4f))
+                mark->setBaselineOffset(mark->getMarkShift() + w);
+        }
+    }
+}
+
+void moveEmphasisOfBase(TextArea* text)
+{
+    // Only a text directly in a ruby base's line has marks to move.
+    Area* line = text ? text->getParentArea() : nullptr;
+    Area* base = line ? line->getParentArea() : nullptr;
+    if (!base || !base->isRubyBaseArea())
+        return;
+    for (Area* a = base->getNextSiblingArea(); a; a = a->getNextSiblingArea())
+        if (a->isRubyTextArea()) {
+            moveEmphasisPastReading(a);
+            return;
+        }
+}
+
+namespace {
+
+void releaseRubyContainersIn(Area* parent, RyLengthRange& content, std::vector<Area*>& rubies)
+{
+    for (Area* c = parent->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (c->isRubyArea()) {
+            bool released = false;
+            for (Area* k = c->getFirstChildArea(); k; k = k->getNextSiblingArea()) {
+                if (!k->isRubyContainerArea())
+                    continue;
+                if (!k->getFlag(AreaFlag::IPDIM_SPECIFIED)) {
+                    released = true;
+                    continue;
+                }
+                Area* textLine = rubyFirstLine(rubyTextOf(k, nullptr, nullptr));
+                Area* first = textLine ? textLine->getFirstChildArea() : nullptr;
+                if (!first || first->isRubyArea())
+                    continue;
+                const RyLengthRange was = k->getIPDimRange();
+                const KwLength most = textLine->getContentAmount().getMaximum();
+                if (was.isAuto() || most.isAuto() || !(was.getMaximum() < most))
+                    continue;
+                content = RyLengthRange(content.getMinimum(), content.getOptimum(),
+                                        content.getMaximum() + (most - was.getMaximum()), content.getLength());
+                k->setIPDimRange(RyLengthRange(was.getMinimum(), was.getOptimum(), most, was.getLength()));
+                k->setFlag(AreaFlag::IPDIM_SPECIFIED, false);
+                released = true;
+            }
+            if (released)
+                rubies.push_back(c);
+        } else if (c->isInline() && !c->isText() && !c->isInlineBlock() && !c->isReferenceArea()) {
+            releaseRubyContainersIn(c, content, rubies);
+        }
+    }
+}
+
+} // namespace
+
+void releaseRubyContainers(Area* line, RyLengthRange& content, std::vector<Area*>& rubies)
+{
+    if (line)
+        releaseRubyContainersIn(line, content, rubies);
+}
+
+void justify(Area* ruby)
+{
+    int32_t containers = 0;
+    RubyContainerParts single;
+    for (Area* c = ruby ? ruby->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea()) {
+        RubyContainerParts p;
+        if (!rubyContainerParts(c, p))
+            continue;
+        ++containers;
+        const KwLength w = p.container->getIPDimRange().getLength();
+        if (w.isAuto())
+            continue;
+        // The base's characters spread over the whole container.
+        const float width = w.getValue();
+        const Distribution d = distribute(width - p.b.width, p.b.characters, kDistributeLetter, std::nanf(""));
+        placeRubyRun(rubyFirstLine(p.base), d.lead, d.gap);
+        p.flow->setPosition(RySide(RY_SIDE_START), KwLength(0));
+        p.flow->setIPDimRange(RyLengthRange(w));
+        single = p;
+    }
+    if (containers != 1 || !single.container)
+        return;
+    // A single reading is placed again by its own alignment when it fits
+    // the container now; one still wider keeps its place.
+    const float width = single.container->getIPDimRange().getLength().getValue();
+    const float free = width - single.t.width;
+    if (free < 0)
+        return;
+    const RubyTextMetrics m = rubyTextMetrics(single.text);
+    const float edge = m.edgeSpaceLimit.isAuto() ? std::nanf("") : m.edgeSpaceLimit.getValue();
+    const Distribution d = distribute(free, single.t.characters, single.flags, edge);
+    placeRubyRun(rubyFirstLine(single.text), d.lead, d.gap);
 }
 
 } // namespace RubyLayout

@@ -1,13 +1,15 @@
 #pragma once
 
 // Annotations, actions, form fields and tagged-PDF structure of the flat
-// interface. Actions and every annotation type are written; form fields and
-// the structure calls check their arguments and the order of the calls and
-// answer 3399 "Unsupported Feature Error" with the feature. Records whose
-// fields only those writers read are declared here and defined with them.
+// interface. Actions, every annotation type and the tagged-PDF structure
+// are written; the form-field calls check their arguments and the order of
+// the calls and answer 3399 "Unsupported Feature Error" with the feature.
+// Records whose fields only those writers read are declared here and
+// defined with them.
 
 #include <RynPdfOut/PdfExport.h>
 #include <RynPdfOut/PdfNavigationLib.h>
+#include <RynPdfOut/PdfStructureTypes.h>
 #include <RynPdfOut/PdfTypes.h>
 
 #include <cstdint>
@@ -285,13 +287,6 @@ struct PL_RadioChkBtnTD;
 struct PL_PushBtnTD;
 struct PL_ChoiceFieldTD;
 struct PL_FormGroupTD;
-struct PL_MK_StdElemTD;
-struct PL_MK_SAHandleArrayTD;
-struct PL_LayoutAttrBLSETD;
-struct PL_LayoutAttrILSETD;
-struct PL_LayoutAttrILLUETD;
-struct PL_ListAttrTD;
-struct PL_TblAttrTD;
 
 // Annotations: begun on the open page (page 0; 3314 without one) or on a
 // page kept for later annotations (3331 when it is not kept), filled by
@@ -366,7 +361,12 @@ RYNPDFOUT_API PL_ERROR pl_AcroForm_LoadFormGroup(C_Pdf* doc, const PL_FormGroupT
 RYNPDFOUT_API PL_ERROR pl_AcroForm_Set(
     C_Pdf* doc, unsigned int parent, unsigned int field, int relation, unsigned int value);
 
-// Tagged-PDF structure.
+// Tagged-PDF structure. Outside tagged mode every call answers 3102,
+// or 0 and does nothing when the tagged option has the bit of value 2.
+// Elements nest; an element's marked content is cut with the leaf calls
+// around its child elements and page breaks. 3101 ends an element twice,
+// 3103 names no element, 3104 activates an ended one and 3105 a pseudo
+// element. Attribute sets are loaded once: equal sets share a handle.
 RYNPDFOUT_API PL_ERROR pl_BgnMKContent(C_Pdf* doc, const PL_MK_StdElemTD& element,
     const PL_MK_SAHandleArrayTD& attributes, unsigned int& handle);
 RYNPDFOUT_API PL_ERROR pl_EndMKContent(C_Pdf* doc, unsigned int handle);

@@ -75,8 +75,10 @@ RYNPDFOUT_API PL_ERROR pl_SetPdfAOpt(C_Pdf* doc, PL_InvalidPdfAActionE option);
 RYNPDFOUT_API PL_ERROR pl_SetPdfXCSConvOpt(C_Pdf* doc, bool on);
 RYNPDFOUT_API PL_ERROR pl_SetPdfACSConvOpt(C_Pdf* doc, bool on);
 
-// Tagged PDF. Not offered yet: a document in tagged mode fails at
-// pl_OpenPdf with 3399.
+// Tagged PDF, set before the first page: pages carry StructParents and the
+// catalog MarkInfo, the structure tree and Lang (PdfInteractiveLib.h for
+// the structure calls). The option's bit of value 2 lets structure calls
+// outside tagged mode pass with 0.
 RYNPDFOUT_API void pl_SetTaggedPdfMode(C_Pdf* doc, bool on);
 RYNPDFOUT_API PL_ERROR pl_SetTaggedPdfOpt(C_Pdf* doc, PL_InvalidTaggedPDFActionE option);
 

@@ -99,6 +99,13 @@ RYNPDFOUT_API PL_ERROR pl_EndForm(C_Pdf* doc, int& formNumber);
 // are converted as the stream's are (pl_BgnForm's are taken as given).
 // pl_PutForm with the same rectangle shows it where it was drawn.
 RYNPDFOUT_API PL_ERROR pl_BgnFormAt(C_Pdf* doc, float x, float y, float w, float h);
+// The form being defined (the innermost) gets no /Matrix mapping its box
+// to the unit square: pl_PutForm and pl_SetSoftMask draw it with no matrix,
+// where its box lies in the space it is drawn in, whatever rectangle they
+// are given. Viewers then place its content exactly (poppler misplaces
+// the cells of a pattern in a form whose matrix scales, and rounds the
+// edges of such a group). 3359 with no form open.
+RYNPDFOUT_API PL_ERROR pl_SetFormNatural(C_Pdf* doc);
 // Draws a form so that its box fills the rectangle; 3359 for an unknown
 // number.
 RYNPDFOUT_API PL_ERROR pl_PutForm(C_Pdf* doc, int formNumber, float x, float y, float w, float h);

@@ -3,13 +3,16 @@
 # fault ("fault: ..."), then "checked <level>" when the file was read.
 #   pdf-conformance.py a FILE   PDF/A-1b
 #   pdf-conformance.py x FILE   PDF/X-1a
+#   pdf-conformance.py x3 FILE  PDF/X-3
 # PDF/A: XMP pdfaid part 1 conformance B, title, creator, producer and
 # dates equal to the information dictionary; one /GTS_PDFA1 intent whose
 # profile's /N fits its colour space; no encryption, /SMask, alpha below 1,
 # LZW, JavaScript or Launch; printable annotations; a trailer ID.
 # PDF/X: /GTS_PDFXVersion, /Trapped, a TrimBox on every page, one
 # /GTS_PDFX intent with identifier and registry, no RGB operator in any
-# content stream, no transparency, no encryption.
+# content stream, no transparency, no encryption. PDF/X-3 is PDF/X-1a but
+# for colour: RGB operators pass under an intent whose profile is RGB, and
+# an intent with its own profile needs no registry.
 import re
 import sys
 import xml.etree.ElementTree as ET
@@ -132,7 +135,12 @@ def content_bytes(page):
     return contents.read_bytes()
 
 
-def check_pdfx(pdf):
+def intent_space(oi):
+    prof = oi.get("/DestOutputProfile")
+    return prof.read_bytes()[16:20] if prof is not None else None
+
+
+def check_pdfx(pdf, x3):
     info = pdf.trailer.get("/Info", {})
     if "/GTS_PDFXVersion" not in info:
         fault("no /GTS_PDFXVersion")
@@ -141,15 +149,17 @@ def check_pdfx(pdf):
     intents = [oi for oi in pdf.Root.get("/OutputIntents", []) if oi.get("/S") == "/GTS_PDFX"]
     if len(intents) != 1:
         fault("%d /GTS_PDFX intents" % len(intents))
+    rgb_allowed = False
     for oi in intents:
         if not str(oi.get("/OutputConditionIdentifier", "")):
             fault("intent without identifier")
-        if not str(oi.get("/RegistryName", "")):
+        if not str(oi.get("/RegistryName", "")) and not (x3 and intent_space(oi)):
             fault("intent without registry")
+        rgb_allowed = x3 and intent_space(oi) == b"RGB "
     for i, page in enumerate(pdf.pages):
         if "/TrimBox" not in page.obj:
             fault("page %d without TrimBox" % (i + 1))
-        if re.search(rb"(^|\s)(rg|RG)(\s|$)", content_bytes(page)):
+        if not rgb_allowed and re.search(rb"(^|\s)(rg|RG)(\s|$)", content_bytes(page)):
             fault("page %d has an RGB operator" % (i + 1))
     for d in dictionaries(pdf):
         check_transparency(d)
@@ -165,10 +175,10 @@ def main():
         if level == "a":
             check_pdfa(pdf)
         else:
-            check_pdfx(pdf)
+            check_pdfx(pdf, level == "x3")
     for f in faults:
         print("fault: " + f)
-    print("checked " + ("PDF/A-1b" if level == "a" else "PDF/X-1a"))
+    print("checked " + {"a": "PDF/A-1b", "x3": "PDF/X-3"}.get(level, "PDF/X-1a"))
 
 
 main()

@@ -123,6 +123,11 @@ public:
     virtual bool isVisible(const LengthRect& rect) const;
     // Each area the walk draws is announced first (links, destinations).
     virtual void setAreaInfo(const Area* area);
+    // The walk brackets every area it enters: before its own drawing, and
+    // after its children, with the state it saved restored (the logical
+    // structure of tagged output).
+    virtual void beginLogical(const Area* area);
+    virtual void endLogical(const Area* area);
     // Links inside embedded graphics, on a rectangle of the page: to an
     // internal destination as KwParser::parseInternalDestination gives it,
     // or to an external URI with its action type (auto, gotor, launch, uri)
@@ -212,7 +217,10 @@ public:
         KwColor background);
 
     // Patterns registered by name for the page (forgotten at its end). A
-    // tiling pattern's cell is drawn between beginPattern and endPattern
+    // shading pattern is bound to the world transform it was registered
+    // under: isPatternRegistered answers false for it once the transform
+    // differs (register it again); a tiling pattern answers true whatever
+    // the transform. A tiling pattern's cell is drawn between beginPattern and endPattern
     // (false: the name is registered already, or the device offers none);
     // cell, steps and the matrix's translation (e, f) are in points, the
     // cell's y down, and the matrix maps the cell into the frame the
@@ -231,6 +239,10 @@ public:
     // Fills painted next take the registered pattern (until a fill colour
     // is set again); false for a name not registered.
     virtual bool setFillPattern(const UnicodeString& name);
+    // Strokes painted next take the registered pattern, with the width and
+    // dashes of the last setStrokeLine (until setStrokeLine is called
+    // again); false for a name not registered.
+    virtual bool setStrokePattern(const UnicodeString& name);
 
     // Figure helper: a closed four-sided figure from its corners.
     void rectangle(const LengthRect& rect);

@@ -49,6 +49,8 @@ public:
     void restoreDevice(bool full) override;
     bool rotateWorld(int32_t degrees, const LengthRect& rect) override;
     void setAreaInfo(const Area* area) override;
+    void beginLogical(const Area* area) override;
+    void endLogical(const Area* area) override;
     void linkInternal(const KwCommonNS::KwValue& destination, const LengthRect& rect,
         KwCommonNS::KwName kind) override;
     void linkExternal(const UnicodeString& uri, KwCommonNS::KwName actionType,
@@ -108,6 +110,7 @@ public:
         KwColor endColor, const KwCommonNS::KwTransMatrix& matrix, bool extendStart,
         bool extendEnd) override;
     bool setFillPattern(const UnicodeString& name) override;
+    bool setStrokePattern(const UnicodeString& name) override;
 
     // Zero lengths: no page size override.
     void open(std::ostream* stream, const KwCommonNS::KwLength& width,
@@ -131,6 +134,9 @@ private:
         const char16_t* textUnits);
     void openWriter(std::ostream* stream, const UnicodeString& path, const KwLength& width,
         const KwLength& height);
+    // The output intents of PDF/X and PDF/A, loaded before the first page
+    // is drawn (the document's colour profiles are declared by then).
+    void loadLevelIntents();
     // False, after reporting the area being drawn, when a value is not a
     // finite number: the writer cannot take it.
     bool finite(std::initializer_list<float> values);
@@ -148,6 +154,7 @@ private:
         KwColor startColor, KwColor endColor, const KwCommonNS::KwTransMatrix& matrix, bool extendStart,
         bool extendEnd);
     void fillWithPattern(int pattern);
+    void strokeWithPattern(int pattern, bool close);
     void fillShading(const float (&rect)[4], int32_t type, const float (&coords)[6], bool extendStart,
         bool extendEnd, KwColor startColor, KwColor endColor, float startOpacity, float endOpacity,
         KwColor background);

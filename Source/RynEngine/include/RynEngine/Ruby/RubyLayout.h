@@ -3,6 +3,7 @@
 #include <RynEngine/AreaTree/Area.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace RynEngine {
 
@@ -90,6 +91,26 @@ void layOutRuby(Area* ruby);
 // A text area just opened in a line: when it follows a ruby directly, the
 // ruby's last text may reach over it and it moves back by that much.
 RYNENGINE_API void afterContent(TextArea* text);
+// Emphasis marks of a ruby base on the side of its reading are set beyond
+// the reading instead of at their own offset: for the base before the
+// ruby text area, and for a base text area whose marks were just made.
+void moveEmphasisPastReading(Area* textArea);
+void moveEmphasisOfBase(TextArea* text);
+
+// A line whose content is settled (broken or ended): a ruby at its start
+// or end no longer reaches over content that is not beside it in this
+// line; its container widens so that the reading stays within the line.
+void settleLineEdges(Area* line);
+
+// Justified lines with ruby justification on: before the line's space is
+// distributed, each ruby container whose reading can stretch further than
+// the container is wide may widen that far (its fixed width is released
+// and the line's content range grows by the extra stretch); the rubies of
+// such containers are collected. A container released once stays so.
+void releaseRubyContainers(Area* line, RyLengthRange& content, std::vector<Area*>& rubies);
+// After the distribution: the bases are spread over their containers' new
+// widths and the reading of a one-container ruby is placed again.
+RYNENGINE_API void justify(Area* ruby);
 
 } // namespace RubyLayout
 

@@ -1,0 +1,741 @@
+// The logical structure of a tagged document: structure elements begun and
+// ended while the pages are drawn, the marked-content operators that tie
+// page content to them, and at close the structure tree root with its
+// elements, parent tree and role map.
+
+#include "C_Pdf.h"
+#include "PdfErrors.h"
+#include "PdfInterfaceGuard.h"
+#include "PdfTextEncoding.h"
+
+#include <RynPdfOut/PdfInteractiveLib.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr PL_ERROR kStructCrossed = 3101;
+constexpr PL_ERROR kStructUntagged = 3102;
+constexpr PL_ERROR kStructMissing = 3103;
+constexpr PL_ERROR kStructEnded = 3104;
+constexpr PL_ERROR kStructPseudo = 3105;
+
+// Object kinds of the structure objects (group 5: object-stream members
+// when object streams are on).
+constexpr int32_t kMarkInfoKind = 1501;
+constexpr int32_t kStructRootKind = 1508;
+constexpr int32_t kClassMapKind = 1509;
+constexpr int32_t kStructElemKind = 1511;
+constexpr int32_t kParentTreeKind = 1512;
+constexpr int32_t kRoleMapKind = 1513;
+constexpr int32_t kDocumentWrapperKind = 1514;
+
+// The option bit that lets structure calls outside tagged mode pass.
+constexpr int32_t kTaggedIgnore = 0x2;
+
+constexpr int32_t kLastStandardType = 48;
+constexpr int32_t kLastType = 51;
+
+constexpr const char* kStructTypeNames[] = {"Document", "Part", "Art", "Sect", "Div", "BlockQuote",
+    "Caption", "TOC", "TOCI", "Index", "NonStruct", "Private", "P", "H", "H1", "H2", "H3", "H4",
+    "H5", "H6", "L", "LI", "Lbl", "LBody", "Table", "TR", "TH", "TD", "THead", "TBody", "TFoot",
+    "Span", "Quote", "Note", "Reference", "BibEntry", "Code", "Link", "Annot", "Ruby", "Warichu",
+    "RB", "RT", "RP", "WT", "WP", "Figure", "Formula", "Form", "Artifact", "Aspan",
+    "ReversedChars"};
+static_assert(std::size(kStructTypeNames) == kLastType + 1);
+
+constexpr const char* kArtifactTypeNames[] = {"Pagination", "Layout", "Page"};
+constexpr const char* kArtifactEdgeNames[] = {"Top", "Bottom", "Left", "Right"};
+
+bool structTypeIsPseudo(int32_t type)
+{
+    return type > kLastStandardType;
+}
+
+// The answer of a structure call outside tagged mode.
+PL_ERROR structRefuseUntagged(C_Pdf& pdf)
+{
+    if (pdf.options.taggedAction & kTaggedIgnore)
+        return PL_OK;
+    return pdf.raise(kStructUntagged);
+}
+
+// Whether marked-content operators have a content stream to go to.
+bool structHasContent(C_Pdf& pdf)
+{
+    return pdf.pageOpen && pdf.currentGraphicsState() != nullptr;
+}
+
+// Pending text is written and an open text object closed before a
+// marked-content operator, so that no sequence begins inside a text object
+// and ends outside it.
+PL_ERROR structEnterOperator(C_Pdf& pdf)
+{
+    if (PL_ERROR e = pdf.flushPendingText(true))
+        return e;
+    return pdf.enterContentState(3);
+}
+
+const char* structContentTag(int32_t type)
+{
+    if (type == PL_MK_Link)
+        return "Link";
+    if (type == PL_MK_Figure)
+        return "Figure";
+    if (type >= PL_MK_Span && type < PL_MK_Formula)
+        return "Span";
+    return "P";
+}
+
+PL_ERROR structWriteContentOperator(C_Pdf& pdf, int32_t type, int32_t mcid)
+{
+    PL_ERROR e;
+    if ((e = structEnterOperator(pdf)) || (e = pdf.writeName(structContentTag(type)))
+        || (e = pdf.writeToken("<<")) || (e = pdf.writeName("MCID")) || (e = pdf.writeInt(mcid))
+        || (e = pdf.writeToken(">>")) || (e = pdf.writeToken("BDC")))
+        return e;
+    return pdf.writeLineFeed();
+}
+
+PL_ERROR structWriteArtifactOperator(C_Pdf& pdf, const PL_MK_StdElemTD& element)
+{
+    PL_ERROR e;
+    if ((e = structEnterOperator(pdf)) || (e = pdf.writeName("Artifact")))
+        return e;
+    const int32_t mask = element.artifactMask;
+    if (mask == 0) {
+        if ((e = pdf.writeToken("BMC")))
+            return e;
+        return pdf.writeLineFeed();
+    }
+    if ((e = pdf.writeToken("<<")))
+        return e;
+    if ((mask & 4) && element.artifactAttached != 0) {
+        if ((e = pdf.writeName("Attached")) || (e = pdf.writeToken("[")))
+            return e;
+        for (int bit = 0; bit < 4; ++bit) {
+            if ((element.artifactAttached & (1 << bit)) && (e = pdf.writeName(kArtifactEdgeNames[bit])))
+                return e;
+        }
+        if ((e = pdf.writeToken("]")))
+            return e;
+    }
+    // An artifact type outside the three is written as Pagination.
+    const int32_t kind = element.artifactType >= 0 && element.artifactType <= 2 ? element.artifactType : 0;
+    if ((mask & 1) && ((e = pdf.writeName("Type")) || (e = pdf.writeName(kArtifactTypeNames[kind]))))
+        return e;
+    if (mask & 2) {
+        const PF_RectangleTD box {pdf.precision, element.artifactBBox[0], element.artifactBBox[1],
+            element.artifactBBox[2], element.artifactBBox[3]};
+        if ((e = pdf.writeName("BBox")) || (e = pdf.writeAnnotRect(box)))
+            return e;
+    }
+    if ((e = pdf.writeToken(">>")) || (e = pdf.writeToken("BDC")))
+        return e;
+    return pdf.writeLineFeed();
+}
+
+// A text of a content stream's property list: PDFDocEncoding, else UTF-16
+// with its byte-order mark; encrypted with the stream, never on its own.
+PL_ERROR structWriteContentText(C_Pdf& pdf, const UnicodeString& text)
+{
+    std::string bytes;
+    if (!PdfToDocEncoding(text, bytes)) {
+        UnicodeString marked(static_cast<char16_t>(0xFEFF));
+        marked.append(text);
+        bytes = PdfUtf16BigEndian(marked);
+    }
+    if (PL_ERROR e = pdf.writeSeparator())
+        return e;
+    return pdf.writeContentString(bytes);
+}
+
+PL_ERROR structWriteAspanOperator(C_Pdf& pdf, const PdfStructElem& element)
+{
+    PL_ERROR e;
+    if ((e = structEnterOperator(pdf)) || (e = pdf.writeName("Span")) || (e = pdf.writeToken("<<")))
+        return e;
+    if (!element.actualText.isEmpty()
+        && ((e = pdf.writeName("ActualText")) || (e = structWriteContentText(pdf, element.actualText))))
+        return e;
+    if (!element.lang.empty()
+        && ((e = pdf.writeName("Lang")) || (e = pdf.writeSeparator())
+            || (e = pdf.writeContentString(element.lang))))
+        return e;
+    if ((e = pdf.writeToken(">>")) || (e = pdf.writeToken("BDC")))
+        return e;
+    return pdf.writeLineFeed();
+}
+
+PL_ERROR structWriteEnd(C_Pdf& pdf)
+{
+    PL_ERROR e;
+    if ((e = structEnterOperator(pdf)) || (e = pdf.writeToken("EMC")))
+        return e;
+    return pdf.writeLineFeed();
+}
+
+// Opens a marked-content sequence of an element (handle) on the page: a
+// new MCID, its kid, and its parent-tree reference, recorded now so that
+// every MCID of the page maps to its element whatever order the
+// sequences close in.
+int32_t structOpenMcid(C_Pdf& pdf, PdfStructElem& element, uint32_t handle)
+{
+    PdfStructTree& tree = pdf.structTree;
+    const int32_t mcid = tree.mcidCounter++;
+    element.kids.push_back(PdfStructKid {1, mcid, pdf.page.objectNumber});
+    if (tree.pageKey >= 0 && static_cast<size_t>(tree.pageKey) < tree.parentTree.size())
+        tree.parentTree[static_cast<size_t>(tree.pageKey)].push_back(element.objectNumber);
+    element.pieceOpen = true;
+    tree.openPieces.push_back(handle);
+    return mcid;
+}
+
+// Closes an element's open sequence.
+PL_ERROR structClosePiece(C_Pdf& pdf, PdfStructElem& element, uint32_t handle)
+{
+    std::vector<uint32_t>& open = pdf.structTree.openPieces;
+    const auto at = std::find(open.rbegin(), open.rend(), handle);
+    if (at != open.rend())
+        open.erase(std::next(at).base());
+    element.pieceOpen = false;
+    return structWriteEnd(pdf);
+}
+
+UnicodeString structText(const char16_t* text)
+{
+    return text ? UnicodeString(text) : UnicodeString();
+}
+
+PL_ERROR structBegin(
+    C_Pdf& pdf, const PL_MK_StdElemTD& record, const PL_MK_SAHandleArrayTD& attributes, unsigned& handle)
+{
+    PdfStructTree& tree = pdf.structTree;
+    const int32_t type = record.type;
+    handle = static_cast<unsigned>(tree.elements.size() + 1);
+    // A type outside the table names no element kind.
+    if (type < 0 || type > kLastType)
+        return pdf.raise(kStructMissing);
+    int32_t parent = -1;
+    if (!structTypeIsPseudo(type)) {
+        if (record.parent != 0) {
+            if (!pdf.findStructElem(record.parent))
+                return pdf.raise(kStructMissing);
+            parent = static_cast<int32_t>(record.parent) - 1;
+        } else {
+            parent = tree.current;
+        }
+    }
+    tree.minType = std::min(tree.minType, type);
+
+    PdfStructElem element;
+    element.typeIndex = type;
+    if (!structTypeIsPseudo(type))
+        element.objectNumber = pdf.newObjectNumber();
+    if (attributes.handles) {
+        for (int32_t i = 0; i < attributes.count; ++i) {
+            const unsigned a = attributes.handles[i];
+            if (a >= 1 && a <= tree.attributes.size()) {
+                PdfAttrClass& attribute = tree.attributes[a - 1];
+                attribute.used = true;
+                element.attributes.push_back(attribute.objectNumber);
+            }
+        }
+    }
+    if (parent >= 0) {
+        PdfStructElem& above = tree.elements[static_cast<size_t>(parent)];
+        element.parentRef = above.objectNumber;
+        above.kids.push_back(PdfStructKid {0, element.objectNumber, 0});
+        above.contentLast = false;
+    }
+    const char* standard = kStructTypeNames[type];
+    element.roleName = record.customType && *record.customType ? record.customType : standard;
+    element.title = structText(record.title);
+    element.alt = structText(record.alt);
+    element.expansion = structText(record.expansion);
+    element.actualText = structText(record.actualText);
+    if (record.lang)
+        element.lang = record.lang;
+    const bool content = structHasContent(pdf);
+    int32_t mcid = -1;
+    if (structTypeIsPseudo(type)) {
+        element.ownContent = record.content && content;
+        if (element.ownContent) {
+            element.pieceOpen = true;
+            tree.openPieces.push_back(handle);
+        }
+    } else if (record.content && content) {
+        mcid = structOpenMcid(pdf, element, handle);
+        element.ownContent = true;
+    }
+    element.pageRef = pdf.pageOpen ? pdf.page.objectNumber : 0;
+    tree.elements.push_back(std::move(element));
+    tree.current = static_cast<int32_t>(tree.elements.size()) - 1;
+    const PdfStructElem& added = tree.elements.back();
+    if (added.objectNumber != 0)
+        tree.byObjectNumber.emplace(added.objectNumber, tree.elements.size() - 1);
+
+    if (!content) {
+        if (!structTypeIsPseudo(type) && added.roleName != standard)
+            tree.roleMap.emplace(added.roleName, standard);
+        return PL_OK;
+    }
+    // A pseudo element begun without its content flag writes nothing: its
+    // sequence would have no end.
+    if (structTypeIsPseudo(type) && !added.ownContent)
+        return PL_OK;
+    switch (type) {
+    case PL_MK_Artifact:
+        return structWriteArtifactOperator(pdf, record);
+    case PL_MK_Aspan:
+        return structWriteAspanOperator(pdf, added);
+    case PL_MK_ReversedChars: {
+        PL_ERROR e;
+        if ((e = structEnterOperator(pdf)) || (e = pdf.writeName("ReversedChars")) || (e = pdf.writeToken("BMC")))
+            return e;
+        return pdf.writeLineFeed();
+    }
+    default:
+        break;
+    }
+    if (added.roleName != standard)
+        tree.roleMap.emplace(added.roleName, standard);
+    return mcid >= 0 ? structWriteContentOperator(pdf, type, mcid) : PL_OK;
+}
+
+PL_ERROR structEnd(C_Pdf& pdf, unsigned handle)
+{
+    PdfStructTree& tree = pdf.structTree;
+    PdfStructElem* element = pdf.findStructElem(handle);
+    if (!element)
+        return pdf.raise(kStructMissing);
+    if (element->ended)
+        return pdf.raise(kStructCrossed);
+    const auto parent = tree.byObjectNumber.find(element->parentRef);
+    tree.current = element->parentRef != 0 && parent != tree.byObjectNumber.end()
+        ? static_cast<int32_t>(parent->second)
+        : -1;
+    element->ended = true;
+    // The last open sequence closes; an element whose sequence was closed
+    // already writes nothing more.
+    if (element->pieceOpen && structHasContent(pdf))
+        return structClosePiece(pdf, *element, handle);
+    return PL_OK;
+}
+
+PL_ERROR structBeginLeaf(C_Pdf& pdf, unsigned handle)
+{
+    PdfStructElem* element = pdf.findStructElem(handle);
+    if (!element)
+        return pdf.raise(kStructMissing);
+    // Without a page, or with the element's sequence still open, there is
+    // nothing to open.
+    if (!structHasContent(pdf) || element->pieceOpen)
+        return PL_OK;
+    element->contentLast = true;
+    if (structTypeIsPseudo(element->typeIndex)) {
+        // A pseudo element has no MCID: its sequence is opened again as an
+        // artifact.
+        element->pieceOpen = true;
+        pdf.structTree.openPieces.push_back(handle);
+        PL_ERROR e;
+        if ((e = structEnterOperator(pdf)) || (e = pdf.writeName("Artifact")) || (e = pdf.writeToken("BMC")))
+            return e;
+        return pdf.writeLineFeed();
+    }
+    element->ownContent = true;
+    const int32_t mcid = structOpenMcid(pdf, *element, handle);
+    return structWriteContentOperator(pdf, element->typeIndex, mcid);
+}
+
+PL_ERROR structEndLeaf(C_Pdf& pdf, unsigned handle)
+{
+    PdfStructElem* element = pdf.findStructElem(handle);
+    if (!element)
+        return pdf.raise(kStructMissing);
+    if (!structHasContent(pdf) || !element->pieceOpen)
+        return PL_OK;
+    return structClosePiece(pdf, *element, handle);
+}
+
+PL_ERROR structActivate(C_Pdf& pdf, unsigned handle)
+{
+    PdfStructElem* element = pdf.findStructElem(handle);
+    if (!element)
+        return pdf.raise(kStructMissing);
+    if (structTypeIsPseudo(element->typeIndex))
+        return pdf.raise(kStructPseudo);
+    if (element->ended)
+        return pdf.raise(kStructEnded);
+    pdf.structTree.current = static_cast<int32_t>(handle) - 1;
+    return PL_OK;
+}
+
+// Runs a structure call in tagged mode; outside it the call is refused
+// (or let pass by the option).
+template <class Worker> PL_ERROR structCall(C_Pdf* doc, Worker&& worker)
+{
+    return PdfGuarded(doc, [&]() -> PL_ERROR {
+        if (!doc->document.tagged)
+            return structRefuseUntagged(*doc);
+        return worker(*doc);
+    });
+}
+
+PL_ERROR structWriteRefList(C_Pdf& pdf, const std::vector<int32_t>& refs)
+{
+    PL_ERROR e;
+    if (refs.size() == 1)
+        return pdf.writeObjectRef(refs.front(), 0);
+    if ((e = pdf.writeToken("[")))
+        return e;
+    for (int32_t ref : refs) {
+        if ((e = pdf.writeObjectRef(ref, 0)))
+            return e;
+    }
+    if ((e = pdf.writeToken("]")))
+        return e;
+    return pdf.writeLineFeed();
+}
+
+PL_ERROR structWriteKid(C_Pdf& pdf, const PdfStructElem& element, const PdfStructKid& kid)
+{
+    PL_ERROR e;
+    switch (kid.kind) {
+    case 1:
+        if (kid.page == element.pageRef)
+            return pdf.writeInt(kid.value);
+        if ((e = pdf.writeToken("<<")) || (e = pdf.writeName("Type")) || (e = pdf.writeName("MCR"))
+            || (e = pdf.writeName("Pg")) || (e = pdf.writeObjectRef(kid.page, 0))
+            || (e = pdf.writeName("MCID")) || (e = pdf.writeInt(kid.value)) || (e = pdf.writeToken(">>")))
+            return e;
+        return pdf.writeLineFeed();
+    case 2:
+        if ((e = pdf.writeToken("<<")) || (e = pdf.writeName("Type")) || (e = pdf.writeName("OBJR")))
+            return e;
+        if (kid.page != 0 && ((e = pdf.writeName("Pg")) || (e = pdf.writeObjectRef(kid.page, 0))))
+            return e;
+        if ((e = pdf.writeName("Obj")) || (e = pdf.writeObjectRef(kid.value, 0)) || (e = pdf.writeToken(">>")))
+            return e;
+        return pdf.writeLineFeed();
+    default:
+        return pdf.writeObjectRef(kid.value, 0);
+    }
+}
+
+PL_ERROR structWriteElementDict(C_Pdf& pdf, const PdfStructElem& element)
+{
+    PL_ERROR e;
+    if ((e = pdf.writeToken("<<")) || (e = pdf.writeName("Type")) || (e = pdf.writeName("StructElem"))
+        || (e = pdf.writeName("S")) || (e = pdf.writeName(element.roleName)))
+        return e;
+    if (!element.kids.empty()) {
+        const bool many = element.kids.size() > 1;
+        if ((e = pdf.writeName("K")) || (many && (e = pdf.writeToken("["))))
+            return e;
+        for (const PdfStructKid& kid : element.kids) {
+            if ((e = structWriteKid(pdf, element, kid)))
+                return e;
+        }
+        if (many && ((e = pdf.writeToken("]")) || (e = pdf.writeLineFeed())))
+            return e;
+    }
+    if (element.parentRef != 0 && ((e = pdf.writeName("P")) || (e = pdf.writeObjectRef(element.parentRef, 0))))
+        return e;
+    if (!element.attributes.empty() && ((e = pdf.writeName("A")) || (e = structWriteRefList(pdf, element.attributes))))
+        return e;
+    // An element begun before the first page names no page.
+    if (element.pageRef != 0 && ((e = pdf.writeName("Pg")) || (e = pdf.writeObjectRef(element.pageRef, 0))))
+        return e;
+    if (!element.lang.empty() && ((e = pdf.writeName("Lang")) || (e = pdf.writeStringValue(element.lang))))
+        return e;
+    if ((e = pdf.writeTextString(element.title, "T", 's')) || (e = pdf.writeTextString(element.alt, "Alt", 's'))
+        || (e = pdf.writeTextString(element.actualText, "ActualText", 's'))
+        || (e = pdf.writeTextString(element.expansion, "E", 's')) || (e = pdf.writeToken(">>")))
+        return e;
+    return pdf.writeLineFeed();
+}
+
+PL_ERROR structWriteElements(C_Pdf& pdf)
+{
+    for (const PdfStructElem& element : pdf.structTree.elements) {
+        if (structTypeIsPseudo(element.typeIndex))
+            continue;
+        PdfWriterState save;
+        pdf.beginObject(kStructElemKind, element.objectNumber, save);
+        PL_ERROR e = structWriteElementDict(pdf, element);
+        const PL_ERROR ended = pdf.endObject(save);
+        if (e || (e = ended))
+            return e;
+    }
+    return PL_OK;
+}
+
+PL_ERROR structWriteParentTree(C_Pdf& pdf)
+{
+    PL_ERROR e;
+    const auto& entries = pdf.structTree.parentTree;
+    if ((e = pdf.writeToken("<<")))
+        return e;
+    if (!entries.empty()) {
+        if ((e = pdf.writeName("Nums")) || (e = pdf.writeToken("[")))
+            return e;
+        for (size_t key = 0; key < entries.size(); ++key) {
+            const std::vector<int32_t>& refs = entries[key];
+            if ((e = pdf.writeInt(static_cast<int32_t>(key))))
+                return e;
+            if (refs.size() == 1) {
+                if ((e = pdf.writeObjectRef(refs.front(), 0)))
+                    return e;
+                continue;
+            }
+            const int32_t number = pdf.newObjectNumber();
+            if ((e = pdf.writeObjectRef(number, 0)))
+                return e;
+            PdfWriterState save;
+            pdf.beginObject(kParentTreeKind, number, save);
+            e = pdf.writeToken("[");
+            for (size_t i = 0; !e && i < refs.size(); ++i)
+                e = pdf.writeObjectRef(refs[i], 0);
+            if (!e && !(e = pdf.writeToken("]")))
+                e = pdf.writeLineFeed();
+            const PL_ERROR ended = pdf.endObject(save);
+            if (e || (e = ended))
+                return e;
+        }
+        if ((e = pdf.writeToken("]")) || (e = pdf.writeLineFeed()))
+            return e;
+    }
+    if ((e = pdf.writeToken(">>")))
+        return e;
+    return pdf.writeLineFeed();
+}
+
+PL_ERROR structWriteRoleMap(C_Pdf& pdf)
+{
+    PL_ERROR e;
+    if ((e = pdf.writeToken("<<")))
+        return e;
+    for (const auto& [custom, standard] : pdf.structTree.roleMap) {
+        if ((e = pdf.writeName(custom)) || (e = pdf.writeName(standard)))
+            return e;
+    }
+    if ((e = pdf.writeToken(">>")))
+        return e;
+    return pdf.writeLineFeed();
+}
+
+// Writes a dictionary object of its own through writeBody.
+template <class Body> PL_ERROR structWriteObject(C_Pdf& pdf, int32_t kind, int32_t number, Body&& writeBody)
+{
+    PdfWriterState save;
+    pdf.beginObject(kind, number, save);
+    PL_ERROR e = writeBody();
+    const PL_ERROR ended = pdf.endObject(save);
+    return e ? e : ended;
+}
+
+PL_ERROR structWriteRoot(C_Pdf& pdf)
+{
+    PdfStructTree& tree = pdf.structTree;
+    PL_ERROR e;
+    if ((e = pdf.writeToken("<<")) || (e = pdf.writeName("Type")) || (e = pdf.writeName("StructTreeRoot")))
+        return e;
+    if (tree.wrapperRef == 0)
+        tree.wrapperRef = pdf.newObjectNumber();
+    std::vector<int32_t> topLevel;
+    for (PdfStructElem& element : tree.elements) {
+        if (!structTypeIsPseudo(element.typeIndex) && element.parentRef == 0)
+            topLevel.push_back(element.objectNumber);
+    }
+    if (tree.minType != 0) {
+        for (PdfStructElem& element : tree.elements) {
+            if (!structTypeIsPseudo(element.typeIndex) && element.parentRef == 0)
+                element.parentRef = tree.wrapperRef;
+        }
+        if ((e = pdf.writeName("K")) || (e = pdf.writeObjectRef(tree.wrapperRef, 0)))
+            return e;
+        e = structWriteObject(pdf, kDocumentWrapperKind, tree.wrapperRef, [&]() -> PL_ERROR {
+            PL_ERROR w;
+            if ((w = pdf.writeToken("<<")))
+                return w;
+            if (!topLevel.empty()) {
+                if ((w = pdf.writeName("K")) || (w = pdf.writeToken("[")))
+                    return w;
+                for (int32_t ref : topLevel) {
+                    if ((w = pdf.writeObjectRef(ref, 0)))
+                        return w;
+                }
+                if ((w = pdf.writeToken("]")))
+                    return w;
+            }
+            if ((w = pdf.writeName("P")) || (w = pdf.writeObjectRef(tree.rootRef, 0)) || (w = pdf.writeName("S"))
+                || (w = pdf.writeName("Document")) || (w = pdf.writeToken(">>")))
+                return w;
+            return pdf.writeLineFeed();
+        });
+        if (e)
+            return e;
+    } else {
+        // The root's kid is the last top-level Document element; a
+        // Document that is not top-level leaves the root's first
+        // top-level element (or the first Document) as its kid.
+        int32_t kid = 0, firstDocument = 0;
+        for (PdfStructElem& element : tree.elements) {
+            if (structTypeIsPseudo(element.typeIndex))
+                continue;
+            const bool top = element.parentRef == 0;
+            if (top)
+                element.parentRef = tree.rootRef;
+            if (element.typeIndex == PL_MK_Document) {
+                if (top)
+                    kid = element.objectNumber;
+                if (firstDocument == 0)
+                    firstDocument = element.objectNumber;
+            }
+        }
+        if (kid == 0)
+            kid = !topLevel.empty() ? topLevel.front() : firstDocument;
+        if ((e = pdf.writeName("K")) || (e = pdf.writeObjectRef(kid, 0)))
+            return e;
+    }
+    const int32_t classMap = pdf.newObjectNumber();
+    if ((e = pdf.writeName("ClassMap")) || (e = pdf.writeObjectRef(classMap, 0)))
+        return e;
+    e = structWriteObject(pdf, kClassMapKind, classMap, [&]() -> PL_ERROR {
+        PL_ERROR w;
+        if ((w = pdf.writeToken("<<")) || (w = pdf.writeClassMapEntries()) || (w = structWriteElements(pdf))
+            || (w = pdf.writeToken(">>")))
+            return w;
+        return pdf.writeLineFeed();
+    });
+    if (e)
+        return e;
+    const int32_t parentTree = pdf.newObjectNumber();
+    if ((e = pdf.writeName("ParentTree")) || (e = pdf.writeObjectRef(parentTree, 0)))
+        return e;
+    if ((e = structWriteObject(pdf, kParentTreeKind, parentTree, [&] { return structWriteParentTree(pdf); })))
+        return e;
+    if ((e = pdf.writeName("ParentTreeNextKey")) || (e = pdf.writeInt(static_cast<int32_t>(tree.parentTree.size()))))
+        return e;
+    const int32_t roleMap = pdf.newObjectNumber();
+    if ((e = pdf.writeName("RoleMap")) || (e = pdf.writeObjectRef(roleMap, 0)))
+        return e;
+    if ((e = structWriteObject(pdf, kRoleMapKind, roleMap, [&] { return structWriteRoleMap(pdf); })))
+        return e;
+    if ((e = pdf.writeToken(">>")))
+        return e;
+    return pdf.writeLineFeed();
+}
+
+} // namespace
+
+PdfStructElem* C_Pdf::findStructElem(uint32_t handle)
+{
+    if (handle == 0 || handle > structTree.elements.size())
+        return nullptr;
+    return &structTree.elements[handle - 1];
+}
+
+int32_t C_Pdf::addParentTreeEntry()
+{
+    structTree.parentTree.emplace_back();
+    return static_cast<int32_t>(structTree.parentTree.size()) - 1;
+}
+
+PL_ERROR C_Pdf::endPageStructure()
+{
+    // Sequences left open close with the page, innermost first, so that
+    // every page's content is balanced; their elements reopen on a later
+    // page with a leaf of their own.
+    while (!structTree.openPieces.empty()) {
+        const uint32_t handle = structTree.openPieces.back();
+        structTree.openPieces.pop_back();
+        if (PdfStructElem* element = findStructElem(handle))
+            element->pieceOpen = false;
+        if (PL_ERROR e = structWriteEnd(*this))
+            return e;
+    }
+    return PL_OK;
+}
+
+void C_Pdf::startPageStructure()
+{
+    structTree.pageKey = addParentTreeEntry();
+    page.structParents = structTree.pageKey;
+    structTree.mcidCounter = 0;
+    if (structTree.current >= 0 && structTree.elements[static_cast<size_t>(structTree.current)].ended)
+        structTree.current = -1;
+}
+
+int32_t C_Pdf::attachAnnotToStructure(uint32_t handle, int32_t annotNumber, int32_t pageNumber)
+{
+    const int32_t key = addParentTreeEntry();
+    const int32_t pageRef = pageNumber > 0 ? objectNumberFor(pageNumber - 1) : page.objectNumber;
+    PdfStructElem* element = nullptr;
+    if (handle != 0) {
+        element = findStructElem(handle);
+        // A pseudo element is no object an annotation could hang under.
+        if (element && structTypeIsPseudo(element->typeIndex))
+            element = nullptr;
+        if (element)
+            structTree.parentTree.back().push_back(element->objectNumber);
+    } else if (structTree.current >= 0) {
+        element = &structTree.elements[static_cast<size_t>(structTree.current)];
+        if (structTypeIsPseudo(element->typeIndex))
+            element = nullptr;
+    }
+    if (element)
+        element->kids.push_back(PdfStructKid {2, annotNumber, pageRef});
+    return key;
+}
+
+PL_ERROR C_Pdf::writeTaggedCatalogEntries()
+{
+    PL_ERROR e;
+    const int32_t markInfo = newObjectNumber();
+    if ((e = writeName("MarkInfo")) || (e = writeObjectRef(markInfo, 0)))
+        return e;
+    e = structWriteObject(*this, kMarkInfoKind, markInfo, [&]() -> PL_ERROR {
+        PL_ERROR w;
+        if ((w = writeToken("<<")) || (w = writeName("Marked")) || (w = writeBool(true)) || (w = writeToken(">>")))
+            return w;
+        return writeLineFeed();
+    });
+    if (e)
+        return e;
+    structTree.rootRef = newObjectNumber();
+    if ((e = writeName("StructTreeRoot")) || (e = writeObjectRef(structTree.rootRef, 0)))
+        return e;
+    if ((e = structWriteObject(*this, kStructRootKind, structTree.rootRef, [&] { return structWriteRoot(*this); })))
+        return e;
+    if ((e = writeName("Lang")) || (e = writeStringValue(document.language)))
+        return e;
+    return writeLineFeed();
+}
+
+PL_ERROR pl_BgnMKContent(
+    C_Pdf* doc, const PL_MK_StdElemTD& element, const PL_MK_SAHandleArrayTD& attributes, unsigned int& handle)
+{
+    return structCall(doc, [&](C_Pdf& pdf) { return structBegin(pdf, element, attributes, handle); });
+}
+
+PL_ERROR pl_EndMKContent(C_Pdf* doc, unsigned int handle)
+{
+    return structCall(doc, [&](C_Pdf& pdf) { return structEnd(pdf, handle); });
+}
+
+PL_ERROR pl_BgnMKContentLeaf(C_Pdf* doc, unsigned int handle)
+{
+    return structCall(doc, [&](C_Pdf& pdf) { return structBeginLeaf(pdf, handle); });
+}
+
+PL_ERROR pl_EndMKContentLeaf(C_Pdf* doc, unsigned int handle)
+{
+    return structCall(doc, [&](C_Pdf& pdf) { return structEndLeaf(pdf, handle); });
+}
+
+PL_ERROR pl_ActivateMKElement(C_Pdf* doc, unsigned int handle)
+{
+    return structCall(doc, [&](C_Pdf& pdf) { return structActivate(pdf, handle); });
+}
