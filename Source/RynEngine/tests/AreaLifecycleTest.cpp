@@ -53,9 +53,8 @@ struct AreaLifecycleTest : ::testing::Test {
 
 TEST_F(AreaLifecycleTest, BeginSetsUpFlagsByClassAndObject)
 {
-    // Only the note that annotations are not written yet.
-    ASSERT_EQ(doc.errors.size(), 1u);
-    EXPECT_EQ(doc.errors[0].getErrorCode(), 0x2BF3);
+    // Annotations are built: no note of a feature not yet built.
+    EXPECT_TRUE(doc.errors.empty());
     ASSERT_TRUE(annotated && hidden && collapsed && inlineFO && flow);
     struct Case {
         const char* what;

@@ -46,6 +46,7 @@ class FS_EnumLogFontEx;
 
 struct PL_StrMapTD;
 struct PL_CommDataTD;
+struct PL_MarkupDataTD;
 struct PL_Info2TD;
 struct PL_GStrTD;
 struct PL_ColorProfileInfoTD;
@@ -1021,6 +1022,36 @@ public:
     PL_ERROR writeMarkupPopup(PdfAnnotEntry& entry);
     PL_ERROR writePopupAnnot(const PdfAnnotEntry& entry);
     PL_ERROR writeAnnotRect(const PF_RectangleTD& rect);
+    // PDF/X: 3012 when a rectangle (as the caller gave it) meets the
+    // printed area of the page the annotation is on.
+    PL_ERROR checkAnnotPosition(float x1, float y1, float x2, float y2);
+    // The markup data of a setter: a null record marks the entry as having
+    // none; else it replaces the entry's markup data and is checked against
+    // the PDF/X and PDF/A levels (3012, 3404, 3314).
+    PL_ERROR applyAnnotMarkup(PdfAnnotEntry& entry, const PL_MarkupDataTD* markup);
+    // Dictionaries of the markup types (Text, Stamp, Line, Square, Circle,
+    // text markup, Ink, PolyLine, Polygon, Caret), of the media types
+    // (FileAttachment, Sound, Movie) and of FreeText.
+    PL_ERROR writeMarkupAnnot(PdfAnnotEntry& entry);
+    PL_ERROR writeMediaAnnot(PdfAnnotEntry& entry);
+    PL_ERROR writeFreeTextAnnot(PdfAnnotEntry& entry);
+    // The key writers the markup dictionaries share.
+    PL_ERROR writeLineEndings(int32_t start, int32_t end);
+    PL_ERROR writeInteriorColor(const PF_ColorTD& color);
+    PL_ERROR writeBorderEffect(int32_t style, float intensity);
+    PL_ERROR writeRectDiff(const PF_RectangleTD& diff);
+    PL_ERROR writeVertices(const std::vector<float>& vertices);
+    // Appearance forms. An Ink entry's drawing is registered as a form of
+    // the document (sharing the form numbers) and written, once, at the
+    // first page close or document close after a dictionary used it.
+    PL_ERROR buildInkAppearance(PdfAnnotEntry& entry);
+    PL_ERROR writeAnnotAppearances();
+    // The form dictionary up to its stream, then the content as its stream;
+    // resources, when given, become its /Resources.
+    PL_ERROR writeAppearanceForm(const PdfAppearanceRec& form, const PdfStreamResources* resources);
+    // The /DA string of a text style whose font has the resource name
+    // fontName: the font, its size and the text colour in its own space.
+    std::string defaultAppearance(const PF_FontTD& style, std::string_view fontName) const;
     // Links: one Link entry, the named links and the sources still waiting
     // for their target at document close.
     PL_ERROR writeLinkAnnot(PdfAnnotEntry& entry, int32_t pageNumber);
@@ -1634,5 +1665,9 @@ public:
     // Page-tree and page bookkeeping beyond the open page.
     std::map<int32_t, std::vector<std::string>> preparedAnnotRefs; // by page number
     std::map<int32_t, PdfDeferredAnnots> deferredAnnots; // by page number
+    // Annotation appearance forms not written yet, by form number; and the
+    // font resource names of the first and the last default appearance.
+    std::map<int32_t, PdfAppearanceRec> annotAppearances;
+    std::string firstAppearanceFont, lastAppearanceFont;
     std::map<int32_t, PdfBeadArray> beadArrays; // by page index
 };

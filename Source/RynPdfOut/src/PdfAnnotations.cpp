@@ -5,6 +5,7 @@
 #include "C_Pdf.h"
 #include "PdfDates.h"
 #include "PdfErrors.h"
+#include "PdfTolerance.h"
 #include "PdfVersion.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ constexpr PL_ERROR kPdfXAnnotPositionFault = 3012;
 constexpr PL_ERROR kPdfAAnnotTypeFault = 3403;
 constexpr PL_ERROR kPdfAAnnotFlagsFault = 3405;
 constexpr PL_ERROR kPdfAAnnotColorFault = 3411;
+constexpr PL_ERROR kPdfAAnnotOpacityFault = 3404;
 // Annotation flags.
 constexpr int32_t kAnnotInvisible = 0x1, kAnnotHidden = 0x2, kAnnotPrint = 0x4, kAnnotNoZoom = 0x8,
                   kAnnotNoRotate = 0x10, kAnnotNoView = 0x20;
@@ -63,10 +65,6 @@ PL_ERROR C_Pdf::beginAnnot(int32_t type, int32_t pageNumber, uint32_t element)
     // PDF/A: no sound, movie or file attachment.
     if (checkingPdfA() && (type == 2 || type == 3 || type == 12))
         return raise(kPdfAAnnotTypeFault);
-    // Only links and pop-ups are written so far; an annotation of a type
-    // its version lacks is accepted and writes nothing.
-    if (type != 0 && type != 14 && document.version >= versionNeeded(type))
-        return raiseUnsupported(u"markup, file-attachment, sound, movie and free-text annotations");
     annotPage = pageNumber;
     PdfAnnotEntry entry;
     entry.type = type;
@@ -102,24 +100,8 @@ PL_ERROR C_Pdf::setAnnotCommData(const PL_CommDataTD& data)
     if (PL_ERROR e = currentAnnotEntry(entry))
         return e;
     const int32_t onPage = annotPage > 0 ? annotPage : pageIndex + 1;
-    // PDF/X: nothing interactive where the page prints (its bleed box).
-    if (checkingPdfX()) {
-        const PF_RectangleTD* bleed = annotPage == 0 ? &page.boxes[PdfPageBoxes::kBleedBox]
-            : static_cast<size_t>(annotPage) <= pageBoxes.size() ? &pageBoxes[static_cast<size_t>(annotPage) - 1]
-                                                                  : nullptr;
-        const PF_RectangleTD placed {precision, data.x1, destinationY(onPage, data.y1), data.x2,
-            destinationY(onPage, data.y2)};
-        // A page whose boxes were never set is the document's page size.
-        PF_RectangleTD whole {precision, 0, 0, 0, 0};
-        if (bleed && PdfIsZeroBox(*bleed)) {
-            const auto [width, height] = pageSize();
-            whole.x2 = width;
-            whole.y2 = height;
-            bleed = &whole;
-        }
-        if (bleed && annotRectsOverlap(placed, *bleed))
-            return raise(kPdfXAnnotPositionFault);
-    }
+    if (PL_ERROR e = checkAnnotPosition(data.x1, data.y1, data.x2, data.y2))
+        return e;
     PdfWidgetRec& common = entry->common;
     common = PdfWidgetRec {};
     common.rect = PF_RectangleTD {precision, data.x1, data.y1, data.x2, data.y2};
@@ -165,6 +147,71 @@ PL_ERROR C_Pdf::setAnnotCommData(const PL_CommDataTD& data)
     return PL_OK;
 }
 
+PL_ERROR C_Pdf::checkAnnotPosition(float x1, float y1, float x2, float y2)
+{
+    // PDF/X: nothing interactive where the page prints (its bleed box).
+    if (!checkingPdfX())
+        return PL_OK;
+    const int32_t onPage = annotPage > 0 ? annotPage : pageIndex + 1;
+    const PF_RectangleTD* bleed = annotPage == 0 ? &page.boxes[PdfPageBoxes::kBleedBox]
+        : static_cast<size_t>(annotPage) <= pageBoxes.size() ? &pageBoxes[static_cast<size_t>(annotPage) - 1]
+                                                              : nullptr;
+    const PF_RectangleTD placed {precision, x1, destinationY(onPage, y1), x2, destinationY(onPage, y2)};
+    // A page whose boxes were never set is the document's page size.
+    PF_RectangleTD whole {precision, 0, 0, 0, 0};
+    if (bleed && PdfIsZeroBox(*bleed)) {
+        const auto [width, height] = pageSize();
+        whole.x2 = width;
+        whole.y2 = height;
+        bleed = &whole;
+    }
+    if (bleed && annotRectsOverlap(placed, *bleed))
+        return raise(kPdfXAnnotPositionFault);
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::applyAnnotMarkup(PdfAnnotEntry& entry, const PL_MarkupDataTD* data)
+{
+    if (!data) {
+        entry.noMarkup = 1;
+        return PL_OK;
+    }
+    PdfMarkupRec markup;
+    markup.popupRect.precision = precision;
+    if (data->popup) {
+        markup.hasPopup = 1;
+        markup.popupRect = PF_RectangleTD {precision, data->popup->x1, data->popup->y1, data->popup->x2,
+            data->popup->y2};
+        markup.popupOpen = data->popup->open ? 1 : 0;
+    }
+    if (data->title)
+        markup.title = UnicodeString(data->title);
+    if (data->subject)
+        markup.subject = UnicodeString(data->subject);
+    markup.flags = data->flags;
+    markup.opacity = (data->flags & 1) ? data->opacity : 1.0f;
+    entry.markup = markup;
+    entry.noMarkup = 0;
+    if (markup.hasPopup) {
+        PF_RectangleTD& r = entry.markup.popupRect;
+        if (PL_ERROR e = checkAnnotPosition(r.x1, r.y1, r.x2, r.y2))
+            return e;
+        // The pop-up lies in the page's own space, as the annotation's
+        // rectangle does: with top-down coordinates it would otherwise
+        // stand mirrored on the page.
+        const int32_t onPage = annotPage > 0 ? annotPage : pageIndex + 1;
+        r.y1 = destinationY(onPage, r.y1);
+        r.y2 = destinationY(onPage, r.y2);
+    }
+    if (checkingPdfA()) {
+        if (!PdfNearlyEqual(markup.opacity, 1, precision))
+            return raise(kPdfAAnnotOpacityFault);
+        if (markup.hasPopup && PdfIsZeroBox(markup.popupRect))
+            return raiseParameter(kInvalidAnnotParameter, u"Rect");
+    }
+    return PL_OK;
+}
+
 PL_ERROR C_Pdf::writePageAnnots(std::vector<PdfAnnotEntry>& entries, int32_t pageNumber)
 {
     for (PdfAnnotEntry& entry : entries) {
@@ -172,19 +219,36 @@ PL_ERROR C_Pdf::writePageAnnots(std::vector<PdfAnnotEntry>& entries, int32_t pag
         if (e)
             return e;
     }
-    return PL_OK;
+    // The appearance forms the entries used; also at document close, so
+    // that an Ink annotation of a page kept open refers to a written form.
+    return writeAnnotAppearances();
 }
 
 PL_ERROR C_Pdf::writeAnnot(PdfAnnotEntry& entry)
 {
-    // Types the document's version lacks write nothing; so far pop-ups are
-    // the only other type an entry can have.
-    if (entry.type != 14)
+    // Types the document's version lacks write nothing.
+    if (document.version < versionNeeded(entry.type))
         return PL_OK;
     entry.refs.push_back(PdfObjRef {entry.objectNumber, 0});
     PdfWriterState save;
     beginObject(kOtherAnnotKind, entry.objectNumber, save);
-    const PL_ERROR e = writePopupAnnot(entry);
+    PL_ERROR e;
+    switch (entry.type) {
+    case 14:
+        e = writePopupAnnot(entry);
+        break;
+    case 2:
+    case 3:
+    case 12:
+        e = writeMediaAnnot(entry);
+        break;
+    case 13:
+        e = writeFreeTextAnnot(entry);
+        break;
+    default:
+        e = writeMarkupAnnot(entry);
+        break;
+    }
     const PL_ERROR ended = endObject(save);
     return e ? e : ended;
 }
@@ -198,5 +262,6 @@ PL_ERROR C_Pdf::writeLateAnnots()
             kept.refs.insert(kept.refs.end(), entry.refs.begin(), entry.refs.end());
         std::vector<PdfAnnotEntry>().swap(kept.entries);
     }
-    return PL_OK;
+    // Appearance forms used by a page without annotations of its own.
+    return writeAnnotAppearances();
 }

@@ -88,26 +88,12 @@ PL_ERROR C_Pdf::writeRealPrec(float value, int decimals)
             return e;
         return raiseLine(PL_ERR_PDFA_REAL_RANGE);
     }
-    const int p = PdfClampPrecision(decimals);
-    // Fixed notation with p decimals (6 for precision 0), as "%.*f" writes
-    // it: to_chars rounds the same way without the cost of printf.
     char buffer[64];
-    std::string_view text = "0";
-    if (p == 0 || std::fabs(value) > PdfTolerance(p)) {
-        const auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-            std::chars_format::fixed, p == 0 ? 6 : p);
-        if (r.ec != std::errc()) {
-            if (PL_ERROR e = writeSeparator())
-                return e;
-            return raise(PL_ERR_INVALID_REAL);
-        }
-        text = std::string_view(buffer, static_cast<size_t>(r.ptr - buffer));
-    }
-    if (text.find('.') != std::string_view::npos) {
-        while (text.size() > 1 && text.back() == '0')
-            text.remove_suffix(1);
-        if (text.size() > 1 && text.back() == '.')
-            text.remove_suffix(1);
+    const std::string_view text = PdfRealText(value, decimals, buffer);
+    if (text.empty()) {
+        if (PL_ERROR e = writeSeparator())
+            return e;
+        return raise(PL_ERR_INVALID_REAL);
     }
     if (PL_ERROR e = emitToken(text))
         return e;

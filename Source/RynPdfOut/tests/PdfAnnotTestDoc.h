@@ -5,6 +5,7 @@
 
 #include "C_Pdf.h"
 
+#include <RynPdfOut/PdfInteractiveLib.h>
 #include <RynPdfOut/PdfLib.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 struct AnnotDoc {
     C_Pdf* doc = nullptr;
@@ -54,4 +56,36 @@ struct AnnotDoc {
             body.pop_back();
         return body;
     }
+    // The objects that are annotations, in file order.
+    std::vector<std::string> annotations() const
+    {
+        std::vector<std::string> found;
+        for (int32_t n = 1; n < doc->xrefCount(); ++n) {
+            const std::string text = object(n);
+            if (text.find("/Type /Annot") != std::string::npos)
+                found.push_back(text);
+        }
+        return found;
+    }
 };
+
+// Common data of an annotation over a rectangle, without colour or border.
+inline PL_CommDataTD annotCommon(float x1, float y1, float x2, float y2, const char16_t* contents = nullptr)
+{
+    PL_CommDataTD data {};
+    data.x1 = x1;
+    data.y1 = y1;
+    data.x2 = x2;
+    data.y2 = y2;
+    data.contents = contents;
+    return data;
+}
+
+// The message of the last error, as UTF-8.
+inline std::string annotMessage(C_Pdf* doc)
+{
+    std::string text;
+    if (const char16_t* m = pl_GetErrorMessage(doc))
+        UnicodeString(m).toUTF8String(text);
+    return text;
+}

@@ -31,26 +31,6 @@ PL_CommDataTD linkData(float x1, float y1, float x2, float y2)
     return data;
 }
 
-std::string message(C_Pdf* doc)
-{
-    std::string text;
-    if (const char16_t* m = pl_GetErrorMessage(doc))
-        UnicodeString(m).toUTF8String(text);
-    return text;
-}
-
-// The objects of the file that are annotations, in file order.
-std::vector<std::string> annotations(const AnnotDoc& d)
-{
-    std::vector<std::string> found;
-    for (int32_t n = 1; n < d.doc->xrefCount(); ++n) {
-        const std::string text = d.object(n);
-        if (text.find("/Type /Annot") != std::string::npos)
-            found.push_back(text);
-    }
-    return found;
-}
-
 // The numbers a page's /Annots array lists, as text ("5 0 R 6 0 R").
 std::string annotsOf(const AnnotDoc& d, int page)
 {
@@ -125,14 +105,14 @@ TEST(PdfLinkAnnotsTest, LinkKinds)
         ASSERT_EQ(pl_Annot_Bgn(d.doc, PL_Annot_Link, 0, 0), 0) << c.what;
         PL_CommDataTD data = linkData(10, 20, 110, 40.5f);
         EXPECT_EQ(pl_Annot_SetCommData(d.doc, &data), 0) << c.what;
-        EXPECT_EQ(c.set(d.doc, action), 0) << c.what << " " << message(d.doc);
+        EXPECT_EQ(c.set(d.doc, action), 0) << c.what << " " << annotMessage(d.doc);
         pl_Annot_End(d.doc);
     }
     d.closePage();
     d.page();
     d.closePage();
     d.close();
-    const std::vector<std::string> found = annotations(d);
+    const std::vector<std::string> found = d.annotations();
     ASSERT_EQ(found.size(), std::size(cases));
     const std::string head = "<< /Type /Annot /Subtype /Link /Rect [ 10 20 110 40.5 ] /M (D) /Border [0 0 0] ";
     for (size_t i = 0; i < found.size(); ++i) {
@@ -197,7 +177,7 @@ TEST(PdfLinkAnnotsTest, NamedLinks)
     const std::string toPage2 = "/A << /S /GoTo /D [ " + std::to_string(page2) + " 0 R /Fit ] >>";
     const std::string toAction = "/A " + std::to_string(act) + " 0 R";
     // By object number, that is in the order the sources were met.
-    const std::vector<std::string> found = annotations(d);
+    const std::vector<std::string> found = d.annotations();
     const std::vector<std::string> wanted {expected(100, toPage2), expected(200, toPage2),
         expected(300, "/A << /S /GoTo /D [ " + std::to_string(page1) + " 0 R /XYZ null null null ] >>"),
         expected(400, toAction), expected(500, toPage2), expected(600, toAction)};
@@ -275,7 +255,7 @@ TEST(PdfLinkAnnotsTest, KeptOpenPagesAndTheCurrentEntry)
     EXPECT_EQ(pl_Annot_SetLocalLink(d.doc, utf8("second"), nullptr), 0);
     d.closePage();
     d.close();
-    const std::vector<std::string> found = annotations(d);
+    const std::vector<std::string> found = d.annotations();
     ASSERT_EQ(found.size(), 3u);
     EXPECT_NE(found[0].find("(first)"), std::string::npos);
     EXPECT_NE(found[1].find("(second)"), std::string::npos);
@@ -341,7 +321,7 @@ TEST(PdfLinkAnnotsTest, CommonEntries)
         pl_Annot_End(d.doc);
         d.closePage();
         d.close();
-        const std::vector<std::string> found = annotations(d);
+        const std::vector<std::string> found = d.annotations();
         ASSERT_EQ(found.size(), 1u) << c.what;
         EXPECT_EQ(found[0], std::string("<< /Type /Annot /Subtype /Link ") + c.expected + " >>") << c.what;
         EXPECT_QPDF_ACCEPTS(d.pdf, "annot-common");
@@ -362,8 +342,9 @@ TEST(PdfLinkAnnotsTest, Popups)
     data.annotFlags = 4;
     EXPECT_EQ(pl_Annot_SetCommData(d.doc, &data), 0);
     pl_Annot_End(d.doc);
-    // A caret needs PDF 1.5: here it is begun but its writer is not built.
-    EXPECT_EQ(pl_Annot_Bgn(d.doc, PL_Annot_Caret, 0, 0), 3399);
+    // A caret needs PDF 1.5: here it is begun and written after the pop-up.
+    EXPECT_EQ(pl_Annot_Bgn(d.doc, PL_Annot_Caret, 0, 0), 0);
+    pl_Annot_End(d.doc);
 
     // Markup entries written straight into an object of their own.
     const auto markupObject = [&](float x2, uint32_t flags) {
@@ -398,7 +379,7 @@ TEST(PdfLinkAnnotsTest, Popups)
             + std::to_string(pop) + " 0 R >>");
     EXPECT_EQ(d.object(pop), "<< /Type /Annot /Subtype /Popup /Rect [ 0 0 30 0 ] /Parent "
             + std::to_string(shown.first) + " 0 R /F 6 >>");
-    const std::vector<std::string> found = annotations(d);
+    const std::vector<std::string> found = d.annotations();
     ASSERT_GE(found.size(), 1u);
     EXPECT_EQ(found[0], "<< /Type /Annot /Subtype /Popup /Rect [ 100 100 200 150 ] /M (D) /F 4 /Border [0 0 0] "
                         "/Open true >>");

@@ -503,9 +503,9 @@ TEST(PdfNavigationTest, InteractiveCallsCheckAndRefuse)
         }
     }
     ASSERT_EQ(pl_CreatePage(d.doc), 0);
-    EXPECT_EQ(pl_Annot_Bgn(d.doc, PL_AnnotTypeE(1), 0, 0), 3399);
+    EXPECT_EQ(pl_Annot_Bgn(d.doc, PL_AnnotTypeE(19), 0, 0), 3314);
     EXPECT_EQ(std::u16string(pl_GetErrorMessage(d.doc)),
-        u"Unsupported Feature Error : markup, file-attachment, sound, movie and free-text annotations");
+        u"Invalid Annotation Parameter Error\nParameter type is : AnnotType");
     ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
     EXPECT_QPDF_ACCEPTS(d.close(), "interactive-refused");
 }

@@ -47,6 +47,18 @@ PL_NewWindowE pdfNewWindowOf(KwName value)
     return PL_NewWindow_Default;
 }
 
+PL_CommDataTD pdfAnnotCommonOf(const PdfLinkRect& rect)
+{
+    PL_CommDataTD data {};
+    data.flags = 2;
+    data.x1 = rect.left;
+    data.y1 = rect.bottom;
+    data.x2 = rect.right;
+    data.y2 = rect.top;
+    data.borderWidth = 0;
+    return data;
+}
+
 PdfLinks::PdfLinks(std::function<void(int32_t)> check)
     : check_(std::move(check))
 {
@@ -61,15 +73,7 @@ void PdfLinks::configure(bool launchForRelative, const UnicodeString& base)
 void PdfLinks::begin(C_Pdf* doc, const PdfLinkRect& rect)
 {
     check_(pl_Annot_Bgn(doc, PL_Annot_Link, 0, element_));
-    // No visible border: the border is given, of width 0. With top-down
-    // coordinates the lower corner comes first.
-    PL_CommDataTD data {};
-    data.flags = 2;
-    data.x1 = rect.left;
-    data.y1 = rect.bottom;
-    data.x2 = rect.right;
-    data.y2 = rect.top;
-    data.borderWidth = 0;
+    PL_CommDataTD data = pdfAnnotCommonOf(rect);
     check_(pl_Annot_SetCommData(doc, &data));
 }
 

@@ -9,6 +9,7 @@
 
 #include <RynEngine/AreaTree/Area.h>
 
+#include <RynPdfOut/PdfInteractiveLib.h>
 #include <RynPdfOut/PdfNavigationLib.h>
 
 #include <KwCommon/KwName.h>
@@ -42,6 +43,11 @@ PL_NewWindowE pdfNewWindowOf(KwCommonNS::KwName value);
 struct PdfLinkRect {
     float left = 0, top = 0, right = 0, bottom = 0;
 };
+
+// The common data of an annotation over rect, with no visible border (a
+// border given, of width 0); with top-down coordinates the lower corner
+// comes first.
+PL_CommDataTD pdfAnnotCommonOf(const PdfLinkRect& rect);
 
 class PdfLinks {
 public:

@@ -2,6 +2,7 @@
 #include <RynRender/RenderError.h>
 
 #include "OutputScale.h"
+#include "PdfAreaAnnots.h"
 #include "PdfColorUse.h"
 #include "PdfImageOptions.h"
 #include "PdfLevelPolicy.h"
@@ -66,6 +67,8 @@ struct RenderPDF::Writer {
     // the page being drawn, which its places take too.
     PdfNavigation navigation { [this](PL_ERROR e) { check(e); } };
     PdfLinks links { [this](PL_ERROR e) { check(e); } };
+    // Notes, free text, stamps and attached files of areas.
+    PdfAreaAnnots annots { [this](PL_ERROR e) { check(e); } };
     // The logical structure of a tagged document.
     PdfTagging tagging { [this](PL_ERROR e) { check(e); } };
     // Separation and ICC-based colours as colour spaces, once per document.
@@ -484,8 +487,10 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
     w.pageLabels = !pdf || pdf->isPageLabels();
     // PDF/A files launch nothing; PDF/X pages carry no links.
     w.links.configure((!pdf || pdf->isUseLaunchForRelativeURI()) && !(pdf && pdf->isPDFA()), baseURI);
-    if (pdf && pdf->isPDFX())
+    if (pdf && pdf->isPDFX()) {
         w.links.leaveOutLinks();
+        w.annots.leaveOutAnnotations();
+    }
 }
 
 void RenderPDF::setOutputScale(const KwValue& width, const KwValue& height)
@@ -681,6 +686,8 @@ void RenderPDF::setAreaInfo(const Area* area)
     // the page. The id is asked of those only: asking another area makes
     // its element generate one, which the drawing thread must not do.
     const bool link = area->isLink();
+    if (area->getAnnotation())
+        annotateArea(area);
     if (!link && !area->isLinkDestination() && !area->getOutlineItem())
         return;
     // An area without a place of its own (a page sequence, an edge still
@@ -714,6 +721,34 @@ void RenderPDF::endLogical(const Area* area)
     Writer& w = *writer_;
     if (w.tagging.enabled())
         w.tagging.leave(w.doc, area);
+}
+
+// The annotation rectangle starts as the content rectangle; a width or
+// height given replaces its extent from the top-left corner, and the
+// position offsets move it.
+void RenderPDF::annotateArea(const Area* area)
+{
+    Writer& w = *writer_;
+    const RynEngine::RyAnnotation* annotation = area->getAnnotation();
+    LengthRect box = area->getContentRect();
+    const KwLength width = annotation->getAnnotationWidth(KwLength::getAuto());
+    const KwLength height = annotation->getAnnotationHeight(KwLength::getAuto());
+    if (!width.isAuto())
+        box.right = box.left + width;
+    if (!height.isAuto())
+        box.bottom = box.top + height;
+    const KwLength dx = annotation->getAnnotationPositionHorizontal();
+    const KwLength dy = annotation->getAnnotationPositionVertical();
+    const LengthPoint& o = getFrameOrigin();
+    const LengthPoint shift(o.x + (dx.isAuto() ? KwLength() : dx), o.y + (dy.isAuto() ? KwLength() : dy));
+    float r[4];
+    if (!pageRect(getFrameTurn().mapRect(LengthRect(box.left + shift.x, box.top + shift.y, box.right + shift.x,
+                      box.bottom + shift.y)),
+            LengthPoint(), r))
+        return;
+    Formatter* formatter = getFormatter();
+    w.annots.annotate(w.doc, area, PdfLinkRect { r[0], r[1], r[2], r[3] }, !width.isAuto() || !height.isAuto(),
+        formatter, [&](const KwColor& color) { return w.colors.record(w.doc, color, colorContextOf(area, formatter), formatter); });
 }
 
 // Rectangles of embedded graphics are given on the page.

@@ -2,6 +2,8 @@
 
 #include <KwCommon/KwNameEnum.h>
 
+#include <array>
+
 namespace RynEngine {
 
 namespace UnbuiltFeatures {
@@ -57,12 +59,8 @@ struct PropertyRow {
     UnbuiltNote note;
 };
 
-constexpr PropertyRow kProperties[] = {
-    // Notes and file attachments of areas; their annotation types are not
-    // written yet.
-    { KN_kwr_annotation_type, Asks::NotNone,
-        { u"annotations (kwr:annotation-type)", u"the note or file attachment is not written" } },
-};
+// Properties whose values ask for something not built; none at present.
+constexpr std::array<PropertyRow, 0> kProperties {};
 
 struct GraphicKindRow {
     int32_t kind; // RynGraphic::RyGraphicType

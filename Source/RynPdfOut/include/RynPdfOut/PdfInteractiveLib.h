@@ -1,9 +1,8 @@
 #pragma once
 
 // Annotations, actions, form fields and tagged-PDF structure of the flat
-// interface. Actions, link and pop-up annotations and the tagged-PDF
-// structure are written; the markup, file-attachment, sound, movie and
-// free-text setters and form fields check their arguments and the order of
+// interface. Actions, every annotation type and the tagged-PDF structure
+// are written; the form-field calls check their arguments and the order of
 // the calls and answer 3399 "Unsupported Feature Error" with the feature.
 // Records whose fields only those writers read are declared here and
 // defined with them.
@@ -15,12 +14,27 @@
 
 #include <cstdint>
 
-// Annotation types; the values in between are the markup, sound, movie
-// and file-attachment kinds (3 movie, 12 file attachment ...).
+// Annotation types. Squiggly needs PDF 1.4, PolyLine, Polygon and Caret
+// PDF 1.5: below it they are accepted and write nothing.
 enum PL_AnnotTypeE : int32_t {
     PL_Annot_Link = 0,
     PL_Annot_Text = 1,
+    PL_Annot_Sound = 2,
+    PL_Annot_Movie = 3,
+    PL_Annot_Stamp = 4,
+    PL_Annot_Line = 5,
+    PL_Annot_Square = 6,
+    PL_Annot_Circle = 7,
+    PL_Annot_StrikeOut = 8,
+    PL_Annot_Highlight = 9,
+    PL_Annot_Underline = 10,
+    PL_Annot_Ink = 11,
+    PL_Annot_FileAttachment = 12,
+    PL_Annot_FreeText = 13,
     PL_Annot_Popup = 14,
+    PL_Annot_Squiggly = 15,
+    PL_Annot_PolyLine = 16,
+    PL_Annot_Polygon = 17,
     PL_Annot_Caret = 18,
 };
 // Kinds of link target of pl_Annot_SetLinkOther: 2 launches a file, every
@@ -138,23 +152,135 @@ struct PL_ActionThreadTD {
     int32_t bead;
 };
 
-struct PL_AtTextTD;
-struct PL_AtLineTD;
-struct PL_AtRStampTD;
-struct PL_AtInkTD;
-struct PL_AtCircleTD;
-struct PL_AtSquareTD;
-struct PL_AtFAttcTD;
-struct PL_AtSoundTD;
-struct PL_AtFTextTD;
-struct PL_AtHighLTD;
-struct PL_AtStrikeTD;
-struct PL_AtUnderLTD;
-struct PL_AtSquigglyTD;
-struct PL_AtPolyLineTD;
-struct PL_AtPolygonTD;
-struct PL_AtCaretTD;
-struct PL_AtMovieTD;
+// Markup annotation records. Names are narrow (UTF-8) and read during the
+// setter only; a null name counts as none. Line endings: 0 None, 1 Square,
+// 2 Circle, 3 Diamond, 4 OpenArrow, 5 ClosedArrow, then from PDF 1.5 6 Butt,
+// 7 ROpenArrow, 8 RClosedArrow; other values count as 0. Interior colours
+// are RGB. Border effects: 0 none (S), 1 cloudy (C); other styles are
+// refused with 3314.
+struct PL_AtTextTD {
+    const char* icon;
+};
+struct PL_AtRStampTD {
+    const char* name;
+};
+struct PL_AtLineTD {
+    float x1, y1, x2, y2;
+    int32_t interiorKind; // 0: no interior colour
+    float interior[4];
+    int32_t startEnding, endEnding;
+    int32_t borderStyle;
+    float borderWidth;
+    int32_t dashCount;
+    const float* dashes;
+    float dashPhase;
+};
+struct PL_AtSquareTD {
+    int32_t interiorKind; // 0: no interior colour
+    float interior[4];
+    float rectDiff[4]; // left, bottom, right, top insets of the drawing
+    int32_t effectStyle;
+    float effectIntensity;
+};
+struct PL_AtCircleTD : PL_AtSquareTD {};
+// Quadrilaterals of eight numbers each: x1 y1 x2 y2 x3 y3 x4 y4.
+struct PL_AtHighLTD {
+    int32_t count;
+    const float* quads;
+};
+struct PL_AtStrikeTD : PL_AtHighLTD {};
+struct PL_AtUnderLTD : PL_AtHighLTD {};
+struct PL_AtSquigglyTD : PL_AtHighLTD {};
+// An ink path: count points of two numbers (x, y) each.
+struct PL_InkPathTD {
+    int32_t count;
+    const float* points;
+};
+struct PL_AtInkTD {
+    int32_t count;
+    const PL_InkPathTD* paths;
+};
+struct PL_AtPolyLineTD {
+    int32_t count; // vertices of two numbers each
+    const float* vertices;
+    int32_t startEnding, endEnding;
+    int32_t borderStyle;
+    float borderWidth;
+    int32_t dashCount;
+    const float* dashes;
+    float dashPhase;
+    int32_t reserved;
+    float interior[4];
+};
+struct PL_AtPolygonTD {
+    int32_t count;
+    const float* vertices;
+    int32_t borderStyle;
+    float borderWidth;
+    int32_t dashCount;
+    const float* dashes;
+    float dashPhase;
+    int32_t reserved;
+    float interior[4];
+    int32_t effectStyle;
+    float effectIntensity;
+};
+// symbol: 0 none, 1 paragraph (P); others are refused with 3314.
+struct PL_AtCaretTD {
+    float rectDiff[4];
+    int32_t symbol;
+};
+// A file embedded in the document: the UTF-16 name when given, else the
+// narrow one; dates that are not valid are left out.
+struct PL_AtFAttcTD {
+    const char* file;
+    const char16_t* wideFile;
+    const char* icon;
+    PdfDateFields creationDate;
+    PdfDateFields modDate;
+};
+// A sound: source 0 carries the samples; any other source names a sound
+// file. compression 0 none, 1 FlateDecode, 2 ASCIIHexDecode,
+// 3 ASCII85Decode, 4 LZWDecode, 5 RunLengthDecode, 6 CCITTFaxDecode,
+// 7 DCTDecode; encoding 0 Raw, 1 Signed, 2 muLaw, 3 ALaw. Other values are
+// refused with 3314.
+struct PL_AtSoundTD {
+    int32_t source;
+    const char* file;
+    const char16_t* wideFile;
+    int32_t compression;
+    float rate;
+    int32_t channels;
+    int32_t bits;
+    int32_t encoding;
+    int32_t reserved;
+    const uint8_t* samples;
+    int32_t sampleLength;
+    const char* icon;
+};
+// A movie file and how it plays. mode 0 Once, 1 Open, 2 Repeat,
+// 3 Palindrome. With activation the play settings are written as an
+// activation dictionary, else /A is the play flag.
+struct PL_AtMovieTD {
+    const char* file;
+    const char16_t* wideFile;
+    float aspectWidth, aspectHeight;
+    int32_t rotation;
+    bool poster;
+    bool showControls;
+    int32_t mode;
+    bool synchronous;
+    float start, duration, rate, volume;
+    float scaleSecond, scaleFirst;
+    float reserved[2];
+    bool play;
+    bool activation;
+};
+// Free text: its font and alignment (0 left, 1 centre, 2 right).
+struct PL_AtFTextTD {
+    PL_FontTD font;
+    int32_t alignment;
+};
 struct PL_WCommDataTD;
 struct PL_TextFieldTD;
 struct PL_RadioChkBtnTD;

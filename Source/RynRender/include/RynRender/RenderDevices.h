@@ -162,6 +162,8 @@ private:
     // (left, top, right, bottom, y down); false when a value is not a
     // finite number.
     bool pageRect(const LengthRect& rect, const LengthPoint& origin, float (&out)[4]) const;
+    // The annotation an area asks for with the annotation properties.
+    void annotateArea(const Area* area);
     std::unique_ptr<Writer> writer_;
     KwCommonNS::KwValue outputWidth_;
     KwCommonNS::KwValue outputHeight_;
