@@ -109,7 +109,14 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
     setTextFlag(TextAreaFlag::NEXT_ZWJ | TextAreaFlag::NEXT_ZWNJ, false);
     next->setTextFlag(TextAreaFlag::PREV_ZWJ | TextAreaFlag::PREV_ZWNJ, false);
 
-    const UnicodeString whole = getText();
+    // Plain breaks read the text where it stands (the rest of a long
+    // paragraph is not copied); hyphenated ones keep a copy, since they
+    // still read it once this area has its new text.
+    const bool plainCode = code == 1 || code == 2;
+    UnicodeString copied;
+    if (!plainCode)
+        copied = getText();
+    const UnicodeString& whole = plainCode ? getTextRef() : copied;
     const int32_t total = whole.length();
     const int32_t tailLength = tail.length();
     // A plain break keeps the glyphs: the tail's width is what the whole
@@ -120,14 +127,15 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
     const bool subtract = plain && !wholeRange.isAuto() && tailLength > 0 && tailLength < total;
     const RyLengthRange beforeTail = subtract ? measureText(0, total - tailLength) : RyLengthRange();
     if (code == 2) {
+        // The last character dropped at the break, read before the text
+        // changes.
+        const int32_t before = total - tailLength - 1;
+        const UChar32 dropped = before >= 0 ? whole.char32At(whole.getChar32Start(before)) : -1;
         next->truncateText(total - tailLength, tailLength, this);
         truncateText(0, head.length());
         RynFont::RyFont* font = getFont(false);
-        const int32_t before = total - tailLength - 1;
-        if (font && before >= 0 &&
-            !font->getAvailableString(UnicodeString(whole.char32At(whole.getChar32Start(before))),
-                                      false, false)
-                 .isEmpty())
+        if (font && dropped >= 0 &&
+            !font->getAvailableString(UnicodeString(dropped), false, false).isEmpty())
             setTextFlag(TextAreaFlag::SUPPRESSED_AT_LINE_BREAK, true);
     } else if (code >= 3 && code <= 5) {
         UnicodeString unhyphenated;
