@@ -109,14 +109,9 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
     setTextFlag(TextAreaFlag::NEXT_ZWJ | TextAreaFlag::NEXT_ZWNJ, false);
     next->setTextFlag(TextAreaFlag::PREV_ZWJ | TextAreaFlag::PREV_ZWNJ, false);
 
-    // Plain breaks read the text where it stands (the rest of a long
-    // paragraph is not copied); hyphenated ones keep a copy, since they
-    // still read it once this area has its new text.
-    const bool plainCode = code == 1 || code == 2;
-    UnicodeString copied;
-    if (!plainCode)
-        copied = getText();
-    const UnicodeString& whole = plainCode ? getTextRef() : copied;
+    // Read where it stands (the rest of a long paragraph is not copied):
+    // nothing reads it once this area has its new text.
+    const UnicodeString& whole = getTextRef();
     const int32_t total = whole.length();
     const int32_t tailLength = tail.length();
     // A plain break keeps the glyphs: the tail's width is what the whole
@@ -140,10 +135,13 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
     } else if (code >= 3 && code <= 5) {
         UnicodeString unhyphenated;
         bool haveUnhyphenated = false;
-        const int32_t at = whole.lastIndexOf(tail);
-        if (tailLength > 0 && at > 0 && at == total - tailLength) {
+        // The tail is the end of the text as it stands (often a view of
+        // it, which needs no comparing).
+        const int32_t at = total - tailLength;
+        if (tailLength > 0 && at > 0
+            && (tail.getBuffer() == whole.getBuffer() + at || whole.compare(at, tailLength, tail) == 0)) {
             next->truncateText(at, tailLength, this);
-            unhyphenated = whole.tempSubString(0, at);
+            unhyphenated = UnicodeString(whole, 0, at);
             haveUnhyphenated = true;
         } else {
             // The tail may start with soft hyphens the hyphenation left.
@@ -152,7 +150,7 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
                 ++skip;
             const UnicodeString ending = tail.tempSubString(skip);
             if (!ending.isEmpty() && whole.endsWith(ending)) {
-                unhyphenated = whole.tempSubString(0, total - ending.length());
+                unhyphenated = UnicodeString(whole, 0, total - ending.length());
                 haveUnhyphenated = true;
             }
             next->setText(tail);

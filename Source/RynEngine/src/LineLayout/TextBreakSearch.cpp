@@ -588,7 +588,9 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
                                             h, t, hyphenated, props.counts) &&
                     !LineArea::isHyphenationKept(&line)) {
                     before = h;
-                    after = t;
+                    // A view stays a view: the rest of the paragraph is
+                    // not copied.
+                    after.fastCopyFrom(t);
                     return 3;
                 }
             }
