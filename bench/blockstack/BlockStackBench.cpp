@@ -231,8 +231,9 @@ int main(int argc, char** argv)
     }
     // The same check for one block that runs over every page. The block's
     // text node holds its text (two bytes a character) until the block
-    // ends, as any tree of the document must: that part of the growth is
-    // the document's, not the pages'.
+    // ends, and while the node is made the text as read (a byte a character
+    // here) is held beside it: that part of the growth is the document's
+    // text, not the pages'.
     long longPeaks[2] = {0, 0};
     long longCharacters[2] = {0, 0};
     const long longSizes[2] = {144, 1440};
@@ -252,11 +253,11 @@ int main(int argc, char** argv)
     rmdir(dir);
     const double longGrowth
         = longPeaks[0] ? double(longPeaks[1] - longPeaks[0]) / double(longPeaks[0]) : 0;
-    const long textKiB = (longCharacters[1] - longCharacters[0]) * 2 / 1024;
+    const long textKiB = (longCharacters[1] - longCharacters[0]) * 3 / 1024;
     const double pageGrowth
         = longPeaks[0] ? double(longPeaks[1] - longPeaks[0] - textKiB) / double(longPeaks[0]) : 0;
     std::printf("peak growth of one block from %ld to %ld pages: %.1f%%, %.1f%% beyond the %ld KiB "
-                "more text its node holds (%s)\n",
+                "its longer text takes (%s)\n",
                 longSizes[0], longSizes[1], longGrowth * 100, pageGrowth * 100, textKiB,
                 pageGrowth <= 0.10 ? "flat" : "not flat");
     const double growth = peaks[0] ? double(peaks[1] - peaks[0]) / double(peaks[0]) : 0;
