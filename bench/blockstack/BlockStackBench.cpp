@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,9 +68,10 @@ void writeDocument(long pages, const std::string& path)
 }
 
 // One block of preserved lines (a program listing) that fills about the
-// number of pages given: its text is one run of the formatter, so this
-// shows whether the pages it fills are let go before the block ends.
-void writeLongBlock(long pages, const std::string& path)
+// number of pages given: its text is one text node, so this shows whether
+// the pages it fills are let go before the block ends. Answers the number
+// of characters of the block's text.
+long writeLongBlock(long pages, const std::string& path)
 {
     std::ofstream out(path, std::ios::binary);
     writeHead(out);
@@ -78,10 +80,16 @@ void writeLongBlock(long pages, const std::string& path)
            "<fo:block linefeed-treatment=\"preserve\" white-space-treatment=\"preserve\" "
            "white-space-collapse=\"false\">";
     // 60 lines of 12pt fill the 257mm of the page body.
-    for (long i = 0; i < pages * 60; ++i)
-        out << "    entry[" << i << "] = lookup(table, key + " << i % 97 << ");  // step " << i % 13
-            << "\n";
+    long characters = 0;
+    for (long i = 0; i < pages * 60; ++i) {
+        std::ostringstream line;
+        line << "    entry[" << i << "] = lookup(table, key + " << i % 97 << ");  // step " << i % 13
+             << "\n";
+        characters += static_cast<long>(line.str().size());
+        out << line.str();
+    }
     out << "</fo:block></fo:flow></fo:page-sequence></fo:root>\n";
+    return characters;
 }
 
 // Formats the file page by page, each page dropped once handed out.
@@ -221,12 +229,17 @@ int main(int argc, char** argv)
         }
         std::remove(file.c_str());
     }
-    // The same check for one block that runs over every page.
+    // The same check for one block that runs over every page. The block's
+    // text node holds its text (two bytes a character) until the block
+    // ends, and while the node is made the text as read (a byte a character
+    // here) is held beside it: that part of the growth is the document's
+    // text, not the pages'.
     long longPeaks[2] = {0, 0};
+    long longCharacters[2] = {0, 0};
     const long longSizes[2] = {144, 1440};
     for (int i = 0; i < 2; ++i) {
         const std::string file = std::string(dir) + "/long-" + std::to_string(longSizes[i]) + ".fo";
-        writeLongBlock(longSizes[i], file);
+        longCharacters[i] = writeLongBlock(longSizes[i], file);
         const Run ours = runChild({self, "run", file}, nullptr);
         std::remove(file.c_str());
         if (!ours.ok) {
@@ -240,8 +253,13 @@ int main(int argc, char** argv)
     rmdir(dir);
     const double longGrowth
         = longPeaks[0] ? double(longPeaks[1] - longPeaks[0]) / double(longPeaks[0]) : 0;
-    std::printf("peak growth of one block from %ld to %ld pages: %.1f%% (%s)\n", longSizes[0],
-                longSizes[1], longGrowth * 100, longGrowth <= 0.10 ? "flat" : "not flat");
+    const long textKiB = (longCharacters[1] - longCharacters[0]) * 3 / 1024;
+    const double pageGrowth
+        = longPeaks[0] ? double(longPeaks[1] - longPeaks[0] - textKiB) / double(longPeaks[0]) : 0;
+    std::printf("peak growth of one block from %ld to %ld pages: %.1f%%, %.1f%% beyond the %ld KiB "
+                "its longer text takes (%s)\n",
+                longSizes[0], longSizes[1], longGrowth * 100, pageGrowth * 100, textKiB,
+                pageGrowth <= 0.10 ? "flat" : "not flat");
     const double growth = peaks[0] ? double(peaks[1] - peaks[0]) / double(peaks[0]) : 0;
     std::printf("peak growth from %ld to %ld pages: %.1f%% (%s)\n", sizes[0], sizes[1],
                 growth * 100, growth <= 0.10 ? "flat" : "not flat");

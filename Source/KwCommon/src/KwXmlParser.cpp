@@ -78,6 +78,9 @@ struct Event {
     }
 };
 
+// The most character data (in bytes) a recycled event slot keeps room for.
+constexpr size_t kKeptTextBytesAtMost = 64 * 1024;
+
 // Events parsed but not yet pulled. Slots are reused from one parsing step
 // to the next, so that steady parsing allocates little.
 class EventQueue {
@@ -768,8 +771,14 @@ int32_t KwXmlParser::next()
         }
         if (p.queue.front().type != EVENT_ERROR) {
             p.queue.popInto(p.current);
-            if (p.current.type == TEXT)
+            if (p.current.type == TEXT) {
                 p.current.text = UnicodeString::fromUTF8(p.current.raw);
+                // The bytes of a long text are let go once converted: a
+                // recycled slot would hold them for the rest of the
+                // document.
+                if (p.current.raw.capacity() > kKeptTextBytesAtMost)
+                    std::string().swap(p.current.raw);
+            }
             return p.current.type;
         }
         Event e;

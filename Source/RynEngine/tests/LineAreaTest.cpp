@@ -89,6 +89,8 @@ public:
     HeldText(KwDocument* owner, FObject* by, const char16_t* text)
         : TextArea(owner, by, KwName(KN_TextArea)), text_(text)
     {
+        // Line layout also reads the text in place.
+        setText(text_);
     }
     UnicodeString getText() const override { return text_; }
 

@@ -334,3 +334,40 @@ TEST(PagePullTest, FreedAreasKeepTheirPageAndReleaseTheirObjects)
     EXPECT_EQ(laterPiece->getPreviousContinued(), nullptr);
     EXPECT_EQ(piece->getNextContinued(), nullptr);
 }
+
+// One block of preserved lines over many pages (a program listing): its
+// pages are handed out, and freed, while the block goes on, and what the
+// pages hold is the text, every line once and in order.
+TEST(PagePullTest, PagesOfOneLongBlockAreHandedOutAsTheyAreMade)
+{
+    constexpr int kLines = 400;
+    std::string text;
+    for (int i = 0; i < kLines; ++i)
+        text += "line " + std::to_string(i) + " of the listing\n";
+    const std::string fo = "<fo:layout-master-set><fo:simple-page-master master-name='p' "
+                           "page-width='200pt' page-height='300pt'><fo:region-body/>"
+                           "</fo:simple-page-master></fo:layout-master-set>"
+                           "<fo:page-sequence master-reference='p'><fo:flow flow-name='xsl-region-body' "
+                           "font-size='10pt' line-height='12pt'><fo:block linefeed-treatment='preserve' "
+                           "white-space-treatment='preserve' white-space-collapse='false'>"
+        + text + "</fo:block></fo:flow></fo:page-sequence>";
+    FOLoaded doc(foDocument(fo));
+    Formatter* f = doc.formatter.get();
+    f->startFormatting();
+    int pages = 0;
+    int mostHeld = 0;
+    UnicodeString laidOut;
+    while (Area* page = f->nextPage()) {
+        ++pages;
+        mostHeld = std::max(mostHeld, countPages(f));
+        for (KwNode* n = page; n; n = n->getNextInSubtree(page))
+            if (auto* t = kw_cast<TextArea>(n))
+                laidOut += t->getText();
+        f->setDoneOutput(page);
+    }
+    EXPECT_TRUE(f->isDoneFormatting());
+    EXPECT_FALSE(f->hasError());
+    EXPECT_GT(pages, 10);
+    EXPECT_LE(mostHeld, 3);
+    EXPECT_EQ(laidOut, UnicodeString::fromUTF8(text));
+}

@@ -93,7 +93,7 @@ KwLength RyFont::getPairKerningValues(
     if (count <= 1)
         return KwLength();
     const bool vertical = writingMode_.isVerticalText();
-    const std::vector<float>& kerning = str.setupPairKerningInfo(this, vertical);
+    const std::span<const float> kerning = str.setupPairKerningInfo(this, vertical);
     if (!str.hasPairKerningInfo(vertical))
         return KwLength();
     const float unitSize = static_cast<float>(fontManager_->getUnitSize());

@@ -28,9 +28,48 @@ bool isBlankOrBreak(UChar32 c)
     return c == 0x09 || c == 0x0A || c == 0x0D || c == 0x20;
 }
 
-std::unique_ptr<std::vector<float>> copyOf(const std::unique_ptr<std::vector<float>>& table)
+// Whether text is a read-only view into store's text (a text that was
+// changed in place has a buffer of its own, which never lies inside the
+// store's).
+bool glyphStringIsViewOf(const UnicodeString& text, const std::shared_ptr<const UnicodeString>& store)
 {
-    return table ? std::make_unique<std::vector<float>>(*table) : nullptr;
+    if (!store || text.isBogus())
+        return false;
+    const char16_t* base = store->getBuffer();
+    const char16_t* view = text.getBuffer();
+    return base && view && view >= base && view + text.length() <= base + store->length();
+}
+
+// The store a piece of text reads from: the one text is a view of, else
+// text itself (sharing its buffer, or copying it when short).
+std::shared_ptr<const UnicodeString> glyphStringStoreOf(
+    const UnicodeString& text, const std::shared_ptr<const UnicodeString>& store)
+{
+    if (glyphStringIsViewOf(text, store))
+        return store;
+    return std::make_shared<const UnicodeString>(text);
+}
+
+// Pieces at least this long are read where they are; shorter ones are
+// copied, so that a short piece never holds a long text alive.
+constexpr int32_t kGlyphStringViewAtLeast = 1024;
+
+// The kerning of the replaced range [rs, re) of a string with the given
+// kerning: the same table (nothing when it was not built), empty when none
+// of the range's pairs is kerned. Entry 0 (the pair across the cut) is
+// never read.
+template <typename Kerning>
+Kerning kerningSlice(const Kerning& source, int32_t rs, int32_t re)
+{
+    Kerning slice = source;
+    if (!source.table || source.count == 0)
+        return slice;
+    const size_t from = source.offset + static_cast<size_t>(rs);
+    const size_t count = std::min(static_cast<size_t>(re - rs),
+        source.count > static_cast<size_t>(rs) ? source.count - static_cast<size_t>(rs) : 0);
+    slice.offset = from;
+    slice.count = count >= 2 && source.lastNonZero > from ? count : 0;
+    return slice;
 }
 
 } // namespace
@@ -49,9 +88,7 @@ RyStringWithGlyphInfo::RyStringWithGlyphInfo(
 }
 
 RyStringWithGlyphInfo::RyStringWithGlyphInfo(const RyStringWithGlyphInfo& other)
-    : text_(other.text_)
-    , strScript_(other.strScript_)
-    , replacedText_(other.replacedText_)
+    : strScript_(other.strScript_)
     , correspond_(other.correspond_)
     , finishedText_(other.finishedText_)
     , missingGlyph_(other.missingGlyph_)
@@ -60,13 +97,47 @@ RyStringWithGlyphInfo::RyStringWithGlyphInfo(const RyStringWithGlyphInfo& other)
     , substitutedType_(other.substitutedType_)
     , ctrlFlag_(other.ctrlFlag_)
     , flags_(other.flags_)
-    , pairKerning_(copyOf(other.pairKerning_))
-    , pairKerningVertical_(copyOf(other.pairKerningVertical_))
+    , pairKerning_ { other.pairKerning_[0], other.pairKerning_[1] }
     , advanceSums_(other.advanceSums_)
     , countedStart_(other.countedStart_)
     , countedEnd_(other.countedEnd_)
     , counted_(other.counted_)
 {
+    copyTextsFrom(other);
+}
+
+void RyStringWithGlyphInfo::copyTextsFrom(const RyStringWithGlyphInfo& other)
+{
+    // A view is copied as a view of the same store; a text of its own is
+    // copied as ICU copies strings (sharing a long buffer).
+    auto copyOne = [](UnicodeString& text, std::shared_ptr<const UnicodeString>& store,
+                       const UnicodeString& from, const std::shared_ptr<const UnicodeString>& fromStore) {
+        if (glyphStringIsViewOf(from, fromStore)) {
+            std::shared_ptr<const UnicodeString> kept = fromStore;
+            text.setTo(false, from.getBuffer(), from.length());
+            store = std::move(kept);
+        } else {
+            text = from;
+            store.reset();
+        }
+    };
+    copyOne(text_, textStore_, other.text_, other.textStore_);
+    copyOne(replacedText_, replacedStore_, other.replacedText_, other.replacedStore_);
+}
+
+void RyStringWithGlyphInfo::viewTextsOf(
+    const RyStringWithGlyphInfo& src, int32_t start, int32_t length, int32_t rs, int32_t re)
+{
+    // The stores first: src may be this string.
+    std::shared_ptr<const UnicodeString> textStore = glyphStringStoreOf(src.text_, src.textStore_);
+    std::shared_ptr<const UnicodeString> replacedStore
+        = glyphStringStoreOf(src.replacedText_, src.replacedStore_);
+    const char16_t* text = src.text_.getBuffer() + start;
+    const char16_t* replaced = src.replacedText_.getBuffer() + rs;
+    text_.setTo(false, text, length);
+    replacedText_.setTo(false, replaced, re - rs);
+    textStore_ = std::move(textStore);
+    replacedStore_ = std::move(replacedStore);
 }
 
 RyStringWithGlyphInfo& RyStringWithGlyphInfo::operator=(const RyStringWithGlyphInfo& other)
@@ -74,9 +145,8 @@ RyStringWithGlyphInfo& RyStringWithGlyphInfo::operator=(const RyStringWithGlyphI
     if (this == &other)
         return *this;
     clearPairKerningInfo();
-    text_ = other.text_;
+    copyTextsFrom(other);
     strScript_ = other.strScript_;
-    replacedText_ = other.replacedText_;
     correspond_ = other.correspond_;
     finishedText_ = other.finishedText_;
     missingGlyph_ = other.missingGlyph_;
@@ -85,8 +155,8 @@ RyStringWithGlyphInfo& RyStringWithGlyphInfo::operator=(const RyStringWithGlyphI
     substitutedType_ = other.substitutedType_;
     ctrlFlag_ = other.ctrlFlag_;
     flags_ = other.flags_;
-    pairKerning_ = copyOf(other.pairKerning_);
-    pairKerningVertical_ = copyOf(other.pairKerningVertical_);
+    pairKerning_[0] = other.pairKerning_[0];
+    pairKerning_[1] = other.pairKerning_[1];
     advanceSums_ = other.advanceSums_;
     countedStart_ = other.countedStart_;
     countedEnd_ = other.countedEnd_;
@@ -140,6 +210,7 @@ RyStringWithGlyphInfo::SpaceCounts RyStringWithGlyphInfo::countSpaces(int32_t st
 void RyStringWithGlyphInfo::setText(const UnicodeString& text, int ctrl, const RyFont* font)
 {
     text_ = text;
+    textStore_.reset();
     countedStart_ = -1;
     flags_ &= static_cast<uint16_t>(~(FLAG_TREATED | FLAG_ZERIZEV | FLAG_ZERIZEV_FONT));
     ctrlFlag_ = static_cast<uint16_t>(ctrl);
@@ -171,6 +242,7 @@ const UnicodeString& RyStringWithGlyphInfo::replaceSpecialChars()
     correspond_.clear();
     advanceSums_.clear();
     replacedText_ = text_;
+    replacedStore_.reset();
     bool removal = false;
     const int32_t n = replacedText_.length();
     auto remove = [&](int32_t i) {
@@ -316,6 +388,7 @@ void RyStringWithGlyphInfo::setSubstitutedText(
         }
     }
     replacedText_ = text;
+    replacedStore_.reset();
     advanceSums_.clear();
 }
 
@@ -345,11 +418,10 @@ void RyStringWithGlyphInfo::truncateText(int start, int length, const RyStringWi
     }
     std::vector<int32_t> correspond;
     if (!src.correspond_.empty() && static_cast<size_t>(start + length) < src.correspond_.size()) {
+        correspond.reserve(static_cast<size_t>(length) + 1);
         for (int32_t i = start; i <= start + length; ++i)
             correspond.push_back(src.correspond_[static_cast<size_t>(i)] - rs);
     }
-    UnicodeString text(src.text_, start, length);
-    UnicodeString replaced(src.replacedText_, rs, re - rs);
     RyAdvanceSums sums;
     sums.assignSlice(src.advanceSums_, rs, re);
 
@@ -362,16 +434,34 @@ void RyStringWithGlyphInfo::truncateText(int start, int length, const RyStringWi
     glyphIDInfo_ = std::move(glyphs);
     correspond_ = std::move(correspond);
     // The counted range stays valid for a head of the same text.
-    const bool keepCounted = &src == this && start == 0 && countedStart_ == 0 && countedEnd_ <= text.length();
-    text_ = text;
+    const bool keepCounted = &src == this && start == 0 && countedStart_ == 0 && countedEnd_ <= length;
+    if (start > 0 && length >= kGlyphStringViewAtLeast) {
+        // A long rest: read where it stands.
+        viewTextsOf(src, start, length, rs, re);
+    } else {
+        // A head, or a short piece: a text of its own (made before either
+        // text changes, as src may be this string).
+        UnicodeString text(src.text_, start, length);
+        UnicodeString replaced(src.replacedText_, rs, re - rs);
+        text_ = text;
+        replacedText_ = replaced;
+        textStore_.reset();
+        replacedStore_.reset();
+    }
     if (!keepCounted)
         countedStart_ = -1;
-    replacedText_ = replaced;
     advanceSums_ = std::move(sums);
-    // The kerning tables follow the replaced text: they are built again
-    // unless this string kept the start of its own replaced text.
-    if (rs != 0 || (source && source != this))
-        clearPairKerningInfo();
+    // The kerning tables follow the replaced text: a long piece reads its
+    // entries of the source's tables; a short one builds them again unless
+    // it kept the start of its own replaced text.
+    if (rs != 0 || (source && source != this)) {
+        if (re - rs >= kGlyphStringViewAtLeast) {
+            for (int direction = 0; direction < 2; ++direction)
+                pairKerning_[direction] = kerningSlice(src.pairKerning_[direction], rs, re);
+        } else {
+            clearPairKerningInfo();
+        }
+    }
 }
 
 bool RyStringWithGlyphInfo::makeGlyphIDInfo(const RyFont* font, std::vector<GlyphIDPosition>* target)
@@ -439,15 +529,18 @@ bool RyStringWithGlyphInfo::kerningGposProc(const RyFont* font)
     return applied;
 }
 
-const std::vector<float>& RyStringWithGlyphInfo::setupPairKerningInfo(const RyFont* font, bool vertical)
+std::span<const float> RyStringWithGlyphInfo::setupPairKerningInfo(const RyFont* font, bool vertical)
 {
-    std::unique_ptr<std::vector<float>>& table = vertical ? pairKerningVertical_ : pairKerning_;
-    if (table)
-        return *table;
-    table = std::make_unique<std::vector<float>>();
+    PairKerning& stored = pairKerning_[vertical ? 1 : 0];
+    if (stored.table)
+        return std::span<const float>(stored.table->data() + stored.offset, stored.count);
+    // Built here, then kept unchanged (copies and long pieces share it).
+    auto built = std::make_shared<std::vector<float>>();
+    stored = PairKerning { built, 0, 0, 0 };
+    std::vector<float>* table = built.get();
     const int32_t n = replacedText_.length();
     if (!glyphIDInfo_.empty() || n < 2)
-        return *table;
+        return std::span<const float>();
     FS_FontInfo* face = font->fontInfo();
     if (face->hasPairKerningInfo(vertical)) {
         table->assign(static_cast<size_t>(n), 0.0f);
@@ -485,19 +578,26 @@ const std::vector<float>& RyStringWithGlyphInfo::setupPairKerningInfo(const RyFo
     }
     if (std::all_of(table->begin(), table->end(), [](float v) { return v == 0.0f; }))
         table->clear();
-    return *table;
+    stored.count = table->size();
+    for (size_t i = table->size(); i-- > 0;) {
+        if ((*table)[i] != 0.0f) {
+            stored.lastNonZero = i;
+            break;
+        }
+    }
+    return std::span<const float>(table->data(), table->size());
 }
 
 bool RyStringWithGlyphInfo::hasPairKerningInfo(bool vertical) const
 {
-    const std::unique_ptr<std::vector<float>>& table = vertical ? pairKerningVertical_ : pairKerning_;
-    return table && !table->empty();
+    const PairKerning& table = pairKerning_[vertical ? 1 : 0];
+    return table.table && table.count != 0;
 }
 
 void RyStringWithGlyphInfo::clearPairKerningInfo()
 {
-    pairKerning_.reset();
-    pairKerningVertical_.reset();
+    pairKerning_[0] = PairKerning();
+    pairKerning_[1] = PairKerning();
 }
 
 void RyStringWithGlyphInfo::setPairKerningIntoGlyphInfo(const RyFont* font, bool vertical)

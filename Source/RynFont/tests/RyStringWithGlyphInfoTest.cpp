@@ -14,6 +14,7 @@
 
 #include "TestText.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -193,7 +194,7 @@ TEST_F(RyStringTest, TruncationCarriesGlyphsAndDropsStaleKerning)
 {
     RyFont* font = create(u"DejaVu Sans");
     RyStringWithGlyphInfo str(u"xAVAy", 0, font);
-    const std::vector<float>& kerning = str.setupPairKerningInfo(font, false);
+    const std::span<const float> kerning = str.setupPairKerningInfo(font, false);
     ASSERT_TRUE(str.hasPairKerningInfo(false));
     EXPECT_EQ(kerning.size(), 5u);
     RyStringWithGlyphInfo copy(str);
@@ -216,6 +217,72 @@ TEST_F(RyStringTest, TruncationCarriesGlyphsAndDropsStaleKerning)
     EXPECT_EQ(piece.getGlyphIDInfo()[0].getGlyphID(), font->getGlyphIDCash('A'));
     EXPECT_EQ(piece.getGlyphIDInfo()[1].getGlyphID(), font->getGlyphIDCash('V'));
     EXPECT_EQ(piece.countChar32(0, 1), 3);
+}
+
+// A paragraph is cut line by line, each rest from the piece before it (as
+// line breaking does): a long rest reads its source's buffer instead of
+// copying it (each cut costs the line, not the rest of the paragraph), and
+// stays sound when the pieces it came from change or go, and when it is
+// copied or changed itself.
+TEST_F(RyStringTest, LongRestsAreViewsThatOutliveTheirSource)
+{
+    RyFont* font = create(u"DejaVu Sans");
+    const KwLength size(10);
+    // Soft hyphens (dropped from the replaced text) make the two texts'
+    // offsets differ.
+    UnicodeString paragraph;
+    for (int i = 0; paragraph.length() < 6000; ++i)
+        paragraph += UnicodeString::fromUTF8("word" + std::to_string(i) + (i % 7 == 0 ? "\u00ADx " : " "));
+    const RyStringWithGlyphInfo whole(paragraph, 0, font);
+    auto widthOf = [&](RyStringWithGlyphInfo& str, int start, int count) {
+        return font->getTextWidthWithGlyphInfo(size, str, start, count, nullptr, 0).getValue();
+    };
+
+    auto piece = std::make_unique<RyStringWithGlyphInfo>(paragraph, 0, font);
+    widthOf(*piece, 0, 10); // makes the advance sums the rests share
+    int32_t at = 0;
+    std::vector<RyStringWithGlyphInfo> heads;
+    while (piece->getOriginalText().length() > 80) {
+        const int32_t line = 80;
+        const int32_t rest = piece->getOriginalText().length() - line;
+        auto next = std::make_unique<RyStringWithGlyphInfo>();
+        next->truncateText(line, rest, piece.get());
+        const char16_t* buffer = piece->getOriginalText().getBuffer();
+        piece->truncateText(0, line, nullptr);
+        heads.push_back(*piece);
+        piece = std::move(next); // the piece it came from goes
+        at += line;
+        const std::string where = "at " + std::to_string(at);
+        ASSERT_EQ(piece->getOriginalText(), UnicodeString(paragraph, at)) << where;
+        RyStringWithGlyphInfo fresh(UnicodeString(paragraph, at), 0, font);
+        ASSERT_EQ(piece->getReplacedText(), fresh.getReplacedText()) << where;
+        // A long rest is the source's own characters, a short one a copy.
+        EXPECT_EQ(piece->getOriginalText().getBuffer() == buffer + line, rest >= 1024) << where;
+        ASSERT_EQ(widthOf(*piece, 0, 100), widthOf(fresh, 0, 100)) << where;
+    }
+    // The heads are texts of their own, and the whole is their sum.
+    UnicodeString joined;
+    for (const RyStringWithGlyphInfo& head : heads)
+        joined += head.getOriginalText();
+    EXPECT_EQ(joined + piece->getOriginalText(), whole.getOriginalText());
+
+    // A copy of a view reads the same store, and outlives the original; a
+    // view changed in place takes a copy and leaves the others alone.
+    RyStringWithGlyphInfo source(paragraph, 0, font);
+    auto view = std::make_unique<RyStringWithGlyphInfo>();
+    view->truncateText(10, 3000, &source);
+    source.setText(UnicodeString(u"replaced"), 0, font);
+    RyStringWithGlyphInfo copy(*view);
+    RyStringWithGlyphInfo assigned;
+    assigned = *view;
+    EXPECT_EQ(copy.getOriginalText().getBuffer(), view->getOriginalText().getBuffer());
+    view.reset();
+    EXPECT_EQ(copy.getOriginalText(), UnicodeString(paragraph, 10, 3000));
+    copy.setSubstitutedText(UnicodeString(u"changed"));
+    EXPECT_EQ(utf8(copy.getReplacedText()), "changed");
+    EXPECT_EQ(assigned.getReplacedText(), RyStringWithGlyphInfo(UnicodeString(paragraph, 10, 3000), 0, font).getReplacedText());
+    copy.finishText();
+    EXPECT_EQ(copy.getFinishedText(), UnicodeString(u"changed"));
 }
 
 // Glyph ids and raw widths of Latin text are HarfBuzz's with its features

@@ -1654,13 +1654,13 @@ void RenderPDF::drawTextArea(const Area* area)
             // each character at its own advance, with the pair kerning the
             // measuring added when the area asks for it (a kerning value
             // belongs to the character after the pair's first).
-            const std::vector<float>* kerning = nullptr;
+            std::span<const float> kerning;
             const auto* textArea = kw_cast<RynEngine::TextArea>(area);
             const bool vertical = area->getWritingMode().isVerticalText();
             if (textArea && textArea->isPairKerning() && s->getReplacedText().length() == length) {
-                const std::vector<float>& table = s->setupPairKerningInfo(font, vertical);
+                const std::span<const float> table = s->setupPairKerningInfo(font, vertical);
                 if (s->hasPairKerningInfo(vertical) && table.size() >= static_cast<size_t>(length))
-                    kerning = &table;
+                    kerning = table;
             }
             while (at < length) {
                 // The code point at this unit (a lone surrogate as itself).
@@ -1669,7 +1669,7 @@ void RenderPDF::drawTextArea(const Area* area)
                 U16_NEXT(textUnits, next, length, c);
                 const int32_t chars = next - at;
                 const float advance = static_cast<float>(font->getGlyphWidthCash(c)) * 1000.0f / unit;
-                const float kern = kerning && at > 0 ? (*kerning)[static_cast<size_t>(at)] * 1000.0f / unit : 0.0f;
+                const float kern = !kerning.empty() && at > 0 ? kerning[static_cast<size_t>(at)] * 1000.0f / unit : 0.0f;
                 add(at, chars, font->getGlyphIDCash(c), advance, kern, advance, 0);
                 at = next;
             }

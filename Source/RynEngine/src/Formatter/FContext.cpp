@@ -207,12 +207,14 @@ FObject* FContext::peekNextFONode(bool* postVisit)
 
 void FContext::setCurrentNode(KwNode* node, bool postVisit)
 {
+    pausedText_.reset();
     pendingStart_ = nullptr;
     treeIterator_.setCurrentNode(node, postVisit);
 }
 
 void FContext::previousNodeFrom(KwNode* node, bool postVisit)
 {
+    pausedText_.reset();
     pendingStart_ = nullptr;
     treeIterator_.setCurrentNode(node, postVisit);
     if (!node)
@@ -234,8 +236,26 @@ FObject* FContext::getCurrentFONode() const
     return asFO(treeIterator_.getCurrentNode());
 }
 
+FObject* FContext::formatNextPageStep()
+{
+    pageStep_ = stepDepth_ == 0;
+    return formatNextNode();
+}
+
 FObject* FContext::formatNextNode(FObject* stop)
 {
+    ++stepDepth_;
+    struct StepEnd {
+        FContext& context;
+        ~StepEnd()
+        {
+            if (--context.stepDepth_ == 0)
+                context.pageStep_ = false;
+        }
+    } stepEnd { *this };
+    // A paused text goes on first: its visit is not over.
+    if (pausedText_ && stepDepth_ == 1)
+        return goOnWithPausedText();
     KwTreeIterator saved = treeIterator_;
     KwNode* savedStart = pendingStart_;
     FObject* node = nextFONode();
@@ -274,25 +294,30 @@ FObject* FContext::formatNextNode(FObject* stop)
     } catch (FObject* thrown) {
         return thrown;
     } catch (Reflower reflower) {
-        const bool savedReLayout = reLayout_;
-        const bool savedNoPageBreak = noPageBreak_;
-        // A flow that was not reflowed yet is replayed without page breaks:
-        // its content goes where it stood, and its reflow breaks it after.
-        auto* flow = kw_cast<FlowReferenceArea>(reflower.getRestartArea());
-        if (!noPageBreak_ && flow && !flow->getReflowMark())
-            noPageBreak_ = true;
-        floatMovedInReLayout_ = false;
-        replaysUnderWay_.push_back(thrownReplay_);
-        struct ReplayEnd {
-            std::vector<ReplayRequest>& under;
-            ~ReplayEnd() { under.pop_back(); }
-        } replayEnd { replaysUnderWay_ };
-        reflower.restore();
-        noPageBreak_ = savedNoPageBreak;
-        reLayout_ = savedReLayout;
-        FObject* current = getCurrentFONode();
-        return current ? current : previousFONode();
+        return replayThrown(reflower);
     }
+}
+
+FObject* FContext::replayThrown(Reflower& reflower)
+{
+    const bool savedReLayout = reLayout_;
+    const bool savedNoPageBreak = noPageBreak_;
+    // A flow that was not reflowed yet is replayed without page breaks:
+    // its content goes where it stood, and its reflow breaks it after.
+    auto* flow = kw_cast<FlowReferenceArea>(reflower.getRestartArea());
+    if (!noPageBreak_ && flow && !flow->getReflowMark())
+        noPageBreak_ = true;
+    floatMovedInReLayout_ = false;
+    replaysUnderWay_.push_back(thrownReplay_);
+    struct ReplayEnd {
+        std::vector<ReplayRequest>& under;
+        ~ReplayEnd() { under.pop_back(); }
+    } replayEnd { replaysUnderWay_ };
+    reflower.restore();
+    noPageBreak_ = savedNoPageBreak;
+    reLayout_ = savedReLayout;
+    FObject* current = getCurrentFONode();
+    return current ? current : previousFONode();
 }
 
 bool FContext::breakPage(bool flush, int32_t hint)

@@ -7,6 +7,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/FOTree/FontChooser.h>
 #include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Formatter/Reflower.h>
 #include <RynEngine/Formatter/TextRunCuts.h>
 #include <RynEngine/LineLayout/TextMeasure.h>
 #include <RynEngine/Settings/RyHyphenation.h>
@@ -158,7 +159,50 @@ void reportGlyph(RynFont::RyFont* font, int32_t code, const FObject* object, boo
         source, line, column));
 }
 
+// The state of a text's runs between two steps: what formatTextRuns keeps
+// from one run to the next.
+struct FContext::PausedText {
+    FObject* object = nullptr;
+    UnicodeString input;
+    KwPtr<RynText::RyTextSplitter> splitter;
+    int32_t count = 0;
+    KwPtr<TextArea> previous;
+    bool afterHardBreak = false;
+    bool previousAfterHardBreak = false;
+    int32_t nextLimit = 0;
+};
+
+bool FContext::mayPauseText(const FObject* object) const
+{
+    if (!pageStep_ || stepDepth_ != 1 || !object || !object->isText() || trialPass_ || reLayout_
+        || noPageBreak_ || openSavers_ > 0 || recordReferenceAreas_ || recordReferenceAreas2_
+        || treeIterator_.getCurrentNode() != object || treeIterator_.atPostVisit()
+        || isInNumberContent())
+        return false;
+    const Area* reference = getCurrentReferenceArea();
+    return reference && reference->isFlowReferenceArea();
+}
+
+FObject* FContext::goOnWithPausedText()
+{
+    std::shared_ptr<PausedText> paused = std::move(pausedText_);
+    FObject* node = paused->object;
+    try {
+        formatTextRuns(paused->input, node, paused.get());
+        return node;
+    } catch (FObject* thrown) {
+        return thrown;
+    } catch (Reflower reflower) {
+        return replayThrown(reflower);
+    }
+}
+
 int32_t FContext::formatText(const UnicodeString& input, FObject* object)
+{
+    return formatTextRuns(input, object, nullptr);
+}
+
+int32_t FContext::formatTextRuns(const UnicodeString& input, FObject* object, PausedText* resume)
 {
     if (!object)
         object = getCurrentFONode();
@@ -172,9 +216,12 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
     // in a nested pass that replaces the context's splitter meanwhile or
     // lays out texts of its own. A run that starts while another one uses
     // the context's splitter takes a splitter of its own.
-    KwPtr<RynText::RyTextSplitter> runSplitter = textSplitter_;
+    // A text going on after a pause keeps its splitter (and its place).
+    KwPtr<RynText::RyTextSplitter> runSplitter = resume ? resume->splitter : textSplitter_;
     std::vector<const RynText::RyTextSplitter*>& inUse = splittersInUse();
-    if (std::find(inUse.begin(), inUse.end(), runSplitter.get()) != inUse.end())
+    if (!resume
+        && (std::find(inUse.begin(), inUse.end(), runSplitter.get()) != inUse.end()
+            || (pausedText_ && pausedText_->splitter == runSplitter)))
         runSplitter = makeKw<RynText::RyTextSplitter>(RynCommon::RyLang());
     inUse.push_back(runSplitter.get());
     struct ReleaseSplitter {
@@ -182,7 +229,8 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         ~ReleaseSplitter() { inUse.pop_back(); }
     } releaseSplitter { inUse };
     RynText::RyTextSplitter& splitter = *runSplitter;
-    splitter.setString(input);
+    if (!resume)
+        splitter.setString(input);
     splitter.setZerizevText(true);
 
     const RynCommon::RyScript script(valueText(object->getComputedProperty(FPName(KN_script))));
@@ -258,8 +306,8 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
         resplitWords = (ligatures & 1) && !splitter.isWordSplitting();
     }
 
-    bool afterHardBreak = false;
-    if (TextArea* last = lastTextArea_.get()) {
+    bool afterHardBreak = resume && resume->afterHardBreak;
+    if (TextArea* last = resume ? nullptr : lastTextArea_.get()) {
         const UnicodeString t = last->getText();
         afterHardBreak = t.length() == 1 && RynCommon::RyChar::isHardBreak(t.charAt(0));
     }
@@ -268,16 +316,27 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
     const KwLength size = object->getFontSize();
     const float sizeAdjust = object->getFontSizeAdjust();
 
-    int32_t count = 0;
-    KwPtr<TextArea> previous;
-    bool previousAfterHardBreak = false;
+    int32_t count = resume ? resume->count : 0;
+    KwPtr<TextArea> previous = resume ? resume->previous : KwPtr<TextArea>();
+    bool previousAfterHardBreak = resume && resume->previousAfterHardBreak;
     const FontChooser chooser(*object);
     if (!fontChoices_)
         fontChoices_ = std::make_shared<FontChoiceMemo>();
     FontChoiceMemo& choices = *fontChoices_;
     // End of a word cut out by the word re-split: the next run stops there.
-    int32_t nextLimit = 0;
-    while (splitter.splitText(std::exchange(nextLimit, 0))) {
+    int32_t nextLimit = resume ? resume->nextLimit : 0;
+    // A text that runs over pages pauses between two runs once a page has
+    // been begun (see formatNextPageStep): the pages before are finished.
+    const bool mayPause = !numberText && inUse.size() == 1 && mayPauseText(object);
+    PageViewportArea* startPage = currentPage_.get();
+    for (;;) {
+        if (mayPause && currentPage_.get() != startPage && mayPauseText(object)) {
+            pausedText_ = std::make_shared<PausedText>(PausedText { object, input, runSplitter, count,
+                previous, afterHardBreak, previousAfterHardBreak, nextLimit });
+            return count;
+        }
+        if (!splitter.splitText(std::exchange(nextLimit, 0)))
+            break;
         RynCommon::RyScript runScript = splitter.getScript();
         RynCommon::RyLang runLang = splitter.getLang();
         // A number text is one area; a first Latin piece gives way to the

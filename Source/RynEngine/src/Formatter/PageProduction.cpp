@@ -200,7 +200,7 @@ Area* Formatter::nextPage(bool* messagesWaiting)
                 *messagesWaiting = true;
             return nullptr;
         }
-        if (!context_ || aborted_ || !context_->formatNextNode()) {
+        if (!context_ || aborted_ || !context_->formatNextPageStep()) {
             // The tree is exhausted (or the run was aborted): formatting is
             // done (the root's own finish step has settled the texts still
             // waiting for later pages).

@@ -124,13 +124,14 @@ BreakOpportunityTest::BreakOpportunityTest(const UnicodeString& preceding,
     }
     precedingLength_ = before.length();
     textLength_ = text.length();
-    // Without contexts the combined text shares the text's buffer.
-    if (before.isEmpty())
-        combined_ = text;
-    else
-        combined_ = before + text;
-    if (!following.isEmpty())
-        combined_.append(following);
+    // Without contexts the combined text shares the text's buffer (also
+    // when the text is a view of a longer one: no copy of a long rest).
+    if (before.isEmpty() && following.isEmpty()) {
+        combined_.fastCopyFrom(text);
+    } else {
+        combined_.remove();
+        combined_.append(before).append(text).append(following);
+    }
     // The test text is made as far as the window reaches (prepare).
     if (!settings_.cjk)
         convention_ = &LineBreakQuoteTables::instance().conventionOf(settings_.lang);

@@ -227,7 +227,8 @@ void LineArea::openInlineArea(Area* area)
 void LineArea::advanceByArea(Area* child)
 {
     RyLengthRange ipd = zeroDefaults(child->getIPDimRange());
-    if (child->isText() && child->getText() == u"\t") {
+    // Only text areas answer isText; their text is read in place.
+    if (child->isText() && static_cast<const TextArea*>(child)->getTextRef() == u"\t") {
         // A tab reaches the next stop, eight spaces of the line's font
         // apart, and never past the line's end.
         const RynFont::RyFont* font = getFont(false);

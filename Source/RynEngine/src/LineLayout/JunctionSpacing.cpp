@@ -20,6 +20,7 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace RynEngine {
@@ -195,7 +196,7 @@ UChar32 junctionLastChar(const TextArea* a)
         if (by && by->getFOName() == KwName("MarkerPseudoElement"))
             return kJunctionNone;
     }
-    const UnicodeString text = a->getText();
+    const UnicodeString& text = a->getTextRef();
     if (text.isEmpty())
         return kJunctionNone;
     int32_t i = text.moveIndex32(text.length(), -1);
@@ -209,14 +210,16 @@ UChar32 junctionFirstChar(const TextArea* a)
 {
     if (!a)
         return kJunctionNone;
-    const UnicodeString text = a->getText();
+    const UnicodeString& text = a->getTextRef();
     return text.isEmpty() ? kJunctionNone : text.char32At(0);
 }
 
+// The number of characters of the area's text, counted only as far as
+// needed to tell 0, 1 or more (the text may be the rest of a paragraph).
 int32_t junctionCharCount(const TextArea* a)
 {
-    const UnicodeString text = a->getText();
-    return text.countChar32();
+    const UnicodeString& text = a->getTextRef();
+    return text.countChar32(0, std::min(text.length(), 4));
 }
 
 // Kinds 4 to 7 are recomputed at each junction: they go back to a plain
@@ -372,7 +375,7 @@ void TextArea::setJunctionSpaces(const RySpace* letterShare, const RySpace* word
         }
     }
     if (wordShare) {
-        const UnicodeString text = getText();
+        const UnicodeString& text = getTextRef();
         const UChar32 first = text.isEmpty() ? kJunctionNone : text.char32At(0);
         if (first == 0x20 || first == 0xA0 || first == 0x3000) {
             RySpace share = *wordShare;

@@ -68,7 +68,9 @@ bool spacesSuppressed(const Area& text)
 bool isBreakableText(const Area* a)
 {
     // Kept together itself or inside an inline kept together.
-    return a && a->isText() && !a->isUnbreakable() && !a->getText().isEmpty();
+    // Only text areas answer isText.
+    return a && a->isText() && !a->isUnbreakable()
+        && !static_cast<const TextArea*>(a)->getTextRef().isEmpty();
 }
 
 // The area a break at this stop moves to the next line: the outermost area
@@ -544,14 +546,16 @@ void placeAgain(LineArea* line, Area* parent, bool& first)
                 const FObject* fo = text->getGeneratedBy();
                 const bool preserve = fo
                     && text->getObjectWhiteSpace().whiteSpaceTreatment == KwName(KN_preserve);
-                UnicodeString s = text->getText();
+                // Read in place: the text may be the rest of a paragraph.
+                const UnicodeString& s = text->getTextRef();
+                const int32_t n = s.length();
                 int32_t i = 0;
-                while (i < s.length() && s.charAt(i) == 0x0020)
+                while (i < n && s.charAt(i) == 0x0020)
                     ++i;
                 if (i > 0 && !preserve) {
-                    text->truncateText(i, s.length() - i);
-                    text->setIPDimRange(s.length() == i ? RyLengthRange(KwLength(0))
-                                                        : text->measureText(0, -1));
+                    text->truncateText(i, n - i);
+                    text->setIPDimRange(n == i ? RyLengthRange(KwLength(0))
+                                               : text->measureText(0, -1));
                 }
             }
             first = false;

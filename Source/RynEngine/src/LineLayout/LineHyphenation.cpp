@@ -14,6 +14,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -170,6 +171,18 @@ bool chooseHyphenation(const HyphenationRequest& r, const WordHyphenator& hyphen
     before.append(chosen.head).append(r.hyphenChar);
     // Points that were too long to fit come back as soft hyphens, so the
     // next line can break there without asking again.
+    const int32_t tailStart = end - chosen.tail.length();
+    const bool pointsLeft = !r.keepSoftHyphen
+        && std::any_of(unused.begin(), unused.end(), [&](int32_t point) {
+               return point > chosen.position && point - chosen.position < chosen.tail.length();
+           });
+    if (!pointsLeft && tailStart >= begin && text.compare(tailStart, chosen.tail.length(), chosen.tail) == 0) {
+        // The next line's text is the rest of the text as it stands: a
+        // view of it, not a copy of the rest of the paragraph.
+        after.setTo(false, text.getBuffer() + tailStart, n - tailStart);
+        range = chosen.range;
+        return true;
+    }
     after = chosen.tail;
     if (!r.keepSoftHyphen) {
         // Longest first, so that each insertion leaves the shorter
@@ -202,7 +215,9 @@ bool LineArea::hyphenateAtLineEnd(TextArea* text, KwLength available,
     r.lang = text->getLang();
     if (r.lang.isNullLang())
         r.lang = KwLang("en");
-    r.text = text->getText();
+    // Read in place (the text may be the rest of a paragraph); the area's
+    // text does not change while the word is hyphenated.
+    r.text.fastCopyFrom(text->getTextRef());
     r.wordStart = wordStart;
     r.available = available;
     r.accepted = accepted;

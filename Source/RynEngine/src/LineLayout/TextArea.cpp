@@ -128,9 +128,15 @@ int TextArea::controlFlags() const
 
 UnicodeString TextArea::getText() const
 {
+    return getTextRef();
+}
+
+const UnicodeString& TextArea::getTextRef() const
+{
+    static const UnicodeString none;
     const RynFont::RyStringWithGlyphInfo* s = textRun_.getStringWithGlyphInfo();
     if (!s)
-        return UnicodeString();
+        return none;
     return s->isFinished() ? s->getFinishedText() : s->getNormalizedText();
 }
 

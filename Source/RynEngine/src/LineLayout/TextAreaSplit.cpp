@@ -109,7 +109,9 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
     setTextFlag(TextAreaFlag::NEXT_ZWJ | TextAreaFlag::NEXT_ZWNJ, false);
     next->setTextFlag(TextAreaFlag::PREV_ZWJ | TextAreaFlag::PREV_ZWNJ, false);
 
-    const UnicodeString whole = getText();
+    // Read where it stands (the rest of a long paragraph is not copied):
+    // nothing reads it once this area has its new text.
+    const UnicodeString& whole = getTextRef();
     const int32_t total = whole.length();
     const int32_t tailLength = tail.length();
     // A plain break keeps the glyphs: the tail's width is what the whole
@@ -120,22 +122,26 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
     const bool subtract = plain && !wholeRange.isAuto() && tailLength > 0 && tailLength < total;
     const RyLengthRange beforeTail = subtract ? measureText(0, total - tailLength) : RyLengthRange();
     if (code == 2) {
+        // The last character dropped at the break, read before the text
+        // changes.
+        const int32_t before = total - tailLength - 1;
+        const UChar32 dropped = before >= 0 ? whole.char32At(whole.getChar32Start(before)) : -1;
         next->truncateText(total - tailLength, tailLength, this);
         truncateText(0, head.length());
         RynFont::RyFont* font = getFont(false);
-        const int32_t before = total - tailLength - 1;
-        if (font && before >= 0 &&
-            !font->getAvailableString(UnicodeString(whole.char32At(whole.getChar32Start(before))),
-                                      false, false)
-                 .isEmpty())
+        if (font && dropped >= 0 &&
+            !font->getAvailableString(UnicodeString(dropped), false, false).isEmpty())
             setTextFlag(TextAreaFlag::SUPPRESSED_AT_LINE_BREAK, true);
     } else if (code >= 3 && code <= 5) {
         UnicodeString unhyphenated;
         bool haveUnhyphenated = false;
-        const int32_t at = whole.lastIndexOf(tail);
-        if (tailLength > 0 && at > 0 && at == total - tailLength) {
+        // The tail is the end of the text as it stands (often a view of
+        // it, which needs no comparing).
+        const int32_t at = total - tailLength;
+        if (tailLength > 0 && at > 0
+            && (tail.getBuffer() == whole.getBuffer() + at || whole.compare(at, tailLength, tail) == 0)) {
             next->truncateText(at, tailLength, this);
-            unhyphenated = whole.tempSubString(0, at);
+            unhyphenated = UnicodeString(whole, 0, at);
             haveUnhyphenated = true;
         } else {
             // The tail may start with soft hyphens the hyphenation left.
@@ -144,7 +150,7 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
                 ++skip;
             const UnicodeString ending = tail.tempSubString(skip);
             if (!ending.isEmpty() && whole.endsWith(ending)) {
-                unhyphenated = whole.tempSubString(0, total - ending.length());
+                unhyphenated = UnicodeString(whole, 0, total - ending.length());
                 haveUnhyphenated = true;
             }
             next->setText(tail);

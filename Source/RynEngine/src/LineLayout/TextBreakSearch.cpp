@@ -78,6 +78,9 @@ int32_t codePointStart(const UnicodeString& text, int32_t i)
 constexpr float kTolerance = 0.001f * 72.0f / 25.4f;
 // Boundaries between forced measurements in a stretch without opportunities.
 constexpr int32_t kMeasureEvery = 1000;
+// A next line's text at least this long is handed out as a view of the
+// area's text; a shorter one is copied.
+constexpr int32_t kViewAfterAtLeast = 1024;
 
 bool isSpace(UChar32 c)
 {
@@ -320,7 +323,8 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
         lastTaken = t;
     }
 
-    const UnicodeString textString = text->getText();
+    // Read where it stands: nothing below changes the area's text.
+    const UnicodeString& textString = text->getTextRef();
     const int32_t n = textString.length();
     int32_t nPrime = n;
     if (suppressSpaces) {
@@ -584,7 +588,9 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
                                             h, t, hyphenated, props.counts) &&
                     !LineArea::isHyphenationKept(&line)) {
                     before = h;
-                    after = t;
+                    // A view stays a view: the rest of the paragraph is
+                    // not copied.
+                    after.fastCopyFrom(t);
                     return 3;
                 }
             }
@@ -644,8 +650,9 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
         }
     }
 
-    // The result. before and after are copies: the text they come from ends
-    // with this search.
+    // The result. before is a copy; a long after is a view of the area's
+    // text, which splitting the area keeps alive (a copy would cost the
+    // rest of the paragraph at every line).
     if (hangingEnd)
         line.setHangingEnd(true);
     int32_t l = accepted - p;
@@ -668,7 +675,10 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
             while (rest < n && isSpace(textString.char32At(rest)))
                 rest = textString.moveIndex32(rest, 1);
         }
-        after.setTo(textString, rest);
+        if (n - rest >= kViewAfterAtLeast)
+            after.setTo(false, textString.getBuffer() + rest, n - rest);
+        else
+            after.setTo(textString, rest);
         if (!after.isEmpty())
             return rest == l ? 1 : 2;
         if (!emergency && overflowed)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace KwFontService_NS {
@@ -69,11 +70,15 @@ public:
     void setSubstitutedText(const UnicodeString& text)
     {
         replacedText_ = text;
+        replacedStore_.reset();
         advanceSums_.clear();
     }
     void setSubstitutedText(const UnicodeString& text, const std::vector<int32_t>& map, bool keep);
     // Keeps [start, start + length) of the source's text (this string when
-    // source is null).
+    // source is null). A long piece that does not start the text (the rest
+    // of a paragraph after a line break) reads the source's text and
+    // measurements where they are instead of copying them, so that cutting
+    // a long text line by line costs each line, not the rest of the text.
     void truncateText(int start, int length, const RyStringWithGlyphInfo* source);
     // Glyph ids and raw widths of the replaced text into target (the
     // string's own positions when null); false when the face cannot give
@@ -82,7 +87,9 @@ public:
     // The pair-kerning table of a direction, built on first use: one value
     // per UTF-16 position of the replaced text, in units of unitSize per
     // em; empty when nothing is kerned.
-    const std::vector<float>& setupPairKerningInfo(const RyFont* font, bool vertical);
+    // The view stays valid while the string keeps its table (until its
+    // text changes or the string goes).
+    std::span<const float> setupPairKerningInfo(const RyFont* font, bool vertical);
     bool hasPairKerningInfo(bool vertical) const;
     void setPairKerningIntoGlyphInfo(const RyFont* font, bool vertical);
     // Summed advances of the positions standing for the characters of the
@@ -144,8 +151,21 @@ private:
 
     void clearPairKerningInfo();
     bool kerningGposProc(const RyFont* font);
+    // Makes text_ and replacedText_ views of [start, start + length) and
+    // [rs, re) of the source's texts, sharing their stores.
+    void viewTextsOf(const RyStringWithGlyphInfo& src, int32_t start, int32_t length, int32_t rs,
+        int32_t re);
+    // Takes the other string's texts, sharing its stores where its texts
+    // are views of them.
+    void copyTextsFrom(const RyStringWithGlyphInfo& other);
 
     UnicodeString text_;
+    // The stores text_ and replacedText_ are read-only views into, when
+    // they are (see truncateText): the whole texts of the run this piece
+    // was cut from, shared by its pieces and never changed. A text changed
+    // in place stops being a view (the string copies itself first).
+    std::shared_ptr<const UnicodeString> textStore_;
+    std::shared_ptr<const UnicodeString> replacedStore_;
     RynCommon::RyScript strScript_ = RynCommon::RyScript(USCRIPT_COMMON);
     UnicodeString replacedText_;
     std::vector<int32_t> correspond_;
@@ -156,8 +176,19 @@ private:
     int32_t substitutedType_ = 0;
     uint16_t ctrlFlag_ = 0;
     uint16_t flags_ = 0;
-    std::unique_ptr<std::vector<float>> pairKerning_;
-    std::unique_ptr<std::vector<float>> pairKerningVertical_;
+    // A kerning table of one direction: built once for a text, never
+    // changed after, and shared by the copies of the string and by the long
+    // pieces cut from it (a pair's value depends on the pair alone), each
+    // reading its own entries [offset, offset + count). None until built.
+    struct PairKerning {
+        std::shared_ptr<const std::vector<float>> table;
+        size_t offset = 0;
+        size_t count = 0;
+        // The last entry of the table that is not zero: a piece after it
+        // has nothing kerned.
+        size_t lastNonZero = 0;
+    };
+    PairKerning pairKerning_[2];
     RyAdvanceSums advanceSums_;
     // The last range countSpaces counted (none when countedStart_ < 0);
     // forgotten whenever the text changes.

@@ -370,7 +370,9 @@ class RYNENGINE_API LineArea : public BlockArea {
     // text's start, -1 none, -2 after the text, -3 the text moves as a
     // whole, -4 the text fits but no break was found) and, for a break
     // inside, the texts that stay and that start the next line. Flags are
-    // the TextBreakFlag bits (LineLayout/TextBreakSearch.h).
+    // the TextBreakFlag bits (LineLayout/TextBreakSearch.h). A long after
+    // is a read-only view of the area's text (the rest of a paragraph is
+    // not copied at every line): use it before the area's text changes.
     int32_t findTextBreak(TextArea* text, KwLength available, UnicodeString& before,
                           UnicodeString& after, int32_t flags);
     // Hyphenates the word that crosses the line's end (from wordStart to the

@@ -38,6 +38,7 @@ struct LateTextRegistry;
 class LineArea;
 class TextArea;
 class PageViewportArea;
+class Reflower;
 class RootManager;
 class RyIdAreaMap;
 
@@ -75,6 +76,13 @@ public:
     // One step: the node visited, or null at the end of the tree or when the
     // next formatting object is the stop node (the iterator stays before it).
     FObject* formatNextNode(FObject* stop = nullptr);
+    // One step of the page loop (the formatter's page pull): as
+    // formatNextNode, but a text that runs over pages may pause between
+    // two of its runs once a page has been begun, so that the pages it
+    // finished are handed out (and freed) while its block goes on. The next
+    // step at the loop's own level, of either kind, goes on with the text
+    // first; nested loops never pause.
+    FObject* formatNextPageStep();
     FObject* nextFONode();
     FObject* previousFONode();
     // The object nextFONode would answer (and its visit); the position stays.
@@ -329,11 +337,30 @@ private:
     bool resolveOne(const KwPtr<Area>& area, bool finalPass, Formatter*& formatter);
     bool idKnown(KwName id, bool last) const;
     bool restartAreaUsable(const Area* area) const;
+    // The replay of a restart thrown out of a step (see formatNextNode):
+    // the node the step answers.
+    FObject* replayThrown(Reflower& reflower);
+    // A text paused by a page step: its splitter (at its position), the
+    // loop state of its runs, and the node.
+    struct PausedText;
+    // Whether a text of this object may pause now: the outermost step of
+    // the page loop, at the object's entry, outside trial passes, replays,
+    // nested passes and recordings.
+    bool mayPauseText(const FObject* object) const;
+    int32_t formatTextRuns(const UnicodeString& text, FObject* object, PausedText* resume);
+    FObject* goOnWithPausedText();
     // Counts a restart from the flow area; false (reported once per page)
     // when the flow area has used up its restarts.
     bool allowRestart(Area* flow);
 
     KwPtr<RynText::RyTextSplitter> textSplitter_;
+    // The text a page step paused (none while it goes on); dropped when
+    // the loop's position is moved.
+    std::shared_ptr<PausedText> pausedText_;
+    // formatNextNode calls under way (1 at the loop's own level), and
+    // whether the outermost one is a page step.
+    int32_t stepDepth_ = 0;
+    bool pageStep_ = false;
     // Nested passes (FContextSaver) open on this context: a restart inside
     // one would be undone when the pass ends, so none is made.
     int32_t openSavers_ = 0;

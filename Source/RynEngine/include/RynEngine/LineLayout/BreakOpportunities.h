@@ -56,7 +56,8 @@ struct BreakOpportunitySettings {
 class RYNENGINE_API BreakOpportunityTest {
 public:
     // Throws a fatal KwError when the character iterator cannot be made or
-    // no line iterator is given.
+    // no line iterator is given. Without contexts the test reads text where
+    // it stands: text must then outlive the test unchanged.
     BreakOpportunityTest(const UnicodeString& preceding, const UnicodeString& text,
                          const UnicodeString& following, const BreakOpportunitySettings& settings,
                          int32_t expectedEnd = -1);

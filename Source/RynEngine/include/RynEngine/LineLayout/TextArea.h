@@ -75,6 +75,10 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     // The finished text when the glyph string is finished, else the text
     // as given.
     UnicodeString getText() const override;
+    // The same without a copy: valid until the area's text changes. A
+    // long piece's text is a view of its run's text, which a copy would
+    // copy whole.
+    const UnicodeString& getTextRef() const;
     // The run's text with the control flags of the area's text flags.
     void setText(const UnicodeString& text) override;
     KwLength getFontSize() const override;
