@@ -2,11 +2,13 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Markers/PageNumberElements.h>
 
 #include <KwCommon/KwNameEnum.h>
 
-#include <set>
+#include <map>
 
 namespace RynEngine::FootnoteDuplicates {
 
@@ -36,6 +38,42 @@ KWROFootnoteNumber* citationNumber(const Area* note)
     return citation ? numberObjectIn(citation->getGeneratedBy()) : nullptr;
 }
 
+// The text of an area with the footnote numbers and their citations left
+// out.
+UnicodeString duplicateTextWithoutNumbers(const Area* area)
+{
+    const FObject* by = area->getGeneratedBy();
+    if (kw_cast<KWROFootnoteNumber>(by) || kw_cast<KWROFootnoteNumberCitation>(by))
+        return UnicodeString();
+    if (area->isText())
+        return area->getActualText();
+    UnicodeString out;
+    for (KwNode* c = area->getFirstChild(); c && c->isArea(); c = c->getNextSibling())
+        out += duplicateTextWithoutNumbers(static_cast<const Area*>(c));
+    return out;
+}
+
+// Where a hidden repeat keeps the number its citation had, to give it back.
+const KwName kShownNumber { u"shown-footnote-number" };
+
+// The citation's number text areas, laid out again with the number now set.
+void duplicateRelayNumber(const Area* note)
+{
+    const auto* footnote = kw_cast<const FootnoteArea>(note);
+    Area* citation = footnote ? footnote->getCitation() : nullptr;
+    if (!citation)
+        return;
+    for (Area* piece = citation->getFirstContinued(); piece; piece = piece->getNextContinued()) {
+        for (KwNode* n = piece; n; n = n->getNextInSubtree(piece)) {
+            auto* text = kw_cast<TextArea>(n);
+            if (text && kw_cast<KWROFootnoteNumber>(text->getGeneratedBy()))
+                text->resolveLateText();
+        }
+        if (!piece->getFlag(AreaFlag::CONTINUED))
+            break;
+    }
+}
+
 } // namespace
 
 bool isHiddenDuplicate(const Area* note)
@@ -52,7 +90,15 @@ UnicodeString citationText(const Area* note)
 {
     const auto* footnote = kw_cast<const FootnoteArea>(note);
     Area* citation = footnote ? footnote->getCitation() : nullptr;
-    return citation ? citation->getLastContinued()->getActualText() : UnicodeString();
+    if (!citation)
+        return UnicodeString();
+    // A repeat is known by what it says, not by the number it was given:
+    // the citation's words and the note's, numbers left out. Notes that
+    // differ in their words are never taken for repeats.
+    UnicodeString text = duplicateTextWithoutNumbers(citation->getLastContinued());
+    text += u'\n';
+    text += duplicateTextWithoutNumbers(note);
+    return text;
 }
 
 void hide(Area* note)
@@ -71,6 +117,30 @@ void hide(Area* note)
         number->setFootnoteNumber(-1);
 }
 
+void hideRepeatOf(Area* note, const Area* shown)
+{
+    if (isHiddenDuplicate(note))
+        return;
+    hide(note);
+    KWROFootnoteNumber* number = citationNumber(note);
+    KWROFootnoteNumber* earlier = citationNumber(shown);
+    if (!number || !earlier || number == earlier)
+        return;
+    const int32_t own = number->getFootnoteNumber();
+    const int32_t reused = earlier->getFootnoteNumber();
+    if (own <= 0 || reused <= 0 || own == reused)
+        return;
+    // The repeat shows the number of the note it repeats, and its own
+    // number goes to the next note: numbering goes back by one when the
+    // repeat was the last note numbered.
+    note->setAttribute(kShownNumber, KwValue(own));
+    number->setFootnoteNumber(reused);
+    duplicateRelayNumber(note);
+    if (FContext* context = number->getFContext())
+        if (context->getLastFootnoteNumber() == own && !context->isFootnoteNumbersFrozen())
+            context->setLastFootnoteNumber(own - 1);
+}
+
 void showAgain(Area* note)
 {
     if (!isHiddenDuplicate(note))
@@ -83,21 +153,29 @@ void showAgain(Area* note)
     note->removeAttribute(kShownExtentFixed);
     note->setTrait(FPName(KN_visibility), KwValue(KwName(KN_visible)));
     note->setFlag2(HIDDEN_DUPLICATE, false);
-    if (KWROFootnoteNumber* number = citationNumber(note))
+    if (KWROFootnoteNumber* number = citationNumber(note)) {
+        const KwValue& own = note->getAttribute(kShownNumber);
+        if (!own.isNull()) {
+            number->setFootnoteNumber(own.getIntegerValue());
+            note->removeAttribute(kShownNumber);
+            duplicateRelayNumber(note);
+        }
         number->clearFootnoteNumberAssigned();
+    }
 }
 
 bool settle(Area* piece)
 {
-    std::set<UnicodeString> seen;
+    std::map<UnicodeString, const Area*> seen;
     bool changed = false;
     for (Area* a = piece ? piece->getFirstChildArea() : nullptr; a; a = a->getNextSiblingArea()) {
         auto* note = kw_cast<FootnoteArea>(a);
         if (!note || !note->getCitation())
             continue;
-        const bool repeat = !seen.insert(citationText(note)).second && suppressionAsked(note);
+        const auto [first, isNew] = seen.emplace(citationText(note), note);
+        const bool repeat = !isNew && suppressionAsked(note);
         if (repeat != isHiddenDuplicate(note)) {
-            repeat ? hide(note) : showAgain(note);
+            repeat ? hideRepeatOf(note, first->second) : showAgain(note);
             changed = true;
         }
     }
