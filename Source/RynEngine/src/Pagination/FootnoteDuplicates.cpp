@@ -2,9 +2,11 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Footnotes/FOFootnote.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Markers/PageNumberElements.h>
+#include <RynEngine/Properties/RySpace.h>
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -18,6 +20,8 @@ namespace {
 const KwName kShownExtent { u"shown-extent" };
 // And whether that extent was fixed rather than taken from its content.
 const KwName kShownExtentFixed { u"shown-extent-fixed" };
+// And the space it climbed by when it ran on in a shared line.
+const KwName kShownSpaceBefore { u"shown-space-before" };
 
 // The footnote-number object inside the citation's formatting object.
 KWROFootnoteNumber* numberObjectIn(KwNode* node)
@@ -112,6 +116,13 @@ void hide(Area* note)
     note->setFlag(AreaFlag::BPDIM_SPECIFIED, true);
     note->setTrait(FPName(KN_visibility), KwValue(KwName(KN_hidden)));
     note->setFlag2(HIDDEN_DUPLICATE, true);
+    // A repeat run on in the line of the note before it climbed by that
+    // line: hidden, it takes no room, nor gives any back.
+    auto* stacked = kw_cast<FootnoteArea>(note);
+    if (stacked && stacked->getSpaceBefore().getLength() < KwLength(0)) {
+        note->setAttribute(kShownSpaceBefore, KwValue(stacked->getSpaceBefore().getLength()));
+        stacked->getSpaceBefore() = RySpace();
+    }
     // The citation keeps the number it has; numbering passes over it.
     if (KWROFootnoteNumber* number = citationNumber(note))
         number->setFootnoteNumber(-1);
@@ -153,6 +164,11 @@ void showAgain(Area* note)
     note->removeAttribute(kShownExtentFixed);
     note->setTrait(FPName(KN_visibility), KwValue(KwName(KN_visible)));
     note->setFlag2(HIDDEN_DUPLICATE, false);
+    const KwValue& rise = note->getAttribute(kShownSpaceBefore);
+    if (auto* stacked = kw_cast<FootnoteArea>(note); stacked && !rise.isNull()) {
+        stacked->getSpaceBefore() = RySpace(rise.getLengthValue(), RySpace::SS_FORCING);
+        note->removeAttribute(kShownSpaceBefore);
+    }
     if (KWROFootnoteNumber* number = citationNumber(note)) {
         const KwValue& own = note->getAttribute(kShownNumber);
         if (!own.isNull()) {
@@ -172,7 +188,13 @@ bool settle(Area* piece)
         auto* note = kw_cast<FootnoteArea>(a);
         if (!note || !note->getCitation())
             continue;
-        const auto [first, isNew] = seen.emplace(citationText(note), note);
+        UnicodeString key = citationText(note);
+        // Notes run on in shared lines break their lines anywhere: spaces
+        // do not tell them apart.
+        const FOFootnote* footnote = FOFootnote::ofNote(note);
+        if (footnote && footnote->getFootnoteStacking() == KwName(KN_inline))
+            key.findAndReplace(UnicodeString(u" "), UnicodeString());
+        const auto [first, isNew] = seen.emplace(key, note);
         const bool repeat = !isNew && suppressionAsked(note);
         if (repeat != isHiddenDuplicate(note)) {
             repeat ? hideRepeatOf(note, first->second) : showAgain(note);
