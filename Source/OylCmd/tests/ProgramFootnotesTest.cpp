@@ -1,7 +1,8 @@
 // Footnotes in the written PDF, measured from outside: a legal text of
 // sixty notes, short and long, in paragraphs, list items and table rows; a
 // treatise with footnotes, short references run on in shared lines and
-// glosses set as side notes in the start region.
+// glosses set as side notes in the start region; a bulletin in two
+// columns with notes numbered in each column.
 #include "ProgramRunner.h"
 
 #include <FopConfig.h>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <map>
+#include <set>
 #include <regex>
 #include <string>
 #include <vector>
@@ -139,6 +141,47 @@ TEST_F(ProgramFootnotesTest, ALegalTextSetsEveryNoteOnceAtTheFootOfItsCitationsP
         }
         EXPECT_LT(textBottom, notesTop + 1) << "page " << i + 1;
     }
+}
+
+// A bulletin in two columns, notes at the foot of each column, numbered
+// afresh in each column: every note is set once; in every column of every
+// page that cites notes the numbers start at 1 (a citation that moved to
+// another column after it was numbered shows its new number), and the
+// number each body repeats is one its citations show.
+TEST_F(ProgramFootnotesTest, ABulletinNumbersItsColumnNotesAfreshInEachColumn)
+{
+    const std::vector<std::vector<PdfWord>> pages
+        = footnoteDocumentWords(OYL_CMD_TEST_DATA "/bulletin-column-notes.fo", dir / "bulletin.pdf");
+    ASSERT_GE(pages.size(), 5u);
+    constexpr int kBulletinNotes = 32;
+    constexpr double kMiddle = 210; // between the columns of a 420pt page
+    const std::regex cited("\\[([0-9]+)\\]");
+    std::map<int, int> bodies;
+    std::multiset<int> citedNumbers;
+    std::multiset<int> bodyNumbers;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        std::map<bool, int> lowest; // per column (left: true)
+        for (size_t i = 0; i < pages[p].size(); ++i) {
+            const PdfWord& w = pages[p][i];
+            std::smatch m;
+            if (std::regex_search(w.text, m, cited)) {
+                const int n = std::stoi(m[1]);
+                citedNumbers.insert(n);
+                const bool left = w.xMin < kMiddle;
+                lowest[left] = lowest.count(left) ? std::min(lowest[left], n) : n;
+            }
+            if (w.text == "Src" && i > 0 && i + 1 < pages[p].size()) {
+                ++bodies[std::stoi(pages[p][i + 1].text)];
+                bodyNumbers.insert(std::stoi(pages[p][i - 1].text));
+            }
+        }
+        for (const auto& [left, n] : lowest)
+            EXPECT_EQ(n, 1) << "page " << p + 1 << (left ? ", left column" : ", right column");
+    }
+    for (int k = 1; k <= kBulletinNotes; ++k)
+        EXPECT_EQ(bodies[k], 1) << "note " << k;
+    EXPECT_EQ(citedNumbers.size(), size_t(kBulletinNotes));
+    EXPECT_EQ(bodyNumbers, citedNumbers);
 }
 
 // Debian's fop, given the same DejaVu faces, sets the same words on as many

@@ -292,6 +292,9 @@ TEST(FContextSequence, ASequenceStartsOrContinuesItsFootnoteNumbers)
         // number, another keeps the numbers as they stand.
         { "kwr:footnote-number-reset=\"document\"", 12, 13 },
         { "kwr:footnote-number-reset=\"none\"", 12, 0 },
+        // Numbers restarting by column or page parity start at 1.
+        { "kwr:footnote-number-reset=\"column\"", 0, 1 },
+        { "kwr:footnote-number-reset=\"odd-page\"", 0, 1 },
         { "", 12, 0 },
     };
     for (const Case& c : cases) {

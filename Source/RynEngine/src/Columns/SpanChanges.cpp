@@ -13,6 +13,7 @@
 
 #include "Columns/SpanLookups.h"
 #include "FOTree/FONodeTests.h"
+#include "Footnotes/FootnoteColumnMerge.h"
 
 #include <climits>
 
@@ -160,6 +161,11 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
     auto* main = column ? kw_cast<MainReferenceArea>(column->getParentArea()) : nullptr;
     if (!column || !main)
         return;
+
+    // 4. Notes still waiting in the column for a later column of the row
+    // stay in it: the row ends here.
+    if (sequence.hasCarriedNotes(flow))
+        FootnoteColumnMerge::mergeColumnFootnotes(flow);
 
     // 5. The row above is closed at the height of its tallest column.
     KwLength used = flow->getContentAmount().getLength();

@@ -5,6 +5,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
@@ -429,6 +430,16 @@ void SideNoteReferenceArea::begin()
 void SideNoteReferenceArea::finish()
 {
     refinish();
+    // Notes that still pass the foot of their region once every gap is
+    // given up run past it: they are not carried on to the next page.
+    const KwLength room = getBPDim();
+    const KwLength used = getStackingEnd().getLength();
+    if (!room.isAuto() && !used.isAuto() && used - room > KwLength(0.01f))
+        if (auto* note = kw_cast<SideNoteArea>(getLastChildArea()))
+            if (FObject* body = note->getGeneratedBy())
+                if (auto* tree = kw_cast<FOTree>(body->getOwnerDocument()))
+                    tree->reportUnbuilt(u"side notes taller than the room of their region",
+                        u"the notes run past the foot of the region instead of going on to the next page");
     Area::finish();
 }
 

@@ -166,6 +166,12 @@ void FContext::startFootnoteNumbering(const KwValue& initial, KwName reset)
         || reset == KwName(KN_page_sequence) || reset == KwName(KN_document)) {
         nextFootnoteNumber_ = lastFootnoteNumber_ + 1;
     }
+    // Numbers that restart by column or on even or odd pages start at 1,
+    // not at 0, where no sequence gave a first number yet.
+    const bool restarts
+        = reset == KwName(KN_column) || reset == KwName(KN_even_page) || reset == KwName(KN_odd_page);
+    if (restarts && nextFootnoteNumber_ < 1)
+        nextFootnoteNumber_ = 1;
 }
 
 void FContext::renumberFootnotes(bool collect)

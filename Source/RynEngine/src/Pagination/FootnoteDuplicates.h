@@ -22,6 +22,9 @@ UnicodeString citationText(const Area* note);
 // showAgain undoes it. Both do nothing when the footnote already is so.
 void hide(Area* note);
 void showAgain(Area* note);
+// Hides a repeat of the shown note: where both citations are numbered, the
+// repeat shows the shown note's number and gives its own back.
+void hideRepeatOf(Area* note, const Area* shown);
 
 // Walks the footnotes of a piece of a footnote reference area in order:
 // the first footnote of each citation text shows, every later one with the
