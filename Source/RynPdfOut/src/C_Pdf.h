@@ -1332,6 +1332,10 @@ public:
     PL_ERROR writeShowParameters(size_t codes, bool wordSpacing);
     PL_ERROR writeHexCodes(std::u16string_view codes);
     PL_ERROR measureSlice(const PdfTextPiece& piece, size_t from, size_t to, float& width);
+    // The gap before a range that starts a piece other than the run's first
+    // (the text before it went out with another show operator): the
+    // piece's adjustment, written before the range's text; else 0.
+    int32_t leadingGap(const PdfTextRun& run, const PdfTextRange& range) const;
     PL_ERROR addShowAdvance(
         PdfTextRun& run, const PdfTextRange& range, int cls, bool array, bool bytes);
     bool isSpaceUnit(const PdfTextPiece& piece, char16_t unit) const;

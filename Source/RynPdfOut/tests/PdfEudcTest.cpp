@@ -146,6 +146,41 @@ TEST_F(PdfEudc, AMeasuredEudcCharacterIsStillDrawnFromItsFont)
     EXPECT_EQ(checkedPdfInfo(d.close(), "eudc-measured").find("Error"), std::string::npos);
 }
 
+TEST_F(PdfEudc, TextAfterAnotherFontKeepsItsGap)
+{
+    // Fragments placed with gaps, each starting where another font's
+    // show operator ended (the EUDC font's, the Identity variant's): every
+    // one stands where it was placed.
+    if (!haveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    PdfFontDoc d(PL_CoordTopDown);
+    ASSERT_EQ(d.setFont(u"DejaVu Sans"), 0);
+    struct Fragment {
+        float x;
+        const char16_t* text;
+    } const fragments[] = {
+        { 100, u"a\uF004" },
+        { 140, u"b" },
+        { 200, u"c" },
+        { 230, u"\u03a9" },
+        { 260, u"d" },
+    };
+    for (const Fragment& f : fragments) {
+        pl_TextTo(d.doc, f.x, 100);
+        ASSERT_EQ(pl_ShowTextU(d.doc, f.text), 0) << d.message();
+    }
+    const QpdfCheckResult q = qpdfCheck(d.close(), "eudc-gaps");
+    ASSERT_EQ(q.exitCode, 0) << q.output;
+    const std::string html = runTool("pdftotext", "-bbox-layout '" + q.path + "' -").output;
+    const char* const words[] = { "b", "c", "\xCE\xA9", "d" };
+    for (size_t k = 0; k < 4; ++k) {
+        const size_t at = html.find(std::string(">") + words[k] + "</word>");
+        ASSERT_NE(at, std::string::npos) << html;
+        const size_t x = html.rfind("xMin=\"", at);
+        EXPECT_NEAR(std::stod(html.substr(x + 6)), fragments[k + 1].x, 0.5) << words[k];
+    }
+}
+
 TEST_F(PdfEudc, ACffEudcFontIsEmbedded)
 {
     // Private-use glyphs exist in no viewer's fonts: the CFF-flavoured
