@@ -53,10 +53,11 @@ protected:
     }
     // Formats icons.fo with DejaVu and Font Awesome as the EUDC font of the
     // family and of the system.
-    ProgramResult format(const std::string& mapping)
+    ProgramResult format(
+        const std::string& mapping, const std::string& awesomeFile = "fontawesome-webfont.ttf")
     {
         const std::string awesome
-            = TestFonts::fontFile(TestFonts::kFontAwesome, "fontawesome-webfont.ttf").string();
+            = TestFonts::fontFile(TestFonts::kFontAwesome, awesomeFile).string();
         const std::string config = dir / "fonts.xml";
         std::ofstream(config)
             << "<font-config windows-registry=\"disable\"><font-folder path=\""
@@ -66,6 +67,39 @@ protected:
             << "file-path=\"" << awesome << "\"/></eudc-processing></font-config>";
         setenv("KWFS10_FONT_CONFIGFILE", config.c_str(), 1);
         return runProgram({ "-d", dir / "icons.fo", "-o", out });
+    }
+
+    // The private-use characters read back, and ink where each of the six
+    // icons stands.
+    void expectIconsDrawn()
+    {
+        const std::string html = runTool("pdftotext", "-bbox '" + out + "' -").output;
+        const std::string pdfText = runTool("pdftotext", "'" + out + "' -").output;
+        for (const char* icon : { "\xEF\x80\x84", "\xEF\x80\x85", "\xEF\x83\xA0" })
+            EXPECT_NE(pdfText.find(icon), std::string::npos) << pdfText;
+        ASSERT_EQ(
+            runTool("pdftoppm", "-r 72 -gray -singlefile '" + out + "' '" + (dir / "page") + "'")
+                .exitCode,
+            0);
+        PpmImage page;
+        ASSERT_TRUE(page.read(dir / "page.pgm"));
+        int icons = 0;
+        for (size_t at = html.find("<word "); at != std::string::npos;
+             at = html.find("<word ", at + 1)) {
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            if (std::sscanf(html.c_str() + at,
+                    "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0, &y0, &x1,
+                    &y1)
+                != 4)
+                break;
+            const size_t close = html.find('>', at);
+            const std::string word = html.substr(close + 1, html.find("</word>", close) - close - 1);
+            if (static_cast<unsigned char>(word[0]) != 0xEF)
+                continue;
+            ++icons;
+            EXPECT_GT(eudcInkIn(page, x0, y0, x1, y1), 20) << "no ink at " << x0 << "," << y0;
+        }
+        EXPECT_EQ(icons, 6);
     }
 
     ScratchDir dir;
@@ -83,32 +117,27 @@ TEST_F(ProgramEudcTest, PrivateUseCharactersAreDrawnFromTheirFont)
     EXPECT_NE(fonts.find("+DejaVuSansFontAwesome"), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("+FontAwesome "), std::string::npos) << fonts;
 
-    const std::string html = runTool("pdftotext", "-bbox '" + out + "' -").output;
-    const std::string pdfText = runTool("pdftotext", "'" + out + "' -").output;
-    for (const char* icon : { "\xEF\x80\x84", "\xEF\x80\x85", "\xEF\x83\xA0" })
-        EXPECT_NE(pdfText.find(icon), std::string::npos) << pdfText;
+    expectIconsDrawn();
+}
 
-    // Ink where each icon stands, in both lines.
-    ASSERT_EQ(runTool("pdftoppm", "-r 72 -gray -singlefile '" + out + "' '" + (dir / "page") + "'")
-                  .exitCode,
-        0);
-    PpmImage page;
-    ASSERT_TRUE(page.read(dir / "page.pgm"));
-    int icons = 0;
-    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        if (std::sscanf(html.c_str() + at,
-                "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0, &y0, &x1, &y1)
-            != 4)
-            break;
-        const size_t close = html.find('>', at);
-        const std::string word = html.substr(close + 1, html.find("</word>", close) - close - 1);
-        if (static_cast<unsigned char>(word[0]) != 0xEF)
-            continue;
-        ++icons;
-        EXPECT_GT(eudcInkIn(page, x0, y0, x1, y1), 20) << "no ink at " << x0 << "," << y0;
+TEST_F(ProgramEudcTest, ACffEudcFontIsEmbeddedAndDrawn)
+{
+    // The CFF-flavoured file, symbolic: embedded like any CFF face, never
+    // a simple font without program that viewers cannot draw.
+    const ProgramResult p = format("enable", "FontAwesome.otf");
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    const QpdfCheckResult check = qpdfCheck(readFile(out), "oylcmd-eudc-cff");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    const std::string fonts = runTool("pdffonts", "'" + out + "'").output;
+    int awesome = 0;
+    for (size_t at = fonts.find("FontAwesome"); at != std::string::npos;
+         at = fonts.find("FontAwesome", at + 1)) {
+        const std::string row = fonts.substr(at, fonts.find('\n', at) - at);
+        EXPECT_NE(row.find(" yes yes yes "), std::string::npos) << fonts;
+        ++awesome;
     }
-    EXPECT_EQ(icons, 6);
+    EXPECT_EQ(awesome, 2) << fonts;
+    expectIconsDrawn();
 }
 
 TEST_F(ProgramEudcTest, DisabledMappingLeavesThemMissing)

@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -1307,6 +1308,11 @@ public:
 
     // Widths in thousandths of an em, with the record of used codes.
     PL_ERROR getCharWidth(int32_t recordIndex, char16_t value, int32_t& width, bool vertical);
+    // A character of the current font that an end-user-defined-character
+    // font serves is measured in that font (measured true); the font state
+    // is the same afterwards.
+    PL_ERROR measureInEudcFont(
+        int32_t recordIndex, char16_t value, int32_t& width, bool vertical, bool& measured);
     // missing (when given) tells whether the face lacked the glyph.
     PL_ERROR getFontCharWidth(const FontEntry& record, char16_t value, int32_t& width, bool vertical,
         bool* missing = nullptr);
@@ -1379,6 +1385,10 @@ public:
     PL_ERROR writeShowParameters(size_t codes, bool wordSpacing);
     PL_ERROR writeHexCodes(std::u16string_view codes);
     PL_ERROR measureSlice(const PdfTextPiece& piece, size_t from, size_t to, float& width);
+    // The gap before a range that starts a piece other than the run's first
+    // (the text before it went out with another show operator): the
+    // piece's adjustment, written before the range's text; else 0.
+    int32_t leadingGap(const PdfTextRun& run, const PdfTextRange& range) const;
     PL_ERROR addShowAdvance(
         PdfTextRun& run, const PdfTextRange& range, int cls, bool array, bool bytes);
     bool isSpaceUnit(const PdfTextPiece& piece, char16_t unit) const;
@@ -1421,8 +1431,10 @@ public:
     // ToUnicode map of the font).
     void noteCodeText(
         const PdfGlyphMap& map, const PdfGlyphEntry* entry, int32_t index, uint16_t code);
+    // splitRun: the run's own font splits it into upright and rotated
+    // chunks (a substitute font's characters follow it).
     PL_ERROR writeSegmentByCode(
-        PdfTextRun& run, const PdfCodeSegment& segment, const PF_FontTD& request);
+        PdfTextRun& run, const PdfCodeSegment& segment, const PF_FontTD& request, bool splitRun);
     // Glyph-index text of a portable Identity font (FontEntry::portable):
     // stretches of glyphs that stand for characters with a WinAnsi code in
     // the font's simple variant, the others in the Identity font.
@@ -1581,6 +1593,12 @@ public:
     uint64_t fontServiceCalls = 0;
     // Set while a character is shown with the EUDC font named for it.
     bool showingSubstitute = false;
+    // While showingSubstitute: the run the character belongs to is split
+    // into upright and rotated chunks.
+    bool substituteInSplitRun = false;
+    // Fonts named as EUDC fonts of a character in this document: their
+    // glyphs exist nowhere else, so an embeddable one is always embedded.
+    std::set<UnicodeString> eudcFontNames;
     std::vector<uint32_t> flagStack;
     bool pageOpen = false;
     std::map<uint32_t, size_t> annotsByHandle;

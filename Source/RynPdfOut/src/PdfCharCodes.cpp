@@ -138,6 +138,7 @@ PL_ERROR C_Pdf::decideCharFont(
     // (not again while a character is being shown with such a font).
     if (!found && !eudc.faceName.isEmpty() && !showingSubstitute) {
         decision = 2;
+        eudcFontNames.insert(eudc.faceName);
         if (substitute)
             *substitute = eudc.faceName;
         return PL_OK;
@@ -501,7 +502,15 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
     // Vertical writing with a font that has vertical glyphs: upright
     // characters (class 1) and rotated ones (class 2) go in chunks of their
     // own class.
-    const bool split = verticalSplitWanted();
+    bool split = verticalSplitWanted();
+    // A character shown with its EUDC font follows the run it belongs to:
+    // not split when the run is not, and on its side when the EUDC font has
+    // no vertical glyphs.
+    bool rotated = false;
+    if (showingSubstitute) {
+        rotated = substituteInSplitRun && !split;
+        split = split && substituteInSplitRun;
+    }
     int chunkClass = 0;
     auto flush = [&]() -> PL_ERROR {
         const PL_ERROR e = open ? writeChunk(run, chunk, chunkClass) : PL_OK;
@@ -553,7 +562,7 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
         bool shown = true;
         uint16_t code = 0;
         bool isByte = false;
-        int cls = 0;
+        int cls = rotated ? 2 : 0;
         if (split) {
             // Glyph codes are classed by the one character they stand for.
             char16_t classed = ch;
@@ -664,6 +673,7 @@ PL_ERROR C_Pdf::showInSubstitute(
     const uint8_t savedRange = index >= 0 && static_cast<size_t>(index) < fontEntries.size()
         ? fontEntries[static_cast<size_t>(index)].codeRange
         : 0;
+    const bool splitRun = verticalSplitWanted();
     PF_FontTD changed = request;
     changed.name = substitute;
     PL_ERROR e = applyFontRequest(changed, kind, appearance, false);
@@ -671,6 +681,7 @@ PL_ERROR C_Pdf::showInSubstitute(
         e = resolveFont(1, 1, 0, kind, appearance);
     if (!e) {
         showingSubstitute = true;
+        substituteInSplitRun = splitRun;
         e = writeRunByCode(run, PdfTextRange { p, i, p, i + 1 });
         showingSubstitute = false;
     }
@@ -773,7 +784,7 @@ PdfCodeSegment& C_Pdf::growSegment(
 }
 
 PL_ERROR C_Pdf::writeSegmentByCode(
-    PdfTextRun& run, const PdfCodeSegment& segment, const PF_FontTD& request)
+    PdfTextRun& run, const PdfCodeSegment& segment, const PF_FontTD& request, bool splitRun)
 {
     // A substitute family takes the plain Identity variant; characters
     // beyond the font's encoding or CMap its embedded (3) or unembedded
@@ -788,7 +799,13 @@ PL_ERROR C_Pdf::writeSegmentByCode(
     if ((e = applyFontRequest(changed, kind, appearance, false))
         || (e = resolveFont(1, variant, 0, kind, appearance)))
         return e;
-    return writeRunByCode(run, segment.range);
+    if (segment.decision != 2)
+        return writeRunByCode(run, segment.range);
+    showingSubstitute = true;
+    substituteInSplitRun = splitRun;
+    e = writeRunByCode(run, segment.range);
+    showingSubstitute = false;
+    return e;
 }
 
 PL_ERROR C_Pdf::writeSingleByteRun(PdfTextRun& run)
@@ -798,6 +815,8 @@ PL_ERROR C_Pdf::writeSingleByteRun(PdfTextRun& run)
         return PL_OK;
     if (PL_ERROR e = cutSegments(run, false))
         return e;
+    // Whether the run's own font splits it (before any segment's font).
+    const bool splitRun = verticalSplitWanted();
     const int32_t kind = run.pieces[0].kind;
     const bool appearance = run.runState.appearance;
     const PF_FontTD request = fs->hasLastRequest ? fs->lastRequest : fs->applied;
@@ -808,7 +827,7 @@ PL_ERROR C_Pdf::writeSingleByteRun(PdfTextRun& run)
     for (const PdfCodeSegment& segment : segments) {
         if (segment.decision >= 2) {
             currentFontState()->encodingSelector = 7;
-            if ((e = writeSegmentByCode(run, segment, request)))
+            if ((e = writeSegmentByCode(run, segment, request, splitRun)))
                 break;
         } else {
             currentFontState()->encodingSelector = 0;
@@ -841,6 +860,8 @@ PL_ERROR C_Pdf::writeCMapRun(PdfTextRun& run)
         return PL_OK;
     if (PL_ERROR e = cutSegments(run, true))
         return e;
+    // Whether the run's own font splits it (before any segment's font).
+    const bool splitRun = verticalSplitWanted();
     const int32_t kind = run.pieces[0].kind;
     const bool appearance = run.runState.appearance;
     const PF_FontTD request = fs->hasLastRequest ? fs->lastRequest : fs->applied;
@@ -904,7 +925,7 @@ PL_ERROR C_Pdf::writeCMapRun(PdfTextRun& run)
                 e = writeChunk(run, part, partClass);
             if (e)
                 break;
-        } else if ((e = writeSegmentByCode(run, segment, request))) {
+        } else if ((e = writeSegmentByCode(run, segment, request, splitRun))) {
             break;
         }
     }

@@ -111,8 +111,11 @@ PL_ERROR C_Pdf::getCharWidth(int32_t recordIndex, char16_t value, int32_t& width
 {
     if (recordIndex < 0 || static_cast<size_t>(recordIndex) >= fontEntries.size())
         return PL_ERR_OUT_OF_MEMORY;
-    // End-user-defined characters would be measured in their linked font;
-    // the font service links none, so every character stays in its record.
+    bool inEudcFont = false;
+    if (PL_ERROR e = measureInEudcFont(recordIndex, value, width, vertical, inEudcFont))
+        return e;
+    if (inEudcFont)
+        return PL_OK;
     FontEntry& record = fontEntries[static_cast<size_t>(recordIndex)];
     if (auto hit = record.widthCache.find(value); hit != record.widthCache.end()) {
         width = hit->second.second;
@@ -172,4 +175,48 @@ PL_ERROR C_Pdf::getCharWidth(int32_t recordIndex, char16_t value, int32_t& width
     if (record.usedCodes.emplace(code, std::make_pair(value, width)).second)
         record.widthCache[value] = { code, width };
     return PL_OK;
+}
+
+PL_ERROR C_Pdf::measureInEudcFont(
+    int32_t recordIndex, char16_t value, int32_t& width, bool vertical, bool& measured)
+{
+    measured = false;
+    // One bit test keeps every other character off this path; a character
+    // shown with its EUDC font is measured in the font already current.
+    if (showingSubstitute || symbolFontMode() || !FS_FontInfo::isEUDC(value))
+        return PL_OK;
+    PdfFontState* fs = currentFontState();
+    if (!fs || !fs->hasLastRequest
+        || (recordIndex != fs->selection.horizontalRecord
+            && recordIndex != fs->selection.verticalRecord))
+        return PL_OK;
+    int decision = 0;
+    bool shown = true;
+    UnicodeString substitute;
+    if (PL_ERROR e = decideCharFont(value, decision, shown, &substitute))
+        return e;
+    if (decision != 2)
+        return PL_OK;
+    // The EUDC font's family in a copy of the request, resolved to its
+    // Identity variant in the writing direction measured; then the state
+    // as it was, whatever the switch registered.
+    const PdfFontState saved = *fs;
+    const bool appearance = saved.selection.nameFlag != 0;
+    PF_FontTD changed = saved.lastRequest;
+    changed.name = substitute;
+    showingSubstitute = true;
+    PL_ERROR e = applyFontRequest(changed, 0, appearance, false);
+    if (!e)
+        e = resolveFont(0, 1, 0, 0, appearance);
+    const int32_t mode = vertical ? (saved.writingMode != 0 ? saved.writingMode : 1) : 0;
+    if (!e && mode != currentFontState()->writingMode)
+        e = setWritingMode(mode, saved.flip != 0, appearance);
+    const int32_t index = currentFontState()->selection.horizontalRecord;
+    if (!e && index >= 0) {
+        e = getCharWidth(index, value, width, vertical);
+        measured = !e;
+    }
+    showingSubstitute = false;
+    *currentFontState() = saved;
+    return e;
 }

@@ -186,6 +186,11 @@ PL_ERROR C_Pdf::decideFontEmbedding(int32_t mode, int32_t requestCode,
             kind = 2;
         } else if (face && (face->getCodePageRangeBitFields().bits[0] & (1u << 16))) {
             kind = 2; // Thai
+        } else if (eudcFontNames.contains(family)) {
+            // Without its program no viewer could draw an EUDC font's
+            // glyphs: a simple font without program (a symbolic CFF face)
+            // would show nothing.
+            kind = 2;
         } else if (flags & kSymbolic) {
             if (options.embed.symbolEmbedOption == 1 && type != 8)
                 kind = 2;

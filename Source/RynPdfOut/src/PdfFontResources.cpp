@@ -279,8 +279,15 @@ PL_ERROR C_Pdf::createFontResource(FontEntry& record, const PdfFontMatchRequest&
         record.manufacturer = getManufacturer(face);
         record.licenseDescription = getLicenseDescription(face);
     }
-    const PL_ERROR e = request.languageType == 1 ? createSimpleFontResource(record, request, face)
-                                                 : createType0FontResource(record, request, face);
+    // A simple Type 1 font cannot stand glyphs one below the other: the
+    // vertical Identity variant of a Type 1 or CFF face (a face that serves
+    // vertical text, such as the vertical EUDC font) is a composite font.
+    const bool verticalIdentity
+        = request.codeKind == 3 && !request.baseFont.empty() && request.baseFont.front() == '@';
+    const bool simple
+        = request.languageType == 1 && !(verticalIdentity && isType1Kind(getFontFileType(face)));
+    const PL_ERROR e = simple ? createSimpleFontResource(record, request, face)
+                              : createType0FontResource(record, request, face);
     if (e)
         return e;
     record.textKind = request.textKind;
@@ -308,7 +315,12 @@ PL_ERROR C_Pdf::createSimpleFontResource(
         }
     } else if (isTrueTypeKind(kind)) {
         record.subtype = "TrueType";
-        if (const char* name = getEncodingName(0, request.languageType, request.codeKind))
+        // The vertical variant of a face written by glyph code (a face that
+        // serves vertical text, such as the vertical EUDC font) goes out as
+        // a composite font whose glyphs stand one below the other.
+        const bool verticalName = !request.baseFont.empty() && request.baseFont.front() == '@';
+        const int32_t variant = verticalName && request.codeKind == 3 ? 1 : 0;
+        if (const char* name = getEncodingName(variant, request.languageType, request.codeKind))
             record.encoding.name = name;
         record.defaultWidth = getDefaultCharWidth(face, -1000);
     }

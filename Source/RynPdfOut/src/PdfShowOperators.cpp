@@ -136,8 +136,11 @@ PL_ERROR C_Pdf::addShowAdvance(
             return e;
     } else if (whole && !measureAll) {
         advance = down ? first.y - last.yEnd : last.xEnd - first.x;
+        gs = currentGraphicsState();
+        advance += static_cast<float>(leadingGap(run, range)) * gs->wantedHorizontalScaling / 100
+            * gs->font.applied.size / 1000;
     } else {
-        int64_t adjustments = 0;
+        int64_t adjustments = leadingGap(run, range);
         for (size_t i = range.firstPiece + 1; i <= range.lastPiece; ++i)
             adjustments += run.pieces[i].adjustment;
         gs = currentGraphicsState();
@@ -166,10 +169,17 @@ PL_ERROR C_Pdf::addShowAdvance(
     return PL_OK;
 }
 
+int32_t C_Pdf::leadingGap(const PdfTextRun& run, const PdfTextRange& range) const
+{
+    return range.begin(range.firstPiece) == 0 ? run.pieces[range.firstPiece].adjustment : 0;
+}
+
 PL_ERROR C_Pdf::showBytesTj(PdfTextRun& run, const PdfTextRange& range, std::string_view bytes)
 {
     if (!currentGraphicsState())
         return PL_OK;
+    if (leadingGap(run, range) != 0)
+        return showBytesTJ(run, range, bytes);
     PL_ERROR e;
     const char* text = nullptr;
     if ((e = writeShowParameters(bytes.size(), true)))
@@ -186,6 +196,8 @@ PL_ERROR C_Pdf::showCodesTj(
 {
     if (!currentGraphicsState())
         return PL_OK;
+    if (leadingGap(run, range) != 0)
+        return showCodesTJ(run, range, codes, cls);
     PL_ERROR e;
     const char* text = nullptr;
     if ((e = writeShowParameters(codes.size(), true)))
@@ -211,7 +223,8 @@ PL_ERROR C_Pdf::showBytesTJ(PdfTextRun& run, const PdfTextRange& range, std::str
     size_t at = 0;
     for (size_t i = range.firstPiece; i <= range.lastPiece; ++i) {
         const size_t n = range.end(i, run) - range.begin(i);
-        const int32_t adjustment = i == range.firstPiece ? 0 : run.pieces[i].adjustment;
+        const int32_t adjustment
+            = i == range.firstPiece ? leadingGap(run, range) : run.pieces[i].adjustment;
         if (adjustment != 0 && (e = writeInt(-adjustment)))
             return e;
         if ((e = writeContentString(bytes.substr(at, n))))
@@ -251,7 +264,8 @@ PL_ERROR C_Pdf::showCodesTJ(
     for (size_t i = range.firstPiece; i <= range.lastPiece; ++i) {
         const PdfTextPiece& piece = run.pieces[i];
         const size_t from = range.begin(i), to = range.end(i, run);
-        int32_t adjustment = (i == range.firstPiece ? 0 : piece.adjustment) + carried;
+        int32_t adjustment
+            = (i == range.firstPiece ? leadingGap(run, range) : piece.adjustment) + carried;
         carried = 0;
         size_t start = from;
         for (size_t k = from; k < to; ++k) {
