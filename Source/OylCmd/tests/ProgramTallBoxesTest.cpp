@@ -75,6 +75,9 @@ struct TallBoxCase {
     // The element the message names; empty when every word is shown.
     const char* element;
     int page;
+    // Lines cross the edge along their length: a word of a line that is
+    // cut counts whether or not it is the one that lies beyond.
+    bool acrossLines = false;
 };
 
 } // namespace
@@ -107,6 +110,11 @@ TEST_F(ProgramTallBoxesTest, WordsBeyondThePageAreReportedWithElementAndPage)
             "<fo:table-cell><fo:block>"
                 + words + "</fo:block></fo:table-cell></fo:table-row></fo:table-body></fo:table>",
             "fo:table", 1 },
+        // Turned a quarter, the 600pt lines run down across the page foot.
+        { "turned block-container",
+            "<fo:block-container reference-orientation=\"90\" width=\"600pt\"><fo:block>" + words
+                + "</fo:block></fo:block-container>",
+            "fo:block-container", 1, true },
         // Rows of fixed height and blocks kept together are split at the
         // page end: nothing is lost and nothing is said.
         { "table row of fixed height",
@@ -142,6 +150,9 @@ TEST_F(ProgramTallBoxesTest, WordsBeyondThePageAreReportedWithElementAndPage)
         if (!*c.element) {
             EXPECT_TRUE(missing.empty()) << missing.size() << " words not shown";
             EXPECT_EQ(p.err.find("Content cut off"), std::string::npos) << p.err;
+        } else if (c.acrossLines) {
+            EXPECT_FALSE(missing.empty());
+            EXPECT_GE(reported, int(missing.size())) << p.err;
         } else {
             EXPECT_FALSE(missing.empty());
             EXPECT_EQ(reported, int(missing.size())) << p.err;
@@ -149,9 +160,9 @@ TEST_F(ProgramTallBoxesTest, WordsBeyondThePageAreReportedWithElementAndPage)
     }
 }
 
-// At the default error level the warning ends the run with a failure
-// status, the PDF written as far as it went: no success is reported for a
-// document whose words are cut off.
+// At the default error level (which stops at warnings) the run ends with
+// a failure status: no success is reported for a document whose words are
+// cut off.
 TEST_F(ProgramTallBoxesTest, AtTheDefaultErrorLevelTheRunFails)
 {
     const std::string input = dir / "box.fo";

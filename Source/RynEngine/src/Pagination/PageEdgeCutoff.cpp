@@ -1,7 +1,8 @@
 // The check of a complete page for content beyond its edges. The walk
 // places areas the way drawing does: a reference area moves the frame of
-// its children to its content rectangle; a viewport that clips its
-// content on purpose narrows what can be seen.
+// its children to its content rectangle, turned with it when its
+// reference orientation turns it; a viewport that clips its content on
+// purpose narrows what can be seen.
 #include "PageEdgeCutoff.h"
 
 #include <RynEngine/AreaTree/Area.h>
@@ -12,6 +13,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -27,12 +29,57 @@ struct CutoffBox {
     bool isEmpty() const { return right < left || bottom < top; }
 };
 
+// A frame's place on the page, as drawing sets it: an origin inside the
+// frame (a reference area's content rectangle) and the quarter turns of
+// the reference areas around it, (x, y) -> (a x + c y + e, b x + d y + f).
+struct CutoffFrame {
+    float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    float originX = 0, originY = 0;
+
+    CutoffBox onPage(float l, float t, float r, float bo) const
+    {
+        l += originX, r += originX, t += originY, bo += originY;
+        const float x1 = a * l + c * t + e, y1 = b * l + d * t + f;
+        const float x2 = a * r + c * bo + e, y2 = b * r + d * bo + f;
+        return CutoffBox { std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2) };
+    }
+
+    // Turned by quarter turns about the rectangle (before the turn, in
+    // this frame): the children's frame of a turned reference area.
+    CutoffFrame turnedAbout(int turns, float l, float t, float r, float bo) const
+    {
+        l += originX, r += originX, t += originY, bo += originY;
+        float ta = 1, tb = 0, tc = 0, td = 1, te = 0, tf = 0;
+        switch (turns) {
+        case 1:
+            ta = 0, tb = -1, tc = 1, td = 0, te = l, tf = bo;
+            break;
+        case 2:
+            ta = -1, tb = 0, tc = 0, td = -1, te = r, tf = bo;
+            break;
+        case 3:
+            ta = 0, tb = 1, tc = -1, td = 0, te = r, tf = t;
+            break;
+        default:
+            break;
+        }
+        CutoffFrame out;
+        out.a = a * ta + c * tb;
+        out.b = b * ta + d * tb;
+        out.c = a * tc + c * td;
+        out.d = b * tc + d * td;
+        out.e = a * te + c * tf + e;
+        out.f = b * te + d * tf + f;
+        return out;
+    }
+};
+
 // An area open in the walk: where its children are placed, what of them
 // can be seen, and whether the area itself reaches past the page.
 struct CutoffOpen {
     const Area* area = nullptr;
     const Area* next = nullptr;
-    float frameX = 0, frameY = 0;
+    CutoffFrame frame;
     CutoffBox clip;
     bool crosses = false;
 };
@@ -44,13 +91,13 @@ struct CutoffLoss {
     int32_t graphics = 0;
 };
 
-bool cutoffBoxOf(const KwRectT<KwLength>& r, float x, float y, CutoffBox& box)
+bool cutoffBoxOf(const KwRectT<KwLength>& r, const CutoffFrame& frame, CutoffBox& box)
 {
-    if (r.left.isAuto() || r.top.isAuto() || r.right.isAuto() || r.bottom.isAuto())
+    if (r.left.isAuto() || r.top.isAuto() || r.right.isAuto() || r.bottom.isAuto()
+        || r.right < r.left || r.bottom < r.top)
         return false;
-    box = CutoffBox { x + r.left.getValue(), y + r.top.getValue(), x + r.right.getValue(),
-        y + r.bottom.getValue() };
-    return !box.isEmpty();
+    box = frame.onPage(r.left.getValue(), r.top.getValue(), r.right.getValue(), r.bottom.getValue());
+    return true;
 }
 
 CutoffBox cutoffIntersect(const CutoffBox& a, const CutoffBox& b)
@@ -91,7 +138,9 @@ int32_t cutoffWordCount(const UnicodeString& text)
     int32_t words = 0;
     bool inWord = false;
     for (int32_t i = 0; i < text.length(); ++i) {
-        const bool space = u_isUWhiteSpace(text.charAt(i));
+        // U+FFFC stands for an object drawn by its own areas.
+        const char16_t c = text.charAt(i);
+        const bool space = c == 0xFFFC || u_isUWhiteSpace(c);
         if (!space && !inWord)
             ++words;
         inWord = !space;
@@ -147,7 +196,7 @@ const FObject* cutoffCulprit(const std::vector<CutoffOpen>& open, const Area* le
     return fo;
 }
 
-void noteCutoff(std::vector<CutoffLoss>& losses, const FObject* element, const Area* leaf)
+void noteCutoff(std::vector<CutoffLoss>& losses, const FObject* element, int32_t words, int32_t graphics)
 {
     if (!element)
         return;
@@ -157,10 +206,8 @@ void noteCutoff(std::vector<CutoffLoss>& losses, const FObject* element, const A
         losses.push_back(CutoffLoss { element, 0, 0 });
         it = losses.end() - 1;
     }
-    if (leaf->isGraphic())
-        it->graphics += 1;
-    else
-        it->words += cutoffWordCount(leaf->getText());
+    it->words += words;
+    it->graphics += graphics;
 }
 
 UnicodeString cutoffAmount(const CutoffLoss& loss)
@@ -173,25 +220,50 @@ UnicodeString cutoffAmount(const CutoffLoss& loss)
             text += " and ";
         text += std::to_string(loss.graphics) + (loss.graphics == 1 ? " graphic" : " graphics");
     }
-    if (text.empty())
-        text = "its content";
     return UnicodeString::fromUTF8(text);
+}
+
+// Places the children of a reference area as drawing does: in its content
+// rectangle, turned with it when its reference orientation turns it. False
+// when the turn is not by quarter turns (its content is not judged).
+bool enterCutoffFrame(const Area* area, CutoffFrame& frame)
+{
+    const KwRectT<KwLength> content = area->getContentRect();
+    const float x = content.left.isAuto() ? 0.0f : content.left.getValue();
+    const float y = content.top.isAuto() ? 0.0f : content.top.getValue();
+    const KwOrientation orientation = area->getReferenceOrientation();
+    if (orientation.getNormalized() == 0) {
+        frame.originX += x;
+        frame.originY += y;
+        return true;
+    }
+    const int32_t degrees = orientation.getDegrees();
+    if (degrees % 90 != 0)
+        return false;
+    float width = area->getIPDim().getValue(), height = area->getBPDim().getValue();
+    if (area->isVerticalText() != orientation.isPerpendicular())
+        std::swap(width, height);
+    if (!std::isfinite(width) || !std::isfinite(height))
+        return false;
+    frame = frame.turnedAbout(((degrees / 90) % 4 + 4) % 4, x, y, x + width, y + height);
+    return true;
 }
 
 } // namespace
 
-void PageEdgeCutoff::reportCutContent(const Area* page)
+void PageEdgeCutoff::reportCutContent(Area* page)
 {
     if (!page)
         return;
-    const KwRectT<KwLength> sheet = page->getContentRect();
-    const float width = sheet.right.isAuto() || sheet.left.isAuto()
-        ? page->getIPDim().getValue()
-        : (sheet.right - sheet.left).getValue();
-    const float height = sheet.bottom.isAuto() || sheet.top.isAuto()
-        ? page->getBPDim().getValue()
-        : (sheet.bottom - sheet.top).getValue();
-    if (!(width > 0) || !(height > 0))
+    // The offsets of relatively positioned areas, which drawing keeps on
+    // the page anyway, are kept now: each area's place is then read, not
+    // computed again up its ancestors.
+    page->settleForDrawing();
+    // The sheet as output gives it its size (whatever the page's writing
+    // mode).
+    const float width = page->getWidth().getValue();
+    const float height = page->getHeight().getValue();
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
         return;
     const CutoffBox pageBox { 0, 0, width, height };
     // Far enough out to hold anything a page places.
@@ -199,7 +271,7 @@ void PageEdgeCutoff::reportCutContent(const Area* page)
 
     std::vector<CutoffLoss> losses;
     std::vector<CutoffOpen> open;
-    open.push_back(CutoffOpen { page, page->getFirstChildArea(), 0, 0, unclipped, false });
+    open.push_back(CutoffOpen { page, page->getFirstChildArea(), CutoffFrame(), unclipped, false });
     while (!open.empty()) {
         CutoffOpen& top = open.back();
         const Area* area = top.next;
@@ -210,33 +282,34 @@ void PageEdgeCutoff::reportCutContent(const Area* page)
         top.next = area->getNextSiblingArea();
         if (area->isGlyphArea() || area->isSuppressed())
             continue;
-        const float x = top.frameX, y = top.frameY;
         CutoffBox box;
-        const bool placed = cutoffBoxOf(area->getBorderRect(), x, y, box);
+        const bool placed = cutoffBoxOf(area->getBorderRect(), top.frame, box);
         if (area->isText() || area->isGraphic()) {
             if (!placed || area->getVisibility() == KwName(KN_hidden))
                 continue;
             const CutoffBox seen = cutoffIntersect(box, top.clip);
-            if (!seen.isEmpty() && cutoffOutside(seen, pageBox))
-                noteCutoff(losses, cutoffCulprit(open, area), area);
+            if (seen.isEmpty() || !cutoffOutside(seen, pageBox))
+                continue;
+            if (area->isGraphic()) {
+                // A picture that bleeds off the sheet is a common design:
+                // only one that no part of the page shows is lost.
+                if (cutoffIntersect(seen, pageBox).isEmpty())
+                    noteCutoff(losses, cutoffCulprit(open, area), 0, 1);
+                continue;
+            }
+            // White space and the stand-in of an object lose nothing.
+            if (const int32_t words = cutoffWordCount(area->getText()))
+                noteCutoff(losses, cutoffCulprit(open, area), words, 0);
             continue;
         }
-        CutoffOpen child { area, area->getFirstChildArea(), x, y, top.clip, false };
+        CutoffOpen child { area, area->getFirstChildArea(), top.frame, top.clip, false };
         child.crosses = placed && cutoffOutside(box, pageBox);
         KwRectT<KwLength> clip;
         CutoffBox clipBox;
-        if (cutoffClipOf(area, clip) && cutoffBoxOf(clip, x, y, clipBox))
+        if (cutoffClipOf(area, clip) && cutoffBoxOf(clip, top.frame, clipBox))
             child.clip = cutoffIntersect(child.clip, clipBox);
-        if (area->isReferenceArea()) {
-            // Content turned against the page, or written vertically, is
-            // not judged here: only frames that run with the page's own
-            // axes are placed by this walk.
-            if (area->getReferenceOrientation().getNormalized() != 0 || area->isVerticalText())
-                continue;
-            const KwRectT<KwLength> content = area->getContentRect();
-            child.frameX += content.left.isAuto() ? 0.0f : content.left.getValue();
-            child.frameY += content.top.isAuto() ? 0.0f : content.top.getValue();
-        }
+        if (area->isReferenceArea() && !enterCutoffFrame(area, child.frame))
+            continue;
         if (child.next)
             open.push_back(child);
     }

@@ -14,11 +14,14 @@ namespace PageEdgeCutoff {
 
 // Looks at the text and graphics of the complete page and issues one
 // warning (0x3A03) for each element whose content is cut off by the page's
-// edges, naming the element and the page and saying how much is lost.
+// edges, naming the element and the page and saying how much is lost: the
+// words of text reaching beyond an edge, and graphics wholly off the sheet
+// (one that bleeds off it is shown in part, as designed).
 // Content that a viewport clips on purpose (overflow hidden, scroll,
-// replace, condense) and content turned by a reference orientation or
-// written vertically are left alone.
-void reportCutContent(const Area* page);
+// replace, condense) is left alone. Call it on the formatting thread,
+// holding the page list, on a page just completed: like the hand-over to a
+// renderer it keeps the page's relative offsets (Area::settleForDrawing).
+void reportCutContent(Area* page);
 
 } // namespace PageEdgeCutoff
 
