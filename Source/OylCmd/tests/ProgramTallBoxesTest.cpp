@@ -64,7 +64,8 @@ std::set<int> wordsNotShown(const std::string& pdf)
         missing.insert(i);
     for (const auto& page : pdfWordBoxes(pdf))
         for (const PdfWord& w : page)
-            if (w.text.size() > 1 && w.text[0] == 'w' && w.text.find_first_not_of("0123456789", 1) == std::string::npos)
+            if (w.text.size() > 1 && w.text[0] == 'w'
+                && w.text.find_first_not_of("0123456789", 1) == std::string::npos)
                 missing.erase(std::stoi(w.text.substr(1)));
     return missing;
 }
@@ -88,13 +89,16 @@ TEST_F(ProgramTallBoxesTest, WordsBeyondThePageAreReportedWithElementAndPage)
     const TallBoxCase cases[] = {
         { "block-container", tallContainer(""), "fo:block-container", 1 },
         // Clipping at its own 600pt edge does not hide what the sheet cuts.
-        { "hidden block-container", tallContainer(" overflow=\"hidden\""), "fo:block-container", 1 },
+        { "hidden block-container", tallContainer(" overflow=\"hidden\""), "fo:block-container",
+            1 },
         { "block-container in a table cell",
             "<fo:table width=\"100%\"><fo:table-body><fo:table-row><fo:table-cell><fo:block>"
-                + tallContainer("") + "</fo:block></fo:table-cell></fo:table-row></fo:table-body></fo:table>",
+                + tallContainer("")
+                + "</fo:block></fo:table-cell></fo:table-row></fo:table-body></fo:table>",
             "fo:block-container", 1 },
         { "before float",
-            "<fo:block>anchor<fo:float float=\"before\">" + tallContainer("") + "</fo:float> text</fo:block>",
+            "<fo:block>anchor<fo:float float=\"before\">" + tallContainer("")
+                + "</fo:float> text</fo:block>",
             "fo:block-container", 1 },
         { "side float",
             "<fo:block>anchor<fo:float float=\"start\"><fo:block-container width=\"100pt\" "
@@ -106,7 +110,8 @@ TEST_F(ProgramTallBoxesTest, WordsBeyondThePageAreReportedWithElementAndPage)
                 + "</fo:block></fo:inline-container> y</fo:block>",
             "fo:inline-container", 1 },
         { "table row kept together",
-            "<fo:table width=\"100%\"><fo:table-body><fo:table-row keep-together.within-page=\"always\">"
+            "<fo:table width=\"100%\"><fo:table-body><fo:table-row "
+            "keep-together.within-page=\"always\">"
             "<fo:table-cell><fo:block>"
                 + words + "</fo:block></fo:table-cell></fo:table-row></fo:table-body></fo:table>",
             "fo:table", 1 },
@@ -122,11 +127,12 @@ TEST_F(ProgramTallBoxesTest, WordsBeyondThePageAreReportedWithElementAndPage)
             "<fo:block>"
                 + words + "</fo:block></fo:table-cell></fo:table-row></fo:table-body></fo:table>",
             "", 0 },
-        { "block kept together", "<fo:block keep-together.within-page=\"always\">" + words + "</fo:block>",
-            "", 0 },
+        { "block kept together",
+            "<fo:block keep-together.within-page=\"always\">" + words + "</fo:block>", "", 0 },
     };
-    const std::regex message("Content cut off at the page edge: ([^ ]+) \\(Page ([0-9]+)\\), ([0-9]+) words? "
-                             "beyond the page\\.");
+    const std::regex message(
+        "Content cut off at the page edge: ([^ ]+) \\(Page ([0-9]+)\\), ([0-9]+) words? "
+        "beyond the page\\.");
     for (const TallBoxCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string input = dir / "box.fo";
@@ -136,7 +142,8 @@ TEST_F(ProgramTallBoxesTest, WordsBeyondThePageAreReportedWithElementAndPage)
         const ProgramResult p = runProgram({ "-x", "3", "-d", input, "-o", out });
         ASSERT_EQ(p.exitCode, 0) << p.err;
         EXPECT_EQ(qpdfCheck(readFile(out), c.name).exitCode, 0);
-        EXPECT_NE(squeezed(runTool("pdftotext", "'" + out + "' -").output).find("after"), std::string::npos);
+        EXPECT_NE(squeezed(runTool("pdftotext", "'" + out + "' -").output).find("after"),
+            std::string::npos);
 
         const std::set<int> missing = wordsNotShown(out);
         int reported = -1;
@@ -170,7 +177,8 @@ TEST_F(ProgramTallBoxesTest, AtTheDefaultErrorLevelTheRunFails)
     std::ofstream(input, std::ios::binary) << tallBoxDocument(tallContainer(""));
     const ProgramResult p = runProgram({ "-d", input, "-o", out });
     EXPECT_NE(p.exitCode, 0);
-    EXPECT_NE(p.err.find("Content cut off at the page edge: fo:block-container (Page 1), "), std::string::npos)
+    EXPECT_NE(p.err.find("Content cut off at the page edge: fo:block-container (Page 1), "),
+        std::string::npos)
         << p.err;
     EXPECT_EQ(p.err.find("Formatting finished normally"), std::string::npos) << p.err;
 }

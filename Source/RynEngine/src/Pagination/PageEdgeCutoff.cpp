@@ -96,7 +96,8 @@ bool cutoffBoxOf(const KwRectT<KwLength>& r, const CutoffFrame& frame, CutoffBox
     if (r.left.isAuto() || r.top.isAuto() || r.right.isAuto() || r.bottom.isAuto()
         || r.right < r.left || r.bottom < r.top)
         return false;
-    box = frame.onPage(r.left.getValue(), r.top.getValue(), r.right.getValue(), r.bottom.getValue());
+    box = frame.onPage(
+        r.left.getValue(), r.top.getValue(), r.right.getValue(), r.bottom.getValue());
     return true;
 }
 
@@ -196,7 +197,8 @@ const FObject* cutoffCulprit(const std::vector<CutoffOpen>& open, const Area* le
     return fo;
 }
 
-void noteCutoff(std::vector<CutoffLoss>& losses, const FObject* element, int32_t words, int32_t graphics)
+void noteCutoff(
+    std::vector<CutoffLoss>& losses, const FObject* element, int32_t words, int32_t graphics)
 {
     if (!element)
         return;
@@ -316,7 +318,8 @@ void PageEdgeCutoff::reportCutContent(Area* page)
 
     const UnicodeString pageNumber = page->getFormattedPageNumber(nullptr, false, 0);
     for (const CutoffLoss& loss : losses)
-        loss.element->reportError(0x3A03, loss.element->getNodeName(), pageNumber, cutoffAmount(loss));
+        loss.element->reportError(
+            0x3A03, loss.element->getNodeName(), pageNumber, cutoffAmount(loss));
 }
 
 } // namespace RynEngine
