@@ -143,6 +143,10 @@ constexpr MessageRow kMessages[] = {
     { 0x3801, Form::Template, u"Invalid option settings file.\n{0}", nullptr },
     { 0x3805, Form::Template, u"Start formatting failure: {0}.\n", nullptr },
     { 0x3A02, Form::Template, u"Area overflow: {0} (Page {1}).", nullptr },
+    // Content that a page cannot show: it lies beyond the edges of the
+    // sheet (a box of fixed height taller than its page runs past the foot).
+    { 0x3A03, Form::Template,
+        u"Content cut off at the page edge: {0} (Page {1}), {2} beyond the page.", nullptr },
     { 0x3B81, Form::Template, u"Unknown option in option settings section {0}: {1}=\"{2}\" is ignored.",
         nullptr },
     { 0x3B82, Form::Template,

@@ -4,6 +4,7 @@
 #include <RynEngine/Formatter/Formatter.h>
 
 #include "GlyphReports.h"
+#include "../Pagination/PageEdgeCutoff.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
@@ -214,6 +215,9 @@ Area* Formatter::nextPage(bool* messagesWaiting)
     }
     if (!page)
         return nullptr;
+    // Once, when the page is handed out complete: what lies beyond its
+    // edges is reported, not lost without a word.
+    PageEdgeCutoff::reportCutContent(page);
     currentPage_ = KwPtr<Area>(page);
     if (!keepDomTree_ && !isDoneFormatting())
         freeDomTreeDoneOutput();

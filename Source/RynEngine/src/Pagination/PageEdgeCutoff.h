@@ -1,0 +1,28 @@
+#pragma once
+
+// Content that a complete page cannot show because it lies beyond the
+// page's edges: a box of fixed height taller than its page (a
+// block-container, a float, an inline-container, a table row kept
+// together) is not split, runs past the page foot and is cut there by the
+// edge of the sheet. The run reports it rather than lose it silently.
+
+namespace RynEngine {
+
+class Area;
+
+namespace PageEdgeCutoff {
+
+// Looks at the text and graphics of the complete page and issues one
+// warning (0x3A03) for each element whose content is cut off by the page's
+// edges, naming the element and the page and saying how much is lost: the
+// words of text reaching beyond an edge, and graphics wholly off the sheet
+// (one that bleeds off it is shown in part, as designed).
+// Content that a viewport clips on purpose (overflow hidden, scroll,
+// replace, condense) is left alone. Call it on the formatting thread,
+// holding the page list, on a page just completed: like the hand-over to a
+// renderer it keeps the page's relative offsets (Area::settleForDrawing).
+void reportCutContent(Area* page);
+
+} // namespace PageEdgeCutoff
+
+} // namespace RynEngine
