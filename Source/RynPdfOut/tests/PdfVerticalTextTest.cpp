@@ -4,6 +4,8 @@
 
 #include "PdfFontDoc.h"
 
+#include <KwFontService/FS_FontInfo.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,12 +72,65 @@ TEST(PdfVerticalText, AMixedRunIsWrittenInUprightAndRotatedChunks)
     // the ideograph upright again below them.
     const size_t turned = content.find("0 -1 1 0 100 480 Tm");
     ASSERT_NE(turned, std::string::npos) << content;
-    const size_t upright = content.find("1 0 0 1 100 ", turned);
+    // Upright glyphs stand centred on the em box of the line, 0.38 em
+    // (from 880/1000 above the baseline to 120/1000 below) across from the
+    // rotated text's baseline; the rotated capitals keep the baseline.
+    EXPECT_LT(content.find("103.8 500 Td"), turned) << content;
+    const size_t upright = content.find("1 0 0 1 103.8 ", turned);
     ASSERT_NE(upright, std::string::npos) << content;
-    EXPECT_LT(std::stof(content.substr(upright + 12)), 480 - 3 * 5.0f) << content;
+    EXPECT_LT(std::stof(content.substr(upright + 14)), 480 - 3 * 5.0f) << content;
     const std::string pdf = d.close();
     
     EXPECT_EQ(checkedPdfInfo(pdf, "vertical-mixed").find("Error"), std::string::npos);
+}
+
+TEST(PdfVerticalText, UprightGlyphsOfGlyphIndexTextTakeTheirVerticalForms)
+{
+    // Glyph-index text as shaping gives it (horizontal glyphs): in a
+    // vertical run the upright punctuation is shown in the face's vertical
+    // forms, still standing for its own character; ideographs without a
+    // vertical form and rotated Latin letters keep their glyphs.
+    VerticalDoc d;
+    KwFontService_NS::FS_FontInfo* face = nullptr;
+    ASSERT_EQ(d->getFontInfo(u"Noto Sans CJK JP", 400, false, face), 0);
+    ASSERT_NE(face, nullptr);
+    struct Case {
+        char16_t ch;
+        bool turnedForm; // the face has a vertical form of its own
+    };
+    const Case cases[] = { { 0x4E2D, false }, { 0x3001, true }, { 0x300C, true }, { 0x3002, true }, { u'A', false } };
+    const std::u16string text = u"\u4E2D\u3001\u300C\u3002A";
+    std::vector<PL_GlyphTD> glyphs;
+    std::vector<PL_StrPairTD> pairs;
+    for (const Case& c : cases) {
+        pairs.push_back({ static_cast<int32_t>(glyphs.size()), static_cast<int32_t>(glyphs.size()) });
+        glyphs.push_back({ face->getGlyphID(c.ch, false), 1000 });
+        EXPECT_EQ(face->getGlyphID(c.ch, true) != glyphs.back().glyph, c.turnedForm) << std::hex << int(c.ch);
+    }
+    ASSERT_EQ(d.setFont(u"Noto Sans CJK JP"), 0);
+    ASSERT_EQ(pl_SetWriteDirect(d.doc, static_cast<PL_TxtWrtModeE>(1), false), 0);
+    pl_TextTo(d.doc, 100, 500);
+    ASSERT_EQ(pl_ShowTextGI(d.doc, text.c_str(), PL_GStrTD { 5, glyphs.data() }, PL_StrMapTD { 5, pairs.data() }), 0);
+    ASSERT_EQ(d->flushPendingText(false), 0);
+    const PdfFontSelection& s = d.font().selection;
+    ASSERT_GE(s.verticalRecord, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ch));
+        const bool upright = c.ch != u'A';
+        const int32_t index = upright ? s.verticalRecord : s.horizontalRecord;
+        uint16_t shown = 0, plain = 0;
+        ASSERT_EQ(d->glyphCode(index, face->getGlyphID(c.ch, upright), shown), 0);
+        ASSERT_EQ(d->glyphCode(index, face->getGlyphID(c.ch, false), plain), 0);
+        const auto& used = d->fontEntries.at(static_cast<size_t>(index)).usedCodes;
+        const auto it = used.find(shown);
+        ASSERT_NE(it, used.end());
+        // The ToUnicode map gives the character back, not the form.
+        EXPECT_EQ(it->second.first, c.ch);
+        if (c.turnedForm) {
+            EXPECT_EQ(used.count(plain), 0u);
+        }
+    }
+    EXPECT_EQ(checkedPdfInfo(d.close(), "vertical-forms").find("Error"), std::string::npos);
 }
 
 } // namespace
