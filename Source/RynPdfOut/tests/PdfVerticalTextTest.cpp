@@ -15,10 +15,10 @@ namespace {
 
 struct VerticalDoc : PdfFontDoc {
     using PdfFontDoc::PdfFontDoc;
-    std::string written(const char16_t* text)
+    std::string written(const char16_t* text, int mode = 1)
     {
         EXPECT_EQ(setFont(u"Noto Sans CJK JP"), 0);
-        EXPECT_EQ(pl_SetWriteDirect(doc, static_cast<PL_TxtWrtModeE>(1), false), 0);
+        EXPECT_EQ(pl_SetWriteDirect(doc, static_cast<PL_TxtWrtModeE>(mode), false), 0);
         pl_TextTo(doc, 100, 500);
         EXPECT_EQ(pl_ShowTextU(doc, text), 0);
         EXPECT_EQ(doc->flushPendingText(false), 0);
@@ -57,31 +57,35 @@ TEST(PdfVerticalText, AMixedRunIsWrittenInUprightAndRotatedChunks)
 {
     // Two kana, three capitals, one ideograph: three show operators, the
     // middle one under a quarter turn in the horizontal variant, the
-    // others in the vertical variant without one.
-    VerticalDoc d;
-    const std::string content = d.written(u"\u3042\u3044ABC\u4E2D");
-    EXPECT_EQ(occurrences(content, "Tj"), 3u) << content;
-    // The font names before each " 10 Tf", and where the chunks stand.
-    std::vector<std::string> fonts;
-    for (size_t at = content.find(" 10 Tf"); at != std::string::npos; at = content.find(" 10 Tf", at + 1))
-        fonts.push_back(content.substr(content.rfind('/', at), at - content.rfind('/', at)));
-    ASSERT_EQ(fonts.size(), 3u) << content;
-    EXPECT_EQ(fonts[0], fonts[2]) << content;
-    EXPECT_NE(fonts[0], fonts[1]) << content;
-    // Kana from (100, 500) down two ems; the capitals turned from there;
-    // the ideograph upright again below them.
-    const size_t turned = content.find("0 -1 1 0 100 480 Tm");
-    ASSERT_NE(turned, std::string::npos) << content;
-    // Upright glyphs stand centred on the em box of the line, 0.38 em
-    // (from 880/1000 above the baseline to 120/1000 below) across from the
-    // rotated text's baseline; the rotated capitals keep the baseline.
-    EXPECT_LT(content.find("103.8 500 Td"), turned) << content;
-    const size_t upright = content.find("1 0 0 1 103.8 ", turned);
-    ASSERT_NE(upright, std::string::npos) << content;
-    EXPECT_LT(std::stof(content.substr(upright + 14)), 480 - 3 * 5.0f) << content;
-    const std::string pdf = d.close();
-    
-    EXPECT_EQ(checkedPdfInfo(pdf, "vertical-mixed").find("Error"), std::string::npos);
+    // others in the vertical variant without one. Both vertical modes run
+    // the characters down the column (they differ in where the next line
+    // goes): the same chunks, the capitals read downwards in either.
+    for (int mode : { 1, 2 }) {
+        SCOPED_TRACE(mode);
+        VerticalDoc d;
+        const std::string content = d.written(u"\u3042\u3044ABC\u4E2D", mode);
+        EXPECT_EQ(occurrences(content, "Tj"), 3u) << content;
+        // The font names before each " 10 Tf", and where the chunks stand.
+        std::vector<std::string> fonts;
+        for (size_t at = content.find(" 10 Tf"); at != std::string::npos; at = content.find(" 10 Tf", at + 1))
+            fonts.push_back(content.substr(content.rfind('/', at), at - content.rfind('/', at)));
+        ASSERT_EQ(fonts.size(), 3u) << content;
+        EXPECT_EQ(fonts[0], fonts[2]) << content;
+        EXPECT_NE(fonts[0], fonts[1]) << content;
+        // Kana from (100, 500) down two ems; the capitals turned from there;
+        // the ideograph upright again below them.
+        const size_t turned = content.find("0 -1 1 0 100 480 Tm");
+        ASSERT_NE(turned, std::string::npos) << content;
+        // Upright glyphs stand centred on the em box of the line, 0.38 em
+        // (from 880/1000 above the baseline to 120/1000 below) across from
+        // the rotated text's baseline; the rotated capitals keep the
+        // baseline.
+        EXPECT_LT(content.find("103.8 500 Td"), turned) << content;
+        const size_t upright = content.find("1 0 0 1 103.8 ", turned);
+        ASSERT_NE(upright, std::string::npos) << content;
+        EXPECT_LT(std::stof(content.substr(upright + 14)), 480 - 3 * 5.0f) << content;
+        EXPECT_EQ(checkedPdfInfo(d.close(), "vertical-mixed").find("Error"), std::string::npos);
+    }
 }
 
 TEST(PdfVerticalText, UprightGlyphsOfGlyphIndexTextTakeTheirVerticalForms)
