@@ -188,6 +188,9 @@ struct FontEntry {
     PdfFontKey key;
     uint8_t codeRange = 0;
     bool vertical = false;
+    // The vertical and horizontal variants of one font share their glyphs
+    // (and so their CIDFont) in the file.
+    bool verticalPair = false;
     // Vertical centring metrics in thousandths of the em: ascent, minus the
     // internal leading above, descent, minus the internal leading below
     // (read from the face the first time upright text needs them).

@@ -137,4 +137,38 @@ TEST(PdfVerticalText, UprightGlyphsOfGlyphIndexTextTakeTheirVerticalForms)
     EXPECT_EQ(checkedPdfInfo(d.close(), "vertical-forms").find("Error"), std::string::npos);
 }
 
+TEST(PdfVerticalText, NarrowUprightGlyphsAdvanceByTheirOwnWidths)
+{
+    // An upright glyph narrower than the em (the euro sign) advances down
+    // the column by the width the caller gave it, as the layout placed the
+    // next character; a full-width glyph by the em.
+    if (!haveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    VerticalDoc d;
+    KwFontService_NS::FS_FontInfo* face = nullptr;
+    ASSERT_EQ(d->getFontInfo(u"Noto Sans CJK JP", 400, false, face), 0);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(d.setFont(u"Noto Sans CJK JP"), 0);
+    ASSERT_EQ(pl_SetWriteDirect(d.doc, static_cast<PL_TxtWrtModeE>(1), false), 0);
+    int32_t euroWidth = 0;
+    ASSERT_EQ(d->glyphWidth(d.font().selection.horizontalRecord, face->getGlyphID(0x20AC, false), euroWidth), 0);
+    ASSERT_GT(euroWidth, 0);
+    ASSERT_LT(euroWidth, 900);
+    const PL_GlyphTD glyphs[3] = { { face->getGlyphID(0x4E2D, false), 1000 }, { face->getGlyphID(0x20AC, false), euroWidth },
+        { face->getGlyphID(0x4E2D, false), 1000 } };
+    const PL_StrPairTD pairs[3] = { { 0, 0 }, { 1, 1 }, { 2, 2 } };
+    pl_TextTo(d.doc, 100, 500);
+    ASSERT_EQ(pl_ShowTextGI(d.doc, u"\u4E2D\u20AC\u4E2D", PL_GStrTD { 3, glyphs }, PL_StrMapTD { 3, pairs }), 0);
+    ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
+    const QpdfCheckResult checked = qpdfCheck(d.close(), "vertical-narrow");
+    EXPECT_EQ(checked.exitCode, 0) << checked.output;
+    const std::string boxes = runTool("pdftotext", "-raw -bbox '" + checked.path + "' -").output;
+    std::vector<float> tops;
+    for (size_t at = boxes.find("yMin=\""); at != std::string::npos; at = boxes.find("yMin=\"", at + 1))
+        tops.push_back(std::stof(boxes.substr(at + 6)));
+    ASSERT_EQ(tops.size(), 3u) << boxes;
+    EXPECT_NEAR(tops[1] - tops[0], 10, 0.05f) << boxes;
+    EXPECT_NEAR(tops[2] - tops[1], euroWidth / 100.0f, 0.05f) << boxes;
+}
+
 } // namespace
