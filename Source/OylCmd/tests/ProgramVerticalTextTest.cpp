@@ -41,14 +41,14 @@ protected:
 
 // The ink of the picture (one pixel per half point) inside a rectangle
 // given in points: its extent and centre.
-struct Ink {
+struct ColumnInk {
     float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f, x = 0, y = 0;
     int pixels = 0;
 };
 
-Ink inkIn(const PpmImage& image, float x0, float y0, float x1, float y1)
+ColumnInk columnInkIn(const PpmImage& image, float x0, float y0, float x1, float y1)
 {
-    Ink ink;
+    ColumnInk ink;
     for (int y = static_cast<int>(y0 * 2); y < static_cast<int>(y1 * 2) && y < image.height; ++y)
         for (int x = static_cast<int>(x0 * 2); x < static_cast<int>(x1 * 2) && x < image.width; ++x) {
             if (image.rgb(x, y)[0] >= 128)
@@ -99,9 +99,9 @@ TEST_F(ProgramVerticalTextTest, IdeographsStandUprightPunctuationTakesVerticalFo
         float top; // of the cell
         float height;
     } cells[] = { { "one", 20, 20 }, { "comma", 40, 20 }, { "middle", 60, 20 }, { "stop", 80, 20 }, { "AB", 100, 40 } };
-    Ink ink[5];
+    ColumnInk ink[5];
     for (int i = 0; i < 5; ++i) {
-        ink[i] = inkIn(image, 155, cells[i].top, 185, cells[i].top + cells[i].height);
+        ink[i] = columnInkIn(image, 155, cells[i].top, 185, cells[i].top + cells[i].height);
         ASSERT_GT(ink[i].pixels, 0) << cells[i].what;
     }
     // 一 upright is a wide flat stroke across the column (turned it would
