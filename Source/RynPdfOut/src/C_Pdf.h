@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -1416,6 +1417,13 @@ public:
     bool verticalSplitWanted();
     int32_t splitRecordIndex(int cls);
     PL_ERROR isUprightInVertical(char16_t ch, bool& upright);
+    // How far upright glyphs are moved across the line from the baseline
+    // of rotated text: to the centre of the em box the line gives them.
+    PL_ERROR verticalCentreOffset(float& offset);
+    // The vertical form (the face's vertical substitute) of a glyph that
+    // stands for the character stands in the font record; the glyph itself
+    // when it has none or is not the character's plain glyph.
+    PL_ERROR verticalFormOf(int32_t recordIndex, uint16_t glyph, char16_t stands, uint16_t& form);
     PL_ERROR writeGlyphRun(PdfTextRun& run);
     PL_ERROR writeEncodedRun(PdfTextRun& run);
     PL_ERROR writeSingleByteRun(PdfTextRun& run);
@@ -1447,6 +1455,11 @@ public:
     PL_ERROR cutPortableSegments(PdfTextRun& run, int32_t identity, int32_t cmapHandle);
     // Whether glyph is the face's glyph of the character ch.
     PL_ERROR isPlainGlyph(int32_t identity, char16_t glyph, char16_t ch, bool& is);
+    // An answer of the face of the font record at index, kept in its
+    // measured memo under key: the face is asked (ask) the first time only.
+    PL_ERROR faceMemo(int32_t index, uint32_t key,
+        const std::function<std::pair<int32_t, bool>(const KwFontService_NS::FS_FontInfo*)>& ask,
+        std::pair<int32_t, bool>& answer);
     PL_ERROR writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls);
     // substitute (when given) receives the EUDC font's name of decision 2.
     PL_ERROR decideCharFont(

@@ -451,6 +451,16 @@ PL_ERROR C_Pdf::writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls)
     // the upright ones do not have.
     if (cls != 0)
         commitTextAdvance();
+    // Upright glyphs stand centred on the line, rotated text on its
+    // baseline: the upright chunk is moved across by the centring offset
+    // and back after it.
+    float across = 0;
+    if (cls == 1) {
+        if (PL_ERROR e = verticalCentreOffset(across))
+            return e;
+        if (across != 0)
+            moveTextPosition(across, 0);
+    }
     if (PL_ERROR e = activateFontVariant(cls == 1))
         return e;
     const bool onePiece = range.firstPiece == range.lastPiece;
@@ -465,6 +475,10 @@ PL_ERROR C_Pdf::writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls)
     }
     chunkCodes.clear();
     chunkBytes.clear();
+    if (!e && across != 0) {
+        commitTextAdvance();
+        moveTextPosition(-across, 0);
+    }
     return e;
 }
 
@@ -563,6 +577,9 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
         uint16_t code = 0;
         bool isByte = false;
         int cls = rotated ? 2 : 0;
+        // The glyph shown: an upright glyph of glyph-index text in its
+        // vertical form (punctuation and brackets turned for the column).
+        char16_t shownGlyph = ch;
         if (split) {
             // Glyph codes are classed by the one character they stand for.
             char16_t classed = ch;
@@ -578,6 +595,12 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
             if (open && cls != chunkClass) {
                 if (PL_ERROR e2 = flush())
                     return e2;
+            }
+            if (upright && piece.kind == kPdfTextGlyphs) {
+                uint16_t form = ch;
+                if (PL_ERROR e2 = verticalFormOf(splitRecordIndex(1), ch, classed, form))
+                    return e2;
+                shownGlyph = form;
             }
         }
         if (!split && piece.kind == kPdfTextGlyphs && notedGlyph(ch)) {
@@ -605,8 +628,8 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
                     return e2;
                 return PL_OK;
             }
-            if (PL_ERROR e2
-                = resolveCharCode(ch, code, isByte, cls == 1, shown, piece.kind, appearance))
+            if (PL_ERROR e2 = resolveCharCode(
+                    shownGlyph, code, isByte, cls == 1, shown, piece.kind, appearance))
                 return e2;
             if (piece.kind != kPdfTextUnicode) {
                 // One look-up in the piece's map serves both notes.

@@ -99,9 +99,12 @@ PL_ERROR C_Pdf::writeFontsAtClose()
         }
         const std::string partner
             = !name.empty() && name.front() == '@' ? name.substr(1) : "@" + name;
-        if (auto held = singles.find(partner); held != singles.end())
-            PdfMergeGlyphUse(fontEntries[static_cast<size_t>(held->second)],
-                fontEntries[static_cast<size_t>(group.front())]);
+        if (auto held = singles.find(partner); held != singles.end()) {
+            FontEntry& first = fontEntries[static_cast<size_t>(held->second)];
+            FontEntry& second = fontEntries[static_cast<size_t>(group.front())];
+            if (PdfMergeGlyphUse(first, second))
+                first.verticalPair = second.verticalPair = true;
+        }
         singles.emplace(name, group.front());
     }
     for (const auto& [name, resource] : singles) {

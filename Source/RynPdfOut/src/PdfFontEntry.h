@@ -188,6 +188,14 @@ struct FontEntry {
     PdfFontKey key;
     uint8_t codeRange = 0;
     bool vertical = false;
+    // The vertical and horizontal variants of one font share their glyphs
+    // (and so their CIDFont) in the file.
+    bool verticalPair = false;
+    // Vertical centring metrics in thousandths of the em: ascent, minus the
+    // internal leading above, descent, minus the internal leading below
+    // (read from the face the first time upright text needs them).
+    float centring[4] = { 0, 0, 0, 0 };
+    bool centringKnown = false;
     int32_t languageType = 1;
     int32_t textKind = 0;
     UnicodeString manufacturer, copyright, licenseDescription; // PDF/A only

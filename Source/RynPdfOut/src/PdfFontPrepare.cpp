@@ -111,6 +111,21 @@ void C_Pdf::buildWArray(
 void C_Pdf::buildWArray(FontEntry& record)
 {
     wArray(record.usedCodes, record.cidFont.w);
+    // Glyphs shown upright in vertical writing advance down the column by
+    // the width the layout gave them, as they do across a line: a glyph
+    // narrower or wider than the em (the default vertical advance) gets
+    // its own vertical metrics, origin at its horizontal centre and the em
+    // box (880 above the baseline to 120 below) centred on its advance.
+    // Only Identity codes are the CIDs the metrics are keyed by.
+    record.cidFont.w2.clear();
+    if (!(record.vertical || record.verticalPair) || record.subtype != "Type0"
+        || record.cidFont.systemInfo.ordering != "Identity")
+        return;
+    for (const auto& [code, use] : record.usedCodes) {
+        const int32_t width = use.second;
+        if (width > 0 && width != 1000)
+            record.cidFont.w2.push_back(PdfCIDWidthEntry { code, 0, { -width, width / 2, 380 + width / 2 } });
+    }
 }
 
 PL_ERROR C_Pdf::setEmbeddedFontNames(FontEntry& record, bool type1)

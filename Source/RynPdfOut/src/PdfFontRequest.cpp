@@ -373,8 +373,9 @@ PL_ERROR C_Pdf::resolveFont(int32_t activate, int32_t identityVariant, uint8_t c
         return PL_OK;
     };
 
+    // Either vertical mode shows ideographs upright in the vertical variant.
     bool vertical = false;
-    if (fs->writingMode == 1) {
+    if (fs->writingMode == 1 || fs->writingMode == 2) {
         request.baseFont = !selection.baseFont.empty() && selection.baseFont.front() == '@'
             ? selection.baseFont
             : "@" + selection.baseFont;

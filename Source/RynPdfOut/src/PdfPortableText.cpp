@@ -25,13 +25,11 @@ constexpr uint32_t kPlainGlyphKey = 0x100000u;
 
 } // namespace
 
-PL_ERROR C_Pdf::isPlainGlyph(int32_t identity, char16_t glyph, char16_t ch, bool& is)
+PL_ERROR C_Pdf::faceMemo(int32_t index, uint32_t key,
+    const std::function<std::pair<int32_t, bool>(const KwFontService_NS::FS_FontInfo*)>& ask,
+    std::pair<int32_t, bool>& answer)
 {
-    is = false;
-    if (ch == 0)
-        return PL_OK;
-    FontEntry& record = fontEntries[static_cast<size_t>(identity)];
-    const uint32_t key = kPlainGlyphKey | ch;
+    FontEntry& record = fontEntries[static_cast<size_t>(index)];
     auto hit = record.measured.find(key);
     if (hit == record.measured.end()) {
         KwFontService_NS::FS_FontInfo* face = nullptr;
@@ -39,14 +37,29 @@ PL_ERROR C_Pdf::isPlainGlyph(int32_t identity, char16_t glyph, char16_t ch, bool
             = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
             return e;
         ++fontServiceCalls;
-        const int32_t found = face ? face->getGlyphID(ch, false) : 0xFFFF;
-        hit = fontEntries[static_cast<size_t>(identity)]
-                  .measured.emplace(key, std::make_pair(found, found == 0xFFFF))
-                  .first;
+        // The record may have moved if the face cache grew; look it up again.
+        hit = fontEntries[static_cast<size_t>(index)].measured.emplace(key, ask(face)).first;
     }
+    answer = hit->second;
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::isPlainGlyph(int32_t identity, char16_t glyph, char16_t ch, bool& is)
+{
+    is = false;
+    if (ch == 0)
+        return PL_OK;
+    std::pair<int32_t, bool> plain;
+    if (PL_ERROR e = faceMemo(identity, kPlainGlyphKey | ch,
+            [&](const KwFontService_NS::FS_FontInfo* face) {
+                const int32_t found = face ? face->getGlyphID(ch, false) : 0xFFFF;
+                return std::make_pair(found, found == 0xFFFF);
+            },
+            plain))
+        return e;
     // Only the glyph the character maps to: another glyph for it (a
     // variant form) has no code of its own.
-    is = !hit->second.second && hit->second.first == glyph;
+    is = !plain.second && plain.first == glyph;
     return PL_OK;
 }
 

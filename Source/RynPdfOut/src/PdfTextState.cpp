@@ -262,13 +262,11 @@ PL_ERROR C_Pdf::writeTextMatrix()
         else
             premultiply(m, 1, 0, skew, 1);
     }
-    const int32_t mode = gs->font.writingMode;
-    if (mode != 0 && !verticalInUse(*gs)) {
-        if (mode == 1)
-            premultiply(m, 0, -1, 1, 0);
-        else
-            premultiply(m, 0, 1, -1, 0);
-    }
+    // Both vertical modes run their characters down the column (the modes
+    // differ in where the next line goes), so rotated text reads downwards
+    // with the tops of its glyphs turned to the right in either.
+    if (gs->font.writingMode != 0 && !verticalInUse(*gs))
+        premultiply(m, 0, -1, 1, 0);
     float* w = gs->text.written;
     bool turned = false;
     for (int i = 0; i < 4; ++i)

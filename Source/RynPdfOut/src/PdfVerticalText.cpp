@@ -7,6 +7,18 @@
 #include "PdfErrors.h"
 
 #include <KwCommon/KwChar.h>
+#include <KwFontService/FS_FontInfo.h>
+#include <KwFontService/FS_NewTextMetricEx.h>
+
+#include <cmath>
+
+namespace {
+
+// Memo key of FontEntry::measured: a character's plain glyph and its
+// vertical form.
+constexpr uint32_t kVerticalFormKey = 0x400000u;
+
+} // namespace
 
 bool C_Pdf::verticalSplitWanted()
 {
@@ -45,5 +57,63 @@ PL_ERROR C_Pdf::isUprightInVertical(char16_t ch, bool& upright)
         return PL_OK;
     const bool letterlike = ch >= 0x2100 && ch <= 0x214F;
     upright = (ch >= 0x2070 && !letterlike) || KwCommonNS::KwChar::isSymbolJIS(ch);
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::verticalCentreOffset(float& offset)
+{
+    offset = 0;
+    const PdfGraphicsState* gs = currentGraphicsState();
+    const int32_t index = splitRecordIndex(1);
+    if (!gs || index < 0 || static_cast<size_t>(index) >= fontEntries.size())
+        return PL_OK;
+    FontEntry& record = fontEntries[static_cast<size_t>(index)];
+    if (!record.centringKnown) {
+        // The centre of the em box the layout gives the line (altitude
+        // above the baseline, depth below, without internal leading), in
+        // thousandths of the em: upright glyphs stand centred on it.
+        KwFontService_NS::FS_FontInfo* face = nullptr;
+        if (PL_ERROR e
+            = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+            return e;
+        KwFontService_NS::FS_NewTextMetricEx metrics;
+        getOutlineMetrics(face, metrics, -1000);
+        FontEntry& now = fontEntries[static_cast<size_t>(index)];
+        now.centring[0] = metrics.getAscent();
+        now.centring[1] = -metrics.getInternalLeadingA();
+        now.centring[2] = metrics.getDescent();
+        now.centring[3] = -metrics.getInternalLeadingD();
+        now.centringKnown = true;
+    }
+    const FontEntry& known = fontEntries[static_cast<size_t>(index)];
+    offset = gs->font.applied.size
+        * ((known.centring[0] + known.centring[1]) - (known.centring[2] + known.centring[3])) / 2000;
+    if (!std::isfinite(offset))
+        offset = 0;
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::verticalFormOf(int32_t recordIndex, uint16_t glyph, char16_t stands, uint16_t& form)
+{
+    form = glyph;
+    if (stands == 0 || recordIndex < 0 || static_cast<size_t>(recordIndex) >= fontEntries.size())
+        return PL_OK;
+    // The character's plain glyph and its vertical form, packed in one
+    // memo: only that plain glyph takes the form, a glyph that shaping
+    // chose otherwise (a ligature, a variant) stays.
+    std::pair<int32_t, bool> answer;
+    if (PL_ERROR e = faceMemo(recordIndex, kVerticalFormKey | stands,
+            [&](const KwFontService_NS::FS_FontInfo* face) {
+                const uint32_t plain = face ? face->getGlyphID(stands, false) : 0xFFFFu;
+                const uint32_t vertical = face ? face->getGlyphID(stands, true) : 0xFFFFu;
+                return std::make_pair(static_cast<int32_t>((plain << 16) | vertical), false);
+            },
+            answer))
+        return e;
+    const uint32_t packed = static_cast<uint32_t>(answer.first);
+    const uint16_t plain = static_cast<uint16_t>(packed >> 16);
+    const uint16_t vertical = static_cast<uint16_t>(packed & 0xFFFFu);
+    if (plain == glyph && vertical != 0xFFFF && vertical != 0)
+        form = vertical;
     return PL_OK;
 }

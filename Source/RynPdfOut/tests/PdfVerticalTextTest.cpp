@@ -4,6 +4,8 @@
 
 #include "PdfFontDoc.h"
 
+#include <KwFontService/FS_FontInfo.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,10 +15,10 @@ namespace {
 
 struct VerticalDoc : PdfFontDoc {
     using PdfFontDoc::PdfFontDoc;
-    std::string written(const char16_t* text)
+    std::string written(const char16_t* text, int mode = 1)
     {
         EXPECT_EQ(setFont(u"Noto Sans CJK JP"), 0);
-        EXPECT_EQ(pl_SetWriteDirect(doc, static_cast<PL_TxtWrtModeE>(1), false), 0);
+        EXPECT_EQ(pl_SetWriteDirect(doc, static_cast<PL_TxtWrtModeE>(mode), false), 0);
         pl_TextTo(doc, 100, 500);
         EXPECT_EQ(pl_ShowTextU(doc, text), 0);
         EXPECT_EQ(doc->flushPendingText(false), 0);
@@ -55,27 +57,118 @@ TEST(PdfVerticalText, AMixedRunIsWrittenInUprightAndRotatedChunks)
 {
     // Two kana, three capitals, one ideograph: three show operators, the
     // middle one under a quarter turn in the horizontal variant, the
-    // others in the vertical variant without one.
+    // others in the vertical variant without one. Both vertical modes run
+    // the characters down the column (they differ in where the next line
+    // goes): the same chunks, the capitals read downwards in either.
+    for (int mode : { 1, 2 }) {
+        SCOPED_TRACE(mode);
+        VerticalDoc d;
+        const std::string content = d.written(u"\u3042\u3044ABC\u4E2D", mode);
+        EXPECT_EQ(occurrences(content, "Tj"), 3u) << content;
+        // The font names before each " 10 Tf", and where the chunks stand.
+        std::vector<std::string> fonts;
+        for (size_t at = content.find(" 10 Tf"); at != std::string::npos; at = content.find(" 10 Tf", at + 1))
+            fonts.push_back(content.substr(content.rfind('/', at), at - content.rfind('/', at)));
+        ASSERT_EQ(fonts.size(), 3u) << content;
+        EXPECT_EQ(fonts[0], fonts[2]) << content;
+        EXPECT_NE(fonts[0], fonts[1]) << content;
+        // Kana from (100, 500) down two ems; the capitals turned from there;
+        // the ideograph upright again below them.
+        const size_t turned = content.find("0 -1 1 0 100 480 Tm");
+        ASSERT_NE(turned, std::string::npos) << content;
+        // Upright glyphs stand centred on the em box of the line, 0.38 em
+        // (from 880/1000 above the baseline to 120/1000 below) across from
+        // the rotated text's baseline; the rotated capitals keep the
+        // baseline.
+        EXPECT_LT(content.find("103.8 500 Td"), turned) << content;
+        const size_t upright = content.find("1 0 0 1 103.8 ", turned);
+        ASSERT_NE(upright, std::string::npos) << content;
+        EXPECT_LT(std::stof(content.substr(upright + 14)), 480 - 3 * 5.0f) << content;
+        EXPECT_EQ(checkedPdfInfo(d.close(), "vertical-mixed").find("Error"), std::string::npos);
+    }
+}
+
+TEST(PdfVerticalText, UprightGlyphsOfGlyphIndexTextTakeTheirVerticalForms)
+{
+    // Glyph-index text as shaping gives it (horizontal glyphs): in a
+    // vertical run the upright punctuation is shown in the face's vertical
+    // forms, still standing for its own character; ideographs without a
+    // vertical form and rotated Latin letters keep their glyphs.
     VerticalDoc d;
-    const std::string content = d.written(u"\u3042\u3044ABC\u4E2D");
-    EXPECT_EQ(occurrences(content, "Tj"), 3u) << content;
-    // The font names before each " 10 Tf", and where the chunks stand.
-    std::vector<std::string> fonts;
-    for (size_t at = content.find(" 10 Tf"); at != std::string::npos; at = content.find(" 10 Tf", at + 1))
-        fonts.push_back(content.substr(content.rfind('/', at), at - content.rfind('/', at)));
-    ASSERT_EQ(fonts.size(), 3u) << content;
-    EXPECT_EQ(fonts[0], fonts[2]) << content;
-    EXPECT_NE(fonts[0], fonts[1]) << content;
-    // Kana from (100, 500) down two ems; the capitals turned from there;
-    // the ideograph upright again below them.
-    const size_t turned = content.find("0 -1 1 0 100 480 Tm");
-    ASSERT_NE(turned, std::string::npos) << content;
-    const size_t upright = content.find("1 0 0 1 100 ", turned);
-    ASSERT_NE(upright, std::string::npos) << content;
-    EXPECT_LT(std::stof(content.substr(upright + 12)), 480 - 3 * 5.0f) << content;
-    const std::string pdf = d.close();
-    
-    EXPECT_EQ(checkedPdfInfo(pdf, "vertical-mixed").find("Error"), std::string::npos);
+    KwFontService_NS::FS_FontInfo* face = nullptr;
+    ASSERT_EQ(d->getFontInfo(u"Noto Sans CJK JP", 400, false, face), 0);
+    ASSERT_NE(face, nullptr);
+    struct Case {
+        char16_t ch;
+        bool turnedForm; // the face has a vertical form of its own
+    };
+    const Case cases[] = { { 0x4E2D, false }, { 0x3001, true }, { 0x300C, true }, { 0x3002, true }, { u'A', false } };
+    const std::u16string text = u"\u4E2D\u3001\u300C\u3002A";
+    std::vector<PL_GlyphTD> glyphs;
+    std::vector<PL_StrPairTD> pairs;
+    for (const Case& c : cases) {
+        pairs.push_back({ static_cast<int32_t>(glyphs.size()), static_cast<int32_t>(glyphs.size()) });
+        glyphs.push_back({ face->getGlyphID(c.ch, false), 1000 });
+        EXPECT_EQ(face->getGlyphID(c.ch, true) != glyphs.back().glyph, c.turnedForm) << std::hex << int(c.ch);
+    }
+    ASSERT_EQ(d.setFont(u"Noto Sans CJK JP"), 0);
+    ASSERT_EQ(pl_SetWriteDirect(d.doc, static_cast<PL_TxtWrtModeE>(1), false), 0);
+    pl_TextTo(d.doc, 100, 500);
+    ASSERT_EQ(pl_ShowTextGI(d.doc, text.c_str(), PL_GStrTD { 5, glyphs.data() }, PL_StrMapTD { 5, pairs.data() }), 0);
+    ASSERT_EQ(d->flushPendingText(false), 0);
+    const PdfFontSelection& s = d.font().selection;
+    ASSERT_GE(s.verticalRecord, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ch));
+        const bool upright = c.ch != u'A';
+        const int32_t index = upright ? s.verticalRecord : s.horizontalRecord;
+        uint16_t shown = 0, plain = 0;
+        ASSERT_EQ(d->glyphCode(index, face->getGlyphID(c.ch, upright), shown), 0);
+        ASSERT_EQ(d->glyphCode(index, face->getGlyphID(c.ch, false), plain), 0);
+        const auto& used = d->fontEntries.at(static_cast<size_t>(index)).usedCodes;
+        const auto it = used.find(shown);
+        ASSERT_NE(it, used.end());
+        // The ToUnicode map gives the character back, not the form.
+        EXPECT_EQ(it->second.first, c.ch);
+        if (c.turnedForm) {
+            EXPECT_EQ(used.count(plain), 0u);
+        }
+    }
+    EXPECT_EQ(checkedPdfInfo(d.close(), "vertical-forms").find("Error"), std::string::npos);
+}
+
+TEST(PdfVerticalText, NarrowUprightGlyphsAdvanceByTheirOwnWidths)
+{
+    // An upright glyph narrower than the em (the euro sign) advances down
+    // the column by the width the caller gave it, as the layout placed the
+    // next character; a full-width glyph by the em.
+    if (!haveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    VerticalDoc d;
+    KwFontService_NS::FS_FontInfo* face = nullptr;
+    ASSERT_EQ(d->getFontInfo(u"Noto Sans CJK JP", 400, false, face), 0);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(d.setFont(u"Noto Sans CJK JP"), 0);
+    ASSERT_EQ(pl_SetWriteDirect(d.doc, static_cast<PL_TxtWrtModeE>(1), false), 0);
+    int32_t euroWidth = 0;
+    ASSERT_EQ(d->glyphWidth(d.font().selection.horizontalRecord, face->getGlyphID(0x20AC, false), euroWidth), 0);
+    ASSERT_GT(euroWidth, 0);
+    ASSERT_LT(euroWidth, 900);
+    const PL_GlyphTD glyphs[3] = { { face->getGlyphID(0x4E2D, false), 1000 }, { face->getGlyphID(0x20AC, false), euroWidth },
+        { face->getGlyphID(0x4E2D, false), 1000 } };
+    const PL_StrPairTD pairs[3] = { { 0, 0 }, { 1, 1 }, { 2, 2 } };
+    pl_TextTo(d.doc, 100, 500);
+    ASSERT_EQ(pl_ShowTextGI(d.doc, u"\u4E2D\u20AC\u4E2D", PL_GStrTD { 3, glyphs }, PL_StrMapTD { 3, pairs }), 0);
+    ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
+    const QpdfCheckResult checked = qpdfCheck(d.close(), "vertical-narrow");
+    EXPECT_EQ(checked.exitCode, 0) << checked.output;
+    const std::string boxes = runTool("pdftotext", "-raw -bbox '" + checked.path + "' -").output;
+    std::vector<float> tops;
+    for (size_t at = boxes.find("yMin=\""); at != std::string::npos; at = boxes.find("yMin=\"", at + 1))
+        tops.push_back(std::stof(boxes.substr(at + 6)));
+    ASSERT_EQ(tops.size(), 3u) << boxes;
+    EXPECT_NEAR(tops[1] - tops[0], 10, 0.05f) << boxes;
+    EXPECT_NEAR(tops[2] - tops[1], euroWidth / 100.0f, 0.05f) << boxes;
 }
 
 } // namespace

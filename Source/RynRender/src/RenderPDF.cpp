@@ -82,6 +82,9 @@ struct RenderPDF::Writer {
     // The width ratio of the font of the text being drawn (its stretch),
     // drawn as the horizontal scaling: advances along the line take it.
     float stretch = 1.0f;
+    // The text being drawn runs down the page in the writer's vertical
+    // mode: advances along the line go down, moves off the line across.
+    bool downColumn = false;
     // Per glyph, in thousandths of the em: where shaping put it relative to
     // its pen position, its pen advance (kerning included) and its move
     // down from the baseline.
@@ -1555,7 +1558,10 @@ void RenderPDF::showPlaced(int32_t firstPair, int32_t endPair, int32_t textEnd, 
         w.chunkPairs.clear();
         for (int32_t i = pieceStart; i < pieceEnd; ++i)
             w.chunkPairs.push_back({ textOf(i) - textStart, glyphOf(i) - glyphStart });
-        w.check(pl_TextTo(w.doc, x + pieceX * scale * w.stretch, y + pieceDown * scale));
+        if (w.downColumn)
+            w.check(pl_TextTo(w.doc, x - pieceDown * scale, y + pieceX * scale * w.stretch));
+        else
+            w.check(pl_TextTo(w.doc, x + pieceX * scale * w.stretch, y + pieceDown * scale));
         w.check(pl_ShowTextGI(w.doc, w.chunkText.c_str(), PL_GStrTD { glyphEnd - glyphStart, w.glyphs.data() + glyphStart },
             PL_StrMapTD { static_cast<int32_t>(w.chunkPairs.size()), w.chunkPairs.data() }));
     };
@@ -1709,6 +1715,17 @@ void RenderPDF::drawTextArea(const Area* area)
     if (const RynEngine::RyTextDecoration* decoration = area->getTextDecoration())
         setPdfTextDecoration(record, *decoration, size,
             [&](const KwColor& score) { return w.colors.record(w.doc, score, colorContext, getFormatter()); });
+    // Lines running down the page are written in the writer's vertical
+    // mode (tb-rl 1, tb-lr 2), set before the font so that the font request
+    // finds the face's vertical glyphs: ideographs and kana stand upright,
+    // punctuation takes its vertical forms and Latin text lies on its side.
+    // Bottom-to-top lines, which no vertical mode runs, are turned below.
+    const KwWritingMode mode = area->getWritingMode();
+    w.downColumn = mode.isVerticalText() && !mode.isRtlOrBtt();
+    const PL_TxtWrtModeE direction = !w.downColumn ? PL_TxtWrtHorizontal
+        : mode.isBlockProgressionReversed()        ? PL_TxtWrtVerticalLR
+                                                   : PL_TxtWrtVerticalRL;
+    w.check(pl_SetWriteDirect(w.doc, direction, false));
     w.check(pl_SetFont(w.doc, &record));
     w.check(pl_SetTextParas(w.doc, PL_Op_Tz, w.stretch * 100.0f));
     const LengthPoint origin = area->getAlignmentPoint();
@@ -1718,7 +1735,6 @@ void RenderPDF::drawTextArea(const Area* area)
     if (!finite({ x, y, natural, leftover }))
         return;
     const bool justified = spaces > 0 && leftover > 0.01f;
-    const KwWritingMode mode = area->getWritingMode();
     if (mode.isHorizontalText() && mode.isRtlOrBtt() && !w.pairs.empty()) {
         // Right to left: the alignment point is the area's start (right)
         // edge and the glyphs fill the area towards its left edge. The
@@ -1759,10 +1775,9 @@ void RenderPDF::drawTextArea(const Area* area)
         }
         return;
     }
-    // Vertical lines: the run is drawn turned a quarter about the alignment
-    // point, running down the page (up for bottom-to-top lines) with the
-    // glyphs' tops turned towards the right (the left); inside the turn
-    // the run starts at the origin.
+    // Bottom-to-top lines: the run is drawn turned a quarter about the
+    // alignment point, running up the page with the glyphs' tops turned
+    // towards the left; inside the turn the run starts at the origin.
     struct Turn {
         C_Pdf* doc = nullptr;
         ~Turn()
@@ -1771,11 +1786,10 @@ void RenderPDF::drawTextArea(const Area* area)
                 pl_PopState(doc);
         }
     } turn;
-    if (mode.isVerticalText()) {
+    if (mode.isVerticalText() && !w.downColumn) {
         w.check(pl_PushState(w.doc));
         turn.doc = w.doc;
-        const float down = mode.isRtlOrBtt() ? -1.0f : 1.0f;
-        w.check(pl_SetCm(w.doc, 0, down, -down, 0, x, y));
+        w.check(pl_SetCm(w.doc, 0, -1, 1, 0, x, y));
         x = 0;
         y = 0;
     }
@@ -1808,7 +1822,7 @@ void RenderPDF::drawTextArea(const Area* area)
         for (int32_t g = glyphStart; g < glyphEnd; ++g)
             units += w.places[static_cast<size_t>(g)].advance;
         showPlaced(static_cast<int32_t>(firstPair), static_cast<int32_t>(endPair), length, x, y, size, textUnits);
-        x += units * w.stretch * size / 1000.0f + (endsAtSpace ? extra : 0);
+        (w.downColumn ? y : x) += units * w.stretch * size / 1000.0f + (endsAtSpace ? extra : 0);
         firstPair = endPair;
     }
 }
