@@ -24,6 +24,10 @@ struct AfmParseState {
     int32_t announced = 0; // StartCharMetrics count
     bool charMetricsStarted = false;
     bool kernPairsStarted = false;
+    // The first glyph of the last kerning pair and its value: pairs come
+    // sorted by their first glyph, so most lines name it again.
+    std::string kernLeft {};
+    int32_t kernLeftValue = 0;
 };
 
 constexpr const char* kAfmDelimiters = " \t\r\n";
@@ -156,22 +160,41 @@ bool afmCH(const std::string& value, AfmParseState& s)
 
 bool afmKPX(const std::string& value, AfmParseState& s)
 {
-    const size_t l0 = value.find_first_not_of(kAfmDelimiters);
-    const size_t l1 = value.find_first_of(kAfmDelimiters, l0);
-    const size_t r0 = value.find_first_not_of(kAfmDelimiters, l1);
-    const size_t r1 = value.find_first_of(kAfmDelimiters, r0);
+    // Read in place, a character at a time: a font has thousands of these
+    // lines.
+    const char* const text = value.c_str();
+    const char* const stop = text + value.size();
+    auto skipDelimiters = [stop](const char* p) {
+        while (p < stop && afmIsDelimiter(*p))
+            ++p;
+        return p;
+    };
+    auto skipToken = [stop](const char* p) {
+        while (p < stop && !afmIsDelimiter(*p))
+            ++p;
+        return p;
+    };
+    const char* const l0 = skipDelimiters(text);
+    const char* const l1 = skipToken(l0);
+    const char* const r0 = skipDelimiters(l1);
+    const char* const r1 = skipToken(r0);
     ++s.count;
-    if (l0 == std::string::npos || r0 == std::string::npos)
+    if (l0 == stop || r0 == stop)
         return true;
-    const std::string left = value.substr(l0, l1 - l0);
-    const std::string right = value.substr(r0, r1 == std::string::npos ? r1 : r1 - r0);
-    const int32_t amount = r1 == std::string::npos ? 0 : afmInt(value.substr(r1));
-    const T1_GlyphTables* t = glyphTables();
-    const auto a = t->glyphNameToUnicode.find(left);
-    const auto b = t->glyphNameToUnicode.find(right);
-    if (a != t->glyphNameToUnicode.end() && b != t->glyphNameToUnicode.end() && a->second
-        && b->second)
-        s.m.kernPairs.emplace(std::make_pair(a->second, b->second), amount);
+    const std::string_view left(l0, static_cast<size_t>(l1 - l0));
+    const std::string_view right(r0, static_cast<size_t>(r1 - r0));
+    const int32_t amount = r1 == stop ? 0 : afmClampedLong(r1, nullptr, 10);
+    const auto& names = glyphTables()->glyphNameToUnicode;
+    if (left != s.kernLeft) {
+        const auto a = names.find(left);
+        s.kernLeft.assign(left);
+        s.kernLeftValue = a == names.end() ? 0 : a->second;
+    }
+    if (!s.kernLeftValue)
+        return true;
+    const auto b = names.find(right);
+    if (b != names.end() && b->second)
+        s.m.kernPairs.emplace(std::make_pair(s.kernLeftValue, b->second), amount);
     return true;
 }
 
