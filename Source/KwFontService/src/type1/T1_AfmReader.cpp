@@ -37,6 +37,22 @@ bool afmIsDelimiter(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// The first character at or after p that is not a delimiter (stop if none).
+const char* afmSkipDelimiters(const char* p, const char* stop)
+{
+    while (p < stop && afmIsDelimiter(*p))
+        ++p;
+    return p;
+}
+
+// The first delimiter at or after p (stop if none).
+const char* afmSkipToken(const char* p, const char* stop)
+{
+    while (p < stop && !afmIsDelimiter(*p))
+        ++p;
+    return p;
+}
+
 // strtol clamped to the int32 range, so that damaged numbers cannot
 // overflow.
 int32_t afmClampedLong(const char* text, char** end, int base)
@@ -164,20 +180,10 @@ bool afmKPX(const std::string& value, AfmParseState& s)
     // lines.
     const char* const text = value.c_str();
     const char* const stop = text + value.size();
-    auto skipDelimiters = [stop](const char* p) {
-        while (p < stop && afmIsDelimiter(*p))
-            ++p;
-        return p;
-    };
-    auto skipToken = [stop](const char* p) {
-        while (p < stop && !afmIsDelimiter(*p))
-            ++p;
-        return p;
-    };
-    const char* const l0 = skipDelimiters(text);
-    const char* const l1 = skipToken(l0);
-    const char* const r0 = skipDelimiters(l1);
-    const char* const r1 = skipToken(r0);
+    const char* const l0 = afmSkipDelimiters(text, stop);
+    const char* const l1 = afmSkipToken(l0, stop);
+    const char* const r0 = afmSkipDelimiters(l1, stop);
+    const char* const r1 = afmSkipToken(r0, stop);
     ++s.count;
     if (l0 == stop || r0 == stop)
         return true;
@@ -303,14 +309,17 @@ bool readT1Afm(std::istream& in, T1_AfmMetrics& metrics, T1_AfmFailure& failure)
     AfmParseState s { metrics };
     int32_t lineNumber = 0;
     std::string line;
+    // Kept across lines, so that its storage is reused.
+    std::string value;
     while (std::getline(in, line)) {
         ++lineNumber;
-        const size_t k0 = line.find_first_not_of(kAfmDelimiters);
-        if (k0 == std::string::npos)
+        const char* const text = line.data();
+        const char* const stop = text + line.size();
+        const char* const k0 = afmSkipDelimiters(text, stop);
+        if (k0 == stop)
             continue;
-        const size_t k1 = line.find_first_of(kAfmDelimiters, k0);
-        const std::string_view key = std::string_view(line).substr(k0,
-            k1 == std::string::npos ? std::string_view::npos : k1 - k0);
+        const char* const k1 = afmSkipToken(k0, stop);
+        const std::string_view key(k0, static_cast<size_t>(k1 - k0));
         if (line.size() > FS_Limits::kMaxType1MetricsLineBytes) {
             failure = { lineNumber, std::string(key.substr(0, 64)) };
             return false;
@@ -318,11 +327,13 @@ bool readT1Afm(std::istream& in, T1_AfmMetrics& metrics, T1_AfmFailure& failure)
         const auto h = table.find(key);
         if (h == table.end())
             continue;
-        std::string value;
-        if (k1 != std::string::npos) {
-            const size_t v0 = line.find_first_not_of(kAfmDelimiters, k1);
-            if (v0 != std::string::npos)
-                value = line.substr(v0, line.find_last_not_of(kAfmDelimiters) + 1 - v0);
+        value.clear();
+        const char* const v0 = afmSkipDelimiters(k1, stop);
+        if (v0 != stop) {
+            const char* v1 = stop;
+            while (afmIsDelimiter(v1[-1]))
+                --v1;
+            value.assign(v0, v1);
         }
         if (!h->second(value, s)) {
             failure = { lineNumber, std::string(key) };
