@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace KwFontService_NS;
@@ -162,6 +163,28 @@ TEST(Type1AfmReaderTest, KerningPairsByUnicodeFirstPairStays)
     ASSERT_EQ(m.kernPairs.size(), 2u);
     EXPECT_EQ((m.kernPairs.at({ 0x41, 0x56 })), -80);
     EXPECT_EQ((m.kernPairs.at({ 0x54, 0x6F })), -20);
+}
+
+TEST(Type1AfmReaderTest, KerningPairsEachReadTheirOwnFirstGlyph)
+{
+    // Runs of one first glyph broken by an unknown one and by another
+    // known one: every pair keeps its own first glyph, and a pair after an
+    // unknown first glyph is not taken for the glyph before it.
+    T1_AfmMetrics m;
+    T1_AfmFailure failure;
+    ASSERT_TRUE(readAfmText("StartKernData\nStartKernPairs 7\nKPX A V -80\nKPX nosuchglyph W -7\n"
+                            "KPX A W -60\nKPX B V -10\nKPX B nosuchglyph -3\nKPX A Y -50\n"
+                            "KPX\tB \t W\t-12\nEndKernPairs\nEndKernData\n",
+        m, failure));
+    EXPECT_EQ(m.kernPairCount, 7);
+    const std::map<std::pair<int32_t, int32_t>, int32_t> expected {
+        { { 0x41, 0x56 }, -80 },
+        { { 0x41, 0x57 }, -60 },
+        { { 0x42, 0x56 }, -10 },
+        { { 0x41, 0x59 }, -50 },
+        { { 0x42, 0x57 }, -12 },
+    };
+    EXPECT_EQ(m.kernPairs, expected);
 }
 
 TEST_F(Type1AfmFontTest, UrwMetricsMatchFontTools)

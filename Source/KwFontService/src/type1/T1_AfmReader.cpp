@@ -24,6 +24,10 @@ struct AfmParseState {
     int32_t announced = 0; // StartCharMetrics count
     bool charMetricsStarted = false;
     bool kernPairsStarted = false;
+    // The first glyph of the last kerning pair and its value: pairs come
+    // sorted by their first glyph, so most lines name it again.
+    std::string kernLeft {};
+    int32_t kernLeftValue = 0;
 };
 
 constexpr const char* kAfmDelimiters = " \t\r\n";
@@ -31,6 +35,22 @@ constexpr const char* kAfmDelimiters = " \t\r\n";
 bool afmIsDelimiter(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The first character at or after p that is not a delimiter (stop if none).
+const char* afmSkipDelimiters(const char* p, const char* stop)
+{
+    while (p < stop && afmIsDelimiter(*p))
+        ++p;
+    return p;
+}
+
+// The first delimiter at or after p (stop if none).
+const char* afmSkipToken(const char* p, const char* stop)
+{
+    while (p < stop && !afmIsDelimiter(*p))
+        ++p;
+    return p;
 }
 
 // strtol clamped to the int32 range, so that damaged numbers cannot
@@ -156,22 +176,31 @@ bool afmCH(const std::string& value, AfmParseState& s)
 
 bool afmKPX(const std::string& value, AfmParseState& s)
 {
-    const size_t l0 = value.find_first_not_of(kAfmDelimiters);
-    const size_t l1 = value.find_first_of(kAfmDelimiters, l0);
-    const size_t r0 = value.find_first_not_of(kAfmDelimiters, l1);
-    const size_t r1 = value.find_first_of(kAfmDelimiters, r0);
+    // Read in place, a character at a time: a font has thousands of these
+    // lines.
+    const char* const text = value.c_str();
+    const char* const stop = text + value.size();
+    const char* const l0 = afmSkipDelimiters(text, stop);
+    const char* const l1 = afmSkipToken(l0, stop);
+    const char* const r0 = afmSkipDelimiters(l1, stop);
+    const char* const r1 = afmSkipToken(r0, stop);
     ++s.count;
-    if (l0 == std::string::npos || r0 == std::string::npos)
+    if (l0 == stop || r0 == stop)
         return true;
-    const std::string left = value.substr(l0, l1 - l0);
-    const std::string right = value.substr(r0, r1 == std::string::npos ? r1 : r1 - r0);
-    const int32_t amount = r1 == std::string::npos ? 0 : afmInt(value.substr(r1));
-    const T1_GlyphTables* t = glyphTables();
-    const auto a = t->glyphNameToUnicode.find(left);
-    const auto b = t->glyphNameToUnicode.find(right);
-    if (a != t->glyphNameToUnicode.end() && b != t->glyphNameToUnicode.end() && a->second
-        && b->second)
-        s.m.kernPairs.emplace(std::make_pair(a->second, b->second), amount);
+    const std::string_view left(l0, static_cast<size_t>(l1 - l0));
+    const std::string_view right(r0, static_cast<size_t>(r1 - r0));
+    const int32_t amount = r1 == stop ? 0 : afmClampedLong(r1, nullptr, 10);
+    const auto& names = glyphTables()->glyphNameToUnicode;
+    if (left != s.kernLeft) {
+        const auto a = names.find(left);
+        s.kernLeft.assign(left);
+        s.kernLeftValue = a == names.end() ? 0 : a->second;
+    }
+    if (!s.kernLeftValue)
+        return true;
+    const auto b = names.find(right);
+    if (b != names.end() && b->second)
+        s.m.kernPairs.emplace(std::make_pair(s.kernLeftValue, b->second), amount);
     return true;
 }
 
@@ -280,14 +309,17 @@ bool readT1Afm(std::istream& in, T1_AfmMetrics& metrics, T1_AfmFailure& failure)
     AfmParseState s { metrics };
     int32_t lineNumber = 0;
     std::string line;
+    // Kept across lines, so that its storage is reused.
+    std::string value;
     while (std::getline(in, line)) {
         ++lineNumber;
-        const size_t k0 = line.find_first_not_of(kAfmDelimiters);
-        if (k0 == std::string::npos)
+        const char* const text = line.data();
+        const char* const stop = text + line.size();
+        const char* const k0 = afmSkipDelimiters(text, stop);
+        if (k0 == stop)
             continue;
-        const size_t k1 = line.find_first_of(kAfmDelimiters, k0);
-        const std::string_view key = std::string_view(line).substr(k0,
-            k1 == std::string::npos ? std::string_view::npos : k1 - k0);
+        const char* const k1 = afmSkipToken(k0, stop);
+        const std::string_view key(k0, static_cast<size_t>(k1 - k0));
         if (line.size() > FS_Limits::kMaxType1MetricsLineBytes) {
             failure = { lineNumber, std::string(key.substr(0, 64)) };
             return false;
@@ -295,11 +327,13 @@ bool readT1Afm(std::istream& in, T1_AfmMetrics& metrics, T1_AfmFailure& failure)
         const auto h = table.find(key);
         if (h == table.end())
             continue;
-        std::string value;
-        if (k1 != std::string::npos) {
-            const size_t v0 = line.find_first_not_of(kAfmDelimiters, k1);
-            if (v0 != std::string::npos)
-                value = line.substr(v0, line.find_last_not_of(kAfmDelimiters) + 1 - v0);
+        value.clear();
+        const char* const v0 = afmSkipDelimiters(k1, stop);
+        if (v0 != stop) {
+            const char* v1 = stop;
+            while (afmIsDelimiter(v1[-1]))
+                --v1;
+            value.assign(v0, v1);
         }
         if (!h->second(value, s)) {
             failure = { lineNumber, std::string(key) };

@@ -3,6 +3,7 @@
 #include <unicode/unistr.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,8 +30,8 @@ struct StandardFontMetrics {
 // without a lock afterwards; freed by releaseGlyphTables when the font
 // service closes.
 struct T1_GlyphTables {
-    // Glyph-list name -> its Unicode value.
-    std::map<std::string, int32_t> glyphNameToUnicode;
+    // Glyph-list name -> its Unicode value (found by string view too).
+    std::map<std::string, int32_t, std::less<>> glyphNameToUnicode;
     // Unicode value -> its glyph name: the recommended name where the list
     // of names for new fonts has one, else the first name in list order.
     std::map<int32_t, std::string> unicodeToGlyphName;

@@ -139,6 +139,10 @@ public:
         const FObject* o, FPName name, KwValue v, const Area* area, const FObject* fontSource);
     static KwValue lineHeight(const FObject* o, KwValue v, const FObject* fontSource);
     static KwValue explicitValue(const FObject* o, FPName name);
+    // The specified value given the explicit one (null when none): that
+    // value, else the inherited or the initial one.
+    static KwValue specifiedFrom(const FObject* o, FPName name, const KwValue& given,
+        const Area* area, const FObject* fontSource);
     static KwValue computed(
         const FObject* o, FPName name, const Area* area, const FObject* fontSource);
     static InheritStep inheritStep(const FObject* o, FPName name, const Area* area);
@@ -314,37 +318,57 @@ KwValue FOPropertyLookup::computed(
     const FObject* o, FPName name, const Area* area, const FObject* fontSource)
 {
     KwName local = name.getLocalName();
+    const bool zeroUnlessSet = name.getGroupId() == FP_GROUP_BORDER_PADDING_BACKGROUND
+        && !o->getFlag(FOFlag::BORDER | FOFlag::PADDING)
+        && isZeroWhenUnspecified(static_cast<KwNameEnum>(local));
+    // The computed value and, where the answer may come from it, the
+    // explicit one, under one hold of lock 1 (the lock is re-entrant, so
+    // explicitValue's own hold costs nothing here).
     bool present = false;
-    KwValue v = o->readComputed(local, &present);
+    KwValue v;
+    KwValue given;
+    {
+        KwMutex hold(o->lock1_);
+        if (o->computed_) {
+            v = o->computed_->get(local);
+            present = !v.isNull() || o->computed_->has(local);
+        }
+        if (v.isNull() && !present && local != KN_writing_mode && !zeroUnlessSet)
+            given = explicitValue(o, name);
+    }
     if (!v.isNull())
         return resolveFound(o, name, v, area, fontSource);
     if (present)
         return v; // checked and found invalid
     switch (static_cast<KwNameEnum>(local)) {
     case KN_line_height:
-        return lineHeight(o, o->getSpecifiedPropertyValue(name, area, fontSource), fontSource)
+        return lineHeight(o, specifiedFrom(o, name, given, area, fontSource), fontSource)
             .normalizeUnit();
     case KN_writing_mode:
         return KwValue(o->getWritingMode().getName());
     default:
         break;
     }
-    if (name.getGroupId() == FP_GROUP_BORDER_PADDING_BACKGROUND
-        && !o->getFlag(FOFlag::BORDER | FOFlag::PADDING)
-        && isZeroWhenUnspecified(static_cast<KwNameEnum>(local)))
+    if (zeroUnlessSet)
         return KwValue(KwLength(0));
-    return o->getSpecifiedPropertyValue(name, area, fontSource).normalizeUnit();
+    return specifiedFrom(o, name, given, area, fontSource).normalizeUnit();
+}
+
+KwValue FOPropertyLookup::specifiedFrom(const FObject* o, FPName name, const KwValue& given,
+    const Area* area, const FObject* fontSource)
+{
+    if (!given.isNull())
+        return given;
+    if (name.isInheritable())
+        return o->getStoredPropertyValue(name, area, fontSource);
+    return o->getDefaultPropertyValue(name);
 }
 
 KwValue FObject::getSpecifiedPropertyValue(
     FPName name, const Area* area, const FObject* fontSource) const
 {
-    KwValue v = FOPropertyLookup::explicitValue(this, name);
-    if (!v.isNull())
-        return v;
-    if (name.isInheritable())
-        return getStoredPropertyValue(name, area, fontSource);
-    return getDefaultPropertyValue(name);
+    return FOPropertyLookup::specifiedFrom(
+        this, name, FOPropertyLookup::explicitValue(this, name), area, fontSource);
 }
 
 InheritStep FOPropertyLookup::inheritStep(const FObject* o, FPName name, const Area* area)

@@ -1,5 +1,7 @@
 #include <RynEngine/Properties/RySide.h>
 
+#include <cstddef>
+
 namespace RynEngine {
 
 namespace {
@@ -99,6 +101,57 @@ constexpr SideName kSideNameTable[] = {
     {KN_border_parts_alt, RY_SIDE_LEFT, KN_border_left_parts_alt, true, true},
     {KN_border_parts_alt, RY_SIDE_RIGHT, KN_border_right_parts_alt, true, true},
 };
+
+// concatName answers from a table made by the compiler: a row per prefix
+// the side-name table concatenates, a column per side, -1 where there is no
+// such name. Layout asks for side names in its inner loops (a table's cell
+// borders, every border and padding of a block).
+constexpr KwNameEnum kConcatPrefixes[] = {
+    KN_border_color, KN_border_style, KN_border_width, KN_padding, KN_border_precedence,
+    KN_space, KN_margin, KN_position, KN_region, KN_relative_position, KN_border_parts,
+    KN_border_parts_alt,
+};
+constexpr size_t kConcatPrefixCount = sizeof(kConcatPrefixes) / sizeof(kConcatPrefixes[0]);
+
+struct ConcatIndex {
+    int32_t name[kConcatPrefixCount][8];
+};
+
+constexpr ConcatIndex makeConcatIndex()
+{
+    ConcatIndex t {};
+    for (size_t p = 0; p < kConcatPrefixCount; ++p) {
+        for (int32_t side = 0; side < 8; ++side) {
+            t.name[p][side] = -1;
+            // The first row that concatenates, as a search of the table finds.
+            for (const SideName& s : kSideNameTable) {
+                if (s.concat && s.side == side && s.prefix == kConcatPrefixes[p]) {
+                    t.name[p][side] = s.name;
+                    break;
+                }
+            }
+        }
+    }
+    return t;
+}
+
+constexpr ConcatIndex kConcatIndex = makeConcatIndex();
+
+// Every prefix of a concatenating row has its row in the index.
+constexpr bool concatPrefixesComplete()
+{
+    for (const SideName& s : kSideNameTable) {
+        if (!s.concat)
+            continue;
+        bool found = false;
+        for (KwNameEnum p : kConcatPrefixes)
+            found = found || p == s.prefix;
+        if (!found)
+            return false;
+    }
+    return true;
+}
+static_assert(concatPrefixesComplete(), "a prefix of the side-name table is missing from kConcatPrefixes");
 
 const SideName* findSplit(KwName name)
 {
@@ -247,9 +300,13 @@ RySide RySide::rotate(KwOrientation orientation) const
 KwName RySide::concatName(KwName prefix) const
 {
     const RySideEnum side = getIndex();
-    for (const SideName& s : kSideNameTable) {
-        if (s.concat && s.side == side && prefix == s.prefix)
-            return KwName(s.name);
+    if (side < 0 || side >= 8)
+        return KwName();
+    for (size_t p = 0; p < kConcatPrefixCount; ++p) {
+        if (prefix == kConcatPrefixes[p]) {
+            const int32_t n = kConcatIndex.name[p][side];
+            return n < 0 ? KwName() : KwName(static_cast<KwNameEnum>(n));
+        }
     }
     return KwName();
 }
