@@ -11,14 +11,12 @@
 
 #include <string>
 
-using namespace PDFAcroForm;
-
 namespace {
 
 // 7 June 2011, 09:08:07.
-ClockReading formatTestClock()
+PDFAcroForm::ClockReading formatTestClock()
 {
-    ClockReading r;
+    PDFAcroForm::ClockReading r;
     r.year = 2011;
     r.month = 6;
     r.day = 7;
@@ -29,8 +27,8 @@ ClockReading formatTestClock()
 }
 
 struct FormatTestClock : ::testing::Test {
-    void SetUp() override { setClock(formatTestClock); }
-    void TearDown() override { setClock(nullptr); }
+    void SetUp() override { PDFAcroForm::setClock(formatTestClock); }
+    void TearDown() override { PDFAcroForm::setClock(nullptr); }
 };
 
 std::string formatTestUtf8(const UnicodeString& text)
@@ -92,7 +90,7 @@ TEST_F(FormatTestClock, Numbers)
     };
     for (const auto& c : cases) {
         UnicodeString value(c.value);
-        formatNumberValue(value, c.decimals, c.separators, c.negative, c.currency);
+        PDFAcroForm::formatNumberValue(value, c.decimals, c.separators, c.negative, c.currency);
         EXPECT_EQ(formatTestUtf8(value), c.shown) << formatTestUtf8(UnicodeString(c.value));
     }
 }
@@ -112,7 +110,7 @@ TEST_F(FormatTestClock, Percentages)
     };
     for (const auto& c : cases) {
         UnicodeString value(c.value);
-        formatPercentValue(value, c.decimals, c.separators);
+        PDFAcroForm::formatPercentValue(value, c.decimals, c.separators);
         EXPECT_EQ(formatTestUtf8(value), c.shown) << formatTestUtf8(UnicodeString(c.value));
     }
 }
@@ -159,7 +157,7 @@ TEST_F(FormatTestClock, Dates)
         { u"3/4/2010", 24, "3/4/2010" },
         { u"3/4/2010", -1, "3/4/2010" },
     };
-    formatTestRun(cases, formatDateValue);
+    formatTestRun(cases, PDFAcroForm::formatDateValue);
 }
 
 TEST_F(FormatTestClock, Times)
@@ -177,7 +175,7 @@ TEST_F(FormatTestClock, Times)
         { u"", 0, "09:08" },
         { u"14:05", 4, "14:05" },
     };
-    formatTestRun(cases, formatTimeValue);
+    formatTestRun(cases, PDFAcroForm::formatTimeValue);
 }
 
 TEST_F(FormatTestClock, SpecialNumbers)
@@ -192,7 +190,7 @@ TEST_F(FormatTestClock, SpecialNumbers)
         { u"12345678", 3, "12345678" },
         { u"123456789", 9, "123456789" },
     };
-    formatTestRun(cases, formatSpecialValue);
+    formatTestRun(cases, PDFAcroForm::formatSpecialValue);
 }
 
 TEST(PdfAcroFormScriptTest, ScriptTextsByKind)
