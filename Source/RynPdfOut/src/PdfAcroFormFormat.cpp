@@ -277,10 +277,13 @@ void NumberFormat::format(UnicodeString& value)
 {
     std::istringstream in(formatUtf8(value));
     double number = 0;
+    // A number beyond the range of a double reads as the largest one of its
+    // sign (and so does a percentage that grows beyond it), never as an
+    // infinity that would print as letters.
     if (!(in >> number) && std::abs(number) != std::numeric_limits<double>::max())
         number = 0;
     if (percent)
-        number *= 100;
+        number = std::clamp(number * 100, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
     std::string printed = formatPrintDouble(number, std::min(std::max(decimals, 0), kFormatMaxDecimals));
     UnicodeString text = UnicodeString::fromUTF8(printed);
     if (text.startsWith(u"-")) {

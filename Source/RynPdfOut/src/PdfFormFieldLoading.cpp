@@ -72,10 +72,7 @@ template <class T> uint32_t C_Pdf::storeFormField(T& field)
 {
     // The object number is reserved before the look-up, as for a new
     // field; an equal field's load leaves it unused.
-    const int32_t number = newObjectNumber();
-    if (const uint32_t existing = formFields.find(field))
-        return existing;
-    return formFields.insert(field, static_cast<uint32_t>(number));
+    return formFields.store(field, static_cast<uint32_t>(newObjectNumber()));
 }
 
 PL_ERROR C_Pdf::placeFormField(uint32_t handle, uint32_t parentHandle, int32_t pageNumber, uint32_t element)

@@ -266,20 +266,16 @@ public:
     };
 
     PdfFormFields();
-    // The handle of a stored field equal to field, else 0.
-    template <class T> uint32_t find(const T& field) const
-    {
-        const auto& set = setOf(field);
-        const auto at = set.byContent.find(field);
-        return at == set.byContent.end() ? 0 : at->second;
-    }
-    // Stores a new field (no equal one may be stored) with its object
-    // number; answers its handle.
-    template <class T> uint32_t insert(const T& field, uint32_t objectNumber)
+    // The handle of a stored field equal to field; else stores field with
+    // its object number and answers its new handle. One look-up.
+    template <class T> uint32_t store(const T& field, uint32_t objectNumber)
     {
         auto& set = setOf(field);
+        const auto at = set.byContent.lower_bound(field);
+        if (at != set.byContent.end() && !(field < at->first))
+            return at->second;
         const uint32_t handle = static_cast<uint32_t>(set.byIndex.size() + 1) | set.bit;
-        set.byContent.emplace(field, handle);
+        set.byContent.emplace_hint(at, field, handle);
         T& stored = set.byIndex.emplace_back(field);
         stored.setObject(objectNumber, 0);
         ++total;
@@ -314,11 +310,6 @@ private:
     Set<C_PushBtn>& setOf(const C_PushBtn&) { return pushButtons; }
     Set<C_ChoiceField>& setOf(const C_ChoiceField&) { return choices; }
     Set<C_FormGroup>& setOf(const C_FormGroup&) { return groups; }
-    const Set<C_TextField>& setOf(const C_TextField&) const { return texts; }
-    const Set<C_RadioChkBtn>& setOf(const C_RadioChkBtn&) const { return buttons; }
-    const Set<C_PushBtn>& setOf(const C_PushBtn&) const { return pushButtons; }
-    const Set<C_ChoiceField>& setOf(const C_ChoiceField&) const { return choices; }
-    const Set<C_FormGroup>& setOf(const C_FormGroup&) const { return groups; }
 
     size_t total = 0;
     size_t placedCount = 0;
