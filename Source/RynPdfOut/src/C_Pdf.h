@@ -14,6 +14,7 @@
 #include "PdfDocumentRecords.h"
 #include "PdfEmbedRecords.h"
 #include "PdfFontEntry.h"
+#include "PdfFormFields.h"
 #include "PdfOutlineRecords.h"
 #include "PdfOutputIntent.h"
 #include "PdfStructRecords.h"
@@ -398,6 +399,20 @@ public:
 
     // Appends an all-zero cross-reference entry; answers its number.
     int32_t newObjectNumber();
+
+    // Form fields. The load checks: a PDF/X field must lie off the page's
+    // bleed box (3013), a PDF/A field may name no trigger action (3417).
+    PL_ERROR checkPdfXFieldPosition(const PF_RectangleTD& rect);
+    PL_ERROR checkPdfATriggers(const PL_WCommDataTD& record);
+    // Stores a loaded field (an equal one's handle when there is one).
+    template <class T> uint32_t storeFormField(T& field);
+    // Places a field under a parent (0: top level) with its widget on the
+    // page being built; 3201, 3202, 3203.
+    PL_ERROR placeFormField(uint32_t field, uint32_t parent, int32_t pageNumber, uint32_t element);
+    // The keystroke and format scripts of a text field's or combo box's
+    // value format, set on its /K and /F; formats its shown value (3204
+    // for an unknown format kind).
+    PL_ERROR addFormatScripts(C_WCommData& field);
 
     // Sets the key length, permissions and version flags for the current
     // version, as a new document and every version change do.
@@ -1657,10 +1672,6 @@ public:
     std::string scratch[2]; // reused by the string writers
     std::vector<PF_RectangleTD> pageBoxes; // BleedBox of each page, by page index
     std::map<int32_t, int32_t> destinations;
-    struct {
-        std::map<uint32_t, PdfFormField> textFields, buttons, pushButtons, choices, groups;
-        uint32_t lastHandle = 0;
-    } formFields;
     std::unique_ptr<PdfActionTree> actionTree;
     std::map<uint32_t, int32_t> actionKinds; // action handle to kind
     std::map<char16_t, uint16_t> charClasses;
@@ -1676,6 +1687,8 @@ public:
     std::vector<std::pair<int32_t, int32_t>> reverseRanges;
     int32_t annotsEnable = 0;
     int32_t acroFormEnable = 0;
+    // The loaded form fields, their placement and the form's top fields.
+    PdfFormFields formFields;
     std::map<int32_t, PdfFontDescriptor> fontDescriptors;
 
     // Content streams being written (innermost last; not owned) and the

@@ -122,6 +122,10 @@ PL_ERROR C_Pdf::closeDocument()
 {
     if (state == kPdfStateClosed)
         return PL_OK;
+    // Placed form fields cannot be written yet; the document is refused
+    // rather than closed without them.
+    if (formFields.anyPlaced())
+        return raiseUnsupported(u"form fields");
     if (state == kPdfStateTempClosed) {
         if (PL_ERROR e = reopen())
             return e;

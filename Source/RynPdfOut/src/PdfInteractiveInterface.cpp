@@ -1,8 +1,8 @@
-// Annotations, form fields and structure elements of the flat interface:
-// the checks and the order of the calls. Links, actions, the setters of
-// the other annotation types and the tagged-PDF structure have their own
-// files; the writers of fields are not offered yet: each refuses with 3399
-// and names its feature, so that no caller takes them for written.
+// Annotations of the flat interface: the checks and the order of the
+// calls. Links, actions, the setters of the other annotation types, form
+// fields and the tagged-PDF structure have their own files; list and combo
+// boxes are not offered yet: their load refuses with 3399 and names the
+// feature, so that no caller takes them for written.
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
@@ -13,7 +13,6 @@
 namespace {
 
 constexpr PL_ERROR kAnnotOutOfOrder = 3331;
-constexpr PL_ERROR kEmptyAcroForm = 3201;
 
 PL_ERROR unsupported(C_Pdf* doc, const char16_t* feature)
 {
@@ -59,24 +58,8 @@ void pl_Annot_End(C_Pdf* doc)
     doc->annotPage = 0;
 }
 
-#define PDF_REFUSED_FIELD(Name, Record)                                                           \
-    PL_ERROR Name(C_Pdf* doc, const PL_WCommDataTD&, const Record&, unsigned int&)              \
-    {                                                                                           \
-        return unsupported(doc, u"form fields");                                                \
-    }
-PDF_REFUSED_FIELD(pl_AcroForm_LoadTextField, PL_TextFieldTD)
-PDF_REFUSED_FIELD(pl_AcroForm_LoadRadioCheckButton, PL_RadioChkBtnTD)
-PDF_REFUSED_FIELD(pl_AcroForm_LoadPushButton, PL_PushBtnTD)
-PDF_REFUSED_FIELD(pl_AcroForm_LoadChoiceField, PL_ChoiceFieldTD)
-#undef PDF_REFUSED_FIELD
-
-PL_ERROR pl_AcroForm_LoadFormGroup(C_Pdf* doc, const PL_FormGroupTD&, unsigned int&)
+// List and combo boxes are not offered yet.
+PL_ERROR pl_AcroForm_LoadChoiceField(C_Pdf* doc, const PL_WCommDataTD&, const PL_ChoiceFieldTD&, unsigned int&)
 {
     return unsupported(doc, u"form fields");
-}
-
-PL_ERROR pl_AcroForm_Set(C_Pdf* doc, unsigned int, unsigned int, int, unsigned int)
-{
-    // No field can be made yet, so neither handle names one.
-    return PdfGuarded(doc, [&] { return doc->raise(kEmptyAcroForm); });
 }

@@ -149,7 +149,6 @@ struct PdfFormRef {
     bool natural = false;
 };
 struct PdfSoftMaskRec {};
-struct PdfFormField {};
 
 // An indirect object whose text waits to be written: its number and its
 // text so far.

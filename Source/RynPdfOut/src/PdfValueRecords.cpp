@@ -253,9 +253,9 @@ bool PF_IconFitTD::equals(const PF_IconFitTD& other) const
 
 bool PF_ItemTD::operator<(const PF_ItemTD& other) const
 {
-    if (int c = compareBy(exportValue, other.exportValue))
-        return c < 0;
     if (int c = compareBy(displayText, other.displayText))
+        return c < 0;
+    if (int c = compareBy(exportValue, other.exportValue))
         return c < 0;
     return selected < other.selected;
 }

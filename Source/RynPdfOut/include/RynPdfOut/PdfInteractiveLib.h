@@ -8,6 +8,7 @@
 // defined with them.
 
 #include <RynPdfOut/PdfExport.h>
+#include <RynPdfOut/PdfFormFieldTypes.h>
 #include <RynPdfOut/PdfNavigationLib.h>
 #include <RynPdfOut/PdfStructureTypes.h>
 #include <RynPdfOut/PdfTypes.h>
@@ -281,12 +282,6 @@ struct PL_AtFTextTD {
     PL_FontTD font;
     int32_t alignment;
 };
-struct PL_WCommDataTD;
-struct PL_TextFieldTD;
-struct PL_RadioChkBtnTD;
-struct PL_PushBtnTD;
-struct PL_ChoiceFieldTD;
-struct PL_FormGroupTD;
 
 // Annotations: begun on the open page (page 0; 3314 without one) or on a
 // page kept for later annotations (3331 when it is not kept), filled by
@@ -348,7 +343,11 @@ RYNPDFOUT_API PL_ERROR pl_Action_CreateMovie(C_Pdf* doc, tag_PL_ActionMovieTD& r
 RYNPDFOUT_API PL_ERROR pl_Action_AddAction(
     C_Pdf* doc, unsigned int root, unsigned int parent, unsigned int child);
 
-// Form fields; pl_AcroForm_Set answers 3201 for a handle that names no field.
+// Form fields. A load answers the field's handle (equal records share
+// one); pl_AcroForm_Set places a field under a parent (0: at the top of
+// the form) with its widget on the page being built; page and element tie
+// the widget into the structure of a tagged document. Fields are not
+// written yet: closing a document with placed fields fails with 3399.
 RYNPDFOUT_API PL_ERROR pl_AcroForm_LoadTextField(
     C_Pdf* doc, const PL_WCommDataTD& widget, const PL_TextFieldTD& field, unsigned int& handle);
 RYNPDFOUT_API PL_ERROR pl_AcroForm_LoadRadioCheckButton(
@@ -359,7 +358,7 @@ RYNPDFOUT_API PL_ERROR pl_AcroForm_LoadChoiceField(
     C_Pdf* doc, const PL_WCommDataTD& widget, const PL_ChoiceFieldTD& field, unsigned int& handle);
 RYNPDFOUT_API PL_ERROR pl_AcroForm_LoadFormGroup(C_Pdf* doc, const PL_FormGroupTD& group, unsigned int& handle);
 RYNPDFOUT_API PL_ERROR pl_AcroForm_Set(
-    C_Pdf* doc, unsigned int parent, unsigned int field, int relation, unsigned int value);
+    C_Pdf* doc, unsigned int field, unsigned int parent, int page, unsigned int element);
 
 // Tagged-PDF structure. Outside tagged mode every call answers 3102,
 // or 0 and does nothing when the tagged option has the bit of value 2.
