@@ -394,26 +394,40 @@ RyLengthRange ColumnReferenceArea::getContentAmount() const
 
 // --- Columns as pages ------------------------------------------------------------------
 
-int32_t ColumnReferenceArea::getPageNumber() const
+// Numbers the run of columns that ends with the given one, from its first
+// column on, each page following from the one before; stops early, with
+// the number reached, once that passes the limit (the numbers never fall
+// along a run).
+static int32_t columnAreasNumberPages(const ColumnReferenceArea* last, int32_t limit)
 {
-    // Each column's page follows from the one before it: walk back to the
-    // first column, then number forward, counting column numbers on the
-    // way (a column of a long container asks this at every page).
-    const ColumnReferenceArea* first = this;
-    for (const ColumnReferenceArea* c = findPreviousColumn(); c; c = c->findPreviousColumn())
+    const ColumnReferenceArea* first = last;
+    for (const ColumnReferenceArea* c = last->findPreviousColumn(); c; c = c->findPreviousColumn())
         first = c;
-    const int32_t count = getColumnCount();
-    int32_t page = columnPageNumberAfter(first, nullptr, 0, 0, count);
+    // A spanning part counts as a set of one column.
+    const Area* parent = last->getParentArea();
+    const int32_t setCount = parent ? parent->getColumnCount() : 1;
+    int32_t page = columnPageNumberAfter(first, nullptr, 0, 0, 1);
     int32_t number = 1;
-    for (const ColumnReferenceArea* c = first; c != this;) {
+    for (const ColumnReferenceArea* c = first; c != last && page <= limit;) {
         const ColumnReferenceArea* next = getNextColumnReferenceArea(c);
         if (!next)
             break;
+        const int32_t count = kw_cast<SpanReferenceArea>(const_cast<ColumnReferenceArea*>(c)) ? c->getColumnCount() : setCount;
         page = columnPageNumberAfter(next, c, page, number, count);
         number = c->getColumnSpan() == next->getColumnSpan() ? number + 1 : 1;
         c = next;
     }
     return page;
+}
+
+int32_t ColumnReferenceArea::getPageNumber() const
+{
+    return columnAreasNumberPages(this, INT_MAX);
+}
+
+bool ColumnReferenceArea::isOnLaterPageThan(int32_t page) const
+{
+    return columnAreasNumberPages(this, page) > page;
 }
 
 int32_t columnPageNumberAfter(const ColumnReferenceArea* column, const ColumnReferenceArea* previous,

@@ -743,6 +743,9 @@ class RYNENGINE_API ColumnReferenceArea : public AbsoluteReferenceArea {
     using Area::getPageNumber;
     int32_t getPageNumber() const override;
     int32_t getAbsPageNumber() const override;
+    // Whether the column's page number is greater than the given one
+    // (counted only as far as needed to tell).
+    bool isOnLaterPageThan(int32_t page) const;
     // Tells the column's flow that floats changed and asks for a restart
     // where the change narrows it.
     void notifyFloatsChanged() override;
