@@ -379,7 +379,10 @@ bool Area::regionFOTrait(FPName name, KwValue& out) const
     }
     if (name.getLocalName() == KN_visibility && cls == KN_ColumnReferenceArea) {
         const Area* parent = getParentArea();
-        if (parent && getPageNumber() > parent->getPageNumber()) {
+        const auto* column = kw_cast<ColumnReferenceArea>(const_cast<Area*>(this));
+        if (parent
+            && (column ? column->isOnLaterPageThan(parent->getPageNumber())
+                       : getPageNumber() > parent->getPageNumber())) {
             out = KwValue(KN_hidden);
             return true;
         }

@@ -238,15 +238,56 @@ void MultiColumnReferenceArea::copyFieldsTo(Area* copy) const
 
 void MultiColumnReferenceArea::positionColumns()
 {
+    placed_ = PlacedColumns();
+    positionColumnsFrom(nullptr);
+}
+
+void MultiColumnReferenceArea::positionColumnsFrom(ColumnReferenceArea* split)
+{
     const KwLength gap = getColumnGap();
     const int32_t n = std::max<int32_t>(getColumnCount(), 1);
     const KwLength width = getColumnWidth();
-    for (KwNode* c = getFirstChild(); c; c = c->getNextSibling()) {
+    // Where the placing starts: after the column placed last, when the
+    // split column is that one or follows it; else at the first column.
+    KwNode* first = nullptr;
+    if (split && split->getParentNode() == this && placed_.last && placed_.last->getParentNode() == this
+        && placed_.count == n && placed_.width == width && placed_.gap == gap) {
+        for (ColumnReferenceArea* c = split; c; c = c->findPreviousColumn()) {
+            if (c == placed_.last.get()) {
+                first = c->getNextSibling();
+                break;
+            }
+        }
+        // The split column itself may be the last placed one: it is placed
+        // again with the new one after it.
+        if (split == placed_.last.get())
+            first = split;
+    }
+    if (!first) {
+        for (KwNode* c = getFirstChild(); c && !first; c = c->getNextSibling())
+            if (kw_cast<ColumnReferenceArea>(c))
+                first = c;
+    }
+    if (!first)
+        return;
+    const ColumnReferenceArea* previous = nullptr;
+    int32_t number = 0;
+    for (KwNode* c = first; c; c = c->getNextSibling()) {
+        if (!c->isArea()) {
+            previous = nullptr;
+            continue;
+        }
         auto* column = kw_cast<ColumnReferenceArea>(c);
         if (!column)
             continue;
-        Area* flow = getFirstFlowReferenceArea(column);
+        placed_.last = column;
         const int32_t span = column->getColumnSpan();
+        if (!previous)
+            number = column->getColumnNumber();
+        else
+            number = previous->getColumnSpan() == span ? number + 1 : 1;
+        previous = column;
+        Area* flow = getFirstFlowReferenceArea(column);
         if (span >= 2 && span < INT_MAX && n > 1) {
             // A part across some of the columns starts at the first.
             const KwLength across = width * float(std::min(span, n)) + gap * float(std::min(span, n) - 1);
@@ -269,7 +310,7 @@ void MultiColumnReferenceArea::positionColumns()
             }
             continue;
         }
-        int32_t k = column->getColumnNumber();
+        int32_t k = number;
         if (k > n)
             k = (k - 1) % n + 1;
         column->setPosition(RySide(KN_start), (width + gap) * (k - 1));
@@ -281,6 +322,9 @@ void MultiColumnReferenceArea::positionColumns()
             flow->setIPDim(width);
         }
     }
+    placed_.count = n;
+    placed_.width = width;
+    placed_.gap = gap;
 }
 
 // --- Content amounts -----------------------------------------------------------------
@@ -350,14 +394,52 @@ RyLengthRange ColumnReferenceArea::getContentAmount() const
 
 // --- Columns as pages ------------------------------------------------------------------
 
+// Numbers the run of columns that ends with the given one, from its first
+// column on, each page following from the one before; stops early, with
+// the number reached, once that passes the limit (the numbers never fall
+// along a run).
+static int32_t columnAreasNumberPages(const ColumnReferenceArea* last, int32_t limit)
+{
+    const ColumnReferenceArea* first = last;
+    for (const ColumnReferenceArea* c = last->findPreviousColumn(); c; c = c->findPreviousColumn())
+        first = c;
+    // A spanning part counts as a set of one column.
+    const Area* parent = last->getParentArea();
+    const int32_t setCount = parent ? parent->getColumnCount() : 1;
+    int32_t page = columnPageNumberAfter(first, nullptr, 0, 0, 1);
+    int32_t number = 1;
+    for (const ColumnReferenceArea* c = first; c != last && page <= limit;) {
+        const ColumnReferenceArea* next = getNextColumnReferenceArea(c);
+        if (!next)
+            break;
+        const int32_t count = kw_cast<SpanReferenceArea>(const_cast<ColumnReferenceArea*>(c)) ? c->getColumnCount() : setCount;
+        page = columnPageNumberAfter(next, c, page, number, count);
+        number = c->getColumnSpan() == next->getColumnSpan() ? number + 1 : 1;
+        c = next;
+    }
+    return page;
+}
+
 int32_t ColumnReferenceArea::getPageNumber() const
 {
-    const ColumnReferenceArea* previous = findPreviousColumn();
-    return columnPageNumberAfter(this, previous, previous ? previous->getPageNumber() : 0);
+    return columnAreasNumberPages(this, INT_MAX);
+}
+
+bool ColumnReferenceArea::isOnLaterPageThan(int32_t page) const
+{
+    return columnAreasNumberPages(this, page) > page;
 }
 
 int32_t columnPageNumberAfter(const ColumnReferenceArea* column, const ColumnReferenceArea* previous,
                               int32_t previousNumber)
+{
+    return columnPageNumberAfter(column, previous, previousNumber,
+                                 previous ? previous->getColumnNumber() : 0,
+                                 previous ? previous->getColumnCount() : 1);
+}
+
+int32_t columnPageNumberAfter(const ColumnReferenceArea* column, const ColumnReferenceArea* previous,
+                              int32_t previousNumber, int32_t previousColumnNumber, int32_t columnCount)
 {
     const KwName kind = getFirstFlowBreakKind(column);
     if (previous && previous->getColumnSpan() == column->getColumnSpan()) {
@@ -370,8 +452,7 @@ int32_t columnPageNumberAfter(const ColumnReferenceArea* column, const ColumnRef
         case KN_page:
             return p + 1;
         default: {
-            const int32_t count = previous->getColumnCount();
-            const bool endsSet = count != 1 && previous->getColumnNumber() == count;
+            const bool endsSet = columnCount != 1 && previousColumnNumber == columnCount;
             return endsSet ? p + 1 : p;
         }
         }

@@ -385,7 +385,9 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
         flow->refinish();
         if (footnote && footnote->getParentNode() != col)
             col->appendChild(footnote);
-        if (mc)
+        if (auto* column = kw_cast<ColumnReferenceArea>(col); mc && column)
+            mc->positionColumnsFrom(column);
+        else if (mc)
             mc->positionColumns();
         if (auto* ref = kw_cast<AbsoluteReferenceArea>(col))
             ref->relayoutFloats(0);

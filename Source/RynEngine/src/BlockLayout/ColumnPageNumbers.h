@@ -12,5 +12,9 @@ class ColumnReferenceArea;
 // of asking every column for all the columns before it.
 int32_t columnPageNumberAfter(const ColumnReferenceArea* column, const ColumnReferenceArea* previous,
                               int32_t previousNumber);
+// The same where the walk also knows the previous column's number in its
+// set and the parent's column count, which would else be counted again.
+int32_t columnPageNumberAfter(const ColumnReferenceArea* column, const ColumnReferenceArea* previous,
+                              int32_t previousNumber, int32_t previousColumnNumber, int32_t columnCount);
 
 } // namespace RynEngine

@@ -12,6 +12,7 @@
 
 namespace RynEngine {
 
+class ColumnReferenceArea;
 class TableArea;
 class TableRowArea;
 
@@ -680,6 +681,11 @@ class RYNENGINE_API MultiColumnReferenceArea : public AbsoluteReferenceArea {
     // Places the column areas side by side: each numbered column at its
     // slot of the set, spanning ones across the whole width.
     void positionColumns();
+    // The same after a split of the given column: the columns placed by an
+    // earlier call with the same count, width and gap stay where they are,
+    // so that an area holding the columns of a long run of pages is not
+    // walked whole at every split.
+    void positionColumnsFrom(ColumnReferenceArea* split);
     // The multi-column manager of a multi-column block container; a copy of
     // the area shares it.
     KwRCObject* getMultiColumnManager() const { return manager_.get(); }
@@ -694,6 +700,16 @@ private:
     const FObject* columnCountSource() const;
 
     KwPtr<KwRCObject> manager_;
+    // The last column placed by positionColumnsFrom and the count, width
+    // and gap it was placed with: the columns up to it stand where they
+    // were put while those stay the same.
+    struct PlacedColumns {
+        KwPtr<Area> last;
+        int32_t count = 0;
+        KwLength width;
+        KwLength gap;
+    };
+    PlacedColumns placed_;
     // The count read from its object, made once by the first reader and
     // never changed after; it answers while that object stays the source.
     struct KeptCount {
@@ -727,6 +743,9 @@ class RYNENGINE_API ColumnReferenceArea : public AbsoluteReferenceArea {
     using Area::getPageNumber;
     int32_t getPageNumber() const override;
     int32_t getAbsPageNumber() const override;
+    // Whether the column's page number is greater than the given one
+    // (counted only as far as needed to tell).
+    bool isOnLaterPageThan(int32_t page) const;
     // Tells the column's flow that floats changed and asks for a restart
     // where the change narrows it.
     void notifyFloatsChanged() override;
