@@ -46,8 +46,8 @@ std::string PdfToPdfPath(const UnicodeString& path)
 {
     // On this system every character of a path, ':' and '\' included, is
     // part of a name: the path is kept as it stands (UTF-8), the form the
-    // embedded files use, so that the specification names the file that
-    // was read.
+    // embedded files use, so that the attachment's /F names the very file
+    // that was read.
     std::string text;
     path.toUTF8String(text);
     return text;
