@@ -2,7 +2,8 @@
 // sixty notes, short and long, in paragraphs, list items and table rows; a
 // treatise with footnotes, short references run on in shared lines and
 // glosses set as side notes in the start region; a bulletin in two
-// columns with notes numbered in each column.
+// columns with notes numbered in each column; a chapter in two columns
+// with its notes in the columns of the footnote region.
 #include "ProgramRunner.h"
 
 #include <FopConfig.h>
@@ -100,6 +101,29 @@ void expectFootnoteDocumentWordsAlike(
             continue; // folios: one per page on both sides when the counts agree
         EXPECT_EQ(difference, 0) << word;
     }
+}
+
+// The document through the program and, without its extension attributes
+// and elements, through Debian's fop: the same words stand in both files.
+void expectFopWordsWithoutExtensions(const std::string& input, const ScratchDir& dir)
+{
+    if (!haveTool("fop"))
+        GTEST_SKIP() << "fop is not installed";
+    const std::string stem = std::filesystem::path(input).stem().string();
+    const std::string out = dir / (stem + ".pdf");
+    ASSERT_EQ(runProgram({ "-d", input, "-o", out }).exitCode, 0);
+    const std::string plain = dir / (stem + "-plain.fo");
+    {
+        std::ostringstream text;
+        text << std::ifstream(input).rdbuf();
+        std::string stripped = std::regex_replace(text.str(), std::regex(" kwr:[a-z-]+=\"[^\"]*\""), "");
+        stripped = std::regex_replace(stripped, std::regex("<kwr:[a-z-]+[^>]*/>"), "");
+        std::ofstream(plain) << stripped;
+    }
+    const std::vector<std::vector<PdfWord>> ours = pdfWordBoxes(out);
+    const std::vector<std::vector<PdfWord>> fop = fopWordBoxes(dir, plain);
+    ASSERT_FALSE(fop.empty());
+    expectFootnoteDocumentWordsAlike(ours, fop);
 }
 
 // Every note body stands once, on the page of its citation or the next,
@@ -293,21 +317,94 @@ TEST_F(ProgramFootnotesTest, ATreatiseSetsGlossesBesideTheirLinesAndRunsShortRef
 // references as footnotes: the same words stand in both files.
 TEST_F(ProgramFootnotesTest, ATreatiseHasFopsWords)
 {
-    if (!haveTool("fop"))
-        GTEST_SKIP() << "fop is not installed";
-    const std::string input = OYL_CMD_TEST_DATA "/academic-notes.fo";
-    const std::string out = dir / "treatise.pdf";
-    ASSERT_EQ(runProgram({ "-d", input, "-o", out }).exitCode, 0);
-    const std::string plain = dir / "treatise-plain.fo";
-    {
-        std::ostringstream text;
-        text << std::ifstream(input).rdbuf();
-        std::ofstream(plain) << std::regex_replace(text.str(), std::regex(" kwr:[a-z-]+=\"[^\"]*\""), "");
+    expectFopWordsWithoutExtensions(OYL_CMD_TEST_DATA "/academic-notes.fo", dir);
+}
+
+constexpr int kChapterNotes = 38;
+constexpr int kChapterGlosses = 15;
+// The start region ends at 116pt; the body's two columns meet at 285pt.
+constexpr double kChapterStartRegionEnd = 116;
+constexpr double kChapterColumnsMeet = 285;
+
+// A chapter in two columns with spanning headings, its footnotes set in
+// the two columns of the footnote region and glosses in the start region:
+// every note and gloss stands once; a note on its citation's page or the
+// next, below the text of its page, the notes of a page in both columns
+// where they fill more than one; a gloss in the start region, on its
+// citation's page or a later one.
+TEST_F(ProgramFootnotesTest, AChapterInColumnsSetsItsNotesInTheFootnoteColumnsAndGlossesBeside)
+{
+    const std::vector<std::vector<PdfWord>> pages
+        = footnoteDocumentWords(OYL_CMD_TEST_DATA "/chapter-notes.fo", dir / "chapter.pdf");
+    ASSERT_GE(pages.size(), 4u);
+    std::map<int, int> notePage, noteCount, citationPage, glossPage, glossCount, glossCitationPage;
+    std::map<int, double> textBottom, notesTop;
+    std::map<int, std::set<bool>> noteSides; // per page: note words left (true) or right of the middle
+    const std::regex numbered("([0-9]+)\\.");
+    const std::regex cited("([0-9]+)");
+    const std::regex glossCited("g([0-9]+)");
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const int page = int(p) + 1;
+        bool inNote = false;
+        for (size_t i = 0; i < pages[p].size(); ++i) {
+            const PdfWord& w = pages[p][i];
+            const std::string before = i ? pages[p][i - 1].text : std::string();
+            std::smatch m;
+            const double h = w.yMax - w.yMin;
+            if (before == "Note" && std::regex_match(w.text, m, numbered)) {
+                const int n = std::stoi(m[1]);
+                notePage.emplace(n, page);
+                ++noteCount[n];
+                inNote = true;
+            } else if (before == "Gloss" && std::regex_match(w.text, m, numbered)) {
+                const int n = std::stoi(m[1]);
+                glossPage.emplace(n, page);
+                ++glossCount[n];
+                EXPECT_LT(w.xMax, kChapterStartRegionEnd) << "gloss " << n;
+            } else if (std::regex_match(w.text, m, glossCited)) {
+                glossCitationPage.emplace(std::stoi(m[1]), page);
+            } else if (before != "Page" && w.text != "Page" && h < 7 && std::regex_match(w.text, m, cited)) {
+                citationPage.emplace(std::stoi(m[1]), page);
+            }
+            if (w.text == "Page" || w.xMin < kChapterStartRegionEnd)
+                continue;
+            if (h > 9.5)
+                textBottom[page] = std::max(textBottom[page], w.yMax);
+            else if (inNote && h > 6.5) {
+                notesTop[page] = notesTop.count(page) ? std::min(notesTop[page], w.yMin) : w.yMin;
+                noteSides[page].insert(w.xMin < kChapterColumnsMeet);
+            }
+        }
     }
-    const std::vector<std::vector<PdfWord>> ours = pdfWordBoxes(out);
-    const std::vector<std::vector<PdfWord>> fop = fopWordBoxes(dir, plain);
-    ASSERT_FALSE(fop.empty());
-    expectFootnoteDocumentWordsAlike(ours, fop);
+    for (int n = 1; n <= kChapterNotes; ++n) {
+        SCOPED_TRACE("note " + std::to_string(n));
+        EXPECT_EQ(noteCount[n], 1);
+        ASSERT_EQ(citationPage.count(n), 1u);
+        ASSERT_EQ(notePage.count(n), 1u);
+        const int lag = notePage.at(n) - citationPage.at(n);
+        EXPECT_TRUE(lag == 0 || lag == 1) << "cited on page " << citationPage.at(n) << ", set on page "
+                                          << notePage.at(n);
+    }
+    for (int n = 2; n <= kChapterNotes; ++n)
+        EXPECT_LE(notePage.at(n - 1), notePage.at(n)) << n;
+    for (int n = 1; n <= kChapterGlosses; ++n) {
+        SCOPED_TRACE("gloss " + std::to_string(n));
+        EXPECT_EQ(glossCount[n], 1);
+        ASSERT_EQ(glossCitationPage.count(n), 1u);
+        ASSERT_EQ(glossPage.count(n), 1u);
+        EXPECT_GE(glossPage.at(n), glossCitationPage.at(n));
+    }
+    for (const auto& [page, top] : notesTop) {
+        EXPECT_LT(textBottom[page], top + 1) << "page " << page;
+        EXPECT_EQ(noteSides[page].size(), 2u) << "page " << page;
+    }
+}
+
+// Without the extension attributes and the footnote region, Debian's fop
+// sets the glosses as footnotes: the same words stand in both files.
+TEST_F(ProgramFootnotesTest, AChapterInColumnsHasFopsWords)
+{
+    expectFopWordsWithoutExtensions(OYL_CMD_TEST_DATA "/chapter-notes.fo", dir);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "Footnotes/FootnoteColumns.h"
+
 #include <vector>
 
 namespace RynEngine::AreaDiscard {
@@ -130,11 +132,18 @@ void discardLaterNoteAreas(KwNode* node, Area* container, FContext* context)
         if (kw_cast<FootnoteReferenceArea>(notes) || kw_cast<BeforeFloatReferenceArea>(notes)) {
             bool separatorMet = false;
             Area* separator = nullptr;
+            // Notes in columns of their own: the columns stay, their
+            // notes made later go.
+            for (Area* c : FootnoteColumns::notesOf(notes))
+                if (c->getParentArea() != notes && !madeBefore(c, node))
+                    discardArea(c, context);
             for (Area* c = notes->getFirstChildArea(); c;) {
                 Area* next = c->getNextSiblingArea();
                 const FObject* by = c->getGeneratedBy();
                 const bool bySequence = by && by->getFOName() == KN_page_sequence;
-                if (bySequence) {
+                if (kw_cast<BlockViewportArea>(c)) {
+                    // The columns of the notes.
+                } else if (bySequence) {
                     separatorMet = true;
                     separator = c;
                 } else if (!madeBefore(c, node)) {
@@ -143,8 +152,11 @@ void discardLaterNoteAreas(KwNode* node, Area* container, FContext* context)
                 c = next;
             }
             // A separator with nothing to separate goes too.
+            const Area* afterSeparator = separator ? separator->getNextSiblingArea() : nullptr;
+            const bool columnsEmpty = kw_cast<BlockViewportArea>(afterSeparator) && !afterSeparator->getNextSiblingArea()
+                && FootnoteColumns::notesOf(notes).size() == 1;
             if (separatorMet && separator && notes->getFirstChildArea() == separator
-                && !separator->getNextSiblingArea())
+                && (!afterSeparator || columnsEmpty))
                 discardArea(separator, context);
             if (!notes->getFirstChildArea())
                 discardArea(notes, context);
@@ -207,3 +219,4 @@ void returnContinuedRowCells(Area* area)
 }
 
 } // namespace RynEngine::AreaDiscard
+

@@ -12,6 +12,7 @@
 #include <RynEngine/Pagination/FOPageSequence.h>
 #include <RynEngine/Properties/RyCompoundRect.h>
 
+#include "Footnotes/FootnoteColumns.h"
 #include "BlockLayout/AfterEdge.h"
 #include "BlockLayout/PendingFlowSteps.h"
 #include "Footnotes/InlineStacking.h"
@@ -330,6 +331,12 @@ void FlowReferenceArea::relayoutContent()
     if (!context)
         return;
     const bool footnotes = kw_cast<FootnoteReferenceArea>(this) != nullptr;
+    // Notes in columns of their own keep their layout: the columns are
+    // shared out again.
+    if (footnotes && FootnoteColumns::isColumned(this)) {
+        refinish();
+        return;
+    }
     if (footnotes || kw_cast<BeforeFloatReferenceArea>(this)) {
         FObject* fo = getGeneratedBy();
         FObject* sequence = nullptr;

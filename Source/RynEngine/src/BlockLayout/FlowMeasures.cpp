@@ -1,6 +1,7 @@
 // Measures of a flow reference area that breaking relies on: how far its
 // content reaches, how far floats reach into its after edge or beyond its
 // content, and the citation of the next footnote that must stay with it.
+#include "Footnotes/FootnoteColumns.h"
 #include "AfterEdge.h"
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
@@ -321,9 +322,7 @@ Area* FlowReferenceArea::findKeptFootnoteCitation() const
         }
         if (broken)
             continue;
-        for (Area* note = f->getFirstChildArea(); note; note = note->getNextSiblingArea()) {
-            if (!kw_cast<FootnoteArea>(note))
-                continue;
+        for (Area* note : FootnoteColumns::notesOf(f)) {
             Area* cit = BreakServices::getLastContinuation(note);
             if (!cit || BreakServices::getFootnoteKeepMode(note) != KN_always)
                 continue;

@@ -6,6 +6,7 @@
 #include <RynEngine/Pagination/FOPageSequence.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/Columns/ColumnGeometry.h>
 #include <RynEngine/FOTree/FORegionElements.h>
@@ -16,6 +17,7 @@
 #include "Footnotes/FootnoteColumnMerge.h"
 
 #include <climits>
+#include <vector>
 
 namespace RynEngine {
 
@@ -166,6 +168,10 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
     // stay in it: the row ends here.
     if (sequence.hasCarriedNotes(flow))
         FootnoteColumnMerge::mergeColumnFootnotes(flow);
+    // Notes that find no room under the closed column go on to the next
+    // page, as notes that do not fit do.
+    if (KwPtr<Area> rest = FootnoteColumnMerge::splitUnfittingNotes(flow, column->getAmountLimit()))
+        sequence.holdNotesForNextPage(std::move(rest));
 
     // 5. The row above is closed at the height of its tallest column.
     KwLength used = flow->getContentAmount().getLength();
@@ -183,6 +189,7 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
 
     // 6. A page break asked for around the change starts the next part on
     // a new page, unless nothing stands above it on this page yet.
+    std::vector<KwPtr<Area>> carriedNotes;
     if (isPageBreak(breakBefore) || isPageBreak(breakAfter)) {
         Area* first = flow->getFirstChildNormalArea();
         const bool emptyTop = top.isAlmostZero(0.001f) && !column->findPreviousColumn()
@@ -209,8 +216,14 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
                 }
                 return;
             }
-            // The span takes the place of the page's empty first column.
+            // The span takes the place of the page's empty first column,
+            // and the notes carried into that column.
             KwPtr<Area> hold(column);
+            for (Area* a = column->getFirstChildArea(); a; a = a->getNextSiblingArea())
+                if (kw_cast<FootnoteReferenceArea>(a))
+                    carriedNotes.emplace_back(a);
+            for (KwPtr<Area>& notes : carriedNotes)
+                column->removeChild(notes.get());
             main->removeChild(column);
         }
     }
@@ -243,6 +256,11 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
             a->setPosition(RySide(KN_end), KwLength::getAuto());
         }
     }
+
+    for (KwPtr<Area>& notes : carriedNotes)
+        part->appendChild(notes.get());
+    if (!carriedNotes.empty())
+        sequence.fitFootnoteAreas(next.get());
 
     // 9. What was open goes on in the new part.
     if (moved && !fromFlow) {

@@ -23,11 +23,6 @@ struct ElementRow {
 constexpr UnbuiltNote kPunctuationSpacing {
     u"punctuation spacing (kwr:space-before-punctuation and its kin)", u"no space is added around the punctuation"
 };
-constexpr UnbuiltNote kFootnoteRegion {
-    u"kwr:footnote-region",
-    u"the notes stand in one column at the foot of the page, without its columns, margins, border, "
-    u"padding or background"
-};
 
 // Form fields are laid out as their plain content (border, background,
 // text); the PDF writer does not make interactive fields of them yet.
@@ -40,7 +35,6 @@ constexpr ElementRow kElements[] = {
     { KN_kwr_space_after_punctuation, kPunctuationSpacing },
     { KN_kwr_space_between_punctuation_and_digit, kPunctuationSpacing },
     { KN_kwr_space_between_digit_and_punctuation, kPunctuationSpacing },
-    { KN_kwr_footnote_region, kFootnoteRegion },
     { KN_kwr_form_field, kFormFields },
 };
 

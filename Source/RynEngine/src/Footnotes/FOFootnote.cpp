@@ -1,7 +1,9 @@
 #include <RynEngine/Footnotes/FOFootnote.h>
 
 #include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Pagination/FOPageSequence.h>
 
 #include "FOTree/FONodeTests.h"
 
@@ -79,6 +81,17 @@ KwNode* FOFootnote::findInvalidParent(KwNode* parent) const
             return p;
     }
     return nullptr;
+}
+
+void FOFootnote::format()
+{
+    FContext* context = getFContext();
+    auto* sequence = context ? kw_cast<FOPageSequence>(context->getPageSequence()) : nullptr;
+    if (!sequence || !sequence->areFootnotesSkipped())
+        return;
+    context->setCurrentNode(this, true);
+    if (auto* tree = kw_cast<FOTree>(getOwnerDocument()))
+        tree->reportUnbuilt(u"a fo:footnote in the footnote separator", u"it is left out");
 }
 
 KwName FOFootnote::getFootnotePlacement() const

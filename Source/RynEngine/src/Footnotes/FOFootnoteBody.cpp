@@ -12,6 +12,7 @@
 #include <RynEngine/Pagination/FOPageSequence.h>
 
 #include "FOTree/FONodeTests.h"
+#include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteSplit.h"
 #include "Footnotes/InlineStacking.h"
 #include "Footnotes/SideNotes.h"
@@ -25,7 +26,9 @@ namespace {
 // Measuring and trial passes lay the citation out but place no note.
 bool footnoteBodySkipped(const FContext& ctx)
 {
-    return ctx.isTrialPass() || ctx.isMinimumContentPass() || ctx.tableFlags().measuring;
+    const auto* sequence = kw_cast<FOPageSequence>(ctx.getPageSequence());
+    return (sequence && sequence->areFootnotesSkipped()) || ctx.isTrialPass() || ctx.isMinimumContentPass()
+        || ctx.tableFlags().measuring;
 }
 
 // The area of the citation (the footnote's fo:inline) in the open line: the
@@ -88,14 +91,10 @@ void dropEarlierNote(Area* holder, const FObject& body, FContext* ctx)
     for (Area* c = holder->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         if (!kw_cast<FootnoteReferenceArea>(c))
             continue;
-        for (Area* piece = c; piece; piece = piece->getNextContinued()) {
-            for (Area* n = piece->getFirstChildArea(); n;) {
-                Area* next = n->getNextSiblingArea();
-                if (kw_cast<FootnoteArea>(n) && n->getGeneratedBy() == &body)
+        for (Area* piece = c; piece; piece = piece->getNextContinued())
+            for (Area* n : FootnoteColumns::notesOf(piece))
+                if (n->getGeneratedBy() == &body)
                     AreaDiscard::discardArea(n, ctx);
-                n = next;
-            }
-        }
         return;
     }
 }
@@ -200,9 +199,10 @@ void FOFootnoteBody::format()
         pass_->leaveOuterLine();
     Area* notes = openFootnoteReferenceArea(holder);
     dropEarlierNote(holder, *this, ctx);
-    if (notes)
+    if (notes) {
+        notes = FootnoteColumns::noteTarget(notes);
         ctx->pushArea(notes);
-    else
+    } else
         notes = sequence->makeFootnoteReferenceArea(flow, placement);
     if (!notes) {
         pass_->restore();
@@ -296,6 +296,9 @@ void FOFootnoteBody::finishFormat()
     }
     if (notes->isFinished())
         notes->refinish();
+    // Notes in columns of their own are shared out over them again.
+    if (Area* outer = FootnoteColumns::outerNotesOf(notes.get()); outer != notes.get())
+        outer->isFinished() ? outer->refinish() : FootnoteColumns::balance(*outer);
     Area* flow = ctx->getCurrentNormalFlowReferenceArea();
     FOPageSequence* sequence = footnotePageSequence(*ctx);
     if (!sequence || !flow)

@@ -4,6 +4,8 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Footnotes/FOFootnote.h>
 
+#include "Footnotes/FootnoteColumns.h"
+
 #include <KwCommon/KwNameEnum.h>
 
 namespace RynEngine::FootnoteAlignment {
@@ -22,7 +24,7 @@ Area* alignedNotesOf(Area* holder)
 // for decides for the whole footnote reference area.
 bool alignedNotesAskBefore(const Area& notes)
 {
-    for (const Area* n = notes.getFirstChildArea(); n; n = n->getNextSiblingArea())
+    for (const Area* n : FootnoteColumns::notesOf(&notes))
         if (const FOFootnote* footnote = FOFootnote::ofNote(n))
             return footnote->getFootnoteSide() == KwName(KN_before);
     return false;

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace RynEngine {
+#include <RynEngine/AreaTree/Area.h>
 
-class Area;
+namespace RynEngine {
 
 namespace FootnoteColumnMerge {
 
@@ -12,6 +12,15 @@ namespace FootnoteColumnMerge {
 // the row ends here, so no later column of it will take them. Answers
 // whether notes were merged.
 bool mergeColumnFootnotes(Area* inColumn);
+
+// When a span change closes the column, the notes of its footnote
+// reference area that do not fit in the room the page leaves below the
+// column's top (its text and the notes before them taken) go on: ahead of
+// the notes of the area's continuation when it has one, else in a new
+// continuation, answered for the caller to place on the next page.
+// Answers null when every note fits or none moved to a new piece.
+KwPtr<Area> splitUnfittingNotes(Area* inColumn, KwLength room);
+
 
 } // namespace FootnoteColumnMerge
 } // namespace RynEngine

@@ -7,6 +7,7 @@
 
 #include <RynEngine/Properties/RySpace.h>
 
+#include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/InlineStacking.h"
 #include "Pagination/FootnoteDuplicates.h"
 
@@ -37,7 +38,23 @@ void dropLoneFootnoteSeparator(Area& notes)
 
 void FootnoteReferenceArea::refinish()
 {
-    dropLoneFootnoteSeparator(*this);
+    if (FootnoteColumns::isColumned(this)) {
+        FootnoteColumns::balance(*this);
+        // A separator above empty columns goes; the columns stay for the
+        // notes still to come.
+        bool anyNote = false;
+        for (Area* n : FootnoteColumns::notesOf(this))
+            anyNote = anyNote || isFootnoteNote(n);
+        if (!anyNote)
+            for (Area* c = getFirstChildArea(); c;) {
+                Area* next = c->getNextSiblingArea();
+                if (kw_cast<FootnoteArea>(c))
+                    removeChild(c);
+                c = next;
+            }
+    } else {
+        dropLoneFootnoteSeparator(*this);
+    }
     if (InlineStacking::firstNoteContinuesElsewhere(*this)) {
         // The first note ran on in a line of a note it no longer follows
         // (it moved to another page): the notes are laid out again, each

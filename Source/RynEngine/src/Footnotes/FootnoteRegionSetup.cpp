@@ -9,6 +9,7 @@
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContextSaver.h>
 
+#include "Footnotes/FootnoteColumns.h"
 #include "Formatter/ContentFormatting.h"
 
 #include <KwCommon/KwNameEnum.h>
@@ -47,13 +48,22 @@ Area* FOPageSequence::makeFootnoteReferenceArea(Area* anchor, KwName placement)
             // The separator is laid out in a pass of its own: the loop and
             // the open areas come back to the footnote body afterwards.
             FContextSaver separatorPass(context, true);
+            // A footnote in the separator would put a note into the notes
+            // it heads: it is passed over.
+            footnotesSkipped_ = true;
             context->pushArea(area.get());
             ContentFormatting::formatContentOf(context, separator);
             context->setCurrentArea(area.get());
             context->popArea();
+            footnotesSkipped_ = false;
             separatorPass.restore();
         }
     }
+    // A footnote region with columns of its own: the notes go into them.
+    if (!FOFootnote::isColumnPlacement(placement))
+        if (const FObject* columns = FootnoteColumns::columnsOfRegion(context->getCurrentFlowRegion()))
+            if (Area* first = FootnoteColumns::build(notes.get(), *columns, *this))
+                return first;
     return notes.get();
 }
 

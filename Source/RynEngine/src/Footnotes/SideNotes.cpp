@@ -15,6 +15,7 @@
 
 #include <KwCommon/KwNameEnum.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace RynEngine {
@@ -195,6 +196,43 @@ void sideNoteMoveToAnchorPages(SideNoteReferenceArea& notes)
         sideNoteInsertOnPage(laterPage, later);
 }
 
+// The foot of a note in its reference area.
+KwLength sideNoteFoot(const Area& note)
+{
+    const KwLength extent = note.getBPDim();
+    return sideNoteBefore(&note) + (extent.isAuto() ? KwLength(0) : extent);
+}
+
+// Notes that still pass the foot of the region once every gap is given up
+// go on to the next page's side region, ahead of that page's own notes:
+// every note from the first whose foot passes the region's. The first note
+// of a region always stays, so that notes are never carried for ever.
+bool sideNoteCarryPastFoot(SideNoteReferenceArea& notes)
+{
+    const KwLength room = notes.getBPDim();
+    auto* page = kw_cast<PageViewportArea>(notes.getContainingPage());
+    std::vector<KwPtr<Area>>* pending = sideNotePending(notes);
+    Area* first = notes.getFirstChildArea();
+    if (room.isAuto() || !page || !pending || !first)
+        return false;
+    Area* from = nullptr;
+    for (Area* a = first->getNextSiblingArea(); a && !from; a = a->getNextSiblingArea())
+        if (kw_cast<SideNoteArea>(a) && sideNoteFoot(*a) - room > KwLength(0.01f))
+            from = a;
+    if (!from)
+        return false;
+    std::vector<KwPtr<Area>> carried;
+    for (Area* a = from; a; a = a->getNextSiblingArea())
+        carried.emplace_back(a);
+
+    for (KwPtr<Area>& note : carried) {
+        notes.removeChild(note.get());
+        note->setAttribute(kSideNoteHeldFrom, KwValue(page->getAbsPageNumber()));
+        pending->push_back(std::move(note));
+    }
+    return true;
+}
+
 } // namespace
 
 namespace SideNotes {
@@ -319,6 +357,12 @@ void placePending(Area* page)
             arrived.push_back(std::move(note));
     }
     pending = std::move(waiting);
+    // Notes carried on from the foot of an earlier page come first: their
+    // anchors precede those of the notes whose lines moved here.
+    std::stable_partition(arrived.begin(), arrived.end(), [page](const KwPtr<Area>& note) {
+        const Area* anchor = sideNoteAnchorOf(note.get());
+        return anchor && anchor->getContainingPage() != page;
+    });
     for (KwPtr<Area>& note : sideNoteInsertOnPage(page, arrived))
         pending.push_back(std::move(note));
 }
@@ -394,10 +438,39 @@ void returnUnplaceable(Area* newPage)
         // the page it was set on, shown rather than lost.
         note->removeAttribute(kSideNoteHeldFrom);
         std::vector<KwPtr<Area>> back { note };
-        if (!sideNoteInsertOnPage(origin, back, false).empty())
+        if (!sideNoteInsertOnPage(origin, back, false).empty()) {
             waiting.push_back(std::move(note));
+            continue;
+        }
+        if (SideNoteReferenceArea* there = SideNoteReferenceArea::find(SideNotes::findRegion(origin, sideNote->getSide())))
+            SideNotes::reportPastFoot(*there);
     }
     pending = std::move(waiting);
+}
+
+void reportPastFoot(SideNoteReferenceArea& notes)
+{
+    // What still passes the foot is a note alone on its page taller than
+    // the region, or notes that found no later page with the region.
+    const KwLength room = notes.getBPDim();
+    const KwLength used = notes.getStackingEnd().getLength();
+    if (room.isAuto() || used.isAuto() || used - room <= KwLength(0.01f))
+        return;
+    auto* note = kw_cast<SideNoteArea>(notes.getLastChildArea());
+    FObject* body = note ? note->getGeneratedBy() : nullptr;
+    if (body)
+        body->reportError(0x3A02, body->getFOName().toString(),
+            note->getFormattedPageNumber(nullptr, false, 0));
+}
+
+bool hasCarriedPastPage(const FOPageSequence& sequence)
+{
+    for (const KwPtr<Area>& note : const_cast<FOPageSequence&>(sequence).pendingSideNotes()) {
+        const Area* anchor = sideNoteAnchorOf(note.get());
+        if (anchor && anchor->getContainingPage())
+            return true;
+    }
+    return false;
 }
 
 void dropPending(const FObject& body)
@@ -430,16 +503,9 @@ void SideNoteReferenceArea::begin()
 void SideNoteReferenceArea::finish()
 {
     refinish();
-    // Notes that still pass the foot of their region once every gap is
-    // given up run past it: they are not carried on to the next page.
-    const KwLength room = getBPDim();
-    const KwLength used = getStackingEnd().getLength();
-    if (!room.isAuto() && !used.isAuto() && used - room > KwLength(0.01f))
-        if (auto* note = kw_cast<SideNoteArea>(getLastChildArea()))
-            if (FObject* body = note->getGeneratedBy())
-                if (auto* tree = kw_cast<FOTree>(body->getOwnerDocument()))
-                    tree->reportUnbuilt(u"side notes taller than the room of their region",
-                        u"the notes run past the foot of the region instead of going on to the next page");
+    if (sideNoteCarryPastFoot(*this))
+        refinish();
+    SideNotes::reportPastFoot(*this);
     Area::finish();
 }
 

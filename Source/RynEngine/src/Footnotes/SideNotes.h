@@ -6,6 +6,7 @@ namespace RynEngine {
 
 class Area;
 class FObject;
+class FOPageSequence;
 class SideNoteReferenceArea;
 
 namespace SideNotes {
@@ -41,6 +42,15 @@ void holdAll(Area* page);
 // region they ask for go back to the page they were taken off (shown there
 // rather than not at all).
 void returnUnplaceable(Area* newPage);
+
+// Reports an overflow when the notes still pass the foot of their region:
+// a note taller than the region alone on its page, or notes that no later
+// page with the region could take.
+void reportPastFoot(SideNoteReferenceArea& notes);
+
+// Whether notes carried past the foot of a completed page still wait for
+// a page to stand on.
+bool hasCarriedPastPage(const FOPageSequence& sequence);
 
 // Forgets the waiting notes of a footnote body that is laid out again
 // (its new layout makes its note anew).

@@ -14,6 +14,7 @@
 
 #include "BlockLayout/BreakServices.h"
 #include "Pagination/CarryOverFits.h"
+#include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteSplit.h"
 #include "Pagination/FootnoteDuplicates.h"
 
@@ -122,6 +123,7 @@ Area* continuationOf(Area* piece, const Area* flow, bool inColumn)
     if (Area* next = piece->getNextContinued())
         return next;
     KwPtr<Area> made = piece->clone(false);
+    FootnoteColumns::copyColumns(piece, made.get());
     piece->setNextContinued(made.get());
     made->setPreviousContinued(piece);
     made->setFlag(AreaFlag::CONTINUES, true);
@@ -146,11 +148,10 @@ void zeroSpaces(Area* area)
 // A piece holding nothing but its separator (or nothing) is emptied.
 void pruneEmptyPiece(Area* piece)
 {
-    Area* first = piece->getFirstChildArea();
-    const bool onlySeparator = first && !first->getNextSiblingArea()
-        && kw_cast<FootnoteArea>(first) && !kw_cast<FootnoteArea>(first)->getCitation();
+    const std::vector<Area*> notes = FootnoteColumns::notesOf(piece);
+    const bool onlySeparator = notes.size() == 1 && !kw_cast<FootnoteArea>(notes.front())->getCitation();
     if (onlySeparator)
-        piece->removeChild(first);
+        piece->removeChild(notes.front());
 }
 
 // Whether the content of its reference area may break somewhere before the
@@ -369,10 +370,11 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                 : KwLength::fromPoints(known(piece->getBPDim()).getValue() / 8);
             const KwLength room = stage->getAmountLimit() - taken;
             bool firstHeldBack = false;
-            for (Area* a = piece->getFirstChildArea(); a && !splitAt; a = a->getNextSiblingArea()) {
+            const std::vector<Area*> pieceNotes = FootnoteColumns::notesOf(piece);
+            for (Area* a : pieceNotes) {
+                if (splitAt)
+                    break;
                 auto* note = kw_cast<FootnoteArea>(a);
-                if (!note)
-                    continue;
                 if (!note->getCitation()) {
                     separator = note;
                     continue;
@@ -408,7 +410,10 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
             }
             if (!splitAt) {
                 if (piece->getPreviousContinued() && walked == 1) {
-                    Area* only = separator ? separator->getNextSiblingArea() : piece->getFirstChildArea();
+                    Area* only = nullptr;
+                    for (Area* n : pieceNotes)
+                        if (!only && kw_cast<FootnoteArea>(n)->getCitation())
+                            only = n;
                     if (only && stage->getAmountLimit() - CarryOverFits::extentOf(only) < KwLength::fromPoints(-kTolerance)) {
                         // A note of several blocks goes on again on the
                         // next page; a single block too tall stays.
@@ -425,19 +430,27 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
             // The notes that waited in the continuation stay ahead of those
             // moved now; they wait no longer.
             Area* firstFresh = nullptr;
-            for (Area* a = next->getFirstChildArea(); a && !firstFresh; a = a->getNextSiblingArea()) {
+            const std::vector<Area*> waitingNotes = FootnoteColumns::notesOf(next);
+            for (Area* a : waitingNotes) {
+                if (firstFresh)
+                    break;
                 auto* n = kw_cast<FootnoteArea>(a);
-                if (!n || !n->getCitation())
+                if (!n->getCitation())
                     continue;
                 if (n->getFlag2(AreaFlag2::NOTE_HELD_BACK))
                     n->setFlag2(AreaFlag2::NOTE_HELD_BACK, false);
                 else
                     firstFresh = n;
             }
-            if (!hadContinuation || !firstChildOf<FootnoteArea>(next)
-                || kw_cast<FootnoteArea>(next->getFirstChildArea())->getCitation()) {
+            if (!hadContinuation || waitingNotes.empty()
+                || kw_cast<FootnoteArea>(waitingNotes.front())->getCitation()) {
                 if (separator) {
-                    const bool anyKept = splitAt->getPreviousSiblingArea() != separator;
+                    bool anyKept = false;
+                    for (Area* n : pieceNotes) {
+                        if (n == splitAt)
+                            break;
+                        anyKept = anyKept || kw_cast<FootnoteArea>(n)->getCitation();
+                    }
                     KwPtr<Area> lead = anyKept ? separator->clone(true) : KwPtr<Area>(separator);
                     next->insertBefore(lead.get(), next->getFirstChildArea());
                 } else {
@@ -445,15 +458,15 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                 }
             }
             std::vector<KwPtr<Area>> moving;
-            for (Area* a = splitAt; a; a = a->getNextSiblingArea())
-                moving.emplace_back(a);
+            for (auto at = std::find(pieceNotes.begin(), pieceNotes.end(), splitAt); at != pieceNotes.end(); ++at)
+                moving.emplace_back(*at);
             Area* firstMovedFresh = nullptr;
             for (KwPtr<Area>& a : moving) {
                 a->setFlag2(AreaFlag2::NOTE_MOVED, true);
                 if (a->getFlag2(AreaFlag2::NOTE_HELD_BACK)) {
-                    next->insertBefore(a.get(), firstMovedFresh ? firstMovedFresh : firstFresh);
+                    FootnoteColumns::insertNote(next, a.get(), firstMovedFresh ? firstMovedFresh : firstFresh);
                 } else {
-                    next->insertBefore(a.get(), firstFresh);
+                    FootnoteColumns::insertNote(next, a.get(), firstFresh);
                     if (!firstMovedFresh)
                         firstMovedFresh = a.get();
                 }
@@ -484,7 +497,7 @@ bool FOPageSequence::hasCarriedNotes(const Area* flowArea) const
         return piece && piece->getNextContinued()
             && piece->getNextContinued()->getParentArea() == piece->getParentArea();
     };
-    return waiting(firstChildOf<BeforeFloatReferenceArea>(frame.region))
+    return !notesForNextPage_.empty() || waiting(firstChildOf<BeforeFloatReferenceArea>(frame.region))
         || waiting(firstChildOf<FootnoteReferenceArea>(frame.region))
         || waiting(firstChildOf<FootnoteReferenceArea>(frame.column));
 }
@@ -563,6 +576,59 @@ bool FOPageSequence::moveNotesToNextColumn(Area* from, Area* to)
         }
     }
     return moved;
+}
+
+void FOPageSequence::holdNotesForNextPage(KwPtr<Area> piece)
+{
+    notesForNextPage_.push_back(std::move(piece));
+}
+
+void FOPageSequence::placeNotesHeldForNextPage(Area* column, Area* flowArea)
+{
+    if (notesForNextPage_.empty() || !kw_cast<ColumnReferenceArea>(column) || !flowArea)
+        return;
+    std::vector<KwPtr<Area>> held = std::move(notesForNextPage_);
+    notesForNextPage_.clear();
+    for (KwPtr<Area>& piece : held) {
+        const KwLength width = piece->getIPDim();
+        column->appendChild(piece.get());
+        auto* notes = kw_cast<FlowReferenceArea>(piece.get());
+        if (notes && !width.isAuto() && !column->getIPDim().isAuto()
+            && std::fabs(width.getValue() - column->getIPDim().getValue()) > kTolerance) {
+            notes->setIPDim(KwLength::getAuto());
+            notes->relayoutContent();
+        }
+        // The column's first footnote reference area takes the notes,
+        // ahead of its own: one area of notes stands at its foot.
+        Area* first = firstChildOf<FootnoteReferenceArea>(column);
+        if (first != piece.get()) {
+            Area* at = first->getFirstChildArea();
+            while (at && kw_cast<FootnoteArea>(at) && !kw_cast<FootnoteArea>(at)->getCitation())
+                at = at->getNextSiblingArea();
+            for (Area* n = piece->getFirstChildArea(); n;) {
+                Area* next = n->getNextSiblingArea();
+                KwPtr<Area> note(n);
+                piece->removeChild(n);
+                auto* footnote = kw_cast<FootnoteArea>(n);
+                if (footnote && footnote->getCitation())
+                    first->insertBefore(n, at);
+                n = next;
+            }
+            if (Area* previous = piece->getPreviousContinued()) {
+                previous->setNextContinued(nullptr);
+                previous->setFlag(AreaFlag::CONTINUED, false);
+            }
+            piece->setPreviousContinued(nullptr);
+            column->removeChild(piece.get());
+            first->isFinished() ? first->refinish() : first->finish();
+        } else {
+            piece->finish();
+        }
+    }
+    fitFootnoteAreas(flowArea);
+    Area* notes = firstChildOf<FootnoteReferenceArea>(column);
+    if (notes && FootnoteSplit::splitTallNote(notes->getLastChildArea()))
+        fitFootnoteAreas(flowArea);
 }
 
 Area* FOPageSequence::makeNextColumn(Area* column)

@@ -1,6 +1,7 @@
 #include <RynEngine/Pagination/FOPageSequence.h>
 
 #include "FOTree/FONodeTests.h"
+#include "Footnotes/SideNotes.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
@@ -229,6 +230,17 @@ void FOPageSequence::finishFormat()
         return;
     FOMarker::registerClosingPage(context->getCurrentPage(), nullptr, 0);
     fillOtherRegions();
+    // Side notes carried past the foot of the last page go on, on pages
+    // made for them; each page takes at least one of them.
+    while (SideNotes::hasCarriedPastPage(*this)) {
+        const size_t waiting = pendingSideNotes_.size();
+        if (!makePage(nullptr, false, true))
+            break;
+        FOMarker::registerClosingPage(context->getCurrentPage(), nullptr, 0);
+        fillOtherRegions();
+        if (pendingSideNotes_.size() >= waiting)
+            break;
+    }
     lastPageIndex_ = context->getDocumentPageCount();
 
     if (isPageRangeSet(this)) {

@@ -238,6 +238,7 @@ RegionViewportArea* FOPageSequence::setUpRegion(
         Area* previous = flowArea->getPreviousContinued();
         if (previous && hasCarriedNotes(previous))
             moveNotesToNextColumn(previous, flowArea);
+        placeNotesHeldForNextPage(column, flowArea);
     }
 
     // Columns: side by side in the main area.

@@ -21,6 +21,9 @@ class RYNENGINE_API FOFootnote : public FObject {
     bool isValidChild(KwNode* child, KwNode* previous) const override;
     bool isApplicableProperty(FPName name) const override;
     KwNode* findInvalidParent(KwNode* parent) const override;
+    // Content the page sequence lays out for the page's own furniture (the
+    // footnote separator) passes over the whole element, reported once.
+    void format() override;
 
     // Where the body goes: the footnote's own placement when it gives one
     // the region's placement does not overrule, else the region-body's

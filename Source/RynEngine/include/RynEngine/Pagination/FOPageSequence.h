@@ -102,6 +102,15 @@ public:
     // flow; without a target, the column notes go to the next column of the
     // page, made when it does not stand yet. True when anything moved.
     bool moveNotesToNextColumn(Area* from, Area* to);
+    // Column notes that a span change left without room on their page: a
+    // piece held until the next page's first column takes it, ahead of the
+    // notes that column gets.
+    void holdNotesForNextPage(KwPtr<Area> piece);
+    // Places the held pieces in the column (at the foot of its flow area).
+    void placeNotesHeldForNextPage(Area* column, Area* flowArea);
+    // While the sequence lays out content of the page's own furniture (the
+    // footnote separator), footnotes in it are passed over whole.
+    bool areFootnotesSkipped() const { return footnotesSkipped_; }
 
     // Region set-up: the region's viewport and reference areas inside the
     // page reference area, and the flow areas of a region-body. Answers the
@@ -140,6 +149,8 @@ protected:
 
 private:
     std::vector<KwPtr<Area>> pendingSideNotes_;
+    std::vector<KwPtr<Area>> notesForNextPage_;
+    bool footnotesSkipped_ = false;
     // A column beside the given one, as wide and at the same top, with an
     // empty flow area; answers it (null when the column stands in no main
     // area).

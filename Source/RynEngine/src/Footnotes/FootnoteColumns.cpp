@@ -1,0 +1,275 @@
+#include "Footnotes/FootnoteColumns.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/DocumentSetup/DocumentSetupElements.h>
+#include <RynEngine/FOTree/FOTree.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/FContext.h>
+
+#include "Pagination/CarryOverFits.h"
+#include "Pagination/MultiColumnManager.h"
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <algorithm>
+
+namespace RynEngine::FootnoteColumns {
+
+namespace {
+
+// The multi-column area of a columned footnote reference area.
+MultiColumnReferenceArea* noteColumnsArea(const Area* notes)
+{
+    const Area* last = notes ? notes->getLastChildArea() : nullptr;
+    if (!kw_cast<BlockViewportArea>(last))
+        return nullptr;
+    for (Area* a = last->getFirstChildArea(); a; a = a->getNextSiblingArea())
+        if (auto* multi = kw_cast<MultiColumnReferenceArea>(a))
+            return multi;
+    return nullptr;
+}
+
+// The footnote reference area of each column, in order.
+std::vector<Area*> noteColumnAreas(const Area* notes)
+{
+    std::vector<Area*> found;
+    MultiColumnReferenceArea* multi = noteColumnsArea(notes);
+    for (Area* c = multi ? multi->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<ColumnReferenceArea>(c))
+            continue;
+        for (Area* a = c->getFirstChildArea(); a; a = a->getNextSiblingArea())
+            if (kw_cast<FootnoteReferenceArea>(a)) {
+                found.push_back(a);
+                break;
+            }
+    }
+    return found;
+}
+
+KwLength noteExtent(const Area* note)
+{
+    return CarryOverFits::extentOf(note);
+}
+
+// How many columns the notes take when each column holds at most `height`
+// (a note taller than that takes a column of its own).
+int32_t columnsNeeded(const std::vector<KwLength>& extents, float height)
+{
+    int32_t columns = 1;
+    float used = 0;
+    for (const KwLength& e : extents) {
+        const float h = e.getValue();
+        if (used > 0 && used + h > height + CarryOverFits::kTolerance) {
+            ++columns;
+            used = 0;
+        }
+        used += h;
+    }
+    return columns;
+}
+
+// The region's margins, border, padding and background are not drawn
+// around the notes: said once where a document asks for them.
+void reportUndrawnDecoration(FObject& footnoteRegion)
+{
+    static constexpr KwNameEnum kDecoration[] = {
+        KN_margin_top, KN_margin_bottom, KN_margin_left, KN_margin_right, KN_space_before, KN_space_after,
+        KN_border_top_style, KN_border_bottom_style, KN_border_left_style, KN_border_right_style,
+        KN_border_before_style, KN_border_after_style, KN_border_start_style, KN_border_end_style,
+        KN_padding_top, KN_padding_bottom, KN_padding_left, KN_padding_right,
+        KN_padding_before, KN_padding_after, KN_padding_start, KN_padding_end,
+        KN_background_color, KN_background_image,
+    };
+    bool asked = false;
+    for (KwNameEnum name : kDecoration)
+        asked = asked || footnoteRegion.hasExplicitProperty(FPName(name));
+    if (asked)
+        if (auto* tree = kw_cast<FOTree>(footnoteRegion.getOwnerDocument()))
+            tree->reportUnbuilt(u"the margins, border, padding and background of kwr:footnote-region",
+                u"the notes stand in its columns without them");
+}
+
+} // namespace
+
+const FObject* columnsOfRegion(const FObject* region)
+{
+    for (KwNode* n = region ? region->getFirstChild() : nullptr; n; n = n->getNextSibling())
+        if (auto* footnoteRegion = kw_cast<KWROFootnoteRegion>(n)) {
+            reportUndrawnDecoration(*footnoteRegion);
+            const KwValue count = footnoteRegion->getComputedProperty(FPName(KN_column_count));
+            return count.isNumeric() && count.getIntegerValue() >= 2 ? footnoteRegion : nullptr;
+        }
+    return nullptr;
+}
+
+Area* build(Area* notes, const FObject& footnoteRegion, FObject& maker)
+{
+    FContext* context = maker.getFContext();
+    if (!notes || !context)
+        return nullptr;
+    const int32_t count = footnoteRegion.getComputedProperty(FPName(KN_column_count)).getIntegerValue();
+    KwPtr<Area> viewport = maker.createArea(KwName(KN_BlockViewportArea), notes);
+    if (!viewport)
+        return nullptr;
+    context->pushArea(viewport.get());
+    KwPtr<Area> multi = maker.createArea(KwName(KN_MultiColumnReferenceArea), viewport.get());
+    auto* columns = kw_cast<MultiColumnReferenceArea>(multi.get());
+    if (!columns)
+        return nullptr;
+    multi->setTrait(FPName(KN_column_count), KwValue(count));
+    multi->setTrait(FPName(KN_column_gap), footnoteRegion.getComputedProperty(FPName(KN_column_gap)));
+    multi->setIPDim(notes->getIPDim());
+    for (KwNameEnum side : { KN_before, KN_start, KN_end })
+        multi->setPosition(RySide(side), KwLength(0));
+    context->pushArea(multi.get());
+    KwPtr<MultiColumnManager> manager = makeKw<MultiColumnManager>(multi.get());
+    columns->setMultiColumnManager(manager.get());
+    const KwLength width = manager->getColumnWidth();
+    Area* first = nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        KwPtr<Area> column = maker.createArea(KwName(KN_ColumnReferenceArea), multi.get());
+        KwPtr<Area> inner = column ? maker.createArea(KwName(KN_FootnoteReferenceArea), column.get()) : KwPtr<Area>();
+        if (!inner)
+            return nullptr;
+        column->setIPDim(width);
+        column->setPosition(RySide(KN_before), KwLength(0));
+        column->setPosition(RySide(KN_end), KwLength::getAuto());
+        inner->setIPDim(width);
+        for (KwNameEnum side : { KN_before, KN_start })
+            inner->setPosition(RySide(side), KwLength(0));
+        inner->setPosition(RySide(KN_end), KwLength::getAuto());
+        if (!first) {
+            // The first column stays open for the note being made.
+            context->pushArea(column.get());
+            context->pushArea(inner.get());
+            first = inner.get();
+        } else {
+            column->begin();
+            inner->begin();
+        }
+    }
+    columns->positionColumns();
+    context->setCurrentArea(first);
+    return first;
+}
+
+bool isColumned(const Area* notes)
+{
+    return noteColumnsArea(notes) != nullptr;
+}
+
+Area* noteTarget(Area* notes)
+{
+    const std::vector<Area*> columns = noteColumnAreas(notes);
+    return columns.empty() ? notes : columns.back();
+}
+
+Area* outerNotesOf(Area* notes)
+{
+    Area* column = notes ? notes->getParentArea() : nullptr;
+    Area* multi = column ? column->getParentArea() : nullptr;
+    Area* viewport = multi ? multi->getParentArea() : nullptr;
+    Area* outer = viewport ? viewport->getParentArea() : nullptr;
+    if (kw_cast<ColumnReferenceArea>(column) && kw_cast<MultiColumnReferenceArea>(multi)
+        && kw_cast<BlockViewportArea>(viewport) && kw_cast<FootnoteReferenceArea>(outer))
+        return outer;
+    return notes;
+}
+
+std::vector<Area*> notesOf(const Area* notes)
+{
+    std::vector<Area*> found;
+    if (!notes)
+        return found;
+    for (Area* a = notes->getFirstChildArea(); a; a = a->getNextSiblingArea())
+        if (kw_cast<FootnoteArea>(a))
+            found.push_back(a);
+    for (Area* column : noteColumnAreas(notes))
+        for (Area* a = column->getFirstChildArea(); a; a = a->getNextSiblingArea())
+            if (kw_cast<FootnoteArea>(a))
+                found.push_back(a);
+    return found;
+}
+
+void insertNote(Area* notes, Area* note, Area* before)
+{
+    if (before && before->getParentArea()) {
+        before->getParentArea()->insertBefore(note, before);
+        return;
+    }
+    noteTarget(notes)->appendChild(note);
+}
+
+void copyColumns(const Area* from, Area* to)
+{
+    if (!from || !to || isColumned(to) || !isColumned(from))
+        return;
+    KwPtr<Area> viewport = from->getLastChildArea()->clone(true);
+    if (!viewport)
+        return;
+    to->appendChild(viewport.get());
+    for (Area* column : noteColumnAreas(to))
+        while (Area* a = column->getFirstChildArea())
+            column->removeChild(a);
+}
+
+void balance(Area& notes)
+{
+    MultiColumnReferenceArea* multi = noteColumnsArea(&notes);
+    const std::vector<Area*> columns = noteColumnAreas(&notes);
+    if (!multi || columns.empty())
+        return;
+    // Every note goes back into the first column, in order.
+    std::vector<KwPtr<Area>> held;
+    std::vector<KwLength> extents;
+    for (Area* column : columns)
+        while (Area* a = column->getFirstChildArea()) {
+            held.emplace_back(a);
+            column->removeChild(a);
+        }
+    for (const KwPtr<Area>& a : held)
+        extents.push_back(kw_cast<FootnoteArea>(a.get()) ? noteExtent(a.get()) : KwLength(0));
+    // The least column height that takes the notes in as many columns as
+    // there are: between the tallest note and all of them in one.
+    float low = 0;
+    float high = 0;
+    for (const KwLength& e : extents) {
+        low = std::max(low, e.getValue());
+        high += e.getValue();
+    }
+    const int32_t count = int32_t(columns.size());
+    for (int i = 0; i < 30 && high - low > CarryOverFits::kTolerance; ++i) {
+        const float mid = (low + high) / 2;
+        if (columnsNeeded(extents, mid) <= count)
+            high = mid;
+        else
+            low = mid;
+    }
+    size_t column = 0;
+    float used = 0;
+    for (size_t i = 0; i < held.size(); ++i) {
+        const float h = extents[i].getValue();
+        if (used > 0 && used + h > high + CarryOverFits::kTolerance && column + 1 < columns.size()) {
+            ++column;
+            used = 0;
+        }
+        used += h;
+        columns[column]->appendChild(held[i].get());
+    }
+    KwLength tallest(0);
+    for (Area* inner : columns) {
+        inner->isFinished() ? inner->refinish() : inner->finish();
+        const KwLength extent = CarryOverFits::known(inner->getBPDim());
+        if (extent > tallest)
+            tallest = extent;
+    }
+    for (Area* inner : columns)
+        inner->getParentArea()->setBPDim(tallest);
+    multi->setBPDim(tallest);
+    multi->positionColumns();
+    if (Area* viewport = multi->getParentArea())
+        viewport->setBPDim(tallest);
+}
+
+} // namespace RynEngine::FootnoteColumns

@@ -1,0 +1,58 @@
+// Footnote areas set in columns of their own (a kwr:footnote-region with a
+// column count of 2 or more): the footnote reference area at the foot of
+// the region holds the separator and a viewport with a multi-column area,
+// and each column a footnote reference area with whole notes. The notes of
+// such an area are reached through the queries here, so that carrying
+// notes on, the break search and rollbacks see them wherever they stand.
+#pragma once
+
+#include <RynEngine/AreaTree/Area.h>
+
+#include <vector>
+
+namespace RynEngine {
+
+class FObject;
+
+namespace FootnoteColumns {
+
+// The kwr:footnote-region of the region whose count asks for columns; null
+// when it has none or asks for fewer than two.
+const FObject* columnsOfRegion(const FObject* region);
+
+// Builds the columns inside the footnote reference area (after its
+// separator): a block viewport, a multi-column area with its own manager,
+// and the columns, each with its footnote reference area. Answers the
+// first column's footnote reference area (null when nothing was made).
+Area* build(Area* notes, const FObject& footnoteRegion, FObject& maker);
+
+// Whether the footnote reference area holds its notes in columns.
+bool isColumned(const Area* notes);
+
+// The area a new note goes into: the last column's footnote reference
+// area, else the area itself.
+Area* noteTarget(Area* notes);
+
+// The footnote reference area that holds the columns whose area is given
+// (a column's footnote reference area); the area itself otherwise.
+Area* outerNotesOf(Area* notes);
+
+// The note areas (separator first) of the area, in order, through its
+// columns where it has them.
+std::vector<Area*> notesOf(const Area* notes);
+
+// Puts the note before the given one (a note of the same footnote
+// reference area), or after every note when there is none.
+void insertNote(Area* notes, Area* note, Area* before);
+
+// A continuation made for the notes of a columned area gets empty columns
+// of its own.
+void copyColumns(const Area* from, Area* to);
+
+// Shares the notes out over the columns, whole notes in order, the tallest
+// column as short as can be, and sizes the columns, the multi-column area
+// and its viewport to it.
+void balance(Area& notes);
+
+} // namespace FootnoteColumns
+} // namespace RynEngine
