@@ -363,14 +363,15 @@ TEST_F(ProgramFootnotesTest, AChapterInColumnsSetsItsNotesInTheFootnoteColumnsAn
                 EXPECT_LT(w.xMax, kChapterStartRegionEnd) << "gloss " << n;
             } else if (std::regex_match(w.text, m, glossCited)) {
                 glossCitationPage.emplace(std::stoi(m[1]), page);
-            } else if (before != "Page" && w.text != "Page" && h < 7 && std::regex_match(w.text, m, cited)) {
+            } else if (before != "Page" && w.text != "Page" && h < 7.5 && std::regex_match(w.text, m, cited)) {
                 citationPage.emplace(std::stoi(m[1]), page);
             }
             if (w.text == "Page" || w.xMin < kChapterStartRegionEnd)
                 continue;
-            if (h > 9.5)
+            // Text 9.5pt, notes 7.5pt, citations 6pt, glosses 7pt (beside).
+            if (h > 10.5)
                 textBottom[page] = std::max(textBottom[page], w.yMax);
-            else if (inNote && h > 6.5) {
+            else if (inNote && h > 8.4 && h < 9) {
                 notesTop[page] = notesTop.count(page) ? std::min(notesTop[page], w.yMin) : w.yMin;
                 noteSides[page].insert(w.xMin < kChapterColumnsMeet);
             }
