@@ -75,11 +75,16 @@ int main(int argc, char** argv)
             const fs::path fo = work / (name + ".fo");
             writeParagraph(fo, pages, hyphenated);
             std::printf("%s (%ld pages of words)\n", name.c_str(), pages);
-            const OursAndFop r = runOursAndFop(work, oylcmd, fo, haveFop);
+            const OursAndFop r = runOursAndFop(work, oylcmd, fo, false);
             printPageFigures("OylCmd", r.ours, pdfFilePageCount(work / "oyl.pdf"));
             fs::copy_file(work / "oyl.pdf", work / (name + ".pdf"), fs::copy_options::overwrite_existing);
-            if (haveFop)
-                printPageFigures("FOP", r.fop, pdfFilePageCount(work / "fop.pdf"));
+            if (haveFop) {
+                // Relaxed: FOP refuses the kerning property of ours otherwise.
+                const ChildFigures fop = measureChild({ "fop", "-r", "-c", (work / "fop.xconf").string(), "-fo",
+                                                          fo.string(), "-pdf", (work / "fop.pdf").string() },
+                    (work / "fop.log").string());
+                printPageFigures("FOP", fop, pdfFilePageCount(work / "fop.pdf"));
+            }
             std::fflush(stdout);
         }
     }

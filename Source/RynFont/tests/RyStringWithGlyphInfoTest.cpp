@@ -299,6 +299,15 @@ TEST_F(RyStringTest, SplicedRestAnswersAsTheSameTextMadeAnew)
     auto widthOf = [&](RyStringWithGlyphInfo& str, int start, int count) {
         return font->getTextWidthWithGlyphInfo(size, str, start, count, nullptr, 2).getValue();
     };
+    // The correspondence as positions (none stands for the identity).
+    auto positionsOf = [](const RyStringWithGlyphInfo& str) {
+        std::vector<int32_t> positions = str.getCorrespond();
+        if (positions.empty()) {
+            for (int32_t i = 0; i <= str.getOriginalText().length(); ++i)
+                positions.push_back(i);
+        }
+        return positions;
+    };
     auto paragraphOf = [](const char* extra) {
         UnicodeString p;
         for (int i = 0; p.length() < 5000; ++i)
@@ -326,7 +335,7 @@ TEST_F(RyStringTest, SplicedRestAnswersAsTheSameTextMadeAnew)
         const std::string what = extra;
         EXPECT_EQ(rest.getOriginalText(), joined) << what;
         EXPECT_EQ(rest.getReplacedText(), fresh.getReplacedText()) << what;
-        EXPECT_EQ(rest.getCorrespond(), fresh.getCorrespond()) << what;
+        EXPECT_EQ(positionsOf(rest), positionsOf(fresh)) << what;
         // Read in place: the source's replaced text from the word's tail on.
         const int32_t tailStart = restStart - 7;
         const int32_t replacedStart = source.getCorrespond().empty() ? tailStart : source.getCorrespond()[static_cast<size_t>(tailStart)];
@@ -341,7 +350,7 @@ TEST_F(RyStringTest, SplicedRestAnswersAsTheSameTextMadeAnew)
             RyStringWithGlyphInfo freshNext(joined.tempSubString(cut), 0, font);
             freshNext.setTreatedGlyphIDInfo();
             EXPECT_EQ(next.getReplacedText(), freshNext.getReplacedText()) << what << " cut " << cut;
-            EXPECT_EQ(next.getCorrespond(), freshNext.getCorrespond()) << what << " cut " << cut;
+            EXPECT_EQ(positionsOf(next), positionsOf(freshNext)) << what << " cut " << cut;
             EXPECT_EQ(widthOf(next, 0, 400), widthOf(freshNext, 0, 400)) << what << " cut " << cut;
         }
     }
