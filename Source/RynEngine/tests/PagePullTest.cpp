@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace KwCommonNS;
 using namespace RynEngine;
@@ -33,6 +36,42 @@ int countPages(const Formatter* f)
     for (Area* a = root ? root->getFirstChildArea() : nullptr; a; a = a->getNextSiblingArea())
         n += kw_cast<PageViewportArea>(a) && a->getFirstChild() ? 1 : 0;
     return n;
+}
+
+// One block over pages of 200 by 300 points, pulled page by page (each
+// freed once read): how many pages, the most held at once, and the text of
+// the pages' text areas (their texts, or the texts they stand for).
+struct PulledBlock {
+    int pages = 0;
+    int mostHeld = 0;
+    UnicodeString laidOut;
+    bool done = false;
+    bool error = false;
+};
+
+PulledBlock pullBlock(const std::string& blockAttributes, const std::string& text, bool actualText)
+{
+    const std::string fo = "<fo:layout-master-set><fo:simple-page-master master-name='p' "
+                           "page-width='200pt' page-height='300pt'><fo:region-body/>"
+                           "</fo:simple-page-master></fo:layout-master-set>"
+                           "<fo:page-sequence master-reference='p'><fo:flow flow-name='xsl-region-body' "
+                           "font-size='10pt' line-height='12pt'><fo:block "
+        + blockAttributes + ">" + text + "</fo:block></fo:flow></fo:page-sequence>";
+    FOLoaded doc(foDocument(fo));
+    Formatter* f = doc.formatter.get();
+    f->startFormatting();
+    PulledBlock r;
+    while (Area* page = f->nextPage()) {
+        ++r.pages;
+        r.mostHeld = std::max(r.mostHeld, countPages(f));
+        for (KwNode* n = page; n; n = n->getNextInSubtree(page))
+            if (auto* t = kw_cast<TextArea>(n))
+                r.laidOut += actualText ? t->getActualText() : t->getText();
+        f->setDoneOutput(page);
+    }
+    r.done = f->isDoneFormatting();
+    r.error = f->hasError();
+    return r;
 }
 
 int countSequences(const FOLoaded& doc)
@@ -344,30 +383,58 @@ TEST(PagePullTest, PagesOfOneLongBlockAreHandedOutAsTheyAreMade)
     std::string text;
     for (int i = 0; i < kLines; ++i)
         text += "line " + std::to_string(i) + " of the listing\n";
-    const std::string fo = "<fo:layout-master-set><fo:simple-page-master master-name='p' "
-                           "page-width='200pt' page-height='300pt'><fo:region-body/>"
-                           "</fo:simple-page-master></fo:layout-master-set>"
-                           "<fo:page-sequence master-reference='p'><fo:flow flow-name='xsl-region-body' "
-                           "font-size='10pt' line-height='12pt'><fo:block linefeed-treatment='preserve' "
-                           "white-space-treatment='preserve' white-space-collapse='false'>"
-        + text + "</fo:block></fo:flow></fo:page-sequence>";
-    FOLoaded doc(foDocument(fo));
-    Formatter* f = doc.formatter.get();
-    f->startFormatting();
-    int pages = 0;
-    int mostHeld = 0;
-    UnicodeString laidOut;
-    while (Area* page = f->nextPage()) {
-        ++pages;
-        mostHeld = std::max(mostHeld, countPages(f));
-        for (KwNode* n = page; n; n = n->getNextInSubtree(page))
-            if (auto* t = kw_cast<TextArea>(n))
-                laidOut += t->getText();
-        f->setDoneOutput(page);
+    const PulledBlock r = pullBlock(
+        "linefeed-treatment='preserve' white-space-treatment='preserve' white-space-collapse='false'", text, false);
+    EXPECT_TRUE(r.done);
+    EXPECT_FALSE(r.error);
+    EXPECT_GT(r.pages, 10);
+    EXPECT_LE(r.mostHeld, 3);
+    EXPECT_EQ(r.laidOut, UnicodeString::fromUTF8(text));
+}
+
+// One paragraph of a single run over many pages (justified, and hyphenated
+// and kerned): its lines are broken at its block's end, which pauses
+// between lines once a page has begun, so its pages are handed out, and
+// freed, while it is broken; the pages hold every word once and in order.
+TEST(PagePullTest, PagesOfOneLongParagraphAreHandedOutWhileItIsBroken)
+{
+    struct Case {
+        const char* name;
+        const char* attributes;
+    };
+    const Case cases[] = {
+        { "justified", "text-align='justify'" },
+        { "hyphenated and kerned",
+            "text-align='justify' language='en' hyphenate='true' kwr:kerning-mode='pair'" },
+    };
+    const char* const words[] = { "internationalization", "of", "responsibilities", "Wavy", "Toyota", "a",
+        "characteristically", "AVATAR", "establishment", "To", "telecommunications", "and" };
+    std::string text;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3000; ++i) {
+        expected.push_back(words[(i * 5 + i / 12) % 12]);
+        text += expected.back() + ' ';
     }
-    EXPECT_TRUE(f->isDoneFormatting());
-    EXPECT_FALSE(f->hasError());
-    EXPECT_GT(pages, 10);
-    EXPECT_LE(mostHeld, 3);
-    EXPECT_EQ(laidOut, UnicodeString::fromUTF8(text));
+    for (const Case& c : cases) {
+        const PulledBlock r = pullBlock(std::string("font-family='DejaVu Sans' ") + c.attributes, text, true);
+        EXPECT_TRUE(r.done) << c.name;
+        EXPECT_FALSE(r.error) << c.name;
+        EXPECT_GT(r.pages, 10) << c.name;
+        EXPECT_LE(r.mostHeld, 3) << c.name;
+        // The words as laid out: a hyphenated word's head (its actual text)
+        // and tail join again.
+        std::vector<std::string> found;
+        std::string word;
+        std::string utf8;
+        r.laidOut.toUTF8String(utf8);
+        for (const char ch : utf8 + " ") {
+            if (ch != ' ') {
+                word += ch;
+            } else if (!word.empty()) {
+                found.push_back(word);
+                word.clear();
+            }
+        }
+        EXPECT_EQ(found, expected) << c.name;
+    }
 }

@@ -36,7 +36,7 @@ KwLength RyFont::getTextWidthWithGlyphInfo(
         return KwLength();
     int from = start;
     int to = start + count;
-    const std::vector<int32_t>& correspond = str.getCorrespond();
+    const RyCharCorrespondence& correspond = str.getCorrespondence();
     if (!correspond.empty() && static_cast<size_t>(to) < correspond.size()) {
         from = correspond[static_cast<size_t>(from)];
         to = correspond[static_cast<size_t>(to)];

@@ -331,18 +331,19 @@ const UnicodeString& RyStringWithGlyphInfo::replaceSpecialChars()
             replacedText_.setCharAt(i, static_cast<char16_t>(u_charMirror(u)));
     }
     if (removal) {
-        correspond_.reserve(static_cast<size_t>(n) + 1);
+        std::vector<int32_t> correspond(static_cast<size_t>(n) + 1);
         UnicodeString kept;
+        char16_t* out = kept.getBuffer(n);
+        const char16_t* in = replacedText_.getBuffer();
         int32_t count = 0;
         for (int32_t i = 0; i < n; ++i) {
-            correspond_.push_back(count);
-            const char16_t u = replacedText_.charAt(i);
-            if (u != kPlaceholder) {
-                kept.append(u);
-                ++count;
-            }
+            correspond[static_cast<size_t>(i)] = count;
+            if (in[i] != kPlaceholder)
+                out[count++] = in[i];
         }
-        correspond_.push_back(count);
+        correspond[static_cast<size_t>(n)] = count;
+        kept.releaseBuffer(count);
+        correspond_.assign(std::move(correspond));
         replacedText_ = kept;
     }
     finishedText_.remove();
@@ -379,12 +380,14 @@ void RyStringWithGlyphInfo::setSubstitutedText(
 {
     if (!map.empty()) {
         if (keep || correspond_.empty()) {
-            correspond_ = map;
+            correspond_.assign(map);
         } else {
-            for (int32_t& position : correspond_) {
+            std::vector<int32_t> mapped = correspond_.values();
+            for (int32_t& position : mapped) {
                 if (position >= 0 && static_cast<size_t>(position) < map.size())
                     position = map[static_cast<size_t>(position)];
             }
+            correspond_.assign(std::move(mapped));
         }
     }
     replacedText_ = text;
@@ -416,12 +419,10 @@ void RyStringWithGlyphInfo::truncateText(int start, int length, const RyStringWi
         glyphs.assign(src.glyphIDInfo_.begin() + static_cast<ptrdiff_t>(from),
             src.glyphIDInfo_.begin() + static_cast<ptrdiff_t>(to));
     }
-    std::vector<int32_t> correspond;
-    if (!src.correspond_.empty() && static_cast<size_t>(start + length) < src.correspond_.size()) {
-        correspond.reserve(static_cast<size_t>(length) + 1);
-        for (int32_t i = start; i <= start + length; ++i)
-            correspond.push_back(src.correspond_[static_cast<size_t>(i)] - rs);
-    }
+    // A long piece reads the source's entries (less its start) in place.
+    RyCharCorrespondence correspond;
+    if (!src.correspond_.empty() && static_cast<size_t>(start + length) < src.correspond_.size())
+        correspond.assignSlice(src.correspond_, static_cast<size_t>(start), static_cast<size_t>(length) + 1, rs);
     RyAdvanceSums sums;
     sums.assignSlice(src.advanceSums_, rs, re);
 
@@ -462,6 +463,94 @@ void RyStringWithGlyphInfo::truncateText(int start, int length, const RyStringWi
             clearPairKerningInfo();
         }
     }
+}
+
+bool RyStringWithGlyphInfo::spliceSoftHyphens(const RyStringWithGlyphInfo& source, const UnicodeString& joined,
+    int32_t headLength, int32_t restStart, int ctrl)
+{
+    const UnicodeString& text = source.text_;
+    const int32_t total = text.length();
+    if (headLength <= 0 || restStart < 0 || restStart > total
+        || joined.length() - headLength != total - restStart)
+        return false;
+    constexpr uint16_t kContentFlags = CTRL_KEEP_SOFT_HYPHEN | CTRL_NBSP_TO_SPACE | CTRL_RTL;
+    if (&source == this || total - restStart < kGlyphStringViewAtLeast
+        || (ctrl & kContentFlags) != (source.ctrlFlag_ & kContentFlags)
+        || (source.ctrlFlag_ & (CTRL_KEEP_SOFT_HYPHEN | CTRL_RTL | CTRL_HAS_IVS)) != 0
+        || !(source.flags_ & FLAG_TREATED) || !source.glyphIDInfo_.empty()
+        || source.substitutedType_ != SUBST_NONE || source.firstSubstituted_ != 2147483647
+        || joined.compare(headLength, total - restStart, text, restStart, total - restStart) != 0)
+        return false;
+    // The head is letters the replacement keeps as they are, one unit each,
+    // and soft hyphens, which it leaves out; without the soft hyphens it is
+    // the source's text just before restStart.
+    const char16_t* units = joined.getBuffer();
+    const int32_t n = headLength;
+    int32_t letters = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const char16_t u = units[i];
+        if (u == 0x00AD)
+            continue;
+        if (u >= 0x0590 || U16_IS_SURROGATE(u) || !u_isalpha(u))
+            return false;
+        ++letters;
+    }
+    const int32_t from = restStart - letters;
+    if (letters == 0 || from < 0)
+        return false;
+    const char16_t* sourceUnits = text.getBuffer();
+    for (int32_t i = 0, k = from; i < n; ++i) {
+        if (units[i] != 0x00AD && sourceUnits[k++] != units[i])
+            return false;
+    }
+    // The head's letters stand one for one in the source's replaced text.
+    int32_t rs = from;
+    int32_t rr = restStart;
+    if (!source.correspond_.empty()) {
+        if (static_cast<size_t>(total) >= source.correspond_.size())
+            return false;
+        rs = source.correspond_[static_cast<size_t>(from)];
+        rr = source.correspond_[static_cast<size_t>(restStart)];
+    }
+    const int32_t re = source.replacedText_.length();
+    if (rs < 0 || rr - rs != letters || rr > re)
+        return false;
+
+    std::vector<int32_t> headEntries(static_cast<size_t>(n));
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        headEntries[static_cast<size_t>(i)] = kept;
+        kept += units[i] != 0x00AD ? 1 : 0;
+    }
+    RyCharCorrespondence correspond;
+    correspond.assignSlice(source.correspond_, static_cast<size_t>(restStart),
+        static_cast<size_t>(total - restStart) + 1, rs);
+    correspond.prepend(headEntries);
+
+    std::shared_ptr<const UnicodeString> replacedStore
+        = glyphStringStoreOf(source.replacedText_, source.replacedStore_);
+    RyAdvanceSums sums;
+    sums.assignSlice(source.advanceSums_, rs, re);
+
+    // The joined text as it is (ICU shares its buffer).
+    text_ = joined;
+    textStore_.reset();
+    replacedText_.setTo(false, source.replacedText_.getBuffer() + rs, re - rs);
+    replacedStore_ = std::move(replacedStore);
+    correspond_ = std::move(correspond);
+    for (int direction = 0; direction < 2; ++direction)
+        pairKerning_[direction] = kerningSlice(source.pairKerning_[direction], rs, re);
+    advanceSums_ = std::move(sums);
+    strScript_ = source.strScript_;
+    finishedText_.remove();
+    missingGlyph_ = -1;
+    glyphIDInfo_.clear();
+    firstSubstituted_ = source.firstSubstituted_;
+    substitutedType_ = source.substitutedType_;
+    ctrlFlag_ = static_cast<uint16_t>(ctrl | (source.ctrlFlag_ & (CTRL_HAS_HYPHEN | CTRL_HAS_NB_HYPHEN)));
+    flags_ = static_cast<uint16_t>(source.flags_ & ~FLAG_FINISHED);
+    countedStart_ = -1;
+    return true;
 }
 
 bool RyStringWithGlyphInfo::makeGlyphIDInfo(const RyFont* font, std::vector<GlyphIDPosition>* target)

@@ -285,6 +285,117 @@ TEST_F(RyStringTest, LongRestsAreViewsThatOutliveTheirSource)
     EXPECT_EQ(copy.getFinishedText(), UnicodeString(u"changed"));
 }
 
+// The rest of a paragraph after a hyphenated break that leaves the word's
+// other points as soft hyphens: the rest is the word's tail with soft
+// hyphens put in, then the paragraph as it stands. Made from the paragraph's
+// string, it reads the paragraph's replaced text, advance sums and kerning
+// in place and answers everything a string made anew from the same text
+// answers (texts, correspondence, kerned widths), as do long rests cut from
+// it in turn.
+TEST_F(RyStringTest, SplicedRestAnswersAsTheSameTextMadeAnew)
+{
+    RyFont* font = create(u"DejaVu Sans");
+    const KwLength size(10);
+    auto widthOf = [&](RyStringWithGlyphInfo& str, int start, int count) {
+        return font->getTextWidthWithGlyphInfo(size, str, start, count, nullptr, 2).getValue();
+    };
+    // The correspondence as positions (none stands for the identity).
+    auto positionsOf = [](const RyStringWithGlyphInfo& str) {
+        std::vector<int32_t> positions = str.getCorrespond();
+        if (positions.empty()) {
+            for (int32_t i = 0; i <= str.getOriginalText().length(); ++i)
+                positions.push_back(i);
+        }
+        return positions;
+    };
+    auto paragraphOf = [](const char* extra) {
+        UnicodeString p;
+        for (int i = 0; p.length() < 5000; ++i)
+            p += UnicodeString::fromUTF8(std::string("AVATAR Toyota characteristically Wavy ") + (i % 5 == 0 ? extra : ""));
+        return p;
+    };
+    // The source's own text with and without removed characters (its
+    // correspondence then is a list, else none).
+    for (const char* extra : { "", "re\u00ADsponsible ", "zero\u200Bwidth\u2060joined " }) {
+        const UnicodeString paragraph = paragraphOf(extra).unescape();
+        RyStringWithGlyphInfo source(paragraph, 0, font);
+        source.setTreatedGlyphIDInfo();
+        widthOf(source, 0, 10); // the advance sums and kerning the rest reads
+        const int32_t word = paragraph.indexOf(u"characteristically", 100);
+        const int32_t restStart = word + 18;
+        // "characteris-" ends the line; "ti-cal-ly" keeps its points.
+        UnicodeString joined = UnicodeString(u"ti\u00ADcal\u00ADly").unescape();
+        const int32_t headLength = joined.length();
+        joined.append(paragraph, restStart, paragraph.length() - restStart);
+
+        RyStringWithGlyphInfo rest(UnicodeString(u"before"), 0, font);
+        ASSERT_TRUE(rest.spliceSoftHyphens(source, joined, headLength, restStart, 0)) << utf8(paragraph.tempSubString(0, 60));
+        RyStringWithGlyphInfo fresh(joined, 0, font);
+        fresh.setTreatedGlyphIDInfo();
+        const std::string what = extra;
+        EXPECT_EQ(rest.getOriginalText(), joined) << what;
+        EXPECT_EQ(rest.getReplacedText(), fresh.getReplacedText()) << what;
+        EXPECT_EQ(positionsOf(rest), positionsOf(fresh)) << what;
+        // Read in place: the source's replaced text from the word's tail on.
+        const int32_t tailStart = restStart - 7;
+        const int32_t replacedStart = source.getCorrespond().empty() ? tailStart : source.getCorrespond()[static_cast<size_t>(tailStart)];
+        EXPECT_EQ(rest.getReplacedText().getBuffer(), source.getReplacedText().getBuffer() + replacedStart) << what;
+        for (const auto& [start, count] : { std::pair { 0, 12 }, std::pair { 0, 300 }, std::pair { 5, 900 }, std::pair { 0, -1 } })
+            EXPECT_EQ(widthOf(rest, start, count), widthOf(fresh, start, count)) << what << " " << start << "+" << count;
+
+        // A long rest cut from the spliced one, and one cut inside its head.
+        for (const int32_t cut : { 2, 700 }) {
+            RyStringWithGlyphInfo next;
+            next.truncateText(cut, joined.length() - cut, &rest);
+            RyStringWithGlyphInfo freshNext(joined.tempSubString(cut), 0, font);
+            freshNext.setTreatedGlyphIDInfo();
+            EXPECT_EQ(next.getReplacedText(), freshNext.getReplacedText()) << what << " cut " << cut;
+            EXPECT_EQ(positionsOf(next), positionsOf(freshNext)) << what << " cut " << cut;
+            EXPECT_EQ(widthOf(next, 0, 400), widthOf(freshNext, 0, 400)) << what << " cut " << cut;
+        }
+    }
+}
+
+// What cannot be spliced is refused and leaves the string as it was.
+TEST_F(RyStringTest, SpliceRefusesWhatIsNotTheSourcesRest)
+{
+    RyFont* font = create(u"DejaVu Sans");
+    UnicodeString paragraph;
+    while (paragraph.length() < 3000)
+        paragraph += u"hyphenation of a paragraph ";
+    RyStringWithGlyphInfo source(paragraph, 0, font);
+    source.setTreatedGlyphIDInfo();
+    const int32_t restStart = 11; // after "hyphenation"
+    auto joinedOf = [&](const char16_t* head, int32_t from) {
+        UnicodeString joined = UnicodeString(head).unescape();
+        return joined.append(paragraph, from, paragraph.length() - from);
+    };
+    struct Case {
+        const char* what;
+        UnicodeString joined;
+        int32_t headLength;
+        int32_t restStart;
+        int ctrl;
+    };
+    const Case cases[] = {
+        { "letters other than the source's", joinedOf(u"ti\u00ADom", restStart), 5, restStart, 0 },
+        { "a head that is not letters", joinedOf(u"t1\u00ADon", restStart), 5, restStart, 0 },
+        { "a rest that is not the source's", joinedOf(u"ti\u00ADon", restStart + 1), 5, restStart, 0 },
+        { "a rest too short to share", joinedOf(u"ti\u00ADon", 2900), 5, 2900, 0 },
+        { "soft hyphens kept", joinedOf(u"ti\u00ADon", restStart), 5, restStart, RyStringWithGlyphInfo::CTRL_KEEP_SOFT_HYPHEN },
+        { "no head", joinedOf(u"", restStart), 0, restStart, 0 },
+    };
+    for (const Case& c : cases) {
+        RyStringWithGlyphInfo target(UnicodeString(u"kept"), 0, font);
+        EXPECT_FALSE(target.spliceSoftHyphens(source, c.joined, c.headLength, c.restStart, c.ctrl)) << c.what;
+        EXPECT_EQ(utf8(target.getOriginalText()), "kept") << c.what;
+        EXPECT_EQ(utf8(target.getReplacedText()), "kept") << c.what;
+    }
+    // The source as it was measured is its own: it cannot be spliced onto
+    // itself.
+    EXPECT_FALSE(source.spliceSoftHyphens(source, joinedOf(u"ti\u00ADon", restStart), 5, restStart, 0));
+}
+
 // Glyph ids and raw widths of Latin text are HarfBuzz's with its features
 // off.
 TEST_F(RyStringTest, GlyphsMatchHarfBuzz)

@@ -83,6 +83,7 @@ KwPtr<FContext> FContext::clone() const
 
 void FContext::copyState(const FContext& o)
 {
+    pausedBlockClose_ = nullptr;
     treeIterator_ = o.treeIterator_;
     pendingStart_ = o.pendingStart_;
     currentArea_ = o.currentArea_;
@@ -208,6 +209,7 @@ FObject* FContext::peekNextFONode(bool* postVisit)
 void FContext::setCurrentNode(KwNode* node, bool postVisit)
 {
     pausedText_.reset();
+    pausedBlockClose_ = nullptr;
     pendingStart_ = nullptr;
     treeIterator_.setCurrentNode(node, postVisit);
 }
@@ -215,6 +217,7 @@ void FContext::setCurrentNode(KwNode* node, bool postVisit)
 void FContext::previousNodeFrom(KwNode* node, bool postVisit)
 {
     pausedText_.reset();
+    pausedBlockClose_ = nullptr;
     pendingStart_ = nullptr;
     treeIterator_.setCurrentNode(node, postVisit);
     if (!node)
@@ -268,6 +271,14 @@ FObject* FContext::formatNextNode(FObject* stop)
     }
     try {
         if (treeIterator_.atPostVisit()) {
+            // A long paragraph's lines are broken at its block's end: there
+            // the step may pause between lines, so that the pages before
+            // are handed out; the next step comes back to the block's end.
+            if ((pausedBlockClose_ == node || mayPauseBlockClose(node)) && closeBlockLinesPausing(node)) {
+                treeIterator_ = saved;
+                pendingStart_ = savedStart;
+                return node;
+            }
             node->finishFormat();
             node->endFormat();
             if (!trialPass_ && indexKeys_.hasPending())

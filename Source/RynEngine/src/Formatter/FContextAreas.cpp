@@ -14,6 +14,10 @@ namespace RynEngine {
 
 namespace {
 
+// The close of a block pauses between lines only while its open line holds
+// more than this many lines' width: a paragraph over pages.
+constexpr float kPauseBlockCloseFromLines = 8.0f;
+
 bool isInlineBlockName(KwName n)
 {
     return n == KwName(KN_GraphicViewportArea) || n == KwName(KN_InlineViewportArea)
@@ -193,6 +197,11 @@ void FContext::openLineArea(FObject* owner)
 
 bool FContext::endLine(bool force)
 {
+    return breakOpenLine(force, nullptr, nullptr, nullptr);
+}
+
+bool FContext::breakOpenLine(bool force, const PageViewportArea* startPage, const FObject* pausing, bool* paused)
+{
     if (!currentLineArea_)
         return false;
     Area* cur = currentArea_.get();
@@ -202,6 +211,11 @@ bool FContext::endLine(bool force)
     const int32_t widows = widowsValue.isNumeric() ? widowsValue.getIntegerValue() : 2;
     bool broke = false;
     for (;;) {
+        // Between two lines: the pages before the current one are done.
+        if (pausing && currentPage_.get() != startPage && mayPauseBlockClose(pausing)) {
+            *paused = true;
+            return broke;
+        }
         KwPtr<LineArea> line(currentLineArea_->breakLine(force));
         if (!line)
             return broke;
@@ -256,15 +270,47 @@ bool FContext::endLineNested()
     return broke;
 }
 
+bool FContext::mayPauseBlockClose(const FObject* block) const
+{
+    if (!pageStep_ || stepDepth_ != 1 || !block || block->getFOName() != KwName(KN_block) || trialPass_
+        || reLayout_ || noPageBreak_ || openSavers_ > 0 || recordReferenceAreas_ || recordReferenceAreas2_
+        || treeIterator_.getCurrentNode() != block || !treeIterator_.atPostVisit() || isInNumberContent()
+        || !currentLineArea_)
+        return false;
+    const Area* reference = getCurrentReferenceArea();
+    if (!reference || !reference->isFlowReferenceArea())
+        return false;
+    const KwLength measure = currentLineArea_->getIPDim();
+    const KwLength content = currentLineArea_->getContentAmount().getOptimum();
+    return !measure.isAuto() && !content.isAuto() && measure * kPauseBlockCloseFromLines < content;
+}
+
 void FContext::closeLine()
 {
+    closeBlockLinesPausing(nullptr);
+}
+
+bool FContext::closeBlockLinesPausing(FObject* block)
+{
+    // Coming back after a pause, the end of the last text is settled
+    // already.
+    const bool resumed = block && pausedBlockClose_ == block;
+    if (block)
+        pausedBlockClose_ = nullptr;
     // The last text of the line ends it: its end-of-line trimming and
     // spacing are settled before the line is finished.
-    if (currentLineArea_ && lastTextArea_)
+    if (!resumed && currentLineArea_ && lastTextArea_)
         TextArea::adjustJunctionSpacing(nullptr, lastTextArea_.get(), false);
+    const PageViewportArea* startPage = currentPage_.get();
     while (currentLineArea_) {
-        if (currentArea_ && currentArea_->isLineArea())
-            endLine(true);
+        if (currentArea_ && currentArea_->isLineArea()) {
+            bool paused = false;
+            breakOpenLine(true, startPage, block, &paused);
+            if (paused) {
+                pausedBlockClose_ = block;
+                return true;
+            }
+        }
         if (!currentLineArea_)
             break;
         Area* before = currentArea_.get();
@@ -272,6 +318,7 @@ void FContext::closeLine()
         if (currentArea_.get() == before)
             break; // the root: nothing above to close into
     }
+    return false;
 }
 
 void FContext::detachSubtree(Area* area)

@@ -5,17 +5,25 @@
 #include <RynEngine/LineLayout/TextMeasure.h>
 
 #include <RynFont/RyFont.h>
+#include <RynFont/RyStringWithGlyphInfo.h>
 
 #include <KwCommon/KwChar.h>
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
+
 namespace RynEngine {
 
 using KwCommonNS::KwChar;
 
 namespace {
+
+// Hyphenated tails at least this long (UTF-16 units) take their width from
+// the whole's, as plain tails do: measuring them costs the rest of the
+// paragraph at every such break.
+constexpr int32_t kSubtractTailFrom = 1024;
 
 bool isSkippedInSource(UChar32 c)
 {
@@ -87,6 +95,114 @@ int32_t plainTailOffset(const UnicodeString& source, int32_t start, const Unicod
     return i;
 }
 
+// The control flags the area's text is set with (those of its own text
+// flags, and the joiners kept by the scripts that shape with them).
+int splitControlFlags(const TextArea& area)
+{
+    int flags = 0;
+    for (uint32_t bit = 0; bit < 3; ++bit)
+        flags |= area.hasTextFlag(1u << bit) ? (1 << bit) : 0;
+    for (uint32_t bit = 3; bit < 7; ++bit)
+        flags |= area.hasTextFlag(1u << bit) ? (1 << (bit + 1)) : 0;
+    if (RynFont::RyStringWithGlyphInfo::includeZWNJZWJinReplacedText(RynCommon::RyScript(area.getScript())))
+        flags |= RynFont::RyStringWithGlyphInfo::CTRL_KEEP_ZWNJ_ZWJ;
+    return flags;
+}
+
+// Gives next the tail of a hyphenated break of the area whose word keeps
+// soft hyphens at its other points, reading the area's replaced text,
+// measurements and kerning in place (the rest of a long paragraph is not
+// laid out again at every such break). Answers where the tail starts in
+// the area's text; -1, with next left as it was, when it cannot.
+int32_t splitSpliceHyphenatedTail(
+    const TextArea& area, TextArea& next, const UnicodeString& head, const UnicodeString& tail)
+{
+    // The tail is the rest of the hyphenated word, with soft hyphens at
+    // its other points, followed by the rest of the text as it stands:
+    // the word's rest starts where the head's hyphen stands.
+    const RynFont::RyStringWithGlyphInfo* source = area.getTextWithGlyphInfo();
+    RynFont::RyStringWithGlyphInfo* target = next.getTextWithGlyphInfo();
+    const UnicodeString hyphen = Area::getHyphenationCharacter(&area);
+    const UnicodeString& whole = source ? source->getNormalizedText() : head;
+    const int32_t tailStart = head.length() - hyphen.length();
+    if (!source || !target || source == target || source->isFinished() || hyphen.isEmpty() || tailStart <= 0
+        || !head.endsWith(hyphen))
+        return -1;
+    const int32_t total = whole.length();
+    const int32_t tailLength = tail.length();
+    // The word's rest: its letters as they stand in the text and the soft
+    // hyphens put between them.
+    int32_t i = tailStart;
+    int32_t j = 0;
+    while (i < total && j < tailLength) {
+        const char16_t u = tail.charAt(j);
+        if (u == 0x00AD) {
+            ++j;
+            continue;
+        }
+        if (u != whole.charAt(i) || !u_isalpha(u))
+            break;
+        ++i;
+        ++j;
+    }
+    if (!target->spliceSoftHyphens(*source, tail, j, i, splitControlFlags(next)))
+        return -1;
+    // The letters of the head stand just before i.
+    int32_t letters = 0;
+    for (int32_t k = 0; k < j; ++k)
+        letters += tail.charAt(k) != 0x00AD ? 1 : 0;
+    return i - letters;
+}
+
+// The kerning measuring the area's text gives the pair across a cut before
+// unit at (zero without pair kerning).
+RyLengthRange splitKerningAcrossCut(TextArea& area, int32_t at)
+{
+    // The pair that neither piece measures alone.
+    RynFont::RyStringWithGlyphInfo* string = area.getTextRun().getStringWithGlyphInfo();
+    RynFont::RyFont* font = area.getTextRun().getFont();
+    const KwLength size = area.getTextRun().getFontSize();
+    if (!string || !font || !area.isPairKerning() || area.isGlyphTurned() || string->hasGlyphIDInfo() || size.isAuto())
+        return RyLengthRange(KwLength(0));
+    const RynFont::RyCharCorrespondence& correspond = string->getCorrespondence();
+    const int32_t replaced
+        = correspond.empty() ? at : (static_cast<size_t>(at) < correspond.size() ? correspond[static_cast<size_t>(at)] : -1);
+    if (replaced < 1)
+        return RyLengthRange(KwLength(0));
+    const KwLength kern = font->getPairKerningValues(size, *string, replaced - 1, 2, nullptr);
+    return RyLengthRange(kern.isAuto() ? KwLength(0) : kern);
+}
+
+// False when the area's actual text cannot be candidate (read only as far
+// as that shows); true when it may be.
+bool splitActualTextMayBe(const TextArea& area, const UnicodeString& candidate)
+{
+    if (area.hasTextFlag(TextAreaFlag::HAS_ACTUAL_TEXT))
+        return true;
+    // The actual text is the text without its soft hyphens (unless they
+    // are kept), less a trailing hyphen or plus a space: it is longer than
+    // candidate once the text holds more units other than soft hyphens
+    // than candidate and that hyphen. Counted only that far, so that the
+    // rest of a long paragraph is not read at every hyphenated break.
+    const RynFont::RyStringWithGlyphInfo* string = area.getTextWithGlyphInfo();
+    if (!string)
+        return true;
+    const UnicodeString& text = string->getNormalizedText();
+    const bool keepSoftHyphens = area.hasTextFlag(TextAreaFlag::KEEP_SOFT_HYPHEN);
+    const int32_t trimmed
+        = area.hasTextFlag(TextAreaFlag::HYPHENATED) ? std::max<int32_t>(area.getHyphenationText().length(), 1) : 0;
+    const int64_t limit = static_cast<int64_t>(candidate.length()) + trimmed;
+    const char16_t* units = text.getBuffer();
+    int64_t counted = 0;
+    for (int32_t i = 0; i < text.length(); ++i) {
+        if (keepSoftHyphens || units[i] != 0x00AD) {
+            if (++counted > limit)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const UnicodeString& tail,
@@ -121,6 +237,12 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
     const RyLengthRange wholeRange = getIPDimRange();
     const bool subtract = plain && !wholeRange.isAuto() && tailLength > 0 && tailLength < total;
     const RyLengthRange beforeTail = subtract ? measureText(0, total - tailLength) : RyLengthRange();
+    // Where the tail of a hyphenated break starts in this text when it is
+    // this text's end as it stands (soft hyphens put in aside): a long one
+    // is measured as plain tails are, what the whole had less what goes
+    // before it and the kerning of the pair across the cut.
+    int32_t hyphenatedTailFrom = -1;
+    RyLengthRange hyphenatedTail;
     if (code == 2) {
         // The last character dropped at the break, read before the text
         // changes.
@@ -143,6 +265,7 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
             next->truncateText(at, tailLength, this);
             unhyphenated = UnicodeString(whole, 0, at);
             haveUnhyphenated = true;
+            hyphenatedTailFrom = at;
         } else {
             // The tail may start with soft hyphens the hyphenation left.
             int32_t skip = 0;
@@ -153,12 +276,19 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
                 unhyphenated = UnicodeString(whole, 0, total - ending.length());
                 haveUnhyphenated = true;
             }
-            next->setText(tail);
+            hyphenatedTailFrom = splitSpliceHyphenatedTail(*this, *next, head, tail);
+            if (hyphenatedTailFrom < 0)
+                next->setText(tail);
         }
-        const UnicodeString currentActual = getActualText();
+        if (hyphenatedTailFrom >= 0
+            && (wholeRange.isAuto() || total - hyphenatedTailFrom < kSubtractTailFrom || code != 3))
+            hyphenatedTailFrom = -1;
+        if (hyphenatedTailFrom >= 0)
+            hyphenatedTail = wholeRange - measureText(0, hyphenatedTailFrom) - splitKerningAcrossCut(*this, hyphenatedTailFrom);
+        const bool sameActual = haveUnhyphenated && splitActualTextMayBe(*this, unhyphenated) && unhyphenated == getActualText();
         setText(head);
         setTextFlag(TextAreaFlag::HYPHENATED, true);
-        if (haveUnhyphenated && unhyphenated != currentActual) {
+        if (haveUnhyphenated && !sameActual) {
             if (!hasTextFlag(TextAreaFlag::KEEP_SOFT_HYPHEN))
                 unhyphenated.findAndReplace(UnicodeString(char16_t(0x00AD)), UnicodeString());
             setAttribute(KwName(u"actual-text"), KwValue(unhyphenated, KW_UNIT_TEXT));
@@ -170,8 +300,12 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
     }
 
     setIPDimRange(measureText(0, -1));
-    next->setIPDimRange(subtract ? wholeRange - beforeTail
-                                 : next->measureText(0, -1) + RyLengthRange(KwLength::fromPoints(kern)));
+    if (subtract)
+        next->setIPDimRange(wholeRange - beforeTail);
+    else if (hyphenatedTailFrom >= 0)
+        next->setIPDimRange(hyphenatedTail);
+    else
+        next->setIPDimRange(next->measureText(0, -1) + RyLengthRange(KwLength::fromPoints(kern)));
     for (RySideEnum side : {RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END})
         next->setPosition(RySide(side), KwLength(0));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <RynFont/RyAdvanceSums.h>
+#include <RynFont/RyCharCorrespondence.h>
 #include <RynFont/RynFontExport.h>
 
 #include <KwFontService/GlyphIDPosition.h>
@@ -80,6 +81,19 @@ public:
     // measurements where they are instead of copying them, so that cutting
     // a long text line by line costs each line, not the rest of the text.
     void truncateText(int start, int length, const RyStringWithGlyphInfo* source);
+    // Makes this string joined: a head of headLength units followed by the
+    // source's text from restStart on, where the head is the source's
+    // units just before restStart with soft hyphens put in (the rest of a
+    // paragraph after a hyphenated break, with the word's other points for
+    // the next line). The replaced text, its advance sums and kerning are
+    // the source's from the head's start (the soft hyphens are left out of
+    // it), read in place. False, with nothing changed, when the string
+    // cannot be made so (the caller then sets the text anew): a short rest,
+    // soft hyphens kept, right-to-left text, glyphs of the source's own, a
+    // head that is not such a piece of letters, or a joined text whose end
+    // is not the source's. ctrl: the control flags setText would be given.
+    bool spliceSoftHyphens(const RyStringWithGlyphInfo& source, const UnicodeString& joined, int32_t headLength,
+        int32_t restStart, int ctrl);
     // Glyph ids and raw widths of the replaced text into target (the
     // string's own positions when null); false when the face cannot give
     // them.
@@ -109,7 +123,10 @@ public:
     const RynCommon::RyScript& getStrScript() const { return strScript_; }
     void setStrScript(const RynCommon::RyScript& script) { strScript_ = script; }
     const UnicodeString& getReplacedText() const { return replacedText_; }
-    const std::vector<int32_t>& getCorrespond() const { return correspond_; }
+    // The correspondence as a list (made on first use for a long piece);
+    // getCorrespondence reads it in place.
+    const std::vector<int32_t>& getCorrespond() const { return correspond_.values(); }
+    const RyCharCorrespondence& getCorrespondence() const { return correspond_; }
     const UnicodeString& getFinishedText() const { return finishedText_; }
     int hasMissingGlyph() const { return missingGlyph_; }
     std::vector<GlyphIDPosition>& getGlyphIDInfo() { return glyphIDInfo_; }
@@ -168,7 +185,7 @@ private:
     std::shared_ptr<const UnicodeString> replacedStore_;
     RynCommon::RyScript strScript_ = RynCommon::RyScript(USCRIPT_COMMON);
     UnicodeString replacedText_;
-    std::vector<int32_t> correspond_;
+    RyCharCorrespondence correspond_;
     UnicodeString finishedText_;
     int32_t missingGlyph_ = -1;
     std::vector<GlyphIDPosition> glyphIDInfo_;

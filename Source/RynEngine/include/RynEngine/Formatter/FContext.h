@@ -349,6 +349,19 @@ private:
     bool mayPauseText(const FObject* object) const;
     int32_t formatTextRuns(const UnicodeString& text, FObject* object, PausedText* resume);
     FObject* goOnWithPausedText();
+    // endLine's loop. With a pausing block, it stops before the next line
+    // once a page has begun since startPage and the block's close may
+    // pause, and sets *paused.
+    bool breakOpenLine(bool force, const PageViewportArea* startPage, const FObject* pausing, bool* paused);
+    // Whether the close of this block may pause between two of its lines
+    // now: the conditions of mayPauseText at the block's end, and a long
+    // open line (pausing is for paragraphs over many pages).
+    bool mayPauseBlockClose(const FObject* block) const;
+    // closeLine for the end of a block at the page loop's own level: its
+    // lines are broken as closeLine breaks them, but it may pause between
+    // two lines once a page has begun (answers true; the step then ends
+    // and the next one comes back to the block's end and goes on).
+    bool closeBlockLinesPausing(FObject* block);
     // Counts a restart from the flow area; false (reported once per page)
     // when the flow area has used up its restarts.
     bool allowRestart(Area* flow);
@@ -357,6 +370,9 @@ private:
     // The text a page step paused (none while it goes on); dropped when
     // the loop's position is moved.
     std::shared_ptr<PausedText> pausedText_;
+    // The block whose end paused between two lines (see
+    // closeBlockLinesPausing); forgotten when the loop's position moves.
+    const FObject* pausedBlockClose_ = nullptr;
     // formatNextNode calls under way (1 at the loop's own level), and
     // whether the outermost one is a page step.
     int32_t stepDepth_ = 0;
