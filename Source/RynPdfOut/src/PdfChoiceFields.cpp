@@ -102,7 +102,9 @@ PL_ERROR pl_AcroForm_LoadChoiceField(
         if (doc->formFields.count() >= PdfFormLimits::kMaxFields)
             return doc->raise(PL_ERR_TOO_MANY_OBJECTS);
         C_ChoiceField field(record, common, doc->precision);
-        handle = doc->storeFormField(field);
+        // The object number is reserved before the look-up, as for a new
+        // field; an equal field's load leaves it unused.
+        handle = doc->formFields.store(field, static_cast<uint32_t>(doc->newObjectNumber()));
         return PL_OK;
     });
 }

@@ -8,6 +8,7 @@
 #include "PdfAdditionalActions.h"
 #include "PdfBasicException.h"
 #include "PdfTolerance.h"
+#include "PdfVersion.h"
 
 #include <string>
 
@@ -93,6 +94,10 @@ PL_ERROR C_Pdf::writeFormFields()
             std::vector<UnicodeString> options;
             const bool numbered
                 = group.fieldType == PL_Field_RadioButton && !(group.fieldFlags & kPdfFfRadiosInUnison);
+            // The group's value is the on state of the button that is on:
+            // were each button to carry its own on state as its value,
+            // viewers would take every button for on.
+            std::string selected;
             for (size_t k = 0; k < group.kids.size(); ++k) {
                 C_WCommData& kid = *group.kids[k];
                 kid.writeFT = !group.writeFT;
@@ -104,11 +109,16 @@ PL_ERROR C_Pdf::writeFormFields()
                 auto& radio = static_cast<C_RadioChkBtn&>(kid);
                 const UnicodeString place(std::to_string(k).c_str(), -1, US_INV);
                 radio.value = place;
+                radio.writeV = false;
+                if (radio.checked && selected.empty())
+                    selected = std::to_string(k);
                 options.push_back(radio.states[0].name);
-                const int last = checkingPdfA() ? 0 : 4;
+                const int last = PdfIsOneOrTwo(document.pdfaMode) ? 0 : 4;
                 for (int s = 0; s <= last; s += 2)
                     radio.states[static_cast<size_t>(s)].name = place;
             }
+            if (numbered)
+                group.writeV = false;
             if (!options.empty()) {
                 if ((failed = writeName("Opt")) || (failed = writeToken("[")))
                     return failed;
@@ -130,6 +140,10 @@ PL_ERROR C_Pdf::writeFormFields()
             // Kids that share one value leave it out, so the group holds
             // it: else the value would be written nowhere.
             if (group.writeV && (failed = writeTextString(group.value, "V", 's')))
+                return failed;
+            if (!selected.empty()
+                && ((failed = writeName("DV")) || (failed = writeName(selected)) || (failed = writeName("V"))
+                    || (failed = writeName(selected)) || (failed = writeLineFeed())))
                 return failed;
             if (!group.kidRefs.empty()) {
                 if ((failed = writeRaw("/Kids[")))
@@ -176,7 +190,7 @@ PL_ERROR C_Pdf::writeFormFields()
                 return failed;
             // On and off appearances of the normal, down and rollover
             // states; PDF/A keeps the normal "on" appearance only.
-            const int last = checkingPdfA() ? 0 : 5;
+            const int last = PdfIsOneOrTwo(document.pdfaMode) ? 0 : 5;
             std::string onName;
             for (int s = 0; s <= last; ++s) {
                 PdfButtonState& state = field.states[static_cast<size_t>(s)];
@@ -215,7 +229,7 @@ PL_ERROR C_Pdf::writeFormFields()
                 return failed;
             // Down and rollover faces only where the highlight pushes or
             // toggles; the numbers of the faces left out stay unused.
-            const int last = checkingPdfA() ? 0 : 5;
+            const int last = PdfIsOneOrTwo(document.pdfaMode) ? 0 : 5;
             for (int s = 0; s <= last; ++s) {
                 const int32_t number = newObjectNumber();
                 if (s % 2 == 1 || (s > 0 && field.highlight >= 0 && field.highlight <= 2))
@@ -311,7 +325,21 @@ PL_ERROR C_Pdf::writeWidgetEntries(C_WCommData& field)
         && ((e = writeTextString(field.partialName, "T", 's')) || (e = writeTextString(field.alternateName, "TU", 's'))
             || (e = writeTextString(field.mappingName, "TM", 's'))))
         return e;
-    if (!field.value.isEmpty()) {
+    if (field.fieldType == PL_Field_CheckBox || field.fieldType == PL_Field_RadioButton) {
+        // A button's value is the name of its state: its on state when it
+        // is on, else Off. Its export value names the on state; given as
+        // the value of a button that is off, viewers would show it on.
+        // A button of a group whose value the group holds writes neither.
+        const auto& button = static_cast<const C_RadioChkBtn&>(field);
+        std::string state = "Off";
+        if (button.checked) {
+            state.clear();
+            button.states[0].name.toUTF8String(state);
+        }
+        if (field.writeV
+            && ((e = writeName("DV")) || (e = writeName(state)) || (e = writeName("V")) || (e = writeName(state))))
+            return e;
+    } else if (!field.value.isEmpty()) {
         if ((e = writeTextString(field.value, "DV", 's')))
             return e;
         if (field.writeV && (e = writeTextString(field.value, "V", 's')))
@@ -385,6 +413,24 @@ PL_ERROR C_Pdf::writeAcroForm()
     for (const PdfObjRef& ref : formFields.topFields)
         if ((e = writeObjectRef(ref.number, ref.generation)))
             return e;
+    // With the form of imported pages: its fields join the document's in
+    // one /Fields array, its other entries follow, and its resources and
+    // default appearance stand for the form's.
+    if (const std::string& imported = fieldWriting.importedForm; !imported.empty()) {
+        const size_t fields = imported.find("/Fields");
+        const size_t open = fields == std::string::npos ? std::string::npos : imported.find('[', fields);
+        if (open != std::string::npos) {
+            if ((e = writeRaw(" ")) || (e = writeRaw(std::string_view(imported).substr(open + 1)))
+                || (e = writeRaw(std::string_view(imported).substr(0, fields))))
+                return e;
+        } else if (fields != std::string::npos) {
+            if ((e = writeRaw("]")) || (e = writeRaw(std::string_view(imported).substr(0, fields))))
+                return e;
+        } else if ((e = writeRaw("]")) || (e = writeRaw(imported))) {
+            return e;
+        }
+        return writeRaw(">>\n");
+    }
     const int32_t resources = newObjectNumber();
     if ((e = writeRaw("]\n")) || (e = writeName("DR")) || (e = writeObjectRef(resources, 0))
         || (e = writePrintf("/DA (/%s 0 Tf 0 g)>>\n", firstAppearanceFont.c_str())))

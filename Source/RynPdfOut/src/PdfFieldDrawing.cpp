@@ -265,26 +265,22 @@ PL_ERROR PdfDrawFieldFace(C_Pdf& doc, const PdfWidgetData& data, const PdfFieldF
         return e;
     switch (data.fieldType) {
     case PL_Field_Text:
-        if (face.text) {
-            if ((e = doc.writeName("Tx")) || (e = doc.beginMarkedContent()))
-                return e;
-            if ((e = fieldDrawText(doc, data,
-                     std::u16string_view(face.text->getBuffer(), static_cast<size_t>(face.text->length())),
-                     face.alignment, w, h)))
-                return e;
-            if ((e = doc.flushPendingText(true)))
-                return e;
-            return doc.endMarkedContent();
-        }
-        return PL_OK;
     case PL_Field_ListBox:
-    case PL_Field_ComboBox:
-        if (!face.items)
-            return PL_OK;
-        if ((e = doc.writeName("Tx")) || (e = doc.beginMarkedContent())
-            || (e = fieldDrawChoice(doc, data, *face.items, w, h)) || (e = doc.flushPendingText(true)))
+    case PL_Field_ComboBox: {
+        // The variable text, in the marked content viewers replace when
+        // the value changes; its text object ends inside it.
+        if ((e = doc.writeName("Tx")) || (e = doc.beginMarkedContent()) || (e = doc.saveGraphicsState()))
+            return e;
+        if (data.fieldType == PL_Field_Text && face.text)
+            e = fieldDrawText(doc, data,
+                std::u16string_view(face.text->getBuffer(), static_cast<size_t>(face.text->length())),
+                face.alignment, w, h);
+        else if (data.fieldType != PL_Field_Text && face.items)
+            e = fieldDrawChoice(doc, data, *face.items, w, h);
+        if (e || (e = doc.flushPendingText(true)) || (e = doc.restoreGraphicsState()))
             return e;
         return doc.endMarkedContent();
+    }
     case PL_Field_CheckBox:
     case PL_Field_RadioButton: {
         // The on states show the mark: the caption character in the mark

@@ -34,7 +34,10 @@ struct PdfFieldWriting {
     PdfStreamResources formFonts;
     // The last default appearance used the standard ZapfDingbats font.
     bool lastZapf = false;
-    // An appearance stream of a field was begun: the catalog names the
-    // form.
+    // An appearance stream of a field was begun, or imported pages
+    // brought fields: the catalog names the form.
     bool formUsed = false;
+    // The inside of the form dictionaries of imported pages (their field
+    // references and entries), merged into the document's form.
+    std::string importedForm;
 };

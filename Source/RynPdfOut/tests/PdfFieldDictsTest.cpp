@@ -30,7 +30,7 @@ PL_WCommDataTD fieldCommon(const char16_t* name, const char16_t* value = u"", fl
 PL_FontTD fieldFont(float size = 10)
 {
     PL_FontTD f {};
-    std::u16string name(u"Helvetica");
+    std::u16string name(u"DejaVu Sans");
     name.copy(f.name, 255);
     f.weight = 400;
     f.size = size;
@@ -220,15 +220,15 @@ TEST(PdfFieldDictsTest, TextFieldObjectAndForm)
     EXPECT_QPDF_ACCEPTS(pdf, "fields-text");
 
     const std::string field = d.object(n);
-    for (const char* part : { "/Type /Annot /Subtype /Widget /FT /Tx /Rect [10 10 110 30]",
-             "/MK << /BC [0 0 1] /BG [0.9] /R 270 >>", "/T (name) /TU (Your name) /DV (Ann Lee) /V (Ann Lee)",
-             "/M (D)", "/H /O", "/Border[ 0 0 1 ]", "/Q 2", "/MaxLen 20", "/DA (/F" })
+    for (const char* part : { "/Type /Annot /Subtype /Widget /FT /Tx /Rect [ 10 10 110 30 ]",
+             "/MK << /BC [ 0 0 1 ] /BG [ 0.9 ] /R 270 >>", "/T (name) /TU (Your name) /DV (Ann Lee) /V (Ann Lee)",
+             "/M (D)", "/H /O", "/Border[ 0 0 1 ]", "/Q 2", "/MaxLen 20", " 10 Tf 0 0 0 rg )" })
         EXPECT_TRUE(has(field, part)) << part << "\n" << field;
     EXPECT_FALSE(has(field, "/BS")) << field;
     EXPECT_FALSE(has(field, "/Ff")) << field;
     const std::string ap = d.referred(field, "/AP << /N ");
-    EXPECT_TRUE(has(ap, "/Type /XObject /Subtype /Form /BBox [0 0 20 100] /FormType 1")) << ap;
-    EXPECT_TRUE(has(ap, "/Matrix [0 -1 1 0 0 100]")) << ap;
+    EXPECT_TRUE(has(ap, "/Type /XObject /Subtype /Form /BBox [ 0 0 20 100 ]/FormType 1")) << ap;
+    EXPECT_TRUE(has(ap, "/Matrix [ 0 -1 1 0 0 100 ]")) << ap;
     EXPECT_TRUE(has(streamOf(ap), "(Ann Lee) Tj")) << ap;
 
     // No value: neither /DV nor /V; no maximum length, no highlight.
@@ -241,14 +241,14 @@ TEST(PdfFieldDictsTest, TextFieldObjectAndForm)
     // The page lists both widgets, the form both fields; /DR names the
     // font of /DA.
     const std::string refs = std::to_string(n) + " 0 R " + std::to_string(m) + " 0 R";
-    EXPECT_TRUE(has(pdf, "/Annots [" + refs + "]")) << pdf;
+    EXPECT_TRUE(has(pdf, "/Annots [ " + refs + "]")) << pdf;
     const size_t at = pdf.find("/AcroForm ");
     ASSERT_NE(at, std::string::npos);
     const std::string form = d.object(std::stoi(pdf.substr(at + 10)));
-    EXPECT_TRUE(has(form, "/Fields [" + refs + "]")) << form;
+    EXPECT_TRUE(has(form, "/Fields [ " + refs + "]")) << form;
     EXPECT_TRUE(has(form, " 0 Tf 0 g)")) << form;
     const std::string resources = d.referred(form, "/DR ");
-    EXPECT_TRUE(has(resources, "/Font << /F")) << resources;
+    EXPECT_TRUE(has(resources, "/Font << /")) << resources;
 }
 
 // The /Border array and /BS by the border given.
@@ -266,7 +266,7 @@ TEST(PdfFieldDictsTest, BorderForms)
         { true, 0, 1, {}, "/Border[ 0 0 1 ]", nullptr },
         { true, 0, 0, {}, "/Border [0 0 0[] ]", nullptr },
         { false, 0, 5, {}, "/Border [0 0 0[] ]", nullptr }, // no border given: width 0
-        { true, 1, 2, { 3, 1 }, "/Border [0 0 2[3 1] ]", "/BS << /Type /Border /S /D /W 2 /D [3 1] >>" },
+        { true, 1, 2, { 3, 1 }, "/Border [0 0 2[ 3 1] ]", "/BS << /Type /Border /S /D /W 2 /D [ 3 1 ] >>" },
         { true, 2, 1.5f, {}, "/Border [0 0 1.5[] ]", "/BS << /Type /Border /S /B /W 1.5 >>" },
         { true, 4, 1, {}, "/Border[ 0 0 1 ]", "/BS << /Type /Border /S /U /W 1 >>" },
     };
@@ -308,12 +308,15 @@ TEST(PdfFieldDictsTest, CheckBoxStatesAndAppearances)
     const std::string& pdf = d.finish();
     EXPECT_QPDF_ACCEPTS(pdf, "fields-check-boxes");
 
+    // A box's value is the name of its state: the on state, else Off.
     const std::string checked = d.object(n);
     EXPECT_TRUE(has(checked, "/AS /on")) << checked;
-    EXPECT_TRUE(has(checked, "/DA (/ZapfDingbats 0 Tf 1 0 0 rg)")) << checked;
+    EXPECT_TRUE(has(checked, "/DV /on /V /on")) << checked;
+    EXPECT_TRUE(has(checked, "/DA (/ZapfDingbats 0 Tf 1 0 0 rg )")) << checked;
     EXPECT_TRUE(has(checked, "/MK << /CA (8) >>")) << checked;
     const std::string unchecked = d.object(m);
     EXPECT_TRUE(has(unchecked, "/AS /Off")) << unchecked;
+    EXPECT_TRUE(has(unchecked, "/DV /Off /V /Off")) << unchecked;
     for (const char* key : { "/N << /Yes ", "/Off ", "/D << /Yes ", "/R << /Yes " })
         EXPECT_TRUE(has(unchecked, key)) << key << "\n" << unchecked;
 
@@ -330,7 +333,17 @@ TEST(PdfFieldDictsTest, CheckBoxStatesAndAppearances)
     EXPECT_FALSE(has(second, "(8)")) << second;
     EXPECT_FALSE(has(second, "1 0 0 rg")) << second;
 
+    // PDF/A: the mark font, the standard ZapfDingbats, cannot be
+    // embedded, so the checks fail the document (3415) unless told to let
+    // it pass; the appearance dictionary is that of PDF/A either way.
+    {
+        FieldDoc a(PL_PDFA1b);
+        a.set(a.mark(fieldCommon(u"a"), fieldMark(false, true)));
+        a.closePage();
+        EXPECT_EQ(pl_ClosePdf(a.doc), 3415);
+    }
     FieldDoc a(PL_PDFA1b);
+    ASSERT_EQ(pl_SetPdfAOpt(a.doc, static_cast<PL_InvalidPdfAActionE>(kPdfActionIgnore)), 0);
     const unsigned only = a.mark(fieldCommon(u"a"), fieldMark(false, true));
     a.set(only);
     const int32_t k = a.number(only);
@@ -375,7 +388,7 @@ TEST(PdfFieldDictsTest, PushButtonFacesByHighlight)
         EXPECT_TRUE(has(field, "/AP << /N ")) << field;
         EXPECT_EQ(has(field, " /D "), k.faces) << "highlight " << k.highlight << "\n" << field;
         EXPECT_EQ(has(field, " /R "), k.faces) << "highlight " << k.highlight << "\n" << field;
-        EXPECT_TRUE(has(streamOf(d.referred(field, "/N ")), "(Send) Tj"));
+        EXPECT_TRUE(has(streamOf(d.referred(field, "/AP << /N ")), "(Send) Tj"));
         if (k.faces) {
             EXPECT_TRUE(has(streamOf(d.referred(field, " /D ")), "(Sending) Tj"));
         }
@@ -403,17 +416,20 @@ TEST(PdfFieldDictsTest, RadioGroupOfThree)
     const std::string& pdf = d.finish();
     EXPECT_QPDF_ACCEPTS(pdf, "fields-radio-group");
 
+    // The group's value is the on state of the button that is on (each
+    // button carrying its own on state as its value would show all on).
     const std::string parent = d.object(g);
     EXPECT_EQ(parent,
-        "<< /Opt [(a) (b) (c)] /Ff 32768 /FT /Btn /T (r) /Kids[" + std::to_string(numbers[0]) + " 0 R "
-            + std::to_string(numbers[1]) + " 0 R " + std::to_string(numbers[2]) + " 0 R] >>");
+        "<< /Opt [ (a) (b) (c) ] /Ff 32768 /FT /Btn /T (r) /DV /1 /V /1 /Kids[ " + std::to_string(numbers[0])
+            + " 0 R " + std::to_string(numbers[1]) + " 0 R " + std::to_string(numbers[2]) + " 0 R] >>");
     for (int i = 0; i < 3; ++i) {
         const std::string kid = d.object(numbers[i]);
         const std::string place = std::to_string(i);
         EXPECT_FALSE(has(kid, "/FT")) << kid;
         EXPECT_FALSE(has(kid, "/T ")) << kid;
         EXPECT_FALSE(has(kid, "/Ff")) << kid;
-        EXPECT_TRUE(has(kid, "/DV (" + place + ") /V (" + place + ")")) << kid;
+        EXPECT_FALSE(has(kid, "/V ")) << kid;
+        EXPECT_FALSE(has(kid, "/DV ")) << kid;
         EXPECT_TRUE(has(kid, "/Parent " + std::to_string(g) + " 0 R")) << kid;
         EXPECT_TRUE(has(kid, "/N << /" + place + " ")) << kid;
         EXPECT_TRUE(has(kid, "/D << /" + place + " ")) << kid;
@@ -422,7 +438,7 @@ TEST(PdfFieldDictsTest, RadioGroupOfThree)
         EXPECT_TRUE(has(kid, i == 1 ? "/AS /1" : "/AS /Off")) << kid;
     }
     // The group is a top field; its kids are page widgets.
-    EXPECT_TRUE(has(pdf, "/Fields [" + std::to_string(g) + " 0 R]")) << pdf;
+    EXPECT_TRUE(has(pdf, "/Fields [ " + std::to_string(g) + " 0 R]")) << pdf;
 }
 
 // Text groups: kids of their own values write them; kids that share one
@@ -437,7 +453,7 @@ TEST(PdfFieldDictsTest, TextGroupValues)
     static constexpr Case kCases[] = { { u"x", u"y", false }, { u"same", u"same", true } };
     for (const Case& k : kCases) {
         FieldDoc d;
-        const unsigned group = d.group(2, u"n");
+        const unsigned group = d.group(5, u"n");
         const unsigned a = d.text(fieldCommon(u"n", k.first));
         const unsigned b = d.text(fieldCommon(u"n", k.second, 10, 40, 110, 60));
         d.set(group);
@@ -459,13 +475,13 @@ TEST(PdfFieldDictsTest, TextGroupValues)
     }
     // A group with one kid lists it alone.
     FieldDoc d;
-    const unsigned group = d.group(2, u"solo");
+    const unsigned group = d.group(5, u"solo");
     const unsigned kid = d.text(fieldCommon(u"solo", u"v"));
     d.set(group);
     d.set(kid, group);
     const int32_t g = d.number(group), k = d.number(kid);
     d.finish();
-    EXPECT_TRUE(has(d.object(g), "/Kids[" + std::to_string(k) + " 0 R]")) << d.object(g);
+    EXPECT_TRUE(has(d.object(g), "/Kids[ " + std::to_string(k) + " 0 R]")) << d.object(g);
 }
 
 // List and combo boxes: the options cleaned (one selection unless
@@ -487,12 +503,12 @@ TEST(PdfFieldDictsTest, ChoiceOptions)
         const char* flags; // "" for no /Ff
     };
     const Case kCases[] = {
-        { "single selection cleaned", abA, 3, false, false, "1", "/I [0]", "/Opt [[(1) (a)] [(2) (b)]]", "" },
-        { "multiple selection", abA, 3, true, false, "1", "/I [0 1]", "/Opt [[(1) (a)] [(2) (b)]]",
+        { "single selection cleaned", abA, 3, false, false, "1", "/I [ 0 ]", "/Opt [ [ (1) (a) ] [ (2) (b) ] ]", "" },
+        { "multiple selection", abA, 3, true, false, "1", "/I [ 0 1 ]", "/Opt [ [ (1) (a) ] [ (2) (b) ] ]",
             "/Ff 2097152" },
-        { "sorted", ba, 2, false, true, "", "/I []", "/Opt [(a) (b)]", "/Ff 524288" },
-        { "given order", ba, 2, false, false, "", "/I []", "/Opt [(b) (a)]", "" },
-        { "selected duplicate dropped", repeat, 3, false, false, "1", "/I []", "/Opt [[(1) (a)] [(3) (b)]]", "" },
+        { "sorted", ba, 2, false, true, "", "/I [ ]", "/Opt [ (a) (b) ]", "/Ff 524288" },
+        { "given order", ba, 2, false, false, "", "/I [ ]", "/Opt [ (b) (a) ]", "" },
+        { "selected duplicate dropped", repeat, 3, false, false, "1", "/I [ ]", "/Opt [ [ (1) (a) ] [ (3) (b) ] ]", "" },
         { "no options", nullptr, 0, false, false, "", "", "", "" },
     };
     for (const Case& k : kCases) {
@@ -611,10 +627,11 @@ TEST(PdfFieldDictsTest, TriggerActionsAndFormatScripts)
 {
     FieldDoc d;
     unsigned reset = 0;
-    ASSERT_EQ(pl_Action_CreateResetForm(d.doc, PL_ActionResetFormTD {}, reset), 0);
+    const char16_t* names[] = { u"amount" };
+    ASSERT_EQ(pl_Action_CreateResetForm(d.doc, PL_ActionResetFormTD { names, 1, 0 }, reset), 0);
     PL_WCommDataTD c = fieldCommon(u"amount", u"1234.5");
     c.triggers[0] = reset;
-    c.format[0] = 2; // decimals
+    c.format[2] = 2; // decimals
     c.format[8] = 1; // a number
     const unsigned h = d.text(c);
     d.set(h);
@@ -627,4 +644,33 @@ TEST(PdfFieldDictsTest, TriggerActionsAndFormatScripts)
     EXPECT_TRUE(has(field, "/F ")) << field;
     EXPECT_TRUE(has(d.referred(field, "/U "), "/S /ResetForm")) << d.referred(field, "/U ");
     EXPECT_TRUE(has(streamOf(d.referred(field, "/AP << /N ")), "(1,234.50) Tj")) << d.referred(field, "/AP << /N ");
+}
+
+// The form text of imported pages joins the document's form: its field
+// references go into the one /Fields array, its other entries follow.
+TEST(PdfFieldDictsTest, ImportedFormText)
+{
+    struct Case {
+        const char* imported;
+        const char* after; // what follows the document's own field references
+    };
+    static constexpr Case kCases[] = {
+        { "/DA (/Helv 0 Tf 0 g) /Fields [5 0 R 6 0 R] /NeedAppearances true",
+            " 5 0 R 6 0 R] /NeedAppearances true/DA (/Helv 0 Tf 0 g) >>" },
+        // /Fields without an array: the references are lost, the rest kept.
+        { "/DA (/Helv 0 Tf 0 g) /Fields 7 0 R", "]/DA (/Helv 0 Tf 0 g) >>" },
+        { "/NeedAppearances true", "]/NeedAppearances true>>" },
+    };
+    for (const Case& k : kCases) {
+        FieldDoc d;
+        const unsigned h = d.text(fieldCommon(u"own", u"x"));
+        d.set(h);
+        const int32_t n = d.number(h);
+        d.doc->fieldWriting.importedForm = k.imported;
+        const std::string& pdf = d.finish();
+        const size_t at = pdf.find("/AcroForm ");
+        ASSERT_NE(at, std::string::npos);
+        const std::string form = d.object(std::stoi(pdf.substr(at + 10)));
+        EXPECT_EQ(form, "<< /Fields [ " + std::to_string(n) + " 0 R" + k.after) << k.imported;
+    }
 }
