@@ -46,7 +46,7 @@ constexpr int32_t kSubmitEmptyFields = 2;
 
 UnicodeString fieldTrait(const Area* area, int32_t name)
 {
-    const KwValue value = area->getTrait(FPName(KwName(name)));
+    const KwValue value = area->getTrait(FPName(static_cast<KwNameEnum>(name)));
     return value.isNull() ? UnicodeString() : value.toString();
 }
 
@@ -274,7 +274,7 @@ unsigned PdfAreaFields::groupFor(C_Pdf* doc, const Area* area, const UnicodeStri
     if (type != kFieldRadio) {
         if (!form)
             return 0;
-        const KwValue names = form->getTrait(FPName(KwName(KN_kwr_field_name)));
+        const KwValue names = form->getTrait(FPName(KN_kwr_field_name));
         int32_t count = 0;
         for (int32_t i = 0; i < names.getItemCount(); ++i)
             count += names.getItem(i).toString() == name ? 1 : 0;
@@ -302,7 +302,7 @@ unsigned PdfAreaFields::formAction(C_Pdf* doc, const Area* link)
     if (!form)
         return 0;
     // The form's fields by name, each once.
-    const KwValue names = form->getTrait(FPName(KwName(KN_kwr_field_name)));
+    const KwValue names = form->getTrait(FPName(KN_kwr_field_name));
     std::vector<std::u16string> texts;
     for (int32_t i = 0; i < names.getItemCount(); ++i) {
         std::u16string text = fieldUnits(names.getItem(i).toString());
@@ -406,7 +406,7 @@ bool PdfAreaFields::field(C_Pdf* doc, const Area* area, const PdfFieldRect& rect
         std::memset(&t, 0, sizeof t);
         t.alignment = static_cast<PL_FTAlignmentE>(fieldAlignment(fieldTrait(area, KN_text_align)));
         t.font = font;
-        const KwValue max = area->getTrait(FPName(KwName(KN_kwr_field_max_length)));
+        const KwValue max = area->getTrait(FPName(KN_kwr_field_max_length));
         t.maxLength = max.isNull() ? 0 : std::max<int32_t>(0, max.getIntegerValue());
         t.multiline = fieldSwitch(area, KN_kwr_field_multiline);
         t.password = fieldSwitch(area, KN_kwr_field_password);

@@ -751,7 +751,7 @@ unsigned RenderPDF::iconForm(const Area* area, int32_t property)
     // The loader reports a face that cannot be loaded through the field's
     // element; the button then has no icon.
     KwPtr<RynGraphic::RyGraphicImage> graphic
-        = size.loadGraphic(const_cast<Area*>(area), RynEngine::FPName(KwName(property)));
+        = size.loadGraphic(const_cast<Area*>(area), RynEngine::FPName(static_cast<KwNameEnum>(property)));
     if (!graphic)
         return 0;
     const float width = pts(size.intrinsicWidth.isAuto() ? KwLength(0) : size.intrinsicWidth);
