@@ -6,7 +6,11 @@
 // opened that context (an appearance stream being captured, or any form or
 // page) and made the widget's font current; everything drawn here becomes
 // its content: the background and border, a push button's icon and
-// caption, and the field's text or mark.
+// caption, and the field's text or mark. Points are those of the widget's
+// box, y up: in a top-down document the capture must carry the form flag
+// (as forms and free-text appearances do), or text positions are turned.
+// Check marks are characters of the standard ZapfDingbats font: the
+// caller draws check boxes and radio buttons in the symbol-font mode.
 
 #include "PdfFormFields.h"
 
@@ -66,7 +70,8 @@ public:
     CAppearance(const CAppearance&) = delete;
     CAppearance& operator=(const CAppearance&) = delete;
 
-    const CPropertyMap& properties() const { return *map_; }
+    // The properties the build will read; a caller may change them first.
+    CPropertyMap& properties() { return *map_; }
 
     // Draws the appearance. Throws BasicException when a drawing operation
     // fails, when the caption position or border subtype is not one this
