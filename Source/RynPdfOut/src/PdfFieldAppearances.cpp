@@ -5,14 +5,13 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
-#include "PdfFieldDrawing.h"
+#include "PdfAcroFormBuilder.h"
 
-#include <exception>
+#include <vector>
 
 namespace {
 
 constexpr int32_t kFieldAppearanceKind = 6;
-constexpr int32_t kFieldAppearanceCode = 3206;
 
 // The resource name under which the current font stands in context.
 std::string fieldFontName(C_Pdf& doc, const PdfContentContext& context)
@@ -79,10 +78,24 @@ PL_ERROR C_Pdf::writeDefaultAppearance(const PF_FontTD& style, bool button)
 
 PL_ERROR C_Pdf::buildFieldAppearance(const PdfWidgetData& data, const PdfFieldFace& face)
 {
-    try {
-        return PdfDrawFieldFace(*this, data, face);
-    } catch (const std::exception& failure) {
-        return fail(kFieldAppearanceCode, UnicodeString::fromUTF8(failure.what()).getTerminatedBuffer());
+    // The builder records 3206 with the failure's text itself.
+    switch (data.fieldType) {
+    case PL_Field_Text:
+        return PDFAcroForm::buildAppearance(
+            *this, data, PDFAcroForm::TextLook { face.state, face.alignment, face.text ? *face.text : UnicodeString() });
+    case PL_Field_ListBox:
+    case PL_Field_ComboBox:
+        return PDFAcroForm::buildAppearance(*this, data,
+            PDFAcroForm::ChoiceLook { face.state, face.items ? *face.items : std::vector<PF_ItemTD>() });
+    case PL_Field_RadioButton:
+    case PL_Field_CheckBox:
+        return PDFAcroForm::buildAppearance(*this, data, PDFAcroForm::ButtonLook { face.state, face.buttonStyle });
+    case PL_Field_PushButton:
+        return PDFAcroForm::buildAppearance(*this, data,
+            PDFAcroForm::PushButtonLook { face.state, face.text ? *face.text : UnicodeString(),
+                static_cast<int32_t>(face.icon), face.iconFit, face.textPosition });
+    default:
+        return PL_OK;
     }
 }
 
