@@ -6,6 +6,7 @@
 // looks with pdftoppm, its text with pdftotext. fop writes no form fields:
 // qpdf's own appearance generator is the peer for the text fields.
 #include "ProgramRunner.h"
+#include "ReaderLines.h"
 
 #include <PpmImage.h>
 #include <QpdfCheck.h>
@@ -34,19 +35,8 @@ struct Widget {
 
 std::vector<Widget> widgetsOf(const std::string& pdf, int& formFields)
 {
-    const ToolRun run = runTool("/usr/bin/python3", "'" + kReader + "' '" + pdf + "'");
-    EXPECT_EQ(run.exitCode, 0) << run.output;
     std::vector<Widget> found;
-    std::istringstream in(run.output);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> fields;
-        for (size_t at = 0;;) {
-            const size_t bar = line.find(" | ", at);
-            fields.push_back(line.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
-            if (bar == std::string::npos)
-                break;
-            at = bar + 3;
-        }
+    for (const std::vector<std::string>& fields : readerLines(kReader, pdf)) {
         if (fields.size() == 2 && fields[0] == "form") {
             formFields = std::stoi(fields[1]);
             continue;
