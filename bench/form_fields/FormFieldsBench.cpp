@@ -61,8 +61,9 @@ void formFieldsBenchWriteForm()
         return;
     }
     PL_FontTD font {};
-    const std::u16string helvetica(u"Helvetica");
-    helvetica.copy(font.name, 255);
+    // A face the font service finds (KWFS10_FONT_CONFIGFILE names them).
+    const std::u16string face(u"DejaVu Sans");
+    face.copy(font.name, 255);
     font.weight = 400;
     font.size = 10;
     const PL_ChoiceItemTD items[] = { { u"Norway", u"NO", false }, { u"Sweden", u"SE", true },
