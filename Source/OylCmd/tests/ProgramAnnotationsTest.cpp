@@ -4,6 +4,7 @@
 // is read back with pikepdf, the attachments with pdfdetach, the callout's
 // text with pdftoppm. fop writes no such annotations: there is no peer run.
 #include "ProgramRunner.h"
+#include "ReaderLines.h"
 
 #include <PpmImage.h>
 #include <QpdfCheck.h>
@@ -36,19 +37,8 @@ struct Annot {
 
 std::vector<Annot> annotsOf(const std::string& pdf)
 {
-    const ToolRun run = runTool("/usr/bin/python3", "'" + kReader + "' '" + pdf + "'");
-    EXPECT_EQ(run.exitCode, 0) << run.output;
     std::vector<Annot> found;
-    std::istringstream in(run.output);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> fields;
-        for (size_t at = 0;;) {
-            const size_t bar = line.find(" | ", at);
-            fields.push_back(line.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
-            if (bar == std::string::npos)
-                break;
-            at = bar + 3;
-        }
+    for (const std::vector<std::string>& fields : readerLines(kReader, pdf)) {
         if (fields.size() != 10)
             continue;
         Annot a;

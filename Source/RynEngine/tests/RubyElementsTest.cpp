@@ -271,8 +271,6 @@ TEST(FormElements, FieldsKeepTheirContentAndReportMissingOptions)
         "<kwr:form-field kwr:form-field-type=\"combobox\">combo</kwr:form-field>"));
     ASSERT_TRUE(f.ended);
     const std::vector<std::string> expected = {
-        "0x2BF3 Not yet supported: interactive form fields (kwr:form-field); each field is drawn as its "
-        "plain content, not written as an interactive field.",
         "0x2A1A Empty contents: 'kwr:form-field-option'.",
         "0x2A16 Expected FO element: 'kwr:form-field-option'.",
     };
@@ -401,11 +399,7 @@ TEST(FormElements, FormsCollectFieldNamesAndFieldsTheirOptions)
         const Formatted f = formatDocument(rubyPage(
             std::string("<kwr:form-field kwr:form-field-type=\"listbox\">list") + c.options + "</kwr:form-field>"));
         ASSERT_TRUE(f.ended);
-        std::vector<std::string> messages = c.messages;
-        messages.insert(messages.begin(),
-            "0x2BF3 Not yet supported: interactive form fields (kwr:form-field); each field is drawn as its "
-            "plain content, not written as an interactive field.");
-        EXPECT_EQ(f.messages, messages);
+        EXPECT_EQ(f.messages, c.messages);
         const std::vector<FormFieldArea*> fields = areasOf<FormFieldArea>(f);
         ASSERT_EQ(fields.size(), 1u);
         EXPECT_EQ(utf8Of(fields[0]->getTrait(FPName(KN_kwr_field_options)).getStringValue()),

@@ -1,10 +1,12 @@
 // Arbitrary form-field records: each step of the input loads a text field,
-// a check box or radio button, a push button or a group from bytes (names
-// and values of UTF-16 units, lone surrogates included; dash counts,
-// maximum lengths, styles and flags of any value) or places a loaded field
-// under a parent chosen by the input, with or without a tagged structure.
-// Loads and placements answer 0 or an error; equal loads must share a
-// handle; the close answers 3399 when fields were placed, else 0.
+// a check box or radio button, a push button, a list or combo box or a
+// group from bytes (names, values and options of UTF-16 units, lone
+// surrogates included; dash counts, maximum lengths, rotations, highlight
+// modes, styles and flags of any value), places a loaded field under a
+// parent chosen by the input, or starts a new page, with or without a
+// tagged structure. Loads and placements answer 0 or an error; equal loads
+// must share a handle; the close writes every placed field with its
+// appearances and answers 0 with a whole file, or an error code.
 
 #include "../src/C_Pdf.h"
 
@@ -81,8 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::deque<std::u16string> store; // texts stay where they are
     std::vector<float> dashes(8, 1.0f);
     bool placed = false;
+    int pageCount = 1;
     for (int step = 0; step < 64 && in.at < in.size; ++step) {
-        const uint8_t op = in.byte() % 6;
+        const uint8_t op = in.byte() % 8;
         PL_WCommDataTD common {};
         common.presence = in.byte();
         common.x1 = in.real();
@@ -97,6 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         common.fieldFlags = in.byte();
         common.format[8] = in.byte() % 7;
         common.format[0] = in.word();
+        common.rotation = static_cast<int8_t>(in.byte()) * 45;
+        common.highlight = static_cast<int8_t>(in.byte()) % 6;
+        common.borderWidth = in.real() / 8;
         unsigned handle = 0;
         PL_ERROR e = 0;
         if (op == 0) {
@@ -126,6 +132,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } else if (op == 3) {
             PL_FormGroupTD g { static_cast<int8_t>(in.byte()) % 3, in.text(store), in.byte() };
             e = pl_AcroForm_LoadFormGroup(doc, g, handle);
+        } else if (op == 4) {
+            std::vector<PL_ChoiceItemTD> items(in.byte() % 6);
+            for (PL_ChoiceItemTD& item : items)
+                item = PL_ChoiceItemTD { in.text(store), in.text(store), (in.byte() & 1) != 0 };
+            PL_ChoiceFieldTD c {};
+            fieldLoadFuzzFont(in, c.font);
+            const uint8_t bits = in.byte();
+            c.combo = bits & 1;
+            c.edit = bits & 2;
+            c.sort = bits & 4;
+            c.multipleSelection = bits & 8;
+            c.doNotSpellCheck = bits & 16;
+            c.commitOnSelChange = bits & 32;
+            c.items = items.data();
+            c.itemCount = (bits & 64) ? -1 : static_cast<int32_t>(items.size());
+            e = pl_AcroForm_LoadChoiceField(doc, common, c, handle);
+        } else if (op == 5 && pageCount < 4) {
+            // The fields placed so far stay with the page that closes.
+            if (pl_ClosePage(doc, false, false) != 0 || pl_CreatePage(doc) != 0)
+                break;
+            ++pageCount;
         } else if (!handles.empty()) {
             const unsigned field = handles[in.byte() % handles.size()];
             const uint8_t p = in.byte();
@@ -140,8 +167,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     const PL_ERROR closed = pl_ClosePdf(doc);
-    if ((placed && closed != 3399) || (!placed && closed != 0 && closed != 3399 && (mode & 1) == 0))
+    // Nothing of forms is left unwritten; a written file is whole.
+    if (closed == 3399)
         std::abort();
+    if (closed == 0) {
+        const std::string pdf = out.str();
+        if (pdf.size() < 7 || pdf.compare(pdf.size() - 7, 7, "%%EOF\r\n") != 0)
+            std::abort();
+        if (placed && pdf.find("/AcroForm") == std::string::npos && pdf.find("/FT") != std::string::npos)
+            std::abort();
+    }
     pl_Finish(&doc);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "PdfDocumentRecords.h"
 #include "PdfEmbedRecords.h"
 #include "PdfFontEntry.h"
+#include "PdfFieldWriting.h"
 #include "PdfFormFields.h"
 #include "PdfOutlineRecords.h"
 #include "PdfOutputIntent.h"
@@ -413,6 +414,23 @@ public:
     // value format, set on its /K and /F; formats its shown value (3204
     // for an unknown format kind).
     PL_ERROR addFormatScripts(C_WCommData& field);
+    // At document close: every placed field as one object (a group as its
+    // field dictionary, any other field as field and widget in one) with
+    // its appearance streams; 3206 when an appearance cannot be drawn.
+    PL_ERROR writeFormFields();
+    // The entries every widget has, into the dictionary being written.
+    PL_ERROR writeWidgetEntries(C_WCommData& field);
+    // /DA for a field's text style; button asks for the ZapfDingbats case.
+    PL_ERROR writeDefaultAppearance(const PF_FontTD& style, bool button);
+    // One appearance stream as object number: opened, drawn and closed.
+    PL_ERROR writeFieldAppearance(int32_t number, const PdfWidgetData& data, const PdfFieldFace& face);
+    // Draws one appearance into the open appearance stream (3206 with the
+    // exception's text when drawing throws).
+    PL_ERROR buildFieldAppearance(const PdfWidgetData& data, const PdfFieldFace& face);
+    // The body of a list or combo box's object.
+    PL_ERROR writeChoiceField(C_ChoiceField& field);
+    // The body of the form dictionary the catalog names.
+    PL_ERROR writeAcroForm();
 
     // Sets the key length, permissions and version flags for the current
     // version, as a new document and every version change do.
@@ -1689,6 +1707,7 @@ public:
     int32_t acroFormEnable = 0;
     // The loaded form fields, their placement and the form's top fields.
     PdfFormFields formFields;
+    PdfFieldWriting fieldWriting;
     std::map<int32_t, PdfFontDescriptor> fontDescriptors;
 
     // Content streams being written (innermost last; not owned) and the

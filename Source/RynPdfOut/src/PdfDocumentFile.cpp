@@ -27,6 +27,7 @@ constexpr int32_t kOutlineRootKind = 11;
 constexpr int32_t kViewerPrefsKind = 1500;
 constexpr int32_t kNamesDictKind = 1501;
 constexpr int32_t kUriDictKind = 1502;
+constexpr int32_t kAcroFormKind = 1217;
 constexpr int64_t kMaxTableOffset = 9999999999LL;
 constexpr int64_t kMaxStreamOffset = 0xFFFFFFFFLL;
 // The identifier text stays below this many UTF-16 units.
@@ -122,10 +123,6 @@ PL_ERROR C_Pdf::closeDocument()
 {
     if (state == kPdfStateClosed)
         return PL_OK;
-    // Placed form fields cannot be written yet; the document is refused
-    // rather than closed without them.
-    if (formFields.anyPlaced())
-        return raiseUnsupported(u"form fields");
     if (state == kPdfStateTempClosed) {
         if (PL_ERROR e = reopen())
             return e;
@@ -148,6 +145,8 @@ PL_ERROR C_Pdf::closeDocument()
         result = resolvePendingLinks();
     if (!result)
         result = writeDeferredAnnotArrays();
+    if (!result)
+        result = writeFormFields();
     // Shadings and shading patterns before colour spaces and functions,
     // which they use.
     if (!result)
@@ -307,6 +306,17 @@ PL_ERROR C_Pdf::writeCatalog()
         return e;
     if ((e = writeOutputIntentsEntry()))
         return e;
+    if (fieldWriting.formUsed) {
+        const int32_t number = newObjectNumber();
+        if ((e = writeName("AcroForm")) || (e = writeObjectRef(number, 0)) || (e = writeLineFeed()))
+            return e;
+        PdfWriterState save;
+        beginObject(kAcroFormKind, number, save);
+        e = writeAcroForm();
+        const PL_ERROR ended = endObject(save);
+        if (e || (e = ended))
+            return e;
+    }
     // A PDF/A document carries its information as XMP as well: the
     // caller's packet, else one made from the information.
     if (PdfIsOneOrTwo(document.pdfaMode)) {

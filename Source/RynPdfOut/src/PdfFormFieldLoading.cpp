@@ -1,10 +1,10 @@
 // Loading form fields into the document's collection and placing them in
-// the field hierarchy and on pages. Fields are not written yet: a document
-// with placed fields refuses to close (3399), one whose fields were only
-// loaded writes nothing of them.
+// the field hierarchy and on pages. Placed fields are written at document
+// close; fields only loaded write nothing.
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFormLimits.h"
 #include "PdfInterfaceGuard.h"
 
 #include <RynPdfOut/PdfInteractiveLib.h>
@@ -32,6 +32,8 @@ PL_ERROR fieldLoadChecks(C_Pdf& doc, const PL_WCommDataTD& common)
 // Builds the field, stores it (or finds its equal) and answers its handle.
 template <class T> PL_ERROR fieldLoad(C_Pdf& doc, T field, unsigned int& handle)
 {
+    if (doc.formFields.count() >= PdfFormLimits::kMaxFields)
+        return doc.raise(PL_ERR_TOO_MANY_OBJECTS);
     handle = doc.storeFormField(field);
     return PL_OK;
 }

@@ -5,6 +5,8 @@
 
 #include <unicode/utf16.h>
 
+#include <cmath>
+
 namespace {
 
 // -1, 0 or 1 from a strict ordering.
@@ -199,7 +201,58 @@ void PdfFillWidgetData(PdfWidgetData& data, const C_WCommData& field)
     data.border = field.border;
     data.borderWidth = field.border.width;
     data.look = field.look;
-    data.box = field.box;
+    // The appearance is drawn upright in its own box; a quarter turn of
+    // the widget exchanges the box's width and height, and the matrix
+    // turns the drawing onto the widget. Only the quarter count decides:
+    // -90 exchanges the sides (an odd count) but turns nothing.
+    const int32_t quarters = field.look.rotation / 90;
+    const float width = field.box.x2 - field.box.x1;
+    const float height = field.box.y2 - field.box.y1;
+    const bool odd = quarters % 2 != 0;
+    data.box = PF_RectangleTD { 5, 0, 0, odd ? height : width, odd ? width : height };
+    const float w = data.box.x2, h = data.box.y2;
+    double angle = 0;
+    float tx = 0, ty = 0;
+    switch (quarters) {
+    case 1:
+        angle = 1.57079632675;
+        tx = w;
+        break;
+    case 2:
+        angle = 3.1415926535;
+        tx = w;
+        ty = h;
+        break;
+    case 3:
+        angle = 4.71238898025;
+        ty = h;
+        break;
+    default:
+        break;
+    }
+    // cos and sin of the quarter angles are 0 or 1 but for rounding; the
+    // rounding would be written as -0.
+    const auto exact = [](double v) { return static_cast<float>(std::fabs(v) < 1e-9 ? 0.0 : v); };
+    const float c = exact(std::cos(angle)), s = exact(std::sin(angle));
+    data.matrix = CmTD { 5, c, s, exact(-s), c, tx, ty };
+    // Size 0 asks for a size that fits the box: marks and combo boxes fill
+    // most of its smaller side, list boxes at most 10.5, other text 10.5.
+    if (data.font.size == 0) {
+        const float m = w <= h ? w : h;
+        switch (data.fieldType) {
+        case PL_Field_RadioButton:
+        case PL_Field_CheckBox:
+        case PL_Field_ComboBox:
+            data.font.size = m * 0.86f;
+            break;
+        case PL_Field_ListBox:
+            data.font.size = m < 10.5f ? m * 0.86f : 10.5f;
+            break;
+        default:
+            data.font.size = 10.5f;
+            break;
+        }
+    }
 }
 
 C_TextField::C_TextField(const PL_TextFieldTD& r, const PL_WCommDataTD& common, int32_t prec)

@@ -232,6 +232,9 @@ public:
 class C_ChoiceField : public C_WCommData {
 public:
     C_ChoiceField() = default;
+    // Options cleaned: one selection unless multiple selection is allowed,
+    // duplicates of a display text dropped, sorted when asked.
+    C_ChoiceField(const PL_ChoiceFieldTD& record, const PL_WCommDataTD& common, int32_t precision);
     // The value accessor: the export value of the first selected display
     // item, else of the first item; none without items.
     UnicodeString* valueText() override;

@@ -1,8 +1,6 @@
 // Annotations of the flat interface: the checks and the order of the
 // calls. Links, actions, the setters of the other annotation types, form
-// fields and the tagged-PDF structure have their own files; list and combo
-// boxes are not offered yet: their load refuses with 3399 and names the
-// feature, so that no caller takes them for written.
+// fields and the tagged-PDF structure have their own files.
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
@@ -13,11 +11,6 @@
 namespace {
 
 constexpr PL_ERROR kAnnotOutOfOrder = 3331;
-
-PL_ERROR unsupported(C_Pdf* doc, const char16_t* feature)
-{
-    return PdfGuarded(doc, [&] { return doc->raiseUnsupported(feature); });
-}
 
 } // namespace
 
@@ -56,10 +49,4 @@ PL_ERROR pl_Annot_SetPopUp(C_Pdf* doc, PL_AtPopUpTD* popup, PL_PopUpContentTD* c
 void pl_Annot_End(C_Pdf* doc)
 {
     doc->annotPage = 0;
-}
-
-// List and combo boxes are not offered yet.
-PL_ERROR pl_AcroForm_LoadChoiceField(C_Pdf* doc, const PL_WCommDataTD&, const PL_ChoiceFieldTD&, unsigned int&)
-{
-    return unsupported(doc, u"form fields");
 }

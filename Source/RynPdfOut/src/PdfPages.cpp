@@ -231,6 +231,12 @@ PL_ERROR C_Pdf::writePageDict(bool deferAnnots, bool beadArray)
     std::vector<PdfObjRef> annotRefs;
     for (const PdfAnnotEntry& entry : page.annotations)
         annotRefs.insert(annotRefs.end(), entry.refs.begin(), entry.refs.end());
+    // The widgets of the form fields placed on the page; the fields are
+    // written at document close.
+    if (const auto widgets = formFields.pageWidgets.find(page.objectNumber); widgets != formFields.pageWidgets.end()) {
+        annotRefs.insert(annotRefs.end(), widgets->second.begin(), widgets->second.end());
+        formFields.pageWidgets.erase(widgets);
+    }
     if (deferAnnots) {
         PdfDeferredAnnots& deferred = deferredAnnots[pageNumber];
         deferred.arrayNumber = newObjectNumber();

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -419,7 +421,7 @@ TEST(PdfFormFieldsTest, TaggedPlacementGivesStructureParents)
     pl_Finish(&doc);
 }
 
-TEST(PdfFormFieldsTest, PlacedFieldsRefuseToCloseAndLeaveNoFile)
+TEST(PdfFormFieldsTest, PlacedFieldsAreWrittenToTheFile)
 {
     const std::string path = (std::filesystem::temp_directory_path() / "RynPdfOut-placed-fields.pdf").string();
     std::filesystem::remove(path);
@@ -428,13 +430,18 @@ TEST(PdfFormFieldsTest, PlacedFieldsRefuseToCloseAndLeaveNoFile)
     ASSERT_EQ(pl_OpenPdf(doc, path.c_str(), PL_CoordBottomUp, 600, 800), 0);
     ASSERT_EQ(pl_CreatePage(doc), 0);
     unsigned h = 0;
-    ASSERT_EQ(pl_AcroForm_LoadTextField(doc, formTestCommon(), formTestText(), h), 0);
+    PL_TextFieldTD text = formTestText();
+    text.font = formTestFont(u"DejaVu Sans");
+    ASSERT_EQ(pl_AcroForm_LoadTextField(doc, formTestCommon(), text, h), 0);
     ASSERT_EQ(pl_AcroForm_Set(doc, h, 0, 0, 0), 0);
     ASSERT_EQ(pl_ClosePage(doc, false, false), 0);
-    EXPECT_EQ(pl_ClosePdf(doc), 3399);
-    EXPECT_EQ(std::u16string(pl_GetErrorMessage(doc)), u"Unsupported Feature Error : form fields");
+    EXPECT_EQ(pl_ClosePdf(doc), 0);
     pl_Finish(&doc);
-    EXPECT_FALSE(std::filesystem::exists(path));
+    std::ifstream file(path, std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(pdf.find("/AcroForm"), std::string::npos);
+    EXPECT_NE(pdf.find("/Subtype /Widget"), std::string::npos);
+    std::filesystem::remove(path);
 }
 
 TEST(PdfFormFieldsTest, LoadedFieldsNeverPlacedWriteNothing)

@@ -115,6 +115,15 @@ void PdfLinks::linkArea(
         root && root->isBaseUriSpecified(), rect);
 }
 
+void PdfLinks::actionArea(C_Pdf* doc, unsigned action, const PdfLinkRect& rect)
+{
+    if (leftOut_ || action == 0)
+        return;
+    begin(doc, rect);
+    check_(pl_Annot_SetLinkByActHandle(doc, action));
+    pl_Annot_End(doc);
+}
+
 void PdfLinks::internal(C_Pdf* doc, const KwValue& destination, const PdfLinkRect& rect)
 {
     if (destination.isNull())

@@ -72,6 +72,8 @@ public:
     void internal(C_Pdf* doc, const KwCommonNS::KwValue& destination, const PdfLinkRect& rect);
     void external(C_Pdf* doc, const UnicodeString& text, KwCommonNS::KwName action,
         KwCommonNS::KwName newWindow, const Area* area, bool rootBase, const PdfLinkRect& rect);
+    // A link that runs the writer's action (a form's submit or reset).
+    void actionArea(C_Pdf* doc, unsigned action, const PdfLinkRect& rect);
 
 private:
     void begin(C_Pdf* doc, const PdfLinkRect& rect);

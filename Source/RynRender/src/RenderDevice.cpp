@@ -110,6 +110,7 @@ void RenderDevice::saveDevice(bool) {}
 void RenderDevice::restoreDevice(bool) {}
 bool RenderDevice::isVisible(const LengthRect&) const { return true; }
 void RenderDevice::setAreaInfo(const Area*) {}
+bool RenderDevice::drawFormField(const Area*) { return false; }
 void RenderDevice::beginLogical(const Area*) {}
 void RenderDevice::endLogical(const Area*) {}
 void RenderDevice::linkInternal(const KwCommonNS::KwValue&, const LengthRect&, KwCommonNS::KwName) {}

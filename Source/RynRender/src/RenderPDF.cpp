@@ -3,6 +3,7 @@
 
 #include "OutputScale.h"
 #include "PdfAreaAnnots.h"
+#include "PdfAreaFields.h"
 #include "PdfColorUse.h"
 #include "PdfImageOptions.h"
 #include "PdfLevelPolicy.h"
@@ -19,6 +20,7 @@
 #include <RynEngine/FOTree/FOFrameElements.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/GraphicSize.h>
 #include <RynEngine/Settings/PDFSettings.h>
 #include <RynEngine/Settings/RyDigSig.h>
 #include <RynEngine/Settings/RySettings.h>
@@ -69,6 +71,9 @@ struct RenderPDF::Writer {
     PdfLinks links { [this](PL_ERROR e) { check(e); } };
     // Notes, free text, stamps and attached files of areas.
     PdfAreaAnnots annots { [this](PL_ERROR e) { check(e); } };
+    // Form fields of form-field areas; submit and reset actions of links.
+    PdfAreaFields fields { [this](PL_ERROR e) { check(e); } };
+    float pageHeight = 0; // of the page being drawn, in the output's points
     // The logical structure of a tagged document.
     PdfTagging tagging { [this](PL_ERROR e) { check(e); } };
     // Separation and ICC-based colours as colour spaces, once per document.
@@ -493,6 +498,7 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
     if (pdf && pdf->isPDFX()) {
         w.links.leaveOutLinks();
         w.annots.leaveOutAnnotations();
+        w.fields.leaveOutFields();
     }
 }
 
@@ -621,6 +627,7 @@ void RenderPDF::startPage(const Area* page)
     const float width = pts(page->getWidth()), height = pts(page->getHeight());
     const OutputScale scale = outputScale(outputWidth_, outputHeight_, width, height);
     w.check(pl_SetPagePaper(w.doc, width * scale.x, height * scale.y));
+    w.pageHeight = height * scale.y;
     if (!scale.isIdentity())
         w.check(pl_SetCm(w.doc, scale.x, 0, 0, scale.y, 0, 0));
     w.scale = scale;
@@ -708,8 +715,60 @@ void RenderPDF::setAreaInfo(const Area* area)
         w.navigation.noteArea(w.doc, area, r[0], r[1], r[2], r[3]);
     if (link) {
         w.links.setElement(w.tagging.currentElement());
-        w.links.linkArea(w.doc, area, PdfLinkRect { r[0], r[1], r[2], r[3] }, getFormatter());
+        // A submit or reset link of a form runs the form action.
+        if (const unsigned action = w.fields.formAction(w.doc, area))
+            w.links.actionArea(w.doc, action, PdfLinkRect { r[0], r[1], r[2], r[3] });
+        else
+            w.links.linkArea(w.doc, area, PdfLinkRect { r[0], r[1], r[2], r[3] }, getFormatter());
     }
+}
+
+bool RenderPDF::drawFormField(const Area* area)
+{
+    Writer& w = *writer_;
+    // The widget covers the border rectangle on the page (the upright one
+    // around a turned frame), in the writer's space, y up.
+    const LengthRect border = area->getBorderRect();
+    const LengthPoint& o = getFrameOrigin();
+    float r[4];
+    if (!pageRect(getFrameTurn().mapRect(
+                      LengthRect(border.left + o.x, border.top + o.y, border.right + o.x, border.bottom + o.y)),
+            LengthPoint(), r))
+        return false;
+    const PdfFieldRect rect { std::min(r[0], r[2]), w.pageHeight - std::max(r[1], r[3]), std::max(r[0], r[2]),
+        w.pageHeight - std::min(r[1], r[3]) };
+    Formatter* formatter = getFormatter();
+    return w.fields.field(
+        w.doc, area, rect, formatter,
+        [&](const KwColor& color) { return w.colors.record(w.doc, color, colorContextOf(area, formatter), formatter); },
+        [this](const Area* a, int32_t property) { return iconForm(a, property); });
+}
+
+unsigned RenderPDF::iconForm(const Area* area, int32_t property)
+{
+    Writer& w = *writer_;
+    RynEngine::GraphicSize size;
+    // The loader reports a face that cannot be loaded through the field's
+    // element; the button then has no icon.
+    KwPtr<RynGraphic::RyGraphicImage> graphic
+        = size.loadGraphic(const_cast<Area*>(area), RynEngine::FPName(static_cast<KwNameEnum>(property)));
+    if (!graphic)
+        return 0;
+    const float width = pts(size.intrinsicWidth.isAuto() ? KwLength(0) : size.intrinsicWidth);
+    const float height = pts(size.intrinsicHeight.isAuto() ? KwLength(0) : size.intrinsicHeight);
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
+        return 0;
+    unsigned handle = graphicHandle(graphic.get());
+    if (!handle)
+        handle = substituteFor(graphic.get(), area);
+    if (!handle)
+        return 0;
+    // A form's space is upright: the image fills its box from the origin.
+    w.check(pl_BgnForm(w.doc, PL_RectangleTD { 0, 0, width, height }));
+    w.check(pl_PutImageByHandle(w.doc, handle, width, 0, 0, height, 0, 0));
+    int number = 0;
+    w.check(pl_EndForm(w.doc, number));
+    return static_cast<unsigned>(number);
 }
 
 void RenderPDF::beginLogical(const Area* area)

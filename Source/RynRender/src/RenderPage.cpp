@@ -340,6 +340,8 @@ bool drawOwn(RenderDevice* device, const Area* area)
     const bool shown = area->getVisibility() != KwName(KN_hidden);
     if (shown) {
         device->setAreaInfo(area);
+        if (kw_cast<RynEngine::FormFieldArea>(area) && device->drawFormField(area))
+            return false;
         // An empty cell hidden by empty-cells="hide" shows neither its
         // borders nor its background.
         const bool boxHidden = area->getFlag2(RynEngine::AreaFlag2::EMPTY_HIDDEN_CELL);

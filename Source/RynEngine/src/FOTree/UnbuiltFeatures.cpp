@@ -24,18 +24,11 @@ constexpr UnbuiltNote kPunctuationSpacing {
     u"punctuation spacing (kwr:space-before-punctuation and its kin)", u"no space is added around the punctuation"
 };
 
-// Form fields are laid out as their plain content (border, background,
-// text); the PDF writer does not make interactive fields of them yet.
-constexpr UnbuiltNote kFormFields {
-    u"interactive form fields (kwr:form-field)", u"each field is drawn as its plain content, not written as an interactive field"
-};
-
 constexpr ElementRow kElements[] = {
     { KN_kwr_space_before_punctuation, kPunctuationSpacing },
     { KN_kwr_space_after_punctuation, kPunctuationSpacing },
     { KN_kwr_space_between_punctuation_and_digit, kPunctuationSpacing },
     { KN_kwr_space_between_digit_and_punctuation, kPunctuationSpacing },
-    { KN_kwr_form_field, kFormFields },
 };
 
 // Placeholders that lose nothing where they stand: the folio prefix and

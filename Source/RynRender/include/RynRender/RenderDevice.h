@@ -123,6 +123,11 @@ public:
     virtual bool isVisible(const LengthRect& rect) const;
     // Each area the walk draws is announced first (links, destinations).
     virtual void setAreaInfo(const Area* area);
+    // A form-field area: true when the device writes it as an interactive
+    // field whose widget shows it (the area's border, background and
+    // content are then not drawn); false, the default, draws it as plain
+    // content.
+    virtual bool drawFormField(const Area* area);
     // The walk brackets every area it enters: before its own drawing, and
     // after its children, with the state it saved restored (the logical
     // structure of tagged output).

@@ -49,6 +49,9 @@ public:
     void restoreDevice(bool full) override;
     bool rotateWorld(int32_t degrees, const LengthRect& rect) override;
     void setAreaInfo(const Area* area) override;
+    // Form-field areas become interactive fields over their border
+    // rectangle.
+    bool drawFormField(const Area* area) override;
     void beginLogical(const Area* area) override;
     void endLogical(const Area* area) override;
     void linkInternal(const KwCommonNS::KwValue& destination, const LengthRect& rect,
@@ -164,6 +167,9 @@ private:
     bool pageRect(const LengthRect& rect, const LengthPoint& origin, float (&out)[4]) const;
     // The annotation an area asks for with the annotation properties.
     void annotateArea(const Area* area);
+    // The form number of a button face graphic (by its property) drawn
+    // into a form of its natural size; 0 for none.
+    unsigned iconForm(const Area* area, int32_t property);
     std::unique_ptr<Writer> writer_;
     KwCommonNS::KwValue outputWidth_;
     KwCommonNS::KwValue outputHeight_;

@@ -1,0 +1,234 @@
+// Interactive forms through the program: a two-page application form
+// (name and address fields, a date and an amount in their formats, a
+// country combo box, a list box of several choices, check boxes, a radio
+// group, submit and reset buttons, a button with an icon face). Its fields
+// are read back with pikepdf, its actions from qpdf's object dump, its
+// looks with pdftoppm, its text with pdftotext. fop writes no form fields:
+// qpdf's own appearance generator is the peer for the text fields.
+#include "ProgramRunner.h"
+#include "ReaderLines.h"
+
+#include <PpmImage.h>
+#include <QpdfCheck.h>
+#include <ToolRun.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace RynCommand {
+namespace {
+
+const std::string kFormDir = OYL_CMD_TEST_DATA "/application-form";
+const std::string kForm = kFormDir + "/application.fo";
+const std::string kReader = kFormDir + "/pdf-fields.py";
+
+// One widget as the reader prints it.
+struct Widget {
+    int page = 0;
+    std::string name, type, value, flags, state, options;
+    double rect[4] = {};
+};
+
+std::vector<Widget> widgetsOf(const std::string& pdf, int& formFields)
+{
+    std::vector<Widget> found;
+    for (const std::vector<std::string>& fields : readerLines(kReader, pdf)) {
+        if (fields.size() == 2 && fields[0] == "form") {
+            formFields = std::stoi(fields[1]);
+            continue;
+        }
+        if (fields.size() != 8)
+            continue;
+        Widget w;
+        w.page = std::stoi(fields[0]);
+        w.name = fields[1];
+        w.type = fields[2];
+        w.value = fields[3];
+        w.flags = fields[4];
+        std::istringstream(fields[5]) >> w.rect[0] >> w.rect[1] >> w.rect[2] >> w.rect[3];
+        w.state = fields[6];
+        w.options = fields[7];
+        found.push_back(w);
+    }
+    return found;
+}
+
+// The widgets expected, in page order. Rectangles (PDF points, y up, page
+// 420 by 595, margins 36) are the fields' border rectangles as layout
+// placed them: a field of width w with a 1pt border is w + 2 wide.
+struct Expected {
+    int page;
+    const char* name;
+    const char* type;
+    const char* value;
+    const char* flags;
+    double rect[4];
+    const char* state;
+    const char* options;
+};
+const Expected kExpected[] = {
+    { 1, "name", "/Tx", "Ann Lee", "2", { 88.36, 473.80, 290.36, 491.80 }, "-", "-" }, // required
+    { 1, "street", "/Tx", "12 Harbour Road", "-", { 69.78, 447.80, 291.78, 465.80 }, "-", "-" },
+    { 1, "city", "/Tx", "Bergen", "-", { 58.78, 421.80, 180.78, 439.80 }, "-", "-" },
+    { 1, "postcode", "/Tx", "5003", "-", { 229.35, 421.80, 281.35, 439.80 }, "-", "-" },
+    { 1, "country", "/Ch", "NO", "131072", { 78.91, 395.80, 200.91, 413.80 }, "-", "DK FI NO SE" }, // combo
+    // The value is kept as given; the appearance shows it formatted.
+    { 1, "birth", "/Tx", "3/4/1990", "-", { 102.57, 369.80, 204.57, 387.80 }, "-", "-" },
+    { 1, "fee", "/Tx", "1250.5", "-", { 119.99, 343.80, 221.99, 361.80 }, "-", "-" },
+    { 1, "email", "/Tx", "ann.lee@example.org", "-", { 66.92, 317.80, 268.92, 335.80 }, "-", "-" },
+    // Multiple selection; the value is the first chosen option.
+    { 2, "interests", "/Ch", "sail", "2097152", { 36.00, 459.00, 178.00, 521.00 }, "-", "sail hike ski fish" },
+    { 2, "newsletter", "/Btn", "/yes", "-", { 36.00, 435.00, 50.00, 449.00 }, "/yes", "-" },
+    { 2, "terms", "/Btn", "/Off", "-", { 36.00, 413.00, 50.00, 427.00 }, "/Off", "-" },
+    // The radio group: the buttons are told apart by place, the group's
+    // options keep their export values, and its value is the first one's.
+    { 2, "contact", "/Btn", "/0", "32768", { 36.00, 375.00, 50.00, 389.00 }, "/0", "email phone post" },
+    { 2, "contact", "/Btn", "/0", "32768", { 83.94, 375.00, 97.94, 389.00 }, "/Off", "email phone post" },
+    { 2, "contact", "/Btn", "/0", "32768", { 132.41, 375.00, 146.41, 389.00 }, "/Off", "email phone post" },
+    { 2, "submit", "/Btn", "-", "65536", { 36.00, 339.00, 108.00, 361.00 }, "-", "-" },
+    { 2, "reset", "/Btn", "-", "65536", { 111.18, 339.00, 183.18, 361.00 }, "-", "-" },
+    { 2, "help", "/Btn", "-", "65536", { 183.18, 337.00, 255.18, 363.00 }, "-", "-" },
+};
+
+// Pixels of page p at 72 dpi (one pixel per point).
+PpmImage pageImage(const std::string& pdf, int page, const std::string& prefix)
+{
+    PpmImage image;
+    const std::string p = std::to_string(page);
+    EXPECT_EQ(runTool("pdftoppm", "-r 72 -f " + p + " -l " + p + " -singlefile '" + pdf + "' '" + prefix + "'").exitCode, 0);
+    EXPECT_TRUE(image.read(prefix + ".ppm")) << prefix;
+    return image;
+}
+
+// Counts the pixels inside a rectangle (PDF points, y up, inset by 2)
+// that match.
+template <class Match> int pixelsIn(const PpmImage& image, const double (&r)[4], Match match)
+{
+    int n = 0;
+    for (int y = static_cast<int>(r[1]) + 2; y < static_cast<int>(r[3]) - 2; ++y)
+        for (int x = static_cast<int>(r[0]) + 2; x < static_cast<int>(r[2]) - 2; ++x)
+            n += match(image.rgb(x, 595 - 1 - y)) ? 1 : 0;
+    return n;
+}
+
+bool isInk(const std::array<int, 3>& c)
+{
+    return c[0] < 100 && c[1] < 100 && c[2] < 100;
+}
+
+class ProgramFormsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("KWFS10_FONT_CONFIGFILE", OYL_LAYOUT_FONT_CONFIG, 1);
+        if (!haveTool("qpdf") || !haveTool("pdftoppm") || !haveTool("pdftotext"))
+            GTEST_SKIP() << "qpdf and poppler-utils are needed (tools/install-deps)";
+        if (runTool("/usr/bin/python3", "-c 'import pikepdf'").exitCode != 0)
+            GTEST_SKIP() << "python3-pikepdf is needed (tools/install-deps)";
+    }
+    ScratchDir dir;
+};
+
+TEST_F(ProgramFormsTest, ApplicationFormIsFillable)
+{
+    const std::string out = dir / "application.pdf";
+    const ProgramResult p = runProgram({ "-d", kForm, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.err.find("Error Code"), std::string::npos) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "application-form").exitCode, 0);
+
+    int formFields = 0;
+    const std::vector<Widget> widgets = widgetsOf(out, formFields);
+    // Fifteen fields at the top of the form: the radio group holds three.
+    EXPECT_EQ(formFields, 15);
+    ASSERT_EQ(widgets.size(), std::size(kExpected));
+    for (size_t i = 0; i < widgets.size(); ++i) {
+        const Widget& got = widgets[i];
+        const Expected& want = kExpected[i];
+        SCOPED_TRACE(std::string(want.name) + " on page " + std::to_string(want.page));
+        EXPECT_EQ(got.page, want.page);
+        EXPECT_EQ(got.name, want.name);
+        EXPECT_EQ(got.type, want.type);
+        EXPECT_EQ(got.value, want.value);
+        EXPECT_EQ(got.flags, want.flags);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(got.rect[k], want.rect[k], 0.5) << "corner value " << k;
+        EXPECT_EQ(got.state, want.state);
+        EXPECT_EQ(got.options, want.options);
+    }
+
+    // The submit button and its link post the form's fields to the form's
+    // address (HTML format, POST); the reset ones reset them.
+    const std::string dump = dir / "dump.pdf";
+    ASSERT_EQ(runTool("qpdf", "--qdf --object-streams=disable '" + out + "' '" + dump + "'").exitCode, 0);
+    const std::string text = readFile(dump);
+    size_t submits = 0, resets = 0;
+    for (size_t at = text.find("/S /SubmitForm"); at != std::string::npos; at = text.find("/S /SubmitForm", at + 1)) {
+        const std::string action = text.substr(text.rfind("obj", at), at - text.rfind("obj", at));
+        EXPECT_NE(action.find("/F (https://forms.example.org/apply)"), std::string::npos) << action;
+        EXPECT_NE(action.find("/Flags 4\n"), std::string::npos) << action;
+        EXPECT_NE(action.find("(interests)"), std::string::npos) << action;
+        ++submits;
+    }
+    for (size_t at = text.find("/S /ResetForm"); at != std::string::npos; at = text.find("/S /ResetForm", at + 1))
+        ++resets;
+    EXPECT_EQ(submits, 2u);
+    EXPECT_EQ(resets, 2u);
+
+    // The page text holds the labels and the shown values, formatted.
+    const std::string words = runTool("pdftotext", "-layout '" + out + "' -").output;
+    for (const char* part : { "Membership application", "Ann Lee", "12 Harbour Road", "Norway", "Mar 4,1990",
+             "\xE2\x82\xAC" "1,250.50", "ann.lee@example.org", "Sailing", "Fishing", "Send me the newsletter",
+             "Submit", "Clear", "Help" })
+        EXPECT_NE(words.find(part), std::string::npos) << part << "\n" << words;
+
+    // Page 1: each text field shows its pale blue background, its value
+    // in black ink and its blue border on its rectangle's edge.
+    const PpmImage first = pageImage(out, 1, dir / "page1");
+    for (size_t i = 0; i < 8; ++i) {
+        if (std::string(kExpected[i].type) != "/Tx")
+            continue;
+        SCOPED_TRACE(kExpected[i].name);
+        const double(&r)[4] = kExpected[i].rect;
+        EXPECT_GT(pixelsIn(first, r, [](const auto& c) { return c[0] > 230 && c[1] > 240 && c[2] > 250; }), 100);
+        EXPECT_GT(pixelsIn(first, r, isInk), 10);
+        const auto edge = first.rgb(static_cast<int>((r[0] + r[2]) / 2), 595 - 1 - static_cast<int>(r[3] - 0.5));
+        EXPECT_TRUE(edge[2] > edge[0] + 40) << edge[0] << " " << edge[1] << " " << edge[2];
+    }
+    // Page 2: the newsletter box shows its green mark, the terms box none;
+    // the chosen radio button shows its dot, the others none.
+    const PpmImage second = pageImage(out, 2, dir / "page2");
+    EXPECT_GT(pixelsIn(second, kExpected[9].rect, [](const auto& c) { return c[1] > c[0] + 60 && c[1] > c[2] + 60; }), 5);
+    EXPECT_EQ(pixelsIn(second, kExpected[10].rect, isInk), 0);
+    EXPECT_GT(pixelsIn(second, kExpected[11].rect, isInk), 3);
+    EXPECT_EQ(pixelsIn(second, kExpected[12].rect, isInk), 0);
+
+    // The peer: qpdf draws the text fields' appearances anew from their
+    // values and default appearances; in both files each value lies inside
+    // its widget.
+    const std::string need = dir / "need.pdf", peer = dir / "peer.pdf";
+    ASSERT_EQ(runTool("/usr/bin/python3",
+                  "-c 'import pikepdf,sys; p=pikepdf.open(sys.argv[1]); p.Root.AcroForm.NeedAppearances=True; "
+                  "p.save(sys.argv[2])' '"
+                      + out + "' '" + need + "'")
+                  .exitCode,
+        0);
+    // qpdf sets only check boxes whose on state is /Yes and warns of the
+    // others (exit 3); the text fields are drawn.
+    const ToolRun generated = runTool("qpdf", "--generate-appearances '" + need + "' '" + peer + "'");
+    EXPECT_TRUE(generated.exitCode == 0 || generated.exitCode == 3) << generated.output;
+    const PpmImage peerFirst = pageImage(peer, 1, dir / "peer1");
+    for (size_t i = 0; i < 8; ++i) {
+        if (std::string(kExpected[i].type) != "/Tx")
+            continue;
+        SCOPED_TRACE(kExpected[i].name);
+        EXPECT_GT(pixelsIn(peerFirst, kExpected[i].rect, isInk), 10);
+    }
+}
+
+} // namespace
+} // namespace RynCommand
