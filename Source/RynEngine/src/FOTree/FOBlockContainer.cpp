@@ -396,12 +396,13 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
             }
             if (nextViewport) {
                 // A piece goes on on a new page: of the parity a page break
-                // asked for, else the next one (also for a piece inside
-                // other blocks, whose page sees no overflow of its own
-                // while the piece is still short).
+                // asked for, else the next one (its page sees no overflow
+                // of its own while the piece is still short: a piece inside
+                // other blocks, or one that the page's foot cut to the
+                // room left there, its columns running on below it).
                 if (auto* v = kw_cast<BlockViewportArea>(nextViewport.get()); v && Columns::isPageBreak(pieceBreak))
                     v->setBreakKind(pieceBreak);
-                else if (v && pageCuts && Columns::isNestedInFlow(nextViewport.get()))
+                else if (v && pageCuts)
                     v->setBreakKind(KwName(KN_page));
                 if (Area* reference = nextViewport->getContainingReferenceArea()) {
                     if (Area* first = reference->getFirstChildNormalArea())
