@@ -73,8 +73,9 @@ TEST(ContainerColumnsMemory, EarlyPagesAreHandedOutWhileTheContainerGoesOn)
         // A section is 13 blocks: 26 nodes with their texts.
         const int wholeContainer = kSections * 26;
         EXPECT_EQ(container->isLoading(), c.cutWhileOpen);
-        if (c.cutWhileOpen)
+        if (c.cutWhileOpen) {
             EXPECT_LT(countReadNodes(container), wholeContainer / 4);
+        }
 
         formatter->setDoneOutput(first);
         int pages = 1;
@@ -89,7 +90,8 @@ TEST(ContainerColumnsMemory, EarlyPagesAreHandedOutWhileTheContainerGoesOn)
         EXPECT_GT(pages, kSections / 2);
         // Output pages are freed with their blocks: the container holds the
         // blocks of the few pages not yet output, however long it is.
-        if (c.cutWhileOpen)
+        if (c.cutWhileOpen) {
             EXPECT_LT(mostRead, wholeContainer / 4);
+        }
     }
 }

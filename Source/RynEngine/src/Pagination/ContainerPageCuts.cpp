@@ -535,6 +535,10 @@ Area* MultiColumnManager::cutAtPieceStarts(const std::vector<PieceStart>& starts
                 NormalAreaWalker(first, NormalAreaWalker::StopBefore).restackFollowing();
         markPieceUnfinished(nextViewport.get());
         markPieceUnfinished(nextMulti.get());
+        // The piece's columns count from its own first: a column that
+        // stood second in its row above the cut is the first of the piece.
+        if (auto* pieceColumns = kw_cast<MultiColumnReferenceArea>(nextMulti.get()))
+            pieceColumns->positionColumns();
         viewport = nextViewport.get();
         multi = nextMulti.get();
         ++cutCount_;
