@@ -2,6 +2,7 @@
 // as the input is read, so that what the formatter holds stays flat in the
 // row count.
 #include "FOTestSupport.h"
+#include "ReadNodeCounts.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FOTree.h>
@@ -15,6 +16,7 @@
 
 using namespace KwCommonNS;
 using namespace RynEngine;
+using namespace ReadNodeCounts;
 
 namespace {
 
@@ -37,26 +39,6 @@ std::string longTableDocument(int rows, const std::string& tableAttributes)
         s += "<fo:table-row>" + cell("R" + std::to_string(i)) + cell("Item " + std::to_string(i))
             + cell(std::to_string(i % 100) + ".50") + "</fo:table-row>";
     return s + "</fo:table-body></fo:table></fo:flow></fo:page-sequence>";
-}
-
-// Nodes read so far below the node; walks the links already made only, so
-// that counting reads nothing more of the input.
-int countReadNodes(const KwNode* node)
-{
-    int n = 1;
-    for (const KwNode* c = node->getLastChildFast(); c; c = c->getPreviousSibling())
-        n += countReadNodes(c);
-    return n;
-}
-
-KwNode* readElementNamed(KwNode* from, const char* localName)
-{
-    for (KwNode* n = from; n; n = n->getLastChildFast()) {
-        for (KwNode* c = n->getLastChildFast(); c; c = c->getPreviousSibling())
-            if (c->getLocalName() == KwName(localName))
-                return c;
-    }
-    return nullptr;
 }
 
 } // namespace

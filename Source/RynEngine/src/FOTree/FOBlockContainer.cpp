@@ -105,6 +105,14 @@ bool keepsTogetherAlways(const FObject* fo)
     return keep.withinColumn == INT_MAX || keep.withinPage == INT_MAX;
 }
 
+// Whether the page's flow that carries the viewport is one column: the
+// next piece of a container there goes on on the next page.
+bool pageFlowOfOneColumn(const Area* viewport)
+{
+    const Area* flow = Columns::pageFlowCarrying(viewport);
+    return flow && flow->getColumnCount() <= 1;
+}
+
 void markUnfinished(Area* area)
 {
     if (area && area->isFinished())
@@ -396,12 +404,15 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
             }
             if (nextViewport) {
                 // A piece goes on on a new page: of the parity a page break
-                // asked for, else the next one (also for a piece inside
-                // other blocks, whose page sees no overflow of its own
-                // while the piece is still short).
+                // asked for, else the next one (its page sees no overflow
+                // of its own while the piece is still short: a piece inside
+                // other blocks, or one that the page's foot cut to the
+                // room left there, its columns running on below it). On a
+                // page of region columns the next region column takes it.
                 if (auto* v = kw_cast<BlockViewportArea>(nextViewport.get()); v && Columns::isPageBreak(pieceBreak))
                     v->setBreakKind(pieceBreak);
-                else if (v && pageCuts && Columns::isNestedInFlow(nextViewport.get()))
+                else if (v && pageCuts
+                         && (Columns::isNestedInFlow(nextViewport.get()) || pageFlowOfOneColumn(nextViewport.get())))
                     v->setBreakKind(KwName(KN_page));
                 if (Area* reference = nextViewport->getContainingReferenceArea()) {
                     if (Area* first = reference->getFirstChildNormalArea())

@@ -34,14 +34,6 @@ bool piecePassesRoom(KwLength extent, KwLength room)
     return !room.isAuto() && extent.getValue() > room.getValue() + kPieceTolerance;
 }
 
-// Where a new piece starts, the break that starts it, and how far its rows
-// move up to its top.
-struct PieceStart {
-    Area* part;
-    KwName kind;
-    KwLength shift;
-};
-
 bool pieceHasKeep(const Area* area, KwNameEnum property)
 {
     const FObject* fo = area ? area->getGeneratedBy() : nullptr;
@@ -316,16 +308,76 @@ bool MultiColumnManager::isTallerThanPage() const
 bool MultiColumnManager::cutIntoPagePieces()
 {
     cutCount_ = 0;
-    const std::vector<PageCut> asked = std::move(pageCuts_);
+    std::vector<PieceStart> starts;
+    const bool found = findPieceStarts(starts);
     pageCuts_.clear();
+    if (!found)
+        return false;
+    if (starts.empty())
+        return true;
+    Area* multi = cutAtPieceStarts(starts);
+    serve(multi);
+    breakPagesForPieces(cutCount_);
+    refinishMiddlePieces(multi->getParentArea());
+    return true;
+}
+
+void MultiColumnManager::cutSettledPieces(Area* openPart)
+{
+    FContext* ctx = context();
+    Area* multi = area_;
+    Area* viewport = multi ? multi->getParentArea() : nullptr;
+    if (!ctx || ctx->isNoPageBreak() || ctx->isTrialPass() || !openPart || openPart->getParentArea() != multi
+        || !viewport || !pageCutsPossible() || pageFlow() != viewport->getParentArea())
+        return;
+    // An element kept together or with its neighbours may still move, or
+    // be laid out again, as a whole when it ends: its pieces wait for that.
+    const FObject* owner = multi->getGeneratedBy();
+    for (const KwNameEnum keep : { KN_keep_together, KN_keep_with_next, KN_keep_with_previous }) {
+        const RyKeep k(owner->getComputedProperty(FPName(keep)));
+        if (k.withinPage != INT_MIN || k.withinColumn != INT_MIN || k.withinLine != INT_MIN)
+            return;
+    }
+    // The part before the open one may still start a piece (a heading kept
+    // with the row that opens): only pieces that start before it are
+    // settled.
+    const Area* limit = openPart->getPreviousSiblingArea();
+    if (!limit)
+        return;
+    std::vector<PieceStart> starts;
+    if (!findPieceStarts(starts) || starts.empty())
+        return;
+    size_t settled = 0;
+    for (const Area* c = multi->getFirstChildArea(); c && c != limit && settled < starts.size();
+         c = c->getNextSiblingArea())
+        if (starts[settled].part == c)
+            ++settled;
+    if (settled == 0)
+        return;
+    starts.resize(settled);
+    cutCount_ = 0;
+    Area* last = cutAtPieceStarts(starts);
+    // Page breaks asked for at parts now in earlier pieces, or at the part
+    // that starts the last one, are done.
+    std::erase_if(pageCuts_, [last](const PageCut& c) {
+        return c.part->getParentArea() != last || c.part.get() == last->getFirstChildArea();
+    });
+    serve(last);
+    breakPagesForPieces(cutCount_);
+    refinishMiddlePieces(last->getParentArea());
+    cutCount_ = 0;
+}
+
+bool MultiColumnManager::findPieceStarts(std::vector<PieceStart>& starts) const
+{
     Area* multi = area_;
     Area* viewport = multi ? multi->getParentArea() : nullptr;
     if (!kw_cast<BlockViewportArea>(viewport) || viewport->getFlag(AreaFlag::BPDIM_SPECIFIED))
         return true;
     // Parts laid out again since they were asked for are no longer the
     // area's: only its own count.
-    auto askedKind = [&asked, multi](const Area* part) {
-        for (const PageCut& c : asked)
+    auto askedKind = [this, multi](const Area* part) {
+        for (const PageCut& c : pageCuts_)
             if (c.part.get() == part && part->getParentArea() == multi)
                 return c.kind;
         return KwName(KN_auto);
@@ -363,7 +415,6 @@ bool MultiColumnManager::cutIntoPagePieces()
     const KwLength pageRoom = cuttable ? pageFlow()->getBPDim() : room;
     Area* open = getLastColumnReferenceArea(multi);
 
-    std::vector<PieceStart> starts;
     KwLength offset(0); // where the current piece starts, in the area's terms
     Area* rowStart = nullptr;
     KwLength rowBottom(0);
@@ -446,9 +497,13 @@ bool MultiColumnManager::cutIntoPagePieces()
         && open->getParentArea() == multi;
     if (!settleRow(lastOpen, false))
         return false;
-    if (starts.empty())
-        return true;
+    return true;
+}
 
+Area* MultiColumnManager::cutAtPieceStarts(const std::vector<PieceStart>& starts)
+{
+    Area* multi = area_;
+    Area* viewport = multi->getParentArea();
     // The rows of a piece that a full page starts move up to its top.
     KwLength shift(0);
     size_t next = 0;
@@ -480,23 +535,28 @@ bool MultiColumnManager::cutIntoPagePieces()
                 NormalAreaWalker(first, NormalAreaWalker::StopBefore).restackFollowing();
         markPieceUnfinished(nextViewport.get());
         markPieceUnfinished(nextMulti.get());
+        // The piece's columns count from its own first: a column that
+        // stood second in its row above the cut is the first of the piece.
+        if (auto* pieceColumns = kw_cast<MultiColumnReferenceArea>(nextMulti.get()))
+            pieceColumns->positionColumns();
         viewport = nextViewport.get();
         multi = nextMulti.get();
         ++cutCount_;
     }
-    serve(multi);
+    return multi;
+}
 
+void MultiColumnManager::breakPagesForPieces(int32_t pieces)
+{
     // Each piece goes to a page of its own before the last row is shared
     // out over its columns, so that the row sees the room of its page.
     FContext* ctx = context();
-    for (int32_t i = 0; ctx && i < cutCount_; ++i) {
+    for (int32_t i = 0; ctx && i < pieces; ++i) {
         if (!ctx->breakPage(false, 0))
             break;
         if (Area* cur = ctx->getCurrentArea())
             ctx->setCurrentArea(cur->getLastContinued());
     }
-    refinishMiddlePieces(viewport);
-    return true;
 }
 
 void MultiColumnManager::refinishMiddlePieces(Area* lastPiece) const

@@ -286,6 +286,10 @@ void MultiColumnManager::switchRow(Area* flow, int32_t span, KwName breakAfter, 
         next->appendChild(moved.get());
         ctx->setCurrentArea(reopened);
     }
+    // The pieces above the rows still open go to their pages now, not all
+    // at the element's end: a long element's earlier pages are finished
+    // and let go while its content goes on.
+    cutSettledPieces(part.get());
 }
 
 } // namespace RynEngine

@@ -57,6 +57,14 @@ public:
     // ones stand on earlier pages) never answers false: a row of it that
     // runs past the column count goes on in new pieces.
     bool cutIntoPagePieces();
+    // After a row closed in a container that its page's flow carries: cuts
+    // off the pieces whose rows are all settled (every piece before the one
+    // that holds the part before the open part) and sends each to a page of
+    // its own, so that the pages of a long element are finished, and can be
+    // handed out, while its content goes on. Does nothing for an element
+    // that may still be laid out again as a whole (kept together or with
+    // its neighbours, or standing inside other blocks).
+    void cutSettledPieces(Area* openPart);
     // Finishes again each piece of the element between its first and the
     // given last one that is shorter than its rows: cut off while it still
     // stood on the page before its own, it was given the room left there.
@@ -106,6 +114,22 @@ private:
     // the room left below earlier content of its piece starts a new piece
     // (on the next page) instead.
     void moveRowToNewPiece(ColumnReferenceArea* column);
+
+    // Where a new piece starts, the break that starts it, and how far its
+    // rows move up to its top.
+    struct PieceStart {
+        Area* part;
+        KwName kind;
+        KwLength shift;
+    };
+    // The pieces the area is cut into, in order: false, finding none, when
+    // a row alone is taller than the room it can have.
+    bool findPieceStarts(std::vector<PieceStart>& starts) const;
+    // Cuts the area and its viewport before each start, moving the rows of
+    // each piece to its top; answers the last piece's area.
+    Area* cutAtPieceStarts(const std::vector<PieceStart>& starts);
+    // Sends the pieces cut off to pages of their own.
+    void breakPagesForPieces(int32_t pieces);
 
     // A part that a page break asked for starts on a new page.
     struct PageCut {

@@ -1,0 +1,97 @@
+// A long multi-column block-container with a spanning heading about once a
+// page, read progressively: its pieces go to their pages as its rows close,
+// so that its first pages are handed out, and freed after output, while
+// most of its content is still unread.
+#include "FOTestSupport.h"
+#include "ReadNodeCounts.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/FOTree/FOTree.h>
+#include <RynEngine/Formatter/Formatter.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+using namespace KwCommonNS;
+using namespace RynEngine;
+using namespace ReadNodeCounts;
+
+namespace {
+
+// Sections of a heading across the columns and paragraphs that fill about
+// a page of three columns.
+std::string longContainerDocument(int sections, const std::string& containerAttributes)
+{
+    std::string s = "<fo:layout-master-set><fo:simple-page-master master-name='p' page-width='300pt' "
+                    "page-height='300pt' margin='20pt'><fo:region-body/></fo:simple-page-master>"
+                    "</fo:layout-master-set><fo:page-sequence master-reference='p'>"
+                    "<fo:flow flow-name='xsl-region-body' font-size='8pt' line-height='10pt'>"
+                    "<fo:block-container column-count='3' column-gap='6pt' "
+        + containerAttributes + ">";
+    for (int i = 1; i <= sections; ++i) {
+        s += "<fo:block span='all' font-size='11pt' line-height='14pt' keep-with-next='always'>Section "
+            + std::to_string(i) + "</fo:block>";
+        for (int p = 0; p < 12; ++p)
+            s += "<fo:block space-after='3pt'>Words of paragraph " + std::to_string(p)
+                + " in the section that fill a few lines of a narrow column.</fo:block>";
+    }
+    return s + "</fo:block-container></fo:flow></fo:page-sequence>";
+}
+
+} // namespace
+
+TEST(ContainerColumnsMemory, EarlyPagesAreHandedOutWhileTheContainerGoesOn)
+{
+    constexpr int kSections = 80;
+    // A container that nothing keeps is cut into pieces as its rows close;
+    // one kept with the block before it waits for its end, as the keep may
+    // still move it whole.
+    struct Case {
+        const char* attributes;
+        bool cutWhileOpen;
+    };
+    const Case cases[] = {
+        { "", true },
+        { "keep-with-previous='always'", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
+        FOTree* tree = formatter->getFOTree();
+        tree->setProgressiveLoad(true);
+        auto* in = new std::istringstream(foDocument(longContainerDocument(kSections, c.attributes)));
+        tree->load(in, true, u"long-container.fo");
+        formatter->startFormatting();
+
+        Area* first = formatter->nextPage();
+        ASSERT_NE(first, nullptr);
+        KwNode* container = readElementNamed(tree->getRootFO(), "block-container");
+        ASSERT_NE(container, nullptr);
+        // A section is 13 blocks: 26 nodes with their texts.
+        const int wholeContainer = kSections * 26;
+        EXPECT_EQ(container->isLoading(), c.cutWhileOpen);
+        if (c.cutWhileOpen) {
+            EXPECT_LT(countReadNodes(container), wholeContainer / 4);
+        }
+
+        formatter->setDoneOutput(first);
+        int pages = 1;
+        int mostRead = 0;
+        while (Area* page = formatter->nextPage()) {
+            ++pages;
+            if (c.cutWhileOpen && container->isLoading())
+                mostRead = std::max(mostRead, countReadNodes(container));
+            formatter->setDoneOutput(page);
+        }
+        EXPECT_FALSE(formatter->hasError());
+        EXPECT_GT(pages, kSections / 2);
+        // Output pages are freed with their blocks: the container holds the
+        // blocks of the few pages not yet output, however long it is.
+        if (c.cutWhileOpen) {
+            EXPECT_LT(mostRead, wholeContainer / 4);
+        }
+    }
+}
