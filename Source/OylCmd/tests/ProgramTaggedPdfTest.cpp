@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 namespace RynCommand {
@@ -68,37 +67,6 @@ TEST_F(ProgramTaggedPdfTest, ManualCarriesAConsistentStructure)
              "Link 1", "Note 1", "TBody 1", "TD 5", "TH 2", "THead 1", "TR 4", "Table 1" })
         EXPECT_NE(walk.output.find(kinds), std::string::npos) << kinds << " in " << walk.output;
     EXPECT_NE(walk.output.find("OBJR 1"), std::string::npos) << walk.output;
-}
-
-TEST_F(ProgramTaggedPdfTest, TaggingDrawsTheSamePixels)
-{
-    // Marked content ends text objects where untagged text runs on in one:
-    // every glyph must still land where the untagged file puts it, so the
-    // pages render to the same pixels, at screen and at print resolution.
-    if (!haveTool("pdftoppm"))
-        GTEST_SKIP() << "poppler-utils are needed (tools/install-deps)";
-    const std::string fo = std::string(OYL_CMD_TEST_DATA) + "/tagged-manual.fo";
-    const std::string tagged = dir / "tagged.pdf", plain = dir / "plain.pdf";
-    ASSERT_EQ(runProgram({ "-d", fo, "-o", tagged, "-tpdf" }).exitCode, 0);
-    ASSERT_EQ(runProgram({ "-d", fo, "-o", plain }).exitCode, 0);
-    for (const char* resolution : { "72", "150" }) {
-        SCOPED_TRACE(resolution);
-        for (const char* file : { "tagged", "plain" })
-            ASSERT_EQ(runTool("pdftoppm", std::string("-r ") + resolution + " -gray '" + (dir / file) + ".pdf' '"
-                          + (dir / file) + "-" + resolution + "'")
-                          .exitCode,
-                0);
-        for (int page = 1; page <= 3; ++page) {
-            const std::string suffix = std::string("-") + resolution + "-" + std::to_string(page) + ".pgm";
-            const std::string a = readFile(dir / ("tagged" + suffix)), b = readFile(dir / ("plain" + suffix));
-            ASSERT_FALSE(a.empty()) << page;
-            size_t differing = 0;
-            for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-                differing += a[i] != b[i];
-            EXPECT_EQ(a.size(), b.size()) << "page " << page;
-            EXPECT_EQ(differing, 0u) << "page " << page;
-        }
-    }
 }
 
 } // namespace

@@ -146,12 +146,14 @@ TEST_F(ProgramVerticalTextTest, ColumnsFollowTheBlockProgressionOfTheirMode)
 {
     // Two one-line blocks: their columns stack from the right edge in
     // tb-rl and from the left edge in tb-lr; either way the characters run
-    // down the column from its top.
+    // down the column from its top. Poppler boxes an upright glyph half an
+    // em right of its cell and one em above it: a column centred at x
+    // gives boxes centred at x + 10, a cell from y down boxes ending at y.
     const struct {
         const char* mode;
-        float firstColumnX; // the centre of the first block's column
+        float firstColumnX; // the centre of the first block's column's boxes
         float secondColumnX;
-    } cases[] = { { "tb-rl", 170, 150 }, { "tb-lr", 30, 50 } };
+    } cases[] = { { "tb-rl", 180, 160 }, { "tb-lr", 40, 60 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         const std::string fo = dir / (std::string(c.mode) + ".fo"), out = dir / (std::string(c.mode) + ".pdf");
@@ -167,14 +169,14 @@ TEST_F(ProgramVerticalTextTest, ColumnsFollowTheBlockProgressionOfTheirMode)
                     return w;
             return PdfWord { -1, -1, -1, -1, "" };
         };
-        const PdfWord first = boxOf("\u4E00"), second = boxOf("\u56DB"), below = boxOf("\u4E8C");
+        const PdfWord first = boxOf("\u4E00"), second = boxOf("\u56DB");
         ASSERT_FALSE(first.text.empty());
         ASSERT_FALSE(second.text.empty());
         EXPECT_NEAR((first.xMin + first.xMax) / 2, c.firstColumnX, 2.5);
         EXPECT_NEAR((second.xMin + second.xMax) / 2, c.secondColumnX, 2.5);
-        EXPECT_NEAR(first.yMin, 20, 2.5);
-        ASSERT_FALSE(below.text.empty());
-        EXPECT_GE(below.yMin, first.yMin);
+        // Three cells from y 20 down to 80, boxed one em higher.
+        EXPECT_NEAR(first.yMin, 0, 0.5) << first.text;
+        EXPECT_NEAR(first.yMax, 60, 0.5) << first.text;
     }
 }
 
@@ -190,8 +192,10 @@ TEST_F(ProgramVerticalTextTest, UprightCharactersAdvanceByTheirVerticalAdvance)
     ASSERT_EQ(p.exitCode, 0) << p.err;
     EXPECT_EQ(qpdfCheck(readFile(out), "euro").exitCode, 0);
     const std::string boxes = runTool("pdftotext", "-raw -bbox '" + out + "' -").output;
+    // Poppler boxes an upright glyph in the em above its cell: each box
+    // ends where its cell begins.
     std::vector<float> tops;
-    for (size_t at = boxes.find("yMin=\""); at != std::string::npos; at = boxes.find("yMin=\"", at + 1))
+    for (size_t at = boxes.find("yMax=\""); at != std::string::npos; at = boxes.find("yMax=\"", at + 1))
         tops.push_back(std::stof(boxes.substr(at + 6)));
     ASSERT_EQ(tops.size(), 4u) << boxes;
     for (size_t i = 0; i < 4; ++i)

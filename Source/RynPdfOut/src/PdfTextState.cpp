@@ -9,26 +9,9 @@
 
 #include <RynPdfOut/PdfPageLib.h>
 
-#include <charconv>
 #include <cmath>
-#include <string_view>
 
 namespace {
-
-// The value a reader takes from the text writeReal writes for value (the
-// value itself when it has no such text). The text position a viewer holds
-// is kept in these terms, so that the rounding of relative moves never
-// adds up: a position reached by moves is the one written outright (as
-// after a new text object, which marked content opens).
-float writtenReal(float value, int precision)
-{
-    char buffer[64];
-    const std::string_view text = PdfRealText(value, precision, buffer);
-    float read = 0;
-    if (text.empty() || std::from_chars(text.data(), text.data() + text.size(), read).ec != std::errc())
-        return value;
-    return read;
-}
 
 constexpr PL_ERROR kInvalidTextParameter = 3310;
 
@@ -303,19 +286,12 @@ PL_ERROR C_Pdf::writeTextMatrix()
         const float tx = det != 0 ? (m[3] * de - m[2] * df) / det : 0;
         const float ty = det != 0 ? (m[0] * df - m[1] * de) / det : 0;
         if (det != 0 && std::isfinite(tx) && std::isfinite(ty)) {
-            // The move as written, and the position a viewer reaches by it:
-            // the next move starts from there, so that positions reached by
-            // moves match those written outright (as after a new text
-            // object) instead of drifting by their rounding.
-            const float wx = writtenReal(tx, precision), wy = writtenReal(ty, precision);
             const char* td = nullptr;
             getOperator(PL_Op_Td, td);
-            if (!(e = writeReal(wx)) && !(e = writeReal(wy)))
+            if (!(e = writeReal(tx)) && !(e = writeReal(ty)))
                 e = writeToken(td);
-            const float e4 = w[4] + wx * w[0] + wy * w[2];
-            const float f5 = w[5] + wx * w[1] + wy * w[3];
-            w[4] = e4;
-            w[5] = f5;
+            w[4] = m[4];
+            w[5] = m[5];
             return e;
         }
     }
@@ -323,12 +299,8 @@ PL_ERROR C_Pdf::writeTextMatrix()
         e = writeReal(m[i]);
     if (!e)
         e = writeToken("Tm");
-    // The turn as given (compared within the tolerance); the origin as a
-    // viewer reads it, which moves start from.
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 6; ++i)
         w[i] = m[i];
-    w[4] = writtenReal(m[4], precision);
-    w[5] = writtenReal(m[5], precision);
     return e;
 }
 

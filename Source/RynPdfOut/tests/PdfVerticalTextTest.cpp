@@ -172,14 +172,22 @@ TEST(PdfVerticalText, UprightGlyphsAdvanceByTheirVerticalAdvance)
     ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
     const QpdfCheckResult checked = qpdfCheck(d.close(), "vertical-narrow");
     EXPECT_EQ(checked.exitCode, 0) << checked.output;
+    // Where each character's cell begins down the page: poppler boxes an
+    // upright glyph in the em above its vertical origin (the cell's top is
+    // the box's bottom) and a rotated one from its start.
     const std::string boxes = runTool("pdftotext", "-raw -bbox '" + checked.path + "' -").output;
-    std::vector<float> tops;
-    for (size_t at = boxes.find("yMin=\""); at != std::string::npos; at = boxes.find("yMin=\"", at + 1))
-        tops.push_back(std::stof(boxes.substr(at + 6)));
-    ASSERT_EQ(tops.size(), 4u) << boxes;
-    EXPECT_NEAR(tops[1] - tops[0], 10, 0.05f) << boxes;
-    EXPECT_NEAR(tops[2] - tops[1], euroAdvance / 100.0f, 0.05f) << boxes;
-    EXPECT_NEAR(tops[3] - tops[2], capitalWidth / 100.0f, 0.05f) << boxes;
+    const bool upright[4] = { true, true, false, true };
+    std::vector<float> cells;
+    for (size_t at = boxes.find("yMin=\""); at != std::string::npos; at = boxes.find("yMin=\"", at + 1)) {
+        const size_t bottom = boxes.find("yMax=\"", at);
+        ASSERT_NE(bottom, std::string::npos) << boxes;
+        const bool up = cells.size() < 4 && upright[cells.size()];
+        cells.push_back(std::stof(boxes.substr(up ? bottom + 6 : at + 6)));
+    }
+    ASSERT_EQ(cells.size(), 4u) << boxes;
+    EXPECT_NEAR(cells[1] - cells[0], 10, 0.05f) << boxes;
+    EXPECT_NEAR(cells[2] - cells[1], euroAdvance / 100.0f, 0.05f) << boxes;
+    EXPECT_NEAR(cells[3] - cells[2], capitalWidth / 100.0f, 0.05f) << boxes;
 }
 
 TEST(PdfVerticalText, VerticalMetricsFollowTheFacesVerticalAdvances)
