@@ -1,4 +1,5 @@
 #include <KwCommon/KwChar.h>
+#include <KwCommon/KwColumnChars.h>
 
 #include <unicode/ucnv.h>
 
@@ -45,6 +46,16 @@ bool KwChar::isSymbolJIS(int32_t c)
         return false;
     static const std::vector<char16_t> symbols = makeJisSymbols();
     return std::binary_search(symbols.begin(), symbols.end(), static_cast<char16_t>(c));
+}
+
+bool kwIsUprightInColumn(char16_t c)
+{
+    if (c == 0)
+        return true;
+    if (c < 0x2000 || (c >= 0xFF60 && c <= 0xFF9F))
+        return false;
+    const bool letterlike = c >= 0x2100 && c <= 0x214F;
+    return (c >= 0x2070 && !letterlike) || KwChar::isSymbolJIS(c);
 }
 
 } // namespace KwCommonNS

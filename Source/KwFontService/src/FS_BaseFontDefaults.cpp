@@ -1,6 +1,8 @@
 // What a font kind answers for an operation it does not override.
 #include <KwFontService/FS_BaseFont.h>
 
+#include <cstdlib>
+
 namespace KwFontService_NS {
 
 bool FS_BaseFont::openFont(KwError*, int, std::istream*)
@@ -127,6 +129,13 @@ GlyphClassDef FS_BaseFont::getGlyphClassDef(unsigned short, int)
 float FS_BaseFont::getGlyphWidth(unsigned short, int, bool, int)
 {
     return 0.0f;
+}
+
+float FS_BaseFont::getGlyphAdvanceHeight(unsigned short, int size, int face)
+{
+    // Without vertical metrics every glyph advances by the em: design
+    // units at size 0, else the em size asked for.
+    return size == 0 ? static_cast<float>(getUnitsPerEm(face)) : static_cast<float>(std::abs(size));
 }
 
 unsigned short FS_BaseFont::getStringID(unsigned short, int)

@@ -107,6 +107,11 @@ float FS_FontInfo::getGlyphWidth(unsigned short glyph, int size, bool vertical) 
     return font_ ? font_->getGlyphWidth(glyph, size, vertical, face_) : 0.0f;
 }
 
+float FS_FontInfo::getGlyphAdvanceHeight(unsigned short glyph, int size) const
+{
+    return font_ ? font_->getGlyphAdvanceHeight(glyph, size, face_) : 0.0f;
+}
+
 unsigned short FS_FontInfo::getStringID(unsigned short glyph) const
 {
     return font_ ? font_->getStringID(glyph, face_) : 0;

@@ -4,6 +4,7 @@
 // their cells, and Latin letters lie on their side on the line's baseline.
 #include "ProgramRunner.h"
 
+#include <PdfLayout.h>
 #include <PpmImage.h>
 #include <QpdfCheck.h>
 #include <TestFonts.h>
@@ -15,7 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace RynCommand {
 namespace {
@@ -118,6 +121,85 @@ TEST_F(ProgramVerticalTextTest, IdeographsStandUprightPunctuationTakesVerticalFo
     // run longer down the column than across it.
     EXPECT_NEAR(ink[4].left, 162.4f, 1.5f);
     EXPECT_GT(ink[4].bottom - ink[4].top, ink[4].right - ink[4].left);
+}
+
+// A page 200pt by 300pt with 20pt margins, lines written in a vertical
+// mode in Noto Sans CJK JP at 20pt, one block per text.
+std::string verticalDocument(const char* mode, std::initializer_list<const char*> blocks)
+{
+    std::string fo = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\" font-family=\"Noto Sans CJK JP\" "
+                     "font-size=\"20pt\" line-height=\"20pt\"><fo:layout-master-set><fo:simple-page-master "
+                     "master-name=\"p\" page-width=\"200pt\" page-height=\"300pt\" margin=\"20pt\"><fo:region-body "
+                     "writing-mode=\"";
+    fo += mode;
+    fo += "\"/></fo:simple-page-master></fo:layout-master-set><fo:page-sequence master-reference=\"p\" "
+          "writing-mode=\"";
+    fo += mode;
+    fo += "\"><fo:flow flow-name=\"xsl-region-body\">";
+    for (const char* text : blocks)
+        fo += std::string("<fo:block>") + text + "</fo:block>";
+    return fo + "</fo:flow></fo:page-sequence></fo:root>\n";
+}
+
+TEST_F(ProgramVerticalTextTest, ColumnsFollowTheBlockProgressionOfTheirMode)
+{
+    // Two one-line blocks: their columns stack from the right edge in
+    // tb-rl and from the left edge in tb-lr; either way the characters run
+    // down the column from its top. Poppler boxes an upright glyph half an
+    // em right of its cell and one em above it: a column centred at x
+    // gives boxes centred at x + 10, a cell from y down boxes ending at y.
+    const struct {
+        const char* mode;
+        float firstColumnX; // the centre of the first block's column's boxes
+        float secondColumnX;
+    } cases[] = { { "tb-rl", 180, 160 }, { "tb-lr", 40, 60 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::string fo = dir / (std::string(c.mode) + ".fo"), out = dir / (std::string(c.mode) + ".pdf");
+        std::ofstream(fo) << verticalDocument(c.mode, { "\u4E00\u4E8C\u4E09", "\u56DB\u4E94\u516D" });
+        const ProgramResult p = runProgram({ "-d", fo, "-o", out });
+        ASSERT_EQ(p.exitCode, 0) << p.err;
+        EXPECT_EQ(qpdfCheck(readFile(out), c.mode).exitCode, 0);
+        const auto pages = pdfWordBoxes(out);
+        ASSERT_EQ(pages.size(), 1u);
+        auto boxOf = [&](const char* ch) {
+            for (const PdfWord& w : pages[0])
+                if (w.text.find(ch) != std::string::npos)
+                    return w;
+            return PdfWord { -1, -1, -1, -1, "" };
+        };
+        const PdfWord first = boxOf("\u4E00"), second = boxOf("\u56DB");
+        ASSERT_FALSE(first.text.empty());
+        ASSERT_FALSE(second.text.empty());
+        EXPECT_NEAR((first.xMin + first.xMax) / 2, c.firstColumnX, 2.5);
+        EXPECT_NEAR((second.xMin + second.xMax) / 2, c.secondColumnX, 2.5);
+        // Three cells from y 20 down to 80, boxed one em higher.
+        EXPECT_NEAR(first.yMin, 0, 0.5) << first.text;
+        EXPECT_NEAR(first.yMax, 60, 0.5) << first.text;
+    }
+}
+
+TEST_F(ProgramVerticalTextTest, UprightCharactersAdvanceByTheirVerticalAdvance)
+{
+    // The euro sign is narrower than the em but stands upright in the
+    // column, where the face advances it by its vertical metrics (a full
+    // em): each character after it takes the next 20pt cell, where a
+    // viewer draws it, instead of overlapping it.
+    const std::string fo = dir / "euro.fo", out = dir / "euro.pdf";
+    std::ofstream(fo) << verticalDocument("tb-rl", { "\u4E2D\u20AC\u4E2D\u4E2D" });
+    const ProgramResult p = runProgram({ "-d", fo, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "euro").exitCode, 0);
+    const std::string boxes = runTool("pdftotext", "-raw -bbox '" + out + "' -").output;
+    // Poppler boxes an upright glyph in the em above its cell: each box
+    // ends where its cell begins.
+    std::vector<float> tops;
+    for (size_t at = boxes.find("yMax=\""); at != std::string::npos; at = boxes.find("yMax=\"", at + 1))
+        tops.push_back(std::stof(boxes.substr(at + 6)));
+    ASSERT_EQ(tops.size(), 4u) << boxes;
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(tops[i], 20 + 20 * static_cast<float>(i), 0.5f) << i << boxes;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <RynFont/RyFont.h>
 
 #include <RynFont/RyAdvanceSums.h>
+#include <RynFont/RyColumnAdvance.h>
 #include <RynFont/RyFontManager.h>
 
 #include "RyGlyphCache.h"
@@ -233,7 +234,8 @@ KwLength RyFont::getTextWidth1(
             (static_cast<float>(t.countChar32()) * size.getValue()) * stretch_);
     }
     int i = -1;
-    const float w = fontInfo_->getTextWidth(t, -fontManager_->getUnitSize(), writingMode_.isVerticalText(), &i);
+    const float w = fontInfo_->getTextWidth(t, -fontManager_->getUnitSize(), writingMode_.isVerticalText(), &i)
+        + ryColumnAdvanceExcess(*this, t, 0, t.length());
     if (missing && i >= 0)
         *missing = mapBack(text, t, start, i);
     const float product = size.getValue() * w;
@@ -266,6 +268,10 @@ bool RyFont::getCharAdvance(char16_t c, uint16_t& advance) const
         if (fontInfo_->getCharAdvance(c, writingMode_.isVerticalText(), units)) {
             answer.glyphID = 0;
             answer.width = units;
+            // Upright in a column: the vertical advance, in the same design
+            // units, so that summed ranges measure columns too.
+            if (ryIsUprightInColumn(*this, c))
+                answer.width = static_cast<int32_t>(fontInfo_->getGlyphAdvanceHeight(getGlyphIDCash(c), 0));
         }
         advanceCache_->store(c, answer);
     }

@@ -1,6 +1,7 @@
 #include <RynFont/RyFont.h>
 
 #include <RynFont/RyAdvanceSums.h>
+#include <RynFont/RyColumnAdvance.h>
 #include <RynFont/RyFontManager.h>
 #include <RynFont/RyStringWithGlyphInfo.h>
 
@@ -54,7 +55,7 @@ KwLength RyFont::getTextWidthWithGlyphInfo(
         *missing = str.hasMissingGlyph();
     const float unitSize = static_cast<float>(fontManager_->getUnitSize());
     const float perUnit = unitSize / static_cast<float>(fontInfo_->getUnitsPerEm());
-    const float designUnits = perUnit * static_cast<float>(units);
+    const float designUnits = perUnit * static_cast<float>(units) + ryColumnAdvanceExcess(*this, str.getReplacedText(), from, to);
     const float scaled = designUnits * size.getValue();
     return KwLength::fromPoints(stretch_ * (scaled / unitSize));
 }

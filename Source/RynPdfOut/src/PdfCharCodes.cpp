@@ -5,6 +5,7 @@
 // hold at most 241 codes, one show operator each.
 
 #include "C_Pdf.h"
+#include "PdfColumnText.h"
 #include "PdfErrors.h"
 #include "PdfTolerance.h"
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr size_t kMaxChunk = 241;
+constexpr size_t kMaxChunk = kPdfMaxChunk;
 constexpr PL_ERROR kEmbeddingRestricted = 3322;
 constexpr PL_ERROR kEmbeddingUnsupported = 3323;
 constexpr PL_ERROR kNoGlyphIndex = 1003;
@@ -54,8 +55,10 @@ PL_ERROR C_Pdf::writeRunText(PdfTextRun& run)
         return PL_OK;
     const FontEntry& record = fontEntries[static_cast<size_t>(index)];
     const PdfFontState* fs = currentFontState();
+    // A CJK font's predefined CMaps have vertical variants: its columns are
+    // portable too; a simple font has none.
     if (record.portable && run.pieces[0].kind == kPdfTextGlyphs && !run.runState.appearance && fs
-        && fs->writingMode == 0)
+        && (fs->writingMode == 0 || record.languageType != 1))
         return record.languageType == 1 ? writePortableGlyphRun(run, index)
                                          : writePortableCMapRun(run, index);
     // Glyph indexes mean something only as glyph codes, whatever the font

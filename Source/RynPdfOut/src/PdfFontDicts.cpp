@@ -4,6 +4,7 @@
 // refers to are written at the moment the reference is written.
 
 #include "C_Pdf.h"
+#include "PdfColumnText.h"
 #include "PdfVersion.h"
 #include "PdfErrors.h"
 #include "PdfToUnicode.h"
@@ -48,6 +49,10 @@ PL_ERROR C_Pdf::writeFontDict(int32_t resource)
         buildSimpleWidths(record);
     } else {
         buildWArray(record);
+        KwFontService_NS::FS_FontInfo* face = nullptr;
+        if (record.vertical || record.verticalPair)
+            e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face);
+        PdfBuildVerticalMetrics(record, face);
     }
     if (e)
         return e;

@@ -3,9 +3,12 @@
 // fonts, and the final names of fonts used with or without a program.
 
 #include "C_Pdf.h"
+#include "PdfColumnText.h"
 #include "PdfErrors.h"
 
 #include <KwFontService/FS_FontInfo.h>
+
+#include <cmath>
 
 namespace {
 
@@ -111,20 +114,31 @@ void C_Pdf::buildWArray(
 void C_Pdf::buildWArray(FontEntry& record)
 {
     wArray(record.usedCodes, record.cidFont.w);
-    // Glyphs shown upright in vertical writing advance down the column by
-    // the width the layout gave them, as they do across a line: a glyph
-    // narrower or wider than the em (the default vertical advance) gets
-    // its own vertical metrics, origin at its horizontal centre and the em
-    // box (880 above the baseline to 120 below) centred on its advance.
-    // Only Identity codes are the CIDs the metrics are keyed by.
+    // Vertical metrics come from the face (PdfBuildVerticalMetrics).
     record.cidFont.w2.clear();
-    if (!(record.vertical || record.verticalPair) || record.subtype != "Type0"
+}
+
+void PdfBuildVerticalMetrics(FontEntry& record, const KwFontService_NS::FS_FontInfo* face)
+{
+    // Glyphs shown upright in vertical writing advance down the column by
+    // their vertical advance (the face's 'vmtx', else the em), as the
+    // layout advances them: a glyph whose advance is not the em (the
+    // default) gets its own vertical metrics, origin at its horizontal
+    // centre and the em box (880 above the baseline to 120 below) centred
+    // on its advance. Only Identity codes are the glyphs the metrics are
+    // keyed by.
+    record.cidFont.w2.clear();
+    if (!face || !(record.vertical || record.verticalPair) || record.subtype != "Type0"
         || record.cidFont.systemInfo.ordering != "Identity")
         return;
     for (const auto& [code, use] : record.usedCodes) {
-        const int32_t width = use.second;
-        if (width > 0 && width != 1000)
-            record.cidFont.w2.push_back(PdfCIDWidthEntry { code, 0, { -width, width / 2, 380 + width / 2 } });
+        const float height = face->getGlyphAdvanceHeight(code, -1000);
+        if (!std::isfinite(height) || height <= 0 || height > 32767)
+            continue;
+        const auto advance = static_cast<int32_t>(std::lround(height));
+        if (advance != 1000)
+            record.cidFont.w2.push_back(
+                PdfCIDWidthEntry { code, 0, { -advance, use.second / 2, 380 + advance / 2 } });
     }
 }
 
@@ -195,5 +209,6 @@ PL_ERROR C_Pdf::prepareCIDFont(FontEntry& record)
     cid.descriptor.fontName = tagged ? makeSubsetTag() + descriptorName : descriptorName;
     cid.dw = record.defaultWidth;
     buildWArray(record);
+    PdfBuildVerticalMetrics(record, face);
     return PL_OK;
 }

@@ -10,6 +10,7 @@
 // characters the CMap lacks) as glyph codes of the embedded subset.
 
 #include "C_Pdf.h"
+#include "PdfColumnText.h"
 #include "PdfErrors.h"
 
 #include <KwFontService/FS_FontInfo.h>
@@ -207,6 +208,10 @@ PL_ERROR C_Pdf::writePortableCMapRun(PdfTextRun& run, int32_t identity)
         if ((e = resolveFont(1, 0, 0, kPdfTextUnicode, appearance)))
             break;
         const int32_t composite = currentFontRecordIndex(false);
+        if (verticalSplitWanted()) {
+            e = PdfWritePortableColumn(*this, run, segment, composite);
+            continue;
+        }
         chunkCodes.clear();
         chunkBytes.clear();
         for (size_t at = segment.byteStart; at + 3 <= segment.byteEnd; at += 3) {
@@ -225,3 +230,52 @@ PL_ERROR C_Pdf::writePortableCMapRun(PdfTextRun& run, int32_t identity)
     const PL_ERROR restored = resolveFont(0, 1, 0, kPdfTextGlyphs, appearance);
     return e ? e : restored;
 }
+
+PL_ERROR PdfWritePortableColumn(C_Pdf& pdf, PdfTextRun& run, const PdfCodeSegment& segment, int32_t composite)
+{
+    // The segment's units in order, each with its character (three bytes:
+    // the code byte, then the character low and high).
+    const int32_t uprightIndex = pdf.splitRecordIndex(1);
+    pdf.chunkCodes.clear();
+    pdf.chunkBytes.clear();
+    PdfTextRange part = segment.range;
+    bool open = false;
+    int partClass = 0;
+    size_t at = segment.byteStart;
+    const PdfTextRange& r = segment.range;
+    for (size_t p = r.firstPiece; p <= r.lastPiece; ++p) {
+        const size_t to = r.end(p, run);
+        for (size_t i = r.begin(p); i < to && at + 3 <= segment.byteEnd; ++i, at += 3) {
+            const auto ch = static_cast<char16_t>(static_cast<uint8_t>(pdf.segmentBytes[at + 1])
+                | (static_cast<uint8_t>(pdf.segmentBytes[at + 2]) << 8));
+            bool upright = false;
+            if (PL_ERROR e = pdf.isUprightInVertical(ch, upright))
+                return e;
+            const int cls = upright ? 1 : 2;
+            if (open && (cls != partClass || pdf.chunkCodes.size() >= kPdfMaxChunk)) {
+                open = false;
+                if (PL_ERROR e = pdf.writeChunk(run, part, partClass))
+                    return e;
+            }
+            if (!open) {
+                part = PdfTextRange { p, i, p, i };
+                open = true;
+                partClass = cls;
+            }
+            part.lastPiece = p;
+            part.endChar = i + 1;
+            // Records the CID's width (for /W) in the record the chunk is
+            // shown in, and the code for its CIDSet.
+            const int32_t index = cls == 1 ? uprightIndex : composite;
+            if (index >= 0 && static_cast<size_t>(index) < pdf.fontEntries.size()) {
+                int32_t width = 0;
+                if (PL_ERROR e = pdf.getCharWidth(index, ch, width, cls == 1))
+                    return e;
+                pdf.fontEntries[static_cast<size_t>(index)].cmapCodes.insert(ch);
+            }
+            pdf.chunkCodes += ch;
+        }
+    }
+    return open ? pdf.writeChunk(run, part, partClass) : PL_OK;
+}
+

@@ -4,6 +4,7 @@
 // what was written is kept for the text that follows.
 
 #include "C_Pdf.h"
+#include "PdfColumnText.h"
 #include "PdfErrors.h"
 #include "PdfTolerance.h"
 
@@ -120,6 +121,8 @@ PL_ERROR C_Pdf::addShowAdvance(
     const bool measureAll
         = bytes && index >= 0 && alwaysMeasured(fontEntries[static_cast<size_t>(index)]);
     const bool verticalRun = gs->font.writingMode != 0;
+    if (cls == 1)
+        return PdfAddUprightAdvance(*this, run, range, array);
     const bool down = cls != 0 || (bytes && !array && verticalRun);
     auto extent = [&](const PdfTextPiece& p) { return down ? p.y - p.yEnd : p.xEnd - p.x; };
     float advance = 0;

@@ -4,6 +4,7 @@
 // not add up along a line. Also the width of a text in the current font.
 
 #include "C_Pdf.h"
+#include "PdfColumnText.h"
 #include "PdfErrors.h"
 #include "PdfTolerance.h"
 
@@ -161,9 +162,24 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
             ? &fontEntries[static_cast<size_t>(index)]
             : nullptr;
         int64_t sum = 0;
+        // In a column, glyphs shown upright advance by their vertical
+        // advances (classed as writeRunByCode classes them).
+        const bool column = gs->font.writingMode != 0 && verticalSplitWanted();
         for (int32_t i = 0; i < glyphs->count; ++i) {
             const PL_GlyphTD& g = glyphs->glyphs[i];
-            sum += g.width;
+            int32_t advance = g.width;
+            if (column) {
+                const PdfGlyphEntry* entry = pending.glyphMap.find(g.glyph);
+                const std::u16string_view source = entry ? pending.glyphMap.source(*entry) : u"";
+                bool upright = false;
+                if (PL_ERROR e = isUprightInVertical(source.size() == 1 ? source[0] : u'\0', upright))
+                    return drop(e);
+                if (upright) {
+                    if (PL_ERROR e = PdfUprightAdvanceUnits(*this, g.glyph, true, advance))
+                        return drop(e);
+                }
+            }
+            sum += advance;
             // A font whose codes are not the glyphs records them under
             // their codes when they are written.
             if (record && record->codesAreGlyphs() && !record->notedGlyphs.has(g.glyph)) {

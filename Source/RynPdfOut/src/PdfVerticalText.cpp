@@ -4,9 +4,10 @@
 // horizontal variant under a quarter turn.
 
 #include "C_Pdf.h"
+#include "PdfColumnText.h"
 #include "PdfErrors.h"
 
-#include <KwCommon/KwChar.h>
+#include <KwCommon/KwColumnChars.h>
 #include <KwFontService/FS_FontInfo.h>
 #include <KwFontService/FS_NewTextMetricEx.h>
 
@@ -17,6 +18,10 @@ namespace {
 // Memo key of FontEntry::measured: a character's plain glyph and its
 // vertical form.
 constexpr uint32_t kVerticalFormKey = 0x400000u;
+// Memo keys of the vertical advance of a glyph (glyph-index text) and of a
+// character's vertical glyph.
+constexpr uint32_t kGlyphAdvanceHeightKey = 0x1000000u;
+constexpr uint32_t kCharAdvanceHeightKey = 0x1010000u;
 
 } // namespace
 
@@ -49,14 +54,8 @@ PL_ERROR C_Pdf::isUprightInVertical(char16_t ch, bool& upright)
         if (index >= 0 && getCharWidth(index, ch, advance, true) == PL_OK && advance < 999)
             return PL_OK;
     }
-    if (ch == 0) {
-        upright = true;
-        return PL_OK;
-    }
-    if (ch < 0x2000 || (ch >= 0xFF60 && ch <= 0xFF9F))
-        return PL_OK;
-    const bool letterlike = ch >= 0x2100 && ch <= 0x214F;
-    upright = (ch >= 0x2070 && !letterlike) || KwCommonNS::KwChar::isSymbolJIS(ch);
+    // The layout advances the same characters by their vertical advance.
+    upright = KwCommonNS::kwIsUprightInColumn(ch);
     return PL_OK;
 }
 
@@ -115,5 +114,61 @@ PL_ERROR C_Pdf::verticalFormOf(int32_t recordIndex, uint16_t glyph, char16_t sta
     const uint16_t vertical = static_cast<uint16_t>(packed & 0xFFFFu);
     if (plain == glyph && vertical != 0xFFFF && vertical != 0)
         form = vertical;
+    return PL_OK;
+}
+
+PL_ERROR PdfUprightAdvanceUnits(C_Pdf& pdf, char16_t unit, bool glyph, int32_t& units)
+{
+    units = 1000;
+    const int32_t index = pdf.splitRecordIndex(1);
+    if (index < 0 || static_cast<size_t>(index) >= pdf.fontEntries.size())
+        return PL_OK;
+    std::pair<int32_t, bool> answer;
+    if (PL_ERROR e = pdf.faceMemo(index, (glyph ? kGlyphAdvanceHeightKey : kCharAdvanceHeightKey) | unit,
+            [&](const KwFontService_NS::FS_FontInfo* face) {
+                if (!face)
+                    return std::make_pair(int32_t { 1000 }, false);
+                const uint16_t id = glyph ? unit : face->getGlyphID(unit, true);
+                const float height = face->getGlyphAdvanceHeight(id, -1000);
+                return std::make_pair(std::isfinite(height) && height > 0 && height <= 32767
+                                          ? static_cast<int32_t>(std::lround(height))
+                                          : int32_t { 1000 },
+                    false);
+            },
+            answer))
+        return e;
+    units = answer.first;
+    return PL_OK;
+}
+
+PL_ERROR PdfAddUprightAdvance(C_Pdf& pdf, PdfTextRun& run, const PdfTextRange& range, bool array)
+{
+    // Upright glyphs advance by their vertical advances, which the pieces'
+    // extents (measured with the glyphs' widths) may not give.
+    int64_t adjustments = pdf.leadingGap(run, range);
+    if (array) {
+        for (size_t i = range.firstPiece + 1; i <= range.lastPiece; ++i)
+            adjustments += run.pieces[i].adjustment;
+    }
+    int64_t units = 0;
+    size_t count = 0;
+    for (size_t i = range.firstPiece; i <= range.lastPiece; ++i) {
+        const PdfTextPiece& p = run.pieces[i];
+        const size_t to = range.end(i, run);
+        for (size_t at = range.begin(i); at < to; ++at) {
+            int32_t advance = 0;
+            if (PL_ERROR e = PdfUprightAdvanceUnits(pdf, p.text[at], p.kind == kPdfTextGlyphs, advance))
+                return e;
+            units += advance;
+            ++count;
+        }
+    }
+    PdfGraphicsState* gs = pdf.currentGraphicsState();
+    if (!gs)
+        return PL_OK;
+    const float size = gs->font.applied.size;
+    const float advance = size * static_cast<float>(units) / 1000 + gs->text.charSpacing * static_cast<float>(count)
+        + static_cast<float>(adjustments) * gs->wantedHorizontalScaling / 100 * size / 1000;
+    gs->text.pendingAdvance[1] -= advance;
     return PL_OK;
 }

@@ -2,12 +2,15 @@
 // kana upright in the font's vertical variant and Latin letters on their
 // side in the horizontal variant under a quarter turn.
 
+#include "PdfColumnText.h"
 #include "PdfFontDoc.h"
 
 #include <KwFontService/FS_FontInfo.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -137,11 +140,13 @@ TEST(PdfVerticalText, UprightGlyphsOfGlyphIndexTextTakeTheirVerticalForms)
     EXPECT_EQ(checkedPdfInfo(d.close(), "vertical-forms").find("Error"), std::string::npos);
 }
 
-TEST(PdfVerticalText, NarrowUprightGlyphsAdvanceByTheirOwnWidths)
+TEST(PdfVerticalText, UprightGlyphsAdvanceByTheirVerticalAdvance)
 {
     // An upright glyph narrower than the em (the euro sign) advances down
-    // the column by the width the caller gave it, as the layout placed the
-    // next character; a full-width glyph by the em.
+    // the column by its vertical advance (the face's vertical metrics), as
+    // the layout placed the next character, whatever width the caller gave
+    // it; the rotated capital after it starts there and advances by its
+    // width, and the upright ideograph after that follows it.
     if (!haveTool("pdftotext"))
         GTEST_SKIP() << "poppler-utils are not installed";
     VerticalDoc d;
@@ -150,25 +155,88 @@ TEST(PdfVerticalText, NarrowUprightGlyphsAdvanceByTheirOwnWidths)
     ASSERT_NE(face, nullptr);
     ASSERT_EQ(d.setFont(u"Noto Sans CJK JP"), 0);
     ASSERT_EQ(pl_SetWriteDirect(d.doc, static_cast<PL_TxtWrtModeE>(1), false), 0);
-    int32_t euroWidth = 0;
-    ASSERT_EQ(d->glyphWidth(d.font().selection.horizontalRecord, face->getGlyphID(0x20AC, false), euroWidth), 0);
+    int32_t euroWidth = 0, capitalWidth = 0;
+    const uint16_t euro = face->getGlyphID(0x20AC, false), capital = face->getGlyphID(u'A', false),
+                   ideograph = face->getGlyphID(0x4E2D, false);
+    ASSERT_EQ(d->glyphWidth(d.font().selection.horizontalRecord, euro, euroWidth), 0);
+    ASSERT_EQ(d->glyphWidth(d.font().selection.horizontalRecord, capital, capitalWidth), 0);
     ASSERT_GT(euroWidth, 0);
     ASSERT_LT(euroWidth, 900);
-    const PL_GlyphTD glyphs[3] = { { face->getGlyphID(0x4E2D, false), 1000 }, { face->getGlyphID(0x20AC, false), euroWidth },
-        { face->getGlyphID(0x4E2D, false), 1000 } };
-    const PL_StrPairTD pairs[3] = { { 0, 0 }, { 1, 1 }, { 2, 2 } };
+    const float euroAdvance = face->getGlyphAdvanceHeight(face->getGlyphID(0x20AC, true), -1000);
+    ASSERT_GT(euroAdvance, euroWidth + 100.0f);
+    const PL_GlyphTD glyphs[4]
+        = { { ideograph, 1000 }, { euro, euroWidth }, { capital, capitalWidth }, { ideograph, 1000 } };
+    const PL_StrPairTD pairs[4] = { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 3 } };
     pl_TextTo(d.doc, 100, 500);
-    ASSERT_EQ(pl_ShowTextGI(d.doc, u"\u4E2D\u20AC\u4E2D", PL_GStrTD { 3, glyphs }, PL_StrMapTD { 3, pairs }), 0);
+    ASSERT_EQ(pl_ShowTextGI(d.doc, u"\u4E2D\u20ACA\u4E2D", PL_GStrTD { 4, glyphs }, PL_StrMapTD { 4, pairs }), 0);
     ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
     const QpdfCheckResult checked = qpdfCheck(d.close(), "vertical-narrow");
     EXPECT_EQ(checked.exitCode, 0) << checked.output;
+    // Where each character's cell begins down the page: poppler boxes an
+    // upright glyph in the em above its vertical origin (the cell's top is
+    // the box's bottom) and a rotated one from its start.
     const std::string boxes = runTool("pdftotext", "-raw -bbox '" + checked.path + "' -").output;
-    std::vector<float> tops;
-    for (size_t at = boxes.find("yMin=\""); at != std::string::npos; at = boxes.find("yMin=\"", at + 1))
-        tops.push_back(std::stof(boxes.substr(at + 6)));
-    ASSERT_EQ(tops.size(), 3u) << boxes;
-    EXPECT_NEAR(tops[1] - tops[0], 10, 0.05f) << boxes;
-    EXPECT_NEAR(tops[2] - tops[1], euroWidth / 100.0f, 0.05f) << boxes;
+    const bool upright[4] = { true, true, false, true };
+    std::vector<float> cells;
+    for (size_t at = boxes.find("yMin=\""); at != std::string::npos; at = boxes.find("yMin=\"", at + 1)) {
+        const size_t bottom = boxes.find("yMax=\"", at);
+        ASSERT_NE(bottom, std::string::npos) << boxes;
+        const bool up = cells.size() < 4 && upright[cells.size()];
+        cells.push_back(std::stof(boxes.substr(up ? bottom + 6 : at + 6)));
+    }
+    ASSERT_EQ(cells.size(), 4u) << boxes;
+    EXPECT_NEAR(cells[1] - cells[0], 10, 0.05f) << boxes;
+    EXPECT_NEAR(cells[2] - cells[1], euroAdvance / 100.0f, 0.05f) << boxes;
+    EXPECT_NEAR(cells[3] - cells[2], capitalWidth / 100.0f, 0.05f) << boxes;
+}
+
+TEST(PdfVerticalText, VerticalMetricsFollowTheFacesVerticalAdvances)
+{
+    // The Identity font shown upright gets /W2 entries exactly for the
+    // glyphs whose vertical advance is not the em, with that advance;
+    // its horizontal widths stay in /W.
+    VerticalDoc d;
+    KwFontService_NS::FS_FontInfo* face = nullptr;
+    ASSERT_EQ(d->getFontInfo(u"Noto Sans CJK JP", 400, false, face), 0);
+    ASSERT_NE(face, nullptr);
+    const char16_t text[] = u"\u4E2D\u20AC\u3001\u30FC";
+    ASSERT_EQ(d.setFont(u"Noto Sans CJK JP"), 0);
+    ASSERT_EQ(pl_SetWriteDirect(d.doc, static_cast<PL_TxtWrtModeE>(1), false), 0);
+    // Each glyph with its horizontal width, as the layout passes it.
+    std::vector<PL_GlyphTD> glyphs;
+    std::vector<PL_StrPairTD> pairs;
+    for (int i = 0; i < 4; ++i) {
+        pairs.push_back({ i, i });
+        const uint16_t glyph = face->getGlyphID(text[i], false);
+        int32_t width = 0;
+        ASSERT_EQ(d->glyphWidth(d.font().selection.horizontalRecord, glyph, width), 0);
+        glyphs.push_back({ glyph, width });
+    }
+    pl_TextTo(d.doc, 100, 500);
+    ASSERT_EQ(pl_ShowTextGI(d.doc, text, PL_GStrTD { 4, glyphs.data() }, PL_StrMapTD { 4, pairs.data() }), 0);
+    ASSERT_EQ(d->flushPendingText(false), 0);
+    const int32_t index = d.font().selection.verticalRecord;
+    ASSERT_GE(index, 0);
+    FontEntry& record = d->fontEntries.at(static_cast<size_t>(index));
+    PdfBuildVerticalMetrics(record, face);
+    ASSERT_FALSE(record.usedCodes.empty());
+    for (const auto& [code, use] : record.usedCodes) {
+        SCOPED_TRACE(code);
+        const auto advance = static_cast<int32_t>(std::lround(face->getGlyphAdvanceHeight(code, -1000)));
+        const auto entry = std::find_if(record.cidFont.w2.begin(), record.cidFont.w2.end(),
+            [&](const PdfCIDWidthEntry& e) { return e.first == code; });
+        if (advance == 1000) {
+            EXPECT_EQ(entry, record.cidFont.w2.end());
+            continue;
+        }
+        ASSERT_NE(entry, record.cidFont.w2.end());
+        ASSERT_EQ(entry->widths.size(), 3u);
+        EXPECT_EQ(entry->widths[0], -advance);
+        EXPECT_EQ(entry->widths[1], use.second / 2);
+    }
+    // Without a face every glyph advances by the em: no entries.
+    PdfBuildVerticalMetrics(record, nullptr);
+    EXPECT_TRUE(record.cidFont.w2.empty());
 }
 
 } // namespace

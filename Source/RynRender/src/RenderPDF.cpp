@@ -25,6 +25,7 @@
 #include <RynEngine/Settings/RyDigSig.h>
 #include <RynEngine/Settings/RySettings.h>
 
+#include <RynFont/RyColumnAdvance.h>
 #include <RynFont/RyFont.h>
 #include <RynGraphic/RyGraphicImage.h>
 #include <RynGraphic/RyGraphicLoader.h>
@@ -1669,9 +1670,20 @@ void RenderPDF::drawTextArea(const Area* area)
     w.places.clear();
     // width: the glyph's own advance, which the writer keeps as its width
     // in the font; x1, x2 and down: shaping's moves (x1 + x2 the pen
-    // advance), all in thousandths of the em.
-    auto add = [&](int32_t at, int32_t chars, int32_t glyph, float width, float x1, float x2, float down) {
-        natural += x1 + x2;
+    // advance), all in thousandths of the em. A character upright in a
+    // column advances down it by its vertical advance, which the writer
+    // gives viewers as its vertical metrics: its place (not its width in
+    // the font) takes the difference. columnAdvanced: the advances given
+    // include it already (glyph areas of laid-out lines).
+    const float unit = static_cast<float>(font->getUnitSize());
+    auto add = [&](int32_t at, int32_t chars, int32_t glyph, float width, float x1, float x2, float down,
+                   bool columnAdvanced = false) {
+        const float excess = chars > 0 ? RynFont::ryColumnAdvanceExcess(*font, text, at, at + chars) * 1000.0f / unit : 0.0f;
+        if (columnAdvanced) {
+            width -= excess;
+            x2 -= excess;
+        }
+        natural += x1 + x2 + excess;
         // A glyph that stands for no character of its own (a mark or a
         // tatweel that shaping added) joins the cluster of the glyph
         // before it: a cluster starts where the text moves on.
@@ -1681,9 +1693,8 @@ void RenderPDF::drawTextArea(const Area* area)
                 ++spaces;
         }
         w.glyphs.push_back({ static_cast<uint16_t>(glyph), static_cast<int32_t>(width + 0.5f) });
-        w.places.push_back({ width, x1, x1 + x2, down });
+        w.places.push_back({ width + excess, x1, x1 + x2 + excess, down });
     };
-    const float unit = static_cast<float>(font->getUnitSize());
     int32_t at = 0;
     const Area* first = area->getFirstChildArea();
     if (first && first->isGlyphArea()) {
@@ -1697,7 +1708,7 @@ void RenderPDF::drawTextArea(const Area* area)
             const float k = 1000.0f / unit;
             add(at, g->getCharCount(), g->getGlyphId(), static_cast<float>(g->getAdvance()) * k,
                 static_cast<float>(g->getMoveX1()) * k, static_cast<float>(g->getMoveX2()) * k,
-                static_cast<float>(g->getMoveY()) * k);
+                static_cast<float>(g->getMoveY()) * k, true);
             at += std::max(g->getCharCount(), 0);
         }
     } else if (RynFont::RyStringWithGlyphInfo* s = area->getTextWithGlyphInfo()) {

@@ -121,6 +121,9 @@ public:
                              bool vertical, int* firstMissing, int face);
     virtual GlyphClassDef getGlyphClassDef(unsigned short glyph, int face);
     virtual float getGlyphWidth(unsigned short glyph, int size, bool vertical, int face);
+    // The advance of a glyph standing upright in vertical text (see
+    // FS_FontInfo::getGlyphAdvanceHeight); the default is the em.
+    virtual float getGlyphAdvanceHeight(unsigned short glyph, int size, int face);
     virtual unsigned short getStringID(unsigned short glyph, int face);
     virtual CffCharset* getCIDCharset(int face);
     // A new object that the caller frees with FS_FontInfo::deleteGSUBGPOSInfo.

@@ -128,6 +128,11 @@ public:
     // Without a font: -1.
     GlyphClassDef getGlyphClassDef(unsigned short glyph) const;
     float getGlyphWidth(unsigned short glyph, int size, bool vertical) const;
+    // The advance of a glyph standing upright in a column of vertical text:
+    // its advance height from the face's vertical metrics ('vmtx'), or the
+    // em when the face has none; scaled like getGlyphWidth (size 0 gives
+    // design units, a negative size is the em). 0 without a font.
+    float getGlyphAdvanceHeight(unsigned short glyph, int size) const;
     unsigned short getStringID(unsigned short glyph) const;
     FS_CodePageRange getCodePageRangeBitFields() const;
 

@@ -164,6 +164,10 @@ public:
     // getTextWidth's scaling of summed advances (design units) to size.
     float scaleTextAdvance(double units, int size) const;
     float getGlyphWidth(uint16_t glyph, int size, bool vertical) const;
+    // The advance of a glyph standing upright in a column of vertical
+    // text: its 'vmtx' advance height, or the em for a face without
+    // vertical metrics; scaled like getGlyphWidth (size 0: design units).
+    float getGlyphAdvanceHeight(uint16_t glyph, int size) const;
     float getDefaultCharWidth(int size) const;
     float getXHeight() const;
     bool hasPairKerningInfo(bool vertical) const { return kern_.hasPairs(vertical); }
@@ -195,6 +199,9 @@ private:
     // The 'hmtx' advance of a glyph; 0 for a glyph id at or past the
     // face's glyph count (when 'maxp' gives one), which has no glyph.
     uint16_t advanceOf(uint32_t glyph) const;
+    // The 'vmtx' advance height of a glyph (glyphs past the long metrics
+    // share the last one), or the em without vertical metrics.
+    uint32_t advanceHeightOf(uint32_t glyph) const;
 
     FS_TableDirectory directory_;
     std::unique_ptr<FS_SubsetDirectory> subset_;

@@ -222,6 +222,27 @@ float FS_SfntFace::getGlyphWidth(uint16_t glyph, int size, bool vertical) const
     return divisor == 0 ? 0.0f : width / divisor * float(std::abs(size));
 }
 
+uint32_t FS_SfntFace::advanceHeightOf(uint32_t glyph) const
+{
+    const uint32_t em = unitsPerEm_ > 0 ? static_cast<uint32_t>(unitsPerEm_) : 1000u;
+    if (advanceHeights_.empty() || (numGlyphs_ != 0 && glyph >= numGlyphs_))
+        return em;
+    return advanceHeights_[std::min<size_t>(glyph, advanceHeights_.size() - 1)];
+}
+
+float FS_SfntFace::getGlyphAdvanceHeight(uint16_t glyph, int size) const
+{
+    if (glyph == 0xFFFF && os2_.defaultChar != 0)
+        glyph = getGlyphID(os2_.defaultChar, true);
+    if (glyph == 0xFFFF)
+        return 0.0f;
+    const float height = static_cast<float>(advanceHeightOf(glyph));
+    if (size == 0)
+        return height;
+    const float divisor = scaleDivisor(size);
+    return divisor == 0 ? 0.0f : height / divisor * float(std::abs(size));
+}
+
 float FS_SfntFace::getDefaultCharWidth(int size) const
 {
     float width = float(hmtx_.mostCommonAdvance());

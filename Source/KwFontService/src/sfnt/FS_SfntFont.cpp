@@ -252,6 +252,12 @@ float FS_SfntFont::getGlyphWidth(unsigned short glyph, int size, bool vertical, 
     return f ? f->getGlyphWidth(glyph, size, vertical) : 0.0f;
 }
 
+float FS_SfntFont::getGlyphAdvanceHeight(unsigned short glyph, int size, int face)
+{
+    const FS_SfntFace* f = sfntFace(face);
+    return f ? f->getGlyphAdvanceHeight(glyph, size) : 0.0f;
+}
+
 GlyphClassDef FS_SfntFont::getGlyphClassDef(unsigned short glyph, int face)
 {
     const FS_SfntFace* f = sfntFace(face);

@@ -53,6 +53,7 @@ public:
     bool getGlyphIDs(const UnicodeString& text, unsigned short* glyphs, int& count, bool vertical,
         int* firstMissing, int face) override;
     float getGlyphWidth(unsigned short glyph, int size, bool vertical, int face) override;
+    float getGlyphAdvanceHeight(unsigned short glyph, int size, int face) override;
     GlyphClassDef getGlyphClassDef(unsigned short glyph, int face) override;
     FS_GSUBGPOSInfo* getGSUBGPOSInfo(unsigned scriptTag, int face) override;
     bool isSymbolicFont(int face) override;

@@ -250,7 +250,12 @@ KwPointT<KwLength> Area::getAlignmentPoint() const
     const bool fromAfter
         = wm.isVerticalText() ? !wm.isBlockProgressionReversed() : wm.isBlockProgressionReversed();
     KwLength blockCoord;
-    if (fromAfter)
+    if (wm.isVerticalText() && !fromAfter) {
+        // tb-lr and bt-lr: glyphs lie with their tops to the right in every
+        // vertical mode, so the baseline keeps its depth from the left
+        // edge, which is the before edge here.
+        blockCoord = getPosition(before.toAbsolute(wm)) - getAllocContentOffset(before) + getBaselineAfter();
+    } else if (fromAfter)
         blockCoord = getPosition(after.toAbsolute(wm)) - getAllocContentOffset(after)
             + getBaselineAfter();
     else

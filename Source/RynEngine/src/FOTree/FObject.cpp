@@ -3,6 +3,7 @@
 #include <RynEngine/Formatter/FContextSaver.h>
 
 #include "FOFormatterLink.h"
+#include "WritingModeFlags.h"
 #include "FOHotValues.h"
 #include "FOText.h"
 
@@ -66,8 +67,10 @@ bool FObject::isBlockOrBdo(bool blockOnly) const
 
 KwWritingMode FObject::getWritingMode() const
 {
+    const uint32_t flags = getFlags();
     return KwWritingMode(static_cast<int32_t>(
-        (getFlags() & FOFlag::WRITING_MODE_MASK) >> FOFlag::WRITING_MODE_SHIFT));
+        ((flags & FOFlag::WRITING_MODE_MASK) >> FOFlag::WRITING_MODE_SHIFT)
+        | ((flags & FOFlag::WRITING_MODE_BLOCK_REVERSED) ? 4u : 0u)));
 }
 
 // The bidi-override record is built with the bidi elements; until then no

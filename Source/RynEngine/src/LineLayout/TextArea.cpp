@@ -10,6 +10,7 @@
 
 #include <RynCommon/RyLang.h>
 #include <RynCommon/RyScript.h>
+#include <RynFont/RyColumnAdvance.h>
 #include <RynFont/RyFont.h>
 #include <RynFont/RyFontManager.h>
 #include <RynFont/RyStringWithGlyphInfo.h>
@@ -21,6 +22,7 @@
 
 #include <KwCommon/KwNameEnum.h>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -362,17 +364,26 @@ void TextArea::makeGlyphAreas()
     GlyphArea* previous = nullptr;
     static const std::vector<RynFont::GlyphIDPosition> unshaped;
     const std::vector<RynFont::GlyphIDPosition>& glyphs = shaped ? s->getGlyphIDInfo() : unshaped;
+    // Text units of the glyphs met so far: a glyph standing for characters
+    // upright in a column advances by their vertical advance, as the
+    // measuring gave it.
+    static const UnicodeString noText;
+    const UnicodeString& units = !shaped ? noText : s->isFinished() ? s->getFinishedText() : s->getReplacedText();
+    int32_t at = 0;
     for (const RynFont::GlyphIDPosition& p : glyphs) {
+        const int32_t from = at;
+        at += std::max(p.getCorrespondLength(), 0);
         if (!p.hasGlyphInfo())
             continue;
         KwPtr<Area> made = tree->createArea(KwName(KN_GlyphArea), nullptr);
         GlyphArea* glyph = kw_cast<GlyphArea>(made.get());
         if (!glyph)
             continue;
-        const int32_t advance = static_cast<int32_t>(static_cast<float>(p.getWidth()) * scale);
+        const float excess = RynFont::ryColumnAdvanceExcess(*font, units, from, at);
+        const int32_t advance = static_cast<int32_t>(static_cast<float>(p.getWidth()) * scale + excess);
         glyph->setGlyph(p.getCorrespondLength(), p.getGlyphID(), advance,
                         static_cast<int32_t>(static_cast<float>(p.getMoveX1()) * scale),
-                        static_cast<int32_t>(static_cast<float>(p.getMoveX2()) * scale),
+                        static_cast<int32_t>(static_cast<float>(p.getMoveX2()) * scale + excess),
                         static_cast<int32_t>(static_cast<float>(p.getMoveY()) * scale));
         if (previous) {
             previous->setNextContinued(glyph);

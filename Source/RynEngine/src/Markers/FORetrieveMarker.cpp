@@ -2,6 +2,7 @@
 
 #include "FOTree/FONodeTests.h"
 #include "FOTree/FOText.h"
+#include "FOTree/WritingModeFlags.h"
 #include "MarkerRegistry.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
@@ -71,9 +72,9 @@ KwNode* firstContent(const FObject* retrieve, const FContext* context, FOMarker*
         child = child->getNextSibling();
     if (!child)
         return nullptr;
-    const uint32_t mode = retrieve->getFlags() & FOFlag::WRITING_MODE_MASK;
-    if ((marker->getFlags() & FOFlag::WRITING_MODE_MASK) != mode) {
-        marker->setFlag(FOFlag::WRITING_MODE_MASK, false);
+    const uint32_t mode = retrieve->getFlags() & FOFlag::WRITING_MODE_BITS;
+    if ((marker->getFlags() & FOFlag::WRITING_MODE_BITS) != mode) {
+        marker->setFlag(FOFlag::WRITING_MODE_BITS, false);
         if (mode)
             marker->setFlag(mode, true);
     }

@@ -3,6 +3,7 @@
 #include "PropertyRefinerUtil.h"
 
 #include "../FOTree/FOLimits.h"
+#include "../FOTree/WritingModeFlags.h"
 
 #include <RynEngine/FOTree/FOPlaceholders.h>
 #include <RynEngine/FOTree/FOTree.h>
@@ -552,10 +553,12 @@ void Refinement::run()
     mode_ = findWritingMode();
     sideMode_ = mode_;
     auto storeMode = [this] {
+        const auto index = static_cast<uint32_t>(mode_.getIndex());
         for (uint32_t bit = 0; bit < 2; ++bit) {
             const uint32_t mask = 1u << (FOFlag::WRITING_MODE_SHIFT + bit);
-            e_->setFlag(mask, (static_cast<uint32_t>(mode_.getIndex()) >> bit) & 1u);
+            e_->setFlag(mask, (index >> bit) & 1u);
         }
+        e_->setFlag(FOFlag::WRITING_MODE_BLOCK_REVERSED, (index & 4u) != 0);
     };
     if (!e_->hasAttributes()) {
         storeMode();

@@ -1,0 +1,72 @@
+#include <RynFont/RyColumnAdvance.h>
+
+#include <RynFont/RyFont.h>
+
+#include <KwFontService/FS_FontInfo.h>
+
+#include <KwCommon/KwColumnChars.h>
+
+#include <unicode/utf16.h>
+
+#include <algorithm>
+
+namespace RynFont {
+
+namespace {
+
+// Top-to-bottom lines in a face with vertical glyphs: the only lines whose
+// characters the PDF writer stands upright. Bottom-to-top lines are drawn
+// turned, every character on its side.
+bool isColumnFont(const RyFont& font)
+{
+    const KwWritingMode mode = font.getWritingMode();
+    const FS_FontInfo* face = font.fontInfo();
+    return mode.isVerticalText() && !mode.isRtlOrBtt() && face && face->hasVerticalGlyph();
+}
+
+bool uprightInColumnFont(const RyFont& font, int codePoint)
+{
+    if (codePoint > 0xFFFF)
+        return true; // a supplementary ideograph
+    if (codePoint < 0)
+        return false;
+    const auto c = static_cast<char16_t>(codePoint);
+    if (c == 0x2018 || c == 0x2019 || c == 0x201C || c == 0x201D) {
+        // Curly quotes stand upright only where the face draws them full
+        // width (their vertical forms); narrower ones lie on their side.
+        return static_cast<int64_t>(font.getGlyphWidthCash(codePoint)) * 1000
+            >= static_cast<int64_t>(font.getUnitSize()) * 999;
+    }
+    return KwCommonNS::kwIsUprightInColumn(c);
+}
+
+int verticalAdvanceOf(const RyFont& font, uint16_t glyph)
+{
+    return static_cast<int>(font.fontInfo()->getGlyphAdvanceHeight(glyph, -font.getUnitSize()));
+}
+
+} // namespace
+
+bool ryIsUprightInColumn(const RyFont& font, int codePoint)
+{
+    return isColumnFont(font) && uprightInColumnFont(font, codePoint);
+}
+
+float ryColumnAdvanceExcess(const RyFont& font, const icu::UnicodeString& text, int32_t from, int32_t to)
+{
+    if (!isColumnFont(font))
+        return 0.0f;
+    int64_t excess = 0;
+    for (int32_t i = std::max(from, 0), end = std::min(to, text.length()); i < end;) {
+        const UChar32 c = text.char32At(i);
+        i += U16_LENGTH(c);
+        if (!uprightInColumnFont(font, c))
+            continue;
+        const uint16_t glyph = font.getGlyphIDCash(c);
+        if (glyph != 0xFFFF)
+            excess += verticalAdvanceOf(font, glyph) - font.getGlyphWidthCash(c);
+    }
+    return static_cast<float>(excess);
+}
+
+} // namespace RynFont
