@@ -3,7 +3,6 @@
 #include <RynEngine/Formatter/FContextSaver.h>
 
 #include "FOFormatterLink.h"
-#include "WritingModeFlags.h"
 #include "FOHotValues.h"
 #include "FOText.h"
 

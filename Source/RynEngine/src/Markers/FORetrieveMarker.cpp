@@ -2,7 +2,6 @@
 
 #include "FOTree/FONodeTests.h"
 #include "FOTree/FOText.h"
-#include "FOTree/WritingModeFlags.h"
 #include "MarkerRegistry.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>

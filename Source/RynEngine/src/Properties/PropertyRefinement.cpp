@@ -3,7 +3,6 @@
 #include "PropertyRefinerUtil.h"
 
 #include "../FOTree/FOLimits.h"
-#include "../FOTree/WritingModeFlags.h"
 
 #include <RynEngine/FOTree/FOPlaceholders.h>
 #include <RynEngine/FOTree/FOTree.h>

@@ -65,6 +65,11 @@ constexpr uint32_t REFINED = 0x100;
 constexpr uint32_t FORMATTED = 0x200;
 constexpr uint32_t WRITING_MODE_SHIFT = 10; // bits 10 and 11: writing-mode index
 constexpr uint32_t WRITING_MODE_MASK = 0x3u << WRITING_MODE_SHIFT;
+// Bit 2 of the writing-mode index (lr-bt, rl-bt, tb-lr, bt-lr: the block
+// progression is reversed); bit 12 is taken, so it lies apart from bits 0 and 1.
+constexpr uint32_t WRITING_MODE_BLOCK_REVERSED = 0x2000000;
+// All three bits of the writing-mode index.
+constexpr uint32_t WRITING_MODE_BITS = WRITING_MODE_MASK | WRITING_MODE_BLOCK_REVERSED;
 constexpr uint32_t FONT_SIZE_STORED = 0x1000;
 constexpr uint32_t WHITE_SPACE = 0x2000;
 constexpr uint32_t BORDER = 0x4000;
