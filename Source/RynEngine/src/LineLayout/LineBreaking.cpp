@@ -183,7 +183,10 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
     if (fo && !(opening ? opening->wrap : fo->getWhiteSpaceTraits().wrap))
         return nullptr;
 
-    KwLength m = getIPDim() + t;
+    // A ruby that begins the line with its reading reaching before it
+    // widens at its start when the line settles: the line has that much
+    // less room.
+    KwLength m = getIPDim() + t - KwLength::fromPoints(RubyLayout::readingReachAtLineStart(this));
     const RyLengthRange content = contentAmount_;
     if (!(m < content.getOptimum()))
         return nullptr;

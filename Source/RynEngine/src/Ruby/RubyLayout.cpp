@@ -983,6 +983,15 @@ Area* rubyAtLineEdge(Area* line, bool last)
 
 } // namespace
 
+float readingReachAtLineStart(Area* line)
+{
+    RubyContainerParts p;
+    Area* ruby = line ? rubyAtLineEdge(line, false) : nullptr;
+    if (!ruby || !rubyContainerParts(ruby->getFirstChildArea(), p))
+        return 0;
+    return std::max(0.0f, -placedRubyText(p).lead);
+}
+
 void settleLineEdges(Area* line)
 {
     if (!line)

@@ -106,6 +106,10 @@ void moveEmphasisOfBase(TextArea* text);
 // or end no longer reaches over content that is not beside it in this
 // line; its container widens so that the reading stays within the line.
 void settleLineEdges(Area* line);
+// How far the reading of a ruby that begins the line reaches before the
+// line's start (over what the line before ends with); the line's room is
+// that much less, as the ruby widens at its start when the line settles.
+RYNENGINE_API float readingReachAtLineStart(Area* line);
 
 // Justified lines with ruby justification on: before the line's space is
 // distributed, each ruby container whose reading can stretch further than
