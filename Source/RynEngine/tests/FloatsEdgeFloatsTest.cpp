@@ -363,3 +363,31 @@ TEST(FloatsEdgeFloats, AReplayedAnchorSettlesAFloatThatMovesOn)
     Floats::reanchorInReplay(*kept, *late, true);
     EXPECT_EQ(Floats::kFloatOpen, edgeStateOf(kept));
 }
+
+// A float anchored inside a line reaches as far as that line: at the end of
+// the area, a float that may move up whose anchor's line ends a little past
+// the room is held, and one whose line ends within the room stays open.
+// (The reach was measured from the anchor itself, which has no place of its
+// own in the line, and such a float was never held.)
+TEST(FloatsEdgeFloats, AnInlineAnchorReachesToTheEndOfItsLine)
+{
+    struct Case {
+        float lineAt;
+        int32_t state;
+    };
+    for (const Case& k : { Case{ 590, Floats::kFloatHeld }, Case{ 100, Floats::kFloatOpen } }) {
+        SCOPED_TRACE(k.lineAt);
+        EdgeCase c;
+        Area* f = c.add(kBeforeShift, 400, 90);
+        KwPtr<Area> line = c.tree->createArea(KwName(KN_LineArea), nullptr);
+        c.flow.appendChild(line.get());
+        line->setBPDim(KwLength(20));
+        line->setPosition(RySide(RY_SIDE_BEFORE), KwLength(k.lineAt));
+        KwPtr<Area> anchor = c.tree->createArea(KwName(KN_InlineAnchorArea), nullptr);
+        line->appendChild(anchor.get());
+        EXPECT_TRUE(anchor->isInlineLevel());
+        Floats::editFloatRecord(f)->anchor = anchor;
+        c.flow.closeFloats(true);
+        EXPECT_EQ(k.state, edgeStateOf(f));
+    }
+}
