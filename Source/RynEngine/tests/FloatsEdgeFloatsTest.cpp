@@ -391,3 +391,35 @@ TEST(FloatsEdgeFloats, AnInlineAnchorReachesToTheEndOfItsLine)
         EXPECT_EQ(k.state, edgeStateOf(f));
     }
 }
+
+// After a break, a float whose anchor went on into the continuation goes on
+// with it when it is open; held and pending floats stay where they stand
+// (the pending state is the break search's own, kept here as placed).
+TEST(FloatsEdgeFloats, HeldAndPendingFloatsStayWhenTheirAnchorsGoOn)
+{
+    struct Case {
+        int32_t state;
+        bool staysHere;
+    };
+    for (const Case& k : { Case{ Floats::kFloatOpen, false }, Case{ Floats::kFloatHeld, true },
+                           Case{ Floats::kFloatPending, true } }) {
+        SCOPED_TRACE(k.state);
+        EdgeCase c;
+        Area* f = c.add(kBefore, 400, 100);
+        KwPtr<Area> nextArea = c.tree->createArea(KwName(KN_NormalFlowReferenceArea), nullptr);
+        c.page->appendChild(nextArea.get());
+        auto& next = *kw_cast<AbsoluteReferenceArea>(nextArea.get());
+        next.setIPDim(KwLength(400));
+        next.setBPDim(KwLength(600));
+        c.flowArea->setNextContinued(nextArea.get());
+        nextArea->setPreviousContinued(c.flowArea.get());
+        KwPtr<Area> block = c.tree->createArea(KwName(KN_BlockArea), nullptr);
+        nextArea->appendChild(block.get());
+        Floats::RelativeFloatRecord* rec = Floats::editFloatRecord(f);
+        rec->anchor = block;
+        rec->state = k.state;
+        c.flow.relayoutFloats(0);
+        EXPECT_EQ(k.staysHere ? c.flowArea.get() : nextArea.get(), f->getParentArea());
+        EXPECT_EQ(k.staysHere ? 1u : 0u, c.flow.getPlacedFloats().size());
+    }
+}
