@@ -748,3 +748,37 @@ TEST(FloatsDocument, ABeforeFloatThatGoesOnWithItsParagraphLeavesNoRoomBehind)
         }
     }
 }
+
+// A before float low on a page asks for the page to be laid out again
+// around it, and its anchor's line then falls past the page's foot. A float
+// that may move up (auto-move) and overhangs little stays on the page, above
+// the text, while its line goes on; overhanging much, or of the default
+// kind, it goes on with its anchor. Every word stands once. (The float that
+// may move up went on with its anchor whatever its overhang.)
+TEST(FloatsDocument, AFloatThatMayMoveUpStaysWhenItsAnchorFallsJustPastThePage)
+{
+    struct Case {
+        const char* move;
+        int height;
+        const char* placed;
+    };
+    for (const Case& c : { Case{ " kwr:float-move=\"auto-move\"", 30, "fill:1 moved:1" },
+                           Case{ " kwr:float-move=\"auto-move\"", 100, "fill:1 moved:2" },
+                           Case{ "", 30, "fill:1 moved:2" } }) {
+        SCOPED_TRACE(std::string(c.move) + " " + std::to_string(c.height));
+        const std::string flow = box("fill", 160)
+            + "<fo:block>Anchor <fo:float float=\"before\"" + c.move
+            + "><fo:block-container id=\"moved\" height=\"" + std::to_string(c.height)
+            + "pt\" border=\"1pt solid black\"><fo:block>Figure</fo:block></fo:block-container>"
+              "</fo:float>words.</fo:block><fo:block>Last line.</fo:block>";
+        const Formatted f = formatDocument(pageDocument(200, flow), 5);
+        ASSERT_TRUE(f.ended);
+        EXPECT_EQ(placements(f), c.placed);
+        const std::string laid = " " + laidOutText(saveText(*f.formatter->getAreaTree()));
+        for (const std::string word : { "Anchor", "words.", "Figure", "Last" }) {
+            const size_t at = laid.find(" " + word + " ");
+            EXPECT_NE(at, std::string::npos) << word;
+            EXPECT_EQ(laid.find(" " + word + " ", at + 1), std::string::npos) << word;
+        }
+    }
+}

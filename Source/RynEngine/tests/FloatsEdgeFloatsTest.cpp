@@ -5,6 +5,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/FlowShape.h>
 #include <RynEngine/Floats/SideFloat.h>
 
@@ -34,6 +35,7 @@ const std::string EDGE_FLOATS = foDocument(
     "<fo:float kwr:float-y='after'><fo:block>g</fo:block></fo:float>"
     "<fo:float float='before' kwr:float-move='auto-move'><fo:block>h</fo:block></fo:float>"
     "<fo:float float='before'><fo:block>i</fo:block></fo:float>"
+    "<fo:float float='before' kwr:float-move='keep'><fo:block>k</fo:block></fo:float>"
     "</fo:block></fo:flow></fo:page-sequence>");
 
 enum EdgeKind {
@@ -44,7 +46,8 @@ enum EdgeKind {
     kAfterMargin6,
     kAfter,
     kBeforeShift,
-    kBeforeOther
+    kBeforeOther,
+    kBeforeKeep
 };
 
 // A 400 x 600 pt flow (lr-tb) that float areas are handed to.
@@ -302,4 +305,121 @@ TEST(FloatsEdgeFloats, ClosedFloatsMoveOnToTheContinuationInOrder)
     d.add(kBeforeOther, 400, 100);
     d.flow.closeFloat(d.flow.getPlacedFloats()[0].get());
     EXPECT_FALSE(d.flow.hasAbsoluteFloatArea(nullptr));
+}
+
+// A replayed layout gives a float laid out before its new anchor. Floats
+// that move on when they meet the end of the room are settled there: one
+// that may move up and asked for the replay is held, and stays held past
+// the room while it overhangs by at most half its anchor offset; any other
+// whose anchor lies past the room is open, to go on with its anchor at the
+// break; floats of other move kinds only take the anchor.
+TEST(FloatsEdgeFloats, AReplayedAnchorSettlesAFloatThatMovesOn)
+{
+    struct Case {
+        const char* name;
+        EdgeKind kind;
+        bool asked;
+        float anchorAt;
+        float anchorOffset;
+        int32_t state;
+    };
+    const Case cases[] = {
+        { "may move up, asked for the replay: held", kBeforeShift, true, 100, 0, Floats::kFloatHeld },
+        { "may move up, replay asked by another: open", kBeforeShift, false, 100, 0, Floats::kFloatOpen },
+        { "may move up, small overhang: stays held", kBeforeShift, true, 640, 100, Floats::kFloatHeld },
+        { "may move up, large overhang: open again", kBeforeShift, true, 700, 100, Floats::kFloatOpen },
+        { "moves on: anchor past the room, open", kBefore, true, 640, 100, Floats::kFloatOpen },
+        { "moves on: anchor within the room stays open", kBefore, true, 500, 0, Floats::kFloatOpen },
+        { "moves on: anchor at the very top stays open", kBefore, true, 0, 0, Floats::kFloatOpen },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EdgeCase c;
+        Area* f = c.add(k.kind, 400, 50);
+        Floats::editFloatRecord(f)->anchorOffset = k.anchorOffset;
+        KwPtr<Area> block = c.tree->createArea(KwName(KN_BlockArea), nullptr);
+        c.flow.appendChild(block.get());
+        block->setBPDim(KwLength(10));
+        block->setPosition(RySide(RY_SIDE_BEFORE), KwLength(k.anchorAt));
+        Floats::reanchorInReplay(*f, *block, k.asked);
+        EXPECT_EQ(k.state, edgeStateOf(f));
+        const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(f);
+        ASSERT_NE(rec, nullptr);
+        EXPECT_EQ(block.get(), rec->anchor.get());
+    }
+
+    // The anchor offset is measured anew from the new anchor: the room
+    // below the before edge of a block anchor.
+    EdgeCase c;
+    Area* f = c.add(kBeforeShift, 400, 50);
+    Area* block = c.anchor(f, 100);
+    Floats::reanchorInReplay(*f, *block, false);
+    EXPECT_NEAR(500, Floats::getFloatRecord(f)->anchorOffset, 0.1);
+
+    // A float that keeps with its anchor only takes the new anchor.
+    EdgeCase d;
+    Area* kept = d.add(kBeforeKeep, 400, 50);
+    Area* late = d.anchor(kept, 700);
+    Floats::reanchorInReplay(*kept, *late, true);
+    EXPECT_EQ(Floats::kFloatOpen, edgeStateOf(kept));
+}
+
+// A float anchored inside a line reaches as far as that line: at the end of
+// the area, a float that may move up whose anchor's line ends a little past
+// the room is held, and one whose line ends within the room stays open.
+// (The reach was measured from the anchor itself, which has no place of its
+// own in the line, and such a float was never held.)
+TEST(FloatsEdgeFloats, AnInlineAnchorReachesToTheEndOfItsLine)
+{
+    struct Case {
+        float lineAt;
+        int32_t state;
+    };
+    for (const Case& k : { Case{ 590, Floats::kFloatHeld }, Case{ 100, Floats::kFloatOpen } }) {
+        SCOPED_TRACE(k.lineAt);
+        EdgeCase c;
+        Area* f = c.add(kBeforeShift, 400, 90);
+        KwPtr<Area> line = c.tree->createArea(KwName(KN_LineArea), nullptr);
+        c.flow.appendChild(line.get());
+        line->setBPDim(KwLength(20));
+        line->setPosition(RySide(RY_SIDE_BEFORE), KwLength(k.lineAt));
+        KwPtr<Area> anchor = c.tree->createArea(KwName(KN_InlineAnchorArea), nullptr);
+        line->appendChild(anchor.get());
+        EXPECT_TRUE(anchor->isInlineLevel());
+        Floats::editFloatRecord(f)->anchor = anchor;
+        c.flow.closeFloats(true);
+        EXPECT_EQ(k.state, edgeStateOf(f));
+    }
+}
+
+// After a break, a float whose anchor went on into the continuation goes on
+// with it when it is open; held and pending floats stay where they stand
+// (the pending state is the break search's own, kept here as placed).
+TEST(FloatsEdgeFloats, HeldAndPendingFloatsStayWhenTheirAnchorsGoOn)
+{
+    struct Case {
+        int32_t state;
+        bool staysHere;
+    };
+    for (const Case& k : { Case{ Floats::kFloatOpen, false }, Case{ Floats::kFloatHeld, true },
+                           Case{ Floats::kFloatPending, true } }) {
+        SCOPED_TRACE(k.state);
+        EdgeCase c;
+        Area* f = c.add(kBefore, 400, 100);
+        KwPtr<Area> nextArea = c.tree->createArea(KwName(KN_NormalFlowReferenceArea), nullptr);
+        c.page->appendChild(nextArea.get());
+        auto& next = *kw_cast<AbsoluteReferenceArea>(nextArea.get());
+        next.setIPDim(KwLength(400));
+        next.setBPDim(KwLength(600));
+        c.flowArea->setNextContinued(nextArea.get());
+        nextArea->setPreviousContinued(c.flowArea.get());
+        KwPtr<Area> block = c.tree->createArea(KwName(KN_BlockArea), nullptr);
+        nextArea->appendChild(block.get());
+        Floats::RelativeFloatRecord* rec = Floats::editFloatRecord(f);
+        rec->anchor = block;
+        rec->state = k.state;
+        c.flow.relayoutFloats(0);
+        EXPECT_EQ(k.staysHere ? c.flowArea.get() : nextArea.get(), f->getParentArea());
+        EXPECT_EQ(k.staysHere ? 1u : 0u, c.flow.getPlacedFloats().size());
+    }
 }

@@ -513,3 +513,62 @@ TEST(RubyElements, EmphasisMarksOfTheBaseMoveOutPastTheReading)
         EXPECT_GT(m.extentBefore.getValue() + m.extentAfter.getValue(), 5.9f);
     }
 }
+
+TEST(RubyElements, JustifiedReadingWiderThanItsContainerReachesOutByItsRules)
+{
+    // A reading that overhangs the sign before its ruby (and, in some
+    // cases, the sign after it) leaves its container narrower than itself;
+    // the line's justification widens the container, but not to the
+    // reading's width. The reading then stands by what it may reach over:
+    // with only the start overhang it ends at the container's end; with
+    // both overhangs, or with a space before the ruby that takes half of
+    // what the reading is wider, it is centred on the container. Either
+    // way it reaches back less than the 6pt it overhung before the line
+    // was justified.
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* align;
+        const char* after;
+        enum { EndsAtEnd, Centred } placed;
+    } cases[] = {
+        { "start overhang only", "&#x2648;", "center", "z ", Case::EndsAtEnd },
+        { "end-aligned", "&#x2648;", "end", "z ", Case::EndsAtEnd },
+        { "both overhangs", "&#x2648;", "center", "&#x2649; ", Case::Centred },
+        { "space before", "a <fo:inline space-end=\"4pt\">&#x2648;</fo:inline>", "center", "z ", Case::Centred },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string doc = pageDocument(200,
+            "<fo:block font-family=\"DejaVu Sans\" font-size=\"12pt\" text-align=\"justify\">aa bb cc dd "
+            + std::string(c.before) + "<kwr:ruby ruby-align=\"" + c.align
+            + "\"><kwr:ruby-base>x</kwr:ruby-base><kwr:ruby-text>abcdefghij</kwr:ruby-text></kwr:ruby>" + c.after
+            + "ee ff gg hh ii jj kk ll mm nn oo pp qq rr ss tt uu vv ww</fo:block>");
+        const Formatted f = formatDocument(doc, 5, false,
+            [](Formatter& fm) { fm.getSettings()->setRubyJustify(true); });
+        ASSERT_TRUE(f.ended);
+        const std::vector<RubyContainerArea*> containers = areasOf<RubyContainerArea>(f);
+        const std::vector<RubyTextArea*> texts = areasOf<RubyTextArea>(f);
+        ASSERT_EQ(containers.size(), 1u);
+        ASSERT_EQ(texts.size(), 1u);
+        const RyLengthRange range = containers[0]->getIPDimRange();
+        const float width = range.getLength().getValue();
+        const float reading = rubyFirstLineAmount(texts[0]).getOptimum().getValue();
+        // The line widened the container, and it is still narrower than
+        // the reading.
+        ASSERT_GT(width, range.getOptimum().getValue() + 0.1f);
+        ASSERT_LT(width, reading - 0.1f);
+        const auto text = rubyRunExtent(texts[0]);
+        const float free = width - reading;
+        EXPECT_NEAR(text.second - text.first, reading, 0.01f);
+        switch (c.placed) {
+        case Case::EndsAtEnd:
+            EXPECT_NEAR(text.first, free, 0.01f);
+            break;
+        case Case::Centred:
+            EXPECT_NEAR(text.first, free / 2, 0.01f);
+            break;
+        }
+        EXPECT_GT(text.first, -6.0f + 0.01f);
+    }
+}

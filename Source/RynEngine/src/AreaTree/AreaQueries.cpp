@@ -488,6 +488,10 @@ KwName Area::getDisplayRole() const
 
 bool Area::isInlineLevel() const
 {
+    // An inline anchor stands inside a line whatever made it (fo:float is
+    // a block-level object): questions about its level are about the line.
+    if (kw_cast<const InlineAnchorArea>(this))
+        return true;
     return getDisplayRole() == KN_inline;
 }
 

@@ -17,6 +17,8 @@
 
 #include <KwCommon/KwNameEnum.h>
 
+#include <utility>
+
 namespace RynEngine {
 
 namespace Floats::Steps {
@@ -249,13 +251,17 @@ void FOFloat::format()
             old = floatAreaOf(*this, *previous, false);
         if (Area* next = ref->getNextContinued(); !old && next)
             old = floatAreaOf(*this, *next, false);
-        if (old) {
+        const bool asked = std::exchange(replayAsked_, false);
+        // It is not laid out a second time: the loop goes on behind it (set
+        // first, as settling the float may restart the layout).
+        ctx->setCurrentNode(this, true);
+        if (old && ctx->isReLayout()) {
+            Floats::reanchorInReplay(*old, *anchor, asked);
+        } else if (old) {
             if (Floats::RelativeFloatRecord* rec = Floats::editFloatRecord(old))
                 rec->anchor = KwPtr<KwNode>(anchor);
         }
-        // Its area lives on (farther away when not found): it is not laid
-        // out a second time.
-        ctx->setCurrentNode(this, true);
+        // Its area lives on (farther away when not found).
         return;
     }
 
@@ -275,6 +281,7 @@ void FOFloat::format()
     if (Floats::RelativeFloatRecord* rec = Floats::editFloatRecord(floatArea.get())) {
         rec->anchor = KwPtr<KwNode>(anchor);
         rec->state = Floats::kFloatOpen;
+        rec->anchorOffset = Floats::anchorOffsetFromAfter(*anchor, *ref);
     }
     for (RySideEnum side : { RY_SIDE_START, RY_SIDE_END, RY_SIDE_BEFORE })
         floatArea->setPosition(RySide(side), KwLength(0));
@@ -345,6 +352,7 @@ void FOFloat::finishFormat()
     if (!anchor || leadsItsFlow(*anchor, *ref) || restarts_ >= 2)
         return;
     ++restarts_;
+    replayAsked_ = true;
     if (auto* flow = kw_cast<FlowReferenceArea>(ref))
         flow->setReflowMark(false);
     ctx->checkReflow(ref);

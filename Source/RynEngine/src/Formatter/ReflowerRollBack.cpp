@@ -213,8 +213,10 @@ RestartPoint findRestart(FlowReferenceArea* flow)
 
 // Step 3: floats that later pieces of the flow hold for anchors before the
 // flow come back into it; the others are placed again when their anchors
-// are laid out again.
-void takeBackFloats(FlowReferenceArea* flow)
+// are laid out again, so their areas go the way of every discarded area
+// (their objects lose the mark of having one: kept, the mark made the
+// replay pass the float by as laid out, and its content was lost).
+void takeBackFloats(FlowReferenceArea* flow, FContext* context)
 {
     for (Area* piece = flow->getNextContinued(); piece; piece = piece->getNextContinued()) {
         for (Area* c = piece->getFirstChildArea(); c;) {
@@ -223,13 +225,15 @@ void takeBackFloats(FlowReferenceArea* flow)
                 KwPtr<Area> hold(c);
                 KwNode* anchorNode = BreakServices::getFloatAnchor(c);
                 Area* anchor = anchorNode && anchorNode->isArea() ? static_cast<Area*>(anchorNode) : nullptr;
-                piece->removeChild(c);
                 if (!anchor || !anchor->getContainingReferenceArea() || anchor->isPrecedingOf(flow)) {
+                    piece->removeChild(c);
                     BreakServices::setFloatState(c, 3);
                     Area* before = flow->getFirstChildNormalArea();
                     flow->insertBefore(c, before);
                     if (!kw_cast<RelativeFloatArea>(c))
                         flow->addFloatArea(c);
+                } else {
+                    discardArea(c, context);
                 }
             }
             c = next;
@@ -432,7 +436,7 @@ bool Reflower::rollBack()
     // 2. Line numbering starts again with the flow.
     flow->clearLineNumbersFrom(nullptr);
     // 3 to 6. Floats and a split of the flow that left it empty.
-    takeBackFloats(flow);
+    takeBackFloats(flow, context);
     if (!flow->getFirstChildNormalArea()) {
         for (Area* piece = flow->getNextContinued(); piece; piece = piece->getNextContinued())
             if (piece->getFirstChildNormalArea()) {

@@ -11,6 +11,7 @@
 #include <RynEngine/LineLayout/LineTextBreak.h>
 #include <RynEngine/LineLayout/TextBreakSearch.h>
 #include <RynEngine/LineLayout/TextMeasure.h>
+#include <RynEngine/Ruby/RubyLayout.h>
 
 #include "LineOpening.h"
 #include "LineStacking.h"
@@ -182,7 +183,10 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
     if (fo && !(opening ? opening->wrap : fo->getWhiteSpaceTraits().wrap))
         return nullptr;
 
-    KwLength m = getIPDim() + t;
+    // A ruby that begins the line with its reading reaching before it
+    // widens at its start when the line settles: the line has that much
+    // less room.
+    KwLength m = getIPDim() + t - KwLength::fromPoints(RubyLayout::readingReachAtLineStart(this));
     const RyLengthRange content = contentAmount_;
     if (!(m < content.getOptimum()))
         return nullptr;
@@ -264,7 +268,12 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
             continue;
         }
         Area* a = w.area;
-        const RyLengthRange start = w.getStartOffsetRange();
+        RyLengthRange start = w.getStartOffsetRange();
+        // A reading that reaches over the area from a ruby just before it
+        // comes back within the ruby when the area goes to the next line:
+        // the line ends that much later at this boundary.
+        if (const float reach = RubyLayout::readingReachBefore(a); reach > 0.0f)
+            start += RyLengthRange(KwLength::fromPoints(reach));
         const KwLength startLength = minimumMode ? start.getMinimum() : start.getOptimum();
         const bool hasBefore = w.hasPrecedingStop() && !isFirstContent(this, a);
         if (!(m < startLength)) {

@@ -323,10 +323,10 @@ bool rubyAreaTextIsBlank(const TextArea* text)
     return true;
 }
 
-// The ruby that a text area follows in its line, passing the ends of
-// inline areas and texts of whitespace only, whose widths add to spaces;
-// null when other content comes first or the text is part of a ruby.
-Area* rubyBefore(const TextArea* text, float& spaces)
+// The ruby that an area follows in its line, passing the ends of inline
+// areas and texts of whitespace only, whose widths add to spaces; null
+// when other content comes first or the area is part of a ruby.
+Area* rubyBefore(const Area* text, float& spaces)
 {
     spaces = 0;
     const Area* a = text;
@@ -810,57 +810,118 @@ Distribution placedRubyText(const RubyContainerParts& p)
     return d;
 }
 
+// How far the reading of a container reaches past its container's end
+// into the next one (0 when it ends within).
+float readingOverEnd(const RubyContainerParts& p)
+{
+    return std::max(0.0f, -placedRubyText(p).trail);
+}
+
+// A narrow reading moves along its base toward its end by up to want (as a
+// whole, without the spaces between its characters): first over the room
+// after it in its own container, then over the room before the next
+// reading, pushing that reading on in turn when that is not enough. A
+// reading that reaches into the next container keeps at least one advance
+// of its own over its base; the last reading never leaves its container.
+// Returns how far the reading moved.
+float pushReadingTowardEnd(const std::vector<RubyContainerParts>& parts, size_t k, float want)
+{
+    const RubyContainerParts& p = parts[k];
+    if (!(want > 0) || p.t.width > p.b.width)
+        return 0;
+    const Distribution placed = placedRubyText(p);
+    const float lead = std::max(0.0f, placed.lead);
+    const float own = std::max(0.0f, placed.trail);
+    float move = std::min(want, own);
+    if (want > move + 0.001f && k + 1 < parts.size() && !(parts[k + 1].t.width > parts[k + 1].b.width)) {
+        const float advance = rubyTextMetrics(p.text).advance.getValue();
+        const float cap = std::min(want, p.b.width - advance - lead);
+        if (cap > move) {
+            const float into = cap - own;
+            const float nextLead = std::max(0.0f, placedRubyText(parts[k + 1]).lead);
+            const float pushed = into > nextLead ? pushReadingTowardEnd(parts, k + 1, into - nextLead) : 0.0f;
+            move = own + std::min(into, nextLead + pushed);
+        }
+    }
+    if (move > 0.001f)
+        placeRubyRun(rubyFirstLine(p.text), lead + move, 0);
+    return move;
+}
+
+// The mirror image: a narrow reading moves toward its start past what the
+// reading before it already reaches over, pushing that reading back when
+// its own room is not enough.
+float pushReadingTowardStart(const std::vector<RubyContainerParts>& parts, size_t k, float want)
+{
+    const RubyContainerParts& p = parts[k];
+    if (!(want > 0) || p.t.width > p.b.width)
+        return 0;
+    const Distribution placed = placedRubyText(p);
+    const float lead = placed.lead;
+    const float reached = k > 0 ? readingOverEnd(parts[k - 1]) : 0.0f;
+    const float own = std::max(0.0f, lead - reached);
+    float move = std::min(want, own);
+    if (want > move + 0.001f && k > 0 && reached < 0.001f && !(parts[k - 1].t.width > parts[k - 1].b.width)) {
+        const float advance = rubyTextMetrics(p.text).advance.getValue();
+        // The reading's end stays at least one advance after its base's
+        // start.
+        const float cap = std::min(want, lead + p.t.width - advance);
+        if (cap > move) {
+            const float into = cap - own;
+            const float prevTrail = std::max(0.0f, placedRubyText(parts[k - 1]).trail);
+            const float pushed
+                = into > prevTrail ? pushReadingTowardStart(parts, k - 1, into - prevTrail) : 0.0f;
+            move = own + std::min(into, prevTrail + pushed);
+        }
+    }
+    if (move > 0.001f)
+        placeRubyRun(rubyFirstLine(p.text), lead - move, 0);
+    return move;
+}
+
 // Neighbouring containers of one ruby share their free room: a text wider
 // than its base reaches over the room that the next (or previous) text
 // leaves over its own base; when that is not enough, the narrow text
 // moves along its base toward the far side (as a whole, without the
-// spaces between its characters), and only what neither room takes
-// spaces the bases apart. The wide text keeps its first (or last)
-// character over its own base; a moved text never leaves its base.
+// spaces between its characters) and pushes the readings beyond it on,
+// and only what no room takes spaces the bases apart. The wide text keeps
+// its first (or last) character over its own base.
 void shareRoomBetweenContainers(Area* ruby)
 {
-    // How far the previous wide text reaches into the current container.
-    float reached = 0;
+    std::vector<RubyContainerParts> parts;
     for (Area* c = ruby->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
-        RubyContainerParts a;
-        RubyContainerParts b;
-        Area* next = c->getNextSiblingArea();
-        const float reachedIntoA = reached;
-        reached = 0;
-        if (!rubyContainerParts(c, a) || !rubyContainerParts(next, b))
-            continue;
+        RubyContainerParts p;
+        if (!rubyContainerParts(c, p))
+            return; // a container without its text: nothing is shared
+        parts.push_back(p);
+    }
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        const RubyContainerParts& a = parts[i];
+        const RubyContainerParts& b = parts[i + 1];
         const Distribution placedA = placedRubyText(a);
         const KwLength widthA = a.container->getIPDimRange().getLength();
         const float slackA = (widthA.isAuto() ? a.t.width : widthA.getValue()) - a.b.width;
         if (a.t.width > a.b.width && b.t.width < b.b.width && slackA > 0.001f && placedA.trail > -0.001f) {
             // The earlier text keeps its place and reaches into the lead
-            // of the next text, which moves toward its end as far as its
-            // trail allows when the lead is not enough.
-            const Distribution placed = placedRubyText(b);
-            const float lead = std::max(0.0f, placed.lead);
-            const float moved = std::clamp(slackA - lead, 0.0f, std::max(0.0f, placed.trail));
-            if (moved > 0.001f)
-                placeRubyRun(rubyFirstLine(b.text), lead + moved, 0);
+            // of the next text, which moves on toward its end when the
+            // lead is not enough.
+            const float lead = std::max(0.0f, placedRubyText(b).lead);
+            const float moved = slackA > lead ? pushReadingTowardEnd(parts, i + 1, slackA - lead) : 0.0f;
             const float use = std::min(slackA, lead + moved);
             if (use > 0.001f) {
                 narrowRubyContainer(a, a.b.width + slackA - use, placedA.lead);
-                moveRestOfLineBack(next, use);
-                reached = use;
+                moveRestOfLineBack(b.container, use);
             }
         } else if (b.t.width > b.b.width && a.t.width < a.b.width) {
             // The later text starts in the trail of the earlier one, which
-            // moves toward its start as far as its lead allows (past what
-            // a text before it already reaches over).
+            // moves on toward its start for the rest.
             const float excess = b.t.width - b.b.width;
             const float trail = std::max(0.0f, placedA.trail);
-            const float room = std::max(0.0f, placedA.lead - reachedIntoA);
-            const float moved = std::clamp(excess - trail, 0.0f, room);
-            if (moved > 0.001f)
-                placeRubyRun(rubyFirstLine(a.text), placedA.lead - moved, 0);
+            const float moved = excess > trail ? pushReadingTowardStart(parts, i, excess - trail) : 0.0f;
             const float use = std::min(excess, trail + moved);
             if (use > 0.001f) {
                 narrowRubyContainer(b, b.t.width - use, -use);
-                moveRestOfLineBack(next->getNextSiblingArea(), use);
+                moveRestOfLineBack(b.container->getNextSiblingArea(), use);
             }
         }
     }
@@ -921,6 +982,15 @@ Area* rubyAtLineEdge(Area* line, bool last)
 }
 
 } // namespace
+
+float readingReachAtLineStart(Area* line)
+{
+    RubyContainerParts p;
+    Area* ruby = line ? rubyAtLineEdge(line, false) : nullptr;
+    if (!ruby || !rubyContainerParts(ruby->getFirstChildArea(), p))
+        return 0;
+    return std::max(0.0f, -placedRubyText(p).lead);
+}
 
 void settleLineEdges(Area* line)
 {
@@ -996,6 +1066,13 @@ void afterContent(TextArea* text)
     if (!rubyIpd.isAuto())
         ruby->setIPDimRange(rubyIpd - RyLengthRange(KwLength::fromPoints(o)));
     moveAfterAreaBack(ruby, o);
+}
+
+float readingReachBefore(const Area* area)
+{
+    float spaces = 0;
+    Area* ruby = area ? rubyBefore(area, spaces) : nullptr;
+    return ruby ? rubyEndProtrusion(ruby) : 0.0f;
 }
 
 void moveEmphasisPastReading(Area* textArea)
@@ -1087,6 +1164,30 @@ void releaseRubyContainers(Area* line, RyLengthRange& content, std::vector<Area*
         releaseRubyContainersIn(line, content, rubies);
 }
 
+namespace {
+
+// The space on one side of a ruby container (before it when before) and
+// that of the area beside it in the line, a suppressed space counting 0.
+float rubySpaceAround(Area* container, bool before)
+{
+    auto spaceOf = [](const Area* a, bool start) {
+        if (!a)
+            return 0.0f;
+        const RySpace s = a->getSpace(RySide(start ? RY_SIDE_START : RY_SIDE_END));
+        if (s.isSuppressed())
+            return 0.0f;
+        const KwLength l = s.getLength();
+        return l.isAuto() ? 0.0f : l.getValue();
+    };
+    Area* beside = before ? container->getPreviousSiblingArea() : container->getNextSiblingArea();
+    if (!beside)
+        if (Area* ruby = container->getParentArea())
+            beside = before ? ruby->getPreviousSiblingArea() : ruby->getNextSiblingArea();
+    return spaceOf(container, before) + spaceOf(beside, !before);
+}
+
+} // namespace
+
 void justify(Area* ruby)
 {
     int32_t containers = 0;
@@ -1110,15 +1211,52 @@ void justify(Area* ruby)
     if (containers != 1 || !single.container)
         return;
     // A single reading is placed again by its own alignment when it fits
-    // the container now; one still wider keeps its place.
-    const float width = single.container->getIPDimRange().getLength().getValue();
+    // the container now.
+    const RyLengthRange range = single.container->getIPDimRange();
+    const float width = range.getLength().getValue();
     const float free = width - single.t.width;
-    if (free < 0)
+    Area* textLine = rubyFirstLine(single.text);
+    if (free >= 0) {
+        const RubyTextMetrics m = rubyTextMetrics(single.text);
+        const float edge = m.edgeSpaceLimit.isAuto() ? std::nanf("") : m.edgeSpaceLimit.getValue();
+        const Distribution d = distribute(free, single.t.characters, single.flags, edge);
+        placeRubyRun(textLine, d.lead, d.gap);
         return;
-    const RubyTextMetrics m = rubyTextMetrics(single.text);
-    const float edge = m.edgeSpaceLimit.isAuto() ? std::nanf("") : m.edgeSpaceLimit.getValue();
-    const Distribution d = distribute(free, single.t.characters, single.flags, edge);
-    placeRubyRun(rubyFirstLine(single.text), d.lead, d.gap);
+    }
+    // One still wider than its container reaches out of it: first over
+    // the spaces around the container on the sides its alignment uses,
+    // else over the characters it already overhung; where neither is
+    // enough it keeps its place. Its overhangs are read from where it
+    // stood in the container before the line widened it.
+    const uint32_t position = single.flags & kAlignPositionMask;
+    const float g = position == kAlignCenter || position == kAlignEnd ? rubySpaceAround(single.container, true) : 0.0f;
+    const float h = position == kAlignCenter || position == kAlignStart ? rubySpaceAround(single.container, false) : 0.0f;
+    const float lead = placedRubyText(single).lead;
+    const KwLength before = range.getOptimum();
+    const float startAmount = std::min(0.0f, lead);
+    const float endAmount
+        = std::min(0.0f, (before.isAuto() ? width : before.getValue()) - lead - single.t.width);
+    float at = lead;
+    if (free + g + h >= 0) {
+        if (position == kAlignCenter)
+            at = std::max(free / 2, -g);
+        else if (position == kAlignStart)
+            at = 0;
+        else if (position == kAlignEnd)
+            at = free;
+        else
+            return;
+    } else if (free + g + h - (startAmount + endAmount) >= 0) {
+        if (!(startAmount < 0))
+            at = 0;
+        else if (!(endAmount < 0))
+            at = free;
+        else
+            at = std::max(free / 2, startAmount);
+    } else {
+        return;
+    }
+    placeRubyRun(textLine, at, 0);
 }
 
 } // namespace RubyLayout

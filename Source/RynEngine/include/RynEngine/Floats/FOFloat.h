@@ -40,6 +40,9 @@ private:
     // Restarts of the flow this float asked for: a float that keeps asking
     // (its area lost on every replay) stops after two.
     int32_t restarts_ = 0;
+    // The last restart was asked for by this float: the replay settles the
+    // float once it reaches the anchor again.
+    bool replayAsked_ = false;
 };
 
 } // namespace RynEngine

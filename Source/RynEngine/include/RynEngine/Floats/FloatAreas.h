@@ -62,6 +62,22 @@ RYNENGINE_API bool carryClosedFloats(Area& from, Area& to);
 // line opens the flow or is still being made.
 RYNENGINE_API Area* keptAnchorBreak(const Area& flow);
 
+// How far below the anchor's line (or block anchor) its flow's room ends:
+// what a float that may move up records as its anchor offset.
+RYNENGINE_API float anchorOffsetFromAfter(const Area& anchor, const Area& flow);
+
+// A replayed layout reaches the anchor of a before or after float laid out
+// earlier: the float keeps its area and takes the new anchor. A float that
+// moves on when it meets the end of the room is settled here, once its new
+// anchor is known: one that asked for the replay and may move up is held
+// (it keeps cutting the flow although its anchor comes later); when the
+// anchor's line now ends past the room of its flow, one that may move up
+// stays held while it overhangs by at most half its anchor offset, and any
+// other is left open, so that the break moves it on with its anchor. Floats
+// of other move kinds, and floats against the page whose anchor stands in
+// a column with later columns, only take the anchor.
+RYNENGINE_API void reanchorInReplay(Area& floatArea, Area& anchor, bool askedForReplay);
+
 // The text of the after float's flow, down to the line that holds its
 // anchor, no longer fits above the floats at the after edge.
 RYNENGINE_API bool afterFloatCrowdsItsAnchor(const Area& floatArea);

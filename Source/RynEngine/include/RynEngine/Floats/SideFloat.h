@@ -82,6 +82,7 @@ public:
         , referenceArea(o.referenceArea)
         , referenceRect(o.referenceRect)
         , breaksWithFlow(o.breaksWithFlow)
+        , anchorOffset(o.anchorOffset)
     {
     }
 
@@ -98,6 +99,10 @@ public:
     // Taller than its flow: cut where the flow breaks, its rest going on
     // into the next part (every part shares the mark).
     bool breaksWithFlow = false;
+    // How far the anchor's line stood from the after edge of its flow when
+    // the anchor was set: how far a float that may move up may overhang
+    // its anchor.
+    float anchorOffset = 0;
 };
 
 // The record of a float area (relative or at an edge of its reference

@@ -91,6 +91,11 @@ void layOutRuby(Area* ruby);
 // A text area just opened in a line: when it follows a ruby directly, the
 // ruby's last text may reach over it and it moves back by that much.
 RYNENGINE_API void afterContent(TextArea* text);
+// How far the last reading of a ruby that ends just before the area (past
+// the ends of inline areas and texts of whitespace only) reaches past the
+// ruby's end, over the area; 0 when no ruby ends there. Should the line
+// break before the area, the ruby widens again by that much.
+RYNENGINE_API float readingReachBefore(const Area* area);
 // Emphasis marks of a ruby base on the side of its reading are set beyond
 // the reading instead of at their own offset: for the base before the
 // ruby text area, and for a base text area whose marks were just made.
@@ -101,6 +106,10 @@ void moveEmphasisOfBase(TextArea* text);
 // or end no longer reaches over content that is not beside it in this
 // line; its container widens so that the reading stays within the line.
 void settleLineEdges(Area* line);
+// How far the reading of a ruby that begins the line reaches before the
+// line's start (over what the line before ends with); the line's room is
+// that much less, as the ruby widens at its start when the line settles.
+RYNENGINE_API float readingReachAtLineStart(Area* line);
 
 // Justified lines with ruby justification on: before the line's space is
 // distributed, each ruby container whose reading can stretch further than

@@ -1,0 +1,52 @@
+// Layout taken back over the anchor of a float laid out on a later page:
+// the float's area goes with that page, and its object no longer counts as
+// having one, so the replay lays the float out again.
+#include "TablesTestSupport.h"
+
+#include <RynEngine/Floats/FloatAreas.h>
+#include <RynEngine/Formatter/Reflower.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace KwCommonNS;
+using namespace RynEngine;
+
+// A before float and a side float, each anchored on the second page, and a
+// rollback to the start of the first page's flow: both areas leave the
+// tree and both objects lose the mark. (Taken out of the later page's flow
+// without the mark cleared, the float was passed by on the replay as laid
+// out already, and its content was lost.)
+TEST(FloatsRollback, AFloatOfALaterPageDroppedByARollbackIsLaidOutAgain)
+{
+    for (const char* kind : { "before", "start" }) {
+        SCOPED_TRACE(kind);
+        TableRun run = formatTableDocument(
+            "<fo:layout-master-set><fo:simple-page-master master-name=\"m\" page-width=\"200pt\" "
+            "page-height=\"200pt\"><fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+            "<fo:page-sequence master-reference=\"m\"><fo:flow flow-name=\"xsl-region-body\">"
+            "<fo:block-container height=\"190pt\"><fo:block>Fill</fo:block></fo:block-container>"
+            "<fo:block>Anchor <fo:float float=\""
+            + std::string(kind)
+            + "\"><fo:block-container width=\"60pt\" height=\"40pt\"><fo:block>Figure</fo:block>"
+              "</fo:block-container></fo:float>words after the float.</fo:block>"
+              "</fo:flow></fo:page-sequence>");
+        FObject* fo = findFO(run.root(), "float", 0);
+        ASSERT_NE(fo, nullptr);
+        ASSERT_TRUE(Floats::hasFloatArea(*fo));
+        const auto flows = run.areas("NormalFlowReferenceArea");
+        ASSERT_GE(flows.size(), 2u);
+        bool onSecondPage = false;
+        for (Area* a = flows[1]->getFirstChildArea(); a; a = a->getNextSiblingArea())
+            onSecondPage = onSecondPage || a->getGeneratedBy() == fo;
+        ASSERT_TRUE(onSecondPage);
+
+        Reflower reflower(flows[0]);
+        ASSERT_TRUE(reflower.rollBack());
+        EXPECT_FALSE(Floats::hasFloatArea(*fo));
+        for (const char* name : { "AbsoluteFloatArea", "RelativeFloatArea" })
+            for (Area* a : run.areas(name))
+                EXPECT_NE(a->getGeneratedBy(), fo) << name;
+    }
+}
