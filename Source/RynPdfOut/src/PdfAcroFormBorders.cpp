@@ -87,6 +87,15 @@ Bounds CBorder::getContentRect() const
     return { b.x1 + i, b.y1 + i, b.x2 - 2 * i, b.y2 - 2 * i };
 }
 
+void CBorder::paintBackgroundBox()
+{
+    if (!borderColorShown(param_.background))
+        return;
+    fillBackground();
+    painter_->rect(param_.box);
+    painter_->paint(PL_Op_f);
+}
+
 void CBorder::fillBackground()
 {
     PF_ColorTD color = param_.background;
@@ -173,11 +182,7 @@ void CBorder::halfCirclePath(float r)
 void CStyleBorder_Dashed::paint()
 {
     const float w = param_.style.width;
-    if (borderColorShown(param_.background)) {
-        fillBackground();
-        painter_->rect(param_.box);
-        painter_->paint(PL_Op_f);
-    }
+    paintBackgroundBox();
     if (borderColorShown(param_.borderColor)) {
         setStrokeColor();
         painter_->setLineWidth(w);
@@ -197,11 +202,7 @@ void CStyleBorder_Inset::paint()
 {
     const float w = param_.style.width;
     const float x = param_.box.x1, y = param_.box.y1, W = param_.box.x2, H = param_.box.y2;
-    if (borderColorShown(param_.background)) {
-        fillBackground();
-        painter_->rect(param_.box);
-        painter_->paint(PL_Op_f);
-    }
+    paintBackgroundBox();
     if (!borderColorShown(param_.borderColor))
         return;
     // The shades fill the band between w and 2w from the edge; the stroke
@@ -231,11 +232,7 @@ void CStyleBorder_Inset::paint()
 void CStyleBorder_Underline::paint()
 {
     const float w = param_.style.width;
-    if (borderColorShown(param_.background)) {
-        fillBackground();
-        painter_->rect(param_.box);
-        painter_->paint(PL_Op_f);
-    }
+    paintBackgroundBox();
     if (borderColorShown(param_.borderColor)) {
         setStrokeColor();
         painter_->setLineWidth(w);

@@ -57,6 +57,8 @@ protected:
     // The background as fill colour, darkened in the down states of the
     // styles that show pressing by it.
     void fillBackground();
+    // The whole box filled with the background, when it has one.
+    void paintBackgroundBox();
     void setStrokeColor();
     // The two shades of a beveled or inset border, swapped when pressed.
     void shadeUpperLeft();

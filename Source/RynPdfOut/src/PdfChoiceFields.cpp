@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int32_t kChoiceAppearanceKind = 6;
-
 UnicodeString choiceText(const char16_t* text)
 {
     return text ? UnicodeString(text) : UnicodeString();
