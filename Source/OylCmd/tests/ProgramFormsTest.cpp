@@ -24,7 +24,7 @@ namespace {
 
 const std::string kFormDir = OYL_CMD_TEST_DATA "/application-form";
 const std::string kForm = kFormDir + "/application.fo";
-const std::string kReader = kFormDir + "/pdf-fields.py";
+const std::string kFieldReader = kFormDir + "/pdf-fields.py";
 
 // One widget as the reader prints it.
 struct Widget {
@@ -36,7 +36,7 @@ struct Widget {
 std::vector<Widget> widgetsOf(const std::string& pdf, int& formFields)
 {
     std::vector<Widget> found;
-    for (const std::vector<std::string>& fields : readerLines(kReader, pdf)) {
+    for (const std::vector<std::string>& fields : readerLines(kFieldReader, pdf)) {
         if (fields.size() == 2 && fields[0] == "form") {
             formFields = std::stoi(fields[1]);
             continue;
