@@ -1389,6 +1389,9 @@ public:
     PL_ERROR writeTextMatrix();
     PL_ERROR beginTextObject();
     PL_ERROR endTextObject();
+    // "BT" (begin) or "ET" written; in tagged mode the page's open marked
+    // content is closed before it and continued after it.
+    PL_ERROR writeTextBoundary(bool begin);
     void commitTextAdvance();
     void moveTextPosition(float dx, float dy);
     void moveTextTo(float x, float y);

@@ -100,7 +100,7 @@ PL_ERROR C_Pdf::enterContentState(int operatorClass)
         case kPdfContentText:
             if (operatorClass == 1 || operatorClass == 2)
                 return PL_OK;
-            if (PL_ERROR e = writeToken("ET", 'r'))
+            if (PL_ERROR e = writeTextBoundary(false))
                 return e;
             context->state = kPdfContentPage;
             continue;

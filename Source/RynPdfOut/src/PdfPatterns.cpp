@@ -74,7 +74,7 @@ PL_ERROR C_Pdf::endTilingPattern(PL_Pattern1TD& record, int32_t& handle)
     // The stream that was interrupted continues outside a text object or
     // inline image.
     if (PdfContentContext* outer = currentContext(); outer && outer->current()) {
-        if (outer->state == kPdfContentText && (e = writeToken("ET", 'r')))
+        if (outer->state == kPdfContentText && (e = writeTextBoundary(false)))
             return e;
         if (outer->state == kPdfContentImage && (e = writeToken("EI", 'r')))
             return e;

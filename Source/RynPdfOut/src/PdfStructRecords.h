@@ -59,6 +59,24 @@ struct PdfAttrClass {
     PL_TblAttrTD table {};
 };
 
+// A marked-content sequence open on the page: its element, what opened it
+// and where its opening operator stands in the page's content. The
+// opening is written again when the sequence moves into or out of a text
+// object; an artifact keeps the entries of its property list for that.
+struct PdfOpenPiece {
+    enum Opening : uint8_t { kMarked, kArtifact, kPlainArtifact, kAspan, kReversedChars };
+    uint32_t handle = 0;
+    Opening opening = kMarked;
+    int32_t mcid = -1;
+    // The page-content bytes of the opening operator: [start, end) of the
+    // buffer of object contentNumber, and the line length before it.
+    int32_t contentNumber = 0;
+    size_t start = 0, end = 0;
+    int32_t lineLength = 0;
+    int32_t artifactMask = 0, artifactType = 0, artifactAttached = 0;
+    float artifactBBox[4] {};
+};
+
 struct PdfStructTree {
     // One entry per page and per annotation that asked for one: the
     // element object numbers of the page's MCIDs in order (or of the
@@ -74,7 +92,7 @@ struct PdfStructTree {
     int32_t minType = 3;
     int32_t mcidCounter = 0;
     // Elements whose marked content is open on the page, innermost last.
-    std::vector<uint32_t> openPieces;
+    std::vector<PdfOpenPiece> openPieces;
     // The parent-tree key of the open page; -1 before the first page.
     int32_t pageKey = -1;
 };

@@ -66,13 +66,36 @@ bool structHasContent(C_Pdf& pdf)
     return pdf.pageOpen && pdf.currentGraphicsState() != nullptr;
 }
 
-// Pending text is written and an open text object closed before a
-// marked-content operator, so that no sequence begins inside a text object
-// and ends outside it.
+// The stream a page's pieces live in: marked content is kept in step with
+// the page's text objects only while the page's own content is written.
+bool structOnPageContent(C_Pdf& pdf)
+{
+    return pdf.currentContext() == &pdf.page.content;
+}
+
+// The bytes of the page's content written so far; null while another
+// stream (a form, a pattern) is being written.
+std::string* structPageBuffer(C_Pdf& pdf)
+{
+    if (!structOnPageContent(pdf) || pdf.pendingObjects.empty())
+        return nullptr;
+    PdfPendingObject& last = pdf.pendingObjects.back();
+    return last.number == pdf.page.contentsNumber ? &last.text : nullptr;
+}
+
+// Pending text is written before a marked-content operator. Within the
+// page's text object the operator stays where it is, so that tagged and
+// untagged files position their text with the same operators; a sequence
+// that would cross the end of the text object is split there (see
+// writeTextBoundary). Elsewhere an open text object, path or inline image
+// is ended first.
 PL_ERROR structEnterOperator(C_Pdf& pdf)
 {
     if (PL_ERROR e = pdf.flushPendingText(true))
         return e;
+    const PdfContentContext* context = pdf.currentContext();
+    if (context && context == &pdf.page.content && context->state == kPdfContentText)
+        return PL_OK;
     return pdf.enterContentState(3);
 }
 
@@ -90,19 +113,18 @@ const char* structContentTag(int32_t type)
 PL_ERROR structWriteContentOperator(C_Pdf& pdf, int32_t type, int32_t mcid)
 {
     PL_ERROR e;
-    if ((e = structEnterOperator(pdf)) || (e = pdf.writeName(structContentTag(type)))
-        || (e = pdf.writeToken("<<")) || (e = pdf.writeName("MCID")) || (e = pdf.writeInt(mcid))
-        || (e = pdf.writeToken(">>")) || (e = pdf.writeToken("BDC")))
+    if ((e = pdf.writeName(structContentTag(type))) || (e = pdf.writeToken("<<")) || (e = pdf.writeName("MCID"))
+        || (e = pdf.writeInt(mcid)) || (e = pdf.writeToken(">>")) || (e = pdf.writeToken("BDC")))
         return e;
     return pdf.writeLineFeed();
 }
 
-PL_ERROR structWriteArtifactOperator(C_Pdf& pdf, const PL_MK_StdElemTD& element)
+PL_ERROR structWriteArtifactOperator(C_Pdf& pdf, const PdfOpenPiece& piece)
 {
     PL_ERROR e;
-    if ((e = structEnterOperator(pdf)) || (e = pdf.writeName("Artifact")))
+    if ((e = pdf.writeName("Artifact")))
         return e;
-    const int32_t mask = element.artifactMask;
+    const int32_t mask = piece.opening == PdfOpenPiece::kArtifact ? piece.artifactMask : 0;
     if (mask == 0) {
         if ((e = pdf.writeToken("BMC")))
             return e;
@@ -110,23 +132,23 @@ PL_ERROR structWriteArtifactOperator(C_Pdf& pdf, const PL_MK_StdElemTD& element)
     }
     if ((e = pdf.writeToken("<<")))
         return e;
-    if ((mask & 4) && element.artifactAttached != 0) {
+    if ((mask & 4) && piece.artifactAttached != 0) {
         if ((e = pdf.writeName("Attached")) || (e = pdf.writeToken("[")))
             return e;
         for (int bit = 0; bit < 4; ++bit) {
-            if ((element.artifactAttached & (1 << bit)) && (e = pdf.writeName(kArtifactEdgeNames[bit])))
+            if ((piece.artifactAttached & (1 << bit)) && (e = pdf.writeName(kArtifactEdgeNames[bit])))
                 return e;
         }
         if ((e = pdf.writeToken("]")))
             return e;
     }
     // An artifact type outside the three is written as Pagination.
-    const int32_t kind = element.artifactType >= 0 && element.artifactType <= 2 ? element.artifactType : 0;
+    const int32_t kind = piece.artifactType >= 0 && piece.artifactType <= 2 ? piece.artifactType : 0;
     if ((mask & 1) && ((e = pdf.writeName("Type")) || (e = pdf.writeName(kArtifactTypeNames[kind]))))
         return e;
     if (mask & 2) {
-        const PF_RectangleTD box {pdf.precision, element.artifactBBox[0], element.artifactBBox[1],
-            element.artifactBBox[2], element.artifactBBox[3]};
+        const PF_RectangleTD box {pdf.precision, piece.artifactBBox[0], piece.artifactBBox[1],
+            piece.artifactBBox[2], piece.artifactBBox[3]};
         if ((e = pdf.writeName("BBox")) || (e = pdf.writeAnnotRect(box)))
             return e;
     }
@@ -153,7 +175,7 @@ PL_ERROR structWriteContentText(C_Pdf& pdf, const UnicodeString& text)
 PL_ERROR structWriteAspanOperator(C_Pdf& pdf, const PdfStructElem& element)
 {
     PL_ERROR e;
-    if ((e = structEnterOperator(pdf)) || (e = pdf.writeName("Span")) || (e = pdf.writeToken("<<")))
+    if ((e = pdf.writeName("Span")) || (e = pdf.writeToken("<<")))
         return e;
     if (!element.actualText.isEmpty()
         && ((e = pdf.writeName("ActualText")) || (e = structWriteContentText(pdf, element.actualText))))
@@ -167,39 +189,83 @@ PL_ERROR structWriteAspanOperator(C_Pdf& pdf, const PdfStructElem& element)
     return pdf.writeLineFeed();
 }
 
-PL_ERROR structWriteEnd(C_Pdf& pdf)
+// The opening operator of a piece, with where it stands in the page's
+// content.
+PL_ERROR structWriteOpening(C_Pdf& pdf, PdfOpenPiece& piece, const PdfStructElem& element)
 {
-    PL_ERROR e;
-    if ((e = structEnterOperator(pdf)) || (e = pdf.writeToken("EMC")))
+    const std::string* before = structPageBuffer(pdf);
+    piece.contentNumber = before ? pdf.page.contentsNumber : 0;
+    piece.start = before ? before->size() : 0;
+    piece.lineLength = pdf.writer.lineLength;
+    PL_ERROR e = PL_OK;
+    switch (piece.opening) {
+    case PdfOpenPiece::kMarked:
+        e = structWriteContentOperator(pdf, element.typeIndex, piece.mcid);
+        break;
+    case PdfOpenPiece::kArtifact:
+    case PdfOpenPiece::kPlainArtifact:
+        e = structWriteArtifactOperator(pdf, piece);
+        break;
+    case PdfOpenPiece::kAspan:
+        e = structWriteAspanOperator(pdf, element);
+        break;
+    case PdfOpenPiece::kReversedChars:
+        if (!(e = pdf.writeName("ReversedChars")) && !(e = pdf.writeToken("BMC")))
+            e = pdf.writeLineFeed();
+        break;
+    }
+    const std::string* after = structPageBuffer(pdf);
+    piece.end = after && piece.contentNumber != 0 ? after->size() : 0;
+    return e;
+}
+
+PL_ERROR structWriteEmc(C_Pdf& pdf)
+{
+    if (PL_ERROR e = pdf.writeToken("EMC"))
         return e;
     return pdf.writeLineFeed();
 }
 
-// Opens a marked-content sequence of an element (handle) on the page: a
-// new MCID, its kid, and its parent-tree reference, recorded now so that
-// every MCID of the page maps to its element whatever order the
-// sequences close in.
-int32_t structOpenMcid(C_Pdf& pdf, PdfStructElem& element, uint32_t handle)
+// A new MCID of an element on the page: its kid and its parent-tree
+// reference, recorded when the sequence opens so that every MCID of the
+// page maps to its element whatever order the sequences close in.
+int32_t structNewMcid(C_Pdf& pdf, PdfStructElem& element)
 {
     PdfStructTree& tree = pdf.structTree;
     const int32_t mcid = tree.mcidCounter++;
     element.kids.push_back(PdfStructKid {1, mcid, pdf.page.objectNumber});
     if (tree.pageKey >= 0 && static_cast<size_t>(tree.pageKey) < tree.parentTree.size())
         tree.parentTree[static_cast<size_t>(tree.pageKey)].push_back(element.objectNumber);
-    element.pieceOpen = true;
-    tree.openPieces.push_back(handle);
     return mcid;
+}
+
+// Opens a sequence of an element (handle) on the page and writes its
+// opening.
+PL_ERROR structOpenPiece(C_Pdf& pdf, PdfStructElem& element, PdfOpenPiece piece)
+{
+    if (PL_ERROR e = structEnterOperator(pdf))
+        return e;
+    if (piece.opening == PdfOpenPiece::kMarked)
+        piece.mcid = structNewMcid(pdf, element);
+    element.pieceOpen = true;
+    std::vector<PdfOpenPiece>& open = pdf.structTree.openPieces;
+    open.push_back(piece);
+    return structWriteOpening(pdf, open.back(), element);
 }
 
 // Closes an element's open sequence.
 PL_ERROR structClosePiece(C_Pdf& pdf, PdfStructElem& element, uint32_t handle)
 {
-    std::vector<uint32_t>& open = pdf.structTree.openPieces;
-    const auto at = std::find(open.rbegin(), open.rend(), handle);
+    // Pending text belongs to the sequence: it is written first.
+    if (PL_ERROR e = structEnterOperator(pdf))
+        return e;
+    std::vector<PdfOpenPiece>& open = pdf.structTree.openPieces;
+    const auto at = std::find_if(
+        open.rbegin(), open.rend(), [handle](const PdfOpenPiece& piece) { return piece.handle == handle; });
     if (at != open.rend())
         open.erase(std::next(at).base());
     element.pieceOpen = false;
-    return structWriteEnd(pdf);
+    return structWriteEmc(pdf);
 }
 
 UnicodeString structText(const char16_t* text)
@@ -257,50 +323,40 @@ PL_ERROR structBegin(
     if (record.lang)
         element.lang = record.lang;
     const bool content = structHasContent(pdf);
-    int32_t mcid = -1;
-    if (structTypeIsPseudo(type)) {
-        element.ownContent = record.content && content;
-        if (element.ownContent) {
-            element.pieceOpen = true;
-            tree.openPieces.push_back(handle);
-        }
-    } else if (record.content && content) {
-        mcid = structOpenMcid(pdf, element, handle);
-        element.ownContent = true;
-    }
+    element.ownContent = record.content && content;
     element.pageRef = pdf.pageOpen ? pdf.page.objectNumber : 0;
     tree.elements.push_back(std::move(element));
     tree.current = static_cast<int32_t>(tree.elements.size()) - 1;
-    const PdfStructElem& added = tree.elements.back();
+    PdfStructElem& added = tree.elements.back();
     if (added.objectNumber != 0)
         tree.byObjectNumber.emplace(added.objectNumber, tree.elements.size() - 1);
 
-    if (!content) {
-        if (!structTypeIsPseudo(type) && added.roleName != standard)
-            tree.roleMap.emplace(added.roleName, standard);
-        return PL_OK;
-    }
+    if (!structTypeIsPseudo(type) && added.roleName != standard)
+        tree.roleMap.emplace(added.roleName, standard);
     // A pseudo element begun without its content flag writes nothing: its
     // sequence would have no end.
-    if (structTypeIsPseudo(type) && !added.ownContent)
+    if (!added.ownContent)
         return PL_OK;
+    PdfOpenPiece piece;
+    piece.handle = handle;
     switch (type) {
     case PL_MK_Artifact:
-        return structWriteArtifactOperator(pdf, record);
+        piece.opening = PdfOpenPiece::kArtifact;
+        piece.artifactMask = record.artifactMask;
+        piece.artifactType = record.artifactType;
+        piece.artifactAttached = record.artifactAttached;
+        std::copy(std::begin(record.artifactBBox), std::end(record.artifactBBox), piece.artifactBBox);
+        break;
     case PL_MK_Aspan:
-        return structWriteAspanOperator(pdf, added);
-    case PL_MK_ReversedChars: {
-        PL_ERROR e;
-        if ((e = structEnterOperator(pdf)) || (e = pdf.writeName("ReversedChars")) || (e = pdf.writeToken("BMC")))
-            return e;
-        return pdf.writeLineFeed();
-    }
+        piece.opening = PdfOpenPiece::kAspan;
+        break;
+    case PL_MK_ReversedChars:
+        piece.opening = PdfOpenPiece::kReversedChars;
+        break;
     default:
         break;
     }
-    if (added.roleName != standard)
-        tree.roleMap.emplace(added.roleName, standard);
-    return mcid >= 0 ? structWriteContentOperator(pdf, type, mcid) : PL_OK;
+    return structOpenPiece(pdf, added, piece);
 }
 
 PL_ERROR structEnd(C_Pdf& pdf, unsigned handle)
@@ -333,19 +389,15 @@ PL_ERROR structBeginLeaf(C_Pdf& pdf, unsigned handle)
     if (!structHasContent(pdf) || element->pieceOpen)
         return PL_OK;
     element->contentLast = true;
-    if (structTypeIsPseudo(element->typeIndex)) {
-        // A pseudo element has no MCID: its sequence is opened again as an
-        // artifact.
-        element->pieceOpen = true;
-        pdf.structTree.openPieces.push_back(handle);
-        PL_ERROR e;
-        if ((e = structEnterOperator(pdf)) || (e = pdf.writeName("Artifact")) || (e = pdf.writeToken("BMC")))
-            return e;
-        return pdf.writeLineFeed();
-    }
-    element->ownContent = true;
-    const int32_t mcid = structOpenMcid(pdf, *element, handle);
-    return structWriteContentOperator(pdf, element->typeIndex, mcid);
+    PdfOpenPiece piece;
+    piece.handle = handle;
+    // A pseudo element has no MCID: its sequence is opened again as an
+    // artifact.
+    if (structTypeIsPseudo(element->typeIndex))
+        piece.opening = PdfOpenPiece::kPlainArtifact;
+    else
+        element->ownContent = true;
+    return structOpenPiece(pdf, *element, piece);
 }
 
 PL_ERROR structEndLeaf(C_Pdf& pdf, unsigned handle)
@@ -648,12 +700,64 @@ PL_ERROR C_Pdf::endPageStructure()
     // Sequences left open close with the page, innermost first, so that
     // every page's content is balanced; their elements reopen on a later
     // page with a leaf of their own.
+    if (structTree.openPieces.empty())
+        return PL_OK;
+    if (PL_ERROR e = structEnterOperator(*this))
+        return e;
     while (!structTree.openPieces.empty()) {
-        const uint32_t handle = structTree.openPieces.back();
+        const uint32_t handle = structTree.openPieces.back().handle;
         structTree.openPieces.pop_back();
         if (PdfStructElem* element = findStructElem(handle))
             element->pieceOpen = false;
-        if (PL_ERROR e = structWriteEnd(*this))
+        if (PL_ERROR e = structWriteEmc(*this))
+            return e;
+    }
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::writeTextBoundary(bool begin)
+{
+    const auto boundary = [this, begin]() -> PL_ERROR {
+        if (!begin)
+            return writeToken("ET", 'r');
+        if (PL_ERROR e = writeLineFeed())
+            return e;
+        return writeToken("BT");
+    };
+    std::vector<PdfOpenPiece>& open = structTree.openPieces;
+    if (!document.tagged || open.empty() || !structOnPageContent(*this))
+        return boundary();
+    // Marked content may not cross the boundary of a text object. Openings
+    // with nothing after them move across it whole, keeping their MCIDs;
+    // a sequence that holds content already ends before the boundary and
+    // continues after it under a new MCID of the same element.
+    size_t kept = open.size();
+    if (std::string* buffer = structPageBuffer(*this)) {
+        size_t tail = buffer->size();
+        while (kept > 0 && open[kept - 1].contentNumber == page.contentsNumber && open[kept - 1].end == tail
+            && open[kept - 1].start <= tail) {
+            tail = open[kept - 1].start;
+            --kept;
+        }
+        if (kept < open.size()) {
+            buffer->resize(tail);
+            writer.lineLength = open[kept].lineLength;
+        }
+    }
+    PL_ERROR e;
+    for (size_t i = kept; i-- > 0;) {
+        if ((e = structWriteEmc(*this)))
+            return e;
+    }
+    if ((e = boundary()))
+        return e;
+    for (size_t i = 0; i < open.size(); ++i) {
+        PdfStructElem* element = findStructElem(open[i].handle);
+        if (!element)
+            return raise(kStructMissing);
+        if (i < kept && open[i].opening == PdfOpenPiece::kMarked)
+            open[i].mcid = structNewMcid(*this, *element);
+        if ((e = structWriteOpening(*this, open[i], *element)))
             return e;
     }
     return PL_OK;

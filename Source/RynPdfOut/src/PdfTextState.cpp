@@ -316,7 +316,7 @@ PL_ERROR C_Pdf::beginTextObject()
         ~Reset() { flag = false; }
     } reset { beginningText };
     PL_ERROR e;
-    if ((e = writeLineFeed()) || (e = writeToken("BT")))
+    if ((e = writeTextBoundary(true)))
         return e;
     context->state = kPdfContentText;
     const PdfTextParams kept = gs->text;
@@ -373,7 +373,7 @@ PL_ERROR C_Pdf::endTextObject()
         return PL_OK;
     PL_ERROR e = PL_OK;
     if (context->state == kPdfContentText)
-        e = writeToken("ET", 'r');
+        e = writeTextBoundary(false);
     else if (context->state == kPdfContentImage)
         e = writeToken("EI", 'r');
     context->state = kPdfContentPage;

@@ -1,4 +1,5 @@
 #include "C_Pdf.h"
+#include "PdfFontDoc.h"
 
 #include <RynPdfOut/PdfInteractiveLib.h>
 #include <RynPdfOut/PdfLib.h>
@@ -485,6 +486,168 @@ TEST(PdfStructureTest, AnnotationsAreObjectKids)
     EXPECT_EQ(std::stoi(m[2]), linkNumber);
     EXPECT_EQ(d.object(std::stoi(m[3])), "[]");
     structExpectQpdfClean(d.pdf, "structure-link-objr");
+}
+
+// The tokens of a content stream, blanks and line ends dropped.
+std::vector<std::string> structTokens(const std::string& content)
+{
+    std::vector<std::string> tokens;
+    std::istringstream in(content);
+    for (std::string token; in >> token;)
+        tokens.push_back(token);
+    return tokens;
+}
+
+// The tokens without the marked-content operators and their operands.
+std::vector<std::string> structWithoutMarkedContent(const std::vector<std::string>& tokens)
+{
+    std::vector<std::string> out;
+    for (const std::string& token : tokens) {
+        if (token == "EMC")
+            continue;
+        if (token == "BMC") {
+            out.pop_back();
+        } else if (token == "BDC") {
+            while (!out.empty() && out.back() != "<<")
+                out.pop_back();
+            out.resize(out.size() >= 2 ? out.size() - 2 : 0);
+        } else {
+            out.push_back(token);
+        }
+    }
+    return out;
+}
+
+// Whether marked-content sequences and text objects nest: no sequence
+// begins inside a text object and ends outside it, or the other way round.
+std::string structNestingFault(const std::vector<std::string>& tokens)
+{
+    std::string open;
+    for (const std::string& token : tokens) {
+        if (token == "BDC" || token == "BMC" || token == "BT") {
+            open += token == "BT" ? 'T' : 'M';
+        } else if (token == "EMC" || token == "ET") {
+            const char wanted = token == "ET" ? 'T' : 'M';
+            if (open.empty() || open.back() != wanted)
+                return token + " closes '" + open + "'";
+            open.pop_back();
+        }
+    }
+    return open.empty() ? std::string() : "left open: " + open;
+}
+
+// Two pages of text with a filled rule inside a paragraph, a link line
+// inside it, a page number and a paragraph continued on the next page, drawn
+// with structure calls when tagged: the page contents.
+std::vector<std::string> structDrawPages(C_Pdf* doc, bool tagged)
+{
+    std::vector<std::string> pages;
+    // The page's content as closing the page completes it.
+    const auto pageContent = [doc, tagged] {
+        EXPECT_EQ(tagged ? doc->endPageStructure() : 0, 0);
+        EXPECT_EQ(doc->endPageContent(), 0);
+        for (const PdfPendingObject& pending : doc->pendingObjects)
+            if (pending.number == doc->page.contentsNumber)
+                return pending.text;
+        return std::string();
+    };
+    const auto begin = [&](int32_t type, unsigned parent) {
+        return tagged ? structBegin(doc, structElement(type, true, parent)) : 0u;
+    };
+    const auto end = [&](unsigned handle) {
+        if (tagged) {
+            EXPECT_EQ(pl_EndMKContent(doc, handle), 0);
+        }
+    };
+    const auto show = [doc](float x, float y, const char16_t* text) {
+        pl_TextTo(doc, x, y);
+        EXPECT_EQ(pl_ShowTextU(doc, text), 0);
+    };
+    PL_FontTD font = fontRequest(u"DejaVu Sans", 0, 400, 11);
+    EXPECT_EQ(pl_CreatePage(doc), 0);
+    EXPECT_EQ(pl_SetFont(doc, &font), 0);
+    const unsigned root = tagged ? structBegin(doc, structElement(PL_MK_Document, false)) : 0u;
+    const unsigned p1 = begin(PL_MK_P, root);
+    show(72.3f, 700.17f, u"First paragraph,");
+    show(72.3f, 686.83f, u"its second line.");
+    end(p1);
+    const unsigned p2 = begin(PL_MK_P, root);
+    show(72.3f, 660.5f, u"Second with a");
+    const unsigned link = begin(PL_MK_Link, p2);
+    show(72.3f, 647.2f, u"a link");
+    end(link);
+    EXPECT_EQ(pl_Rect(doc, 72, 640, 200, 0.5f), 0);
+    EXPECT_EQ(pl_Paint(doc, PL_Op_f, 0), 0);
+    show(72.3f, 627.9f, u"and text after the rule.");
+    end(p2);
+    if (tagged) {
+        PL_MK_StdElemTD artifact = structElement(PL_MK_Artifact);
+        artifact.artifactMask = 1;
+        const unsigned number = structBegin(doc, artifact);
+        show(297.5f, 40.25f, u"1");
+        end(number);
+    } else {
+        show(297.5f, 40.25f, u"1");
+    }
+    const unsigned p3 = begin(PL_MK_P, root);
+    show(72.3f, 100.4f, u"A paragraph that goes on");
+    if (tagged) {
+        EXPECT_EQ(pl_EndMKContentLeaf(doc, p3), 0);
+    }
+    pages.push_back(pageContent());
+    EXPECT_EQ(pl_ClosePage(doc, false, false), 0);
+    EXPECT_EQ(pl_CreatePage(doc), 0);
+    EXPECT_EQ(pl_SetFont(doc, &font), 0);
+    if (tagged) {
+        EXPECT_EQ(pl_BgnMKContentLeaf(doc, p3), 0);
+    }
+    show(72.3f, 760.1f, u"on the next page.");
+    end(p3);
+    end(root);
+    pages.push_back(pageContent());
+    EXPECT_EQ(pl_ClosePage(doc, false, false), 0);
+    return pages;
+}
+
+// Marked content stays inside the text objects of an untagged file: the
+// same document drawn tagged writes the same operators once its
+// marked-content operators are taken out, so viewers place every glyph at
+// the same position. Sequences nest with the text objects, the one cut by
+// the rule continues under a new MCID, and each page's MCIDs run from 0,
+// each once, in the parent tree.
+TEST(PdfStructureTest, MarkedContentKeepsTheTextObjectsOfAnUntaggedFile)
+{
+    StructTaggedDoc plain(false);
+    const std::vector<std::string> untagged = structDrawPages(plain.doc, false);
+    plain.close();
+    StructTaggedDoc d;
+    const std::vector<std::string> tagged = structDrawPages(d.doc, true);
+    d.close();
+    ASSERT_EQ(tagged.size(), 2u);
+    ASSERT_EQ(untagged.size(), 2u);
+    const std::vector<std::vector<int>> pageMcids {{0, 1, 2, 3, 4, 5}, {0}};
+    for (size_t page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page + 1);
+        const std::vector<std::string> tokens = structTokens(tagged[page]);
+        EXPECT_EQ(structWithoutMarkedContent(tokens), structTokens(untagged[page])) << tagged[page];
+        EXPECT_EQ(structNestingFault(tokens), "") << tagged[page];
+        std::vector<int> mcids;
+        for (size_t i = 1; i < tokens.size(); ++i) {
+            if (tokens[i - 1] == "/MCID")
+                mcids.push_back(std::stoi(tokens[i]));
+        }
+        EXPECT_EQ(mcids, pageMcids[page]) << tagged[page];
+        EXPECT_EQ(d.doc->structTree.parentTree.at(page).size(), mcids.size());
+    }
+    // Page 1's MCIDs in order: the first paragraph, the second, its link,
+    // the second again after the rule, the third; the artifact has none.
+    const auto number = [&d](unsigned handle) { return d.doc->findStructElem(handle)->objectNumber; };
+    // Handles in the order begun: the document, three paragraphs with the
+    // link (4) and the artifact (5) before the third (6).
+    const std::vector<int32_t> owners {number(2), number(3), number(4), number(3), number(3), number(6)};
+    EXPECT_EQ(d.doc->structTree.parentTree.at(0), owners);
+    EXPECT_NE(tagged[0].find("/Artifact << /Type /Pagination >> BDC"), std::string::npos) << tagged[0];
+    structExpectQpdfClean(d.pdf, "structure-text-objects");
 }
 
 PL_LayoutAttrBLSETD structBlockSet()
