@@ -5,12 +5,19 @@
 #include "PdfColumnText.h"
 #include "PdfFontDoc.h"
 
+#include <KwCommon/KwError.h>
+#include <KwCommon/KwUri.h>
+#include <KwFontService/FS_ExtraFontManager.h>
 #include <KwFontService/FS_FontInfo.h>
+#include <TestFonts.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -237,6 +244,98 @@ TEST(PdfVerticalText, VerticalMetricsFollowTheFacesVerticalAdvances)
     // Without a face every glyph advances by the em: no entries.
     PdfBuildVerticalMetrics(record, nullptr);
     EXPECT_TRUE(record.cidFont.w2.empty());
+}
+
+// The body of object n of a file written without object streams.
+std::string verticalObject(const std::string& pdf, int n)
+{
+    const std::string head = "\n" + std::to_string(n) + " 0 obj";
+    const size_t at = pdf.find(head);
+    if (at == std::string::npos)
+        return {};
+    const size_t from = at + head.size();
+    return pdf.substr(from, pdf.find("endobj", from) - from);
+}
+
+// The object a key of a body refers to ("/DescendantFonts [7 0 R]").
+int verticalReferenceOf(const std::string& body, const std::string& key)
+{
+    std::smatch m;
+    if (!std::regex_search(body, m, std::regex(key + "\\s*\\[?\\s*(\\d+) 0 R")))
+        return 0;
+    return std::stoi(m[1]);
+}
+
+TEST(PdfVerticalText, APortableFontsColumnIsSplitBetweenItsVerticalAndHorizontalCMaps)
+{
+    // A face with vertical glyphs and a predefined CMap, not embedded: in
+    // a column its upright characters are shown through the vertical CMap
+    // by their UCS-2 codes (the CMap picks the vertical forms of 、),
+    // the Latin letters on their side through the horizontal one, both
+    // fonts naming the same face. Every upright glyph of this face
+    // advances by the em, which the viewer's default vertical metrics
+    // give: neither font carries /W2.
+    const std::filesystem::path file = TestFonts::fontFile(TestFonts::kIpaGothic, "ipag.ttf");
+    KwFontService_NS::FS_ExtraFontManager extra;
+    KwCommonNS::KwError error;
+    ASSERT_EQ(extra.appendFont(KwCommonNS::KwUri(icu::UnicodeString::fromUTF8(file.string()),
+                                   KwCommonNS::KwUri::URISTR_FILEPATH),
+                  u"Column Gothic", KwFontService_NS::FS_FILETYPE_NONE, &error),
+        0);
+    VerticalDoc d;
+    pl_SetExtraFontManager(d.doc, &extra);
+    ASSERT_EQ(d.setFont(u"Column Gothic"), 0);
+    ASSERT_EQ(pl_SetWriteDirect(d.doc, static_cast<PL_TxtWrtModeE>(1), false), 0);
+    pl_TextTo(d.doc, 100, 500);
+    // Two ideographs, two capitals, the ideographic comma and a kana.
+    ASSERT_EQ(pl_ShowTextU(d.doc, u"\u7E26\u66F8AB\u3001\u3042"), 0);
+    ASSERT_EQ(d->flushPendingText(false), 0);
+    const std::string content = d.content();
+    const std::string pdf = d.close();
+    pl_SetExtraFontManager(d.doc, nullptr);
+
+    // Each chunk: the font it is shown in and its codes.
+    struct Chunk {
+        std::string font, codes;
+    };
+    std::vector<Chunk> chunks;
+    for (size_t at = content.find(" 10 Tf"); at != std::string::npos; at = content.find(" 10 Tf", at + 1)) {
+        const size_t name = content.rfind('/', at) + 1;
+        const size_t open = content.find('<', at);
+        chunks.push_back({ content.substr(name, at - name), content.substr(open, content.find('>', open) + 1 - open) });
+    }
+    ASSERT_EQ(chunks.size(), 3u) << content;
+    EXPECT_EQ(chunks[0].codes, "<7E2666F8>") << content;
+    EXPECT_EQ(chunks[1].codes, "<00410042>") << content;
+    EXPECT_EQ(chunks[2].codes, "<30013042>") << content;
+    EXPECT_EQ(chunks[0].font, chunks[2].font) << content;
+    EXPECT_NE(chunks[0].font, chunks[1].font) << content;
+    // Only the capitals are turned.
+    const size_t turn = content.find("0 -1 1 0 ");
+    EXPECT_GT(turn, content.find("/" + chunks[1].font + " 10 Tf")) << content;
+    EXPECT_LT(turn, content.find(chunks[1].codes)) << content;
+    EXPECT_EQ(occurrences(content, "0 -1 1 0 "), 1u) << content;
+
+    struct Expected {
+        std::string font, encoding;
+    };
+    for (const Expected& e : { Expected { chunks[0].font, "/Encoding /UniJIS-UCS2-HW-V" },
+             Expected { chunks[1].font, "/Encoding /UniJIS-UCS2-HW-H" } }) {
+        SCOPED_TRACE(e.font);
+        const std::string type0 = verticalObject(pdf, verticalReferenceOf(pdf, "/" + e.font));
+        EXPECT_NE(type0.find("/Subtype /Type0"), std::string::npos) << type0;
+        EXPECT_NE(type0.find(e.encoding), std::string::npos) << type0;
+        EXPECT_NE(type0.find("/BaseFont /IPAGothic"), std::string::npos) << type0;
+        const std::string cidFont = verticalObject(pdf, verticalReferenceOf(type0, "/DescendantFonts"));
+        EXPECT_NE(cidFont.find("/BaseFont /IPAGothic"), std::string::npos) << cidFont;
+        EXPECT_NE(cidFont.find("/Ordering (Japan1)"), std::string::npos) << cidFont;
+        EXPECT_EQ(cidFont.find("/W2"), std::string::npos) << cidFont;
+        const std::string descriptor = verticalObject(pdf, verticalReferenceOf(cidFont, "/FontDescriptor"));
+        EXPECT_EQ(descriptor.find("/FontFile"), std::string::npos) << descriptor;
+    }
+    // No embedded font: the CMaps code every character here.
+    EXPECT_EQ(pdf.find("/FontFile"), std::string::npos);
+    EXPECT_EQ(checkedPdfInfo(pdf, "vertical-portable-cmaps").find("Error"), std::string::npos);
 }
 
 } // namespace
