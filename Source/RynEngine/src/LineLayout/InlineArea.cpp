@@ -134,11 +134,18 @@ KwLength InlineArea::getPosition(RySide side) const
     const LineArea* line = kw_cast<LineArea>(getContainingLineArea());
     if (!line)
         return KwLength(0);
+    // Glyphs lie with their tops to the right in every vertical mode, so in
+    // tb-lr and bt-lr, whose before edge is the left one, the ascent side
+    // of a line is its after edge: areas hang from the baseline mirrored.
+    const KwWritingMode wm = line->getWritingMode();
+    const bool ascentAfter = wm.isVerticalText() && wm.isBlockProgressionReversed();
+    const bool fromAscent = (relative.getIndex() == RY_SIDE_BEFORE) != ascentAfter;
     switch (relative.getIndex()) {
     case RY_SIDE_BEFORE:
-        return line->getPosition(relative) + line->getBaselineBefore() - getBaselineOffsetTotal()
-            - getBaselineBefore() + getAllocContentOffset(relative);
     case RY_SIDE_AFTER:
+        if (fromAscent)
+            return line->getPosition(relative) + line->getBaselineBefore() - getBaselineOffsetTotal()
+                - getBaselineBefore() + getAllocContentOffset(relative);
         return line->getPosition(relative) + line->getBaselineAfter() + getBaselineOffsetTotal()
             - getBaselineAfter() + getAllocContentOffset(relative);
     case RY_SIDE_START:
