@@ -7,11 +7,15 @@
 // PDF whose marked content is balanced on every page. Nothing may crash or
 // leak.
 
+#include "FuzzFonts.h"
+
+#include <RynPdfOut/PdfFontLib.h>
 #include <RynPdfOut/PdfGraphicsLib.h>
 #include <RynPdfOut/PdfInteractiveLib.h>
 #include <RynPdfOut/PdfLib.h>
 #include <RynPdfOut/PdfOptions.h>
 #include <RynPdfOut/PdfPageLib.h>
+#include <RynPdfOut/PdfTextLib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +63,7 @@ void structFuzzCommon(StructFuzzInput& in, PL_MK_LayoutCommonTD& c)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    useFuzzFontConfig();
     StructFuzzInput in {data, size};
     C_Pdf* doc = nullptr;
     if (pl_Initial(&doc, 2) != 0)
@@ -185,8 +190,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             pl_Paint(doc, PL_Op_f, 0);
             break;
         default:
-            pl_PushState(doc);
-            pl_PopState(doc);
+            if (in.byte() % 2) {
+                // Text, so that marked content meets text objects opening
+                // and closing around it.
+                PL_FontTD font {};
+                const std::u16string family(u"DejaVu Sans");
+                family.copy(font.name, family.size());
+                font.weight = 400;
+                font.size = 8;
+                if (pl_SetFont(doc, &font) == 0) {
+                    pl_TextTo(doc, in.real() + 40, in.real() + 40);
+                    pl_ShowTextU(doc, texts[1 + in.byte() % 3].c_str());
+                }
+            } else {
+                pl_PushState(doc);
+                pl_PopState(doc);
+            }
             break;
         }
     }

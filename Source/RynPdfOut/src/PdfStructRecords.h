@@ -68,6 +68,8 @@ struct PdfOpenPiece {
     uint32_t handle = 0;
     Opening opening = kMarked;
     int32_t mcid = -1;
+    // The sequence continues one closed at a text-object boundary.
+    bool continued = false;
     // The page-content bytes of the opening operator: [start, end) of the
     // buffer of object contentNumber, and the line length before it.
     int32_t contentNumber = 0;

@@ -172,13 +172,17 @@ PL_ERROR structWriteContentText(C_Pdf& pdf, const UnicodeString& text)
     return pdf.writeContentString(bytes);
 }
 
-PL_ERROR structWriteAspanOperator(C_Pdf& pdf, const PdfStructElem& element)
+// A replacement-text span; the part of one that continues after a
+// text-object boundary replaces its content by nothing, so that the text
+// is read once.
+PL_ERROR structWriteAspanOperator(C_Pdf& pdf, const PdfStructElem& element, bool continued)
 {
     PL_ERROR e;
     if ((e = pdf.writeName("Span")) || (e = pdf.writeToken("<<")))
         return e;
     if (!element.actualText.isEmpty()
-        && ((e = pdf.writeName("ActualText")) || (e = structWriteContentText(pdf, element.actualText))))
+        && ((e = pdf.writeName("ActualText"))
+            || (e = structWriteContentText(pdf, continued ? UnicodeString() : element.actualText))))
         return e;
     if (!element.lang.empty()
         && ((e = pdf.writeName("Lang")) || (e = pdf.writeSeparator())
@@ -207,7 +211,7 @@ PL_ERROR structWriteOpening(C_Pdf& pdf, PdfOpenPiece& piece, const PdfStructElem
         e = structWriteArtifactOperator(pdf, piece);
         break;
     case PdfOpenPiece::kAspan:
-        e = structWriteAspanOperator(pdf, element);
+        e = structWriteAspanOperator(pdf, element, piece.continued);
         break;
     case PdfOpenPiece::kReversedChars:
         if (!(e = pdf.writeName("ReversedChars")) && !(e = pdf.writeToken("BMC")))
@@ -755,8 +759,11 @@ PL_ERROR C_Pdf::writeTextBoundary(bool begin)
         PdfStructElem* element = findStructElem(open[i].handle);
         if (!element)
             return raise(kStructMissing);
-        if (i < kept && open[i].opening == PdfOpenPiece::kMarked)
-            open[i].mcid = structNewMcid(*this, *element);
+        if (i < kept) {
+            open[i].continued = true;
+            if (open[i].opening == PdfOpenPiece::kMarked)
+                open[i].mcid = structNewMcid(*this, *element);
+        }
         if ((e = structWriteOpening(*this, open[i], *element)))
             return e;
     }

@@ -650,6 +650,57 @@ TEST(PdfStructureTest, MarkedContentKeepsTheTextObjectsOfAnUntaggedFile)
     structExpectQpdfClean(d.pdf, "structure-text-objects");
 }
 
+// A replacement-text span cut by the end of a text object continues with
+// an empty replacement, so that its text is read once; an artifact cut
+// the same way opens again as it was.
+TEST(PdfStructureTest, PseudoElementsCutByATextObjectContinue)
+{
+    const struct {
+        PL_MK_StdElemTD record;
+        const char* first;
+        const char* continued;
+    } cases[] = {
+        {[] {
+             PL_MK_StdElemTD e = structElement(PL_MK_Aspan);
+             e.actualText = u"fi";
+             return e;
+         }(),
+            "/Span << /ActualText (fi) /Lang (EN) >> BDC", "/Span << /ActualText () /Lang (EN) >> BDC"},
+        {[] {
+             PL_MK_StdElemTD e = structElement(PL_MK_Artifact);
+             e.artifactMask = 1;
+             return e;
+         }(),
+            "/Artifact << /Type /Pagination >> BDC", "/Artifact << /Type /Pagination >> BDC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        StructTaggedDoc d;
+        d.page();
+        PL_FontTD font = fontRequest(u"DejaVu Sans");
+        ASSERT_EQ(pl_SetFont(d.doc, &font), 0);
+        const unsigned h = structBegin(d.doc, c.record);
+        pl_TextTo(d.doc, 72, 700);
+        EXPECT_EQ(pl_ShowTextU(d.doc, u"\uFB01"), 0);
+        EXPECT_EQ(pl_Rect(d.doc, 72, 690, 20, 1), 0);
+        EXPECT_EQ(pl_Paint(d.doc, PL_Op_f, 0), 0);
+        EXPECT_EQ(pl_EndMKContent(d.doc, h), 0);
+        EXPECT_EQ(d.doc->endPageContent(), 0);
+        std::string content;
+        for (const PdfPendingObject& pending : d.doc->pendingObjects)
+            if (pending.number == d.doc->page.contentsNumber)
+                content = structSqueezed(pending.text);
+        const size_t first = content.find(c.first);
+        ASSERT_NE(first, std::string::npos) << content;
+        const size_t end = content.find("EMC ET", first);
+        ASSERT_NE(end, std::string::npos) << content;
+        EXPECT_NE(content.find(std::string("ET ") + c.continued, end), std::string::npos) << content;
+        EXPECT_EQ(structNestingFault(structTokens(content)), "") << content;
+        d.closePage();
+        structExpectQpdfClean(d.close(), "structure-pseudo-cut");
+    }
+}
+
 PL_LayoutAttrBLSETD structBlockSet()
 {
     PL_LayoutAttrBLSETD b {};
