@@ -5,7 +5,7 @@
 // out tagged, its structure walked by a pikepdf script (every MCID mapped
 // to the element listing it, text only inside marked content, headers and
 // footers as artifacts, the link's annotation an object kid of its Link),
-// and reads back as the untagged file does.
+// and reads back and renders as the untagged file does.
 #include "ProgramRunner.h"
 
 #include <QpdfCheck.h>
@@ -46,6 +46,16 @@ TEST_F(ProgramTaggedPdfTest, ManualCarriesAConsistentStructure)
     // Tagging changes nothing of the text.
     EXPECT_EQ(runTool("pdftotext", "-layout '" + tagged + "' -").output,
         runTool("pdftotext", "-layout '" + plain + "' -").output);
+    // Nor of the pixels: both files position every glyph with the same
+    // text operators.
+    if (haveTool("pdftoppm")) {
+        for (const char* dpi : { "72", "150" }) {
+            for (const std::string& file : { tagged, plain })
+                EXPECT_EQ(runTool("pdftoppm", std::string("-r ") + dpi + " '" + file + "' '" + file + dpi + "'").exitCode, 0);
+            for (const char* page : { "-1.ppm", "-2.ppm", "-3.ppm" })
+                EXPECT_TRUE(readFile(tagged + dpi + page) == readFile(plain + dpi + page)) << dpi << " dpi, page" << page;
+        }
+    }
     const std::string raw = readFile(tagged);
     EXPECT_NE(raw.find("/Alt (Company logo)"), std::string::npos);
     EXPECT_NE(raw.find("/Lang (de-DE)"), std::string::npos);
