@@ -5,6 +5,7 @@
 // are read back with pikepdf, its actions from qpdf's object dump, its
 // looks with pdftoppm, its text with pdftotext. fop writes no form fields:
 // qpdf's own appearance generator is the peer for the text fields.
+#include "PdfConformanceRun.h"
 #include "ProgramRunner.h"
 #include "ReaderLines.h"
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace RynCommand {
@@ -304,6 +306,62 @@ TEST_F(ProgramFormsTest, FieldsTurnWithTheirFrame)
         else
             EXPECT_LT(r[3] - high, low - r[1]);
     }
+}
+
+// An archived form (PDF/A): check boxes and radio buttons draw their marks
+// as shapes, since the standard symbol font cannot be embedded; the file
+// passes the level's checks, and each mark looks as in the same form made
+// without PDF/A: ink where the box is checked, none where it is not.
+TEST_F(ProgramFormsTest, ArchivedFormDrawsItsMarks)
+{
+    const std::string form = kFormDir + "/consent-archive.fo";
+    const std::string plain = dir / "consent.pdf", archived = dir / "consent-a.pdf";
+    for (const auto& [out, level] : { std::pair { plain, std::string() }, std::pair { archived, std::string("a") } }) {
+        std::vector<std::string> args { "-d", form, "-o", out };
+        if (!level.empty()) {
+            args.push_back("-pdfver");
+            args.push_back("PDF/A-1b:2005");
+        }
+        const ProgramResult p = runProgram(args);
+        ASSERT_EQ(p.exitCode, 0) << p.err;
+        EXPECT_EQ(p.err.find("Error Code"), std::string::npos) << p.err;
+        EXPECT_EQ(qpdfCheck(readFile(out), "consent-" + level).exitCode, 0);
+    }
+    EXPECT_EQ(conformanceFaults("a", archived), "");
+
+    int plainFields = 0, archivedFields = 0;
+    const std::vector<Widget> ours = widgetsOf(plain, plainFields);
+    const std::vector<Widget> theirs = widgetsOf(archived, archivedFields);
+    ASSERT_EQ(ours.size(), theirs.size());
+    EXPECT_EQ(plainFields, archivedFields);
+    const PpmImage plainPage = pageImage(plain, 1, dir / "consent1");
+    const PpmImage archivedPage = pageImage(archived, 1, dir / "consent-a1");
+    // Ink of a mark: neither the white background nor the blue border.
+    const auto markInk = [](const std::array<int, 3>& c) {
+        return !(c[0] > 200 && c[1] > 200 && c[2] > 200) && !(c[2] > c[0] + 40 && c[2] > c[1] + 20);
+    };
+    int marks = 0;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        const Widget& w = theirs[i];
+        SCOPED_TRACE(w.name);
+        EXPECT_EQ(w.name, ours[i].name);
+        EXPECT_EQ(w.state, ours[i].state);
+        EXPECT_EQ(w.value, ours[i].value);
+        if (w.type != "/Btn")
+            continue;
+        const int mine = pixelsIn(plainPage, ours[i].rect, markInk);
+        const int archive = pixelsIn(archivedPage, w.rect, markInk);
+        if (w.state == "/Off") {
+            EXPECT_EQ(mine, 0);
+            EXPECT_EQ(archive, 0);
+            continue;
+        }
+        ++marks;
+        EXPECT_GT(mine, 5);
+        EXPECT_GT(archive, mine / 2);
+        EXPECT_LT(archive, mine * 2 + 5);
+    }
+    EXPECT_EQ(marks, 6);
 }
 
 } // namespace

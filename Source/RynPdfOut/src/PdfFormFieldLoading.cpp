@@ -6,6 +6,7 @@
 #include "PdfErrors.h"
 #include "PdfFormLimits.h"
 #include "PdfInterfaceGuard.h"
+#include "PdfVersion.h"
 
 #include <RynPdfOut/PdfInteractiveLib.h>
 
@@ -150,7 +151,9 @@ PL_ERROR pl_AcroForm_LoadRadioCheckButton(
     return PdfGuarded(doc, [&]() -> PL_ERROR {
         if (PL_ERROR e = fieldLoadChecks(*doc, common))
             return e;
-        return fieldLoad(*doc, C_RadioChkBtn(record, common, doc->precision), handle);
+        // PDF/A embeds every font; the standard mark font cannot be.
+        return fieldLoad(
+            *doc, C_RadioChkBtn(record, common, doc->precision, PdfIsOneOrTwo(doc->document.pdfaMode)), handle);
     });
 }
 
