@@ -5,6 +5,7 @@
 // are read back with pikepdf, its actions from qpdf's object dump, its
 // looks with pdftoppm, its text with pdftotext. fop writes no form fields:
 // qpdf's own appearance generator is the peer for the text fields.
+#include "PdfConformanceRun.h"
 #include "ProgramRunner.h"
 #include "ReaderLines.h"
 
@@ -14,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace RynCommand {
@@ -29,7 +32,7 @@ const std::string kFieldReader = kFormDir + "/pdf-fields.py";
 // One widget as the reader prints it.
 struct Widget {
     int page = 0;
-    std::string name, type, value, flags, state, options;
+    std::string name, type, value, flags, state, options, turn;
     double rect[4] = {};
 };
 
@@ -41,7 +44,7 @@ std::vector<Widget> widgetsOf(const std::string& pdf, int& formFields)
             formFields = std::stoi(fields[1]);
             continue;
         }
-        if (fields.size() != 8)
+        if (fields.size() != 9)
             continue;
         Widget w;
         w.page = std::stoi(fields[0]);
@@ -52,6 +55,7 @@ std::vector<Widget> widgetsOf(const std::string& pdf, int& formFields)
         std::istringstream(fields[5]) >> w.rect[0] >> w.rect[1] >> w.rect[2] >> w.rect[3];
         w.state = fields[6];
         w.options = fields[7];
+        w.turn = fields[8];
         found.push_back(w);
     }
     return found;
@@ -228,6 +232,136 @@ TEST_F(ProgramFormsTest, ApplicationFormIsFillable)
         SCOPED_TRACE(kExpected[i].name);
         EXPECT_GT(pixelsIn(peerFirst, kExpected[i].rect, isInk), 10);
     }
+}
+
+// Text fields in turned frames (each quarter turn, -90 as 270) and on a
+// turned page: each widget covers its field's turned border box on the
+// page and turns its appearance with the frame (/MK /R, counterclockwise);
+// each value's ink lies inside its widget, runs along the turned line and
+// starts at the line's start.
+TEST_F(ProgramFormsTest, FieldsTurnWithTheirFrame)
+{
+    const std::string out = dir / "turned.pdf";
+    const ProgramResult p = runProgram({ "-d", kFormDir + "/turned-frames.fo", "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.err.find("Error Code"), std::string::npos) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "turned-fields").exitCode, 0);
+
+    // Rectangles by hand (page 420 by 595, region at 36, y up): the frames
+    // of page 1 stand at (56, 56) and (236, 56), (56, 236) and (236, 236)
+    // from the top; a field 50 or 80 long and 16 thick starts at its
+    // frame's start corner (bottom left for 90, bottom right for 180, top
+    // right for 270). Page 2's field follows its label up the page.
+    const struct {
+        int page;
+        const char* name;
+        const char* turn;
+        double rect[4];
+    } kTurned[] = {
+        { 1, "up", "90", { 56, 439, 72, 489 } },
+        { 1, "over", "180", { 256, 499, 336, 515 } },
+        { 1, "down", "270", { 80, 319, 96, 359 } },
+        { 1, "back", "270", { 260, 319, 276, 359 } },
+        { 2, "page", "90", { 36, 277.73, 52, 357.73 } },
+    };
+    int formFields = 0;
+    const std::vector<Widget> widgets = widgetsOf(out, formFields);
+    ASSERT_EQ(widgets.size(), std::size(kTurned));
+    const PpmImage pages[2] = { pageImage(out, 1, dir / "turned1"), pageImage(out, 2, dir / "turned2") };
+    for (size_t i = 0; i < widgets.size(); ++i) {
+        const auto& want = kTurned[i];
+        const Widget& got = widgets[i];
+        SCOPED_TRACE(want.name);
+        EXPECT_EQ(got.page, want.page);
+        EXPECT_EQ(got.name, want.name);
+        EXPECT_EQ(got.turn, want.turn);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(got.rect[k], want.rect[k], 0.5) << "corner value " << k;
+
+        // The ink inside the widget (image rows run down the page).
+        const PpmImage& image = pages[want.page - 1];
+        const double(&r)[4] = want.rect;
+        int left = 10000, right = -1, low = 10000, high = -1;
+        for (int y = static_cast<int>(r[1]) + 2; y < static_cast<int>(r[3]) - 2; ++y)
+            for (int x = static_cast<int>(r[0]) + 2; x < static_cast<int>(r[2]) - 2; ++x)
+                if (isInk(image.rgb(x, 595 - 1 - y))) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    low = std::min(low, y);
+                    high = std::max(high, y);
+                }
+        ASSERT_GE(right, 0) << "no value drawn";
+        const bool upright = std::string(want.turn) == "180";
+        if (upright)
+            EXPECT_GT(right - left, 2 * (high - low));
+        else
+            EXPECT_GT(high - low, 2 * (right - left));
+        // The value starts at its line's start: the bottom for 90, the
+        // right for 180, the top for 270.
+        const std::string turn = want.turn;
+        if (turn == "90")
+            EXPECT_LT(low - r[1], r[3] - high);
+        else if (turn == "180")
+            EXPECT_LT(r[2] - right, left - r[0]);
+        else
+            EXPECT_LT(r[3] - high, low - r[1]);
+    }
+}
+
+// An archived form (PDF/A): check boxes and radio buttons draw their marks
+// as shapes, since the standard symbol font cannot be embedded; the file
+// passes the level's checks, and each mark looks as in the same form made
+// without PDF/A: ink where the box is checked, none where it is not.
+TEST_F(ProgramFormsTest, ArchivedFormDrawsItsMarks)
+{
+    const std::string form = kFormDir + "/consent-archive.fo";
+    const std::string plain = dir / "consent.pdf", archived = dir / "consent-a.pdf";
+    for (const auto& [out, level] : { std::pair { plain, std::string() }, std::pair { archived, std::string("a") } }) {
+        std::vector<std::string> args { "-d", form, "-o", out };
+        if (!level.empty()) {
+            args.push_back("-pdfver");
+            args.push_back("PDF/A-1b:2005");
+        }
+        const ProgramResult p = runProgram(args);
+        ASSERT_EQ(p.exitCode, 0) << p.err;
+        EXPECT_EQ(p.err.find("Error Code"), std::string::npos) << p.err;
+        EXPECT_EQ(qpdfCheck(readFile(out), "consent-" + level).exitCode, 0);
+    }
+    EXPECT_EQ(conformanceFaults("a", archived), "");
+
+    int plainFields = 0, archivedFields = 0;
+    const std::vector<Widget> ours = widgetsOf(plain, plainFields);
+    const std::vector<Widget> theirs = widgetsOf(archived, archivedFields);
+    ASSERT_EQ(ours.size(), theirs.size());
+    EXPECT_EQ(plainFields, archivedFields);
+    const PpmImage plainPage = pageImage(plain, 1, dir / "consent1");
+    const PpmImage archivedPage = pageImage(archived, 1, dir / "consent-a1");
+    // Ink of a mark: neither the white background nor the blue border.
+    const auto markInk = [](const std::array<int, 3>& c) {
+        return !(c[0] > 200 && c[1] > 200 && c[2] > 200) && !(c[2] > c[0] + 40 && c[2] > c[1] + 20);
+    };
+    int marks = 0;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        const Widget& w = theirs[i];
+        SCOPED_TRACE(w.name);
+        EXPECT_EQ(w.name, ours[i].name);
+        EXPECT_EQ(w.state, ours[i].state);
+        EXPECT_EQ(w.value, ours[i].value);
+        if (w.type != "/Btn")
+            continue;
+        const int mine = pixelsIn(plainPage, ours[i].rect, markInk);
+        const int archive = pixelsIn(archivedPage, w.rect, markInk);
+        if (w.state == "/Off") {
+            EXPECT_EQ(mine, 0);
+            EXPECT_EQ(archive, 0);
+            continue;
+        }
+        ++marks;
+        EXPECT_GT(mine, 5);
+        EXPECT_GT(archive, mine / 2);
+        EXPECT_LT(archive, mine * 2 + 5);
+    }
+    EXPECT_EQ(marks, 6);
 }
 
 } // namespace

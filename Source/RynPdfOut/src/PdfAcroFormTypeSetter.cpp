@@ -4,6 +4,9 @@
 
 #include <RynPdfOut/PdfPageLib.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <string>
 
 namespace PDFAcroForm {
@@ -35,6 +38,88 @@ std::unique_ptr<LayoutManager> setterLayoutFor(int32_t captionPosition)
     default:
         return std::make_unique<CenterLayout>();
     }
+}
+
+// A point of a mark's outline in its unit square, y up.
+struct SetterMarkPoint {
+    float x, y;
+};
+
+// The outlines of the marks that the symbol font's characters "n", "4",
+// "8" and "u" show: a square, a heavy check mark, a heavy cross, a
+// diamond. The circle ("l") and the star ("H") are made below.
+constexpr SetterMarkPoint kSetterSquare[] = { { 0.05f, 0.05f }, { 0.95f, 0.05f }, { 0.95f, 0.95f }, { 0.05f, 0.95f } };
+constexpr SetterMarkPoint kSetterCheck[] = { { 0, 0.52f }, { 0.16f, 0.68f }, { 0.38f, 0.44f }, { 0.84f, 0.98f },
+    { 1, 0.84f }, { 0.38f, 0.12f } };
+constexpr SetterMarkPoint kSetterCross[] = { { 0.1f, 0.22f }, { 0.22f, 0.1f }, { 0.5f, 0.38f }, { 0.78f, 0.1f },
+    { 0.9f, 0.22f }, { 0.62f, 0.5f }, { 0.9f, 0.78f }, { 0.78f, 0.9f }, { 0.5f, 0.62f }, { 0.22f, 0.9f },
+    { 0.1f, 0.78f }, { 0.38f, 0.5f } };
+constexpr SetterMarkPoint kSetterDiamond[] = { { 0.5f, 0 }, { 1, 0.5f }, { 0.5f, 1 }, { 0, 0.5f } };
+
+// Draws the mark of a symbol-font character as a filled shape in the
+// text colour, in a square of the font size (at most the content's
+// smaller side) centred in the content: the same marks, in no font.
+void setterDrawMarkShape(CPainter& painter, char16_t mark, const Bounds& content, const PF_FontTD& font)
+{
+    const float side = std::min({ font.size * 0.8f, content.w, content.h });
+    if (!(side > 0))
+        return;
+    const float x0 = content.x + (content.w - side) / 2, y0 = content.y + (content.h - side) / 2;
+    const auto at = [&](float u, float v) { return SetterMarkPoint { x0 + u * side, y0 + v * side }; };
+    const auto polygon = [&](const SetterMarkPoint* points, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            const SetterMarkPoint p = at(points[i].x, points[i].y);
+            if (i == 0)
+                painter.moveTo(p.x, p.y);
+            else
+                painter.lineTo(p.x, p.y);
+        }
+    };
+    switch (mark) {
+    case u'n':
+        polygon(kSetterSquare, std::size(kSetterSquare));
+        break;
+    case u'4':
+        polygon(kSetterCheck, std::size(kSetterCheck));
+        break;
+    case u'8':
+        polygon(kSetterCross, std::size(kSetterCross));
+        break;
+    case u'u':
+        polygon(kSetterDiamond, std::size(kSetterDiamond));
+        break;
+    case u'l': {
+        // Four quarter arcs of radius 0.45 about the centre.
+        constexpr float r = 0.45f, k = 0.5523f * r;
+        const SetterMarkPoint p0 = at(0.5f + r, 0.5f);
+        painter.moveTo(p0.x, p0.y);
+        const float arcs[4][6] = { { 0.5f + r, 0.5f + k, 0.5f + k, 0.5f + r, 0.5f, 0.5f + r },
+            { 0.5f - k, 0.5f + r, 0.5f - r, 0.5f + k, 0.5f - r, 0.5f },
+            { 0.5f - r, 0.5f - k, 0.5f - k, 0.5f - r, 0.5f, 0.5f - r },
+            { 0.5f + k, 0.5f - r, 0.5f + r, 0.5f - k, 0.5f + r, 0.5f } };
+        for (const auto& a : arcs) {
+            const SetterMarkPoint c1 = at(a[0], a[1]), c2 = at(a[2], a[3]), end = at(a[4], a[5]);
+            painter.curveTo(c1.x, c1.y, c2.x, c2.y, end.x, end.y);
+        }
+        break;
+    }
+    case u'H': {
+        // Five points, the first up; inner corners at 0.38 of the radius.
+        SetterMarkPoint star[10];
+        for (int i = 0; i < 10; ++i) {
+            const double angle = 1.5707963267948966 + i * 0.6283185307179586;
+            const float radius = i % 2 == 0 ? 0.5f : 0.19f;
+            star[i] = { 0.5f + radius * static_cast<float>(std::cos(angle)),
+                0.5f + radius * static_cast<float>(std::sin(angle)) };
+        }
+        polygon(star, std::size(star));
+        break;
+    }
+    default:
+        return;
+    }
+    painter.setColorValue(font.color, true);
+    painter.paint(PL_Op_f);
 }
 
 } // namespace
@@ -161,6 +246,18 @@ void CTypeSetter::drawText()
         return;
     CPainter& painter = *param_.painter;
     CText& text = *param_.text;
+    // A mark without a font (where the standard symbol font may not be
+    // used) is drawn as its shape.
+    if ((param_.fieldType == PL_Field_CheckBox || param_.fieldType == PL_Field_RadioButton)
+        && text.param().font.name.isEmpty()) {
+        const UnicodeString& mark = text.param().display;
+        if (mark.length() == 1) {
+            painter.pushState();
+            setterDrawMarkShape(painter, mark.charAt(0), param_.border->getContentRect(), text.param().font);
+            painter.popState();
+        }
+        return;
+    }
     painter.registerLatin1();
     if (param_.fieldType == PL_Field_PushButton) {
         CBaseBorder area;

@@ -46,6 +46,12 @@ void fieldCollectFonts(PdfStreamResources& into, const PdfStreamResources& from)
 
 PL_ERROR C_Pdf::writeDefaultAppearance(const PF_FontTD& style, bool button)
 {
+    // A mark drawn as a shape has no font to name: a button's value is no
+    // text, so it needs no default appearance.
+    if (button && style.name.isEmpty()) {
+        fieldWriting.lastZapf = false;
+        return PL_OK;
+    }
     // The standard ZapfDingbats font of a button's mark goes by its own
     // name; any other font by the resource name its request resolves to.
     const bool zapf = button && style.name == UnicodeString(u"ZapfDingbats");
@@ -116,7 +122,10 @@ PL_ERROR C_Pdf::writeFieldAppearance(int32_t number, const PdfWidgetData& data, 
     textRuns.emplace_back();
     enterCapture(context, buffer, bits);
     PL_ERROR e = saveGraphicsState();
-    if (!e)
+    // A mark drawn as a shape uses no font.
+    const bool shapeMark = data.font.name.isEmpty()
+        && (data.fieldType == PL_Field_CheckBox || data.fieldType == PL_Field_RadioButton);
+    if (!e && !shapeMark)
         e = applyFontRequest(data.font, kPdfTextUnicode, true, true);
     if (!e) {
         fieldWriting.formUsed = true;

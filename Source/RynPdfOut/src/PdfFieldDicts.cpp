@@ -189,8 +189,9 @@ PL_ERROR C_Pdf::writeFormFields()
                 || (failed = writeToken("<<")))
                 return failed;
             // On and off appearances of the normal, down and rollover
-            // states; PDF/A keeps the normal "on" appearance only.
-            const int last = PdfIsOneOrTwo(document.pdfaMode) ? 0 : 5;
+            // states; PDF/A keeps the normal ones only (an unchecked box
+            // still needs the appearance its /Off state names).
+            const int last = PdfIsOneOrTwo(document.pdfaMode) ? 1 : 5;
             std::string onName;
             for (int s = 0; s <= last; ++s) {
                 PdfButtonState& state = field.states[static_cast<size_t>(s)];
@@ -212,8 +213,6 @@ PL_ERROR C_Pdf::writeFormFields()
                 if ((failed = writeFieldAppearance(number, state.widget, face)))
                     return failed;
             }
-            if (last == 0 && (failed = writeToken(">>")))
-                return failed;
             if ((failed = writeToken(">>", 'r')) || (failed = writeName("AS"))
                 || (failed = writeName(field.checked ? onName : std::string("Off"))) || (failed = writeLineFeed()))
                 return failed;
@@ -432,8 +431,10 @@ PL_ERROR C_Pdf::writeAcroForm()
         return writeRaw(">>\n");
     }
     const int32_t resources = newObjectNumber();
+    // A form of shape marks alone has no font for a default appearance.
     if ((e = writeRaw("]\n")) || (e = writeName("DR")) || (e = writeObjectRef(resources, 0))
-        || (e = writePrintf("/DA (/%s 0 Tf 0 g)>>\n", firstAppearanceFont.c_str())))
+        || (!firstAppearanceFont.empty() && (e = writePrintf("/DA (/%s 0 Tf 0 g)", firstAppearanceFont.c_str())))
+        || (e = writeRaw(">>\n")))
         return e;
     PdfWriterState save;
     beginObject(kFormResourcesKind, resources, save);

@@ -6,6 +6,7 @@
 #include "PdfErrors.h"
 #include "PdfFormLimits.h"
 #include "PdfInterfaceGuard.h"
+#include "PdfVersion.h"
 
 #include <RynPdfOut/PdfInteractiveLib.h>
 
@@ -119,13 +120,13 @@ PL_ERROR C_Pdf::placeFormField(uint32_t handle, uint32_t parentHandle, int32_t p
             const int32_t key = addParentTreeEntry();
             field->structParent = key;
             const int32_t pageRef = pageNumber > 0 ? objectNumberFor(pageNumber - 1) : page.objectNumber;
+            // Found through the elements' index by object number: a scan
+            // of every element for every field grows with their product.
             if (structTree.current >= 0) {
                 const int32_t parentRef = structTree.elements[static_cast<size_t>(structTree.current)].parentRef;
-                for (PdfStructElem& candidate : structTree.elements)
-                    if (parentRef != 0 && candidate.objectNumber == parentRef) {
-                        candidate.kids.push_back(PdfStructKid { 2, ref.number, pageRef });
-                        break;
-                    }
+                const auto parentAt = structTree.byObjectNumber.find(parentRef);
+                if (parentRef != 0 && parentAt != structTree.byObjectNumber.end())
+                    structTree.elements[parentAt->second].kids.push_back(PdfStructKid { 2, ref.number, pageRef });
             }
         }
     }
@@ -150,7 +151,9 @@ PL_ERROR pl_AcroForm_LoadRadioCheckButton(
     return PdfGuarded(doc, [&]() -> PL_ERROR {
         if (PL_ERROR e = fieldLoadChecks(*doc, common))
             return e;
-        return fieldLoad(*doc, C_RadioChkBtn(record, common, doc->precision), handle);
+        // PDF/A embeds every font; the standard mark font cannot be.
+        return fieldLoad(
+            *doc, C_RadioChkBtn(record, common, doc->precision, PdfIsOneOrTwo(doc->document.pdfaMode)), handle);
     });
 }
 

@@ -295,11 +295,12 @@ bool C_TextField::operator<(const C_TextField& o) const
     return maxLength < o.maxLength;
 }
 
-C_RadioChkBtn::C_RadioChkBtn(const PL_RadioChkBtnTD& r, const PL_WCommDataTD& common, int32_t prec)
+C_RadioChkBtn::C_RadioChkBtn(const PL_RadioChkBtnTD& r, const PL_WCommDataTD& common, int32_t prec, bool shapeMarks)
 {
     C_WCommData made(common, prec);
     made.font.precision = prec;
-    made.font.name = UnicodeString(u"ZapfDingbats");
+    if (!shapeMarks)
+        made.font.name = UnicodeString(u"ZapfDingbats");
     made.font.attributes = 400;
     made.font.size = r.markSize;
     made.font.color = formColorFrom(r.markColor, prec);

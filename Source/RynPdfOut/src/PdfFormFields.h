@@ -193,7 +193,11 @@ public:
 class C_RadioChkBtn : public C_WCommData {
 public:
     C_RadioChkBtn() = default;
-    C_RadioChkBtn(const PL_RadioChkBtnTD& record, const PL_WCommDataTD& common, int32_t precision);
+    // shapeMarks: the mark is drawn as a shape, in no font (the text style
+    // keeps its size and colour, its face name is empty), where the
+    // standard ZapfDingbats font cannot be used: PDF/A embeds every font.
+    C_RadioChkBtn(
+        const PL_RadioChkBtnTD& record, const PL_WCommDataTD& common, int32_t precision, bool shapeMarks = false);
     bool operator<(const C_RadioChkBtn& other) const;
 
     bool radio = false;

@@ -5,10 +5,14 @@
 #include "PdfAnnotTestDoc.h"
 #include "PdfPageDoc.h"
 
+#include <RynPdfOut/PdfColorProfileLib.h>
 #include <RynPdfOut/PdfInteractiveLib.h>
+#include <RynPdfOut/PdfOptions.h>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -333,25 +337,75 @@ TEST(PdfFieldDictsTest, CheckBoxStatesAndAppearances)
     EXPECT_FALSE(has(second, "(8)")) << second;
     EXPECT_FALSE(has(second, "1 0 0 rg")) << second;
 
-    // PDF/A: the mark font, the standard ZapfDingbats, cannot be
-    // embedded, so the checks fail the document (3415) unless told to let
-    // it pass; the appearance dictionary is that of PDF/A either way.
-    {
-        FieldDoc a(PL_PDFA1b);
-        a.set(a.mark(fieldCommon(u"a"), fieldMark(false, true)));
-        a.closePage();
-        EXPECT_EQ(pl_ClosePdf(a.doc), 3415);
-    }
+}
+
+// PDF/A embeds every font, and the standard ZapfDingbats cannot be: check
+// boxes and radio buttons draw their marks as shapes, in no font, and so
+// write no default appearance; they keep the normal appearances of both
+// states (an unchecked box shows its off appearance). The document passes
+// the PDF/A checks.
+TEST(PdfFieldDictsTest, PdfAMarksAreShapes)
+{
+    std::ifstream icc("/usr/share/color/icc/sRGB.icc", std::ios::binary);
+    std::string profile((std::istreambuf_iterator<char>(icc)), std::istreambuf_iterator<char>());
+    if (profile.empty())
+        GTEST_SKIP() << "icc-profiles-free is not installed";
     FieldDoc a(PL_PDFA1b);
-    ASSERT_EQ(pl_SetPdfAOpt(a.doc, static_cast<PL_InvalidPdfAActionE>(kPdfActionIgnore)), 0);
-    const unsigned only = a.mark(fieldCommon(u"a"), fieldMark(false, true));
-    a.set(only);
-    const int32_t k = a.number(only);
-    a.finish();
-    const std::string balanced = a.object(k);
-    const size_t ap = balanced.find("/AP << /N << /Yes ");
-    ASSERT_NE(ap, std::string::npos) << balanced;
-    EXPECT_TRUE(has(balanced.substr(ap), " 0 R >> >> /AS /Yes")) << balanced;
+    // The marks' colours are RGB: an sRGB intent.
+    unsigned intent = 0;
+    ASSERT_EQ(pl_LoadGenOutputIntent(a.doc, pl_LoadColorProfile_Buffer(a.doc, profile),
+                  PL_OI_PropTD { nullptr, "sRGB IEC61966-2.1", nullptr, nullptr }, intent, false),
+        0);
+    ASSERT_EQ(pl_SetOutputIntent(a.doc, intent, PL_OutputIntent_PDFA), 0);
+    const auto printed = [](PL_WCommDataTD c) {
+        c.annotFlags = 4;
+        return c;
+    };
+    PL_RadioChkBtnTD red = fieldMark(false, true);
+    red.markColor = PL_ColorTD { kPdfColorRGB, 1, 0, 0, 0 };
+    const unsigned checked = a.mark(printed(fieldCommon(u"a", u"", 10, 10, 22, 22)), red);
+    const unsigned unchecked
+        = a.mark(printed(fieldCommon(u"b", u"", 10, 40, 22, 52)), fieldMark(false, false, PL_BtnStyle_Star));
+    // A radio button's circle is drawn with its border, as elsewhere.
+    const unsigned group = a.group(1, u"r");
+    const unsigned radio
+        = a.mark(printed(fieldCommon(u"r", u"x", 40, 40, 52, 52)), fieldMark(true, true, PL_BtnStyle_Circle));
+    a.set(checked);
+    a.set(unchecked);
+    a.set(group);
+    a.set(radio, group);
+    const int32_t n = a.number(checked), m = a.number(unchecked), r = a.number(radio);
+    const std::string& pdf = a.finish(); // closes with 0: no font to embed
+    EXPECT_QPDF_ACCEPTS(pdf, "fields-pdfa-marks");
+    EXPECT_FALSE(has(pdf, "/Type /Font")) << pdf;
+    EXPECT_FALSE(has(pdf, "/DA")) << pdf;
+
+    struct Case {
+        int32_t number;
+        const char* state; // /AS
+        const char* on; // the on state's name
+        const char* fill; // the on appearance's fill colour ("" the default black); null: no shape
+    };
+    const Case cases[] = { { n, "Yes", "Yes", "1 0 0 rg" }, { m, "Off", "Yes", "" }, { r, "0", "0", nullptr } };
+    for (const Case& k : cases) {
+        const std::string widget = a.object(k.number);
+        SCOPED_TRACE(widget);
+        // Only the normal appearances, on and off.
+        EXPECT_TRUE(has(widget, std::string("/AP << /N << /") + k.on + " ")) << widget;
+        EXPECT_TRUE(has(widget, " /Off ")) << widget;
+        EXPECT_FALSE(has(widget, "/D <<")) << widget;
+        EXPECT_FALSE(has(widget, "/R <<")) << widget;
+        EXPECT_TRUE(has(widget, std::string(">> >> /AS /") + k.state)) << widget;
+        const std::string on = streamOf(a.referred(widget, std::string("/N << /") + k.on + " "));
+        const std::string off = streamOf(a.referred(widget, " 0 R /Off "));
+        EXPECT_FALSE(has(on, "Tj")) << on;
+        if (k.fill) {
+            // The shape: an outline filled in the mark's colour.
+            EXPECT_TRUE(has(on, k.fill)) << on;
+            EXPECT_TRUE(has(on, " l f ")) << on;
+        }
+        EXPECT_FALSE(has(off, " l f ")) << off;
+    }
 }
 
 // Push buttons: /AP lists down and rollover faces only where the

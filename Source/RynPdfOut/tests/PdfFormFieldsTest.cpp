@@ -418,6 +418,15 @@ TEST(PdfFormFieldsTest, TaggedPlacementGivesStructureParents)
     const int32_t sb = doc->formFields.lookUp(b)->structParent;
     const int32_t sc = doc->formFields.lookUp(c)->structParent;
     EXPECT_TRUE(sa != sb && sb != sc && sa != sc);
+    // A field placed without an element joins the parent of the current
+    // element: inside an element within the first, the first.
+    unsigned inner = 0, d = 0;
+    ASSERT_EQ(pl_BgnMKContent(doc, form, none, inner), 0);
+    ASSERT_EQ(pl_AcroForm_LoadTextField(doc, formTestCommon(u"d"), formTestText(), d), 0);
+    ASSERT_EQ(pl_AcroForm_Set(doc, d, 0, 0, 0), 0);
+    const PdfStructElem* outer = doc->findStructElem(element);
+    ASSERT_EQ(outer->kids.empty() ? 0 : outer->kids.back().kind, 2);
+    EXPECT_EQ(outer->kids.back().value, int32_t(doc->formFields.lookUp(d)->objectNumber));
     pl_Finish(&doc);
 }
 

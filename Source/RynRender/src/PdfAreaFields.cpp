@@ -363,6 +363,8 @@ bool PdfAreaFields::field(C_Pdf* doc, const Area* area, const PdfFieldRect& rect
     c.y1 = rect.y1;
     c.x2 = rect.x2;
     c.y2 = rect.y2;
+    // A field in a turned frame is drawn turned with it.
+    c.rotation = rect.turn;
     fieldBorderOf(area, color, c);
     if (const RynEngine::RyBackground* background = area->getBackground()) {
         const KwColor fill = background->getColor();

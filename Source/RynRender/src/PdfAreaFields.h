@@ -34,9 +34,11 @@ class Formatter;
 
 namespace RynRender {
 
-// A widget rectangle in the writer's space: points, y up.
+// A widget rectangle in the writer's space: points, y up; the turn of its
+// frame on the page, in degrees counterclockwise (0, 90, 180 or 270).
 struct PdfFieldRect {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    int32_t turn = 0;
 };
 
 // The field kinds of the form-field-type property.

@@ -728,7 +728,8 @@ bool RenderPDF::drawFormField(const Area* area)
 {
     Writer& w = *writer_;
     // The widget covers the border rectangle on the page (the upright one
-    // around a turned frame), in the writer's space, y up.
+    // around a turned frame), in the writer's space, y up, and turns with
+    // its frame.
     const LengthRect border = area->getBorderRect();
     const LengthPoint& o = getFrameOrigin();
     float r[4];
@@ -736,8 +737,12 @@ bool RenderPDF::drawFormField(const Area* area)
                       LengthRect(border.left + o.x, border.top + o.y, border.right + o.x, border.bottom + o.y)),
             LengthPoint(), r))
         return false;
+    // The frame's inline axis runs along (a, b) on the page, y down: its
+    // angle counterclockwise is the widget's turn, a quarter turn exactly.
+    const FrameTurn& turn = getFrameTurn();
+    const int32_t degrees = turn.b < -0.5f ? 90 : turn.a < -0.5f ? 180 : turn.b > 0.5f ? 270 : 0;
     const PdfFieldRect rect { std::min(r[0], r[2]), w.pageHeight - std::max(r[1], r[3]), std::max(r[0], r[2]),
-        w.pageHeight - std::min(r[1], r[3]) };
+        w.pageHeight - std::min(r[1], r[3]), degrees };
     Formatter* formatter = getFormatter();
     return w.fields.field(
         w.doc, area, rect, formatter,

@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 # Prints the widgets of a PDF's form, one line per widget in page order,
 # fields separated by " | ":
-#   page | full name | type | value | flags | x1 y1 x2 y2 | state | options
+#   page | full name | type | value | flags | x1 y1 x2 y2 | state | options | turn
 # with the type, value and flags inherited from the field's parents, the
-# rectangle as written (PDF points, two decimals), the widget's /AS and
-# the field's option export values (blank-separated); "-" for what is
-# absent. The last line is "form | " and the form's /Fields count.
+# rectangle as written (PDF points, two decimals), the widget's /AS, the
+# field's option export values (blank-separated) and the widget's turn
+# (/MK /R); "-" for what is absent. The last line is "form | " and the form's /Fields count.
 import sys
 
 import pikepdf
@@ -43,8 +43,10 @@ def main():
             opts = "-"
             if options is not None:
                 opts = " ".join(str(o[0]) if isinstance(o, pikepdf.Array) else str(o) for o in options)
+            look = annot.get("/MK")
+            turn = look.get("/R") if look is not None else None
             fields = [str(index + 1), full_name(annot), text(inherited(annot, "/FT")), text(inherited(annot, "/V")),
-                      text(inherited(annot, "/Ff")), rect, text(annot.get("/AS")), opts]
+                      text(inherited(annot, "/Ff")), rect, text(annot.get("/AS")), opts, text(turn)]
             print(" | ".join(fields))
     print("form | %d" % len(pdf.Root.AcroForm.Fields))
 
