@@ -3,7 +3,6 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/DocumentSetup/DocumentSetupElements.h>
-#include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 
@@ -69,34 +68,12 @@ int32_t columnsNeeded(const std::vector<KwLength>& extents, float height)
     return columns;
 }
 
-// The region's margins, border, padding and background are not drawn
-// around the notes: said once where a document asks for them.
-void reportUndrawnDecoration(FObject& footnoteRegion)
-{
-    static constexpr KwNameEnum kDecoration[] = {
-        KN_margin_top, KN_margin_bottom, KN_margin_left, KN_margin_right, KN_space_before, KN_space_after,
-        KN_border_top_style, KN_border_bottom_style, KN_border_left_style, KN_border_right_style,
-        KN_border_before_style, KN_border_after_style, KN_border_start_style, KN_border_end_style,
-        KN_padding_top, KN_padding_bottom, KN_padding_left, KN_padding_right,
-        KN_padding_before, KN_padding_after, KN_padding_start, KN_padding_end,
-        KN_background_color, KN_background_image,
-    };
-    bool asked = false;
-    for (KwNameEnum name : kDecoration)
-        asked = asked || footnoteRegion.hasExplicitProperty(FPName(name));
-    if (asked)
-        if (auto* tree = kw_cast<FOTree>(footnoteRegion.getOwnerDocument()))
-            tree->reportUnbuilt(u"the margins, border, padding and background of kwr:footnote-region",
-                u"the notes stand in its columns without them");
-}
-
 } // namespace
 
 const FObject* columnsOfRegion(const FObject* region)
 {
     for (KwNode* n = region ? region->getFirstChild() : nullptr; n; n = n->getNextSibling())
         if (auto* footnoteRegion = kw_cast<KWROFootnoteRegion>(n)) {
-            reportUndrawnDecoration(*footnoteRegion);
             const KwValue count = footnoteRegion->getComputedProperty(FPName(KN_column_count));
             return count.isNumeric() && count.getIntegerValue() >= 2 ? footnoteRegion : nullptr;
         }

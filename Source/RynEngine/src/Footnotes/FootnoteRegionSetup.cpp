@@ -10,6 +10,7 @@
 #include <RynEngine/Formatter/FContextSaver.h>
 
 #include "Footnotes/FootnoteColumns.h"
+#include "Footnotes/FootnoteRegionBox.h"
 #include "Formatter/ContentFormatting.h"
 
 #include <KwCommon/KwNameEnum.h>
@@ -40,6 +41,9 @@ Area* FOPageSequence::makeFootnoteReferenceArea(Area* anchor, KwName placement)
     notes->setPosition(RySide(KN_end), KwLength(0));
     notes->setIPDim(holder->getIPDim());
     notes->setTrait(FPName(KN_display_align), KwValue(KwName(KN_after)));
+    // A kwr:footnote-region frames the region's notes: they stand inside
+    // its margins, border and padding.
+    FootnoteRegionBox::apply(*notes);
     context->pushArea(notes.get());
 
     if (FlowFO* separator = findFlowByName(KwName(KN_xsl_footnote_separator))) {

@@ -3,6 +3,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 
+#include "Footnotes/FootnoteRegionBox.h"
 #include "Pagination/CarryOverFits.h"
 
 #include <KwCommon/KwNameEnum.h>
@@ -93,7 +94,8 @@ bool splitTallNote(Area* note)
     // Below the citation's line where it stands in this flow; a note that
     // goes on from an earlier page has what the text here leaves.
     const float text = citation > 0 ? citation : splitLength(flow->getContentAmount().getLength());
-    const float room = region - text - above;
+    const float box = splitLength(FootnoteRegionBox::blockOutset(notes));
+    const float room = region - text - above - box;
     if (extent <= room + CarryOverFits::kTolerance)
         return false;
     // A note that would stand whole under a line at the top of the next
@@ -102,7 +104,7 @@ bool splitTallNote(Area* note)
         const Area* line = kw_cast<FootnoteArea>(note)->getCitation()->getLastContinued();
         if (Area* l = line->getContainingLineArea())
             line = l;
-        if (extent + above <= region - splitLength(line->getBPDim()) + CarryOverFits::kTolerance)
+        if (extent + above + box <= region - splitLength(line->getBPDim()) + CarryOverFits::kTolerance)
             return false;
     }
     // The first block of the body that reaches below the room moves on with

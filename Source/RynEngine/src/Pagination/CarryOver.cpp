@@ -15,6 +15,7 @@
 #include "BlockLayout/BreakServices.h"
 #include "Pagination/CarryOverFits.h"
 #include "Footnotes/FootnoteColumns.h"
+#include "Footnotes/FootnoteRegionBox.h"
 #include "Footnotes/FootnoteSplit.h"
 #include "Pagination/FootnoteDuplicates.h"
 
@@ -368,7 +369,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
             const KwLength taken = firstPiece
                 ? flowAmount() + (columnStage ? KwLength(0) : mainBefore)
                 : KwLength::fromPoints(known(piece->getBPDim()).getValue() / 8);
-            const KwLength room = stage->getAmountLimit() - taken;
+            const KwLength room = stage->getAmountLimit() - taken - FootnoteRegionBox::blockOutset(piece);
             bool firstHeldBack = false;
             const std::vector<Area*> pieceNotes = FootnoteColumns::notesOf(piece);
             for (Area* a : pieceNotes) {
@@ -537,8 +538,9 @@ bool FOPageSequence::moveNotesToNextColumn(Area* from, Area* to)
             placeContinuation(held.get(), into);
             moved = true;
             auto* notes = kw_cast<FlowReferenceArea>(next);
-            if (notes && !width.isAuto() && !into->getIPDim().isAuto()
-                && std::fabs(width.getValue() - into->getIPDim().getValue()) > kTolerance) {
+            const KwLength room = FootnoteRegionBox::innerWidth(next);
+            if (notes && !width.isAuto() && !room.isAuto()
+                && std::fabs(width.getValue() - room.getValue()) > kTolerance) {
                 notes->setIPDim(KwLength::getAuto());
                 notes->relayoutContent();
             }
@@ -659,8 +661,10 @@ void FOPageSequence::fitFootnoteAreas(Area* flowArea)
     const KwLength before = frame.main->getBPDimRange().getLength();
     KwLength regionNotes(0);
     if (auto* notes = firstChildOf<FootnoteReferenceArea>(frame.region)) {
-        regionNotes = known(notes->getContentAmount().getLength());
-        notes->setBPDim(regionNotes);
+        const KwLength content = known(notes->getContentAmount().getLength());
+        notes->setBPDim(content);
+        // The text also gives up the room of the box around the notes.
+        regionNotes = content + FootnoteRegionBox::blockOutset(notes);
     }
     frame.main->setPosition(RySide(KN_after), regionNotes);
     for (Area* c = frame.column; c; c = c->getNextSiblingArea()) {
