@@ -131,6 +131,31 @@ Area* build(Area* notes, const FObject& footnoteRegion, FObject& maker)
     return first;
 }
 
+int32_t columnCountOf(const Area* notes)
+{
+    const size_t n = noteColumnAreas(notes).size();
+    return n > 1 ? int32_t(n) : 1;
+}
+
+KwLength balancedHeight(const std::vector<KwLength>& extents, int32_t columns)
+{
+    // Between the tallest note and all of them in one column.
+    float low = 0;
+    float high = 0;
+    for (const KwLength& e : extents) {
+        low = std::max(low, e.getValue());
+        high += e.getValue();
+    }
+    for (int i = 0; i < 30 && high - low > CarryOverFits::kTolerance; ++i) {
+        const float mid = (low + high) / 2;
+        if (columnsNeeded(extents, mid) <= columns)
+            high = mid;
+        else
+            low = mid;
+    }
+    return KwLength::fromPoints(high);
+}
+
 bool isColumned(const Area* notes)
 {
     return noteColumnsArea(notes) != nullptr;
@@ -208,21 +233,8 @@ void balance(Area& notes)
     for (const KwPtr<Area>& a : held)
         extents.push_back(kw_cast<FootnoteArea>(a.get()) ? noteExtent(a.get()) : KwLength(0));
     // The least column height that takes the notes in as many columns as
-    // there are: between the tallest note and all of them in one.
-    float low = 0;
-    float high = 0;
-    for (const KwLength& e : extents) {
-        low = std::max(low, e.getValue());
-        high += e.getValue();
-    }
-    const int32_t count = int32_t(columns.size());
-    for (int i = 0; i < 30 && high - low > CarryOverFits::kTolerance; ++i) {
-        const float mid = (low + high) / 2;
-        if (columnsNeeded(extents, mid) <= count)
-            high = mid;
-        else
-            low = mid;
-    }
+    // there are.
+    const float high = balancedHeight(extents, int32_t(columns.size())).getValue();
     size_t column = 0;
     float used = 0;
     for (size_t i = 0; i < held.size(); ++i) {

@@ -26,6 +26,13 @@ const FObject* columnsOfRegion(const FObject* region);
 // first column's footnote reference area (null when nothing was made).
 Area* build(Area* notes, const FObject& footnoteRegion, FObject& maker);
 
+// The number of note columns of the footnote reference area (1 without).
+int32_t columnCountOf(const Area* notes);
+
+// The least column height that takes notes of these extents, whole and in
+// order, in that many columns.
+KwLength balancedHeight(const std::vector<KwLength>& extents, int32_t columns);
+
 // Whether the footnote reference area holds its notes in columns.
 bool isColumned(const Area* notes);
 

@@ -63,11 +63,12 @@ Area* FOPageSequence::makeFootnoteReferenceArea(Area* anchor, KwName placement)
             separatorPass.restore();
         }
     }
-    // A footnote region with columns of its own: the notes go into them.
-    if (!FOFootnote::isColumnPlacement(placement))
-        if (const FObject* columns = FootnoteColumns::columnsOfRegion(context->getCurrentFlowRegion()))
-            if (Area* first = FootnoteColumns::build(notes.get(), *columns, *this))
-                return first;
+    // A footnote region with columns of its own: the notes go into them,
+    // those of the page or, where notes go by column, each text column's
+    // in note columns under it.
+    if (const FObject* columns = FootnoteColumns::columnsOfRegion(context->getCurrentFlowRegion()))
+        if (Area* first = FootnoteColumns::build(notes.get(), *columns, *this))
+            return first;
     return notes.get();
 }
 

@@ -604,17 +604,15 @@ void FOPageSequence::placeNotesHeldForNextPage(Area* column, Area* flowArea)
         // ahead of its own: one area of notes stands at its foot.
         Area* first = firstChildOf<FootnoteReferenceArea>(column);
         if (first != piece.get()) {
-            Area* at = first->getFirstChildArea();
-            while (at && kw_cast<FootnoteArea>(at) && !kw_cast<FootnoteArea>(at)->getCitation())
-                at = at->getNextSiblingArea();
-            for (Area* n = piece->getFirstChildArea(); n;) {
-                Area* next = n->getNextSiblingArea();
+            Area* at = nullptr;
+            for (Area* n : FootnoteColumns::notesOf(first))
+                if (!at && kw_cast<FootnoteArea>(n)->getCitation())
+                    at = n;
+            for (Area* n : FootnoteColumns::notesOf(piece.get())) {
                 KwPtr<Area> note(n);
-                piece->removeChild(n);
-                auto* footnote = kw_cast<FootnoteArea>(n);
-                if (footnote && footnote->getCitation())
-                    first->insertBefore(n, at);
-                n = next;
+                n->getParentArea()->removeChild(n);
+                if (kw_cast<FootnoteArea>(n)->getCitation())
+                    FootnoteColumns::insertNote(first, n, at);
             }
             if (Area* previous = piece->getPreviousContinued()) {
                 previous->setNextContinued(nullptr);
