@@ -6,6 +6,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "Footnotes/FootnoteColumnSplit.h"
 #include "Pagination/CarryOverFits.h"
 #include "Pagination/MultiColumnManager.h"
 
@@ -44,11 +45,6 @@ std::vector<Area*> noteColumnAreas(const Area* notes)
             }
     }
     return found;
-}
-
-KwLength noteExtent(const Area* note)
-{
-    return CarryOverFits::extentOf(note);
 }
 
 // How many columns the notes take when each column holds at most `height`
@@ -222,29 +218,55 @@ void balance(Area& notes)
     const std::vector<Area*> columns = noteColumnAreas(&notes);
     if (!multi || columns.empty())
         return;
-    // Every note goes back into the first column, in order.
+    // Notes cut between these columns are whole again, and every note goes
+    // back into the first column, in order, stacked there as one.
+    const size_t pieces = notesOf(&notes).size();
+    FootnoteColumnSplit::rejoinPieces(notes);
+    const bool rejoined = notesOf(&notes).size() != pieces;
     std::vector<KwPtr<Area>> held;
-    std::vector<KwLength> extents;
     for (Area* column : columns)
-        while (Area* a = column->getFirstChildArea()) {
+        for (Area* a = column->getFirstChildArea(); a; a = a->getNextSiblingArea())
             held.emplace_back(a);
-            column->removeChild(a);
-        }
     for (const KwPtr<Area>& a : held)
-        extents.push_back(kw_cast<FootnoteArea>(a.get()) ? noteExtent(a.get()) : KwLength(0));
-    // The least column height that takes the notes in as many columns as
-    // there are.
-    const float high = balancedHeight(extents, int32_t(columns.size())).getValue();
-    size_t column = 0;
-    float used = 0;
-    for (size_t i = 0; i < held.size(); ++i) {
-        const float h = extents[i].getValue();
-        if (used > 0 && used + h > high + CarryOverFits::kTolerance && column + 1 < columns.size()) {
-            ++column;
-            used = 0;
+        if (a->getParentArea() != columns.front()) {
+            a->getParentArea()->removeChild(a.get());
+            columns.front()->appendChild(a.get());
         }
-        used += h;
-        columns[column]->appendChild(held[i].get());
+    if (rejoined)
+        columns.front()->isFinished() ? columns.front()->refinish() : columns.front()->finish();
+    std::vector<FootnoteColumnSplit::NoteShape> shapes;
+    float low = 0;
+    float high = 0;
+    for (const KwPtr<Area>& a : held) {
+        shapes.push_back(kw_cast<FootnoteArea>(a.get()) ? FootnoteColumnSplit::shapeOf(a.get())
+                                                        : FootnoteColumnSplit::NoteShape());
+        high += shapes.back().extent;
+    }
+    // The least column height that takes the notes in as many columns as
+    // there are, notes cut between columns where they allow it.
+    const int32_t count = int32_t(columns.size());
+    for (int i = 0; i < 30 && high - low > CarryOverFits::kTolerance; ++i) {
+        const float mid = (low + high) / 2;
+        if (FootnoteColumnSplit::fill(shapes, mid, 0, nullptr, nullptr) <= count)
+            high = mid;
+        else
+            low = mid;
+    }
+    std::vector<FootnoteColumnSplit::PlannedCut> cuts;
+    std::vector<int32_t> starts;
+    FootnoteColumnSplit::fill(shapes, high, count, &cuts, &starts);
+    auto cut = cuts.begin();
+    for (size_t i = 0; i < held.size(); ++i) {
+        Area* piece = held[i].get();
+        columns.front()->removeChild(piece);
+        columns[size_t(std::clamp(starts[i], 0, count - 1))]->appendChild(piece);
+        for (; cut != cuts.end() && cut->note == i; ++cut) {
+            KwPtr<Area> rest = FootnoteColumnSplit::cutNote(piece, cut->rest);
+            if (!rest)
+                continue;
+            columns[size_t(std::clamp(cut->column, 0, count - 1))]->appendChild(rest.get());
+            piece = rest.get();
+        }
     }
     KwLength tallest(0);
     for (Area* inner : columns) {
