@@ -143,13 +143,8 @@ KwPtr<Area> splitUnfittingNotes(Area* inColumn, KwLength room)
             if (!insertAt && mergedIsNote(a))
                 insertAt = a;
     } else {
-        made = notes->clone(false);
+        made = FootnoteColumns::makeContinuation(notes);
         into = made.get();
-        FootnoteColumns::copyColumns(notes, into);
-        notes->setNextContinued(into);
-        into->setPreviousContinued(notes);
-        into->setFlag(AreaFlag::CONTINUES, true);
-        notes->setFlag(AreaFlag::CONTINUED, true);
         if (separator) {
             KwPtr<Area> lead = anyKept ? separator->clone(true) : KwPtr<Area>(separator);
             into->insertBefore(lead.get(), into->getFirstChildArea());

@@ -56,8 +56,11 @@ void joinInto(Area* first, Area* rest)
     while (Area* c = rest->getFirstChildArea()) {
         KwPtr<Area> child(c);
         rest->removeChild(c);
+        // Blocks cut with the note join their first pieces; lines were
+        // never cut (the text of a line may run on from the line before
+        // it, which does not make them pieces of one line).
         Area* last = first->getLastChildArea();
-        if (last && c->getPreviousContinued() == last) {
+        if (last && !c->isLineArea() && !c->isInline() && c->getPreviousContinued() == last) {
             joinInto(last, c);
             continue;
         }

@@ -66,6 +66,7 @@ int32_t columnsNeeded(const std::vector<KwLength>& extents, float height)
 
 } // namespace
 
+
 const FObject* columnsOfRegion(const FObject* region)
 {
     for (KwNode* n = region ? region->getFirstChild() : nullptr; n; n = n->getNextSibling())
@@ -212,28 +213,57 @@ void copyColumns(const Area* from, Area* to)
             column->removeChild(a);
 }
 
+Area* lastNoteOf(const Area* notes)
+{
+    const std::vector<Area*> all = notesOf(notes);
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (kw_cast<FootnoteArea>(*it)->getCitation())
+            return *it;
+    return nullptr;
+}
+
+std::vector<Area*> gather(Area& notes)
+{
+    std::vector<Area*> held;
+    const std::vector<Area*> columns = noteColumnAreas(&notes);
+    if (columns.empty())
+        return held;
+    FootnoteColumnSplit::rejoinPieces(notes);
+    for (Area* column : columns)
+        for (Area* a = column->getFirstChildArea(); a; a = a->getNextSiblingArea())
+            held.push_back(a);
+    for (Area* a : held)
+        if (a->getParentArea() != columns.front()) {
+            KwPtr<Area> keep(a);
+            a->getParentArea()->removeChild(a);
+            columns.front()->appendChild(a);
+        }
+    // Stacked again before they are measured: a joined note, or a piece
+    // that came from another page, still has the places it had there.
+    columns.front()->isFinished() ? columns.front()->refinish() : columns.front()->finish();
+    return held;
+}
+
+KwPtr<Area> makeContinuation(Area* notes)
+{
+    KwPtr<Area> made = notes->clone(false);
+    copyColumns(notes, made.get());
+    notes->setNextContinued(made.get());
+    made->setPreviousContinued(notes);
+    made->setFlag(AreaFlag::CONTINUES, true);
+    notes->setFlag(AreaFlag::CONTINUED, true);
+    return made;
+}
+
 void balance(Area& notes)
 {
     MultiColumnReferenceArea* multi = noteColumnsArea(&notes);
     const std::vector<Area*> columns = noteColumnAreas(&notes);
     if (!multi || columns.empty())
         return;
-    // Notes cut between these columns are whole again, and every note goes
-    // back into the first column, in order, stacked there as one.
-    const size_t pieces = notesOf(&notes).size();
-    FootnoteColumnSplit::rejoinPieces(notes);
-    const bool rejoined = notesOf(&notes).size() != pieces;
     std::vector<KwPtr<Area>> held;
-    for (Area* column : columns)
-        for (Area* a = column->getFirstChildArea(); a; a = a->getNextSiblingArea())
-            held.emplace_back(a);
-    for (const KwPtr<Area>& a : held)
-        if (a->getParentArea() != columns.front()) {
-            a->getParentArea()->removeChild(a.get());
-            columns.front()->appendChild(a.get());
-        }
-    if (rejoined)
-        columns.front()->isFinished() ? columns.front()->refinish() : columns.front()->finish();
+    for (Area* a : gather(notes))
+        held.emplace_back(a);
     std::vector<FootnoteColumnSplit::NoteShape> shapes;
     float low = 0;
     float high = 0;

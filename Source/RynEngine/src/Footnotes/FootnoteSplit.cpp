@@ -3,6 +3,8 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 
+#include "Footnotes/FootnoteColumnSplit.h"
+#include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"
 #include "Pagination/CarryOverFits.h"
 
@@ -77,11 +79,105 @@ bool splitsNotesOf(const Area* holder)
     return false;
 }
 
+// The rest of a note goes on in the continuation of its notes area, made
+// on the page's holder when there is none yet, ahead of the notes that
+// wait there.
+void sendRestOn(Area* notes, Area* holder, Area* note, KwPtr<Area> rest)
+{
+    Area* next = notes->getNextContinued();
+    if (!next) {
+        KwPtr<Area> made = FootnoteColumns::makeContinuation(notes);
+        holder->insertBefore(made.get(), notes->getNextSibling());
+        next = made.get();
+        // The separator heads the notes on the next page too.
+        Area* separator = notes->getFirstChildArea();
+        if (kw_cast<FootnoteArea>(separator) && !kw_cast<FootnoteArea>(separator)->getCitation()
+            && separator != note) {
+            KwPtr<Area> lead = separator->clone(true);
+            next->insertBefore(lead.get(), next->getFirstChildArea());
+        }
+    }
+    Area* before = nullptr;
+    for (Area* a : FootnoteColumns::notesOf(next))
+        if (!before && kw_cast<FootnoteArea>(a)->getCitation())
+            before = a;
+    FootnoteColumns::insertNote(next, rest.get(), before);
+    rest->setFlag2(AreaFlag2::NOTE_MOVED, true);
+    notes->refinish();
+    next->refinish();
+}
+
+// A note in the columns of a footnote region: the notes are shared out
+// over the columns under the room the page leaves them, and the part of
+// the last note that would need a column more goes on.
+bool splitColumnedNote(Area* note, Area* notes)
+{
+    using FootnoteColumnSplit::NoteShape;
+    Area* holder = notes->getParentArea();
+    const Area* flow = flowBesideNotes(holder);
+    // The note (or its last piece, where it runs on between columns) ends
+    // the notes.
+    bool last = false;
+    for (const Area* a = FootnoteColumns::lastNoteOf(notes); a && !last; a = a->getPreviousContinued())
+        last = a == note;
+    if (!splitsNotesOf(holder) || !flow || !last)
+        return false;
+    const float region = splitLength(holder->getBPDimRange().getLength());
+    const float citation = citationBottom(note, flow);
+    const float text = citation > 0 ? citation : splitLength(flow->getContentAmount().getLength());
+    float fixed = splitLength(FootnoteRegionBox::blockOutset(notes));
+    for (Area* a = notes->getFirstChildArea(); a; a = a->getNextSiblingArea())
+        if (kw_cast<FootnoteArea>(a))
+            fixed += splitLength(CarryOverFits::extentOf(a));
+    const int32_t count = FootnoteColumns::columnCountOf(notes);
+    // Gathered, the pieces of a note cut between these columns are one
+    // again: the note given may have joined the piece before it.
+    const KwPtr<Area> given(note);
+    const std::vector<Area*> held = FootnoteColumns::gather(*notes);
+    if (held.empty() || (held.back() != note && note->getParentArea())) {
+        FootnoteColumns::balance(*notes);
+        return false;
+    }
+    note = held.back();
+    std::vector<NoteShape> shapes;
+    for (Area* a : held)
+        shapes.push_back(FootnoteColumnSplit::shapeOf(a));
+    std::vector<FootnoteColumnSplit::PlannedCut> cuts;
+    std::vector<int32_t> starts;
+    const float height = region - text - fixed;
+    Area* cut = nullptr;
+    if (height > CarryOverFits::kTolerance
+        && FootnoteColumnSplit::fill(shapes, height, 0, &cuts, &starts) > count && starts.back() < count) {
+        // A note that would stand whole in the columns under a line at the
+        // top of the next page is moved there whole by the carry-over.
+        float line = 0;
+        if (citation > 0) {
+            const Area* l = kw_cast<FootnoteArea>(note)->getCitation()->getLastContinued();
+            if (Area* containing = l->getContainingLineArea())
+                l = containing;
+            line = splitLength(l->getBPDim());
+        }
+        const bool fitsNextPage = citation > 0
+            && FootnoteColumnSplit::fill({ shapes.back() }, region - line - fixed, 0, nullptr, nullptr) <= count;
+        for (const auto& c : cuts)
+            if (!fitsNextPage && c.note + 1 == held.size() && c.column == count)
+                cut = c.rest;
+    }
+    KwPtr<Area> rest = cut ? FootnoteColumnSplit::cutNote(note, cut) : KwPtr<Area>();
+    FootnoteColumns::balance(*notes);
+    if (!rest)
+        return false;
+    sendRestOn(notes, holder, note, std::move(rest));
+    return true;
+}
+
 } // namespace
 
 bool splitTallNote(Area* note)
 {
     Area* notes = note ? note->getParentArea() : nullptr;
+    if (Area* outer = FootnoteColumns::outerNotesOf(notes); outer && outer != notes)
+        return kw_cast<FootnoteArea>(note) && splitColumnedNote(note, outer);
     Area* holder = notes ? notes->getParentArea() : nullptr;
     const Area* flow = flowBesideNotes(holder);
     if (!kw_cast<FootnoteReferenceArea>(notes) || !splitsNotesOf(holder) || !flow
@@ -122,32 +218,16 @@ bool splitTallNote(Area* note)
         return false;
     if (Area* parent = rest->getParentArea())
         parent->removeChild(rest.get());
-    Area* next = notes->getNextContinued();
-    if (!next) {
-        KwPtr<Area> made = notes->clone(false);
-        notes->setNextContinued(made.get());
-        made->setPreviousContinued(notes);
-        made->setFlag(AreaFlag::CONTINUES, true);
-        notes->setFlag(AreaFlag::CONTINUED, true);
-        holder->insertBefore(made.get(), notes->getNextSibling());
-        next = made.get();
-        // The separator heads the notes on the next page too.
-        Area* separator = notes->getFirstChildArea();
-        if (kw_cast<FootnoteArea>(separator) && !kw_cast<FootnoteArea>(separator)->getCitation()
-            && separator != note) {
-            KwPtr<Area> lead = separator->clone(true);
-            next->appendChild(lead.get());
-        }
-    }
-    // The rest of the note goes ahead of the notes that wait there.
-    Area* before = next->getFirstChildArea();
-    while (before && kw_cast<FootnoteArea>(before) && !kw_cast<FootnoteArea>(before)->getCitation())
-        before = before->getNextSiblingArea();
-    next->insertBefore(rest.get(), before);
-    rest->setFlag2(AreaFlag2::NOTE_MOVED, true);
-    notes->refinish();
-    next->refinish();
+    sendRestOn(notes, holder, note, std::move(rest));
     return true;
+}
+
+bool splitLastNote(Area* notes)
+{
+    if (!notes)
+        return false;
+    return splitTallNote(FootnoteColumns::isColumned(notes) ? FootnoteColumns::lastNoteOf(notes)
+                                                            : notes->getLastChildArea());
 }
 
 } // namespace RynEngine::FootnoteSplit

@@ -123,12 +123,7 @@ Area* continuationOf(Area* piece, const Area* flow, bool inColumn)
 {
     if (Area* next = piece->getNextContinued())
         return next;
-    KwPtr<Area> made = piece->clone(false);
-    FootnoteColumns::copyColumns(piece, made.get());
-    piece->setNextContinued(made.get());
-    made->setPreviousContinued(piece);
-    made->setFlag(AreaFlag::CONTINUES, true);
-    piece->setFlag(AreaFlag::CONTINUED, true);
+    KwPtr<Area> made = FootnoteColumns::makeContinuation(piece);
     const Area* lastFlow = const_cast<Area*>(flow)->getLastContinued();
     Frame target = frameOf(lastFlow);
     Area* parent = lastFlow != flow ? (inColumn ? static_cast<Area*>(target.column) : target.region)
@@ -572,7 +567,7 @@ bool FOPageSequence::moveNotesToNextColumn(Area* from, Area* to)
             // than this page goes on again.
             for (Area* stage : { static_cast<Area*>(target.column), static_cast<Area*>(target.region) }) {
                 Area* notes = firstChildOf<FootnoteReferenceArea>(stage);
-                if (notes && FootnoteSplit::splitTallNote(notes->getLastChildArea()))
+                if (FootnoteSplit::splitLastNote(notes))
                     fitFootnoteAreas(flow);
             }
         }
@@ -627,7 +622,7 @@ void FOPageSequence::placeNotesHeldForNextPage(Area* column, Area* flowArea)
     }
     fitFootnoteAreas(flowArea);
     Area* notes = firstChildOf<FootnoteReferenceArea>(column);
-    if (notes && FootnoteSplit::splitTallNote(notes->getLastChildArea()))
+    if (FootnoteSplit::splitLastNote(notes))
         fitFootnoteAreas(flowArea);
 }
 
