@@ -10,6 +10,7 @@
 
 #include <KwCommon/KwNameEnum.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace RynEngine::FootnoteSplit {
@@ -79,10 +80,10 @@ bool splitsNotesOf(const Area* holder)
     return false;
 }
 
-// The rest of a note goes on in the continuation of its notes area, made
-// on the page's holder when there is none yet, ahead of the notes that
-// wait there.
-void sendRestOn(Area* notes, Area* holder, Area* note, KwPtr<Area> rest)
+// The rest of a note (and the notes after it) goes on in the continuation
+// of its notes area, made on the page's holder when there is none yet,
+// ahead of the notes that wait there.
+void sendRestOn(Area* notes, Area* holder, Area* note, std::vector<KwPtr<Area>> moving)
 {
     Area* next = notes->getNextContinued();
     if (!next) {
@@ -101,8 +102,10 @@ void sendRestOn(Area* notes, Area* holder, Area* note, KwPtr<Area> rest)
     for (Area* a : FootnoteColumns::notesOf(next))
         if (!before && kw_cast<FootnoteArea>(a)->getCitation())
             before = a;
-    FootnoteColumns::insertNote(next, rest.get(), before);
-    rest->setFlag2(AreaFlag2::NOTE_MOVED, true);
+    for (KwPtr<Area>& rest : moving) {
+        FootnoteColumns::insertNote(next, rest.get(), before);
+        rest->setFlag2(AreaFlag2::NOTE_MOVED, true);
+    }
     notes->refinish();
     next->refinish();
 }
@@ -163,11 +166,44 @@ bool splitColumnedNote(Area* note, Area* notes)
             if (!fitsNextPage && c.note + 1 == held.size() && c.column == count)
                 cut = c.rest;
     }
-    KwPtr<Area> rest = cut ? FootnoteColumnSplit::cutNote(note, cut) : KwPtr<Area>();
+    std::vector<KwPtr<Area>> moving;
+    if (cut) {
+        moving.push_back(FootnoteColumnSplit::cutNote(held.back(), cut));
+    } else if (height > CarryOverFits::kTolerance) {
+        // Notes carried here from the page before can fill the columns
+        // beside the text already on the page: from the first note that
+        // reaches past the last column, the rest goes on again (that note
+        // cut where it allows it, the notes after it whole).
+        const float besideText = region - splitLength(flow->getContentAmount().getLength()) - fixed;
+        cuts.clear();
+        starts.clear();
+        if (besideText > CarryOverFits::kTolerance
+            && FootnoteColumnSplit::fill(shapes, besideText, 0, &cuts, &starts) > count) {
+            size_t from = held.size();
+            Area* at = nullptr;
+            for (size_t i = 0; i < held.size() && from == held.size(); ++i)
+                if (starts[i] >= count)
+                    from = i;
+            for (const auto& c : cuts)
+                if (!at && c.column == count && c.note < from) {
+                    from = c.note;
+                    at = c.rest;
+                }
+            if (from < held.size() && (from > 0 || at)) {
+                if (at)
+                    moving.push_back(FootnoteColumnSplit::cutNote(held[from], at));
+                for (size_t i = at ? from + 1 : from; i < held.size(); ++i) {
+                    moving.emplace_back(held[i]);
+                    held[i]->getParentArea()->removeChild(held[i]);
+                }
+            }
+        }
+    }
+    moving.erase(std::remove(moving.begin(), moving.end(), KwPtr<Area>()), moving.end());
     FootnoteColumns::balance(*notes);
-    if (!rest)
+    if (moving.empty())
         return false;
-    sendRestOn(notes, holder, note, std::move(rest));
+    sendRestOn(notes, holder, note, std::move(moving));
     return true;
 }
 
@@ -218,7 +254,9 @@ bool splitTallNote(Area* note)
         return false;
     if (Area* parent = rest->getParentArea())
         parent->removeChild(rest.get());
-    sendRestOn(notes, holder, note, std::move(rest));
+    std::vector<KwPtr<Area>> moving;
+    moving.push_back(std::move(rest));
+    sendRestOn(notes, holder, note, std::move(moving));
     return true;
 }
 
