@@ -452,9 +452,10 @@ ArticlePlaces articlePlaces(const std::vector<std::vector<PdfWord>>& pages)
 }
 
 // Every body once and in order; with citations, each on its citation's
-// page or the next, or, after the long note, on the page where that one
-// ends (it goes first). Every sentence of the long note once, in order,
-// from the page of its start on.
+// page or the next, or, after the long note, by the page after the one
+// where that note ends (the notes cited behind it wait for it to end and
+// then for room beside the text). Every sentence of the long note once, in
+// order, from the page of its start on.
 void expectArticleNotesOnceInOrder(const ArticlePlaces& places, bool citations)
 {
     int longNoteEnds = 0;
@@ -467,7 +468,7 @@ void expectArticleNotesOnceInOrder(const ArticlePlaces& places, bool citations)
         if (citations) {
             ASSERT_EQ(places.citationPage.count(n), 1u);
             const int lag = places.bodyPage.at(n) - places.citationPage.at(n);
-            const bool afterLongNote = n > kArticleLongNote && places.bodyPage.at(n) <= longNoteEnds;
+            const bool afterLongNote = n > kArticleLongNote && places.bodyPage.at(n) <= longNoteEnds + 1;
             EXPECT_TRUE(lag == 0 || lag == 1 || afterLongNote)
                 << "cited on page " << places.citationPage.at(n) << ", set on page " << places.bodyPage.at(n);
         }

@@ -51,8 +51,8 @@ bool mergeColumnFootnotes(Area* inColumn)
         if (kw_cast<FootnoteReferenceArea>(c)) {
             KwPtr<Area> hold(c);
             // Notes with content move over in order (into the last note
-            // column where the notes stand in columns); the piece's own
-            // separator and empty notes go with the piece.
+            // column where the notes stand in columns); the area's own
+            // separator and empty notes go with it.
             for (Area* n : FootnoteColumns::notesOf(c)) {
                 KwPtr<Area> note(n);
                 n->getParentArea()->removeChild(n);

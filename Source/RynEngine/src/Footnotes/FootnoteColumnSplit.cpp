@@ -46,8 +46,8 @@ void collectLines(const Area* a, std::vector<const Area*>& lines)
     }
 }
 
-// Moves the children of a piece back into the piece before it, joining
-// the pieces of its children that were cut with it.
+// Moves the children of a fragment back into the fragment before it, joining
+// the fragments of its children that were cut with it.
 void joinInto(Area* first, Area* rest)
 {
     Area* after = rest->getNextContinued();
@@ -56,9 +56,9 @@ void joinInto(Area* first, Area* rest)
     while (Area* c = rest->getFirstChildArea()) {
         KwPtr<Area> child(c);
         rest->removeChild(c);
-        // Blocks cut with the note join their first pieces; lines were
+        // Blocks cut with the note join their first fragments; lines were
         // never cut (the text of a line may run on from the line before
-        // it, which does not make them pieces of one line).
+        // it, which does not make them fragments of one line).
         Area* last = first->getLastChildArea();
         if (last && !c->isLineArea() && !c->isInline() && c->getPreviousContinued() == last) {
             joinInto(last, c);
@@ -139,7 +139,7 @@ int32_t fill(const std::vector<NoteShape>& notes, float height, int32_t limit,
                 used += rest;
                 break;
             }
-            // The last cut whose first piece fits what the column has left,
+            // The last cut whose first fragment fits what the column has left,
             // leaving something on either side.
             const NoteCut* best = nullptr;
             for (const NoteCut& cut : note.cuts)
@@ -170,7 +170,7 @@ int32_t fill(const std::vector<NoteShape>& notes, float height, int32_t limit,
     return column + 1;
 }
 
-void rejoinPieces(Area& notes)
+void rejoinFragments(Area& notes)
 {
     for (Area* n : FootnoteColumns::notesOf(&notes)) {
         Area* previous = n->getPreviousContinued();
@@ -187,14 +187,14 @@ KwPtr<Area> cutNote(Area* note, Area* rest)
 {
     if (!note || !rest || rest == note || !rest->isDescendantOf(note))
         return KwPtr<Area>();
-    KwPtr<Area> piece = note->splitArea(rest);
-    if (!piece)
-        return piece;
-    if (Area* parent = piece->getParentArea())
-        parent->removeChild(piece.get());
+    KwPtr<Area> fragment = note->splitArea(rest);
+    if (!fragment)
+        return fragment;
+    if (Area* parent = fragment->getParentArea())
+        parent->removeChild(fragment.get());
     // The rest starts at the top of its column or page.
-    piece->setTrait(FPName(KN_space_before), KwValue(KwLength(0)));
-    return piece;
+    fragment->setTrait(FPName(KN_space_before), KwValue(KwLength(0)));
+    return fragment;
 }
 
 } // namespace RynEngine::FootnoteColumnSplit

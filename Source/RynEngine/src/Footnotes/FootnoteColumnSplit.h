@@ -13,7 +13,7 @@ namespace RynEngine {
 namespace FootnoteColumnSplit {
 
 // Where a note may be cut: the offset from the note's top at which its
-// first piece would end, and the area that would begin the rest.
+// first fragment would end, and the area that would begin the rest.
 struct NoteCut {
     float offset = 0;
     Area* rest = nullptr;
@@ -42,10 +42,10 @@ struct PlannedCut {
 int32_t fill(const std::vector<NoteShape>& notes, float height, int32_t limit,
     std::vector<PlannedCut>* cuts, std::vector<int32_t>* startColumns);
 
-// Joins again the pieces of notes cut between the columns of the
-// footnote reference area (pieces going on to another page stay apart),
+// Joins again the fragments of notes cut between the columns of the
+// footnote reference area (fragments going on to another page stay apart),
 // so that the notes can be shared out anew.
-void rejoinPieces(Area& notes);
+void rejoinFragments(Area& notes);
 
 // Cuts a note at the area that begins its rest and answers the rest, out
 // of the tree, its space before dropped (null when it cannot be cut

@@ -228,7 +228,7 @@ std::vector<Area*> gather(Area& notes)
     const std::vector<Area*> columns = noteColumnAreas(&notes);
     if (columns.empty())
         return held;
-    FootnoteColumnSplit::rejoinPieces(notes);
+    FootnoteColumnSplit::rejoinFragments(notes);
     for (Area* column : columns)
         for (Area* a = column->getFirstChildArea(); a; a = a->getNextSiblingArea())
             held.push_back(a);
@@ -238,7 +238,7 @@ std::vector<Area*> gather(Area& notes)
             a->getParentArea()->removeChild(a);
             columns.front()->appendChild(a);
         }
-    // Stacked again before they are measured: a joined note, or a piece
+    // Stacked again before they are measured: a joined note, or a fragment
     // that came from another page, still has the places it had there.
     columns.front()->isFinished() ? columns.front()->refinish() : columns.front()->finish();
     return held;
@@ -287,15 +287,15 @@ void balance(Area& notes)
     FootnoteColumnSplit::fill(shapes, high, count, &cuts, &starts);
     auto cut = cuts.begin();
     for (size_t i = 0; i < held.size(); ++i) {
-        Area* piece = held[i].get();
-        columns.front()->removeChild(piece);
-        columns[size_t(std::clamp(starts[i], 0, count - 1))]->appendChild(piece);
+        Area* part = held[i].get();
+        columns.front()->removeChild(part);
+        columns[size_t(std::clamp(starts[i], 0, count - 1))]->appendChild(part);
         for (; cut != cuts.end() && cut->note == i; ++cut) {
-            KwPtr<Area> rest = FootnoteColumnSplit::cutNote(piece, cut->rest);
+            KwPtr<Area> rest = FootnoteColumnSplit::cutNote(part, cut->rest);
             if (!rest)
                 continue;
             columns[size_t(std::clamp(cut->column, 0, count - 1))]->appendChild(rest.get());
-            piece = rest.get();
+            part = rest.get();
         }
     }
     KwLength tallest(0);

@@ -58,7 +58,7 @@ KwLength boxOutset(const FObject& frame, const Area& notes, RySide side)
         + boxLength(frame, side.concatName(KwName(KN_padding)));
 }
 
-// Border and padding widths are kept on every piece: the notes of each
+// Border and padding widths are kept on every fragment: the notes of each
 // page stand in a whole box, also where they go on from the page before.
 KwValue retained(KwLength length)
 {

@@ -118,7 +118,7 @@ bool splitColumnedNote(Area* note, Area* notes)
     using FootnoteColumnSplit::NoteShape;
     Area* holder = notes->getParentArea();
     const Area* flow = flowBesideNotes(holder);
-    // The note (or its last piece, where it runs on between columns) ends
+    // The note (or its last fragment, where it runs on between columns) ends
     // the notes.
     bool last = false;
     for (const Area* a = FootnoteColumns::lastNoteOf(notes); a && !last; a = a->getPreviousContinued())
@@ -133,8 +133,8 @@ bool splitColumnedNote(Area* note, Area* notes)
         if (kw_cast<FootnoteArea>(a))
             fixed += splitLength(CarryOverFits::extentOf(a));
     const int32_t count = FootnoteColumns::columnCountOf(notes);
-    // Gathered, the pieces of a note cut between these columns are one
-    // again: the note given may have joined the piece before it.
+    // Gathered, the fragments of a note cut between these columns are one
+    // again: the note given may have joined the fragment before it.
     const KwPtr<Area> given(note);
     const std::vector<Area*> held = FootnoteColumns::gather(*notes);
     if (held.empty() || (held.back() != note && note->getParentArea())) {
