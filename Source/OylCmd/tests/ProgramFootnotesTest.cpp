@@ -3,17 +3,21 @@
 // treatise with footnotes, short references run on in shared lines and
 // glosses set as side notes in the start region; a bulletin in two
 // columns with notes numbered in each column; a chapter in two columns
-// with its notes in the columns of the footnote region.
+// with its notes in the columns of the footnote region; an article whose
+// notes stand in the framed two columns of its footnote region.
 #include "ProgramRunner.h"
 
 #include <FopConfig.h>
 #include <PdfLayout.h>
+#include <PpmImage.h>
 #include <QpdfCheck.h>
 #include <ToolRun.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -406,6 +410,185 @@ TEST_F(ProgramFootnotesTest, AChapterInColumnsSetsItsNotesInTheFootnoteColumnsAn
 TEST_F(ProgramFootnotesTest, AChapterInColumnsHasFopsWords)
 {
     expectFopWordsWithoutExtensions(OYL_CMD_TEST_DATA "/chapter-notes.fo", dir);
+}
+
+constexpr int kArticleNotes = 26;
+constexpr int kArticleLongNote = 9;
+constexpr int kArticleLongNoteMarks = 42;
+constexpr double kArticleMiddle = 210; // between the note columns of a 420pt page
+
+// Where the article's notes stand: the page of each note body ("Note N."
+// begins it), of each citation (a small number standing alone; the folio
+// "Page N" is not one) and of each mark "(Lk)" that closes a sentence of
+// the long note; how often each was seen.
+struct ArticlePlaces {
+    std::map<int, int> bodyPage, bodyCount, citationPage, markPage, markCount;
+};
+
+ArticlePlaces articlePlaces(const std::vector<std::vector<PdfWord>>& pages)
+{
+    ArticlePlaces places;
+    const std::regex numbered("([0-9]+)\\.");
+    const std::regex cited("([0-9]+)");
+    const std::regex mark("\\(L([0-9]+)\\)\\.");
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const int page = int(p) + 1;
+        for (size_t i = 0; i < pages[p].size(); ++i) {
+            const PdfWord& w = pages[p][i];
+            const std::string before = i ? pages[p][i - 1].text : std::string();
+            std::smatch m;
+            if (before == "Note" && std::regex_match(w.text, m, numbered)) {
+                places.bodyPage.emplace(std::stoi(m[1]), page);
+                ++places.bodyCount[std::stoi(m[1])];
+            } else if (std::regex_match(w.text, m, mark)) {
+                places.markPage.emplace(std::stoi(m[1]), page);
+                ++places.markCount[std::stoi(m[1])];
+            } else if (before != "Page" && w.yMax - w.yMin < 8 && std::regex_match(w.text, m, cited)) {
+                places.citationPage.emplace(std::stoi(m[1]), page);
+            }
+        }
+    }
+    return places;
+}
+
+// Every body once and in order; with citations, each on its citation's
+// page or the next, or, after the long note, by the page after the one
+// where that note ends (the notes cited behind it wait for it to end and
+// then for room beside the text). Every sentence of the long note once, in
+// order, from the page of its start on.
+void expectArticleNotesOnceInOrder(const ArticlePlaces& places, bool citations)
+{
+    int longNoteEnds = 0;
+    for (const auto& [mark, page] : places.markPage)
+        longNoteEnds = std::max(longNoteEnds, page);
+    for (int n = 1; n <= kArticleNotes; ++n) {
+        SCOPED_TRACE("note " + std::to_string(n));
+        EXPECT_EQ(places.bodyCount.count(n) ? places.bodyCount.at(n) : 0, 1);
+        ASSERT_EQ(places.bodyPage.count(n), 1u);
+        if (citations) {
+            ASSERT_EQ(places.citationPage.count(n), 1u);
+            const int lag = places.bodyPage.at(n) - places.citationPage.at(n);
+            const bool afterLongNote = n > kArticleLongNote && places.bodyPage.at(n) <= longNoteEnds + 1;
+            EXPECT_TRUE(lag == 0 || lag == 1 || afterLongNote)
+                << "cited on page " << places.citationPage.at(n) << ", set on page " << places.bodyPage.at(n);
+        }
+        if (n > 1 && places.bodyPage.count(n - 1)) {
+            EXPECT_LE(places.bodyPage.at(n - 1), places.bodyPage.at(n));
+        }
+    }
+    for (int k = 1; k <= kArticleLongNoteMarks; ++k) {
+        SCOPED_TRACE("mark L" + std::to_string(k));
+        EXPECT_EQ(places.markCount.count(k) ? places.markCount.at(k) : 0, 1);
+        if (places.markPage.count(k) && places.bodyPage.count(kArticleLongNote)) {
+            EXPECT_GE(places.markPage.at(k), places.bodyPage.at(kArticleLongNote));
+        }
+        if (k > 1 && places.markPage.count(k) && places.markPage.count(k - 1)) {
+            EXPECT_LE(places.markPage.at(k - 1), places.markPage.at(k));
+        }
+    }
+}
+
+// The notes stand in the two columns of the framed footnote region: once
+// each, below the text of their page, in both columns of every page whose
+// notes fill more than one; the long note runs on over columns and pages.
+// The frame is drawn: its border at the region's left edge and its
+// background inside, level with the notes, and nothing of it above them.
+TEST_F(ProgramFootnotesTest, AnArticleFramesItsNotesInTwoColumns)
+{
+    if (!haveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm is needed (tools/install-deps)";
+    const std::string out = dir / "article.pdf";
+    const std::vector<std::vector<PdfWord>> pages
+        = footnoteDocumentWords(OYL_CMD_TEST_DATA "/scholarly-notes.fo", out);
+    ASSERT_GE(pages.size(), 5u);
+    const ArticlePlaces places = articlePlaces(pages);
+    expectArticleNotesOnceInOrder(places, true);
+    std::set<int> longNotePages;
+    for (const auto& [mark, page] : places.markPage)
+        longNotePages.insert(page);
+    EXPECT_GE(longNotePages.size(), 2u) << "the long note goes on over pages";
+
+    // Text 10pt (words about 11.6pt tall), notes 7.5pt (about 8.7pt).
+    ASSERT_EQ(runTool("pdftoppm", "-r 144 '" + out + "' '" + (dir / "article") + "'").exitCode, 0);
+    const auto near = [](const std::array<int, 3>& actual, const std::array<int, 3>& expected) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(actual[i] - expected[i]) > 12)
+                return false;
+        return true;
+    };
+    const std::array<int, 3> background { 238, 242, 248 }, border { 58, 90, 140 }, white { 255, 255, 255 };
+    for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        double textBottom = 0, notesTop = 1e9;
+        int notesLeft = 0, notesRight = 0;
+        for (const PdfWord& w : pages[p]) {
+            const double h = w.yMax - w.yMin;
+            if (w.text == "Page")
+                continue;
+            if (h > 10.5 && h < 14)
+                textBottom = std::max(textBottom, w.yMax);
+            else if (h > 8 && h < 9.5) {
+                notesTop = std::min(notesTop, w.yMin);
+                ++(w.xMin < kArticleMiddle ? notesLeft : notesRight);
+            }
+        }
+        if (notesLeft + notesRight == 0)
+            continue;
+        EXPECT_LT(textBottom, notesTop) << "the notes stand below the text";
+        if (notesLeft + notesRight > 40) {
+            EXPECT_TRUE(notesLeft > 0 && notesRight > 0) << notesLeft << " | " << notesRight;
+        }
+        PpmImage image;
+        char name[32];
+        std::snprintf(name, sizeof name, "article-%d.ppm", int(p + 1));
+        ASSERT_TRUE(image.read(dir / name));
+        // The region starts 40pt from the page's left edge: the border
+        // (0.75pt) there, the padding's background just inside it.
+        const int row = int(notesTop * 2) + 4;
+        EXPECT_TRUE(near(image.rgb(80, row), border)) << "border at the notes' first line";
+        EXPECT_TRUE(near(image.rgb(86, row), background)) << "background inside the border";
+        EXPECT_TRUE(near(image.rgb(76, row), white)) << "nothing left of the frame";
+        // Below the last line of text, in the margin above the frame.
+        if (textBottom > 0) {
+            EXPECT_TRUE(near(image.rgb(86, int((textBottom + 1) * 2)), white)) << "no frame above the notes";
+        }
+    }
+}
+
+// The same article with plain footnotes (the extension element and
+// attributes left out): Debian's fop sets the same words on as many pages,
+// every note once and in order. Where a note does not fit under the rest
+// of its citation's page, fop breaks the text earlier to keep it there;
+// here the text stays and the note goes on to the next page, where it may
+// still stand ahead of fop's: each note stands within a page of fop's.
+TEST_F(ProgramFootnotesTest, AnArticleWithPlainNotesHasFopsWordsPagesAndPlaces)
+{
+    if (!haveTool("fop"))
+        GTEST_SKIP() << "fop is not installed";
+    const std::string plain = dir / "article-plain.fo";
+    {
+        std::ostringstream text;
+        text << std::ifstream(OYL_CMD_TEST_DATA "/scholarly-notes.fo").rdbuf();
+        std::string stripped = std::regex_replace(text.str(), std::regex(" kwr:[a-z-]+=\"[^\"]*\""), "");
+        stripped = std::regex_replace(stripped, std::regex("<kwr:[a-z-]+[^>]*/>"), "");
+        std::ofstream(plain) << stripped;
+    }
+    const std::vector<std::vector<PdfWord>> ours = footnoteDocumentWords(plain, dir / "article-plain.pdf");
+    const std::vector<std::vector<PdfWord>> fop = fopWordBoxes(dir, plain);
+    ASSERT_FALSE(fop.empty());
+    EXPECT_EQ(ours.size(), fop.size());
+    expectFootnoteDocumentWordsAlike(ours, fop);
+    const ArticlePlaces here = articlePlaces(ours);
+    const ArticlePlaces there = articlePlaces(fop);
+    expectArticleNotesOnceInOrder(here, true);
+    expectArticleNotesOnceInOrder(there, false);
+    for (int n = 1; n <= kArticleNotes; ++n) {
+        if (!here.bodyPage.count(n) || !there.bodyPage.count(n))
+            continue;
+        const int later = here.bodyPage.at(n) - there.bodyPage.at(n);
+        EXPECT_LE(std::abs(later), 1) << "note " << n << ": page " << here.bodyPage.at(n) << " here, "
+                                              << there.bodyPage.at(n) << " in fop";
+    }
 }
 
 } // namespace

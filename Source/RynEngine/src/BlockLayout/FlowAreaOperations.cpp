@@ -13,6 +13,7 @@
 #include <RynEngine/Properties/RyCompoundRect.h>
 
 #include "Footnotes/FootnoteColumns.h"
+#include "Footnotes/FootnoteRegionBox.h"
 #include "BlockLayout/AfterEdge.h"
 #include "BlockLayout/PendingFlowSteps.h"
 #include "Footnotes/InlineStacking.h"
@@ -338,6 +339,10 @@ void FlowReferenceArea::relayoutContent()
         return;
     }
     if (footnotes || kw_cast<BeforeFloatReferenceArea>(this)) {
+        // Notes framed by their region's box take the width it leaves in
+        // the region they now stand in.
+        if (footnotes && getIPDim().isAuto())
+            FootnoteRegionBox::apply(*this);
         FObject* fo = getGeneratedBy();
         FObject* sequence = nullptr;
         for (KwNode* n = fo; n && !sequence; n = n->getParentNode())

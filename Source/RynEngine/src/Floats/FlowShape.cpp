@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include "Floats/FullFlowRect.h"
+#include "Footnotes/FootnoteRegionBox.h"
 
 namespace RynEngine::Floats {
 
@@ -210,7 +211,7 @@ RyCompoundRect cutFloats(
     // Footnotes shown at the after edge take their band from the content.
     if (const FootnoteReferenceArea* notes = footnoteBandOf(ref)) {
         if (notes->getFOTrait(FPName(KN_display_align)).getNameValue() == KN_after) {
-            const float band = shapeLength(notes->getBPDim());
+            const float band = shapeLength(notes->getBPDim() + FootnoteRegionBox::blockOutset(notes));
             shape.excludeRect(frame.toOwn(0, frame.bpd - band, frame.ipd, frame.bpd));
         }
     }

@@ -5,6 +5,7 @@
 #include <RynEngine/Footnotes/FOFootnote.h>
 
 #include "Footnotes/FootnoteColumns.h"
+#include "Footnotes/FootnoteRegionBox.h"
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -49,7 +50,7 @@ void alignedMoveUp(Area& text, KwLength content, Area& notes)
     const RySide after(RY_SIDE_AFTER);
     text.setPosition(after, alignedPosition(text, after) + d);
     text.setBPDim(content);
-    notes.setPosition(before, alignedPosition(text, before) + content);
+    notes.setPosition(before, alignedPosition(text, before) + content + FootnoteRegionBox::beforeOutset(&notes));
     notes.setPosition(after, KwLength::getAuto());
 }
 

@@ -5,10 +5,12 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 
+#include "Footnotes/FootnoteColumns.h"
 #include "Pagination/CarryOverFits.h"
 
 #include <KwCommon/KwNameEnum.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace RynEngine::FootnoteColumnMerge {
@@ -48,13 +50,14 @@ bool mergeColumnFootnotes(Area* inColumn)
         Area* next = c->getNextSiblingArea();
         if (kw_cast<FootnoteReferenceArea>(c)) {
             KwPtr<Area> hold(c);
-            // Notes with content move over in order; the piece's own
-            // separator and empty notes go with the piece.
-            while (Area* n = c->getFirstChildArea()) {
+            // Notes with content move over in order (into the last note
+            // column where the notes stand in columns); the area's own
+            // separator and empty notes go with it.
+            for (Area* n : FootnoteColumns::notesOf(c)) {
                 KwPtr<Area> note(n);
-                c->removeChild(n);
+                n->getParentArea()->removeChild(n);
                 if (mergedIsNote(n) && n->getFirstChildArea())
-                    first->appendChild(n);
+                    FootnoteColumns::insertNote(first, n, nullptr);
             }
             if (onward == c)
                 onward = c->getNextContinued();
@@ -94,26 +97,37 @@ KwPtr<Area> splitUnfittingNotes(Area* inColumn, KwLength room)
     KwLength taken = known(flow->getContentAmount().getLength());
     Area* separator = nullptr;
     Area* splitAt = nullptr;
-    for (Area* a = notes->getFirstChildArea(); a && !splitAt; a = a->getNextSiblingArea()) {
-        if (!kw_cast<FootnoteArea>(a))
-            continue;
+    // Notes in columns of their own take the height of their tallest
+    // column, shared out as the columns will be.
+    const int32_t noteColumns = FootnoteColumns::columnCountOf(notes);
+    std::vector<KwLength> shared;
+    const std::vector<Area*> all = FootnoteColumns::notesOf(notes);
+    for (Area* a : all) {
         if (!mergedIsNote(a)) {
             separator = a;
             taken = taken + extentOf(a);
             continue;
         }
-        taken = taken + extentOf(a);
-        if (!CarryOverFits::fitsIn(room, taken, KwLength(0)))
-            splitAt = a;
+        if (noteColumns > 1) {
+            shared.push_back(extentOf(a));
+            const KwLength height = FootnoteColumns::balancedHeight(shared, noteColumns);
+            if (!CarryOverFits::fitsIn(room, taken + height, KwLength(0)))
+                splitAt = a;
+        } else {
+            taken = taken + extentOf(a);
+            if (!CarryOverFits::fitsIn(room, taken, KwLength(0)))
+                splitAt = a;
+        }
+        if (splitAt)
+            break;
     }
     if (!splitAt)
         return KwPtr<Area>();
-    const bool anyKept = splitAt->getPreviousSiblingArea() && splitAt->getPreviousSiblingArea() != separator;
-    std::vector<KwPtr<Area>> moving;
-    for (Area* a = splitAt; a; a = a->getNextSiblingArea())
-        moving.emplace_back(a);
+    const auto at = std::find(all.begin(), all.end(), splitAt);
+    const bool anyKept = std::any_of(all.begin(), at, [](const Area* a) { return mergedIsNote(a); });
+    std::vector<KwPtr<Area>> moving(at, all.end());
     for (KwPtr<Area>& a : moving) {
-        notes->removeChild(a.get());
+        a->getParentArea()->removeChild(a.get());
         a->setFlag2(AreaFlag2::NOTE_MOVED, true);
     }
     // A piece left with its separator alone keeps nothing.
@@ -125,23 +139,19 @@ KwPtr<Area> splitUnfittingNotes(Area* inColumn, KwLength room)
     Area* insertAt = nullptr;
     if (into) {
         // Ahead of the notes already going on, after their separator.
-        insertAt = into->getFirstChildArea();
-        while (insertAt && kw_cast<FootnoteArea>(insertAt) && !mergedIsNote(insertAt))
-            insertAt = insertAt->getNextSiblingArea();
+        for (Area* a : FootnoteColumns::notesOf(into))
+            if (!insertAt && mergedIsNote(a))
+                insertAt = a;
     } else {
-        made = notes->clone(false);
+        made = FootnoteColumns::makeContinuation(notes);
         into = made.get();
-        notes->setNextContinued(into);
-        into->setPreviousContinued(notes);
-        into->setFlag(AreaFlag::CONTINUES, true);
-        notes->setFlag(AreaFlag::CONTINUED, true);
         if (separator) {
             KwPtr<Area> lead = anyKept ? separator->clone(true) : KwPtr<Area>(separator);
-            into->appendChild(lead.get());
+            into->insertBefore(lead.get(), into->getFirstChildArea());
         }
     }
     for (KwPtr<Area>& a : moving)
-        into->insertBefore(a.get(), insertAt);
+        FootnoteColumns::insertNote(into, a.get(), insertAt);
     if (made && !separator)
         for (KwNameEnum n : { KN_space_before, KN_space_after })
             splitAt->setTrait(FPName(n), KwValue(KwLength(0)));

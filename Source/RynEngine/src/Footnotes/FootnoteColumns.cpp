@@ -3,10 +3,10 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/DocumentSetup/DocumentSetupElements.h>
-#include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "Footnotes/FootnoteColumnSplit.h"
 #include "Pagination/CarryOverFits.h"
 #include "Pagination/MultiColumnManager.h"
 
@@ -47,11 +47,6 @@ std::vector<Area*> noteColumnAreas(const Area* notes)
     return found;
 }
 
-KwLength noteExtent(const Area* note)
-{
-    return CarryOverFits::extentOf(note);
-}
-
 // How many columns the notes take when each column holds at most `height`
 // (a note taller than that takes a column of its own).
 int32_t columnsNeeded(const std::vector<KwLength>& extents, float height)
@@ -69,34 +64,13 @@ int32_t columnsNeeded(const std::vector<KwLength>& extents, float height)
     return columns;
 }
 
-// The region's margins, border, padding and background are not drawn
-// around the notes: said once where a document asks for them.
-void reportUndrawnDecoration(FObject& footnoteRegion)
-{
-    static constexpr KwNameEnum kDecoration[] = {
-        KN_margin_top, KN_margin_bottom, KN_margin_left, KN_margin_right, KN_space_before, KN_space_after,
-        KN_border_top_style, KN_border_bottom_style, KN_border_left_style, KN_border_right_style,
-        KN_border_before_style, KN_border_after_style, KN_border_start_style, KN_border_end_style,
-        KN_padding_top, KN_padding_bottom, KN_padding_left, KN_padding_right,
-        KN_padding_before, KN_padding_after, KN_padding_start, KN_padding_end,
-        KN_background_color, KN_background_image,
-    };
-    bool asked = false;
-    for (KwNameEnum name : kDecoration)
-        asked = asked || footnoteRegion.hasExplicitProperty(FPName(name));
-    if (asked)
-        if (auto* tree = kw_cast<FOTree>(footnoteRegion.getOwnerDocument()))
-            tree->reportUnbuilt(u"the margins, border, padding and background of kwr:footnote-region",
-                u"the notes stand in its columns without them");
-}
-
 } // namespace
+
 
 const FObject* columnsOfRegion(const FObject* region)
 {
     for (KwNode* n = region ? region->getFirstChild() : nullptr; n; n = n->getNextSibling())
         if (auto* footnoteRegion = kw_cast<KWROFootnoteRegion>(n)) {
-            reportUndrawnDecoration(*footnoteRegion);
             const KwValue count = footnoteRegion->getComputedProperty(FPName(KN_column_count));
             return count.isNumeric() && count.getIntegerValue() >= 2 ? footnoteRegion : nullptr;
         }
@@ -152,6 +126,31 @@ Area* build(Area* notes, const FObject& footnoteRegion, FObject& maker)
     columns->positionColumns();
     context->setCurrentArea(first);
     return first;
+}
+
+int32_t columnCountOf(const Area* notes)
+{
+    const size_t n = noteColumnAreas(notes).size();
+    return n > 1 ? int32_t(n) : 1;
+}
+
+KwLength balancedHeight(const std::vector<KwLength>& extents, int32_t columns)
+{
+    // Between the tallest note and all of them in one column.
+    float low = 0;
+    float high = 0;
+    for (const KwLength& e : extents) {
+        low = std::max(low, e.getValue());
+        high += e.getValue();
+    }
+    for (int i = 0; i < 30 && high - low > CarryOverFits::kTolerance; ++i) {
+        const float mid = (low + high) / 2;
+        if (columnsNeeded(extents, mid) <= columns)
+            high = mid;
+        else
+            low = mid;
+    }
+    return KwLength::fromPoints(high);
 }
 
 bool isColumned(const Area* notes)
@@ -214,48 +213,90 @@ void copyColumns(const Area* from, Area* to)
             column->removeChild(a);
 }
 
+Area* lastNoteOf(const Area* notes)
+{
+    const std::vector<Area*> all = notesOf(notes);
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (kw_cast<FootnoteArea>(*it)->getCitation())
+            return *it;
+    return nullptr;
+}
+
+std::vector<Area*> gather(Area& notes)
+{
+    std::vector<Area*> held;
+    const std::vector<Area*> columns = noteColumnAreas(&notes);
+    if (columns.empty())
+        return held;
+    FootnoteColumnSplit::rejoinFragments(notes);
+    for (Area* column : columns)
+        for (Area* a = column->getFirstChildArea(); a; a = a->getNextSiblingArea())
+            held.push_back(a);
+    for (Area* a : held)
+        if (a->getParentArea() != columns.front()) {
+            KwPtr<Area> keep(a);
+            a->getParentArea()->removeChild(a);
+            columns.front()->appendChild(a);
+        }
+    // Stacked again before they are measured: a joined note, or a fragment
+    // that came from another page, still has the places it had there.
+    columns.front()->isFinished() ? columns.front()->refinish() : columns.front()->finish();
+    return held;
+}
+
+KwPtr<Area> makeContinuation(Area* notes)
+{
+    KwPtr<Area> made = notes->clone(false);
+    copyColumns(notes, made.get());
+    notes->setNextContinued(made.get());
+    made->setPreviousContinued(notes);
+    made->setFlag(AreaFlag::CONTINUES, true);
+    notes->setFlag(AreaFlag::CONTINUED, true);
+    return made;
+}
+
 void balance(Area& notes)
 {
     MultiColumnReferenceArea* multi = noteColumnsArea(&notes);
     const std::vector<Area*> columns = noteColumnAreas(&notes);
     if (!multi || columns.empty())
         return;
-    // Every note goes back into the first column, in order.
     std::vector<KwPtr<Area>> held;
-    std::vector<KwLength> extents;
-    for (Area* column : columns)
-        while (Area* a = column->getFirstChildArea()) {
-            held.emplace_back(a);
-            column->removeChild(a);
-        }
-    for (const KwPtr<Area>& a : held)
-        extents.push_back(kw_cast<FootnoteArea>(a.get()) ? noteExtent(a.get()) : KwLength(0));
-    // The least column height that takes the notes in as many columns as
-    // there are: between the tallest note and all of them in one.
+    for (Area* a : gather(notes))
+        held.emplace_back(a);
+    std::vector<FootnoteColumnSplit::NoteShape> shapes;
     float low = 0;
     float high = 0;
-    for (const KwLength& e : extents) {
-        low = std::max(low, e.getValue());
-        high += e.getValue();
+    for (const KwPtr<Area>& a : held) {
+        shapes.push_back(kw_cast<FootnoteArea>(a.get()) ? FootnoteColumnSplit::shapeOf(a.get())
+                                                        : FootnoteColumnSplit::NoteShape());
+        high += shapes.back().extent;
     }
+    // The least column height that takes the notes in as many columns as
+    // there are, notes cut between columns where they allow it.
     const int32_t count = int32_t(columns.size());
     for (int i = 0; i < 30 && high - low > CarryOverFits::kTolerance; ++i) {
         const float mid = (low + high) / 2;
-        if (columnsNeeded(extents, mid) <= count)
+        if (FootnoteColumnSplit::fill(shapes, mid, 0, nullptr, nullptr) <= count)
             high = mid;
         else
             low = mid;
     }
-    size_t column = 0;
-    float used = 0;
+    std::vector<FootnoteColumnSplit::PlannedCut> cuts;
+    std::vector<int32_t> starts;
+    FootnoteColumnSplit::fill(shapes, high, count, &cuts, &starts);
+    auto cut = cuts.begin();
     for (size_t i = 0; i < held.size(); ++i) {
-        const float h = extents[i].getValue();
-        if (used > 0 && used + h > high + CarryOverFits::kTolerance && column + 1 < columns.size()) {
-            ++column;
-            used = 0;
+        Area* part = held[i].get();
+        columns.front()->removeChild(part);
+        columns[size_t(std::clamp(starts[i], 0, count - 1))]->appendChild(part);
+        for (; cut != cuts.end() && cut->note == i; ++cut) {
+            KwPtr<Area> rest = FootnoteColumnSplit::cutNote(part, cut->rest);
+            if (!rest)
+                continue;
+            columns[size_t(std::clamp(cut->column, 0, count - 1))]->appendChild(rest.get());
+            part = rest.get();
         }
-        used += h;
-        columns[column]->appendChild(held[i].get());
     }
     KwLength tallest(0);
     for (Area* inner : columns) {

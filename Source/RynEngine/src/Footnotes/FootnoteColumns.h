@@ -26,6 +26,13 @@ const FObject* columnsOfRegion(const FObject* region);
 // first column's footnote reference area (null when nothing was made).
 Area* build(Area* notes, const FObject& footnoteRegion, FObject& maker);
 
+// The number of note columns of the footnote reference area (1 without).
+int32_t columnCountOf(const Area* notes);
+
+// The least column height that takes notes of these extents, whole and in
+// order, in that many columns.
+KwLength balancedHeight(const std::vector<KwLength>& extents, int32_t columns);
+
 // Whether the footnote reference area holds its notes in columns.
 bool isColumned(const Area* notes);
 
@@ -49,9 +56,23 @@ void insertNote(Area* notes, Area* note, Area* before);
 // of its own.
 void copyColumns(const Area* from, Area* to);
 
-// Shares the notes out over the columns, whole notes in order, the tallest
-// column as short as can be, and sizes the columns, the multi-column area
-// and its viewport to it.
+// A new continuation of the footnote reference area, linked after it,
+// with empty columns where it has columns; the caller places it.
+KwPtr<Area> makeContinuation(Area* notes);
+
+// The last note (the separator aside) of the area, through its columns;
+// null when it has none.
+Area* lastNoteOf(const Area* notes);
+
+// Joins again the notes cut between the area's columns and stands every
+// note in the first column, in order, stacked as one; answers the notes
+// (empty for an area without columns). balance shares them out again.
+std::vector<Area*> gather(Area& notes);
+
+// Shares the notes out over the columns in order, the tallest column as
+// short as can be (a note runs on into the next column where it can be
+// cut), and sizes the columns, the multi-column area and its viewport to
+// it.
 void balance(Area& notes);
 
 } // namespace FootnoteColumns

@@ -8,6 +8,7 @@
 #include <RynEngine/Properties/RySpace.h>
 
 #include "Footnotes/FootnoteColumns.h"
+#include "Footnotes/FootnoteRegionBox.h"
 #include "Footnotes/InlineStacking.h"
 #include "Pagination/FootnoteDuplicates.h"
 
@@ -88,6 +89,8 @@ void FootnoteReferenceArea::refinish()
     const KwLength before = getBPDimRange().getLength();
     const bool changed = !isFinished() || before.isAuto() || !RyLengthRange::nearlyEqual(before, extent);
     setBPDim(extent);
+    // The region's box around the notes shows while there are notes.
+    FootnoteRegionBox::apply(*this);
     FlowReferenceArea::refinish();
     // The region (or column) gives its flow the rest once its notes are
     // sized (page finishing and the carry-over do that).

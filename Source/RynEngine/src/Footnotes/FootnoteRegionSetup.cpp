@@ -10,6 +10,7 @@
 #include <RynEngine/Formatter/FContextSaver.h>
 
 #include "Footnotes/FootnoteColumns.h"
+#include "Footnotes/FootnoteRegionBox.h"
 #include "Formatter/ContentFormatting.h"
 
 #include <KwCommon/KwNameEnum.h>
@@ -40,6 +41,9 @@ Area* FOPageSequence::makeFootnoteReferenceArea(Area* anchor, KwName placement)
     notes->setPosition(RySide(KN_end), KwLength(0));
     notes->setIPDim(holder->getIPDim());
     notes->setTrait(FPName(KN_display_align), KwValue(KwName(KN_after)));
+    // A kwr:footnote-region frames the region's notes: they stand inside
+    // its margins, border and padding.
+    FootnoteRegionBox::apply(*notes);
     context->pushArea(notes.get());
 
     if (FlowFO* separator = findFlowByName(KwName(KN_xsl_footnote_separator))) {
@@ -59,11 +63,12 @@ Area* FOPageSequence::makeFootnoteReferenceArea(Area* anchor, KwName placement)
             separatorPass.restore();
         }
     }
-    // A footnote region with columns of its own: the notes go into them.
-    if (!FOFootnote::isColumnPlacement(placement))
-        if (const FObject* columns = FootnoteColumns::columnsOfRegion(context->getCurrentFlowRegion()))
-            if (Area* first = FootnoteColumns::build(notes.get(), *columns, *this))
-                return first;
+    // A footnote region with columns of its own: the notes go into them,
+    // those of the page or, where notes go by column, each text column's
+    // in note columns under it.
+    if (const FObject* columns = FootnoteColumns::columnsOfRegion(context->getCurrentFlowRegion()))
+        if (Area* first = FootnoteColumns::build(notes.get(), *columns, *this))
+            return first;
     return notes.get();
 }
 

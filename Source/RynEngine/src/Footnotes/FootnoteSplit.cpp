@@ -3,10 +3,14 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 
+#include "Footnotes/FootnoteColumnSplit.h"
+#include "Footnotes/FootnoteColumns.h"
+#include "Footnotes/FootnoteRegionBox.h"
 #include "Pagination/CarryOverFits.h"
 
 #include <KwCommon/KwNameEnum.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace RynEngine::FootnoteSplit {
@@ -76,11 +80,140 @@ bool splitsNotesOf(const Area* holder)
     return false;
 }
 
+// The rest of a note (and the notes after it) goes on in the continuation
+// of its notes area, made on the page's holder when there is none yet,
+// ahead of the notes that wait there.
+void sendRestOn(Area* notes, Area* holder, Area* note, std::vector<KwPtr<Area>> moving)
+{
+    Area* next = notes->getNextContinued();
+    if (!next) {
+        KwPtr<Area> made = FootnoteColumns::makeContinuation(notes);
+        holder->insertBefore(made.get(), notes->getNextSibling());
+        next = made.get();
+        // The separator heads the notes on the next page too.
+        Area* separator = notes->getFirstChildArea();
+        if (kw_cast<FootnoteArea>(separator) && !kw_cast<FootnoteArea>(separator)->getCitation()
+            && separator != note) {
+            KwPtr<Area> lead = separator->clone(true);
+            next->insertBefore(lead.get(), next->getFirstChildArea());
+        }
+    }
+    Area* before = nullptr;
+    for (Area* a : FootnoteColumns::notesOf(next))
+        if (!before && kw_cast<FootnoteArea>(a)->getCitation())
+            before = a;
+    for (KwPtr<Area>& rest : moving) {
+        FootnoteColumns::insertNote(next, rest.get(), before);
+        rest->setFlag2(AreaFlag2::NOTE_MOVED, true);
+    }
+    notes->refinish();
+    next->refinish();
+}
+
+// A note in the columns of a footnote region: the notes are shared out
+// over the columns under the room the page leaves them, and the part of
+// the last note that would need a column more goes on.
+bool splitColumnedNote(Area* note, Area* notes)
+{
+    using FootnoteColumnSplit::NoteShape;
+    Area* holder = notes->getParentArea();
+    const Area* flow = flowBesideNotes(holder);
+    // The note (or its last fragment, where it runs on between columns) ends
+    // the notes.
+    bool last = false;
+    for (const Area* a = FootnoteColumns::lastNoteOf(notes); a && !last; a = a->getPreviousContinued())
+        last = a == note;
+    if (!splitsNotesOf(holder) || !flow || !last)
+        return false;
+    const float region = splitLength(holder->getBPDimRange().getLength());
+    const float citation = citationBottom(note, flow);
+    const float text = citation > 0 ? citation : splitLength(flow->getContentAmount().getLength());
+    float fixed = splitLength(FootnoteRegionBox::blockOutset(notes));
+    for (Area* a = notes->getFirstChildArea(); a; a = a->getNextSiblingArea())
+        if (kw_cast<FootnoteArea>(a))
+            fixed += splitLength(CarryOverFits::extentOf(a));
+    const int32_t count = FootnoteColumns::columnCountOf(notes);
+    // Gathered, the fragments of a note cut between these columns are one
+    // again: the note given may have joined the fragment before it.
+    const KwPtr<Area> given(note);
+    const std::vector<Area*> held = FootnoteColumns::gather(*notes);
+    if (held.empty() || (held.back() != note && note->getParentArea())) {
+        FootnoteColumns::balance(*notes);
+        return false;
+    }
+    note = held.back();
+    std::vector<NoteShape> shapes;
+    for (Area* a : held)
+        shapes.push_back(FootnoteColumnSplit::shapeOf(a));
+    std::vector<FootnoteColumnSplit::PlannedCut> cuts;
+    std::vector<int32_t> starts;
+    const float height = region - text - fixed;
+    Area* cut = nullptr;
+    if (height > CarryOverFits::kTolerance
+        && FootnoteColumnSplit::fill(shapes, height, 0, &cuts, &starts) > count && starts.back() < count) {
+        // A note that would stand whole in the columns under a line at the
+        // top of the next page is moved there whole by the carry-over.
+        float line = 0;
+        if (citation > 0) {
+            const Area* l = kw_cast<FootnoteArea>(note)->getCitation()->getLastContinued();
+            if (Area* containing = l->getContainingLineArea())
+                l = containing;
+            line = splitLength(l->getBPDim());
+        }
+        const bool fitsNextPage = citation > 0
+            && FootnoteColumnSplit::fill({ shapes.back() }, region - line - fixed, 0, nullptr, nullptr) <= count;
+        for (const auto& c : cuts)
+            if (!fitsNextPage && c.note + 1 == held.size() && c.column == count)
+                cut = c.rest;
+    }
+    std::vector<KwPtr<Area>> moving;
+    if (cut) {
+        moving.push_back(FootnoteColumnSplit::cutNote(held.back(), cut));
+    } else if (height > CarryOverFits::kTolerance) {
+        // Notes carried here from the page before can fill the columns
+        // beside the text already on the page: from the first note that
+        // reaches past the last column, the rest goes on again (that note
+        // cut where it allows it, the notes after it whole).
+        const float besideText = region - splitLength(flow->getContentAmount().getLength()) - fixed;
+        cuts.clear();
+        starts.clear();
+        if (besideText > CarryOverFits::kTolerance
+            && FootnoteColumnSplit::fill(shapes, besideText, 0, &cuts, &starts) > count) {
+            size_t from = held.size();
+            Area* at = nullptr;
+            for (size_t i = 0; i < held.size() && from == held.size(); ++i)
+                if (starts[i] >= count)
+                    from = i;
+            for (const auto& c : cuts)
+                if (!at && c.column == count && c.note < from) {
+                    from = c.note;
+                    at = c.rest;
+                }
+            if (from < held.size() && (from > 0 || at)) {
+                if (at)
+                    moving.push_back(FootnoteColumnSplit::cutNote(held[from], at));
+                for (size_t i = at ? from + 1 : from; i < held.size(); ++i) {
+                    moving.emplace_back(held[i]);
+                    held[i]->getParentArea()->removeChild(held[i]);
+                }
+            }
+        }
+    }
+    moving.erase(std::remove(moving.begin(), moving.end(), KwPtr<Area>()), moving.end());
+    FootnoteColumns::balance(*notes);
+    if (moving.empty())
+        return false;
+    sendRestOn(notes, holder, note, std::move(moving));
+    return true;
+}
+
 } // namespace
 
 bool splitTallNote(Area* note)
 {
     Area* notes = note ? note->getParentArea() : nullptr;
+    if (Area* outer = FootnoteColumns::outerNotesOf(notes); outer && outer != notes)
+        return kw_cast<FootnoteArea>(note) && splitColumnedNote(note, outer);
     Area* holder = notes ? notes->getParentArea() : nullptr;
     const Area* flow = flowBesideNotes(holder);
     if (!kw_cast<FootnoteReferenceArea>(notes) || !splitsNotesOf(holder) || !flow
@@ -93,7 +226,8 @@ bool splitTallNote(Area* note)
     // Below the citation's line where it stands in this flow; a note that
     // goes on from an earlier page has what the text here leaves.
     const float text = citation > 0 ? citation : splitLength(flow->getContentAmount().getLength());
-    const float room = region - text - above;
+    const float box = splitLength(FootnoteRegionBox::blockOutset(notes));
+    const float room = region - text - above - box;
     if (extent <= room + CarryOverFits::kTolerance)
         return false;
     // A note that would stand whole under a line at the top of the next
@@ -102,7 +236,7 @@ bool splitTallNote(Area* note)
         const Area* line = kw_cast<FootnoteArea>(note)->getCitation()->getLastContinued();
         if (Area* l = line->getContainingLineArea())
             line = l;
-        if (extent + above <= region - splitLength(line->getBPDim()) + CarryOverFits::kTolerance)
+        if (extent + above + box <= region - splitLength(line->getBPDim()) + CarryOverFits::kTolerance)
             return false;
     }
     // The first block of the body that reaches below the room moves on with
@@ -120,32 +254,18 @@ bool splitTallNote(Area* note)
         return false;
     if (Area* parent = rest->getParentArea())
         parent->removeChild(rest.get());
-    Area* next = notes->getNextContinued();
-    if (!next) {
-        KwPtr<Area> made = notes->clone(false);
-        notes->setNextContinued(made.get());
-        made->setPreviousContinued(notes);
-        made->setFlag(AreaFlag::CONTINUES, true);
-        notes->setFlag(AreaFlag::CONTINUED, true);
-        holder->insertBefore(made.get(), notes->getNextSibling());
-        next = made.get();
-        // The separator heads the notes on the next page too.
-        Area* separator = notes->getFirstChildArea();
-        if (kw_cast<FootnoteArea>(separator) && !kw_cast<FootnoteArea>(separator)->getCitation()
-            && separator != note) {
-            KwPtr<Area> lead = separator->clone(true);
-            next->appendChild(lead.get());
-        }
-    }
-    // The rest of the note goes ahead of the notes that wait there.
-    Area* before = next->getFirstChildArea();
-    while (before && kw_cast<FootnoteArea>(before) && !kw_cast<FootnoteArea>(before)->getCitation())
-        before = before->getNextSiblingArea();
-    next->insertBefore(rest.get(), before);
-    rest->setFlag2(AreaFlag2::NOTE_MOVED, true);
-    notes->refinish();
-    next->refinish();
+    std::vector<KwPtr<Area>> moving;
+    moving.push_back(std::move(rest));
+    sendRestOn(notes, holder, note, std::move(moving));
     return true;
+}
+
+bool splitLastNote(Area* notes)
+{
+    if (!notes)
+        return false;
+    return splitTallNote(FootnoteColumns::isColumned(notes) ? FootnoteColumns::lastNoteOf(notes)
+                                                            : notes->getLastChildArea());
 }
 
 } // namespace RynEngine::FootnoteSplit

@@ -14,6 +14,10 @@ namespace FootnoteSplit {
 // whole. True when the note was split.
 bool splitTallNote(Area* note);
 
+// The same for the last note of a footnote reference area, wherever it
+// stands in the area's columns.
+bool splitLastNote(Area* notes);
+
 } // namespace FootnoteSplit
 
 } // namespace RynEngine

@@ -15,6 +15,7 @@
 #include "BlockLayout/BreakServices.h"
 #include "Pagination/CarryOverFits.h"
 #include "Footnotes/FootnoteColumns.h"
+#include "Footnotes/FootnoteRegionBox.h"
 #include "Footnotes/FootnoteSplit.h"
 #include "Pagination/FootnoteDuplicates.h"
 
@@ -122,12 +123,7 @@ Area* continuationOf(Area* piece, const Area* flow, bool inColumn)
 {
     if (Area* next = piece->getNextContinued())
         return next;
-    KwPtr<Area> made = piece->clone(false);
-    FootnoteColumns::copyColumns(piece, made.get());
-    piece->setNextContinued(made.get());
-    made->setPreviousContinued(piece);
-    made->setFlag(AreaFlag::CONTINUES, true);
-    piece->setFlag(AreaFlag::CONTINUED, true);
+    KwPtr<Area> made = FootnoteColumns::makeContinuation(piece);
     const Area* lastFlow = const_cast<Area*>(flow)->getLastContinued();
     Frame target = frameOf(lastFlow);
     Area* parent = lastFlow != flow ? (inColumn ? static_cast<Area*>(target.column) : target.region)
@@ -368,7 +364,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
             const KwLength taken = firstPiece
                 ? flowAmount() + (columnStage ? KwLength(0) : mainBefore)
                 : KwLength::fromPoints(known(piece->getBPDim()).getValue() / 8);
-            const KwLength room = stage->getAmountLimit() - taken;
+            const KwLength room = stage->getAmountLimit() - taken - FootnoteRegionBox::blockOutset(piece);
             bool firstHeldBack = false;
             const std::vector<Area*> pieceNotes = FootnoteColumns::notesOf(piece);
             for (Area* a : pieceNotes) {
@@ -537,8 +533,9 @@ bool FOPageSequence::moveNotesToNextColumn(Area* from, Area* to)
             placeContinuation(held.get(), into);
             moved = true;
             auto* notes = kw_cast<FlowReferenceArea>(next);
-            if (notes && !width.isAuto() && !into->getIPDim().isAuto()
-                && std::fabs(width.getValue() - into->getIPDim().getValue()) > kTolerance) {
+            const KwLength room = FootnoteRegionBox::innerWidth(next);
+            if (notes && !width.isAuto() && !room.isAuto()
+                && std::fabs(width.getValue() - room.getValue()) > kTolerance) {
                 notes->setIPDim(KwLength::getAuto());
                 notes->relayoutContent();
             }
@@ -570,7 +567,7 @@ bool FOPageSequence::moveNotesToNextColumn(Area* from, Area* to)
             // than this page goes on again.
             for (Area* stage : { static_cast<Area*>(target.column), static_cast<Area*>(target.region) }) {
                 Area* notes = firstChildOf<FootnoteReferenceArea>(stage);
-                if (notes && FootnoteSplit::splitTallNote(notes->getLastChildArea()))
+                if (FootnoteSplit::splitLastNote(notes))
                     fitFootnoteAreas(flow);
             }
         }
@@ -602,17 +599,15 @@ void FOPageSequence::placeNotesHeldForNextPage(Area* column, Area* flowArea)
         // ahead of its own: one area of notes stands at its foot.
         Area* first = firstChildOf<FootnoteReferenceArea>(column);
         if (first != piece.get()) {
-            Area* at = first->getFirstChildArea();
-            while (at && kw_cast<FootnoteArea>(at) && !kw_cast<FootnoteArea>(at)->getCitation())
-                at = at->getNextSiblingArea();
-            for (Area* n = piece->getFirstChildArea(); n;) {
-                Area* next = n->getNextSiblingArea();
+            Area* at = nullptr;
+            for (Area* n : FootnoteColumns::notesOf(first))
+                if (!at && kw_cast<FootnoteArea>(n)->getCitation())
+                    at = n;
+            for (Area* n : FootnoteColumns::notesOf(piece.get())) {
                 KwPtr<Area> note(n);
-                piece->removeChild(n);
-                auto* footnote = kw_cast<FootnoteArea>(n);
-                if (footnote && footnote->getCitation())
-                    first->insertBefore(n, at);
-                n = next;
+                n->getParentArea()->removeChild(n);
+                if (kw_cast<FootnoteArea>(n)->getCitation())
+                    FootnoteColumns::insertNote(first, n, at);
             }
             if (Area* previous = piece->getPreviousContinued()) {
                 previous->setNextContinued(nullptr);
@@ -627,7 +622,7 @@ void FOPageSequence::placeNotesHeldForNextPage(Area* column, Area* flowArea)
     }
     fitFootnoteAreas(flowArea);
     Area* notes = firstChildOf<FootnoteReferenceArea>(column);
-    if (notes && FootnoteSplit::splitTallNote(notes->getLastChildArea()))
+    if (FootnoteSplit::splitLastNote(notes))
         fitFootnoteAreas(flowArea);
 }
 
@@ -659,8 +654,10 @@ void FOPageSequence::fitFootnoteAreas(Area* flowArea)
     const KwLength before = frame.main->getBPDimRange().getLength();
     KwLength regionNotes(0);
     if (auto* notes = firstChildOf<FootnoteReferenceArea>(frame.region)) {
-        regionNotes = known(notes->getContentAmount().getLength());
-        notes->setBPDim(regionNotes);
+        const KwLength content = known(notes->getContentAmount().getLength());
+        notes->setBPDim(content);
+        // The text also gives up the room of the box around the notes.
+        regionNotes = content + FootnoteRegionBox::blockOutset(notes);
     }
     frame.main->setPosition(RySide(KN_after), regionNotes);
     for (Area* c = frame.column; c; c = c->getNextSiblingArea()) {

@@ -1,0 +1,180 @@
+#include "Footnotes/FootnoteRegionBox.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/DocumentSetup/DocumentSetupElements.h>
+#include <RynEngine/FOTree/FOTree.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Pagination/FOPageSequence.h>
+#include <RynEngine/Properties/RySide.h>
+
+#include "Footnotes/FootnoteColumns.h"
+
+#include <KwCommon/KwNameEnum.h>
+
+namespace RynEngine::FootnoteRegionBox {
+
+namespace {
+
+constexpr RySideEnum kBoxSides[] = { RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END };
+
+// A note of a footnote body, as against the separator's area.
+bool boxHoldsNote(const Area& notes)
+{
+    for (const Area* n : FootnoteColumns::notesOf(&notes))
+        if (!kw_cast<FOPageSequence>(n->getGeneratedBy()))
+            return true;
+    return false;
+}
+
+KwLength boxLength(const FObject& frame, KwName name)
+{
+    if (name.isEmpty())
+        return KwLength(0);
+    const KwLength l(frame.getComputedProperty(FPName(name)));
+    return l.isAuto() || l.getValue() < 0 ? KwLength(0) : l;
+}
+
+// The border width of a side, none where the side's style draws nothing.
+KwLength boxBorder(const FObject& frame, RySide side)
+{
+    const KwValue style = frame.getComputedProperty(FPName(side.concatName(KwName(KN_border_style))));
+    if (!style.isName() || style.getNameValue() == KN_none || style.getNameValue() == KN_hidden)
+        return KwLength(0);
+    return boxLength(frame, side.concatName(KwName(KN_border_width)));
+}
+
+// Margins are given on absolute sides: the region's writing mode says
+// which one stands on a relative side.
+KwLength boxMargin(const FObject& frame, const Area& notes, RySide side)
+{
+    const RySide absolute = side.toAbsolute(notes.getWritingMode());
+    return boxLength(frame, absolute.concatName(KwName(KN_margin)));
+}
+
+KwLength boxOutset(const FObject& frame, const Area& notes, RySide side)
+{
+    return boxMargin(frame, notes, side) + boxBorder(frame, side)
+        + boxLength(frame, side.concatName(KwName(KN_padding)));
+}
+
+// Border and padding widths are kept on every fragment: the notes of each
+// page stand in a whole box, also where they go on from the page before.
+KwValue retained(KwLength length)
+{
+    KwValue c = KwValue::makeCompound();
+    c.setNamedItem(KwName(), KwValue(length));
+    c.setNamedItem(KwName(KN_conditionality), KwValue(KwName(KN_retain)));
+    return c;
+}
+
+void setOrRemove(Area& notes, KwName name, bool set, const KwValue& value)
+{
+    if (set)
+        notes.setTrait(FPName(name), value);
+    else
+        notes.removeAttribute(name);
+}
+
+// An image behind the notes is not drawn yet: said once where a document
+// asks for it.
+void reportUndrawnImage(const FObject& frame)
+{
+    if (!frame.hasExplicitProperty(FPName(KN_background_image)))
+        return;
+    if (auto* tree = kw_cast<FOTree>(frame.getOwnerDocument()))
+        tree->reportUnbuilt(u"background-image on kwr:footnote-region",
+            u"its background colour, border and padding are drawn without it");
+}
+
+} // namespace
+
+const FObject* frameOf(const Area* notes)
+{
+    if (!kw_cast<FootnoteReferenceArea>(notes))
+        return nullptr;
+    const Area* holder = notes->getParentArea();
+    if (!kw_cast<RegionReferenceArea>(holder))
+        return nullptr;
+    const FObject* region = holder->getFORegion();
+    for (KwNode* n = region ? region->getFirstChild() : nullptr; n; n = n->getNextSibling())
+        if (auto* frame = kw_cast<KWROFootnoteRegion>(n))
+            return frame;
+    return nullptr;
+}
+
+void apply(Area& notes)
+{
+    const FObject* frame = frameOf(&notes);
+    if (!frame)
+        return;
+    const bool shown = boxHoldsNote(notes);
+    bool border = false;
+    bool padding = false;
+    for (RySideEnum s : kBoxSides) {
+        const RySide side(s);
+        const KwLength width = boxBorder(*frame, side);
+        const bool drawn = shown && width.getValue() > 0;
+        border = border || drawn;
+        setOrRemove(notes, side.concatName(KwName(KN_border_width)), drawn, retained(width));
+        setOrRemove(notes, side.concatName(KwName(KN_border_style)), drawn,
+            frame->getComputedProperty(FPName(side.concatName(KwName(KN_border_style)))));
+        setOrRemove(notes, side.concatName(KwName(KN_border_color)), drawn,
+            frame->getComputedProperty(FPName(side.concatName(KwName(KN_border_color)))));
+        const KwLength pad = boxLength(*frame, side.concatName(KwName(KN_padding)));
+        const bool padded = shown && pad.getValue() > 0;
+        padding = padding || padded;
+        setOrRemove(notes, side.concatName(KwName(KN_padding)), padded, retained(pad));
+    }
+    const KwValue color = frame->getComputedProperty(FPName(KN_background_color));
+    const bool background = shown && color.isColor() && !color.getColorValue().isTransparent();
+    setOrRemove(notes, KwName(KN_background_color), background, color);
+    notes.setFlag(AreaFlag::BORDER, border);
+    notes.setFlag(AreaFlag::PADDING, padding);
+    notes.setFlag(AreaFlag::BACKGROUND, background);
+    if (shown)
+        reportUndrawnImage(*frame);
+
+    // The box stands on the region's after edge, inside its margins; the
+    // notes get the width its border and padding leave.
+    const KwLength start = boxOutset(*frame, notes, RySide(RY_SIDE_START));
+    const KwLength end = boxOutset(*frame, notes, RySide(RY_SIDE_END));
+    // Notes moved up under the text keep the before edge set there.
+    const RySide after(RY_SIDE_AFTER);
+    if (!notes.getPosition(after).isAuto() || notes.getPosition(RySide(RY_SIDE_BEFORE)).isAuto())
+        notes.setPosition(after, boxOutset(*frame, notes, after));
+    notes.setPosition(RySide(RY_SIDE_START), start);
+    notes.setPosition(RySide(RY_SIDE_END), end);
+    if (const Area* holder = notes.getParentArea(); holder && !holder->getIPDim().isAuto())
+        notes.setIPDim(holder->getIPDim() - start - end);
+}
+
+KwLength innerWidth(const Area* notes)
+{
+    const Area* holder = notes ? notes->getParentArea() : nullptr;
+    if (!holder)
+        return KwLength::getAuto();
+    const KwLength width = holder->getIPDim();
+    const FObject* frame = frameOf(notes);
+    if (!frame || width.isAuto())
+        return width;
+    return width - boxOutset(*frame, *notes, RySide(RY_SIDE_START)) - boxOutset(*frame, *notes, RySide(RY_SIDE_END));
+}
+
+KwLength blockOutset(const Area* notes)
+{
+    const FObject* frame = frameOf(notes);
+    if (!frame || !boxHoldsNote(*notes))
+        return KwLength(0);
+    return boxOutset(*frame, *notes, RySide(RY_SIDE_BEFORE)) + boxOutset(*frame, *notes, RySide(RY_SIDE_AFTER));
+}
+
+KwLength beforeOutset(const Area* notes)
+{
+    const FObject* frame = frameOf(notes);
+    if (!frame || !boxHoldsNote(*notes))
+        return KwLength(0);
+    return boxOutset(*frame, *notes, RySide(RY_SIDE_BEFORE));
+}
+
+} // namespace RynEngine::FootnoteRegionBox
