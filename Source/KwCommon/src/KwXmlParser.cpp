@@ -472,6 +472,21 @@ void onProcessingInstruction(void* ctx, const xmlChar* target, const xmlChar* da
         e.text.append(u' ').append(e.data);
 }
 
+// Attribute names that the DTD declares meet the checks of names in start
+// tags: a name with an empty prefix or local part, or more than one colon,
+// is an error there, and a default the DTD gave such a name would be
+// written out as an attribute that does not read back.
+void onAttributeDecl(void* ctx, const xmlChar* element, const xmlChar* name, int type, int def,
+                     const xmlChar* defaultValue, xmlEnumerationPtr tree)
+{
+    KwXmlParser::Impl* p = implOf(ctx);
+    if (!p->finished && name && xmlValidateQName(name, 0) != 0)
+        p->pushError(SEVERITY_RECOVERABLE, KWERR_XML_SYNTAX,
+                     u"Failed to parse QName '" + fromUtf8(name) + u"'", p->line(), p->column(),
+                     UnicodeString());
+    xmlSAX2AttributeDecl(ctx, element, name, type, def, defaultValue, tree);
+}
+
 void onError(void* ctx, xmlErrorPtr err)
 {
     if (!ctx || !err)
@@ -517,6 +532,7 @@ void KwXmlParser::Impl::start()
     sax.ignorableWhitespace = onCharacters;
     sax.comment = onComment;
     sax.processingInstruction = onProcessingInstruction;
+    sax.attributeDecl = onAttributeDecl;
     sax.serror = onError;
     sax.warning = ignoreMessage;
     sax.error = ignoreMessage;

@@ -203,6 +203,30 @@ TEST(KwXmlParserTest, ValidityProblemsAreWarnings)
     }
 }
 
+// An attribute name the DTD declares is refused as it is in a start tag: a
+// default given to such a name would make every element carry an
+// attribute that does not read back once written out.
+TEST(KwXmlParserTest, DeclaredAttributeNamesMeetTheChecksOfStartTags)
+{
+    for (const char* name : { ":1", "a:", "a:b:c", "xmlns:1" }) {
+        SCOPED_TRACE(name);
+        const KwError inTag = parseError(std::string("<r ") + name + "='v'/>");
+        EXPECT_EQ(inTag.getErrorCode(), KWERR_XML_SYNTAX);
+        for (const char* def : { "'v'", "#IMPLIED" }) {
+            const KwError declared
+                = parseError(std::string("<!DOCTYPE r [<!ATTLIST r ") + name + " CDATA " + def + ">]>\n<r/>");
+            EXPECT_EQ(declared.getErrorCode(), KWERR_XML_SYNTAX) << def;
+            EXPECT_EQ(declared.getLineNumber(), 1) << def;
+            EXPECT_NE(utf8(declared.getRawMessage()).find(name), std::string::npos) << def;
+        }
+    }
+    const std::vector<std::string> defaulted
+        = events("<!DOCTYPE r [<!ATTLIST r xmlns:p CDATA 'urn:p' p:x CDATA 'v' y CDATA 'w'>]><r/>");
+    ASSERT_EQ(defaulted.size(), 2u);
+    EXPECT_NE(defaulted[0].find("{urn:p}x=v"), std::string::npos) << defaulted[0];
+    EXPECT_NE(defaulted[0].find("{}y=w"), std::string::npos) << defaulted[0];
+}
+
 TEST(KwXmlParserTest, EntityExpansionIsBounded)
 {
     std::string bomb = "<?xml version='1.0'?><!DOCTYPE l [<!ENTITY a0 'xxxxxxxxxxxxxxxx'>";

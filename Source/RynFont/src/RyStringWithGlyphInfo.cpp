@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace RynFont {
 
@@ -183,6 +184,16 @@ void addSpaces(const char16_t* units, int32_t from, int32_t to, int32_t sign, Ry
     c.spaces += sign * spaces;
     c.nbsp += sign * nbsp;
     c.zeroWidth += sign * zeroWidth;
+}
+
+// Whether count units of a from at and of b from bt are the same. Only
+// equality is asked, so the bytes are compared as a block: a spliced rest
+// is compared with the paragraph's rest at every such break.
+bool spliceUnitsEqual(const UnicodeString& a, int32_t at, const UnicodeString& b, int32_t bt, int32_t count)
+{
+    if (count <= 0)
+        return count == 0;
+    return std::memcmp(a.getBuffer() + at, b.getBuffer() + bt, static_cast<size_t>(count) * sizeof(char16_t)) == 0;
 }
 
 } // namespace
@@ -479,7 +490,7 @@ bool RyStringWithGlyphInfo::spliceSoftHyphens(const RyStringWithGlyphInfo& sourc
         || (source.ctrlFlag_ & (CTRL_KEEP_SOFT_HYPHEN | CTRL_RTL | CTRL_HAS_IVS)) != 0
         || !(source.flags_ & FLAG_TREATED) || !source.glyphIDInfo_.empty()
         || source.substitutedType_ != SUBST_NONE || source.firstSubstituted_ != 2147483647
-        || joined.compare(headLength, total - restStart, text, restStart, total - restStart) != 0)
+        || !spliceUnitsEqual(joined, headLength, text, restStart, total - restStart))
         return false;
     // The head is letters the replacement keeps as they are, one unit each,
     // and soft hyphens, which it leaves out; without the soft hyphens it is

@@ -1,5 +1,7 @@
 #include "sfnt/TTI_Subtables.h"
 
+#include <unordered_map>
+
 // 'GPOS' subtables: reading them and applying them to positioned glyphs.
 // Values are design units; 'GPOS' y values grow upwards and are negated
 // for moveY, which grows downwards.
@@ -170,10 +172,15 @@ private:
 
 struct GPOS_MarkRecord {
     uint16_t markClass = 0;
-    TTI_AnchorPtr anchor;
+    int32_t anchor = -1; // in the subtable's anchors; -1 for none
 };
-// Per coverage index, one anchor per mark class (each may be absent).
-using GPOS_AnchorRows = std::vector<std::vector<TTI_AnchorPtr>>;
+
+// Rows of one anchor per mark class (each may be absent): the cells of
+// row r start at first + r * classCount in the subtable's cells.
+struct GPOS_AnchorRows {
+    size_t first = 0;
+    uint16_t count = 0;
+};
 
 // Mark attachment of the three kinds: to a base (the nearest glyph before
 // the mark with a width that is not a mark), to a ligature component (the glyph before) and
@@ -189,7 +196,13 @@ public:
     uint16_t classCount = 0;
     std::vector<GPOS_MarkRecord> markArray;
     GPOS_AnchorRows targetArray; // bases or marks 2
-    std::vector<GPOS_AnchorRows> ligatureArray; // per ligature, per component
+    // Per ligature, its rows (one per component) in ligatureRows;
+    // ligatures whose rows are the same bytes share them.
+    std::vector<uint32_t> ligatureArray;
+    std::vector<GPOS_AnchorRows> ligatureRows;
+    // Every anchor of the subtable once, and the cells that name them.
+    std::vector<GPOS_Anchor> anchors;
+    std::vector<int32_t> cells;
 
     bool applyPosition(const TTI_LayoutTable&, const TTI_Lookup&, std::vector<GlyphIDPosition>& glyphs,
         int i, bool rightToLeft, TTI_ApplyBudget&) const override
@@ -198,9 +211,12 @@ public:
             return false;
         GlyphIDPosition& mark = glyphs[static_cast<size_t>(i)];
         int m = coverageIndex(mark.getGlyphID());
-        if (m < 0 || static_cast<size_t>(m) >= markArray.size() || !markArray[static_cast<size_t>(m)].anchor)
+        if (m < 0 || static_cast<size_t>(m) >= markArray.size())
             return false;
         const GPOS_MarkRecord& record = markArray[static_cast<size_t>(m)];
+        const GPOS_Anchor* markAnchor = anchorAt(record.anchor);
+        if (!markAnchor)
+            return false;
         size_t t = static_cast<size_t>(i) - 1;
         if (kind_ == Base) {
             // Marks keep their width with a zero advance, so their class
@@ -219,8 +235,8 @@ public:
         if (kind_ == Ligature) {
             if (static_cast<size_t>(ti) >= ligatureArray.size())
                 return false;
-            const GPOS_AnchorRows& components = ligatureArray[static_cast<size_t>(ti)];
-            size_t component = (components.size() > 2 && rightToLeft) ? 2 : 1;
+            const GPOS_AnchorRows& components = ligatureRows[ligatureArray[static_cast<size_t>(ti)]];
+            size_t component = (components.count > 2 && rightToLeft) ? 2 : 1;
             anchor = anchorIn(components, component, record.markClass);
         } else {
             anchor = anchorIn(targetArray, static_cast<size_t>(ti), record.markClass);
@@ -235,58 +251,124 @@ public:
         // 'mkmk' ends up on that mark), so the moves are set, through
         // their differences. A mark on a mark follows that mark up and down
         // too.
-        const int x = anchor->x - record.anchor->x + toTarget;
-        const int y = record.anchor->y - anchor->y + (kind_ == Mark ? target.getMoveY() : 0);
+        const int x = anchor->x - markAnchor->x + toTarget;
+        const int y = markAnchor->y - anchor->y + (kind_ == Mark ? target.getMoveY() : 0);
         mark.addPosition(x - mark.getMoveX1(), y - mark.getMoveY(), kGposUnset, kGposUnset);
         return true;
     }
     int getLookupType() const override { return kind_; }
 
 private:
+    const GPOS_Anchor* anchorAt(int32_t index) const
+    {
+        return index >= 0 && static_cast<size_t>(index) < anchors.size() ? &anchors[static_cast<size_t>(index)]
+                                                                         : nullptr;
+    }
     const GPOS_Anchor* anchorIn(const GPOS_AnchorRows& rows, size_t row, uint16_t cls) const
     {
-        if (row >= rows.size() || cls >= rows[row].size())
+        if (row >= rows.count || cls >= classCount)
             return nullptr;
-        return rows[row][cls].get();
+        return anchorAt(cells[rows.first + row * classCount + cls]);
     }
     Kind kind_;
 };
 
-bool readMarkArray(const TTI_Bytes& sub, size_t offset, std::vector<GPOS_MarkRecord>& out)
+// Reads the anchors and anchor rows of a mark attachment subtable into
+// it, each anchor table and each row table once however many entries
+// point at it.
+class GposMarkAttachReader {
+public:
+    GposMarkAttachReader(const TTI_Bytes& sub, GPOS_MarkAttach& into, TTI_ReadAllowance& allowance)
+        : sub_(sub), into_(into), allowance_(allowance)
+    {
+    }
+
+    // The anchor at offset from the bytes base (a view of the subtable
+    // from within it): its index, -1 when there is none.
+    int32_t anchor(const TTI_Bytes& base, size_t offset)
+    {
+        if (offset == 0)
+            return -1;
+        const size_t at = (sub_.size() - base.size()) + offset;
+        auto found = anchorAt_.find(at);
+        if (found != anchorAt_.end())
+            return found->second;
+        int32_t index = -1;
+        if (TTI_AnchorPtr a = createAnchor(sub_, at)) {
+            index = static_cast<int32_t>(into_.anchors.size());
+            into_.anchors.push_back(*a);
+        }
+        anchorAt_.emplace(at, index);
+        return index;
+    }
+
+    // A count and count rows of classCount anchor offsets, from the array.
+    bool rows(const TTI_Bytes& arr, GPOS_AnchorRows& out)
+    {
+        const size_t classCount = into_.classCount;
+        uint16_t count = 0;
+        if (!arr.u16(0, count))
+            return false;
+        const size_t cellCount = size_t(count) * classCount;
+        if (!arr.has(2, cellCount * 2) || !allowance_.take(1 + cellCount))
+            return false;
+        out.first = into_.cells.size();
+        out.count = count;
+        into_.cells.reserve(out.first + cellCount);
+        for (size_t c = 0; c < cellCount; ++c) {
+            uint16_t offset = 0;
+            arr.u16(2 + c * 2, offset);
+            into_.cells.push_back(anchor(arr, offset));
+        }
+        return true;
+    }
+
+    bool take(size_t cells) { return allowance_.take(cells); }
+
+    // The rows at offset from the ligature array: their index in the
+    // ligature rows, -1 when damaged.
+    int64_t ligatureRows(const TTI_Bytes& arr, size_t offset)
+    {
+        const size_t at = sub_.size() - arr.size() + offset;
+        auto found = rowsAt_.find(at);
+        if (found != rowsAt_.end())
+            return found->second;
+        GPOS_AnchorRows rows;
+        int64_t index = -1;
+        if (offset != 0 && this->rows(arr.from(offset), rows)) {
+            index = static_cast<int64_t>(into_.ligatureRows.size());
+            into_.ligatureRows.push_back(rows);
+        }
+        rowsAt_.emplace(at, index);
+        return index;
+    }
+
+private:
+    const TTI_Bytes& sub_;
+    GPOS_MarkAttach& into_;
+    TTI_ReadAllowance& allowance_;
+    std::unordered_map<size_t, int32_t> anchorAt_;
+    std::unordered_map<size_t, int64_t> rowsAt_;
+};
+
+bool readMarkArray(const TTI_Bytes& sub, size_t offset, GposMarkAttachReader& reader,
+    std::vector<GPOS_MarkRecord>& out)
 {
     TTI_Bytes arr = sub.from(offset);
     uint16_t count = 0;
-    if (offset == 0 || !arr.u16(0, count) || !arr.has(2, size_t(count) * 4))
+    if (offset == 0 || !arr.u16(0, count) || !arr.has(2, size_t(count) * 4) || !reader.take(count))
         return false;
     out.resize(count);
     for (size_t i = 0; i < count; ++i) {
         uint16_t anchor = 0;
         arr.u16(2 + i * 4, out[i].markClass);
         arr.u16(4 + i * 4, anchor);
-        out[i].anchor = createAnchor(arr, anchor);
+        out[i].anchor = reader.anchor(arr, anchor);
     }
     return true;
 }
 
-// A count and count rows of classCount anchor offsets, from the array.
-bool readAnchorRows(const TTI_Bytes& arr, uint16_t classCount, GPOS_AnchorRows& rows)
-{
-    uint16_t count = 0;
-    if (!arr.u16(0, count) || !arr.has(2, size_t(count) * classCount * 2))
-        return false;
-    rows.resize(count);
-    for (size_t r = 0; r < count; ++r) {
-        rows[r].resize(classCount);
-        for (size_t c = 0; c < classCount; ++c) {
-            uint16_t anchor = 0;
-            arr.u16(2 + (r * classCount + c) * 2, anchor);
-            rows[r][c] = createAnchor(arr, anchor);
-        }
-    }
-    return true;
-}
-
-std::unique_ptr<TTI_SubTable> readMarkAttach(const TTI_Bytes& sub, int type)
+std::unique_ptr<TTI_SubTable> readMarkAttach(const TTI_Bytes& sub, int type, TTI_ReadAllowance& allowance)
 {
     uint16_t markCov = 0, targetCov = 0, classCount = 0, markArr = 0, targetArr = 0;
     if (!sub.u16(2, markCov) || !sub.u16(4, targetCov) || !sub.u16(6, classCount) || !sub.u16(8, markArr)
@@ -295,18 +377,21 @@ std::unique_ptr<TTI_SubTable> readMarkAttach(const TTI_Bytes& sub, int type)
     auto m = std::make_unique<GPOS_MarkAttach>(createCoverage(sub, markCov), static_cast<GPOS_MarkAttach::Kind>(type));
     m->targets = createCoverage(sub, targetCov);
     m->classCount = classCount;
-    if (!readMarkArray(sub, markArr, m->markArray))
+    GposMarkAttachReader reader(sub, *m, allowance);
+    if (!readMarkArray(sub, markArr, reader, m->markArray))
         return nullptr;
     TTI_Bytes arr = sub.from(targetArr);
     if (type != GPOS_MarkAttach::Ligature)
-        return readAnchorRows(arr, classCount, m->targetArray) ? std::move(m) : nullptr;
+        return reader.rows(arr, m->targetArray) ? std::move(m) : nullptr;
     std::vector<uint16_t> attach;
     if (!readU16Array(arr, 0, attach))
         return nullptr;
     m->ligatureArray.resize(attach.size());
     for (size_t i = 0; i < attach.size(); ++i) {
-        if (attach[i] == 0 || !readAnchorRows(arr.from(attach[i]), classCount, m->ligatureArray[i]))
+        const int64_t rows = reader.ligatureRows(arr, attach[i]);
+        if (rows < 0)
             return nullptr;
+        m->ligatureArray[i] = static_cast<uint32_t>(rows);
     }
     return m;
 }
@@ -366,7 +451,7 @@ std::unique_ptr<TTI_SubTable> readPairPos(const TTI_Bytes& sub, uint16_t format)
 
 } // namespace
 
-std::unique_ptr<TTI_SubTable> createGPOSSubTable(const TTI_Bytes& sub, int lookupType)
+std::unique_ptr<TTI_SubTable> createGPOSSubTable(const TTI_Bytes& sub, int lookupType, TTI_ReadAllowance& allowance)
 {
     uint16_t format = 0, coverage = 0;
     if (!sub.u16(0, format))
@@ -411,7 +496,7 @@ std::unique_ptr<TTI_SubTable> createGPOSSubTable(const TTI_Bytes& sub, int looku
     case 4:
     case 5:
     case 6:
-        return format == 1 ? readMarkAttach(sub, lookupType) : nullptr;
+        return format == 1 ? readMarkAttach(sub, lookupType, allowance) : nullptr;
     case 7:
     case 8:
         return createContextSubTable(sub, lookupType, lookupType == 8);

@@ -105,6 +105,22 @@ struct GPOS_Anchor {
 };
 using TTI_AnchorPtr = std::unique_ptr<GPOS_Anchor>;
 
+// What reading one table's anchor rows may still cost, in anchor cells.
+// A damaged table can point any number of subtables and rows at the same
+// bytes; an intact one holds each cell once, so the allowance (a few times
+// the table's size) only ends the reading of damaged ones.
+struct TTI_ReadAllowance {
+    size_t cellsLeft = 0;
+    // Takes n cells; false (taking none) when fewer are left.
+    bool take(size_t n)
+    {
+        if (n > cellsLeft)
+            return false;
+        cellsLeft -= n;
+        return true;
+    }
+};
+
 struct GPOS_ValueRecord {
     int16_t xPlacement = 0;
     int16_t yPlacement = 0;
@@ -167,8 +183,9 @@ class TTI_Lookup {
 public:
     int type = 0;
     uint32_t flag = 0;
-    // Null entries stand for subtables that could not be built.
-    std::vector<std::unique_ptr<TTI_SubTable>> subtables;
+    // Null entries stand for subtables that could not be built. Lookups
+    // whose subtable offsets lead to the same bytes share one subtable.
+    std::vector<std::shared_ptr<const TTI_SubTable>> subtables;
 };
 
 struct TTI_LangSys {

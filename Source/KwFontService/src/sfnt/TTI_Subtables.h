@@ -10,7 +10,7 @@ namespace KwFontService_NS::FS_TrueTypeInfo {
 // The subtable of a lookup type and the format its bytes name; null for
 // an unsupported type or format or a damaged subtable.
 std::unique_ptr<TTI_SubTable> createGSUBSubTable(const TTI_Bytes& sub, int lookupType);
-std::unique_ptr<TTI_SubTable> createGPOSSubTable(const TTI_Bytes& sub, int lookupType);
+std::unique_ptr<TTI_SubTable> createGPOSSubTable(const TTI_Bytes& sub, int lookupType, TTI_ReadAllowance& allowance);
 
 // Applies a 'GPOS' lookup at an index: its subtables in order until one
 // applies.

@@ -265,8 +265,10 @@ float pieceKern(TextArea& before, TextArea& next)
     const KwLength size = before.getFontSize();
     if (size.isAuto() || size != next.getFontSize())
         return 0;
-    const UnicodeString own = before.getText();
-    const UnicodeString following = next.getText();
+    // Read in place: either may be the rest of a long paragraph, which a
+    // copy would cost at every line.
+    const UnicodeString& own = before.getTextRef();
+    const UnicodeString& following = next.getTextRef();
     if (own.isEmpty() || following.isEmpty())
         return 0;
     const UChar32 last = own.char32At(own.length() - 1);
