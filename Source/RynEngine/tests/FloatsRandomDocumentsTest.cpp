@@ -1,0 +1,92 @@
+// Random documents full of floats (seeded, so each is the same on every
+// run): each ends within a bounded number of pages and lays out every word
+// of its input exactly once. OYL_FLOAT_DOC_SEEDS="from-to" runs another
+// range of seeds and prints each one's outcome, to look for new faults.
+#include "AreaTreeText.h"
+#include "RandomFloatDocuments.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace flow_breaking_test;
+using namespace random_float_documents;
+
+namespace {
+
+// The texts of an area-tree file, joined by spaces.
+std::string areaTreeTexts(const std::string& tree)
+{
+    std::string out;
+    const std::string key = " text=\"";
+    for (size_t at = tree.find(key); at != std::string::npos; at = tree.find(key, at)) {
+        at += key.size();
+        const size_t end = tree.find('"', at);
+        out += tree.substr(at, end - at) + " ";
+        at = end;
+    }
+    return out;
+}
+
+// What went wrong with the document of the seed; empty when nothing did.
+std::string randomDocumentFault(uint32_t seed, int* pagesOut = nullptr)
+{
+    const std::string doc = randomFloatDocument(seed);
+    const Formatted f = formatDocument(doc, 60);
+    if (pagesOut)
+        *pagesOut = f.pages;
+    std::string fault;
+    if (!f.ended)
+        fault += "did not end within 60 pages; ";
+    const std::map<std::string, int> expected = generatedWords(doc);
+    const std::map<std::string, int> got = generatedWords(areaTreeTexts(saveText(*f.formatter->getAreaTree())));
+    std::string lost;
+    std::string repeated;
+    for (const auto& [word, n] : expected) {
+        const auto it = got.find(word);
+        const int count = it == got.end() ? 0 : it->second;
+        if (count < n)
+            lost += " " + word;
+        else if (count > n)
+            repeated += " " + word;
+    }
+    if (f.ended && !lost.empty())
+        fault += "lost" + lost + "; ";
+    if (!repeated.empty())
+        fault += "repeated" + repeated + "; ";
+    return fault;
+}
+
+std::vector<uint32_t> seedsFromEnvironment()
+{
+    std::vector<uint32_t> seeds;
+    const char* range = std::getenv("OYL_FLOAT_DOC_SEEDS");
+    if (!range)
+        return seeds;
+    unsigned from = 0;
+    unsigned to = 0;
+    if (std::sscanf(range, "%u-%u", &from, &to) == 2)
+        for (unsigned s = from; s < to; ++s)
+            seeds.push_back(s);
+    return seeds;
+}
+
+} // namespace
+
+TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
+{
+    std::vector<uint32_t> seeds = seedsFromEnvironment();
+    const bool exploring = !seeds.empty();
+    if (!exploring)
+        seeds = { 1, 2, 3 };
+    for (uint32_t seed : seeds) {
+        int pages = 0;
+        const std::string fault = randomDocumentFault(seed, &pages);
+        if (exploring)
+            std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
