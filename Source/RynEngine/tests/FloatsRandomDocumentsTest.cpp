@@ -1,13 +1,16 @@
 // Random documents full of floats (seeded, so each is the same on every
 // run): each ends within a bounded number of pages and lays out every word
 // of its input exactly once. OYL_FLOAT_DOC_SEEDS="from-to" runs another
-// range of seeds and prints each one's outcome, to look for new faults.
+// range of seeds and prints each one's outcome, to look for new faults;
+// OYL_FLOAT_DOC_DIR="dir" writes each document there first (seed<n>.fo);
+// OYL_FLOAT_DOC_FILE="doc.fo" checks that document instead, to reduce one.
 #include "AreaTreeText.h"
 #include "RandomFloatDocuments.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,9 +35,8 @@ std::string areaTreeTexts(const std::string& tree)
 }
 
 // What went wrong with the document of the seed; empty when nothing did.
-std::string randomDocumentFault(uint32_t seed, int* pagesOut = nullptr)
+std::string documentFault(const std::string& doc, int* pagesOut = nullptr)
 {
-    const std::string doc = randomFloatDocument(seed);
     const Formatted f = formatDocument(doc, 60);
     if (pagesOut)
         *pagesOut = f.pages;
@@ -83,10 +85,27 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
     if (!exploring)
         seeds = { 1, 2, 3 };
     for (uint32_t seed : seeds) {
+        const std::string doc = randomFloatDocument(seed);
+        if (const char* dir = std::getenv("OYL_FLOAT_DOC_DIR"))
+            std::ofstream(std::string(dir) + "/seed" + std::to_string(seed) + ".fo") << doc;
         int pages = 0;
-        const std::string fault = randomDocumentFault(seed, &pages);
+        const std::string fault = documentFault(doc, &pages);
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
+}
+
+TEST(FloatsRandomDocuments, AGivenDocumentEndsWithEveryWordOnce)
+{
+    const char* path = std::getenv("OYL_FLOAT_DOC_FILE");
+    if (!path)
+        GTEST_SKIP() << "OYL_FLOAT_DOC_FILE names no document";
+    std::ifstream in(path);
+    std::stringstream doc;
+    doc << in.rdbuf();
+    int pages = 0;
+    const std::string fault = documentFault(doc.str(), &pages);
+    std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
+    EXPECT_EQ(fault, "");
 }
