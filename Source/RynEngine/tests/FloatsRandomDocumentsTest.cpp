@@ -4,6 +4,7 @@
 // range of seeds and prints each one's outcome, to look for new faults;
 // OYL_FLOAT_DOC_DIR="dir" writes each document there first (seed<n>.fo);
 // OYL_FLOAT_DOC_FILE="doc.fo" checks that document instead, to reduce one.
+// Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
 #include "RandomFloatDocuments.h"
 
@@ -80,10 +81,20 @@ std::vector<uint32_t> seedsFromEnvironment()
 
 TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
 {
+    if (const char* path = std::getenv("OYL_FLOAT_DOC_FILE")) {
+        std::ifstream in(path);
+        std::stringstream doc;
+        doc << in.rdbuf();
+        int pages = 0;
+        const std::string fault = documentFault(doc.str(), &pages);
+        std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
+        EXPECT_EQ(fault, "");
+        return;
+    }
     std::vector<uint32_t> seeds = seedsFromEnvironment();
     const bool exploring = !seeds.empty();
     if (!exploring)
-        seeds = { 1, 2, 3 };
+        seeds = { 1, 2, 3, 10, 11 };
     for (uint32_t seed : seeds) {
         const std::string doc = randomFloatDocument(seed);
         if (const char* dir = std::getenv("OYL_FLOAT_DOC_DIR"))
@@ -96,16 +107,3 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
     }
 }
 
-TEST(FloatsRandomDocuments, AGivenDocumentEndsWithEveryWordOnce)
-{
-    const char* path = std::getenv("OYL_FLOAT_DOC_FILE");
-    if (!path)
-        GTEST_SKIP() << "OYL_FLOAT_DOC_FILE names no document";
-    std::ifstream in(path);
-    std::stringstream doc;
-    doc << in.rdbuf();
-    int pages = 0;
-    const std::string fault = documentFault(doc.str(), &pages);
-    std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
-    EXPECT_EQ(fault, "");
-}
