@@ -3,7 +3,8 @@
 // of its input exactly once. OYL_FLOAT_DOC_SEEDS="from-to" runs another
 // range of seeds and prints each one's outcome, to look for new faults;
 // OYL_FLOAT_DOC_DIR="dir" writes each document there first (seed<n>.fo);
-// OYL_FLOAT_DOC_FILE="doc.fo" checks that document instead, to reduce one.
+// OYL_FLOAT_DOC_FILE="doc.fo" checks that document instead, to reduce one
+// (OYL_FLOAT_DOC_TREE="tree.xml" keeps its area tree).
 // Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
 #include "RandomFloatDocuments.h"
@@ -45,7 +46,10 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr)
     if (!f.ended)
         fault += "did not end within 60 pages; ";
     const std::map<std::string, int> expected = generatedWords(doc);
-    const std::map<std::string, int> got = generatedWords(areaTreeTexts(saveText(*f.formatter->getAreaTree())));
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    if (const char* path = std::getenv("OYL_FLOAT_DOC_TREE"))
+        std::ofstream(path) << tree;
+    const std::map<std::string, int> got = generatedWords(areaTreeTexts(tree));
     std::string lost;
     std::string repeated;
     for (const auto& [word, n] : expected) {
