@@ -36,7 +36,7 @@ std::string areaTreeTexts(const std::string& tree)
     return out;
 }
 
-// What went wrong with the document of the seed; empty when nothing did.
+// What went wrong with the document; empty when nothing did.
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr)
 {
     const Formatted f = formatDocument(doc, 60);
