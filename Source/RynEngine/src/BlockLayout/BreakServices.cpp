@@ -28,6 +28,12 @@ void setFloatState(Area* relativeFloat, int32_t state)
         rec->state = state;
 }
 
+void noteFloatWentOn(Area* relativeFloat)
+{
+    if (Floats::RelativeFloatRecord* rec = Floats::editFloatRecord(relativeFloat))
+        rec->wentOn = true;
+}
+
 KwNode* getFloatAnchor(const Area* relativeFloat)
 {
     const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(relativeFloat);

@@ -21,6 +21,9 @@ namespace BreakServices {
 // placement kind and the marks that a restore leaves.
 int32_t getFloatState(const Area* relativeFloat);
 void setFloatState(Area* relativeFloat, int32_t state);
+// The float moved on whole to a later part because its placement asked it
+// to (not with its anchor): it does not move on again for that reason.
+void noteFloatWentOn(Area* relativeFloat);
 KwNode* getFloatAnchor(const Area* relativeFloat);
 KwName getFloatPlacementKind(const Area* relativeFloat);
 bool isFloatTakenOver(const Area* relativeFloat);

@@ -6,6 +6,7 @@
 #include "BreakServices.h"
 #include "Columns/SpanLookups.h"
 #include "Pagination/MultiColumnManager.h"
+#include "Pagination/PaginationLimits.h"
 #include "FlowBreakSupport.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
@@ -78,6 +79,17 @@ FOPageSequence* pageSequenceOf(const Area* area)
     if (area->isCSS() || !area->getGeneratedBy())
         return nullptr;
     return kw_cast<FOPageSequence>(area->getGeneratedBy()->getPageSequence());
+}
+
+// The flow's page and region, reported once as overflowing.
+void reportEndlessSplits(const Area* flow)
+{
+    FOPageSequence* seq = pageSequenceOf(flow);
+    if (!seq)
+        return;
+    const FObject* by = flow->getGeneratedBy();
+    seq->reportError(0x3A02, by ? by->getFOName().toString() : UnicodeString(),
+                     flow->getFormattedPageNumber(nullptr, false, 0));
 }
 
 bool isMainFlowObject(const FObject* flow)
@@ -217,6 +229,7 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
     const bool acrossPages = !pageFlow && mayContinue && rowManager && rowManager->rowGoesOnAcrossPages();
     bool emptied = false;
     bool emptiedBefore = false;
+    int32_t splitsWithoutText = 0;
     Area* col = c0;
     bool firstPass = true;
 
@@ -379,6 +392,16 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
         if (!r)
             break;
 
+        // Splits that leave no text on either side only move floats on;
+        // a run of them without end is stopped and its page reported.
+        if (!flow->getFirstChildNormalArea() && !r->getFirstChildNormalArea()) {
+            if (++splitsWithoutText > PaginationLimits::MAX_SPLITS_WITHOUT_TEXT) {
+                reportEndlessSplits(flow);
+                break;
+            }
+        } else {
+            splitsWithoutText = 0;
+        }
         KwPtr<Area> newCol = col->splitArea(r.get());
         if (!newCol)
             break;

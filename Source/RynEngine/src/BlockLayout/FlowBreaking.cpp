@@ -236,14 +236,20 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             continue;
         }
         // A float whose anchor went on with the content goes with it.
-        const bool whole = moved || BreakServices::getFloatState(c) >= 3
-            || (fc && fc->isReLayout() && BreakServices::isFloatTakenOver(c))
-            || BreakLayout::isInside(BreakServices::getFloatAnchor(c), partFlow);
+        const bool anchorGoesOn = BreakLayout::isInside(BreakServices::getFloatAnchor(c), partFlow);
+        const bool mustMove = BreakServices::getFloatState(c) >= 3;
+        const bool whole = moved || mustMove
+            || (fc && fc->isReLayout() && BreakServices::isFloatTakenOver(c)) || anchorGoesOn;
         if (whole) {
             KwPtr<KwNode> hold(c);
             removeChild(c);
             partFlow->insertBefore(c, firstNormal);
             BreakServices::setFloatState(c, 0);
+            // A float of move kind next that went on without its anchor
+            // has made its move: placed again in the next part it stays
+            // (else it went on from part to part without end).
+            if (mustMove && !anchorGoesOn)
+                BreakServices::noteFloatWentOn(c);
             moved = true;
         } else if (auto* floatFlow = kw_cast<FlowReferenceArea>(c)) {
             // A float that may be cut and reaches past the foot of this

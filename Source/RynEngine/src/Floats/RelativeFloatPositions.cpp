@@ -177,7 +177,7 @@ void computeSideFloatIntrusion(Area& flow, bool decide)
                 continue;
             }
             if (state == kNotPlaced) {
-                if (kind == MoveKind::kNext) {
+                if (kind == MoveKind::kNext && !rec.wentOn) {
                     moveOn();
                     continue;
                 }

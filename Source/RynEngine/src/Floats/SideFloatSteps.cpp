@@ -137,7 +137,17 @@ bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass)
     // its block position and a held or centred state; its old area goes.
     int32_t state = first.getMoveKind() == MoveKind::kNext && !ctx.isReLayout() ? kMovesOn : kNotPlaced;
     KwLength before(0);
-    if (Area* old = Steps::floatAreaOf(fo, *flow, true)) {
+    Area* old = Steps::floatAreaOf(fo, *flow, true);
+    if (old && !old->isFirst() && hasFloatArea(fo)) {
+        // The rest of a float cut at the foot of an earlier part: the float
+        // stands there already, and laying it out again here repeated its
+        // content.
+        if (Area* parent = anchor->getParentArea())
+            parent->removeChild(anchor);
+        ctx.setCurrentNode(&fo, true);
+        return true;
+    }
+    if (old) {
         const RelativeFloatRecord* rec = getFloatRecord(old);
         if (rec && (rec->state == kAboveAnchor || rec->state == kCentredOnPage)) {
             state = rec->state;

@@ -24,4 +24,11 @@ inline constexpr int32_t MAX_INITIAL_PAGE_NUMBER = 1000000000;
 // layout stays as it is and the page is reported once.
 inline constexpr int32_t MAX_RESTARTS_PER_FLOW_AREA = 8;
 
+// The most columns (or pages) in a row that filling a flow may start while
+// no text stands on either side of the split: only floats move on. A float
+// that keeps moving on would otherwise make columns without end; a float
+// cut into parts needs as many as it is pages tall. Beyond it the rest
+// stays where it is and the page is reported once.
+inline constexpr int32_t MAX_SPLITS_WITHOUT_TEXT = 64;
+
 } // namespace RynEngine::PaginationLimits

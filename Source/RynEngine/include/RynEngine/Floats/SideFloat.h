@@ -83,6 +83,7 @@ public:
         , referenceRect(o.referenceRect)
         , breaksWithFlow(o.breaksWithFlow)
         , anchorOffset(o.anchorOffset)
+        , wentOn(o.wentOn)
     {
     }
 
@@ -103,6 +104,9 @@ public:
     // the anchor was set: how far a float that may move up may overhang
     // its anchor.
     float anchorOffset = 0;
+    // Moved on whole into a later part of its flow because it had to: a
+    // float of move kind next has made its move and stays where it went.
+    bool wentOn = false;
 };
 
 // The record of a float area (relative or at an edge of its reference

@@ -1,0 +1,113 @@
+// Random documents full of floats (seeded, so each is the same on every
+// run): each ends within a bounded number of pages and lays out every word
+// of its input exactly once. OYL_FLOAT_DOC_SEEDS="from-to" runs another
+// range of seeds and prints each one's outcome, to look for new faults;
+// OYL_FLOAT_DOC_DIR="dir" writes each document there first (seed<n>.fo);
+// OYL_FLOAT_DOC_FILE="doc.fo" checks that document instead, to reduce one
+// (OYL_FLOAT_DOC_TREE="tree.xml" keeps its area tree).
+// Of the seeds run by default, all but the first three showed a fault once.
+#include "AreaTreeText.h"
+#include "RandomFloatDocuments.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace flow_breaking_test;
+using namespace random_float_documents;
+
+namespace {
+
+// The texts of an area-tree file, joined by spaces.
+std::string areaTreeTexts(const std::string& tree)
+{
+    std::string out;
+    const std::string key = " text=\"";
+    for (size_t at = tree.find(key); at != std::string::npos; at = tree.find(key, at)) {
+        at += key.size();
+        const size_t end = tree.find('"', at);
+        out += tree.substr(at, end - at) + " ";
+        at = end;
+    }
+    return out;
+}
+
+// What went wrong with the document; empty when nothing did.
+std::string documentFault(const std::string& doc, int* pagesOut = nullptr)
+{
+    const Formatted f = formatDocument(doc, 60);
+    if (pagesOut)
+        *pagesOut = f.pages;
+    std::string fault;
+    if (!f.ended)
+        fault += "did not end within 60 pages; ";
+    const std::map<std::string, int> expected = generatedWords(doc);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    if (const char* path = std::getenv("OYL_FLOAT_DOC_TREE"))
+        std::ofstream(path) << tree;
+    const std::map<std::string, int> got = generatedWords(areaTreeTexts(tree));
+    std::string lost;
+    std::string repeated;
+    for (const auto& [word, n] : expected) {
+        const auto it = got.find(word);
+        const int count = it == got.end() ? 0 : it->second;
+        if (count < n)
+            lost += " " + word;
+        else if (count > n)
+            repeated += " " + word;
+    }
+    if (f.ended && !lost.empty())
+        fault += "lost" + lost + "; ";
+    if (!repeated.empty())
+        fault += "repeated" + repeated + "; ";
+    return fault;
+}
+
+std::vector<uint32_t> seedsFromEnvironment()
+{
+    std::vector<uint32_t> seeds;
+    const char* range = std::getenv("OYL_FLOAT_DOC_SEEDS");
+    if (!range)
+        return seeds;
+    unsigned from = 0;
+    unsigned to = 0;
+    if (std::sscanf(range, "%u-%u", &from, &to) == 2)
+        for (unsigned s = from; s < to; ++s)
+            seeds.push_back(s);
+    return seeds;
+}
+
+} // namespace
+
+TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
+{
+    if (const char* path = std::getenv("OYL_FLOAT_DOC_FILE")) {
+        std::ifstream in(path);
+        std::stringstream doc;
+        doc << in.rdbuf();
+        int pages = 0;
+        const std::string fault = documentFault(doc.str(), &pages);
+        std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
+        EXPECT_EQ(fault, "");
+        return;
+    }
+    std::vector<uint32_t> seeds = seedsFromEnvironment();
+    const bool exploring = !seeds.empty();
+    if (!exploring)
+        seeds = { 1, 2, 3, 10, 11, 35 };
+    for (uint32_t seed : seeds) {
+        const std::string doc = randomFloatDocument(seed);
+        if (const char* dir = std::getenv("OYL_FLOAT_DOC_DIR"))
+            std::ofstream(std::string(dir) + "/seed" + std::to_string(seed) + ".fo") << doc;
+        int pages = 0;
+        const std::string fault = documentFault(doc, &pages);
+        if (exploring)
+            std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
+
