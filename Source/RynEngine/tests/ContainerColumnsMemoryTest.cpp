@@ -31,7 +31,7 @@ std::string longContainerDocument(int sections, const std::string& containerAttr
                     "page-height='300pt' margin='20pt'><fo:region-body/></fo:simple-page-master>"
                     "</fo:layout-master-set><fo:page-sequence master-reference='p'>"
                     "<fo:flow flow-name='xsl-region-body' font-size='8pt' line-height='10pt'>"
-                    "<fo:block-container column-count='3' column-gap='6pt' "
+                    "<fo:block>Report</fo:block><fo:block-container column-count='3' column-gap='6pt' "
         + containerAttributes + ">";
     for (int i = 1; i <= sections; ++i) {
         s += std::string("<fo:block span='") + headingSpan
@@ -53,6 +53,7 @@ std::vector<std::string> containerSourceWords(int sections)
         for (std::string w; in >> w;)
             words.push_back(w);
     };
+    add("Report");
     for (int i = 1; i <= sections; ++i) {
         add("Section " + std::to_string(i));
         for (int p = 0; p < 12; ++p)
@@ -84,18 +85,18 @@ void appendPageWords(Area* page, std::vector<std::string>& words)
 TEST(ContainerColumnsMemory, EarlyPagesAreHandedOutWhileTheContainerGoesOn)
 {
     constexpr int kSections = 80;
-    // A container that nothing keeps is cut into pieces as its rows close,
-    // or, one run of columns, as its columns fill; one kept with the block
-    // before it waits for its end, as the keep may still move it whole.
+    // A container is cut into pieces as its rows close, or, one run of
+    // columns, as its columns fill, also when it is kept with the blocks
+    // around it: the keeps bind only its first and last pieces.
     struct Case {
         const char* attributes;
         const char* headingSpan;
-        bool cutWhileOpen;
     };
     const Case cases[] = {
-        { "", "all", true },
-        { "", "none", true },
-        { "keep-with-previous='always'", "all", false },
+        { "", "all" },
+        { "", "none" },
+        { "keep-with-previous='always' keep-with-next='always'", "all" },
+        { "keep-with-previous='always'", "none" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.attributes) + " headings span " + c.headingSpan);
@@ -112,10 +113,8 @@ TEST(ContainerColumnsMemory, EarlyPagesAreHandedOutWhileTheContainerGoesOn)
         ASSERT_NE(container, nullptr);
         // A section is 13 blocks: 26 nodes with their texts.
         const int wholeContainer = kSections * 26;
-        EXPECT_EQ(container->isLoading(), c.cutWhileOpen);
-        if (c.cutWhileOpen) {
-            EXPECT_LT(countReadNodes(container), wholeContainer / 4);
-        }
+        EXPECT_TRUE(container->isLoading());
+        EXPECT_LT(countReadNodes(container), wholeContainer / 4);
 
         std::vector<std::string> words;
         appendPageWords(first, words);
@@ -124,7 +123,7 @@ TEST(ContainerColumnsMemory, EarlyPagesAreHandedOutWhileTheContainerGoesOn)
         int mostRead = 0;
         while (Area* page = formatter->nextPage()) {
             ++pages;
-            if (c.cutWhileOpen && container->isLoading())
+            if (container->isLoading())
                 mostRead = std::max(mostRead, countReadNodes(container));
             appendPageWords(page, words);
             formatter->setDoneOutput(page);
@@ -136,8 +135,6 @@ TEST(ContainerColumnsMemory, EarlyPagesAreHandedOutWhileTheContainerGoesOn)
         EXPECT_EQ(words, containerSourceWords(kSections));
         // Output pages are freed with their blocks: the container holds the
         // blocks of the few pages not yet output, however long it is.
-        if (c.cutWhileOpen) {
-            EXPECT_LT(mostRead, wholeContainer / 4);
-        }
+        EXPECT_LT(mostRead, wholeContainer / 4);
     }
 }

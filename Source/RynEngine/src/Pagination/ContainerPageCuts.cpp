@@ -365,15 +365,12 @@ bool MultiColumnManager::cutsWhileOpen() const
     if (!ctx || ctx->isNoPageBreak() || ctx->isTrialPass() || !viewport || !pageCutsPossible()
         || pageFlow() != viewport->getParentArea())
         return false;
-    // An element kept together or with its neighbours may still move, or
-    // be laid out again, as a whole when it ends: its pieces wait for that.
-    const FObject* owner = area_->getGeneratedBy();
-    for (const KwNameEnum keep : { KN_keep_together, KN_keep_with_next, KN_keep_with_previous }) {
-        const RyKeep k(owner->getComputedProperty(FPName(keep)));
-        if (k.withinPage != INT_MIN || k.withinColumn != INT_MIN || k.withinLine != INT_MIN)
-            return false;
-    }
-    return true;
+    // An element kept together may still move, or be laid out again, as a
+    // whole when it ends: its pieces wait for that. A keep with the block
+    // before it binds only its first piece, which the cut leaves where it
+    // stands, and one with the block after it only its last, still open.
+    const RyKeep k(area_->getGeneratedBy()->getComputedProperty(FPName(KN_keep_together)));
+    return k.withinPage == INT_MIN && k.withinColumn == INT_MIN && k.withinLine == INT_MIN;
 }
 
 void MultiColumnManager::shareOutFilledPages()
