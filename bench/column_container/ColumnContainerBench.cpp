@@ -1,9 +1,11 @@
 // Formats one long three-column fo:block-container on pages of one column:
 // a report of about 10, 50 and 200 A4 pages whose sections start with a
-// heading that spans all columns about once a page (each heading closes the
-// row of columns above it and new columns start below it), so that the
-// container goes on from page to page in many pieces. Prints the page
-// count, CPU time per page and peak memory of each run; the time per page
+// heading about once a page. In the first document the headings span all
+// columns (each closes the row of columns above it and new columns start
+// below it); in the second they stand in the columns, so that the container
+// is one run of columns from its start to its end. Either way it goes on
+// from page to page in many pieces. Prints the page count, CPU time per
+// page and peak memory of each run; the time per page and the memory
 // should stay flat as the container grows.
 //
 //   ColumnContainerBench [work-folder] [OylCmd-path or ""] [pages...]
@@ -31,7 +33,7 @@ const char* const kContainerWords[] = { "district", "survey", "budget", "harbour
     "transport", "museum", "winter", "volunteer", "planning", "network", "station", "garden",
     "research", "village", "library", "of", "and", "the", "in", "a", "for", "with", "to" };
 
-void writeColumnReport(const fs::path& path, int pages)
+void writeColumnReport(const fs::path& path, int pages, bool spanningHeadings)
 {
     std::ofstream out(path);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -50,7 +52,8 @@ void writeColumnReport(const fs::path& path, int pages)
     const int total = pages * kContainerWordsPerPage;
     int written = 0;
     for (int section = 1; written < total; ++section) {
-        out << "<fo:block span=\"all\" font-size=\"13pt\" line-height=\"16pt\" font-weight=\"bold\" "
+        out << "<fo:block span=\"" << (spanningHeadings ? "all" : "none")
+            << "\" font-size=\"13pt\" line-height=\"16pt\" font-weight=\"bold\" "
                "space-before=\"8pt\" space-after=\"4pt\" keep-with-next=\"always\">Section "
             << section << "</fo:block>\n";
         for (int words = 0; words < kContainerWordsPerPage;) {
@@ -79,15 +82,19 @@ int main(int argc, char** argv)
         sizes = { 10, 50, 200 };
     fs::create_directories(work);
     setenv("KWFS10_FONT_CONFIGFILE", OYL_FONT_CONFIG, 0);
-    for (const int pages : sizes) {
-        const fs::path fo = work / ("container-" + std::to_string(pages) + ".fo");
-        writeColumnReport(fo, pages);
-        std::printf("a three-column block-container, a spanning heading a page, about %d pages\n", pages);
-        const ChildFigures f = measureChild(
-            { oylcmd, "-d", fo.string(), "-o", (work / "oyl.pdf").string(), "-peb", "1" },
-            (work / "oyl.log").string());
-        printPageFigures("OylCmd", f, pdfFilePageCount(work / "oyl.pdf"));
-        std::fflush(stdout);
+    for (const bool spanning : { true, false }) {
+        for (const int pages : sizes) {
+            const fs::path fo
+                = work / ((spanning ? "container-" : "container-run-") + std::to_string(pages) + ".fo");
+            writeColumnReport(fo, pages, spanning);
+            std::printf("a three-column block-container, %s, about %d pages\n",
+                        spanning ? "a spanning heading a page" : "one run of columns", pages);
+            const ChildFigures f = measureChild(
+                { oylcmd, "-d", fo.string(), "-o", (work / "oyl.pdf").string(), "-peb", "1" },
+                (work / "oyl.log").string());
+            printPageFigures("OylCmd", f, pdfFilePageCount(work / "oyl.pdf"));
+            std::fflush(stdout);
+        }
     }
     return 0;
 }

@@ -1,7 +1,8 @@
-// A long multi-column block-container with a spanning heading about once a
-// page, read progressively: its pieces go to their pages as its rows close,
-// so that its first pages are handed out, and freed after output, while
-// most of its content is still unread.
+// A long multi-column block-container, read progressively: with a spanning
+// heading about once a page its pieces go to their pages as its rows close,
+// and as one run of columns they go page by page as its columns fill, so
+// that its first pages are handed out, and freed after output, while most
+// of its content is still unread.
 #include "FOTestSupport.h"
 #include "ReadNodeCounts.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace KwCommonNS;
 using namespace RynEngine;
@@ -21,24 +23,61 @@ using namespace ReadNodeCounts;
 
 namespace {
 
-// Sections of a heading across the columns and paragraphs that fill about
-// a page of three columns.
-std::string longContainerDocument(int sections, const std::string& containerAttributes)
+// Sections of a heading (across the columns, or in them) and paragraphs
+// that fill about a page of three columns.
+std::string longContainerDocument(int sections, const std::string& containerAttributes, const char* headingSpan)
 {
     std::string s = "<fo:layout-master-set><fo:simple-page-master master-name='p' page-width='300pt' "
                     "page-height='300pt' margin='20pt'><fo:region-body/></fo:simple-page-master>"
                     "</fo:layout-master-set><fo:page-sequence master-reference='p'>"
                     "<fo:flow flow-name='xsl-region-body' font-size='8pt' line-height='10pt'>"
-                    "<fo:block-container column-count='3' column-gap='6pt' "
+                    "<fo:block>Report</fo:block><fo:block-container column-count='3' column-gap='6pt' "
         + containerAttributes + ">";
     for (int i = 1; i <= sections; ++i) {
-        s += "<fo:block span='all' font-size='11pt' line-height='14pt' keep-with-next='always'>Section "
+        s += std::string("<fo:block span='") + headingSpan
+            + "' font-size='11pt' line-height='14pt' keep-with-next='always'>Section "
             + std::to_string(i) + "</fo:block>";
         for (int p = 0; p < 12; ++p)
-            s += "<fo:block space-after='3pt'>Words of paragraph " + std::to_string(p)
+            s += "<fo:block space-after='3pt'>Words of paragraph " + std::to_string(i) + "." + std::to_string(p)
                 + " in the section that fill a few lines of a narrow column.</fo:block>";
     }
-    return s + "</fo:block-container></fo:flow></fo:page-sequence>";
+    return s + "</fo:block-container><fo:block>After</fo:block></fo:flow></fo:page-sequence>";
+}
+
+// The words of the document's text, in order.
+std::vector<std::string> containerSourceWords(int sections)
+{
+    std::vector<std::string> words;
+    auto add = [&words](const std::string& text) {
+        std::istringstream in(text);
+        for (std::string w; in >> w;)
+            words.push_back(w);
+    };
+    add("Report");
+    for (int i = 1; i <= sections; ++i) {
+        add("Section " + std::to_string(i));
+        for (int p = 0; p < 12; ++p)
+            add("Words of paragraph " + std::to_string(i) + "." + std::to_string(p)
+                + " in the section that fill a few lines of a narrow column.");
+    }
+    add("After");
+    return words;
+}
+
+// The words a page shows, in the order of its areas (columns one after
+// another).
+void appendPageWords(Area* page, std::vector<std::string>& words)
+{
+    for (KwNode* n = page; n; n = n->getNextInSubtree(page)) {
+        auto* text = kw_cast<TextArea>(n);
+        if (!text)
+            continue;
+        std::string s;
+        text->getText().toUTF8String(s);
+        std::istringstream in(s);
+        for (std::string w; in >> w;)
+            words.push_back(w);
+    }
 }
 
 } // namespace
@@ -46,23 +85,25 @@ std::string longContainerDocument(int sections, const std::string& containerAttr
 TEST(ContainerColumnsMemory, EarlyPagesAreHandedOutWhileTheContainerGoesOn)
 {
     constexpr int kSections = 80;
-    // A container that nothing keeps is cut into pieces as its rows close;
-    // one kept with the block before it waits for its end, as the keep may
-    // still move it whole.
+    // A container is cut into pieces as its rows close, or, one run of
+    // columns, as its columns fill, also when it is kept with the blocks
+    // around it: the keeps bind only its first and last pieces.
     struct Case {
         const char* attributes;
-        bool cutWhileOpen;
+        const char* headingSpan;
     };
     const Case cases[] = {
-        { "", true },
-        { "keep-with-previous='always'", false },
+        { "", "all" },
+        { "", "none" },
+        { "keep-with-previous='always' keep-with-next='always'", "all" },
+        { "keep-with-previous='always'", "none" },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.attributes);
+        SCOPED_TRACE(std::string(c.attributes) + " headings span " + c.headingSpan);
         KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
         FOTree* tree = formatter->getFOTree();
         tree->setProgressiveLoad(true);
-        auto* in = new std::istringstream(foDocument(longContainerDocument(kSections, c.attributes)));
+        auto* in = new std::istringstream(foDocument(longContainerDocument(kSections, c.attributes, c.headingSpan)));
         tree->load(in, true, u"long-container.fo");
         formatter->startFormatting();
 
@@ -72,26 +113,28 @@ TEST(ContainerColumnsMemory, EarlyPagesAreHandedOutWhileTheContainerGoesOn)
         ASSERT_NE(container, nullptr);
         // A section is 13 blocks: 26 nodes with their texts.
         const int wholeContainer = kSections * 26;
-        EXPECT_EQ(container->isLoading(), c.cutWhileOpen);
-        if (c.cutWhileOpen) {
-            EXPECT_LT(countReadNodes(container), wholeContainer / 4);
-        }
+        EXPECT_TRUE(container->isLoading());
+        EXPECT_LT(countReadNodes(container), wholeContainer / 4);
 
+        std::vector<std::string> words;
+        appendPageWords(first, words);
         formatter->setDoneOutput(first);
         int pages = 1;
         int mostRead = 0;
         while (Area* page = formatter->nextPage()) {
             ++pages;
-            if (c.cutWhileOpen && container->isLoading())
+            if (container->isLoading())
                 mostRead = std::max(mostRead, countReadNodes(container));
+            appendPageWords(page, words);
             formatter->setDoneOutput(page);
         }
         EXPECT_FALSE(formatter->hasError());
         EXPECT_GT(pages, kSections / 2);
+        // Every word comes out once and in order, however the container was
+        // cut.
+        EXPECT_EQ(words, containerSourceWords(kSections));
         // Output pages are freed with their blocks: the container holds the
         // blocks of the few pages not yet output, however long it is.
-        if (c.cutWhileOpen) {
-            EXPECT_LT(mostRead, wholeContainer / 4);
-        }
+        EXPECT_LT(mostRead, wholeContainer / 4);
     }
 }

@@ -703,6 +703,11 @@ void BreakSearch::nestedRoom()
                 room_ = m->getAmountLimit();
                 if (auto* n = kw_cast<NormalArea>(m))
                     roomAtTop_ = n->getStackPosition().getLength().isZero();
+                // A row below other rows of the container has the room
+                // left below them.
+                const KwLength rowTop = from->getPosition(RySide(RY_SIDE_BEFORE));
+                if (!room_.isAuto() && !rowTop.isAuto() && rowTop.getValue() > 0)
+                    room_ -= rowTop;
             }
         }
     }

@@ -168,6 +168,42 @@ KwLength pieceFirstLeafExtent(const Area* column)
     return most;
 }
 
+// Grows a piece (a continuation of the container's viewport) on its own
+// page to the foot of its lowest column's content, where it is shorter.
+void fitPieceToItsColumns(Area* piece)
+{
+    Area* pieceMulti = piece ? piece->getFirstChildArea() : nullptr;
+    if (!kw_cast<MultiColumnReferenceArea>(pieceMulti))
+        return;
+    KwLength lowest(0);
+    for (Area* c = pieceMulti->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<ColumnReferenceArea>(c))
+            continue;
+        const Area* flow = getFirstFlowReferenceArea(c);
+        const KwLength bottom = pieceBeforeOf(c) + (flow ? flow->getContentAmount().getLength() : c->getBPDim());
+        lowest = std::max(lowest, bottom);
+    }
+    if (!piecePassesRoom(lowest, pieceMulti->getBPDim()))
+        return;
+    // The piece's last set of columns, a row shared out over the columns of
+    // several pages, ends at its tallest column, as a closed row does.
+    if (ColumnReferenceArea* last = getLastColumnReferenceArea(pieceMulti); last && last->getColumnSpan() == 0) {
+        const KwLength tallest = Columns::closeRowAtTallest(last, false);
+        for (ColumnReferenceArea* c = last; c && c->getColumnSpan() == 0; c = c->findPreviousColumn()) {
+            if (!(c->getBPDim() == tallest))
+                break;
+            if (Area* flow = getFirstFlowReferenceArea(c))
+                flow->setBPDim(tallest);
+        }
+    }
+    pieceMulti->setBPDim(lowest);
+    piece->setFlag(AreaFlag::UNFINISHED, true);
+    piece->finish();
+    if (Area* reference = piece->getContainingReferenceArea())
+        if (Area* first = reference->getFirstChildNormalArea())
+            NormalAreaWalker(first, NormalAreaWalker::StopBefore).restackFollowing();
+}
+
 void markPieceUnfinished(Area* area)
 {
     if (area && area->isFinished())
@@ -322,22 +358,98 @@ bool MultiColumnManager::cutIntoPagePieces()
     return true;
 }
 
-void MultiColumnManager::cutSettledPieces(Area* openPart)
+bool MultiColumnManager::cutsWhileOpen() const
 {
     FContext* ctx = context();
-    Area* multi = area_;
-    Area* viewport = multi ? multi->getParentArea() : nullptr;
-    if (!ctx || ctx->isNoPageBreak() || ctx->isTrialPass() || !openPart || openPart->getParentArea() != multi
-        || !viewport || !pageCutsPossible() || pageFlow() != viewport->getParentArea())
+    Area* viewport = area_ ? area_->getParentArea() : nullptr;
+    if (!ctx || ctx->isNoPageBreak() || ctx->isTrialPass() || !viewport || !pageCutsPossible()
+        || pageFlow() != viewport->getParentArea())
+        return false;
+    // An element kept together may still move, or be laid out again, as a
+    // whole when it ends: its pieces wait for that. A keep with the block
+    // before it binds only its first piece, which the cut leaves where it
+    // stands, and one with the block after it only its last, still open.
+    const RyKeep k(area_->getGeneratedBy()->getComputedProperty(FPName(KN_keep_together)));
+    return k.withinPage == INT_MIN && k.withinColumn == INT_MIN && k.withinLine == INT_MIN;
+}
+
+void MultiColumnManager::shareOutFilledPages()
+{
+    FContext* ctx = context();
+    Area* flow = currentColumnFlow();
+    auto* column = flow ? kw_cast<ColumnReferenceArea>(flow->getParentArea()) : nullptr;
+    // Only a row of columns not yet shared out (its first column, alone),
+    // between two of its blocks (a block still open there, split for the
+    // share-out, could not keep its lines together as its widows and
+    // orphans ask), on pages of one column (in region columns, the next
+    // region column, not the next page, takes what the room left).
+    if (!column || column->getColumnSpan() != 0 || getNextColumnReferenceArea(column) || count_ < 2
+        || ctx->getCurrentArea() != flow || !cutsWhileOpen() || pageFlow()->getColumnCount() > 1)
         return;
-    // An element kept together or with its neighbours may still move, or
-    // be laid out again, as a whole when it ends: its pieces wait for that.
-    const FObject* owner = multi->getGeneratedBy();
-    for (const KwNameEnum keep : { KN_keep_together, KN_keep_with_next, KN_keep_with_previous }) {
-        const RyKeep k(owner->getComputedProperty(FPName(keep)));
-        if (k.withinPage != INT_MIN || k.withinColumn != INT_MIN || k.withinLine != INT_MIN)
-            return;
+    const KwLength room = rowRoom(column);
+    if (room.isAuto() || room.getValue() <= kPieceTolerance)
+        return;
+    // The content must fill the page's columns and a column more: the
+    // break at the page's foot then lies well inside finished content, a
+    // column or more before the block about to begin, which a keep or a
+    // paragraph's widows could still tie to what stands before it.
+    const KwLength content = flow->getContentAmount().getLength();
+    if (!piecePassesRoom(content, room * float(count_ + 1)))
+        return;
+
+    shareOutRow(column, false);
+
+    // The columns of the last page the row reached go back into the first
+    // of them, which starts the last piece: the content that follows is
+    // shared out with them.
+    std::vector<PieceStart> starts;
+    if (!findPieceStarts(starts))
+        starts.clear();
+    auto* rest = starts.empty() ? nullptr : kw_cast<ColumnReferenceArea>(starts.back().part);
+    if (rest && (rest == column || rest->getColumnSpan() != 0))
+        rest = nullptr;
+    if (rest) {
+        rest->unsplitArea();
+        rest->setFlag(AreaFlag::UNFINISHED, true);
+        rest->setBPDimRange(RyLengthRange(KwLength::getAuto()));
     }
+    Area* openColumn = rest ? rest : getLastColumnReferenceArea(area_);
+    Area* restFlow = openColumn ? getFirstFlowReferenceArea(openColumn) : nullptr;
+    if (!restFlow)
+        return;
+    restFlow->setFlag(AreaFlag::UNFINISHED, true);
+    ctx->setCurrentArea(restFlow);
+    if (starts.empty())
+        return;
+    sendPiecesToPages(starts);
+}
+
+void MultiColumnManager::sendPiecesToPages(const std::vector<PieceStart>& starts)
+{
+    cutCount_ = 0;
+    Area* last = cutAtPieceStarts(starts);
+    // Page breaks asked for at parts now in earlier pieces, or at the part
+    // that starts the last one, are done.
+    std::erase_if(pageCuts_, [last](const PageCut& c) {
+        return c.part->getParentArea() != last || c.part.get() == last->getFirstChildArea();
+    });
+    serve(last);
+    breakPagesForPieces(cutCount_);
+    // A piece cut off while it still stood on the page before its own was
+    // finished to the room left there; its columns follow its extent and
+    // must hold their content on its own page.
+    Area* piece = last->getParentArea()->getPreviousContinued();
+    for (int32_t i = 1; piece && i < cutCount_; ++i, piece = piece->getPreviousContinued())
+        fitPieceToItsColumns(piece);
+    refinishMiddlePieces(last->getParentArea());
+    cutCount_ = 0;
+}
+
+void MultiColumnManager::cutSettledPieces(Area* openPart)
+{
+    Area* multi = area_;
+    if (!openPart || openPart->getParentArea() != multi || !cutsWhileOpen())
+        return;
     // The part before the open one may still start a piece (a heading kept
     // with the row that opens): only pieces that start before it are
     // settled.
@@ -355,17 +467,7 @@ void MultiColumnManager::cutSettledPieces(Area* openPart)
     if (settled == 0)
         return;
     starts.resize(settled);
-    cutCount_ = 0;
-    Area* last = cutAtPieceStarts(starts);
-    // Page breaks asked for at parts now in earlier pieces, or at the part
-    // that starts the last one, are done.
-    std::erase_if(pageCuts_, [last](const PageCut& c) {
-        return c.part->getParentArea() != last || c.part.get() == last->getFirstChildArea();
-    });
-    serve(last);
-    breakPagesForPieces(cutCount_);
-    refinishMiddlePieces(last->getParentArea());
-    cutCount_ = 0;
+    sendPiecesToPages(starts);
 }
 
 bool MultiColumnManager::findPieceStarts(std::vector<PieceStart>& starts) const
@@ -382,10 +484,16 @@ bool MultiColumnManager::findPieceStarts(std::vector<PieceStart>& starts) const
                 return c.kind;
         return KwName(KN_auto);
     };
+    const int32_t count = std::max<int32_t>(multi->getColumnCount(), 1);
+    // One run of columns is carried on from page to page as it fills them,
+    // unless it was shared out over the columns of later pages while open.
     bool rows = false;
-    for (Area* c = multi->getFirstChildArea(); c && !rows; c = c->getNextSiblingArea())
+    int32_t runColumns = 0;
+    for (Area* c = multi->getFirstChildArea(); c && !rows; c = c->getNextSiblingArea()) {
         rows = kw_cast<SpanReferenceArea>(c) != nullptr || askedKind(c) != KN_auto;
-    // One run of columns is carried on from page to page as it fills them.
+        runColumns += kw_cast<ColumnReferenceArea>(c) ? 1 : 0;
+        rows = rows || runColumns > count;
+    }
     if (!rows)
         return true;
 
@@ -403,7 +511,6 @@ bool MultiColumnManager::findPieceStarts(std::vector<PieceStart>& starts) const
         const KwName met = getFirstFlowBreakKind(part);
         return Columns::isPageBreak(met) ? met : KwName(KN_auto);
     };
-    const int32_t count = std::max<int32_t>(multi->getColumnCount(), 1);
     // A row that runs past the column count goes on in new pieces, one a
     // page: its columns beyond the count were filled to the room of the
     // pages after its first (and, laid out again from a later piece, the

@@ -104,6 +104,12 @@ void MultiColumnManager::beginBlock(FObject* node)
     fitLaterPieceToPage();
     if (auto* container = kw_cast<FOBlockContainer>(area_->getGeneratedBy()); container && container->areSpanRowsOff())
         return;
+    if (node != area_->getGeneratedBy()) {
+        shareOutFilledPages();
+        flow = currentColumnFlow();
+        if (!flow)
+            return;
+    }
     const int32_t current = flow->getParentArea()->getColumnSpan();
     if (count_ <= 1 && current == 0)
         return;
@@ -179,6 +185,25 @@ void MultiColumnManager::closeRow(bool spanAll, bool ownElement, FObject* node)
     switchRow(flow, spanAll ? INT_MAX : 0, after, before);
 }
 
+void MultiColumnManager::shareOutRow(ColumnReferenceArea* column, bool balance)
+{
+    moveRowToNewPiece(column);
+    // A row left unbalanced fills its columns one after another to the
+    // room of its page (a page of its own when it starts a new piece).
+    if (const KwLength room = rowRoom(column); !balance && !room.isAuto()) {
+        column->setBPDim(room);
+        // The columns the row goes on into follow the area's extent.
+        const KwLength bottom = beforeOrZero(column) + room;
+        if (area_->getBPDim().isAuto() || area_->getBPDim() < bottom)
+            area_->setBPDim(bottom);
+    }
+    // A row that passes the room of its page goes on over the columns of
+    // the pages after it, and the next part follows it there.
+    rowAcrossPages_ = pageCutsPossible();
+    reflowFlowReferenceArea(column, false, balance, !balance, nullptr, false, INT_MAX);
+    rowAcrossPages_ = false;
+}
+
 void MultiColumnManager::switchRow(Area* flow, int32_t span, KwName breakAfter, KwName breakBefore)
 {
     FContext* ctx = context();
@@ -216,23 +241,8 @@ void MultiColumnManager::switchRow(Area* flow, int32_t span, KwName breakAfter, 
                                 u"the block follows right below the columns above it, as after a column break");
         }
     }
-    if (hasContent) {
-        moveRowToNewPiece(column);
-        // A row left unbalanced fills its columns one after another to the
-        // room of its page (a page of its own when it starts a new piece).
-        if (const KwLength room = rowRoom(column); !balance && !room.isAuto()) {
-            column->setBPDim(room);
-            // The columns the row goes on into follow the area's extent.
-            const KwLength bottom = beforeOrZero(column) + room;
-            if (area_->getBPDim().isAuto() || area_->getBPDim() < bottom)
-                area_->setBPDim(bottom);
-        }
-        // A row that passes the room of its page goes on over the columns
-        // of the pages after it, and the next part follows it there.
-        rowAcrossPages_ = pageCutsPossible();
-        reflowFlowReferenceArea(column, false, balance, !balance, nullptr, false, INT_MAX);
-        rowAcrossPages_ = false;
-    }
+    if (hasContent)
+        shareOutRow(column, balance);
 
     // The row's last column: the content continues from column to column.
     ColumnReferenceArea* last = column;

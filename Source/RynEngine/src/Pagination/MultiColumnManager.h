@@ -62,9 +62,18 @@ public:
     // that holds the part before the open part) and sends each to a page of
     // its own, so that the pages of a long element are finished, and can be
     // handed out, while its content goes on. Does nothing for an element
-    // that may still be laid out again as a whole (kept together or with
-    // its neighbours, or standing inside other blocks).
+    // that may still be laid out again as a whole (kept together, or
+    // standing inside other blocks).
     void cutSettledPieces(Area* openPart);
+    // Before a block begins in a row of columns still held in its first
+    // column: once the row holds more than the columns of its page take,
+    // and a column more, it is shared out over the columns of its page
+    // and the pages after it, the filled pages are cut off and sent to
+    // their pages, and what the last page's columns took goes back into
+    // one column, in which the content goes on. A long run of columns is
+    // so laid out and let go page by page, not shared out whole at its
+    // end. Only where cutSettledPieces cuts.
+    void shareOutFilledPages();
     // Finishes again each piece of the element between its first and the
     // given last one that is shorter than its rows: cut off while it still
     // stood on the page before its own, it was given the room left there.
@@ -105,6 +114,16 @@ private:
     // or through blocks and containers of automatic height, goes on to
     // another page.
     bool pageCutsPossible() const;
+    // Whether pieces of the element may go to their pages while its
+    // content goes on: it stands right in a page's flow, in a pass that
+    // breaks pages, and no keep may still move it, or lay it out again, as
+    // a whole when it ends.
+    bool cutsWhileOpen() const;
+    // Shares a row's content out over its columns (balanced, or filling
+    // them one after another to the room of the page and going on over the
+    // columns of later pages), after moving it to a new piece when it
+    // cannot start in the room left below the rows above it.
+    void shareOutRow(ColumnReferenceArea* column, bool balance);
     // The page's flow that carries the element from page to page, or null.
     Area* pageFlow() const;
     // A later piece, laid out again on its own page, fills its columns to
@@ -130,6 +149,9 @@ private:
     Area* cutAtPieceStarts(const std::vector<PieceStart>& starts);
     // Sends the pieces cut off to pages of their own.
     void breakPagesForPieces(int32_t pieces);
+    // While the element's content goes on: cuts the area before each start,
+    // sends the pieces cut off to their pages and serves the last one.
+    void sendPiecesToPages(const std::vector<PieceStart>& starts);
 
     // A part that a page break asked for starts on a new page.
     struct PageCut {
