@@ -102,7 +102,7 @@ TEST(GposMarkRowsTest, OverlappingRowsEndTheirSubtableInsteadOfMultiplyingTheWor
     ASSERT_TRUE(face.parseLayoutTable(fsTag("GPOS"), markToLigatureGpos(overlapping), err));
     const auto& lookups = face.gpos().lookups;
     ASSERT_EQ(lookups.size(), 2u);
-    EXPECT_FALSE(lookups[0].subtables.at(0));
+    EXPECT_TRUE(lookups[0].subtables.empty());
     const FS_GSUBGPOSInfo info(&face, nullptr, &face.gpos());
     std::vector<GlyphIDPosition> run = { placed(1, false), placed(2, true) };
     EXPECT_FALSE(FS_FontInfo::processGPOS(&info, fsTag("mark"), run, 1, false));

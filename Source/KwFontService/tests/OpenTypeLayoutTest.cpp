@@ -55,10 +55,10 @@ feature ccmp { lookup LIG; lookup SINGLE_A; } ccmp;
     FeaFont font(fea, { "a", "b", "c", "f", "i", "acute", "f_f_i", "X", "Y", "Z" }, { "ext=GSUB:0" });
     ASSERT_TRUE(font.ok()) << font.error();
     ASSERT_EQ(font.face().gsub().lookups.at(0).type, 4);
-    // The reverse chaining lookup is kept, with null subtables.
+    // The reverse chaining lookup is kept, without its subtable (not built).
     const auto& lookups = font.face().gsub().lookups;
     ASSERT_TRUE(std::any_of(lookups.begin(), lookups.end(), [](const auto& l) {
-        return l.type == 8 && l.subtables.size() == 1 && !l.subtables[0];
+        return l.type == 8 && l.subtables.empty();
     }));
     InfoPtr info(font.face().makeLayoutInfo(tag("latn")));
     ASSERT_TRUE(FS_FontInfo::hasGSUBInfo(info.get()));

@@ -183,8 +183,9 @@ class TTI_Lookup {
 public:
     int type = 0;
     uint32_t flag = 0;
-    // Null entries stand for subtables that could not be built. Lookups
-    // whose subtable offsets lead to the same bytes share one subtable.
+    // The subtables that could be built, in the lookup's order (never
+    // null). Lookups whose subtable offsets lead to the same bytes share
+    // one subtable.
     std::vector<std::shared_ptr<const TTI_SubTable>> subtables;
 };
 

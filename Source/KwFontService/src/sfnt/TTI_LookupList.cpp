@@ -92,7 +92,9 @@ bool readLookupList(
         TTI_Lookup& l = table.lookups[i];
         l.type = type;
         l.flag = flag;
-        l.subtables.resize(subCount);
+        // Subtables that cannot be built could never apply: only the built
+        // ones are kept, in their order, so that a damaged lookup naming
+        // thousands of them costs nothing each time it is applied.
         int lastType = -1;
         for (size_t k = 0; k < subCount; ++k) {
             uint16_t subOffset = 0;
@@ -100,7 +102,8 @@ bool readLookupList(
             if (subOffset >= lookup.size())
                 continue;
             TTI_Bytes sub = lookup.from(subOffset);
-            l.subtables[k] = buildSubTable(sub, type, extensionType, factory, lastType, built, allowance);
+            if (auto table = buildSubTable(sub, type, extensionType, factory, lastType, built, allowance))
+                l.subtables.push_back(std::move(table));
         }
         // An extension lookup behaves as a lookup of the type it leads to.
         if (type == extensionType && lastType >= 0)
