@@ -145,7 +145,7 @@ PL_ERROR C_Pdf::writeFieldAppearance(int32_t number, const PdfWidgetData& data, 
     if (!e)
         e = flushPendingText(true);
     if (!e && context.state == kPdfContentText) {
-        e = writeToken("ET", 'r');
+        e = writeTextBoundary(false);
         context.state = kPdfContentPage;
     }
     if (!e)

@@ -5,7 +5,6 @@
 
 #include <unicode/utf16.h>
 
-#include <cmath>
 
 namespace {
 
@@ -211,30 +210,27 @@ void PdfFillWidgetData(PdfWidgetData& data, const C_WCommData& field)
     const bool odd = quarters % 2 != 0;
     data.box = PF_RectangleTD { 5, 0, 0, odd ? height : width, odd ? width : height };
     const float w = data.box.x2, h = data.box.y2;
-    double angle = 0;
+    // The quarter turns' matrices, written with exact zeros (never -0).
+    float a = 1, b = 0, c = 0, d = 1;
     float tx = 0, ty = 0;
     switch (quarters) {
     case 1:
-        angle = 1.57079632675;
+        a = 0, b = 1, c = -1, d = 0;
         tx = w;
         break;
     case 2:
-        angle = 3.1415926535;
+        a = -1, b = 0, c = 0, d = -1;
         tx = w;
         ty = h;
         break;
     case 3:
-        angle = 4.71238898025;
+        a = 0, b = -1, c = 1, d = 0;
         ty = h;
         break;
     default:
         break;
     }
-    // cos and sin of the quarter angles are 0 or 1 but for rounding; the
-    // rounding would be written as -0.
-    const auto exact = [](double v) { return static_cast<float>(std::fabs(v) < 1e-9 ? 0.0 : v); };
-    const float c = exact(std::cos(angle)), s = exact(std::sin(angle));
-    data.matrix = CmTD { 5, c, s, exact(-s), c, tx, ty };
+    data.matrix = CmTD { 5, a, b, c, d, tx, ty };
     // Size 0 asks for a size that fits the box: marks and combo boxes fill
     // most of its smaller side, list boxes at most 10.5, other text 10.5.
     if (data.font.size == 0) {
