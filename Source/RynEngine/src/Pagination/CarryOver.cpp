@@ -567,7 +567,7 @@ bool FOPageSequence::moveNotesToNextColumn(Area* from, Area* to)
             // than this page goes on again.
             for (Area* stage : { static_cast<Area*>(target.column), static_cast<Area*>(target.region) }) {
                 Area* notes = firstChildOf<FootnoteReferenceArea>(stage);
-                if (FootnoteSplit::splitLastNote(notes))
+                if (FootnoteSplit::splitOverfullNote(notes))
                     fitFootnoteAreas(flow);
             }
         }
@@ -622,7 +622,7 @@ void FOPageSequence::placeNotesHeldForNextPage(Area* column, Area* flowArea)
     }
     fitFootnoteAreas(flowArea);
     Area* notes = firstChildOf<FootnoteReferenceArea>(column);
-    if (FootnoteSplit::splitLastNote(notes))
+    if (FootnoteSplit::splitOverfullNote(notes))
         fitFootnoteAreas(flowArea);
 }
 
