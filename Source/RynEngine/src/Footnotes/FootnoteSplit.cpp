@@ -124,6 +124,14 @@ float textAboveNotes(const Area* holder, const Area* note)
     return bottom > 0 ? std::max(text, top + bottom) : text;
 }
 
+// Whether the notes area is a continuation not placed yet: it stands
+// beside the piece it goes on from until the carry-over takes it on.
+bool waitsBesidePieceBefore(const Area* notes)
+{
+    const Area* before = notes->getPreviousContinued();
+    return before && before->getParentArea() == notes->getParentArea();
+}
+
 // Notes are split below a region or, under column placement, below a
 // column; not in other holders (side regions have notes of their own).
 bool splitsNotesOf(const Area* holder)
@@ -175,6 +183,13 @@ bool splitColumnedNote(Area* note, Area* notes)
         last = a == note;
     if (!splitsNotesOf(holder) || !last)
         return false;
+    // A continuation still waiting beside the piece before it is measured
+    // on the page it goes to, once it stands there: the text here is not
+    // the text it will stand under.
+    if (waitsBesidePieceBefore(notes)) {
+        FootnoteColumns::balance(*notes);
+        return false;
+    }
     const float region = splitLength(holder->getBPDimRange().getLength());
     const bool cited = citedAbove(holder, note);
     const float text = textAboveNotes(holder, note);
