@@ -58,6 +58,18 @@ KwLength boxOutset(const FObject& frame, const Area& notes, RySide side)
         + boxLength(frame, side.concatName(KwName(KN_padding)));
 }
 
+// The outsets the area keeps, worked out again only when it stands under
+// another element than the one they were kept for.
+const FootnoteReferenceArea::BoxOutset& keptOutset(const Area& notes, const FObject& frame)
+{
+    auto& area = const_cast<FootnoteReferenceArea&>(static_cast<const FootnoteReferenceArea&>(notes));
+    if (area.getBoxOutset().frame != &frame) {
+        const KwLength before = boxOutset(frame, notes, RySide(RY_SIDE_BEFORE));
+        area.setBoxOutset({ &frame, before, before + boxOutset(frame, notes, RySide(RY_SIDE_AFTER)) });
+    }
+    return area.getBoxOutset();
+}
+
 // Border and padding widths are kept on every fragment: the notes of each
 // page stand in a whole box, also where they go on from the page before.
 KwValue retained(KwLength length)
@@ -109,6 +121,7 @@ void apply(Area& notes)
     if (!frame)
         return;
     const bool shown = boxHoldsNote(notes);
+    keptOutset(notes, *frame);
     bool border = false;
     bool padding = false;
     for (RySideEnum s : kBoxSides) {
@@ -166,7 +179,7 @@ KwLength blockOutset(const Area* notes)
     const FObject* frame = frameOf(notes);
     if (!frame || !boxHoldsNote(*notes))
         return KwLength(0);
-    return boxOutset(*frame, *notes, RySide(RY_SIDE_BEFORE)) + boxOutset(*frame, *notes, RySide(RY_SIDE_AFTER));
+    return keptOutset(*notes, *frame).all;
 }
 
 KwLength beforeOutset(const Area* notes)
@@ -174,7 +187,12 @@ KwLength beforeOutset(const Area* notes)
     const FObject* frame = frameOf(notes);
     if (!frame || !boxHoldsNote(*notes))
         return KwLength(0);
-    return boxOutset(*frame, *notes, RySide(RY_SIDE_BEFORE));
+    return keptOutset(*notes, *frame).before;
+}
+
+KwLength outerExtent(const Area* notes)
+{
+    return notes->getBPDim() + blockOutset(notes);
 }
 
 } // namespace RynEngine::FootnoteRegionBox

@@ -40,5 +40,8 @@ KwLength blockOutset(const Area* notes);
 // The part of that before the notes (margin, border and padding before).
 KwLength beforeOutset(const Area* notes);
 
+// The extent the notes area takes from the text: its own and the box's.
+KwLength outerExtent(const Area* notes);
+
 } // namespace FootnoteRegionBox
 } // namespace RynEngine

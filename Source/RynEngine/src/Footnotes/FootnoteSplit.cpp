@@ -146,21 +146,15 @@ void sendRestOn(Area* notes, Area* holder, Area* note, std::vector<KwPtr<Area>> 
 {
     Area* next = notes->getNextContinued();
     if (!next) {
-        KwPtr<Area> made = FootnoteColumns::makeContinuation(notes);
-        holder->insertBefore(made.get(), notes->getNextSibling());
-        next = made.get();
         // The separator heads the notes on the next page too.
         Area* separator = notes->getFirstChildArea();
-        if (kw_cast<FootnoteArea>(separator) && !kw_cast<FootnoteArea>(separator)->getCitation()
-            && separator != note) {
-            KwPtr<Area> lead = separator->clone(true);
-            next->insertBefore(lead.get(), next->getFirstChildArea());
-        }
+        const bool separates = kw_cast<FootnoteArea>(separator)
+            && !kw_cast<FootnoteArea>(separator)->getCitation() && separator != note;
+        KwPtr<Area> made = FootnoteColumns::makeContinuation(notes, separates ? separator : nullptr);
+        holder->insertBefore(made.get(), notes->getNextSibling());
+        next = made.get();
     }
-    Area* before = nullptr;
-    for (Area* a : FootnoteColumns::notesOf(next))
-        if (!before && kw_cast<FootnoteArea>(a)->getCitation())
-            before = a;
+    Area* before = FootnoteColumns::firstCitedNote(next);
     for (KwPtr<Area>& rest : moving) {
         FootnoteColumns::insertNote(next, rest.get(), before);
         rest->setFlag2(AreaFlag2::NOTE_MOVED, true);

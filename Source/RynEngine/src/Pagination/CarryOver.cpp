@@ -406,10 +406,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
             }
             if (!splitAt) {
                 if (piece->getPreviousContinued() && walked == 1) {
-                    Area* only = nullptr;
-                    for (Area* n : pieceNotes)
-                        if (!only && kw_cast<FootnoteArea>(n)->getCitation())
-                            only = n;
+                    Area* only = FootnoteColumns::firstCitedNote(piece);
                     if (only && stage->getAmountLimit() - CarryOverFits::extentOf(only) < KwLength::fromPoints(-kTolerance)) {
                         // A note of several blocks goes on again on the
                         // next page; a single block too tall stays.
@@ -447,8 +444,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                             break;
                         anyKept = anyKept || kw_cast<FootnoteArea>(n)->getCitation();
                     }
-                    KwPtr<Area> lead = anyKept ? separator->clone(true) : KwPtr<Area>(separator);
-                    next->insertBefore(lead.get(), next->getFirstChildArea());
+                    FootnoteColumns::leadWithSeparator(next, separator, anyKept);
                 } else {
                     zeroSpaces(splitAt);
                 }
@@ -599,10 +595,7 @@ void FOPageSequence::placeNotesHeldForNextPage(Area* column, Area* flowArea)
         // ahead of its own: one area of notes stands at its foot.
         Area* first = firstChildOf<FootnoteReferenceArea>(column);
         if (first != piece.get()) {
-            Area* at = nullptr;
-            for (Area* n : FootnoteColumns::notesOf(first))
-                if (!at && kw_cast<FootnoteArea>(n)->getCitation())
-                    at = n;
+            Area* at = FootnoteColumns::firstCitedNote(first);
             for (Area* n : FootnoteColumns::notesOf(piece.get())) {
                 KwPtr<Area> note(n);
                 n->getParentArea()->removeChild(n);
@@ -657,7 +650,7 @@ void FOPageSequence::fitFootnoteAreas(Area* flowArea)
         const KwLength content = known(notes->getContentAmount().getLength());
         notes->setBPDim(content);
         // The text also gives up the room of the box around the notes.
-        regionNotes = content + FootnoteRegionBox::blockOutset(notes);
+        regionNotes = FootnoteRegionBox::outerExtent(notes);
     }
     frame.main->setPosition(RySide(KN_after), regionNotes);
     for (Area* c = frame.column; c; c = c->getNextSiblingArea()) {
