@@ -347,8 +347,24 @@ bool splitOverfullNote(Area* notes)
         const auto* note = kw_cast<FootnoteArea>(n);
         if (!note || !note->getCitation())
             continue;
-        if (splitLength(n->getBPDim()) > roomBelowText(n) + CarryOverFits::kTolerance)
-            return splitTallNote(n);
+        if (splitLength(n->getBPDim()) <= roomBelowText(n) + CarryOverFits::kTolerance)
+            continue;
+        if (splitTallNote(n))
+            return true;
+        // A note that cannot be cut there goes on whole with the notes
+        // after it, unless it leads the area (it stays, reported as the
+        // carry-over reports a note taller than the page).
+        if (n == FootnoteColumns::firstCitedNote(notes))
+            return false;
+        std::vector<KwPtr<Area>> moving;
+        for (Area* m = n; m;) {
+            Area* next = m->getNextSiblingArea();
+            moving.emplace_back(m);
+            notes->removeChild(m);
+            m = next;
+        }
+        sendRestOn(notes, notes->getParentArea(), nullptr, std::move(moving));
+        return true;
     }
     return false;
 }

@@ -405,7 +405,11 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                     splitAt = note;
             }
             if (!splitAt) {
-                if (piece->getPreviousContinued() && walked == 1) {
+                // A piece still waiting beside the one before it is
+                // measured once it stands on its own page or column.
+                const bool placedPiece = piece->getPreviousContinued()
+                    && piece->getPreviousContinued()->getParentArea() != piece->getParentArea();
+                if (placedPiece && walked == 1) {
                     Area* only = FootnoteColumns::firstCitedNote(piece);
                     if (only && stage->getAmountLimit() - CarryOverFits::extentOf(only) < KwLength::fromPoints(-kTolerance)) {
                         // A note of several blocks goes on again on the
