@@ -77,3 +77,28 @@ TEST(FootnoteColumnFillTest, NotesRunOnWhereTheyAllowACut)
         EXPECT_EQ(used, c.columns) << c.what;
     }
 }
+
+TEST(FootnoteColumnFillTest, LeastColumnHeightIsTheOneFillKeepsToTheColumns)
+{
+    const struct {
+        const char* what;
+        std::vector<NoteShape> notes;
+        int32_t columns;
+        float expected;
+    } cases[] = {
+        { "a note of six lines in two columns", { linesNote(6) }, 2, 36 },
+        { "a note of five lines takes three in its first column", { linesNote(5) }, 2, 36 },
+        { "whole notes: the tallest decides", { wholeNote(50), wholeNote(10), wholeNote(10) }, 2, 50 },
+        { "a whole note between others", { wholeNote(10), wholeNote(50), wholeNote(10) }, 2, 60 },
+        { "a whole note after lines moves whole to the next column",
+            { linesNote(2), wholeNote(30) }, 2, 30 },
+        { "one column takes everything", { linesNote(3), wholeNote(20) }, 1, 56 },
+        { "no notes", {}, 2, 0 },
+    };
+    for (const auto& c : cases) {
+        const float height = FootnoteColumnSplit::leastColumnHeight(c.notes, c.columns);
+        EXPECT_NEAR(height, c.expected, 0.01f) << c.what;
+        // The height found shares the notes out in the columns.
+        EXPECT_LE(FootnoteColumnSplit::fill(c.notes, height, 0, nullptr, nullptr), c.columns) << c.what;
+    }
+}

@@ -148,6 +148,11 @@ KwPtr<RyGraphicImage> GraphicSize::loadGraphic(Area* area, FPName property)
                                                                     : setup->getRequiredProperty(property));
     } else if (!instream) {
         source = sourceText(setup->getComputedProperty(property));
+        // An area framed by another element than the one that set it up
+        // (the notes in a kwr:footnote-region's box) holds the image as
+        // its own trait.
+        if (background && (source.isEmpty() || source == u"none") && area->hasAttribute(property.getLocalName()))
+            source = sourceText(area->getTrait(property));
     }
     if (!instream && kept.isEmpty() && (source.isEmpty() || source == u"none"))
         return nullptr;

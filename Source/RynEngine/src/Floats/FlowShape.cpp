@@ -211,7 +211,7 @@ RyCompoundRect cutFloats(
     // Footnotes shown at the after edge take their band from the content.
     if (const FootnoteReferenceArea* notes = footnoteBandOf(ref)) {
         if (notes->getFOTrait(FPName(KN_display_align)).getNameValue() == KN_after) {
-            const float band = shapeLength(notes->getBPDim() + FootnoteRegionBox::blockOutset(notes));
+            const float band = shapeLength(FootnoteRegionBox::outerExtent(notes));
             shape.excludeRect(frame.toOwn(0, frame.bpd - band, frame.ipd, frame.bpd));
         }
     }

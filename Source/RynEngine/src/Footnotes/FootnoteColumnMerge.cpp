@@ -5,6 +5,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 
+#include "Footnotes/FootnoteColumnSplit.h"
 #include "Footnotes/FootnoteColumns.h"
 #include "Pagination/CarryOverFits.h"
 
@@ -100,7 +101,7 @@ KwPtr<Area> splitUnfittingNotes(Area* inColumn, KwLength room)
     // Notes in columns of their own take the height of their tallest
     // column, shared out as the columns will be.
     const int32_t noteColumns = FootnoteColumns::columnCountOf(notes);
-    std::vector<KwLength> shared;
+    std::vector<FootnoteColumnSplit::NoteShape> shared;
     const std::vector<Area*> all = FootnoteColumns::notesOf(notes);
     for (Area* a : all) {
         if (!mergedIsNote(a)) {
@@ -109,8 +110,8 @@ KwPtr<Area> splitUnfittingNotes(Area* inColumn, KwLength room)
             continue;
         }
         if (noteColumns > 1) {
-            shared.push_back(extentOf(a));
-            const KwLength height = FootnoteColumns::balancedHeight(shared, noteColumns);
+            shared.push_back(FootnoteColumnSplit::shapeOf(a));
+            const KwLength height = KwLength::fromPoints(FootnoteColumnSplit::leastColumnHeight(shared, noteColumns));
             if (!CarryOverFits::fitsIn(room, taken + height, KwLength(0)))
                 splitAt = a;
         } else {
@@ -139,16 +140,10 @@ KwPtr<Area> splitUnfittingNotes(Area* inColumn, KwLength room)
     Area* insertAt = nullptr;
     if (into) {
         // Ahead of the notes already going on, after their separator.
-        for (Area* a : FootnoteColumns::notesOf(into))
-            if (!insertAt && mergedIsNote(a))
-                insertAt = a;
+        insertAt = FootnoteColumns::firstCitedNote(into);
     } else {
-        made = FootnoteColumns::makeContinuation(notes);
+        made = FootnoteColumns::makeContinuation(notes, separator, anyKept);
         into = made.get();
-        if (separator) {
-            KwPtr<Area> lead = anyKept ? separator->clone(true) : KwPtr<Area>(separator);
-            into->insertBefore(lead.get(), into->getFirstChildArea());
-        }
     }
     for (KwPtr<Area>& a : moving)
         FootnoteColumns::insertNote(into, a.get(), insertAt);

@@ -46,41 +46,61 @@ void collectLines(const Area* a, std::vector<const Area*>& lines)
     }
 }
 
-// Moves the children of a fragment back into the fragment before it, joining
-// the fragments of its children that were cut with it.
+// Joins a fragment to the fragment before it (their children cut with
+// them too) as Area::unsplitArea joins a chain, for this one link: what
+// goes on from the rest (to a later page) goes on from the joined area.
 void joinInto(Area* first, Area* rest)
 {
-    Area* after = rest->getNextContinued();
     KwPtr<Area> hold(rest);
-    // The joined note is stacked again by its footnote reference area.
-    while (Area* c = rest->getFirstChildArea()) {
-        KwPtr<Area> child(c);
-        rest->removeChild(c);
-        // Blocks cut with the note join their first fragments; lines were
-        // never cut (the text of a line may run on from the line before
-        // it, which does not make them fragments of one line).
-        Area* last = first->getLastChildArea();
-        if (last && !c->isLineArea() && !c->isInline() && c->getPreviousContinued() == last) {
-            joinInto(last, c);
+    struct Link {
+        KwPtr<Area> fragment; // kept alive while it leaves the tree
+        Area* before;
+        Area* onward;
+    };
+    // The rest and every area in it, with the fragments it joins and goes
+    // on to; links onward are taken off while the chain is joined.
+    std::vector<Link> links;
+    for (KwNode* n = rest; n; n = n->getNextInSubtree(rest)) {
+        if (!n->isArea())
             continue;
+        Area* a = static_cast<Area*>(n);
+        Area* before = a->getPreviousContinued();
+        if (before && before != first && !before->isDescendantOf(first))
+            before = nullptr;
+        Area* onward = a->getNextContinued();
+        if (onward && onward->isDescendantOf(rest))
+            onward = nullptr;
+        if (onward) {
+            a->setNextContinued(nullptr);
+            onward->setPreviousContinued(nullptr);
         }
-        first->appendChild(c);
+        if (before || onward)
+            links.push_back({ KwPtr<Area>(a), before, onward });
     }
-    if (rest->getFlag(AreaFlag::MAY_BE_DESTINATION)) {
+    const bool destination = rest->getFlag(AreaFlag::MAY_BE_DESTINATION);
+    first->setFlag(AreaFlag::CONTINUED, true);
+    first->unsplitArea();
+    // A fragment joined into the one before it left the tree: that one
+    // goes on where it went on. The others (lines, which are never joined)
+    // keep their links.
+    for (const Link& l : links) {
+        const bool joined = l.before && !l.fragment->getParentArea();
+        Area* now = joined ? l.before : l.fragment.get();
+        if (!joined && !l.onward)
+            continue;
+        now->setNextContinued(l.onward);
+        if (l.onward)
+            l.onward->setPreviousContinued(now);
+        if (joined)
+            now->setFlag(AreaFlag::CONTINUED, l.onward != nullptr);
+    }
+    if (destination) {
         FContext* context = first->getFContext();
         RyIdAreaMap* map = context ? context->getIdAreaMap() : nullptr;
         const KwName id = rest->getID();
         if (map && !id.isEmpty() && map->get(id) == rest)
             map->set(id, first);
     }
-    first->setNextContinued(after);
-    if (after)
-        after->setPreviousContinued(first);
-    first->setFlag(AreaFlag::CONTINUED, after != nullptr);
-    rest->setPreviousContinued(nullptr);
-    rest->setNextContinued(nullptr);
-    if (Area* parent = rest->getParentArea())
-        parent->removeChild(rest);
 }
 
 } // namespace
@@ -168,6 +188,33 @@ int32_t fill(const std::vector<NoteShape>& notes, float height, int32_t limit,
         }
     }
     return column + 1;
+}
+
+float leastColumnHeight(const std::vector<NoteShape>& notes, int32_t columns)
+{
+    // Between the tallest piece no cut divides (a column holds at least
+    // that) and every note in one column.
+    float low = 0;
+    float high = 0;
+    for (const NoteShape& n : notes) {
+        float from = 0;
+        for (const NoteCut& c : n.cuts) {
+            low = std::max(low, c.offset - from);
+            from = c.offset;
+        }
+        low = std::max(low, n.extent - from);
+        high += n.extent;
+    }
+    if (fill(notes, low, 0, nullptr, nullptr) <= columns)
+        return low;
+    for (int i = 0; i < 30 && high - low > CarryOverFits::kTolerance; ++i) {
+        const float mid = (low + high) / 2;
+        if (fill(notes, mid, 0, nullptr, nullptr) <= columns)
+            high = mid;
+        else
+            low = mid;
+    }
+    return high;
 }
 
 void rejoinFragments(Area& notes)

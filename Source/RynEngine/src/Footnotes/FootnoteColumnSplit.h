@@ -42,6 +42,10 @@ struct PlannedCut {
 int32_t fill(const std::vector<NoteShape>& notes, float height, int32_t limit,
     std::vector<PlannedCut>* cuts, std::vector<int32_t>* startColumns);
 
+// The least column height in which fill shares the notes out over that
+// many columns (within the tolerance of a bisection).
+float leastColumnHeight(const std::vector<NoteShape>& notes, int32_t columns);
+
 // Joins again the fragments of notes cut between the columns of the
 // footnote reference area (fragments going on to another page stay apart),
 // so that the notes can be shared out anew.

@@ -47,23 +47,6 @@ std::vector<Area*> noteColumnAreas(const Area* notes)
     return found;
 }
 
-// How many columns the notes take when each column holds at most `height`
-// (a note taller than that takes a column of its own).
-int32_t columnsNeeded(const std::vector<KwLength>& extents, float height)
-{
-    int32_t columns = 1;
-    float used = 0;
-    for (const KwLength& e : extents) {
-        const float h = e.getValue();
-        if (used > 0 && used + h > height + CarryOverFits::kTolerance) {
-            ++columns;
-            used = 0;
-        }
-        used += h;
-    }
-    return columns;
-}
-
 } // namespace
 
 
@@ -132,25 +115,6 @@ int32_t columnCountOf(const Area* notes)
 {
     const size_t n = noteColumnAreas(notes).size();
     return n > 1 ? int32_t(n) : 1;
-}
-
-KwLength balancedHeight(const std::vector<KwLength>& extents, int32_t columns)
-{
-    // Between the tallest note and all of them in one column.
-    float low = 0;
-    float high = 0;
-    for (const KwLength& e : extents) {
-        low = std::max(low, e.getValue());
-        high += e.getValue();
-    }
-    for (int i = 0; i < 30 && high - low > CarryOverFits::kTolerance; ++i) {
-        const float mid = (low + high) / 2;
-        if (columnsNeeded(extents, mid) <= columns)
-            high = mid;
-        else
-            low = mid;
-    }
-    return KwLength::fromPoints(high);
 }
 
 bool isColumned(const Area* notes)
@@ -244,7 +208,7 @@ std::vector<Area*> gather(Area& notes)
     return held;
 }
 
-KwPtr<Area> makeContinuation(Area* notes)
+KwPtr<Area> makeContinuation(Area* notes, Area* separator, bool copySeparator)
 {
     KwPtr<Area> made = notes->clone(false);
     copyColumns(notes, made.get());
@@ -252,7 +216,23 @@ KwPtr<Area> makeContinuation(Area* notes)
     made->setPreviousContinued(notes);
     made->setFlag(AreaFlag::CONTINUES, true);
     notes->setFlag(AreaFlag::CONTINUED, true);
+    if (separator)
+        leadWithSeparator(made.get(), separator, copySeparator);
     return made;
+}
+
+void leadWithSeparator(Area* notes, Area* separator, bool copy)
+{
+    KwPtr<Area> lead = copy ? separator->clone(true) : KwPtr<Area>(separator);
+    notes->insertBefore(lead.get(), notes->getFirstChildArea());
+}
+
+Area* firstCitedNote(const Area* notes)
+{
+    for (Area* a : notesOf(notes))
+        if (kw_cast<FootnoteArea>(a)->getCitation())
+            return a;
+    return nullptr;
 }
 
 void balance(Area& notes)
@@ -265,23 +245,13 @@ void balance(Area& notes)
     for (Area* a : gather(notes))
         held.emplace_back(a);
     std::vector<FootnoteColumnSplit::NoteShape> shapes;
-    float low = 0;
-    float high = 0;
-    for (const KwPtr<Area>& a : held) {
+    for (const KwPtr<Area>& a : held)
         shapes.push_back(kw_cast<FootnoteArea>(a.get()) ? FootnoteColumnSplit::shapeOf(a.get())
                                                         : FootnoteColumnSplit::NoteShape());
-        high += shapes.back().extent;
-    }
     // The least column height that takes the notes in as many columns as
     // there are, notes cut between columns where they allow it.
     const int32_t count = int32_t(columns.size());
-    for (int i = 0; i < 30 && high - low > CarryOverFits::kTolerance; ++i) {
-        const float mid = (low + high) / 2;
-        if (FootnoteColumnSplit::fill(shapes, mid, 0, nullptr, nullptr) <= count)
-            high = mid;
-        else
-            low = mid;
-    }
+    const float high = FootnoteColumnSplit::leastColumnHeight(shapes, count);
     std::vector<FootnoteColumnSplit::PlannedCut> cuts;
     std::vector<int32_t> starts;
     FootnoteColumnSplit::fill(shapes, high, count, &cuts, &starts);

@@ -29,10 +29,6 @@ Area* build(Area* notes, const FObject& footnoteRegion, FObject& maker);
 // The number of note columns of the footnote reference area (1 without).
 int32_t columnCountOf(const Area* notes);
 
-// The least column height that takes notes of these extents, whole and in
-// order, in that many columns.
-KwLength balancedHeight(const std::vector<KwLength>& extents, int32_t columns);
-
 // Whether the footnote reference area holds its notes in columns.
 bool isColumned(const Area* notes);
 
@@ -57,8 +53,18 @@ void insertNote(Area* notes, Area* note, Area* before);
 void copyColumns(const Area* from, Area* to);
 
 // A new continuation of the footnote reference area, linked after it,
-// with empty columns where it has columns; the caller places it.
-KwPtr<Area> makeContinuation(Area* notes);
+// with empty columns where it has columns, headed by the separator when
+// one is given (a copy of it, or the separator itself taken over); the
+// caller places it.
+KwPtr<Area> makeContinuation(Area* notes, Area* separator = nullptr, bool copySeparator = true);
+
+// Puts the separator at the head of the notes area: a copy of it, or the
+// separator itself taken from the piece it stood in.
+void leadWithSeparator(Area* notes, Area* separator, bool copy);
+
+// The first note with a citation (the separator aside), through the
+// columns; null when there is none.
+Area* firstCitedNote(const Area* notes);
 
 // The last note (the separator aside) of the area, through its columns;
 // null when it has none.

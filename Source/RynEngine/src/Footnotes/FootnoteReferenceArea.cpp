@@ -90,7 +90,9 @@ void FootnoteReferenceArea::refinish()
     const bool changed = !isFinished() || before.isAuto() || !RyLengthRange::nearlyEqual(before, extent);
     setBPDim(extent);
     // The region's box around the notes shows while there are notes.
-    FootnoteRegionBox::apply(*this);
+    // An image named anew is loaded once; a continuation keeps its copy.
+    if (FootnoteRegionBox::apply(*this) && !RyBackground::getGraphicImage())
+        initGraphicImage();
     FlowReferenceArea::refinish();
     // The region (or column) gives its flow the rest once its notes are
     // sized (page finishing and the carry-over do that).

@@ -3,7 +3,6 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/DocumentSetup/DocumentSetupElements.h>
-#include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 #include <RynEngine/Properties/RySide.h>
@@ -58,6 +57,18 @@ KwLength boxOutset(const FObject& frame, const Area& notes, RySide side)
         + boxLength(frame, side.concatName(KwName(KN_padding)));
 }
 
+// The outsets the area keeps, worked out again only when it stands under
+// another element than the one they were kept for.
+const FootnoteReferenceArea::BoxOutset& keptOutset(const Area& notes, const FObject& frame)
+{
+    auto& area = const_cast<FootnoteReferenceArea&>(static_cast<const FootnoteReferenceArea&>(notes));
+    if (area.getBoxOutset().frame != &frame) {
+        const KwLength before = boxOutset(frame, notes, RySide(RY_SIDE_BEFORE));
+        area.setBoxOutset({ &frame, before, before + boxOutset(frame, notes, RySide(RY_SIDE_AFTER)) });
+    }
+    return area.getBoxOutset();
+}
+
 // Border and padding widths are kept on every fragment: the notes of each
 // page stand in a whole box, also where they go on from the page before.
 KwValue retained(KwLength length)
@@ -76,15 +87,13 @@ void setOrRemove(Area& notes, KwName name, bool set, const KwValue& value)
         notes.removeAttribute(name);
 }
 
-// An image behind the notes is not drawn yet: said once where a document
-// asks for it.
-void reportUndrawnImage(const FObject& frame)
+// The image behind the notes, as the region's element names it; null
+// for none.
+KwValue boxImage(const FObject& frame)
 {
-    if (!frame.hasExplicitProperty(FPName(KN_background_image)))
-        return;
-    if (auto* tree = kw_cast<FOTree>(frame.getOwnerDocument()))
-        tree->reportUnbuilt(u"background-image on kwr:footnote-region",
-            u"its background colour, border and padding are drawn without it");
+    const KwValue image = frame.getComputedProperty(FPName(KN_background_image));
+    const UnicodeString text = image.isNull() ? UnicodeString() : image.getStringValue();
+    return text.isEmpty() || text == u"none" ? KwValue() : image;
 }
 
 } // namespace
@@ -103,12 +112,13 @@ const FObject* frameOf(const Area* notes)
     return nullptr;
 }
 
-void apply(Area& notes)
+bool apply(Area& notes)
 {
     const FObject* frame = frameOf(&notes);
     if (!frame)
-        return;
+        return false;
     const bool shown = boxHoldsNote(notes);
+    keptOutset(notes, *frame);
     bool border = false;
     bool padding = false;
     for (RySideEnum s : kBoxSides) {
@@ -129,11 +139,18 @@ void apply(Area& notes)
     const KwValue color = frame->getComputedProperty(FPName(KN_background_color));
     const bool background = shown && color.isColor() && !color.getColorValue().isTransparent();
     setOrRemove(notes, KwName(KN_background_color), background, color);
+    // The image is tiled and placed as the element's repeat and position
+    // say, behind the notes as any box's.
+    const KwValue image = boxImage(*frame);
+    const bool pictured = shown && !image.isNull();
+    const bool newImage = pictured && notes.getTrait(FPName(KN_background_image)) != image;
+    setOrRemove(notes, KwName(KN_background_image), pictured, image);
+    for (KwNameEnum name : { KN_background_repeat, KN_background_position_horizontal,
+             KN_background_position_vertical, KN_background_attachment })
+        setOrRemove(notes, KwName(name), pictured, frame->getComputedProperty(FPName(name)));
     notes.setFlag(AreaFlag::BORDER, border);
     notes.setFlag(AreaFlag::PADDING, padding);
-    notes.setFlag(AreaFlag::BACKGROUND, background);
-    if (shown)
-        reportUndrawnImage(*frame);
+    notes.setFlag(AreaFlag::BACKGROUND, background || pictured);
 
     // The box stands on the region's after edge, inside its margins; the
     // notes get the width its border and padding leave.
@@ -147,6 +164,7 @@ void apply(Area& notes)
     notes.setPosition(RySide(RY_SIDE_END), end);
     if (const Area* holder = notes.getParentArea(); holder && !holder->getIPDim().isAuto())
         notes.setIPDim(holder->getIPDim() - start - end);
+    return newImage;
 }
 
 KwLength innerWidth(const Area* notes)
@@ -166,7 +184,7 @@ KwLength blockOutset(const Area* notes)
     const FObject* frame = frameOf(notes);
     if (!frame || !boxHoldsNote(*notes))
         return KwLength(0);
-    return boxOutset(*frame, *notes, RySide(RY_SIDE_BEFORE)) + boxOutset(*frame, *notes, RySide(RY_SIDE_AFTER));
+    return keptOutset(*notes, *frame).all;
 }
 
 KwLength beforeOutset(const Area* notes)
@@ -174,7 +192,12 @@ KwLength beforeOutset(const Area* notes)
     const FObject* frame = frameOf(notes);
     if (!frame || !boxHoldsNote(*notes))
         return KwLength(0);
-    return boxOutset(*frame, *notes, RySide(RY_SIDE_BEFORE));
+    return keptOutset(*notes, *frame).before;
+}
+
+KwLength outerExtent(const Area* notes)
+{
+    return notes->getBPDim() + blockOutset(notes);
 }
 
 } // namespace RynEngine::FootnoteRegionBox

@@ -25,8 +25,10 @@ const FObject* frameOf(const Area* notes);
 // its own traits (kept on every page it goes on to), its start, end and
 // after positions and its inline dimension from the holder's. The border,
 // padding and background are shown only when the area holds a note.
-// Called when the area is made and whenever its notes change.
-void apply(Area& notes);
+// The background image too, with its repeat and position; true when the
+// area now names an image it has not loaded (the area loads it). Called
+// when the area is made and whenever its notes change.
+bool apply(Area& notes);
 
 // The inline dimension the notes area gets in the area it stands in: that
 // area's, less the box's margins, borders and paddings at start and end.
@@ -39,6 +41,9 @@ KwLength blockOutset(const Area* notes);
 
 // The part of that before the notes (margin, border and padding before).
 KwLength beforeOutset(const Area* notes);
+
+// The extent the notes area takes from the text: its own and the box's.
+KwLength outerExtent(const Area* notes);
 
 } // namespace FootnoteRegionBox
 } // namespace RynEngine

@@ -24,60 +24,119 @@ float splitLength(KwLength l)
     return known(l).getValue();
 }
 
-// Where the citation's line ends in the flow: the room for notes starts
-// below it.
-float citationBottom(const Area* note, const Area* flow)
+// The line that holds the citation of a note, or null.
+const Area* citationLineOf(const Area* note)
 {
     const auto* footnote = kw_cast<const FootnoteArea>(note);
     Area* citation = footnote ? footnote->getCitation() : nullptr;
     if (!citation)
-        return 0;
+        return nullptr;
     const Area* line = citation->getLastContinued();
     if (Area* l = line->getContainingLineArea())
         line = l;
-    if (!line->isDescendantOf(flow))
+    return line;
+}
+
+const Area* firstFlowOf(const Area* column)
+{
+    for (Area* c = column ? column->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea())
+        if (kw_cast<NormalFlowReferenceArea>(c))
+            return c;
+    return nullptr;
+}
+
+const Area* mainOf(const Area* region)
+{
+    for (Area* m = region ? region->getFirstChildArea() : nullptr; m; m = m->getNextSiblingArea())
+        if (kw_cast<MainReferenceArea>(m))
+            return m;
+    return nullptr;
+}
+
+// Where the citation's line ends in the flow: the room for notes starts
+// below it.
+float citationBottom(const Area* note, const Area* flow)
+{
+    const Area* line = citationLineOf(note);
+    if (!line || !flow || !line->isDescendantOf(flow))
         return 0;
     return splitLength(CarryOverFits::offsetInFlow(line, flow)) + splitLength(line->getBPDim());
 }
 
-// The flow whose text stands above the notes of the holder: the column's
-// flow, or the first column's of the region's main reference area.
-const Area* flowBesideNotes(const Area* holder)
+// The flow whose text alone stands above the notes of the holder: the
+// column's under column placement, the only column's of a region whose
+// main area holds one column and nothing else; null otherwise.
+const Area* singleFlowOf(const Area* holder)
 {
-    if (!holder)
-        return nullptr;
-    if (kw_cast<const ColumnReferenceArea>(holder)) {
-        for (Area* c = holder->getFirstChildArea(); c; c = c->getNextSiblingArea())
-            if (kw_cast<NormalFlowReferenceArea>(c))
-                return c;
-        return nullptr;
-    }
-    for (Area* m = holder->getFirstChildArea(); m; m = m->getNextSiblingArea()) {
-        if (!kw_cast<MainReferenceArea>(m))
-            continue;
-        for (Area* c = m->getFirstChildArea(); c; c = c->getNextSiblingArea())
-            if (kw_cast<ColumnReferenceArea>(c))
-                return flowBesideNotes(c);
-    }
+    if (kw_cast<const ColumnReferenceArea>(holder))
+        return firstFlowOf(holder);
+    const Area* main = mainOf(holder);
+    const Area* only = main ? main->getFirstChildArea() : nullptr;
+    if (kw_cast<ColumnReferenceArea>(only) && !only->getNextSiblingArea() && only->getColumnCount() <= 1)
+        return firstFlowOf(only);
     return nullptr;
 }
 
-// Notes are split only below a region whose main area holds one column and
-// nothing else (no spanning part): where columns or spans are cut and moved
-// on, the pieces of a split note could outlive the areas they are linked
-// with.
+// Whether the note's citation stands in the text above the holder's notes.
+bool citedAbove(const Area* holder, const Area* note)
+{
+    const Area* line = citationLineOf(note);
+    if (!line)
+        return false;
+    if (const Area* flow = singleFlowOf(holder))
+        return line->isDescendantOf(flow);
+    const Area* main = kw_cast<const ColumnReferenceArea>(holder) ? nullptr : mainOf(holder);
+    return main && line->isDescendantOf(main);
+}
+
+// How far the text reaches down the holder of the notes: the notes of a
+// column stand under its flow, those of a region under its main area
+// (its columns and spanning parts). Below the citation's line where it
+// stands there (null note: the text's extent only).
+float textAboveNotes(const Area* holder, const Area* note)
+{
+    if (const Area* flow = singleFlowOf(holder)) {
+        const float citation = citationBottom(note, flow);
+        return citation > 0 ? citation : splitLength(flow->getContentAmount().getLength());
+    }
+    const Area* main = kw_cast<const ColumnReferenceArea>(holder) ? nullptr : mainOf(holder);
+    if (!main)
+        return 0;
+    // The text of the columns and spanning parts, each from its top;
+    // columns before the citation's stand as they are, its own ends with
+    // the citation's line.
+    float text = 0;
+    for (const Area* c = main->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        const Area* flow = kw_cast<const ColumnReferenceArea>(c) ? firstFlowOf(c) : nullptr;
+        const KwLength top = c->getPosition(RySide(KN_before));
+        if (flow)
+            text = std::max(text, (top.isAuto() ? 0 : splitLength(top)) + splitLength(flow->getContentAmount().getLength()));
+    }
+    const Area* line = citationLineOf(note);
+    if (!line || !line->isDescendantOf(main))
+        return text;
+    const Area* column = line->getParentArea();
+    while (column && !kw_cast<ColumnReferenceArea>(column))
+        column = column->getParentArea();
+    const float bottom = citationBottom(note, firstFlowOf(column));
+    const KwLength columnBefore = column ? column->getPosition(RySide(KN_before)) : KwLength(0);
+    const float top = columnBefore.isAuto() ? 0 : splitLength(columnBefore);
+    return bottom > 0 ? std::max(text, top + bottom) : text;
+}
+
+// Whether the notes area is a continuation not placed yet: it stands
+// beside the piece it goes on from until the carry-over takes it on.
+bool waitsBesidePieceBefore(const Area* notes)
+{
+    const Area* before = notes->getPreviousContinued();
+    return before && before->getParentArea() == notes->getParentArea();
+}
+
+// Notes are split below a region or, under column placement, below a
+// column; not in other holders (side regions have notes of their own).
 bool splitsNotesOf(const Area* holder)
 {
-    if (!kw_cast<const RegionReferenceArea>(holder))
-        return false;
-    for (Area* m = holder->getFirstChildArea(); m; m = m->getNextSiblingArea()) {
-        if (!kw_cast<MainReferenceArea>(m))
-            continue;
-        Area* only = m->getFirstChildArea();
-        return kw_cast<ColumnReferenceArea>(only) && !only->getNextSiblingArea()
-            && only->getColumnCount() <= 1;
-    }
-    return false;
+    return kw_cast<const ColumnReferenceArea>(holder) || kw_cast<const RegionReferenceArea>(holder);
 }
 
 // The rest of a note (and the notes after it) goes on in the continuation
@@ -87,21 +146,15 @@ void sendRestOn(Area* notes, Area* holder, Area* note, std::vector<KwPtr<Area>> 
 {
     Area* next = notes->getNextContinued();
     if (!next) {
-        KwPtr<Area> made = FootnoteColumns::makeContinuation(notes);
-        holder->insertBefore(made.get(), notes->getNextSibling());
-        next = made.get();
         // The separator heads the notes on the next page too.
         Area* separator = notes->getFirstChildArea();
-        if (kw_cast<FootnoteArea>(separator) && !kw_cast<FootnoteArea>(separator)->getCitation()
-            && separator != note) {
-            KwPtr<Area> lead = separator->clone(true);
-            next->insertBefore(lead.get(), next->getFirstChildArea());
-        }
+        const bool separates = kw_cast<FootnoteArea>(separator)
+            && !kw_cast<FootnoteArea>(separator)->getCitation() && separator != note;
+        KwPtr<Area> made = FootnoteColumns::makeContinuation(notes, separates ? separator : nullptr);
+        holder->insertBefore(made.get(), notes->getNextSibling());
+        next = made.get();
     }
-    Area* before = nullptr;
-    for (Area* a : FootnoteColumns::notesOf(next))
-        if (!before && kw_cast<FootnoteArea>(a)->getCitation())
-            before = a;
+    Area* before = FootnoteColumns::firstCitedNote(next);
     for (KwPtr<Area>& rest : moving) {
         FootnoteColumns::insertNote(next, rest.get(), before);
         rest->setFlag2(AreaFlag2::NOTE_MOVED, true);
@@ -117,17 +170,23 @@ bool splitColumnedNote(Area* note, Area* notes)
 {
     using FootnoteColumnSplit::NoteShape;
     Area* holder = notes->getParentArea();
-    const Area* flow = flowBesideNotes(holder);
     // The note (or its last fragment, where it runs on between columns) ends
     // the notes.
     bool last = false;
     for (const Area* a = FootnoteColumns::lastNoteOf(notes); a && !last; a = a->getPreviousContinued())
         last = a == note;
-    if (!splitsNotesOf(holder) || !flow || !last)
+    if (!splitsNotesOf(holder) || !last)
         return false;
+    // A continuation still waiting beside the piece before it is measured
+    // on the page it goes to, once it stands there: the text here is not
+    // the text it will stand under.
+    if (waitsBesidePieceBefore(notes)) {
+        FootnoteColumns::balance(*notes);
+        return false;
+    }
     const float region = splitLength(holder->getBPDimRange().getLength());
-    const float citation = citationBottom(note, flow);
-    const float text = citation > 0 ? citation : splitLength(flow->getContentAmount().getLength());
+    const bool cited = citedAbove(holder, note);
+    const float text = textAboveNotes(holder, note);
     float fixed = splitLength(FootnoteRegionBox::blockOutset(notes));
     for (Area* a = notes->getFirstChildArea(); a; a = a->getNextSiblingArea())
         if (kw_cast<FootnoteArea>(a))
@@ -153,14 +212,9 @@ bool splitColumnedNote(Area* note, Area* notes)
         && FootnoteColumnSplit::fill(shapes, height, 0, &cuts, &starts) > count && starts.back() < count) {
         // A note that would stand whole in the columns under a line at the
         // top of the next page is moved there whole by the carry-over.
-        float line = 0;
-        if (citation > 0) {
-            const Area* l = kw_cast<FootnoteArea>(note)->getCitation()->getLastContinued();
-            if (Area* containing = l->getContainingLineArea())
-                l = containing;
-            line = splitLength(l->getBPDim());
-        }
-        const bool fitsNextPage = citation > 0
+        const Area* citationLine = cited ? citationLineOf(note) : nullptr;
+        const float line = citationLine ? splitLength(citationLine->getBPDim()) : 0;
+        const bool fitsNextPage = cited
             && FootnoteColumnSplit::fill({ shapes.back() }, region - line - fixed, 0, nullptr, nullptr) <= count;
         for (const auto& c : cuts)
             if (!fitsNextPage && c.note + 1 == held.size() && c.column == count)
@@ -174,7 +228,7 @@ bool splitColumnedNote(Area* note, Area* notes)
         // beside the text already on the page: from the first note that
         // reaches past the last column, the rest goes on again (that note
         // cut where it allows it, the notes after it whole).
-        const float besideText = region - splitLength(flow->getContentAmount().getLength()) - fixed;
+        const float besideText = region - textAboveNotes(holder, nullptr) - fixed;
         cuts.clear();
         starts.clear();
         if (besideText > CarryOverFits::kTolerance
@@ -207,6 +261,18 @@ bool splitColumnedNote(Area* note, Area* notes)
     return true;
 }
 
+// The room a note of a footnote reference area has for its body: what the
+// holder leaves below the text (below the citation's line where it stands
+// above the notes; a note that goes on from an earlier page has what the
+// text here leaves), the notes before it and the box.
+float roomBelowText(const Area* note)
+{
+    const Area* notes = note->getParentArea();
+    const Area* holder = notes->getParentArea();
+    return splitLength(holder->getBPDimRange().getLength()) - textAboveNotes(holder, note)
+        - splitLength(note->getPosition(RySide(KN_before))) - splitLength(FootnoteRegionBox::blockOutset(notes));
+}
+
 } // namespace
 
 bool splitTallNote(Area* note)
@@ -215,57 +281,92 @@ bool splitTallNote(Area* note)
     if (Area* outer = FootnoteColumns::outerNotesOf(notes); outer && outer != notes)
         return kw_cast<FootnoteArea>(note) && splitColumnedNote(note, outer);
     Area* holder = notes ? notes->getParentArea() : nullptr;
-    const Area* flow = flowBesideNotes(holder);
-    if (!kw_cast<FootnoteReferenceArea>(notes) || !splitsNotesOf(holder) || !flow
-        || notes->getLastChildArea() != note || note->getFirstChildArea() == note->getLastChildArea())
+    if (!kw_cast<FootnoteReferenceArea>(notes) || !splitsNotesOf(holder) || !note->getFirstChildArea())
         return false;
     const float region = splitLength(holder->getBPDimRange().getLength());
     const float above = splitLength(note->getPosition(RySide(KN_before)));
     const float extent = splitLength(note->getBPDim());
-    const float citation = citationBottom(note, flow);
-    // Below the citation's line where it stands in this flow; a note that
-    // goes on from an earlier page has what the text here leaves.
-    const float text = citation > 0 ? citation : splitLength(flow->getContentAmount().getLength());
     const float box = splitLength(FootnoteRegionBox::blockOutset(notes));
-    const float room = region - text - above - box;
+    const float room = roomBelowText(note);
     if (extent <= room + CarryOverFits::kTolerance)
         return false;
     // A note that would stand whole under a line at the top of the next
     // page is moved there whole by the carry-over.
-    if (citation > 0) {
-        const Area* line = kw_cast<FootnoteArea>(note)->getCitation()->getLastContinued();
-        if (Area* l = line->getContainingLineArea())
-            line = l;
+    if (const Area* line = citedAbove(holder, note) ? citationLineOf(note) : nullptr) {
         if (extent + above + box <= region - splitLength(line->getBPDim()) + CarryOverFits::kTolerance)
             return false;
     }
     // The first block of the body that reaches below the room moves on with
-    // the blocks after it.
+    // the blocks after it; inside that block, the lines its orphans and
+    // widows let go may stay.
     Area* cut = nullptr;
     for (Area* b = note->getFirstChildArea(); b && !cut; b = b->getNextSiblingArea()) {
         const float bottom = splitLength(b->getPosition(RySide(KN_before))) + splitLength(b->getBPDim());
         if (bottom > room + CarryOverFits::kTolerance)
             cut = b;
     }
-    if (!cut || cut == note->getFirstChildArea())
+    if (!cut)
         return false;
-    KwPtr<Area> rest = note->splitArea(cut);
+    const FootnoteColumnSplit::NoteShape shape = FootnoteColumnSplit::shapeOf(note);
+    const float lead = shape.extent - extent;
+    Area* block = cut;
+    for (const FootnoteColumnSplit::NoteCut& c : shape.cuts)
+        if (c.rest->isDescendantOf(block) && c.rest != block->getFirstChildArea()
+            && c.offset - lead <= room + CarryOverFits::kTolerance)
+            cut = c.rest;
+    if (cut == note->getFirstChildArea())
+        return false;
+    std::vector<KwPtr<Area>> moving;
+    KwPtr<Area> rest = kw_cast<FootnoteArea>(cut->getParentArea()) ? note->splitArea(cut)
+                                                                     : FootnoteColumnSplit::cutNote(note, cut);
     if (!rest)
         return false;
     if (Area* parent = rest->getParentArea())
         parent->removeChild(rest.get());
-    std::vector<KwPtr<Area>> moving;
     moving.push_back(std::move(rest));
+    // The notes after it follow it on.
+    while (Area* after = note->getNextSiblingArea()) {
+        moving.emplace_back(after);
+        notes->removeChild(after);
+    }
     sendRestOn(notes, holder, note, std::move(moving));
     return true;
 }
 
-bool splitLastNote(Area* notes)
+bool splitOverfullNote(Area* notes)
 {
     if (!notes)
         return false;
-    return splitTallNote(FootnoteColumns::isColumned(notes) ? FootnoteColumns::lastNoteOf(notes)
-                                                            : notes->getLastChildArea());
+    if (FootnoteColumns::isColumned(notes))
+        return splitTallNote(FootnoteColumns::lastNoteOf(notes));
+    // The first note that reaches past the room is cut, the notes after it
+    // going on with its rest.
+    if (!splitsNotesOf(notes->getParentArea()))
+        return false;
+    for (Area* n = notes->getFirstChildArea(); n; n = n->getNextSiblingArea()) {
+        const auto* note = kw_cast<FootnoteArea>(n);
+        if (!note || !note->getCitation())
+            continue;
+        if (splitLength(n->getBPDim()) <= roomBelowText(n) + CarryOverFits::kTolerance)
+            continue;
+        if (splitTallNote(n))
+            return true;
+        // A note that cannot be cut there goes on whole with the notes
+        // after it, unless it leads the area (it stays, reported as the
+        // carry-over reports a note taller than the page).
+        if (n == FootnoteColumns::firstCitedNote(notes))
+            return false;
+        std::vector<KwPtr<Area>> moving;
+        for (Area* m = n; m;) {
+            Area* next = m->getNextSiblingArea();
+            moving.emplace_back(m);
+            notes->removeChild(m);
+            m = next;
+        }
+        sendRestOn(notes, notes->getParentArea(), nullptr, std::move(moving));
+        return true;
+    }
+    return false;
 }
 
 } // namespace RynEngine::FootnoteSplit

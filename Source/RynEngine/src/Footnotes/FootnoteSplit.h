@@ -7,16 +7,19 @@ class Area;
 namespace FootnoteSplit {
 
 // A note too tall to stand whole under its citation even on a page of its
-// own goes on in a continuation that waits for the next page: the blocks
-// of its body that do not fit under the citation's line (with the notes
-// and separator above it) move there, at least one block staying. A note
-// of one block, or one that leads the area below a continued piece, stays
-// whole. True when the note was split.
+// own goes on in a continuation that waits for the next page (or column,
+// under column placement): the part of its body that does not fit under
+// the text (with the notes and separator above it) moves there, cut
+// between its blocks or between lines its orphans and widows allow, at
+// least one line staying; the notes after it follow. A note that leads
+// the area below a continued piece and cannot be cut stays whole. True
+// when the note was split.
 bool splitTallNote(Area* note);
 
-// The same for the last note of a footnote reference area, wherever it
-// stands in the area's columns.
-bool splitLastNote(Area* notes);
+// The same for the first note of a footnote reference area that reaches
+// past the room the text leaves (the last note, wherever it stands, in
+// an area with columns of its own).
+bool splitOverfullNote(Area* notes);
 
 } // namespace FootnoteSplit
 

@@ -405,11 +405,12 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                     splitAt = note;
             }
             if (!splitAt) {
-                if (piece->getPreviousContinued() && walked == 1) {
-                    Area* only = nullptr;
-                    for (Area* n : pieceNotes)
-                        if (!only && kw_cast<FootnoteArea>(n)->getCitation())
-                            only = n;
+                // A piece still waiting beside the one before it is
+                // measured once it stands on its own page or column.
+                const bool placedPiece = piece->getPreviousContinued()
+                    && piece->getPreviousContinued()->getParentArea() != piece->getParentArea();
+                if (placedPiece && walked == 1) {
+                    Area* only = FootnoteColumns::firstCitedNote(piece);
                     if (only && stage->getAmountLimit() - CarryOverFits::extentOf(only) < KwLength::fromPoints(-kTolerance)) {
                         // A note of several blocks goes on again on the
                         // next page; a single block too tall stays.
@@ -447,8 +448,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                             break;
                         anyKept = anyKept || kw_cast<FootnoteArea>(n)->getCitation();
                     }
-                    KwPtr<Area> lead = anyKept ? separator->clone(true) : KwPtr<Area>(separator);
-                    next->insertBefore(lead.get(), next->getFirstChildArea());
+                    FootnoteColumns::leadWithSeparator(next, separator, anyKept);
                 } else {
                     zeroSpaces(splitAt);
                 }
@@ -567,7 +567,7 @@ bool FOPageSequence::moveNotesToNextColumn(Area* from, Area* to)
             // than this page goes on again.
             for (Area* stage : { static_cast<Area*>(target.column), static_cast<Area*>(target.region) }) {
                 Area* notes = firstChildOf<FootnoteReferenceArea>(stage);
-                if (FootnoteSplit::splitLastNote(notes))
+                if (FootnoteSplit::splitOverfullNote(notes))
                     fitFootnoteAreas(flow);
             }
         }
@@ -599,10 +599,7 @@ void FOPageSequence::placeNotesHeldForNextPage(Area* column, Area* flowArea)
         // ahead of its own: one area of notes stands at its foot.
         Area* first = firstChildOf<FootnoteReferenceArea>(column);
         if (first != piece.get()) {
-            Area* at = nullptr;
-            for (Area* n : FootnoteColumns::notesOf(first))
-                if (!at && kw_cast<FootnoteArea>(n)->getCitation())
-                    at = n;
+            Area* at = FootnoteColumns::firstCitedNote(first);
             for (Area* n : FootnoteColumns::notesOf(piece.get())) {
                 KwPtr<Area> note(n);
                 n->getParentArea()->removeChild(n);
@@ -622,7 +619,7 @@ void FOPageSequence::placeNotesHeldForNextPage(Area* column, Area* flowArea)
     }
     fitFootnoteAreas(flowArea);
     Area* notes = firstChildOf<FootnoteReferenceArea>(column);
-    if (FootnoteSplit::splitLastNote(notes))
+    if (FootnoteSplit::splitOverfullNote(notes))
         fitFootnoteAreas(flowArea);
 }
 
@@ -657,7 +654,7 @@ void FOPageSequence::fitFootnoteAreas(Area* flowArea)
         const KwLength content = known(notes->getContentAmount().getLength());
         notes->setBPDim(content);
         // The text also gives up the room of the box around the notes.
-        regionNotes = content + FootnoteRegionBox::blockOutset(notes);
+        regionNotes = FootnoteRegionBox::outerExtent(notes);
     }
     frame.main->setPosition(RySide(KN_after), regionNotes);
     for (Area* c = frame.column; c; c = c->getNextSiblingArea()) {

@@ -456,9 +456,21 @@ class RYNENGINE_API FootnoteReferenceArea : public FlowReferenceArea {
     // Absolutely placed floats never intrude into footnotes.
     bool hasAbsoluteFloatArea(const Area* area) const override;
 
+    // What the box of a kwr:footnote-region adds to the notes in block
+    // progression (before them, and before and after together), kept for
+    // the element it was worked out from.
+    struct BoxOutset {
+        const FObject* frame = nullptr;
+        KwLength before = KwLength(0);
+        KwLength all = KwLength(0);
+    };
+    const BoxOutset& getBoxOutset() const { return boxOutset_; }
+    void setBoxOutset(const BoxOutset& outset) { boxOutset_ = outset; }
+
 private:
     KwPtr<KwRCObject> map_;
     Area* pointer_ = nullptr;
+    BoxOutset boxOutset_;
 };
 
 // The side notes of a start or end region, laid over the region's own
