@@ -333,7 +333,14 @@ void FOFloat::finishFormat()
     const Floats::FloatPlacement p(Floats::readFloatValues(*this, ref, floatArea));
     if (rec && rec->state >= Floats::kFloatClosed)
         return;
-    if (p.getMoveKind() == Floats::MoveKind::kNext) {
+    // A float of a spanning block is laid out across the span: the columns
+    // after it are too narrow to take it. Closed at once, it had no next
+    // piece to go to when the span ended on its page and stood, taking no
+    // room, over the span's text. It stays in the span instead, placed as
+    // a float of the default kind (the span's next piece on a later page
+    // still takes it when its anchor goes there).
+    const bool inSpan = kw_cast<SpanReferenceArea>(ref->getParentArea()) != nullptr;
+    if (p.getMoveKind() == Floats::MoveKind::kNext && !inSpan) {
         ref->closeFloat(floatArea);
         return;
     }
