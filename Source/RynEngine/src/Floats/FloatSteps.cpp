@@ -217,6 +217,11 @@ void FOFloat::format()
         pass_->restore();
         pass_.reset();
     }
+    // A float entered at the flow's own level after a spanning block ends
+    // the span, as a block would: it belongs to the columns that follow.
+    // (Inside a spanning block it stays in the span, and its content
+    // switches nothing.)
+    ctx->prepareSpanBlock(this);
     const FloatKind kind = kindOf(*this, *ctx);
     if (kind == FloatKind::InPlace)
         return;
