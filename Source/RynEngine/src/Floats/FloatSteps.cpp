@@ -339,10 +339,10 @@ void FOFloat::finishFormat()
     if (rec && rec->state >= Floats::kFloatClosed)
         return;
     // A float of a spanning block is laid out across the span: the columns
-    // after it are too narrow to take it. Closed at once, it had no next
-    // piece to go to when the span ended on its page and stood, taking no
-    // room, over the span's text. It stays in the span instead, placed as
-    // a float of the default kind (the span's next piece on a later page
+    // after it are too narrow to take it. Closed at once, it had nowhere
+    // to go when the span ended on its page and stood, taking no room,
+    // over the span's text. It stays in the span instead, placed as a
+    // float of the default kind (the span's continuation on a later page
     // still takes it when its anchor goes there).
     const bool inSpan = kw_cast<SpanReferenceArea>(ref->getParentArea()) != nullptr;
     if (p.getMoveKind() == Floats::MoveKind::kNext && !inSpan) {
