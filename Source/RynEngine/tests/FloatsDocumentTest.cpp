@@ -782,3 +782,51 @@ TEST(FloatsDocument, AFloatThatMayMoveUpStaysWhenItsAnchorFallsJustPastThePage)
         }
     }
 }
+
+// A before float anchored in a span="all" block belongs to the span's own
+// flow, whatever its move kind: it stands at the span's top with its
+// content, the span grows to hold it and the line below it, and the
+// columns after the span follow on the same page. (Entering the float's
+// content ended the span: the float area was cut in two, its content went
+// below the span and an empty stub stayed; a float of kind next stood
+// closed over the span's first line; a keep float was lost.)
+TEST(FloatsDocument, ABeforeFloatInASpanningBlockStandsAtTheSpansTop)
+{
+    for (const char* move : { "", "next", "auto-move", "keep" }) {
+        SCOPED_TRACE(std::string("move kind '") + move + "'");
+        const std::string kind = *move ? std::string(" kwr:float-move=\"") + move + "\"" : "";
+        const std::string flow = "<fo:block>Before the span, words words words words words words.</fo:block>"
+                                 "<fo:block span=\"all\">Spanning <fo:float float=\"before\""
+            + kind
+            + "><fo:block-container id=\"fig\" height=\"40pt\"><fo:block>Figure</fo:block>"
+              "</fo:block-container></fo:float>heading.</fo:block>"
+              "<fo:block>After the span, words words words words words words.</fo:block>";
+        const Formatted f = formatDocument(pageDocument(300, flow, "column-count=\"2\" column-gap=\"10pt\""), 10);
+        ASSERT_TRUE(f.ended);
+        EXPECT_EQ(f.pages, 1);
+        EXPECT_EQ(placements(f), "fig:1");
+
+        Area* root = f.formatter->getAreaTree()->getAreaRoot();
+        int floatAreas = 0;
+        for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
+            auto* fl = kw_cast<AbsoluteFloatArea>(n);
+            if (!fl)
+                continue;
+            ++floatAreas;
+            EXPECT_NE(fl->getFirstChildArea(), nullptr) << "an empty float area";
+            Area* flowArea = fl->getParentArea();
+            Area* span = flowArea ? flowArea->getParentArea() : nullptr;
+            ASSERT_NE(kw_cast<SpanReferenceArea>(span), nullptr);
+            // The float and the heading's line below it (9pt text).
+            EXPECT_GE(span->getBPDim().getValue(), 40.0f + 9.0f);
+            EXPECT_GE(flowArea->getBPDim().getValue(), 40.0f + 9.0f);
+        }
+        EXPECT_EQ(floatAreas, 1);
+        const std::string text = laidOutText(saveText(*f.formatter->getAreaTree()));
+        for (const char* word : { "Figure", "Spanning", "heading.", "After" }) {
+            const size_t at = text.find(word);
+            EXPECT_NE(at, std::string::npos) << word;
+            EXPECT_EQ(text.find(word, at + 1), std::string::npos) << word;
+        }
+    }
+}

@@ -368,7 +368,11 @@ RyLengthRange ColumnReferenceArea::getContentAmount() const
         const KwLength offset = flow->getPosition(RySide(KN_before));
         if (!offset.isAuto())
             amount -= allParts(offset);
-        if (parent) {
+        // Only floats placed in the parent reach past the flow from there:
+        // without any, the parent's shape is its whole rectangle, and its
+        // room below a flow cut to its content (a span closed at its
+        // height, a column before one) counted as content.
+        if (parent && parent->hasAbsoluteFloatArea(nullptr)) {
             const RyLengthRange saved = parent->getBPDimRange();
             parent->setBPDimRange(getBPDimRange());
             const RyCompoundRect::Rect floats = parent->getFlowCompoundRect(true, nullptr).getOuterRect();

@@ -104,6 +104,13 @@ void Columns::checkSpanChange(FOPageSequence& sequence, FObject* fo)
         return;
     if (insideOwnReferenceArea(fo))
         return;
+    // The content of a float stands in the float's area, wherever that
+    // is placed: entering it neither opens nor ends a span. (Taken as not
+    // spanning, the content of a float anchored in a spanning block ended
+    // the span and cut the open float area in two: its content went on
+    // below the span and an empty stub stayed behind.)
+    if (Columns::insideFloatContent(fo))
+        return;
 
     Area* current = context->getCurrentArea();
     const bool generated = current && current->getGeneratedBy() == fo;

@@ -135,6 +135,17 @@ bool ancestorSpansAllColumns(const FObject* fo, const FObject* stop)
     return false;
 }
 
+bool insideFloatContent(const FObject* fo)
+{
+    for (KwNode* p = fo->getParentNode(); p && p->isFO(); p = p->getParentNode()) {
+        if (foNameOf(p) == KN_flow)
+            return false;
+        if (foNameOf(p) == KN_float)
+            return true;
+    }
+    return false;
+}
+
 bool firstContentSpansAllColumns(const FObject* fo)
 {
     for (KwNode* n = firstSignificantChild(fo); n; n = firstSignificantChild(n)) {

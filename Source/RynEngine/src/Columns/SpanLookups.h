@@ -53,6 +53,9 @@ bool spansAllColumns(const KwCommonNS::KwNode* n);
 // Whether an ancestor of the object below its flow (and below the stop
 // object, when one is given) spans all columns.
 bool ancestorSpansAllColumns(const FObject* fo, const FObject* stop = nullptr);
+// Whether the object lies inside an fo:float below its flow: its content
+// is laid out in the float's own area and switches no rows.
+bool insideFloatContent(const FObject* fo);
 // Whether the first content of the object, reached through first children,
 // is a block that spans all columns (white space and markers passed over).
 bool firstContentSpansAllColumns(const FObject* fo);

@@ -217,6 +217,11 @@ void FOFloat::format()
         pass_->restore();
         pass_.reset();
     }
+    // A float entered at the flow's own level after a spanning block ends
+    // the span, as a block would: it belongs to the columns that follow.
+    // (Inside a spanning block it stays in the span, and its content
+    // switches nothing.)
+    ctx->prepareSpanBlock(this);
     const FloatKind kind = kindOf(*this, *ctx);
     if (kind == FloatKind::InPlace)
         return;
@@ -333,7 +338,14 @@ void FOFloat::finishFormat()
     const Floats::FloatPlacement p(Floats::readFloatValues(*this, ref, floatArea));
     if (rec && rec->state >= Floats::kFloatClosed)
         return;
-    if (p.getMoveKind() == Floats::MoveKind::kNext) {
+    // A float of a spanning block is laid out across the span: the columns
+    // after it are too narrow to take it. Closed at once, it had nowhere
+    // to go when the span ended on its page and stood, taking no room,
+    // over the span's text. It stays in the span instead, placed as a
+    // float of the default kind (the span's continuation on a later page
+    // still takes it when its anchor goes there).
+    const bool inSpan = kw_cast<SpanReferenceArea>(ref->getParentArea()) != nullptr;
+    if (p.getMoveKind() == Floats::MoveKind::kNext && !inSpan) {
         ref->closeFloat(floatArea);
         return;
     }
