@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -111,3 +112,21 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
     }
 }
 
+
+// Documents cut down from generated ones that once lost or repeated words:
+// each one shows a fault in a page or two (its comment says which).
+TEST(FloatsRandomDocuments, ReducedDocumentsLayOutEveryWordOnce)
+{
+    const std::filesystem::path dir = OYL_TEST_DATA_DIR "/float-documents";
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".fo")
+            continue;
+        std::ifstream in(entry.path());
+        std::stringstream doc;
+        doc << in.rdbuf();
+        EXPECT_EQ(documentFault(doc.str()), "") << entry.path().filename();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no document in " << dir;
+}

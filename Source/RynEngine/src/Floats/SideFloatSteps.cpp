@@ -2,6 +2,7 @@
 #include "Floats/FloatSteps.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/AreaDiscard.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/FloatPlacement.h>
@@ -154,6 +155,14 @@ bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass)
             before = old->getPosition(RySide(RY_SIDE_BEFORE));
         }
         KwPtr<Area> hold(old);
+        // A float cut at the foot of this part left its rest in the next
+        // parts: the float is laid out whole again here and cut anew, so
+        // the old rest goes with the old first part.
+        for (Area* rest = old->getNextContinued(); rest;) {
+            Area* next = rest->getNextContinued();
+            AreaDiscard::discardArea(rest, &ctx);
+            rest = next;
+        }
         flow->removeChild(old);
     } else if (hasFloatArea(fo)) {
         // Its area stands in another part of the flow.
