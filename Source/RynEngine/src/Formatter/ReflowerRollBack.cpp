@@ -329,7 +329,11 @@ void discardNotesLeftOnPageBefore(FlowReferenceArea* flow, KwNode* node, FContex
         return;
     Area* page = flow->getContainingPage();
     Area* before = page ? page->getPreviousSiblingArea() : nullptr;
-    if (!kw_cast<PageViewportArea>(before))
+    // Such notes stand there only while the page is being finished (its
+    // content cannot go on once it was handed out); a page the renderer
+    // is done with is not touched in any case.
+    auto* beforePage = kw_cast<PageViewportArea>(before);
+    if (!beforePage || beforePage->isOutputDone())
         return;
     // Page viewport, page reference area, region viewport, region
     // reference area: the notes stand in the region.
