@@ -130,3 +130,27 @@ TEST(FloatsRandomDocuments, ReducedDocumentsLayOutEveryWordOnce)
     }
     EXPECT_GT(checked, 0) << "no document in " << dir;
 }
+
+// In the document of a side float without room (float-documents), the start
+// float of the last paragraph was left behind in a column of the first
+// page, past its foot, while its anchor went on to the last page: it stands
+// on its anchor's page.
+TEST(FloatsRandomDocuments, ASideFloatLeftBehindIsLaidOutOnItsAnchorsPage)
+{
+    std::ifstream in(OYL_TEST_DATA_DIR "/float-documents/side-float-without-room-moves-on-once.fo");
+    std::stringstream doc;
+    doc << in.rdbuf();
+    const Formatted f = formatDocument(doc.str(), 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    const auto pageOf = [&](const std::string& word) {
+        const size_t at = tree.find(word);
+        int page = 0;
+        for (size_t p = tree.find("<PageViewportArea"); p != std::string::npos && p < at;
+             p = tree.find("<PageViewportArea", p + 1))
+            ++page;
+        return at == std::string::npos ? -1 : page;
+    };
+    EXPECT_EQ(pageOf("f7w0"), pageOf("p7w14"));
+    EXPECT_EQ(pageOf("f7w0"), f.pages);
+}
