@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -98,7 +99,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
     std::vector<uint32_t> seeds = seedsFromEnvironment();
     const bool exploring = !seeds.empty();
     if (!exploring)
-        seeds = { 1, 2, 3, 10, 11, 35, 12, 27, 41, 50, 60, 67, 96, 103 };
+        seeds = { 1, 2, 3, 10, 11, 35, 12, 27, 41, 50, 53, 60, 67, 72, 96, 103 };
     for (uint32_t seed : seeds) {
         const std::string doc = randomFloatDocument(seed);
         if (const char* dir = std::getenv("OYL_FLOAT_DOC_DIR"))
@@ -111,3 +112,45 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
     }
 }
 
+
+// Documents cut down from generated ones that once lost or repeated words:
+// each one shows a fault in a page or two (its comment says which).
+TEST(FloatsRandomDocuments, ReducedDocumentsLayOutEveryWordOnce)
+{
+    const std::filesystem::path dir = OYL_TEST_DATA_DIR "/float-documents";
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".fo")
+            continue;
+        std::ifstream in(entry.path());
+        std::stringstream doc;
+        doc << in.rdbuf();
+        EXPECT_EQ(documentFault(doc.str()), "") << entry.path().filename();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no document in " << dir;
+}
+
+// In the document of a side float without room (float-documents), the start
+// float of the last paragraph was left behind in a column of the first
+// page, past its foot, while its anchor went on to the last page: it stands
+// on its anchor's page.
+TEST(FloatsRandomDocuments, ASideFloatLeftBehindIsLaidOutOnItsAnchorsPage)
+{
+    std::ifstream in(OYL_TEST_DATA_DIR "/float-documents/side-float-without-room-moves-on-once.fo");
+    std::stringstream doc;
+    doc << in.rdbuf();
+    const Formatted f = formatDocument(doc.str(), 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    const auto pageOf = [&](const std::string& word) {
+        const size_t at = tree.find(word);
+        int page = 0;
+        for (size_t p = tree.find("<PageViewportArea"); p != std::string::npos && p < at;
+             p = tree.find("<PageViewportArea", p + 1))
+            ++page;
+        return at == std::string::npos ? -1 : page;
+    };
+    EXPECT_EQ(pageOf("f7w0"), pageOf("p7w14"));
+    EXPECT_EQ(pageOf("f7w0"), f.pages);
+}

@@ -170,6 +170,17 @@ void computeSideFloatIntrusion(Area& flow, bool decide)
                 editFloatRecord(f)->state = kMovesOn;
         };
 
+        // A float that moves on for want of room does so once: where it
+        // went, it is placed even when it does not fit either (with its
+        // anchor and the floats before it going on too, the next part can
+        // offer the same room again, and it went on from part to part
+        // without end).
+        const auto moveOnForRoom = [&]() {
+            moveOn();
+            if (decide)
+                editFloatRecord(f)->wentOn = true;
+        };
+
         // Step 8: floats that go to the next part are not positioned.
         if (!footnoteCall) {
             if (movedOn) {
@@ -183,8 +194,8 @@ void computeSideFloatIntrusion(Area& flow, bool decide)
                 }
                 if ((shifting || deferring) && decide && place.pos > 0 && limit < anchorY + dim) {
                     const float over = anchorY + dim - limit;
-                    if (deferring || 2 * over > dim - over) {
-                        moveOn();
+                    if ((deferring || 2 * over > dim - over) && !rec.wentOn) {
+                        moveOnForRoom();
                         continue;
                     }
                     place.off -= over;
@@ -261,10 +272,8 @@ void computeSideFloatIntrusion(Area& flow, bool decide)
         } else if (deferring) {
             roomCheck = true;
         }
-        if (roomCheck && y > 0 && limit < y + dim) {
-            movedOn = true;
-            editFloatRecord(f)->state = kMovesOn;
-        }
+        if (roomCheck && y > 0 && limit < y + dim && !rec.wentOn)
+            moveOnForRoom();
     }
 }
 

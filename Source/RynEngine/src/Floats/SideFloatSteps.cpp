@@ -2,6 +2,7 @@
 #include "Floats/FloatSteps.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/AreaDiscard.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/FloatPlacement.h>
@@ -94,6 +95,22 @@ float sideFloatReferenceInset(const Area& flow, KwName reference, RySideEnum sid
     return 0;
 }
 
+// The whole area (not a rest) of the float in an earlier part of the flow,
+// looked for on the flow's page and the page before.
+Area* areaInEarlierPart(const FObject& fo, const Area& flow)
+{
+    const Area* page = flow.getContainingPage();
+    const int32_t number = page ? page->getPageNumber(Area::PNT_ABS_PAGE) : 0;
+    for (Area* piece = flow.getPreviousContinued(); piece; piece = piece->getPreviousContinued()) {
+        const Area* piecePage = piece->getContainingPage();
+        if (!piecePage || piecePage->getPageNumber(Area::PNT_ABS_PAGE) < number - 1)
+            break;
+        if (Area* found = Steps::floatAreaOf(fo, *piece, true))
+            return found->isFirst() && !found->getNextContinued() ? found : nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool tallerThanItsFlow(const Area& floatArea, const Area& flow)
@@ -154,7 +171,24 @@ bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass)
             before = old->getPosition(RySide(RY_SIDE_BEFORE));
         }
         KwPtr<Area> hold(old);
+        // A float cut at the foot of this part left its rest in the next
+        // parts: the float is laid out whole again here and cut anew, so
+        // the old rest goes with the old first part.
+        for (Area* rest = old->getNextContinued(); rest;) {
+            Area* next = rest->getNextContinued();
+            AreaDiscard::discardArea(rest, &ctx);
+            rest = next;
+        }
         flow->removeChild(old);
+    } else if (Area* stale = hasFloatArea(fo) && first.getMoveKind() != MoveKind::kShift
+                   ? areaInEarlierPart(fo, *flow)
+                   : nullptr) {
+        // Its whole area stands in an earlier part while the anchor is
+        // laid out here: the area was left behind when its text went on,
+        // and stood there away from its anchor (past that part's foot
+        // when the part had no room for it). It is laid out here anew. (A
+        // float that may move up stays where it was left on purpose.)
+        AreaDiscard::discardArea(stale, &ctx);
     } else if (hasFloatArea(fo)) {
         // Its area stands in another part of the flow.
         if (Area* parent = anchor->getParentArea())

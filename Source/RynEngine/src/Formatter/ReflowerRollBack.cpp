@@ -15,6 +15,7 @@
 #include <RynEngine/Tables/TableBreaking.h>
 
 #include "BlockLayout/BreakServices.h"
+#include "Footnotes/FootnoteColumns.h"
 #include "Pagination/MultiColumnManager.h"
 
 #include <RynText/RyBidiManager.h>
@@ -298,6 +299,56 @@ Area* nextColumnOrPiece(Area* piece)
     return piece->getNextContinued();
 }
 
+// Whether the region holds a note or before float made by an object at or
+// after the node.
+bool holdsNoteMadeFrom(const Area* region, const KwNode* node)
+{
+    for (const Area* c = region->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<FootnoteReferenceArea>(const_cast<Area*>(c)) && !kw_cast<BeforeFloatReferenceArea>(const_cast<Area*>(c)))
+            continue;
+        for (const Area* note : FootnoteColumns::notesOf(c)) {
+            const FObject* by = note->getGeneratedBy();
+            if (by && by->getFOName() != KN_page_sequence && !by->isPrecedingOf(node))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The notes standing on the page before the flow's page. A restart taken
+// while a page is being finished (its flow was just split, or its last
+// column set moved on whole, and the new piece asks for a restart) finds
+// the notes of the content that went on still on the page left: their
+// citations are laid out again from here, and the replay makes the notes
+// anew. Only for a page's own flow: its content follows everything of
+// the page before, so a note there made after the restart object is one
+// of the replay's.
+void discardNotesLeftOnPageBefore(FlowReferenceArea* flow, KwNode* node, FContext* context)
+{
+    if (!kw_cast<NormalFlowReferenceArea>(flow))
+        return;
+    Area* page = flow->getContainingPage();
+    Area* before = page ? page->getPreviousSiblingArea() : nullptr;
+    // Such notes stand there only while the page is being finished (its
+    // content cannot go on once it was handed out); a page the renderer
+    // is done with is not touched in any case.
+    auto* beforePage = kw_cast<PageViewportArea>(before);
+    if (!beforePage || beforePage->isOutputDone())
+        return;
+    // Page viewport, page reference area, region viewport, region
+    // reference area: the notes stand in the region.
+    for (Area* reference = before->getFirstChildArea(); reference; reference = reference->getNextSiblingArea())
+        for (Area* viewport = reference->getFirstChildArea(); viewport; viewport = viewport->getNextSiblingArea())
+            for (Area* region = viewport->getFirstChildArea(); region;) {
+                Area* next = region->getNextSiblingArea();
+                // Left alone otherwise: an empty first piece of a note
+                // carried on stays where it is.
+                if (holdsNoteMadeFrom(region, node))
+                    discardLaterNoteAreas(node, region, context);
+                region = next;
+            }
+}
+
 // Step 16: the later columns and pieces of the flow's parent go.
 void discardLaterPieces(FlowReferenceArea* flow, FContext* context)
 {
@@ -470,6 +521,7 @@ bool Reflower::rollBack()
     Area* third = parent && parent->getParentArea() ? parent->getParentArea()->getParentArea() : nullptr;
     discardLaterNoteAreas(node, parent, context);
     discardLaterNoteAreas(node, third, context);
+    discardNotesLeftOnPageBefore(flow, node, context);
     discardLaterSideNotes(node, third ? third->getContainingPage() : nullptr, context);
     discardLaterOutOfFlowAreas(node, flow, context);
     Area* container = restart->getContainingReferenceArea();

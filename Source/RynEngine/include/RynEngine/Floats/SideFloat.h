@@ -105,7 +105,8 @@ public:
     // its anchor.
     float anchorOffset = 0;
     // Moved on whole into a later part of its flow because it had to: a
-    // float of move kind next has made its move and stays where it went.
+    // float of move kind next has made its move and stays where it went;
+    // one that moved on for want of room is placed where it went.
     bool wentOn = false;
 };
 
