@@ -364,5 +364,96 @@ TEST_F(ProgramFormsTest, ArchivedFormDrawsItsMarks)
     EXPECT_EQ(marks, 6);
 }
 
+// Archived forms embed the fonts of their field appearances: every font
+// pdffonts lists is embedded; a face that a user's text may be drawn in
+// again (an editable text, list or combo field) is embedded whole, one
+// serving only read-only fields is a subset. The values show in their
+// widgets as in the same form made without PDF/A.
+TEST_F(ProgramFormsTest, ArchivedFormsEmbedTheirFieldFonts)
+{
+    if (!haveTool("pdffonts"))
+        GTEST_SKIP() << "pdffonts is needed (poppler-utils)";
+    struct Case {
+        const char* file;
+        const char* whole; // faces embedded whole, in pdffonts' order of names
+        const char* subset;
+    };
+    const Case kCases[] = {
+        { "consent-archive", "DejaVuSans", "DejaVuSans DejaVuSans-Bold" },
+        { "archive-entries", "DejaVuSans DejaVuSerif", "DejaVuSans DejaVuSans-Bold DejaVuSansMono" },
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.file);
+        const std::string form = kFormDir + "/" + k.file + ".fo";
+        const std::string plain = dir / (std::string(k.file) + ".pdf");
+        const std::string archived = dir / (std::string(k.file) + "-a.pdf");
+        for (const std::string& out : { plain, archived }) {
+            std::vector<std::string> args { "-d", form, "-o", out };
+            if (out == archived) {
+                args.push_back("-pdfver");
+                args.push_back("PDF/A-1b:2005");
+            }
+            const ProgramResult p = runProgram(args);
+            ASSERT_EQ(p.exitCode, 0) << p.err;
+            EXPECT_EQ(qpdfCheck(readFile(out), std::string(k.file) + (out == archived ? "-a" : "")).exitCode, 0);
+        }
+        // The conformance script also looks for fonts without program.
+        EXPECT_EQ(conformanceFaults("a", archived), "");
+
+        const ToolRun fonts = runTool("pdffonts", "'" + archived + "'");
+        std::vector<std::string> whole, subset;
+        std::istringstream rows(fonts.output);
+        std::string row;
+        for (int line = 0; std::getline(rows, row); ++line) {
+            std::istringstream cells(row);
+            std::vector<std::string> c;
+            for (std::string cell; cells >> cell;)
+                c.push_back(cell);
+            if (line < 2 || c.size() < 7)
+                continue;
+            const size_t n = c.size();
+            EXPECT_EQ(c[n - 5], "yes") << row; // emb
+            const bool tagged = c[0].size() > 7 && c[0][6] == '+';
+            EXPECT_EQ(c[n - 4], tagged ? "yes" : "no") << row; // sub
+            (tagged ? subset : whole).push_back(tagged ? c[0].substr(7) : c[0]);
+        }
+        std::sort(whole.begin(), whole.end());
+        std::sort(subset.begin(), subset.end());
+        const auto joined = [](const std::vector<std::string>& names) {
+            std::string all;
+            for (const std::string& name : names)
+                all += (all.empty() ? "" : " ") + name;
+            return all;
+        };
+        EXPECT_EQ(joined(whole), k.whole) << fonts.output;
+        EXPECT_EQ(joined(subset), k.subset) << fonts.output;
+
+        // Each value's ink lies in its widget as in the plain file.
+        int plainFields = 0, archivedFields = 0;
+        const std::vector<Widget> ours = widgetsOf(plain, plainFields);
+        const std::vector<Widget> theirs = widgetsOf(archived, archivedFields);
+        ASSERT_EQ(ours.size(), theirs.size());
+        const PpmImage plainPage = pageImage(plain, 1, dir / (std::string(k.file) + "1"));
+        const PpmImage archivedPage = pageImage(archived, 1, dir / (std::string(k.file) + "-a1"));
+        const auto dark = [](const std::array<int, 3>& c) { return c[0] < 100 && c[1] < 100 && c[2] < 100; };
+        for (size_t i = 0; i < ours.size(); ++i) {
+            const Widget& w = theirs[i];
+            if (w.type == "/Btn")
+                continue;
+            SCOPED_TRACE(w.name);
+            EXPECT_EQ(w.value, ours[i].value);
+            const int mine = pixelsIn(plainPage, ours[i].rect, dark);
+            const int archive = pixelsIn(archivedPage, w.rect, dark);
+            if (w.value == "-") {
+                EXPECT_EQ(archive, 0);
+                continue;
+            }
+            EXPECT_GT(mine, 20);
+            EXPECT_GT(archive, mine * 3 / 4);
+            EXPECT_LT(archive, mine * 4 / 3 + 5);
+        }
+    }
+}
+
 } // namespace
 } // namespace RynCommand

@@ -1265,6 +1265,12 @@ public:
     // kind is left alone when no kind is handed back.
     PL_ERROR checkFontEmbedding(const UnicodeString& family, int32_t weight, int32_t style,
         int32_t requestCode, int32_t& kind, int32_t textKind = 0);
+    // PDF/X and PDF/A files embed every font they use, appearance fonts
+    // included.
+    bool embedsEveryFont() const;
+    // The current font serves a field a viewer may draw again with new
+    // text: it is embedded, and embedded whole.
+    void markRegenerable();
     // The first step of a font request: the decision with the request code
     // that the conformance options ask for.
     PL_ERROR checkEmbeddingConformance(const UnicodeString& family, int32_t weight, int32_t style,
@@ -1288,6 +1294,9 @@ public:
 
     // Font objects at document close.
     PL_ERROR writeFontsAtClose();
+    // PDF/X and PDF/A: a font written without its program fails the level's
+    // check (3019, 3415), whichever path left it so.
+    PL_ERROR checkFontsEmbedded(const std::map<std::string, std::vector<int32_t>>& groups);
     PL_ERROR writeFontGroup(const std::vector<int32_t>& group);
     PL_ERROR writeFontObject(int32_t resource);
     void rememberDescendantFont(const PdfDescendantKey& key, const PdfDescendantRefs& refs);

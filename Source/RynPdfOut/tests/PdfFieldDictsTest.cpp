@@ -408,6 +408,134 @@ TEST(PdfFieldDictsTest, PdfAMarksAreShapes)
     }
 }
 
+namespace {
+
+// A PDF/A-1b field document with an sRGB output intent; empty when the
+// profile is not installed.
+std::string fieldSrgbProfile()
+{
+    std::ifstream icc("/usr/share/color/icc/sRGB.icc", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(icc)), std::istreambuf_iterator<char>());
+}
+
+void fieldSrgbIntent(FieldDoc& d, std::string profile)
+{
+    unsigned intent = 0;
+    ASSERT_EQ(pl_LoadGenOutputIntent(d.doc, pl_LoadColorProfile_Buffer(d.doc, profile),
+                  PL_OI_PropTD { nullptr, "sRGB IEC61966-2.1", nullptr, nullptr }, intent, false),
+        0);
+    ASSERT_EQ(pl_SetOutputIntent(d.doc, intent, PL_OutputIntent_PDFA), 0);
+}
+
+PL_WCommDataTD printedField(PL_WCommDataTD c, uint8_t fieldFlags = 0)
+{
+    c.annotFlags = 4;
+    c.fieldFlags = fieldFlags;
+    return c;
+}
+
+// The objects of the file whose text holds part.
+std::vector<std::string> objectsWith(const FieldDoc& d, const std::string& part)
+{
+    std::vector<std::string> found;
+    for (int32_t n = 1; n < d.doc->xrefCount(); ++n) {
+        std::string text = d.object(n);
+        if (has(text, part))
+            found.push_back(std::move(text));
+    }
+    return found;
+}
+
+} // namespace
+
+// PDF/A embeds the fonts of field appearances as every other font. A face
+// that serves a field a user can change goes in whole (a viewer draws the
+// typed or picked text in it); one that serves only read-only fields is a
+// subset of the glyphs shown.
+TEST(PdfFieldDictsTest, PdfAEmbedsAppearanceFonts)
+{
+    const std::string profile = fieldSrgbProfile();
+    if (profile.empty())
+        GTEST_SKIP() << "icc-profiles-free is not installed";
+    const PL_ChoiceItemTD items[] = { { u"Norway", u"NO", true }, { u"Sweden", u"SE", false } };
+    struct Case {
+        const char* title;
+        bool readOnly;
+        bool whole;
+    };
+    const Case kCases[] = { { "fields a user fills", false, true }, { "read-only fields", true, false } };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.title);
+        FieldDoc d(PL_PDFA1b);
+        fieldSrgbIntent(d, profile);
+        const uint8_t flags = k.readOnly ? PL_FIELD_READONLY : 0;
+        PL_ChoiceFieldTD combo = fieldChoice(items, 2);
+        combo.combo = true;
+        const unsigned fields[] = {
+            d.text(printedField(fieldCommon(u"name", u"Ada Lovelace"), flags)),
+            d.text(printedField(fieldCommon(u"empty", u"", 10, 40, 110, 60), flags)),
+            d.choice(printedField(fieldCommon(u"list", u"", 10, 70, 110, 120), flags), fieldChoice(items, 2)),
+            d.choice(printedField(fieldCommon(u"combo", u"", 10, 130, 110, 150), flags), combo),
+        };
+        for (unsigned h : fields)
+            d.set(h);
+        const std::string& pdf = d.finish();
+        EXPECT_QPDF_ACCEPTS(pdf, k.readOnly ? "fields-pdfa-fonts-read-only" : "fields-pdfa-fonts");
+        // Every font has its program in the file.
+        const std::vector<std::string> descriptors = objectsWith(d, "/Type /FontDescriptor");
+        ASSERT_FALSE(descriptors.empty()) << pdf;
+        for (const std::string& descriptor : descriptors)
+            EXPECT_TRUE(has(descriptor, "/FontFile2 ") || has(descriptor, "/FontFile3 ")) << descriptor;
+        // The default appearance names the embedded font, under the name
+        // /DR gives it.
+        const std::vector<std::string> forms = objectsWith(d, "/Fields [");
+        ASSERT_EQ(forms.size(), 1u) << pdf;
+        EXPECT_TRUE(has(forms[0], "/DA (/DejaVuSans ")) << forms[0];
+        const std::vector<std::string> fonts = objectsWith(d, "/Type /Font ");
+        ASSERT_FALSE(fonts.empty());
+        for (const std::string& font : fonts) {
+            const size_t base = font.find("/BaseFont /");
+            ASSERT_NE(base, std::string::npos) << font;
+            // A subset's name carries the document's tag: six letters and "+".
+            const bool tagged = font.size() > base + 18 && font[base + 17] == '+';
+            EXPECT_EQ(tagged, !k.whole) << font;
+        }
+    }
+}
+
+// Where every font is embedded, closing fails for a font that was not,
+// whichever path left it so; elsewhere such a font is written by name.
+TEST(PdfFieldDictsTest, UnembeddedFontFailsTheArchiveCheck)
+{
+    const std::string profile = fieldSrgbProfile();
+    if (profile.empty())
+        GTEST_SKIP() << "icc-profiles-free is not installed";
+    for (const bool archive : { true, false }) {
+        SCOPED_TRACE(archive ? "PDF/A-1b" : "PDF 1.4");
+        FieldDoc d(archive ? PL_PDFA1b : PL_PDF14);
+        if (archive)
+            fieldSrgbIntent(d, profile);
+        PL_FontTD font = fieldFont();
+        ASSERT_EQ(pl_SetFont(d.doc, &font), 0);
+        ASSERT_EQ(pl_ShowTextU(d.doc, u"Ada"), 0);
+        d.closePage();
+        // The record as the appearance path used to leave its fonts: with
+        // no decision, to be written without its program.
+        ASSERT_FALSE(d.doc->fontEntries.empty());
+        for (FontEntry& record : d.doc->fontEntries)
+            record.embedKind = 4;
+        const PL_ERROR closed = pl_ClosePdf(d.doc);
+        if (archive) {
+            EXPECT_EQ(closed, 3415);
+            EXPECT_NE(annotMessage(d.doc).find("PDF/A fails because of unembeded font(option)."), std::string::npos)
+                << annotMessage(d.doc);
+            EXPECT_NE(annotMessage(d.doc).find("DejaVu Sans"), std::string::npos) << annotMessage(d.doc);
+        } else {
+            EXPECT_EQ(closed, 0);
+        }
+    }
+}
+
 // Push buttons: /AP lists down and rollover faces only where the
 // highlight mode pushes (3) or toggles (4).
 TEST(PdfFieldDictsTest, PushButtonFacesByHighlight)
