@@ -1420,8 +1420,15 @@ public:
     PL_ERROR writePendingRun(PdfTextRun& run);
     PL_ERROR writeMatrixQueue(std::vector<CmTD>& queue);
     PL_ERROR getStrWidthU(std::u16string_view text, int32_t kind, float& width, bool appearance);
+    // getStrWidthU's measure as parts that add up (widthOfMeasure turns
+    // them into the width getStrWidthU gives).
+    PL_ERROR getStrMeasureU(std::u16string_view text, int32_t kind, PdfTextMeasure& parts, bool appearance);
     PL_ERROR measureString(std::u16string_view text, int32_t kind,
         const PdfGlyphMap* glyphMap, float& width);
+    PL_ERROR measureStringParts(std::u16string_view text, int32_t kind,
+        const PdfGlyphMap* glyphMap, PdfTextMeasure& parts);
+    // The width of measured parts in the current font, spacing and scaling.
+    float widthOfMeasure(const PdfTextMeasure& parts);
     // The record text is measured (forMeasure) or written with; -1 none.
     int32_t currentFontRecordIndex(bool forMeasure);
     // The advance of a glyph, asked of the font service once per record.
