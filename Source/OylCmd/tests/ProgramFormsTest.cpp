@@ -2,9 +2,10 @@
 // (name and address fields, a date and an amount in their formats, a
 // country combo box, a list box of several choices, check boxes, a radio
 // group, submit and reset buttons, a button with an icon face). Its fields
-// are read back with pikepdf, its actions from qpdf's object dump, its
-// looks with pdftoppm, its text with pdftotext. fop writes no form fields:
-// qpdf's own appearance generator is the peer for the text fields.
+// are read back with pikepdf and from qpdf's JSON, its actions from qpdf's
+// object dump, its looks with pdftoppm, its text with pdftotext. fop writes
+// no form fields: qpdf's own appearance generator is the peer for the text
+// fields.
 #include "PdfConformanceRun.h"
 #include "ProgramRunner.h"
 #include "ReaderLines.h"
@@ -28,6 +29,7 @@ namespace {
 const std::string kFormDir = OYL_CMD_TEST_DATA "/application-form";
 const std::string kForm = kFormDir + "/application.fo";
 const std::string kFieldReader = kFormDir + "/pdf-fields.py";
+const std::string kQpdfFieldReader = kFormDir + "/qpdf-fields.py";
 
 // One widget as the reader prints it.
 struct Widget {
@@ -163,6 +165,26 @@ TEST_F(ProgramFormsTest, ApplicationFormIsFillable)
             EXPECT_NEAR(got.rect[k], want.rect[k], 0.5) << "corner value " << k;
         EXPECT_EQ(got.state, want.state);
         EXPECT_EQ(got.options, want.options);
+    }
+    // qpdf's JSON (its acroform part, the rectangles from its objects)
+    // lists the same widgets as pikepdf reads.
+    const std::vector<std::vector<std::string>> listed = readerLines(kQpdfFieldReader, out);
+    ASSERT_EQ(listed.size(), widgets.size());
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const std::vector<std::string>& q = listed[i];
+        const Widget& w = widgets[i];
+        SCOPED_TRACE(w.name);
+        ASSERT_EQ(q.size(), 7u);
+        EXPECT_EQ(q[0], std::to_string(w.page));
+        EXPECT_EQ(q[1], w.name);
+        EXPECT_EQ(q[2], w.type);
+        EXPECT_EQ(q[3], w.value);
+        EXPECT_EQ(q[4], w.flags);
+        double r[4] = {};
+        std::istringstream(q[5]) >> r[0] >> r[1] >> r[2] >> r[3];
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(r[k], w.rect[k], 0.005) << "corner value " << k;
+        EXPECT_EQ(q[6], w.state);
     }
 
     // The submit button and its link post the form's fields to the form's

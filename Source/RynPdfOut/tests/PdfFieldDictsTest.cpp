@@ -137,21 +137,23 @@ TEST(PdfFieldDictsTest, AppearanceBoxMatrixAndAutomaticSize)
         int32_t rotation;
         float w, h; // the box
         float a, b, c, d, e, f; // the matrix
+        const char* r; // /MK's /R; null: none
     };
     static constexpr Turn kTurns[] = {
-        { 0, 100, 20, 1, 0, 0, 1, 0, 0 },
-        { 90, 20, 100, 0, 1, -1, 0, 20, 0 },
-        { 180, 100, 20, -1, 0, 0, -1, 100, 20 },
-        { 270, 20, 100, 0, -1, 1, 0, 0, 100 },
+        { 0, 100, 20, 1, 0, 0, 1, 0, 0, nullptr },
+        { 90, 20, 100, 0, 1, -1, 0, 20, 0, "90" },
+        { 180, 100, 20, -1, 0, 0, -1, 100, 20, "180" },
+        { 270, 20, 100, 0, -1, 1, 0, 0, 100, "270" },
         // q = -1 is odd: the sides change places, nothing turns.
-        { -90, 20, 100, 1, 0, 0, 1, 0, 0 },
-        { 45, 100, 20, 1, 0, 0, 1, 0, 0 },
+        { -90, 20, 100, 1, 0, 0, 1, 0, 0, "-90" },
+        { 45, 100, 20, 1, 0, 0, 1, 0, 0, nullptr },
     };
     for (const Turn& t : kTurns) {
         FieldDoc d;
         PL_WCommDataTD c = fieldCommon(u"t", u"", 10, 20, 110, 40);
         c.rotation = t.rotation;
-        const auto* field = static_cast<C_TextField*>(d.doc->formFields.lookUp(d.text(c)));
+        const unsigned handle = d.text(c);
+        const auto* field = static_cast<C_TextField*>(d.doc->formFields.lookUp(handle));
         const PdfWidgetData& a = field->appearance;
         EXPECT_EQ(a.box.precision, 5) << "rotation " << t.rotation;
         EXPECT_EQ(a.box.x1, 0);
@@ -161,6 +163,16 @@ TEST(PdfFieldDictsTest, AppearanceBoxMatrixAndAutomaticSize)
         EXPECT_EQ((std::vector<float> { a.matrix.a, a.matrix.b, a.matrix.c, a.matrix.d, a.matrix.e, a.matrix.f }),
             (std::vector<float> { t.a, t.b, t.c, t.d, t.e, t.f }))
             << "rotation " << t.rotation;
+        // The widget names its turn only for a non-zero multiple of 90.
+        d.set(handle);
+        const int32_t number = d.number(handle);
+        d.finish();
+        const std::string widget = d.object(number);
+        if (t.r) {
+            EXPECT_TRUE(has(widget, std::string("/R ") + t.r + " >>")) << widget;
+        } else {
+            EXPECT_FALSE(has(widget, "/R ")) << widget;
+        }
     }
 
     struct Size {
@@ -339,6 +351,46 @@ TEST(PdfFieldDictsTest, CheckBoxStatesAndAppearances)
 
 }
 
+namespace {
+
+// The sRGB profile of a PDF/A document's output intent; empty when it is
+// not installed.
+std::string fieldSrgbProfile()
+{
+    std::ifstream icc("/usr/share/color/icc/sRGB.icc", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(icc)), std::istreambuf_iterator<char>());
+}
+
+void fieldSrgbIntent(FieldDoc& d, std::string profile)
+{
+    unsigned intent = 0;
+    ASSERT_EQ(pl_LoadGenOutputIntent(d.doc, pl_LoadColorProfile_Buffer(d.doc, profile),
+                  PL_OI_PropTD { nullptr, "sRGB IEC61966-2.1", nullptr, nullptr }, intent, false),
+        0);
+    ASSERT_EQ(pl_SetOutputIntent(d.doc, intent, PL_OutputIntent_PDFA), 0);
+}
+
+PL_WCommDataTD printedField(PL_WCommDataTD c, uint8_t fieldFlags = 0)
+{
+    c.annotFlags = 4;
+    c.fieldFlags = fieldFlags;
+    return c;
+}
+
+// The objects of the file whose text holds part.
+std::vector<std::string> objectsWith(const FieldDoc& d, const std::string& part)
+{
+    std::vector<std::string> found;
+    for (int32_t n = 1; n < d.doc->xrefCount(); ++n) {
+        std::string text = d.object(n);
+        if (has(text, part))
+            found.push_back(std::move(text));
+    }
+    return found;
+}
+
+} // namespace
+
 // PDF/A embeds every font, and the standard ZapfDingbats cannot be: check
 // boxes and radio buttons draw their marks as shapes, in no font, and so
 // write no default appearance; they keep the normal appearances of both
@@ -346,17 +398,12 @@ TEST(PdfFieldDictsTest, CheckBoxStatesAndAppearances)
 // the PDF/A checks.
 TEST(PdfFieldDictsTest, PdfAMarksAreShapes)
 {
-    std::ifstream icc("/usr/share/color/icc/sRGB.icc", std::ios::binary);
-    std::string profile((std::istreambuf_iterator<char>(icc)), std::istreambuf_iterator<char>());
+    const std::string profile = fieldSrgbProfile();
     if (profile.empty())
         GTEST_SKIP() << "icc-profiles-free is not installed";
     FieldDoc a(PL_PDFA1b);
     // The marks' colours are RGB: an sRGB intent.
-    unsigned intent = 0;
-    ASSERT_EQ(pl_LoadGenOutputIntent(a.doc, pl_LoadColorProfile_Buffer(a.doc, profile),
-                  PL_OI_PropTD { nullptr, "sRGB IEC61966-2.1", nullptr, nullptr }, intent, false),
-        0);
-    ASSERT_EQ(pl_SetOutputIntent(a.doc, intent, PL_OutputIntent_PDFA), 0);
+    fieldSrgbIntent(a, profile);
     const auto printed = [](PL_WCommDataTD c) {
         c.annotFlags = 4;
         return c;
@@ -407,46 +454,6 @@ TEST(PdfFieldDictsTest, PdfAMarksAreShapes)
         EXPECT_FALSE(has(off, " l f ")) << off;
     }
 }
-
-namespace {
-
-// A PDF/A-1b field document with an sRGB output intent; empty when the
-// profile is not installed.
-std::string fieldSrgbProfile()
-{
-    std::ifstream icc("/usr/share/color/icc/sRGB.icc", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(icc)), std::istreambuf_iterator<char>());
-}
-
-void fieldSrgbIntent(FieldDoc& d, std::string profile)
-{
-    unsigned intent = 0;
-    ASSERT_EQ(pl_LoadGenOutputIntent(d.doc, pl_LoadColorProfile_Buffer(d.doc, profile),
-                  PL_OI_PropTD { nullptr, "sRGB IEC61966-2.1", nullptr, nullptr }, intent, false),
-        0);
-    ASSERT_EQ(pl_SetOutputIntent(d.doc, intent, PL_OutputIntent_PDFA), 0);
-}
-
-PL_WCommDataTD printedField(PL_WCommDataTD c, uint8_t fieldFlags = 0)
-{
-    c.annotFlags = 4;
-    c.fieldFlags = fieldFlags;
-    return c;
-}
-
-// The objects of the file whose text holds part.
-std::vector<std::string> objectsWith(const FieldDoc& d, const std::string& part)
-{
-    std::vector<std::string> found;
-    for (int32_t n = 1; n < d.doc->xrefCount(); ++n) {
-        std::string text = d.object(n);
-        if (has(text, part))
-            found.push_back(std::move(text));
-    }
-    return found;
-}
-
-} // namespace
 
 // PDF/A embeds the fonts of field appearances as every other font. A face
 // that serves a field a user can change goes in whole (a viewer draws the
