@@ -1268,9 +1268,10 @@ public:
     // PDF/X and PDF/A files embed every font they use, appearance fonts
     // included.
     bool embedsEveryFont() const;
-    // The current font serves a field a viewer may draw again with new
-    // text: it is embedded, and embedded whole.
-    void markRegenerable();
+    // The current font is a field's default appearance font: it is written
+    // with the form's resources; regenerable: a viewer may draw new text in
+    // it, so it is embedded, and embedded whole.
+    void keepFieldFont(bool regenerable);
     // The first step of a font request: the decision with the request code
     // that the conformance options ask for.
     PL_ERROR checkEmbeddingConformance(const UnicodeString& family, int32_t weight, int32_t style,

@@ -54,7 +54,7 @@ bool fieldTakesInput(const PdfWidgetData& data)
 
 } // namespace
 
-void C_Pdf::markRegenerable()
+void C_Pdf::keepFieldFont(bool regenerable)
 {
     const PdfFontState* fs = currentFontState();
     if (!fs)
@@ -62,10 +62,14 @@ void C_Pdf::markRegenerable()
     const int32_t index = fs->selection.horizontalRecord;
     if (index < 0 || static_cast<size_t>(index) >= fontEntries.size())
         return;
+    // The field's /DA names the font: /DR holds it also when no appearance
+    // shows text in it (an empty field).
     FontEntry& record = fontEntries[static_cast<size_t>(index)];
-    // Embedded even while no text of it was written (an empty field).
-    markFontInUse(record);
-    record.regenerable = record.embedKind == 5 || record.embedKind == 8;
+    record.selected = true;
+    if (regenerable) {
+        markFontInUse(record);
+        record.regenerable = record.embedKind == 5 || record.embedKind == 8;
+    }
 }
 
 PL_ERROR C_Pdf::writeDefaultAppearance(const PF_FontTD& style, bool button)
@@ -151,8 +155,8 @@ PL_ERROR C_Pdf::writeFieldAppearance(int32_t number, const PdfWidgetData& data, 
         && (data.fieldType == PL_Field_CheckBox || data.fieldType == PL_Field_RadioButton);
     if (!e && !shapeMark)
         e = applyFontRequest(data.font, kPdfTextUnicode, true, true);
-    if (!e && !shapeMark && embedsEveryFont() && fieldTakesInput(data))
-        markRegenerable();
+    if (!e && !shapeMark)
+        keepFieldFont(embedsEveryFont() && fieldTakesInput(data));
     if (!e) {
         fieldWriting.formUsed = true;
         // The mark font stands under the name /DA gave it.

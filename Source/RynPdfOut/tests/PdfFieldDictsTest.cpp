@@ -467,10 +467,17 @@ TEST(PdfFieldDictsTest, PdfAEmbedsAppearanceFonts)
     const PL_ChoiceItemTD items[] = { { u"Norway", u"NO", true }, { u"Sweden", u"SE", false } };
     struct Case {
         const char* title;
+        const char* file;
         bool readOnly;
+        bool emptyOnly; // one empty text field and nothing else
         bool whole;
     };
-    const Case kCases[] = { { "fields a user fills", false, true }, { "read-only fields", true, false } };
+    const Case kCases[] = {
+        { "fields a user fills", "fields-pdfa-fonts", false, false, true },
+        { "read-only fields", "fields-pdfa-fonts-read-only", true, false, false },
+        // Nothing shown yet, but a user types into it.
+        { "an empty field alone", "fields-pdfa-fonts-empty", false, true, true },
+    };
     for (const Case& k : kCases) {
         SCOPED_TRACE(k.title);
         FieldDoc d(PL_PDFA1b);
@@ -478,16 +485,17 @@ TEST(PdfFieldDictsTest, PdfAEmbedsAppearanceFonts)
         const uint8_t flags = k.readOnly ? PL_FIELD_READONLY : 0;
         PL_ChoiceFieldTD combo = fieldChoice(items, 2);
         combo.combo = true;
-        const unsigned fields[] = {
-            d.text(printedField(fieldCommon(u"name", u"Ada Lovelace"), flags)),
-            d.text(printedField(fieldCommon(u"empty", u"", 10, 40, 110, 60), flags)),
-            d.choice(printedField(fieldCommon(u"list", u"", 10, 70, 110, 120), flags), fieldChoice(items, 2)),
-            d.choice(printedField(fieldCommon(u"combo", u"", 10, 130, 110, 150), flags), combo),
-        };
+        std::vector<unsigned> fields { d.text(printedField(fieldCommon(u"empty", u"", 10, 40, 110, 60), flags)) };
+        if (!k.emptyOnly) {
+            fields.push_back(d.text(printedField(fieldCommon(u"name", u"Ada Lovelace"), flags)));
+            fields.push_back(
+                d.choice(printedField(fieldCommon(u"list", u"", 10, 70, 110, 120), flags), fieldChoice(items, 2)));
+            fields.push_back(d.choice(printedField(fieldCommon(u"combo", u"", 10, 130, 110, 150), flags), combo));
+        }
         for (unsigned h : fields)
             d.set(h);
         const std::string& pdf = d.finish();
-        EXPECT_QPDF_ACCEPTS(pdf, k.readOnly ? "fields-pdfa-fonts-read-only" : "fields-pdfa-fonts");
+        EXPECT_QPDF_ACCEPTS(pdf, k.file);
         // Every font has its program in the file.
         const std::vector<std::string> descriptors = objectsWith(d, "/Type /FontDescriptor");
         ASSERT_FALSE(descriptors.empty()) << pdf;
