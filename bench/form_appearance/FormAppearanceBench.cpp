@@ -3,7 +3,9 @@
 //
 // 1. 10,000 text fields (beveled border, a value of about thirty
 //    characters in DejaVu Sans, every tenth multi-line);
-// 2. 10,000 check boxes in the symbol-font mode, in their six states.
+// 2. 10,000 check boxes in the symbol-font mode, in their six states;
+// 3. a hundredth as many multi-line text fields of a long value (2,000
+//    words, about 13,000 characters, in lines of about twelve words).
 //
 // Prints the CPU time per appearance of each and the peak resident memory
 // of the process.
@@ -86,6 +88,24 @@ int main(int argc, char** argv)
     }
     const double textSeconds = formAppearanceCpu() - start;
 
+    // The long value's lines grow word by word.
+    UnicodeString longText;
+    static const char16_t* const kWords[] = { u"archive ", u"of ", u"letters ", u"kept ", u"in ", u"Bergen, ",
+        u"1901 ", u"to ", u"harbour ", u"diaries " };
+    for (int i = 0; i < 2000; ++i)
+        longText.append(UnicodeString(kWords[(i * 7 + i / 3) % 10]));
+    PdfWidgetData note = formAppearanceWidget(5, 400, 700, 0, u"DejaVu Sans", 8);
+    note.fieldFlags = 0x1000;
+    const int notes = count / 100 > 0 ? count / 100 : 1;
+    start = formAppearanceCpu();
+    for (int i = 0; i < notes; ++i) {
+        if (!formAppearanceOne(doc, note, PDFAcroForm::TextLook { 0, 0, longText })) {
+            std::fprintf(stderr, "multi-line field %d failed\n", i);
+            return 1;
+        }
+    }
+    const double noteSeconds = formAppearanceCpu() - start;
+
     doc->flags |= kPdfFlagSymbolFont;
     PdfWidgetData box = formAppearanceWidget(2, 14, 14, 0, u"ZapfDingbats", 12);
     start = formAppearanceCpu();
@@ -100,6 +120,8 @@ int main(int argc, char** argv)
 
     std::printf("text fields: %d, %.2f us an appearance\n", count, textSeconds * 1e6 / count);
     std::printf("check boxes: %d, %.2f us an appearance\n", count, boxSeconds * 1e6 / count);
+    std::printf("long multi-line fields: %d of %d characters, %.2f ms an appearance\n", notes,
+        longText.length(), noteSeconds * 1e3 / notes);
     std::printf("peak resident memory: %ld KiB\n", formAppearancePeakKiB());
     pl_Finish(&doc);
     return 0;

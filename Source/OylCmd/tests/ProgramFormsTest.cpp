@@ -2,9 +2,10 @@
 // (name and address fields, a date and an amount in their formats, a
 // country combo box, a list box of several choices, check boxes, a radio
 // group, submit and reset buttons, a button with an icon face). Its fields
-// are read back with pikepdf, its actions from qpdf's object dump, its
-// looks with pdftoppm, its text with pdftotext. fop writes no form fields:
-// qpdf's own appearance generator is the peer for the text fields.
+// are read back with pikepdf and from qpdf's JSON, its actions from qpdf's
+// object dump, its looks with pdftoppm, its text with pdftotext. fop writes
+// no form fields: qpdf's own appearance generator is the peer for the text
+// fields.
 #include "PdfConformanceRun.h"
 #include "ProgramRunner.h"
 #include "ReaderLines.h"
@@ -28,6 +29,7 @@ namespace {
 const std::string kFormDir = OYL_CMD_TEST_DATA "/application-form";
 const std::string kForm = kFormDir + "/application.fo";
 const std::string kFieldReader = kFormDir + "/pdf-fields.py";
+const std::string kQpdfFieldReader = kFormDir + "/qpdf-fields.py";
 
 // One widget as the reader prints it.
 struct Widget {
@@ -163,6 +165,26 @@ TEST_F(ProgramFormsTest, ApplicationFormIsFillable)
             EXPECT_NEAR(got.rect[k], want.rect[k], 0.5) << "corner value " << k;
         EXPECT_EQ(got.state, want.state);
         EXPECT_EQ(got.options, want.options);
+    }
+    // qpdf's JSON (its acroform part, the rectangles from its objects)
+    // lists the same widgets as pikepdf reads.
+    const std::vector<std::vector<std::string>> listed = readerLines(kQpdfFieldReader, out);
+    ASSERT_EQ(listed.size(), widgets.size());
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const std::vector<std::string>& q = listed[i];
+        const Widget& w = widgets[i];
+        SCOPED_TRACE(w.name);
+        ASSERT_EQ(q.size(), 7u);
+        EXPECT_EQ(q[0], std::to_string(w.page));
+        EXPECT_EQ(q[1], w.name);
+        EXPECT_EQ(q[2], w.type);
+        EXPECT_EQ(q[3], w.value);
+        EXPECT_EQ(q[4], w.flags);
+        double r[4] = {};
+        std::istringstream(q[5]) >> r[0] >> r[1] >> r[2] >> r[3];
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(r[k], w.rect[k], 0.005) << "corner value " << k;
+        EXPECT_EQ(q[6], w.state);
     }
 
     // The submit button and its link post the form's fields to the form's
@@ -362,6 +384,97 @@ TEST_F(ProgramFormsTest, ArchivedFormDrawsItsMarks)
         EXPECT_LT(archive, mine * 2 + 5);
     }
     EXPECT_EQ(marks, 6);
+}
+
+// Archived forms embed the fonts of their field appearances: every font
+// pdffonts lists is embedded; a face that a user's text may be drawn in
+// again (an editable text, list or combo field) is embedded whole, one
+// serving only read-only fields is a subset. The values show in their
+// widgets as in the same form made without PDF/A.
+TEST_F(ProgramFormsTest, ArchivedFormsEmbedTheirFieldFonts)
+{
+    if (!haveTool("pdffonts"))
+        GTEST_SKIP() << "pdffonts is needed (poppler-utils)";
+    struct Case {
+        const char* file;
+        const char* whole; // faces embedded whole, in pdffonts' order of names
+        const char* subset;
+    };
+    const Case kCases[] = {
+        { "consent-archive", "DejaVuSans", "DejaVuSans DejaVuSans-Bold" },
+        { "archive-entries", "DejaVuSans DejaVuSerif", "DejaVuSans DejaVuSans-Bold DejaVuSansMono" },
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.file);
+        const std::string form = kFormDir + "/" + k.file + ".fo";
+        const std::string plain = dir / (std::string(k.file) + ".pdf");
+        const std::string archived = dir / (std::string(k.file) + "-a.pdf");
+        for (const std::string& out : { plain, archived }) {
+            std::vector<std::string> args { "-d", form, "-o", out };
+            if (out == archived) {
+                args.push_back("-pdfver");
+                args.push_back("PDF/A-1b:2005");
+            }
+            const ProgramResult p = runProgram(args);
+            ASSERT_EQ(p.exitCode, 0) << p.err;
+            EXPECT_EQ(qpdfCheck(readFile(out), std::string(k.file) + (out == archived ? "-a" : "")).exitCode, 0);
+        }
+        // The conformance script also looks for fonts without program.
+        EXPECT_EQ(conformanceFaults("a", archived), "");
+
+        const ToolRun fonts = runTool("pdffonts", "'" + archived + "'");
+        std::vector<std::string> whole, subset;
+        std::istringstream rows(fonts.output);
+        std::string row;
+        for (int line = 0; std::getline(rows, row); ++line) {
+            std::istringstream cells(row);
+            std::vector<std::string> c;
+            for (std::string cell; cells >> cell;)
+                c.push_back(cell);
+            if (line < 2 || c.size() < 7)
+                continue;
+            const size_t n = c.size();
+            EXPECT_EQ(c[n - 5], "yes") << row; // emb
+            const bool tagged = c[0].size() > 7 && c[0][6] == '+';
+            EXPECT_EQ(c[n - 4], tagged ? "yes" : "no") << row; // sub
+            (tagged ? subset : whole).push_back(tagged ? c[0].substr(7) : c[0]);
+        }
+        std::sort(whole.begin(), whole.end());
+        std::sort(subset.begin(), subset.end());
+        const auto joined = [](const std::vector<std::string>& names) {
+            std::string all;
+            for (const std::string& name : names)
+                all += (all.empty() ? "" : " ") + name;
+            return all;
+        };
+        EXPECT_EQ(joined(whole), k.whole) << fonts.output;
+        EXPECT_EQ(joined(subset), k.subset) << fonts.output;
+
+        // Each value's ink lies in its widget as in the plain file.
+        int plainFields = 0, archivedFields = 0;
+        const std::vector<Widget> ours = widgetsOf(plain, plainFields);
+        const std::vector<Widget> theirs = widgetsOf(archived, archivedFields);
+        ASSERT_EQ(ours.size(), theirs.size());
+        const PpmImage plainPage = pageImage(plain, 1, dir / (std::string(k.file) + "1"));
+        const PpmImage archivedPage = pageImage(archived, 1, dir / (std::string(k.file) + "-a1"));
+        const auto dark = [](const std::array<int, 3>& c) { return c[0] < 100 && c[1] < 100 && c[2] < 100; };
+        for (size_t i = 0; i < ours.size(); ++i) {
+            const Widget& w = theirs[i];
+            if (w.type == "/Btn")
+                continue;
+            SCOPED_TRACE(w.name);
+            EXPECT_EQ(w.value, ours[i].value);
+            const int mine = pixelsIn(plainPage, ours[i].rect, dark);
+            const int archive = pixelsIn(archivedPage, w.rect, dark);
+            if (w.value == "-") {
+                EXPECT_EQ(archive, 0);
+                continue;
+            }
+            EXPECT_GT(mine, 20);
+            EXPECT_GT(archive, mine * 3 / 4);
+            EXPECT_LT(archive, mine * 4 / 3 + 5);
+        }
+    }
 }
 
 } // namespace

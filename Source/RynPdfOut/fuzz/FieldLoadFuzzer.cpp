@@ -4,12 +4,14 @@
 // surrogates included; dash counts, maximum lengths, rotations, highlight
 // modes, styles and flags of any value), places a loaded field under a
 // parent chosen by the input, or starts a new page, with or without a
-// tagged structure. Loads and placements answer 0 or an error; equal loads
-// must share a handle; the close writes every placed field with its
-// appearances and answers 0 with a whole file, or an error code.
+// tagged structure, in PDF/A-1b or not. Loads and placements answer 0 or
+// an error; equal loads must share a handle; the close writes every placed
+// field with its appearances and answers 0 with a whole file, or an error
+// code.
 
 #include "../src/C_Pdf.h"
 
+#include <RynPdfOut/PdfColorProfileLib.h>
 #include <RynPdfOut/PdfInteractiveLib.h>
 #include <RynPdfOut/PdfLib.h>
 #include <RynPdfOut/PdfOptions.h>
@@ -19,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,13 +59,28 @@ struct FieldLoadFuzzInput {
     }
 };
 
-void fieldLoadFuzzFont(FieldLoadFuzzInput& in, PL_FontTD& font)
+// In an archived document an empty family is a face that exists, so that
+// its appearances reach the embedding of their fonts.
+void fieldLoadFuzzFont(FieldLoadFuzzInput& in, PL_FontTD& font, bool archive)
 {
     const uint8_t n = in.byte() % 4;
     for (uint8_t i = 0; i < n; ++i)
         font.name[i] = static_cast<char16_t>(u'A' + in.byte() % 26);
+    if (n == 0 && archive)
+        std::u16string(u"DejaVu Sans").copy(font.name, 255);
     font.style = in.word();
     font.size = in.real();
+}
+
+// The sRGB profile an archived document's intent is made of; empty when
+// it is not installed.
+const std::string& fieldLoadFuzzProfile()
+{
+    static const std::string profile = [] {
+        std::ifstream icc("/usr/share/color/icc/sRGB.icc", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(icc)), std::istreambuf_iterator<char>());
+    }();
+    return profile;
 }
 
 } // namespace
@@ -74,8 +93,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t mode = in.byte();
     if (mode & 1)
         pl_SetTaggedPdfMode(doc, true);
+    // Mode bits 1 to 3 all set: PDF/A-1b with an sRGB intent.
+    const bool archive = (mode & 0x0E) == 0x0E && !fieldLoadFuzzProfile().empty();
+    if (archive)
+        pl_SetPdfVersion(doc, PL_PDFA1b);
     std::ostringstream out;
-    if (pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 600, 800) != 0 || pl_CreatePage(doc) != 0) {
+    if (pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 600, 800) != 0) {
+        pl_Finish(&doc);
+        return 0;
+    }
+    if (archive) {
+        std::string profile = fieldLoadFuzzProfile();
+        unsigned intent = 0;
+        if (pl_LoadGenOutputIntent(doc, pl_LoadColorProfile_Buffer(doc, profile),
+                PL_OI_PropTD { nullptr, "sRGB IEC61966-2.1", nullptr, nullptr }, intent, false)
+                != 0
+            || pl_SetOutputIntent(doc, intent, PL_OutputIntent_PDFA) != 0) {
+            pl_Finish(&doc);
+            return 0;
+        }
+    }
+    if (pl_CreatePage(doc) != 0) {
         pl_Finish(&doc);
         return 0;
     }
@@ -107,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PL_ERROR e = 0;
         if (op == 0) {
             PL_TextFieldTD t {};
-            fieldLoadFuzzFont(in, t.font);
+            fieldLoadFuzzFont(in, t.font, archive);
             t.maxLength = static_cast<int8_t>(in.byte());
             t.multiline = in.byte() & 1;
             e = pl_AcroForm_LoadTextField(doc, common, t, handle);
@@ -127,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             p.textPosition = static_cast<PL_IconTextPosE>(in.byte() % 8);
             p.iconFitFlags = in.byte();
             p.alignX = in.real();
-            fieldLoadFuzzFont(in, p.font);
+            fieldLoadFuzzFont(in, p.font, archive);
             e = pl_AcroForm_LoadPushButton(doc, common, p, handle);
         } else if (op == 3) {
             PL_FormGroupTD g { static_cast<int8_t>(in.byte()) % 3, in.text(store), in.byte() };
@@ -137,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (PL_ChoiceItemTD& item : items)
                 item = PL_ChoiceItemTD { in.text(store), in.text(store), (in.byte() & 1) != 0 };
             PL_ChoiceFieldTD c {};
-            fieldLoadFuzzFont(in, c.font);
+            fieldLoadFuzzFont(in, c.font, archive);
             const uint8_t bits = in.byte();
             c.combo = bits & 1;
             c.edit = bits & 2;

@@ -1265,6 +1265,13 @@ public:
     // kind is left alone when no kind is handed back.
     PL_ERROR checkFontEmbedding(const UnicodeString& family, int32_t weight, int32_t style,
         int32_t requestCode, int32_t& kind, int32_t textKind = 0);
+    // PDF/X and PDF/A files embed every font they use, appearance fonts
+    // included.
+    bool embedsEveryFont() const;
+    // The current font is a field's default appearance font: it is written
+    // with the form's resources; regenerable: a viewer may draw new text in
+    // it, so it is embedded, and embedded whole.
+    void keepFieldFont(bool regenerable);
     // The first step of a font request: the decision with the request code
     // that the conformance options ask for.
     PL_ERROR checkEmbeddingConformance(const UnicodeString& family, int32_t weight, int32_t style,
@@ -1288,6 +1295,9 @@ public:
 
     // Font objects at document close.
     PL_ERROR writeFontsAtClose();
+    // PDF/X and PDF/A: a font written without its program fails the level's
+    // check (3019, 3415), whichever path left it so.
+    PL_ERROR checkFontsEmbedded(const std::map<std::string, std::vector<int32_t>>& groups);
     PL_ERROR writeFontGroup(const std::vector<int32_t>& group);
     PL_ERROR writeFontObject(int32_t resource);
     void rememberDescendantFont(const PdfDescendantKey& key, const PdfDescendantRefs& refs);
@@ -1411,8 +1421,15 @@ public:
     PL_ERROR writePendingRun(PdfTextRun& run);
     PL_ERROR writeMatrixQueue(std::vector<CmTD>& queue);
     PL_ERROR getStrWidthU(std::u16string_view text, int32_t kind, float& width, bool appearance);
+    // getStrWidthU's measure as parts that add up (widthOfMeasure turns
+    // them into the width getStrWidthU gives).
+    PL_ERROR getStrMeasureU(std::u16string_view text, int32_t kind, PdfTextMeasure& parts, bool appearance);
     PL_ERROR measureString(std::u16string_view text, int32_t kind,
         const PdfGlyphMap* glyphMap, float& width);
+    PL_ERROR measureStringParts(std::u16string_view text, int32_t kind,
+        const PdfGlyphMap* glyphMap, PdfTextMeasure& parts);
+    // The width of measured parts in the current font, spacing and scaling.
+    float widthOfMeasure(const PdfTextMeasure& parts);
     // The record text is measured (forMeasure) or written with; -1 none.
     int32_t currentFontRecordIndex(bool forMeasure);
     // The advance of a glyph, asked of the font service once per record.

@@ -196,6 +196,21 @@ float CPainter::textWidth(const UnicodeString& text)
     return width;
 }
 
+PdfTextMeasure CPainter::textMeasure(const UnicodeString& text)
+{
+    PdfTextMeasure parts;
+    if (doc_.getStrMeasureU(painterUnits(text), kPdfTextUnicode, parts, true) != PL_OK) {
+        parts = PdfTextMeasure {};
+        parts.failed = true;
+    }
+    return parts;
+}
+
+float CPainter::measureWidth(const PdfTextMeasure& parts)
+{
+    return parts.failed ? 0 : doc_.widthOfMeasure(parts);
+}
+
 void CPainter::putForm(int32_t form, float x, float y, float w, float h)
 {
     (void)doc_.putForm(form, x, y, w, h);

@@ -78,6 +78,10 @@ public:
     // or box query leaves the error recorded in the document and the box
     // as it was.
     float textWidth(const UnicodeString& text);
+    // A text's measure in parts that add up, and the width of such parts:
+    // textWidth of a text is the width of its measure.
+    PdfTextMeasure textMeasure(const UnicodeString& text);
+    float measureWidth(const PdfTextMeasure& parts);
     void putForm(int32_t form, float x, float y, float w, float h);
     void formBox(int32_t form, PF_RectangleTD& box);
 

@@ -100,29 +100,37 @@ void CText::layoutLines(const CBaseBorder& area)
         lines_.push_back({ text, painter_->textWidth(text), false });
         return;
     }
+    // The line grows word by word from start; its measure grows with it.
+    // previousEnd is where it ended before the last word.
     const float limit = area.getTextWidth();
-    UnicodeString current, previous;
+    int32_t start = 0, end = 0, previousEnd = 0;
+    PdfTextMeasure current;
     float currentWidth = 0, previousWidth = 0;
+    const auto line = [&](int32_t to) { return UnicodeString(text, start, to - start); };
     for (CWordIterator word(text); !word.atEnd(); word.next()) {
-        previous = current;
+        previousEnd = end;
         previousWidth = currentWidth;
-        current.append(word.token());
-        currentWidth = painter_->textWidth(current);
+        const PdfTextMeasure token = painter_->textMeasure(word.token());
+        current += token;
+        end = word.end();
+        currentWidth = painter_->measureWidth(current);
         if (currentWidth < limit)
             continue;
-        if (current.endsWith(UnicodeString(u' '))) {
-            lines_.push_back({ current, currentWidth, false });
-            current.remove();
+        if (text.charAt(end - 1) == u' ') {
+            lines_.push_back({ line(end), currentWidth, false });
+            start = end;
+            current = PdfTextMeasure {};
             currentWidth = 0;
-        } else if (!previous.isEmpty()) {
-            lines_.push_back({ previous, previousWidth, false });
-            current = word.token();
-            currentWidth = painter_->textWidth(current);
+        } else if (previousEnd > start) {
+            lines_.push_back({ line(previousEnd), previousWidth, false });
+            start = previousEnd;
+            current = token;
+            currentWidth = painter_->measureWidth(current);
         }
         // Otherwise a word wider than the line grows on until blanks end it.
     }
-    if (painter_->textWidth(current) > 0)
-        lines_.push_back({ current, painter_->textWidth(current), false });
+    if (painter_->measureWidth(current) > 0)
+        lines_.push_back({ line(end), painter_->measureWidth(current), false });
 }
 
 void CTextEx::layoutLines(const CBaseBorder& area)

@@ -45,6 +45,8 @@ public:
     bool atEnd() const { return length_ == 0; }
     void next();
     UnicodeString token() const { return text_.tempSubString(start_, length_); }
+    // Where the token ends in the text.
+    int32_t end() const { return start_ + length_; }
     bool isSeparator() const { return !atEnd() && text_.charAt(start_) == separator_; }
 
 private:

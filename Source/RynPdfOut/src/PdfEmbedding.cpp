@@ -236,10 +236,15 @@ PL_ERROR C_Pdf::checkFontEmbedding(const UnicodeString& family, int32_t weight, 
     return PL_OK;
 }
 
+bool C_Pdf::embedsEveryFont() const
+{
+    return document.pdfxMode != 0 || PdfIsOneOrTwo(document.pdfaMode);
+}
+
 PL_ERROR C_Pdf::checkEmbeddingConformance(const UnicodeString& family, int32_t weight,
     int32_t style, int32_t& kind, bool /*unembedded*/, int32_t textKind)
 {
-    if (document.pdfxMode == 0 && !PdfIsOneOrTwo(document.pdfaMode))
+    if (!embedsEveryFont())
         return checkFontEmbedding(family, weight, style, 0, kind, textKind);
     // PDF/X and PDF/A files embed every font: embedding is asked for, and a
     // font that cannot be embedded fails the level's check (the pass bit
@@ -325,7 +330,9 @@ uint32_t C_Pdf::embeddableCharCount(const FontEntry& record)
 PL_ERROR C_Pdf::writeSingleFont(int32_t resource)
 {
     FontEntry& record = fontEntries[static_cast<size_t>(resource)];
-    if (record.embedKind == 5 || record.embedKind == 8) {
+    if (record.regenerable) {
+        record.wholeFont = true;
+    } else if (record.embedKind == 5 || record.embedKind == 8) {
         const uint32_t count = embeddableCharCount(record);
         const uint64_t share = count != 0 ? record.usedCodes.size() * 100 / count : 0;
         record.wholeFont = static_cast<uint8_t>(share) >= options.embed.subsetThreshold;

@@ -42,7 +42,35 @@ void fieldCollectFonts(PdfStreamResources& into, const PdfStreamResources& from)
     }
 }
 
+// A field whose value a user types or picks: a viewer draws its
+// appearance again in the default appearance font, with text that need not
+// be in the file yet.
+bool fieldTakesInput(const PdfWidgetData& data)
+{
+    const bool valued = data.fieldType == PL_Field_Text || data.fieldType == PL_Field_ListBox
+        || data.fieldType == PL_Field_ComboBox;
+    return valued && !(data.fieldFlags & kPdfFfReadOnly);
+}
+
 } // namespace
+
+void C_Pdf::keepFieldFont(bool regenerable)
+{
+    const PdfFontState* fs = currentFontState();
+    if (!fs)
+        return;
+    const int32_t index = fs->selection.horizontalRecord;
+    if (index < 0 || static_cast<size_t>(index) >= fontEntries.size())
+        return;
+    // The field's /DA names the font: /DR holds it also when no appearance
+    // shows text in it (an empty field).
+    FontEntry& record = fontEntries[static_cast<size_t>(index)];
+    record.selected = true;
+    if (regenerable) {
+        markFontInUse(record);
+        record.regenerable = record.embedKind == 5 || record.embedKind == 8;
+    }
+}
 
 PL_ERROR C_Pdf::writeDefaultAppearance(const PF_FontTD& style, bool button)
 {
@@ -127,6 +155,8 @@ PL_ERROR C_Pdf::writeFieldAppearance(int32_t number, const PdfWidgetData& data, 
         && (data.fieldType == PL_Field_CheckBox || data.fieldType == PL_Field_RadioButton);
     if (!e && !shapeMark)
         e = applyFontRequest(data.font, kPdfTextUnicode, true, true);
+    if (!e && !shapeMark)
+        keepFieldFont(embedsEveryFont() && fieldTakesInput(data));
     if (!e) {
         fieldWriting.formUsed = true;
         // The mark font stands under the name /DA gave it.

@@ -64,17 +64,29 @@ PL_ERROR C_Pdf::writeFontObject(int32_t resource)
 
 PL_ERROR C_Pdf::writeFontGroup(const std::vector<int32_t>& group)
 {
-    const bool whole = groupEmbedsWhole(group);
-    FontEntry& first = fontEntries[static_cast<size_t>(group.front())];
-    if (!whole && first.embedKind == 5) {
-        for (size_t i = 1; i < group.size(); ++i) {
-            FontEntry& later = fontEntries[static_cast<size_t>(group[i])];
-            if (later.embedKind == 5)
-                PdfMergeGlyphUse(first, later);
+    // A font a viewer draws new field text in goes in whole by itself; the
+    // others of the group share their glyphs as usual.
+    std::vector<int32_t> shared;
+    shared.reserve(group.size());
+    for (int32_t resource : group) {
+        if (!fontEntries[static_cast<size_t>(resource)].regenerable)
+            shared.push_back(resource);
+    }
+    const bool whole = groupEmbedsWhole(shared);
+    if (!shared.empty()) {
+        FontEntry& first = fontEntries[static_cast<size_t>(shared.front())];
+        if (!whole && first.embedKind == 5) {
+            for (size_t i = 1; i < shared.size(); ++i) {
+                FontEntry& later = fontEntries[static_cast<size_t>(shared[i])];
+                if (later.embedKind == 5)
+                    PdfMergeGlyphUse(first, later);
+            }
         }
     }
-    for (int32_t resource : group)
-        fontEntries[static_cast<size_t>(resource)].wholeFont = whole;
+    for (int32_t resource : group) {
+        FontEntry& record = fontEntries[static_cast<size_t>(resource)];
+        record.wholeFont = whole || record.regenerable;
+    }
     for (int32_t resource : group) {
         if (PL_ERROR e = writeFontObject(resource))
             return e;
@@ -90,6 +102,8 @@ PL_ERROR C_Pdf::writeFontsAtClose()
         if (fontEntries[i].selected)
             groups[fontEntries[i].baseFont].push_back(static_cast<int32_t>(i));
     }
+    if (PL_ERROR e = checkFontsEmbedded(groups))
+        return e;
     std::map<std::string, int32_t> singles;
     for (const auto& [name, group] : groups) {
         if (group.size() >= 2) {
@@ -110,6 +124,22 @@ PL_ERROR C_Pdf::writeFontsAtClose()
     for (const auto& [name, resource] : singles) {
         if (PL_ERROR e = writeSingleFont(resource))
             return e;
+    }
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::checkFontsEmbedded(const std::map<std::string, std::vector<int32_t>>& groups)
+{
+    if (!embedsEveryFont())
+        return PL_OK;
+    for (const auto& entry : groups) {
+        for (int32_t resource : entry.second) {
+            const FontEntry& record = fontEntries[static_cast<size_t>(resource)];
+            if (record.embedKind == 5 || record.embedKind == 8)
+                continue;
+            if (PL_ERROR e = checkFontConformance(0, true, record.key.family))
+                return e;
+        }
     }
     return PL_OK;
 }

@@ -202,6 +202,10 @@ struct FontEntry {
     bool symbolMode = false; // made in the symbol-font mode
     uint32_t permissionFlags = 0;
     bool wholeFont = false; // the whole font program, not a subset
+    // The default appearance font of a field whose value a user may change
+    // where every font is embedded: a viewer draws the new value in it, so
+    // its whole program goes into the file, not the glyphs written so far.
+    bool regenerable = false;
     // An Identity font embedded because it would otherwise go without its
     // program: glyphs of its text that stand for a character with a
     // WinAnsi code go out as one-byte codes of its simple variant instead.

@@ -248,7 +248,9 @@ PL_ERROR C_Pdf::applyFontRequest(
         e = checkEmbeddingConformance(
             style.name, style.attributes, italicStyle, kind, appearance, textKind);
     if (!e) {
-        if (appearance)
+        // Appearance text goes by name, unembedded, unless the level
+        // embeds every font.
+        if (appearance && !embedsEveryFont())
             kind = 4;
         int32_t variant = 0;
         if (kind == 2)
@@ -394,8 +396,10 @@ PL_ERROR C_Pdf::resolveFont(int32_t activate, int32_t identityVariant, uint8_t c
     selection.nameFlag = skipEmbeddingDecision ? 1 : 0;
     if (PL_ERROR e = registerFontResource(selection, request))
         return e;
-    if (PL_ERROR e = finishRecord(
-            selection.horizontalSlot, !skipEmbeddingDecision, selection.horizontalRecord))
+    // An appearance font keeps its name-flag resource, but a level that
+    // embeds every font decides its embedding as any other.
+    if (PL_ERROR e = finishRecord(selection.horizontalSlot,
+            !skipEmbeddingDecision || embedsEveryFont(), selection.horizontalRecord))
         return e;
     if (vertical) {
         selection.actualStyle |= 1;

@@ -432,6 +432,17 @@ PL_ERROR C_Pdf::measureString(
     std::u16string_view text, int32_t kind, const PdfGlyphMap* glyphMap, float& width)
 {
     width = 0;
+    PdfTextMeasure parts;
+    if (PL_ERROR e = measureStringParts(text, kind, glyphMap, parts))
+        return e;
+    width = widthOfMeasure(parts);
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::measureStringParts(
+    std::u16string_view text, int32_t kind, const PdfGlyphMap* glyphMap, PdfTextMeasure& parts)
+{
+    parts = PdfTextMeasure {};
     PdfGraphicsState* gs = currentGraphicsState();
     const int32_t index = currentFontRecordIndex(true);
     if (!gs || index < 0)
@@ -439,7 +450,7 @@ PL_ERROR C_Pdf::measureString(
     const PdfFontSelection& s = gs->font.selection;
     const bool vertical = index == s.verticalRecord && index != s.horizontalRecord;
     int64_t sum = 0;
-    int32_t spaces = 0;
+    int64_t spaces = 0;
     for (char16_t unit : text) {
         int32_t w = 0;
         char16_t stands = unit;
@@ -454,14 +465,24 @@ PL_ERROR C_Pdf::measureString(
         if (stands == u' ')
             ++spaces;
     }
-    gs = currentGraphicsState();
+    parts.sum = sum;
+    parts.units = static_cast<int64_t>(text.size());
+    parts.spaces = spaces;
+    return PL_OK;
+}
+
+float C_Pdf::widthOfMeasure(const PdfTextMeasure& parts)
+{
+    const PdfGraphicsState* gs = currentGraphicsState();
+    if (!gs)
+        return 0;
     const PdfTextParams& t = gs->text;
-    width = gs->font.applied.size * static_cast<float>(sum) / 1000
-        + t.charSpacing * static_cast<float>(text.size())
-        + t.wordSpacing * static_cast<float>(spaces);
+    float width = gs->font.applied.size * static_cast<float>(parts.sum) / 1000
+        + t.charSpacing * static_cast<float>(parts.units)
+        + t.wordSpacing * static_cast<float>(parts.spaces);
     if (!(gs->font.selection.flags & (kPdfSelVerticalInUse | kPdfSelVerticalExists)))
         width *= gs->wantedHorizontalScaling / 100;
-    return PL_OK;
+    return width;
 }
 
 PL_ERROR C_Pdf::showText(std::u16string_view source, std::u16string_view shown, int32_t kind,
@@ -487,15 +508,23 @@ PL_ERROR C_Pdf::showText(std::u16string_view source, std::u16string_view shown, 
 
 PL_ERROR C_Pdf::getStrWidthU(std::u16string_view text, int32_t kind, float& width, bool appearance)
 {
+    if (text.empty() || !currentGraphicsState())
+        return PL_OK;
+    PdfTextMeasure parts;
+    if (PL_ERROR e = getStrMeasureU(text, kind, parts, appearance))
+        return e;
+    width = widthOfMeasure(parts);
+    return PL_OK;
+}
+
+PL_ERROR C_Pdf::getStrMeasureU(std::u16string_view text, int32_t kind, PdfTextMeasure& parts, bool appearance)
+{
+    parts = PdfTextMeasure {};
     PdfGraphicsState* gs = currentGraphicsState();
     if (!gs || text.empty())
         return PL_OK;
     const PF_FontTD request = gs->font.hasLastRequest ? gs->font.lastRequest : gs->font.applied;
     if (PL_ERROR e = applyFontRequest(request, kind, appearance, false))
         return e;
-    float w = 0;
-    if (PL_ERROR e = measureString(text, kind, nullptr, w))
-        return e;
-    width = w;
-    return PL_OK;
+    return measureStringParts(text, kind, nullptr, parts);
 }

@@ -88,6 +88,28 @@ struct PF_FontTD {
     bool equals(const PF_FontTD& other) const;
 };
 
+// The advance of a text in one font as its parts: the sum of the
+// characters' widths in thousandths of the em, the code units and the
+// blanks. Parts of consecutive texts add up to the parts of the whole, so a
+// line can grow word by word without being measured again.
+struct PdfTextMeasure {
+    int64_t sum = 0;
+    int64_t units = 0;
+    int64_t spaces = 0;
+    // A part could not be measured: the whole has no width, as a text
+    // measured at once would have none.
+    bool failed = false;
+
+    PdfTextMeasure& operator+=(const PdfTextMeasure& other)
+    {
+        sum += other.sum;
+        units += other.units;
+        spaces += other.spaces;
+        failed = failed || other.failed;
+        return *this;
+    }
+};
+
 struct PF_IconFitTD {
     int32_t precision = 5;
     int32_t scaleWhen = 0;

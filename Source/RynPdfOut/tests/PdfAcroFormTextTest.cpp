@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -158,6 +160,49 @@ TEST(PdfAcroFormTextTest, MultiLineTextBreaksAtBlanks)
         text.layoutLines(*border);
         EXPECT_EQ(textLines(text), c.want) << c.what;
     }
+}
+
+// A long multi-line value: many words of varied widths, runs of blanks,
+// words wider than the line, blanks at both ends, in a proportional face
+// at a size whose advances do not add up evenly. Its lines are measured as
+// they grow; the appearance stays exactly the one measured line by line
+// from scratch (the fixture holds that appearance).
+TEST(PdfAcroFormTextTest, LongMultiLineValueKeepsItsAppearance)
+{
+    static const char16_t* const kWords[] = { u"a", u"form", u"field", u"of", u"Wandering", u"ill-kept",
+        u"\u00e9t\u00e9", u"minimum", u"WWW", u"iii", u"42,50", u"co-operative", u"x",
+        u"Supercalifragilisticexpialidociouslyextraordinary", u"the", u"\u00c5land" };
+    UnicodeString value(u"  ");
+    uint32_t seed = 12345;
+    for (int i = 0; i < 600; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t pick = (seed >> 16) % 16u;
+        value.append(UnicodeString(kWords[pick]));
+        const uint32_t blanks = ((seed >> 8) & 7u) == 0 ? 3 : 1;
+        for (uint32_t b = 0; b < blanks; ++b)
+            value.append(u' ');
+    }
+    value.append(u"end   ");
+
+    AcroFormDoc d(160, 2000);
+    ASSERT_EQ(d.setFont(u"DejaVu Sans", 9.5f), 0);
+    d.take();
+    PdfWidgetData data = acroFormWidget(PL_Field_Text, 160, 2000);
+    data.font = acroFormFont(u"DejaVu Sans", 9.5f);
+    data.fieldFlags = 0x1000;
+    ASSERT_EQ(buildAppearance(*d.doc, data, TextLook { 0, PL_FTAlign_Center, value }), 0) << d.message();
+    const std::string content = d.take();
+
+    const std::string fixture = std::string(OYL_TEST_DATA_DIR) + "/fields/long-multiline-centred.txt";
+    std::ifstream in(fixture, std::ios::binary);
+    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (content != want) {
+        const std::string written = ::testing::TempDir() + "long-multiline-centred.txt";
+        std::ofstream(written, std::ios::binary) << content;
+        ADD_FAILURE() << "the appearance differs from " << fixture << "; written to " << written;
+    }
+    // Many lines, each centred by its own width.
+    EXPECT_GT(textOrigins(content).size(), 100u);
 }
 
 TEST(PdfAcroFormTextTest, ListAndComboBoxLines)

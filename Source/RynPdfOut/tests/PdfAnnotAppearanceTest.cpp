@@ -3,6 +3,7 @@
 #include "PdfFreeTextLayout.h"
 #include "PdfPixelCheck.h"
 
+#include <RynPdfOut/PdfColorProfileLib.h>
 #include <RynPdfOut/PdfInteractiveLib.h>
 #include <RynPdfOut/PdfPaintLib.h>
 
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -322,6 +325,35 @@ TEST(PdfAnnotAppearanceTest, FreeTextOnAKeptPage)
     const size_t ref = form.find(' ', font + 10) + 1;
     EXPECT_NE(d.object(std::stoi(form.substr(ref))).find("/Type /Font"), std::string::npos);
     EXPECT_QPDF_ACCEPTS(d.pdf, "free-text-kept-page");
+}
+
+// In PDF/A the free-text appearance's font is embedded like every other
+// font of the file (the appearance path once left it by name).
+TEST(PdfAnnotAppearanceTest, FreeTextFontEmbeddedInPdfA)
+{
+    std::ifstream icc("/usr/share/color/icc/sRGB.icc", std::ios::binary);
+    std::string profile((std::istreambuf_iterator<char>(icc)), std::istreambuf_iterator<char>());
+    if (profile.empty())
+        GTEST_SKIP() << "icc-profiles-free is not installed";
+    AnnotDoc d(PL_PDFA1b);
+    unsigned intent = 0;
+    ASSERT_EQ(pl_LoadGenOutputIntent(d.doc, pl_LoadColorProfile_Buffer(d.doc, profile),
+                  PL_OI_PropTD { nullptr, "sRGB IEC61966-2.1", nullptr, nullptr }, intent, false),
+        0);
+    ASSERT_EQ(pl_SetOutputIntent(d.doc, intent, PL_OutputIntent_PDFA), 0);
+    FreeTextCase c { "archived", 1, false, 0, { kPdfColorRGB, 0, 0, 1, 0 }, u"Kept words", "", nullptr };
+    const std::string annot = freeTextRun(c, d);
+    ASSERT_FALSE(annot.empty()) << d.pdf;
+    int descriptors = 0;
+    for (int32_t n = 1; n < d.doc->xrefCount(); ++n) {
+        const std::string object = d.object(n);
+        if (object.find("/Type /FontDescriptor") == std::string::npos)
+            continue;
+        ++descriptors;
+        EXPECT_NE(object.find("/FontFile2 "), std::string::npos) << object;
+    }
+    EXPECT_GT(descriptors, 0) << d.pdf;
+    EXPECT_QPDF_ACCEPTS(d.pdf, "free-text-pdfa");
 }
 
 // pdftoppm draws the ink stroke and the free-text box with its text where

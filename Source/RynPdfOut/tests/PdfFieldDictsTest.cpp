@@ -137,21 +137,23 @@ TEST(PdfFieldDictsTest, AppearanceBoxMatrixAndAutomaticSize)
         int32_t rotation;
         float w, h; // the box
         float a, b, c, d, e, f; // the matrix
+        const char* r; // /MK's /R; null: none
     };
     static constexpr Turn kTurns[] = {
-        { 0, 100, 20, 1, 0, 0, 1, 0, 0 },
-        { 90, 20, 100, 0, 1, -1, 0, 20, 0 },
-        { 180, 100, 20, -1, 0, 0, -1, 100, 20 },
-        { 270, 20, 100, 0, -1, 1, 0, 0, 100 },
+        { 0, 100, 20, 1, 0, 0, 1, 0, 0, nullptr },
+        { 90, 20, 100, 0, 1, -1, 0, 20, 0, "90" },
+        { 180, 100, 20, -1, 0, 0, -1, 100, 20, "180" },
+        { 270, 20, 100, 0, -1, 1, 0, 0, 100, "270" },
         // q = -1 is odd: the sides change places, nothing turns.
-        { -90, 20, 100, 1, 0, 0, 1, 0, 0 },
-        { 45, 100, 20, 1, 0, 0, 1, 0, 0 },
+        { -90, 20, 100, 1, 0, 0, 1, 0, 0, "-90" },
+        { 45, 100, 20, 1, 0, 0, 1, 0, 0, nullptr },
     };
     for (const Turn& t : kTurns) {
         FieldDoc d;
         PL_WCommDataTD c = fieldCommon(u"t", u"", 10, 20, 110, 40);
         c.rotation = t.rotation;
-        const auto* field = static_cast<C_TextField*>(d.doc->formFields.lookUp(d.text(c)));
+        const unsigned handle = d.text(c);
+        const auto* field = static_cast<C_TextField*>(d.doc->formFields.lookUp(handle));
         const PdfWidgetData& a = field->appearance;
         EXPECT_EQ(a.box.precision, 5) << "rotation " << t.rotation;
         EXPECT_EQ(a.box.x1, 0);
@@ -161,6 +163,16 @@ TEST(PdfFieldDictsTest, AppearanceBoxMatrixAndAutomaticSize)
         EXPECT_EQ((std::vector<float> { a.matrix.a, a.matrix.b, a.matrix.c, a.matrix.d, a.matrix.e, a.matrix.f }),
             (std::vector<float> { t.a, t.b, t.c, t.d, t.e, t.f }))
             << "rotation " << t.rotation;
+        // The widget names its turn only for a non-zero multiple of 90.
+        d.set(handle);
+        const int32_t number = d.number(handle);
+        d.finish();
+        const std::string widget = d.object(number);
+        if (t.r) {
+            EXPECT_TRUE(has(widget, std::string("/R ") + t.r + " >>")) << widget;
+        } else {
+            EXPECT_FALSE(has(widget, "/R ")) << widget;
+        }
     }
 
     struct Size {
@@ -339,6 +351,46 @@ TEST(PdfFieldDictsTest, CheckBoxStatesAndAppearances)
 
 }
 
+namespace {
+
+// The sRGB profile of a PDF/A document's output intent; empty when it is
+// not installed.
+std::string fieldSrgbProfile()
+{
+    std::ifstream icc("/usr/share/color/icc/sRGB.icc", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(icc)), std::istreambuf_iterator<char>());
+}
+
+void fieldSrgbIntent(FieldDoc& d, std::string profile)
+{
+    unsigned intent = 0;
+    ASSERT_EQ(pl_LoadGenOutputIntent(d.doc, pl_LoadColorProfile_Buffer(d.doc, profile),
+                  PL_OI_PropTD { nullptr, "sRGB IEC61966-2.1", nullptr, nullptr }, intent, false),
+        0);
+    ASSERT_EQ(pl_SetOutputIntent(d.doc, intent, PL_OutputIntent_PDFA), 0);
+}
+
+PL_WCommDataTD printedField(PL_WCommDataTD c, uint8_t fieldFlags = 0)
+{
+    c.annotFlags = 4;
+    c.fieldFlags = fieldFlags;
+    return c;
+}
+
+// The objects of the file whose text holds part.
+std::vector<std::string> objectsWith(const FieldDoc& d, const std::string& part)
+{
+    std::vector<std::string> found;
+    for (int32_t n = 1; n < d.doc->xrefCount(); ++n) {
+        std::string text = d.object(n);
+        if (has(text, part))
+            found.push_back(std::move(text));
+    }
+    return found;
+}
+
+} // namespace
+
 // PDF/A embeds every font, and the standard ZapfDingbats cannot be: check
 // boxes and radio buttons draw their marks as shapes, in no font, and so
 // write no default appearance; they keep the normal appearances of both
@@ -346,17 +398,12 @@ TEST(PdfFieldDictsTest, CheckBoxStatesAndAppearances)
 // the PDF/A checks.
 TEST(PdfFieldDictsTest, PdfAMarksAreShapes)
 {
-    std::ifstream icc("/usr/share/color/icc/sRGB.icc", std::ios::binary);
-    std::string profile((std::istreambuf_iterator<char>(icc)), std::istreambuf_iterator<char>());
+    const std::string profile = fieldSrgbProfile();
     if (profile.empty())
         GTEST_SKIP() << "icc-profiles-free is not installed";
     FieldDoc a(PL_PDFA1b);
     // The marks' colours are RGB: an sRGB intent.
-    unsigned intent = 0;
-    ASSERT_EQ(pl_LoadGenOutputIntent(a.doc, pl_LoadColorProfile_Buffer(a.doc, profile),
-                  PL_OI_PropTD { nullptr, "sRGB IEC61966-2.1", nullptr, nullptr }, intent, false),
-        0);
-    ASSERT_EQ(pl_SetOutputIntent(a.doc, intent, PL_OutputIntent_PDFA), 0);
+    fieldSrgbIntent(a, profile);
     const auto printed = [](PL_WCommDataTD c) {
         c.annotFlags = 4;
         return c;
@@ -405,6 +452,102 @@ TEST(PdfFieldDictsTest, PdfAMarksAreShapes)
             EXPECT_TRUE(has(on, " l f ")) << on;
         }
         EXPECT_FALSE(has(off, " l f ")) << off;
+    }
+}
+
+// PDF/A embeds the fonts of field appearances as every other font. A face
+// that serves a field a user can change goes in whole (a viewer draws the
+// typed or picked text in it); one that serves only read-only fields is a
+// subset of the glyphs shown.
+TEST(PdfFieldDictsTest, PdfAEmbedsAppearanceFonts)
+{
+    const std::string profile = fieldSrgbProfile();
+    if (profile.empty())
+        GTEST_SKIP() << "icc-profiles-free is not installed";
+    const PL_ChoiceItemTD items[] = { { u"Norway", u"NO", true }, { u"Sweden", u"SE", false } };
+    struct Case {
+        const char* title;
+        const char* file;
+        bool readOnly;
+        bool emptyOnly; // one empty text field and nothing else
+        bool whole;
+    };
+    const Case kCases[] = {
+        { "fields a user fills", "fields-pdfa-fonts", false, false, true },
+        { "read-only fields", "fields-pdfa-fonts-read-only", true, false, false },
+        // Nothing shown yet, but a user types into it.
+        { "an empty field alone", "fields-pdfa-fonts-empty", false, true, true },
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.title);
+        FieldDoc d(PL_PDFA1b);
+        fieldSrgbIntent(d, profile);
+        const uint8_t flags = k.readOnly ? PL_FIELD_READONLY : 0;
+        PL_ChoiceFieldTD combo = fieldChoice(items, 2);
+        combo.combo = true;
+        std::vector<unsigned> fields { d.text(printedField(fieldCommon(u"empty", u"", 10, 40, 110, 60), flags)) };
+        if (!k.emptyOnly) {
+            fields.push_back(d.text(printedField(fieldCommon(u"name", u"Ada Lovelace"), flags)));
+            fields.push_back(
+                d.choice(printedField(fieldCommon(u"list", u"", 10, 70, 110, 120), flags), fieldChoice(items, 2)));
+            fields.push_back(d.choice(printedField(fieldCommon(u"combo", u"", 10, 130, 110, 150), flags), combo));
+        }
+        for (unsigned h : fields)
+            d.set(h);
+        const std::string& pdf = d.finish();
+        EXPECT_QPDF_ACCEPTS(pdf, k.file);
+        // Every font has its program in the file.
+        const std::vector<std::string> descriptors = objectsWith(d, "/Type /FontDescriptor");
+        ASSERT_FALSE(descriptors.empty()) << pdf;
+        for (const std::string& descriptor : descriptors)
+            EXPECT_TRUE(has(descriptor, "/FontFile2 ") || has(descriptor, "/FontFile3 ")) << descriptor;
+        // The default appearance names the embedded font, under the name
+        // /DR gives it.
+        const std::vector<std::string> forms = objectsWith(d, "/Fields [");
+        ASSERT_EQ(forms.size(), 1u) << pdf;
+        EXPECT_TRUE(has(forms[0], "/DA (/DejaVuSans ")) << forms[0];
+        const std::vector<std::string> fonts = objectsWith(d, "/Type /Font ");
+        ASSERT_FALSE(fonts.empty());
+        for (const std::string& font : fonts) {
+            const size_t base = font.find("/BaseFont /");
+            ASSERT_NE(base, std::string::npos) << font;
+            // A subset's name carries the document's tag: six letters and "+".
+            const bool tagged = font.size() > base + 18 && font[base + 17] == '+';
+            EXPECT_EQ(tagged, !k.whole) << font;
+        }
+    }
+}
+
+// Where every font is embedded, closing fails for a font that was not,
+// whichever path left it so; elsewhere such a font is written by name.
+TEST(PdfFieldDictsTest, UnembeddedFontFailsTheArchiveCheck)
+{
+    const std::string profile = fieldSrgbProfile();
+    if (profile.empty())
+        GTEST_SKIP() << "icc-profiles-free is not installed";
+    for (const bool archive : { true, false }) {
+        SCOPED_TRACE(archive ? "PDF/A-1b" : "PDF 1.4");
+        FieldDoc d(archive ? PL_PDFA1b : PL_PDF14);
+        if (archive)
+            fieldSrgbIntent(d, profile);
+        PL_FontTD font = fieldFont();
+        ASSERT_EQ(pl_SetFont(d.doc, &font), 0);
+        ASSERT_EQ(pl_ShowTextU(d.doc, u"Ada"), 0);
+        d.closePage();
+        // The record as the appearance path used to leave its fonts: with
+        // no decision, to be written without its program.
+        ASSERT_FALSE(d.doc->fontEntries.empty());
+        for (FontEntry& record : d.doc->fontEntries)
+            record.embedKind = 4;
+        const PL_ERROR closed = pl_ClosePdf(d.doc);
+        if (archive) {
+            EXPECT_EQ(closed, 3415);
+            EXPECT_NE(annotMessage(d.doc).find("PDF/A fails because of unembeded font(option)."), std::string::npos)
+                << annotMessage(d.doc);
+            EXPECT_NE(annotMessage(d.doc).find("DejaVu Sans"), std::string::npos) << annotMessage(d.doc);
+        } else {
+            EXPECT_EQ(closed, 0);
+        }
     }
 }
 

@@ -7,7 +7,8 @@
 # PDF/A: XMP pdfaid part 1 conformance B, title, creator, producer and
 # dates equal to the information dictionary; one /GTS_PDFA1 intent whose
 # profile's /N fits its colour space; no encryption, /SMask, alpha below 1,
-# LZW, JavaScript or Launch; printable annotations; a trailer ID.
+# LZW, JavaScript or Launch; printable annotations; a trailer ID; every
+# font embedded (both levels).
 # PDF/X: /GTS_PDFXVersion, /Trapped, a TrimBox on every page, one
 # /GTS_PDFX intent with identifier and registry, no RGB operator in any
 # content stream, no transparency, no encryption. PDF/X-3 is PDF/X-1a but
@@ -126,6 +127,21 @@ def check_pdfa(pdf):
                 fault("annotation not printable")
 
 
+def check_fonts(pdf):
+    # Every font but a Type 3 one carries its program, field appearance
+    # fonts (named in /DR) included.
+    for d in dictionaries(pdf):
+        if d.get("/Type") != "/Font" or d.get("/Subtype") == "/Type3":
+            continue
+        if d.get("/Subtype") == "/Type0":
+            kids = d.get("/DescendantFonts", [])
+            desc = kids[0].get("/FontDescriptor") if len(kids) else None
+        else:
+            desc = d.get("/FontDescriptor")
+        if desc is None or not any(k in desc for k in ("/FontFile", "/FontFile2", "/FontFile3")):
+            fault("font %s not embedded" % d.get("/BaseFont"))
+
+
 def content_bytes(page):
     contents = page.obj.get("/Contents")
     if contents is None:
@@ -176,6 +192,7 @@ def main():
             check_pdfa(pdf)
         else:
             check_pdfx(pdf, level == "x3")
+        check_fonts(pdf)
     for f in faults:
         print("fault: " + f)
     print("checked " + {"a": "PDF/A-1b", "x3": "PDF/X-3"}.get(level, "PDF/X-1a"))
