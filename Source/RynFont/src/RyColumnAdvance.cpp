@@ -40,11 +40,6 @@ bool uprightInColumnFont(const RyFont& font, int codePoint)
     return KwCommonNS::kwIsUprightInColumn(c);
 }
 
-int verticalAdvanceOf(const RyFont& font, uint16_t glyph)
-{
-    return static_cast<int>(font.fontInfo()->getGlyphAdvanceHeight(glyph, -font.getUnitSize()));
-}
-
 } // namespace
 
 bool ryIsUprightInColumn(const RyFont& font, int codePoint)
@@ -64,7 +59,7 @@ float ryColumnAdvanceExcess(const RyFont& font, const icu::UnicodeString& text, 
             continue;
         const uint16_t glyph = font.getGlyphIDCash(c);
         if (glyph != 0xFFFF)
-            excess += verticalAdvanceOf(font, glyph) - font.getGlyphWidthCash(c);
+            excess += font.getGlyphAdvanceHeightCash(glyph) - font.getGlyphWidthCash(c);
     }
     return static_cast<float>(excess);
 }
