@@ -1,4 +1,5 @@
 #include <KwCommon/KwChar.h>
+#include <KwCommon/KwColumnChars.h>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,44 @@ TEST(KwCharTest, SymbolsOfJis)
     };
     for (const Case& c : kCases)
         EXPECT_EQ(c.jis, KwChar::isSymbolJIS(c.c)) << std::hex << c.c;
+}
+
+// The upright rule of columns, curly quotes included: a quote stands upright
+// only at full width (999 thousandths of the em or more, whatever the em),
+// goes by the general rule when the face cannot tell, and the face is asked
+// only about quotes.
+TEST(KwCharTest, CurlyQuotesStandUprightInColumnsOnlyAtFullWidth)
+{
+    struct Case {
+        char16_t c;
+        int64_t advance; // -1: the face cannot tell
+        int64_t em;
+        bool upright;
+    } cases[] = {
+        {0x2018, 1000, 1000, true},
+        {0x2019, 999, 1000, true},
+        {0x201C, 998, 1000, false},
+        {0x201D, 2046, 2048, true}, // 999.02 thousandths
+        {0x201D, 2045, 2048, false}, // 998.54 thousandths
+        {0x2018, 500, 1000, false},
+        {0x2018, -1, 0, kwIsUprightInColumn(char16_t(0x2018))},
+        {0x3042, 500, 1000, true}, // hiragana, not asked
+        {u'A', 1000, 1000, false}, // Latin, not asked
+    };
+    for (const Case& k : cases) {
+        int asked = 0;
+        const bool upright = kwIsUprightInColumn(k.c, [&](int64_t& advance, int64_t& em) {
+            ++asked;
+            advance = k.advance;
+            em = k.em;
+            return k.advance >= 0;
+        });
+        EXPECT_EQ(upright, k.upright) << std::hex << int(k.c) << " " << std::dec << k.advance;
+        EXPECT_EQ(asked, kwIsColumnQuote(k.c) ? 1 : 0) << std::hex << int(k.c);
+    }
+    // The quotes are JIS symbols: upright by the general rule.
+    for (const char16_t quote : {u'\u2018', u'\u2019', u'\u201C', u'\u201D'})
+        EXPECT_TRUE(kwIsUprightInColumn(quote)) << std::hex << int(quote);
 }
 
 TEST(KwCharTest, CssCharacterSets)

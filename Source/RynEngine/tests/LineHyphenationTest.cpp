@@ -175,6 +175,62 @@ TEST(LineHyphenationTest, PointsThatDidNotFitComeBackAsSoftHyphens)
     EXPECT_EQ(utf8(after), "cdefghij rest");
 }
 
+// Asked for the word's rest alone, the hyphenation hands on only the word
+// (its other points as soft hyphens) and where the text after it starts:
+// joined, they are the next line's text it answers otherwise. Without
+// points left, or when the hyphenator spells the word otherwise than the
+// text, the whole next line's text comes back and no place.
+TEST(LineHyphenationTest, TheWordsRestIsHandedOnWithoutTheTextAfterIt)
+{
+    // Doubles the letter before a point (the word is spelt otherwise).
+    class Respelling final : public WordHyphenator {
+    public:
+        bool supports(const KwLang&) const override { return true; }
+        bool hyphenate(const icu::UnicodeString& word, const KwLang&, int32_t highest, int32_t,
+                       int32_t remain, icu::UnicodeString& before,
+                       icu::UnicodeString& after) const override
+        {
+            for (int32_t p = highest; p >= remain; --p) {
+                if (p % 2 == 0) {
+                    before = icu::UnicodeString(word, 0, p);
+                    after = icu::UnicodeString(word, p - 1);
+                    return true;
+                }
+            }
+            return false;
+        }
+    };
+    const FixedPoints points({2, 4, 6, 8});
+    const FixedPoints lastOnly({8});
+    const Respelling respelling;
+    struct Case {
+        const char* what;
+        const WordHyphenator& hyphenator;
+        float available;
+        const char16_t* after; // with the rest asked for
+        int32_t wordRest;
+    } cases[] = {
+        {"points left", points, 5.0f, u"cd\u00ADef\u00ADgh\u00ADij", 12},
+        {"no point left", lastOnly, 11.0f, u"ij rest", -1},
+        {"spelt otherwise", respelling, 5.0f, u"bc\u00ADde\u00ADfg\u00ADhij rest", -1},
+    };
+    for (const Case& c : cases) {
+        const HyphenationRequest r = request("x abcdefghij rest", 2, c.available);
+        icu::UnicodeString before;
+        icu::UnicodeString whole;
+        icu::UnicodeString after;
+        RyLengthRange range;
+        ASSERT_TRUE(chooseHyphenation(r, c.hyphenator, measureOf, before, whole, range)) << c.what;
+        int32_t wordRest = 0;
+        ASSERT_TRUE(chooseHyphenation(r, c.hyphenator, measureOf, before, after, range, &wordRest)) << c.what;
+        EXPECT_EQ(after, icu::UnicodeString(c.after).unescape()) << c.what;
+        EXPECT_EQ(wordRest, c.wordRest) << c.what;
+        if (wordRest >= 0)
+            after.append(r.text, wordRest, r.text.length() - wordRest);
+        EXPECT_EQ(after, whole) << c.what;
+    }
+}
+
 TEST(LineHyphenationTest, UnsupportedLanguagesAndShortWordsAreLeftAlone)
 {
     const FixedPoints every({1, 2, 3});

@@ -228,7 +228,9 @@ TEST(TextBreakSearch, HyphenationZone)
         const char* what;
     };
     const Case cases[] = {
-        {u"go abcdefghijkl", u"go abcdef", 0, 3, "no zone: the word is hyphenated"},
+        // Its other points come back as soft hyphens: only the word's rest
+        // is handed on.
+        {u"go abcdefghijkl", u"go abcdef", 0, TextBreakCode::HYPHENATED_WORD, "no zone: the word is hyphenated"},
         {u"go abcdefghijkl", u"go abcdef", 200, 2, "inside the zone: the word moves"},
     };
     for (const Case& k : cases) {

@@ -30,19 +30,11 @@ bool uprightInColumnFont(const RyFont& font, int codePoint)
         return true; // a supplementary ideograph
     if (codePoint < 0)
         return false;
-    const auto c = static_cast<char16_t>(codePoint);
-    if (c == 0x2018 || c == 0x2019 || c == 0x201C || c == 0x201D) {
-        // Curly quotes stand upright only where the face draws them full
-        // width (their vertical forms); narrower ones lie on their side.
-        return static_cast<int64_t>(font.getGlyphWidthCash(codePoint)) * 1000
-            >= static_cast<int64_t>(font.getUnitSize()) * 999;
-    }
-    return KwCommonNS::kwIsUprightInColumn(c);
-}
-
-int verticalAdvanceOf(const RyFont& font, uint16_t glyph)
-{
-    return static_cast<int>(font.fontInfo()->getGlyphAdvanceHeight(glyph, -font.getUnitSize()));
+    return KwCommonNS::kwIsUprightInColumn(static_cast<char16_t>(codePoint), [&](int64_t& advance, int64_t& em) {
+        advance = font.getGlyphWidthCash(codePoint);
+        em = font.getUnitSize();
+        return true;
+    });
 }
 
 } // namespace
@@ -64,7 +56,7 @@ float ryColumnAdvanceExcess(const RyFont& font, const icu::UnicodeString& text, 
             continue;
         const uint16_t glyph = font.getGlyphIDCash(c);
         if (glyph != 0xFFFF)
-            excess += verticalAdvanceOf(font, glyph) - font.getGlyphWidthCash(c);
+            excess += font.getGlyphAdvanceHeightCash(glyph) - font.getGlyphWidthCash(c);
     }
     return static_cast<float>(excess);
 }

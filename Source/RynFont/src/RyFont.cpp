@@ -57,6 +57,7 @@ RyFont::RyFont(RyFontManager* manager)
     , fontInfo_(new FS_FontInfo())
     , glyphCache_(std::make_unique<RyGlyphCache>())
     , advanceCache_(std::make_unique<RyGlyphCache>())
+    , heightCache_(std::make_unique<RyGlyphCache>())
 {
 }
 
@@ -84,6 +85,7 @@ RyFont::RyFont(RyFont* base, float stretch)
     , windowsFontDetected_(base->windowsFontDetected_)
     , glyphCache_(std::make_unique<RyGlyphCache>())
     , advanceCache_(std::make_unique<RyGlyphCache>())
+    , heightCache_(std::make_unique<RyGlyphCache>())
 {
 }
 

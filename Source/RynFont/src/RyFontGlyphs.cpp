@@ -101,6 +101,17 @@ int RyFont::getGlyphWidth(uint16_t glyph) const
     return static_cast<int>(fontInfo_->getGlyphWidth(glyph, -fontManager_->getUnitSize(), false));
 }
 
+int RyFont::getGlyphAdvanceHeightCash(uint16_t glyph) const
+{
+    GlyphIDCash answer;
+    if (!heightCache_->find(glyph, answer)) {
+        answer.glyphID = glyph;
+        answer.width = static_cast<int32_t>(fontInfo_->getGlyphAdvanceHeight(glyph, -getUnitSize()));
+        heightCache_->store(glyph, answer);
+    }
+    return answer.width;
+}
+
 int RyFont::getGlyphWidthRaw(uint16_t glyph) const
 {
     return static_cast<int>(fontInfo_->getGlyphWidth(glyph, 0, false));

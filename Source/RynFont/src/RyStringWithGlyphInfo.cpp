@@ -186,16 +186,6 @@ void addSpaces(const char16_t* units, int32_t from, int32_t to, int32_t sign, Ry
     c.zeroWidth += sign * zeroWidth;
 }
 
-// Whether count units of a from at and of b from bt are the same. Only
-// equality is asked, so the bytes are compared as a block: a spliced rest
-// is compared with the paragraph's rest at every such break.
-bool spliceUnitsEqual(const UnicodeString& a, int32_t at, const UnicodeString& b, int32_t bt, int32_t count)
-{
-    if (count <= 0)
-        return count == 0;
-    return std::memcmp(a.getBuffer() + at, b.getBuffer() + bt, static_cast<size_t>(count) * sizeof(char16_t)) == 0;
-}
-
 } // namespace
 
 RyStringWithGlyphInfo::SpaceCounts RyStringWithGlyphInfo::countSpaces(int32_t start, int32_t end)
@@ -476,44 +466,40 @@ void RyStringWithGlyphInfo::truncateText(int start, int length, const RyStringWi
     }
 }
 
-bool RyStringWithGlyphInfo::spliceSoftHyphens(const RyStringWithGlyphInfo& source, const UnicodeString& joined,
-    int32_t headLength, int32_t restStart, int ctrl)
+bool RyStringWithGlyphInfo::spliceSoftHyphens(
+    const RyStringWithGlyphInfo& source, const UnicodeString& head, int32_t from, int ctrl)
 {
     const UnicodeString& text = source.text_;
     const int32_t total = text.length();
-    if (headLength <= 0 || restStart < 0 || restStart > total
-        || joined.length() - headLength != total - restStart)
-        return false;
     constexpr uint16_t kContentFlags = CTRL_KEEP_SOFT_HYPHEN | CTRL_NBSP_TO_SPACE | CTRL_RTL;
-    if (&source == this || total - restStart < kGlyphStringViewAtLeast
+    if (&source == this || from < 0 || from >= total || head.isEmpty()
         || (ctrl & kContentFlags) != (source.ctrlFlag_ & kContentFlags)
         || (source.ctrlFlag_ & (CTRL_KEEP_SOFT_HYPHEN | CTRL_RTL | CTRL_HAS_IVS)) != 0
         || !(source.flags_ & FLAG_TREATED) || !source.glyphIDInfo_.empty()
-        || source.substitutedType_ != SUBST_NONE || source.firstSubstituted_ != 2147483647
-        || !spliceUnitsEqual(joined, headLength, text, restStart, total - restStart))
+        || source.substitutedType_ != SUBST_NONE || source.firstSubstituted_ != 2147483647)
         return false;
-    // The head is letters the replacement keeps as they are, one unit each,
-    // and soft hyphens, which it leaves out; without the soft hyphens it is
-    // the source's text just before restStart.
-    const char16_t* units = joined.getBuffer();
-    const int32_t n = headLength;
+    // One walk over the head: letters the replacement keeps as they are,
+    // one unit each, standing as the source's units from `from` on, and
+    // soft hyphens, which it leaves out. The rest is the source's own text
+    // (it is copied, never compared).
+    const char16_t* units = head.getBuffer();
+    const char16_t* sourceUnits = text.getBuffer();
+    const int32_t n = head.length();
+    std::vector<int32_t> headEntries(static_cast<size_t>(n));
     int32_t letters = 0;
     for (int32_t i = 0; i < n; ++i) {
+        headEntries[static_cast<size_t>(i)] = letters;
         const char16_t u = units[i];
         if (u == 0x00AD)
             continue;
-        if (u >= 0x0590 || U16_IS_SURROGATE(u) || !u_isalpha(u))
+        if (u >= 0x0590 || U16_IS_SURROGATE(u) || !u_isalpha(u) || from + letters >= total
+            || sourceUnits[from + letters] != u)
             return false;
         ++letters;
     }
-    const int32_t from = restStart - letters;
-    if (letters == 0 || from < 0)
+    const int32_t restStart = from + letters;
+    if (letters == 0 || total - restStart < kGlyphStringViewAtLeast)
         return false;
-    const char16_t* sourceUnits = text.getBuffer();
-    for (int32_t i = 0, k = from; i < n; ++i) {
-        if (units[i] != 0x00AD && sourceUnits[k++] != units[i])
-            return false;
-    }
     // The head's letters stand one for one in the source's replaced text.
     int32_t rs = from;
     int32_t rr = restStart;
@@ -527,12 +513,6 @@ bool RyStringWithGlyphInfo::spliceSoftHyphens(const RyStringWithGlyphInfo& sourc
     if (rs < 0 || rr - rs != letters || rr > re)
         return false;
 
-    std::vector<int32_t> headEntries(static_cast<size_t>(n));
-    int32_t kept = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        headEntries[static_cast<size_t>(i)] = kept;
-        kept += units[i] != 0x00AD ? 1 : 0;
-    }
     RyCharCorrespondence correspond;
     correspond.assignSlice(source.correspond_, static_cast<size_t>(restStart),
         static_cast<size_t>(total - restStart) + 1, rs);
@@ -543,8 +523,10 @@ bool RyStringWithGlyphInfo::spliceSoftHyphens(const RyStringWithGlyphInfo& sourc
     RyAdvanceSums sums;
     sums.assignSlice(source.advanceSums_, rs, re);
 
-    // The joined text as it is (ICU shares its buffer).
-    text_ = joined;
+    // The joined text: the head, then the source's text from restStart.
+    UnicodeString joined(n + total - restStart, 0, 0);
+    joined.append(head).append(text, restStart, total - restStart);
+    text_ = std::move(joined);
     textStore_.reset();
     replacedText_.setTo(false, source.replacedText_.getBuffer() + rs, re - rs);
     replacedStore_ = std::move(replacedStore);

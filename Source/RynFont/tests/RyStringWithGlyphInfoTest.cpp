@@ -324,12 +324,12 @@ TEST_F(RyStringTest, SplicedRestAnswersAsTheSameTextMadeAnew)
         const int32_t word = paragraph.indexOf(u"characteristically", 100);
         const int32_t restStart = word + 18;
         // "characteris-" ends the line; "ti-cal-ly" keeps its points.
-        UnicodeString joined = UnicodeString(u"ti\u00ADcal\u00ADly").unescape();
-        const int32_t headLength = joined.length();
+        const UnicodeString head = UnicodeString(u"ti\u00ADcal\u00ADly").unescape();
+        UnicodeString joined = head;
         joined.append(paragraph, restStart, paragraph.length() - restStart);
 
         RyStringWithGlyphInfo rest(UnicodeString(u"before"), 0, font);
-        ASSERT_TRUE(rest.spliceSoftHyphens(source, joined, headLength, restStart, 0)) << utf8(paragraph.tempSubString(0, 60));
+        ASSERT_TRUE(rest.spliceSoftHyphens(source, head, restStart - 7, 0)) << utf8(paragraph.tempSubString(0, 60));
         RyStringWithGlyphInfo fresh(joined, 0, font);
         fresh.setTreatedGlyphIDInfo();
         const std::string what = extra;
@@ -365,35 +365,35 @@ TEST_F(RyStringTest, SpliceRefusesWhatIsNotTheSourcesRest)
         paragraph += u"hyphenation of a paragraph ";
     RyStringWithGlyphInfo source(paragraph, 0, font);
     source.setTreatedGlyphIDInfo();
-    const int32_t restStart = 11; // after "hyphenation"
-    auto joinedOf = [&](const char16_t* head, int32_t from) {
-        UnicodeString joined = UnicodeString(head).unescape();
-        return joined.append(paragraph, from, paragraph.length() - from);
-    };
+    const int32_t from = 7; // "hyphena|tion"
     struct Case {
         const char* what;
-        UnicodeString joined;
-        int32_t headLength;
-        int32_t restStart;
+        const char16_t* head;
+        int32_t from;
         int ctrl;
     };
     const Case cases[] = {
-        { "letters other than the source's", joinedOf(u"ti\u00ADom", restStart), 5, restStart, 0 },
-        { "a head that is not letters", joinedOf(u"t1\u00ADon", restStart), 5, restStart, 0 },
-        { "a rest that is not the source's", joinedOf(u"ti\u00ADon", restStart + 1), 5, restStart, 0 },
-        { "a rest too short to share", joinedOf(u"ti\u00ADon", 2900), 5, 2900, 0 },
-        { "soft hyphens kept", joinedOf(u"ti\u00ADon", restStart), 5, restStart, RyStringWithGlyphInfo::CTRL_KEEP_SOFT_HYPHEN },
-        { "no head", joinedOf(u"", restStart), 0, restStart, 0 },
+        { "letters other than the source's", u"ti\u00ADom", from, 0 },
+        { "a head that is not letters", u"t1\u00ADon", from, 0 },
+        { "letters standing elsewhere in the source", u"ti\u00ADon", from + 1, 0 },
+        { "a word starting at the source's end", u"ti\u00ADon", paragraph.length(), 0 },
+        { "a rest too short to share", u"ti\u00ADon", 2896, 0 },
+        { "soft hyphens kept", u"ti\u00ADon", from, RyStringWithGlyphInfo::CTRL_KEEP_SOFT_HYPHEN },
+        { "no head", u"", from, 0 },
+        { "soft hyphens only", u"\u00AD\u00AD", from, 0 },
     };
     for (const Case& c : cases) {
         RyStringWithGlyphInfo target(UnicodeString(u"kept"), 0, font);
-        EXPECT_FALSE(target.spliceSoftHyphens(source, c.joined, c.headLength, c.restStart, c.ctrl)) << c.what;
+        EXPECT_FALSE(target.spliceSoftHyphens(source, UnicodeString(c.head).unescape(), c.from, c.ctrl)) << c.what;
         EXPECT_EQ(utf8(target.getOriginalText()), "kept") << c.what;
         EXPECT_EQ(utf8(target.getReplacedText()), "kept") << c.what;
     }
-    // The source as it was measured is its own: it cannot be spliced onto
-    // itself.
-    EXPECT_FALSE(source.spliceSoftHyphens(source, joinedOf(u"ti\u00ADon", restStart), 5, restStart, 0));
+    // The same word at its place is spliced; the source as it was measured
+    // is its own: it cannot be spliced onto itself.
+    RyStringWithGlyphInfo target(UnicodeString(u"kept"), 0, font);
+    EXPECT_TRUE(target.spliceSoftHyphens(source, UnicodeString(u"ti\u00ADon").unescape(), from, 0));
+    EXPECT_EQ(target.getOriginalText(), UnicodeString(u"ti\u00ADon").unescape() + paragraph.tempSubString(11));
+    EXPECT_FALSE(source.spliceSoftHyphens(source, UnicodeString(u"ti\u00ADon").unescape(), from, 0));
 }
 
 // Glyph ids and raw widths of Latin text are HarfBuzz's with its features

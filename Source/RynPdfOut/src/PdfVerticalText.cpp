@@ -45,17 +45,18 @@ int32_t C_Pdf::splitRecordIndex(int cls)
 
 PL_ERROR C_Pdf::isUprightInVertical(char16_t ch, bool& upright)
 {
-    upright = false;
-    // Curly quotes with a full vertical advance have upright vertical
-    // forms; narrower ones lie on their side like Latin text.
-    if (ch == 0x2018 || ch == 0x2019 || ch == 0x201C || ch == 0x201D) {
+    // The layout advances the same characters by their vertical advance;
+    // a curly quote's advance is the vertical record's, in thousandths of
+    // the em.
+    upright = KwCommonNS::kwIsUprightInColumn(ch, [&](int64_t& advance, int64_t& em) {
         const int32_t index = splitRecordIndex(1);
-        int32_t advance = 0;
-        if (index >= 0 && getCharWidth(index, ch, advance, true) == PL_OK && advance < 999)
-            return PL_OK;
-    }
-    // The layout advances the same characters by their vertical advance.
-    upright = KwCommonNS::kwIsUprightInColumn(ch);
+        int32_t thousandths = 0;
+        if (index < 0 || getCharWidth(index, ch, thousandths, true) != PL_OK)
+            return false;
+        advance = thousandths;
+        em = 1000;
+        return true;
+    });
     return PL_OK;
 }
 

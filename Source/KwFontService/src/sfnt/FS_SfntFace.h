@@ -196,6 +196,13 @@ private:
     bool readLayoutTables(std::istream& in, FS_TableError& err);
     static constexpr uint32_t kVertTag = 0x76657274u; // 'vert'
     float scaleDivisor(int size) const;
+    // A glyph's 'hmtx' advance, or its 'vmtx' advance height, scaled to
+    // size (0: design units); a missing glyph (0xFFFF) takes the default
+    // character's (looked up as a vertical glyph when vertical), or 0
+    // without one.
+    float scaledGlyphMetric(uint16_t glyph, int size, bool vertical, bool height) const;
+    // Design units scaled to size (0: the units as they are).
+    float scaleDesignUnits(float units, int size) const;
     // The 'hmtx' advance of a glyph; 0 for a glyph id at or past the
     // face's glyph count (when 'maxp' gives one), which has no glyph.
     uint16_t advanceOf(uint32_t glyph) const;

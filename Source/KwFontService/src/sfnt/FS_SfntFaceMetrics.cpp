@@ -209,17 +209,27 @@ float FS_SfntFace::scaleTextAdvance(double units, int size) const
     return static_cast<float>(std::abs(size) * (units / divisor));
 }
 
-float FS_SfntFace::getGlyphWidth(uint16_t glyph, int size, bool vertical) const
+float FS_SfntFace::scaleDesignUnits(float units, int size) const
+{
+    if (size == 0)
+        return units;
+    const float divisor = scaleDivisor(size);
+    return divisor == 0 ? 0.0f : units / divisor * float(std::abs(size));
+}
+
+float FS_SfntFace::scaledGlyphMetric(uint16_t glyph, int size, bool vertical, bool height) const
 {
     if (glyph == 0xFFFF && os2_.defaultChar != 0)
         glyph = getGlyphID(os2_.defaultChar, vertical);
     if (glyph == 0xFFFF)
         return 0.0f;
-    float width = advanceOf(glyph);
-    if (size == 0)
-        return width;
-    float divisor = scaleDivisor(size);
-    return divisor == 0 ? 0.0f : width / divisor * float(std::abs(size));
+    return scaleDesignUnits(
+        height ? static_cast<float>(advanceHeightOf(glyph)) : static_cast<float>(advanceOf(glyph)), size);
+}
+
+float FS_SfntFace::getGlyphWidth(uint16_t glyph, int size, bool vertical) const
+{
+    return scaledGlyphMetric(glyph, size, vertical, false);
 }
 
 uint32_t FS_SfntFace::advanceHeightOf(uint32_t glyph) const
@@ -232,24 +242,12 @@ uint32_t FS_SfntFace::advanceHeightOf(uint32_t glyph) const
 
 float FS_SfntFace::getGlyphAdvanceHeight(uint16_t glyph, int size) const
 {
-    if (glyph == 0xFFFF && os2_.defaultChar != 0)
-        glyph = getGlyphID(os2_.defaultChar, true);
-    if (glyph == 0xFFFF)
-        return 0.0f;
-    const float height = static_cast<float>(advanceHeightOf(glyph));
-    if (size == 0)
-        return height;
-    const float divisor = scaleDivisor(size);
-    return divisor == 0 ? 0.0f : height / divisor * float(std::abs(size));
+    return scaledGlyphMetric(glyph, size, true, true);
 }
 
 float FS_SfntFace::getDefaultCharWidth(int size) const
 {
-    float width = float(hmtx_.mostCommonAdvance());
-    if (size == 0)
-        return width;
-    float divisor = scaleDivisor(size);
-    return divisor == 0 ? 0.0f : width / divisor * float(std::abs(size));
+    return scaleDesignUnits(float(hmtx_.mostCommonAdvance()), size);
 }
 
 float FS_SfntFace::getXHeight() const

@@ -29,6 +29,14 @@ namespace {
 
 constexpr int32_t kInsideWord = INT_MAX - 1;
 
+// Whether an emergency search's answer cuts the text in two (a break
+// inside, a hyphenation or a Thai break).
+bool splitsInside(int32_t code)
+{
+    return (code >= TextBreakCode::INSIDE && code <= TextBreakCode::THAI)
+        || code == TextBreakCode::HYPHENATED_WORD;
+}
+
 // Whether the line holds the anchor of a float (among its own children).
 bool lineHoldsFloatAnchor(const Area& line)
 {
@@ -306,6 +314,7 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
                     case TextBreakCode::INSIDE:
                     case TextBreakCode::INSIDE_DROPPED:
                     case TextBreakCode::HYPHENATED:
+                    case TextBreakCode::HYPHENATED_WORD:
                     case TextBreakCode::THAI: {
                         int32_t splitCode = code;
                         if (code == TextBreakCode::INSIDE && before.length() > 1) {
@@ -421,7 +430,7 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
         // opportunity: the piece before it, however long, ends the line.
         if (emergency && (!measuring || minimumContent)) {
             const int32_t code = findTextBreak(text, m, before, after, flags);
-            if (code >= 1 && code <= 4) {
+            if (splitsInside(code)) {
                 if (KwPtr<TextArea> next = text->splitForBreak(before, after, code))
                     return next.get();
             }
@@ -455,7 +464,7 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
         if (!emergency) {
             const int32_t code = findTextBreak(kw_cast<TextArea>(fallback), m, before, after,
                                                flags & ~TextBreakFlag::BREAK_ANYWHERE);
-            if (code >= 1 && code <= 4)
+            if (splitsInside(code))
                 if (KwPtr<TextArea> next = kw_cast<TextArea>(fallback)->splitForBreak(before, after, code))
                     return next.get();
         }

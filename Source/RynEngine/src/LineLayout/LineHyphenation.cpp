@@ -87,8 +87,10 @@ const WordHyphenator* getLineHyphenator(const TextArea& text)
 
 bool chooseHyphenation(const HyphenationRequest& r, const WordHyphenator& hyphenator,
                        const StayingMeasure& measure, UnicodeString& before, UnicodeString& after,
-                       RyLengthRange& range)
+                       RyLengthRange& range, int32_t* wordRest)
 {
+    if (wordRest)
+        *wordRest = -1;
     if (!hyphenator.supports(r.lang))
         return false;
     // Worth: a plain break that needs at most half of its stretch is good
@@ -184,6 +186,13 @@ bool chooseHyphenation(const HyphenationRequest& r, const WordHyphenator& hyphen
         return true;
     }
     after = chosen.tail;
+    // The word as the hyphenation cut it stands in the text: the caller
+    // joins the word's rest to the text after it (only the word is
+    // handled here, not the rest of the paragraph).
+    const int32_t headLength = chosen.head.length();
+    const bool standsInText = wordRest && pointsLeft && tailStart == begin + headLength
+        && text.compare(begin, headLength, chosen.head) == 0
+        && text.compare(tailStart, chosen.tail.length(), chosen.tail) == 0;
     if (!r.keepSoftHyphen) {
         // Longest first, so that each insertion leaves the shorter
         // positions in place.
@@ -193,7 +202,10 @@ bool chooseHyphenation(const HyphenationRequest& r, const WordHyphenator& hyphen
                 after.insert(at, char16_t(0x00AD));
         }
     }
-    after.append(text.tempSubString(end));
+    if (standsInText)
+        *wordRest = end;
+    else
+        after.append(text.tempSubString(end));
     range = chosen.range;
     return true;
 }
@@ -204,12 +216,23 @@ bool LineArea::hyphenateAtLineEnd(TextArea* text, KwLength available,
                                   RyLengthRange& range, const HyphenationCounts& counts)
 {
     (void)candidate; // the word is found from its start
+    return hyphenateLineEndWord(*this, text, available, accepted, wordStart, before, after, range,
+                                counts, nullptr);
+}
+
+bool hyphenateLineEndWord(LineArea& line, TextArea* text, KwLength available,
+                          const RyLengthRange& accepted, int32_t wordStart, UnicodeString& before,
+                          UnicodeString& after, RyLengthRange& range,
+                          const HyphenationCounts& counts, int32_t* wordRest)
+{
+    if (wordRest)
+        *wordRest = -1;
     if (!text)
         return false;
     const WordHyphenator* hyphenator = getLineHyphenator(*text);
     if (!hyphenator)
         return false;
-    if (counts.ladder > 0 && checkHyphenationLadder(this, counts.ladder) == -1)
+    if (counts.ladder > 0 && LineArea::checkHyphenationLadder(&line, counts.ladder) == -1)
         return false;
     HyphenationRequest r;
     r.lang = text->getLang();
@@ -237,7 +260,7 @@ bool LineArea::hyphenateAtLineEnd(TextArea* text, KwLength available,
     const StayingMeasure measure = [&](const UnicodeString& s) {
         return base + text->measureString(s);
     };
-    return chooseHyphenation(r, *hyphenator, measure, before, after, range);
+    return chooseHyphenation(r, *hyphenator, measure, before, after, range, wordRest);
 }
 
 bool noWeakerBreakAhead(int32_t strength, const NormalAreaWalker& position)

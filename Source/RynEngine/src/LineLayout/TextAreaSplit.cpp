@@ -2,6 +2,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/TextFO.h>
+#include <RynEngine/LineLayout/LineTextBreak.h>
 #include <RynEngine/LineLayout/TextMeasure.h>
 
 #include <RynFont/RyFont.h>
@@ -109,49 +110,113 @@ int splitControlFlags(const TextArea& area)
     return flags;
 }
 
-// Gives next the tail of a hyphenated break of the area whose word keeps
-// soft hyphens at its other points, reading the area's replaced text,
+// Gives next, for a hyphenated break, the rest of the word with soft hyphens
+// at its other points (wordRest) followed by the area's text from `from`
+// plus the word's letters on, reading the area's replaced text,
 // measurements and kerning in place (the rest of a long paragraph is not
-// laid out again at every such break). Answers where the tail starts in
-// the area's text; -1, with next left as it was, when it cannot.
-int32_t splitSpliceHyphenatedTail(
-    const TextArea& area, TextArea& next, const UnicodeString& head, const UnicodeString& tail)
+// laid out again at every such break). False, with next left as it was,
+// when it cannot.
+bool splitSpliceWordRest(const TextArea& area, TextArea& next, const UnicodeString& head,
+    const UnicodeString& wordRest, int32_t from)
 {
-    // The tail is the rest of the hyphenated word, with soft hyphens at
-    // its other points, followed by the rest of the text as it stands:
-    // the word's rest starts where the head's hyphen stands.
     const RynFont::RyStringWithGlyphInfo* source = area.getTextWithGlyphInfo();
     RynFont::RyStringWithGlyphInfo* target = next.getTextWithGlyphInfo();
     const UnicodeString hyphen = Area::getHyphenationCharacter(&area);
-    const UnicodeString& whole = source ? source->getNormalizedText() : head;
-    const int32_t tailStart = head.length() - hyphen.length();
-    if (!source || !target || source == target || source->isFinished() || hyphen.isEmpty() || tailStart <= 0
-        || !head.endsWith(hyphen))
-        return -1;
+    if (!source || !target || source == target || source->isFinished() || hyphen.isEmpty() || from <= 0
+        || !head.endsWith(hyphen) || head.length() - hyphen.length() != from)
+        return false;
+    return target->spliceSoftHyphens(*source, wordRest, from, splitControlFlags(next));
+}
+
+// The same for a tail that holds the whole next line's text: the word's
+// rest with soft hyphens, then the area's text as it stands. Answers where
+// the tail starts in the area's text; -1, with next left as it was, when it
+// cannot.
+int32_t splitSpliceHyphenatedTail(
+    const TextArea& area, TextArea& next, const UnicodeString& head, const UnicodeString& tail)
+{
+    const UnicodeString& whole = area.getTextRef();
+    const UnicodeString hyphen = Area::getHyphenationCharacter(&area);
+    const int32_t from = head.length() - hyphen.length();
     const int32_t total = whole.length();
     const int32_t tailLength = tail.length();
-    // The word's rest: its letters as they stand in the text and the soft
-    // hyphens put between them.
-    int32_t i = tailStart;
+    if (from <= 0 || from > total)
+        return -1;
+    // The word's rest: up to the first unit that is neither a soft hyphen
+    // nor the text's own at that place; the rest of the tail must then be
+    // the text's rest.
+    int32_t i = from;
     int32_t j = 0;
     while (i < total && j < tailLength) {
         const char16_t u = tail.charAt(j);
-        if (u == 0x00AD) {
-            ++j;
-            continue;
-        }
-        if (u != whole.charAt(i) || !u_isalpha(u))
+        if (u != 0x00AD && u != whole.charAt(i))
             break;
-        ++i;
+        i += u != 0x00AD ? 1 : 0;
         ++j;
     }
-    if (!target->spliceSoftHyphens(*source, tail, j, i, splitControlFlags(next)))
+    if (j == 0 || tail.compare(j, tailLength - j, whole, i, total - i) != 0)
         return -1;
-    // The letters of the head stand just before i.
+    return splitSpliceWordRest(area, next, head, tail.tempSubString(0, j), from) ? from : -1;
+}
+
+// For a break that hands on only the word's rest (wordRest, soft hyphens
+// included): the next line's text is it joined to the area's text after the
+// word, whose letters stand from where the head's hyphen stands. Gives next
+// that text, and the text before it when the area's text ends with it (as
+// the tail of the whole would be compared), reading only the word: the
+// joined text's end is the area's by construction. Answers where the tail
+// starts in the area's text, or -1 when it was set anew.
+int32_t splitJoinWordRest(const TextArea& area, TextArea& next, const UnicodeString& head,
+    const UnicodeString& wordRest, UnicodeString& unhyphenated, bool& haveUnhyphenated)
+{
+    const UnicodeString& whole = area.getTextRef();
+    const int32_t total = whole.length();
+    const int32_t hyphenLength = Area::getHyphenationCharacter(&area).length();
+    const int32_t from = std::clamp(head.length() - hyphenLength, 0, total);
+    const int32_t restLength = wordRest.length();
     int32_t letters = 0;
-    for (int32_t k = 0; k < j; ++k)
-        letters += tail.charAt(k) != 0x00AD ? 1 : 0;
-    return i - letters;
+    int32_t skip = -1;
+    for (int32_t k = 0; k < restLength; ++k) {
+        const bool soft = wordRest.charAt(k) == 0x00AD;
+        letters += soft ? 0 : 1;
+        if (!soft && skip < 0)
+            skip = k;
+    }
+    const int32_t restStart = std::min(total, from + letters);
+    // The joined text starts at `at` when set against the area's text's end.
+    const int32_t at = restStart - restLength;
+    if (skip < 0) {
+        // Soft hyphens only: set whole as the joined text.
+        UnicodeString joined(wordRest);
+        joined.append(whole, restStart, total - restStart);
+        int32_t lead = 0;
+        while (lead < joined.length() && joined.charAt(lead) == 0x00AD)
+            ++lead;
+        const UnicodeString ending = joined.tempSubString(lead);
+        if (!ending.isEmpty() && whole.endsWith(ending)) {
+            unhyphenated = UnicodeString(whole, 0, total - ending.length());
+            haveUnhyphenated = true;
+        }
+        next.setText(joined);
+        return -1;
+    }
+    if (restLength > 0 && at > 0 && whole.compare(at, restLength, wordRest) == 0) {
+        // The text already holds the soft hyphens: the tail is its end.
+        next.truncateText(at, total - at, &area);
+        unhyphenated = UnicodeString(whole, 0, at);
+        haveUnhyphenated = true;
+        return at;
+    }
+    if (at + skip >= 0 && whole.compare(at + skip, restLength - skip, wordRest, skip, restLength - skip) == 0) {
+        unhyphenated = UnicodeString(whole, 0, at + skip);
+        haveUnhyphenated = true;
+    }
+    if (splitSpliceWordRest(area, next, head, wordRest, from))
+        return from;
+    UnicodeString joined(wordRest);
+    joined.append(whole, restStart, total - restStart);
+    next.setText(joined);
+    return -1;
 }
 
 // The kerning measuring the area's text gives the pair across a cut before
@@ -254,13 +319,15 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
         if (font && dropped >= 0 &&
             !font->getAvailableString(UnicodeString(dropped), false, false).isEmpty())
             setTextFlag(TextAreaFlag::SUPPRESSED_AT_LINE_BREAK, true);
-    } else if (code >= 3 && code <= 5) {
+    } else if (code >= 3 && code <= 6) {
         UnicodeString unhyphenated;
         bool haveUnhyphenated = false;
         // The tail is the end of the text as it stands (often a view of
         // it, which needs no comparing).
         const int32_t at = total - tailLength;
-        if (tailLength > 0 && at > 0
+        if (code == TextBreakCode::HYPHENATED_WORD) {
+            hyphenatedTailFrom = splitJoinWordRest(*this, *next, head, tail, unhyphenated, haveUnhyphenated);
+        } else if (tailLength > 0 && at > 0
             && (tail.getBuffer() == whole.getBuffer() + at || whole.compare(at, tailLength, tail) == 0)) {
             next->truncateText(at, tailLength, this);
             unhyphenated = UnicodeString(whole, 0, at);
@@ -281,7 +348,8 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
                 next->setText(tail);
         }
         if (hyphenatedTailFrom >= 0
-            && (wholeRange.isAuto() || total - hyphenatedTailFrom < kSubtractTailFrom || code != 3))
+            && (wholeRange.isAuto() || total - hyphenatedTailFrom < kSubtractTailFrom
+                || (code != TextBreakCode::HYPHENATED && code != TextBreakCode::HYPHENATED_WORD)))
             hyphenatedTailFrom = -1;
         if (hyphenatedTailFrom >= 0)
             hyphenatedTail = wholeRange - measureText(0, hyphenatedTailFrom) - splitKerningAcrossCut(*this, hyphenatedTailFrom);

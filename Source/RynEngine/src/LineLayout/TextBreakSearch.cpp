@@ -584,14 +584,16 @@ int32_t findTextBreakWith(LineArea& line, TextArea* text, KwLength availableLeng
                 // The accepted break is where the overflowing word starts
                 // (spaces after it are skipped by the hyphenation).
                 const int32_t wordStart = std::max(accepted, p);
-                if (line.hyphenateAtLineEnd(text, availableLength, acceptedRange, wordStart - p, f - p,
-                                            h, t, hyphenated, props.counts) &&
+                int32_t wordRest = -1;
+                if (hyphenateLineEndWord(line, text, availableLength, acceptedRange, wordStart - p, h, t,
+                                         hyphenated, props.counts, &wordRest) &&
                     !LineArea::isHyphenationKept(&line)) {
                     before = h;
                     // A view stays a view: the rest of the paragraph is
-                    // not copied.
+                    // not copied. With soft hyphens back, only the word's
+                    // rest: the area joins it to its text after the word.
                     after.fastCopyFrom(t);
-                    return 3;
+                    return wordRest >= 0 ? TextBreakCode::HYPHENATED_WORD : TextBreakCode::HYPHENATED;
                 }
             }
             // An abbreviation with a slash moves whole.

@@ -162,6 +162,9 @@ public:
     // units; both truncated toward zero.
     int getGlyphWidth(uint16_t glyph) const;
     int getGlyphWidthRaw(uint16_t glyph) const;
+    // Vertical advance of a glyph for an em of unitSize, truncated toward
+    // zero; asked of the face once per font and glyph and kept.
+    int getGlyphAdvanceHeightCash(uint16_t glyph) const;
     GlyphClassDef getGlyphClassDef(uint16_t glyph) const;
     uint16_t getEudcGlyphID(int codePoint) const;
     // Whether glyph ids come from a character map (a TrueType or OpenType
@@ -264,6 +267,9 @@ private:
     // Code point to the raw glyph and design-unit advance getCharAdvance
     // answers (glyph 0xFFFF: none); lock-free like the glyph cache.
     std::unique_ptr<RyGlyphCache> advanceCache_;
+    // Glyph to its vertical advance for an em of unitSize (upright
+    // characters of columns); lock-free like the glyph cache.
+    std::unique_ptr<RyGlyphCache> heightCache_;
     mutable std::map<uint32_t, FS_GSUBGPOSInfo*> gsubGposInfos_;
 };
 

@@ -81,19 +81,19 @@ public:
     // measurements where they are instead of copying them, so that cutting
     // a long text line by line costs each line, not the rest of the text.
     void truncateText(int start, int length, const RyStringWithGlyphInfo* source);
-    // Makes this string joined: a head of headLength units followed by the
-    // source's text from restStart on, where the head is the source's
-    // units just before restStart with soft hyphens put in (the rest of a
-    // paragraph after a hyphenated break, with the word's other points for
-    // the next line). The replaced text, its advance sums and kerning are
-    // the source's from the head's start (the soft hyphens are left out of
-    // it), read in place. False, with nothing changed, when the string
-    // cannot be made so (the caller then sets the text anew): a short rest,
-    // soft hyphens kept, right-to-left text, glyphs of the source's own, a
-    // head that is not such a piece of letters, or a joined text whose end
-    // is not the source's. ctrl: the control flags setText would be given.
-    bool spliceSoftHyphens(const RyStringWithGlyphInfo& source, const UnicodeString& joined, int32_t headLength,
-        int32_t restStart, int ctrl);
+    // Makes this string joined: head, the rest of a word with soft hyphens
+    // put between its letters, followed by the source's text from where
+    // the word's letters end (the rest of a paragraph after a hyphenated
+    // break, with the word's other points for the next line). head's
+    // letters, without the soft hyphens, are the source's units from
+    // `from` on. The text is copied once; the replaced text, its advance
+    // sums and kerning are the source's from `from` (the soft hyphens are
+    // left out of it), read in place. False, with nothing changed, when the
+    // string cannot be made so (the caller then sets the text anew): a
+    // short rest, soft hyphens kept, right-to-left text, glyphs of the
+    // source's own, or a head that is not such a piece of letters. ctrl:
+    // the control flags setText would be given.
+    bool spliceSoftHyphens(const RyStringWithGlyphInfo& source, const UnicodeString& head, int32_t from, int ctrl);
     // Glyph ids and raw widths of the replaced text into target (the
     // string's own positions when null); false when the face cannot give
     // them.

@@ -30,6 +30,10 @@ constexpr int32_t INSIDE_DROPPED = 2; // as INSIDE, spaces dropped between them
 constexpr int32_t HYPHENATED = 3;
 constexpr int32_t THAI = 4; // hyphenation character appended to before
 constexpr int32_t REPEATED_HYPHEN = 5; // the hyphen also starts after
+// As HYPHENATED, but after holds only the rest of the word, its other
+// points as soft hyphens: the next line's text is it followed by the text
+// from where the word ends (a copy the area makes from its own text).
+constexpr int32_t HYPHENATED_WORD = 6;
 constexpr int32_t AT_START = 0; // no break inside; the boundary before the text is examined
 constexpr int32_t NONE = -1; // no break inside nor at the start
 constexpr int32_t AFTER = -2; // the only break is after the text
@@ -75,11 +79,23 @@ struct HyphenationRequest {
 // less than the plain break stretches. On true, before holds the staying
 // text with the hyphenation character, after the text of the next line
 // (points that did not fit come back as soft hyphens), range the staying
-// content.
+// content. With wordRest, when soft hyphens come back and the word stands
+// in the text as the hyphenation cut it, after holds only the word's rest
+// (soft hyphens included) and *wordRest where the text after the word
+// starts; -1 otherwise, after then being the whole next line's text.
 RYNENGINE_API bool chooseHyphenation(const HyphenationRequest& request,
                                      const WordHyphenator& hyphenator,
                                      const StayingMeasure& measure, icu::UnicodeString& before,
-                                     icu::UnicodeString& after, RyLengthRange& range);
+                                     icu::UnicodeString& after, RyLengthRange& range,
+                                     int32_t* wordRest = nullptr);
+
+// LineArea::hyphenateAtLineEnd for the line breaker, with chooseHyphenation's
+// wordRest.
+RYNENGINE_API bool hyphenateLineEndWord(LineArea& line, TextArea* text, KwLength available,
+                                        const RyLengthRange& accepted, int32_t wordStart,
+                                        icu::UnicodeString& before, icu::UnicodeString& after,
+                                        RyLengthRange& range, const HyphenationCounts& counts,
+                                        int32_t* wordRest);
 
 // The hyphenator line breaking asks; null when none supports anything. A
 // test may put its own in place (null puts the settings' back).

@@ -222,10 +222,11 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     // Splits the area at a line break: this area keeps head, the new
     // continuation (answered) holds tail. Codes 1 and 2 (plain breaks, 2
     // after dropped spaces) keep the shaped glyphs of both parts; codes 3
-    // to 5 (hyphenated) set the head's hyphenated text and keep its
-    // unhyphenated text as actual text. Both parts are measured again and
-    // the tail's source offset points at its first character in the text
-    // node.
+    // to 6 (hyphenated) set the head's hyphenated text and keep its
+    // unhyphenated text as actual text; with code 6 tail is only the rest
+    // of the word, joined here to the text after it. Both parts are
+    // measured again and the tail's source offset points at its first
+    // character in the text node.
     KwPtr<TextArea> splitForBreak(const UnicodeString& head, const UnicodeString& tail,
                                   int32_t code);
 
