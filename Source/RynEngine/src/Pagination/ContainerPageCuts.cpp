@@ -304,6 +304,17 @@ KwLength MultiColumnManager::rowRoom(const Area* column) const
     return room - top < least ? least : room - top;
 }
 
+bool MultiColumnManager::mayLeaveColumnEmpty(const Area* column) const
+{
+    const auto* c = kw_cast<ColumnReferenceArea>(const_cast<Area*>(column));
+    if (!rowAcrossPages_ || !c || c->getParentArea() != area_ || c->getColumnSpan() != 0
+        || c->getColumnNumber() > count_ || !pageCutsPossible())
+        return false;
+    const KwLength room = rowRoom(column);
+    const KwLength pageRoom = pageFlow()->getBPDim();
+    return !room.isAuto() && piecePassesRoom(pageRoom, room);
+}
+
 bool MultiColumnManager::isTallerThanPage() const
 {
     if (!pageCutsPossible())

@@ -97,6 +97,12 @@ public:
     // than stopping at the column count: true while the manager closes a
     // row of an element that its page carries on to the next.
     bool rowGoesOnAcrossPages() const { return rowAcrossPages_; }
+    // Whether a column of the row being shared out over the columns of
+    // later pages may stay empty, its content going on in the next page's
+    // columns: a column of the row's first set whose room there is less
+    // than a page's. (A paragraph part that its widows and orphans hold
+    // together may need more than a short room left at the page's foot.)
+    bool mayLeaveColumnEmpty(const Area* column) const;
 
 protected:
     ~MultiColumnManager() override = default;
