@@ -72,7 +72,9 @@ public:
     // their pages, and what the last page's columns took goes back into
     // one column, in which the content goes on. A long run of columns is
     // so laid out and let go page by page, not shared out whole at its
-    // end. Only where cutSettledPieces cuts.
+    // end, also when it lies inside enclosing blocks, which are cut where
+    // they stand and go on in that column. Only where cutSettledPieces
+    // cuts.
     void shareOutFilledPages();
     // Finishes again each piece of the element between its first and the
     // given last one that is shorter than its rows: cut off while it still
