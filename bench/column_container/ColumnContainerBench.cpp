@@ -3,7 +3,10 @@
 // heading about once a page. In the first document the headings span all
 // columns (each closes the row of columns above it and new columns start
 // below it); in the second they stand in the columns, so that the container
-// is one run of columns from its start to its end. Either way it goes on
+// is one run of columns from its start to its end; the third is that run
+// held in one enclosing fo:block, as a transformed document often gives it
+// (the container's content is then never between two of its own blocks
+// while open). Each way it goes on
 // from page to page in many pieces. Prints the page count, CPU time per
 // page and peak memory of each run; the time per page and the memory
 // should stay flat as the container grows.
@@ -33,7 +36,9 @@ const char* const kContainerWords[] = { "district", "survey", "budget", "harbour
     "transport", "museum", "winter", "volunteer", "planning", "network", "station", "garden",
     "research", "village", "library", "of", "and", "the", "in", "a", "for", "with", "to" };
 
-void writeColumnReport(const fs::path& path, int pages, bool spanningHeadings)
+enum class ReportKind { Spanning, Run, RunInOneBlock };
+
+void writeColumnReport(const fs::path& path, int pages, ReportKind kind)
 {
     std::ofstream out(path);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -44,6 +49,9 @@ void writeColumnReport(const fs::path& path, int pages, bool spanningHeadings)
            "<fo:flow flow-name=\"xsl-region-body\" font-size=\"9pt\" line-height=\"12pt\">\n"
            "<fo:block font-size=\"18pt\" line-height=\"24pt\" space-after=\"8pt\">Annual report</fo:block>\n"
            "<fo:block-container column-count=\"3\" column-gap=\"6mm\" text-align=\"justify\">\n";
+    const bool enclosed = kind == ReportKind::RunInOneBlock;
+    if (enclosed)
+        out << "<fo:block>\n";
     unsigned seed = 7;
     const auto next = [&seed](unsigned n) {
         seed = seed * 1103515245u + 12345u;
@@ -52,7 +60,7 @@ void writeColumnReport(const fs::path& path, int pages, bool spanningHeadings)
     const int total = pages * kContainerWordsPerPage;
     int written = 0;
     for (int section = 1; written < total; ++section) {
-        out << "<fo:block span=\"" << (spanningHeadings ? "all" : "none")
+        out << "<fo:block span=\"" << (kind == ReportKind::Spanning ? "all" : "none")
             << "\" font-size=\"13pt\" line-height=\"16pt\" font-weight=\"bold\" "
                "space-before=\"8pt\" space-after=\"4pt\" keep-with-next=\"always\">Section "
             << section << "</fo:block>\n";
@@ -66,6 +74,8 @@ void writeColumnReport(const fs::path& path, int pages, bool spanningHeadings)
             written += n;
         }
     }
+    if (enclosed)
+        out << "</fo:block>\n";
     out << "</fo:block-container>\n</fo:flow></fo:page-sequence></fo:root>\n";
 }
 
@@ -82,13 +92,21 @@ int main(int argc, char** argv)
         sizes = { 10, 50, 200 };
     fs::create_directories(work);
     setenv("KWFS10_FONT_CONFIGFILE", OYL_FONT_CONFIG, 0);
-    for (const bool spanning : { true, false }) {
+    struct Variant {
+        ReportKind kind;
+        const char* file;
+        const char* text;
+    };
+    const Variant variants[] = {
+        { ReportKind::Spanning, "container-", "a spanning heading a page" },
+        { ReportKind::Run, "container-run-", "one run of columns" },
+        { ReportKind::RunInOneBlock, "container-run-in-block-", "one run of columns inside one block" },
+    };
+    for (const Variant& v : variants) {
         for (const int pages : sizes) {
-            const fs::path fo
-                = work / ((spanning ? "container-" : "container-run-") + std::to_string(pages) + ".fo");
-            writeColumnReport(fo, pages, spanning);
-            std::printf("a three-column block-container, %s, about %d pages\n",
-                        spanning ? "a spanning heading a page" : "one run of columns", pages);
+            const fs::path fo = work / (v.file + std::to_string(pages) + ".fo");
+            writeColumnReport(fo, pages, v.kind);
+            std::printf("a three-column block-container, %s, about %d pages\n", v.text, pages);
             const ChildFigures f = measureChild(
                 { oylcmd, "-d", fo.string(), "-o", (work / "oyl.pdf").string(), "-peb", "1" },
                 (work / "oyl.log").string());

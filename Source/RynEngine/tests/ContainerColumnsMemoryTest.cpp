@@ -24,15 +24,17 @@ using namespace ReadNodeCounts;
 namespace {
 
 // Sections of a heading (across the columns, or in them) and paragraphs
-// that fill about a page of three columns.
-std::string longContainerDocument(int sections, const std::string& containerAttributes, const char* headingSpan)
+// that fill about a page of three columns, held in one enclosing block when
+// asked.
+std::string longContainerDocument(int sections, const std::string& containerAttributes, const char* headingSpan,
+                                  bool inOneBlock)
 {
     std::string s = "<fo:layout-master-set><fo:simple-page-master master-name='p' page-width='300pt' "
                     "page-height='300pt' margin='20pt'><fo:region-body/></fo:simple-page-master>"
                     "</fo:layout-master-set><fo:page-sequence master-reference='p'>"
                     "<fo:flow flow-name='xsl-region-body' font-size='8pt' line-height='10pt'>"
                     "<fo:block>Report</fo:block><fo:block-container column-count='3' column-gap='6pt' "
-        + containerAttributes + ">";
+        + containerAttributes + ">" + (inOneBlock ? "<fo:block>" : "");
     for (int i = 1; i <= sections; ++i) {
         s += std::string("<fo:block span='") + headingSpan
             + "' font-size='11pt' line-height='14pt' keep-with-next='always'>Section "
@@ -41,7 +43,7 @@ std::string longContainerDocument(int sections, const std::string& containerAttr
             s += "<fo:block space-after='3pt'>Words of paragraph " + std::to_string(i) + "." + std::to_string(p)
                 + " in the section that fill a few lines of a narrow column.</fo:block>";
     }
-    return s + "</fo:block-container><fo:block>After</fo:block></fo:flow></fo:page-sequence>";
+    return s + (inOneBlock ? "</fo:block>" : "") + "</fo:block-container><fo:block>After</fo:block></fo:flow></fo:page-sequence>";
 }
 
 // The words of the document's text, in order.
@@ -87,23 +89,28 @@ TEST(ContainerColumnsMemory, EarlyPagesAreHandedOutWhileTheContainerGoesOn)
     constexpr int kSections = 80;
     // A container is cut into pieces as its rows close, or, one run of
     // columns, as its columns fill, also when it is kept with the blocks
-    // around it: the keeps bind only its first and last pieces.
+    // around it (the keeps bind only its first and last pieces) and when
+    // its content lies in one enclosing block.
     struct Case {
         const char* attributes;
         const char* headingSpan;
+        bool inOneBlock;
     };
     const Case cases[] = {
-        { "", "all" },
-        { "", "none" },
-        { "keep-with-previous='always' keep-with-next='always'", "all" },
-        { "keep-with-previous='always'", "none" },
+        { "", "all", false },
+        { "", "none", false },
+        { "keep-with-previous='always' keep-with-next='always'", "all", false },
+        { "keep-with-previous='always'", "none", false },
+        { "", "none", true },
     };
+    int runPages = 0; // the one run's pages, not enclosed
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.attributes) + " headings span " + c.headingSpan);
+        SCOPED_TRACE(std::string(c.attributes) + " headings span " + c.headingSpan
+                     + (c.inOneBlock ? " inside one block" : ""));
         KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
         FOTree* tree = formatter->getFOTree();
         tree->setProgressiveLoad(true);
-        auto* in = new std::istringstream(foDocument(longContainerDocument(kSections, c.attributes, c.headingSpan)));
+        auto* in = new std::istringstream(foDocument(longContainerDocument(kSections, c.attributes, c.headingSpan, c.inOneBlock)));
         tree->load(in, true, u"long-container.fo");
         formatter->startFormatting();
 
@@ -136,5 +143,11 @@ TEST(ContainerColumnsMemory, EarlyPagesAreHandedOutWhileTheContainerGoesOn)
         // Output pages are freed with their blocks: the container holds the
         // blocks of the few pages not yet output, however long it is.
         EXPECT_LT(mostRead, wholeContainer / 4);
+        // An enclosing block around the content changes none of its pages.
+        if (!c.inOneBlock && c.attributes[0] == '\0' && std::string(c.headingSpan) == "none")
+            runPages = pages;
+        if (c.inOneBlock) {
+            EXPECT_EQ(pages, runPages);
+        }
     }
 }

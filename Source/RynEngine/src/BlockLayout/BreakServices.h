@@ -74,6 +74,12 @@ bool checkNormalFlow(FlowReferenceArea* normalFlow);
 void fitColumns(FlowReferenceArea* normalFlow);
 bool checkFlowFloats(FlowReferenceArea* normalFlow);
 
+// Whether a container's column that holds no allowed break in its room may
+// pass all its content on and stay empty: a column of a row that goes on
+// over the columns of later pages, standing in less room than a page
+// gives (below earlier rows, at the foot of the row's first page).
+bool columnMayPassContentOn(const Area* column);
+
 } // namespace BreakServices
 
 } // namespace RynEngine

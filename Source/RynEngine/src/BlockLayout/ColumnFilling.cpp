@@ -74,6 +74,17 @@ KwLength rowRoomInViewport(const Area* viewport, const Area* column)
     return left < least ? least : left;
 }
 
+} // namespace
+
+bool BreakServices::columnMayPassContentOn(const Area* column)
+{
+    auto* multi = column ? kw_cast<MultiColumnReferenceArea>(column->getParentArea()) : nullptr;
+    auto* manager = multi ? kw_cast<MultiColumnManager>(multi->getMultiColumnManager()) : nullptr;
+    return manager && manager->mayLeaveColumnEmpty(column);
+}
+
+namespace {
+
 FOPageSequence* pageSequenceOf(const Area* area)
 {
     if (area->isCSS() || !area->getGeneratedBy())

@@ -1066,6 +1066,11 @@ Area* BreakSearch::endOfWalk(bool& again)
                 && !grandBefore.isAuto() && !grandBefore.isZero())
                 return done(r_->getFirstChildNormalArea());
         } else if (c && nearestAncestorOfType(c, AreaIdentity::BlockViewportArea_TYPE)) {
+            // A container's column short of a page's room at the foot of its
+            // row's first page passes its content on to the next page's
+            // columns rather than letting it run past its foot.
+            if (BreakServices::columnMayPassContentOn(c))
+                return done(r_->getFirstChildNormalArea());
             c->setFlag(AreaFlag::OVERFLOW_LEFT, true);
         }
     }

@@ -184,7 +184,7 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
                 || (anchor && BreakLayout::precedes(anchor, f));
             break;
         }
-        if (zeroBefore(parent) && zeroBefore(grand)
+        if (zeroBefore(parent) && zeroBefore(grand) && !BreakServices::columnMayPassContentOn(parent)
             && getSideFloatOverhang(f, false).isAlmostZero(kTolerance)
             && !BreakServices::floatsIntrudeAt(this, f) && !floatsFirst)
             return KwPtr<Area>(); // nothing would stay on this page

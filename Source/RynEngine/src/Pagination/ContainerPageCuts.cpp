@@ -204,6 +204,26 @@ void fitPieceToItsColumns(Area* piece)
             NormalAreaWalker(first, NormalAreaWalker::StopBefore).restackFollowing();
 }
 
+// Whether the open content that the column's flow holds around the current
+// area may be cut where it stands for a share-out: a chain of blocks whose
+// content so far is finished blocks (the container's content inside one
+// enclosing block), none kept together, none ending in lines that widows
+// could tie to what follows. A block with nothing in it yet (the one about
+// to begin, handed over again as its first line opens) is not cut.
+bool pieceOpenChainCuttable(const Area* flow, const Area* current)
+{
+    const Area* a = current;
+    const Area* below = nullptr; // the open child on the chain
+    for (; a && a != flow; below = a, a = a->getParentArea()) {
+        if (!kw_cast<BlockArea>(const_cast<Area*>(a)) || pieceHasKeep(a, KN_keep_together))
+            return false;
+        const Area* last = a->getLastChildNormalArea();
+        if (below ? last != below : !last || kw_cast<LineArea>(const_cast<Area*>(last)) || !last->isFinished())
+            return false;
+    }
+    return a == flow;
+}
+
 void markPieceUnfinished(Area* area)
 {
     if (area && area->isFinished())
@@ -304,6 +324,17 @@ KwLength MultiColumnManager::rowRoom(const Area* column) const
     return room - top < least ? least : room - top;
 }
 
+bool MultiColumnManager::mayLeaveColumnEmpty(const Area* column) const
+{
+    const auto* c = kw_cast<ColumnReferenceArea>(const_cast<Area*>(column));
+    if (!rowAcrossPages_ || !c || c->getParentArea() != area_ || c->getColumnSpan() != 0
+        || c->getColumnNumber() > count_ || !pageCutsPossible())
+        return false;
+    const KwLength room = rowRoom(column);
+    const KwLength pageRoom = pageFlow()->getBPDim();
+    return !room.isAuto() && piecePassesRoom(pageRoom, room);
+}
+
 bool MultiColumnManager::isTallerThanPage() const
 {
     if (!pageCutsPossible())
@@ -379,12 +410,19 @@ void MultiColumnManager::shareOutFilledPages()
     Area* flow = currentColumnFlow();
     auto* column = flow ? kw_cast<ColumnReferenceArea>(flow->getParentArea()) : nullptr;
     // Only a row of columns not yet shared out (its first column, alone),
-    // between two of its blocks (a block still open there, split for the
+    // between two blocks (a paragraph still open there, split for the
     // share-out, could not keep its lines together as its widows and
-    // orphans ask), on pages of one column (in region columns, the next
-    // region column, not the next page, takes what the room left).
+    // orphans ask; blocks that enclose the one about to begin may be cut),
+    // on pages of one column (in region columns, the next region column,
+    // not the next page, takes what the room left).
     if (!column || column->getColumnSpan() != 0 || getNextColumnReferenceArea(column) || count_ < 2
-        || ctx->getCurrentArea() != flow || !cutsWhileOpen() || pageFlow()->getColumnCount() > 1)
+        || !cutsWhileOpen() || pageFlow()->getColumnCount() > 1)
+        return;
+    // Blocks still open around the one about to begin (content inside an
+    // enclosing block) are cut where they stand and go on in the column
+    // the content goes on in.
+    Area* current = ctx->getCurrentArea();
+    if (current != flow && !pieceOpenChainCuttable(flow, current))
         return;
     const KwLength room = rowRoom(column);
     if (room.isAuto() || room.getValue() <= kPieceTolerance)
@@ -397,6 +435,9 @@ void MultiColumnManager::shareOutFilledPages()
     if (!piecePassesRoom(content, room * float(count_ + 1)))
         return;
 
+    Area* reopened = nullptr;
+    KwPtr<Area> moved = Columns::cutOpenColumnContent(ctx, flow, reopened);
+    ctx->setCurrentArea(flow);
     shareOutRow(column, false);
 
     // The columns of the last page the row reached go back into the first
@@ -415,10 +456,20 @@ void MultiColumnManager::shareOutFilledPages()
     }
     Area* openColumn = rest ? rest : getLastColumnReferenceArea(area_);
     Area* restFlow = openColumn ? getFirstFlowReferenceArea(openColumn) : nullptr;
-    if (!restFlow)
+    if (!restFlow) {
+        // Nowhere to go on: the open blocks stay where they were cut.
+        if (moved) {
+            flow->appendChild(moved.get());
+            ctx->setCurrentArea(reopened);
+        }
         return;
+    }
     restFlow->setFlag(AreaFlag::UNFINISHED, true);
     ctx->setCurrentArea(restFlow);
+    if (moved) {
+        restFlow->appendChild(moved.get());
+        ctx->setCurrentArea(reopened);
+    }
     if (starts.empty())
         return;
     sendPiecesToPages(starts);

@@ -72,7 +72,9 @@ public:
     // their pages, and what the last page's columns took goes back into
     // one column, in which the content goes on. A long run of columns is
     // so laid out and let go page by page, not shared out whole at its
-    // end. Only where cutSettledPieces cuts.
+    // end, also when it lies inside enclosing blocks, which are cut where
+    // they stand and go on in that column. Only where cutSettledPieces
+    // cuts.
     void shareOutFilledPages();
     // Finishes again each piece of the element between its first and the
     // given last one that is shorter than its rows: cut off while it still
@@ -97,6 +99,12 @@ public:
     // than stopping at the column count: true while the manager closes a
     // row of an element that its page carries on to the next.
     bool rowGoesOnAcrossPages() const { return rowAcrossPages_; }
+    // Whether a column of the row being shared out over the columns of
+    // later pages may stay empty, its content going on in the next page's
+    // columns: a column of the row's first set whose room there is less
+    // than a page's. (A paragraph part that its widows and orphans hold
+    // together may need more than a short room left at the page's foot.)
+    bool mayLeaveColumnEmpty(const Area* column) const;
 
 protected:
     ~MultiColumnManager() override = default;
