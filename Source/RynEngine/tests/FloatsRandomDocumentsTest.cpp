@@ -23,6 +23,14 @@ using namespace random_float_documents;
 
 namespace {
 
+std::string fileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // The texts of an area-tree file, joined by spaces.
 std::string areaTreeTexts(const std::string& tree)
 {
@@ -87,11 +95,8 @@ std::vector<uint32_t> seedsFromEnvironment()
 TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
 {
     if (const char* path = std::getenv("OYL_FLOAT_DOC_FILE")) {
-        std::ifstream in(path);
-        std::stringstream doc;
-        doc << in.rdbuf();
         int pages = 0;
-        const std::string fault = documentFault(doc.str(), &pages);
+        const std::string fault = documentFault(fileText(path), &pages);
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -122,10 +127,7 @@ TEST(FloatsRandomDocuments, ReducedDocumentsLayOutEveryWordOnce)
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".fo")
             continue;
-        std::ifstream in(entry.path());
-        std::stringstream doc;
-        doc << in.rdbuf();
-        EXPECT_EQ(documentFault(doc.str()), "") << entry.path().filename();
+        EXPECT_EQ(documentFault(fileText(entry.path())), "") << entry.path().filename();
         ++checked;
     }
     EXPECT_GT(checked, 0) << "no document in " << dir;
@@ -137,10 +139,8 @@ TEST(FloatsRandomDocuments, ReducedDocumentsLayOutEveryWordOnce)
 // on its anchor's page.
 TEST(FloatsRandomDocuments, ASideFloatLeftBehindIsLaidOutOnItsAnchorsPage)
 {
-    std::ifstream in(OYL_TEST_DATA_DIR "/float-documents/side-float-without-room-moves-on-once.fo");
-    std::stringstream doc;
-    doc << in.rdbuf();
-    const Formatted f = formatDocument(doc.str(), 60);
+    const Formatted f = formatDocument(
+        fileText(OYL_TEST_DATA_DIR "/float-documents/side-float-without-room-moves-on-once.fo"), 60);
     ASSERT_TRUE(f.ended);
     const std::string tree = saveText(*f.formatter->getAreaTree());
     const auto pageOf = [&](const std::string& word) {

@@ -3,6 +3,7 @@
 #include "PaginationTestSupport.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/AreaDiscard.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 
 #include <gtest/gtest.h>
@@ -437,4 +438,40 @@ TEST(PagePullTest, PagesOfOneLongParagraphAreHandedOutWhileItIsBroken)
         }
         EXPECT_EQ(found, expected) << c.name;
     }
+}
+
+// A page may change only until it is handed out: from then on a renderer
+// may read it, long before it marks it output. Layout that goes back to an
+// earlier page (a float or a note left there) asks this first.
+TEST(PagePullTest, APageHandedOutIsNoLongerEditedThoughNotOutputYet)
+{
+    std::string text;
+    for (int i = 0; i < 80; ++i)
+        text += "line " + std::to_string(i) + " of the listing\n";
+    const std::string fo = "<fo:layout-master-set><fo:simple-page-master master-name='p' "
+                           "page-width='200pt' page-height='300pt'><fo:region-body/>"
+                           "</fo:simple-page-master></fo:layout-master-set>"
+                           "<fo:page-sequence master-reference='p'><fo:flow flow-name='xsl-region-body' "
+                           "font-size='10pt' line-height='12pt'><fo:block linefeed-treatment='preserve' "
+                           "white-space-treatment='preserve' white-space-collapse='false'>"
+        + text + "</fo:block></fo:flow></fo:page-sequence>";
+    FOLoaded doc(foDocument(fo));
+    Formatter* f = doc.formatter.get();
+    f->setKeepDomTree(true);
+    f->startFormatting();
+    Area* first = f->nextPage();
+    ASSERT_NE(first, nullptr);
+    // The next page is being made while the first is out.
+    Area* second = f->getPage(2);
+    ASSERT_NE(second, nullptr);
+    ASSERT_FALSE(kw_cast<PageViewportArea>(first)->isOutputDone());
+    EXPECT_FALSE(AreaDiscard::onPageNotHandedOut(first));
+    EXPECT_FALSE(AreaDiscard::onPageNotHandedOut(first->getFirstChildArea()));
+    EXPECT_TRUE(AreaDiscard::onPageNotHandedOut(second));
+    EXPECT_TRUE(AreaDiscard::onPageNotHandedOut(second->getFirstChildArea()));
+    ASSERT_EQ(f->nextPage(), second);
+    EXPECT_FALSE(AreaDiscard::onPageNotHandedOut(second));
+    // An area on no page is free.
+    KwPtr<Area> loose = f->getAreaTree()->createArea(KwName(KN_BlockArea), doc.root());
+    EXPECT_TRUE(AreaDiscard::onPageNotHandedOut(loose.get()));
 }

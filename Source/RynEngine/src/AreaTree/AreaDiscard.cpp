@@ -4,12 +4,26 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Formatter/Formatter.h>
 
 #include "Footnotes/FootnoteColumns.h"
 
 #include <vector>
 
 namespace RynEngine::AreaDiscard {
+
+bool onPageNotHandedOut(const Area* area)
+{
+    const Area* page = area ? area->getContainingPage() : nullptr;
+    if (!page)
+        return true;
+    if (const auto* viewport = kw_cast<const PageViewportArea>(page); viewport && viewport->isOutputDone())
+        return false;
+    // Pages are handed out in order, the last one as the formatter's
+    // current page, and a renderer takes only pages handed out.
+    const Formatter* formatter = page->getFormatter();
+    return !formatter || page->getAbsPageNumber() > formatter->getCurrentAbsPageNumber();
+}
 
 namespace {
 

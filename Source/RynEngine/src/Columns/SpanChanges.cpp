@@ -44,13 +44,7 @@ KwLength beforeOf(const Area* area)
 // columns.
 bool insideOwnReferenceArea(const FObject* fo)
 {
-    for (KwNode* p = fo->getParentNode(); p && p->isFO(); p = p->getParentNode()) {
-        if (foNameOf(p) == KN_flow)
-            return false;
-        if (Columns::establishesOwnReferenceArea(p))
-            return true;
-    }
-    return false;
+    return Columns::hasAncestorBelowFlow(fo, Columns::establishesOwnReferenceArea);
 }
 
 // The normal flow of the region's main area that the context stands in.

@@ -135,15 +135,20 @@ bool ancestorSpansAllColumns(const FObject* fo, const FObject* stop)
     return false;
 }
 
-bool insideFloatContent(const FObject* fo)
+bool hasAncestorBelowFlow(const FObject* fo, bool (*test)(const KwNode*))
 {
     for (KwNode* p = fo->getParentNode(); p && p->isFO(); p = p->getParentNode()) {
         if (foNameOf(p) == KN_flow)
             return false;
-        if (foNameOf(p) == KN_float)
+        if (test(p))
             return true;
     }
     return false;
+}
+
+bool insideFloatContent(const FObject* fo)
+{
+    return hasAncestorBelowFlow(fo, [](const KwNode* n) { return foNameOf(n) == KN_float; });
 }
 
 bool firstContentSpansAllColumns(const FObject* fo)

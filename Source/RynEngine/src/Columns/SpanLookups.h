@@ -53,6 +53,8 @@ bool spansAllColumns(const KwCommonNS::KwNode* n);
 // Whether an ancestor of the object below its flow (and below the stop
 // object, when one is given) spans all columns.
 bool ancestorSpansAllColumns(const FObject* fo, const FObject* stop = nullptr);
+// Whether an ancestor of the object below its flow passes the test.
+bool hasAncestorBelowFlow(const FObject* fo, bool (*test)(const KwCommonNS::KwNode*));
 // Whether the object lies inside an fo:float below its flow: its content
 // is laid out in the float's own area and switches no rows.
 bool insideFloatContent(const FObject* fo);

@@ -171,7 +171,8 @@ void computeSideFloatIntrusion(Area& flow, bool decide)
         };
 
         // A float that moves on for want of room does so once: where it
-        // went, it is placed even when it does not fit either (with its
+        // went, it stays even when it does not fit either, and is shifted
+        // up as far as that part allows, whatever its kind (with its
         // anchor and the floats before it going on too, the next part can
         // offer the same room again, and it went on from part to part
         // without end).

@@ -96,7 +96,8 @@ float sideFloatReferenceInset(const Area& flow, KwName reference, RySideEnum sid
 }
 
 // The whole area (not a rest) of the float in an earlier part of the flow,
-// looked for on the flow's page and the page before.
+// looked for on the flow's page and the page before; null when its page
+// was handed out already (a renderer may be reading it: it stays as it is).
 Area* areaInEarlierPart(const FObject& fo, const Area& flow)
 {
     const Area* page = flow.getContainingPage();
@@ -106,7 +107,9 @@ Area* areaInEarlierPart(const FObject& fo, const Area& flow)
         if (!piecePage || piecePage->getPageNumber(Area::PNT_ABS_PAGE) < number - 1)
             break;
         if (Area* found = Steps::floatAreaOf(fo, *piece, true))
-            return found->isFirst() && !found->getNextContinued() ? found : nullptr;
+            return found->isFirst() && !found->getNextContinued() && AreaDiscard::onPageNotHandedOut(found)
+                ? found
+                : nullptr;
     }
     return nullptr;
 }

@@ -16,6 +16,11 @@ class FContext;
 // keys) and the continuation links of the remaining areas consistent.
 namespace AreaDiscard {
 
+// Whether the page holding the area may still change: it has not been
+// handed out yet (a renderer on another thread may read a page from then
+// on, before and while it draws it). True for an area on no page.
+RYNENGINE_API bool onPageNotHandedOut(const Area* area);
+
 // Drops the area's registrations from the context and cuts the
 // continuation links that point at it; the area stays in the tree.
 RYNENGINE_API void unlinkDiscardedArea(Area* area, FContext* context);
