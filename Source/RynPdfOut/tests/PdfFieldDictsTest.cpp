@@ -9,10 +9,15 @@
 #include <RynPdfOut/PdfInteractiveLib.h>
 #include <RynPdfOut/PdfOptions.h>
 
+#include <KwFontService/FS_FontInfo.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cmath>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -514,6 +519,76 @@ TEST(PdfFieldDictsTest, PdfAEmbedsAppearanceFonts)
             // A subset's name carries the document's tag: six letters and "+".
             const bool tagged = font.size() > base + 18 && font[base + 17] == '+';
             EXPECT_EQ(tagged, !k.whole) << font;
+        }
+    }
+}
+
+namespace {
+
+// The widths a /W array of text (as AnnotDoc::object squeezes it) gives,
+// by CID.
+std::map<int32_t, int32_t> cidWidths(const std::string& cidFont)
+{
+    std::map<int32_t, int32_t> widths;
+    const size_t at = cidFont.find("/W [ ");
+    if (at == std::string::npos)
+        return widths;
+    std::istringstream in(cidFont.substr(at + 5));
+    std::string token;
+    std::vector<int32_t> numbers; // a range's first and last CID
+    while (in >> token && token != "]") {
+        if (token == "[") {
+            int32_t cid = numbers.at(0);
+            while (in >> token && token != "]")
+                widths[cid++] = std::stoi(token);
+            numbers.clear();
+            continue;
+        }
+        numbers.push_back(std::stoi(token));
+        if (numbers.size() == 3) {
+            for (int32_t cid = numbers[0]; cid <= numbers[1]; ++cid)
+                widths[cid] = numbers[2];
+            numbers.clear();
+        }
+    }
+    return widths;
+}
+
+} // namespace
+
+// The font a viewer draws a user's text in (an editable field's, embedded
+// whole) carries the widths of every glyph such text may bring, not only
+// of the glyphs written: an empty field has none written at all.
+TEST(PdfFieldDictsTest, EditableFieldFontHasEveryWidth)
+{
+    const std::string profile = fieldSrgbProfile();
+    if (profile.empty())
+        GTEST_SKIP() << "icc-profiles-free is not installed";
+    for (const char16_t* value : { u"", u"Ada" }) {
+        SCOPED_TRACE(value[0] ? "a field with a value" : "an empty field");
+        FieldDoc d(PL_PDFA1b);
+        fieldSrgbIntent(d, profile);
+        d.set(d.text(printedField(fieldCommon(u"name", value))));
+        const std::string& pdf = d.finish();
+        EXPECT_QPDF_ACCEPTS(pdf, value[0] ? "fields-pdfa-widths-valued" : "fields-pdfa-widths-empty");
+        const std::vector<std::string> cidFonts = objectsWith(d, "/Subtype /CIDFontType2");
+        ASSERT_EQ(cidFonts.size(), 1u) << pdf;
+        const std::map<int32_t, int32_t> widths = cidWidths(cidFonts[0]);
+        ASSERT_FALSE(d.doc->fontEntries.empty());
+        const PdfFontKey& key = d.doc->fontEntries.front().key;
+        KwFontService_NS::FS_FontInfo* face = nullptr;
+        ASSERT_EQ(d.doc->getFontInfo(key.family, key.weight, key.italic != 0, face), 0);
+        ASSERT_NE(face, nullptr);
+        // Typed characters of several scripts: each glyph's width is the
+        // face's.
+        for (const char16_t ch : std::u16string(u"Zyx 09?\u00e9\u00df\u20ac\u0416\u03a9")) {
+            const uint16_t glyph = face->getGlyphID(ch, false);
+            ASSERT_NE(glyph, 0xFFFF) << static_cast<int>(ch);
+            const auto found = widths.find(glyph);
+            ASSERT_NE(found, widths.end()) << "no width for U+" << std::hex << static_cast<int>(ch) << "\n"
+                                           << cidFonts[0];
+            EXPECT_EQ(found->second, std::lround(face->getGlyphWidth(glyph, -1000, false)))
+                << std::hex << static_cast<int>(ch);
         }
     }
 }
