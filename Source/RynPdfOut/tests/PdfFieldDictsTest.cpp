@@ -6,6 +6,8 @@
 #include "PdfPageDoc.h"
 
 #include <RynPdfOut/PdfColorProfileLib.h>
+#include <RynPdfOut/PdfFontLib.h>
+#include <RynPdfOut/PdfTextLib.h>
 #include <RynPdfOut/PdfInteractiveLib.h>
 #include <RynPdfOut/PdfOptions.h>
 
@@ -623,6 +625,52 @@ TEST(PdfFieldDictsTest, UnembeddedFontFailsTheArchiveCheck)
         } else {
             EXPECT_EQ(closed, 0);
         }
+    }
+}
+
+// A font made current but never used for a glyph (an empty text, a font
+// only measured with) is no unembedded font: a PDF/A document closes.
+TEST(PdfFieldDictsTest, FontSelectedWithoutGlyphsPassesTheArchiveCheck)
+{
+    const std::string profile = fieldSrgbProfile();
+    if (profile.empty())
+        GTEST_SKIP() << "icc-profiles-free is not installed";
+    for (const int path : { 0, 1, 2 }) {
+        const bool measured = path == 1;
+        SCOPED_TRACE(path == 0 ? "an empty text" : path == 1 ? "measured" : "an empty read-only field");
+        FieldDoc d(PL_PDFA1b);
+        fieldSrgbIntent(d, profile);
+        if (path == 2) {
+            // The appearance makes the field's font current; a user types
+            // nothing into it, and it shows nothing.
+            d.set(d.text(printedField(fieldCommon(u"fixed", u""), PL_FIELD_READONLY)));
+            d.closePage();
+            ASSERT_EQ(pl_ClosePdf(d.doc), 0) << annotMessage(d.doc);
+            d.pdf = d.out.str();
+            EXPECT_QPDF_ACCEPTS(d.pdf, "fields-pdfa-read-only-empty");
+            for (const std::string& descriptor : objectsWith(d, "/Type /FontDescriptor"))
+                EXPECT_TRUE(has(descriptor, "/FontFile2 ") || has(descriptor, "/FontFile3 ")) << descriptor;
+            continue;
+        }
+        PL_FontTD font = fieldFont();
+        ASSERT_EQ(pl_SetFont(d.doc, &font), 0);
+        if (measured) {
+            float width = 0;
+            ASSERT_EQ(pl_GetCharWidth(d.doc, u'A', &width), 0);
+            EXPECT_GT(width, 0);
+        } else {
+            ASSERT_EQ(pl_ShowTextU(d.doc, u""), 0);
+        }
+        d.closePage();
+        ASSERT_EQ(pl_ClosePdf(d.doc), 0) << annotMessage(d.doc);
+        d.pdf = d.out.str();
+        EXPECT_QPDF_ACCEPTS(d.pdf, measured ? "fonts-pdfa-measured-only" : "fonts-pdfa-empty-text");
+        // Whatever font object the file holds has its program.
+        for (const std::string& descriptor : objectsWith(d, "/Type /FontDescriptor"))
+            EXPECT_TRUE(has(descriptor, "/FontFile2 ") || has(descriptor, "/FontFile3 ")) << descriptor;
+        const std::vector<std::string> fonts = objectsWith(d, "/Type /Font ");
+        for (const std::string& font : fonts)
+            EXPECT_FALSE(has(font, "/Subtype /TrueType") && !has(font, "/FontDescriptor")) << font;
     }
 }
 
