@@ -4,6 +4,7 @@
 
 #include "PdfAnnotTestDoc.h"
 #include "PdfPageDoc.h"
+#include "PdfSrgbIntent.h"
 
 #include <RynPdfOut/PdfColorProfileLib.h>
 #include <RynPdfOut/PdfFontLib.h>
@@ -15,9 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <cmath>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -360,23 +359,6 @@ TEST(PdfFieldDictsTest, CheckBoxStatesAndAppearances)
 
 namespace {
 
-// The sRGB profile of a PDF/A document's output intent; empty when it is
-// not installed.
-std::string fieldSrgbProfile()
-{
-    std::ifstream icc("/usr/share/color/icc/sRGB.icc", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(icc)), std::istreambuf_iterator<char>());
-}
-
-void fieldSrgbIntent(FieldDoc& d, std::string profile)
-{
-    unsigned intent = 0;
-    ASSERT_EQ(pl_LoadGenOutputIntent(d.doc, pl_LoadColorProfile_Buffer(d.doc, profile),
-                  PL_OI_PropTD { nullptr, "sRGB IEC61966-2.1", nullptr, nullptr }, intent, false),
-        0);
-    ASSERT_EQ(pl_SetOutputIntent(d.doc, intent, PL_OutputIntent_PDFA), 0);
-}
-
 PL_WCommDataTD printedField(PL_WCommDataTD c, uint8_t fieldFlags = 0)
 {
     c.annotFlags = 4;
@@ -405,12 +387,12 @@ std::vector<std::string> objectsWith(const FieldDoc& d, const std::string& part)
 // the PDF/A checks.
 TEST(PdfFieldDictsTest, PdfAMarksAreShapes)
 {
-    const std::string profile = fieldSrgbProfile();
+    const std::string profile = srgbProfile();
     if (profile.empty())
         GTEST_SKIP() << "icc-profiles-free is not installed";
     FieldDoc a(PL_PDFA1b);
     // The marks' colours are RGB: an sRGB intent.
-    fieldSrgbIntent(a, profile);
+    useSrgbIntent(a.doc, profile);
     const auto printed = [](PL_WCommDataTD c) {
         c.annotFlags = 4;
         return c;
@@ -468,7 +450,7 @@ TEST(PdfFieldDictsTest, PdfAMarksAreShapes)
 // subset of the glyphs shown.
 TEST(PdfFieldDictsTest, PdfAEmbedsAppearanceFonts)
 {
-    const std::string profile = fieldSrgbProfile();
+    const std::string profile = srgbProfile();
     if (profile.empty())
         GTEST_SKIP() << "icc-profiles-free is not installed";
     const PL_ChoiceItemTD items[] = { { u"Norway", u"NO", true }, { u"Sweden", u"SE", false } };
@@ -488,7 +470,7 @@ TEST(PdfFieldDictsTest, PdfAEmbedsAppearanceFonts)
     for (const Case& k : kCases) {
         SCOPED_TRACE(k.title);
         FieldDoc d(PL_PDFA1b);
-        fieldSrgbIntent(d, profile);
+        useSrgbIntent(d.doc, profile);
         const uint8_t flags = k.readOnly ? PL_FIELD_READONLY : 0;
         PL_ChoiceFieldTD combo = fieldChoice(items, 2);
         combo.combo = true;
@@ -563,13 +545,13 @@ std::map<int32_t, int32_t> cidWidths(const std::string& cidFont)
 // of the glyphs written: an empty field has none written at all.
 TEST(PdfFieldDictsTest, EditableFieldFontHasEveryWidth)
 {
-    const std::string profile = fieldSrgbProfile();
+    const std::string profile = srgbProfile();
     if (profile.empty())
         GTEST_SKIP() << "icc-profiles-free is not installed";
     for (const char16_t* value : { u"", u"Ada" }) {
         SCOPED_TRACE(value[0] ? "a field with a value" : "an empty field");
         FieldDoc d(PL_PDFA1b);
-        fieldSrgbIntent(d, profile);
+        useSrgbIntent(d.doc, profile);
         d.set(d.text(printedField(fieldCommon(u"name", value))));
         const std::string& pdf = d.finish();
         EXPECT_QPDF_ACCEPTS(pdf, value[0] ? "fields-pdfa-widths-valued" : "fields-pdfa-widths-empty");
@@ -599,14 +581,14 @@ TEST(PdfFieldDictsTest, EditableFieldFontHasEveryWidth)
 // whichever path left it so; elsewhere such a font is written by name.
 TEST(PdfFieldDictsTest, UnembeddedFontFailsTheArchiveCheck)
 {
-    const std::string profile = fieldSrgbProfile();
+    const std::string profile = srgbProfile();
     if (profile.empty())
         GTEST_SKIP() << "icc-profiles-free is not installed";
     for (const bool archive : { true, false }) {
         SCOPED_TRACE(archive ? "PDF/A-1b" : "PDF 1.4");
         FieldDoc d(archive ? PL_PDFA1b : PL_PDF14);
         if (archive)
-            fieldSrgbIntent(d, profile);
+            useSrgbIntent(d.doc, profile);
         PL_FontTD font = fieldFont();
         ASSERT_EQ(pl_SetFont(d.doc, &font), 0);
         ASSERT_EQ(pl_ShowTextU(d.doc, u"Ada"), 0);
@@ -632,14 +614,14 @@ TEST(PdfFieldDictsTest, UnembeddedFontFailsTheArchiveCheck)
 // only measured with) is no unembedded font: a PDF/A document closes.
 TEST(PdfFieldDictsTest, FontSelectedWithoutGlyphsPassesTheArchiveCheck)
 {
-    const std::string profile = fieldSrgbProfile();
+    const std::string profile = srgbProfile();
     if (profile.empty())
         GTEST_SKIP() << "icc-profiles-free is not installed";
     for (const int path : { 0, 1, 2 }) {
         const bool measured = path == 1;
         SCOPED_TRACE(path == 0 ? "an empty text" : path == 1 ? "measured" : "an empty read-only field");
         FieldDoc d(PL_PDFA1b);
-        fieldSrgbIntent(d, profile);
+        useSrgbIntent(d.doc, profile);
         if (path == 2) {
             // The appearance makes the field's font current; a user types
             // nothing into it, and it shows nothing.
