@@ -14,9 +14,11 @@ constexpr int32_t kFontKind = 1600;
 
 } // namespace
 
+// The CIDs a subset's program holds. A whole program holds every glyph of
+// the face; no set is written for it (a set must name every CID present).
 void PdfCidSetBits(const FontEntry& record, std::string& bits)
 {
-    if (record.usedCodes.empty())
+    if (record.usedCodes.empty() || record.wholeFont)
         return;
     const size_t highest = record.usedCodes.rbegin()->first;
     bits.resize(highest / 8 + 1, '\0');

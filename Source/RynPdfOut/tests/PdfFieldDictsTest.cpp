@@ -558,6 +558,10 @@ TEST(PdfFieldDictsTest, EditableFieldFontHasEveryWidth)
         const std::vector<std::string> cidFonts = objectsWith(d, "/Subtype /CIDFontType2");
         ASSERT_EQ(cidFonts.size(), 1u) << pdf;
         const std::map<int32_t, int32_t> widths = cidWidths(cidFonts[0]);
+        // The program is whole: a CIDSet would have to name every glyph of
+        // it, so none is written (one naming the shown glyphs only would
+        // say the rest are missing).
+        EXPECT_EQ(pdf.find("/CIDSet"), std::string::npos) << pdf;
         ASSERT_FALSE(d.doc->fontEntries.empty());
         const PdfFontKey& key = d.doc->fontEntries.front().key;
         KwFontService_NS::FS_FontInfo* face = nullptr;
