@@ -14,9 +14,11 @@ constexpr int32_t kFontKind = 1600;
 
 } // namespace
 
+// The CIDs a subset's program holds. A whole program holds every glyph of
+// the face; no set is written for it (a set must name every CID present).
 void PdfCidSetBits(const FontEntry& record, std::string& bits)
 {
-    if (record.usedCodes.empty())
+    if (record.usedCodes.empty() || record.wholeFont)
         return;
     const size_t highest = record.usedCodes.rbegin()->first;
     bits.resize(highest / 8 + 1, '\0');
@@ -99,8 +101,15 @@ PL_ERROR C_Pdf::writeFontsAtClose()
     const size_t count = std::min(fontEntries.size(), fontRefs.size());
     std::map<std::string, std::vector<int32_t>> groups;
     for (size_t i = 0; i < count; ++i) {
-        if (fontEntries[i].selected)
-            groups[fontEntries[i].baseFont].push_back(static_cast<int32_t>(i));
+        if (!fontEntries[i].selected)
+            continue;
+        // A font made current goes into the file also when no glyph of it
+        // was shown (the font of an empty read-only field, which /DR
+        // lists): where every font is embedded, one that would be once
+        // used is embedded now.
+        if (embedsEveryFont())
+            markFontInUse(fontEntries[i]);
+        groups[fontEntries[i].baseFont].push_back(static_cast<int32_t>(i));
     }
     if (PL_ERROR e = checkFontsEmbedded(groups))
         return e;

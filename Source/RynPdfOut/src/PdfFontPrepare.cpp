@@ -5,6 +5,7 @@
 #include "C_Pdf.h"
 #include "PdfColumnText.h"
 #include "PdfErrors.h"
+#include "PdfTextEncoding.h"
 
 #include <KwFontService/FS_FontInfo.h>
 
@@ -93,6 +94,43 @@ template <class Table> void wArray(const Table& table, std::vector<PdfCIDWidthEn
         entries.push_back(std::move(current));
 }
 
+int32_t glyphWidth(const KwFontService_NS::FS_FontInfo& face, uint16_t glyph)
+{
+    return static_cast<int32_t>(std::lround(face.getGlyphWidth(glyph, -1000, false)));
+}
+
+// The widths of a font a viewer draws new field text in (embedded whole):
+// the codes written so far, and every code such text may bring. A simple
+// WinAnsi font: codes 32 to 255 (a code without a character of the face
+// draws its missing glyph); a composite Identity font: the glyph of every
+// character of the face.
+std::map<uint16_t, int32_t> regenerableWidths(
+    const FontEntry& record, const KwFontService_NS::FS_FontInfo& face, bool composite)
+{
+    std::map<uint16_t, int32_t> table;
+    for (const auto& [code, use] : record.usedCodes)
+        table.emplace(code, use.second);
+    if (!composite) {
+        for (uint32_t code = 32; code <= 255; ++code) {
+            char16_t value = 0;
+            uint16_t glyph = 0;
+            if (PdfWinAnsiToUnicode(static_cast<uint8_t>(code), value))
+                glyph = face.getGlyphID(value, false);
+            table.emplace(static_cast<uint16_t>(code), glyphWidth(face, glyph == 0xFFFF ? 0 : glyph));
+        }
+        return table;
+    }
+    table.emplace(0, glyphWidth(face, 0));
+    for (uint32_t value = 32; value <= 0xFFFF; ++value) {
+        if (value >= 0xD800 && value <= 0xDFFF)
+            continue;
+        const uint16_t glyph = face.getGlyphID(static_cast<int>(value), false);
+        if (glyph != 0xFFFF && glyph != 0)
+            table.emplace(glyph, glyphWidth(face, glyph));
+    }
+    return table;
+}
+
 } // namespace
 
 void C_Pdf::buildSimpleWidths(const std::map<uint16_t, int32_t>& table, FontEntry& record)
@@ -177,6 +215,15 @@ PL_ERROR C_Pdf::prepareTrueTypeFont(FontEntry& record)
         if (PL_ERROR e = prepareCIDFont(record))
             return e;
         record.subtype = "Type0";
+    } else if (record.regenerable && record.encoding.name == "WinAnsiEncoding") {
+        KwFontService_NS::FS_FontInfo* face = nullptr;
+        if (PL_ERROR e
+            = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
+            return e;
+        if (face)
+            buildSimpleWidths(regenerableWidths(record, *face, false), record);
+        else
+            buildSimpleWidths(record);
     } else {
         buildSimpleWidths(record);
     }
@@ -209,6 +256,11 @@ PL_ERROR C_Pdf::prepareCIDFont(FontEntry& record)
     cid.descriptor.fontName = tagged ? makeSubsetTag() + descriptorName : descriptorName;
     cid.dw = record.defaultWidth;
     buildWArray(record);
+    if (record.regenerable && face && cid.subtype == "CIDFontType2"
+        && cid.systemInfo.ordering == "Identity") {
+        cid.w.clear();
+        buildWArray(regenerableWidths(record, *face, true), cid.w);
+    }
     PdfBuildVerticalMetrics(record, face);
     return PL_OK;
 }

@@ -203,6 +203,24 @@ TEST(PdfAcroFormTextTest, LongMultiLineValueKeepsItsAppearance)
     }
     // Many lines, each centred by its own width.
     EXPECT_GT(textOrigins(content).size(), 100u);
+
+    // The measuring itself: every laid-out line is as wide as the painter
+    // measures its text in one go.
+    AcroFormDoc m;
+    ASSERT_EQ(m.setFont(u"DejaVu Sans", 9.5f), 0);
+    auto painter = std::make_shared<CPainter>(*m.doc);
+    CPropertyMap map;
+    map.set(key::kFieldType, PL_Field_Text);
+    map.set(key::kBox, PF_RectangleTD { 5, 0, 0, 160, 2000 });
+    map.set(key::kFieldFlag, int32_t(0x1000));
+    map.set(key::kTextValue, value);
+    map.set(key::kTextFont, acroFormFont(u"DejaVu Sans", 9.5f));
+    auto border = makeBorder(CBorderParam::read(map), painter);
+    CText text(CTextParam::read(map), painter);
+    text.layoutLines(*border);
+    ASSERT_GT(text.lines().size(), 100u);
+    for (const CMetaString& line : text.lines())
+        EXPECT_EQ(line.width, painter->textWidth(line.text)) << utf8(line.text);
 }
 
 TEST(PdfAcroFormTextTest, ListAndComboBoxLines)

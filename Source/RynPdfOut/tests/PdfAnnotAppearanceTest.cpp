@@ -2,6 +2,7 @@
 #include "PdfFontDoc.h"
 #include "PdfFreeTextLayout.h"
 #include "PdfPixelCheck.h"
+#include "PdfSrgbIntent.h"
 
 #include <RynPdfOut/PdfColorProfileLib.h>
 #include <RynPdfOut/PdfInteractiveLib.h>
@@ -11,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -331,16 +330,11 @@ TEST(PdfAnnotAppearanceTest, FreeTextOnAKeptPage)
 // font of the file (the appearance path once left it by name).
 TEST(PdfAnnotAppearanceTest, FreeTextFontEmbeddedInPdfA)
 {
-    std::ifstream icc("/usr/share/color/icc/sRGB.icc", std::ios::binary);
-    std::string profile((std::istreambuf_iterator<char>(icc)), std::istreambuf_iterator<char>());
+    const std::string profile = srgbProfile();
     if (profile.empty())
         GTEST_SKIP() << "icc-profiles-free is not installed";
     AnnotDoc d(PL_PDFA1b);
-    unsigned intent = 0;
-    ASSERT_EQ(pl_LoadGenOutputIntent(d.doc, pl_LoadColorProfile_Buffer(d.doc, profile),
-                  PL_OI_PropTD { nullptr, "sRGB IEC61966-2.1", nullptr, nullptr }, intent, false),
-        0);
-    ASSERT_EQ(pl_SetOutputIntent(d.doc, intent, PL_OutputIntent_PDFA), 0);
+    useSrgbIntent(d.doc, profile);
     FreeTextCase c { "archived", 1, false, 0, { kPdfColorRGB, 0, 0, 1, 0 }, u"Kept words", "", nullptr };
     const std::string annot = freeTextRun(c, d);
     ASSERT_FALSE(annot.empty()) << d.pdf;

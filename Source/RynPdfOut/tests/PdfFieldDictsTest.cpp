@@ -4,15 +4,21 @@
 
 #include "PdfAnnotTestDoc.h"
 #include "PdfPageDoc.h"
+#include "PdfSrgbIntent.h"
 
 #include <RynPdfOut/PdfColorProfileLib.h>
+#include <RynPdfOut/PdfFontLib.h>
+#include <RynPdfOut/PdfTextLib.h>
 #include <RynPdfOut/PdfInteractiveLib.h>
 #include <RynPdfOut/PdfOptions.h>
 
+#include <KwFontService/FS_FontInfo.h>
+
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <cmath>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -353,23 +359,6 @@ TEST(PdfFieldDictsTest, CheckBoxStatesAndAppearances)
 
 namespace {
 
-// The sRGB profile of a PDF/A document's output intent; empty when it is
-// not installed.
-std::string fieldSrgbProfile()
-{
-    std::ifstream icc("/usr/share/color/icc/sRGB.icc", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(icc)), std::istreambuf_iterator<char>());
-}
-
-void fieldSrgbIntent(FieldDoc& d, std::string profile)
-{
-    unsigned intent = 0;
-    ASSERT_EQ(pl_LoadGenOutputIntent(d.doc, pl_LoadColorProfile_Buffer(d.doc, profile),
-                  PL_OI_PropTD { nullptr, "sRGB IEC61966-2.1", nullptr, nullptr }, intent, false),
-        0);
-    ASSERT_EQ(pl_SetOutputIntent(d.doc, intent, PL_OutputIntent_PDFA), 0);
-}
-
 PL_WCommDataTD printedField(PL_WCommDataTD c, uint8_t fieldFlags = 0)
 {
     c.annotFlags = 4;
@@ -398,12 +387,12 @@ std::vector<std::string> objectsWith(const FieldDoc& d, const std::string& part)
 // the PDF/A checks.
 TEST(PdfFieldDictsTest, PdfAMarksAreShapes)
 {
-    const std::string profile = fieldSrgbProfile();
+    const std::string profile = srgbProfile();
     if (profile.empty())
         GTEST_SKIP() << "icc-profiles-free is not installed";
     FieldDoc a(PL_PDFA1b);
     // The marks' colours are RGB: an sRGB intent.
-    fieldSrgbIntent(a, profile);
+    useSrgbIntent(a.doc, profile);
     const auto printed = [](PL_WCommDataTD c) {
         c.annotFlags = 4;
         return c;
@@ -461,7 +450,7 @@ TEST(PdfFieldDictsTest, PdfAMarksAreShapes)
 // subset of the glyphs shown.
 TEST(PdfFieldDictsTest, PdfAEmbedsAppearanceFonts)
 {
-    const std::string profile = fieldSrgbProfile();
+    const std::string profile = srgbProfile();
     if (profile.empty())
         GTEST_SKIP() << "icc-profiles-free is not installed";
     const PL_ChoiceItemTD items[] = { { u"Norway", u"NO", true }, { u"Sweden", u"SE", false } };
@@ -481,7 +470,7 @@ TEST(PdfFieldDictsTest, PdfAEmbedsAppearanceFonts)
     for (const Case& k : kCases) {
         SCOPED_TRACE(k.title);
         FieldDoc d(PL_PDFA1b);
-        fieldSrgbIntent(d, profile);
+        useSrgbIntent(d.doc, profile);
         const uint8_t flags = k.readOnly ? PL_FIELD_READONLY : 0;
         PL_ChoiceFieldTD combo = fieldChoice(items, 2);
         combo.combo = true;
@@ -518,18 +507,92 @@ TEST(PdfFieldDictsTest, PdfAEmbedsAppearanceFonts)
     }
 }
 
+namespace {
+
+// The widths a /W array of text (as AnnotDoc::object squeezes it) gives,
+// by CID.
+std::map<int32_t, int32_t> cidWidths(const std::string& cidFont)
+{
+    std::map<int32_t, int32_t> widths;
+    const size_t at = cidFont.find("/W [ ");
+    if (at == std::string::npos)
+        return widths;
+    std::istringstream in(cidFont.substr(at + 5));
+    std::string token;
+    std::vector<int32_t> numbers; // a range's first and last CID
+    while (in >> token && token != "]") {
+        if (token == "[") {
+            int32_t cid = numbers.at(0);
+            while (in >> token && token != "]")
+                widths[cid++] = std::stoi(token);
+            numbers.clear();
+            continue;
+        }
+        numbers.push_back(std::stoi(token));
+        if (numbers.size() == 3) {
+            for (int32_t cid = numbers[0]; cid <= numbers[1]; ++cid)
+                widths[cid] = numbers[2];
+            numbers.clear();
+        }
+    }
+    return widths;
+}
+
+} // namespace
+
+// The font a viewer draws a user's text in (an editable field's, embedded
+// whole) carries the widths of every glyph such text may bring, not only
+// of the glyphs written: an empty field has none written at all.
+TEST(PdfFieldDictsTest, EditableFieldFontHasEveryWidth)
+{
+    const std::string profile = srgbProfile();
+    if (profile.empty())
+        GTEST_SKIP() << "icc-profiles-free is not installed";
+    for (const char16_t* value : { u"", u"Ada" }) {
+        SCOPED_TRACE(value[0] ? "a field with a value" : "an empty field");
+        FieldDoc d(PL_PDFA1b);
+        useSrgbIntent(d.doc, profile);
+        d.set(d.text(printedField(fieldCommon(u"name", value))));
+        const std::string& pdf = d.finish();
+        EXPECT_QPDF_ACCEPTS(pdf, value[0] ? "fields-pdfa-widths-valued" : "fields-pdfa-widths-empty");
+        const std::vector<std::string> cidFonts = objectsWith(d, "/Subtype /CIDFontType2");
+        ASSERT_EQ(cidFonts.size(), 1u) << pdf;
+        const std::map<int32_t, int32_t> widths = cidWidths(cidFonts[0]);
+        // The program is whole: a CIDSet would have to name every glyph of
+        // it, so none is written (one naming the shown glyphs only would
+        // say the rest are missing).
+        EXPECT_EQ(pdf.find("/CIDSet"), std::string::npos) << pdf;
+        ASSERT_FALSE(d.doc->fontEntries.empty());
+        const PdfFontKey& key = d.doc->fontEntries.front().key;
+        KwFontService_NS::FS_FontInfo* face = nullptr;
+        ASSERT_EQ(d.doc->getFontInfo(key.family, key.weight, key.italic != 0, face), 0);
+        ASSERT_NE(face, nullptr);
+        // Typed characters of several scripts: each glyph's width is the
+        // face's.
+        for (const char16_t ch : std::u16string(u"Zyx 09?\u00e9\u00df\u20ac\u0416\u03a9")) {
+            const uint16_t glyph = face->getGlyphID(ch, false);
+            ASSERT_NE(glyph, 0xFFFF) << static_cast<int>(ch);
+            const auto found = widths.find(glyph);
+            ASSERT_NE(found, widths.end()) << "no width for U+" << std::hex << static_cast<int>(ch) << "\n"
+                                           << cidFonts[0];
+            EXPECT_EQ(found->second, std::lround(face->getGlyphWidth(glyph, -1000, false)))
+                << std::hex << static_cast<int>(ch);
+        }
+    }
+}
+
 // Where every font is embedded, closing fails for a font that was not,
 // whichever path left it so; elsewhere such a font is written by name.
 TEST(PdfFieldDictsTest, UnembeddedFontFailsTheArchiveCheck)
 {
-    const std::string profile = fieldSrgbProfile();
+    const std::string profile = srgbProfile();
     if (profile.empty())
         GTEST_SKIP() << "icc-profiles-free is not installed";
     for (const bool archive : { true, false }) {
         SCOPED_TRACE(archive ? "PDF/A-1b" : "PDF 1.4");
         FieldDoc d(archive ? PL_PDFA1b : PL_PDF14);
         if (archive)
-            fieldSrgbIntent(d, profile);
+            useSrgbIntent(d.doc, profile);
         PL_FontTD font = fieldFont();
         ASSERT_EQ(pl_SetFont(d.doc, &font), 0);
         ASSERT_EQ(pl_ShowTextU(d.doc, u"Ada"), 0);
@@ -548,6 +611,52 @@ TEST(PdfFieldDictsTest, UnembeddedFontFailsTheArchiveCheck)
         } else {
             EXPECT_EQ(closed, 0);
         }
+    }
+}
+
+// A font made current but never used for a glyph (an empty text, a font
+// only measured with) is no unembedded font: a PDF/A document closes.
+TEST(PdfFieldDictsTest, FontSelectedWithoutGlyphsPassesTheArchiveCheck)
+{
+    const std::string profile = srgbProfile();
+    if (profile.empty())
+        GTEST_SKIP() << "icc-profiles-free is not installed";
+    for (const int path : { 0, 1, 2 }) {
+        const bool measured = path == 1;
+        SCOPED_TRACE(path == 0 ? "an empty text" : path == 1 ? "measured" : "an empty read-only field");
+        FieldDoc d(PL_PDFA1b);
+        useSrgbIntent(d.doc, profile);
+        if (path == 2) {
+            // The appearance makes the field's font current; a user types
+            // nothing into it, and it shows nothing.
+            d.set(d.text(printedField(fieldCommon(u"fixed", u""), PL_FIELD_READONLY)));
+            d.closePage();
+            ASSERT_EQ(pl_ClosePdf(d.doc), 0) << annotMessage(d.doc);
+            d.pdf = d.out.str();
+            EXPECT_QPDF_ACCEPTS(d.pdf, "fields-pdfa-read-only-empty");
+            for (const std::string& descriptor : objectsWith(d, "/Type /FontDescriptor"))
+                EXPECT_TRUE(has(descriptor, "/FontFile2 ") || has(descriptor, "/FontFile3 ")) << descriptor;
+            continue;
+        }
+        PL_FontTD font = fieldFont();
+        ASSERT_EQ(pl_SetFont(d.doc, &font), 0);
+        if (measured) {
+            float width = 0;
+            ASSERT_EQ(pl_GetCharWidth(d.doc, u'A', &width), 0);
+            EXPECT_GT(width, 0);
+        } else {
+            ASSERT_EQ(pl_ShowTextU(d.doc, u""), 0);
+        }
+        d.closePage();
+        ASSERT_EQ(pl_ClosePdf(d.doc), 0) << annotMessage(d.doc);
+        d.pdf = d.out.str();
+        EXPECT_QPDF_ACCEPTS(d.pdf, measured ? "fonts-pdfa-measured-only" : "fonts-pdfa-empty-text");
+        // Whatever font object the file holds has its program.
+        for (const std::string& descriptor : objectsWith(d, "/Type /FontDescriptor"))
+            EXPECT_TRUE(has(descriptor, "/FontFile2 ") || has(descriptor, "/FontFile3 ")) << descriptor;
+        const std::vector<std::string> fonts = objectsWith(d, "/Type /Font ");
+        for (const std::string& font : fonts)
+            EXPECT_FALSE(has(font, "/Subtype /TrueType") && !has(font, "/FontDescriptor")) << font;
     }
 }
 
