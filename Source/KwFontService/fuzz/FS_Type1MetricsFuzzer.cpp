@@ -1,4 +1,4 @@
-// Fuzz entry point: the AFM and PFM metrics readers and the glyph list
+// Fuzz entry point: the AFM and PFM metrics readers (the AFM header read too) and the glyph list
 // reader on any bytes.
 #include "type1/FS_Type1.h"
 #include "type1/T1_AfmReader.h"
@@ -18,6 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         T1_AfmMetrics metrics;
         T1_AfmFailure failure;
         readT1Afm(in, metrics, failure);
+    }
+    {
+        std::istringstream in(text);
+        T1_AfmMetrics metrics;
+        T1_AfmFailure failure;
+        readT1AfmHeader(in, metrics, failure);
     }
     {
         T1_PfmMetrics metrics;

@@ -2,6 +2,7 @@
 
 #include "FS_FontServiceLock.h"
 #include "FS_FontKinds.h"
+#include "type1/FS_Type1AFM.h"
 
 #include <KwCommon/KwLock.h>
 
@@ -149,6 +150,10 @@ FS_BaseFont* FS_FontCatalog::addFontFile(FS_FontFolder& folder, const FS_FileNam
     KwCommonNS::KwPtr<FS_BaseFont> font = createFontObject(uri, &folder, kind);
     if (!font)
         return nullptr;
+    // A metrics file is read in full at the font's first use: the catalog
+    // needs its header only.
+    if (auto* afm = KwCommonNS::kw_cast<FS_Type1AFM>(font.get()))
+        afm->readHeaderOnlyAtParse();
     KwError error;
     bool parsed = font->parseFont(&error, stream.get());
     if (error.getErrorCode() != 0)

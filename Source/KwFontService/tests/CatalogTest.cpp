@@ -2,6 +2,8 @@
 #include "FontFolderFixture.h"
 #include "SfntTestSupport.h"
 #include "sfnt/FS_TrueType.h"
+#include "type1/FS_Type1AFM.h"
+#include "Type1TestSupport.h"
 
 #include <KwFontService/FS_FontError.h>
 #include <KwFontService/FS_FontFolder.h>
@@ -286,6 +288,35 @@ TEST_F(CatalogTest, FontObjectsTakeTheirFileSettingsAndOutlines)
     FS_FontCatalog::release();
     EXPECT_STREQ(face->family_name, "DejaVu Sans");
     EXPECT_EQ(FT_Load_Char(face, 'A', FT_LOAD_NO_SCALE), 0);
+}
+
+TEST_F(CatalogTest, MetricsFileFontGetsItsKerningAtFirstUse)
+{
+    link(Type1Test::dataPath("codes.afm"), "fonts/codes.afm");
+    write("");
+    FS_FontCatalog& catalog = build();
+    const FS_FaceRef ref = catalog.findFace(u"Fixture", FS_FaceStyle(700, true));
+    ASSERT_EQ(fileOf(ref), "codes.afm");
+    auto* font = KwCommonNS::kw_cast<FS_Type1AFM>(ref.font);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->getFullFontName(0, 0), u"Fixture Codes");
+    EXPECT_EQ(font->getWeight(0), 700);
+    EXPECT_TRUE(font->isItalic(0));
+    // The scan read the header: no records or pairs yet.
+    EXPECT_TRUE(font->metrics().charMetrics.empty());
+    EXPECT_TRUE(font->metrics().kernPairs.empty());
+    KwError error;
+    ASSERT_TRUE(font->openFont(&error, ref.face, nullptr));
+    EXPECT_EQ(font->metrics().charMetrics.size(), 8u);
+    EXPECT_EQ(font->metrics().kernPairCount, 3);
+    EXPECT_TRUE(font->hasPairKerningInfo(false, ref.face));
+    EXPECT_FLOAT_EQ(font->getPairKerningValue(0x41, 0x56, -1000, false, ref.face), -80);
+    EXPECT_FLOAT_EQ(font->getPairKerningValue(0x41, 0x2019, -1000, false, ref.face), -74);
+    EXPECT_FLOAT_EQ(font->getPairKerningValue(0x56, 0x41, -1000, false, ref.face), 0);
+    EXPECT_FLOAT_EQ(font->getTextWidth(u"AB", -1000, false, nullptr, ref.face), 1389);
+    // The only error of the scan is the fixture's damaged font's.
+    ASSERT_EQ(catalog.errors().size(), 1u);
+    EXPECT_NE(utf8(catalog.errors()[0].getRawMessage()).find("broken.ttf"), std::string::npos);
 }
 
 TEST_F(CatalogTest, RegistryListsAddFontsByAbsolutePath)

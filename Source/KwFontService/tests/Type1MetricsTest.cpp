@@ -16,10 +16,12 @@
 #include <KwCommon/KwMemStream.h>
 #include <KwFontService/FS_FontFolder.h>
 #include <KwFontService/FS_FontService.h>
+#include <KwFontService/FS_LogFont.h>
 #include <KwFontService/FS_NewTextMetricEx.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -185,6 +187,179 @@ TEST(Type1AfmReaderTest, KerningPairsEachReadTheirOwnFirstGlyph)
         { { 0x42, 0x57 }, -12 },
     };
     EXPECT_EQ(m.kernPairs, expected);
+}
+
+namespace {
+
+// The values that a header read must give as the full read does.
+void expectSameHeader(const T1_AfmMetrics& header, const T1_AfmMetrics& full)
+{
+    EXPECT_EQ(header.fontName, full.fontName);
+    EXPECT_EQ(header.fullName, full.fullName);
+    EXPECT_EQ(header.familyName, full.familyName);
+    EXPECT_EQ(header.copyright, full.copyright);
+    EXPECT_EQ(header.weightName, full.weightName);
+    EXPECT_EQ(header.weightClass, full.weightClass);
+    EXPECT_EQ(header.italicAngle, full.italicAngle);
+    EXPECT_EQ(header.fixedPitch, full.fixedPitch);
+    EXPECT_EQ(header.xHeight, full.xHeight);
+    EXPECT_EQ(header.encodingScheme, full.encodingScheme);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(header.fontBBox[i], full.fontBBox[i]) << i;
+    EXPECT_EQ(header.metricsSet, full.metricsSet);
+    EXPECT_EQ(header.internalLeading, full.internalLeading);
+}
+
+// The metrics files of the system's URW fonts and the fixture with kerning.
+std::vector<std::string> systemAndFixtureAfms()
+{
+    std::vector<std::string> paths;
+    for (const auto& entry : fs::directory_iterator(fs::path(afmPath("NimbusSans-Regular")).parent_path()))
+        if (entry.path().extension() == ".afm")
+            paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    paths.push_back(Type1Test::dataPath("codes.afm"));
+    return paths;
+}
+
+} // namespace
+
+TEST_F(Type1AfmFontTest, HeaderReadGivesTheCatalogValuesOfTheFullRead)
+{
+    const std::vector<std::string> paths = systemAndFixtureAfms();
+    ASSERT_GE(paths.size(), 36u);
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        T1_AfmMetrics header;
+        T1_AfmMetrics full;
+        T1_AfmFailure failure;
+        std::ifstream a(path, std::ios::binary);
+        ASSERT_TRUE(readT1AfmHeader(a, header, failure));
+        std::ifstream b(path, std::ios::binary);
+        ASSERT_TRUE(readT1Afm(b, full, failure));
+        expectSameHeader(header, full);
+        // The header read stopped before the records and the pairs.
+        EXPECT_TRUE(header.charMetrics.empty());
+        EXPECT_TRUE(header.kernPairs.empty());
+        EXPECT_FALSE(full.charMetrics.empty());
+
+        // A font parsed the catalog's way answers the catalog as one read
+        // in full, before it is opened.
+        auto lazy = KwCommonNS::makeKw<FS_Type1AFM>(SfntTest::fileUri(path), nullptr);
+        auto eager = KwCommonNS::makeKw<FS_Type1AFM>(SfntTest::fileUri(path), nullptr);
+        KwCommonNS::KwError error;
+        std::ifstream c(path, std::ios::binary);
+        lazy->readHeaderOnlyAtParse();
+        ASSERT_TRUE(lazy->parseFont(&error, &c));
+        std::ifstream d(path, std::ios::binary);
+        ASSERT_TRUE(eager->parseFont(&error, &d));
+        EXPECT_TRUE(lazy->metrics().charMetrics.empty());
+        EXPECT_EQ(lazy->getFamilyName(0, 0), eager->getFamilyName(0, 0));
+        EXPECT_EQ(lazy->getFullFontName(0, 0), eager->getFullFontName(0, 0));
+        EXPECT_EQ(lazy->getPostScriptName(0, 0), eager->getPostScriptName(0, 0));
+        EXPECT_EQ(lazy->getSubFamilyName(0, 0), eager->getSubFamilyName(0, 0));
+        EXPECT_EQ(lazy->getWeight(0), eager->getWeight(0));
+        EXPECT_EQ(lazy->isItalic(0), eager->isItalic(0));
+        EXPECT_EQ(lazy->isFixedWidthFont(0), eager->isFixedWidthFont(0));
+        EXPECT_EQ(lazy->getEncodingScheme(0), eager->getEncodingScheme(0));
+        FS_EnumLogFontEx le, ee;
+        ASSERT_TRUE(lazy->getEnumLogFontEx(le, 0));
+        ASSERT_TRUE(eager->getEnumLogFontEx(ee, 0));
+        EXPECT_EQ(le.faceName, ee.faceName);
+        EXPECT_EQ(le.fullName, ee.fullName);
+        EXPECT_EQ(le.weight, ee.weight);
+        EXPECT_EQ(le.italic, ee.italic);
+        FS_NewTextMetricEx lt, et;
+        ASSERT_TRUE(lazy->getNewTextMetricEx(lt, 0));
+        ASSERT_TRUE(eager->getNewTextMetricEx(et, 0));
+        EXPECT_EQ(lt.ascent, et.ascent);
+        EXPECT_EQ(lt.descent, et.descent);
+        EXPECT_EQ(lt.italicAngle, et.italicAngle);
+        EXPECT_EQ(lt.symbolic, et.symbolic);
+        EXPECT_EQ(lt.unicodeRange[0], et.unicodeRange[0]);
+
+        // Opened, it has every record, pair and width of the full read.
+        ASSERT_TRUE(lazy->openFont(&error, 0, nullptr));
+        ASSERT_TRUE(eager->openFont(&error, 0, nullptr));
+        expectSameHeader(lazy->metrics(), full);
+        ASSERT_EQ(lazy->metrics().charMetrics.size(), full.charMetrics.size());
+        for (size_t i = 0; i < full.charMetrics.size(); ++i) {
+            EXPECT_EQ(lazy->metrics().charMetrics[i].name, full.charMetrics[i].name);
+            EXPECT_EQ(lazy->metrics().charMetrics[i].code, full.charMetrics[i].code);
+            EXPECT_EQ(lazy->metrics().charMetrics[i].advanceX, full.charMetrics[i].advanceX);
+        }
+        EXPECT_EQ(lazy->metrics().kernPairs, full.kernPairs);
+        EXPECT_EQ(lazy->metrics().kernPairCount, full.kernPairCount);
+        EXPECT_EQ(lazy->hasPairKerningInfo(false, 0), eager->hasPairKerningInfo(false, 0));
+        FS_NewTextMetricEx lo, eo;
+        ASSERT_TRUE(lazy->getOutlineTextMetrics(lo, -1000, 0));
+        ASSERT_TRUE(eager->getOutlineTextMetrics(eo, -1000, 0));
+        EXPECT_EQ(lo.aveCharWidth, eo.aveCharWidth);
+        EXPECT_EQ(lo.maxCharWidth, eo.maxCharWidth);
+        EXPECT_EQ(lo.ascent, eo.ascent);
+        const UnicodeString text(u"AVATAR Wolf, quoted \u2019s");
+        EXPECT_EQ(lazy->getTextWidth(text, -1000, false, nullptr, 0),
+                  eager->getTextWidth(text, -1000, false, nullptr, 0));
+        for (const auto& [pair, amount] : full.kernPairs) {
+            const auto left = static_cast<unsigned short>(pair.first);
+            const auto right = static_cast<unsigned short>(pair.second);
+            EXPECT_EQ(lazy->getPairKerningValue(left, right, -1000, false, 0),
+                      eager->getPairKerningValue(left, right, -1000, false, 0));
+            EXPECT_FLOAT_EQ(lazy->getPairKerningValue(left, right, -1000, false, 0),
+                            static_cast<float>(amount));
+        }
+    }
+}
+
+TEST_F(Type1AfmFontTest, HeaderReadKerningComesWithTheFirstUse)
+{
+    // Asked about kerning without an open first, the font reads its pairs.
+    const std::string path = Type1Test::dataPath("codes.afm");
+    auto font = KwCommonNS::makeKw<FS_Type1AFM>(SfntTest::fileUri(path), nullptr);
+    font->readHeaderOnlyAtParse();
+    KwCommonNS::KwError error;
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(font->parseFont(&error, &in));
+    EXPECT_TRUE(font->metrics().kernPairs.empty());
+    EXPECT_TRUE(font->hasPairKerningInfo(false, 0));
+    EXPECT_FLOAT_EQ(font->getPairKerningValue(0x41, 0x56, -1000, false, 0), -80);
+    EXPECT_FLOAT_EQ(font->getPairKerningValue(0x41, 0x2019, -1000, false, 0), -74);
+    EXPECT_EQ(font->metrics().kernPairCount, 3);
+    ASSERT_TRUE(font->openFont(&error, 0, nullptr));
+    EXPECT_FLOAT_EQ(font->getTextWidth(u"AB", -1000, false, nullptr, 0), 1389);
+}
+
+TEST_F(Type1AfmFontTest, HeaderReadDefersTheRulesOfTheRestToTheFirstOpen)
+{
+    SfntTest::TempFolder temp;
+    const std::string path = (fs::path(temp.path()) / "late.afm").string();
+    std::ofstream(path) << "FontName Late\nFamilyName Late\nStartCharMetrics 1\n"
+                           "C 65 ; WX 600 ; N A ;\nC 66 ; WX 500 ; N B ;\n";
+    // The header breaks no rule; a broken count there fails at once.
+    auto font = KwCommonNS::makeKw<FS_Type1AFM>(SfntTest::fileUri(path), nullptr);
+    font->readHeaderOnlyAtParse();
+    KwCommonNS::KwError error;
+    std::ifstream in(path);
+    ASSERT_TRUE(font->parseFont(&error, &in));
+    EXPECT_EQ(error.getErrorCode(), 0);
+    EXPECT_EQ(font->getFamilyName(0, 0), u"Late");
+    EXPECT_FALSE(font->openFont(&error, 0, nullptr));
+    EXPECT_EQ(error.getErrorCode(), FS_ERR_FONT_FILE);
+    EXPECT_NE(errorText(error).find("in line #5 : C"), std::string::npos) << errorText(error);
+    // The record read so far stays; later opens answer true.
+    KwCommonNS::KwError again;
+    EXPECT_TRUE(font->openFont(&again, 0, nullptr));
+    EXPECT_EQ(again.getErrorCode(), 0);
+    EXPECT_EQ(font->metrics().charMetrics.size(), 1u);
+
+    const std::string bad = (fs::path(temp.path()) / "bad.afm").string();
+    std::ofstream(bad) << "FontName Bad\nStartCharMetrics 0\n";
+    auto broken = KwCommonNS::makeKw<FS_Type1AFM>(SfntTest::fileUri(bad), nullptr);
+    broken->readHeaderOnlyAtParse();
+    std::ifstream b(bad);
+    KwCommonNS::KwError badError;
+    EXPECT_FALSE(broken->parseFont(&badError, &b));
+    EXPECT_NE(errorText(badError).find("in line #2 : StartCharMetrics"), std::string::npos);
 }
 
 TEST_F(Type1AfmFontTest, UrwMetricsMatchFontTools)

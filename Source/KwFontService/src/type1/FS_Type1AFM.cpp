@@ -12,8 +12,24 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <istream>
+#include <memory>
 
 namespace KwFontService_NS {
+
+namespace {
+
+// 1928 with the detail "in line #n : key".
+void makeAfmError(const FS_BaseFont& font, KwError* error, const T1_AfmFailure& failure)
+{
+    if (!error)
+        return;
+    char detail[128];
+    std::snprintf(detail, sizeof detail, "in line #%d : %s", failure.line, failure.key.c_str());
+    font.makeFontError(error, FS_ERR_FONT_FILE, UnicodeString(detail, -1, US_INV));
+}
+
+} // namespace
 
 FS_Type1AFM::FS_Type1AFM(const KwUri& file, FS_FontFolder* folder)
     : FS_Type1(file, folder)
@@ -35,21 +51,57 @@ bool FS_Type1AFM::parseFont(KwError* error, std::istream* stream)
         return false;
     }
     T1_AfmFailure failure;
-    if (!readT1Afm(*stream, metrics_, failure)) {
-        if (error) {
-            char detail[128];
-            std::snprintf(detail, sizeof detail, "in line #%d : %s", failure.line,
-                failure.key.c_str());
-            makeFontError(error, FS_ERR_FONT_FILE, UnicodeString(detail, -1, US_INV));
-        }
+    const bool headerOnly = headerOnlyAtParse_;
+    headerOnlyAtParse_ = false;
+    if (!(headerOnly ? readT1AfmHeader : readT1Afm)(*stream, metrics_, failure)) {
+        makeAfmError(*this, error, failure);
         return false;
     }
+    fullMetricsRead_.store(!headerOnly, std::memory_order_release);
     loadProgram(error);
     return true;
 }
 
+bool FS_Type1AFM::loadFullMetrics(KwError* error)
+{
+    if (fullMetricsRead_.load(std::memory_order_acquire))
+        return true;
+    std::lock_guard<std::mutex> hold(fullMetricsLock_);
+    if (fullMetricsRead_.load(std::memory_order_relaxed))
+        return true;
+    T1_AfmMetrics full;
+    T1_AfmFailure failure;
+    bool read = false;
+    std::unique_ptr<std::istream> in = getFileUri().getIStream(nullptr, nullptr, false);
+    if (!in) {
+        if (error)
+            makeFontError(error, FS_ERR_FONT_READ, UnicodeString());
+    } else {
+        read = readT1Afm(*in, full, failure);
+        if (!read)
+            makeAfmError(*this, error, failure);
+    }
+    // Only what the header read left out: the names and style may be in
+    // use by other threads already.
+    metrics_.charMetrics = std::move(full.charMetrics);
+    metrics_.kernPairCount = full.kernPairCount;
+    metrics_.kernPairs = std::move(full.kernPairs);
+    metrics_.averageWidth = full.averageWidth;
+    metrics_.maxWidth = full.maxWidth;
+    fullMetricsRead_.store(true, std::memory_order_release);
+    return read;
+}
+
+bool FS_Type1AFM::openFont(KwError* error, int face, std::istream* stream)
+{
+    const bool read = loadFullMetrics(error);
+    const bool opened = FS_Type1::openFont(error, face, stream);
+    return read && opened;
+}
+
 void FS_Type1AFM::buildLookupMaps()
 {
+    loadFullMetrics(nullptr);
     for (const Type1CharMetric& r : metrics_.charMetrics) {
         // A record without a name cannot be found by name.
         if (!r.name.empty())
@@ -140,6 +192,7 @@ bool FS_Type1AFM::getNewTextMetricEx(FS_NewTextMetricEx& out, int)
 
 bool FS_Type1AFM::getOutlineTextMetrics(FS_NewTextMetricEx& out, int height, int)
 {
+    loadFullMetrics(nullptr);
     const float* box = metrics_.fontBBox;
     float h = boxHeight();
     if (height < 0)
@@ -242,12 +295,14 @@ bool FS_Type1AFM::hasVerticalGlyph(int)
 
 bool FS_Type1AFM::hasPairKerningInfo(bool vertical, int face)
 {
+    loadFullMetrics(nullptr);
     return !metrics_.kernPairs.empty() || FS_Type1::hasPairKerningInfo(vertical, face);
 }
 
 float FS_Type1AFM::getPairKerningValue(unsigned short left, unsigned short right, int size,
                                        bool vertical, int face)
 {
+    loadFullMetrics(nullptr);
     if (metrics_.kernPairs.empty())
         return FS_Type1::getPairKerningValue(left, right, size, vertical, face);
     const auto it = metrics_.kernPairs.find({ int32_t(left), int32_t(right) });

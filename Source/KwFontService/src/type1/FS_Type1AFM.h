@@ -3,6 +3,9 @@
 #include "FS_Type1.h"
 #include "T1_AfmReader.h"
 
+#include <atomic>
+#include <mutex>
+
 namespace KwFontService_NS {
 
 // A Type 1 font described by an Adobe font metrics file: names, style,
@@ -21,6 +24,14 @@ public:
     // that cannot be read leaves its error in the record, and the font is
     // still usable without it.
     bool parseFont(KwError* error, std::istream* stream) override;
+    // Makes the next parseFont read the metrics file only up to
+    // StartCharMetrics, for a catalog that lists the font; the character
+    // metrics and kerning pairs are read from the file at the first
+    // openFont (or the first question about widths or kerning). That first
+    // openFont fails with 1928 and the detail of parseFont when the rest of
+    // the file breaks a rule; the values read so far are kept.
+    void readHeaderOnlyAtParse() { headerOnlyAtParse_ = true; }
+    bool openFont(KwError* error, int face, std::istream* stream) override;
     void registerFileName(FS_ExtraFonts* table, const KwUri& key) override;
     void registerFaceNames(FS_ExtraFonts* table) override;
     UnicodeString getFamilyName(FS_LanguageID lang, int face) override;
@@ -45,6 +56,8 @@ public:
     unsigned short getType1CharCode(int codePoint, int face) override;
     UnicodeString getWeightName() override;
 
+    // After a header-only parse, the character metrics and kerning pairs
+    // are there once the font has been opened.
     const T1_AfmMetrics& metrics() const { return metrics_; }
 
 private:
@@ -59,8 +72,17 @@ private:
     const Type1CharMetric* glyphRecord(const std::string& name) const override;
     void raiseNextCode() override;
     void fillSymbolicFlags(FS_NewTextMetricEx& out);
+    // After a header-only parse: reads the whole file once (under its own
+    // lock) and takes its character metrics, kerning pairs and widths; the
+    // names and style stay those the catalog listed. False, with 1928 in
+    // error, only in the call that read a file breaking a rule (or 1921
+    // when it no longer opens).
+    bool loadFullMetrics(KwError* error);
 
     T1_AfmMetrics metrics_;
+    bool headerOnlyAtParse_ = false;
+    std::atomic<bool> fullMetricsRead_ { true };
+    std::mutex fullMetricsLock_;
     std::map<int32_t, const Type1CharMetric*> codeMap_;
     std::map<std::string, const Type1CharMetric*, std::less<>> glyphNameMap_;
 };

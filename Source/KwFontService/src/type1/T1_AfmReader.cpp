@@ -298,9 +298,7 @@ const std::map<std::string, AfmHandler, std::less<>>& afmKeyTable()
     return table;
 }
 
-} // namespace
-
-bool readT1Afm(std::istream& in, T1_AfmMetrics& metrics, T1_AfmFailure& failure)
+bool readAfm(std::istream& in, T1_AfmMetrics& metrics, T1_AfmFailure& failure, bool headerOnly)
 {
     // KPX lines look their glyph names up in the glyph list, also when they
     // come before any StartKernPairs.
@@ -339,6 +337,12 @@ bool readT1Afm(std::istream& in, T1_AfmMetrics& metrics, T1_AfmFailure& failure)
             failure = { lineNumber, std::string(key) };
             return false;
         }
+        if (headerOnly && s.section == AFM_CHAR_METRICS) {
+            // Nothing of the records is kept, not even the room reserved
+            // for them.
+            std::vector<Type1CharMetric>().swap(metrics.charMetrics);
+            break;
+        }
     }
     // Records announced but never read are not kept: they have no name and
     // no width.
@@ -353,6 +357,18 @@ bool readT1Afm(std::istream& in, T1_AfmMetrics& metrics, T1_AfmFailure& failure)
     if (!metrics.charMetrics.empty())
         metrics.averageWidth = static_cast<float>(sum / static_cast<double>(metrics.charMetrics.size()));
     return true;
+}
+
+} // namespace
+
+bool readT1Afm(std::istream& in, T1_AfmMetrics& metrics, T1_AfmFailure& failure)
+{
+    return readAfm(in, metrics, failure, false);
+}
+
+bool readT1AfmHeader(std::istream& in, T1_AfmMetrics& metrics, T1_AfmFailure& failure)
+{
+    return readAfm(in, metrics, failure, true);
 }
 
 } // namespace KwFontService_NS

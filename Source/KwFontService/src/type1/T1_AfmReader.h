@@ -52,4 +52,10 @@ struct T1_AfmFailure {
 // derived values (internal leading, average and maximum width) are set.
 bool readT1Afm(std::istream& in, T1_AfmMetrics& metrics, T1_AfmFailure& failure);
 
+// The same read stopped right after the StartCharMetrics line (whose count
+// is still checked): the values a font catalog lists, without the
+// character metrics and kerning pairs that follow. The derived values are
+// set as by readT1Afm from what was read (no widths).
+bool readT1AfmHeader(std::istream& in, T1_AfmMetrics& metrics, T1_AfmFailure& failure);
+
 } // namespace KwFontService_NS
