@@ -152,7 +152,7 @@ TEST(KwCharTest, CurlyQuotesStandUprightInColumnsOnlyAtFullWidth)
         {0x201D, 2046, 2048, true}, // 999.02 thousandths
         {0x201D, 2045, 2048, false}, // 998.54 thousandths
         {0x2018, 500, 1000, false},
-        {0x2018, -1, 0, kwIsUprightInColumn(char16_t(0x2018))},
+        {0x2018, -1, 0, true}, // no advance known: the general rule
         {0x3042, 500, 1000, true}, // hiragana, not asked
         {u'A', 1000, 1000, false}, // Latin, not asked
     };

@@ -210,16 +210,6 @@ bool chooseHyphenation(const HyphenationRequest& r, const WordHyphenator& hyphen
     return true;
 }
 
-bool LineArea::hyphenateAtLineEnd(TextArea* text, KwLength available,
-                                  const RyLengthRange& accepted, int32_t wordStart,
-                                  int32_t candidate, UnicodeString& before, UnicodeString& after,
-                                  RyLengthRange& range, const HyphenationCounts& counts)
-{
-    (void)candidate; // the word is found from its start
-    return hyphenateLineEndWord(*this, text, available, accepted, wordStart, before, after, range,
-                                counts, nullptr);
-}
-
 bool hyphenateLineEndWord(LineArea& line, TextArea* text, KwLength available,
                           const RyLengthRange& accepted, int32_t wordStart, UnicodeString& before,
                           UnicodeString& after, RyLengthRange& range,

@@ -375,13 +375,6 @@ class RYNENGINE_API LineArea : public BlockArea {
     // not copied at every line): use it before the area's text changes.
     int32_t findTextBreak(TextArea* text, KwLength available, UnicodeString& before,
                           UnicodeString& after, int32_t flags);
-    // Hyphenates the word that crosses the line's end (from wordStart to the
-    // overflowing candidate, offsets in the text): true with the staying
-    // text (hyphen included), the next line's text and the staying range.
-    bool hyphenateAtLineEnd(TextArea* text, KwLength available, const RyLengthRange& accepted,
-                            int32_t wordStart, int32_t candidate, UnicodeString& before,
-                            UnicodeString& after, RyLengthRange& range,
-                            const HyphenationCounts& counts);
 
 protected:
     void copyFieldsTo(Area* copy) const override;

@@ -89,8 +89,10 @@ RYNENGINE_API bool chooseHyphenation(const HyphenationRequest& request,
                                      icu::UnicodeString& after, RyLengthRange& range,
                                      int32_t* wordRest = nullptr);
 
-// LineArea::hyphenateAtLineEnd for the line breaker, with chooseHyphenation's
-// wordRest.
+// Hyphenates the word that crosses the line's end (from wordStart, an
+// offset in the text): true with the staying text (hyphen included), the
+// next line's text and the staying range; with wordRest, chooseHyphenation's
+// rest of the word instead of the next line's whole text.
 RYNENGINE_API bool hyphenateLineEndWord(LineArea& line, TextArea* text, KwLength available,
                                         const RyLengthRange& accepted, int32_t wordStart,
                                         icu::UnicodeString& before, icu::UnicodeString& after,
