@@ -9,6 +9,8 @@
 #include "AreaTreeText.h"
 #include "RandomFloatDocuments.h"
 
+#include <RynEngine/LineLayout/TextArea.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -153,4 +155,93 @@ TEST(FloatsRandomDocuments, ASideFloatLeftBehindIsLaidOutOnItsAnchorsPage)
     };
     EXPECT_EQ(pageOf("f7w0"), pageOf("p7w14"));
     EXPECT_EQ(pageOf("f7w0"), f.pages);
+}
+
+namespace {
+
+// What a renderer would draw of the page: each area's kind, place and
+// size, and the text of each text area, in tree order.
+std::string pagePrint(Area* page)
+{
+    std::string out;
+    for (KwNode* n = page; n; n = n->getNextInSubtree(page)) {
+        auto* area = kw_cast<Area>(n);
+        if (!area)
+            continue;
+        std::string name;
+        area->getLocalName().toString().toUTF8String(name);
+        out += name + " " + std::to_string(area->getIPDim().getValue()) + "x"
+            + std::to_string(area->getBPDim().getValue());
+        if (auto* text = kw_cast<TextArea>(area)) {
+            std::string t;
+            text->getText().toUTF8String(t);
+            out += " \"" + t + "\"";
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+// The document without its comments (which name the words they describe).
+std::string withoutComments(std::string doc)
+{
+    for (size_t at = doc.find("<!--"); at != std::string::npos; at = doc.find("<!--", at))
+        doc.erase(at, doc.find("-->", at) + 3 - at);
+    return doc;
+}
+
+} // namespace
+
+// A renderer draws each page from the moment it is handed out, while layout
+// goes on with the next ones: a restart there must not edit a page already
+// out. Documents whose restarts on a new page take back a note or a float
+// from the page before (a column set moving on whole under a span, seeds
+// 53 and 72): every page is the same at the end of the run as when it was
+// handed out, each word stands once, and no note stands before its
+// citation.
+TEST(FloatsRandomDocuments, PagesHandedOutStayAsTheyWere)
+{
+    struct Case {
+        std::string name;
+        std::string doc;
+    };
+    const std::vector<Case> cases {
+        { "column set goes on", fileText(OYL_TEST_DATA_DIR "/layout/footnote-stands-once-when-its-column-set-goes-on.fo") },
+        { "seed 53", randomFloatDocument(53) },
+        { "seed 72", randomFloatDocument(72) },
+    };
+    for (const Case& c : cases) {
+        KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
+        formatter->setKeepDomTree(true);
+        formatter->getFOTree()->loadXml(c.doc);
+        formatter->startFormatting();
+        std::vector<std::pair<KwPtr<Area>, std::string>> handedOut;
+        for (int calls = 0; calls < 200 && handedOut.size() < 60; ++calls) {
+            Area* page = formatter->nextPage();
+            if (page)
+                handedOut.emplace_back(KwPtr<Area>(page), pagePrint(page));
+            else if (formatter->hasError())
+                formatter->popError();
+            else
+                break;
+        }
+        ASSERT_TRUE(formatter->isDoneFormatting()) << c.name;
+        for (const auto& [page, print] : handedOut)
+            EXPECT_EQ(pagePrint(page.get()), print) << c.name << ", page " << page->getAbsPageNumber();
+        const std::map<std::string, int> got
+            = generatedWords(areaTreeTexts(saveText(*formatter->getAreaTree())));
+        EXPECT_EQ(got, generatedWords(withoutComments(c.doc))) << c.name;
+        // A restart that took its note back from a page handed out would
+        // leave the note on that page, before its citation's page.
+        const auto pageHolding = [&](const std::string& text) {
+            for (const auto& [page, print] : handedOut)
+                if (print.find(text) != std::string::npos)
+                    return page->getAbsPageNumber();
+            return 0;
+        };
+        for (int n = 0; pageHolding("[n" + std::to_string(n) + "]") != 0; ++n)
+            EXPECT_GE(pageHolding("\"n" + std::to_string(n) + "bw0"),
+                      pageHolding("[n" + std::to_string(n) + "]"))
+                << c.name << ", note n" << n;
+    }
 }

@@ -42,6 +42,10 @@ TEST(FloatsRollback, AFloatOfALaterPageDroppedByARollbackIsLaidOutAgain)
             onSecondPage = onSecondPage || a->getGeneratedBy() == fo;
         ASSERT_TRUE(onSecondPage);
 
+        // The run handed every page out; no renderer took them here, so
+        // they count as still the formatter's (a rollback never edits a
+        // page handed out).
+        run.formatter->resetPage(0);
         Reflower reflower(flows[0]);
         ASSERT_TRUE(reflower.rollBack());
         EXPECT_FALSE(Floats::hasFloatArea(*fo));
@@ -49,4 +53,31 @@ TEST(FloatsRollback, AFloatOfALaterPageDroppedByARollbackIsLaidOutAgain)
             for (Area* a : run.areas(name))
                 EXPECT_NE(a->getGeneratedBy(), fo) << name;
     }
+}
+
+// A rollback that would edit a page already handed out to a renderer is
+// refused and changes nothing: the float keeps its area on the second page.
+TEST(FloatsRollback, ARollbackOntoAPageHandedOutIsRefused)
+{
+    TableRun run = formatTableDocument(
+        "<fo:layout-master-set><fo:simple-page-master master-name=\"m\" page-width=\"200pt\" "
+        "page-height=\"200pt\"><fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+        "<fo:page-sequence master-reference=\"m\"><fo:flow flow-name=\"xsl-region-body\">"
+        "<fo:block-container height=\"190pt\"><fo:block>Fill</fo:block></fo:block-container>"
+        "<fo:block>Anchor <fo:float float=\"before\"><fo:block-container height=\"40pt\"><fo:block>Figure</fo:block>"
+        "</fo:block-container></fo:float>words after the float.</fo:block>"
+        "</fo:flow></fo:page-sequence>");
+    FObject* fo = findFO(run.root(), "float", 0);
+    ASSERT_NE(fo, nullptr);
+    const auto flows = run.areas("NormalFlowReferenceArea");
+    ASSERT_GE(flows.size(), 2u);
+    ASSERT_NE(run.formatter->getPage(), nullptr);
+    const size_t before = run.areas("AbsoluteFloatArea").size();
+    ASSERT_GT(before, 0u);
+
+    Reflower reflower(flows[0]);
+    EXPECT_FALSE(reflower.rollBack());
+    EXPECT_TRUE(Floats::hasFloatArea(*fo));
+    EXPECT_EQ(run.areas("AbsoluteFloatArea").size(), before);
+    EXPECT_EQ(run.areas("NormalFlowReferenceArea").size(), flows.size());
 }

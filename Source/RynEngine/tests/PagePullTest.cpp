@@ -75,6 +75,12 @@ PulledBlock pullBlock(const std::string& blockAttributes, const std::string& tex
     return r;
 }
 
+// The most pages a pull of one long block holds at once: the page handed
+// out, the page after it (held back until the one after that is complete,
+// since a restart there may still take notes back from it), the page being
+// made, and one output page not yet freed.
+constexpr int kMostPagesHeldByAPull = 4;
+
 int countSequences(const FOLoaded& doc)
 {
     int n = 0;
@@ -389,7 +395,7 @@ TEST(PagePullTest, PagesOfOneLongBlockAreHandedOutAsTheyAreMade)
     EXPECT_TRUE(r.done);
     EXPECT_FALSE(r.error);
     EXPECT_GT(r.pages, 10);
-    EXPECT_LE(r.mostHeld, 3);
+    EXPECT_LE(r.mostHeld, kMostPagesHeldByAPull);
     EXPECT_EQ(r.laidOut, UnicodeString::fromUTF8(text));
 }
 
@@ -421,7 +427,7 @@ TEST(PagePullTest, PagesOfOneLongParagraphAreHandedOutWhileItIsBroken)
         EXPECT_TRUE(r.done) << c.name;
         EXPECT_FALSE(r.error) << c.name;
         EXPECT_GT(r.pages, 10) << c.name;
-        EXPECT_LE(r.mostHeld, 3) << c.name;
+        EXPECT_LE(r.mostHeld, kMostPagesHeldByAPull) << c.name;
         // The words as laid out: a hyphenated word's head (its actual text)
         // and tail join again.
         std::vector<std::string> found;

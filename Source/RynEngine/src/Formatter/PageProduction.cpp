@@ -66,6 +66,28 @@ bool inlineKeepsObject(const FObject* fo)
     return false;
 }
 
+// Whether page n may go to a renderer: it is complete, and no restart can
+// reach it any more. A restart lays out again a flow of the page being
+// made, and its rollback takes back the notes and before floats that the
+// content laid out again left on the page before (that content went on
+// from there while the page was being finished). So a page stays with the
+// formatter until the page after it is complete as well: restarts then
+// start on a later page and reach no further back than that page. It
+// costs one page held longer; the rollback itself refuses a restart that
+// would still reach a page handed out.
+bool isPageSettled(const Formatter& formatter, const FContext* context, const Area* root, int32_t n)
+{
+    const Area* page = formatter.getPage(n);
+    if (!page || !page->isFinished() || page->isLoading())
+        return false;
+    if (!context || (root && !root->getFlag(AreaFlag::UNFINISHED)))
+        return true;
+    if (context->hasRestartArea())
+        return false;
+    const Area* after = formatter.getPage(n + 1);
+    return after && after->isFinished() && !after->isLoading();
+}
+
 } // namespace
 
 void Formatter::freeDomTree(KwNode* node)
@@ -193,8 +215,7 @@ Area* Formatter::nextPage(bool* messagesWaiting)
             renderWants_.wait(true, std::memory_order_acquire);
         hold.lock();
         page = getPage(n);
-        if (page && page->isFinished() && !page->isLoading()
-            && (!context_ || !context_->hasRestartArea()))
+        if (page && isPageSettled(*this, context_.get(), areaRootOf(areaTree_.get()), n))
             break;
         if (hasError()) {
             if (messagesWaiting)

@@ -315,6 +315,41 @@ bool holdsNoteMadeFrom(const Area* region, const KwNode* node)
     return false;
 }
 
+// The region areas of a page (page viewport, page reference area, region
+// viewport, region reference area): where its notes and before floats
+// stand.
+template <typename Visit>
+void forEachRegionOf(Area* page, Visit visit)
+{
+    for (Area* reference = page->getFirstChildArea(); reference; reference = reference->getNextSiblingArea())
+        for (Area* viewport = reference->getFirstChildArea(); viewport; viewport = viewport->getNextSiblingArea())
+            for (Area* region = viewport->getFirstChildArea(); region;) {
+                Area* next = region->getNextSiblingArea();
+                visit(region);
+                region = next;
+            }
+}
+
+// Whether a rollback of the flow, laying out again from the node, would
+// edit a page already handed out to a renderer: the flow's own page, or
+// the notes it takes back from the page before. The formatter holds a
+// page back until restarts start past the page after it, so this is a
+// last safeguard: such a restart is refused and layout stays as it is.
+bool reachesPageHandedOut(FlowReferenceArea* flow, const KwNode* node)
+{
+    Area* page = flow->getContainingPage();
+    if (!page)
+        return false;
+    if (!onPageNotHandedOut(page))
+        return true;
+    Area* before = kw_cast<NormalFlowReferenceArea>(flow) ? page->getPreviousSiblingArea() : nullptr;
+    if (!kw_cast<PageViewportArea>(before) || onPageNotHandedOut(before))
+        return false;
+    bool holds = false;
+    forEachRegionOf(before, [&](Area* region) { holds = holds || holdsNoteMadeFrom(region, node); });
+    return holds;
+}
+
 // The notes standing on the page before the flow's page. A restart taken
 // while a page is being finished (its flow was just split, or its last
 // column set moved on whole, and the new piece asks for a restart) finds
@@ -329,24 +364,16 @@ void discardNotesLeftOnPageBefore(FlowReferenceArea* flow, KwNode* node, FContex
         return;
     Area* page = flow->getContainingPage();
     Area* before = page ? page->getPreviousSiblingArea() : nullptr;
-    // Such notes stand there only while the page is being finished (its
-    // content cannot go on once it was handed out); a page the renderer
-    // is done with is not touched in any case.
-    auto* beforePage = kw_cast<PageViewportArea>(before);
-    if (!beforePage || beforePage->isOutputDone())
+    // Such notes stand there only while the page is being finished; the
+    // formatter has not handed that page out yet (reachesPageHandedOut).
+    if (!kw_cast<PageViewportArea>(before))
         return;
-    // Page viewport, page reference area, region viewport, region
-    // reference area: the notes stand in the region.
-    for (Area* reference = before->getFirstChildArea(); reference; reference = reference->getNextSiblingArea())
-        for (Area* viewport = reference->getFirstChildArea(); viewport; viewport = viewport->getNextSiblingArea())
-            for (Area* region = viewport->getFirstChildArea(); region;) {
-                Area* next = region->getNextSiblingArea();
-                // Left alone otherwise: an empty first piece of a note
-                // carried on stays where it is.
-                if (holdsNoteMadeFrom(region, node))
-                    discardLaterNoteAreas(node, region, context);
-                region = next;
-            }
+    forEachRegionOf(before, [&](Area* region) {
+        // Left alone otherwise: an empty first piece of a note carried on
+        // stays where it is.
+        if (holdsNoteMadeFrom(region, node))
+            discardLaterNoteAreas(node, region, context);
+    });
 }
 
 // Step 16: the later columns and pieces of the flow's parent go.
@@ -480,7 +507,8 @@ bool Reflower::rollBack()
     if (auto* cell = kw_cast<TableCellArea>(flow); cell && TableBreaking::blocksRestart(cell))
         return false;
     // 7 to 9 first, on the tree as it is: a refused restart changes nothing.
-    if (!findRestart(flow).area)
+    const RestartPoint planned = findRestart(flow);
+    if (!planned.area || reachesPageHandedOut(flow, planned.area->getGeneratedBy()))
         return false;
     KwPtr<Area> holdFlow(flow);
 
