@@ -84,6 +84,9 @@ TEST(TableRestart, RollbackIntoAContinuedPieceStartsAtItsFirstCellWithContent)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TableRun run = formatRestartTable(c.rows);
+        // Every page was handed out, but no renderer took one: they are
+        // still the formatter's to lay out again.
+        run.formatter->resetPage(0);
         const auto pagesBefore = run.areas("PageViewportArea").size();
         const auto flows = run.areas("NormalFlowReferenceArea");
         ASSERT_GE(flows.size(), 2u);
