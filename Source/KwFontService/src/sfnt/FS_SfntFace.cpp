@@ -183,12 +183,28 @@ bool FS_SfntFace::readVertical(std::istream& in, FS_TableError& err)
             numOfLongVerMetrics_ = 0;
             return true;
         }
-        if (!fsReadAt(in, vmtx->offset, uint64_t(numOfLongVerMetrics_) * 4, b))
+        // The advances themselves are read with the use-time tables (a
+        // collection of CJK faces would otherwise keep tens of thousands
+        // per face that a run never asks for); a file too short for them
+        // still fails here.
+        if (!fsCanReadAt(in, vmtx->offset, uint64_t(numOfLongVerMetrics_) * 4))
             return err.set(1921, "'vmtx' table metric read error");
-        advanceHeights_.resize(size_t(numOfLongVerMetrics_));
-        for (size_t i = 0; i < advanceHeights_.size(); ++i)
-            advanceHeights_[i] = readBE16(&b[4 * i]);
     }
+    return true;
+}
+
+bool FS_SfntFace::readVerticalAdvances(std::istream& in, FS_TableError& err)
+{
+    const FS_TableEntry* vmtx = directory_.find(fsTag("vmtx"));
+    if (numOfLongVerMetrics_ <= 0 || !vmtx || !advanceHeights_.empty())
+        return true;
+    std::vector<uint8_t> b;
+    if (!fsReadAt(in, vmtx->offset, uint64_t(numOfLongVerMetrics_) * 4, b))
+        return err.set(1921, "'vmtx' table metric read error");
+    std::vector<uint16_t> heights(static_cast<size_t>(numOfLongVerMetrics_));
+    for (size_t i = 0; i < heights.size(); ++i)
+        heights[i] = readBE16(&b[4 * i]);
+    advanceHeights_ = std::move(heights);
     return true;
 }
 
@@ -337,6 +353,8 @@ bool FS_SfntFace::loadTables(std::istream& in, FS_TableError& err)
         if (!hmtx_.read(in, directory_.find(fsTag("hmtx")), numberOfHMetrics_, err))
             return false;
     }
+    if (!readVerticalAdvances(in, err))
+        return false;
     if (mort_.count() == -1) {
         const FS_TableEntry* mort = directory_.find(fsTag("mort"));
         // A face with a 'vert' feature takes its vertical forms from there.
