@@ -95,7 +95,9 @@ public:
     bool isFixedPitch() const { return fixedPitch_; }
     int numberOfHMetrics() const { return numberOfHMetrics_; }
     int numOfLongVerMetrics() const { return numOfLongVerMetrics_; }
-    FS_SubsetDirectory* subsetDirectory() { return subset_.get(); }
+    // The writers' copy of the directory, made on first request (the
+    // writers hold the open lock); null before the directory was read.
+    FS_SubsetDirectory* subsetDirectory();
     // The 'CFF ' table of a face with CFF outlines, read by loadTables;
     // empty for every other face.
     const FS_CffData& cff() const { return cff_; }
