@@ -52,8 +52,9 @@ struct FS_OS2Values {
 // The tables of one sfnt face (a TrueType font, or one font of a
 // collection). Read in two stages: readFontFile at registration (directory,
 // 'head', 'hhea', 'OS/2', 'name', 'post', 'vhea'), loadTables at first use
-// ('GDEF', 'GPOS', 'GSUB', 'cmap', 'kern', 'maxp', 'hmtx', 'vmtx', 'mort'). Both read from a stream the caller opens; the file is not kept
-// open. After loading, every query only reads and may run on any thread.
+// ('GDEF', 'GPOS', 'GSUB', 'cmap', 'kern', 'maxp', 'hmtx', 'vmtx', 'mort').
+// Both read from a stream the caller opens; the file is not kept open.
+// After loading, every query only reads and may run on any thread.
 class FS_SfntFace {
 public:
     FS_SfntFace() = default;
