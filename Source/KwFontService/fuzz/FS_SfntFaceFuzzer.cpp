@@ -1,5 +1,5 @@
 // Fuzz entry point: an sfnt face read for registration and loaded for use,
-// then asked for glyphs, widths, metrics and kerning.
+// then asked for glyphs, widths, vertical advances, metrics and kerning.
 #include "FuzzInput.h"
 
 #include "sfnt/FS_SfntFace.h"
@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int c : { 0x20, 0x41, 0xF041, 0x3042, 0x1F600 }) {
         uint16_t g = face.getGlyphID(c, true);
         face.getGlyphWidth(g, 10, false);
+        face.getGlyphAdvanceHeight(g, 10);
         face.getPairKerningValue(g, face.getGlyphID(0x41, false), -10, false);
         face.variationSequence(c, 0xFE00);
         face.getEudcGlyphID(c);

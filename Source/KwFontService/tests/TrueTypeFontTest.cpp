@@ -345,6 +345,59 @@ TEST(TrueTypeFontTest, DamagedFilesGiveTheFontErrors)
     EXPECT_FALSE(FS_TrueType(fileUri(empty), nullptr).getFontStream(out, 0));
 }
 
+TEST(TrueTypeFontTest, VerticalAdvancesComeAtFirstUseAndAShortFileStillFailsTheScan)
+{
+    // Three long vertical metrics; 'vmtx' is the last table of the file,
+    // so cutting the file cuts them.
+    auto tables = splitSfnt(readFile(kLiberationSerif));
+    tables["vhea"] = be32(0x00010000u) + be16(880) + be16(uint16_t(-120)) + be16(0)
+        + std::string(24, '\0') + be16(3);
+    tables["vmtx"] = be16(1000) + be16(0) + be16(900) + be16(0) + be16(800) + be16(0);
+    const std::string whole = buildSfnt(tables);
+    ASSERT_EQ(whole.substr(whole.size() - 12), tables["vmtx"]);
+    const std::string cut = whole.substr(0, whole.size() - 2);
+    const float em = 2048.0f;
+
+    TempFolder dir;
+    KwError err;
+    bool ok = false;
+    {
+        // Asked before any open: the face opens for them.
+        KwPtr<FS_TrueType> font = parsedFont(dir.write("v.ttf", whole), err, ok);
+        ASSERT_TRUE(ok) << utf8(err.getRawMessage());
+        EXPECT_EQ(font->getGlyphAdvanceHeight(1, 0, 0), 900.0f);
+        EXPECT_EQ(font->getGlyphAdvanceHeight(7, 0, 0), 800.0f); // past the long metrics
+        EXPECT_FLOAT_EQ(font->getGlyphAdvanceHeight(0, -1024, 0), 500.0f);
+    }
+    {
+        // Too short for its metrics at the scan: not listed, as before.
+        const std::string path = dir.write("short.ttf", cut);
+        KwError scan;
+        parsedFont(path, scan, ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(scan.getErrorCode(), 1921);
+        EXPECT_EQ(utf8(scan.getRawMessage()), "Font read error: 'vmtx' table metric read error\n" + path);
+    }
+    {
+        // Cut after the scan: the first use fails with the same error and
+        // the advances stay the em's; the file mended, the next open reads
+        // them.
+        const std::string path = dir.write("later.ttf", whole);
+        KwPtr<FS_TrueType> font = parsedFont(path, err, ok);
+        ASSERT_TRUE(ok);
+        dir.write("later.ttf", cut);
+        EXPECT_EQ(font->getGlyphAdvanceHeight(1, 0, 0), em);
+        KwError open;
+        EXPECT_FALSE(font->openFont(&open, 0, nullptr));
+        EXPECT_EQ(open.getErrorCode(), 1921);
+        EXPECT_EQ(utf8(open.getRawMessage()), "Font read error: 'vmtx' table metric read error\n" + path);
+        dir.write("later.ttf", whole);
+        KwError again;
+        EXPECT_TRUE(font->openFont(&again, 0, nullptr)) << utf8(again.getRawMessage());
+        EXPECT_EQ(font->getGlyphAdvanceHeight(1, 0, 0), 900.0f);
+    }
+}
+
 TEST(TrueTypeFontTest, FontWithoutOS2HasNoPanoseAndNoLicenceBits)
 {
     auto tables = splitSfnt(readFile(kLiberationSerif));

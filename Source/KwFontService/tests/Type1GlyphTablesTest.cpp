@@ -1,5 +1,7 @@
 // The process-wide Type 1 tables and the code assignment of Type1CMap.
 #include "Type1TestSupport.h"
+#include "type1/FS_Type1.h"
+#include "type1/T1_AfmReader.h"
 #include "type1/T1_GlyphTables.h"
 #include "type1/Type1CMap.h"
 
@@ -96,6 +98,54 @@ TEST(Type1GlyphTablesTest, ServiceCloseReleasesTablesAndNextUseRebuilds)
     EXPECT_EQ(glyphTables(), nullptr);
     EXPECT_NE(findStandardFontMetrics(u"COURIER"), nullptr);
     EXPECT_NE(glyphTables(), nullptr);
+}
+
+// The font class's glyph-name look-up, which its subclasses use.
+struct Type1GlyphNames : FS_Type1 {
+    using FS_Type1::standardGlyphName;
+};
+
+TEST(Type1GlyphTablesTest, EveryFirstUserBuildsTheTablesAndAHeaderReadNeedsNone)
+{
+    const std::string header = "FontName Sample-Roman\nFamilyName Sample\nStartCharMetrics 1\n";
+    // A metrics header (what the catalog reads of each file) builds none.
+    releaseGlyphTables();
+    {
+        std::istringstream in(header);
+        T1_AfmMetrics m;
+        T1_AfmFailure failure;
+        ASSERT_TRUE(readT1AfmHeader(in, m, failure));
+        EXPECT_EQ(glyphTables(), nullptr);
+    }
+    // Whatever needs a glyph name finds the tables, however it comes first.
+    struct FirstUse {
+        const char* what;
+        bool (*use)();
+    };
+    const FirstUse uses[] = {
+        { "a kerning pair before the kerning section", [] {
+             std::istringstream in("KPX A V -80\n" + std::string("StartCharMetrics 1\n"));
+             T1_AfmMetrics m;
+             T1_AfmFailure failure;
+             return readT1AfmHeader(in, m, failure) && m.kernPairs.size() == 1
+                 && m.kernPairs.begin()->first == std::make_pair(int32_t(0x41), int32_t(0x56));
+         } },
+        { "a kerning pair of the full read", [] {
+             std::istringstream in("StartKernData\nStartKernPairs 1\nKPX T o -20\nEndKernPairs\n");
+             T1_AfmMetrics m;
+             T1_AfmFailure failure;
+             return readT1Afm(in, m, failure) && m.kernPairs.count({ 0x54, 0x6F }) == 1;
+         } },
+        { "the glyph name of a character", [] {
+             const std::string* name = Type1GlyphNames::standardGlyphName(0xC9);
+             return name && *name == "Eacute";
+         } },
+    };
+    for (const FirstUse& u : uses) {
+        releaseGlyphTables();
+        EXPECT_TRUE(u.use()) << u.what;
+        EXPECT_NE(glyphTables(), nullptr) << u.what;
+    }
 }
 
 TEST(Type1GlyphTablesTest, ThreadsAskingFirstShareOneBuild)

@@ -23,8 +23,6 @@ bool FS_SfntFace::readFontFile(std::istream& in, FS_FontFileType fileType, FS_Ta
     bool dfont = fileType == FS_FILETYPE_DFONT;
     if (!directory_.read(in, dfont, err))
         return false;
-    if (!subset_)
-        subset_ = std::make_unique<FS_SubsetDirectory>(directory_.offsetTable(), directory_.records());
 
     uint32_t version = directory_.sfntVersion();
     if (fileType == FS_FILETYPE_OPENTYPE || fileType == FS_FILETYPE_OPENTYPE_CID) {
@@ -55,7 +53,6 @@ bool FS_SfntFace::readFontFile(std::istream& in, FS_FontFileType fileType, FS_Ta
     yMax_ = static_cast<int16_t>(readBE16(&b[42]));
     macStyle_ = readBE16(&b[44]);
     indexToLocFormat_ = static_cast<int16_t>(readBE16(&b[50]));
-    subset_->setIndexToLocFormat(indexToLocFormat_);
 
     const FS_TableEntry* hhea = directory_.find(fsTag("hhea"));
     if (!hhea)
@@ -183,12 +180,28 @@ bool FS_SfntFace::readVertical(std::istream& in, FS_TableError& err)
             numOfLongVerMetrics_ = 0;
             return true;
         }
-        if (!fsReadAt(in, vmtx->offset, uint64_t(numOfLongVerMetrics_) * 4, b))
+        // The advances themselves are read with the use-time tables (a
+        // collection of CJK faces would otherwise keep tens of thousands
+        // per face that a run never asks for); a file too short for them
+        // still fails here.
+        if (!fsCanReadAt(in, vmtx->offset, uint64_t(numOfLongVerMetrics_) * 4))
             return err.set(1921, "'vmtx' table metric read error");
-        advanceHeights_.resize(size_t(numOfLongVerMetrics_));
-        for (size_t i = 0; i < advanceHeights_.size(); ++i)
-            advanceHeights_[i] = readBE16(&b[4 * i]);
     }
+    return true;
+}
+
+bool FS_SfntFace::readVerticalAdvances(std::istream& in, FS_TableError& err)
+{
+    const FS_TableEntry* vmtx = directory_.find(fsTag("vmtx"));
+    if (numOfLongVerMetrics_ <= 0 || !vmtx || !advanceHeights_.empty())
+        return true;
+    std::vector<uint8_t> b;
+    if (!fsReadAt(in, vmtx->offset, uint64_t(numOfLongVerMetrics_) * 4, b))
+        return err.set(1921, "'vmtx' table metric read error");
+    std::vector<uint16_t> heights(static_cast<size_t>(numOfLongVerMetrics_));
+    for (size_t i = 0; i < heights.size(); ++i)
+        heights[i] = readBE16(&b[4 * i]);
+    advanceHeights_ = std::move(heights);
     return true;
 }
 
@@ -337,6 +350,8 @@ bool FS_SfntFace::loadTables(std::istream& in, FS_TableError& err)
         if (!hmtx_.read(in, directory_.find(fsTag("hmtx")), numberOfHMetrics_, err))
             return false;
     }
+    if (!readVerticalAdvances(in, err))
+        return false;
     if (mort_.count() == -1) {
         const FS_TableEntry* mort = directory_.find(fsTag("mort"));
         // A face with a 'vert' feature takes its vertical forms from there.
@@ -349,27 +364,41 @@ bool FS_SfntFace::loadTables(std::istream& in, FS_TableError& err)
     return true;
 }
 
+FS_SubsetDirectory* FS_SfntFace::subsetDirectory()
+{
+    // Made from the directory at the first write: most faces of the catalog
+    // are never embedded.
+    if (!subset_ && !directory_.records().empty()) {
+        subset_ = std::make_unique<FS_SubsetDirectory>(directory_.offsetTable(), directory_.records());
+        subset_->setIndexToLocFormat(indexToLocFormat_);
+    }
+    return subset_.get();
+}
+
 bool FS_SfntFace::getEmbedFont(std::istream& in, const std::vector<unsigned short>& glyphs,
     std::ostream& out, const uint32_t* tags)
 {
     FS_TableSelection selection;
-    return subset_ && subset_->selectTables(in, tags, selection)
-        && subset_->writeSubsetFont(in, glyphs, out, selection);
+    FS_SubsetDirectory* subset = subsetDirectory();
+    return subset && subset->selectTables(in, tags, selection)
+        && subset->writeSubsetFont(in, glyphs, out, selection);
 }
 
 bool FS_SfntFace::getPSEmbedFont(std::istream& in, const std::vector<unsigned short>& glyphs,
     std::ostream& out, FS_TTGlyphMap& map)
 {
     FS_TableSelection selection;
-    return subset_ && subset_->selectTables(in, kFsType42Tables, selection)
-        && subset_->writeType42Font(in, glyphs, out, map, selection);
+    FS_SubsetDirectory* subset = subsetDirectory();
+    return subset && subset->selectTables(in, kFsType42Tables, selection)
+        && subset->writeType42Font(in, glyphs, out, map, selection);
 }
 
 bool FS_SfntFace::getTableFont(std::istream& in, std::ostream& out, const uint32_t* tags)
 {
     FS_TableSelection selection;
-    return subset_ && subset_->selectTables(in, tags, selection)
-        && subset_->writeTables(in, out, selection);
+    FS_SubsetDirectory* subset = subsetDirectory();
+    return subset && subset->selectTables(in, tags, selection)
+        && subset->writeTables(in, out, selection);
 }
 
 } // namespace KwFontService_NS

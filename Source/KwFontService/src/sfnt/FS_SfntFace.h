@@ -51,10 +51,10 @@ struct FS_OS2Values {
 
 // The tables of one sfnt face (a TrueType font, or one font of a
 // collection). Read in two stages: readFontFile at registration (directory,
-// 'head', 'hhea', 'OS/2', 'name', 'post', vertical metrics), loadTables at
-// first use ('GDEF', 'GPOS', 'GSUB', 'cmap', 'kern', 'maxp', 'hmtx',
-// 'mort'). Both read from a stream the caller opens; the file is not kept
-// open. After loading, every query only reads and may run on any thread.
+// 'head', 'hhea', 'OS/2', 'name', 'post', 'vhea'), loadTables at first use
+// ('GDEF', 'GPOS', 'GSUB', 'cmap', 'kern', 'maxp', 'hmtx', 'vmtx', 'mort').
+// Both read from a stream the caller opens; the file is not kept open.
+// After loading, every query only reads and may run on any thread.
 class FS_SfntFace {
 public:
     FS_SfntFace() = default;
@@ -96,7 +96,9 @@ public:
     bool isFixedPitch() const { return fixedPitch_; }
     int numberOfHMetrics() const { return numberOfHMetrics_; }
     int numOfLongVerMetrics() const { return numOfLongVerMetrics_; }
-    FS_SubsetDirectory* subsetDirectory() { return subset_.get(); }
+    // The writers' copy of the directory, made on first request (the
+    // writers hold the open lock); null before the directory was read.
+    FS_SubsetDirectory* subsetDirectory();
     // The 'CFF ' table of a face with CFF outlines, read by loadTables;
     // empty for every other face.
     const FS_CffData& cff() const { return cff_; }
@@ -166,7 +168,8 @@ public:
     float getGlyphWidth(uint16_t glyph, int size, bool vertical) const;
     // The advance of a glyph standing upright in a column of vertical
     // text: its 'vmtx' advance height, or the em for a face without
-    // vertical metrics; scaled like getGlyphWidth (size 0: design units).
+    // vertical metrics or not loaded; scaled like getGlyphWidth (size 0:
+    // design units).
     float getGlyphAdvanceHeight(uint16_t glyph, int size) const;
     float getDefaultCharWidth(int size) const;
     float getXHeight() const;
@@ -191,7 +194,10 @@ public:
 private:
     bool readOS2(std::istream& in, const FS_TableEntry& entry, FS_TableError& err);
     void synthesizeOS2(FS_FontFileType fileType);
+    // 'vhea' and the check that the file holds the long vertical metrics
+    // (registration); the metrics themselves (first use).
     bool readVertical(std::istream& in, FS_TableError& err);
+    bool readVerticalAdvances(std::istream& in, FS_TableError& err);
     bool readMaxp(std::istream& in, FS_TableError& err);
     bool readLayoutTables(std::istream& in, FS_TableError& err);
     static constexpr uint32_t kVertTag = 0x76657274u; // 'vert'

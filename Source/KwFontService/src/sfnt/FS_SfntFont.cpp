@@ -255,7 +255,14 @@ float FS_SfntFont::getGlyphWidth(unsigned short glyph, int size, bool vertical, 
 float FS_SfntFont::getGlyphAdvanceHeight(unsigned short glyph, int size, int face)
 {
     const FS_SfntFace* f = sfntFace(face);
-    return f ? f->getGlyphAdvanceHeight(glyph, size) : 0.0f;
+    if (!f)
+        return 0.0f;
+    // The vertical advances come with the use-time tables: a face asked
+    // before its first open is opened here (one that fails to open answers
+    // the em, as a face without vertical metrics does).
+    if (!f->isLoaded())
+        openFont(nullptr, face, nullptr);
+    return f->getGlyphAdvanceHeight(glyph, size);
 }
 
 GlyphClassDef FS_SfntFont::getGlyphClassDef(unsigned short glyph, int face)

@@ -40,6 +40,20 @@ bool fsReadAt(std::istream& in, uint64_t offset, uint64_t n, std::vector<uint8_t
     return fsReadHere(in, n, out);
 }
 
+bool fsCanReadAt(std::istream& in, uint64_t offset, uint64_t n)
+{
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.good() ? static_cast<std::streamoff>(in.tellg()) : -1;
+    in.clear();
+    if (size < 0) {
+        std::vector<uint8_t> dropped;
+        return fsReadAt(in, offset, n, dropped);
+    }
+    const auto bytes = static_cast<uint64_t>(size);
+    return n <= FS_Limits::kMaxTableBytes && offset <= bytes && n <= bytes - offset;
+}
+
 std::string fsFormat(const char* pattern, int value)
 {
     char buf[256];

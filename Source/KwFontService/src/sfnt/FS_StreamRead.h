@@ -34,6 +34,11 @@ bool fsReadAt(std::istream& in, uint64_t offset, uint64_t n, std::vector<uint8_t
 // Reads n bytes from the current position; answers whether all came.
 bool fsReadHere(std::istream& in, uint64_t n, std::vector<uint8_t>& out);
 
+// Whether fsReadAt(in, offset, n, ...) would get all n bytes, learned from
+// the stream's size without reading them (a stream that tells no size is
+// read and the bytes dropped). Leaves the position undefined.
+bool fsCanReadAt(std::istream& in, uint64_t offset, uint64_t n);
+
 // Detail texts with one number: "%d" patterns take an int, "%08X" ones an
 // unsigned value.
 std::string fsFormat(const char* pattern, int value);

@@ -2,6 +2,7 @@
 
 #include "sfnt/FS_DataReader.h"
 
+#include <algorithm>
 #include <istream>
 
 namespace KwFontService_NS {
@@ -19,6 +20,7 @@ bool FS_TableDirectory::read(std::istream& in, bool absoluteBase, FS_TableError&
         return err.set(1928, fsFormat("OffsetTable.numTables = %d", 0));
     if (!fsReadHere(in, uint64_t(numTables) * 16, records_))
         return err.set(1921, "Table directory read error");
+    entries_.reserve(numTables);
     for (size_t i = 0; i < numTables; ++i) {
         uint8_t* rec = &records_[i * 16];
         uint32_t offset = readBE32(rec + 8);
@@ -26,15 +28,24 @@ bool FS_TableDirectory::read(std::istream& in, bool absoluteBase, FS_TableError&
             offset += static_cast<uint32_t>(start);
             writeBE32(rec + 8, offset);
         }
-        entries_.emplace(readBE32(rec), FS_TableEntry { offset, readBE32(rec + 12) });
+        entries_.push_back({ readBE32(rec), FS_TableEntry { offset, readBE32(rec + 12) } });
     }
+    // Sorted by tag for the look-ups; the stable sort keeps a repeated tag's
+    // first record in front, and the later ones go.
+    const auto byTag = [](const TaggedEntry& a, const TaggedEntry& b) { return a.first < b.first; };
+    std::stable_sort(entries_.begin(), entries_.end(), byTag);
+    entries_.erase(std::unique(entries_.begin(), entries_.end(),
+                       [](const TaggedEntry& a, const TaggedEntry& b) { return a.first == b.first; }),
+        entries_.end());
+    entries_.shrink_to_fit();
     return true;
 }
 
 const FS_TableEntry* FS_TableDirectory::find(uint32_t tag) const
 {
-    auto it = entries_.find(tag);
-    return it == entries_.end() ? nullptr : &it->second;
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), tag,
+        [](const TaggedEntry& e, uint32_t t) { return e.first < t; });
+    return it == entries_.end() || it->first != tag ? nullptr : &it->second;
 }
 
 uint32_t FS_TableDirectory::sfntVersion() const

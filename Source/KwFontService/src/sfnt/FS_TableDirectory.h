@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <iosfwd>
-#include <map>
+#include <utility>
 #include <vector>
 
 namespace KwFontService_NS {
@@ -28,7 +28,6 @@ public:
     const FS_TableEntry* find(uint32_t tag) const;
     bool has(uint32_t tag) const { return find(tag) != nullptr; }
     uint32_t sfntVersion() const;
-    const std::map<uint32_t, FS_TableEntry>& entries() const { return entries_; }
 
     // The offset table and records exactly as stored (offsets made absolute
     // for dfont faces); the subset writers start from these.
@@ -36,7 +35,10 @@ public:
     const std::vector<uint8_t>& records() const { return records_; }
 
 private:
-    std::map<uint32_t, FS_TableEntry> entries_;
+    // Sorted by tag, one entry per tag: one block per face, not a node per
+    // table (the catalog keeps the directory of every face it lists).
+    using TaggedEntry = std::pair<uint32_t, FS_TableEntry>;
+    std::vector<TaggedEntry> entries_;
     std::vector<uint8_t> offsetTable_;
     std::vector<uint8_t> records_;
 };

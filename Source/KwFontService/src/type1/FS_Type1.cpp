@@ -303,6 +303,7 @@ FT_FaceRec_* FS_Type1::getFTFace(int)
 
 const std::string* FS_Type1::standardGlyphName(int32_t u)
 {
+    initGlyphTables();
     const T1_GlyphTables* t = glyphTables();
     if (!t)
         return nullptr;

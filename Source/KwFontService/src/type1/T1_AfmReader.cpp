@@ -190,6 +190,9 @@ bool afmKPX(const std::string& value, AfmParseState& s)
     const std::string_view left(l0, static_cast<size_t>(l1 - l0));
     const std::string_view right(r0, static_cast<size_t>(r1 - r0));
     const int32_t amount = r1 == stop ? 0 : afmClampedLong(r1, nullptr, 10);
+    // The glyph list is built by the first pair read: a header read for the
+    // catalog, which meets none, does without it.
+    initGlyphTables();
     const auto& names = glyphTables()->glyphNameToUnicode;
     if (left != s.kernLeft) {
         const auto a = names.find(left);
@@ -300,9 +303,6 @@ const std::map<std::string, AfmHandler, std::less<>>& afmKeyTable()
 
 bool readAfm(std::istream& in, T1_AfmMetrics& metrics, T1_AfmFailure& failure, bool headerOnly)
 {
-    // KPX lines look their glyph names up in the glyph list, also when they
-    // come before any StartKernPairs.
-    initGlyphTables();
     const auto& table = afmKeyTable();
     AfmParseState s { metrics };
     int32_t lineNumber = 0;
