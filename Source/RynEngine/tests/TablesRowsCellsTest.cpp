@@ -706,6 +706,58 @@ TEST(TablesRowGroups, CellBackgroundSetUpByTheBorderModel)
     }
 }
 
+TEST(TablesRowGroups, CellBackgroundColumnFoundByWideningAsTheLongSearchFindsIt)
+{
+    // A cell without a background of its own in the separate model shows
+    // the first column element, widening its span to the right and then
+    // moving left, that has a background and covers the cell's column. The
+    // search answers per column without walking every width; it must find
+    // what asking each width in turn finds, for layouts with spans, repeats,
+    // column numbers that overlap, and backgrounds on either side.
+    const char* layouts[] = {
+        // Background only on the last column: every cell widens to it.
+        "<fo:table-column number-columns-repeated=\"9\"/>"
+        "<fo:table-column background-color=\"red\"/>",
+        // Spanning, repeated elements with a background in the middle.
+        "<fo:table-column number-columns-spanned=\"2\" number-columns-repeated=\"2\"/>"
+        "<fo:table-column number-columns-spanned=\"3\" background-color=\"red\"/>"
+        "<fo:table-column number-columns-repeated=\"3\" background-color=\"blue\"/>",
+        // Elements numbered onto the same columns: the first in order wins.
+        "<fo:table-column column-number=\"2\" number-columns-spanned=\"2\"/>"
+        "<fo:table-column column-number=\"2\" number-columns-spanned=\"3\" background-color=\"red\"/>"
+        "<fo:table-column column-number=\"2\" background-color=\"blue\"/>"
+        "<fo:table-column column-number=\"6\" number-columns-spanned=\"4\" number-columns-repeated=\"1\" "
+        "background-color=\"green\"/>",
+        // No background anywhere.
+        "<fo:table-column number-columns-repeated=\"10\"/>",
+    };
+    for (const char* layout : layouts) {
+        SCOPED_TRACE(layout);
+        TableRun run = formatTables("<fo:table border-collapse=\"separate\">" + std::string(layout)
+                                    + "<fo:table-body>" + row(cell("x")) + "</fo:table-body></fo:table>");
+        FOTable* table = run.table();
+        ASSERT_NE(table, nullptr);
+        const int32_t n = table->getTableImpl()->columnCount;
+        ASSERT_GE(n, 9);
+        for (int32_t c = 1; c <= n; ++c) {
+            for (int32_t cs = 1; cs <= 3; ++cs) {
+                FObject* expected = nullptr;
+                for (int32_t j = c, k = cs; j >= 1 && !expected; --j, ++k) {
+                    for (int32_t w = k; !expected; ++w) {
+                        FObject* e = TableLayout::findColumnElementForCell(table, c, j, w);
+                        if (e && e->getFlag(FOFlag::BACKGROUND))
+                            expected = e;
+                        if (j + w > n)
+                            break;
+                    }
+                }
+                EXPECT_EQ(TableLayout::findBackgroundColumnForCell(table, c, cs, n), expected)
+                    << "column " << c << " span " << cs;
+            }
+        }
+    }
+}
+
 TEST(TablesCollapsedBorders, CornerRadiiComeFromTheTable)
 {
     // Where borders collapse, the cells and rows at the table's corners

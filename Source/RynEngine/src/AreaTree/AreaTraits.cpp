@@ -472,14 +472,8 @@ FObject* Area::cellBackgroundSetupBy(FObject* s) const
     FObject* candidate = p;
     if (s->isCSS() && !hasBackground(candidate))
         candidate = TableLayout::findTableColumnElement(table, c, 1, false, false, false);
-    const int32_t n = impl->columnCount;
-    for (int32_t j = c, k = cs; j >= 1 && !hasBackground(candidate); --j, ++k) {
-        candidate = TableLayout::findColumnElementForCell(table, c, j, k);
-        for (int32_t wider = k; !hasBackground(candidate) && j + wider <= n;) {
-            ++wider;
-            candidate = TableLayout::findColumnElementForCell(table, c, j, wider);
-        }
-    }
+    if (!hasBackground(candidate))
+        candidate = TableLayout::findBackgroundColumnForCell(table, c, cs, impl->columnCount);
     return hasBackground(candidate) ? candidate : s;
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace RynEngine::TableLayout {
 
@@ -54,6 +55,20 @@ Coverage coverageOf(const FObject* column)
         c.repeats = std::max(1, record->columnsRepeated);
     }
     return c;
+}
+
+// Whether one of the element's repeats starts at the column.
+bool startsAt(const Coverage& c, int64_t column)
+{
+    const int64_t offset = column - c.first;
+    return offset >= 0 && offset % c.span == 0 && offset / c.span < c.repeats;
+}
+
+// Whether one of the element's repeats covers the column past its start.
+bool coversInside(const Coverage& c, int64_t column)
+{
+    const int64_t offset = column - c.first;
+    return offset > 0 && offset % c.span != 0 && offset / c.span < c.repeats;
 }
 
 // Reads the whole-number properties of a column element into its record
@@ -161,25 +176,28 @@ FObject* findTableColumnElement(const FObject* table, int32_t column, int32_t sp
         const Coverage c = coverageOf(element);
         if (c.first < 1 || (spanning && c.span <= 1))
             continue;
-        for (int32_t i = 0; i < c.repeats; ++i) {
-            const int32_t s = c.first + i * c.span;
-            if (exact && endAligned) {
-                if (s == column && c.span == span)
+        // The element's repeats start at first, first + span, ...: one of
+        // them at most starts at (or covers) a given column, found by
+        // division rather than by walking the repeats (a table may hold a
+        // thousand columns and this is asked for every cell area).
+        if (exact && endAligned) {
+            if (c.span == span && startsAt(c, column))
+                return element;
+        } else if (exact) {
+            if (startsAt(c, column))
+                return element;
+        } else if (endAligned) {
+            if (startsAt(c, int64_t(column) + span - c.span))
+                return element;
+        } else {
+            if (startsAt(c, column)) {
+                if (c.span == span)
                     return element;
-            } else if (exact) {
-                if (s == column)
-                    return element;
-            } else if (endAligned) {
-                if (s + c.span == column + span)
-                    return element;
-            } else {
-                if (s == column && c.span == span)
-                    return element;
-                if (!startingHere && s == column)
+                if (!startingHere)
                     startingHere = element;
-                if (!covering && s < column && column < s + c.span)
-                    covering = element;
             }
+            if (!covering && coversInside(c, column))
+                covering = element;
         }
     }
     return startingHere ? startingHere : covering;
@@ -194,6 +212,74 @@ FObject* findColumnElementForCell(const FObject* table, int32_t lastColumn, int3
     const int32_t last = lastColumn ? lastColumn : column + span - 1;
     const Coverage c = coverageOf(element);
     return last >= c.first && last < c.first + c.span * c.repeats ? element : nullptr;
+}
+
+FObject* findBackgroundColumnForCell(const FObject* table, int32_t column, int32_t span,
+                                     int32_t columnCount)
+{
+    // The search asks, from column j = column leftwards with span k growing
+    // as j moves left, for the element of (j, w) with w from k up to the
+    // last column: what findColumnElementForCell answers for each. For one
+    // j that is the first element starting at j with span w, else one
+    // default element (the first starting at j, else the first covering
+    // j). So each j needs one walk over the elements instead of one per w.
+    bool anyBackground = false;
+    for (FObject* e = table ? firstColumnElement(table) : nullptr; e && !anyBackground;
+         e = nextColumnElement(e))
+        anyBackground = e->getFlag(FOFlag::BACKGROUND);
+    if (!anyBackground)
+        return nullptr;
+    auto qualifies = [column](const FObject* e) {
+        if (!e || !e->getFlag(FOFlag::BACKGROUND))
+            return false;
+        const Coverage c = coverageOf(e);
+        return column >= c.first && int64_t(column) < int64_t(c.first) + int64_t(c.span) * c.repeats;
+    };
+    std::vector<std::pair<int32_t, FObject*>> exact; // span, first element with it
+    for (int32_t j = column, k = std::max(1, span); j >= 1; --j, ++k) {
+        const int32_t widest = std::max(k, columnCount - j + 1);
+        exact.clear();
+        FObject* startingHere = nullptr;
+        FObject* covering = nullptr;
+        for (FObject* e = firstColumnElement(table); e; e = nextColumnElement(e)) {
+            const Coverage c = coverageOf(e);
+            if (c.first < 1)
+                continue;
+            if (startsAt(c, j)) {
+                if (!startingHere)
+                    startingHere = e;
+                if (std::none_of(exact.begin(), exact.end(), [&](const auto& x) { return x.first == c.span; }))
+                    exact.emplace_back(c.span, e);
+            } else if (!covering && coversInside(c, j)) {
+                covering = e;
+            }
+        }
+        int32_t bestWidth = INT32_MAX;
+        FObject* best = nullptr;
+        for (const auto& [w, e] : exact) {
+            if (w >= k && w <= widest && w < bestWidth && qualifies(e)) {
+                bestWidth = w;
+                best = e;
+            }
+        }
+        FObject* fallback = startingHere ? startingHere : covering;
+        if (qualifies(fallback)) {
+            // The first width no element starts at j with.
+            std::sort(exact.begin(), exact.end());
+            int32_t w = k;
+            for (const auto& x : exact) {
+                if (x.first == w)
+                    ++w;
+                else if (x.first > w)
+                    break;
+            }
+            if (w <= widest && w < bestWidth)
+                best = fallback;
+        }
+        if (best)
+            return best;
+    }
+    return nullptr;
 }
 
 KwLength getSpannedColumnsWidth(const TableImpl& impl, int32_t firstColumn, int32_t span)

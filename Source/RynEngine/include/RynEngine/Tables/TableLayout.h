@@ -144,6 +144,13 @@ RYNENGINE_API FObject* findTableColumnElement(const FObject* table, int32_t colu
 // when 0).
 RYNENGINE_API FObject* findColumnElementForCell(const FObject* table, int32_t lastColumn,
                                                 int32_t column, int32_t span);
+// The column element whose background a cell of the separate border model
+// shows: the element found for the cell's column and span, then for spans
+// widened to the right (up to columnCount), then from each column further
+// left, the first that has a background and covers the cell's column;
+// null when none does.
+RYNENGINE_API FObject* findBackgroundColumnForCell(const FObject* table, int32_t column, int32_t span,
+                                                   int32_t columnCount);
 // The width of span columns from firstColumn, separations between them.
 RYNENGINE_API KwLength getSpannedColumnsWidth(const TableImpl& impl, int32_t firstColumn,
                                               int32_t span);
