@@ -72,8 +72,15 @@ struct Pages {
         return a.get();
     }
 
-    // A block in the flow of the given page, to anchor or cite from.
-    Area* anchor(int page) { return make(KN_BlockArea, flow[page], blockFO); }
+    // A block in the flow of the given page, to anchor or cite from: a
+    // line's height, so that the text of a page leaves room for the notes
+    // carried onto it.
+    Area* anchor(int page)
+    {
+        Area* block = make(KN_BlockArea, flow[page], blockFO);
+        block->setBPDim(KwLength(10));
+        return block;
+    }
 
     Area* named(Area* a, const char* name)
     {
@@ -258,6 +265,7 @@ TEST(CarryOver, RepeatedCitationShowsOnceOnThePageItsFootnoteMovesTo)
         Area* notes = t.make(KN_FootnoteReferenceArea, t.region[0]);
         const auto citing = [&](int page, const char16_t* text, FObject* by) {
             Area* citation = t.make(KN_BlockArea, t.flow[page], by);
+            citation->setBPDim(KwLength(10));
             kw_cast<TextArea>(t.make(KN_TextArea, citation, by))->setText(text);
             return citation;
         };

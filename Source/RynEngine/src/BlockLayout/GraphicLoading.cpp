@@ -6,6 +6,7 @@
 
 #include "GraphicKinds.h"
 #include "GraphicLimits.h"
+#include "Footnotes/FootnoteRegionBox.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FOTree.h>
@@ -150,8 +151,9 @@ KwPtr<RyGraphicImage> GraphicSize::loadGraphic(Area* area, FPName property)
         source = sourceText(setup->getComputedProperty(property));
         // An area framed by another element than the one that set it up
         // (the notes in a kwr:footnote-region's box) holds the image as
-        // its own trait.
-        if (background && (source.isEmpty() || source == u"none") && area->hasAttribute(property.getLocalName()))
+        // its own trait, and that one is drawn.
+        if (background && area->hasAttribute(property.getLocalName())
+            && (source.isEmpty() || source == u"none" || FootnoteRegionBox::frameOf(area)))
             source = sourceText(area->getTrait(property));
     }
     if (!instream && kept.isEmpty() && (source.isEmpty() || source == u"none"))

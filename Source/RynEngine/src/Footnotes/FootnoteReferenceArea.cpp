@@ -90,8 +90,10 @@ void FootnoteReferenceArea::refinish()
     const bool changed = !isFinished() || before.isAuto() || !RyLengthRange::nearlyEqual(before, extent);
     setBPDim(extent);
     // The region's box around the notes shows while there are notes.
-    // An image named anew is loaded once; a continuation keeps its copy.
-    if (FootnoteRegionBox::apply(*this) && !RyBackground::getGraphicImage())
+    // An image named anew (also one replacing the image a continuation
+    // brought from another page's box) is loaded; a continuation under the
+    // same image keeps its copy.
+    if (FootnoteRegionBox::apply(*this))
         initGraphicImage();
     FlowReferenceArea::refinish();
     // The region (or column) gives its flow the rest once its notes are

@@ -57,16 +57,17 @@ KwLength boxOutset(const FObject& frame, const Area& notes, RySide side)
         + boxLength(frame, side.concatName(KwName(KN_padding)));
 }
 
-// The outsets the area keeps, worked out again only when it stands under
-// another element than the one they were kept for.
-const FootnoteReferenceArea::BoxOutset& keptOutset(const Area& notes, const FObject& frame)
+// The outsets of the box before the notes and in all: worked out when the
+// box is applied and kept on the area; read from there while the area
+// stands under the element they were worked out for, worked out afresh
+// (and not kept) otherwise.
+FootnoteReferenceArea::BoxOutset outsetOf(const Area& notes, const FObject& frame)
 {
-    auto& area = const_cast<FootnoteReferenceArea&>(static_cast<const FootnoteReferenceArea&>(notes));
-    if (area.getBoxOutset().frame != &frame) {
-        const KwLength before = boxOutset(frame, notes, RySide(RY_SIDE_BEFORE));
-        area.setBoxOutset({ &frame, before, before + boxOutset(frame, notes, RySide(RY_SIDE_AFTER)) });
-    }
-    return area.getBoxOutset();
+    const auto& area = static_cast<const FootnoteReferenceArea&>(notes);
+    if (area.getBoxOutset().frame == &frame)
+        return area.getBoxOutset();
+    const KwLength before = boxOutset(frame, notes, RySide(RY_SIDE_BEFORE));
+    return { &frame, before, before + boxOutset(frame, notes, RySide(RY_SIDE_AFTER)) };
 }
 
 // Border and padding widths are kept on every fragment: the notes of each
@@ -118,7 +119,7 @@ bool apply(Area& notes)
     if (!frame)
         return false;
     const bool shown = boxHoldsNote(notes);
-    keptOutset(notes, *frame);
+    static_cast<FootnoteReferenceArea&>(notes).setBoxOutset(outsetOf(notes, *frame));
     bool border = false;
     bool padding = false;
     for (RySideEnum s : kBoxSides) {
@@ -184,7 +185,7 @@ KwLength blockOutset(const Area* notes)
     const FObject* frame = frameOf(notes);
     if (!frame || !boxHoldsNote(*notes))
         return KwLength(0);
-    return keptOutset(*notes, *frame).all;
+    return outsetOf(*notes, *frame).all;
 }
 
 KwLength beforeOutset(const Area* notes)
@@ -192,7 +193,7 @@ KwLength beforeOutset(const Area* notes)
     const FObject* frame = frameOf(notes);
     if (!frame || !boxHoldsNote(*notes))
         return KwLength(0);
-    return keptOutset(*notes, *frame).before;
+    return outsetOf(*notes, *frame).before;
 }
 
 KwLength outerExtent(const Area* notes)

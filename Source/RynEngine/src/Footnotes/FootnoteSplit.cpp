@@ -77,6 +77,18 @@ const Area* singleFlowOf(const Area* holder)
     return nullptr;
 }
 
+// Where the first line of the flow ends (0 without a line).
+float firstLineBottom(const Area* flow)
+{
+    const Area* deepest = flow ? flow->getFirstChildArea() : nullptr;
+    while (deepest && deepest->getFirstChildArea())
+        deepest = deepest->getFirstChildArea();
+    const Area* line = deepest ? deepest->getContainingLineArea() : nullptr;
+    if (!line || !line->isDescendantOf(flow))
+        return 0;
+    return splitLength(CarryOverFits::offsetInFlow(line, flow)) + splitLength(line->getBPDim());
+}
+
 // Whether the note's citation stands in the text above the holder's notes.
 bool citedAbove(const Area* holder, const Area* note)
 {
@@ -265,17 +277,34 @@ bool splitColumnedNote(Area* note, Area* notes)
 // holder leaves below the text (below the citation's line where it stands
 // above the notes; a note that goes on from an earlier page has what the
 // text here leaves), the notes before it and the box.
-float roomBelowText(const Area* note)
+//
+// Notes carried onto a page go ahead of its text: a leading note that
+// finds no cut beside the text laid out there before it came is measured
+// beside the first line only (besideFirstLine), the text that stood below
+// that line going on as the notes take its room.
+float roomBelowText(const Area* note, bool besideFirstLine = false)
 {
     const Area* notes = note->getParentArea();
     const Area* holder = notes->getParentArea();
-    return splitLength(holder->getBPDimRange().getLength()) - textAboveNotes(holder, note)
+    float text = textAboveNotes(holder, note);
+    if (besideFirstLine)
+        text = std::min(text, firstLineBottom(singleFlowOf(holder)));
+    return splitLength(holder->getBPDimRange().getLength()) - text
         - splitLength(note->getPosition(RySide(KN_before))) - splitLength(FootnoteRegionBox::blockOutset(notes));
 }
+
+bool splitNoteBelowText(Area* note, bool besideFirstLine);
 
 } // namespace
 
 bool splitTallNote(Area* note)
+{
+    return splitNoteBelowText(note, false);
+}
+
+namespace {
+
+bool splitNoteBelowText(Area* note, bool besideFirstLine)
 {
     Area* notes = note ? note->getParentArea() : nullptr;
     if (Area* outer = FootnoteColumns::outerNotesOf(notes); outer && outer != notes)
@@ -287,7 +316,7 @@ bool splitTallNote(Area* note)
     const float above = splitLength(note->getPosition(RySide(KN_before)));
     const float extent = splitLength(note->getBPDim());
     const float box = splitLength(FootnoteRegionBox::blockOutset(notes));
-    const float room = roomBelowText(note);
+    const float room = roomBelowText(note, besideFirstLine);
     if (extent <= room + CarryOverFits::kTolerance)
         return false;
     // A note that would stand whole under a line at the top of the next
@@ -333,6 +362,14 @@ bool splitTallNote(Area* note)
     return true;
 }
 
+} // namespace
+
+bool standsUnderText(const Area* notes)
+{
+    const Area* holder = notes ? notes->getParentArea() : nullptr;
+    return holder && textAboveNotes(holder, nullptr) > CarryOverFits::kTolerance;
+}
+
 bool splitOverfullNote(Area* notes)
 {
     if (!notes)
@@ -351,13 +388,21 @@ bool splitOverfullNote(Area* notes)
             continue;
         if (splitTallNote(n))
             return true;
+        // A leading note carried here goes ahead of the text laid out
+        // beside it before it came.
+        const bool leads = n == FootnoteColumns::firstCitedNote(notes);
+        if (leads && !citedAbove(notes->getParentArea(), n) && singleFlowOf(notes->getParentArea())
+            && splitNoteBelowText(n, true))
+            return true;
         // A note that cannot be cut there goes on whole with the notes
-        // after it, unless it leads the area (it stays, reported as the
-        // carry-over reports a note taller than the page).
-        if (n == FootnoteColumns::firstCitedNote(notes))
+        // after it, unless it leads the area: then it stays (reported as
+        // the carry-over reports a note taller than the page) and only the
+        // notes after it go on.
+        Area* from = leads ? n->getNextSiblingArea() : n;
+        if (!from)
             return false;
         std::vector<KwPtr<Area>> moving;
-        for (Area* m = n; m;) {
+        for (Area* m = from; m;) {
             Area* next = m->getNextSiblingArea();
             moving.emplace_back(m);
             notes->removeChild(m);

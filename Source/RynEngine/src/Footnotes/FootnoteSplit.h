@@ -21,6 +21,10 @@ bool splitTallNote(Area* note);
 // an area with columns of its own).
 bool splitOverfullNote(Area* notes);
 
+// Whether text stands above the notes in their holder: a note that could
+// not be cut there may still be once the text has gone on.
+bool standsUnderText(const Area* notes);
+
 } // namespace FootnoteSplit
 
 } // namespace RynEngine

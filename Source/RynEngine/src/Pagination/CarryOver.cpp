@@ -329,6 +329,19 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
         }
         return available > KwLength::fromPoints(kTolerance) && !(available < offsetInFlow(citation, flowArea));
     };
+    // A piece standing on another page gives the text there the room its
+    // notes leave once they have gone on (those of this page are fitted
+    // at the end).
+    const auto refitPlacedPiece = [&](Area* piece) {
+        Area* holder = piece->getParentArea();
+        if (!holder || holder == frame.column || holder == frame.region)
+            return;
+        Area* column = holder;
+        if (auto* main = firstChildOf<MainReferenceArea>(holder))
+            column = firstChildOf<ColumnReferenceArea>(main);
+        if (Area* flow = firstChildOf<NormalFlowReferenceArea>(column); flow && frameOf(flow).region != frame.region)
+            fitFootnoteAreas(flow);
+    };
     for (Area* stage : { static_cast<Area*>(frame.column), static_cast<Area*>(frame.region) }) {
         const bool columnStage = stage == frame.column;
         NotePlacement placement = NotePlacement::Any;
@@ -409,16 +422,30 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                 // measured once it stands on its own page or column.
                 const bool placedPiece = piece->getPreviousContinued()
                     && piece->getPreviousContinued()->getParentArea() != piece->getParentArea();
-                if (placedPiece && walked == 1) {
-                    Area* only = FootnoteColumns::firstCitedNote(piece);
-                    if (only && stage->getAmountLimit() - CarryOverFits::extentOf(only) < KwLength::fromPoints(-kTolerance)) {
-                        // A note of several blocks goes on again on the
-                        // next page; a single block too tall stays.
-                        if (FootnoteSplit::splitTallNote(only))
-                            footnotesMoved = true;
-                        else
-                            reportOverflow(only);
+                Area* first = placedPiece ? FootnoteColumns::firstCitedNote(piece) : nullptr;
+                if (first && columnStage && kw_cast<ColumnReferenceArea>(piece->getParentArea())) {
+                    // Notes carried to a column they overfill go on again
+                    // from where the room beside the text ends; a note that
+                    // cannot be cut there goes on whole with the notes
+                    // after it, or, leading the piece, stays (alone once
+                    // the others have gone on) and is reported when it is
+                    // taller than the column and no text beside it could
+                    // make room.
+                    if (FootnoteSplit::splitOverfullNote(piece)) {
+                        footnotesMoved = true;
+                        refitPlacedPiece(piece);
+                    } else if (walked == 1 && !FootnoteSplit::standsUnderText(piece)
+                        && stage->getAmountLimit() - CarryOverFits::extentOf(first) < KwLength::fromPoints(-kTolerance)) {
+                        reportOverflow(first);
                     }
+                } else if (first && walked == 1
+                    && stage->getAmountLimit() - CarryOverFits::extentOf(first) < KwLength::fromPoints(-kTolerance)) {
+                    // A note of several blocks goes on again on the next
+                    // page; a single block too tall stays.
+                    if (FootnoteSplit::splitTallNote(first))
+                        footnotesMoved = true;
+                    else
+                        reportOverflow(first);
                 }
                 continue;
             }
