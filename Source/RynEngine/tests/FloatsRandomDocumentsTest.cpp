@@ -4,9 +4,11 @@
 // range of seeds and prints each one's outcome, to look for new faults;
 // OYL_FLOAT_DOC_DIR="dir" writes each document there first (seed<n>.fo);
 // OYL_FLOAT_DOC_FILE="doc.fo" checks that document instead, to reduce one
-// (OYL_FLOAT_DOC_TREE="tree.xml" keeps its area tree).
+// (OYL_FLOAT_DOC_TREE="tree.xml" keeps its area tree). OYL_FLOAT_DOC_OVERLAPS=1
+// also reports lines that run under a side float in those runs.
 // Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
+#include "LineFloatOverlaps.h"
 #include "RandomFloatDocuments.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +47,14 @@ std::string areaTreeTexts(const std::string& tree)
     return out;
 }
 
-// What went wrong with the document; empty when nothing did.
-std::string documentFault(const std::string& doc, int* pagesOut = nullptr)
+bool overlapsAsked()
+{
+    return std::getenv("OYL_FLOAT_DOC_OVERLAPS") != nullptr;
+}
+
+// What went wrong with the document; empty when nothing did. With
+// overlaps, a line running under a side float of its flow is a fault too.
+std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool overlaps = false)
 {
     const Formatted f = formatDocument(doc, 60);
     if (pagesOut)
@@ -73,6 +81,11 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr)
         fault += "lost" + lost + "; ";
     if (!repeated.empty())
         fault += "repeated" + repeated + "; ";
+    const std::vector<std::string> under = overlaps
+        ? line_float_overlaps::linesUnderSideFloats(*f.formatter->getAreaTree())
+        : std::vector<std::string>();
+    if (!under.empty())
+        fault += std::to_string(under.size()) + " lines under side floats, first " + under.front() + "; ";
     return fault;
 }
 
@@ -96,7 +109,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
 {
     if (const char* path = std::getenv("OYL_FLOAT_DOC_FILE")) {
         int pages = 0;
-        const std::string fault = documentFault(fileText(path), &pages);
+        const std::string fault = documentFault(fileText(path), &pages, overlapsAsked());
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -110,7 +123,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         if (const char* dir = std::getenv("OYL_FLOAT_DOC_DIR"))
             std::ofstream(std::string(dir) + "/seed" + std::to_string(seed) + ".fo") << doc;
         int pages = 0;
-        const std::string fault = documentFault(doc, &pages);
+        const std::string fault = documentFault(doc, &pages, exploring && overlapsAsked());
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
