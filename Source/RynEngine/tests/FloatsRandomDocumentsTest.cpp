@@ -5,7 +5,8 @@
 // OYL_FLOAT_DOC_DIR="dir" writes each document there first (seed<n>.fo);
 // OYL_FLOAT_DOC_FILE="doc.fo" checks that document instead, to reduce one
 // (OYL_FLOAT_DOC_TREE="tree.xml" keeps its area tree). OYL_FLOAT_DOC_OVERLAPS=1
-// also reports lines that run under a side float in those runs.
+// also reports lines that run under a side float in those runs (=all lists
+// every one).
 // Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
 #include "LineFloatOverlaps.h"
@@ -84,6 +85,9 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
     const std::vector<std::string> under = overlaps
         ? line_float_overlaps::linesUnderSideFloats(*f.formatter->getAreaTree())
         : std::vector<std::string>();
+    if (const char* all = std::getenv("OYL_FLOAT_DOC_OVERLAPS"); all && std::string(all) == "all")
+        for (const std::string& line : under)
+            std::printf("  %s\n", line.c_str());
     if (!under.empty())
         fault += std::to_string(under.size()) + " lines under side floats, first " + under.front() + "; ";
     return fault;
