@@ -248,6 +248,12 @@ void Area::setIntrusionAdjustment(int32_t noClearFlag)
         return;
     }
 
+    // A line is measured against the floats where they stand now: one that
+    // came into this part from an earlier one (its anchor there) may still
+    // stand where it was placed before floats at the part's top moved on.
+    if (isLineArea() && Floats::holdsRelativeFloats(*c.flow))
+        Floats::computeSideFloatIntrusion(*c.flow, false);
+
     KwName clear { KN_none };
     if (!isLineArea() && !noClear && isFirst()) {
         const KwName specified = nameTrait(*this, KN_clear);
