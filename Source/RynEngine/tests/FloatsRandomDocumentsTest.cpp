@@ -26,6 +26,12 @@ using namespace random_float_documents;
 
 namespace {
 
+// Generated documents in which lines ran under a side float (a first line
+// moved past a before float, a float waiting for its anchor ahead of the
+// others, floats placed before a before float came) and no longer do.
+constexpr uint32_t kSeedsClearOfSideFloats[]
+    = { 1, 2, 42, 82, 86, 94, 113, 119, 144, 147, 157, 168, 169, 187, 193 };
+
 std::string fileText(const std::filesystem::path& path)
 {
     std::ifstream in(path);
@@ -136,7 +142,8 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
 
 
 // Documents cut down from generated ones that once lost or repeated words:
-// each one shows a fault in a page or two (its comment says which).
+// each one shows a fault in a page or two (its comment says which). No
+// line of theirs runs under a side float either.
 TEST(FloatsRandomDocuments, ReducedDocumentsLayOutEveryWordOnce)
 {
     const std::filesystem::path dir = OYL_TEST_DATA_DIR "/float-documents";
@@ -144,7 +151,7 @@ TEST(FloatsRandomDocuments, ReducedDocumentsLayOutEveryWordOnce)
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".fo")
             continue;
-        EXPECT_EQ(documentFault(fileText(entry.path())), "") << entry.path().filename();
+        EXPECT_EQ(documentFault(fileText(entry.path()), nullptr, true), "") << entry.path().filename();
         ++checked;
     }
     EXPECT_GT(checked, 0) << "no document in " << dir;
@@ -170,4 +177,49 @@ TEST(FloatsRandomDocuments, ASideFloatLeftBehindIsLaidOutOnItsAnchorsPage)
     };
     EXPECT_EQ(pageOf("f7w0"), pageOf("p7w14"));
     EXPECT_EQ(pageOf("f7w0"), f.pages);
+}
+
+// The overlap check itself, on an area tree of a line beside a start float
+// read back from the area-tree file: the tree as laid out has no line under
+// the float; the same tree with the line widened to the flow's start has
+// one, and only that line is named.
+TEST(FloatsRandomDocuments, TheOverlapCheckFindsALineUnderASideFloat)
+{
+    const std::string laidOut
+        = fileText(OYL_TEST_DATA_DIR "/layout/floats-start-after-restart-first-line.xml");
+    EXPECT_TRUE(line_float_overlaps::linesUnderSideFloats(*loadText(laidOut)).empty());
+
+    const std::string beside = "left-position=\"50pt\" width=\"150pt\"";
+    const size_t at = laidOut.find(beside);
+    ASSERT_NE(at, std::string::npos);
+    std::string widened = laidOut;
+    widened.replace(at, beside.size(), "width=\"200pt\"");
+    const std::vector<std::string> under = line_float_overlaps::linesUnderSideFloats(*loadText(widened));
+    ASSERT_EQ(under.size(), 1u);
+    EXPECT_NE(under.front().find("line 'a b c d e f g h i j k l m n o p q'"), std::string::npos) << under.front();
+
+    // A line that only touches the float's edge (within the room tolerance)
+    // is beside it.
+    std::string touching = laidOut;
+    touching.replace(at, beside.size(), "left-position=\"49.98pt\" width=\"150.02pt\"");
+    EXPECT_TRUE(line_float_overlaps::linesUnderSideFloats(*loadText(touching)).empty());
+}
+
+// Documents whose lines once ran under side floats, and generated
+// documents that had such lines: every line stands beside the floats.
+TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
+{
+    for (const char* name : { "floats-start-after-restart-first-line.fo",
+             "floats-start-beside-a-next-float-laid-out-again.fo",
+             "floats-lines-under-a-before-float-beside-a-next-float.fo" }) {
+        const Formatted f = formatDocument(fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name), 60);
+        ASSERT_TRUE(f.ended) << name;
+        const std::vector<std::string> under
+            = line_float_overlaps::linesUnderSideFloats(*f.formatter->getAreaTree());
+        EXPECT_TRUE(under.empty()) << name << ": " << under.front();
+    }
+    for (uint32_t seed : kSeedsClearOfSideFloats) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
 }
