@@ -4,9 +4,12 @@
 // range of seeds and prints each one's outcome, to look for new faults;
 // OYL_FLOAT_DOC_DIR="dir" writes each document there first (seed<n>.fo);
 // OYL_FLOAT_DOC_FILE="doc.fo" checks that document instead, to reduce one
-// (OYL_FLOAT_DOC_TREE="tree.xml" keeps its area tree).
+// (OYL_FLOAT_DOC_TREE="tree.xml" keeps its area tree). OYL_FLOAT_DOC_OVERLAPS=1
+// also reports lines that run under a side float in those runs (=all lists
+// every one).
 // Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
+#include "LineFloatOverlaps.h"
 #include "RandomFloatDocuments.h"
 
 #include <RynEngine/LineLayout/TextArea.h>
@@ -24,6 +27,12 @@ using namespace flow_breaking_test;
 using namespace random_float_documents;
 
 namespace {
+
+// Generated documents in which lines ran under a side float (a first line
+// moved past a before float, a float waiting for its anchor ahead of the
+// others, floats placed before a before float came) and no longer do.
+constexpr uint32_t kSeedsClearOfSideFloats[]
+    = { 1, 2, 42, 82, 86, 94, 113, 119, 144, 147, 157, 168, 169, 187, 193 };
 
 std::string fileText(const std::filesystem::path& path)
 {
@@ -47,8 +56,14 @@ std::string areaTreeTexts(const std::string& tree)
     return out;
 }
 
-// What went wrong with the document; empty when nothing did.
-std::string documentFault(const std::string& doc, int* pagesOut = nullptr)
+bool overlapsAsked()
+{
+    return std::getenv("OYL_FLOAT_DOC_OVERLAPS") != nullptr;
+}
+
+// What went wrong with the document; empty when nothing did. With
+// overlaps, a line running under a side float of its flow is a fault too.
+std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool overlaps = false)
 {
     const Formatted f = formatDocument(doc, 60);
     if (pagesOut)
@@ -75,6 +90,14 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr)
         fault += "lost" + lost + "; ";
     if (!repeated.empty())
         fault += "repeated" + repeated + "; ";
+    const std::vector<std::string> under = overlaps
+        ? line_float_overlaps::linesUnderSideFloats(*f.formatter->getAreaTree())
+        : std::vector<std::string>();
+    if (const char* all = std::getenv("OYL_FLOAT_DOC_OVERLAPS"); all && std::string(all) == "all")
+        for (const std::string& line : under)
+            std::printf("  %s\n", line.c_str());
+    if (!under.empty())
+        fault += std::to_string(under.size()) + " lines under side floats, first " + under.front() + "; ";
     return fault;
 }
 
@@ -98,7 +121,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
 {
     if (const char* path = std::getenv("OYL_FLOAT_DOC_FILE")) {
         int pages = 0;
-        const std::string fault = documentFault(fileText(path), &pages);
+        const std::string fault = documentFault(fileText(path), &pages, overlapsAsked());
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -112,7 +135,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         if (const char* dir = std::getenv("OYL_FLOAT_DOC_DIR"))
             std::ofstream(std::string(dir) + "/seed" + std::to_string(seed) + ".fo") << doc;
         int pages = 0;
-        const std::string fault = documentFault(doc, &pages);
+        const std::string fault = documentFault(doc, &pages, exploring && overlapsAsked());
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
@@ -121,7 +144,8 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
 
 
 // Documents cut down from generated ones that once lost or repeated words:
-// each one shows a fault in a page or two (its comment says which).
+// each one shows a fault in a page or two (its comment says which). No
+// line of theirs runs under a side float either.
 TEST(FloatsRandomDocuments, ReducedDocumentsLayOutEveryWordOnce)
 {
     const std::filesystem::path dir = OYL_TEST_DATA_DIR "/float-documents";
@@ -129,7 +153,7 @@ TEST(FloatsRandomDocuments, ReducedDocumentsLayOutEveryWordOnce)
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".fo")
             continue;
-        EXPECT_EQ(documentFault(fileText(entry.path())), "") << entry.path().filename();
+        EXPECT_EQ(documentFault(fileText(entry.path()), nullptr, true), "") << entry.path().filename();
         ++checked;
     }
     EXPECT_GT(checked, 0) << "no document in " << dir;
@@ -243,5 +267,50 @@ TEST(FloatsRandomDocuments, PagesHandedOutStayAsTheyWere)
             EXPECT_GE(pageHolding("\"n" + std::to_string(n) + "bw0"),
                       pageHolding("[n" + std::to_string(n) + "]"))
                 << c.name << ", note n" << n;
+    }
+}
+
+// The overlap check itself, on an area tree of a line beside a start float
+// read back from the area-tree file: the tree as laid out has no line under
+// the float; the same tree with the line widened to the flow's start has
+// one, and only that line is named.
+TEST(FloatsRandomDocuments, TheOverlapCheckFindsALineUnderASideFloat)
+{
+    const std::string laidOut
+        = fileText(OYL_TEST_DATA_DIR "/layout/floats-start-after-restart-first-line.xml");
+    EXPECT_TRUE(line_float_overlaps::linesUnderSideFloats(*loadText(laidOut)).empty());
+
+    const std::string beside = "left-position=\"50pt\" width=\"150pt\"";
+    const size_t at = laidOut.find(beside);
+    ASSERT_NE(at, std::string::npos);
+    std::string widened = laidOut;
+    widened.replace(at, beside.size(), "width=\"200pt\"");
+    const std::vector<std::string> under = line_float_overlaps::linesUnderSideFloats(*loadText(widened));
+    ASSERT_EQ(under.size(), 1u);
+    EXPECT_NE(under.front().find("line 'a b c d e f g h i j k l m n o p q'"), std::string::npos) << under.front();
+
+    // A line that only touches the float's edge (within the room tolerance)
+    // is beside it.
+    std::string touching = laidOut;
+    touching.replace(at, beside.size(), "left-position=\"49.98pt\" width=\"150.02pt\"");
+    EXPECT_TRUE(line_float_overlaps::linesUnderSideFloats(*loadText(touching)).empty());
+}
+
+// Documents whose lines once ran under side floats, and generated
+// documents that had such lines: every line stands beside the floats.
+TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
+{
+    for (const char* name : { "floats-start-after-restart-first-line.fo",
+             "floats-start-beside-a-next-float-laid-out-again.fo",
+             "floats-lines-under-a-before-float-beside-a-next-float.fo" }) {
+        const Formatted f = formatDocument(fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name), 60);
+        ASSERT_TRUE(f.ended) << name;
+        const std::vector<std::string> under
+            = line_float_overlaps::linesUnderSideFloats(*f.formatter->getAreaTree());
+        EXPECT_TRUE(under.empty()) << name << ": " << under.front();
+    }
+    for (uint32_t seed : kSeedsClearOfSideFloats) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }

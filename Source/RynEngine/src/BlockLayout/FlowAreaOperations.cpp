@@ -204,6 +204,15 @@ void FlowReferenceArea::finish()
         if (size) {
             const RyLengthRange& end = getStackingEnd();
             RyLengthRange sized = kw_cast<BlockViewportArea>(parent) ? end : allParts(end.getLength());
+            // Side floats reaching below the last line are part of the
+            // content: the area holds them (a span of a multi-column
+            // container would otherwise end above its start float, which
+            // then stood over the columns below).
+            if (Floats::holdsRelativeFloats(*this)) {
+                const KwLength reach = getSideFloatOverhang(nullptr, false);
+                if (sized.getLength() < reach)
+                    sized.toLargerEachValue(allParts(reach));
+            }
             if (specified) {
                 KwLength minimum = sized.getMinimum();
                 KwLength optimum = sized.getOptimum();

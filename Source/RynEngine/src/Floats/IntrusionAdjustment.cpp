@@ -248,6 +248,12 @@ void Area::setIntrusionAdjustment(int32_t noClearFlag)
         return;
     }
 
+    // A line is measured against the floats where they stand now: one that
+    // came into this part from an earlier one (its anchor there) may still
+    // stand where it was placed before floats at the part's top moved on.
+    if (isLineArea() && Floats::holdsRelativeFloats(*c.flow))
+        Floats::computeSideFloatIntrusion(*c.flow, false);
+
     KwName clear { KN_none };
     if (!isLineArea() && !noClear && isFirst()) {
         const KwName specified = nameTrait(*this, KN_clear);
@@ -287,6 +293,7 @@ void Area::setIntrusionAdjustment(int32_t noClearFlag)
 
     const float available = c.flow->getIPDim().getValue();
     KwName firstClear = clear;
+    const KwName firstClearAsked = clear;
     for (int step = 0; step < kMaxSteps; ++step) {
         const bool ok = Floats::getSideFloatSpaceStartEndPos(
             *this, KwLength(pos), clear, startPos, endPos, shape);
@@ -323,6 +330,18 @@ void Area::setIntrusionAdjustment(int32_t noClearFlag)
             continue;
         }
         // No position gives room: stay, keeping at least 0.001 mm of width.
+        // Where only the clearing failed here (no float below to clear), the
+        // area still stands beside the floats at its place, never under them.
+        if (!ok && !c.isFloat && firstClearAsked != KwName(KN_none)) {
+            KwLength s;
+            KwLength e;
+            if (Floats::getSideFloatSpaceStartEndPos(*this, KwLength(pos), KwName(KN_none), s, e, shape)) {
+                startPos = s;
+                endPos = e;
+                startShift = Floats::orZero(s);
+                endShift = Floats::orZero(e);
+            }
+        }
         if (c.isFloat) {
             startShift = 0;
             endShift = 0;

@@ -165,13 +165,16 @@ bool getSideFloatSpaceStartEndPos(const Area& a, KwLength posLength, KwName clea
     for (const RelativeFloatArea* f = firstRelativeFloat(*g.flow); f; f = nextRelativeFloat(*f)) {
         if (f == &a)
             break;
+        // A float whose anchor a rollback took out stands nowhere yet: it
+        // neither takes room nor, when it was to move on, ends the walk
+        // before the floats anchored in the content laid out again.
+        if (awaitsNewAnchor(*f))
+            continue;
         const RelativeFloatRecord& rec = recordOf(*f);
         if (rec.state >= kMovesOn)
             break;
         if (rec.takenOver && !anchorHasReferenceArea(rec) && rec.state != kAboveAnchor
             && rec.state != kCentredOnPage)
-            continue;
-        if (awaitsNewAnchor(*f))
             continue;
         if (a.isNormalArea() && belongsAfter(a, *f, *g.flow, true))
             break;

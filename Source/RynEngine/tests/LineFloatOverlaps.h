@@ -1,0 +1,115 @@
+#pragma once
+
+// Finds lines that run under a side float: every line area whose rectangle
+// overlaps the rectangle of a relative float area standing in the same flow
+// (lines of the float's own content stand in the float's flow and are not
+// compared with it). Text flows beside a side float, never beneath it.
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/Floats/SideFloat.h>
+
+#include <KwCommon/KwNode.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace line_float_overlaps {
+
+using namespace KwCommonNS;
+using namespace RynEngine;
+
+// A rectangle in the coordinates of a flow: start and before edges, extents.
+struct FlowBox {
+    float start = 0;
+    float before = 0;
+    float ipd = 0;
+    float bpd = 0;
+};
+
+inline float lengthOrZero(KwLength l)
+{
+    return l.isAuto() ? 0.0f : l.getValue();
+}
+
+// The area's rectangle in its flow: positions of areas in a flow are
+// measured from the flow's edges (a missing start from the end edge).
+inline FlowBox boxInFlow(const Area& area, const Area& flow)
+{
+    FlowBox b;
+    b.ipd = lengthOrZero(area.getIPDim());
+    b.bpd = lengthOrZero(area.getBPDim());
+    b.before = lengthOrZero(area.getPosition(RySide(RY_SIDE_BEFORE)));
+    const KwLength start = area.getPosition(RySide(RY_SIDE_START));
+    const KwLength end = area.getPosition(RySide(RY_SIDE_END));
+    if (!start.isAuto())
+        b.start = start.getValue();
+    else if (!end.isAuto())
+        b.start = lengthOrZero(flow.getIPDim()) - end.getValue() - b.ipd;
+    return b;
+}
+
+// Overlaps of less than this in either direction are touches (the room
+// tolerance of side floats, with rounding of the area-tree's lengths).
+constexpr float kTouch = 0.05f;
+
+inline bool overlap(const FlowBox& a, const FlowBox& b)
+{
+    const float across = std::min(a.start + a.ipd, b.start + b.ipd) - std::max(a.start, b.start);
+    const float down = std::min(a.before + a.bpd, b.before + b.bpd) - std::max(a.before, b.before);
+    return across > kTouch && down > kTouch;
+}
+
+inline std::string text(const Area& line)
+{
+    std::string out;
+    for (const KwNode* n = line.getFirstChild(); n; n = n->getNextInSubtree(&line)) {
+        const auto* t = kw_cast<const Area>(n);
+        if (!t || !t->isText())
+            continue;
+        std::string s;
+        t->getText().toUTF8String(s);
+        out += s;
+    }
+    return out;
+}
+
+// One line per overlap: "page P: line 'text' [start,before ipd x bpd]
+// under float [start,before ipd x bpd]". Empty when no line overlaps.
+inline std::vector<std::string> linesUnderSideFloats(AreaTree& tree)
+{
+    std::vector<std::string> found;
+    Area* root = tree.getAreaRoot();
+    for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
+        auto* flow = kw_cast<FlowReferenceArea>(n);
+        if (!flow || !Floats::holdsRelativeFloats(*flow))
+            continue;
+        std::vector<FlowBox> floats;
+        for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea())
+            if (kw_cast<RelativeFloatArea>(c))
+                floats.push_back(boxInFlow(*c, *flow));
+        if (floats.empty())
+            continue;
+        for (KwNode* m = flow->getFirstChild(); m; m = m->getNextInSubtree(flow)) {
+            auto* line = kw_cast<Area>(m);
+            if (!line || !line->isLineArea() || line->getContainingReferenceArea() != flow)
+                continue;
+            const FlowBox l = boxInFlow(*line, *flow);
+            for (const FlowBox& f : floats) {
+                if (!overlap(l, f))
+                    continue;
+                const Area* page = flow->getContainingPage();
+                char where[160];
+                std::snprintf(where, sizeof where, "[%.2f,%.2f %.2fx%.2f] under float [%.2f,%.2f %.2fx%.2f]",
+                    l.start, l.before, l.ipd, l.bpd, f.start, f.before, f.ipd, f.bpd);
+                found.push_back("page " + std::to_string(page ? page->getPageNumber() : 0) + ": line '"
+                    + text(*line) + "' " + where);
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace line_float_overlaps
