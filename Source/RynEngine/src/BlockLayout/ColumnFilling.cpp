@@ -10,6 +10,7 @@
 #include "FlowBreakSupport.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/Floats/FlowShape.h>
 
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/FOTree/FObject.h>
@@ -147,6 +148,44 @@ bool isColumnFreeOfIntrusion(const Area* column)
     }
     return !BreakServices::floatsIntrude(column);
 }
+
+namespace {
+
+// Whether the only floats of the flow stand across its whole width at its
+// before edge: the content below them is shared out like any other, from
+// below their band.
+bool hasOnlyBeforeEdgeBand(const FlowReferenceArea* flow)
+{
+    return Floats::isFlowFullWidth(*flow)
+        && BreakServices::floatReach(flow).isAlmostZero(kTolerance)
+        && !BreakServices::beforeEdgeFloatOffset(flow).isAlmostZero(kTolerance);
+}
+
+// Whether the column's content may be balanced: no float reaches into it
+// from a side or the after edge.
+bool mayBalanceColumn(const Area* column)
+{
+    if (isColumnFreeOfIntrusion(column))
+        return true;
+    const Area* multi = column->getParentArea();
+    FlowReferenceArea* flow = getFirstFlowReferenceArea(column);
+    return flow && !(multi && BreakServices::floatsIntrude(multi))
+        && !column->getFlag(AreaFlag::BPDIM_SPECIFIED) && hasOnlyBeforeEdgeBand(flow);
+}
+
+// The band that floats at the before edge take off the column's top.
+KwLength beforeEdgeBandOfColumn(const Area* column)
+{
+    KwLength band = BreakServices::beforeEdgeFloatOffset(column);
+    if (FlowReferenceArea* flow = getFirstFlowReferenceArea(column)) {
+        const KwLength inFlow = BreakServices::beforeEdgeFloatOffset(flow);
+        if (inFlow > band)
+            band = inFlow;
+    }
+    return band;
+}
+
+} // namespace
 
 KwLength retainedSpacesOfLoneChain(const Area* column)
 {
@@ -293,7 +332,7 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
 
         bool search = false;
         if (b) {
-            b = isColumnFreeOfIntrusion(col);
+            b = mayBalanceColumn(col);
             if (b && k >= n) {
                 if (!mayContinue)
                     break;
@@ -314,7 +353,7 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
                 search = true;
             } else if (b) {
                 const int32_t left = n - k + 1;
-                const KwLength f = BreakServices::beforeEdgeFloatOffset(col);
+                const KwLength f = beforeEdgeBandOfColumn(col);
                 const KwLength a = col->getContentAmount().getLength()
                     - flow->getAfterFloatIntrusion(nullptr, false) - f;
                 KwLength allowance = KwLength::fromPoints(k > 1 ? kBalanceAllowance : 0.0f)

@@ -232,6 +232,13 @@ void markPieceUnfinished(Area* area)
 
 } // namespace
 
+KwLength columnFirstPieceExtent(const Area* column)
+{
+    const Area* flow = getFirstFlowReferenceArea(column);
+    const Area* first = flow ? flow->getFirstChildNormalArea() : nullptr;
+    return first ? pieceBeforeOf(first) + pieceBlockTopExtent(first) : KwLength(0);
+}
+
 bool MultiColumnManager::pageCutsPossible() const
 {
     return pageFlow() != nullptr;

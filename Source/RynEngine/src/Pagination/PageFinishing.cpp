@@ -264,6 +264,28 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
             continue;
         }
 
+        // A row bound to the spanning block above it whose first column
+        // has no room for its first piece below that block: the block goes
+        // on to the next page with the row. (Left where it stood, the row
+        // kept its sliver of room and all the rest of the flow was put into
+        // it and cut off at the page foot, or a lone first line stayed
+        // there.)
+        if (used == 1 && slotOf(column) == 1 && exceedsAmountLimit(column)) {
+            auto* span = kw_cast<SpanReferenceArea>(previous);
+            if (span && !beforeOf(span).isAlmostZero(kTolerance) && !lastPageChosen_
+                && columnFirstPieceExtent(column) > column->getAmountLimit() + kTolerance
+                && columnBoundaryKeep(column, nextFO) == INT_MAX) {
+                setOverflowed(flow, false);
+                makePage(span, false, false);
+                column->setPosition(RySide(KN_before), beforeOf(span) + span->getBPDim());
+                if (pass > 0)
+                    break;
+                if (column->isFinished())
+                    column->setFlag(AreaFlag::UNFINISHED, true);
+                continue;
+            }
+        }
+
         // Several columns, or the column is bound to the one before it.
         if (beforeOf(column).isAlmostZero(kTolerance) && context->getSequencePageIndex() != 1)
             break;

@@ -2,6 +2,8 @@
 
 // Column keep chains and the main area's shrinking for columns.
 
+#include <KwCommon/KwLength.h>
+
 namespace RynEngine {
 
 class Area;
@@ -18,5 +20,10 @@ bool resetContinuedLineIntrusion(Area* area);
 // Makes the main area above the column 10pt shorter and restarts layout
 // from the first column with content, down to a main area of 20pt.
 void shrinkMainAreaForColumns(Area* column);
+
+// What the column needs at its top before the first break that its first
+// block allows: from the top of the flow to the foot of the first lines
+// that orphans and widows hold together, or of another unbreakable leaf.
+KwLength columnFirstPieceExtent(const Area* column);
 
 } // namespace RynEngine
