@@ -168,3 +168,19 @@ TEST(FloatsRandomDocuments, ASideFloatLeftBehindIsLaidOutOnItsAnchorsPage)
     EXPECT_EQ(pageOfWord(tree, "f7w0"), pageOfWord(tree, "p7w14"));
     EXPECT_EQ(pageOfWord(tree, "f7w0"), f.pages);
 }
+
+// In the document of a before float that never fits above its anchor's line
+// (float-documents), the float stood at the top of every page before its
+// anchor, each page holding one line: the anchor's paragraph ends on the
+// third page, whole, and the float opens the fourth.
+TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRoomWaitsForItsAnchorsPage)
+{
+    const Formatted f = formatDocument(
+        fileText(OYL_TEST_DATA_DIR "/float-documents/before-float-never-above-its-anchor-line.fo"), 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "p9w0"), 3);
+    EXPECT_EQ(pageOfWord(tree, "p9w8"), 3);
+    EXPECT_EQ(pageOfWord(tree, "f5w0"), 4);
+    EXPECT_EQ(f.pages, 4);
+}
