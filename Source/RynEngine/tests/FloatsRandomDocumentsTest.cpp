@@ -1,8 +1,9 @@
 // Random documents full of floats (seeded, so each is the same on every
 // run): each ends within a bounded number of pages and lays out every word
 // of its input exactly once. OYL_FLOAT_DOC_SEEDS="from-to" runs another
-// range of seeds and prints each one's outcome, to look for new faults;
-// OYL_FLOAT_DOC_DIR="dir" writes each document there first (seed<n>.fo);
+// range of seeds and prints each one's outcome, to look for new faults (a
+// range and the reduced documents also count content cut off at a page's
+// edge as a fault); OYL_FLOAT_DOC_DIR="dir" writes each document there first (seed<n>.fo);
 // OYL_FLOAT_DOC_FILE="doc.fo" checks that document instead, to reduce one
 // (OYL_FLOAT_DOC_TREE="tree.xml" keeps its area tree). OYL_FLOAT_DOC_OVERLAPS=1
 // also reports lines that run under a side float in those runs (=all lists
@@ -62,8 +63,10 @@ bool overlapsAsked()
 }
 
 // What went wrong with the document; empty when nothing did. With
-// overlaps, a line running under a side float of its flow is a fault too.
-std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool overlaps = false)
+// cutOffs, content reported past a page's edge counts too; with overlaps,
+// a line running under a side float of its flow.
+std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool cutOffs = true,
+                          bool overlaps = false)
 {
     const Formatted f = formatDocument(doc, 60);
     if (pagesOut)
@@ -86,6 +89,12 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
         else if (count > n)
             repeated += " " + word;
     }
+    // Every float of a generated document fits its page with room to
+    // spare: content past a page's edge (or a flow filled without end) is
+    // a fault even when each of its words is in the tree.
+    for (const std::string& m : f.messages)
+        if (cutOffs && (m.rfind("0x3A03 ", 0) == 0 || m.rfind("0x3A02 ", 0) == 0))
+            fault += m.substr(7) + "; ";
     if (f.ended && !lost.empty())
         fault += "lost" + lost + "; ";
     if (!repeated.empty())
@@ -99,6 +108,18 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
     if (!under.empty())
         fault += std::to_string(under.size()) + " lines under side floats, first " + under.front() + "; ";
     return fault;
+}
+
+// The number of the page of an area-tree file holding the word (-1 when
+// none does).
+int pageOfWord(const std::string& tree, const std::string& word)
+{
+    const size_t at = tree.find(word);
+    int page = 0;
+    for (size_t p = tree.find("<PageViewportArea"); p != std::string::npos && p < at;
+         p = tree.find("<PageViewportArea", p + 1))
+        ++page;
+    return at == std::string::npos ? -1 : page;
 }
 
 std::vector<uint32_t> seedsFromEnvironment()
@@ -121,7 +142,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
 {
     if (const char* path = std::getenv("OYL_FLOAT_DOC_FILE")) {
         int pages = 0;
-        const std::string fault = documentFault(fileText(path), &pages, overlapsAsked());
+        const std::string fault = documentFault(fileText(path), &pages, true, overlapsAsked());
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -135,7 +156,9 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         if (const char* dir = std::getenv("OYL_FLOAT_DOC_DIR"))
             std::ofstream(std::string(dir) + "/seed" + std::to_string(seed) + ".fo") << doc;
         int pages = 0;
-        const std::string fault = documentFault(doc, &pages, exploring && overlapsAsked());
+        // The default seeds were chosen for lost and repeated words; some
+        // still cut content off at a page's edge (run a range to see).
+        const std::string fault = documentFault(doc, &pages, exploring, exploring && overlapsAsked());
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
@@ -169,16 +192,24 @@ TEST(FloatsRandomDocuments, ASideFloatLeftBehindIsLaidOutOnItsAnchorsPage)
         fileText(OYL_TEST_DATA_DIR "/float-documents/side-float-without-room-moves-on-once.fo"), 60);
     ASSERT_TRUE(f.ended);
     const std::string tree = saveText(*f.formatter->getAreaTree());
-    const auto pageOf = [&](const std::string& word) {
-        const size_t at = tree.find(word);
-        int page = 0;
-        for (size_t p = tree.find("<PageViewportArea"); p != std::string::npos && p < at;
-             p = tree.find("<PageViewportArea", p + 1))
-            ++page;
-        return at == std::string::npos ? -1 : page;
-    };
-    EXPECT_EQ(pageOf("f7w0"), pageOf("p7w14"));
-    EXPECT_EQ(pageOf("f7w0"), f.pages);
+    EXPECT_EQ(pageOfWord(tree, "f7w0"), pageOfWord(tree, "p7w14"));
+    EXPECT_EQ(pageOfWord(tree, "f7w0"), f.pages);
+}
+
+// In the document of a before float that never fits above its anchor's line
+// (float-documents), the float stood at the top of every page before its
+// anchor, each page holding one line: the anchor's paragraph ends on the
+// third page, whole, and the float opens the fourth.
+TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRoomWaitsForItsAnchorsPage)
+{
+    const Formatted f = formatDocument(
+        fileText(OYL_TEST_DATA_DIR "/float-documents/before-float-never-above-its-anchor-line.fo"), 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "p9w0"), 3);
+    EXPECT_EQ(pageOfWord(tree, "p9w8"), 3);
+    EXPECT_EQ(pageOfWord(tree, "f5w0"), 4);
+    EXPECT_EQ(f.pages, 4);
 }
 
 namespace {
@@ -310,7 +341,7 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
         EXPECT_TRUE(under.empty()) << name << ": " << under.front();
     }
     for (uint32_t seed : kSeedsClearOfSideFloats) {
-        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }

@@ -291,6 +291,22 @@ bool edgeAnchorDropped(const Area& anchor, const Area& area)
     return anchorRoot != areaRoot;
 }
 
+// The float and the line holding its anchor cannot stand together in an
+// empty part of the area: the float's extent and the line's, with its
+// spaces, overfill the area's room. Asked only of a flow of one column: a
+// column's room changes from column to column (a spanning block shortens
+// those above it), so there the answer does not hold for the next part.
+bool edgeFloatNeverBesideItsAnchor(const Area& floatArea, const Area& anchor, const Area& area)
+{
+    const Area* line = anchor.isInlineLevel() ? anchor.getContainingLineArea() : nullptr;
+    const KwLength room = area.getBPDim();
+    if (!line || room.isAuto() || area.getColumnCount() > 1)
+        return false;
+    const float lineExtent = edgeLength(line->getBPDim()) + Floats::spaceLength(*line, RySide(RY_SIDE_BEFORE))
+        + Floats::spaceLength(*line, RySide(RY_SIDE_AFTER));
+    return edgeLength(floatArea.getBPDim()) + lineExtent > room.getValue() + Floats::kEpsilon;
+}
+
 } // namespace
 
 void AbsoluteReferenceArea::placeFloat(Area* fl, const RyCompoundRect& shape)
@@ -620,6 +636,13 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
         bool move = !moving.empty();
         if (state == Floats::kFloatOpen && anchorMoved) {
             move = true;
+            // A float that cannot stand above its anchor's line in any part
+            // of this size took room ahead of its anchor and pushed it on:
+            // carried open, it did so again on every page, leaving each
+            // with the few lines beside it. It goes on closed, taking no
+            // room before the part after its anchor's.
+            if (edgeFloatNeverBesideItsAnchor(*f, *anchor, *this))
+                setEdgeFloatState(f.get(), Floats::kFloatClosed);
         } else if (state == Floats::kFloatDeferred) {
             setEdgeFloatState(f.get(), Floats::kFloatOpen);
             deferredMet = true;
