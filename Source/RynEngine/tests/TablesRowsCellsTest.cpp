@@ -728,6 +728,11 @@ TEST(TablesRowGroups, CellBackgroundColumnFoundByWideningAsTheLongSearchFindsIt)
         "<fo:table-column column-number=\"2\" background-color=\"blue\"/>"
         "<fo:table-column column-number=\"6\" number-columns-spanned=\"4\" number-columns-repeated=\"1\" "
         "background-color=\"green\"/>",
+        // One element per column, a background on the first only: cells
+        // further right find none.
+        "<fo:table-column background-color=\"red\"/><fo:table-column/><fo:table-column/>"
+        "<fo:table-column/><fo:table-column/><fo:table-column/><fo:table-column/><fo:table-column/>"
+        "<fo:table-column/><fo:table-column/>",
         // No background anywhere.
         "<fo:table-column number-columns-repeated=\"10\"/>",
     };

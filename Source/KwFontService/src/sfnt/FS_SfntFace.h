@@ -75,6 +75,10 @@ public:
     void setLoaded() { loaded_.store(true, std::memory_order_release); }
     // Serialises loading without a stream (double-checked by the owner).
     KwCommonNS::KwLock& openLock() { return openLock_; }
+    // True for the first caller only: a reader that opens the face on its
+    // own (vertical advances) tries once, not on every glyph of a face that
+    // fails to open.
+    bool claimOwnOpen() { return !ownOpenTried_.exchange(true, std::memory_order_acq_rel); }
 
     void setUseZeroGlyphId(bool on) { useZeroGlyphId_ = on; }
     bool macRecordsAllowed() const { return macRecordsAllowed_; }
@@ -254,6 +258,7 @@ private:
     bool useZeroGlyphId_ = false;
     std::atomic<bool> loaded_ { false };
     KwCommonNS::KwLock openLock_;
+    std::atomic<bool> ownOpenTried_ { false };
     FS_FaceRef eudcLink_;
 };
 

@@ -254,14 +254,19 @@ float FS_SfntFont::getGlyphWidth(unsigned short glyph, int size, bool vertical, 
 
 float FS_SfntFont::getGlyphAdvanceHeight(unsigned short glyph, int size, int face)
 {
-    const FS_SfntFace* f = sfntFace(face);
+    FS_SfntFace* f = sfntFace(face);
     if (!f)
         return 0.0f;
     // The vertical advances come with the use-time tables: a face asked
-    // before its first open is opened here (one that fails to open answers
-    // the em, as a face without vertical metrics does).
-    if (!f->isLoaded())
+    // before its first open is opened here, once (one that fails to open
+    // answers the em, as a face without vertical metrics does).
+    if (!f->isLoaded() && f->claimOwnOpen())
         openFont(nullptr, face, nullptr);
+    if (!f->isLoaded()) {
+        // Another thread's open may be filling the advances meanwhile.
+        KwCommonNS::KwMutex hold(f->openLock());
+        return f->getGlyphAdvanceHeight(glyph, size);
+    }
     return f->getGlyphAdvanceHeight(glyph, size);
 }
 

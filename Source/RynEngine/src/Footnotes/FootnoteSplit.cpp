@@ -77,12 +77,14 @@ const Area* singleFlowOf(const Area* holder)
     return nullptr;
 }
 
-// Where the first line of the flow ends (0 without a line).
+// Where the first line of the flow ends (0 without a line). Side floats
+// standing first in the flow or a block are passed over: their lines are
+// not the text's.
 float firstLineBottom(const Area* flow)
 {
-    const Area* deepest = flow ? flow->getFirstChildArea() : nullptr;
-    while (deepest && deepest->getFirstChildArea())
-        deepest = deepest->getFirstChildArea();
+    const Area* deepest = flow ? flow->getFirstChildNormalArea() : nullptr;
+    while (deepest && deepest->getFirstChildNormalArea())
+        deepest = deepest->getFirstChildNormalArea();
     const Area* line = deepest ? deepest->getContainingLineArea() : nullptr;
     if (!line || !line->isDescendantOf(flow))
         return 0;

@@ -365,8 +365,10 @@ void discardNotesLeftOnPageBefore(FlowReferenceArea* flow, KwNode* node, FContex
     Area* page = flow->getContainingPage();
     Area* before = page ? page->getPreviousSiblingArea() : nullptr;
     // Such notes stand there only while the page is being finished; the
-    // formatter has not handed that page out yet (reachesPageHandedOut).
-    if (!kw_cast<PageViewportArea>(before))
+    // formatter has not handed that page out yet (reachesPageHandedOut
+    // refuses such a restart before anything is taken back). Should the two
+    // ever part, a page the renderer may be drawing is left as it is.
+    if (!kw_cast<PageViewportArea>(before) || !onPageNotHandedOut(before))
         return;
     forEachRegionOf(before, [&](Area* region) {
         // Left alone otherwise: an empty first piece of a note carried on

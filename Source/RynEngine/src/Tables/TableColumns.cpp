@@ -223,20 +223,24 @@ FObject* findBackgroundColumnForCell(const FObject* table, int32_t column, int32
     // j that is the first element starting at j with span w, else one
     // default element (the first starting at j, else the first covering
     // j). So each j needs one walk over the elements instead of one per w.
-    bool anyBackground = false;
-    for (FObject* e = table ? firstColumnElement(table) : nullptr; e && !anyBackground;
-         e = nextColumnElement(e))
-        anyBackground = e->getFlag(FOFlag::BACKGROUND);
-    if (!anyBackground)
-        return nullptr;
     auto qualifies = [column](const FObject* e) {
         if (!e || !e->getFlag(FOFlag::BACKGROUND))
             return false;
         const Coverage c = coverageOf(e);
         return column >= c.first && int64_t(column) < int64_t(c.first) + int64_t(c.span) * c.repeats;
     };
+    // Only an element with a background covering the cell's column can be
+    // the answer, and only from a column at or after its first: the search
+    // ends at the leftmost such first column (at once when there is none).
+    int32_t leftmost = INT32_MAX;
+    for (FObject* e = table ? firstColumnElement(table) : nullptr; e; e = nextColumnElement(e)) {
+        if (qualifies(e))
+            leftmost = std::min(leftmost, coverageOf(e).first);
+    }
+    if (leftmost == INT32_MAX)
+        return nullptr;
     std::vector<std::pair<int32_t, FObject*>> exact; // span, first element with it
-    for (int32_t j = column, k = std::max(1, span); j >= 1; --j, ++k) {
+    for (int32_t j = column, k = std::max(1, span); j >= std::max(1, leftmost); --j, ++k) {
         const int32_t widest = std::max(k, columnCount - j + 1);
         exact.clear();
         FObject* startingHere = nullptr;
