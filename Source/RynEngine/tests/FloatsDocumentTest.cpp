@@ -400,24 +400,28 @@ TEST(FloatsDocument, LinesAboveASideFloatKeepTheirWidthWhenThePageIsLaidOutAgain
     EXPECT_GE(beside, 3);
 }
 
-// A float at the very start of a paragraph whose first line no longer fits
-// on the page: the paragraph starts on the next page, and the float's
-// anchor and the float go with it. (The anchor, of no height, fitted at the
-// foot of the page and the break fell between it and the first line, so the
-// float stayed behind on the earlier page, away from its paragraph.)
+// A float at the very start of a paragraph at the foot of a page. With
+// less than a line's room left the paragraph starts on the next page, and
+// the float's anchor and the float go with it. (The anchor, of no height,
+// fitted at the foot of the page and the break fell between it and the
+// first line, so the float stayed behind on the earlier page, away from its
+// paragraph.) With room for the lines but not for a before float of 32pt,
+// the page is laid out again without the float: the paragraph and its
+// anchor fill the page, and the float goes on alone to the next page's top.
 TEST(FloatsDocument, AFloatAtTheStartOfAParagraphGoesOnWithItsFirstLine)
 {
     struct Case {
         const char* attributes;
         int filler; // of the 200pt body
+        int paragraphPage; // where the paragraph and the anchor stand
     };
     // The filler leaves 6pt, less than a line; or 46pt, a line's room until
     // a before float of 32pt takes its place at the top of the page.
-    for (const Case c : { Case{ "float=\"before\"", 194 }, Case{ "float=\"before\"", 154 },
-                          Case{ "float=\"start\"", 194 }, Case{ "float=\"end\"", 194 },
-                          Case{ "float=\"start\" kwr:float-move=\"auto-next\"", 194 },
-                          Case{ "float=\"before\" kwr:float-move=\"auto-move\"", 194 },
-                          Case{ "float=\"before\" kwr:float-move=\"auto-next\"", 154 } }) {
+    for (const Case c : { Case{ "float=\"before\"", 194, 2 }, Case{ "float=\"before\"", 154, 1 },
+                          Case{ "float=\"start\"", 194, 2 }, Case{ "float=\"end\"", 194, 2 },
+                          Case{ "float=\"start\" kwr:float-move=\"auto-next\"", 194, 2 },
+                          Case{ "float=\"before\" kwr:float-move=\"auto-move\"", 194, 2 },
+                          Case{ "float=\"before\" kwr:float-move=\"auto-next\"", 154, 1 } }) {
         SCOPED_TRACE(std::string(c.attributes) + ", filler " + std::to_string(c.filler));
         const std::string flow = box("fill", c.filler)
             + "<fo:block><fo:float " + c.attributes + "><fo:block-container id=\"fig\" width=\"60pt\" "
@@ -429,9 +433,18 @@ TEST(FloatsDocument, AFloatAtTheStartOfAParagraphGoesOnWithItsFirstLine)
         const std::string tree = saveText(*f.formatter->getAreaTree());
         const size_t secondPage = tree.find("<PageViewportArea", tree.find("<PageViewportArea") + 1);
         ASSERT_NE(secondPage, std::string::npos);
-        EXPECT_NE(tree.find("Paragraph", secondPage), std::string::npos);
-        EXPECT_EQ(tree.find("Anchor", 0) < secondPage && tree.find("Anchor", 0) != std::string::npos, false)
-            << "an anchor stays on the first page";
+        const size_t paragraph = tree.find("Paragraph");
+        const size_t anchor = tree.find("AnchorArea");
+        ASSERT_NE(paragraph, std::string::npos);
+        ASSERT_NE(anchor, std::string::npos);
+        EXPECT_EQ(paragraph < secondPage ? 1 : 2, c.paragraphPage);
+        EXPECT_EQ(anchor < secondPage ? 1 : 2, c.paragraphPage) << "the anchor stands with its paragraph";
+        const std::string laid = " " + laidOutText(tree);
+        for (const std::string word : { "Paragraph", "Figure", "page." }) {
+            const size_t at = laid.find(" " + word + " ");
+            EXPECT_NE(at, std::string::npos) << word;
+            EXPECT_EQ(laid.find(" " + word + " ", at + 1), std::string::npos) << word;
+        }
     }
 }
 
@@ -686,15 +699,16 @@ TEST(FloatsDocument, AClosedFloatThatKeepsWithItsAnchorTakesTheAnchorsLineAlong)
     }
 }
 
-// A before float placed at the top of a page whose anchor's paragraph then
-// goes on to the next page takes the float with it: the content left on the
-// earlier page moves up into the room the float held, below the before
-// floats that stay there (none, or one of 22pt), and the float stands on
-// the page of its anchor. (The content kept the float's offset, and the top
-// of the page stayed empty; and when the page the float had gone to broke
-// before the anchor too, the float stayed there, a page before its anchor,
-// which a restart had taken out and made again.)
-TEST(FloatsDocument, ABeforeFloatThatGoesOnWithItsParagraphLeavesNoRoomBehind)
+// A before float placed at the top of a page that then has no room left
+// for its anchor's paragraph below it: the page is laid out again without
+// the float, the paragraph and its anchor fill the room the float held
+// (below the before floats that stay there: none, or one of 22pt), and the
+// float goes on alone to the top of the next page. No room stays empty
+// above a page's first content, nothing stands under a float, and every
+// word stands once. (The float first went on with its paragraph and left
+// the room behind empty; then, moved along with the paragraph, it left the
+// earlier page short by the paragraph's lines.)
+TEST(FloatsDocument, ABeforeFloatWithoutRoomForItsParagraphGoesOnAloneAndLeavesNoRoomBehind)
 {
     const std::string moving = "<fo:block keep-together.within-page=\"always\"><fo:float float=\"before\">"
                                "<fo:block-container id=\"moved\" height=\"30pt\" border=\"1pt solid black\">"
@@ -711,11 +725,13 @@ TEST(FloatsDocument, ABeforeFloatThatGoesOnWithItsParagraphLeavesNoRoomBehind)
         const char* name;
         std::string flow;
         const char* placed;
+        std::vector<std::string> words; // each laid out once
     };
-    for (const Case& c : { Case{ "alone", box("fill", 154) + moving, "fill:1 moved:2" },
+    for (const Case& c : { Case{ "alone", box("fill", 154) + moving, "fill:1 moved:2", { "Two", "Paragraph", "page." } },
                            Case{ "below a float that stays", first + staying + box("fill", 100) + moving,
-                                 "fill:1 stays:1 moved:2" },
-                           Case{ "two pages on", first + box("fill", 140) + tall, "fill:2 moved:3" } }) {
+                                 "fill:1 stays:1 moved:2", { "First", "One", "Two", "stays", "Paragraph", "page." } },
+                           Case{ "its page laid out again", first + box("fill", 140) + tall, "fill:1 moved:2",
+                                 { "First", "Anchor", "Figure", "words.", "Last." } } }) {
         SCOPED_TRACE(c.name);
         const Formatted f = formatDocument(pageDocument(200, c.flow), 5);
         ASSERT_TRUE(f.ended);
@@ -725,26 +741,40 @@ TEST(FloatsDocument, ABeforeFloatThatGoesOnWithItsParagraphLeavesNoRoomBehind)
             const size_t k = tag.find(key + "=\"");
             return k == std::string::npos ? 0.0f : std::stof(tag.substr(k + key.size() + 2));
         };
+        int pageNumber = 0;
         for (size_t from = tree.find("<PageViewportArea"); from != std::string::npos;) {
             const size_t next = tree.find("<PageViewportArea", from + 1);
             const std::string page = tree.substr(from, next == std::string::npos ? std::string::npos : next - from);
             from = next;
+            ++pageNumber;
             const auto tagAt = [&](size_t at) { return page.substr(at, page.find('>', at) - at); };
             float floatsExtent = 0;
             for (size_t at = page.find("<AbsoluteFloatArea"); at != std::string::npos;
                  at = page.find("<AbsoluteFloatArea", at + 1))
                 floatsExtent += number(tagAt(at), "height");
-            // The float stands on the page of its anchor.
+            // The float goes on alone: its anchor stays on the first page.
             if (page.find("id=\"moved\"") != std::string::npos) {
-                EXPECT_NE(page.find("AnchorArea"), std::string::npos) << "the float is away from its anchor";
+                EXPECT_EQ(pageNumber, 2);
+                EXPECT_EQ(page.find("AnchorArea"), std::string::npos) << "the moved float's anchor went on too";
             }
-            // The first content of the page: a line, or the filler box.
-            const size_t at = std::min(page.find("<LineArea"), page.find("<BlockViewportArea id=\"fill\""));
+            // The first content of the flow (past the floats' own content):
+            // a line, or the filler box, right below the floats.
+            const size_t floatsEnd = page.rfind("</AbsoluteFloatArea>");
+            const size_t flowFrom = floatsEnd == std::string::npos ? 0 : floatsEnd;
+            const size_t at
+                = std::min(page.find("<LineArea", flowFrom), page.find("<BlockViewportArea id=\"fill\"", flowFrom));
             if (at == std::string::npos)
                 continue;
             const float top = number(tagAt(at), "top-position");
-            EXPECT_GE(top, floatsExtent - 0.01f);
+            EXPECT_GE(top, floatsExtent - 0.01f) << "content under a float";
             EXPECT_LE(top, floatsExtent + 1.01f) << "an empty room stays above the first content";
+        }
+        EXPECT_EQ(pageNumber, 2);
+        const std::string laid = " " + laidOutText(tree);
+        for (const std::string& word : c.words) {
+            const size_t at = laid.find(" " + word + " ");
+            EXPECT_NE(at, std::string::npos) << word;
+            EXPECT_EQ(laid.find(" " + word + " ", at + 1), std::string::npos) << word;
         }
     }
 }

@@ -4,6 +4,7 @@
 // or removed. Floats keep their order: none overtakes a closed one.
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Floats/FOFloat.h>
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/FloatPlacement.h>
 #include <RynEngine/Floats/FlowShape.h>
@@ -276,6 +277,43 @@ void restackIntoFreedRoom(AbsoluteReferenceArea& ref, float freed)
     for (Area* c = ref.getFirstChildArea(); c; c = c->getNextSiblingArea())
         if (auto* flow = kw_cast<FlowReferenceArea>(c); flow && !c->isFloat())
             restackFlowIntoFreedRoom(*flow, freed);
+}
+
+// Where the content of an area is laid out again from when its floats
+// change: the area itself, or for a column its first own flow (not a
+// float's).
+Area* edgeFloatsRestartArea(AbsoluteReferenceArea& ref)
+{
+    if (!kw_cast<ColumnReferenceArea>(&ref))
+        return &ref;
+    for (Area* c = ref.getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (kw_cast<FlowReferenceArea>(c) && !kw_cast<FloatReferenceArea>(c))
+            return c;
+    return nullptr;
+}
+
+// An open float went on with its anchor, freeing the room it held here:
+// the content of the area is laid out again from its first flow (this
+// area's own piece, on its page), so that what follows fills that room.
+// The float, laid out again when the replay meets its anchor, goes on
+// closed. The restack into the freed room stays as it is when the restart
+// is refused (bounded restarts).
+void restartWithoutFloat(AbsoluteReferenceArea& ref, Area& floatArea)
+{
+    Area* restart = edgeFloatsRestartArea(ref);
+    auto* fo = kw_cast<FOFloat>(floatArea.getGeneratedBy());
+    FContext* context = ref.getFContext();
+    if (!restart || !fo || !context)
+        return;
+    // Not on a page holding notes: laying its flow out again there lost
+    // notes whose citations stood before the restart (they are not made
+    // again); the room is then restacked as before.
+    if (Area* page = restart->getContainingPage())
+        for (KwNode* n = page; n; n = n->getNextInSubtree(page))
+            if (auto* notes = kw_cast<FootnoteReferenceArea>(n); notes && notes->getFirstChildArea())
+                return;
+    fo->closeWhenLaidOutAgain();
+    context->setRestartArea(restart);
 }
 
 // The anchor no longer stands in the tree of the area (a restart removed
@@ -590,13 +628,7 @@ void AbsoluteReferenceArea::closeFloats(bool all)
     const auto& before = lists_[kBeforeList];
     if (before.empty() || edgeFloatState(before.front().get()) == Floats::kFloatClosed)
         return;
-    Area* restart = this;
-    if (kw_cast<ColumnReferenceArea>(this)) {
-        restart = nullptr;
-        for (Area* c = getFirstChildArea(); c && !restart; c = c->getNextSiblingArea())
-            if (kw_cast<FlowReferenceArea>(c) && !kw_cast<FloatReferenceArea>(c))
-                restart = c;
-    }
+    Area* restart = edgeFloatsRestartArea(*this);
     if (!restart)
         return;
     if (auto* flow = kw_cast<FlowReferenceArea>(restart))
@@ -623,6 +655,9 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
     lists_[kAfterList].clear();
     const RyCompoundRect shape = freshFloatShape(*this);
     std::vector<KwPtr<Area>> moving;
+    // The open float whose anchor went on first: the content left here is
+    // laid out again without it.
+    Area* wentOnWithAnchor = nullptr;
     bool reopened = false;
     bool deferredMet = false;
     bool roomFreed = false;
@@ -643,6 +678,8 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // room before the part after its anchor's.
             if (edgeFloatNeverBesideItsAnchor(*f, *anchor, *this))
                 setEdgeFloatState(f.get(), Floats::kFloatClosed);
+            else if (!wentOnWithAnchor && !deferredMet && anchor->isDescendantOf(to))
+                wentOnWithAnchor = f.get();
         } else if (state == Floats::kFloatDeferred) {
             setEdgeFloatState(f.get(), Floats::kFloatOpen);
             deferredMet = true;
@@ -680,6 +717,8 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
     }
     if (!moving.empty())
         notifyChildrenOfFloats();
+    if (wentOnWithAnchor)
+        restartWithoutFloat(*this, *wentOnWithAnchor);
     return reopened;
 }
 

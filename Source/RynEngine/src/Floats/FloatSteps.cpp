@@ -257,6 +257,7 @@ void FOFloat::format()
         if (Area* next = ref->getNextContinued(); !old && next)
             old = floatAreaOf(*this, *next, false);
         const bool asked = std::exchange(replayAsked_, false);
+        closeWhenLaidOutAgain_ = false;
         // It is not laid out a second time: the loop goes on behind it (set
         // first, as settling the float may restart the layout).
         ctx->setCurrentNode(this, true);
@@ -338,6 +339,10 @@ void FOFloat::finishFormat()
     const Floats::FloatPlacement p(Floats::readFloatValues(*this, ref, floatArea));
     if (rec && rec->state >= Floats::kFloatClosed)
         return;
+    if (std::exchange(closeWhenLaidOutAgain_, false) && ctx->isReLayout()) {
+        ref->closeFloat(floatArea);
+        return;
+    }
     // A float of a spanning block is laid out across the span: the columns
     // after it are too narrow to take it. Closed at once, it had nowhere
     // to go when the span ended on its page and stood, taking no room,

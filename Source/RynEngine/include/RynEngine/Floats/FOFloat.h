@@ -33,6 +33,11 @@ class RYNENGINE_API FOFloat : public FObject {
     // Leaving the element: sizes the float area and places it.
     void finishFormat() override;
     void closeNestedPass() override;
+    // A break moved the open float on with its anchor, and the flow it left
+    // is laid out again without it: met again there in the replay (its
+    // area went with the later piece), it is closed at once and goes on to
+    // the next column or page instead of taking that room back.
+    void closeWhenLaidOutAgain() { closeWhenLaidOutAgain_ = true; }
 
 private:
     // The pass the content is laid out in, held from format to finish.
@@ -43,6 +48,7 @@ private:
     // The last restart was asked for by this float: the replay settles the
     // float once it reaches the anchor again.
     bool replayAsked_ = false;
+    bool closeWhenLaidOutAgain_ = false;
 };
 
 } // namespace RynEngine
