@@ -276,7 +276,11 @@ void RynIfObject::formattingThread()
             return false;
         checkExceptionError();
         checkFormatterError();
-        total = formatter_->getTotalPages();
+        // Pages count once the formatter hands them out: it keeps the
+        // newest page made until the one after it is complete too (a
+        // restart may still change it), so pages made run one ahead.
+        total = formatter_->isDoneFormatting() ? formatter_->getTotalPages()
+                                               : formatter_->getCurrentAbsPageNumber();
         if (page) {
             stat = callbackStat;
             if (setFormatPage(page->getAbsPageNumber()) == -1)
