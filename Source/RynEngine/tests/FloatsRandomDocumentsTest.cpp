@@ -31,9 +31,10 @@ namespace {
 
 // Generated documents in which lines ran under a side float (a first line
 // moved past a before float, a float waiting for its anchor ahead of the
-// others, floats placed before a before float came) and no longer do.
+// others, floats placed before a before float came, a float of move kind
+// next left in a span) and no longer do.
 constexpr uint32_t kSeedsClearOfSideFloats[]
-    = { 1, 2, 42, 82, 86, 94, 113, 119, 144, 147, 157, 168, 169, 187, 193 };
+    = { 1, 2, 18, 42, 53, 82, 86, 94, 113, 119, 144, 147, 157, 168, 169, 187, 193 };
 
 std::string fileText(const std::filesystem::path& path)
 {
@@ -333,7 +334,8 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
 {
     for (const char* name : { "floats-start-after-restart-first-line.fo",
              "floats-start-beside-a-next-float-laid-out-again.fo",
-             "floats-lines-under-a-before-float-beside-a-next-float.fo" }) {
+             "floats-lines-under-a-before-float-beside-a-next-float.fo",
+             "floats-side-next-in-a-spanning-block.fo" }) {
         const Formatted f = formatDocument(fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name), 60);
         ASSERT_TRUE(f.ended) << name;
         const std::vector<std::string> under

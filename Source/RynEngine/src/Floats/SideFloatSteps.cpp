@@ -61,9 +61,27 @@ Area* firstNonAnchor(Area& parent)
     return nullptr;
 }
 
+bool inSpan(const Area& flow)
+{
+    return kw_cast<const SpanReferenceArea>(flow.getParentArea()) != nullptr;
+}
+
+// A float of a spanning block stays in the span whatever its move kind:
+// a span has no next column to take a float of move kind next, and one
+// marked to move on stood where it was first laid out, over the span's
+// lines, which were laid out as if it had gone. It is placed as a float of
+// the default kind (a span going on to the next page still takes it when
+// its anchor goes there).
+MoveKind moveKindIn(MoveKind kind, const Area& flow)
+{
+    return kind == MoveKind::kNext && inSpan(flow) ? MoveKind::kNone : kind;
+}
+
 SideFloatPlacement sideFloatPlacementOf(const FObject& fo, const Area& flow, const Area& floatArea)
 {
-    return FloatPlacement(readFloatValues(fo, &flow, &floatArea)).toSideFloatPlacement();
+    SideFloatPlacement p = FloatPlacement(readFloatValues(fo, &flow, &floatArea)).toSideFloatPlacement();
+    p.moveKind = moveKindIn(p.moveKind, flow);
+    return p;
 }
 
 // How far the flow's start (end) edge stands in from the edge of the area
@@ -153,9 +171,10 @@ bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass)
         }
     }
 
+    const MoveKind kind = moveKindIn(first.getMoveKind(), *flow);
     // A float laid out before in this flow (the layout is replayed) keeps
     // its block position and a held or centred state; its old area goes.
-    int32_t state = first.getMoveKind() == MoveKind::kNext && !ctx.isReLayout() ? kMovesOn : kNotPlaced;
+    int32_t state = kind == MoveKind::kNext && !ctx.isReLayout() ? kMovesOn : kNotPlaced;
     KwLength before(0);
     Area* old = Steps::floatAreaOf(fo, *flow, true);
     if (old && !old->isFirst() && hasFloatArea(fo)) {
