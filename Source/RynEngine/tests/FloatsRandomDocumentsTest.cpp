@@ -34,7 +34,8 @@ namespace {
 // others, floats placed before a before float came, a float of move kind
 // next left in a span) and no longer do.
 constexpr uint32_t kSeedsClearOfSideFloats[]
-    = { 1, 2, 18, 42, 53, 82, 86, 94, 113, 119, 144, 147, 157, 168, 169, 187, 193 };
+    = { 1, 2, 18, 42, 53, 60, 64, 82, 85, 86, 94, 96, 113, 119, 144, 147, 157, 168, 169, 170, 179, 187,
+          193 };
 
 std::string fileText(const std::filesystem::path& path)
 {
