@@ -34,10 +34,18 @@ bool madeBefore(const Area* note, const KwNode* node)
 // columned notes area are reached through it), in page order.
 std::vector<Area*> carriedPieces(const Area* root, int32_t keptPage)
 {
-    std::vector<Area*> pieces;
-    for (Area* page = root->getFirstChildArea(); page; page = page->getNextSiblingArea()) {
-        if (!kw_cast<PageViewportArea>(page) || page->getAbsPageNumber() <= keptPage)
+    // The removed pages are the last ones: found from the end, so a
+    // restart does not walk the pages before it.
+    std::vector<Area*> pages;
+    for (Area* page = root->getLastChildArea(); page; page = page->getPreviousSiblingArea()) {
+        if (!kw_cast<PageViewportArea>(page))
             continue;
+        if (page->getAbsPageNumber() <= keptPage)
+            break;
+        pages.insert(pages.begin(), page);
+    }
+    std::vector<Area*> pieces;
+    for (Area* page : pages) {
         for (KwNode* n = page; n; n = n->getNextInSubtree(page)) {
             auto* a = kw_cast<Area>(n);
             if (!a || (!kw_cast<FootnoteReferenceArea>(a) && !kw_cast<BeforeFloatReferenceArea>(a)))
