@@ -152,7 +152,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
     std::vector<uint32_t> seeds = seedsFromEnvironment();
     const bool exploring = !seeds.empty();
     if (!exploring)
-        seeds = { 1, 2, 3, 10, 11, 35, 12, 27, 41, 50, 53, 60, 67, 72, 96, 103 };
+        seeds = { 1, 2, 3, 10, 11, 35, 12, 27, 41, 50, 53, 57, 60, 67, 72, 96, 103, 169 };
     for (uint32_t seed : seeds) {
         const std::string doc = randomFloatDocument(seed);
         if (const char* dir = std::getenv("OYL_FLOAT_DOC_DIR"))

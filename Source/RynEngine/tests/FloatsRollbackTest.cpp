@@ -81,3 +81,45 @@ TEST(FloatsRollback, ARollbackOntoAPageHandedOutIsRefused)
     EXPECT_EQ(run.areas("AbsoluteFloatArea").size(), before);
     EXPECT_EQ(run.areas("NormalFlowReferenceArea").size(), flows.size());
 }
+
+// A note cited in the columns at the top of the first page, whose body the
+// spanning block below filled out of that page onto the second one, and a
+// rollback of the spanning block to its start: the second page goes, and
+// the replay, starting after the citation, never makes the note again. The
+// note comes back to the first page's notes instead, where the replay's
+// breaks carry it on anew (taken away with the page, it was lost).
+TEST(FloatsRollback, ANoteCarriedToAPageARollbackRemovesComesBack)
+{
+    const auto words = [](const char* prefix, int from, int to) {
+        std::string out;
+        for (int i = from; i < to; ++i)
+            out += prefix + std::to_string(i) + " ";
+        return out;
+    };
+    TableRun run = formatTableDocument(
+        "<fo:layout-master-set><fo:simple-page-master master-name=\"m\" page-width=\"250pt\" "
+        "page-height=\"322pt\" margin=\"10pt\"><fo:region-body column-count=\"2\" column-gap=\"10pt\"/>"
+        "</fo:simple-page-master></fo:layout-master-set><fo:page-sequence master-reference=\"m\">"
+        "<fo:flow flow-name=\"xsl-region-body\" font-family=\"DejaVu Sans\" font-size=\"9pt\">"
+        "<fo:block>" + words("a", 0, 60) + "<fo:footnote><fo:inline>[1] </fo:inline><fo:footnote-body>"
+        "<fo:block>The note.</fo:block></fo:footnote-body></fo:footnote>" + words("a", 60, 74)
+        + "</fo:block><fo:block span=\"all\">" + words("b", 0, 58) + "</fo:block>"
+        "</fo:flow></fo:page-sequence>");
+    const auto pages = run.areas("PageViewportArea");
+    const auto notes = run.areas("FootnoteArea");
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(notes.size(), 1u);
+    ASSERT_EQ(notes[0]->getContainingPage(), pages[1]) << "the note is to be carried on";
+    auto* flow = kw_cast<FlowReferenceArea>(run.areas("SpanReferenceArea").front()->getFirstChildArea());
+    ASSERT_NE(flow, nullptr);
+    ASSERT_EQ(flow->getContainingPage(), pages[0]);
+    KwPtr<Area> note(notes[0]);
+
+    run.formatter->resetPage(0);
+    Reflower reflower(flow);
+    ASSERT_TRUE(reflower.rollBack());
+    // (The run is over, so the context has no current page and the second
+    // page stays in the tree here; a rollback during the run removes it.)
+    EXPECT_EQ(note->getContainingPage(), pages[0]);
+    EXPECT_EQ(run.areas("FootnoteArea").size(), 1u);
+}

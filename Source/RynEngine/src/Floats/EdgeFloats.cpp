@@ -305,9 +305,9 @@ void restartWithoutFloat(AbsoluteReferenceArea& ref, Area& floatArea)
     FContext* context = ref.getFContext();
     if (!restart || !fo || !context)
         return;
-    // Not on a page holding notes: laying its flow out again there lost
-    // notes whose citations stood before the restart (they are not made
-    // again); the room is then restacked as before.
+    // Not on a page holding notes: in generated documents laying such a
+    // page's flow out again left lines at full width beside side floats
+    // placed anew; the room is then restacked as before.
     if (Area* page = restart->getContainingPage())
         for (KwNode* n = page; n; n = n->getNextInSubtree(page))
             if (auto* notes = kw_cast<FootnoteReferenceArea>(n); notes && notes->getFirstChildArea())

@@ -16,6 +16,7 @@
 
 #include "BlockLayout/BreakServices.h"
 #include "Footnotes/FootnoteColumns.h"
+#include "Formatter/ReflowerCarriedNotes.h"
 #include "Pagination/MultiColumnManager.h"
 
 #include <RynText/RyBidiManager.h>
@@ -512,6 +513,10 @@ bool Reflower::rollBack()
     const RestartPoint planned = findRestart(flow);
     if (!planned.area || reachesPageHandedOut(flow, planned.area->getGeneratedBy()))
         return false;
+    const Area* keptPage = flow->getContainingPage();
+    const int32_t keptNumber = keptPage ? keptPage->getAbsPageNumber() : 0;
+    if (keptPage && !ReflowerCarriedNotes::canTakeBack(flow, keptNumber, planned.area->getGeneratedBy()))
+        return false;
     KwPtr<Area> holdFlow(flow);
 
     // 2. Line numbering starts again with the flow.
@@ -547,6 +552,10 @@ bool Reflower::rollBack()
     // 11 to 14. Table rows, notes, side notes and out-of-flow areas of
     // later content.
     returnContinuedRowCells(restart);
+    // Notes carried on to the later pages, which go below, come back
+    // first, so that their notes area on this page is not pruned as empty.
+    if (keptPage)
+        ReflowerCarriedNotes::takeBack(flow, keptNumber, node);
     Area* parent = flow->getParentArea();
     Area* third = parent && parent->getParentArea() ? parent->getParentArea()->getParentArea() : nullptr;
     discardLaterNoteAreas(node, parent, context);
