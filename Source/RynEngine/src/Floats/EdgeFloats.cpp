@@ -887,6 +887,12 @@ Area* keptAnchorBreak(const Area& flow)
         if (!holder || holder->isLeadingIn(&flow) || !holder->isFinished()
             || (holder->isLineArea() && (!block || !block->isFinished())))
             return nullptr;
+        // A line that starts past the flow's room is no place to break:
+        // the text before it does not fit above it either, and is broken
+        // where the room ends (the anchor's line goes on with it).
+        const KwLength limit = flow.getAmountLimit();
+        if (!limit.isAuto() && edgeLength(holder->getPosition(RySide(RY_SIDE_BEFORE))) > limit.getValue() + kEpsilon)
+            return nullptr;
         return holder;
     }
     return nullptr;
