@@ -345,6 +345,27 @@ bool edgeFloatNeverBesideItsAnchor(const Area& floatArea, const Area& anchor, co
     return edgeLength(floatArea.getBPDim()) + lineExtent > room.getValue() + Floats::kEpsilon;
 }
 
+// A part of a page's flow that is shorter than the page's main area (a
+// span or a row of columns sharing the page with another) and cannot take
+// a float anchored in it of the given extent, which the main area of a
+// fresh page could: the float goes on there instead of running past this
+// part's foot. (A float carried into a part is placed there as it is.)
+bool fitsOnlyAFullerPart(const Area& ref, const Area& floatArea, float extent)
+{
+    const Area* anchor = anchorAreaOf(floatArea);
+    if (!kw_cast<const NormalFlowReferenceArea>(&ref) || !anchor || !anchor->isDescendantOf(&ref))
+        return false;
+    const KwLength room = ref.getBPDim();
+    for (const Area* a = ref.getParentArea(); a; a = a->getParentArea()) {
+        if (!kw_cast<const MainReferenceArea>(a))
+            continue;
+        const KwLength full = a->getBPDim();
+        return !room.isAuto() && !full.isAuto() && extent > room.getValue() + Floats::kEpsilon
+            && extent <= full.getValue() + Floats::kEpsilon;
+    }
+    return false;
+}
+
 } // namespace
 
 void AbsoluteReferenceArea::placeFloat(Area* fl, const RyCompoundRect& shape)
@@ -410,6 +431,7 @@ void AbsoluteReferenceArea::placeFloat(Area* fl, const RyCompoundRect& shape)
         const bool others = !before.empty();
         const float room = refBPD - (pushed + beforeExtent + bpd + afterExtent);
         if ((others && room < -Floats::kEpsilon)
+            || fitsOnlyAFullerPart(*this, *fl, pushed + beforeExtent + bpd + afterExtent)
             || floatsIntersect(after, contentRectOf(*fl, *this)))
             closed = true;
         if (closed)
