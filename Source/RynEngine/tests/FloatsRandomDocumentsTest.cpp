@@ -345,3 +345,17 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }
+
+// Generated documents that cut content off at a column's or page's foot
+// and no longer do: a keep float's anchor line standing past the foot was
+// taken for the break (seeds 10, 107, 129, 163), and a before float too
+// tall for a span or row of columns shorter than the page was placed there
+// anyway, its anchor's lines below it past the foot (seeds 102, 276).
+// Each ends with every word once and nothing cut off.
+TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
+{
+    for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u }) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
