@@ -700,7 +700,7 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // room before the part after its anchor's.
             if (edgeFloatNeverBesideItsAnchor(*f, *anchor, *this))
                 setEdgeFloatState(f.get(), Floats::kFloatClosed);
-            else if (!wentOnWithAnchor && !deferredMet && anchor->isDescendantOf(to))
+            if (!wentOnWithAnchor && !deferredMet && anchor->isDescendantOf(to))
                 wentOnWithAnchor = f.get();
         } else if (state == Floats::kFloatDeferred) {
             setEdgeFloatState(f.get(), Floats::kFloatOpen);
