@@ -201,17 +201,21 @@ TEST(FloatsRandomDocuments, ASideFloatLeftBehindIsLaidOutOnItsAnchorsPage)
 // In the document of a before float that never fits above its anchor's line
 // (float-documents), the float stood at the top of every page before its
 // anchor, each page holding one line: the anchor's paragraph ends on the
-// third page, whole, and the float opens the fourth.
+// second page, whole, and the float opens the third. The page the float
+// took first is laid out again without it and filled (it once kept the one
+// line that stood beside the float, the rest of its text moved on).
 TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRoomWaitsForItsAnchorsPage)
 {
     const Formatted f = formatDocument(
         fileText(OYL_TEST_DATA_DIR "/float-documents/before-float-never-above-its-anchor-line.fo"), 60);
     ASSERT_TRUE(f.ended);
     const std::string tree = saveText(*f.formatter->getAreaTree());
-    EXPECT_EQ(pageOfWord(tree, "p9w0"), 3);
-    EXPECT_EQ(pageOfWord(tree, "p9w8"), 3);
-    EXPECT_EQ(pageOfWord(tree, "f5w0"), 4);
-    EXPECT_EQ(f.pages, 4);
+    EXPECT_EQ(pageOfWord(tree, "p6w29"), 2);
+    EXPECT_EQ(pageOfWord(tree, "p6w57"), 2);
+    EXPECT_EQ(pageOfWord(tree, "p9w0"), 2);
+    EXPECT_EQ(pageOfWord(tree, "p9w8"), 2);
+    EXPECT_EQ(pageOfWord(tree, "f5w0"), 3);
+    EXPECT_EQ(f.pages, 3);
 }
 
 namespace {
@@ -345,6 +349,20 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
     }
     for (uint32_t seed : kSeedsClearOfSideFloats) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
+
+// Generated documents that cut content off at a column's or page's foot
+// and no longer do: a keep float's anchor line standing past the foot was
+// taken for the break (seeds 10, 107, 129, 163), and a before float too
+// tall for a span or row of columns shorter than the page was placed there
+// anyway, its anchor's lines below it past the foot (seeds 102, 276).
+// Each ends with every word once and nothing cut off.
+TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
+{
+    for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u }) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }

@@ -345,6 +345,27 @@ bool edgeFloatNeverBesideItsAnchor(const Area& floatArea, const Area& anchor, co
     return edgeLength(floatArea.getBPDim()) + lineExtent > room.getValue() + Floats::kEpsilon;
 }
 
+// A part of a page's flow that is shorter than the page's main area (a
+// span or a row of columns sharing the page with another) and cannot take
+// a float anchored in it of the given extent, which the main area of a
+// fresh page could: the float goes on there instead of running past this
+// part's foot. (A float carried into a part is placed there as it is.)
+bool fitsOnlyAFullerPart(const Area& ref, const Area& floatArea, float extent)
+{
+    const Area* anchor = anchorAreaOf(floatArea);
+    if (!kw_cast<const NormalFlowReferenceArea>(&ref) || !anchor || !anchor->isDescendantOf(&ref))
+        return false;
+    const KwLength room = ref.getBPDim();
+    for (const Area* a = ref.getParentArea(); a; a = a->getParentArea()) {
+        if (!kw_cast<const MainReferenceArea>(a))
+            continue;
+        const KwLength full = a->getBPDim();
+        return !room.isAuto() && !full.isAuto() && extent > room.getValue() + Floats::kEpsilon
+            && extent <= full.getValue() + Floats::kEpsilon;
+    }
+    return false;
+}
+
 } // namespace
 
 void AbsoluteReferenceArea::placeFloat(Area* fl, const RyCompoundRect& shape)
@@ -410,6 +431,7 @@ void AbsoluteReferenceArea::placeFloat(Area* fl, const RyCompoundRect& shape)
         const bool others = !before.empty();
         const float room = refBPD - (pushed + beforeExtent + bpd + afterExtent);
         if ((others && room < -Floats::kEpsilon)
+            || fitsOnlyAFullerPart(*this, *fl, pushed + beforeExtent + bpd + afterExtent)
             || floatsIntersect(after, contentRectOf(*fl, *this)))
             closed = true;
         if (closed)
@@ -678,7 +700,7 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // room before the part after its anchor's.
             if (edgeFloatNeverBesideItsAnchor(*f, *anchor, *this))
                 setEdgeFloatState(f.get(), Floats::kFloatClosed);
-            else if (!wentOnWithAnchor && !deferredMet && anchor->isDescendantOf(to))
+            if (!wentOnWithAnchor && !deferredMet && anchor->isDescendantOf(to))
                 wentOnWithAnchor = f.get();
         } else if (state == Floats::kFloatDeferred) {
             setEdgeFloatState(f.get(), Floats::kFloatOpen);
@@ -886,6 +908,12 @@ Area* keptAnchorBreak(const Area& flow)
         const Area* block = holder ? holder->getParentArea() : nullptr;
         if (!holder || holder->isLeadingIn(&flow) || !holder->isFinished()
             || (holder->isLineArea() && (!block || !block->isFinished())))
+            return nullptr;
+        // A line that starts past the flow's room is no place to break:
+        // the text before it does not fit above it either, and is broken
+        // where the room ends (the anchor's line goes on with it).
+        const KwLength limit = flow.getAmountLimit();
+        if (!limit.isAuto() && edgeLength(holder->getPosition(RySide(RY_SIDE_BEFORE))) > limit.getValue() + kEpsilon)
             return nullptr;
         return holder;
     }

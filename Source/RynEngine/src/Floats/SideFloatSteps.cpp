@@ -24,9 +24,21 @@ float sideFloatLength(KwLength l)
     return l.isAuto() ? 0.0f : l.getValue();
 }
 
+// How far an area of a given width stands in from the float's edge on a
+// side: its indent there (margin, border and padding), at least its border
+// and padding.
+float givenWidthInset(const Area& area, RySideEnum side)
+{
+    const float box = sideFloatLength(area.getBorderPlusPadding(RySide(side)));
+    const KwValue indent
+        = area.getTrait(FPName(side == RY_SIDE_START ? KN_start_indent : KN_end_indent));
+    return indent.isLength() ? std::max(box, sideFloatLength(indent.getLengthValue())) : box;
+}
+
 // The widest content of a float laid out at the full room: the widest
 // line (the sum of its inline areas) and the widest area of a given width
-// (a block container, a table), each with its borders and padding.
+// (a block container, a table), each with its margins, borders and
+// padding.
 float widestContent(const Area& area)
 {
     float widest = 0;
@@ -43,8 +55,8 @@ float widestContent(const Area& area)
         }
         if (c->isViewportArea() && c->getFlag(AreaFlag::IPDIM_SPECIFIED)) {
             widest = std::max(widest,
-                sideFloatLength(c->getIPDim()) + sideFloatLength(c->getBorderPlusPadding(RySide(RY_SIDE_START)))
-                    + sideFloatLength(c->getBorderPlusPadding(RySide(RY_SIDE_END))));
+                sideFloatLength(c->getIPDim()) + givenWidthInset(*c, RY_SIDE_START)
+                    + givenWidthInset(*c, RY_SIDE_END));
             continue;
         }
         widest = std::max(widest, widestContent(*c));
@@ -292,12 +304,12 @@ void finish(FObject& fo, FContext& ctx, Area& floatArea)
         if (widest > 0 && widest < sideFloatLength(floatArea.getIPDim())) {
             floatArea.setIPDim(KwLength(widest));
             // Areas of a given width were placed from the end of the wider
-            // room: they now stand at the start, inside their borders.
+            // room: they now stand at the start, inside their margins and
+            // borders.
             for (Area* c = floatArea.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
                 if (!c->isViewportArea() || !c->getFlag(AreaFlag::IPDIM_SPECIFIED))
                     continue;
-                c->setPosition(RySide(RY_SIDE_START),
-                    KwLength(sideFloatLength(c->getBorderPlusPadding(RySide(RY_SIDE_START)))));
+                c->setPosition(RySide(RY_SIDE_START), KwLength(givenWidthInset(*c, RY_SIDE_START)));
                 c->setPosition(RySide(RY_SIDE_END), KwLength::getAuto());
             }
         }
