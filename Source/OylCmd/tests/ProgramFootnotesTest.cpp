@@ -591,5 +591,49 @@ TEST_F(ProgramFootnotesTest, AnArticleWithPlainNotesHasFopsWordsPagesAndPlaces)
     }
 }
 
+constexpr int kColumnArticleNotes = 15;
+constexpr int kColumnArticleLongNote = 9;
+constexpr int kColumnArticleLongNoteMarks = 48;
+
+// An article in two columns with its notes at the foot of each column and
+// one note taller than a column: every note stands once, in order, and
+// starts on its citation's page or the next; the long note runs on over
+// columns, every sentence once and in order, and the notes cited after it
+// are not held back behind it for pages. Without the extension attribute
+// Debian's fop sets its notes at the page foot, so only the words compare.
+TEST_F(ProgramFootnotesTest, AnArticleInTwoColumnsRunsItsLongNoteOnUnderItsColumns)
+{
+    const std::string input = OYL_CMD_TEST_DATA "/column-notes-article.fo";
+    const std::vector<std::vector<PdfWord>> pages = footnoteDocumentWords(input, dir / "column-article.pdf");
+    ASSERT_GE(pages.size(), 5u);
+    const ArticlePlaces places = articlePlaces(pages);
+    for (int n = 1; n <= kColumnArticleNotes; ++n) {
+        SCOPED_TRACE("note " + std::to_string(n));
+        EXPECT_EQ(places.bodyCount.count(n) ? places.bodyCount.at(n) : 0, 1);
+        ASSERT_EQ(places.bodyPage.count(n), 1u);
+        ASSERT_EQ(places.citationPage.count(n), 1u);
+        const int lag = places.bodyPage.at(n) - places.citationPage.at(n);
+        EXPECT_TRUE(lag == 0 || lag == 1) << "cited on page " << places.citationPage.at(n) << ", set on page "
+                                          << places.bodyPage.at(n);
+        if (n > 1 && places.bodyPage.count(n - 1)) {
+            EXPECT_LE(places.bodyPage.at(n - 1), places.bodyPage.at(n));
+        }
+    }
+    std::set<int> longNotePages;
+    for (int k = 1; k <= kColumnArticleLongNoteMarks; ++k) {
+        SCOPED_TRACE("mark L" + std::to_string(k));
+        EXPECT_EQ(places.markCount.count(k) ? places.markCount.at(k) : 0, 1);
+        if (!places.markPage.count(k))
+            continue;
+        longNotePages.insert(places.markPage.at(k));
+        EXPECT_GE(places.markPage.at(k), places.bodyPage.at(kColumnArticleLongNote));
+        if (k > 1 && places.markPage.count(k - 1)) {
+            EXPECT_LE(places.markPage.at(k - 1), places.markPage.at(k));
+        }
+    }
+    EXPECT_GE(longNotePages.size(), 2u) << "the long note goes on past its first page";
+    expectFopWordsWithoutExtensions(input, dir);
+}
+
 } // namespace
 } // namespace RynCommand

@@ -487,6 +487,8 @@ TEST(CarryOver, BalancedColumnKeepsAFootnoteWhoseCitationCannotBeBrokenAway)
         block->setPosition(RySide(KN_before), KwLength(70));
         Area* line = t.make(KN_LineArea, block, t.blockFO);
         line->setBPDim(KwLength(12));
+        // A line's position is measured from the flow, as its block's is.
+        line->setPosition(RySide(KN_before), KwLength(70));
         Area* citation = t.make(KN_InlineArea, line, t.blockFO);
         // The note fills its area: nothing stands below it.
         t.columnNotes[0]->setBPDim(KwLength(10));

@@ -122,8 +122,9 @@ int32_t Area::getFootnoteNumber() const
         fo->clearFootnoteNumberAssigned();
         ++current;
     } else if (current < base) {
-        if (!fo->isFootnoteNumberAssigned())
-            ++current;
+        // A number given by renumbering stands as given; a fresh one
+        // counts on from the last.
+        current = fo->isFootnoteNumberAssigned() ? base : current + 1;
     } else {
         if (!fo->isFootnoteNumberAssigned())
             current = base;

@@ -382,19 +382,27 @@ bool splitOverfullNote(Area* notes)
     // going on with its rest.
     if (!splitsNotesOf(notes->getParentArea()))
         return false;
+    // Notes carried onto a column whose text is still being laid out go
+    // ahead of it: the text there gives way down to its first line (the
+    // rest is broken off to the next column), and the notes are measured
+    // against that room. Text that has ended, or a region, keeps its room:
+    // a leading carried note is then measured beside the first line only
+    // where no cut is found beside the text.
+    Area* holder = notes->getParentArea();
+    Area* leading = FootnoteColumns::firstCitedNote(notes);
+    const Area* flow = singleFlowOf(holder);
+    const bool carried = leading && !citedAbove(holder, leading) && flow;
+    const bool aheadOfText = carried && kw_cast<ColumnReferenceArea>(holder) && !flow->isFinished();
     for (Area* n = notes->getFirstChildArea(); n; n = n->getNextSiblingArea()) {
         const auto* note = kw_cast<FootnoteArea>(n);
         if (!note || !note->getCitation())
             continue;
-        if (splitLength(n->getBPDim()) <= roomBelowText(n) + CarryOverFits::kTolerance)
+        if (splitLength(n->getBPDim()) <= roomBelowText(n, aheadOfText) + CarryOverFits::kTolerance)
             continue;
-        if (splitTallNote(n))
+        const bool leads = n == leading;
+        if (aheadOfText ? splitNoteBelowText(n, true) : splitTallNote(n))
             return true;
-        // A leading note carried here goes ahead of the text laid out
-        // beside it before it came.
-        const bool leads = n == FootnoteColumns::firstCitedNote(notes);
-        if (leads && !citedAbove(notes->getParentArea(), n) && singleFlowOf(notes->getParentArea())
-            && splitNoteBelowText(n, true))
+        if (leads && carried && !aheadOfText && splitNoteBelowText(n, true))
             return true;
         // A note that cannot be cut there goes on whole with the notes
         // after it, unless it leads the area: then it stays (reported as

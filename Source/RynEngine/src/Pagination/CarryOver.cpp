@@ -103,6 +103,17 @@ bool anchorMovedOn(const Area* anchor, const Area* flow)
     return false;
 }
 
+// True when the anchor stands in a later piece of the flow's chain, even
+// leading it: a note beside columns belongs to the column of its citation.
+bool inLaterContinuation(const Area* anchor, const Area* flow)
+{
+    const auto* anchorFlow = ancestorOf<NormalFlowReferenceArea>(anchor);
+    for (const Area* a = flow->getNextContinued(); a && anchorFlow; a = a->getNextContinued())
+        if (a == anchorFlow)
+            return true;
+    return false;
+}
+
 // Before-floats stand above the main area (after the pieces already
 // there), footnotes below it.
 void placeContinuation(Area* piece, Area* parent)
@@ -318,7 +329,8 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
             return true;
         // Balanced columns that reach the citation keep the note when the
         // content before it cannot break anyway.
-        if (balance && !(known(frame.column->getBPDim()) < offsetInFlow(citation, flowArea))
+        const KwLength reach = citationReach(citation, flowArea);
+        if (balance && !(known(frame.column->getBPDim()) < lineOffsetInFlow(citation, flowArea))
             && !breakAllowedBeforeCitation(citation))
             return true;
         if (!balance && gathered && available > KwLength::fromPoints(kTolerance)) {
@@ -327,7 +339,8 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
             const KwLength fontSize = getComputedProperty(FPName(KN_font_size)).getLengthValue();
             available = column * remaining - (column - available) - fontSize * (remaining / 3.0f);
         }
-        return available > KwLength::fromPoints(kTolerance) && !(available < offsetInFlow(citation, flowArea));
+        return available > KwLength::fromPoints(kTolerance)
+            && !(available < reach - KwLength::fromPoints(kTolerance));
     };
     // A piece standing on another page gives the text there the room its
     // notes leave once they have gone on (those of this page are fitted
@@ -403,7 +416,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                 Area* citation = note->getCitation()->getLastContinued();
                 if (firstPiece) {
                     const bool stays = columnStage
-                        ? !anchorMovedOn(citation, flowArea)
+                        ? !inLaterContinuation(citation, flowArea)
                             && (!breakArea || regionShrank
                                 || ancestorOf<MainReferenceArea>(citation) != frame.main
                                 || citationFitsColumns(note, citation, placement))

@@ -27,6 +27,26 @@ KwLength offsetInFlow(const Area* anchor, const Area* flow)
     return offset;
 }
 
+KwLength lineOffsetInFlow(const Area* anchor, const Area* flow)
+{
+    // A normal area's before-position is measured from its containing
+    // reference area, not from its parent: a line stands at its offset in
+    // the flow, not at its offset in its block. Other areas (tables, their
+    // rows and cells, columns) are placed in their parent.
+    KwLength offset(0);
+    const Area* line = anchor ? anchor->getContainingLineArea() : nullptr;
+    for (const Area* a = line ? line : anchor; a && a != flow;
+         a = a->isNormalArea() ? a->getContainingReferenceArea() : a->getParentArea())
+        offset = offset + known(a->getPosition(RySide(KN_before)));
+    return offset;
+}
+
+KwLength citationReach(const Area* citation, const Area* flow)
+{
+    const Area* line = citation->getContainingLineArea();
+    return lineOffsetInFlow(citation, flow) + known((line ? line : citation)->getBPDim());
+}
+
 bool reachableInColumns(KwLength offset, KwLength perColumn, int32_t columnCount)
 {
     if (!(perColumn > KwLength::fromPoints(kTolerance)))

@@ -22,7 +22,20 @@ KwLength extentOf(const Area* area);
 
 // The offset of an anchor (or citation) from the top of the flow that
 // holds it: its own before-position and those of the areas around it.
+// (Line and block positions already count from their reference area, so
+// this overstates the offset of anything below a block's top; the region
+// and float tests were tuned with it.)
 KwLength offsetInFlow(const Area* anchor, const Area* flow);
+
+// The offset of the top of the line holding an anchor (of the anchor where
+// it stands in no line) from the top of the flow: each area's position
+// counted once, from where it is placed.
+KwLength lineOffsetInFlow(const Area* anchor, const Area* flow);
+
+// Where the line holding a citation ends in the flow (the citation's own
+// extent where it stands in no line): its note stays only when all of
+// that line stays.
+KwLength citationReach(const Area* citation, const Area* flow);
 
 // Whether the columns that the flow's content needs to reach the offset,
 // each holding perColumn, are no more than the flow's column count. A
