@@ -3,6 +3,7 @@
 // and as one run of columns they go page by page as its columns fill, so
 // that its first pages are handed out, and freed after output, while most
 // of its content is still unread.
+#include "AreaWords.h"
 #include "FOTestSupport.h"
 #include "ReadNodeCounts.h"
 
@@ -66,22 +67,6 @@ std::vector<std::string> containerSourceWords(int sections)
     return words;
 }
 
-// The words a page shows, in the order of its areas (columns one after
-// another).
-void appendPageWords(Area* page, std::vector<std::string>& words)
-{
-    for (KwNode* n = page; n; n = n->getNextInSubtree(page)) {
-        auto* text = kw_cast<TextArea>(n);
-        if (!text)
-            continue;
-        std::string s;
-        text->getText().toUTF8String(s);
-        std::istringstream in(s);
-        for (std::string w; in >> w;)
-            words.push_back(w);
-    }
-}
-
 } // namespace
 
 TEST(ContainerColumnsMemory, EarlyPagesAreHandedOutWhileTheContainerGoesOn)
@@ -124,7 +109,7 @@ TEST(ContainerColumnsMemory, EarlyPagesAreHandedOutWhileTheContainerGoesOn)
         EXPECT_LT(countReadNodes(container), wholeContainer / 4);
 
         std::vector<std::string> words;
-        appendPageWords(first, words);
+        appendAreaWords(first, words);
         formatter->setDoneOutput(first);
         int pages = 1;
         int mostRead = 0;
@@ -132,7 +117,7 @@ TEST(ContainerColumnsMemory, EarlyPagesAreHandedOutWhileTheContainerGoesOn)
             ++pages;
             if (container->isLoading())
                 mostRead = std::max(mostRead, countReadNodes(container));
-            appendPageWords(page, words);
+            appendAreaWords(page, words);
             formatter->setDoneOutput(page);
         }
         EXPECT_FALSE(formatter->hasError());

@@ -457,6 +457,9 @@ void MultiColumnManager::shareOutFilledPages()
     if (rest && (rest == column || rest->getColumnSpan() != 0))
         rest = nullptr;
     if (rest) {
+        // The content cut aside goes on from the joined column, not back
+        // into it.
+        const Columns::HeldContentLinks aside(moved.get());
         rest->unsplitArea();
         rest->setFlag(AreaFlag::UNFINISHED, true);
         rest->setBPDimRange(RyLengthRange(KwLength::getAuto()));
