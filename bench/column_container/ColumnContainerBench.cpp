@@ -6,7 +6,8 @@
 // is one run of columns from its start to its end; the third is that run
 // held in one enclosing fo:block, as a transformed document often gives it
 // (the container's content is then never between two of its own blocks
-// while open). Each way it goes on
+// while open); the fourth is the run with the container itself inside an
+// fo:block. Each way it goes on
 // from page to page in many pieces. Prints the page count, CPU time per
 // page and peak memory of each run; the time per page and the memory
 // should stay flat as the container grows.
@@ -36,7 +37,7 @@ const char* const kContainerWords[] = { "district", "survey", "budget", "harbour
     "transport", "museum", "winter", "volunteer", "planning", "network", "station", "garden",
     "research", "village", "library", "of", "and", "the", "in", "a", "for", "with", "to" };
 
-enum class ReportKind { Spanning, Run, RunInOneBlock };
+enum class ReportKind { Spanning, Run, RunInOneBlock, RunInsideBlock };
 
 void writeColumnReport(const fs::path& path, int pages, ReportKind kind)
 {
@@ -47,8 +48,11 @@ void writeColumnReport(const fs::path& path, int pages, ReportKind kind)
            "margin=\"20mm\"><fo:region-body/></fo:simple-page-master>\n</fo:layout-master-set>\n"
            "<fo:page-sequence master-reference=\"page\" font-family=\"DejaVu Sans\">\n"
            "<fo:flow flow-name=\"xsl-region-body\" font-size=\"9pt\" line-height=\"12pt\">\n"
-           "<fo:block font-size=\"18pt\" line-height=\"24pt\" space-after=\"8pt\">Annual report</fo:block>\n"
-           "<fo:block-container column-count=\"3\" column-gap=\"6mm\" text-align=\"justify\">\n";
+           "<fo:block font-size=\"18pt\" line-height=\"24pt\" space-after=\"8pt\">Annual report</fo:block>\n";
+    const bool inside = kind == ReportKind::RunInsideBlock;
+    if (inside)
+        out << "<fo:block>\n";
+    out << "<fo:block-container column-count=\"3\" column-gap=\"6mm\" text-align=\"justify\">\n";
     const bool enclosed = kind == ReportKind::RunInOneBlock;
     if (enclosed)
         out << "<fo:block>\n";
@@ -76,7 +80,7 @@ void writeColumnReport(const fs::path& path, int pages, ReportKind kind)
     }
     if (enclosed)
         out << "</fo:block>\n";
-    out << "</fo:block-container>\n</fo:flow></fo:page-sequence></fo:root>\n";
+    out << "</fo:block-container>\n" << (inside ? "</fo:block>\n" : "") << "</fo:flow></fo:page-sequence></fo:root>\n";
 }
 
 } // namespace
@@ -101,6 +105,7 @@ int main(int argc, char** argv)
         { ReportKind::Spanning, "container-", "a spanning heading a page" },
         { ReportKind::Run, "container-run-", "one run of columns" },
         { ReportKind::RunInOneBlock, "container-run-in-block-", "one run of columns inside one block" },
+        { ReportKind::RunInsideBlock, "container-run-inside-block-", "one run of columns, the container inside a block" },
     };
     for (const Variant& v : variants) {
         for (const int pages : sizes) {

@@ -6,6 +6,7 @@
 #include "BlockContainerBreaking.h"
 #include "BreakServices.h"
 
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Tables/TableBreaking.h>
 
 #include <KwCommon/KwNameEnum.h>
@@ -113,8 +114,17 @@ KwPtr<Area> finishBlockContainerArea(BlockViewportArea* viewport, const BlockCon
         return KwPtr<Area>();
     }
     auto* nextViewport = kw_cast<BlockViewportArea>(next.get());
-    if (!viewport->getFlag(AreaFlag::BPDIM_SPECIFIED) && nextViewport)
-        nextViewport->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+    if (!viewport->getFlag(AreaFlag::BPDIM_SPECIFIED)) {
+        if (nextViewport)
+            nextViewport->setBPDimRange(RyLengthRange(KwLength::getAuto()));
+        // The piece now ends at a break: the conditional spaces after its
+        // last blocks go, and its extent ends with their content (they
+        // stood past the room left on the page).
+        if (Area* last = flow->getLastChildNormalArea()) {
+            NormalAreaWalker(last, NormalAreaWalker::StopAfter).resolveBlockProgressionSpaces(true);
+            flow->refinishAfterSplit();
+        }
+    }
     if (finished) {
         viewport->refinish();
         if (!rest->isFinished())

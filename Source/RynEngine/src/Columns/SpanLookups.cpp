@@ -203,6 +203,31 @@ KwPtr<Area> cutOpenColumnContent(FContext* context, Area* flow, Area*& reopened)
     return moved;
 }
 
+HeldContentLinks::HeldContentLinks(Area* held)
+{
+    // The held content is the open chain cut off at its end: each level's
+    // continuation is the first child of the one above it.
+    for (Area* part = held; part; part = part->getFirstChildArea()) {
+        Area* previous = part->getPreviousContinued();
+        if (!previous)
+            continue;
+        links_.push_back(Link{ KwPtr<Area>(previous->getFirstContinued()), part });
+        previous->setNextContinued(nullptr);
+        part->setPreviousContinued(nullptr);
+    }
+}
+
+HeldContentLinks::~HeldContentLinks()
+{
+    for (const Link& link : links_) {
+        Area* last = link.head->getLastContinued();
+        if (last == link.part)
+            continue;
+        last->setNextContinued(link.part);
+        link.part->setPreviousContinued(last);
+    }
+}
+
 bool hasPageBreakInColumn(const Area* flow)
 {
     const Area* column = flow->getParentArea();

@@ -4,6 +4,8 @@
 #include <KwCommon/KwName.h>
 #include <KwCommon/KwObject.h>
 
+#include <vector>
+
 // The look-ups that region columns and multi-column containers share when
 // content switches between rows of columns and spanning parts: which
 // objects span, the breaks asked for around an object, and the cutting of
@@ -73,6 +75,27 @@ KwCommonNS::KwName breakBeforeOfObject(FObject* fo);
 // in the next part; reopened is set to the continuation of the current
 // area.
 KwCommonNS::KwPtr<Area> cutOpenColumnContent(FContext* context, Area* flow, Area*& reopened);
+// Content cut aside from a column (cutOpenColumnContent) while the column's
+// continuations are joined back into one: the held parts' links to the
+// parts they go on from are taken off for the join, which would otherwise
+// pull the held content back in through those links (and free the parts
+// the caller still holds), and are made again, on destruction, to whatever
+// each chain's last part is after the join. The held content must outlive
+// this object.
+class HeldContentLinks {
+public:
+    explicit HeldContentLinks(Area* held);
+    ~HeldContentLinks();
+    HeldContentLinks(const HeldContentLinks&) = delete;
+    HeldContentLinks& operator=(const HeldContentLinks&) = delete;
+
+private:
+    struct Link {
+        KwCommonNS::KwPtr<Area> head; // the first part of the chain the part goes on
+        Area* part;
+    };
+    std::vector<Link> links_;
+};
 // Gives every column of the row that ends with the column (back to the
 // one numbered 1) the height of the tallest of them and an open after
 // position (telling each that float areas were added when asked), and

@@ -400,9 +400,14 @@ bool MultiColumnManager::cutsWhileOpen() const
 {
     FContext* ctx = context();
     Area* viewport = area_ ? area_->getParentArea() : nullptr;
-    if (!ctx || ctx->isNoPageBreak() || ctx->isTrialPass() || !viewport || !pageCutsPossible()
-        || pageFlow() != viewport->getParentArea())
+    if (!ctx || ctx->isNoPageBreak() || ctx->isTrialPass() || !viewport || !pageCutsPossible())
         return false;
+    // The blocks and containers around it are cut with it at each page
+    // break, as at its end; one of them kept together may still move it,
+    // or lay it out again, as a whole.
+    for (const Area* a = viewport->getParentArea(); a && a != pageFlow(); a = a->getParentArea())
+        if (pieceHasKeep(a, KN_keep_together))
+            return false;
     // An element kept together may still move, or be laid out again, as a
     // whole when it ends: its pieces wait for that. A keep with the block
     // before it binds only its first piece, which the cut leaves where it
@@ -457,6 +462,9 @@ void MultiColumnManager::shareOutFilledPages()
     if (rest && (rest == column || rest->getColumnSpan() != 0))
         rest = nullptr;
     if (rest) {
+        // The content cut aside goes on from the joined column, not back
+        // into it.
+        const Columns::HeldContentLinks aside(moved.get());
         rest->unsplitArea();
         rest->setFlag(AreaFlag::UNFINISHED, true);
         rest->setBPDimRange(RyLengthRange(KwLength::getAuto()));

@@ -61,9 +61,9 @@ public:
     // off the pieces whose rows are all settled (every piece before the one
     // that holds the part before the open part) and sends each to a page of
     // its own, so that the pages of a long element are finished, and can be
-    // handed out, while its content goes on. Does nothing for an element
-    // that may still be laid out again as a whole (kept together, or
-    // standing inside other blocks).
+    // handed out, while its content goes on (blocks around it are cut with
+    // it). Does nothing for an element that may still be laid out again as
+    // a whole (kept together, or inside a block kept together).
     void cutSettledPieces(Area* openPart);
     // Before a block begins in a row of columns still held in its first
     // column: once the row holds more than the columns of its page take,
