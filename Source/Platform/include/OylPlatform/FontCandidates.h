@@ -81,6 +81,6 @@ inline constexpr FontAliasCandidates kFontAliasCandidates[] = {
 
 // Appended to the built-in fallback family list: a face with wide
 // coverage that every Debian system with fonts has.
-inline constexpr const char16_t* kFallbackFontFamilies = u"DejaVu Sans";
+inline constexpr const char16_t* kFallbackFontFamilies = u"DejaVu Sans, WenQuanYi Micro Hei";
 
 } // namespace OylPlatform
