@@ -124,6 +124,7 @@ void RyStringWithGlyphInfo::copyTextsFrom(const RyStringWithGlyphInfo& other)
     };
     copyOne(text_, textStore_, other.text_, other.textStore_);
     copyOne(replacedText_, replacedStore_, other.replacedText_, other.replacedStore_);
+    dropSpliceStores();
 }
 
 void RyStringWithGlyphInfo::viewTextsOf(
@@ -133,12 +134,19 @@ void RyStringWithGlyphInfo::viewTextsOf(
     std::shared_ptr<const UnicodeString> textStore = glyphStringStoreOf(src.text_, src.textStore_);
     std::shared_ptr<const UnicodeString> replacedStore
         = glyphStringStoreOf(src.replacedText_, src.replacedStore_);
+    // A piece of a spliced text hands the pair of stores on (the rest of
+    // a paragraph cut at a plain break after a hyphenated one).
+    const bool splice = src.spliceStore_ && textStore.get() == &src.spliceStore_->text;
+    std::shared_ptr<SpliceStore> spliceStore = splice ? src.spliceStore_ : nullptr;
+    std::shared_ptr<SpliceStore> spliceSpare = splice ? src.spliceSpare_ : nullptr;
     const char16_t* text = src.text_.getBuffer() + start;
     const char16_t* replaced = src.replacedText_.getBuffer() + rs;
     text_.setTo(false, text, length);
     replacedText_.setTo(false, replaced, re - rs);
     textStore_ = std::move(textStore);
     replacedStore_ = std::move(replacedStore);
+    spliceStore_ = std::move(spliceStore);
+    spliceSpare_ = std::move(spliceSpare);
 }
 
 RyStringWithGlyphInfo& RyStringWithGlyphInfo::operator=(const RyStringWithGlyphInfo& other)
@@ -212,6 +220,7 @@ void RyStringWithGlyphInfo::setText(const UnicodeString& text, int ctrl, const R
 {
     text_ = text;
     textStore_.reset();
+    dropSpliceStores();
     countedStart_ = -1;
     flags_ &= static_cast<uint16_t>(~(FLAG_TREATED | FLAG_ZERIZEV | FLAG_ZERIZEV_FONT));
     ctrlFlag_ = static_cast<uint16_t>(ctrl);
@@ -449,6 +458,7 @@ void RyStringWithGlyphInfo::truncateText(int start, int length, const RyStringWi
         replacedText_ = replaced;
         textStore_.reset();
         replacedStore_.reset();
+        dropSpliceStores();
     }
     if (!keepCounted)
         countedStart_ = -1;
@@ -523,11 +533,18 @@ bool RyStringWithGlyphInfo::spliceSoftHyphens(
     RyAdvanceSums sums;
     sums.assignSlice(source.advanceSums_, rs, re);
 
-    // The joined text: the head, then the source's text from restStart.
-    UnicodeString joined(n + total - restStart, 0, 0);
-    joined.append(head).append(text, restStart, total - restStart);
-    text_ = std::move(joined);
-    textStore_.reset();
+    if (!spliceInPlace(source, head, restStart)) {
+        // The joined text: the head, then the source's text from
+        // restStart, made the first store of a pair for the next pieces.
+        auto store = std::make_shared<SpliceStore>();
+        store->text = UnicodeString(n + total - restStart, 0, 0);
+        store->text.append(head).append(text, restStart, total - restStart);
+        store->cleanFrom = n;
+        text_.setTo(false, store->text.getBuffer(), store->text.length());
+        textStore_ = std::shared_ptr<const UnicodeString>(store, &store->text);
+        spliceStore_ = std::move(store);
+        spliceSpare_.reset();
+    }
     replacedText_.setTo(false, source.replacedText_.getBuffer() + rs, re - rs);
     replacedStore_ = std::move(replacedStore);
     correspond_ = std::move(correspond);
@@ -543,6 +560,44 @@ bool RyStringWithGlyphInfo::spliceSoftHyphens(
     ctrlFlag_ = static_cast<uint16_t>(ctrl | (source.ctrlFlag_ & (CTRL_HAS_HYPHEN | CTRL_HAS_NB_HYPHEN)));
     flags_ = static_cast<uint16_t>(source.flags_ & ~FLAG_FINISHED);
     countedStart_ = -1;
+    return true;
+}
+
+bool RyStringWithGlyphInfo::spliceInPlace(
+    const RyStringWithGlyphInfo& source, const UnicodeString& head, int32_t restStart)
+{
+    const std::shared_ptr<SpliceStore>& viewed = source.spliceStore_;
+    if (!viewed || source.textStore_.get() != &viewed->text || !glyphStringIsViewOf(source.text_, source.textStore_))
+        return false;
+    const int32_t storeLength = viewed->text.length();
+    const int32_t total = source.text_.length();
+    const int32_t n = head.length();
+    // Where the source's rest stands in the store; the head goes just
+    // before it.
+    const auto at = static_cast<int32_t>(source.text_.getBuffer() - viewed->text.getBuffer()) + restStart;
+    if (at - n < 0 || viewed->cleanFrom > at)
+        return false;
+    // The other store, when nothing reads it any more and its rest is
+    // still the text it was made with; else a copy of the viewed one.
+    const std::shared_ptr<SpliceStore>& spare = source.spliceSpare_;
+    std::shared_ptr<SpliceStore> target;
+    if (spare && spare.use_count() == 1 && spare->text.length() == storeLength && spare->cleanFrom <= at) {
+        target = spare;
+    } else {
+        target = std::make_shared<SpliceStore>();
+        target->text = UnicodeString(viewed->text.getBuffer(), storeLength);
+        target->cleanFrom = viewed->cleanFrom;
+    }
+    char16_t* units = target->text.getBuffer(-1);
+    if (!units)
+        return false;
+    std::memcpy(units + (at - n), head.getBuffer(), static_cast<size_t>(n) * sizeof(char16_t));
+    target->text.releaseBuffer(storeLength);
+    target->cleanFrom = at;
+    text_.setTo(false, target->text.getBuffer() + (at - n), n + total - restStart);
+    textStore_ = std::shared_ptr<const UnicodeString>(target, &target->text);
+    spliceSpare_ = viewed;
+    spliceStore_ = std::move(target);
     return true;
 }
 

@@ -264,7 +264,7 @@ TEST(RyGenericFamilyTest, FullResetOnTheTestCatalog)
     EXPECT_EQ(utf8(manager->getDefaultFontFamily()), "serif");
     EXPECT_EQ(utf8(manager->getFallbackFontFamily()),
         "Lucida Sans Unicode, Microsoft Sans Serif, IPAexGothic, IPAGothic, Code2000, MS PGothic, "
-        "Arial Unicode MS, DejaVu Sans");
+        "Arial Unicode MS, DejaVu Sans, WenQuanYi Micro Hei");
 }
 
 // Built-in faces come before the Linux stand-ins: here some are appended

@@ -197,6 +197,31 @@ TEST_F(RySelectionTest, AutomaticFallbackFindsACharacterElsewhere)
     EXPECT_EQ(face(select(u"No Such Face, DejaVu Sans, Liberation Serif", USCRIPT_COMMON, 0x4E01)), "DejaVu Sans");
 }
 
+// The last fallback level reaches a face of this system that has the
+// simplified ideographs the Japanese faces of the built-in list lack;
+// what those faces have still goes to them (the list is tried in order).
+TEST_F(RySelectionTest, FallbackListReachesSimplifiedIdeographs)
+{
+    // The layout asks at level 3 for a character its font lacks.
+    struct Case {
+        char32_t c;
+        int script;
+        int level;
+        const char* face;
+    };
+    const Case cases[] = {
+        { 0x6C49, USCRIPT_HAN, 3, "WenQuanYi Micro Hei" }, // 汉, simplified only
+        { 0x7B80, USCRIPT_COMMON, 0, "WenQuanYi Micro Hei" }, // 简
+        { 0x5B57, USCRIPT_HAN, 3, "IPAGothic" }, // 字, in both
+    };
+    for (const Case& c : cases) {
+        RyFont* font = select(u"DejaVu Sans", c.script, static_cast<int>(c.c), c.level);
+        ASSERT_NE(font, nullptr) << std::hex << uint32_t(c.c);
+        EXPECT_EQ(face(font), c.face) << std::hex << uint32_t(c.c);
+        EXPECT_NE(font->getGlyphIDCash(static_cast<int>(c.c)), 0xFFFF) << std::hex << uint32_t(c.c);
+    }
+}
+
 // A Latin character in a Japanese document, tested against a Japanese face
 // that does not declare Latin-1, passes through the language's script.
 TEST_F(RySelectionTest, CjkRetryUnderTheLanguagesScript)

@@ -356,6 +356,68 @@ TEST_F(RyStringTest, SplicedRestAnswersAsTheSameTextMadeAnew)
     }
 }
 
+// A paragraph broken at hyphenated and plain breaks in turn, as line
+// breaking cuts it: each hyphenated rest is the word's rest with its soft
+// hyphens, then the paragraph as it stands. The rests are written into
+// two stores that take turns (the rest of the paragraph is not copied at
+// every such break), and a store still read by a copy of an earlier piece
+// is never written: that copy keeps its text.
+TEST_F(RyStringTest, HyphenatedRestsTakeTurnsInTwoStoresAndSpareWhatIsStillRead)
+{
+    RyFont* font = create(u"DejaVu Sans");
+    UnicodeString paragraph;
+    while (paragraph.length() < 20000)
+        paragraph += u"AVATAR Toyota characteristically Wavy ";
+    const UnicodeString head = UnicodeString(u"ti\u00ADcal\u00ADly").unescape();
+    auto current = std::make_unique<RyStringWithGlyphInfo>(paragraph, 0, font);
+    current->setTreatedGlyphIDInfo();
+    UnicodeString expected = paragraph;
+    // Where each hyphenated piece's text ends in memory: the end of the
+    // store it was written into.
+    std::vector<const char16_t*> storeEnds;
+    std::unique_ptr<RyStringWithGlyphInfo> kept;
+    UnicodeString keptText;
+    for (int step = 0; step < 10; ++step) {
+        // "characteris-" ends a line; the next piece starts "ti-cal-ly".
+        const int32_t word = expected.indexOf(u"characteristically", 60);
+        ASSERT_GE(word, 0);
+        const int32_t from = word + 11;
+        auto next = std::make_unique<RyStringWithGlyphInfo>(*current);
+        ASSERT_TRUE(next->spliceSoftHyphens(*current, head, from, 0)) << "step " << step;
+        expected = head + expected.tempSubString(from + 7);
+        EXPECT_EQ(next->getOriginalText(), expected) << "step " << step;
+        const UnicodeString& text = next->getOriginalText();
+        storeEnds.push_back(text.getBuffer() + text.length());
+        // The line keeps its head only (the piece that was split gets a
+        // text of its own).
+        current = std::move(next);
+        if (step % 2 == 1) {
+            // A plain break a few words on: the rest is read in place and
+            // hands the stores on.
+            const int32_t cut = expected.indexOf(u' ', 40) + 1;
+            auto rest = std::make_unique<RyStringWithGlyphInfo>(*current);
+            rest->truncateText(cut, expected.length() - cut, current.get());
+            expected = UnicodeString(expected, cut);
+            EXPECT_EQ(rest->getOriginalText(), expected) << "step " << step;
+            current = std::move(rest);
+        }
+        if (step == 5) {
+            kept = std::make_unique<RyStringWithGlyphInfo>(*current);
+            keptText = expected;
+        }
+    }
+    // After the first two rests (the first joined anew, the second a copy
+    // of it to write into), the rests alternate between those two stores.
+    ASSERT_EQ(storeEnds.size(), 10u);
+    EXPECT_NE(storeEnds[0], storeEnds[1]);
+    for (size_t i = 2; i <= 6; ++i)
+        EXPECT_EQ(storeEnds[i], storeEnds[i - 2]) << "rest " << i;
+    // The copy kept at step 5 still reads its store: the rests after it
+    // went into another store once, and its text is as it was.
+    EXPECT_NE(storeEnds[7], storeEnds[5]);
+    EXPECT_EQ(kept->getOriginalText(), keptText);
+}
+
 // What cannot be spliced is refused and leaves the string as it was.
 TEST_F(RyStringTest, SpliceRefusesWhatIsNotTheSourcesRest)
 {

@@ -33,10 +33,12 @@ PL_ERROR PdfUprightAdvanceUnits(C_Pdf& pdf, char16_t unit, bool glyph, int32_t& 
 // TJ's), added to the pending text advance.
 PL_ERROR PdfAddUprightAdvance(C_Pdf& pdf, PdfTextRun& run, const PdfTextRange& range, bool array);
 
-// The /W2 entries of an Identity font shown in vertical writing: each used
+// The /W2 entries of a composite font shown in vertical writing: each used
 // glyph whose vertical advance in the face is not the em gets that advance,
 // origin at its horizontal centre and the em box centred on the advance.
-// None for other fonts or without a face.
+// The glyphs are the codes of an Identity font, and the vertical glyphs of
+// the characters shown under a predefined vertical CMap (keyed by their
+// CIDs). None for other fonts or without a face.
 void PdfBuildVerticalMetrics(FontEntry& record, const KwFontService_NS::FS_FontInfo* face);
 
 // A stretch of glyphs of a portable CJK font that its predefined CMap codes

@@ -9,7 +9,10 @@
 
 #include <KwFontService/FS_FontInfo.h>
 
+#include <RynPdfData/PdfCmap.h>
+
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -156,28 +159,72 @@ void C_Pdf::buildWArray(FontEntry& record)
     record.cidFont.w2.clear();
 }
 
+namespace {
+
+// The /W2 entry of a code whose glyph advances down the column by its
+// vertical advance (thousandths of the em) and is width wide: origin at
+// its horizontal centre, the em box (880 above the baseline to 120 below)
+// centred on the advance.
+PdfCIDWidthEntry verticalMetricsEntry(uint16_t code, int32_t advance, int32_t width)
+{
+    return PdfCIDWidthEntry { code, 0, { -advance, width / 2, 380 + advance / 2 } };
+}
+
+// The vertical advance of a glyph in thousandths of the em; 1000 (the
+// default) when the face gives none that can be written.
+int32_t verticalAdvanceUnits(const KwFontService_NS::FS_FontInfo& face, uint16_t glyph)
+{
+    const float height = face.getGlyphAdvanceHeight(glyph, -1000);
+    if (!std::isfinite(height) || height <= 0 || height > 32767)
+        return 1000;
+    return static_cast<int32_t>(std::lround(height));
+}
+
+} // namespace
+
 void PdfBuildVerticalMetrics(FontEntry& record, const KwFontService_NS::FS_FontInfo* face)
 {
     // Glyphs shown upright in vertical writing advance down the column by
     // their vertical advance (the face's 'vmtx', else the em), as the
     // layout advances them: a glyph whose advance is not the em (the
-    // default) gets its own vertical metrics, origin at its horizontal
-    // centre and the em box (880 above the baseline to 120 below) centred
-    // on its advance. Only Identity codes are the glyphs the metrics are
-    // keyed by.
+    // default) gets its own vertical metrics.
     record.cidFont.w2.clear();
-    if (!face || !(record.vertical || record.verticalPair) || record.subtype != "Type0"
-        || record.cidFont.systemInfo.ordering != "Identity")
+    if (!face || !(record.vertical || record.verticalPair) || record.subtype != "Type0")
         return;
-    for (const auto& [code, use] : record.usedCodes) {
-        const float height = face->getGlyphAdvanceHeight(code, -1000);
-        if (!std::isfinite(height) || height <= 0 || height > 32767)
-            continue;
-        const auto advance = static_cast<int32_t>(std::lround(height));
-        if (advance != 1000)
-            record.cidFont.w2.push_back(
-                PdfCIDWidthEntry { code, 0, { -advance, use.second / 2, 380 + advance / 2 } });
+    if (record.cidFont.systemInfo.ordering == "Identity") {
+        // Identity codes are the glyphs the metrics are keyed by.
+        for (const auto& [code, use] : record.usedCodes) {
+            const int32_t advance = verticalAdvanceUnits(*face, code);
+            if (advance != 1000)
+                record.cidFont.w2.push_back(verticalMetricsEntry(code, advance, use.second));
+        }
+        return;
     }
+    // Under a predefined vertical CMap the codes are the characters and
+    // the CMap gives their CIDs in the character collection (the vertical
+    // forms where it has them); the face's glyph of a CID is the vertical
+    // glyph of the character it stands for, whose advance the layout
+    // used. A CID's horizontal width is its /W entry, else the default.
+    if (record.cmap.wmode != 1)
+        return;
+    std::map<uint16_t, PdfCIDWidthEntry> entries;
+    for (const char16_t ch : record.cmapCodes) {
+        const uint32_t cid = pr_FindCid(record.cmap.handle, ch);
+        if (cid == 0 || cid > 0xFFFF || entries.count(static_cast<uint16_t>(cid)) != 0)
+            continue;
+        const uint16_t glyph = face->getGlyphID(ch, true);
+        if (glyph == 0xFFFF)
+            continue;
+        const int32_t advance = verticalAdvanceUnits(*face, glyph);
+        if (advance == 1000)
+            continue;
+        const auto code = static_cast<uint16_t>(cid);
+        const auto used = record.usedCodes.find(code);
+        const int32_t width = used != record.usedCodes.end() ? used->second.second : record.defaultWidth;
+        entries.emplace(code, verticalMetricsEntry(code, advance, width));
+    }
+    for (auto& [code, entry] : entries)
+        record.cidFont.w2.push_back(std::move(entry));
 }
 
 PL_ERROR C_Pdf::setEmbeddedFontNames(FontEntry& record, bool type1)

@@ -9,6 +9,7 @@
 #include <KwCommon/KwUri.h>
 #include <KwFontService/FS_ExtraFontManager.h>
 #include <KwFontService/FS_FontInfo.h>
+#include <RynPdfData/PdfCmap.h>
 #include <TestFonts.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -336,6 +338,56 @@ TEST(PdfVerticalText, APortableFontsColumnIsSplitBetweenItsVerticalAndHorizontal
     // No embedded font: the CMaps code every character here.
     EXPECT_EQ(pdf.find("/FontFile"), std::string::npos);
     EXPECT_EQ(checkedPdfInfo(pdf, "vertical-portable-cmaps").find("Error"), std::string::npos);
+}
+
+TEST(PdfVerticalText, APredefinedVerticalCMapsFontTakesItsVerticalAdvancesByCID)
+{
+    // Characters shown upright in a font without its program, under the
+    // predefined vertical CMap: the codes are the characters, the CMap
+    // gives their CIDs in the collection. The dot above advances half an
+    // em down the column in this face (the layout advances it so): /W2
+    // holds that advance under its CID, with the CID's /W width (else the
+    // default) for the origin, and nothing for the ideographs, which
+    // advance by the em. A font shown under a horizontal CMap gets none.
+    VerticalDoc d;
+    KwFontService_NS::FS_FontInfo* face = nullptr;
+    ASSERT_EQ(d->getFontInfo(u"Noto Sans CJK JP", 400, false, face), 0);
+    ASSERT_NE(face, nullptr);
+    const std::u16string text = u"\u7E26\u02D9\u66F8";
+    FontEntry record;
+    record.subtype = "Type0";
+    record.vertical = true;
+    record.defaultWidth = 1000;
+    record.cidFont.systemInfo.ordering = "Japan1";
+    ASSERT_EQ(pr_FindCmap("UniJIS-UTF16-V", 1 << 7, &record.cmap, false), 0);
+    record.cmapCodes.insert(text.begin(), text.end());
+
+    std::map<uint16_t, int32_t> expected;
+    for (const char16_t ch : text) {
+        const auto cid = static_cast<uint16_t>(pr_FindCid(record.cmap.handle, ch));
+        ASSERT_NE(cid, 0) << std::hex << int(ch);
+        const auto advance = static_cast<int32_t>(std::lround(face->getGlyphAdvanceHeight(face->getGlyphID(ch, true), -1000)));
+        if (advance != 1000)
+            expected.emplace(cid, advance);
+    }
+    ASSERT_EQ(expected.size(), 1u) << "the dot's vertical advance is the em in this face";
+    // It has a /W width of its own; the default width is the em.
+    const uint16_t narrow = expected.begin()->first;
+    record.usedCodes[narrow] = { u'\u02D9', 600 };
+
+    PdfBuildVerticalMetrics(record, face);
+    std::map<uint16_t, int32_t> written;
+    for (const PdfCIDWidthEntry& entry : record.cidFont.w2) {
+        ASSERT_EQ(entry.widths.size(), 3u);
+        EXPECT_EQ(entry.widths[1], entry.first == narrow ? 300 : 500) << entry.first;
+        EXPECT_EQ(entry.widths[2], 380 - entry.widths[0] / 2) << entry.first;
+        written.emplace(entry.first, -entry.widths[0]);
+    }
+    EXPECT_EQ(written, expected);
+
+    ASSERT_EQ(pr_FindCmap("UniJIS-UTF16-H", 1 << 7, &record.cmap, false), 0);
+    PdfBuildVerticalMetrics(record, face);
+    EXPECT_TRUE(record.cidFont.w2.empty());
 }
 
 } // namespace

@@ -80,7 +80,9 @@ inline constexpr FontAliasCandidates kFontAliasCandidates[] = {
 };
 
 // Appended to the built-in fallback family list: a face with wide
-// coverage that every Debian system with fonts has.
-inline constexpr const char16_t* kFallbackFontFamilies = u"DejaVu Sans";
+// coverage that every Debian system with fonts has, then a face with the
+// simplified and traditional ideographs that the list's Japanese faces
+// lack (fonts-wqy-microhei).
+inline constexpr const char16_t* kFallbackFontFamilies = u"DejaVu Sans, WenQuanYi Micro Hei";
 
 } // namespace OylPlatform

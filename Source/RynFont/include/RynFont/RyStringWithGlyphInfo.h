@@ -86,9 +86,11 @@ public:
     // the word's letters end (the rest of a paragraph after a hyphenated
     // break, with the word's other points for the next line). head's
     // letters, without the soft hyphens, are the source's units from
-    // `from` on. The text is copied once; the replaced text, its advance
-    // sums and kerning are the source's from `from` (the soft hyphens are
-    // left out of it), read in place. False, with nothing changed, when the
+    // `from` on. The text is written into one of a pair of stores that
+    // the pieces of a paragraph hand on (only the head's units; the rest
+    // stands there already), copied only when that store is not free;
+    // the replaced text, its advance sums and kerning are the source's
+    // from `from` (the soft hyphens are left out of it), read in place. False, with nothing changed, when the
     // string cannot be made so (the caller then sets the text anew): a
     // short rest, soft hyphens kept, right-to-left text, glyphs of the
     // source's own, or a head that is not such a piece of letters. ctrl:
@@ -175,6 +177,16 @@ private:
     // Takes the other string's texts, sharing its stores where its texts
     // are views of them.
     void copyTextsFrom(const RyStringWithGlyphInfo& other);
+    // The joined text of spliceSoftHyphens written into a store of the
+    // pair the source hands on; false, with nothing changed, when it
+    // cannot be (the source's text was not made so, or does not read its
+    // rest as it was first stored).
+    bool spliceInPlace(const RyStringWithGlyphInfo& source, const UnicodeString& head, int32_t restStart);
+    void dropSpliceStores()
+    {
+        spliceStore_.reset();
+        spliceSpare_.reset();
+    }
 
     UnicodeString text_;
     // The stores text_ and replacedText_ are read-only views into, when
@@ -183,6 +195,23 @@ private:
     // in place stops being a view (the string copies itself first).
     std::shared_ptr<const UnicodeString> textStore_;
     std::shared_ptr<const UnicodeString> replacedStore_;
+    // The writable stores of a paragraph's pieces after hyphenated breaks:
+    // each such piece is its word's rest with soft hyphens followed by the
+    // paragraph's rest, so writing the word's rest just before the
+    // paragraph's rest in a store that holds it gives the piece without
+    // copying the rest. Two stores take turns: the piece being split
+    // still reads the one it views (spliceStore_, which textStore_ then
+    // shares) while the next piece is written into the other
+    // (spliceSpare_), which is written only while nothing else holds it.
+    // Copies of a string do not take them.
+    struct SpliceStore {
+        UnicodeString text;
+        // Every unit from here on is still the text the store was made
+        // with.
+        int32_t cleanFrom = 0;
+    };
+    std::shared_ptr<SpliceStore> spliceStore_;
+    std::shared_ptr<SpliceStore> spliceSpare_;
     RynCommon::RyScript strScript_ = RynCommon::RyScript(USCRIPT_COMMON);
     UnicodeString replacedText_;
     RyCharCorrespondence correspond_;
