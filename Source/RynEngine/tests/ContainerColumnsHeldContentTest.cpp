@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -102,4 +103,87 @@ TEST(ContainerColumnsHeldContent, OpenBlocksSharedOutOverPagesKeepEveryWordAndOn
         ++checked;
     }
     EXPECT_GT(checked, 0) << "no document in " << dir;
+}
+
+// A three-column block-container inside a block of a narrow side float,
+// below the float's text, whose blocks alternate with span="all" blocks.
+// The float stands within one page, so the rows near its foot find almost
+// no room; the search for a row's break once ran the same walk from the top
+// of the column for ever. Each document must end, with every word once.
+namespace {
+
+struct FloatColumnsCase {
+    const char* name;
+    int sideWords; // text of the float before the container
+    int rows;      // two-word blocks, each followed by a spanning block
+    bool nested;   // a spanning block nested in each spanning block
+};
+
+struct FloatColumnsDocument {
+    std::string markup;
+    std::vector<std::string> words;
+};
+
+FloatColumnsDocument floatColumnsDocument(const FloatColumnsCase& c)
+{
+    FloatColumnsDocument d;
+    auto word = [&d](const std::string& w) {
+        d.words.push_back(w);
+        return w;
+    };
+    std::ostringstream body;
+    for (int i = 0; i < c.sideWords; ++i)
+        body << word("Side" + std::to_string(i)) << ' ';
+    body << R"(<fo:block-container column-count="3">)";
+    int n = 0;
+    // Words of one width, so that the rows stand where the cases need them.
+    auto next = [&] {
+        const std::string number = std::to_string(++n);
+        return word("w" + std::string(3 - number.size(), '0') + number);
+    };
+    for (int r = 0; r < c.rows; ++r) {
+        body << "<fo:block>" << next() << ' ';
+        body << next() << "</fo:block>";
+        body << R"(<fo:block span="all">)" << next();
+        if (c.nested)
+            body << R"(<fo:block span="all">)" << next() << "</fo:block>";
+        body << "</fo:block>";
+    }
+    body << "<fo:block>" << word("Last.") << "</fo:block></fo:block-container>";
+    d.markup = R"(<?xml version="1.0" encoding="UTF-8"?>
+<fo:root xmlns:fo="http://www.w3.org/1999/XSL/Format"><fo:layout-master-set>
+<fo:simple-page-master master-name="p" page-width="300pt" page-height="200pt" margin="10pt">
+<fo:region-body/></fo:simple-page-master></fo:layout-master-set>
+<fo:page-sequence master-reference="p"><fo:flow flow-name="xsl-region-body" font-size="5pt">
+<fo:block><fo:float float="end"><fo:block-container width="50pt"><fo:block>)"
+        + body.str() + R"(</fo:block></fo:block-container></fo:float></fo:block>
+</fo:flow></fo:page-sequence></fo:root>)";
+    return d;
+}
+
+} // namespace
+
+TEST(ContainerColumnsInFloat, SpanChangesNearTheFloatsFootEndWithEveryWordOnce)
+{
+    // Each case's side text puts the rows where a row's break search, near
+    // the float's foot, asked for its run from the top of the column.
+    const FloatColumnsCase cases[] = {
+        {"spanning blocks", 42, 6, false},
+        {"nested spanning blocks", 39, 5, true},
+        {"more rows below the foot", 41, 8, true},
+    };
+    for (const FloatColumnsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FloatColumnsDocument d = floatColumnsDocument(c);
+        const Formatted f = formatDocument(d.markup, 10);
+        ASSERT_TRUE(f.ended);
+        for (const std::string& m : f.messages)
+            EXPECT_EQ(m.find("cut off"), std::string::npos) << m;
+        std::vector<std::string> words;
+        appendAreaWords(f.formatter->getAreaTree()->getAreaRoot(), words);
+        std::vector<std::string> expected = d.words;
+        std::sort(words.begin(), words.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(words, expected);
+    }
 }

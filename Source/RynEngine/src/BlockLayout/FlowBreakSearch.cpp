@@ -701,8 +701,11 @@ void BreakSearch::nestedRoom()
             Area* m = m_ ? m_ : FlowReferenceArea::getMultiColumnBlockContainer(r_);
             if (m) {
                 room_ = m->getAmountLimit();
-                if (auto* n = kw_cast<NormalArea>(m))
-                    roomAtTop_ = n->getStackPosition().getLength().isZero();
+                // Once a walk that found no room has been granted its run
+                // from the top of the column, that stays so: clearing it
+                // here would repeat the same walk without end.
+                if (auto* n = kw_cast<NormalArea>(m); n && n->getStackPosition().getLength().isZero())
+                    roomAtTop_ = true;
                 // A row below other rows of the container has the room
                 // left below them.
                 const KwLength rowTop = from->getPosition(RySide(RY_SIDE_BEFORE));
