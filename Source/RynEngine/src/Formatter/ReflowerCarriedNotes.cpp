@@ -102,7 +102,7 @@ void takeBack(Area* root, int32_t keptPage, const KwNode* node)
             if (!madeBefore(note, node))
                 continue;
             // A piece all of whose notes went on lost its separator.
-            if (!moved && !notes.empty() && isSeparator(notes.front())) {
+            if (!moved && isSeparator(notes.front())) {
                 const std::vector<Area*> keptNotes = FootnoteColumns::notesOf(kept);
                 if (keptNotes.empty() || !isSeparator(keptNotes.front()))
                     FootnoteColumns::leadWithSeparator(kept, notes.front(), true);

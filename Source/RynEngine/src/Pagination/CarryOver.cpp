@@ -329,7 +329,6 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
             return true;
         // Balanced columns that reach the citation keep the note when the
         // content before it cannot break anyway.
-        const KwLength reach = citationReach(citation, flowArea);
         if (balance && !(known(frame.column->getBPDim()) < lineOffsetInFlow(citation, flowArea))
             && !breakAllowedBeforeCitation(citation))
             return true;
@@ -340,7 +339,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
             available = column * remaining - (column - available) - fontSize * (remaining / 3.0f);
         }
         return available > KwLength::fromPoints(kTolerance)
-            && !(available < reach - KwLength::fromPoints(kTolerance));
+            && !(available < citationReach(citation, flowArea) - KwLength::fromPoints(kTolerance));
     };
     // A piece standing on another page gives the text there the room its
     // notes leave once they have gone on (those of this page are fitted

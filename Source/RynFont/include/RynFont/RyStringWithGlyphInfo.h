@@ -90,11 +90,12 @@ public:
     // the pieces of a paragraph hand on (only the head's units; the rest
     // stands there already), copied only when that store is not free;
     // the replaced text, its advance sums and kerning are the source's
-    // from `from` (the soft hyphens are left out of it), read in place. False, with nothing changed, when the
-    // string cannot be made so (the caller then sets the text anew): a
-    // short rest, soft hyphens kept, right-to-left text, glyphs of the
-    // source's own, or a head that is not such a piece of letters. ctrl:
-    // the control flags setText would be given.
+    // from `from` (the soft hyphens are left out of it), read in place.
+    // False, with nothing changed, when the string cannot be made so (the
+    // caller then sets the text anew): a short rest, soft hyphens kept,
+    // right-to-left text, glyphs of the source's own, or a head that is
+    // not such a piece of letters. ctrl: the control flags setText would
+    // be given.
     bool spliceSoftHyphens(const RyStringWithGlyphInfo& source, const UnicodeString& head, int32_t from, int ctrl);
     // Glyph ids and raw widths of the replaced text into target (the
     // string's own positions when null); false when the face cannot give
