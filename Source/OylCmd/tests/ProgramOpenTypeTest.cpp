@@ -91,10 +91,11 @@ TEST_F(ProgramOpenTypeTest, LigaturesAndKerningReachThePage)
 }
 
 // Words hyphenated inside a ligature ("af-firmed" breaks "ffi", "waf-fles"
-// and "baf-fled" break "ffl"), each the last word of a short block, and a
-// short block without ligatures: the run finishes, each side of the hyphen
-// is drawn with glyphs of its own letters and the text gives every word
-// once and whole, the hyphen at the line's end.
+// and "baf-fled" break "ffl"), each the last word of a short block, a
+// short block without ligatures, and lines broken at soft hyphens inside
+// ligatures: the run finishes, each side of the hyphen is drawn with
+// glyphs of its own letters and the text gives every word once and whole,
+// the hyphen at the line's end.
 TEST_F(ProgramOpenTypeTest, WordsHyphenatedInsideALigatureComeBackWhole)
 {
     const struct {
@@ -106,6 +107,10 @@ TEST_F(ProgramOpenTypeTest, WordsHyphenatedInsideALigatureComeBackWhole)
         { "40pt", "<fo:block>the waffles were filled</fo:block>", "waf\xE2\x80\x90\nfles" },
         { "40pt", "<fo:block>all were baffled</fo:block>", "baf\xE2\x80\x90\nfled" },
         { "72pt", "<fo:block kwr:ligature=\"none\">the dog affirmed</fo:block>", "af\xE2\x80\x90\nfirmed" },
+        // Soft hyphens of the text inside ligatures, without hyphenation.
+        { "40pt", "<fo:block hyphenate=\"false\">the waf&#xAD;fles were filled</fo:block>", "waf\xE2\x80\x90\nfles" },
+        { "60pt", "<fo:block hyphenate=\"false\">the staff and the waf&#xAD;fles were af&#xAD;firmed by the staff</fo:block>",
+            "were af\xE2\x80\x90\nfirmed by" },
     };
     std::string blocks;
     for (const auto& c : cases)
@@ -113,7 +118,7 @@ TEST_F(ProgramOpenTypeTest, WordsHyphenatedInsideALigatureComeBackWhole)
     const std::string fo = dir / "doc.fo";
     std::ofstream(fo) << R"(<?xml version="1.0" encoding="UTF-8"?>
 <fo:root xmlns:fo="http://www.w3.org/1999/XSL/Format" xmlns:kwr="http://www.corvane.example/loomset/ns/extensions">
-<fo:layout-master-set><fo:simple-page-master master-name="p" page-width="200pt" page-height="300pt" margin="20pt">
+<fo:layout-master-set><fo:simple-page-master master-name="p" page-width="200pt" page-height="600pt" margin="20pt">
 <fo:region-body/></fo:simple-page-master></fo:layout-master-set>
 <fo:page-sequence master-reference="p"><fo:flow flow-name="xsl-region-body" font-family="DejaVu Serif" font-size="12pt"
  kwr:ligature="latin" hyphenate="true" text-align="justify">
@@ -129,7 +134,8 @@ TEST_F(ProgramOpenTypeTest, WordsHyphenatedInsideALigatureComeBackWhole)
         EXPECT_NE(text.find(c.broken), std::string::npos) << c.block << "\n" << text;
         std::string block = c.block;
         block = block.substr(block.find('>') + 1);
-        words += block.substr(0, block.find('<')) + " ";
+        block = std::regex_replace(block.substr(0, block.find('<')), std::regex("&#xAD;"), "");
+        words += block + " ";
     }
     // Joined at the hyphens, the lines give the blocks' words in order.
     const std::string joined = std::regex_replace(text, std::regex("\xE2\x80\x90\n"), "");
