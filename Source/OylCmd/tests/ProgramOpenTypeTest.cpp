@@ -91,9 +91,8 @@ TEST_F(ProgramOpenTypeTest, LigaturesAndKerningReachThePage)
 }
 
 // Words hyphenated inside a ligature ("af-firmed" breaks "ffi", "waf-fles"
-// and "baf-fled" break "ffl"), each the last word of a short block, a
-// short block without ligatures, and lines broken at soft hyphens inside
-// ligatures: the run finishes, each side of the hyphen is drawn with
+// and "baf-fled" break "ffl") in short blocks, a short block without
+// ligatures, and lines broken at soft hyphens inside ligatures: the run finishes, each side of the hyphen is drawn with
 // glyphs of its own letters and the text gives every word once and whole,
 // the hyphen at the line's end.
 TEST_F(ProgramOpenTypeTest, WordsHyphenatedInsideALigatureComeBackWhole)
