@@ -90,6 +90,57 @@ TEST_F(ProgramOpenTypeTest, LigaturesAndKerningReachThePage)
     EXPECT_EQ(words, "office AVATAR affluent WAVE fish Type flower AVATAR baffle Tokyo ");
 }
 
+// Words hyphenated inside a ligature ("af-firmed" breaks "ffi", "waf-fles"
+// and "baf-fled" break "ffl") in short blocks, a short block without
+// ligatures, and lines broken at soft hyphens inside ligatures: the run finishes, each side of the hyphen is drawn with
+// glyphs of its own letters and the text gives every word once and whole,
+// the hyphen at the line's end.
+TEST_F(ProgramOpenTypeTest, WordsHyphenatedInsideALigatureComeBackWhole)
+{
+    const struct {
+        const char* width;
+        const char* block; // attributes and text
+        const char* broken; // as pdftotext gives the two lines
+    } cases[] = {
+        { "40pt", "<fo:block>the staff affirmed it</fo:block>", "af\xE2\x80\x90\nfirmed" },
+        { "40pt", "<fo:block>the waffles were filled</fo:block>", "waf\xE2\x80\x90\nfles" },
+        { "40pt", "<fo:block>all were baffled</fo:block>", "baf\xE2\x80\x90\nfled" },
+        { "72pt", "<fo:block kwr:ligature=\"none\">the dog affirmed</fo:block>", "af\xE2\x80\x90\nfirmed" },
+        // Soft hyphens of the text inside ligatures, without hyphenation.
+        { "40pt", "<fo:block hyphenate=\"false\">the waf&#xAD;fles were filled</fo:block>", "waf\xE2\x80\x90\nfles" },
+        { "60pt", "<fo:block hyphenate=\"false\">the staff and the waf&#xAD;fles were af&#xAD;firmed by the staff</fo:block>",
+            "were af\xE2\x80\x90\nfirmed by" },
+    };
+    std::string blocks;
+    for (const auto& c : cases)
+        blocks += std::string("<fo:block-container width=\"") + c.width + "\">" + c.block + "</fo:block-container>\n";
+    const std::string fo = dir / "doc.fo";
+    std::ofstream(fo) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<fo:root xmlns:fo="http://www.w3.org/1999/XSL/Format" xmlns:kwr="http://www.corvane.example/loomset/ns/extensions">
+<fo:layout-master-set><fo:simple-page-master master-name="p" page-width="200pt" page-height="600pt" margin="20pt">
+<fo:region-body/></fo:simple-page-master></fo:layout-master-set>
+<fo:page-sequence master-reference="p"><fo:flow flow-name="xsl-region-body" font-family="DejaVu Serif" font-size="12pt"
+ kwr:ligature="latin" hyphenate="true" text-align="justify">
+)" << blocks << "</fo:flow></fo:page-sequence></fo:root>";
+    const std::string out = dir / "doc.pdf";
+    const ProgramResult p = runProgram({ "-d", fo, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    const QpdfCheckResult check = qpdfCheck(readFile(out), "hyphenated-ligatures");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    const std::string text = runTool("pdftotext", "'" + out + "' -").output;
+    std::string words;
+    for (const auto& c : cases) {
+        EXPECT_NE(text.find(c.broken), std::string::npos) << c.block << "\n" << text;
+        std::string block = c.block;
+        block = block.substr(block.find('>') + 1);
+        block = std::regex_replace(block.substr(0, block.find('<')), std::regex("&#xAD;"), "");
+        words += block + " ";
+    }
+    // Joined at the hyphens, the lines give the blocks' words in order.
+    const std::string joined = std::regex_replace(text, std::regex("\xE2\x80\x90\n"), "");
+    EXPECT_EQ(std::regex_replace(joined, std::regex("\\s+"), " "), words);
+}
+
 // The kerned article: headings in small capitals (Noto Sans, 14 pt), a
 // justified body (Noto Serif, 11 pt) and a sidebar (DejaVu Sans, 9 pt).
 // Noto comes from the system; the test is skipped without it.
@@ -206,6 +257,38 @@ std::string normalizedPdfText(const std::string& pdf)
     }
     std::string result;
     return kept.toUTF8String(result);
+}
+
+// The article hyphenated: words are broken inside their ligatures
+// ("af-firmed", "of-fer") and the run must still finish with every word
+// drawn and given back once, as the unhyphenated run gives them.
+TEST_F(KernedArticleTest, HyphenatedArticleKeepsEveryWord)
+{
+    const std::string plain = dir / "article.pdf";
+    const ProgramResult p = runProgram({ "-d", article, "-o", plain });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    std::string fo = readFile(article);
+    const std::string flowStart = "<fo:flow ";
+    const size_t at = fo.find(flowStart);
+    ASSERT_NE(at, std::string::npos);
+    fo.insert(at + flowStart.size(), "hyphenate=\"true\" ");
+    const std::string hyphenatedFo = dir / "article-hyphenated.fo";
+    std::ofstream(hyphenatedFo) << fo;
+    const std::string hyphenated = dir / "article-hyphenated.pdf";
+    const ProgramResult h = runProgram({ "-d", hyphenatedFo, "-o", hyphenated });
+    ASSERT_EQ(h.exitCode, 0) << h.err;
+    const QpdfCheckResult check = qpdfCheck(readFile(hyphenated), "kerned-article-hyphenated");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+
+    const std::string hyphen = "\xE2\x80\x90";
+    std::string text = normalizedPdfText(hyphenated);
+    size_t hyphens = 0;
+    for (size_t i = text.find(hyphen); i != std::string::npos; i = text.find(hyphen, i)) {
+        text.erase(i, hyphen.size());
+        ++hyphens;
+    }
+    EXPECT_GE(hyphens, 2u);
+    EXPECT_EQ(text, normalizedPdfText(plain));
 }
 
 // The same article through FOP (a peer formatter): the same number of pages

@@ -231,6 +231,24 @@ TEST(LineHyphenationTest, TheWordsRestIsHandedOnWithoutTheTextAfterIt)
     }
 }
 
+// The next line's text outlives the request: a short text sits inside the
+// request's own string, so a next line's text that read it in place would
+// show whatever that string holds later (the request is gone by the time
+// the line's area is split).
+TEST(LineHyphenationTest, TheNextLinesTextOutlivesTheRequest)
+{
+    const FixedPoints points({2});
+    HyphenationRequest r = request("x affirmed", 2, 6.0f);
+    icu::UnicodeString before;
+    icu::UnicodeString after;
+    RyLengthRange range;
+    ASSERT_TRUE(chooseHyphenation(r, points, measureOf, before, after, range));
+    EXPECT_EQ(utf8(before), "x af-");
+    // The request's string is given another text of the same length.
+    r.text = icu::UnicodeString(u"zzzzzzzzzz");
+    EXPECT_EQ(utf8(after), "firmed");
+}
+
 TEST(LineHyphenationTest, UnsupportedLanguagesAndShortWordsAreLeftAlone)
 {
     const FixedPoints every({1, 2, 3});

@@ -55,6 +55,9 @@ std::shared_ptr<const UnicodeString> glyphStringStoreOf(
 // copied, so that a short piece never holds a long text alive.
 constexpr int32_t kGlyphStringViewAtLeast = 1024;
 
+// The first substituted position of a string nothing was substituted in.
+constexpr int32_t kNoneSubstituted = 2147483647;
+
 // The kerning of the replaced range [rs, re) of a string with the given
 // kerning: the same table (nothing when it was not built), empty when none
 // of the range's pairs is kerned. Entry 0 (the pair across the cut) is
@@ -71,6 +74,25 @@ Kerning kerningSlice(const Kerning& source, int32_t rs, int32_t re)
     slice.offset = from;
     slice.count = count >= 2 && source.lastNonZero > from ? count : 0;
     return slice;
+}
+
+// Whether a cut before position `at` of the glyphs falls inside a cluster:
+// the nearest glyph before it that stands for characters stands for some
+// from `at` on too (a ligature whose later letters would go to the other
+// piece, where no glyph stands for them). Positions that stand for nothing
+// (letters a ligature absorbed, blanks left without a glyph) are passed
+// over; a position that stands for characters starts a cluster.
+bool cutsCluster(const std::vector<GlyphIDPosition>& glyphs, int32_t at)
+{
+    if (at <= 0 || static_cast<size_t>(at) >= glyphs.size()
+        || glyphs[static_cast<size_t>(at)].getCorrespondLength() > 0)
+        return false;
+    for (int32_t j = at - 1; j >= 0; --j) {
+        const int32_t length = glyphs[static_cast<size_t>(j)].getCorrespondLength();
+        if (length > 0)
+            return j + length > at;
+    }
+    return false;
 }
 
 } // namespace
@@ -422,8 +444,13 @@ void RyStringWithGlyphInfo::truncateText(int start, int length, const RyStringWi
     rs = std::clamp(rs, 0, replacedLength);
     re = std::clamp(re, rs, replacedLength);
 
+    // A cut inside a cluster (a ligature broken at a hyphen, or by a break
+    // anywhere) would leave letters of one piece without a glyph and the
+    // other piece's glyph standing for letters it does not hold: the piece
+    // is shaped again from its own text instead.
+    const bool reshape = cutsCluster(src.glyphIDInfo_, rs) || cutsCluster(src.glyphIDInfo_, re);
     std::vector<GlyphIDPosition> glyphs;
-    if (!src.glyphIDInfo_.empty()) {
+    if (!src.glyphIDInfo_.empty() && !reshape) {
         const size_t from = std::min(static_cast<size_t>(rs), src.glyphIDInfo_.size());
         const size_t to = std::min(static_cast<size_t>(re), src.glyphIDInfo_.size());
         glyphs.assign(src.glyphIDInfo_.begin() + static_cast<ptrdiff_t>(from),
@@ -440,6 +467,12 @@ void RyStringWithGlyphInfo::truncateText(int start, int length, const RyStringWi
     if (source && source != this) {
         flags_ = static_cast<uint16_t>((flags_ & ~FLAG_TREATED) | (source->flags_ & FLAG_TREATED));
         ctrlFlag_ = source->ctrlFlag_;
+        missingGlyph_ = -1;
+    }
+    if (reshape) {
+        flags_ &= static_cast<uint16_t>(~FLAG_TREATED);
+        substitutedType_ = SUBST_NONE;
+        firstSubstituted_ = kNoneSubstituted;
         missingGlyph_ = -1;
     }
     glyphIDInfo_ = std::move(glyphs);
@@ -486,7 +519,7 @@ bool RyStringWithGlyphInfo::spliceSoftHyphens(
         || (ctrl & kContentFlags) != (source.ctrlFlag_ & kContentFlags)
         || (source.ctrlFlag_ & (CTRL_KEEP_SOFT_HYPHEN | CTRL_RTL | CTRL_HAS_IVS)) != 0
         || !(source.flags_ & FLAG_TREATED) || !source.glyphIDInfo_.empty()
-        || source.substitutedType_ != SUBST_NONE || source.firstSubstituted_ != 2147483647)
+        || source.substitutedType_ != SUBST_NONE || source.firstSubstituted_ != kNoneSubstituted)
         return false;
     // One walk over the head: letters the replacement keeps as they are,
     // one unit each, standing as the source's units from `from` on, and

@@ -190,6 +190,64 @@ TEST(RyStringTruncateTest, KeepsARangeOfBothTexts)
     EXPECT_TRUE(beyond.getOriginalText().isEmpty());
 }
 
+// A piece cut inside a ligature (a hyphenated "af-firmed", a break
+// anywhere) cannot keep the source's glyphs: the letters on one side would
+// have no glyph and the other side's glyph would stand for letters it does
+// not hold. Such a piece drops them and is left to be shaped again; a cut
+// between clusters keeps them, also where a blank without a glyph stands
+// next to the cut.
+TEST(RyStringTruncateTest, ACutInsideALigatureLeavesThePieceToBeShapedAgain)
+{
+    // "affirmed" shaped with "ffi" as one glyph (7) standing for three
+    // letters, the two it absorbed standing for none; then "of it" with
+    // the blank left without a glyph, as kerning leaves blanks.
+    auto glyph = [](unsigned short id, int letters) {
+        GlyphIDPosition p(letters, 500);
+        p.setGlyphID(letters > 0 ? id : 0xFFFF, static_cast<KwFontService_NS::GlyphClassDef>(-1));
+        return p;
+    };
+    RyStringWithGlyphInfo word(u"affirmed of it", 0, nullptr);
+    word.setGlyphIDInfo({ glyph(1, 1), glyph(7, 3), glyph(0, 0), glyph(0, 0), glyph(2, 1), glyph(3, 1),
+        glyph(4, 1), glyph(5, 1), glyph(0, 0), glyph(6, 1), glyph(8, 1), glyph(0, 0), glyph(9, 1),
+        glyph(10, 1) });
+    word.setTreatedGlyphIDInfo();
+    word.setSubstitutedType(0x01);
+    word.setFirstSubstituted(1);
+    const struct {
+        int start, length;
+        const char* what;
+        size_t glyphs; // 0: to be shaped again
+    } cases[] = {
+        { 2, 6, "firmed: starts on an absorbed letter", 0 },
+        { 3, 5, "irmed: starts on the last absorbed letter", 0 },
+        { 0, 2, "af: ends before the absorbed letters", 0 },
+        { 0, 3, "aff: ends inside the ligature", 0 },
+        { 1, 1, "f: starts and ends inside it", 0 },
+        { 1, 7, "ffirmed: starts with the ligature", 7 },
+        { 0, 4, "affi: ends after the ligature", 4 },
+        { 4, 4, "rmed: after the ligature", 4 },
+        { 8, 6, " of it: starts on a blank without a glyph", 6 },
+        { 11, 3, " it: starts on a blank without a glyph", 3 },
+        { 9, 2, "of: ends before a blank without a glyph", 2 },
+    };
+    for (const auto& c : cases) {
+        RyStringWithGlyphInfo piece;
+        piece.truncateText(c.start, c.length, &word);
+        EXPECT_EQ(piece.getGlyphIDInfo().size(), c.glyphs) << c.what;
+        EXPECT_EQ(piece.isTreatedGlyphIDInfo(), c.glyphs > 0) << c.what;
+        if (c.glyphs == 0) {
+            // Nothing of the source's shaping stays with it.
+            EXPECT_EQ(piece.getSubstitutedType(), 0) << c.what;
+            EXPECT_EQ(piece.getFirstSubstituted(), 2147483647) << c.what;
+        }
+        // The same when the string cuts itself.
+        RyStringWithGlyphInfo self(word);
+        self.truncateText(c.start, c.length, nullptr);
+        EXPECT_EQ(self.getGlyphIDInfo().size(), c.glyphs) << "itself: " << c.what;
+        EXPECT_EQ(self.isTreatedGlyphIDInfo(), c.glyphs > 0) << "itself: " << c.what;
+    }
+}
+
 TEST_F(RyStringTest, TruncationCarriesGlyphsAndDropsStaleKerning)
 {
     RyFont* font = create(u"DejaVu Sans");

@@ -26,6 +26,11 @@ WordHyphenator::~WordHyphenator() = default;
 
 namespace {
 
+// A next line's text at least this long is handed out as a view of the
+// text; a shorter one is copied. Far above what a string holds in its own
+// buffer, so that a view always reads a buffer the text shares.
+constexpr int32_t kViewRestAtLeast = 1024;
+
 bool isWordPart(UChar32 c)
 {
     return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
@@ -180,8 +185,14 @@ bool chooseHyphenation(const HyphenationRequest& r, const WordHyphenator& hyphen
            });
     if (!pointsLeft && tailStart >= begin && text.compare(tailStart, chosen.tail.length(), chosen.tail) == 0) {
         // The next line's text is the rest of the text as it stands: a
-        // view of it, not a copy of the rest of the paragraph.
-        after.setTo(false, text.getBuffer() + tailStart, n - tailStart);
+        // long rest is a view of it, not a copy of the rest of the
+        // paragraph. A short one is copied: a short text sits inside the
+        // request's own string, whose buffer is gone (or reused) by the
+        // time the caller reads the next line's text.
+        if (n - tailStart >= kViewRestAtLeast)
+            after.setTo(false, text.getBuffer() + tailStart, n - tailStart);
+        else
+            after.setTo(text, tailStart);
         range = chosen.range;
         return true;
     }

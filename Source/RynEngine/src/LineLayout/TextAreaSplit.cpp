@@ -300,7 +300,11 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
     // line by line does not measure its rest again at every line.
     const bool plain = code == 1 || code == 2;
     const RyLengthRange wholeRange = getIPDimRange();
-    const bool subtract = plain && !wholeRange.isAuto() && tailLength > 0 && tailLength < total;
+    bool subtract = plain && !wholeRange.isAuto() && tailLength > 0 && tailLength < total;
+    // Whether the whole's glyphs are made: a tail that is not after the cut
+    // was cut inside a cluster and is shaped again.
+    const RynFont::RyStringWithGlyphInfo* wholeString = getTextWithGlyphInfo();
+    const bool wholeShaped = wholeString && wholeString->isTreatedGlyphIDInfo();
     const RyLengthRange beforeTail = subtract ? measureText(0, total - tailLength) : RyLengthRange();
     // Where the tail of a hyphenated break starts in this text when it is
     // this text's end as it stands (soft hyphens put in aside): a long one
@@ -367,6 +371,13 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
         truncateText(0, head.length());
     }
 
+    // A tail shaped again has glyphs the whole did not: its width is its
+    // own, not what the whole had less what goes before it.
+    if (const RynFont::RyStringWithGlyphInfo* tailString = next->getTextWithGlyphInfo();
+        wholeShaped && tailString && !tailString->isTreatedGlyphIDInfo()) {
+        subtract = false;
+        hyphenatedTailFrom = -1;
+    }
     setIPDimRange(measureText(0, -1));
     if (subtract)
         next->setIPDimRange(wholeRange - beforeTail);

@@ -83,6 +83,9 @@ struct HyphenationRequest {
 // in the text as the hyphenation cut it, after holds only the word's rest
 // (soft hyphens included) and *wordRest where the text after the word
 // starts; -1 otherwise, after then being the whole next line's text.
+// A long next line's text reads request.text's buffer in place: it stays
+// valid while a string sharing that buffer (the area's text) is unchanged.
+// A short one is a copy of its own.
 RYNENGINE_API bool chooseHyphenation(const HyphenationRequest& request,
                                      const WordHyphenator& hyphenator,
                                      const StayingMeasure& measure, icu::UnicodeString& before,
