@@ -307,12 +307,12 @@ TEST(FloatsEdgeFloats, ClosedFloatsMoveOnToTheContinuationInOrder)
     EXPECT_FALSE(d.flow.hasAbsoluteFloatArea(nullptr));
 }
 
-// A replayed layout gives a float laid out before its new anchor. Floats
-// that move on when they meet the end of the room are settled there: one
-// that may move up and asked for the replay is held, and stays held past
-// the room while it overhangs by at most half its anchor offset; any other
-// whose anchor lies past the room is open, to go on with its anchor at the
-// break; floats of other move kinds only take the anchor.
+// A replayed layout gives a float laid out before its new anchor. One that
+// may move up and asked for the replay is held, and stays held past the
+// room while it overhangs by at most half its anchor offset; any other
+// whose anchor lies past the room is closed, to go on to the next page
+// (it was left open, and when the page could not be laid out again the
+// room it held above the anchor stayed empty).
 TEST(FloatsEdgeFloats, AReplayedAnchorSettlesAFloatThatMovesOn)
 {
     struct Case {
@@ -327,8 +327,8 @@ TEST(FloatsEdgeFloats, AReplayedAnchorSettlesAFloatThatMovesOn)
         { "may move up, asked for the replay: held", kBeforeShift, true, 100, 0, Floats::kFloatHeld },
         { "may move up, replay asked by another: open", kBeforeShift, false, 100, 0, Floats::kFloatOpen },
         { "may move up, small overhang: stays held", kBeforeShift, true, 640, 100, Floats::kFloatHeld },
-        { "may move up, large overhang: open again", kBeforeShift, true, 700, 100, Floats::kFloatOpen },
-        { "moves on: anchor past the room, open", kBefore, true, 640, 100, Floats::kFloatOpen },
+        { "may move up, large overhang: closed", kBeforeShift, true, 700, 100, Floats::kFloatClosed },
+        { "moves on: anchor past the room, closed", kBefore, true, 640, 100, Floats::kFloatClosed },
         { "moves on: anchor within the room stays open", kBefore, true, 500, 0, Floats::kFloatOpen },
         { "moves on: anchor at the very top stays open", kBefore, true, 0, 0, Floats::kFloatOpen },
     };
@@ -356,12 +356,12 @@ TEST(FloatsEdgeFloats, AReplayedAnchorSettlesAFloatThatMovesOn)
     Floats::reanchorInReplay(*f, *block, false);
     EXPECT_NEAR(500, Floats::getFloatRecord(f)->anchorOffset, 0.1);
 
-    // A float that keeps with its anchor only takes the new anchor.
+    // A float that keeps with its anchor goes on with it as well.
     EdgeCase d;
     Area* kept = d.add(kBeforeKeep, 400, 50);
     Area* late = d.anchor(kept, 700);
     Floats::reanchorInReplay(*kept, *late, true);
-    EXPECT_EQ(Floats::kFloatOpen, edgeStateOf(kept));
+    EXPECT_EQ(Floats::kFloatClosed, edgeStateOf(kept));
 }
 
 // A float anchored inside a line reaches as far as that line: at the end of
