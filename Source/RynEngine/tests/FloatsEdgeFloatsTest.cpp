@@ -1,6 +1,7 @@
 // Before and after floats handed to a reference area: where they stand,
 // which ones close, and how a float laid out again takes its old place.
 #include "FOTestSupport.h"
+#include "Floats/ReplayTrial.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
@@ -422,4 +423,40 @@ TEST(FloatsEdgeFloats, HeldAndPendingFloatsStayWhenTheirAnchorsGoOn)
         EXPECT_EQ(k.staysHere ? c.flowArea.get() : nextArea.get(), f->getParentArea());
         EXPECT_EQ(k.staysHere ? 1u : 0u, c.flow.getPlacedFloats().size());
     }
+}
+
+// A float placed against the page stands in the flow outside the block
+// containers that hold its anchor: the anchor is measured in that flow,
+// through the containers' places. (It was measured in the container's own
+// flow against the page's room: a float anchored low in a container that
+// stands low on the page never went on.)
+TEST(FloatsEdgeFloats, AnAnchorInABlockContainerIsMeasuredInTheFlowOutsideIt)
+{
+    EdgeCase c;
+    Area* f = c.add(kBefore, 400, 50);
+    KwPtr<Area> viewport = c.tree->createArea(KwName(KN_BlockViewportArea), nullptr);
+    c.flow.appendChild(viewport.get());
+    viewport->setBPDim(KwLength(200));
+    viewport->setPosition(RySide(RY_SIDE_BEFORE), KwLength(450));
+    KwPtr<Area> inner = c.tree->createArea(KwName(KN_FlowReferenceArea), nullptr);
+    viewport->appendChild(inner.get());
+    inner->setBPDim(KwLength(200));
+    KwPtr<Area> block = c.tree->createArea(KwName(KN_BlockArea), nullptr);
+    inner->appendChild(block.get());
+    block->setPosition(RySide(RY_SIDE_BEFORE), KwLength(120));
+
+    float line = -1;
+    EXPECT_NEAR(570, Floats::anchorOffsetIn(*block, c.flow, line), 0.01);
+    EXPECT_FLOAT_EQ(0, line);
+    // In the container's own flow only the block's place counts.
+    EXPECT_NEAR(120, Floats::anchorOffsetIn(*block, *inner, line), 0.01);
+    EXPECT_NEAR(30, Floats::anchorOffsetFromAfter(*block, c.flow), 0.1);
+
+    // Met again there in a replay, 570pt down a 600pt page, the float stays;
+    // 150pt further down the container it goes on.
+    Floats::reanchorInReplay(*f, *block, false);
+    EXPECT_EQ(Floats::kFloatOpen, edgeStateOf(f));
+    block->setPosition(RySide(RY_SIDE_BEFORE), KwLength(170));
+    Floats::reanchorInReplay(*f, *block, false);
+    EXPECT_EQ(Floats::kFloatClosed, edgeStateOf(f));
 }
