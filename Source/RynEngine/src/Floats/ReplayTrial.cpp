@@ -163,6 +163,11 @@ bool contentOverfillsFlow(Area& flow, const Area& anchor, float& anchorCopyAt)
 
 bool replayedFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, KwName reference, float offsetBefore)
 {
+    // A float of move kind next met open has made its move (it was closed
+    // and reopened where it went): sent on again it went from part to part,
+    // ahead of the content that was to fill each.
+    if (kind == MoveKind::kNext)
+        return false;
     const bool multicol = reference == KwName("multicol");
     if (reference == KwName(KN_page) || multicol)
         return pageFloatGoesOn(check, anchor, kind, multicol, offsetBefore);
