@@ -96,6 +96,12 @@ bool pageFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, bool multic
     // container's columns are balanced and broken by the container.
     if (multicol && insideViewport(check))
         return false;
+    // A float of move kind next met open has made its move (it was closed
+    // and reopened where it went): sent on again because the content before
+    // its anchor runs on past this part, it went from part to part ahead of
+    // the content that was to fill each.
+    if (kind == MoveKind::kNext)
+        return false;
     // The anchor stands within the room, but the content before it may
     // not fit there with the float in place: the break search on a copy
     // tells, and a float whose anchor is laid out high enough may stay.
@@ -163,11 +169,6 @@ bool contentOverfillsFlow(Area& flow, const Area& anchor, float& anchorCopyAt)
 
 bool replayedFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, KwName reference, float offsetBefore)
 {
-    // A float of move kind next met open has made its move (it was closed
-    // and reopened where it went): sent on again it went from part to part,
-    // ahead of the content that was to fill each.
-    if (kind == MoveKind::kNext)
-        return false;
     const bool multicol = reference == KwName("multicol");
     if (reference == KwName(KN_page) || multicol)
         return pageFloatGoesOn(check, anchor, kind, multicol, offsetBefore);
