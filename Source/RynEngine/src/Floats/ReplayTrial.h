@@ -36,7 +36,9 @@ bool contentOverfillsFlow(Area& flow, const Area& anchor, float& anchorCopyAt);
 // belongs there: its anchor's line ends past the room of that flow, or
 // (against the page or a multi-column area) the content laid out so far
 // overfills that flow. A float that may move up stays while it overhangs
-// (or, overfilled, while its anchor stands) by at most half offsetBefore.
+// (or, overfilled, while its anchor stands) by at most half offsetBefore; a
+// float of move kind next, which has made its move, is not sent on for an
+// overfilled flow.
 bool replayedFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, KwName reference, float offsetBefore);
 
 // The page of the flow holds notes: its flow is not laid out again for a

@@ -76,7 +76,9 @@ RYNENGINE_API float anchorOffsetFromAfter(const Area& anchor, const Area& flow);
 // closed and the flow is laid out again from its start without it. One
 // that may move up stays while it overhangs by at most half its earlier
 // anchor offset. Against the page, an anchor in a column with later
-// columns of its set is not measured against the room.
+// columns of its set is not measured against the room. While the page holds
+// notes the float is left open instead (no restart), and the break moves it
+// on with its anchor.
 RYNENGINE_API void reanchorInReplay(Area& floatArea, Area& anchor, bool askedForReplay);
 
 // The text of the after float's flow, down to the line that holds its
