@@ -1,6 +1,7 @@
 // Before and after floats handed to a reference area: where they stand,
 // which ones close, and how a float laid out again takes its old place.
 #include "FOTestSupport.h"
+#include "Floats/ReplayTrial.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
@@ -307,12 +308,12 @@ TEST(FloatsEdgeFloats, ClosedFloatsMoveOnToTheContinuationInOrder)
     EXPECT_FALSE(d.flow.hasAbsoluteFloatArea(nullptr));
 }
 
-// A replayed layout gives a float laid out before its new anchor. Floats
-// that move on when they meet the end of the room are settled there: one
-// that may move up and asked for the replay is held, and stays held past
-// the room while it overhangs by at most half its anchor offset; any other
-// whose anchor lies past the room is open, to go on with its anchor at the
-// break; floats of other move kinds only take the anchor.
+// A replayed layout gives a float laid out before its new anchor. One that
+// may move up and asked for the replay is held, and stays held past the
+// room while it overhangs by at most half its anchor offset; any other
+// whose anchor lies past the room is closed, to go on to the next page
+// (it was left open, and when the page could not be laid out again the
+// room it held above the anchor stayed empty).
 TEST(FloatsEdgeFloats, AReplayedAnchorSettlesAFloatThatMovesOn)
 {
     struct Case {
@@ -327,8 +328,8 @@ TEST(FloatsEdgeFloats, AReplayedAnchorSettlesAFloatThatMovesOn)
         { "may move up, asked for the replay: held", kBeforeShift, true, 100, 0, Floats::kFloatHeld },
         { "may move up, replay asked by another: open", kBeforeShift, false, 100, 0, Floats::kFloatOpen },
         { "may move up, small overhang: stays held", kBeforeShift, true, 640, 100, Floats::kFloatHeld },
-        { "may move up, large overhang: open again", kBeforeShift, true, 700, 100, Floats::kFloatOpen },
-        { "moves on: anchor past the room, open", kBefore, true, 640, 100, Floats::kFloatOpen },
+        { "may move up, large overhang: closed", kBeforeShift, true, 700, 100, Floats::kFloatClosed },
+        { "moves on: anchor past the room, closed", kBefore, true, 640, 100, Floats::kFloatClosed },
         { "moves on: anchor within the room stays open", kBefore, true, 500, 0, Floats::kFloatOpen },
         { "moves on: anchor at the very top stays open", kBefore, true, 0, 0, Floats::kFloatOpen },
     };
@@ -356,12 +357,12 @@ TEST(FloatsEdgeFloats, AReplayedAnchorSettlesAFloatThatMovesOn)
     Floats::reanchorInReplay(*f, *block, false);
     EXPECT_NEAR(500, Floats::getFloatRecord(f)->anchorOffset, 0.1);
 
-    // A float that keeps with its anchor only takes the new anchor.
+    // A float that keeps with its anchor goes on with it as well.
     EdgeCase d;
     Area* kept = d.add(kBeforeKeep, 400, 50);
     Area* late = d.anchor(kept, 700);
     Floats::reanchorInReplay(*kept, *late, true);
-    EXPECT_EQ(Floats::kFloatOpen, edgeStateOf(kept));
+    EXPECT_EQ(Floats::kFloatClosed, edgeStateOf(kept));
 }
 
 // A float anchored inside a line reaches as far as that line: at the end of
@@ -422,4 +423,40 @@ TEST(FloatsEdgeFloats, HeldAndPendingFloatsStayWhenTheirAnchorsGoOn)
         EXPECT_EQ(k.staysHere ? c.flowArea.get() : nextArea.get(), f->getParentArea());
         EXPECT_EQ(k.staysHere ? 1u : 0u, c.flow.getPlacedFloats().size());
     }
+}
+
+// A float placed against the page stands in the flow outside the block
+// containers that hold its anchor: the anchor is measured in that flow,
+// through the containers' places. (It was measured in the container's own
+// flow against the page's room: a float anchored low in a container that
+// stands low on the page never went on.)
+TEST(FloatsEdgeFloats, AnAnchorInABlockContainerIsMeasuredInTheFlowOutsideIt)
+{
+    EdgeCase c;
+    Area* f = c.add(kBefore, 400, 50);
+    KwPtr<Area> viewport = c.tree->createArea(KwName(KN_BlockViewportArea), nullptr);
+    c.flow.appendChild(viewport.get());
+    viewport->setBPDim(KwLength(200));
+    viewport->setPosition(RySide(RY_SIDE_BEFORE), KwLength(450));
+    KwPtr<Area> inner = c.tree->createArea(KwName(KN_FlowReferenceArea), nullptr);
+    viewport->appendChild(inner.get());
+    inner->setBPDim(KwLength(200));
+    KwPtr<Area> block = c.tree->createArea(KwName(KN_BlockArea), nullptr);
+    inner->appendChild(block.get());
+    block->setPosition(RySide(RY_SIDE_BEFORE), KwLength(120));
+
+    float line = -1;
+    EXPECT_NEAR(570, Floats::anchorOffsetIn(*block, c.flow, line), 0.01);
+    EXPECT_FLOAT_EQ(0, line);
+    // In the container's own flow only the block's place counts.
+    EXPECT_NEAR(120, Floats::anchorOffsetIn(*block, *inner, line), 0.01);
+    EXPECT_NEAR(30, Floats::anchorOffsetFromAfter(*block, c.flow), 0.1);
+
+    // Met again there in a replay, 570pt down a 600pt page, the float stays;
+    // 150pt further down the container it goes on.
+    Floats::reanchorInReplay(*f, *block, false);
+    EXPECT_EQ(Floats::kFloatOpen, edgeStateOf(f));
+    block->setPosition(RySide(RY_SIDE_BEFORE), KwLength(170));
+    Floats::reanchorInReplay(*f, *block, false);
+    EXPECT_EQ(Floats::kFloatClosed, edgeStateOf(f));
 }

@@ -376,11 +376,14 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
 // and no longer do: a keep float's anchor line standing past the foot was
 // taken for the break (seeds 10, 107, 129, 163), and a before float too
 // tall for a span or row of columns shorter than the page was placed there
-// anyway, its anchor's lines below it past the foot (seeds 102, 276).
+// anyway, its anchor's lines below it past the foot (seeds 102, 276), and
+// a before float met again when its page was laid out again stayed although
+// its anchor's line now fell past the foot (seeds 26, 41, 131, 207, 244) or
+// its column no longer took the text before the anchor (seed 24).
 // Each ends with every word once and nothing cut off.
 TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
 {
-    for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u }) {
+    for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u, 24u, 26u, 41u, 131u, 207u, 244u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

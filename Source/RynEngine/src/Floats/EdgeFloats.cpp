@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 #include "Floats/FullFlowRect.h"
+#include "Floats/ReplayTrial.h"
 
 namespace RynEngine {
 
@@ -788,35 +789,10 @@ bool AbsoluteReferenceArea::floatsIntersect(
 
 namespace Floats {
 
-namespace {
-
-// The before offset of an anchor in the flow that stacks it, counted from
-// the line that holds an inline anchor; lineExtent gets that line's block
-// extent (0 for a block anchor).
-float stackedAnchorOffset(const Area& anchor, float& lineExtent)
-{
-    const Area* from = &anchor;
-    lineExtent = 0;
-    if (anchor.isInlineLevel()) {
-        if (const Area* line = anchor.getContainingLineArea()) {
-            from = line;
-            lineExtent = edgeLength(line->getBPDim());
-        }
-    }
-    const KwLength placed = from->getPosition(RySide(RY_SIDE_BEFORE));
-    if (!placed.isAuto())
-        return placed.getValue();
-    // Not placed yet (a line still being filled): where the flow stacked it.
-    const auto* stacked = kw_cast<const NormalArea>(from);
-    return stacked ? edgeLength(stacked->getStackPosition().getLength()) : 0;
-}
-
-} // namespace
-
 float anchorOffsetFromAfter(const Area& anchor, const Area& flow)
 {
     float line = 0;
-    const float at = stackedAnchorOffset(anchor, line);
+    const float at = anchorOffsetIn(anchor, flow, line);
     const KwLength limit = flow.getAmountLimit();
     return limit.isAuto() ? 0 : std::max(0.0f, limit.getValue() - at - line);
 }
@@ -832,46 +808,33 @@ void reanchorInReplay(Area& floatArea, Area& anchor, bool askedForReplay)
         return;
     const FloatPlacement p = edgePlacementOf(floatArea, *ref);
     const MoveKind kind = p.getMoveKind();
-    if (kind != MoveKind::kShift && kind != MoveKind::kDefer)
-        return;
-    const int32_t was = rec->state;
-    if (askedForReplay && was == kFloatOpen && kind == MoveKind::kShift)
+    if (askedForReplay && rec->state == kFloatOpen && kind == MoveKind::kShift)
         rec->state = kFloatHeld;
     // The flow whose room the anchor is measured against: the one the float
-    // is placed in. Against the page or a multi-column area an anchor in a
-    // column that has later columns of its set to go to is not measured.
+    // is placed in.
     const KwName reference = p.getReference();
     Area* check = floatReferenceArea(anchor, reference);
     if (!check || !check->isFlowReferenceArea())
         return;
-    if (reference == KwName(KN_page) || reference == KwName("multicol")) {
-        for (const Area* a = anchor.getParentArea(); a; a = a->getParentArea()) {
-            if (!kw_cast<const ColumnReferenceArea>(a))
-                continue;
-            if (a->getColumnNumber() < a->getColumnCount()) {
-                rec->anchorOffset = anchorOffsetFromAfter(anchor, *check);
-                return;
-            }
-            break;
-        }
-    }
     const float offsetBefore = rec->anchorOffset;
     rec->anchorOffset = anchorOffsetFromAfter(anchor, *check);
     if (rec->state >= kFloatClosed)
         return;
-    float line = 0;
-    const float at = stackedAnchorOffset(anchor, line);
-    const KwLength limit = check->getAmountLimit();
-    if (std::fabs(at) <= kEpsilon || limit.isAuto() || at + line <= limit.getValue() + kEpsilon)
+    const bool goesOn = replayedFloatGoesOn(*check, anchor, kind, reference, offsetBefore);
+    if (auto* flow = kw_cast<FlowReferenceArea>(check))
+        flow->setReflowMark(true);
+    if (!goesOn)
         return;
-    const float overhang = at - limit.getValue();
-    if (kind == MoveKind::kShift && 2 * overhang <= offsetBefore)
+    if (notesHoldRestartBack(*check)) {
+        rec->state = kFloatOpen;
         return;
-    // The float goes on with its anchor. It stays open so that the break
-    // moves it along and gives the room it held to the content before the
-    // anchor (closed here, it left that room empty whenever the layout
-    // could not be restarted from this replay).
-    rec->state = kFloatOpen;
+    }
+    // The float goes on, closed, and the flow is laid out again from its
+    // start without it, so that the content before the anchor takes the
+    // room the float held.
+    ref->closeFloat(&floatArea);
+    if (FContext* context = check->getFContext())
+        context->setRestartArea(check);
 }
 
 bool afterFloatCrowdsItsAnchor(const Area& floatArea)

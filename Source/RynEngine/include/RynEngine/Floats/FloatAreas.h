@@ -67,15 +67,18 @@ RYNENGINE_API Area* keptAnchorBreak(const Area& flow);
 RYNENGINE_API float anchorOffsetFromAfter(const Area& anchor, const Area& flow);
 
 // A replayed layout reaches the anchor of a before or after float laid out
-// earlier: the float keeps its area and takes the new anchor. A float that
-// moves on when it meets the end of the room is settled here, once its new
-// anchor is known: one that asked for the replay and may move up is held
-// (it keeps cutting the flow although its anchor comes later); when the
-// anchor's line now ends past the room of its flow, one that may move up
-// stays held while it overhangs by at most half its anchor offset, and any
-// other is left open, so that the break moves it on with its anchor. Floats
-// of other move kinds, and floats against the page whose anchor stands in
-// a column with later columns, only take the anchor.
+// earlier: the float keeps its area and takes the new anchor. One that
+// asked for the replay and may move up is held (it keeps cutting the flow
+// although its anchor comes later). The float is then settled against the
+// flow it is placed in: when the anchor's line ends past that flow's room,
+// or (placed against the page or a multi-column area) the content laid out
+// so far no longer fits there with the float in place, the float goes on
+// closed and the flow is laid out again from its start without it. One
+// that may move up stays while it overhangs by at most half its earlier
+// anchor offset. Against the page, an anchor in a column with later
+// columns of its set is not measured against the room. While the page holds
+// notes the float is left open instead (no restart), and the break moves it
+// on with its anchor.
 RYNENGINE_API void reanchorInReplay(Area& floatArea, Area& anchor, bool askedForReplay);
 
 // The text of the after float's flow, down to the line that holds its

@@ -1,0 +1,193 @@
+// A replayed layout meets the anchor of a before or after float it laid out
+// before: where the anchor stands now, and whether the content laid out so
+// far still fits with the float in place.
+#include "Floats/ReplayTrial.h"
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Floats/SideFloat.h>
+#include <RynEngine/Formatter/FContext.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <climits>
+#include <cmath>
+
+namespace RynEngine::Floats {
+
+namespace {
+
+// The before offset of an area in the flow that stacks it: its place once
+// set, else where the flow stacked it (a line still being filled).
+float stackedBeforeOffset(const Area& a)
+{
+    const KwLength placed = a.getPosition(RySide(RY_SIDE_BEFORE));
+    if (!placed.isAuto())
+        return placed.getValue();
+    const auto* stacked = kw_cast<const NormalArea>(&a);
+    const KwLength at = stacked ? stacked->getStackPosition().getLength() : KwLength(0);
+    return at.isAuto() ? 0 : at.getValue();
+}
+
+// Keeps the restart the context waits for across the trial: the search on
+// the copy may ask for one from the copy, which is gone once the trial ends.
+class RestartAreaKept {
+public:
+    explicit RestartAreaKept(FContext* context)
+        : context_(context)
+        , kept_(context ? context->getRestartArea() : nullptr)
+    {
+    }
+    ~RestartAreaKept()
+    {
+        if (!context_)
+            return;
+        context_->clearRestartArea();
+        if (kept_)
+            context_->setRestartArea(kept_.get());
+    }
+    RestartAreaKept(const RestartAreaKept&) = delete;
+    RestartAreaKept& operator=(const RestartAreaKept&) = delete;
+
+private:
+    FContext* context_;
+    KwPtr<Area> kept_;
+};
+
+// How a replayed anchor settles a float whose anchor's line ends `overhang`
+// past the room of its flow: one that may move up stays while the overhang,
+// doubled, is at most the anchor offset it had; any other goes on.
+bool staysOverhanging(MoveKind kind, float overhang, float offsetBefore)
+{
+    return kind == MoveKind::kShift && 2 * overhang <= offsetBefore;
+}
+
+// Against the page or a multi-column area, an anchor in a column with later
+// columns of its set to go to is not measured against the room.
+bool inColumnWithLaterColumns(const Area& anchor)
+{
+    for (const Area* a = anchor.getParentArea(); a; a = a->getParentArea())
+        if (kw_cast<const ColumnReferenceArea>(a))
+            return a->getColumnNumber() < a->getColumnCount();
+    return false;
+}
+
+bool insideViewport(const Area& area)
+{
+    for (const Area* a = area.getParentArea(); a; a = a->getParentArea())
+        if (kw_cast<const BlockViewportArea>(a) || kw_cast<const AbsoluteViewportArea>(a))
+            return true;
+    return false;
+}
+
+// A float placed against the page or a multi-column area, met again at its
+// new anchor: whether it no longer belongs in `check`, the flow it stands in.
+bool pageFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, bool multicol, float offsetBefore)
+{
+    if (!inColumnWithLaterColumns(anchor)) {
+        float line = 0;
+        const float at = anchorOffsetIn(anchor, check, line);
+        const KwLength limit = check.getAmountLimit();
+        const float overhang = limit.isAuto() ? 0 : at + line - limit.getValue();
+        if (overhang > kEpsilon)
+            return !staysOverhanging(kind, overhang, offsetBefore);
+    }
+    // A multi-column area inside a container keeps its floats: the
+    // container's columns are balanced and broken by the container.
+    if (multicol && insideViewport(check))
+        return false;
+    // A float of move kind next met open has made its move (it was closed
+    // and reopened where it went): sent on again because the content before
+    // its anchor runs on past this part, it went from part to part ahead of
+    // the content that was to fill each.
+    if (kind == MoveKind::kNext)
+        return false;
+    // The anchor stands within the room, but the content before it may
+    // not fit there with the float in place: the break search on a copy
+    // tells, and a float whose anchor is laid out high enough may stay.
+    float copyAt = -1;
+    if (!contentOverfillsFlow(check, anchor, copyAt))
+        return false;
+    return !(kind == MoveKind::kShift && copyAt >= 0 && 2 * copyAt <= offsetBefore);
+}
+
+} // namespace
+
+float anchorOffsetIn(const Area& anchor, const Area& flow, float& lineExtent)
+{
+    const Area* from = &anchor;
+    lineExtent = 0;
+    if (anchor.isInlineLevel()) {
+        if (const Area* line = anchor.getContainingLineArea()) {
+            from = line;
+            const KwLength dim = line->getBPDim();
+            lineExtent = dim.isAuto() ? 0 : dim.getValue();
+        }
+    }
+    float at = stackedBeforeOffset(*from);
+    // A float placed against the page stands in the flow outside the block
+    // containers that hold its anchor: their places in their flows count.
+    for (const Area* a = from->getParentArea(); a && a != &flow; a = a->getParentArea())
+        if (kw_cast<const BlockViewportArea>(a))
+            at += stackedBeforeOffset(*a);
+    return at;
+}
+
+bool contentOverfillsFlow(Area& flow, const Area& anchor, float& anchorCopyAt)
+{
+    Area* parent = flow.getParentArea();
+    auto* original = kw_cast<FlowReferenceArea>(&flow);
+    if (!parent || !original)
+        return false;
+    // A flow being laid out again from its start is not broken until the
+    // replay has passed it (its content stands past its room meanwhile):
+    // the search would find no break in it either.
+    FContext* context = flow.getFContext();
+    if (!original->getReflowMark() && context && context->isReLayout())
+        return false;
+    const RestartAreaKept kept(context);
+    // The copy stands beside the flow, in the same room, and takes the
+    // search's marks; the flow itself is not split.
+    KwPtr<Area> copy = flow.clone(true);
+    auto* copied = kw_cast<FlowReferenceArea>(copy.get());
+    if (!copied)
+        return false;
+    parent->appendChild(copy.get());
+    KwName kind(KN_auto);
+    const bool breaks = copied->findBreakPosition(nullptr, kind, false, true, false, false, INT_MAX) != nullptr;
+    if (breaks) {
+        // Only an anchor inside the flow was copied just now.
+        const Area* anchorCopy = anchor.isDescendantOf(&flow) ? anchor.getLastClone() : nullptr;
+        if (anchorCopy && anchorCopy->isDescendantOf(copy.get())) {
+            float line = 0;
+            anchorCopyAt = anchorOffsetIn(*anchorCopy, *copy, line);
+        }
+    }
+    parent->removeChild(copy.get());
+    return breaks;
+}
+
+bool replayedFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, KwName reference, float offsetBefore)
+{
+    const bool multicol = reference == KwName("multicol");
+    if (reference == KwName(KN_page) || multicol)
+        return pageFloatGoesOn(check, anchor, kind, multicol, offsetBefore);
+    // In the flow holding the anchor: the anchor's line ends past the room
+    // (an anchor at the very top stays, as nothing would fit better).
+    float line = 0;
+    const float at = anchorOffsetIn(anchor, check, line);
+    const KwLength limit = check.getAmountLimit();
+    return std::fabs(at) > kEpsilon && !limit.isAuto() && at + line > limit.getValue() + kEpsilon
+        && !staysOverhanging(kind, at - limit.getValue(), offsetBefore);
+}
+
+bool notesHoldRestartBack(const Area& flow)
+{
+    if (const Area* page = flow.getContainingPage())
+        for (const KwNode* n = page; n; n = n->getNextInSubtree(page))
+            if (auto* notes = kw_cast<const FootnoteReferenceArea>(n); notes && notes->getFirstChildArea())
+                return true;
+    return false;
+}
+
+} // namespace RynEngine::Floats

@@ -1,0 +1,51 @@
+#pragma once
+
+// What a replayed layout learns about a before or after float laid out
+// earlier when it meets the float's anchor again: where the anchor stands
+// in the flow the float is placed in, and whether the content laid out so
+// far still fits that flow.
+
+#include <RynEngine/Floats/SideFloat.h>
+
+#include <KwCommon/KwName.h>
+
+namespace RynEngine {
+
+using namespace KwCommonNS;
+
+class Area;
+
+namespace Floats {
+
+// The before offset of the anchor's line (of a block anchor itself) in
+// `flow`: its place in the flow that stacks it, plus the places of the
+// block containers between that flow and `flow`. lineExtent gets the
+// line's block extent (0 for a block anchor).
+float anchorOffsetIn(const Area& anchor, const Area& flow, float& lineExtent);
+
+// The break search run on a copy of `flow`, standing beside it: true when
+// the content laid out so far no longer fits its room. The flow, its floats
+// and the formatting context are left as they were. When it does not fit
+// and the anchor has a copy in the trial, anchorCopyAt gets that copy's
+// before offset in the copied flow (else it is left alone).
+bool contentOverfillsFlow(Area& flow, const Area& anchor, float& anchorCopyAt);
+
+// A before or after float of the given move kind and reference is met again
+// by a replayed layout at its new anchor; `check` is the flow it is placed
+// in and offsetBefore the anchor offset it had. True when it no longer
+// belongs there: its anchor's line ends past the room of that flow, or
+// (against the page or a multi-column area) the content laid out so far
+// overfills that flow. A float that may move up stays while it overhangs
+// (or, overfilled, while its anchor stands) by at most half offsetBefore; a
+// float of move kind next, which has made its move, is not sent on for an
+// overfilled flow.
+bool replayedFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, KwName reference, float offsetBefore);
+
+// The page of the flow holds notes: its flow is not laid out again for a
+// float that goes on (as for a float that goes on with its anchor at a
+// break); the float is left open, and the break moves it on.
+bool notesHoldRestartBack(const Area& flow);
+
+} // namespace Floats
+
+} // namespace RynEngine
