@@ -165,8 +165,15 @@ bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass)
     // The text before the float may still stand in one line wider than the
     // room: it is broken first, so that the anchor goes into the line that
     // holds the float's place in the text, not into the paragraph's first.
-    if (ctx.getCurrentLineArea())
+    if (ctx.getCurrentLineArea()) {
         ctx.endLine(true);
+        // The line may have broken the flow: layout, and the anchor, go on
+        // in the next part, and so does the float (made in the part left,
+        // it stayed there while its anchor's line stood in the next).
+        flow = ctx.getCurrentFlowReferenceArea();
+        if (!kw_cast<FlowReferenceArea>(flow) || kw_cast<FloatReferenceArea>(flow))
+            return false;
+    }
     Area* anchor = Steps::makeAnchor(fo, ctx);
     if (!anchor)
         return false;
