@@ -34,13 +34,14 @@ namespace {
 // Generated documents in which lines ran under a side float (a first line
 // moved past a before float, a float waiting for its anchor ahead of the
 // others, floats placed before a before float came, a float of move kind
-// next left in a span) and no longer do. Seed 64 is not among them: once
+// next left in a span, a line moved twice that kept only its second move)
+// and no longer do. Seed 64 is not among them: once
 // its content no longer ran past a column's foot, an end float whose anchor
 // line a rollback threw away is cut in its column while the anchor goes on
 // to the next page, and the lines laid out again run under the part left
 // behind (fuzz seed floats-side-float-cut-while-its-anchor-is-laid-out-again).
-constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 18, 42, 53, 60, 82, 85, 86, 94, 96, 113, 119,
-    144, 147, 157, 168, 169, 170, 179, 187, 193 };
+constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 15, 18, 42, 53, 60, 82, 85, 86, 94, 96, 113,
+    115, 118, 119, 144, 147, 157, 160, 168, 169, 170, 179, 187, 190, 193 };
 
 std::string fileText(const std::filesystem::path& path)
 {
@@ -359,7 +360,8 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
     for (const char* name : { "floats-start-after-restart-first-line.fo",
              "floats-start-beside-a-next-float-laid-out-again.fo",
              "floats-lines-under-a-before-float-beside-a-next-float.fo",
-             "floats-side-next-in-a-spanning-block.fo" }) {
+             "floats-side-next-in-a-spanning-block.fo",
+             "floats-line-moved-twice-keeps-its-clearance.fo" }) {
         const Formatted f = formatDocument(fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name), 60);
         ASSERT_TRUE(f.ended) << name;
         const std::vector<std::string> under
