@@ -34,14 +34,15 @@ namespace {
 // Generated documents in which lines ran under a side float (a first line
 // moved past a before float, a float waiting for its anchor ahead of the
 // others, floats placed before a before float came, a float of move kind
-// next left in a span, a line moved twice that kept only its second move)
-// and no longer do. Seed 64 is not among them: once
+// next left in a span, a line moved twice that kept only its second move,
+// a keep float's anchor line held to a line that never fit beside it) and
+// no longer do. Seed 64 is not among them: once
 // its content no longer ran past a column's foot, an end float whose anchor
 // line a rollback threw away is cut in its column while the anchor goes on
 // to the next page, and the lines laid out again run under the part left
 // behind (fuzz seed floats-side-float-cut-while-its-anchor-is-laid-out-again).
 constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 15, 18, 42, 53, 60, 82, 85, 86, 94, 96, 113,
-    115, 118, 119, 144, 147, 157, 160, 168, 169, 170, 179, 187, 190, 193 };
+    115, 118, 119, 137, 144, 147, 157, 160, 168, 169, 170, 179, 187, 190, 193 };
 
 std::string fileText(const std::filesystem::path& path)
 {
@@ -378,11 +379,13 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
 // and no longer do: a keep float's anchor line standing past the foot was
 // taken for the break (seeds 10, 107, 129, 163), and a before float too
 // tall for a span or row of columns shorter than the page was placed there
-// anyway, its anchor's lines below it past the foot (seeds 102, 276).
-// Each ends with every word once and nothing cut off.
+// anyway, its anchor's lines below it past the foot (seeds 102, 276), and
+// a keep float's anchor line was held to the next line where the float and
+// the two lines never fit together (seeds 24, 51, 137, 196, 285). Each ends
+// with every word once and nothing cut off.
 TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
 {
-    for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u }) {
+    for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u, 24u, 51u, 137u, 196u, 285u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
