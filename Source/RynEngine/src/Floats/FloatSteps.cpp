@@ -196,6 +196,27 @@ bool leadsItsFlow(const Area& anchor, const Area& ref)
     return true;
 }
 
+// A float that keeps with its anchor holds the anchor's line to the line
+// after it. Where the float and those two lines cannot stand together even
+// in an empty area of this size, no break can keep that hold, and keeping
+// it would run the text on past the area's foot. The hold is let go; the
+// float still goes where its anchor goes.
+void releaseUnkeepableAnchorHold(const Area& floatArea, Area& anchor, const Area& ref)
+{
+    const KwLength room = ref.getBPDim();
+    Area* line = anchor.isInlineLevel() ? anchor.getContainingLineArea() : nullptr;
+    if (!line || room.isAuto())
+        return;
+    const auto points = [](KwLength l) { return l.isAuto() ? 0.0f : l.getValue(); };
+    const KwLength lineDim = line->getBPDim();
+    const float lineExtent = lineDim.isAuto() || !(lineDim.getValue() > 0)
+        ? points(line->getFontSize()) * 1.2f
+        : lineDim.getValue() + points(line->getSpace(RySide(RY_SIDE_BEFORE)).getLength())
+            + points(line->getSpace(RySide(RY_SIDE_AFTER)).getLength());
+    if (points(floatArea.getBPDim()) + 2 * lineExtent > room.getValue() + Floats::kEpsilon)
+        line->setTrait(FPName(KN_keep_with_next), KwValue(KwName(KN_auto)));
+}
+
 } // namespace
 
 void FOFloat::closeNestedPass()
@@ -337,6 +358,9 @@ void FOFloat::finishFormat()
     const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(floatArea);
     const Area* anchor = rec ? kw_cast<const Area>(rec->anchor.get()) : nullptr;
     const Floats::FloatPlacement p(Floats::readFloatValues(*this, ref, floatArea));
+    if (Area* held = rec ? kw_cast<Area>(rec->anchor.get()) : nullptr;
+        held && p.getMoveKind() == Floats::MoveKind::kKeep)
+        releaseUnkeepableAnchorHold(*floatArea, *held, *ref);
     if (rec && rec->state >= Floats::kFloatClosed)
         return;
     if (std::exchange(closeWhenLaidOutAgain_, false) && ctx->isReLayout()) {

@@ -144,7 +144,7 @@ float minimumWidth(const Area& a, const Context& c, bool blockLike)
 
 // Moves the area down by delta: its position, its clearance and the flow's
 // stacking end follow.
-void moveDown(Area& a, const Context& c, float pos, float delta, float moved)
+void moveDown(Area& a, const Context& c, float pos, float delta)
 {
     if (c.isFloat) {
         a.setPosition(RySide(RY_SIDE_BEFORE), KwLength(pos));
@@ -153,7 +153,11 @@ void moveDown(Area& a, const Context& c, float pos, float delta, float moved)
     auto* block = kw_cast<BlockArea>(&a);
     if (!block)
         return;
-    block->setClearance(KwLength(moved));
+    // An area moved down once already (past a before float, say) keeps
+    // that clearance: its stack position holds it, and a restack that
+    // counted only the latest move would put it back under the float.
+    const float earlier = block->hasSideFloatCleared() ? Floats::orZero(block->getClearance()) : 0.0f;
+    block->setClearance(KwLength(earlier + delta));
     RyLengthRange position = block->getStackPosition();
     position += RyLengthRange(KwLength(delta));
     block->setStackPosition(position);
@@ -284,7 +288,6 @@ void Area::setIntrusionAdjustment(int32_t noClearFlag)
     KwLength endPos = KwLength::getAuto();
     float startShift = 0;
     float endShift = 0;
-    float moved = 0;
 
     if (absFloats) {
         if (shape.isEmpty())
@@ -325,8 +328,7 @@ void Area::setIntrusionAdjustment(int32_t noClearFlag)
         if (pos < next) {
             const float delta = next - pos;
             pos += delta;
-            moved += delta;
-            moveDown(*this, c, pos, delta, moved);
+            moveDown(*this, c, pos, delta);
             continue;
         }
         // No position gives room: stay, keeping at least 0.001 mm of width.
