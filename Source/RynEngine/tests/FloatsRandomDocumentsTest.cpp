@@ -359,7 +359,9 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
     for (const char* name : { "floats-start-after-restart-first-line.fo",
              "floats-start-beside-a-next-float-laid-out-again.fo",
              "floats-lines-under-a-before-float-beside-a-next-float.fo",
-             "floats-side-next-in-a-spanning-block.fo" }) {
+             "floats-side-next-in-a-spanning-block.fo",
+             "floats-side-next-in-the-last-column-above-a-span.fo",
+             "floats-side-next-made-as-its-line-fills-the-column.fo" }) {
         const Formatted f = formatDocument(fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name), 60);
         ASSERT_TRUE(f.ended) << name;
         const std::vector<std::string> under

@@ -12,6 +12,7 @@
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "Columns/RowEndFloats.h"
 #include "Columns/SpanLookups.h"
 #include "FOTree/FONodeTests.h"
 #include "Footnotes/FootnoteColumnMerge.h"
@@ -160,6 +161,8 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
     flow = mainNormalFlow(context);
     if (!flow)
         flow = keep.get();
+    // Side floats still marked to move on have no next column in this part.
+    std::vector<KwPtr<Area>> movingOn = Columns::takeFloatsMovingOn(*flow);
     auto* column = kw_cast<ColumnReferenceArea>(flow->getParentArea());
     auto* main = column ? kw_cast<MainReferenceArea>(column->getParentArea()) : nullptr;
     if (!column || !main)
@@ -211,6 +214,7 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
             top = KwLength(0);
             if (!spans) {
                 flow = fresh;
+                Columns::carryFloatsInto(movingOn, *flow);
                 if (moved) {
                     flow->appendChild(moved.get());
                     context->setCurrentArea(reopened);
@@ -262,6 +266,8 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
         part->appendChild(notes.get());
     if (!carriedNotes.empty())
         sequence.fitFootnoteAreas(next.get());
+
+    Columns::carryFloatsInto(movingOn, *next);
 
     // 9. What was open goes on in the new part.
     if (moved && !fromFlow) {

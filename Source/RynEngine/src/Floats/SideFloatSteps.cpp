@@ -165,8 +165,15 @@ bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass)
     // The text before the float may still stand in one line wider than the
     // room: it is broken first, so that the anchor goes into the line that
     // holds the float's place in the text, not into the paragraph's first.
-    if (ctx.getCurrentLineArea())
+    if (ctx.getCurrentLineArea()) {
         ctx.endLine(true);
+        // Breaking the line may have filled the column: the text went on
+        // into the next column or page, and the float belongs with it (in
+        // the flow it left, nothing would take it on any more).
+        flow = ctx.getCurrentFlowReferenceArea();
+        if (!kw_cast<FlowReferenceArea>(flow) || kw_cast<FloatReferenceArea>(flow))
+            return false;
+    }
     Area* anchor = Steps::makeAnchor(fo, ctx);
     if (!anchor)
         return false;
