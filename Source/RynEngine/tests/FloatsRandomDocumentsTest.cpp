@@ -35,12 +35,13 @@ namespace {
 // moved past a before float, a float waiting for its anchor ahead of the
 // others, floats placed before a before float came, a float of move kind
 // next left in a span or in the last column above one, a float put into
-// the flow its text had just left) and no longer do. Seed 64 no longer
-// shows the fault it once did (an end float cut in its column while a
-// rollback lays its anchor's line out again, the lines laid out again
-// running under the part left behind); fuzz seed
+// the flow its text had just left, a float joined back into a column
+// whose flow was not marked as holding side floats) and no longer do.
+// Seed 64 no longer shows the fault it once did (an end float cut in its
+// column while a rollback lays its anchor's line out again, the lines
+// laid out again running under the part left behind); fuzz seed
 // floats-side-float-cut-while-its-anchor-is-laid-out-again still does.
-constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 8, 11, 18, 23, 34, 39, 42, 46, 51, 52, 53,
+constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 8, 11, 18, 22, 23, 34, 39, 42, 46, 51, 52, 53,
     56, 60, 61, 62, 64, 72, 76, 82, 85, 86, 90, 94, 95, 96, 97, 99, 101, 111, 113, 119, 135, 137,
     138, 143, 144, 145, 147, 153, 157, 164, 168, 169, 170, 173, 179, 181, 185, 186, 187, 188, 193 };
 

@@ -13,37 +13,71 @@
 
 namespace RynEngine {
 
-std::vector<KwPtr<Area>> Columns::takeFloatsMovingOn(Area& flow)
+namespace {
+
+void noteFloatsChanged(Area& flow)
 {
-    std::vector<KwPtr<Area>> taken;
+    if (auto* ref = kw_cast<AbsoluteReferenceArea>(&flow))
+        ref->notifyFloatsChanged();
+}
+
+} // namespace
+
+Columns::FloatsMovingOn::FloatsMovingOn(Area& flow)
+    : from_(&flow)
+{
     for (Area* c = flow.getFirstChildArea(); c;) {
         Area* next = c->getNextSiblingArea();
         if (kw_cast<RelativeFloatArea>(c) && BreakServices::getFloatState(c) >= Floats::kMovesOn) {
-            taken.emplace_back(c);
+            floats_.emplace_back(c);
             flow.removeChild(c);
         }
         c = next;
     }
-    if (!taken.empty())
-        if (auto* ref = kw_cast<AbsoluteReferenceArea>(&flow))
-            ref->notifyFloatsChanged();
-    return taken;
+    if (!floats_.empty())
+        noteFloatsChanged(flow);
 }
 
-void Columns::carryFloatsInto(std::vector<KwPtr<Area>>& floats, Area& flow)
+Columns::FloatsMovingOn::~FloatsMovingOn()
 {
+    if (floats_.empty())
+        return;
+    Area* firstNormal = from_->getFirstChildNormalArea();
+    for (KwPtr<Area>& f : floats_)
+        Floats::addRelativeFloat(*from_, *f, firstNormal);
+    noteFloatsChanged(*from_);
+}
+
+void Columns::FloatsMovingOn::carryInto(Area& flow)
+{
+    if (floats_.empty())
+        return;
     Area* firstNormal = flow.getFirstChildNormalArea();
-    for (KwPtr<Area>& f : floats) {
+    for (KwPtr<Area>& f : floats_) {
         Floats::addRelativeFloat(flow, *f, firstNormal);
         BreakServices::setFloatState(f.get(), Floats::kNotPlaced);
         // It has made its move: placed again here it stays.
         BreakServices::noteFloatWentOn(f.get());
         BreakServices::placeFloatAgain(f.get());
     }
-    if (!floats.empty())
-        if (auto* ref = kw_cast<AbsoluteReferenceArea>(&flow))
-            ref->notifyFloatsChanged();
-    floats.clear();
+    floats_.clear();
+    noteFloatsChanged(flow);
+}
+
+void Columns::markSideFloatsJoinedIn(Area& flow)
+{
+    if (Floats::holdsRelativeFloats(flow))
+        return;
+    for (Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<RelativeFloatArea>(c))
+            continue;
+        // Put back where it stands, through the call that marks the flow.
+        KwPtr<Area> hold(c);
+        Area* next = c->getNextSiblingArea();
+        flow.removeChild(c);
+        Floats::addRelativeFloat(flow, *c, next);
+        return;
+    }
 }
 
 } // namespace RynEngine

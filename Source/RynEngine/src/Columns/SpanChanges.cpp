@@ -77,6 +77,7 @@ Area* gatherRow(FContext* context, Area* flow)
     if (!firstFlow)
         return flow;
     first->unsplitArea();
+    Columns::markSideFloatsJoinedIn(*firstFlow);
     first->setFlag(AreaFlag::UNFINISHED, true);
     firstFlow->setFlag(AreaFlag::UNFINISHED, true);
     context->setCurrentArea(firstFlow);
@@ -162,7 +163,7 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
     if (!flow)
         flow = keep.get();
     // Side floats still marked to move on have no next column in this part.
-    std::vector<KwPtr<Area>> movingOn = Columns::takeFloatsMovingOn(*flow);
+    Columns::FloatsMovingOn movingOn(*flow);
     auto* column = kw_cast<ColumnReferenceArea>(flow->getParentArea());
     auto* main = column ? kw_cast<MainReferenceArea>(column->getParentArea()) : nullptr;
     if (!column || !main)
@@ -214,7 +215,7 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
             top = KwLength(0);
             if (!spans) {
                 flow = fresh;
-                Columns::carryFloatsInto(movingOn, *flow);
+                movingOn.carryInto(*flow);
                 if (moved) {
                     flow->appendChild(moved.get());
                     context->setCurrentArea(reopened);
@@ -267,7 +268,7 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
     if (!carriedNotes.empty())
         sequence.fitFootnoteAreas(next.get());
 
-    Columns::carryFloatsInto(movingOn, *next);
+    movingOn.carryInto(*next);
 
     // 9. What was open goes on in the new part.
     if (moved && !fromFlow) {
