@@ -84,7 +84,10 @@ inline std::vector<std::string> linesUnderSideFloats(AreaTree& tree)
     Area* root = tree.getAreaRoot();
     for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
         auto* flow = kw_cast<FlowReferenceArea>(n);
-        if (!flow || !Floats::holdsRelativeFloats(*flow))
+        // Every flow is looked at, not only those marked as holding side
+        // floats: a float that came into an unmarked flow is passed over
+        // by the line layout too, and its lines run under it.
+        if (!flow)
             continue;
         std::vector<FlowBox> floats;
         for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea())

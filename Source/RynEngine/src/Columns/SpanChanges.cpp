@@ -12,6 +12,7 @@
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "Columns/RowEndFloats.h"
 #include "Columns/SpanLookups.h"
 #include "FOTree/FONodeTests.h"
 #include "Footnotes/FootnoteColumnMerge.h"
@@ -76,6 +77,7 @@ Area* gatherRow(FContext* context, Area* flow)
     if (!firstFlow)
         return flow;
     first->unsplitArea();
+    Columns::markSideFloatsJoinedIn(*firstFlow);
     first->setFlag(AreaFlag::UNFINISHED, true);
     firstFlow->setFlag(AreaFlag::UNFINISHED, true);
     context->setCurrentArea(firstFlow);
@@ -160,6 +162,8 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
     flow = mainNormalFlow(context);
     if (!flow)
         flow = keep.get();
+    // Side floats still marked to move on have no next column in this part.
+    Columns::FloatsMovingOn movingOn(*flow);
     auto* column = kw_cast<ColumnReferenceArea>(flow->getParentArea());
     auto* main = column ? kw_cast<MainReferenceArea>(column->getParentArea()) : nullptr;
     if (!column || !main)
@@ -211,6 +215,7 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
             top = KwLength(0);
             if (!spans) {
                 flow = fresh;
+                movingOn.carryInto(*flow);
                 if (moved) {
                     flow->appendChild(moved.get());
                     context->setCurrentArea(reopened);
@@ -262,6 +267,8 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
         part->appendChild(notes.get());
     if (!carriedNotes.empty())
         sequence.fitFootnoteAreas(next.get());
+
+    movingOn.carryInto(*next);
 
     // 9. What was open goes on in the new part.
     if (moved && !fromFlow) {
