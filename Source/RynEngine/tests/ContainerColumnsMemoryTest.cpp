@@ -75,13 +75,13 @@ std::vector<std::string> containerSourceWords(int sections)
 }
 
 // What a progressive layout of a long container document gave.
-struct Layout {
+struct ProgressiveContainerLayout {
     std::vector<std::string> pageWords; // each page's words, joined
     std::vector<std::string> regionColumnWords; // each region column's words, joined
     std::vector<int> filledRegionColumns; // of each page, the region columns with words
 };
 
-std::string joinedWords(Area* area)
+std::string joinedAreaWords(Area* area)
 {
     std::vector<std::string> words;
     appendAreaWords(area, words);
@@ -95,7 +95,7 @@ std::string joinedWords(Area* area)
 // go once it is taken; checks that the container is still being read when
 // its first page comes out, that it never holds more than a few pages'
 // blocks, and that every word comes out once and in order.
-void layOutProgressively(const std::string& document, int sections, Layout& run)
+void layOutContainerProgressively(const std::string& document, int sections, ProgressiveContainerLayout& run)
 {
     KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
     FOTree* tree = formatter->getFOTree();
@@ -116,14 +116,14 @@ void layOutProgressively(const std::string& document, int sections, Layout& run)
     std::vector<std::string> words;
     auto takePage = [&](Area* page) {
         appendAreaWords(page, words);
-        run.pageWords.push_back(joinedWords(page));
+        run.pageWords.push_back(joinedAreaWords(page));
         int filled = 0;
         for (KwNode* n = page; n; n = n->getNextInSubtree(page)) {
             auto* main = kw_cast<MainReferenceArea>(n);
             if (!main)
                 continue;
             for (Area* column = main->getFirstChildArea(); column; column = column->getNextSiblingArea()) {
-                run.regionColumnWords.push_back(joinedWords(column));
+                run.regionColumnWords.push_back(joinedAreaWords(column));
                 filled += run.regionColumnWords.back().empty() ? 0 : 1;
             }
             break;
@@ -181,8 +181,8 @@ TEST(ContainerColumnsMemory, EarlyPagesAreHandedOutWhileTheContainerGoesOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.attributes) + " headings span " + c.headingSpan
                      + (c.inOneBlock ? " inside one block" : "") + (c.inBlockAround ? " in a block" : ""));
-        Layout run;
-        layOutProgressively(longContainerDocument(kSections, c.attributes, c.headingSpan, c.inOneBlock, c.inBlockAround),
+        ProgressiveContainerLayout run;
+        layOutContainerProgressively(longContainerDocument(kSections, c.attributes, c.headingSpan, c.inOneBlock, c.inBlockAround),
                             kSections, run);
         if (HasFatalFailure())
             return;
@@ -211,15 +211,15 @@ TEST(ContainerColumnsMemory, OnPagesOfRegionColumnsEachColumnTakesWhatAPageOfIts
     // column holds, no region column is left empty before the content goes
     // on, and the early pages are let go while the container is read.
     for (const char* headingSpan : { "none", "all" }) {
-        Layout onePerPage;
-        layOutProgressively(longContainerDocument(kSections, "", headingSpan, false, false), kSections, onePerPage);
+        ProgressiveContainerLayout onePerPage;
+        layOutContainerProgressively(longContainerDocument(kSections, "", headingSpan, false, false), kSections, onePerPage);
         if (HasFatalFailure())
             return;
         for (const int regionColumns : { 2, 3 }) {
             SCOPED_TRACE(std::string("headings span ") + headingSpan + ", " + std::to_string(regionColumns)
                          + " region columns");
-            Layout run;
-            layOutProgressively(longContainerDocument(kSections, "", headingSpan, false, false, regionColumns),
+            ProgressiveContainerLayout run;
+            layOutContainerProgressively(longContainerDocument(kSections, "", headingSpan, false, false, regionColumns),
                                 kSections, run);
             if (HasFatalFailure())
                 return;

@@ -122,7 +122,7 @@ private:
 
 constexpr float kColumnTolerance = 0.01f;
 
-float before(const Area* a)
+float columnBeforeOf(const Area* a)
 {
     const KwLength b = a->getPosition(RySide(KN_before));
     return b.isAuto() ? 0.0f : b.getValue();
@@ -157,7 +157,7 @@ std::string columnDocumentFault(const std::string& doc, const std::vector<std::s
             for (Area* c = main->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
                 if (!kw_cast<ColumnReferenceArea>(c))
                     continue;
-                const float foot = before(c) + c->getBPDim().getValue();
+                const float foot = columnBeforeOf(c) + c->getBPDim().getValue();
                 if (foot > height + kColumnTolerance)
                     fault += where + ": a column's foot " + std::to_string(foot) + " past the main area's "
                         + std::to_string(height) + "; ";
