@@ -1,16 +1,17 @@
-// Formats one long three-column fo:block-container on pages of one column:
-// a report of about 10, 50 and 200 A4 pages whose sections start with a
-// heading about once a page. In the first document the headings span all
-// columns (each closes the row of columns above it and new columns start
-// below it); in the second they stand in the columns, so that the container
-// is one run of columns from its start to its end; the third is that run
-// held in one enclosing fo:block, as a transformed document often gives it
-// (the container's content is then never between two of its own blocks
-// while open); the fourth is the run with the container itself inside an
-// fo:block. Each way it goes on
-// from page to page in many pieces. Prints the page count, CPU time per
-// page and peak memory of each run; the time per page and the memory
-// should stay flat as the container grows.
+// Formats one long three-column fo:block-container, on pages of one column
+// but the last: a report of about 10, 50 and 200 A4 pages whose sections
+// start with a heading about once a page. In the first document the
+// headings span all columns (each closes the row of columns above it and
+// new columns start below it); in the second they stand in the columns,
+// so that the container is one run of columns from its start to its end;
+// the third is that run held in one enclosing fo:block, as a transformed
+// document often gives it (the container's content is then never between
+// two of its own blocks while open); the fourth is the run with the
+// container itself inside an fo:block; the fifth is the run on pages whose
+// region-body has two columns, where it goes on from region column to
+// region column. Each way it goes on from page to page in many pieces.
+// Prints the page count, CPU time per page and peak memory of each run;
+// the time per page and the memory should stay flat as the container grows.
 //
 //   ColumnContainerBench [work-folder] [OylCmd-path or ""] [pages...]
 //
@@ -37,7 +38,7 @@ const char* const kContainerWords[] = { "district", "survey", "budget", "harbour
     "transport", "museum", "winter", "volunteer", "planning", "network", "station", "garden",
     "research", "village", "library", "of", "and", "the", "in", "a", "for", "with", "to" };
 
-enum class ReportKind { Spanning, Run, RunInOneBlock, RunInsideBlock };
+enum class ReportKind { Spanning, Run, RunInOneBlock, RunInsideBlock, RunInRegionColumns };
 
 void writeColumnReport(const fs::path& path, int pages, ReportKind kind)
 {
@@ -45,7 +46,9 @@ void writeColumnReport(const fs::path& path, int pages, ReportKind kind)
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\">\n<fo:layout-master-set>\n"
            "<fo:simple-page-master master-name=\"page\" page-width=\"210mm\" page-height=\"297mm\" "
-           "margin=\"20mm\"><fo:region-body/></fo:simple-page-master>\n</fo:layout-master-set>\n"
+           "margin=\"20mm\"><fo:region-body"
+        << (kind == ReportKind::RunInRegionColumns ? " column-count=\"2\" column-gap=\"8mm\"" : "")
+        << "/></fo:simple-page-master>\n</fo:layout-master-set>\n"
            "<fo:page-sequence master-reference=\"page\" font-family=\"DejaVu Sans\">\n"
            "<fo:flow flow-name=\"xsl-region-body\" font-size=\"9pt\" line-height=\"12pt\">\n"
            "<fo:block font-size=\"18pt\" line-height=\"24pt\" space-after=\"8pt\">Annual report</fo:block>\n";
@@ -106,6 +109,7 @@ int main(int argc, char** argv)
         { ReportKind::Run, "container-run-", "one run of columns" },
         { ReportKind::RunInOneBlock, "container-run-in-block-", "one run of columns inside one block" },
         { ReportKind::RunInsideBlock, "container-run-inside-block-", "one run of columns, the container inside a block" },
+        { ReportKind::RunInRegionColumns, "container-run-region-columns-", "one run of columns on pages of two region columns" },
     };
     for (const Variant& v : variants) {
         for (const int pages : sizes) {

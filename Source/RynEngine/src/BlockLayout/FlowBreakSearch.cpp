@@ -518,8 +518,7 @@ bool hasForcedContainerPiece(const Area* flow)
     for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         const KwName name = c->getAreaLocalName();
         if (c->isMultiColumnViewportArea()) {
-            if (!c->isFirst() && c->getPreviousContinued() == c->getPreviousSiblingArea()
-                && Columns::isPageBreak(breakKindOf(c)))
+            if (Columns::isPieceMovingOn(c))
                 return true;
             continue;
         }

@@ -96,7 +96,7 @@ bool isPieceMovingOn(const Area* area)
     const auto* piece = kw_cast<BlockViewportArea>(const_cast<Area*>(area));
     return piece && area->isMultiColumnViewportArea() && !area->isFirst()
         && area->getPreviousContinued() == area->getPreviousSiblingArea()
-        && isPageBreak(piece->getBreakKind());
+        && (isPageBreak(piece->getBreakKind()) || piece->getBreakKind() == KN_column);
 }
 
 bool establishesOwnReferenceArea(const KwNode* n)

@@ -45,10 +45,11 @@ Area* pageFlowCarrying(const Area* viewport);
 // Whether the page's flow holds the viewport only through other areas.
 bool isNestedInFlow(const Area* viewport);
 // Whether the area is a piece of a multi-column container that a page break
-// puts on the page after the piece right before it: the next page break
-// moves it on, and its content is refinished and told of floats where it
-// lands, not on each page it passes (which, for a long container's later
-// pieces, would go over them once a page).
+// (or, on a page of region columns, a column break) puts on the page, or in
+// the region column, after the piece right before it: the next break moves
+// it on, and its content is refinished and told of floats where it lands,
+// not on each page it passes (which, for a long container's later pieces,
+// would go over them once a page).
 bool isPieceMovingOn(const Area* area);
 // Whether the node is an object that spans all columns.
 bool spansAllColumns(const KwCommonNS::KwNode* n);

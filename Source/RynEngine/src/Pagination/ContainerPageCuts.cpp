@@ -239,6 +239,14 @@ KwLength columnFirstPieceExtent(const Area* column)
     return first ? pieceBeforeOf(first) + pieceBlockTopExtent(first) : KwLength(0);
 }
 
+KwName MultiColumnManager::roomBreakKind() const
+{
+    // On a page of region columns the next piece goes on in the region's
+    // next column (on the next page only after its last one).
+    const Area* flow = pageFlow();
+    return flow && flow->getColumnCount() > 1 ? KwName(KN_column) : KwName(KN_page);
+}
+
 bool MultiColumnManager::pageCutsPossible() const
 {
     return pageFlow() != nullptr;
@@ -303,7 +311,7 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
         if (c == column)
             break;
     }
-    pageCuts_.push_back(PageCut{KwPtr<Area>(start), KwName(KN_page)});
+    pageCuts_.push_back(PageCut{KwPtr<Area>(start), roomBreakKind()});
 }
 
 KwLength MultiColumnManager::rowRoom(const Area* column) const
@@ -424,11 +432,11 @@ void MultiColumnManager::shareOutFilledPages()
     // Only a row of columns not yet shared out (its first column, alone),
     // between two blocks (a paragraph still open there, split for the
     // share-out, could not keep its lines together as its widows and
-    // orphans ask; blocks that enclose the one about to begin may be cut),
-    // on pages of one column (in region columns, the next region column,
-    // not the next page, takes what the room left).
+    // orphans ask; blocks that enclose the one about to begin may be cut).
+    // On a page of region columns the pieces cut off go on in the region's
+    // next column, and on the next page after its last.
     if (!column || column->getColumnSpan() != 0 || getNextColumnReferenceArea(column) || count_ < 2
-        || !cutsWhileOpen() || pageFlow()->getColumnCount() > 1)
+        || !cutsWhileOpen())
         return;
     // Blocks still open around the one about to begin (content inside an
     // enclosing block) are cut where they stand and go on in the column
@@ -616,7 +624,7 @@ bool MultiColumnManager::findPieceStarts(std::vector<PieceStart>& starts) const
             || (cuttable && !lastRow && !goesOn && piecePassesRoom(rowBottom - offset, room)
                 && top.getValue() > kPieceTolerance)) {
             Area* start = pieceStartAt(rowStart, offset);
-            starts.push_back(PieceStart{start, KwName(KN_page), pieceBeforeOf(start)});
+            starts.push_back(PieceStart{start, roomBreakKind(), pieceBeforeOf(start)});
             offset = pieceBeforeOf(start);
             room = pageRoom;
         }
@@ -648,7 +656,7 @@ bool MultiColumnManager::findPieceStarts(std::vector<PieceStart>& starts) const
                 // (their content may pass it by a space dropped at the
                 // break): it stays where it starts.
                 settleRow(false, true);
-                starts.push_back(PieceStart{c, KwName(KN_page), pieceBeforeOf(c)});
+                starts.push_back(PieceStart{c, roomBreakKind(), pieceBeforeOf(c)});
                 offset = pieceBeforeOf(c);
                 room = pageRoom;
                 rowStart = c;

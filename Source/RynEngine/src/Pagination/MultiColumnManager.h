@@ -73,8 +73,10 @@ public:
     // one column, in which the content goes on. A long run of columns is
     // so laid out and let go page by page, not shared out whole at its
     // end, also when it lies inside enclosing blocks, which are cut where
-    // they stand and go on in that column. Only where cutSettledPieces
-    // cuts.
+    // they stand and go on in that column. On a page of region columns
+    // each region column takes a page's piece: the pieces go on in the
+    // region's next column, then on the next page. Only where
+    // cutSettledPieces cuts.
     void shareOutFilledPages();
     // Finishes again each piece of the element between its first and the
     // given last one that is shorter than its rows: cut off while it still
@@ -122,6 +124,9 @@ private:
     // or through blocks and containers of automatic height, goes on to
     // another page.
     bool pageCutsPossible() const;
+    // The break that starts a piece because its rows passed the room left:
+    // a page break, or a column break on a page of region columns.
+    KwName roomBreakKind() const;
     // Whether pieces of the element may go to their pages while its
     // content goes on: it stands right in a page's flow, in a pass that
     // breaks pages, and no keep may still move it, or lay it out again, as
