@@ -68,10 +68,15 @@ KwPtr<Area> breakBlockViewport(BlockViewportArea* viewport, FObject* nextFO, boo
 
 // Page sequences: moving footnotes and before-floats anchored up to the
 // break (true when something was placed), the check of a normal flow, the
-// refit of the columns after a flow, and the float check of a flow.
+// refit of the columns after a flow, the room of a flow that went on into
+// a column of its own, and the float check of a flow.
 bool splitAndMove(FlowReferenceArea* normalFlow, Area* breakArea, bool balancing);
 bool checkNormalFlow(FlowReferenceArea* normalFlow);
 void fitColumns(FlowReferenceArea* normalFlow);
+// The continuation of a column's flow keeps the room above its own
+// column's notes (none yet: the whole column), not the room it was split
+// with, which belonged to the notes of the column it came from.
+void fitContinuedFlow(FlowReferenceArea* normalFlow);
 bool checkFlowFloats(FlowReferenceArea* normalFlow);
 
 // Whether a container's column that holds no allowed break in its room may

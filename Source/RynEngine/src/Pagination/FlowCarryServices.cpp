@@ -66,6 +66,16 @@ void fitColumns(FlowReferenceArea* normalFlow)
         splitAndMove(normalFlow, nullptr, false);
 }
 
+void fitContinuedFlow(FlowReferenceArea* normalFlow)
+{
+    auto* column = normalFlow ? kw_cast<ColumnReferenceArea>(normalFlow->getParentArea()) : nullptr;
+    if (!column || !kw_cast<NormalFlowReferenceArea>(normalFlow))
+        return;
+    const Area* notes = columnFootnotes(normalFlow);
+    const KwLength own = notes ? notes->getContentAmount().getLength() : KwLength(0);
+    normalFlow->setPosition(RySide(KN_after), own.isAuto() ? KwLength(0) : own);
+}
+
 bool checkFlowFloats(FlowReferenceArea* normalFlow)
 {
     if (!normalFlow || normalFlow->isPageFinishingMarked())
