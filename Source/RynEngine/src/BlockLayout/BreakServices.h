@@ -73,10 +73,12 @@ KwPtr<Area> breakBlockViewport(BlockViewportArea* viewport, FObject* nextFO, boo
 bool splitAndMove(FlowReferenceArea* normalFlow, Area* breakArea, bool balancing);
 bool checkNormalFlow(FlowReferenceArea* normalFlow);
 void fitColumns(FlowReferenceArea* normalFlow);
-// The continuation of a column's flow keeps the room above its own
-// column's notes (none yet: the whole column), not the room it was split
-// with, which belonged to the notes of the column it came from.
-void fitContinuedFlow(FlowReferenceArea* normalFlow);
+// Once a column's flow has gone on into the next column: the continuation
+// keeps the room above its own column's notes (none yet: the whole
+// column), not the room it was split with, which belonged to the notes of
+// the column it came from; and the notes whose citations went on with it
+// (the break may come before the room ends, for a keep) follow them.
+void settleContinuedFlow(FlowReferenceArea* normalFlow, FlowReferenceArea* continuation);
 bool checkFlowFloats(FlowReferenceArea* normalFlow);
 
 // Whether a container's column that holds no allowed break in its room may

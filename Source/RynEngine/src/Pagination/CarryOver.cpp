@@ -419,7 +419,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                             && (!breakArea || regionShrank
                                 || ancestorOf<MainReferenceArea>(citation) != frame.main
                                 || citationFitsColumns(note, citation, placement))
-                        : anchoredStays(note, citation, mainBefore);
+                        : !inLaterContinuation(citation, flowArea) && anchoredStays(note, citation, mainBefore);
                 if (!stays) {
                         splitAt = note;
                         break;

@@ -66,14 +66,17 @@ void fitColumns(FlowReferenceArea* normalFlow)
         splitAndMove(normalFlow, nullptr, false);
 }
 
-void fitContinuedFlow(FlowReferenceArea* normalFlow)
+void settleContinuedFlow(FlowReferenceArea* normalFlow, FlowReferenceArea* continuation)
 {
-    auto* column = normalFlow ? kw_cast<ColumnReferenceArea>(normalFlow->getParentArea()) : nullptr;
-    if (!column || !kw_cast<NormalFlowReferenceArea>(normalFlow))
+    const auto inColumn = [](const FlowReferenceArea* flow) {
+        return flow && kw_cast<NormalFlowReferenceArea>(flow) && kw_cast<ColumnReferenceArea>(flow->getParentArea());
+    };
+    if (!inColumn(normalFlow) || !inColumn(continuation))
         return;
-    const Area* notes = columnFootnotes(normalFlow);
+    const Area* notes = columnFootnotes(continuation);
     const KwLength own = notes ? notes->getContentAmount().getLength() : KwLength(0);
-    normalFlow->setPosition(RySide(KN_after), own.isAuto() ? KwLength(0) : own);
+    continuation->setPosition(RySide(KN_after), own.isAuto() ? KwLength(0) : own);
+    splitAndMove(normalFlow, nullptr, false);
 }
 
 bool checkFlowFloats(FlowReferenceArea* normalFlow)
