@@ -33,6 +33,12 @@ namespace {
 constexpr uint32_t kSeedsOnceAheadOfTheirCitations[] = { 0, 7, 12, 13, 15, 17, 25, 36, 40, 42, 43, 46, 51,
     54 };
 
+// Generated documents in two columns with notes by column that once left a
+// note sent on while the break was searched in its first column, drawn
+// over that column's notes, when the flow went on to the next column of
+// the same page.
+constexpr uint32_t kSeedsOnceWithNotesOverNotes[] = { 114, 177 };
+
 // What went wrong with the document; empty when nothing did.
 std::string documentFault(const std::string& doc, int notes, int* pagesOut = nullptr)
 {
@@ -72,9 +78,10 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitation)
     std::vector<uint32_t> seeds = seedsFromEnvironment("OYL_FOOTNOTE_DOC_SEEDS");
     const bool exploring = !seeds.empty();
     const bool floats = std::getenv("OYL_FOOTNOTE_DOC_FLOATS") != nullptr;
-    if (!exploring)
-        seeds = std::vector<uint32_t>(std::begin(kSeedsOnceAheadOfTheirCitations),
-            std::end(kSeedsOnceAheadOfTheirCitations));
+    if (!exploring) {
+        seeds.assign(std::begin(kSeedsOnceAheadOfTheirCitations), std::end(kSeedsOnceAheadOfTheirCitations));
+        seeds.insert(seeds.end(), std::begin(kSeedsOnceWithNotesOverNotes), std::end(kSeedsOnceWithNotesOverNotes));
+    }
     for (uint32_t seed : seeds) {
         std::string doc;
         int notes = 0;

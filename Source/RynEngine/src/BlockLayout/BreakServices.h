@@ -76,8 +76,9 @@ void fitColumns(FlowReferenceArea* normalFlow);
 // Once a column's flow has gone on into the next column: the continuation
 // keeps the room above its own column's notes (none yet: the whole
 // column), not the room it was split with, which belonged to the notes of
-// the column it came from; and the notes whose citations went on with it
-// (the break may come before the room ends, for a keep) follow them.
+// the column it came from; the notes whose citations went on with it (the
+// break may come before the room ends, for a keep) follow them, and the
+// notes sent on while the break was searched move into its column.
 void settleContinuedFlow(FlowReferenceArea* normalFlow, FlowReferenceArea* continuation);
 bool checkFlowFloats(FlowReferenceArea* normalFlow);
 
