@@ -213,9 +213,12 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
         const bool inFlow = ancestorOf<NormalFlowReferenceArea>(anchor) == flowArea;
         const KwLength extent = CarryOverFits::extentOf(item);
         // The columns the content before the anchor fills, each as tall as
-        // the flow's limit, must all stand on this page.
+        // the flow's limit, must all stand on this page (for a footnote, all
+        // of its citation's line).
+        const bool note = kw_cast<FootnoteArea>(item) != nullptr;
         if (breakArea && !regionShrank && inFlow && firstColumn
-            && !reachableInColumns(offsetInFlow(anchor, flowArea),
+            && !reachableInColumns(note ? citationReach(anchor, flowArea) - KwLength::fromPoints(kTolerance)
+                                        : lineOffsetInFlow(anchor, flowArea),
                 known(flowArea->getAmountLimit()) + known(item->getPosition(RySide(KN_after))),
                 frame.column->getColumnCount()))
             return false;
