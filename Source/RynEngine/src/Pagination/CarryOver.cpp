@@ -246,7 +246,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
     // Before-floats.
     if (auto* floats = firstChildOf<BeforeFloatReferenceArea>(frame.region)) {
         bool firstPiece = true;
-        for (Area* piece = floats; piece; piece = piece->getNextContinued(), firstPiece = false) {
+        for (Area* piece = floats; piece && piece->getParentArea(); piece = piece->getNextContinued(), firstPiece = false) {
             int counted = 0;
             Area* splitAt = nullptr;
             Area* lastUnanchored = nullptr;
@@ -370,6 +370,10 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
         bool firstPiece = true;
         int32_t index = 0;
         for (Area* piece = notes; piece; piece = piece->getNextContinued(), firstPiece = false) {
+            // Pieces held out of the tree for the next page (and those
+            // after them) are settled once that page places them.
+            if (!piece->getParentArea())
+                break;
             piece->finish();
             // The column the piece stands in, counted on from the flow's
             // across pages; a piece still waiting beside the one before it
