@@ -56,20 +56,6 @@ std::string fileText(const std::filesystem::path& path)
     return text.str();
 }
 
-// The texts of an area-tree file, joined by spaces.
-std::string areaTreeTexts(const std::string& tree)
-{
-    std::string out;
-    const std::string key = " text=\"";
-    for (size_t at = tree.find(key); at != std::string::npos; at = tree.find(key, at)) {
-        at += key.size();
-        const size_t end = tree.find('"', at);
-        out += tree.substr(at, end - at) + " ";
-        at = end;
-    }
-    return out;
-}
-
 bool overlapsAsked()
 {
     return std::getenv("OYL_FLOAT_DOC_OVERLAPS") != nullptr;
@@ -87,31 +73,16 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
     std::string fault;
     if (!f.ended)
         fault += "did not end within 60 pages; ";
-    const std::map<std::string, int> expected = generatedWords(doc);
     const std::string tree = saveText(*f.formatter->getAreaTree());
     if (const char* path = std::getenv("OYL_FLOAT_DOC_TREE"))
         std::ofstream(path) << tree;
-    const std::map<std::string, int> got = generatedWords(areaTreeTexts(tree));
-    std::string lost;
-    std::string repeated;
-    for (const auto& [word, n] : expected) {
-        const auto it = got.find(word);
-        const int count = it == got.end() ? 0 : it->second;
-        if (count < n)
-            lost += " " + word;
-        else if (count > n)
-            repeated += " " + word;
-    }
     // Every float of a generated document fits its page with room to
     // spare: content past a page's edge (or a flow filled without end) is
     // a fault even when each of its words is in the tree.
     for (const std::string& m : f.messages)
         if (cutOffs && (m.rfind("0x3A03 ", 0) == 0 || m.rfind("0x3A02 ", 0) == 0))
             fault += m.substr(7) + "; ";
-    if (f.ended && !lost.empty())
-        fault += "lost" + lost + "; ";
-    if (!repeated.empty())
-        fault += "repeated" + repeated + "; ";
+    fault += wordFaults(doc, areaTreeTexts(tree), f.ended);
     const std::vector<std::string> under = overlaps
         ? line_float_overlaps::linesUnderSideFloats(*f.formatter->getAreaTree())
         : std::vector<std::string>();
@@ -135,34 +106,6 @@ int pageOfWord(const std::string& tree, const std::string& word)
     return at == std::string::npos ? -1 : page;
 }
 
-std::vector<uint32_t> seedsFromEnvironment()
-{
-    std::vector<uint32_t> seeds;
-    const char* range = std::getenv("OYL_FLOAT_DOC_SEEDS");
-    if (!range)
-        return seeds;
-    // A comma-separated list of seeds and "from-to" ranges (to exclusive);
-    // anything else fails the run rather than quietly running the defaults.
-    std::stringstream list(range);
-    std::string item;
-    while (std::getline(list, item, ',')) {
-        unsigned from = 0;
-        unsigned to = 0;
-        char rest = 0;
-        if (std::sscanf(item.c_str(), "%u-%u%c", &from, &to, &rest) == 2 && from < to) {
-            for (unsigned s = from; s < to; ++s)
-                seeds.push_back(s);
-        } else if (std::sscanf(item.c_str(), "%u%c", &from, &rest) == 1) {
-            seeds.push_back(from);
-        } else {
-            ADD_FAILURE() << "OYL_FLOAT_DOC_SEEDS: cannot read '" << item
-                          << "' (seeds and from-to ranges, comma-separated)";
-            return {};
-        }
-    }
-    return seeds;
-}
-
 } // namespace
 
 TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
@@ -174,7 +117,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         EXPECT_EQ(fault, "");
         return;
     }
-    std::vector<uint32_t> seeds = seedsFromEnvironment();
+    std::vector<uint32_t> seeds = seedsFromEnvironment("OYL_FLOAT_DOC_SEEDS");
     const bool exploring = !seeds.empty();
     if (!exploring)
         seeds = { 1, 2, 3, 10, 11, 35, 12, 27, 41, 50, 53, 57, 60, 67, 72, 96, 103, 169 };

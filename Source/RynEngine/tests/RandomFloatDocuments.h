@@ -8,9 +8,15 @@
 
 #include "FlowBreakingSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace random_float_documents {
 
@@ -157,6 +163,74 @@ inline std::map<std::string, int> generatedWords(const std::string& text)
         ++i;
     }
     return out;
+}
+
+// The texts of an area-tree file, joined by spaces.
+inline std::string areaTreeTexts(const std::string& tree)
+{
+    std::string out;
+    const std::string key = " text=\"";
+    for (size_t at = tree.find(key); at != std::string::npos; at = tree.find(key, at)) {
+        at += key.size();
+        const size_t end = tree.find('"', at);
+        out += tree.substr(at, end - at) + " ";
+        at = end;
+    }
+    return out;
+}
+
+// The words of the document that the laid-out text lost or repeated:
+// "lost w1 w2; repeated w3; " (lost only when the run ended), empty when
+// each stands once.
+inline std::string wordFaults(const std::string& doc, const std::string& laidOut, bool ended)
+{
+    const std::map<std::string, int> expected = generatedWords(doc);
+    const std::map<std::string, int> got = generatedWords(laidOut);
+    std::string lost;
+    std::string repeated;
+    for (const auto& [word, n] : expected) {
+        const auto it = got.find(word);
+        const int count = it == got.end() ? 0 : it->second;
+        if (count < n)
+            lost += " " + word;
+        else if (count > n)
+            repeated += " " + word;
+    }
+    std::string fault;
+    if (ended && !lost.empty())
+        fault += "lost" + lost + "; ";
+    if (!repeated.empty())
+        fault += "repeated" + repeated + "; ";
+    return fault;
+}
+
+// The seeds the environment variable lists: seeds and "from-to" ranges (to
+// exclusive), comma-separated; anything else fails the run rather than
+// quietly running the defaults. Empty when the variable is not set.
+inline std::vector<uint32_t> seedsFromEnvironment(const char* variable)
+{
+    std::vector<uint32_t> seeds;
+    const char* range = std::getenv(variable);
+    if (!range)
+        return seeds;
+    std::stringstream list(range);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        unsigned from = 0;
+        unsigned to = 0;
+        char rest = 0;
+        if (std::sscanf(item.c_str(), "%u-%u%c", &from, &to, &rest) == 2 && from < to) {
+            for (unsigned s = from; s < to; ++s)
+                seeds.push_back(s);
+        } else if (std::sscanf(item.c_str(), "%u%c", &from, &rest) == 1) {
+            seeds.push_back(from);
+        } else {
+            ADD_FAILURE() << variable << ": cannot read '" << item
+                          << "' (seeds and from-to ranges, comma-separated)";
+            return {};
+        }
+    }
+    return seeds;
 }
 
 } // namespace random_float_documents

@@ -68,10 +68,18 @@ KwPtr<Area> breakBlockViewport(BlockViewportArea* viewport, FObject* nextFO, boo
 
 // Page sequences: moving footnotes and before-floats anchored up to the
 // break (true when something was placed), the check of a normal flow, the
-// refit of the columns after a flow, and the float check of a flow.
+// refit of the columns after a flow, the room of a flow that went on into
+// a column of its own, and the float check of a flow.
 bool splitAndMove(FlowReferenceArea* normalFlow, Area* breakArea, bool balancing);
 bool checkNormalFlow(FlowReferenceArea* normalFlow);
 void fitColumns(FlowReferenceArea* normalFlow);
+// Once a column's flow has gone on into the next column: the continuation
+// keeps the room above its own column's notes (none yet: the whole
+// column), not the room it was split with, which belonged to the notes of
+// the column it came from; the notes whose citations went on with it (the
+// break may come before the room ends, for a keep) follow them, and the
+// notes sent on while the break was searched move into its column.
+void settleContinuedFlow(FlowReferenceArea* normalFlow, FlowReferenceArea* continuation);
 bool checkFlowFloats(FlowReferenceArea* normalFlow);
 
 // Whether a container's column that holds no allowed break in its room may

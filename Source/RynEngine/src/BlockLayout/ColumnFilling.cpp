@@ -458,6 +458,8 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
         flow->refinish();
         if (footnote && footnote->getParentNode() != col)
             col->appendChild(footnote);
+        if (pageFlow)
+            BreakServices::settleContinuedFlow(flow, kw_cast<FlowReferenceArea>(r.get()));
         if (auto* column = kw_cast<ColumnReferenceArea>(col); mc && column)
             mc->positionColumnsFrom(column);
         else if (mc)

@@ -213,9 +213,12 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
         const bool inFlow = ancestorOf<NormalFlowReferenceArea>(anchor) == flowArea;
         const KwLength extent = CarryOverFits::extentOf(item);
         // The columns the content before the anchor fills, each as tall as
-        // the flow's limit, must all stand on this page.
+        // the flow's limit, must all stand on this page (for a footnote, all
+        // of its citation's line).
+        const bool note = kw_cast<FootnoteArea>(item) != nullptr;
         if (breakArea && !regionShrank && inFlow && firstColumn
-            && !reachableInColumns(offsetInFlow(anchor, flowArea),
+            && !reachableInColumns(note ? citationReach(anchor, flowArea) - KwLength::fromPoints(kTolerance)
+                                        : lineOffsetInFlow(anchor, flowArea),
                 known(flowArea->getAmountLimit()) + known(item->getPosition(RySide(KN_after))),
                 frame.column->getColumnCount()))
             return false;
@@ -243,7 +246,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
     // Before-floats.
     if (auto* floats = firstChildOf<BeforeFloatReferenceArea>(frame.region)) {
         bool firstPiece = true;
-        for (Area* piece = floats; piece; piece = piece->getNextContinued(), firstPiece = false) {
+        for (Area* piece = floats; piece && piece->getParentArea(); piece = piece->getNextContinued(), firstPiece = false) {
             int counted = 0;
             Area* splitAt = nullptr;
             Area* lastUnanchored = nullptr;
@@ -367,6 +370,10 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
         bool firstPiece = true;
         int32_t index = 0;
         for (Area* piece = notes; piece; piece = piece->getNextContinued(), firstPiece = false) {
+            // Pieces held out of the tree for the next page (and those
+            // after them) are settled once that page places them.
+            if (!piece->getParentArea())
+                break;
             piece->finish();
             // The column the piece stands in, counted on from the flow's
             // across pages; a piece still waiting beside the one before it
@@ -419,7 +426,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                             && (!breakArea || regionShrank
                                 || ancestorOf<MainReferenceArea>(citation) != frame.main
                                 || citationFitsColumns(note, citation, placement))
-                        : anchoredStays(note, citation, mainBefore);
+                        : !inLaterContinuation(citation, flowArea) && anchoredStays(note, citation, mainBefore);
                 if (!stays) {
                         splitAt = note;
                         break;

@@ -66,6 +66,25 @@ void fitColumns(FlowReferenceArea* normalFlow)
         splitAndMove(normalFlow, nullptr, false);
 }
 
+void settleContinuedFlow(FlowReferenceArea* normalFlow, FlowReferenceArea* continuation)
+{
+    const auto inColumn = [](const FlowReferenceArea* flow) {
+        return flow && kw_cast<NormalFlowReferenceArea>(flow) && kw_cast<ColumnReferenceArea>(flow->getParentArea());
+    };
+    if (!inColumn(normalFlow) || !inColumn(continuation))
+        return;
+    const Area* notes = columnFootnotes(continuation);
+    const KwLength own = notes ? notes->getContentAmount().getLength() : KwLength(0);
+    continuation->setPosition(RySide(KN_after), own.isAuto() ? KwLength(0) : own);
+    splitAndMove(normalFlow, nullptr, false);
+    // Notes sent on while the break was searched still wait beside the
+    // column's own: they stand in the column the flow went on in (left
+    // there, they were drawn over the column's notes).
+    FOPageSequence* sequence = sequenceOf(normalFlow);
+    if (sequence && sequence->hasCarriedNotes(normalFlow))
+        sequence->moveNotesToNextColumn(normalFlow, continuation);
+}
+
 bool checkFlowFloats(FlowReferenceArea* normalFlow)
 {
     if (!normalFlow || normalFlow->isPageFinishingMarked())
