@@ -99,10 +99,12 @@ TEST_F(ProgramTallBoxesTest, WordsBeyondThePageAreReportedWithElementAndPage)
                 + tallContainer("")
                 + "</fo:block></fo:table-cell></fo:table-row></fo:table-body></fo:table>",
             "fo:block-container", 1 },
+        // Its anchor's line would stand past the page's foot under it: the
+        // float goes on and stands first on page 2, the text stays whole on 1.
         { "before float",
             "<fo:block>anchor<fo:float float=\"before\">" + tallContainer("")
                 + "</fo:float> text</fo:block>",
-            "fo:block-container", 1 },
+            "fo:block-container", 2 },
         { "side float",
             "<fo:block>anchor<fo:float float=\"start\"><fo:block-container width=\"100pt\" "
             "height=\"600pt\"><fo:block>"
