@@ -391,14 +391,16 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
 // its anchor's line now fell past the foot (seeds 26, 131, 207, 244) or
 // its column no longer took the text before the anchor (seed 24), and a
 // keep float's anchor line was held to the next line where the float and
-// the two lines never fit together (seeds 24, 137, 196, 285).
-// Each ends with every word once and nothing cut off. Seeds 41 and 51 were
-// mended too, but cut two words off again once side floats were made in the
-// part their line went to.
+// the two lines never fit together (seeds 24, 137, 196, 285), and a line
+// asked to clear side floats anew kept the clearance of an earlier layout,
+// which its place no longer held, on top of the new one (seeds 41, 119).
+// Each ends with every word once and nothing cut off. Seed 51 was mended
+// too, but cuts two words off again once side floats still marked to move
+// on at a span change went on into the span.
 TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
 {
     for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u, 24u, 26u, 131u, 207u, 244u, 137u,
-             196u, 285u }) {
+             196u, 285u, 41u, 119u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
