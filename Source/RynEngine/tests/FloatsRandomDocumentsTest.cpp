@@ -331,17 +331,21 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
 // tall for a span or row of columns shorter than the page was placed there
 // anyway, its anchor's lines below it past the foot (seeds 102, 276), and
 // a before float met again when its page was laid out again stayed although
-// its anchor's line now fell past the foot (seeds 26, 41, 131, 244) or its
+// its anchor's line now fell past the foot (seeds 26, 131, 244) or its
 // column no longer took the text before the anchor (seed 24), and a keep
 // float's anchor line was held to the next line where the float and the
-// two lines never fit together (seeds 24, 137, 196, 285).
+// two lines never fit together (seeds 24, 137, 196, 285), and a line asked
+// to clear side floats anew kept the clearance of an earlier layout, which
+// its place no longer held, on top of the new one (seeds 41, 119).
 // Each ends with every word once and nothing cut off. Seeds 51 and 207 were
-// mended too, but cut two words off again once the float and footnote
-// changes that mended others met.
+// mended too, but cut two words off again once other float and footnote
+// changes met (51: side floats still marked to move on at a span change
+// go on into the span, and a later row holding an after float is not
+// balanced).
 TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
 {
-    for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u, 24u, 26u, 41u, 131u, 244u, 137u,
-             196u, 285u }) {
+    for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u, 24u, 26u, 131u, 244u, 137u, 196u,
+             285u, 41u, 119u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

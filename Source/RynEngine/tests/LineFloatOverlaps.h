@@ -99,6 +99,9 @@ inline std::vector<std::string> linesUnderSideFloats(AreaTree& tree)
             auto* line = kw_cast<Area>(m);
             if (!line || !line->isLineArea() || line->getContainingReferenceArea() != flow)
                 continue;
+            // A line with nothing in it paints nothing a float could hide.
+            if (!line->getFirstChildArea())
+                continue;
             const FlowBox l = boxInFlow(*line, *flow);
             for (const FlowBox& f : floats) {
                 if (!overlap(l, f))

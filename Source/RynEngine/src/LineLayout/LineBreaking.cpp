@@ -149,6 +149,9 @@ LineArea* LineArea::breakLine(bool final)
         if (!hasSideFloatIntrusion())
             return nullptr; // the line keeps its content and overflows
         if (!hasSideFloatCleared()) {
+            // A clearance left from an earlier layout was not counted while
+            // the mark was off: the moves made now start from none.
+            setClearance(KwLength(0));
             setSideFloatClearedFlag(true);
             setIntrusionAdjustment(false);
             return breakLine(final);
