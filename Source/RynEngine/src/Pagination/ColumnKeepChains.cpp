@@ -43,12 +43,13 @@ bool endBinds(const Area* flow)
 }
 
 // The first of the blocks at the end of a column that keeps bind to what
-// follows the column; null when the last block is not bound or when the
-// whole column is.
-Area* boundTail(const Area* flow)
+// follows the column (followerBinds: that content is kept with the
+// previous); null when the last block is not bound or when the whole
+// column is.
+Area* boundTail(const Area* flow, bool followerBinds)
 {
     Area* tail = flow->getLastChildNormalArea();
-    if (!tail || !bindsWithinPage(tail, KN_keep_with_next))
+    if (!tail || !(followerBinds || bindsWithinPage(tail, KN_keep_with_next)))
         return nullptr;
     for (Area* a = tail->getPreviousSiblingNormalArea(); a; a = a->getPreviousSiblingNormalArea()) {
         if (!bindsWithinPage(a, KN_keep_with_next) && !bindsWithinPage(tail, KN_keep_with_previous))
@@ -164,7 +165,7 @@ Area* findKeepChainColumn(Area* columnArea)
     // (the row's content fits, so no break search would cut it).
     const bool closedBySpan = kw_cast<SpanReferenceArea>(column) && !kw_cast<SpanReferenceArea>(previous);
     if ((previous->getColumnNumber() == 1 || closedBySpan) && childCount(previous) == 1) {
-        Area* tail = closedBySpan ? boundTail(previousFlow) : nullptr;
+        Area* tail = closedBySpan ? boundTail(previousFlow, startBinds(flow)) : nullptr;
         KwPtr<Area> moving = !closedBySpan ? previousFlow->findBreakArea(nullptr, false, false, false, false, INT_MAX)
             : tail                         ? splitFlowBefore(*previousFlow, tail)
                                            : KwPtr<Area>();
