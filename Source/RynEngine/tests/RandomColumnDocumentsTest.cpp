@@ -216,14 +216,15 @@ TEST(RandomColumnDocuments, EndWithEveryWordOnceInOrderInsideTheirColumns)
 {
     std::vector<uint32_t> seeds = columnSeedsFromEnvironment();
     const bool exploring = !seeds.empty();
-    // Of seeds 1 to 60 these end well. The others cut content off at a
-    // page's foot: a full-width figure kept with the heading above it (in
-    // the columns or across them) stays at the foot of its page when the
-    // two do not fit there, its caption past the page (9, 13, 16, 25, 47,
-    // 49, 52, 54); a multi-column container that starts low on a page of
-    // one column does not go on to the next page (22, 32).
+    // Of seeds 1 to 100 all but three end well; among these, full-width
+    // figures kept with the heading above them that find no room below the
+    // row they close (9, 13, 16, 25, 47, 49, 52, 54), and headings in the
+    // columns kept with a spanning heading near the last page's foot (92).
+    // The three others cut content off at a page's foot: a multi-column
+    // container that starts low on a page of one column does not go on to
+    // the next page (22, 32, 64).
     if (!exploring)
-        seeds = { 1, 2, 3, 4, 5, 6, 7, 8 };
+        seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 16, 25, 47, 49, 52, 54, 92 };
     for (uint32_t seed : seeds) {
         ColumnDocumentWriter writer(seed);
         const std::string doc = writer.document();

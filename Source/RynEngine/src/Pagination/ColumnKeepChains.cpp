@@ -42,6 +42,38 @@ bool endBinds(const Area* flow)
     return false;
 }
 
+// The first of the blocks at the end of a column that keeps bind to what
+// follows the column (followerBinds: that content is kept with the
+// previous); null when the last block is not bound or when the whole
+// column is.
+Area* boundTail(const Area* flow, bool followerBinds)
+{
+    Area* tail = flow->getLastChildNormalArea();
+    if (!tail || !(followerBinds || bindsWithinPage(tail, KN_keep_with_next)))
+        return nullptr;
+    for (Area* a = tail->getPreviousSiblingNormalArea(); a; a = a->getPreviousSiblingNormalArea()) {
+        if (!bindsWithinPage(a, KN_keep_with_next) && !bindsWithinPage(tail, KN_keep_with_previous))
+            return tail;
+        tail = a;
+    }
+    return nullptr;
+}
+
+// Cuts a laid-out flow before one of its blocks: the blocks from there on
+// go into a continuation of the flow, stacked from its top.
+KwPtr<Area> splitFlowBefore(FlowReferenceArea& flow, Area* cut)
+{
+    KwPtr<Area> part = flow.splitArea(cut);
+    auto* partFlow = kw_cast<FlowReferenceArea>(part.get());
+    if (!partFlow)
+        return part;
+    partFlow->setBreakKind(KwName(KN_auto));
+    flow.refinishAfterSplit();
+    partFlow->begin();
+    partFlow->restackContinuation();
+    return part;
+}
+
 // The first piece of content of a column binds it to the one before.
 bool startBinds(const Area* flow)
 {
@@ -128,9 +160,15 @@ Area* findKeepChainColumn(Area* columnArea)
         return nullptr;
 
     // A first column alone in its row: the part that must go along is split
-    // off where its break search says.
-    if (previous->getColumnNumber() == 1 && childCount(previous) == 1) {
-        KwPtr<Area> moving = previousFlow->findBreakArea(nullptr, false, false, false, false, INT_MAX);
+    // off where its break search says. Of the row a span closes, the blocks
+    // at the end of its last column that are kept with the span go along
+    // (the row's content fits, so no break search would cut it).
+    const bool closedBySpan = kw_cast<SpanReferenceArea>(column) && !kw_cast<SpanReferenceArea>(previous);
+    if ((previous->getColumnNumber() == 1 || closedBySpan) && childCount(previous) == 1) {
+        Area* tail = closedBySpan ? boundTail(previousFlow, startBinds(flow)) : nullptr;
+        KwPtr<Area> moving = !closedBySpan ? previousFlow->findBreakArea(nullptr, false, false, false, false, INT_MAX)
+            : tail                         ? splitFlowBefore(*previousFlow, tail)
+                                           : KwPtr<Area>();
         if (moving && moving.get() != previousFlow) {
             previousFlow->setBPDim(previousFlow->getContentAmount().getLength());
             previousFlow->refinish();

@@ -236,7 +236,18 @@ KwLength columnFirstPieceExtent(const Area* column)
 {
     const Area* flow = getFirstFlowReferenceArea(column);
     const Area* first = flow ? flow->getFirstChildNormalArea() : nullptr;
-    return first ? pieceBeforeOf(first) + pieceBlockTopExtent(first) : KwLength(0);
+    if (!first)
+        return KwLength(0);
+    // Blocks kept with the next one (headings) make one piece with the top
+    // of the block they are kept with.
+    const Area* last = first;
+    while (RyKeep(last->getTrait(FPName(KN_keep_with_next))).withinPage == INT_MAX) {
+        const Area* next = last->getNextSiblingNormalArea();
+        if (!next)
+            break;
+        last = next;
+    }
+    return pieceBeforeOf(last) + pieceBlockTopExtent(last);
 }
 
 KwName MultiColumnManager::roomBreakKind() const

@@ -218,7 +218,14 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
         MainReferenceArea* main = mainOf(column);
         const KwLength spaceLeft = (main ? main->getBPDimRange().getLength() : column->getBPDim())
             - beforeOf(column) + kTolerance;
-        if (used == 1 && columnBoundaryKeep(column, nextFO) != INT_MAX) {
+        // A span bound to the row above it (a heading in the columns kept
+        // with a full-width figure) is moved on as well when its first piece
+        // finds no room below that row: the keep then takes what it binds
+        // along where it can. (Left there, the span ran past the page's
+        // foot and its content was cut off.)
+        const bool boundSpan = kw_cast<SpanReferenceArea>(column) && previous
+            && !beforeOf(column).isAlmostZero(kTolerance);
+        if (used == 1 && (boundSpan || columnBoundaryKeep(column, nextFO) != INT_MAX)) {
             if (!isOverflowed(flow) && flowExtentBeforeFirstBreak(flow) <= spaceLeft)
                 break;
             setOverflowed(flow, false);
