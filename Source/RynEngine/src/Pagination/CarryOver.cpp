@@ -246,7 +246,11 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
     // Before-floats.
     if (auto* floats = firstChildOf<BeforeFloatReferenceArea>(frame.region)) {
         bool firstPiece = true;
-        for (Area* piece = floats; piece && piece->getParentArea(); piece = piece->getNextContinued(), firstPiece = false) {
+        for (Area* piece = floats; piece; piece = piece->getNextContinued(), firstPiece = false) {
+            // Pieces held out of the tree for the next page (and those
+            // after them) are settled once that page places them.
+            if (!piece->getParentArea())
+                break;
             int counted = 0;
             Area* splitAt = nullptr;
             Area* lastUnanchored = nullptr;
