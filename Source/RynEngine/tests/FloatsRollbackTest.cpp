@@ -163,11 +163,16 @@ TEST(FloatsRollback, OnlyAFloatWhoseAnchorARollbackTakesOutWaitsForIt)
     run.formatter->resetPage(0);
     Reflower reflower(flows[1]);
     ASSERT_TRUE(reflower.rollBack());
-    const struct {
-        int n;
+    struct Case {
+        int n; // the float's place in the document
         bool waits;
-    } cases[] = { { 0, false }, { 1, true }, { 2, false } };
-    for (const auto& c : cases) {
+    };
+    static constexpr Case kCases[] = {
+        { 0, false }, // anchored on the first page: the anchor stays
+        { 1, true }, // anchored on the second page: the anchor goes
+        { 2, false }, // anchored there too, but held above its anchor
+    };
+    for (const Case& c : kCases) {
         Area* f = floatOf(c.n);
         ASSERT_NE(f, nullptr) << "float " << c.n;
         EXPECT_EQ(Floats::getFloatRecord(f)->takenOver, c.waits) << "float " << c.n;
