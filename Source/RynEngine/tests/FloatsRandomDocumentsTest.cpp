@@ -38,15 +38,13 @@ namespace {
 // the column or page that the line before its anchor had just left, a
 // float joined back into a column whose flow was not marked as holding
 // side floats, a line moved twice that kept only its second move, a keep
-// float's anchor line held to a line that never fit beside it) and no
-// longer do. Seed 64 no longer shows the fault it once did (an end float
-// cut in its column while a rollback lays its anchor's line out again, the
-// lines laid out again running under the part left behind); fuzz seed
-// floats-side-float-cut-while-its-anchor-is-laid-out-again still does.
+// float's anchor line held to a line that never fit beside it, a float
+// cut at the foot of a part laid out again while its anchor, taken out
+// by the rollback, went on to the next part) and no longer do.
 constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 8, 11, 15, 18, 22, 23, 34, 39, 42, 46, 51,
     52, 53, 56, 60, 61, 62, 64, 72, 76, 82, 85, 86, 90, 94, 95, 96, 97, 99, 101, 111, 113, 115, 118,
-    119, 135, 137, 138, 143, 144, 145, 147, 153, 157, 160, 164, 168, 169, 170, 173, 179, 181, 185,
-    186, 187, 188, 190, 193 };
+    119, 135, 137, 138, 143, 144, 145, 147, 153, 157, 160, 164, 168, 169, 170, 173, 179, 181, 183,
+    185, 186, 187, 188, 190, 193, 223 };
 
 std::string fileText(const std::filesystem::path& path)
 {
@@ -336,7 +334,10 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
 // float's anchor line was held to the next line where the float and the
 // two lines never fit together (seeds 24, 137, 196, 285), and a line asked
 // to clear side floats anew kept the clearance of an earlier layout, which
-// its place no longer held, on top of the new one (seeds 41, 119).
+// its place no longer held, on top of the new one (seeds 41, 119), and a
+// side float kept in a part laid out again was cut at its foot while its
+// anchor, taken out by the rollback, went on to the next part (seeds 75,
+// 83, 144, 165, 227).
 // Each ends with every word once and nothing cut off. Seeds 51 and 207 were
 // mended too, but cut two words off again once other float and footnote
 // changes met (51: side floats still marked to move on at a span change
@@ -345,7 +346,7 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
 TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
 {
     for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u, 24u, 26u, 131u, 244u, 137u, 196u,
-             285u, 41u, 119u }) {
+             285u, 41u, 119u, 75u, 83u, 144u, 165u, 227u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

@@ -4,6 +4,7 @@
 #include "TablesTestSupport.h"
 
 #include <RynEngine/Floats/FloatAreas.h>
+#include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/Formatter/Reflower.h>
 
 #include <gtest/gtest.h>
@@ -122,4 +123,58 @@ TEST(FloatsRollback, ANoteCarriedToAPageARollbackRemovesComesBack)
     // page stays in the tree here; a rollback during the run removes it.)
     EXPECT_EQ(note->getContainingPage(), pages[0]);
     EXPECT_EQ(run.areas("FootnoteArea").size(), 1u);
+}
+
+// A rollback of the second page's flow, which holds three side floats: one
+// of move kind next that went on from its anchor's line on the first page,
+// one anchored on the second page, and one anchored there too but held
+// above its anchor. Only the float whose anchor the rollback takes out is
+// marked as waiting for it (a break of the replay before its anchor sends
+// it on whole; unmarked, it was cut at the foot of a part its anchor never
+// reached): the anchor on the first page stays, and a held float keeps its
+// place in the replay.
+TEST(FloatsRollback, OnlyAFloatWhoseAnchorARollbackTakesOutWaitsForIt)
+{
+    TableRun run = formatTableDocument(
+        "<fo:layout-master-set><fo:simple-page-master master-name=\"m\" page-width=\"200pt\" "
+        "page-height=\"200pt\"><fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+        "<fo:page-sequence master-reference=\"m\"><fo:flow flow-name=\"xsl-region-body\">"
+        "<fo:block-container height=\"170pt\"><fo:block>Fill</fo:block></fo:block-container>"
+        "<fo:block>One <fo:float float=\"start\" kwr:float-move=\"next\"><fo:block-container width=\"40pt\" "
+        "height=\"20pt\"><fo:block>F0</fo:block></fo:block-container></fo:float>two.</fo:block>"
+        "<fo:block break-before=\"page\">Three <fo:float float=\"end\"><fo:block-container width=\"40pt\" "
+        "height=\"20pt\"><fo:block>F1</fo:block></fo:block-container></fo:float>four.</fo:block>"
+        "<fo:block>Five <fo:float float=\"end\"><fo:block-container width=\"40pt\" "
+        "height=\"20pt\"><fo:block>F2</fo:block></fo:block-container></fo:float>six.</fo:block>"
+        "</fo:flow></fo:page-sequence>");
+    const auto flows = run.areas("NormalFlowReferenceArea");
+    ASSERT_EQ(flows.size(), 2u);
+    const auto floatOf = [&](int n) -> Area* {
+        const FObject* fo = findFO(run.root(), "float", n);
+        for (Area* a = flows[1]->getFirstChildArea(); a; a = a->getNextSiblingArea())
+            if (kw_cast<RelativeFloatArea>(a) && a->getGeneratedBy() == fo)
+                return a;
+        return nullptr;
+    };
+    for (int n = 0; n < 3; ++n)
+        ASSERT_NE(floatOf(n), nullptr) << "float " << n << " not on the second page";
+    Floats::editFloatRecord(floatOf(2))->state = Floats::kAboveAnchor;
+
+    run.formatter->resetPage(0);
+    Reflower reflower(flows[1]);
+    ASSERT_TRUE(reflower.rollBack());
+    struct Case {
+        int n; // the float's place in the document
+        bool waits;
+    };
+    static constexpr Case kCases[] = {
+        { 0, false }, // anchored on the first page: the anchor stays
+        { 1, true }, // anchored on the second page: the anchor goes
+        { 2, false }, // anchored there too, but held above its anchor
+    };
+    for (const Case& c : kCases) {
+        Area* f = floatOf(c.n);
+        ASSERT_NE(f, nullptr) << "float " << c.n;
+        EXPECT_EQ(Floats::getFloatRecord(f)->takenOver, c.waits) << "float " << c.n;
+    }
 }

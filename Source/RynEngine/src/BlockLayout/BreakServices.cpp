@@ -55,6 +55,13 @@ bool isFloatTakenOver(const Area* relativeFloat)
     return rec && rec->takenOver;
 }
 
+void setFloatTakenOver(Area* relativeFloat, bool takenOver)
+{
+    const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(relativeFloat);
+    if (rec && rec->takenOver != takenOver)
+        Floats::editFloatRecord(relativeFloat)->takenOver = takenOver;
+}
+
 bool isFloatHandled(const Area*)
 {
     return false;

@@ -27,6 +27,9 @@ void noteFloatWentOn(Area* relativeFloat);
 KwNode* getFloatAnchor(const Area* relativeFloat);
 KwName getFloatPlacementKind(const Area* relativeFloat);
 bool isFloatTakenOver(const Area* relativeFloat);
+// Marks a float kept in a flow laid out again while its anchor is laid out
+// anew (set by a rollback, read by the break search).
+void setFloatTakenOver(Area* relativeFloat, bool takenOver);
 bool isFloatHandled(const Area* relativeFloat);
 void clearFloatNextPart(Area* relativeFloat);
 // Places an existing float area again across its flow.

@@ -238,8 +238,20 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         // A float whose anchor went on with the content goes with it.
         const bool anchorGoesOn = BreakLayout::isInside(BreakServices::getFloatAnchor(c), partFlow);
         const bool mustMove = BreakServices::getFloatState(c) >= 3;
-        const bool whole = moved || mustMove
-            || (fc && fc->isReLayout() && BreakServices::isFloatTakenOver(c)) || anchorGoesOn;
+        // A float whose anchor a rollback took out goes on whole with the
+        // content still to be laid out again, where its anchor will come.
+        // It takes no room until then: the floats after it and the part's
+        // content stay as they are.
+        if (!moved && !mustMove && !anchorGoesOn && fc && fc->isReLayout()
+            && BreakServices::isFloatTakenOver(c)) {
+            KwPtr<KwNode> hold(c);
+            removeChild(c);
+            partFlow->insertBefore(c, firstNormal);
+            BreakServices::setFloatState(c, 0);
+            c = next;
+            continue;
+        }
+        const bool whole = moved || mustMove || anchorGoesOn;
         if (whole) {
             KwPtr<KwNode> hold(c);
             removeChild(c);

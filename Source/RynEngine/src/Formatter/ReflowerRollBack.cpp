@@ -10,6 +10,7 @@
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/FOTree/TextFO.h>
+#include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Tables/TableBreaking.h>
@@ -256,6 +257,31 @@ void gatherFloatsBefore(FlowReferenceArea* flow)
             flow->insertBefore(c, first);
         }
         c = next;
+    }
+}
+
+// The relative floats the flow keeps while the rollback took their anchors
+// out are marked: they wait for the replay to lay their anchors out again.
+// A break the replay makes before that point sends them on whole with the
+// content still to come (kept where they stood, they were cut at the foot
+// of a part their anchors never reach). A float whose anchor stays is not
+// marked, nor one held above its anchor or centred on the page: the
+// replay keeps it where it stands.
+void markFloatsAwaitingAnchors(FlowReferenceArea* flow)
+{
+    const auto topOf = [](const Area* a) {
+        while (a && a->getParentArea())
+            a = a->getParentArea();
+        return a;
+    };
+    const Area* top = topOf(flow);
+    for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<RelativeFloatArea>(c))
+            continue;
+        const auto* anchor = kw_cast<Area>(BreakServices::getFloatAnchor(c));
+        const int32_t state = BreakServices::getFloatState(c);
+        const bool staysPut = state == Floats::kAboveAnchor || state == Floats::kCentredOnPage;
+        BreakServices::setFloatTakenOver(c, anchor && topOf(anchor) != top && !staysPut);
     }
 }
 
@@ -621,6 +647,7 @@ bool Reflower::rollBack()
         context->setCurrentLineArea(nullptr);
     if (LineArea* line = context->getCurrentLineArea(); line && line->hasSideFloatIntrusion())
         line->setIPDim(KwLength::getAuto());
+    markFloatsAwaitingAnchors(flow);
 
     // 26 to 28. Later pages go; the loop stands before the restart node.
     removeLaterPages(context, holder);

@@ -91,7 +91,9 @@ public:
     // The area the float is anchored at (counted: a rollback may cut it
     // from the tree while the float lives on).
     KwPtr<KwNode> anchor;
-    bool takenOver = false; // moved over from an earlier part of the flow
+    // Kept in its flow by a rollback that took its anchor out: it waits
+    // for the replay to lay the anchor out again (and make the float anew).
+    bool takenOver = false;
     SideFloatPlacement placement;
     // The reference area the float was placed against when its area was
     // made, and that area's content rectangle then.
