@@ -7,11 +7,12 @@
 // OYL_FLOAT_DOC_DIR="dir" writes each document there first (seed<n>.fo);
 // OYL_FLOAT_DOC_FILE="doc.fo" checks that document instead, to reduce one
 // (OYL_FLOAT_DOC_TREE="tree.xml" keeps its area tree). OYL_FLOAT_DOC_OVERLAPS=1
-// also reports lines that run under a side float in those runs (=all lists
-// every one).
+// also reports lines that run under a side float, and lines standing inside
+// a before or after float, in those runs (=all lists every one).
 // Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
 #include "LineFloatOverlaps.h"
+#include "LinesUnderEdgeFloats.h"
 #include "RandomFloatDocuments.h"
 
 #include <RynEngine/LineLayout/TextArea.h>
@@ -61,9 +62,10 @@ bool overlapsAsked()
 
 // What went wrong with the document; empty when nothing did. With
 // cutOffs, content reported past a page's edge counts too; with overlaps,
-// a line running under a side float of its flow.
+// a line running under a side float of its flow; with edgeOverlaps, a line
+// standing inside a before or after float.
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool cutOffs = true,
-                          bool overlaps = false)
+                          bool overlaps = false, bool edgeOverlaps = false)
 {
     const Formatted f = formatDocument(doc, 60);
     if (pagesOut)
@@ -89,6 +91,14 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
             std::printf("  %s\n", line.c_str());
     if (!under.empty())
         fault += std::to_string(under.size()) + " lines under side floats, first " + under.front() + "; ";
+    const std::vector<std::string> inside = edgeOverlaps
+        ? line_float_overlaps::linesUnderEdgeFloats(*f.formatter->getAreaTree())
+        : std::vector<std::string>();
+    if (const char* all = std::getenv("OYL_FLOAT_DOC_OVERLAPS"); all && std::string(all) == "all")
+        for (const std::string& line : inside)
+            std::printf("  %s\n", line.c_str());
+    if (!inside.empty())
+        fault += std::to_string(inside.size()) + " lines under before/after floats, first " + inside.front() + "; ";
     return fault;
 }
 
@@ -110,7 +120,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
 {
     if (const char* path = std::getenv("OYL_FLOAT_DOC_FILE")) {
         int pages = 0;
-        const std::string fault = documentFault(fileText(path), &pages, true, overlapsAsked());
+        const std::string fault = documentFault(fileText(path), &pages, true, overlapsAsked(), overlapsAsked());
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -126,7 +136,8 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         int pages = 0;
         // The default seeds were chosen for lost and repeated words; some
         // still cut content off at a page's edge (run a range to see).
-        const std::string fault = documentFault(doc, &pages, exploring, exploring && overlapsAsked());
+        const bool overlaps = exploring && overlapsAsked();
+        const std::string fault = documentFault(doc, &pages, exploring, overlaps, overlaps);
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
@@ -297,6 +308,27 @@ TEST(FloatsRandomDocuments, TheOverlapCheckFindsALineUnderASideFloat)
     std::string touching = laidOut;
     touching.replace(at, beside.size(), "left-position=\"49.98pt\" width=\"150.02pt\"");
     EXPECT_TRUE(line_float_overlaps::linesUnderSideFloats(*loadText(touching)).empty());
+}
+
+// The check of lines inside before and after floats, on the area tree of a
+// page whose paragraphs stand below two stacked before floats: as laid out
+// no line is inside a float (their own lines are not compared); the first
+// paragraph's line moved up into the second float is found, and only it.
+TEST(FloatsRandomDocuments, TheEdgeFloatCheckFindsALineInsideABeforeFloat)
+{
+    const std::string laidOut = fileText(OYL_TEST_DATA_DIR "/layout/floats-before-and-side.xml");
+    EXPECT_TRUE(line_float_overlaps::linesUnderEdgeFloats(*loadText(laidOut)).empty());
+
+    const std::string below = "<LineArea is-first=\"true\" is-last=\"true\" top-position=\"103pt\"";
+    const size_t at = laidOut.find(below);
+    ASSERT_NE(at, std::string::npos);
+    std::string movedUp = laidOut;
+    movedUp.replace(at, below.size(), "<LineArea is-first=\"true\" is-last=\"true\" top-position=\"70pt\"");
+    const std::vector<std::string> inside = line_float_overlaps::linesUnderEdgeFloats(*loadText(movedUp));
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_NE(inside.front().find("line 'First paragraph above the anchor.' [0.00,70.00"), std::string::npos)
+        << inside.front();
+    EXPECT_NE(inside.front().find("under float [0.00,62.00 300.00x40.00]"), std::string::npos) << inside.front();
 }
 
 // Documents whose lines once ran under side floats, and generated

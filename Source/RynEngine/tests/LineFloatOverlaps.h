@@ -76,46 +76,65 @@ inline std::string text(const Area& line)
     return out;
 }
 
-// One line per overlap: "page P: line 'text' [start,before ipd x bpd]
-// under float [start,before ipd x bpd]". Empty when no line overlaps.
-inline std::vector<std::string> linesUnderSideFloats(AreaTree& tree)
+// "page P: line 'text' [start,before ipd x bpd] under float [start,before
+// ipd x bpd]", boxes in the coordinates of the flow.
+inline std::string overlapReport(const Area& flow, const Area& line, const FlowBox& l, const FlowBox& f)
+{
+    const Area* page = flow.getContainingPage();
+    char where[160];
+    std::snprintf(where, sizeof where, "[%.2f,%.2f %.2fx%.2f] under float [%.2f,%.2f %.2fx%.2f]", l.start,
+        l.before, l.ipd, l.bpd, f.start, f.before, f.ipd, f.bpd);
+    return "page " + std::to_string(page ? page->getPageNumber() : 0) + ": line '" + text(line) + "' " + where;
+}
+
+// Every flow's floats of one kind (isFloat, on the flow's children) against
+// the lines of that flow: lineBox gives a line's box in the flow, or false
+// for a line not to compare. One report per overlap (overlapReport).
+template <class IsFloat, class LineBox>
+std::vector<std::string> linesOverlappingFloats(AreaTree& tree, IsFloat isFloat, LineBox lineBox)
 {
     std::vector<std::string> found;
     Area* root = tree.getAreaRoot();
     for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
         auto* flow = kw_cast<FlowReferenceArea>(n);
-        // Every flow is looked at, not only those marked as holding side
-        // floats: a float that came into an unmarked flow is passed over
-        // by the line layout too, and its lines run under it.
         if (!flow)
             continue;
         std::vector<FlowBox> floats;
         for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea())
-            if (kw_cast<RelativeFloatArea>(c))
+            if (isFloat(*c))
                 floats.push_back(boxInFlow(*c, *flow));
         if (floats.empty())
             continue;
         for (KwNode* m = flow->getFirstChild(); m; m = m->getNextInSubtree(flow)) {
             auto* line = kw_cast<Area>(m);
-            if (!line || !line->isLineArea() || line->getContainingReferenceArea() != flow)
-                continue;
             // A line with nothing in it paints nothing a float could hide.
-            if (!line->getFirstChildArea())
+            FlowBox l;
+            if (!line || !line->isLineArea() || !line->getFirstChildArea() || !lineBox(*line, *flow, l))
                 continue;
-            const FlowBox l = boxInFlow(*line, *flow);
             for (const FlowBox& f : floats) {
-                if (!overlap(l, f))
-                    continue;
-                const Area* page = flow->getContainingPage();
-                char where[160];
-                std::snprintf(where, sizeof where, "[%.2f,%.2f %.2fx%.2f] under float [%.2f,%.2f %.2fx%.2f]",
-                    l.start, l.before, l.ipd, l.bpd, f.start, f.before, f.ipd, f.bpd);
-                found.push_back("page " + std::to_string(page ? page->getPageNumber() : 0) + ": line '"
-                    + text(*line) + "' " + where);
+                if (overlap(l, f))
+                    found.push_back(overlapReport(*flow, *line, l, f));
             }
         }
     }
     return found;
+}
+
+// One line per overlap: "page P: line 'text' [start,before ipd x bpd]
+// under float [start,before ipd x bpd]". Empty when no line overlaps.
+// Every flow is looked at, not only those marked as holding side floats: a
+// float that came into an unmarked flow is passed over by the line layout
+// too, and its lines run under it.
+inline std::vector<std::string> linesUnderSideFloats(AreaTree& tree)
+{
+    return linesOverlappingFloats(
+        tree, [](const Area& c) { return kw_cast<const RelativeFloatArea>(&c) != nullptr; },
+        [](const Area& line, const Area& flow, FlowBox& box) {
+            if (line.getContainingReferenceArea() != &flow)
+                return false;
+            box = boxInFlow(line, flow);
+            return true;
+        });
 }
 
 } // namespace line_float_overlaps

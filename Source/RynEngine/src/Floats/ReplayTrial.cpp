@@ -10,6 +10,7 @@
 
 #include <KwCommon/KwNameEnum.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -72,6 +73,32 @@ bool inColumnWithLaterColumns(const Area& anchor)
     return false;
 }
 
+// How far the anchor's line ends past the room of the columns of a
+// multi-column container it may still go to on this page: its column and
+// the later ones of its set, each as tall as its own. A container still open
+// holds its content in its columns without page breaks (it cuts itself into
+// pieces when it ends), running on past a column's foot; what runs past the
+// room of every column left cannot stand on this page whatever the columns'
+// breaks, and the anchor goes on with it. At most 0 when the anchor's line
+// may still fit (and for the columns of a page, which the page breaks).
+float overhangPastLaterColumns(const Area& anchor)
+{
+    const Area* line = anchor.isInlineLevel() ? anchor.getContainingLineArea() : nullptr;
+    const Area* flow = (line ? line : &anchor)->getContainingReferenceArea();
+    const Area* column = flow ? flow->getParentArea() : nullptr;
+    const Area* set = column ? column->getParentArea() : nullptr;
+    if (!kw_cast<const ColumnReferenceArea>(column) || !kw_cast<const MultiColumnReferenceArea>(set)
+        || kw_cast<const MainReferenceArea>(set))
+        return 0;
+    const KwLength limit = flow->getAmountLimit();
+    if (limit.isAuto())
+        return 0;
+    float lineExtent = 0;
+    const float at = anchorOffsetIn(anchor, *flow, lineExtent);
+    const int32_t columnsLeft = column->getColumnCount() - column->getColumnNumber() + 1;
+    return at + lineExtent - limit.getValue() * float(std::max(columnsLeft, 1));
+}
+
 bool insideViewport(const Area& area)
 {
     for (const Area* a = area.getParentArea(); a; a = a->getParentArea())
@@ -91,6 +118,8 @@ bool pageFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, bool multic
         const float overhang = limit.isAuto() ? 0 : at + line - limit.getValue();
         if (overhang > kEpsilon)
             return !staysOverhanging(kind, overhang, offsetBefore);
+    } else if (const float overhang = overhangPastLaterColumns(anchor); overhang > kEpsilon) {
+        return !staysOverhanging(kind, overhang, offsetBefore);
     }
     // A multi-column area inside a container keeps its floats: the
     // container's columns are balanced and broken by the container.

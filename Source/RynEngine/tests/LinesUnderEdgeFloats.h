@@ -1,0 +1,57 @@
+#pragma once
+
+// Finds lines that stand inside the rectangle of a before or after float:
+// a float at a flow's before or after edge takes that room from the flow,
+// and every line of the flow, those of the block containers and columns
+// nested in it included, stands above or below it. Lines of floats' own
+// content are not compared.
+
+#include "LineFloatOverlaps.h"
+
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+
+namespace line_float_overlaps {
+
+// The offset of a reference area's content (where the positions of the
+// areas it contains are measured from) in the flow that holds it: the
+// places of the reference areas and viewports between them, and the
+// borders and paddings of those viewports. Null when a float lies between.
+inline bool originInFlow(const Area& ref, const Area& flow, FlowBox& origin)
+{
+    for (const Area* a = &ref; a && a != &flow; a = a->getParentArea()) {
+        if (a->isFloat())
+            return false;
+        if (!a->isReferenceArea() && !a->isViewportArea())
+            continue;
+        const Area* holder = a->getParentArea();
+        const FlowBox place = boxInFlow(*a, holder ? *holder : flow);
+        origin.start += place.start;
+        origin.before += place.before;
+        if (a->isViewportArea()) {
+            origin.start += lengthOrZero(a->getBorderPlusPadding(RySide(RY_SIDE_START)));
+            origin.before += lengthOrZero(a->getBorderPlusPadding(RySide(RY_SIDE_BEFORE)));
+        }
+    }
+    return true;
+}
+
+// One line per overlap, in the shape of linesUnderSideFloats's report.
+inline std::vector<std::string> linesUnderEdgeFloats(AreaTree& tree)
+{
+    return linesOverlappingFloats(
+        tree, [](const Area& c) { return kw_cast<const AbsoluteFloatArea>(&c) != nullptr; },
+        [](const Area& line, const Area& flow, FlowBox& box) {
+            const Area* ref = line.getContainingReferenceArea();
+            box = FlowBox();
+            if (!ref || !originInFlow(*ref, flow, box))
+                return false;
+            const FlowBox own = boxInFlow(line, *ref);
+            box.start += own.start;
+            box.before += own.before;
+            box.ipd = own.ipd;
+            box.bpd = own.bpd;
+            return true;
+        });
+}
+
+} // namespace line_float_overlaps
