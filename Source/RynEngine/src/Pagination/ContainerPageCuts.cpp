@@ -287,8 +287,11 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
     while (first->getColumnSpan() == 0 && first->getColumnNumber() > 1 && first->findPreviousColumn())
         first = first->findPreviousColumn();
     const KwLength top = pieceBeforeOf(first);
-    if (top.getValue() <= kPieceTolerance)
+    if (top.getValue() <= kPieceTolerance) {
+        if (firstRowStartsOnNextPage(first))
+            pageCuts_.push_back(PageCut{KwPtr<Area>(first), roomBreakKind()});
         return;
+    }
     // The room left below the rows above it on its page.
     const KwLength left = rowRoom(first);
     if (left.isAuto())
@@ -323,6 +326,21 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
             break;
     }
     pageCuts_.push_back(PageCut{KwPtr<Area>(start), roomBreakKind()});
+}
+
+bool MultiColumnManager::firstRowStartsOnNextPage(const Area* first) const
+{
+    const Area* multi = first ? first->getParentArea() : nullptr;
+    const Area* viewport = multi ? multi->getParentArea() : nullptr;
+    if (!viewport || !viewport->isFirst() || multi->getFirstChildArea() != first || first->getColumnSpan() != 0
+        || !pageCutsPossible())
+        return false;
+    // At its page's top the element would meet the same room on the next.
+    const KwLength left = viewport->getAmountLimit();
+    const KwLength pageRoom = pageFlow()->getBPDim();
+    if (left.isAuto() || pageRoom.isAuto() || !piecePassesRoom(pageRoom, left))
+        return false;
+    return piecePassesRoom(pieceFirstLeafExtent(first), left);
 }
 
 KwLength MultiColumnManager::rowRoom(const Area* column) const
@@ -579,7 +597,11 @@ bool MultiColumnManager::findPieceStarts(std::vector<PieceStart>& starts) const
         runColumns += kw_cast<ColumnReferenceArea>(c) ? 1 : 0;
         rows = rows || runColumns > count;
     }
-    if (!rows)
+    Area* open = getLastColumnReferenceArea(multi);
+    // A run still in its first column that cannot start in the room left
+    // below other content of its page starts the next page.
+    const bool runMoves = !rows && open == multi->getFirstChildArea() && firstRowStartsOnNextPage(open);
+    if (!rows && !runMoves)
         return true;
 
     const bool cuttable = pageCutsPossible();
@@ -605,7 +627,10 @@ bool MultiColumnManager::findPieceStarts(std::vector<PieceStart>& starts) const
     KwLength room = viewport->getAmountLimit();
     // A piece of its own starts at the top of a page's flow.
     const KwLength pageRoom = cuttable ? pageFlow()->getBPDim() : room;
-    Area* open = getLastColumnReferenceArea(multi);
+    if (runMoves) {
+        starts.push_back(PieceStart{open, roomBreakKind(), KwLength(0)});
+        return true;
+    }
 
     KwLength offset(0); // where the current piece starts, in the area's terms
     Area* rowStart = nullptr;
@@ -629,8 +654,10 @@ bool MultiColumnManager::findPieceStarts(std::vector<PieceStart>& starts) const
         // left below the rows above it, unless that room cannot hold what
         // its content needs before its first allowed break (the first
         // lines of a paragraph that orphans and widows hold together).
-        const bool lastRowMoves = cuttable && lastRow && top.getValue() > kPieceTolerance
-            && !room.isAuto() && piecePassesRoom(pieceFirstLeafExtent(rowStart), room - top);
+        const bool lastRowMoves = cuttable && lastRow
+            && (top.getValue() > kPieceTolerance
+                    ? !room.isAuto() && piecePassesRoom(pieceFirstLeafExtent(rowStart), room - top)
+                    : starts.empty() && firstRowStartsOnNextPage(rowStart));
         if (lastRowMoves
             || (cuttable && !lastRow && !goesOn && piecePassesRoom(rowBottom - offset, room)
                 && top.getValue() > kPieceTolerance)) {
