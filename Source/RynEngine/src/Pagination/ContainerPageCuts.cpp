@@ -288,7 +288,14 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
         first = first->findPreviousColumn();
     const KwLength top = pieceBeforeOf(first);
     if (top.getValue() <= kPieceTolerance) {
-        if (firstRowStartsOnNextPage(first))
+        if (!firstRowStartsOnNextPage(first))
+            return;
+        // Sent to the next page before it is shared out, the row meets the
+        // room of that page wherever its columns measure it; otherwise the
+        // cut waits for the element's end.
+        if (cutsWhileOpen())
+            sendPiecesToPages({PieceStart{first, roomBreakKind(), KwLength(0)}});
+        else
             pageCuts_.push_back(PageCut{KwPtr<Area>(first), roomBreakKind()});
         return;
     }
