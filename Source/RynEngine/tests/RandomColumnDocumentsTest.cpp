@@ -219,11 +219,13 @@ TEST(RandomColumnDocuments, EndWithEveryWordOnceInOrderInsideTheirColumns)
     // Among the seeds that once failed: full-width figures kept with the
     // heading above them that find no room below the row they close (9, 13,
     // 16, 25, 47, 49, 52, 54), headings in the columns kept with a spanning
-    // heading near the last page's foot (92), and multi-column containers
+    // heading near the last page's foot (92), multi-column containers
     // starting too low on a page of one column for the two lines their
-    // first paragraph holds together (22, 32, 64).
+    // first paragraph holds together (22, 32, 64), and a container's row
+    // moved on to the next page that was shared out in the room its old
+    // page had left (115).
     if (!exploring)
-        seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 16, 22, 25, 32, 47, 49, 52, 54, 64, 92 };
+        seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 16, 22, 25, 32, 47, 49, 52, 54, 64, 92, 115 };
     for (uint32_t seed : seeds) {
         ColumnDocumentWriter writer(seed);
         const std::string doc = writer.document();

@@ -52,17 +52,32 @@ bool pieceKeptWithNext(const Area* part)
     return pieceHasKeep(last, KN_keep_with_next);
 }
 
+// Whether nothing stands in the parts before the given one: only the
+// empty column that the element opened before its first spanning part.
+bool pieceNothingBefore(const Area* part)
+{
+    for (const Area* c = part->getPreviousSiblingArea(); c; c = c->getPreviousSiblingArea()) {
+        const Area* flow = getFirstFlowReferenceArea(c);
+        if (!flow || flow->getFirstChildNormalArea())
+            return false;
+    }
+    return true;
+}
+
 // Where a piece that starts at a row begins: at the spanning part right
 // above the row when that part is kept with it and does not start its
 // piece itself (a heading stays with the columns below it), else at the
-// row.
-Area* pieceStartAt(Area* row, KwLength pieceTop)
+// row. A heading at the top of the element's first piece goes with the
+// row too when that piece may be left empty.
+Area* pieceStartAt(Area* row, KwLength pieceTop, bool mayEmptyFirstPiece = false)
 {
     Area* above = row->getPreviousSiblingArea();
     if (!kw_cast<SpanReferenceArea>(above) || !pieceKeptWithNext(above))
         return row;
     const KwLength top = pieceBeforeOf(above) - pieceTop;
-    return top.getValue() > kPieceTolerance ? above : row;
+    if (top.getValue() > kPieceTolerance)
+        return above;
+    return mayEmptyFirstPiece && pieceNothingBefore(above) ? above : row;
 }
 
 // Whether the content of a row's first column, not yet shared out, may not
@@ -290,9 +305,6 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
     if (top.getValue() <= kPieceTolerance) {
         if (!firstRowStartsOnNextPage(first))
             return;
-        // Sent to the next page before it is shared out, the row meets the
-        // room of that page wherever its columns measure it; otherwise the
-        // cut waits for the element's end.
         if (cutsWhileOpen())
             sendPiecesToPages({PieceStart{first, roomBreakKind(), KwLength(0)}});
         else
@@ -324,8 +336,15 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
     if (!piecePassesRoom(extent, left))
         return;
     // The row (with a heading kept with it) moves to the top of its piece.
-    Area* start = pieceStartAt(first, KwLength(0));
+    // Sent to its page before it is shared out, the row meets the room of
+    // that page wherever its columns measure it; otherwise the cut waits
+    // for the element's end.
+    Area* start = pieceStartAt(first, KwLength(0), standsBelowOtherContent());
     const KwLength shift = pieceBeforeOf(start);
+    if (cutsWhileOpen()) {
+        sendPiecesToPages({PieceStart{start, roomBreakKind(), shift}});
+        return;
+    }
     for (Area* c = start; c; c = c->getNextSiblingArea()) {
         if (kw_cast<ColumnReferenceArea>(c))
             c->setPosition(RySide(KN_before), pieceBeforeOf(c) - shift);
@@ -335,19 +354,24 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
     pageCuts_.push_back(PageCut{KwPtr<Area>(start), roomBreakKind()});
 }
 
-bool MultiColumnManager::firstRowStartsOnNextPage(const Area* first) const
+bool MultiColumnManager::standsBelowOtherContent() const
 {
-    const Area* multi = first ? first->getParentArea() : nullptr;
-    const Area* viewport = multi ? multi->getParentArea() : nullptr;
-    if (!viewport || !viewport->isFirst() || multi->getFirstChildArea() != first || first->getColumnSpan() != 0
-        || !pageCutsPossible())
+    const Area* viewport = area_ ? area_->getParentArea() : nullptr;
+    if (!viewport || !viewport->isFirst() || !pageCutsPossible())
         return false;
     // At its page's top the element would meet the same room on the next.
     const KwLength left = viewport->getAmountLimit();
     const KwLength pageRoom = pageFlow()->getBPDim();
-    if (left.isAuto() || pageRoom.isAuto() || !piecePassesRoom(pageRoom, left))
+    return !left.isAuto() && !pageRoom.isAuto() && piecePassesRoom(pageRoom, left);
+}
+
+bool MultiColumnManager::firstRowStartsOnNextPage(const Area* first) const
+{
+    const Area* multi = first ? first->getParentArea() : nullptr;
+    if (multi != area_ || multi->getFirstChildArea() != first || first->getColumnSpan() != 0
+        || !standsBelowOtherContent())
         return false;
-    return piecePassesRoom(pieceFirstLeafExtent(first), left);
+    return piecePassesRoom(pieceFirstLeafExtent(first), multi->getParentArea()->getAmountLimit());
 }
 
 KwLength MultiColumnManager::rowRoom(const Area* column) const

@@ -153,6 +153,10 @@ private:
     // of a paragraph that orphans and widows hold together). The element's
     // first piece then stays empty and its content starts the next one.
     bool firstRowStartsOnNextPage(const Area* first) const;
+    // Whether the element's first piece stands below other content of its
+    // page (a page of its own would give it more room): only then may that
+    // piece be left empty, its content going on to the next page.
+    bool standsBelowOtherContent() const;
 
     // Where a new piece starts, the break that starts it, and how far its
     // rows move up to its top.
