@@ -305,9 +305,10 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
     if (top.getValue() <= kPieceTolerance) {
         if (!firstRowStartsOnNextPage(first))
             return;
-        if (cutsWhileOpen())
+        if (cutsWhileOpen()) {
             sendPiecesToPages({PieceStart{first, roomBreakKind(), KwLength(0)}});
-        else
+            fitLaterPieceToPage();
+        } else
             pageCuts_.push_back(PageCut{KwPtr<Area>(first), roomBreakKind()});
         return;
     }
@@ -343,6 +344,7 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
     const KwLength shift = pieceBeforeOf(start);
     if (cutsWhileOpen()) {
         sendPiecesToPages({PieceStart{start, roomBreakKind(), shift}});
+        fitLaterPieceToPage();
         return;
     }
     for (Area* c = start; c; c = c->getNextSiblingArea()) {
