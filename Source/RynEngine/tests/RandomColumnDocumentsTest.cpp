@@ -216,15 +216,17 @@ TEST(RandomColumnDocuments, EndWithEveryWordOnceInOrderInsideTheirColumns)
 {
     std::vector<uint32_t> seeds = columnSeedsFromEnvironment();
     const bool exploring = !seeds.empty();
-    // Of seeds 1 to 100 all but three end well; among these, full-width
-    // figures kept with the heading above them that find no room below the
-    // row they close (9, 13, 16, 25, 47, 49, 52, 54), and headings in the
-    // columns kept with a spanning heading near the last page's foot (92).
-    // The three others cut content off at a page's foot: a multi-column
-    // container that starts low on a page of one column does not go on to
-    // the next page (22, 32, 64).
+    // Among the seeds that once failed: full-width figures kept with the
+    // heading above them that find no room below the row they close (9, 13,
+    // 16, 25, 47, 49, 52, 54), headings in the columns kept with a spanning
+    // heading near the last page's foot (92), multi-column containers
+    // starting too low on a page of one column for the two lines their
+    // first paragraph holds together (22, 32, 64), and a container's row
+    // moved on to the next page that was shared out in the room its old
+    // page had left (115), there below a heading that opened the container
+    // at the foot of the page before (198).
     if (!exploring)
-        seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 16, 25, 47, 49, 52, 54, 92 };
+        seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 16, 22, 25, 32, 47, 49, 52, 54, 64, 92, 115, 198 };
     for (uint32_t seed : seeds) {
         ColumnDocumentWriter writer(seed);
         const std::string doc = writer.document();

@@ -52,17 +52,32 @@ bool pieceKeptWithNext(const Area* part)
     return pieceHasKeep(last, KN_keep_with_next);
 }
 
+// Whether nothing stands in the parts before the given one: only the
+// empty column that the element opened before its first spanning part.
+bool pieceNothingBefore(const Area* part)
+{
+    for (const Area* c = part->getPreviousSiblingArea(); c; c = c->getPreviousSiblingArea()) {
+        const Area* flow = getFirstFlowReferenceArea(c);
+        if (!flow || flow->getFirstChildNormalArea())
+            return false;
+    }
+    return true;
+}
+
 // Where a piece that starts at a row begins: at the spanning part right
 // above the row when that part is kept with it and does not start its
 // piece itself (a heading stays with the columns below it), else at the
-// row.
-Area* pieceStartAt(Area* row, KwLength pieceTop)
+// row. A heading at the top of the element's first piece goes with the
+// row too when that piece may be left empty.
+Area* pieceStartAt(Area* row, KwLength pieceTop, bool mayEmptyFirstPiece = false)
 {
     Area* above = row->getPreviousSiblingArea();
     if (!kw_cast<SpanReferenceArea>(above) || !pieceKeptWithNext(above))
         return row;
     const KwLength top = pieceBeforeOf(above) - pieceTop;
-    return top.getValue() > kPieceTolerance ? above : row;
+    if (top.getValue() > kPieceTolerance)
+        return above;
+    return mayEmptyFirstPiece && pieceNothingBefore(above) ? above : row;
 }
 
 // Whether the content of a row's first column, not yet shared out, may not
@@ -287,8 +302,16 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
     while (first->getColumnSpan() == 0 && first->getColumnNumber() > 1 && first->findPreviousColumn())
         first = first->findPreviousColumn();
     const KwLength top = pieceBeforeOf(first);
-    if (top.getValue() <= kPieceTolerance)
+    if (top.getValue() <= kPieceTolerance) {
+        if (!firstRowStartsOnNextPage(first))
+            return;
+        if (cutsWhileOpen()) {
+            sendPiecesToPages({PieceStart{first, roomBreakKind(), KwLength(0)}});
+            fitLaterPieceToPage();
+        } else
+            pageCuts_.push_back(PageCut{KwPtr<Area>(first), roomBreakKind()});
         return;
+    }
     // The room left below the rows above it on its page.
     const KwLength left = rowRoom(first);
     if (left.isAuto())
@@ -314,8 +337,16 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
     if (!piecePassesRoom(extent, left))
         return;
     // The row (with a heading kept with it) moves to the top of its piece.
-    Area* start = pieceStartAt(first, KwLength(0));
+    // Sent to its page before it is shared out, the row meets the room of
+    // that page wherever its columns measure it; otherwise the cut waits
+    // for the element's end.
+    Area* start = pieceStartAt(first, KwLength(0), standsBelowOtherContent());
     const KwLength shift = pieceBeforeOf(start);
+    if (cutsWhileOpen()) {
+        sendPiecesToPages({PieceStart{start, roomBreakKind(), shift}});
+        fitLaterPieceToPage();
+        return;
+    }
     for (Area* c = start; c; c = c->getNextSiblingArea()) {
         if (kw_cast<ColumnReferenceArea>(c))
             c->setPosition(RySide(KN_before), pieceBeforeOf(c) - shift);
@@ -323,6 +354,26 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
             break;
     }
     pageCuts_.push_back(PageCut{KwPtr<Area>(start), roomBreakKind()});
+}
+
+bool MultiColumnManager::standsBelowOtherContent() const
+{
+    const Area* viewport = area_ ? area_->getParentArea() : nullptr;
+    if (!viewport || !viewport->isFirst() || !pageCutsPossible())
+        return false;
+    // At its page's top the element would meet the same room on the next.
+    const KwLength left = viewport->getAmountLimit();
+    const KwLength pageRoom = pageFlow()->getBPDim();
+    return !left.isAuto() && !pageRoom.isAuto() && piecePassesRoom(pageRoom, left);
+}
+
+bool MultiColumnManager::firstRowStartsOnNextPage(const Area* first) const
+{
+    const Area* multi = first ? first->getParentArea() : nullptr;
+    if (multi != area_ || multi->getFirstChildArea() != first || first->getColumnSpan() != 0
+        || !standsBelowOtherContent())
+        return false;
+    return piecePassesRoom(pieceFirstLeafExtent(first), multi->getParentArea()->getAmountLimit());
 }
 
 KwLength MultiColumnManager::rowRoom(const Area* column) const
@@ -579,7 +630,11 @@ bool MultiColumnManager::findPieceStarts(std::vector<PieceStart>& starts) const
         runColumns += kw_cast<ColumnReferenceArea>(c) ? 1 : 0;
         rows = rows || runColumns > count;
     }
-    if (!rows)
+    Area* open = getLastColumnReferenceArea(multi);
+    // A run still in its first column that cannot start in the room left
+    // below other content of its page starts the next page.
+    const bool runMoves = !rows && open == multi->getFirstChildArea() && firstRowStartsOnNextPage(open);
+    if (!rows && !runMoves)
         return true;
 
     const bool cuttable = pageCutsPossible();
@@ -605,7 +660,10 @@ bool MultiColumnManager::findPieceStarts(std::vector<PieceStart>& starts) const
     KwLength room = viewport->getAmountLimit();
     // A piece of its own starts at the top of a page's flow.
     const KwLength pageRoom = cuttable ? pageFlow()->getBPDim() : room;
-    Area* open = getLastColumnReferenceArea(multi);
+    if (runMoves) {
+        starts.push_back(PieceStart{open, roomBreakKind(), KwLength(0)});
+        return true;
+    }
 
     KwLength offset(0); // where the current piece starts, in the area's terms
     Area* rowStart = nullptr;
@@ -629,8 +687,10 @@ bool MultiColumnManager::findPieceStarts(std::vector<PieceStart>& starts) const
         // left below the rows above it, unless that room cannot hold what
         // its content needs before its first allowed break (the first
         // lines of a paragraph that orphans and widows hold together).
-        const bool lastRowMoves = cuttable && lastRow && top.getValue() > kPieceTolerance
-            && !room.isAuto() && piecePassesRoom(pieceFirstLeafExtent(rowStart), room - top);
+        const bool lastRowMoves = cuttable && lastRow
+            && (top.getValue() > kPieceTolerance
+                    ? !room.isAuto() && piecePassesRoom(pieceFirstLeafExtent(rowStart), room - top)
+                    : starts.empty() && firstRowStartsOnNextPage(rowStart));
         if (lastRowMoves
             || (cuttable && !lastRow && !goesOn && piecePassesRoom(rowBottom - offset, room)
                 && top.getValue() > kPieceTolerance)) {

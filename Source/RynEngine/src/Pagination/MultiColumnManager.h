@@ -146,6 +146,17 @@ private:
     // the room left below earlier content of its piece starts a new piece
     // (on the next page) instead.
     void moveRowToNewPiece(ColumnReferenceArea* column);
+    // Whether the element's first row of columns (given by its first
+    // column) starts on the next page: the element stands below other
+    // content of its page, and the room left there cannot hold what the
+    // row's content needs before its first allowed break (the first lines
+    // of a paragraph that orphans and widows hold together). The element's
+    // first piece then stays empty and its content starts the next one.
+    bool firstRowStartsOnNextPage(const Area* first) const;
+    // Whether the element's first piece stands below other content of its
+    // page (a page of its own would give it more room): only then may that
+    // piece be left empty, its content going on to the next page.
+    bool standsBelowOtherContent() const;
 
     // Where a new piece starts, the break that starts it, and how far its
     // rows move up to its top.
