@@ -91,6 +91,11 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
             std::printf("  %s\n", line.c_str());
     if (!under.empty())
         fault += std::to_string(under.size()) + " lines under side floats, first " + under.front() + "; ";
+    const std::vector<std::string> underEdge = overlaps && std::getenv("OYL_FLOAT_DOC_EDGE_OVERLAPS")
+        ? line_float_overlaps::linesUnderEdgeFloats(*f.formatter->getAreaTree())
+        : std::vector<std::string>();
+    if (!underEdge.empty())
+        fault += std::to_string(underEdge.size()) + " lines under edge floats, first " + underEdge.front() + "; ";
     return fault;
 }
 
@@ -312,7 +317,8 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
              "floats-side-made-in-the-part-its-line-went-to.fo",
              "floats-line-moved-twice-keeps-its-clearance.fo",
              "floats-side-next-in-the-last-column-above-a-span.fo",
-             "floats-side-next-made-as-its-line-fills-the-column.fo" }) {
+             "floats-side-next-made-as-its-line-fills-the-column.fo",
+             "floats-side-next-joined-back-for-balancing-moves-on-again.fo" }) {
         const Formatted f = formatDocument(fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name), 60);
         ASSERT_TRUE(f.ended) << name;
         const std::vector<std::string> under

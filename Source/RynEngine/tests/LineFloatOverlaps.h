@@ -1,12 +1,14 @@
 #pragma once
 
-// Finds lines that run under a side float: every line area whose rectangle
+// Finds lines that run under a float: every line area whose rectangle
 // overlaps the rectangle of a relative float area standing in the same flow
 // (lines of the float's own content stand in the float's flow and are not
-// compared with it). Text flows beside a side float, never beneath it.
+// compared with it). Text flows beside a side float, never beneath it; the
+// same holds for the before and after floats a flow holds at its edges.
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Floats/SideFloat.h>
 
 #include <KwCommon/KwNode.h>
@@ -42,6 +44,12 @@ inline FlowBox boxInFlow(const Area& area, const Area& flow)
     b.ipd = lengthOrZero(area.getIPDim());
     b.bpd = lengthOrZero(area.getBPDim());
     b.before = lengthOrZero(area.getPosition(RySide(RY_SIDE_BEFORE)));
+    // A float at the flow's edges is placed from one of them: its after
+    // position, where it has one, is the one set (the before position of
+    // one read back from an area-tree file is not).
+    const KwLength after = area.getPosition(RySide(RY_SIDE_AFTER));
+    if (kw_cast<const AbsoluteFloatArea>(&area) && !after.isAuto())
+        b.before = lengthOrZero(flow.getBPDim()) - after.getValue() - b.bpd;
     const KwLength start = area.getPosition(RySide(RY_SIDE_START));
     const KwLength end = area.getPosition(RySide(RY_SIDE_END));
     if (!start.isAuto())
@@ -78,7 +86,10 @@ inline std::string text(const Area& line)
 
 // One line per overlap: "page P: line 'text' [start,before ipd x bpd]
 // under float [start,before ipd x bpd]". Empty when no line overlaps.
-inline std::vector<std::string> linesUnderSideFloats(AreaTree& tree)
+// Floats of the given kind are compared: relative (side) floats, or the
+// floats at a flow's before or after edge.
+template <class FloatKind>
+std::vector<std::string> linesUnder(AreaTree& tree)
 {
     std::vector<std::string> found;
     Area* root = tree.getAreaRoot();
@@ -91,7 +102,7 @@ inline std::vector<std::string> linesUnderSideFloats(AreaTree& tree)
             continue;
         std::vector<FlowBox> floats;
         for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea())
-            if (kw_cast<RelativeFloatArea>(c))
+            if (kw_cast<FloatKind>(c))
                 floats.push_back(boxInFlow(*c, *flow));
         if (floats.empty())
             continue;
@@ -116,6 +127,16 @@ inline std::vector<std::string> linesUnderSideFloats(AreaTree& tree)
         }
     }
     return found;
+}
+
+inline std::vector<std::string> linesUnderSideFloats(AreaTree& tree)
+{
+    return linesUnder<RelativeFloatArea>(tree);
+}
+
+inline std::vector<std::string> linesUnderEdgeFloats(AreaTree& tree)
+{
+    return linesUnder<AbsoluteFloatArea>(tree);
 }
 
 } // namespace line_float_overlaps

@@ -80,4 +80,25 @@ void Columns::markSideFloatsJoinedIn(Area& flow)
     }
 }
 
+Columns::FloatsJoinedIn::FloatsJoinedIn(Area& firstFlow)
+{
+    for (Area* part = firstFlow.getNextContinued(); part; part = part->getNextContinued()) {
+        for (Area* c = part->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+            if (!kw_cast<RelativeFloatArea>(c) || !c->isFirst())
+                continue;
+            const Area* anchor = kw_cast<const Area>(BreakServices::getFloatAnchor(c));
+            if (anchor && anchor->getParentNode() && !anchor->isDescendantOf(part))
+                movedOn_.emplace_back(c);
+        }
+    }
+}
+
+void Columns::FloatsJoinedIn::joinInto(Area& flow)
+{
+    for (KwPtr<Area>& f : movedOn_)
+        if (f->getParentArea() == &flow)
+            BreakServices::setFloatState(f.get(), Floats::kMovesOn);
+    movedOn_.clear();
+}
+
 } // namespace RynEngine

@@ -38,5 +38,25 @@ private:
 // flow's lines and later parts pass over its floats).
 void markSideFloatsJoinedIn(Area& flow);
 
+// The side floats of the flows that continue a row's first flow, noted
+// while the row is joined back into that flow to be shared out again. A
+// float that had moved on into a later column (its anchor in an earlier
+// one) lands among the first flow's content behind its anchor's text and
+// stayed there when the row was split again, over lines laid out without
+// it. joinInto marks each such float to move on again, so that the split
+// takes it to the column after its anchor's (or, when the row keeps one
+// column, the part after the row takes it).
+class FloatsJoinedIn {
+public:
+    explicit FloatsJoinedIn(Area& firstFlow);
+    FloatsJoinedIn(const FloatsJoinedIn&) = delete;
+    FloatsJoinedIn& operator=(const FloatsJoinedIn&) = delete;
+
+    void joinInto(Area& flow);
+
+private:
+    std::vector<KwPtr<Area>> movedOn_;
+};
+
 } // namespace Columns
 } // namespace RynEngine
