@@ -38,15 +38,16 @@ namespace {
 // the column or page that the line before its anchor had just left, a
 // float joined back into a column whose flow was not marked as holding
 // side floats, a line moved twice that kept only its second move, a keep
-// float's anchor line held to a line that never fit beside it) and no
-// longer do. Seed 64 no longer shows the fault it once did (an end float
+// float's anchor line held to a line that never fit beside it, a float
+// that had moved on into a later column left in the first when the row
+// was joined back to be balanced) and no longer do. Seed 64 no longer shows the fault it once did (an end float
 // cut in its column while a rollback lays its anchor's line out again, the
 // lines laid out again running under the part left behind); fuzz seed
 // floats-side-float-cut-while-its-anchor-is-laid-out-again still does.
-constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 8, 11, 15, 18, 22, 23, 34, 39, 42, 46, 51,
-    52, 53, 56, 60, 61, 62, 64, 72, 76, 82, 85, 86, 90, 94, 95, 96, 97, 99, 101, 111, 113, 115, 118,
-    119, 135, 137, 138, 143, 144, 145, 147, 153, 157, 160, 164, 168, 169, 170, 173, 179, 181, 185,
-    186, 187, 188, 190, 193 };
+constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 8, 11, 15, 18, 22, 23, 34, 39, 42, 45, 46,
+    51, 52, 53, 56, 60, 61, 62, 64, 67, 70, 72, 76, 81, 82, 85, 86, 90, 94, 95, 96, 97, 99, 101, 103,
+    111, 113, 115, 118, 119, 135, 137, 138, 143, 144, 145, 147, 153, 157, 160, 164, 168, 169, 170,
+    173, 179, 181, 185, 186, 187, 188, 190, 193, 244, 261, 273, 276 };
 
 std::string fileText(const std::filesystem::path& path)
 {
