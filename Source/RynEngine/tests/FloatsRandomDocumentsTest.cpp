@@ -307,6 +307,30 @@ TEST(FloatsRandomDocuments, TheOverlapCheckFindsALineUnderASideFloat)
     EXPECT_TRUE(line_float_overlaps::linesUnderSideFloats(*loadText(touching)).empty());
 }
 
+// The check of floats at a flow's edges, on the area tree of a before float
+// at the top of column 2 read back from the area-tree file: the tree as
+// laid out has no line under the float; with the float moved 40pt down
+// the four lines it then covers are named, and only those.
+TEST(FloatsRandomDocuments, TheOverlapCheckFindsALineUnderABeforeFloat)
+{
+    const std::string laidOut = fileText(
+        OYL_TEST_DATA_DIR "/layout/floats-before-float-joined-back-for-balancing-goes-on-with-its-anchor.xml");
+    EXPECT_TRUE(line_float_overlaps::linesUnderEdgeFloats(*loadText(laidOut)).empty());
+
+    // The float is placed from the column's after edge in the file.
+    const std::string key = "bottom-position=\"";
+    const size_t at = laidOut.find(key, laidOut.find("<AbsoluteFloatArea"));
+    ASSERT_NE(at, std::string::npos);
+    const size_t from = at + key.size();
+    const size_t to = laidOut.find("pt\"", from);
+    std::string lowered = laidOut;
+    lowered.replace(from, to - from, std::to_string(std::stof(laidOut.substr(from, to - from)) - 40));
+    const std::vector<std::string> under = line_float_overlaps::linesUnderEdgeFloats(*loadText(lowered));
+    ASSERT_EQ(under.size(), 4u);
+    EXPECT_NE(under.front().find("line 'p0w49 p0w50 p0w51'"), std::string::npos) << under.front();
+    EXPECT_NE(under.back().find("line 'p0w58 p0w59 p0w60'"), std::string::npos) << under.back();
+}
+
 // Documents whose lines once ran under side floats, and generated
 // documents that had such lines: every line stands beside the floats.
 TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
